@@ -1,0 +1,33 @@
+#include "Runtime/Utilities/CurrentThread.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<bool> gMainThreadRecorded{false};
+ThreadId gMainThreadId{};
+} // namespace
+
+namespace CurrentThread
+{
+ThreadId GetID()
+{
+    return pthread_self();
+}
+
+void RecordMainThread()
+{
+    gMainThreadId = pthread_self();
+    gMainThreadRecorded.store(true, std::memory_order_release);
+}
+
+ThreadId GetMainThreadID()
+{
+    return gMainThreadId;
+}
+
+bool IsMainThread()
+{
+    return gMainThreadRecorded.load(std::memory_order_acquire) && pthread_equal(pthread_self(), gMainThreadId);
+}
+} // namespace CurrentThread

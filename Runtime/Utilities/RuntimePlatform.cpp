@@ -1,0 +1,6 @@
+#include "Runtime/Utilities/RuntimePlatform.h"
+
+int32_t GetRuntimePlatform()
+{
+    return kRuntimePlatformCode;
+}

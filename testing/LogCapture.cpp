@@ -1,0 +1,55 @@
+#include "testing/LogCapture.h"
+
+#include "Runtime/Utilities/Log.h"
+
+LogCapture::LogCapture(bool passThrough) : m_PassThrough(passThrough)
+{
+    SetLogEntryObserver(&LogCapture::Observe, this);
+}
+
+LogCapture::~LogCapture()
+{
+    SetLogEntryObserver(nullptr, nullptr);
+}
+
+bool LogCapture::Observe(int mode, const char* text, int level, void* self)
+{
+    LogCapture* capture = static_cast<LogCapture*>(self);
+    std::lock_guard<std::mutex> guard(capture->m_Lock);
+    capture->m_Entries.push_back(CapturedLogEntry{mode, text, level});
+    return !capture->m_PassThrough;
+}
+
+std::vector<CapturedLogEntry> LogCapture::Entries() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Entries;
+}
+
+size_t LogCapture::Count() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Entries.size();
+}
+
+bool LogCapture::Contains(int modeBits, const std::string& fragment) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    for (const CapturedLogEntry& entry : m_Entries)
+    {
+        if ((entry.mode & modeBits) == modeBits && entry.text.find(fragment) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+bool LogCapture::ContainsText(const std::string& fragment) const
+{
+    return Contains(0, fragment);
+}
+
+void LogCapture::Clear()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Entries.clear();
+}

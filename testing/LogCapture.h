@@ -1,0 +1,42 @@
+#pragma once
+// Captures the entries of the engine log for the lifetime of the object, so a test
+// can assert an expected error instead of letting it print into the test output.
+//
+//   LogCapture log;
+//   DoSomethingThatFails();
+//   EXPECT_TRUE(log.Contains(LogModeError, "could not open"));
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct CapturedLogEntry
+{
+    int mode;
+    std::string text; // the message, a line feed and the full stack trace
+    int level;        // console level
+};
+
+class LogCapture
+{
+public:
+    // With passThrough the entries still reach the console.
+    explicit LogCapture(bool passThrough = false);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<CapturedLogEntry> Entries() const;
+    size_t Count() const;
+    // True when an entry whose mode has all the bits of `modeBits` holds `fragment`.
+    bool Contains(int modeBits, const std::string& fragment) const;
+    bool ContainsText(const std::string& fragment) const;
+    void Clear();
+
+private:
+    static bool Observe(int mode, const char* text, int level, void* self);
+
+    mutable std::mutex m_Lock;
+    std::vector<CapturedLogEntry> m_Entries;
+    bool m_PassThrough;
+};
