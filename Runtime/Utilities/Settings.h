@@ -1,0 +1,32 @@
+#pragma once
+// Process settings: keys, passwords, host names, ports, URLs and folders the system
+// needs. Every value has its default at the point where it is declared; a settings
+// file and the environment may override it. Values are never logged.
+//
+// Where a value comes from, first match wins:
+//   1. an override set by a test (SetOverrideForTests);
+//   2. the environment variable ZEMRA_<KEY>, the key upper-cased with '.' and '-'
+//      turned into '_' ("net.payload_key" -> ZEMRA_NET_PAYLOAD_KEY);
+//   3. the settings file named by ZEMRA_SETTINGS_FILE: lines "key = value", '#' starts
+//      a comment line, surrounding white space is trimmed;
+//   4. the caller's default.
+
+#include <cstdint>
+#include <string>
+
+namespace Settings
+{
+std::string GetString(const char* key, const char* defaultValue);
+// Answers the default when the text is not a whole decimal integer.
+int64_t GetInt(const char* key, int64_t defaultValue);
+// "1", "true", "yes", "on" are true; "0", "false", "no", "off" false (any case); else the default.
+bool GetBool(const char* key, bool defaultValue);
+bool Has(const char* key);
+
+// Re-reads the settings file on next use (after ZEMRA_SETTINGS_FILE changed).
+void Reload();
+void SetOverrideForTests(const char* key, const std::string& value);
+void ClearOverridesForTests();
+// The environment variable name that overrides a key.
+std::string EnvironmentNameForKey(const char* key);
+} // namespace Settings
