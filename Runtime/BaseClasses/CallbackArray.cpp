@@ -1,0 +1,47 @@
+#include "Runtime/BaseClasses/CallbackArray.h"
+
+namespace
+{
+CallbackArray gGlobalCallbacks[kGlobalCallbackArrayCount];
+}
+
+void CallbackArray::Register(Function function)
+{
+    for (Function& slot : m_Slots)
+    {
+        if (slot == nullptr)
+        {
+            slot = function;
+            return;
+        }
+    }
+}
+
+void CallbackArray::Unregister(Function function)
+{
+    for (Function& slot : m_Slots)
+    {
+        if (slot == function)
+            slot = nullptr;
+    }
+}
+
+void CallbackArray::Invoke()
+{
+    for (int i = 0; i < kSlotCount; ++i)
+    {
+        if (Function function = m_Slots[i])
+            function();
+    }
+}
+
+void CallbackArray::Clear()
+{
+    for (Function& slot : m_Slots)
+        slot = nullptr;
+}
+
+CallbackArray* GetGlobalCallbacks()
+{
+    return gGlobalCallbacks;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Eight small process-wide arrays of callbacks that the player invokes at fixed moments
+// (after a level load, after a level's objects were unloaded, at the end of the graphics
+// start-up ...). Main thread only.
+
+enum GlobalCallbackArrayIndex
+{
+    kAfterLevelLoadedCallbacks = 0,
+    kAnimationCleanupCallbacks = 1,
+    kAfterLevelUnloadedCallbacks = 2,
+    kGraphicsStartedCallbacks = 5,
+    kGlobalCallbackArrayCount = 8,
+};
+
+class CallbackArray
+{
+public:
+    using Function = void (*)();
+    static constexpr int kSlotCount = 6;
+
+    // The first free slot; a full array drops the registration.
+    void Register(Function function);
+    // Clears every slot that holds the function.
+    void Unregister(Function function);
+    // Calls every slot from 0 to 5; a callback may unregister itself.
+    void Invoke();
+    void Clear();
+
+private:
+    Function m_Slots[kSlotCount] = {};
+};
+
+// The first of the eight arrays; array i is GetGlobalCallbacks()[i].
+CallbackArray* GetGlobalCallbacks();

@@ -1,0 +1,500 @@
+#include "Runtime/BaseClasses/Object.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/PersistentManagerInterface.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/CurrentThread.h"
+
+#include <algorithm>
+#include <new>
+
+#include <sparsehash/dense_hash_map>
+
+uint32_t JenkinsIntegerHash(uint32_t a)
+{
+    a = (a + 0x7ed55d16u) + (a << 12);
+    a = (a ^ 0xc761c23cu) ^ (a >> 19);
+    a = (a + 0x165667b1u) + (a << 5);
+    a = (a + 0xd3a2646cu) ^ (a << 9);
+    a = (a + 0xfd7046c5u) + (a << 3);
+    a = (a ^ 0xb55a4f09u) ^ (a >> 16);
+    return a;
+}
+
+namespace
+{
+struct InstanceIdHash
+{
+    size_t operator()(int32_t id) const { return JenkinsIntegerHash(static_cast<uint32_t>(id)); }
+};
+
+using InstanceIdTable = google::dense_hash_map<int32_t, Object*, InstanceIdHash>;
+
+InstanceIdTable* gTable = nullptr;
+int32_t gInstanceIdCounter = -10;
+int32_t gDisallowImmediateDestroy = 0;
+
+Mutex& ObjectLock()
+{
+    // Exists from first use (static initialisation) to process exit.
+    static Mutex* lock = new (std::nothrow) Mutex();
+    return *lock;
+}
+
+// 131,072 buckets: the table never rehashes for ordinary scenes. sparsehash sizes the
+// table so the expected count stays below half the buckets.
+constexpr size_t kInitialExpectedObjects = 65535;
+} // namespace
+
+// ---------------------------------------------------------------------------------
+// Event pool: fixed-size entries, one per event registration.
+
+struct Object::EventEntry
+{
+    void* userData;
+    EventEntry* next;
+    ObjectEventCallback callback;
+};
+
+namespace
+{
+Object::EventEntry* AllocateEventEntry()
+{
+    void* memory = MemoryAllocate(sizeof(Object::EventEntry), 16, kMemPoolAlloc, 0, __FILE__, __LINE__);
+    return memory != nullptr ? new (memory) Object::EventEntry() : nullptr;
+}
+
+void FreeEventEntry(Object::EventEntry* entry)
+{
+    MemoryFree(entry, kMemPoolAlloc);
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------
+// Object
+
+Object::Object(MemoryLabel label)
+    : m_InstanceID(0), m_Bits(static_cast<uint32_t>(label) & kMemoryLabelMask), m_EventList(nullptr),
+      m_ScriptingHandle(0), m_ScriptingWrapper(nullptr)
+{
+    // The class-ID bits are written when the object is registered.
+}
+
+Object::~Object()
+{
+    BindScriptingObject(nullptr);
+}
+
+void Object::RegisterClass()
+{
+    RegisterNativeClass(ClassID(Object), -1, "Object", sizeof(Object), nullptr, true);
+}
+
+void Object::SetHideFlags(uint32_t flags)
+{
+    m_Bits = (m_Bits & ~(kHideFlagsMask << kHideFlagsShift)) | ((flags & kHideFlagsMask) << kHideFlagsShift);
+}
+
+void Object::SetScratchMark(bool mark)
+{
+    m_Bits = mark ? (m_Bits | kScratchMarkBit) : (m_Bits & ~kScratchMarkBit);
+}
+
+void Object::SetPersistent(bool persistent)
+{
+    m_Bits = persistent ? (m_Bits | kPersistentBit) : (m_Bits & ~kPersistentBit);
+}
+
+void Object::SetCachedClassIDInternal(int32_t classId)
+{
+    m_Bits = (m_Bits & ((1u << kClassIdShift) - 1)) | (static_cast<uint32_t>(classId) << kClassIdShift);
+}
+
+const char* Object::GetClassName() const
+{
+    return ClassIdToString(GetCachedClassID()).c_str();
+}
+
+bool Object::IsDerivedFromClassID(int32_t baseClassId) const
+{
+    return IsDerivedFrom(GetCachedClassID(), baseClassId);
+}
+
+void Object::BindScriptingObject(ScriptingObjectPtr wrapper)
+{
+    const ScriptingObjectBindings* bindings = GetScriptingObjectBindings();
+    if (wrapper != nullptr)
+    {
+        if (bindings == nullptr)
+            return; // no scripting layer: nothing can be bound
+        m_ScriptingHandle = bindings->gcHandleNew(wrapper, true);
+        m_ScriptingWrapper = wrapper;
+        return;
+    }
+    if (m_ScriptingWrapper == nullptr)
+        return;
+    if (bindings != nullptr)
+    {
+        bindings->setCachedPtr(m_ScriptingWrapper, nullptr);
+        bindings->gcHandleFree(m_ScriptingHandle);
+    }
+    m_ScriptingHandle = 0;
+    m_ScriptingWrapper = nullptr;
+}
+
+void Object::AddEvent(ObjectEventCallback callback, void* userData)
+{
+    EventEntry* entry = AllocateEventEntry();
+    if (entry == nullptr)
+        return;
+    entry->userData = userData;
+    entry->next = m_EventList;
+    entry->callback = callback;
+    m_EventList = entry;
+}
+
+void Object::RemoveEvent(ObjectEventCallback callback, void* userData)
+{
+    EventEntry** link = &m_EventList;
+    while (*link != nullptr)
+    {
+        EventEntry* entry = *link;
+        if (entry->callback == callback && entry->userData == userData)
+        {
+            *link = entry->next;
+            FreeEventEntry(entry);
+            return;
+        }
+        link = &entry->next;
+    }
+}
+
+bool Object::HasEvent(ObjectEventCallback callback, void* userData) const
+{
+    for (const EventEntry* entry = m_EventList; entry != nullptr; entry = entry->next)
+    {
+        if (entry->callback == callback && entry->userData == userData)
+            return true;
+    }
+    return false;
+}
+
+void Object::InvokeEvent(int32_t eventCode)
+{
+    EventEntry* entry = m_EventList;
+    while (entry != nullptr)
+    {
+        // Read the successor first: the callback may remove its own entry.
+        EventEntry* next = entry->next;
+        entry->callback(entry->userData, this, eventCode);
+        entry = next;
+    }
+}
+
+void Object::CleanupBeforeDelete()
+{
+    if (m_EventList != nullptr)
+    {
+        InvokeEvent(kWillDestroyEvent);
+        EventEntry* entry = m_EventList;
+        while (entry != nullptr)
+        {
+            EventEntry* next = entry->next;
+            FreeEventEntry(entry);
+            entry = next;
+        }
+        m_EventList = nullptr;
+    }
+    if (gTable != nullptr && m_InstanceID != 0)
+    {
+        // Erase only this object's own entry: a second object registered under the same
+        // ID was never inserted and must not take the first one's entry with it.
+        InstanceIdTable::iterator it = gTable->find(m_InstanceID);
+        if (it != gTable->end() && it->second == this)
+            gTable->erase(it);
+    }
+    m_InstanceID = 0;
+}
+
+// ---------------------------------------------------------------------------------
+// The instance-ID table
+
+void LockObjectTable()
+{
+    ObjectLock().Lock();
+}
+
+void UnlockObjectTable()
+{
+    ObjectLock().Unlock();
+}
+
+void CreateInstanceIdTable()
+{
+    if (gTable != nullptr)
+        return;
+    gTable = new InstanceIdTable(kInitialExpectedObjects);
+    gTable->set_empty_key(-1);
+    gTable->set_deleted_key(-2);
+}
+
+void DestroyInstanceIdTable()
+{
+    delete gTable;
+    gTable = nullptr;
+}
+
+bool InstanceIdTableExists()
+{
+    return gTable != nullptr;
+}
+
+size_t GetInstanceIdTableBucketCount()
+{
+    return gTable != nullptr ? gTable->bucket_count() : 0;
+}
+
+size_t GetInstanceIdTableSize()
+{
+    return gTable != nullptr ? gTable->size() : 0;
+}
+
+int32_t AllocateRunTimeInstanceIdNoLock()
+{
+    gInstanceIdCounter -= 2;
+    return gInstanceIdCounter;
+}
+
+Object* AssignInstanceId(Object* object)
+{
+    ObjectTableLock lock;
+    object->SetInstanceIDInternal(AllocateRunTimeInstanceIdNoLock());
+    object->SetCachedClassIDInternal(object->GetClassID());
+    InsertInstanceIdNoLock(object);
+    return object;
+}
+
+void InsertInstanceIdNoLock(Object* object)
+{
+    if (gTable == nullptr)
+        return;
+    // insert() leaves an existing entry alone: the first object stays.
+    gTable->insert(InstanceIdTable::value_type(object->GetInstanceID(), object));
+}
+
+void InsertInstanceIdLocked(Object* object)
+{
+    ObjectTableLock lock;
+    InsertInstanceIdNoLock(object);
+}
+
+void RegisterObjectWithExistingId(Object* object)
+{
+    object->SetCachedClassIDInternal(object->GetClassID());
+    InsertInstanceIdNoLock(object);
+}
+
+int32_t GetInstanceIdCounter()
+{
+    return gInstanceIdCounter;
+}
+
+void ResetInstanceIdCounterForLoading()
+{
+    ObjectTableLock lock;
+    if (gInstanceIdCounter >= -9999)
+        gInstanceIdCounter = -10000;
+}
+
+void SetInstanceIdCounterForTests(int32_t value)
+{
+    ObjectTableLock lock;
+    gInstanceIdCounter = value;
+}
+
+Object* FindObjectNoLock(int32_t instanceId)
+{
+    if (gTable == nullptr)
+        return nullptr;
+    InstanceIdTable::const_iterator it = gTable->find(instanceId);
+    return it != gTable->end() ? it->second : nullptr;
+}
+
+Object* FindObjectThreadSafe(int32_t instanceId)
+{
+    ObjectTableLock lock;
+    return FindObjectNoLock(instanceId);
+}
+
+Object* ReadObjectFromPersistentManager(int32_t instanceId)
+{
+    if (instanceId <= 0)
+        return nullptr;
+    PersistentManagerInterface* manager = GetPersistentManagerInterface();
+    return manager != nullptr ? manager->ReadObject(instanceId) : nullptr;
+}
+
+Object* PPtrToObject(int32_t instanceId)
+{
+    if (instanceId == 0)
+        return nullptr;
+    if (Object* object = FindObjectNoLock(instanceId))
+        return object;
+    return ReadObjectFromPersistentManager(instanceId);
+}
+
+Object* FindOrLoadObjectThreadSafe(int32_t instanceId)
+{
+    if (CurrentThread::IsMainThread())
+        return PPtrToObject(instanceId);
+    {
+        ObjectTableLock lock;
+        if (Object* object = FindObjectNoLock(instanceId))
+            return object;
+    }
+    // The lock is never held while calling the persistent manager.
+    if (instanceId <= 0)
+        return nullptr;
+    PersistentManagerInterface* manager = GetPersistentManagerInterface();
+    return manager != nullptr ? manager->LoadObject(instanceId) : nullptr;
+}
+
+bool IsObjectAvailable(int32_t instanceId)
+{
+    if (FindObjectNoLock(instanceId) != nullptr)
+        return true;
+    PersistentManagerInterface* manager = GetPersistentManagerInterface();
+    return manager != nullptr && manager->IsObjectAvailable(instanceId);
+}
+
+void ClearAlreadyLoadedIds(int32_t* ids, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (FindObjectNoLock(ids[i]) != nullptr)
+            ids[i] = 0;
+    }
+}
+
+namespace
+{
+template <class Output, class Take>
+int32_t CollectObjectsOfClassId(int32_t classId, std::vector<Output>* out, bool sorted, Take take)
+{
+    if (gTable == nullptr)
+        return 0;
+    const size_t start = out != nullptr ? out->size() : 0;
+    int32_t found = 0;
+    for (InstanceIdTable::const_iterator it = gTable->begin(); it != gTable->end(); ++it)
+    {
+        if (!IsDerivedFrom(it->second->GetCachedClassID(), classId))
+            continue;
+        ++found;
+        if (out != nullptr)
+            out->push_back(take(*it));
+    }
+    if (sorted && out != nullptr && found > 0)
+    {
+        std::sort(out->begin() + static_cast<std::ptrdiff_t>(start), out->end(), [](const Output& a, const Output& b) {
+            if constexpr (std::is_pointer_v<Output>)
+                return a->GetInstanceID() < b->GetInstanceID();
+            else
+                return a < b;
+        });
+    }
+    return found;
+}
+} // namespace
+
+int32_t FindObjectsOfClassId(int32_t classId, std::vector<Object*>* out, bool sorted)
+{
+    return CollectObjectsOfClassId<Object*>(classId, out, sorted,
+                                            [](const InstanceIdTable::value_type& entry) { return entry.second; });
+}
+
+int32_t FindObjectIdsOfClassId(int32_t classId, std::vector<int32_t>* out, bool sorted)
+{
+    return CollectObjectsOfClassId<int32_t>(classId, out, sorted,
+                                            [](const InstanceIdTable::value_type& entry) { return entry.first; });
+}
+
+void DeleteObjectMemory(Object* object)
+{
+    const MemoryLabel label = object->GetMemoryLabel();
+    object->~Object();
+    MemoryFree(object, label);
+}
+
+void DeleteObjectInternal(Object* object)
+{
+    if (object == nullptr)
+        return;
+    object->CleanupBeforeDelete();
+    DeleteObjectMemory(object);
+}
+
+void DeleteObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+    {
+        // Told before the object lock is taken: the lock is never held while calling
+        // the persistent manager.
+        if (PersistentManagerInterface* manager = GetPersistentManagerInterface())
+            manager->DetachObject(object->GetInstanceID(), 1);
+    }
+    ObjectTableLock lock;
+    DeleteObjectInternal(object);
+}
+
+void SetDisallowImmediateDestroy(int32_t value)
+{
+    gDisallowImmediateDestroy = value;
+}
+
+int32_t GetDisallowImmediateDestroy()
+{
+    return gDisallowImmediateDestroy;
+}
+
+void InstanceIdToSerializedId(int32_t instanceId, SerializedObjectIdentifier& out)
+{
+    if (PersistentManagerInterface* manager = GetPersistentManagerInterface())
+        manager->InstanceIdToSerializedId(instanceId, out);
+    else
+        out = SerializedObjectIdentifier();
+}
+
+void SerializedIdToInstanceId(const SerializedObjectIdentifier& in, int32_t& outInstanceId)
+{
+    if (PersistentManagerInterface* manager = GetPersistentManagerInterface())
+        manager->SerializedIdToInstanceId(in, outInstanceId);
+    else
+        outInstanceId = 0;
+}
+
+bool IsScriptingObjectAlive(ScriptingObjectPtr wrapper)
+{
+    if (wrapper == nullptr)
+        return false;
+    const ScriptingObjectBindings* bindings = GetScriptingObjectBindings();
+    if (bindings == nullptr)
+        return false;
+    if (bindings->getCachedPtr(wrapper) != nullptr)
+        return true;
+    Object* object = PPtrToObject(bindings->getInstanceId(wrapper));
+    if (object == nullptr)
+        return false;
+    return object->GetCachedClassID() != ClassID(MonoBehaviour);
+}
+
+bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b)
+{
+    const bool aIsNull = !IsScriptingObjectAlive(a);
+    const bool bIsNull = !IsScriptingObjectAlive(b);
+    if (aIsNull || bIsNull)
+        return aIsNull == bIsNull;
+    const ScriptingObjectBindings* bindings = GetScriptingObjectBindings();
+    return bindings->getInstanceId(a) == bindings->getInstanceId(b);
+}

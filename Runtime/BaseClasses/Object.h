@@ -1,0 +1,167 @@
+#pragma once
+// The root of every native engine object, its instance IDs and the process-wide
+// instance-ID table.
+//
+// Engine objects are created only through the class registry (CreateObjectByClassId
+// or the typed helpers), which allocates them under a memory label, constructs them in
+// place and gives them an instance ID; they are destroyed only through DeleteObject
+// and its relatives. Never new/delete an engine object or put one on the stack.
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/ScriptingObjectBindings.h"
+
+#include <cstdint>
+#include <vector>
+
+class Object;
+
+using ObjectEventCallback = void (*)(void* userData, Object* sender, int32_t eventCode);
+
+class Object
+{
+public:
+    explicit Object(MemoryLabel label);
+    // The form every factory calls; the mode is for classes that need it.
+    Object(MemoryLabel label, ObjectCreationMode /*mode*/) : Object(label) {}
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // Virtual interface, in its fixed order.
+    virtual bool ReleaseResources() { return false; }
+    virtual void AwakeAfterLoad(int32_t /*mode*/) {}
+    virtual void AwakeAfterLoadThreaded() {}
+    virtual void CheckConsistency() {}
+    virtual void Reset() {}
+    virtual void ResetFromSurroundings() {}
+    virtual const char* GetName() const { return ""; }
+    virtual void SetName(const char* /*name*/) {}
+    virtual bool SkipInAssetCollector() const { return false; }
+    virtual void SetHideFlags(uint32_t flags);
+    virtual int32_t RuntimeMemorySize() const { return 0; }
+    virtual int32_t GetClassID() const { return ClassID(Object); }
+    virtual bool HasPerInstanceLayout() const { return false; }
+    virtual void TransferWrite(WriteTransfer& /*transfer*/) {}
+    virtual void TransferRead(ReadTransfer& /*transfer*/) {}
+    virtual void TransferRemap(RemapTransfer& /*transfer*/) {}
+    virtual void TransferTypeTree(TypeTreeTransfer& /*transfer*/) {}
+
+    // Object itself serializes no fields.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& /*transfer*/)
+    {
+    }
+
+    static constexpr int32_t kClassID = ClassID(Object);
+    static const char* GetClassStringStatic() { return "Object"; }
+    static void RegisterClass();
+
+    int32_t GetInstanceID() const { return m_InstanceID; }
+    MemoryLabel GetMemoryLabel() const { return static_cast<MemoryLabel>(m_Bits & kMemoryLabelMask); }
+    bool HasAllocationHeader() const { return (m_Bits & kAllocationHeaderBit) != 0; }
+    bool GetScratchMark() const { return (m_Bits & kScratchMarkBit) != 0; }
+    void SetScratchMark(bool mark);
+    uint32_t GetHideFlags() const { return (m_Bits >> kHideFlagsShift) & kHideFlagsMask; }
+    bool IsPersistent() const { return (m_Bits & kPersistentBit) != 0; }
+    void SetPersistent(bool persistent);
+    // The class ID written when the object was registered.
+    int32_t GetCachedClassID() const { return static_cast<int32_t>(m_Bits >> kClassIdShift); }
+    const char* GetClassName() const; // the registered name of the class
+    bool IsDerivedFromClassID(int32_t baseClassId) const;
+
+    // Script wrapper binding (pinned GC handle).
+    void BindScriptingObject(ScriptingObjectPtr wrapper);
+    ScriptingObjectPtr GetScriptingObject() const { return m_ScriptingWrapper; }
+    uint32_t GetScriptingHandle() const { return m_ScriptingHandle; }
+
+    // Per-object event list; the newest entry runs first.
+    void AddEvent(ObjectEventCallback callback, void* userData);
+    void RemoveEvent(ObjectEventCallback callback, void* userData);
+    bool HasEvent(ObjectEventCallback callback, void* userData) const;
+    void InvokeEvent(int32_t eventCode);
+
+    // Event code 2 to the event list, removal from the instance-ID table, ID back to 0.
+    void CleanupBeforeDelete();
+
+    // Used by registration; not for general use.
+    void SetInstanceIDInternal(int32_t instanceId) { m_InstanceID = instanceId; }
+    void SetCachedClassIDInternal(int32_t classId);
+
+    // One entry of the event list (from the event pool).
+    struct EventEntry;
+
+private:
+    static constexpr uint32_t kMemoryLabelMask = 0x1FFFu;
+    static constexpr uint32_t kAllocationHeaderBit = 1u << 13;
+    static constexpr uint32_t kScratchMarkBit = 1u << 14;
+    static constexpr uint32_t kHideFlagsShift = 15;
+    static constexpr uint32_t kPersistentBit = 1u << 19;
+    static constexpr uint32_t kClassIdShift = 20;
+
+    int32_t m_InstanceID;
+    uint32_t m_Bits;
+    EventEntry* m_EventList;
+    uint32_t m_ScriptingHandle;
+    ScriptingObjectPtr m_ScriptingWrapper;
+};
+
+// The object lock: one process-wide recursive mutex over the instance-ID table and the
+// run-time ID counter.
+void LockObjectTable();
+void UnlockObjectTable();
+struct ObjectTableLock
+{
+    ObjectTableLock() { LockObjectTable(); }
+    ~ObjectTableLock() { UnlockObjectTable(); }
+    ObjectTableLock(const ObjectTableLock&) = delete;
+    ObjectTableLock& operator=(const ObjectTableLock&) = delete;
+};
+
+// The instance-ID table exists between these two (the start-up and shutdown pair).
+void CreateInstanceIdTable();
+void DestroyInstanceIdTable();
+bool InstanceIdTableExists();
+size_t GetInstanceIdTableBucketCount();
+size_t GetInstanceIdTableSize();
+
+// Robert Jenkins' 32-bit integer hash, the table's hash function.
+uint32_t JenkinsIntegerHash(uint32_t key);
+
+Object* AssignInstanceId(Object* object);
+void InsertInstanceIdNoLock(Object* object);
+void InsertInstanceIdLocked(Object* object);
+void RegisterObjectWithExistingId(Object* object);
+// The run-time ID counter: starts at -10; each new object takes counter - 2.
+int32_t GetInstanceIdCounter();
+void ResetInstanceIdCounterForLoading();
+// Tests only: puts the counter at a chosen value.
+void SetInstanceIdCounterForTests(int32_t value);
+// Takes the next run-time ID without locking (the caller holds the object lock).
+int32_t AllocateRunTimeInstanceIdNoLock();
+
+Object* FindObjectNoLock(int32_t instanceId);
+Object* FindObjectThreadSafe(int32_t instanceId);
+Object* FindOrLoadObjectThreadSafe(int32_t instanceId);
+Object* ReadObjectFromPersistentManager(int32_t instanceId);
+Object* PPtrToObject(int32_t instanceId);
+bool IsObjectAvailable(int32_t instanceId);
+void ClearAlreadyLoadedIds(int32_t* ids, int32_t count);
+int32_t FindObjectsOfClassId(int32_t classId, std::vector<Object*>* out, bool sorted);
+int32_t FindObjectIdsOfClassId(int32_t classId, std::vector<int32_t>* out, bool sorted);
+
+void DeleteObject(Object* object);
+void DeleteObjectInternal(Object* object);
+void DeleteObjectMemory(Object* object);
+
+void SetDisallowImmediateDestroy(int32_t value);
+int32_t GetDisallowImmediateDestroy();
+
+struct SerializedObjectIdentifier;
+void InstanceIdToSerializedId(int32_t instanceId, SerializedObjectIdentifier& out);
+void SerializedIdToInstanceId(const SerializedObjectIdentifier& in, int32_t& outInstanceId);
+
+// Script-side comparison of object references.
+bool IsScriptingObjectAlive(ScriptingObjectPtr wrapper);
+bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b);

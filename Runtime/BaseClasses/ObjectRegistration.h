@@ -1,0 +1,75 @@
+#pragma once
+// Declaring a native class and its registration.
+//
+//   class Mesh : public NamedObject
+//   {
+//       ZEMRA_DECLARE_OBJECT(Mesh, Mesh, NamedObject, false)
+//   public:
+//       Mesh(MemoryLabel label, ObjectCreationMode mode);
+//       ...
+//   };
+//
+// The area that implements a class hands the registry its entry before the classes are
+// registered: ProvideClassImplementation(ClassID(Mesh), &Mesh::RegisterClass, startUp,
+// postStartUp, cleanUp). Classes that no area has provided yet are registered as
+// placeholders with their ID, name, base and abstract flag, so derivation tests, name
+// look-ups and creation work from the start.
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+
+#include <new>
+
+template <class T>
+Object* ProduceObject(MemoryLabel label, ObjectCreationMode mode)
+{
+    void* memory = MemoryAllocateAligned(sizeof(T), label, 16, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    return new (memory) T(label, mode);
+}
+
+inline Object* ProduceAbstractObject(MemoryLabel, ObjectCreationMode)
+{
+    return nullptr;
+}
+
+template <class T>
+void RegisterNativeClassOf()
+{
+    EnsureClassRegistered(T::Super::kClassID);
+    RegisterNativeClass(T::kClassID, T::Super::kClassID, T::GetClassStringStatic(), static_cast<int32_t>(sizeof(T)),
+                        T::kIsAbstract ? &ProduceAbstractObject : &ProduceObject<T>, T::kIsAbstract);
+}
+
+#define ZEMRA_DECLARE_OBJECT(ClassName, RegisteredName, BaseName, Abstract)                                        \
+public:                                                                                                            \
+    using Super = BaseName;                                                                                        \
+    static constexpr int32_t kClassID = ClassID(RegisteredName);                                                   \
+    static constexpr bool kIsAbstract = Abstract;                                                                  \
+    static const char* GetClassStringStatic() { return #RegisteredName; }                                          \
+    int32_t GetClassID() const override { return kClassID; }                                                       \
+    static void RegisterClass() { RegisterNativeClassOf<ClassName>(); }                                            \
+                                                                                                                   \
+private:
+
+// Typed creation through the registry: a new run-time object, registered.
+template <class T>
+T* CreateObjectFromCode(MemoryLabel label = kMemBaseObject)
+{
+    return static_cast<T*>(CreateObjectByClassId(T::kClassID, 0, label, CreateDefault));
+}
+
+// The class-implementation table: entries that areas provide before RegisterAllClasses.
+struct ClassImplementation
+{
+    ClassCallback registration = nullptr;
+    ClassCallback startUp = nullptr;
+    ClassCallback postStartUp = nullptr;
+    ClassCallback cleanUp = nullptr;
+};
+void ProvideClassImplementation(int32_t classId, ClassCallback registration, ClassCallback startUp = nullptr,
+                                ClassCallback postStartUp = nullptr, ClassCallback cleanUp = nullptr);
+const ClassImplementation* FindProvidedClassImplementation(int32_t classId);
+void ClearProvidedClassImplementationsForTests();

@@ -1,0 +1,180 @@
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+
+#include <set>
+#include <string>
+
+using ClassRegistryTest = ObjectModelTest;
+
+TEST_F(ClassRegistryTest, NamesIdsAndBases)
+{
+    EXPECT_EQ(StringToClassId("TagManager"), 78);
+    EXPECT_EQ(StringToClassId(std::string("TagManager")), 78);
+    EXPECT_EQ(GetSuperClassId(78), 6);
+    EXPECT_EQ(ClassIdToString(78), "TagManager");
+    EXPECT_EQ(StringToClassId("NoSuchClass"), -1);
+    EXPECT_EQ(ClassIdToString(7), "");
+    EXPECT_EQ(GetSuperClassId(7), 0);
+    EXPECT_EQ(StringToClassId("GUITexture"), 131);
+    EXPECT_EQ(GetSuperClassId(131), 133);
+    EXPECT_EQ(GetSuperClassId(133), 8);
+    EXPECT_EQ(ClassIdToString(0), "Object");
+    EXPECT_EQ(StringToClassId("WheelJoint2D"), 235);
+}
+
+TEST_F(ClassRegistryTest, DerivationTable)
+{
+    struct Case
+    {
+        int32_t classId;
+        int32_t baseId;
+        bool derives;
+    };
+    const Case cases[] = {
+        {1, 18, true},   {1, 0, true},     {1, 1, true},    {18, 1, false}, {224, 2, true},  {224, 4, true},
+        {4, 224, false}, {60, 53, true},   {60, 69, true},  {28, 130, true}, {89, 27, true}, {114, 8, true},
+        {236, 0, false}, {0, 236, false},  {-1, 0, false},  {7, 7, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsDerivedFrom(c.classId, c.baseId), c.derives) << c.classId << " -> " << c.baseId;
+}
+
+TEST_F(ClassRegistryTest, EveryListedClassIsRegisteredWithItsAbstractFlag)
+{
+    std::vector<int32_t> all;
+    FindAllDerivedClasses(ClassID(Object), &all, false);
+    EXPECT_EQ(static_cast<int32_t>(all.size()), kRegisteredClassCount);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
+
+    const std::set<int32_t> coreAbstract = {3, 6, 8, 9, 25, 27, 88, 130, 133};
+#define CHECK_CORE(id, name, base, abstract)                                                                     \
+    ASSERT_NE(FindClassRecord(id), nullptr) << #name;                                                            \
+    EXPECT_EQ(FindClassRecord(id)->isAbstract, coreAbstract.count(id) == 1) << #name;                             \
+    EXPECT_EQ(GetSuperClassId(id), base) << #name;                                                               \
+    EXPECT_EQ(ClassIdToString(id), #name);
+    ZEMRA_CORE_CLASSES(CHECK_CORE)
+#undef CHECK_CORE
+}
+
+TEST_F(ClassRegistryTest, FindAllDerivedClassesOfGameManager)
+{
+    std::vector<int32_t> creatable;
+    FindAllDerivedClasses(ClassID(GameManager), &creatable, true);
+    const std::vector<int32_t> expectedCreatable = {5,   11,  13,  19,  29,  30,  47,  55,  78,  94,  98,  104,
+                                                    116, 126, 127, 129, 141, 147, 149, 155, 157, 196};
+    EXPECT_EQ(creatable, expectedCreatable);
+    std::vector<int32_t> all;
+    FindAllDerivedClasses(ClassID(GameManager), &all, false);
+    EXPECT_EQ(all.size(), expectedCreatable.size() + 3);
+    EXPECT_NE(std::find(all.begin(), all.end(), 3), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), 6), all.end());
+    EXPECT_NE(std::find(all.begin(), all.end(), 9), all.end());
+}
+
+TEST_F(ClassRegistryTest, FirstRegistrationOfAnIdWins)
+{
+    RegisterNativeClass(78, 6, "SomethingElse", 8, nullptr, false);
+    EXPECT_EQ(ClassIdToString(78), "TagManager");
+    EXPECT_EQ(StringToClassId("SomethingElse"), -1);
+}
+
+TEST_F(ClassRegistryTest, CreationByClassId)
+{
+    EXPECT_EQ(Create(ClassID(GameManager)), nullptr);
+    EXPECT_EQ(Create(999), nullptr);
+    EXPECT_EQ(Create(7), nullptr);
+
+    Object* texture = Create(ClassID(Texture2D), 1234, CreateDeferRegistration);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetInstanceID(), 1234);
+    EXPECT_EQ(texture->GetClassID(), 28);
+    EXPECT_TRUE(texture->IsDerivedFromClassID(ClassID(NamedObject)));
+    EXPECT_EQ(FindObjectNoLock(1234), nullptr);
+    {
+        ObjectTableLock lock;
+        RegisterObjectWithExistingId(texture);
+    }
+    EXPECT_EQ(FindObjectNoLock(1234), texture);
+
+    // A placeholder of a named class is a named object.
+    static_cast<NamedObject*>(texture)->SetName("grass");
+    EXPECT_STREQ(texture->GetName(), "grass");
+
+    // Lock-held creation takes the next run-time ID without taking the lock itself.
+    LockObjectTable();
+    Object* held = Create(ClassID(Transform), 0, CreateLockHeld);
+    UnlockObjectTable();
+    EXPECT_EQ(held->GetInstanceID(), -12);
+    EXPECT_EQ(FindObjectNoLock(-12), held);
+}
+
+namespace
+{
+std::string gCallbackTrace;
+template <char C>
+void Trace()
+{
+    gCallbackTrace += C;
+}
+
+// A class that an area implements for real, replacing its placeholder.
+class TestTextAsset : public NamedObject
+{
+    ZEMRA_DECLARE_OBJECT(TestTextAsset, TextAsset, NamedObject, false)
+public:
+    TestTextAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    int payload = 7;
+};
+} // namespace
+
+TEST_F(ClassRegistryTest, ProvidedImplementationReplacesThePlaceholderAndItsCallbacksRunInIdOrder)
+{
+    // Rebuild the registry with a provided class and callbacks.
+    CleanupObjectModelForTests();
+    RunClassCleanUpCallbacks();
+    InitializeObjectModelForTests();
+    RuntimeCallbacks::ClearForTests();
+    gCallbackTrace.clear();
+    ProvideClassImplementation(ClassID(TextAsset), &TestTextAsset::RegisterClass, &Trace<'b'>, &Trace<'B'>,
+                               &Trace<'y'>);
+    ProvideClassImplementation(ClassID(Camera), nullptr); // no registration: ignored
+    RegisterAllClasses();
+    RegisterClassCallbacks(3000, nullptr, &Trace<'z'>, nullptr, &Trace<'Z'>);
+    RegisterClassCallbacks(ClassID(Transform), nullptr, &Trace<'a'>, &Trace<'A'>, &Trace<'x'>);
+    RegisterAllClassesPass();
+
+    Object* asset = Create(ClassID(TextAsset));
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(static_cast<TestTextAsset*>(asset)->payload, 7);
+    EXPECT_EQ(FindClassRecord(ClassID(TextAsset))->size, static_cast<int32_t>(sizeof(TestTextAsset)));
+
+    RunClassStartUpCallbacks();
+    RunClassPostStartUpCallbacks();
+    EXPECT_EQ(gCallbackTrace, "abzAB");
+    gCallbackTrace.clear();
+    RunClassCleanUpCallbacks();
+    EXPECT_EQ(gCallbackTrace, "xyZ");
+}
+
+TEST_F(ClassRegistryTest, RegisteringCallbacksTwiceIsAGraveErrorAndKeepsTheSecondSet)
+{
+    LogCapture log;
+    gCallbackTrace.clear();
+    RegisterClassCallbacks(ClassID(Camera), nullptr, &Trace<'1'>, nullptr, nullptr);
+    EXPECT_TRUE(log.Contains(LogModeError | LogModeSevere | LogModeGrave,
+                             "ClassID: 20 is already registered. ClassID's have to be unique"));
+    RunClassStartUpCallbacks();
+    EXPECT_EQ(gCallbackTrace, "1");
+}
+
+TEST_F(ClassRegistryTest, ModulesRegisterSevenPairsOnce)
+{
+    EXPECT_EQ(RuntimeCallbacks::GetPairCount(), 7);
+    RuntimeCallbacks::RunInitializations();
+    EXPECT_EQ(RuntimeCallbacks::GetPairCount(), 7);
+    EXPECT_EQ(StringToClassId("NavMeshAgent"), 195);
+    EXPECT_EQ(StringToClassId("RectTransform"), 224);
+    EXPECT_TRUE(FindClassRecord(ClassID(Collider))->isAbstract);
+}

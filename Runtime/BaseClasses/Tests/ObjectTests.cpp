@@ -1,0 +1,312 @@
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/PersistentManagerInterface.h"
+#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace
+{
+// Answers file IDs by creating a Texture2D under that ID, and counts what it was asked.
+class FakePersistentManager : public PersistentManagerInterface
+{
+public:
+    Object* ReadObject(int32_t instanceId) override
+    {
+        ++reads;
+        return Produce(instanceId);
+    }
+    Object* LoadObject(int32_t instanceId) override
+    {
+        ++loads;
+        return Produce(instanceId);
+    }
+    bool IsObjectAvailable(int32_t instanceId) override { return instanceId == fileId; }
+    void DetachObject(int32_t instanceId, int32_t mode) override
+    {
+        detached.push_back(instanceId);
+        detachMode = mode;
+    }
+    void InstanceIdToSerializedId(int32_t instanceId, SerializedObjectIdentifier& out) override
+    {
+        out.fileID = 1;
+        out.pathID = instanceId / 2;
+    }
+    void SerializedIdToInstanceId(const SerializedObjectIdentifier& in, int32_t& out) override
+    {
+        out = in.pathID * 2;
+    }
+
+    Object* Produce(int32_t instanceId)
+    {
+        if (instanceId != fileId)
+            return nullptr;
+        produced = CreateObjectByClassId(ClassID(Texture2D), instanceId, kMemBaseObject, CreateDefault);
+        return produced;
+    }
+
+    int32_t fileId = 2000;
+    int reads = 0;
+    int loads = 0;
+    std::vector<int32_t> detached;
+    int32_t detachMode = -1;
+    Object* produced = nullptr;
+};
+
+class ObjectTest : public ObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectModelTest::SetUp();
+        SetPersistentManagerInterface(&m_Manager);
+    }
+    void TearDown() override
+    {
+        SetPersistentManagerInterface(nullptr);
+        if (m_Manager.produced != nullptr)
+            DeleteObject(m_Manager.produced);
+        ObjectModelTest::TearDown();
+    }
+    FakePersistentManager m_Manager;
+};
+} // namespace
+
+TEST_F(ObjectTest, RunTimeIdsCountDownFromMinusTwelve)
+{
+    EXPECT_EQ(GetInstanceIdTableBucketCount(), 131072u);
+    Object* a = Create(ClassID(EditorExtension));
+    Object* b = Create(ClassID(EditorExtension));
+    EXPECT_EQ(a->GetInstanceID(), -12);
+    EXPECT_EQ(b->GetInstanceID(), -14);
+    EXPECT_EQ(GetInstanceIdCounter(), -14);
+    EXPECT_EQ(FindObjectNoLock(-12), a);
+    EXPECT_EQ(a->GetCachedClassID(), ClassID(EditorExtension));
+    EXPECT_STREQ(a->GetClassName(), "EditorExtension");
+}
+
+TEST_F(ObjectTest, ResetCounterForLoadingOnlyMovesAnEarlyCounter)
+{
+    SetInstanceIdCounterForTests(-500);
+    ResetInstanceIdCounterForLoading();
+    EXPECT_EQ(Create(ClassID(EditorExtension))->GetInstanceID(), -10002);
+    SetInstanceIdCounterForTests(-20000);
+    ResetInstanceIdCounterForLoading();
+    EXPECT_EQ(GetInstanceIdCounter(), -20000);
+    SetInstanceIdCounterForTests(-9999);
+    ResetInstanceIdCounterForLoading();
+    EXPECT_EQ(GetInstanceIdCounter(), -10000);
+}
+
+TEST_F(ObjectTest, HeaderBitsStayInTheirFields)
+{
+    Object* object = Create(ClassID(Texture2D), 0, CreateDefault);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetMemoryLabel(), kMemBaseObject);
+    object->SetHideFlags(0xFF);
+    EXPECT_EQ(object->GetHideFlags(), 0xFu);
+    object->SetPersistent(true);
+    object->SetScratchMark(true);
+    EXPECT_TRUE(object->IsPersistent());
+    EXPECT_TRUE(object->GetScratchMark());
+    EXPECT_EQ(object->GetCachedClassID(), ClassID(Texture2D));
+    EXPECT_EQ(object->GetMemoryLabel(), kMemBaseObject);
+    object->SetHideFlags(kDontSave);
+    object->SetPersistent(false);
+    object->SetScratchMark(false);
+    EXPECT_EQ(object->GetHideFlags(), static_cast<uint32_t>(kDontSave));
+    EXPECT_FALSE(object->IsPersistent());
+    EXPECT_EQ(object->GetCachedClassID(), ClassID(Texture2D));
+}
+
+TEST_F(ObjectTest, PPtrResolvesLiveObjectsAndLoadsOnlyPositiveIds)
+{
+    Object* live = Create(ClassID(EditorExtension));
+    EXPECT_EQ(static_cast<Object*>(PPtr<Object>(live->GetInstanceID())), live);
+
+    EXPECT_EQ(static_cast<Object*>(PPtr<Object>(0)), nullptr);
+    EXPECT_EQ(static_cast<Object*>(PPtr<Object>(-400)), nullptr);
+    EXPECT_EQ(m_Manager.reads, 0); // neither ID 0 nor a dead run-time ID reaches the manager
+
+    Object* loaded = PPtr<Object>(m_Manager.fileId);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(m_Manager.reads, 1);
+    EXPECT_EQ(loaded->GetInstanceID(), m_Manager.fileId);
+    EXPECT_EQ(static_cast<Object*>(PPtr<Object>(m_Manager.fileId)), loaded);
+    EXPECT_EQ(m_Manager.reads, 1); // now in memory
+
+    EXPECT_EQ(static_cast<Object*>(PPtr<Object>(2002)), nullptr); // no file holds it
+    EXPECT_TRUE(IsObjectAvailable(live->GetInstanceID()));
+    EXPECT_FALSE(IsObjectAvailable(2002));
+}
+
+TEST_F(ObjectTest, OffMainThreadLookupsLoadThroughTheManagersOwnPath)
+{
+    Object* found = nullptr;
+    std::thread([&] { found = FindOrLoadObjectThreadSafe(m_Manager.fileId); }).join();
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(m_Manager.loads, 1);
+    EXPECT_EQ(m_Manager.reads, 0);
+}
+
+TEST_F(ObjectTest, LazyPointerResolvesTaggedIdOnceAndKeepsTheAddress)
+{
+    Object* target = Create(ClassID(EditorExtension));
+    LazyObjectPtr<Object> field;
+    field.SetInstanceID(target->GetInstanceID());
+    EXPECT_TRUE(field.HoldsInstanceID());
+    EXPECT_EQ(field.GetInstanceID(), target->GetInstanceID());
+    EXPECT_EQ(field.Get(), target);
+    EXPECT_FALSE(field.HoldsInstanceID());
+    LazyObjectPtr<Object> empty;
+    EXPECT_EQ(empty.Get(), nullptr);
+    empty.SetInstanceID(0);
+    EXPECT_EQ(empty.Get(), nullptr);
+}
+
+namespace
+{
+std::vector<std::pair<int, int32_t>> gEvents;
+
+void RecordEvent(void* userData, Object*, int32_t code)
+{
+    gEvents.emplace_back(static_cast<int>(reinterpret_cast<intptr_t>(userData)), code);
+}
+
+void RemovesItself(void* userData, Object* sender, int32_t code)
+{
+    RecordEvent(userData, sender, code);
+    sender->RemoveEvent(&RemovesItself, userData);
+}
+} // namespace
+
+TEST_F(ObjectTest, EventListRunsNewestFirstAndToleratesSelfRemoval)
+{
+    gEvents.clear();
+    Object* object = Create(ClassID(EditorExtension));
+    object->AddEvent(&RecordEvent, reinterpret_cast<void*>(1));
+    object->AddEvent(&RemovesItself, reinterpret_cast<void*>(2));
+    object->AddEvent(&RecordEvent, reinterpret_cast<void*>(3));
+    object->RemoveEvent(&RecordEvent, reinterpret_cast<void*>(9)); // not listed: no change
+    object->InvokeEvent(kBecameVisibleEvent);
+    EXPECT_EQ(gEvents, (std::vector<std::pair<int, int32_t>>{{3, 0}, {2, 0}, {1, 0}}));
+    EXPECT_FALSE(object->HasEvent(&RemovesItself, reinterpret_cast<void*>(2)));
+    EXPECT_TRUE(object->HasEvent(&RecordEvent, reinterpret_cast<void*>(1)));
+
+    gEvents.clear();
+    const int32_t id = object->GetInstanceID();
+    Delete(object);
+    EXPECT_EQ(gEvents, (std::vector<std::pair<int, int32_t>>{{3, kWillDestroyEvent}, {1, kWillDestroyEvent}}));
+    EXPECT_EQ(FindObjectNoLock(id), nullptr);
+}
+
+TEST_F(ObjectTest, DeletingAPersistentObjectDetachesItFirst)
+{
+    Object* object = Create(ClassID(EditorExtension));
+    object->SetPersistent(true);
+    const int32_t id = object->GetInstanceID();
+    Delete(object);
+    EXPECT_EQ(m_Manager.detached, std::vector<int32_t>{id});
+    EXPECT_EQ(m_Manager.detachMode, 1);
+    DeleteObject(nullptr);
+}
+
+TEST_F(ObjectTest, DuplicateIdKeepsTheFirstObjectThroughTheSecondsCleanup)
+{
+    Object* first = Create(ClassID(EditorExtension), 100);
+    Object* second = Create(ClassID(EditorExtension), 100);
+    EXPECT_EQ(FindObjectNoLock(100), first);
+    Delete(second);
+    EXPECT_EQ(FindObjectNoLock(100), first);
+    Delete(first);
+    EXPECT_EQ(FindObjectNoLock(100), nullptr);
+}
+
+TEST_F(ObjectTest, FindObjectsOfClassIdSortsByInstanceId)
+{
+    Object* transform = Create(ClassID(Transform));
+    Object* component = Create(ClassID(Component));
+    Object* fileComponent = Create(ClassID(MeshFilter), 40);
+    Create(ClassID(EditorExtension));
+    std::vector<Object*> found;
+    EXPECT_EQ(FindObjectsOfClassId(ClassID(Component), &found, true), 3);
+    EXPECT_EQ(found, (std::vector<Object*>{component, transform, fileComponent}));
+    std::vector<int32_t> ids;
+    EXPECT_EQ(FindObjectIdsOfClassId(ClassID(Transform), &ids, true), 1);
+    EXPECT_EQ(ids, std::vector<int32_t>{transform->GetInstanceID()});
+    EXPECT_EQ(FindObjectsOfClassId(ClassID(Object), nullptr, false), 4);
+
+    int32_t toClear[] = {40, 41, component->GetInstanceID()};
+    ClearAlreadyLoadedIds(toClear, 3);
+    EXPECT_EQ(toClear[0], 0);
+    EXPECT_EQ(toClear[1], 41);
+    EXPECT_EQ(toClear[2], 0);
+}
+
+namespace
+{
+// A script wrapper as the scripting layer lays it out: instance ID and cached pointer.
+struct FakeWrapper
+{
+    int32_t instanceId;
+    void* cachedPtr;
+};
+int gLiveHandles = 0;
+const ScriptingObjectBindings kFakeBindings = {
+    [](ScriptingObjectPtr, bool) -> uint32_t { return static_cast<uint32_t>(++gLiveHandles); },
+    [](uint32_t) { --gLiveHandles; },
+    [](ScriptingObjectPtr w) -> void* { return static_cast<FakeWrapper*>(w)->cachedPtr; },
+    [](ScriptingObjectPtr w, void* p) { static_cast<FakeWrapper*>(w)->cachedPtr = p; },
+    [](ScriptingObjectPtr w) -> int32_t { return w != nullptr ? static_cast<FakeWrapper*>(w)->instanceId : 0; },
+};
+
+FakeWrapper WrapperOf(Object* object)
+{
+    return FakeWrapper{object->GetInstanceID(), object};
+}
+} // namespace
+
+TEST_F(ObjectTest, ScriptSideComparisonTreatsDestroyedObjectsAsNull)
+{
+    SetScriptingObjectBindings(&kFakeBindings);
+    gLiveHandles = 0;
+    Object* object = Create(ClassID(EditorExtension));
+    FakeWrapper a = WrapperOf(object);
+    FakeWrapper b = WrapperOf(object);
+    object->BindScriptingObject(&a);
+    EXPECT_EQ(gLiveHandles, 1);
+    EXPECT_TRUE(CompareBaseObjects(&a, &b));
+    EXPECT_FALSE(CompareBaseObjects(&a, nullptr));
+
+    Delete(object); // the destructor unbinds: the wrapper no longer reaches the object
+    EXPECT_EQ(gLiveHandles, 0);
+    EXPECT_EQ(a.cachedPtr, nullptr);
+    b.cachedPtr = nullptr;
+    EXPECT_FALSE(IsScriptingObjectAlive(&a));
+    EXPECT_TRUE(CompareBaseObjects(nullptr, &a));
+    EXPECT_TRUE(CompareBaseObjects(&a, &b));
+
+    // A wrapper without a cached pointer whose object is still live counts as alive,
+    // except for script behaviours.
+    Object* other = Create(ClassID(EditorExtension));
+    FakeWrapper byId{other->GetInstanceID(), nullptr};
+    EXPECT_TRUE(IsScriptingObjectAlive(&byId));
+    Object* behaviour = Create(ClassID(MonoBehaviour));
+    FakeWrapper behaviourById{behaviour->GetInstanceID(), nullptr};
+    EXPECT_FALSE(IsScriptingObjectAlive(&behaviourById));
+    SetScriptingObjectBindings(nullptr);
+}
+
+TEST_F(ObjectTest, SerializedIdsGoThroughThePersistentManager)
+{
+    SerializedObjectIdentifier id;
+    InstanceIdToSerializedId(84, id);
+    EXPECT_EQ(id.fileID, 1);
+    EXPECT_EQ(id.pathID, 42);
+    int32_t back = 0;
+    SerializedIdToInstanceId(id, back);
+    EXPECT_EQ(back, 84);
+    EXPECT_EQ(JenkinsIntegerHash(0), 0x6b4ed927u);
+    EXPECT_EQ(JenkinsIntegerHash(1), 0xb48681b6u);
+    EXPECT_EQ(JenkinsIntegerHash(static_cast<uint32_t>(-12)), 0x8a5e3b9bu);
+}
