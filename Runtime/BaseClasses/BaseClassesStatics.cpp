@@ -2,19 +2,39 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/BaseClasses/SharedConstString.h"
+#include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/StaticCallbacks.h"
 
 namespace
 {
+// References in serialized files go through the persistent manager's mapping.
+const SerializedReferenceMapping kReferenceMapping = {
+    [](int32_t instanceId, int32_t& fileID, int32_t& pathID) {
+        SerializedObjectIdentifier identifier;
+        InstanceIdToSerializedId(instanceId, identifier);
+        fileID = identifier.fileID;
+        pathID = identifier.pathID;
+    },
+    [](int32_t fileID, int32_t pathID, int32_t& instanceId) {
+        SerializedObjectIdentifier identifier;
+        identifier.fileID = fileID;
+        identifier.pathID = pathID;
+        SerializedIdToInstanceId(identifier, instanceId);
+    },
+};
+
 void CreateRegistryAndInstanceIdTable()
 {
     CreateClassRegistry();
     CreateInstanceIdTable();
+    SetSerializedReferenceMapping(&kReferenceMapping);
 }
 
 void DestroyRegistryAndInstanceIdTable()
 {
+    SetSerializedReferenceMapping(nullptr);
     DestroyInstanceIdTable();
     DestroyClassRegistry();
 }

@@ -7,6 +7,7 @@
 class NamedObject : public EditorExtension
 {
     ZEMRA_DECLARE_OBJECT(NamedObject, NamedObject, EditorExtension, true)
+    ZEMRA_DECLARE_SERIALIZE()
 public:
     NamedObject(MemoryLabel label, ObjectCreationMode mode);
     ~NamedObject() override;

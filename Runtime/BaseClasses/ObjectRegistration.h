@@ -54,6 +54,34 @@ public:                                                                         
                                                                                                                    \
 private:
 
+// Serialization: one Transfer template per class, instantiated for the four passes.
+// Declare in the class, implement in its .cpp (which includes
+// "Runtime/Serialize/Transfers.h"):
+//
+//   class Mesh : public NamedObject { ZEMRA_DECLARE_OBJECT(...) ZEMRA_DECLARE_SERIALIZE() ... };
+//   ZEMRA_IMPLEMENT_SERIALIZE(Mesh)
+#define ZEMRA_DECLARE_SERIALIZE()                                                                                \
+public:                                                                                                          \
+    template <class TransferFunction>                                                                            \
+    void Transfer(TransferFunction& transfer);                                                                   \
+    void TransferWrite(WriteTransfer& transfer) override;                                                        \
+    void TransferRead(ReadTransfer& transfer) override;                                                          \
+    void TransferRemap(RemapTransfer& transfer) override;                                                        \
+    void TransferTypeTree(TypeTreeTransfer& transfer) override;                                                  \
+                                                                                                                 \
+private:
+
+#define ZEMRA_IMPLEMENT_SERIALIZE(ClassName)                                                                     \
+    void ClassName::TransferWrite(WriteTransfer& transfer) { Transfer(transfer); }                               \
+    void ClassName::TransferRead(ReadTransfer& transfer) { Transfer(transfer); }                                 \
+    void ClassName::TransferRemap(RemapTransfer& transfer) { Transfer(transfer); }                               \
+    void ClassName::TransferTypeTree(TypeTreeTransfer& transfer) { Transfer(transfer); }                         \
+    /* Derived classes call Super::Transfer from their own files. */                                            \
+    template void ClassName::Transfer<WriteTransfer>(WriteTransfer&);                                            \
+    template void ClassName::Transfer<ReadTransfer>(ReadTransfer&);                                              \
+    template void ClassName::Transfer<RemapTransfer>(RemapTransfer&);                                            \
+    template void ClassName::Transfer<TypeTreeTransfer>(TypeTreeTransfer&);
+
 // Typed creation through the registry: a new run-time object, registered.
 template <class T>
 T* CreateObjectFromCode(MemoryLabel label = kMemBaseObject)

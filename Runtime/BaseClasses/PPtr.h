@@ -87,3 +87,57 @@ public:
 private:
     uintptr_t m_Value;
 };
+
+// ---------------------------------------------------------------------------------
+// Serialization of references: two int32 words, (m_FileID, m_PathID) in a serialized
+// file, else (instance ID, 0). Type name "PPtr<" + class name + ">".
+
+#include "Runtime/Serialize/SerializeTraits.h"
+
+#include <string>
+
+template <class T>
+const char* PPtrTypeString()
+{
+    static const std::string name = std::string("PPtr<") + T::GetClassStringStatic() + ">";
+    return name.c_str();
+}
+
+template <class T>
+struct SerializeTraits<PPtr<T>>
+{
+    static const char* GetTypeString() { return PPtrTypeString<T>(); }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainPPtr = true;
+    static constexpr size_t kMinByteSize = 8;
+    template <class TransferFunction>
+    static void Transfer(PPtr<T>& data, TransferFunction& transfer)
+    {
+        int32_t instanceId = data.GetInstanceID();
+        transfer.TransferPPtrInstanceID(instanceId, GetTypeString());
+        if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapping())
+            data.SetInstanceID(instanceId);
+    }
+};
+
+template <class T>
+struct SerializeTraits<LazyObjectPtr<T>>
+{
+    static const char* GetTypeString() { return PPtrTypeString<T>(); }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainPPtr = true;
+    static constexpr size_t kMinByteSize = 8;
+    template <class TransferFunction>
+    static void Transfer(LazyObjectPtr<T>& data, TransferFunction& transfer)
+    {
+        int32_t instanceId = data.GetInstanceID();
+        transfer.TransferPPtrInstanceID(instanceId, GetTypeString());
+        if constexpr (TransferFunction::IsReading())
+            data.SetInstanceID(instanceId);
+        else if constexpr (TransferFunction::IsRemapping())
+        {
+            if (transfer.IsWritingBack())
+                data.SetInstanceID(instanceId);
+        }
+    }
+};

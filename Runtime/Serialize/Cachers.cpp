@@ -1,0 +1,236 @@
+#include "Runtime/Serialize/Cachers.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+// ---------------------------------------------------------------------------------
+// FileCacherRead
+
+FileCacherRead::FileCacherRead(const std::string& path, size_t blockSize, size_t maxCachedBlocks)
+    : m_Path(path), m_File(nullptr), m_FileLength(0), m_BlockSize(blockSize), m_MaxCachedBlocks(maxCachedBlocks),
+      m_UseCounter(0)
+{
+    m_File = std::fopen(path.c_str(), "rb");
+    if (m_File == nullptr)
+    {
+        ErrorString(FormatString("Could not open file %s for read", path.c_str()));
+        return;
+    }
+    if (std::fseek(m_File, 0, SEEK_END) == 0)
+    {
+        const long length = std::ftell(m_File);
+        m_FileLength = length > 0 ? static_cast<size_t>(length) : 0;
+    }
+}
+
+FileCacherRead::~FileCacherRead()
+{
+    for (auto& [index, block] : m_Cache)
+        MemoryFree(block.buffer, kMemFile);
+    if (m_File != nullptr)
+        std::fclose(m_File);
+}
+
+size_t FileCacherRead::ValidBytesInBlock(size_t block) const
+{
+    const size_t start = block * m_BlockSize;
+    if (start >= m_FileLength)
+        return 0;
+    return std::min(m_BlockSize, m_FileLength - start);
+}
+
+void FileCacherRead::EvictOne()
+{
+    auto victim = m_Cache.end();
+    for (auto it = m_Cache.begin(); it != m_Cache.end(); ++it)
+    {
+        if (it->second.lockCount == 0 && (victim == m_Cache.end() || it->second.lastUse < victim->second.lastUse))
+            victim = it;
+    }
+    if (victim == m_Cache.end())
+        return; // every block is locked: hold more than the maximum for now
+    MemoryFree(victim->second.buffer, kMemFile);
+    m_Cache.erase(victim);
+}
+
+void FileCacherRead::LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end)
+{
+    auto it = m_Cache.find(block);
+    if (it == m_Cache.end())
+    {
+        if (m_Cache.size() >= m_MaxCachedBlocks)
+            EvictOne();
+        uint8_t* buffer = static_cast<uint8_t*>(MemoryAllocate(m_BlockSize, 16, kMemFile, 0, __FILE__, __LINE__));
+        const size_t valid = ValidBytesInBlock(block);
+        if (valid > 0 && m_File != nullptr && buffer != nullptr)
+        {
+            std::fseek(m_File, static_cast<long>(block * m_BlockSize), SEEK_SET);
+            const size_t got = std::fread(buffer, 1, valid, m_File);
+            if (got < valid)
+                std::memset(buffer + got, 0, valid - got);
+        }
+        it = m_Cache.emplace(block, CachedBlock{buffer, 0, 0}).first;
+    }
+    it->second.lastUse = ++m_UseCounter;
+    ++it->second.lockCount;
+    *begin = it->second.buffer;
+    *end = it->second.buffer + ValidBytesInBlock(block);
+}
+
+void FileCacherRead::UnlockCacheBlock(size_t block)
+{
+    auto it = m_Cache.find(block);
+    if (it == m_Cache.end())
+        return;
+    --it->second.lockCount;
+    if (it->second.lockCount == 0 && m_Cache.size() > m_MaxCachedBlocks)
+        EvictOne();
+}
+
+void FileCacherRead::DirectRead(void* destination, size_t position, size_t size)
+{
+    if (position > m_FileLength || m_FileLength - position < size)
+        ErrorString("m_FileSize - position < size");
+    if (m_File == nullptr)
+    {
+        std::memset(destination, 0, size);
+        return;
+    }
+    std::fseek(m_File, static_cast<long>(position), SEEK_SET);
+    const size_t got = std::fread(destination, 1, size, m_File);
+    if (got < size)
+    {
+        ErrorString(FormatString("Short read from '%s': %zu of %zu bytes", m_Path.c_str(), got, size));
+        std::memset(static_cast<uint8_t*>(destination) + got, 0, size - got);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// MemoryCacherReadBlocks
+
+MemoryCacherReadBlocks::MemoryCacherReadBlocks(uint8_t** blocks, size_t length, size_t blockSize)
+    : m_Blocks(blocks), m_Length(length), m_BlockSize(blockSize)
+{
+}
+
+void MemoryCacherReadBlocks::LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end)
+{
+    const size_t start = block * m_BlockSize;
+    if (m_Blocks == nullptr || start >= m_Length)
+    {
+        *begin = *end = nullptr;
+        return;
+    }
+    *begin = m_Blocks[block];
+    *end = *begin + std::min(m_BlockSize, m_Length - start);
+}
+
+void MemoryCacherReadBlocks::DirectRead(void* destination, size_t position, size_t size)
+{
+    if (size == 0)
+        return;
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    const size_t first = position / m_BlockSize;
+    const size_t last = (position + size - 1) / m_BlockSize;
+    for (size_t block = first; block <= last; ++block)
+    {
+        uint8_t* begin = nullptr;
+        uint8_t* end = nullptr;
+        LockCacheBlock(block, &begin, &end);
+        const size_t blockStart = block * m_BlockSize;
+        const size_t from = std::max(position, blockStart);
+        const size_t to = std::min(position + size, blockStart + static_cast<size_t>(end - begin));
+        if (begin != nullptr && to > from)
+            std::memcpy(out + (from - position), begin + (from - blockStart), to - from);
+        UnlockCacheBlock(block);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Memory streams
+
+void MemoryCacheReader::LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end)
+{
+    const size_t start = block * 256;
+    ++m_LockCount;
+    if (start >= m_Data.size())
+    {
+        *begin = *end = nullptr;
+        return;
+    }
+    *begin = const_cast<uint8_t*>(m_Data.data()) + start;
+    *end = *begin + std::min<size_t>(256, m_Data.size() - start);
+}
+
+void MemoryCacheReader::DirectRead(void* destination, size_t position, size_t size)
+{
+    if (position > m_Data.size() || m_Data.size() - position < size)
+    {
+        ErrorString("MemoryCacheReader: direct read past the end of the stream");
+        std::memset(destination, 0, size);
+        return;
+    }
+    std::memcpy(destination, m_Data.data() + position, size);
+}
+
+void MemoryCacheWriter::LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end)
+{
+    const size_t needed = std::max(m_Data.size(), block * 256 + 256);
+    if (m_Data.capacity() < needed)
+        m_Data.reserve(std::max(needed, m_Data.capacity() * 2));
+    m_Data.resize(needed);
+    *begin = m_Data.data() + block * 256;
+    *end = *begin + 256;
+    ++m_LockCount;
+}
+
+bool MemoryCacheWriter::CompleteWriting(size_t size)
+{
+    m_Data.resize(size);
+    m_Data.shrink_to_fit();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------
+// BlockMemoryCacheWriter
+
+BlockMemoryCacheWriter::BlockMemoryCacheWriter(MemoryLabel label) : m_Size(0), m_LockCount(0), m_Label(label)
+{
+    m_Blocks.reserve(256);
+}
+
+BlockMemoryCacheWriter::~BlockMemoryCacheWriter()
+{
+    ResizeBlocks(0);
+}
+
+void BlockMemoryCacheWriter::ResizeBlocks(size_t count)
+{
+    while (m_Blocks.size() > count)
+    {
+        MemoryFree(m_Blocks.back(), m_Label);
+        m_Blocks.pop_back();
+    }
+    while (m_Blocks.size() < count)
+        m_Blocks.push_back(static_cast<uint8_t*>(MemoryAllocate(kBlockSize, 16, m_Label, 0, __FILE__, __LINE__)));
+}
+
+bool BlockMemoryCacheWriter::CompleteWriting(size_t size)
+{
+    m_Size = size;
+    ResizeBlocks(size / kBlockSize + 1);
+    return true;
+}
+
+void BlockMemoryCacheWriter::LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end)
+{
+    if (m_Blocks.size() < block + 1)
+        ResizeBlocks(block + 1);
+    *begin = m_Blocks[block];
+    *end = *begin + kBlockSize;
+    ++m_LockCount;
+}

@@ -1,0 +1,150 @@
+#include "Runtime/Serialize/Cachers.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <numeric>
+#include <unistd.h>
+
+namespace
+{
+std::string WriteTempFile(size_t size)
+{
+    char path[] = "/tmp/zemra-cacher-XXXXXX";
+    const int fd = mkstemp(path);
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    EXPECT_EQ(write(fd, bytes.data(), size), static_cast<ssize_t>(size));
+    close(fd);
+    return path;
+}
+} // namespace
+
+TEST(FileCacherRead, BlocksHoldTheValidBytesAndTheLeastRecentlyUsedIsEvicted)
+{
+    const std::string path = WriteTempFile(10000);
+    {
+        FileCacherRead file(path, 7168, 2);
+        EXPECT_EQ(file.GetFileLength(), 10000u);
+        uint8_t* begin = nullptr;
+        uint8_t* end = nullptr;
+        file.LockCacheBlock(0, &begin, &end);
+        EXPECT_EQ(end - begin, 7168);
+        EXPECT_EQ(begin[100], static_cast<uint8_t>(700));
+        file.UnlockCacheBlock(0);
+        file.LockCacheBlock(1, &begin, &end);
+        EXPECT_EQ(end - begin, 2832);
+        EXPECT_EQ(begin[0], static_cast<uint8_t>(7168 * 7));
+        file.UnlockCacheBlock(1);
+        // A third block: block 0 is the least recently used.
+        file.LockCacheBlock(2, &begin, &end);
+        EXPECT_EQ(end - begin, 0);
+        file.UnlockCacheBlock(2);
+        EXPECT_FALSE(file.IsBlockCached(0));
+        EXPECT_TRUE(file.IsBlockCached(1));
+        EXPECT_TRUE(file.IsBlockCached(2));
+
+        uint8_t direct[4];
+        file.DirectRead(direct, 9000, 4);
+        EXPECT_EQ(direct[0], static_cast<uint8_t>(9000 * 7));
+
+        LogCapture log;
+        EXPECT_EQ(file.GetAddressOfMemory(), nullptr);
+        EXPECT_TRUE(log.Contains(LogModeError, "GetAddressOfMemory called on CacheReaderBase"));
+        file.DirectRead(direct, 9998, 4);
+        EXPECT_TRUE(log.Contains(LogModeError, "m_FileSize - position < size"));
+    }
+    std::remove(path.c_str());
+}
+
+TEST(FileCacherRead, LockedBlocksAreNeverEvicted)
+{
+    const std::string path = WriteTempFile(30000);
+    FileCacherRead file(path, 7168, 2);
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
+    file.LockCacheBlock(0, &begin, &end);
+    file.LockCacheBlock(1, &begin, &end);
+    file.LockCacheBlock(2, &begin, &end);
+    EXPECT_EQ(file.GetCachedBlockCount(), 3u);
+    file.UnlockCacheBlock(2);
+    EXPECT_EQ(file.GetCachedBlockCount(), 2u);
+    file.UnlockCacheBlock(1);
+    file.UnlockCacheBlock(0);
+    std::remove(path.c_str());
+}
+
+TEST(FileCacherRead, MissingFileHasLengthZero)
+{
+    LogCapture log;
+    FileCacherRead file("/nonexistent/zemra/file", 7168, 2);
+    EXPECT_EQ(file.GetFileLength(), 0u);
+    EXPECT_TRUE(log.Contains(LogModeError, "Could not open file /nonexistent/zemra/file for read"));
+}
+
+TEST(MemoryCacheWriter, GrowsInBlocksAndTrimsToTheFinalSize)
+{
+    std::vector<uint8_t> data;
+    MemoryCacheWriter writer(data);
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
+    writer.LockCacheBlock(0, &begin, &end);
+    EXPECT_EQ(end - begin, 256);
+    writer.UnlockCacheBlock(0);
+    writer.LockCacheBlock(1, &begin, &end);
+    writer.UnlockCacheBlock(1);
+    EXPECT_EQ(data.size(), 512u);
+    EXPECT_TRUE(writer.CompleteWriting(300));
+    EXPECT_EQ(data.size(), 300u);
+    EXPECT_EQ(data.capacity(), 300u);
+    LogCapture log;
+    EXPECT_EQ(writer.GetAddressOfMemory(), nullptr);
+    EXPECT_TRUE(log.Contains(LogModeError, "GetAddressOfMemory called on CacheWriterBase which does not support it"));
+}
+
+TEST(MemoryCacherReadBlocks, DirectReadsSpanBlocksInOrder)
+{
+    const size_t blockSize = 102400;
+    std::vector<std::vector<uint8_t>> storage(3, std::vector<uint8_t>(blockSize));
+    uint8_t* blocks[3];
+    for (size_t b = 0; b < 3; ++b)
+    {
+        std::fill(storage[b].begin(), storage[b].end(), static_cast<uint8_t>(b + 1));
+        blocks[b] = storage[b].data();
+    }
+    MemoryCacherReadBlocks reader(blocks, blockSize * 3 - 100, blockSize);
+    std::vector<uint8_t> out(blockSize + 200);
+    reader.DirectRead(out.data(), blockSize - 100, out.size());
+    EXPECT_EQ(out[0], 1);
+    EXPECT_EQ(out[99], 1);
+    EXPECT_EQ(out[100], 2);
+    EXPECT_EQ(out[100 + blockSize - 1], 2);
+    EXPECT_EQ(out[100 + blockSize], 3);
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
+    reader.LockCacheBlock(2, &begin, &end);
+    EXPECT_EQ(static_cast<size_t>(end - begin), blockSize - 100);
+    EXPECT_EQ(reader.GetPathName(), "none");
+    EXPECT_EQ(reader.GetAddressOfMemory(), storage[0].data());
+}
+
+TEST(BlockMemoryCacheWriter, KeepsSizeOver256PlusOneBlocks)
+{
+    BlockMemoryCacheWriter writer(kMemTempAlloc);
+    uint8_t* begin = nullptr;
+    uint8_t* end = nullptr;
+    writer.LockCacheBlock(3, &begin, &end);
+    EXPECT_EQ(end - begin, 256);
+    EXPECT_EQ(writer.GetBlockCount(), 4u);
+    writer.UnlockCacheBlock(3);
+    EXPECT_TRUE(writer.CompleteWriting(300));
+    EXPECT_EQ(writer.GetBlockCount(), 2u);
+    EXPECT_EQ(writer.GetFileLength(), 300u);
+    EXPECT_TRUE(writer.CompleteWriting(512));
+    EXPECT_EQ(writer.GetBlockCount(), 3u);
+    EXPECT_EQ(writer.GetPathName(), "MemoryStream");
+}

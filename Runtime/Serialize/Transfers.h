@@ -1,0 +1,475 @@
+#pragma once
+// The four passes every class's one transfer routine is instantiated for:
+//   WriteTransfer    appends each field's bytes to a stream
+//   ReadTransfer     fills each field from a stream
+//   RemapTransfer    passes every object reference through an ID functor
+//   TypeTreeTransfer builds a TypeTree node per field
+//
+// A class routine calls its base's routine first, then its own fields in order:
+//
+//   template <class TransferFunction>
+//   void Mesh::Transfer(TransferFunction& transfer)
+//   {
+//       Super::Transfer(transfer);
+//       transfer.SetVersion(2);
+//       transfer.Transfer(m_IsReadable, "m_IsReadable");
+//       transfer.Transfer(m_KeepIndices, "m_KeepIndices");
+//       transfer.Align();
+//       transfer.Transfer(m_Vertices, "m_Vertices");
+//   }
+
+#include "Runtime/Serialize/CachedStreams.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// Object-model hooks the reference transfers need (instance ID <-> file-local pair).
+// They are filled by the object model; without them references travel as raw IDs.
+struct SerializedReferenceMapping
+{
+    void (*instanceIdToSerialized)(int32_t instanceId, int32_t& fileID, int32_t& pathID);
+    void (*serializedToInstanceId)(int32_t fileID, int32_t pathID, int32_t& instanceId);
+};
+void SetSerializedReferenceMapping(const SerializedReferenceMapping* mapping);
+const SerializedReferenceMapping* GetSerializedReferenceMapping();
+
+// Bulk data kept beside a serialized file.
+struct ResourceImage
+{
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    std::string path;
+};
+
+struct StreamedResource
+{
+    uint64_t offset = 0;
+    uint64_t size = 0;
+    std::string path;
+};
+
+class TransferBase
+{
+public:
+    int32_t GetFlags() const { return m_Flags; }
+    void SetFlags(int32_t flags) { m_Flags = flags; }
+    bool NeedsInstanceIDRemapping() const { return (m_Flags & kReadWriteFromSerializedFile) != 0; }
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
+
+protected:
+    TransferBase(int32_t flags, void* userData) : m_Flags(flags), m_UserData(userData) {}
+    int32_t m_Flags;
+    void* m_UserData;
+};
+
+// ---------------------------------------------------------------------------------
+
+class WriteTransfer : public TransferBase
+{
+public:
+    WriteTransfer(int32_t flags = 0, void* userData = nullptr) : TransferBase(flags, userData) {}
+
+    static constexpr bool IsReading() { return false; }
+    static constexpr bool IsWriting() { return true; }
+    static constexpr bool IsRemapping() { return false; }
+    static constexpr bool IsTypeTree() { return false; }
+
+    void SetOutput(CacheWriterBase* sink) { m_Writer.Init(sink); }
+    CachedWriter& GetCachedWriter() { return m_Writer; }
+    bool CompleteWriting() { return m_Writer.CompleteWriting(); }
+
+    template <class T>
+    void Transfer(T& data, const char* /*name*/, int32_t /*metaFlags*/ = 0)
+    {
+        SerializeTraits<T>::Transfer(data, *this);
+    }
+    template <class T>
+    void TransferBasicData(T& data)
+    {
+        m_Writer.Write(&data, sizeof(T));
+    }
+    void SetVersion(int32_t) {}
+    void Align() { m_Writer.AlignTo4(); }
+
+    // int32 byte count and the bytes; no padding.
+    void TransferString(const std::string& text);
+    void TransferStringField(std::string& text)
+    {
+        TransferString(text);
+        Align();
+    }
+    void WriteTypelessDataSize(uint32_t size) { m_Writer.Write(&size, 4); }
+    // The bytes in chunks of one block, then alignment.
+    void WriteTypelessData(uint32_t size, const void* source);
+    void TransferTypeless(TypelessData& data, const char* name, int32_t metaFlags = 0);
+
+    // Two int32 words: (file ID, path ID) when writing a serialized file, else (ID, 0).
+    void TransferPPtrInstanceID(int32_t& instanceId, const char* typeName, int32_t metaFlags = 0);
+
+    template <class Container>
+    void TransferSTLStyleArray(Container& data)
+    {
+        int32_t count = static_cast<int32_t>(data.size());
+        m_Writer.Write(&count, 4);
+        using Element = typename Container::value_type;
+        if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
+        {
+            if (count > 0)
+                m_Writer.WriteBlock(data.data(), data.size() * sizeof(Element));
+        }
+        else if constexpr (std::is_same_v<Element, bool>)
+        {
+            for (bool element : data)
+                Transfer(element, "data");
+        }
+        else
+        {
+            for (auto& element : data)
+                Transfer(element, "data");
+        }
+    }
+    template <class Set>
+    void TransferSTLStyleSet(Set& data)
+    {
+        int32_t count = static_cast<int32_t>(data.size());
+        m_Writer.Write(&count, 4);
+        for (auto element : data)
+            Transfer(element, "data");
+    }
+    template <class Map>
+    void TransferSTLStyleMap(Map& data)
+    {
+        int32_t count = static_cast<int32_t>(data.size());
+        m_Writer.Write(&count, 4);
+        for (auto& entry : data)
+        {
+            std::pair<typename Map::key_type, typename Map::mapped_type> pair(entry.first, entry.second);
+            Transfer(pair, "data");
+        }
+    }
+
+private:
+    CachedWriter m_Writer;
+};
+
+// ---------------------------------------------------------------------------------
+
+class ReadTransfer : public TransferBase
+{
+public:
+    ReadTransfer(int32_t flags = 0, void* userData = nullptr) : TransferBase(flags, userData) {}
+
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool IsWriting() { return false; }
+    static constexpr bool IsRemapping() { return false; }
+    static constexpr bool IsTypeTree() { return false; }
+
+    void SetInput(CacheReaderBase* source, size_t position, size_t size) { m_Reader.Init(source, position, size); }
+    CachedReader& GetCachedReader() { return m_Reader; }
+    size_t EndReading() { return m_Reader.End(); }
+    bool HasFailed() const { return m_Reader.HasFailed(); }
+
+    template <class T>
+    void Transfer(T& data, const char* /*name*/, int32_t /*metaFlags*/ = 0)
+    {
+        SerializeTraits<T>::Transfer(data, *this);
+    }
+    template <class T>
+    void TransferBasicData(T& data)
+    {
+        m_Reader.Read(&data, sizeof(T));
+    }
+    void SetVersion(int32_t) {}
+    void Align() { m_Reader.AlignTo4(); }
+    void ReadDirect(void* destination, size_t size) { m_Reader.ReadBlock(destination, size); }
+
+    // A count read from data, checked against the bytes left: a count that cannot fit
+    // fails the pass with the corruption message and answers -1.
+    int32_t ReadCount(size_t minElementSize);
+
+    void TransferString(std::string& text);
+    void TransferStringField(std::string& text)
+    {
+        TransferString(text);
+        Align();
+    }
+    uint32_t ReadTypelessDataSize();
+    // n = 0 reads nothing and does not align; a null destination skips the bytes.
+    void ReadTypelessData(uint32_t size, void* destination);
+    void TransferTypeless(TypelessData& data, const char* name, int32_t metaFlags = 0);
+
+    void TransferPPtrInstanceID(int32_t& instanceId, const char* typeName, int32_t metaFlags = 0);
+
+    // Resource images: kinds 0, 1 and 2; the next string or array of a field whose data
+    // lies in an image reads (size, offset) and takes its bytes from the image.
+    void SetResourceImage(int kind, const ResourceImage* image);
+    void SetActiveResourceImage(int kind);
+    bool HasActiveResourceImage() const { return m_ActiveImage != nullptr; }
+    // Null (and a logged message) without an active image or for a block it does not hold.
+    const uint8_t* GetResourceImageData(uint32_t offset, uint32_t size);
+    void GetStreamedResourceInfo(StreamedResource& out);
+
+    template <class Container>
+    void TransferSTLStyleArray(Container& data)
+    {
+        using Element = typename Container::value_type;
+        if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
+        {
+            if (m_ActiveImage != nullptr)
+            {
+                int32_t count = 0;
+                uint32_t offset = 0;
+                m_Reader.Read(&count, 4);
+                m_Reader.Read(&offset, 4);
+                const uint8_t* bytes =
+                    count >= 0 ? GetResourceImageData(offset, static_cast<uint32_t>(count) * sizeof(Element)) : nullptr;
+                m_ActiveImage = nullptr;
+                if (bytes != nullptr)
+                {
+                    data.resize(static_cast<size_t>(count));
+                    std::memcpy(static_cast<void*>(data.data()), bytes, data.size() * sizeof(Element));
+                }
+                return;
+            }
+        }
+        const int32_t count = ReadCount(SerializeTraits<Element>::kMinByteSize);
+        data.clear();
+        if (count <= 0)
+            return;
+        data.resize(static_cast<size_t>(count));
+        if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
+        {
+            m_Reader.ReadBlock(data.data(), data.size() * sizeof(Element));
+        }
+        else if constexpr (std::is_same_v<Element, bool>)
+        {
+            for (size_t i = 0; i < data.size(); ++i)
+            {
+                bool value = false;
+                Transfer(value, "data");
+                data[i] = value;
+            }
+        }
+        else
+        {
+            for (auto& element : data)
+                Transfer(element, "data");
+        }
+    }
+    template <class Set>
+    void TransferSTLStyleSet(Set& data)
+    {
+        using Element = typename Set::value_type;
+        const int32_t count = ReadCount(SerializeTraits<Element>::kMinByteSize);
+        data.clear();
+        for (int32_t i = 0; i < count && !m_Reader.HasFailed(); ++i)
+        {
+            Element element{};
+            Transfer(element, "data");
+            data.insert(std::move(element));
+        }
+    }
+    template <class Map>
+    void TransferSTLStyleMap(Map& data)
+    {
+        using Pair = std::pair<typename Map::key_type, typename Map::mapped_type>;
+        const int32_t count = ReadCount(SerializeTraits<Pair>::kMinByteSize);
+        data.clear();
+        for (int32_t i = 0; i < count && !m_Reader.HasFailed(); ++i)
+        {
+            Pair pair{};
+            Transfer(pair, "data");
+            data.insert(std::move(pair));
+        }
+    }
+
+private:
+    CachedReader m_Reader;
+    const ResourceImage* m_Images[3] = {nullptr, nullptr, nullptr};
+    const ResourceImage* m_ActiveImage = nullptr;
+};
+
+// ---------------------------------------------------------------------------------
+
+class GenerateIDFunctor
+{
+public:
+    virtual ~GenerateIDFunctor() = default;
+    virtual int32_t GenerateInstanceID(int32_t instanceId, int32_t metaFlags) = 0;
+};
+
+class RemapTransfer : public TransferBase
+{
+public:
+    RemapTransfer(int32_t flags = 0, bool writeBack = true);
+
+    static constexpr bool IsReading() { return false; }
+    static constexpr bool IsWriting() { return false; }
+    static constexpr bool IsRemapping() { return true; }
+    static constexpr bool IsTypeTree() { return false; }
+
+    void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
+    bool IsWritingBack() const { return m_WriteBack; }
+
+    template <class T>
+    void Transfer(T& data, const char* /*name*/, int32_t metaFlags = 0)
+    {
+        if constexpr (SerializeTraits<T>::kMightContainPPtr)
+        {
+            if (metaFlags != 0)
+                PushMetaFlag(metaFlags);
+            SerializeTraits<T>::Transfer(data, *this);
+            if (metaFlags != 0)
+                PopMetaFlag();
+        }
+    }
+    template <class T>
+    void TransferBasicData(T&)
+    {
+    }
+    void SetVersion(int32_t) {}
+    void Align() {}
+    void TransferStringField(std::string&) {}
+    void TransferTypeless(TypelessData&, const char*, int32_t = 0) {}
+
+    void PushMetaFlag(int32_t flag);
+    void PopMetaFlag();
+    int32_t GetMetaFlags() const { return m_CurrentMetaFlags; }
+
+    // A reference: the functor's answer replaces it when writing back.
+    void TransferPPtrInstanceID(int32_t& instanceId, const char* typeName, int32_t metaFlags = 0);
+
+    template <class Container>
+    void TransferSTLStyleArray(Container& data)
+    {
+        if constexpr (SerializeTraits<typename Container::value_type>::kMightContainPPtr)
+        {
+            for (auto& element : data)
+                Transfer(element, "data");
+        }
+    }
+    template <class Set>
+    void TransferSTLStyleSet(Set& data)
+    {
+        Set remapped;
+        for (auto element : data)
+        {
+            Transfer(element, "data");
+            remapped.insert(element);
+        }
+        if (m_WriteBack)
+            data.swap(remapped);
+    }
+    template <class Map>
+    void TransferSTLStyleMap(Map& data)
+    {
+        Map remapped;
+        for (auto& entry : data)
+        {
+            std::pair<typename Map::key_type, typename Map::mapped_type> pair(entry.first, entry.second);
+            Transfer(pair, "data");
+            remapped.insert(std::move(pair));
+        }
+        if (m_WriteBack)
+            data.swap(remapped);
+    }
+
+private:
+    GenerateIDFunctor* m_Functor = nullptr;
+    std::vector<int32_t> m_MetaFlagStack;
+    int32_t m_CurrentMetaFlags = 0;
+    bool m_WriteBack;
+};
+
+// ---------------------------------------------------------------------------------
+
+class TypeTreeTransfer : public TransferBase
+{
+public:
+    // root: the node to fill (owned by the caller); objectBase and objectSize: the
+    // described object, for byte offsets.
+    TypeTreeTransfer(int32_t flags, TypeTree& root, const void* objectBase, int32_t objectSize);
+
+    static constexpr bool IsReading() { return false; }
+    static constexpr bool IsWriting() { return false; }
+    static constexpr bool IsRemapping() { return false; }
+    static constexpr bool IsTypeTree() { return true; }
+
+    template <class T>
+    void Transfer(T& data, const char* name, int32_t metaFlags = 0)
+    {
+        BeginNode(name, SerializeTraits<T>::GetTypeString(), &data, metaFlags);
+        if constexpr (SerializeTraits<T>::kIsBasicType)
+            m_Current->m_ByteSize = static_cast<int32_t>(sizeof(T));
+        else
+            SerializeTraits<T>::Transfer(data, *this);
+        EndNode();
+    }
+    template <class T>
+    void TransferBasicData(T&)
+    {
+        m_Current->m_ByteSize = static_cast<int32_t>(sizeof(T));
+    }
+
+    void BeginNode(const char* name, const char* type, const void* fieldAddress, int32_t metaFlags);
+    void EndNode();
+    void BeginArrayNode(const char* name, const char* type, const void* countAddress, int32_t metaFlags);
+    void EndArrayNode();
+    void SetVersion(int32_t version);
+    void Align();
+    void BeginTypelessData(const char* name, int32_t metaFlags);
+    void EndTypelessData();
+    TypeTree* GetCurrentNode() { return m_Current; }
+
+    void TransferStringField(std::string& text);
+    void TransferTypeless(TypelessData& data, const char* name, int32_t metaFlags = 0);
+    void TransferPPtrInstanceID(int32_t& instanceId, const char* typeName, int32_t metaFlags = 0);
+
+    template <class Container>
+    void TransferSTLStyleArray(Container& data)
+    {
+        int32_t count = static_cast<int32_t>(data.size());
+        BeginArrayNode("Array", "Array", &count, 0);
+        typename Container::value_type element{};
+        Transfer(element, "data");
+        EndArrayNode();
+    }
+    template <class Set>
+    void TransferSTLStyleSet(Set& data)
+    {
+        int32_t count = static_cast<int32_t>(data.size());
+        BeginArrayNode("Array", "Array", &count, 0);
+        typename Set::value_type element{};
+        Transfer(element, "data");
+        EndArrayNode();
+    }
+    template <class Map>
+    void TransferSTLStyleMap(Map& data)
+    {
+        int32_t count = static_cast<int32_t>(data.size());
+        BeginArrayNode("Array", "Array", &count, 0);
+        std::pair<typename Map::key_type, typename Map::mapped_type> element{};
+        Transfer(element, "data");
+        EndArrayNode();
+    }
+
+private:
+    TypeTree& m_Root;
+    TypeTree* m_Current = nullptr;
+    const uint8_t* m_ObjectBase;
+    int32_t m_ObjectSize;
+    int32_t m_NextIndex = 0;
+    int32_t m_AlignedPosition = 0;
+    bool m_InsideTypelessData = false;
+};
+
+// Field renames: data of a class that carries the old field name reads into the new one.
+void RegisterFieldRename(const char* className, const char* oldName, const char* newName);
+// The former names of a field, empty when none.
+std::vector<const char*> GetFormerFieldNames(const char* className, const char* fieldName);
+void ClearFieldRenames();
