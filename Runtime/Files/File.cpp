@@ -1,0 +1,401 @@
+#include "Runtime/Files/File.h"
+
+#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <dirent.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// Written only at start-up and shutdown, before and after other threads use files.
+std::string gRelativePathBase;
+
+constexpr int kOpenAttempts = 5;
+constexpr double kOpenRetryDelaySeconds = 0.2;
+
+const char* ModeString(int32_t permission)
+{
+    switch (permission)
+    {
+    case kReadPermission:
+        return "rb";
+    case kWritePermission:
+        return "wb";
+    case kReadWritePermission:
+        return "r+b";
+    case kAppendPermission:
+        return "ab";
+    default:
+        return nullptr;
+    }
+}
+
+FILE* OpenAbsolute(const std::string& absolutePath, int32_t permission)
+{
+    const char* mode = ModeString(permission);
+    if (mode == nullptr)
+        return nullptr;
+    return fopen(absolutePath.c_str(), mode);
+}
+
+// The size of an open stream, leaving it at the start; negative on failure.
+int64_t StreamSize(FILE* stream)
+{
+    if (fseeko(stream, 0, SEEK_END) != 0)
+        return -1;
+    const int64_t size = ftello(stream);
+    if (fseeko(stream, 0, SEEK_SET) != 0)
+        return -1;
+    return size;
+}
+
+bool IsSkippedFolderEntry(const std::string& name)
+{
+    if (name.empty() || name.front() == '.' || name.back() == '~')
+        return true;
+    if (StrICmp(name.c_str(), "cvs") == 0)
+        return true;
+    return name.size() >= 4 && StrICmp(name.c_str() + name.size() - 4, ".tmp") == 0;
+}
+
+bool DeleteAbsolute(const std::string& absolutePath)
+{
+    struct stat status;
+    if (lstat(absolutePath.c_str(), &status) != 0)
+        return false;
+    if (!S_ISDIR(status.st_mode))
+        return unlink(absolutePath.c_str()) == 0;
+
+    DIR* directory = opendir(absolutePath.c_str());
+    if (directory == nullptr)
+        return false;
+    while (dirent* entry = readdir(directory))
+    {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (!DeleteAbsolute(AppendPathName(absolutePath, name)))
+        {
+            closedir(directory);
+            return false;
+        }
+    }
+    closedir(directory);
+    return rmdir(absolutePath.c_str()) == 0;
+}
+} // namespace
+
+File::File() : m_Position(0), m_Stream(nullptr) {}
+
+File::~File()
+{
+    // An owner that forgets Close must not leak the stream (and its descriptor, and
+    // unflushed data): the object owns what it opened.
+    Close();
+}
+
+bool File::Open(const std::string& path, int32_t permission, int32_t flags)
+{
+    Close();
+    m_Path = path;
+    const std::string absolutePath = PathToAbsolutePath(path);
+    const int attempts = (flags & kRetryOnOpenFail) != 0 ? kOpenAttempts : 1;
+    for (int attempt = 0; attempt < attempts; ++attempt)
+    {
+        if (attempt != 0)
+            Thread::Sleep(kOpenRetryDelaySeconds);
+        m_Stream = OpenAbsolute(absolutePath, permission);
+        m_Position = 0;
+        if (m_Stream != nullptr)
+        {
+            if (permission == kAppendPermission)
+                m_Position = static_cast<int32_t>(ftell(m_Stream));
+            return true;
+        }
+    }
+    if ((flags & kSilentReturnOnOpenFail) == 0)
+        ErrorString("Failed to open file at path: " + path);
+    return false;
+}
+
+bool File::Close()
+{
+    if (m_Stream != nullptr)
+    {
+        if (fclose(m_Stream) != 0)
+            ErrorString("Closing file " + m_Path);
+        m_Stream = nullptr;
+    }
+    m_Path.clear();
+    return true;
+}
+
+bool File::Write(const void* data, int32_t size)
+{
+    if (m_Stream == nullptr)
+    {
+        ErrorString("Writing failed because the file was not opened");
+        return false;
+    }
+    if (size < 0 || fwrite(data, 1, static_cast<size_t>(size), m_Stream) != static_cast<size_t>(size))
+    {
+        ErrorString("Writing to file " + m_Path);
+        return false;
+    }
+    m_Position += size;
+    return true;
+}
+
+bool File::SeekTo(int32_t offset)
+{
+    if (offset == m_Position)
+        return true;
+    if (fseek(m_Stream, offset, SEEK_SET) != 0)
+    {
+        m_Position = -1;
+        ErrorString("Seeking in file " + m_Path);
+        return false;
+    }
+    m_Position = offset;
+    return true;
+}
+
+bool File::WriteAt(int32_t offset, const void* data, int32_t size)
+{
+    if (m_Stream == nullptr)
+    {
+        ErrorString("Writing failed because the file was not opened");
+        return false;
+    }
+    if (!SeekTo(offset))
+        return false;
+    if (!Write(data, size))
+    {
+        m_Position = -1;
+        return false;
+    }
+    return true;
+}
+
+int32_t File::ReadFromStream(void* buffer, int32_t size, bool positioned)
+{
+    if (size < 0)
+    {
+        ErrorString("Reading from file " + m_Path);
+        return 0;
+    }
+    const size_t count = fread(buffer, 1, static_cast<size_t>(size), m_Stream);
+    if (count != static_cast<size_t>(size) && ferror(m_Stream) != 0)
+    {
+        clearerr(m_Stream);
+        if (positioned)
+            m_Position = -1;
+        ErrorString("Reading from file " + m_Path);
+        return 0;
+    }
+    m_Position += static_cast<int32_t>(count);
+    return static_cast<int32_t>(count);
+}
+
+int32_t File::ReadNext(void* buffer, int32_t size)
+{
+    if (m_Stream == nullptr)
+    {
+        ErrorString("Reading failed because the file was not opened");
+        return 0;
+    }
+    return ReadFromStream(buffer, size, false);
+}
+
+int32_t File::Read(int32_t offset, void* buffer, int32_t size)
+{
+    if (m_Stream == nullptr)
+    {
+        ErrorString("Reading failed because the file was not opened");
+        return 0;
+    }
+    if (!SeekTo(offset))
+        return 0;
+    return ReadFromStream(buffer, size, true);
+}
+
+std::string PathToAbsolutePath(const std::string& path)
+{
+    if (!path.empty() && path.front() == '/')
+        return path;
+    return AppendPathName(gRelativePathBase, path);
+}
+
+void SetRelativePathBase(const std::string& folder)
+{
+    gRelativePathBase = folder;
+}
+
+void ClearRelativePathBase()
+{
+    gRelativePathBase.clear();
+}
+
+FILE* OpenFileStream(const std::string& path, int32_t permission)
+{
+    return OpenAbsolute(PathToAbsolutePath(path), permission);
+}
+
+bool IsFileCreated(const std::string& path)
+{
+    struct stat status;
+    return stat(PathToAbsolutePath(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool IsDirectoryCreated(const std::string& path)
+{
+    struct stat status;
+    return stat(PathToAbsolutePath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool CreateDirectory(const std::string& path)
+{
+    if (IsFileCreated(path))
+        return false;
+    if (IsDirectoryCreated(path))
+        return true;
+    return mkdir(PathToAbsolutePath(path).c_str(), 0755) == 0;
+}
+
+bool CreateDirectoryRecursive(const std::string& path)
+{
+    std::string parent = DeleteLastPathNameComponent(path);
+    // The parent of "/name" is the root, not the empty string (which means the base folder).
+    if (parent.empty() && !path.empty() && path.front() == '/')
+        parent = "/";
+    if (IsDirectoryCreated(parent))
+    {
+        if (IsDirectoryCreated(path))
+            return true;
+        if (IsFileCreated(path))
+            return false;
+        return CreateDirectory(path);
+    }
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    if (!CreateDirectoryRecursive(path.substr(0, slash)))
+        return false;
+    return CreateDirectoryRecursive(path);
+}
+
+bool GetFolderContentsAtPath(const std::string& path, std::set<std::string>& paths)
+{
+    DIR* directory = opendir(PathToAbsolutePath(path).c_str());
+    if (directory == nullptr)
+        return false;
+    while (dirent* entry = readdir(directory))
+    {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || IsSkippedFolderEntry(name))
+            continue;
+        paths.insert(AppendPathName(path, name));
+    }
+    closedir(directory);
+    return true;
+}
+
+bool IsFileOrDirectoryInUse(const std::string& path)
+{
+    if (IsDirectoryCreated(path))
+    {
+        std::set<std::string> entries;
+        GetFolderContentsAtPath(path, entries);
+        for (const std::string& entry : entries)
+        {
+            if (IsFileOrDirectoryInUse(entry))
+                return true;
+        }
+        return false;
+    }
+    if (!IsFileCreated(path))
+        return false;
+
+    File file;
+    if (!file.Open(path, kReadPermission, 0))
+        return true;
+    // flock locks belong to the open file description, so this conflicts with a lock
+    // held through any other open of the file, in this process or another.
+    const int descriptor = fileno(file.m_Stream);
+    const bool locked = flock(descriptor, LOCK_EX | LOCK_NB) != 0;
+    if (!locked)
+        flock(descriptor, LOCK_UN);
+    file.Close();
+    return locked;
+}
+
+bool DeleteFileOrDirectory(const std::string& path)
+{
+    return DeleteAbsolute(PathToAbsolutePath(path));
+}
+
+bool MoveFileOrDirectory(const std::string& from, const std::string& to)
+{
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+int64_t GetFileLength(const std::string& path)
+{
+    FILE* stream = OpenFileStream(path, kReadPermission);
+    if (stream == nullptr)
+        return 0;
+    int64_t length = 0;
+    if (fseeko(stream, 0, SEEK_END) == 0)
+        length = ftello(stream);
+    fclose(stream);
+    return length > 0 ? length : 0;
+}
+
+bool ReadFileBytes(const std::string& path, void* buffer, int32_t size)
+{
+    FILE* stream = OpenFileStream(path, kReadPermission);
+    if (stream == nullptr)
+        return false;
+    const int64_t fileSize = StreamSize(stream);
+    const bool read = size >= 0 && fileSize >= size &&
+                      fread(buffer, 1, static_cast<size_t>(size), stream) == static_cast<size_t>(size);
+    fclose(stream);
+    return read;
+}
+
+bool ReadStringFromFile(std::string* data, const std::string& path)
+{
+    FILE* stream = OpenFileStream(path, kReadPermission);
+    if (stream == nullptr)
+        return false;
+    const int64_t size = StreamSize(stream);
+    if (size < 0)
+    {
+        fclose(stream);
+        return false;
+    }
+    data->resize(static_cast<size_t>(size));
+    const size_t count = size > 0 ? fread(data->data(), 1, static_cast<size_t>(size), stream) : 0;
+    fclose(stream);
+    if (count != static_cast<size_t>(size))
+    {
+        data->clear();
+        return false;
+    }
+    return true;
+}
+
+bool WriteBytesToFile(const void* data, int32_t size, const std::string& path)
+{
+    File file;
+    if (!file.Open(path, kWritePermission, 0))
+        return false;
+    const bool written = file.Write(data, size);
+    file.Close();
+    return written;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Files and directories over the C standard I/O streams and the POSIX file system.
+//
+// Relative paths are resolved against one process-wide base folder (the application's
+// "Data" folder, set at start-up and cleared at shutdown); a path that starts with '/'
+// is used unchanged. Positions and sizes in File are int32: files above 2 GiB are not
+// used. Failures answer false or 0; the File operations log the messages below as
+// errors, the free functions log nothing unless said otherwise.
+
+#include <cstdint>
+#include <cstdio>
+#include <set>
+#include <string>
+
+enum FilePermission
+{
+    kReadPermission = 0,      // "rb": an existing file
+    kWritePermission = 1,     // "wb": created or truncated
+    kReadWritePermission = 2, // "r+b": an existing file
+    kAppendPermission = 3,    // "ab": created when missing; every write goes to the end
+};
+
+enum FileOpenFlags
+{
+    kSilentReturnOnOpenFail = 0x1, // no message when the file cannot be opened
+    kRetryOnOpenFail = 0x2,        // 5 attempts 0.2 s apart before giving up
+};
+
+// One open file with the position the next sequential operation happens at. Used by one
+// thread at a time. Destroying an open File closes it.
+class File
+{
+public:
+    File();
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    // Closes what was open first. path is kept as passed, for messages.
+    bool Open(const std::string& path, int32_t permission, int32_t flags = 0);
+    // Always true; a failure to close is logged.
+    bool Close();
+
+    // At the current stream position (for kAppendPermission: the end of the file).
+    bool Write(const void* data, int32_t size);
+    bool WriteAt(int32_t offset, const void* data, int32_t size);
+    // Answers the number of bytes read, fewer at the end of the file; 0 on error.
+    int32_t ReadNext(void* buffer, int32_t size);
+    int32_t Read(int32_t offset, void* buffer, int32_t size);
+
+    bool IsOpen() const { return m_Stream != nullptr; }
+    // -1 after a failed positioned operation: the next one then seeks again.
+    int32_t GetPosition() const { return m_Position; }
+    const std::string& GetPath() const { return m_Path; }
+
+private:
+    friend bool IsFileOrDirectoryInUse(const std::string& path);
+
+    bool SeekTo(int32_t offset);
+    // positioned: a stream error leaves the position unknown (-1).
+    int32_t ReadFromStream(void* buffer, int32_t size, bool positioned);
+
+    int32_t m_Position;
+    std::string m_Path;
+    FILE* m_Stream;
+};
+
+// The path itself when it starts with '/', otherwise the base folder joined with it.
+std::string PathToAbsolutePath(const std::string& path);
+void SetRelativePathBase(const std::string& folder);
+void ClearRelativePathBase();
+
+// Opens with the mode string of the permission; null (and no message) on failure.
+FILE* OpenFileStream(const std::string& path, int32_t permission);
+
+bool IsFileCreated(const std::string& path);
+bool IsDirectoryCreated(const std::string& path);
+// False when a regular file has the name; true when the directory exists or was made
+// (permission bits 0755).
+bool CreateDirectory(const std::string& path);
+// Creates every missing directory along the path.
+bool CreateDirectoryRecursive(const std::string& path);
+// Inserts AppendPathName(path, name) for every entry except ".", "..", names that are
+// empty, start with '.', equal "cvs" in any case, end with '~' or end with ".tmp" in
+// any case. False when the folder cannot be opened.
+bool GetFolderContentsAtPath(const std::string& path, std::set<std::string>& paths);
+// True when a file (or any file below a directory) is held under an exclusive advisory
+// lock by someone else, or cannot be opened for reading (which is logged).
+bool IsFileOrDirectoryInUse(const std::string& path);
+// Deletes a file, or a directory with everything in it. A symbolic link is removed
+// itself; what it points to is left alone.
+bool DeleteFileOrDirectory(const std::string& path);
+// rename(2) with both paths as passed (not made absolute).
+bool MoveFileOrDirectory(const std::string& from, const std::string& to);
+
+// 0 when the file cannot be opened.
+int64_t GetFileLength(const std::string& path);
+// True when the file is at least size bytes long and its first size bytes were read.
+bool ReadFileBytes(const std::string& path, void* buffer, int32_t size);
+// The whole file into the string (emptied on failure).
+bool ReadStringFromFile(std::string* data, const std::string& path);
+// Creates or truncates the file and writes the bytes; File's messages on failure.
+bool WriteBytesToFile(const void* data, int32_t size, const std::string& path);

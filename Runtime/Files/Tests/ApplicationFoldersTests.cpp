@@ -1,0 +1,126 @@
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Files/Tests/TemporaryFolder.h"
+#include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Utilities/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace
+{
+// Sets or clears an environment variable for the test and restores it afterwards.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_Name(name)
+    {
+        if (const char* old = getenv(name))
+            m_Old = old;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_Old)
+            setenv(m_Name, m_Old->c_str(), 1);
+        else
+            unsetenv(m_Name);
+    }
+
+private:
+    const char* m_Name;
+    std::optional<std::string> m_Old;
+};
+
+class ApplicationFoldersTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        Settings::ClearOverridesForTests();
+        ParseCommandLine(0, nullptr);
+    }
+};
+} // namespace
+
+TEST_F(ApplicationFoldersTest, DataAndStreamingFoldersLieBelowTheContents)
+{
+    Settings::SetOverrideForTests("folders.contents", "/opt/hall/Hall.app");
+    EXPECT_EQ(GetApplicationContentsPath(), "/opt/hall/Hall.app");
+    EXPECT_EQ(GetApplicationDataPath(), "/opt/hall/Hall.app/Data");
+    EXPECT_EQ(GetStreamingAssetsPath(), "/opt/hall/Hall.app/Data/Raw");
+
+    Settings::SetOverrideForTests("folders.data", "/srv/demo-data");
+    EXPECT_EQ(GetApplicationDataPath(), "/srv/demo-data");
+    EXPECT_EQ(GetStreamingAssetsPath(), "/srv/demo-data/Raw");
+}
+
+TEST_F(ApplicationFoldersTest, ContentsDefaultToTheExecutablesFolder)
+{
+    const std::string contents = GetApplicationContentsPath();
+    ASSERT_FALSE(contents.empty());
+    EXPECT_TRUE(IsDirectoryCreated(contents));
+    EXPECT_EQ(GetApplicationDataPath(), contents + "/Data");
+}
+
+TEST_F(ApplicationFoldersTest, CommandLineOptionsComeBeforeSettings)
+{
+    Settings::SetOverrideForTests("folders.data", "/from/settings");
+    Settings::SetOverrideForTests("folders.documents", "/from/settings/docs");
+    std::vector<const char*> arguments = {"player", "-datafolder", "/from/command/line", "-batchmode"};
+    ParseCommandLine(static_cast<int32_t>(arguments.size()), arguments.data());
+    EXPECT_EQ(GetApplicationDataPath(), "/from/command/line");
+    EXPECT_EQ(GetDocumentsFolderPath(), "/from/settings/docs");
+}
+
+TEST_F(ApplicationFoldersTest, PersistentAndCacheFoldersAreCreatedWhenMissing)
+{
+    TemporaryFolder folder;
+    Settings::SetOverrideForTests("folders.documents", folder / "home/Documents");
+    Settings::SetOverrideForTests("folders.caches", folder / "home/Library/Caches");
+    EXPECT_EQ(GetPersistentDataPath(), folder / "home/Documents");
+    EXPECT_TRUE(IsDirectoryCreated(folder / "home/Documents"));
+    EXPECT_EQ(GetTemporaryCachePath(), folder / "home/Library/Caches");
+    EXPECT_TRUE(IsDirectoryCreated(folder / "home/Library/Caches"));
+
+    // Nothing is cached: a folder removed meanwhile is made again.
+    ASSERT_TRUE(DeleteFileOrDirectory(folder / "home"));
+    EXPECT_EQ(GetPersistentDataPath(), folder / "home/Documents");
+    EXPECT_TRUE(IsDirectoryCreated(folder / "home/Documents"));
+}
+
+TEST_F(ApplicationFoldersTest, AFolderThatCannotBeCreatedGivesTheEmptyString)
+{
+    TemporaryFolder folder;
+    folder.WriteFile("blocker", "a file where a folder should be");
+    Settings::SetOverrideForTests("folders.documents", folder / "blocker/Documents");
+    Settings::SetOverrideForTests("folders.caches", folder / "blocker");
+    EXPECT_EQ(GetPersistentDataPath(), "");
+    EXPECT_EQ(GetTemporaryCachePath(), "");
+}
+
+TEST_F(ApplicationFoldersTest, UserFoldersDefaultToTheEnvironmentAndAreEmptyWithoutOne)
+{
+    {
+        ScopedEnvironment xdgData("XDG_DATA_HOME", "/xdg/data");
+        ScopedEnvironment xdgCache("XDG_CACHE_HOME", nullptr);
+        ScopedEnvironment home("HOME", "/home/player");
+        EXPECT_EQ(GetDocumentsFolderPath(), "/xdg/data/zemra");
+        EXPECT_EQ(GetCachesFolderPath(), "/home/player/.cache/zemra");
+    }
+    {
+        ScopedEnvironment xdgData("XDG_DATA_HOME", nullptr);
+        ScopedEnvironment xdgCache("XDG_CACHE_HOME", nullptr);
+        ScopedEnvironment home("HOME", nullptr);
+        EXPECT_EQ(GetDocumentsFolderPath(), "");
+        EXPECT_EQ(GetPersistentDataPath(), "");
+        EXPECT_EQ(GetTemporaryCachePath(), "");
+    }
+}

@@ -1,0 +1,161 @@
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/Tests/TemporaryFolder.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+TEST(Directories, ExistenceTestsAndCreateDirectory)
+{
+    TemporaryFolder folder;
+    folder.WriteFile("file", "x");
+    EXPECT_TRUE(IsFileCreated(folder / "file"));
+    EXPECT_FALSE(IsDirectoryCreated(folder / "file"));
+    EXPECT_TRUE(IsDirectoryCreated(folder.Path()));
+    EXPECT_FALSE(IsFileCreated(folder.Path()));
+    EXPECT_FALSE(IsFileCreated(folder / "missing"));
+
+    EXPECT_FALSE(CreateDirectory(folder / "file"));
+    EXPECT_TRUE(CreateDirectory(folder.Path()));
+    EXPECT_TRUE(CreateDirectory(folder / "new"));
+    EXPECT_TRUE(IsDirectoryCreated(folder / "new"));
+    EXPECT_FALSE(CreateDirectory(folder / "missing/new"));
+}
+
+TEST(Directories, CreateDirectoryRecursiveMakesEveryMissingLevel)
+{
+    TemporaryFolder folder;
+    folder.MakeFolder("a");
+    EXPECT_TRUE(CreateDirectoryRecursive(folder / "a/b/c"));
+    EXPECT_TRUE(IsDirectoryCreated(folder / "a/b"));
+    EXPECT_TRUE(IsDirectoryCreated(folder / "a/b/c"));
+    EXPECT_TRUE(CreateDirectoryRecursive(folder / "a/b/c")); // already there
+
+    folder.WriteFile("a/file", "x");
+    EXPECT_FALSE(CreateDirectoryRecursive(folder / "a/file/c"));
+    EXPECT_FALSE(CreateDirectoryRecursive(folder / "a/file"));
+    EXPECT_FALSE(IsDirectoryCreated(folder / "a/file/c"));
+
+    // Folders right below the root have the root as their parent.
+    EXPECT_TRUE(CreateDirectoryRecursive("/"));
+    EXPECT_TRUE(CreateDirectoryRecursive("/tmp"));
+
+    // Relative paths go below the base folder; a name without '/' whose parent is not a
+    // directory cannot be made.
+    SetRelativePathBase(folder.Path());
+    EXPECT_TRUE(CreateDirectoryRecursive("x/y"));
+    EXPECT_TRUE(IsDirectoryCreated(folder / "x/y"));
+    ClearRelativePathBase();
+    EXPECT_FALSE(CreateDirectoryRecursive("orphan")); // no base folder: its parent is nothing
+}
+
+TEST(Directories, FolderContentsSkipTheNamesOfToolsAndBackups)
+{
+    TemporaryFolder folder;
+    for (const char* name : {".svn", ".hidden", "CVS", "backup~", "file.TMP", "x.tmp", "data.tmpx", "b.bin",
+                             "a.bin", "tmp", "cvs2"})
+        folder.WriteFile(name, "");
+    folder.MakeFolder("sub");
+    folder.MakeFolder("cvs");
+
+    std::set<std::string> paths = {folder / "already"};
+    EXPECT_TRUE(GetFolderContentsAtPath(folder.Path(), paths));
+    const std::set<std::string> expected = {folder / "already", folder / "a.bin",     folder / "b.bin",
+                                            folder / "cvs2",    folder / "data.tmpx", folder / "sub",
+                                            folder / "tmp"};
+    EXPECT_EQ(paths, expected);
+
+    std::set<std::string> none;
+    EXPECT_FALSE(GetFolderContentsAtPath(folder / "missing", none));
+    EXPECT_TRUE(none.empty());
+}
+
+TEST(Directories, FolderContentsKeepThePathAsPassed)
+{
+    TemporaryFolder folder;
+    folder.MakeFolder("Raw");
+    folder.WriteFile("Raw/one.bin", "");
+    SetRelativePathBase(folder.Path());
+    std::set<std::string> paths;
+    EXPECT_TRUE(GetFolderContentsAtPath("Raw", paths));
+    EXPECT_EQ(paths, (std::set<std::string>{"Raw/one.bin"}));
+    ClearRelativePathBase();
+}
+
+TEST(Directories, DeleteRemovesTreesAndLinksButNotLinkTargets)
+{
+    TemporaryFolder folder;
+    folder.MakeFolder("target/inner");
+    folder.WriteFile("target/inner/keep.bin", "keep");
+    folder.MakeFolder("tree/deep/er");
+    folder.WriteFile("tree/.hidden", "");
+    folder.WriteFile("tree/deep/er/file~", "");
+    ASSERT_EQ(symlink((folder / "target").c_str(), (folder / "tree/link").c_str()), 0);
+    ASSERT_EQ(symlink((folder / "target").c_str(), (folder / "link").c_str()), 0);
+
+    EXPECT_TRUE(DeleteFileOrDirectory(folder / "link"));
+    EXPECT_FALSE(IsDirectoryCreated(folder / "link"));
+    EXPECT_TRUE(IsFileCreated(folder / "target/inner/keep.bin"));
+
+    EXPECT_TRUE(DeleteFileOrDirectory(folder / "tree"));
+    EXPECT_FALSE(IsDirectoryCreated(folder / "tree"));
+    EXPECT_TRUE(IsFileCreated(folder / "target/inner/keep.bin"));
+
+    EXPECT_FALSE(DeleteFileOrDirectory(folder / "missing"));
+    folder.WriteFile("plain.bin", "");
+    EXPECT_TRUE(DeleteFileOrDirectory(folder / "plain.bin"));
+    EXPECT_FALSE(IsFileCreated(folder / "plain.bin"));
+}
+
+TEST(Directories, MoveRenamesWithThePathsAsPassed)
+{
+    TemporaryFolder folder;
+    folder.WriteFile("from.bin", "moved");
+    EXPECT_TRUE(MoveFileOrDirectory(folder / "from.bin", folder / "to.bin"));
+    EXPECT_FALSE(IsFileCreated(folder / "from.bin"));
+    EXPECT_TRUE(IsFileCreated(folder / "to.bin"));
+    EXPECT_FALSE(MoveFileOrDirectory(folder / "from.bin", folder / "again.bin"));
+
+    // Not made absolute: a relative source is taken from the working folder, not the base.
+    SetRelativePathBase(folder.Path());
+    EXPECT_FALSE(MoveFileOrDirectory("to.bin", "elsewhere.bin"));
+    ClearRelativePathBase();
+}
+
+TEST(FilesInUse, AnExclusiveAdvisoryLockHeldElsewhereMarksTheFileAndItsFolders)
+{
+    TemporaryFolder folder;
+    folder.MakeFolder("cache/entry");
+    folder.WriteFile("cache/entry/a.bin", "a");
+    folder.WriteFile("cache/b.bin", "b");
+    EXPECT_FALSE(IsFileOrDirectoryInUse(folder / "cache"));
+    EXPECT_FALSE(IsFileOrDirectoryInUse(folder / "cache/b.bin"));
+    EXPECT_FALSE(IsFileOrDirectoryInUse(folder / "missing"));
+
+    const int holder = open((folder / "cache/entry/a.bin").c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_TRUE(IsFileOrDirectoryInUse(folder / "cache/entry/a.bin"));
+    EXPECT_TRUE(IsFileOrDirectoryInUse(folder / "cache"));
+    EXPECT_FALSE(IsFileOrDirectoryInUse(folder / "cache/b.bin"));
+    close(holder);
+
+    // The test's own lock was only momentary: nothing stays locked.
+    EXPECT_FALSE(IsFileOrDirectoryInUse(folder / "cache"));
+}
+
+TEST(FilesInUse, AFileThatCannotBeOpenedCountsAsInUseAndIsLogged)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop root from reading";
+    TemporaryFolder folder;
+    folder.WriteFile("locked.bin", "x");
+    ASSERT_EQ(chmod((folder / "locked.bin").c_str(), 0), 0);
+    LogCapture log;
+    EXPECT_TRUE(IsFileOrDirectoryInUse(folder / "locked.bin"));
+    EXPECT_TRUE(log.Contains(LogModeError, "Failed to open file at path: " + (folder / "locked.bin")));
+}

@@ -1,0 +1,287 @@
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/Tests/TemporaryFolder.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PlatformClock.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <string>
+#include <thread>
+
+namespace
+{
+int CountOpenDescriptors()
+{
+    int count = 0;
+    DIR* directory = opendir("/proc/self/fd");
+    while (directory != nullptr && readdir(directory) != nullptr)
+        ++count;
+    if (directory != nullptr)
+        closedir(directory);
+    return count;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::string data;
+    EXPECT_TRUE(ReadStringFromFile(&data, path)) << path;
+    return data;
+}
+} // namespace
+
+TEST(FileOpen, MissingFileWithRetryTriesFiveTimesOverEightTenthsOfASecond)
+{
+    TemporaryFolder folder;
+    const std::string missing = folder / "missing.bin";
+    {
+        LogCapture log;
+        const double start = GetTimeSinceStartup();
+        File file;
+        EXPECT_FALSE(file.Open(missing, kReadPermission, kRetryOnOpenFail));
+        const double elapsed = GetTimeSinceStartup() - start;
+        EXPECT_GE(elapsed, 0.79);
+        EXPECT_LT(elapsed, 2.0);
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_TRUE(log.Contains(LogModeError, "Failed to open file at path: " + missing));
+    }
+    {
+        LogCapture log;
+        File file;
+        EXPECT_FALSE(file.Open(missing, kReadPermission, kRetryOnOpenFail | kSilentReturnOnOpenFail));
+        EXPECT_EQ(log.Count(), 0u);
+    }
+}
+
+TEST(FileOpen, RetrySucceedsWhenTheFileAppearsMeanwhile)
+{
+    TemporaryFolder folder;
+    std::thread writer(
+        [&]
+        {
+            Thread::Sleep(0.3);
+            folder.WriteFile("late.bin", "late");
+        });
+    LogCapture log;
+    File file;
+    EXPECT_TRUE(file.Open(folder / "late.bin", kReadPermission, kRetryOnOpenFail));
+    writer.join();
+    char buffer[8] = {};
+    EXPECT_EQ(file.ReadNext(buffer, 8), 4);
+    EXPECT_EQ(std::string(buffer), "late");
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST(FileOpen, FailuresWithoutRetryAreImmediateAndNameThePathAsPassed)
+{
+    TemporaryFolder folder;
+    folder.WriteFile("present.bin", "x");
+    SetRelativePathBase(folder.Path());
+    struct Case
+    {
+        std::string path;
+        int32_t permission;
+    };
+    const Case cases[] = {
+        {"missing.bin", kReadPermission},
+        {"missing.bin", kReadWritePermission},
+        {"present.bin", 4}, // not a mode: fails like a missing file
+        {"present.bin", -1},
+        {"no-folder/new.bin", kWritePermission},
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        const double start = GetTimeSinceStartup();
+        File file;
+        EXPECT_FALSE(file.Open(c.path, c.permission));
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_LT(GetTimeSinceStartup() - start, 0.15);
+        EXPECT_TRUE(log.Contains(LogModeError, "Failed to open file at path: " + c.path)) << c.path;
+    }
+    ClearRelativePathBase();
+}
+
+TEST(File, AppendStartsAtTheEndAndWritesAdvanceThePosition)
+{
+    TemporaryFolder folder;
+    folder.WriteFile("log.bin", std::string(100, 'a'));
+    File file;
+    ASSERT_TRUE(file.Open(folder / "log.bin", kAppendPermission));
+    EXPECT_EQ(file.GetPosition(), 100);
+    EXPECT_TRUE(file.Write("0123456789", 10));
+    EXPECT_EQ(file.GetPosition(), 110);
+    file.Close();
+    EXPECT_EQ(GetFileLength(folder / "log.bin"), 110);
+
+    ASSERT_TRUE(file.Open(folder / "new.bin", kAppendPermission)); // created when missing
+    EXPECT_EQ(file.GetPosition(), 0);
+}
+
+TEST(File, SequentialAndPositionedReadsAndWrites)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "data.bin";
+    File file;
+    ASSERT_TRUE(file.Open(path, kWritePermission));
+    EXPECT_TRUE(file.Write("abcdefghij", 10));
+    EXPECT_TRUE(file.WriteAt(2, "XY", 2));
+    EXPECT_EQ(file.GetPosition(), 4);
+    EXPECT_TRUE(file.WriteAt(4, "Z", 1)); // at the known position: no seek needed
+    EXPECT_EQ(file.GetPosition(), 5);
+    file.Close();
+    EXPECT_EQ(ReadAll(path), "abXYZfghij");
+
+    ASSERT_TRUE(file.Open(path, kReadWritePermission));
+    char buffer[100] = {};
+    EXPECT_EQ(file.Read(3, buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "YZfg");
+    EXPECT_EQ(file.GetPosition(), 7);
+    // 100 bytes asked for 3 before the end: 3 read, no error.
+    EXPECT_EQ(file.ReadNext(buffer, 100), 3);
+    EXPECT_EQ(std::string(buffer, 3), "hij");
+    EXPECT_EQ(file.GetPosition(), 10);
+    EXPECT_EQ(file.ReadNext(buffer, 100), 0);
+    EXPECT_EQ(file.GetPosition(), 10);
+}
+
+TEST(File, ReadNextAtThirtyBytesBeforeTheEndAnswersThirty)
+{
+    TemporaryFolder folder;
+    folder.WriteFile("block.bin", std::string(130, 'q'));
+    File file;
+    ASSERT_TRUE(file.Open(folder / "block.bin", kReadPermission));
+    char buffer[100];
+    EXPECT_EQ(file.ReadNext(buffer, 100), 100);
+    EXPECT_EQ(file.ReadNext(buffer, 100), 30);
+    EXPECT_EQ(file.GetPosition(), 130);
+}
+
+TEST(File, OperationsWithoutAnOpenFileLogAndFail)
+{
+    LogCapture log;
+    File file;
+    char buffer[4] = {};
+    EXPECT_FALSE(file.Write("x", 1));
+    EXPECT_FALSE(file.WriteAt(0, "x", 1));
+    EXPECT_TRUE(log.Contains(LogModeError, "Writing failed because the file was not opened"));
+    EXPECT_EQ(file.ReadNext(buffer, 4), 0);
+    EXPECT_EQ(file.Read(0, buffer, 4), 0);
+    EXPECT_TRUE(log.Contains(LogModeError, "Reading failed because the file was not opened"));
+    EXPECT_EQ(log.Count(), 4u);
+    EXPECT_TRUE(file.Close());
+}
+
+TEST(File, StreamErrorsAndFailedSeeksLogAndLeaveThePositionUnknown)
+{
+    TemporaryFolder folder;
+    const std::string path = folder / "errors.bin";
+    folder.WriteFile("errors.bin", "0123456789");
+    LogCapture log;
+    File file;
+
+    // Reading a write-only stream is a stream error: sequential keeps the position,
+    // positioned forgets it.
+    ASSERT_TRUE(file.Open(path, kWritePermission));
+    char buffer[4];
+    EXPECT_EQ(file.ReadNext(buffer, 4), 0);
+    EXPECT_EQ(file.GetPosition(), 0);
+    EXPECT_TRUE(log.Contains(LogModeError, "Reading from file " + path));
+    EXPECT_EQ(file.Read(0, buffer, 4), 0);
+    EXPECT_EQ(file.GetPosition(), -1);
+
+    // Writing a read-only stream.
+    folder.WriteFile("errors.bin", "0123456789");
+    ASSERT_TRUE(file.Open(path, kReadPermission));
+    EXPECT_FALSE(file.Write("ab", 2));
+    EXPECT_EQ(file.GetPosition(), 0);
+    EXPECT_TRUE(log.Contains(LogModeError, "Writing to file " + path));
+    EXPECT_FALSE(file.WriteAt(3, "ab", 2));
+    EXPECT_EQ(file.GetPosition(), -1);
+
+    // A failed seek; the next positioned operation seeks again.
+    log.Clear();
+    EXPECT_EQ(file.Read(-8, buffer, 4), 0);
+    EXPECT_EQ(file.GetPosition(), -1);
+    EXPECT_TRUE(log.Contains(LogModeError, "Seeking in file " + path));
+    EXPECT_EQ(file.Read(6, buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+}
+
+TEST(File, DestructorClosesTheStreamAndFlushesWhatWasWritten)
+{
+    TemporaryFolder folder;
+    const int before = CountOpenDescriptors();
+    {
+        File file;
+        ASSERT_TRUE(file.Open(folder / "unclosed.bin", kWritePermission));
+        EXPECT_TRUE(file.Write("kept", 4));
+        EXPECT_EQ(CountOpenDescriptors(), before + 1);
+    }
+    EXPECT_EQ(CountOpenDescriptors(), before);
+    EXPECT_EQ(ReadAll(folder / "unclosed.bin"), "kept");
+}
+
+TEST(File, OpeningAgainClosesTheFirstFile)
+{
+    TemporaryFolder folder;
+    folder.WriteFile("a.bin", "a");
+    folder.WriteFile("b.bin", "b");
+    const int before = CountOpenDescriptors();
+    File file;
+    ASSERT_TRUE(file.Open(folder / "a.bin", kReadPermission));
+    ASSERT_TRUE(file.Open(folder / "b.bin", kReadPermission));
+    EXPECT_EQ(CountOpenDescriptors(), before + 1);
+    EXPECT_EQ(file.GetPath(), folder / "b.bin");
+    file.Close();
+    EXPECT_EQ(file.GetPath(), "");
+}
+
+TEST(PathToAbsolutePath, RelativePathsGoBelowTheBaseFolder)
+{
+    SetRelativePathBase("/app/Data");
+    EXPECT_EQ(PathToAbsolutePath("level0"), "/app/Data/level0");
+    EXPECT_EQ(PathToAbsolutePath("/tmp/x"), "/tmp/x");
+    EXPECT_EQ(PathToAbsolutePath(""), "/app/Data");
+    ClearRelativePathBase();
+    EXPECT_EQ(PathToAbsolutePath("level0"), "level0");
+}
+
+TEST(WholeFileHelpers, ReadAndWriteWholeFiles)
+{
+    TemporaryFolder folder;
+    SetRelativePathBase(folder.Path());
+    const std::string bytes("\x00\x01\x02zemra", 8);
+    EXPECT_TRUE(WriteBytesToFile(bytes.data(), 8, "whole.bin"));
+    EXPECT_TRUE(IsFileCreated(folder / "whole.bin"));
+    EXPECT_EQ(GetFileLength("whole.bin"), 8);
+    EXPECT_EQ(ReadAll("whole.bin"), bytes);
+
+    char head[8] = {};
+    EXPECT_TRUE(ReadFileBytes("whole.bin", head, 8));
+    EXPECT_EQ(std::string(head, 8), bytes);
+    char longer[9];
+    EXPECT_FALSE(ReadFileBytes("whole.bin", longer, 9));
+    EXPECT_FALSE(ReadFileBytes("missing.bin", head, 1));
+
+    folder.WriteFile("empty.bin", "");
+    std::string data = "stale";
+    EXPECT_TRUE(ReadStringFromFile(&data, "empty.bin"));
+    EXPECT_EQ(data, "");
+    EXPECT_FALSE(ReadStringFromFile(&data, "missing.bin"));
+    EXPECT_EQ(GetFileLength("missing.bin"), 0);
+
+    FILE* stream = OpenFileStream("whole.bin", kReadPermission);
+    ASSERT_NE(stream, nullptr);
+    fclose(stream);
+    EXPECT_EQ(OpenFileStream("whole.bin", 9), nullptr);
+
+    {
+        LogCapture log;
+        EXPECT_FALSE(WriteBytesToFile("x", 1, "no-folder/x.bin"));
+        EXPECT_TRUE(log.Contains(LogModeError, "Failed to open file at path: no-folder/x.bin"));
+    }
+    ClearRelativePathBase();
+}

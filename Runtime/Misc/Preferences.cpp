@@ -1,0 +1,44 @@
+#include "Runtime/Misc/Preferences.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<const PreferenceStoreInterface*> gStore{nullptr};
+} // namespace
+
+void SetPreferenceStore(const PreferenceStoreInterface* store)
+{
+    gStore.store(store, std::memory_order_release);
+}
+
+std::string GetStringPreference(const char* key)
+{
+    const PreferenceStoreInterface* store = gStore.load(std::memory_order_acquire);
+    if (store == nullptr || store->getString == nullptr)
+        return std::string();
+    return store->getString(key, std::string());
+}
+
+void SetStringPreference(const char* key, const std::string& value)
+{
+    const PreferenceStoreInterface* store = gStore.load(std::memory_order_acquire);
+    if (store == nullptr || store->setString == nullptr)
+        return;
+    store->setString(key, value);
+}
+
+bool GetBoolPreference(const char* key, bool defaultValue)
+{
+    const std::string text = GetStringPreference(key);
+    if (text == "yes")
+        return true;
+    if (text == "no")
+        return false;
+    return defaultValue;
+}
+
+void SetBoolPreference(const char* key, bool value)
+{
+    SetStringPreference(key, value ? "yes" : "no");
+}
