@@ -16,6 +16,8 @@
 #include <vector>
 
 class Object;
+struct MessageIdentifier;
+struct MessageData;
 
 using ObjectEventCallback = void (*)(void* userData, Object* sender, int32_t eventCode);
 
@@ -81,6 +83,9 @@ public:
     void RemoveEvent(ObjectEventCallback callback, void* userData);
     bool HasEvent(ObjectEventCallback callback, void* userData) const;
     void InvokeEvent(int32_t eventCode);
+
+    // Delivers an engine message when the object's class handles it.
+    void SendMessage(const MessageIdentifier& message, MessageData& data);
 
     // Event code 2 to the event list, removal from the instance-ID table, ID back to 0.
     void CleanupBeforeDelete();

@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 
+#include "Runtime/BaseClasses/Object.h"
+
 #include <atomic>
 
 namespace
@@ -15,4 +17,9 @@ PersistentManagerInterface* GetPersistentManagerInterface()
 void SetPersistentManagerInterface(PersistentManagerInterface* manager)
 {
     gManager.store(manager, std::memory_order_release);
+}
+
+void PersistentManagerInterface::ReserveBuiltinInstanceIDRange()
+{
+    ResetInstanceIdCounterForLoading();
 }

@@ -4,6 +4,8 @@
 // none and every file-backed lookup answers null.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class Object;
 
@@ -27,6 +29,19 @@ public:
     virtual void DetachObject(int32_t instanceId, int32_t mode) = 0;
     virtual void InstanceIdToSerializedId(int32_t instanceId, SerializedObjectIdentifier& out) = 0;
     virtual void SerializedIdToInstanceId(const SerializedObjectIdentifier& in, int32_t& outInstanceId) = 0;
+
+    // The manager's own recursive lock.
+    virtual void Lock() {}
+    virtual void Unlock() {}
+    // Questions about an open serialized file, by path.
+    virtual bool HasSerializedFileForPath(const std::string& /*path*/) { return false; }
+    // The local IDs of the file's objects whose class has a factory.
+    virtual void ListObjectIDs(const std::string& /*path*/, std::vector<int64_t>& /*out*/) {}
+    virtual int32_t GetClassIDInFile(const std::string& /*path*/, int64_t /*localId*/) { return -1; }
+    virtual int32_t GetInstanceIDForPathAndLocalID(const std::string& /*path*/, int64_t /*localId*/) { return 0; }
+    // Raises the file instance-ID counter to 10000 and moves the run-time counter below
+    // the built-in range.
+    virtual void ReserveBuiltinInstanceIDRange();
 };
 
 PersistentManagerInterface* GetPersistentManagerInterface();

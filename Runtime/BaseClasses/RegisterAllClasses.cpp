@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 
@@ -36,14 +37,20 @@ constexpr const ClassListEntry* FindListEntry(int32_t id)
 // The nearest ancestor (or the class itself) that this library implements.
 constexpr int32_t ImplementedRoot(int32_t id)
 {
-    while (id != ClassID(NamedObject) && id != ClassID(EditorExtension) && id != ClassID(Object))
+    while (id != ClassID(NamedObject) && id != ClassID(EditorExtension) && id != ClassID(Object) &&
+           id != ClassID(GlobalGameManager) && id != ClassID(LevelGameManager) && id != ClassID(GameManager))
         id = FindListEntry(id)->baseId;
     return id;
 }
 
 template <int32_t Root>
-using RootClass = std::conditional_t<Root == ClassID(NamedObject), NamedObject,
-                                     std::conditional_t<Root == ClassID(EditorExtension), EditorExtension, Object>>;
+using RootClass = std::conditional_t<
+    Root == ClassID(NamedObject), NamedObject,
+    std::conditional_t<
+        Root == ClassID(EditorExtension), EditorExtension,
+        std::conditional_t<Root == ClassID(GlobalGameManager), GlobalGameManager,
+                           std::conditional_t<Root == ClassID(LevelGameManager), LevelGameManager,
+                                              std::conditional_t<Root == ClassID(GameManager), GameManager, Object>>>>>;
 
 template <class Base>
 class PlaceholderObject final : public Base
@@ -108,6 +115,15 @@ void RegisterClassEntry(int32_t classId)
         return;
     case ClassID(NamedObject):
         RegisterClassCallbacks(classId, &NamedObject::RegisterClass, nullptr, nullptr, nullptr);
+        return;
+    case ClassID(GameManager):
+        RegisterClassCallbacks(classId, &GameManager::RegisterClass, nullptr, nullptr, nullptr);
+        return;
+    case ClassID(GlobalGameManager):
+        RegisterClassCallbacks(classId, &GlobalGameManager::RegisterClass, nullptr, nullptr, nullptr);
+        return;
+    case ClassID(LevelGameManager):
+        RegisterClassCallbacks(classId, &LevelGameManager::RegisterClass, nullptr, nullptr, nullptr);
         return;
     default:
         break;

@@ -1,0 +1,106 @@
+#pragma once
+// Game managers: the engine objects that hold settings and services, each found through
+// a fixed slot. Slots 0 to 16 hold the global managers read from "mainData"; slots 17
+// to 21 the level managers that come with each level.
+
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+
+#include <string>
+#include <vector>
+
+class AwakeFromLoadQueueInterface;
+
+enum ManagerSlot
+{
+    ManagerContext_PlayerSettings = 0,
+    ManagerContext_InputManager = 1,
+    ManagerContext_TagManager = 2,
+    ManagerContext_AudioManager = 3,
+    ManagerContext_ScriptMapper = 4,
+    ManagerContext_MonoManager = 5,
+    ManagerContext_GraphicsSettings = 6,
+    ManagerContext_TimeManager = 7,
+    ManagerContext_DelayedCallManager = 8,
+    ManagerContext_PhysicsManager = 9,
+    ManagerContext_BuildSettings = 10,
+    ManagerContext_QualitySettings = 11,
+    ManagerContext_ResourceManager = 12,
+    ManagerContext_NetworkManager = 13,
+    ManagerContext_MasterServerInterface = 14,
+    ManagerContext_NavMeshLayers = 15,
+    ManagerContext_Physics2DSettings = 16,
+    ManagerContext_SceneSettings = 17,
+    ManagerContext_RenderSettings = 18,
+    ManagerContext_HaloManager = 19,
+    ManagerContext_LightmapSettings = 20,
+    ManagerContext_NavMeshSettings = 21,
+    ManagerContext_Count = 22,
+    ManagerContext_GlobalCount = 17,
+};
+
+class GameManager : public Object
+{
+    ZEMRA_DECLARE_OBJECT(GameManager, GameManager, Object, true)
+public:
+    GameManager(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+    // Empties every slot that holds this manager.
+    ~GameManager() override;
+
+    virtual void NetworkOnApplicationQuit() {}
+    virtual void NetworkUpdate() {}
+};
+
+class GlobalGameManager : public GameManager
+{
+    ZEMRA_DECLARE_OBJECT(GlobalGameManager, GlobalGameManager, GameManager, true)
+public:
+    GlobalGameManager(MemoryLabel label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    const char* GetName() const override { return GetClassName(); }
+};
+
+class LevelGameManager : public GameManager
+{
+    ZEMRA_DECLARE_OBJECT(LevelGameManager, LevelGameManager, GameManager, true)
+public:
+    LevelGameManager(MemoryLabel label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    const char* GetName() const override { return GetClassName(); }
+};
+
+struct GameManagerTable
+{
+    Object* managers[ManagerContext_Count];
+    int32_t classIds[ManagerContext_Count];
+};
+
+Object* GetGameManager(int32_t slot);
+inline Object* GetGameManagerPtr(int32_t slot)
+{
+    return GetGameManager(slot);
+}
+bool GameManagerExists(int32_t slot);
+void SetGameManager(int32_t slot, Object* manager);
+GameManagerTable& GetGameManagerTable();
+const char* GetGameManagerSlotClassName(int32_t slot);
+// Empties every slot and forgets the class IDs (tests, shutdown).
+void ClearGameManagerTable();
+
+void InitializeGameManagerClassIds();
+// "" on success, else the error text.
+std::string PreloadGlobalManagers(const std::string& path);
+std::string PlayerLoadGlobalManagers(const std::string& path);
+std::string CollectLoadedGameManagers();
+// After a level's objects were read: awakes the queued game managers (mode 3), then
+// fills the slots, creating missing managers from code.
+void CollectLevelGameManagers(AwakeFromLoadQueueInterface* queue);
+void GetLevelGameManagerIds(std::vector<int32_t>* out);
+void DestroyLevelGameManagers();
+bool IsWorldPlaying();
+
+// What CollectLevelGameManagers needs of the awake queue of loaded objects.
+class AwakeFromLoadQueueInterface
+{
+public:
+    virtual ~AwakeFromLoadQueueInterface() = default;
+    virtual void AwakeBucket(int32_t bucket, int32_t mode) = 0;
+    virtual void ClearBucket(int32_t bucket) = 0;
+};
