@@ -1,0 +1,27 @@
+#pragma once
+// Packed 8-bit colour: bytes r, g, b, a in memory, so the little-endian 32-bit form has r
+// in bits 0-7, g in 8-15, b in 16-23 and a in 24-31.
+
+#include <cstdint>
+
+struct ColorRGBA32
+{
+    uint8_t r, g, b, a;
+
+    ColorRGBA32() : r(0), g(0), b(0), a(0) {}
+    ColorRGBA32(uint8_t inR, uint8_t inG, uint8_t inB, uint8_t inA) : r(inR), g(inG), b(inB), a(inA) {}
+    explicit ColorRGBA32(uint32_t packed)
+        : r(uint8_t(packed)), g(uint8_t(packed >> 8)), b(uint8_t(packed >> 16)), a(uint8_t(packed >> 24))
+    {
+    }
+
+    uint32_t GetUInt32() const
+    {
+        return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
+    }
+
+    bool operator==(const ColorRGBA32& o) const { return GetUInt32() == o.GetUInt32(); }
+    bool operator!=(const ColorRGBA32& o) const { return !(*this == o); }
+};
+
+static_assert(sizeof(ColorRGBA32) == 4, "ColorRGBA32 is four bytes");

@@ -1,0 +1,19 @@
+#include "Runtime/Math/ColorSpace.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<ActiveColorSpaceProvider> g_ActiveColorSpaceProvider{nullptr};
+}
+
+void SetActiveColorSpaceProvider(ActiveColorSpaceProvider provider)
+{
+    g_ActiveColorSpaceProvider.store(provider);
+}
+
+int GetActiveColorSpace()
+{
+    const ActiveColorSpaceProvider provider = g_ActiveColorSpaceProvider.load();
+    return provider ? provider() : -1;
+}
