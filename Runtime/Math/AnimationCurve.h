@@ -61,6 +61,16 @@ template <class T> struct Keyframe
         : time(inTime), value(inValue), inSlope(inIn), outSlope(inOut)
     {
     }
+
+    static const char* GetTypeString() { return "Keyframe"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(time, "time");
+        transfer.Transfer(value, "value");
+        transfer.Transfer(inSlope, "inSlope");
+        transfer.Transfer(outSlope, "outSlope");
+    }
 };
 
 static_assert(sizeof(Keyframe<float>) == 16, "float key is 16 bytes");
@@ -158,6 +168,17 @@ public:
     KeyframeType& GetKey(int index) { return m_Curve[index]; }
     const KeyframeContainer& GetKeys() const { return m_Curve; }
     KeyframeContainer& GetKeys() { return m_Curve; }
+
+    // "m_Curve", "m_PreInfinity", "m_PostInfinity"; reading invalidates the caches.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Curve, "m_Curve");
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+        if constexpr (TransferFunction::IsReading())
+            InvalidateCache();
+    }
 
     const Cache& GetEvaluationCache() const { return m_Cache; }
     const Cache& GetClampCache() const { return m_ClampCache; }

@@ -20,6 +20,18 @@ struct ColorRGBA32
         return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
     }
 
+    // Serialized as "ColorRGBA" with one "rgba" "unsigned int".
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        uint32_t packed = GetUInt32();
+        transfer.Transfer(packed, "rgba", 1);
+        if constexpr (TransferFunction::IsReading())
+            *this = ColorRGBA32(packed);
+    }
+
     bool operator==(const ColorRGBA32& o) const { return GetUInt32() == o.GetUInt32(); }
     bool operator!=(const ColorRGBA32& o) const { return !(*this == o); }
 };

@@ -59,6 +59,30 @@ public:
     // colour at each of them. Counts above 8 are treated as 8.
     void BuildOptimized(OptimizedGradient& out) const;
 
+    // "GradientNEW": every node with meta flags 1; reading repairs the counts.
+    static const char* GetTypeString() { return "GradientNEW"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kKeyNames[kMaxKeys] = {"key0", "key1", "key2", "key3",
+                                                        "key4", "key5", "key6", "key7"};
+        static const char* const kColorTimeNames[kMaxKeys] = {"ctime0", "ctime1", "ctime2", "ctime3",
+                                                              "ctime4", "ctime5", "ctime6", "ctime7"};
+        static const char* const kAlphaTimeNames[kMaxKeys] = {"atime0", "atime1", "atime2", "atime3",
+                                                              "atime4", "atime5", "atime6", "atime7"};
+        for (int i = 0; i < kMaxKeys; ++i)
+            transfer.Transfer(m_Keys[i], kKeyNames[i], 1);
+        for (int i = 0; i < kMaxKeys; ++i)
+            transfer.Transfer(m_ColorTimes[i], kColorTimeNames[i], 1);
+        for (int i = 0; i < kMaxKeys; ++i)
+            transfer.Transfer(m_AlphaTimes[i], kAlphaTimeNames[i], 1);
+        transfer.Transfer(m_NumColorKeys, "m_NumColorKeys", 1);
+        transfer.Transfer(m_NumAlphaKeys, "m_NumAlphaKeys", 1);
+        transfer.Align();
+        if constexpr (TransferFunction::IsReading())
+            FixupKeyCountsAfterRead();
+    }
+
 private:
     ColorRGBA32 m_Keys[kMaxKeys];
     uint16_t m_ColorTimes[kMaxKeys];

@@ -13,6 +13,16 @@ struct Quaternionf
 {
     float x, y, z, w;
 
+    static const char* GetTypeString() { return "Quaternionf"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
+
     // The identity rotation.
     Quaternionf() : x(0.0f), y(0.0f), z(0.0f), w(1.0f) {}
     Quaternionf(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}

@@ -7,6 +7,15 @@ struct Vector3f
 {
     float x, y, z;
 
+    static const char* GetTypeString() { return "Vector3f"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
+
     Vector3f() : x(0.0f), y(0.0f), z(0.0f) {}
     Vector3f(float inX, float inY, float inZ) : x(inX), y(inY), z(inZ) {}
 
