@@ -1,0 +1,63 @@
+#include "game/Net/FrameReassembly.h"
+
+#include "game/Net/SocketCalculate.h"
+
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <algorithm>
+
+namespace SocketClass
+{
+namespace
+{
+constexpr size_t kLengthFieldSize = 4;
+}
+
+FrameReassembly::FrameReassembly(int32_t maxFrameLength)
+    : m_MaxFrameLength(std::max(maxFrameLength, SocketCalculate::kHeaderLength))
+{
+}
+
+bool FrameReassembly::MsgAdd(const uint8_t* getMsg, size_t length, std::vector<ByteArray>& frames,
+                             std::string& error)
+{
+    if (m_Failed)
+    {
+        error = "the stream already failed";
+        return false;
+    }
+    size_t offset = 0;
+    while (offset < length)
+    {
+        if (m_MsgLength == 0)
+        {
+            const size_t take = std::min(kLengthFieldSize - m_AllMsg.size(), length - offset);
+            m_AllMsg.insert(m_AllMsg.end(), getMsg + offset, getMsg + offset + take);
+            offset += take;
+            if (m_AllMsg.size() < kLengthFieldSize)
+                break;
+            const int32_t msgLength = ReadInt32LE(m_AllMsg.data());
+            if (msgLength < SocketCalculate::kHeaderLength || msgLength > m_MaxFrameLength)
+            {
+                error = FormatString("frame length %d outside %d..%d", msgLength,
+                                     SocketCalculate::kHeaderLength, m_MaxFrameLength);
+                m_Failed = true;
+                m_AllMsg.clear();
+                return false;
+            }
+            m_MsgLength = msgLength;
+            m_AllMsg.reserve(static_cast<size_t>(m_MsgLength));
+        }
+        const size_t take = std::min(static_cast<size_t>(m_MsgLength) - m_AllMsg.size(), length - offset);
+        m_AllMsg.insert(m_AllMsg.end(), getMsg + offset, getMsg + offset + take);
+        offset += take;
+        if (m_AllMsg.size() == static_cast<size_t>(m_MsgLength))
+        {
+            frames.push_back(std::move(m_AllMsg));
+            m_AllMsg = ByteArray();
+            m_MsgLength = 0;
+        }
+    }
+    return true;
+}
+} // namespace SocketClass

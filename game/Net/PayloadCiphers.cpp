@@ -1,0 +1,340 @@
+// The single-DES signature uses OpenSSL's low-level DES functions: OpenSSL 3 moved
+// single DES out of the default provider for EVP, while the low-level calls still work.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
+#include "game/Net/PayloadCiphers.h"
+
+#include "game/Net/Utf8Text.h"
+
+#include <openssl/des.h>
+#include <openssl/evp.h>
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+constexpr size_t kAesBlockSize = 16;
+constexpr size_t kDesBlockSize = 8;
+
+void SetError(std::string* error, const char* message)
+{
+    if (error != nullptr)
+        *error = message;
+}
+
+const EVP_CIPHER* AesCipherForKey(size_t keyLength)
+{
+    switch (keyLength)
+    {
+    case 16:
+        return EVP_aes_128_ecb();
+    case 24:
+        return EVP_aes_192_ecb();
+    case 32:
+        return EVP_aes_256_ecb();
+    default:
+        return nullptr;
+    }
+}
+
+struct CipherContextDeleter
+{
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
+
+// Runs one whole AES-ECB-PKCS7 pass. `encrypt` selects the direction.
+bool RunAes(bool encrypt, const uint8_t* input, size_t inputLength, const std::string& key, ByteArray& output,
+            std::string* error)
+{
+    const EVP_CIPHER* cipher = AesCipherForKey(key.size());
+    if (cipher == nullptr)
+    {
+        SetError(error, "AES key must be 16, 24 or 32 bytes long");
+        return false;
+    }
+    if (!encrypt && inputLength % kAesBlockSize != 0)
+    {
+        SetError(error, "AES cipher text is not a whole number of 16-byte blocks");
+        return false;
+    }
+    if (inputLength > static_cast<size_t>(INT32_MAX) - kAesBlockSize)
+    {
+        SetError(error, "AES input too long");
+        return false;
+    }
+    CipherContext context(EVP_CIPHER_CTX_new());
+    if (!context)
+    {
+        SetError(error, "AES context could not be created");
+        return false;
+    }
+    const uint8_t* keyBytes = reinterpret_cast<const uint8_t*>(key.data());
+    if (EVP_CipherInit_ex(context.get(), cipher, nullptr, keyBytes, nullptr, encrypt ? 1 : 0) != 1)
+    {
+        SetError(error, "AES cipher could not be initialised");
+        return false;
+    }
+    output.resize(inputLength + kAesBlockSize);
+    int written = 0;
+    if (EVP_CipherUpdate(context.get(), output.data(), &written, input, static_cast<int>(inputLength)) != 1)
+    {
+        output.clear();
+        SetError(error, "AES cipher failed");
+        return false;
+    }
+    int finalWritten = 0;
+    if (EVP_CipherFinal_ex(context.get(), output.data() + written, &finalWritten) != 1)
+    {
+        output.clear();
+        SetError(error, encrypt ? "AES cipher failed" : "AES padding is invalid");
+        return false;
+    }
+    output.resize(static_cast<size_t>(written + finalWritten));
+    return true;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string Md5Hex(const std::string& input, bool upperCase)
+{
+    uint8_t digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    EVP_Digest(input.data(), input.size(), digest, &digestLength, EVP_md5(), nullptr);
+    const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::string text;
+    text.reserve(digestLength * 2);
+    for (unsigned int i = 0; i < digestLength; ++i)
+    {
+        text.push_back(digits[digest[i] >> 4]);
+        text.push_back(digits[digest[i] & 0xF]);
+    }
+    return text;
+}
+
+// The DES key schedule of the signature: key and vector are the first 8 characters of
+// the upper-case MD5 of the key text.
+void DesKeyFor(const std::string& sKey, DES_key_schedule& schedule, DES_cblock& iv)
+{
+    const std::string digest = EncryptClass::md5EncryptClass::Md5Hash(sKey);
+    DES_cblock key;
+    std::memcpy(key, digest.data(), kDesBlockSize);
+    std::memcpy(iv, digest.data(), kDesBlockSize);
+    DES_set_key_unchecked(&key, &schedule);
+}
+} // namespace
+
+bool AES::Encrypt(const ByteArray& toEncryptArray, const std::string& key, ByteArray& result,
+                  std::string* error)
+{
+    return RunAes(true, toEncryptArray.data(), toEncryptArray.size(), key, result, error);
+}
+
+bool AES::Decrypt(const ByteArray& toEncryptArray, const std::string& key, NullableBytes& result,
+                  std::string* error)
+{
+    if (toEncryptArray.empty())
+    {
+        result.reset();
+        return true;
+    }
+    ByteArray plain;
+    if (!RunAes(false, toEncryptArray.data(), toEncryptArray.size(), key, plain, error))
+        return false;
+    result = std::move(plain);
+    return true;
+}
+
+bool AES::EncryptBase64(const std::string& toEncrypt, const std::string& key, std::string& result,
+                        std::string* error)
+{
+    ByteArray cipherText;
+    if (!RunAes(true, reinterpret_cast<const uint8_t*>(toEncrypt.data()), toEncrypt.size(), key, cipherText,
+                error))
+        return false;
+    result = CipherText::Base64Encode(cipherText.data(), cipherText.size());
+    return true;
+}
+
+bool AES::DecryptBase64(const std::string& toDecrypt, const std::string& key, std::string& result,
+                        std::string* error)
+{
+    if (toDecrypt.empty())
+    {
+        result.clear();
+        return true;
+    }
+    ByteArray cipherText;
+    if (!CipherText::Base64Decode(toDecrypt, cipherText))
+    {
+        SetError(error, "text is not Base64");
+        return false;
+    }
+    NullableBytes plain;
+    if (!Decrypt(cipherText, key, plain, error))
+        return false;
+    if (!plain || !Utf8Text::IsValid(plain->data(), plain->size()))
+    {
+        SetError(error, "decrypted text is not UTF-8");
+        return false;
+    }
+    result.assign(plain->begin(), plain->end());
+    return true;
+}
+
+std::string ToMD5::Encrypt(const std::string& strPwd)
+{
+    return Md5Hex(strPwd, false);
+}
+
+namespace EncryptClass
+{
+std::string md5EncryptClass::Md5Hash(const std::string& input)
+{
+    return Md5Hex(input, true);
+}
+
+std::string md5EncryptClass::Md5HashTo16(const std::string& input)
+{
+    return Md5Hash(input).substr(8, 16);
+}
+
+std::string DESCEncryptClass::Encrypt(const std::string& Text, const std::string& sKey)
+{
+    DES_key_schedule schedule;
+    DES_cblock iv;
+    DesKeyFor(sKey, schedule, iv);
+
+    // PKCS7: always 1 to 8 bytes of padding, each holding the padding length.
+    const size_t padding = kDesBlockSize - Text.size() % kDesBlockSize;
+    ByteArray plain(Text.begin(), Text.end());
+    plain.insert(plain.end(), padding, static_cast<uint8_t>(padding));
+    ByteArray cipherText(plain.size());
+    DES_ncbc_encrypt(plain.data(), cipherText.data(), static_cast<long>(plain.size()), &schedule, &iv,
+                     DES_ENCRYPT);
+
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string result;
+    result.reserve(cipherText.size() * 2);
+    for (uint8_t byte : cipherText)
+    {
+        result.push_back(kDigits[byte >> 4]);
+        result.push_back(kDigits[byte & 0xF]);
+    }
+    return result;
+}
+
+bool DESCEncryptClass::Decrypt(const std::string& Text, const std::string& sKey, std::string& result,
+                               std::string* error)
+{
+    ByteArray cipherText;
+    cipherText.reserve(Text.size() / 2);
+    for (size_t i = 0; i + 1 < Text.size(); i += 2)
+    {
+        const int high = HexValue(Text[i]);
+        const int low = HexValue(Text[i + 1]);
+        if (high < 0 || low < 0)
+        {
+            SetError(error, "DES cipher text is not hexadecimal");
+            return false;
+        }
+        cipherText.push_back(static_cast<uint8_t>(high * 16 + low));
+    }
+    if (cipherText.empty() || cipherText.size() % kDesBlockSize != 0)
+    {
+        SetError(error, "DES cipher text is not a whole number of 8-byte blocks");
+        return false;
+    }
+    DES_key_schedule schedule;
+    DES_cblock iv;
+    DesKeyFor(sKey, schedule, iv);
+    ByteArray plain(cipherText.size());
+    DES_ncbc_encrypt(cipherText.data(), plain.data(), static_cast<long>(cipherText.size()), &schedule, &iv,
+                     DES_DECRYPT);
+    const uint8_t padding = plain.back();
+    if (padding < 1 || padding > kDesBlockSize)
+    {
+        SetError(error, "DES padding is invalid");
+        return false;
+    }
+    for (size_t i = plain.size() - padding; i < plain.size(); ++i)
+    {
+        if (plain[i] != padding)
+        {
+            SetError(error, "DES padding is invalid");
+            return false;
+        }
+    }
+    plain.resize(plain.size() - padding);
+    if (!Utf8Text::IsValid(plain.data(), plain.size()))
+    {
+        SetError(error, "DES plain text is not UTF-8");
+        return false;
+    }
+    result.assign(plain.begin(), plain.end());
+    return true;
+}
+} // namespace EncryptClass
+
+namespace CipherText
+{
+std::string Base64Encode(const uint8_t* data, size_t length)
+{
+    if (length == 0)
+        return std::string();
+    // EVP_EncodeBlock writes no line breaks, and a terminating zero after the text.
+    std::string text(4 * ((length + 2) / 3) + 1, '\0');
+    const int written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), data, static_cast<int>(length));
+    text.resize(static_cast<size_t>(written));
+    return text;
+}
+
+bool Base64Decode(const std::string& text, ByteArray& result)
+{
+    result.clear();
+    if (text.size() % 4 != 0)
+        return false;
+    if (text.empty())
+        return true;
+    size_t padding = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '=')
+        {
+            // '=' only in the last two places, and nothing but '=' after the first one.
+            if (i < text.size() - 2)
+                return false;
+            ++padding;
+            continue;
+        }
+        if (padding > 0)
+            return false;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '/')
+            return false;
+    }
+    result.resize(text.size() / 4 * 3);
+    const int written = EVP_DecodeBlock(result.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                        static_cast<int>(text.size()));
+    if (written < 0 || static_cast<size_t>(written) != result.size())
+    {
+        result.clear();
+        return false;
+    }
+    result.resize(result.size() - padding);
+    return true;
+}
+
+} // namespace CipherText

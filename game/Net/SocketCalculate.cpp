@@ -1,0 +1,206 @@
+#include "game/Net/SocketCalculate.h"
+
+#include "game/Net/PayloadCiphers.h"
+#include "game/Net/Utf8Text.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace SocketClass
+{
+std::atomic<bool> Socketdebug::s_DebugLog{true};
+std::atomic<bool> SocketCalculate::s_PayloadEncryption{true};
+
+void Socketdebug::Log(const std::string& str)
+{
+    if (GetDebugLog())
+        LogString("SocketDebug == " + str);
+}
+
+void Socketdebug::LogError(const std::string& str)
+{
+    if (GetDebugLog())
+        ErrorString("SocketDebug == " + str);
+}
+
+std::string SocketCalculate::PayloadKey()
+{
+    return Settings::GetString("net.payload_key", "q8#zv2!mk6@x=t3w");
+}
+
+bool SocketCalculate::PackageMyMessage(int32_t mainid, int32_t assistantid, const NullableBytes& data,
+                                       ByteArray& frame)
+{
+    (void)assistantid; // the client always sends kClientAssistantID
+    const bool encrypt = GetPayloadEncryption();
+    if (data && encrypt && GetDebugLog())
+        LogString(FormatString("加密数据 %d", mainid));
+    std::string error;
+    if (!PackageMyMessage(mainid, data, encrypt, encrypt ? PayloadKey() : std::string(), frame, &error))
+    {
+        ErrorString(FormatString("Game-server frame with MainID %d not built: %s", mainid, error.c_str()));
+        return false;
+    }
+    return true;
+}
+
+bool SocketCalculate::PackageMyMessage(int32_t mainid, const NullableBytes& data, bool encrypt,
+                                       const std::string& key, ByteArray& frame, std::string* error)
+{
+    const ByteArray* payload = data ? &*data : nullptr;
+    ByteArray encrypted;
+    if (payload != nullptr && encrypt)
+    {
+        if (!AES::Encrypt(*payload, key, encrypted, error))
+            return false;
+        payload = &encrypted;
+    }
+    const size_t payloadLength = payload != nullptr ? payload->size() : 0;
+    if (payloadLength > static_cast<size_t>(INT32_MAX - kHeaderLength))
+    {
+        if (error != nullptr)
+            *error = "payload too long for a frame";
+        return false;
+    }
+    frame.resize(kHeaderLength + payloadLength);
+    WriteInt32LE(frame.data(), static_cast<int32_t>(frame.size()));
+    WriteInt32LE(frame.data() + 4, mainid);
+    WriteInt32LE(frame.data() + 8, kClientAssistantID);
+    if (payloadLength > 0)
+        std::memcpy(frame.data() + kHeaderLength, payload->data(), payloadLength);
+    return true;
+}
+
+bool SocketCalculate::UnzipMyMessage(const ByteArray& byteMessage, MessageStruct& result)
+{
+    const bool decrypt = GetPayloadEncryption();
+    std::string error;
+    if (!UnzipMyMessage(byteMessage.data(), byteMessage.size(), decrypt,
+                        decrypt ? PayloadKey() : std::string(), result, &error))
+    {
+        const int32_t mainId = byteMessage.size() >= 8 ? ReadInt32LE(byteMessage.data() + 4) : 0;
+        ErrorString(FormatString("Dropped a game-server frame (MainID %d, %zu bytes): %s", mainId,
+                                 byteMessage.size(), error.c_str()));
+        return false;
+    }
+    return true;
+}
+
+bool SocketCalculate::UnzipMyMessage(const uint8_t* byteMessage, size_t length, bool decrypt,
+                                     const std::string& key, MessageStruct& result, std::string* error)
+{
+    auto fail = [error](const char* message)
+    {
+        if (error != nullptr)
+            *error = message;
+        return false;
+    };
+    if (length < static_cast<size_t>(kHeaderLength))
+        return fail("frame shorter than its 12-byte header");
+    const int32_t len = ReadInt32LE(byteMessage);
+    if (len < kHeaderLength || static_cast<size_t>(len) != length)
+        return fail("frame length field does not match the frame");
+
+    MessageStruct decoded;
+    decoded.MainID = ReadInt32LE(byteMessage + 4);
+    decoded.AssistantID = ReadInt32LE(byteMessage + 8);
+    ByteArray payload(byteMessage + kHeaderLength, byteMessage + length);
+    if (decrypt)
+    {
+        if (!AES::Decrypt(payload, key, decoded.Data, error))
+            return false;
+    }
+    else
+        decoded.Data = std::move(payload);
+    if (decoded.Data && !Utf8Text::IsValid(decoded.Data->data(), decoded.Data->size()))
+        return fail("payload is not UTF-8");
+    result = std::move(decoded);
+    return true;
+}
+
+ByteArray SocketCalculate::ConnectBytes(const ByteArray& dataA, const NullableBytes& dataB)
+{
+    ByteArray joined(dataA);
+    if (dataB)
+        joined.insert(joined.end(), dataB->begin(), dataB->end());
+    return joined;
+}
+
+ByteArray SocketCalculate::intToByte(int32_t i)
+{
+    ByteArray bytes(4);
+    WriteInt32LE(bytes.data(), i);
+    return bytes;
+}
+
+int32_t SocketCalculate::byteToInt(const ByteArray& b)
+{
+    if (b.size() < 4)
+    {
+        ErrorString("byteToInt needs four bytes");
+        return 0;
+    }
+    return ReadInt32LE(b.data());
+}
+
+bool SocketCalculate::Copy(const ByteArray& sourceArray, ByteArray& destinationArray, int32_t length)
+{
+    if (length < 0 || static_cast<size_t>(length) > sourceArray.size() ||
+        static_cast<size_t>(length) > destinationArray.size())
+    {
+        ErrorString("Copy: length outside the arrays");
+        return false;
+    }
+    std::copy_n(sourceArray.begin(), length, destinationArray.begin());
+    return true;
+}
+
+bool SocketCalculate::Copy(const ByteArray& sourceArray, int32_t sourceIndex, ByteArray& destinationArray,
+                           int32_t destinationIndex, int32_t length)
+{
+    if (sourceArray.empty() || destinationArray.empty() || destinationIndex < 0 || length < 0 ||
+        destinationArray.size() < static_cast<size_t>(destinationIndex) + static_cast<size_t>(length))
+        return true;
+    if (sourceIndex < 0 ||
+        sourceArray.size() < static_cast<size_t>(sourceIndex) + static_cast<size_t>(length))
+    {
+        ErrorString("Copy: source range outside the source array");
+        return false;
+    }
+    std::copy_n(sourceArray.begin() + sourceIndex, length, destinationArray.begin() + destinationIndex);
+    return true;
+}
+
+void SocketCalculate::ClearAllArray(ByteArray& array)
+{
+    std::fill(array.begin(), array.end(), uint8_t{0});
+}
+
+bool SocketCalculate::MemCpy(ByteArray& des, const ByteArray& sou, int32_t start, int32_t length)
+{
+    if (length <= 0)
+        return true;
+    if (start < 0 || static_cast<size_t>(length) > sou.size() ||
+        des.size() < static_cast<size_t>(start) + static_cast<size_t>(length))
+    {
+        ErrorString("MemCpy: index outside the arrays");
+        return false;
+    }
+    std::copy_n(sou.begin(), length, des.begin() + start);
+    return true;
+}
+
+void SocketCalculate::MemCpy(ByteArray& des, const ByteArray& sou, int32_t start1, int32_t start2,
+                             int32_t length)
+{
+    if (length <= 0 || start1 < 0 || start2 < 0 ||
+        des.size() < static_cast<size_t>(start1) + static_cast<size_t>(length) ||
+        sou.size() < static_cast<size_t>(start2) + static_cast<size_t>(length))
+        return;
+    std::copy_n(sou.begin() + start2, length, des.begin() + start1);
+}
+} // namespace SocketClass

@@ -1,0 +1,164 @@
+#pragma once
+// The client end of one TCP connection to a game server.
+//
+// One instance serves one connection attempt. Connecting and reading run on the
+// client's I/O thread, sends on its sender thread, and a keep-alive thread sends an
+// empty write every 2 s while the connection is up. Nothing reaches the game from
+// those threads directly: the connect result, received frames (one per call) and the
+// reason the connection ended wait until the owner's main thread calls Update once per
+// rendered frame, and the callbacks run there.
+//
+// Each close reason reaches the close callback at most once per connection, and only
+// after a successful connect; later reports are only logged. Destroying the client
+// stops and joins its threads; never destroy it from inside one of its own callbacks.
+
+#include "game/Net/FrameReassembly.h"
+#include "game/Net/SocketCalculate.h"
+
+#include <netinet/in.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace SocketClass
+{
+enum class ConnectErrorType : int32_t
+{
+    None = 0,
+    ConnectSuccess = 1,
+    ConnectError = 2,
+    CloseSocket = 3,
+    SendMsgError0 = 4,
+    SendMsgError1 = 5,
+    ReceiveMsgError0 = 6,
+    ReceiveMsgError1 = 7,
+};
+const char* ConnectErrorTypeName(ConnectErrorType type);
+
+using dCallBackConnect = std::function<void(ConnectErrorType cet)>;
+using dCallBackSend = std::function<void()>;
+using dCallBackReceive = std::function<void(const ByteArray& b)>; // one whole frame, header included
+using dCallBackColse = std::function<void(ConnectErrorType cet)>;
+
+struct SocketStruct
+{
+    sockaddr_in ipAdd{};
+    int32_t port = 0;
+    std::atomic<int> mySocket{-1};
+    std::thread sendMsgTrd; // the keep-alive thread
+    // The send lock: held while a frame is built and handed to the sender, so frames
+    // leave in the order of the calls.
+    std::mutex lst_bySendMsg;
+    // Complete received frames waiting for the main thread, oldest first; guarded by
+    // receiveLock, which the main thread holds for the whole delivery of one frame.
+    std::deque<ByteArray> lst_byReceiveMsg;
+    std::mutex receiveLock;
+};
+
+// The connection machinery: completions, reassembly, keep-alive, close reports and
+// the polling steps.
+class SocketClassHelp : public SocketCalculate
+{
+public:
+    SocketClassHelp(const SocketClassHelp&) = delete;
+    SocketClassHelp& operator=(const SocketClassHelp&) = delete;
+
+    // True when the socket exists and counts as connected.
+    bool IsConnect() const;
+    // Complete frames waiting for the main thread.
+    size_t QueuedFrameCount();
+
+protected:
+    SocketClassHelp();
+    ~SocketClassHelp();
+
+    // Polling steps, main thread.
+    void GetOneConnect();
+    void GetOnecMsg();
+    void GetOnecColse();
+
+    void StartIoThread();
+    bool SendMsgFunction(ByteArray sendB);
+    void CallBackColse(ConnectErrorType cet, const std::string& errorObj);
+    void ReportAndDisconnect(ConnectErrorType cet, const std::string& errorObj);
+    // Stops every thread and closes the socket; safe to call more than once.
+    void StopAndJoin();
+    // Wakes blocked reads and sends and marks the socket no longer connected.
+    void ShutdownSocket();
+    void WakeKeepAlive();
+
+    SocketStruct socketStruct;
+    bool m_AddressValid = false;
+    bool m_Started = false;
+    std::mutex m_CallbackLock; // the callbacks may be set on another thread than the poll
+    dCallBackConnect m_CallBackConnect;
+    dCallBackReceive m_CallBackReceive;
+    dCallBackColse m_CallBackColse;
+    std::atomic<ConnectErrorType> ConnectType{ConnectErrorType::None};
+    std::atomic<ConnectErrorType> ColseType{ConnectErrorType::None};
+    std::atomic<bool> NowSocketStatus{false};
+    std::atomic<bool> m_SocketConnected{false};
+    std::atomic<bool> m_ClosedByClient{false};
+    std::atomic<bool> m_Stopping{false};
+
+    // Sender thread and its queue; m_SendIdle tells CloseSocket when queued data is out.
+    std::mutex m_SendQueueLock;
+    std::condition_variable m_SendQueueChanged;
+    std::deque<ByteArray> m_SendQueue;
+    bool m_Sending = false;
+
+    std::mutex m_KeepAliveLock;
+    std::condition_variable m_KeepAliveWake;
+
+    std::thread m_IoThread;
+    std::thread m_SendThread;
+
+private:
+    void IoThreadMain();
+    bool ConnectWithStop(std::string& error);
+    void callBackConnect(bool connected, const std::string& error);
+    void ReceiveMsgFunction();
+    bool ReceiveMsgFunctionCallBack(const uint8_t* _sBuffer, size_t _length);
+    void SendThreadMain();
+    void SendMsgFunctionNull();
+
+    static constexpr size_t kReceiveBufferSize = 2048;
+    uint8_t sBuffer[kReceiveBufferSize];
+    FrameReassembly m_Reassembly;
+    ByteArray bTemporary; // copy of the frame being delivered
+};
+
+class SocketClass : public SocketClassHelp
+{
+public:
+    // Parses `ip` (an IPv4 address, no host names) and keeps it with `port`; does not
+    // connect. `debug1` sets the shared logging switch.
+    SocketClass(const std::string& ip, int32_t port, bool debug1);
+    ~SocketClass();
+
+    // Keeps the callbacks (the send callback is accepted and never called), creates the
+    // socket and starts connecting. Answers false (logged) without a usable address or
+    // when already started; no connect result follows then.
+    bool StartSocket(dCallBackConnect _callBackConnect, dCallBackSend _callBackSend,
+                     dCallBackReceive _callBackReceive, dCallBackColse _callBackColse);
+
+    // The main-thread poll, once per rendered frame: the pending connect result, then at
+    // most one received frame, then the pending close reason.
+    void Update();
+
+    // Builds the frame (payload encrypted when so configured) under the send lock and
+    // hands it to the sender. A failed start is logged and reported as close
+    // SendMsgError0; answers whether the frame was handed over.
+    bool SendOneceMsg(int32_t mainID, const NullableBytes& _b, int32_t AssistantID);
+    bool SendOneceMsg(const MessageStruct& messageStruct);
+
+    // Reports CloseSocket, then closes: at once for timeout <= 0, otherwise after the
+    // queued frames went out or `timeout` seconds passed.
+    void CloseSocket(int32_t timeout);
+};
+} // namespace SocketClass

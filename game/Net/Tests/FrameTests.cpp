@@ -1,0 +1,282 @@
+#include "game/Net/FrameReassembly.h"
+#include "game/Net/SocketCalculate.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using SocketClass::FrameReassembly;
+using SocketClass::MessageStruct;
+using SocketClass::SocketCalculate;
+
+namespace
+{
+ByteArray Bytes(const std::string& text)
+{
+    return ByteArray(text.begin(), text.end());
+}
+
+class FrameCodecTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        SocketCalculate::SetPayloadEncryption(true);
+        SocketCalculate::SetDebugLog(true);
+        Settings::ClearOverridesForTests();
+    }
+    ByteArray Package(int32_t mainId, const NullableBytes& data, int32_t assistantId = 0)
+    {
+        ByteArray frame;
+        EXPECT_TRUE(SocketCalculate::PackageMyMessage(mainId, assistantId, data, frame));
+        return frame;
+    }
+    LogCapture m_Log;
+};
+
+TEST_F(FrameCodecTest, HeaderOnlyFrameIsTheSameTwelveBytesWithEncryptionOnOrOff)
+{
+    const ByteArray expected{0x0C, 0x00, 0x00, 0x00, 0x5A, 0x00, 0x00, 0x00, 0x0B, 0x63, 0x00, 0x00};
+    for (bool encrypt : {false, true})
+    {
+        SocketCalculate::SetPayloadEncryption(encrypt);
+        EXPECT_EQ(Package(90, std::nullopt), expected);
+        EXPECT_EQ(Package(90, std::nullopt, 777),
+                  expected); // the caller's AssistantID never reaches the wire
+    }
+    EXPECT_FALSE(m_Log.ContainsText("加密数据")); // header-only frames are never encrypted
+}
+
+TEST_F(FrameCodecTest, PlainPayloadFollowsTheHeader)
+{
+    SocketCalculate::SetPayloadEncryption(false);
+    const ByteArray frame = Package(7, Bytes("abc"), -1);
+    EXPECT_EQ(frame, (ByteArray{15, 0, 0, 0, 7, 0, 0, 0, 0x0B, 0x63, 0, 0, 0x61, 0x62, 0x63}));
+}
+
+TEST_F(FrameCodecTest, EncryptedLengthsAreWholeBlocks)
+{
+    SocketCalculate::SetPayloadEncryption(true);
+    const std::pair<size_t, int32_t> cases[] = {{0, 28}, {1, 28}, {15, 28}, {16, 44}, {31, 44}, {32, 60}};
+    for (const auto& [payloadLength, frameLength] : cases)
+    {
+        const ByteArray frame = Package(300, ByteArray(payloadLength, 'x'));
+        EXPECT_EQ(SocketClass::ReadInt32LE(frame.data()), frameLength) << payloadLength;
+        EXPECT_EQ(frame.size(), static_cast<size_t>(frameLength));
+        EXPECT_EQ(SocketClass::ReadInt32LE(frame.data() + 8), 25355);
+    }
+    EXPECT_TRUE(m_Log.Contains(LogModeLog, "加密数据 300"));
+    EXPECT_FALSE(m_Log.ContainsText("q8#zv2!mk6@x=t3w"));
+}
+
+TEST_F(FrameCodecTest, EncryptionLogLineFollowsTheDebugSwitch)
+{
+    SocketCalculate::SetDebugLog(false);
+    Package(5, Bytes("x"));
+    EXPECT_FALSE(m_Log.ContainsText("加密数据"));
+}
+
+TEST_F(FrameCodecTest, RoundTripKeepsTheServersAssistantIdAndTellsEmptyFromNull)
+{
+    for (bool encrypt : {false, true})
+    {
+        SocketCalculate::SetPayloadEncryption(encrypt);
+        ByteArray frame = Package(182, Bytes("{\"Page\":\"3\"}"));
+        SocketClass::WriteInt32LE(frame.data() + 8, 4242);
+        MessageStruct message;
+        ASSERT_TRUE(SocketCalculate::UnzipMyMessage(frame, message));
+        EXPECT_EQ(message.MainID, 182);
+        EXPECT_EQ(message.AssistantID, 4242);
+        EXPECT_EQ(message.Data, Bytes("{\"Page\":\"3\"}"));
+
+        ASSERT_TRUE(SocketCalculate::UnzipMyMessage(Package(90, std::nullopt), message));
+        // Exactly 12 bytes: an empty payload in plain mode, null when encrypted.
+        EXPECT_EQ(message.Data.has_value(), !encrypt);
+        if (!encrypt)
+        {
+            EXPECT_TRUE(message.Data->empty());
+        }
+    }
+}
+
+TEST_F(FrameCodecTest, PayloadKeyIsASetting)
+{
+    SocketCalculate::SetPayloadEncryption(true);
+    const ByteArray withDefault = Package(1, Bytes("secret"));
+    Settings::SetOverrideForTests("net.payload_key", "0123456789abcdef");
+    const ByteArray withOverride = Package(1, Bytes("secret"));
+    EXPECT_NE(withDefault, withOverride);
+    MessageStruct message;
+    ASSERT_TRUE(SocketCalculate::UnzipMyMessage(withOverride, message));
+    EXPECT_EQ(message.Data, Bytes("secret"));
+
+    // A key of the wrong length refuses the frame with a logged reason, and no key text.
+    Settings::SetOverrideForTests("net.payload_key", "too-short-key");
+    ByteArray frame;
+    EXPECT_FALSE(SocketCalculate::PackageMyMessage(1, 0, Bytes("x"), frame));
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "16, 24 or 32"));
+    EXPECT_FALSE(m_Log.ContainsText("too-short-key"));
+}
+
+TEST_F(FrameCodecTest, MalformedFramesAreLoggedAndRefused)
+{
+    auto frameWith = [](int32_t mainId, const ByteArray& payload)
+    {
+        ByteArray frame;
+        SocketCalculate::PackageMyMessage(mainId, payload, false, std::string(), frame);
+        return frame;
+    };
+    ByteArray encrypted;
+    SocketCalculate::PackageMyMessage(3, Bytes("ok"), true, "0123456789abcdef", encrypted);
+    ByteArray lengthTooLong = frameWith(4, Bytes("abc"));
+    SocketClass::WriteInt32LE(lengthTooLong.data(), 40);
+    const struct
+    {
+        const char* name;
+        bool encrypt;
+        ByteArray frame;
+        const char* reason;
+    } cases[] = {
+        {"not whole blocks", true, frameWith(1, Bytes("five!")), "whole number"},
+        {"bad padding under the wrong key", true, encrypted, "padding"},
+        {"bad UTF-8", false, frameWith(2, ByteArray{0xC3, 0x28}), "not UTF-8"},
+        {"length field larger than the frame", false, lengthTooLong, "does not match"},
+        {"shorter than a header", false, ByteArray{8, 0, 0, 0, 1, 0, 0, 0}, "shorter than"},
+    };
+    for (const auto& c : cases)
+    {
+        SocketCalculate::SetPayloadEncryption(c.encrypt);
+        m_Log.Clear();
+        MessageStruct message;
+        message.MainID = -5;
+        EXPECT_FALSE(SocketCalculate::UnzipMyMessage(c.frame, message)) << c.name;
+        EXPECT_EQ(message.MainID, -5) << c.name;
+        EXPECT_TRUE(m_Log.Contains(LogModeError, "Dropped a game-server frame")) << c.name;
+        EXPECT_TRUE(m_Log.ContainsText(c.reason)) << c.name;
+    }
+}
+
+TEST_F(FrameCodecTest, ByteHelpers)
+{
+    EXPECT_EQ(SocketCalculate::intToByte(0x630B), (ByteArray{0x0B, 0x63, 0, 0}));
+    EXPECT_EQ(SocketCalculate::intToByte(-2), (ByteArray{0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(SocketCalculate::byteToInt(ByteArray{0xFE, 0xFF, 0xFF, 0xFF, 9}), -2);
+    EXPECT_EQ(SocketCalculate::byteToInt(ByteArray{1, 2}), 0);
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "four bytes"));
+    EXPECT_EQ(SocketCalculate::ConnectBytes(ByteArray{1}, std::nullopt), ByteArray{1});
+    EXPECT_EQ(SocketCalculate::ConnectBytes(ByteArray{1}, ByteArray{2, 3}), (ByteArray{1, 2, 3}));
+
+    ByteArray destination(4, 9);
+    // Silently nothing: destination too short for the range.
+    EXPECT_TRUE(SocketCalculate::Copy(ByteArray{1, 2, 3}, 0, destination, 2, 3));
+    EXPECT_EQ(destination, (ByteArray{9, 9, 9, 9}));
+    // A source too short is an error.
+    EXPECT_FALSE(SocketCalculate::Copy(ByteArray{1, 2}, 1, destination, 0, 2));
+    EXPECT_TRUE(SocketCalculate::Copy(ByteArray{1, 2, 3}, 1, destination, 2, 2));
+    EXPECT_EQ(destination, (ByteArray{9, 9, 2, 3}));
+    EXPECT_TRUE(SocketCalculate::Copy(ByteArray{5, 6}, destination, 2));
+    EXPECT_EQ(destination, (ByteArray{5, 6, 2, 3}));
+    SocketCalculate::ClearAllArray(destination);
+    EXPECT_EQ(destination, ByteArray(4, 0));
+
+    EXPECT_TRUE(SocketCalculate::MemCpy(destination, ByteArray{7, 8}, 2, 2));
+    EXPECT_EQ(destination, (ByteArray{0, 0, 7, 8}));
+    EXPECT_TRUE(SocketCalculate::MemCpy(destination, ByteArray{1}, 9, 0)); // length 0: nothing
+    EXPECT_FALSE(SocketCalculate::MemCpy(destination, ByteArray{1, 2}, 3, 2));
+    SocketCalculate::MemCpy(destination, ByteArray{1, 2, 3}, 0, 1, 2);
+    EXPECT_EQ(destination, (ByteArray{2, 3, 7, 8}));
+    SocketCalculate::MemCpy(destination, ByteArray{1, 2, 3}, 3, 0, 2); // too short: nothing
+    EXPECT_EQ(destination, (ByteArray{2, 3, 7, 8}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Reassembly
+
+ByteArray PlainFrame(int32_t mainId, const std::string& payload)
+{
+    ByteArray frame;
+    SocketCalculate::PackageMyMessage(mainId, Bytes(payload), false, std::string(), frame);
+    return frame;
+}
+
+std::vector<ByteArray> Feed(FrameReassembly& reassembly, const ByteArray& stream,
+                            const std::vector<size_t>& cuts)
+{
+    std::vector<ByteArray> frames;
+    size_t offset = 0;
+    std::string error;
+    for (size_t cut : cuts)
+    {
+        EXPECT_TRUE(reassembly.MsgAdd(stream.data() + offset, cut - offset, frames, error)) << error;
+        offset = cut;
+    }
+    EXPECT_TRUE(reassembly.MsgAdd(stream.data() + offset, stream.size() - offset, frames, error)) << error;
+    return frames;
+}
+
+TEST(FrameReassemblyTest, EveryTwoPieceSplitOfAStreamGivesTheSameFrames)
+{
+    const std::vector<ByteArray> expected = {PlainFrame(1, "first"), PlainFrame(2, ""),
+                                             PlainFrame(3, "third!")};
+    ByteArray stream;
+    for (const ByteArray& frame : expected)
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    for (size_t cut = 0; cut <= stream.size(); ++cut)
+    {
+        FrameReassembly reassembly(1024);
+        EXPECT_EQ(Feed(reassembly, stream, {cut}), expected) << "cut at " << cut;
+        EXPECT_EQ(reassembly.PendingBytes(), 0u);
+    }
+    // One byte per read: every length field arrives over four reads.
+    std::vector<size_t> everyByte;
+    for (size_t i = 1; i < stream.size(); ++i)
+        everyByte.push_back(i);
+    FrameReassembly reassembly(1024);
+    EXPECT_EQ(Feed(reassembly, stream, everyByte), expected);
+}
+
+TEST(FrameReassemblyTest, LargeFrameOverThreeReadsCompletesOnlyAtTheEnd)
+{
+    ByteArray frame = PlainFrame(9, std::string(4988, 'z'));
+    ASSERT_EQ(frame.size(), 5000u);
+    FrameReassembly reassembly(8192);
+    std::vector<ByteArray> frames;
+    std::string error;
+    ASSERT_TRUE(reassembly.MsgAdd(frame.data(), 2048, frames, error));
+    ASSERT_TRUE(reassembly.MsgAdd(frame.data() + 2048, 2048, frames, error));
+    EXPECT_TRUE(frames.empty());
+    ASSERT_TRUE(reassembly.MsgAdd(frame.data() + 4096, 904, frames, error));
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], frame);
+}
+
+TEST(FrameReassemblyTest, LengthFieldsOutsideTheLimitsFailTheStream)
+{
+    ByteArray good = PlainFrame(1, "ok");
+    for (int32_t badLength : {0, 8, 11, -1, 1025, INT32_MAX})
+    {
+        ByteArray stream = good;
+        const ByteArray bad = SocketCalculate::intToByte(badLength);
+        stream.insert(stream.end(), bad.begin(), bad.end());
+        stream.insert(stream.end(), 20, 0);
+        FrameReassembly reassembly(1024);
+        std::vector<ByteArray> frames;
+        std::string error;
+        EXPECT_FALSE(reassembly.MsgAdd(stream.data(), stream.size(), frames, error)) << badLength;
+        EXPECT_NE(error.find("outside 12..1024"), std::string::npos) << error;
+        // The frame before the bad one still counts; nothing after it does.
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0], good);
+        EXPECT_FALSE(reassembly.MsgAdd(good.data(), good.size(), frames, error));
+        EXPECT_EQ(frames.size(), 1u);
+    }
+    // Exactly the limits pass.
+    FrameReassembly reassembly(1024);
+    const ByteArray largest = PlainFrame(2, std::string(1012, 'a'));
+    EXPECT_EQ(Feed(reassembly, largest, {}), std::vector<ByteArray>{largest});
+    const ByteArray smallest = PlainFrame(3, "");
+    EXPECT_EQ(Feed(reassembly, smallest, {2}), std::vector<ByteArray>{smallest});
+}
+} // namespace

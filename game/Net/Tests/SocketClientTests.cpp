@@ -1,0 +1,432 @@
+#include "game/Net/SocketClass.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+#include "testing/LogCapture.h"
+#include "testing/fake-game-server/FakeGameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+using namespace std::chrono_literals;
+using SocketClass::ConnectErrorType;
+namespace Fake = FakeGameServer;
+
+namespace
+{
+ByteArray Bytes(const std::string& text)
+{
+    return ByteArray(text.begin(), text.end());
+}
+
+// What reached the main thread through the callbacks, in order.
+struct Reports
+{
+    std::vector<ConnectErrorType> connects;
+    std::vector<ByteArray> frames;
+    std::vector<ConnectErrorType> closes;
+};
+
+class SocketClientTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        m_Client.reset();
+        m_Server.reset();
+        SocketClass::SocketCalculate::SetPayloadEncryption(true);
+        SocketClass::Socketdebug::SetDebugLog(true);
+        Settings::ClearOverridesForTests();
+    }
+
+    void StartServer(const std::string& scriptText)
+    {
+        Fake::Script script;
+        std::string error;
+        ASSERT_TRUE(Fake::ParseScript(scriptText, script, error)) << error;
+        m_Server = std::make_unique<Fake::FakeGameServer>(script);
+        ASSERT_TRUE(m_Server->Start());
+    }
+
+    void StartClient(uint16_t port, bool debug = true)
+    {
+        m_Client = std::make_unique<SocketClass::SocketClass>("127.0.0.1", port, debug);
+        ASSERT_TRUE(m_Client->StartSocket(
+            [this](ConnectErrorType cet)
+            {
+                CheckPollingThread();
+                m_Reports.connects.push_back(cet);
+            },
+            nullptr,
+            [this](const ByteArray& b)
+            {
+                CheckPollingThread();
+                m_Reports.frames.push_back(b);
+            },
+            [this](ConnectErrorType cet)
+            {
+                CheckPollingThread();
+                m_Reports.closes.push_back(cet);
+            }));
+    }
+
+    // Every callback runs inside Update on the thread that polls (the test's main thread).
+    void CheckPollingThread() { EXPECT_EQ(std::this_thread::get_id(), m_PollingThread); }
+
+    // Polls as the frame loop would (one Update per "frame") until the condition holds.
+    template <class Condition> bool PollUntil(Condition condition, std::chrono::milliseconds timeout = 3s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            m_Client->Update();
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+    bool WaitQueued(size_t count, std::chrono::milliseconds timeout = 3s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (m_Client->QueuedFrameCount() < count)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+    void ConnectTo(const std::string& scriptText, bool debug = true)
+    {
+        StartServer(scriptText);
+        StartClient(m_Server->Port(), debug);
+        ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+        ASSERT_EQ(m_Reports.connects, std::vector<ConnectErrorType>{ConnectErrorType::ConnectSuccess});
+    }
+
+    ByteArray ServerFrame(int32_t mainId, const std::string& payload)
+    {
+        ByteArray frame;
+        EXPECT_TRUE(m_Server->EncodeFrame(Fake::TextFrame(mainId, payload), frame));
+        return frame;
+    }
+
+    LogCapture m_Log; // first, so it outlives the client's threads
+    const std::thread::id m_PollingThread = std::this_thread::get_id();
+    Reports m_Reports;
+    std::unique_ptr<Fake::FakeGameServer> m_Server;
+    std::unique_ptr<SocketClass::SocketClass> m_Client;
+};
+
+TEST_F(SocketClientTest, TwoFramesInOneWriteReachTwoConsecutivePolls)
+{
+    ConnectTo(R"(encrypt on
+expect 1
+    merge
+        frame 101 {"A":"1"}
+        frame 102 {"B":"2"}
+    end
+)");
+    ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
+    ASSERT_TRUE(WaitQueued(2));
+    m_Client->Update();
+    ASSERT_EQ(m_Reports.frames.size(), 1u);
+    EXPECT_EQ(m_Reports.frames[0], ServerFrame(101, "{\"A\":\"1\"}"));
+    m_Client->Update();
+    ASSERT_EQ(m_Reports.frames.size(), 2u);
+    EXPECT_EQ(m_Reports.frames[1], ServerFrame(102, "{\"B\":\"2\"}"));
+    m_Client->Update();
+    EXPECT_EQ(m_Reports.frames.size(), 2u);
+    EXPECT_TRUE(m_Reports.closes.empty());
+}
+
+TEST_F(SocketClientTest, FiveThousandByteFrameOverThreeWritesIsDeliveredOnceWhole)
+{
+    ConnectTo("encrypt off\ngap 30\nexpect 1\n    send split=2048,2048 55 " + std::string(4988, 'q') + "\n");
+    ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
+    ASSERT_TRUE(PollUntil([this] { return !m_Reports.frames.empty(); }));
+    EXPECT_EQ(m_Reports.frames[0].size(), 5000u);
+    EXPECT_EQ(m_Reports.frames[0], ServerFrame(55, std::string(4988, 'q')));
+    for (int i = 0; i < 5; ++i)
+        m_Client->Update();
+    EXPECT_EQ(m_Reports.frames.size(), 1u);
+}
+
+TEST_F(SocketClientTest, FramesSplitAnywhereEvenInsideTheLengthFieldAreReassembled)
+{
+    // Two frames of 15 and 16 bytes written in pieces cutting the first length field,
+    // a header, a payload and the second length field.
+    ConnectTo(R"(encrypt off
+gap 10
+expect 1
+    merge split=1,2,3,6,5,2,1
+        frame 60 abc
+        frame 61 wxyz
+    end
+)");
+    ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
+    ASSERT_TRUE(PollUntil([this] { return m_Reports.frames.size() == 2; }));
+    EXPECT_EQ(m_Reports.frames[0], ServerFrame(60, "abc"));
+    EXPECT_EQ(m_Reports.frames[1], ServerFrame(61, "wxyz"));
+    EXPECT_TRUE(m_Reports.closes.empty());
+}
+
+TEST_F(SocketClientTest, ServerCloseGivesExactlyOneReceiveErrorAndFramesBeforeItStillArrive)
+{
+    ConnectTo("encrypt off\nexpect 1\n    send 70 last\n    close\n");
+    ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
+    ASSERT_TRUE(PollUntil([this] { return !m_Reports.closes.empty() && !m_Reports.frames.empty(); }));
+    EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError0});
+    EXPECT_EQ(m_Reports.frames[0], ServerFrame(70, "last"));
+    EXPECT_FALSE(m_Client->IsConnect());
+    // The keep-alive notices too; its report is only logged.
+    ASSERT_TRUE(PollUntil(
+        [this]
+        { return m_Log.ContainsText("判断到断开链接 SendMsgError0+++++++++++++++++++++++++++++: False"); }));
+    for (int i = 0; i < 5; ++i)
+        m_Client->Update();
+    EXPECT_EQ(m_Reports.closes.size(), 1u);
+    // A send now fails to start: logged, and reported nowhere since the close was already reported.
+    EXPECT_FALSE(m_Client->SendOneceMsg(2, Bytes("x"), 0));
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "SocketDebug == SendMsgFunction == "));
+    m_Client->Update();
+    EXPECT_EQ(m_Reports.closes.size(), 1u);
+}
+
+TEST_F(SocketClientTest, RefusedPortReportsConnectErrorOnTheNextPoll)
+{
+    // A port that was free a moment ago and has no listener now.
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    close(probe);
+
+    StartClient(ntohs(address.sin_port));
+    ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+    EXPECT_EQ(m_Reports.connects, std::vector<ConnectErrorType>{ConnectErrorType::ConnectError});
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "SocketDebug == 服务端拒绝链接申请"));
+    EXPECT_TRUE(m_Log.ContainsText("SocketDebug == 收到链接回调 False"));
+    for (int i = 0; i < 5; ++i)
+        m_Client->Update();
+    EXPECT_EQ(m_Reports.connects.size(), 1u);
+    EXPECT_TRUE(m_Reports.closes.empty());
+    EXPECT_FALSE(m_Client->IsConnect());
+}
+
+TEST_F(SocketClientTest, CloseSocketReportsOnceAndTheServerSeesTheClose)
+{
+    ConnectTo("encrypt on\n");
+    EXPECT_TRUE(m_Client->IsConnect());
+    ASSERT_TRUE(m_Server->WaitForAccepted(1, 2s));
+    m_Client->CloseSocket(0);
+    EXPECT_FALSE(m_Client->IsConnect());
+    m_Client->Update();
+    EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::CloseSocket});
+    EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, 2s));
+    // The read loop and the keep-alive end after it; their reports are only logged. (The
+    // read ends with ReceiveMsgError1 when it was waiting, ReceiveMsgError0 when it was due.)
+    ASSERT_TRUE(PollUntil([this] { return m_Log.ContainsText("判断到断开链接 SendMsgError0"); }));
+    ASSERT_TRUE(PollUntil([this] { return m_Log.ContainsText("判断到断开链接 ReceiveMsgError"); }));
+    m_Client->CloseSocket(0);
+    for (int i = 0; i < 5; ++i)
+        m_Client->Update();
+    EXPECT_EQ(m_Reports.closes.size(), 1u);
+}
+
+TEST_F(SocketClientTest, CloseSocketWhileTheConnectIsPendingReportsNothing)
+{
+    // A listener whose accept queue is full leaves further connects pending (the
+    // kernel drops their handshakes).
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 3; ++i)
+    {
+        fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        connect(fillers.back(), reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+    std::this_thread::sleep_for(50ms);
+
+    StartClient(ntohs(address.sin_port));
+    for (int i = 0; i < 50; ++i)
+    {
+        m_Client->Update();
+        std::this_thread::sleep_for(2ms);
+    }
+    if (!m_Reports.connects.empty())
+    {
+        for (int fd : fillers)
+            close(fd);
+        close(listener);
+        GTEST_SKIP() << "this kernel completed the connect despite the full accept queue";
+    }
+    m_Client->CloseSocket(0);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50; ++i)
+    {
+        m_Client->Update();
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_TRUE(m_Reports.closes.empty());
+    EXPECT_TRUE(m_Reports.connects.empty());
+    EXPECT_TRUE(m_Log.ContainsText("判断到断开链接 CloseSocket+++++++++++++++++++++++++++++: False"));
+    m_Client.reset(); // the pending connect is abandoned promptly
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    for (int fd : fillers)
+        close(fd);
+    close(listener);
+}
+
+TEST_F(SocketClientTest, CloseSocketWithTimeoutLetsQueuedFramesOut)
+{
+    ConnectTo("encrypt on\n");
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(m_Client->SendOneceMsg(200 + i, Bytes(std::string(1000, 'p')), 0));
+    m_Client->CloseSocket(5);
+    ASSERT_TRUE(m_Server->WaitForReceived(20, 3s));
+    const auto received = m_Server->Received();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(received[i].MainID, 200 + i); // in the order of the calls
+    EXPECT_EQ(m_Server->DroppedCount(), 0u);
+}
+
+TEST_F(SocketClientTest, SentFramesReachTheServerEncryptedOrPlain)
+{
+    for (bool encrypt : {true, false})
+    {
+        SocketClass::SocketCalculate::SetPayloadEncryption(encrypt);
+        ConnectTo(std::string("encrypt ") + (encrypt ? "on" : "off") + "\n");
+        ASSERT_TRUE(m_Client->SendOneceMsg(182, Bytes("{\"Page\":\"3\"}"), 99));
+        SocketClass::MessageStruct message;
+        message.MainID = 183;
+        message.Data = Bytes("via struct");
+        ASSERT_TRUE(m_Client->SendOneceMsg(message));
+        ASSERT_TRUE(m_Server->WaitForReceived(2, 2s));
+        const auto received = m_Server->Received();
+        EXPECT_EQ(received[0].MainID, 182);
+        EXPECT_EQ(received[0].AssistantID, 25355);
+        EXPECT_EQ(received[0].Text(), "{\"Page\":\"3\"}");
+        EXPECT_EQ(received[1].MainID, 183);
+        EXPECT_EQ(received[1].Text(), "via struct");
+        EXPECT_EQ(m_Server->DroppedCount(), 0u);
+        m_Client.reset();
+        m_Reports = Reports();
+    }
+}
+
+TEST_F(SocketClientTest, BadLengthFromTheServerClosesWithALoggedError)
+{
+    // A good frame, then a length field of 8: the good frame is delivered, then the
+    // connection closes instead of desynchronising.
+    ConnectTo(R"(encrypt off
+expect 1
+    send 80 good
+    raw 08000000 01000000
+)");
+    ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
+    ASSERT_TRUE(PollUntil([this] { return !m_Reports.closes.empty(); }));
+    ASSERT_TRUE(PollUntil([this] { return !m_Reports.frames.empty(); }));
+    EXPECT_EQ(m_Reports.frames, std::vector<ByteArray>{ServerFrame(80, "good")});
+    EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "Game-server connection closed: frame length 8 outside 12.."));
+    EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, 2s));
+}
+
+TEST_F(SocketClientTest, FrameAboveTheConfiguredMaximumClosesBeforeBuffering)
+{
+    Settings::SetOverrideForTests("net.max_frame_length", "1024");
+    ConnectTo("encrypt off\nexpect 1\n    send 81 " + std::string(2000, 'm') + "\n");
+    ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
+    ASSERT_TRUE(PollUntil([this] { return !m_Reports.closes.empty(); }));
+    EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "frame length 2012 outside 12..1024"));
+    EXPECT_TRUE(m_Reports.frames.empty());
+}
+
+TEST_F(SocketClientTest, ReceiveCallbackErrorIsLoggedAndTheNextPollDeliversTheNextFrame)
+{
+    StartServer("encrypt off\nexpect 1\n    merge\n        frame 90 a\n        frame 91 b\n    end\n");
+    m_Client = std::make_unique<SocketClass::SocketClass>("127.0.0.1", m_Server->Port(), true);
+    std::vector<int32_t> seen;
+    ASSERT_TRUE(m_Client->StartSocket([this](ConnectErrorType cet) { m_Reports.connects.push_back(cet); },
+                                      nullptr,
+                                      [&seen](const ByteArray& b)
+                                      {
+                                          seen.push_back(SocketClass::ReadInt32LE(b.data() + 4));
+                                          if (seen.size() == 1)
+                                              throw std::runtime_error("routing failed");
+                                      },
+                                      nullptr));
+    ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+    ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
+    ASSERT_TRUE(WaitQueued(2));
+    m_Client->Update();
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "SocketDebug == routing failed"));
+    m_Client->Update();
+    EXPECT_EQ(seen, (std::vector<int32_t>{90, 91}));
+    EXPECT_EQ(m_Client->QueuedFrameCount(), 0u);
+}
+
+TEST_F(SocketClientTest, DebugSwitchOffWritesNoSocketDebugLinesAndWorksTheSame)
+{
+    ConnectTo("encrypt on\nexpect 1\n    send 92 {\"x\":\"1\"}\n    close\n", false);
+    ASSERT_TRUE(m_Client->SendOneceMsg(1, Bytes("{}"), 0));
+    ASSERT_TRUE(PollUntil([this] { return !m_Reports.frames.empty() && !m_Reports.closes.empty(); }));
+    m_Client.reset();
+    EXPECT_FALSE(m_Log.ContainsText("SocketDebug == "));
+    EXPECT_FALSE(m_Log.ContainsText("加密数据"));
+}
+
+TEST_F(SocketClientTest, AddressThatIsNotAnIpIsRefusedAtStart)
+{
+    SocketClass::SocketClass client("game.example", 9000, true);
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "SocketDebug == Ip无法使用 请检查__game.example"));
+    EXPECT_FALSE(client.IsConnect());
+    bool called = false;
+    EXPECT_FALSE(
+        client.StartSocket([&called](ConnectErrorType) { called = true; }, nullptr, nullptr, nullptr));
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "not an IPv4 address"));
+    client.Update();
+    EXPECT_FALSE(called);
+}
+
+TEST_F(SocketClientTest, NotConnectedBeforeStartAndSendBeforeConnectIsRefused)
+{
+    SocketClass::SocketClass client("127.0.0.1", 1, true);
+    EXPECT_FALSE(client.IsConnect());
+    EXPECT_FALSE(client.SendOneceMsg(5, Bytes("x"), 0));
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "SendMsgFunction == the socket is not connected"));
+}
+
+TEST_F(SocketClientTest, DestroyingAnOpenClientStopsItsThreadsPromptly)
+{
+    ConnectTo("encrypt on\n");
+    // The keep-alive sleeps 2 s between its writes; destruction must not wait for that.
+    const auto start = std::chrono::steady_clock::now();
+    m_Client.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, 2s));
+}
+} // namespace

@@ -1,0 +1,453 @@
+#include "testing/fake-game-server/FakeGameServer.h"
+
+#include "game/Net/FrameReassembly.h"
+#include "game/Net/SocketCalculate.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace FakeGameServer
+{
+namespace
+{
+// Client frames larger than this close the client, in bytes.
+constexpr int32_t kMaxClientFrameLength = 16 * 1024 * 1024;
+// The longest the server thread sleeps when nothing is scheduled.
+constexpr int kIdlePollMilliseconds = 1000;
+} // namespace
+
+struct FakeGameServer::Connection
+{
+    struct Write
+    {
+        Clock::time_point NotBefore;
+        ByteArray Bytes;
+        bool Close = false;
+        bool Continuation = false; // a later piece of a split write
+    };
+
+    int Id = 0;
+    int Socket = -1;
+    SocketClass::FrameReassembly Reassembly{kMaxClientFrameLength};
+    std::deque<Write> Writes;                                        // in order; the front leaves first
+    std::vector<std::pair<Clock::time_point, ScriptAction>> Delayed; // run when due
+};
+
+FakeGameServer::FakeGameServer(Script script) : m_Script(std::move(script)) {}
+
+FakeGameServer::~FakeGameServer()
+{
+    Stop();
+}
+
+bool FakeGameServer::Start(uint16_t port)
+{
+    if (m_Thread.joinable())
+    {
+        ErrorString("Fake game server already started");
+        return false;
+    }
+    m_ListenSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    if (m_ListenSocket < 0)
+    {
+        ErrorString(FormatString("Fake game server: socket failed: %s", std::strerror(errno)));
+        return false;
+    }
+    const int yes = 1;
+    setsockopt(m_ListenSocket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // loopback only, whatever the caller wants
+    address.sin_port = htons(port);
+    socklen_t size = sizeof(address);
+    if (bind(m_ListenSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        listen(m_ListenSocket, 16) != 0 ||
+        getsockname(m_ListenSocket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+    {
+        ErrorString(
+            FormatString("Fake game server: cannot listen on 127.0.0.1:%u: %s", port, std::strerror(errno)));
+        close(m_ListenSocket);
+        m_ListenSocket = -1;
+        return false;
+    }
+    m_Port = ntohs(address.sin_port);
+    m_WakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Stopping = false;
+    }
+    m_Thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void FakeGameServer::Stop()
+{
+    if (!m_Thread.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Stopping = true;
+    }
+    Wake();
+    m_Thread.join();
+    for (auto& connection : m_Connections)
+        CloseConnection(*connection);
+    m_Connections.clear();
+    close(m_ListenSocket);
+    close(m_WakeFd);
+    m_ListenSocket = -1;
+    m_WakeFd = -1;
+}
+
+void FakeGameServer::Wake()
+{
+    const uint64_t one = 1;
+    if (m_WakeFd >= 0)
+        (void)!write(m_WakeFd, &one, sizeof(one));
+}
+
+void FakeGameServer::Push(const ScriptAction& action)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Pushed.push_back(action);
+    }
+    Wake();
+}
+
+bool FakeGameServer::EncodeFrame(const FakeFrame& frame, ByteArray& bytes) const
+{
+    std::string error;
+    const std::string key = m_Script.Encrypt ? SocketClass::SocketCalculate::PayloadKey() : std::string();
+    if (!SocketClass::SocketCalculate::PackageMyMessage(frame.MainID, frame.Payload, m_Script.Encrypt, key,
+                                                        bytes, &error))
+    {
+        ErrorString("Fake game server cannot encode a frame: " + error);
+        return false;
+    }
+    SocketClass::WriteInt32LE(bytes.data() + 8, frame.AssistantID);
+    return true;
+}
+
+void FakeGameServer::Run()
+{
+    for (;;)
+    {
+        std::vector<ScriptAction> pushed;
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            if (m_Stopping)
+                return;
+            pushed.swap(m_Pushed);
+        }
+        for (const ScriptAction& action : pushed)
+        {
+            for (auto& connection : m_Connections)
+                Execute(*connection, action);
+        }
+
+        // Due delayed actions and writes; then sleep until the next one or until input.
+        const Clock::time_point now = Clock::now();
+        Clock::time_point next = now + std::chrono::milliseconds(kIdlePollMilliseconds);
+        for (auto& connection : m_Connections)
+        {
+            auto& delayed = connection->Delayed;
+            for (size_t i = 0; i < delayed.size();)
+            {
+                if (delayed[i].first <= now)
+                {
+                    const ScriptAction action = std::move(delayed[i].second);
+                    delayed.erase(delayed.begin() + static_cast<std::ptrdiff_t>(i));
+                    Execute(*connection, action);
+                }
+                else
+                    next = std::min(next, delayed[i++].first);
+            }
+            if (connection->Socket >= 0 && FlushDue(*connection, now) && !connection->Writes.empty())
+                next = std::min(next, connection->Writes.front().NotBefore);
+        }
+        m_Connections.erase(std::remove_if(m_Connections.begin(), m_Connections.end(),
+                                           [](const auto& connection) { return connection->Socket < 0; }),
+                            m_Connections.end());
+
+        std::vector<pollfd> waitFor;
+        waitFor.push_back(pollfd{m_WakeFd, POLLIN, 0});
+        waitFor.push_back(pollfd{m_ListenSocket, POLLIN, 0});
+        for (auto& connection : m_Connections)
+            waitFor.push_back(pollfd{connection->Socket, POLLIN, 0});
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+        const int ready = poll(waitFor.data(), waitFor.size(), static_cast<int>(std::max<int64_t>(wait, 0)));
+        if (ready <= 0)
+            continue;
+        if (waitFor[0].revents != 0)
+        {
+            uint64_t count;
+            (void)!read(m_WakeFd, &count, sizeof(count));
+        }
+        if (waitFor[1].revents & POLLIN)
+            Accept();
+        for (size_t i = 2; i < waitFor.size(); ++i)
+        {
+            if (waitFor[i].revents != 0)
+                ReadFrom(*m_Connections[i - 2]);
+        }
+    }
+}
+
+void FakeGameServer::Accept()
+{
+    const int socket = accept4(m_ListenSocket, nullptr, nullptr, SOCK_CLOEXEC);
+    if (socket < 0)
+        return;
+    // Every piece of a split write leaves as its own segment.
+    const int yes = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
+    auto connection = std::make_unique<Connection>();
+    connection->Socket = socket;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        connection->Id = ++m_Accepted;
+        ++m_Open;
+    }
+    m_Changed.notify_all();
+    Connection& added = *connection;
+    m_Connections.push_back(std::move(connection));
+    for (const ScriptRule& rule : m_Script.Rules)
+    {
+        if (rule.trigger == ScriptRule::Trigger::Connect)
+        {
+            RunActions(added, rule.Actions);
+            break;
+        }
+    }
+}
+
+bool FakeGameServer::ReadFrom(Connection& connection)
+{
+    if (connection.Socket < 0)
+        return false;
+    uint8_t buffer[4096];
+    const ssize_t received = recv(connection.Socket, buffer, sizeof(buffer), 0);
+    if (received < 0 && errno == EINTR)
+        return true;
+    if (received <= 0)
+    {
+        CloseConnection(connection);
+        return false;
+    }
+    std::vector<ByteArray> frames;
+    std::string error;
+    const bool streamOk = connection.Reassembly.MsgAdd(buffer, static_cast<size_t>(received), frames, error);
+    for (const ByteArray& frame : frames)
+        HandleFrame(connection, frame);
+    if (!streamOk)
+    {
+        ErrorString(FormatString("Fake game server closed client %d: %s", connection.Id, error.c_str()));
+        CloseConnection(connection);
+        return false;
+    }
+    return true;
+}
+
+void FakeGameServer::HandleFrame(Connection& connection, const ByteArray& frame)
+{
+    SocketClass::MessageStruct message;
+    std::string error;
+    const std::string key = m_Script.Encrypt ? SocketClass::SocketCalculate::PayloadKey() : std::string();
+    if (!SocketClass::SocketCalculate::UnzipMyMessage(frame.data(), frame.size(), m_Script.Encrypt, key,
+                                                      message, &error))
+    {
+        ErrorString(
+            FormatString("Fake game server dropped a frame of client %d: %s", connection.Id, error.c_str()));
+        {
+            std::lock_guard<std::mutex> lock(m_Lock);
+            ++m_Dropped;
+        }
+        m_Changed.notify_all();
+        return;
+    }
+    ReceivedFrame received{connection.Id, message.MainID, message.AssistantID, message.Data};
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        m_Received.push_back(received);
+    }
+    m_Changed.notify_all();
+
+    for (const ScriptRule& rule : m_Script.Rules)
+    {
+        if (rule.trigger != ScriptRule::Trigger::Expect || rule.MainID != message.MainID)
+            continue;
+        if (!rule.Key.empty())
+        {
+            const nlohmann::json json = nlohmann::json::parse(received.Text(), nullptr, false);
+            if (!json.is_object() || !json.contains(rule.Key))
+                continue;
+            if (rule.Value &&
+                (!json[rule.Key].is_string() || json[rule.Key].get<std::string>() != *rule.Value))
+                continue;
+        }
+        RunActions(connection, rule.Actions);
+        return;
+    }
+}
+
+void FakeGameServer::RunActions(Connection& connection, const std::vector<ScriptAction>& actions)
+{
+    for (const ScriptAction& action : actions)
+        Execute(connection, action);
+}
+
+void FakeGameServer::Execute(Connection& connection, const ScriptAction& action)
+{
+    if (connection.Socket < 0)
+        return;
+    const Clock::time_point now = Clock::now();
+    if (action.DelayMilliseconds > 0)
+    {
+        ScriptAction later = action;
+        later.DelayMilliseconds = 0;
+        connection.Delayed.emplace_back(now + std::chrono::milliseconds(action.DelayMilliseconds),
+                                        std::move(later));
+        return;
+    }
+    if (action.kind == ScriptAction::Kind::Close)
+    {
+        connection.Writes.push_back(Connection::Write{now, {}, true});
+        return;
+    }
+    ByteArray bytes;
+    if (action.kind == ScriptAction::Kind::Raw)
+        bytes = action.Raw;
+    for (const FakeFrame& frame : action.Frames)
+    {
+        ByteArray encoded;
+        if (!EncodeFrame(frame, encoded))
+            return;
+        bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+    }
+    // The pieces of one write leave a gap apart so that each arrives as its own read.
+    const auto gap = std::chrono::milliseconds(m_Script.GapMilliseconds);
+    Clock::time_point notBefore = now;
+    size_t offset = 0;
+    for (size_t piece : action.Split)
+    {
+        if (offset >= bytes.size())
+            break;
+        const size_t take = std::min(piece, bytes.size() - offset);
+        connection.Writes.push_back(Connection::Write{
+            notBefore, ByteArray(bytes.begin() + offset, bytes.begin() + offset + take), false, offset > 0});
+        offset += take;
+        notBefore += gap;
+    }
+    if (offset < bytes.size())
+        connection.Writes.push_back(
+            Connection::Write{notBefore, ByteArray(bytes.begin() + offset, bytes.end()), false, offset > 0});
+}
+
+bool FakeGameServer::FlushDue(Connection& connection, Clock::time_point now)
+{
+    while (!connection.Writes.empty() && connection.Writes.front().NotBefore <= now)
+    {
+        Connection::Write write = std::move(connection.Writes.front());
+        connection.Writes.pop_front();
+        if (write.Close)
+        {
+            CloseConnection(connection);
+            return false;
+        }
+        size_t sent = 0;
+        while (sent < write.Bytes.size())
+        {
+            const ssize_t written =
+                send(connection.Socket, write.Bytes.data() + sent, write.Bytes.size() - sent, MSG_NOSIGNAL);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+            {
+                CloseConnection(connection);
+                return false;
+            }
+            sent += static_cast<size_t>(written);
+        }
+        // The next piece of the same write keeps its gap even when this one left late.
+        if (!connection.Writes.empty() && connection.Writes.front().Continuation)
+        {
+            Connection::Write& next = connection.Writes.front();
+            next.NotBefore =
+                std::max(next.NotBefore, Clock::now() + std::chrono::milliseconds(m_Script.GapMilliseconds));
+        }
+    }
+    return true;
+}
+
+void FakeGameServer::CloseConnection(Connection& connection)
+{
+    if (connection.Socket < 0)
+        return;
+    close(connection.Socket);
+    connection.Socket = -1;
+    connection.Writes.clear();
+    connection.Delayed.clear();
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        --m_Open;
+    }
+    m_Changed.notify_all();
+}
+
+std::vector<ReceivedFrame> FakeGameServer::Received() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Received;
+}
+
+size_t FakeGameServer::DroppedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Dropped;
+}
+
+int FakeGameServer::AcceptedCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Accepted;
+}
+
+int FakeGameServer::OpenCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Open;
+}
+
+bool FakeGameServer::WaitForReceived(size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_Lock);
+    return m_Changed.wait_for(lock, timeout, [&] { return m_Received.size() >= count; });
+}
+
+bool FakeGameServer::WaitForAccepted(int count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_Lock);
+    return m_Changed.wait_for(lock, timeout, [&] { return m_Accepted >= count; });
+}
+
+bool FakeGameServer::WaitForOpenAtMost(int count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_Lock);
+    return m_Changed.wait_for(lock, timeout, [&] { return m_Open <= count; });
+}
+} // namespace FakeGameServer

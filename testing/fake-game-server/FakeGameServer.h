@@ -1,0 +1,97 @@
+#pragma once
+// A scripted fake game server on 127.0.0.1 for tests and the fake-game-server tool.
+//
+// It accepts any number of clients, cuts their frames out of the stream, decodes them
+// with payload encryption on or off (the script says which; the key is the client's
+// setting "net.payload_key"), records every decoded frame, and answers them as its
+// script says (the first rule that matches a frame runs): frames in one write or merged several to a write, a
+// write split into pieces that leave as separate writes, frames pushed after a delay, or a close. A client
+// frame with a bad length field closes that client (logged); one whose payload does not decode is logged,
+// counted and dropped. It binds to the loopback address only.
+
+#include "testing/fake-game-server/FakeGameServerScript.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace FakeGameServer
+{
+struct ReceivedFrame
+{
+    int Connection = 0; // 1 for the first client accepted, 2 for the next, ...
+    int32_t MainID = 0;
+    int32_t AssistantID = 0;
+    NullableBytes Data; // after decryption
+    std::string Text() const { return Data ? std::string(Data->begin(), Data->end()) : std::string(); }
+};
+
+class FakeGameServer
+{
+public:
+    explicit FakeGameServer(Script script);
+    ~FakeGameServer();
+    FakeGameServer(const FakeGameServer&) = delete;
+    FakeGameServer& operator=(const FakeGameServer&) = delete;
+
+    // Listens on 127.0.0.1:port (0 picks a free port). Answers false (logged) on failure.
+    bool Start(uint16_t port = 0);
+    void Stop();
+    uint16_t Port() const { return m_Port; }
+
+    // Runs an action on every open client now, as a rule would.
+    void Push(const ScriptAction& action);
+
+    std::vector<ReceivedFrame> Received() const;
+    size_t DroppedCount() const;
+    int AcceptedCount() const;
+    int OpenCount() const;
+    // Wait until at least `count` frames arrived / clients were accepted / clients are
+    // open at most; answer whether that happened within the timeout.
+    bool WaitForReceived(size_t count, std::chrono::milliseconds timeout) const;
+    bool WaitForAccepted(int count, std::chrono::milliseconds timeout) const;
+    bool WaitForOpenAtMost(int count, std::chrono::milliseconds timeout) const;
+
+    // The bytes of one server frame as this server writes it.
+    bool EncodeFrame(const FakeFrame& frame, ByteArray& bytes) const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Connection;
+
+    void Run();
+    void Accept();
+    bool ReadFrom(Connection& connection);
+    void HandleFrame(Connection& connection, const ByteArray& frame);
+    void RunActions(Connection& connection, const std::vector<ScriptAction>& actions);
+    void Execute(Connection& connection, const ScriptAction& action);
+    bool FlushDue(Connection& connection, Clock::time_point now);
+    void CloseConnection(Connection& connection);
+    void Wake();
+
+    Script m_Script;
+    int m_ListenSocket = -1;
+    int m_WakeFd = -1;
+    uint16_t m_Port = 0;
+    std::thread m_Thread;
+    bool m_Stopping = false; // guarded by m_Lock
+
+    mutable std::mutex m_Lock;
+    mutable std::condition_variable m_Changed;
+    std::vector<ReceivedFrame> m_Received;
+    std::vector<ScriptAction> m_Pushed; // handed to the server thread
+    size_t m_Dropped = 0;
+    int m_Accepted = 0;
+    int m_Open = 0;
+
+    // Server thread only.
+    std::vector<std::unique_ptr<Connection>> m_Connections;
+};
+} // namespace FakeGameServer

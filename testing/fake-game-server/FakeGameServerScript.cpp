@@ -1,0 +1,328 @@
+#include "testing/fake-game-server/FakeGameServerScript.h"
+
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace FakeGameServer
+{
+namespace
+{
+std::string Trim(const std::string& text)
+{
+    const char* spaces = " \t\r\n";
+    const size_t first = text.find_first_not_of(spaces);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(spaces) - first + 1);
+}
+
+// Splits off the first white-space separated word of `rest`.
+std::string NextWord(std::string& rest)
+{
+    rest = Trim(rest);
+    const size_t end = rest.find_first_of(" \t");
+    std::string word = rest.substr(0, end);
+    rest = end == std::string::npos ? std::string() : Trim(rest.substr(end));
+    return word;
+}
+
+bool ParseInt(const std::string& text, int64_t minimum, int64_t maximum, int64_t& value)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseHex(const std::string& text, ByteArray& bytes)
+{
+    std::string digits;
+    for (char c : text)
+    {
+        if (c != ' ' && c != '\t')
+            digits.push_back(c);
+    }
+    if (digits.empty() || digits.size() % 2 != 0)
+        return false;
+    for (size_t i = 0; i < digits.size(); i += 2)
+    {
+        int64_t value;
+        char* end = nullptr;
+        const std::string pair = digits.substr(i, 2);
+        value = std::strtol(pair.c_str(), &end, 16);
+        if (*end != '\0' || pair.find_first_of("+- x") != std::string::npos)
+            return false;
+        bytes.push_back(static_cast<uint8_t>(value));
+    }
+    return true;
+}
+
+struct Options
+{
+    std::vector<size_t> split;
+    int32_t delay = 0;
+    int32_t assist = 0;
+};
+
+// Reads leading name=value options off `rest`.
+bool ParseOptions(std::string& rest, Options& options, std::string& reason)
+{
+    for (;;)
+    {
+        std::string probe = rest;
+        const std::string word = NextWord(probe);
+        const size_t equals = word.find('=');
+        if (equals == std::string::npos)
+            return true;
+        const std::string name = word.substr(0, equals);
+        const std::string value = word.substr(equals + 1);
+        int64_t number;
+        if (name == "split")
+        {
+            for (const std::string& piece : SplitString(value, ','))
+            {
+                if (!ParseInt(piece, 1, INT32_MAX, number))
+                {
+                    reason = "split needs positive byte counts";
+                    return false;
+                }
+                options.split.push_back(static_cast<size_t>(number));
+            }
+        }
+        else if (name == "delay")
+        {
+            if (!ParseInt(value, 0, INT32_MAX, number))
+            {
+                reason = "delay needs milliseconds";
+                return false;
+            }
+            options.delay = static_cast<int32_t>(number);
+        }
+        else if (name == "assist")
+        {
+            if (!ParseInt(value, INT32_MIN, INT32_MAX, number))
+            {
+                reason = "assist needs an integer";
+                return false;
+            }
+            options.assist = static_cast<int32_t>(number);
+        }
+        else
+        {
+            reason = "unknown option '" + name + "'";
+            return false;
+        }
+        rest = probe;
+    }
+}
+
+// "MAINID [PAYLOAD]"
+bool ParseFrame(std::string rest, int32_t assist, FakeFrame& frame, std::string& reason)
+{
+    int64_t mainId;
+    if (!ParseInt(NextWord(rest), INT32_MIN, INT32_MAX, mainId))
+    {
+        reason = "expected a MainID";
+        return false;
+    }
+    frame.MainID = static_cast<int32_t>(mainId);
+    frame.AssistantID = assist;
+    if (!rest.empty())
+        frame.Payload = ByteArray(rest.begin(), rest.end());
+    return true;
+}
+} // namespace
+
+bool ParseScript(const std::string& text, Script& script, std::string& error)
+{
+    script = Script();
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    ScriptAction* merge = nullptr;
+    auto fail = [&](const std::string& reason)
+    {
+        error = FormatString("line %d: %s", lineNumber, reason.c_str());
+        return false;
+    };
+    while (std::getline(lines, line))
+    {
+        ++lineNumber;
+        std::string rest = Trim(line);
+        if (rest.empty() || rest[0] == '#')
+            continue;
+        const std::string verb = NextWord(rest);
+        std::string reason;
+        int64_t number;
+
+        if (merge != nullptr)
+        {
+            if (verb == "end")
+            {
+                if (merge->Frames.empty())
+                    return fail("merge needs at least one frame");
+                merge = nullptr;
+                continue;
+            }
+            if (verb != "frame")
+                return fail("expected 'frame' or 'end' inside merge");
+            Options options;
+            FakeFrame frame;
+            if (!ParseOptions(rest, options, reason) || !ParseFrame(rest, options.assist, frame, reason))
+                return fail(reason);
+            merge->Frames.push_back(std::move(frame));
+            continue;
+        }
+
+        if (verb == "encrypt")
+        {
+            if (rest != "on" && rest != "off")
+                return fail("encrypt needs 'on' or 'off'");
+            script.Encrypt = rest == "on";
+            continue;
+        }
+        if (verb == "gap")
+        {
+            if (!ParseInt(rest, 0, 60000, number))
+                return fail("gap needs milliseconds");
+            script.GapMilliseconds = static_cast<int32_t>(number);
+            continue;
+        }
+        if (verb == "on")
+        {
+            if (rest != "connect")
+                return fail("expected 'on connect'");
+            ScriptRule rule;
+            rule.trigger = ScriptRule::Trigger::Connect;
+            script.Rules.push_back(std::move(rule));
+            continue;
+        }
+        if (verb == "expect")
+        {
+            ScriptRule rule;
+            if (!ParseInt(NextWord(rest), INT32_MIN, INT32_MAX, number))
+                return fail("expect needs a MainID");
+            rule.MainID = static_cast<int32_t>(number);
+            if (!rest.empty())
+            {
+                const size_t equals = rest.find('=');
+                rule.Key = Trim(rest.substr(0, equals));
+                if (equals != std::string::npos)
+                    rule.Value = Trim(rest.substr(equals + 1));
+                if (rule.Key.empty())
+                    return fail("expect needs a key before '='");
+            }
+            script.Rules.push_back(std::move(rule));
+            continue;
+        }
+
+        if (script.Rules.empty())
+            return fail("'" + verb + "' before any 'on connect' or 'expect'");
+        std::vector<ScriptAction>& actions = script.Rules.back().Actions;
+        Options options;
+        ScriptAction action;
+        if (verb == "push")
+        {
+            if (!ParseInt(NextWord(rest), 0, INT32_MAX, number))
+                return fail("push needs a delay in milliseconds");
+            options.delay = static_cast<int32_t>(number);
+        }
+        else if (!ParseOptions(rest, options, reason))
+            return fail(reason);
+        action.Split = options.split;
+        action.DelayMilliseconds = options.delay;
+
+        if (verb == "send" || verb == "push")
+        {
+            FakeFrame frame;
+            if (!ParseFrame(rest, options.assist, frame, reason))
+                return fail(reason);
+            action.Frames.push_back(std::move(frame));
+        }
+        else if (verb == "raw")
+        {
+            action.kind = ScriptAction::Kind::Raw;
+            if (!ParseHex(rest, action.Raw))
+                return fail("raw needs pairs of hexadecimal digits");
+        }
+        else if (verb == "merge")
+        {
+            if (!rest.empty())
+                return fail("merge takes only options");
+            actions.push_back(std::move(action));
+            merge = &actions.back();
+            continue;
+        }
+        else if (verb == "close")
+        {
+            action.kind = ScriptAction::Kind::Close;
+            if (!rest.empty() || !options.split.empty())
+                return fail("close takes only delay=MS");
+        }
+        else
+            return fail("unknown statement '" + verb + "'");
+        actions.push_back(std::move(action));
+    }
+    if (merge != nullptr)
+        return fail("merge without 'end'");
+    return true;
+}
+
+bool LoadScriptFile(const std::string& path, Script& script, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot open script file '" + path + "'";
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseScript(text.str(), script, error);
+}
+
+FakeFrame TextFrame(int32_t mainId, const std::string& payload, int32_t assistantId)
+{
+    return FakeFrame{mainId, assistantId, ByteArray(payload.begin(), payload.end())};
+}
+
+FakeFrame HeaderOnlyFrame(int32_t mainId, int32_t assistantId)
+{
+    return FakeFrame{mainId, assistantId, std::nullopt};
+}
+
+ScriptAction SendAction(std::vector<FakeFrame> frames, std::vector<size_t> split, int32_t delayMilliseconds)
+{
+    ScriptAction action;
+    action.Frames = std::move(frames);
+    action.Split = std::move(split);
+    action.DelayMilliseconds = delayMilliseconds;
+    return action;
+}
+
+ScriptAction RawAction(ByteArray bytes, std::vector<size_t> split)
+{
+    ScriptAction action;
+    action.kind = ScriptAction::Kind::Raw;
+    action.Raw = std::move(bytes);
+    action.Split = std::move(split);
+    return action;
+}
+
+ScriptAction CloseAction(int32_t delayMilliseconds)
+{
+    ScriptAction action;
+    action.kind = ScriptAction::Kind::Close;
+    action.DelayMilliseconds = delayMilliseconds;
+    return action;
+}
+} // namespace FakeGameServer

@@ -1,0 +1,89 @@
+#pragma once
+// The script of the fake game server: what it sends when a client connects and when a
+// client frame with a given MainID (and optionally a given JSON member) arrives.
+//
+// Script text, one statement per line, '#' starts a comment line, indentation free:
+//
+//   encrypt on|off          payloads AES-encrypted in both directions (default on)
+//   gap MS                  pause between the writes of a split frame (default 20 ms)
+//   on connect              starts a rule run when a client connects
+//   expect MAINID [KEY[=VALUE]]
+//                           starts a rule run for each client frame with that MainID whose
+//                           JSON payload has member KEY (holding the text VALUE)
+//     send [OPTIONS] MAINID [PAYLOAD]   one frame; PAYLOAD is the rest of the line; none
+//                                       gives a header-only frame
+//     push MS MAINID [PAYLOAD]          the same frame, sent MS milliseconds later
+//     raw [OPTIONS] HEX                 these bytes as they stand (broken frames)
+//     merge [OPTIONS]                   the frames of the following "frame MAINID [PAYLOAD]"
+//       frame MAINID [PAYLOAD]          lines, up to "end", in one write
+//     end
+//     close [delay=MS]                  closes the connection after what was queued before
+//
+// OPTIONS: split=A,B,...  cut the write into pieces of A, B, ... bytes (the rest is one
+// more piece), each its own write; delay=MS  send later; assist=N  AssistantID of the
+// frame (default 0).
+
+#include "game/Net/ByteArray.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace FakeGameServer
+{
+struct FakeFrame
+{
+    int32_t MainID = 0;
+    int32_t AssistantID = 0;
+    NullableBytes Payload; // plain text before encryption; null gives a header-only frame
+};
+
+struct ScriptAction
+{
+    enum class Kind
+    {
+        Send, // Frames, in one write
+        Raw,  // Raw bytes as they stand
+        Close,
+    };
+    Kind kind = Kind::Send;
+    std::vector<FakeFrame> Frames;
+    ByteArray Raw;
+    std::vector<size_t> Split; // piece sizes of the write; the rest is the last piece
+    int32_t DelayMilliseconds = 0;
+};
+
+struct ScriptRule
+{
+    enum class Trigger
+    {
+        Connect,
+        Expect,
+    };
+    Trigger trigger = Trigger::Expect;
+    int32_t MainID = 0;
+    std::string Key;                  // empty: no JSON predicate
+    std::optional<std::string> Value; // the member must hold this text
+    std::vector<ScriptAction> Actions;
+};
+
+struct Script
+{
+    bool Encrypt = true;
+    int32_t GapMilliseconds = 20;
+    std::vector<ScriptRule> Rules;
+};
+
+// Answers false with "line N: reason" in `error` on the first bad line.
+bool ParseScript(const std::string& text, Script& script, std::string& error);
+bool LoadScriptFile(const std::string& path, Script& script, std::string& error);
+
+// Helpers for tests that build scripts in code.
+FakeFrame TextFrame(int32_t mainId, const std::string& payload, int32_t assistantId = 0);
+FakeFrame HeaderOnlyFrame(int32_t mainId, int32_t assistantId = 0);
+ScriptAction SendAction(std::vector<FakeFrame> frames, std::vector<size_t> split = {},
+                        int32_t delayMilliseconds = 0);
+ScriptAction RawAction(ByteArray bytes, std::vector<size_t> split = {});
+ScriptAction CloseAction(int32_t delayMilliseconds = 0);
+} // namespace FakeGameServer

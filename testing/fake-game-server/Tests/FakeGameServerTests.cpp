@@ -1,0 +1,306 @@
+#include "testing/fake-game-server/FakeGameServer.h"
+
+#include "game/Net/SocketCalculate.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace FakeGameServer;
+using namespace std::chrono_literals;
+
+namespace
+{
+ByteArray Bytes(const std::string& text)
+{
+    return ByteArray(text.begin(), text.end());
+}
+
+// A bare blocking TCP client, independent of the game's socket client.
+class RawClient
+{
+public:
+    explicit RawClient(uint16_t port)
+    {
+        m_Socket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        m_Connected = connect(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    }
+    ~RawClient() { close(m_Socket); }
+    bool Connected() const { return m_Connected; }
+    void Send(const ByteArray& bytes)
+    {
+        ASSERT_EQ(send(m_Socket, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+    }
+    // One read after waiting for data; empty on time-out or close.
+    ByteArray ReadSome(std::chrono::milliseconds timeout)
+    {
+        pollfd waitFor{m_Socket, POLLIN, 0};
+        if (poll(&waitFor, 1, static_cast<int>(timeout.count())) <= 0)
+            return {};
+        uint8_t buffer[65536];
+        const ssize_t n = recv(m_Socket, buffer, sizeof(buffer), 0);
+        return n > 0 ? ByteArray(buffer, buffer + n) : ByteArray();
+    }
+    ByteArray ReadExactly(size_t count, std::chrono::milliseconds timeout)
+    {
+        ByteArray all;
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (all.size() < count && std::chrono::steady_clock::now() < deadline)
+        {
+            ByteArray some = ReadSome(std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now()));
+            if (some.empty())
+                break;
+            all.insert(all.end(), some.begin(), some.end());
+        }
+        return all;
+    }
+    // True when the server closed the connection within the timeout.
+    bool WaitClosed(std::chrono::milliseconds timeout)
+    {
+        pollfd waitFor{m_Socket, POLLIN, 0};
+        if (poll(&waitFor, 1, static_cast<int>(timeout.count())) <= 0)
+            return false;
+        uint8_t byte;
+        return recv(m_Socket, &byte, 1, MSG_PEEK) == 0;
+    }
+
+private:
+    int m_Socket = -1;
+    bool m_Connected = false;
+};
+
+ByteArray ClientFrame(int32_t mainId, const NullableBytes& payload, bool encrypt)
+{
+    ByteArray frame;
+    SocketClass::SocketCalculate::PackageMyMessage(mainId, payload, encrypt,
+                                                   SocketClass::SocketCalculate::PayloadKey(), frame);
+    return frame;
+}
+
+Script MustParse(const std::string& text)
+{
+    Script script;
+    std::string error;
+    EXPECT_TRUE(ParseScript(text, script, error)) << error;
+    return script;
+}
+
+TEST(FakeGameServerScriptTest, ParsesEveryStatement)
+{
+    const Script script = MustParse(R"(# greeting
+encrypt off
+gap 5
+on connect
+    send 100 {"Hello":"1"}
+expect 182 Page=3
+    send split=2,3 assist=7 183 {"Code":"200", "Msg":"a b"}
+    push 250 184
+    merge delay=10
+        frame 185 {"A":"1"}
+        frame 186
+    end
+    raw 0C 00 00 00 5A000000 0B630000
+    close delay=30
+expect 90 Token
+    close
+)");
+    EXPECT_FALSE(script.Encrypt);
+    EXPECT_EQ(script.GapMilliseconds, 5);
+    ASSERT_EQ(script.Rules.size(), 3u);
+    EXPECT_EQ(script.Rules[0].trigger, ScriptRule::Trigger::Connect);
+    ASSERT_EQ(script.Rules[0].Actions.size(), 1u);
+    EXPECT_EQ(script.Rules[0].Actions[0].Frames[0].Payload, Bytes("{\"Hello\":\"1\"}"));
+
+    const ScriptRule& page = script.Rules[1];
+    EXPECT_EQ(page.MainID, 182);
+    EXPECT_EQ(page.Key, "Page");
+    EXPECT_EQ(page.Value, std::optional<std::string>("3"));
+    ASSERT_EQ(page.Actions.size(), 5u);
+    EXPECT_EQ(page.Actions[0].Split, (std::vector<size_t>{2, 3}));
+    EXPECT_EQ(page.Actions[0].Frames[0].AssistantID, 7);
+    EXPECT_EQ(page.Actions[0].Frames[0].Payload, Bytes("{\"Code\":\"200\", \"Msg\":\"a b\"}"));
+    EXPECT_EQ(page.Actions[1].DelayMilliseconds, 250);
+    EXPECT_FALSE(page.Actions[1].Frames[0].Payload.has_value());
+    ASSERT_EQ(page.Actions[2].Frames.size(), 2u);
+    EXPECT_EQ(page.Actions[2].DelayMilliseconds, 10);
+    EXPECT_EQ(page.Actions[3].kind, ScriptAction::Kind::Raw);
+    EXPECT_EQ(page.Actions[3].Raw.size(), 12u);
+    EXPECT_EQ(page.Actions[4].kind, ScriptAction::Kind::Close);
+    EXPECT_EQ(page.Actions[4].DelayMilliseconds, 30);
+
+    EXPECT_EQ(script.Rules[2].Key, "Token");
+    EXPECT_FALSE(script.Rules[2].Value.has_value());
+}
+
+TEST(FakeGameServerScriptTest, BadScriptsNameTheLine)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"send 1", "line 1: 'send' before any"},
+        {"encrypt maybe", "line 1: encrypt"},
+        {"on disconnect", "line 1: expected 'on connect'"},
+        {"expect x", "line 1: expect needs a MainID"},
+        {"on connect\n  send split=0 1", "line 2: split"},
+        {"on connect\n  send delay=-1 1", "line 2: delay"},
+        {"on connect\n  send colour=red 1", "line 2: unknown option"},
+        {"on connect\n  send", "line 2: expected a MainID"},
+        {"on connect\n  raw 0G", "line 2: raw"},
+        {"on connect\n  raw 123", "line 2: raw"},
+        {"on connect\n  merge\n  send 1", "line 3: expected 'frame'"},
+        {"on connect\n  merge\n  frame 1", "line 3: merge without 'end'"},
+        {"on connect\n  merge\n  end", "line 3: merge needs"},
+        {"on connect\n  close now", "line 2: close"},
+        {"on connect\n  dance", "line 2: unknown statement"},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        Script script;
+        std::string error;
+        EXPECT_FALSE(ParseScript(text, script, error)) << text;
+        EXPECT_NE(error.find(expected), std::string::npos) << text << " gave: " << error;
+    }
+}
+
+TEST(FakeGameServerScriptTest, LoadScriptFileReportsAMissingFile)
+{
+    Script script;
+    std::string error;
+    EXPECT_FALSE(LoadScriptFile("/nonexistent/fake.script", script, error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+class FakeGameServerTest : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(FakeGameServerTest, DecodesClientFramesRecordsThemAndAnswersByPredicate)
+{
+    const bool encrypt = GetParam();
+    FakeGameServer::FakeGameServer server(MustParse(std::string("encrypt ") + (encrypt ? "on" : "off") + R"(
+expect 182 Page=3
+    send 183 {"Code":"200"}
+expect 182
+    send 184 other
+)"));
+    ASSERT_TRUE(server.Start());
+    RawClient client(server.Port());
+    ASSERT_TRUE(client.Connected());
+
+    client.Send(ClientFrame(182, Bytes("{\"Page\":\"3\"}"), encrypt));
+    ByteArray expected;
+    ASSERT_TRUE(server.EncodeFrame(TextFrame(183, "{\"Code\":\"200\"}"), expected));
+    EXPECT_EQ(client.ReadExactly(expected.size(), 2s), expected);
+
+    // A different value, and a payload that is no JSON at all, fall through to the second rule.
+    client.Send(ClientFrame(182, Bytes("{\"Page\":\"4\"}"), encrypt));
+    client.Send(ClientFrame(182, Bytes("Page=3"), encrypt));
+    ASSERT_TRUE(server.EncodeFrame(TextFrame(184, "other"), expected));
+    ByteArray twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_EQ(client.ReadExactly(twice.size(), 2s), twice);
+    client.Send(ClientFrame(90, std::nullopt, encrypt));
+
+    ASSERT_TRUE(server.WaitForReceived(4, 2s));
+    const std::vector<ReceivedFrame> received = server.Received();
+    EXPECT_EQ(received[0].MainID, 182);
+    EXPECT_EQ(received[0].AssistantID, 25355);
+    EXPECT_EQ(received[0].Text(), "{\"Page\":\"3\"}");
+    EXPECT_EQ(received[2].Text(), "Page=3");
+    EXPECT_EQ(received[3].MainID, 90);
+    EXPECT_EQ(received[3].Connection, 1);
+    // A header-only client frame: empty data in plain mode, null when encrypted.
+    EXPECT_EQ(received[3].Data.has_value(), !encrypt);
+}
+
+INSTANTIATE_TEST_SUITE_P(EncryptOnAndOff, FakeGameServerTest, ::testing::Bool());
+
+TEST(FakeGameServerWriteTest, SplitPiecesLeaveAsSeparateWritesAndMergedFramesAsOne)
+{
+    FakeGameServer::FakeGameServer server(MustParse(R"(
+encrypt off
+gap 150
+on connect
+    send split=2,5 100 abcdefgh
+expect 1
+    merge
+        frame 101 x
+        frame 102 y
+    end
+)"));
+    ASSERT_TRUE(server.Start());
+    RawClient client(server.Port());
+    // The first piece stands alone; the rest of the 20-byte frame follows in later reads.
+    EXPECT_EQ(client.ReadSome(2s).size(), 2u);
+    EXPECT_EQ(client.ReadSome(2s).size(), 5u);
+    EXPECT_EQ(client.ReadExactly(13, 2s).size(), 13u);
+
+    client.Send(ClientFrame(1, std::nullopt, false));
+    EXPECT_EQ(client.ReadSome(2s).size(), 26u); // both frames in one write
+}
+
+TEST(FakeGameServerWriteTest, PushAfterDelayAndCloseComeInOrder)
+{
+    FakeGameServer::FakeGameServer server(MustParse(R"(
+encrypt off
+on connect
+    push 200 7 late
+    send 6 now
+    close delay=400
+)"));
+    ASSERT_TRUE(server.Start());
+    RawClient client(server.Port());
+    const auto start = std::chrono::steady_clock::now();
+    ByteArray now = client.ReadExactly(15, 2s);
+    ASSERT_EQ(now.size(), 15u);
+    EXPECT_EQ(SocketClass::ReadInt32LE(now.data() + 4), 6);
+    ByteArray late = client.ReadExactly(16, 2s);
+    ASSERT_EQ(late.size(), 16u);
+    EXPECT_EQ(SocketClass::ReadInt32LE(late.data() + 4), 7);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 190ms);
+    EXPECT_TRUE(client.WaitClosed(2s));
+    EXPECT_TRUE(server.WaitForOpenAtMost(0, 2s));
+
+    // Pushing by hand reaches every open client.
+    RawClient second(server.Port());
+    ASSERT_TRUE(server.WaitForAccepted(2, 2s));
+    second.ReadExactly(15, 2s);
+    server.Push(SendAction({HeaderOnlyFrame(9, 3)}));
+    const ByteArray pushed = second.ReadExactly(12, 2s);
+    ASSERT_EQ(pushed.size(), 12u);
+    EXPECT_EQ(SocketClass::ReadInt32LE(pushed.data() + 8), 3);
+}
+
+TEST(FakeGameServerFaultTest, BadLengthClosesTheClientAndUndecodablePayloadIsDropped)
+{
+    LogCapture log;
+    FakeGameServer::FakeGameServer server(MustParse("encrypt on\n"));
+    ASSERT_TRUE(server.Start());
+    {
+        RawClient client(server.Port());
+        // Five plain bytes cannot be an AES payload: dropped, the connection stays.
+        ByteArray frame = ClientFrame(50, Bytes("plain"), false);
+        client.Send(frame);
+        client.Send(ClientFrame(51, Bytes("fine"), true));
+        ASSERT_TRUE(server.WaitForReceived(1, 2s));
+        EXPECT_EQ(server.DroppedCount(), 1u);
+        EXPECT_EQ(server.Received()[0].MainID, 51);
+        EXPECT_TRUE(log.Contains(LogModeError, "dropped a frame of client 1"));
+
+        client.Send(ByteArray{8, 0, 0, 0, 1, 0, 0, 0});
+        EXPECT_TRUE(client.WaitClosed(2s));
+        EXPECT_TRUE(log.Contains(LogModeError, "frame length 8 outside"));
+    }
+    EXPECT_TRUE(server.WaitForOpenAtMost(0, 2s));
+}
+} // namespace

@@ -1,0 +1,156 @@
+#include "game/Net/SocketCalculate.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+// The tool as a child process whose stdout and stderr go to one pipe.
+class ToolProcess
+{
+public:
+    explicit ToolProcess(std::vector<std::string> arguments)
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        arguments.insert(arguments.begin(), FAKE_GAME_SERVER_TOOL);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        m_Started = posix_spawn(&m_Pid, FAKE_GAME_SERVER_TOOL, &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        m_Output = pipeEnds[0];
+    }
+    ~ToolProcess()
+    {
+        if (m_Started && !m_Reaped)
+        {
+            kill(m_Pid, SIGKILL);
+            waitpid(m_Pid, nullptr, 0);
+        }
+        close(m_Output);
+    }
+    bool Started() const { return m_Started; }
+    // Reads output until it holds `text` or 5 s passed.
+    bool WaitForOutput(const std::string& text)
+    {
+        for (int i = 0; i < 100 && m_Text.find(text) == std::string::npos; ++i)
+        {
+            pollfd waitFor{m_Output, POLLIN, 0};
+            if (poll(&waitFor, 1, 50) <= 0)
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(m_Output, buffer, sizeof(buffer));
+            if (n <= 0)
+                break;
+            m_Text.append(buffer, static_cast<size_t>(n));
+        }
+        return m_Text.find(text) != std::string::npos;
+    }
+    int Signal(int signal)
+    {
+        kill(m_Pid, signal);
+        return Wait();
+    }
+    int Wait()
+    {
+        int status = 0;
+        waitpid(m_Pid, &status, 0);
+        m_Reaped = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& Text() const { return m_Text; }
+
+private:
+    pid_t m_Pid = -1;
+    int m_Output = -1;
+    bool m_Started = false;
+    bool m_Reaped = false;
+    std::string m_Text;
+};
+
+std::string WriteScript(const std::string& name, const std::string& text)
+{
+    const std::string path = testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(FakeGameServerToolTest, ServesAScriptFileAndPrintsWhatItReceives)
+{
+    const std::string script =
+        WriteScript("tool-serve.script", "encrypt off\nexpect 182 Page=3\n    send 183 {\"Code\":\"200\"}\n");
+    ToolProcess tool({script});
+    ASSERT_TRUE(tool.Started());
+    ASSERT_TRUE(tool.WaitForOutput("listening on 127.0.0.1:"));
+    const size_t at = tool.Text().find("127.0.0.1:") + 10;
+    const int port = std::atoi(tool.Text().c_str() + at);
+    ASSERT_GT(port, 0);
+
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ByteArray frame;
+    const std::string payload = "{\"Page\":\"3\"}";
+    SocketClass::SocketCalculate::PackageMyMessage(182, ByteArray(payload.begin(), payload.end()), false, "",
+                                                   frame);
+    ASSERT_EQ(send(client, frame.data(), frame.size(), 0), ssize_t(frame.size()));
+    uint8_t answer[64];
+    pollfd waitFor{client, POLLIN, 0};
+    ASSERT_EQ(poll(&waitFor, 1, 5000), 1);
+    const ssize_t n = recv(client, answer, sizeof(answer), 0);
+    ASSERT_EQ(n, 12 + 14);
+    EXPECT_EQ(SocketClass::ReadInt32LE(answer + 4), 183);
+    close(client);
+
+    EXPECT_TRUE(
+        tool.WaitForOutput("received client=1 MainID=182 AssistantID=25355 payload={\"Page\":\"3\"}"));
+    EXPECT_EQ(tool.Signal(SIGTERM), 0);
+}
+
+TEST(FakeGameServerToolTest, CheckReportsTheBadLineAndArgumentsAreChecked)
+{
+    ToolProcess good({WriteScript("tool-good.script", "on connect\n  send 1\n"), "--check"});
+    EXPECT_EQ(good.Wait(), 0);
+    EXPECT_TRUE(good.WaitForOutput("1 rules, encryption on"));
+
+    ToolProcess bad({WriteScript("tool-bad.script", "on connect\n  send 1\n  dance\n"), "--check"});
+    EXPECT_EQ(bad.Wait(), 2);
+    EXPECT_TRUE(bad.WaitForOutput("line 3: unknown statement 'dance'"));
+
+    ToolProcess missing({"/nonexistent/x.script"});
+    EXPECT_EQ(missing.Wait(), 2);
+    EXPECT_TRUE(missing.WaitForOutput("cannot open script file"));
+
+    ToolProcess noScript({"--port", "99999"});
+    EXPECT_EQ(noScript.Wait(), 2);
+    EXPECT_TRUE(noScript.WaitForOutput("usage: fake-game-server"));
+}
+} // namespace
