@@ -1,0 +1,25 @@
+#pragma once
+// Shader keywords: names that select among compiled program variants, each a bit
+// index in a 64-bit mask. Main thread only.
+
+#include <cstdint>
+#include <string>
+
+// Bit i set: keyword i is enabled.
+using ShaderKeywordSet = uint64_t;
+
+constexpr int kMaxShaderKeywords = 64;
+
+struct ShaderKeyword
+{
+    // The index of a keyword name (case-sensitive), registering it when new. Once 64
+    // keywords exist a new name is not registered and the answer is 64, which names no
+    // keyword.
+    static int Create(const std::string& name);
+};
+
+// Creates the registry with the built-in keywords at their fixed indices (SPOT 0 ...
+// HDR_LIGHT_PREPASS_ON 18). Create calls it on first use.
+void InitBuiltinShaderKeywords();
+// Shader-system shutdown: deletes the registry; the next Create starts a fresh one.
+void CleanupShaderKeywords();
