@@ -1,0 +1,216 @@
+#pragma once
+
+#include "Runtime/NavMesh/NavMeshTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// One tile slot of the mesh. Section pointers point into the tile block, which the mesh uses in
+// place; a free slot has a null header.
+struct dtMeshTile
+{
+    uint32_t salt;
+    uint32_t linkFreeHead; // first free record of the link section
+    dtTileHeader* header;
+    dtPolygon* polys;
+    float* verts;
+    dtPolyLink* links;
+    dtDetailSubMesh* detailMeshes;
+    float* detailVerts;
+    dtDetailTriangle* detailTris;
+    dtBoundsNode* boundsNodes; // null without a bounding-volume tree
+    dtTileOffMeshLink* offMeshCons;
+    uint8_t* data;
+    int32_t dataSize;
+    int32_t flags;    // kNavTileFreeData: the mesh frees the block
+    dtMeshTile* next; // bucket chain while live, free list while free
+};
+
+// A connection added at run time; lives in the start tile's runtime record.
+struct dtRuntimeOffMeshLink
+{
+    float pos[6]; // start then end, as given
+    float radius;
+    float costOverride; // -1 for none
+    uint16_t reserved0;
+    uint8_t bidirectional;
+    uint8_t side; // side of the cell holding the end point, kNavNoSide when in the start tile
+    uint32_t userId;
+    int32_t firstLink; // own links in the start slot's link pool
+    float snappedStart[3];
+    float snappedEnd[3];
+    uint16_t reserved1;
+    uint32_t flags; // 1 << area
+    uint8_t area;
+    int32_t next; // next in the tile's connection list, or next free record
+    // Set while the record is a live connection: a removed connection's handle must not resolve.
+    uint8_t live;
+};
+
+// Runtime links and connections of one tile slot, beside the tile block.
+struct dtTileRuntime
+{
+    uint32_t polyCount;
+    int32_t* linkHeads; // one per polygon; -1 none
+    int32_t linkFree;
+    int32_t linkCapacity;
+    dtPolyLink* links;
+    int32_t conFree;
+    int32_t conCapacity;
+    dtRuntimeOffMeshLink* cons;
+    int32_t conHead;
+};
+
+// Receives polygons found by a box query, at most 32 per call.
+class dtQueryCallback
+{
+public:
+    virtual ~dtQueryCallback() = default;
+    virtual void process(const dtMeshTile* tile, const dtPolyHandle* handles, const dtPolygon* const* polys,
+                         int count) = 0;
+};
+
+// The navigation-mesh core: tile slots, handles and links. Not thread-safe: callers serialise all
+// access on the navigation thread.
+class dtNavMesh
+{
+public:
+    static constexpr int kMaxTilesPerCell = 32;
+    static constexpr int kQueryBatch = 32;
+
+    dtNavMesh();
+    ~dtNavMesh();
+    dtNavMesh(const dtNavMesh&) = delete;
+    dtNavMesh& operator=(const dtNavMesh&) = delete;
+
+    // Lifecycle and loading. Tile-set byte counts are given so every entry is checked against them.
+    dtResult configure(const dtNavMeshSetup& setup, int tileCapacity);
+    dtResult loadTileSet(const uint8_t* bytes, size_t size);
+    dtResult reloadTileFromSet(const uint8_t* bytes, size_t size, int slot);
+    dtResult insertTile(uint8_t* data, int size, int flags, dtPolyHandle wantedHandle,
+                        dtPolyHandle* outHandle);
+    dtResult detachTile(dtPolyHandle handle, uint8_t** outData, int* outSize);
+
+    // Lookups.
+    void cellOf(const float* position, int* outX, int* outY) const;
+    const dtMeshTile* tileInCell(int x, int y, int layer) const;
+    int tilesInCell(int x, int y, const dtMeshTile** out, int max) const;
+    int tilesBesideCell(int x, int y, int side, const dtMeshTile** out, int max) const;
+    const dtMeshTile* tileAt(int slot) const;
+    const dtMeshTile* tileForHandle(dtPolyHandle handle) const;
+    dtPolyHandle handleBase(const dtMeshTile* tile) const;
+    dtResult lookupPoly(dtPolyHandle handle, const dtMeshTile** outTile, const dtPolygon** outPoly) const;
+    void lookupPolyUnchecked(dtPolyHandle handle, const dtMeshTile** outTile,
+                             const dtPolygon** outPoly) const;
+    bool isValidHandle(dtPolyHandle handle) const;
+
+    // Box queries over [center - extents, center + extents].
+    void collectPolysInTile(const dtMeshTile* tile, const float* center, const float* extents,
+                            dtQueryCallback& callback) const;
+    dtResult collectPolys(const float* center, const float* extents, dtQueryCallback& callback) const;
+    dtPolyHandle findNearestPolyInTile(const dtMeshTile* tile, const float* center, const float* extents,
+                                       float* outPoint) const;
+    // Closest point of a polygon's surface (detail triangles, or its fan on a height-mesh tile).
+    void closestPointOnPolyInTile(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
+                                  float* out) const;
+
+    // Off-mesh connections (tile ones; the first three also serve runtime connections).
+    dtResult offMeshEndPoints(dtPolyHandle previousHandle, dtPolyHandle handle, float* outStart,
+                              float* outEnd) const;
+    dtResult setOffMeshLinkCost(dtPolyHandle handle, float cost);
+    dtResult offMeshLinkUserId(dtPolyHandle handle, uint32_t* outId) const;
+    dtResult setOffMeshLinkUserId(dtPolyHandle handle, uint32_t id);
+    dtResult setOffMeshLinkActive(dtPolyHandle handle, bool active);
+    bool tileOffMeshLinkFor(dtPolyHandle handle, const dtTileOffMeshLink** outRecord,
+                            const dtPolygon** outPoly) const;
+    int32_t offMeshLinkIndex(dtPolyHandle handle) const;
+    dtPolyHandle offMeshLinkHandle(int slot, int index) const;
+
+    // Runtime off-mesh connections.
+    dtPolyHandle addRuntimeOffMeshLink(const float* start, const float* end, uint32_t userId,
+                                       bool bidirectional, uint8_t area);
+    void removeRuntimeOffMeshLink(dtPolyHandle handle);
+    const dtRuntimeOffMeshLink* runtimeOffMeshLink(dtPolyHandle handle) const;
+    bool isRuntimeLinkAttached(dtPolyHandle polygonHandle, dtPolyHandle connectionHandle) const;
+    void resetRuntimeLinks();
+    const dtPolyLink* firstLinkOf(const dtMeshTile* tile, dtPolyHandle handle) const;
+    const dtPolyLink* nextLinkOf(const dtMeshTile* tile, const dtPolyLink* link) const;
+    const dtTileRuntime* tileRuntime(int slot) const;
+
+    // State.
+    uint32_t revision() const { return m_Revision; }
+    int tileCapacity() const { return m_TileCapacity; }
+    int liveTileCount() const { return m_LiveTileCount; }
+    int lookupSize() const { return m_LookupSize; }
+    int saltBits() const { return m_SaltBits; }
+    int tileBits() const { return m_TileBits; }
+    int polyBits() const { return m_PolyBits; }
+    const float* origin() const { return m_Origin; }
+    float tileWidth() const { return m_TileWidth; }
+    float tileDepth() const { return m_TileDepth; }
+    void cellBounds(int* minX, int* minY, int* maxX, int* maxY) const;
+
+    // Handle packing.
+    dtPolyHandle encodeHandle(uint32_t salt, uint32_t slot, uint32_t poly) const;
+    uint32_t decodeSalt(dtPolyHandle handle) const;
+    uint32_t decodeSlot(dtPolyHandle handle) const;
+    uint32_t decodePoly(dtPolyHandle handle) const;
+
+private:
+    void release();
+    void bumpRevision();
+    dtMeshTile* mutableTileForHandle(dtPolyHandle handle) const;
+    dtMeshTile* mutableTileInCell(int x, int y, int layer) const;
+    int mutableTilesInCell(int x, int y, dtMeshTile** out, int max) const;
+    int mutableTilesBesideCell(int x, int y, int side, dtMeshTile** out, int max) const;
+    uint32_t allocateLink(dtMeshTile* tile);
+    void freeLink(dtMeshTile* tile, uint32_t link);
+    void linkInterior(dtMeshTile* tile);
+    void anchorOffMeshLinks(dtMeshTile* tile);
+    void linkBorders(dtMeshTile* tile, dtMeshTile* target, int side);
+    void linkLandingOffMeshLinks(dtMeshTile* tile, dtMeshTile* target, int side);
+    void unlinkBorders(dtMeshTile* tile, dtMeshTile* target);
+    int matchBorderPolys(const float* edgeStart, const float* edgeEnd, const dtMeshTile* tile, int side,
+                         dtPolyHandle* outHandles, float* outIntervals, int max) const;
+    dtResult validateTile(const uint8_t* data, int size) const;
+    dtResult insertFromSet(const uint8_t* bytes, size_t size, size_t offset, const dtTileSetEntry& entry,
+                           dtPolyHandle wantedHandle);
+
+    // Runtime records (NavMeshRuntimeLinks.cpp).
+    bool isRuntimeConnection(dtPolyHandle handle, const dtMeshTile** outTile, int* outIndex) const;
+    dtResult resetTileRuntime(int slot, int polyCount);
+    void clearTileRuntime(int slot);
+    void clearNeighbourRuntimeLinks(const dtMeshTile* tile);
+    void removeRuntimeLinksTo(int slot, uint32_t polyIndex, dtPolyHandle target);
+    int32_t allocateRuntimeLink(dtTileRuntime& runtime);
+    void freeRuntimeLink(dtTileRuntime& runtime, int32_t index);
+    int32_t allocateRuntimeConnection(dtTileRuntime& runtime);
+    void releaseRuntimeRecords();
+
+    dtTileRuntime* m_Runtime;
+    float m_Origin[3];
+    float m_TileWidth;
+    float m_TileDepth;
+    int32_t m_TileCapacity;
+    int32_t m_LookupSize;
+    int32_t m_LookupMask;
+    int32_t m_LiveTileCount;
+    dtMeshTile** m_Lookup;
+    dtMeshTile* m_FreeTiles;
+    dtMeshTile* m_Tiles;
+    int32_t m_SaltBits;
+    int32_t m_TileBits;
+    int32_t m_PolyBits;
+    uint32_t m_Revision;
+    int32_t m_CellMinX;
+    int32_t m_CellMinY;
+    int32_t m_CellMaxX;
+    int32_t m_CellMaxY;
+};
+
+// Side of a neighbouring cell: 0 = (x+1, y), 1 = (x+1, y+1), ... 7 = (x+1, y-1).
+void NavSideOffset(int side, int* outDx, int* outDy);
+inline int NavOppositeSide(int side)
+{
+    return (side + 4) & 7;
+}

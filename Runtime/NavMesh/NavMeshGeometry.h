@@ -1,0 +1,58 @@
+#pragma once
+
+// Small geometry helpers shared by the mesh, the queries and the crowd. Positions are float[3],
+// y up; the "2D" helpers work in the x-z plane. Polygons are wound so that pointInConvexPoly
+// holds for interior points: (r.z - q.z)(p.x - q.x) >= (r.x - q.x)(p.z - q.z) on every edge q->r.
+
+namespace NavGeometry
+{
+inline float Dot2D(const float* a, const float* b)
+{
+    return a[0] * b[0] + a[2] * b[2];
+}
+inline float DistanceSqr(const float* a, const float* b)
+{
+    const float dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+    return dx * dx + dy * dy + dz * dz;
+}
+float Distance(const float* a, const float* b);
+inline float DistanceSqr2D(const float* a, const float* b)
+{
+    const float dx = b[0] - a[0], dz = b[2] - a[2];
+    return dx * dx + dz * dz;
+}
+inline void Copy(float* out, const float* a)
+{
+    out[0] = a[0];
+    out[1] = a[1];
+    out[2] = a[2];
+}
+inline void Lerp(float* out, const float* a, const float* b, float t)
+{
+    out[0] = a[0] + (b[0] - a[0]) * t;
+    out[1] = a[1] + (b[1] - a[1]) * t;
+    out[2] = a[2] + (b[2] - a[2]) * t;
+}
+// Equal when the 3-D squared distance is below 2^-28.
+inline bool PointsEqual(const float* a, const float* b)
+{
+    return DistanceSqr(a, b) < 3.7252903e-9f;
+}
+// (c.x - a.x)(b.z - a.z) - (b.x - a.x)(c.z - a.z)
+inline float Area2D(const float* a, const float* b, const float* c)
+{
+    return (c[0] - a[0]) * (b[2] - a[2]) - (b[0] - a[0]) * (c[2] - a[2]);
+}
+
+void closestPointOnTriangle(float* out, const float* p, const float* a, const float* b, const float* c);
+// Height of the triangle under p (x-z); false when p lies outside (tolerance 0.0001 barycentric).
+bool heightOnTriangle(const float* p, const float* a, const float* b, const float* c, float* outHeight);
+// Squared x-z distance from p to segment ab; outT receives the clamped parameter.
+float distanceToSegment2D(const float* p, const float* a, const float* b, float* outT);
+// Per-edge squared distances and parameters (edge j: vertex j to j+1); answers whether p is inside.
+bool distanceToPolyEdges(const float* p, const float* vertices, int count, float* outDistances, float* outT);
+bool pointInConvexPoly(const float* p, const float* vertices, int count);
+bool clipSegmentByPoly2D(const float* p0, const float* p1, const float* vertices, int count, float* outTMin,
+                         float* outTMax, int* outEntryEdge, int* outExitEdge);
+bool polysOverlap2D(const float* a, int countA, const float* b, int countB);
+} // namespace NavGeometry

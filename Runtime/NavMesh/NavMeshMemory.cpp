@@ -1,0 +1,20 @@
+#include "Runtime/NavMesh/NavMeshMemory.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+
+void* NavAllocate(size_t size)
+{
+    return MemoryAllocate(size == 0 ? 16 : size, 16, kMemNavigation, kAllocateOptionReturnNullIfOutOfMemory,
+                          __FILE__, __LINE__);
+}
+
+void* NavReallocate(void* pointer, size_t size)
+{
+    return MemoryReallocate(pointer, size == 0 ? 16 : size, 16, kMemNavigation,
+                            kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+
+void NavFree(void* pointer)
+{
+    MemoryFree(pointer, kMemNavigation);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstddef>
+
+// All memory of the navigation core: 16-byte aligned, under the navigation label. Every function
+// answers null on failure instead of reporting out of memory, so callers can return a result word.
+void* NavAllocate(size_t size);
+void* NavReallocate(void* pointer, size_t size);
+void NavFree(void* pointer);

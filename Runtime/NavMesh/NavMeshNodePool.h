@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Runtime/NavMesh/NavMeshTypes.h"
+
+#include <cstdint>
+
+// One visited polygon of a search.
+struct dtNode
+{
+    static constexpr uint32_t kOpen = 0x40000000u;
+    static constexpr uint32_t kClosed = 0x80000000u;
+    static constexpr uint32_t kParentMask = 0x3FFFFFFFu;
+
+    float pos[3];
+    float cost;              // accumulated from the start
+    float total;             // cost + heuristic
+    uint32_t parentAndState; // parent index + 1 in the low 30 bits, state in the top 2
+    dtPolyHandle id;
+
+    uint32_t parent() const { return parentAndState & kParentMask; }
+    void setParent(uint32_t parentPlusOne)
+    {
+        parentAndState = (parentAndState & ~kParentMask) | parentPlusOne;
+    }
+    bool isOpen() const { return (parentAndState & kOpen) != 0; }
+    bool isClosed() const { return (parentAndState & kClosed) != 0; }
+};
+
+// Fixed pool of search nodes found by handle through a small hash. At most 65535 nodes: indices
+// are 16-bit and 0xFFFF means none.
+class dtNodePool
+{
+public:
+    static constexpr uint16_t kNullIndex = 0xFFFF;
+    static constexpr int kMaxNodes = 65535;
+
+    dtNodePool() = default;
+    ~dtNodePool();
+    dtNodePool(const dtNodePool&) = delete;
+    dtNodePool& operator=(const dtNodePool&) = delete;
+
+    bool init(int maxNodes, int bucketCount);
+    void clear();
+    dtNode* nodeFor(dtPolyHandle handle);
+    dtNode* findNodeFor(dtPolyHandle handle) const;
+    // Parent links: index + 1, 0 for none.
+    uint32_t indexPlusOne(const dtNode* node) const
+    {
+        return node == nullptr ? 0 : uint32_t(node - m_Nodes) + 1;
+    }
+    dtNode* nodeAtIndexPlusOne(uint32_t value) const { return value == 0 ? nullptr : &m_Nodes[value - 1]; }
+    int capacity() const { return m_Capacity; }
+    int bucketCount() const { return m_BucketCount; }
+    int count() const { return m_Count; }
+
+private:
+    int m_Capacity = 0;
+    int m_BucketCount = 0;
+    dtNode* m_Nodes = nullptr;
+    uint16_t* m_Next = nullptr;
+    uint16_t* m_First = nullptr;
+    int m_Count = 0;
+};
+
+// Binary min-heap of nodes on their total.
+class dtNodeQueue
+{
+public:
+    dtNodeQueue() = default;
+    ~dtNodeQueue();
+    dtNodeQueue(const dtNodeQueue&) = delete;
+    dtNodeQueue& operator=(const dtNodeQueue&) = delete;
+
+    bool init(int capacity);
+    void clear() { m_Size = 0; }
+    bool empty() const { return m_Size == 0; }
+    void push(dtNode* node);
+    dtNode* pop();
+    // Moves a node up after its total decreased.
+    void modify(dtNode* node);
+
+private:
+    void bubbleUp(int index, dtNode* node);
+    void trickleDown(int index, dtNode* node);
+
+    dtNode** m_Heap = nullptr;
+    int m_Capacity = 0;
+    int m_Size = 0;
+};
+
+uint32_t NavHashHandle(dtPolyHandle handle);

@@ -1,0 +1,465 @@
+// Sliced A* over the polygon graph (tile links and runtime connection links) and the waypoint
+// builder that pulls a string through the corridor's portals.
+
+#include "Runtime/NavMesh/NavMeshQuery.h"
+
+#include "Runtime/NavMesh/NavMeshGeometry.h"
+
+using namespace NavGeometry;
+
+dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle endHandle,
+                                         const float* startPosition, const float* endPosition,
+                                         const dtQueryFilter& filter)
+{
+    m_Search = SearchState();
+    m_Search.status = kNavFailure;
+    m_Search.startHandle = startHandle;
+    m_Search.endHandle = endHandle;
+    Copy(m_Search.startPosition, startPosition);
+    Copy(m_Search.endPosition, endPosition);
+    m_Search.filter = filter;
+
+    if (startHandle == 0 || endHandle == 0 || !m_Mesh->isValidHandle(startHandle) ||
+        !m_Mesh->isValidHandle(endHandle))
+        return kNavFailure | kNavInvalidParam;
+    const dtMeshTile* tile;
+    const dtPolygon* poly;
+    m_Mesh->lookupPolyUnchecked(startHandle, &tile, &poly);
+    if ((poly->flags & filter.includeMask) == 0)
+        return kNavFailure;
+    if (startHandle == endHandle)
+    {
+        m_Search.status = kNavSuccess;
+        return kNavSuccess;
+    }
+    // A query set up without search nodes cannot search.
+    if (m_NodePool.capacity() == 0)
+        return kNavFailure | kNavOutOfNodes;
+
+    m_NodePool.clear();
+    m_OpenList.clear();
+    float closest[3];
+    closestPointOnPoly(startHandle, endPosition, closest);
+    const float h = Distance(endPosition, closest) * kHeuristicScale;
+    dtNode* start = m_NodePool.nodeFor(startHandle);
+    Copy(start->pos, startPosition);
+    start->cost = 0.0f;
+    start->total = h;
+    start->parentAndState = dtNode::kOpen;
+    m_OpenList.push(start);
+    m_Search.status = kNavInProgress;
+    m_Search.bestNode = start;
+    m_Search.bestHeuristic = h;
+    return kNavInProgress;
+}
+
+void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, dtPolyHandle parentHandle)
+{
+    const dtPolyHandle neighbour = link.target;
+    if (neighbour == 0 || neighbour == parentHandle || !passesFilter(neighbour, m_Search.filter))
+        return;
+    dtNode* node = m_NodePool.nodeFor(neighbour);
+    if (node == nullptr)
+    {
+        m_Search.status |= kNavOutOfNodes;
+        return;
+    }
+    const bool wasOpen = node->isOpen();
+    if (!wasOpen && !node->isClosed())
+    {
+        float left[3], right[3];
+        if (NavFailed(portalPoints(current->id, neighbour, left, right, nullptr, nullptr)))
+            return;
+        const float d[3] = {right[0] - left[0], right[1] - left[1], right[2] - left[2]};
+        const float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (len2 > 0.0001f)
+        {
+            const float rel[3] = {current->pos[0] - left[0], current->pos[1] - left[1],
+                                  current->pos[2] - left[2]};
+            float t = (rel[0] * d[0] + rel[1] * d[1] + rel[2] * d[2]) / len2;
+            t = t < 0.05f ? 0.05f : (t > 0.95f ? 0.95f : t);
+            Lerp(node->pos, left, right, t);
+        }
+        else
+        {
+            Copy(node->pos, left);
+        }
+    }
+
+    float cost =
+        current->cost + Distance(node->pos, current->pos) * costFactor(*m_Mesh, m_Search.filter, current->id);
+    float heuristic = 0.0f;
+    float closest[3];
+    if (neighbour == m_Search.endHandle)
+    {
+        cost += Distance(m_Search.endPosition, node->pos) * costFactor(*m_Mesh, m_Search.filter, neighbour);
+    }
+    else if (NavSucceeded(closestPointOnPoly(neighbour, m_Search.endPosition, closest)))
+    {
+        heuristic = Distance(m_Search.endPosition, closest) * kHeuristicScale;
+    }
+    else if (const dtRuntimeOffMeshLink* con = m_Mesh->runtimeOffMeshLink(neighbour))
+    {
+        const float a = Distance(&con->pos[0], m_Search.endPosition);
+        const float b = Distance(&con->pos[3], m_Search.endPosition);
+        heuristic = a < b ? a : b;
+    }
+    if (heuristic < m_Search.bestHeuristic)
+    {
+        m_Search.bestHeuristic = heuristic;
+        m_Search.bestNode = node;
+    }
+    const float total = cost + heuristic;
+    if ((node->isOpen() || node->isClosed()) && total >= node->total)
+        return;
+    node->parentAndState = (node->parentAndState & dtNode::kOpen) | m_NodePool.indexPlusOne(current);
+    node->id = neighbour;
+    node->cost = cost;
+    node->total = total;
+    if (wasOpen)
+    {
+        m_OpenList.modify(node);
+    }
+    else
+    {
+        node->parentAndState |= dtNode::kOpen;
+        m_OpenList.push(node);
+    }
+}
+
+dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
+{
+    if ((m_Search.status & kNavInProgress) == 0)
+        return m_Search.status;
+    if (!m_Mesh->isValidHandle(m_Search.startHandle) || !m_Mesh->isValidHandle(m_Search.endHandle))
+    {
+        m_Search.status = kNavFailure;
+        return kNavFailure;
+    }
+    int iterations = 0;
+    auto finish = [&](dtResult status)
+    {
+        if (outIterations != nullptr)
+            *outIterations = iterations;
+        return status;
+    };
+    while (iterations < maxIterations && !m_OpenList.empty())
+    {
+        dtNode* best = m_OpenList.pop();
+        ++iterations;
+        best->parentAndState = (best->parentAndState & dtNode::kParentMask) | dtNode::kClosed;
+        if (best->id == m_Search.endHandle)
+        {
+            m_Search.bestNode = best;
+            m_Search.status = kNavSuccess | (m_Search.status & kNavDetailMask);
+            return finish(m_Search.status);
+        }
+        const dtMeshTile* tile = nullptr;
+        const dtPolygon* poly = nullptr;
+        if (NavFailed(m_Mesh->lookupPoly(best->id, &tile, &poly)))
+        {
+            poly = nullptr;
+            tile =
+                m_Mesh->runtimeOffMeshLink(best->id) != nullptr ? m_Mesh->tileForHandle(best->id) : nullptr;
+            if (tile == nullptr)
+            {
+                m_Search.status = kNavFailure;
+                return finish(kNavFailure);
+            }
+        }
+        const dtNode* parent = m_NodePool.nodeAtIndexPlusOne(best->parent());
+        const dtPolyHandle parentHandle = parent != nullptr ? parent->id : 0;
+        if (parentHandle != 0)
+        {
+            const bool parentOk =
+                m_Mesh->tileForHandle(parentHandle) != nullptr &&
+                (m_Mesh->runtimeOffMeshLink(parentHandle) != nullptr || m_Mesh->isValidHandle(parentHandle));
+            if (!parentOk)
+            {
+                m_Search.status = kNavFailure;
+                return finish(kNavFailure);
+            }
+        }
+        for (const dtPolyLink* link = m_Mesh->firstLinkOf(tile, best->id); link != nullptr;
+             link = m_Mesh->nextLinkOf(tile, link))
+            expandLink(*link, best, parentHandle);
+        if (poly != nullptr)
+        {
+            for (uint32_t l = poly->firstLink; l != kNavNullLink; l = tile->links[l].next)
+                expandLink(tile->links[l], best, parentHandle);
+        }
+    }
+    if (m_OpenList.empty())
+        m_Search.status = kNavSuccess | (m_Search.status & kNavDetailMask);
+    return finish(m_Search.status);
+}
+
+// Reverses the parent chain ending at last and writes it from the start.
+int dtNavMeshQuery::writeChain(dtNode* last, dtPolyHandle* outPath, int maxPath, dtResult* status)
+{
+    dtNode* previous = nullptr;
+    dtNode* node = last;
+    while (node != nullptr)
+    {
+        dtNode* next = m_NodePool.nodeAtIndexPlusOne(node->parent());
+        node->setParent(m_NodePool.indexPlusOne(previous));
+        previous = node;
+        node = next;
+    }
+    int count = 0;
+    if (maxPath <= 0)
+    {
+        *status |= kNavBufferTooSmall;
+        return 0;
+    }
+    for (node = previous; node != nullptr; node = m_NodePool.nodeAtIndexPlusOne(node->parent()))
+    {
+        outPath[count++] = node->id;
+        if (count >= maxPath)
+        {
+            *status |= kNavBufferTooSmall;
+            break;
+        }
+    }
+    return count;
+}
+
+dtResult dtNavMeshQuery::endPathSearch(dtPolyHandle* outPath, int* outCount, int maxPath)
+{
+    *outCount = 0;
+    if (NavFailed(m_Search.status))
+    {
+        m_Search = SearchState();
+        return kNavFailure;
+    }
+    dtResult details = m_Search.status & kNavDetailMask;
+    int count = 0;
+    if (m_Search.startHandle == m_Search.endHandle)
+    {
+        if (maxPath >= 1)
+            outPath[count++] = m_Search.startHandle;
+        else
+            details |= kNavBufferTooSmall;
+    }
+    else if (m_Search.bestNode != nullptr)
+    {
+        if (m_Search.bestNode->id != m_Search.endHandle)
+            details |= kNavPartialResult;
+        count = writeChain(m_Search.bestNode, outPath, maxPath, &details);
+    }
+    m_Search = SearchState();
+    *outCount = count;
+    return kNavSuccess | details;
+}
+
+dtResult dtNavMeshQuery::endPathSearchPartial(const dtPolyHandle* existing, int existingCount,
+                                              dtPolyHandle* outPath, int* outCount, int maxPath)
+{
+    *outCount = 0;
+    if (existingCount <= 0)
+        return kNavFailure;
+    if (NavFailed(m_Search.status))
+    {
+        m_Search = SearchState();
+        return kNavFailure;
+    }
+    dtResult details = m_Search.status & kNavDetailMask;
+    int count = 0;
+    if (m_Search.startHandle == m_Search.endHandle)
+    {
+        if (maxPath >= 1)
+            outPath[count++] = m_Search.startHandle;
+        else
+            details |= kNavBufferTooSmall;
+    }
+    else
+    {
+        dtNode* reached = nullptr;
+        for (int i = existingCount - 1; i >= 0 && reached == nullptr; --i)
+            reached = m_NodePool.findNodeFor(existing[i]);
+        if (reached == nullptr)
+            return kNavFailure;
+        count = writeChain(reached, outPath, maxPath, &details);
+    }
+    m_Search = SearchState();
+    *outCount = count;
+    return kNavSuccess | details;
+}
+
+namespace
+{
+// Output of the waypoint builder; append answers true when building must stop.
+struct WaypointWriter
+{
+    float* points;
+    uint8_t* flags;
+    dtPolyHandle* handles;
+    int count;
+    int max;
+
+    void write(const float* position, uint8_t flag, dtPolyHandle handle)
+    {
+        Copy(&points[count * 3], position);
+        if (flags != nullptr)
+            flags[count] = flag;
+        if (handles != nullptr)
+            handles[count] = handle;
+        ++count;
+    }
+    void replaceLast(uint8_t flag, dtPolyHandle handle)
+    {
+        if (flags != nullptr)
+            flags[count - 1] = flag;
+        if (handles != nullptr)
+            handles[count - 1] = handle;
+    }
+    bool append(const float* position, uint8_t flag, dtPolyHandle handle, dtResult* status)
+    {
+        if (count > 0 && PointsEqual(&points[(count - 1) * 3], position))
+        {
+            replaceLast(flag, handle);
+            return false;
+        }
+        write(position, flag, handle);
+        if (count >= max)
+        {
+            *status = kNavSuccess | kNavBufferTooSmall;
+            return true;
+        }
+        if (flag == kNavWaypointEnd)
+        {
+            *status = kNavSuccess;
+            return true;
+        }
+        return false;
+    }
+};
+} // namespace
+
+dtResult dtNavMeshQuery::buildWaypoints(const float* startPosition, const float* endPosition,
+                                        const dtPolyHandle* path, int pathCount, float* outPoints,
+                                        uint8_t* outFlags, dtPolyHandle* outHandles, int* outCount,
+                                        int maxPoints) const
+{
+    *outCount = 0;
+    if (pathCount < 1 || path[0] == 0 || maxPoints < 1)
+        return kNavFailure | kNavInvalidParam;
+    WaypointWriter out{outPoints, outFlags, outHandles, 0, maxPoints};
+    out.write(startPosition, kNavWaypointStart, path[0]);
+    if (maxPoints == 1)
+    {
+        *outCount = 1;
+        return kNavSuccess | kNavBufferTooSmall;
+    }
+
+    if (pathCount >= 2)
+    {
+        float apex[3], left[3], right[3];
+        Copy(apex, startPosition);
+        Copy(left, startPosition);
+        Copy(right, startPosition);
+        int apexIndex = 0, leftIndex = 0, rightIndex = 0;
+        dtPolyHandle leftHandle = path[0], rightHandle = path[0];
+        uint8_t leftType = 0, rightType = 0;
+        dtResult status = kNavSuccess;
+
+        for (int i = 0; i < pathCount; ++i)
+        {
+            float portalLeft[3], portalRight[3];
+            uint8_t toType = 0;
+            if (i + 1 < pathCount)
+            {
+                uint8_t fromType;
+                if (NavFailed(
+                        portalPoints(path[i], path[i + 1], portalLeft, portalRight, &fromType, &toType)))
+                {
+                    float boundary[3];
+                    if (NavFailed(closestBoundaryPoint(path[i], endPosition, boundary)))
+                        return kNavFailure | kNavInvalidParam;
+                    if (out.count < maxPoints)
+                        out.write(boundary, 0, path[i]);
+                    *outCount = out.count;
+                    return kNavSuccess | kNavPartialResult |
+                           (out.count >= maxPoints ? kNavBufferTooSmall : 0);
+                }
+            }
+            else
+            {
+                Copy(portalLeft, endPosition);
+                Copy(portalRight, endPosition);
+            }
+            if (i == 0 && distanceToSegment2D(apex, portalLeft, portalRight, nullptr) < 0.001f * 0.001f)
+                continue;
+            const dtPolyHandle nextHandle = i + 1 < pathCount ? path[i + 1] : 0;
+
+            if (Area2D(apex, right, portalRight) <= 0.0f)
+            {
+                if (PointsEqual(apex, right) || Area2D(apex, left, portalRight) > 0.0f)
+                {
+                    Copy(right, portalRight);
+                    rightHandle = nextHandle;
+                    rightType = toType;
+                    rightIndex = i;
+                }
+                else
+                {
+                    Copy(apex, left);
+                    apexIndex = leftIndex;
+                    const uint8_t flag = leftHandle == 0                   ? kNavWaypointEnd
+                                         : leftType == kNavPolyTypeOffMesh ? kNavWaypointOffMesh
+                                                                           : 0;
+                    if (out.append(apex, flag, leftHandle, &status))
+                    {
+                        *outCount = out.count;
+                        return status;
+                    }
+                    Copy(left, apex);
+                    Copy(right, apex);
+                    leftIndex = rightIndex = apexIndex;
+                    i = apexIndex;
+                    continue;
+                }
+            }
+            if (Area2D(apex, left, portalLeft) >= 0.0f)
+            {
+                if (PointsEqual(apex, left) || Area2D(apex, right, portalLeft) < 0.0f)
+                {
+                    Copy(left, portalLeft);
+                    leftHandle = nextHandle;
+                    leftType = toType;
+                    leftIndex = i;
+                }
+                else
+                {
+                    Copy(apex, right);
+                    apexIndex = rightIndex;
+                    const uint8_t flag = rightHandle == 0                   ? kNavWaypointEnd
+                                         : rightType == kNavPolyTypeOffMesh ? kNavWaypointOffMesh
+                                                                            : 0;
+                    if (out.append(apex, flag, rightHandle, &status))
+                    {
+                        *outCount = out.count;
+                        return status;
+                    }
+                    Copy(left, apex);
+                    Copy(right, apex);
+                    leftIndex = rightIndex = apexIndex;
+                    i = apexIndex;
+                    continue;
+                }
+            }
+        }
+    }
+
+    if (PointsEqual(&outPoints[(out.count - 1) * 3], endPosition))
+    {
+        out.replaceLast(kNavWaypointEnd, 0);
+        Copy(&outPoints[(out.count - 1) * 3], endPosition);
+    }
+    else if (out.count < maxPoints)
+    {
+        out.write(endPosition, kNavWaypointEnd, 0);
+    }
+    *outCount = out.count;
+    return kNavSuccess | (out.count >= maxPoints ? kNavBufferTooSmall : 0);
+}

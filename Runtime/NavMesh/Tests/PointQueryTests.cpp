@@ -1,0 +1,343 @@
+// Query object set-up, the filter, point queries (nearest polygon, closest point, height, portals)
+// and the geometry helpers they rest on.
+
+#include "NavMeshTestSupport.h"
+
+#include "Runtime/NavMesh/NavMeshGeometry.h"
+
+#include <gtest/gtest.h>
+
+using namespace NavTest;
+
+namespace
+{
+// Tile (0,0): 2x2 quads of 5 units; quad 0 carries a detail "tent" rising to 1.0 at its centre.
+// Tile (1,0): one quad x 10..20 whose west edge spans only z 3..7; one off-mesh connection in
+// tile (0,0) from (7.5, 0, 2.5) at height 0 to (7.5, 0, 7.5).
+class PointQueries : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NavTiles::TileWriter west = NavTiles::MakeGridTile(Grid(0, 0, 2));
+        west.SetDetailCentre(0, 2.5f, 1.0f, 2.5f);
+        NavTiles::OffMeshConnection con;
+        con.start[0] = 7.5f;
+        con.start[2] = 2.5f;
+        con.end[0] = 7.5f;
+        con.end[2] = 7.5f;
+        west.AddOffMeshConnection(con);
+        NavTiles::TileWriter east(1, 0);
+        const float bmin[3] = {10, 0, 0}, bmax[3] = {20, 0, 10};
+        east.SetBounds(bmin, bmax);
+        const int a = east.AddVertex(10, 0, 3), b = east.AddVertex(10, 0, 7);
+        const int c = east.AddVertex(20, 0, 7), d = east.AddVertex(20, 0, 3);
+        east.AddPolygon({a, b, c, d});
+        ASSERT_EQ(mesh.configure(MakeSetup(), 4), kNavSuccess);
+        ASSERT_EQ(InsertCopy(mesh, west.Build(), 0, &westBase), kNavSuccess);
+        ASSERT_EQ(InsertCopy(mesh, east.Build(), 0, &eastBase), kNavSuccess);
+        query = MakeQuery(mesh);
+        ASSERT_NE(query, nullptr);
+    }
+
+    dtNavMesh mesh;
+    dtPolyHandle westBase = 0, eastBase = 0;
+    QueryPtr query;
+    dtQueryFilter filter;
+};
+
+void ExpectPoint(const float* actual, float x, float y, float z, const char* name)
+{
+    EXPECT_NEAR(actual[0], x, 1e-4f) << name;
+    EXPECT_NEAR(actual[1], y, 1e-4f) << name;
+    EXPECT_NEAR(actual[2], z, 1e-4f) << name;
+}
+} // namespace
+
+TEST_F(PointQueries, NearestPolygon)
+{
+    struct Case
+    {
+        const char* name;
+        float center[3], extents[3];
+        uint32_t mask;
+        int poly; // -1: none
+        float point[3];
+    };
+    const Case cases[] = {
+        {"inside quad 3", {7, 3, 7}, {1, 5, 1}, 0xFFFFFFFF, 3, {7, 0, 7}},
+        {"off the tile's west edge", {-0.5f, 0, 8}, {1, 1, 1}, 0xFFFFFFFF, 2, {0, 0, 8}},
+        {"box touches no tile", {50, 0, 50}, {1, 1, 1}, 0xFFFFFFFF, -1, {0, 0, 0}},
+        {"excluded by the mask", {7, 0, 7}, {1, 1, 1}, 0, -1, {0, 0, 0}},
+        {"box below the surface", {7, -3, 7}, {1, 1, 1}, 0xFFFFFFFF, -1, {0, 0, 0}},
+        {"box touching the surface from below", {7, -1, 7}, {1, 1, 1}, 0xFFFFFFFF, 3, {7, 0, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        dtQueryFilter f;
+        f.includeMask = c.mask;
+        dtPolyHandle handle = 123;
+        float point[3] = {-1, -1, -1};
+        EXPECT_EQ(query->findNearestPoly(c.center, c.extents, f, &handle, point), kNavSuccess) << c.name;
+        if (c.poly < 0)
+        {
+            EXPECT_EQ(handle, 0u) << c.name;
+            continue;
+        }
+        EXPECT_EQ(handle, westBase | uint32_t(c.poly)) << c.name;
+        ExpectPoint(point, c.point[0], c.point[1], c.point[2], c.name);
+    }
+}
+
+TEST_F(PointQueries, ClosestPointHeightAndBoundary)
+{
+    struct Case
+    {
+        const char* name;
+        int poly;
+        float position[3];
+        float closest[3];  // closestPointOnPoly
+        float boundary[3]; // closestBoundaryPoint
+    };
+    const Case cases[] = {
+        // The detail index equal to the quad's vertex count names the tent's top vertex.
+        {"tent top", 0, {2.5f, 9, 2.5f}, {2.5f, 1, 2.5f}, {2.5f, 9, 2.5f}},
+        {"tent half way", 0, {1.25f, 0, 2.5f}, {1.25f, 0.5f, 2.5f}, {1.25f, 0, 2.5f}},
+        {"on the shared edge", 0, {5, 3, 2}, {5, 0.0f, 2}, {5, 0, 2}},
+        {"outside to the east", 0, {7, 4, 1}, {5, 0, 1}, {5, 0, 1}},
+        {"outside past a corner", 3, {12, 0, 12}, {10, 0, 10}, {10, 0, 10}},
+        {"connection nearer its end", 4, {7.5f, 0, 7}, {7.5f, 0, 7.5f}, {7.5f, 0, 7}},
+    };
+    for (const Case& c : cases)
+    {
+        float out[3];
+        ASSERT_EQ(query->closestPointOnPoly(westBase | uint32_t(c.poly), c.position, out), kNavSuccess)
+            << c.name;
+        ExpectPoint(out, c.closest[0], c.closest[1], c.closest[2], c.name);
+        if (c.poly < 4)
+        {
+            ASSERT_EQ(query->closestBoundaryPoint(westBase | uint32_t(c.poly), c.position, out), kNavSuccess);
+            ExpectPoint(out, c.boundary[0], c.boundary[1], c.boundary[2], c.name);
+        }
+    }
+    float out[3], height;
+    EXPECT_EQ(query->closestPointOnPoly(westBase | 9, out, out), kNavFailure | kNavInvalidParam);
+    EXPECT_EQ(query->closestBoundaryPoint(0, out, out), kNavFailure | kNavInvalidParam);
+    EXPECT_EQ(query->polyHeight(eastBase | 1, out, &height), kNavFailure | kNavInvalidParam);
+    // Outside every detail triangle.
+    const float away[3] = {30, 0, 30};
+    EXPECT_EQ(query->polyHeight(westBase | 0, away, &height), kNavFailure | kNavInvalidParam);
+}
+
+TEST_F(PointQueries, ConnectionHeightIsInterpolatedByDistance)
+{
+    // Lift the connection's end and read the height half way.
+    const dtMeshTile* tile;
+    const dtPolygon* poly;
+    ASSERT_EQ(mesh.lookupPoly(westBase | 4, &tile, &poly), kNavSuccess);
+    const_cast<float*>(tile->verts)[poly->verts[1] * 3 + 1] = 2.0f;
+    const float mid[3] = {7.5f, 1.0f, 5.0f};
+    float height = -1;
+    EXPECT_EQ(query->polyHeight(westBase | 4, mid, &height), kNavSuccess);
+    EXPECT_FLOAT_EQ(height, 1.0f);
+}
+
+TEST_F(PointQueries, PortalPoints)
+{
+    float left[3], right[3];
+    uint8_t fromType = 9, toType = 9;
+    // Inside the tile the whole shared edge (x = 5, z 0..5) is the portal.
+    ASSERT_EQ(query->portalPoints(westBase | 0, westBase | 1, left, right, &fromType, &toType), kNavSuccess);
+    EXPECT_EQ(left[0], 5.0f);
+    EXPECT_EQ(right[0], 5.0f);
+    EXPECT_EQ(std::min(left[2], right[2]), 0.0f);
+    EXPECT_EQ(std::max(left[2], right[2]), 5.0f);
+    EXPECT_EQ(fromType, 0);
+    EXPECT_EQ(toType, 0);
+
+    // Across tiles the portal is cut to the link's range along the shared edge.
+    const dtPolyLink* link = nullptr;
+    const dtMeshTile* tile;
+    const dtPolygon* poly;
+    ASSERT_EQ(mesh.lookupPoly(westBase | 1, &tile, &poly), kNavSuccess);
+    for (uint32_t l = poly->firstLink; l != kNavNullLink; l = tile->links[l].next)
+    {
+        if (tile->links[l].target == eastBase)
+            link = &tile->links[l];
+    }
+    ASSERT_NE(link, nullptr);
+    // The edge runs z 5 -> 0 and the east polygon starts at z 3: 0 .. 0.4 of the edge.
+    EXPECT_EQ(link->portalMin, 0);
+    EXPECT_EQ(link->portalMax, 102);
+    ASSERT_EQ(query->portalPoints(westBase | 1, eastBase, left, right, nullptr, nullptr), kNavSuccess);
+    ExpectPoint(left, 10, 0, 5, "portal start");
+    ExpectPoint(right, 10, 0, 3, "portal end at 102/255");
+
+    // A connection portal is one point, its vertex at the link's end.
+    ASSERT_EQ(query->portalPoints(westBase | 1, westBase | 4, left, right, &fromType, &toType), kNavSuccess);
+    EXPECT_EQ(toType, kNavPolyTypeOffMesh);
+    ExpectPoint(left, 7.5f, 0, 2.5f, "connection start");
+    ExpectPoint(right, 7.5f, 0, 2.5f, "connection start");
+    ASSERT_EQ(query->portalPoints(westBase | 4, westBase | 3, left, right, nullptr, nullptr), kNavSuccess);
+    ExpectPoint(left, 7.5f, 0, 7.5f, "connection end");
+
+    EXPECT_EQ(query->portalPoints(westBase | 0, westBase | 3, left, right, nullptr, nullptr),
+              kNavFailure | kNavInvalidParam); // not neighbours
+    EXPECT_EQ(query->portalPoints(mesh.encodeHandle(1, 9, 0), westBase, left, right, nullptr, nullptr),
+              kNavFailure | kNavInvalidParam);
+}
+
+TEST_F(PointQueries, FilterAndCostFactors)
+{
+    filter.areaCost[0] = 2.0f;
+    EXPECT_TRUE(query->passesFilter(westBase | 0, filter));
+    EXPECT_FLOAT_EQ(dtNavMeshQuery::costFactor(mesh, filter, westBase | 0), 2.0f);
+    EXPECT_FLOAT_EQ(dtNavMeshQuery::costFactor(mesh, filter, westBase | 4), 2.0f);
+    ASSERT_EQ(mesh.setOffMeshLinkCost(westBase | 4, 7.0f), kNavSuccess);
+    EXPECT_FLOAT_EQ(dtNavMeshQuery::costFactor(mesh, filter, westBase | 4), 7.0f);
+    EXPECT_EQ(dtNavMeshQuery::costFactor(mesh, filter, westBase | 30), kNavFloatMax);
+    EXPECT_FALSE(query->passesFilter(westBase | 30, filter));
+    filter.includeMask = 2;
+    EXPECT_FALSE(query->passesFilter(westBase | 0, filter));
+}
+
+namespace
+{
+class FixedHeight : public dtHeightQuery
+{
+public:
+    dtResult GetHeight(const dtMeshTile*, const dtPolygon*, const float*, float* outHeight) const override
+    {
+        *outHeight = 4.0f;
+        return kNavSuccess;
+    }
+};
+} // namespace
+
+TEST(NavMeshPointQueries, HeightMeshTilesAndHeightProvider)
+{
+    NavTiles::TileWriter writer = NavTiles::MakeGridTile(Grid(0, 0, 1));
+    writer.SetHeightMesh(true);
+    writer.SetDetailCentre(0, 5, 3, 5); // a height mesh the core must not read
+    dtNavMesh mesh;
+    ASSERT_EQ(mesh.configure(MakeSetup(), 1), kNavSuccess);
+    dtPolyHandle base = 0;
+    ASSERT_EQ(InsertCopy(mesh, writer.Build(), 0, &base), kNavSuccess);
+    auto query = MakeQuery(mesh);
+    const float p[3] = {5, 2, 5};
+    float height = -1, out[3];
+    EXPECT_EQ(query->polyHeight(base, p, &height), kNavFailure);
+    ASSERT_EQ(query->closestPointOnPoly(base, p, out), kNavSuccess);
+    EXPECT_EQ(out[1], 0.0f); // the polygon's own fan
+    dtPolyHandle nearest = 0;
+    const float extents[3] = {1, 3, 1};
+    ASSERT_EQ(query->findNearestPoly(p, extents, dtQueryFilter(), &nearest, out), kNavSuccess);
+    EXPECT_EQ(nearest, base);
+    EXPECT_EQ(out[1], 0.0f);
+
+    FixedHeight provider;
+    query->setHeightProvider(&provider);
+    EXPECT_EQ(query->polyHeight(base, p, &height), kNavSuccess);
+    EXPECT_EQ(height, 4.0f);
+    ASSERT_EQ(query->closestPointOnPoly(base, p, out), kNavSuccess);
+    EXPECT_EQ(out[1], 4.0f);
+}
+
+TEST(NavMeshPointQueries, SetupPoolsAndBuckets)
+{
+    dtNavMesh mesh;
+    ASSERT_EQ(mesh.configure(MakeSetup(), 1), kNavSuccess);
+    auto three = MakeQuery(mesh, 3);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->mainPool().bucketCount(), 1);
+    auto many = MakeQuery(mesh, 2048);
+    EXPECT_EQ(many->mainPool().bucketCount(), 512);
+    EXPECT_EQ(many->smallPool().capacity(), 64);
+    EXPECT_EQ(many->smallPool().bucketCount(), 32);
+    EXPECT_EQ(MakeQuery(mesh, 65536), nullptr);
+    auto none = MakeQuery(mesh, 0);
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->mainPool().capacity(), 0);
+}
+
+TEST(NavMeshPointQueries, NodePoolAndOpenList)
+{
+    dtNodePool pool;
+    ASSERT_TRUE(pool.init(3, 1));
+    dtNode* a = pool.nodeFor(10);
+    EXPECT_EQ(pool.nodeFor(10), a);
+    dtNode* b = pool.nodeFor(20);
+    dtNode* c = pool.nodeFor(30);
+    EXPECT_EQ(pool.nodeFor(40), nullptr);
+    EXPECT_EQ(pool.findNodeFor(20), b);
+    pool.clear();
+    EXPECT_EQ(pool.findNodeFor(20), nullptr);
+
+    dtNodeQueue open;
+    ASSERT_TRUE(open.init(3));
+    a->total = 3;
+    b->total = 1;
+    c->total = 2;
+    open.push(a);
+    open.push(b);
+    open.push(c);
+    a->total = 0.5f;
+    open.modify(a);
+    EXPECT_EQ(open.pop(), a);
+    EXPECT_EQ(open.pop(), b);
+    EXPECT_EQ(open.pop(), c);
+    EXPECT_TRUE(open.empty());
+}
+
+TEST(NavMeshGeometry, HelpersAtTheirLimits)
+{
+    using namespace NavGeometry;
+    const float a[3] = {0, 0, 0}, b[3] = {0, 2, 1}, c[3] = {1, 4, 0};
+    struct HeightCase
+    {
+        float x, z;
+        bool inside;
+        float height;
+    };
+    const HeightCase heights[] = {
+        {0.25f, 0.25f, true, 1.5f},    // 4 * 0.25 + 2 * 0.25
+        {-0.00005f, 0.5f, true, 1.0f}, // just outside, within the tolerance
+        {-0.0002f, 0.5f, false, 0.0f}, // beyond it
+        {0.6f, 0.6f, false, 0.0f},     // past the long edge
+    };
+    for (const HeightCase& h : heights)
+    {
+        const float p[3] = {h.x, 0, h.z};
+        float height = -1;
+        EXPECT_EQ(heightOnTriangle(p, a, b, c, &height), h.inside) << h.x;
+        if (h.inside)
+        {
+            EXPECT_NEAR(height, h.height, 1e-3f) << h.x;
+        }
+    }
+
+    float t = -1;
+    const float p[3] = {3, 0, 4};
+    EXPECT_FLOAT_EQ(distanceToSegment2D(p, a, a, &t), 25.0f);
+    EXPECT_EQ(t, 0.0f);
+
+    // Square (0,0) (0,1) (1,1) (1,0) in the mesh's winding.
+    const float square[12] = {0, 0, 0, 0, 0, 1, 1, 0, 1, 1, 0, 0};
+    const float onEdge[3] = {1, 0, 0.5f}, outside[3] = {1.01f, 0, 0.5f};
+    EXPECT_TRUE(pointInConvexPoly(onEdge, square, 4));
+    EXPECT_FALSE(pointInConvexPoly(outside, square, 4));
+    EXPECT_TRUE(pointInConvexPoly(outside, square, 0));
+
+    float tmin, tmax;
+    int entry, exit;
+    const float from[3] = {0.5f, 0, 0.5f}, to[3] = {2.5f, 0, 0.5f};
+    ASSERT_TRUE(clipSegmentByPoly2D(from, to, square, 4, &tmin, &tmax, &entry, &exit));
+    EXPECT_FLOAT_EQ(tmax, 0.25f);
+    EXPECT_EQ(entry, -1);
+    EXPECT_EQ(exit, 2); // vertex 2 (1,1) to vertex 3 (1,0)
+
+    const float right[12] = {1, 0, 0, 1, 0, 1, 2, 0, 1, 2, 0, 0};
+    const float overlapping[12] = {0.9f, 0, 0, 0.9f, 0, 1, 2, 0, 1, 2, 0, 0};
+    EXPECT_FALSE(polysOverlap2D(square, 4, right, 4)); // sharing an edge is not overlapping
+    EXPECT_TRUE(polysOverlap2D(square, 4, overlapping, 4));
+}
