@@ -1,9 +1,23 @@
 #pragma once
 // Labelled allocation. Every native allocation names a memory label that says what
 // the memory is for; the memory manager routes each label to an allocator.
+//
+// Until MemoryManager::StaticInitialize runs on the main thread (after
+// CurrentThread::RecordMainThread), and again after MemoryManager::StaticDestroy,
+// every label is served by the fallback heap "ALLOC_FALLBACK". In between:
+//   79 "TempAlloc"            the calling thread's temporary stack ("ALLOC_TEMP_THREAD")
+//   57 "StaticString"         the fallback heap
+//   2 "NewDelete"             "IOS new_delete" (the C library)
+//   40 "BaseObject"           "ALLOC_GAMEOBJECT"
+//   7-11, 13 (geometry, texture) "ALLOC_GFX"
+//   48-50 (profiler)          "ALLOC_PROFILER"
+//   every other label         "ALLOC_DEFAULT"
+// Every alignment is raised to a multiple of 16. A failed request logs the
+// out-of-memory report and answers null (options bit 0: null without the report).
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 enum MemoryLabel : int32_t
 {
@@ -103,8 +117,10 @@ const char* GetMemoryLabelName(MemoryLabel label);
 // Options bit 0: answer null instead of producing the out-of-memory report.
 constexpr int32_t kAllocateOptionReturnNullIfOutOfMemory = 1;
 
-void* MemoryAllocate(size_t size, int32_t alignment, MemoryLabel label, int32_t options, const char* file, int32_t line);
-void* MemoryAllocateAligned(size_t size, MemoryLabel label, int32_t alignment, const char* file, int32_t line);
+void* MemoryAllocate(size_t size, int32_t alignment, MemoryLabel label, int32_t options, const char* file,
+                     int32_t line);
+void* MemoryAllocateAligned(size_t size, MemoryLabel label, int32_t alignment, const char* file,
+                            int32_t line);
 void* MemoryCallocate(size_t count, size_t size, int32_t alignment, MemoryLabel label, int32_t options,
                       const char* file, int32_t line);
 void* MemoryReallocate(void* pointer, size_t size, int32_t alignment, MemoryLabel label, int32_t options,
@@ -113,8 +129,115 @@ void MemoryFree(void* pointer, MemoryLabel label);
 void MemoryFreeAligned(void* pointer, MemoryLabel label);
 
 #define ZEMRA_MALLOC(label, size) MemoryAllocate((size), 16, (label), 0, __FILE__, __LINE__)
-#define ZEMRA_MALLOC_ALIGNED(label, size, alignment) MemoryAllocateAligned((size), (label), (alignment), __FILE__, __LINE__)
-#define ZEMRA_MALLOC_NULL(label, size) MemoryAllocate((size), 16, (label), kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__)
+#define ZEMRA_MALLOC_ALIGNED(label, size, alignment)                                                         \
+    MemoryAllocateAligned((size), (label), (alignment), __FILE__, __LINE__)
+#define ZEMRA_MALLOC_NULL(label, size)                                                                       \
+    MemoryAllocate((size), 16, (label), kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__)
 #define ZEMRA_CALLOC(label, count, size) MemoryCallocate((count), (size), 16, (label), 0, __FILE__, __LINE__)
-#define ZEMRA_REALLOC(label, pointer, size) MemoryReallocate((pointer), (size), 16, (label), 0, __FILE__, __LINE__)
+#define ZEMRA_REALLOC(label, pointer, size)                                                                  \
+    MemoryReallocate((pointer), (size), 16, (label), 0, __FILE__, __LINE__)
 #define ZEMRA_FREE(label, pointer) MemoryFree((pointer), (label))
+
+class BaseAllocator;
+class StackAllocator;
+template <class UnderlyingAllocator> class TLSAllocator;
+template <class LLAlloc> class DynamicHeapAllocator;
+class LowLevelAllocator;
+
+// Rounds an alignment (a power of two, at least 1) up to a multiple of 16.
+inline int32_t RoundMemoryAlignment(int32_t alignment)
+{
+    return static_cast<int32_t>(((static_cast<uint32_t>(alignment) - 1) | 15u) + 1);
+}
+
+class MemoryManager
+{
+public:
+    static constexpr int kMaxAllocators = 16;
+    // Room for the built-in allocators; they are never taken from the heap.
+    static constexpr size_t kArenaSize = 8624;
+    static constexpr size_t kMainThreadTempSize = 524288; // 512 KiB
+    static constexpr size_t kThreadTempSize = 65536;      // 64 KiB
+    static constexpr uint32_t kFallbackPoolSize = 1048576;
+
+    // A new manager routes every label to its fallback heap. The process-wide one is
+    // reached with GetMemoryManager and never destroyed; tests may make their own.
+    MemoryManager();
+    ~MemoryManager();
+    MemoryManager(const MemoryManager&) = delete;
+    MemoryManager& operator=(const MemoryManager&) = delete;
+
+    void* Allocate(size_t size, int32_t alignment, MemoryLabel label, int32_t options = 0,
+                   const char* file = "", int32_t line = 0);
+    void* Reallocate(void* pointer, size_t size, int32_t alignment, MemoryLabel label, int32_t options = 0,
+                     const char* file = "", int32_t line = 0);
+    void Deallocate(void* pointer, MemoryLabel label);
+    // Release by whichever allocator holds the block; unknown blocks go to the C
+    // library's free while the manager is active and are left alone otherwise.
+    void DeallocateByOwner(void* pointer);
+
+    // Null for values outside 0..86.
+    BaseAllocator* GetAllocator(MemoryLabel label) const;
+    BaseAllocator* GetAllocatorContainingPtr(const void* pointer);
+
+    void InitializeMainThreadAllocators();
+    // Called on every engine thread when it starts (stack size 0: 512 KiB on the
+    // main thread's first call, else 64 KiB) and when it ends.
+    void ThreadInitialize(size_t stackSize = 0);
+    void ThreadCleanup();
+    // The calling thread's temporary stack gets this size; only while it is empty.
+    void SetThreadTempStackSize(size_t stackSize);
+    void FrameMaintenance(bool cleanup);
+
+    // The process-wide manager: StaticInitialize creates the allocators and installs
+    // the thread hooks (every engine thread gets and returns its temporary stack);
+    // StaticDestroy returns every label to the fallback heap.
+    static void StaticInitialize();
+    static void StaticDestroy();
+
+    // Empty; the unused-asset collection calls them around its reachability pass.
+    static void NoOpHookA() {}
+    static void NoOpHookB() {}
+
+    void ReportOutOfMemory(size_t size, int32_t alignment, MemoryLabel label, int32_t line, const char* file);
+    void AppendMemoryOverview(std::string& text);
+
+    bool IsInitialized() const { return m_IsInitialized; }
+    bool IsActive() const { return m_IsActive; }
+    int32_t GetNumAllocators() const { return m_NumAllocators; }
+    BaseAllocator* GetAllocatorAtIndex(int32_t index) const;
+    BaseAllocator* GetFallbackAllocator() const;
+    TLSAllocator<StackAllocator>* GetTempAllocator() const { return m_TempAllocator; }
+
+private:
+    template <class T, class... Args> T* PlaceInArena(Args&&... args);
+    void AddAllocator(BaseAllocator* allocator);
+    void RouteAllLabelsTo(BaseAllocator* allocator);
+
+    int32_t m_NumAllocators;
+    bool m_IsInitialized;
+    bool m_IsActive;
+    TLSAllocator<StackAllocator>* m_TempAllocator;
+    TLSAllocator<StackAllocator>* m_TempAllocatorObject; // kept after teardown
+    DynamicHeapAllocator<LowLevelAllocator>* m_FallbackAllocator;
+    BaseAllocator* m_Allocators[kMaxAllocators];
+    BaseAllocator* m_LabelAllocators[kMemLabelCount];
+    size_t m_ArenaUsed;
+    alignas(64) unsigned char m_Arena[kArenaSize];
+};
+
+MemoryManager& GetMemoryManager();
+
+// A process-wide record of blocks by pointer (the graphics device records its
+// buffers there). A second registration of a pointer is logged and ignored.
+void RegisterAllocation(const void* pointer, size_t size, const void* owner, const char* file, int32_t line);
+void UnregisterAllocation(const void* pointer);
+struct RegisteredAllocation
+{
+    size_t size;
+    const void* owner;
+    const char* file;
+    int32_t line;
+};
+// Tests and tools: the record of a pointer, false when there is none.
+bool FindRegisteredAllocation(const void* pointer, RegisteredAllocation* result);

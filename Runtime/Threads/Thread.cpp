@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cmath>
 #include <ctime>
+#include <mutex>
 #include <sched.h>
 
 namespace
@@ -28,8 +29,13 @@ int PosixSetSchedParam(pthread_t thread, int policy, int priority)
 const Thread::SchedulingInterface kPosixScheduling = {&PosixGetSchedParam, &PosixSetSchedParam,
                                                       &sched_get_priority_min, &sched_get_priority_max};
 std::atomic<const Thread::SchedulingInterface*> gScheduling{&kPosixScheduling};
-std::atomic<Thread::ThreadHook> gOnThreadStart{nullptr};
-std::atomic<Thread::ThreadHook> gOnThreadEnd{nullptr};
+struct HookPair
+{
+    std::atomic<Thread::ThreadHook> onStart{nullptr};
+    std::atomic<Thread::ThreadHook> onEnd{nullptr};
+};
+HookPair gHooks[Thread::kMaxThreadHooks];
+std::mutex gHooksLock;
 } // namespace
 
 Thread::Thread()
@@ -40,10 +46,38 @@ Thread::Thread()
 
 Thread::~Thread() = default;
 
-void Thread::SetThreadHooks(ThreadHook onStart, ThreadHook onEnd)
+bool Thread::AddThreadHooks(ThreadHook onStart, ThreadHook onEnd)
 {
-    gOnThreadStart.store(onStart, std::memory_order_release);
-    gOnThreadEnd.store(onEnd, std::memory_order_release);
+    std::lock_guard<std::mutex> guard(gHooksLock);
+    for (HookPair& pair : gHooks)
+    {
+        if (pair.onStart.load() == onStart && pair.onEnd.load() == onEnd)
+            return true;
+    }
+    for (HookPair& pair : gHooks)
+    {
+        if (pair.onStart.load() == nullptr && pair.onEnd.load() == nullptr)
+        {
+            pair.onStart.store(onStart, std::memory_order_release);
+            pair.onEnd.store(onEnd, std::memory_order_release);
+            return true;
+        }
+    }
+    ErrorString("Thread::AddThreadHooks: no room for another pair of thread hooks");
+    return false;
+}
+
+void Thread::RemoveThreadHooks(ThreadHook onStart, ThreadHook onEnd)
+{
+    std::lock_guard<std::mutex> guard(gHooksLock);
+    for (HookPair& pair : gHooks)
+    {
+        if (pair.onStart.load() == onStart && pair.onEnd.load() == onEnd)
+        {
+            pair.onStart.store(nullptr, std::memory_order_release);
+            pair.onEnd.store(nullptr, std::memory_order_release);
+        }
+    }
 }
 
 void Thread::SetSchedulingInterface(const SchedulingInterface* scheduling)
@@ -54,13 +88,19 @@ void Thread::SetSchedulingInterface(const SchedulingInterface* scheduling)
 void* Thread::ThreadWrapper(void* selfPointer)
 {
     Thread* self = static_cast<Thread*>(selfPointer);
-    if (ThreadHook onStart = gOnThreadStart.load(std::memory_order_acquire))
-        onStart();
+    for (HookPair& pair : gHooks)
+    {
+        if (ThreadHook onStart = pair.onStart.load(std::memory_order_acquire))
+            onStart();
+    }
     void* result = self->m_EntryPoint(self->m_UserData);
     self->m_Running.store(false, std::memory_order_seq_cst);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (ThreadHook onEnd = gOnThreadEnd.load(std::memory_order_acquire))
-        onEnd();
+    for (int i = kMaxThreadHooks - 1; i >= 0; --i)
+    {
+        if (ThreadHook onEnd = gHooks[i].onEnd.load(std::memory_order_acquire))
+            onEnd();
+    }
     return result;
 }
 

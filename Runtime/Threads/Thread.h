@@ -47,9 +47,13 @@ public:
     static ThreadId GetMainThreadId() { return CurrentThread::GetMainThreadID(); }
 
     // Per-thread set-up and tear-down run on every engine thread around its entry
-    // function (the memory manager's temporary allocator). Null hooks are skipped.
+    // function: the memory manager's temporary allocator, the script heap's thread
+    // registration. Start hooks run in the order they were added, end hooks in reverse.
+    // Adding a pair that is already there changes nothing; at most kMaxThreadHooks pairs.
     using ThreadHook = void (*)();
-    static void SetThreadHooks(ThreadHook onStart, ThreadHook onEnd);
+    static constexpr int kMaxThreadHooks = 4;
+    static bool AddThreadHooks(ThreadHook onStart, ThreadHook onEnd);
+    static void RemoveThreadHooks(ThreadHook onStart, ThreadHook onEnd);
 
     // The scheduling calls, replaceable so tests can give a policy its own range.
     struct SchedulingInterface

@@ -98,7 +98,8 @@ TEST(LightweightLock, ExcludesAndReleasesOneWaiterPerUnlock)
     for (int expected = 1; expected <= 3; ++expected)
     {
         lock.Unlock();
-        while (acquired.load() < expected)
+        // Wait until the released waiter has taken the lock and left its critical part.
+        while (acquired.load() < expected || inside.load() != 0)
             Thread::Sleep(0.001);
         Thread::Sleep(0.01);
         EXPECT_EQ(acquired.load(), expected); // exactly one waiter per unlock

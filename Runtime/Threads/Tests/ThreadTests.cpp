@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace
@@ -121,24 +122,56 @@ TEST(Thread, QuitSignalStopsAPollingThreadAndPlainWaitOnlyWaits)
     releaser.WaitForExit();
 }
 
+namespace
+{
+std::atomic<int> gStarted{0};
+std::atomic<int> gEnded{0};
+std::atomic<int> gStartedSeenByEntry{-1};
+std::string gHookOrder;
+void CountStart()
+{
+    ++gStarted;
+    gHookOrder += 's';
+}
+void CountEnd()
+{
+    ++gEnded;
+    gHookOrder += 'S';
+}
+void SecondStart()
+{
+    gHookOrder += 'a';
+}
+void SecondEnd()
+{
+    gHookOrder += 'A';
+}
+void* RecordStarted(void*)
+{
+    gStartedSeenByEntry.store(gStarted.load());
+    return nullptr;
+}
+} // namespace
+
 TEST(Thread, HooksRunAroundTheEntryFunctionOnTheNewThread)
 {
-    static std::atomic<int> started{0};
-    static std::atomic<int> ended{0};
-    static std::atomic<int> startedSeenByEntry{-1};
-    Thread::SetThreadHooks([] { ++started; }, [] { ++ended; });
+    ASSERT_TRUE(Thread::AddThreadHooks(&CountStart, &CountEnd));
+    ASSERT_TRUE(Thread::AddThreadHooks(&SecondStart, &SecondEnd));
+    ASSERT_TRUE(Thread::AddThreadHooks(&SecondStart, &SecondEnd)); // already there: no second pair
     Thread thread;
-    thread.Run(
-        [](void*) -> void* {
-            startedSeenByEntry.store(started.load());
-            return nullptr;
-        },
-        nullptr);
+    thread.Run(&RecordStarted, nullptr);
     thread.WaitForExit();
-    Thread::SetThreadHooks(nullptr, nullptr);
-    EXPECT_EQ(startedSeenByEntry.load(), 1);
-    EXPECT_EQ(started.load(), 1);
-    EXPECT_EQ(ended.load(), 1);
+    EXPECT_EQ(gStartedSeenByEntry.load(), 1);
+    EXPECT_EQ(gHookOrder, "saAS"); // starts in order, ends in reverse
+
+    Thread::RemoveThreadHooks(&SecondStart, &SecondEnd);
+    Thread other;
+    other.Run(&RecordStarted, nullptr);
+    other.WaitForExit();
+    Thread::RemoveThreadHooks(&CountStart, &CountEnd);
+    EXPECT_EQ(gHookOrder, "saASsS");
+    EXPECT_EQ(gStarted.load(), 2);
+    EXPECT_EQ(gEnded.load(), 2);
 }
 
 TEST(Thread, JoiningItselfLogsBothMessages)

@@ -1,0 +1,81 @@
+#pragma once
+// The interface every labelled allocator implements and the statistics the
+// out-of-memory report prints.
+
+#include <cstddef>
+#include <cstdint>
+
+class BaseAllocator
+{
+public:
+    explicit BaseAllocator(const char* name);
+    virtual ~BaseAllocator() = default;
+    BaseAllocator(const BaseAllocator&) = delete;
+    BaseAllocator& operator=(const BaseAllocator&) = delete;
+
+    virtual void* Allocate(size_t size, int32_t alignment) = 0;
+    // Null unless the class can resize; a failed resize leaves the old block intact.
+    virtual void* Reallocate(void* pointer, size_t size, int32_t alignment);
+    virtual void Deallocate(void* pointer) = 0;
+    virtual bool Contains(const void* pointer) = 0;
+    virtual bool IsAssigned() const { return true; }
+    virtual bool CheckIntegrity() { return true; }
+    virtual bool ValidatePointer(void* /*pointer*/) { return true; }
+
+    // Bytes of the live blocks as their callers asked for them.
+    virtual size_t GetAllocatedMemorySize() const { return m_TotalRequestedBytes; }
+    virtual size_t GetAllocatorSizeTotalUsed() const
+    {
+        return m_TotalRequestedBytes + m_BookKeepingMemoryUsage;
+    }
+    virtual size_t GetReservedSizeTotal() const { return m_TotalReservedBytes; }
+    virtual size_t GetPeakAllocatedMemorySize() const { return m_PeakRequestedBytes; }
+    virtual void GetFreeBlockHistogram(int32_t* /*counts*/, int32_t /*bucketCount*/) {}
+    virtual void GetUsedBlockHistogram(int32_t* /*counts*/, int32_t /*bucketCount*/) {}
+    virtual size_t GetPtrSize(const void* /*pointer*/) const { return 0; }
+    virtual void* GetAllocationHeader(void* /*pointer*/) { return nullptr; }
+    virtual const char* GetName() const { return m_Name; }
+    virtual void ThreadInitialize(BaseAllocator* /*allocator*/) {}
+    virtual void ThreadCleanup() {}
+    virtual void FrameMaintenance(bool /*cleanup*/) {}
+
+    int32_t GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
+    int32_t GetNumberOfAllocations() const { return m_NumAllocations; }
+    size_t GetBookKeepingMemorySize() const { return m_BookKeepingMemoryUsage; }
+
+protected:
+    void RegisterAllocationData(size_t requestedSize, size_t overhead);
+    void RegisterDeallocationData(size_t requestedSize, size_t overhead);
+
+    const char* m_Name;
+    int32_t m_AllocatorIdentifier;
+    size_t m_TotalRequestedBytes;
+    size_t m_TotalReservedBytes;
+    size_t m_BookKeepingMemoryUsage;
+    size_t m_PeakRequestedBytes;
+    int32_t m_NumAllocations;
+};
+
+// The labelled block header shared by the default allocator and the dynamic heap.
+// The caller's pointer is the first multiple of the alignment at least 4 bytes past
+// the raw start. The 32-bit word before it holds size << 1 with bit 0 set when there
+// is padding; the word before that then holds the padding. Sizes stay below 2^31.
+namespace AllocationHeader
+{
+constexpr size_t kMaxBlockSize = (size_t(1) << 31) - 1;
+constexpr size_t kSizeWordBytes = 4;
+
+// Raw bytes needed for a block; 0 when the size cannot be represented.
+inline size_t NeededSize(size_t size, int32_t alignment)
+{
+    if (size > kMaxBlockSize)
+        return 0;
+    return size + static_cast<size_t>(alignment) - 1 + kSizeWordBytes;
+}
+void* Write(void* raw, size_t size, int32_t alignment);
+size_t GetSize(const void* pointer);
+size_t GetPadding(const void* pointer);
+void* GetRaw(const void* pointer);
+// The padding the header would need for a raw start and an alignment.
+size_t PaddingFor(const void* raw, int32_t alignment);
+} // namespace AllocationHeader

@@ -1,0 +1,31 @@
+#pragma once
+// The allocator of label 2 "NewDelete" (the global operator new): the C library's
+// malloc family. Which blocks are its own is answered from its own records (a bit
+// tree of the live blocks): the C library offers no safe size query for a pointer
+// it may not have handed out. It keeps no statistics.
+
+#include "Runtime/Allocator/AllocationBitTree.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Threads/Mutex.h"
+
+class IphoneNewLabelAllocator : public BaseAllocator
+{
+public:
+    explicit IphoneNewLabelAllocator(const char* name) : BaseAllocator(name) {}
+    ~IphoneNewLabelAllocator() override = default;
+
+    void* Allocate(size_t size, int32_t alignment) override;
+    void* Reallocate(void* pointer, size_t size, int32_t alignment) override;
+    void Deallocate(void* pointer) override;
+    bool Contains(const void* pointer) override;
+
+    // The C library's size of one of this allocator's blocks; 0 for any other pointer.
+    size_t GetSystemBlockSize(const void* pointer);
+
+private:
+    bool Record(void* pointer);
+    void Forget(void* pointer);
+
+    AllocationBitTree m_Tree;
+    Mutex m_Mutex;
+};

@@ -1,0 +1,64 @@
+#include "Runtime/Allocator/LowLevelAllocator.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace
+{
+constexpr size_t kHeaderSize = 16;
+std::atomic<LowLevelAllocator::FailurePredicate> gFailurePredicate{nullptr};
+
+bool ShouldFail(size_t size)
+{
+    LowLevelAllocator::FailurePredicate predicate = gFailurePredicate.load(std::memory_order_relaxed);
+    return predicate != nullptr && predicate(size);
+}
+
+void* Finish(void* base, size_t size)
+{
+    if (base == nullptr)
+        return nullptr;
+    const uint32_t word = static_cast<uint32_t>(size);
+    std::memcpy(base, &word, sizeof(word));
+    return static_cast<char*>(base) + kHeaderSize;
+}
+} // namespace
+
+void LowLevelAllocator::SetFailurePredicateForTests(FailurePredicate predicate)
+{
+    gFailurePredicate.store(predicate, std::memory_order_relaxed);
+}
+
+void* LowLevelAllocator::Malloc(size_t size)
+{
+    if (size > SIZE_MAX - kHeaderSize || ShouldFail(size))
+        return nullptr;
+    return Finish(std::malloc(size + kHeaderSize), size);
+}
+
+void* LowLevelAllocator::Calloc(size_t count, size_t size)
+{
+    if (size != 0 && count > (SIZE_MAX - kHeaderSize) / size)
+        return nullptr;
+    const size_t total = count * size;
+    if (ShouldFail(total))
+        return nullptr;
+    return Finish(std::calloc(1, total + kHeaderSize), total);
+}
+
+void* LowLevelAllocator::Realloc(void* pointer, size_t size)
+{
+    if (pointer == nullptr)
+        return Malloc(size);
+    if (size > SIZE_MAX - kHeaderSize || ShouldFail(size))
+        return nullptr;
+    return Finish(std::realloc(static_cast<char*>(pointer) - kHeaderSize, size + kHeaderSize), size);
+}
+
+void LowLevelAllocator::Free(void* pointer)
+{
+    if (pointer != nullptr)
+        std::free(static_cast<char*>(pointer) - kHeaderSize);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The layer under the default allocator, the dynamic heap and the stack allocator:
+// the C library's malloc family with a 16-byte header in front of each block whose
+// first 32-bit word holds the requested size (low 32 bits). Blocks are 16-byte
+// aligned.
+
+#include <cstddef>
+
+class LowLevelAllocator
+{
+public:
+    static void* Malloc(size_t size);
+    // Zero-filled; null when count x size overflows.
+    static void* Calloc(size_t count, size_t size);
+    static void* Realloc(void* pointer, size_t size);
+    static void Free(void* pointer);
+
+    // Tests: when set, a request for which the predicate answers true fails as if the
+    // system were out of memory. Null restores normal service.
+    using FailurePredicate = bool (*)(size_t size);
+    static void SetFailurePredicateForTests(FailurePredicate predicate);
+};

@@ -1,0 +1,500 @@
+#include "Runtime/Allocator/AllocationBitTree.h"
+#include "Runtime/Allocator/DynamicHeapAllocator.h"
+#include "Runtime/Allocator/IphoneNewLabelAllocator.h"
+#include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
+#include "Runtime/Allocator/Tests/ConsoleCapture.h"
+#include "Runtime/Allocator/ZemraDefaultAllocator.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using DefaultAllocator = ZemraDefaultAllocator<LowLevelAllocator>;
+using HeapAllocator = DynamicHeapAllocator<LowLevelAllocator>;
+
+const void* FakePointer(uint64_t address)
+{
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
+}
+
+// Makes LowLevelAllocator fail every request of at least `gFailFrom` bytes.
+size_t gFailFrom = 0;
+bool FailLarge(size_t size)
+{
+    return size >= gFailFrom;
+}
+struct FailLowLevelFrom
+{
+    explicit FailLowLevelFrom(size_t bytes)
+    {
+        gFailFrom = bytes;
+        LowLevelAllocator::SetFailurePredicateForTests(&FailLarge);
+    }
+    ~FailLowLevelFrom() { LowLevelAllocator::SetFailurePredicateForTests(nullptr); }
+};
+} // namespace
+
+TEST(AllocationBitTree, RecordsPointersAcrossAnyNumberOfFourGigabyteRegions)
+{
+    AllocationBitTree tree;
+    std::vector<uint64_t> addresses;
+    // Twelve distinct upper halves: more than a fixed table of regions would hold.
+    for (uint64_t region = 0; region < 12; ++region)
+        addresses.push_back((region * 7 + 1) << 32 | 0x12345670);
+    addresses.push_back(0x1000); // below 4 GiB
+    for (uint64_t address : addresses)
+        ASSERT_TRUE(tree.Insert(FakePointer(address)));
+    EXPECT_EQ(tree.GetRegionCount(), 13u);
+    for (uint64_t address : addresses)
+    {
+        EXPECT_TRUE(tree.Contains(FakePointer(address)));
+        EXPECT_FALSE(tree.Contains(FakePointer(address + 16)));
+        EXPECT_FALSE(tree.Contains(FakePointer(address ^ (uint64_t(1) << 40))));
+    }
+    tree.Remove(FakePointer(addresses[3]));
+    EXPECT_FALSE(tree.Contains(FakePointer(addresses[3])));
+    EXPECT_TRUE(tree.Contains(FakePointer(addresses[4])));
+}
+
+TEST(AllocationBitTree, ALeafIsFreedWhenItsEightKilobytesEmpty)
+{
+    AllocationBitTree tree;
+    const uint64_t base = 0x7f0000002000; // 8 KiB aligned
+    ASSERT_TRUE(tree.Insert(FakePointer(base)));
+    const size_t withOneLeaf = tree.GetBookkeepingBytes();
+    for (uint64_t offset = 16; offset < 8192; offset += 16 * 37)
+        ASSERT_TRUE(tree.Insert(FakePointer(base + offset)));
+    EXPECT_EQ(tree.GetBookkeepingBytes(), withOneLeaf); // same leaf
+    ASSERT_TRUE(tree.Insert(FakePointer(base + 8192)));
+    EXPECT_EQ(tree.GetBookkeepingBytes(), withOneLeaf + sizeof(AllocationBitTree::Leaf));
+
+    tree.Remove(FakePointer(base));
+    for (uint64_t offset = 16; offset < 8192; offset += 16 * 37)
+        tree.Remove(FakePointer(base + offset));
+    EXPECT_EQ(tree.GetBookkeepingBytes(), withOneLeaf); // first leaf gone, second stays
+    tree.Remove(FakePointer(base + 8192));
+    EXPECT_EQ(tree.GetBookkeepingBytes(), withOneLeaf - sizeof(AllocationBitTree::Leaf));
+    tree.Remove(FakePointer(base + 8192)); // removing twice is harmless
+    EXPECT_FALSE(tree.Contains(FakePointer(base + 8192)));
+}
+
+TEST(LowLevelAllocator, CallocZeroFillsAndRefusesAnOverflowingProduct)
+{
+    unsigned char* block = static_cast<unsigned char*>(LowLevelAllocator::Calloc(10, 100));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(block[i], 0);
+    uint32_t sizeWord = 0;
+    std::memcpy(&sizeWord, block - 16, sizeof(sizeWord));
+    EXPECT_EQ(sizeWord, 1000u);
+    LowLevelAllocator::Free(block);
+
+    // 2^33 x 2^31 wraps to 0 in 64 bits; a 32-bit product would wrap too.
+    EXPECT_EQ(LowLevelAllocator::Calloc(size_t(1) << 33, size_t(1) << 31), nullptr);
+    EXPECT_EQ(LowLevelAllocator::Calloc(SIZE_MAX / 2, 3), nullptr);
+    LowLevelAllocator::Free(nullptr);
+}
+
+TEST(DefaultAllocator, ContainsExactlyItsLiveBlocks)
+{
+    DefaultAllocator allocator("ALLOC_TEST");
+    std::vector<void*> blocks;
+    for (int i = 0; i < 200; ++i)
+        blocks.push_back(allocator.Allocate(static_cast<size_t>(1 + i * 13), 16));
+    for (void* block : blocks)
+    {
+        ASSERT_TRUE(allocator.Contains(block));
+        EXPECT_FALSE(allocator.Contains(static_cast<char*>(block) + 16));
+    }
+    int local = 0;
+    void* foreign = std::malloc(64);
+    EXPECT_FALSE(allocator.Contains(&local));
+    EXPECT_FALSE(allocator.Contains(foreign));
+    std::free(foreign);
+
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        allocator.Deallocate(blocks[i]);
+    for (size_t i = 0; i < blocks.size(); ++i)
+        EXPECT_EQ(allocator.Contains(blocks[i]), i % 2 == 1);
+    for (size_t i = 1; i < blocks.size(); i += 2)
+        allocator.Deallocate(blocks[i]);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetReservedSizeTotal(), 0u);
+    // Only the tree's upper tables stay: every leaf went with its last block.
+    EXPECT_EQ(allocator.GetBookKeepingMemorySize(), allocator.GetTreeBytes());
+}
+
+TEST(DefaultAllocator, HeaderAlignmentSizeAndStatistics)
+{
+    DefaultAllocator allocator("ALLOC_TEST");
+    struct Case
+    {
+        size_t size;
+        int32_t alignment;
+    };
+    for (Case c : {Case{1, 4}, Case{7, 8}, Case{100, 16}, Case{33, 32}, Case{5000, 64}, Case{10, 4096}})
+    {
+        void* block = allocator.Allocate(c.size, c.alignment);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % static_cast<uintptr_t>(c.alignment), 0u);
+        EXPECT_EQ(allocator.GetPtrSize(block), c.size);
+        EXPECT_EQ(allocator.GetAllocationHeader(block), block);
+        EXPECT_EQ(allocator.GetAllocatedMemorySize(), c.size);
+        EXPECT_EQ(allocator.GetReservedSizeTotal(), c.size + 19);
+        std::memset(block, 0xCD, c.size);
+        allocator.Deallocate(block);
+    }
+    EXPECT_EQ(allocator.GetPeakAllocatedMemorySize(), 5000u);
+    EXPECT_EQ(allocator.GetName(), std::string("ALLOC_TEST"));
+    // The 32-bit size word holds size << 1: 2 GiB and more cannot be represented.
+    EXPECT_EQ(allocator.Allocate(size_t(1) << 31, 16), nullptr);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+}
+
+TEST(DefaultAllocator, ReallocateKeepsContentsAndTheOldBlockOnFailure)
+{
+    DefaultAllocator allocator("ALLOC_TEST");
+    char* block = static_cast<char*>(allocator.Allocate(100, 32));
+    for (int i = 0; i < 100; ++i)
+        block[i] = static_cast<char>(i);
+    char* grown = static_cast<char*>(allocator.Reallocate(block, 100000, 32));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(grown) % 32, 0u);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(grown[i], static_cast<char>(i));
+    EXPECT_TRUE(allocator.Contains(grown));
+    EXPECT_EQ(allocator.GetPtrSize(grown), 100000u);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 100000u);
+
+    {
+        FailLowLevelFrom fail(1 << 20);
+        EXPECT_EQ(allocator.Reallocate(grown, 2 << 20, 32), nullptr);
+    }
+    EXPECT_TRUE(allocator.Contains(grown));
+    EXPECT_EQ(allocator.GetPtrSize(grown), 100000u);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(grown[i], static_cast<char>(i));
+    allocator.Deallocate(grown);
+    void* fresh = allocator.Reallocate(nullptr, 0, 16);
+    EXPECT_TRUE(allocator.Contains(fresh));
+    allocator.Deallocate(fresh);
+}
+
+TEST(DefaultAllocator, ConcurrentThreadsKeepTheTreeConsistent)
+{
+    DefaultAllocator allocator("ALLOC_TEST");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back(
+            [&allocator, t]
+            {
+                std::mt19937 random(static_cast<unsigned>(t));
+                std::vector<void*> mine;
+                for (int i = 0; i < 2000; ++i)
+                {
+                    if (mine.empty() || random() % 3 != 0)
+                    {
+                        mine.push_back(allocator.Allocate(16 + random() % 512, 16));
+                    }
+                    else
+                    {
+                        EXPECT_TRUE(allocator.Contains(mine.back()));
+                        allocator.Deallocate(mine.back());
+                        mine.pop_back();
+                    }
+                }
+                for (void* block : mine)
+                    allocator.Deallocate(block);
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+}
+
+TEST(IphoneNewLabelAllocator, ContainsAnswersFromItsOwnRecordsOnly)
+{
+    IphoneNewLabelAllocator allocator("IOS new_delete");
+    void* block = allocator.Allocate(100, 16);
+    ASSERT_NE(block, nullptr);
+    void* small = allocator.Allocate(10, 8);
+    EXPECT_TRUE(allocator.Contains(block));
+    EXPECT_TRUE(allocator.Contains(small));
+    EXPECT_FALSE(allocator.Contains(static_cast<char*>(block) + 16)); // inside a block
+    EXPECT_FALSE(allocator.Contains(nullptr));
+    // A C library block it never handed out: no size query on a foreign pointer.
+    void* foreign = std::malloc(100);
+    EXPECT_FALSE(allocator.Contains(foreign));
+    EXPECT_EQ(allocator.GetSystemBlockSize(foreign), 0u);
+    std::free(foreign);
+    int local = 0;
+    EXPECT_FALSE(allocator.Contains(&local));
+
+    EXPECT_GE(allocator.GetSystemBlockSize(block), 100u);
+    EXPECT_EQ(allocator.GetPtrSize(block), 0u);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    allocator.Deallocate(block);
+    allocator.Deallocate(small);
+    EXPECT_FALSE(allocator.Contains(block));
+}
+
+TEST(IphoneNewLabelAllocator, ReallocateMovesContentsAndRecords)
+{
+    IphoneNewLabelAllocator allocator("IOS new_delete");
+    for (int32_t alignment : {8, 16, 64})
+    {
+        char* block = static_cast<char*>(allocator.Allocate(50, alignment));
+        std::memset(block, 'x', 50);
+        char* moved = static_cast<char*>(allocator.Reallocate(block, 5000, alignment));
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(moved) % static_cast<uintptr_t>(alignment), 0u);
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(moved[i], 'x');
+        EXPECT_TRUE(allocator.Contains(moved));
+        if (moved != block)
+        {
+            EXPECT_FALSE(allocator.Contains(block));
+        }
+        allocator.Deallocate(moved);
+    }
+}
+
+TEST(DynamicHeapAllocator, PoolsComeAndGoWithTheirBlocks)
+{
+    HeapAllocator heap(1048576, 0, true, "ALLOC_FALLBACK");
+    void* a = heap.Allocate(100, 16);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 1048576u);
+    EXPECT_TRUE(heap.Contains(a));
+    EXPECT_EQ(heap.GetPtrSize(a), 100u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a) % 16, 0u);
+    void* b = heap.Allocate(200, 64);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(b) % 64, 0u);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 2);
+
+    heap.Deallocate(a);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    heap.Deallocate(b);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 0u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 0u);
+}
+
+TEST(DynamicHeapAllocator, AQuarterOfThePoolOrMoreNeverMakesANewPool)
+{
+    HeapAllocator heap(1048576, 0, true, "ALLOC_FALLBACK");
+    // No pool yet: a large request becomes a large block.
+    void* large = heap.Allocate(262144, 16);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_EQ(heap.GetLargeAllocationCount(), 1);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 262144u);
+    EXPECT_TRUE(heap.Contains(large));
+    EXPECT_FALSE(heap.Contains(static_cast<char*>(large) + 16));
+
+    // With a pool that has room, the same request is served by the pool.
+    void* small = heap.Allocate(1000, 16);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    void* inPool = heap.Allocate(262144, 16);
+    EXPECT_EQ(heap.GetLargeAllocationCount(), 1);
+    void* inPool2 = heap.Allocate(262144, 16);
+    void* inPool3 = heap.Allocate(262144, 16);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    EXPECT_EQ(heap.GetLargeAllocationCount(), 1);
+    // The pool is now too full for a fourth: a large block, still one pool.
+    void* overflow = heap.Allocate(262144, 16);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+    EXPECT_EQ(heap.GetLargeAllocationCount(), 2);
+    // A smaller request that the full pool cannot serve makes a new pool.
+    void* medium = heap.Allocate(240000, 16);
+    EXPECT_EQ(heap.GetPoolCount(), 2);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 2u * 1048576 + 2 * 262144);
+
+    for (void* block : {large, small, inPool, inPool2, inPool3, overflow, medium})
+        heap.Deallocate(block);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_EQ(heap.GetLargeAllocationCount(), 0);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 0u);
+    EXPECT_EQ(heap.CheckHeaps(), 0);
+}
+
+TEST(DynamicHeapAllocator, ReleasingAPointerItDoesNotOwnIsLogged)
+{
+    HeapAllocator heap(1048576, 0, true, "ALLOC_FALLBACK");
+    void* kept = heap.Allocate(64, 16);
+    void* gone = heap.Allocate(64, 16);
+    heap.Deallocate(gone);
+    // A block that looks labelled but is nobody's: a header written in plain memory.
+    alignas(16) unsigned char buffer[128] = {};
+    void* stranger = AllocationHeader::Write(buffer, 32, 16);
+    EXPECT_FALSE(heap.Contains(stranger));
+    LogCapture log;
+    heap.Deallocate(stranger);
+    EXPECT_TRUE(log.Contains(LogModeError, "Could not find reallocpointer in LargeAllocationlist"));
+    EXPECT_EQ(heap.GetNumberOfAllocations(), 1);
+    heap.Deallocate(kept);
+    EXPECT_FALSE(heap.Contains(kept)); // its pool went with it
+}
+
+TEST(DynamicHeapAllocator, ReallocateResizesInPoolsAndMovesLargeBlocks)
+{
+    HeapAllocator heap(1048576, 0, true, "ALLOC_FALLBACK");
+    char* block = static_cast<char*>(heap.Allocate(100, 16));
+    std::memset(block, 'a', 100);
+    char* grown = static_cast<char*>(heap.Reallocate(block, 5000, 16));
+    ASSERT_NE(grown, nullptr);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_EQ(grown[i], 'a');
+    EXPECT_EQ(heap.GetPtrSize(grown), 5000u);
+    EXPECT_EQ(heap.GetAllocatedMemorySize(), 5000u);
+    EXPECT_EQ(heap.GetLargeAllocationCount(), 0);
+
+    // Still within the pool's means: the pool's heap resizes it.
+    std::memset(grown, 'b', 5000);
+    char* inPool = static_cast<char*>(heap.Reallocate(grown, 600000, 32));
+    ASSERT_NE(inPool, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(inPool) % 32, 0u);
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(inPool[i], 'b');
+    EXPECT_EQ(heap.GetLargeAllocationCount(), 0);
+    EXPECT_EQ(heap.GetPoolCount(), 1);
+
+    // Past the pool: it becomes a large block, contents kept, the pool goes.
+    char* large = static_cast<char*>(heap.Reallocate(inPool, 2 << 20, 32));
+    ASSERT_NE(large, nullptr);
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_EQ(large[i], 'b');
+    EXPECT_EQ(heap.GetLargeAllocationCount(), 1);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+
+    {
+        FailLowLevelFrom fail(3 << 20);
+        ConsoleCapture console;
+        EXPECT_EQ(heap.Reallocate(large, 4 << 20, 32), nullptr);
+        EXPECT_TRUE(console.Contains(
+            "DynamicHeapAllocator out of memory - Could not get memory for large allocation"));
+    }
+    EXPECT_TRUE(heap.Contains(large));
+    EXPECT_EQ(large[4999], 'b');
+    heap.Deallocate(large);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 0u);
+}
+
+TEST(DynamicHeapAllocator, PoolCreationHalvesItsRequestWhenMemoryIsShort)
+{
+    HeapAllocator heap(1048576, 0, true, "ALLOC_FALLBACK");
+    FailLowLevelFrom fail(1048576);
+    void* block = heap.Allocate(1000, 16);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 524288u);
+    heap.Deallocate(block);
+}
+
+TEST(DynamicHeapAllocator, RandomisedUseKeepsEveryPoolConsistent)
+{
+    HeapAllocator heap(65536, 2048, false, "ALLOC_TEST");
+    std::mt19937 random(99);
+    std::vector<std::pair<char*, size_t>> live;
+    for (int step = 0; step < 3000; ++step)
+    {
+        if (live.empty() || random() % 5 < 3)
+        {
+            const size_t size = 1 + random() % (random() % 10 == 0 ? 30000 : 700);
+            char* block = static_cast<char*>(heap.Allocate(size, 16 << (random() % 3)));
+            ASSERT_NE(block, nullptr);
+            std::memset(block, static_cast<int>(size & 0x7F), size);
+            live.emplace_back(block, size);
+        }
+        else
+        {
+            const size_t index = random() % live.size();
+            ASSERT_TRUE(heap.Contains(live[index].first));
+            ASSERT_EQ(live[index].first[live[index].second - 1],
+                      static_cast<char>(live[index].second & 0x7F));
+            heap.Deallocate(live[index].first);
+            live.erase(live.begin() + static_cast<ptrdiff_t>(index));
+        }
+    }
+    EXPECT_EQ(heap.CheckHeaps(), 0);
+    EXPECT_TRUE(heap.CheckIntegrity());
+
+    int32_t freeCounts[32];
+    int32_t usedCounts[32] = {};
+    heap.GetFreeBlockHistogram(freeCounts, 32);
+    heap.GetUsedBlockHistogram(usedCounts, 32);
+    int32_t used = 0;
+    for (int32_t count : usedCounts)
+        used += count;
+    EXPECT_EQ(used, heap.GetNumberOfAllocations() - heap.GetLargeAllocationCount());
+
+    for (auto& entry : live)
+        heap.Deallocate(entry.first);
+    EXPECT_EQ(heap.GetPoolCount(), 0);
+    EXPECT_EQ(heap.GetReservedSizeTotal(), 0u);
+}
+
+TEST(TLSAllocator, AThreadWithoutAStackGetsNothing)
+{
+    TLSAllocator<StackAllocator> temp("ALLOC_TEMP_THREAD");
+    std::thread(
+        [&temp]
+        {
+            EXPECT_EQ(temp.Allocate(16, 16), nullptr);
+            int local = 0;
+            EXPECT_FALSE(temp.Contains(&local));
+            EXPECT_FALSE(temp.IsAssigned());
+            EXPECT_FALSE(temp.TryDeallocate(&local));
+            EXPECT_EQ(temp.GetCurrentAllocator(), nullptr);
+            temp.ThreadCleanup(); // nothing to release
+        })
+        .join();
+}
+
+TEST(TLSAllocator, ASecondInstanceIsReported)
+{
+    TLSAllocator<StackAllocator> first("ALLOC_TEMP_THREAD");
+    LogCapture log;
+    TLSAllocator<StackAllocator> second("ALLOC_TEMP_THREAD");
+    EXPECT_TRUE(log.Contains(
+        LogModeError, "Only one instance of the TLS allocator is allowed because of TLS implementation"));
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+
+// The sanitizer build still sees misuse of the fallback heap's blocks: every pool
+// byte that no caller holds is poisoned.
+TEST(DynamicHeapAllocator, BytesNoCallerHoldsArePoisonedForTheSanitizer)
+{
+    HeapAllocator heap(1048576, 0, true, "ALLOC_FALLBACK");
+    char* keep = static_cast<char*>(heap.Allocate(8, 16));
+    char* block = static_cast<char*>(heap.Allocate(40, 16));
+    EXPECT_FALSE(__asan_address_is_poisoned(block));
+    EXPECT_FALSE(__asan_address_is_poisoned(block + 39));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + 40)); // past the request
+
+    char* grown = static_cast<char*>(heap.Reallocate(block, 400, 16));
+    EXPECT_FALSE(__asan_address_is_poisoned(grown + 399));
+    EXPECT_TRUE(__asan_address_is_poisoned(grown + 400));
+    heap.Deallocate(grown);
+    EXPECT_TRUE(__asan_address_is_poisoned(grown)); // released
+    char* again = static_cast<char*>(heap.Allocate(40, 16));
+    EXPECT_FALSE(__asan_address_is_poisoned(again));
+    heap.Deallocate(again);
+    heap.Deallocate(keep);
+}
+#endif

@@ -1,0 +1,137 @@
+// Script runtime costs: allocation and collection, invocation through metadata
+// against a direct call, and one coroutine step.
+
+#include "platform/script-runtime/ScriptRuntime.h"
+
+#include "Runtime/Utilities/CurrentThread.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+class Particle : public zrt::Object
+{
+    ZRT_CLASS(Particle, zrt::Object)
+public:
+    float x, y;
+    Particle* next;
+
+    int32_t Add(int32_t a, int32_t b) { return a + b; }
+};
+
+ZRT_BEGIN_CLASS(Particle, "Bench.dll", "Bench")
+    ZRT_FIELD(x);
+    ZRT_FIELD(y);
+    ZRT_FIELD(next);
+    ZRT_METHOD(Add);
+ZRT_END_CLASS()
+
+void SetUp()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    CurrentThread::RecordMainThread();
+    zrt::Initialize();
+    zrt::RegisterClasses<Particle>();
+}
+
+constexpr int kMillion = 1000000;
+
+// 1M small objects (32 bytes each), left as garbage.
+void BM_Allocate1MSmallObjects(benchmark::State& state)
+{
+    SetUp();
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kMillion; ++i)
+            benchmark::DoNotOptimize(zrt::New<Particle>());
+    }
+    state.SetItemsProcessed(state.iterations() * kMillion);
+}
+BENCHMARK(BM_Allocate1MSmallObjects)->Unit(benchmark::kMillisecond);
+
+// A full collection with 1M small objects alive (a linked chain held by a handle).
+void BM_FullCollection1MLive(benchmark::State& state)
+{
+    SetUp();
+    Particle* head = nullptr;
+    for (int i = 0; i < kMillion; ++i)
+    {
+        Particle* particle = zrt::New<Particle>();
+        particle->next = head;
+        head = particle;
+    }
+    zrt::GCHandle handle = zrt::GCHandleNew(head);
+    head = nullptr;
+    for (auto _ : state)
+        zrt::Collect();
+    zrt::GCHandleFree(handle);
+    state.counters["heapMB"] = double(zrt::GetHeapSize()) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_FullCollection1MLive)->Unit(benchmark::kMillisecond);
+
+__attribute__((noinline)) int32_t DirectAdd(Particle* particle, int32_t a, int32_t b)
+{
+    return particle->Add(a, b);
+}
+
+void BM_DirectCall(benchmark::State& state)
+{
+    SetUp();
+    Particle* particle = zrt::New<Particle>();
+    int32_t a = 1, b = 2;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(DirectAdd(particle, a, b));
+    }
+}
+BENCHMARK(BM_DirectCall);
+
+// Invoke: pointer-array arguments, exception guard, call-stack frame, boxed result.
+void BM_InvokeThroughInvoker(benchmark::State& state)
+{
+    SetUp();
+    Particle* particle = zrt::New<Particle>();
+    zrt::Method* add = zrt::ClassOf<Particle>()->GetMethodFromName("Add", 2);
+    int32_t a = 1, b = 2;
+    void* args[] = {&a, &b};
+    zrt::Object* exception = nullptr;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zrt::Invoke(add, particle, args, &exception));
+}
+BENCHMARK(BM_InvokeThroughInvoker);
+
+zrt::Enumerator Forever()
+{
+    for (;;)
+        co_yield nullptr;
+}
+
+// One MoveNext of a coroutine through its C++ enumerator, and through the invoker
+// as the engine's coroutine scheduler calls it.
+void BM_CoroutineResume(benchmark::State& state)
+{
+    SetUp();
+    zrt::Enumerator forever = Forever();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(forever.MoveNext());
+}
+BENCHMARK(BM_CoroutineResume);
+
+void BM_CoroutineResumeThroughInvoker(benchmark::State& state)
+{
+    SetUp();
+    zrt::Enumerator forever = Forever();
+    zrt::Method* moveNext = zrt::ObjectGetVirtualMethod(
+        forever.Get(), zrt::GetCoreClasses().ienumerator->GetMethodFromName("MoveNext", 0));
+    zrt::Object* exception = nullptr;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zrt::Invoke(moveNext, forever.Get(), nullptr, &exception));
+}
+BENCHMARK(BM_CoroutineResumeThroughInvoker);
+} // namespace
+
+BENCHMARK_MAIN();

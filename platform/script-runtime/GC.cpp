@@ -1,0 +1,429 @@
+#include "platform/script-runtime/GC.h"
+
+#include "Runtime/Utilities/CurrentThread.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
+#include "platform/script-runtime/Exception.h"
+#include "platform/script-runtime/RuntimeInternal.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+
+namespace zrt
+{
+namespace
+{
+std::atomic<bool> g_Initialized{false};
+
+std::mutex& InitMutex()
+{
+    static std::mutex s_Mutex;
+    return s_Mutex;
+}
+
+void FinalizerCallback(void* object, void*)
+{
+    try
+    {
+        static_cast<Object*>(object)->Finalize();
+    }
+    catch (const ManagedException& exception)
+    {
+        LogException(exception.GetException());
+    }
+    catch (const std::exception& exception)
+    {
+        ErrorString(FormatString("A finalizer threw: %s", exception.what()));
+    }
+}
+} // namespace
+
+void Initialize()
+{
+    {
+        std::lock_guard<std::mutex> lock(InitMutex());
+        if (g_Initialized.load(std::memory_order_acquire))
+            return;
+        GC_INIT();
+        GC_allow_register_threads();
+        // Finalizers wait for RunFinalizers on the main thread.
+        GC_set_finalize_on_demand(1);
+        g_Initialized.store(true, std::memory_order_release);
+    }
+    GetCoreClasses();
+}
+
+bool IsInitialized()
+{
+    return g_Initialized.load(std::memory_order_acquire);
+}
+
+void detail::EnsureInitialized()
+{
+    if (!g_Initialized.load(std::memory_order_acquire))
+        Initialize();
+}
+
+void Collect()
+{
+    detail::EnsureInitialized();
+    GC_gcollect();
+}
+
+size_t GetHeapSize()
+{
+    return GC_get_heap_size();
+}
+
+size_t GetFreeBytes()
+{
+    return GC_get_free_bytes();
+}
+
+void* detail::AllocateObjectMemory(size_t size, bool scanned)
+{
+    EnsureInitialized();
+    void* memory = scanned ? GC_MALLOC(size) : GC_MALLOC_ATOMIC(size);
+    if (!memory)
+        throw std::bad_alloc();
+    if (!scanned)
+        std::memset(memory, 0, size);
+    return memory;
+}
+
+void* detail::AllocateUncollectable(size_t size)
+{
+    EnsureInitialized();
+    void* memory = GC_MALLOC_UNCOLLECTABLE(size);
+    if (!memory)
+        throw std::bad_alloc();
+    return memory;
+}
+
+void detail::RegisterFinalizer(Object* object)
+{
+    GC_REGISTER_FINALIZER_NO_ORDER(object, FinalizerCallback, nullptr, nullptr, nullptr);
+}
+
+// ---- GC handles ----------------------------------------------------------------------
+// handle = (generation << 24) | (slot + 1); the generation (7 bits) changes when a
+// slot is freed, so a stale handle answers null instead of another object.
+
+namespace
+{
+constexpr uint32_t kHandleIndexBits = 24;
+constexpr uint32_t kHandleIndexMask = (1u << kHandleIndexBits) - 1;
+constexpr uint32_t kHandleGenerationMask = 0x7F;
+
+struct HandleTable
+{
+    std::mutex mutex;
+    Object** targets = nullptr; // uncollectable, scanned: the collector sees the targets
+    size_t capacity = 0;
+    std::vector<uint8_t> generations;
+    std::vector<uint8_t> inUse;
+    std::vector<uint32_t> freeSlots;
+    size_t count = 0;
+};
+
+HandleTable& Handles()
+{
+    static HandleTable* s_Table = new HandleTable();
+    return *s_Table;
+}
+
+bool DecodeHandle(HandleTable& table, GCHandle handle, uint32_t& slot)
+{
+    const uint32_t index = handle & kHandleIndexMask;
+    if (index == 0 || index > table.inUse.size())
+        return false;
+    slot = index - 1;
+    return table.inUse[slot] &&
+           table.generations[slot] == ((handle >> kHandleIndexBits) & kHandleGenerationMask);
+}
+} // namespace
+
+GCHandle GCHandleNew(Object* object, bool)
+{
+    detail::EnsureInitialized();
+    HandleTable& table = Handles();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    uint32_t slot;
+    if (!table.freeSlots.empty())
+    {
+        slot = table.freeSlots.back();
+        table.freeSlots.pop_back();
+    }
+    else
+    {
+        slot = uint32_t(table.inUse.size());
+        if (slot >= kHandleIndexMask)
+        {
+            ErrorString("GC handle table is full");
+            return 0;
+        }
+        if (slot >= table.capacity)
+        {
+            const size_t capacity = table.capacity ? table.capacity * 2 : 256;
+            Object** targets =
+                static_cast<Object**>(detail::AllocateUncollectable(capacity * sizeof(Object*)));
+            if (table.targets)
+            {
+                std::memcpy(targets, table.targets, table.capacity * sizeof(Object*));
+                GC_FREE(table.targets);
+            }
+            table.targets = targets;
+            table.capacity = capacity;
+        }
+        table.inUse.push_back(0);
+        table.generations.push_back(0);
+    }
+    table.targets[slot] = object;
+    table.inUse[slot] = 1;
+    ++table.count;
+    return (uint32_t(table.generations[slot]) << kHandleIndexBits) | (slot + 1);
+}
+
+Object* GCHandleGetTarget(GCHandle handle)
+{
+    HandleTable& table = Handles();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    uint32_t slot;
+    return DecodeHandle(table, handle, slot) ? table.targets[slot] : nullptr;
+}
+
+void GCHandleFree(GCHandle handle)
+{
+    HandleTable& table = Handles();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    uint32_t slot;
+    if (!DecodeHandle(table, handle, slot))
+        return;
+    table.targets[slot] = nullptr;
+    table.inUse[slot] = 0;
+    table.generations[slot] = uint8_t((table.generations[slot] + 1) & kHandleGenerationMask);
+    table.freeSlots.push_back(slot);
+    --table.count;
+}
+
+size_t GCHandleCount()
+{
+    HandleTable& table = Handles();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return table.count;
+}
+
+// ---- Threads ---------------------------------------------------------------------------
+
+struct ThreadRecord
+{
+    pthread_t thread;
+    bool registeredHere; // false for threads the collector knew already (the main thread)
+};
+
+namespace
+{
+thread_local ThreadRecord* t_ThreadRecord = nullptr;
+}
+
+ThreadRecord* ThreadAttach()
+{
+    detail::EnsureInitialized();
+    if (t_ThreadRecord)
+        return t_ThreadRecord;
+    ThreadRecord* record = new ThreadRecord{pthread_self(), false};
+    if (!GC_thread_is_registered())
+    {
+        GC_stack_base base;
+        if (GC_get_stack_base(&base) != GC_SUCCESS)
+        {
+            ErrorString("Could not find the stack of a thread attaching to the script runtime");
+            delete record;
+            return nullptr;
+        }
+        GC_register_my_thread(&base);
+        record->registeredHere = true;
+    }
+    t_ThreadRecord = record;
+    return record;
+}
+
+void ThreadDetach(ThreadRecord* thread)
+{
+    if (!thread)
+        return;
+    if (!pthread_equal(thread->thread, pthread_self()) || thread != t_ThreadRecord)
+    {
+        ErrorString("A thread can only detach itself from the script runtime");
+        return;
+    }
+    if (thread->registeredHere)
+        GC_unregister_my_thread();
+    t_ThreadRecord = nullptr;
+    delete thread;
+}
+
+bool IsThreadAttached()
+{
+    return IsInitialized() && GC_thread_is_registered();
+}
+
+ScopedThreadAttach::ScopedThreadAttach() : m_Thread(nullptr), m_Attached(t_ThreadRecord != nullptr)
+{
+    if (!m_Attached)
+        m_Thread = ThreadAttach();
+}
+
+ScopedThreadAttach::~ScopedThreadAttach()
+{
+    if (m_Thread)
+        ThreadDetach(m_Thread);
+}
+
+// ---- Finalizers ------------------------------------------------------------------------
+
+int32_t RunFinalizers()
+{
+    if (!CurrentThread::IsMainThread())
+    {
+        ErrorString("Script finalizers run only on the main thread");
+        return 0;
+    }
+    if (!IsInitialized())
+        return 0;
+    return int32_t(GC_invoke_finalizers());
+}
+
+bool HasPendingFinalizers()
+{
+    return IsInitialized() && GC_should_invoke_finalizers() != 0;
+}
+
+// ---- Liveness ---------------------------------------------------------------------------
+
+struct LivenessState
+{
+    Class* filter;
+    size_t maxCount;
+    LivenessCallback callback;
+    void* userData;
+    std::unordered_set<const Class*> classes; // to tell script objects from other blocks
+    std::unordered_set<void*> visited;
+    std::vector<void*> pending;
+    std::vector<Object*> batch;
+};
+
+namespace
+{
+void Discover(LivenessState& state, void* candidate)
+{
+    void* base = GC_base(candidate);
+    if (base && state.visited.insert(base).second)
+        state.pending.push_back(base);
+}
+
+void ScanWords(LivenessState& state, const void* begin, size_t size)
+{
+    const char* bytes = static_cast<const char*>(begin);
+    for (size_t offset = 0; offset + sizeof(void*) <= size; offset += sizeof(void*))
+    {
+        void* word;
+        std::memcpy(&word, bytes + offset, sizeof(word));
+        if (word)
+            Discover(state, word);
+    }
+}
+
+void Report(LivenessState& state, Object* object)
+{
+    state.batch.push_back(object);
+    if (state.batch.size() >= state.maxCount)
+    {
+        state.callback(state.batch.data(), int32_t(state.batch.size()), state.userData);
+        state.batch.clear();
+    }
+}
+
+void Traverse(LivenessState& state)
+{
+    while (!state.pending.empty())
+    {
+        void* block = state.pending.back();
+        state.pending.pop_back();
+        const size_t size = GC_size(block);
+        if (size >= sizeof(Object))
+        {
+            Class* klass;
+            std::memcpy(&klass, static_cast<char*>(block) + sizeof(void*), sizeof(klass));
+            if (state.classes.count(klass))
+            {
+                Object* object = static_cast<Object*>(block);
+                if (klass->IsSubclassOf(state.filter))
+                    Report(state, object);
+                if (!klass->m_HasReferences)
+                    continue;
+                ScanWords(state, static_cast<char*>(block) + sizeof(Object), size - sizeof(Object));
+                continue;
+            }
+        }
+        // Not a script object (a coroutine frame, a handle table): every word counts.
+        ScanWords(state, block, size);
+    }
+}
+} // namespace
+
+LivenessState* LivenessBegin(Class* filter, int32_t maxCount, LivenessCallback callback, void* userData)
+{
+    detail::EnsureInitialized();
+    LivenessState* state = new LivenessState();
+    state->filter = filter;
+    state->maxCount = maxCount > 0 ? size_t(maxCount) : 1024;
+    state->callback = callback;
+    state->userData = userData;
+    for (Class* klass : GetAllClasses())
+        state->classes.insert(klass);
+    return state;
+}
+
+void LivenessFromRoot(Object* root, LivenessState* state)
+{
+    if (!root || !state)
+        return;
+    Discover(*state, root);
+    Traverse(*state);
+}
+
+void LivenessFromStatics(LivenessState* state)
+{
+    if (!state)
+        return;
+    for (Class* klass : GetAllClasses())
+    {
+        for (Field* field : klass->GetFields())
+        {
+            if (!field->IsStatic() || !field->GetStaticAddress())
+                continue;
+            Class* fieldClass = field->GetType()->GetClass();
+            if (fieldClass->IsValueType() && !fieldClass->m_HasReferences)
+                continue;
+            const size_t size =
+                fieldClass->IsValueType() ? size_t(fieldClass->GetInstanceSize() - 16) : sizeof(void*);
+            ScanWords(*state, field->GetStaticAddress(), size);
+        }
+    }
+    Traverse(*state);
+}
+
+void LivenessEnd(LivenessState* state)
+{
+    if (!state)
+        return;
+    if (!state->batch.empty())
+        state->callback(state->batch.data(), int32_t(state->batch.size()), state->userData);
+    delete state;
+}
+
+} // namespace zrt

@@ -1,0 +1,66 @@
+#pragma once
+// Calling script methods through their metadata.
+//
+// Invoke follows the pointer-array convention: one pointer per parameter (a value
+// type: the address of its data; a script reference: the reference itself; a
+// by-reference parameter: the address of the variable); at most 10. The result is
+// the returned reference, a new box for a value-type result, or null for void. An
+// exception raised inside (a script exception, or any C++ exception, which becomes
+// a System.Exception with its what() text) is stored in the exception slot and the
+// result is null: nothing ever leaves an invoked method. With a null slot the
+// exception is logged.
+//
+// Abstract methods (interface members) run the override of the object's class.
+
+#include "platform/script-runtime/Metadata.h"
+#include "platform/script-runtime/TypeTraits.h"
+
+#include <cstddef>
+#include <type_traits>
+
+namespace zrt
+{
+Object* Invoke(Method* method, Object* self, void** args, Object** exception);
+
+// `args` are `count` objects. With `convert`, boxed values are converted to the
+// parameter types first (numeric primitives widen or narrow as by a cast; a null
+// argument for a value parameter is its zero value; a reference of the wrong class
+// raises ArgumentException into the slot). Without it, `args` is taken as the
+// pointer array of Invoke.
+Object* InvokeConvertArgs(Method* method, Object* self, Object** args, int32_t count, Object** exception,
+                          bool convert);
+
+// Calls the method directly: exceptions propagate to the caller as ManagedException
+// (or whatever C++ exception the method throws). For C++ code that wants them.
+Object* CallMethod(Method* method, Object* self, void** args);
+
+// Runs the class's parameterless script constructor (".ctor", the nearest one up
+// the parents; none is fine). Answers false with the exception in the slot.
+bool ObjectInit(Object* object, Object** exception);
+// As ObjectInit; an exception is logged. A null object is skipped.
+void ObjectInitLogException(Object* object);
+
+// The override of `method` in the object's class (static methods unchanged).
+Method* ObjectGetVirtualMethod(Object* object, Method* method);
+
+namespace detail
+{
+template <class T> void* ArgumentPointer(const T& value)
+{
+    if constexpr (std::is_same_v<T, std::nullptr_t>)
+        return nullptr;
+    else if constexpr (kIsReference<T>)
+        return static_cast<Object*>(value);
+    else
+        return const_cast<T*>(&value);
+}
+} // namespace detail
+
+// Invoke with C++ arguments: zrt::InvokeArgs(method, self, &exception, 3, 1.5f, name).
+template <class... A> Object* InvokeArgs(Method* method, Object* self, Object** exception, const A&... args)
+{
+    void* pointers[sizeof...(A) + 1] = {detail::ArgumentPointer(args)..., nullptr};
+    return Invoke(method, self, pointers, exception);
+}
+
+} // namespace zrt

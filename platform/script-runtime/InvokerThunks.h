@@ -1,0 +1,146 @@
+#pragma once
+// Invoker thunks generated from member and function pointers: each unpacks the
+// pointer-array arguments, calls the C++ function and boxes the result.
+
+#include "platform/script-runtime/Metadata.h"
+#include "platform/script-runtime/TypeTraits.h"
+
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace zrt
+{
+// Longest parameter list an invoked method may have.
+constexpr int32_t kMaxInvokeParameters = 10;
+
+// A script IEnumerator held by C++ code; the return type of coroutines (Coroutine.h).
+class Enumerator
+{
+public:
+    Enumerator() = default;
+    explicit Enumerator(Object* object) : m_Object(object) {}
+    Object* Get() const { return m_Object; }
+    explicit operator bool() const { return m_Object != nullptr; }
+
+    // IEnumerator's members, dispatched to the object's class. Exceptions raised
+    // inside propagate as ManagedException.
+    bool MoveNext() const;
+    Object* Current() const;
+    void Dispose() const;
+
+private:
+    Object* m_Object = nullptr;
+};
+
+namespace detail
+{
+template <class P> decltype(auto) UnpackArgument(void* argument)
+{
+    using D = std::remove_cvref_t<P>;
+    if constexpr (std::is_lvalue_reference_v<P>)
+        return *static_cast<std::remove_reference_t<P>*>(argument);
+    else if constexpr (kIsReference<D>)
+        return static_cast<D>(static_cast<Object*>(argument));
+    else if constexpr (std::is_same_v<D, Enumerator>)
+        return Enumerator(static_cast<Object*>(argument));
+    else
+        return static_cast<const D&>(*static_cast<D*>(argument));
+}
+
+template <class R> Object* PackResult(R&& result)
+{
+    using D = std::remove_cvref_t<R>;
+    if constexpr (kIsReference<D>)
+        return static_cast<Object*>(result);
+    else if constexpr (std::is_same_v<D, Enumerator>)
+        return result.Get();
+    else
+        return Box<D>(result);
+}
+
+// The object pointer as `this` of C: script classes use the object itself, value
+// types the boxed value behind the header.
+template <class C> C* SelfPointer(Object* self)
+{
+    if constexpr (std::is_base_of_v<Object, C>)
+        return static_cast<C*>(self);
+    else
+        return reinterpret_cast<C*>(reinterpret_cast<char*>(self) + 16);
+}
+
+template <class R, class... A> struct SignatureTypes
+{
+    static_assert(sizeof...(A) <= size_t(kMaxInvokeParameters), "at most 10 parameters");
+    static Type* ReturnType() { return TypeOf<R>(); }
+    static std::vector<Type*> ParamTypes() { return std::vector<Type*>{TypeOf<A>()...}; }
+};
+template <class R, class... A> struct SignatureTypes<R(A...)> : SignatureTypes<R, A...>
+{
+};
+
+template <auto Fn, class C, class R, class... A> struct MemberThunk : SignatureTypes<R, A...>
+{
+    static constexpr bool kIsStatic = false;
+    using Self = C;
+    static Object* Call(Object* self, void** args)
+    {
+        return Expand(self, args, std::index_sequence_for<A...>{});
+    }
+    template <size_t... I>
+    static Object* Expand(Object* self, [[maybe_unused]] void** args, std::index_sequence<I...>)
+    {
+        C* target = SelfPointer<C>(self);
+        if constexpr (std::is_void_v<R>)
+        {
+            (target->*Fn)(UnpackArgument<A>(args[I])...);
+            return nullptr;
+        }
+        else
+            return PackResult<R>((target->*Fn)(UnpackArgument<A>(args[I])...));
+    }
+};
+
+template <auto Fn, class R, class... A> struct StaticThunk : SignatureTypes<R, A...>
+{
+    static constexpr bool kIsStatic = true;
+    using Self = void;
+    static Object* Call(Object*, void** args) { return Expand(args, std::index_sequence_for<A...>{}); }
+    template <size_t... I> static Object* Expand([[maybe_unused]] void** args, std::index_sequence<I...>)
+    {
+        if constexpr (std::is_void_v<R>)
+        {
+            Fn(UnpackArgument<A>(args[I])...);
+            return nullptr;
+        }
+        else
+            return PackResult<R>(Fn(UnpackArgument<A>(args[I])...));
+    }
+};
+
+template <auto Fn, class F = decltype(Fn)> struct ThunkFor;
+template <auto Fn, class C, class R, class... A>
+struct ThunkFor<Fn, R (C::*)(A...)> : MemberThunk<Fn, C, R, A...>
+{
+};
+template <auto Fn, class C, class R, class... A>
+struct ThunkFor<Fn, R (C::*)(A...) const> : MemberThunk<Fn, C, R, A...>
+{
+};
+template <auto Fn, class C, class R, class... A>
+struct ThunkFor<Fn, R (C::*)(A...) noexcept> : MemberThunk<Fn, C, R, A...>
+{
+};
+template <auto Fn, class C, class R, class... A>
+struct ThunkFor<Fn, R (C::*)(A...) const noexcept> : MemberThunk<Fn, C, R, A...>
+{
+};
+template <auto Fn, class R, class... A> struct ThunkFor<Fn, R (*)(A...)> : StaticThunk<Fn, R, A...>
+{
+};
+template <auto Fn, class R, class... A> struct ThunkFor<Fn, R (*)(A...) noexcept> : StaticThunk<Fn, R, A...>
+{
+};
+} // namespace detail
+} // namespace zrt

@@ -1,0 +1,312 @@
+// The collector: handles, attached threads, finalizers on the main thread and
+// liveness walks.
+
+#include "platform/script-runtime/Tests/TestClasses.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+
+#define GC_THREADS
+#define GC_NO_THREAD_REDIRECTS
+#include <gc/gc.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using namespace ztest;
+
+constexpr int kObjects = 100;
+
+// Allocation happens in frames that are gone by the time the collector runs, so
+// only the handles hold the objects.
+__attribute__((noinline)) std::vector<zrt::GCHandle> MakeFinalizables(int count, int32_t payload)
+{
+    std::vector<zrt::GCHandle> handles;
+    for (int i = 0; i < count; ++i)
+    {
+        Finalizable* object = zrt::New<Finalizable>();
+        object->payload = payload;
+        handles.push_back(zrt::GCHandleNew(object));
+    }
+    return handles;
+}
+
+__attribute__((noinline)) void MakeGarbage(int count)
+{
+    for (int i = 0; i < count; ++i)
+        zrt::New<Finalizable>()->payload = -1;
+}
+
+// Overwrites the stack below the caller so stale references do not linger there.
+__attribute__((noinline)) void ScrubStack()
+{
+    volatile char area[16384];
+    std::memset(const_cast<char*>(area), 0, sizeof(area));
+}
+
+void CollectAndFinalize()
+{
+    ScrubStack();
+    zrt::Collect();
+    zrt::RunFinalizers();
+}
+
+TEST(ScriptGC, HandlesKeepObjectsAliveUntilFreed)
+{
+    CollectAndFinalize();
+    const int32_t before = Finalizable::s_Finalized;
+    std::vector<zrt::GCHandle> handles = MakeFinalizables(kObjects, 77);
+    const size_t handleCount = zrt::GCHandleCount();
+    CollectAndFinalize();
+    EXPECT_EQ(before, Finalizable::s_Finalized.load());
+    for (zrt::GCHandle handle : handles)
+    {
+        ASSERT_NE(0u, handle);
+        auto* object = static_cast<Finalizable*>(zrt::GCHandleGetTarget(handle));
+        ASSERT_NE(nullptr, object);
+        EXPECT_EQ(77, object->payload);
+    }
+
+    for (zrt::GCHandle handle : handles)
+        zrt::GCHandleFree(handle);
+    EXPECT_EQ(handleCount - kObjects, zrt::GCHandleCount());
+    CollectAndFinalize();
+    // The collector is conservative: a stray word may keep one or two alive.
+    EXPECT_GE(Finalizable::s_Finalized - before, kObjects - 5);
+    for (zrt::GCHandle handle : handles)
+        EXPECT_EQ(nullptr, zrt::GCHandleGetTarget(handle));
+}
+
+TEST(ScriptGC, StaleHandlesAnswerNull)
+{
+    zrt::Object* first = zrt::String::New("first");
+    zrt::GCHandle handle = zrt::GCHandleNew(first);
+    zrt::GCHandleFree(handle);
+    zrt::GCHandleFree(handle); // ignored
+    zrt::GCHandle reused = zrt::GCHandleNew(zrt::String::New("second"), false);
+    EXPECT_NE(handle, reused); // the slot comes back with a new generation
+    EXPECT_EQ(nullptr, zrt::GCHandleGetTarget(handle));
+    EXPECT_EQ("second", static_cast<zrt::String*>(zrt::GCHandleGetTarget(reused))->ToUTF8());
+    EXPECT_EQ(nullptr, zrt::GCHandleGetTarget(0));
+    EXPECT_EQ(nullptr, zrt::GCHandleGetTarget(0x00FFFFFF));
+    zrt::GCHandleFree(reused);
+}
+
+TEST(ScriptGC, FinalizersRunOnlyWhenTheMainThreadAsks)
+{
+    CollectAndFinalize();
+    const int32_t before = Finalizable::s_Finalized;
+    MakeGarbage(kObjects);
+    ScrubStack();
+    zrt::Collect();
+    EXPECT_TRUE(zrt::HasPendingFinalizers());
+    EXPECT_EQ(before, Finalizable::s_Finalized.load()); // collection alone runs none
+
+    LogCapture log;
+    int32_t ranElsewhere = -1;
+    std::thread worker(
+        [&]
+        {
+            zrt::ScopedThreadAttach attach;
+            ranElsewhere = zrt::RunFinalizers();
+        });
+    worker.join();
+    EXPECT_EQ(0, ranElsewhere);
+    EXPECT_TRUE(log.Contains(LogModeError, "main thread"));
+    EXPECT_EQ(before, Finalizable::s_Finalized.load());
+
+    EXPECT_GT(zrt::RunFinalizers(), 0);
+    EXPECT_GE(Finalizable::s_Finalized - before, kObjects - 5);
+}
+
+TEST(ScriptGC, AttachedThreadKeepsItsStackReferences)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int stage = 0;
+    bool intact = false;
+    bool attachedInside = false;
+    std::thread worker(
+        [&]
+        {
+            zrt::ScopedThreadAttach attach;
+            attachedInside = zrt::IsThreadAttached() && zrt::ThreadAttach() == zrt::ThreadAttach();
+            // The only reference lives in this thread's frame.
+            Finalizable* volatile held = zrt::New<Finalizable>();
+            held->payload = 4242;
+            std::unique_lock<std::mutex> lock(mutex);
+            stage = 1;
+            changed.notify_all();
+            changed.wait(lock, [&] { return stage == 2; });
+            intact = GC_base(held) == held && held->payload == 4242;
+        });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return stage == 1; });
+    }
+    // Churn and collect while the worker waits; if its stack were not scanned the
+    // object would be reclaimed and its memory handed out again.
+    for (int round = 0; round < 3; ++round)
+    {
+        MakeGarbage(20000);
+        zrt::Collect();
+        zrt::RunFinalizers();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stage = 2;
+    }
+    changed.notify_all();
+    worker.join();
+    EXPECT_TRUE(attachedInside);
+    EXPECT_TRUE(intact);
+    EXPECT_TRUE(zrt::IsThreadAttached()); // the main thread stays registered
+}
+
+TEST(ScriptGC, DetachOnAnotherThreadIsRefused)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    zrt::ThreadRecord* record = nullptr;
+    bool tried = false;
+    bool detached = false;
+    std::thread worker(
+        [&]
+        {
+            zrt::ThreadRecord* own = zrt::ThreadAttach();
+            std::unique_lock<std::mutex> lock(mutex);
+            record = own;
+            changed.notify_all();
+            changed.wait(lock, [&] { return tried; });
+            zrt::ThreadDetach(own); // its own thread may
+            detached = !zrt::IsThreadAttached();
+        });
+    LogCapture log;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return record != nullptr; });
+        zrt::ThreadDetach(record); // refused: not the calling thread's record
+        tried = true;
+    }
+    changed.notify_all();
+    worker.join();
+    EXPECT_TRUE(log.Contains(LogModeError, "detach itself"));
+    EXPECT_TRUE(detached);
+    zrt::ThreadDetach(nullptr);
+}
+
+__attribute__((noinline)) void FillStaticsAndArrays(zrt::Array<Hit>* hits)
+{
+    Animal::s_Registry = zrt::List<Wrapper*>::New();
+    Wrapper* registered = zrt::New<Wrapper>();
+    registered->tag = 5;
+    Animal::s_Registry->Add(registered);
+    Wrapper* inHit = zrt::New<Wrapper>();
+    inHit->tag = 6;
+    (*hits)[1].collider = inHit;
+}
+
+TEST(ScriptGC, StaticFieldsAndValueTypeElementsAreScanned)
+{
+    // Value types without references are stored unscanned, with references scanned.
+    EXPECT_FALSE(zrt::ClassOf<Vector3>()->m_HasReferences);
+    EXPECT_TRUE(zrt::ClassOf<Hit>()->m_HasReferences);
+    EXPECT_FALSE(zrt::ClassOf<zrt::Array<Vector3>>()->m_HasReferences);
+    EXPECT_TRUE(zrt::ClassOf<zrt::Array<Hit>>()->m_HasReferences);
+
+    zrt::Array<Hit>* hits = zrt::Array<Hit>::New(2);
+    zrt::GCHandle handle = zrt::GCHandleNew(hits);
+    FillStaticsAndArrays(hits);
+    // Churn objects of the same size, so reclaimed wrappers would be reused.
+    for (int round = 0; round < 3; ++round)
+    {
+        ScrubStack();
+        for (int i = 0; i < 20000; ++i)
+            zrt::New<Wrapper>()->tag = -1;
+        zrt::Collect();
+    }
+    Wrapper* registered = (*Animal::s_Registry)[0];
+    EXPECT_EQ(registered, GC_base(registered));
+    EXPECT_EQ(5, registered->tag);
+    EXPECT_EQ(zrt::ClassOf<Wrapper>(), registered->GetClass());
+    Wrapper* inHit = (*hits)[1].collider;
+    EXPECT_EQ(inHit, GC_base(inHit));
+    EXPECT_EQ(6, inHit->tag);
+    EXPECT_EQ(zrt::ClassOf<Wrapper>(), inHit->GetClass());
+    zrt::GCHandleFree(handle);
+    Animal::s_Registry = nullptr;
+}
+
+struct Reported
+{
+    std::vector<int32_t> tags;
+    std::vector<int32_t> batchSizes;
+};
+
+void Collect(zrt::Object** objects, int32_t count, void* userData)
+{
+    auto* reported = static_cast<Reported*>(userData);
+    reported->batchSizes.push_back(count);
+    for (int32_t i = 0; i < count; ++i)
+        reported->tags.push_back(static_cast<Wrapper*>(objects[i])->tag);
+}
+
+Wrapper* MakeWrapper(int32_t tag)
+{
+    Wrapper* wrapper = zrt::New<Wrapper>();
+    wrapper->tag = tag;
+    return wrapper;
+}
+
+TEST(ScriptGC, LivenessFromStaticsReportsWrappersReachableThroughAStaticList)
+{
+    Animal::s_Registry = zrt::List<Wrapper*>::New();
+    Animal::s_Registry->Add(MakeWrapper(1));
+    Wrapper* unreachable = MakeWrapper(2);
+    Reported reported;
+    zrt::LivenessState* state = zrt::LivenessBegin(zrt::ClassOf<EngineObject>(), 16, &Collect, &reported);
+    zrt::LivenessFromStatics(state);
+    zrt::LivenessEnd(state);
+    EXPECT_EQ(std::vector<int32_t>{1}, reported.tags);
+    EXPECT_EQ(2, unreachable->tag);
+    Animal::s_Registry = nullptr;
+}
+
+TEST(ScriptGC, LivenessFromRootFollowsFieldsListsAndBatches)
+{
+    Animal* root = zrt::New<Animal>();
+    root->friends = zrt::List<Wrapper*>::New();
+    Wrapper* shared = MakeWrapper(10);
+    root->friends->Add(shared);
+    root->friends->Add(MakeWrapper(11));
+    root->friends->Add(shared); // reported once
+    root->name = zrt::String::New("not a wrapper");
+    Wrapper* other = MakeWrapper(12);
+    Reported reported;
+    zrt::LivenessState* state = zrt::LivenessBegin(zrt::ClassOf<EngineObject>(), 1, &Collect, &reported);
+    zrt::LivenessFromRoot(root, state);
+    zrt::LivenessFromRoot(nullptr, state);
+    zrt::LivenessEnd(state);
+    std::sort(reported.tags.begin(), reported.tags.end());
+    EXPECT_EQ((std::vector<int32_t>{10, 11}), reported.tags);
+    EXPECT_EQ((std::vector<int32_t>{1, 1}), reported.batchSizes);
+    EXPECT_EQ(12, other->tag);
+
+    // A filter class matches itself and derived classes only.
+    Reported none;
+    state = zrt::LivenessBegin(zrt::ClassOf<Dog>(), 8, &Collect, &none);
+    zrt::LivenessFromRoot(root, state);
+    zrt::LivenessEnd(state);
+    EXPECT_TRUE(none.tags.empty());
+}
+} // namespace

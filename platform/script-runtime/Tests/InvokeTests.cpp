@@ -1,0 +1,195 @@
+// Calling methods through their metadata: the pointer-array convention, boxed
+// results, argument conversion and the exception slot.
+
+#include "platform/script-runtime/Tests/TestClasses.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ztest;
+
+zrt::Method* AnimalMethod(const char* name, int32_t count)
+{
+    zrt::Method* method = zrt::ClassOf<Animal>()->GetMethodFromName(name, count);
+    EXPECT_NE(nullptr, method) << name;
+    return method;
+}
+
+TEST(ScriptInvoke, ValueArgumentsByPointerAndBoxedResults)
+{
+    Animal* animal = zrt::New<Animal>();
+    int32_t a = 40, b = 2;
+    void* args[] = {&a, &b};
+    zrt::Object* exception = reinterpret_cast<zrt::Object*>(1);
+    zrt::Object* result = zrt::Invoke(AnimalMethod("Add", 2), animal, args, &exception);
+    EXPECT_EQ(nullptr, exception); // cleared on success
+    ASSERT_NE(nullptr, result);
+    EXPECT_EQ(zrt::GetCoreClasses().int32, result->GetClass());
+    EXPECT_EQ(42, zrt::Unbox<int32_t>(result));
+
+    // Static: no object.
+    int32_t value = 21;
+    void* staticArgs[] = {&value};
+    EXPECT_EQ(42,
+              zrt::Unbox<int32_t>(zrt::Invoke(AnimalMethod("Twice", 1), nullptr, staticArgs, &exception)));
+
+    // Void gives null; a struct result comes back boxed in its own class.
+    float amount = 2.5f;
+    void* feedArgs[] = {&amount};
+    EXPECT_EQ(nullptr, zrt::Invoke(AnimalMethod("Feed", 1), animal, feedArgs, &exception));
+    EXPECT_FLOAT_EQ(2.5f, animal->weight);
+    animal->position = Vector3{1, 2, 3};
+    zrt::Object* position = zrt::Invoke(AnimalMethod("GetPosition", 0), animal, nullptr, &exception);
+    ASSERT_NE(nullptr, position);
+    EXPECT_EQ(zrt::ClassOf<Vector3>(), position->GetClass());
+    EXPECT_FLOAT_EQ(3.0f, zrt::Unbox<Vector3>(position).z);
+    // A value-type argument passes by the address of its data.
+    Vector3 target{7, 8, 9};
+    void* setArgs[] = {&target};
+    zrt::Invoke(AnimalMethod("SetPosition", 1), animal, setArgs, &exception);
+    EXPECT_FLOAT_EQ(8.0f, animal->position.y);
+    EXPECT_EQ(nullptr, exception);
+}
+
+TEST(ScriptInvoke, ReferenceAndByReferenceArguments)
+{
+    Animal* animal = zrt::New<Animal>();
+    zrt::String* name = zrt::String::New("Rex");
+    void* args[] = {name}; // a reference passes as itself
+    zrt::Object* exception = nullptr;
+    zrt::Invoke(AnimalMethod("Rename", 1), animal, args, &exception);
+    EXPECT_EQ(name, animal->name);
+
+    zrt::String* out = nullptr;
+    void* outArgs[] = {&out}; // by reference: the address of the variable
+    zrt::Invoke(AnimalMethod("TryGetName", 1), animal, outArgs, &exception);
+    EXPECT_EQ(name, out);
+
+    zrt::Object* named = zrt::Invoke(AnimalMethod("IsNamed", 0), animal, nullptr, &exception);
+    EXPECT_TRUE(zrt::Unbox<bool>(named));
+}
+
+TEST(ScriptInvoke, TenParametersAndTheArgsHelper)
+{
+    int32_t values[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    void* args[10];
+    for (int i = 0; i < 10; ++i)
+        args[i] = &values[i];
+    zrt::Object* exception = nullptr;
+    EXPECT_EQ(55, zrt::Unbox<int32_t>(zrt::Invoke(AnimalMethod("Sum10", 10), nullptr, args, &exception)));
+
+    Animal* animal = zrt::New<Animal>();
+    EXPECT_EQ(5, zrt::Unbox<int32_t>(zrt::InvokeArgs(AnimalMethod("Add", 2), animal, &exception, 2, 3)));
+    zrt::InvokeArgs(AnimalMethod("Rename", 1), animal, &exception, zrt::String::New("Ada"));
+    EXPECT_EQ("Ada", zrt::String::ToUTF8(animal->name));
+}
+
+TEST(ScriptInvoke, VirtualAndInterfaceDispatch)
+{
+    zrt::Object* exception = nullptr;
+    Dog* dog = zrt::New<Dog>();
+    // The C++ override runs even through the base class's method record.
+    zrt::Object* sound = zrt::Invoke(AnimalMethod("Speak", 0), dog, nullptr, &exception);
+    EXPECT_EQ("Woof", zrt::String::ToUTF8(static_cast<zrt::String*>(sound)));
+
+    // An interface member runs the implementing class's method.
+    Countdown* countdown = zrt::New<Countdown>();
+    countdown->left = 1;
+    zrt::Method* moveNext = zrt::GetCoreClasses().ienumerator->GetMethodFromName("MoveNext", 0);
+    EXPECT_TRUE(zrt::Unbox<bool>(zrt::Invoke(moveNext, countdown, nullptr, &exception)));
+    EXPECT_FALSE(zrt::Unbox<bool>(zrt::Invoke(moveNext, countdown, nullptr, &exception)));
+    EXPECT_EQ(nullptr, exception);
+
+    // An object without the member: MissingMethodException in the slot.
+    zrt::Invoke(moveNext, zrt::New<Animal>(), nullptr, &exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(zrt::GetCoreClasses().missingMethodException, exception->GetClass());
+}
+
+TEST(ScriptInvoke, ExceptionsLandInTheSlotAndNeverLeave)
+{
+    Animal* animal = zrt::New<Animal>();
+    zrt::Object* exception = nullptr;
+
+    // A script exception.
+    EXPECT_NO_THROW(EXPECT_EQ(nullptr, zrt::Invoke(AnimalMethod("Fail", 0), animal, nullptr, &exception)));
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(zrt::GetCoreClasses().argumentException, exception->GetClass());
+    EXPECT_EQ("bad input", static_cast<zrt::Exception*>(exception)->GetMessage());
+    EXPECT_NE(std::string::npos,
+              static_cast<zrt::Exception*>(exception)->GetStackTrace().find("Tests.Animal:Fail ()"));
+
+    // A C++ exception becomes System.Exception with its text.
+    exception = nullptr;
+    EXPECT_NO_THROW(zrt::Invoke(AnimalMethod("FailNative", 0), animal, nullptr, &exception));
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(zrt::GetCoreClasses().exception, exception->GetClass());
+    EXPECT_EQ("native failure", static_cast<zrt::Exception*>(exception)->GetMessage());
+
+    // An instance method on null raises NullReferenceException into the slot.
+    zrt::Invoke(AnimalMethod("Add", 2), nullptr, nullptr, &exception);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(zrt::GetCoreClasses().nullReferenceException, exception->GetClass());
+
+    // Without a slot the exception is logged, still not thrown.
+    LogCapture log;
+    EXPECT_NO_THROW(zrt::Invoke(AnimalMethod("Fail", 0), animal, nullptr, nullptr));
+    EXPECT_TRUE(log.Contains(LogModeError, "System.ArgumentException: bad input"));
+
+    // The call stack is empty again afterwards.
+    EXPECT_EQ("", zrt::CurrentStackTrace());
+}
+
+TEST(ScriptInvoke, ConvertArgsConvertsBoxedPrimitives)
+{
+    zrt::Method* mix = AnimalMethod("Mix", 4); // (int64, double, Mood, bool)
+    zrt::Object* exception = nullptr;
+    zrt::Object* args[] = {zrt::Box<int32_t>(5), zrt::Box<float>(0.5f), zrt::Box<int32_t>(7),
+                           zrt::Box<bool>(true)};
+    zrt::Object* result = zrt::InvokeConvertArgs(mix, nullptr, args, 4, &exception, true);
+    ASSERT_EQ(nullptr, exception);
+    EXPECT_DOUBLE_EQ(1012.5, zrt::Unbox<double>(result));
+
+    // A null value argument counts as zero.
+    zrt::Object* zeros[] = {nullptr, nullptr, nullptr, nullptr};
+    EXPECT_DOUBLE_EQ(0.0,
+                     zrt::Unbox<double>(zrt::InvokeConvertArgs(mix, nullptr, zeros, 4, &exception, true)));
+
+    // References are checked against the parameter class.
+    Animal* animal = zrt::New<Animal>();
+    zrt::Object* wrong[] = {zrt::New<Wrapper>()};
+    zrt::InvokeConvertArgs(AnimalMethod("Rename", 1), animal, wrong, 1, &exception, true);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(zrt::GetCoreClasses().argumentException, exception->GetClass());
+    // A wrong argument count as well.
+    zrt::InvokeConvertArgs(mix, nullptr, args, 3, &exception, true);
+    ASSERT_NE(nullptr, exception);
+    EXPECT_EQ(zrt::GetCoreClasses().argumentException, exception->GetClass());
+
+    // Without the flag the array is the pointer array itself.
+    int32_t two = 2, three = 3;
+    zrt::Object* raw[] = {reinterpret_cast<zrt::Object*>(&two), reinterpret_cast<zrt::Object*>(&three)};
+    EXPECT_EQ(5, zrt::Unbox<int32_t>(
+                     zrt::InvokeConvertArgs(AnimalMethod("Add", 2), animal, raw, 2, &exception, false)));
+}
+
+TEST(ScriptInvoke, ObjectInitRunsTheScriptConstructor)
+{
+    zrt::Object* animal = zrt::ClassOf<Animal>()->New();
+    zrt::Object* exception = nullptr;
+    EXPECT_TRUE(zrt::ObjectInit(animal, &exception));
+    EXPECT_EQ(1, static_cast<Animal*>(animal)->constructed);
+    // Inherited by a class without its own.
+    zrt::Object* dog = zrt::ClassOf<Dog>()->New();
+    zrt::ObjectInitLogException(dog);
+    EXPECT_EQ(1, static_cast<Dog*>(dog)->constructed);
+    // No constructor at all is fine; null is skipped.
+    EXPECT_TRUE(zrt::ObjectInit(zrt::New<Wrapper>(), &exception));
+    EXPECT_TRUE(zrt::ObjectInit(nullptr, &exception));
+    zrt::ObjectInitLogException(nullptr);
+}
+} // namespace

@@ -1,0 +1,114 @@
+#pragma once
+// Byte layouts of the value types that native code writes straight into script
+// memory (by address, or as array elements from byte 32 of an array). The script
+// API's own value types must match them field for field; it checks with
+//   static_assert(sizeof(ZemraEngine::RaycastHit) == sizeof(zrt::layout::RaycastHit));
+// Every field is 4-byte aligned except the references (8).
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zrt::layout
+{
+struct Vector2
+{
+    float x, y;
+};
+struct Vector3
+{
+    float x, y, z;
+};
+struct Vector4
+{
+    float x, y, z, w;
+};
+struct Rect
+{
+    float x, y, width, height;
+};
+struct Color32
+{
+    uint8_t r, g, b, a;
+};
+
+struct RaycastHit
+{
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    int32_t m_FaceID;
+    float m_Distance;
+    Vector2 m_UV;
+    void* m_Collider; // native collider, then replaced by its script object
+};
+static_assert(sizeof(RaycastHit) == 48 && offsetof(RaycastHit, m_Collider) == 40);
+
+struct RaycastHit2D
+{
+    Vector2 m_Centroid;
+    Vector2 m_Point;
+    Vector2 m_Normal;
+    float m_Distance;
+    float m_Fraction;
+    void* m_Collider;
+};
+static_assert(sizeof(RaycastHit2D) == 40 && offsetof(RaycastHit2D, m_Collider) == 32);
+
+struct UIVertex
+{
+    Vector3 position;
+    Vector3 normal;
+    Color32 color;
+    Vector2 uv0;
+    Vector2 uv1;
+    Vector4 tangent;
+};
+static_assert(sizeof(UIVertex) == 60 && offsetof(UIVertex, color) == 24 && offsetof(UIVertex, uv0) == 28 &&
+              offsetof(UIVertex, uv1) == 36 && offsetof(UIVertex, tangent) == 44);
+
+struct UICharInfo
+{
+    Vector2 cursorPos;
+    float charWidth;
+};
+static_assert(sizeof(UICharInfo) == 12);
+
+struct UILineInfo
+{
+    int32_t startCharIdx;
+    int32_t height;
+};
+static_assert(sizeof(UILineInfo) == 8);
+
+struct CharacterInfo
+{
+    int32_t index;
+    Rect uv;
+    Rect vert;
+    float width;
+    int32_t size;
+    int32_t style;
+    int32_t flipped; // bool in a 4-byte slot
+};
+static_assert(sizeof(CharacterInfo) == 52 && offsetof(CharacterInfo, flipped) == 48);
+
+struct AnimatorStateInfo
+{
+    int32_t m_Name;
+    int32_t m_Path;
+    float m_NormalizedTime;
+    float m_Length;
+    int32_t m_Tag;
+    int32_t m_Loop;
+};
+static_assert(sizeof(AnimatorStateInfo) == 24);
+
+struct Keyframe
+{
+    float time;
+    float value;
+    float inTangent;
+    float outTangent;
+};
+static_assert(sizeof(Keyframe) == 16);
+
+} // namespace zrt::layout
