@@ -46,17 +46,20 @@ void RegisterBaseClassesStaticCallbacks()
 {
     RegisterStaticCallback(&kRegistrationOwner, &CreateRegistryAndInstanceIdTable, &DestroyRegistryAndInstanceIdTable,
                            0);
+    RegisterStaticCallback(&kRegistrationOwner, &CreateObjectEventPool, &DestroyObjectEventPool, 0);
     RegisterStaticCallback(&kRegistrationOwner, &CreateCommonStringTable, &DestroyCommonStringTable, 0);
 }
 
 void InitializeObjectModelForTests()
 {
     CreateRegistryAndInstanceIdTable();
+    CreateObjectEventPool();
     CreateCommonStringTable();
 }
 
 void CleanupObjectModelForTests()
 {
     DestroyCommonStringTable();
+    DestroyObjectEventPool();
     DestroyRegistryAndInstanceIdTable();
 }

@@ -1,7 +1,10 @@
 #include "Runtime/BaseClasses/Object.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
+#include "Runtime/Utilities/Log.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/CurrentThread.h"
 
@@ -58,17 +61,45 @@ struct Object::EventEntry
 
 namespace
 {
+// One block per entry, in 4,096-byte bubbles under "PoolAlloc"; the pool object itself
+// lives under "Manager".
+MemoryPool* gEventPool = nullptr;
+
 Object::EventEntry* AllocateEventEntry()
 {
-    void* memory = MemoryAllocate(sizeof(Object::EventEntry), 16, kMemPoolAlloc, 0, __FILE__, __LINE__);
+    if (gEventPool == nullptr)
+    {
+        ErrorString("Object events are used before the event pool exists");
+        return nullptr;
+    }
+    void* memory = gEventPool->Allocate();
     return memory != nullptr ? new (memory) Object::EventEntry() : nullptr;
 }
 
 void FreeEventEntry(Object::EventEntry* entry)
 {
-    MemoryFree(entry, kMemPoolAlloc);
+    if (gEventPool != nullptr)
+        gEventPool->Deallocate(entry);
 }
 } // namespace
+
+void CreateObjectEventPool()
+{
+    if (gEventPool != nullptr)
+        return;
+    void* memory = MemoryAllocate(sizeof(MemoryPool), 16, kMemManager, 0, __FILE__, __LINE__);
+    if (memory != nullptr)
+        gEventPool = new (memory) MemoryPool(true, "EventPool", sizeof(Object::EventEntry), 4096, kMemPoolAlloc);
+}
+
+void DestroyObjectEventPool()
+{
+    if (gEventPool == nullptr)
+        return;
+    gEventPool->~MemoryPool();
+    MemoryFree(gEventPool, kMemManager);
+    gEventPool = nullptr;
+}
 
 // ---------------------------------------------------------------------------------
 // Object
@@ -78,6 +109,9 @@ Object::Object(MemoryLabel label)
       m_ScriptingHandle(0), m_ScriptingWrapper(nullptr)
 {
     // The class-ID bits are written when the object is registered.
+    BaseAllocator* allocator = GetMemoryManager().GetAllocator(label);
+    if (allocator != nullptr && allocator->GetAllocationHeader(this) != nullptr)
+        m_Bits |= kAllocationHeaderBit;
 }
 
 Object::~Object()

@@ -167,6 +167,10 @@ struct SerializedObjectIdentifier;
 void InstanceIdToSerializedId(int32_t instanceId, SerializedObjectIdentifier& out);
 void SerializedIdToInstanceId(const SerializedObjectIdentifier& in, int32_t& outInstanceId);
 
+// The event pool exists between these two (its own start-up and shutdown pair).
+void CreateObjectEventPool();
+void DestroyObjectEventPool();
+
 // Script-side comparison of object references.
 bool IsScriptingObjectAlive(ScriptingObjectPtr wrapper);
 bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b);

@@ -118,14 +118,17 @@ void CommonStringTable::Clear()
 {
     for (const char* entry : m_Strings)
         MemoryFree(const_cast<char*>(entry), kMemStaticString);
-    m_Strings.clear();
+    m_Strings.ClearAndFree();
 }
 
 void CreateCommonStringTable()
 {
     if (gCommonStrings != nullptr)
         return;
-    gCommonStrings = new CommonStringTable();
+    void* memory = MemoryAllocate(sizeof(CommonStringTable), 16, kMemString, 0, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return;
+    gCommonStrings = new (memory) CommonStringTable();
     gCommonStrings->Add("");
     gCommonStrings->Add("TextMesh");
 }
@@ -135,7 +138,8 @@ void DestroyCommonStringTable()
     if (gCommonStrings == nullptr)
         return;
     gCommonStrings->Clear();
-    delete gCommonStrings;
+    gCommonStrings->~CommonStringTable();
+    MemoryFree(gCommonStrings, kMemString);
     gCommonStrings = nullptr;
 }
 

@@ -3,10 +3,10 @@
 // of the process-wide common-string table (shared, never freed), or (text | 1) of an
 // owned, reference-counted copy that carries the memory label it was allocated under.
 
+#include "Runtime/Allocator/DynamicArray.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <cstdint>
-#include <vector>
 
 class SharedConstString
 {
@@ -49,7 +49,7 @@ public:
     void Clear();
 
 private:
-    std::vector<const char*> m_Strings;
+    DynamicArray<const char*> m_Strings{kMemDynamicArray};
 };
 
 // Exists between these two (a start-up and shutdown pair).

@@ -103,6 +103,8 @@ TEST_F(ObjectTest, HeaderBitsStayInTheirFields)
     Object* object = Create(ClassID(Texture2D), 0, CreateDefault);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetMemoryLabel(), kMemBaseObject);
+    // The heap that served the object keeps a header in front of its block.
+    EXPECT_TRUE(object->HasAllocationHeader());
     object->SetHideFlags(0xFF);
     EXPECT_EQ(object->GetHideFlags(), 0xFu);
     object->SetPersistent(true);
