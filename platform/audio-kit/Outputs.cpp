@@ -1,0 +1,242 @@
+// Outputs: the SDL2 device (its callback thread is the mixer thread), the no-sound and
+// WAV-writer threads that mix in real time, and the manual output rendered by the caller.
+#include "platform/audio-kit/KitInternal.h"
+
+#include <SDL2/SDL.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <cstring>
+
+namespace AudioKit
+{
+
+struct SystemImpl::OutputState
+{
+    SDL_AudioDeviceID device = 0;
+    std::thread thread;
+    std::atomic<bool> running{false};
+    SNDFILE* wav = nullptr;
+};
+
+namespace
+{
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+bool UsesSDL(OutputType type)
+{
+    return type == kOutputAutoDetect || type == kOutputSDL;
+}
+
+SpeakerMode ModeForChannels(int channels)
+{
+    switch (channels)
+    {
+    case 1:
+        return kSpeakerModeMono;
+    case 4:
+        return kSpeakerModeQuad;
+    case 5:
+        return kSpeakerModeSurround;
+    case 6:
+        return kSpeakerMode5Point1;
+    case 8:
+        return kSpeakerMode7Point1;
+    default:
+        return kSpeakerModeStereo;
+    }
+}
+
+void SDLCallback(void* user, Uint8* stream, int bytes)
+{
+    auto* s = static_cast<SystemImpl*>(user);
+    unsigned frames = unsigned(bytes) / unsigned(sizeof(float) * s->OutputChannels());
+    s->Mix(reinterpret_cast<float*>(stream), frames);
+}
+} // namespace
+
+int SystemImpl::QueryDriverCount()
+{
+    switch (output)
+    {
+    case kOutputManual:
+        return manualDrivers;
+    case kOutputNoSound:
+    case kOutputWavWriter:
+        return 1;
+    default:
+        if (!sdlSubsystem)
+        {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+                return 0;
+            sdlSubsystem = true;
+        }
+        return std::max(0, SDL_GetNumAudioDevices(0));
+    }
+}
+
+void SystemImpl::CloseSDLSubsystem()
+{
+    if (sdlSubsystem)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdlSubsystem = false;
+}
+
+Result System::GetDriverInfo(int driver, char* name, int length)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (name == nullptr || length <= 0 || driver < 0 || driver >= s->QueryDriverCount())
+        return kResultInvalidParam;
+    const char* text = s->output == kOutputManual      ? "Manual render"
+                       : s->output == kOutputNoSound   ? "No sound"
+                       : s->output == kOutputWavWriter ? "WAV writer"
+                                                       : SDL_GetAudioDeviceName(driver, 0);
+    std::strncpy(name, text != nullptr ? text : "", size_t(length) - 1);
+    name[length - 1] = 0;
+    return kResultOk;
+}
+
+Result System::GetDriverCaps(int driver, uint32_t* caps, int* rate, SpeakerMode* speakerMode)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (driver < 0 || driver >= s->QueryDriverCount())
+        return kResultInvalidParam;
+    uint32_t c = 0;
+    int r = s->sampleRate;
+    SpeakerMode mode = kSpeakerModeStereo;
+    if (s->output == kOutputManual)
+        c = kCapsNonRealtime;
+    else if (UsesSDL(s->output))
+    {
+        SDL_AudioSpec spec{};
+        if (SDL_GetAudioDeviceSpec(driver, 0, &spec) == 0)
+        {
+            mode = ModeForChannels(spec.channels);
+            if (spec.freq > 0)
+                r = spec.freq;
+            if (spec.channels > 2)
+                c |= kCapsMultichannel;
+        }
+    }
+    if (caps != nullptr)
+        *caps = c;
+    if (rate != nullptr)
+        *rate = r;
+    if (speakerMode != nullptr)
+        *speakerMode = mode;
+    return kResultOk;
+}
+
+Result SystemImpl::OpenOutput()
+{
+    out = KitNew<OutputState>(kMemoryTypeObject);
+    if (out == nullptr)
+        return kResultMemory;
+    int channels = OutputChannels();
+    switch (output)
+    {
+    case kOutputManual:
+        return kResultOk;
+    case kOutputWavWriter:
+    {
+        if (outputFile.empty())
+            return kResultOutputInit;
+        SF_INFO info{};
+        info.samplerate = sampleRate;
+        info.channels = channels;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        out->wav = sf_open(outputFile.c_str(), SFM_WRITE, &info);
+        if (out->wav == nullptr)
+            return kResultOutputInit;
+        [[fallthrough]];
+    }
+    case kOutputNoSound:
+    {
+        out->running = true;
+        out->thread = std::thread(
+            [this, channels]
+            {
+                std::vector<float> block(size_t(bufferLength) * channels);
+                auto period = std::chrono::nanoseconds(int64_t(1e9 * bufferLength / sampleRate));
+                auto next = std::chrono::steady_clock::now();
+                while (out->running.load())
+                {
+                    Mix(block.data(), bufferLength);
+                    if (out->wav != nullptr)
+                        sf_writef_float(out->wav, block.data(), bufferLength);
+                    next += period;
+                    auto now = std::chrono::steady_clock::now();
+                    if (now - next > std::chrono::seconds(1))
+                        next = now; // after a stall, keep pace instead of catching up
+                    std::this_thread::sleep_until(next);
+                }
+            });
+        return kResultOk;
+    }
+    default:
+    {
+        if (!sdlSubsystem)
+        {
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+                return kResultOutputInit;
+            sdlSubsystem = true;
+        }
+        SDL_AudioSpec want{};
+        want.freq = sampleRate;
+        want.format = AUDIO_F32SYS;
+        want.channels = Uint8(channels);
+        want.samples = Uint16(bufferLength);
+        want.callback = SDLCallback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        const char* name = driver > 0 ? SDL_GetAudioDeviceName(driver, 0) : nullptr;
+        // No changes allowed: SDL converts to the device's own format if it must.
+        out->device = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
+        if (out->device == 0)
+            return kResultOutputInit;
+        SDL_PauseAudioDevice(out->device, 0);
+        return kResultOk;
+    }
+    }
+}
+
+void SystemImpl::CloseOutput()
+{
+    // Called without the system lock: the mixer thread may be waiting for it.
+    OutputState* state = out;
+    if (state == nullptr)
+        return;
+    if (state->device != 0)
+        SDL_CloseAudioDevice(state->device);
+    state->running = false;
+    if (state->thread.joinable())
+        state->thread.join();
+    if (state->wav != nullptr)
+        sf_close(state->wav);
+    out = nullptr;
+    KitDelete(state, kMemoryTypeObject);
+}
+
+Result System::SetDriver(int driver)
+{
+    SystemImpl* s = Impl(this);
+    bool reopen = false;
+    {
+        Guard guard(s->lock);
+        if (driver < 0 || driver >= std::max(1, s->QueryDriverCount()))
+            return kResultInvalidParam;
+        if (s->initialized && s->QueryDriverCount() == 0)
+            return kResultOutputInit;
+        s->driver = driver;
+        reopen = s->initialized && UsesSDL(s->output);
+    }
+    if (!reopen)
+        return kResultOk;
+    s->CloseOutput();
+    Guard guard(s->lock);
+    return s->OpenOutput();
+}
+
+} // namespace AudioKit

@@ -1,0 +1,371 @@
+// Sounds: creation from paths, memory and user callbacks as samples, compressed samples
+// or streams, and their queries.
+#include "platform/audio-kit/KitInternal.h"
+
+#include "Runtime/Utilities/UTF8.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace AudioKit
+{
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+namespace
+{
+constexpr size_t kDecodeChunk = 16384;
+
+// Decodes everything into `pcm`. Fails with kResultNotReady when the data stops early
+// because it has not arrived.
+Result DecodeAll(Decoder* decoder, FloatBuffer& pcm, uint64_t* frames)
+{
+    int ch = decoder->Info().channels;
+    size_t capacity = size_t(std::max<uint64_t>(decoder->Info().frames, kDecodeChunk)) + 1;
+    FloatBuffer buffer(kMemoryTypeSampleData);
+    if (!buffer.Allocate(capacity * ch))
+        return kResultMemory;
+    size_t used = 0;
+    for (;;)
+    {
+        if (used == capacity)
+        {
+            FloatBuffer bigger(kMemoryTypeSampleData);
+            if (!bigger.Allocate(capacity * 2 * ch))
+                return kResultMemory;
+            std::memcpy(bigger.Data(), buffer.Data(), used * ch * sizeof(float));
+            buffer.Swap(bigger);
+            capacity *= 2;
+        }
+        size_t n = decoder->Read(buffer.Data() + used * ch, capacity - used);
+        if (n == 0)
+            break;
+        used += n;
+    }
+    if (decoder->NotReady())
+        return kResultNotReady;
+    if (capacity - used <= kDecodeChunk)
+        pcm.Swap(buffer); // close enough to size: keep it instead of copying
+    else
+    {
+        if (!pcm.Allocate(std::max<size_t>(used, 1) * ch))
+            return kResultMemory;
+        std::memcpy(pcm.Data(), buffer.Data(), used * ch * sizeof(float));
+    }
+    *frames = used;
+    return kResultOk;
+}
+
+uint64_t CountFrames(Decoder* decoder)
+{
+    std::vector<float> chunk(kDecodeChunk * size_t(decoder->Info().channels));
+    uint64_t total = 0;
+    for (size_t n; (n = decoder->Read(chunk.data(), kDecodeChunk)) > 0;)
+        total += n;
+    decoder->Seek(0);
+    return total;
+}
+} // namespace
+
+Result System::CreateStream(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound)
+{
+    return CreateSound(nameOrData, mode | kModeCreateStream, info, sound);
+}
+
+Result System::CreateSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    return s->CreateSoundImpl(nameOrData, mode, info, sound);
+}
+
+Result SystemImpl::CreateSoundImpl(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** out)
+{
+    if (out == nullptr)
+        return kResultInvalidParam;
+    *out = nullptr;
+    if (!initialized)
+        return kResultUninitialized;
+    if (info != nullptr && info->cbsize != int32_t(sizeof(CreateSoundInfo)))
+        return kResultInvalidParam;
+    bool fromMemory = (mode & (kModeOpenMemory | kModeOpenMemoryPoint)) != 0;
+    bool fromUser = (mode & kModeOpenUser) != 0;
+    if (nameOrData == nullptr && !fromUser)
+        return kResultInvalidParam;
+    if (fromMemory && (info == nullptr || info->length == 0))
+        return kResultInvalidParam;
+    if (fromUser && (info == nullptr || info->useropen == nullptr || info->userread == nullptr))
+        return kResultInvalidParam;
+    bool raw = (mode & kModeOpenRaw) != 0;
+    if (raw && info == nullptr)
+        return kResultInvalidParam;
+
+    SoundImpl* snd = KitNew<SoundImpl>(kMemoryTypeObject, this);
+    if (snd == nullptr)
+        return kResultMemory;
+    SourceRecipe& recipe = snd->recipe;
+    if (info != nullptr)
+    {
+        recipe.offset = info->fileoffset;
+        snd->suggestedType = info->suggestedsoundtype;
+        snd->userData = info->userdata;
+        if (info->decodebuffersize > 0)
+            snd->ringFrames = std::clamp<size_t>(info->decodebuffersize, 256, 1u << 22);
+    }
+    if (fromMemory)
+    {
+        EncodedData* data = KitNew<EncodedData>(kMemoryTypeObject);
+        if (data == nullptr)
+        {
+            KitDelete(snd, kMemoryTypeObject);
+            return kResultMemory;
+        }
+        data->size = info->length;
+        if (mode & kModeOpenMemoryPoint)
+            data->bytes = reinterpret_cast<const uint8_t*>(nameOrData);
+        else
+        {
+            auto* copy = static_cast<uint8_t*>(KitAlloc(info->length, kMemoryTypeEncodedData));
+            if (copy == nullptr)
+            {
+                KitDelete(data, kMemoryTypeObject);
+                KitDelete(snd, kMemoryTypeObject);
+                return kResultMemory;
+            }
+            std::memcpy(copy, nameOrData, info->length);
+            data->bytes = copy;
+            data->owned = true;
+        }
+        recipe.kind = SourceRecipe::kMemory;
+        recipe.memory = data;
+    }
+    else if (fromUser)
+    {
+        recipe.kind = SourceRecipe::kUser;
+        recipe.userName = nameOrData;
+        recipe.userData = info->userdata;
+        recipe.useropen = info->useropen;
+        recipe.userclose = info->userclose;
+        recipe.userread = info->userread;
+        recipe.userseek = info->userseek;
+        recipe.length = info->length;
+    }
+    else
+    {
+        recipe.kind = SourceRecipe::kPath;
+        if (mode & kModeUnicode)
+        {
+            const auto* wide = reinterpret_cast<const uint16_t*>(nameOrData);
+            int32_t count = 0;
+            while (wide[count] != 0)
+                ++count;
+            std::string utf8(size_t(count) * 3 + 1, '\0');
+            int32_t length = 0;
+            if (!ConvertUTF16ToUTF8(wide, count, utf8.data(), length))
+            {
+                KitDelete(snd, kMemoryTypeObject);
+                return kResultInvalidParam;
+            }
+            utf8.resize(size_t(length));
+            recipe.path = utf8;
+        }
+        else
+            recipe.path = nameOrData;
+        if (info != nullptr)
+            recipe.length = info->length;
+    }
+    bool stream = (mode & kModeCreateStream) != 0;
+    bool compressed = !stream && (mode & kModeCreateCompressedSample) != 0;
+    if (stream || compressed)
+        recipe.readAhead = streamBufferBytes;
+    if (raw)
+    {
+        snd->hasRaw = true;
+        snd->raw.channels = info->numchannels;
+        snd->raw.rate = info->defaultfrequency;
+        snd->raw.format = SoundFormat(info->format);
+    }
+
+    Decoder* decoder = nullptr;
+    Result r = OpenDecoder(recipe, snd->suggestedType, raw ? &snd->raw : nullptr, sampleRate, &decoder);
+    if (r == kResultOk)
+    {
+        const DecoderInfo& di = decoder->Info();
+        snd->type = di.type;
+        snd->format = di.format;
+        snd->channels = di.channels;
+        snd->bits = di.bits;
+        snd->defaultFrequency = float(di.rate);
+        snd->lengthFrames = di.frames;
+        if (!stream && !compressed)
+        {
+            r = DecodeAll(decoder, snd->pcm, &snd->lengthFrames);
+            snd->isSample = true;
+            delete decoder;
+            decoder = nullptr;
+        }
+        else
+        {
+            // Accurate time asks for an exact length where the header only estimates one.
+            if ((mode & kModeAccurateTime) != 0 || snd->lengthFrames == 0)
+                snd->lengthFrames = CountFrames(decoder);
+            if (stream)
+            {
+                snd->stream = KitNew<StreamState>(kMemoryTypeObject, decoder, snd->ringFrames);
+                if (snd->stream == nullptr)
+                    delete decoder;
+                else if (!snd->stream->Valid())
+                {
+                    KitDelete(snd->stream, kMemoryTypeObject);
+                    snd->stream = nullptr;
+                }
+                r = snd->stream != nullptr ? kResultOk : kResultMemory;
+            }
+            else
+                delete decoder; // each play of a compressed sample opens its own decoder
+        }
+    }
+    if (r != kResultOk)
+    {
+        KitDelete(snd, kMemoryTypeObject);
+        return r;
+    }
+    uint32_t kept = mode & ~(kModeLoopOff | kModeLoopNormal | kMode2D | kMode3D);
+    snd->mode = MergeChannelMode(kModeLoopOff | kMode2D | kept, mode);
+    sounds.push_back(snd);
+    *out = snd;
+    return kResultOk;
+}
+
+SoundImpl::~SoundImpl()
+{
+    if (stream != nullptr)
+        KitDelete(stream, kMemoryTypeObject);
+    if (recipe.memory != nullptr)
+        recipe.memory->Release();
+}
+
+void SystemImpl::ReleaseSound(SoundImpl* snd)
+{
+    StopSoundVoices(snd);
+    sounds.erase(std::remove(sounds.begin(), sounds.end(), snd), sounds.end());
+    KitDelete(snd, kMemoryTypeObject);
+}
+
+Result Sound::Release()
+{
+    auto* snd = static_cast<SoundImpl*>(this);
+    SystemImpl* s = snd->system;
+    Guard guard(s->lock);
+    s->ReleaseSound(snd);
+    return kResultOk;
+}
+
+Result Sound::GetDefaults(float* frequency, int* priority)
+{
+    auto* snd = static_cast<SoundImpl*>(this);
+    Guard guard(snd->system->lock);
+    if (frequency != nullptr)
+        *frequency = snd->defaultFrequency;
+    if (priority != nullptr)
+        *priority = snd->defaultPriority;
+    return kResultOk;
+}
+
+Result Sound::SetDefaults(float frequency, int priority)
+{
+    auto* snd = static_cast<SoundImpl*>(this);
+    Guard guard(snd->system->lock);
+    if (!std::isfinite(frequency))
+        return kResultInvalidFloat;
+    if (frequency <= 0 || priority < 0 || priority > 256)
+        return kResultInvalidParam;
+    snd->defaultFrequency = frequency;
+    snd->defaultPriority = priority;
+    return kResultOk;
+}
+
+Result Sound::GetLength(unsigned int* length, TimeUnit unit)
+{
+    auto* snd = static_cast<SoundImpl*>(this);
+    Guard guard(snd->system->lock);
+    if (length == nullptr)
+        return kResultInvalidParam;
+    uint64_t frames = snd->lengthFrames;
+    switch (unit)
+    {
+    case kTimeUnitPCM:
+        *length = unsigned(frames);
+        return kResultOk;
+    case kTimeUnitMS:
+        *length = unsigned(frames * 1000 / uint64_t(std::max(1.0f, snd->defaultFrequency)));
+        return kResultOk;
+    case kTimeUnitPCMBytes:
+        *length = unsigned(frames * uint64_t(snd->channels) * uint64_t(snd->bits / 8));
+        return kResultOk;
+    default:
+        return kResultInvalidParam;
+    }
+}
+
+Result Sound::GetFormat(SoundType* type, SoundFormat* format, int* channels, int* bits)
+{
+    auto* snd = static_cast<SoundImpl*>(this);
+    Guard guard(snd->system->lock);
+    if (type != nullptr)
+        *type = snd->type;
+    if (format != nullptr)
+        *format = snd->format;
+    if (channels != nullptr)
+        *channels = snd->channels;
+    if (bits != nullptr)
+        *bits = snd->bits;
+    return kResultOk;
+}
+
+Result Sound::SetMode(uint32_t mode)
+{
+    auto* snd = static_cast<SoundImpl*>(this);
+    Guard guard(snd->system->lock);
+    snd->mode = MergeChannelMode(snd->mode, mode);
+    return kResultOk;
+}
+
+Result Sound::GetMode(uint32_t* mode)
+{
+    auto* snd = static_cast<SoundImpl*>(this);
+    Guard guard(snd->system->lock);
+    if (mode == nullptr)
+        return kResultInvalidParam;
+    *mode = snd->mode;
+    return kResultOk;
+}
+
+Result Sound::SetUserData(void* userData)
+{
+    auto* snd = static_cast<SoundImpl*>(this);
+    Guard guard(snd->system->lock);
+    snd->userData = userData;
+    return kResultOk;
+}
+
+Result Sound::GetUserData(void** userData)
+{
+    auto* snd = static_cast<SoundImpl*>(this);
+    Guard guard(snd->system->lock);
+    if (userData == nullptr)
+        return kResultInvalidParam;
+    *userData = snd->userData;
+    return kResultOk;
+}
+
+Result Sound::GetSystemObject(System** system)
+{
+    auto* snd = static_cast<SoundImpl*>(this);
+    if (system == nullptr)
+        return kResultInvalidParam;
+    *system = snd->system;
+    return kResultOk;
+}
+
+} // namespace AudioKit

@@ -1,0 +1,133 @@
+// Streams: a decoder feeding a lock-free single-producer single-consumer ring, filled by
+// the streaming thread for real-time outputs and by the mixer itself for the manual one.
+#include "platform/audio-kit/KitInternal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace AudioKit
+{
+
+StreamState::StreamState(Decoder* decoder, size_t ringFrames)
+    : m_Decoder(decoder), m_Capacity(std::max<size_t>(ringFrames, 256)), m_Channels(decoder->Info().channels)
+{
+    m_Ring.Allocate(m_Capacity * static_cast<size_t>(m_Channels));
+}
+
+StreamState::~StreamState()
+{
+    delete m_Decoder;
+}
+
+void StreamState::Fill()
+{
+    if (m_EOF.load(std::memory_order_acquire))
+        return;
+    bool emptyPass = false;
+    for (;;)
+    {
+        uint64_t written = m_Written.load(std::memory_order_relaxed);
+        uint64_t read = m_Read.load(std::memory_order_acquire);
+        size_t free = m_Capacity - static_cast<size_t>(written - read);
+        if (free == 0)
+            return;
+        size_t at = static_cast<size_t>(written % m_Capacity);
+        size_t chunk = std::min(free, m_Capacity - at);
+        size_t n = m_Decoder->Read(m_Ring.Data() + at * m_Channels, chunk);
+        if (n > 0)
+        {
+            m_Written.store(written + n, std::memory_order_release);
+            emptyPass = false;
+            continue;
+        }
+        if (m_Decoder->NotReady())
+            return; // try again on the next pass
+        if (loop.load() && !emptyPass && m_Decoder->Seek(0))
+        {
+            emptyPass = true; // a loop over empty data ends instead of spinning
+            continue;
+        }
+        m_EOF.store(true, std::memory_order_release);
+        return;
+    }
+}
+
+size_t StreamState::Consume(float* out, size_t frames, bool* ended)
+{
+    bool eof = m_EOF.load(std::memory_order_acquire);
+    uint64_t written = m_Written.load(std::memory_order_acquire);
+    uint64_t read = m_Read.load(std::memory_order_relaxed);
+    size_t available = static_cast<size_t>(written - read);
+    size_t n = std::min(available, frames);
+    size_t at = static_cast<size_t>(read % m_Capacity);
+    size_t first = std::min(n, m_Capacity - at);
+    std::memcpy(out, m_Ring.Data() + at * m_Channels, first * m_Channels * sizeof(float));
+    if (n > first)
+        std::memcpy(out + first * m_Channels, m_Ring.Data(), (n - first) * m_Channels * sizeof(float));
+    m_Read.store(read + n, std::memory_order_release);
+    *ended = eof && n == available && n < frames;
+    return n;
+}
+
+void StreamState::Restart(uint64_t frame)
+{
+    m_Decoder->Seek(frame);
+    m_Written.store(0);
+    m_Read.store(0);
+    m_EOF.store(false);
+}
+
+void StreamThread::Start()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    if (m_Running)
+        return;
+    m_Running = true;
+    m_Thread = std::thread([this] { Run(); });
+}
+
+void StreamThread::Stop()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        if (!m_Running)
+            return;
+        m_Running = false;
+    }
+    m_Wake.notify_all();
+    m_Thread.join();
+}
+
+void StreamThread::Add(StreamState* stream)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Streams.push_back(stream);
+    }
+    m_Wake.notify_all();
+}
+
+void StreamThread::Remove(StreamState* stream)
+{
+    // Taking the list lock waits for a fill in progress: the thread fills under it.
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Streams.erase(std::remove(m_Streams.begin(), m_Streams.end(), stream), m_Streams.end());
+}
+
+void StreamThread::Run()
+{
+    std::unique_lock<std::mutex> guard(m_Lock);
+    while (m_Running)
+    {
+        for (StreamState* stream : m_Streams)
+        {
+            std::lock_guard<std::mutex> decode(stream->decodeLock);
+            stream->Fill();
+        }
+        // 5 ms keeps a 16384-frame ring far from empty at any supported rate.
+        m_Wake.wait_for(guard, std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace AudioKit

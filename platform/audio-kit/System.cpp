@@ -1,0 +1,1116 @@
+// The system object: set-up, objects, channels' allocation and the main-thread update.
+#include "platform/audio-kit/KitInternal.h"
+
+#include "Runtime/Utilities/UTF8.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace AudioKit
+{
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+namespace
+{
+constexpr int kMaxChannelLimit = 4093;
+constexpr uint32_t kChannelModeBits =
+    kModeLoopOff | kModeLoopNormal | kMode2D | kMode3D | kMode3DCustomRolloff;
+
+uint32_t MergeModeBits(uint32_t current, uint32_t requested)
+{
+    if (requested & (kModeLoopOff | kModeLoopNormal))
+        current = (current & ~(kModeLoopOff | kModeLoopNormal)) |
+                  ((requested & kModeLoopNormal) ? kModeLoopNormal : kModeLoopOff);
+    if (requested & (kMode2D | kMode3D))
+        current = (current & ~(kMode2D | kMode3D)) | ((requested & kMode3D) ? kMode3D : kMode2D);
+    if (requested & kMode3DCustomRolloff)
+        current |= kMode3DCustomRolloff;
+    return current;
+}
+} // namespace
+
+uint32_t MergeChannelMode(uint32_t current, uint32_t requested)
+{
+    return MergeModeBits(current, requested);
+}
+
+Result System_Create(System** system)
+{
+    if (system == nullptr)
+        return kResultInvalidParam;
+    SystemImpl* s = KitNew<SystemImpl>(kMemoryTypeObject);
+    if (s == nullptr)
+        return kResultMemory;
+    NoteSystemCreated();
+    *system = s;
+    return kResultOk;
+}
+
+SystemImpl::SystemImpl()
+{
+    output = DefaultOutputType();
+}
+
+SystemImpl::~SystemImpl() = default;
+
+int SystemImpl::OutputChannels() const
+{
+    return SpeakerModeChannels(speakerMode);
+}
+
+Result System::Release()
+{
+    SystemImpl* s = Impl(this);
+    s->Close();
+    s->CloseSDLSubsystem();
+    KitDelete(s, kMemoryTypeObject);
+    NoteSystemReleased();
+    return kResultOk;
+}
+
+Result System::Close()
+{
+    SystemImpl* s = Impl(this);
+    {
+        Guard guard(s->lock);
+        if (!s->initialized)
+            return kResultOk;
+        // From here the mixer renders silence; the output is closed without the lock
+        // so a device callback waiting for it can finish.
+        s->initialized = false;
+    }
+    s->CloseOutput();
+    s->streams.Stop();
+    Guard guard(s->lock);
+    s->CloseImpl();
+    return kResultOk;
+}
+
+void SystemImpl::CloseImpl()
+{
+    for (int i = 0; i < maxChannels; ++i)
+        if (voices[i].inUse)
+            FreeVoice(i);
+    for (int i = 0; i < maxChannels; ++i)
+        voices[i].~Voice();
+    KitFree(voices, kMemoryTypeObject);
+    voices = nullptr;
+    maxChannels = 0;
+    while (!reverbs.empty())
+    {
+        KitDelete(reverbs.back(), kMemoryTypeObject);
+        reverbs.pop_back();
+    }
+    while (!dsps.empty())
+        ReleaseDSP(dsps.back());
+    while (!sounds.empty())
+        ReleaseSound(sounds.back());
+    for (GroupImpl* g : groups)
+    {
+        if (g->head != nullptr)
+            KitDelete(g->head, kMemoryTypeObject);
+        KitDelete(g, kMemoryTypeObject);
+    }
+    groups.clear();
+    master = nullptr;
+    KitDelete(zoneReverb, kMemoryTypeReverb);
+    zoneReverb = nullptr;
+    zoneReverbLive = false;
+    fetch.Reset();
+    convert.Reset();
+    scratch.Reset();
+    reverbSend.Reset();
+    reverbOut.Reset();
+    clock.store(0);
+    lastDriverCount = -1;
+}
+
+Result System::SetOutput(OutputType type)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (s->initialized)
+        return kResultInitialized;
+    if (type != kOutputAutoDetect && type != kOutputNoSound && type != kOutputWavWriter &&
+        type != kOutputManual && type != kOutputSDL)
+        return kResultInvalidParam;
+    s->output = type;
+    s->driver = 0;
+    return kResultOk;
+}
+
+Result System::GetOutput(OutputType* type)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (type == nullptr)
+        return kResultInvalidParam;
+    *type = s->output;
+    return kResultOk;
+}
+
+Result System::GetNumDrivers(int* count)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (count == nullptr)
+        return kResultInvalidParam;
+    *count = s->QueryDriverCount();
+    return kResultOk;
+}
+
+Result System::GetDriver(int* driver)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (driver == nullptr)
+        return kResultInvalidParam;
+    *driver = s->driver;
+    return kResultOk;
+}
+
+Result System::SetManualDriverCountForTests(int count)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (count < 0)
+        return kResultInvalidParam;
+    s->manualDrivers = count;
+    return kResultOk;
+}
+
+Result System::SetSpeakerMode(SpeakerMode mode)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (s->initialized)
+        return kResultInitialized;
+    if (mode < kSpeakerModeRaw || mode >= kSpeakerModeMax)
+        return kResultInvalidSpeaker;
+    s->speakerMode = mode;
+    return kResultOk;
+}
+
+Result System::GetSpeakerMode(SpeakerMode* mode)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (mode == nullptr)
+        return kResultInvalidParam;
+    *mode = s->speakerMode;
+    return kResultOk;
+}
+
+Result System::SetSoftwareFormat(int sampleRate)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (s->initialized)
+        return kResultInitialized;
+    if (sampleRate < 8000 || sampleRate > 192000)
+        return kResultInvalidParam;
+    s->sampleRate = sampleRate;
+    return kResultOk;
+}
+
+Result System::GetSoftwareFormat(int* sampleRate, int* outputChannels, int* maxInputChannels)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (sampleRate != nullptr)
+        *sampleRate = s->sampleRate;
+    if (outputChannels != nullptr)
+        *outputChannels = s->OutputChannels();
+    // Sounds with more channels are folded to stereo before they are mixed, so every DSP
+    // unit and mix buffer sees at most the mix's channel count.
+    if (maxInputChannels != nullptr)
+        *maxInputChannels = kMixChannels;
+    return kResultOk;
+}
+
+Result System::SetDSPBufferSize(unsigned int length, int count)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (s->initialized)
+        return kResultInitialized;
+    if (length < 64 || length > 16384 || count < 2 || count > 16)
+        return kResultInvalidParam;
+    s->bufferLength = length;
+    s->bufferCount = count;
+    return kResultOk;
+}
+
+Result System::GetDSPBufferSize(unsigned int* length, int* count)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (length != nullptr)
+        *length = s->bufferLength;
+    if (count != nullptr)
+        *count = s->bufferCount;
+    return kResultOk;
+}
+
+Result System::SetStreamBufferSize(unsigned int size, TimeUnit unit)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if ((unit != kTimeUnitRawBytes && unit != kTimeUnitPCMBytes) || size < 256 || size > (64u << 20))
+        return kResultInvalidParam;
+    s->streamBufferBytes = size;
+    return kResultOk;
+}
+
+Result System::SetOutputFile(const char* path)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (s->initialized)
+        return kResultInitialized;
+    if (path == nullptr || *path == 0)
+        return kResultInvalidParam;
+    s->outputFile = path;
+    return kResultOk;
+}
+
+Result System::Init(int maxChannels, uint32_t /*flags: the profiler flag opens nothing*/,
+                    void* /*extraDriverData*/)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (s->initialized)
+        return kResultInitialized;
+    if (maxChannels < 1 || maxChannels > kMaxChannelLimit)
+        return kResultInvalidParam;
+    s->voices = static_cast<Voice*>(KitAlloc(sizeof(Voice) * size_t(maxChannels), kMemoryTypeObject));
+    if (s->voices == nullptr)
+        return kResultMemory;
+    for (int i = 0; i < maxChannels; ++i)
+        new (&s->voices[i]) Voice();
+    s->maxChannels = maxChannels;
+    size_t block = size_t(s->bufferLength) * kMixChannels;
+    size_t window = size_t(kMaxResampleStep) * s->bufferLength + 32;
+    bool ok = s->fetch.Allocate(window * kMixChannels) && s->convert.Allocate(window * kMaxInputChannels) &&
+              s->scratch.Allocate(block * 2) && s->reverbSend.Allocate(block) &&
+              s->reverbOut.Allocate(block * 2);
+    s->zoneReverb = ok ? KitNew<ReverbEngine>(kMemoryTypeReverb) : nullptr;
+    ok = ok && s->zoneReverb != nullptr && s->zoneReverb->Init(s->sampleRate);
+    GroupImpl* master = nullptr;
+    Result r = ok ? s->CreateGroupImpl("Master", &master) : kResultMemory;
+    if (r == kResultOk)
+    {
+        master->isMaster = true;
+        s->master = master;
+        s->clock.store(0);
+        s->initialized = true;
+        r = s->OpenOutput();
+        if (r == kResultOk && s->RealTime())
+            s->streams.Start();
+    }
+    if (r != kResultOk)
+    {
+        s->initialized = false;
+        s->CloseOutput(); // nothing runs yet: a failed output started no thread or device
+        s->CloseImpl();
+        return r;
+    }
+    s->lastDriverCount = s->QueryDriverCount();
+    return kResultOk;
+}
+
+Result System::SetCallback(SystemCallback callback)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    s->callback = callback;
+    return kResultOk;
+}
+
+Result System::Set3DRolloffCallback(RolloffCallback callback)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    s->rolloff = callback;
+    return kResultOk;
+}
+
+Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (!std::isfinite(dopplerScale) || !std::isfinite(distanceFactor) || !std::isfinite(rolloffScale))
+        return kResultInvalidFloat;
+    if (dopplerScale < 0 || distanceFactor <= 0 || rolloffScale < 0)
+        return kResultInvalidParam;
+    s->dopplerScale = dopplerScale;
+    s->distanceFactor = distanceFactor;
+    s->rolloffScale = rolloffScale;
+    return kResultOk;
+}
+
+Result System::Get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (dopplerScale != nullptr)
+        *dopplerScale = s->dopplerScale;
+    if (distanceFactor != nullptr)
+        *distanceFactor = s->distanceFactor;
+    if (rolloffScale != nullptr)
+        *rolloffScale = s->rolloffScale;
+    return kResultOk;
+}
+
+namespace
+{
+bool FiniteVector(const Vector* v)
+{
+    return v == nullptr || (std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z));
+}
+} // namespace
+
+Result System::Set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
+                                       const Vector* forward, const Vector* up)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (listener != 0)
+        return kResultInvalidParam;
+    if (!FiniteVector(position) || !FiniteVector(velocity) || !FiniteVector(forward) || !FiniteVector(up))
+        return kResultInvalidFloat;
+    if (position != nullptr)
+        s->listenerPosition = *position;
+    if (velocity != nullptr)
+        s->listenerVelocity = *velocity;
+    if (forward != nullptr)
+        s->listenerForward = *forward;
+    if (up != nullptr)
+        s->listenerUp = *up;
+    return kResultOk;
+}
+
+Result System::Get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward,
+                                       Vector* up)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (listener != 0)
+        return kResultInvalidParam;
+    if (position != nullptr)
+        *position = s->listenerPosition;
+    if (velocity != nullptr)
+        *velocity = s->listenerVelocity;
+    if (forward != nullptr)
+        *forward = s->listenerForward;
+    if (up != nullptr)
+        *up = s->listenerUp;
+    return kResultOk;
+}
+
+Result System::SetReverbAmbientProperties(const ReverbProperties* properties)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (properties == nullptr)
+        return kResultInvalidParam;
+    s->ambient = *properties;
+    return kResultOk;
+}
+
+Result System::Update()
+{
+    SystemImpl* s = Impl(this);
+    SystemCallback callback = nullptr;
+    {
+        Guard guard(s->lock);
+        if (!s->initialized)
+            return kResultUninitialized;
+        // Device outputs enumerate devices, which can be slow: once a second is enough.
+        auto now = std::chrono::steady_clock::now();
+        bool device = s->output == kOutputAutoDetect || s->output == kOutputSDL;
+        if (!device || now - s->lastDriverCheck >= std::chrono::seconds(1))
+        {
+            s->lastDriverCheck = now;
+            int count = s->QueryDriverCount();
+            if (s->lastDriverCount >= 0 && count != s->lastDriverCount)
+                callback = s->callback;
+            s->lastDriverCount = count;
+        }
+    }
+    // Outside the lock: the callback may select another device, which closes the output.
+    if (callback != nullptr)
+        callback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
+    return kResultOk;
+}
+
+Result System::GetDSPClock(uint64_t* clock)
+{
+    SystemImpl* s = Impl(this);
+    if (clock == nullptr)
+        return kResultInvalidParam;
+    Guard guard(s->lock);
+    if (!s->initialized)
+        return kResultUninitialized;
+    *clock = s->clock.load();
+    return kResultOk;
+}
+
+Result System::GetChannelsPlaying(int* channels)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (channels == nullptr)
+        return kResultInvalidParam;
+    int n = 0;
+    for (int i = 0; i < s->maxChannels; ++i)
+        n += s->voices[i].inUse ? 1 : 0;
+    *channels = n;
+    return kResultOk;
+}
+
+Result System::GetMasterChannelGroup(ChannelGroup** group)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (group == nullptr)
+        return kResultInvalidParam;
+    if (!s->initialized)
+        return kResultUninitialized;
+    *group = s->master;
+    return kResultOk;
+}
+
+// ---- channel groups
+
+Result SystemImpl::CreateGroupImpl(const char* name, GroupImpl** out)
+{
+    GroupImpl* g = KitNew<GroupImpl>(kMemoryTypeObject, this);
+    if (g == nullptr)
+        return kResultMemory;
+    g->name = name != nullptr ? name : "";
+    g->head = KitNew<DSPImpl>(kMemoryTypeObject, this, kDSPTypeMixer);
+    if (g->head == nullptr || !g->buffer.Allocate(size_t(bufferLength) * kMixChannels))
+    {
+        KitDelete(g->head, kMemoryTypeObject);
+        KitDelete(g, kMemoryTypeObject);
+        return kResultMemory;
+    }
+    g->head->chainOwner = g;
+    if (master != nullptr)
+    {
+        g->parent = master;
+        master->children.push_back(g);
+    }
+    groups.push_back(g);
+    *out = g;
+    return kResultOk;
+}
+
+Result System::CreateChannelGroup(const char* name, ChannelGroup** group)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (group == nullptr)
+        return kResultInvalidParam;
+    if (!s->initialized)
+        return kResultUninitialized;
+    GroupImpl* g = nullptr;
+    Result r = s->CreateGroupImpl(name, &g);
+    if (r == kResultOk)
+        *group = g;
+    return r;
+}
+
+void SystemImpl::ReleaseGroup(GroupImpl* g)
+{
+    // Its channels and child groups move to the master group.
+    for (int i = 0; i < maxChannels; ++i)
+        if (voices[i].inUse && voices[i].group == g)
+            voices[i].group = master;
+    for (GroupImpl* child : g->children)
+    {
+        child->parent = master;
+        master->children.push_back(child);
+    }
+    for (DSPImpl* d : g->chain)
+        d->chainOwner = nullptr;
+    if (g->parent != nullptr)
+    {
+        auto& siblings = g->parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), g), siblings.end());
+    }
+    groups.erase(std::remove(groups.begin(), groups.end(), g), groups.end());
+    KitDelete(g->head, kMemoryTypeObject);
+    KitDelete(g, kMemoryTypeObject);
+}
+
+Result ChannelGroup::Release()
+{
+    auto* g = static_cast<GroupImpl*>(this);
+    SystemImpl* s = g->system;
+    Guard guard(s->lock);
+    if (g->isMaster)
+        return kResultBadCommand; // the master group belongs to the system
+    s->ReleaseGroup(g);
+    return kResultOk;
+}
+
+Result ChannelGroup::SetVolume(float volume)
+{
+    auto* g = static_cast<GroupImpl*>(this);
+    Guard guard(g->system->lock);
+    if (!std::isfinite(volume))
+        return kResultInvalidFloat;
+    if (volume < 0)
+        return kResultInvalidParam;
+    g->volume = volume;
+    return kResultOk;
+}
+
+Result ChannelGroup::GetVolume(float* volume)
+{
+    auto* g = static_cast<GroupImpl*>(this);
+    Guard guard(g->system->lock);
+    if (volume == nullptr)
+        return kResultInvalidParam;
+    *volume = g->volume;
+    return kResultOk;
+}
+
+Result ChannelGroup::AddGroup(ChannelGroup* childGroup)
+{
+    auto* g = static_cast<GroupImpl*>(this);
+    auto* child = static_cast<GroupImpl*>(childGroup);
+    Guard guard(g->system->lock);
+    if (child == nullptr || child == g || child->isMaster || child->system != g->system)
+        return kResultInvalidParam;
+    for (GroupImpl* p = g; p != nullptr; p = p->parent)
+        if (p == child)
+            return kResultInvalidParam; // would make a cycle
+    if (child->parent != nullptr)
+    {
+        auto& siblings = child->parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
+    }
+    child->parent = g;
+    g->children.push_back(child);
+    return kResultOk;
+}
+
+Result ChannelGroup::GetParentGroup(ChannelGroup** parent)
+{
+    auto* g = static_cast<GroupImpl*>(this);
+    Guard guard(g->system->lock);
+    if (parent == nullptr)
+        return kResultInvalidParam;
+    *parent = g->parent;
+    return kResultOk;
+}
+
+Result ChannelGroup::GetDSPHead(DSP** head)
+{
+    auto* g = static_cast<GroupImpl*>(this);
+    Guard guard(g->system->lock);
+    if (head == nullptr)
+        return kResultInvalidParam;
+    *head = g->head;
+    return kResultOk;
+}
+
+Result ChannelGroup::AddDSP(DSP* unit)
+{
+    auto* g = static_cast<GroupImpl*>(this);
+    auto* d = static_cast<DSPImpl*>(unit);
+    Guard guard(g->system->lock);
+    if (d == nullptr || d->system != g->system || d->type == kDSPTypeMixer)
+        return kResultInvalidParam;
+    if (d->chainOwner != nullptr || d->playingVoice >= 0)
+        return kResultDSPConnection; // remove it from where it is first
+    d->chainOwner = g;
+    d->ResetState();
+    g->chain.push_back(d);
+    return kResultOk;
+}
+
+Result ChannelGroup::GetName(char* name, int length)
+{
+    auto* g = static_cast<GroupImpl*>(this);
+    Guard guard(g->system->lock);
+    if (name == nullptr || length <= 0)
+        return kResultInvalidParam;
+    std::strncpy(name, g->name.c_str(), size_t(length) - 1);
+    name[length - 1] = 0;
+    return kResultOk;
+}
+
+Result ChannelGroup::GetNumChannels(int* channels)
+{
+    auto* g = static_cast<GroupImpl*>(this);
+    SystemImpl* s = g->system;
+    Guard guard(s->lock);
+    if (channels == nullptr)
+        return kResultInvalidParam;
+    int n = 0;
+    for (int i = 0; i < s->maxChannels; ++i)
+        n += (s->voices[i].inUse && s->voices[i].group == g) ? 1 : 0;
+    *channels = n;
+    return kResultOk;
+}
+
+// ---- DSP units
+
+Result System::CreateDSP(const DSPDescription* description, DSP** dsp)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (description == nullptr || dsp == nullptr)
+        return kResultInvalidParam;
+    if (!s->initialized)
+        return kResultUninitialized;
+    DSPImpl* d = KitNew<DSPImpl>(kMemoryTypeObject, s, kDSPTypeUnknown);
+    if (d == nullptr)
+        return kResultMemory;
+    d->description = *description;
+    d->description.name[sizeof d->description.name - 1] = 0;
+    d->userData = description->userdata;
+    s->dsps.push_back(d);
+    *dsp = d;
+    return kResultOk;
+}
+
+Result System::CreateDSPByType(DSPType type, DSP** dsp)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (dsp == nullptr)
+        return kResultInvalidParam;
+    if (!s->initialized)
+        return kResultUninitialized;
+    if (type != kDSPTypeLowPass && type != kDSPTypeHighPass && type != kDSPTypeEcho &&
+        type != kDSPTypeDistortion && type != kDSPTypeChorus && type != kDSPTypeReverb)
+        return kResultUnsupported;
+    DSPImpl* d = KitNew<DSPImpl>(kMemoryTypeObject, s, type);
+    if (d == nullptr)
+        return kResultMemory;
+    if (!d->InitState())
+    {
+        KitDelete(d, kMemoryTypeObject);
+        return kResultMemory;
+    }
+    s->dsps.push_back(d);
+    *dsp = d;
+    return kResultOk;
+}
+
+void SystemImpl::DetachDSP(DSPImpl* d)
+{
+    if (d->chainOwner != nullptr)
+    {
+        auto& chain = d->chainOwner->chain;
+        chain.erase(std::remove(chain.begin(), chain.end(), d), chain.end());
+        d->chainOwner = nullptr;
+    }
+    if (d->playingVoice >= 0)
+        FreeVoice(d->playingVoice);
+}
+
+void SystemImpl::ReleaseDSP(DSPImpl* d)
+{
+    DetachDSP(d);
+    dsps.erase(std::remove(dsps.begin(), dsps.end(), d), dsps.end());
+    KitDelete(d, kMemoryTypeObject);
+}
+
+Result DSP::Release()
+{
+    auto* d = static_cast<DSPImpl*>(this);
+    SystemImpl* s = d->system;
+    Guard guard(s->lock);
+    if (d->type == kDSPTypeMixer)
+        return kResultBadCommand; // a group's head goes with its group
+    s->ReleaseDSP(d);
+    return kResultOk;
+}
+
+Result DSP::Remove()
+{
+    auto* d = static_cast<DSPImpl*>(this);
+    Guard guard(d->system->lock);
+    if (d->type == kDSPTypeMixer)
+        return kResultBadCommand;
+    d->system->DetachDSP(d);
+    return kResultOk;
+}
+
+Result DSP::SetActive(bool active)
+{
+    auto* d = static_cast<DSPImpl*>(this);
+    Guard guard(d->system->lock);
+    d->active = active;
+    return kResultOk;
+}
+
+Result DSP::GetActive(bool* active)
+{
+    auto* d = static_cast<DSPImpl*>(this);
+    Guard guard(d->system->lock);
+    if (active == nullptr)
+        return kResultInvalidParam;
+    *active = d->active;
+    return kResultOk;
+}
+
+Result DSP::SetBypass(bool bypass)
+{
+    auto* d = static_cast<DSPImpl*>(this);
+    Guard guard(d->system->lock);
+    d->bypass = bypass;
+    return kResultOk;
+}
+
+Result DSP::GetBypass(bool* bypass)
+{
+    auto* d = static_cast<DSPImpl*>(this);
+    Guard guard(d->system->lock);
+    if (bypass == nullptr)
+        return kResultInvalidParam;
+    *bypass = d->bypass;
+    return kResultOk;
+}
+
+Result DSP::GetType(DSPType* type)
+{
+    auto* d = static_cast<DSPImpl*>(this);
+    if (type == nullptr)
+        return kResultInvalidParam;
+    *type = d->type;
+    return kResultOk;
+}
+
+Result DSP::SetUserData(void* userData)
+{
+    auto* d = static_cast<DSPImpl*>(this);
+    Guard guard(d->system->lock);
+    d->userData = userData;
+    return kResultOk;
+}
+
+Result DSP::GetUserData(void** userData)
+{
+    auto* d = static_cast<DSPImpl*>(this);
+    Guard guard(d->system->lock);
+    if (userData == nullptr)
+        return kResultInvalidParam;
+    *userData = d->userData;
+    return kResultOk;
+}
+
+// ---- 3D reverbs
+
+Result System::CreateReverb(Reverb3D** reverb)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (reverb == nullptr)
+        return kResultInvalidParam;
+    if (!s->initialized)
+        return kResultUninitialized;
+    ReverbImpl* r = KitNew<ReverbImpl>(kMemoryTypeObject, s);
+    if (r == nullptr)
+        return kResultMemory;
+    s->reverbs.push_back(r);
+    *reverb = r;
+    return kResultOk;
+}
+
+Result Reverb3D::Release()
+{
+    auto* r = static_cast<ReverbImpl*>(this);
+    SystemImpl* s = r->system;
+    Guard guard(s->lock);
+    s->reverbs.erase(std::remove(s->reverbs.begin(), s->reverbs.end(), r), s->reverbs.end());
+    KitDelete(r, kMemoryTypeObject);
+    return kResultOk;
+}
+
+Result Reverb3D::Set3DAttributes(const Vector* position, float minDistance, float maxDistance)
+{
+    auto* r = static_cast<ReverbImpl*>(this);
+    Guard guard(r->system->lock);
+    if (!FiniteVector(position) || !std::isfinite(minDistance) || !std::isfinite(maxDistance))
+        return kResultInvalidFloat;
+    if (minDistance < 0 || maxDistance < minDistance)
+        return kResultInvalidParam;
+    if (position != nullptr)
+        r->position = *position;
+    r->minDistance = minDistance;
+    r->maxDistance = maxDistance;
+    return kResultOk;
+}
+
+Result Reverb3D::Get3DAttributes(Vector* position, float* minDistance, float* maxDistance)
+{
+    auto* r = static_cast<ReverbImpl*>(this);
+    Guard guard(r->system->lock);
+    if (position != nullptr)
+        *position = r->position;
+    if (minDistance != nullptr)
+        *minDistance = r->minDistance;
+    if (maxDistance != nullptr)
+        *maxDistance = r->maxDistance;
+    return kResultOk;
+}
+
+Result Reverb3D::SetProperties(const ReverbProperties* properties)
+{
+    auto* r = static_cast<ReverbImpl*>(this);
+    Guard guard(r->system->lock);
+    if (properties == nullptr)
+        return kResultInvalidParam;
+    r->properties = *properties;
+    return kResultOk;
+}
+
+Result Reverb3D::GetProperties(ReverbProperties* properties)
+{
+    auto* r = static_cast<ReverbImpl*>(this);
+    Guard guard(r->system->lock);
+    if (properties == nullptr)
+        return kResultInvalidParam;
+    *properties = r->properties;
+    return kResultOk;
+}
+
+Result Reverb3D::SetActive(bool active)
+{
+    auto* r = static_cast<ReverbImpl*>(this);
+    Guard guard(r->system->lock);
+    r->active = active;
+    return kResultOk;
+}
+
+Result Reverb3D::GetActive(bool* active)
+{
+    auto* r = static_cast<ReverbImpl*>(this);
+    Guard guard(r->system->lock);
+    if (active == nullptr)
+        return kResultInvalidParam;
+    *active = r->active;
+    return kResultOk;
+}
+
+// ---- voices
+
+Channel SystemImpl::MakeHandle(int index)
+{
+    Channel c;
+    c.m_System = this;
+    c.m_Index = uint32_t(index);
+    c.m_Generation = voices[index].generation;
+    return c;
+}
+
+Voice* SystemImpl::Resolve(const Channel& channel)
+{
+    if (channel.m_System != this || !initialized || channel.m_Index >= uint32_t(maxChannels))
+        return nullptr;
+    Voice& v = voices[channel.m_Index];
+    if (!v.inUse || v.generation != channel.m_Generation)
+        return nullptr;
+    return &v;
+}
+
+void SystemImpl::FreeVoice(int index)
+{
+    Voice& v = voices[index];
+    if (v.stream != nullptr)
+    {
+        if (RealTime())
+            streams.Remove(v.stream);
+        if (v.ownsStream)
+            KitDelete(v.stream, kMemoryTypeObject);
+    }
+    if (v.sound != nullptr && v.sound->streamVoice == index)
+        v.sound->streamVoice = -1;
+    if (v.generator != nullptr)
+        v.generator->playingVoice = -1;
+    uint32_t next = v.generation + 1;
+    v = Voice();
+    v.generation = next == 0 ? 1 : next;
+}
+
+Result SystemImpl::StartVoice(int channelIndex, int priority, Channel* channel, int* indexOut)
+{
+    int index = -1;
+    if (channelIndex >= 0)
+    {
+        if (channelIndex >= maxChannels)
+            return kResultInvalidParam;
+        index = channelIndex;
+        if (voices[index].inUse)
+            FreeVoice(index);
+    }
+    else if (channelIndex == kChannelReuse && channel != nullptr && Resolve(*channel) != nullptr)
+    {
+        index = int(channel->m_Index);
+        FreeVoice(index);
+    }
+    else
+    {
+        for (int i = 0; i < maxChannels && index < 0; ++i)
+            if (!voices[i].inUse)
+                index = i;
+        if (index < 0)
+        {
+            // Take the least important voice that is not more important than the new one;
+            // among equals, the quietest.
+            for (int i = 0; i < maxChannels; ++i)
+            {
+                const Voice& v = voices[i];
+                if (v.priority < priority)
+                    continue;
+                if (index < 0 || v.priority > voices[index].priority ||
+                    (v.priority == voices[index].priority && v.audibility < voices[index].audibility))
+                    index = i;
+            }
+            if (index < 0)
+                return kResultChannelAlloc;
+            FreeVoice(index);
+        }
+    }
+    Voice& v = voices[index];
+    v.inUse = true;
+    v.group = master;
+    v.priority = priority;
+    *indexOut = index;
+    return kResultOk;
+}
+
+Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel* channel)
+{
+    SystemImpl* s = Impl(this);
+    auto* snd = static_cast<SoundImpl*>(sound);
+    Guard guard(s->lock);
+    if (!s->initialized)
+        return kResultUninitialized;
+    if (snd == nullptr || snd->system != s)
+        return kResultInvalidParam;
+    if (snd->stream != nullptr && snd->streamVoice >= 0)
+        s->FreeVoice(snd->streamVoice); // a stream plays once at a time: the older play ends
+    StreamState* stream = nullptr;
+    bool ownsStream = false;
+    if (snd->stream != nullptr)
+    {
+        std::lock_guard<std::mutex> decode(snd->stream->decodeLock);
+        snd->stream->Restart(0);
+        stream = snd->stream;
+    }
+    else if (!snd->isSample)
+    {
+        Decoder* decoder = nullptr;
+        Result r = OpenDecoder(snd->recipe, snd->suggestedType, snd->hasRaw ? &snd->raw : nullptr,
+                               s->sampleRate, &decoder);
+        if (r != kResultOk)
+            return r;
+        stream = KitNew<StreamState>(kMemoryTypeObject, decoder, snd->ringFrames);
+        if (stream == nullptr || !stream->Valid())
+        {
+            if (stream != nullptr)
+                KitDelete(stream, kMemoryTypeObject);
+            else
+                delete decoder;
+            return kResultMemory;
+        }
+        ownsStream = true;
+    }
+    int index = -1;
+    Result r = s->StartVoice(channelIndex, snd->defaultPriority, channel, &index);
+    if (r != kResultOk)
+    {
+        if (ownsStream)
+            KitDelete(stream, kMemoryTypeObject);
+        return r;
+    }
+    Voice& v = s->voices[index];
+    v.sound = snd;
+    v.paused = paused;
+    v.mode = snd->mode & kChannelModeBits;
+    v.frequency = snd->defaultFrequency;
+    v.stream = stream;
+    v.ownsStream = ownsStream;
+    if (stream != nullptr)
+    {
+        stream->loop.store((v.mode & kModeLoopNormal) != 0);
+        if (snd->stream != nullptr)
+            snd->streamVoice = index;
+        if (s->RealTime())
+            s->streams.Add(stream);
+    }
+    if (channel != nullptr)
+        *channel = s->MakeHandle(index);
+    return kResultOk;
+}
+
+Result System::PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel)
+{
+    SystemImpl* s = Impl(this);
+    auto* d = static_cast<DSPImpl*>(dsp);
+    Guard guard(s->lock);
+    if (!s->initialized)
+        return kResultUninitialized;
+    if (d == nullptr || d->system != s || d->type == kDSPTypeMixer)
+        return kResultInvalidParam;
+    if (d->chainOwner != nullptr || d->playingVoice >= 0)
+        return kResultDSPConnection;
+    int index = -1;
+    Result r = s->StartVoice(channelIndex, 128, channel, &index);
+    if (r != kResultOk)
+        return r;
+    Voice& v = s->voices[index];
+    v.generator = d;
+    v.paused = paused;
+    v.mode = kMode2D | kModeLoopOff;
+    v.frequency = float(s->sampleRate);
+    d->playingVoice = index;
+    if (channel != nullptr)
+        *channel = s->MakeHandle(index);
+    return kResultOk;
+}
+
+Result System::GetChannel(int index, Channel* channel)
+{
+    SystemImpl* s = Impl(this);
+    Guard guard(s->lock);
+    if (channel == nullptr || index < 0 || index >= s->maxChannels)
+        return kResultInvalidParam;
+    *channel = s->MakeHandle(index);
+    return kResultOk;
+}
+
+Result System::RenderManual(float* buffer, unsigned int frames)
+{
+    SystemImpl* s = Impl(this);
+    {
+        Guard guard(s->lock);
+        if (buffer == nullptr)
+            return kResultInvalidParam;
+        if (!s->initialized)
+            return kResultUninitialized;
+        if (s->output != kOutputManual)
+            return kResultBadCommand;
+    }
+    s->Mix(buffer, frames);
+    return kResultOk;
+}
+
+void SystemImpl::StopSoundVoices(SoundImpl* snd)
+{
+    for (int i = 0; i < maxChannels; ++i)
+        if (voices[i].inUse && voices[i].sound == snd)
+            FreeVoice(i);
+}
+
+} // namespace AudioKit

@@ -1,0 +1,344 @@
+#include "platform/audio-kit/Tests/AudioKitTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+
+using namespace AudioKit;
+using namespace AudioKitTest;
+
+TEST(AudioKitMix, OneKilohertzSinePlaysAtItsLengthAndLevel)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 4800, 1000, 0.5f));
+    ASSERT_NE(nullptr, sound);
+    Channel channel = system.Play(sound);
+    std::vector<float> out = system.Render(8192);
+    EXPECT_NEAR(0.5f, Peak(out, 0), 0.01f);
+    EXPECT_NEAR(0.5f, Peak(out, 1), 0.01f);
+    EXPECT_NEAR(0.3536f, Rms(out, 0, 0, 4800), 0.005f);
+    EXPECT_NEAR(4799, LastAbove(out, 0, 1e-4f), 2);
+    EXPECT_NEAR(1000.0f, Frequency(out, 0, 48000, 0, 4800), 15.0f);
+    bool playing = true;
+    EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing)) << "an ended channel's handle is stale";
+    EXPECT_FALSE(playing);
+}
+
+TEST(AudioKitMix, ResamplingKeepsPitchAndDuration)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(44100, 2, 4410, 1000, 0.5f));
+    system.Play(sound);
+    std::vector<float> out = system.Render(8192);
+    EXPECT_NEAR(4800, LastAbove(out, 0, 0.05f), 3);
+    EXPECT_NEAR(1000.0f, Frequency(out, 0, 48000, 0, 4700), 15.0f);
+    EXPECT_NEAR(0.5f, Peak(out, 0), 0.02f);
+
+    // Half the frequency: twice as long, an octave down.
+    Channel slow = system.Play(sound);
+    ASSERT_EQ(kResultOk, slow.SetFrequency(22050));
+    out = system.Render(12000);
+    EXPECT_NEAR(9600, LastAbove(out, 0, 0.05f), 4);
+    EXPECT_NEAR(500.0f, Frequency(out, 0, 48000, 0, 9500), 10.0f);
+    EXPECT_EQ(kResultInvalidParam, system.Play(sound).SetFrequency(-44100)) << "no backwards playback";
+}
+
+TEST(AudioKitMix, StartAndEndDelaysAreSampleAccurateOnTheMixerClock)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 0, 0.25f)); // constant level
+    system.Render(500);
+    uint64_t clock = 0;
+    system->GetDSPClock(&clock);
+    Channel channel = system.Play(sound, true);
+    ASSERT_EQ(kResultOk, channel.SetDelay(kDelayDSPClockStart, clock + 1037));
+    ASSERT_EQ(kResultOk, channel.SetDelay(kDelayDSPClockEnd, clock + 3000));
+    uint64_t start = 0;
+    channel.GetDelay(kDelayDSPClockStart, &start);
+    EXPECT_EQ(clock + 1037, start);
+    channel.SetPaused(false);
+    std::vector<float> out = system.Render(4096);
+    EXPECT_EQ(1037, FirstAbove(out, 0, 0.1f));
+    EXPECT_EQ(2999, LastAbove(out, 0, 0.1f));
+    bool playing = false;
+    EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
+}
+
+TEST(AudioKitMix, APausedChannelIsSilentAndDoesNotAdvance)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 1000, 0.5f));
+    Channel channel = system.Play(sound);
+    system.Render(1000);
+    unsigned before = 0, after = 0;
+    channel.GetPosition(&before, kTimeUnitPCM);
+    EXPECT_EQ(1000u, before);
+    channel.SetPaused(true);
+    bool paused = false;
+    channel.GetPaused(&paused);
+    EXPECT_TRUE(paused);
+    std::vector<float> silent = system.Render(5000);
+    EXPECT_EQ(0.0f, Peak(silent, 0));
+    channel.GetPosition(&after, kTimeUnitPCM);
+    EXPECT_EQ(before, after);
+    channel.SetPaused(false);
+    std::vector<float> resumed = system.Render(100);
+    EXPECT_GT(Peak(resumed, 0), 0.1f);
+    channel.GetPosition(&after, kTimeUnitPCM);
+    EXPECT_EQ(1100u, after);
+}
+
+TEST(AudioKitMix, VolumePanMuteAndGroupsScaleTheLevel)
+{
+    struct Case
+    {
+        const char* name;
+        float volume, pan;
+        bool mute;
+        float groupVolume, parentVolume;
+        float left, right;
+    };
+    const Case cases[] = {
+        {"full volume", 1, 0, false, 1, 1, 0.5f, 0.5f},
+        {"half volume", 0.5f, 0, false, 1, 1, 0.25f, 0.25f},
+        {"hard left", 1, -1, false, 1, 1, 0.5f, 0.0f},
+        {"half right", 1, 0.5f, false, 1, 1, 0.25f, 0.5f},
+        {"muted", 1, 0, true, 1, 1, 0, 0},
+        {"group and parent", 1, 0, false, 0.5f, 0.5f, 0.125f, 0.125f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ManualSystem system;
+        Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 0, 0.5f));
+        ChannelGroup *parent = nullptr, *group = nullptr;
+        ASSERT_EQ(kResultOk, system->CreateChannelGroup("parent", &parent));
+        ASSERT_EQ(kResultOk, system->CreateChannelGroup("group", &group));
+        ASSERT_EQ(kResultOk, parent->AddGroup(group));
+        group->SetVolume(c.groupVolume);
+        parent->SetVolume(c.parentVolume);
+        Channel channel = system.Play(sound, true);
+        channel.SetChannelGroup(group);
+        channel.SetVolume(c.volume);
+        channel.SetPan(c.pan);
+        channel.SetMute(c.mute);
+        channel.SetPaused(false);
+        system.Render(1024); // group volumes ramp over the first block
+        std::vector<float> out = system.Render(1024);
+        EXPECT_NEAR(c.left, out[200], 1e-4f);
+        EXPECT_NEAR(c.right, out[201], 1e-4f);
+    }
+}
+
+TEST(AudioKitMix, ChannelGroupsTreeNamesAndRelease)
+{
+    ManualSystem system;
+    ChannelGroup *master = nullptr, *a = nullptr, *b = nullptr, *parent = nullptr;
+    system->GetMasterChannelGroup(&master);
+    system->CreateChannelGroup("FX_IgnoreVol", &a);
+    system->CreateChannelGroup("FX_UseVol", &b);
+    a->GetParentGroup(&parent);
+    EXPECT_EQ(master, parent) << "new groups start under the master";
+    ASSERT_EQ(kResultOk, a->AddGroup(b));
+    b->GetParentGroup(&parent);
+    EXPECT_EQ(a, parent);
+    EXPECT_EQ(kResultInvalidParam, b->AddGroup(a)) << "no cycles";
+    char name[32];
+    b->GetName(name, sizeof name);
+    EXPECT_STREQ("FX_UseVol", name);
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 0, 0.5f));
+    Channel channel = system.Play(sound);
+    channel.SetChannelGroup(a);
+    // Releasing a parent moves its channels and children to the master; they keep playing.
+    ASSERT_EQ(kResultOk, a->Release());
+    b->GetParentGroup(&parent);
+    EXPECT_EQ(master, parent);
+    ChannelGroup* current = nullptr;
+    channel.GetChannelGroup(&current);
+    EXPECT_EQ(master, current);
+    EXPECT_NEAR(0.5f, system.Render(256)[100], 1e-4f);
+}
+
+TEST(AudioKitMix, LoopingWrapsThePositionUntilLoopIsSwitchedOff)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 1000, 0, 0.5f), kModeLoopNormal);
+    Channel channel = system.Play(sound);
+    std::vector<float> out = system.Render(5000);
+    EXPECT_EQ(4999, LastAbove(out, 0, 0.1f));
+    unsigned position = 0;
+    channel.GetPosition(&position, kTimeUnitPCM);
+    EXPECT_EQ(0u, position); // 5000 frames of a 1000-frame loop
+    ASSERT_EQ(kResultOk, channel.SetMode(kModeLoopOff));
+    out = system.Render(3000);
+    EXPECT_EQ(999, LastAbove(out, 0, 0.1f));
+    bool playing = false;
+    EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
+}
+
+TEST(AudioKitMix, PositionInPCMAndMilliseconds)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 0, 0.5f));
+    Channel channel = system.Play(sound, true);
+    ASSERT_EQ(kResultOk, channel.SetPosition(500, kTimeUnitMS));
+    unsigned pcm = 0;
+    channel.GetPosition(&pcm, kTimeUnitPCM);
+    EXPECT_EQ(24000u, pcm);
+    EXPECT_EQ(kResultInvalidPosition, channel.SetPosition(48000, kTimeUnitPCM));
+    channel.SetPaused(false);
+    std::vector<float> out = system.Render(30000);
+    EXPECT_EQ(23999, LastAbove(out, 0, 0.1f));
+}
+
+TEST(AudioKitMix, StreamsPlayOnceAtATimeAndCompressedSamplesPlayIndependently)
+{
+    ManualSystem system;
+    std::vector<uint8_t> wav = SineWav(48000, 1, 9600, 1000, 0.5f);
+    Sound* sample = system.MemorySound(wav);
+    Sound* stream = system.MemorySound(wav, kModeCreateStream);
+    Sound* compressed = system.MemorySound(wav, kModeCreateCompressedSample);
+    ASSERT_TRUE(sample && stream && compressed);
+
+    // The same samples come out of all three.
+    std::vector<float> reference, streamed, decoded;
+    system.Play(sample);
+    reference = system.Render(10000);
+    system.Play(stream);
+    streamed = system.Render(10000);
+    system.Play(compressed);
+    decoded = system.Render(10000);
+    for (size_t i = 0; i < reference.size(); i += 97)
+    {
+        ASSERT_NEAR(reference[i], streamed[i], 1e-6f) << i;
+        ASSERT_NEAR(reference[i], decoded[i], 1e-6f) << i;
+    }
+
+    Channel first = system.Play(stream);
+    Channel second = system.Play(stream);
+    bool playing = false;
+    EXPECT_EQ(kResultInvalidHandle, first.IsPlaying(&playing)) << "a stream's new play takes its channel";
+    EXPECT_EQ(kResultOk, second.IsPlaying(&playing));
+    second.Stop();
+
+    Channel a = system.Play(compressed);
+    Channel b = system.Play(compressed);
+    EXPECT_NEAR(1.0f, Peak(system.Render(2000), 0), 0.02f) << "two instances sum";
+    EXPECT_EQ(kResultOk, a.IsPlaying(&playing));
+    EXPECT_EQ(kResultOk, b.IsPlaying(&playing));
+}
+
+TEST(AudioKitMix, StaleHandlesAnswerInvalidHandle)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 0, 0.5f));
+    Channel channel = system.Play(sound);
+    int index = -1;
+    channel.GetIndex(&index);
+    ASSERT_EQ(kResultOk, channel.Stop());
+    Channel reused = system.Play(sound);
+    int reusedIndex = -2;
+    reused.GetIndex(&reusedIndex);
+    EXPECT_EQ(index, reusedIndex) << "the voice is reused, under a new generation";
+    float volume = 0;
+    EXPECT_EQ(kResultInvalidHandle, channel.SetVolume(0.1f));
+    EXPECT_EQ(kResultInvalidHandle, channel.GetVolume(&volume));
+    EXPECT_EQ(kResultInvalidHandle, channel.Stop());
+    EXPECT_EQ(kResultInvalidHandle, Channel().SetPaused(true));
+    EXPECT_EQ(kResultOk, reused.SetVolume(0.1f));
+    // Releasing the sound ends its channels.
+    sound->Release();
+    EXPECT_EQ(kResultInvalidHandle, reused.SetVolume(0.1f));
+}
+
+TEST(AudioKitMix, PriorityStealingWhenAllVoicesAreBusy)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 48000, 0, 0.5f));
+    std::vector<Channel> channels;
+    for (int i = 0; i < 100; ++i)
+    {
+        channels.push_back(system.Play(sound));
+        channels.back().SetPriority(128);
+        channels.back().SetVolume(i == 42 ? 0.1f : 1.0f);
+    }
+    system.Render(64); // audibility is known after a block
+    int playing = 0;
+    system->GetChannelsPlaying(&playing);
+    EXPECT_EQ(100, playing);
+    // Equal priority: the quietest voice goes.
+    Channel extra;
+    ASSERT_EQ(kResultOk, system->PlaySound(kChannelFree, sound, false, &extra));
+    bool isPlaying = false;
+    EXPECT_EQ(kResultInvalidHandle, channels[42].IsPlaying(&isPlaying));
+    // A less important voice is taken before an equally important one.
+    channels[7].SetPriority(200);
+    ASSERT_EQ(kResultOk, system->PlaySound(kChannelFree, sound, false, &extra));
+    EXPECT_EQ(kResultInvalidHandle, channels[7].IsPlaying(&isPlaying));
+    // Nothing less important left: the new sound gets no channel.
+    for (int i = 0; i < 100; ++i)
+    {
+        Channel c;
+        system->GetChannel(i, &c);
+        c.SetPriority(0);
+    }
+    EXPECT_EQ(kResultChannelAlloc, system->PlaySound(kChannelFree, sound, false, &extra));
+}
+
+TEST(AudioKitMix, ChannelParameterChecks)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 4800, 0, 0.5f));
+    Channel channel = system.Play(sound, true);
+    EXPECT_EQ(kResultInvalidFloat, channel.SetVolume(NAN));
+    EXPECT_EQ(kResultInvalidParam, channel.SetPriority(300));
+    EXPECT_EQ(kResultInvalidParam, channel.Set3DMinMaxDistance(5, 1));
+    EXPECT_EQ(kResultInvalidParam, channel.Set3DSpread(400));
+    EXPECT_EQ(kResultInvalidParam, channel.Set3DPanLevel(1.5f));
+    EXPECT_EQ(kResultInvalidParam, channel.Set3DDopplerLevel(6));
+    EXPECT_EQ(kResultInvalidParam, channel.Set3DConeSettings(90, 45, 0.5f));
+    EXPECT_EQ(kResultInvalidParam, channel.SetDelay(DelayType(3), 0));
+    ReverbChannelProperties reverb;
+    reverb.Room = -10000;
+    ASSERT_EQ(kResultOk, channel.SetReverbProperties(&reverb));
+    ReverbChannelProperties back;
+    channel.GetReverbProperties(&back);
+    EXPECT_EQ(-10000, back.Room);
+    Sound* current = nullptr;
+    channel.GetCurrentSound(&current);
+    EXPECT_EQ(sound, current);
+    int marker = 0;
+    void* userData = nullptr;
+    channel.SetUserData(&marker);
+    channel.GetUserData(&userData);
+    EXPECT_EQ(&marker, userData);
+}
+
+TEST(AudioKitMix, SoundsWithMoreChannelsFoldToStereo)
+{
+    ManualSystem system;
+    std::vector<float> quad;
+    for (int f = 0; f < 1000; ++f)
+        quad.insert(quad.end(), {0.1f, 0.2f, 0.3f, 0.4f});
+    Sound* sound = system.MemorySound(Encode(quad, 48000, 4, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    ASSERT_NE(nullptr, sound);
+    int channels = 0;
+    sound->GetFormat(nullptr, nullptr, &channels, nullptr);
+    EXPECT_EQ(4, channels);
+    system.Play(sound);
+    std::vector<float> out = system.Render(1024);
+    EXPECT_NEAR(0.2f, out[200], 1e-5f); // even channels to the left
+    EXPECT_NEAR(0.3f, out[201], 1e-5f); // odd channels to the right
+    int maxInput = 0;
+    system->GetSoftwareFormat(nullptr, nullptr, &maxInput);
+    EXPECT_EQ(2, maxInput);
+
+    std::vector<float> nine(9 * 100, 0.1f);
+    std::vector<uint8_t> tooWide = Encode(nine, 48000, 9, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    CreateSoundInfo info = MakeInfo();
+    info.length = unsigned(tooWide.size());
+    Sound* refused = nullptr;
+    EXPECT_EQ(kResultFormat, system->CreateSound(reinterpret_cast<const char*>(tooWide.data()),
+                                                 kModeOpenMemory, &info, &refused));
+}

@@ -1,0 +1,362 @@
+#include "platform/audio-kit/Tests/AudioKitTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace AudioKit;
+using namespace AudioKitTest;
+
+TEST(AudioKitSound, FormatsDecodeWithTheirTypeFormatAndLength)
+{
+    struct Case
+    {
+        const char* name;
+        int sndfileFormat;
+        SoundType type;
+        SoundFormat format;
+        int bits;
+        bool exactLength;
+    };
+    const Case cases[] = {
+        {"wav16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, kSoundTypeWAV, kSoundFormatPCM16, 16, true},
+        {"wav24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, kSoundTypeWAV, kSoundFormatPCM24, 24, true},
+        {"wavfloat", SF_FORMAT_WAV | SF_FORMAT_FLOAT, kSoundTypeWAV, kSoundFormatPCMFloat, 32, true},
+        {"aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, kSoundTypeAIFF, kSoundFormatPCM16, 16, true},
+        {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, kSoundTypeFLAC, kSoundFormatPCM16, 16, true},
+        {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, kSoundTypeOggVorbis, kSoundFormatPCM16, 16, true},
+        {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, kSoundTypeMPEG, kSoundFormatPCM16, 16, false},
+    };
+    ManualSystem system;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> bytes = Encode(Tone(44100, 2, 22050, 440, 0.5f), 44100, 2, c.sndfileFormat);
+        ASSERT_FALSE(bytes.empty());
+        Sound* sound = system.MemorySound(bytes, kModeCreateSample | kModeAccurateTime);
+        ASSERT_NE(nullptr, sound);
+        SoundType type;
+        SoundFormat format;
+        int channels = 0, bits = 0;
+        ASSERT_EQ(kResultOk, sound->GetFormat(&type, &format, &channels, &bits));
+        EXPECT_EQ(c.type, type);
+        EXPECT_EQ(c.format, format);
+        EXPECT_EQ(2, channels);
+        EXPECT_EQ(c.bits, bits);
+        float frequency = 0;
+        sound->GetDefaults(&frequency, nullptr);
+        EXPECT_EQ(44100.0f, frequency);
+        unsigned pcm = 0, ms = 0;
+        sound->GetLength(&pcm, kTimeUnitPCM);
+        sound->GetLength(&ms, kTimeUnitMS);
+        if (c.exactLength)
+        {
+            EXPECT_EQ(22050u, pcm);
+            EXPECT_EQ(500u, ms);
+        }
+        else
+        {
+            // The MPEG encoder pads the start and the last frame.
+            EXPECT_NEAR(22050.0, double(pcm), 2400.0);
+        }
+        EXPECT_EQ(kResultOk, sound->Release());
+    }
+}
+
+TEST(AudioKitSound, PathMemoryFileRangeAndUnicodeNames)
+{
+    TempFolder folder;
+    std::vector<uint8_t> wav = SineWav(48000, 1, 4800, 1000, 0.5f);
+    std::string path = folder.Write("tone.wav", wav);
+    // The same file embedded at offset 100 of a larger resource file.
+    std::vector<uint8_t> resource(100, 0xAB);
+    resource.insert(resource.end(), wav.begin(), wav.end());
+    resource.insert(resource.end(), 64, 0xCD);
+    std::string resourcePath = folder.Write("resource.bin", resource);
+
+    ManualSystem system;
+    Sound* sound = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateSound(path.c_str(), kModeDefault, nullptr, &sound));
+    unsigned length = 0;
+    sound->GetLength(&length, kTimeUnitPCM);
+    EXPECT_EQ(4800u, length);
+
+    CreateSoundInfo info = MakeInfo();
+    info.fileoffset = 100;
+    info.length = unsigned(wav.size());
+    Sound* ranged = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateStream(resourcePath.c_str(), kModeDefault, &info, &ranged));
+    ranged->GetLength(&length, kTimeUnitPCM);
+    EXPECT_EQ(4800u, length);
+
+    // "tön.wav" as a zero-terminated UTF-16 name.
+    folder.Write("t\xC3\xB6n.wav", wav);
+    std::vector<uint16_t> wide;
+    for (char ch : folder.Path() + "/")
+        wide.push_back(uint16_t(uint8_t(ch)));
+    for (uint16_t ch : {uint16_t('t'), uint16_t(0xF6), uint16_t('n'), uint16_t('.'), uint16_t('w'),
+                        uint16_t('a'), uint16_t('v'), uint16_t(0)})
+        wide.push_back(ch);
+    Sound* unicode = nullptr;
+    EXPECT_EQ(kResultOk, system->CreateSound(reinterpret_cast<const char*>(wide.data()), kModeUnicode,
+                                             nullptr, &unicode));
+
+    EXPECT_EQ(kResultFileNotFound,
+              system->CreateSound((folder.Path() + "/missing.wav").c_str(), kModeDefault, nullptr, &sound));
+    CreateSoundInfo badSize = MakeInfo();
+    badSize.cbsize = 100;
+    EXPECT_EQ(kResultInvalidParam, system->CreateSound(path.c_str(), kModeDefault, &badSize, &sound));
+    CreateSoundInfo noLength = MakeInfo();
+    EXPECT_EQ(kResultInvalidParam, system->CreateSound(reinterpret_cast<const char*>(wav.data()),
+                                                       kModeOpenMemory, &noLength, &sound));
+}
+
+TEST(AudioKitSound, UnsupportedDataAnswersFormatAndTheDeviceTypeCanBeRetriedAsMPEG)
+{
+    ManualSystem system;
+    std::vector<uint8_t> junk(4096, 0x5A);
+    CreateSoundInfo info = MakeInfo();
+    info.length = unsigned(junk.size());
+    Sound* sound = nullptr;
+    EXPECT_EQ(kResultFormat, system->CreateSound(reinterpret_cast<const char*>(junk.data()), kModeOpenMemory,
+                                                 &info, &sound));
+
+    std::vector<uint8_t> mp3 =
+        Encode(Tone(44100, 1, 44100, 440, 0.5f), 44100, 1, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    info.length = unsigned(mp3.size());
+    info.suggestedsoundtype = kSoundTypeAudioQueue;
+    const uint32_t mode = kModeOpenMemory | kModeCreateStream | kModeMPEGSearch;
+    ASSERT_EQ(kResultFormat,
+              system->CreateSound(reinterpret_cast<const char*>(mp3.data()), mode, &info, &sound));
+    info.suggestedsoundtype = kSoundTypeMPEG;
+    ASSERT_EQ(kResultOk, system->CreateSound(reinterpret_cast<const char*>(mp3.data()), mode, &info, &sound));
+    SoundType type;
+    sound->GetFormat(&type, nullptr, nullptr, nullptr);
+    EXPECT_EQ(kSoundTypeMPEG, type);
+}
+
+TEST(AudioKitSound, RawPCMNeedsItsFormatInTheCreationInfo)
+{
+    ManualSystem system;
+    std::vector<int16_t> pcm(2000, 8192); // 0.25 full scale
+    CreateSoundInfo info = MakeInfo();
+    info.length = unsigned(pcm.size() * 2);
+    info.numchannels = 1;
+    info.defaultfrequency = 48000;
+    info.format = kSoundFormatPCM16;
+    Sound* sound = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateSound(reinterpret_cast<const char*>(pcm.data()),
+                                             kModeOpenMemory | kModeOpenRaw, &info, &sound));
+    SoundType type;
+    sound->GetFormat(&type, nullptr, nullptr, nullptr);
+    EXPECT_EQ(kSoundTypeRaw, type);
+    system.Play(sound);
+    std::vector<float> out = system.Render(4096);
+    EXPECT_NEAR(0.25f, out[200], 1e-4f);
+    EXPECT_EQ(1999, LastAbove(out, 0, 0.1f));
+    info.numchannels = 0;
+    EXPECT_EQ(kResultInvalidParam, system->CreateSound(reinterpret_cast<const char*>(pcm.data()),
+                                                       kModeOpenMemory | kModeOpenRaw, &info, &sound));
+}
+
+namespace
+{
+// A download that has received `available` of its bytes.
+struct Download
+{
+    std::vector<uint8_t> bytes;
+    size_t available = 0;
+    int opens = 0, closes = 0;
+};
+struct Handle
+{
+    Download* download;
+    size_t position;
+};
+Result UserOpen(const char* name, int, unsigned* size, void** handle, void** userData)
+{
+    auto* d = reinterpret_cast<Download*>(const_cast<char*>(name));
+    if (d->available == 0)
+        return kResultNotReady;
+    ++d->opens;
+    *size = unsigned(d->bytes.size());
+    *handle = new Handle{d, 0};
+    *userData = d;
+    return kResultOk;
+}
+Result UserClose(void* handle, void*)
+{
+    if (handle == nullptr)
+        return kResultInvalidParam;
+    static_cast<Handle*>(handle)->download->closes++;
+    delete static_cast<Handle*>(handle);
+    return kResultOk;
+}
+Result UserRead(void* handle, void* buffer, unsigned size, unsigned* read, void*)
+{
+    if (handle == nullptr)
+        return kResultInvalidParam;
+    auto* h = static_cast<Handle*>(handle);
+    if (h->position > h->download->available)
+        return kResultNotReady;
+    size_t n = std::min<size_t>(size, h->download->available - h->position);
+    std::memcpy(buffer, h->download->bytes.data() + h->position, n);
+    h->position += n;
+    *read = unsigned(n);
+    return n < size ? (h->download->available < h->download->bytes.size() ? kResultNotReady : kResultFileEOF)
+                    : kResultOk;
+}
+Result UserSeek(void* handle, unsigned position, void*)
+{
+    if (handle == nullptr)
+        return kResultInvalidParam;
+    auto* h = static_cast<Handle*>(handle);
+    if (position > h->download->available)
+        return kResultFileCouldNotSeek;
+    h->position = position;
+    return kResultOk;
+}
+CreateSoundInfo UserInfo()
+{
+    CreateSoundInfo info = MakeInfo();
+    info.useropen = UserOpen;
+    info.userclose = UserClose;
+    info.userread = UserRead;
+    info.userseek = UserSeek;
+    info.decodebuffersize = 16384;
+    return info;
+}
+} // namespace
+
+TEST(AudioKitSound, UserFileCallbacksOpenDownloadsAndReportNotReady)
+{
+    ManualSystem system;
+    Download download;
+    download.bytes = SineWav(48000, 1, 9600, 0, 0.5f);
+    CreateSoundInfo info = UserInfo();
+    Sound* sound = nullptr;
+    const char* name = reinterpret_cast<const char*>(&download);
+    EXPECT_EQ(kResultNotReady, system->CreateSound(name, kModeOpenUser | kModeCreateStream, &info, &sound));
+
+    download.available = download.bytes.size();
+    ASSERT_EQ(kResultOk, system->CreateSound(name, kModeOpenUser | kModeCreateSample, &info, &sound));
+    EXPECT_EQ(download.opens, download.closes) << "a sample closes its file after decoding";
+    unsigned length = 0;
+    sound->GetLength(&length, kTimeUnitPCM);
+    EXPECT_EQ(9600u, length);
+
+    Sound* stream = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateSound(name, kModeOpenUser | kModeCreateStream, &info, &stream));
+    system.Play(stream);
+    std::vector<float> out = system.Render(12000);
+    EXPECT_EQ(9599, LastAbove(out, 0, 0.1f));
+    stream->Release();
+    EXPECT_EQ(download.opens, download.closes);
+}
+
+TEST(AudioKitSound, StreamOverAPartialDownloadWaitsForItsData)
+{
+    ManualSystem system;
+    Download download;
+    download.bytes = SineWav(48000, 1, 48000, 0, 0.5f);
+    download.available = download.bytes.size() / 4;
+    CreateSoundInfo info = UserInfo();
+    Sound* stream = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateSound(reinterpret_cast<const char*>(&download),
+                                             kModeOpenUser | kModeCreateStream, &info, &stream));
+    Channel channel = system.Play(stream);
+    std::vector<float> first = system.Render(24000);
+    bool playing = false;
+    EXPECT_EQ(kResultOk, channel.IsPlaying(&playing)) << "starving is not the end";
+    EXPECT_NEAR(0.5f, first[2 * 1000], 1e-3f);
+    download.available = download.bytes.size();
+    std::vector<float> rest = system.Render(48000);
+    EXPECT_GT(Rms(rest, 0), 0.2f);
+}
+
+TEST(AudioKitSound, AccurateTimeGivesTheDecodedLengthOfAStreamedMPEG)
+{
+    ManualSystem system;
+    std::vector<uint8_t> mp3 =
+        Encode(Tone(44100, 1, 30000, 440, 0.5f), 44100, 1, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    Sound* sample = system.MemorySound(mp3, kModeCreateSample);
+    Sound* stream = system.MemorySound(mp3, kModeCreateStream | kModeAccurateTime);
+    ASSERT_NE(nullptr, sample);
+    ASSERT_NE(nullptr, stream);
+    unsigned sampleLength = 0, streamLength = 0;
+    sample->GetLength(&sampleLength, kTimeUnitPCM);
+    stream->GetLength(&streamLength, kTimeUnitPCM);
+    EXPECT_EQ(sampleLength, streamLength);
+}
+
+TEST(AudioKitSound, TrackerModulesPlayThroughTheModuleDecoder)
+{
+    ManualSystem system;
+    std::vector<uint8_t> module = SquareModule();
+    CreateSoundInfo info = MakeInfo();
+    info.length = unsigned(module.size());
+    info.suggestedsoundtype = kSoundTypeMOD;
+    for (uint32_t kind : {kModeCreateSample, kModeCreateCompressedSample, kModeCreateStream})
+    {
+        Sound* sound = nullptr;
+        ASSERT_EQ(kResultOk, system->CreateSound(reinterpret_cast<const char*>(module.data()),
+                                                 kModeOpenMemory | kind | kModeAccurateTime, &info, &sound));
+        SoundType type;
+        sound->GetFormat(&type, nullptr, nullptr, nullptr);
+        EXPECT_EQ(kSoundTypeMOD, type);
+        unsigned ms = 0;
+        sound->GetLength(&ms, kTimeUnitMS);
+        EXPECT_GT(ms, 1000u); // 64 rows at the default speed: several seconds
+        system.Play(sound);
+        std::vector<float> out = system.Render(9600);
+        EXPECT_GT(Rms(out, 0), 0.01f) << kind;
+        sound->Release();
+    }
+}
+
+TEST(AudioKitSound, ModeBitsSetAndGet)
+{
+    ManualSystem system;
+    Sound* sound =
+        system.MemorySound(SineWav(48000, 1, 100, 0, 0.1f), kMode3D | kModeLoopNormal | kMode3DCustomRolloff);
+    uint32_t mode = 0;
+    sound->GetMode(&mode);
+    EXPECT_EQ(kMode3D | kModeLoopNormal | kMode3DCustomRolloff,
+              mode & (kMode3D | kMode2D | kModeLoopNormal | kModeLoopOff | kMode3DCustomRolloff));
+    sound->SetMode(kModeLoopOff);
+    sound->SetMode(kMode2D);
+    sound->GetMode(&mode);
+    EXPECT_TRUE(mode & kModeLoopOff);
+    EXPECT_FALSE(mode & kModeLoopNormal);
+    EXPECT_TRUE(mode & kMode2D);
+    EXPECT_FALSE(mode & kMode3D);
+    Channel channel = system.Play(sound);
+    uint32_t channelMode = 0;
+    channel.GetMode(&channelMode);
+    EXPECT_EQ(kMode2D | kModeLoopOff | kMode3DCustomRolloff, channelMode);
+}
+
+TEST(AudioKitSound, MemoryInPlaceReadsTheCallersBytesWhileACopyDoesNot)
+{
+    ManualSystem system;
+    std::vector<uint8_t> copied = SineWav(48000, 1, 4800, 0, 0.5f);
+    std::vector<uint8_t> inPlace = copied;
+    CreateSoundInfo info = MakeInfo();
+    info.length = unsigned(copied.size());
+    Sound *copy = nullptr, *point = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateSound(reinterpret_cast<const char*>(copied.data()),
+                                             kModeOpenMemory | kModeCreateCompressedSample, &info, &copy));
+    ASSERT_EQ(kResultOk,
+              system->CreateSound(reinterpret_cast<const char*>(inPlace.data()),
+                                  kModeOpenMemoryPoint | kModeCreateCompressedSample, &info, &point));
+    // Silence the sample data (after the 44-byte header) in both caller buffers.
+    std::fill(copied.begin() + 44, copied.end(), 0);
+    std::fill(inPlace.begin() + 44, inPlace.end(), 0);
+    Channel fromCopy = system.Play(copy);
+    EXPECT_NEAR(0.5f, Peak(system.Render(2048), 0), 1e-3f);
+    fromCopy.Stop();
+    system.Play(point);
+    EXPECT_EQ(0.0f, Peak(system.Render(2048), 0));
+}

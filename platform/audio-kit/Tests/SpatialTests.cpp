@@ -1,0 +1,166 @@
+#include "platform/audio-kit/Tests/AudioKitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace AudioKit;
+using namespace AudioKitTest;
+
+namespace
+{
+// Level of a constant 0.5 3D sound placed at `position` (listener at the origin facing +z).
+struct Spatial
+{
+    ManualSystem system;
+    Sound* sound = nullptr;
+    Spatial(uint32_t mode = 0)
+    {
+        sound = system.MemorySound(SineWav(48000, 1, 96000, 0, 0.5f), kMode3D | mode);
+    }
+    std::vector<float> Play(Vector position, float minDistance = 1, float maxDistance = 10000,
+                            Channel* out = nullptr)
+    {
+        Channel channel = system.Play(sound, true);
+        channel.Set3DAttributes(&position, nullptr);
+        channel.Set3DMinMaxDistance(minDistance, maxDistance);
+        if (out != nullptr)
+            *out = channel;
+        channel.SetPaused(false);
+        std::vector<float> rendered = system.Render(1024);
+        if (out == nullptr)
+            channel.Stop();
+        return rendered;
+    }
+};
+} // namespace
+
+TEST(AudioKitSpatial, RolloffLowersTheLevelWithDistance)
+{
+    Spatial s;
+    float near = s.Play({0, 0, 1})[200];
+    float mid = s.Play({0, 0, 4})[200];
+    float far = s.Play({0, 0, 10})[200];
+    float beyondMax = s.Play({0, 0, 50}, 1, 10)[200];
+    EXPECT_NEAR(0.5f, near, 1e-4f);
+    EXPECT_NEAR(0.125f, mid, 1e-4f);
+    EXPECT_NEAR(0.05f, far, 1e-4f);
+    EXPECT_NEAR(0.05f, beyondMax, 1e-4f) << "attenuation stops at the maximum distance";
+    EXPECT_NEAR(0.5f, s.Play({0, 0, 0.5f})[200], 1e-4f) << "inside the minimum distance: full level";
+    // A larger rolloff scale falls off faster.
+    s.system->Set3DSettings(1, 1, 2);
+    EXPECT_NEAR(0.5f / 7.0f, s.Play({0, 0, 4})[200], 1e-4f);
+}
+
+namespace
+{
+int g_Owner = 0;
+float g_LastDistance = -1;
+bool g_SawOwner = false;
+float HalfRolloff(Channel channel, float distance)
+{
+    void* userData = nullptr;
+    channel.GetUserData(&userData);
+    g_SawOwner = userData == &g_Owner;
+    g_LastDistance = distance;
+    return 0.25f;
+}
+} // namespace
+
+TEST(AudioKitSpatial, CustomRolloffCallbackGainMultipliesTheVolume)
+{
+    Spatial s(kMode3DCustomRolloff);
+    ASSERT_EQ(kResultOk, s.system->Set3DRolloffCallback(HalfRolloff));
+    Channel channel;
+    Vector position{3, 0, 4};
+    channel = s.system.Play(s.sound, true);
+    channel.Set3DAttributes(&position, nullptr);
+    channel.SetUserData(&g_Owner);
+    channel.SetVolume(0.8f);
+    channel.SetPaused(false);
+    std::vector<float> out = s.system.Render(1024);
+    EXPECT_NEAR(5.0f, g_LastDistance, 1e-4f);
+    EXPECT_TRUE(g_SawOwner);
+    float level = std::max(out[200], out[201]);
+    EXPECT_NEAR(0.5f * 0.8f * 0.25f, level, 1e-4f);
+}
+
+TEST(AudioKitSpatial, PanFollowsTheListenerOrientationAndPanLevel)
+{
+    Spatial s;
+    std::vector<float> right = s.Play({5, 0, 0}, 5);
+    EXPECT_NEAR(0.0f, right[200], 1e-4f);
+    EXPECT_NEAR(0.5f, right[201], 1e-4f);
+    // Turn the listener around: the same source is now on the left.
+    Vector forward{0, 0, -1}, up{0, 1, 0};
+    s.system->Set3DListenerAttributes(0, nullptr, nullptr, &forward, &up);
+    std::vector<float> left = s.Play({5, 0, 0}, 5);
+    EXPECT_NEAR(0.5f, left[200], 1e-4f);
+    EXPECT_NEAR(0.0f, left[201], 1e-4f);
+    // A 180-degree spread halves the directional pan.
+    Channel spread;
+    Vector side{5, 0, 0}; // on the left of the turned listener
+    spread = s.system.Play(s.sound, true);
+    spread.Set3DAttributes(&side, nullptr);
+    spread.Set3DMinMaxDistance(5, 100);
+    spread.Set3DSpread(180);
+    spread.SetPaused(false);
+    std::vector<float> wide = s.system.Render(1024);
+    spread.Stop();
+    EXPECT_NEAR(0.5f, wide[200], 1e-4f);
+    EXPECT_NEAR(0.25f, wide[201], 1e-4f);
+    // Pan level 0: 2D panning (centred), attenuation still applies.
+    Channel channel;
+    Vector position{10, 0, 0};
+    channel = s.system.Play(s.sound, true);
+    channel.Set3DAttributes(&position, nullptr);
+    channel.Set3DMinMaxDistance(5, 100);
+    channel.Set3DPanLevel(0);
+    channel.SetPaused(false);
+    std::vector<float> flat = s.system.Render(1024);
+    EXPECT_NEAR(0.25f, flat[200], 1e-4f);
+    EXPECT_NEAR(0.25f, flat[201], 1e-4f);
+    EXPECT_EQ(kResultInvalidParam, s.system->Set3DListenerAttributes(1, nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST(AudioKitSpatial, DopplerShiftsThePitchOfAMovingSource)
+{
+    ManualSystem system;
+    Sound* sound = system.MemorySound(SineWav(48000, 1, 96000, 1000, 0.5f), kMode3D);
+    auto measure = [&](float velocity, float level)
+    {
+        Channel channel = system.Play(sound, true);
+        Vector position{0, 0, 10}, v{0, 0, velocity};
+        channel.Set3DAttributes(&position, &v);
+        channel.Set3DMinMaxDistance(10, 100);
+        channel.Set3DDopplerLevel(level);
+        channel.SetPaused(false);
+        std::vector<float> out = system.Render(24000);
+        channel.Stop();
+        return Frequency(out, 0, 48000, 0, 24000);
+    };
+    EXPECT_NEAR(1000.0f, measure(0, 1), 10.0f);
+    EXPECT_NEAR(1000.0f * 340.0f / 374.0f, measure(34, 1), 10.0f) << "moving away sounds lower";
+    EXPECT_NEAR(1000.0f * 340.0f / 306.0f, measure(-34, 1), 10.0f) << "approaching sounds higher";
+    EXPECT_NEAR(1000.0f, measure(34, 0), 10.0f) << "Doppler level 0 switches it off";
+}
+
+TEST(AudioKitSpatial, ConeAttenuatesBehindTheSource)
+{
+    Spatial s;
+    auto level = [&](Vector orientation)
+    {
+        Channel channel = s.system.Play(s.sound, true);
+        Vector position{0, 0, 2};
+        channel.Set3DAttributes(&position, nullptr);
+        channel.Set3DMinMaxDistance(2, 100);
+        channel.Set3DConeSettings(90, 180, 0.2f);
+        channel.Set3DConeOrientation(&orientation);
+        channel.SetPaused(false);
+        float l = s.system.Render(1024)[200];
+        channel.Stop();
+        return l;
+    };
+    EXPECT_NEAR(0.5f, level({0, 0, -1}), 1e-4f) << "facing the listener";
+    EXPECT_NEAR(0.1f, level({0, 0, 1}), 1e-4f) << "facing away: outside volume";
+    float side = level({1, 0, 0});
+    EXPECT_NEAR(0.1f, side, 1e-4f) << "90 degrees off axis is at the 180-degree outer edge";
+}

@@ -1,0 +1,323 @@
+#include "platform/audio-kit/Tests/AudioKitTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using namespace AudioKit;
+using namespace AudioKitTest;
+
+namespace
+{
+// Waits until `condition` holds, at most two seconds.
+template <class F> bool WaitFor(F condition)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+} // namespace
+
+TEST(AudioKitResults, TextsCoverZeroTo95AndUnknownAbove)
+{
+    EXPECT_STREQ("No errors.", GetResultText(0));
+    EXPECT_STREQ("The data is in an unsupported format.", GetResultText(kResultFormat));
+    EXPECT_STREQ("The handle is not valid: the object ended, was stopped, taken or released.",
+                 GetResultText(kResultInvalidHandle));
+    for (int code = 1; code <= 95; ++code)
+        EXPECT_STRNE("Unknown error.", GetResultText(code)) << code;
+    EXPECT_STREQ("Unknown error.", GetResultText(96));
+    EXPECT_STREQ("Unknown error.", GetResultText(-1));
+}
+
+namespace
+{
+std::mutex g_MemoryLock;
+std::map<void*, MemoryType> g_Live;
+int g_Allocations = 0;
+bool g_BadType = false;
+
+void* CountingAlloc(unsigned size, MemoryType type)
+{
+    std::lock_guard<std::mutex> guard(g_MemoryLock);
+    void* p = std::aligned_alloc(16, (size + 15) / 16 * 16);
+    g_Live[p] = type;
+    ++g_Allocations;
+    g_BadType |= type < 1 || type > 8;
+    return p;
+}
+void* CountingRealloc(void*, unsigned, MemoryType)
+{
+    return nullptr;
+}
+void CountingFree(void* p, MemoryType type)
+{
+    std::lock_guard<std::mutex> guard(g_MemoryLock);
+    auto it = g_Live.find(p);
+    g_BadType |= it == g_Live.end() || it->second != type;
+    g_Live.erase(p);
+    std::free(p);
+}
+} // namespace
+
+TEST(AudioKitSystem, MemoryCallbacksCarryEveryKitAllocationWithItsType)
+{
+    ASSERT_EQ(kResultOk, Memory_Initialize(CountingAlloc, CountingRealloc, CountingFree));
+    {
+        ManualSystem system;
+        EXPECT_EQ(kResultInitialized, Memory_Initialize(nullptr, nullptr, nullptr))
+            << "not while a system lives";
+        Sound* sound = system.MemorySound(SineWav(48000, 1, 1000, 440, 0.5f));
+        ASSERT_NE(nullptr, sound);
+        system.Play(sound);
+        system.Render(2048);
+        DSP* echo = nullptr;
+        ASSERT_EQ(kResultOk, system->CreateDSPByType(kDSPTypeEcho, &echo));
+        std::lock_guard<std::mutex> guard(g_MemoryLock);
+        std::set<MemoryType> types;
+        for (auto& entry : g_Live)
+            types.insert(entry.second);
+        EXPECT_TRUE(types.count(kMemoryTypeSampleData));
+        EXPECT_TRUE(types.count(kMemoryTypeEncodedData));
+        EXPECT_TRUE(types.count(kMemoryTypeDSPState));
+        EXPECT_TRUE(types.count(kMemoryTypeReverb));
+    }
+    EXPECT_GT(g_Allocations, 10);
+    EXPECT_TRUE(g_Live.empty()) << g_Live.size() << " kit allocations left after release";
+    EXPECT_FALSE(g_BadType);
+    EXPECT_EQ(kResultOk, Memory_Initialize(nullptr, nullptr, nullptr));
+}
+
+TEST(AudioKitSystem, LifecycleAndParameterChecks)
+{
+    System* system = nullptr;
+    ASSERT_EQ(kResultOk, System_Create(&system));
+    ASSERT_EQ(kResultOk, system->SetOutput(kOutputManual));
+    Sound* sound = nullptr;
+    CreateSoundInfo info = MakeInfo();
+    EXPECT_EQ(kResultUninitialized, system->CreateSound("x.wav", kModeDefault, &info, &sound));
+    EXPECT_EQ(kResultInvalidParam, system->Init(0, 0, nullptr));
+    EXPECT_EQ(kResultInvalidParam, system->SetDSPBufferSize(16, 4));
+    EXPECT_EQ(kResultInvalidSpeaker, system->SetSpeakerMode(SpeakerMode(9)));
+    // The profiler flag is accepted and opens nothing.
+    ASSERT_EQ(kResultOk, system->Init(100, kInitEnableProfile, nullptr));
+    EXPECT_EQ(kResultInitialized, system->Init(100, 0, nullptr));
+    EXPECT_EQ(kResultInitialized, system->SetOutput(kOutputNoSound));
+    ChannelGroup* master = nullptr;
+    ASSERT_EQ(kResultOk, system->GetMasterChannelGroup(&master));
+    EXPECT_EQ(kResultBadCommand, master->Release());
+    // Close, then initialise again on the same system (the speaker-mode reload).
+    ASSERT_EQ(kResultOk, system->Close());
+    uint64_t clock = 0;
+    EXPECT_EQ(kResultUninitialized, system->GetDSPClock(&clock));
+    ASSERT_EQ(kResultOk, system->SetSpeakerMode(kSpeakerModeMono));
+    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+    int channels = 0;
+    system->GetSoftwareFormat(nullptr, &channels, nullptr);
+    EXPECT_EQ(1, channels);
+    EXPECT_EQ(kResultOk, system->Release());
+}
+
+TEST(AudioKitSystem, DefaultOutputAppliesToSystemsCreatedAfterwards)
+{
+    SetDefaultOutputType(kOutputManual);
+    System* system = nullptr;
+    System_Create(&system);
+    SetDefaultOutputType(kOutputAutoDetect);
+    OutputType output = kOutputAutoDetect;
+    system->GetOutput(&output);
+    EXPECT_EQ(kOutputManual, output);
+    EXPECT_EQ(kResultInvalidParam, system->SetOutput(OutputType(1)));
+    system->Release();
+}
+
+TEST(AudioKitSystem, DriversAndSpeakerModes)
+{
+    // The manual output is a stereo device: asked for 7.1 its driver reports stereo.
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputManual);
+    int drivers = 0, driver = -1;
+    ASSERT_EQ(kResultOk, system->GetNumDrivers(&drivers));
+    EXPECT_EQ(1, drivers);
+    ASSERT_EQ(kResultOk, system->GetDriver(&driver));
+    EXPECT_EQ(0, driver);
+    uint32_t caps = 0;
+    int rate = 0;
+    SpeakerMode mode = kSpeakerModeRaw;
+    ASSERT_EQ(kResultOk, system->SetSpeakerMode(kSpeakerMode7Point1));
+    ASSERT_EQ(kResultOk, system->GetDriverCaps(0, &caps, &rate, &mode));
+    EXPECT_EQ(kSpeakerModeStereo, mode);
+    EXPECT_EQ(48000, rate);
+    EXPECT_TRUE(caps & kCapsNonRealtime);
+    EXPECT_EQ(kResultInvalidParam, system->GetDriverCaps(1, &caps, &rate, &mode));
+    char name[64];
+    ASSERT_EQ(kResultOk, system->GetDriverInfo(0, name, sizeof name));
+    EXPECT_STREQ("Manual render", name);
+    system->SetManualDriverCountForTests(0);
+    system->GetNumDrivers(&drivers);
+    EXPECT_EQ(0, drivers);
+    system->Release();
+
+    // A caller that insists on 7.1 gets eight output channels with the mix on the front pair.
+    ManualSystem wide(kSpeakerMode7Point1);
+    int channels = 0;
+    wide->GetSoftwareFormat(nullptr, &channels, nullptr);
+    ASSERT_EQ(8, channels);
+    Sound* sound = wide.MemorySound(SineWav(48000, 1, 2000, 0, 0.25f));
+    wide.Play(sound);
+    std::vector<float> out = wide.Render(1024); // 8 floats per frame
+    EXPECT_NEAR(0.25f, out[8 * 100], 1e-3f);
+    EXPECT_NEAR(0.25f, out[8 * 100 + 1], 1e-3f);
+    for (int c = 2; c < 8; ++c)
+        EXPECT_EQ(0.0f, out[8 * 100 + c]);
+}
+
+namespace
+{
+std::atomic<int> g_DeviceCallbacks{0};
+Result DeviceCallback(System* system, SystemCallbackType type, void*, void*)
+{
+    if (type == kSystemCallbackDeviceListChanged)
+        ++g_DeviceCallbacks;
+    int count = 0;
+    system->GetNumDrivers(&count);
+    return count > 0 ? system->SetDriver(0) : kResultOk;
+}
+} // namespace
+
+TEST(AudioKitSystem, DeviceListChangeCallsTheSystemCallbackFromUpdate)
+{
+    ManualSystem system;
+    g_DeviceCallbacks = 0;
+    ASSERT_EQ(kResultOk, system->SetCallback(DeviceCallback));
+    system->Update();
+    EXPECT_EQ(0, g_DeviceCallbacks.load());
+    system->SetManualDriverCountForTests(2);
+    system->Update();
+    system->Update();
+    EXPECT_EQ(1, g_DeviceCallbacks.load());
+}
+
+TEST(AudioKitSystem, MixerClockCountsRenderedFrames)
+{
+    ManualSystem system;
+    uint64_t clock = 1;
+    ASSERT_EQ(kResultOk, system->GetDSPClock(&clock));
+    EXPECT_EQ(0u, clock);
+    system.Render(1000);
+    system.Render(3000); // longer than one block: mixed in several
+    system->GetDSPClock(&clock);
+    EXPECT_EQ(4000u, clock);
+}
+
+TEST(AudioKitSystem, NoSoundOutputStillAdvancesTimeAndEndsChannels)
+{
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputNoSound);
+    system->SetDSPBufferSize(256, 4);
+    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+    CreateSoundInfo info = MakeInfo();
+    std::vector<uint8_t> wav = SineWav(48000, 1, 480, 440, 0.5f); // 10 ms
+    info.length = unsigned(wav.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(kResultOk,
+              system->CreateSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory, &info, &sound));
+    Channel channel;
+    ASSERT_EQ(kResultOk, system->PlaySound(kChannelFree, sound, false, &channel));
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            uint64_t clock = 0;
+            system->GetDSPClock(&clock);
+            return clock > 4800;
+        }));
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            bool playing = false;
+            return channel.IsPlaying(&playing) == kResultInvalidHandle;
+        }));
+    float block[32];
+    EXPECT_EQ(kResultBadCommand, system->RenderManual(block, 16))
+        << "only the manual output renders on demand";
+    system->Release();
+}
+
+TEST(AudioKitSystem, WavWriterOutputWritesTheMix)
+{
+    TempFolder folder;
+    std::string path = folder.Path() + "/mix.wav";
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputWavWriter);
+    EXPECT_EQ(kResultOutputInit, system->Init(100, 0, nullptr)) << "no file named";
+    system->SetOutputFile(path.c_str());
+    system->SetDSPBufferSize(256, 4);
+    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+    CreateSoundInfo info = MakeInfo();
+    std::vector<uint8_t> wav = SineWav(48000, 1, 48000, 0, 0.5f);
+    info.length = unsigned(wav.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(kResultOk,
+              system->CreateSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory, &info, &sound));
+    system->PlaySound(kChannelFree, sound, false, nullptr);
+    uint64_t started = 0;
+    system->GetDSPClock(&started);
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            uint64_t clock = 0;
+            system->GetDSPClock(&clock);
+            return clock > started + 2400;
+        }));
+    system->Release();
+    SF_INFO fileInfo{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &fileInfo);
+    ASSERT_NE(nullptr, f);
+    std::vector<float> frames(size_t(fileInfo.frames) * 2);
+    sf_readf_float(f, frames.data(), fileInfo.frames);
+    sf_close(f);
+    EXPECT_EQ(2, fileInfo.channels);
+    EXPECT_GE(fileInfo.frames, 2400);
+    EXPECT_NEAR(0.5f, Peak(frames, 0), 0.01f);
+}
+
+TEST(AudioKitSystem, DeviceOutputRunsItsCallbackThreadAsTheMixer)
+{
+    // SDL's dummy driver runs the callback thread without a sound device.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputSDL);
+    Result r = system->Init(100, 0, nullptr);
+    if (r != kResultOk)
+    {
+        system->Release();
+        unsetenv("SDL_AUDIODRIVER");
+        GTEST_SKIP() << "SDL has no dummy audio driver here";
+    }
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            uint64_t clock = 0;
+            system->GetDSPClock(&clock);
+            return clock > 0;
+        }));
+    system->Release();
+    unsetenv("SDL_AUDIODRIVER");
+}

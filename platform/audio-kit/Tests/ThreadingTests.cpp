@@ -1,0 +1,123 @@
+// Stopping and releasing synchronise with the mixer thread: once Stop or Release
+// returns, no mixer callback can reach the object's owner. The owners here are freed
+// right after; the sanitizer build reports any late access.
+#include "platform/audio-kit/Tests/AudioKitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace AudioKit;
+using namespace AudioKitTest;
+
+namespace
+{
+struct Owner
+{
+    float gain = 0.5f;
+    std::atomic<int>* calls;
+};
+
+std::atomic<int> g_RolloffCalls{0};
+std::atomic<int> g_ReadCalls{0};
+
+float OwnerRolloff(Channel channel, float)
+{
+    void* userData = nullptr;
+    if (channel.GetUserData(&userData) != kResultOk || userData == nullptr)
+        return 0;
+    auto* owner = static_cast<Owner*>(userData);
+    owner->calls->fetch_add(1);
+    return owner->gain;
+}
+
+Result OwnerRead(DSP* dsp, float* in, float* out, unsigned length, int, int channels)
+{
+    void* userData = nullptr;
+    dsp->GetUserData(&userData);
+    auto* owner = static_cast<Owner*>(userData);
+    owner->calls->fetch_add(1);
+    for (unsigned i = 0; i < length * unsigned(channels); ++i)
+        out[i] = in[i] * owner->gain;
+    return kResultOk;
+}
+} // namespace
+
+TEST(AudioKitThreads, StopAndReleaseNeverLeaveCallbacksWithAFreedOwner)
+{
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputNoSound);
+    system->SetDSPBufferSize(64, 2); // short blocks: many mixer passes
+    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+    system->Set3DRolloffCallback(OwnerRolloff);
+    std::vector<uint8_t> wav = SineWav(48000, 1, 48000, 440, 0.5f);
+    CreateSoundInfo info = MakeInfo();
+    info.length = unsigned(wav.size());
+    Sound* sound = nullptr;
+    ASSERT_EQ(kResultOk,
+              system->CreateSound(reinterpret_cast<const char*>(wav.data()),
+                                  kModeOpenMemory | kMode3D | kMode3DCustomRolloff, &info, &sound));
+    ChannelGroup* group = nullptr;
+    system->CreateChannelGroup("Wet Group", &group);
+
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    int rounds = 0;
+    while (std::chrono::steady_clock::now() < until)
+    {
+        auto* channelOwner = new Owner{0.5f, &g_RolloffCalls};
+        auto* unitOwner = new Owner{0.5f, &g_ReadCalls};
+        Channel channel;
+        ASSERT_EQ(kResultOk, system->PlaySound(kChannelFree, sound, true, &channel));
+        channel.SetUserData(channelOwner);
+        channel.SetChannelGroup(group);
+        DSPDescription description{};
+        description.read = OwnerRead;
+        description.userdata = unitOwner;
+        DSP* unit = nullptr;
+        ASSERT_EQ(kResultOk, system->CreateDSP(&description, &unit));
+        group->AddDSP(unit);
+        channel.SetPaused(false);
+        std::this_thread::sleep_for(std::chrono::microseconds(500 + (rounds % 7) * 300));
+        channel.Stop();
+        delete channelOwner;
+        unit->Release();
+        delete unitOwner;
+        ++rounds;
+    }
+    EXPECT_GT(g_RolloffCalls.load(), 0);
+    EXPECT_GT(g_ReadCalls.load(), 0);
+    system->Release();
+}
+
+TEST(AudioKitThreads, StreamsDecodeOnTheStreamingThreadForRealTimeOutputs)
+{
+    System* system = nullptr;
+    System_Create(&system);
+    system->SetOutput(kOutputNoSound);
+    system->SetDSPBufferSize(256, 4);
+    ASSERT_EQ(kResultOk, system->Init(100, 0, nullptr));
+    std::vector<uint8_t> wav = SineWav(48000, 2, 4800, 440, 0.5f);
+    CreateSoundInfo info = MakeInfo();
+    info.length = unsigned(wav.size());
+    Sound* stream = nullptr;
+    ASSERT_EQ(kResultOk, system->CreateSound(reinterpret_cast<const char*>(wav.data()),
+                                             kModeOpenMemory | kModeCreateStream, &info, &stream));
+    Channel channel;
+    ASSERT_EQ(kResultOk, system->PlaySound(kChannelFree, stream, false, &channel));
+    // 100 ms of audio ends within two seconds of real time; releasing mid-way is safe.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    bool playing = true;
+    while (channel.IsPlaying(&playing) == kResultOk && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
+    for (int i = 0; i < 20; ++i)
+    {
+        system->PlaySound(kChannelFree, stream, false, &channel);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(kResultOk, stream->Release());
+    system->Release();
+}
