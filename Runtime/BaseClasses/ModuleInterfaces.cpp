@@ -2,84 +2,81 @@
 
 namespace
 {
-IAnimationStateNetworkProvider* gAnimationNetworkProvider = nullptr;
-IPhysics* gPhysics = nullptr;
-IRaycast* gRaycast = nullptr;
-ITerrainManager* gTerrain = nullptr;
-IAudio* gAudio = nullptr;
-IAnimation* gAnimation = nullptr;
-IPhysics2DManager* gPhysics2DManager = nullptr;
+// One slot per interface; written only by the modules' start-up and clean-up.
+template <class Interface>
+Interface*& Slot()
+{
+    static Interface* slot = nullptr;
+    return slot;
+}
 } // namespace
 
 IAnimationStateNetworkProvider* GetAnimationNetworkProvider()
 {
-    return gAnimationNetworkProvider;
+    return Slot<IAnimationStateNetworkProvider>();
 }
 
 void SetAnimationNetworkProvider(IAnimationStateNetworkProvider* provider)
 {
-    gAnimationNetworkProvider = provider;
+    Slot<IAnimationStateNetworkProvider>() = provider;
 }
 
 IPhysics* GetPhysicsModuleInterface()
 {
-    return gPhysics;
+    return Slot<IPhysics>();
 }
 
 IPhysics* SetPhysicsModuleInterface(IPhysics* physics)
 {
-    gPhysics = physics;
-    return physics;
+    return Slot<IPhysics>() = physics;
 }
 
 IRaycast* GetRaycastInterface()
 {
-    return gRaycast;
+    return Slot<IRaycast>();
 }
 
 IRaycast* SetRaycastInterface(IRaycast* raycast)
 {
-    gRaycast = raycast;
-    return raycast;
+    return Slot<IRaycast>() = raycast;
 }
 
 ITerrainManager* GetTerrainManager()
 {
-    return gTerrain;
+    return Slot<ITerrainManager>();
 }
 
 void SetTerrainManager(ITerrainManager* terrain)
 {
-    gTerrain = terrain;
+    Slot<ITerrainManager>() = terrain;
 }
 
 IAudio* GetAudioModuleInterface()
 {
-    return gAudio;
+    return Slot<IAudio>();
 }
 
 void SetAudioModuleInterface(IAudio* audio)
 {
-    gAudio = audio;
+    Slot<IAudio>() = audio;
 }
 
 IAnimation* GetAnimationInterface()
 {
-    return gAnimation;
+    return Slot<IAnimation>();
 }
 
 IAnimation* SetAnimationInterface(IAnimation* animation)
 {
-    gAnimation = animation;
-    return animation;
+    return Slot<IAnimation>() = animation;
 }
 
 IPhysics2DManager* GetPhysics2DManagerPtr()
 {
-    return gPhysics2DManager;
+    return Slot<IPhysics2DManager>();
 }
 
 void SetPhysics2DManagerPtr(IPhysics2DManager* manager)
 {
-    gPhysics2DManager = manager;
+    Slot<IPhysics2DManager>() = manager;
 }
