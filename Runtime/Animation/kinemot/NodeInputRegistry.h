@@ -1,0 +1,34 @@
+#pragma once
+// Names of the evaluation-graph node inputs and outputs with their 32-bit
+// identifiers. Value descriptions store identifiers, not names; a caller that
+// needs the value behind a well-known name looks its identifier up here.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kinemot
+{
+
+// CRC-32 (IEEE polynomial, reflected, initial 0xFFFFFFFF, final complement): the
+// identifier of names and paths throughout the runtime.
+uint32_t CRC32(const char* text, size_t length);
+uint32_t CRC32(const char* text);
+
+struct NodeInputEntry
+{
+    uint32_t m_ID;
+    const char* m_Name;
+};
+
+constexpr uint32_t kNodeInputCount = 103;
+// Index of "GravityWeight".
+constexpr uint32_t kGravityWeightNodeInput = 43;
+
+// The table of kNodeInputCount entries, filled once on the first call under a
+// once-only guard; safe to call from several threads at once.
+const NodeInputEntry* GetNodeInputRegistry();
+
+// Identifier of entry index (0..102); 0 for an index outside the table.
+uint32_t GetGraphNodeInputID(uint32_t index);
+
+} // namespace kinemot
