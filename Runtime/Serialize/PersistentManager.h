@@ -1,0 +1,235 @@
+#pragma once
+// The single owner of every serialized file and the authority on persistent objects.
+//
+// Every distinct path name (compared after ASCII lower-casing) gets a file index for the
+// rest of the run; every object of a file that is referenced or read gets an even,
+// positive instance ID (2, 4, 6 ... in order of first use; 10002 ... once the built-in
+// range is reserved). A reference to an object that is not in memory reads it from its
+// file on the calling thread. Objects can also be read on the loading thread and handed
+// over to the main thread later (the threaded part, PersistentManagerThreaded.cpp).
+//
+// Lock order: the main mutex, then the integration mutex, then the object table's lock;
+// the main mutex, then the memory-loaded-paths mutex. All three are recursive.
+
+#include "Runtime/BaseClasses/PersistentManagerInterface.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/Mutex.h"
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class AwakeFromLoadQueue;
+
+// The loading thread's name and stack size (bytes).
+constexpr const char* kPreloadThreadName = "ZemraPreload";
+constexpr uint32_t kPreloadThreadStackSize = 512 * 1024;
+// Block size of a file on disk in the block cache (bytes).
+constexpr size_t kSerializedFileCacheBlockSize = 7168;
+
+// (file index, local ID) <-> instance ID.
+class InstanceIDRemapper
+{
+public:
+    struct Identifier
+    {
+        int32_t fileIndex = -1;
+        int32_t localId = 0;
+        bool operator<(const Identifier& other) const
+        {
+            return fileIndex != other.fileIndex ? fileIndex < other.fileIndex : localId < other.localId;
+        }
+    };
+
+    int32_t GetOrCreateInstanceID(const Identifier& identifier);
+    // False (and file index -1, local ID 0) when the ID has no pair.
+    bool Lookup(int32_t instanceId, Identifier& out) const;
+    void Remove(int32_t instanceId);
+
+    int32_t GetHighestInstanceID() const { return m_HighestInstanceID; }
+    void SetHighestInstanceID(int32_t value) { m_HighestInstanceID = value; }
+    // A whole-file threaded load with preallocation: base + 2 x local ID, not recorded.
+    void SetPreallocatedRange(int32_t fileIndex, int32_t base, int32_t end);
+    void ResetPreallocatedRange() { SetPreallocatedRange(-1, 0, 0); }
+    bool IsInPreallocatedRange(int32_t instanceId) const
+    {
+        return m_PreallocatedFileIndex != -1 && instanceId >= m_PreallocatedBase &&
+               instanceId <= m_PreallocatedEnd;
+    }
+
+private:
+    std::map<Identifier, int32_t> m_ByIdentifier;
+    std::unordered_map<int32_t, Identifier> m_ByInstanceID;
+    int32_t m_HighestInstanceID = 0;
+    int32_t m_PreallocatedBase = 0;
+    int32_t m_PreallocatedEnd = 0;
+    int32_t m_PreallocatedFileIndex = -1;
+};
+
+// Optional progress of a bulk load: each object ticks done towards total.
+struct LoadProgress
+{
+    float* output = nullptr;
+    float weight = 1.0f;
+    float total = 0.0f;
+    float done = 0.0f;
+    void Tick();
+};
+
+class PersistentManager : public PersistentManagerInterface
+{
+public:
+    explicit PersistentManager(int32_t cacheBlockCount);
+    ~PersistentManager() override;
+
+    void Lock() override { m_Mutex.Lock(); }
+    void Unlock() override { m_Mutex.Unlock(); }
+
+    // Path names: the index of a path, created when new and create is set; -1 otherwise.
+    virtual int32_t InsertPathName(const std::string& path, bool create) = 0;
+    virtual std::string PathIDToPathName(int32_t fileIndex) const = 0;
+
+    void SetPathRemap(const std::string& path, const std::string& replacement);
+    std::string GetPathRemap(const std::string& path) const;
+
+    // The open file of an index, opened on first use; null when it cannot be.
+    SerializedFile* OpenStream(int32_t fileIndex);
+    SerializedFile* GetSerializedFileForPath(const std::string& path);
+    bool IsStreamOpen(const std::string& path);
+    bool LoadStreamFromMemory(const std::string& path, uint8_t** blocks, uint32_t startOffset, size_t length);
+    bool IsStreamLoaded(const std::string& path);
+    void UnloadStream(const std::string& path);
+    void UnloadUnusedStreams();
+    int32_t GetOpenStreamCount();
+
+    // Instance IDs.
+    int32_t GetInstanceIDForPathAndLocalID(const std::string& path, int64_t localId) override;
+    void SerializedIdToInstanceId(const SerializedObjectIdentifier& in, int32_t& outInstanceId) override;
+    void InstanceIdToSerializedId(int32_t instanceId, SerializedObjectIdentifier& out) override;
+    void ReserveBuiltinInstanceIDRange() override;
+    // (file index, local ID) of an ID; false when it has none.
+    bool LookupInstanceID(int32_t instanceId, InstanceIDRemapper::Identifier& out);
+    int32_t GetHighestInstanceID();
+    // The file the current read or write pass belongs to (-1 when none).
+    int32_t GetActiveFileIndex();
+
+    // Objects.
+    Object* ReadObject(int32_t instanceId) override;
+    bool IsObjectAvailable(int32_t instanceId) override;
+    bool ReloadFromDisk(Object* object);
+    void DetachObject(int32_t instanceId, int32_t mode) override;
+    void MarkDestroyedInFile(int32_t instanceId);
+
+    // File queries used by the game-manager loader.
+    bool HasSerializedFileForPath(const std::string& path) override;
+    void ListObjectIDs(const std::string& path, std::vector<int64_t>& out) override;
+    int32_t GetClassIDInFile(const std::string& path, int64_t localId) override;
+
+    // The resource images kept for a file index (kinds 0 "resG", 1 "res", 2 "resS").
+    const ResourceImageGroup& GetResourceImages(int32_t fileIndex);
+
+    // ---- Threaded loading and integration ----
+    // Loading thread.
+    Object* LoadObject(int32_t instanceId) override;
+    void LoadObjectsThreaded(const int32_t* instanceIds, int32_t count, LoadProgress* progress);
+    // count -1 loads every loadable object of the file (localIds and instanceIds may be null).
+    void LoadFileCompletelyThreaded(const std::string& path, const int32_t* localIds, int32_t* instanceIds,
+                                    int32_t count, bool preallocate, LoadProgress* progress);
+    void AllowIntegrationAndWait();
+    // Main thread.
+    void IntegrateThreadedObjects(double timeBudgetSeconds);
+    void IntegrateAllThreadedObjects();
+    Object* TakeThreadLoadedObject(int32_t instanceId);
+    // Either thread.
+    void MoveThreadLoadedToQueue(AwakeFromLoadQueue& queue);
+    Object* FindThreadLoadedObject(int32_t instanceId);
+    bool IsThreadLoading(int32_t instanceId);
+    bool HasThreadLoadedObjects();
+    void SetIntegrationAllowed(bool allowed);
+    bool IsIntegrationAllowed() const { return m_IntegrationAllowed.load(std::memory_order_acquire); }
+
+protected:
+    // Called under the main mutex when a new index appears.
+    void AddStreamEntry();
+
+private:
+    struct ThreadedAwakeData
+    {
+        int32_t instanceId = 0;
+        Object* object = nullptr;
+        bool loaded = false;
+    };
+    using ActivationQueue = std::list<ThreadedAwakeData>;
+
+    struct StreamEntry
+    {
+        std::unique_ptr<SerializedFile> stream;
+        std::map<int32_t, int32_t> globalToLocal; // file index -> local file ID in this file
+        std::map<int32_t, int32_t> localToGlobal; // local file ID -> file index
+        // Kept for the run: objects read from an image may point into its memory, so a
+        // closed file's images stay and serve the file again when it reopens.
+        std::unique_ptr<ResourceImage> images[3];
+        bool imagesLoaded = false;
+        ResourceImageGroup imageGroup;
+    };
+
+    void FillReferenceTables(int32_t fileIndex);
+    void CloseStream(int32_t fileIndex);
+    void LoadResourceImages(int32_t fileIndex, const std::string& absolutePath);
+    std::string ResolvePath(const std::string& path) const;
+    Object* ReadAndActivate(int32_t instanceId, const InstanceIDRemapper::Identifier& identifier);
+
+    // Threaded helpers (integration mutex taken inside).
+    ThreadedAwakeData& QueueThreadLoaded(int32_t instanceId);
+    void ClearLoadedOrQueuedIds(std::vector<int32_t>& ids);
+    // Called with the integration mutex held once; releases it.
+    void ActivateThreadLoaded(const ThreadedAwakeData& record);
+    void FinishThreadedRead(int32_t instanceId, Object* object);
+
+    Mutex m_Mutex;
+    Mutex m_IntegrationMutex;
+    Mutex m_MemoryLoadedPathsMutex;
+
+    std::deque<StreamEntry> m_Streams;
+    InstanceIDRemapper m_Remapper;
+    std::vector<std::pair<std::string, std::string>> m_PathRemap; // sorted, case-insensitive
+    int32_t m_CacheBlockCount;
+    std::deque<int32_t> m_ActiveNameSpace;
+    std::set<std::string> m_MemoryLoadedPaths;
+
+    std::atomic<bool> m_IntegrationAllowed{false};
+    ActivationQueue m_ActivationQueue;
+    std::unordered_map<int32_t, ActivationQueue::iterator> m_ActivationMap;
+    std::set<int32_t> m_LoadingSet;
+};
+
+// The one persistent manager: the path-name table over the base.
+class PathNamePersistentManager : public PersistentManager
+{
+public:
+    explicit PathNamePersistentManager(int32_t cacheBlockCount) : PersistentManager(cacheBlockCount) {}
+
+    int32_t InsertPathName(const std::string& path, bool create) override;
+    std::string PathIDToPathName(int32_t fileIndex) const override;
+
+private:
+    std::map<std::string, int32_t> m_PathToIndex; // lower-cased path -> file index
+    std::vector<std::string> m_IndexToPath;       // paths as first given
+};
+
+// Creates the global manager (two cached blocks per file) and installs it as the object
+// model's persistent manager; Cleanup destroys it.
+void InitPersistentManager();
+PersistentManager& GetPersistentManager();
+PersistentManager* GetPersistentManagerPtr();
+void CleanupPersistentManager();
+
+// Awakes a level's queue with mode 3 (loaded from disk on the loading thread).
+void AwakeQueuedObjectsForLevel(AwakeFromLoadQueue& queue);

@@ -1,0 +1,327 @@
+// The threaded part of the persistent manager: objects read on the loading thread wait
+// in the activation queue, created and filled but neither registered nor awoken, until
+// the main thread integrates them (one on demand, a time-boxed batch per frame, or all
+// at once into an awake queue).
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PlatformClock.h"
+
+namespace
+{
+// How long the loading thread sleeps between checks while it waits for integration.
+constexpr double kIntegrationPollSeconds = 0.1;
+} // namespace
+
+PersistentManager::ThreadedAwakeData& PersistentManager::QueueThreadLoaded(int32_t instanceId)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    m_ActivationQueue.push_back(ThreadedAwakeData{instanceId, nullptr, false});
+    auto it = std::prev(m_ActivationQueue.end());
+    m_ActivationMap[instanceId] = it;
+    return *it;
+}
+
+void PersistentManager::ClearLoadedOrQueuedIds(std::vector<int32_t>& ids)
+{
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        for (int32_t& id : ids)
+        {
+            if (m_ActivationMap.count(id) != 0)
+                id = 0;
+        }
+    }
+    ObjectTableLock lock;
+    ClearAlreadyLoadedIds(ids.data(), static_cast<int32_t>(ids.size()));
+}
+
+void PersistentManager::FinishThreadedRead(int32_t instanceId, Object* object)
+{
+    // The threaded awake runs before the record is marked loaded, on this thread.
+    if (object != nullptr)
+        object->AwakeAfterLoadThreaded();
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    auto it = m_ActivationMap.find(instanceId);
+    if (it == m_ActivationMap.end())
+        return;
+    it->second->object = object;
+    it->second->loaded = true;
+}
+
+Object* PersistentManager::LoadObject(int32_t instanceId)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (Object* queued = FindThreadLoadedObject(instanceId))
+        return queued;
+    InstanceIDRemapper::Identifier identifier;
+    if (!m_Remapper.Lookup(instanceId, identifier) || identifier.fileIndex == -1)
+        return nullptr;
+    SerializedFile* file = OpenStream(identifier.fileIndex);
+    if (file == nullptr)
+        return nullptr;
+    m_ActiveNameSpace.push_back(identifier.fileIndex);
+    QueueThreadLoaded(instanceId);
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        m_LoadingSet.insert(instanceId);
+    }
+    Object* object = nullptr;
+    const bool persistent = !m_Remapper.IsInPreallocatedRange(instanceId);
+    file->ReadObject(identifier.localId, instanceId, true, persistent, &object);
+    m_ActiveNameSpace.pop_back();
+    FinishThreadedRead(instanceId, object);
+    return object;
+}
+
+void PersistentManager::LoadObjectsThreaded(const int32_t* instanceIds, int32_t count, LoadProgress* progress)
+{
+    if (count <= 0 || instanceIds == nullptr)
+        return;
+    Mutex::AutoLock lock(m_Mutex);
+    std::vector<int32_t> ids(instanceIds, instanceIds + count);
+    ClearLoadedOrQueuedIds(ids);
+    for (int32_t id : ids)
+    {
+        bool skip = id == 0;
+        if (!skip)
+        {
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            skip = m_LoadingSet.count(id) != 0;
+        }
+        if (skip)
+        {
+            if (progress != nullptr)
+                progress->Tick();
+            continue;
+        }
+        InstanceIDRemapper::Identifier identifier;
+        SerializedFile* file = nullptr;
+        if (m_Remapper.Lookup(id, identifier) && identifier.fileIndex != -1)
+            file = OpenStream(identifier.fileIndex);
+        if (file == nullptr)
+        {
+            if (progress != nullptr)
+                progress->Tick();
+            continue;
+        }
+        QueueThreadLoaded(id);
+        Object* object = nullptr;
+        m_ActiveNameSpace.push_back(identifier.fileIndex);
+        file->ReadObject(identifier.localId, id, true, true, &object);
+        m_ActiveNameSpace.pop_back();
+        if (progress != nullptr)
+            progress->Tick();
+        FinishThreadedRead(id, object);
+    }
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    m_LoadingSet.clear();
+}
+
+void PersistentManager::LoadFileCompletelyThreaded(const std::string& path, const int32_t* localIds,
+                                                   int32_t* instanceIds, int32_t count, bool preallocate,
+                                                   LoadProgress* progress)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    const int32_t fileIndex = InsertPathName(path, true);
+    SerializedFile* file = OpenStream(fileIndex);
+    if (file == nullptr)
+        return;
+
+    std::vector<int32_t> locals;
+    if (count == -1 || localIds == nullptr)
+    {
+        file->ListObjectIDs(locals);
+        if (progress != nullptr)
+            progress->total += static_cast<float>(locals.size());
+    }
+    else
+    {
+        locals.assign(localIds, localIds + count);
+    }
+    std::vector<int32_t> ids(locals.size(), 0);
+
+    if (preallocate)
+    {
+        int32_t largest = 0;
+        for (int32_t local : locals)
+            largest = std::max(largest, local);
+        const int32_t base = m_Remapper.GetHighestInstanceID() + 2;
+        const int32_t end = base + 2 * largest;
+        m_Remapper.SetHighestInstanceID(end);
+        m_Remapper.SetPreallocatedRange(fileIndex, base, end);
+        for (size_t i = 0; i < locals.size(); ++i)
+            ids[i] = base + 2 * locals[i];
+    }
+    else
+    {
+        for (size_t i = 0; i < locals.size(); ++i)
+            ids[i] = m_Remapper.GetOrCreateInstanceID(InstanceIDRemapper::Identifier{fileIndex, locals[i]});
+        if (instanceIds != nullptr && count != -1)
+            std::copy(ids.begin(), ids.end(), instanceIds);
+        ClearLoadedOrQueuedIds(ids);
+    }
+    if (preallocate && instanceIds != nullptr && count != -1)
+        std::copy(ids.begin(), ids.end(), instanceIds);
+
+    m_ActiveNameSpace.push_back(fileIndex);
+    for (size_t i = 0; i < locals.size(); ++i)
+    {
+        const int32_t id = ids[i];
+        bool skip = id == 0;
+        if (!skip)
+        {
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            skip = m_LoadingSet.count(id) != 0;
+        }
+        if (skip)
+        {
+            if (progress != nullptr)
+                progress->Tick();
+            continue;
+        }
+        QueueThreadLoaded(id);
+        Object* object = nullptr;
+        file->ReadObject(locals[i], id, true, !preallocate, &object);
+        if (progress != nullptr)
+            progress->Tick();
+        FinishThreadedRead(id, object);
+    }
+    m_ActiveNameSpace.pop_back();
+
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        m_LoadingSet.clear();
+    }
+    if (preallocate)
+        m_Remapper.ResetPreallocatedRange();
+}
+
+void PersistentManager::SetIntegrationAllowed(bool allowed)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    m_IntegrationAllowed.store(allowed, std::memory_order_release);
+}
+
+void PersistentManager::AllowIntegrationAndWait()
+{
+    SetIntegrationAllowed(true);
+    for (;;)
+    {
+        {
+            Mutex::AutoLock lock(m_IntegrationMutex);
+            if (m_ActivationQueue.empty())
+                break;
+        }
+        Thread::Sleep(kIntegrationPollSeconds);
+    }
+    SetIntegrationAllowed(false);
+}
+
+void PersistentManager::ActivateThreadLoaded(const ThreadedAwakeData& record)
+{
+    Object* object = record.object;
+    if (object != nullptr)
+        InsertInstanceIdLocked(object);
+    m_IntegrationMutex.Unlock();
+    if (object != nullptr)
+        object->AwakeAfterLoad(kDidLoadFromDisk | kDidLoadThreaded);
+}
+
+void PersistentManager::IntegrateThreadedObjects(double timeBudgetSeconds)
+{
+    if (!IsIntegrationAllowed())
+        return;
+    if (!m_IntegrationMutex.TryLock())
+        return;
+    const double start = GetTimeSinceStartup();
+    while (!m_ActivationQueue.empty() && IsIntegrationAllowed())
+    {
+        ThreadedAwakeData record = m_ActivationQueue.front();
+        if (!record.loaded)
+        {
+            ErrorString("Stalling Integration because ThreadAwake for object is not completed");
+            break;
+        }
+        m_ActivationMap.erase(record.instanceId);
+        m_ActivationQueue.pop_front();
+        // Releases the integration mutex before the awake.
+        ActivateThreadLoaded(record);
+        if (!IsIntegrationAllowed() || !m_IntegrationMutex.TryLock())
+            return;
+        if (GetTimeSinceStartup() - start > timeBudgetSeconds)
+            break;
+    }
+    m_IntegrationMutex.Unlock();
+}
+
+Object* PersistentManager::TakeThreadLoadedObject(int32_t instanceId)
+{
+    m_IntegrationMutex.Lock();
+    auto it = m_ActivationMap.find(instanceId);
+    if (it == m_ActivationMap.end())
+    {
+        m_IntegrationMutex.Unlock();
+        return nullptr;
+    }
+    if (!it->second->loaded)
+    {
+        ErrorString(
+            "Internal thread activation error. Activating object that has not been fully thread loaded.");
+        m_IntegrationMutex.Unlock();
+        return nullptr;
+    }
+    const ThreadedAwakeData record = *it->second;
+    m_ActivationQueue.erase(it->second);
+    m_ActivationMap.erase(it);
+    ActivateThreadLoaded(record);
+    return record.object;
+}
+
+void PersistentManager::MoveThreadLoadedToQueue(AwakeFromLoadQueue& queue)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    queue.Reserve(m_ActivationQueue.size());
+    for (const ThreadedAwakeData& record : m_ActivationQueue)
+    {
+        if (record.object != nullptr)
+            queue.Add(*record.object);
+    }
+    m_ActivationQueue.clear();
+    m_ActivationMap.clear();
+}
+
+void PersistentManager::IntegrateAllThreadedObjects()
+{
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    MoveThreadLoadedToQueue(queue);
+    queue.RegisterInstanceIDs();
+    queue.AwakeAllSorted(kDidLoadFromDisk | kDidLoadThreaded);
+}
+
+Object* PersistentManager::FindThreadLoadedObject(int32_t instanceId)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    auto it = m_ActivationMap.find(instanceId);
+    return it != m_ActivationMap.end() ? it->second->object : nullptr;
+}
+
+bool PersistentManager::IsThreadLoading(int32_t instanceId)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return m_ActivationMap.count(instanceId) != 0 || m_LoadingSet.count(instanceId) != 0;
+}
+
+bool PersistentManager::HasThreadLoadedObjects()
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    return !m_ActivationQueue.empty();
+}
+
+void AwakeQueuedObjectsForLevel(AwakeFromLoadQueue& queue)
+{
+    queue.AwakeAllSorted(kDidLoadFromDisk | kDidLoadThreaded);
+}

@@ -1,0 +1,424 @@
+#include "Runtime/Serialize/SerializedFile.h"
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kMemoryBlockSize = 102400;
+constexpr int32_t kRenamedTypeId = 1012;
+constexpr int32_t kRenamedTypeIdTarget = 1011;
+
+uint32_t SwapBytes32(uint32_t value)
+{
+    return __builtin_bswap32(value);
+}
+
+// Reads the metadata block in the file's byte order. Every read is checked against the
+// block: a field or count that does not fit fails the parse instead of reading past it.
+class MetadataReader
+{
+public:
+    MetadataReader(const uint8_t* data, size_t size, bool swap) : m_Data(data), m_Size(size), m_Swap(swap) {}
+
+    bool Read32(uint32_t& value)
+    {
+        if (m_Size - m_Position < 4)
+            return false;
+        std::memcpy(&value, m_Data + m_Position, 4);
+        m_Position += 4;
+        if (m_Swap)
+            value = SwapBytes32(value);
+        return true;
+    }
+    bool Read16(uint16_t& value)
+    {
+        if (m_Size - m_Position < 2)
+            return false;
+        std::memcpy(&value, m_Data + m_Position, 2);
+        m_Position += 2;
+        if (m_Swap)
+            value = static_cast<uint16_t>((value >> 8) | (value << 8));
+        return true;
+    }
+    // Bytes up to a zero byte, which is skipped; a string reaching the end of the block
+    // ends there.
+    void ReadCString(std::string& out)
+    {
+        const uint8_t* begin = m_Data + m_Position;
+        const uint8_t* end = static_cast<const uint8_t*>(std::memchr(begin, 0, m_Size - m_Position));
+        if (end == nullptr)
+        {
+            out.assign(reinterpret_cast<const char*>(begin), m_Size - m_Position);
+            m_Position = m_Size;
+            return;
+        }
+        out.assign(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin));
+        m_Position += out.size() + 1;
+    }
+    size_t BytesLeft() const { return m_Size - m_Position; }
+
+private:
+    const uint8_t* m_Data;
+    size_t m_Size;
+    size_t m_Position = 0;
+    bool m_Swap;
+};
+
+bool IsAcceptedEngineVersion(const std::string& version)
+{
+    const size_t lineBreak = version.find('\n');
+    if (lineBreak != std::string::npos)
+        return version.compare(lineBreak + 1, std::string::npos, "1") == 0;
+    return version == kSerializedFileEngineVersion;
+}
+} // namespace
+
+SerializedFile::SerializedFile()
+    : m_StartOffset(0), m_Swap(0), m_LoadedFromMemory(0), m_Options(0), m_BuildTarget(-2), m_FormatVersion(0),
+      m_Source(nullptr)
+{
+}
+
+SerializedFile::~SerializedFile()
+{
+    delete m_Source;
+}
+
+std::string SerializedFile::GetPathName() const
+{
+    return m_Source != nullptr ? m_Source->GetPathName() : std::string();
+}
+
+bool SerializedFile::InitializeRead(const std::string& path, const ResourceImageGroup& images,
+                                    size_t blockSize, size_t blockCount, uint32_t options,
+                                    uint32_t startOffset)
+{
+    m_Source = new FileCacherRead(path, blockSize, blockCount);
+    m_ResourceImages = images;
+    m_Options = options | kSerializedFileOption;
+    m_StartOffset = startOffset;
+    m_Swap = (options & kSwapEndianess) != 0 ? 1 : 0;
+    return ReadHeader();
+}
+
+bool SerializedFile::InitializeMemoryBlocks(uint8_t** blocks, uint32_t startOffset, size_t length,
+                                            uint32_t options)
+{
+    m_LoadedFromMemory = 1;
+    m_Source = new MemoryCacherReadBlocks(blocks, length, kMemoryBlockSize);
+    m_Options = options;
+    m_StartOffset = startOffset;
+    return ReadHeader();
+}
+
+bool SerializedFile::ReadHeader()
+{
+    const uint64_t sourceLength = m_Source->GetFileLength();
+    if (sourceLength < static_cast<uint64_t>(m_StartOffset) + kSerializedFileHeaderSize)
+        return false;
+
+    uint8_t header[kSerializedFileHeaderSize];
+    m_Source->DirectRead(header, m_StartOffset, sizeof(header));
+    uint32_t words[4];
+    std::memcpy(words, header, sizeof(words));
+    for (uint32_t& word : words)
+        word = SwapBytes32(word);
+    const uint32_t metadataSize = words[0];
+    const uint32_t fileSize = words[1];
+    const uint32_t version = words[2];
+    uint32_t dataOffset = words[3];
+
+    if (metadataSize == 0xFFFFFFFFu || version == 1 || version > kSerializedFileNewestVersion)
+        return false;
+    m_FormatVersion = version;
+
+    uint64_t metadataPosition = 0;
+    uint64_t metadataLength = 0;
+    uint32_t dataEnd = 0;
+    uint8_t byteOrder = 0;
+    if (version >= 9)
+    {
+        if (static_cast<uint64_t>(m_StartOffset) + fileSize > sourceLength || dataOffset > fileSize)
+            return false;
+        // The metadata must lie inside the file, between the header and the file's end.
+        if (static_cast<uint64_t>(kSerializedFileHeaderSize) + metadataSize > fileSize)
+            return false;
+        byteOrder = header[16];
+        metadataPosition = kSerializedFileHeaderSize;
+        metadataLength = metadataSize;
+        dataEnd = fileSize;
+    }
+    else
+    {
+        if (metadataSize == 0 || static_cast<uint64_t>(m_StartOffset) + fileSize > sourceLength ||
+            metadataSize > fileSize)
+            return false;
+        m_Source->DirectRead(&byteOrder, static_cast<size_t>(m_StartOffset) + fileSize - metadataSize, 1);
+        metadataPosition = static_cast<uint64_t>(fileSize) - metadataSize + 1;
+        metadataLength = metadataSize - 1;
+        dataOffset = 0;
+        dataEnd = fileSize - metadataSize;
+    }
+    if (byteOrder > 1)
+        return false;
+    m_Swap = byteOrder;
+
+    std::vector<uint8_t> metadata(static_cast<size_t>(metadataLength));
+    if (!metadata.empty())
+        m_Source->DirectRead(metadata.data(), static_cast<size_t>(m_StartOffset + metadataPosition),
+                             metadata.size());
+    if (!ParseMetadata(metadata.data(), metadata.size(), dataOffset, dataEnd))
+    {
+        ErrorString(FormatString("Failed to read file '%s' because it is corrupted.", GetPathName().c_str()));
+        m_Objects.clear();
+        m_Externals.clear();
+        return false;
+    }
+    return true;
+}
+
+bool SerializedFile::ParseMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint32_t dataEnd)
+{
+    MetadataReader reader(data, size, m_Swap != 0);
+    const uint32_t version = m_FormatVersion;
+
+    if (version >= 7)
+        reader.ReadCString(m_EngineVersion);
+    if (version >= 8)
+    {
+        uint32_t target = 0;
+        if (!reader.Read32(target))
+            return false;
+        m_BuildTarget = static_cast<int32_t>(target);
+        if (m_BuildTarget != kSerializedFileBuildTarget)
+        {
+            ErrorString(FormatString("The file can not be loaded because it was created for another build "
+                                     "target that is not compatible "
+                                     "with this platform.\nPlease make sure to build asset bundles using the "
+                                     "build target platform that "
+                                     "it is used by.\nFile's Build target is: %d\n",
+                                     m_BuildTarget));
+            return false;
+        }
+    }
+    uint32_t typeTreeFlag = 0;
+    if (!reader.Read32(typeTreeFlag))
+        return false;
+    if (typeTreeFlag != 0)
+        ErrorString(
+            "Serialized file contains typetrees but the target can't use them. Will ignore typetrees.");
+
+    uint32_t longObjectIds = 0;
+    if (version >= 7 && !reader.Read32(longObjectIds))
+        return false;
+    uint32_t objectCount = 0;
+    if (!reader.Read32(objectCount))
+        return false;
+    const size_t entrySize = longObjectIds != 0 ? 24 : 20;
+    if (static_cast<int32_t>(objectCount) < 0 || objectCount > reader.BytesLeft() / entrySize)
+        return false;
+    m_Objects.reserve(objectCount);
+    for (uint32_t i = 0; i < objectCount; ++i)
+    {
+        uint32_t localId = 0;
+        if (!reader.Read32(localId))
+            return false;
+        if (longObjectIds != 0)
+        {
+            // 64-bit IDs: only the low 32 bits are used.
+            uint32_t second = 0;
+            if (!reader.Read32(second))
+                return false;
+            const bool lowWordFirst = m_Swap == 0;
+            localId = lowWordFirst ? localId : second;
+        }
+        uint32_t byteStart = 0;
+        uint32_t byteSize = 0;
+        uint32_t typeId = 0;
+        uint16_t classId = 0;
+        uint16_t destroyed = 0;
+        if (!reader.Read32(byteStart) || !reader.Read32(byteSize) || !reader.Read32(typeId) ||
+            !reader.Read16(classId) || !reader.Read16(destroyed))
+            return false;
+        const uint32_t absoluteStart = dataOffset + byteStart;
+        if (static_cast<int32_t>(absoluteStart) < 0 || static_cast<int32_t>(byteSize) < 0 ||
+            static_cast<int64_t>(absoluteStart) + static_cast<int64_t>(byteSize) >
+                static_cast<int64_t>(dataEnd))
+            return false;
+        SerializedObjectEntry entry;
+        entry.localId = static_cast<int32_t>(localId);
+        entry.byteStart = absoluteStart;
+        entry.byteSize = byteSize;
+        entry.typeId = static_cast<int32_t>(typeId) == kRenamedTypeId ? kRenamedTypeIdTarget
+                                                                      : static_cast<int32_t>(typeId);
+        entry.classId = classId == kRenamedTypeId ? static_cast<int16_t>(kRenamedTypeIdTarget)
+                                                  : static_cast<int16_t>(classId);
+        entry.destroyed = static_cast<int16_t>(destroyed);
+        m_Objects.push_back(entry);
+    }
+
+    if (typeTreeFlag == 0 && !m_Objects.empty() && (m_Options & kIsBuiltinResourcesFile) == 0 &&
+        !IsAcceptedEngineVersion(m_EngineVersion))
+    {
+        ErrorString(
+            FormatString("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual "
+                         "version: %s.",
+                         GetPathName().c_str(), kSerializedFileEngineVersion, m_EngineVersion.c_str()));
+        return false;
+    }
+
+    uint32_t externalCount = 0;
+    if (!reader.Read32(externalCount))
+        return false;
+    // Every entry holds at least its path's terminating byte.
+    if (static_cast<int32_t>(externalCount) < 0 || externalCount > reader.BytesLeft())
+        return false;
+    m_Externals.resize(externalCount);
+    for (SerializedFileExternal& external : m_Externals)
+    {
+        std::string ignored;
+        if (version >= 6)
+            reader.ReadCString(ignored);
+        if (version >= 5)
+        {
+            for (uint32_t& word : external.guid)
+            {
+                if (!reader.Read32(word))
+                    return false;
+            }
+            uint32_t type = 0;
+            if (!reader.Read32(type))
+                return false;
+            external.type = static_cast<int32_t>(type);
+        }
+        reader.ReadCString(external.pathName);
+    }
+    if (version >= 5)
+    {
+        std::string trailing;
+        reader.ReadCString(trailing);
+    }
+    return true;
+}
+
+const SerializedObjectEntry* SerializedFile::FindEntry(int32_t localId) const
+{
+    auto it =
+        std::lower_bound(m_Objects.begin(), m_Objects.end(), localId,
+                         [](const SerializedObjectEntry& entry, int32_t id) { return entry.localId < id; });
+    if (it == m_Objects.end() || it->localId != localId)
+        return nullptr;
+    return &*it;
+}
+
+bool SerializedFile::IsAvailable(int32_t localId) const
+{
+    const SerializedObjectEntry* entry = FindEntry(localId);
+    return entry != nullptr && entry->destroyed == 0;
+}
+
+int32_t SerializedFile::GetClassID(int32_t localId) const
+{
+    const SerializedObjectEntry* entry = FindEntry(localId);
+    return entry != nullptr ? entry->classId : -1;
+}
+
+void SerializedFile::ListObjectIDs(std::vector<int32_t>& out) const
+{
+    for (const SerializedObjectEntry& entry : m_Objects)
+    {
+        if (entry.destroyed != 0)
+            continue;
+        const ClassRecord* record = FindClassRecord(entry.classId);
+        if (record != nullptr && record->factory != nullptr && !record->isAbstract)
+            out.push_back(entry.localId);
+    }
+}
+
+bool SerializedFile::MarkDestroyed(int32_t localId)
+{
+    auto it =
+        std::lower_bound(m_Objects.begin(), m_Objects.end(), localId,
+                         [](const SerializedObjectEntry& entry, int32_t id) { return entry.localId < id; });
+    if (it != m_Objects.end() && it->localId == localId)
+    {
+        it->destroyed = 1;
+        return true;
+    }
+    SerializedObjectEntry placeholder{};
+    placeholder.localId = localId;
+    placeholder.destroyed = 1;
+    m_Objects.insert(it, placeholder);
+    return false;
+}
+
+void SerializedFile::ReadObject(int32_t localId, int32_t instanceId, bool threaded, bool persistent,
+                                Object** object)
+{
+    const SerializedObjectEntry* found = FindEntry(localId);
+    if (found == nullptr || found->destroyed != 0)
+        return;
+    const SerializedObjectEntry entry = *found;
+
+    // Object data in the other byte order cannot be read by the class routines; such
+    // objects are refused rather than handed out in their constructed state.
+    if (m_Swap != 0)
+    {
+        ErrorString(FormatString("Could not read object %d of file '%s': its data is big-endian, which this "
+                                 "platform does not read.",
+                                 localId, GetPathName().c_str()));
+        return;
+    }
+
+    if (*object == nullptr)
+    {
+        *object = CreateObjectByClassId(entry.classId, instanceId, kMemBaseObject,
+                                        threaded ? CreateDeferRegistration : CreateDefault);
+        if (*object == nullptr)
+        {
+            ErrorString(
+                FormatString("Could not produce class with ID %d", static_cast<int32_t>(entry.classId)));
+            return;
+        }
+    }
+    Object& target = **object;
+    target.SetPersistent(persistent);
+
+    const size_t start = static_cast<size_t>(m_StartOffset) + entry.byteStart;
+    ReadTransfer transfer(static_cast<int32_t>(m_Options | kReadWriteFromSerializedFile |
+                                               (threaded ? kLoadOnLoadingThread : 0)),
+                          nullptr);
+    transfer.SetInput(m_Source, start, entry.byteSize);
+    for (int kind = 0; kind < 3; ++kind)
+        transfer.SetResourceImage(kind, m_ResourceImages.images[kind]);
+    target.TransferRead(transfer);
+    const size_t bytesRead = transfer.EndReading() - start;
+
+    if (bytesRead != entry.byteSize)
+    {
+        if (entry.classId == ClassID(MonoBehaviour))
+            ErrorStringObject(
+                FormatString("A script behaviour has a different serialization layout when loading. "
+                             "(Read %d bytes but expected %d bytes)\nDid you #ifdef ZEMRA_EDITOR a "
+                             "section of your serialized properties in any of your scripts?",
+                             static_cast<int32_t>(bytesRead), static_cast<int32_t>(entry.byteSize)),
+                instanceId);
+        else
+            ErrorStringObject(
+                FormatString("Mismatched serialization in the builtin class '%s'. (Read %d bytes but "
+                             "expected %d bytes)",
+                             ClassIdToString(entry.classId).c_str(), static_cast<int32_t>(bytesRead),
+                             static_cast<int32_t>(entry.byteSize)),
+                instanceId);
+    }
+    if ((m_Options & kIsBuiltinResourcesFile) != 0)
+        target.SetHideFlags(kHideFlagsMask);
+}

@@ -1,0 +1,326 @@
+// The persistent manager: path indices, instance IDs, references, reading on demand,
+// unloading and re-reading, resource images, files from memory, a multi-file fixture.
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestClasses.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class PersistentManagerTest : public SerializedFileTest
+{
+protected:
+    void Write(const std::string& name, const SerializedFileBuilder& builder)
+    {
+        ASSERT_TRUE(builder.WriteToFile(DataPath(name)));
+    }
+};
+
+TEST_F(PersistentManagerTest, PathIndicesIgnoreAsciiCaseAndKeepTheFirstForm)
+{
+    PathNamePersistentManager& manager = static_cast<PathNamePersistentManager&>(Manager());
+    EXPECT_EQ(manager.InsertPathName("Level1", false), -1);
+    const int32_t first = manager.InsertPathName("SharedAssets0.Assets", true);
+    EXPECT_EQ(manager.InsertPathName("sharedassets0.assets", true), first);
+    EXPECT_EQ(manager.InsertPathName("SHAREDASSETS0.ASSETS", false), first);
+    EXPECT_EQ(manager.PathIDToPathName(first), "SharedAssets0.Assets");
+    EXPECT_NE(manager.InsertPathName("mainData", true), first);
+    // Only ASCII letters fold: a non-ASCII byte keeps two names apart.
+    EXPECT_NE(manager.InsertPathName("\xC3\x84", true), manager.InsertPathName("\xC3\xA4", true));
+}
+
+TEST_F(PersistentManagerTest, InstanceIdsAreHandedOutInOrderOfFirstUse)
+{
+    EXPECT_EQ(Manager().GetInstanceIDForPathAndLocalID("mainData", 5), 2);
+    EXPECT_EQ(Manager().GetInstanceIDForPathAndLocalID("level0", 1), 4);
+    EXPECT_EQ(Manager().GetInstanceIDForPathAndLocalID("MAINDATA", 5), 2);
+    InstanceIDRemapper::Identifier identifier;
+    ASSERT_TRUE(Manager().LookupInstanceID(4, identifier));
+    EXPECT_EQ(identifier.localId, 1);
+    EXPECT_FALSE(Manager().LookupInstanceID(6, identifier));
+    EXPECT_EQ(identifier.fileIndex, -1);
+
+    Manager().ReserveBuiltinInstanceIDRange();
+    EXPECT_EQ(Manager().GetInstanceIDForPathAndLocalID("level0", 2), 10002);
+    EXPECT_LE(GetInstanceIdCounter(), -10000);
+    // A second reservation after IDs passed 10000 changes nothing.
+    Manager().ReserveBuiltinInstanceIDRange();
+    EXPECT_EQ(Manager().GetInstanceIDForPathAndLocalID("level0", 3), 10004);
+}
+
+TEST_F(PersistentManagerTest, PathRemapKeepsTheFirstReplacement)
+{
+    Manager().SetPathRemap("a", "b");
+    Manager().SetPathRemap("A", "c");
+    EXPECT_EQ(Manager().GetPathRemap("a"), "b");
+    Manager().SetPathRemap("a", "");
+    EXPECT_EQ(Manager().GetPathRemap("a"), "");
+
+    // A replacement is used unchanged as the file's path.
+    SerializedFileBuilder builder;
+    builder.AddObject(1, ClassID(Mesh), ByteStreamBuilder().I32(1).I32(2).I32(3).Data());
+    ASSERT_TRUE(builder.WriteToFile(DataPath("elsewhere.bin")));
+    Manager().SetPathRemap("library/zemra default resources", DataPath("elsewhere.bin"));
+    SerializedFile* file = Manager().GetSerializedFileForPath("Library/Zemra Default Resources");
+    ASSERT_NE(file, nullptr);
+    EXPECT_NE(file->GetOptions() & kIsBuiltinResourcesFile, 0u);
+    Object* object =
+        PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("library/zemra default resources", 1));
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->GetHideFlags(), 0xFu);
+}
+
+TEST_F(PersistentManagerTest, ReferencesMapThroughTheFilesExternals)
+{
+    SerializedFileBuilder level;
+    level.AddExternal("sharedassets0.assets");
+    level.AddExternal("mainData");
+    // strong -> (1, 7) = sharedassets0.assets:7, weak -> (3, 7): no such external.
+    level.AddObject(1, ClassID(Material), MaterialBytes("m", 1, 7, 3, 7, 11));
+    level.AddObject(2, ClassID(Material), MaterialBytes("self", 0, 1, 0, 0, 12));
+    Write("level0", level);
+
+    const int32_t materialId = Manager().GetInstanceIDForPathAndLocalID("level0", 1);
+    TestMaterial* material = static_cast<TestMaterial*>(PPtrToObject(materialId));
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->m_Value, 11);
+    EXPECT_EQ(material->m_Strong.GetInstanceID(),
+              Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 7));
+    EXPECT_EQ(material->m_Weak.GetInstanceID(), 0);
+
+    TestMaterial* self =
+        static_cast<TestMaterial*>(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level0", 2)));
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->m_Strong.GetInstanceID(), materialId); // (0, 1): this file
+    EXPECT_EQ(self->m_Weak.GetInstanceID(), 0);            // (0, 0): null
+    // The awake after an on-demand read has mode 1.
+    ASSERT_FALSE(AwakeLog().empty());
+    EXPECT_EQ(AwakeLog().back().mode, kDidLoadFromDisk);
+}
+
+TEST_F(PersistentManagerTest, FollowingAReferenceReadsTheObjectFromItsFile)
+{
+    SerializedFileBuilder shared;
+    shared.AddObject(7, ClassID(Texture2D), TextureBytes("wood", 8, 4, {1, 2, 3}));
+    Write("sharedassets0.assets", shared);
+    SerializedFileBuilder level;
+    level.AddExternal("sharedassets0.assets");
+    level.AddObject(1, ClassID(Material), MaterialBytes("m", 1, 7, 0, 0, 1));
+    Write("level0", level);
+
+    TestMaterial* material =
+        static_cast<TestMaterial*>(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level0", 1)));
+    ASSERT_NE(material, nullptr);
+    EXPECT_FALSE(Manager().IsStreamOpen("sharedassets0.assets")); // not opened until needed
+    TestTexture* texture = static_cast<TestTexture*>(material->m_Strong.operator Object*());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_STREQ(texture->GetName(), "wood");
+    EXPECT_EQ(texture->m_Width, 8);
+    EXPECT_EQ(texture->m_ImageData, (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_TRUE(Manager().IsStreamOpen("sharedassets0.assets"));
+}
+
+TEST_F(PersistentManagerTest, UnloadedFilesReopenAndObjectsAreReadAgainUnderTheSameId)
+{
+    SerializedFileBuilder builder;
+    builder.AddObject(3, ClassID(Texture2D), TextureBytes("t", 2, 2));
+    Write("sharedassets0.assets", builder);
+    const int32_t id = Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 3);
+    Object* first = PPtrToObject(id);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Manager().GetOpenStreamCount(), 1);
+
+    {
+        LogCapture log;
+        Manager().UnloadUnusedStreams();
+        EXPECT_TRUE(log.Contains(LogModeLog,
+                                 "Unloading 1 Unused Serialized files (Serialized files now loaded: 0 / "
+                                 "Dirty serialized files: 0)"));
+    }
+    EXPECT_FALSE(Manager().IsStreamOpen("sharedassets0.assets"));
+    // Destroyed in memory (without marking the file), the object is read again.
+    PersistentManagerInterface* manager = GetPersistentManagerInterface();
+    SetPersistentManagerInterface(nullptr);
+    DeleteObject(first);
+    SetPersistentManagerInterface(manager);
+    Object* second = PPtrToObject(id);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetInstanceID(), id);
+    EXPECT_TRUE(Manager().IsStreamOpen("sharedassets0.assets"));
+}
+
+TEST_F(PersistentManagerTest, ReloadFromDiskRereadsIntoTheSameObject)
+{
+    SerializedFileBuilder builder;
+    builder.AddObject(3, ClassID(Texture2D), TextureBytes("t", 5, 6));
+    Write("sharedassets0.assets", builder);
+    TestTexture* texture = static_cast<TestTexture*>(
+        PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 3)));
+    ASSERT_NE(texture, nullptr);
+    texture->m_Width = 99;
+    EXPECT_TRUE(Manager().ReloadFromDisk(texture));
+    EXPECT_EQ(texture->m_Width, 5);
+
+    LogCapture log;
+    Object* runtime = CreateObjectByClassId(ClassID(Texture2D), 0, kMemBaseObject, CreateDefault);
+    EXPECT_FALSE(Manager().ReloadFromDisk(runtime));
+    EXPECT_TRUE(log.Contains(LogModeError, "Trying to reload asset from disk that is not stored on disk"));
+    DeleteObject(runtime);
+    // An ID whose file does not hold the object.
+    const int32_t missing = Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 4);
+    Object* stray =
+        CreateObjectByClassId(ClassID(Texture2D), missing, kMemBaseObject, CreateDeferRegistration);
+    EXPECT_FALSE(Manager().ReloadFromDisk(stray));
+    EXPECT_TRUE(log.Contains(LogModeError, "Trying to reload asset but can't find object on disk"));
+    DeleteObjectMemory(stray);
+}
+
+TEST_F(PersistentManagerTest, DetachWithMode1MarksTheObjectDestroyedInItsFile)
+{
+    SerializedFileBuilder builder;
+    builder.AddObject(3, ClassID(Texture2D), TextureBytes("t", 1, 1));
+    builder.AddObject(4, ClassID(Texture2D), TextureBytes("u", 1, 1));
+    Write("sharedassets0.assets", builder);
+    const int32_t id = Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 3);
+    EXPECT_TRUE(Manager().IsObjectAvailable(id));
+    Object* object = PPtrToObject(id);
+    ASSERT_NE(object, nullptr);
+    DeleteObject(object); // persistent: the manager detaches it with mode 1
+    EXPECT_FALSE(Manager().IsObjectAvailable(id));
+    InstanceIDRemapper::Identifier identifier;
+    EXPECT_FALSE(Manager().LookupInstanceID(id, identifier));
+    EXPECT_FALSE(Manager().GetSerializedFileForPath("sharedassets0.assets")->IsAvailable(3));
+    EXPECT_EQ(PPtrToObject(id), nullptr);
+
+    // An abstract or unknown class is not available either.
+    EXPECT_FALSE(
+        Manager().IsObjectAvailable(Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 9)));
+    EXPECT_TRUE(
+        Manager().IsObjectAvailable(Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 4)));
+}
+
+TEST_F(PersistentManagerTest, MissingAndCorruptFilesYieldNothing)
+{
+    LogCapture log;
+    EXPECT_EQ(Manager().GetSerializedFileForPath("level9"), nullptr);
+    EXPECT_EQ(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level9", 1)), nullptr);
+    EXPECT_TRUE(log.Entries().empty()); // a missing file is not an error
+    ASSERT_TRUE(WriteBytesToPath(DataPath("level8"), std::vector<uint8_t>(10, 0)));
+    EXPECT_EQ(Manager().GetSerializedFileForPath("level8"), nullptr);
+    // Names from data cannot climb out of the data folder.
+    SerializedFileBuilder outside;
+    ASSERT_TRUE(outside.WriteToFile(m_DataFolder + "-outside"));
+    const std::string climbing = "../" + m_DataFolder.substr(m_DataFolder.rfind('/') + 1) + "-outside";
+    EXPECT_EQ(Manager().GetSerializedFileForPath(climbing), nullptr);
+    std::remove((m_DataFolder + "-outside").c_str());
+}
+
+TEST_F(PersistentManagerTest, ResourceImagesAreLoadedOncePerFileIndex)
+{
+    std::vector<uint8_t> whole(64);
+    for (size_t i = 0; i < whole.size(); ++i)
+        whole[i] = static_cast<uint8_t>(i);
+    ASSERT_TRUE(WriteBytesToPath(DataPath("sharedassets0.assets.resG"), whole));
+    ASSERT_TRUE(WriteBytesToPath(DataPath("sharedassets0.assets.resS"), std::vector<uint8_t>(4096, 7)));
+
+    SerializedFileBuilder builder;
+    // kind 0 (resG): 4 bytes at offset 10; kind 2 (resS): 1000 bytes at offset 2048.
+    builder.AddObject(1, ClassID(Texture2D),
+                      ByteStreamBuilder().String("g").I32(1).I32(1).I32(0).I32(4).U32(10).Data());
+    builder.AddObject(2, ClassID(Texture2D),
+                      ByteStreamBuilder().String("s").I32(1).I32(1).I32(2).U32(1000).U32(2048).Data());
+    builder.AddObject(3, ClassID(Texture2D),
+                      ByteStreamBuilder().String("bad").I32(1).I32(1).I32(0).I32(8).U32(60).Data());
+    Write("sharedassets0.assets", builder);
+
+    TestTexture* global = static_cast<TestTexture*>(
+        PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 1)));
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->m_ImageData, (std::vector<uint8_t>{10, 11, 12, 13}));
+    TestTexture* streamed = static_cast<TestTexture*>(
+        PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 2)));
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_EQ(streamed->m_Stream.offset, 2048u);
+    EXPECT_EQ(streamed->m_Stream.size, 1000u);
+    EXPECT_EQ(streamed->m_Stream.path, DataPath("sharedassets0.assets.resS"));
+    {
+        // A block the image does not hold (60 + 8 > 64) is refused.
+        LogCapture log;
+        TestTexture* bad = static_cast<TestTexture*>(
+            PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 3)));
+        ASSERT_NE(bad, nullptr);
+        EXPECT_TRUE(bad->m_ImageData.empty());
+        EXPECT_TRUE(log.Contains(LogModeError, "couldn't be loaded"));
+    }
+
+    const int32_t index =
+        static_cast<PathNamePersistentManager&>(Manager()).InsertPathName("sharedassets0.assets", false);
+    const ResourceImage* image = Manager().GetResourceImages(index).images[0];
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->size, 64u);
+    EXPECT_EQ(Manager().GetResourceImages(index).images[1], nullptr);
+    EXPECT_EQ(Manager().GetResourceImages(index).images[2]->data, nullptr); // streamed: path only
+    // Closing and reopening keeps the same image (objects may point into it) instead of
+    // loading another copy.
+    Manager().UnloadStream("sharedassets0.assets");
+    ASSERT_NE(Manager().GetSerializedFileForPath("sharedassets0.assets"), nullptr);
+    EXPECT_EQ(Manager().GetResourceImages(index).images[0], image);
+}
+
+TEST_F(PersistentManagerTest, FilesFromMemoryStayOpenUntilUnloaded)
+{
+    SerializedFileBuilder builder;
+    builder.AddObject(1, ClassID(Mesh), ByteStreamBuilder().I32(4).I32(5).I32(6).Data());
+    std::vector<uint8_t> block = builder.Build();
+    block.resize(102400, 0);
+    uint8_t* blocks[1] = {block.data()};
+    ASSERT_TRUE(Manager().LoadStreamFromMemory("BuildPlayer-Level", blocks, 0, builder.Build().size()));
+    EXPECT_TRUE(Manager().IsStreamLoaded("BuildPlayer-Level"));
+    EXPECT_FALSE(Manager().IsStreamLoaded("buildplayer-level")); // the memory set keeps exact names
+    {
+        LogCapture log;
+        Manager().UnloadUnusedStreams();
+        EXPECT_TRUE(
+            log.Contains(LogModeLog, "Unloading 0 Unused Serialized files (Serialized files now loaded: 1"));
+    }
+    EXPECT_TRUE(Manager().IsStreamOpen("BuildPlayer-Level"));
+    TestMesh* mesh = static_cast<TestMesh*>(
+        PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("BuildPlayer-Level", 1)));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->m_C, 6);
+    Manager().UnloadStream("BuildPlayer-Level");
+    EXPECT_FALSE(Manager().IsStreamOpen("BuildPlayer-Level"));
+    EXPECT_FALSE(Manager().IsStreamLoaded("BuildPlayer-Level"));
+
+    std::vector<uint8_t> garbage(102400, 0xAB);
+    uint8_t* garbageBlocks[1] = {garbage.data()};
+    EXPECT_FALSE(Manager().LoadStreamFromMemory("BuildPlayer-Bad", garbageBlocks, 0, 200));
+    EXPECT_FALSE(Manager().IsStreamOpen("BuildPlayer-Bad"));
+}
+
+TEST_F(PersistentManagerTest, FileQueriesThroughTheObjectModelsInterface)
+{
+    SerializedFileBuilder builder;
+    builder.AddObject(2, ClassID(Texture2D), TextureBytes("a", 1, 1));
+    builder.AddObject(5, 999, {}); // no such class
+    builder.AddObject(7, ClassID(Material), MaterialBytes("m", 0, 0, 0, 0, 0));
+    builder.AddObject(8, ClassID(Material), MaterialBytes("gone", 0, 0, 0, 0, 0)).destroyed = 1;
+    ASSERT_TRUE(builder.WriteToFile(DataPath("mainData")));
+    PersistentManagerInterface* manager = GetPersistentManagerInterface();
+    ASSERT_EQ(manager, &Manager());
+    manager->Lock();
+    EXPECT_TRUE(manager->HasSerializedFileForPath("mainData"));
+    EXPECT_FALSE(manager->HasSerializedFileForPath("level3"));
+    std::vector<int64_t> ids;
+    manager->ListObjectIDs("mainData", ids);
+    EXPECT_EQ(ids, (std::vector<int64_t>{2, 7}));
+    EXPECT_EQ(manager->GetClassIDInFile("mainData", 7), ClassID(Material));
+    EXPECT_EQ(manager->GetClassIDInFile("mainData", 3), -1);
+    EXPECT_EQ(manager->GetInstanceIDForPathAndLocalID("mainData", 7), 2);
+    manager->Unlock();
+}
+} // namespace

@@ -1,0 +1,410 @@
+// Threaded loading and integration, the awake-after-load queue, and a multi-file
+// fixture loaded the way a level load does it.
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestClasses.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+// Runs a function on the loading thread and waits for it.
+void RunOnPreloadThread(const std::function<void()>& work,
+                        const std::function<void()>& whileWaiting = nullptr)
+{
+    Thread thread;
+    thread.SetName(kPreloadThreadName);
+    std::function<void()> copy = work;
+    thread.Run(
+        [](void* data) -> void*
+        {
+            (*static_cast<std::function<void()>*>(data))();
+            return nullptr;
+        },
+        &copy, kPreloadThreadStackSize);
+    while (whileWaiting && thread.IsRunning())
+    {
+        whileWaiting();
+        Thread::Sleep(0.001);
+    }
+    thread.WaitForExit();
+}
+
+std::vector<uint8_t> MeshBytes(int32_t a)
+{
+    return ByteStreamBuilder().I32(a).I32(a + 1).I32(a + 2).Data();
+}
+
+class ThreadedLoadingTest : public SerializedFileTest
+{
+protected:
+    void WriteTextures(const std::string& name, std::initializer_list<int32_t> localIds)
+    {
+        SerializedFileBuilder builder;
+        for (int32_t localId : localIds)
+            builder.AddObject(localId, ClassID(Texture2D),
+                              TextureBytes("t" + std::to_string(localId), localId, 1));
+        ASSERT_TRUE(builder.WriteToFile(DataPath(name)));
+    }
+    std::vector<int32_t> AwokenIds() const
+    {
+        std::vector<int32_t> ids;
+        for (const AwakeRecord& record : AwakeLog())
+            ids.push_back(record.instanceId);
+        return ids;
+    }
+};
+
+TEST_F(ThreadedLoadingTest, ALoadedObjectIsActivatedFromItsRecordOnDereference)
+{
+    WriteTextures("sharedassets0.assets", {1, 2});
+    const int32_t id = Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 2);
+    Object* loaded = nullptr;
+    RunOnPreloadThread([&] { loaded = Manager().LoadObject(id); });
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(static_cast<TestTexture*>(loaded)->m_ThreadedAwakes, 1);
+    EXPECT_EQ(FindObjectNoLock(id), nullptr); // not registered on the loading thread
+    EXPECT_TRUE(Manager().IsThreadLoading(id));
+    EXPECT_TRUE(Manager().IsObjectAvailable(id));
+    EXPECT_EQ(Manager().FindThreadLoadedObject(id), loaded);
+
+    EXPECT_EQ(PPtrToObject(id), loaded); // taken from the queue, not read again
+    EXPECT_EQ(FindObjectNoLock(id), loaded);
+    EXPECT_FALSE(Manager().HasThreadLoadedObjects());
+    ASSERT_EQ(AwakeLog().size(), 1u);
+    EXPECT_EQ(AwakeLog()[0].mode, kDidLoadFromDisk | kDidLoadThreaded);
+    EXPECT_TRUE(AwakeLog()[0].onMainThread);
+}
+
+TEST_F(ThreadedLoadingTest, IntegrationHonoursTheFlagAndTheBudget)
+{
+    WriteTextures("sharedassets0.assets", {1, 2, 3});
+    int32_t ids[3] = {};
+    RunOnPreloadThread(
+        [&]
+        {
+            const int32_t locals[3] = {1, 2, 3};
+            Manager().LoadFileCompletelyThreaded("sharedassets0.assets", locals, ids, 3, false, nullptr);
+        });
+    EXPECT_EQ(ids[0], 2);
+    EXPECT_EQ(ids[2], 6);
+    EXPECT_TRUE(Manager().HasThreadLoadedObjects());
+
+    Manager().IntegrateThreadedObjects(10.0); // integration not allowed: nothing
+    EXPECT_TRUE(AwakeLog().empty());
+    Manager().SetIntegrationAllowed(true);
+    Manager().IntegrateThreadedObjects(0.0); // budget 0: exactly one record
+    EXPECT_EQ(AwokenIds(), (std::vector<int32_t>{2}));
+    Manager().SetIntegrationAllowed(false);
+
+    Manager().IntegrateAllThreadedObjects();
+    EXPECT_EQ(AwokenIds(), (std::vector<int32_t>{2, 4, 6}));
+    EXPECT_FALSE(Manager().HasThreadLoadedObjects());
+    for (int32_t id : ids)
+    {
+        ASSERT_NE(FindObjectNoLock(id), nullptr);
+        EXPECT_TRUE(FindObjectNoLock(id)->IsPersistent());
+    }
+}
+
+TEST_F(ThreadedLoadingTest, PreallocatedIdsForALevelFile)
+{
+    WriteTextures("level1", {1, 5, 9});
+    Manager().ReserveBuiltinInstanceIDRange();
+    for (int32_t i = 0; i < 20; ++i)
+        Manager().GetInstanceIDForPathAndLocalID("mainData", i);
+    ASSERT_EQ(Manager().GetHighestInstanceID(), 10040);
+
+    LoadProgress progress;
+    float output = 0.0f;
+    progress.output = &output;
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    RunOnPreloadThread(
+        [&]
+        {
+            Manager().LoadFileCompletelyThreaded("level1", nullptr, nullptr, -1, true, &progress);
+            Manager().MoveThreadLoadedToQueue(queue);
+        });
+    EXPECT_EQ(Manager().GetHighestInstanceID(), 10060);
+    EXPECT_FLOAT_EQ(output, 1.0f);
+    EXPECT_FALSE(Manager().HasThreadLoadedObjects());
+    ASSERT_EQ(queue.GetBucketSize(1), 3u);
+    queue.RegisterInstanceIDs();
+    AwakeQueuedObjectsForLevel(queue);
+    EXPECT_EQ(AwokenIds(), (std::vector<int32_t>{10044, 10052, 10060}));
+    Object* object = FindObjectNoLock(10052);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(static_cast<TestTexture*>(object)->m_Width, 5);
+    // Preallocated objects are recorded nowhere: not persistent, not readable again.
+    EXPECT_FALSE(object->IsPersistent());
+    InstanceIDRemapper::Identifier identifier;
+    EXPECT_FALSE(Manager().LookupInstanceID(10052, identifier));
+    // The next new ID continues past the range.
+    EXPECT_EQ(Manager().GetInstanceIDForPathAndLocalID("mainData", 100), 10062);
+}
+
+TEST_F(ThreadedLoadingTest, BulkLoadsSkipLoadedAndQueuedIdsAndTickForEach)
+{
+    WriteTextures("sharedassets0.assets", {1, 2, 3, 4});
+    const int32_t loaded = Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 1);
+    const int32_t queued = Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 2);
+    const int32_t fresh = Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 3);
+    const int32_t unknown = 9998; // no file behind it
+    ASSERT_NE(PPtrToObject(loaded), nullptr);
+    AwakeLog().clear();
+
+    LoadProgress progress;
+    float output = 0.0f;
+    progress.output = &output;
+    progress.total = 5;
+    progress.weight = 0.5f;
+    RunOnPreloadThread(
+        [&]
+        {
+            Manager().LoadObject(queued);
+            const int32_t ids[5] = {loaded, 0, queued, fresh, unknown};
+            Manager().LoadObjectsThreaded(ids, 5, &progress);
+        });
+    EXPECT_FLOAT_EQ(progress.done, 5.0f);
+    EXPECT_FLOAT_EQ(output, 0.5f);
+    EXPECT_NE(Manager().FindThreadLoadedObject(fresh), nullptr);
+    EXPECT_EQ(Manager().FindThreadLoadedObject(loaded), nullptr);
+    // The queued object was read once: one record, one threaded awake.
+    EXPECT_EQ(static_cast<TestTexture*>(Manager().FindThreadLoadedObject(queued))->m_ThreadedAwakes, 1);
+    Manager().IntegrateAllThreadedObjects();
+    EXPECT_EQ(AwokenIds(), (std::vector<int32_t>{queued, fresh}));
+}
+
+TEST_F(ThreadedLoadingTest, RecordsStillLoadingStallIntegration)
+{
+    SerializedFileBuilder builder;
+    builder.AddObject(1, ClassID(Mesh), MeshBytes(1));
+    ASSERT_TRUE(builder.WriteToFile(DataPath("sharedassets0.assets")));
+    const int32_t id = Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 1);
+
+    MeshReadGate().armed = true;
+    Thread thread;
+    thread.SetName(kPreloadThreadName);
+    thread.Run(
+        [](void* data) -> void*
+        {
+            GetPersistentManager().LoadObject(*static_cast<int32_t*>(data));
+            return nullptr;
+        },
+        const_cast<int32_t*>(&id), kPreloadThreadStackSize);
+    MeshReadGate().entered.WaitForSignal();
+
+    {
+        LogCapture log;
+        Manager().SetIntegrationAllowed(true);
+        Manager().IntegrateThreadedObjects(1.0);
+        EXPECT_TRUE(log.Contains(LogModeError,
+                                 "Stalling Integration because ThreadAwake for object is not completed"));
+        EXPECT_EQ(Manager().TakeThreadLoadedObject(id), nullptr);
+        EXPECT_TRUE(log.Contains(LogModeError,
+                                 "Internal thread activation error. Activating object that has not been "
+                                 "fully thread loaded."));
+        EXPECT_TRUE(Manager().HasThreadLoadedObjects()); // the queue is left as it was
+    }
+    MeshReadGate().release.Signal();
+    thread.WaitForExit();
+    Manager().IntegrateThreadedObjects(1.0);
+    EXPECT_FALSE(Manager().HasThreadLoadedObjects());
+    ASSERT_NE(FindObjectNoLock(id), nullptr);
+    EXPECT_EQ(static_cast<TestMesh*>(FindObjectNoLock(id))->m_C, 3);
+}
+
+// ---------------------------------------------------------------------------------
+// The awake-after-load queue
+
+class AwakeQueueTest : public SerializedFileTest
+{
+protected:
+    Object* Make(int32_t classId, int32_t instanceId)
+    {
+        return CreateObjectByClassId(classId, instanceId, kMemBaseObject, CreateDeferRegistration);
+    }
+};
+
+TEST_F(AwakeQueueTest, BucketsByClass)
+{
+    const std::pair<int32_t, int32_t> cases[] = {
+        {ClassID(MonoBehaviour), 7}, {ClassID(Animator), 5},       {ClassID(TerrainData), 6},
+        {ClassID(Rigidbody2D), 2},   {ClassID(Rigidbody), 2},      {ClassID(GameObject), 4},
+        {ClassID(Canvas), 3},        {ClassID(Transform), 4},      {ClassID(MeshRenderer), 4},
+        {ClassID(TimeManager), 0},   {ClassID(RenderSettings), 0}, {ClassID(Texture2D), 1},
+        {ClassID(Material), 1},
+    };
+    for (const auto& [classId, bucket] : cases)
+        EXPECT_EQ(AwakeFromLoadQueue::DetermineBucket(classId), bucket) << classId;
+}
+
+TEST_F(AwakeQueueTest, SortedFormWakesByBucketThenInstanceId)
+{
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*Make(ClassID(MonoBehaviour), 2));
+    queue.Add(*Make(ClassID(MeshRenderer), 8));
+    queue.Add(*Make(ClassID(GameObject), 12));
+    queue.Add(*Make(ClassID(Texture2D), 10));
+    queue.Add(*Make(ClassID(RenderSettings), 14));
+    queue.Add(*Make(ClassID(MeshRenderer), 6));
+    queue.RegisterInstanceIDs();
+    queue.AwakeAllSorted(kDidLoadFromDisk | kDidLoadThreaded);
+    std::vector<int32_t> ids;
+    for (const AwakeRecord& record : AwakeLog())
+        ids.push_back(record.instanceId);
+    EXPECT_EQ(ids, (std::vector<int32_t>{14, 10, 6, 8, 12, 2}));
+}
+
+TEST_F(AwakeQueueTest, OrderedFormSortsBehavioursByExecutionOrder)
+{
+    AwakeFromLoadQueue::SetExecutionOrderCallback(
+        [](Object& behaviour) { return static_cast<TestBehaviour&>(behaviour).m_ExecutionOrder; });
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    const int32_t orders[][2] = {{-20, 100}, {-22, -50}, {-24, 0}, {-26, 0}};
+    for (const auto& [id, order] : orders)
+    {
+        Object* object = Make(ClassID(MonoBehaviour), id);
+        static_cast<TestBehaviour*>(object)->m_ExecutionOrder = order;
+        queue.Add(*object);
+    }
+    // Other buckets keep the order they were added in.
+    queue.Add(*Make(ClassID(MeshRenderer), -30));
+    queue.Add(*Make(ClassID(MeshRenderer), -28));
+    queue.RegisterInstanceIDs();
+    queue.AwakeAllOrdered(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    std::vector<int32_t> ids;
+    for (const AwakeRecord& record : AwakeLog())
+        ids.push_back(record.instanceId);
+    EXPECT_EQ(ids, (std::vector<int32_t>{-30, -28, -22, -24, -26, -20}));
+    EXPECT_EQ(AwakeLog()[0].mode, kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+TEST_F(AwakeQueueTest, DestroyedEntriesAreSkippedAndStorageGrows)
+{
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(4);
+    EXPECT_EQ(queue.GetBucketCapacity(0), 0u);
+    EXPECT_EQ(queue.GetBucketCapacity(7), 4u);
+    Object* doomed = Make(ClassID(Texture2D), 4);
+    queue.Add(*doomed);
+    for (int32_t id = 6; id <= 14; id += 2)
+        queue.Add(*Make(ClassID(Texture2D), id));
+    EXPECT_EQ(queue.GetBucketSize(1), 6u);
+    EXPECT_EQ(queue.GetBucketCapacity(1), 8u);
+    queue.Add(*Make(ClassID(RenderSettings), 20));
+    EXPECT_EQ(queue.GetBucketCapacity(0), 1u);
+    queue.RegisterInstanceIDs();
+    DeleteObject(doomed);
+    queue.AwakeAllSorted(3);
+    EXPECT_EQ(AwakeLog().size(), 6u);
+    queue.ClearBucket(1);
+    EXPECT_EQ(queue.GetBucketCapacity(1), 0u);
+    EXPECT_FALSE(queue.IsEmpty());
+    queue.Clear();
+    EXPECT_TRUE(queue.IsEmpty());
+}
+
+// ---------------------------------------------------------------------------------
+// A level load over a multi-file fixture: mainData, a shared-assets file with a
+// streamed image, and a level file.
+
+TEST_F(ThreadedLoadingTest, MultiFileFixtureLoadsLikeALevel)
+{
+    SerializedFileBuilder mainData;
+    mainData.AddObject(1, ClassID(Texture2D), TextureBytes("icon", 16, 16));
+    ASSERT_TRUE(mainData.WriteToFile(DataPath("mainData")));
+
+    ASSERT_TRUE(WriteBytesToPath(DataPath("sharedassets1.assets.resS"), std::vector<uint8_t>(8192, 1)));
+    SerializedFileBuilder shared;
+    shared.AddExternal("mainData");
+    shared.AddObject(1, ClassID(Texture2D),
+                     ByteStreamBuilder().String("wood").I32(256).I32(256).I32(2).U32(4096).U32(4096).Data());
+    shared.AddObject(2, ClassID(Material), MaterialBytes("woodMaterial", 0, 1, 1, 1, 7));
+    ASSERT_TRUE(shared.WriteToFile(DataPath("sharedassets1.assets")));
+
+    // The level's objects come from the engine's own write pass.
+    TestMaterial* levelMaterial = static_cast<TestMaterial*>(
+        CreateObjectByClassId(ClassID(Material), 0, kMemBaseObject, CreateDefault));
+    levelMaterial->SetName("levelMaterial");
+    levelMaterial->m_Value = 42;
+    levelMaterial->m_Strong.SetInstanceID(-1000);
+    levelMaterial->m_Weak.SetInstanceID(-1002);
+    TestBehaviour* behaviour = static_cast<TestBehaviour*>(
+        CreateObjectByClassId(ClassID(MonoBehaviour), 0, kMemBaseObject, CreateDefault));
+    behaviour->m_Value = 5;
+    SerializedFileBuilder level;
+    level.AddExternal("sharedassets1.assets");
+    level.MapReference(-1000, 1, 2).MapReference(-1002, 0, 1);
+    level.AddObject(1, ClassID(GameObject), {});
+    level.AddObject(2, ClassID(MeshRenderer), {});
+    level.AddObject(3, ClassID(RenderSettings), {});
+    level.AddObject(4, *behaviour);
+    level.AddObject(5, *levelMaterial);
+    ASSERT_TRUE(level.WriteToFile(DataPath("level1")));
+    DeleteObject(levelMaterial);
+    DeleteObject(behaviour);
+
+    const int32_t iconId = Manager().GetInstanceIDForPathAndLocalID("mainData", 1);
+    Manager().ReserveBuiltinInstanceIDRange();
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    LoadProgress progress;
+    RunOnPreloadThread(
+        [&]
+        {
+            Manager().LoadObjectsThreaded(&iconId, 1, nullptr);
+            Manager().LoadFileCompletelyThreaded("sharedassets1.assets", nullptr, nullptr, -1, false,
+                                                 &progress);
+            Manager().AllowIntegrationAndWait();
+            Manager().Lock();
+            Manager().LoadFileCompletelyThreaded("level1", nullptr, nullptr, -1, true, &progress);
+            Manager().MoveThreadLoadedToQueue(queue);
+            Manager().Unlock();
+        },
+        [&] { Manager().IntegrateThreadedObjects(0.01); });
+
+    EXPECT_FLOAT_EQ(progress.done, 7.0f);
+    // mainData and the shared assets were integrated while the loading thread waited.
+    const int32_t woodId = Manager().GetInstanceIDForPathAndLocalID("sharedassets1.assets", 1);
+    const int32_t sharedMaterialId = Manager().GetInstanceIDForPathAndLocalID("sharedassets1.assets", 2);
+    TestTexture* wood = static_cast<TestTexture*>(FindObjectNoLock(woodId));
+    ASSERT_NE(wood, nullptr);
+    EXPECT_EQ(wood->m_Stream.path, DataPath("sharedassets1.assets.resS"));
+    EXPECT_EQ(wood->m_Stream.offset, 4096u);
+    TestMaterial* sharedMaterial = static_cast<TestMaterial*>(FindObjectNoLock(sharedMaterialId));
+    ASSERT_NE(sharedMaterial, nullptr);
+    EXPECT_EQ(sharedMaterial->m_Strong.GetInstanceID(), woodId);
+    EXPECT_EQ(sharedMaterial->m_Weak.GetInstanceID(), iconId);
+    ASSERT_NE(FindObjectNoLock(iconId), nullptr);
+    EXPECT_EQ(AwakeLog().size(), 3u);
+
+    // The level: registered and woken in class order on the main thread.
+    AwakeLog().clear();
+    queue.RegisterInstanceIDs();
+    AwakeQueuedObjectsForLevel(queue);
+    std::vector<int32_t> classes;
+    for (const AwakeRecord& record : AwakeLog())
+    {
+        classes.push_back(record.classId);
+        EXPECT_TRUE(record.onMainThread);
+        EXPECT_EQ(record.mode, kDidLoadFromDisk | kDidLoadThreaded);
+    }
+    EXPECT_EQ(classes, (std::vector<int32_t>{ClassID(RenderSettings), ClassID(Material), ClassID(GameObject),
+                                             ClassID(MeshRenderer), ClassID(MonoBehaviour)}));
+    const int32_t base = AwakeLog()[2].instanceId - 2; // the game object has local ID 1
+    TestMaterial* loadedMaterial = static_cast<TestMaterial*>(FindObjectNoLock(base + 10));
+    ASSERT_NE(loadedMaterial, nullptr);
+    EXPECT_EQ(loadedMaterial->m_Value, 42);
+    EXPECT_STREQ(loadedMaterial->GetName(), "levelMaterial");
+    EXPECT_EQ(loadedMaterial->m_Strong.GetInstanceID(), sharedMaterialId);
+    EXPECT_EQ(loadedMaterial->m_Weak.GetInstanceID(), base + 2); // (0, 1): the level's game object
+    EXPECT_EQ(static_cast<TestBehaviour*>(FindObjectNoLock(base + 8))->m_Value, 5);
+}
+} // namespace
