@@ -39,8 +39,14 @@ template <class T>
 void RegisterNativeClassOf()
 {
     EnsureClassRegistered(T::Super::kClassID);
+    // Abstract classes may have pure virtual functions: their factory never constructs one.
+    ObjectFactory factory;
+    if constexpr (T::kIsAbstract)
+        factory = &ProduceAbstractObject;
+    else
+        factory = &ProduceObject<T>;
     RegisterNativeClass(T::kClassID, T::Super::kClassID, T::GetClassStringStatic(), static_cast<int32_t>(sizeof(T)),
-                        T::kIsAbstract ? &ProduceAbstractObject : &ProduceObject<T>, T::kIsAbstract);
+                        factory, T::kIsAbstract);
 }
 
 #define ZEMRA_DECLARE_OBJECT(ClassName, RegisteredName, BaseName, Abstract)                                        \

@@ -1,0 +1,23 @@
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/RectTransform.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GameCode/Transform.h"
+
+namespace Zemra
+{
+void RegisterGameCodeClasses()
+{
+    ProvideClassImplementation(ClassID(GameObject), &GameObject::RegisterClass, &GameObject::StaticInitialize,
+                               nullptr, &GameObject::StaticCleanup);
+    ProvideClassImplementation(ClassID(Component), &Component::RegisterClass);
+    ProvideClassImplementation(ClassID(Transform), &Transform::RegisterClass);
+    ProvideClassImplementation(ClassID(RectTransform), &UI::RectTransform::RegisterClass);
+    ProvideClassImplementation(ClassID(Behaviour), &Behaviour::RegisterClass, &Behaviour::StaticInitialize,
+                               nullptr, &Behaviour::StaticCleanup);
+    ProvideClassImplementation(ClassID(TimeManager), &TimeManager::RegisterClass);
+    ProvideClassImplementation(ClassID(DelayedCallManager), &DelayedCallManager::RegisterClass);
+}
+} // namespace Zemra

@@ -1,0 +1,479 @@
+#include "Runtime/GameCode/GameObject.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GameCode/ActivationAwakeQueue.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <cstring>
+#include <string>
+
+namespace Zemra
+{
+namespace
+{
+ActiveGameObjectLists* gActiveLists = nullptr;
+
+void InitHead(ActiveListNode& head)
+{
+    head.previous = &head;
+    head.next = &head;
+    head.owner = nullptr;
+}
+
+// Entries present but unresolvable are skipped by every operation below.
+Component* Resolve(GameObject::ComponentPair& entry)
+{
+    return entry.second.Get();
+}
+
+bool IsTransformKind(int32_t classId)
+{
+    return classId == ClassID(Transform) || classId == ClassID(RectTransform);
+}
+} // namespace
+
+void ActiveListNode::Unlink()
+{
+    if (next == nullptr)
+        return;
+    previous->next = next;
+    next->previous = previous;
+    previous = nullptr;
+    next = nullptr;
+}
+
+void ActiveListNode::InsertBefore(ActiveListNode& head)
+{
+    previous = head.previous;
+    next = &head;
+    head.previous->next = this;
+    head.previous = this;
+}
+
+ActiveGameObjectLists* GetActiveGameObjectLists()
+{
+    return gActiveLists;
+}
+
+// ---------------------------------------------------------------------------------
+// GameObject
+
+GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
+    : EditorExtension(label, mode), m_Layer(0), m_Tag(0), m_IsActive(false), m_IsActiveCached(kActiveUnknown),
+      m_IsDestroying(false), m_IsActivating(false), m_SupportedMessages(0)
+{
+    m_Name.AssignEmpty();
+    m_ActiveGONode.owner = this;
+}
+
+GameObject::~GameObject()
+{
+    m_ActiveGONode.Unlink();
+    m_Name.Release();
+}
+
+void GameObject::StaticInitialize()
+{
+    gActiveLists = new ActiveGameObjectLists;
+    InitHead(gActiveLists->tagged);
+    InitHead(gActiveLists->untagged);
+}
+
+void GameObject::StaticCleanup()
+{
+    if (gActiveLists != nullptr)
+    {
+        for (ActiveListNode* head : {&gActiveLists->tagged, &gActiveLists->untagged})
+            while (head->next != head)
+                head->next->Unlink();
+        delete gActiveLists;
+        gActiveLists = nullptr;
+    }
+    CleanupMessageHandlerTable();
+}
+
+void GameObject::AwakeAfterLoad(int32_t mode)
+{
+    Super::AwakeAfterLoad(mode);
+    UpdateSupportedMessages();
+    LinkIntoActiveList();
+}
+
+void GameObject::Reset()
+{
+    Super::Reset();
+    m_Layer = 0;
+    m_Tag = 0;
+}
+
+void GameObject::SetName(const char* name)
+{
+    m_Name.Assign(name != nullptr ? name : "", GetMemoryLabel());
+}
+
+void GameObject::SetHideFlags(uint32_t flags)
+{
+    Object::SetHideFlags(flags);
+    for (ComponentPair& entry : m_Component)
+        if (Component* component = Resolve(entry))
+            component->SetHideFlags(flags);
+}
+
+template <class TransferFunction> void GameObject::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    if (!(transfer.GetFlags() & kPerformUnloadDependencyTracking))
+        transfer.Transfer(m_Component, "m_Component", 0x10041);
+    transfer.Transfer(m_Layer, "m_Layer");
+    std::string name;
+    if constexpr (!TransferFunction::IsReading())
+        name = m_Name.c_str();
+    transfer.Transfer(name, "m_Name");
+    if constexpr (TransferFunction::IsReading())
+        m_Name.Assign(name.c_str(), GetMemoryLabel());
+    transfer.Transfer(m_Tag, "m_Tag");
+    transfer.Transfer(m_IsActive, "m_IsActive");
+}
+
+// ---------------------------------------------------------------------------------
+// Component list
+
+void GameObject::AddComponentInternal(Component* component)
+{
+    m_Component.emplace_back(component->GetClassID(), LazyObjectPtr<Component>(component));
+    component->SetHideFlags(GetHideFlags());
+    component->SetGameObjectInternal(this);
+    component->AwakeAfterLoad(IsActive() ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
+    MessageData data = MessageData::FromObject(component, ClassID(Component));
+    SendMessage(kOnDidAddComponent, data);
+    UpdateSupportedMessages();
+}
+
+void GameObject::AttachComponent(Component* component)
+{
+    m_Component.emplace_back(component->GetClassID(), LazyObjectPtr<Component>(component));
+    component->SetGameObjectInternal(this);
+}
+
+void GameObject::RemoveComponentAtIndex(int index)
+{
+    if (index < 0 || index >= GetComponentCount())
+        return;
+    Component* component = Resolve(m_Component[index]);
+    m_Component.erase(m_Component.begin() + index);
+    if (component != nullptr)
+        component->SetGameObjectInternal(nullptr);
+    UpdateSupportedMessages();
+}
+
+Component* GameObject::GetComponentAtIndex(int index)
+{
+    if (index < 0 || index >= GetComponentCount())
+        return nullptr;
+    return Resolve(m_Component[index]);
+}
+
+int GameObject::GetComponentIndex(Component* component)
+{
+    for (int i = 0; i < GetComponentCount(); ++i)
+        if (Resolve(m_Component[i]) == component)
+            return i;
+    return -1;
+}
+
+Component* GameObject::QueryComponentByExactClassId(int32_t classId)
+{
+    for (ComponentPair& entry : m_Component)
+        if (entry.first == classId)
+            return Resolve(entry);
+    return nullptr;
+}
+
+Component* GameObject::QueryComponentDerivedFrom(int32_t classId)
+{
+    for (ComponentPair& entry : m_Component)
+        if (IsDerivedFrom(entry.first, classId))
+            return Resolve(entry);
+    return nullptr;
+}
+
+Transform* GameObject::QueryTransform()
+{
+    for (ComponentPair& entry : m_Component)
+        if (IsTransformKind(entry.first))
+            return static_cast<Transform*>(Resolve(entry));
+    return nullptr;
+}
+
+uint32_t GameObject::CountComponentsDerivedFrom(int32_t classId)
+{
+    uint32_t count = 0;
+    for (const ComponentPair& entry : m_Component)
+        if (IsDerivedFrom(entry.first, classId))
+            ++count;
+    return count;
+}
+
+void GameObject::SwapComponentEntries(int a, int b)
+{
+    std::swap(m_Component[a], m_Component[b]);
+}
+
+// ---------------------------------------------------------------------------------
+// Activation
+
+bool GameObject::IsActive()
+{
+    if (m_IsActiveCached != kActiveUnknown)
+        return m_IsActiveCached != 0;
+    m_IsActiveCached = (m_IsActive && !IsPersistent()) ? 1 : 0;
+    if (Transform* transform = QueryTransform())
+    {
+        Transform* parent = transform->GetParent();
+        if (parent != nullptr && m_IsActiveCached == 1)
+        {
+            GameObject* parentGO = parent->GetGameObjectPtr();
+            m_IsActiveCached = (parentGO != nullptr && parentGO->IsActive()) ? 1 : 0;
+        }
+    }
+    return m_IsActiveCached != 0;
+}
+
+void GameObject::RunActivationPass(int32_t mode)
+{
+    std::unique_ptr<ActivationAwakeQueue> queue = CreateActivationAwakeQueue();
+    ActivateAwakeRecursive(mode, *queue);
+    queue->AwakeAll(kActivateAwakeFromLoad);
+}
+
+void GameObject::ActivateAwakeRecursive(int32_t mode, ActivationAwakeQueue& queue)
+{
+    if (m_IsActivating)
+    {
+        ErrorStringObject("GameObject is already being activated or deactivated.", GetInstanceID());
+        return;
+    }
+    m_IsActivating = true;
+
+    bool changed;
+    bool nowActive;
+    const uint8_t old = m_IsActiveCached;
+    if (old == kActiveUnknown)
+    {
+        nowActive = IsActive();
+        changed = true;
+    }
+    else
+    {
+        m_IsActiveCached = kActiveUnknown;
+        nowActive = IsActive();
+        changed = (old != 0) != nowActive;
+    }
+
+    // Children first, so every game object's components follow its descendants'.
+    if (Transform* transform = QueryTransform())
+    {
+        for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        {
+            Transform* child = transform->GetChild(i);
+            GameObject* childGO = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+            if (childGO != nullptr)
+                childGO->ActivateAwakeRecursive(mode, queue);
+        }
+    }
+
+    if (changed)
+    {
+        for (int i = 0; i < GetComponentCount(); ++i)
+        {
+            Component* component = Resolve(m_Component[i]);
+            if (component == nullptr)
+                continue;
+            if (nowActive)
+            {
+                component->SetGameObjectInternal(this);
+                queue.Add(*component);
+            }
+            else
+                component->Deactivate(mode);
+        }
+        if (nowActive)
+            LinkIntoActiveList();
+        else
+            m_ActiveGONode.Unlink();
+    }
+    m_IsActivating = false;
+}
+
+void GameObject::Activate()
+{
+    if (IsActive())
+        return;
+    m_IsActive = true;
+    RunActivationPass(kDefaultAwakeFromLoad);
+}
+
+void GameObject::Deactivate(int32_t mode)
+{
+    if (IsActive())
+    {
+        m_IsActive = false;
+        RunActivationPass(mode);
+    }
+    else
+        m_IsActive = false;
+}
+
+void GameObject::SetActive(bool active)
+{
+    if (active)
+        Activate();
+    else
+        Deactivate(0);
+}
+
+void GameObject::TransformParentHasChanged()
+{
+    if (m_IsActiveCached == kActiveUnknown)
+        return;
+    RunActivationPass(0);
+}
+
+void GameObject::WillDestroyGameObject()
+{
+    m_IsDestroying = true;
+    const size_t count = m_Component.size();
+    for (size_t i = 0; i < count && i < m_Component.size(); ++i)
+        if (Component* component = Resolve(m_Component[i]))
+            component->WillDestroyComponent();
+}
+
+void GameObject::LinkIntoActiveList()
+{
+    m_ActiveGONode.Unlink();
+    if (gActiveLists == nullptr || !IsActive())
+        return;
+    m_ActiveGONode.InsertBefore(m_Tag != 0 ? gActiveLists->tagged : gActiveLists->untagged);
+}
+
+// ---------------------------------------------------------------------------------
+// Attributes and messages
+
+void GameObject::SetLayer(uint32_t layer)
+{
+    if (layer >= 32)
+    {
+        ErrorStringObject(
+            "A game object can only be in one layer. The layer needs to be in the range [0...31]", 0);
+        return;
+    }
+    m_Layer = layer;
+    MessageData data;
+    SendMessage(kOnLayersChanged, data);
+}
+
+void GameObject::SetTag(uint16_t tag)
+{
+    m_Tag = tag;
+    LinkIntoActiveList();
+    MessageData data;
+    SendMessage(kOnLayersChanged, data);
+}
+
+void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data)
+{
+    MessageHandler* table = GetMessageHandlerTable();
+    if (table == nullptr || !table->IsBuilt() || message.messageId < 0)
+        return;
+    for (int i = 0; i < GetComponentCount(); ++i)
+    {
+        const int32_t classId = m_Component[i].first;
+        if (!table->HasMessageBit(classId, message.messageId))
+            continue;
+        if (Component* component = Resolve(m_Component[i]))
+            table->HandleMessage(component, classId, message.messageId, data);
+    }
+}
+
+bool GameObject::WillHandleMessage(const MessageIdentifier& message)
+{
+    MessageHandler* table = GetMessageHandlerTable();
+    if (table == nullptr || !table->IsBuilt() || message.messageId < 0)
+        return false;
+    for (ComponentPair& entry : m_Component)
+    {
+        if (!table->HasMessageBit(entry.first, message.messageId))
+            continue;
+        Component* component = Resolve(entry);
+        if (component != nullptr && table->WillHandle(component, entry.first, message.messageId))
+            return true;
+    }
+    return false;
+}
+
+void GameObject::UpdateSupportedMessages()
+{
+    const uint32_t old = m_SupportedMessages;
+    m_SupportedMessages = 0;
+    if (m_IsDestroying)
+        return;
+    for (ComponentPair& entry : m_Component)
+        if (Component* component = Resolve(entry))
+            m_SupportedMessages |= component->GetSupportedMessages();
+    if (m_SupportedMessages == old)
+        return;
+    for (ComponentPair& entry : m_Component)
+        if (Component* component = Resolve(entry))
+            component->SupportedMessagesDidChange(m_SupportedMessages);
+}
+
+// ---------------------------------------------------------------------------------
+// Component
+
+Component::Component(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
+
+void Component::AwakeAfterLoad(int32_t mode)
+{
+    Super::AwakeAfterLoad(mode);
+    m_GameObject.Get();
+}
+
+const char* Component::GetName() const
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        return gameObject->GetName();
+    return GetClassName();
+}
+
+void Component::SetName(const char* name)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SetName(name);
+}
+
+bool Component::IsActive() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->IsActive();
+}
+
+void Component::SendMessage(const MessageIdentifier& message, MessageData& data)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessage(message, data);
+}
+
+template <class TransferFunction> void Component::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (!(transfer.GetFlags() & kPerformUnloadDependencyTracking))
+        transfer.Transfer(m_GameObject, "m_GameObject", 0x10041);
+}
+
+ZEMRA_IMPLEMENT_SERIALIZE(GameObject)
+ZEMRA_IMPLEMENT_SERIALIZE(Component)
+} // namespace Zemra

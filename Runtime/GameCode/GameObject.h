@@ -1,0 +1,174 @@
+#pragma once
+// Game objects and components: the scene entity with its ordered component list, layer,
+// tag and activity, and the base of every component.
+//
+// Every game object carries one Transform, kept first in its list; the Transforms link
+// game objects into the hierarchy, and a game object is active in the hierarchy only
+// when its own flag is set and its parent is active in the hierarchy. Main thread only.
+
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/SharedConstString.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Zemra
+{
+class GameObject;
+class Component;
+class Transform;
+class ActivationAwakeQueue;
+
+// A node of one of the two circular active game object lists. A head node has no owner.
+struct ActiveListNode
+{
+    ActiveListNode* previous = nullptr;
+    ActiveListNode* next = nullptr;
+    GameObject* owner = nullptr;
+
+    bool IsLinked() const { return next != nullptr; }
+    void Unlink();
+    // Appends this node before the head (at the end of the list).
+    void InsertBefore(ActiveListNode& head);
+};
+
+// Game objects active in the hierarchy, tagged ones (tag != 0) in a list of their own.
+struct ActiveGameObjectLists
+{
+    ActiveListNode tagged;
+    ActiveListNode untagged;
+};
+// Null outside GameObject's class start-up and clean-up.
+ActiveGameObjectLists* GetActiveGameObjectLists();
+
+class GameObject : public EditorExtension
+{
+    ZEMRA_DECLARE_OBJECT(GameObject, GameObject, EditorExtension, false)
+    ZEMRA_DECLARE_SERIALIZE()
+public:
+    // The entry's class ID is the component's class ID when the entry was made; queries
+    // and message dispatch test it instead of the component.
+    using ComponentPair = std::pair<int32_t, LazyObjectPtr<Component>>;
+    using Container = std::vector<ComponentPair>;
+
+    GameObject(MemoryLabel label, ObjectCreationMode mode);
+    ~GameObject() override;
+
+    void AwakeAfterLoad(int32_t mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    const char* GetName() const override { return m_Name.c_str(); }
+    void SetName(const char* name) override;
+    void SetHideFlags(uint32_t flags) override;
+
+    static void StaticInitialize();
+    static void StaticCleanup();
+
+    // Component list.
+    void AddComponentInternal(Component* component);
+    void AttachComponent(Component* component);
+    void RemoveComponentAtIndex(int index);
+    int GetComponentCount() const { return static_cast<int>(m_Component.size()); }
+    int32_t GetComponentClassIDAtIndex(int index) const { return m_Component[index].first; }
+    Component* GetComponentAtIndex(int index);
+    int GetComponentIndex(Component* component);
+    Component* QueryComponentByExactClassId(int32_t classId);
+    Component* QueryComponentDerivedFrom(int32_t classId);
+    Transform* QueryTransform();
+    uint32_t CountComponentsDerivedFrom(int32_t classId);
+    template <class T> T* QueryComponent() { return static_cast<T*>(QueryComponentDerivedFrom(T::kClassID)); }
+    Container& GetComponentContainerInternal() { return m_Component; }
+    // Exchanges two entries (used to put the Transform first).
+    void SwapComponentEntries(int a, int b);
+
+    // Activation.
+    bool IsActive();
+    bool IsSelfActive() const { return m_IsActive; }
+    bool IsActiveCacheKnown() const { return m_IsActiveCached != kActiveUnknown; }
+    bool IsActivating() const { return m_IsActivating; }
+    bool IsDestroying() const { return m_IsDestroying; }
+    void Activate();
+    void Deactivate(int32_t mode);
+    void SetActive(bool active);
+    void TransformParentHasChanged();
+    void WillDestroyGameObject();
+
+    // Attributes.
+    uint32_t GetLayer() const { return m_Layer; }
+    void SetLayer(uint32_t layer);
+    uint16_t GetTag() const { return m_Tag; }
+    void SetTag(uint16_t tag);
+    void SetIsStaticNoOp(bool) {}
+    // Sets the own flag without an activation pass (building data in code and tests).
+    void SetSelfActiveInternal(bool active) { m_IsActive = active; }
+
+    // Messages to components.
+    void SendMessage(const MessageIdentifier& message, MessageData& data);
+    bool WillHandleMessage(const MessageIdentifier& message);
+    void UpdateSupportedMessages();
+    uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
+
+    void LinkIntoActiveList();
+    const ActiveListNode& GetActiveListNode() const { return m_ActiveGONode; }
+
+    // Leaves one Transform-kind component, first in the list.
+    void EnsureSingleTransformFirst(bool preferPlainTransform, bool force);
+
+private:
+    static constexpr uint8_t kActiveUnknown = 255;
+
+    void RunActivationPass(int32_t mode);
+    void ActivateAwakeRecursive(int32_t mode, ActivationAwakeQueue& queue);
+    void AddTransformFirstUnchecked();
+
+    Container m_Component;
+    uint32_t m_Layer;
+    uint16_t m_Tag;
+    bool m_IsActive;
+    uint8_t m_IsActiveCached;
+    bool m_IsDestroying;
+    bool m_IsActivating;
+    uint32_t m_SupportedMessages;
+    SharedConstString m_Name;
+    ActiveListNode m_ActiveGONode;
+};
+
+class Component : public EditorExtension
+{
+    ZEMRA_DECLARE_OBJECT(Component, Component, EditorExtension, false)
+    ZEMRA_DECLARE_SERIALIZE()
+public:
+    Component(MemoryLabel label, ObjectCreationMode mode);
+
+    void AwakeAfterLoad(int32_t mode) override;
+    void CheckConsistency() override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+
+    // Notifications the component wants from its game object, as a bit mask.
+    virtual uint32_t GetSupportedMessages() { return 0; }
+    virtual void SupportedMessagesDidChange(uint32_t /*mask*/) {}
+    virtual void WillDestroyComponent() {}
+    // Modes: 0 plain deactivation, 2 the component is destroyed, 3 its game object is.
+    virtual void Deactivate(int32_t /*mode*/) {}
+
+    GameObject* GetGameObjectPtr() const { return m_GameObject.Get(); }
+    GameObject& GetGameObject() const { return *m_GameObject.Get(); }
+    int32_t GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
+    void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
+    bool IsActive() const;
+
+    void SendMessage(const MessageIdentifier& message, MessageData& data);
+
+private:
+    // Resolving writes the address back, also from const queries.
+    mutable LazyObjectPtr<GameObject> m_GameObject;
+};
+
+// Swaps the real GameObject, Component, Transform, RectTransform, Behaviour, TimeManager
+// and DelayedCallManager into the class registry; call before RegisterAllClasses.
+void RegisterGameCodeClasses();
+} // namespace Zemra

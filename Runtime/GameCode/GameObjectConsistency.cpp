@@ -1,0 +1,163 @@
+// Repairs after loading: list entries whose component is missing or belongs elsewhere,
+// broken back references, and a game object without exactly one Transform first.
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Zemra
+{
+namespace
+{
+bool IsTransformKind(int32_t classId)
+{
+    return classId == ClassID(Transform) || classId == ClassID(RectTransform);
+}
+
+// Hide flags of a component dropped from a list it does not belong to.
+constexpr uint32_t kDroppedComponentHideFlags = 13;
+} // namespace
+
+void GameObject::CheckConsistency()
+{
+    Super::CheckConsistency();
+
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        const int32_t instanceId = m_Component[i].second.GetInstanceID();
+        if (FindObjectNoLock(instanceId) == nullptr && !IsObjectAvailable(instanceId))
+        {
+            ErrorStringObject(
+                FormatString("Component %s could not be loaded when loading game object. Cleaning up!",
+                             ClassIdToString(m_Component[i].first).c_str()),
+                GetInstanceID());
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
+        ++i;
+    }
+    for (ComponentPair& entry : m_Component)
+        entry.second.Get();
+
+    for (size_t i = 0; i < m_Component.size();)
+    {
+        Component* component = m_Component[i].second.Get();
+        if (component == nullptr)
+        {
+            ErrorStringObject("Failed to load component (" + ClassIdToString(m_Component[i].first) +
+                                  ")! Removing it!",
+                              GetInstanceID());
+            m_Component.erase(m_Component.begin() + i);
+            continue;
+        }
+        GameObject* owner = component->GetGameObjectPtr();
+        if (owner == this)
+        {
+            ++i;
+            continue;
+        }
+        if (owner == nullptr)
+        {
+            component->SetGameObjectInternal(this);
+            ErrorStringObject(std::string("Component (") + component->GetClassName() +
+                                  ") has a broken GameObject reference. Fixing!",
+                              GetInstanceID());
+            continue;
+        }
+        ErrorStringObject(std::string("Failed to load component (") + component->GetClassName() +
+                              ")! Removing it!",
+                          GetInstanceID());
+        component->SetHideFlags(kDroppedComponentHideFlags);
+        m_Component.erase(m_Component.begin() + i);
+    }
+
+    EnsureSingleTransformFirst(false, false);
+}
+
+void GameObject::EnsureSingleTransformFirst(bool preferPlainTransform, bool force)
+{
+    int kept = -1;
+    bool mixed = false;
+    for (int i = 0; i < GetComponentCount();)
+    {
+        if (!IsTransformKind(m_Component[i].first))
+        {
+            ++i;
+            continue;
+        }
+        if (kept < 0)
+        {
+            kept = i++;
+            continue;
+        }
+        if (!force && IsPersistent())
+            return;
+        Transform* keptTransform = static_cast<Transform*>(m_Component[kept].second.Get());
+        Transform* other = static_cast<Transform*>(m_Component[i].second.Get());
+        if (m_Component[i].first == m_Component[kept].first || mixed)
+        {
+            if (other != nullptr && keptTransform != nullptr)
+                MergeTransformInto(*other, *keptTransform, false);
+            m_Component.erase(m_Component.begin() + i);
+            if (other != nullptr)
+                DeleteObject(other);
+            continue;
+        }
+        mixed = true;
+        if (m_Component[kept].first == ClassID(RectTransform) && !preferPlainTransform)
+        {
+            if (other != nullptr && keptTransform != nullptr)
+                MergeTransformInto(*other, *keptTransform, true);
+            m_Component.erase(m_Component.begin() + i);
+            if (other != nullptr)
+                DeleteObject(other);
+        }
+        else
+        {
+            if (other != nullptr && keptTransform != nullptr)
+                MergeTransformInto(*keptTransform, *other, true);
+            m_Component.erase(m_Component.begin() + kept);
+            if (keptTransform != nullptr)
+                DeleteObject(keptTransform);
+            kept = i - 1;
+        }
+    }
+
+    if (kept < 0)
+    {
+        ErrorStringObject("Transform component could not be found on game object. Adding one!",
+                          GetInstanceID());
+        AddTransformFirstUnchecked();
+    }
+    else if (kept != 0)
+        SwapComponentEntries(0, kept);
+}
+
+void GameObject::AddTransformFirstUnchecked()
+{
+    Transform* transform = CreateObjectFromCode<Transform>(kMemBaseObject);
+    if (transform == nullptr)
+        return;
+    transform->Reset();
+    AddComponentInternal(transform);
+    std::rotate(m_Component.begin(), m_Component.end() - 1, m_Component.end());
+}
+
+void Component::CheckConsistency()
+{
+    Super::CheckConsistency();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || gameObject->GetComponentIndex(this) != -1)
+        return;
+    ErrorStringObject(
+        FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName()),
+        gameObject->GetInstanceID());
+    gameObject->AddComponentInternal(this);
+}
+} // namespace Zemra

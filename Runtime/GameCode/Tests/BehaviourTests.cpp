@@ -1,0 +1,212 @@
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/Tests/GameCodeFixture.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
+
+using namespace Zemra;
+
+namespace
+{
+// A native behaviour (registered under Light's ID) that takes part in all three passes.
+class TestBehaviour : public Behaviour
+{
+    ZEMRA_DECLARE_OBJECT(TestBehaviour, Light, Behaviour, false)
+public:
+    TestBehaviour(MemoryLabel label, ObjectCreationMode mode)
+        : Behaviour(label, mode), m_UpdateNode(this), m_FixedNode(this), m_LateNode(this)
+    {
+    }
+    ~TestBehaviour() override { RemoveNodes(); }
+    void AddToManager() override
+    {
+        ++adds;
+        GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
+        GetFixedBehaviourManager().AddBehaviour(m_FixedNode, order);
+        GetLateBehaviourManager().AddBehaviour(m_LateNode, order);
+    }
+    void RemoveFromManager() override
+    {
+        ++removes;
+        RemoveNodes();
+    }
+    void Update() override { Hook("U", onUpdate); }
+    void FixedUpdate() override { Hook("F", nullptr); }
+    void LateUpdate() override { Hook("L", nullptr); }
+
+    const ListNode& UpdateNode() const { return m_UpdateNode; }
+    std::string label;
+    int32_t order = -1;
+    int adds = 0;
+    int removes = 0;
+    std::function<void()> onUpdate;
+
+private:
+    void Hook(const char* pass, const std::function<void()>& action)
+    {
+        GameCodeTesting::Events().push_back(std::string(pass) + label);
+        if (action)
+            action();
+    }
+    void RemoveNodes()
+    {
+        m_UpdateNode.RemoveFromList();
+        m_FixedNode.RemoveFromList();
+        m_LateNode.RemoveFromList();
+    }
+    ListNode m_UpdateNode;
+    ListNode m_FixedNode;
+    ListNode m_LateNode;
+};
+
+class BehaviourTest : public GameCodeTest
+{
+protected:
+    void SetUp() override
+    {
+        ProvideClassImplementation(ClassID(Light), &TestBehaviour::RegisterClass);
+        GameCodeTest::SetUp();
+        m_GO = NewNode("go");
+        ActivateRoot(m_GO);
+        Events().clear();
+    }
+    TestBehaviour* Add(const char* label, int32_t order = -1, GameObject* go = nullptr)
+    {
+        auto* behaviour = static_cast<TestBehaviour*>(Create(ClassID(Light)));
+        behaviour->label = label;
+        behaviour->order = order;
+        (go != nullptr ? go : m_GO)->AddComponentInternal(behaviour);
+        return behaviour;
+    }
+    std::vector<std::string> RunUpdate()
+    {
+        Events().clear();
+        GetBehaviourManager().Update();
+        return Events();
+    }
+    GameObject* m_GO = nullptr;
+};
+using Names = std::vector<std::string>;
+} // namespace
+
+TEST_F(BehaviourTest, EnabledStateFollowsTheGameObjectsActivity)
+{
+    TestBehaviour* b = Add("a");
+    EXPECT_TRUE(b->IsAddedToManager());
+    EXPECT_EQ(b->adds, 1);
+    b->SetEnabled(true); // already enabled: no manager call
+    EXPECT_EQ(b->adds, 1);
+    b->SetEnabled(false);
+    b->SetEnabled(false);
+    EXPECT_EQ(b->removes, 1);
+    EXPECT_FALSE(b->IsAddedToManager());
+
+    GameObject* inactive = NewNode("inactive");
+    inactive->SetSelfActiveInternal(false);
+    TestBehaviour* c = Add("c", -1, inactive);
+    EXPECT_FALSE(c->IsAddedToManager());
+    c->SetEnabled(false);
+    c->SetEnabled(true);
+    EXPECT_TRUE(c->GetEnabled());
+    EXPECT_FALSE(c->IsAddedToManager());
+    inactive->Activate();
+    EXPECT_TRUE(c->IsAddedToManager());
+    EXPECT_EQ(RunUpdate(), (Names{"Uc"}));
+    inactive->SetActive(false);
+    EXPECT_FALSE(c->IsAddedToManager());
+    EXPECT_TRUE(c->GetEnabled());
+    EXPECT_TRUE(RunUpdate().empty());
+}
+
+TEST_F(BehaviourTest, PassesRunInExecutionOrderThenRegistrationOrder)
+{
+    Add("late", 5);
+    Add("first", -1);
+    Add("second", -1);
+    Add("zero", 0);
+    EXPECT_EQ(RunUpdate(), (Names{"Ufirst", "Usecond", "Uzero", "Ulate"}));
+    EXPECT_EQ(RunUpdate(), (Names{"Ufirst", "Usecond", "Uzero", "Ulate"}));
+    Events().clear();
+    GetFixedBehaviourManager().Update();
+    GetLateBehaviourManager().Update();
+    GetUpdateManager().Update();
+    EXPECT_EQ(Events(),
+              (Names{"Ffirst", "Fsecond", "Fzero", "Flate", "Lfirst", "Lsecond", "Lzero", "Llate"}));
+}
+
+TEST_F(BehaviourTest, PassesTolerateChangesMadeByTheirCalls)
+{
+    TestBehaviour* a = Add("a");
+    TestBehaviour* b = Add("b");
+    TestBehaviour* c = Add("c");
+    TestBehaviour* added = nullptr;
+    // a adds a behaviour of the same order: first called in the next pass.
+    a->onUpdate = [&]
+    {
+        if (added == nullptr)
+            added = Add("new");
+    };
+    EXPECT_EQ(RunUpdate(), (Names{"Ua", "Ub", "Uc"}));
+    EXPECT_EQ(RunUpdate(), (Names{"Ua", "Ub", "Uc", "Unew"}));
+
+    // b disables c (later in the pass) and itself.
+    b->onUpdate = [&]
+    {
+        c->SetEnabled(false);
+        b->SetEnabled(false);
+    };
+    EXPECT_EQ(RunUpdate(), (Names{"Ua", "Ub", "Unew"}));
+    EXPECT_EQ(RunUpdate(), (Names{"Ua", "Unew"}));
+
+    // a disables and re-enables itself: called once now, at the end of its order afterwards.
+    b->onUpdate = nullptr;
+    a->onUpdate = [&]
+    {
+        a->SetEnabled(false);
+        a->SetEnabled(true);
+    };
+    EXPECT_EQ(RunUpdate(), (Names{"Ua", "Unew"}));
+    a->onUpdate = nullptr;
+    EXPECT_EQ(RunUpdate(), (Names{"Unew", "Ua"}));
+}
+
+TEST_F(BehaviourTest, DeactivationRemovesAndManagerDestructionUnlinks)
+{
+    TestBehaviour* a = Add("a");
+    TestBehaviour* b = Add("b");
+    m_GO->SetActive(false);
+    EXPECT_FALSE(a->IsAddedToManager());
+    EXPECT_EQ(a->removes, 1);
+    m_GO->SetActive(true);
+    EXPECT_TRUE(b->IsAddedToManager());
+
+    Behaviour::StaticCleanup();
+    EXPECT_EQ(a->UpdateNode().prev, nullptr);
+    EXPECT_EQ(a->UpdateNode().next, nullptr);
+    EXPECT_EQ(b->UpdateNode().prev, nullptr);
+    Behaviour::StaticInitialize();
+}
+
+TEST_F(BehaviourTest, EnabledFlagIsOneBytePaddedToFour)
+{
+    TestBehaviour* a = Add("a");
+    a->SetEnabled(false);
+    std::vector<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer write(0);
+    write.SetOutput(&sink);
+    a->TransferWrite(write);
+    write.CompleteWriting();
+    ASSERT_EQ(bytes.size(), 12u);
+    EXPECT_EQ(bytes[8], 0);
+
+    bytes[8] = 1;
+    auto* copy = static_cast<TestBehaviour*>(Create(ClassID(Light)));
+    copy->SetEnabled(false);
+    MemoryCacheReader source(bytes);
+    ReadTransfer read(0);
+    read.SetInput(&source, 0, bytes.size());
+    copy->TransferRead(read);
+    EXPECT_EQ(read.EndReading(), bytes.size());
+    EXPECT_TRUE(copy->GetEnabled());
+    EXPECT_EQ(copy->GetGameObjectPtr(), m_GO);
+}

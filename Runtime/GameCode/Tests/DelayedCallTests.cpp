@@ -1,0 +1,194 @@
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/Tests/TimeFixture.h"
+
+using namespace Zemra;
+
+namespace
+{
+std::vector<std::string>& Log()
+{
+    return GameCodeTesting::Events();
+}
+
+// userData is a C string naming the call.
+void Call(Object*, void* userData)
+{
+    Log().push_back(static_cast<const char*>(userData));
+}
+void Cleanup(void* userData)
+{
+    Log().push_back(std::string("cleanup ") + static_cast<const char*>(userData));
+}
+
+class DelayedCallTest : public TimeTest
+{
+protected:
+    void SetUp() override
+    {
+        TimeTest::SetUp();
+        m_Calls = static_cast<DelayedCallManager*>(Create(ClassID(DelayedCallManager)));
+        SetGameManager(ManagerContext_DelayedCallManager, m_Calls);
+        m_Target = NewGameObject("target");
+        Frame(0);
+        Frame(0);
+        Log().clear();
+    }
+    void Schedule(const char* name, float delay, int32_t mode, float repeatRate = 0.0f,
+                  DelayedCallManager::DelayedCallFunction call = &Call)
+    {
+        GetDelayedCallManager().CallDelayed(call, m_Target, delay, const_cast<char*>(name), repeatRate,
+                                            &Cleanup, mode);
+    }
+    // Runs one pass and answers what ran in it.
+    std::vector<std::string> Run(int32_t mask)
+    {
+        Log().clear();
+        m_Calls->Update(mask);
+        return Log();
+    }
+    DelayedCallManager* m_Calls = nullptr;
+    GameObject* m_Target = nullptr;
+};
+using Names = std::vector<std::string>;
+
+void ScheduleAnother(Object* object, void*)
+{
+    Log().push_back("scheduler");
+    GetDelayedCallManager().CallDelayed(&Call, object, 0.0f, const_cast<char*>("inner"), 0.0f, nullptr,
+                                        kDelayedCallFrame);
+}
+} // namespace
+
+TEST_F(DelayedCallTest, ModesSelectTheirPasses)
+{
+    Schedule("frame", 0, kDelayedCallFrame);
+    Schedule("fixed", 0, kDelayedCallFixedStep);
+    Schedule("end", -1, kDelayedCallEndOfFrame);
+    Schedule("level", 0, kDelayedCallAfterLevelLoad);
+    Schedule("start", -10, kDelayedCallStartOfFrame | kDelayedCallFrame | kDelayedCallFixedStep);
+    EXPECT_EQ(Run(kDelayedCallStartOfFrame), (Names{"start", "cleanup start"}));
+    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"frame", "cleanup frame"}));
+    EXPECT_EQ(Run(kDelayedCallFixedStep), (Names{"fixed", "cleanup fixed"}));
+    EXPECT_EQ(Run(kDelayedCallEndOfFrame), (Names{"end", "cleanup end"}));
+    EXPECT_EQ(Run(kDelayedCallAfterLevelLoad), (Names{"level", "cleanup level"}));
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+}
+
+TEST_F(DelayedCallTest, NextFrameCallsWaitForTheFollowingFrame)
+{
+    Schedule("next", 0, kDelayedCallFrame | kDelayedCallNextFrame);
+    EXPECT_TRUE(Run(kDelayedCallFrame).empty()); // the pass after Update
+    EXPECT_TRUE(Run(kDelayedCallFrame).empty()); // the pass after LateUpdate
+    Frame(0.02);
+    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"next", "cleanup next"}));
+
+    // A call with a future time waits for it.
+    Schedule("later", 0.05f, kDelayedCallFrame);
+    Frame(0.02);
+    EXPECT_TRUE(Run(kDelayedCallFrame).empty());
+    Frame(0.04);
+    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"later", "cleanup later"}));
+}
+
+TEST_F(DelayedCallTest, CallsScheduledDuringARunWaitForTheNextRun)
+{
+    m_Calls->CallDelayed(&ScheduleAnother, m_Target, 0, nullptr, 0, nullptr, kDelayedCallFrame);
+    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"scheduler"}));
+    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"inner"}));
+}
+
+TEST_F(DelayedCallTest, RepeatingCallsCatchUpOrRunOncePerFrame)
+{
+    Schedule("catchup", 0.1f, kDelayedCallFrame, 0.1f);
+    Schedule("perframe", 0.1f, kDelayedCallFrame | kDelayedCallNextFrame, 0.1f);
+    Frame(0.35);
+    std::vector<std::string> ran = Run(kDelayedCallFrame);
+    const auto count = [&](const char* name) { return std::count(ran.begin(), ran.end(), name); };
+    EXPECT_TRUE(count("catchup") == 3 || count("catchup") == 4) << count("catchup");
+    EXPECT_EQ(count("perframe"), 1);
+    EXPECT_EQ(std::count(ran.begin(), ran.end(), "cleanup catchup"), 0);
+
+    // Rate -1 with the next-frame bit: once in every frame until cancelled.
+    m_Calls->CancelAllForObject(m_Target, &Call, nullptr);
+    Log().clear();
+    Schedule("download", 0, kDelayedCallFrame | kDelayedCallNextFrame, -1.0f);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        Frame(0.02);
+        EXPECT_EQ(Run(kDelayedCallFrame), (Names{"download"}));
+        EXPECT_TRUE(Run(kDelayedCallFrame).empty());
+    }
+    m_Calls->CancelCallDelayed(m_Target, &Call, nullptr, nullptr);
+    EXPECT_EQ(Log(), (Names{"cleanup download"}));
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+}
+
+TEST_F(DelayedCallTest, RepeatsWhoseTimeDoesNotAdvanceRunOncePerPass)
+{
+    // Without the next-frame bit these would run forever in one pass.
+    Schedule("negative", 0, kDelayedCallFrame, -1.0f);
+    Schedule("tiny", 0, kDelayedCallFrame, 1e-30f);
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(Run(kDelayedCallFrame), (Names{"negative", "tiny"}));
+
+    // Late in a long game a small rate still advances the time, which is kept in float64.
+    m_Calls->ClearAll();
+    m_Time->SetTime(1.0e6);
+    Schedule("small", 0.001f, kDelayedCallFrame, 0.001f);
+    m_Time->SetTime(1.0e6 + 0.0035);
+    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"small", "small", "small"}));
+}
+
+TEST_F(DelayedCallTest, DeadObjectsOnlyCleanUp)
+{
+    GameObject* doomed = NewGameObject("doomed");
+    m_Calls->CallDelayed(&Call, doomed, 0, const_cast<char*>("gone"), 0, &Cleanup, kDelayedCallFrame);
+    m_Calls->CallDelayed(&Call, doomed, 0, const_cast<char*>("gone-repeat"), 0.1f, &Cleanup,
+                         kDelayedCallFrame);
+    Delete(doomed);
+    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"cleanup gone", "cleanup gone-repeat"}));
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+}
+
+namespace
+{
+DelayedCallManager* gManager = nullptr;
+Object* gCancelTarget = nullptr;
+bool MatchesName(void* userData, void* cancelData)
+{
+    return std::string(static_cast<const char*>(userData)) == static_cast<const char*>(cancelData);
+}
+void CancelSecond(Object*, void* userData)
+{
+    Log().push_back(static_cast<const char*>(userData));
+    gManager->CancelCallDelayed(gCancelTarget, &Call, &MatchesName, const_cast<char*>("second"));
+}
+} // namespace
+
+TEST_F(DelayedCallTest, CancellingDuringARunRepointsTheCursor)
+{
+    gManager = m_Calls;
+    gCancelTarget = m_Target;
+    Schedule("first", 0, kDelayedCallFrame, 0, &CancelSecond);
+    Schedule("second", 0, kDelayedCallFrame);
+    Schedule("third", 0, kDelayedCallFrame);
+    EXPECT_EQ(Run(kDelayedCallFrame),
+              (Names{"first", "cleanup second", "cleanup first", "third", "cleanup third"}));
+    gManager = nullptr;
+    gCancelTarget = nullptr;
+}
+
+TEST_F(DelayedCallTest, CancelFiltersAndClearAll)
+{
+    Schedule("a", 1, kDelayedCallFrame);
+    Schedule("b", 1, kDelayedCallFrame);
+    m_Calls->CancelCallDelayed(
+        m_Target, &Call, [](void*, void*) { return false; }, nullptr);
+    EXPECT_EQ(m_Calls->GetCallCount(), 2u);
+    m_Calls->CancelCallDelayed(m_Target, &Call, &MatchesName, const_cast<char*>("a"));
+    EXPECT_EQ(Log(), (Names{"cleanup a"}));
+    Log().clear();
+    m_Calls->ClearAll();
+    EXPECT_EQ(Log(), (Names{"cleanup b"}));
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+}

@@ -1,0 +1,575 @@
+#include "Runtime/GameCode/Transform.h"
+
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GameCode/RectTransform.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Zemra
+{
+namespace
+{
+// Exponent bits all ones: infinite or not a number.
+bool IsNonFinite(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    return (bits & 0x7F800000u) == 0x7F800000u;
+}
+
+// Nesting limit of FindRelativeTransformWithPath.
+int gFindNesting = 0;
+constexpr int kMaxFindNesting = 2000;
+
+GameObject* GameObjectOf(Transform* transform)
+{
+    return transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+}
+} // namespace
+
+Quaternionf NormalizeSafe(const Quaternionf& q);
+
+Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
+    : Component(label, mode), m_LocalPosition(0.0f, 0.0f, 0.0f), m_LocalScale(0.0f, 0.0f, 0.0f),
+      m_CachedTransformType(0), m_CachedMatrixValid(0), m_HasChanged(0),
+      m_PendingChangeMask(kPositionRotationScaleChanged), m_ScaleType(0), m_SupportsTransformChanged(0)
+{
+}
+
+void Transform::Reset()
+{
+    Super::Reset();
+    m_LocalRotation = Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    m_LocalPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
+    RecalculateScaleType();
+    m_CachedMatrixValid = 0;
+    m_HasChanged = 1;
+    if (GetGameObjectPtr() != nullptr)
+        SendTransformChanged(kPositionRotationScaleChanged);
+}
+
+void Transform::SetLocalPoseInternal(const Vector3f& position, const Quaternionf& rotation,
+                                     const Vector3f& scale)
+{
+    m_LocalPosition = position;
+    m_LocalRotation = rotation;
+    m_LocalScale = scale;
+    RecalculateScaleType();
+}
+
+uint32_t Transform::GetSupportedMessages()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChanged) ? 8u : 0u;
+}
+
+void Transform::SupportedMessagesDidChange(uint32_t mask)
+{
+    m_SupportsTransformChanged = static_cast<uint8_t>(mask & 8u);
+}
+
+template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", 0x200800);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", 0x200800);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", 0x200800);
+    if constexpr (TransferFunction::IsReading())
+        RecalculateScaleType();
+    if (!(transfer.GetFlags() & kPerformUnloadDependencyTracking))
+    {
+        transfer.Transfer(m_Children, "m_Children", 0x10041);
+        transfer.Transfer(m_Father, "m_Father", 0x10001);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Hierarchy queries
+
+bool Transform::IsChildOrSame(const Transform* other) const
+{
+    for (const Transform* t = this; t != nullptr; t = t->GetParent())
+        if (t == other)
+            return true;
+    return false;
+}
+
+int Transform::CountParents() const
+{
+    int count = 0;
+    for (const Transform* t = GetParent(); t != nullptr; t = t->GetParent())
+        ++count;
+    return count;
+}
+
+int Transform::FindChildSlot(const Transform* child) const
+{
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (m_Children[i].Get() == child)
+            return i;
+    return GetChildrenCount();
+}
+
+void Transform::RemoveChild(Transform* child)
+{
+    const int slot = FindChildSlot(child);
+    if (slot < GetChildrenCount())
+        m_Children.erase(m_Children.begin() + slot);
+}
+
+// ---------------------------------------------------------------------------------
+// Local setters
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    m_LocalPosition = position;
+    SendTransformChanged(kPositionChanged);
+}
+
+void Transform::SetLocalRotationNormalized(const Quaternionf& rotation)
+{
+    m_LocalRotation = NormalizeSafe(rotation);
+    SendTransformChanged(kRotationChanged);
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    m_LocalScale = scale;
+    RecalculateScaleType();
+    SendTransformChanged(kPositionRotationScaleChanged);
+}
+
+void Transform::RecalculateScaleType()
+{
+    constexpr float e = 0.0001f;
+    const Vector3f& s = m_LocalScale;
+    if (std::fabs(s.x - s.y) < e && std::fabs(s.y - s.z) < e)
+    {
+        if (std::fabs(s.x - 1.0f) < e)
+            m_ScaleType = kNoScaleType;
+        else
+            m_ScaleType = s.x < 0.0f ? (kNonUniformScaleType | kOddNegativeScaleType) : kUniformScaleType;
+    }
+    else
+        m_ScaleType =
+            s.x * s.y * s.z < 0.0f ? (kNonUniformScaleType | kOddNegativeScaleType) : kNonUniformScaleType;
+}
+
+// Deferred writes: animation stores values and flushes one notification per hierarchy.
+void Transform::SetLocalPositionDeferred(const Vector3f& position)
+{
+    constexpr float d = 0.00001f;
+    if (SqrMagnitude(position - m_LocalPosition) >= d * d)
+    {
+        m_LocalPosition = position;
+        m_PendingChangeMask |= kPositionChanged;
+    }
+}
+
+void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
+{
+    constexpr float d = 0.00001f;
+    const Quaternionf minus = m_LocalRotation - rotation;
+    const Quaternionf plus = m_LocalRotation + rotation;
+    if (Dot(minus, minus) >= d * d && Dot(plus, plus) >= d * d)
+    {
+        m_LocalRotation = rotation;
+        m_PendingChangeMask |= kRotationChanged;
+        if (m_CachedTransformType & kOddNegativeScaleType)
+            m_PendingChangeMask |= kScaleChanged;
+    }
+}
+
+void Transform::SetLocalScaleDeferred(const Vector3f& scale)
+{
+    constexpr float d = 0.00001f;
+    if (SqrMagnitude(scale - m_LocalScale) >= d * d)
+    {
+        m_LocalScale = scale;
+        m_PendingChangeMask |= kScaleChanged;
+        RecalculateScaleType();
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Notifications
+
+void Transform::SendTransformChanged(uint32_t mask)
+{
+    const uint32_t pending = m_PendingChangeMask;
+    const uint32_t combined = pending | mask;
+    const uint32_t sent = pending != 0 ? (combined & ~uint32_t(kChangedThroughAncestor)) : combined;
+    const uint32_t childMask = combined | kChangedThroughAncestor | kPositionChanged;
+
+    m_PendingChangeMask = 0;
+    m_CachedMatrixValid = 0;
+    m_HasChanged = 1;
+
+    if (m_SupportsTransformChanged != 0 || (sent & kParentChanged) != 0)
+    {
+        if (GameObject* gameObject = GetGameObjectPtr())
+        {
+            if (m_SupportsTransformChanged != 0)
+            {
+                MessageData data = MessageData::FromInt(static_cast<int32_t>(sent));
+                gameObject->SendMessage(kOnTransformChanged, data);
+            }
+            if ((sent & (kParentChanged | kSiblingOrderChanged)) != 0)
+            {
+                if (gameObject->IsActiveCacheKnown())
+                    gameObject->TransformParentHasChanged();
+                MessageData data;
+                gameObject->SendMessage(kOnTransformParentChanged, data);
+            }
+        }
+    }
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (Transform* child = GetChild(i))
+            child->SendTransformChanged(childMask);
+}
+
+void Transform::SendPendingNotificationsRecursive()
+{
+    if (m_PendingChangeMask != 0)
+    {
+        SendTransformChanged(m_PendingChangeMask);
+        return;
+    }
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (Transform* child = GetChild(i))
+            child->SendPendingNotificationsRecursive();
+}
+
+void Transform::MarkHierarchyChanged()
+{
+    m_CachedMatrixValid = 0;
+    m_HasChanged = 1;
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (Transform* child = GetChild(i))
+            child->MarkHierarchyChanged();
+}
+
+void Transform::BroadcastMessage(const MessageIdentifier& message, MessageData& data)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessage(message, data);
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (Transform* child = GetChild(i))
+            child->BroadcastMessage(message, data);
+}
+
+void Transform::SendBeforeParentChangedRecursive()
+{
+    MessageData data;
+    BroadcastMessage(kOnBeforeTransformParentChanged, data);
+}
+
+// ---------------------------------------------------------------------------------
+// Re-parenting
+
+bool Transform::SetParent(Transform* newParent, int32_t flags)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    GameObject* newParentGO = GameObjectOf(newParent);
+    if ((gameObject != nullptr && gameObject->IsDestroying()) ||
+        (newParentGO != nullptr && newParentGO->IsDestroying()))
+        return false;
+
+    Transform* oldFather = GetParent();
+    GameObject* oldFatherGO = GameObjectOf(oldFather);
+    if ((oldFatherGO != nullptr && oldFatherGO->IsActivating()) ||
+        (newParentGO != nullptr && newParentGO->IsActivating()))
+    {
+        ErrorStringObject("Cannot change GameObject hierarchy while activating or deactivating the parent.",
+                          GetInstanceID());
+        return false;
+    }
+    for (Transform* t = newParent; t != nullptr; t = t->GetParent())
+        if (t == this)
+            return false;
+
+    const bool notify = (flags & kDisableTransformMessage) == 0;
+    if (notify)
+        SendBeforeParentChangedRecursive();
+
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    GetPositionAndRotation(worldPosition, worldRotation);
+    const Matrix3x3f worldRotationAndScale = GetWorldRotationAndScaleMatrix();
+    UI::RectTransform* rect =
+        GetClassID() == ClassID(RectTransform) ? static_cast<UI::RectTransform*>(this) : nullptr;
+    Vector3f rectWorldPosition;
+    UI::Rectf savedRect;
+    if (rect != nullptr)
+        rect->GetReparentState(rectWorldPosition, savedRect);
+
+    if (oldFather != nullptr)
+        oldFather->RemoveChild(this);
+    if (newParent != nullptr)
+        newParent->m_Children.emplace_back(this);
+    m_Father = newParent;
+
+    if (notify)
+    {
+        uint32_t mask;
+        if (flags & kWorldPositionStays)
+        {
+            SetPositionAndRotationWithoutNotification(worldPosition, worldRotation);
+            ApplyWorldRotationAndScale(worldRotationAndScale);
+            if (rect != nullptr)
+                rect->ApplyReparentState(rectWorldPosition, savedRect);
+            mask = kParentChanged;
+        }
+        else
+            mask = kParentChanged | kPositionRotationScaleChanged;
+        SendTransformChanged(mask);
+        MessageData data;
+        if (oldFatherGO != nullptr)
+            oldFatherGO->SendMessage(kOnTransformChildrenChanged, data);
+        if (newParentGO != nullptr)
+            newParentGO->SendMessage(kOnTransformChildrenChanged, data);
+    }
+    MarkHierarchyChanged();
+    return true;
+}
+
+void Transform::RemoveFromParent(bool sendMessages)
+{
+    Transform* father = GetParent();
+    if (father == nullptr)
+        return;
+    const bool send = sendMessages && GetGameObjectPtr() != nullptr;
+    if (send)
+        SendBeforeParentChangedRecursive();
+    father->RemoveChild(this);
+    if (send)
+    {
+        SendTransformChanged(kParentChanged);
+        MessageData data;
+        if (GameObject* fatherGO = father->GetGameObjectPtr())
+            fatherGO->SendMessage(kOnTransformChildrenChanged, data);
+    }
+}
+
+void Transform::SetAsFirstSibling()
+{
+    Transform* father = GetParent();
+    if (father == nullptr || father->GetChildrenCount() < 2)
+        return;
+    const int slot = father->FindChildSlot(this);
+    if (slot == 0 || slot == father->GetChildrenCount())
+        return;
+    TransformComList& siblings = father->m_Children;
+    std::rotate(siblings.begin(), siblings.begin() + slot, siblings.begin() + slot + 1);
+    SendTransformChanged(kSiblingOrderChanged);
+}
+
+// ---------------------------------------------------------------------------------
+// Loading
+
+void Transform::AwakeAfterLoad(int32_t mode)
+{
+    Super::AwakeAfterLoad(mode);
+    MarkHierarchyChanged();
+    if ((mode & kDidLoadFromDisk) == 0)
+    {
+        RecalculateScaleType();
+        SendTransformChanged(kPositionRotationScaleChanged | kRectChanged);
+    }
+}
+
+void Transform::CheckConsistency()
+{
+    Super::CheckConsistency();
+    float* floats[10] = {&m_LocalRotation.x, &m_LocalRotation.y, &m_LocalRotation.z, &m_LocalRotation.w,
+                         &m_LocalPosition.x, &m_LocalPosition.y, &m_LocalPosition.z, &m_LocalScale.x,
+                         &m_LocalScale.y,    &m_LocalScale.z};
+    for (float* value : floats)
+        if (IsNonFinite(*value))
+            *value = 0.0f;
+    m_LocalRotation = NormalizeSafe(m_LocalRotation);
+    RecalculateScaleType();
+
+    if (Transform* father = GetParent())
+        if (father->FindChildSlot(this) == father->GetChildrenCount())
+            father->m_Children.emplace_back(this);
+
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i].Get();
+        if (child == nullptr)
+        {
+            ErrorStringObject("CheckConsistency: Transform child can't be loaded", GetInstanceID());
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        if (child->GetParent() != this)
+        {
+            m_Children.erase(m_Children.begin() + i);
+            ErrorStringObject("CheckConsistency: Transform child has another parent", child->GetInstanceID());
+            continue;
+        }
+        bool removed = false;
+        for (size_t j = i + 1; j < m_Children.size();)
+        {
+            if (m_Children[j].Get() == child)
+            {
+                m_Children.erase(m_Children.begin() + j);
+                removed = true;
+            }
+            else
+                ++j;
+        }
+        if (removed)
+            ErrorStringObject("CheckConsistency: Transform child is linked multiple times to parent; removed "
+                              "extraneous links from parent",
+                              child->GetInstanceID());
+        ++i;
+    }
+}
+
+void MergeTransformInto(Transform& source, Transform& target, bool copyValues)
+{
+    target.SetSupportsTransformChangedInternal(source.GetSupportsTransformChanged());
+    if (Transform* father = source.GetParent())
+    {
+        source.SetParentInternal(nullptr);
+        Transform::TransformComList& siblings = father->GetChildrenInternal();
+        const int slot = father->FindChildSlot(&source);
+        if (target.GetParent() != nullptr)
+            father->RemoveChild(&source);
+        else
+        {
+            if (slot < static_cast<int>(siblings.size()))
+                siblings[slot] = &target;
+            else
+                siblings.emplace_back(&target);
+            target.SetParentInternal(father);
+        }
+    }
+    Transform::TransformComList& children = source.GetChildrenInternal();
+    for (LazyObjectPtr<Transform>& entry : children)
+    {
+        Transform* child = entry.Get();
+        if (child == nullptr || child == &target)
+            continue;
+        if (target.FindChildSlot(child) == target.GetChildrenCount())
+        {
+            child->SetParentInternal(&target);
+            target.GetChildrenInternal().emplace_back(child);
+        }
+    }
+    Transform::TransformComList().swap(children);
+
+    if (copyValues)
+    {
+        target.SetLocalPoseInternal(source.GetLocalPosition(), source.GetLocalRotation(),
+                                    source.GetLocalScale());
+        if (target.GetClassID() == ClassID(RectTransform))
+        {
+            const Vector3f& p = source.GetLocalPosition();
+            static_cast<UI::RectTransform&>(target).SetAnchoredPosition(Vector2f(p.x, p.y));
+        }
+        target.AddPendingChangeMask(kPositionRotationScaleChanged);
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Path lookup
+
+namespace
+{
+struct NestingGuard
+{
+    NestingGuard() { ++gFindNesting; }
+    ~NestingGuard() { --gFindNesting; }
+};
+} // namespace
+
+Transform* FindRelativeTransformWithPath(Transform& transform, const char* path)
+{
+    NestingGuard guard;
+    if (gFindNesting > kMaxFindNesting)
+        return nullptr;
+    if (path == nullptr || *path == '\0')
+        return &transform;
+    if (path[0] == '/')
+        return FindActiveGameObjectByPath(path);
+    if (std::strcmp(path, "..") == 0)
+        return transform.GetParent();
+    if (std::strncmp(path, "../", 3) == 0)
+    {
+        Transform* father = transform.GetParent();
+        return father != nullptr ? FindRelativeTransformWithPath(*father, path + 3) : nullptr;
+    }
+    const char* slash = std::strchr(path, '/');
+    const size_t length = slash != nullptr ? static_cast<size_t>(slash - path) : std::strlen(path);
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+    {
+        Transform* child = transform.GetChild(i);
+        GameObject* childGO = GameObjectOf(child);
+        if (childGO == nullptr)
+            continue;
+        const char* name = childGO->GetName();
+        if (std::strlen(name) != length || std::memcmp(name, path, length) != 0)
+            continue;
+        if (slash == nullptr)
+            return child;
+        if (Transform* found = FindRelativeTransformWithPath(*child, slash + 1))
+            return found;
+    }
+    return nullptr;
+}
+
+namespace
+{
+Transform* MatchActiveGameObject(GameObject& gameObject, const char* path, bool anchored)
+{
+    const char* name = gameObject.GetName();
+    const size_t length = std::strlen(name);
+    if (std::strncmp(path, name, length) != 0)
+        return nullptr;
+    // Only whole segments match: "Player2" is not the object "Player" with a child "2".
+    const char* rest = path + length;
+    if (*rest == '/')
+        ++rest;
+    else if (*rest != '\0')
+        return nullptr;
+    Transform* transform = gameObject.QueryTransform();
+    if (transform == nullptr || (anchored && transform->GetParent() != nullptr))
+        return nullptr;
+    if (*rest == '\0')
+        return gameObject.IsActive() ? transform : nullptr;
+    Transform* found = FindRelativeTransformWithPath(*transform, rest);
+    GameObject* foundGO = GameObjectOf(found);
+    return foundGO != nullptr && foundGO->IsActive() ? found : nullptr;
+}
+} // namespace
+
+Transform* FindActiveGameObjectByPath(const char* path)
+{
+    if (path == nullptr)
+        return nullptr;
+    bool anchored = false;
+    if (*path == '/')
+    {
+        anchored = true;
+        ++path;
+    }
+    ActiveGameObjectLists* lists = GetActiveGameObjectLists();
+    if (*path == '\0' || lists == nullptr)
+        return nullptr;
+    for (ActiveListNode* head : {&lists->tagged, &lists->untagged})
+        for (ActiveListNode* node = head->next; node != head; node = node->next)
+            if (Transform* found = MatchActiveGameObject(*node->owner, path, anchored))
+                return found;
+    return nullptr;
+}
+
+ZEMRA_IMPLEMENT_SERIALIZE(Transform)
+} // namespace Zemra
