@@ -33,6 +33,16 @@ void* BaseAllocator::Reallocate(void*, size_t, int32_t)
     return nullptr;
 }
 
+void* BaseAllocator::MoveToNewBlock(void* pointer, size_t oldSize, size_t size, int32_t alignment)
+{
+    void* moved = Allocate(size, alignment);
+    if (moved == nullptr)
+        return nullptr;
+    std::memcpy(moved, pointer, oldSize < size ? oldSize : size);
+    Deallocate(pointer);
+    return moved;
+}
+
 void BaseAllocator::RegisterAllocationData(size_t requestedSize, size_t overhead)
 {
     m_TotalRequestedBytes += requestedSize;

@@ -44,6 +44,10 @@ public:
     size_t GetBookKeepingMemorySize() const { return m_BookKeepingMemoryUsage; }
 
 protected:
+    // Moves a block of `oldSize` bytes to a new block of `size` bytes from this allocator, keeping
+    // the contents up to the smaller size, and frees the old block. Null, with the old block left
+    // as it was, when no new block can be had.
+    void* MoveToNewBlock(void* pointer, size_t oldSize, size_t size, int32_t alignment);
     void RegisterAllocationData(size_t requestedSize, size_t overhead);
     void RegisterDeallocationData(size_t requestedSize, size_t overhead);
 

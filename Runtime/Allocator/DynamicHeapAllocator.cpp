@@ -148,7 +148,8 @@ typename DynamicHeapAllocator<LLAlloc>::PoolList& DynamicHeapAllocator<LLAlloc>:
 }
 
 template <class LLAlloc>
-typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::FindPool(const void* raw)
+template <class Visit>
+typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::VisitPools(Visit stopAt)
 {
     for (PoolList* list : {&m_SmallPools, &m_LargePools})
     {
@@ -158,12 +159,18 @@ typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAllo
         PoolElement* element = head;
         do
         {
-            if (element->ContainsRaw(raw))
+            if (stopAt(element))
                 return element;
             element = element->next;
         } while (element != head);
     }
     return nullptr;
+}
+
+template <class LLAlloc>
+typename DynamicHeapAllocator<LLAlloc>::PoolElement* DynamicHeapAllocator<LLAlloc>::FindPool(const void* raw)
+{
+    return VisitPools([raw](PoolElement* pool) { return pool->ContainsRaw(raw); });
 }
 
 template <class LLAlloc>
@@ -361,12 +368,7 @@ void* DynamicHeapAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int3
         }
     }
 
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    std::memcpy(moved, pointer, oldSize < size ? oldSize : size);
-    Deallocate(pointer);
-    return moved;
+    return MoveToNewBlock(pointer, oldSize, size, alignment);
 }
 
 template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::Contains(const void* pointer)
@@ -391,18 +393,12 @@ template <class LLAlloc> bool DynamicHeapAllocator<LLAlloc>::CheckIntegrity()
 {
     CheckHeaps();
     Mutex::AutoLock lock(m_Mutex);
-    for (PoolList* list : {&m_SmallPools, &m_LargePools})
-    {
-        PoolElement* head = list->head;
-        if (head == nullptr)
-            continue;
-        PoolElement* element = head;
-        do
+    VisitPools(
+        [&](PoolElement* pool)
         {
-            tlsf_walk_blocks(element->tlsfHeap, &SilentWalker, nullptr);
-            element = element->next;
-        } while (element != head);
-    }
+            tlsf_walk_blocks(pool->tlsfHeap, &SilentWalker, nullptr);
+            return false;
+        });
     return true;
 }
 
@@ -410,18 +406,12 @@ template <class LLAlloc> int32_t DynamicHeapAllocator<LLAlloc>::CheckHeaps()
 {
     Mutex::AutoLock lock(m_Mutex);
     int32_t status = 0;
-    for (PoolList* list : {&m_SmallPools, &m_LargePools})
-    {
-        PoolElement* head = list->head;
-        if (head == nullptr)
-            continue;
-        PoolElement* element = head;
-        do
+    VisitPools(
+        [&](PoolElement* pool)
         {
-            status += tlsf_check_heap(element->tlsfHeap);
-            element = element->next;
-        } while (element != head);
-    }
+            status += tlsf_check_heap(pool->tlsfHeap);
+            return false;
+        });
     return status;
 }
 
@@ -434,18 +424,12 @@ void DynamicHeapAllocator<LLAlloc>::GetFreeBlockHistogram(int32_t* counts, int32
     for (int32_t i = 0; i < bucketCount; ++i)
         counts[i] = 0;
     HistogramState state{counts, bucketCount, false};
-    for (PoolList* list : {&m_SmallPools, &m_LargePools})
-    {
-        PoolElement* head = list->head;
-        if (head == nullptr)
-            continue;
-        PoolElement* element = head;
-        do
+    VisitPools(
+        [&](PoolElement* pool)
         {
-            tlsf_walk_blocks(element->tlsfHeap, &HistogramWalker, &state);
-            element = element->next;
-        } while (element != head);
-    }
+            tlsf_walk_blocks(pool->tlsfHeap, &HistogramWalker, &state);
+            return false;
+        });
 }
 
 template <class LLAlloc>
@@ -455,36 +439,24 @@ void DynamicHeapAllocator<LLAlloc>::GetUsedBlockHistogram(int32_t* counts, int32
         return;
     Mutex::AutoLock lock(m_Mutex);
     HistogramState state{counts, bucketCount, true};
-    for (PoolList* list : {&m_SmallPools, &m_LargePools})
-    {
-        PoolElement* head = list->head;
-        if (head == nullptr)
-            continue;
-        PoolElement* element = head;
-        do
+    VisitPools(
+        [&](PoolElement* pool)
         {
-            tlsf_walk_blocks(element->tlsfHeap, &HistogramWalker, &state);
-            element = element->next;
-        } while (element != head);
-    }
+            tlsf_walk_blocks(pool->tlsfHeap, &HistogramWalker, &state);
+            return false;
+        });
 }
 
 template <class LLAlloc> int32_t DynamicHeapAllocator<LLAlloc>::GetPoolCount()
 {
     Mutex::AutoLock lock(m_Mutex);
     int32_t count = 0;
-    for (PoolList* list : {&m_SmallPools, &m_LargePools})
-    {
-        PoolElement* head = list->head;
-        if (head == nullptr)
-            continue;
-        PoolElement* element = head;
-        do
+    VisitPools(
+        [&](PoolElement*)
         {
             ++count;
-            element = element->next;
-        } while (element != head);
-    }
+            return false;
+        });
     return count;
 }
 

@@ -64,6 +64,9 @@ private:
     static size_t PaddedSize(size_t size, int32_t alignment);
     void* AllocateFromList(PoolList& list, size_t padded, size_t size);
     PoolElement* FindPool(const void* raw);
+    // Visits the small pools, then the large ones, until `stopAt(pool)` answers true; answers that
+    // pool, or null when every pool was visited.
+    template <class Visit> PoolElement* VisitPools(Visit stopAt);
     PoolList& ListOf(PoolElement* pool);
     void LinkFront(PoolList& list, PoolElement* pool);
     void Unlink(PoolList& list, PoolElement* pool);

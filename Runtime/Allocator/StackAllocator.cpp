@@ -188,12 +188,7 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, int32_t alignment)
         return pointer;
     }
 
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    std::memcpy(moved, pointer, oldSize < size ? oldSize : size);
-    Deallocate(pointer);
-    return moved;
+    return MoveToNewBlock(pointer, oldSize, size, alignment);
 }
 
 bool StackAllocator::Contains(const void* pointer)

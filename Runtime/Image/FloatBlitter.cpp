@@ -125,14 +125,15 @@ private:
     void* m_Pixels;
 };
 
-void BytesToFloats(const BlitSurface& destination, const BlitSurface& source)
+// Walks the overlap of the two surfaces pixel by pixel and calls
+// `convert(sourcePixel, destinationPixel, inOffset, outOffset)` for every channel the destination
+// has; `inOffset` is negative where the source lacks that channel.
+template <class ConvertChannel>
+void ConvertChannels(const BlitSurface& destination, const BlitSurface& source, const ChannelOffsets& in,
+                     const ChannelOffsets& out, ConvertChannel convert)
 {
-    const ChannelOffsets in = ByteOffsets(source.format);
-    const ChannelOffsets out = FloatOffsets(destination.format);
-    const bool half = destination.format.IsHalf();
     const int32_t inBytes = source.format.GetBytesPerPixel();
     const int32_t outBytes = destination.format.GetBytesPerPixel();
-    const float kInv255 = 1.0f / 255.0f;
     const int32_t width = std::min(destination.width, source.width);
     const int32_t height = std::min(destination.height, source.height);
     for (int32_t y = 0; y < height; ++y)
@@ -144,34 +145,29 @@ void BytesToFloats(const BlitSurface& destination, const BlitSurface& source)
             {
                 if (out.offset[c] < 0)
                     continue;
-                const uint8_t byte = in.offset[c] >= 0 ? s[in.offset[c]] : 255;
-                WriteFloatChannel(d, out.offset[c], half, float(byte) * kInv255);
+                convert(s, d, in.offset[c], out.offset[c]);
             }
     }
 }
 
+void BytesToFloats(const BlitSurface& destination, const BlitSurface& source)
+{
+    const bool half = destination.format.IsHalf();
+    const float kInv255 = 1.0f / 255.0f;
+    ConvertChannels(destination, source, ByteOffsets(source.format), FloatOffsets(destination.format),
+                    [&](const uint8_t* s, uint8_t* d, int from, int to)
+                    {
+                        const uint8_t byte = from >= 0 ? s[from] : 255;
+                        WriteFloatChannel(d, to, half, float(byte) * kInv255);
+                    });
+}
+
 void FloatsToBytes(const BlitSurface& destination, const BlitSurface& source)
 {
-    const ChannelOffsets in = FloatOffsets(source.format);
-    const ChannelOffsets out = ByteOffsets(destination.format);
     const bool half = source.format.IsHalf();
-    const int32_t inBytes = source.format.GetBytesPerPixel();
-    const int32_t outBytes = destination.format.GetBytesPerPixel();
-    const int32_t width = std::min(destination.width, source.width);
-    const int32_t height = std::min(destination.height, source.height);
-    for (int32_t y = 0; y < height; ++y)
-    {
-        const uint8_t* s = RowAt(source.data, source.rowBytes, y);
-        uint8_t* d = RowAt(destination.data, destination.rowBytes, y);
-        for (int32_t x = 0; x < width; ++x, s += inBytes, d += outBytes)
-            for (int c = 0; c < 4; ++c)
-            {
-                if (out.offset[c] < 0)
-                    continue;
-                d[out.offset[c]] =
-                    in.offset[c] >= 0 ? FloatToByte(ReadFloatChannel(s, in.offset[c], half)) : 255;
-            }
-    }
+    ConvertChannels(destination, source, FloatOffsets(source.format), ByteOffsets(destination.format),
+                    [&](const uint8_t* s, uint8_t* d, int from, int to)
+                    { d[to] = from >= 0 ? FloatToByte(ReadFloatChannel(s, from, half)) : 255; });
 }
 } // namespace
 
@@ -208,30 +204,17 @@ void PixelBlitter::ConvertFloatImage(const BlitSurface& destination, const BlitS
 {
     if (destination.IsEmpty() || source.IsEmpty())
         return;
-    const ChannelOffsets in = FloatOffsets(source.format);
-    const ChannelOffsets out = FloatOffsets(destination.format);
     const bool inHalf = source.format.IsHalf();
     const bool outHalf = destination.format.IsHalf();
-    const int32_t inBytes = source.format.GetBytesPerPixel();
-    const int32_t outBytes = destination.format.GetBytesPerPixel();
-    const int32_t width = std::min(destination.width, source.width);
-    const int32_t height = std::min(destination.height, source.height);
-    for (int32_t y = 0; y < height; ++y)
-    {
-        const uint8_t* s = RowAt(source.data, source.rowBytes, y);
-        uint8_t* d = RowAt(destination.data, destination.rowBytes, y);
-        for (int32_t x = 0; x < width; ++x, s += inBytes, d += outBytes)
-            for (int c = 0; c < 4; ++c)
-            {
-                if (out.offset[c] < 0)
-                    continue;
-                if (in.offset[c] >= 0 && inHalf == outHalf)
-                    std::memcpy(d + out.offset[c], s + in.offset[c], outHalf ? 2 : 4);
-                else
-                    WriteFloatChannel(d, out.offset[c], outHalf,
-                                      in.offset[c] >= 0 ? ReadFloatChannel(s, in.offset[c], inHalf) : 1.0f);
-            }
-    }
+    ConvertChannels(destination, source, FloatOffsets(source.format), FloatOffsets(destination.format),
+                    [&](const uint8_t* s, uint8_t* d, int from, int to)
+                    {
+                        if (from >= 0 && inHalf == outHalf)
+                            std::memcpy(d + to, s + from, outHalf ? 2 : 4);
+                        else
+                            WriteFloatChannel(d, to, outHalf,
+                                              from >= 0 ? ReadFloatChannel(s, from, inHalf) : 1.0f);
+                    });
 }
 
 void PixelBlitter::BilinearFloat(const BlitSurface& destination, const BlitSurface& source)

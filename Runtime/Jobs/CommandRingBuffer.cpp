@@ -73,15 +73,7 @@ bool CommandRingBuffer::Create(int32_t mode, uint32_t size)
         m_OwnsBuffer = true;
     }
     m_Size = size;
-    *m_ReadHeader = Header();
-    *m_WriteHeader = Header();
-    m_WriteHeader->m_Limit = size;
-    if (mode == kModeThreaded)
-    {
-        m_Mutex = NewLabelled<Mutex>();
-        m_WriterSemaphore = NewLabelled<Semaphore>();
-        m_ReaderSemaphore = NewLabelled<Semaphore>();
-    }
+    StartEmpty(mode);
     return true;
 }
 
@@ -105,6 +97,12 @@ bool CommandRingBuffer::CreateWithSharedHeader(int32_t mode, uint32_t blockSize,
     m_WriteHeader = reinterpret_cast<Header*>(bytes + sizeof(Header));
     m_Buffer = bytes + kSharedHeaderSize;
     m_Size = blockSize - kSharedHeaderSize;
+    StartEmpty(mode);
+    return true;
+}
+
+void CommandRingBuffer::StartEmpty(int32_t mode)
+{
     *m_ReadHeader = Header();
     *m_WriteHeader = Header();
     m_WriteHeader->m_Limit = m_Size;
@@ -114,7 +112,6 @@ bool CommandRingBuffer::CreateWithSharedHeader(int32_t mode, uint32_t blockSize,
         m_WriterSemaphore = NewLabelled<Semaphore>();
         m_ReaderSemaphore = NewLabelled<Semaphore>();
     }
-    return true;
 }
 
 void CommandRingBuffer::CreateFromMemory(const void* data, uint32_t size)

@@ -112,6 +112,9 @@ public:
     double GetWriterWaitTime() const { return m_WriterWaitTime; }
 
 private:
+    // Clears both headers over a buffer of m_Size bytes and, in threaded mode, makes the lock and the
+    // two semaphores.
+    void StartEmpty(int32_t mode);
     void Publish(Header& header);
     // How far a side may go, from the other side's published cursor and lap.
     uint32_t ComputeLimit(const Header& own, const Header& other, bool isWriter) const;

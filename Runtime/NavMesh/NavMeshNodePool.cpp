@@ -60,16 +60,11 @@ dtNode* dtNodePool::findNodeFor(dtPolyHandle handle) const
 
 dtNode* dtNodePool::nodeFor(dtPolyHandle handle)
 {
-    if (m_First == nullptr)
+    if (dtNode* found = findNodeFor(handle))
+        return found;
+    if (m_First == nullptr || m_Count >= m_Capacity)
         return nullptr;
     const uint32_t bucket = NavHashHandle(handle) & uint32_t(m_BucketCount - 1);
-    for (uint16_t i = m_First[bucket]; i != kNullIndex; i = m_Next[i])
-    {
-        if (m_Nodes[i].id == handle)
-            return &m_Nodes[i];
-    }
-    if (m_Count >= m_Capacity)
-        return nullptr;
     const uint16_t index = static_cast<uint16_t>(m_Count++);
     dtNode* node = &m_Nodes[index];
     node->cost = 0.0f;

@@ -195,14 +195,15 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
 }
 
 // Reverses the parent chain ending at last and writes it from the start.
-int dtNavMeshQuery::writeChain(dtNode* last, dtPolyHandle* outPath, int maxPath, dtResult* status)
+int dtNavMeshQuery::writeChain(dtNodePool& pool, dtNode* last, dtPolyHandle* outPath, int maxPath,
+                               dtResult* status)
 {
     dtNode* previous = nullptr;
     dtNode* node = last;
     while (node != nullptr)
     {
-        dtNode* next = m_NodePool.nodeAtIndexPlusOne(node->parent());
-        node->setParent(m_NodePool.indexPlusOne(previous));
+        dtNode* next = pool.nodeAtIndexPlusOne(node->parent());
+        node->setParent(pool.indexPlusOne(previous));
         previous = node;
         node = next;
     }
@@ -212,7 +213,7 @@ int dtNavMeshQuery::writeChain(dtNode* last, dtPolyHandle* outPath, int maxPath,
         *status |= kNavBufferTooSmall;
         return 0;
     }
-    for (node = previous; node != nullptr; node = m_NodePool.nodeAtIndexPlusOne(node->parent()))
+    for (node = previous; node != nullptr; node = pool.nodeAtIndexPlusOne(node->parent()))
     {
         outPath[count++] = node->id;
         if (count >= maxPath)
@@ -224,6 +225,26 @@ int dtNavMeshQuery::writeChain(dtNode* last, dtPolyHandle* outPath, int maxPath,
     return count;
 }
 
+dtResult dtNavMeshQuery::finishPathSearch(dtNode* last, dtResult details, dtPolyHandle* outPath,
+                                          int* outCount, int maxPath)
+{
+    int count = 0;
+    if (m_Search.startHandle == m_Search.endHandle)
+    {
+        if (maxPath >= 1)
+            outPath[count++] = m_Search.startHandle;
+        else
+            details |= kNavBufferTooSmall;
+    }
+    else if (last != nullptr)
+    {
+        count = writeChain(m_NodePool, last, outPath, maxPath, &details);
+    }
+    m_Search = SearchState();
+    *outCount = count;
+    return kNavSuccess | details;
+}
+
 dtResult dtNavMeshQuery::endPathSearch(dtPolyHandle* outPath, int* outCount, int maxPath)
 {
     *outCount = 0;
@@ -233,23 +254,10 @@ dtResult dtNavMeshQuery::endPathSearch(dtPolyHandle* outPath, int* outCount, int
         return kNavFailure;
     }
     dtResult details = m_Search.status & kNavDetailMask;
-    int count = 0;
-    if (m_Search.startHandle == m_Search.endHandle)
-    {
-        if (maxPath >= 1)
-            outPath[count++] = m_Search.startHandle;
-        else
-            details |= kNavBufferTooSmall;
-    }
-    else if (m_Search.bestNode != nullptr)
-    {
-        if (m_Search.bestNode->id != m_Search.endHandle)
-            details |= kNavPartialResult;
-        count = writeChain(m_Search.bestNode, outPath, maxPath, &details);
-    }
-    m_Search = SearchState();
-    *outCount = count;
-    return kNavSuccess | details;
+    dtNode* last = m_Search.bestNode;
+    if (m_Search.startHandle != m_Search.endHandle && last != nullptr && last->id != m_Search.endHandle)
+        details |= kNavPartialResult;
+    return finishPathSearch(last, details, outPath, outCount, maxPath);
 }
 
 dtResult dtNavMeshQuery::endPathSearchPartial(const dtPolyHandle* existing, int existingCount,
@@ -263,27 +271,16 @@ dtResult dtNavMeshQuery::endPathSearchPartial(const dtPolyHandle* existing, int 
         m_Search = SearchState();
         return kNavFailure;
     }
-    dtResult details = m_Search.status & kNavDetailMask;
-    int count = 0;
-    if (m_Search.startHandle == m_Search.endHandle)
+    dtNode* reached = nullptr;
+    if (m_Search.startHandle != m_Search.endHandle)
     {
-        if (maxPath >= 1)
-            outPath[count++] = m_Search.startHandle;
-        else
-            details |= kNavBufferTooSmall;
-    }
-    else
-    {
-        dtNode* reached = nullptr;
+        // The furthest polygon of the existing path that the search visited.
         for (int i = existingCount - 1; i >= 0 && reached == nullptr; --i)
             reached = m_NodePool.findNodeFor(existing[i]);
         if (reached == nullptr)
             return kNavFailure;
-        count = writeChain(reached, outPath, maxPath, &details);
     }
-    m_Search = SearchState();
-    *outCount = count;
-    return kNavSuccess | details;
+    return finishPathSearch(reached, m_Search.status & kNavDetailMask, outPath, outCount, maxPath);
 }
 
 namespace
@@ -334,6 +331,23 @@ struct WaypointWriter
         return false;
     }
 };
+
+// One side of the waypoint funnel: its corner, the polygon entered through it and that polygon's type,
+// and the path index where the side last moved.
+struct FunnelSide
+{
+    float point[3];
+    dtPolyHandle handle;
+    uint8_t type;
+    int index;
+};
+
+enum class FunnelStep
+{
+    Next,    // the funnel narrowed or stayed: go on with the next portal
+    Restart, // a corner became the apex: scan again from it
+    Done,    // the writer is full or the end was written
+};
 } // namespace
 
 dtResult dtNavMeshQuery::buildWaypoints(const float* startPosition, const float* endPosition,
@@ -354,13 +368,13 @@ dtResult dtNavMeshQuery::buildWaypoints(const float* startPosition, const float*
 
     if (pathCount >= 2)
     {
-        float apex[3], left[3], right[3];
+        float apex[3];
         Copy(apex, startPosition);
-        Copy(left, startPosition);
-        Copy(right, startPosition);
-        int apexIndex = 0, leftIndex = 0, rightIndex = 0;
-        dtPolyHandle leftHandle = path[0], rightHandle = path[0];
-        uint8_t leftType = 0, rightType = 0;
+        FunnelSide left{{}, path[0], 0, 0};
+        FunnelSide right{{}, path[0], 0, 0};
+        Copy(left.point, startPosition);
+        Copy(right.point, startPosition);
+        int apexIndex = 0;
         dtResult status = kNavSuccess;
 
         for (int i = 0; i < pathCount; ++i)
@@ -392,61 +406,49 @@ dtResult dtNavMeshQuery::buildWaypoints(const float* startPosition, const float*
                 continue;
             const dtPolyHandle nextHandle = i + 1 < pathCount ? path[i + 1] : 0;
 
-            if (Area2D(apex, right, portalRight) <= 0.0f)
+            // The right side is tightened first, then the left; a side whose portal crosses the other
+            // side moves the apex to that other side's corner and restarts the scan from there.
+            const float* const portals[2] = {portalRight, portalLeft};
+            FunnelSide* const sides[2] = {&right, &left};
+            FunnelStep step = FunnelStep::Next;
+            for (int s = 0; s < 2 && step == FunnelStep::Next; ++s)
             {
-                if (PointsEqual(apex, right) || Area2D(apex, left, portalRight) > 0.0f)
+                FunnelSide& nearSide = *sides[s];
+                FunnelSide& farSide = *sides[1 - s];
+                const float* portal = portals[s];
+                // The left side opens counter-clockwise, the right side clockwise: one test, mirrored.
+                const float sign = s == 0 ? -1.0f : 1.0f;
+                if (!(sign * Area2D(apex, nearSide.point, portal) >= 0.0f))
+                    continue;
+                if (PointsEqual(apex, nearSide.point) || sign * Area2D(apex, farSide.point, portal) < 0.0f)
                 {
-                    Copy(right, portalRight);
-                    rightHandle = nextHandle;
-                    rightType = toType;
-                    rightIndex = i;
+                    Copy(nearSide.point, portal);
+                    nearSide.handle = nextHandle;
+                    nearSide.type = toType;
+                    nearSide.index = i;
+                    continue;
                 }
-                else
-                {
-                    Copy(apex, left);
-                    apexIndex = leftIndex;
-                    const uint8_t flag = leftHandle == 0                   ? kNavWaypointEnd
-                                         : leftType == kNavPolyTypeOffMesh ? kNavWaypointOffMesh
+                Copy(apex, farSide.point);
+                apexIndex = farSide.index;
+                const uint8_t flag = farSide.handle == 0                   ? kNavWaypointEnd
+                                     : farSide.type == kNavPolyTypeOffMesh ? kNavWaypointOffMesh
                                                                            : 0;
-                    if (out.append(apex, flag, leftHandle, &status))
-                    {
-                        *outCount = out.count;
-                        return status;
-                    }
-                    Copy(left, apex);
-                    Copy(right, apex);
-                    leftIndex = rightIndex = apexIndex;
-                    i = apexIndex;
-                    continue;
-                }
-            }
-            if (Area2D(apex, left, portalLeft) >= 0.0f)
-            {
-                if (PointsEqual(apex, left) || Area2D(apex, right, portalLeft) < 0.0f)
-                {
-                    Copy(left, portalLeft);
-                    leftHandle = nextHandle;
-                    leftType = toType;
-                    leftIndex = i;
-                }
+                if (out.append(apex, flag, farSide.handle, &status))
+                    step = FunnelStep::Done;
                 else
-                {
-                    Copy(apex, right);
-                    apexIndex = rightIndex;
-                    const uint8_t flag = rightHandle == 0                   ? kNavWaypointEnd
-                                         : rightType == kNavPolyTypeOffMesh ? kNavWaypointOffMesh
-                                                                            : 0;
-                    if (out.append(apex, flag, rightHandle, &status))
-                    {
-                        *outCount = out.count;
-                        return status;
-                    }
-                    Copy(left, apex);
-                    Copy(right, apex);
-                    leftIndex = rightIndex = apexIndex;
-                    i = apexIndex;
-                    continue;
-                }
+                    step = FunnelStep::Restart;
+            }
+            if (step == FunnelStep::Done)
+            {
+                *outCount = out.count;
+                return status;
+            }
+            if (step == FunnelStep::Restart)
+            {
+                Copy(left.point, apex);
+                Copy(right.point, apex);
+                left.index = right.index = apexIndex;
+                i = apexIndex;
             }
         }
     }

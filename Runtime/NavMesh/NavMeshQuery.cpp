@@ -20,6 +20,37 @@ void GatherVerts(const dtMeshTile* tile, const dtPolygon* poly, float* out)
         Copy(&out[k * 3], Vertex(tile, poly, k));
 }
 
+// The end of an off-mesh connection nearer to `position`.
+void NearestConnectionEnd(const dtMeshTile* tile, const dtPolygon* poly, const float* position, float* out)
+{
+    const float* v0 = Vertex(tile, poly, 0);
+    const float* v1 = Vertex(tile, poly, 1);
+    Copy(out, DistanceSqr(position, v0) < DistanceSqr(position, v1) ? v0 : v1);
+}
+
+// `position` itself when it lies inside the polygon seen from above, else the nearest point on the
+// polygon's edges (height not adjusted).
+void ClosestPointInPolygon2D(const dtMeshTile* tile, const dtPolygon* poly, const float* position, float* out)
+{
+    float verts[kNavMaxVertsPerPoly * 3];
+    float distances[kNavMaxVertsPerPoly];
+    float params[kNavMaxVertsPerPoly];
+    const int n = poly->vertCount;
+    GatherVerts(tile, poly, verts);
+    if (distanceToPolyEdges(position, verts, n, distances, params))
+    {
+        Copy(out, position);
+        return;
+    }
+    int nearest = 0;
+    for (int i = 1; i < n; ++i)
+    {
+        if (distances[i] < distances[nearest])
+            nearest = i;
+    }
+    Lerp(out, &verts[nearest * 3], &verts[((nearest + 1) % n) * 3], params[nearest]);
+}
+
 uint32_t NextPow2(uint32_t v)
 {
     uint32_t p = 1;
@@ -194,30 +225,10 @@ void dtNavMeshQuery::closestPointOnGround(const dtMeshTile* tile, const dtPolygo
     if (poly->isOffMesh())
     {
         // Reached only through a bounding-volume tree that lists connection polygons.
-        const float* v0 = Vertex(tile, poly, 0);
-        const float* v1 = Vertex(tile, poly, 1);
-        Copy(out, DistanceSqr(position, v0) < DistanceSqr(position, v1) ? v0 : v1);
+        NearestConnectionEnd(tile, poly, position, out);
         return;
     }
-    float verts[kNavMaxVertsPerPoly * 3];
-    float distances[kNavMaxVertsPerPoly];
-    float params[kNavMaxVertsPerPoly];
-    const int n = poly->vertCount;
-    GatherVerts(tile, poly, verts);
-    if (distanceToPolyEdges(position, verts, n, distances, params))
-    {
-        Copy(out, position);
-    }
-    else
-    {
-        int nearest = 0;
-        for (int i = 1; i < n; ++i)
-        {
-            if (distances[i] < distances[nearest])
-                nearest = i;
-        }
-        Lerp(out, &verts[nearest * 3], &verts[((nearest + 1) % n) * 3], params[nearest]);
-    }
+    ClosestPointInPolygon2D(tile, poly, position, out);
     float height;
     const dtResult result = groundHeight(tile, poly, out, &height);
     if (result == kNavSuccess)
@@ -235,9 +246,7 @@ dtResult dtNavMeshQuery::closestPointOnPoly(dtPolyHandle handle, const float* po
         return kNavFailure | kNavInvalidParam;
     if (poly->isOffMesh())
     {
-        const float* v0 = Vertex(tile, poly, 0);
-        const float* v1 = Vertex(tile, poly, 1);
-        Copy(outPoint, DistanceSqr(position, v0) < DistanceSqr(position, v1) ? v0 : v1);
+        NearestConnectionEnd(tile, poly, position, outPoint);
         return kNavSuccess;
     }
     closestPointOnGround(tile, poly, position, outPoint);
@@ -251,23 +260,7 @@ dtResult dtNavMeshQuery::closestBoundaryPoint(dtPolyHandle handle, const float* 
     const dtPolygon* poly;
     if (NavFailed(m_Mesh->lookupPoly(handle, &tile, &poly)))
         return kNavFailure | kNavInvalidParam;
-    float verts[kNavMaxVertsPerPoly * 3];
-    float distances[kNavMaxVertsPerPoly];
-    float params[kNavMaxVertsPerPoly];
-    const int n = poly->vertCount;
-    GatherVerts(tile, poly, verts);
-    if (distanceToPolyEdges(position, verts, n, distances, params))
-    {
-        Copy(outPoint, position);
-        return kNavSuccess;
-    }
-    int nearest = 0;
-    for (int i = 1; i < n; ++i)
-    {
-        if (distances[i] < distances[nearest])
-            nearest = i;
-    }
-    Lerp(outPoint, &verts[nearest * 3], &verts[((nearest + 1) % n) * 3], params[nearest]);
+    ClosestPointInPolygon2D(tile, poly, position, outPoint);
     return kNavSuccess;
 }
 

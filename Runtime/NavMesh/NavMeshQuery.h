@@ -99,7 +99,12 @@ private:
     dtResult groundHeight(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
                           float* outHeight) const;
     void expandLink(const dtPolyLink& link, dtNode* current, dtPolyHandle parentHandle);
-    int writeChain(dtNode* last, dtPolyHandle* outPath, int maxPath, dtResult* status);
+    static int writeChain(dtNodePool& pool, dtNode* last, dtPolyHandle* outPath, int maxPath,
+                          dtResult* status);
+    // Writes the path of the finished search, ending at `last` (the start polygon alone when start
+    // and end are the same), resets the search and answers success with `details`.
+    dtResult finishPathSearch(dtNode* last, dtResult details, dtPolyHandle* outPath, int* outCount,
+                              int maxPath);
 
     const dtNavMesh* m_Mesh = nullptr;
     const dtHeightQuery* m_HeightProvider = nullptr;

@@ -133,28 +133,7 @@ dtResult dtNavMeshQuery::slideAlongSurface(dtPolyHandle startHandle, const float
     Copy(outPosition, bestPosition);
     dtResult status = kNavSuccess;
     if (bestNode != nullptr)
-    {
-        dtNode* previous = nullptr;
-        dtNode* node = bestNode;
-        while (node != nullptr)
-        {
-            dtNode* next = m_SmallPool.nodeAtIndexPlusOne(node->parent());
-            node->setParent(m_SmallPool.indexPlusOne(previous));
-            previous = node;
-            node = next;
-        }
-        int count = 0;
-        for (node = previous; node != nullptr; node = m_SmallPool.nodeAtIndexPlusOne(node->parent()))
-        {
-            outVisited[count++] = node->id;
-            if (count >= maxVisited)
-            {
-                status |= kNavBufferTooSmall;
-                break;
-            }
-        }
-        *outVisitedCount = count;
-    }
+        *outVisitedCount = writeChain(m_SmallPool, bestNode, outVisited, maxVisited, &status);
     return status;
 }
 

@@ -44,6 +44,23 @@ const char* BoolText(bool value)
 {
     return value ? "True" : "False";
 }
+// A callback copied under its lock, so that it runs with no lock held (it may start or stop the socket).
+template <class Callback> Callback CopyUnderLock(std::mutex& lock, const Callback& callback)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return callback;
+}
+
+// Hands a pending connect or close report to its callback once and clears it.
+void DeliverReport(const std::function<void(ConnectErrorType)>& callback,
+                   std::atomic<ConnectErrorType>& pending)
+{
+    if (!callback)
+        return;
+    const ConnectErrorType type = pending.exchange(ConnectErrorType::None);
+    if (type != ConnectErrorType::None)
+        callback(type);
+}
 } // namespace
 
 const char* ConnectErrorTypeName(ConnectErrorType type)
@@ -359,25 +376,12 @@ void SocketClassHelp::StopAndJoin()
 
 void SocketClassHelp::GetOneConnect()
 {
-    dCallBackConnect callback;
-    {
-        std::lock_guard<std::mutex> lock(m_CallbackLock);
-        callback = m_CallBackConnect;
-    }
-    if (!callback)
-        return;
-    const ConnectErrorType type = ConnectType.exchange(ConnectErrorType::None);
-    if (type != ConnectErrorType::None)
-        callback(type);
+    DeliverReport(CopyUnderLock(m_CallbackLock, m_CallBackConnect), ConnectType);
 }
 
 void SocketClassHelp::GetOnecMsg()
 {
-    dCallBackReceive callback;
-    {
-        std::lock_guard<std::mutex> lock(m_CallbackLock);
-        callback = m_CallBackReceive;
-    }
+    const dCallBackReceive callback = CopyUnderLock(m_CallbackLock, m_CallBackReceive);
     if (!callback)
         return;
     std::lock_guard<std::mutex> lock(socketStruct.receiveLock);
@@ -401,16 +405,7 @@ void SocketClassHelp::GetOnecMsg()
 
 void SocketClassHelp::GetOnecColse()
 {
-    dCallBackColse callback;
-    {
-        std::lock_guard<std::mutex> lock(m_CallbackLock);
-        callback = m_CallBackColse;
-    }
-    if (!callback)
-        return;
-    const ConnectErrorType type = ColseType.exchange(ConnectErrorType::None);
-    if (type != ConnectErrorType::None)
-        callback(type);
+    DeliverReport(CopyUnderLock(m_CallbackLock, m_CallBackColse), ColseType);
 }
 
 // ---------------------------------------------------------------------------------------

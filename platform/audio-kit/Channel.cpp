@@ -28,6 +28,18 @@ bool Finite(const Vector& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+
+// Stores `value` when it is finite and within [low, high]: kResultInvalidFloat for NaN or infinity,
+// kResultInvalidParam outside the range; the field keeps its value on either error.
+Result StoreInRange(float& field, float value, float low, float high)
+{
+    if (!std::isfinite(value))
+        return kResultInvalidFloat;
+    if (value < low || value > high)
+        return kResultInvalidParam;
+    field = value;
+    return kResultOk;
+}
 } // namespace
 
 #define RESOLVE_VOICE()                                                                                      \
@@ -340,34 +352,19 @@ Result Channel::Set3DConeOrientation(const Vector* orientation)
 Result Channel::Set3DSpread(float angle)
 {
     RESOLVE_VOICE();
-    if (!std::isfinite(angle))
-        return kResultInvalidFloat;
-    if (angle < 0 || angle > 360)
-        return kResultInvalidParam;
-    v->spread = angle;
-    return kResultOk;
+    return StoreInRange(v->spread, angle, 0.0f, 360.0f);
 }
 
 Result Channel::Set3DPanLevel(float level)
 {
     RESOLVE_VOICE();
-    if (!std::isfinite(level))
-        return kResultInvalidFloat;
-    if (level < 0 || level > 1)
-        return kResultInvalidParam;
-    v->panLevel = level;
-    return kResultOk;
+    return StoreInRange(v->panLevel, level, 0.0f, 1.0f);
 }
 
 Result Channel::Set3DDopplerLevel(float level)
 {
     RESOLVE_VOICE();
-    if (!std::isfinite(level))
-        return kResultInvalidFloat;
-    if (level < 0 || level > 5)
-        return kResultInvalidParam;
-    v->dopplerLevel = level;
-    return kResultOk;
+    return StoreInRange(v->dopplerLevel, level, 0.0f, 5.0f);
 }
 
 Result Channel::GetCurrentSound(Sound** sound)

@@ -16,7 +16,19 @@ namespace AudioKit
 namespace
 {
 
-class MemoryFile : public KitFile
+// A source of known size that keeps its own read position.
+class PositionedFile : public KitFile
+{
+public:
+    uint64_t Tell() const override { return m_Position; }
+    uint64_t Size() const override { return m_Size; }
+
+protected:
+    explicit PositionedFile(uint64_t size = 0) : m_Size(size) {}
+    uint64_t m_Size, m_Position = 0;
+};
+
+class MemoryFile : public PositionedFile
 {
 public:
     MemoryFile(EncodedData* data, uint64_t offset, uint64_t length) : m_Data(data)
@@ -41,18 +53,19 @@ public:
         m_Position = position;
         return kResultOk;
     }
-    uint64_t Tell() const override { return m_Position; }
-    uint64_t Size() const override { return m_Size; }
 
 private:
     EncodedData* m_Data;
-    uint64_t m_Begin = 0, m_Size = 0, m_Position = 0;
+    uint64_t m_Begin = 0;
 };
 
-class RangeFile : public KitFile
+class RangeFile : public PositionedFile
 {
 public:
-    RangeFile(FILE* file, uint64_t offset, uint64_t size) : m_File(file), m_Begin(offset), m_Size(size) {}
+    RangeFile(FILE* file, uint64_t offset, uint64_t size)
+        : PositionedFile(size), m_File(file), m_Begin(offset)
+    {
+    }
     ~RangeFile() override { std::fclose(m_File); }
     Result Read(void* buffer, size_t bytes, size_t* got) override
     {
@@ -71,19 +84,17 @@ public:
         m_Position = position;
         return kResultOk;
     }
-    uint64_t Tell() const override { return m_Position; }
-    uint64_t Size() const override { return m_Size; }
 
 private:
     FILE* m_File;
-    uint64_t m_Begin, m_Size, m_Position = 0;
+    uint64_t m_Begin;
 };
 
-class UserFile : public KitFile
+class UserFile : public PositionedFile
 {
 public:
     UserFile(const SourceRecipe& recipe, void* handle, uint64_t size)
-        : m_Recipe(recipe), m_Handle(handle), m_Size(size)
+        : PositionedFile(size), m_Recipe(recipe), m_Handle(handle)
     {
     }
     ~UserFile() override
@@ -113,13 +124,10 @@ public:
             m_Position = position;
         return r;
     }
-    uint64_t Tell() const override { return m_Position; }
-    uint64_t Size() const override { return m_Size; }
 
 private:
     SourceRecipe m_Recipe;
     void* m_Handle;
-    uint64_t m_Size, m_Position = 0;
 };
 
 // ---- libsndfile virtual I/O over a KitFile

@@ -458,6 +458,24 @@ inline SystemImpl* Impl(System* s)
     return static_cast<SystemImpl*>(s);
 }
 
+// The public objects' plain field accessors. Both take the owning system's lock; the getter answers
+// kResultInvalidParam for a null out-pointer and leaves the field untouched.
+template <class Field, class Value> Result SetLocked(SystemImpl* system, Field& field, const Value& value)
+{
+    std::lock_guard<std::recursive_mutex> guard(system->lock);
+    field = value;
+    return kResultOk;
+}
+
+template <class Field, class Out> Result GetLocked(SystemImpl* system, const Field& field, Out* out)
+{
+    std::lock_guard<std::recursive_mutex> guard(system->lock);
+    if (out == nullptr)
+        return kResultInvalidParam;
+    *out = field;
+    return kResultOk;
+}
+
 int SpeakerModeChannels(SpeakerMode mode);
 // Applies the loop, 2D/3D and custom-rolloff bits of `requested` to `current`.
 uint32_t MergeChannelMode(uint32_t current, uint32_t requested);

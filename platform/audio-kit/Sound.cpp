@@ -334,29 +334,19 @@ Result Sound::SetMode(uint32_t mode)
 Result Sound::GetMode(uint32_t* mode)
 {
     auto* snd = static_cast<SoundImpl*>(this);
-    Guard guard(snd->system->lock);
-    if (mode == nullptr)
-        return kResultInvalidParam;
-    *mode = snd->mode;
-    return kResultOk;
+    return GetLocked(snd->system, snd->mode, mode);
 }
 
 Result Sound::SetUserData(void* userData)
 {
     auto* snd = static_cast<SoundImpl*>(this);
-    Guard guard(snd->system->lock);
-    snd->userData = userData;
-    return kResultOk;
+    return SetLocked(snd->system, snd->userData, userData);
 }
 
 Result Sound::GetUserData(void** userData)
 {
     auto* snd = static_cast<SoundImpl*>(this);
-    Guard guard(snd->system->lock);
-    if (userData == nullptr)
-        return kResultInvalidParam;
-    *userData = snd->userData;
-    return kResultOk;
+    return GetLocked(snd->system, snd->userData, userData);
 }
 
 Result Sound::GetSystemObject(System** system)

@@ -144,11 +144,7 @@ Result System::SetOutput(OutputType type)
 Result System::GetOutput(OutputType* type)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
-    if (type == nullptr)
-        return kResultInvalidParam;
-    *type = s->output;
-    return kResultOk;
+    return GetLocked(s, s->output, type);
 }
 
 Result System::GetNumDrivers(int* count)
@@ -164,11 +160,7 @@ Result System::GetNumDrivers(int* count)
 Result System::GetDriver(int* driver)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
-    if (driver == nullptr)
-        return kResultInvalidParam;
-    *driver = s->driver;
-    return kResultOk;
+    return GetLocked(s, s->driver, driver);
 }
 
 Result System::SetManualDriverCountForTests(int count)
@@ -196,11 +188,7 @@ Result System::SetSpeakerMode(SpeakerMode mode)
 Result System::GetSpeakerMode(SpeakerMode* mode)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
-    if (mode == nullptr)
-        return kResultInvalidParam;
-    *mode = s->speakerMode;
-    return kResultOk;
+    return GetLocked(s, s->speakerMode, mode);
 }
 
 Result System::SetSoftwareFormat(int sampleRate)
@@ -324,17 +312,13 @@ Result System::Init(int maxChannels, uint32_t /*flags: the profiler flag opens n
 Result System::SetCallback(SystemCallback callback)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
-    s->callback = callback;
-    return kResultOk;
+    return SetLocked(s, s->callback, callback);
 }
 
 Result System::Set3DRolloffCallback(RolloffCallback callback)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
-    s->rolloff = callback;
-    return kResultOk;
+    return SetLocked(s, s->rolloff, callback);
 }
 
 Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
@@ -573,11 +557,7 @@ Result ChannelGroup::SetVolume(float volume)
 Result ChannelGroup::GetVolume(float* volume)
 {
     auto* g = static_cast<GroupImpl*>(this);
-    Guard guard(g->system->lock);
-    if (volume == nullptr)
-        return kResultInvalidParam;
-    *volume = g->volume;
-    return kResultOk;
+    return GetLocked(g->system, g->volume, volume);
 }
 
 Result ChannelGroup::AddGroup(ChannelGroup* childGroup)
@@ -603,21 +583,13 @@ Result ChannelGroup::AddGroup(ChannelGroup* childGroup)
 Result ChannelGroup::GetParentGroup(ChannelGroup** parent)
 {
     auto* g = static_cast<GroupImpl*>(this);
-    Guard guard(g->system->lock);
-    if (parent == nullptr)
-        return kResultInvalidParam;
-    *parent = g->parent;
-    return kResultOk;
+    return GetLocked(g->system, g->parent, parent);
 }
 
 Result ChannelGroup::GetDSPHead(DSP** head)
 {
     auto* g = static_cast<GroupImpl*>(this);
-    Guard guard(g->system->lock);
-    if (head == nullptr)
-        return kResultInvalidParam;
-    *head = g->head;
-    return kResultOk;
+    return GetLocked(g->system, g->head, head);
 }
 
 Result ChannelGroup::AddDSP(DSP* unit)
@@ -748,37 +720,25 @@ Result DSP::Remove()
 Result DSP::SetActive(bool active)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    Guard guard(d->system->lock);
-    d->active = active;
-    return kResultOk;
+    return SetLocked(d->system, d->active, active);
 }
 
 Result DSP::GetActive(bool* active)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    Guard guard(d->system->lock);
-    if (active == nullptr)
-        return kResultInvalidParam;
-    *active = d->active;
-    return kResultOk;
+    return GetLocked(d->system, d->active, active);
 }
 
 Result DSP::SetBypass(bool bypass)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    Guard guard(d->system->lock);
-    d->bypass = bypass;
-    return kResultOk;
+    return SetLocked(d->system, d->bypass, bypass);
 }
 
 Result DSP::GetBypass(bool* bypass)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    Guard guard(d->system->lock);
-    if (bypass == nullptr)
-        return kResultInvalidParam;
-    *bypass = d->bypass;
-    return kResultOk;
+    return GetLocked(d->system, d->bypass, bypass);
 }
 
 Result DSP::GetType(DSPType* type)
@@ -793,19 +753,13 @@ Result DSP::GetType(DSPType* type)
 Result DSP::SetUserData(void* userData)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    Guard guard(d->system->lock);
-    d->userData = userData;
-    return kResultOk;
+    return SetLocked(d->system, d->userData, userData);
 }
 
 Result DSP::GetUserData(void** userData)
 {
     auto* d = static_cast<DSPImpl*>(this);
-    Guard guard(d->system->lock);
-    if (userData == nullptr)
-        return kResultInvalidParam;
-    *userData = d->userData;
-    return kResultOk;
+    return GetLocked(d->system, d->userData, userData);
 }
 
 // ---- 3D reverbs
@@ -877,29 +831,19 @@ Result Reverb3D::SetProperties(const ReverbProperties* properties)
 Result Reverb3D::GetProperties(ReverbProperties* properties)
 {
     auto* r = static_cast<ReverbImpl*>(this);
-    Guard guard(r->system->lock);
-    if (properties == nullptr)
-        return kResultInvalidParam;
-    *properties = r->properties;
-    return kResultOk;
+    return GetLocked(r->system, r->properties, properties);
 }
 
 Result Reverb3D::SetActive(bool active)
 {
     auto* r = static_cast<ReverbImpl*>(this);
-    Guard guard(r->system->lock);
-    r->active = active;
-    return kResultOk;
+    return SetLocked(r->system, r->active, active);
 }
 
 Result Reverb3D::GetActive(bool* active)
 {
     auto* r = static_cast<ReverbImpl*>(this);
-    Guard guard(r->system->lock);
-    if (active == nullptr)
-        return kResultInvalidParam;
-    *active = r->active;
-    return kResultOk;
+    return GetLocked(r->system, r->active, active);
 }
 
 // ---- voices

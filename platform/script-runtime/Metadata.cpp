@@ -343,26 +343,26 @@ std::vector<Class*> GetAllClasses()
 
 FieldRef& FieldRef::Access(uint16_t access)
 {
-    m_Field->m_Type.attrs =
-        uint16_t((m_Field->m_Type.attrs & ~kFieldAccessMask) | (access & kFieldAccessMask));
+    m_Member->m_Type.attrs =
+        uint16_t((m_Member->m_Type.attrs & ~kFieldAccessMask) | (access & kFieldAccessMask));
     return *this;
 }
 
 FieldRef& FieldRef::Flags(uint16_t flags)
 {
-    m_Field->m_Type.attrs = uint16_t(m_Field->m_Type.attrs | flags);
+    m_Member->m_Type.attrs = uint16_t(m_Member->m_Type.attrs | flags);
     return *this;
 }
 
 MethodRef& MethodRef::Flags(uint16_t flags)
 {
-    m_Method->m_Flags = uint16_t(m_Method->m_Flags | flags);
+    m_Member->m_Flags = uint16_t(m_Member->m_Flags | flags);
     return *this;
 }
 
 MethodRef& MethodRef::Private()
 {
-    m_Method->m_Flags = uint16_t((m_Method->m_Flags & ~0x7) | kMethodPrivate);
+    m_Member->m_Flags = uint16_t((m_Member->m_Flags & ~0x7) | kMethodPrivate);
     return *this;
 }
 

@@ -40,11 +40,27 @@
 
 namespace zrt
 {
-// Chained options of a registered field: ZRT_FIELD(m_Speed).Private().Attribute<SerializeField>().
-class FieldRef
+// The options every registered member takes: attributes, and the member itself.
+template <class Self, class Member> class MemberRef
 {
 public:
-    explicit FieldRef(Field* field) : m_Field(field) {}
+    explicit MemberRef(Member* member) : m_Member(member) {}
+    template <class A> Self& Attribute()
+    {
+        m_Member->m_Attributes.push_back(ClassOf<A>());
+        return static_cast<Self&>(*this);
+    }
+    Member* Get() const { return m_Member; }
+
+protected:
+    Member* m_Member;
+};
+
+// Chained options of a registered field: ZRT_FIELD(m_Speed).Private().Attribute<SerializeField>().
+class FieldRef : public MemberRef<FieldRef, Field>
+{
+public:
+    using MemberRef::MemberRef;
     // Replaces the access bits (kFieldPrivate, kFieldPublic ...).
     FieldRef& Access(uint16_t access);
     FieldRef& Private() { return Access(kFieldPrivate); }
@@ -53,33 +69,15 @@ public:
     FieldRef& Flags(uint16_t flags);
     FieldRef& NotSerialized() { return Flags(kFieldNotSerialized); }
     FieldRef& InitOnly() { return Flags(kFieldInitOnly); }
-    template <class A> FieldRef& Attribute()
-    {
-        m_Field->m_Attributes.push_back(ClassOf<A>());
-        return *this;
-    }
-    Field* Get() const { return m_Field; }
-
-private:
-    Field* m_Field;
 };
 
-class MethodRef
+class MethodRef : public MemberRef<MethodRef, Method>
 {
 public:
-    explicit MethodRef(Method* method) : m_Method(method) {}
+    using MemberRef::MemberRef;
     MethodRef& Flags(uint16_t flags);
     MethodRef& Private();
     MethodRef& Virtual() { return Flags(kMethodVirtual); }
-    template <class A> MethodRef& Attribute()
-    {
-        m_Method->m_Attributes.push_back(ClassOf<A>());
-        return *this;
-    }
-    Method* Get() const { return m_Method; }
-
-private:
-    Method* m_Method;
 };
 
 namespace detail
@@ -321,15 +319,20 @@ public:
 
 // ---- In a .cpp file ----------------------------------------------------------------
 
+// Opens a class's registration function: answers the class at once when it is already made, else
+// takes the registration lock and checks again (another thread may have made it meanwhile).
+#define ZRT_DETAIL_RETURN_IF_REGISTERED()                                                                    \
+    static std::atomic<::zrt::Class*> s_Class{nullptr};                                                      \
+    if (::zrt::Class* klass = s_Class.load(std::memory_order_acquire))                                       \
+        return klass;                                                                                        \
+    ::zrt::detail::RegistrationLock lock;                                                                    \
+    if (::zrt::Class* klass = s_Class.load(std::memory_order_acquire))                                       \
+        return klass;
+
 #define ZRT_DETAIL_BEGIN(Type, assembly, nameSpace, name, kind)                                              \
     ::zrt::Class* Type::StaticClass()                                                                        \
     {                                                                                                        \
-        static std::atomic<::zrt::Class*> s_Class{nullptr};                                                  \
-        if (::zrt::Class* klass = s_Class.load(std::memory_order_acquire))                                   \
-            return klass;                                                                                    \
-        ::zrt::detail::RegistrationLock lock;                                                                \
-        if (::zrt::Class* klass = s_Class.load(std::memory_order_acquire))                                   \
-            return klass;                                                                                    \
+        ZRT_DETAIL_RETURN_IF_REGISTERED()                                                                    \
         ::zrt::Class* klass = ::zrt::detail::ObtainClass<Type, kind>(s_Class, assembly, nameSpace, name);    \
         ::zrt::detail::DescribeClass<Type>(klass, &Type::ZrtDescribe);                                       \
         return klass;                                                                                        \
@@ -354,12 +357,7 @@ public:
     ::zrt::Class* ZrtStaticClass(Type*)                                                                      \
     {                                                                                                        \
         using Self [[maybe_unused]] = Type;                                                                  \
-        static std::atomic<::zrt::Class*> s_Class{nullptr};                                                  \
-        if (::zrt::Class* klass = s_Class.load(std::memory_order_acquire))                                   \
-            return klass;                                                                                    \
-        ::zrt::detail::RegistrationLock lock;                                                                \
-        if (::zrt::Class* klass = s_Class.load(std::memory_order_acquire))                                   \
-            return klass;                                                                                    \
+        ZRT_DETAIL_RETURN_IF_REGISTERED()                                                                    \
         ::zrt::Class* klass = ::zrt::detail::ObtainClass<Type, ::zrt::detail::ClassKind::Enum>(              \
             s_Class, assembly, nameSpace, #Type);                                                            \
         ::zrt::ClassBuilder<Type> zrt_builder(klass);

@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Allocator/Tests/ConsoleCapture.h"
+#include "Runtime/Allocator/Tests/FailLowLevelFrom.h"
 #include "Runtime/Allocator/ZemraDefaultAllocator.h"
 #include "testing/LogCapture.h"
 
@@ -25,22 +26,6 @@ const void* FakePointer(uint64_t address)
 {
     return reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
 }
-
-// Makes LowLevelAllocator fail every request of at least `gFailFrom` bytes.
-size_t gFailFrom = 0;
-bool FailLarge(size_t size)
-{
-    return size >= gFailFrom;
-}
-struct FailLowLevelFrom
-{
-    explicit FailLowLevelFrom(size_t bytes)
-    {
-        gFailFrom = bytes;
-        LowLevelAllocator::SetFailurePredicateForTests(&FailLarge);
-    }
-    ~FailLowLevelFrom() { LowLevelAllocator::SetFailurePredicateForTests(nullptr); }
-};
 } // namespace
 
 TEST(AllocationBitTree, RecordsPointersAcrossAnyNumberOfFourGigabyteRegions)

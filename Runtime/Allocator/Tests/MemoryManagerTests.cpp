@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/AllocationBitTree.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/Tests/ConsoleCapture.h"
+#include "Runtime/Allocator/Tests/FailLowLevelFrom.h"
 #include "Runtime/Allocator/Tests/ManagerFixture.h"
 #include "testing/LogCapture.h"
 
@@ -11,21 +12,6 @@
 
 namespace
 {
-size_t gFailFrom = 0;
-bool FailLarge(size_t size)
-{
-    return size >= gFailFrom;
-}
-struct FailLowLevelFrom
-{
-    explicit FailLowLevelFrom(size_t bytes)
-    {
-        gFailFrom = bytes;
-        LowLevelAllocator::SetFailurePredicateForTests(&FailLarge);
-    }
-    ~FailLowLevelFrom() { LowLevelAllocator::SetFailurePredicateForTests(nullptr); }
-};
-
 const char* ExpectedAllocatorName(int label)
 {
     switch (label)

@@ -51,6 +51,19 @@ inline std::vector<uint8_t> GridTile(int cellX, int cellY, int cells, bool trian
     return NavTiles::MakeGridTile(Grid(cellX, cellY, cells, triangles)).Build();
 }
 
+// Tile (1,0) of a 10-unit mesh: one quad x 10..20 whose west edge spans only z 3..7, so its border
+// with a full tile (0,0) is a portal over the middle of that tile's east edge.
+inline std::vector<uint8_t> NarrowEastTile()
+{
+    NavTiles::TileWriter east(1, 0);
+    const float bmin[3] = {10, 0, 0}, bmax[3] = {20, 0, 10};
+    east.SetBounds(bmin, bmax);
+    const int a = east.AddVertex(10, 0, 3), b = east.AddVertex(10, 0, 7);
+    const int c = east.AddVertex(20, 0, 7), d = east.AddVertex(20, 0, 3);
+    east.AddPolygon({a, b, c, d});
+    return east.Build();
+}
+
 struct QueryDeleter
 {
     void operator()(dtNavMeshQuery* query) const { dtNavMeshQuery::Destroy(query); }

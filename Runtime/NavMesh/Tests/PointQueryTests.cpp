@@ -27,15 +27,9 @@ protected:
         con.end[0] = 7.5f;
         con.end[2] = 7.5f;
         west.AddOffMeshConnection(con);
-        NavTiles::TileWriter east(1, 0);
-        const float bmin[3] = {10, 0, 0}, bmax[3] = {20, 0, 10};
-        east.SetBounds(bmin, bmax);
-        const int a = east.AddVertex(10, 0, 3), b = east.AddVertex(10, 0, 7);
-        const int c = east.AddVertex(20, 0, 7), d = east.AddVertex(20, 0, 3);
-        east.AddPolygon({a, b, c, d});
         ASSERT_EQ(mesh.configure(MakeSetup(), 4), kNavSuccess);
         ASSERT_EQ(InsertCopy(mesh, west.Build(), 0, &westBase), kNavSuccess);
-        ASSERT_EQ(InsertCopy(mesh, east.Build(), 0, &eastBase), kNavSuccess);
+        ASSERT_EQ(InsertCopy(mesh, NarrowEastTile(), 0, &eastBase), kNavSuccess);
         query = MakeQuery(mesh);
         ASSERT_NE(query, nullptr);
     }

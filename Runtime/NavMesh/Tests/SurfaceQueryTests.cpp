@@ -15,15 +15,9 @@ class SurfaceQueries : public ::testing::Test
 protected:
     void SetUp() override
     {
-        NavTiles::TileWriter east(1, 0);
-        const float bmin[3] = {10, 0, 0}, bmax[3] = {20, 0, 10};
-        east.SetBounds(bmin, bmax);
-        const int a = east.AddVertex(10, 0, 3), b = east.AddVertex(10, 0, 7);
-        const int c = east.AddVertex(20, 0, 7), d = east.AddVertex(20, 0, 3);
-        east.AddPolygon({a, b, c, d});
         ASSERT_EQ(mesh.configure(MakeSetup(), 4), kNavSuccess);
         ASSERT_EQ(InsertCopy(mesh, GridTile(0, 0, 2), 0, &westBase), kNavSuccess);
-        ASSERT_EQ(InsertCopy(mesh, east.Build(), 0, &eastBase), kNavSuccess);
+        ASSERT_EQ(InsertCopy(mesh, NarrowEastTile(), 0, &eastBase), kNavSuccess);
         query = MakeQuery(mesh);
     }
 
@@ -207,17 +201,11 @@ TEST(NavMeshSurfaceQueries, LocalNeighbourhoodSkipsOverlappingPolygons)
 TEST(NavMeshSurfaceQueries, WallSegmentsAroundAPartialPortal)
 {
     // West quad 0..10 x 0..10; east quad's west edge spans z 3..7: portal 76..178 of the east edge.
-    NavTiles::TileWriter east(1, 0);
-    const float bmin[3] = {10, 0, 0}, bmax[3] = {20, 0, 10};
-    east.SetBounds(bmin, bmax);
-    const int a = east.AddVertex(10, 0, 3), b = east.AddVertex(10, 0, 7);
-    const int c = east.AddVertex(20, 0, 7), d = east.AddVertex(20, 0, 3);
-    east.AddPolygon({a, b, c, d});
     dtNavMesh mesh;
     ASSERT_EQ(mesh.configure(MakeSetup(), 4), kNavSuccess);
     dtPolyHandle west = 0, eastBase = 0;
     ASSERT_EQ(InsertCopy(mesh, GridTile(0, 0, 1), 0, &west), kNavSuccess);
-    ASSERT_EQ(InsertCopy(mesh, east.Build(), 0, &eastBase), kNavSuccess);
+    ASSERT_EQ(InsertCopy(mesh, NarrowEastTile(), 0, &eastBase), kNavSuccess);
     auto query = MakeQuery(mesh);
     dtQueryFilter filter;
 

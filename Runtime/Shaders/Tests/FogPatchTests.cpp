@@ -81,32 +81,38 @@ void main ()
 
 // ---- Golden outputs ----------------------------------------------------------------
 
-const char* const kGoldenVertexES2Linear = R"(#version 100
-uniform highp vec4 _zemra_FogParams;
-varying lowp float _zemra_FogVar;
-attribute highp vec4 _glesVertex;
-uniform highp mat4 glstate_matrix_mvp;
-void main ()
+// The fog factor the vertex text computes, per mode: the statements before it and its expression.
+struct FogFactor
 {
-  gl_Position = (glstate_matrix_mvp * _glesVertex);
-  _zemra_FogVar = clamp (_zemra_FogParams.z * gl_Position.z + _zemra_FogParams.w, 0.0, 1.0);
-}
-)";
+    const char* statements;
+    const char* expression;
+};
 
-const char* const kGoldenVertexES2Exp = R"(#version 100
-uniform highp vec4 _zemra_FogParams;
-varying lowp float _zemra_FogVar;
-attribute highp vec4 _glesVertex;
-uniform highp mat4 glstate_matrix_mvp;
-void main ()
-{
-  gl_Position = (glstate_matrix_mvp * _glesVertex);
-  float _patchFog = _zemra_FogParams.y * gl_Position.z;
-  _zemra_FogVar = clamp (exp2(-_patchFog), 0.0, 1.0);
-}
-)";
+const FogFactor kLinearFactor = {"",
+                                 "clamp (_zemra_FogParams.z * gl_Position.z + _zemra_FogParams.w, 0.0, 1.0)"};
+const FogFactor kExpFactor = {"  float _patchFog = _zemra_FogParams.y * gl_Position.z;\n",
+                              "clamp (exp2(-_patchFog), 0.0, 1.0)"};
+const FogFactor kExp2Factor = {"  float _patchFog = _zemra_FogParams.x * gl_Position.z;\n"
+                               "  _patchFog = _patchFog * _patchFog;\n",
+                               "clamp (exp2(-_patchFog), 0.0, 1.0)"};
 
-const char* const kGoldenVertexES2Exp2 = R"(#version 100
+// The lines the per-pixel form adds after the position statement.
+std::string PerPixelFogLines(const FogFactor& factor)
+{
+    return std::string(factor.statements) + "  _zemra_FogVar = " + factor.expression + ";\n";
+}
+
+// The lines the per-vertex form adds after the position statement.
+std::string PerVertexFogLines(const FogFactor& factor)
+{
+    return std::string(factor.statements) + "  _zemra_FogVar = vec4(" + factor.expression +
+           "); _zemra_FogVar.a = 1.0;\n"
+           "  _zemra_FogColorPreMul = _zemra_FogColor * (vec4(1.0)-_zemra_FogVar);\n";
+}
+
+std::string GoldenVertexES2(const FogFactor& factor)
+{
+    return R"(#version 100
 uniform highp vec4 _zemra_FogParams;
 varying lowp float _zemra_FogVar;
 attribute highp vec4 _glesVertex;
@@ -114,11 +120,9 @@ uniform highp mat4 glstate_matrix_mvp;
 void main ()
 {
   gl_Position = (glstate_matrix_mvp * _glesVertex);
-  float _patchFog = _zemra_FogParams.x * gl_Position.z;
-  _patchFog = _patchFog * _patchFog;
-  _zemra_FogVar = clamp (exp2(-_patchFog), 0.0, 1.0);
+)" + PerPixelFogLines(factor) +
+           "}\n";
 }
-)";
 
 // The fragment text of the per-pixel form does not depend on the mode.
 const char* const kGoldenFragmentES2 = R"(#version 100
@@ -135,7 +139,9 @@ lowp vec4 _patchFragColor;
 }
 )";
 
-const char* const kGoldenVertexES3Linear = R"(#version 300 es
+std::string GoldenVertexES3(const FogFactor& factor)
+{
+    return R"(#version 300 es
 uniform highp vec4 _zemra_FogParams;
 uniform lowp vec4 _zemra_FogColor;
 out lowp vec4 _zemra_FogColorPreMul;
@@ -147,50 +153,9 @@ void main ()
 {
   xlv_COLOR = vec4(1.0);
   gl_Position = (glstate_matrix_mvp * _glesVertex);
-  _zemra_FogVar = vec4(clamp (_zemra_FogParams.z * gl_Position.z + _zemra_FogParams.w, 0.0, 1.0)); _zemra_FogVar.a = 1.0;
-  _zemra_FogColorPreMul = _zemra_FogColor * (vec4(1.0)-_zemra_FogVar);
-  xlv_COLOR.w = 0.5;
+)" + PerVertexFogLines(factor) +
+           "  xlv_COLOR.w = 0.5;\n}\n";
 }
-)";
-
-const char* const kGoldenVertexES3Exp = R"(#version 300 es
-uniform highp vec4 _zemra_FogParams;
-uniform lowp vec4 _zemra_FogColor;
-out lowp vec4 _zemra_FogColorPreMul;
-out lowp vec4 _zemra_FogVar;
-in highp vec4 _glesVertex;
-uniform highp mat4 glstate_matrix_mvp;
-out lowp vec4 xlv_COLOR;
-void main ()
-{
-  xlv_COLOR = vec4(1.0);
-  gl_Position = (glstate_matrix_mvp * _glesVertex);
-  float _patchFog = _zemra_FogParams.y * gl_Position.z;
-  _zemra_FogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _zemra_FogVar.a = 1.0;
-  _zemra_FogColorPreMul = _zemra_FogColor * (vec4(1.0)-_zemra_FogVar);
-  xlv_COLOR.w = 0.5;
-}
-)";
-
-const char* const kGoldenVertexES3Exp2 = R"(#version 300 es
-uniform highp vec4 _zemra_FogParams;
-uniform lowp vec4 _zemra_FogColor;
-out lowp vec4 _zemra_FogColorPreMul;
-out lowp vec4 _zemra_FogVar;
-in highp vec4 _glesVertex;
-uniform highp mat4 glstate_matrix_mvp;
-out lowp vec4 xlv_COLOR;
-void main ()
-{
-  xlv_COLOR = vec4(1.0);
-  gl_Position = (glstate_matrix_mvp * _glesVertex);
-  float _patchFog = _zemra_FogParams.x * gl_Position.z;
-  _patchFog = _patchFog * _patchFog;
-  _zemra_FogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _zemra_FogVar.a = 1.0;
-  _zemra_FogColorPreMul = _zemra_FogColor * (vec4(1.0)-_zemra_FogVar);
-  xlv_COLOR.w = 0.5;
-}
-)";
 
 const char* const kGoldenFragmentES3 = R"(#version 300 es
 in lowp vec4 _zemra_FogColorPreMul;
@@ -208,7 +173,7 @@ lowp vec4 _patchFragColor;
 }
 )";
 
-const char* const kGoldenVertexNoVersionExp = R"(  #define FOO 1
+const std::string kGoldenVertexNoVersionExp = R"(  #define FOO 1
 
 uniform highp vec4 _zemra_FogParams;
 uniform lowp vec4 _zemra_FogColor;
@@ -219,11 +184,7 @@ uniform mat4 glstate_matrix_mvp;
 void main ()
 {
   gl_Position = glstate_matrix_mvp * _glesVertex;
-  float _patchFog = _zemra_FogParams.y * gl_Position.z;
-  _zemra_FogVar = vec4(clamp (exp2(-_patchFog), 0.0, 1.0)); _zemra_FogVar.a = 1.0;
-  _zemra_FogColorPreMul = _zemra_FogColor * (vec4(1.0)-_zemra_FogVar);
-}
-)";
+)" + PerVertexFogLines(kExpFactor) + "}\n";
 
 const char* const kGoldenFragmentNoVersion = R"(#define BAR 2
 varying lowp vec4 _zemra_FogColorPreMul;
@@ -244,10 +205,10 @@ lowp vec4 _patchFragColor;
 const char* const kCompactVertex = "void main(){gl_Position=vec4(0.0);}";
 const char* const kCompactFragment = "void main(){gl_FragColor=vec4(1.0);}";
 
-const char* const kGoldenCompactVertexLinear =
+const std::string kGoldenCompactVertexLinear =
     "uniform highp vec4 _zemra_FogParams;\nvarying lowp float _zemra_FogVar;\nvoid "
-    "main(){gl_Position=vec4(0.0);"
-    "  _zemra_FogVar = clamp (_zemra_FogParams.z * gl_Position.z + _zemra_FogParams.w, 0.0, 1.0);\n}";
+    "main(){gl_Position=vec4(0.0);" +
+    PerPixelFogLines(kLinearFactor) + "}";
 const char* const kGoldenCompactFragment =
     "uniform lowp vec4 _zemra_FogColor;\nvarying lowp float _zemra_FogVar;\nvoid main(){\n"
     "lowp vec4 _patchFragColor;\n_patchFragColor=vec4(1.0);\n"
@@ -261,17 +222,19 @@ struct FogCase
     const char* fragment;
     int mode;
     bool perVertex;
-    const char* goldenVertex;
-    const char* goldenFragment;
+    std::string goldenVertex;
+    std::string goldenFragment;
 };
 
 const FogCase kFogCases[] = {
-    {"es2_linear", kVertexES2, kFragmentES2, kFogLinear, false, kGoldenVertexES2Linear, kGoldenFragmentES2},
-    {"es2_exp", kVertexES2, kFragmentES2, kFogExp, false, kGoldenVertexES2Exp, kGoldenFragmentES2},
-    {"es2_exp2", kVertexES2, kFragmentES2, kFogExp2, false, kGoldenVertexES2Exp2, kGoldenFragmentES2},
-    {"es3_linear", kVertexES3, kFragmentES3, kFogLinear, true, kGoldenVertexES3Linear, kGoldenFragmentES3},
-    {"es3_exp", kVertexES3, kFragmentES3, kFogExp, true, kGoldenVertexES3Exp, kGoldenFragmentES3},
-    {"es3_exp2", kVertexES3, kFragmentES3, kFogExp2, true, kGoldenVertexES3Exp2, kGoldenFragmentES3},
+    {"es2_linear", kVertexES2, kFragmentES2, kFogLinear, false, GoldenVertexES2(kLinearFactor),
+     kGoldenFragmentES2},
+    {"es2_exp", kVertexES2, kFragmentES2, kFogExp, false, GoldenVertexES2(kExpFactor), kGoldenFragmentES2},
+    {"es2_exp2", kVertexES2, kFragmentES2, kFogExp2, false, GoldenVertexES2(kExp2Factor), kGoldenFragmentES2},
+    {"es3_linear", kVertexES3, kFragmentES3, kFogLinear, true, GoldenVertexES3(kLinearFactor),
+     kGoldenFragmentES3},
+    {"es3_exp", kVertexES3, kFragmentES3, kFogExp, true, GoldenVertexES3(kExpFactor), kGoldenFragmentES3},
+    {"es3_exp2", kVertexES3, kFragmentES3, kFogExp2, true, GoldenVertexES3(kExp2Factor), kGoldenFragmentES3},
     {"noversion_exp", kVertexNoVersion, kFragmentNoVersion, kFogExp, true, kGoldenVertexNoVersionExp,
      kGoldenFragmentNoVersion},
     {"compact_linear", kCompactVertex, kCompactFragment, kFogLinear, false, kGoldenCompactVertexLinear,

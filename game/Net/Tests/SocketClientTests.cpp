@@ -28,6 +28,17 @@ ByteArray Bytes(const std::string& text)
     return ByteArray(text.begin(), text.end());
 }
 
+// Binds `fd` to a free loopback port; `address` receives the bound address.
+bool BindToFreeLoopbackPort(int fd, sockaddr_in& address)
+{
+    address = sockaddr_in{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    return bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+           getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+}
+
 // What reached the main thread through the callbacks, in order.
 struct Reports
 {
@@ -209,12 +220,8 @@ TEST_F(SocketClientTest, RefusedPortReportsConnectErrorOnTheNextPoll)
 {
     // A port that was free a moment ago and has no listener now.
     const int probe = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(address);
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    sockaddr_in address;
+    ASSERT_TRUE(BindToFreeLoopbackPort(probe, address));
     close(probe);
 
     StartClient(ntohs(address.sin_port));
@@ -254,13 +261,9 @@ TEST_F(SocketClientTest, CloseSocketWhileTheConnectIsPendingReportsNothing)
     // A listener whose accept queue is full leaves further connects pending (the
     // kernel drops their handshakes).
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof(address);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    sockaddr_in address;
+    ASSERT_TRUE(BindToFreeLoopbackPort(listener, address));
     ASSERT_EQ(listen(listener, 0), 0);
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
     std::vector<int> fillers;
     for (int i = 0; i < 3; ++i)
     {

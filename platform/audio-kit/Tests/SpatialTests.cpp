@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace AudioKit;
 using namespace AudioKitTest;
 
@@ -16,12 +18,16 @@ struct Spatial
     {
         sound = system.MemorySound(SineWav(48000, 1, 96000, 0, 0.5f), kMode3D | mode);
     }
+    // Renders 1024 frames of the sound played at `position`; `configure` runs on the channel before it
+    // starts. The channel is stopped afterwards unless `out` receives it.
     std::vector<float> Play(Vector position, float minDistance = 1, float maxDistance = 10000,
-                            Channel* out = nullptr)
+                            Channel* out = nullptr, const std::function<void(Channel&)>& configure = {})
     {
         Channel channel = system.Play(sound, true);
         channel.Set3DAttributes(&position, nullptr);
         channel.Set3DMinMaxDistance(minDistance, maxDistance);
+        if (configure)
+            configure(channel);
         if (out != nullptr)
             *out = channel;
         channel.SetPaused(false);
@@ -96,26 +102,12 @@ TEST(AudioKitSpatial, PanFollowsTheListenerOrientationAndPanLevel)
     EXPECT_NEAR(0.5f, left[200], 1e-4f);
     EXPECT_NEAR(0.0f, left[201], 1e-4f);
     // A 180-degree spread halves the directional pan.
-    Channel spread;
-    Vector side{5, 0, 0}; // on the left of the turned listener
-    spread = s.system.Play(s.sound, true);
-    spread.Set3DAttributes(&side, nullptr);
-    spread.Set3DMinMaxDistance(5, 100);
-    spread.Set3DSpread(180);
-    spread.SetPaused(false);
-    std::vector<float> wide = s.system.Render(1024);
-    spread.Stop();
+    // (5, 0, 0) is on the left of the turned listener.
+    std::vector<float> wide = s.Play({5, 0, 0}, 5, 100, nullptr, [](Channel& c) { c.Set3DSpread(180); });
     EXPECT_NEAR(0.5f, wide[200], 1e-4f);
     EXPECT_NEAR(0.25f, wide[201], 1e-4f);
     // Pan level 0: 2D panning (centred), attenuation still applies.
-    Channel channel;
-    Vector position{10, 0, 0};
-    channel = s.system.Play(s.sound, true);
-    channel.Set3DAttributes(&position, nullptr);
-    channel.Set3DMinMaxDistance(5, 100);
-    channel.Set3DPanLevel(0);
-    channel.SetPaused(false);
-    std::vector<float> flat = s.system.Render(1024);
+    std::vector<float> flat = s.Play({10, 0, 0}, 5, 100, nullptr, [](Channel& c) { c.Set3DPanLevel(0); });
     EXPECT_NEAR(0.25f, flat[200], 1e-4f);
     EXPECT_NEAR(0.25f, flat[201], 1e-4f);
     EXPECT_EQ(kResultInvalidParam, s.system->Set3DListenerAttributes(1, nullptr, nullptr, nullptr, nullptr));
