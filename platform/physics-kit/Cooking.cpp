@@ -1,0 +1,225 @@
+// Mesh cooking into our cooked-stream format (CookedFormat.h) and reading it back.
+
+#include "platform/physics-kit/CookedFormat.h"
+#include "platform/physics-kit/KitInternal.h"
+
+#include <LinearMath/btConvexHullComputer.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace PhysicsKit
+{
+
+namespace
+{
+UserOutputStream* g_CookingOutput = nullptr;
+bool g_CookingReady = false;
+
+void CookingError(const char* message)
+{
+    if (g_CookingOutput)
+        g_CookingOutput->reportError(kErrorInvalidParameter, message, "PhysicsKit cooking", 0);
+    else
+        KitReport(kErrorInvalidParameter, "%s", message);
+}
+
+bool ReadInput(const SimpleTriangleMesh& desc, std::vector<Vector3f>& vertices,
+               std::vector<uint32_t>& indices, bool flip)
+{
+    vertices.resize(desc.numVertices);
+    for (uint32_t i = 0; i < desc.numVertices; ++i)
+    {
+        std::memcpy(&vertices[i], static_cast<const char*>(desc.points) + i * desc.pointStrideBytes,
+                    sizeof(Vector3f));
+        if (!IsFinite(vertices[i]))
+            return false;
+    }
+    indices.resize(static_cast<size_t>(desc.numTriangles) * 3);
+    const bool sixteen = (desc.flags & kMesh16BitIndices) != 0;
+    for (uint32_t t = 0; t < desc.numTriangles; ++t)
+    {
+        const char* triangle = static_cast<const char*>(desc.triangles) + t * desc.triangleStrideBytes;
+        for (int k = 0; k < 3; ++k)
+        {
+            uint32_t index;
+            if (sixteen)
+            {
+                uint16_t small;
+                std::memcpy(&small, triangle + k * 2, 2);
+                index = small;
+            }
+            else
+                std::memcpy(&index, triangle + k * 4, 4);
+            if (index >= desc.numVertices)
+                return false;
+            indices[t * 3 + k] = index;
+        }
+        if (flip)
+            std::swap(indices[t * 3 + 1], indices[t * 3 + 2]);
+    }
+    return true;
+}
+
+bool CookIndexed(const SimpleTriangleMesh& desc, Stream& stream, uint32_t tag, uint32_t extraFlags,
+                 const char* what)
+{
+    char message[128];
+    if (!g_CookingReady)
+    {
+        std::snprintf(message, sizeof(message), "%s: cooking is not initialised", what);
+        CookingError(message);
+        return false;
+    }
+    if (!desc.isValid() || desc.numTriangles == 0)
+    {
+        std::snprintf(message, sizeof(message), "%s: invalid mesh description", what);
+        CookingError(message);
+        return false;
+    }
+    std::vector<Vector3f> vertices;
+    std::vector<uint32_t> indices;
+    const bool flip = (desc.flags & kMeshFlipNormals) != 0;
+    if (!ReadInput(desc, vertices, indices, flip))
+    {
+        std::snprintf(message, sizeof(message), "%s: an index is out of range or a point is not finite",
+                      what);
+        CookingError(message);
+        return false;
+    }
+    uint32_t flags = extraFlags | (flip ? kMeshFlipNormals : 0u);
+    if (vertices.size() <= 0xFFFF && (desc.flags & kMesh16BitIndices))
+        flags |= kMesh16BitIndices;
+    WriteCookedMesh(stream, tag, flags, vertices, indices);
+    return true;
+}
+} // namespace
+
+void WriteCookedMesh(Stream& stream, uint32_t tag, uint32_t flags, const std::vector<Vector3f>& vertices,
+                     const std::vector<uint32_t>& indices)
+{
+    stream.storeDword(tag);
+    stream.storeDword(kCookedVersion);
+    stream.storeDword(flags);
+    stream.storeDword(static_cast<uint32_t>(vertices.size()));
+    stream.storeDword(static_cast<uint32_t>(indices.size() / 3));
+    for (const Vector3f& v : vertices)
+        stream.storeFloat(v.x).storeFloat(v.y).storeFloat(v.z);
+    for (uint32_t index : indices)
+    {
+        if (flags & kMesh16BitIndices)
+            stream.storeWord(static_cast<uint16_t>(index));
+        else
+            stream.storeDword(index);
+    }
+    stream.storeDword(kCookedEndTag);
+}
+
+bool ReadCookedMesh(const Stream& stream, uint32_t tag, CookedMesh& mesh)
+{
+    if (stream.readDword() != tag || stream.readDword() != kCookedVersion)
+        return false;
+    mesh.flags = stream.readDword();
+    const uint32_t vertexCount = stream.readDword();
+    const uint32_t triangleCount = stream.readDword();
+    if (vertexCount > kCookedMaxCount || triangleCount > kCookedMaxCount)
+        return false;
+    mesh.sixteenBit = (mesh.flags & kMesh16BitIndices) != 0;
+    if (mesh.sixteenBit && vertexCount > 0x10000)
+        return false;
+    mesh.vertices.assign(vertexCount, Vector3f());
+    if (vertexCount > 0)
+        stream.readBuffer(mesh.vertices.data(), vertexCount * static_cast<uint32_t>(sizeof(Vector3f)));
+    mesh.indices.resize(static_cast<size_t>(triangleCount) * 3);
+    for (uint32_t& index : mesh.indices)
+    {
+        index = mesh.sixteenBit ? stream.readWord() : stream.readDword();
+        if (index >= vertexCount)
+            return false;
+    }
+    for (const Vector3f& v : mesh.vertices)
+        if (!IsFinite(v))
+            return false;
+    return stream.readDword() == kCookedEndTag;
+}
+
+bool InitCooking(UserAllocator*, UserOutputStream* outputStream)
+{
+    g_CookingOutput = outputStream;
+    g_CookingReady = true;
+    return true;
+}
+
+void CloseCooking()
+{
+    g_CookingReady = false;
+    g_CookingOutput = nullptr;
+}
+
+bool CookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream)
+{
+    if (desc.heightFieldVerticalAxis != 255)
+    {
+        CookingError("CookTriangleMesh: height-field meshes are not supported");
+        return false;
+    }
+    return CookIndexed(desc, stream, kCookedTriangleMeshTag, 0, "CookTriangleMesh");
+}
+
+bool CookClothMesh(const ClothMeshDesc& desc, Stream& stream)
+{
+    return CookIndexed(desc, stream, kCookedClothTag, desc.flags & kClothMeshTearable, "CookClothMesh");
+}
+
+bool CookConvexMesh(const ConvexMeshDesc& desc, Stream& stream)
+{
+    if (!g_CookingReady)
+    {
+        CookingError("CookConvexMesh: cooking is not initialised");
+        return false;
+    }
+    if (!desc.points || desc.numVertices < 3 || desc.pointStrideBytes < 12)
+    {
+        CookingError("CookConvexMesh: a hull needs at least three points");
+        return false;
+    }
+    std::vector<float> points(static_cast<size_t>(desc.numVertices) * 3);
+    for (uint32_t i = 0; i < desc.numVertices; ++i)
+    {
+        std::memcpy(&points[i * 3], static_cast<const char*>(desc.points) + i * desc.pointStrideBytes, 12);
+        if (!IsFinite(Vector3f(points[i * 3], points[i * 3 + 1], points[i * 3 + 2])))
+        {
+            CookingError("CookConvexMesh: a point is not finite");
+            return false;
+        }
+    }
+    // The hull is always computed from the points; given triangles are not needed.
+    btConvexHullComputer hull;
+    hull.compute(points.data(), 12, static_cast<int>(desc.numVertices), 0.0f, 0.0f);
+    if (hull.vertices.size() < 3 || hull.faces.size() == 0)
+    {
+        CookingError("CookConvexMesh: the points span no hull");
+        return false;
+    }
+    std::vector<Vector3f> vertices;
+    for (int i = 0; i < hull.vertices.size(); ++i)
+        vertices.push_back(FromBt(hull.vertices[i]));
+    std::vector<uint32_t> indices;
+    for (int f = 0; f < hull.faces.size(); ++f)
+    {
+        const btConvexHullComputer::Edge* first = &hull.edges[hull.faces[f]];
+        const btConvexHullComputer::Edge* edge = first->getNextEdgeOfFace();
+        const int v0 = first->getSourceVertex();
+        while (edge->getTargetVertex() != v0)
+        {
+            indices.push_back(static_cast<uint32_t>(v0));
+            indices.push_back(static_cast<uint32_t>(edge->getSourceVertex()));
+            indices.push_back(static_cast<uint32_t>(edge->getTargetVertex()));
+            edge = edge->getNextEdgeOfFace();
+        }
+    }
+    WriteCookedMesh(stream, kCookedConvexTag, kConvexComputeConvex, vertices, indices);
+    return true;
+}
+
+} // namespace PhysicsKit

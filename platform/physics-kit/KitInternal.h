@@ -1,0 +1,134 @@
+#pragma once
+// Shared inside the kit: Bullet headers, conversions and the scene's Bullet side.
+
+#include "platform/physics-kit/PhysicsKit.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdarg>
+#include <map>
+#include <vector>
+
+namespace PhysicsKit
+{
+
+inline btVector3 ToBt(const Vector3f& v)
+{
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3f FromBt(const btVector3& v)
+{
+    return Vector3f(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quaternionf& q)
+{
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternionf FromBt(const btQuaternion& q)
+{
+    return Quaternionf(q.x(), q.y(), q.z(), q.w());
+}
+inline btTransform ToBt(const Pose& p)
+{
+    return btTransform(ToBt(p.rotation), ToBt(p.position));
+}
+inline Pose FromBt(const btTransform& t)
+{
+    Pose p;
+    p.rotation = FromBt(t.getRotation());
+    p.position = FromBt(t.getOrigin());
+    return p;
+}
+
+inline Quaternionf NormalizeSafe(const Quaternionf& q)
+{
+    const float m = Magnitude(q);
+    return m > 1e-6f ? q / m : Quaternionf();
+}
+
+bool IsFinite(float f);
+bool IsFinite(const Vector3f& v);
+bool IsUnit(const Vector3f& v, float tolerance);
+
+// Formats and reports through the SDK's output stream (no SDK: nothing).
+void KitReport(int code, const char* format, ...);
+
+// What a Bullet collision object stands for: an actor's body (its compound holds the
+// solid shapes) or a trigger shape's own object.
+struct ObjectOwner
+{
+    Actor* actor = nullptr;
+    Shape* trigger = nullptr;
+};
+ObjectOwner GetOwner(const btCollisionObject* object);
+Shape* ShapeOfCollisionShape(const btCollisionShape* shape);
+
+struct ShapeAccess
+{
+    static btCollisionShape* collision(const Shape& s) { return s.m_Collision; }
+    static btCollisionObject* trigger(const Shape& s) { return s.m_TriggerObject; }
+    static const Pose& offset(const Shape& s) { return s.m_ShapeOffset; }
+    static Scene* scene(const Shape& s);
+    // World transform of the collision shape (local pose and internal offset included).
+    static btTransform worldTransform(const Shape& s);
+    static bool isStatic(const Shape& s);
+};
+
+bool ShapePassesQuery(const Shape& shape, int shapeType, uint32_t groups);
+
+class DistanceConstraint;
+
+class SceneImpl
+{
+public:
+    explicit SceneImpl(Scene& scene);
+    ~SceneImpl();
+
+    Scene& m_Scene;
+    btDefaultCollisionConfiguration* m_Configuration = nullptr;
+    btCollisionDispatcher* m_Dispatcher = nullptr;
+    btDbvtBroadphase* m_Broadphase = nullptr;
+    btSequentialImpulseConstraintSolver* m_Solver = nullptr;
+    btDiscreteDynamicsWorld* m_World = nullptr;
+    btOverlapFilterCallback* m_Filter = nullptr;
+    // The world side of joints: a body of this scene that never moves and is never added.
+    btRigidBody* m_WorldBody = nullptr;
+
+    float m_StepDt = 0.0f;
+    bool m_Simulated = false;
+
+    // The contact pairs that touched at the end of the previous step, by actor ids.
+    std::map<std::pair<uint64_t, uint64_t>, std::pair<Actor*, Actor*>> m_TouchingPairs;
+    // Trigger pairs inside each other at the end of the previous step.
+    std::map<std::pair<Shape*, Shape*>, bool> m_TriggerPairs;
+
+    struct PendingTrigger
+    {
+        Shape* trigger;
+        Shape* other;
+        uint32_t status;
+    };
+    struct PendingContact
+    {
+        ContactPair pair;
+        uint32_t events;
+    };
+    std::vector<PendingTrigger> m_PendingTriggers;
+    std::vector<PendingContact> m_PendingContacts;
+    std::vector<Joint*> m_PendingBreaks;
+
+    void step(float dt);
+    void preStep(float dt);
+    void postStep(float dt);
+    void collectReports(float dt);
+    void updateWheels(float dt);
+    void sweepContinuous(Actor& actor);
+    void forgetActor(Actor& actor);
+    void forgetShape(Shape& shape);
+    void deliverReports();
+    bool shapesCollide(const Shape& a, const Shape& b) const;
+    bool objectsMayCollide(const btCollisionObject* a, const btCollisionObject* b) const;
+};
+
+} // namespace PhysicsKit

@@ -1,0 +1,254 @@
+// Cooking into our stream format and reading it back; convex hulls, triangle meshes and
+// height fields as shapes.
+
+#include "platform/physics-kit/Tests/KitTestSupport.h"
+
+#include <cstring>
+
+using namespace PhysicsKit;
+using namespace PhysicsKitTests;
+
+namespace
+{
+class CookingFixture : public KitFixture
+{
+protected:
+    void SetUp() override
+    {
+        KitFixture::SetUp();
+        InitCooking(&m_Allocator, &m_Output);
+    }
+    void TearDown() override
+    {
+        CloseCooking();
+        KitFixture::TearDown();
+    }
+};
+
+// A 10 x 10 square on y = 0 made of two triangles, 16-bit indices.
+const float kQuad[] = {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5};
+const uint16_t kQuadIndices[] = {0, 2, 1, 0, 3, 2};
+
+TriangleMeshDesc QuadDesc()
+{
+    TriangleMeshDesc desc;
+    desc.numVertices = 4;
+    desc.numTriangles = 2;
+    desc.points = kQuad;
+    desc.triangles = kQuadIndices;
+    desc.triangleStrideBytes = 6;
+    desc.flags = kMesh16BitIndices;
+    return desc;
+}
+} // namespace
+
+TEST_F(CookingFixture, TriangleMeshBytesMatchTheDocumentedLayout)
+{
+    const float point[] = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const uint16_t triangle[] = {0, 1, 2};
+    TriangleMeshDesc desc;
+    desc.numVertices = 3;
+    desc.numTriangles = 1;
+    desc.points = point;
+    desc.triangles = triangle;
+    desc.triangleStrideBytes = 6;
+    desc.flags = kMesh16BitIndices | kMeshFlipNormals;
+    ByteStream stream;
+    ASSERT_TRUE(CookTriangleMesh(desc, stream));
+    // Typed by hand from the format description (little-endian machine).
+    const uint8_t golden[] = {
+        'Z', 'T', 'M',  '1',  1, 0, 0, 0, 3, 0, 0,    0,    // tag, version, flags (16-bit | flipped)
+        3,   0,   0,    0,    1, 0, 0, 0,                   // three vertices, one triangle
+        0,   0,   0,    0,    0, 0, 0, 0, 0, 0, 0,    0,    // (0, 0, 0)
+        0,   0,   0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0,    0,    // (1, 0, 0)
+        0,   0,   0,    0,    0, 0, 0, 0, 0, 0, 0x80, 0x3F, // (0, 0, 1)
+        0,   0,   2,    0,    1, 0,                         // 0, 2, 1: the winding flipped
+        'Z', 'E', 'N',  'D'};
+    ASSERT_EQ(stream.bytes.size(), sizeof(golden));
+    EXPECT_EQ(std::memcmp(stream.bytes.data(), golden, sizeof(golden)), 0);
+
+    TriangleMesh* mesh = m_SDK->createTriangleMesh(stream);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->getCount(), 1u);
+    EXPECT_TRUE(mesh->hasSixteenBitIndices());
+    EXPECT_EQ(mesh->getIndices()[1], 2u);
+    m_SDK->releaseTriangleMesh(*mesh);
+}
+
+TEST_F(CookingFixture, DamagedStreamsAndBadInputAreRefused)
+{
+    ByteStream good;
+    ASSERT_TRUE(CookTriangleMesh(QuadDesc(), good));
+
+    ByteStream truncated = good;
+    truncated.bytes.resize(truncated.bytes.size() - 6);
+    EXPECT_EQ(m_SDK->createTriangleMesh(truncated), nullptr);
+    ByteStream badIndex = good;
+    badIndex.bytes[20 + 48] = 9; // the first index now points past the four vertices
+    EXPECT_EQ(m_SDK->createTriangleMesh(badIndex), nullptr);
+    ByteStream convexTag = good;
+    EXPECT_EQ(m_SDK->createConvexMesh(convexTag), nullptr) << "a triangle mesh is not a hull";
+    EXPECT_TRUE(m_Output.contains("no cooked"));
+
+    TriangleMeshDesc outOfRange = QuadDesc();
+    const uint16_t wrong[] = {0, 1, 7, 0, 1, 2};
+    outOfRange.triangles = wrong;
+    ByteStream unused;
+    EXPECT_FALSE(CookTriangleMesh(outOfRange, unused));
+    EXPECT_TRUE(unused.bytes.empty());
+    ConvexMeshDesc twoPoints;
+    twoPoints.numVertices = 2;
+    twoPoints.points = kQuad;
+    EXPECT_FALSE(CookConvexMesh(twoPoints, unused));
+    CloseCooking();
+    EXPECT_FALSE(CookTriangleMesh(QuadDesc(), unused));
+    EXPECT_TRUE(m_Output.contains("not initialised"));
+}
+
+TEST_F(CookingFixture, TriangleMeshShapeHitsCarryFaceAndBarycentrics)
+{
+    ByteStream stream;
+    ASSERT_TRUE(CookTriangleMesh(QuadDesc(), stream));
+    TriangleMesh* mesh = m_SDK->createTriangleMesh(stream);
+    ASSERT_NE(mesh, nullptr);
+    TriangleMeshShapeDesc shape;
+    shape.meshData = mesh;
+    ActorDesc desc;
+    desc.globalPose.position = Vector3f(0, 1, 0);
+    desc.shapes.push_back(&shape);
+    Actor* ground = m_Scene->createActor(desc);
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(mesh->getReferenceCount(), 1u);
+
+    Ray ray;
+    ray.origin = Vector3f(-3, 5, 2); // above triangle 1 (0, 3, 2)
+    ray.direction = Vector3f(0, -1, 0);
+    RaycastHit hit;
+    ASSERT_NE(m_Scene->raycastClosestShape(ray, kAllShapes, hit), nullptr);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+    EXPECT_EQ(hit.faceID, 1u);
+    // p = (1 - u - v) a + u b + v c with a = (-5, -5), b = (5, 5), c = (5, -5) in x, z.
+    const Vector3f a(-5, 0, -5), b(-5, 0, 5), c(5, 0, 5);
+    const Vector3f rebuilt = a * (1 - hit.u - hit.v) + b * hit.u + c * hit.v;
+    EXPECT_NEAR(rebuilt.x, -3.0f, 1e-3f);
+    EXPECT_NEAR(rebuilt.z, 2.0f, 1e-3f);
+    EXPECT_GE(hit.u, 0.0f);
+    EXPECT_GE(hit.v, 0.0f);
+
+    // A sphere lands on the mesh; the mesh cannot be released while the shape uses it.
+    Actor* ball = CreateDynamicSphere(Vector3f(0, 3, 0), 0.5f);
+    for (int i = 0; i < 100; ++i)
+        Step();
+    EXPECT_NEAR(ball->getGlobalPosition().y, 1.5f, 0.05f);
+    m_SDK->releaseTriangleMesh(*mesh);
+    EXPECT_TRUE(m_Output.contains("still used"));
+    m_Scene->releaseActor(*ground);
+    EXPECT_EQ(mesh->getReferenceCount(), 0u);
+    m_SDK->releaseTriangleMesh(*mesh);
+}
+
+TEST_F(CookingFixture, ConvexHullFromPoints)
+{
+    // A unit cube's corners and a point inside it.
+    std::vector<Vector3f> points;
+    for (int i = 0; i < 8; ++i)
+        points.emplace_back((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+    points.emplace_back(0.1f, 0.1f, 0.1f);
+    ConvexMeshDesc desc;
+    desc.numVertices = static_cast<uint32_t>(points.size());
+    desc.points = points.data();
+    desc.flags = kConvexComputeConvex;
+    ByteStream stream;
+    ASSERT_TRUE(CookConvexMesh(desc, stream));
+    ConvexMesh* hull = m_SDK->createConvexMesh(stream);
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->getVertexCount(), 8u);
+    EXPECT_EQ(hull->getTriangleCount(), 12u);
+
+    ConvexShapeDesc shape;
+    shape.meshData = hull;
+    shape.density = 3.0f;
+    BodyDesc body;
+    ActorDesc actor;
+    actor.body = &body;
+    actor.globalPose.position = Vector3f(0, 2, 0);
+    actor.shapes.push_back(&shape);
+    Actor* rock = m_Scene->createActor(actor);
+    ASSERT_NE(rock, nullptr);
+    EXPECT_NEAR(rock->getMass(), 3.0f, 1e-3f) << "the hull's volume is the cube's";
+    EXPECT_NEAR(rock->getMassSpaceInertiaTensor().x, 3.0f / 6.0f, 1e-3f);
+    CreateGround();
+    for (int i = 0; i < 100; ++i)
+        Step();
+    EXPECT_NEAR(rock->getGlobalPosition().y, 0.5f, 0.05f);
+    m_Scene->releaseActor(*rock);
+    m_SDK->releaseConvexMesh(*hull);
+}
+
+TEST_F(CookingFixture, HeightFieldShape)
+{
+    // 3 x 3 samples, 2 m apart, the middle row raised by 1 m (sample 100 at 0.01 m each).
+    const int16_t samples[] = {0, 0, 0, 100, 100, 100, 0, 0, 0};
+    HeightFieldDesc desc;
+    desc.nbRows = 3;
+    desc.nbColumns = 3;
+    desc.samples = samples;
+    HeightField* field = m_SDK->createHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    EXPECT_FLOAT_EQ(field->getHeight(1, 2), 100.0f);
+    HeightFieldShapeDesc shape;
+    shape.heightField = field;
+    shape.heightScale = 0.01f;
+    shape.rowScale = 2.0f;
+    shape.columnScale = 2.0f;
+    ActorDesc actor;
+    actor.shapes.push_back(&shape);
+    ASSERT_NE(m_Scene->createActor(actor), nullptr);
+    Ray ray;
+    ray.direction = Vector3f(0, -1, 0);
+    RaycastHit hit;
+    ray.origin = Vector3f(2, 5, 2); // row 1: the ridge
+    ASSERT_NE(m_Scene->raycastClosestShape(ray, kAllShapes, hit), nullptr);
+    EXPECT_NEAR(hit.worldImpact.y, 1.0f, 1e-3f);
+    ray.origin = Vector3f(0.1f, 5, 3); // row 0 side
+    ASSERT_NE(m_Scene->raycastClosestShape(ray, kAllShapes, hit), nullptr);
+    EXPECT_NEAR(hit.worldImpact.y, 0.05f, 1e-3f);
+    m_SDK->releaseHeightField(*field);
+    EXPECT_TRUE(m_Output.contains("still used"));
+    // Left to the SDK's release, which frees what is still alive.
+}
+
+TEST_F(CookingFixture, CCDSkeletonsGiveContinuousCollision)
+{
+    // A thin static wall and a small fast box: without the skeleton it tunnels through.
+    CreateStaticBox(Vector3f(0, 0, 0), Vector3f(0.05f, 5, 5));
+    m_Scene->setGravity(Vector3f());
+    const float corners[] = {-0.1f, -0.1f, -0.1f, 0.1f, 0.1f, 0.1f, 0.1f, -0.1f, 0.1f, -0.1f, 0.1f, -0.1f};
+    SimpleTriangleMesh skeletonMesh;
+    skeletonMesh.numVertices = 4;
+    skeletonMesh.points = corners;
+    CCDSkeleton* skeleton = m_SDK->createCCDSkeleton(skeletonMesh);
+    ASSERT_NE(skeleton, nullptr);
+    EXPECT_GT(skeleton->getSweptRadius(), 0.1f);
+    Actor* bullets[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        BoxShapeDesc box;
+        box.dimensions = Vector3f(0.1f, 0.1f, 0.1f);
+        box.ccdSkeleton = i == 1 ? skeleton : nullptr;
+        BodyDesc body;
+        ActorDesc desc;
+        desc.body = &body;
+        desc.globalPose.position = Vector3f(-2, i * 2.0f, 0);
+        desc.shapes.push_back(&box);
+        bullets[i] = m_Scene->createActor(desc);
+        bullets[i]->setLinearVelocity(Vector3f(200, 0, 0));
+    }
+    m_SDK->setParameter(kParamContinuousCD, 1.0f);
+    for (int i = 0; i < 5; ++i)
+        Step(0.02f);
+    EXPECT_GT(bullets[0]->getGlobalPosition().x, 1.0f) << "tunnels";
+    EXPECT_LT(bullets[1]->getGlobalPosition().x, 0.0f) << "stopped by the wall";
+    m_Scene->releaseActor(*bullets[1]);
+    m_SDK->releaseCCDSkeleton(*skeleton);
+}

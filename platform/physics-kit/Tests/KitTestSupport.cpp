@@ -1,0 +1,194 @@
+#include "platform/physics-kit/Tests/KitTestSupport.h"
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace PhysicsKit;
+
+namespace PhysicsKitTests
+{
+
+void* CountingAllocator::malloc(size_t size, const char*, int)
+{
+    ++live;
+    ++total;
+    return std::aligned_alloc(16, (size + 15) & ~size_t(15));
+}
+
+void* CountingAllocator::realloc(void*, size_t)
+{
+    ADD_FAILURE() << "the kit does not reallocate";
+    return nullptr;
+}
+
+void CountingAllocator::free(void* memory)
+{
+    if (memory)
+        --live;
+    std::free(memory);
+}
+
+void RecordingOutput::reportError(int code, const char* message, const char*, int)
+{
+    errors.emplace_back(code, message);
+}
+
+int RecordingOutput::reportAssertViolation(const char* message, const char*, int)
+{
+    errors.emplace_back(-1, message);
+    return 0;
+}
+
+void RecordingOutput::print(const char*) {}
+
+bool RecordingOutput::contains(const std::string& fragment) const
+{
+    for (const auto& e : errors)
+        if (e.second.find(fragment) != std::string::npos)
+            return true;
+    return false;
+}
+
+uint8_t ByteStream::readByte() const
+{
+    uint8_t v = 0;
+    readBuffer(&v, 1);
+    return v;
+}
+uint16_t ByteStream::readWord() const
+{
+    uint16_t v = 0;
+    readBuffer(&v, 2);
+    return v;
+}
+uint32_t ByteStream::readDword() const
+{
+    uint32_t v = 0;
+    readBuffer(&v, 4);
+    return v;
+}
+float ByteStream::readFloat() const
+{
+    float v = 0;
+    readBuffer(&v, 4);
+    return v;
+}
+double ByteStream::readDouble() const
+{
+    double v = 0;
+    readBuffer(&v, 8);
+    return v;
+}
+void ByteStream::readBuffer(void* buffer, uint32_t size) const
+{
+    if (position + size > bytes.size())
+        return;
+    std::memcpy(buffer, bytes.data() + position, size);
+    position += size;
+}
+Stream& ByteStream::storeByte(uint8_t b)
+{
+    return storeBuffer(&b, 1);
+}
+Stream& ByteStream::storeWord(uint16_t w)
+{
+    return storeBuffer(&w, 2);
+}
+Stream& ByteStream::storeDword(uint32_t d)
+{
+    return storeBuffer(&d, 4);
+}
+Stream& ByteStream::storeFloat(float f)
+{
+    return storeBuffer(&f, 4);
+}
+Stream& ByteStream::storeDouble(double f)
+{
+    return storeBuffer(&f, 8);
+}
+Stream& ByteStream::storeBuffer(const void* buffer, uint32_t size)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(buffer);
+    bytes.insert(bytes.end(), p, p + size);
+    return *this;
+}
+
+void KitFixture::SetUp()
+{
+    m_SDK = CreatePhysicsSDK(kSDKVersion, &m_Allocator, &m_Output, SDKDesc());
+    ASSERT_NE(m_SDK, nullptr);
+    SceneDesc desc;
+    desc.flags = 0x40;
+    desc.gravity = Vector3f(0, -9.81f, 0);
+    desc.maxTimestep = 1.0f;
+    desc.timeStepMethod = kTimeStepVariable;
+    m_Scene = m_SDK->createScene(desc);
+    ASSERT_NE(m_Scene, nullptr);
+}
+
+void KitFixture::TearDown()
+{
+    if (m_SDK)
+        ReleasePhysicsSDK(*m_SDK);
+    EXPECT_EQ(m_Allocator.live, 0) << "every block from the user allocator goes back to it";
+}
+
+void KitFixture::Step(float dt)
+{
+    m_Scene->simulate(dt);
+    m_Scene->flushStream();
+    ASSERT_TRUE(m_Scene->fetchResults(1, true));
+}
+
+Actor* KitFixture::CreateStaticBox(const Vector3f& position, const Vector3f& halfExtents, uint16_t group,
+                                   uint32_t shapeFlags, void* userData)
+{
+    BoxShapeDesc box;
+    box.dimensions = halfExtents;
+    box.group = group;
+    box.shapeFlags = shapeFlags;
+    box.userData = userData;
+    ActorDesc actor;
+    actor.globalPose.position = position;
+    actor.shapes.push_back(&box);
+    return m_Scene->createActor(actor);
+}
+
+Actor* KitFixture::CreateDynamicBox(const Vector3f& position, const Vector3f& halfExtents, float density,
+                                    uint32_t bodyFlags)
+{
+    BoxShapeDesc box;
+    box.dimensions = halfExtents;
+    box.density = density;
+    BodyDesc body;
+    body.flags |= bodyFlags;
+    ActorDesc actor;
+    actor.globalPose.position = position;
+    actor.body = &body;
+    actor.shapes.push_back(&box);
+    return m_Scene->createActor(actor);
+}
+
+Actor* KitFixture::CreateDynamicSphere(const Vector3f& position, float radius, float density)
+{
+    SphereShapeDesc sphere;
+    sphere.radius = radius;
+    sphere.density = density;
+    BodyDesc body;
+    ActorDesc actor;
+    actor.globalPose.position = position;
+    actor.body = &body;
+    actor.shapes.push_back(&sphere);
+    return m_Scene->createActor(actor);
+}
+
+Actor* KitFixture::CreateGround(float y)
+{
+    PlaneShapeDesc plane;
+    plane.d = y;
+    ActorDesc actor;
+    actor.shapes.push_back(&plane);
+    return m_Scene->createActor(actor);
+}
+
+} // namespace PhysicsKitTests

@@ -1,0 +1,159 @@
+// Ray casts and bounds queries.
+
+#include "platform/physics-kit/Tests/KitTestSupport.h"
+
+#include <algorithm>
+#include <set>
+
+using namespace PhysicsKit;
+using namespace PhysicsKitTests;
+
+namespace
+{
+struct Collect : UserRaycastReport
+{
+    std::vector<RaycastHit> hits;
+    size_t stopAfter = 1000;
+    bool onHit(const RaycastHit& hit) override
+    {
+        hits.push_back(hit);
+        return hits.size() < stopAfter;
+    }
+};
+
+Ray AlongX(float y = 0.0f)
+{
+    Ray ray;
+    ray.origin = Vector3f(-10, y, 0);
+    ray.direction = Vector3f(1, 0, 0);
+    return ray;
+}
+} // namespace
+
+TEST_F(KitFixture, ClosestHitCarriesShapePointNormalAndDistance)
+{
+    int near = 1, far = 2;
+    CreateStaticBox(Vector3f(5, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), 0, 0, &far);
+    CreateStaticBox(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), 0, 0, &near);
+    RaycastHit hit;
+    Shape* shape = m_Scene->raycastClosestShape(AlongX(0.25f), kAllShapes, hit);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->userData, &near);
+    EXPECT_EQ(hit.shape, shape);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    EXPECT_NEAR(hit.worldImpact.x, -0.5f, 1e-3f);
+    EXPECT_NEAR(hit.worldImpact.y, 0.25f, 1e-3f);
+    EXPECT_NEAR(hit.worldNormal.x, -1.0f, 1e-3f);
+    EXPECT_EQ(hit.faceID, 0u);
+
+    EXPECT_EQ(m_Scene->raycastClosestShape(AlongX(0.25f), kAllShapes, hit, 0xFFFFFFFF, 9.0f), nullptr);
+    EXPECT_EQ(m_Scene->raycastClosestShape(AlongX(3.0f), kAllShapes, hit), nullptr);
+}
+
+TEST_F(KitFixture, RaysFilterByGroupKindAndExclusionFlag)
+{
+    CreateStaticBox(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), 4);
+    CreateStaticBox(Vector3f(3, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), 5, kShapeDisableRaycasting);
+    Actor* dynamicBox =
+        CreateDynamicBox(Vector3f(6, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), 1.0f, kBodyDisableGravity);
+    RaycastHit hit;
+    struct Case
+    {
+        int kind;
+        uint32_t groups;
+        float expectedX; // impact, or 0 for none
+    } cases[] = {{kAllShapes, 0xFFFFFFFF, -0.5f},
+                 {kAllShapes, ~(1u << 4), 5.5f},
+                 {kDynamicShapes, 0xFFFFFFFF, 5.5f},
+                 {kStaticShapes, ~(1u << 4), 0.0f},
+                 {kAllShapes, 0, 0.0f}};
+    for (const Case& c : cases)
+    {
+        Shape* shape = m_Scene->raycastClosestShape(AlongX(), c.kind, hit, c.groups);
+        if (c.expectedX == 0.0f)
+            EXPECT_EQ(shape, nullptr);
+        else
+        {
+            ASSERT_NE(shape, nullptr);
+            EXPECT_NEAR(hit.worldImpact.x, c.expectedX, 1e-3f);
+        }
+    }
+    (void)dynamicBox;
+}
+
+TEST_F(KitFixture, AllHitsInTheKitsOrderWithGroupsAndDistance)
+{
+    std::vector<Actor*> boxes;
+    for (int i = 0; i < 3; ++i)
+        boxes.push_back(CreateStaticBox(Vector3f(i * 3.0f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), uint16_t(i)));
+    Collect all;
+    EXPECT_EQ(m_Scene->raycastAllShapes(AlongX(), all, kAllShapes), 3u);
+    std::set<Shape*> shapes;
+    for (const RaycastHit& h : all.hits)
+        shapes.insert(h.shape);
+    EXPECT_EQ(shapes.size(), 3u);
+
+    Collect masked;
+    EXPECT_EQ(m_Scene->raycastAllShapes(AlongX(), masked, kAllShapes, 0x5), 2u);
+    Collect shortRay;
+    EXPECT_EQ(m_Scene->raycastAllShapes(AlongX(), shortRay, kAllShapes, 0xFFFFFFFF, 12.6f), 2u);
+    Collect stopping;
+    stopping.stopAfter = 1;
+    EXPECT_EQ(m_Scene->raycastAllShapes(AlongX(), stopping, kAllShapes), 1u) << "false from the report stops";
+}
+
+TEST_F(KitFixture, TriggersAreHitUnlessExcluded)
+{
+    CreateStaticBox(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), 0, kShapeTriggerEnable);
+    CreateStaticBox(Vector3f(3, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), 0,
+                    kShapeTriggerEnable | kShapeDisableRaycasting);
+    Collect all;
+    EXPECT_EQ(m_Scene->raycastAllShapes(AlongX(), all, kAllShapes), 1u);
+    ASSERT_EQ(all.hits.size(), 1u);
+    EXPECT_NEAR(all.hits[0].worldImpact.x, -0.5f, 1e-3f);
+    // Turning the exclusion off makes the second trigger visible.
+    Shape* second = m_Scene->getActors()[1]->getShapes()[0];
+    second->setFlag(kShapeDisableRaycasting, false);
+    Collect again;
+    EXPECT_EQ(m_Scene->raycastAllShapes(AlongX(), again, kAllShapes), 2u);
+}
+
+TEST_F(KitFixture, InfiniteRayReachesAFarCollider)
+{
+    CreateStaticBox(Vector3f(1e30f, 0, 0), Vector3f(1e25f, 1e25f, 1e25f));
+    RaycastHit hit;
+    Ray ray;
+    ray.direction = Vector3f(1, 0, 0);
+    EXPECT_NE(m_Scene->raycastClosestShape(ray, kAllShapes, hit, 0xFFFFFFFF, kMaxReal), nullptr);
+    EXPECT_EQ(m_Scene->raycastClosestShape(ray, kAllShapes, hit, 0xFFFFFFFF, 1000.0f), nullptr);
+    ray.direction = Vector3f(0, 0, 0);
+    EXPECT_EQ(m_Scene->raycastClosestShape(ray, kAllShapes, hit), nullptr);
+    EXPECT_TRUE(m_Output.contains("invalid ray"));
+}
+
+TEST_F(KitFixture, BoundsOverlapIsCappedByTheCaller)
+{
+    for (int i = 0; i < 10; ++i)
+        CreateStaticBox(Vector3f(i * 2.0f, 0, 0), Vector3f(0.5f, 0.5f, 0.5f), uint16_t(i % 2));
+    CreateStaticBox(Vector3f(0, 50, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    Bounds3 bounds;
+    bounds.include(Vector3f(-1, -1, -1));
+    bounds.include(Vector3f(19, 1, 1));
+    Shape* shapes[256];
+    EXPECT_EQ(m_Scene->overlapAABBShapes(bounds, kAllShapes, 256, shapes), 10u);
+    EXPECT_EQ(m_Scene->overlapAABBShapes(bounds, kAllShapes, 4, shapes), 4u);
+    EXPECT_EQ(m_Scene->overlapAABBShapes(bounds, kAllShapes, 256, shapes, 0x1), 5u);
+    EXPECT_EQ(m_Scene->overlapAABBShapes(bounds, kDynamicShapes, 256, shapes), 0u);
+    Bounds3 empty;
+    EXPECT_EQ(m_Scene->overlapAABBShapes(empty, kAllShapes, 256, shapes), 0u);
+}
+
+TEST_F(KitFixture, ShapeRaycastTestsOneShape)
+{
+    Actor* a = CreateStaticBox(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    CreateStaticBox(Vector3f(-3, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    RaycastHit hit;
+    ASSERT_TRUE(a->getShapes()[0]->raycast(AlongX(), 100.0f, hit, false));
+    EXPECT_NEAR(hit.worldImpact.x, -0.5f, 1e-3f) << "the other box in front does not count";
+    EXPECT_FALSE(a->getShapes()[0]->raycast(AlongX(), 5.0f, hit, false));
+}
