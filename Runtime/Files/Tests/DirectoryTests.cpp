@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -150,12 +154,21 @@ TEST(FilesInUse, AnExclusiveAdvisoryLockHeldElsewhereMarksTheFileAndItsFolders)
 
 TEST(FilesInUse, AFileThatCannotBeOpenedCountsAsInUseAndIsLogged)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permission bits do not stop root from reading";
     TemporaryFolder folder;
     folder.WriteFile("locked.bin", "x");
-    ASSERT_EQ(chmod((folder / "locked.bin").c_str(), 0), 0);
+    // Permission bits do not stop root, so make the open fail by exhausting descriptors:
+    // the soft limit is set to the lowest free descriptor for the duration of the call.
+    const int probe = open("/dev/null", O_RDONLY);
+    ASSERT_GE(probe, 0);
+    close(probe);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(probe);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
     LogCapture log;
-    EXPECT_TRUE(IsFileOrDirectoryInUse(folder / "locked.bin"));
+    const bool inUse = IsFileOrDirectoryInUse(folder / "locked.bin");
+    setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_TRUE(inUse);
     EXPECT_TRUE(log.Contains(LogModeError, "Failed to open file at path: " + (folder / "locked.bin")));
 }
