@@ -272,7 +272,7 @@ bool CreateDirectoryRecursive(const std::string& path)
     std::string parent = DeleteLastPathNameComponent(path);
     // The parent of "/name" is the root, not the empty string (which means the base folder).
     if (parent.empty() && !path.empty() && path.front() == '/')
-        parent = "/";
+        parent.assign(1, '/');
     if (IsDirectoryCreated(parent))
     {
         if (IsDirectoryCreated(path))
