@@ -433,32 +433,31 @@ public:
     template <class Container>
     void TransferSTLStyleArray(Container& data)
     {
-        int32_t count = static_cast<int32_t>(data.size());
-        BeginArrayNode("Array", "Array", &count, 0);
-        typename Container::value_type element{};
-        Transfer(element, "data");
-        EndArrayNode();
+        TransferArrayNodeOf<typename Container::value_type>(data.size());
     }
     template <class Set>
     void TransferSTLStyleSet(Set& data)
     {
-        int32_t count = static_cast<int32_t>(data.size());
-        BeginArrayNode("Array", "Array", &count, 0);
-        typename Set::value_type element{};
-        Transfer(element, "data");
-        EndArrayNode();
+        TransferArrayNodeOf<typename Set::value_type>(data.size());
     }
     template <class Map>
     void TransferSTLStyleMap(Map& data)
     {
-        int32_t count = static_cast<int32_t>(data.size());
+        TransferArrayNodeOf<std::pair<typename Map::key_type, typename Map::mapped_type>>(data.size());
+    }
+
+private:
+    // "Array" with its "size" and one "data" node describing the element type.
+    template <class Element>
+    void TransferArrayNodeOf(size_t size)
+    {
+        int32_t count = static_cast<int32_t>(size);
         BeginArrayNode("Array", "Array", &count, 0);
-        std::pair<typename Map::key_type, typename Map::mapped_type> element{};
+        Element element{};
         Transfer(element, "data");
         EndArrayNode();
     }
 
-private:
     TypeTree& m_Root;
     TypeTree* m_Current = nullptr;
     const uint8_t* m_ObjectBase;

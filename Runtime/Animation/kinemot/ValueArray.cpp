@@ -76,6 +76,18 @@ template <class T> void FreeTyped(OffsetPtr<T>& pointer, memory::Allocator& allo
 }
 
 // Applies f to each of the five mask-selectable typed arrays of two masks.
+// Values and masks keep one array per value type under the same field names.
+template <class Record> void FreeTypedArraysAndRecord(Record* record, memory::Allocator& alloc)
+{
+    FreeTyped(record->m_BoolValues, alloc);
+    FreeTyped(record->m_IntValues, alloc);
+    FreeTyped(record->m_FloatValues, alloc);
+    FreeTyped(record->m_PositionValues, alloc);
+    FreeTyped(record->m_QuaternionValues, alloc);
+    FreeTyped(record->m_ScaleValues, alloc);
+    alloc.Deallocate(record);
+}
+
 template <class F> void ForEachMaskArray(ValueArrayMask& d, const ValueArrayMask* s, F f)
 {
     f(d.m_BoolCount, d.m_BoolValues.Get(), s ? s->m_BoolCount : 0u, s ? s->m_BoolValues.Get() : nullptr);
@@ -222,13 +234,7 @@ void DestroyValueArray(ValueArray* values, memory::Allocator& alloc)
 {
     if (!values)
         return;
-    FreeTyped(values->m_BoolValues, alloc);
-    FreeTyped(values->m_IntValues, alloc);
-    FreeTyped(values->m_FloatValues, alloc);
-    FreeTyped(values->m_PositionValues, alloc);
-    FreeTyped(values->m_QuaternionValues, alloc);
-    FreeTyped(values->m_ScaleValues, alloc);
-    alloc.Deallocate(values);
+    FreeTypedArraysAndRecord(values, alloc);
 }
 
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant& constant, memory::Allocator& alloc)
@@ -256,13 +262,7 @@ void DestroyValueArrayMask(ValueArrayMask* mask, memory::Allocator& alloc)
 {
     if (!mask)
         return;
-    FreeTyped(mask->m_BoolValues, alloc);
-    FreeTyped(mask->m_IntValues, alloc);
-    FreeTyped(mask->m_FloatValues, alloc);
-    FreeTyped(mask->m_PositionValues, alloc);
-    FreeTyped(mask->m_QuaternionValues, alloc);
-    FreeTyped(mask->m_ScaleValues, alloc);
-    alloc.Deallocate(mask);
+    FreeTypedArraysAndRecord(mask, alloc);
 }
 
 bool ValidateValueArrayConstant(const ValueArrayConstant& constant)
