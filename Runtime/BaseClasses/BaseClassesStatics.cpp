@@ -11,13 +11,15 @@ namespace
 {
 // References in serialized files go through the persistent manager's mapping.
 const SerializedReferenceMapping kReferenceMapping = {
-    [](int32_t instanceId, int32_t& fileID, int32_t& pathID) {
+    [](int32_t instanceId, int32_t& fileID, int32_t& pathID)
+    {
         SerializedObjectIdentifier identifier;
         InstanceIdToSerializedId(instanceId, identifier);
         fileID = identifier.fileID;
         pathID = identifier.pathID;
     },
-    [](int32_t fileID, int32_t pathID, int32_t& instanceId) {
+    [](int32_t fileID, int32_t pathID, int32_t& instanceId)
+    {
         SerializedObjectIdentifier identifier;
         identifier.fileID = fileID;
         identifier.pathID = pathID;
@@ -44,8 +46,8 @@ const int kRegistrationOwner = 0;
 
 void RegisterBaseClassesStaticCallbacks()
 {
-    RegisterStaticCallback(&kRegistrationOwner, &CreateRegistryAndInstanceIdTable, &DestroyRegistryAndInstanceIdTable,
-                           0);
+    RegisterStaticCallback(&kRegistrationOwner, &CreateRegistryAndInstanceIdTable,
+                           &DestroyRegistryAndInstanceIdTable, 0);
     RegisterStaticCallback(&kRegistrationOwner, &CreateObjectEventPool, &DestroyObjectEventPool, 0);
     RegisterStaticCallback(&kRegistrationOwner, &CreateCommonStringTable, &DestroyCommonStringTable, 0);
 }

@@ -68,8 +68,8 @@ void DestroyClassRegistry()
     gRegistry = nullptr;
 }
 
-void RegisterNativeClass(int32_t classId, int32_t baseClassId, const char* name, int32_t size, ObjectFactory factory,
-                         bool isAbstract)
+void RegisterNativeClass(int32_t classId, int32_t baseClassId, const char* name, int32_t size,
+                         ObjectFactory factory, bool isAbstract)
 {
     if (gRegistry == nullptr)
         return;
@@ -185,8 +185,9 @@ void RegisterClassCallbacks(int32_t classId, ClassCallback registration, ClassCa
     if (entry.registration != nullptr || entry.startUp != nullptr || entry.postStartUp != nullptr ||
         entry.cleanUp != nullptr)
     {
-        DebugStringToFile(FormatString("ClassID: %d is already registered. ClassID's have to be unique", classId),
-                          __LINE__, LogModeGrave | LogModeSevere | LogModeError);
+        DebugStringToFile(
+            FormatString("ClassID: %d is already registered. ClassID's have to be unique", classId), __LINE__,
+            LogModeGrave | LogModeSevere | LogModeError);
     }
     entry = ClassCallbackEntry{registration, startUp, postStartUp, cleanUp};
 }
@@ -209,8 +210,7 @@ void EnsureClassRegistered(int32_t classId)
 
 namespace
 {
-template <ClassCallback ClassCallbackEntry::*Member>
-void RunCallbackPass()
+template <ClassCallback ClassCallbackEntry::*Member> void RunCallbackPass()
 {
     if (gCallbacks == nullptr)
         return;

@@ -30,8 +30,8 @@ struct ClassRecord
 void CreateClassRegistry();
 void DestroyClassRegistry();
 
-void RegisterNativeClass(int32_t classId, int32_t baseClassId, const char* name, int32_t size, ObjectFactory factory,
-                         bool isAbstract);
+void RegisterNativeClass(int32_t classId, int32_t baseClassId, const char* name, int32_t size,
+                         ObjectFactory factory, bool isAbstract);
 const ClassRecord* FindClassRecord(int32_t classId);
 int32_t GetSuperClassId(int32_t classId);
 const std::string& ClassIdToString(int32_t classId);
@@ -41,7 +41,8 @@ void FindAllDerivedClasses(int32_t baseClassId, std::vector<int32_t>* out, bool 
 // False when either ID is outside 0..235.
 bool IsDerivedFrom(int32_t classId, int32_t baseClassId);
 
-Object* CreateObjectByClassId(int32_t classId, int32_t instanceId, MemoryLabel label, ObjectCreationMode mode);
+Object* CreateObjectByClassId(int32_t classId, int32_t instanceId, MemoryLabel label,
+                              ObjectCreationMode mode);
 
 // The class callback table, indexed by class ID.
 void RegisterClassCallbacks(int32_t classId, ClassCallback registration, ClassCallback startUp,

@@ -10,9 +10,5 @@ class EditorExtension : public Object
 public:
     EditorExtension(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        Super::Transfer(transfer);
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }
 };

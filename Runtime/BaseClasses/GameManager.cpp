@@ -13,10 +13,10 @@ GameManagerTable gTable = {};
 bool gClassIdsInitialized = false;
 
 const char* const kSlotClassNames[ManagerContext_Count] = {
-    "PlayerSettings",   "InputManager",       "TagManager",       "AudioManager",          "ScriptMapper",
-    "MonoManager",      "GraphicsSettings",   "TimeManager",      "DelayedCallManager",    "PhysicsManager",
-    "BuildSettings",    "QualitySettings",    "ResourceManager",  "NetworkManager",        "MasterServerInterface",
-    "NavMeshLayers",    "Physics2DSettings",  "SceneSettings",    "RenderSettings",        "HaloManager",
+    "PlayerSettings",   "InputManager",      "TagManager",      "AudioManager",       "ScriptMapper",
+    "MonoManager",      "GraphicsSettings",  "TimeManager",     "DelayedCallManager", "PhysicsManager",
+    "BuildSettings",    "QualitySettings",   "ResourceManager", "NetworkManager",     "MasterServerInterface",
+    "NavMeshLayers",    "Physics2DSettings", "SceneSettings",   "RenderSettings",     "HaloManager",
     "LightmapSettings", "NavMeshSettings",
 };
 
@@ -45,10 +45,12 @@ std::vector<ManagerInFile> ListGlobalManagersInFile(const std::string& path)
         {
             const int32_t classId = manager->GetClassIDInFile(path, localId);
             if (IsDerivedFrom(classId, ClassID(GlobalGameManager)))
-                list.push_back(ManagerInFile{classId, manager->GetInstanceIDForPathAndLocalID(path, localId)});
+                list.push_back(
+                    ManagerInFile{classId, manager->GetInstanceIDForPathAndLocalID(path, localId)});
         }
         std::stable_sort(list.begin(), list.end(),
-                         [](const ManagerInFile& a, const ManagerInFile& b) { return a.classId < b.classId; });
+                         [](const ManagerInFile& a, const ManagerInFile& b)
+                         { return a.classId < b.classId; });
     }
     manager->Unlock();
     return list;

@@ -140,7 +140,8 @@ void MessageForwarder::RegisterMessageCallback(int32_t messageId, MessageHandler
     parameterClassIds[messageId] = parameterClassId;
 }
 
-void MessageForwarder::RegisterAllMessagesCallback(MessageHandlerFunction general, MessageCanHandleFunction can)
+void MessageForwarder::RegisterAllMessagesCallback(MessageHandlerFunction general,
+                                                   MessageCanHandleFunction can)
 {
     generalHandler = general;
     canHandle = can;
@@ -181,10 +182,12 @@ bool MessageHandler::WillHandle(Object* receiver, int32_t classId, int32_t messa
 {
     if (!m_Built || classId < 0 || classId >= classCount || messageId < 0 || messageId >= messageCount)
         return false;
-    return forwarders[static_cast<size_t>(classId)].WillHandle(receiver, messages[static_cast<size_t>(messageId)]);
+    return forwarders[static_cast<size_t>(classId)].WillHandle(receiver,
+                                                               messages[static_cast<size_t>(messageId)]);
 }
 
-void MessageHandler::HandleMessage(Object* receiver, int32_t classId, int32_t messageId, MessageData& data) const
+void MessageHandler::HandleMessage(Object* receiver, int32_t classId, int32_t messageId,
+                                   MessageData& data) const
 {
     forwarders[static_cast<size_t>(classId)].HandleMessage(receiver, messageId, data);
 }
@@ -209,8 +212,9 @@ void InitMessageHandlerTable()
         if (first.parameterClassId != record->parameterClassId ||
             first.scriptParameterTypeName != record->scriptParameterTypeName)
         {
-            ErrorString(std::string("There are conflicting definitions of the message: ") + record->name +
-                        ". The parameter of one message has to be the same across all definitions of that message.");
+            ErrorString(
+                std::string("There are conflicting definitions of the message: ") + record->name +
+                ". The parameter of one message has to be the same across all definitions of that message.");
         }
         if (first.options != record->options)
             ErrorString(std::string("There are conflicting options of the message: ") + record->name);
@@ -286,9 +290,10 @@ void BuildMessageHandlerTable()
                 const int32_t declared = entry.parameterClassIds[static_cast<size_t>(m)];
                 if (declared != 0 && declared != message.parameterClassId)
                 {
-                    ErrorString(FormatString("The message: %s in the class with classID: %d uses a parameter type that "
-                                             "is different from the message's parameter type: %d != %d.",
-                                             message.name, c, declared, message.parameterClassId));
+                    ErrorString(FormatString(
+                        "The message: %s in the class with classID: %d uses a parameter type that "
+                        "is different from the message's parameter type: %d != %d.",
+                        message.name, c, declared, message.parameterClassId));
                     set = false;
                 }
             }

@@ -28,7 +28,7 @@ enum MessageOptions : int32_t
 {
     kSendToScripts = 1,
     kDontSendToScripts = 0,
-    kNotNumbered = 2,           // takes no part in numbering and dispatch
+    kNotNumbered = 2, // takes no part in numbering and dispatch
     kSendToScriptsOnlyIfEnabled = 4,
 };
 
@@ -75,7 +75,8 @@ public:
     bool HasHandler(const MessageIdentifier& message) const;
     bool WillHandle(Object* receiver, const MessageIdentifier& message) const;
     void RegisterMessageCallback(int32_t messageId, MessageHandlerFunction handler, int32_t parameterClassId);
-    void RegisterAllMessagesCallback(MessageHandlerFunction generalHandler, MessageCanHandleFunction canHandle);
+    void RegisterAllMessagesCallback(MessageHandlerFunction generalHandler,
+                                     MessageCanHandleFunction canHandle);
     void AddBaseMessages(const MessageForwarder& base);
 
     std::vector<MessageHandlerFunction> handlers;

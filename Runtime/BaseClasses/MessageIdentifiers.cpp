@@ -111,8 +111,10 @@ void RegisterBuiltinMessages()
     RegisterMessage(kOnPlayerDisconnected, "OnPlayerDisconnected", 1, 100000, "NetworkPlayer");
     RegisterMessage(kOnDisconnectedFromServer, "OnDisconnectedFromServer", 1, 100000, "NetworkDisconnection");
     RegisterMessage(kOnFailedToConnect, "OnFailedToConnect", 1, 100000, "NetworkConnectionError");
-    RegisterMessage(kOnFailedToConnectToMasterServer, "OnFailedToConnectToMasterServer", 1, 100000, "NetworkConnectionError");
-    RegisterMessage(kOnDisconnectedFromMasterServer, "OnDisconnectedFromMasterServer", 1, 100000, "NetworkDisconnection");
+    RegisterMessage(kOnFailedToConnectToMasterServer, "OnFailedToConnectToMasterServer", 1, 100000,
+                    "NetworkConnectionError");
+    RegisterMessage(kOnDisconnectedFromMasterServer, "OnDisconnectedFromMasterServer", 1, 100000,
+                    "NetworkDisconnection");
     RegisterMessage(kOnMasterServerEvent, "OnMasterServerEvent", 1, 100000, "MasterServerEvent");
     RegisterMessage(kOnLevelWasLoaded, "OnLevelWasLoaded", 1, 100000, nullptr);
     RegisterMessage(kOnApplicationPause, "OnApplicationPause", 1, 100001, nullptr);

@@ -3,8 +3,7 @@
 namespace
 {
 // One slot per interface; written only by the modules' start-up and clean-up.
-template <class Interface>
-Interface*& Slot()
+template <class Interface> Interface*& Slot()
 {
     static Interface* slot = nullptr;
     return slot;

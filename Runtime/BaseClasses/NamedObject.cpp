@@ -24,8 +24,7 @@ void NamedObject::SetName(const char* name)
     m_Name.Assign(name, GetMemoryLabel());
 }
 
-template <class TransferFunction>
-void NamedObject::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void NamedObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     std::string name;

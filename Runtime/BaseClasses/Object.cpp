@@ -1,12 +1,12 @@
 #include "Runtime/BaseClasses/Object.h"
 
-#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryPool.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
-#include "Runtime/Utilities/Log.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/CurrentThread.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
 #include <new>
@@ -89,7 +89,8 @@ void CreateObjectEventPool()
         return;
     void* memory = MemoryAllocate(sizeof(MemoryPool), 16, kMemManager, 0, __FILE__, __LINE__);
     if (memory != nullptr)
-        gEventPool = new (memory) MemoryPool(true, "EventPool", sizeof(Object::EventEntry), 4096, kMemPoolAlloc);
+        gEventPool =
+            new (memory) MemoryPool(true, "EventPool", sizeof(Object::EventEntry), 4096, kMemPoolAlloc);
 }
 
 void DestroyObjectEventPool()
@@ -429,12 +430,14 @@ int32_t CollectObjectsOfClassId(int32_t classId, std::vector<Output>* out, bool 
     }
     if (sorted && out != nullptr && found > 0)
     {
-        std::sort(out->begin() + static_cast<std::ptrdiff_t>(start), out->end(), [](const Output& a, const Output& b) {
-            if constexpr (std::is_pointer_v<Output>)
-                return a->GetInstanceID() < b->GetInstanceID();
-            else
-                return a < b;
-        });
+        std::sort(out->begin() + static_cast<std::ptrdiff_t>(start), out->end(),
+                  [](const Output& a, const Output& b)
+                  {
+                      if constexpr (std::is_pointer_v<Output>)
+                          return a->GetInstanceID() < b->GetInstanceID();
+                      else
+                          return a < b;
+                  });
     }
     return found;
 }
@@ -442,14 +445,14 @@ int32_t CollectObjectsOfClassId(int32_t classId, std::vector<Output>* out, bool 
 
 int32_t FindObjectsOfClassId(int32_t classId, std::vector<Object*>* out, bool sorted)
 {
-    return CollectObjectsOfClassId<Object*>(classId, out, sorted,
-                                            [](const InstanceIdTable::value_type& entry) { return entry.second; });
+    return CollectObjectsOfClassId<Object*>(
+        classId, out, sorted, [](const InstanceIdTable::value_type& entry) { return entry.second; });
 }
 
 int32_t FindObjectIdsOfClassId(int32_t classId, std::vector<int32_t>* out, bool sorted)
 {
-    return CollectObjectsOfClassId<int32_t>(classId, out, sorted,
-                                            [](const InstanceIdTable::value_type& entry) { return entry.first; });
+    return CollectObjectsOfClassId<int32_t>(
+        classId, out, sorted, [](const InstanceIdTable::value_type& entry) { return entry.first; });
 }
 
 void DeleteObjectMemory(Object* object)

@@ -51,10 +51,7 @@ public:
     virtual void TransferTypeTree(TypeTreeTransfer& /*transfer*/) {}
 
     // Object itself serializes no fields.
-    template <class TransferFunction>
-    void Transfer(TransferFunction& /*transfer*/)
-    {
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& /*transfer*/) {}
 
     static constexpr int32_t kClassID = ClassID(Object);
     static const char* GetClassStringStatic() { return "Object"; }

@@ -14,11 +14,11 @@ enum ObjectCreationMode : int32_t
 // Bits of the mode passed to Object::AwakeAfterLoad.
 enum AwakeFromLoadMode : int32_t
 {
-    kDefaultAwakeFromLoad = 0,       // game managers created from code
-    kDidLoadFromDisk = 1,            // read from a serialized file
-    kDidLoadThreaded = 2,            // read on the loading thread
+    kDefaultAwakeFromLoad = 0,                     // game managers created from code
+    kDidLoadFromDisk = 1,                          // read from a serialized file
+    kDidLoadThreaded = 2,                          // read on the loading thread
     kInstantiateOrCreateFromCodeAwakeFromLoad = 4, // created, cloned or copied by code
-    kActivateAwakeFromLoad = 8,      // activated together with its game object
+    kActivateAwakeFromLoad = 8,                    // activated together with its game object
 };
 
 // Hide flags (the scripting API's HideFlags); four bits.

@@ -21,8 +21,7 @@
 
 #include <new>
 
-template <class T>
-Object* ProduceObject(MemoryLabel label, ObjectCreationMode mode)
+template <class T> Object* ProduceObject(MemoryLabel label, ObjectCreationMode mode)
 {
     void* memory = MemoryAllocateAligned(sizeof(T), label, 16, __FILE__, __LINE__);
     if (memory == nullptr)
@@ -35,8 +34,7 @@ inline Object* ProduceAbstractObject(MemoryLabel, ObjectCreationMode)
     return nullptr;
 }
 
-template <class T>
-void RegisterNativeClassOf()
+template <class T> void RegisterNativeClassOf()
 {
     EnsureClassRegistered(T::Super::kClassID);
     // Abstract classes may have pure virtual functions: their factory never constructs one.
@@ -45,19 +43,28 @@ void RegisterNativeClassOf()
         factory = &ProduceAbstractObject;
     else
         factory = &ProduceObject<T>;
-    RegisterNativeClass(T::kClassID, T::Super::kClassID, T::GetClassStringStatic(), static_cast<int32_t>(sizeof(T)),
-                        factory, T::kIsAbstract);
+    RegisterNativeClass(T::kClassID, T::Super::kClassID, T::GetClassStringStatic(),
+                        static_cast<int32_t>(sizeof(T)), factory, T::kIsAbstract);
 }
 
-#define ZEMRA_DECLARE_OBJECT(ClassName, RegisteredName, BaseName, Abstract)                                        \
-public:                                                                                                            \
-    using Super = BaseName;                                                                                        \
-    static constexpr int32_t kClassID = ClassID(RegisteredName);                                                   \
-    static constexpr bool kIsAbstract = Abstract;                                                                  \
-    static const char* GetClassStringStatic() { return #RegisteredName; }                                          \
-    int32_t GetClassID() const override { return kClassID; }                                                       \
-    static void RegisterClass() { RegisterNativeClassOf<ClassName>(); }                                            \
-                                                                                                                   \
+#define ZEMRA_DECLARE_OBJECT(ClassName, RegisteredName, BaseName, Abstract)                                  \
+public:                                                                                                      \
+    using Super = BaseName;                                                                                  \
+    static constexpr int32_t kClassID = ClassID(RegisteredName);                                             \
+    static constexpr bool kIsAbstract = Abstract;                                                            \
+    static const char* GetClassStringStatic()                                                                \
+    {                                                                                                        \
+        return #RegisteredName;                                                                              \
+    }                                                                                                        \
+    int32_t GetClassID() const override                                                                      \
+    {                                                                                                        \
+        return kClassID;                                                                                     \
+    }                                                                                                        \
+    static void RegisterClass()                                                                              \
+    {                                                                                                        \
+        RegisterNativeClassOf<ClassName>();                                                                  \
+    }                                                                                                        \
+                                                                                                             \
 private:
 
 // Serialization: one Transfer template per class, instantiated for the four passes.
@@ -66,31 +73,41 @@ private:
 //
 //   class Mesh : public NamedObject { ZEMRA_DECLARE_OBJECT(...) ZEMRA_DECLARE_SERIALIZE() ... };
 //   ZEMRA_IMPLEMENT_SERIALIZE(Mesh)
-#define ZEMRA_DECLARE_SERIALIZE()                                                                                \
-public:                                                                                                          \
-    template <class TransferFunction>                                                                            \
-    void Transfer(TransferFunction& transfer);                                                                   \
-    void TransferWrite(WriteTransfer& transfer) override;                                                        \
-    void TransferRead(ReadTransfer& transfer) override;                                                          \
-    void TransferRemap(RemapTransfer& transfer) override;                                                        \
-    void TransferTypeTree(TypeTreeTransfer& transfer) override;                                                  \
-                                                                                                                 \
+#define ZEMRA_DECLARE_SERIALIZE()                                                                            \
+public:                                                                                                      \
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);                             \
+    void TransferWrite(WriteTransfer& transfer) override;                                                    \
+    void TransferRead(ReadTransfer& transfer) override;                                                      \
+    void TransferRemap(RemapTransfer& transfer) override;                                                    \
+    void TransferTypeTree(TypeTreeTransfer& transfer) override;                                              \
+                                                                                                             \
 private:
 
-#define ZEMRA_IMPLEMENT_SERIALIZE(ClassName)                                                                     \
-    void ClassName::TransferWrite(WriteTransfer& transfer) { Transfer(transfer); }                               \
-    void ClassName::TransferRead(ReadTransfer& transfer) { Transfer(transfer); }                                 \
-    void ClassName::TransferRemap(RemapTransfer& transfer) { Transfer(transfer); }                               \
-    void ClassName::TransferTypeTree(TypeTreeTransfer& transfer) { Transfer(transfer); }                         \
-    /* Derived classes call Super::Transfer from their own files. */                                            \
-    template void ClassName::Transfer<WriteTransfer>(WriteTransfer&);                                            \
-    template void ClassName::Transfer<ReadTransfer>(ReadTransfer&);                                              \
-    template void ClassName::Transfer<RemapTransfer>(RemapTransfer&);                                            \
+#define ZEMRA_IMPLEMENT_SERIALIZE(ClassName)                                                                 \
+    void ClassName::TransferWrite(WriteTransfer& transfer)                                                   \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    void ClassName::TransferRead(ReadTransfer& transfer)                                                     \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    void ClassName::TransferRemap(RemapTransfer& transfer)                                                   \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    void ClassName::TransferTypeTree(TypeTreeTransfer& transfer)                                             \
+    {                                                                                                        \
+        Transfer(transfer);                                                                                  \
+    }                                                                                                        \
+    /* Derived classes call Super::Transfer from their own files. */                                         \
+    template void ClassName::Transfer<WriteTransfer>(WriteTransfer&);                                        \
+    template void ClassName::Transfer<ReadTransfer>(ReadTransfer&);                                          \
+    template void ClassName::Transfer<RemapTransfer>(RemapTransfer&);                                        \
     template void ClassName::Transfer<TypeTreeTransfer>(TypeTreeTransfer&);
 
 // Typed creation through the registry: a new run-time object, registered.
-template <class T>
-T* CreateObjectFromCode(MemoryLabel label = kMemBaseObject)
+template <class T> T* CreateObjectFromCode(MemoryLabel label = kMemBaseObject)
 {
     return static_cast<T*>(CreateObjectByClassId(T::kClassID, 0, label, CreateDefault));
 }

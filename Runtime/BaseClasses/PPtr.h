@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-template <class T>
-class PPtr
+template <class T> class PPtr
 {
 public:
     PPtr() : m_InstanceID(0) {}
@@ -41,14 +40,14 @@ private:
         if constexpr (std::is_same_v<T, Object>)
             return object;
         else
-            return object != nullptr && object->IsDerivedFromClassID(T::kClassID) ? static_cast<T*>(object) : nullptr;
+            return object != nullptr && object->IsDerivedFromClassID(T::kClassID) ? static_cast<T*>(object)
+                                                                                  : nullptr;
     }
 
     int32_t m_InstanceID;
 };
 
-template <class T>
-class LazyObjectPtr
+template <class T> class LazyObjectPtr
 {
 public:
     LazyObjectPtr() : m_Value(0) {}
@@ -96,22 +95,19 @@ private:
 
 #include <string>
 
-template <class T>
-const char* PPtrTypeString()
+template <class T> const char* PPtrTypeString()
 {
     static const std::string name = std::string("PPtr<") + T::GetClassStringStatic() + ">";
     return name.c_str();
 }
 
-template <class T>
-struct SerializeTraits<PPtr<T>>
+template <class T> struct SerializeTraits<PPtr<T>>
 {
     static const char* GetTypeString() { return PPtrTypeString<T>(); }
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainPPtr = true;
     static constexpr size_t kMinByteSize = 8;
-    template <class TransferFunction>
-    static void Transfer(PPtr<T>& data, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(PPtr<T>& data, TransferFunction& transfer)
     {
         int32_t instanceId = data.GetInstanceID();
         transfer.TransferPPtrInstanceID(instanceId, GetTypeString());
@@ -120,15 +116,13 @@ struct SerializeTraits<PPtr<T>>
     }
 };
 
-template <class T>
-struct SerializeTraits<LazyObjectPtr<T>>
+template <class T> struct SerializeTraits<LazyObjectPtr<T>>
 {
     static const char* GetTypeString() { return PPtrTypeString<T>(); }
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainPPtr = true;
     static constexpr size_t kMinByteSize = 8;
-    template <class TransferFunction>
-    static void Transfer(LazyObjectPtr<T>& data, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(LazyObjectPtr<T>& data, TransferFunction& transfer)
     {
         int32_t instanceId = data.GetInstanceID();
         transfer.TransferPPtrInstanceID(instanceId, GetTypeString());

@@ -38,7 +38,10 @@ public:
     // The local IDs of the file's objects whose class has a factory.
     virtual void ListObjectIDs(const std::string& /*path*/, std::vector<int64_t>& /*out*/) {}
     virtual int32_t GetClassIDInFile(const std::string& /*path*/, int64_t /*localId*/) { return -1; }
-    virtual int32_t GetInstanceIDForPathAndLocalID(const std::string& /*path*/, int64_t /*localId*/) { return 0; }
+    virtual int32_t GetInstanceIDForPathAndLocalID(const std::string& /*path*/, int64_t /*localId*/)
+    {
+        return 0;
+    }
     // Raises the file instance-ID counter to 10000 and moves the run-time counter below
     // the built-in range.
     virtual void ReserveBuiltinInstanceIDRange();

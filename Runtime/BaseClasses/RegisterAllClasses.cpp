@@ -20,8 +20,8 @@ struct ClassListEntry
 };
 
 #define ZEMRA_CLASS_LIST_ENTRY(id, name, base, abstract) {id, #name, base, abstract},
-constexpr ClassListEntry kClassList[] = {
-    ZEMRA_CORE_CLASSES(ZEMRA_CLASS_LIST_ENTRY) ZEMRA_ALL_MODULE_CLASSES(ZEMRA_CLASS_LIST_ENTRY)};
+constexpr ClassListEntry kClassList[] = {ZEMRA_CORE_CLASSES(ZEMRA_CLASS_LIST_ENTRY)
+                                             ZEMRA_ALL_MODULE_CLASSES(ZEMRA_CLASS_LIST_ENTRY)};
 #undef ZEMRA_CLASS_LIST_ENTRY
 
 constexpr const ClassListEntry* FindListEntry(int32_t id)
@@ -48,12 +48,12 @@ using RootClass = std::conditional_t<
     Root == ClassID(NamedObject), NamedObject,
     std::conditional_t<
         Root == ClassID(EditorExtension), EditorExtension,
-        std::conditional_t<Root == ClassID(GlobalGameManager), GlobalGameManager,
-                           std::conditional_t<Root == ClassID(LevelGameManager), LevelGameManager,
-                                              std::conditional_t<Root == ClassID(GameManager), GameManager, Object>>>>>;
+        std::conditional_t<
+            Root == ClassID(GlobalGameManager), GlobalGameManager,
+            std::conditional_t<Root == ClassID(LevelGameManager), LevelGameManager,
+                               std::conditional_t<Root == ClassID(GameManager), GameManager, Object>>>>>;
 
-template <class Base>
-class PlaceholderObject final : public Base
+template <class Base> class PlaceholderObject final : public Base
 {
 public:
     PlaceholderObject(MemoryLabel label, ObjectCreationMode mode, int32_t classId)
@@ -66,8 +66,7 @@ private:
     int32_t m_ClassID;
 };
 
-template <int32_t Id>
-Object* ProducePlaceholder(MemoryLabel label, ObjectCreationMode mode)
+template <int32_t Id> Object* ProducePlaceholder(MemoryLabel label, ObjectCreationMode mode)
 {
     using Placeholder = PlaceholderObject<RootClass<ImplementedRoot(Id)>>;
     void* memory = MemoryAllocateAligned(sizeof(Placeholder), label, 16, __FILE__, __LINE__);
@@ -76,14 +75,14 @@ Object* ProducePlaceholder(MemoryLabel label, ObjectCreationMode mode)
     return new (memory) Placeholder(label, mode, Id);
 }
 
-template <int32_t Id>
-void RegisterPlaceholder()
+template <int32_t Id> void RegisterPlaceholder()
 {
     constexpr const ClassListEntry* entry = FindListEntry(Id);
     using Placeholder = PlaceholderObject<RootClass<ImplementedRoot(Id)>>;
     EnsureClassRegistered(entry->baseId);
     RegisterNativeClass(Id, entry->baseId, entry->name, static_cast<int32_t>(sizeof(Placeholder)),
-                        entry->isAbstract ? &ProduceAbstractObject : &ProducePlaceholder<Id>, entry->isAbstract);
+                        entry->isAbstract ? &ProduceAbstractObject : &ProducePlaceholder<Id>,
+                        entry->isAbstract);
 }
 
 struct PlaceholderEntry
@@ -93,8 +92,8 @@ struct PlaceholderEntry
 };
 
 #define ZEMRA_PLACEHOLDER_ENTRY(id, name, base, abstract) {id, &RegisterPlaceholder<id>},
-const PlaceholderEntry kPlaceholders[] = {
-    ZEMRA_CORE_CLASSES(ZEMRA_PLACEHOLDER_ENTRY) ZEMRA_ALL_MODULE_CLASSES(ZEMRA_PLACEHOLDER_ENTRY)};
+const PlaceholderEntry kPlaceholders[] = {ZEMRA_CORE_CLASSES(ZEMRA_PLACEHOLDER_ENTRY)
+                                              ZEMRA_ALL_MODULE_CLASSES(ZEMRA_PLACEHOLDER_ENTRY)};
 #undef ZEMRA_PLACEHOLDER_ENTRY
 
 ClassImplementation gProvided[kClassCount];
@@ -188,14 +187,12 @@ namespace
 Pair gPairs[kMaxPairs];
 int gPairCount = 0;
 
-void InitializeNothing()
-{
-}
+void InitializeNothing() {}
 
-#define ZEMRA_MODULE_REGISTRATION(Module, LIST)                                                                   \
-    void RegisterClasses_##Module()                                                                               \
-    {                                                                                                             \
-        LIST(ZEMRA_MODULE_ENTRY)                                                                                  \
+#define ZEMRA_MODULE_REGISTRATION(Module, LIST)                                                              \
+    void RegisterClasses_##Module()                                                                          \
+    {                                                                                                        \
+        LIST(ZEMRA_MODULE_ENTRY)                                                                             \
     }
 #define ZEMRA_MODULE_ENTRY(id, name, base, abstract) RegisterClassEntry(id);
 ZEMRA_MODULE_REGISTRATION(Navigation, ZEMRA_NAVIGATION_MODULE_CLASSES)

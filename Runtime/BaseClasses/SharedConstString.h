@@ -27,7 +27,10 @@ public:
     void CopyFrom(const SharedConstString& other);
 
     // "" for a released value.
-    const char* c_str() const { return m_Value != 0 ? reinterpret_cast<const char*>(m_Value & ~uintptr_t(1)) : ""; }
+    const char* c_str() const
+    {
+        return m_Value != 0 ? reinterpret_cast<const char*>(m_Value & ~uintptr_t(1)) : "";
+    }
     bool IsOwnedCopy() const { return (m_Value & 1u) != 0; }
     uintptr_t GetRawValue() const { return m_Value; }
     // The owned copy's reference count; 0 for shared or empty values.

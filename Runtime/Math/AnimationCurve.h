@@ -63,8 +63,7 @@ template <class T> struct Keyframe
     }
 
     static const char* GetTypeString() { return "Keyframe"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(time, "time");
         transfer.Transfer(value, "value");
@@ -170,8 +169,7 @@ public:
     KeyframeContainer& GetKeys() { return m_Curve; }
 
     // "m_Curve", "m_PreInfinity", "m_PostInfinity"; reading invalidates the caches.
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Curve, "m_Curve");
         transfer.Transfer(m_PreInfinity, "m_PreInfinity");

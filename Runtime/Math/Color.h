@@ -22,8 +22,7 @@ struct ColorRGBA32
 
     // Serialized as "ColorRGBA" with one "rgba" "unsigned int".
     static const char* GetTypeString() { return "ColorRGBA"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         uint32_t packed = GetUInt32();

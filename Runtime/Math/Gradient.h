@@ -61,8 +61,7 @@ public:
 
     // "GradientNEW": every node with meta flags 1; reading repairs the counts.
     static const char* GetTypeString() { return "GradientNEW"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         static const char* const kKeyNames[kMaxKeys] = {"key0", "key1", "key2", "key3",
                                                         "key4", "key5", "key6", "key7"};

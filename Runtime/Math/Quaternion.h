@@ -14,8 +14,7 @@ struct Quaternionf
     float x, y, z, w;
 
     static const char* GetTypeString() { return "Quaternionf"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");

@@ -8,8 +8,7 @@ struct Vector3f
     float x, y, z;
 
     static const char* GetTypeString() { return "Vector3f"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");

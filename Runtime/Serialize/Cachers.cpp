@@ -11,8 +11,8 @@
 // FileCacherRead
 
 FileCacherRead::FileCacherRead(const std::string& path, size_t blockSize, size_t maxCachedBlocks)
-    : m_Path(path), m_File(nullptr), m_FileLength(0), m_BlockSize(blockSize), m_MaxCachedBlocks(maxCachedBlocks),
-      m_UseCounter(0)
+    : m_Path(path), m_File(nullptr), m_FileLength(0), m_BlockSize(blockSize),
+      m_MaxCachedBlocks(maxCachedBlocks), m_UseCounter(0)
 {
     m_File = std::fopen(path.c_str(), "rb");
     if (m_File == nullptr)
@@ -48,7 +48,8 @@ void FileCacherRead::EvictOne()
     auto victim = m_Cache.end();
     for (auto it = m_Cache.begin(); it != m_Cache.end(); ++it)
     {
-        if (it->second.lockCount == 0 && (victim == m_Cache.end() || it->second.lastUse < victim->second.lastUse))
+        if (it->second.lockCount == 0 &&
+            (victim == m_Cache.end() || it->second.lastUse < victim->second.lastUse))
             victim = it;
     }
     if (victim == m_Cache.end())
@@ -64,7 +65,8 @@ void FileCacherRead::LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end
     {
         if (m_Cache.size() >= m_MaxCachedBlocks)
             EvictOne();
-        uint8_t* buffer = static_cast<uint8_t*>(MemoryAllocate(m_BlockSize, 16, kMemFile, 0, __FILE__, __LINE__));
+        uint8_t* buffer =
+            static_cast<uint8_t*>(MemoryAllocate(m_BlockSize, 16, kMemFile, 0, __FILE__, __LINE__));
         const size_t valid = ValidBytesInBlock(block);
         if (valid > 0 && m_File != nullptr && buffer != nullptr)
         {
@@ -216,7 +218,8 @@ void BlockMemoryCacheWriter::ResizeBlocks(size_t count)
         m_Blocks.pop_back();
     }
     while (m_Blocks.size() < count)
-        m_Blocks.push_back(static_cast<uint8_t*>(MemoryAllocate(kBlockSize, 16, m_Label, 0, __FILE__, __LINE__)));
+        m_Blocks.push_back(
+            static_cast<uint8_t*>(MemoryAllocate(kBlockSize, 16, m_Label, 0, __FILE__, __LINE__)));
 }
 
 bool BlockMemoryCacheWriter::CompleteWriting(size_t size)

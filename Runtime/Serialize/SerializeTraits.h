@@ -17,34 +17,30 @@
 #include <utility>
 #include <vector>
 
-template <class T, class Enable = void>
-struct SerializeTraits
+template <class T, class Enable = void> struct SerializeTraits
 {
     static const char* GetTypeString() { return T::GetTypeString(); }
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainPPtr = true;
     // The least number of bytes one value takes in the stream (for count checks).
     static constexpr size_t kMinByteSize = 0;
-    template <class TransferFunction>
-    static void Transfer(T& data, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(T& data, TransferFunction& transfer)
     {
         data.Transfer(transfer);
     }
 };
 
-#define ZEMRA_BASIC_SERIALIZE_TRAITS(CppType, TypeName)                                                          \
-    template <>                                                                                                  \
-    struct SerializeTraits<CppType>                                                                              \
-    {                                                                                                            \
-        static const char* GetTypeString() { return TypeName; }                                                  \
-        static constexpr bool kIsBasicType = true;                                                               \
-        static constexpr bool kMightContainPPtr = false;                                                         \
-        static constexpr size_t kMinByteSize = sizeof(CppType);                                                  \
-        template <class TransferFunction>                                                                        \
-        static void Transfer(CppType& data, TransferFunction& transfer)                                          \
-        {                                                                                                        \
-            transfer.TransferBasicData(data);                                                                    \
-        }                                                                                                        \
+#define ZEMRA_BASIC_SERIALIZE_TRAITS(CppType, TypeName)                                                      \
+    template <> struct SerializeTraits<CppType>                                                              \
+    {                                                                                                        \
+        static const char* GetTypeString() { return TypeName; }                                              \
+        static constexpr bool kIsBasicType = true;                                                           \
+        static constexpr bool kMightContainPPtr = false;                                                     \
+        static constexpr size_t kMinByteSize = sizeof(CppType);                                              \
+        template <class TransferFunction> static void Transfer(CppType& data, TransferFunction& transfer)    \
+        {                                                                                                    \
+            transfer.TransferBasicData(data);                                                                \
+        }                                                                                                    \
     };
 
 ZEMRA_BASIC_SERIALIZE_TRAITS(bool, "bool")
@@ -61,56 +57,50 @@ ZEMRA_BASIC_SERIALIZE_TRAITS(float, "float")
 ZEMRA_BASIC_SERIALIZE_TRAITS(double, "double")
 #undef ZEMRA_BASIC_SERIALIZE_TRAITS
 
-template <>
-struct SerializeTraits<std::string>
+template <> struct SerializeTraits<std::string>
 {
     static const char* GetTypeString() { return "string"; }
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainPPtr = false;
     static constexpr size_t kMinByteSize = 4;
-    template <class TransferFunction>
-    static void Transfer(std::string& data, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(std::string& data, TransferFunction& transfer)
     {
         transfer.TransferStringField(data);
     }
 };
 
-template <class T>
-struct SerializeTraits<std::vector<T>>
+template <class T> struct SerializeTraits<std::vector<T>>
 {
     static const char* GetTypeString() { return "vector"; }
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainPPtr = SerializeTraits<T>::kMightContainPPtr;
     static constexpr size_t kMinByteSize = 4;
-    template <class TransferFunction>
-    static void Transfer(std::vector<T>& data, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(std::vector<T>& data, TransferFunction& transfer)
     {
         transfer.TransferSTLStyleArray(data);
     }
 };
 
-template <class T>
-struct SerializeTraits<std::set<T>>
+template <class T> struct SerializeTraits<std::set<T>>
 {
     static const char* GetTypeString() { return "set"; }
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainPPtr = SerializeTraits<T>::kMightContainPPtr;
     static constexpr size_t kMinByteSize = 4;
-    template <class TransferFunction>
-    static void Transfer(std::set<T>& data, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(std::set<T>& data, TransferFunction& transfer)
     {
         transfer.TransferSTLStyleSet(data);
     }
 };
 
-template <class First, class Second>
-struct SerializeTraits<std::pair<First, Second>>
+template <class First, class Second> struct SerializeTraits<std::pair<First, Second>>
 {
     static const char* GetTypeString() { return "pair"; }
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainPPtr =
         SerializeTraits<First>::kMightContainPPtr || SerializeTraits<Second>::kMightContainPPtr;
-    static constexpr size_t kMinByteSize = SerializeTraits<First>::kMinByteSize + SerializeTraits<Second>::kMinByteSize;
+    static constexpr size_t kMinByteSize =
+        SerializeTraits<First>::kMinByteSize + SerializeTraits<Second>::kMinByteSize;
     template <class TransferFunction>
     static void Transfer(std::pair<First, Second>& data, TransferFunction& transfer)
     {
@@ -119,8 +109,7 @@ struct SerializeTraits<std::pair<First, Second>>
     }
 };
 
-template <class Key, class Value, class Compare>
-struct SerializeTraits<std::map<Key, Value, Compare>>
+template <class Key, class Value, class Compare> struct SerializeTraits<std::map<Key, Value, Compare>>
 {
     static const char* GetTypeString() { return "map"; }
     static constexpr bool kIsBasicType = false;

@@ -180,7 +180,8 @@ void ReadTransfer::GetStreamedResourceInfo(StreamedResource& out)
 // ---------------------------------------------------------------------------------
 // RemapTransfer
 
-RemapTransfer::RemapTransfer(int32_t flags, bool writeBack) : TransferBase(flags, nullptr), m_WriteBack(writeBack)
+RemapTransfer::RemapTransfer(int32_t flags, bool writeBack)
+    : TransferBase(flags, nullptr), m_WriteBack(writeBack)
 {
     m_MetaFlagStack.reserve(4);
     m_MetaFlagStack.push_back(0);
@@ -221,7 +222,8 @@ TypeTreeTransfer::TypeTreeTransfer(int32_t flags, TypeTree& root, const void* ob
 {
 }
 
-void TypeTreeTransfer::BeginNode(const char* name, const char* type, const void* fieldAddress, int32_t metaFlags)
+void TypeTreeTransfer::BeginNode(const char* name, const char* type, const void* fieldAddress,
+                                 int32_t metaFlags)
 {
     TypeTree* node;
     if (m_Current != nullptr)
@@ -353,7 +355,8 @@ struct CStringLess
 };
 struct ClassFieldLess
 {
-    bool operator()(const std::pair<const char*, const char*>& a, const std::pair<const char*, const char*>& b) const
+    bool operator()(const std::pair<const char*, const char*>& a,
+                    const std::pair<const char*, const char*>& b) const
     {
         const int byClass = std::strcmp(a.first, b.first);
         if (byClass != 0)
@@ -363,7 +366,8 @@ struct ClassFieldLess
 };
 std::map<std::pair<const char*, const char*>, std::set<const char*, CStringLess>, ClassFieldLess>& Renames()
 {
-    static std::map<std::pair<const char*, const char*>, std::set<const char*, CStringLess>, ClassFieldLess> table;
+    static std::map<std::pair<const char*, const char*>, std::set<const char*, CStringLess>, ClassFieldLess>
+        table;
     return table;
 }
 } // namespace

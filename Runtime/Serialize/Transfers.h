@@ -83,16 +83,11 @@ public:
     CachedWriter& GetCachedWriter() { return m_Writer; }
     bool CompleteWriting() { return m_Writer.CompleteWriting(); }
 
-    template <class T>
-    void Transfer(T& data, const char* /*name*/, int32_t /*metaFlags*/ = 0)
+    template <class T> void Transfer(T& data, const char* /*name*/, int32_t /*metaFlags*/ = 0)
     {
         SerializeTraits<T>::Transfer(data, *this);
     }
-    template <class T>
-    void TransferBasicData(T& data)
-    {
-        m_Writer.Write(&data, sizeof(T));
-    }
+    template <class T> void TransferBasicData(T& data) { m_Writer.Write(&data, sizeof(T)); }
     void SetVersion(int32_t) {}
     void Align() { m_Writer.AlignTo4(); }
 
@@ -111,8 +106,7 @@ public:
     // Two int32 words: (file ID, path ID) when writing a serialized file, else (ID, 0).
     void TransferPPtrInstanceID(int32_t& instanceId, const char* typeName, int32_t metaFlags = 0);
 
-    template <class Container>
-    void TransferSTLStyleArray(Container& data)
+    template <class Container> void TransferSTLStyleArray(Container& data)
     {
         int32_t count = static_cast<int32_t>(data.size());
         m_Writer.Write(&count, 4);
@@ -133,16 +127,14 @@ public:
                 Transfer(element, "data");
         }
     }
-    template <class Set>
-    void TransferSTLStyleSet(Set& data)
+    template <class Set> void TransferSTLStyleSet(Set& data)
     {
         int32_t count = static_cast<int32_t>(data.size());
         m_Writer.Write(&count, 4);
         for (auto element : data)
             Transfer(element, "data");
     }
-    template <class Map>
-    void TransferSTLStyleMap(Map& data)
+    template <class Map> void TransferSTLStyleMap(Map& data)
     {
         int32_t count = static_cast<int32_t>(data.size());
         m_Writer.Write(&count, 4);
@@ -169,21 +161,19 @@ public:
     static constexpr bool IsRemapping() { return false; }
     static constexpr bool IsTypeTree() { return false; }
 
-    void SetInput(CacheReaderBase* source, size_t position, size_t size) { m_Reader.Init(source, position, size); }
+    void SetInput(CacheReaderBase* source, size_t position, size_t size)
+    {
+        m_Reader.Init(source, position, size);
+    }
     CachedReader& GetCachedReader() { return m_Reader; }
     size_t EndReading() { return m_Reader.End(); }
     bool HasFailed() const { return m_Reader.HasFailed(); }
 
-    template <class T>
-    void Transfer(T& data, const char* /*name*/, int32_t /*metaFlags*/ = 0)
+    template <class T> void Transfer(T& data, const char* /*name*/, int32_t /*metaFlags*/ = 0)
     {
         SerializeTraits<T>::Transfer(data, *this);
     }
-    template <class T>
-    void TransferBasicData(T& data)
-    {
-        m_Reader.Read(&data, sizeof(T));
-    }
+    template <class T> void TransferBasicData(T& data) { m_Reader.Read(&data, sizeof(T)); }
     void SetVersion(int32_t) {}
     void Align() { m_Reader.AlignTo4(); }
     void ReadDirect(void* destination, size_t size) { m_Reader.ReadBlock(destination, size); }
@@ -214,8 +204,7 @@ public:
     const uint8_t* GetResourceImageData(uint32_t offset, uint32_t size);
     void GetStreamedResourceInfo(StreamedResource& out);
 
-    template <class Container>
-    void TransferSTLStyleArray(Container& data)
+    template <class Container> void TransferSTLStyleArray(Container& data)
     {
         using Element = typename Container::value_type;
         if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
@@ -227,7 +216,8 @@ public:
                 m_Reader.Read(&count, 4);
                 m_Reader.Read(&offset, 4);
                 const uint8_t* bytes =
-                    count >= 0 ? GetResourceImageData(offset, static_cast<uint32_t>(count) * sizeof(Element)) : nullptr;
+                    count >= 0 ? GetResourceImageData(offset, static_cast<uint32_t>(count) * sizeof(Element))
+                               : nullptr;
                 m_ActiveImage = nullptr;
                 if (bytes != nullptr)
                 {
@@ -261,8 +251,7 @@ public:
                 Transfer(element, "data");
         }
     }
-    template <class Set>
-    void TransferSTLStyleSet(Set& data)
+    template <class Set> void TransferSTLStyleSet(Set& data)
     {
         using Element = typename Set::value_type;
         const int32_t count = ReadCount(SerializeTraits<Element>::kMinByteSize);
@@ -274,8 +263,7 @@ public:
             data.insert(std::move(element));
         }
     }
-    template <class Map>
-    void TransferSTLStyleMap(Map& data)
+    template <class Map> void TransferSTLStyleMap(Map& data)
     {
         using Pair = std::pair<typename Map::key_type, typename Map::mapped_type>;
         const int32_t count = ReadCount(SerializeTraits<Pair>::kMinByteSize);
@@ -316,8 +304,7 @@ public:
     void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
     bool IsWritingBack() const { return m_WriteBack; }
 
-    template <class T>
-    void Transfer(T& data, const char* /*name*/, int32_t metaFlags = 0)
+    template <class T> void Transfer(T& data, const char* /*name*/, int32_t metaFlags = 0)
     {
         if constexpr (SerializeTraits<T>::kMightContainPPtr)
         {
@@ -328,10 +315,7 @@ public:
                 PopMetaFlag();
         }
     }
-    template <class T>
-    void TransferBasicData(T&)
-    {
-    }
+    template <class T> void TransferBasicData(T&) {}
     void SetVersion(int32_t) {}
     void Align() {}
     void TransferStringField(std::string&) {}
@@ -344,8 +328,7 @@ public:
     // A reference: the functor's answer replaces it when writing back.
     void TransferPPtrInstanceID(int32_t& instanceId, const char* typeName, int32_t metaFlags = 0);
 
-    template <class Container>
-    void TransferSTLStyleArray(Container& data)
+    template <class Container> void TransferSTLStyleArray(Container& data)
     {
         if constexpr (SerializeTraits<typename Container::value_type>::kMightContainPPtr)
         {
@@ -353,8 +336,7 @@ public:
                 Transfer(element, "data");
         }
     }
-    template <class Set>
-    void TransferSTLStyleSet(Set& data)
+    template <class Set> void TransferSTLStyleSet(Set& data)
     {
         Set remapped;
         for (auto element : data)
@@ -365,8 +347,7 @@ public:
         if (m_WriteBack)
             data.swap(remapped);
     }
-    template <class Map>
-    void TransferSTLStyleMap(Map& data)
+    template <class Map> void TransferSTLStyleMap(Map& data)
     {
         Map remapped;
         for (auto& entry : data)
@@ -400,8 +381,7 @@ public:
     static constexpr bool IsRemapping() { return false; }
     static constexpr bool IsTypeTree() { return true; }
 
-    template <class T>
-    void Transfer(T& data, const char* name, int32_t metaFlags = 0)
+    template <class T> void Transfer(T& data, const char* name, int32_t metaFlags = 0)
     {
         BeginNode(name, SerializeTraits<T>::GetTypeString(), &data, metaFlags);
         if constexpr (SerializeTraits<T>::kIsBasicType)
@@ -410,11 +390,7 @@ public:
             SerializeTraits<T>::Transfer(data, *this);
         EndNode();
     }
-    template <class T>
-    void TransferBasicData(T&)
-    {
-        m_Current->m_ByteSize = static_cast<int32_t>(sizeof(T));
-    }
+    template <class T> void TransferBasicData(T&) { m_Current->m_ByteSize = static_cast<int32_t>(sizeof(T)); }
 
     void BeginNode(const char* name, const char* type, const void* fieldAddress, int32_t metaFlags);
     void EndNode();
@@ -430,26 +406,22 @@ public:
     void TransferTypeless(TypelessData& data, const char* name, int32_t metaFlags = 0);
     void TransferPPtrInstanceID(int32_t& instanceId, const char* typeName, int32_t metaFlags = 0);
 
-    template <class Container>
-    void TransferSTLStyleArray(Container& data)
+    template <class Container> void TransferSTLStyleArray(Container& data)
     {
         TransferArrayNodeOf<typename Container::value_type>(data.size());
     }
-    template <class Set>
-    void TransferSTLStyleSet(Set& data)
+    template <class Set> void TransferSTLStyleSet(Set& data)
     {
         TransferArrayNodeOf<typename Set::value_type>(data.size());
     }
-    template <class Map>
-    void TransferSTLStyleMap(Map& data)
+    template <class Map> void TransferSTLStyleMap(Map& data)
     {
         TransferArrayNodeOf<std::pair<typename Map::key_type, typename Map::mapped_type>>(data.size());
     }
 
 private:
     // "Array" with its "size" and one "data" node describing the element type.
-    template <class Element>
-    void TransferArrayNodeOf(size_t size)
+    template <class Element> void TransferArrayNodeOf(size_t size)
     {
         int32_t count = static_cast<int32_t>(size);
         BeginArrayNode("Array", "Array", &count, 0);

@@ -40,7 +40,8 @@ std::mutex gHooksLock;
 
 Thread::Thread()
     : m_Thread(), m_HasThread(false), m_DefaultPriority(0), m_Processor(-1), m_UserData(nullptr),
-      m_EntryPoint(nullptr), m_Running(false), m_QuitSignaled(false), m_Priority(kNormalPriority), m_Name(nullptr)
+      m_EntryPoint(nullptr), m_Running(false), m_QuitSignaled(false), m_Priority(kNormalPriority),
+      m_Name(nullptr)
 {
 }
 
@@ -194,7 +195,8 @@ void Thread::WaitForExit(bool signalQuit)
         m_QuitSignaled.store(true, std::memory_order_release);
 
     if (m_HasThread && pthread_equal(m_Thread, pthread_self()))
-        ErrorString(FormatString("***Thread '%s' tried to join itself!***", m_Name != nullptr ? m_Name : "(null)"));
+        ErrorString(
+            FormatString("***Thread '%s' tried to join itself!***", m_Name != nullptr ? m_Name : "(null)"));
 
     if (m_HasThread)
     {

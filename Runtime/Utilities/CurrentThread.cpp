@@ -28,6 +28,7 @@ ThreadId GetMainThreadID()
 
 bool IsMainThread()
 {
-    return gMainThreadRecorded.load(std::memory_order_acquire) && pthread_equal(pthread_self(), gMainThreadId);
+    return gMainThreadRecorded.load(std::memory_order_acquire) &&
+           pthread_equal(pthread_self(), gMainThreadId);
 }
 } // namespace CurrentThread

@@ -1,8 +1,6 @@
 #include "Runtime/Utilities/FreeIndexList.h"
 
-FreeIndexList::FreeIndexList() : m_NextFree(1, 1), m_FirstFree(1)
-{
-}
+FreeIndexList::FreeIndexList() : m_NextFree(1, 1), m_FirstFree(1) {}
 
 int32_t FreeIndexList::Allocate()
 {

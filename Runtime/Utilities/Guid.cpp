@@ -27,7 +27,8 @@ void GenerateGUID(GUID& guid)
     for (int word = 0; word < 4; ++word)
     {
         const uint8_t* b = bytes + word * 4;
-        guid.data[word] = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+        guid.data[word] =
+            uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
     }
 }
 

@@ -11,7 +11,8 @@ struct GUID
     bool IsValid() const { return (data[0] | data[1] | data[2] | data[3]) != 0; }
     friend bool operator==(const GUID& a, const GUID& b)
     {
-        return a.data[0] == b.data[0] && a.data[1] == b.data[1] && a.data[2] == b.data[2] && a.data[3] == b.data[3];
+        return a.data[0] == b.data[0] && a.data[1] == b.data[1] && a.data[2] == b.data[2] &&
+               a.data[3] == b.data[3];
     }
     friend bool operator!=(const GUID& a, const GUID& b) { return !(a == b); }
 };

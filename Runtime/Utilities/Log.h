@@ -47,16 +47,18 @@ void LogMessage(const char* message, int errorCode, const char* file, int line, 
 
 // The log core without the preprocessor. The traces may be empty strings.
 void FormatAndPrintLogMessage(const char* message, const char* strippedStackTrace, const char* fullStackTrace,
-                              int errorCode, const char* file, int line, int mode, int instanceId, int identifier);
+                              int errorCode, const char* file, int line, int mode, int instanceId,
+                              int identifier);
 
 // (message, stripped trace to fill, full trace to fill, errorCode, file it may change, line it may change,
 //  mode, instanceId)
 using LogMessagePreprocessor = void (*)(const std::string& message, std::string& strippedStackTrace,
-                                        std::string& fullStackTrace, int errorCode, std::string& file, int& line,
-                                        int mode, int instanceId);
+                                        std::string& fullStackTrace, int errorCode, std::string& file,
+                                        int& line, int mode, int instanceId);
 void SetLogMessageCallback(LogMessagePreprocessor preprocessor);
 
-using ScriptLogCallback = void (*)(const std::string& message, const std::string& strippedStackTrace, int type);
+using ScriptLogCallback = void (*)(const std::string& message, const std::string& strippedStackTrace,
+                                   int type);
 void SetScriptLogCallback(ScriptLogCallback callback, bool allowOffMainThread);
 
 // Answers 0 to suppress the console output of that entry.
@@ -87,7 +89,9 @@ inline void DebugStringToFile(const std::string& message, int line, int mode, in
 #define ErrorString(message) DebugStringToFile((message), __LINE__, LogModeError)
 #define WarningString(message) DebugStringToFile((message), __LINE__, LogModeWarning)
 #define LogString(message) DebugStringToFile((message), __LINE__, LogModeLog)
-#define ErrorStringObject(message, instanceId) DebugStringToFile((message), __LINE__, LogModeError, (instanceId))
-#define WarningStringObject(message, instanceId)                                                                \
+#define ErrorStringObject(message, instanceId)                                                               \
+    DebugStringToFile((message), __LINE__, LogModeError, (instanceId))
+#define WarningStringObject(message, instanceId)                                                             \
     DebugStringToFile((message), __LINE__, LogModeWarning, (instanceId))
-#define SevereErrorString(message) DebugStringToFile((message), __LINE__, LogModeGrave | LogModeSevere | LogModeError)
+#define SevereErrorString(message)                                                                           \
+    DebugStringToFile((message), __LINE__, LogModeGrave | LogModeSevere | LogModeError)

@@ -20,12 +20,14 @@ StaticCallbackEntry gEntries[kMaxStaticCallbacks];
 int gCount = 0;
 } // namespace
 
-bool RegisterStaticCallback(const void* /*owner*/, StaticCallback initialize, StaticCallback cleanup, int32_t order)
+bool RegisterStaticCallback(const void* /*owner*/, StaticCallback initialize, StaticCallback cleanup,
+                            int32_t order)
 {
     if (gCount >= kMaxStaticCallbacks)
     {
-        ErrorString(FormatString("RegisterStaticCallback: the start-up table is full (%d entries); callback refused",
-                                 kMaxStaticCallbacks));
+        ErrorString(
+            FormatString("RegisterStaticCallback: the start-up table is full (%d entries); callback refused",
+                         kMaxStaticCallbacks));
         return false;
     }
     gEntries[gCount++] = StaticCallbackEntry{order, initialize, cleanup};
@@ -37,7 +39,8 @@ void RunStaticInitializers()
     if (gCount == 0)
         return;
     std::stable_sort(gEntries, gEntries + gCount,
-                     [](const StaticCallbackEntry& a, const StaticCallbackEntry& b) { return a.m_Order < b.m_Order; });
+                     [](const StaticCallbackEntry& a, const StaticCallbackEntry& b)
+                     { return a.m_Order < b.m_Order; });
     for (int i = 0; i < gCount; ++i)
     {
         if (gEntries[i].m_Initialize != nullptr)

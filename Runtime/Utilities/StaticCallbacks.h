@@ -11,7 +11,8 @@ constexpr int kMaxStaticCallbacks = 40;
 
 // Appends an entry. owner is the registering unit's registration object and is not
 // stored. Answers false and logs when the table is full.
-bool RegisterStaticCallback(const void* owner, StaticCallback initialize, StaticCallback cleanup, int32_t order);
+bool RegisterStaticCallback(const void* owner, StaticCallback initialize, StaticCallback cleanup,
+                            int32_t order);
 // Sorts by order (equal orders keep their registration order) and calls every
 // initializer; entries registered by an initializer are run too.
 void RunStaticInitializers();

@@ -30,7 +30,8 @@ struct ObjectModel
         RegisterAllClassesPass();
         objects.reserve(kLiveObjects);
         for (int i = 0; i < kLiveObjects; ++i)
-            objects.push_back(CreateObjectByClassId(ClassID(EditorExtension), 0, kMemBaseObject, CreateDefault));
+            objects.push_back(
+                CreateObjectByClassId(ClassID(EditorExtension), 0, kMemBaseObject, CreateDefault));
         std::mt19937 random(7);
         for (int i = 0; i < 4096; ++i)
             ids.push_back(objects[random() % objects.size()]->GetInstanceID());

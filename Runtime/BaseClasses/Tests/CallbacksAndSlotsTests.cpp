@@ -8,8 +8,7 @@
 namespace
 {
 std::string gTrace;
-template <char C>
-void Mark()
+template <char C> void Mark()
 {
     gTrace += C;
 }

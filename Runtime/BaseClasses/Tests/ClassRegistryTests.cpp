@@ -33,9 +33,9 @@ TEST_F(ClassRegistryTest, DerivationTable)
         bool derives;
     };
     const Case cases[] = {
-        {1, 18, true},   {1, 0, true},     {1, 1, true},    {18, 1, false}, {224, 2, true},  {224, 4, true},
-        {4, 224, false}, {60, 53, true},   {60, 69, true},  {28, 130, true}, {89, 27, true}, {114, 8, true},
-        {236, 0, false}, {0, 236, false},  {-1, 0, false},  {7, 7, false},
+        {1, 18, true},   {1, 0, true},    {1, 1, true},   {18, 1, false},  {224, 2, true}, {224, 4, true},
+        {4, 224, false}, {60, 53, true},  {60, 69, true}, {28, 130, true}, {89, 27, true}, {114, 8, true},
+        {236, 0, false}, {0, 236, false}, {-1, 0, false}, {7, 7, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsDerivedFrom(c.classId, c.baseId), c.derives) << c.classId << " -> " << c.baseId;
@@ -49,10 +49,10 @@ TEST_F(ClassRegistryTest, EveryListedClassIsRegisteredWithItsAbstractFlag)
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
 
     const std::set<int32_t> coreAbstract = {3, 6, 8, 9, 25, 27, 88, 130, 133};
-#define CHECK_CORE(id, name, base, abstract)                                                                     \
-    ASSERT_NE(FindClassRecord(id), nullptr) << #name;                                                            \
-    EXPECT_EQ(FindClassRecord(id)->isAbstract, coreAbstract.count(id) == 1) << #name;                             \
-    EXPECT_EQ(GetSuperClassId(id), base) << #name;                                                               \
+#define CHECK_CORE(id, name, base, abstract)                                                                 \
+    ASSERT_NE(FindClassRecord(id), nullptr) << #name;                                                        \
+    EXPECT_EQ(FindClassRecord(id)->isAbstract, coreAbstract.count(id) == 1) << #name;                        \
+    EXPECT_EQ(GetSuperClassId(id), base) << #name;                                                           \
     EXPECT_EQ(ClassIdToString(id), #name);
     ZEMRA_CORE_CLASSES(CHECK_CORE)
 #undef CHECK_CORE
@@ -62,8 +62,8 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesOfGameManager)
 {
     std::vector<int32_t> creatable;
     FindAllDerivedClasses(ClassID(GameManager), &creatable, true);
-    const std::vector<int32_t> expectedCreatable = {5,   11,  13,  19,  29,  30,  47,  55,  78,  94,  98,  104,
-                                                    116, 126, 127, 129, 141, 147, 149, 155, 157, 196};
+    const std::vector<int32_t> expectedCreatable = {5,   11,  13,  19,  29,  30,  47,  55,  78,  94,  98,
+                                                    104, 116, 126, 127, 129, 141, 147, 149, 155, 157, 196};
     EXPECT_EQ(creatable, expectedCreatable);
     std::vector<int32_t> all;
     FindAllDerivedClasses(ClassID(GameManager), &all, false);
@@ -113,8 +113,7 @@ TEST_F(ClassRegistryTest, CreationByClassId)
 namespace
 {
 std::string gCallbackTrace;
-template <char C>
-void Trace()
+template <char C> void Trace()
 {
     gCallbackTrace += C;
 }

@@ -69,7 +69,8 @@ protected:
         for (int32_t slot = 0; slot < ManagerContext_Count; ++slot)
         {
             Object* manager = GetGameManager(slot);
-            if (manager != nullptr && std::find(m_File.read.begin(), m_File.read.end(), manager) == m_File.read.end())
+            if (manager != nullptr &&
+                std::find(m_File.read.begin(), m_File.read.end(), manager) == m_File.read.end())
                 DeleteObject(manager);
         }
         SetPersistentManagerInterface(nullptr);
@@ -105,7 +106,7 @@ TEST_F(GameManagerTest, LoadCreatesMissingManagersFromCodeAndReservesIds)
     Object* tagManager = GetGameManager(ManagerContext_TagManager);
     ASSERT_NE(tagManager, nullptr);
     EXPECT_STREQ(tagManager->GetName(), "TagManager");
-    EXPECT_LT(tagManager->GetInstanceID(), 0); // made from code
+    EXPECT_LT(tagManager->GetInstanceID(), 0);                                  // made from code
     EXPECT_EQ(GetGameManager(ManagerContext_TimeManager)->GetInstanceID(), 12); // read from the file
     EXPECT_STREQ(GetGameManager(ManagerContext_TimeManager)->GetName(), "TimeManager");
     EXPECT_EQ(m_File.reserved, 1);
@@ -161,7 +162,8 @@ TEST_F(GameManagerTest, LevelManagersAreCollectedCreatedAndDestroyed)
     DestroyLevelGameManagers();
     for (int32_t slot = ManagerContext_GlobalCount; slot < ManagerContext_Count; ++slot)
         EXPECT_FALSE(GameManagerExists(slot)) << slot;
-    DeleteObject(render1 == GetGameManager(ManagerContext_RenderSettings) ? render2 : std::max(render1, render2));
+    DeleteObject(render1 == GetGameManager(ManagerContext_RenderSettings) ? render2
+                                                                          : std::max(render1, render2));
     EXPECT_TRUE(IsWorldPlaying());
 }
 

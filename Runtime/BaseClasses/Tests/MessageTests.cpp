@@ -8,8 +8,7 @@ namespace
 {
 std::vector<std::pair<int32_t, std::string>> gReceived; // (receiver class, handler)
 
-template <char Tag>
-void Handler(Object* receiver, int32_t messageId, MessageData&)
+template <char Tag> void Handler(Object* receiver, int32_t messageId, MessageData&)
 {
     gReceived.emplace_back(receiver->GetCachedClassID(), std::string(1, Tag) + GetMessageName(messageId));
 }
@@ -60,8 +59,10 @@ TEST_F(MessageTest, MessagesAreNumberedInByteWiseNameOrder)
 
 TEST_F(MessageTest, HandlersAreInheritedAndOwnHandlersWin)
 {
-    RegisterMessageHandler(ClassID(Renderer), kOnLayersChanged, &Handler<'R'>, kOnLayersChanged.parameterClassId);
-    RegisterMessageHandler(ClassID(Renderer), kOnTransformChanged, &Handler<'R'>, kOnTransformChanged.parameterClassId);
+    RegisterMessageHandler(ClassID(Renderer), kOnLayersChanged, &Handler<'R'>,
+                           kOnLayersChanged.parameterClassId);
+    RegisterMessageHandler(ClassID(Renderer), kOnTransformChanged, &Handler<'R'>,
+                           kOnTransformChanged.parameterClassId);
     RegisterMessageHandler(ClassID(MeshRenderer), kOnTransformChanged, &Handler<'M'>, kMessageParameterInt);
     RegisterMessageHandler(ClassID(Collider), kForceRecreateCollider, &Handler<'C'>, 0);
     BuildMessageHandlerTable();
@@ -74,10 +75,13 @@ TEST_F(MessageTest, HandlersAreInheritedAndOwnHandlersWin)
     meshRenderer->SendMessage(kOnTransformChanged, data);
     box->SendMessage(kForceRecreateCollider, data);
     gameObject->SendMessage(kOnTransformChanged, data); // no handler: nothing
-    EXPECT_EQ(gReceived, (std::vector<std::pair<int32_t, std::string>>{
-                             {23, "ROnLayersChanged"}, {23, "MOnTransformChanged"}, {65, "CForceRecreateCollider"}}));
-    EXPECT_TRUE(GetMessageHandlerTable()->WillHandle(box, ClassID(BoxCollider), kForceRecreateCollider.messageId));
-    EXPECT_FALSE(GetMessageHandlerTable()->WillHandle(gameObject, ClassID(GameObject), kOnTransformChanged.messageId));
+    EXPECT_EQ(gReceived,
+              (std::vector<std::pair<int32_t, std::string>>{
+                  {23, "ROnLayersChanged"}, {23, "MOnTransformChanged"}, {65, "CForceRecreateCollider"}}));
+    EXPECT_TRUE(
+        GetMessageHandlerTable()->WillHandle(box, ClassID(BoxCollider), kForceRecreateCollider.messageId));
+    EXPECT_FALSE(
+        GetMessageHandlerTable()->WillHandle(gameObject, ClassID(GameObject), kOnTransformChanged.messageId));
 }
 
 TEST_F(MessageTest, AMismatchedParameterKindIsLoggedAndDisabled)
@@ -85,8 +89,9 @@ TEST_F(MessageTest, AMismatchedParameterKindIsLoggedAndDisabled)
     RegisterMessageHandler(ClassID(MeshCollider), kOnDidModifyMeshDelete, &Handler<'X'>, ClassID(Component));
     LogCapture log;
     BuildMessageHandlerTable();
-    EXPECT_TRUE(log.Contains(LogModeError, "The message: OnDidModifyMeshDelete in the class with classID: 64 uses a "
-                                           "parameter type that is different from the message's parameter type: 2 != 43."));
+    EXPECT_TRUE(log.Contains(LogModeError,
+                             "The message: OnDidModifyMeshDelete in the class with classID: 64 uses a "
+                             "parameter type that is different from the message's parameter type: 2 != 43."));
     Object* collider = Create(ClassID(MeshCollider));
     MessageData data;
     collider->SendMessage(kOnDidModifyMeshDelete, data);
@@ -100,7 +105,8 @@ TEST_F(MessageTest, ScriptBehavioursHaveTheBitButAskTheirScript)
     Object* behaviour = Create(ClassID(MonoBehaviour));
     MessageHandler& table = *GetMessageHandlerTable();
     EXPECT_TRUE(table.HasMessageBit(ClassID(MonoBehaviour), kOnBecameVisible.messageId));
-    EXPECT_FALSE(table.HasMessageBit(ClassID(MonoBehaviour), kOnTransformChanged.messageId)); // not for scripts
+    EXPECT_FALSE(
+        table.HasMessageBit(ClassID(MonoBehaviour), kOnTransformChanged.messageId)); // not for scripts
     gScriptHasMethod = false;
     EXPECT_FALSE(table.WillHandle(behaviour, ClassID(MonoBehaviour), kOnBecameVisible.messageId));
     gScriptHasMethod = true;
@@ -118,7 +124,8 @@ TEST_F(MessageTest, ConflictingDefinitionsAreLoggedAndTheFirstStays)
     RegisterMessage(conflictingOptions, "OnBecameVisible", 0, 0, nullptr);
     LogCapture log;
     InitMessageHandlerTable();
-    EXPECT_TRUE(log.Contains(LogModeError, "There are conflicting definitions of the message: OnLayersChanged."));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "There are conflicting definitions of the message: OnLayersChanged."));
     EXPECT_TRUE(log.Contains(LogModeError, "There are conflicting options of the message: OnBecameVisible"));
     EXPECT_EQ(GetMessageParameterClassId(kOnLayersChanged.messageId), 0);
     EXPECT_EQ(conflicting.messageId, kOnLayersChanged.messageId);
@@ -241,6 +248,7 @@ TEST_F(MessageTest, UserListSendMessageToleratesHandlersRemovingTheirLinks)
     gUnlinkOnMessage = &n3; // the last user drops its link while being messaged
     users.SendMessage(kOnDidModifyMotion);
     gUnlinkOnMessage = nullptr;
-    EXPECT_EQ(gMessaged, (std::vector<int32_t>{third->GetInstanceID(), second->GetInstanceID(), first->GetInstanceID()}));
+    EXPECT_EQ(gMessaged, (std::vector<int32_t>{third->GetInstanceID(), second->GetInstanceID(),
+                                               first->GetInstanceID()}));
     EXPECT_EQ(users.GetSize(), 2u);
 }

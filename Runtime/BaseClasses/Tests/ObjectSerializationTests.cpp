@@ -21,8 +21,7 @@ public:
     LazyObjectPtr<Object> m_Direct;
 };
 
-template <class TransferFunction>
-void RefHolder::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void RefHolder::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Target, "m_Target");

@@ -198,7 +198,8 @@ TEST_F(ObjectTest, EventListRunsNewestFirstAndToleratesSelfRemoval)
     gEvents.clear();
     const int32_t id = object->GetInstanceID();
     Delete(object);
-    EXPECT_EQ(gEvents, (std::vector<std::pair<int, int32_t>>{{3, kWillDestroyEvent}, {1, kWillDestroyEvent}}));
+    EXPECT_EQ(gEvents,
+              (std::vector<std::pair<int, int32_t>>{{3, kWillDestroyEvent}, {1, kWillDestroyEvent}}));
     EXPECT_EQ(FindObjectNoLock(id), nullptr);
 }
 
@@ -259,7 +260,8 @@ const ScriptingObjectBindings kFakeBindings = {
     [](uint32_t) { --gLiveHandles; },
     [](ScriptingObjectPtr w) -> void* { return static_cast<FakeWrapper*>(w)->cachedPtr; },
     [](ScriptingObjectPtr w, void* p) { static_cast<FakeWrapper*>(w)->cachedPtr = p; },
-    [](ScriptingObjectPtr w) -> int32_t { return w != nullptr ? static_cast<FakeWrapper*>(w)->instanceId : 0; },
+    [](ScriptingObjectPtr w) -> int32_t
+    { return w != nullptr ? static_cast<FakeWrapper*>(w)->instanceId : 0; },
 };
 
 FakeWrapper WrapperOf(Object* object)

@@ -9,8 +9,7 @@
 
 namespace
 {
-template <class T>
-std::vector<uint8_t> WriteValue(T& value)
+template <class T> std::vector<uint8_t> WriteValue(T& value)
 {
     std::vector<uint8_t> bytes;
     MemoryCacheWriter sink(bytes);
@@ -21,8 +20,7 @@ std::vector<uint8_t> WriteValue(T& value)
     return bytes;
 }
 
-template <class T>
-void ReadValue(T& value, const std::vector<uint8_t>& bytes)
+template <class T> void ReadValue(T& value, const std::vector<uint8_t>& bytes)
 {
     MemoryCacheReader source(bytes);
     ReadTransfer transfer;

@@ -103,7 +103,8 @@ TEST(MemoryCacheWriter, GrowsInBlocksAndTrimsToTheFinalSize)
     EXPECT_EQ(data.capacity(), 300u);
     LogCapture log;
     EXPECT_EQ(writer.GetAddressOfMemory(), nullptr);
-    EXPECT_TRUE(log.Contains(LogModeError, "GetAddressOfMemory called on CacheWriterBase which does not support it"));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "GetAddressOfMemory called on CacheWriterBase which does not support it"));
 }
 
 TEST(MemoryCacherReadBlocks, DirectReadsSpanBlocksInOrder)

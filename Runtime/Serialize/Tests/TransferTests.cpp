@@ -15,8 +15,7 @@ struct Inner
     static const char* GetTypeString() { return "Inner"; }
     int16_t shortValue = 0;
     uint8_t byteValue = 0;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(shortValue, "m_Short");
         transfer.Transfer(byteValue, "m_Byte");
@@ -44,8 +43,7 @@ struct Record
     double precise = 0;
     int64_t big = 0;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(3);
         transfer.Transfer(flag, "m_Flag");
@@ -72,8 +70,7 @@ struct Strings
     std::string a;
     TypelessData empty;
     int32_t after = 0;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(a, "a");
         transfer.TransferTypeless(empty, "empty");
@@ -85,8 +82,7 @@ struct TwoInts
 {
     int64_t first = -1;
     int32_t second = -1;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(first, "first");
         transfer.Transfer(second, "second");
@@ -97,8 +93,7 @@ struct Counted
 {
     std::vector<int32_t> numbers{7};
     std::string text = "kept?";
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(numbers, "numbers");
         transfer.Transfer(text, "text");
@@ -168,14 +163,14 @@ TEST(Transfer, RecordRoundTripsWithExactPadding)
 
     // The first bytes as the layout defines them, typed by hand.
     const uint8_t golden[] = {
-        0x01, 0x00, 0x00, 0x00,                         // m_Flag, m_Flag2, align
-        0xF9, 0xFF, 0xFF, 0xFF,                         // m_Number -7
-        0x00, 0x00, 0x00, 0x3F,                         // m_Ratio 0.5
-        0x05, 0x00, 0x00, 0x00, 'h', 'e', 'l', 'l', 'o', 0x00, 0x00, 0x00, // 5-byte string + 3 padding
-        0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00,
-        0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, // m_Bits 3 bools + align
-        0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 'a', 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00,
-        0x01, 0x00, 0x00, 0x00, 'b', 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, // map in key order
+        0x01, 0x00, 0x00, 0x00,                                                 // m_Flag, m_Flag2, align
+        0xF9, 0xFF, 0xFF, 0xFF,                                                 // m_Number -7
+        0x00, 0x00, 0x00, 0x3F,                                                 // m_Ratio 0.5
+        0x05, 0x00, 0x00, 0x00, 'h',  'e',  'l',  'l',  'o',  0x00, 0x00, 0x00, // 5-byte string + 3 padding
+        0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00,
+        0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, // m_Bits 3 bools + align
+        0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 'a',  0x00, 0x00, 0x00, 0x01, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 'b',  0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, // map in key order
     };
     ASSERT_GE(bytes.size(), sizeof(golden));
     EXPECT_EQ(0, std::memcmp(bytes.data(), golden, sizeof(golden)));
@@ -229,8 +224,9 @@ TEST(Transfer, ReadPastTheRangeLogsOnceAndYieldsZeros)
     EXPECT_EQ(value.first, 0);
     EXPECT_EQ(value.second, 0);
     ASSERT_EQ(log.Count(), 1u);
-    EXPECT_TRUE(log.Contains(LogModeError, "The file 'MemoryStream' is corrupted! Remove it and launch zemra again!\n"
-                                           "[Position out of bounds! 8 > 4]"));
+    EXPECT_TRUE(log.Contains(LogModeError,
+                             "The file 'MemoryStream' is corrupted! Remove it and launch zemra again!\n"
+                             "[Position out of bounds! 8 > 4]"));
 }
 
 TEST(Transfer, CountsThatCannotFitFailBeforeAllocating)
@@ -320,8 +316,7 @@ struct Refs
     static const char* GetTypeString() { return "Refs"; }
     int32_t single = 0;
     std::vector<int32_t> many;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferPPtrInstanceID(single, "PPtr<Object>", 0x40);
         for (int32_t& id : many)

@@ -31,9 +31,7 @@ TEST(Mutex, IsRecursiveAndIsLockedAnswersPerThread)
 
 namespace
 {
-void IgnoreSignal(int)
-{
-}
+void IgnoreSignal(int) {}
 } // namespace
 
 TEST(Semaphore, WaitInterruptedByASignalKeepsWaiting)
@@ -49,12 +47,14 @@ TEST(Semaphore, WaitInterruptedByASignalKeepsWaiting)
     std::atomic<bool> returned{false};
     std::atomic<bool> waiting{false};
     pthread_t waiterHandle{};
-    std::thread waiter([&] {
-        waiterHandle = pthread_self();
-        waiting.store(true);
-        semaphore.WaitForSignal();
-        returned.store(true);
-    });
+    std::thread waiter(
+        [&]
+        {
+            waiterHandle = pthread_self();
+            waiting.store(true);
+            semaphore.WaitForSignal();
+            returned.store(true);
+        });
     while (!waiting.load())
         Thread::Sleep(0.001);
     for (int i = 0; i < 5; ++i)
@@ -80,18 +80,20 @@ TEST(LightweightLock, ExcludesAndReleasesOneWaiterPerUnlock)
     std::vector<std::thread> waiters;
     for (int i = 0; i < 3; ++i)
     {
-        waiters.emplace_back([&] {
-            lock.Lock();
-            const int now = ++inside;
-            int seen = maxInside.load();
-            while (now > seen && !maxInside.compare_exchange_weak(seen, now))
+        waiters.emplace_back(
+            [&]
             {
-            }
-            ++acquired;
-            Thread::Sleep(0.002);
-            --inside;
-            // hold until the test releases the next one
-        });
+                lock.Lock();
+                const int now = ++inside;
+                int seen = maxInside.load();
+                while (now > seen && !maxInside.compare_exchange_weak(seen, now))
+                {
+                }
+                ++acquired;
+                Thread::Sleep(0.002);
+                --inside;
+                // hold until the test releases the next one
+            });
     }
     Thread::Sleep(0.02);
     EXPECT_EQ(acquired.load(), 0);
@@ -117,14 +119,16 @@ TEST(LightweightLock, CountsStayConsistentUnderContention)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&] {
-            for (int i = 0; i < 20000; ++i)
+        threads.emplace_back(
+            [&]
             {
-                lock.Lock();
-                ++counter;
-                lock.Unlock();
-            }
-        });
+                for (int i = 0; i < 20000; ++i)
+                {
+                    lock.Lock();
+                    ++counter;
+                    lock.Unlock();
+                }
+            });
     }
     for (std::thread& t : threads)
         t.join();

@@ -102,7 +102,8 @@ TEST(Thread, QuitSignalStopsAPollingThreadAndPlainWaitOnlyWaits)
     static std::atomic<bool> release{false};
     Thread waiter;
     waiter.Run(
-        [](void*) -> void* {
+        [](void*) -> void*
+        {
             while (!release.load())
                 Thread::Sleep(0.001);
             return nullptr;
@@ -110,7 +111,8 @@ TEST(Thread, QuitSignalStopsAPollingThreadAndPlainWaitOnlyWaits)
         nullptr);
     Thread releaser;
     releaser.Run(
-        [](void*) -> void* {
+        [](void*) -> void*
+        {
             Thread::Sleep(0.02);
             release.store(true);
             return nullptr;
@@ -185,7 +187,8 @@ TEST(Thread, JoiningItselfLogsBothMessages)
     LogCapture log;
     context.thread.SetName("SelfJoiner");
     context.thread.Run(
-        [](void*) -> void* {
+        [](void*) -> void*
+        {
             while (!context.go.load())
                 Thread::Sleep(0.0005);
             context.thread.WaitForExit();

@@ -80,8 +80,8 @@ TEST_F(LogTest, ConsoleFormsWithAndWithoutErrorCode)
 
 namespace
 {
-void TwoLineTracePreprocessor(const std::string&, std::string& stripped, std::string& full, int, std::string& file,
-                              int& line, int, int)
+void TwoLineTracePreprocessor(const std::string&, std::string& stripped, std::string& full, int,
+                              std::string& file, int& line, int, int)
 {
     stripped = "stripped only";
     full = "at A()\nat B()";
@@ -110,10 +110,10 @@ TEST_F(LogTest, ModeMapsToScriptTypeAndConsoleLevel)
         int level;
     };
     const Case cases[] = {
-        {0x1, LogType_Error, 0},      {0x2, LogType_Assert, 1},   {0x4, LogType_Log, 3},
-        {0x200, LogType_Warning, 2},  {0x11, LogType_Error, 0},   {0x8011, LogType_Error, 0},
-        {0x804, LogType_Error, 3},    {0x4100, LogType_Error, 0}, {0x4200, LogType_Warning, 2},
-        {0x4400, LogType_Log, 3},     {0x20104, LogType_Exception, 3},
+        {0x1, LogType_Error, 0},     {0x2, LogType_Assert, 1},        {0x4, LogType_Log, 3},
+        {0x200, LogType_Warning, 2}, {0x11, LogType_Error, 0},        {0x8011, LogType_Error, 0},
+        {0x804, LogType_Error, 3},   {0x4100, LogType_Error, 0},      {0x4200, LogType_Warning, 2},
+        {0x4400, LogType_Log, 3},    {0x20104, LogType_Exception, 3},
     };
     SetScriptLogCallback(&RecordingScriptCallback, false);
     for (const Case& c : cases)

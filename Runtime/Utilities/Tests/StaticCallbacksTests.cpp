@@ -11,13 +11,11 @@ namespace
 {
 std::string gTrace;
 
-template <char C>
-void Init()
+template <char C> void Init()
 {
     gTrace += C;
 }
-template <char C>
-void Clean()
+template <char C> void Clean()
 {
     gTrace += static_cast<char>(C - 'a' + 'A');
 }

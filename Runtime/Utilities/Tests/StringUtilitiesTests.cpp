@@ -88,7 +88,7 @@ TEST(VersionString, PacksAsDocumented)
     EXPECT_EQ(PackVersionString("4.6.6"), PackVersionString("4.6.6r0"));
     EXPECT_GT(PackVersionString("4.6.6"), PackVersionString("4.6.6b9"));
     EXPECT_EQ(PackVersionString("19.1.2a3") >> 24, 0x19u);
-    EXPECT_EQ(PackVersionString("4.6.") , PackVersionString("4.6.0"));
+    EXPECT_EQ(PackVersionString("4.6."), PackVersionString("4.6.0"));
     EXPECT_EQ(PackVersionString("5.0.1p123") & 0xFFFFu, 0xA123u);
     EXPECT_EQ(PackVersionString("5.0.1c1") & 0xF000u, 0u);
     EXPECT_EQ(PackVersionString("5.0.1D1") & 0xF000u, 0x2000u);

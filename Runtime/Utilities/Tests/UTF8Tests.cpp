@@ -13,7 +13,8 @@ std::vector<uint16_t> ToUTF16(const std::string& bytes, bool* ok = nullptr)
 {
     std::vector<uint16_t> units(bytes.size() + 1);
     int32_t count = -1;
-    const bool result = ConvertUTF8ToUTF16(bytes.data(), static_cast<int32_t>(bytes.size()), units.data(), count);
+    const bool result =
+        ConvertUTF8ToUTF16(bytes.data(), static_cast<int32_t>(bytes.size()), units.data(), count);
     if (ok != nullptr)
         *ok = result;
     units.resize(static_cast<size_t>(count));
@@ -40,8 +41,9 @@ TEST(UTF8, WellFormedInput)
 
 TEST(UTF8, IllFormedSequencesFailTheWholeConversion)
 {
-    const char* bad[] = {"\xC0\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80", "a\x80", "\xE0\x80\x80",
-                         "\xF0\x80\x80\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xE2\x28\xAC"};
+    const char* bad[] = {"\xC0\xAF",     "\xED\xA0\x80",     "\xF5\x80\x80\x80", "a\x80",
+                         "\xE0\x80\x80", "\xF0\x80\x80\x80", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80",
+                         "\xE2\x28\xAC"};
     for (const char* text : bad)
     {
         bool ok = true;
