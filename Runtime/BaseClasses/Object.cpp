@@ -7,6 +7,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/CurrentThread.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <new>
@@ -40,13 +41,30 @@ int32_t gDisallowImmediateDestroy = 0;
 Mutex& ObjectLock()
 {
     // Exists from first use (static initialisation) to process exit.
-    static Mutex* lock = new (std::nothrow) Mutex();
+    static Mutex* lock = new (std::nothrow) Mutex(LockRank::kObjectTable, "object table");
     return *lock;
 }
 
 // 131,072 buckets: the table never rehashes for ordinary scenes. sparsehash sizes the
 // table so the expected count stays below half the buckets.
 constexpr size_t kInitialExpectedObjects = 65535;
+} // namespace
+
+namespace
+{
+// Debug builds: event callbacks and destructors may take the persistent manager's main
+// mutex, which ranks below the object lock.
+void ReportIfObjectTableHeld(const char* what, const Object& object)
+{
+#ifndef NDEBUG
+    if (CurrentThreadHoldsLockRank(LockRank::kObjectTable))
+        ErrorString(FormatString("The object table is locked while the %s of a '%s' runs", what,
+                                 object.GetClassName()));
+#else
+    (void)what;
+    (void)object;
+#endif
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------
@@ -228,8 +246,13 @@ void Object::InvokeEvent(int32_t eventCode)
 
 void Object::CleanupBeforeDelete()
 {
+    // The will-destroy callbacks may dereference other objects and so read them from
+    // their files, which takes the persistent manager's main mutex: they run before the
+    // object lock is taken, never under it (the loading thread holds that mutex and then
+    // waits for the object lock).
     if (m_EventList != nullptr)
     {
+        ReportIfObjectTableHeld("events", *this);
         InvokeEvent(kWillDestroyEvent);
         EventEntry* entry = m_EventList;
         while (entry != nullptr)
@@ -240,13 +263,16 @@ void Object::CleanupBeforeDelete()
         }
         m_EventList = nullptr;
     }
-    if (gTable != nullptr && m_InstanceID != 0)
     {
-        // Erase only this object's own entry: a second object registered under the same
-        // ID was never inserted and must not take the first one's entry with it.
-        InstanceIdTable::iterator it = gTable->find(m_InstanceID);
-        if (it != gTable->end() && it->second == this)
-            gTable->erase(it);
+        ObjectTableLock lock;
+        if (gTable != nullptr && m_InstanceID != 0)
+        {
+            // Erase only this object's own entry: a second object registered under the
+            // same ID was never inserted and must not take the first one's entry with it.
+            InstanceIdTable::iterator it = gTable->find(m_InstanceID);
+            if (it != gTable->end() && it->second == this)
+                gTable->erase(it);
+        }
     }
     m_InstanceID = 0;
 }
@@ -369,8 +395,20 @@ Object* ReadObjectFromPersistentManager(int32_t instanceId)
     return manager != nullptr ? manager->ReadObject(instanceId) : nullptr;
 }
 
+void CheckMainThreadFastPath(const char* operation)
+{
+#ifndef NDEBUG
+    if (CurrentThread::IsMainThreadRecorded() && !CurrentThread::IsMainThread())
+        ErrorString(FormatString("%s is for the main thread only; other threads use FindOrLoadObjectThreadSafe",
+                                 operation));
+#else
+    (void)operation;
+#endif
+}
+
 Object* PPtrToObject(int32_t instanceId)
 {
+    CheckMainThreadFastPath("PPtrToObject");
     if (instanceId == 0)
         return nullptr;
     if (Object* object = FindObjectNoLock(instanceId))
@@ -457,6 +495,7 @@ int32_t FindObjectIdsOfClassId(int32_t classId, std::vector<int32_t>* out, bool 
 
 void DeleteObjectMemory(Object* object)
 {
+    ReportIfObjectTableHeld("destructor", *object);
     const MemoryLabel label = object->GetMemoryLabel();
     object->~Object();
     MemoryFree(object, label);
@@ -466,6 +505,8 @@ void DeleteObjectInternal(Object* object)
 {
     if (object == nullptr)
         return;
+    // CleanupBeforeDelete takes the object lock only around the table removal; the
+    // destructor runs after it, once no other thread can find the object any more.
     object->CleanupBeforeDelete();
     DeleteObjectMemory(object);
 }
@@ -481,7 +522,6 @@ void DeleteObject(Object* object)
         if (PersistentManagerInterface* manager = GetPersistentManagerInterface())
             manager->DetachObject(object->GetInstanceID(), 1);
     }
-    ObjectTableLock lock;
     DeleteObjectInternal(object);
 }
 

@@ -147,7 +147,11 @@ Object* FindObjectNoLock(int32_t instanceId);
 Object* FindObjectThreadSafe(int32_t instanceId);
 Object* FindOrLoadObjectThreadSafe(int32_t instanceId);
 Object* ReadObjectFromPersistentManager(int32_t instanceId);
+// Main thread only: no lock, and a miss reads the object from its file. Debug builds
+// report a call from another thread (once a main thread is recorded).
 Object* PPtrToObject(int32_t instanceId);
+// The debug check of the main-thread-only paths (PPtrToObject, lazy pointer resolution).
+void CheckMainThreadFastPath(const char* operation);
 bool IsObjectAvailable(int32_t instanceId);
 void ClearAlreadyLoadedIds(int32_t* ids, int32_t count);
 int32_t FindObjectsOfClassId(int32_t classId, std::vector<Object*>* out, bool sorted);

@@ -75,6 +75,8 @@ public:
     {
         if (m_Value & 1u)
         {
+            // Resolving writes the field back: main thread only.
+            CheckMainThreadFastPath("LazyObjectPtr resolution");
             const int32_t id = static_cast<int32_t>(static_cast<uint32_t>(m_Value & ~uintptr_t(1)));
             m_Value = reinterpret_cast<uintptr_t>(static_cast<T*>(PPtr<T>(id)));
         }

@@ -106,7 +106,12 @@ void LoadProgress::Tick()
 // ---------------------------------------------------------------------------------
 // PersistentManager: files
 
-PersistentManager::PersistentManager(int32_t cacheBlockCount) : m_CacheBlockCount(cacheBlockCount) {}
+PersistentManager::PersistentManager(int32_t cacheBlockCount)
+    : m_Mutex(LockRank::kPersistentManager, "persistent manager"),
+      m_IntegrationMutex(LockRank::kIntegration, "persistent manager integration"),
+      m_MemoryLoadedPathsMutex(LockRank::kMemoryLoadedPaths, "memory-loaded paths"), m_CacheBlockCount(cacheBlockCount)
+{
+}
 
 PersistentManager::~PersistentManager()
 {
@@ -250,6 +255,8 @@ SerializedFile* PersistentManager::OpenStream(int32_t fileIndex)
         return nullptr;
     if (m_Streams[fileIndex].stream != nullptr)
         return m_Streams[fileIndex].stream.get();
+    if (m_Streams[fileIndex].refused)
+        return nullptr;
     const std::string path = PathIDToPathName(fileIndex);
     if (path.empty())
         return nullptr;
@@ -262,7 +269,11 @@ SerializedFile* PersistentManager::OpenStream(int32_t fileIndex)
     auto file = std::make_unique<SerializedFile>();
     if (!file->InitializeRead(absolutePath, m_Streams[fileIndex].imageGroup, kSerializedFileCacheBlockSize,
                               static_cast<size_t>(m_CacheBlockCount), options, 0))
+    {
+        // Remembered, so later reads of its IDs neither parse it nor log the refusal again.
+        m_Streams[fileIndex].refused = true;
         return nullptr;
+    }
     m_Streams[fileIndex].stream = std::move(file);
     FillReferenceTables(fileIndex);
     return m_Streams[fileIndex].stream.get();
@@ -295,6 +306,7 @@ bool PersistentManager::LoadStreamFromMemory(const std::string& path, uint8_t** 
     if (!file->InitializeMemoryBlocks(blocks, startOffset, length, options))
         return false;
     m_Streams[index].stream = std::move(file);
+    m_Streams[index].refused = false;
     FillReferenceTables(index);
     Mutex::AutoLock pathsLock(m_MemoryLoadedPathsMutex);
     m_MemoryLoadedPaths.insert(path);
@@ -320,7 +332,12 @@ void PersistentManager::UnloadStream(const std::string& path)
     Mutex::AutoLock lock(m_Mutex);
     const int32_t index = InsertPathName(path, false);
     if (index != -1)
+    {
         CloseStream(index);
+        // An explicit unload lets the next read try a refused file again (it may have
+        // been replaced meanwhile).
+        m_Streams[index].refused = false;
+    }
     Mutex::AutoLock pathsLock(m_MemoryLoadedPathsMutex);
     m_MemoryLoadedPaths.erase(path);
 }
@@ -526,10 +543,7 @@ bool PersistentManager::IsObjectAvailable(int32_t instanceId)
     if (!m_Remapper.Lookup(instanceId, identifier))
         return false;
     SerializedFile* file = OpenStream(identifier.fileIndex);
-    if (file == nullptr || !file->IsAvailable(identifier.localId))
-        return false;
-    const ClassRecord* record = FindClassRecord(file->GetClassID(identifier.localId));
-    return record != nullptr && !record->isAbstract;
+    return file != nullptr && file->CanProduceObject(identifier.localId);
 }
 
 void PersistentManager::MarkDestroyedInFile(int32_t instanceId)

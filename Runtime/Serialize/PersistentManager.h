@@ -9,7 +9,8 @@
 // over to the main thread later (the threaded part, PersistentManagerThreaded.cpp).
 //
 // Lock order: the main mutex, then the integration mutex, then the object table's lock;
-// the main mutex, then the memory-loaded-paths mutex. All three are recursive.
+// the main mutex, then the memory-loaded-paths mutex. All three are recursive and ranked
+// (LockRank in Runtime/Threads/Mutex.h), so debug builds report a wrong order at once.
 
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -178,6 +179,9 @@ private:
         std::unique_ptr<ResourceImage> images[3];
         bool imagesLoaded = false;
         ResourceImageGroup imageGroup;
+        // The file on disk failed to open (its refusal was logged); not tried again
+        // until UnloadStream or a file taken from memory for the same path.
+        bool refused = false;
     };
 
     void FillReferenceTables(int32_t fileIndex);

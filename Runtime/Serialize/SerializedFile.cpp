@@ -331,14 +331,27 @@ int32_t SerializedFile::GetClassID(int32_t localId) const
     return entry != nullptr ? entry->classId : -1;
 }
 
+bool SerializedFile::CanProduce(const SerializedObjectEntry& entry) const
+{
+    // The same conditions ReadObject needs: a live entry, data in this platform's byte
+    // order, and a class with a factory.
+    if (entry.destroyed != 0 || m_Swap != 0)
+        return false;
+    const ClassRecord* record = FindClassRecord(entry.classId);
+    return record != nullptr && record->factory != nullptr && !record->isAbstract;
+}
+
+bool SerializedFile::CanProduceObject(int32_t localId) const
+{
+    const SerializedObjectEntry* entry = FindEntry(localId);
+    return entry != nullptr && CanProduce(*entry);
+}
+
 void SerializedFile::ListObjectIDs(std::vector<int32_t>& out) const
 {
     for (const SerializedObjectEntry& entry : m_Objects)
     {
-        if (entry.destroyed != 0)
-            continue;
-        const ClassRecord* record = FindClassRecord(entry.classId);
-        if (record != nullptr && record->factory != nullptr && !record->isAbstract)
+        if (CanProduce(entry))
             out.push_back(entry.localId);
     }
 }
@@ -369,12 +382,15 @@ void SerializedFile::ReadObject(int32_t localId, int32_t instanceId, bool thread
     const SerializedObjectEntry entry = *found;
 
     // Object data in the other byte order cannot be read by the class routines; such
-    // objects are refused rather than handed out in their constructed state.
+    // objects are refused rather than handed out in their constructed state. Said once
+    // per file: every object of it is refused alike.
     if (m_Swap != 0)
     {
-        ErrorString(FormatString("Could not read object %d of file '%s': its data is big-endian, which this "
-                                 "platform does not read.",
-                                 localId, GetPathName().c_str()));
+        if (!m_ByteOrderRefusalLogged)
+            ErrorString(FormatString("Could not read the objects of file '%s': their data is big-endian, which "
+                                     "this platform does not read.",
+                                     GetPathName().c_str()));
+        m_ByteOrderRefusalLogged = true;
         return;
     }
 

@@ -71,7 +71,10 @@ public:
     bool IsAvailable(int32_t localId) const;
     // -1 when the file has no entry of that ID.
     int32_t GetClassID(int32_t localId) const;
-    // Table order; entries not destroyed whose class can be produced.
+    // True when ReadObject can produce the object: its entry is live, its class has a
+    // factory and the file's data is in this platform's byte order.
+    bool CanProduceObject(int32_t localId) const;
+    // Table order; the local IDs CanProduceObject accepts.
     void ListObjectIDs(std::vector<int32_t>& out) const;
     // True when the entry existed; otherwise a destroyed placeholder entry is inserted.
     bool MarkDestroyed(int32_t localId);
@@ -94,6 +97,7 @@ private:
     bool ReadHeader();
     bool ParseMetadata(const uint8_t* data, size_t size, uint32_t dataOffset, uint32_t dataEnd);
     const SerializedObjectEntry* FindEntry(int32_t localId) const;
+    bool CanProduce(const SerializedObjectEntry& entry) const;
 
     uint32_t m_StartOffset;
     std::vector<SerializedObjectEntry> m_Objects;
@@ -107,4 +111,5 @@ private:
     std::deque<SerializedFileExternal> m_Externals;
     CacheReaderBase* m_Source;
     ResourceImageGroup m_ResourceImages;
+    bool m_ByteOrderRefusalLogged = false;
 };

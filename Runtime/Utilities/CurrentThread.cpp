@@ -26,6 +26,11 @@ ThreadId GetMainThreadID()
     return gMainThreadId;
 }
 
+bool IsMainThreadRecorded()
+{
+    return gMainThreadRecorded.load(std::memory_order_acquire);
+}
+
 bool IsMainThread()
 {
     return gMainThreadRecorded.load(std::memory_order_acquire) &&

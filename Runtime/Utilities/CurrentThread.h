@@ -17,4 +17,6 @@ ThreadId GetMainThreadID();
 // True when the calling thread is the recorded main thread. Before any thread was
 // recorded, no thread is the main thread.
 bool IsMainThread();
+// True once RecordMainThread ran.
+bool IsMainThreadRecorded();
 } // namespace CurrentThread
