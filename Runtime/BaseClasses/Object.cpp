@@ -399,8 +399,8 @@ void CheckMainThreadFastPath(const char* operation)
 {
 #ifndef NDEBUG
     if (CurrentThread::IsMainThreadRecorded() && !CurrentThread::IsMainThread())
-        ErrorString(FormatString("%s is for the main thread only; other threads use FindOrLoadObjectThreadSafe",
-                                 operation));
+        ErrorString(FormatString(
+            "%s is for the main thread only; other threads use FindOrLoadObjectThreadSafe", operation));
 #else
     (void)operation;
 #endif

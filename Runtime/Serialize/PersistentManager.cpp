@@ -109,7 +109,8 @@ void LoadProgress::Tick()
 PersistentManager::PersistentManager(int32_t cacheBlockCount)
     : m_Mutex(LockRank::kPersistentManager, "persistent manager"),
       m_IntegrationMutex(LockRank::kIntegration, "persistent manager integration"),
-      m_MemoryLoadedPathsMutex(LockRank::kMemoryLoadedPaths, "memory-loaded paths"), m_CacheBlockCount(cacheBlockCount)
+      m_MemoryLoadedPathsMutex(LockRank::kMemoryLoadedPaths, "memory-loaded paths"),
+      m_CacheBlockCount(cacheBlockCount)
 {
 }
 

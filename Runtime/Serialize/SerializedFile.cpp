@@ -387,9 +387,10 @@ void SerializedFile::ReadObject(int32_t localId, int32_t instanceId, bool thread
     if (m_Swap != 0)
     {
         if (!m_ByteOrderRefusalLogged)
-            ErrorString(FormatString("Could not read the objects of file '%s': their data is big-endian, which "
-                                     "this platform does not read.",
-                                     GetPathName().c_str()));
+            ErrorString(
+                FormatString("Could not read the objects of file '%s': their data is big-endian, which "
+                             "this platform does not read.",
+                             GetPathName().c_str()));
         m_ByteOrderRefusalLogged = true;
         return;
     }

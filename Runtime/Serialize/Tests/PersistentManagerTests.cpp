@@ -323,4 +323,91 @@ TEST_F(PersistentManagerTest, FileQueriesThroughTheObjectModelsInterface)
     EXPECT_EQ(manager->GetInstanceIDForPathAndLocalID("mainData", 7), 2);
     manager->Unlock();
 }
+
+// What the file queries promise is what a read produces: objects whose data is in the
+// other byte order are refused by the reader, so they are neither available nor listed.
+TEST_F(PersistentManagerTest, FileQueriesAgreeWithWhatAReadProduces)
+{
+    for (const bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        const std::string path = bigEndian ? "sharedassets1.assets" : "sharedassets0.assets";
+        SerializedFileBuilder builder;
+        builder.SetBigEndian(bigEndian);
+        builder.AddObject(1, ClassID(Mesh), ByteStreamBuilder(bigEndian).I32(1).I32(2).I32(3).Data());
+        builder.AddObject(2, ClassID(Mesh), ByteStreamBuilder(bigEndian).I32(4).I32(5).I32(6).Data());
+        Write(path, builder);
+        const int32_t first = Manager().GetInstanceIDForPathAndLocalID(path, 1);
+        const int32_t second = Manager().GetInstanceIDForPathAndLocalID(path, 2);
+
+        LogCapture log;
+        std::vector<int64_t> listed;
+        GetPersistentManagerInterface()->ListObjectIDs(path, listed);
+        std::vector<int32_t> listedInFile;
+        Manager().GetSerializedFileForPath(path)->ListObjectIDs(listedInFile);
+        const bool available = Manager().IsObjectAvailable(first);
+        Object* read = PPtrToObject(first);
+        Object* readAgain = PPtrToObject(second);
+
+        EXPECT_EQ(available, read != nullptr);
+        const std::vector<int64_t> expected = bigEndian ? std::vector<int64_t>() : std::vector<int64_t>{1, 2};
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(listedInFile.size(), listed.size());
+        EXPECT_EQ(readAgain != nullptr, !bigEndian);
+        EXPECT_EQ(available, !bigEndian);
+        // One refusal per file, not one per object read.
+        EXPECT_EQ(log.Count(), bigEndian ? 1u : 0u);
+        EXPECT_EQ(log.Contains(LogModeError, "their data is big-endian"), bigEndian);
+    }
+}
+
+// A file the reader refused is remembered: later reads of its IDs neither parse it nor
+// report it again, until it is unloaded or a file for its path arrives from memory.
+TEST_F(PersistentManagerTest, ARefusedFileIsParsedAndReportedOnce)
+{
+    SerializedFileBuilder refused;
+    refused.SetBuildTarget(13);
+    refused.AddObject(1, ClassID(Mesh), ByteStreamBuilder().I32(1).I32(2).I32(3).Data());
+    refused.AddObject(2, ClassID(Mesh), ByteStreamBuilder().I32(4).I32(5).I32(6).Data());
+    Write("level1", refused);
+    Write("level2", refused);
+    const int32_t first = Manager().GetInstanceIDForPathAndLocalID("level1", 1);
+    const int32_t second = Manager().GetInstanceIDForPathAndLocalID("level1", 2);
+    {
+        LogCapture log;
+        EXPECT_EQ(PPtrToObject(first), nullptr);
+        EXPECT_EQ(PPtrToObject(second), nullptr);
+        EXPECT_EQ(PPtrToObject(first), nullptr);
+        EXPECT_FALSE(Manager().IsObjectAvailable(second));
+        std::vector<int64_t> listed;
+        GetPersistentManagerInterface()->ListObjectIDs("level1", listed);
+        EXPECT_TRUE(listed.empty());
+        EXPECT_EQ(log.Count(), 2u); // the build-target message and the corrupted-file message
+        EXPECT_TRUE(log.Contains(LogModeError, "File's Build target is: 13"));
+        EXPECT_TRUE(log.Contains(LogModeError, "because it is corrupted."));
+    }
+
+    // Unloading forgets the refusal: a repaired file is read.
+    SerializedFileBuilder repaired;
+    repaired.AddObject(1, ClassID(Mesh), ByteStreamBuilder().I32(7).I32(8).I32(9).Data());
+    Write("level1", repaired);
+    EXPECT_EQ(PPtrToObject(first), nullptr); // still remembered
+    Manager().UnloadStream("level1");
+    TestMesh* mesh = static_cast<TestMesh*>(PPtrToObject(first));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->m_C, 9);
+
+    // So does a file for the same path taken from memory.
+    {
+        LogCapture log;
+        EXPECT_EQ(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level2", 1)), nullptr);
+        EXPECT_TRUE(log.Contains(LogModeError, "because it is corrupted."));
+    }
+    std::vector<uint8_t> block = repaired.Build();
+    const size_t length = block.size();
+    block.resize(102400, 0);
+    uint8_t* blocks[1] = {block.data()};
+    ASSERT_TRUE(Manager().LoadStreamFromMemory("level2", blocks, 0, length));
+    EXPECT_NE(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level2", 1)), nullptr);
+}
 } // namespace

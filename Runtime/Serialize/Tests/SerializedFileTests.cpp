@@ -392,6 +392,7 @@ TEST_F(SerializedFileReaderTest, BigEndianObjectsAreRefused)
     auto file = Open(builder);
     ASSERT_NE(file, nullptr);
     EXPECT_TRUE(file->IsAvailable(1));
+    EXPECT_FALSE(file->CanProduceObject(1)); // what the reader can give, not what the table lists
 
     LogCapture log;
     Object* object = nullptr;

@@ -11,7 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -219,6 +225,111 @@ TEST_F(ThreadedLoadingTest, RecordsStillLoadingStallIntegration)
     EXPECT_FALSE(Manager().HasThreadLoadedObjects());
     ASSERT_NE(FindObjectNoLock(id), nullptr);
     EXPECT_EQ(static_cast<TestMesh*>(FindObjectNoLock(id))->m_C, 3);
+}
+
+namespace
+{
+// Ends the process when a scenario that could deadlock has not finished in time: a hung
+// test reports itself instead of blocking the whole run.
+class DeadlockWatchdog
+{
+public:
+    DeadlockWatchdog(int seconds, const char* scenario)
+        : m_Thread(
+              [this, seconds, scenario]
+              {
+                  std::unique_lock<std::mutex> lock(m_Mutex);
+                  if (!m_Done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_Finished; }))
+                  {
+                      std::fprintf(stderr, "Deadlock: '%s' did not finish within %d s\n", scenario, seconds);
+                      std::abort();
+                  }
+              })
+    {
+    }
+    ~DeadlockWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Finished = true;
+        }
+        m_Done.notify_all();
+        m_Thread.join();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Done;
+    bool m_Finished = false;
+    std::thread m_Thread;
+};
+
+struct WillDestroyDereference
+{
+    int32_t target = 0;
+    Object* found = nullptr;
+};
+
+// Lets the loading thread go on, then dereferences an object of a file that is not read
+// yet, which needs the persistent manager's main mutex.
+void DereferenceOnWillDestroy(void* userData, Object*, int32_t code)
+{
+    if (code != kWillDestroyEvent)
+        return;
+    auto* dereference = static_cast<WillDestroyDereference*>(userData);
+    MeshReadGate().release.Signal();
+    dereference->found = PPtrToObject(dereference->target);
+}
+} // namespace
+
+// The loading thread holds the main mutex for a whole level load and then needs the
+// object lock; the main thread destroys an object whose will-destroy callback reads an
+// object from a file. The callback runs outside the object lock, so both finish.
+TEST_F(ThreadedLoadingTest, AWillDestroyCallbackThatReadsAFileDuringABulkLoadFinishes)
+{
+    SerializedFileBuilder level;
+    level.AddObject(1, ClassID(Mesh), MeshBytes(1));
+    level.AddObject(2, ClassID(Mesh), MeshBytes(4));
+    ASSERT_TRUE(level.WriteToFile(DataPath("level0")));
+    WriteTextures("sharedassets0.assets", {5, 6});
+    WillDestroyDereference dereference;
+    dereference.target = Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 5);
+    const int32_t dependency = Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 6);
+
+    Object* doomed = CreateObjectByClassId(ClassID(EditorExtension), 0, kMemBaseObject, CreateDefault);
+    ASSERT_NE(doomed, nullptr);
+    doomed->AddEvent(&DereferenceOnWillDestroy, &dereference);
+
+    LogCapture log;
+    {
+        DeadlockWatchdog watchdog(60, "will-destroy callback during a bulk load");
+        MeshReadGate().armed = true;
+        Thread loader;
+        loader.SetName(kPreloadThreadName);
+        loader.Run(
+            [](void* data) -> void*
+            {
+                // One step of a level load: the level file, then a dependency.
+                PersistentManager& manager = GetPersistentManager();
+                manager.Lock();
+                manager.LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, false, nullptr);
+                manager.LoadObjectsThreaded(static_cast<const int32_t*>(data), 1, nullptr);
+                manager.Unlock();
+                return nullptr;
+            },
+            const_cast<int32_t*>(&dependency), kPreloadThreadStackSize);
+        // The loading thread now holds the main mutex, halfway through the level.
+        MeshReadGate().entered.WaitForSignal();
+        DeleteObject(doomed);
+        loader.WaitForExit();
+    }
+
+    ASSERT_NE(dereference.found, nullptr);
+    EXPECT_EQ(dereference.found->GetInstanceID(), dereference.target);
+    Manager().IntegrateAllThreadedObjects();
+    EXPECT_NE(FindObjectNoLock(Manager().GetInstanceIDForPathAndLocalID("level0", 2)), nullptr);
+    EXPECT_NE(FindObjectNoLock(dependency), nullptr);
+    EXPECT_EQ(log.Count(), 0u); // in particular no lock-order report
 }
 
 // ---------------------------------------------------------------------------------
