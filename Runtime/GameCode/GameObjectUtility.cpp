@@ -158,7 +158,11 @@ void CollectForDestruction(GameObject& gameObject, const std::set<GameObject*>& 
     if (skipped.count(&gameObject) != 0)
     {
         if (Transform* transform = gameObject.QueryTransform())
+        {
             transform->RemoveFromParent(true);
+            // It outlives its parent: it must not keep pointing at it.
+            transform->SetParentInternal(nullptr);
+        }
         ErrorStringObject(kGameObjectActivating, gameObject.GetInstanceID());
         return;
     }
