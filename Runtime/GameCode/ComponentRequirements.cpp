@@ -71,24 +71,38 @@ constexpr Statement kRequirements[] = {
 };
 
 constexpr Statement kConflicts[] = {
-    {"MeshFilter", "SpriteRenderer"},       {"MeshRenderer", "SpriteRenderer"},
-    {"SpriteRenderer", "MeshFilter"},       {"SpriteRenderer", "MeshRenderer"},
-    {"Rigidbody", "Rigidbody2D"},           {"Rigidbody", "Collider2D"},
-    {"Rigidbody", "Joint2D"},               {"Collider", "Rigidbody2D"},
-    {"Collider", "Collider2D"},             {"Collider", "Joint2D"},
-    {"Joint", "Rigidbody2D"},               {"Joint", "Collider2D"},
-    {"Joint", "Joint2D"},                   {"ConstantForce", "Rigidbody2D"},
-    {"ConstantForce", "Collider2D"},        {"ConstantForce", "Joint2D"},
-    {"Rigidbody2D", "Rigidbody"},           {"Rigidbody2D", "Collider"},
-    {"Rigidbody2D", "Joint"},               {"Rigidbody2D", "ConstantForce"},
-    {"Collider2D", "Rigidbody"},            {"Collider2D", "Collider"},
-    {"Collider2D", "Joint"},                {"Collider2D", "ConstantForce"},
-    {"Joint2D", "Rigidbody"},               {"Joint2D", "Collider"},
-    {"Joint2D", "Joint"},                   {"Joint2D", "ConstantForce"},
+    {"MeshFilter", "SpriteRenderer"},
+    {"MeshRenderer", "SpriteRenderer"},
+    {"SpriteRenderer", "MeshFilter"},
+    {"SpriteRenderer", "MeshRenderer"},
+    {"Rigidbody", "Rigidbody2D"},
+    {"Rigidbody", "Collider2D"},
+    {"Rigidbody", "Joint2D"},
+    {"Collider", "Rigidbody2D"},
+    {"Collider", "Collider2D"},
+    {"Collider", "Joint2D"},
+    {"Joint", "Rigidbody2D"},
+    {"Joint", "Collider2D"},
+    {"Joint", "Joint2D"},
+    {"ConstantForce", "Rigidbody2D"},
+    {"ConstantForce", "Collider2D"},
+    {"ConstantForce", "Joint2D"},
+    {"Rigidbody2D", "Rigidbody"},
+    {"Rigidbody2D", "Collider"},
+    {"Rigidbody2D", "Joint"},
+    {"Rigidbody2D", "ConstantForce"},
+    {"Collider2D", "Rigidbody"},
+    {"Collider2D", "Collider"},
+    {"Collider2D", "Joint"},
+    {"Collider2D", "ConstantForce"},
+    {"Joint2D", "Rigidbody"},
+    {"Joint2D", "Collider"},
+    {"Joint2D", "Joint"},
+    {"Joint2D", "ConstantForce"},
 };
 
-constexpr int32_t kMultipleAllowed[] = {231, 232, 233, 234, 235, 59, 138, 144, 153, 145, 82, 191,
-                                        45,  114, 148, 65,  135, 136, 64, 58,  61,  68,  60};
+constexpr int32_t kMultipleAllowed[] = {231, 232, 233, 234, 235, 59,  138, 144, 153, 145, 82, 191,
+                                        45,  114, 148, 65,  135, 136, 64,  58,  61,  68,  60};
 
 constexpr int32_t kMonoBehaviourClassID = ClassID(MonoBehaviour);
 
@@ -135,7 +149,8 @@ ScriptingClassPtr ClassStandingFor(ScriptComponentQueries& queries, const Compon
 }
 
 // The script class of a script behaviour, else the class representing the native class.
-bool ComponentMatchesScriptType(ScriptComponentQueries& queries, GameObject& gameObject, ScriptingClassPtr type)
+bool ComponentMatchesScriptType(ScriptComponentQueries& queries, GameObject& gameObject,
+                                ScriptingClassPtr type)
 {
     for (int i = 0; i < gameObject.GetComponentCount(); ++i)
     {
@@ -167,15 +182,17 @@ bool CheckScriptKind(ScriptComponentQueries& queries, int32_t monoScript, std::s
         format = "Can't add script behaviour %s. The scripts file name does not match the name of the class "
                  "defined in the script!";
     else if (queries.IsEditorScript(monoScript))
-        format = "Can't add script behaviour %s because it is an editor script. To attach a script it needs to "
-                 "be outside the 'Editor' folder.";
+        format =
+            "Can't add script behaviour %s because it is an editor script. To attach a script it needs to "
+            "be outside the 'Editor' folder.";
     else if (kind == -5)
         format = "Can't add script behaviour %s. The script can't be an interface!";
     else if (kind == -4)
         format = "Can't add script behaviour %s. The script class can't be abstract!";
     else if (kind == -1)
-        format = "Script %s has not finished compilation yet. Please wait until compilation of the script has "
-                 "finished and try again.";
+        format =
+            "Script %s has not finished compilation yet. Please wait until compilation of the script has "
+            "finished and try again.";
     else if (kind == -6)
         format = "Can't add script behaviour %s. Generic MonoBehaviours are not supported!";
     else
@@ -195,15 +212,17 @@ bool FindDisallowedMultipleScript(ScriptComponentQueries& queries, GameObject& g
         if (!IsDerivedFrom(gameObject.GetComponentClassIDAtIndex(i), kMonoBehaviourClassID))
             continue;
         Component* component = gameObject.GetComponentAtIndex(i);
-        ScriptingClassPtr existing = component != nullptr ? queries.GetBehaviourScriptClass(*component) : nullptr;
+        ScriptingClassPtr existing =
+            component != nullptr ? queries.GetBehaviourScriptClass(*component) : nullptr;
         if (existing == nullptr || !queries.IsSubclassOf(existing, single))
             continue;
         const std::string scriptName =
             monoScript != 0 ? queries.GetMonoScriptName(monoScript) : queries.GetClassName(scriptClass);
         const std::string existingName = queries.GetClassName(existing);
         if (existing == single)
-            Fail(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
-                                     scriptName.c_str(), gameObject.GetName(), existingName.c_str()));
+            Fail(error,
+                 FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!",
+                              scriptName.c_str(), gameObject.GetName(), existingName.c_str()));
         else
             Fail(error, FormatString("Can't add '%s' to %s because a '%s' is already added to the game "
                                      "object!\nA GameObject can only contain one '%s' component",
@@ -225,10 +244,12 @@ bool CanAddScriptRequirements(ScriptComponentQueries& queries, GameObject& gameO
     {
         if (type == nullptr)
             continue;
-        const bool planned = std::any_of(plannedList.begin(), plannedList.end(), [&](const ComponentToAdd& entry) {
-            ScriptingClassPtr klass = ClassStandingFor(queries, entry);
-            return klass != nullptr && queries.IsSubclassOf(klass, type);
-        });
+        const bool planned = std::any_of(plannedList.begin(), plannedList.end(),
+                                         [&](const ComponentToAdd& entry)
+                                         {
+                                             ScriptingClassPtr klass = ClassStandingFor(queries, entry);
+                                             return klass != nullptr && queries.IsSubclassOf(klass, type);
+                                         });
         if (planned || ComponentMatchesScriptType(queries, gameObject, type))
             continue;
 
@@ -275,7 +296,8 @@ void BuildComponentRequirementTables()
         ComponentRequirementTables::StaticInitialize();
     RequirementTables& tables = *gTables;
     for (const Statement& statement : kRequirements)
-        AddStatement(tables.requirements, StringToClassId(statement.subject), StringToClassId(statement.other));
+        AddStatement(tables.requirements, StringToClassId(statement.subject),
+                     StringToClassId(statement.other));
     for (const Statement& statement : kConflicts)
     {
         const int32_t subject = StringToClassId(statement.subject);
@@ -325,7 +347,8 @@ bool CanAddAnotherComponentOfClass(GameObject& gameObject, int32_t classId)
 // ---------------------------------------------------------------------------------
 // Adding
 
-Component* AddComponent(GameObject& gameObject, int32_t classId, ScriptingClassPtr scriptClass, std::string& error)
+Component* AddComponent(GameObject& gameObject, int32_t classId, ScriptingClassPtr scriptClass,
+                        std::string& error)
 {
     ComponentsToAdd addList;
     ComponentsToAdd plannedList;
@@ -353,10 +376,10 @@ bool CanAddComponent(GameObject& gameObject, int32_t classId, ScriptingClassPtr 
     }
     if (Component* existing = FindConflictingComponent(gameObject, classId))
     {
-        Fail(error,
-             FormatString("Can't add component '%s' to %s because it conflicts with the existing '%s' derived "
-                          "component!",
-                          Name(classId).c_str(), goName, existing->GetClassName()));
+        Fail(error, FormatString(
+                        "Can't add component '%s' to %s because it conflicts with the existing '%s' derived "
+                        "component!",
+                        Name(classId).c_str(), goName, existing->GetClassName()));
         return false;
     }
     for (const ComponentToAdd& planned : plannedList)
@@ -370,16 +393,18 @@ bool CanAddComponent(GameObject& gameObject, int32_t classId, ScriptingClassPtr 
             }
     if (!CanAddAnotherComponentOfClass(gameObject, classId))
     {
-        Fail(error, FormatString("Can't add component '%s' to %s because such a component is already added to "
-                                 "the game object!",
-                                 Name(classId).c_str(), goName));
+        Fail(error,
+             FormatString("Can't add component '%s' to %s because such a component is already added to "
+                          "the game object!",
+                          Name(classId).c_str(), goName));
         return false;
     }
     if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kNotEditable) != 0)
     {
-        Fail(error, FormatString("Can't add component '%s' to %s because the game object is a generated prefab "
-                                 "and can only be modified through an AssetPostprocessor.",
-                                 Name(classId).c_str(), goName));
+        Fail(error,
+             FormatString("Can't add component '%s' to %s because the game object is a generated prefab "
+                          "and can only be modified through an AssetPostprocessor.",
+                          Name(classId).c_str(), goName));
         return false;
     }
     const ClassRecord* record = FindClassRecord(classId);
@@ -434,9 +459,10 @@ bool CheckRequiredClassIsConcrete(GameObject& gameObject, int32_t classId, std::
             names += " or ";
         names += "'" + Name(derived) + "'";
     }
-    Fail(error, FormatString("Adding component failed. Add required component of type %s to the game object '%s' "
-                             "first.",
-                             names.c_str(), gameObject.GetName()));
+    Fail(error,
+         FormatString("Adding component failed. Add required component of type %s to the game object '%s' "
+                      "first.",
+                      names.c_str(), gameObject.GetName()));
     return false;
 }
 
@@ -450,10 +476,12 @@ Component* AddComponentUnchecked(GameObject& gameObject, int32_t classId, Script
     return AddComponentUncheckedWithScript(gameObject, classId, scriptClass, monoScript, error);
 }
 
-Component* AddComponentUncheckedWithScript(GameObject& gameObject, int32_t classId, ScriptingClassPtr scriptClass,
-                                           int32_t monoScript, std::string* error)
+Component* AddComponentUncheckedWithScript(GameObject& gameObject, int32_t classId,
+                                           ScriptingClassPtr scriptClass, int32_t monoScript,
+                                           std::string* error)
 {
-    if (classId == ClassID(Transform) && gameObject.QueryComponentByExactClassId(ClassID(Transform)) != nullptr)
+    if (classId == ClassID(Transform) &&
+        gameObject.QueryComponentByExactClassId(ClassID(Transform)) != nullptr)
     {
         if (error != nullptr)
             Fail(*error, FormatString("Can't add a %s component because one is already added.",
@@ -467,8 +495,8 @@ Component* AddComponentUncheckedWithScript(GameObject& gameObject, int32_t class
     {
         DeleteObject(object);
         if (error != nullptr)
-            Fail(*error,
-                 FormatString("Can't add component because the component '%s' can't be produced.", Name(classId).c_str()));
+            Fail(*error, FormatString("Can't add component because the component '%s' can't be produced.",
+                                      Name(classId).c_str()));
         return nullptr;
     }
     component->Reset();
@@ -507,11 +535,13 @@ Component* AddComponentByName(GameObject& gameObject, const char* name, std::str
         return AddComponent(gameObject, classId, nullptr, error);
     if (ScriptComponentQueries* queries = GetScriptComponentQueries())
         if (const int32_t monoScript = queries->FindMonoScriptByClassName(className))
-            return AddComponent(gameObject, kMonoBehaviourClassID, queries->GetMonoScriptClass(monoScript), error);
+            return AddComponent(gameObject, kMonoBehaviourClassID, queries->GetMonoScriptClass(monoScript),
+                                error);
     if (classId < 0)
         Fail(error, FormatString("Can't add component because class '%s' doesn't exist!", className));
     else
-        Fail(error, FormatString("Can't add component because '%s' is not derived from Component.", className));
+        Fail(error,
+             FormatString("Can't add component because '%s' is not derived from Component.", className));
     return nullptr;
 }
 
@@ -530,7 +560,8 @@ void AddComponentsByNames(GameObject& gameObject, std::initializer_list<const ch
 GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, uint32_t hideFlags,
                                           std::initializer_list<const char*> componentNames)
 {
-    auto* gameObject = static_cast<GameObject*>(CreateObjectByClassId(ClassID(GameObject), 0, kMemBaseObject, CreateDefault));
+    auto* gameObject = static_cast<GameObject*>(
+        CreateObjectByClassId(ClassID(GameObject), 0, kMemBaseObject, CreateDefault));
     if (gameObject == nullptr)
         return nullptr;
     gameObject->SetHideFlags(hideFlags);
@@ -543,7 +574,8 @@ GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, uint3
     return gameObject;
 }
 
-GameObject* CreateGameObjectWithComponents(const char* name, std::initializer_list<const char*> componentNames)
+GameObject* CreateGameObjectWithComponents(const char* name,
+                                           std::initializer_list<const char*> componentNames)
 {
     return CreateGameObjectWithHideFlags(name, true, 0, componentNames);
 }
@@ -588,7 +620,8 @@ bool CanRemoveComponent(Component& component, std::string& error)
         if (entryClass == kMonoBehaviourClassID)
         {
             Component* entry = gameObject->GetComponentAtIndex(i);
-            if (scriptClass != nullptr && entry != nullptr && GetScriptClassOfComponent(*entry) == scriptClass)
+            if (scriptClass != nullptr && entry != nullptr &&
+                GetScriptClassOfComponent(*entry) == scriptClass)
                 ++equal;
         }
         else if (entryClass == classId)
@@ -596,8 +629,8 @@ bool CanRemoveComponent(Component& component, std::string& error)
     }
     if (!dependents.empty() && equal < 2)
     {
-        Fail(error, FormatString("Can't remove %s because %s depends on it", GetComponentDisplayName(component).c_str(),
-                                 dependents.c_str()));
+        Fail(error, FormatString("Can't remove %s because %s depends on it",
+                                 GetComponentDisplayName(component).c_str(), dependents.c_str()));
         return false;
     }
     error.clear();

@@ -64,7 +64,8 @@ bool CanAddComponent(GameObject& gameObject, int32_t classId, ScriptingClassPtr 
 bool CheckRequiredClassIsConcrete(GameObject& gameObject, int32_t classId, std::string& error);
 
 // A new, active game object made in code, then the named components added to it.
-GameObject* CreateGameObjectWithComponents(const char* name, std::initializer_list<const char*> componentNames);
+GameObject* CreateGameObjectWithComponents(const char* name,
+                                           std::initializer_list<const char*> componentNames);
 GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, uint32_t hideFlags,
                                           std::initializer_list<const char*> componentNames);
 

@@ -15,9 +15,10 @@ namespace Zemra
 {
 namespace
 {
-constexpr const char kDestroyedTwice[] =
-    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
-constexpr const char kGameObjectActivating[] = "Cannot destroy GameObject while it is being activated or deactivated.";
+constexpr const char kDestroyedTwice[] = "Destroying object multiple times. Don't use DestroyImmediate on "
+                                         "the same object in OnDisable or OnDestroy.";
+constexpr const char kGameObjectActivating[] =
+    "Cannot destroy GameObject while it is being activated or deactivated.";
 constexpr int32_t kMainCameraTag = 5;
 
 // The game objects of a Transform's children, taken before anything below may reparent them.
@@ -55,9 +56,10 @@ void DestroyComponentHighLevel(Component& component, bool force)
     }
     if (GetDisallowImmediateDestroy() != 0)
     {
-        ErrorStringObject("Destroying components immediately is not permitted during physics trigger/contact, "
-                          "animation event callbacks or OnValidate. You must use Destroy instead.",
-                          component.GetInstanceID());
+        ErrorStringObject(
+            "Destroying components immediately is not permitted during physics trigger/contact, "
+            "animation event callbacks or OnValidate. You must use Destroy instead.",
+            component.GetInstanceID());
         return;
     }
     if (gameObject->IsDestroying())
@@ -80,11 +82,12 @@ void DestroyComponentHighLevel(Component& component, bool force)
     }
     if (component.GetClassID() == ClassID(RectTransform))
     {
-        ErrorStringObject(FormatString("Can't destroy RectTransform component of '%s'. If you want to destroy the "
-                                       "game object, please call 'Destroy' on the game object instead. Destroying "
-                                       "the RectTransform component is not allowed.",
-                                       gameObject->GetName()),
-                          component.GetInstanceID());
+        ErrorStringObject(
+            FormatString("Can't destroy RectTransform component of '%s'. If you want to destroy the "
+                         "game object, please call 'Destroy' on the game object instead. Destroying "
+                         "the RectTransform component is not allowed.",
+                         gameObject->GetName()),
+            component.GetInstanceID());
         return;
     }
     const int32_t instanceId = component.GetInstanceID();
@@ -109,9 +112,10 @@ void DestroyGameObjectHighLevel(GameObject& gameObject)
 {
     if (GetDisallowImmediateDestroy() != 0)
     {
-        ErrorStringObject("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
-                          "animation event callbacks or OnValidate. You must use Destroy instead.",
-                          gameObject.GetInstanceID());
+        ErrorStringObject(
+            "Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+            "animation event callbacks or OnValidate. You must use Destroy instead.",
+            gameObject.GetInstanceID());
         return;
     }
     if (gameObject.IsDestroying())
@@ -152,8 +156,8 @@ void AddToDestroyList(Object* object, std::vector<Object*>& list, size_t capacit
 }
 
 // Each game object after its children: its components in list order, then itself.
-void CollectForDestruction(GameObject& gameObject, const std::set<GameObject*>& skipped, std::vector<Object*>& list,
-                           size_t capacity)
+void CollectForDestruction(GameObject& gameObject, const std::set<GameObject*>& skipped,
+                           std::vector<Object*>& list, size_t capacity)
 {
     if (skipped.count(&gameObject) != 0)
     {
@@ -204,9 +208,10 @@ void DestroyObjectHighLevel(Object* object, bool force)
     }
     if (object->IsDerivedFromClassID(ClassID(AssetBundle)))
     {
-        ErrorStringObject("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to "
-                          "destroy an asset bundle.",
-                          object->GetInstanceID());
+        ErrorStringObject(
+            "Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to "
+            "destroy an asset bundle.",
+            object->GetInstanceID());
         return;
     }
     DeleteObject(object);
@@ -304,7 +309,8 @@ std::string GetObjectDescriptionString(Object* object)
             if (ScriptingClassPtr klass = queries->GetBehaviourScriptClass(*behaviour))
             {
                 const std::string space = queries->GetClassNamespace(klass);
-                type = space.empty() ? queries->GetClassName(klass) : space + "." + queries->GetClassName(klass);
+                type =
+                    space.empty() ? queries->GetClassName(klass) : space + "." + queries->GetClassName(klass);
             }
     }
     return FormatString("%s (%s)", object->GetName(), type.c_str());
@@ -328,7 +334,8 @@ Component* GameObject::GetComponentByClassOrScript(int32_t classId, int32_t mono
         if (!IsDerivedFrom(GetComponentClassIDAtIndex(i), ClassID(MonoBehaviour)))
             continue;
         Component* component = GetComponentAtIndex(i);
-        ScriptingClassPtr instanceClass = component != nullptr ? queries->GetBehaviourInstanceClass(*component) : nullptr;
+        ScriptingClassPtr instanceClass =
+            component != nullptr ? queries->GetBehaviourInstanceClass(*component) : nullptr;
         if (instanceClass != nullptr && queries->IsSubclassOf(instanceClass, klass))
             return component;
     }

@@ -53,19 +53,22 @@ TEST_F(ComponentsTest, CheckedAddFollowsTheTables)
         {{}, "HingeJoint", "", {"Transform", "Rigidbody", "HingeJoint"}},
         {{"BoxCollider"},
          "Rigidbody2D",
-         "Can't add component 'Rigidbody2D' to Go because it conflicts with the existing 'BoxCollider' derived "
+         "Can't add component 'Rigidbody2D' to Go because it conflicts with the existing 'BoxCollider' "
+         "derived "
          "component!",
          {"Transform", "BoxCollider"}},
         {{"Rigidbody"},
          "Rigidbody",
-         "Can't add component 'Rigidbody' to Go because such a component is already added to the game object!",
+         "Can't add component 'Rigidbody' to Go because such a component is already added to the game "
+         "object!",
          {"Transform", "Rigidbody"}},
         {{"BoxCollider"}, "BoxCollider", "", {"Transform", "BoxCollider", "BoxCollider"}},
         {{}, "TextMesh", "", {"Transform", "MeshRenderer", "TextMesh"}},
         // The required MeshRenderer conflicts with the sprite renderer.
         {{"SpriteRenderer"},
          "TextMesh",
-         "Can't add component 'MeshRenderer' to Go because it conflicts with the existing 'SpriteRenderer' derived "
+         "Can't add component 'MeshRenderer' to Go because it conflicts with the existing 'SpriteRenderer' "
+         "derived "
          "component!",
          {"Transform", "SpriteRenderer"}},
         {{"MeshRenderer"},
@@ -75,20 +78,26 @@ TEST_F(ComponentsTest, CheckedAddFollowsTheTables)
          {"Transform", "MeshRenderer"}},
         {{},
          "AudioEchoFilter",
-         "Adding component failed. Add required component of type 'AudioListener' or 'AudioSource' to the game "
+         "Adding component failed. Add required component of type 'AudioListener' or 'AudioSource' to the "
+         "game "
          "object 'Go' first.",
          {"Transform"}},
         {{"AudioSource"}, "AudioEchoFilter", "", {"Transform", "AudioSource", "AudioEchoFilter"}},
         {{},
          "Transform",
-         "Can't add component 'Transform' to Go because such a component is already added to the game object!",
+         "Can't add component 'Transform' to Go because such a component is already added to the game "
+         "object!",
          {"Transform"}},
         {{},
          "Collider",
-         "Cannot add component of type 'Collider' because it is abstract. Add component of type that is derived "
+         "Cannot add component of type 'Collider' because it is abstract. Add component of type that is "
+         "derived "
          "from 'Collider' instead.",
          {"Transform"}},
-        {{}, "Material", "Can't add component because 'Material' is not derived from Component.", {"Transform"}},
+        {{},
+         "Material",
+         "Can't add component because 'Material' is not derived from Component.",
+         {"Transform"}},
     };
     for (const Case& c : cases)
     {
@@ -117,8 +126,9 @@ TEST_F(ComponentsTest, GeneratedPrefabRefusesComponents)
     go->SetHideFlags(kNotEditable);
     std::string error;
     EXPECT_EQ(AddComponent(*go, ClassID(Light), nullptr, error), nullptr);
-    EXPECT_EQ(error, "Can't add component 'Light' to Prefab because the game object is a generated prefab and can "
-                     "only be modified through an AssetPostprocessor.");
+    EXPECT_EQ(error,
+              "Can't add component 'Light' to Prefab because the game object is a generated prefab and can "
+              "only be modified through an AssetPostprocessor.");
     go->SetPersistent(false);
 }
 
@@ -174,11 +184,13 @@ TEST_F(ComponentsTest, AddByNameAndCreateWithComponents)
     EXPECT_EQ(error, "Can't add component because 'Material' is not derived from Component.");
 
     LogCapture log;
-    GameObject* made = CreateGameObjectWithComponents("Made", {"Transform", "Gizmo", "Camera", nullptr, "Light"});
+    GameObject* made =
+        CreateGameObjectWithComponents("Made", {"Transform", "Gizmo", "Camera", nullptr, "Light"});
     EXPECT_STREQ(made->GetName(), "Made");
     EXPECT_TRUE(made->IsActive());
     EXPECT_EQ(ClassNames(made), (std::vector<std::string>{"Transform", "Camera"}));
-    EXPECT_EQ(Messages(log), std::vector<std::string>{"Can't add component because class 'Gizmo' doesn't exist!"});
+    EXPECT_EQ(Messages(log),
+              std::vector<std::string>{"Can't add component because class 'Gizmo' doesn't exist!"});
 
     GameObject* hidden = CreateGameObjectWithHideFlags("Hidden", false, kHideInHierarchy, {"Transform"});
     EXPECT_FALSE(hidden->IsActive());
@@ -194,8 +206,10 @@ TEST_F(ComponentsTest, RemovalIsRefusedWhileAnotherComponentNeedsIt)
     EXPECT_FALSE(CanRemoveComponent(*rigidbody, error));
     EXPECT_EQ(error, "Can't remove Rigidbody because HingeJoint depends on it");
     EXPECT_FALSE(CanRemoveComponent(*T(go), error));
-    EXPECT_EQ(error, "Can't destroy Transform component of 'Go'. If you want to destroy the game object, please call "
-                     "'Destroy' on the game object instead. Destroying the transform component is not allowed.");
+    EXPECT_EQ(
+        error,
+        "Can't destroy Transform component of 'Go'. If you want to destroy the game object, please call "
+        "'Destroy' on the game object instead. Destroying the transform component is not allowed.");
     EXPECT_TRUE(CanRemoveComponent(*hinge, error));
     EXPECT_EQ(error, "");
 
@@ -252,15 +266,18 @@ TEST_F(ScriptComponentsTest, ScriptKindsRefuseWithTheirMessages)
     };
     const Case cases[] = {
         {-3, true,
-         "Can't add script behaviour Bad. The scripts file name does not match the name of the class defined in the "
+         "Can't add script behaviour Bad. The scripts file name does not match the name of the class defined "
+         "in the "
          "script!"},
         {-4, true,
-         "Can't add script behaviour Bad because it is an editor script. To attach a script it needs to be outside "
+         "Can't add script behaviour Bad because it is an editor script. To attach a script it needs to be "
+         "outside "
          "the 'Editor' folder."},
         {-5, false, "Can't add script behaviour Bad. The script can't be an interface!"},
         {-4, false, "Can't add script behaviour Bad. The script class can't be abstract!"},
         {-1, false,
-         "Script Bad has not finished compilation yet. Please wait until compilation of the script has finished and "
+         "Script Bad has not finished compilation yet. Please wait until compilation of the script has "
+         "finished and "
          "try again."},
         {-6, false, "Can't add script behaviour Bad. Generic MonoBehaviours are not supported!"},
         {-2, false, "Can't add script behaviour Bad. The script needs to derive from MonoBehaviour!"},
@@ -293,13 +310,15 @@ TEST_F(ScriptComponentsTest, SingleInstanceScriptsRefuseASecondOfTheirKind)
     EXPECT_EQ(error, "Can't add 'Controller' to Go because a 'PlayerController' is already added to the game "
                      "object!\nA GameObject can only contain one 'Controller' component");
     EXPECT_EQ(AddScript(go, player, error), nullptr);
-    EXPECT_EQ(error, "Can't add 'PlayerController' to Go because a 'PlayerController' is already added to the game "
-                     "object!\nA GameObject can only contain one 'Controller' component");
+    EXPECT_EQ(error,
+              "Can't add 'PlayerController' to Go because a 'PlayerController' is already added to the game "
+              "object!\nA GameObject can only contain one 'Controller' component");
 
     GameObject* other = NewActive("Other");
     AddScript(other, controller, error);
     EXPECT_EQ(AddScript(other, controller, error), nullptr);
-    EXPECT_EQ(error, "Can't add 'Controller' to Other because a 'Controller' is already added to the game object!");
+    EXPECT_EQ(error,
+              "Can't add 'Controller' to Other because a 'Controller' is already added to the game object!");
 
     // Scripts without the attribute may repeat.
     FakeClass* free = Script("Free", 903);
@@ -322,7 +341,8 @@ TEST_F(ScriptComponentsTest, RequiredComponentsOfScriptsAreAddedFirst)
     Component* added = AddScript(go, mover, error);
     EXPECT_EQ(error, "");
     ASSERT_NE(added, nullptr);
-    EXPECT_EQ(ClassNames(go), (std::vector<std::string>{"Transform", "Rigidbody", "MonoBehaviour", "MonoBehaviour"}));
+    EXPECT_EQ(ClassNames(go),
+              (std::vector<std::string>{"Transform", "Rigidbody", "MonoBehaviour", "MonoBehaviour"}));
     EXPECT_EQ(m_Scripts.GetBehaviourScriptClass(*go->GetComponentAtIndex(2)), helper);
     EXPECT_EQ(m_Scripts.GetBehaviourScriptClass(*added), mover);
 
@@ -335,8 +355,9 @@ TEST_F(ScriptComponentsTest, RequiredComponentsOfScriptsAreAddedFirst)
     flat->declaresRequired = true;
     flat->required = {m_Scripts.NativeClass(ClassID(Rigidbody2D))};
     EXPECT_EQ(AddScript(go, flat, error), nullptr);
-    EXPECT_EQ(error, "Can't add component 'Rigidbody2D' to Go because it conflicts with the existing 'Rigidbody' "
-                     "derived component!");
+    EXPECT_EQ(error,
+              "Can't add component 'Rigidbody2D' to Go because it conflicts with the existing 'Rigidbody' "
+              "derived component!");
 
     // A requirement met by any behaviour: the script behaviours already on the game object count.
     FakeClass* needsBehaviour = Script("NeedsBehaviour", 913);
@@ -351,7 +372,8 @@ TEST_F(ScriptComponentsTest, RequiredComponentsOfScriptsAreAddedFirst)
 TEST_F(ScriptComponentsTest, ScriptThatDestroysItsOwnComponentAnswersNull)
 {
     FakeClass* suicidal = Script("Suicidal", 920);
-    m_Scripts.onSetScript = [](Component& behaviour) {
+    m_Scripts.onSetScript = [](Component& behaviour)
+    {
         GameObject* go = behaviour.GetGameObjectPtr();
         go->RemoveComponentAtIndex(go->GetComponentIndex(&behaviour));
         DeleteObject(&behaviour);

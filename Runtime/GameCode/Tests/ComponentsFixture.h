@@ -67,7 +67,8 @@ public:
     {
         EnsureClassRegistered(ClassID(Behaviour));
         RegisterNativeClass(ClassID(MonoBehaviour), ClassID(Behaviour), "MonoBehaviour",
-                            static_cast<int32_t>(sizeof(ScriptBehaviour)), &ProduceObject<ScriptBehaviour>, false);
+                            static_cast<int32_t>(sizeof(ScriptBehaviour)), &ProduceObject<ScriptBehaviour>,
+                            false);
     }
     void WillDestroyComponent() override
     {
@@ -150,14 +151,16 @@ public:
         auto it = nativeClasses.find(classId);
         return it != nativeClasses.end() ? &it->second : nullptr;
     }
-    Zemra::ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(Zemra::ScriptingClassPtr klass) override
+    Zemra::ScriptingClassPtr
+    GetParentTypeDisallowingMultipleInclusion(Zemra::ScriptingClassPtr klass) override
     {
         for (const FakeClass* c = F(klass); c != nullptr; c = c->parent)
             if (c->disallowMultiple)
                 return c;
         return nullptr;
     }
-    bool GetRequiredComponents(Zemra::ScriptingClassPtr klass, std::vector<Zemra::ScriptingClassPtr>* out) override
+    bool GetRequiredComponents(Zemra::ScriptingClassPtr klass,
+                               std::vector<Zemra::ScriptingClassPtr>* out) override
     {
         if (!F(klass)->declaresRequired)
             return false;
@@ -201,8 +204,8 @@ protected:
         ProvideStandIns<Zemra::Component, ClassID(Rigidbody), ClassID(HingeJoint), ClassID(FixedJoint),
                         ClassID(BoxCollider), ClassID(Rigidbody2D), ClassID(BoxCollider2D), ClassID(TextMesh),
                         ClassID(MeshRenderer), ClassID(SpriteRenderer)>();
-        ProvideStandIns<Zemra::Behaviour, ClassID(Camera), ClassID(Canvas), ClassID(Light), ClassID(AudioSource),
-                        ClassID(AudioListener), ClassID(AudioEchoFilter)>();
+        ProvideStandIns<Zemra::Behaviour, ClassID(Camera), ClassID(Canvas), ClassID(Light),
+                        ClassID(AudioSource), ClassID(AudioListener), ClassID(AudioEchoFilter)>();
         ProvideClassImplementation(ClassID(MonoBehaviour), &ScriptBehaviour::RegisterClass);
         GameCodeTest::SetUp();
         Zemra::ComponentRequirementTables::StaticInitialize();

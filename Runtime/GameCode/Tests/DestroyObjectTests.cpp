@@ -9,9 +9,10 @@ using GameCodeTesting::Recorder;
 
 namespace
 {
-constexpr const char kTwice[] =
-    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
-constexpr const char kGameObjectActivating[] = "Cannot destroy GameObject while it is being activated or deactivated.";
+constexpr const char kTwice[] = "Destroying object multiple times. Don't use DestroyImmediate on the same "
+                                "object in OnDisable or OnDestroy.";
+constexpr const char kGameObjectActivating[] =
+    "Cannot destroy GameObject while it is being activated or deactivated.";
 
 // Deletion order, kept through the will-destroy event of each watched object.
 std::vector<std::string>& Deleted()
@@ -58,16 +59,17 @@ TEST_F(DestroyObjectTest, ComponentRefusalsAreLoggedAndLeaveItAlive)
     DestroyObjectHighLevel(hinge);
     DestroyObjectHighLevel(go);
     SetDisallowImmediateDestroy(0);
-    EXPECT_EQ(Messages(log), (std::vector<std::string>{
-                                 "Can't destroy Transform component of 'Go'. If you want to destroy the game object, "
-                                 "please call 'Destroy' on the game object instead. Destroying the transform "
-                                 "component is not allowed.",
-                                 "Can't remove Rigidbody because HingeJoint depends on it",
-                                 "Destroying components immediately is not permitted during physics trigger/contact, "
-                                 "animation event callbacks or OnValidate. You must use Destroy instead.",
-                                 "Destroying GameObjects immediately is not permitted during physics trigger/contact, "
-                                 "animation event callbacks or OnValidate. You must use Destroy instead.",
-                             }));
+    EXPECT_EQ(Messages(log),
+              (std::vector<std::string>{
+                  "Can't destroy Transform component of 'Go'. If you want to destroy the game object, "
+                  "please call 'Destroy' on the game object instead. Destroying the transform "
+                  "component is not allowed.",
+                  "Can't remove Rigidbody because HingeJoint depends on it",
+                  "Destroying components immediately is not permitted during physics trigger/contact, "
+                  "animation event callbacks or OnValidate. You must use Destroy instead.",
+                  "Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                  "animation event callbacks or OnValidate. You must use Destroy instead.",
+              }));
     EXPECT_EQ(go->GetComponentCount(), 3);
 
     // force skips the dependency check only.
@@ -80,10 +82,11 @@ TEST_F(DestroyObjectTest, ComponentRefusalsAreLoggedAndLeaveItAlive)
     GameObject* panel = NewNode("Panel", nullptr, ClassID(RectTransform));
     log.Clear();
     DestroyObjectHighLevel(T(panel), true);
-    EXPECT_EQ(Messages(log), std::vector<std::string>{"Can't destroy RectTransform component of 'Panel'. If you want "
-                                                      "to destroy the game object, please call 'Destroy' on the game "
-                                                      "object instead. Destroying the RectTransform component is not "
-                                                      "allowed."});
+    EXPECT_EQ(Messages(log),
+              std::vector<std::string>{"Can't destroy RectTransform component of 'Panel'. If you want "
+                                       "to destroy the game object, please call 'Destroy' on the game "
+                                       "object instead. Destroying the RectTransform component is not "
+                                       "allowed."});
 }
 
 TEST_F(DestroyObjectTest, RemovedComponentIsDeactivatedToldAndDeleted)
@@ -121,7 +124,8 @@ TEST_F(DestroyObjectTest, DestroyingFromOwnDestroyNoticeIsRefused)
     auto* behaviour = static_cast<ScriptBehaviour*>(Add(go, "MonoBehaviour"));
     const int32_t id = behaviour->GetInstanceID();
     int calls = 0;
-    behaviour->onWillDestroy = [&] {
+    behaviour->onWillDestroy = [&]
+    {
         ++calls;
         DestroyObjectHighLevel(behaviour);
     };
@@ -140,7 +144,8 @@ TEST_F(DestroyObjectTest, GameObjectDestroyedFromItsOwnDestructionIsRefused)
     GameObject* go = NewActive("Go");
     auto* behaviour = static_cast<ScriptBehaviour*>(Add(go, "MonoBehaviour"));
     Component* light = Add(go, "Light");
-    behaviour->onWillDestroy = [&] {
+    behaviour->onWillDestroy = [&]
+    {
         DestroyObjectHighLevel(go);
         DestroyObjectHighLevel(light);
     };
@@ -156,16 +161,18 @@ TEST_F(DestroyObjectTest, NothingIsDestroyedWhileItsGameObjectIsBeingDeactivated
     GameObject* go = NewActive("Go");
     Recorder* recorder = AddRecorder(go);
     Component* light = Add(go, "Light");
-    recorder->onDeactivate = [&] {
+    recorder->onDeactivate = [&]
+    {
         DestroyObjectHighLevel(light);
         DestroyObjectHighLevel(go);
     };
     LogCapture log;
     go->SetActive(false);
-    EXPECT_EQ(Messages(log), (std::vector<std::string>{
-                                 "Cannot destroy Component while GameObject is being activated or deactivated.",
-                                 kGameObjectActivating,
-                             }));
+    EXPECT_EQ(Messages(log),
+              (std::vector<std::string>{
+                  "Cannot destroy Component while GameObject is being activated or deactivated.",
+                  kGameObjectActivating,
+              }));
     EXPECT_EQ(go->GetComponentCount(), 3);
 }
 
@@ -187,17 +194,25 @@ TEST_F(DestroyObjectTest, HierarchyGoesInOneBatchChildrenFirst)
     DestroyObjectHighLevel(parent);
 
     EXPECT_EQ(Deleted(), (std::vector<std::string>{
-                             "Grandchild.Transform", "Grandchild.Recorder", "Grandchild",
-                             "Child.Transform", "Child.Recorder", "Child",
-                             "Sibling.Transform", "Sibling.Recorder", "Sibling",
-                             "Parent.Transform", "Parent.Recorder", "Parent",
+                             "Grandchild.Transform",
+                             "Grandchild.Recorder",
+                             "Grandchild",
+                             "Child.Transform",
+                             "Child.Recorder",
+                             "Child",
+                             "Sibling.Transform",
+                             "Sibling.Recorder",
+                             "Sibling",
+                             "Parent.Transform",
+                             "Parent.Recorder",
+                             "Parent",
                          }));
     std::vector<std::string> deactivations;
     for (const std::string& event : Events())
         if (event.rfind("deactivate", 0) == 0)
             deactivations.push_back(event);
     EXPECT_EQ(deactivations, (std::vector<std::string>{"deactivate Grandchild 3", "deactivate Child 3",
-                                                  "deactivate Sibling 3", "deactivate Parent 3"}));
+                                                       "deactivate Sibling 3", "deactivate Parent 3"}));
     EXPECT_EQ(T(holder)->GetChildrenCount(), 0);
 }
 

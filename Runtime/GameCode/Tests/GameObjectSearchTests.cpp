@@ -36,7 +36,8 @@ TEST_F(GameObjectSearchTest, BroadcastReachesOnlyWhatIsStillAliveAndActiveAtItsT
     for (GameObject* go : {last, destroyed, deactivated, first, inactive})
         AddRecorder(go);
     inactive->SetActive(false);
-    GameCodeTesting::MessageHook() = [&](Object* receiver, int32_t) {
+    GameCodeTesting::MessageHook() = [&](Object* receiver, int32_t)
+    {
         if (receiver->GetName() != std::string("First"))
             return;
         DestroyObjectHighLevel(destroyed);
@@ -107,8 +108,8 @@ TEST_F(GameObjectSearchTest, ComponentsCollectedOverHierarchies)
     root->SetActive(true);
     collected.clear();
     root->CollectComponentsInChildren(false, ClassID(Behaviour), collected);
-    EXPECT_EQ(Owners(collected), (std::vector<std::string>{"Root.Light", "Child.Light", "Child.Camera",
-                                                           "Grandchild.Light"}));
+    EXPECT_EQ(Owners(collected),
+              (std::vector<std::string>{"Root.Light", "Child.Light", "Child.Camera", "Grandchild.Light"}));
 
     collected.clear();
     root->CollectComponentsOfClass(ClassID(Behaviour), collected);
@@ -116,8 +117,10 @@ TEST_F(GameObjectSearchTest, ComponentsCollectedOverHierarchies)
     root->CollectComponentsOfClass(ClassID(Camera), collected);
     EXPECT_EQ(Owners(collected), std::vector<std::string>{"Child.Camera"});
 
-    EXPECT_EQ(FindComponentInParents(*grandchild, ClassID(Camera)), child->QueryComponentByExactClassId(ClassID(Camera)));
-    EXPECT_EQ(FindComponentInParents(*grandchild, ClassID(Light)), grandchild->QueryComponentByExactClassId(ClassID(Light)));
+    EXPECT_EQ(FindComponentInParents(*grandchild, ClassID(Camera)),
+              child->QueryComponentByExactClassId(ClassID(Camera)));
+    EXPECT_EQ(FindComponentInParents(*grandchild, ClassID(Light)),
+              grandchild->QueryComponentByExactClassId(ClassID(Light)));
     EXPECT_EQ(FindComponentInParents(*grandchild, ClassID(Rigidbody)), nullptr);
     // Exact classes only.
     EXPECT_EQ(FindComponentInParents(*grandchild, ClassID(Behaviour)), nullptr);
