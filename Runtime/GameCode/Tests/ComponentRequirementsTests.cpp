@@ -359,6 +359,16 @@ TEST_F(ScriptComponentsTest, RequiredComponentsOfScriptsAreAddedFirst)
               "Can't add component 'Rigidbody2D' to Go because it conflicts with the existing 'Rigidbody' "
               "derived component!");
 
+    // Requirements that conflict with each other within one request.
+    FakeClass* torn = Script("Torn", 914);
+    torn->declaresRequired = true;
+    torn->required = {m_Scripts.NativeClass(ClassID(Rigidbody)), m_Scripts.NativeClass(ClassID(Rigidbody2D))};
+    GameObject* fresh = NewActive("Fresh");
+    EXPECT_EQ(AddScript(fresh, torn, error), nullptr);
+    EXPECT_EQ(error, "Can't add component 'Rigidbody2D' to Fresh because it conflicts with the 'Rigidbody' "
+                     "derived component!");
+    EXPECT_EQ(fresh->GetComponentCount(), 1);
+
     // A requirement met by any behaviour: the script behaviours already on the game object count.
     FakeClass* needsBehaviour = Script("NeedsBehaviour", 913);
     needsBehaviour->declaresRequired = true;
