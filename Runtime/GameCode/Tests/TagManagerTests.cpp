@@ -288,3 +288,18 @@ TEST_F(TagManagerTest, StaticCallbacksCreateAndFreeTheTables)
     EXPECT_EQ(TagManager::LayerToString(0), "");
     ClearStaticCallbacksForTests();
 }
+
+TEST_F(TagManagerTest, TruncatedDataKeepsTheBuiltinsAndADefaultSortingLayer)
+{
+    Bytes bytes;
+    bytes.Int(0x7FFFFFFF).String("Enemy");
+    MemoryCacheReader source(bytes.data);
+    ReadTransfer transfer(0);
+    transfer.SetInput(&source, 0, bytes.data.size());
+    m_Manager->TransferRead(transfer);
+    EXPECT_EQ(TagManager::StringToTag("MainCamera"), 5);
+    EXPECT_EQ(TagManager::StringToTag("Enemy"), -1);
+    EXPECT_EQ(TagManager::LayerToString(5), "UI");
+    ASSERT_FALSE(m_Manager->GetSortingLayers().empty());
+    EXPECT_EQ(TagManager::GetSortingLayerIdFromIndex(0), 0);
+}
