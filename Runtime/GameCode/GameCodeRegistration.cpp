@@ -1,8 +1,11 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/BuildSettings.h"
+#include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/RectTransform.h"
+#include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 
@@ -19,5 +22,13 @@ void RegisterGameCodeClasses()
                                nullptr, &Behaviour::StaticCleanup);
     ProvideClassImplementation(ClassID(TimeManager), &TimeManager::RegisterClass);
     ProvideClassImplementation(ClassID(DelayedCallManager), &DelayedCallManager::RegisterClass);
+    RegisterClassCallbacks_TagManager();
+    RegisterClassCallbacks_BuildSettings();
+}
+
+void RegisterGameCodeStaticCallbacks()
+{
+    RegisterComponentRequirementStaticCallbacks();
+    RegisterTagManagerStaticCallbacks();
 }
 } // namespace Zemra

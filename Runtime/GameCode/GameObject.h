@@ -6,6 +6,7 @@
 // game objects into the hierarchy, and a game object is active in the hierarchy only
 // when its own flag is set and its parent is active in the hierarchy. Main thread only.
 
+#include "Runtime/Allocator/DynamicArray.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -21,6 +22,9 @@ class GameObject;
 class Component;
 class Transform;
 class ActivationAwakeQueue;
+
+// A caller-owned result array of object pointers (may borrow the caller's storage).
+using DynamicArrayPtr = DynamicArray<Object*>;
 
 // A node of one of the two circular active game object lists. A head node has no owner.
 struct ActiveListNode
@@ -81,6 +85,14 @@ public:
     uint32_t CountComponentsDerivedFrom(int32_t classId);
     template <class T> T* QueryComponent() { return static_cast<T*>(QueryComponentDerivedFrom(T::kClassID)); }
     Container& GetComponentContainerInternal() { return m_Component; }
+    // For class 114 the first script behaviour whose managed instance is of the
+    // MonoScript's class (or derived); otherwise the first component derived from the class.
+    Component* GetComponentByClassOrScript(int32_t classId, int32_t monoScript);
+    // Components derived from the class, own ones before the descendants', depth first;
+    // without includeInactive nothing of a game object inactive in the hierarchy.
+    void CollectComponentsInChildren(bool includeInactive, int32_t classId, DynamicArrayPtr& result);
+    // Components of exactly the class over the whole subtree, whatever its activity.
+    void CollectComponentsOfClass(int32_t classId, DynamicArrayPtr& result);
     // Exchanges two entries (used to put the Transform first).
     void SwapComponentEntries(int a, int b);
 
@@ -168,7 +180,11 @@ private:
     mutable LazyObjectPtr<GameObject> m_GameObject;
 };
 
-// Swaps the real GameObject, Component, Transform, RectTransform, Behaviour, TimeManager
-// and DelayedCallManager into the class registry; call before RegisterAllClasses.
+// Swaps the real GameObject, Component, Transform, RectTransform, Behaviour, TimeManager,
+// DelayedCallManager, TagManager and BuildSettings into the class registry; call before
+// RegisterAllClasses.
 void RegisterGameCodeClasses();
+// Registers the static start-up pairs of the component requirement tables and the tag
+// and layer tables (order 0); call before RunStaticInitializers.
+void RegisterGameCodeStaticCallbacks();
 } // namespace Zemra

@@ -43,12 +43,21 @@ public:
     std::function<void()> onDeactivate;
 };
 
+// Runs after a message is recorded (a handler's side effects); empty by default.
+inline std::function<void(Object* receiver, int32_t messageId)>& MessageHook()
+{
+    static std::function<void(Object*, int32_t)> hook;
+    return hook;
+}
+
 inline void RecordMessage(Object* receiver, int32_t messageId, MessageData& data)
 {
     std::string text = std::string(GetMessageName(messageId)) + " " + receiver->GetName();
     if (messageId == kOnTransformChanged.messageId)
         text += " " + std::to_string(data.data.intValue);
     Events().push_back(text);
+    if (MessageHook())
+        MessageHook()(receiver, messageId);
 }
 } // namespace GameCodeTesting
 
@@ -70,6 +79,7 @@ protected:
         BuildMessageHandlerTable();
         RunClassStartUpCallbacks();
         GameCodeTesting::Events().clear();
+        GameCodeTesting::MessageHook() = nullptr;
     }
 
     Zemra::GameObject* NewGameObject(const char* name)
