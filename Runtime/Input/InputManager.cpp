@@ -43,7 +43,9 @@ struct DefaultAxis
     bool invert;
 };
 
+// clang-format off
 const DefaultAxis kDefaultAxes[] = {
+    // name, type, keys, axis, gravity, dead, sensitivity, snap, invert
     {"Horizontal", kKeyOrMouseButton, {"right", "left", "d", "a"}, 0, 3, 0.001f, 3, true, false},
     {"Vertical", kKeyOrMouseButton, {"up", "down", "w", "s"}, 0, 3, 0.001f, 3, true, false},
     {"Fire1", kKeyOrMouseButton, {"left ctrl", nullptr, "mouse 0", nullptr}, 0, 1000, 0.001f, 1000, false, false},
@@ -55,20 +57,15 @@ const DefaultAxis kDefaultAxes[] = {
     {"Mouse ScrollWheel", kMouseMovement, {}, 2, 0, 0, 0.1f, false, false},
     {"Horizontal", kJoystickAxis, {}, 0, 0, 0.19f, 1, false, false},
     {"Vertical", kJoystickAxis, {}, 1, 0, 0.19f, 1, false, true},
-    {"Fire1", kKeyOrMouseButton, {"joystick button 0", nullptr, nullptr, nullptr}, 0, 1000, 0.001f, 1000, false,
-     false},
-    {"Fire2", kKeyOrMouseButton, {"joystick button 1", nullptr, nullptr, nullptr}, 0, 1000, 0.001f, 1000, false,
-     false},
-    {"Fire3", kKeyOrMouseButton, {"joystick button 2", nullptr, nullptr, nullptr}, 0, 1000, 0.001f, 1000, false,
-     false},
-    {"Jump", kKeyOrMouseButton, {"joystick button 3", nullptr, nullptr, nullptr}, 0, 1000, 0.001f, 1000, false,
-     false},
-    {"Submit", kKeyOrMouseButton, {"return", nullptr, "joystick button 0", nullptr}, 0, 1000, 0.001f, 1000, false,
-     false},
+    {"Fire1", kKeyOrMouseButton, {"joystick button 0", nullptr, nullptr, nullptr}, 0, 1000, 0.001f, 1000, false, false},
+    {"Fire2", kKeyOrMouseButton, {"joystick button 1", nullptr, nullptr, nullptr}, 0, 1000, 0.001f, 1000, false, false},
+    {"Fire3", kKeyOrMouseButton, {"joystick button 2", nullptr, nullptr, nullptr}, 0, 1000, 0.001f, 1000, false, false},
+    {"Jump", kKeyOrMouseButton, {"joystick button 3", nullptr, nullptr, nullptr}, 0, 1000, 0.001f, 1000, false, false},
+    {"Submit", kKeyOrMouseButton, {"return", nullptr, "joystick button 0", nullptr}, 0, 1000, 0.001f, 1000, false, false},
     {"Submit", kKeyOrMouseButton, {"enter", nullptr, "space", nullptr}, 0, 1000, 0.001f, 1000, false, false},
-    {"Cancel", kKeyOrMouseButton, {"escape", nullptr, "joystick button 1", nullptr}, 0, 1000, 0.001f, 1000, false,
-     false},
+    {"Cancel", kKeyOrMouseButton, {"escape", nullptr, "joystick button 1", nullptr}, 0, 1000, 0.001f, 1000, false, false},
 };
+// clang-format on
 
 int32_t DefaultKey(const char* name)
 {
@@ -384,9 +381,8 @@ float InputManager::GetAxis(const std::string& name) const
 
 float InputManager::GetAxisRaw(const std::string& name) const
 {
-    return Strongest(name, [](const InputAxis& axis) {
-        return axis.type == kKeyOrMouseButton ? axis.rawValue : axis.value;
-    });
+    return Strongest(name, [](const InputAxis& axis)
+                     { return axis.type == kKeyOrMouseButton ? axis.rawValue : axis.value; });
 }
 
 bool InputManager::GetButtonDown(const std::string& name) const
@@ -395,7 +391,8 @@ bool InputManager::GetButtonDown(const std::string& name) const
     {
         if (axis.type != kKeyOrMouseButton || axis.m_Name != name)
             continue;
-        for (int32_t code : {axis.positiveButton, axis.negativeButton, axis.altPositiveButton, axis.altNegativeButton})
+        for (int32_t code :
+             {axis.positiveButton, axis.negativeButton, axis.altPositiveButton, axis.altNegativeButton})
             if (GetKeyDown(code))
                 return true;
     }
@@ -404,16 +401,13 @@ bool InputManager::GetButtonDown(const std::string& name) const
 
 InputManager* GetInputManagerPtr()
 {
-    Object* manager = GetGameManager(ManagerContext_InputManager);
-    return manager != nullptr && manager->GetClassID() == ClassID(InputManager)
-               ? static_cast<InputManager*>(manager)
-               : nullptr;
+    return GetGameManagerOfClass<InputManager>(ManagerContext_InputManager);
 }
 
 void RegisterInputClasses()
 {
-    ProvideClassImplementation(ClassID(InputManager), &InputManager::RegisterClass, &InputManager::InitializeClass,
-                               nullptr, &InputManager::CleanupClass);
+    ProvideClassImplementation(ClassID(InputManager), &InputManager::RegisterClass,
+                               &InputManager::InitializeClass, nullptr, &InputManager::CleanupClass);
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(InputManager)

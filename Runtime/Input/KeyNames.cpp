@@ -51,10 +51,10 @@ const NamedRange kExplicitNames[] = {
     {256, {"[0]", "[1]", "[2]", "[3]", "[4]", "[5]", "[6]", "[7]", "[8]", "[9]"}},
     {266, {"[.]", "[/]", "[*]", "[-]", "[+]", "enter", "equals"}},
     {273, {"up", "down", "right", "left", "insert", "home", "end", "page up", "page down"}},
-    {300, {"numlock",     "caps lock",  "scroll lock", "right shift", "left shift", "right ctrl",
-           "left ctrl",   "right alt",  "left alt",    "right cmd",   "left cmd",   "left super",
-           "right super", "alt gr",     "compose",     "help",        "print screen", "sys req",
-           "break",       "menu",       "power",       "euro",        "undo"}},
+    {300, {"numlock",     "caps lock", "scroll lock", "right shift", "left shift",   "right ctrl",
+           "left ctrl",   "right alt", "left alt",    "right cmd",   "left cmd",     "left super",
+           "right super", "alt gr",    "compose",     "help",        "print screen", "sys req",
+           "break",       "menu",      "power",       "euro",        "undo"}},
 };
 
 std::string Formatted(const char* format, int32_t a, int32_t b = 0)
@@ -99,7 +99,8 @@ void BuildKeyNameTables()
 {
     if (gTables != nullptr)
         return;
-    void* memory = MemoryAllocate(sizeof(KeyNameTables), alignof(KeyNameTables), kMemInput, 0, __FILE__, __LINE__);
+    void* memory =
+        MemoryAllocate(sizeof(KeyNameTables), alignof(KeyNameTables), kMemInput, 0, __FILE__, __LINE__);
     if (memory == nullptr)
         return;
     gTables = new (memory) KeyNameTables();

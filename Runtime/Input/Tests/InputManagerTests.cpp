@@ -24,9 +24,12 @@ TEST_F(InputTest, NewManagerHoldsTheDefaultAxes)
 {
     const std::vector<InputAxis>& axes = m_Input->GetAxes();
     ASSERT_EQ(axes.size(), 18u);
-    const char* names[] = {"Horizontal", "Vertical", "Fire1",   "Fire2",   "Fire3",      "Jump",
-                           "Mouse X",    "Mouse Y",  "Mouse ScrollWheel", "Horizontal", "Vertical", "Fire1",
-                           "Fire2",      "Fire3",    "Jump",    "Submit",  "Submit",     "Cancel"};
+    const char* names[] = {"Horizontal", "Vertical", "Fire1",
+                           "Fire2",      "Fire3",    "Jump",
+                           "Mouse X",    "Mouse Y",  "Mouse ScrollWheel",
+                           "Horizontal", "Vertical", "Fire1",
+                           "Fire2",      "Fire3",    "Jump",
+                           "Submit",     "Submit",   "Cancel"};
     for (size_t i = 0; i < axes.size(); ++i)
     {
         EXPECT_EQ(axes[i].m_Name, names[i]) << i;
@@ -201,7 +204,7 @@ TEST_F(InputTest, JoystickAxisDeadZoneSensitivityAndBounds)
     {
         float input;
         float expected;
-    } cases[] = {{0.1f, 0.0f}, {0.19f, 0.0f}, {-0.19f, 0.0f}, {0.595f, 0.5f},
+    } cases[] = {{0.1f, 0.0f},     {0.19f, 0.0f},  {-0.19f, 0.0f}, {0.595f, 0.5f},
                  {-0.595f, -0.5f}, {-1.0f, -1.0f}, {1.5f, 1.0f}};
     for (const auto& c : cases)
     {
@@ -317,8 +320,8 @@ namespace
 {
 // One stored axis as the data files hold it, typed by hand from the layout.
 void AppendAxis(ByteStreamBuilder& b, const char* name, const char* negative, const char* positive,
-                const char* altNegative, const char* altPositive, float gravity, float dead, float sensitivity,
-                bool snap, bool invert, int32_t type, int32_t axis, int32_t joyNum)
+                const char* altNegative, const char* altPositive, float gravity, float dead,
+                float sensitivity, bool snap, bool invert, int32_t type, int32_t axis, int32_t joyNum)
 {
     b.String(name).String("").String("");
     b.String(negative).String(positive).String(altNegative).String(altPositive);

@@ -60,8 +60,8 @@ TEST_F(KeyNamesTest, NamesGiveTheirCodes)
 
 TEST_F(KeyNamesTest, UnknownNamesAndCodesAnswerNothing)
 {
-    for (const char* name : {"A", "Left Ctrl", "left  ctrl", "leftctrl", " space", "%", "joystick 12 button 0",
-                             "joystick 0 button 0", "f16", "mouse 7", ""})
+    for (const char* name : {"A", "Left Ctrl", "left  ctrl", "leftctrl", " space", "%",
+                             "joystick 12 button 0", "joystick 0 button 0", "f16", "mouse 7", ""})
         EXPECT_EQ(KeyNameToCode(name), 0) << name;
     for (int32_t code : {65, 37, 0, 7, 10, 128, 159, 297, 299, 570, -1})
         EXPECT_EQ(KeyCodeToName(code), "") << code;
