@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 
 #include <bitset>
 #include <cstdint>
@@ -60,6 +61,25 @@ struct InputAxis
     bool invert = false;
 };
 
+} // namespace Zemra
+
+// A stored axis takes at least 56 bytes (seven string lengths, three floats, two flags
+// with their padding, three integers), so a corrupt count cannot ask for more axes than
+// the data can hold.
+template <> struct SerializeTraits<Zemra::InputAxis>
+{
+    static const char* GetTypeString() { return Zemra::InputAxis::GetTypeString(); }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainPPtr = false;
+    static constexpr size_t kMinByteSize = 56;
+    template <class TransferFunction> static void Transfer(Zemra::InputAxis& data, TransferFunction& transfer)
+    {
+        data.Transfer(transfer);
+    }
+};
+
+namespace Zemra
+{
 class InputManager : public GlobalGameManager
 {
     ZEMRA_DECLARE_OBJECT(InputManager, InputManager, GlobalGameManager, false)

@@ -7,6 +7,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 
 #include <cstdint>
 #include <string>
@@ -44,6 +45,26 @@ struct QualitySetting
     void Clamp();
 };
 
+} // namespace Zemra
+
+// A stored level takes at least 64 bytes (the name's length, ten values, two flags with
+// their padding, four values), so a corrupt count cannot ask for more levels than the
+// data can hold.
+template <> struct SerializeTraits<Zemra::QualitySetting>
+{
+    static const char* GetTypeString() { return Zemra::QualitySetting::GetTypeString(); }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainPPtr = false;
+    static constexpr size_t kMinByteSize = 64;
+    template <class TransferFunction>
+    static void Transfer(Zemra::QualitySetting& data, TransferFunction& transfer)
+    {
+        data.Transfer(transfer);
+    }
+};
+
+namespace Zemra
+{
 class QualitySettings : public GlobalGameManager
 {
     ZEMRA_DECLARE_OBJECT(QualitySettings, QualitySettings, GlobalGameManager, false)

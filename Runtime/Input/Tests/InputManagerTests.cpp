@@ -1,6 +1,8 @@
 #include "Runtime/Input/Tests/InputFixture.h"
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <cmath>
@@ -391,6 +393,17 @@ TEST_F(InputTest, StoredAxesReplaceTheListAndUnknownNamesBecomeNoKey)
     EXPECT_EQ(Axis(2).type, 7);
     Frame(0.1f); // an axis of an unknown type is never updated
     EXPECT_EQ(Axis(2).value, 0.0f);
+}
+
+TEST_F(InputTest, AxisCountBeyondTheDataFailsTheReadWithoutAllocatingIt)
+{
+    ByteStreamBuilder stored;
+    stored.I32(0x7fffffff);
+    AppendAxis(stored, "Only", "", "space", "", "", 1, 0.1f, 1, false, false, 0, 0, 0);
+    LogCapture log;
+    ReadObjectFromVector(*m_Input, stored.Data(), 0);
+    EXPECT_TRUE(log.Contains(LogModeError, "Error while reading serialized data."));
+    EXPECT_TRUE(m_Input->GetAxes().empty());
 }
 
 TEST_F(InputTest, StoredDeadZoneOfOneOrMoreIsClampedBelowOne)

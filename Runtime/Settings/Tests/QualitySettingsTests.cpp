@@ -1,6 +1,8 @@
 #include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/Tests/SettingsFixture.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <cmath>
@@ -119,6 +121,18 @@ TEST_F(QualitySettingsTest, StoredLevelsReadAndWriteTheDocumentedBytes)
     std::vector<uint8_t> bytes;
     WriteObjectToVector(*m_Quality, bytes, 0);
     EXPECT_EQ(bytes, stored.Data());
+}
+
+TEST_F(QualitySettingsTest, LevelCountBeyondTheDataFailsTheReadWithoutAllocatingIt)
+{
+    ByteStreamBuilder stored;
+    stored.I32(0).I32(0x10000000);
+    AppendLevel(stored, "Only", 2, 0, 0.5f, false);
+    stored.I32(0);
+    LogCapture log;
+    ReadObjectFromVector(*m_Quality, stored.Data(), 0);
+    EXPECT_TRUE(log.Contains(LogModeError, "Error while reading serialized data."));
+    EXPECT_TRUE(m_Quality->GetLevels().empty());
 }
 
 TEST_F(QualitySettingsTest, ConsistencyCheckFillsAnEmptyListAndClampsEveryField)
