@@ -77,6 +77,12 @@ inline Object* GetGameManagerPtr(int32_t slot)
 {
     return GetGameManager(slot);
 }
+// The manager in the slot when it is exactly of class T, else null.
+template <class T> T* GetGameManagerOfClass(int32_t slot)
+{
+    Object* manager = GetGameManager(slot);
+    return manager != nullptr && manager->GetClassID() == T::kClassID ? static_cast<T*>(manager) : nullptr;
+}
 bool GameManagerExists(int32_t slot);
 void SetGameManager(int32_t slot, Object* manager);
 GameManagerTable& GetGameManagerTable();

@@ -168,10 +168,7 @@ double TimeManager::GetRealtime() const
 
 TimeManager* GetTimeManagerPtr()
 {
-    Object* manager = GetGameManager(ManagerContext_TimeManager);
-    return manager != nullptr && manager->GetClassID() == ClassID(TimeManager)
-               ? static_cast<TimeManager*>(manager)
-               : nullptr;
+    return GetGameManagerOfClass<TimeManager>(ManagerContext_TimeManager);
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(TimeManager)

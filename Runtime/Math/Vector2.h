@@ -5,6 +5,13 @@ struct Vector2f
 {
     float x, y;
 
+    static const char* GetTypeString() { return "Vector2f"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
+
     Vector2f() : x(0.0f), y(0.0f) {}
     Vector2f(float inX, float inY) : x(inX), y(inY) {}
 

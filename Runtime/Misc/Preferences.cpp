@@ -28,6 +28,14 @@ void SetStringPreference(const char* key, const std::string& value)
     store->setString(key, value);
 }
 
+int GetIntPreference(const char* key, int defaultValue)
+{
+    const PreferenceStoreInterface* store = gStore.load(std::memory_order_acquire);
+    if (store == nullptr || store->getInt == nullptr)
+        return defaultValue;
+    return store->getInt(key, defaultValue);
+}
+
 bool GetBoolPreference(const char* key, bool defaultValue)
 {
     const std::string text = GetStringPreference(key);

@@ -19,7 +19,15 @@ void FakeSetString(const char* key, const std::string& value)
     gStored[key] = value;
 }
 
-const PreferenceStoreInterface kFakeStore = {&FakeGetString, &FakeSetString};
+std::map<std::string, int> gStoredIntegers;
+
+int FakeGetInt(const char* key, int defaultValue)
+{
+    auto found = gStoredIntegers.find(key);
+    return found != gStoredIntegers.end() ? found->second : defaultValue;
+}
+
+const PreferenceStoreInterface kFakeStore = {&FakeGetString, &FakeSetString, &FakeGetInt};
 
 class PreferencesTest : public ::testing::Test
 {
@@ -27,6 +35,7 @@ protected:
     void SetUp() override
     {
         gStored.clear();
+        gStoredIntegers.clear();
         SetPreferenceStore(&kFakeStore);
     }
     void TearDown() override { SetPreferenceStore(nullptr); }
@@ -69,10 +78,22 @@ TEST_F(PreferencesTest, SetBoolStoresTheWordsAndReadsBack)
     EXPECT_EQ(GetStringPreference("absent"), "");
 }
 
+TEST_F(PreferencesTest, IntegersComeFromTheStoreOrTheDefault)
+{
+    gStoredIntegers["level"] = -3;
+    EXPECT_EQ(GetIntPreference("level", 4), -3);
+    EXPECT_EQ(GetIntPreference("absent", 4), 4);
+
+    const PreferenceStoreInterface textOnly = {&FakeGetString, &FakeSetString, nullptr};
+    SetPreferenceStore(&textOnly);
+    EXPECT_EQ(GetIntPreference("level", 4), 4);
+}
+
 TEST(PreferencesWithoutStore, ReadsAnswerDefaultsAndWritesAreSkipped)
 {
     SetPreferenceStore(nullptr);
     SetBoolPreference("flag", true);
     EXPECT_FALSE(GetBoolPreference("flag", false));
     EXPECT_EQ(GetStringPreference("flag"), "");
+    EXPECT_EQ(GetIntPreference("flag", 9), 9);
 }
