@@ -79,7 +79,8 @@ TEST_F(Batching, DynamicQuadMeshesAreExpandedRebasedAndTransformed)
     device.EndDynamicBatching(0);
 
     EXPECT_EQ(device.Calls("DynamicVBO.GetChunk"), std::vector<std::string>{"DynamicVBO.GetChunk(1,8,12,6)"});
-    EXPECT_EQ(device.Calls("DynamicVBO.ReleaseChunk"), std::vector<std::string>{"DynamicVBO.ReleaseChunk(8,12)"});
+    EXPECT_EQ(device.Calls("DynamicVBO.ReleaseChunk"),
+              std::vector<std::string>{"DynamicVBO.ReleaseChunk(8,12)"});
     EXPECT_EQ(device.Calls("DynamicVBO.DrawChunk"),
               std::vector<std::string>{"DynamicVBO.DrawChunk([0 1 2 0 2 3 4 5 6 4 6 7])"});
     const std::vector<uint8_t>& vertices = device.GetRecordingDynamicVBO()->m_Vertices;
@@ -138,7 +139,8 @@ TEST_F(Batching, ImmediateShapesDrawACubeAndADodecahedron)
     EXPECT_EQ(device.Calls("ImmediateEnd"), std::vector<std::string>{"ImmediateEnd(108)"});
     const std::vector<float>& v = device.m_ImmediateVertices;
     for (size_t i = 0; i < v.size(); i += 3)
-        EXPECT_NEAR(std::sqrt(v[i] * v[i] + v[i + 1] * v[i + 1] + v[i + 2] * v[i + 2]), 1.258408f * 2.0f, 0.01f);
+        EXPECT_NEAR(std::sqrt(v[i] * v[i] + v[i + 1] * v[i + 1] + v[i + 2] * v[i + 2]), 1.258408f * 2.0f,
+                    0.01f);
     // Every triangle faces outward: counter-clockwise seen from outside.
     for (size_t t = 0; t < v.size(); t += 9)
     {
@@ -147,7 +149,8 @@ TEST_F(Batching, ImmediateShapesDrawACubeAndADodecahedron)
         const float* c = &v[t + 6];
         const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
         const float e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-        const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                            e1[0] * e2[1] - e1[1] * e2[0]};
         EXPECT_GT(n[0] * a[0] + n[1] * a[1] + n[2] * a[2], 0.0f) << t / 9;
     }
 
@@ -178,7 +181,8 @@ TEST_F(Batching, SkinningWritesIntoMappedStreamsAndReleasesEveryRecord)
     SkinCounters counters;
     SkinMeshInfo skin;
     skin.userData = &counters;
-    skin.deform = [](SkinMeshInfo& info) {
+    skin.deform = [](SkinMeshInfo& info)
+    {
         static_cast<SkinCounters*>(info.userData)->deformed++;
         std::memset(info.outVertices, 0x7F, 4);
     };

@@ -74,20 +74,13 @@ TEST_F(GpuPrograms, ProgramTextIsAcceptedPerRenderer)
         const char* createdFrom; // null: no program
     };
     const Case cases[] = {
-        {8, "!!GLES3 body", false, nullptr},
-        {11, "!!GLES3 body", true, " body"},
-        {8, "!!GLES body", true, " body"},
-        {10, "!!GLES body", true, " body"},
-        {11, "!!GLES body", false, nullptr},
-        {16, "metal_vs code", true, "metal_vs code"},
-        {8, "metal_fs code", false, nullptr},
-        {8, "!!ARBfp1.0 x", false, nullptr},
-        {8, "3.0-!!ARBvp1.0 x", false, nullptr},
-        {8, "!!GLSL x", false, nullptr},
-        {8, "ps_3_0 x", false, nullptr},
-        {8, "sce_gs x", false, nullptr},
-        {8, "!!error", true, nullptr},
-        {4, "!!ARBfp1.0 x", true, nullptr},
+        {8, "!!GLES3 body", false, nullptr},     {11, "!!GLES3 body", true, " body"},
+        {8, "!!GLES body", true, " body"},       {10, "!!GLES body", true, " body"},
+        {11, "!!GLES body", false, nullptr},     {16, "metal_vs code", true, "metal_vs code"},
+        {8, "metal_fs code", false, nullptr},    {8, "!!ARBfp1.0 x", false, nullptr},
+        {8, "3.0-!!ARBvp1.0 x", false, nullptr}, {8, "!!GLSL x", false, nullptr},
+        {8, "ps_3_0 x", false, nullptr},         {8, "sce_gs x", false, nullptr},
+        {8, "!!error", true, nullptr},           {4, "!!ARBfp1.0 x", true, nullptr},
         {4, "!!GLES body", true, nullptr},
     };
     for (const Case& c : cases)
@@ -239,7 +232,8 @@ TEST_F(GpuPrograms, ConstantBufferParametersFollowTheOwnList)
     ASSERT_NE(params.FindValueParam(FastPropertyName::Init("_InBuffer"), &cb), nullptr);
     EXPECT_EQ(cb, 0);
     std::vector<uint8_t> values(params.GetValuesSize());
-    EXPECT_EQ(params.PrepareValues(nullptr, values.data(), values.data(), nullptr, nullptr), values.data() + 32);
+    EXPECT_EQ(params.PrepareValues(nullptr, values.data(), values.data(), nullptr, nullptr),
+              values.data() + 32);
 }
 
 TEST_F(GpuPrograms, SetShadersUsesTheFogTableAndSkipsEmptyStages)
@@ -258,7 +252,8 @@ TEST_F(GpuPrograms, SetShadersUsesTheFogTableAndSkipsEmptyStages)
         GfxFogParams fog;
         fog.mode = c.fog;
         device->EnableFog(fog);
-        const char* text = c.renderer == 16 ? "metal_vs fog" : (c.renderer == 11 ? "!!GLES3 fog" : "!!GLES fog");
+        const char* text =
+            c.renderer == 16 ? "metal_vs fog" : (c.renderer == 11 ? "!!GLES3 fog" : "!!GLES fog");
         ShaderErrorSet errors;
         ShaderLab::SubProgram vertex(text, errors, nullptr);
         ShaderLab::SubProgram fragment(text, errors, nullptr);
@@ -268,8 +263,9 @@ TEST_F(GpuPrograms, SetShadersUsesTheFogTableAndSkipsEmptyStages)
         device->ClearLog();
         GraphicsHelper::SetShaders(*device, programs, nullptr);
 
-        EXPECT_EQ(device->Calls("PrepareProgramForFog"),
-                  std::vector<std::string>(2, "PrepareProgramForFog(" + std::to_string(c.preparedWith) + ")"));
+        EXPECT_EQ(
+            device->Calls("PrepareProgramForFog"),
+            std::vector<std::string>(2, "PrepareProgramForFog(" + std::to_string(c.preparedWith) + ")"));
         EXPECT_EQ(device->m_LastShaderParams[1], &vertex.GetParams(c.table)) << c.renderer;
         EXPECT_EQ(device->m_LastShaderValues[1].size(), 16u);
         EXPECT_EQ(device->Calls("SetShadersThreadable")[0],

@@ -396,7 +396,7 @@ TexEnv* PropertySheet::LookupTexEnv(const PropertySheet* sheet, int name, int di
             return builtin;
         }
     }
-    else if (name != -1)
+    if (name != -1)
     {
         TexEnv* own = sheet ? sheet->FindTexEnvValue(name) : nullptr;
         if (IsUsable(own, dimension))

@@ -46,7 +46,10 @@ protected:
         delete device;
         ShaderLab::ClearNameTables();
     }
-    SubProgram* Make(const char* text = "!!GLES void main(){}") { return new SubProgram(text, errors, nullptr); }
+    SubProgram* Make(const char* text = "!!GLES void main(){}")
+    {
+        return new SubProgram(text, errors, nullptr);
+    }
     static ShaderKeywordSet Mask(std::initializer_list<int> bits)
     {
         ShaderKeywordSet mask = 0;

@@ -20,7 +20,8 @@ using ShaderLab::TexEnv;
 class FakeTexture : public ShaderLab::TexEnvTexture
 {
 public:
-    FakeTexture(TextureID id, int dimension, int width, int height) : m_ID(id), m_Dim(dimension), m_W(width), m_H(height)
+    FakeTexture(TextureID id, int dimension, int width, int height)
+        : m_ID(id), m_Dim(dimension), m_W(width), m_H(height)
     {
     }
     // A dying texture clears the slots that still show it.
@@ -49,7 +50,10 @@ public:
         ASSERT_EQ(users[index], slot);
         users[index] = nullptr;
     }
-    int UserCount() const { return static_cast<int>(std::count_if(users.begin(), users.end(), [](TexEnv* u) { return u; })); }
+    int UserCount() const
+    {
+        return static_cast<int>(std::count_if(users.begin(), users.end(), [](TexEnv* u) { return u; }));
+    }
     // What a texture does when its own coordinate scale changes.
     void ChangeUVScale(float u, float v)
     {
@@ -209,9 +213,11 @@ TEST_F(PropertySheets, DimensionMismatchIsReportedAndTheTextureStaysAssigned)
         LogCapture log;
         sheet->SetTexture(ID("_Env"), &cube);
         EXPECT_EQ(log.Count(), 2u);
-        EXPECT_TRUE(log.Contains(LogModeError, "Error assigning cubemap texture to 2D texture property: Dimensions must match"));
-        EXPECT_TRUE(log.Contains(LogModeError,
-                                 "Error assigning cubemap texture to 2D texture property '_Env': Dimensions must match"));
+        EXPECT_TRUE(log.Contains(
+            LogModeError, "Error assigning cubemap texture to 2D texture property: Dimensions must match"));
+        EXPECT_TRUE(log.Contains(
+            LogModeError,
+            "Error assigning cubemap texture to 2D texture property '_Env': Dimensions must match"));
     }
     EXPECT_EQ(slot->m_Texture, 30u);
     EXPECT_EQ(slot->m_TexDim, kTexDimCUBE);
@@ -251,6 +257,15 @@ TEST_F(PropertySheets, TextureLookupsFallBackThroughDefaultNamesToDefaultSlots)
     EXPECT_EQ(dimension, -1);
     EXPECT_EQ(texGen, -1);
     device->GetBuiltinParamValues().GetTexEnv(0).DetachFromTexture();
+}
+
+TEST_F(PropertySheets, BuiltinTextureNamesFallBackToTheSheetWhenTheDeviceHasNoTexture)
+{
+    FakeTexture own(60, kTexDim2D, 4, 4);
+    sheet->SetTexture(ID("black"), &own);
+    int source = -1;
+    EXPECT_EQ(PropertySheet::LookupTexEnv(sheet, ID("black"), kTexDim2D, &source)->m_Texture, 60u);
+    EXPECT_EQ(source, PropertySheet::kSourceSheet);
 }
 
 TEST_F(PropertySheets, CopiedSlotsFollowTheirTexture)
