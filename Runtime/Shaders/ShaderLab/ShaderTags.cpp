@@ -44,3 +44,11 @@ const char* GetShaderTagName(int id)
     return "<unknown tag>";
 }
 } // namespace ShaderLab
+
+namespace ShaderLab
+{
+void ClearShaderTagTable()
+{
+    TagTable().clear();
+}
+} // namespace ShaderLab

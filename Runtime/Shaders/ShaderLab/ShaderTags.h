@@ -13,4 +13,6 @@ using TagMap = std::map<int, int>;
 int GetShaderTagID(const char* name);
 // The kept spelling of an ID; "<unknown tag>" for an ID never handed out.
 const char* GetShaderTagName(int id);
+// Empties the table; IDs handed out before mean nothing afterwards.
+void ClearShaderTagTable();
 } // namespace ShaderLab

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/VertexChannelMap.h"
+#include "Runtime/GfxDevice/VertexChannelMap.h"
 
 #include <gtest/gtest.h>
 
