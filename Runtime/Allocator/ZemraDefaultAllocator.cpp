@@ -4,34 +4,76 @@
 
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ZEMRA_POISON(address, bytes) ASAN_POISON_MEMORY_REGION((address), (bytes))
+#define ZEMRA_UNPOISON(address, bytes) ASAN_UNPOISON_MEMORY_REGION((address), (bytes))
+#else
+#define ZEMRA_POISON(address, bytes) ((void)(address), (void)(bytes))
+#define ZEMRA_UNPOISON(address, bytes) ((void)(address), (void)(bytes))
+#endif
+
 template <class LLAlloc>
 ZemraDefaultAllocator<LLAlloc>::ZemraDefaultAllocator(const char* name) : BaseAllocator(name)
 {
 }
 
+template <class LLAlloc> ZemraDefaultAllocator<LLAlloc>::~ZemraDefaultAllocator()
+{
+    for (size_t index = 0; index < kCacheSizes; ++index)
+    {
+        CacheList& list = m_Cache[index];
+        while (CachedBlock* block = list.first)
+        {
+            ZEMRA_UNPOISON(block, (index + 1) * kCacheStep);
+            list.first = block->next;
+            LLAlloc::Free(block);
+        }
+        list.count = 0;
+    }
+}
+
 template <class LLAlloc> bool ZemraDefaultAllocator<LLAlloc>::RegisterBlock(void* pointer, size_t size)
 {
-    Mutex::AutoLock lock(m_Mutex);
     const size_t treeBefore = m_Tree.GetBookkeepingBytes();
-    if (!m_Tree.Insert(pointer))
-    {
-        m_BookKeepingMemoryUsage += m_Tree.GetBookkeepingBytes() - treeBefore;
-        return false;
-    }
+    const bool recorded = m_Tree.Insert(pointer);
     m_BookKeepingMemoryUsage += m_Tree.GetBookkeepingBytes() - treeBefore;
+    if (!recorded)
+        return false;
     RegisterAllocationData(size, kBlockOverhead);
     m_TotalReservedBytes += size + kBlockOverhead;
     return true;
 }
 
-template <class LLAlloc> void ZemraDefaultAllocator<LLAlloc>::UnregisterBlock(void* pointer, size_t size)
+template <class LLAlloc>
+void ZemraDefaultAllocator<LLAlloc>::ReleaseBlock(void* pointer, size_t size, void* raw)
 {
-    Mutex::AutoLock lock(m_Mutex);
-    const size_t treeBefore = m_Tree.GetBookkeepingBytes();
-    m_Tree.Remove(pointer);
-    m_BookKeepingMemoryUsage -= treeBefore - m_Tree.GetBookkeepingBytes();
-    RegisterDeallocationData(size, kBlockOverhead);
-    m_TotalReservedBytes -= size + kBlockOverhead;
+    // A system block of a cached size goes on its free list while the list has room.
+    const size_t capacity = raw != nullptr ? LLAlloc::GetSize(raw) : 0;
+    const bool cacheable = capacity != 0 && capacity <= kCachedBlockLimit && capacity % kCacheStep == 0;
+    {
+        AllocatorLock::AutoLock lock(m_Lock);
+        const size_t treeBefore = m_Tree.GetBookkeepingBytes();
+        m_Tree.Remove(pointer);
+        m_BookKeepingMemoryUsage -= treeBefore - m_Tree.GetBookkeepingBytes();
+        RegisterDeallocationData(size, kBlockOverhead);
+        m_TotalReservedBytes -= size + kBlockOverhead;
+        if (cacheable)
+        {
+            CacheList& list = m_Cache[capacity / kCacheStep - 1];
+            if ((list.count + 1) * capacity <= kCacheBytesPerSize)
+            {
+                CachedBlock* block = static_cast<CachedBlock*>(raw);
+                block->next = list.first;
+                list.first = block;
+                ++list.count;
+                ZEMRA_POISON(block + 1, capacity - sizeof(CachedBlock));
+                return;
+            }
+        }
+    }
+    if (raw != nullptr)
+        LLAlloc::Free(raw);
 }
 
 template <class LLAlloc> void* ZemraDefaultAllocator<LLAlloc>::Allocate(size_t size, int32_t alignment)
@@ -39,11 +81,36 @@ template <class LLAlloc> void* ZemraDefaultAllocator<LLAlloc>::Allocate(size_t s
     const size_t needed = AllocationHeader::NeededSize(size, alignment);
     if (needed == 0)
         return nullptr;
-    void* raw = LLAlloc::Malloc(needed);
+    size_t rawSize = needed;
+    if (needed <= kCachedBlockLimit)
+    {
+        // Small blocks are taken at their cache size so that they can be reused.
+        const size_t index = (needed - 1) / kCacheStep;
+        rawSize = (index + 1) * kCacheStep;
+        AllocatorLock::AutoLock lock(m_Lock);
+        CacheList& list = m_Cache[index];
+        if (CachedBlock* block = list.first)
+        {
+            ZEMRA_UNPOISON(block, rawSize);
+            CachedBlock* const next = block->next;
+            void* pointer = AllocationHeader::Write(block, size, alignment);
+            if (!RegisterBlock(pointer, size))
+                return nullptr; // the block stays cached
+            list.first = next;
+            --list.count;
+            return pointer;
+        }
+    }
+    void* raw = LLAlloc::Malloc(rawSize);
     if (raw == nullptr)
         return nullptr;
     void* pointer = AllocationHeader::Write(raw, size, alignment);
-    if (!RegisterBlock(pointer, size))
+    bool recorded;
+    {
+        AllocatorLock::AutoLock lock(m_Lock);
+        recorded = RegisterBlock(pointer, size);
+    }
+    if (!recorded)
     {
         LLAlloc::Free(raw);
         return nullptr;
@@ -55,8 +122,7 @@ template <class LLAlloc> void ZemraDefaultAllocator<LLAlloc>::Deallocate(void* p
 {
     if (pointer == nullptr)
         return;
-    UnregisterBlock(pointer, AllocationHeader::GetSize(pointer));
-    LLAlloc::Free(AllocationHeader::GetRaw(pointer));
+    ReleaseBlock(pointer, AllocationHeader::GetSize(pointer), AllocationHeader::GetRaw(pointer));
 }
 
 template <class LLAlloc>
@@ -81,8 +147,14 @@ void* ZemraDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int
                      oldSize < size ? oldSize : size);
     void* moved = AllocationHeader::Write(raw, size, alignment);
 
-    UnregisterBlock(pointer, oldSize);
-    if (!RegisterBlock(moved, size))
+    // The old record goes (its system block is already resized or freed by Realloc).
+    ReleaseBlock(pointer, oldSize, nullptr);
+    bool recorded;
+    {
+        AllocatorLock::AutoLock lock(m_Lock);
+        recorded = RegisterBlock(moved, size);
+    }
+    if (!recorded)
     {
         // The block exists but could not be recorded; without a record it could
         // never be released through the allocator again.
@@ -94,7 +166,6 @@ void* ZemraDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int
 
 template <class LLAlloc> bool ZemraDefaultAllocator<LLAlloc>::Contains(const void* pointer)
 {
-    Mutex::AutoLock lock(m_Mutex);
     return m_Tree.Contains(pointer);
 }
 
@@ -105,8 +176,17 @@ template <class LLAlloc> size_t ZemraDefaultAllocator<LLAlloc>::GetPtrSize(const
 
 template <class LLAlloc> size_t ZemraDefaultAllocator<LLAlloc>::GetTreeBytes()
 {
-    Mutex::AutoLock lock(m_Mutex);
+    AllocatorLock::AutoLock lock(m_Lock);
     return m_Tree.GetBookkeepingBytes();
+}
+
+template <class LLAlloc> size_t ZemraDefaultAllocator<LLAlloc>::GetCachedBlockCount()
+{
+    AllocatorLock::AutoLock lock(m_Lock);
+    size_t count = 0;
+    for (const CacheList& list : m_Cache)
+        count += list.count;
+    return count;
 }
 
 template class ZemraDefaultAllocator<LowLevelAllocator>;
