@@ -47,13 +47,14 @@ std::atomic<uint64_t> gTreeSerial{0};
 // The base of a spare leaf: not 8 KiB aligned, so it matches no range (0 is a range).
 constexpr uintptr_t kSpareLeafBase = 1;
 
-// The last leaf this thread found, by tree.
+// The leaves this thread found last, by tree, one per group of 8 KiB ranges.
 struct LeafHint
 {
     uint64_t treeSerial;
     const AllocationBitTree::Leaf* leaf;
 };
-thread_local LeafHint tLeafHint{0, nullptr};
+constexpr size_t kLeafHints = 32;
+thread_local LeafHint tLeafHints[kLeafHints];
 } // namespace
 
 AllocationBitTree::AllocationBitTree() : m_Serial(gTreeSerial.fetch_add(1, std::memory_order_relaxed) + 1) {}
@@ -275,13 +276,14 @@ bool AllocationBitTree::Contains(const void* pointer) const
     if (pointer == nullptr)
         return false;
     const Path path = PathOf(pointer);
-    const Leaf* leaf = tLeafHint.treeSerial == m_Serial ? tLeafHint.leaf : nullptr;
+    LeafHint& hint = tLeafHints[(path.leafBase >> 13) % kLeafHints];
+    const Leaf* leaf = hint.treeSerial == m_Serial ? hint.leaf : nullptr;
     if (leaf == nullptr || leaf->base.load(std::memory_order_acquire) != path.leafBase)
     {
         leaf = FindLeaf(pointer, path.leafBase, std::memory_order_acquire);
         if (leaf == nullptr)
             return false;
-        tLeafHint = LeafHint{m_Serial, leaf};
+        hint = LeafHint{m_Serial, leaf};
     }
     const bool set = (leaf->bits[path.word].load(std::memory_order_acquire) & (1u << path.bit)) != 0;
     // A leaf retired or reused for another range after this reader found it answers for

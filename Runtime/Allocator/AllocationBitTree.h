@@ -16,8 +16,9 @@
 // replaced whole (the old one is kept until the tree goes), and a leaf that leaves the
 // tree is kept for reuse rather than freed, carrying the address range it covers (none
 // while it is spare) so a reader that still holds it after reuse sees that it is stale.
-// Blocks tend to be asked about near the last one, so each thread remembers the last
-// leaf it found and writers the last leaf they changed; both are checked by that range.
+// Blocks tend to be asked about near recent ones, so each thread remembers the last
+// leaves it found (one per group of ranges) and writers the last leaf they changed;
+// each is checked by the range it carries before it is used.
 
 #include <atomic>
 #include <cstddef>

@@ -40,8 +40,8 @@ public:
     virtual void FrameMaintenance(bool /*cleanup*/) {}
 
     int32_t GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
-    int32_t GetNumberOfAllocations() const { return m_NumAllocations; }
-    size_t GetBookKeepingMemorySize() const { return m_BookKeepingMemoryUsage; }
+    virtual int32_t GetNumberOfAllocations() const { return m_NumAllocations; }
+    virtual size_t GetBookKeepingMemorySize() const { return m_BookKeepingMemoryUsage; }
 
 protected:
     // Moves a block of `oldSize` bytes to a new block of `size` bytes from this allocator, keeping

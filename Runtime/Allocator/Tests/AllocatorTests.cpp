@@ -320,6 +320,69 @@ TEST(DefaultAllocator, ConcurrentThreadsKeepTheTreeConsistent)
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
 }
 
+TEST(DefaultAllocator, BlocksReleasedOnAnotherThreadAndThreadEndsKeepTheTotals)
+{
+    DefaultAllocator allocator("ALLOC_TEST");
+    std::vector<void*> fromMain;
+    for (int i = 0; i < 50; ++i)
+        fromMain.push_back(allocator.Allocate(static_cast<size_t>(16 + i * 7), 16));
+    std::thread other(
+        [&]
+        {
+            // Released here, kept by this thread until it ends.
+            for (void* block : fromMain)
+            {
+                EXPECT_TRUE(allocator.Contains(block));
+                allocator.Deallocate(block);
+                EXPECT_FALSE(allocator.Contains(block));
+            }
+            void* own = allocator.Allocate(40, 16);
+            EXPECT_TRUE(allocator.Contains(own));
+            EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+            EXPECT_EQ(allocator.GetAllocatedMemorySize(), 40u);
+            allocator.Deallocate(own);
+            EXPECT_GT(allocator.GetCachedBlockCount(), 0u);
+        });
+    other.join();
+    // The ended thread's kept blocks went back to the system and out of the tree.
+    EXPECT_EQ(allocator.GetCachedBlockCount(), 0u);
+    for (void* block : fromMain)
+        EXPECT_FALSE(allocator.Contains(block));
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetReservedSizeTotal(), 0u);
+    EXPECT_EQ(allocator.GetBookKeepingMemorySize(), allocator.GetTreeBytes());
+}
+
+TEST(DefaultAllocator, AThreadOutlivesAnAllocatorItKeptBlocksFor)
+{
+    std::atomic<int> step{0};
+    auto* first = new DefaultAllocator("ALLOC_FIRST");
+    DefaultAllocator* second = nullptr;
+    std::thread worker(
+        [&]
+        {
+            first->Deallocate(first->Allocate(64, 16)); // kept by this thread
+            step = 1;
+            while (step.load() != 2)
+                std::this_thread::yield();
+            // The first allocator is gone; its record must not be touched again.
+            void* block = second->Allocate(64, 16);
+            EXPECT_TRUE(second->Contains(block));
+            second->Deallocate(block);
+            EXPECT_EQ(second->GetNumberOfAllocations(), 0);
+        });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    delete first; // frees the worker's kept block
+    second = new DefaultAllocator("ALLOC_SECOND");
+    step = 2;
+    worker.join();
+    EXPECT_EQ(second->GetCachedBlockCount(), 0u);
+    EXPECT_EQ(second->GetAllocatedMemorySize(), 0u);
+    delete second;
+}
+
 TEST(IphoneNewLabelAllocator, ContainsAnswersFromItsOwnRecordsOnly)
 {
     IphoneNewLabelAllocator allocator("IOS new_delete");
