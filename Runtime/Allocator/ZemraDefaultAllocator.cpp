@@ -236,15 +236,22 @@ typename ZemraDefaultAllocator<LLAlloc>::Totals ZemraDefaultAllocator<LLAlloc>::
 }
 
 template <class LLAlloc>
-void ZemraDefaultAllocator<LLAlloc>::AddStatistics(ThreadRecord* record, int64_t requested, int64_t count)
+void ZemraDefaultAllocator<LLAlloc>::AddBaseStatistics(int64_t requested, int64_t count)
+{
+    AllocatorLock::AutoLock lock(m_Lock);
+    m_BaseRequested += requested;
+    m_BaseCount += count;
+    if (m_BaseRequested > m_BasePeak)
+        m_BasePeak = m_BaseRequested;
+}
+
+template <class LLAlloc>
+inline void ZemraDefaultAllocator<LLAlloc>::AddStatistics(ThreadRecord* record, int64_t requested,
+                                                          int64_t count)
 {
     if (record == nullptr)
     {
-        AllocatorLock::AutoLock lock(m_Lock);
-        m_BaseRequested += requested;
-        m_BaseCount += count;
-        if (m_BaseRequested > m_BasePeak)
-            m_BasePeak = m_BaseRequested;
+        AddBaseStatistics(requested, count);
         return;
     }
     Store(record->requested, requested);

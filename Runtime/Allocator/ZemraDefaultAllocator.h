@@ -72,7 +72,9 @@ private:
 
     ThreadRecord* GetThreadRecord();
     ThreadRecord* BindThreadRecord();
+    // Into the calling thread's record, or under the lock into the base totals.
     void AddStatistics(ThreadRecord* record, int64_t requested, int64_t count);
+    void AddBaseStatistics(int64_t requested, int64_t count);
     // Records a new block in the tree; false when a table could not be had.
     bool RecordBlock(void* pointer);
     void ForgetBlock(void* pointer);

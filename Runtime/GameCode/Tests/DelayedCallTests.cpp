@@ -178,6 +178,28 @@ TEST_F(DelayedCallTest, CancellingDuringARunRepointsTheCursor)
     gCancelTarget = nullptr;
 }
 
+namespace
+{
+void CancelItself(Object*, void* userData)
+{
+    Log().push_back(static_cast<const char*>(userData));
+    gManager->CancelCallDelayed(gCancelTarget, &CancelItself, nullptr, nullptr);
+}
+} // namespace
+
+TEST_F(DelayedCallTest, ARepeatingCallThatCancelsItselfIsGoneWithItsCleanup)
+{
+    gManager = m_Calls;
+    gCancelTarget = m_Target;
+    // "second" repeats every 5 s and cancels itself, already moved to its next time.
+    Schedule("second", 0, kDelayedCallFrame, 5.0f, &CancelItself);
+    Schedule("third", 0, kDelayedCallFrame);
+    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"second", "cleanup second", "third", "cleanup third"}));
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+    gManager = nullptr;
+    gCancelTarget = nullptr;
+}
+
 TEST_F(DelayedCallTest, CancelFiltersAndClearAll)
 {
     Schedule("a", 1, kDelayedCallFrame);
