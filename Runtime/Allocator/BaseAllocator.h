@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class BaseAllocator
 {
@@ -40,8 +41,8 @@ public:
     virtual void FrameMaintenance(bool /*cleanup*/) {}
 
     int32_t GetAllocatorIdentifier() const { return m_AllocatorIdentifier; }
-    int32_t GetNumberOfAllocations() const { return m_NumAllocations; }
-    size_t GetBookKeepingMemorySize() const { return m_BookKeepingMemoryUsage; }
+    virtual int32_t GetNumberOfAllocations() const { return m_NumAllocations; }
+    virtual size_t GetBookKeepingMemorySize() const { return m_BookKeepingMemoryUsage; }
 
 protected:
     // Moves a block of `oldSize` bytes to a new block of `size` bytes from this allocator, keeping
@@ -76,10 +77,52 @@ inline size_t NeededSize(size_t size, int32_t alignment)
         return 0;
     return size + static_cast<size_t>(alignment) - 1 + kSizeWordBytes;
 }
-void* Write(void* raw, size_t size, int32_t alignment);
-size_t GetSize(const void* pointer);
-size_t GetPadding(const void* pointer);
-void* GetRaw(const void* pointer);
+// Inline: every labelled allocation and release reads or writes a header.
+inline uint32_t ReadWord(const void* address)
+{
+    uint32_t value;
+    std::memcpy(&value, address, sizeof(value));
+    return value;
+}
+
+inline void WriteWord(void* address, uint32_t value)
+{
+    std::memcpy(address, &value, sizeof(value));
+}
+
 // The padding the header would need for a raw start and an alignment.
-size_t PaddingFor(const void* raw, int32_t alignment);
+inline size_t PaddingFor(const void* raw, int32_t alignment)
+{
+    const uintptr_t start = reinterpret_cast<uintptr_t>(raw) + kSizeWordBytes;
+    const uintptr_t mask = static_cast<uintptr_t>(alignment) - 1;
+    return ((start + mask) & ~mask) - start;
+}
+
+inline void* Write(void* raw, size_t size, int32_t alignment)
+{
+    const size_t padding = PaddingFor(raw, alignment);
+    char* pointer = static_cast<char*>(raw) + kSizeWordBytes + padding;
+    WriteWord(pointer - kSizeWordBytes, static_cast<uint32_t>(size << 1) | (padding != 0 ? 1u : 0u));
+    if (padding != 0)
+        WriteWord(pointer - 2 * kSizeWordBytes, static_cast<uint32_t>(padding));
+    return pointer;
+}
+
+inline size_t GetSize(const void* pointer)
+{
+    return ReadWord(static_cast<const char*>(pointer) - kSizeWordBytes) >> 1;
+}
+
+inline size_t GetPadding(const void* pointer)
+{
+    const char* bytes = static_cast<const char*>(pointer);
+    if ((ReadWord(bytes - kSizeWordBytes) & 1u) == 0)
+        return 0;
+    return ReadWord(bytes - 2 * kSizeWordBytes);
+}
+
+inline void* GetRaw(const void* pointer)
+{
+    return const_cast<char*>(static_cast<const char*>(pointer)) - kSizeWordBytes - GetPadding(pointer);
+}
 } // namespace AllocationHeader

@@ -6,13 +6,13 @@
 
 bool IphoneNewLabelAllocator::Record(void* pointer)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    AllocatorLock::AutoLock lock(m_Lock);
     return m_Tree.Insert(pointer);
 }
 
 void IphoneNewLabelAllocator::Forget(void* pointer)
 {
-    Mutex::AutoLock lock(m_Mutex);
+    AllocatorLock::AutoLock lock(m_Lock);
     m_Tree.Remove(pointer);
 }
 
@@ -89,9 +89,6 @@ void IphoneNewLabelAllocator::Deallocate(void* pointer)
 
 bool IphoneNewLabelAllocator::Contains(const void* pointer)
 {
-    if (pointer == nullptr)
-        return false;
-    Mutex::AutoLock lock(m_Mutex);
     return m_Tree.Contains(pointer);
 }
 

@@ -2,11 +2,11 @@
 // The allocator of label 2 "NewDelete" (the global operator new): the C library's
 // malloc family. Which blocks are its own is answered from its own records (a bit
 // tree of the live blocks): the C library offers no safe size query for a pointer
-// it may not have handed out. It keeps no statistics.
+// it may not have handed out; that question takes no lock. It keeps no statistics.
 
 #include "Runtime/Allocator/AllocationBitTree.h"
+#include "Runtime/Allocator/AllocatorLock.h"
 #include "Runtime/Allocator/BaseAllocator.h"
-#include "Runtime/Threads/Mutex.h"
 
 class IphoneNewLabelAllocator : public BaseAllocator
 {
@@ -27,5 +27,5 @@ private:
     void Forget(void* pointer);
 
     AllocationBitTree m_Tree;
-    Mutex m_Mutex;
+    AllocatorLock m_Lock;
 };

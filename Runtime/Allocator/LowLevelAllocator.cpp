@@ -62,3 +62,10 @@ void LowLevelAllocator::Free(void* pointer)
     if (pointer != nullptr)
         std::free(static_cast<char*>(pointer) - kHeaderSize);
 }
+
+size_t LowLevelAllocator::GetSize(const void* pointer)
+{
+    uint32_t word;
+    std::memcpy(&word, static_cast<const char*>(pointer) - kHeaderSize, sizeof(word));
+    return word;
+}

@@ -14,6 +14,8 @@ public:
     static void* Calloc(size_t count, size_t size);
     static void* Realloc(void* pointer, size_t size);
     static void Free(void* pointer);
+    // The size recorded in a block's header: what Malloc, Calloc or Realloc was asked for.
+    static size_t GetSize(const void* pointer);
 
     // Tests: when set, a request for which the predicate answers true fails as if the
     // system were out of memory. Null restores normal service.

@@ -171,7 +171,7 @@ void BaseBehaviourManager::IntegrateLists()
     }
 }
 
-void BaseBehaviourManager::CommonUpdate(void (Behaviour::*hook)())
+template <void (Behaviour::*Hook)()> void BaseBehaviourManager::CommonUpdate()
 {
     IntegrateLists();
     for (auto& entry : m_Lists)
@@ -192,11 +192,31 @@ void BaseBehaviourManager::CommonUpdate(void (Behaviour::*hook)())
             ListNode* node = temporary.next;
             node->RemoveFromList();
             node->InsertAtEnd(active);
-            (node->owner->*hook)();
+            (node->owner->*Hook)();
         }
         temporary.prev = nullptr;
         temporary.next = nullptr;
     }
+}
+
+void BehaviourManager::UpdateAll()
+{
+    CommonUpdate<&Behaviour::Update>();
+}
+
+void FixedBehaviourManager::Update()
+{
+    CommonUpdate<&Behaviour::FixedUpdate>();
+}
+
+void LateBehaviourManager::Update()
+{
+    CommonUpdate<&Behaviour::LateUpdate>();
+}
+
+void UpdateManager::Update()
+{
+    CommonUpdate<&Behaviour::Update>();
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(Behaviour)

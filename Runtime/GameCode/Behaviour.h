@@ -82,7 +82,9 @@ public:
     void IntegrateLists();
 
 protected:
-    void CommonUpdate(void (Behaviour::*hook)());
+    // One pass calling `Hook` on each active behaviour; a constant hook makes each call a
+    // plain virtual call.
+    template <void (Behaviour::*Hook)()> void CommonUpdate();
 
 private:
     struct Lists
@@ -103,26 +105,26 @@ class BehaviourManager : public BaseBehaviourManager
 {
 public:
     void Update() override { UpdateAll(); }
-    void UpdateAll() { CommonUpdate(&Behaviour::Update); }
+    void UpdateAll();
 };
 
 class FixedBehaviourManager : public BaseBehaviourManager
 {
 public:
-    void Update() override { CommonUpdate(&Behaviour::FixedUpdate); }
+    void Update() override;
 };
 
 class LateBehaviourManager : public BaseBehaviourManager
 {
 public:
-    void Update() override { CommonUpdate(&Behaviour::LateUpdate); }
+    void Update() override;
 };
 
 // A second per-frame Update pass; no engine class registers with it.
 class UpdateManager : public BaseBehaviourManager
 {
 public:
-    void Update() override { CommonUpdate(&Behaviour::Update); }
+    void Update() override;
 };
 
 // Null outside Behaviour's class start-up and clean-up.

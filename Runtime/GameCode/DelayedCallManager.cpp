@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/TimeManager.h"
 
+#include <utility>
 #include <vector>
 
 namespace Zemra
@@ -35,6 +36,13 @@ DelayedCallManager::Container::iterator DelayedCallManager::Insert(const Delayed
 {
     // A multimap inserts after all records of an equal key: equal times keep their order.
     return m_CallQueue.insert(Container::value_type(call.time, call));
+}
+
+DelayedCallManager::Container::iterator DelayedCallManager::Insert(Container::node_type&& node)
+{
+    // Hinted at the end: a record due after all others (the common repetition) goes there
+    // in constant time; any other lands after all records of an equal time, as above.
+    return m_CallQueue.insert(m_CallQueue.end(), std::move(node));
 }
 
 void DelayedCallManager::Remove(Container::iterator it)
@@ -125,21 +133,28 @@ void DelayedCallManager::Update(int32_t mask)
         }
         else if (record.repeat)
         {
-            DelayedCall next = record;
-            next.time = record.time + static_cast<double>(record.repeatRate);
+            // The record's own node moves to its next time: no allocation per repetition.
+            // Taking it out first leaves every other position as inserting a copy and
+            // removing the old record would (the cursor already points past it).
+            auto node = m_CallQueue.extract(it);
+            DelayedCall& next = node.mapped();
+            const double previousTime = next.time;
+            next.time = previousTime + static_cast<double>(next.repeatRate);
             if (next.mode & kDelayedCallNextFrame)
                 next.frame = currentFrame + 1;
             // A repeat whose time does not advance (a rate of 0 or below, or one too small
             // for the time's precision) would run again and again in this run: it waits
             // for the next run instead.
-            if (!(next.time > record.time))
+            if (!(next.time > previousTime))
                 next.timeStamp = m_CallObjectsCounter;
-            auto inserted = Insert(next);
+            node.key() = next.time;
+            const DelayedCallFunction call = next.call;
+            void* const userData = next.userData;
+            auto inserted = Insert(std::move(node));
             // A catch-up copy placed before the cursor must still be visited in this run.
-            if (m_NextIterator == m_CallQueue.end() || m_NextIterator->first > next.time)
+            if (m_NextIterator == m_CallQueue.end() || m_NextIterator->first > inserted->first)
                 m_NextIterator = inserted;
-            Remove(it);
-            next.call(object, next.userData);
+            call(object, userData);
         }
         else
         {

@@ -65,6 +65,7 @@ private:
     // Removes a record, re-pointing the running Update's cursor when it points there.
     void Remove(Container::iterator it);
     Container::iterator Insert(const DelayedCall& call);
+    Container::iterator Insert(Container::node_type&& node);
     void CancelMatching(int32_t instanceId, DelayedCallFunction callA, DelayedCallFunction callB,
                         ShouldCancelFunction shouldCancel, void* cancelData);
 

@@ -1,6 +1,7 @@
 // Small allocate/free throughput of the labelled allocators, each beside glibc
 // malloc/free in the same run. Every iteration allocates a batch of 1,024 blocks of
-// 16 to 256 bytes and releases them in reverse order; items/s counts blocks.
+// 16 to 256 bytes and releases them in reverse order; items/s counts blocks (with
+// several threads, the blocks of all threads per second of wall time).
 
 #include "Runtime/Allocator/DynamicHeapAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
@@ -110,6 +111,9 @@ void BM_ManagerTempLabel(benchmark::State& state)
 BENCHMARK(BM_GlibcMalloc);
 BENCHMARK(BM_DefaultAllocator);
 BENCHMARK(BM_ManagerDefaultLabel);
+// Eight threads at once, each with its own batches: the same pair under contention.
+BENCHMARK(BM_GlibcMalloc)->Threads(8)->UseRealTime();
+BENCHMARK(BM_ManagerDefaultLabel)->Threads(8)->UseRealTime();
 BENCHMARK(BM_Tlsf);
 BENCHMARK(BM_DynamicHeapAllocator);
 BENCHMARK(BM_StackAllocator);

@@ -74,6 +74,20 @@ struct World
         objects.push_back(transform);
         return go;
     }
+    // `count` enabled behaviours on an active game object, in registration order.
+    std::vector<Behaviour*> EnabledBehaviours(GameObject* holder, int count)
+    {
+        holder->Activate();
+        std::vector<Behaviour*> behaviours;
+        for (int i = 0; i < count; ++i)
+        {
+            auto* behaviour = CreateObjectFromCode<CountingBehaviour>();
+            holder->AddComponentInternal(behaviour);
+            objects.push_back(behaviour);
+            behaviours.push_back(behaviour);
+        }
+        return behaviours;
+    }
     std::vector<Object*> objects;
 };
 
@@ -160,15 +174,7 @@ void BM_UpdateDispatch(benchmark::State& state)
     SetGameManager(ManagerContext_DelayedCallManager, calls);
 
     GameObject* holder = world.Node(nullptr, false);
-    holder->Activate();
-    std::vector<Behaviour*> behaviours;
-    for (int i = 0; i < 10000; ++i)
-    {
-        auto* behaviour = CreateObjectFromCode<CountingBehaviour>();
-        holder->AddComponentInternal(behaviour);
-        world.objects.push_back(behaviour);
-        behaviours.push_back(behaviour);
-    }
+    const std::vector<Behaviour*> behaviours = world.EnabledBehaviours(holder, 10000);
     for (int i = 0; i < 1000; ++i)
         calls->CallDelayed(&DelayedTick, holder, 0.02f, nullptr, 0.02f, nullptr, kDelayedCallFrame);
 
@@ -197,6 +203,31 @@ void BM_UpdateDispatch(benchmark::State& state)
     state.SetLabel(baseline ? "plain virtual loop" : "managers");
 }
 BENCHMARK(BM_UpdateDispatch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The behaviour manager's Update pass alone over 10,000 behaviours (arg 0) beside a plain
+// loop of virtual Update calls over the same behaviours in registration order (arg 1).
+void BM_BehaviourUpdatePass(benchmark::State& state)
+{
+    World world;
+    GameObject* holder = world.Node(nullptr, false);
+    const std::vector<Behaviour*> behaviours = world.EnabledBehaviours(holder, 10000);
+    const bool baseline = state.range(0) == 1;
+    for (auto _ : state)
+    {
+        if (baseline)
+        {
+            for (Behaviour* behaviour : behaviours)
+                behaviour->Update();
+        }
+        else
+        {
+            GetBehaviourManager().Update();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(behaviours.size()));
+    state.SetLabel(baseline ? "plain virtual loop" : "behaviour manager");
+}
+BENCHMARK(BM_BehaviourUpdatePass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -70,6 +71,79 @@ TEST(AllocationBitTree, ALeafIsFreedWhenItsEightKilobytesEmpty)
     EXPECT_EQ(tree.GetBookkeepingBytes(), withOneLeaf - sizeof(AllocationBitTree::Leaf));
     tree.Remove(FakePointer(base + 8192)); // removing twice is harmless
     EXPECT_FALSE(tree.Contains(FakePointer(base + 8192)));
+}
+
+TEST(AllocationBitTree, ASpareLeafReusedForAnotherRangeAnswersOnlyForThatRange)
+{
+    AllocationBitTree tree;
+    // Range 0 (addresses below 8 KiB) included: its base is 0.
+    for (uint64_t first : {uint64_t(0x7f0000004010), uint64_t(0x10)})
+    {
+        const uint64_t second = first + 0x100000; // another level-3 entry
+        ASSERT_TRUE(tree.Insert(FakePointer(first)));
+        EXPECT_TRUE(tree.Contains(FakePointer(first))); // this thread now remembers the leaf
+        const size_t withLeaf = tree.GetBookkeepingBytes();
+        tree.Remove(FakePointer(first));
+        EXPECT_FALSE(tree.Contains(FakePointer(first)));
+        ASSERT_TRUE(tree.Insert(FakePointer(second))); // takes the spare leaf
+        EXPECT_FALSE(tree.Contains(FakePointer(first)));
+        EXPECT_TRUE(tree.Contains(FakePointer(second)));
+        ASSERT_TRUE(tree.Insert(FakePointer(first)));
+        EXPECT_TRUE(tree.Contains(FakePointer(first)));
+        EXPECT_TRUE(tree.Contains(FakePointer(second)));
+        EXPECT_GT(tree.GetBookkeepingBytes(), withLeaf);
+        tree.Remove(FakePointer(first));
+        tree.Remove(FakePointer(second));
+        EXPECT_FALSE(tree.Contains(FakePointer(first)));
+        EXPECT_FALSE(tree.Contains(FakePointer(second)));
+    }
+}
+
+TEST(AllocationBitTree, ContainsNeedsNoLockWhileOneWriterChangesTheTree)
+{
+    AllocationBitTree tree;
+    const uint64_t base = 0x7e0000000000;
+    // Stable blocks stay recorded; churn blocks share their leaves and fill leaves of
+    // their own that empty and are reused again and again; absent blocks never exist.
+    std::vector<uint64_t> stable, churn, absent;
+    for (uint64_t i = 0; i < 64; ++i)
+    {
+        stable.push_back(base + i * 8192 + 16);
+        churn.push_back(base + i * 8192 + 32);
+        churn.push_back(base + (i + 1000) * 8192 + 48);
+        absent.push_back(base + i * 8192 + 64);
+        absent.push_back(base + (i + 1000) * 8192 + 80);
+    }
+    for (uint64_t address : stable)
+        ASSERT_TRUE(tree.Insert(FakePointer(address)));
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back(
+            [&]
+            {
+                while (!done.load())
+                {
+                    for (uint64_t address : stable)
+                        wrong += tree.Contains(FakePointer(address)) ? 0 : 1;
+                    for (uint64_t address : absent)
+                        wrong += tree.Contains(FakePointer(address)) ? 1 : 0;
+                }
+            });
+    for (int round = 0; round < 300; ++round)
+    {
+        for (uint64_t address : churn)
+            ASSERT_TRUE(tree.Insert(FakePointer(address)));
+        for (uint64_t address : churn)
+            tree.Remove(FakePointer(address));
+    }
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    for (uint64_t address : churn)
+        EXPECT_FALSE(tree.Contains(FakePointer(address)));
 }
 
 TEST(LowLevelAllocator, CallocZeroFillsAndRefusesAnOverflowingProduct)
@@ -147,6 +221,43 @@ TEST(DefaultAllocator, HeaderAlignmentSizeAndStatistics)
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
 }
 
+TEST(DefaultAllocator, ReleasedSmallBlocksAreKeptForReuseButNoLongerContained)
+{
+    DefaultAllocator allocator("ALLOC_TEST");
+    void* block = allocator.Allocate(100, 16);
+    ASSERT_NE(block, nullptr);
+    allocator.Deallocate(block);
+    EXPECT_FALSE(allocator.Contains(block));
+    EXPECT_EQ(allocator.GetCachedBlockCount(), 1u);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetReservedSizeTotal(), 0u);
+
+    // The same size class hands the block out again, with a fresh header.
+    void* again = allocator.Allocate(96, 16);
+    EXPECT_EQ(again, block);
+    EXPECT_TRUE(allocator.Contains(again));
+    EXPECT_EQ(allocator.GetPtrSize(again), 96u);
+    EXPECT_EQ(allocator.GetCachedBlockCount(), 0u);
+    allocator.Deallocate(again);
+
+    // Blocks past the cached sizes go straight back to the system.
+    void* large = allocator.Allocate(DefaultAllocator::kCachedBlockLimit, 16);
+    allocator.Deallocate(large);
+    EXPECT_EQ(allocator.GetCachedBlockCount(), 1u);
+
+    // Each size keeps at most kCacheBytesPerSize bytes: the rest is freed.
+    const size_t largestCached = DefaultAllocator::kCachedBlockLimit - 16 - 3; // 512 raw bytes
+    const size_t kept = DefaultAllocator::kCacheBytesPerSize / DefaultAllocator::kCachedBlockLimit;
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < kept + 20; ++i)
+        blocks.push_back(allocator.Allocate(largestCached, 16));
+    for (void* each : blocks)
+        allocator.Deallocate(each);
+    EXPECT_EQ(allocator.GetCachedBlockCount(), 1u + kept);
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+}
+
 TEST(DefaultAllocator, ReallocateKeepsContentsAndTheOldBlockOnFailure)
 {
     DefaultAllocator allocator("ALLOC_TEST");
@@ -207,6 +318,69 @@ TEST(DefaultAllocator, ConcurrentThreadsKeepTheTreeConsistent)
         thread.join();
     EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
     EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+}
+
+TEST(DefaultAllocator, BlocksReleasedOnAnotherThreadAndThreadEndsKeepTheTotals)
+{
+    DefaultAllocator allocator("ALLOC_TEST");
+    std::vector<void*> fromMain;
+    for (int i = 0; i < 50; ++i)
+        fromMain.push_back(allocator.Allocate(static_cast<size_t>(16 + i * 7), 16));
+    std::thread other(
+        [&]
+        {
+            // Released here, kept by this thread until it ends.
+            for (void* block : fromMain)
+            {
+                EXPECT_TRUE(allocator.Contains(block));
+                allocator.Deallocate(block);
+                EXPECT_FALSE(allocator.Contains(block));
+            }
+            void* own = allocator.Allocate(40, 16);
+            EXPECT_TRUE(allocator.Contains(own));
+            EXPECT_EQ(allocator.GetNumberOfAllocations(), 1);
+            EXPECT_EQ(allocator.GetAllocatedMemorySize(), 40u);
+            allocator.Deallocate(own);
+            EXPECT_GT(allocator.GetCachedBlockCount(), 0u);
+        });
+    other.join();
+    // The ended thread's kept blocks went back to the system and out of the tree.
+    EXPECT_EQ(allocator.GetCachedBlockCount(), 0u);
+    for (void* block : fromMain)
+        EXPECT_FALSE(allocator.Contains(block));
+    EXPECT_EQ(allocator.GetNumberOfAllocations(), 0);
+    EXPECT_EQ(allocator.GetAllocatedMemorySize(), 0u);
+    EXPECT_EQ(allocator.GetReservedSizeTotal(), 0u);
+    EXPECT_EQ(allocator.GetBookKeepingMemorySize(), allocator.GetTreeBytes());
+}
+
+TEST(DefaultAllocator, AThreadOutlivesAnAllocatorItKeptBlocksFor)
+{
+    std::atomic<int> step{0};
+    auto* first = new DefaultAllocator("ALLOC_FIRST");
+    DefaultAllocator* second = nullptr;
+    std::thread worker(
+        [&]
+        {
+            first->Deallocate(first->Allocate(64, 16)); // kept by this thread
+            step = 1;
+            while (step.load() != 2)
+                std::this_thread::yield();
+            // The first allocator is gone; its record must not be touched again.
+            void* block = second->Allocate(64, 16);
+            EXPECT_TRUE(second->Contains(block));
+            second->Deallocate(block);
+            EXPECT_EQ(second->GetNumberOfAllocations(), 0);
+        });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    delete first; // frees the worker's kept block
+    second = new DefaultAllocator("ALLOC_SECOND");
+    step = 2;
+    worker.join();
+    EXPECT_EQ(second->GetCachedBlockCount(), 0u);
+    EXPECT_EQ(second->GetAllocatedMemorySize(), 0u);
+    delete second;
 }
 
 TEST(IphoneNewLabelAllocator, ContainsAnswersFromItsOwnRecordsOnly)

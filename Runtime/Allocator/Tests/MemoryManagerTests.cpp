@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/Tests/ManagerFixture.h"
 #include "testing/LogCapture.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -341,6 +342,52 @@ TEST_F(ManagerTest, ReleasingAnUnknownPointerGoesToTheSystemOnlyWhileActive)
     EXPECT_EQ(Manager().GetFallbackAllocator()->GetNumberOfAllocations(), 0);
     for (int label = 0; label < kMemLabelCount; ++label)
         EXPECT_EQ(Manager().GetAllocator(static_cast<MemoryLabel>(label)), Manager().GetFallbackAllocator());
+}
+
+TEST_F(ManagerTest, OwnersAreFoundWhileEightThreadsAllocateAndRelease)
+{
+    Start();
+    BaseAllocator* defaultAllocator = Manager().GetAllocator(kMemDefault);
+    // The main thread's temporary stack record is already there.
+    const int32_t countBefore = defaultAllocator->GetNumberOfAllocations();
+    const size_t bytesBefore = defaultAllocator->GetAllocatedMemorySize();
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back(
+            [&, t]
+            {
+                std::vector<void*> mine;
+                for (int i = 0; i < 3000; ++i)
+                {
+                    if (mine.empty() || (mine.size() < 64 && (i + t) % 5 != 0))
+                    {
+                        mine.push_back(
+                            Manager().Allocate(static_cast<size_t>(8 + (i * 13) % 300), 16, kMemDefault));
+                        continue;
+                    }
+                    void* block = mine.back();
+                    mine.pop_back();
+                    wrong += Manager().GetAllocatorContainingPtr(block) == defaultAllocator ? 0 : 1;
+                    Manager().Deallocate(block, kMemDefault);
+                    wrong += defaultAllocator->Contains(block) ? 1 : 0;
+                }
+                for (void* block : mine)
+                    Manager().Deallocate(block, kMemDefault);
+            });
+    int local = 0;
+    void* foreign = std::malloc(64);
+    for (int i = 0; i < 1000; ++i)
+    {
+        wrong += Manager().GetAllocatorContainingPtr(&local) == nullptr ? 0 : 1;
+        wrong += Manager().GetAllocatorContainingPtr(foreign) == nullptr ? 0 : 1;
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    std::free(foreign);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(defaultAllocator->GetNumberOfAllocations(), countBefore);
+    EXPECT_EQ(defaultAllocator->GetAllocatedMemorySize(), bytesBefore);
 }
 
 TEST(AllocationRegistry, ASecondRegistrationIsLoggedAndTheFirstKept)

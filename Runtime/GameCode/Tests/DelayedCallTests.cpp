@@ -163,6 +163,11 @@ void CancelSecond(Object*, void* userData)
     Log().push_back(static_cast<const char*>(userData));
     gManager->CancelCallDelayed(gCancelTarget, &Call, &MatchesName, const_cast<char*>("second"));
 }
+void CancelItself(Object*, void* userData)
+{
+    Log().push_back(static_cast<const char*>(userData));
+    gManager->CancelCallDelayed(gCancelTarget, &CancelItself, nullptr, nullptr);
+}
 } // namespace
 
 TEST_F(DelayedCallTest, CancellingDuringARunRepointsTheCursor)
@@ -174,6 +179,12 @@ TEST_F(DelayedCallTest, CancellingDuringARunRepointsTheCursor)
     Schedule("third", 0, kDelayedCallFrame);
     EXPECT_EQ(Run(kDelayedCallFrame),
               (Names{"first", "cleanup second", "cleanup first", "third", "cleanup third"}));
+
+    // A repeating call (every 5 s) that cancels itself, already moved to its next time.
+    Schedule("again", 0, kDelayedCallFrame, 5.0f, &CancelItself);
+    Schedule("last", 0, kDelayedCallFrame);
+    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"again", "cleanup again", "last", "cleanup last"}));
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
     gManager = nullptr;
     gCancelTarget = nullptr;
 }
