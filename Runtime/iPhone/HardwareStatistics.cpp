@@ -178,8 +178,8 @@ bool IsAllowedHardwareStatsURL(const std::string& url)
 {
     if (StartsWith(url, "https://"))
         return url.size() > std::strlen("https://");
-    for (const char* loopback : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:", "http://localhost/",
-                                 "http://[::1]:", "http://[::1]/"})
+    for (const char* loopback : {"http://127.0.0.1:", "http://127.0.0.1/",
+                                 "http://localhost:", "http://localhost/", "http://[::1]:", "http://[::1]/"})
         if (StartsWith(url, loopback))
             return true;
     return url == "http://127.0.0.1" || url == "http://localhost" || url == "http://[::1]";
@@ -196,8 +196,9 @@ void SendHardwareStatistics(HardwareStatsRequestRef& pending, const HardwareStat
         return;
     if (!IsAllowedHardwareStatsURL(url))
     {
-        ErrorString("Hardware statistics: the service address must be https (plain http only to a loopback host); "
-                    "nothing is sent");
+        ErrorString(
+            "Hardware statistics: the service address must be https (plain http only to a loopback host); "
+            "nothing is sent");
         return;
     }
 
@@ -206,7 +207,8 @@ void SendHardwareStatistics(HardwareStatsRequestRef& pending, const HardwareStat
     PlayerPrefsIPhone::Sync();
 
     const HardwareStatsFields fields = GatherHardwareStatsFields(context);
-    const std::string body = BuildHardwareStatsBody(fields, Settings::GetString("hwstats.secret", kDefaultSecret));
+    const std::string body =
+        BuildHardwareStatsBody(fields, Settings::GetString("hwstats.secret", kDefaultSecret));
     while (!url.empty() && url.back() == '/')
         url.pop_back();
     HardwareStatsSender* sender = gSender.load(std::memory_order_acquire);

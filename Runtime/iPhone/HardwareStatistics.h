@@ -32,11 +32,11 @@ struct HardwareStatsGraphicsInfo
 // What the player's graphics start-up knows when it asks for the report.
 struct HardwareStatsContext
 {
-    bool interactive = true;          // not in batch or automated mode
-    bool enableHWStatistics = false;  // the player setting
-    std::string bundleIdentifier;     // the player setting iPhoneBundleIdentifier
+    bool interactive = true;         // not in batch or automated mode
+    bool enableHWStatistics = false; // the player setting
+    std::string bundleIdentifier;    // the player setting iPhoneBundleIdentifier
     bool hasBuildSettings = false;
-    std::string buildVersion;         // the build settings' version
+    std::string buildVersion; // the build settings' version
     HardwareStatsGraphicsInfo graphics;
 };
 

@@ -114,7 +114,8 @@ bool InitPlayerPrefsIPhone(const std::string& path)
     const std::string file = path.empty() ? GetPlayerPrefsIPhonePath() : path;
     bool opened = false;
     if (file.empty())
-        ErrorString("Preferences: no preference file (no documents folder); preferences are kept in memory only");
+        ErrorString(
+            "Preferences: no preference file (no documents folder); preferences are kept in memory only");
     else
         opened = PlayerPrefsIPhone::GetStore().Open(file);
     SetPreferenceStore(&kPreferenceStore);

@@ -7,7 +7,8 @@ namespace
 ScreenManager* gScreenManager = nullptr;
 } // namespace
 
-void ScreenManager::RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t preferredRefreshRate)
+void ScreenManager::RequestResolution(int32_t width, int32_t height, bool fullScreen,
+                                      int32_t preferredRefreshRate)
 {
     m_RequestedWidth = width;
     m_RequestedHeight = height;
@@ -85,14 +86,16 @@ void ScreenManager::ApplyFullscreen(bool on)
 void ScreenManager::LoadAutorotationSettings(const AutorotationSettings& settings)
 {
     SetOrientationAllowed(OrientationAllowedBit(kPortrait), settings.allowedAutorotateToPortrait);
-    SetOrientationAllowed(OrientationAllowedBit(kPortraitUpsideDown), settings.allowedAutorotateToPortraitUpsideDown);
+    SetOrientationAllowed(OrientationAllowedBit(kPortraitUpsideDown),
+                          settings.allowedAutorotateToPortraitUpsideDown);
     SetOrientationAllowed(OrientationAllowedBit(kLandscapeRight), settings.allowedAutorotateToLandscapeRight);
     SetOrientationAllowed(OrientationAllowedBit(kLandscapeLeft), settings.allowedAutorotateToLandscapeLeft);
 }
 
 void ScreenManager::RequestDefaultOrientation(int32_t setting)
 {
-    static const int32_t kOrientationForSetting[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft};
+    static const int32_t kOrientationForSetting[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight,
+                                                     kLandscapeLeft};
     if (setting >= 0 && setting <= 3)
         RequestOrientation(kOrientationForSetting[setting]);
 }

@@ -52,7 +52,8 @@ class ScreenManager
 public:
     virtual ~ScreenManager() = default;
 
-    virtual void RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t preferredRefreshRate);
+    virtual void RequestResolution(int32_t width, int32_t height, bool fullScreen,
+                                   int32_t preferredRefreshRate);
     // Applies the resolution or full-screen change requested since the last call; true
     // when there was one (the player loop treats it as a screen change).
     virtual bool ApplyPendingChanges();

@@ -23,7 +23,7 @@ struct QueuedSendMessage
 {
     std::string objectName; // a null name is the empty name
     std::string methodName;
-    std::string argument;   // a null message is the empty text
+    std::string argument; // a null message is the empty text
 };
 
 class SendMessageQueue

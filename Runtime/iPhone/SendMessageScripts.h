@@ -28,7 +28,8 @@ public:
     virtual bool ClassHasMethod(int32_t behaviour, const std::string& method) = 0;
     // Calls the method with the text as its one argument (a method without parameters is
     // called without it); errors inside are the bridge's to log.
-    virtual void InvokeWithString(int32_t behaviour, const std::string& method, const std::string& argument) = 0;
+    virtual void InvokeWithString(int32_t behaviour, const std::string& method,
+                                  const std::string& argument) = 0;
 };
 
 // The slot. The object is not owned and must outlive its installation (null empties it).

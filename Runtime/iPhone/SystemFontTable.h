@@ -19,5 +19,5 @@ struct SystemFontFace
 using SystemFontTable = std::map<std::string, std::map<int32_t, SystemFontFace>>;
 
 // Creates the entries when missing and overwrites all four values.
-void AddSystemFontEntry(SystemFontTable& table, const char* fileName, int32_t faceIndex, const char* familyName,
-                        const char* styleName, int32_t styleFlags, int32_t faceFlags);
+void AddSystemFontEntry(SystemFontTable& table, const char* fileName, int32_t faceIndex,
+                        const char* familyName, const char* styleName, int32_t styleFlags, int32_t faceFlags);

@@ -18,7 +18,8 @@ int32_t QueryPhysicalMemoryMB()
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGE_SIZE);
     if (pages > 0 && pageSize > 0)
-        return static_cast<int32_t>(static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / kBytesPerMB);
+        return static_cast<int32_t>(static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) /
+                                    kBytesPerMB);
     struct sysinfo info = {};
     if (::sysinfo(&info) == 0)
         return static_cast<int32_t>(static_cast<uint64_t>(info.totalram) * info.mem_unit / kBytesPerMB);

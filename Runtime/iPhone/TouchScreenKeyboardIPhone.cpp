@@ -1,8 +1,8 @@
 #include "Runtime/iPhone/TouchScreenKeyboardIPhone.h"
 
-TouchScreenKeyboardIPhone::TouchScreenKeyboardIPhone(const std::string& text, int keyboardType, bool autocorrection,
-                                                     bool multiline, bool secure, bool alert,
-                                                     const std::string& placeholder)
+TouchScreenKeyboardIPhone::TouchScreenKeyboardIPhone(const std::string& text, int keyboardType,
+                                                     bool autocorrection, bool multiline, bool secure,
+                                                     bool alert, const std::string& placeholder)
 {
     m_Settings.keyboardType = keyboardType;
     m_Settings.autocorrection = autocorrection;

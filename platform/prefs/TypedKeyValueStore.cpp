@@ -190,7 +190,10 @@ bool TypedKeyValueStore::Open(const std::string& path)
     {
         if (missing)
             return true;
-        ErrorString("Preferences: cannot read " + path + ": " + std::strerror(errno));
+        // Unbound, so a later Sync cannot overwrite a file that may hold values.
+        ErrorString("Preferences: cannot read " + path + ": " + std::strerror(errno) +
+                    "; preferences are kept in memory only");
+        m_Path.clear();
         return false;
     }
     if (Parse(bytes, m_Values))
@@ -198,7 +201,8 @@ bool TypedKeyValueStore::Open(const std::string& path)
 
     m_Values.clear();
     const std::string aside = path + ".bad";
-    ErrorString("Preferences: " + path + " is damaged; it was moved to " + aside + " and the store starts empty");
+    ErrorString("Preferences: " + path + " is damaged; it was moved to " + aside +
+                " and the store starts empty");
     std::rename(path.c_str(), aside.c_str());
     return false;
 }

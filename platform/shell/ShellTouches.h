@@ -17,7 +17,7 @@ enum class TouchPhase
 
 struct ShellTouch
 {
-    Vector2f position;    // pixels, origin at the bottom left
+    Vector2f position; // pixels, origin at the bottom left
     TouchPhase phase = TouchPhase::kBegan;
     int tapCount = 1;
     bool updatedThisFrame = false; // the touch was reported during this frame

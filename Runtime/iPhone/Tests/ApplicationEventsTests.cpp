@@ -37,8 +37,9 @@ TEST_F(ApplicationEventsTest, EventsOfOneFrameAreCoalescedAndFiredInTableOrder)
     EXPECT_TRUE(gCalls.empty()) << "nothing runs before the frame";
 
     DeliverApplicationEvents();
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"Display.FireDisplaysUpdated", "ADBannerView.FireBannerWasLoaded",
-                                                "ADInterstitialAd.FireInterstitialWasLoaded"}));
+    EXPECT_EQ(gCalls,
+              (std::vector<std::string>{"Display.FireDisplaysUpdated", "ADBannerView.FireBannerWasLoaded",
+                                        "ADInterstitialAd.FireInterstitialWasLoaded"}));
     gCalls.clear();
     DeliverApplicationEvents();
     EXPECT_TRUE(gCalls.empty());

@@ -117,12 +117,14 @@ TEST_F(GameCenterTest, QueuedNotificationsReachScriptsOnePerFrameInArrivalOrder)
 
 TEST_F(GameCenterTest, CompletionsOnOtherThreadsAreHandedToTheMainThread)
 {
-    std::thread completion([] {
-        GameCenter::InvokeCallbackWithArg("ClearFriends", 2);
-        GameCenter::HandOverToMainThread([] { GameCenter::InvokeCallback("SetFriends"); });
-        GameCenter::QueueCallback("TriggerFriendsCallbackWrapper", 1);
-        GameCenter::InvokeCallbackWithArg("ClearUsers", 0);
-    });
+    std::thread completion(
+        []
+        {
+            GameCenter::InvokeCallbackWithArg("ClearFriends", 2);
+            GameCenter::HandOverToMainThread([] { GameCenter::InvokeCallback("SetFriends"); });
+            GameCenter::QueueCallback("TriggerFriendsCallbackWrapper", 1);
+            GameCenter::InvokeCallbackWithArg("ClearUsers", 0);
+        });
     completion.join();
     EXPECT_TRUE(m_Scripts.Take().empty()) << "nothing ran on the completion thread";
 
@@ -136,7 +138,8 @@ TEST_F(GameCenterTest, CompletionsOnOtherThreadsAreHandedToTheMainThread)
 
 TEST_F(GameCenterTest, EntriesQueuedDuringADispatchWaitForTheNextFrame)
 {
-    GameCenter::HandOverToMainThread([] { GameCenter::HandOverToMainThread([] { GameCenter::InvokeCallback("Later"); }); });
+    GameCenter::HandOverToMainThread(
+        [] { GameCenter::HandOverToMainThread([] { GameCenter::InvokeCallback("Later"); }); });
     GameCenter::DispatchQueuedCallbacks();
     EXPECT_TRUE(m_Scripts.Take().empty());
     GameCenter::DispatchQueuedCallbacks();

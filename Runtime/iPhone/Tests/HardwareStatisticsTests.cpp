@@ -1,11 +1,11 @@
 #include "Runtime/iPhone/HardwareStatistics.h"
 
 #include "Runtime/Misc/SystemInfo.h"
+#include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/iPhone/SystemInfoIPhone.h"
-#include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,8 @@ std::string FixtureBody(int32_t cpucount)
            "&gfxversion=OpenGL+ES+2.0&gfxdriver=IMGSGX543-113.3&cpucount=" +
            std::to_string(cpucount) +
            "&ram=1015&vram=256&screen=640+x+1136&platform=8&flags=-1023407934"
-           "&hash=4a4d872d0c0a75f5c3070df846c28194&appId=com.zemra%2fhall&uuid=6F1B2C3D-0A1B-4C2D-8E3F-112233445566"
+           "&hash=4a4d872d0c0a75f5c3070df846c28194&appId=com.zemra%2fhall&uuid=6F1B2C3D-0A1B-4C2D-8E3F-"
+           "112233445566"
            "&model=iPhone5,2&zemra=4.6.6f2&build=1.2.3";
 }
 
@@ -95,9 +96,12 @@ protected:
         PlayerPrefsIPhone::SetString("ZemraDeviceIdentifier", kUuid);
 
         const std::pair<const char*, const char*> settings[] = {
-            {"hwstats.enabled", "1"},          {"hwstats.url", "https://stats.example.test/"},
-            {"device.system_name", "iPhone OS"}, {"device.system_version", "8.1"},
-            {"device.architecture", "arm64"},  {"device.model", "iPhone5,2"},
+            {"hwstats.enabled", "1"},
+            {"hwstats.url", "https://stats.example.test/"},
+            {"device.system_name", "iPhone OS"},
+            {"device.system_version", "8.1"},
+            {"device.architecture", "arm64"},
+            {"device.model", "iPhone5,2"},
             {"device.physical_memory_mb", "1015"},
         };
         for (const auto& [key, value] : settings)
@@ -112,8 +116,13 @@ protected:
         m_Context.bundleIdentifier = "com.zemra/hall";
         m_Context.hasBuildSettings = true;
         m_Context.buildVersion = "1.2.3";
-        m_Context.graphics = {"PowerVR SGX 543", "Imagination Technologies", "OpenGL ES 2.0 IMGSGX543-113.3",
-                              "IMGSGX543-113.3", 256.9f, true, true};
+        m_Context.graphics = {"PowerVR SGX 543",
+                              "Imagination Technologies",
+                              "OpenGL ES 2.0 IMGSGX543-113.3",
+                              "IMGSGX543-113.3",
+                              256.9f,
+                              true,
+                              true};
     }
     void TearDown() override
     {
@@ -173,10 +182,11 @@ TEST(HardwareStatsReport, FlagsWord)
 
 TEST(HardwareStatsReport, OnlyHttpsOrLoopbackAddressesMayCarryIt)
 {
-    for (const char* url : {"https://stats.example.test", "http://127.0.0.1:8080", "http://localhost/x", "http://[::1]:9"})
+    for (const char* url :
+         {"https://stats.example.test", "http://127.0.0.1:8080", "http://localhost/x", "http://[::1]:9"})
         EXPECT_TRUE(IsAllowedHardwareStatsURL(url)) << url;
-    for (const char* url : {"http://stats.example.test", "http://127.0.0.1.evil.test", "http://localhost.evil.test",
-                            "ftp://127.0.0.1", "https://", ""})
+    for (const char* url : {"http://stats.example.test", "http://127.0.0.1.evil.test",
+                            "http://localhost.evil.test", "ftp://127.0.0.1", "https://", ""})
         EXPECT_FALSE(IsAllowedHardwareStatsURL(url)) << url;
 }
 
@@ -294,7 +304,8 @@ private:
             if (headerEnd != std::string::npos)
             {
                 const size_t lengthAt = m_Request.find("Content-Length: ");
-                const size_t length = lengthAt == std::string::npos ? 0 : std::stoul(m_Request.substr(lengthAt + 16));
+                const size_t length =
+                    lengthAt == std::string::npos ? 0 : std::stoul(m_Request.substr(lengthAt + 16));
                 if (m_Request.size() >= headerEnd + 4 + length)
                     break;
             }

@@ -1,5 +1,5 @@
-#include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/Allocator/Tests/ConsoleCapture.h"
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
 
 #include "Runtime/Utilities/Settings.h"
 #include "platform/shell/ShellDevice.h"
@@ -68,18 +68,16 @@ TEST_F(ScreenManagerTest, TheSurfaceOrientationIsCorrectedToItsAspect)
     {
         int32_t width, height, reported, stored;
     } cases[] = {
-        {640, 1136, kLandscapeLeft, kPortraitUpsideDown},
-        {640, 1136, kLandscapeRight, kPortrait},
-        {1136, 640, kPortrait, kLandscapeLeft},
-        {1136, 640, kPortraitUpsideDown, kLandscapeRight},
-        {1136, 640, kLandscapeRight, kLandscapeRight},
-        {640, 1136, kPortrait, kPortrait},
+        {640, 1136, kLandscapeLeft, kPortraitUpsideDown}, {640, 1136, kLandscapeRight, kPortrait},
+        {1136, 640, kPortrait, kLandscapeLeft},           {1136, 640, kPortraitUpsideDown, kLandscapeRight},
+        {1136, 640, kLandscapeRight, kLandscapeRight},    {640, 1136, kPortrait, kPortrait},
         {640, 640, kLandscapeLeft, kLandscapeLeft},
     };
     for (const auto& c : cases)
     {
         UpdateScreenSurfaceSizeIOS(c.width, c.height, c.reported);
-        EXPECT_EQ(Screen().GetScreenOrientation(), c.stored) << c.width << "x" << c.height << " " << c.reported;
+        EXPECT_EQ(Screen().GetScreenOrientation(), c.stored)
+            << c.width << "x" << c.height << " " << c.reported;
         EXPECT_EQ(Screen().GetWidth(), c.width) << "without a request the screen is the surface";
         EXPECT_EQ(Screen().GetHeight(), c.height);
     }

@@ -1,6 +1,6 @@
+#include "Runtime/Allocator/Tests/ConsoleCapture.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
-#include "Runtime/Allocator/Tests/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +112,8 @@ TEST_F(SendMessageQueueTest, RecordsWaitForTheNextPassAndArriveInOrder)
     EXPECT_TRUE(m_Scripts.calls.empty());
 
     Deliver();
-    EXPECT_EQ(m_Scripts.calls, (std::vector<Call>{{11, "PaySuccess", "1"}, {11, "PaySuccess", "2"},
-                                                  {11, "PaySuccess", "3"}}));
+    EXPECT_EQ(m_Scripts.calls,
+              (std::vector<Call>{{11, "PaySuccess", "1"}, {11, "PaySuccess", "2"}, {11, "PaySuccess", "3"}}));
     EXPECT_EQ(GetSendMessageQueue().GetCount(), 0u);
     EXPECT_EQ(TakeConsole(), "");
 }
@@ -130,7 +130,8 @@ TEST_F(SendMessageQueueTest, UndeliverableRecordsAreReportedAndDropped)
         {"Nobody", "GetWay", "SendMessage: object Nobody not found!\n"},
         {nullptr, "GetWay", "SendMessage: object  not found!\n"},
         {"", "GetWay", "SendMessage: object  not found!\n"},
-        {"AndroidEvent", "Missing", "SendMessage: object AndroidEvent does not have receiver for function Missing!\n"},
+        {"AndroidEvent", "Missing",
+         "SendMessage: object AndroidEvent does not have receiver for function Missing!\n"},
         {"AndroidEvent", nullptr, "SendMessage: object AndroidEvent does not have receiver for function !\n"},
     };
     for (const auto& c : cases)
@@ -150,7 +151,8 @@ TEST_F(SendMessageQueueTest, EveryScriptWithTheMethodIsCalledInComponentOrder)
 {
     // 31 and 33 declare the method (33 stands for a disabled behaviour: the bridge lists
     // it like any other); 32 does not; the second component is no script at all.
-    m_Scripts.AddObject("GlobalPanel", {{31, {"LoginMsg3rd"}}, {0, {}}, {32, {"Other"}}, {33, {"LoginMsg3rd"}}});
+    m_Scripts.AddObject("GlobalPanel",
+                        {{31, {"LoginMsg3rd"}}, {0, {}}, {32, {"Other"}}, {33, {"LoginMsg3rd"}}});
     ZemraSendMessage("GlobalPanel", "LoginMsg3rd", "{}");
     Deliver();
     EXPECT_EQ(m_Scripts.calls, (std::vector<Call>{{31, "LoginMsg3rd", "{}"}, {33, "LoginMsg3rd", "{}"}}));
@@ -169,7 +171,8 @@ TEST_F(SendMessageQueueTest, AReceiverThatDestroysTheTargetEndsTheVisitQuietly)
 TEST_F(SendMessageQueueTest, ASendFromAHandlerJoinsTheRunningPassAfterTheQueuedRecords)
 {
     m_Scripts.AddObject("GlobalPanel", {{51, {"A", "B"}}});
-    m_Scripts.onCall = [](const Call& call) {
+    m_Scripts.onCall = [](const Call& call)
+    {
         if (call.argument == "first")
             ZemraSendMessage("GlobalPanel", "B", "from handler");
     };
@@ -208,13 +211,15 @@ TEST_F(SendMessageQueueTest, OtherThreadsSendWhileAScriptRuns)
     m_Scripts.AddObject("GlobalPanel", {{81, {"LoginMsg3rd"}}});
     // The handler waits for a send from another thread: it would never return if the
     // queue stayed locked while scripts run.
-    m_Scripts.onCall = [](const Call& call) {
+    m_Scripts.onCall = [](const Call& call)
+    {
         if (call.argument == "main")
             std::thread([] { ZemraSendMessage("GlobalPanel", "LoginMsg3rd", "worker"); }).join();
     };
     ZemraSendMessage("GlobalPanel", "LoginMsg3rd", "main");
     Deliver();
-    EXPECT_EQ(m_Scripts.calls, (std::vector<Call>{{81, "LoginMsg3rd", "main"}, {81, "LoginMsg3rd", "worker"}}));
+    EXPECT_EQ(m_Scripts.calls,
+              (std::vector<Call>{{81, "LoginMsg3rd", "main"}, {81, "LoginMsg3rd", "worker"}}));
 }
 
 TEST_F(SendMessageQueueTest, SendsFromManyThreadsKeepEachThreadsOrder)
@@ -223,10 +228,13 @@ TEST_F(SendMessageQueueTest, SendsFromManyThreadsKeepEachThreadsOrder)
     constexpr int kThreads = 4, kEach = 200;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([t] {
-            for (int i = 0; i < kEach; ++i)
-                ZemraSendMessage("GlobalPanel", "M", (std::to_string(t) + ":" + std::to_string(i)).c_str());
-        });
+        threads.emplace_back(
+            [t]
+            {
+                for (int i = 0; i < kEach; ++i)
+                    ZemraSendMessage("GlobalPanel", "M",
+                                     (std::to_string(t) + ":" + std::to_string(i)).c_str());
+            });
     for (std::thread& thread : threads)
         thread.join();
     Deliver();

@@ -107,7 +107,8 @@ TEST_F(TouchToMouseTest, TwoFingersMovingTogetherDragWithButtonOneAtTheirMean)
     for (int step = 1; step <= 3; ++step)
     {
         const float dy = 10.0f * step;
-        auto events = Frame({Touch(100, 100 + dy, TouchPhase::kMoved), Touch(200, 100 + dy, TouchPhase::kMoved)});
+        auto events =
+            Frame({Touch(100, 100 + dy, TouchPhase::kMoved), Touch(200, 100 + dy, TouchPhase::kMoved)});
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].type, Type::kMouseDrag);
         EXPECT_EQ(events[0].button, 1);
@@ -129,8 +130,9 @@ TEST_F(TouchToMouseTest, ThirdFingerHoldsButtonTwoButQueuesNoEvent)
 {
     Frame({Touch(0, 0, TouchPhase::kBegan)});
     Frame({Touch(0, 0, TouchPhase::kStationary, false), Touch(0, 0, TouchPhase::kBegan, false)});
-    auto events = Frame({Touch(0, 0, TouchPhase::kStationary, false), Touch(0, 0, TouchPhase::kStationary, false),
-                         Touch(0, 0, TouchPhase::kBegan, false)});
+    auto events =
+        Frame({Touch(0, 0, TouchPhase::kStationary, false), Touch(0, 0, TouchPhase::kStationary, false),
+               Touch(0, 0, TouchPhase::kBegan, false)});
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(m_Input.keys.at(325));
     Frame({});

@@ -27,10 +27,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(m_Folder); }
 
-    void WriteFile(const std::string& bytes)
-    {
-        std::ofstream(m_Path, std::ios::binary) << bytes;
-    }
+    void WriteFile(const std::string& bytes) { std::ofstream(m_Path, std::ios::binary) << bytes; }
 
     std::filesystem::path m_Folder;
     std::string m_Path;
@@ -38,8 +35,15 @@ protected:
 
 // "ZPRF", version 1, two records: int "a" = -2, text "k" = "hi".
 const std::string kGolden = std::string("ZPRF\x01\0\0\0\x02\0\0\0", 12) +
-                            std::string("\x01\x01\0\0\0" "a" "\xfe\xff\xff\xff", 10) +
-                            std::string("\x03\x01\0\0\0" "k" "\x02\0\0\0" "hi", 12);
+                            std::string("\x01\x01\0\0\0"
+                                        "a"
+                                        "\xfe\xff\xff\xff",
+                                        10) +
+                            std::string("\x03\x01\0\0\0"
+                                        "k"
+                                        "\x02\0\0\0"
+                                        "hi",
+                                        12);
 } // namespace
 
 TEST_F(TypedKeyValueStoreTest, ValuesSurviveARestartAfterSyncWithTheirTypes)
@@ -98,10 +102,10 @@ TEST_F(TypedKeyValueStoreTest, MalformedBytesAreRefused)
     const std::string cases[] = {
         "",
         "ZPRX\x01\0\0\0\0\0\0\0",
-        std::string("ZPRF\x02\0\0\0\0\0\0\0", 12),               // unknown version
-        kGolden.substr(0, kGolden.size() - 1),                    // text cut short
-        kGolden + "x",                                            // bytes after the last record
-        std::string("ZPRF\x01\0\0\0\x01\0\0\0\x09\x01\0\0\0a", 18), // unknown value type
+        std::string("ZPRF\x02\0\0\0\0\0\0\0", 12),                       // unknown version
+        kGolden.substr(0, kGolden.size() - 1),                           // text cut short
+        kGolden + "x",                                                   // bytes after the last record
+        std::string("ZPRF\x01\0\0\0\x01\0\0\0\x09\x01\0\0\0a", 18),      // unknown value type
         std::string("ZPRF\x01\0\0\0\x01\0\0\0\x03\xff\xff\xff\xff", 17), // key longer than the file
     };
     for (const std::string& bytes : cases)
@@ -135,4 +139,17 @@ TEST_F(TypedKeyValueStoreTest, AFailedSyncIsReported)
     LogCapture log;
     EXPECT_FALSE(store.Sync());
     EXPECT_TRUE(log.Contains(LogModeError, "cannot write"));
+}
+
+TEST_F(TypedKeyValueStoreTest, AnUnreadableFileIsNeverOverwritten)
+{
+    std::filesystem::create_directories(m_Path); // exists, cannot be read as a file
+    LogCapture log;
+    TypedKeyValueStore store;
+    EXPECT_FALSE(store.Open(m_Path));
+    EXPECT_TRUE(log.Contains(LogModeError, "cannot read"));
+    store.SetInt("x", 1);
+    EXPECT_TRUE(store.Sync());
+    EXPECT_TRUE(std::filesystem::is_directory(m_Path));
+    EXPECT_FALSE(std::filesystem::exists(m_Path + ".tmp"));
 }

@@ -11,7 +11,8 @@ TEST(FrameInterval, IntegerPartOfSixtyOverTheClampedRate)
     {
         int rate;
         int interval;
-    } cases[] = {{-5, 2}, {0, 2}, {1, 60}, {7, 8}, {25, 2}, {30, 2}, {31, 1}, {45, 1}, {60, 1}, {61, 1}, {240, 1}};
+    } cases[] = {{-5, 2}, {0, 2},  {1, 60}, {7, 8},  {25, 2}, {30, 2},
+                 {31, 1}, {45, 1}, {60, 1}, {61, 1}, {240, 1}};
     for (const auto& c : cases)
         EXPECT_EQ(GetFrameIntervalForTargetFrameRate(c.rate), c.interval) << c.rate;
 }
