@@ -1,0 +1,196 @@
+#include "Runtime/iPhone/GameCenter.h"
+
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/CurrentThread.h"
+
+#include <atomic>
+#include <deque>
+
+namespace
+{
+struct QueuedGameCenterCallback
+{
+    const char* methodName = nullptr; // null for a hand-over
+    int32_t value = GameCenter::kNoArgument;
+    std::function<void()> work;
+};
+
+struct CallbackQueue
+{
+    Mutex lock;
+    std::deque<QueuedGameCenterCallback> entries;
+};
+
+CallbackQueue& Queue()
+{
+    static CallbackQueue* queue = new CallbackQueue();
+    return *queue;
+}
+
+std::atomic<GameCenterScripts*> gScripts{nullptr};
+bool gShowDefaultBanner = false;
+
+void Append(QueuedGameCenterCallback entry)
+{
+    CallbackQueue& queue = Queue();
+    Mutex::AutoLock lock(queue.lock);
+    queue.entries.push_back(std::move(entry));
+}
+
+void CallScript(const char* methodName, int32_t value)
+{
+    GameCenterScripts* scripts = gScripts.load(std::memory_order_acquire);
+    if (scripts == nullptr || methodName == nullptr)
+        return;
+    if (value == GameCenter::kNoArgument)
+        scripts->InvokeStatic(methodName);
+    else
+        scripts->InvokeStaticWithInt(methodName, value);
+}
+} // namespace
+
+void SetGameCenterScripts(GameCenterScripts* scripts)
+{
+    gScripts.store(scripts, std::memory_order_release);
+}
+
+namespace GameCenter
+{
+bool IsAvailable()
+{
+    return false;
+}
+
+void Authenticate()
+{
+    // Unavailable: the answer comes at once, on the calling thread.
+    InvokeCallbackWithArg("AuthenticateCallbackWrapper", 0);
+}
+
+bool IsAuthenticated()
+{
+    return false;
+}
+
+std::string GetUserName()
+{
+    return std::string();
+}
+
+std::string GetUserID()
+{
+    return std::string();
+}
+
+bool IsUnderage()
+{
+    return false;
+}
+
+void LoadFriends()
+{
+    InvokeCallbackWithArg("TriggerFriendsCallbackWrapper", 0);
+}
+
+void LoadUsers(const std::vector<std::string>& userIDs)
+{
+    // Nothing to look up answers at once; a real look-up needs the service.
+    if (userIDs.empty())
+        QueueCallbackNoArg("TriggerUsersCallbackWrapper");
+}
+
+void LoadAchievementDescriptions() {}
+void LoadAchievements() {}
+void ReportProgress(const std::string&, double) {}
+void ReportScore(int64_t, const std::string&) {}
+void LoadScores(const std::string&) {}
+void ResetAllAchievements() {}
+void ShowAchievementsUI() {}
+void ShowLeaderboardUI() {}
+void ShowSpecificLeaderboardUI(const std::string&, int32_t) {}
+
+void ShowDefaultAchievementBanner(bool show)
+{
+    gShowDefaultBanner = show;
+}
+
+bool GetShowDefaultAchievementBanner()
+{
+    return gShowDefaultBanner;
+}
+
+void QueueCallback(const char* methodName, int32_t value)
+{
+    Append({methodName, value, nullptr});
+}
+
+void QueueCallbackNoArg(const char* methodName)
+{
+    QueueCallback(methodName, kNoArgument);
+}
+
+void HandOverToMainThread(std::function<void()> work)
+{
+    Append({nullptr, kNoArgument, std::move(work)});
+}
+
+void InvokeCallback(const char* methodName)
+{
+    InvokeCallbackWithArg(methodName, kNoArgument);
+}
+
+void InvokeCallbackWithArg(const char* methodName, int32_t value)
+{
+    if (CurrentThread::IsMainThread())
+        CallScript(methodName, value);
+    else
+        HandOverToMainThread([methodName, value] { CallScript(methodName, value); });
+}
+
+void DispatchQueuedCallbacks()
+{
+    CallbackQueue& queue = Queue();
+    size_t present;
+    {
+        Mutex::AutoLock lock(queue.lock);
+        present = queue.entries.size();
+    }
+    // Entries queued while this runs wait for the next frame.
+    for (size_t taken = 0; taken < present; ++taken)
+    {
+        QueuedGameCenterCallback entry;
+        {
+            Mutex::AutoLock lock(queue.lock);
+            if (queue.entries.empty())
+                return;
+            entry = std::move(queue.entries.front());
+            queue.entries.pop_front();
+        }
+        // Scripts run with the lock released, so a completion thread never waits for them.
+        if (entry.work)
+        {
+            entry.work();
+            continue;
+        }
+        CallScript(entry.methodName, entry.value);
+        return;
+    }
+}
+
+size_t GetQueuedCountForTests()
+{
+    CallbackQueue& queue = Queue();
+    Mutex::AutoLock lock(queue.lock);
+    return queue.entries.size();
+}
+
+void ResetForTests()
+{
+    CallbackQueue& queue = Queue();
+    {
+        Mutex::AutoLock lock(queue.lock);
+        queue.entries.clear();
+    }
+    gShowDefaultBanner = false;
+}
+} // namespace GameCenter

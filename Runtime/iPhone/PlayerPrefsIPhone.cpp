@@ -1,0 +1,153 @@
+#include "Runtime/iPhone/PlayerPrefsIPhone.h"
+
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Misc/Preferences.h"
+#include "Runtime/Utilities/Guid.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+#include "platform/prefs/TypedKeyValueStore.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+using Value = TypedKeyValueStore::Value;
+using ValueType = TypedKeyValueStore::ValueType;
+
+std::string StoredKey(const std::string& key)
+{
+    std::string stored = key;
+    std::replace(stored.begin(), stored.end(), '@', '_');
+    return stored;
+}
+
+std::string PreferenceGetString(const char* key, const std::string& defaultValue)
+{
+    return PlayerPrefsIPhone::GetString(key, defaultValue);
+}
+
+void PreferenceSetString(const char* key, const std::string& value)
+{
+    PlayerPrefsIPhone::SetString(key, value);
+}
+
+const PreferenceStoreInterface kPreferenceStore = {&PreferenceGetString, &PreferenceSetString};
+
+const char kDeviceIdentifierKey[] = "ZemraDeviceIdentifier";
+} // namespace
+
+namespace PlayerPrefsIPhone
+{
+TypedKeyValueStore& GetStore()
+{
+    static TypedKeyValueStore* store = new TypedKeyValueStore();
+    return *store;
+}
+
+bool SetInt(const std::string& key, int32_t value)
+{
+    GetStore().SetInt(StoredKey(key), value);
+    return true;
+}
+
+bool SetFloat(const std::string& key, float value)
+{
+    GetStore().SetFloat(StoredKey(key), value);
+    return true;
+}
+
+bool SetString(const std::string& key, const std::string& value)
+{
+    GetStore().SetString(StoredKey(key), value);
+    return true;
+}
+
+int32_t GetInt(const std::string& key, int32_t defaultValue)
+{
+    const auto value = GetStore().Get(StoredKey(key));
+    return value && value->type == ValueType::kInt ? value->intValue : defaultValue;
+}
+
+float GetFloat(const std::string& key, float defaultValue)
+{
+    const auto value = GetStore().Get(StoredKey(key));
+    return value && value->type == ValueType::kFloat ? value->floatValue : defaultValue;
+}
+
+std::string GetString(const std::string& key, const std::string& defaultValue)
+{
+    const auto value = GetStore().Get(StoredKey(key));
+    return value && value->type == ValueType::kString ? value->stringValue : defaultValue;
+}
+
+bool HasKey(const std::string& key)
+{
+    return GetStore().Get(StoredKey(key)).has_value();
+}
+
+void DeleteKey(const std::string& key)
+{
+    GetStore().Remove(StoredKey(key));
+}
+
+void DeleteAll()
+{
+    GetStore().Clear();
+}
+
+void Sync()
+{
+    GetStore().Sync();
+}
+} // namespace PlayerPrefsIPhone
+
+std::string GetPlayerPrefsIPhonePath()
+{
+    std::string documents = GetDocumentsFolderPath();
+    const std::string fallback = documents.empty() ? std::string() : documents + "/PlayerPrefs";
+    return Settings::GetString("prefs.file", fallback.c_str());
+}
+
+bool InitPlayerPrefsIPhone(const std::string& path)
+{
+    const std::string file = path.empty() ? GetPlayerPrefsIPhonePath() : path;
+    bool opened = false;
+    if (file.empty())
+        ErrorString(
+            "Preferences: no preference file (no documents folder); preferences are kept in memory only");
+    else
+        opened = PlayerPrefsIPhone::GetStore().Open(file);
+    SetPreferenceStore(&kPreferenceStore);
+    return opened;
+}
+
+void ReleasePlayerPrefsIPhone()
+{
+    PlayerPrefsIPhone::Sync();
+    SetPreferenceStore(nullptr);
+    PlayerPrefsIPhone::GetStore().Close();
+}
+
+std::string GetDeviceUniqueIdentifier()
+{
+    std::string identifier = PlayerPrefsIPhone::GetString(kDeviceIdentifierKey, std::string());
+    if (!identifier.empty())
+        return identifier;
+
+    GUID guid;
+    GenerateGUID(guid);
+    if (!guid.IsValid())
+        return std::string(); // no random source; the failure is logged, nothing is stored
+    unsigned char bytes[16];
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = static_cast<unsigned char>(guid.data[i / 4] >> (8 * (i % 4)));
+    char text[37];
+    std::snprintf(text, sizeof(text), "%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X",
+                  bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                  bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    identifier = text;
+    PlayerPrefsIPhone::SetString(kDeviceIdentifierKey, identifier);
+    PlayerPrefsIPhone::Sync();
+    return identifier;
+}

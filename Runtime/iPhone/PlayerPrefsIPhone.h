@@ -1,0 +1,48 @@
+#pragma once
+// The player preferences: small named integers, floats and texts that survive restarts,
+// kept in the device's preference store (platform/prefs: one file, see
+// TypedKeyValueStore.h).
+//
+// Keys: every '@' is stored as '_', so two keys that differ only there name one value.
+// Types are strict: a reader answers its default unless the stored value has its type
+// (an integer read as float, a float read as integer, a number read as text: default).
+// Writes are visible at once and reach the file at Sync.
+
+#include <cstdint>
+#include <string>
+
+class TypedKeyValueStore;
+
+namespace PlayerPrefsIPhone
+{
+bool SetInt(const std::string& key, int32_t value);
+bool SetFloat(const std::string& key, float value);
+bool SetString(const std::string& key, const std::string& value);
+int32_t GetInt(const std::string& key, int32_t defaultValue);
+float GetFloat(const std::string& key, float defaultValue);
+std::string GetString(const std::string& key, const std::string& defaultValue);
+bool HasKey(const std::string& key);
+void DeleteKey(const std::string& key);
+void DeleteAll();
+void Sync();
+
+// The process's store (created on first use, bound to no file until start-up opens it).
+TypedKeyValueStore& GetStore();
+} // namespace PlayerPrefsIPhone
+
+// The preference file: the setting "prefs.file", else "PlayerPrefs" in the documents
+// folder; empty when there is no documents folder.
+std::string GetPlayerPrefsIPhonePath();
+
+// Start-up (shell level, before the engine reads its first preference): opens the store
+// at `path` (GetPlayerPrefsIPhonePath() when empty) and installs it as the engine's
+// preference store (SetPreferenceStore). False when the file was damaged or there is no
+// path; the store then works in memory (and from the fresh file once it is written).
+bool InitPlayerPrefsIPhone(const std::string& path = std::string());
+// Shutdown: writes the store, empties the engine's preference slot and unbinds the file.
+void ReleasePlayerPrefsIPhone();
+
+// The device's unique identifier: a random UUID made on first use and kept in the
+// preferences (key "ZemraDeviceIdentifier", written to the file at once), upper-case
+// hexadecimal in the 8-4-4-4-12 form.
+std::string GetDeviceUniqueIdentifier();

@@ -1,0 +1,123 @@
+#include "Runtime/iPhone/ScreenManager.h"
+
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
+
+namespace
+{
+ScreenManager* gScreenManager = nullptr;
+} // namespace
+
+void ScreenManager::RequestResolution(int32_t width, int32_t height, bool fullScreen,
+                                      int32_t preferredRefreshRate)
+{
+    m_RequestedWidth = width;
+    m_RequestedHeight = height;
+    m_RequestedFullScreen = fullScreen ? 1 : 0;
+    m_RequestedRefreshRate = preferredRefreshRate;
+}
+
+bool ScreenManager::ApplyPendingChanges()
+{
+    bool changed = false;
+    if (m_RequestedWidth != -1 && m_RequestedHeight != -1)
+    {
+        SetResolutionImmediate(m_RequestedWidth, m_RequestedHeight, m_RequestedFullScreen == 1,
+                               m_RequestedRefreshRate);
+        m_RequestedWidth = m_RequestedHeight = m_RequestedFullScreen = m_RequestedRefreshRate = -1;
+        changed = true;
+    }
+    if (m_RequestedFullScreen != -1)
+    {
+        ApplyFullscreen(m_RequestedFullScreen != 0);
+        m_RequestedFullScreen = -1;
+        changed = true;
+    }
+    return changed;
+}
+
+bool ScreenManager::SetResolutionImmediate(int32_t, int32_t, bool, int32_t)
+{
+    return false;
+}
+
+std::vector<ScreenResolution> ScreenManager::GetResolutions()
+{
+    return {};
+}
+
+ScreenResolution ScreenManager::GetCurrentResolution()
+{
+    return {GetWidth(), GetHeight(), 0};
+}
+
+void ScreenManager::SetCursorInsideWindow(bool inside)
+{
+    m_CursorInsideWindow = inside;
+    SetShowCursor(GetShowCursor());
+}
+
+void ScreenManager::SetWindowSize(float width, float height)
+{
+    m_Width = static_cast<int32_t>(static_cast<uint32_t>(width + 0.5f));
+    m_Height = static_cast<int32_t>(static_cast<uint32_t>(height + 0.5f));
+}
+
+void ScreenManager::SetOrientationAllowed(int32_t bits, bool allowed)
+{
+    if (allowed)
+        m_AllowedOrientations |= bits;
+    else
+        m_AllowedOrientations &= ~bits;
+}
+
+void ScreenManager::SetCursorLockAllowed(bool allowed)
+{
+    m_CursorLockAllowed = allowed;
+    if (!allowed)
+        SetLockCursor(false);
+}
+
+void ScreenManager::ApplyFullscreen(bool on)
+{
+    if (IsFullScreen() != on)
+        SetResolutionImmediate(GetWidth(), GetHeight(), on, 0);
+}
+
+void ScreenManager::LoadAutorotationSettings(const AutorotationSettings& settings)
+{
+    SetOrientationAllowed(OrientationAllowedBit(kPortrait), settings.allowedAutorotateToPortrait);
+    SetOrientationAllowed(OrientationAllowedBit(kPortraitUpsideDown),
+                          settings.allowedAutorotateToPortraitUpsideDown);
+    SetOrientationAllowed(OrientationAllowedBit(kLandscapeRight), settings.allowedAutorotateToLandscapeRight);
+    SetOrientationAllowed(OrientationAllowedBit(kLandscapeLeft), settings.allowedAutorotateToLandscapeLeft);
+}
+
+void ScreenManager::RequestDefaultOrientation(int32_t setting)
+{
+    static const int32_t kOrientationForSetting[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight,
+                                                     kLandscapeLeft};
+    if (setting >= 0 && setting <= 3)
+        RequestOrientation(kOrientationForSetting[setting]);
+}
+
+ScreenManager& GetScreenManager()
+{
+    return *gScreenManager;
+}
+
+ScreenManager* GetScreenManagerPtr()
+{
+    return gScreenManager;
+}
+
+void InitScreenManager()
+{
+    ReleaseScreenManager();
+    gScreenManager = new ScreenManagerIPhone();
+}
+
+void ReleaseScreenManager()
+{
+    delete gScreenManager;
+    gScreenManager = nullptr;
+}

@@ -1,0 +1,98 @@
+#include "Runtime/iPhone/SendMessageQueue.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/iPhone/SendMessageScripts.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<SendMessageScripts*> gScripts{nullptr};
+
+std::string TextOrEmpty(const char* text)
+{
+    return text != nullptr ? std::string(text) : std::string();
+}
+} // namespace
+
+void SetSendMessageScripts(SendMessageScripts* scripts)
+{
+    gScripts.store(scripts, std::memory_order_release);
+}
+
+SendMessageScripts* GetSendMessageScripts()
+{
+    return gScripts.load(std::memory_order_acquire);
+}
+
+bool SendMessageToScripts(SendMessageScripts& scripts, int32_t gameObject, const std::string& method,
+                          const std::string& argument)
+{
+    bool found = false;
+    for (int index = 0; index < scripts.GetComponentCount(gameObject); ++index)
+    {
+        const int32_t behaviour = scripts.GetScriptBehaviourAt(gameObject, index);
+        if (behaviour == 0 || !scripts.ClassHasMethod(behaviour, method))
+            continue;
+        found = true;
+        scripts.InvokeWithString(behaviour, method, argument);
+        if (!scripts.GameObjectExists(gameObject))
+            return true;
+    }
+    return found;
+}
+
+extern "C" void ZemraSendMessage(const char* objectName, const char* methodName, const char* message)
+{
+    GetSendMessageQueue().Append({TextOrEmpty(objectName), TextOrEmpty(methodName), TextOrEmpty(message)});
+}
+
+void SendMessageQueue::Append(QueuedSendMessage record)
+{
+    Mutex::AutoLock lock(m_Lock);
+    m_Records.push_back(std::move(record));
+}
+
+size_t SendMessageQueue::GetCount()
+{
+    Mutex::AutoLock lock(m_Lock);
+    return m_Records.size();
+}
+
+SendMessageQueue& GetSendMessageQueue()
+{
+    // A function-local static is initialised exactly once, also when two threads race.
+    static SendMessageQueue* queue = new SendMessageQueue();
+    return *queue;
+}
+
+void DeliverSendMessageQueue(SendMessageQueue& queue)
+{
+    size_t limit;
+    {
+        Mutex::AutoLock lock(queue.m_Lock);
+        limit = queue.m_Records.size() + SendMessageQueue::kMaxRecordsAddedDuringPass;
+    }
+    for (size_t delivered = 0; delivered < limit; ++delivered)
+    {
+        QueuedSendMessage record;
+        {
+            Mutex::AutoLock lock(queue.m_Lock);
+            if (queue.m_Records.empty())
+                break;
+            record = std::move(queue.m_Records.front());
+            queue.m_Records.pop_front();
+        }
+
+        SendMessageScripts* scripts = GetSendMessageScripts();
+        const int32_t gameObject = scripts != nullptr ? scripts->FindActiveGameObject(record.objectName) : 0;
+        if (gameObject == 0)
+        {
+            PrintConsole("SendMessage: object %s not found!\n", record.objectName.c_str());
+            continue;
+        }
+        if (!SendMessageToScripts(*scripts, gameObject, record.methodName, record.argument))
+            PrintConsole("SendMessage: object %s does not have receiver for function %s!\n",
+                         record.objectName.c_str(), record.methodName.c_str());
+    }
+}

@@ -1,0 +1,55 @@
+#include "Runtime/iPhone/SystemInfoIPhone.h"
+
+#include "Runtime/Utilities/Settings.h"
+#include "platform/shell/ShellDevice.h"
+
+#include <atomic>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+namespace
+{
+std::atomic<int32_t> gPhysicalMemoryMB{0};
+
+constexpr uint64_t kBytesPerMB = 1048576;
+
+int32_t QueryPhysicalMemoryMB()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0)
+        return static_cast<int32_t>(static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) /
+                                    kBytesPerMB);
+    struct sysinfo info = {};
+    if (::sysinfo(&info) == 0)
+        return static_cast<int32_t>(static_cast<uint64_t>(info.totalram) * info.mem_unit / kBytesPerMB);
+    return 0;
+}
+} // namespace
+
+std::string GetSystemNameAndVersion()
+{
+    return GetShellSystemName() + " " + GetShellSystemVersion();
+}
+
+std::string GetArchitectureName()
+{
+    const std::string name = GetShellArchitectureName();
+    return name.empty() ? std::string("UNKNOWN") : name;
+}
+
+int32_t GetPhysicalMemoryMB()
+{
+    const int32_t cached = gPhysicalMemoryMB.load(std::memory_order_relaxed);
+    if (cached != 0)
+        return cached;
+    const int64_t configured = Settings::GetInt("device.physical_memory_mb", -1);
+    const int32_t answer = configured >= 0 ? static_cast<int32_t>(configured) : QueryPhysicalMemoryMB();
+    gPhysicalMemoryMB.store(answer, std::memory_order_relaxed);
+    return answer;
+}
+
+void ResetPhysicalMemoryCacheForTests()
+{
+    gPhysicalMemoryMB.store(0, std::memory_order_relaxed);
+}

@@ -1,0 +1,60 @@
+#include "Runtime/iPhone/ApplicationEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> gCalls;
+
+void RecordCall(const char* className, const char* methodName)
+{
+    gCalls.push_back(std::string(className) + "." + methodName);
+}
+
+class ApplicationEventsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetApplicationEventInvoker(nullptr);
+        DeliverApplicationEvents();
+        gCalls.clear();
+        SetApplicationEventInvoker(&RecordCall);
+    }
+    void TearDown() override { SetApplicationEventInvoker(nullptr); }
+};
+} // namespace
+
+TEST_F(ApplicationEventsTest, EventsOfOneFrameAreCoalescedAndFiredInTableOrder)
+{
+    SetInterstitialLoadedEvent();
+    SetDisplaysUpdatedEvent();
+    SetDisplaysUpdatedEvent();
+    SetBannerLoadedEvent();
+    EXPECT_TRUE(gCalls.empty()) << "nothing runs before the frame";
+
+    DeliverApplicationEvents();
+    EXPECT_EQ(gCalls,
+              (std::vector<std::string>{"Display.FireDisplaysUpdated", "ADBannerView.FireBannerWasLoaded",
+                                        "ADInterstitialAd.FireInterstitialWasLoaded"}));
+    gCalls.clear();
+    DeliverApplicationEvents();
+    EXPECT_TRUE(gCalls.empty());
+
+    SetBannerClickedEvent();
+    DeliverApplicationEvents();
+    EXPECT_EQ(gCalls, std::vector<std::string>{"ADBannerView.FireBannerWasClicked"});
+}
+
+TEST_F(ApplicationEventsTest, EventsRaisedWithoutTheBridgeAreCleared)
+{
+    SetApplicationEventInvoker(nullptr);
+    SetDisplaysUpdatedEvent();
+    DeliverApplicationEvents();
+    SetApplicationEventInvoker(&RecordCall);
+    DeliverApplicationEvents();
+    EXPECT_TRUE(gCalls.empty());
+}

@@ -1,0 +1,71 @@
+#include "Runtime/iPhone/SystemFontTable.h"
+#include "Runtime/iPhone/SystemInfoIPhone.h"
+#include "Runtime/iPhone/TouchScreenKeyboardIPhone.h"
+
+#include "Runtime/Utilities/Settings.h"
+#include "platform/shell/ShellKeyboard.h"
+
+#include <gtest/gtest.h>
+
+TEST(SystemInfoIPhone, FromTheSettings)
+{
+    Settings::SetOverrideForTests("device.system_name", "iPhone OS");
+    Settings::SetOverrideForTests("device.system_version", "8.1");
+    Settings::SetOverrideForTests("device.architecture", "");
+    EXPECT_EQ(GetSystemNameAndVersion(), "iPhone OS 8.1");
+    EXPECT_EQ(GetArchitectureName(), "UNKNOWN");
+    Settings::SetOverrideForTests("device.architecture", "arm64");
+    EXPECT_EQ(GetArchitectureName(), "arm64");
+
+    ResetPhysicalMemoryCacheForTests();
+    Settings::SetOverrideForTests("device.physical_memory_mb", "1015");
+    EXPECT_EQ(GetPhysicalMemoryMB(), 1015);
+    Settings::SetOverrideForTests("device.physical_memory_mb", "2048");
+    EXPECT_EQ(GetPhysicalMemoryMB(), 1015) << "kept for the process";
+    Settings::ClearOverridesForTests();
+    ResetPhysicalMemoryCacheForTests();
+    EXPECT_GT(GetPhysicalMemoryMB(), 0) << "the kernel's answer";
+    ResetPhysicalMemoryCacheForTests();
+}
+
+TEST(TouchScreenKeyboardIPhone, ShowsTheDeviceKeyboardAgainWithItsSettingsAndTheCurrentText)
+{
+    ShellKeyboardReset();
+    EXPECT_FALSE(ShellKeyboardIsActive());
+    HideKeyboardIOS(); // nothing to hide
+
+    TouchScreenKeyboardIPhone keyboard("first", 4, false, true, true, false, "name");
+    EXPECT_TRUE(keyboard.IsActive());
+    EXPECT_EQ(keyboard.GetText(), "first");
+    keyboard.SetText("second");
+    keyboard.SetActive(false);
+    EXPECT_FALSE(keyboard.IsActive());
+    keyboard.SetActive(true);
+    EXPECT_TRUE(keyboard.IsActive());
+    EXPECT_EQ(keyboard.GetText(), "second");
+    const ShellKeyboardSettings shown = ShellKeyboardGetSettings();
+    EXPECT_EQ(shown.keyboardType, 4);
+    EXPECT_TRUE(shown.multiline);
+    EXPECT_TRUE(shown.secure);
+    EXPECT_EQ(shown.placeholder, "name");
+
+    ShellKeyboardFinish(true);
+    EXPECT_TRUE(keyboard.IsDone());
+    EXPECT_TRUE(keyboard.WasCanceled());
+    keyboard.SetActive(true);
+    HideKeyboardIOS();
+    EXPECT_FALSE(keyboard.IsActive());
+    ShellKeyboardReset();
+}
+
+TEST(SystemFontTable, EntriesAreCreatedAndOverwritten)
+{
+    SystemFontTable table;
+    AddSystemFontEntry(table, "Helvetica", 1, "Helvetica", "Bold", 2, 0x10);
+    AddSystemFontEntry(table, "Helvetica", 0, "Helvetica", "Regular", 0, 0x10);
+    AddSystemFontEntry(table, "Helvetica", 1, "Helvetica", "Bold Oblique", 3, 0x11);
+    ASSERT_EQ(table.at("Helvetica").size(), 2u);
+    EXPECT_EQ(table.at("Helvetica").begin()->first, 0);
+    EXPECT_STREQ(table.at("Helvetica").at(1).styleName, "Bold Oblique");
+    EXPECT_EQ(table.at("Helvetica").rbegin()->second.styleFlags, 3);
+}

@@ -1,0 +1,154 @@
+#include "Runtime/iPhone/GameCenter.h"
+
+#include "Runtime/Utilities/CurrentThread.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+namespace
+{
+struct ScriptCall
+{
+    std::string method;
+    int32_t value;
+    bool onMainThread;
+    bool operator==(const ScriptCall&) const = default;
+};
+
+class FakeGameCenterScripts : public GameCenterScripts
+{
+public:
+    void InvokeStatic(const char* methodName) override { Record(methodName, GameCenter::kNoArgument); }
+    void InvokeStaticWithInt(const char* methodName, int32_t value) override { Record(methodName, value); }
+
+    std::vector<ScriptCall> Take()
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        std::vector<ScriptCall> calls;
+        calls.swap(m_Calls);
+        return calls;
+    }
+
+private:
+    void Record(const char* methodName, int32_t value)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Calls.push_back({methodName, value, CurrentThread::IsMainThread()});
+    }
+
+    std::mutex m_Lock;
+    std::vector<ScriptCall> m_Calls;
+};
+
+class GameCenterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CurrentThread::RecordMainThread();
+        GameCenter::ResetForTests();
+        SetGameCenterScripts(&m_Scripts);
+    }
+    void TearDown() override
+    {
+        SetGameCenterScripts(nullptr);
+        GameCenter::ResetForTests();
+    }
+
+    FakeGameCenterScripts m_Scripts;
+};
+} // namespace
+
+TEST_F(GameCenterTest, AnswersUnavailableAtOnce)
+{
+    EXPECT_FALSE(GameCenter::IsAvailable());
+    GameCenter::Authenticate();
+    GameCenter::Authenticate();
+    GameCenter::LoadFriends();
+    EXPECT_EQ(m_Scripts.Take(), (std::vector<ScriptCall>{{"AuthenticateCallbackWrapper", 0, true},
+                                                         {"AuthenticateCallbackWrapper", 0, true},
+                                                         {"TriggerFriendsCallbackWrapper", 0, true}}));
+    EXPECT_FALSE(GameCenter::IsAuthenticated());
+    EXPECT_FALSE(GameCenter::IsUnderage());
+    EXPECT_EQ(GameCenter::GetUserName(), "");
+    EXPECT_EQ(GameCenter::GetUserID(), "");
+
+    // Operations that need the service do nothing at all.
+    GameCenter::LoadAchievements();
+    GameCenter::LoadAchievementDescriptions();
+    GameCenter::ReportProgress("a", 50.0);
+    GameCenter::ReportScore((int64_t(1) << 32) + 5, "c");
+    GameCenter::LoadScores("c");
+    GameCenter::ResetAllAchievements();
+    GameCenter::LoadUsers({"someone"});
+    GameCenter::DispatchQueuedCallbacks();
+    EXPECT_TRUE(m_Scripts.Take().empty());
+    EXPECT_EQ(GameCenter::GetQueuedCountForTests(), 0u);
+}
+
+TEST_F(GameCenterTest, LoadingNoUsersQueuesTheTriggerWithoutArgument)
+{
+    GameCenter::LoadUsers({});
+    EXPECT_TRUE(m_Scripts.Take().empty());
+    GameCenter::DispatchQueuedCallbacks();
+    EXPECT_EQ(m_Scripts.Take(),
+              (std::vector<ScriptCall>{{"TriggerUsersCallbackWrapper", GameCenter::kNoArgument, true}}));
+}
+
+TEST_F(GameCenterTest, QueuedNotificationsReachScriptsOnePerFrameInArrivalOrder)
+{
+    GameCenter::QueueCallback("ScoreCallbackWrapper", 1);
+    GameCenter::QueueCallbackNoArg("TriggerAchievementDescriptionCallback");
+    GameCenter::QueueCallback("ProgressCallbackWrapper", 0);
+    const std::vector<ScriptCall> expected[] = {
+        {{"ScoreCallbackWrapper", 1, true}},
+        {{"TriggerAchievementDescriptionCallback", GameCenter::kNoArgument, true}},
+        {{"ProgressCallbackWrapper", 0, true}},
+        {},
+    };
+    for (const auto& frame : expected)
+    {
+        GameCenter::DispatchQueuedCallbacks();
+        EXPECT_EQ(m_Scripts.Take(), frame);
+    }
+}
+
+TEST_F(GameCenterTest, CompletionsOnOtherThreadsAreHandedToTheMainThread)
+{
+    std::thread completion(
+        []
+        {
+            GameCenter::InvokeCallbackWithArg("ClearFriends", 2);
+            GameCenter::HandOverToMainThread([] { GameCenter::InvokeCallback("SetFriends"); });
+            GameCenter::QueueCallback("TriggerFriendsCallbackWrapper", 1);
+            GameCenter::InvokeCallbackWithArg("ClearUsers", 0);
+        });
+    completion.join();
+    EXPECT_TRUE(m_Scripts.Take().empty()) << "nothing ran on the completion thread";
+
+    GameCenter::DispatchQueuedCallbacks();
+    EXPECT_EQ(m_Scripts.Take(), (std::vector<ScriptCall>{{"ClearFriends", 2, true},
+                                                         {"SetFriends", GameCenter::kNoArgument, true},
+                                                         {"TriggerFriendsCallbackWrapper", 1, true}}));
+    GameCenter::DispatchQueuedCallbacks();
+    EXPECT_EQ(m_Scripts.Take(), (std::vector<ScriptCall>{{"ClearUsers", 0, true}}));
+}
+
+TEST_F(GameCenterTest, EntriesQueuedDuringADispatchWaitForTheNextFrame)
+{
+    GameCenter::HandOverToMainThread(
+        [] { GameCenter::HandOverToMainThread([] { GameCenter::InvokeCallback("Later"); }); });
+    GameCenter::DispatchQueuedCallbacks();
+    EXPECT_TRUE(m_Scripts.Take().empty());
+    GameCenter::DispatchQueuedCallbacks();
+    EXPECT_EQ(m_Scripts.Take(), (std::vector<ScriptCall>{{"Later", GameCenter::kNoArgument, true}}));
+}
+
+TEST_F(GameCenterTest, TheDefaultBannerFlagIsKept)
+{
+    EXPECT_FALSE(GameCenter::GetShowDefaultAchievementBanner());
+    GameCenter::ShowDefaultAchievementBanner(true);
+    EXPECT_TRUE(GameCenter::GetShowDefaultAchievementBanner());
+}

@@ -1,0 +1,155 @@
+#include "Runtime/iPhone/PlayerPrefsIPhone.h"
+
+#include "Runtime/Misc/Preferences.h"
+#include "Runtime/Utilities/Settings.h"
+#include "platform/prefs/TypedKeyValueStore.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+class PlayerPrefsIPhoneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder = std::filesystem::temp_directory_path() /
+                   ("zemra-playerprefs-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder);
+        m_Path = (m_Folder / "PlayerPrefs").string();
+        ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
+    }
+    void TearDown() override
+    {
+        ReleasePlayerPrefsIPhone();
+        std::filesystem::remove_all(m_Folder);
+    }
+
+    std::filesystem::path m_Folder;
+    std::string m_Path;
+};
+} // namespace
+
+TEST_F(PlayerPrefsIPhoneTest, ReadersAcceptOnlyTheirOwnType)
+{
+    using namespace PlayerPrefsIPhone;
+    EXPECT_TRUE(SetInt("i", 42));
+    EXPECT_TRUE(SetFloat("f", 1.5f));
+    EXPECT_TRUE(SetString("s", "text"));
+
+    EXPECT_EQ(GetInt("i", -1), 42);
+    EXPECT_EQ(GetFloat("i", -1.0f), -1.0f);
+    EXPECT_EQ(GetString("i", "d"), "d");
+
+    EXPECT_EQ(GetFloat("f", -1.0f), 1.5f);
+    EXPECT_EQ(GetInt("f", -1), -1) << "not the truncated float";
+    EXPECT_EQ(GetString("f", "d"), "d");
+
+    EXPECT_EQ(GetString("s", "d"), "text");
+    EXPECT_EQ(GetInt("s", -1), -1);
+
+    EXPECT_EQ(GetInt("never", 7), 7);
+    EXPECT_EQ(GetFloat("never", 7.5f), 7.5f);
+    EXPECT_EQ(GetString("never", "d"), "d");
+    EXPECT_FALSE(HasKey("never"));
+}
+
+TEST_F(PlayerPrefsIPhoneTest, AtSignsInKeysAreStoredAsUnderscores)
+{
+    using namespace PlayerPrefsIPhone;
+    SetString("user@mail", "v");
+    EXPECT_EQ(GetString("user_mail", ""), "v");
+    EXPECT_TRUE(HasKey("user@mail"));
+    EXPECT_TRUE(HasKey("user_mail"));
+    EXPECT_EQ(GetStore().Keys(), std::vector<std::string>{"user_mail"});
+}
+
+TEST_F(PlayerPrefsIPhoneTest, DeleteKeyAndDeleteAll)
+{
+    using namespace PlayerPrefsIPhone;
+    SetInt("a", 1);
+    SetInt("b", 2);
+    DeleteKey("a");
+    EXPECT_FALSE(HasKey("a"));
+    EXPECT_TRUE(HasKey("b"));
+    DeleteAll();
+    EXPECT_FALSE(HasKey("b"));
+}
+
+TEST_F(PlayerPrefsIPhoneTest, ValuesSurviveARestartAfterSyncInAPrivateFile)
+{
+    PlayerPrefsIPhone::SetInt("ZemraGraphicsQuality", 3);
+    PlayerPrefsIPhone::SetString("Language", "English");
+    PlayerPrefsIPhone::SetFloat("Sound", 0.25f);
+    ReleasePlayerPrefsIPhone(); // shutdown syncs
+    EXPECT_FALSE(PlayerPrefsIPhone::HasKey("Language"));
+
+    ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
+    EXPECT_EQ(PlayerPrefsIPhone::GetInt("ZemraGraphicsQuality", 0), 3);
+    EXPECT_EQ(PlayerPrefsIPhone::GetString("Language", ""), "English");
+    EXPECT_EQ(PlayerPrefsIPhone::GetFloat("Sound", 1.0f), 0.25f);
+    struct stat info;
+    ASSERT_EQ(::stat(m_Path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(PlayerPrefsIPhoneTest, UnsyncedWritesAreNotOnDisk)
+{
+    PlayerPrefsIPhone::SetInt("x", 1);
+    PlayerPrefsIPhone::Sync();
+    PlayerPrefsIPhone::SetInt("y", 2);
+    TypedKeyValueStore onDisk;
+    ASSERT_TRUE(onDisk.Open(m_Path));
+    EXPECT_TRUE(onDisk.Get("x").has_value());
+    EXPECT_FALSE(onDisk.Get("y").has_value());
+}
+
+TEST_F(PlayerPrefsIPhoneTest, TheEnginesBooleanPreferencesGoThroughTheStore)
+{
+    SetBoolPreference("StatsDone", true);
+    EXPECT_EQ(PlayerPrefsIPhone::GetString("StatsDone", ""), "yes");
+    PlayerPrefsIPhone::SetString("Flag", "maybe");
+    EXPECT_TRUE(GetBoolPreference("Flag", true));
+    EXPECT_FALSE(GetBoolPreference("Flag", false));
+}
+
+TEST_F(PlayerPrefsIPhoneTest, TheDeviceIdentifierIsMadeOnceAndKept)
+{
+    const std::string identifier = GetDeviceUniqueIdentifier();
+    // Upper-case 8-4-4-4-12 hexadecimal of a random (version 4, RFC 4122 variant) UUID.
+    ASSERT_EQ(identifier.size(), 36u);
+    for (size_t i = 0; i < identifier.size(); ++i)
+    {
+        if (i == 8 || i == 13 || i == 18 || i == 23)
+            EXPECT_EQ(identifier[i], '-') << identifier;
+        else
+            EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(identifier[i])) ||
+                        (identifier[i] >= 'A' && identifier[i] <= 'F'))
+                << identifier;
+    }
+    EXPECT_EQ(identifier[14], '4') << identifier;
+    EXPECT_NE(std::string("89AB").find(identifier[19]), std::string::npos) << identifier;
+    EXPECT_EQ(GetDeviceUniqueIdentifier(), identifier);
+
+    ReleasePlayerPrefsIPhone();
+    ASSERT_TRUE(InitPlayerPrefsIPhone(m_Path));
+    EXPECT_EQ(GetDeviceUniqueIdentifier(), identifier) << "kept across a restart without an explicit Sync";
+}
+
+TEST_F(PlayerPrefsIPhoneTest, ThePreferenceFileFollowsTheSettings)
+{
+    Settings::SetOverrideForTests("prefs.file", "/somewhere/prefs");
+    EXPECT_EQ(GetPlayerPrefsIPhonePath(), "/somewhere/prefs");
+    Settings::ClearOverridesForTests();
+    Settings::SetOverrideForTests("folders.documents", "/docs");
+    EXPECT_EQ(GetPlayerPrefsIPhonePath(), "/docs/PlayerPrefs");
+    Settings::ClearOverridesForTests();
+}

@@ -1,0 +1,124 @@
+#include "Runtime/iPhone/TouchToMouse.h"
+
+#include "Runtime/iPhone/ScreenManager.h"
+#include "platform/shell/ShellTouches.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace
+{
+TouchMouseInput* gInput = nullptr;
+
+struct EmulationState
+{
+    bool touchHeld[2] = {false, false};
+    int heldCount = 0;
+    Vector2f average;
+};
+EmulationState gState;
+
+bool IsHeld(const ShellTouch& touch)
+{
+    return touch.phase != TouchPhase::kEnded && touch.phase != TouchPhase::kCanceled;
+}
+
+void QueueButtonEvent(TouchMouseInput& input, const GuiMouseEvent& pattern, int button, bool pressed)
+{
+    GuiMouseEvent event = pattern;
+    event.type = pressed ? GuiMouseEventType::kMouseDown : GuiMouseEventType::kMouseUp;
+    event.button = button;
+    input.QueueEvent(event);
+    if (!pressed)
+    {
+        // Releases also leave the screen, so no control stays hot under a lifted finger.
+        GuiMouseEvent away;
+        away.type = GuiMouseEventType::kMouseUp;
+        away.button = 0;
+        away.mousePosition = Vector2f(FLT_MAX, FLT_MAX);
+        input.QueueEvent(away);
+    }
+}
+} // namespace
+
+void SetTouchMouseInput(TouchMouseInput* input)
+{
+    gInput = input;
+}
+
+void ResetTouchToMouseStateForTests()
+{
+    gState = EmulationState();
+}
+
+void SimulateMouseWithTouches()
+{
+    if (gInput == nullptr)
+        return;
+    TouchMouseInput& input = *gInput;
+    const std::vector<ShellTouch>& touches = GetShellTouches();
+
+    const int held = static_cast<int>(std::count_if(touches.begin(), touches.end(), IsHeld));
+    if (input.GetMouseFromTouches())
+    {
+        for (int button = 0; button < 3; ++button)
+            if (button < held || button < gState.heldCount)
+                input.SetKeyState(kMouse0KeyCode + button, button < held);
+    }
+    gState.heldCount = held;
+
+    Vector2f sum;
+    int updated = 0;
+    int clickCount = 1;
+    for (size_t i = 0; i < touches.size(); ++i)
+    {
+        if (!touches[i].updatedThisFrame)
+            continue;
+        sum = sum + touches[i].position;
+        ++updated;
+        if (static_cast<int>(i) < held)
+            clickCount = std::max(clickCount, touches[i].tapCount);
+    }
+    if (updated > 0)
+    {
+        const Vector2f average = sum * (1.0f / static_cast<float>(updated));
+        input.SetMousePosition(average);
+        const Vector2f delta = average - gState.average;
+        input.SetMouseDelta(Vector4f(delta.x, delta.y, 0.0f, 0.0f));
+        gState.average = average;
+    }
+
+    const bool nowHeld[2] = {held > 0, held > 1};
+    const Vector2f position = input.GetMousePosition();
+    const Vector4f delta = input.GetMouseDelta();
+    const ScreenManager* screen = GetScreenManagerPtr();
+    const float height = screen != nullptr ? static_cast<float>(GetScreenManager().GetHeight()) : 0.0f;
+
+    GuiMouseEvent pattern;
+    pattern.mousePosition = Vector2f(position.x, height - position.y);
+    pattern.delta = Vector2f(delta.x, delta.y);
+    pattern.pressure = 1.0f;
+    pattern.clickCount = clickCount;
+
+    const float deltaSquared = delta.x * delta.x + delta.y * delta.y + delta.z * delta.z + delta.w * delta.w;
+    if (deltaSquared > 1e-6f)
+    {
+        GuiMouseEvent move = pattern;
+        move.type = GuiMouseEventType::kMouseMove;
+        move.button = 0;
+        for (int finger = 0; finger < 2; ++finger)
+            if (nowHeld[finger] && gState.touchHeld[finger])
+            {
+                move.type = GuiMouseEventType::kMouseDrag;
+                move.button = finger;
+            }
+        input.QueueEvent(move);
+    }
+
+    for (int finger = 0; finger < 2; ++finger)
+    {
+        if (nowHeld[finger] != gState.touchHeld[finger])
+            QueueButtonEvent(input, pattern, finger, nowHeld[finger]);
+        gState.touchHeld[finger] = nowHeld[finger];
+    }
+}

@@ -1,0 +1,155 @@
+#include "platform/prefs/TypedKeyValueStore.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+class TypedKeyValueStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Folder = std::filesystem::temp_directory_path() /
+                   ("zemra-prefs-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_Folder);
+        std::filesystem::create_directories(m_Folder);
+        m_Path = (m_Folder / "prefs").string();
+    }
+    void TearDown() override { std::filesystem::remove_all(m_Folder); }
+
+    void WriteFile(const std::string& bytes) { std::ofstream(m_Path, std::ios::binary) << bytes; }
+
+    std::filesystem::path m_Folder;
+    std::string m_Path;
+};
+
+// "ZPRF", version 1, two records: int "a" = -2, text "k" = "hi".
+const std::string kGolden = std::string("ZPRF\x01\0\0\0\x02\0\0\0", 12) +
+                            std::string("\x01\x01\0\0\0"
+                                        "a"
+                                        "\xfe\xff\xff\xff",
+                                        10) +
+                            std::string("\x03\x01\0\0\0"
+                                        "k"
+                                        "\x02\0\0\0"
+                                        "hi",
+                                        12);
+} // namespace
+
+TEST_F(TypedKeyValueStoreTest, ValuesSurviveARestartAfterSyncWithTheirTypes)
+{
+    {
+        TypedKeyValueStore store;
+        ASSERT_TRUE(store.Open(m_Path));
+        store.SetInt("i", -7);
+        store.SetFloat("f", 2.5f);
+        store.SetString("s", std::string("a\0b", 3));
+        ASSERT_TRUE(store.Sync());
+    }
+    TypedKeyValueStore reopened;
+    ASSERT_TRUE(reopened.Open(m_Path));
+    EXPECT_EQ(reopened.Get("i")->type, TypedKeyValueStore::ValueType::kInt);
+    EXPECT_EQ(reopened.Get("i")->intValue, -7);
+    EXPECT_EQ(reopened.Get("f")->type, TypedKeyValueStore::ValueType::kFloat);
+    EXPECT_EQ(reopened.Get("f")->floatValue, 2.5f);
+    EXPECT_EQ(reopened.Get("s")->stringValue, std::string("a\0b", 3));
+    EXPECT_FALSE(reopened.Get("missing").has_value());
+}
+
+TEST_F(TypedKeyValueStoreTest, SyncWritesOneFileWithMode0600ByRename)
+{
+    WriteFile(kGolden);
+    ::chmod(m_Path.c_str(), 0644);
+    struct stat before;
+    ASSERT_EQ(::stat(m_Path.c_str(), &before), 0);
+
+    TypedKeyValueStore store;
+    ASSERT_TRUE(store.Open(m_Path));
+    store.SetInt("b", 1);
+    ASSERT_TRUE(store.Sync());
+
+    struct stat after;
+    ASSERT_EQ(::stat(m_Path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 0777, 0600u);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the file is replaced, not rewritten in place";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"prefs"});
+}
+
+TEST_F(TypedKeyValueStoreTest, ReadsTheDocumentedLayout)
+{
+    std::map<std::string, TypedKeyValueStore::Value> values;
+    ASSERT_TRUE(TypedKeyValueStore::Parse(kGolden, values));
+    EXPECT_EQ(values.at("a").intValue, -2);
+    EXPECT_EQ(values.at("k").stringValue, "hi");
+    EXPECT_EQ(TypedKeyValueStore::Serialize(values), kGolden);
+}
+
+TEST_F(TypedKeyValueStoreTest, MalformedBytesAreRefused)
+{
+    const std::string cases[] = {
+        "",
+        "ZPRX\x01\0\0\0\0\0\0\0",
+        std::string("ZPRF\x02\0\0\0\0\0\0\0", 12),                       // unknown version
+        kGolden.substr(0, kGolden.size() - 1),                           // text cut short
+        kGolden + "x",                                                   // bytes after the last record
+        std::string("ZPRF\x01\0\0\0\x01\0\0\0\x09\x01\0\0\0a", 18),      // unknown value type
+        std::string("ZPRF\x01\0\0\0\x01\0\0\0\x03\xff\xff\xff\xff", 17), // key longer than the file
+    };
+    for (const std::string& bytes : cases)
+    {
+        std::map<std::string, TypedKeyValueStore::Value> values;
+        EXPECT_FALSE(TypedKeyValueStore::Parse(bytes, values)) << ::testing::PrintToString(bytes);
+    }
+}
+
+TEST_F(TypedKeyValueStoreTest, ADamagedFileIsKeptAsideAndTheStoreStartsEmpty)
+{
+    WriteFile("not a store");
+    LogCapture log;
+    TypedKeyValueStore store;
+    EXPECT_FALSE(store.Open(m_Path));
+    EXPECT_TRUE(log.Contains(LogModeError, "is damaged"));
+    EXPECT_TRUE(store.Keys().empty());
+    store.SetInt("x", 1);
+    ASSERT_TRUE(store.Sync());
+
+    std::ifstream aside(m_Path + ".bad", std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "not a store");
+}
+
+TEST_F(TypedKeyValueStoreTest, AFailedSyncIsReported)
+{
+    TypedKeyValueStore store;
+    ASSERT_TRUE(store.Open((m_Folder / "no-such-folder" / "prefs").string()));
+    store.SetInt("x", 1);
+    LogCapture log;
+    EXPECT_FALSE(store.Sync());
+    EXPECT_TRUE(log.Contains(LogModeError, "cannot write"));
+}
+
+TEST_F(TypedKeyValueStoreTest, AnUnreadableFileIsNeverOverwritten)
+{
+    std::filesystem::create_directories(m_Path); // exists, cannot be read as a file
+    LogCapture log;
+    TypedKeyValueStore store;
+    EXPECT_FALSE(store.Open(m_Path));
+    EXPECT_TRUE(log.Contains(LogModeError, "cannot read"));
+    store.SetInt("x", 1);
+    EXPECT_TRUE(store.Sync());
+    EXPECT_TRUE(std::filesystem::is_directory(m_Path));
+    EXPECT_FALSE(std::filesystem::exists(m_Path + ".tmp"));
+}

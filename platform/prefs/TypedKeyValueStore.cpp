@@ -1,0 +1,301 @@
+#include "platform/prefs/TypedKeyValueStore.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr char kMagic[4] = {'Z', 'P', 'R', 'F'};
+constexpr uint32_t kVersion = 1;
+
+void AppendU32(std::string& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+void AppendText(std::string& out, const std::string& text)
+{
+    AppendU32(out, static_cast<uint32_t>(text.size()));
+    out.append(text);
+}
+
+class Reader
+{
+public:
+    explicit Reader(std::string_view bytes) : m_Bytes(bytes) {}
+
+    bool U8(uint8_t& value)
+    {
+        if (m_Bytes.size() - m_Offset < 1)
+            return false;
+        value = static_cast<uint8_t>(m_Bytes[m_Offset++]);
+        return true;
+    }
+    bool U32(uint32_t& value)
+    {
+        if (m_Bytes.size() - m_Offset < 4)
+            return false;
+        value = 0;
+        for (int i = 0; i < 4; ++i)
+            value |= static_cast<uint32_t>(static_cast<uint8_t>(m_Bytes[m_Offset + i])) << (8 * i);
+        m_Offset += 4;
+        return true;
+    }
+    bool Text(std::string& text)
+    {
+        uint32_t length = 0;
+        if (!U32(length) || m_Bytes.size() - m_Offset < length)
+            return false;
+        text.assign(m_Bytes.substr(m_Offset, length));
+        m_Offset += length;
+        return true;
+    }
+    bool AtEnd() const { return m_Offset == m_Bytes.size(); }
+
+private:
+    std::string_view m_Bytes;
+    size_t m_Offset = 0;
+};
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, bool& missing)
+{
+    missing = false;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        missing = errno == ENOENT;
+        return false;
+    }
+    char buffer[16384];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        bytes.append(buffer, count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    return !failed;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+} // namespace
+
+std::string TypedKeyValueStore::Serialize(const std::map<std::string, Value>& values)
+{
+    std::string out(kMagic, sizeof(kMagic));
+    AppendU32(out, kVersion);
+    AppendU32(out, static_cast<uint32_t>(values.size()));
+    for (const auto& [key, value] : values)
+    {
+        out.push_back(static_cast<char>(value.type));
+        AppendText(out, key);
+        switch (value.type)
+        {
+        case ValueType::kInt:
+            AppendU32(out, static_cast<uint32_t>(value.intValue));
+            break;
+        case ValueType::kFloat:
+        {
+            uint32_t bits;
+            std::memcpy(&bits, &value.floatValue, sizeof(bits));
+            AppendU32(out, bits);
+            break;
+        }
+        case ValueType::kString:
+            AppendText(out, value.stringValue);
+            break;
+        }
+    }
+    return out;
+}
+
+bool TypedKeyValueStore::Parse(std::string_view bytes, std::map<std::string, Value>& values)
+{
+    values.clear();
+    if (bytes.size() < sizeof(kMagic) || std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0)
+        return false;
+    Reader reader(bytes.substr(sizeof(kMagic)));
+    uint32_t version = 0, count = 0;
+    if (!reader.U32(version) || version != kVersion || !reader.U32(count))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        uint8_t type = 0;
+        std::string key;
+        Value value;
+        if (!reader.U8(type) || !reader.Text(key))
+            return false;
+        switch (static_cast<ValueType>(type))
+        {
+        case ValueType::kInt:
+        {
+            uint32_t bits = 0;
+            if (!reader.U32(bits))
+                return false;
+            value.type = ValueType::kInt;
+            value.intValue = static_cast<int32_t>(bits);
+            break;
+        }
+        case ValueType::kFloat:
+        {
+            uint32_t bits = 0;
+            if (!reader.U32(bits))
+                return false;
+            value.type = ValueType::kFloat;
+            std::memcpy(&value.floatValue, &bits, sizeof(bits));
+            break;
+        }
+        case ValueType::kString:
+            value.type = ValueType::kString;
+            if (!reader.Text(value.stringValue))
+                return false;
+            break;
+        default:
+            return false;
+        }
+        values[key] = std::move(value);
+    }
+    return reader.AtEnd();
+}
+
+bool TypedKeyValueStore::Open(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Path = path;
+    m_Values.clear();
+
+    std::string bytes;
+    bool missing = false;
+    if (!ReadWholeFile(path, bytes, missing))
+    {
+        if (missing)
+            return true;
+        // Unbound, so a later Sync cannot overwrite a file that may hold values.
+        ErrorString("Preferences: cannot read " + path + ": " + std::strerror(errno) +
+                    "; preferences are kept in memory only");
+        m_Path.clear();
+        return false;
+    }
+    if (Parse(bytes, m_Values))
+        return true;
+
+    m_Values.clear();
+    const std::string aside = path + ".bad";
+    ErrorString("Preferences: " + path + " is damaged; it was moved to " + aside +
+                " and the store starts empty");
+    std::rename(path.c_str(), aside.c_str());
+    return false;
+}
+
+void TypedKeyValueStore::Close()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Path.clear();
+    m_Values.clear();
+}
+
+void TypedKeyValueStore::Put(const std::string& key, Value value)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Values[key] = std::move(value);
+}
+
+void TypedKeyValueStore::SetInt(const std::string& key, int32_t value)
+{
+    Value stored;
+    stored.type = ValueType::kInt;
+    stored.intValue = value;
+    Put(key, std::move(stored));
+}
+
+void TypedKeyValueStore::SetFloat(const std::string& key, float value)
+{
+    Value stored;
+    stored.type = ValueType::kFloat;
+    stored.floatValue = value;
+    Put(key, std::move(stored));
+}
+
+void TypedKeyValueStore::SetString(const std::string& key, const std::string& value)
+{
+    Value stored;
+    stored.type = ValueType::kString;
+    stored.stringValue = value;
+    Put(key, std::move(stored));
+}
+
+std::optional<TypedKeyValueStore::Value> TypedKeyValueStore::Get(const std::string& key) const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    auto found = m_Values.find(key);
+    if (found == m_Values.end())
+        return std::nullopt;
+    return found->second;
+}
+
+bool TypedKeyValueStore::Remove(const std::string& key)
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    return m_Values.erase(key) != 0;
+}
+
+std::vector<std::string> TypedKeyValueStore::Keys() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    std::vector<std::string> keys;
+    keys.reserve(m_Values.size());
+    for (const auto& entry : m_Values)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+void TypedKeyValueStore::Clear()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    m_Values.clear();
+}
+
+bool TypedKeyValueStore::Sync()
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    if (m_Path.empty())
+        return true;
+
+    const std::string bytes = Serialize(m_Values);
+    const std::string temporary = m_Path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+    {
+        ErrorString("Preferences: cannot write " + temporary + ": " + std::strerror(errno));
+        return false;
+    }
+    // The mode of an existing temporary file is not changed by open.
+    bool ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    const int savedErrno = errno;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && std::rename(temporary.c_str(), m_Path.c_str()) == 0)
+        return true;
+    ErrorString("Preferences: cannot write " + m_Path + ": " + std::strerror(ok ? errno : savedErrno));
+    ::unlink(temporary.c_str());
+    return false;
+}

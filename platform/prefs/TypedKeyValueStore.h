@@ -1,0 +1,73 @@
+#pragma once
+// A typed key-value store kept in one file: the stand-in for the device's user defaults.
+//
+// Values are 32-bit integers, 32-bit floats or texts, and keep their type: a reader asks
+// for the value under a key and inspects its type itself. Writes change memory at once;
+// Sync writes the whole store to its file: a temporary file beside it with mode 0600,
+// flushed to disk, then renamed over the old one, so a crash leaves the old or the new
+// file, never a torn one.
+//
+// File layout, little-endian: "ZPRF", uint32 version 1, uint32 record count, then per
+// record: uint8 type (1 int, 2 float, 3 text), uint32 key length, key bytes, then the
+// value: int32, float bits (uint32), or uint32 length and the text bytes.
+//
+// Every operation takes the store's own lock, so any thread may use it.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TypedKeyValueStore
+{
+public:
+    enum class ValueType : uint8_t
+    {
+        kInt = 1,
+        kFloat = 2,
+        kString = 3,
+    };
+
+    struct Value
+    {
+        ValueType type = ValueType::kInt;
+        int32_t intValue = 0;
+        float floatValue = 0.0f;
+        std::string stringValue;
+    };
+
+    // Binds the store to a file and loads it: a missing file is an empty store. A file
+    // that cannot be read as a store is logged, moved aside to "<path>.bad" (so the next
+    // Sync does not destroy it) and the store starts empty; the answer is then false. A
+    // file that exists but cannot be read leaves the store unbound (kept in memory only).
+    bool Open(const std::string& path);
+    // Forgets the file and every value (the store becomes an unbound, empty one).
+    void Close();
+    const std::string& GetPath() const { return m_Path; }
+
+    void SetInt(const std::string& key, int32_t value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+    std::optional<Value> Get(const std::string& key) const;
+    bool Remove(const std::string& key);
+    std::vector<std::string> Keys() const;
+    void Clear();
+
+    // Writes the store to its file (nothing to do when no file is bound). False, with an
+    // error logged, when the file could not be written; the old file is then untouched.
+    bool Sync();
+
+    // The file's bytes for these values, and their reading (false for malformed bytes).
+    static std::string Serialize(const std::map<std::string, Value>& values);
+    static bool Parse(std::string_view bytes, std::map<std::string, Value>& values);
+
+private:
+    void Put(const std::string& key, Value value);
+
+    mutable std::mutex m_Lock;
+    std::string m_Path;
+    std::map<std::string, Value> m_Values;
+};

@@ -1,0 +1,57 @@
+#include "platform/shell/ShellDevice.h"
+
+#include "Runtime/Utilities/Settings.h"
+
+#include <cstdlib>
+#include <sys/utsname.h>
+
+namespace
+{
+bool gIdleTimerDisabled = false;
+
+struct utsname Uname()
+{
+    struct utsname name = {};
+    if (::uname(&name) != 0)
+        name = {};
+    return name;
+}
+} // namespace
+
+std::string GetShellSystemName()
+{
+    return Settings::GetString("device.system_name", Uname().sysname);
+}
+
+std::string GetShellSystemVersion()
+{
+    return Settings::GetString("device.system_version", Uname().release);
+}
+
+std::string GetShellDeviceModel()
+{
+    return Settings::GetString("device.model", Uname().machine);
+}
+
+std::string GetShellArchitectureName()
+{
+    return Settings::GetString("device.architecture", Uname().machine);
+}
+
+float GetShellScreenDPI()
+{
+    const std::string text = Settings::GetString("device.dpi", "96");
+    char* end = nullptr;
+    const float dpi = std::strtof(text.c_str(), &end);
+    return (end != text.c_str() && *end == '\0' && dpi > 0.0f) ? dpi : 96.0f;
+}
+
+bool IsShellIdleTimerDisabled()
+{
+    return gIdleTimerDisabled;
+}
+
+void SetShellIdleTimerDisabled(bool disabled)
+{
+    gIdleTimerDisabled = disabled;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// What the device shell knows about the device it runs on, and its device switches.
+//
+// On Linux the answers come from the settings, with the running system's own answers
+// as defaults:
+//
+//   setting                 default
+//   device.system_name      the kernel's name (uname)
+//   device.system_version   the kernel's release (uname)
+//   device.model            the machine's hardware name (uname)
+//   device.architecture     the machine's hardware name (uname); empty means unknown
+//   device.dpi              96 (dots per inch of the screen)
+
+#include <string>
+
+std::string GetShellSystemName();
+std::string GetShellSystemVersion();
+std::string GetShellDeviceModel();
+std::string GetShellArchitectureName();
+float GetShellScreenDPI();
+
+// The idle timer puts the device to sleep when nothing touches it; the shell starts with
+// it enabled. Main thread only.
+bool IsShellIdleTimerDisabled();
+void SetShellIdleTimerDisabled(bool disabled);

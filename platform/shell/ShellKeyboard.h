@@ -1,0 +1,38 @@
+#pragma once
+// The device's one on-screen keyboard, as the shell offers it. Headless here: it keeps
+// the state a real keyboard would show, and a test (or the window mode) types into it.
+// Main thread only.
+
+#include <string>
+
+struct ShellKeyboardSettings
+{
+    int keyboardType = 0;
+    bool autocorrection = true;
+    bool multiline = false;
+    bool secure = false;
+    bool alert = false;
+    std::string placeholder;
+};
+
+// Shows the keyboard with these settings; `text` replaces the current text unless it is
+// null (the keyboard then keeps its text). Creates the keyboard on first use.
+void ShellKeyboardShow(const char* text, const ShellKeyboardSettings& settings);
+// Hides the keyboard if one exists.
+void ShellKeyboardHide();
+bool ShellKeyboardExists();
+
+std::string ShellKeyboardGetText();
+void ShellKeyboardSetText(const std::string& text);
+void ShellKeyboardSetInputHidden(bool hidden);
+bool ShellKeyboardIsInputHidden();
+bool ShellKeyboardIsActive();
+bool ShellKeyboardIsDone();
+bool ShellKeyboardWasCanceled();
+// The settings of the last show.
+ShellKeyboardSettings ShellKeyboardGetSettings();
+
+// The user finishes the input (done) or cancels it; the keyboard goes away.
+void ShellKeyboardFinish(bool canceled);
+// Forgets the keyboard (process shutdown, tests).
+void ShellKeyboardReset();
