@@ -32,7 +32,13 @@ void PreferenceSetString(const char* key, const std::string& value)
     PlayerPrefsIPhone::SetString(key, value);
 }
 
-const PreferenceStoreInterface kPreferenceStore = {&PreferenceGetString, &PreferenceSetString};
+int PreferenceGetInt(const char* key, int defaultValue)
+{
+    return PlayerPrefsIPhone::GetInt(key, defaultValue);
+}
+
+const PreferenceStoreInterface kPreferenceStore = {&PreferenceGetString, &PreferenceSetString,
+                                                   &PreferenceGetInt};
 
 const char kDeviceIdentifierKey[] = "ZemraDeviceIdentifier";
 } // namespace

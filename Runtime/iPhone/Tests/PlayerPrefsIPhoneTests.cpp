@@ -119,6 +119,12 @@ TEST_F(PlayerPrefsIPhoneTest, TheEnginesBooleanPreferencesGoThroughTheStore)
     PlayerPrefsIPhone::SetString("Flag", "maybe");
     EXPECT_TRUE(GetBoolPreference("Flag", true));
     EXPECT_FALSE(GetBoolPreference("Flag", false));
+
+    // The quality level is read as an integer: only a stored integer answers.
+    PlayerPrefsIPhone::SetInt("ZemraGraphicsQuality", 3);
+    EXPECT_EQ(GetIntPreference("ZemraGraphicsQuality", 1), 3);
+    PlayerPrefsIPhone::SetString("ZemraGraphicsQuality", "3");
+    EXPECT_EQ(GetIntPreference("ZemraGraphicsQuality", 1), 1);
 }
 
 TEST_F(PlayerPrefsIPhoneTest, TheDeviceIdentifierIsMadeOnceAndKept)
