@@ -51,8 +51,8 @@ ScriptingClassPtr RequireCoreScriptingClass(const char* assembly, const char* na
 {
     ScriptingClassPtr klass = GetScriptingClassByName(assembly, nameSpace, name);
     if (!klass)
-        LogMessage(FormatString("Unable to find type [%s]%s.%s", assembly, nameSpace, name).c_str(), 0, "", 34,
-                   LogModeError, 0, 0);
+        LogMessage(FormatString("Unable to find type [%s]%s.%s", assembly, nameSpace, name).c_str(), 0, "",
+                   34, LogModeError, 0, 0);
     return klass;
 }
 
@@ -60,10 +60,12 @@ ScriptingMethodPtr RequireCoreScriptingMethod(const char* assembly, const char* 
                                               const char* method)
 {
     ScriptingClassPtr found = GetScriptingClassByName(assembly, nameSpace, klass);
-    ScriptingMethodPtr result = found ? Scripting::ClassGetMethodFromName(found, method, -1, 0) : kScriptingMethodNone;
+    ScriptingMethodPtr result =
+        found ? Scripting::ClassGetMethodFromName(found, method, -1, 0) : kScriptingMethodNone;
     if (!result)
-        LogMessage(FormatString("Unable to find method %s in [%s]%s.%s", method, assembly, nameSpace, klass).c_str(),
-                   0, "", 20, LogModeError, 0, 0);
+        LogMessage(
+            FormatString("Unable to find method %s in [%s]%s.%s", method, assembly, nameSpace, klass).c_str(),
+            0, "", 20, LogModeError, 0, 0);
     return result;
 }
 
@@ -71,7 +73,7 @@ void InitEngineCommonScriptingClasses(CoreScriptingClasses& table)
 {
 #define ZEMRA_CORE_CLASS(kind, member, assembly, nameSpace, name)                                            \
     table.member = LookUpClass(Lookup::kind, assembly, nameSpace, name);
-#define ZEMRA_CORE_METHOD(kind, member, assembly, nameSpace, klass, method)                                 \
+#define ZEMRA_CORE_METHOD(kind, member, assembly, nameSpace, klass, method)                                  \
     table.member = LookUpMethod(Lookup::kind, assembly, nameSpace, klass, method);
 #define ZEMRA_CORE_ARRAY(member, element)                                                                    \
     table.member = table.element ? Scripting::ArrayClassGet(table.element, 1) : nullptr;

@@ -15,7 +15,8 @@
 #define ZEMRA_ENGINE_NS "ZemraEngine"
 #define ZEMRA_GAMECENTER_NS "ZemraEngine.SocialPlatforms.GameCenter"
 
-#define ZEMRA_ENGINE_CLASS(kind, member, name) ZEMRA_CORE_CLASS(kind, member, ZEMRA_ENGINE_DLL, ZEMRA_ENGINE_NS, name)
+#define ZEMRA_ENGINE_CLASS(kind, member, name)                                                               \
+    ZEMRA_CORE_CLASS(kind, member, ZEMRA_ENGINE_DLL, ZEMRA_ENGINE_NS, name)
 #define ZEMRA_ENGINE_METHOD(kind, member, klass, method)                                                     \
     ZEMRA_CORE_METHOD(kind, member, ZEMRA_ENGINE_DLL, ZEMRA_ENGINE_NS, klass, method)
 
@@ -164,7 +165,7 @@
 struct CoreScriptingClasses
 {
 #define ZEMRA_CORE_CLASS(kind, member, assembly, nameSpace, name) ScriptingClassPtr member = nullptr;
-#define ZEMRA_CORE_METHOD(kind, member, assembly, nameSpace, klass, method)                                 \
+#define ZEMRA_CORE_METHOD(kind, member, assembly, nameSpace, klass, method)                                  \
     ScriptingMethodPtr member = kScriptingMethodNone;
 #define ZEMRA_CORE_ARRAY(member, element) ScriptingClassPtr member = nullptr;
     ZEMRA_CORE_SCRIPTING_ENTRIES

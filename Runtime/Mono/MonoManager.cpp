@@ -1,6 +1,8 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
@@ -10,12 +12,26 @@
 
 // ---- ScriptingManager -------------------------------------------------------------------
 
-ScriptingManager::ScriptingManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+ScriptingManager::ScriptingManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
 {
     SetGameManager(ManagerContext_MonoManager, this);
 }
 
-ScriptingManager::~ScriptingManager() = default;
+ScriptingManager::~ScriptingManager()
+{
+    // The registry lets go of its references; caches still held live on with their holders.
+    std::multimap<uint32_t, MonoScriptCache*> caches;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_ScriptCacheLock);
+        caches.swap(m_ScriptCaches);
+    }
+    for (auto& entry : caches)
+    {
+        if (entry.second->m_RefCount.fetch_sub(1) == 1)
+            delete entry.second;
+    }
+}
 
 std::vector<int32_t> ScriptingManager::GetScriptInstanceIDs() const
 {
@@ -33,15 +49,17 @@ template <class TransferFunction> void ScriptingManager::Transfer(TransferFuncti
 
 int32_t ScriptingManager::ClassIDForScriptingClass(ScriptingClassPtr klass) const
 {
-    auto found = std::lower_bound(m_ScriptingClassToClassID.begin(), m_ScriptingClassToClassID.end(), klass,
-                                  [](const std::pair<ScriptingClassPtr, int32_t>& entry, ScriptingClassPtr wanted)
-                                  { return std::less<ScriptingClassPtr>()(entry.first, wanted); });
+    auto found =
+        std::lower_bound(m_ScriptingClassToClassID.begin(), m_ScriptingClassToClassID.end(), klass,
+                         [](const std::pair<ScriptingClassPtr, int32_t>& entry, ScriptingClassPtr wanted)
+                         { return std::less<ScriptingClassPtr>()(entry.first, wanted); });
     return found != m_ScriptingClassToClassID.end() && found->first == klass ? found->second : -1;
 }
 
 namespace
 {
-ScriptingClassPtr EngineClassNamedLike(ScriptingManager& manager, int32_t classId, ScriptingClassPtr engineObject)
+ScriptingClassPtr EngineClassNamedLike(ScriptingManager& manager, int32_t classId,
+                                       ScriptingClassPtr engineObject)
 {
     const char* name = ClassIdToString(classId).c_str();
     for (const char* nameSpace : {"ZemraEngine", "ZemraEngine.Audio"})
@@ -68,17 +86,99 @@ void ScriptingManager::RebuildClassIDToScriptingClass()
     {
         ScriptingClassPtr own = EngineClassNamedLike(*this, id, engineObject);
         ScriptingClassPtr found = own;
-        for (int32_t ancestor = GetSuperClassId(id); !found && ancestor > 0; ancestor = GetSuperClassId(ancestor))
+        for (int32_t ancestor = GetSuperClassId(id); !found && ancestor > 0;
+             ancestor = GetSuperClassId(ancestor))
             found = EngineClassNamedLike(*this, ancestor, engineObject);
         m_ClassIDToScriptingClass[size_t(id)] = found;
         if (own)
             m_ScriptingClassToClassID.emplace_back(own, id);
     }
     std::stable_sort(m_ScriptingClassToClassID.begin(), m_ScriptingClassToClassID.end(),
-                     [](const auto& a, const auto& b) { return std::less<ScriptingClassPtr>()(a.first, b.first); });
-    m_ScriptingClassToClassID.erase(std::unique(m_ScriptingClassToClassID.begin(), m_ScriptingClassToClassID.end(),
-                                                [](const auto& a, const auto& b) { return a.first == b.first; }),
-                                    m_ScriptingClassToClassID.end());
+                     [](const auto& a, const auto& b)
+                     { return std::less<ScriptingClassPtr>()(a.first, b.first); });
+    m_ScriptingClassToClassID.erase(
+        std::unique(m_ScriptingClassToClassID.begin(), m_ScriptingClassToClassID.end(),
+                    [](const auto& a, const auto& b) { return a.first == b.first; }),
+        m_ScriptingClassToClassID.end());
+}
+
+// ---- Cache registry ------------------------------------------------------------------------
+
+MonoScriptCache* ScriptingManager::FindScriptCache(uint32_t hash, const std::string& key)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ScriptCacheLock);
+    auto [begin, end] = m_ScriptCaches.equal_range(hash);
+    for (auto it = begin; it != end; ++it)
+        if (it->second->GetKey() == key)
+            return it->second;
+    return nullptr;
+}
+
+void ScriptingManager::RegisterScriptCache(MonoScriptCache* cache)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ScriptCacheLock);
+    if (!FindScriptCache(cache->GetKeyHash(), cache->GetKey()))
+        m_ScriptCaches.emplace(cache->GetKeyHash(), cache);
+}
+
+void ScriptingManager::ForgetScriptCache(MonoScriptCache* cache)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ScriptCacheLock);
+    auto [begin, end] = m_ScriptCaches.equal_range(cache->GetKeyHash());
+    for (auto it = begin; it != end; ++it)
+    {
+        if (it->second == cache)
+        {
+            m_ScriptCaches.erase(it);
+            return;
+        }
+    }
+}
+
+void ScriptingManager::ReleaseScriptCache(MonoScriptCache* cache)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ScriptCacheLock);
+    if (FindScriptCache(cache->GetKeyHash(), cache->GetKey()) != cache || cache->GetRefCount() >= 2)
+        return;
+    ForgetScriptCache(cache);
+    MonoScriptCache::Release(cache);
+}
+
+size_t ScriptingManager::GetScriptCacheCount()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_ScriptCacheLock);
+    return m_ScriptCaches.size();
+}
+
+template <class Match> MonoScript* ScriptingManager::FindScript(Match match)
+{
+    for (auto it = m_Scripts.begin(); it != m_Scripts.end();)
+    {
+        Object* object = PPtrToObject(it->instanceId);
+        if (object == nullptr)
+        {
+            it = m_Scripts.erase(it);
+            continue;
+        }
+        MonoScript* script =
+            object->IsDerivedFromClassID(ClassID(MonoScript)) ? static_cast<MonoScript*>(object) : nullptr;
+        if (script && match(*script))
+            return script;
+        ++it;
+    }
+    return nullptr;
+}
+
+MonoScript* ScriptingManager::FindScriptByClassName(const std::string& className)
+{
+    return FindScript([&](MonoScript& script) { return script.GetScriptClassName() == className; });
+}
+
+MonoScript* ScriptingManager::FindScriptByClass(ScriptingClassPtr klass)
+{
+    if (!klass)
+        return nullptr;
+    return FindScript([&](MonoScript& script) { return script.GetClass() == klass; });
 }
 
 // ---- MonoManager ------------------------------------------------------------------------------
@@ -132,12 +232,14 @@ ScriptingClassPtr MonoManager::FindClass(const char*, const char* nameSpace, con
     return nullptr;
 }
 
-ScriptingClassPtr MonoManager::GetEngineClassInNamespace(const char* name, const char* nameSpace, int32_t flags)
+ScriptingClassPtr MonoManager::GetEngineClassInNamespace(const char* name, const char* nameSpace,
+                                                         int32_t flags)
 {
     ScriptingClassPtr klass = zrt::ClassFromName(GetAssemblyImage(0), nameSpace, name);
     if (!klass && (flags & 1) == 0)
         LogMessage(
-            FormatString("Mono Class %s couldn't be found! This might lead to random crashes later on!", name).c_str(),
+            FormatString("Mono Class %s couldn't be found! This might lead to random crashes later on!", name)
+                .c_str(),
             0, "", 119, LogModeError, 0, 0);
     return klass;
 }
@@ -145,7 +247,8 @@ ScriptingClassPtr MonoManager::GetEngineClassInNamespace(const char* name, const
 int32_t MonoManager::GetAssemblyIndex(zrt::Image* image) const
 {
     auto found = std::find(m_AssemblyImages.begin(), m_AssemblyImages.end(), image);
-    return found == m_AssemblyImages.end() || image == nullptr ? -1 : int32_t(found - m_AssemblyImages.begin());
+    return found == m_AssemblyImages.end() || image == nullptr ? -1
+                                                               : int32_t(found - m_AssemblyImages.begin());
 }
 
 MonoManager* GetMonoManagerPtr()

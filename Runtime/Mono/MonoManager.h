@@ -8,6 +8,8 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
+#include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -29,12 +31,16 @@ struct MonoScriptReference
     }
 };
 
+class MonoScript;
+class MonoScriptCache;
+
 // Everything of the registry except the assemblies.
 class ScriptingManager : public GlobalGameManager
 {
 public:
     // Stores itself in game-manager slot 5.
     ScriptingManager(MemoryLabel label, ObjectCreationMode mode);
+    // Drops the registry's reference of every registered cache.
     ~ScriptingManager() override;
 
     // Inserts the script's instance ID (nothing when present).
@@ -56,6 +62,24 @@ public:
 
     virtual ScriptingClassPtr FindClass(const char* assembly, const char* nameSpace, const char* name) = 0;
 
+    // The registry of shared message caches, found by key hash and confirmed by the key text
+    // (two keys of one hash never share a cache). Guarded by its own lock: scripts are
+    // rebuilt on the loading thread as well.
+    MonoScriptCache* FindScriptCache(uint32_t hash, const std::string& key);
+    // Keeps the cache unless one of its key is registered already.
+    void RegisterScriptCache(MonoScriptCache* cache);
+    // When only the registry's reference is left: forgets the cache and destroys it.
+    void ReleaseScriptCache(MonoScriptCache* cache);
+    // Forgets the cache if registered (it is being destroyed).
+    void ForgetScriptCache(MonoScriptCache* cache);
+    std::recursive_mutex& GetScriptCacheLock() { return m_ScriptCacheLock; }
+    size_t GetScriptCacheCount();
+
+    // Scans m_Scripts in ascending instance-ID order (loading scripts as needed); IDs whose
+    // object is gone are dropped. Null when none matches.
+    MonoScript* FindScriptByClassName(const std::string& className);
+    MonoScript* FindScriptByClass(ScriptingClassPtr klass);
+
 protected:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -63,6 +87,11 @@ protected:
     CoreScriptingClasses m_CoreClasses;
     std::vector<ScriptingClassPtr> m_ClassIDToScriptingClass;
     std::vector<std::pair<ScriptingClassPtr, int32_t>> m_ScriptingClassToClassID;
+    std::multimap<uint32_t, MonoScriptCache*> m_ScriptCaches;
+    std::recursive_mutex m_ScriptCacheLock;
+
+private:
+    template <class Match> MonoScript* FindScript(Match match);
 };
 
 class MonoManager : public ScriptingManager
@@ -89,7 +118,8 @@ public:
     }
     zrt::Image* GetAssemblyImage(int32_t index) const
     {
-        return index >= 0 && size_t(index) < m_AssemblyImages.size() ? m_AssemblyImages[size_t(index)] : nullptr;
+        return index >= 0 && size_t(index) < m_AssemblyImages.size() ? m_AssemblyImages[size_t(index)]
+                                                                     : nullptr;
     }
     int32_t GetAssemblyIndex(zrt::Image* image) const;
     const std::vector<std::string>& GetAssemblyNames() const { return m_AssemblyNames; }

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/TextAsset.h"
 
@@ -38,6 +39,7 @@ namespace Zemra
 void RegisterMonoClasses()
 {
     ProvideClassImplementation(ClassID(TextAsset), &TextAsset::RegisterClass);
+    ProvideClassImplementation(ClassID(MonoScript), &MonoScript::RegisterClass);
     ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Start-up of the script bridge, in the order the start-up driver runs it:
 //   1. class registration (objects level, with the other areas' classes):
-//        Zemra::RegisterMonoClasses();        // TextAsset, MonoManager
+//        Zemra::RegisterMonoClasses();        // TextAsset, MonoScript, MonoManager
 //   2. the scripting level, after every area handed in its internal-call list:
 //        Zemra::StartScripting(argc, argv);   // internal calls, module start-ups, runtime
 //   3. the MonoManager is read from "mainData" with the other global managers and wakes

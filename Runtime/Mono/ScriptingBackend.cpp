@@ -138,7 +138,8 @@ ScriptingMethodPtr FindMethodByName(const char* assembly, const char* nameSpace,
 bool IsGenericList(ScriptingClassPtr klass)
 {
     ScriptingClassPtr definition = klass->GetGenericDefinition() ? klass->GetGenericDefinition() : klass;
-    return std::strcmp(definition->GetName(), "List`1") == 0 && definition->GetImage() == zrt::GetCorlibImage();
+    return std::strcmp(definition->GetName(), "List`1") == 0 &&
+           definition->GetImage() == zrt::GetCorlibImage();
 }
 
 ScriptingFieldPtr GetListItemsField(ScriptingClassPtr klass)
@@ -290,7 +291,8 @@ std::string PostprocessScriptingStackTrace(const std::string& trace)
 }
 
 void ScriptingStackTraceLogCallback(const std::string&, std::string& strippedStackTrace,
-                                    std::string& fullStackTrace, int, std::string& file, int& line, int mode, int)
+                                    std::string& fullStackTrace, int, std::string& file, int& line, int mode,
+                                    int)
 {
     if (!CurrentThread::IsMainThread() || !zrt::IsThreadAttached() || (mode & LogModeNoStackTrace))
         return;
@@ -332,8 +334,9 @@ ScriptingExceptionInfo ExtractScriptingExceptionInfo(zrt::Object* exception)
     zrt::Invoke(extract, nullptr, arguments, &thrown);
     if (thrown)
     {
-        ErrorString(std::string("Couldn't extract exception string from exception (another exception of class '") +
-                    thrown->GetClass()->GetName() + "' was thrown while processing the stack trace)");
+        ErrorString(
+            std::string("Couldn't extract exception string from exception (another exception of class '") +
+            thrown->GetClass()->GetName() + "' was thrown while processing the stack trace)");
         return info;
     }
     info.message = zrt::String::ToUTF8(message);
@@ -413,8 +416,8 @@ bool DetachCurrentThreadFromScripting()
 
 // ---- Array-or-list fields ------------------------------------------------------------------------------
 
-ScriptingArrayOrListField::ScriptingArrayOrListField(ScriptingFieldPtr field, zrt::Object* owner, bool isBoxed,
-                                                     bool storeList)
+ScriptingArrayOrListField::ScriptingArrayOrListField(ScriptingFieldPtr field, zrt::Object* owner,
+                                                     bool isBoxed, bool storeList)
     : m_Field(field), m_Owner(owner), m_IsBoxed(isBoxed)
 {
     zrt::Type* type = field->GetType();
@@ -459,8 +462,8 @@ zrt::ArrayBase* ScriptingArrayOrListField::Get(int32_t& length) const
         return array;
     }
     array = *static_cast<zrt::ArrayBase**>(FieldAddress(m_ItemsField, m_List, false));
-    const int32_t size =
-        *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(m_List) + m_ItemsField->GetOffset() + sizeof(void*));
+    const int32_t size = *reinterpret_cast<int32_t*>(reinterpret_cast<char*>(m_List) +
+                                                     m_ItemsField->GetOffset() + sizeof(void*));
     length = array ? size : -1;
     return array;
 }

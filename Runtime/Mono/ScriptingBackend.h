@@ -150,8 +150,8 @@ void ClassGetFields(ScriptingClassPtr klass, std::vector<ScriptingFieldPtr>& out
 void ClassGetMethods(ScriptingClassPtr klass, std::vector<std::pair<ScriptingMethodPtr, int32_t>>& out);
 // paramCount -1: any; flags: zrt::MethodSearchFlags (1 instance only, 2 static only,
 // 4 no parameters, 8 no parents).
-inline ScriptingMethodPtr ClassGetMethodFromName(ScriptingClassPtr klass, const char* name, int32_t paramCount,
-                                                 int32_t flags = 0)
+inline ScriptingMethodPtr ClassGetMethodFromName(ScriptingClassPtr klass, const char* name,
+                                                 int32_t paramCount, int32_t flags = 0)
 {
     return klass->GetMethodFromName(name, paramCount, flags);
 }

@@ -121,9 +121,9 @@ ScriptingInvocation ScriptingInvocation::ByName(ScriptingClassPtr klass, const c
 zrt::Object* ScriptingInvocation::InvokeWithExceptionOut(zrt::Object** exception)
 {
     *exception = nullptr;
-    zrt::Object* result =
-        Scripting::InvokeMethodConvertArgs(method, object, reinterpret_cast<zrt::Object**>(m_Arguments.arguments),
-                                           m_Arguments.count, exception, false);
+    zrt::Object* result = Scripting::InvokeMethodConvertArgs(
+        method, object, reinterpret_cast<zrt::Object**>(m_Arguments.arguments), m_Arguments.count, exception,
+        false);
     return Finish(result, exception);
 }
 

@@ -94,9 +94,12 @@ class ScriptingInvocation : public ScriptingInvocationNoArgs
 {
 public:
     ScriptingInvocation() = default;
-    explicit ScriptingInvocation(ScriptingMethodPtr invokedMethod) : ScriptingInvocationNoArgs(invokedMethod) {}
+    explicit ScriptingInvocation(ScriptingMethodPtr invokedMethod) : ScriptingInvocationNoArgs(invokedMethod)
+    {
+    }
     // The method by class and method name (Scripting::GetMethodByNames).
-    ScriptingInvocation(const char* assembly, const char* nameSpace, const char* className, const char* methodName);
+    ScriptingInvocation(const char* assembly, const char* nameSpace, const char* className,
+                        const char* methodName);
     // The first method of that name, any parameter count, in the class or its bases.
     static ScriptingInvocation ByName(ScriptingClassPtr klass, const char* methodName);
 

@@ -40,7 +40,6 @@ void StackTraceUtility::SetProjectFolder(zrt::String*)
 
 } // namespace EngineImage
 
-
 // Classes with nothing to describe.
 #define ZEMRA_REGISTER_PLAIN(Type, assembly, nameSpace)                                                      \
     ZRT_BEGIN_CLASS(Type, assembly, nameSpace)                                                               \
@@ -52,11 +51,45 @@ ZEMRA_REGISTER_PLAIN(EngineImage::MonoBehaviour, zrt::kEngineAssemblyName, "Zemr
 ZEMRA_REGISTER_PLAIN(EngineImage::ScriptableObject, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::Camera, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::Transform, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::Texture, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::RenderTexture, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::Collider, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::ZemraException, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(GameImage::Camera, zrt::kGameAssemblyName, "")
 ZEMRA_REGISTER_PLAIN(GameImage::FastPlayer, zrt::kGameAssemblyName, "")
 ZEMRA_REGISTER_PLAIN(GameImage::Helper, zrt::kGameAssemblyName, "")
+ZRT_BEGIN_CLASS(GameImage::CoroutineStart, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(OnEnable);
+    ZRT_METHOD(Awake);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(GameImage::PlainStart, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnRenderImage);
+    ZRT_METHOD(OnTriggerEnter);
+    ZRT_METHOD(OnBecameVisible);
+    ZRT_METHOD(Update);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(GameImage::OwnUpdate, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Update).Private();
+ZRT_END_CLASS()
+ZEMRA_REGISTER_PLAIN(GameImage::InheritedUpdate, zrt::kGameAssemblyName, "")
+ZRT_BEGIN_CLASS(GameImage::BadSignatures, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnRenderImage);
+    ZRT_METHOD(OnTriggerEnter);
+ZRT_END_CLASS()
+
+zrt::Enumerator GameImage::CoroutineStart::Start()
+{
+    co_yield nullptr;
+}
+
+zrt::Enumerator GameImage::CoroutineStart::Update()
+{
+    co_yield nullptr;
+}
 ZRT_BEGIN_CLASS(EngineImage::StackTraceUtility, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(ExtractStackTrace);
     ZRT_METHOD(PostprocessStacktrace);
@@ -142,24 +175,25 @@ namespace EngineImage
         static void M2() {}                                                                                  \
         static void M3() {}                                                                                  \
     };
-ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_DECLARE_NAMED0, ZEMRA_DECLARE_NAMED1, ZEMRA_DECLARE_NAMED2, ZEMRA_DECLARE_NAMED3)
+ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_DECLARE_NAMED0, ZEMRA_DECLARE_NAMED1, ZEMRA_DECLARE_NAMED2,
+                           ZEMRA_DECLARE_NAMED3)
 } // namespace EngineImage
 
 #define ZEMRA_REGISTER_NAMED0(Name, ns) ZEMRA_REGISTER_PLAIN(EngineImage::Name, zrt::kEngineAssemblyName, ns)
 #define ZEMRA_REGISTER_NAMED1(Name, ns, M1)                                                                  \
     ZRT_BEGIN_CLASS(EngineImage::Name, zrt::kEngineAssemblyName, ns)                                         \
-    ZRT_METHOD(M1);                                                                                          \
+        ZRT_METHOD(M1);                                                                                      \
     ZRT_END_CLASS()
 #define ZEMRA_REGISTER_NAMED2(Name, ns, M1, M2)                                                              \
     ZRT_BEGIN_CLASS(EngineImage::Name, zrt::kEngineAssemblyName, ns)                                         \
-    ZRT_METHOD(M1);                                                                                          \
-    ZRT_METHOD(M2);                                                                                          \
+        ZRT_METHOD(M1);                                                                                      \
+        ZRT_METHOD(M2);                                                                                      \
     ZRT_END_CLASS()
 #define ZEMRA_REGISTER_NAMED3(Name, ns, M1, M2, M3)                                                          \
     ZRT_BEGIN_CLASS(EngineImage::Name, zrt::kEngineAssemblyName, ns)                                         \
-    ZRT_METHOD(M1);                                                                                          \
-    ZRT_METHOD(M2);                                                                                          \
-    ZRT_METHOD(M3);                                                                                          \
+        ZRT_METHOD(M1);                                                                                      \
+        ZRT_METHOD(M2);                                                                                      \
+        ZRT_METHOD(M3);                                                                                      \
     ZRT_END_CLASS()
 ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_REGISTER_NAMED0, ZEMRA_REGISTER_NAMED1, ZEMRA_REGISTER_NAMED2,
                            ZEMRA_REGISTER_NAMED3)
@@ -171,9 +205,11 @@ void RegisterBridgeTestImages()
         Zemra::StartScripting(0, nullptr);
     zrt::RegisterClasses<EngineImage::Object, EngineImage::Component, EngineImage::Behaviour,
                          EngineImage::MonoBehaviour, EngineImage::ScriptableObject, EngineImage::Camera,
-                         EngineImage::Transform, EngineImage::RenderTexture, EngineImage::ZemraException,
-                         EngineImage::StackTraceUtility, GameImage::Camera, GameImage::Player, GameImage::FastPlayer,
-                         GameImage::Helper>();
+                         EngineImage::Transform, EngineImage::Texture, EngineImage::RenderTexture,
+                         EngineImage::Collider, EngineImage::ZemraException, EngineImage::StackTraceUtility,
+                         GameImage::Camera, GameImage::Player, GameImage::FastPlayer, GameImage::Helper,
+                         GameImage::CoroutineStart, GameImage::PlainStart, GameImage::OwnUpdate,
+                         GameImage::InheritedUpdate, GameImage::BadSignatures>();
 #define ZEMRA_MAKE_NAMED(Name, ...) zrt::ClassOf<EngineImage::Name>();
     ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED)
 }

@@ -25,7 +25,9 @@ ZEMRA_TEST_ENGINE_CLASS(MonoBehaviour, Behaviour)
 ZEMRA_TEST_ENGINE_CLASS(ScriptableObject, Object)
 ZEMRA_TEST_ENGINE_CLASS(Camera, Behaviour)
 ZEMRA_TEST_ENGINE_CLASS(Transform, Component)
-ZEMRA_TEST_ENGINE_CLASS(RenderTexture, Object)
+ZEMRA_TEST_ENGINE_CLASS(Texture, Object)
+ZEMRA_TEST_ENGINE_CLASS(RenderTexture, Texture)
+ZEMRA_TEST_ENGINE_CLASS(Collider, Component)
 ZEMRA_TEST_ENGINE_CLASS(ZemraException, zrt::Exception)
 #undef ZEMRA_TEST_ENGINE_CLASS
 
@@ -76,6 +78,51 @@ public:
 class FastPlayer : public Player
 {
     ZRT_CLASS(FastPlayer, Player)
+};
+
+// Message-cache subjects.
+class CoroutineStart : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(CoroutineStart, EngineImage::MonoBehaviour)
+public:
+    zrt::Enumerator Start();
+    zrt::Enumerator Update();
+    void OnEnable(int32_t) {}
+    void Awake() {}
+};
+
+class PlainStart : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(PlainStart, EngineImage::MonoBehaviour)
+public:
+    void Start() {}
+    void OnRenderImage(EngineImage::Texture*, EngineImage::Texture*) {}
+    void OnTriggerEnter(EngineImage::Component*) {}
+    void OnBecameVisible(int32_t) {}
+    void Update() {}
+};
+
+// Hides its base's Update with its own.
+class OwnUpdate : public PlainStart
+{
+    ZRT_CLASS(OwnUpdate, PlainStart)
+public:
+    void Update() {}
+};
+
+// Inherits its base's private Update.
+class InheritedUpdate : public OwnUpdate
+{
+    ZRT_CLASS(InheritedUpdate, OwnUpdate)
+};
+
+class BadSignatures : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(BadSignatures, EngineImage::MonoBehaviour)
+public:
+    void Start(int32_t) {}
+    void OnRenderImage(EngineImage::RenderTexture*) {}
+    void OnTriggerEnter(zrt::String*) {}
 };
 
 // No engine object at all.

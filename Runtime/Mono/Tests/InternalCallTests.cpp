@@ -45,7 +45,8 @@ TEST_F(MonoTest, NamesResolveWithAndWithoutTheirParameterList)
         zrt::InternalCallFunction function;
         size_t lookups;
     };
-    const zrt::InternalCallFunction engineCall = zrt::ResolveInternalCall("ZemraEngine.Behaviour::get_enabled");
+    const zrt::InternalCallFunction engineCall =
+        zrt::ResolveInternalCall("ZemraEngine.Behaviour::get_enabled");
     ASSERT_NE(engineCall, nullptr);
     const Case cases[] = {
         // An engine name carries no list: the second look-up finds it.
@@ -74,7 +75,8 @@ TEST_F(MonoTest, LaterRegistrationWinsAndAreaListsJoinTheEngineList)
     AddEngineInternalCallList(kSecond, 1);
     EXPECT_EQ(GetEngineInternalCallCount(), bridgeCalls + 2);
     RegisterEngineInternalCalls();
-    auto function = reinterpret_cast<int32_t (*)(int32_t)>(zrt::ResolveInternalCall("ZemraEngine.Test::Twice()"));
+    auto function =
+        reinterpret_cast<int32_t (*)(int32_t)>(zrt::ResolveInternalCall("ZemraEngine.Test::Twice()"));
     ASSERT_NE(function, nullptr);
     EXPECT_EQ(function(1), 3);
     ClearEngineInternalCallListsForTests();
@@ -137,15 +139,16 @@ protected:
 
 TEST_F(WrapperTest, BehaviourEnabledFollowsTheWrapperRules)
 {
-    auto* behaviour = static_cast<EnabledBehaviour*>(CreateObjectByClassId(ClassID(Light), 0, kMemBaseObject,
-                                                                          CreateDefault));
+    auto* behaviour = static_cast<EnabledBehaviour*>(
+        CreateObjectByClassId(ClassID(Light), 0, kMemBaseObject, CreateDefault));
     ASSERT_NE(behaviour, nullptr);
     auto* text = CreateObjectFromCode<TextAsset>();
     auto* gone = CreateObjectFromCode<TextAsset>();
     const int32_t goneId = gone->GetInstanceID();
     DeleteObject(gone);
 
-    static zrt::InternalCall<void(zrt::Object*, int32_t)> s_Set("ZemraEngine.Behaviour::set_enabled(System.Boolean)");
+    static zrt::InternalCall<void(zrt::Object*, int32_t)> s_Set(
+        "ZemraEngine.Behaviour::set_enabled(System.Boolean)");
     s_Set(Wrapper(behaviour->GetInstanceID()), 0);
     EXPECT_FALSE(behaviour->GetEnabled());
 

@@ -15,7 +15,8 @@ TEST_F(MonoTest, ManagerFromMainDataWakesWithEveryCoreEntryFound)
 {
     LogCapture log;
     // m_Scripts lists (0, 5) twice: the set keeps one.
-    MonoManager* manager = LoadMonoManager({"ZemraEngine.dll", "Assembly-CSharp.dll"}, {{0, 5}, {0, 3}, {0, 5}});
+    MonoManager* manager =
+        LoadMonoManager({"ZemraEngine.dll", "Assembly-CSharp.dll"}, {{0, 5}, {0, 3}, {0, 5}});
     ASSERT_NE(manager, nullptr);
     for (const CapturedLogEntry& entry : log.Entries())
         ADD_FAILURE() << "unexpected log entry: " << entry.text;
@@ -25,7 +26,8 @@ TEST_F(MonoTest, ManagerFromMainDataWakesWithEveryCoreEntryFound)
     std::vector<int32_t> expected = {script5, script3};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(manager->GetScriptInstanceIDs(), expected);
-    EXPECT_EQ(manager->GetAssemblyNames(), (std::vector<std::string>{"ZemraEngine.dll", "Assembly-CSharp.dll"}));
+    EXPECT_EQ(manager->GetAssemblyNames(),
+              (std::vector<std::string>{"ZemraEngine.dll", "Assembly-CSharp.dll"}));
     EXPECT_EQ(manager->GetAssemblyImage(0), zrt::OpenImage("ZemraEngine.dll"));
     EXPECT_EQ(manager->GetAssemblyIndex(zrt::OpenImage("Assembly-CSharp.dll")), 1);
     EXPECT_EQ(manager->GetAssemblyIndex(zrt::GetCorlibImage()), -1);
@@ -35,18 +37,18 @@ TEST_F(MonoTest, ManagerFromMainDataWakesWithEveryCoreEntryFound)
 #define ZEMRA_CORE_CLASS(kind, member, assembly, nameSpace, name)                                            \
     if (std::strcmp(#kind, "Optional") != 0 && std::strcmp(#kind, "EngineSilent") != 0)                      \
     {                                                                                                        \
-        EXPECT_NE(core.member, nullptr) << #member;                    \
-        if (core.member)                                      \
+        EXPECT_NE(core.member, nullptr) << #member;                                                          \
+        if (core.member)                                                                                     \
         {                                                                                                    \
             EXPECT_STREQ(core.member->GetName(), name);                                                      \
             EXPECT_STREQ(core.member->GetNamespace(), nameSpace);                                            \
         }                                                                                                    \
     }
-#define ZEMRA_CORE_METHOD(kind, member, assembly, nameSpace, klass, method)                                 \
+#define ZEMRA_CORE_METHOD(kind, member, assembly, nameSpace, klass, method)                                  \
     if (std::strcmp(#kind, "Optional") != 0)                                                                 \
     {                                                                                                        \
-        EXPECT_NE(core.member, nullptr) << #member;                    \
-        if (core.member)                                      \
+        EXPECT_NE(core.member, nullptr) << #member;                                                          \
+        if (core.member)                                                                                     \
         {                                                                                                    \
             EXPECT_STREQ(core.member->GetName(), method);                                                    \
             EXPECT_STREQ(core.member->GetClass()->GetName(), klass);                                         \
@@ -71,10 +73,12 @@ TEST_F(MonoTest, MissingEngineAssemblyLogsEachRequiredMissAndGoesOn)
     EXPECT_EQ(manager->GetAssemblyImage(1), nullptr);
     EXPECT_NE(manager->GetAssemblyImage(2), nullptr);
     EXPECT_TRUE(log.Contains(LogModeError, "Unable to find type [ZemraEngine.dll]ZemraEngine.MonoBehaviour"));
+    EXPECT_TRUE(log.Contains(
+        LogModeError,
+        "Unable to find method InvokeTextureRebuilt_Internal in [ZemraEngine.dll]ZemraEngine.Font"));
     EXPECT_TRUE(log.Contains(LogModeError,
-                             "Unable to find method InvokeTextureRebuilt_Internal in [ZemraEngine.dll]ZemraEngine.Font"));
-    EXPECT_TRUE(log.Contains(LogModeError, "Mono Class SerializePrivateVariables couldn't be found! This might "
-                                           "lead to random crashes later on!"));
+                             "Mono Class SerializePrivateVariables couldn't be found! This might "
+                             "lead to random crashes later on!"));
     EXPECT_FALSE(log.ContainsText("FormerlySerializedAsAttribute"));
     EXPECT_FALSE(log.ContainsText("RaycastHit"));
     // The core library is still found; the class-ID table is empty without ZemraEngine.Object.
@@ -128,9 +132,11 @@ TEST_F(MonoTest, ClassIDTablesMapNativeClassesToTheirNearestScriptClass)
     MonoManager* manager = LoadMonoManager();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->GetScriptingClassForClassID(ClassID(Camera)), EngineImage::Camera::StaticClass());
-    EXPECT_EQ(manager->GetScriptingClassForClassID(ClassID(MonoBehaviour)), EngineImage::MonoBehaviour::StaticClass());
+    EXPECT_EQ(manager->GetScriptingClassForClassID(ClassID(MonoBehaviour)),
+              EngineImage::MonoBehaviour::StaticClass());
     // No script class of its own name: its nearest ancestor's (MeshRenderer -> Renderer -> Component).
-    EXPECT_EQ(manager->GetScriptingClassForClassID(ClassID(MeshRenderer)), EngineImage::Component::StaticClass());
+    EXPECT_EQ(manager->GetScriptingClassForClassID(ClassID(MeshRenderer)),
+              EngineImage::Component::StaticClass());
     // An ancestor chain without script classes below Object ends empty.
     EXPECT_EQ(manager->GetScriptingClassForClassID(ClassID(TimeManager)), nullptr);
 

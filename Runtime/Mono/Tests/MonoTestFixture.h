@@ -44,7 +44,8 @@ protected:
         RunClassStartUpCallbacks();
         SetInstanceIdCounterForTests(-10);
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-mono-XXXXXX";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-mono-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_DataFolder = pattern;
         Settings::SetOverrideForTests("folders.data", m_DataFolder);

@@ -6,9 +6,9 @@
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -53,7 +53,8 @@ TEST_F(MonoTest, RaisedMessagesAreCutTo5119BytesAndCarryTheirClass)
     EXPECT_EQ(cut, std::string(5119, 'x'));
     EXPECT_EQ(raised, zrt::NullReferenceException::StaticClass());
 
-    EXPECT_EQ(RaisedMessage([](const std::string&) { RaiseArgumentException("bad %d", 7); }, &raised), "bad 7");
+    EXPECT_EQ(RaisedMessage([](const std::string&) { RaiseArgumentException("bad %d", 7); }, &raised),
+              "bad 7");
     EXPECT_EQ(raised, zrt::ArgumentException::StaticClass());
     EXPECT_EQ(RaisedMessage([](const std::string&) { RaiseSecurityException("no"); }, &raised), "no");
     EXPECT_EQ(raised, zrt::SecurityException::StaticClass());
@@ -105,10 +106,13 @@ TEST_F(MonoTest, FifthAttachingThreadIsRefusedAndNestedAttachesCount)
     }
     const void* fifth = reinterpret_cast<const void*>(1);
     bool fifthDetached = true;
-    std::thread([&] {
-        fifth = AttachCurrentThreadToScripting();
-        fifthDetached = DetachCurrentThreadFromScripting();
-    }).join();
+    std::thread(
+        [&]
+        {
+            fifth = AttachCurrentThreadToScripting();
+            fifthDetached = DetachCurrentThreadFromScripting();
+        })
+        .join();
     EXPECT_EQ(fifth, nullptr);
     EXPECT_FALSE(fifthDetached);
     {
@@ -177,9 +181,8 @@ TEST_F(MonoTest, LogCallbackAddsTheScriptStackTraceByTheModeBits)
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(entries[i].text, "boom\n" + cases[i].fullTrace) << i;
     EXPECT_EQ(entries[3].text, "quiet\n");
-    EXPECT_EQ(ScriptLogTraces(),
-              (std::vector<std::string>{"stripped: Player:Update ()\n[Player.cs line 12]",
-                                        "stripped: Player:Update ()", "", ""}));
+    EXPECT_EQ(ScriptLogTraces(), (std::vector<std::string>{"stripped: Player:Update ()\n[Player.cs line 12]",
+                                                           "stripped: Player:Update ()", "", ""}));
     EXPECT_EQ(EngineImage::StackTraceUtility::s_ProjectFolderCalls, 1);
 
     // Off the main thread nothing is added.
@@ -260,8 +263,9 @@ TEST_F(MonoTest, TypeAndListHelpers)
     ASSERT_NE(Scripting::GetListItemsField(listClass), nullptr);
     EXPECT_STREQ(Scripting::GetListItemsField(listClass)->GetName(), "_items");
     EXPECT_EQ(Scripting::GetListItemsField(GameImage::Player::StaticClass()), nullptr);
-    EXPECT_EQ(Scripting::FormatUnsupportedEnumError(GameImage::Player::StaticClass()->GetFieldFromName("scores")),
-              "Unsupported enum type 'System.Int32[]' used for field 'scores' in class 'Player'");
+    EXPECT_EQ(
+        Scripting::FormatUnsupportedEnumError(GameImage::Player::StaticClass()->GetFieldFromName("scores")),
+        "Unsupported enum type 'System.Int32[]' used for field 'scores' in class 'Player'");
     EXPECT_EQ(Scripting::StringToUTF8(nullptr), "");
     EXPECT_EQ(Scripting::StringToUTF8(Scripting::StringNewLen("abc", 2)), "ab");
     EXPECT_EQ(Scripting::ArrayLength(nullptr), 0);

@@ -18,10 +18,9 @@ TEST_F(MonoTest, TextAssetKeepsEveryByteThroughAWriteAndARead)
     SerializedFileBuilder file;
     const std::vector<uint8_t> written = file.AddObject(1, *text).bytes;
     // Name, then m_Script (5 bytes and 3 of padding), then m_PathName.
-    const std::vector<uint8_t> expected = {1,   0,   0,   0,   't', 0,   0,   0,   5,   0,   0,   0,   'a',
-                                           0,   'b', 0,   'c', 0,   0,   0,   14,  0,   0,   0,   'A', 's',
-                                           's', 'e', 't', 's', '/', 't', '.', 'b', 'y', 't', 'e', 's', 0,
-                                           0};
+    const std::vector<uint8_t> expected = {
+        1,  0, 0, 0, 't', 0,   0,   0,   5,   0,   0,   0,   'a', 0,   'b', 0,   'c', 0,   0, 0,
+        14, 0, 0, 0, 'A', 's', 's', 'e', 't', 's', '/', 't', '.', 'b', 'y', 't', 'e', 's', 0, 0};
     EXPECT_EQ(written, expected);
     ASSERT_TRUE(file.WriteToFile(m_DataFolder + "/level0"));
 
