@@ -12,11 +12,11 @@ LogCapture::~LogCapture()
     SetLogEntryObserver(nullptr, nullptr);
 }
 
-bool LogCapture::Observe(int mode, const char* text, int level, void* self)
+bool LogCapture::Observe(int mode, const char* text, int level, int instanceId, void* self)
 {
     LogCapture* capture = static_cast<LogCapture*>(self);
     std::lock_guard<std::mutex> guard(capture->m_Lock);
-    capture->m_Entries.push_back(CapturedLogEntry{mode, text, level});
+    capture->m_Entries.push_back(CapturedLogEntry{mode, text, level, instanceId});
     return !capture->m_PassThrough;
 }
 

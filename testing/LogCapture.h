@@ -15,6 +15,7 @@ struct CapturedLogEntry
     int mode;
     std::string text; // the message, a line feed and the full stack trace
     int level;        // console level
+    int instanceId;   // the object the entry concerns, or 0
 };
 
 class LogCapture
@@ -34,7 +35,7 @@ public:
     void Clear();
 
 private:
-    static bool Observe(int mode, const char* text, int level, void* self);
+    static bool Observe(int mode, const char* text, int level, int instanceId, void* self);
 
     mutable std::mutex m_Lock;
     std::vector<CapturedLogEntry> m_Entries;

@@ -72,7 +72,7 @@ void LogMessage(const char* message, int errorCode, const char* file, int line, 
 }
 
 void FormatAndPrintLogMessage(const char* message, const char* strippedStackTrace, const char* fullStackTrace,
-                              int errorCode, const char* file, int line, int mode, int /*instanceId*/,
+                              int errorCode, const char* file, int line, int mode, int instanceId,
                               int /*identifier*/)
 {
     if (tInsideLog)
@@ -105,7 +105,8 @@ void FormatAndPrintLogMessage(const char* message, const char* strippedStackTrac
     consoleText.append(fullStackTrace);
 
     LogEntryObserver observer = gEntryObserver.load(std::memory_order_acquire);
-    if (observer != nullptr && observer(mode, consoleText.c_str(), level, gEntryObserverData.load()))
+    if (observer != nullptr &&
+        observer(mode, consoleText.c_str(), level, instanceId, gEntryObserverData.load()))
         return;
 
     if (errorCode != 0)

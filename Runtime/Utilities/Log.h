@@ -66,9 +66,11 @@ using LogOutputHook = int (*)(int level, const char* format, va_list arguments);
 void SetLogOutputHook(LogOutputHook hook);
 
 // Sees every classified entry the log core prints, after the scripts' callback and
-// before the console: (mode, console text, console level). Answering true suppresses
-// the console entry. Test support installs one to capture expected errors.
-using LogEntryObserver = bool (*)(int mode, const char* consoleText, int consoleLevel, void* userData);
+// before the console: (mode, console text, console level, instance ID of the object
+// concerned or 0). Answering true suppresses the console entry. Test support installs
+// one to capture expected errors.
+using LogEntryObserver = bool (*)(int mode, const char* consoleText, int consoleLevel, int instanceId,
+                                  void* userData);
 void SetLogEntryObserver(LogEntryObserver observer, void* userData);
 
 void ConsoleVPrintf(int level, const char* format, va_list arguments);

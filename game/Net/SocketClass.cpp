@@ -384,10 +384,15 @@ void SocketClassHelp::GetOnecMsg()
     const dCallBackReceive callback = CopyUnderLock(m_CallbackLock, m_CallBackReceive);
     if (!callback)
         return;
-    std::lock_guard<std::mutex> lock(socketStruct.receiveLock);
-    if (socketStruct.lst_byReceiveMsg.empty())
-        return;
-    bTemporary = socketStruct.lst_byReceiveMsg.front();
+    {
+        // The frame leaves the queue before delivery, so the callback runs with no lock held and
+        // may ask QueuedFrameCount or IsConnect, and the I/O thread keeps queueing meanwhile.
+        std::lock_guard<std::mutex> lock(socketStruct.receiveLock);
+        if (socketStruct.lst_byReceiveMsg.empty())
+            return;
+        bTemporary = std::move(socketStruct.lst_byReceiveMsg.front());
+        socketStruct.lst_byReceiveMsg.pop_front();
+    }
     try
     {
         callback(bTemporary);
@@ -400,7 +405,6 @@ void SocketClassHelp::GetOnecMsg()
     {
         LogError("unknown error while delivering a frame");
     }
-    socketStruct.lst_byReceiveMsg.pop_front();
 }
 
 void SocketClassHelp::GetOnecColse()

@@ -55,7 +55,7 @@ struct SocketStruct
     // leave in the order of the calls.
     std::mutex lst_bySendMsg;
     // Complete received frames waiting for the main thread, oldest first; guarded by
-    // receiveLock, which the main thread holds for the whole delivery of one frame.
+    // receiveLock, which is never held while a callback runs.
     std::deque<ByteArray> lst_byReceiveMsg;
     std::mutex receiveLock;
 };
@@ -70,7 +70,8 @@ public:
 
     // True when the socket exists and counts as connected.
     bool IsConnect() const;
-    // Complete frames waiting for the main thread.
+    // Complete frames waiting for the main thread (the frame being delivered no longer
+    // counts); safe inside the callbacks.
     size_t QueuedFrameCount();
 
 protected:
@@ -130,7 +131,7 @@ private:
     static constexpr size_t kReceiveBufferSize = 2048;
     uint8_t sBuffer[kReceiveBufferSize];
     FrameReassembly m_Reassembly;
-    ByteArray bTemporary; // copy of the frame being delivered
+    ByteArray bTemporary; // the frame being delivered
 };
 
 class SocketClass : public SocketClassHelp

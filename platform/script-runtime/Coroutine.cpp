@@ -8,7 +8,7 @@ namespace zrt
 {
 namespace
 {
-using Handle = std::coroutine_handle<detail::EnumeratorPromise>;
+using FrameHandle = std::coroutine_handle<detail::EnumeratorPromise>;
 
 Method* FindMember(Object* object, const char* name)
 {
@@ -38,7 +38,7 @@ bool CoroutineIterator::MoveNext()
         return false;
     if (m_Running)
         RaiseInvalidOperationException("A coroutine cannot resume itself");
-    Handle handle = Handle::from_address(m_Frame);
+    FrameHandle handle = FrameHandle::from_address(m_Frame);
     m_Running = true;
     handle.resume();
     m_Running = false;
@@ -63,7 +63,7 @@ void CoroutineIterator::Dispose()
 {
     if (!m_Frame || m_Running)
         return;
-    Handle handle = Handle::from_address(m_Frame);
+    FrameHandle handle = FrameHandle::from_address(m_Frame);
     m_Frame = nullptr;
     m_Current = nullptr;
     handle.destroy();
@@ -82,7 +82,7 @@ void* detail::EnumeratorPromise::operator new(size_t size)
 Enumerator detail::EnumeratorPromise::get_return_object()
 {
     CoroutineIterator* iterator = New<CoroutineIterator>();
-    iterator->m_Frame = Handle::from_promise(*this).address();
+    iterator->m_Frame = FrameHandle::from_promise(*this).address();
     m_Iterator = iterator;
     return Enumerator(iterator);
 }

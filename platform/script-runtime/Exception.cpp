@@ -71,7 +71,7 @@ std::string CurrentStackTrace()
 // ---- ManagedException ------------------------------------------------------------------
 
 ManagedException::ManagedException(Exception* exception)
-    : m_Handle(GCHandleNew(exception)), m_What(DescribeException(exception))
+    : m_Handle(exception), m_What(DescribeException(exception))
 {
     if (exception && !exception->stack_trace)
     {
@@ -82,7 +82,7 @@ ManagedException::ManagedException(Exception* exception)
 }
 
 ManagedException::ManagedException(const ManagedException& other)
-    : std::exception(other), m_Handle(GCHandleNew(other.GetException())), m_What(other.m_What)
+    : std::exception(other), m_Handle(other.GetException()), m_What(other.m_What)
 {
 }
 
@@ -90,21 +90,10 @@ ManagedException& ManagedException::operator=(const ManagedException& other)
 {
     if (this != &other)
     {
-        GCHandleFree(m_Handle);
-        m_Handle = GCHandleNew(other.GetException());
+        m_Handle.Reset(other.GetException());
         m_What = other.m_What;
     }
     return *this;
-}
-
-ManagedException::~ManagedException()
-{
-    GCHandleFree(m_Handle);
-}
-
-Exception* ManagedException::GetException() const
-{
-    return static_cast<Exception*>(GCHandleGetTarget(m_Handle));
 }
 
 // ---- Making and raising ------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // exception zrt::ManagedException, which unwinds to the nearest invoker (Invoke.h)
 // or to a C++ handler. Native code reports misuse from script calls by raising.
 
+#include "platform/script-runtime/GC.h"
 #include "platform/script-runtime/Registration.h"
 
 #include <exception>
@@ -51,14 +52,13 @@ public:
     explicit ManagedException(Exception* exception);
     ManagedException(const ManagedException& other);
     ManagedException& operator=(const ManagedException& other);
-    ~ManagedException() override;
 
-    Exception* GetException() const;
+    Exception* GetException() const { return m_Handle.Get(); }
     // "ClassName: message".
     const char* what() const noexcept override { return m_What.c_str(); }
 
 private:
-    uint32_t m_Handle;
+    Handle<Exception> m_Handle;
     std::string m_What;
 };
 

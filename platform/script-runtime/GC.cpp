@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <unordered_set>
@@ -109,22 +110,36 @@ void detail::RegisterFinalizer(Object* object)
 }
 
 // ---- GC handles ----------------------------------------------------------------------
-// handle = (generation << 24) | (slot + 1); the generation (7 bits) changes when a
-// slot is freed, so a stale handle answers null instead of another object.
+// handle = weak bit (31) | (generation << 24) | (slot + 1); the generation (7 bits)
+// changes when a slot is freed, so a stale handle answers null instead of another
+// object. Strong targets live in an uncollectable, scanned block the collector sees;
+// weak targets are stored hidden in native memory the collector does not scan, and
+// registered as disappearing links so the collector clears them.
 
 namespace
 {
 constexpr uint32_t kHandleIndexBits = 24;
 constexpr uint32_t kHandleIndexMask = (1u << kHandleIndexBits) - 1;
 constexpr uint32_t kHandleGenerationMask = 0x7F;
+constexpr uint32_t kHandleWeakBit = 0x80000000u;
+constexpr size_t kWeakChunkSize = 256;
+
+enum SlotState : uint8_t
+{
+    kSlotFree = 0,
+    kSlotStrong = 1,
+    kSlotWeak = 2,
+};
 
 struct HandleTable
 {
     std::mutex mutex;
     Object** targets = nullptr; // uncollectable, scanned: the collector sees the targets
     size_t capacity = 0;
+    // Hidden weak targets in chunks that never move (their addresses are registered).
+    std::vector<std::unique_ptr<GC_hidden_pointer[]>> weakChunks;
     std::vector<uint8_t> generations;
-    std::vector<uint8_t> inUse;
+    std::vector<uint8_t> states;
     std::vector<uint32_t> freeSlots;
     size_t count = 0;
 };
@@ -135,56 +150,101 @@ HandleTable& Handles()
     return *s_Table;
 }
 
+GC_hidden_pointer& WeakCell(HandleTable& table, uint32_t slot)
+{
+    return table.weakChunks[slot / kWeakChunkSize][slot % kWeakChunkSize];
+}
+
 bool DecodeHandle(HandleTable& table, GCHandle handle, uint32_t& slot)
 {
     const uint32_t index = handle & kHandleIndexMask;
-    if (index == 0 || index > table.inUse.size())
+    if (index == 0 || index > table.states.size())
         return false;
     slot = index - 1;
-    return table.inUse[slot] &&
+    const uint8_t expected = (handle & kHandleWeakBit) ? kSlotWeak : kSlotStrong;
+    return table.states[slot] == expected &&
            table.generations[slot] == ((handle >> kHandleIndexBits) & kHandleGenerationMask);
 }
-} // namespace
 
-GCHandle GCHandleNew(Object* object, bool)
+// A free slot, the tables grown when needed; false when the table is full.
+bool TakeSlot(HandleTable& table, uint32_t& slot)
+{
+    if (!table.freeSlots.empty())
+    {
+        slot = table.freeSlots.back();
+        table.freeSlots.pop_back();
+        return true;
+    }
+    slot = uint32_t(table.states.size());
+    if (slot >= kHandleIndexMask)
+    {
+        ErrorString("GC handle table is full");
+        return false;
+    }
+    if (slot >= table.capacity)
+    {
+        const size_t capacity = table.capacity ? table.capacity * 2 : 256;
+        Object** targets = static_cast<Object**>(detail::AllocateUncollectable(capacity * sizeof(Object*)));
+        if (table.targets)
+        {
+            std::memcpy(targets, table.targets, table.capacity * sizeof(Object*));
+            GC_FREE(table.targets);
+        }
+        table.targets = targets;
+        table.capacity = capacity;
+    }
+    if (slot % kWeakChunkSize == 0)
+        table.weakChunks.push_back(std::make_unique<GC_hidden_pointer[]>(kWeakChunkSize));
+    table.states.push_back(kSlotFree);
+    table.generations.push_back(0);
+    return true;
+}
+
+GCHandle NewHandle(Object* object, bool weak)
 {
     detail::EnsureInitialized();
     HandleTable& table = Handles();
     std::lock_guard<std::mutex> lock(table.mutex);
     uint32_t slot;
-    if (!table.freeSlots.empty())
+    if (!TakeSlot(table, slot))
+        return 0;
+    if (weak)
     {
-        slot = table.freeSlots.back();
-        table.freeSlots.pop_back();
+        GC_hidden_pointer& cell = WeakCell(table, slot);
+        cell = object ? GC_HIDE_POINTER(object) : 0;
+        if (object &&
+            GC_general_register_disappearing_link(reinterpret_cast<void**>(&cell), object) == GC_NO_MEMORY)
+        {
+            ErrorString("Out of memory registering a weak GC handle");
+            cell = 0;
+        }
+        table.states[slot] = kSlotWeak;
     }
     else
     {
-        slot = uint32_t(table.inUse.size());
-        if (slot >= kHandleIndexMask)
-        {
-            ErrorString("GC handle table is full");
-            return 0;
-        }
-        if (slot >= table.capacity)
-        {
-            const size_t capacity = table.capacity ? table.capacity * 2 : 256;
-            Object** targets =
-                static_cast<Object**>(detail::AllocateUncollectable(capacity * sizeof(Object*)));
-            if (table.targets)
-            {
-                std::memcpy(targets, table.targets, table.capacity * sizeof(Object*));
-                GC_FREE(table.targets);
-            }
-            table.targets = targets;
-            table.capacity = capacity;
-        }
-        table.inUse.push_back(0);
-        table.generations.push_back(0);
+        table.targets[slot] = object;
+        table.states[slot] = kSlotStrong;
     }
-    table.targets[slot] = object;
-    table.inUse[slot] = 1;
     ++table.count;
-    return (uint32_t(table.generations[slot]) << kHandleIndexBits) | (slot + 1);
+    return (weak ? kHandleWeakBit : 0) | (uint32_t(table.generations[slot]) << kHandleIndexBits) | (slot + 1);
+}
+
+// Runs under the collector's lock, so the target cannot be cleared half-way through the read.
+void* RevealWeakCell(void* cell)
+{
+    const GC_hidden_pointer hidden = *static_cast<GC_hidden_pointer*>(cell);
+    return hidden ? GC_REVEAL_POINTER(hidden) : nullptr;
+}
+} // namespace
+
+GCHandle GCHandleNew(Object* object)
+{
+    return NewHandle(object, false);
+}
+
+GCHandle GCHandleNewWeak(Object* object)
+{
+    return NewHandle(object, true);
 }
 
 Object* GCHandleGetTarget(GCHandle handle)
@@ -192,18 +252,38 @@ Object* GCHandleGetTarget(GCHandle handle)
     HandleTable& table = Handles();
     std::lock_guard<std::mutex> lock(table.mutex);
     uint32_t slot;
-    return DecodeHandle(table, handle, slot) ? table.targets[slot] : nullptr;
+    if (!DecodeHandle(table, handle, slot))
+        return nullptr;
+    if (table.states[slot] == kSlotStrong)
+        return table.targets[slot];
+    return static_cast<Object*>(GC_call_with_alloc_lock(&RevealWeakCell, &WeakCell(table, slot)));
+}
+
+bool GCHandleIsWeak(GCHandle handle)
+{
+    HandleTable& table = Handles();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    uint32_t slot;
+    return DecodeHandle(table, handle, slot) && table.states[slot] == kSlotWeak;
 }
 
 void GCHandleFree(GCHandle handle)
 {
+    if (handle == 0)
+        return;
     HandleTable& table = Handles();
     std::lock_guard<std::mutex> lock(table.mutex);
     uint32_t slot;
     if (!DecodeHandle(table, handle, slot))
         return;
+    if (table.states[slot] == kSlotWeak)
+    {
+        GC_hidden_pointer& cell = WeakCell(table, slot);
+        GC_unregister_disappearing_link(reinterpret_cast<void**>(&cell));
+        cell = 0;
+    }
     table.targets[slot] = nullptr;
-    table.inUse[slot] = 0;
+    table.states[slot] = kSlotFree;
     table.generations[slot] = uint8_t((table.generations[slot] + 1) & kHandleGenerationMask);
     table.freeSlots.push_back(slot);
     --table.count;

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace zrt
 {
@@ -31,14 +32,87 @@ size_t GetHeapSize();
 size_t GetFreeBytes();
 
 // ---- GC handles -------------------------------------------------------------------
-// A 32-bit name of a reference held by the runtime; 0 is no handle. A handle keeps its
-// object alive until freed. The collector never moves objects, so every handle is
-// also pinned. A freed handle answers null and is ignored when freed again.
+// A 32-bit name of a reference held by the runtime; 0 is no handle. The collector
+// never moves objects, so every handle is pinned as well.
+// - A strong handle keeps its object alive until freed.
+// - A weak handle does not; it answers null once the collector found its object
+//   unreachable (before that object's finalizer runs).
+// A freed or stale handle answers null and is ignored when freed again. Native code
+// uses the typed owners Handle<T> and WeakHandle<T> below rather than raw names.
 using GCHandle = uint32_t;
-GCHandle GCHandleNew(Object* object, bool pinned = true);
+GCHandle GCHandleNew(Object* object);
+GCHandle GCHandleNewWeak(Object* object);
 Object* GCHandleGetTarget(GCHandle handle);
+bool GCHandleIsWeak(GCHandle handle);
 void GCHandleFree(GCHandle handle);
+// Live handles of both kinds.
 size_t GCHandleCount();
+
+namespace detail
+{
+// Owns one handle name: freed on destruction, moved never copied.
+template <class T, bool Weak> class HandleOwner
+{
+public:
+    HandleOwner() = default;
+    explicit HandleOwner(T* object) : m_Handle(Make(object)) {}
+    HandleOwner(HandleOwner&& other) noexcept : m_Handle(other.m_Handle) { other.m_Handle = 0; }
+    HandleOwner& operator=(HandleOwner&& other) noexcept
+    {
+        if (this != &other)
+        {
+            GCHandleFree(m_Handle);
+            m_Handle = other.m_Handle;
+            other.m_Handle = 0;
+        }
+        return *this;
+    }
+    HandleOwner(const HandleOwner&) = delete;
+    HandleOwner& operator=(const HandleOwner&) = delete;
+    ~HandleOwner() { GCHandleFree(m_Handle); }
+
+    // The object, or null (empty handle; for a weak handle also a collected object).
+    T* Get() const { return static_cast<T*>(GCHandleGetTarget(m_Handle)); }
+    // Frees the held handle and holds `object` instead (null: nothing).
+    void Reset(T* object = nullptr)
+    {
+        GCHandleFree(m_Handle);
+        m_Handle = Make(object);
+    }
+    bool IsEmpty() const { return m_Handle == 0; }
+    // The raw name, still owned by this handle.
+    GCHandle GetName() const { return m_Handle; }
+
+private:
+    static GCHandle Make(T* object)
+    {
+        static_assert(std::is_base_of_v<Object, T>, "handles hold script objects");
+        if (!object)
+            return 0;
+        return Weak ? GCHandleNewWeak(object) : GCHandleNew(object);
+    }
+
+    GCHandle m_Handle = 0;
+};
+} // namespace detail
+
+// A strong, move-only handle to a script object of class T: how native structures
+// keep a script object alive across frames.
+template <class T> class Handle : public detail::HandleOwner<T, false>
+{
+public:
+    using detail::HandleOwner<T, false>::HandleOwner;
+    T* operator->() const { return this->Get(); }
+    explicit operator bool() const { return this->Get() != nullptr; }
+};
+
+// A weak, move-only handle: refers to a script object without keeping it alive.
+// Always test Get() for null before use.
+template <class T> class WeakHandle : public detail::HandleOwner<T, true>
+{
+public:
+    using detail::HandleOwner<T, true>::HandleOwner;
+};
 
 // ---- Threads ----------------------------------------------------------------------
 struct ThreadRecord;

@@ -14,6 +14,7 @@ struct CallTable
 {
     std::mutex mutex;
     std::map<std::string, InternalCallFunction> calls;
+    size_t lookups = 0;
 };
 
 CallTable& Table()
@@ -24,6 +25,7 @@ CallTable& Table()
 
 InternalCallFunction Find(CallTable& table, const std::string& name)
 {
+    ++table.lookups;
     auto found = table.calls.find(name);
     return found == table.calls.end() ? nullptr : found->second;
 }
@@ -56,6 +58,13 @@ size_t InternalCallCount()
     CallTable& table = Table();
     std::lock_guard<std::mutex> lock(table.mutex);
     return table.calls.size();
+}
+
+size_t InternalCallLookupCount()
+{
+    CallTable& table = Table();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return table.lookups;
 }
 
 void RaiseMissingInternalCall(const char* name)

@@ -32,6 +32,8 @@ template <class F> void AddInternalCall(const char* name, F* function)
 // The function of the name, or null.
 InternalCallFunction ResolveInternalCall(const char* name);
 size_t InternalCallCount();
+// Table look-ups made by ResolveInternalCall so far (one or two per resolve).
+size_t InternalCallLookupCount();
 
 [[noreturn]] void RaiseMissingInternalCall(const char* name);
 

@@ -215,6 +215,18 @@ void FinishClass(Class* klass, int32_t nativeSize);
 
 template <class C, class Signature> using MemberFunction = Signature C::*;
 
+// Script objects are never destroyed: the collector reclaims their memory without running
+// C++ destructors, and it follows references only in script memory. A member owning native
+// memory (std::string, std::vector, std::unique_ptr ...) would leak and hide the script
+// references it holds, so script classes and value types must be trivially destructible.
+template <class T> struct ScriptMemberCheck
+{
+    static_assert(std::is_trivially_destructible_v<T>,
+                  "a script class or value type holds only script references, primitives and value types "
+                  "(no members that own native memory); keep native state behind a handle in native code");
+    static constexpr bool kPassed = true;
+};
+
 template <class T> Class* ParentOf()
 {
     using Super = typename T::Super;
@@ -233,6 +245,7 @@ Class* ObtainClass(std::atomic<Class*>& slot, const char* assembly, const char* 
     RegistrationLock lock;
     if (Class* klass = slot.load(std::memory_order_acquire))
         return klass;
+    static_assert(Kind == ClassKind::Interface || Kind == ClassKind::Enum || ScriptMemberCheck<T>::kPassed);
     GetCoreClasses();
     ClassSetup setup{assembly, nameSpace, name, Kind, 16, nullptr, nullptr, false, nullptr};
     if constexpr (Kind == ClassKind::Class)
@@ -272,6 +285,7 @@ template <class T> void DescribeClass(Class* klass, void (*describe)(ClassBuilde
 template <class T, class... A> T* New(A&&... args)
 {
     static_assert(std::is_base_of_v<Object, T>, "only script classes are allocated");
+    static_assert(detail::ScriptMemberCheck<T>::kPassed);
     Class* klass = ClassOf<T>();
     void* memory = detail::AllocateObjectMemory(sizeof(T), true);
     T* object;

@@ -84,8 +84,11 @@
 // - Script objects are made with zrt::New<T>(args...) (or Class::New()), never with
 //   `new` or on the stack; they are never deleted and their destructors never run.
 //   Override `void Finalize() override` for clean-up (runs on the main thread).
+// - Script classes and value types are trivially destructible (checked at compile
+//   time): no std::string, std::vector or other member owning native memory.
 // - Script references kept outside script objects, stacks and static data (in a
-//   std::vector, an engine object, a malloc'd block, a thread_local) need a GC handle (GC.h).
+//   std::vector, an engine object, a malloc'd block, a thread_local) are held through
+//   zrt::Handle<T> (strong, move-only) or zrt::WeakHandle<T> (GC.h), never raw.
 // - A thread that holds script references attaches first (zrt::ScopedThreadAttach).
 //
 // ==== 3. Using objects ===============================================================

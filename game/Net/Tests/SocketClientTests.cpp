@@ -392,6 +392,31 @@ TEST_F(SocketClientTest, ReceiveCallbackErrorIsLoggedAndTheNextPollDeliversTheNe
     EXPECT_EQ(m_Client->QueuedFrameCount(), 0u);
 }
 
+TEST_F(SocketClientTest, QueriesInsideTheReceiveCallbackAnswerWithoutBlocking)
+{
+    StartServer(
+        "encrypt off\nexpect 1\n    merge\n        frame 90 a\n        frame 91 b\n        frame 92 c\n"
+        "    end\n");
+    m_Client = std::make_unique<SocketClass::SocketClass>("127.0.0.1", m_Server->Port(), true);
+    std::vector<size_t> queuedSeen;
+    std::vector<bool> connectedSeen;
+    ASSERT_TRUE(m_Client->StartSocket([this](ConnectErrorType cet) { m_Reports.connects.push_back(cet); },
+                                      nullptr,
+                                      [&](const ByteArray&)
+                                      {
+                                          queuedSeen.push_back(m_Client->QueuedFrameCount());
+                                          connectedSeen.push_back(m_Client->IsConnect());
+                                      },
+                                      nullptr));
+    ASSERT_TRUE(PollUntil([this] { return !m_Reports.connects.empty(); }));
+    ASSERT_TRUE(m_Client->SendOneceMsg(1, std::nullopt, 0));
+    ASSERT_TRUE(WaitQueued(3));
+    for (int poll = 0; poll < 3; ++poll)
+        m_Client->Update();
+    EXPECT_EQ(queuedSeen, (std::vector<size_t>{2, 1, 0}));
+    EXPECT_EQ(connectedSeen, (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(SocketClientTest, DebugSwitchOffWritesNoSocketDebugLinesAndWorksTheSame)
 {
     ConnectTo("encrypt on\nexpect 1\n    send 92 {\"x\":\"1\"}\n    close\n", false);

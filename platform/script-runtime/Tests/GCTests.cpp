@@ -93,13 +93,103 @@ TEST(ScriptGC, StaleHandlesAnswerNull)
     zrt::GCHandle handle = zrt::GCHandleNew(first);
     zrt::GCHandleFree(handle);
     zrt::GCHandleFree(handle); // ignored
-    zrt::GCHandle reused = zrt::GCHandleNew(zrt::String::New("second"), false);
+    zrt::GCHandle reused = zrt::GCHandleNew(zrt::String::New("second"));
     EXPECT_NE(handle, reused); // the slot comes back with a new generation
     EXPECT_EQ(nullptr, zrt::GCHandleGetTarget(handle));
     EXPECT_EQ("second", static_cast<zrt::String*>(zrt::GCHandleGetTarget(reused))->ToUTF8());
     EXPECT_EQ(nullptr, zrt::GCHandleGetTarget(0));
     EXPECT_EQ(nullptr, zrt::GCHandleGetTarget(0x00FFFFFF));
     zrt::GCHandleFree(reused);
+}
+
+// Objects held by typed handles only: `strong` of them by strong and weak handles, the rest
+// by weak handles alone.
+struct HeldObjects
+{
+    std::vector<zrt::Handle<Finalizable>> strong;
+    std::vector<zrt::WeakHandle<Finalizable>> weak;
+};
+
+__attribute__((noinline)) HeldObjects MakeHeldObjects(int strongCount, int weakOnlyCount)
+{
+    HeldObjects held;
+    for (int i = 0; i < strongCount + weakOnlyCount; ++i)
+    {
+        Finalizable* object = zrt::New<Finalizable>();
+        object->payload = 1000 + i;
+        held.weak.emplace_back(object);
+        if (i < strongCount)
+            held.strong.emplace_back(object);
+    }
+    return held;
+}
+
+TEST(ScriptGC, WeakHandlesClearWhenOnlyTheyReferToTheObject)
+{
+    const size_t before = zrt::GCHandleCount();
+    HeldObjects held = MakeHeldObjects(kObjects, kObjects);
+    EXPECT_EQ(before + 3 * kObjects, zrt::GCHandleCount());
+    EXPECT_TRUE(zrt::GCHandleIsWeak(held.weak[0].GetName()));
+    EXPECT_FALSE(zrt::GCHandleIsWeak(held.strong[0].GetName()));
+    CollectAndFinalize();
+    int cleared = 0;
+    for (int i = 0; i < 2 * kObjects; ++i)
+    {
+        Finalizable* object = held.weak[size_t(i)].Get();
+        if (i < kObjects)
+        {
+            ASSERT_NE(nullptr, object);
+            EXPECT_EQ(1000 + i, object->payload);
+            EXPECT_EQ(held.strong[size_t(i)].Get(), object);
+        }
+        else if (!object)
+            ++cleared;
+        else
+            EXPECT_EQ(1000 + i, object->payload); // a stale stack word may still hold a few
+    }
+    EXPECT_GE(cleared, kObjects - 5);
+
+    // Once the strong handles go, their objects are only weakly held and clear too.
+    held.strong.clear();
+    CollectAndFinalize();
+    int clearedAfter = 0;
+    for (int i = 0; i < kObjects; ++i)
+        clearedAfter += held.weak[size_t(i)].Get() == nullptr ? 1 : 0;
+    EXPECT_GE(clearedAfter, kObjects - 5);
+    held.weak.clear();
+    EXPECT_EQ(before, zrt::GCHandleCount());
+}
+
+TEST(ScriptGC, TypedHandlesMoveAndFreeTheirName)
+{
+    const size_t before = zrt::GCHandleCount();
+    zrt::Handle<zrt::String> first(zrt::String::New("first"));
+    const zrt::GCHandle name = first.GetName();
+    zrt::Handle<zrt::String> moved(std::move(first));
+    EXPECT_TRUE(first.IsEmpty());
+    EXPECT_EQ(nullptr, first.Get());
+    EXPECT_EQ(name, moved.GetName());
+    EXPECT_EQ("first", moved->ToUTF8());
+    EXPECT_EQ(before + 1, zrt::GCHandleCount());
+
+    zrt::Handle<zrt::String> other(zrt::String::New("other"));
+    other = std::move(moved); // frees the name "other" held
+    EXPECT_EQ("first", other->ToUTF8());
+    EXPECT_EQ(before + 1, zrt::GCHandleCount());
+    other.Reset(zrt::String::New("again"));
+    EXPECT_EQ(nullptr, zrt::GCHandleGetTarget(name));
+    EXPECT_EQ("again", other->ToUTF8());
+    other.Reset();
+    EXPECT_FALSE(other);
+    EXPECT_EQ(before, zrt::GCHandleCount());
+
+    // A weak name is never taken for a strong one of the same slot, nor the reverse.
+    zrt::WeakHandle<zrt::String> weak(zrt::String::New("weak"));
+    EXPECT_EQ(nullptr, zrt::GCHandleGetTarget(weak.GetName() & ~0x80000000u));
+    zrt::GCHandleFree(weak.GetName() & ~0x80000000u); // ignored
+    EXPECT_EQ(before + 1, zrt::GCHandleCount());
+    zrt::WeakHandle<zrt::String> empty(nullptr);
+    EXPECT_TRUE(empty.IsEmpty());
 }
 
 TEST(ScriptGC, FinalizersRunOnlyWhenTheMainThreadAsks)

@@ -1,0 +1,96 @@
+#include "Runtime/Mono/InternalCallRegistration.h"
+
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+// ---- The bridge's own calls ---------------------------------------------------------------
+
+int32_t Behaviour_get_enabled(zrt::Object* self)
+{
+    return ScriptingWrapperToNativeOrThrow<Zemra::Behaviour>(self)->GetEnabled() ? 1 : 0;
+}
+
+void Behaviour_set_enabled(zrt::Object* self, int32_t value)
+{
+    ScriptingWrapperToNativeOrThrow<Zemra::Behaviour>(self)->SetEnabled(value != 0);
+}
+
+const EngineInternalCall kBridgeInternalCalls[] = {
+    {"ZemraEngine.Behaviour::get_enabled", ZEMRA_INTERNAL_CALL(Behaviour_get_enabled)},
+    {"ZemraEngine.Behaviour::set_enabled", ZEMRA_INTERNAL_CALL(Behaviour_set_enabled)},
+};
+
+struct CallLists
+{
+    std::mutex mutex;
+    std::vector<std::pair<const EngineInternalCall*, size_t>> lists;
+};
+
+CallLists& Lists()
+{
+    static CallLists* s_Lists = new CallLists();
+    return *s_Lists;
+}
+
+std::vector<std::pair<const EngineInternalCall*, size_t>> AllLists()
+{
+    CallLists& lists = Lists();
+    std::lock_guard<std::mutex> lock(lists.mutex);
+    std::vector<std::pair<const EngineInternalCall*, size_t>> all;
+    all.emplace_back(kBridgeInternalCalls, std::size(kBridgeInternalCalls));
+    all.insert(all.end(), lists.lists.begin(), lists.lists.end());
+    return all;
+}
+} // namespace
+
+namespace Scripting
+{
+void RegisterInternalCall(const char* name, zrt::InternalCallFunction function)
+{
+    zrt::AddInternalCall(name, function);
+}
+} // namespace Scripting
+
+void AddEngineInternalCallList(const EngineInternalCall* entries, size_t count)
+{
+    if (!entries || count == 0)
+        return;
+    CallLists& lists = Lists();
+    std::lock_guard<std::mutex> lock(lists.mutex);
+    lists.lists.emplace_back(entries, count);
+}
+
+void RegisterEngineInternalCalls()
+{
+    for (const auto& [entries, count] : AllLists())
+        for (size_t i = 0; i < count; ++i)
+            Scripting::RegisterInternalCall(entries[i].name, entries[i].function);
+}
+
+void RegisterEngineInternalCallsAndModules()
+{
+    RegisterEngineInternalCalls();
+    RuntimeCallbacks::RunInitializations();
+}
+
+size_t GetEngineInternalCallCount()
+{
+    size_t total = 0;
+    for (const auto& list : AllLists())
+        total += list.second;
+    return total;
+}
+
+void ClearEngineInternalCallListsForTests()
+{
+    CallLists& lists = Lists();
+    std::lock_guard<std::mutex> lock(lists.mutex);
+    lists.lists.clear();
+}

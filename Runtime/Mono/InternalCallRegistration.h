@@ -1,0 +1,45 @@
+#pragma once
+// Internal calls: the engine's native functions that scripting-API methods reach by name
+// ("ZemraEngine.Class::Method", no parameter list). They are all in the runtime's table
+// before the runtime starts (Scripting::CreateRootDomain), and only read afterwards.
+//
+// The bridge registers its own list; an area above it hands in its list at class
+// registration, before the scripting start-up:
+//
+//   static const EngineInternalCall kMeshCalls[] = {
+//       {"ZemraEngine.Mesh::get_vertexCount", ZEMRA_INTERNAL_CALL(Mesh_get_vertexCount)},
+//   };
+//   AddEngineInternalCallList(kMeshCalls, std::size(kMeshCalls));
+
+#include "platform/script-runtime/InternalCalls.h"
+
+#include <cstddef>
+
+struct EngineInternalCall
+{
+    const char* name;
+    zrt::InternalCallFunction function;
+};
+#define ZEMRA_INTERNAL_CALL(function) reinterpret_cast<zrt::InternalCallFunction>(&function)
+
+namespace Scripting
+{
+// Hands the pair to the runtime's table (a registered name is replaced).
+void RegisterInternalCall(const char* name, zrt::InternalCallFunction function);
+template <class F> void RegisterInternalCall(const char* name, F* function)
+{
+    RegisterInternalCall(name, reinterpret_cast<zrt::InternalCallFunction>(function));
+}
+} // namespace Scripting
+
+// Keeps a list (static storage, not copied) for RegisterEngineInternalCalls. Lists are
+// registered in the order handed in, the bridge's own first.
+void AddEngineInternalCallList(const EngineInternalCall* entries, size_t count);
+// Registers every entry of every list.
+void RegisterEngineInternalCalls();
+// RegisterEngineInternalCalls, then the modules' initialisations.
+void RegisterEngineInternalCallsAndModules();
+// The names RegisterEngineInternalCalls would register, in order (tests, tools).
+size_t GetEngineInternalCallCount();
+// Forgets the lists handed in (tests).
+void ClearEngineInternalCallListsForTests();

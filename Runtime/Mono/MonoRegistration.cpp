@@ -1,0 +1,58 @@
+#include "Runtime/Mono/MonoRegistration.h"
+
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/BaseClasses/ScriptingObjectBindings.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/TextAsset.h"
+
+namespace
+{
+// Every handle is pinned (the collector never moves objects), so the flag changes nothing.
+uint32_t BindingHandleNew(ScriptingObjectPtr wrapper, bool /*pinned*/)
+{
+    return zrt::GCHandleNew(static_cast<zrt::Object*>(wrapper));
+}
+
+void* BindingGetCachedPtr(ScriptingObjectPtr wrapper)
+{
+    return GetCachedPtrFromScriptingWrapper(static_cast<zrt::Object*>(wrapper));
+}
+
+void BindingSetCachedPtr(ScriptingObjectPtr wrapper, void* nativeObject)
+{
+    SetCachedPtrOfScriptingWrapper(static_cast<zrt::Object*>(wrapper), nativeObject);
+}
+
+int32_t BindingGetInstanceId(ScriptingObjectPtr wrapper)
+{
+    return GetInstanceIDFromScriptingWrapper(static_cast<zrt::Object*>(wrapper));
+}
+
+const ScriptingObjectBindings kBindings = {&BindingHandleNew, &zrt::GCHandleFree, &BindingGetCachedPtr,
+                                           &BindingSetCachedPtr, &BindingGetInstanceId};
+} // namespace
+
+namespace Zemra
+{
+void RegisterMonoClasses()
+{
+    ProvideClassImplementation(ClassID(TextAsset), &TextAsset::RegisterClass);
+    ProvideClassImplementation(ClassID(MonoScript), &MonoScript::RegisterClass);
+    ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);
+}
+
+bool StartScripting(int argc, const char* const* argv)
+{
+    if (!Scripting::CreateRootDomain(argc, argv))
+        return false;
+    SetScriptingObjectBindings(&kBindings);
+    return true;
+}
+
+void StopScripting()
+{
+    SetScriptingObjectBindings(nullptr);
+}
+} // namespace Zemra

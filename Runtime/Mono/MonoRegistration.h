@@ -1,0 +1,17 @@
+#pragma once
+// Start-up of the script bridge, in the order the start-up driver runs it:
+//   1. class registration (objects level, with the other areas' classes):
+//        Zemra::RegisterMonoClasses();        // TextAsset, MonoScript, MonoManager
+//   2. the scripting level, after every area handed in its internal-call list:
+//        Zemra::StartScripting(argc, argv);   // internal calls, module start-ups, runtime
+//   3. the MonoManager is read from "mainData" with the other global managers and wakes
+//      itself (serialization level, loading of the global managers).
+//   Shut-down, in reverse: Zemra::StopScripting() (the bindings of engine objects go).
+
+namespace Zemra
+{
+void RegisterMonoClasses();
+// Scripting::CreateRootDomain and the engine objects' script bindings; false when called twice.
+bool StartScripting(int argc, const char* const* argv);
+void StopScripting();
+} // namespace Zemra

@@ -1,0 +1,215 @@
+#include "Runtime/Mono/Tests/EngineTestImage.h"
+
+#include "Runtime/Mono/MonoRegistration.h"
+
+#include <atomic>
+
+namespace EngineImage
+{
+zrt::String* StackTraceUtility::s_Trace = nullptr;
+int32_t StackTraceUtility::s_ProjectFolderCalls = 0;
+bool StackTraceUtility::s_PostprocessThrows = false;
+
+zrt::String* StackTraceUtility::ExtractStackTrace()
+{
+    return s_Trace ? s_Trace : zrt::String::Empty();
+}
+
+zrt::String* StackTraceUtility::PostprocessStacktrace(zrt::String* trace, bool stripEngineInternalInformation)
+{
+    if (s_PostprocessThrows)
+        zrt::RaiseInvalidOperationException("cannot postprocess");
+    return zrt::String::New((stripEngineInternalInformation ? "stripped: " : "kept: ") +
+                            zrt::String::ToUTF8(trace));
+}
+
+void StackTraceUtility::ExtractStringFromExceptionInternal(zrt::Object* exception, zrt::String*& message,
+                                                           zrt::String*& stackTrace)
+{
+    auto* typed = zrt::Cast<zrt::Exception>(exception);
+    if (!typed)
+        return;
+    message = zrt::String::New(std::string(typed->GetClass()->GetName()) + ": " + typed->GetMessage());
+    stackTrace = typed->stack_trace;
+}
+
+void StackTraceUtility::SetProjectFolder(zrt::String*)
+{
+    ++s_ProjectFolderCalls;
+}
+
+} // namespace EngineImage
+
+// Classes with nothing to describe.
+#define ZEMRA_REGISTER_PLAIN(Type, assembly, nameSpace)                                                      \
+    ZRT_BEGIN_CLASS(Type, assembly, nameSpace)                                                               \
+    ZRT_END_CLASS()
+ZEMRA_REGISTER_PLAIN(EngineImage::Object, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::Component, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::Behaviour, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::MonoBehaviour, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::ScriptableObject, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::Camera, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::Transform, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::Texture, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::RenderTexture, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::Collider, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::ZemraException, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(GameImage::Camera, zrt::kGameAssemblyName, "")
+ZEMRA_REGISTER_PLAIN(GameImage::FastPlayer, zrt::kGameAssemblyName, "")
+ZEMRA_REGISTER_PLAIN(GameImage::Helper, zrt::kGameAssemblyName, "")
+ZRT_BEGIN_CLASS(GameImage::CoroutineStart, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(OnEnable);
+    ZRT_METHOD(Awake);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(GameImage::PlainStart, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnRenderImage);
+    ZRT_METHOD(OnTriggerEnter);
+    ZRT_METHOD(OnBecameVisible);
+    ZRT_METHOD(Update);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(GameImage::OwnUpdate, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Update).Private();
+ZRT_END_CLASS()
+ZEMRA_REGISTER_PLAIN(GameImage::InheritedUpdate, zrt::kGameAssemblyName, "")
+ZRT_BEGIN_CLASS(GameImage::BadSignatures, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnRenderImage);
+    ZRT_METHOD(OnTriggerEnter);
+ZRT_END_CLASS()
+
+zrt::Enumerator GameImage::CoroutineStart::Start()
+{
+    co_yield nullptr;
+}
+
+zrt::Enumerator GameImage::CoroutineStart::Update()
+{
+    co_yield nullptr;
+}
+ZRT_BEGIN_CLASS(EngineImage::StackTraceUtility, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_METHOD(ExtractStackTrace);
+    ZRT_METHOD(PostprocessStacktrace);
+    ZRT_METHOD(ExtractStringFromExceptionInternal);
+    ZRT_METHOD(SetProjectFolder);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS(GameImage::Player, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(score);
+    ZRT_FIELD(speed);
+    ZRT_FIELD(lastName);
+    ZRT_FIELD(scores);
+    ZRT_FIELD(history);
+    ZRT_METHOD(Hit);
+    ZRT_METHOD(Rename);
+    ZRT_METHOD(Add);
+    ZRT_METHOD(IsFast);
+    ZRT_METHOD(Fail);
+ZRT_END_CLASS()
+
+void GameImage::Player::Fail()
+{
+    zrt::RaiseArgumentException("bad move");
+}
+
+// The rest of the engine image: classes the bridge finds by name only, each with the
+// methods it looks up in them (bodies do nothing).
+#define ZEMRA_GAMECENTER "ZemraEngine.SocialPlatforms.GameCenter"
+// clang-format off
+#define ZEMRA_NAMED_ENGINE_CLASSES(X0, X1, X2, X3)                                                          \
+    X0(Vector2, "ZemraEngine") X0(Vector3, "ZemraEngine") X0(Vector4, "ZemraEngine") X0(Rect, "ZemraEngine") \
+    X0(RectOffset, "ZemraEngine") X0(Quaternion, "ZemraEngine") X0(Matrix4x4, "ZemraEngine")                \
+    X0(Bounds, "ZemraEngine") X0(Resolution, "ZemraEngine") X0(Particle, "ZemraEngine")                      \
+    X0(Color, "ZemraEngine") X0(Color32, "ZemraEngine") X0(LayerMask, "ZemraEngine")                         \
+    X0(WaitForSeconds, "ZemraEngine") X0(WaitForFixedUpdate, "ZemraEngine") X0(WaitForEndOfFrame, "ZemraEngine") \
+    X0(CharacterInfo, "ZemraEngine") X1(Font, "ZemraEngine", InvokeTextureRebuilt_Internal)                  \
+    X0(Coroutine, "ZemraEngine") X1(Event, "ZemraEngine", Internal_MakeMasterEventCurrent)                   \
+    X0(SerializeField, "ZemraEngine") X0(SerializePrivateVariables, "ZemraEngine")                           \
+    X0(HideInInspector, "ZemraEngine")                                                                       \
+    X2(ISerializationCallbackReceiver, "ZemraEngine", OnBeforeSerialize, OnAfterDeserialize)                 \
+    X0(GUIStyle, "ZemraEngine") X0(TextGenerator, "ZemraEngine") X0(AnimationCurve, "ZemraEngine")           \
+    X0(BoneWeight, "ZemraEngine") X0(AnimationEvent, "ZemraEngine") X0(AssetBundleRequest, "ZemraEngine")    \
+    X0(AsyncOperation, "ZemraEngine") X0(AssetBundleCreateRequest, "ZemraEngine") X0(CacheIndex, "ZemraEngine") \
+    X0(Keyframe, "ZemraEngine")                                                                              \
+    X3(AttributeHelperEngine, "ZemraEngine", GetRequiredComponents, GetParentTypeDisallowingMultipleInclusion, \
+       CheckIsEditorScript)                                                                                  \
+    X2(SetupCoroutine, "ZemraEngine", InvokeMember, InvokeStatic) X1(Application, "ZemraEngine", CallLogCallback) \
+    X2(GUIUtility, "ZemraEngine", BeginGUI, EndGUI) X1(GUI, "ZemraEngine", CallWindowDelegate)              \
+    X1(SendMouseEvents, "ZemraEngine", DoSendMouseEvents) X0(Gradient, "ZemraEngine")                        \
+    X0(GradientColorKey, "ZemraEngine") X0(GradientAlphaKey, "ZemraEngine") X0(AnimatorStateInfo, "ZemraEngine") \
+    X0(AnimatorTransitionInfo, "ZemraEngine") X0(SkeletonBone, "ZemraEngine") X0(HumanBone, "ZemraEngine")   \
+    X0(UIVertex, "ZemraEngine") X0(UICharInfo, "ZemraEngine") X0(UILineInfo, "ZemraEngine")                  \
+    X0(GameCenterPlatform, ZEMRA_GAMECENTER) X0(GcAchievementData, ZEMRA_GAMECENTER)                         \
+    X0(GcAchievementDescriptionData, ZEMRA_GAMECENTER) X0(GcScoreData, ZEMRA_GAMECENTER)                     \
+    X0(GcUserProfileData, ZEMRA_GAMECENTER) X2(Display, "ZemraEngine", RecreateDisplayList, FireDisplaysUpdated)
+// clang-format on
+
+namespace EngineImage
+{
+#define ZEMRA_DECLARE_NAMED0(Name, ns)                                                                       \
+    class Name : public zrt::Object                                                                          \
+    {                                                                                                        \
+        ZRT_CLASS(Name, zrt::Object)                                                                         \
+    };
+#define ZEMRA_DECLARE_NAMED1(Name, ns, M1)                                                                   \
+    class Name : public zrt::Object                                                                          \
+    {                                                                                                        \
+        ZRT_CLASS(Name, zrt::Object)                                                                         \
+        static void M1() {}                                                                                  \
+    };
+#define ZEMRA_DECLARE_NAMED2(Name, ns, M1, M2)                                                               \
+    class Name : public zrt::Object                                                                          \
+    {                                                                                                        \
+        ZRT_CLASS(Name, zrt::Object)                                                                         \
+        static void M1() {}                                                                                  \
+        static void M2() {}                                                                                  \
+    };
+#define ZEMRA_DECLARE_NAMED3(Name, ns, M1, M2, M3)                                                           \
+    class Name : public zrt::Object                                                                          \
+    {                                                                                                        \
+        ZRT_CLASS(Name, zrt::Object)                                                                         \
+        static void M1() {}                                                                                  \
+        static void M2() {}                                                                                  \
+        static void M3() {}                                                                                  \
+    };
+ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_DECLARE_NAMED0, ZEMRA_DECLARE_NAMED1, ZEMRA_DECLARE_NAMED2,
+                           ZEMRA_DECLARE_NAMED3)
+} // namespace EngineImage
+
+#define ZEMRA_REGISTER_NAMED0(Name, ns) ZEMRA_REGISTER_PLAIN(EngineImage::Name, zrt::kEngineAssemblyName, ns)
+#define ZEMRA_REGISTER_NAMED1(Name, ns, M1)                                                                  \
+    ZRT_BEGIN_CLASS(EngineImage::Name, zrt::kEngineAssemblyName, ns)                                         \
+        ZRT_METHOD(M1);                                                                                      \
+    ZRT_END_CLASS()
+#define ZEMRA_REGISTER_NAMED2(Name, ns, M1, M2)                                                              \
+    ZRT_BEGIN_CLASS(EngineImage::Name, zrt::kEngineAssemblyName, ns)                                         \
+        ZRT_METHOD(M1);                                                                                      \
+        ZRT_METHOD(M2);                                                                                      \
+    ZRT_END_CLASS()
+#define ZEMRA_REGISTER_NAMED3(Name, ns, M1, M2, M3)                                                          \
+    ZRT_BEGIN_CLASS(EngineImage::Name, zrt::kEngineAssemblyName, ns)                                         \
+        ZRT_METHOD(M1);                                                                                      \
+        ZRT_METHOD(M2);                                                                                      \
+        ZRT_METHOD(M3);                                                                                      \
+    ZRT_END_CLASS()
+ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_REGISTER_NAMED0, ZEMRA_REGISTER_NAMED1, ZEMRA_REGISTER_NAMED2,
+                           ZEMRA_REGISTER_NAMED3)
+
+void RegisterBridgeTestImages()
+{
+    static std::atomic<bool> s_Started{false};
+    if (!s_Started.exchange(true))
+        Zemra::StartScripting(0, nullptr);
+    zrt::RegisterClasses<EngineImage::Object, EngineImage::Component, EngineImage::Behaviour,
+                         EngineImage::MonoBehaviour, EngineImage::ScriptableObject, EngineImage::Camera,
+                         EngineImage::Transform, EngineImage::Texture, EngineImage::RenderTexture,
+                         EngineImage::Collider, EngineImage::ZemraException, EngineImage::StackTraceUtility,
+                         GameImage::Camera, GameImage::Player, GameImage::FastPlayer, GameImage::Helper,
+                         GameImage::CoroutineStart, GameImage::PlainStart, GameImage::OwnUpdate,
+                         GameImage::InheritedUpdate, GameImage::BadSignatures>();
+#define ZEMRA_MAKE_NAMED(Name, ...) zrt::ClassOf<EngineImage::Name>();
+    ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED)
+}

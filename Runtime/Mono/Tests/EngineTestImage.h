@@ -1,0 +1,136 @@
+#pragma once
+// The script images the bridge tests run against: "ZemraEngine.dll" with the engine
+// classes and methods the bridge looks up by name, and "Assembly-CSharp.dll" with a few
+// game classes. Declared the way the scripting API and game code declare theirs.
+
+#include "platform/script-runtime/ScriptRuntime.h"
+
+#include <cstdint>
+
+namespace EngineImage
+{
+class Object : public zrt::EngineWrapper
+{
+    ZRT_CLASS(Object, zrt::Object)
+};
+
+#define ZEMRA_TEST_ENGINE_CLASS(Name, Parent)                                                                \
+    class Name : public Parent                                                                               \
+    {                                                                                                        \
+        ZRT_CLASS(Name, Parent)                                                                              \
+    };
+ZEMRA_TEST_ENGINE_CLASS(Component, Object)
+ZEMRA_TEST_ENGINE_CLASS(Behaviour, Component)
+ZEMRA_TEST_ENGINE_CLASS(MonoBehaviour, Behaviour)
+ZEMRA_TEST_ENGINE_CLASS(ScriptableObject, Object)
+ZEMRA_TEST_ENGINE_CLASS(Camera, Behaviour)
+ZEMRA_TEST_ENGINE_CLASS(Transform, Component)
+ZEMRA_TEST_ENGINE_CLASS(Texture, Object)
+ZEMRA_TEST_ENGINE_CLASS(RenderTexture, Texture)
+ZEMRA_TEST_ENGINE_CLASS(Collider, Component)
+ZEMRA_TEST_ENGINE_CLASS(ZemraException, zrt::Exception)
+#undef ZEMRA_TEST_ENGINE_CLASS
+
+// Script methods the engine calls by name.
+class StackTraceUtility : public zrt::Object
+{
+    ZRT_CLASS(StackTraceUtility, zrt::Object)
+public:
+    // What ExtractStackTrace answers (null: the empty trace).
+    static zrt::String* s_Trace;
+    static int32_t s_ProjectFolderCalls;
+    static bool s_PostprocessThrows;
+
+    static zrt::String* ExtractStackTrace();
+    static zrt::String* PostprocessStacktrace(zrt::String* trace, bool stripEngineInternalInformation);
+    // "ClassName: message" and the exception's stack trace.
+    static void ExtractStringFromExceptionInternal(zrt::Object* exception, zrt::String*& message,
+                                                   zrt::String*& stackTrace);
+    static void SetProjectFolder(zrt::String* folder);
+};
+} // namespace EngineImage
+
+namespace GameImage
+{
+// A behaviour named like a native class that is no behaviour.
+class Camera : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(Camera, EngineImage::MonoBehaviour)
+};
+
+class Player : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(Player, EngineImage::MonoBehaviour)
+public:
+    int32_t score;
+    float speed;
+    zrt::String* lastName;
+    zrt::Array<int32_t>* scores;
+    zrt::List<int32_t>* history;
+
+    void Hit(float damage) { speed -= damage; }
+    void Rename(zrt::String* name) { lastName = name; }
+    int32_t Add(int32_t a, int32_t b) { return a + b; }
+    bool IsFast() { return speed > 1.0f; }
+    void Fail(); // raises ArgumentException "bad move"
+};
+
+class FastPlayer : public Player
+{
+    ZRT_CLASS(FastPlayer, Player)
+};
+
+// Message-cache subjects.
+class CoroutineStart : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(CoroutineStart, EngineImage::MonoBehaviour)
+public:
+    zrt::Enumerator Start();
+    zrt::Enumerator Update();
+    void OnEnable(int32_t) {}
+    void Awake() {}
+};
+
+class PlainStart : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(PlainStart, EngineImage::MonoBehaviour)
+public:
+    void Start() {}
+    void OnRenderImage(EngineImage::Texture*, EngineImage::Texture*) {}
+    void OnTriggerEnter(EngineImage::Component*) {}
+    void OnBecameVisible(int32_t) {}
+    void Update() {}
+};
+
+// Hides its base's Update with its own.
+class OwnUpdate : public PlainStart
+{
+    ZRT_CLASS(OwnUpdate, PlainStart)
+public:
+    void Update() {}
+};
+
+// Inherits its base's private Update.
+class InheritedUpdate : public OwnUpdate
+{
+    ZRT_CLASS(InheritedUpdate, OwnUpdate)
+};
+
+class BadSignatures : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(BadSignatures, EngineImage::MonoBehaviour)
+public:
+    void Start(int32_t) {}
+    void OnRenderImage(EngineImage::RenderTexture*) {}
+    void OnTriggerEnter(zrt::String*) {}
+};
+
+// No engine object at all.
+class Helper : public zrt::Object
+{
+    ZRT_CLASS(Helper, zrt::Object)
+};
+} // namespace GameImage
+
+// Makes the classes of both images (idempotent) and starts scripting once per process.
+void RegisterBridgeTestImages();

@@ -1,0 +1,175 @@
+// Internal calls: resolving names, registration order, and the wrapper-to-native rules of
+// the bridge's own calls.
+
+#include "Runtime/Mono/Tests/MonoTestFixture.h"
+
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
+
+namespace
+{
+int32_t First(int32_t value)
+{
+    return value + 1;
+}
+int32_t Second(int32_t value)
+{
+    return value + 2;
+}
+int32_t ArrayLength(zrt::Object*)
+{
+    return 3;
+}
+
+struct Resolved
+{
+    zrt::InternalCallFunction function;
+    size_t lookups;
+};
+
+Resolved Resolve(const char* name)
+{
+    const size_t before = zrt::InternalCallLookupCount();
+    zrt::InternalCallFunction function = zrt::ResolveInternalCall(name);
+    return Resolved{function, zrt::InternalCallLookupCount() - before};
+}
+
+TEST_F(MonoTest, NamesResolveWithAndWithoutTheirParameterList)
+{
+    Scripting::RegisterInternalCall("System.Array::GetLength(System.Int32)", &ArrayLength);
+    struct Case
+    {
+        const char* name;
+        zrt::InternalCallFunction function;
+        size_t lookups;
+    };
+    const zrt::InternalCallFunction engineCall =
+        zrt::ResolveInternalCall("ZemraEngine.Behaviour::get_enabled");
+    ASSERT_NE(engineCall, nullptr);
+    const Case cases[] = {
+        // An engine name carries no list: the second look-up finds it.
+        {"ZemraEngine.Behaviour::get_enabled()", engineCall, 2},
+        // A runtime name carries its list: found at once, and not without it.
+        {"System.Array::GetLength(System.Int32)", ZEMRA_INTERNAL_CALL(ArrayLength), 1},
+        {"System.Array::GetLength", nullptr, 1},
+        // Missing without "(": one look-up, null.
+        {"ZemraEngine.Nothing::Here", nullptr, 1},
+        {"ZemraEngine.Nothing::Here(System.Int32)", nullptr, 2},
+    };
+    for (const Case& c : cases)
+    {
+        const Resolved resolved = Resolve(c.name);
+        EXPECT_EQ(resolved.function, c.function) << c.name;
+        EXPECT_EQ(resolved.lookups, c.lookups) << c.name;
+    }
+}
+
+TEST_F(MonoTest, LaterRegistrationWinsAndAreaListsJoinTheEngineList)
+{
+    static const EngineInternalCall kFirst[] = {{"ZemraEngine.Test::Twice", ZEMRA_INTERNAL_CALL(First)}};
+    static const EngineInternalCall kSecond[] = {{"ZemraEngine.Test::Twice", ZEMRA_INTERNAL_CALL(Second)}};
+    const size_t bridgeCalls = GetEngineInternalCallCount();
+    AddEngineInternalCallList(kFirst, 1);
+    AddEngineInternalCallList(kSecond, 1);
+    EXPECT_EQ(GetEngineInternalCallCount(), bridgeCalls + 2);
+    RegisterEngineInternalCalls();
+    auto function =
+        reinterpret_cast<int32_t (*)(int32_t)>(zrt::ResolveInternalCall("ZemraEngine.Test::Twice()"));
+    ASSERT_NE(function, nullptr);
+    EXPECT_EQ(function(1), 3);
+    ClearEngineInternalCallListsForTests();
+    EXPECT_EQ(GetEngineInternalCallCount(), bridgeCalls);
+}
+
+TEST_F(MonoTest, MissingCallRaisesMissingMethodInsteadOfCallingThroughNothing)
+{
+    static zrt::InternalCall<void(zrt::Object*)> s_Missing("ZemraEngine.Behaviour::get_nothing()");
+    try
+    {
+        s_Missing(nullptr);
+        ADD_FAILURE() << "a missing call ran";
+    }
+    catch (const zrt::ManagedException& exception)
+    {
+        EXPECT_EQ(exception.GetException()->GetClass(), zrt::MissingMethodException::StaticClass());
+    }
+}
+
+class EnabledBehaviour : public Zemra::Behaviour
+{
+    ZEMRA_DECLARE_OBJECT(EnabledBehaviour, Light, Zemra::Behaviour, false)
+public:
+    EnabledBehaviour(MemoryLabel label, ObjectCreationMode mode) : Zemra::Behaviour(label, mode) {}
+};
+
+class WrapperTest : public MonoTest
+{
+protected:
+    void SetUp() override
+    {
+        ProvideClassImplementation(ClassID(Light), &EnabledBehaviour::RegisterClass);
+        MonoTest::SetUp();
+    }
+
+    static zrt::Object* Wrapper(int32_t instanceId, void* cached = nullptr)
+    {
+        zrt::Object* wrapper = Scripting::ObjectNew(EngineImage::Behaviour::StaticClass());
+        SetInstanceIDOfScriptingWrapper(wrapper, instanceId);
+        SetCachedPtrOfScriptingWrapper(wrapper, cached);
+        return wrapper;
+    }
+
+    // The enabled flag through the scripting API's slot, or "NullReferenceException:" + message.
+    static std::string GetEnabled(zrt::Object* wrapper)
+    {
+        static zrt::InternalCall<int32_t(zrt::Object*)> s_Call("ZemraEngine.Behaviour::get_enabled()");
+        try
+        {
+            return s_Call(wrapper) ? "true" : "false";
+        }
+        catch (const zrt::ManagedException& exception)
+        {
+            return std::string(exception.GetException()->GetClass()->GetName()) + ":" +
+                   exception.GetException()->GetMessage();
+        }
+    }
+};
+
+TEST_F(WrapperTest, BehaviourEnabledFollowsTheWrapperRules)
+{
+    auto* behaviour = static_cast<EnabledBehaviour*>(
+        CreateObjectByClassId(ClassID(Light), 0, kMemBaseObject, CreateDefault));
+    ASSERT_NE(behaviour, nullptr);
+    auto* text = CreateObjectFromCode<TextAsset>();
+    auto* gone = CreateObjectFromCode<TextAsset>();
+    const int32_t goneId = gone->GetInstanceID();
+    DeleteObject(gone);
+
+    static zrt::InternalCall<void(zrt::Object*, int32_t)> s_Set(
+        "ZemraEngine.Behaviour::set_enabled(System.Boolean)");
+    s_Set(Wrapper(behaviour->GetInstanceID()), 0);
+    EXPECT_FALSE(behaviour->GetEnabled());
+
+    struct Case
+    {
+        const char* what;
+        zrt::Object* wrapper;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"live object by instance ID", Wrapper(behaviour->GetInstanceID()), "false"},
+        {"null wrapper", nullptr, "NullReferenceException:"},
+        {"instance ID 0", Wrapper(0, behaviour), "NullReferenceException:"},
+        {"destroyed object", Wrapper(goneId), "NullReferenceException:"},
+        {"object of another class", Wrapper(text->GetInstanceID()), "NullReferenceException:"},
+        // A set cached pointer is used without a class check.
+        {"cached pointer", Wrapper(text->GetInstanceID(), behaviour), "false"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetEnabled(c.wrapper), c.result) << c.what;
+    s_Set(Wrapper(behaviour->GetInstanceID()), 5); // any non-zero value is true
+    EXPECT_EQ(GetEnabled(Wrapper(behaviour->GetInstanceID())), "true");
+}
+} // namespace
