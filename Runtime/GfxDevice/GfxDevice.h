@@ -23,7 +23,6 @@ struct GraphicsCaps
     bool has3DTexture = false;
     // Non-power-of-two textures: 0 none, 1 restricted (no mips, clamp), 2 full.
     int npot = 2;
-    int maxAnisoLevel = 16;
     // Bit n set: texture format n cannot be sampled by the device.
     uint64_t unsupportedTextureFormats = 0;
     bool SupportsTextureFormat(int format) const

@@ -34,8 +34,8 @@ struct XorShift
 struct BuiltinState
 {
     bool created = false;
-    int32_t bump = 0, white = 0, black = 0, randomRotation = 0, red = 0, grey = 0, greyRamp = 0, haloFalloff = 0,
-            attenuation = 0, default2D = 0, default3D = 0, defaultCube = 0, ditherMask = 0;
+    int32_t bump = 0, white = 0, black = 0, randomRotation = 0, red = 0, grey = 0, greyRamp = 0,
+            haloFalloff = 0, attenuation = 0, default2D = 0, default3D = 0, defaultCube = 0, ditherMask = 0;
     TextureID dimensionIDs[kDimensionEntries] = {};
     XorShift random;
 };
@@ -89,9 +89,9 @@ Texture2D* CreateBuiltinTexture2D(int width, int height, int format, bool mipMap
 
 Texture2D* CreateColorTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool mipMaps = false)
 {
-    return CreateBuiltinTexture2D(4, 4, kTexFormatRGBA32, mipMaps, [=](int, int, int, int, uint8_t* texel) {
-        texel[0] = r, texel[1] = g, texel[2] = b, texel[3] = a;
-    });
+    return CreateBuiltinTexture2D(4, 4, kTexFormatRGBA32, mipMaps,
+                                  [=](int, int, int, int, uint8_t* texel)
+                                  { texel[0] = r, texel[1] = g, texel[2] = b, texel[3] = a; });
 }
 
 void MakeClamp(Texture2D* texture)
@@ -153,50 +153,61 @@ void Create()
     state.white = CreateColorTexture(255, 255, 255, 255)->GetInstanceID();
     state.black = CreateColorTexture(0, 0, 0, 0)->GetInstanceID();
     state.randomRotation =
-        CreateBuiltinTexture2D(16, 16, kTexFormatRGBA32, false, [&state](int, int, int, int, uint8_t* texel) {
-            const uint32_t draw = state.random.Next();
-            const float angle = static_cast<float>(draw & 0x7FFFFFu) * 1.192093e-7f * 6.2831855f;
-            const float c = std::cos(angle), s = std::sin(angle);
-            texel[0] = ToByte(c), texel[1] = ToByte(-s), texel[2] = ToByte(s), texel[3] = ToByte(c);
-        })->GetInstanceID();
+        CreateBuiltinTexture2D(16, 16, kTexFormatRGBA32, false,
+                               [&state](int, int, int, int, uint8_t* texel)
+                               {
+                                   const uint32_t draw = state.random.Next();
+                                   const float angle =
+                                       static_cast<float>(draw & 0x7FFFFFu) * 1.192093e-7f * 6.2831855f;
+                                   const float c = std::cos(angle), s = std::sin(angle);
+                                   texel[0] = ToByte(c), texel[1] = ToByte(-s), texel[2] = ToByte(s),
+                                   texel[3] = ToByte(c);
+                               })
+            ->GetInstanceID();
     state.red = CreateColorTexture(255, 0, 0, 0, true)->GetInstanceID();
     state.grey = CreateColorTexture(127, 127, 127, 127)->GetInstanceID();
 
-    Texture2D* ramp = CreateBuiltinTexture2D(256, 2, kTexFormatRGBA32, false, [](int x, int, int, int, uint8_t* t) {
-        t[0] = t[1] = t[2] = t[3] = static_cast<uint8_t>(x);
-    });
+    Texture2D* ramp = CreateBuiltinTexture2D(256, 2, kTexFormatRGBA32, false,
+                                             [](int x, int, int, int, uint8_t* t)
+                                             { t[0] = t[1] = t[2] = t[3] = static_cast<uint8_t>(x); });
     MakeClamp(ramp);
     state.greyRamp = ramp->GetInstanceID();
 
-    Texture2D* halo = CreateBuiltinTexture2D(64, 64, kTexFormatAlpha8, false, [](int x, int y, int w, int h, uint8_t* t) {
-        const int hx = w / 2, hy = h / 2;
-        const float dx = static_cast<float>(x - hx) / static_cast<float>(hx);
-        const float dy = static_cast<float>(y - hy) / static_cast<float>(hy);
-        const float r2 = dx * dx + dy * dy;
-        t[0] = r2 > 1.0f ? 0 : static_cast<uint8_t>((1.0f - r2) * 255.0f + 0.5f);
-    });
+    Texture2D* halo =
+        CreateBuiltinTexture2D(64, 64, kTexFormatAlpha8, false,
+                               [](int x, int y, int w, int h, uint8_t* t)
+                               {
+                                   const int hx = w / 2, hy = h / 2;
+                                   const float dx = static_cast<float>(x - hx) / static_cast<float>(hx);
+                                   const float dy = static_cast<float>(y - hy) / static_cast<float>(hy);
+                                   const float r2 = dx * dx + dy * dy;
+                                   t[0] = r2 > 1.0f ? 0 : static_cast<uint8_t>((1.0f - r2) * 255.0f + 0.5f);
+                               });
     MakeClamp(halo);
     state.haloFalloff = halo->GetInstanceID();
 
     Texture2D* attenuation;
     if (GetGraphicsCaps().SupportsTextureFormat(kTexFormatAlphaLum16))
         attenuation = CreateBuiltinTexture2D(kAttenuationWidth, 1, kTexFormatAlphaLum16, false,
-                                             [](int x, int, int w, int, uint8_t* t) {
+                                             [](int x, int, int w, int, uint8_t* t)
+                                             {
                                                  const float a = ComputeLightAttenuation(float(x) / float(w));
-                                                 const uint16_t value = static_cast<uint16_t>(a * 65535.0f + 0.5f);
+                                                 const uint16_t value =
+                                                     static_cast<uint16_t>(a * 65535.0f + 0.5f);
                                                  std::memcpy(t, &value, 2);
                                              });
     else
         attenuation = CreateBuiltinTexture2D(kAttenuationWidth, 1, kTexFormatAlpha8, false,
-                                             [](int x, int, int w, int, uint8_t* t) {
+                                             [](int x, int, int w, int, uint8_t* t)
+                                             {
                                                  const float a = ComputeLightAttenuation(float(x) / float(w));
                                                  t[0] = static_cast<uint8_t>(a * 255.0f + 0.5f);
                                              });
     MakeClamp(attenuation);
     state.attenuation = attenuation->GetInstanceID();
 
-    Texture2D* default2D = CreateBuiltinTexture2D(16, 16, kTexFormatRGBA32, false,
-                                                  [](int, int, int, int, uint8_t* t) { std::memset(t, 128, 4); });
+    Texture2D* default2D = CreateBuiltinTexture2D(
+        16, 16, kTexFormatRGBA32, false, [](int, int, int, int, uint8_t* t) { std::memset(t, 128, 4); });
     state.default2D = default2D->GetInstanceID();
     const bool has3D = GetGraphicsCaps().has3DTexture;
     const uint8_t grey128[4] = {128, 128, 128, 128};
@@ -243,8 +254,9 @@ void Create()
 
     // The device's built-in texture properties, in its order.
     const int32_t published[kBuiltinTexEnvCount] = {
-        state.white, state.black,    state.red,   state.grey,  state.grey,       state.greyRamp, state.greyRamp,
-        state.bump,  state.black,    state.black, state.black, state.black,      state.ditherMask, state.randomRotation,
+        state.white,    state.black,    state.red,        state.grey,           state.grey,
+        state.greyRamp, state.greyRamp, state.bump,       state.black,          state.black,
+        state.black,    state.black,    state.ditherMask, state.randomRotation,
     };
     for (int i = 0; i < kBuiltinTexEnvCount; ++i)
     {

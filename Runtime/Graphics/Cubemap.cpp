@@ -20,7 +20,8 @@ bool IsPowerOfTwoOrZero(int32_t value)
 }
 } // namespace
 
-Cubemap::Cubemap(MemoryLabel label, ObjectCreationMode mode) : Texture2D(label, mode), m_SourceTextures(kCubeFaceCount)
+Cubemap::Cubemap(MemoryLabel label, ObjectCreationMode mode)
+    : Texture2D(label, mode), m_SourceTextures(kCubeFaceCount)
 {
 }
 
@@ -66,9 +67,9 @@ void Cubemap::UploadTexture(bool dontUseSubImage)
         std::memcpy(completed.data(), m_TexData, faceBytes * size_t(std::max(0, m_ImageCount)));
         faces = completed.data();
     }
-    GetGfxDevice().UploadTextureCube(m_TexID, faces, kCubeFaceCount * m_CompleteImageSize, m_CompleteImageSize,
-                                     GetGLWidth(), m_TextureFormat, GetGLMipmapCount(), create ? 1 : 0,
-                                     GetActiveTextureColorSpace());
+    GetGfxDevice().UploadTextureCube(m_TexID, faces, kCubeFaceCount * m_CompleteImageSize,
+                                     m_CompleteImageSize, GetGLWidth(), m_TextureFormat, GetGLMipmapCount(),
+                                     create ? 1 : 0, GetActiveTextureColorSpace());
     m_TextureSettings.m_WrapMode = 1;
     ApplySettings();
     m_Uploaded = true;

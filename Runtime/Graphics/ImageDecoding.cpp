@@ -15,7 +15,8 @@ namespace
 {
 // Red columns of each storage row of the error picture (bottom row first), -1 ends a row.
 constexpr int kErrorPictureRed[8][5] = {
-    {3, 4, -1}, {3, 4, -1}, {-1}, {3, 4, -1}, {4, 5, -1}, {1, 2, 5, 6, -1}, {1, 2, 5, 6, -1}, {2, 3, 4, 5, -1},
+    {3, 4, -1},       {3, 4, -1},       {-1}, {3, 4, -1}, {4, 5, -1}, {1, 2, 5, 6, -1},
+    {1, 2, 5, 6, -1}, {2, 3, 4, 5, -1},
 };
 
 struct ErrorPicture
@@ -44,9 +45,11 @@ bool IsDecodedSizeAcceptable(uint64_t width, uint64_t height)
 // Gives the texture the image's size and format when it has another, and answers the
 // reference to write the pixels through; false when the texture refused the size or does
 // not hold exactly that image afterwards, so no old buffer is ever written.
-bool PrepareDecodeTarget(Texture2D& texture, int32_t width, int32_t height, int32_t format, ImageReference& out)
+bool PrepareDecodeTarget(Texture2D& texture, int32_t width, int32_t height, int32_t format,
+                         ImageReference& out)
 {
-    if (texture.GetDataWidth() != width || texture.GetDataHeight() != height || texture.GetTextureFormat() != format)
+    if (texture.GetDataWidth() != width || texture.GetDataHeight() != height ||
+        texture.GetTextureFormat() != format)
     {
         if (!texture.InitTexture(width, height, format, texture.HasMipMap() ? kTextureInitMipMaps : 0, 1, 0))
             return false;
@@ -171,8 +174,8 @@ bool DecodePNG(png_structp png, png_infop info, Texture2D& texture, PngReadState
         return false;
 
     ImageReference target;
-    if (!PrepareDecodeTarget(texture, static_cast<int32_t>(width), static_cast<int32_t>(height), kTexFormatARGB32,
-                             target))
+    if (!PrepareDecodeTarget(texture, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                             kTexFormatARGB32, target))
         return false;
     rows.resize(height);
     for (png_uint_32 r = 0; r < height; ++r)
@@ -198,8 +201,9 @@ bool WritePNG(png_structp png, png_infop info, const ImageReference& image, std:
     png_set_write_fn(png, &output, PngWrite, PngFlush);
     png_set_compression_level(png, 1);
     const int colorType = image.GetFormat() == kTexFormatRGB24 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.GetWidth()), static_cast<png_uint_32>(image.GetHeight()),
-                 8, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.GetWidth()),
+                 static_cast<png_uint_32>(image.GetHeight()), 8, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int32_t i = 0; i < image.GetHeight(); ++i)
         png_write_row(png, image.GetRowPtr(image.GetHeight() - 1 - i));
@@ -239,7 +243,8 @@ bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size)
 {
     if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0)
         return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngSilentError, PngIgnoreWarning);
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngSilentError, PngIgnoreWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -266,7 +271,8 @@ bool LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t
     if (!LoadJPEGIntoTexture(texture, data, size) && !LoadPNGIntoTexture(texture, data, size))
     {
         ImageReference target;
-        if (texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1, 0) && texture.GetWriteImageReference(0, 0, &target))
+        if (texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1, 0) &&
+            texture.GetWriteImageReference(0, 0, &target))
             std::memcpy(target.GetImageData(), GetErrorPictureRGB24(), 8 * 8 * 3);
     }
     if (markNonReadable)
@@ -288,7 +294,8 @@ bool EncodePNG(const ImageReference& image, std::vector<uint8_t>& output)
     Image converted(image.GetWidth(), image.GetHeight(), tempFormat);
     converted.BlitImage(image, 0);
 
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngSilentError, PngIgnoreWarning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngSilentError, PngIgnoreWarning);
     if (png == nullptr)
         return false;
     png_infop info = png_create_info_struct(png);

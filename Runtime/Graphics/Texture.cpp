@@ -53,8 +53,10 @@ void GLTextureSettings::Apply(TextureID texture, int dimension, bool hasMipMap, 
     const GlobalTextureSettings& globals = Globals();
     int aniso = 1;
     if (m_Aniso != 0 && m_FilterMode != 0)
-        aniso = m_Aniso < globals.userMinAniso ? globals.userMinAniso : std::min(m_Aniso, globals.userMaxAniso);
-    GetGfxDevice().SetTextureParams(texture, dimension, m_FilterMode, m_WrapMode, aniso, hasMipMap, colorSpace);
+        aniso =
+            m_Aniso < globals.userMinAniso ? globals.userMinAniso : std::min(m_Aniso, globals.userMaxAniso);
+    GetGfxDevice().SetTextureParams(texture, dimension, m_FilterMode, m_WrapMode, aniso, hasMipMap,
+                                    colorSpace);
 }
 
 Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)

@@ -219,8 +219,9 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
 
     if constexpr (TransferFunction::IsWriting())
     {
-        const uint32_t size =
-            m_TexData != nullptr ? static_cast<uint32_t>(m_ImageCount) * static_cast<uint32_t>(m_CompleteImageSize) : 0;
+        const uint32_t size = m_TexData != nullptr ? static_cast<uint32_t>(m_ImageCount) *
+                                                         static_cast<uint32_t>(m_CompleteImageSize)
+                                                   : 0;
         transfer.WriteTypelessDataSize(size);
         transfer.WriteTypelessData(size, m_TexData);
     }
@@ -232,9 +233,10 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
         DestroyGfxTextures();
         if (size > 0 && !ValidateSerializedData(size))
         {
-            ErrorStringObject("Texture2D data does not match its format, size and image count; the pixels are "
-                              "not loaded",
-                              GetInstanceID());
+            ErrorStringObject(
+                "Texture2D data does not match its format, size and image count; the pixels are "
+                "not loaded",
+                GetInstanceID());
             transfer.ReadTypelessData(size, nullptr);
             m_Width = m_Height = 0;
             m_CompleteImageSize = 0;
@@ -397,10 +399,11 @@ bool Texture2D::CheckReadable() const
     if (m_IsReadable)
         ErrorStringObject(std::string("Texture '") + GetName() + "' has no data", GetInstanceID());
     else
-        ErrorStringObject(std::string("Texture '") + GetName() +
-                              "' is not readable, the texture memory can not be accessed from scripts. You can make "
-                              "the texture readable in the Texture Import Settings.",
-                          GetInstanceID());
+        ErrorStringObject(
+            std::string("Texture '") + GetName() +
+                "' is not readable, the texture memory can not be accessed from scripts. You can make "
+                "the texture readable in the Texture Import Settings.",
+            GetInstanceID());
     return false;
 }
 

@@ -12,7 +12,8 @@
 
 namespace
 {
-const char* const kUnsupportedSetFormat = "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8";
+const char* const kUnsupportedSetFormat =
+    "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8";
 const char* const kUnsupportedGetFormat =
     "Unsupported texture format - needs to be ARGB32, RGBA32, BGRA32, RGB24, Alpha8 or DXT";
 const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
@@ -117,8 +118,8 @@ void SetImagePixel(const ImageReference& image, int x, int y, bool clamp, const 
         break;
     case kTexFormatRGB565:
     {
-        const uint16_t word = static_cast<uint16_t>(ToChannel(color.r, 31) << 11 | ToChannel(color.g, 63) << 5 |
-                                                    ToChannel(color.b, 31));
+        const uint16_t word = static_cast<uint16_t>(ToChannel(color.r, 31) << 11 |
+                                                    ToChannel(color.g, 63) << 5 | ToChannel(color.b, 31));
         std::memcpy(p, &word, 2);
         break;
     }
@@ -128,7 +129,8 @@ void SetImagePixel(const ImageReference& image, int x, int y, bool clamp, const 
     }
 }
 
-ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int format, bool clamp, float u, float v)
+ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int format, bool clamp, float u,
+                                 float v)
 {
     if (IsDXTFormat(format))
         return kWhite; // no CPU decoder for these: every texel reads as white
@@ -147,7 +149,8 @@ ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int
     const int y0 = WrapCoordinate(iy, height, clamp), y1 = WrapCoordinate(iy + 1, height, clamp);
     const ColorRGBAf bottom =
         Lerp(ReadTexel(data, width, format, x0, y0), ReadTexel(data, width, format, x1, y0), fx);
-    const ColorRGBAf top = Lerp(ReadTexel(data, width, format, x0, y1), ReadTexel(data, width, format, x1, y1), fx);
+    const ColorRGBAf top =
+        Lerp(ReadTexel(data, width, format, x0, y1), ReadTexel(data, width, format, x1, y1), fx);
     return Lerp(bottom, top, fy);
 }
 
@@ -227,13 +230,14 @@ bool Texture2D::GetPixels32(int mipLevel, ColorRGBA32* destination) const
     const size_t available = size_t(m_CompleteImageSize) - offset;
     auto* bytes = reinterpret_cast<uint8_t*>(destination);
     if (width % minimum == 0 && height % minimum == 0)
-        return DecompressPVRTCImage(m_TextureFormat, width, height, 0, source, available, width, height, bytes);
+        return DecompressPVRTCImage(m_TextureFormat, width, height, 0, source, available, width, height,
+                                    bytes);
 
     const int32_t roundedWidth = (width + minimum - 1) / minimum * minimum;
     const int32_t roundedHeight = (height + minimum - 1) / minimum * minimum;
     Image decoded(roundedWidth, roundedHeight, kTexFormatRGBA32);
-    if (!DecompressPVRTCImage(m_TextureFormat, roundedWidth, roundedHeight, 0, source, available, roundedWidth,
-                              roundedHeight, decoded.GetImageData()))
+    if (!DecompressPVRTCImage(m_TextureFormat, roundedWidth, roundedHeight, 0, source, available,
+                              roundedWidth, roundedHeight, decoded.GetImageData()))
         return false;
     ImageReference target(width, height, width * 4, kTexFormatRGBA32, bytes);
     target.BlitImage(decoded.ClipImage(0, 0, width, height), 0);

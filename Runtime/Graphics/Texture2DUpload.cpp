@@ -70,8 +70,8 @@ void Texture2D::UploadRecord(TextureID texture, const TextureUploadData& record,
 {
     const int uploadFlags = createFlag | ((m_InitFlags & kTextureInitDeviceFlag) != 0 ? 2 : 0);
     GetGfxDevice().UploadTexture2D(texture, GetDimension(), record.data, record.imageSize, record.width,
-                                   record.height, record.format, mipCount, uploadFlags, baseLevel, m_LightmapFormat,
-                                   colorSpace);
+                                   record.height, record.format, mipCount, uploadFlags, baseLevel,
+                                   m_LightmapFormat, colorSpace);
     m_TextureSettings.Apply(texture, GetDimension(), m_MipMap, colorSpace);
 }
 
@@ -87,7 +87,8 @@ void Texture2D::PrepareUploadData(TextureUploadData& main, TextureUploadData& pa
     }
     const bool paddedOnly = m_LightmapFormat == kLightmapFormatPaddedOnly;
     if (!paddedOnly)
-        AllocateUploadBuffer(main, IsCompressedTextureFormat(m_TextureFormat) ? kTexFormatRGBA32 : m_TextureFormat);
+        AllocateUploadBuffer(main,
+                             IsCompressedTextureFormat(m_TextureFormat) ? kTexFormatRGBA32 : m_TextureFormat);
     AllocateUploadBuffer(padded, m_TextureFormat);
     const int levels = GetGLMipmapCount();
     for (int image = 0; image < m_ImageCount; ++image)
@@ -111,8 +112,9 @@ void Texture2D::AllocateUploadBuffer(TextureUploadData& record, int32_t format) 
     record.format = format;
     record.width = GetGLTextureSize(m_Width, m_MipMap, format);
     record.height = GetGLTextureSize(m_Height, m_MipMap, format);
-    record.imageSize = static_cast<int32_t>(m_MipMap ? CalculateImageMipMapSize(record.width, record.height, format)
-                                                     : CalculateImageSize(record.width, record.height, format));
+    record.imageSize =
+        static_cast<int32_t>(m_MipMap ? CalculateImageMipMapSize(record.width, record.height, format)
+                                      : CalculateImageSize(record.width, record.height, format));
     record.data = AllocateTextureData(size_t(record.imageSize) * size_t(m_ImageCount), format, false);
 }
 
@@ -129,8 +131,8 @@ void Texture2D::FillUploadMip(const TextureUploadData& record, int imageIndex, i
         CopyCompressedMipPadded(destination, width, height, imageIndex);
         return;
     }
-    const ImageReference target(width, height, width * GetBytesFromTextureFormat(record.format), record.format,
-                                destination);
+    const ImageReference target(width, height, width * GetBytesFromTextureFormat(record.format),
+                                record.format, destination);
     ExtractImageInternal(target, !padded, imageIndex);
 }
 
@@ -146,9 +148,9 @@ bool Texture2D::ExtractImageInternal(const ImageReference& destination, bool sca
         ErrorStringObject("Texture is not accessible.", GetInstanceID());
         return false;
     }
-    const int32_t level = std::min(
-        CalculateMipLevelForSize(m_Width, m_Height, destination.GetWidth(), destination.GetHeight()),
-        CountMipmaps() - 1);
+    const int32_t level =
+        std::min(CalculateMipLevelForSize(m_Width, m_Height, destination.GetWidth(), destination.GetHeight()),
+                 CountMipmaps() - 1);
     const int32_t width = std::max(1, m_Width >> level);
     const int32_t height = std::max(1, m_Height >> level);
     const size_t offset = CalculateImageSizeForMips(m_Width, m_Height, m_TextureFormat, level);
@@ -161,17 +163,18 @@ bool Texture2D::ExtractImageInternal(const ImageReference& destination, bool sca
         const int32_t decodeWidth = RoundUp(std::max(width, minimum), 4);
         const int32_t decodeHeight = RoundUp(std::max(height, minimum), 4);
         Image decoded(decodeWidth, decodeHeight, kTexFormatRGBA32);
-        const size_t available = offset < size_t(m_CompleteImageSize) ? size_t(m_CompleteImageSize) - offset : 0;
-        if (!DecompressPVRTCImage(m_TextureFormat, std::max(width, minimum), std::max(height, minimum), 0, source,
-                                  available, decodeWidth, decodeHeight, decoded.GetImageData()))
+        const size_t available =
+            offset < size_t(m_CompleteImageSize) ? size_t(m_CompleteImageSize) - offset : 0;
+        if (!DecompressPVRTCImage(m_TextureFormat, std::max(width, minimum), std::max(height, minimum), 0,
+                                  source, available, decodeWidth, decodeHeight, decoded.GetImageData()))
             return false;
         const ImageReference clipped = decoded.ClipImage(0, 0, width, height);
         target.BlitImage(clipped, scaled ? 2 : 0);
     }
     else
     {
-        const ImageReference plain(width, height, width * GetBytesFromTextureFormat(m_TextureFormat), m_TextureFormat,
-                                   const_cast<uint8_t*>(source));
+        const ImageReference plain(width, height, width * GetBytesFromTextureFormat(m_TextureFormat),
+                                   m_TextureFormat, const_cast<uint8_t*>(source));
         target.BlitImage(plain, scaled ? 2 : 0);
     }
     if (!scaled)
@@ -179,16 +182,18 @@ bool Texture2D::ExtractImageInternal(const ImageReference& destination, bool sca
     return true;
 }
 
-void Texture2D::CopyCompressedMipPadded(uint8_t* destination, int32_t width, int32_t height, int imageIndex) const
+void Texture2D::CopyCompressedMipPadded(uint8_t* destination, int32_t width, int32_t height,
+                                        int imageIndex) const
 {
     if (m_TexData == nullptr)
     {
         ErrorStringObject("Texture data can not be accessed", GetInstanceID());
         return;
     }
-    const int32_t level = std::min(CalculateMipLevelForSize(m_Width, m_Height, width, height), CountMipmaps() - 1);
+    const int32_t level =
+        std::min(CalculateMipLevelForSize(m_Width, m_Height, width, height), CountMipmaps() - 1);
     const uint8_t* source =
         GetRawImageData(imageIndex) + CalculateImageSizeForMips(m_Width, m_Height, m_TextureFormat, level);
-    CopyCompressedBlocksPadded(m_TextureFormat, source, std::max(1, m_Width >> level), std::max(1, m_Height >> level),
-                               destination, width, height, true);
+    CopyCompressedBlocksPadded(m_TextureFormat, source, std::max(1, m_Width >> level),
+                               std::max(1, m_Height >> level), destination, width, height, true);
 }

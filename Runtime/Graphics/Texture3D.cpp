@@ -144,10 +144,11 @@ template <class TransferFunction> void Texture3D::Transfer(TransferFunction& tra
         const uint32_t size = transfer.ReadTypelessDataSize();
         FreeData();
         DeleteGfxTexture();
-        const bool valid = IsVolumeFormat(m_Format) && static_cast<uint32_t>(m_Width) <= kMaxVolumeEdge &&
-                           static_cast<uint32_t>(m_Height) <= kMaxVolumeEdge &&
-                           static_cast<uint32_t>(m_Depth) <= kMaxVolumeEdge &&
-                           VolumeDataSize(m_Width, m_Height, m_Depth, static_cast<int32_t>(m_Format), m_MipMap) == size;
+        const bool valid =
+            IsVolumeFormat(m_Format) && static_cast<uint32_t>(m_Width) <= kMaxVolumeEdge &&
+            static_cast<uint32_t>(m_Height) <= kMaxVolumeEdge &&
+            static_cast<uint32_t>(m_Depth) <= kMaxVolumeEdge &&
+            VolumeDataSize(m_Width, m_Height, m_Depth, static_cast<int32_t>(m_Format), m_MipMap) == size;
         m_DataSize = 0;
         if (size > 0 && !valid)
         {
@@ -186,7 +187,8 @@ bool Texture3D::ExtractImage(ImageReference* image, int) const
     if (m_Data == nullptr || image == nullptr)
         return false;
     const int32_t format = static_cast<int32_t>(m_Format);
-    const ImageReference slice(m_Width, m_Height, m_Width * GetBytesFromTextureFormat(format), format, m_Data);
+    const ImageReference slice(m_Width, m_Height, m_Width * GetBytesFromTextureFormat(format), format,
+                               m_Data);
     image->BlitImage(slice, 2);
     return true;
 }

@@ -12,7 +12,8 @@ namespace
 {
 void StartObjectModelOnce()
 {
-    static const bool s_Started = [] {
+    static const bool s_Started = []
+    {
         CurrentThread::RecordMainThread();
         RegisterGraphicsClasses();
         InitializeObjectModelForTests();

@@ -1,7 +1,5 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Tests/GraphicsFixture.h"
-#include "Runtime/Serialize/Cachers.h"
-#include "Runtime/Serialize/Transfers.h"
 
 TEST_F(GraphicsTest, CubemapFacesMustBeSquarePowersOfTwo)
 {
@@ -42,12 +40,7 @@ TEST_F(GraphicsTest, CubemapReadWithFiveImagesLogsAndStillUploads)
 {
     auto* cube = static_cast<Cubemap*>(Create(ClassID(Cubemap)));
     ASSERT_TRUE(cube->InitTexture(2, 2, kTexFormatAlpha8));
-    std::vector<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write(0);
-    write.SetOutput(&sink);
-    cube->TransferWrite(write);
-    write.CompleteWriting();
+    std::vector<uint8_t> bytes = WriteObject(*cube);
     // Five images of four bytes: the image count at 24; the data's byte count sits before
     // the 24 bytes of faces and the 52 bytes of source references.
     const int32_t five = 5, twenty = 20;
@@ -57,10 +50,7 @@ TEST_F(GraphicsTest, CubemapReadWithFiveImagesLogsAndStillUploads)
     bytes.erase(bytes.begin() + countOffset + 4 + 20, bytes.begin() + countOffset + 4 + 24);
 
     auto* loaded = static_cast<Cubemap*>(Create(ClassID(Cubemap)));
-    MemoryCacheReader source(bytes);
-    ReadTransfer read(0);
-    read.SetInput(&source, 0, bytes.size());
-    loaded->TransferRead(read);
+    ReadObject(*loaded, bytes);
     EXPECT_EQ(loaded->GetImageCount(), 5);
     EXPECT_EQ(loaded->GetSourceTextures().size(), 6u);
     LogCapture log;

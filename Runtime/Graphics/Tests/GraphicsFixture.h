@@ -8,6 +8,8 @@
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
@@ -50,6 +52,24 @@ protected:
         auto* texture = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
         EXPECT_TRUE(texture->InitTexture(width, height, format, flags, images));
         return texture;
+    }
+    // The object's bytes as its write transfer gives them, and a read of bytes into an object.
+    static std::vector<uint8_t> WriteObject(Object& object)
+    {
+        std::vector<uint8_t> bytes;
+        MemoryCacheWriter sink(bytes);
+        WriteTransfer write(0);
+        write.SetOutput(&sink);
+        object.TransferWrite(write);
+        write.CompleteWriting();
+        return bytes;
+    }
+    static void ReadObject(Object& object, const std::vector<uint8_t>& bytes)
+    {
+        MemoryCacheReader source(bytes);
+        ReadTransfer read(0);
+        read.SetInput(&source, 0, bytes.size());
+        object.TransferRead(read);
     }
     std::vector<std::string> Calls(const std::string& name) const { return device->Calls(name); }
     static std::string Id(TextureID id) { return std::to_string(id); }

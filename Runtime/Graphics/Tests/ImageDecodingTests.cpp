@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/JpegMemorySource.h"
 #include "Runtime/Graphics/Tests/GraphicsFixture.h"
 
 #include <png.h>
@@ -44,7 +45,8 @@ std::vector<uint8_t> MakePNG(const PngSpec& spec)
     if (!spec.palette.empty())
         png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
     if (!spec.paletteAlpha.empty())
-        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
+        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+                     nullptr);
     png_write_info(png, info);
     for (const auto& row : spec.rows)
         png_write_row(png, const_cast<png_bytep>(row.data()));
@@ -156,7 +158,8 @@ TEST_F(GraphicsTest, UndecodableBytesGiveTheErrorPictureAndTheCallSucceeds)
     EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
     EXPECT_EQ(texture->GetDataWidth(), 8);
     const uint8_t white[3] = {255, 255, 255}, red[3] = {255, 0, 0};
-    const auto pixel = [&](int row, int column) { return texture->GetRawImageData() + (row * 8 + column) * 3; };
+    const auto pixel = [&](int row, int column)
+    { return texture->GetRawImageData() + (row * 8 + column) * 3; };
     EXPECT_EQ(std::memcmp(pixel(0, 3), red, 3), 0);
     EXPECT_EQ(std::memcmp(pixel(0, 2), white, 3), 0);
     EXPECT_EQ(std::memcmp(pixel(2, 3), white, 3), 0);
@@ -227,4 +230,37 @@ TEST_F(GraphicsTest, EncodePNGWritesTheLastRowFirstAndDecodesBack)
 
     std::vector<uint8_t> none;
     EXPECT_FALSE(EncodePNG(ImageReference(), none));
+}
+
+namespace
+{
+void SilentOutput(j_common_ptr) {}
+} // namespace
+
+TEST(JpegMemorySource, SkipsPastTheEndIntoEndOfImageMarkersAndIsReused)
+{
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    errors.output_message = SilentOutput;
+    jpeg_create_decompress(&info);
+    const uint8_t data[3] = {1, 2, 3};
+    SetupJpegMemorySource(&info, data, 3);
+    jpeg_source_mgr* first = info.src;
+    SetupJpegMemorySource(&info, data, 3);
+    EXPECT_EQ(info.src, first);
+    EXPECT_EQ(info.src->bytes_in_buffer, 3u);
+
+    // 5 bytes: the 3 left, then 2 into the substituted marker, with one premature-end warning.
+    info.src->skip_input_data(&info, 5);
+    EXPECT_EQ(info.src->bytes_in_buffer, 0u);
+    EXPECT_EQ(errors.num_warnings, 1);
+    EXPECT_TRUE(info.src->fill_input_buffer(&info));
+    ASSERT_EQ(info.src->bytes_in_buffer, 2u);
+    EXPECT_EQ(info.src->next_input_byte[0], 0xFF);
+    EXPECT_EQ(info.src->next_input_byte[1], 0xD9);
+    EXPECT_EQ(errors.num_warnings, 2);
+    info.src->skip_input_data(&info, 0);
+    EXPECT_EQ(info.src->bytes_in_buffer, 2u);
+    jpeg_destroy_decompress(&info);
 }

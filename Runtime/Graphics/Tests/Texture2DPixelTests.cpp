@@ -63,7 +63,8 @@ TEST_F(GraphicsTest, SetPixelRefusesUndefinedImagesAndUnsupportedFormats)
     log.Clear();
     Texture2D* bgra = NewTexture2D(4, 4, kTexFormatBGRA32);
     bgra->SetPixel(0, 0, 0, kWhite);
-    EXPECT_TRUE(log.Contains(LogModeError, "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"));
+    EXPECT_TRUE(log.Contains(LogModeError,
+                             "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24 or Alpha8"));
     log.Clear();
     Texture2D* dxt = NewTexture2D(4, 4, kTexFormatDXT5);
     dxt->SetPixel(0, 0, 0, kWhite);
@@ -82,11 +83,11 @@ TEST_F(GraphicsTest, GetPixelBilinearSamplesTexelCornersWithWrapOrClamp)
         ColorRGBAf expected;
     };
     const Case cases[] = {
-        {0, 0.5f, 0.5f, {0, 0, 1, 1}},             // texel (1, 1) exactly
+        {0, 0.5f, 0.5f, {0, 0, 1, 1}},               // texel (1, 1) exactly
         {0, 0.25f, 0.25f, {0.25f, 0.25f, 0.25f, 1}}, // average of all four
-        {0, 1.0f, 0.0f, {0, 0, 0, 1}},             // x = width wraps to column 0
-        {1, 1.0f, 0.0f, {1, 0, 0, 1}},             // clamped to the last texel of row 0
-        {0, -0.25f, 0.0f, {0.5f, 0, 0, 1}},        // negative positions floor downwards
+        {0, 1.0f, 0.0f, {0, 0, 0, 1}},               // x = width wraps to column 0
+        {1, 1.0f, 0.0f, {1, 0, 0, 1}},               // clamped to the last texel of row 0
+        {0, -0.25f, 0.0f, {0.5f, 0, 0, 1}},          // negative positions floor downwards
     };
     for (const Case& c : cases)
     {
@@ -107,7 +108,8 @@ TEST_F(GraphicsTest, GetPixelBilinearSamplesTexelCornersWithWrapOrClamp)
     ExpectColor(dxt->GetPixelBilinear(0, 0.5f, 0.5f), kWhite, "DXT1");
     EXPECT_EQ(log.Count(), 0u);
     ExpectColor(texture->GetPixelBilinear(3, 0.5f, 0.5f), kWhite, "undefined image");
-    EXPECT_TRUE(log.Contains(LogModeError, "GetPixelBilinear called on an undefined image (valid values are 0 - 0"));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "GetPixelBilinear called on an undefined image (valid values are 0 - 0"));
 }
 
 TEST_F(GraphicsTest, GetPixels32ConvertsPlainLevelsAndAnswersFalseForUndecodableFormats)
@@ -152,9 +154,10 @@ TEST_F(GraphicsTest, ApplyMakingUnreadableDropsPixelsAndLaterAccessLogs)
     EXPECT_TRUE(texture->IsUnreloadable());
     LogCapture log;
     texture->SetPixel(0, 0, 0, kWhite);
-    EXPECT_TRUE(log.Contains(LogModeError, "Texture 'atlas' is not readable, the texture memory can not be accessed "
-                                           "from scripts. You can make the texture readable in the Texture Import "
-                                           "Settings."));
+    EXPECT_TRUE(log.Contains(LogModeError,
+                             "Texture 'atlas' is not readable, the texture memory can not be accessed "
+                             "from scripts. You can make the texture readable in the Texture Import "
+                             "Settings."));
     log.Clear();
     auto* empty = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
     empty->SetName("e");

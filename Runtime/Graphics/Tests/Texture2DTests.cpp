@@ -1,31 +1,10 @@
 #include "Runtime/Graphics/Tests/GraphicsFixture.h"
-#include "Runtime/Serialize/Cachers.h"
-#include "Runtime/Serialize/Transfers.h"
 
 #include <cstring>
 #include <thread>
 
 namespace
 {
-std::vector<uint8_t> Write(Object& object)
-{
-    std::vector<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write(0);
-    write.SetOutput(&sink);
-    object.TransferWrite(write);
-    write.CompleteWriting();
-    return bytes;
-}
-
-void Read(Object& object, const std::vector<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    ReadTransfer read(0);
-    read.SetInput(&source, 0, bytes.size());
-    object.TransferRead(read);
-}
-
 void PutInt(std::vector<uint8_t>& bytes, size_t offset, int32_t value)
 {
     std::memcpy(bytes.data() + offset, &value, 4);
@@ -78,24 +57,24 @@ TEST_F(GraphicsTest, Texture2DTransferWritesTheDocumentedBytesAndReadsThemBack)
         0, 1, 1, 0,                 // m_MipMap, m_IsReadable, m_ReadAllowed, alignment
         1, 0, 0, 0,                 // m_ImageCount
         2, 0, 0, 0,                 // m_TextureDimension
-        1, 0, 0, 0, 1, 0, 0, 0,     // m_FilterMode, m_Aniso
-        0, 0, 0, 0, 0, 0, 0, 0,     // m_MipBias, m_WrapMode
+        1, 0, 0, 0, 1,   0,   0, 0, // m_FilterMode, m_Aniso
+        0, 0, 0, 0, 0,   0,   0, 0, // m_MipBias, m_WrapMode
         0, 0, 0, 0,                 // m_LightmapFormat
         0, 0, 0, 0,                 // m_ColorSpace
         8, 0, 0, 0,                 // image data byte count
-        1, 2, 3, 4, 5, 6, 7, 8,     // image data
+        1, 2, 3, 4, 5,   6,   7, 8, // image data
     };
-    EXPECT_EQ(Write(*texture), golden);
+    EXPECT_EQ(WriteObject(*texture), golden);
 
     auto* loaded = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
-    Read(*loaded, golden);
+    ReadObject(*loaded, golden);
     EXPECT_STREQ(loaded->GetName(), "ab");
     EXPECT_EQ(loaded->GetDataWidth(), 2);
     EXPECT_EQ(loaded->GetTextureFormat(), kTexFormatRGBA32);
     EXPECT_EQ(loaded->GetGLWidth(), 2);
     ASSERT_NE(loaded->GetRawImageData(), nullptr);
     EXPECT_EQ(std::memcmp(loaded->GetRawImageData(), pixels, 8), 0);
-    EXPECT_EQ(Write(*loaded), golden);
+    EXPECT_EQ(WriteObject(*loaded), golden);
 
     TypeTree tree;
     TypeTreeTransfer typeTree(0, tree, loaded, sizeof(Texture2D));
@@ -105,18 +84,19 @@ TEST_F(GraphicsTest, Texture2DTransferWritesTheDocumentedBytesAndReadsThemBack)
     std::vector<std::string> names;
     for (const auto& child : tree.m_Children)
         names.push_back(child->m_Name + ":" + child->m_Type);
-    EXPECT_THAT(names, ::testing::ElementsAre("m_Name:string", "m_Width:int", "m_Height:int", "m_CompleteImageSize:int",
-                                            "m_TextureFormat:int", "m_MipMap:bool", "m_IsReadable:bool",
-                                            "m_ReadAllowed:bool", "m_ImageCount:int", "m_TextureDimension:int",
-                                            "m_TextureSettings:GLTextureSettings", "m_LightmapFormat:int",
-                                            "m_ColorSpace:int", "image data:TypelessData"));
+    EXPECT_THAT(names, ::testing::ElementsAre("m_Name:string", "m_Width:int", "m_Height:int",
+                                              "m_CompleteImageSize:int", "m_TextureFormat:int",
+                                              "m_MipMap:bool", "m_IsReadable:bool", "m_ReadAllowed:bool",
+                                              "m_ImageCount:int", "m_TextureDimension:int",
+                                              "m_TextureSettings:GLTextureSettings", "m_LightmapFormat:int",
+                                              "m_ColorSpace:int", "image data:TypelessData"));
 }
 
 // Fields that do not describe the byte count are refused before any pixel is kept.
 TEST_F(GraphicsTest, SerializedTextureDataIsValidatedBeforeUse)
 {
     Texture2D* texture = NewTexture2D(2, 1, kTexFormatRGBA32);
-    const std::vector<uint8_t> good = Write(*texture);
+    const std::vector<uint8_t> good = WriteObject(*texture);
     struct Case
     {
         const char* what;
@@ -136,7 +116,7 @@ TEST_F(GraphicsTest, SerializedTextureDataIsValidatedBeforeUse)
         PutInt(bytes, c.offset, c.value);
         auto* loaded = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
         LogCapture log;
-        Read(*loaded, bytes);
+        ReadObject(*loaded, bytes);
         EXPECT_TRUE(log.Contains(LogModeError, "Texture2D data does not match")) << c.what;
         EXPECT_EQ(loaded->GetRawImageData(), nullptr) << c.what;
         EXPECT_EQ(loaded->GetDataWidth(), 0) << c.what;
@@ -151,15 +131,15 @@ namespace
 class LockProbeDevice : public RecordingGfxDevice
 {
 public:
-    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
-                         int format, int mipCount, int uploadFlags, int skipMipLevels, int lightmapFormat,
-                         int colorSpace) override
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                         int height, int format, int mipCount, int uploadFlags, int skipMipLevels,
+                         int lightmapFormat, int colorSpace) override
     {
         bool locked = false;
         std::thread([&locked] { locked = Texture2D::IsDeferredUploadQueueLocked(); }).join();
         lockedDuringUpload.push_back(locked);
-        RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount,
-                                            uploadFlags, skipMipLevels, lightmapFormat, colorSpace);
+        RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height, format,
+                                            mipCount, uploadFlags, skipMipLevels, lightmapFormat, colorSpace);
     }
     std::vector<bool> lockedDuringUpload;
 };
@@ -178,10 +158,12 @@ TEST_F(GraphicsTest, DeferredUploadsFromTheLoadingThreadHoldItOffOnlyForLargeBat
         std::vector<Texture2D*> textures;
         for (int i = 0; i < count; ++i)
             textures.push_back(NewTexture2D(256, 200, kTexFormatRGBA32)); // 200 KiB each
-        std::thread loader([&textures] {
-            for (Texture2D* texture : textures)
-                texture->AwakeAfterLoadThreaded();
-        });
+        std::thread loader(
+            [&textures]
+            {
+                for (Texture2D* texture : textures)
+                    texture->AwakeAfterLoadThreaded();
+            });
         loader.join();
         probe->lockedDuringUpload.clear();
         Texture2D::ProcessDeferredUploads();

@@ -20,7 +20,8 @@ TEST_F(GraphicsTest, RestrictedNPOTUploadsOnceWithoutMipsAndStretchesAndPadsWith
     device->ClearLog();
     plain->UploadTexture(false);
     EXPECT_THAT(Calls("UploadTexture2D"),
-                ::testing::ElementsAre("UploadTexture2D(" + Id(plain->GetTextureID()) + ",2,40000,100,100,4,1,1,0,0,0)"));
+                ::testing::ElementsAre("UploadTexture2D(" + Id(plain->GetTextureID()) +
+                                       ",2,40000,100,100,4,1,1,0,0,0)"));
 
     Texture2D* mipped = NewTexture2D(100, 100, kTexFormatRGBA32, kTextureInitMipMaps);
     EXPECT_EQ(mipped->GetGLWidth(), 128);
@@ -40,9 +41,10 @@ TEST_F(GraphicsTest, RestrictedNPOTUploadsOnceWithoutMipsAndStretchesAndPadsWith
     EXPECT_NE(main, padded);
     EXPECT_EQ(mipped->GetTextureID(), padded);
     const std::string size = std::to_string(CalculateImageMipMapSize(128, 128, kTexFormatRGBA32));
-    EXPECT_THAT(Calls("UploadTexture2D"),
-                ::testing::ElementsAre("UploadTexture2D(" + Id(main) + ",2," + size + ",128,128,4,8,1,0,0,0)",
-                                       "UploadTexture2D(" + Id(padded) + ",2," + size + ",128,128,4,8,1,0,0,0)"));
+    EXPECT_THAT(
+        Calls("UploadTexture2D"),
+        ::testing::ElementsAre("UploadTexture2D(" + Id(main) + ",2," + size + ",128,128,4,8,1,0,0,0)",
+                               "UploadTexture2D(" + Id(padded) + ",2," + size + ",128,128,4,8,1,0,0,0)"));
     // Padded: the picture at the top-left, its last column repeated to the right.
     const std::vector<uint8_t>& paddedBytes = device->m_TextureData[padded];
     EXPECT_EQ(paddedBytes[(5 * 128 + 99) * 4], 198);
@@ -60,8 +62,8 @@ TEST_F(GraphicsTest, RestrictedNPOTUploadsOnceWithoutMipsAndStretchesAndPadsWith
     // Deleting the device copies deletes both.
     device->ClearLog();
     mipped->UnloadFromGfxDevice(false);
-    EXPECT_THAT(Calls("DeleteTexture"),
-                ::testing::ElementsAre("DeleteTexture(" + Id(main) + ")", "DeleteTexture(" + Id(padded) + ")"));
+    EXPECT_THAT(Calls("DeleteTexture"), ::testing::ElementsAre("DeleteTexture(" + Id(main) + ")",
+                                                               "DeleteTexture(" + Id(padded) + ")"));
 }
 
 TEST_F(GraphicsTest, DeviceSizesFollowBlocksAndPowerOfTwoSupport)

@@ -1,7 +1,5 @@
 #include "Runtime/Graphics/Tests/GraphicsFixture.h"
 #include "Runtime/Graphics/Texture3D.h"
-#include "Runtime/Serialize/Cachers.h"
-#include "Runtime/Serialize/Transfers.h"
 
 TEST_F(GraphicsTest, Texture3DSizesFormatsAndLevels)
 {
@@ -52,17 +50,14 @@ TEST_F(GraphicsTest, SparseTextureRoundTripsItsFields)
 {
     auto* sparse = static_cast<SparseTexture*>(Create(ClassID(SparseTexture)));
     EXPECT_FALSE(sparse->HasMipMap());
-    std::vector<uint8_t> bytes = {0, 0, 0, 0,  // name
+    std::vector<uint8_t> bytes = {0,  0, 0, 0, // name
                                   64, 0, 0, 0, // width
                                   32, 0, 0, 0, // height
-                                  1, 0, 0, 0,  // mip count
-                                  4, 0, 0, 0,  // format
-                                  1, 0, 0, 0,  // colour space
-                                  0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-    MemoryCacheReader source(bytes);
-    ReadTransfer read(0);
-    read.SetInput(&source, 0, bytes.size());
-    sparse->TransferRead(read);
+                                  1,  0, 0, 0, // mip count
+                                  4,  0, 0, 0, // format
+                                  1,  0, 0, 0, // colour space
+                                  0,  0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    ReadObject(*sparse, bytes);
     EXPECT_EQ(sparse->GetDataWidth(), 64);
     EXPECT_EQ(sparse->GetDataHeight(), 32);
     EXPECT_EQ(sparse->GetFormat(), 4u);

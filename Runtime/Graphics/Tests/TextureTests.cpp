@@ -5,8 +5,8 @@ namespace
 {
 std::string ParamsCall(TextureID id, int filter, int wrap, int aniso, bool mips)
 {
-    return "SetTextureParams(" + std::to_string(id) + ",2," + std::to_string(filter) + "," + std::to_string(wrap) +
-           "," + std::to_string(aniso) + "," + (mips ? "true" : "false") + ",0)";
+    return "SetTextureParams(" + std::to_string(id) + ",2," + std::to_string(filter) + "," +
+           std::to_string(wrap) + "," + std::to_string(aniso) + "," + (mips ? "true" : "false") + ",0)";
 }
 } // namespace
 
@@ -30,8 +30,8 @@ TEST_F(GraphicsTest, AnisotropyFollowsTheFilterAndTheGlobalMode)
         texture->GetSettings().m_Aniso = c.aniso;
         device->ClearLog();
         texture->ApplySettings();
-        EXPECT_THAT(device->Log(), ::testing::ElementsAre(ParamsCall(texture->GetTextureID(), c.filter, 0,
-                                                                     c.expected, false)))
+        EXPECT_THAT(device->Log(), ::testing::ElementsAre(
+                                       ParamsCall(texture->GetTextureID(), c.filter, 0, c.expected, false)))
             << c.mode << " " << c.filter << " " << c.aniso;
     }
 }
@@ -43,8 +43,9 @@ TEST_F(GraphicsTest, ChangingTheAnisotropicModeReappliesEveryTexture)
     a->GetSettings().m_Aniso = 8;
     device->ClearLog();
     Texture::SetAnisotropicFiltering(0);
-    EXPECT_THAT(Calls("SetTextureParams"), ::testing::UnorderedElementsAre(ParamsCall(a->GetTextureID(), 1, 0, 1, false),
-                                                                           ParamsCall(b->GetTextureID(), 1, 0, 1, false)));
+    EXPECT_THAT(Calls("SetTextureParams"),
+                ::testing::UnorderedElementsAre(ParamsCall(a->GetTextureID(), 1, 0, 1, false),
+                                                ParamsCall(b->GetTextureID(), 1, 0, 1, false)));
     device->ClearLog();
     Texture::SetAnisotropicFiltering(0);
     EXPECT_TRUE(device->Log().empty());
@@ -128,6 +129,7 @@ TEST_F(GraphicsTest, ReloadAfterDeviceResetLeavesUnreloadableTexturesAlone)
     Texture::ReloadAllToGfxDevice(true, true, false);
     EXPECT_THAT(Calls("UploadTexture2D"), ::testing::ElementsAre(::testing::StartsWith(
                                               "UploadTexture2D(" + Id(normal->GetTextureID()) + ",")));
-    EXPECT_THAT(Calls("DeleteTexture"), ::testing::ElementsAre("DeleteTexture(" + Id(normal->GetTextureID()) + ")"));
+    EXPECT_THAT(Calls("DeleteTexture"),
+                ::testing::ElementsAre("DeleteTexture(" + Id(normal->GetTextureID()) + ")"));
     EXPECT_TRUE(dropped->IsUploaded());
 }
