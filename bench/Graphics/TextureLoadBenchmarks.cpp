@@ -50,9 +50,9 @@ constexpr int32_t kEdge = 1024;
 class BenchDevice : public RecordingGfxDevice
 {
 public:
-    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
-                         int format, int mipCount, int uploadFlags, int skipMipLevels, int lightmapFormat,
-                         int colorSpace) override
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                         int height, int format, int mipCount, int uploadFlags, int skipMipLevels,
+                         int lightmapFormat, int colorSpace) override
     {
         if (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4)
         {
@@ -62,8 +62,8 @@ public:
             dataSize = static_cast<int>(m_Decoded.size());
             format = kTexFormatRGBA32;
         }
-        RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount,
-                                            uploadFlags, skipMipLevels, lightmapFormat, colorSpace);
+        RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height, format,
+                                            mipCount, uploadFlags, skipMipLevels, lightmapFormat, colorSpace);
         ClearLog();
     }
 
@@ -160,7 +160,8 @@ void BM_LoadAndUploadTextures(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetLabel(kSets[set].name);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fixture.sizes[set]));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fixture.sizes[set]));
 }
 BENCHMARK(BM_LoadAndUploadTextures)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -177,7 +178,8 @@ void BM_PlainRead(benchmark::State& state)
             state.SkipWithError("short read");
     }
     state.SetLabel(kSets[set].name);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(fixture.sizes[set]));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fixture.sizes[set]));
 }
 BENCHMARK(BM_PlainRead)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
