@@ -21,6 +21,14 @@ struct GraphicsCaps
     int maxTextureSize = 4096;
     int maxLights = 8;
     bool has3DTexture = false;
+    // Non-power-of-two textures: 0 none, 1 restricted (no mips, clamp), 2 full.
+    int npot = 2;
+    // Bit n set: texture format n cannot be sampled by the device.
+    uint64_t unsupportedTextureFormats = 0;
+    bool SupportsTextureFormat(int format) const
+    {
+        return format < 0 || format >= 64 || ((unsupportedTextureFormats >> format) & 1u) == 0;
+    }
 };
 GraphicsCaps& GetGraphicsCaps();
 

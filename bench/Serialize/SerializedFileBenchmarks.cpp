@@ -13,11 +13,12 @@
 #include "Runtime/Utilities/CurrentThread.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
+#include "testing/ReadWholeFile.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -129,16 +130,7 @@ void BM_PlainRead(benchmark::State& state)
     std::vector<uint8_t> buffer(fixture.fileSize);
     for (auto _ : state)
     {
-        const int fd = open(fixture.path.c_str(), O_RDONLY);
-        size_t done = 0;
-        while (done < buffer.size())
-        {
-            const ssize_t got = read(fd, buffer.data() + done, buffer.size() - done);
-            if (got <= 0)
-                break;
-            done += static_cast<size_t>(got);
-        }
-        close(fd);
+        const size_t done = ReadWholeFile(fixture.path, buffer);
         benchmark::DoNotOptimize(buffer.data());
         if (done != buffer.size())
             state.SkipWithError("short read");

@@ -203,6 +203,8 @@ RecordingGfxDevice::RecordingGfxDevice(const Caps& caps) : m_Caps(caps)
     graphicsCaps.maxLights = caps.maxLights;
     graphicsCaps.maxRenderTextureSize = caps.maxRenderTextureSize;
     graphicsCaps.has3DTexture = caps.has3DTexture;
+    graphicsCaps.npot = caps.npot;
+    graphicsCaps.unsupportedTextureFormats = caps.unsupportedTextureFormats;
     ResetDeviceState();
     InvalidateState();
 }
@@ -545,10 +547,11 @@ RenderSurfaceBase* RecordingGfxDevice::GetActiveRenderDepthSurface()
     return m_ActiveDepth;
 }
 
-void RecordingGfxDevice::UploadTexture2D(TextureID texture, int dimension, const uint8_t*, int dataSize,
+void RecordingGfxDevice::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize,
                                          int width, int height, int format, int mipCount, int uploadFlags,
                                          int skipMipLevels, int lightmapFormat, int colorSpace)
 {
+    KeepTextureData(texture, data, dataSize);
     Record("UploadTexture2D", texture, dimension, dataSize, width, height, format, mipCount, uploadFlags,
            skipMipLevels, lightmapFormat, colorSpace);
 }
@@ -558,20 +561,31 @@ void RecordingGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t
 {
     Record("UploadTextureSubData2D", texture, dataSize, mipLevel, x, y, width, height, format, colorSpace);
 }
-void RecordingGfxDevice::UploadTextureCube(TextureID texture, const uint8_t*, int dataSize, int faceDataSize,
-                                           int size, int format, int mipCount, int uploadFlags,
-                                           int colorSpace)
+void RecordingGfxDevice::UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize,
+                                           int faceDataSize, int size, int format, int mipCount,
+                                           int uploadFlags, int colorSpace)
 {
+    KeepTextureData(texture, data, dataSize);
     Record("UploadTextureCube", texture, dataSize, faceDataSize, size, format, mipCount, uploadFlags,
            colorSpace);
 }
-void RecordingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t*, int dataSize, int width,
+void RecordingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width,
                                          int height, int depth, int format, int mipCount, int uploadFlags)
 {
+    KeepTextureData(texture, data, dataSize);
     Record("UploadTexture3D", texture, dataSize, width, height, depth, format, mipCount, uploadFlags);
+}
+void RecordingGfxDevice::KeepTextureData(TextureID texture, const uint8_t* data, int dataSize)
+{
+    std::vector<uint8_t>& kept = m_TextureData[texture];
+    if (data != nullptr && dataSize > 0)
+        kept.assign(data, data + dataSize);
+    else
+        kept.clear();
 }
 void RecordingGfxDevice::DeleteTexture(TextureID texture)
 {
+    m_TextureData.erase(texture);
     TextureIdMap::Unregister(texture);
     Record("DeleteTexture", texture);
 }

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -85,6 +86,8 @@ public:
         int maxRenderTextureSize = 4096;
         bool has3DTexture = false;
         bool canSkinOnGPU = false;
+        int npot = 2;
+        uint64_t unsupportedTextureFormats = 0;
     };
 
     RecordingGfxDevice() : RecordingGfxDevice(Caps()) {}
@@ -235,11 +238,15 @@ public:
                               const uint8_t* paramsBuffer[kShaderTypeCount]) override;
     void PrepareProgramForFog(ShaderLab::SubProgram* program, int fogMode) override;
 
+    // The bytes of the last upload of each texture (2D, cube and 3D uploads).
+    std::map<TextureID, std::vector<uint8_t>> m_TextureData;
+
     // Vertices collected between ImmediateBegin and ImmediateEnd (x, y, z each).
     std::vector<float> m_ImmediateVertices;
 
 private:
     template <class... Args> void Record(const char* name, const Args&... args);
+    void KeepTextureData(TextureID texture, const uint8_t* data, int dataSize);
     void* NewHandle();
 
     Caps m_Caps;

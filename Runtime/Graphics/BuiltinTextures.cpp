@@ -1,0 +1,331 @@
+#include "Runtime/Graphics/BuiltinTextures.h"
+
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Image/TextureFormat.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace
+{
+constexpr uint32_t kBuiltinHideFlags = kHideInHierarchy | kDontSave | kNotEditable; // 13
+constexpr int kDimensionEntries = 6;
+constexpr int kAttenuationWidth = 1024;
+
+struct XorShift
+{
+    uint32_t x = 0, y = 1, z = 0x6c078966u, w = 0x714acb3fu;
+    uint32_t Next()
+    {
+        const uint32_t t = x ^ (x << 11);
+        x = y;
+        y = z;
+        z = w;
+        w = w ^ (w >> 19) ^ t ^ (t >> 8);
+        return w;
+    }
+};
+
+struct BuiltinState
+{
+    bool created = false;
+    int32_t bump = 0, white = 0, black = 0, randomRotation = 0, red = 0, grey = 0, greyRamp = 0,
+            haloFalloff = 0, attenuation = 0, default2D = 0, default3D = 0, defaultCube = 0, ditherMask = 0;
+    TextureID dimensionIDs[kDimensionEntries] = {};
+    XorShift random;
+};
+BuiltinState& State()
+{
+    static BuiltinState s_State;
+    return s_State;
+}
+
+template <class T> T* Find(int32_t id)
+{
+    return id != 0 ? static_cast<T*>(FindObjectThreadSafe(id)) : nullptr;
+}
+
+uint8_t ToByte(float value)
+{
+    const float u = value * 0.5f + 0.5f;
+    if (u < 0.0f)
+        return 0;
+    if (u > 1.0f)
+        return 255;
+    return static_cast<uint8_t>(u * 255.0f + 0.5f);
+}
+
+template <class T> T* NewBuiltin()
+{
+    T* texture = CreateObjectFromCode<T>(kMemTexture);
+    texture->SetHideFlags(kBuiltinHideFlags);
+    texture->GetSettings().m_Aniso = 0;
+    return texture;
+}
+
+// A new 2D texture whose texels come from generator(x, y, width, height, texel bytes), rows
+// from y = 0 upwards and x fastest; applied with mips when asked for, else uploaded as is.
+template <class Generator>
+Texture2D* CreateBuiltinTexture2D(int width, int height, int format, bool mipMaps, Generator generator)
+{
+    Texture2D* texture = NewBuiltin<Texture2D>();
+    texture->InitTexture(width, height, format, mipMaps ? kTextureInitMipMaps : 0, 1, 0);
+    const int bytes = GetBytesFromTextureFormat(format);
+    uint8_t* data = texture->GetRawImageData();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            generator(x, y, width, height, data + (size_t(y) * width + x) * bytes);
+    if (mipMaps)
+        texture->Apply(true, false);
+    else
+        texture->UploadTexture(false);
+    return texture;
+}
+
+Texture2D* CreateColorTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool mipMaps = false)
+{
+    return CreateBuiltinTexture2D(4, 4, kTexFormatRGBA32, mipMaps,
+                                  [=](int, int, int, int, uint8_t* texel)
+                                  { texel[0] = r, texel[1] = g, texel[2] = b, texel[3] = a; });
+}
+
+void MakeClamp(Texture2D* texture)
+{
+    texture->GetSettings().m_WrapMode = 1;
+    texture->ApplySettings();
+}
+
+Texture3D* CreateVolume(int width, int height, int depth, int format, const uint8_t* texels)
+{
+    Texture3D* texture = NewBuiltin<Texture3D>();
+    texture->InitTexture3D(width, height, depth, format, false);
+    std::memcpy(texture->GetImageData(), texels, texture->GetDataSize());
+    return texture;
+}
+
+void Publish(int texEnvIndex, Texture* texture)
+{
+    BuiltinShaderParamValues& values = GetGfxDevice().GetBuiltinParamValues();
+    const std::string vectorName = std::string(GetBuiltinTexEnvParamName(texEnvIndex)) + "_TexelSize";
+    int vectorIndex = -1;
+    if (!FindBuiltinVectorParam(vectorName.c_str(), &vectorIndex))
+        vectorIndex = -1;
+    values.textures[texEnvIndex].SetTextureFromObject(texture, nullptr, vectorIndex);
+}
+} // namespace
+
+float ComputeLightAttenuation(float distance)
+{
+    const float fadeStart = 0.64000005f;
+    const float a = 1.0f / (1.0f + 25.0f * distance);
+    if (distance < fadeStart)
+        return a;
+    if (distance > 1.0f)
+        return 0.0f;
+    return a * (1.0f + (distance - fadeStart) / -0.35999995f);
+}
+
+float ComputeLightAttenuationCoefficient(float range)
+{
+    return 25.0f / (range * range);
+}
+
+namespace BuiltinTextures
+{
+bool IsCreated()
+{
+    return State().created;
+}
+
+void Create()
+{
+    BuiltinState& state = State();
+    if (state.created)
+        return;
+    state.created = true;
+
+    state.bump = CreateColorTexture(127, 127, 255, 127)->GetInstanceID();
+    state.white = CreateColorTexture(255, 255, 255, 255)->GetInstanceID();
+    state.black = CreateColorTexture(0, 0, 0, 0)->GetInstanceID();
+    state.randomRotation =
+        CreateBuiltinTexture2D(16, 16, kTexFormatRGBA32, false,
+                               [&state](int, int, int, int, uint8_t* texel)
+                               {
+                                   const uint32_t draw = state.random.Next();
+                                   const float angle =
+                                       static_cast<float>(draw & 0x7FFFFFu) * 1.192093e-7f * 6.2831855f;
+                                   const float c = std::cos(angle), s = std::sin(angle);
+                                   texel[0] = ToByte(c), texel[1] = ToByte(-s), texel[2] = ToByte(s),
+                                   texel[3] = ToByte(c);
+                               })
+            ->GetInstanceID();
+    state.red = CreateColorTexture(255, 0, 0, 0, true)->GetInstanceID();
+    state.grey = CreateColorTexture(127, 127, 127, 127)->GetInstanceID();
+
+    Texture2D* ramp = CreateBuiltinTexture2D(256, 2, kTexFormatRGBA32, false,
+                                             [](int x, int, int, int, uint8_t* t)
+                                             { t[0] = t[1] = t[2] = t[3] = static_cast<uint8_t>(x); });
+    MakeClamp(ramp);
+    state.greyRamp = ramp->GetInstanceID();
+
+    Texture2D* halo =
+        CreateBuiltinTexture2D(64, 64, kTexFormatAlpha8, false,
+                               [](int x, int y, int w, int h, uint8_t* t)
+                               {
+                                   const int hx = w / 2, hy = h / 2;
+                                   const float dx = static_cast<float>(x - hx) / static_cast<float>(hx);
+                                   const float dy = static_cast<float>(y - hy) / static_cast<float>(hy);
+                                   const float r2 = dx * dx + dy * dy;
+                                   t[0] = r2 > 1.0f ? 0 : static_cast<uint8_t>((1.0f - r2) * 255.0f + 0.5f);
+                               });
+    MakeClamp(halo);
+    state.haloFalloff = halo->GetInstanceID();
+
+    Texture2D* attenuation;
+    if (GetGraphicsCaps().SupportsTextureFormat(kTexFormatAlphaLum16))
+        attenuation = CreateBuiltinTexture2D(kAttenuationWidth, 1, kTexFormatAlphaLum16, false,
+                                             [](int x, int, int w, int, uint8_t* t)
+                                             {
+                                                 const float a = ComputeLightAttenuation(float(x) / float(w));
+                                                 const uint16_t value =
+                                                     static_cast<uint16_t>(a * 65535.0f + 0.5f);
+                                                 std::memcpy(t, &value, 2);
+                                             });
+    else
+        attenuation = CreateBuiltinTexture2D(kAttenuationWidth, 1, kTexFormatAlpha8, false,
+                                             [](int x, int, int w, int, uint8_t* t)
+                                             {
+                                                 const float a = ComputeLightAttenuation(float(x) / float(w));
+                                                 t[0] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+                                             });
+    MakeClamp(attenuation);
+    state.attenuation = attenuation->GetInstanceID();
+
+    Texture2D* default2D = CreateBuiltinTexture2D(
+        16, 16, kTexFormatRGBA32, false, [](int, int, int, int, uint8_t* t) { std::memset(t, 128, 4); });
+    state.default2D = default2D->GetInstanceID();
+    const bool has3D = GetGraphicsCaps().has3DTexture;
+    const uint8_t grey128[4] = {128, 128, 128, 128};
+    if (has3D)
+    {
+        Texture3D* volume = CreateVolume(1, 1, 1, kTexFormatRGBA32, grey128);
+        volume->UploadTexture3D(false);
+        state.default3D = volume->GetInstanceID();
+    }
+    Cubemap* cube = NewBuiltin<Cubemap>();
+    cube->InitTexture(1, 1, kTexFormatRGBA32, 0, 6, 0);
+    for (int face = 0; face < 6; ++face)
+        std::memcpy(cube->GetRawImageData(face), grey128, 4);
+    cube->UploadTexture(false);
+    MakeClamp(cube);
+    state.defaultCube = cube->GetInstanceID();
+    if (has3D)
+    {
+        static const int kPattern[16] = {0, 9, 3, 9, 9, 4, 9, 7, 2, 9, 1, 9, 9, 6, 9, 5};
+        uint8_t texels[4 * 4 * 16];
+        for (int i = 0; i < 8; ++i)
+        {
+            for (int j = 0; j < 16; ++j)
+            {
+                texels[i * 16 + j] = kPattern[j] < i ? 255 : 0;
+                texels[(15 - i) * 16 + j] = kPattern[j] >= i ? 255 : 0;
+            }
+        }
+        Texture3D* dither = CreateVolume(4, 4, 16, kTexFormatAlpha8, texels);
+        dither->GetSettings().m_FilterMode = 0;
+        dither->GetSettings().m_Aniso = 0;
+        dither->ApplySettings();
+        dither->UploadTexture3D(false);
+        state.ditherMask = dither->GetInstanceID();
+    }
+
+    state.dimensionIDs[kTexDim2D] = default2D->GetTextureID();
+    if (has3D)
+        state.dimensionIDs[kTexDim3D] = Find<Texture3D>(state.default3D)->GetTextureID();
+    state.dimensionIDs[kTexDimCUBE] = cube->GetTextureID();
+    state.dimensionIDs[kTexDimAny] = state.dimensionIDs[kTexDim2D];
+    for (int dimension = 0; dimension < kDimensionEntries; ++dimension)
+        ShaderLab::SetDefaultTextureIDForDimension(dimension, state.dimensionIDs[dimension]);
+
+    // The device's built-in texture properties, in its order.
+    const int32_t published[kBuiltinTexEnvCount] = {
+        state.white,    state.black,    state.red,        state.grey,           state.grey,
+        state.greyRamp, state.greyRamp, state.bump,       state.black,          state.black,
+        state.black,    state.black,    state.ditherMask, state.randomRotation,
+    };
+    for (int i = 0; i < kBuiltinTexEnvCount; ++i)
+    {
+        if (published[i] != 0)
+            Publish(i, Find<Texture>(published[i]));
+    }
+}
+
+void Destroy()
+{
+    BuiltinState& state = State();
+    if (!state.created)
+        return;
+    if (IsGfxDevicePresent())
+    {
+        for (ShaderLab::TexEnv& slot : GetGfxDevice().GetBuiltinParamValues().textures)
+            slot.SetTextureFromObject(nullptr, nullptr, -1);
+    }
+    for (int32_t id : {state.bump, state.white, state.black, state.randomRotation, state.red, state.grey,
+                       state.greyRamp, state.haloFalloff, state.attenuation, state.default2D, state.default3D,
+                       state.defaultCube, state.ditherMask})
+    {
+        if (Object* object = id != 0 ? FindObjectThreadSafe(id) : nullptr)
+            DeleteObject(object);
+    }
+    for (int dimension = 0; dimension < kDimensionEntries; ++dimension)
+        ShaderLab::SetDefaultTextureIDForDimension(dimension, 0);
+    state = BuiltinState();
+}
+} // namespace BuiltinTextures
+
+Texture2D* GetBuiltinWhiteTexture()
+{
+    return Find<Texture2D>(State().white);
+}
+Texture2D* GetBuiltinBlackTexture()
+{
+    return Find<Texture2D>(State().black);
+}
+Texture2D* GetBuiltinAttenuationTexture()
+{
+    return Find<Texture2D>(State().attenuation);
+}
+Texture2D* GetBuiltinHaloFalloffTexture()
+{
+    return Find<Texture2D>(State().haloFalloff);
+}
+Texture2D* GetBuiltinRandomRotationTexture()
+{
+    return Find<Texture2D>(State().randomRotation);
+}
+Texture2D* GetBuiltinGreyRampTexture()
+{
+    return Find<Texture2D>(State().greyRamp);
+}
+Cubemap* GetBuiltinDefaultCubemap()
+{
+    return Find<Cubemap>(State().defaultCube);
+}
+Texture3D* GetBuiltinDitherMaskTexture()
+{
+    return Find<Texture3D>(State().ditherMask);
+}
+TextureID GetBuiltinBlackTextureID()
+{
+    Texture2D* black = GetBuiltinBlackTexture();
+    return black != nullptr ? black->GetTextureID() : 0;
+}
+TextureID GetBuiltinTextureIDByIndex(int dimension)
+{
+    return dimension >= 0 && dimension < kDimensionEntries ? State().dimensionIDs[dimension] : 0;
+}

@@ -1,0 +1,325 @@
+#include "Runtime/Graphics/ImageDecoding.h"
+
+#include "Runtime/Files/File.h"
+#include "Runtime/Graphics/JpegMemorySource.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+namespace
+{
+// Red columns of each storage row of the error picture (bottom row first), -1 ends a row.
+constexpr int kErrorPictureRed[8][5] = {
+    {3, 4, -1},       {3, 4, -1},       {-1}, {3, 4, -1}, {4, 5, -1}, {1, 2, 5, 6, -1},
+    {1, 2, 5, 6, -1}, {2, 3, 4, 5, -1},
+};
+
+struct ErrorPicture
+{
+    uint8_t bytes[8 * 8 * 3];
+    ErrorPicture()
+    {
+        std::memset(bytes, 0xFF, sizeof(bytes));
+        for (int row = 0; row < 8; ++row)
+        {
+            for (int i = 0; kErrorPictureRed[row][i] >= 0; ++i)
+            {
+                uint8_t* pixel = bytes + (row * 8 + kErrorPictureRed[row][i]) * 3;
+                pixel[1] = pixel[2] = 0;
+            }
+        }
+    }
+};
+
+bool IsDecodedSizeAcceptable(uint64_t width, uint64_t height)
+{
+    return width > 0 && height > 0 && width <= kMaxTextureEdge && height <= kMaxTextureEdge &&
+           width * height <= kMaxDecodedImagePixels;
+}
+
+// Gives the texture the image's size and format when it has another, and answers the
+// reference to write the pixels through; false when the texture refused the size or does
+// not hold exactly that image afterwards, so no old buffer is ever written.
+bool PrepareDecodeTarget(Texture2D& texture, int32_t width, int32_t height, int32_t format,
+                         ImageReference& out)
+{
+    if (texture.GetDataWidth() != width || texture.GetDataHeight() != height ||
+        texture.GetTextureFormat() != format)
+    {
+        if (!texture.InitTexture(width, height, format, texture.HasMipMap() ? kTextureInitMipMaps : 0, 1, 0))
+            return false;
+    }
+    if (!texture.GetWriteImageReference(0, 0, &out))
+        return false;
+    return out.GetWidth() == width && out.GetHeight() == height && out.GetFormat() == format;
+}
+
+// ---- JPEG
+
+struct JpegErrorManager
+{
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void JpegErrorExit(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
+// Library messages are not printed: a failed decode answers false and the caller decides.
+void JpegSilentOutput(j_common_ptr) {}
+
+bool DecodeJPEG(jpeg_decompress_struct& info, Texture2D& texture, const uint8_t* data, size_t size)
+{
+    SetupJpegMemorySource(&info, data, size);
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+        return false;
+    if (!IsDecodedSizeAcceptable(info.image_width, info.image_height))
+        return false;
+    jpeg_start_decompress(&info);
+    const uint64_t rowBytes = uint64_t(info.output_width) * uint64_t(info.output_components);
+    if (rowBytes > UINT32_MAX)
+        return false;
+    const int components = info.output_components;
+    if ((components != 1 && components != 3) || info.output_height == 0)
+        return false;
+    JSAMPARRAY buffer = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                  static_cast<JDIMENSION>(rowBytes), 1);
+    const int32_t width = static_cast<int32_t>(info.output_width);
+    const int32_t height = static_cast<int32_t>(info.output_height);
+    ImageReference target;
+    if (!PrepareDecodeTarget(texture, width, height, kTexFormatRGB24, target))
+        return false;
+    while (info.output_scanline < info.output_height)
+    {
+        const int32_t row = static_cast<int32_t>(info.output_scanline);
+        if (jpeg_read_scanlines(&info, buffer, 1) != 1)
+            break;
+        uint8_t* destination = target.GetRowPtr(height - 1 - row);
+        const uint8_t* source = buffer[0];
+        if (components == 3)
+            std::memcpy(destination, source, size_t(width) * 3); // this library delivers red first
+        else
+        {
+            for (int32_t x = 0; x < width; ++x)
+                destination[x * 3] = destination[x * 3 + 1] = destination[x * 3 + 2] = source[x];
+        }
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+// ---- PNG
+
+struct PngReadState
+{
+    const uint8_t* data;
+    size_t size;
+    size_t position;
+};
+
+void PngRead(png_structp png, png_bytep out, png_size_t length)
+{
+    auto* state = static_cast<PngReadState*>(png_get_io_ptr(png));
+    const size_t count = std::min(length, state->size - state->position);
+    std::memcpy(out, state->data + state->position, count);
+    state->position += count;
+    // A short read would leave the library's buffer partly unwritten: treat it as an error.
+    if (count < length)
+        png_error(png, "PNG data ends early");
+}
+
+void PngIgnoreWarning(png_structp, png_const_charp) {}
+void PngSilentError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+bool DecodePNG(png_structp png, png_infop info, Texture2D& texture, PngReadState& state,
+               std::vector<png_bytep>& rows)
+{
+    png_set_read_fn(png, &state, PngRead);
+    png_set_user_limits(png, kMaxTextureEdge, kMaxTextureEdge);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colorType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    if (!IsDecodedSizeAcceptable(width, height))
+        return false;
+
+    png_set_strip_16(png);
+    png_set_packing(png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_expand(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+        png_set_expand(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_expand(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    png_set_swap_alpha(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+    double fileGamma = 0.0;
+    if (png_get_gAMA(png, info, &fileGamma))
+        png_set_gamma(png, 2.0, fileGamma);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width) * 4)
+        return false;
+
+    ImageReference target;
+    if (!PrepareDecodeTarget(texture, static_cast<int32_t>(width), static_cast<int32_t>(height),
+                             kTexFormatARGB32, target))
+        return false;
+    rows.resize(height);
+    for (png_uint_32 r = 0; r < height; ++r)
+        rows[r] = target.GetRowPtr(static_cast<int32_t>(height - 1 - r));
+    for (int pass = 0; pass < passes; ++pass)
+        png_read_rows(png, rows.data(), nullptr, height);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+void PngWrite(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* output = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    if (output->size() + length > output->capacity())
+        output->reserve(std::max(output->capacity() * 2, output->size() + length));
+    output->insert(output->end(), data, data + length);
+}
+
+void PngFlush(png_structp) {}
+
+bool WritePNG(png_structp png, png_infop info, const ImageReference& image, std::vector<uint8_t>& output)
+{
+    png_set_write_fn(png, &output, PngWrite, PngFlush);
+    png_set_compression_level(png, 1);
+    const int colorType = image.GetFormat() == kTexFormatRGB24 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.GetWidth()),
+                 static_cast<png_uint_32>(image.GetHeight()), 8, colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int32_t i = 0; i < image.GetHeight(); ++i)
+        png_write_row(png, image.GetRowPtr(image.GetHeight() - 1 - i));
+    png_write_end(png, info);
+    return true;
+}
+} // namespace
+
+const uint8_t* GetErrorPictureRGB24()
+{
+    static const ErrorPicture s_Picture;
+    return s_Picture.bytes;
+}
+
+bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size == 0)
+        return false;
+    jpeg_decompress_struct info;
+    std::memset(&info, 0, sizeof(info));
+    JpegErrorManager errors;
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = JpegErrorExit;
+    errors.base.output_message = JpegSilentOutput;
+    if (setjmp(errors.jump))
+    {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    const bool decoded = DecodeJPEG(info, texture, data, size);
+    jpeg_destroy_decompress(&info);
+    return decoded;
+}
+
+bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+        return false;
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngSilentError, PngIgnoreWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr)
+    {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PngReadState state{data, size, 0};
+    // Declared before the jump point: a library error unwinds to here and frees it normally.
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    const bool decoded = DecodePNG(png, info, texture, state, rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return decoded;
+}
+
+bool LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, bool markNonReadable)
+{
+    if (!LoadJPEGIntoTexture(texture, data, size) && !LoadPNGIntoTexture(texture, data, size))
+    {
+        ImageReference target;
+        if (texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1, 0) &&
+            texture.GetWriteImageReference(0, 0, &target))
+            std::memcpy(target.GetImageData(), GetErrorPictureRGB24(), 8 * 8 * 3);
+    }
+    if (markNonReadable)
+    {
+        texture.SetIsReadable(false);
+        texture.SetIsUnreloadable(true);
+    }
+    texture.RebuildMipsAndUpload();
+    return true;
+}
+
+bool EncodePNG(const ImageReference& image, std::vector<uint8_t>& output)
+{
+    const int32_t format = image.GetFormat();
+    if (image.IsEmpty() || !IsPlainTextureFormat(format) || format == kTexFormatBGR24)
+        return false;
+    const int32_t tempFormat =
+        (format == kTexFormatRGB24 || format == kTexFormatRGB565) ? kTexFormatRGB24 : kTexFormatRGBA32;
+    Image converted(image.GetWidth(), image.GetHeight(), tempFormat);
+    converted.BlitImage(image, 0);
+
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngSilentError, PngIgnoreWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr)
+    {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    output.reserve(output.size() + 4096);
+    const size_t before = output.size();
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    WritePNG(png, info, converted, output);
+    png_destroy_write_struct(&png, &info);
+    return output.size() > before;
+}
+
+bool SaveImageAsPNG(const ImageReference& image, const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (!EncodePNG(image, bytes))
+        return false;
+    return WriteBytesToFile(bytes.data(), static_cast<int32_t>(bytes.size()), path);
+}

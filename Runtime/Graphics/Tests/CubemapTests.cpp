@@ -1,0 +1,65 @@
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/Tests/GraphicsFixture.h"
+
+TEST_F(GraphicsTest, CubemapFacesMustBeSquarePowersOfTwo)
+{
+    auto* cube = static_cast<Cubemap*>(Create(ClassID(Cubemap)));
+    EXPECT_EQ(cube->GetSourceTextures().size(), 6u);
+    LogCapture log;
+    EXPECT_FALSE(cube->InitTexture(64, 32, kTexFormatRGBA32));
+    EXPECT_TRUE(log.Contains(LogModeError, "Cubemap faces must be square"));
+    EXPECT_FALSE(cube->InitTexture(48, 48, kTexFormatRGBA32));
+    EXPECT_TRUE(log.Contains(LogModeError, "Texture has non-power of two size"));
+    EXPECT_EQ(cube->GetRawImageData(), nullptr);
+
+    ASSERT_TRUE(cube->InitTexture(64, 64, kTexFormatRGBA32, kTextureInitMipMaps, 1));
+    EXPECT_EQ(cube->GetImageCount(), 6);
+    EXPECT_EQ(cube->GetCompleteImageSize(), 21844);
+    EXPECT_EQ(cube->GetGLMipmapCount(), 7);
+    EXPECT_EQ(cube->GetDimension(), 4);
+}
+
+TEST_F(GraphicsTest, CubemapUploadsAllFacesAndClampsAfterward)
+{
+    auto* cube = static_cast<Cubemap*>(Create(ClassID(Cubemap)));
+    ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, kTextureInitMipMaps));
+    for (int face = 0; face < 6; ++face)
+        std::memset(cube->GetRawImageData(face), 10 * (face + 1), 64);
+    EXPECT_EQ(cube->GetSettings().m_WrapMode, 0);
+    device->ClearLog();
+    cube->Apply(true, false);
+    const std::string id = Id(cube->GetTextureID());
+    EXPECT_THAT(device->Log(), ::testing::ElementsAre("UploadTextureCube(" + id + ",504,84,4,4,3,1,0)",
+                                                      "SetTextureParams(" + id + ",4,1,1,1,true,0)"));
+    const std::vector<uint8_t>& bytes = device->m_TextureData[cube->GetTextureID()];
+    EXPECT_EQ(bytes[5 * 84 + 64], 60); // face 5's level 1 rebuilt
+    EXPECT_EQ(cube->GetSettings().m_WrapMode, 1);
+}
+
+TEST_F(GraphicsTest, CubemapReadWithFiveImagesLogsAndStillUploads)
+{
+    auto* cube = static_cast<Cubemap*>(Create(ClassID(Cubemap)));
+    ASSERT_TRUE(cube->InitTexture(2, 2, kTexFormatAlpha8));
+    std::vector<uint8_t> bytes = WriteObject(*cube);
+    // Five images of four bytes: the image count at 24; the data's byte count sits before
+    // the 24 bytes of faces and the 52 bytes of source references.
+    const int32_t five = 5, twenty = 20;
+    std::memcpy(bytes.data() + 24, &five, 4);
+    const size_t countOffset = bytes.size() - (4 + 6 * 8) - 24 - 4;
+    std::memcpy(bytes.data() + countOffset, &twenty, 4);
+    bytes.erase(bytes.begin() + countOffset + 4 + 20, bytes.begin() + countOffset + 4 + 24);
+
+    auto* loaded = static_cast<Cubemap*>(Create(ClassID(Cubemap)));
+    ReadObject(*loaded, bytes);
+    EXPECT_EQ(loaded->GetImageCount(), 5);
+    EXPECT_EQ(loaded->GetSourceTextures().size(), 6u);
+    LogCapture log;
+    device->ClearLog();
+    loaded->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_TRUE(log.Contains(LogModeError, "GetGLWidth() != GetGLHeight() || m_ImageCount != 6"));
+    // The missing face is uploaded as zeros rather than read from beyond the pixels.
+    EXPECT_THAT(Calls("UploadTextureCube"), ::testing::ElementsAre(::testing::HasSubstr(",24,4,2,1,1,1,0)")));
+    const std::vector<uint8_t>& uploaded = device->m_TextureData[loaded->GetTextureID()];
+    ASSERT_EQ(uploaded.size(), 24u);
+    EXPECT_EQ(uploaded[20], 0);
+}

@@ -1,0 +1,266 @@
+#include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/JpegMemorySource.h"
+#include "Runtime/Graphics/Tests/GraphicsFixture.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <jpeglib.h>
+
+namespace
+{
+// PNG files for the tests, written with libpng: rows top first, packed as the colour type
+// and bit depth say.
+struct PngSpec
+{
+    int width, height, colorType, bitDepth;
+    std::vector<std::vector<uint8_t>> rows;
+    std::vector<png_color> palette;
+    std::vector<uint8_t> paletteAlpha;
+};
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+void NoFlush(png_structp) {}
+
+std::vector<uint8_t> MakePNG(const PngSpec& spec)
+{
+    std::vector<uint8_t> out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, AppendBytes, NoFlush);
+    png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!spec.palette.empty())
+        png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+    if (!spec.paletteAlpha.empty())
+        png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()),
+                     nullptr);
+    png_write_info(png, info);
+    for (const auto& row : spec.rows)
+        png_write_row(png, const_cast<png_bytep>(row.data()));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// A baseline JPEG of one grey value (components 1) or one colour (components 3).
+std::vector<uint8_t> MakeJPEG(int width, int height, int components, const uint8_t* value)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(width) * components);
+    for (int x = 0; x < width; ++x)
+        std::memcpy(row.data() + x * components, value, components);
+    while (info.next_scanline < info.image_height)
+    {
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&info, &pointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    std::vector<uint8_t> out(buffer, buffer + size);
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    return out;
+}
+
+std::vector<uint8_t> Row(const Texture2D& texture, int row)
+{
+    const int bytes = GetBytesFromTextureFormat(texture.GetTextureFormat()) * texture.GetDataWidth();
+    const uint8_t* data = texture.GetRawImageData() + size_t(row) * bytes;
+    return std::vector<uint8_t>(data, data + bytes);
+}
+} // namespace
+
+TEST_F(GraphicsTest, PNGDecodesToARGB32WithTheFirstFileRowAtTheTop)
+{
+    Texture2D* texture = NewTexture2D(4, 4, kTexFormatRGBA32);
+    const auto twoByOne = MakePNG({2, 1, PNG_COLOR_TYPE_RGB, 8, {{255, 0, 0, 0, 255, 0}}, {}, {}});
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, twoByOne.data(), twoByOne.size()));
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatARGB32);
+    EXPECT_EQ(texture->GetDataWidth(), 2);
+    EXPECT_EQ(Row(*texture, 0), (std::vector<uint8_t>{0xFF, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00}));
+
+    const auto oneByTwo = MakePNG({1, 2, PNG_COLOR_TYPE_RGB, 8, {{255, 0, 0}, {0, 0, 255}}, {}, {}});
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, oneByTwo.data(), oneByTwo.size()));
+    EXPECT_EQ(Row(*texture, 0), (std::vector<uint8_t>{0xFF, 0, 0, 0xFF})); // blue: the bottom row
+    EXPECT_EQ(Row(*texture, 1), (std::vector<uint8_t>{0xFF, 0xFF, 0, 0}));
+}
+
+TEST_F(GraphicsTest, PNGPaletteWithTransparencyAndFourBitGreyExpand)
+{
+    Texture2D* texture = NewTexture2D(1, 1, kTexFormatARGB32);
+    PngSpec palette{2, 1, PNG_COLOR_TYPE_PALETTE, 8, {{0, 1}}, {{10, 20, 30}, {40, 50, 60}}, {0}};
+    const auto paletted = MakePNG(palette);
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, paletted.data(), paletted.size()));
+    EXPECT_EQ(Row(*texture, 0), (std::vector<uint8_t>{0, 10, 20, 30, 255, 40, 50, 60}));
+
+    // Two 4-bit grey pixels 0x3 and 0xF in one byte: 0x33 and 0xFF, opaque.
+    const auto grey = MakePNG({2, 1, PNG_COLOR_TYPE_GRAY, 4, {{0x3F}}, {}, {}});
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, grey.data(), grey.size()));
+    EXPECT_EQ(Row(*texture, 0), (std::vector<uint8_t>{255, 0x33, 0x33, 0x33, 255, 0xFF, 0xFF, 0xFF}));
+}
+
+TEST_F(GraphicsTest, JPEGDecodesToRGB24RedFirstAndGreyIntoAllChannels)
+{
+    Texture2D* texture = NewTexture2D(1, 1, kTexFormatRGB24);
+    const uint8_t grey = 0x40;
+    const auto greyJpeg = MakeJPEG(8, 8, 1, &grey);
+    ASSERT_TRUE(LoadJPEGIntoTexture(*texture, greyJpeg.data(), greyJpeg.size()));
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
+    EXPECT_EQ(texture->GetDataWidth(), 8);
+    EXPECT_EQ(Row(*texture, 3)[0], 0x40);
+    EXPECT_EQ(Row(*texture, 3)[1], 0x40);
+    EXPECT_EQ(Row(*texture, 3)[2], 0x40);
+
+    const uint8_t red[3] = {250, 0, 0};
+    const auto redJpeg = MakeJPEG(16, 8, 3, red);
+    ASSERT_TRUE(LoadJPEGIntoTexture(*texture, redJpeg.data(), redJpeg.size()));
+    const auto row = Row(*texture, 0);
+    EXPECT_GT(row[0], 240);
+    EXPECT_LT(row[2], 10);
+
+    // Data cut inside the scan still decodes (the source feeds end-of-image markers).
+    Texture2D* truncated = NewTexture2D(1, 1, kTexFormatRGB24);
+    EXPECT_TRUE(LoadJPEGIntoTexture(*truncated, redJpeg.data(), redJpeg.size() - 3));
+    EXPECT_EQ(truncated->GetDataWidth(), 16);
+}
+
+TEST_F(GraphicsTest, UndecodableBytesGiveTheErrorPictureAndTheCallSucceeds)
+{
+    Texture2D* texture = NewTexture2D(4, 4, kTexFormatRGBA32);
+    const uint8_t text[5] = {'h', 'e', 'l', 'l', 'o'};
+    device->ClearLog();
+    EXPECT_TRUE(LoadMemoryBufferIntoTexture(*texture, text, sizeof(text), false));
+    EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
+    EXPECT_EQ(texture->GetDataWidth(), 8);
+    const uint8_t white[3] = {255, 255, 255}, red[3] = {255, 0, 0};
+    const auto pixel = [&](int row, int column)
+    { return texture->GetRawImageData() + (row * 8 + column) * 3; };
+    EXPECT_EQ(std::memcmp(pixel(0, 3), red, 3), 0);
+    EXPECT_EQ(std::memcmp(pixel(0, 2), white, 3), 0);
+    EXPECT_EQ(std::memcmp(pixel(2, 3), white, 3), 0);
+    EXPECT_EQ(std::memcmp(pixel(7, 5), red, 3), 0);
+    EXPECT_EQ(std::memcmp(pixel(5, 6), red, 3), 0);
+    EXPECT_EQ(Calls("UploadTexture2D").size(), 1u);
+
+    // Non-readable: the upload drops the pixels.
+    const auto png = MakePNG({2, 1, PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3, 4, 5, 6}}, {}, {}});
+    EXPECT_TRUE(LoadMemoryBufferIntoTexture(*texture, png.data(), png.size(), true));
+    EXPECT_EQ(texture->GetRawImageData(), nullptr);
+    EXPECT_TRUE(texture->IsUnreloadable());
+}
+
+// The decoders never write an image into a buffer of another size: when the texture refuses
+// the new size, the old pixels stay as they were.
+TEST_F(GraphicsTest, DecodersHonourTheTexturesRefusalOfAnotherSize)
+{
+    auto* cube = static_cast<Cubemap*>(Create(ClassID(Cubemap)));
+    ASSERT_TRUE(cube->InitTexture(2, 2, kTexFormatARGB32));
+    std::memset(cube->GetRawImageData(), 7, 16);
+    const auto png = MakePNG({4, 1, PNG_COLOR_TYPE_RGB, 8, {std::vector<uint8_t>(12, 200)}, {}, {}});
+    LogCapture log;
+    EXPECT_FALSE(LoadPNGIntoTexture(*cube, png.data(), png.size()));
+    EXPECT_TRUE(log.Contains(LogModeError, "Cubemap faces must be square"));
+    EXPECT_EQ(cube->GetDataWidth(), 2);
+    EXPECT_EQ(cube->GetRawImageData()[15], 7);
+    const uint8_t grey = 1;
+    const auto jpeg = MakeJPEG(8, 16, 1, &grey);
+    EXPECT_FALSE(LoadJPEGIntoTexture(*cube, jpeg.data(), jpeg.size()));
+    EXPECT_EQ(cube->GetRawImageData()[15], 7);
+
+    // An image larger than the edge limit is refused before any pixel is decoded.
+    Texture2D* texture = NewTexture2D(2, 2, kTexFormatARGB32);
+    std::memset(texture->GetRawImageData(), 9, 16);
+    std::vector<uint8_t> wide = MakePNG({1, 1, PNG_COLOR_TYPE_RGB, 8, {{1, 2, 3}}, {}, {}});
+    const uint8_t width[4] = {0, 0, 0x27, 0x11}; // 10001, big-endian, in the IHDR chunk
+    std::memcpy(wide.data() + 16, width, 4);
+    const uLong crc = crc32(0, wide.data() + 12, 17); // chunk type and data
+    const uint8_t crcBytes[4] = {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)};
+    std::memcpy(wide.data() + 29, crcBytes, 4);
+    log.Clear();
+    EXPECT_FALSE(LoadPNGIntoTexture(*texture, wide.data(), wide.size()));
+    EXPECT_EQ(texture->GetDataWidth(), 2);
+    EXPECT_EQ(texture->GetRawImageData()[0], 9);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(GraphicsTest, EncodePNGWritesTheLastRowFirstAndDecodesBack)
+{
+    const uint8_t rgb[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const ImageReference image(2, 2, 6, kTexFormatRGB24, const_cast<uint8_t*>(rgb));
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(EncodePNG(image, bytes));
+    EXPECT_EQ(bytes[25], 2); // IHDR colour type RGB
+    EXPECT_EQ(bytes[24], 8); // bit depth
+    Texture2D* texture = NewTexture2D(1, 1, kTexFormatARGB32);
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, bytes.data(), bytes.size()));
+    EXPECT_EQ(Row(*texture, 0), (std::vector<uint8_t>{255, 1, 2, 3, 255, 4, 5, 6}));
+
+    const uint8_t argb[4] = {0x80, 10, 20, 30};
+    const ImageReference withAlpha(1, 1, 4, kTexFormatARGB32, const_cast<uint8_t*>(argb));
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(EncodePNG(withAlpha, rgba));
+    EXPECT_EQ(rgba[25], 6); // RGBA
+    ASSERT_TRUE(LoadPNGIntoTexture(*texture, rgba.data(), rgba.size()));
+    EXPECT_EQ(Row(*texture, 0), (std::vector<uint8_t>{0x80, 10, 20, 30}));
+
+    std::vector<uint8_t> none;
+    EXPECT_FALSE(EncodePNG(ImageReference(), none));
+}
+
+namespace
+{
+void SilentOutput(j_common_ptr) {}
+} // namespace
+
+TEST(JpegMemorySource, SkipsPastTheEndIntoEndOfImageMarkersAndIsReused)
+{
+    jpeg_decompress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    errors.output_message = SilentOutput;
+    jpeg_create_decompress(&info);
+    const uint8_t data[3] = {1, 2, 3};
+    SetupJpegMemorySource(&info, data, 3);
+    jpeg_source_mgr* first = info.src;
+    SetupJpegMemorySource(&info, data, 3);
+    EXPECT_EQ(info.src, first);
+    EXPECT_EQ(info.src->bytes_in_buffer, 3u);
+
+    // 5 bytes: the 3 left, then 2 into the substituted marker, with one premature-end warning.
+    info.src->skip_input_data(&info, 5);
+    EXPECT_EQ(info.src->bytes_in_buffer, 0u);
+    EXPECT_EQ(errors.num_warnings, 1);
+    EXPECT_TRUE(info.src->fill_input_buffer(&info));
+    ASSERT_EQ(info.src->bytes_in_buffer, 2u);
+    EXPECT_EQ(info.src->next_input_byte[0], 0xFF);
+    EXPECT_EQ(info.src->next_input_byte[1], 0xD9);
+    EXPECT_EQ(errors.num_warnings, 2);
+    info.src->skip_input_data(&info, 0);
+    EXPECT_EQ(info.src->bytes_in_buffer, 2u);
+    jpeg_destroy_decompress(&info);
+}

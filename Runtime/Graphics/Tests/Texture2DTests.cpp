@@ -1,0 +1,189 @@
+#include "Runtime/Graphics/Tests/GraphicsFixture.h"
+
+#include <cstring>
+#include <thread>
+
+namespace
+{
+void PutInt(std::vector<uint8_t>& bytes, size_t offset, int32_t value)
+{
+    std::memcpy(bytes.data() + offset, &value, 4);
+}
+} // namespace
+
+TEST_F(GraphicsTest, InitTextureRefusesOutOfRangeSizesAndInvalidFormatsAndKeepsTheTexture)
+{
+    Texture2D* texture = NewTexture2D(4, 4, kTexFormatRGBA32);
+    const uint8_t* before = texture->GetRawImageData();
+    LogCapture log;
+    EXPECT_FALSE(texture->InitTexture(10001, 4, kTexFormatRGBA32));
+    EXPECT_TRUE(log.Contains(LogModeError, "Texture has out of range width / height"));
+    EXPECT_FALSE(texture->InitTexture(-1, 4, kTexFormatRGBA32)); // read as unsigned
+    EXPECT_FALSE(texture->InitTexture(4, 4, 15));
+    EXPECT_TRUE(log.Contains(LogModeError, "TextureFormat is invalid!"));
+    log.Clear();
+    // 10000 x 10000 RGBA32 x 11 images overflows 32 bits: refused without a message.
+    EXPECT_FALSE(texture->InitTexture(10000, 10000, kTexFormatRGBA32, 0, 11));
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_EQ(texture->GetRawImageData(), before);
+    EXPECT_EQ(texture->GetDataWidth(), 4);
+}
+
+TEST_F(GraphicsTest, InitTextureWithMipsAndTwoImagesFillsThePaddedBuffer)
+{
+    Texture2D* texture = NewTexture2D(4, 4, kTexFormatRGBA32, kTextureInitMipMaps, 2);
+    EXPECT_EQ(texture->GetCompleteImageSize(), 84); // 64 + 16 + 4
+    EXPECT_EQ(texture->GetImageCount(), 2);
+    EXPECT_EQ(texture->GetDimension(), 2);
+    const uint8_t* data = texture->GetRawImageData();
+    for (int i = 0; i < 168 + 4; ++i)
+        ASSERT_EQ(data[i], 0xCD) << i;
+    EXPECT_EQ(texture->CountMipmaps(), 3);
+    EXPECT_FLOAT_EQ(texture->GetTexelSizeX(), 0.25f);
+}
+
+TEST_F(GraphicsTest, Texture2DTransferWritesTheDocumentedBytesAndReadsThemBack)
+{
+    Texture2D* texture = NewTexture2D(2, 1, kTexFormatRGBA32);
+    texture->SetName("ab");
+    const uint8_t pixels[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::memcpy(texture->GetRawImageData(), pixels, 8);
+    const std::vector<uint8_t> golden = {
+        2, 0, 0, 0, 'a', 'b', 0, 0, // m_Name, aligned
+        2, 0, 0, 0,                 // m_Width
+        1, 0, 0, 0,                 // m_Height
+        8, 0, 0, 0,                 // m_CompleteImageSize
+        4, 0, 0, 0,                 // m_TextureFormat
+        0, 1, 1, 0,                 // m_MipMap, m_IsReadable, m_ReadAllowed, alignment
+        1, 0, 0, 0,                 // m_ImageCount
+        2, 0, 0, 0,                 // m_TextureDimension
+        1, 0, 0, 0, 1,   0,   0, 0, // m_FilterMode, m_Aniso
+        0, 0, 0, 0, 0,   0,   0, 0, // m_MipBias, m_WrapMode
+        0, 0, 0, 0,                 // m_LightmapFormat
+        0, 0, 0, 0,                 // m_ColorSpace
+        8, 0, 0, 0,                 // image data byte count
+        1, 2, 3, 4, 5,   6,   7, 8, // image data
+    };
+    EXPECT_EQ(WriteObject(*texture), golden);
+
+    auto* loaded = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+    ReadObject(*loaded, golden);
+    EXPECT_STREQ(loaded->GetName(), "ab");
+    EXPECT_EQ(loaded->GetDataWidth(), 2);
+    EXPECT_EQ(loaded->GetTextureFormat(), kTexFormatRGBA32);
+    EXPECT_EQ(loaded->GetGLWidth(), 2);
+    ASSERT_NE(loaded->GetRawImageData(), nullptr);
+    EXPECT_EQ(std::memcmp(loaded->GetRawImageData(), pixels, 8), 0);
+    EXPECT_EQ(WriteObject(*loaded), golden);
+
+    TypeTree tree;
+    TypeTreeTransfer typeTree(0, tree, loaded, sizeof(Texture2D));
+    typeTree.BeginNode("Base", "Texture2D", loaded, 0);
+    loaded->TransferTypeTree(typeTree);
+    typeTree.EndNode();
+    std::vector<std::string> names;
+    for (const auto& child : tree.m_Children)
+        names.push_back(child->m_Name + ":" + child->m_Type);
+    EXPECT_THAT(names, ::testing::ElementsAre("m_Name:string", "m_Width:int", "m_Height:int",
+                                              "m_CompleteImageSize:int", "m_TextureFormat:int",
+                                              "m_MipMap:bool", "m_IsReadable:bool", "m_ReadAllowed:bool",
+                                              "m_ImageCount:int", "m_TextureDimension:int",
+                                              "m_TextureSettings:GLTextureSettings", "m_LightmapFormat:int",
+                                              "m_ColorSpace:int", "image data:TypelessData"));
+}
+
+// Fields that do not describe the byte count are refused before any pixel is kept.
+TEST_F(GraphicsTest, SerializedTextureDataIsValidatedBeforeUse)
+{
+    Texture2D* texture = NewTexture2D(2, 1, kTexFormatRGBA32);
+    const std::vector<uint8_t> good = WriteObject(*texture);
+    struct Case
+    {
+        const char* what;
+        size_t offset;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {"format out of range", 16, 99},
+        {"format valid but another size", 16, kTexFormatRGB24},
+        {"complete size larger than the data", 12, 64},
+        {"two images but one image of bytes", 24, 2},
+        {"width beyond the limit", 4, 20000},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> bytes = good;
+        PutInt(bytes, c.offset, c.value);
+        auto* loaded = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+        LogCapture log;
+        ReadObject(*loaded, bytes);
+        EXPECT_TRUE(log.Contains(LogModeError, "Texture2D data does not match")) << c.what;
+        EXPECT_EQ(loaded->GetRawImageData(), nullptr) << c.what;
+        EXPECT_EQ(loaded->GetDataWidth(), 0) << c.what;
+        ColorRGBA32 out[4];
+        EXPECT_FALSE(loaded->GetPixels32(0, out)) << c.what;
+    }
+}
+
+namespace
+{
+// Records, for every 2D upload, whether another thread then saw the deferred queue locked.
+class LockProbeDevice : public RecordingGfxDevice
+{
+public:
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                         int height, int format, int mipCount, int uploadFlags, int skipMipLevels,
+                         int lightmapFormat, int colorSpace) override
+    {
+        bool locked = false;
+        std::thread([&locked] { locked = Texture2D::IsDeferredUploadQueueLocked(); }).join();
+        lockedDuringUpload.push_back(locked);
+        RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height, format,
+                                            mipCount, uploadFlags, skipMipLevels, lightmapFormat, colorSpace);
+    }
+    std::vector<bool> lockedDuringUpload;
+};
+} // namespace
+
+TEST_F(GraphicsTest, DeferredUploadsFromTheLoadingThreadHoldItOffOnlyForLargeBatches)
+{
+    SetGfxDevice(nullptr);
+    delete device;
+    auto* probe = new LockProbeDevice;
+    device = probe;
+    SetGfxDevice(device);
+
+    for (int count : {3, 2})
+    {
+        std::vector<Texture2D*> textures;
+        for (int i = 0; i < count; ++i)
+            textures.push_back(NewTexture2D(256, 200, kTexFormatRGBA32)); // 200 KiB each
+        std::thread loader(
+            [&textures]
+            {
+                for (Texture2D* texture : textures)
+                    texture->AwakeAfterLoadThreaded();
+            });
+        loader.join();
+        probe->lockedDuringUpload.clear();
+        Texture2D::ProcessDeferredUploads();
+        ASSERT_EQ(probe->lockedDuringUpload.size(), size_t(count));
+        for (bool locked : probe->lockedDuringUpload)
+            EXPECT_EQ(locked, count == 3) << count << " textures";
+        for (Texture2D* texture : textures)
+            EXPECT_TRUE(texture->IsUploaded());
+    }
+    probe->lockedDuringUpload.clear();
+    Texture2D::ProcessDeferredUploads();
+    EXPECT_TRUE(probe->lockedDuringUpload.empty());
+}
+
+TEST_F(GraphicsTest, AQueuedTextureDeletedBeforeTheMainThreadTakesItIsNotUploaded)
+{
+    Texture2D* texture = NewTexture2D(4, 4, kTexFormatRGBA32);
+    texture->AwakeAfterLoadThreaded();
+    Delete(texture);
+    device->ClearLog();
+    Texture2D::ProcessDeferredUploads();
+    EXPECT_TRUE(Calls("UploadTexture2D").empty());
+}

@@ -1,0 +1,171 @@
+#pragma once
+// A texture that keeps its pixels in memory: one or more images (six for a cube map) of
+// one size and format, each with an optional full mip chain, read from serialized files,
+// created by code or decoded from PNG and JPEG bytes, and uploaded to the device. Pixel
+// rows are stored bottom row first.
+
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/ColorRGBAf.h"
+
+#include <cstdint>
+
+// Bits of the flags InitTexture takes.
+enum TextureInitFlags : int32_t
+{
+    kTextureInitMipMaps = 1,
+    kTextureInitKeepOldData = 4, // the previous pixels and device textures stay alone
+    kTextureInitDeviceFlag = 8,  // passed on to the device at every upload
+};
+
+// Largest edge InitTexture accepts.
+constexpr int32_t kMaxTextureEdge = 10000;
+
+class Texture2D : public Texture
+{
+    ZEMRA_DECLARE_OBJECT(Texture2D, Texture2D, Texture, false)
+    ZEMRA_DECLARE_SERIALIZE()
+public:
+    Texture2D(MemoryLabel label, ObjectCreationMode mode);
+    ~Texture2D() override;
+
+    bool ReleaseResources() override;
+    void AwakeAfterLoad(int32_t mode) override;
+    void AwakeAfterLoadThreaded() override;
+    void Reset() override;
+    int32_t RuntimeMemorySize() const override { return static_cast<int32_t>(sizeof(Texture2D)); }
+
+    int GetDimension() const override { return m_TextureDimension; }
+    bool ExtractImage(ImageReference* image, int imageIndex) const override;
+    TextureID GetTextureID() const override { return m_PaddedUploaded ? m_PaddedTexID : m_TexID; }
+    int GetDataWidth() const override { return m_Width; }
+    int GetDataHeight() const override { return m_Height; }
+    bool IsNPOTUploadAllowed() const override;
+    int GetGLWidth() const override { return m_GLWidth; }
+    int GetGLHeight() const override { return m_GLHeight; }
+    bool HasMipMap() const override { return m_MipMap; }
+    int GetGLMipmapCount() const override;
+    void ApplySettings() override;
+    void UnloadFromGfxDevice(bool forceUnloadAll) override;
+    void UploadToGfxDevice() override;
+
+    virtual void UploadTexture(bool dontUseSubImage);
+    // width and height up to kMaxTextureEdge; false (texture unchanged) otherwise, for an
+    // invalid format, or when the sizes overflow 32 bits.
+    virtual bool InitTexture(int32_t width, int32_t height, int32_t format, int32_t flags = 0,
+                             int32_t imageCount = 1, intptr_t nativeTexture = 0);
+    virtual void RebuildMipsAndUpload();
+    virtual void UploadWithoutMipRebuild() { UploadTexture(false); }
+    virtual void RebuildMipMap();
+
+    // Pixel access (level 0 unless stated). Colours are 0..1 per channel.
+    bool CheckReadable() const;
+    void SetPixel(int imageIndex, int x, int y, const ColorRGBAf& color);
+    ColorRGBAf GetPixel(int imageIndex, int x, int y) const;
+    ColorRGBAf GetPixelBilinear(int imageIndex, float u, float v) const;
+    // False without pixel data or for a compressed format.
+    bool GetImageReferenceForMip(int imageIndex, int mipLevel, ImageReference* out) const;
+    bool GetWriteImageReference(int imageIndex, int mipLevel, ImageReference* out)
+    {
+        return GetImageReferenceForMip(imageIndex, mipLevel, out);
+    }
+    // Writes the level of image 0 as R, G, B, A bytes into destination, which holds
+    // w x h x 4 bytes (compressed formats: the level's size, at least the minimum block edge).
+    // False without pixel data or for a format that cannot be decoded on the CPU.
+    bool GetPixels32(int mipLevel, ColorRGBA32* destination) const;
+    bool Resize(int32_t width, int32_t height, int32_t format, bool hasMipMap);
+    void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+
+    // Copies (scaled, or top-left with repeated edges) a level of one image into destination.
+    bool ExtractImageInternal(const ImageReference& destination, bool scaled, int imageIndex) const;
+    void DestroyGfxTextures();
+    void UpdatePOTStatus();
+    int CountMipmaps() const;
+
+    uint8_t* GetRawImageData(int imageIndex = 0)
+    {
+        return m_TexData ? m_TexData + size_t(imageIndex) * m_CompleteImageSize : nullptr;
+    }
+    const uint8_t* GetRawImageData(int imageIndex = 0) const
+    {
+        return m_TexData ? m_TexData + size_t(imageIndex) * m_CompleteImageSize : nullptr;
+    }
+    int32_t GetTextureFormat() const { return m_TextureFormat; }
+    int32_t GetCompleteImageSize() const { return m_CompleteImageSize; }
+    int32_t GetImageCount() const { return m_ImageCount; }
+    int32_t GetInitFlags() const { return m_InitFlags; }
+    TextureID GetUnpaddedTextureID() const { return m_TexID; }
+    TextureID GetPaddedTextureID() const { return m_PaddedTexID; }
+    bool IsUploaded() const { return m_Uploaded; }
+    bool IsPaddedUploaded() const { return m_PaddedUploaded; }
+    bool IsPowerOfTwo() const { return m_IsPowerOfTwo; }
+    bool GetIsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    bool GetReadAllowed() const { return m_ReadAllowed; }
+    void SetReadAllowed(bool allowed) { m_ReadAllowed = allowed; }
+    bool IsUnreloadable() const { return m_IsUnreloadable; }
+    void SetIsUnreloadable(bool value) { m_IsUnreloadable = value; }
+
+    // Main thread: uploads every texture the loading thread finished. Batches above 512 KiB
+    // keep the queue locked until they are uploaded, so the loading thread waits.
+    static void ProcessDeferredUploads();
+    // True when a thread other than the caller holds the deferred-upload queue.
+    static bool IsDeferredUploadQueueLocked();
+
+    // Pixel buffers: size plus one pixel of slack, 32-byte aligned, 0xCD-filled on request.
+    uint8_t* AllocateTextureData(size_t size, int32_t format, bool fill) const;
+    void FreeTextureData(uint8_t* data) const;
+
+protected:
+    struct TextureUploadData
+    {
+        uint8_t* data = nullptr;
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t format = 0;
+        int32_t imageSize = 0;
+    };
+    void PrepareUploadData(TextureUploadData& main, TextureUploadData& padded);
+    void AllocateUploadBuffer(TextureUploadData& record, int32_t format) const;
+    void FillUploadMip(const TextureUploadData& record, int imageIndex, int level, bool padded) const;
+    void CopyCompressedMipPadded(uint8_t* destination, int32_t width, int32_t height, int imageIndex) const;
+    // The data size a serialized texture must declare; false when the fields cannot hold
+    // pixels (out-of-range sizes or format, wrong image size).
+    bool ValidateSerializedData(uint32_t byteCount) const;
+    // After the pixels were handed to the device: drop them when the texture is not readable.
+    void DropPixelsIfNotReadable();
+
+    uint8_t* m_TexData = nullptr;
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_TextureFormat = 5;
+    int32_t m_CompleteImageSize = 0;
+    TextureID m_PaddedTexID = 0;
+    int32_t m_ImageCount = 0;
+    int32_t m_TextureDimension = 0;
+    int32_t m_GLWidth = 0;
+    int32_t m_GLHeight = 0;
+    int32_t m_InitFlags = 0;
+    bool m_MipMap = false;
+    bool m_IsPowerOfTwo = true;
+    bool m_Uploaded = false;
+    bool m_PaddedUploaded = false;
+    bool m_IsReadable = true;
+    bool m_ReadAllowed = true;
+    bool m_IsUnreloadable = false;
+
+private:
+    void UploadRecord(TextureID texture, const TextureUploadData& record, int mipCount, int uploadFlags,
+                      int baseLevel, int colorSpace);
+};
+
+// The device size of one axis: rounded to whole blocks, then to a power of two unless the
+// device's non-power-of-two support covers the texture.
+int32_t GetGLTextureSize(int32_t size, bool hasMipMap, int32_t format);
+bool IsNPOTTextureAllowed(bool hasMipMap);
+
+// Image-level pixel work; clamp selects clamping over repeating for out-of-range positions.
+void SetImagePixel(const ImageReference& image, int x, int y, bool clamp, const ColorRGBAf& color);
+ColorRGBAf GetImagePixelBilinear(const uint8_t* data, int width, int height, int format, bool clamp, float u,
+                                 float v);

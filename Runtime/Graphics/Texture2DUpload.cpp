@@ -1,0 +1,199 @@
+// Texture2D on the device: sizes the device accepts, stretched and padded copies for
+// sizes it does not, and extraction of scaled copies of the pixels.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/ImageMipMap.h"
+#include "Runtime/Image/PVRTCDecompressor.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+
+namespace
+{
+// Usage value of textures whose main copy is the padded picture.
+constexpr int kLightmapFormatPaddedOnly = 6;
+
+int32_t RoundUp(int32_t value, int32_t multiple)
+{
+    return (value + multiple - 1) / multiple * multiple;
+}
+} // namespace
+
+void Texture2D::UploadTexture(bool dontUseSubImage)
+{
+    if (m_TexData == nullptr)
+    {
+        ErrorStringObject("No Texture memory available to upload", GetInstanceID());
+        return;
+    }
+    if (m_Width == 0 || m_Height == 0)
+        return;
+
+    const TextureUploadData own{m_TexData, m_Width, m_Height, m_TextureFormat, m_CompleteImageSize};
+    TextureUploadData main = own;
+    TextureUploadData padded = own;
+    PrepareUploadData(main, padded);
+
+    if (m_LightmapFormat == kLightmapFormatPaddedOnly)
+    {
+        m_GLWidth = main.width;
+        m_GLHeight = main.height;
+        SetTexelSize(1.0f / static_cast<float>(m_GLWidth), 1.0f / static_cast<float>(m_GLHeight));
+    }
+    const int mipCount = GetGLMipmapCount();
+    const int baseLevel = std::max(0, std::min(GetMasterTextureLimit(), mipCount - 1));
+    const int colorSpace = GetActiveTextureColorSpace();
+
+    bool create = dontUseSubImage || !m_Uploaded;
+    UploadRecord(m_TexID, main, mipCount, create ? 1 : 0, baseLevel, colorSpace);
+    m_Uploaded = true;
+
+    if ((m_Width != m_GLWidth || m_Height != m_GLHeight) && m_LightmapFormat != kLightmapFormatPaddedOnly)
+    {
+        create = dontUseSubImage || !m_PaddedUploaded;
+        m_PaddedUploaded = true;
+        UploadRecord(GetTextureID(), padded, mipCount, create ? 1 : 0, baseLevel, colorSpace);
+    }
+
+    for (const TextureUploadData* record : {&main, &padded})
+    {
+        if (record->data != m_TexData)
+            FreeTextureData(record->data);
+    }
+    DropPixelsIfNotReadable();
+}
+
+void Texture2D::UploadRecord(TextureID texture, const TextureUploadData& record, int mipCount, int createFlag,
+                             int baseLevel, int colorSpace)
+{
+    const int uploadFlags = createFlag | ((m_InitFlags & kTextureInitDeviceFlag) != 0 ? 2 : 0);
+    GetGfxDevice().UploadTexture2D(texture, GetDimension(), record.data, record.imageSize, record.width,
+                                   record.height, record.format, mipCount, uploadFlags, baseLevel,
+                                   m_LightmapFormat, colorSpace);
+    m_TextureSettings.Apply(texture, GetDimension(), m_MipMap, colorSpace);
+}
+
+void Texture2D::PrepareUploadData(TextureUploadData& main, TextureUploadData& padded)
+{
+    if (m_TextureDimension == kTexDim1D)
+        m_TextureDimension = kTexDim2D;
+    const int32_t block = std::max(1, GetTextureFormatBlockSize(m_TextureFormat));
+    if (m_Width % block == 0 && m_Height % block == 0 && (m_IsPowerOfTwo || IsNPOTUploadAllowed()))
+    {
+        SetTexelSize(1.0f / static_cast<float>(m_Width), 1.0f / static_cast<float>(m_Height));
+        return;
+    }
+    const bool paddedOnly = m_LightmapFormat == kLightmapFormatPaddedOnly;
+    if (!paddedOnly)
+        AllocateUploadBuffer(main,
+                             IsCompressedTextureFormat(m_TextureFormat) ? kTexFormatRGBA32 : m_TextureFormat);
+    AllocateUploadBuffer(padded, m_TextureFormat);
+    const int levels = GetGLMipmapCount();
+    for (int image = 0; image < m_ImageCount; ++image)
+    {
+        for (int level = 0; level < levels; ++level)
+        {
+            if (!paddedOnly)
+                FillUploadMip(main, image, level, false);
+            FillUploadMip(padded, image, level, true);
+        }
+    }
+    if (paddedOnly)
+    {
+        main = padded;
+        padded = TextureUploadData{m_TexData, m_Width, m_Height, m_TextureFormat, m_CompleteImageSize};
+    }
+}
+
+void Texture2D::AllocateUploadBuffer(TextureUploadData& record, int32_t format) const
+{
+    record.format = format;
+    record.width = GetGLTextureSize(m_Width, m_MipMap, format);
+    record.height = GetGLTextureSize(m_Height, m_MipMap, format);
+    record.imageSize =
+        static_cast<int32_t>(m_MipMap ? CalculateImageMipMapSize(record.width, record.height, format)
+                                      : CalculateImageSize(record.width, record.height, format));
+    record.data = AllocateTextureData(size_t(record.imageSize) * size_t(m_ImageCount), format, false);
+}
+
+void Texture2D::FillUploadMip(const TextureUploadData& record, int imageIndex, int level, bool padded) const
+{
+    if (record.width == 0 || record.height == 0 || record.data == nullptr)
+        return;
+    uint8_t* destination = record.data + size_t(imageIndex) * record.imageSize +
+                           CalculateImageSizeForMips(record.width, record.height, record.format, level);
+    const int32_t width = std::max(1, record.width >> level);
+    const int32_t height = std::max(1, record.height >> level);
+    if (padded && IsCompressedTextureFormat(record.format))
+    {
+        CopyCompressedMipPadded(destination, width, height, imageIndex);
+        return;
+    }
+    const ImageReference target(width, height, width * GetBytesFromTextureFormat(record.format),
+                                record.format, destination);
+    ExtractImageInternal(target, !padded, imageIndex);
+}
+
+bool Texture2D::ExtractImage(ImageReference* image, int imageIndex) const
+{
+    return image != nullptr && ExtractImageInternal(*image, true, imageIndex);
+}
+
+bool Texture2D::ExtractImageInternal(const ImageReference& destination, bool scaled, int imageIndex) const
+{
+    if (m_TexData == nullptr)
+    {
+        ErrorStringObject("Texture is not accessible.", GetInstanceID());
+        return false;
+    }
+    const int32_t level =
+        std::min(CalculateMipLevelForSize(m_Width, m_Height, destination.GetWidth(), destination.GetHeight()),
+                 CountMipmaps() - 1);
+    const int32_t width = std::max(1, m_Width >> level);
+    const int32_t height = std::max(1, m_Height >> level);
+    const size_t offset = CalculateImageSizeForMips(m_Width, m_Height, m_TextureFormat, level);
+    const uint8_t* source = GetRawImageData(imageIndex) + offset;
+
+    ImageReference target = destination;
+    if (IsCompressedTextureFormat(m_TextureFormat))
+    {
+        const int32_t minimum = std::max(1, GetMinimumMipSizeForFormat(m_TextureFormat));
+        const int32_t decodeWidth = RoundUp(std::max(width, minimum), 4);
+        const int32_t decodeHeight = RoundUp(std::max(height, minimum), 4);
+        Image decoded(decodeWidth, decodeHeight, kTexFormatRGBA32);
+        const size_t available =
+            offset < size_t(m_CompleteImageSize) ? size_t(m_CompleteImageSize) - offset : 0;
+        if (!DecompressPVRTCImage(m_TextureFormat, std::max(width, minimum), std::max(height, minimum), 0,
+                                  source, available, decodeWidth, decodeHeight, decoded.GetImageData()))
+            return false;
+        const ImageReference clipped = decoded.ClipImage(0, 0, width, height);
+        target.BlitImage(clipped, scaled ? 2 : 0);
+    }
+    else
+    {
+        const ImageReference plain(width, height, width * GetBytesFromTextureFormat(m_TextureFormat),
+                                   m_TextureFormat, const_cast<uint8_t*>(source));
+        target.BlitImage(plain, scaled ? 2 : 0);
+    }
+    if (!scaled)
+        PadImageEdges(target, width, height);
+    return true;
+}
+
+void Texture2D::CopyCompressedMipPadded(uint8_t* destination, int32_t width, int32_t height,
+                                        int imageIndex) const
+{
+    if (m_TexData == nullptr)
+    {
+        ErrorStringObject("Texture data can not be accessed", GetInstanceID());
+        return;
+    }
+    const int32_t level =
+        std::min(CalculateMipLevelForSize(m_Width, m_Height, width, height), CountMipmaps() - 1);
+    const uint8_t* source =
+        GetRawImageData(imageIndex) + CalculateImageSizeForMips(m_Width, m_Height, m_TextureFormat, level);
+    CopyCompressedBlocksPadded(m_TextureFormat, source, std::max(1, m_Width >> level),
+                               std::max(1, m_Height >> level), destination, width, height, true);
+}

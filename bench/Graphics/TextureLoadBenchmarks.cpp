@@ -1,0 +1,187 @@
+// Loading and uploading a data folder of textures (64 MiB: RGBA32, ETC2 and PVRTC, the last
+// decoded on the CPU by the device because it cannot sample it) through the persistent
+// manager's whole-file load and each texture's awake upload, beside a plain read() of the
+// same files in the same run. Throughput is of the file bytes.
+
+#include "Runtime/BaseClasses/BaseClassesStatics.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/PVRTCDecompressor.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/CurrentThread.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/serialized-file-builder/SerializedFileBuilder.h"
+
+#include "testing/ReadWholeFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+struct TextureSet
+{
+    const char* name;
+    int32_t format;
+    int32_t count; // 1024 x 1024 textures without mips
+};
+// 24 MiB + 20 MiB + 20 MiB.
+constexpr TextureSet kSets[] = {
+    {"RGBA32", kTexFormatRGBA32, 6},
+    {"ETC2_RGBA8", kTexFormatETC2_RGBA8, 20},
+    {"PVRTC_RGBA4", kTexFormatPVRTC_RGBA4, 40},
+};
+constexpr int32_t kEdge = 1024;
+
+// A device that keeps a copy of every upload, as a driver would, and decodes PVRTC on the
+// CPU first because it cannot sample it.
+class BenchDevice : public RecordingGfxDevice
+{
+public:
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                         int height, int format, int mipCount, int uploadFlags, int skipMipLevels,
+                         int lightmapFormat, int colorSpace) override
+    {
+        if (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4)
+        {
+            m_Decoded.resize(size_t(width) * height * 4);
+            DecompressPVRTC(format, width, height, data, size_t(dataSize), width, height, m_Decoded.data());
+            data = m_Decoded.data();
+            dataSize = static_cast<int>(m_Decoded.size());
+            format = kTexFormatRGBA32;
+        }
+        RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height, format,
+                                            mipCount, uploadFlags, skipMipLevels, lightmapFormat, colorSpace);
+        ClearLog();
+    }
+
+private:
+    std::vector<uint8_t> m_Decoded;
+};
+
+struct Fixture
+{
+    std::string folder;
+    std::vector<std::string> paths;
+    std::vector<size_t> sizes;
+    BenchDevice* device = nullptr;
+
+    Fixture()
+    {
+        CurrentThread::RecordMainThread();
+        InitializeObjectModelForTests();
+        RegisterGraphicsClasses();
+        RegisterAllClasses();
+        RegisterAllClassesPass();
+        device = new BenchDevice;
+        SetGfxDevice(device);
+
+        char pattern[] = "/tmp/zemra-texbench-XXXXXX";
+        folder = mkdtemp(pattern);
+        for (const TextureSet& set : kSets)
+        {
+            SerializedFileBuilder builder;
+            for (int32_t i = 0; i < set.count; ++i)
+            {
+                Texture2D* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+                texture->InitTexture(kEdge, kEdge, set.format, 0, 1, 0);
+                uint8_t* pixels = texture->GetRawImageData();
+                for (int32_t b = 0; b < texture->GetCompleteImageSize(); ++b)
+                    pixels[b] = static_cast<uint8_t>(b * 7 + i);
+                std::vector<uint8_t> bytes;
+                MemoryCacheWriter sink(bytes);
+                WriteTransfer write(0);
+                write.SetOutput(&sink);
+                texture->TransferWrite(write);
+                write.CompleteWriting();
+                builder.AddObject(i + 1, ClassID(Texture2D), bytes);
+                DeleteObject(texture);
+            }
+            const std::vector<uint8_t> file = builder.Build();
+            paths.push_back(folder + "/" + set.name + ".assets");
+            sizes.push_back(file.size());
+            WriteBytesToPath(paths.back(), file);
+        }
+        InitPersistentManager();
+    }
+    ~Fixture()
+    {
+        CleanupPersistentManager();
+        for (const std::string& path : paths)
+            std::remove(path.c_str());
+        rmdir(folder.c_str());
+        SetGfxDevice(nullptr);
+        delete device;
+    }
+};
+
+Fixture& GetFixture()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_LoadAndUploadTextures(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    const size_t set = static_cast<size_t>(state.range(0));
+    PersistentManager& manager = GetPersistentManager();
+    for (auto _ : state)
+    {
+        manager.LoadFileCompletelyThreaded(fixture.paths[set], nullptr, nullptr, -1, true, nullptr);
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        manager.MoveThreadLoadedToQueue(queue);
+        const size_t count = queue.GetBucketSize(1);
+        for (size_t i = 0; i < count; ++i)
+            queue.GetItem(1, i).object->AwakeAfterLoad(kDidLoadFromDisk);
+        state.PauseTiming();
+        if (count != static_cast<size_t>(kSets[set].count))
+            state.SkipWithError("not every texture was loaded");
+        for (size_t i = 0; i < count; ++i)
+        {
+            auto* texture = static_cast<Texture2D*>(queue.GetItem(1, i).object);
+            if (!texture->IsUploaded())
+                state.SkipWithError("a texture was not uploaded");
+            DeleteObject(texture);
+        }
+        manager.UnloadStream(fixture.paths[set]);
+        state.ResumeTiming();
+    }
+    state.SetLabel(kSets[set].name);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fixture.sizes[set]));
+}
+BENCHMARK(BM_LoadAndUploadTextures)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainRead(benchmark::State& state)
+{
+    Fixture& fixture = GetFixture();
+    const size_t set = static_cast<size_t>(state.range(0));
+    std::vector<uint8_t> buffer(fixture.sizes[set]);
+    for (auto _ : state)
+    {
+        const size_t done = ReadWholeFile(fixture.paths[set], buffer);
+        benchmark::DoNotOptimize(buffer.data());
+        if (done != buffer.size())
+            state.SkipWithError("short read");
+    }
+    state.SetLabel(kSets[set].name);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(fixture.sizes[set]));
+}
+BENCHMARK(BM_PlainRead)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+
+BENCHMARK_MAIN();
