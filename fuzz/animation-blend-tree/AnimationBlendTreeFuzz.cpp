@@ -2,8 +2,10 @@
 // decides, and a tree it accepts is evaluated once.
 
 #include "Runtime/Animation/kinemot/Tests/BlobBuilder.h"
+
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/animation-blend-tree/BlendTreeDescription.h"
+#include <algorithm>
 
 using namespace kinemot;
 
@@ -26,7 +28,8 @@ BlendTreeConstant* Build(testing::BlobBuilder& blob, const BlendTreeFuzz::Descri
         {
             // Unknown types keep the pair data of the cartesian gradient under their own number.
             BlendTreeNodeConstant* inner =
-                blob.Node2d(node.type <= kBlend2dCartesianGradient ? node.type : kBlend2dCartesianGradient,
+                blob.Node2d(node.type <= kBlend2dCartesianGradient ? uint32_t(node.type)
+                                                                   : uint32_t(kBlend2dCartesianGradient),
                             "x", "y", children, node.positions);
             inner->m_BlendType = node.type;
             nodes.push_back(inner);
