@@ -504,14 +504,12 @@ template <class T> T AnimationCurveTpl<T>::HermiteWithoutCache(float t) const
     return value;
 }
 
-template <class T> T AnimationCurveTpl<T>::Evaluate(float t) const requires std::is_same_v<T, float>
+template <class T> T AnimationCurveTpl<T>::Evaluate(float t) const
 {
-    return EvaluateWrapped(t);
-}
-
-template <class T> T AnimationCurveTpl<T>::Evaluate(float t) const requires(!std::is_same_v<T, float>)
-{
-    return EvaluateClampedInternal(t);
+    if constexpr (std::is_same_v<T, float>)
+        return EvaluateWrapped(t);
+    else
+        return EvaluateClampedInternal(t);
 }
 
 template <class T> T AnimationCurveTpl<T>::EvaluateClamped(float t) const requires std::is_same_v<T, float>
@@ -550,13 +548,18 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const requires std::is_sam
 
 template <class T> void AnimationCurveTpl<T>::ScaleTime(float factor) requires std::is_same_v<T, float>
 {
-    for (KeyframeType& key : m_Curve)
+    // Some compilers instantiate this member in the explicit instantiations of the other value
+    // types despite its constraint; the body is compiled for float curves only.
+    if constexpr (std::is_same_v<T, float>)
     {
-        key.time *= factor;
-        key.inSlope /= factor;
-        key.outSlope /= factor;
+        for (KeyframeType& key : m_Curve)
+        {
+            key.time *= factor;
+            key.inSlope /= factor;
+            key.outSlope /= factor;
+        }
+        InvalidateCache();
     }
-    InvalidateCache();
 }
 
 template <class T> void AnimationCurveTpl<T>::EvaluateValueAndSlope(float t, T& value, T& slope) const

@@ -111,10 +111,9 @@ public:
     // No keys, clamp on both sides, caches invalidated.
     AnimationCurveTpl();
 
-    // The value at t with the pre- and post-wrap codes applied.
-    T Evaluate(float t) const requires std::is_same_v<T, float>;
-    // The value at t clamped to the key range; the wrap codes play no part.
-    T Evaluate(float t) const requires(!std::is_same_v<T, float>);
+    // Float curves: the value at t with the pre- and post-wrap codes applied. Other value types:
+    // the value at t clamped to the key range; the wrap codes play no part.
+    T Evaluate(float t) const;
     T EvaluateClamped(float t) const requires std::is_same_v<T, float>;
 
     // The value at t and the slope there (the derivative of the value with respect to t),

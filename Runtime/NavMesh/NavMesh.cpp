@@ -568,7 +568,7 @@ dtResult dtNavMesh::detachTile(dtPolyHandle handle, uint8_t** outData, int* outS
 
 void dtNavMesh::cellOf(const float* position, int* outX, int* outY) const
 {
-    const float limit = 16777216.0f;
+    const float limit = static_cast<float>(kNavMaxCell);
     float qx = (position[0] - m_Origin[0]) / m_TileWidth;
     float qy = (position[2] - m_Origin[2]) / m_TileDepth;
     // NaN (from a zero tile size or a NaN position) lands in cell 0.

@@ -4,11 +4,27 @@
 
 #include "Runtime/NavMesh/NavMesh.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 static bool IndexFits(int64_t first, int64_t count, int64_t size)
 {
     return first >= 0 && count >= 0 && first + count <= size;
+}
+
+// Coordinates are read in place as floats; a NaN or infinity never ends the searches that walk
+// polygons by position.
+static bool AllFinite(const uint8_t* floats, int64_t count)
+{
+    for (int64_t i = 0; i < count; ++i)
+    {
+        float f;
+        std::memcpy(&f, floats + 4 * i, 4);
+        if (!std::isfinite(f))
+            return false;
+    }
+    return true;
 }
 
 dtResult dtNavMesh::validateTile(const uint8_t* data, int size) const
@@ -44,13 +60,24 @@ dtResult dtNavMesh::validateTile(const uint8_t* data, int size) const
         return kNavFailure | kNavInvalidParam;
     if (h->offMeshConCount > 0 && !IndexFits(h->offMeshBase, h->offMeshConCount, h->polyCount))
         return kNavFailure | kNavInvalidParam;
+    // Cells beside the tile are computed as x +- 1 and y +- 1, and positions map only to cells
+    // within kNavMaxCell.
+    if (h->x < -kNavMaxCell || h->x > kNavMaxCell || h->y < -kNavMaxCell || h->y > kNavMaxCell)
+        return kNavFailure | kNavInvalidParam;
+    if (!AllFinite(data + offsetof(dtTileHeader, bmin), 6))
+        return kNavFailure | kNavInvalidParam;
 
     const uint8_t* d = data + sizeof(dtTileHeader);
+    if (!AllFinite(d, 3ll * h->vertCount))
+        return kNavFailure | kNavInvalidParam;
     d += 12ull * h->vertCount;
     const dtPolygon* polys = reinterpret_cast<const dtPolygon*>(d);
     d += sizeof(dtPolygon) * h->polyCount + sizeof(dtPolyLink) * h->linkCapacity;
     const dtDetailSubMesh* subs = reinterpret_cast<const dtDetailSubMesh*>(d);
-    d += sizeof(dtDetailSubMesh) * h->detailMeshCount + 12ull * h->detailVertCount;
+    d += sizeof(dtDetailSubMesh) * h->detailMeshCount;
+    if (!AllFinite(d, 3ll * h->detailVertCount))
+        return kNavFailure | kNavInvalidParam;
+    d += 12ull * h->detailVertCount;
     const dtDetailTriangle* tris = reinterpret_cast<const dtDetailTriangle*>(d);
     d += sizeof(dtDetailTriangle) * h->detailTriCount;
     const dtBoundsNode* nodes = reinterpret_cast<const dtBoundsNode*>(d);
@@ -113,6 +140,9 @@ dtResult dtNavMesh::validateTile(const uint8_t* data, int size) const
         if (con.poly >= h->polyCount || !polys[con.poly].isOffMesh())
             return kNavFailure | kNavInvalidParam;
         if (con.side > 7 && con.side != kNavNoSide)
+            return kNavFailure | kNavInvalidParam;
+        // The two end points and the radius.
+        if (!AllFinite(reinterpret_cast<const uint8_t*>(&con), 7))
             return kNavFailure | kNavInvalidParam;
     }
     return kNavSuccess;

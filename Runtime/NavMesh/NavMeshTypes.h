@@ -57,6 +57,8 @@ constexpr uint32_t kNavTileFlagHeightMesh = 1;  // tile flag bit 0
 constexpr int32_t kNavTileFreeData = 1;         // insertTile flag bit 0: the mesh owns the block
 constexpr uint8_t kNavOffMeshBidirectional = 1; // connection flag bit 0
 constexpr float kNavFloatMax = 3.4028235e38f;
+// Tile cells lie within -kNavMaxCell..kNavMaxCell on both axes (2^24: where floats stop being exact).
+constexpr int32_t kNavMaxCell = 1 << 24;
 
 // Offset 0, once per tile.
 struct dtTileHeader

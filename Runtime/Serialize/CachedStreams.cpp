@@ -154,7 +154,7 @@ void CachedReader::ReadSlow(void* destination, size_t n)
 
 void CachedReader::ReadBlock(void* destination, size_t n)
 {
-    if (m_Cursor + n <= m_BlockEnd)
+    if (n <= static_cast<size_t>(m_BlockEnd - m_Cursor))
     {
         std::memcpy(destination, m_Cursor, n);
         m_Cursor += n;
@@ -197,7 +197,7 @@ void CachedReader::ReadBlock(void* destination, size_t n)
 
 void CachedReader::Skip(size_t n)
 {
-    if (m_Cursor + n <= m_BlockEnd)
+    if (n <= static_cast<size_t>(m_BlockEnd - m_Cursor))
     {
         m_Cursor += n;
         return;

@@ -21,9 +21,10 @@ public:
     // Checks the final position, unlocks the block and answers the final position.
     size_t End();
 
+    // The room left is compared, never cursor + n: before the first block the cursor is null.
     void Read(void* destination, size_t n)
     {
-        if (m_Cursor + n <= m_BlockEnd)
+        if (n <= static_cast<size_t>(m_BlockEnd - m_Cursor))
         {
             std::memcpy(destination, m_Cursor, n);
             m_Cursor += n;
@@ -74,7 +75,7 @@ public:
     void Init(CacheWriterBase* sink);
     void Write(const void* source, size_t n)
     {
-        if (m_Cursor + n < m_BlockEnd)
+        if (n < static_cast<size_t>(m_BlockEnd - m_Cursor))
         {
             std::memcpy(m_Cursor, source, n);
             m_Cursor += n;

@@ -127,6 +127,11 @@ bool ReadCookedMesh(const Stream& stream, uint32_t tag, CookedMesh& mesh)
     mesh.sixteenBit = (mesh.flags & kMesh16BitIndices) != 0;
     if (mesh.sixteenBit && vertexCount > 0x10000)
         return false;
+    // Nothing is allocated for elements the stream cannot hold.
+    const uint64_t needed = uint64_t(vertexCount) * sizeof(Vector3f) +
+                            uint64_t(triangleCount) * 3 * (mesh.sixteenBit ? 2 : 4) + sizeof(kCookedEndTag);
+    if (needed > stream.getRemainingBytes())
+        return false;
     mesh.vertices.assign(vertexCount, Vector3f());
     if (vertexCount > 0)
         stream.readBuffer(mesh.vertices.data(), vertexCount * static_cast<uint32_t>(sizeof(Vector3f)));

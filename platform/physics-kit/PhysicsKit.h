@@ -305,6 +305,8 @@ public:
     virtual float readFloat() const = 0;
     virtual double readDouble() const = 0;
     virtual void readBuffer(void* buffer, uint32_t size) const = 0;
+    // Bytes left to read; readers bound the counts they find by it before allocating.
+    virtual uint64_t getRemainingBytes() const = 0;
     virtual Stream& storeByte(uint8_t b) = 0;
     virtual Stream& storeWord(uint16_t w) = 0;
     virtual Stream& storeDword(uint32_t d) = 0;

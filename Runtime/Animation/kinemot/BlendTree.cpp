@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kinemot
 {
@@ -133,6 +134,9 @@ bool ValidateBlendTreeConstant(const BlendTreeConstant& tree)
         ErrorString("Blend tree has nodes but no node array");
         return false;
     }
+    // Every node is the child of at most one parent: the leaf count and the evaluation walk the
+    // tree once per path, so a node shared by several parents makes them exponential.
+    std::vector<bool> hasParent(tree.m_NodeCount, false);
     for (uint32_t i = 0; i < tree.m_NodeCount; ++i)
     {
         const BlendTreeNodeConstant* node = tree.m_NodeArray[i].Get();
@@ -164,6 +168,12 @@ bool ValidateBlendTreeConstant(const BlendTreeConstant& tree)
                                          i + 1, tree.m_NodeCount - 1));
                 return false;
             }
+            if (hasParent[child])
+            {
+                ErrorString(FormatString("Blend tree node %u is a child of more than one parent", child));
+                return false;
+            }
+            hasParent[child] = true;
         }
         if (node->m_BlendType == kBlend1d)
         {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -263,6 +264,16 @@ TEST(NavMeshTileFormat, InconsistentTilesAreRefusedBeforeUse)
         {"first connection polygon past the polygons",
          [&](auto& b, const S&) { Put<int32_t>(b, 56, polyCount); }},
         {"connection polygon with three vertices", [&](auto& b, const S&) { b[offMeshPoly + 32] = 3; }},
+        // Positions that are not finite made searches that walk polygons by position loop for ever.
+        {"NaN vertex", [](auto& b, const S& s) { Put<float>(b, s.verts + 4, NAN); }},
+        {"infinite detail vertex", [](auto& b, const S& s) { Put<float>(b, s.detailVerts, INFINITY); }},
+        {"NaN connection end", [](auto& b, const S& s) { Put<float>(b, s.offMesh + 16, NAN); }},
+        {"NaN connection radius", [](auto& b, const S& s) { Put<float>(b, s.offMesh + 24, NAN); }},
+        {"NaN bounds", [](auto& b, const S&) { Put<float>(b, 88, NAN); }},
+        // Neighbour cells are x +- 1, y +- 1.
+        {"cell x of INT_MIN", [](auto& b, const S&) { Put<int32_t>(b, 8, INT32_MIN); }},
+        {"cell y of INT_MAX", [](auto& b, const S&) { Put<int32_t>(b, 12, INT32_MAX); }},
+        {"cell x past the cell range", [](auto& b, const S&) { Put<int32_t>(b, 8, kNavMaxCell + 1); }},
     };
     dtNavMesh mesh;
     ASSERT_EQ(mesh.configure(MakeSetup(), 4), kNavSuccess);
@@ -283,6 +294,16 @@ TEST(NavMeshTileFormat, InconsistentTilesAreRefusedBeforeUse)
     std::memcpy(shifted.data() + 1, good.data(), good.size());
     EXPECT_EQ(mesh.insertTile(shifted.data() + 1, int(good.size()), 0, 0, nullptr),
               kNavFailure | kNavInvalidParam);
+    // The last cells of the range are usable.
+    for (const int32_t x : {kNavMaxCell, -kNavMaxCell})
+    {
+        std::vector<uint8_t> edge = good;
+        Put<int32_t>(edge, 8, x);
+        EXPECT_EQ(mesh.insertTile(edge.data(), int(edge.size()), 0, 0, nullptr), kNavSuccess) << x;
+        dtPolyHandle base = mesh.handleBase(mesh.tileInCell(x, 0, 0));
+        ASSERT_NE(base, 0u) << x;
+        ASSERT_EQ(mesh.detachTile(base, nullptr, nullptr), kNavSuccess) << x;
+    }
     // The untouched tile goes in.
     std::vector<uint8_t> copy = good;
     EXPECT_EQ(mesh.insertTile(copy.data(), int(copy.size()), 0, 0, nullptr), kNavSuccess);

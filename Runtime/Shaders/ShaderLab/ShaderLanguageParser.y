@@ -44,6 +44,7 @@ struct ParserFloat4
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
+#include <climits>
 #include <cstring>
 
 using namespace ShaderLab;
@@ -104,9 +105,16 @@ std::string TakeString(char* text)
     return copy;
 }
 
-// Numbers used as indexes, counts, sizes or LOD are truncated toward zero.
+// Numbers used as indexes, counts, sizes or LOD are truncated toward zero. Beyond the int range
+// they saturate, and NaN counts as 0: converting them as they are is undefined.
 int TruncateToInt(float value)
 {
+    if (value != value)
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT_MAX;
+    if (value < -2147483648.0f)
+        return INT_MIN;
     return static_cast<int>(value);
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 #include <vector>
 
@@ -120,6 +122,19 @@ TEST(ShaderParseTree, PassWithoutCommandsHasTheDefaultState)
     EXPECT_EQ(pass.m_LOD, 0);
     EXPECT_TRUE(pass.m_Tags.empty());
     EXPECT_TRUE(pass.m_TextureStages.empty());
+}
+
+TEST(ShaderParseTree, NumbersBeyondTheIntRangeSaturate)
+{
+    for (const auto& [lod, expected] :
+         {std::pair{"2000000000000000000000000", INT_MAX}, std::pair{"200.7", 200}})
+    {
+        ShaderErrorSet errors;
+        std::unique_ptr<ParserShader> shader =
+            Parse(std::string("Shader \"A\" { SubShader { Pass { LOD ") + lod + " } } }", errors);
+        ASSERT_NE(shader, nullptr) << lod;
+        EXPECT_EQ(FirstPass(*shader).m_LOD, expected) << lod;
+    }
 }
 
 TEST(ShaderParseTree, StateAndTagsInheritInwardAndEnclosingTagsWin)

@@ -4,6 +4,8 @@
 #include "platform/physics-kit/Tests/KitTestSupport.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace PhysicsKit;
 using namespace PhysicsKitTests;
@@ -103,6 +105,52 @@ TEST_F(CookingFixture, DamagedStreamsAndBadInputAreRefused)
     CloseCooking();
     EXPECT_FALSE(CookTriangleMesh(QuadDesc(), unused));
     EXPECT_TRUE(m_Output.contains("not initialised"));
+}
+
+// Counts the reads a reader makes.
+class WatchedStream : public ByteStream
+{
+public:
+    using ByteStream::ByteStream;
+    void readBuffer(void* buffer, uint32_t size) const override
+    {
+        ++reads;
+        ByteStream::readBuffer(buffer, size);
+    }
+    mutable uint32_t reads = 0;
+};
+
+std::vector<uint8_t> FromHex(const char* hex)
+{
+    std::vector<uint8_t> bytes;
+    for (; hex[0] && hex[1]; hex += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoi(std::string(hex, 2), nullptr, 16)));
+    return bytes;
+}
+
+TEST_F(CookingFixture, CountsBeyondTheStreamAreRefusedBeforeReading)
+{
+    // 21-byte inputs of the fuzz target: a kind byte (1 hull, 0 triangle mesh), then a stream
+    // claiming 2^24 triangles, which once made the reader allocate and read them one by one.
+    for (const char* hex :
+         {"015a43483101000000000000000100000000000001", "005a544d3101000000000000000000000100000001"})
+    {
+        const std::vector<uint8_t> input = FromHex(hex);
+        WatchedStream stream(input.data() + 1, input.size() - 1);
+        if (input[0] == 1)
+            EXPECT_EQ(m_SDK->createConvexMesh(stream), nullptr) << hex;
+        else
+            EXPECT_EQ(m_SDK->createTriangleMesh(stream), nullptr) << hex;
+        EXPECT_LE(stream.reads, 5u) << hex;
+    }
+    ByteStream good;
+    ASSERT_TRUE(CookTriangleMesh(QuadDesc(), good));
+    ByteStream oneShort = good;
+    oneShort.bytes.pop_back();
+    EXPECT_EQ(m_SDK->createTriangleMesh(oneShort), nullptr);
+    TriangleMesh* mesh = m_SDK->createTriangleMesh(good);
+    ASSERT_NE(mesh, nullptr);
+    m_SDK->releaseTriangleMesh(*mesh);
 }
 
 TEST_F(CookingFixture, TriangleMeshShapeHitsCarryFaceAndBarycentrics)

@@ -2,6 +2,7 @@
 // Test fixtures for the physics kit: a counting allocator, an output stream that keeps
 // what it is told, a byte stream, and a fixture with an SDK and a scene.
 
+#include "platform/physics-kit/MemoryStream.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <gtest/gtest.h>
@@ -32,25 +33,7 @@ public:
     std::vector<std::pair<int, std::string>> errors;
 };
 
-// A growable byte stream in the machine's byte order; reading past the end answers 0.
-class ByteStream : public PhysicsKit::Stream
-{
-public:
-    uint8_t readByte() const override;
-    uint16_t readWord() const override;
-    uint32_t readDword() const override;
-    float readFloat() const override;
-    double readDouble() const override;
-    void readBuffer(void* buffer, uint32_t size) const override;
-    Stream& storeByte(uint8_t b) override;
-    Stream& storeWord(uint16_t w) override;
-    Stream& storeDword(uint32_t d) override;
-    Stream& storeFloat(float f) override;
-    Stream& storeDouble(double f) override;
-    Stream& storeBuffer(const void* buffer, uint32_t size) override;
-    std::vector<uint8_t> bytes;
-    mutable size_t position = 0;
-};
+using ByteStream = PhysicsKit::MemoryStream;
 
 class KitFixture : public ::testing::Test
 {

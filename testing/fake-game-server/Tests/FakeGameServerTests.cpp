@@ -187,7 +187,7 @@ class FakeGameServerTest : public ::testing::TestWithParam<bool>
 TEST_P(FakeGameServerTest, DecodesClientFramesRecordsThemAndAnswersByPredicate)
 {
     const bool encrypt = GetParam();
-    FakeGameServer::FakeGameServer server(MustParse(std::string("encrypt ") + (encrypt ? "on" : "off") + R"(
+    ::FakeGameServer::FakeGameServer server(MustParse(std::string("encrypt ") + (encrypt ? "on" : "off") + R"(
 expect 182 Page=3
     send 183 {"Code":"200"}
 expect 182
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(EncryptOnAndOff, FakeGameServerTest, ::testing::Bool())
 
 TEST(FakeGameServerWriteTest, SplitPiecesLeaveAsSeparateWritesAndMergedFramesAsOne)
 {
-    FakeGameServer::FakeGameServer server(MustParse(R"(
+    ::FakeGameServer::FakeGameServer server(MustParse(R"(
 encrypt off
 gap 150
 on connect
@@ -251,7 +251,7 @@ expect 1
 
 TEST(FakeGameServerWriteTest, PushAfterDelayAndCloseComeInOrder)
 {
-    FakeGameServer::FakeGameServer server(MustParse(R"(
+    ::FakeGameServer::FakeGameServer server(MustParse(R"(
 encrypt off
 on connect
     push 200 7 late
@@ -284,7 +284,7 @@ on connect
 TEST(FakeGameServerFaultTest, BadLengthClosesTheClientAndUndecodablePayloadIsDropped)
 {
     LogCapture log;
-    FakeGameServer::FakeGameServer server(MustParse("encrypt on\n"));
+    ::FakeGameServer::FakeGameServer server(MustParse("encrypt on\n"));
     ASSERT_TRUE(server.Start());
     {
         RawClient client(server.Port());

@@ -301,6 +301,15 @@ TEST_F(BlendTreeTest, ValidationRefusesOutOfRangeIndices)
     node2d->m_Blend2dData->m_ChildNeighborListArray[0].m_NeighborArray[0] = 5;
     EXPECT_FALSE(ValidateBlendTreeConstant(*blob.Tree({node2d, blob.Leaf(1), blob.Leaf(2)})));
     EXPECT_TRUE(log.Contains(LogModeError, "neighbour index 5"));
+    // Node 3 under both 1 and 2, and a node listing one child twice: a shared node would make the
+    // leaf count and the evaluation walk it once per path.
+    BlendTreeConstant* shared =
+        blob.Tree({blob.Node1d("Speed", {1, 2}, {0, 1}), blob.Node1d("Speed", {3}, {0}),
+                   blob.Node1d("Speed", {3}, {0}), blob.Leaf(1)});
+    EXPECT_FALSE(ValidateBlendTreeConstant(*shared));
+    EXPECT_TRUE(log.Contains(LogModeError, "node 3 is a child of more than one parent"));
+    EXPECT_FALSE(ValidateBlendTreeConstant(
+        *blob.Tree({blob.Node1d("Speed", {1, 1}, {0, 1}), blob.Leaf(1), blob.Leaf(2)})));
     BlendTreeNodeConstant* unknown = blob.Node1d("Speed", {1}, {0});
     unknown->m_BlendType = 9;
     EXPECT_FALSE(ValidateBlendTreeConstant(*blob.Tree({unknown, blob.Leaf(1)})));

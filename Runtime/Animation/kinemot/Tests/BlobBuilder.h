@@ -26,8 +26,7 @@ class BlobBuilder
 {
 public:
     explicit BlobBuilder(size_t capacity = 256 * 1024)
-        : m_Capacity(capacity),
-          m_Buffer(static_cast<uint8_t*>(::operator new(capacity, std::align_val_t(16)))),
+        : m_Buffer(static_cast<uint8_t*>(::operator new(capacity, std::align_val_t(16)))),
           m_Allocator(m_Buffer, capacity)
     {
         std::memset(m_Buffer, 0, capacity);
@@ -350,7 +349,6 @@ public:
     }
 
 private:
-    size_t m_Capacity;
     uint8_t* m_Buffer;
     memory::InPlaceAllocator m_Allocator;
 };

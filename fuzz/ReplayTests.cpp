@@ -1,0 +1,51 @@
+// Replays a fuzz target's seeds and every file of its regression corpus through its entry in
+// the ordinary sanitizer test build: a fault found once stays fixed.
+
+#include "fuzz/FuzzTarget.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+void Replay(const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    SCOPED_TRACE(name);
+    LogCapture log; // the readers log what they refuse
+    // libFuzzer entries answer 0, or -1 for an input they keep out of the corpus.
+    const int result = LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+    EXPECT_TRUE(result == 0 || result == -1) << result;
+}
+} // namespace
+
+TEST(ZEMRA_FUZZ_SUITE, Seeds)
+{
+    FuzzSeeds seeds;
+    AddFuzzSeeds(seeds);
+    ASSERT_FALSE(seeds.All().empty());
+    for (const FuzzSeed& seed : seeds.All())
+    {
+        EXPECT_FALSE(seed.bytes.empty()) << seed.name;
+        Replay(seed.name, seed.bytes);
+    }
+}
+
+TEST(ZEMRA_FUZZ_SUITE, Regressions)
+{
+    const std::filesystem::path folder = ZEMRA_FUZZ_REGRESSIONS;
+    if (!std::filesystem::is_directory(folder))
+        GTEST_SKIP() << "no regression inputs yet";
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+    {
+        if (!entry.is_regular_file() || entry.path().filename().string().front() == '.')
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+        Replay(entry.path().filename().string(), bytes);
+    }
+}
