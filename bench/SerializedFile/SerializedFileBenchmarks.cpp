@@ -7,9 +7,9 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Utilities/CurrentThread.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 

@@ -2,8 +2,8 @@
 // unloading and re-reading, resource images, files from memory, a multi-file fixture.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/Tests/SerializedFileTestClasses.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 

@@ -1,8 +1,8 @@
-#include "Runtime/Serialize/Tests/SerializedFileTestClasses.h"
+#include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/Utilities/CurrentThread.h"
 #include "Runtime/Utilities/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"

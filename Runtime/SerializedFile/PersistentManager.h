@@ -12,7 +12,7 @@
 // the main mutex, then the memory-loaded-paths mutex. All three are recursive.
 
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
-#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <atomic>

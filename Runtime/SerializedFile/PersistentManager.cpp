@@ -1,11 +1,11 @@
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
 

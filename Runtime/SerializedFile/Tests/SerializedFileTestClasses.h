@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Utilities/CurrentThread.h"
 
