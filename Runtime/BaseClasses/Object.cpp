@@ -7,8 +7,10 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/CurrentThread.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include <sparsehash/dense_hash_map>
@@ -534,4 +536,12 @@ bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b)
         return aIsNull == bIsNull;
     const ScriptingObjectBindings* bindings = GetScriptingObjectBindings();
     return bindings->getInstanceId(a) == bindings->getInstanceId(b);
+}
+
+void ReportObjectTypeMismatch(const Object& object, const char* expectedClass)
+{
+    ErrorString(FormatString("Object %d of class '%s' is used as a %s, which its type is not",
+                             object.GetInstanceID(), ClassIdToString(object.GetClassID()).c_str(),
+                             expectedClass));
+    std::abort();
 }

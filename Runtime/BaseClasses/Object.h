@@ -171,3 +171,17 @@ void DestroyObjectEventPool();
 // Script-side comparison of object references.
 bool IsScriptingObjectAlive(ScriptingObjectPtr wrapper);
 bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b);
+
+// Casts to an engine class whose registry derivation the caller has already checked.
+// Debug builds (ZEMRA_DEBUG_CHECKS) also check the C++ type behind the object and stop at
+// once on a mismatch: an object whose class's registry entry claims a base its C++ type
+// does not have would otherwise be used through the wrong type.
+[[noreturn]] void ReportObjectTypeMismatch(const Object& object, const char* expectedClass);
+template <class T> T* CheckedObjectCast(Object* object)
+{
+#if ZEMRA_DEBUG_CHECKS
+    if (object != nullptr && dynamic_cast<T*>(object) == nullptr)
+        ReportObjectTypeMismatch(*object, T::GetClassStringStatic());
+#endif
+    return static_cast<T*>(object);
+}

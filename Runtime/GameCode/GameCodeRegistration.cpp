@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/SerializedFile/SerializedFileStartup.h"
 
 namespace Zemra
 {
@@ -19,5 +20,11 @@ void RegisterGameCodeClasses()
                                nullptr, &Behaviour::StaticCleanup);
     ProvideClassImplementation(ClassID(TimeManager), &TimeManager::RegisterClass);
     ProvideClassImplementation(ClassID(DelayedCallManager), &DelayedCallManager::RegisterClass);
+}
+
+void RegisterGameCodeStartup()
+{
+    RegisterSerializedFileStartup();
+    RegisterGameCodeClasses();
 }
 } // namespace Zemra

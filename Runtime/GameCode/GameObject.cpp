@@ -2,9 +2,9 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/GameCode/ActivationAwakeQueue.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cstring>
@@ -245,12 +245,12 @@ bool GameObject::IsActive()
 
 void GameObject::RunActivationPass(int32_t mode)
 {
-    std::unique_ptr<ActivationAwakeQueue> queue = CreateActivationAwakeQueue();
-    ActivateAwakeRecursive(mode, *queue);
-    queue->AwakeAll(kActivateAwakeFromLoad);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    ActivateAwakeRecursive(mode, queue);
+    queue.AwakeAllOrdered(kActivateAwakeFromLoad);
 }
 
-void GameObject::ActivateAwakeRecursive(int32_t mode, ActivationAwakeQueue& queue)
+void GameObject::ActivateAwakeRecursive(int32_t mode, AwakeFromLoadQueue& queue)
 {
     if (m_IsActivating)
     {

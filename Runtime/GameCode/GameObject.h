@@ -15,12 +15,13 @@
 #include <utility>
 #include <vector>
 
+class AwakeFromLoadQueue;
+
 namespace Zemra
 {
 class GameObject;
 class Component;
 class Transform;
-class ActivationAwakeQueue;
 
 // A node of one of the two circular active game object lists. A head node has no owner.
 struct ActiveListNode
@@ -79,7 +80,10 @@ public:
     Component* QueryComponentDerivedFrom(int32_t classId);
     Transform* QueryTransform();
     uint32_t CountComponentsDerivedFrom(int32_t classId);
-    template <class T> T* QueryComponent() { return static_cast<T*>(QueryComponentDerivedFrom(T::kClassID)); }
+    template <class T> T* QueryComponent()
+    {
+        return CheckedObjectCast<T>(QueryComponentDerivedFrom(T::kClassID));
+    }
     Container& GetComponentContainerInternal() { return m_Component; }
     // Exchanges two entries (used to put the Transform first).
     void SwapComponentEntries(int a, int b);
@@ -121,7 +125,7 @@ private:
     static constexpr uint8_t kActiveUnknown = 255;
 
     void RunActivationPass(int32_t mode);
-    void ActivateAwakeRecursive(int32_t mode, ActivationAwakeQueue& queue);
+    void ActivateAwakeRecursive(int32_t mode, AwakeFromLoadQueue& queue);
     void AddTransformFirstUnchecked();
 
     Container m_Component;
@@ -169,6 +173,10 @@ private:
 };
 
 // Swaps the real GameObject, Component, Transform, RectTransform, Behaviour, TimeManager
-// and DelayedCallManager into the class registry; call before RegisterAllClasses.
+// and DelayedCallManager into the class registry; call before the objects level runs.
 void RegisterGameCodeClasses();
+// Registers the levels below (RegisterSerializedFileStartup) and provides the game-code
+// classes (RegisterGameCodeClasses); their statics start with the class start-up
+// callbacks of the objects level.
+void RegisterGameCodeStartup();
 } // namespace Zemra

@@ -170,7 +170,7 @@ TimeManager* GetTimeManagerPtr()
 {
     Object* manager = GetGameManager(ManagerContext_TimeManager);
     return manager != nullptr && manager->GetClassID() == ClassID(TimeManager)
-               ? static_cast<TimeManager*>(manager)
+               ? CheckedObjectCast<TimeManager>(manager)
                : nullptr;
 }
 

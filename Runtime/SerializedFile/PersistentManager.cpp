@@ -446,7 +446,7 @@ void PersistentManager::ReserveBuiltinInstanceIDRange()
         if (m_Remapper.GetHighestInstanceID() <= 9999)
             m_Remapper.SetHighestInstanceID(10000);
     }
-    PersistentManagerInterface::ReserveBuiltinInstanceIDRange();
+    ResetInstanceIdCounterForLoading();
 }
 
 bool PersistentManager::LookupInstanceID(int32_t instanceId, InstanceIDRemapper::Identifier& out)

@@ -302,7 +302,7 @@ TEST_F(PersistentManagerTest, FilesFromMemoryStayOpenUntilUnloaded)
     EXPECT_FALSE(Manager().IsStreamOpen("BuildPlayer-Bad"));
 }
 
-TEST_F(PersistentManagerTest, FileQueriesThroughTheObjectModelsInterface)
+TEST_F(PersistentManagerTest, FileQueriesOfTheGameManagerLoader)
 {
     SerializedFileBuilder builder;
     builder.AddObject(2, ClassID(Texture2D), TextureBytes("a", 1, 1));
@@ -310,8 +310,8 @@ TEST_F(PersistentManagerTest, FileQueriesThroughTheObjectModelsInterface)
     builder.AddObject(7, ClassID(Material), MaterialBytes("m", 0, 0, 0, 0, 0));
     builder.AddObject(8, ClassID(Material), MaterialBytes("gone", 0, 0, 0, 0, 0)).destroyed = 1;
     ASSERT_TRUE(builder.WriteToFile(DataPath("mainData")));
-    PersistentManagerInterface* manager = GetPersistentManagerInterface();
-    ASSERT_EQ(manager, &Manager());
+    PersistentManager* manager = &Manager();
+    ASSERT_EQ(GetPersistentManagerInterface(), manager);
     manager->Lock();
     EXPECT_TRUE(manager->HasSerializedFileForPath("mainData"));
     EXPECT_FALSE(manager->HasSerializedFileForPath("level3"));
