@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectInternal.h"
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryPool.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -540,8 +542,11 @@ bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b)
 
 void ReportObjectTypeMismatch(const Object& object, const char* expectedClass)
 {
-    ErrorString(FormatString("Object %d of class '%s' is used as a %s, which its type is not",
-                             object.GetInstanceID(), ClassIdToString(object.GetClassID()).c_str(),
-                             expectedClass));
+    const std::string message =
+        FormatString("Object %d of class '%s' is used as a %s, which its type is not", object.GetInstanceID(),
+                     ClassIdToString(object.GetClassID()).c_str(), expectedClass);
+    ErrorString(message);
+    // The process stops here: the text also goes to the error stream, whatever the log does.
+    std::fprintf(stderr, "%s\n", message.c_str());
     std::abort();
 }

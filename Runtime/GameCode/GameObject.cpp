@@ -127,7 +127,7 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
     Super::Transfer(transfer);
     transfer.SetVersion(4);
     if (!(transfer.GetFlags() & kPerformUnloadDependencyTracking))
-        transfer.Transfer(m_Component, "m_Component", 0x10041);
+        transfer.Transfer(m_Component, "m_Component", kHideInEditorMask | kStrongPPtrMask | kDontAnimateMask);
     transfer.Transfer(m_Layer, "m_Layer");
     std::string name;
     if constexpr (!TransferFunction::IsReading())
@@ -471,7 +471,8 @@ template <class TransferFunction> void Component::Transfer(TransferFunction& tra
 {
     Super::Transfer(transfer);
     if (!(transfer.GetFlags() & kPerformUnloadDependencyTracking))
-        transfer.Transfer(m_GameObject, "m_GameObject", 0x10041);
+        transfer.Transfer(m_GameObject, "m_GameObject",
+                          kHideInEditorMask | kStrongPPtrMask | kDontAnimateMask);
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(GameObject)

@@ -1,4 +1,5 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/BaseClasses/ObjectInternal.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"

@@ -4,6 +4,7 @@
 // at once into an awake queue).
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"

@@ -51,8 +51,8 @@ bool Add(FrameStage stage, const char* name, Function function)
     {
         if (std::strcmp(hook.name, name) == 0)
         {
-            ErrorString(FormatString("Frame hook '%s' refused: stage %s already holds a hook of that name", name,
-                                     GetFrameStageName(stage)));
+            ErrorString(FormatString("Frame hook '%s' refused: stage %s already holds a hook of that name",
+                                     name, GetFrameStageName(stage)));
             return false;
         }
     }

@@ -31,7 +31,8 @@ DriverState& State()
     return state;
 }
 
-const char* const kLevelNames[] = {"core", "objects", "serialization", "game code", "scripting", "graphics", "shell"};
+const char* const kLevelNames[] = {"core",      "objects",  "serialization", "game code",
+                                   "scripting", "graphics", "shell"};
 static_assert(sizeof(kLevelNames) / sizeof(kLevelNames[0]) == static_cast<size_t>(StartupLevel::Count));
 
 void StartStep(size_t index)
@@ -83,8 +84,8 @@ void Run(StartupLevel upTo)
 {
     DriverState& state = State();
     const int32_t last = static_cast<int32_t>(upTo);
-    for (int32_t level = state.reached + 1; level <= last && level < static_cast<int32_t>(StartupLevel::Count);
-         ++level)
+    for (int32_t level = state.reached + 1;
+         level <= last && level < static_cast<int32_t>(StartupLevel::Count); ++level)
     {
         // Steps registered while this level runs join it (the loop re-reads the size).
         for (size_t i = 0; i < state.steps.size(); ++i)

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -233,3 +234,46 @@ TEST_F(ClassRegistryTest, ModuleClassesAreRegistered)
     EXPECT_TRUE(FindClassRecord(ClassID(Collider))->isAbstract);
     EXPECT_TRUE(IsPlaceholderClass(ClassID(NavMeshAgent)));
 }
+
+#if ZEMRA_DEBUG_CHECKS
+namespace
+{
+struct NamedObjectId
+{
+    static constexpr int32_t kClassID = ClassID(NamedObject);
+};
+
+// Claims NamedObject as its base in the registry while its C++ type is a bare Object.
+class MisregisteredAsset : public Object
+{
+    ZEMRA_DECLARE_OBJECT(MisregisteredAsset, TextAsset, NamedObjectId, false)
+public:
+    MisregisteredAsset(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+};
+
+class MisregisteredClassTest : public ObjectModelTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        ProvideClassImplementation(ClassID(TextAsset), &MisregisteredAsset::RegisterClass);
+    }
+};
+} // namespace
+
+TEST_F(MisregisteredClassTest, DebugBuildsStopAtAReferenceToATypeTheObjectIsNot)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Object* asset = Create(ClassID(TextAsset));
+    ASSERT_TRUE(asset->IsDerivedFromClassID(ClassID(NamedObject))); // what the registry claims
+    PPtr<NamedObject> reference(asset->GetInstanceID());
+    EXPECT_DEATH(
+        {
+            LogCapture quiet;
+            (void)static_cast<NamedObject*>(reference);
+        },
+        "of class 'TextAsset' is used as a NamedObject, which its type is not");
+    PPtr<Object> plain(asset->GetInstanceID());
+    EXPECT_EQ(static_cast<Object*>(plain), asset); // no claim, no check
+}
+#endif

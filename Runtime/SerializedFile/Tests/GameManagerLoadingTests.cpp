@@ -34,8 +34,8 @@ protected:
     }
 };
 
-const std::vector<int32_t> kSixManagers = {ClassID(PlayerSettings),   ClassID(InputManager),
-                                           ClassID(BuildSettings),    ClassID(GraphicsSettings),
+const std::vector<int32_t> kSixManagers = {ClassID(PlayerSettings),  ClassID(InputManager),
+                                           ClassID(BuildSettings),   ClassID(GraphicsSettings),
                                            ClassID(QualitySettings), ClassID(TimeManager)};
 
 TEST_F(GameManagerLoadingTest, PreloadTakesTheFiveManagersOrNamesTheMissingOne)

@@ -2,6 +2,7 @@
 // unloading and re-reading, resource images, files from memory, a multi-file fixture.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 #include "Runtime/Utilities/Log.h"

@@ -76,8 +76,9 @@ TEST_F(StartupDriverTest, NamesAreRegisteredOnceAndConflictsAreRefusedAloud)
     EXPECT_TRUE(log.Entries().empty());
 
     EXPECT_FALSE(StartupDriver::Register(StartupLevel::Objects, "threads", &Trace<'T'>, &Trace<'t'>));
-    EXPECT_TRUE(log.Contains(LogModeError, "Start-up step 'threads' refused: the name is already registered at "
-                                           "level 'core' with other functions"));
+    EXPECT_TRUE(log.Contains(LogModeError,
+                             "Start-up step 'threads' refused: the name is already registered at "
+                             "level 'core' with other functions"));
     EXPECT_FALSE(StartupDriver::Register(StartupLevel::Count, "nowhere", &Trace<'N'>, nullptr));
     EXPECT_TRUE(log.Contains(LogModeError, "Start-up step 'nowhere' refused: level 7 does not exist"));
 
