@@ -1,7 +1,6 @@
 #include "Runtime/Allocator/MemoryPool.h"
 
 #include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StaticCallbacks.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
 #include <new>
@@ -16,15 +15,6 @@ PoolList* CreatePoolList()
     void* memory = MemoryAllocate(sizeof(PoolList), 16, kMemPoolAlloc, 0, __FILE__, __LINE__);
     return memory != nullptr ? new (memory) PoolList(kMemPoolAlloc) : nullptr;
 }
-
-struct PoolListRegistration
-{
-    PoolListRegistration()
-    {
-        RegisterStaticCallback(this, &MemoryPool::StaticInitialize, &MemoryPool::StaticDestroy, 0);
-    }
-};
-const PoolListRegistration gPoolListRegistration;
 } // namespace
 
 MemoryPool::MemoryPool(bool /*threadCheck*/, const char* /*name*/, int32_t blockSize, int32_t bubbleSize,

@@ -35,8 +35,8 @@ public:
     size_t GetBubbleCount() const { return m_Bubbles.size(); }
     MemoryLabel GetLabel() const { return m_Label; }
 
-    // The process-wide pool list (label 62 "PoolAlloc"): created and destroyed by a
-    // start-up / clean-up pair registered with RegisterStaticCallback.
+    // The process-wide pool list (label 62 "PoolAlloc"): created and destroyed by the
+    // core start-up step "memory pools" (RegisterCoreStartup).
     static void StaticInitialize();
     static void StaticDestroy();
 

@@ -1,5 +1,8 @@
 #include "Runtime/BaseClasses/CallbackArray.h"
 
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
 namespace
 {
 CallbackArray gGlobalCallbacks[kGlobalCallbackArrayCount];
@@ -15,6 +18,7 @@ void CallbackArray::Register(Function function)
             return;
         }
     }
+    ErrorString(FormatString("CallbackArray: all %d slots are taken; callback refused", kSlotCount));
 }
 
 void CallbackArray::Unregister(Function function)

@@ -18,7 +18,7 @@ public:
     using Function = void (*)();
     static constexpr int kSlotCount = 6;
 
-    // The first free slot; a full array drops the registration.
+    // The first free slot; a full array refuses the registration with an error.
     void Register(Function function);
     // Clears every slot that holds the function.
     void Unregister(Function function);

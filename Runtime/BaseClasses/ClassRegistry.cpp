@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectInternal.h"
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -7,6 +8,7 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 
 namespace
 {
@@ -21,8 +23,10 @@ struct ClassRegistryState
     // Keys are the records' own name texts.
     std::map<const char*, int32_t, CStringLess> names;
     int32_t classCount = 0;
-    std::vector<uint8_t> registered;      // one bit per class ID
-    std::vector<uint8_t> derivationTable; // classCount x classCount bits
+    std::vector<uint8_t> registered;         // one bit per class ID
+    std::vector<uint8_t> derivationTable;    // classCount x classCount bits
+    std::vector<uint8_t> skippedDataNoticed; // one flag per class ID
+    std::mutex skippedDataLock;              // objects are read on the loading thread too
 };
 
 struct ClassCallbackEntry
@@ -86,6 +90,54 @@ void RegisterNativeClass(int32_t classId, int32_t baseClassId, const char* name,
     // A second class of the same name takes the name over.
     gRegistry->names.erase(record.name.c_str());
     gRegistry->names[record.name.c_str()] = classId;
+}
+
+void SetClassPlaceholderFactory(int32_t classId, PlaceholderFactory factory, int32_t placeholderSize)
+{
+    if (gRegistry == nullptr)
+        return;
+    auto it = gRegistry->records.find(classId);
+    if (it == gRegistry->records.end())
+        return;
+    it->second.placeholderFactory = factory;
+    it->second.placeholderSize = placeholderSize;
+}
+
+void MarkClassAsPlaceholder(int32_t classId)
+{
+    if (gRegistry == nullptr)
+        return;
+    auto it = gRegistry->records.find(classId);
+    if (it != gRegistry->records.end())
+        it->second.isPlaceholder = true;
+}
+
+Object* ProducePlaceholderObject(int32_t classId, MemoryLabel label, ObjectCreationMode mode)
+{
+    const ClassRecord* record = FindClassRecord(classId);
+    if (record == nullptr || !record->isPlaceholder || record->placeholderFactory == nullptr)
+        return nullptr;
+    return record->placeholderFactory(label, mode, classId);
+}
+
+bool IsPlaceholderClass(int32_t classId)
+{
+    const ClassRecord* record = FindClassRecord(classId);
+    return record != nullptr && record->isPlaceholder;
+}
+
+bool TakeFirstSkippedDataNotice(int32_t classId)
+{
+    if (gRegistry == nullptr || classId < 0)
+        return false;
+    std::lock_guard<std::mutex> lock(gRegistry->skippedDataLock);
+    std::vector<uint8_t>& noticed = gRegistry->skippedDataNoticed;
+    if (noticed.size() <= static_cast<size_t>(classId))
+        noticed.resize(static_cast<size_t>(classId) + 1, 0);
+    if (noticed[static_cast<size_t>(classId)] != 0)
+        return false;
+    noticed[static_cast<size_t>(classId)] = 1;
+    return true;
 }
 
 const ClassRecord* FindClassRecord(int32_t classId)
@@ -223,6 +275,33 @@ template <ClassCallback ClassCallbackEntry::*Member> void RunCallbackPass()
 }
 } // namespace
 
+namespace
+{
+// Every area has registered its classes by now, so the nearest implemented base is final.
+void ResolvePlaceholderClasses()
+{
+    for (auto& [classId, record] : gRegistry->records)
+    {
+        if (!record.isPlaceholder)
+            continue;
+        record.placeholderFactory = nullptr;
+        for (const ClassRecord* base = record.baseRecord; base != nullptr; base = base->baseRecord)
+        {
+            if (!base->isPlaceholder && base->placeholderFactory != nullptr)
+            {
+                record.placeholderFactory = base->placeholderFactory;
+                record.size = base->placeholderSize;
+                break;
+            }
+        }
+        if (record.placeholderFactory == nullptr && !record.isAbstract)
+            ErrorString(
+                FormatString("The class '%s' (%d) has no implemented base: its objects cannot be created",
+                             record.name.c_str(), classId));
+    }
+}
+} // namespace
+
 void RegisterAllClassesPass()
 {
     if (gRegistry == nullptr)
@@ -257,6 +336,7 @@ void RegisterAllClassesPass()
             AssignBit(gRegistry->derivationTable, static_cast<size_t>(k) * count + l, derives);
         }
     }
+    ResolvePlaceholderClasses();
 }
 
 void RunClassStartUpCallbacks()

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-class AwakeFromLoadQueueInterface;
-
 enum ManagerSlot
 {
     ManagerContext_PlayerSettings = 0,
@@ -81,7 +79,8 @@ inline Object* GetGameManagerPtr(int32_t slot)
 template <class T> T* GetGameManagerOfClass(int32_t slot)
 {
     Object* manager = GetGameManager(slot);
-    return manager != nullptr && manager->GetClassID() == T::kClassID ? static_cast<T*>(manager) : nullptr;
+    return manager != nullptr && manager->GetClassID() == T::kClassID ? CheckedObjectCast<T>(manager)
+                                                                      : nullptr;
 }
 bool GameManagerExists(int32_t slot);
 void SetGameManager(int32_t slot, Object* manager);
@@ -91,22 +90,12 @@ const char* GetGameManagerSlotClassName(int32_t slot);
 void ClearGameManagerTable();
 
 void InitializeGameManagerClassIds();
-// "" on success, else the error text.
-std::string PreloadGlobalManagers(const std::string& path);
-std::string PlayerLoadGlobalManagers(const std::string& path);
+// Fills every slot from the loaded managers: "" on success, else the missing or
+// duplicated global managers. (Loading them is the loading layer's:
+// Runtime/SerializedFile/GameManagerLoading.h.)
 std::string CollectLoadedGameManagers();
-// After a level's objects were read: awakes the queued game managers (mode 3), then
-// fills the slots, creating missing managers from code.
-void CollectLevelGameManagers(AwakeFromLoadQueueInterface* queue);
+// A manager of the class made from code: reset, awoken and named after its class.
+Object* CreateGameManagerFromCode(int32_t classId);
 void GetLevelGameManagerIds(std::vector<int32_t>* out);
 void DestroyLevelGameManagers();
 bool IsWorldPlaying();
-
-// What CollectLevelGameManagers needs of the awake queue of loaded objects.
-class AwakeFromLoadQueueInterface
-{
-public:
-    virtual ~AwakeFromLoadQueueInterface() = default;
-    virtual void AwakeBucket(int32_t bucket, int32_t mode) = 0;
-    virtual void ClearBucket(int32_t bucket) = 0;
-};

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectInternal.h"
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryPool.h"
@@ -10,6 +11,8 @@
 #include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include <sparsehash/dense_hash_map>
@@ -574,4 +577,15 @@ bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b)
         return aIsNull == bIsNull;
     const ScriptingObjectBindings* bindings = GetScriptingObjectBindings();
     return bindings->getInstanceId(a) == bindings->getInstanceId(b);
+}
+
+void ReportObjectTypeMismatch(const Object& object, const char* expectedClass)
+{
+    const std::string message =
+        FormatString("Object %d of class '%s' is used as a %s, which its type is not", object.GetInstanceID(),
+                     ClassIdToString(object.GetClassID()).c_str(), expectedClass);
+    ErrorString(message);
+    // The process stops here: the text also goes to the error stream, whatever the log does.
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::abort();
 }

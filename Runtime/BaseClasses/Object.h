@@ -132,16 +132,12 @@ size_t GetInstanceIdTableSize();
 uint32_t JenkinsIntegerHash(uint32_t key);
 
 Object* AssignInstanceId(Object* object);
-void InsertInstanceIdNoLock(Object* object);
-void InsertInstanceIdLocked(Object* object);
 void RegisterObjectWithExistingId(Object* object);
 // The run-time ID counter: starts at -10; each new object takes counter - 2.
 int32_t GetInstanceIdCounter();
 void ResetInstanceIdCounterForLoading();
 // Tests only: puts the counter at a chosen value.
 void SetInstanceIdCounterForTests(int32_t value);
-// Takes the next run-time ID without locking (the caller holds the object lock).
-int32_t AllocateRunTimeInstanceIdNoLock();
 
 Object* FindObjectNoLock(int32_t instanceId);
 Object* FindObjectThreadSafe(int32_t instanceId);
@@ -158,8 +154,6 @@ int32_t FindObjectsOfClassId(int32_t classId, std::vector<Object*>* out, bool so
 int32_t FindObjectIdsOfClassId(int32_t classId, std::vector<int32_t>* out, bool sorted);
 
 void DeleteObject(Object* object);
-void DeleteObjectInternal(Object* object);
-void DeleteObjectMemory(Object* object);
 
 void SetDisallowImmediateDestroy(int32_t value);
 int32_t GetDisallowImmediateDestroy();
@@ -175,3 +169,17 @@ void DestroyObjectEventPool();
 // Script-side comparison of object references.
 bool IsScriptingObjectAlive(ScriptingObjectPtr wrapper);
 bool CompareBaseObjects(ScriptingObjectPtr a, ScriptingObjectPtr b);
+
+// Casts to an engine class whose registry derivation the caller has already checked.
+// Debug builds (ZEMRA_DEBUG_CHECKS) also check the C++ type behind the object and stop at
+// once on a mismatch: an object whose class's registry entry claims a base its C++ type
+// does not have would otherwise be used through the wrong type.
+[[noreturn]] void ReportObjectTypeMismatch(const Object& object, const char* expectedClass);
+template <class T> T* CheckedObjectCast(Object* object)
+{
+#if ZEMRA_DEBUG_CHECKS
+    if (object != nullptr && dynamic_cast<T*>(object) == nullptr)
+        ReportObjectTypeMismatch(*object, T::GetClassStringStatic());
+#endif
+    return static_cast<T*>(object);
+}

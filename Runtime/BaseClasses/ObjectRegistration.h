@@ -13,13 +13,17 @@
 // registered: ProvideClassImplementation(ClassID(Mesh), &Mesh::RegisterClass, startUp,
 // postStartUp, cleanUp). Classes that no area has provided yet are registered as
 // placeholders with their ID, name, base and abstract flag, so derivation tests, name
-// look-ups and creation work from the start.
+// look-ups and creation work from the start. A placeholder object is built as the
+// nearest implemented base class (PlaceholderObject<Base>, reporting the placeholder's
+// ID), so it is always of a C++ type its registry entry claims: a placeholder renderer is
+// a real Component, a placeholder script behaviour a real Behaviour.
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 
 #include <new>
+#include <type_traits>
 
 template <class T> Object* ProduceObject(MemoryLabel label, ObjectCreationMode mode)
 {
@@ -34,6 +38,29 @@ inline Object* ProduceAbstractObject(MemoryLabel, ObjectCreationMode)
     return nullptr;
 }
 
+// An implemented class standing for a class derived from it that no area implements.
+template <class Base> class PlaceholderObject final : public Base
+{
+public:
+    PlaceholderObject(MemoryLabel label, ObjectCreationMode mode, int32_t classId)
+        : Base(label, mode), m_PlaceholderClassID(classId)
+    {
+    }
+    int32_t GetClassID() const override { return m_PlaceholderClassID; }
+
+private:
+    int32_t m_PlaceholderClassID;
+};
+
+template <class T> Object* ProducePlaceholderOf(MemoryLabel label, ObjectCreationMode mode, int32_t classId)
+{
+    using Placeholder = PlaceholderObject<T>;
+    void* memory = MemoryAllocateAligned(sizeof(Placeholder), label, 16, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    return new (memory) Placeholder(label, mode, classId);
+}
+
 template <class T> void RegisterNativeClassOf()
 {
     EnsureClassRegistered(T::Super::kClassID);
@@ -45,6 +72,11 @@ template <class T> void RegisterNativeClassOf()
         factory = &ProduceObject<T>;
     RegisterNativeClass(T::kClassID, T::Super::kClassID, T::GetClassStringStatic(),
                         static_cast<int32_t>(sizeof(T)), factory, T::kIsAbstract);
+    // Registered-abstract classes that are whole C++ types (Behaviour, GameManager) can
+    // stand for their unimplemented subclasses too.
+    if constexpr (!std::is_abstract_v<T> && !std::is_final_v<T>)
+        SetClassPlaceholderFactory(T::kClassID, &ProducePlaceholderOf<T>,
+                                   static_cast<int32_t>(sizeof(PlaceholderObject<T>)));
 }
 
 #define ZEMRA_DECLARE_OBJECT(ClassName, RegisteredName, BaseName, Abstract)                                  \
@@ -123,4 +155,4 @@ struct ClassImplementation
 void ProvideClassImplementation(int32_t classId, ClassCallback registration, ClassCallback startUp = nullptr,
                                 ClassCallback postStartUp = nullptr, ClassCallback cleanUp = nullptr);
 const ClassImplementation* FindProvidedClassImplementation(int32_t classId);
-void ClearProvidedClassImplementationsForTests();
+void ClearProvidedClassImplementations();

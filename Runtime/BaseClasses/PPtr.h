@@ -40,8 +40,9 @@ private:
         if constexpr (std::is_same_v<T, Object>)
             return object;
         else
-            return object != nullptr && object->IsDerivedFromClassID(T::kClassID) ? static_cast<T*>(object)
-                                                                                  : nullptr;
+            return object != nullptr && object->IsDerivedFromClassID(T::kClassID)
+                       ? CheckedObjectCast<T>(object)
+                       : nullptr;
     }
 
     int32_t m_InstanceID;

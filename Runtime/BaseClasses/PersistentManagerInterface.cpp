@@ -1,7 +1,5 @@
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 
-#include "Runtime/BaseClasses/Object.h"
-
 #include <atomic>
 
 namespace
@@ -17,9 +15,4 @@ PersistentManagerInterface* GetPersistentManagerInterface()
 void SetPersistentManagerInterface(PersistentManagerInterface* manager)
 {
     gManager.store(manager, std::memory_order_release);
-}
-
-void PersistentManagerInterface::ReserveBuiltinInstanceIDRange()
-{
-    ResetInstanceIdCounterForLoading();
 }

@@ -1,11 +1,12 @@
 #pragma once
 // What the object model asks of the persistent manager (the owner of the serialized
-// files). The serialized-files area installs the real manager; until then there is
-// none and every file-backed lookup answers null.
+// files): reading a file object on demand, detaching a destroyed one, and the mapping
+// between instance IDs and (file, local ID) pairs for the transfer passes. The loading
+// layer installs the real manager; until then there is none and every file-backed
+// lookup answers null. Everything else of the manager is reached directly by the layers
+// above it.
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 class Object;
 
@@ -29,22 +30,6 @@ public:
     virtual void DetachObject(int32_t instanceId, int32_t mode) = 0;
     virtual void InstanceIdToSerializedId(int32_t instanceId, SerializedObjectIdentifier& out) = 0;
     virtual void SerializedIdToInstanceId(const SerializedObjectIdentifier& in, int32_t& outInstanceId) = 0;
-
-    // The manager's own recursive lock.
-    virtual void Lock() {}
-    virtual void Unlock() {}
-    // Questions about an open serialized file, by path.
-    virtual bool HasSerializedFileForPath(const std::string& /*path*/) { return false; }
-    // The local IDs of the file's objects whose class has a factory.
-    virtual void ListObjectIDs(const std::string& /*path*/, std::vector<int64_t>& /*out*/) {}
-    virtual int32_t GetClassIDInFile(const std::string& /*path*/, int64_t /*localId*/) { return -1; }
-    virtual int32_t GetInstanceIDForPathAndLocalID(const std::string& /*path*/, int64_t /*localId*/)
-    {
-        return 0;
-    }
-    // Raises the file instance-ID counter to 10000 and moves the run-time counter below
-    // the built-in range.
-    virtual void ReserveBuiltinInstanceIDRange();
 };
 
 PersistentManagerInterface* GetPersistentManagerInterface();

@@ -7,8 +7,6 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 
-#include <type_traits>
-
 namespace
 {
 struct ClassListEntry
@@ -34,55 +32,20 @@ constexpr const ClassListEntry* FindListEntry(int32_t id)
     return nullptr;
 }
 
-// The nearest ancestor (or the class itself) that this library implements.
-constexpr int32_t ImplementedRoot(int32_t id)
-{
-    while (id != ClassID(NamedObject) && id != ClassID(EditorExtension) && id != ClassID(Object) &&
-           id != ClassID(GlobalGameManager) && id != ClassID(LevelGameManager) && id != ClassID(GameManager))
-        id = FindListEntry(id)->baseId;
-    return id;
-}
-
-template <int32_t Root>
-using RootClass = std::conditional_t<
-    Root == ClassID(NamedObject), NamedObject,
-    std::conditional_t<
-        Root == ClassID(EditorExtension), EditorExtension,
-        std::conditional_t<
-            Root == ClassID(GlobalGameManager), GlobalGameManager,
-            std::conditional_t<Root == ClassID(LevelGameManager), LevelGameManager,
-                               std::conditional_t<Root == ClassID(GameManager), GameManager, Object>>>>>;
-
-template <class Base> class PlaceholderObject final : public Base
-{
-public:
-    PlaceholderObject(MemoryLabel label, ObjectCreationMode mode, int32_t classId)
-        : Base(label, mode), m_ClassID(classId)
-    {
-    }
-    int32_t GetClassID() const override { return m_ClassID; }
-
-private:
-    int32_t m_ClassID;
-};
-
 template <int32_t Id> Object* ProducePlaceholder(MemoryLabel label, ObjectCreationMode mode)
 {
-    using Placeholder = PlaceholderObject<RootClass<ImplementedRoot(Id)>>;
-    void* memory = MemoryAllocateAligned(sizeof(Placeholder), label, 16, __FILE__, __LINE__);
-    if (memory == nullptr)
-        return nullptr;
-    return new (memory) Placeholder(label, mode, Id);
+    return ProducePlaceholderObject(Id, label, mode);
 }
 
 template <int32_t Id> void RegisterPlaceholder()
 {
     constexpr const ClassListEntry* entry = FindListEntry(Id);
-    using Placeholder = PlaceholderObject<RootClass<ImplementedRoot(Id)>>;
     EnsureClassRegistered(entry->baseId);
-    RegisterNativeClass(Id, entry->baseId, entry->name, static_cast<int32_t>(sizeof(Placeholder)),
+    // The size and the building base are known once every class is registered.
+    RegisterNativeClass(Id, entry->baseId, entry->name, 0,
                         entry->isAbstract ? &ProduceAbstractObject : &ProducePlaceholder<Id>,
                         entry->isAbstract);
+    MarkClassAsPlaceholder(Id);
 }
 
 struct PlaceholderEntry
@@ -153,7 +116,7 @@ const ClassImplementation* FindProvidedClassImplementation(int32_t classId)
     return &gProvided[classId];
 }
 
-void ClearProvidedClassImplementationsForTests()
+void ClearProvidedClassImplementations()
 {
     for (ClassImplementation& entry : gProvided)
         entry = ClassImplementation();
@@ -174,114 +137,10 @@ bool RegisterPlaceholderClass(int32_t classId)
 
 void RegisterAllClasses()
 {
-#define ZEMRA_REGISTER_CORE_ENTRY(id, name, base, abstract) RegisterClassEntry(id);
-    ZEMRA_CORE_CLASSES(ZEMRA_REGISTER_CORE_ENTRY)
-#undef ZEMRA_REGISTER_CORE_ENTRY
-    RuntimeCallbacks::RunClassRegistrations();
+    // The core classes, then each module's classes in the modules' fixed order
+    // (navigation, animation, physics, terrain, 2D physics, audio, UI).
+#define ZEMRA_REGISTER_CLASS_ENTRY(id, name, base, abstract) RegisterClassEntry(id);
+    ZEMRA_CORE_CLASSES(ZEMRA_REGISTER_CLASS_ENTRY)
+    ZEMRA_ALL_MODULE_CLASSES(ZEMRA_REGISTER_CLASS_ENTRY)
+#undef ZEMRA_REGISTER_CLASS_ENTRY
 }
-
-namespace RuntimeCallbacks
-{
-namespace
-{
-Pair gPairs[kMaxPairs];
-int gPairCount = 0;
-
-void InitializeNothing() {}
-
-#define ZEMRA_MODULE_REGISTRATION(Module, LIST)                                                              \
-    void RegisterClasses_##Module()                                                                          \
-    {                                                                                                        \
-        LIST(ZEMRA_MODULE_ENTRY)                                                                             \
-    }
-#define ZEMRA_MODULE_ENTRY(id, name, base, abstract) RegisterClassEntry(id);
-ZEMRA_MODULE_REGISTRATION(Navigation, ZEMRA_NAVIGATION_MODULE_CLASSES)
-ZEMRA_MODULE_REGISTRATION(Animation, ZEMRA_ANIMATION_MODULE_CLASSES)
-ZEMRA_MODULE_REGISTRATION(Physics, ZEMRA_PHYSICS_MODULE_CLASSES)
-ZEMRA_MODULE_REGISTRATION(Terrain, ZEMRA_TERRAIN_MODULE_CLASSES)
-ZEMRA_MODULE_REGISTRATION(Physics2D, ZEMRA_PHYSICS2D_MODULE_CLASSES)
-ZEMRA_MODULE_REGISTRATION(Audio, ZEMRA_AUDIO_MODULE_CLASSES)
-ZEMRA_MODULE_REGISTRATION(UI, ZEMRA_UI_MODULE_CLASSES)
-#undef ZEMRA_MODULE_ENTRY
-#undef ZEMRA_MODULE_REGISTRATION
-} // namespace
-
-void Register(Pair pair)
-{
-    if (gPairCount >= kMaxPairs)
-        return;
-    gPairs[gPairCount++] = pair;
-}
-
-void Register_Navigation()
-{
-    Register({&RegisterClasses_Navigation, &InitializeNothing});
-}
-void Register_Animation()
-{
-    Register({&RegisterClasses_Animation, &InitializeNothing});
-}
-void Register_Physics()
-{
-    Register({&RegisterClasses_Physics, &InitializeNothing});
-}
-void Register_Terrain()
-{
-    Register({&RegisterClasses_Terrain, &InitializeNothing});
-}
-void Register_Physics2D()
-{
-    Register({&RegisterClasses_Physics2D, &InitializeNothing});
-}
-void Register_Audio()
-{
-    Register({&RegisterClasses_Audio, &InitializeNothing});
-}
-void Register_UI()
-{
-    Register({&RegisterClasses_UI, &InitializeNothing});
-}
-
-void RegisterModules()
-{
-    Register_Navigation();
-    Register_Animation();
-    Register_Physics();
-    Register_Terrain();
-    Register_Physics2D();
-    Register_Audio();
-    Register_UI();
-}
-
-void RunClassRegistrations()
-{
-    if (gPairCount == 0)
-        RegisterModules();
-    for (int i = 0; i < gPairCount; ++i)
-    {
-        if (gPairs[i].classRegistration != nullptr)
-            gPairs[i].classRegistration();
-    }
-}
-
-void RunInitializations()
-{
-    if (gPairCount == 0)
-        RegisterModules();
-    for (int i = 0; i < gPairCount; ++i)
-    {
-        if (gPairs[i].initialization != nullptr)
-            gPairs[i].initialization();
-    }
-}
-
-int GetPairCount()
-{
-    return gPairCount;
-}
-
-void ClearForTests()
-{
-    gPairCount = 0;
-}
-} // namespace RuntimeCallbacks

@@ -41,7 +41,7 @@ Behaviour::Behaviour(MemoryLabel label, ObjectCreationMode mode)
 template <class TransferFunction> void Behaviour::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_Enabled, "m_Enabled", 0x101);
+    transfer.Transfer(m_Enabled, "m_Enabled", kHideInEditorMask | kNotEditableMask);
     transfer.Align();
 }
 

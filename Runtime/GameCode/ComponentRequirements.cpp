@@ -1,10 +1,10 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StaticCallbacks.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
@@ -283,11 +283,11 @@ void ComponentRequirementTables::StaticCleanup()
     gTables = nullptr;
 }
 
-void RegisterComponentRequirementStaticCallbacks()
+void RegisterComponentRequirementStartup()
 {
-    static const int kOwner = 0;
-    RegisterStaticCallback(&kOwner, &ComponentRequirementTables::StaticInitialize,
-                           &ComponentRequirementTables::StaticCleanup, 0);
+    StartupDriver::Register(StartupLevel::GameCode, "component requirement tables",
+                            &ComponentRequirementTables::StaticInitialize,
+                            &ComponentRequirementTables::StaticCleanup);
 }
 
 void BuildComponentRequirementTables()

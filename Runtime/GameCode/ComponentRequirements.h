@@ -18,14 +18,14 @@
 namespace Zemra
 {
 // The tables' containers exist between these two; they are filled once, on the first
-// query, after all classes are registered. Start-up level: the static start-up pairs
-// (RegisterComponentRequirementStaticCallbacks registers them there, order 0).
+// query, after all classes are registered. RegisterComponentRequirementStartup makes them a
+// step of the game-code start-up level.
 namespace ComponentRequirementTables
 {
 void StaticInitialize();
 void StaticCleanup();
 } // namespace ComponentRequirementTables
-void RegisterComponentRequirementStaticCallbacks();
+void RegisterComponentRequirementStartup();
 // Fills the tables from the registered classes (the first query calls it).
 void BuildComponentRequirementTables();
 

@@ -185,7 +185,7 @@ DelayedCallManager* GetDelayedCallManagerPtr()
 {
     Object* manager = GetGameManager(ManagerContext_DelayedCallManager);
     return manager != nullptr && manager->GetClassID() == ClassID(DelayedCallManager)
-               ? static_cast<DelayedCallManager*>(manager)
+               ? CheckedObjectCast<DelayedCallManager>(manager)
                : nullptr;
 }
 } // namespace Zemra

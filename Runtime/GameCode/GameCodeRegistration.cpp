@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/SerializedFile/SerializedFileStartup.h"
 
 namespace Zemra
 {
@@ -26,9 +27,11 @@ void RegisterGameCodeClasses()
     RegisterClassCallbacks_BuildSettings();
 }
 
-void RegisterGameCodeStaticCallbacks()
+void RegisterGameCodeStartup()
 {
-    RegisterComponentRequirementStaticCallbacks();
-    RegisterTagManagerStaticCallbacks();
+    RegisterSerializedFileStartup();
+    RegisterGameCodeClasses();
+    RegisterComponentRequirementStartup();
+    RegisterTagManagerStartup();
 }
 } // namespace Zemra

@@ -2,9 +2,9 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/GameCode/ActivationAwakeQueue.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cstring>
@@ -127,7 +127,7 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
     Super::Transfer(transfer);
     transfer.SetVersion(4);
     if (!(transfer.GetFlags() & kPerformUnloadDependencyTracking))
-        transfer.Transfer(m_Component, "m_Component", 0x10041);
+        transfer.Transfer(m_Component, "m_Component", kHideInEditorMask | kStrongPPtrMask | kDontAnimateMask);
     transfer.Transfer(m_Layer, "m_Layer");
     std::string name;
     if constexpr (!TransferFunction::IsReading())
@@ -245,12 +245,12 @@ bool GameObject::IsActive()
 
 void GameObject::RunActivationPass(int32_t mode)
 {
-    std::unique_ptr<ActivationAwakeQueue> queue = CreateActivationAwakeQueue();
-    ActivateAwakeRecursive(mode, *queue);
-    queue->AwakeAll(kActivateAwakeFromLoad);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    ActivateAwakeRecursive(mode, queue);
+    queue.AwakeAllOrdered(kActivateAwakeFromLoad);
 }
 
-void GameObject::ActivateAwakeRecursive(int32_t mode, ActivationAwakeQueue& queue)
+void GameObject::ActivateAwakeRecursive(int32_t mode, AwakeFromLoadQueue& queue)
 {
     if (m_IsActivating)
     {
@@ -471,7 +471,8 @@ template <class TransferFunction> void Component::Transfer(TransferFunction& tra
 {
     Super::Transfer(transfer);
     if (!(transfer.GetFlags() & kPerformUnloadDependencyTracking))
-        transfer.Transfer(m_GameObject, "m_GameObject", 0x10041);
+        transfer.Transfer(m_GameObject, "m_GameObject",
+                          kHideInEditorMask | kStrongPPtrMask | kDontAnimateMask);
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(GameObject)

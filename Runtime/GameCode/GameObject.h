@@ -16,12 +16,13 @@
 #include <utility>
 #include <vector>
 
+class AwakeFromLoadQueue;
+
 namespace Zemra
 {
 class GameObject;
 class Component;
 class Transform;
-class ActivationAwakeQueue;
 
 // A caller-owned result array of object pointers (may borrow the caller's storage).
 using DynamicArrayPtr = DynamicArray<Object*>;
@@ -83,7 +84,10 @@ public:
     Component* QueryComponentDerivedFrom(int32_t classId);
     Transform* QueryTransform();
     uint32_t CountComponentsDerivedFrom(int32_t classId);
-    template <class T> T* QueryComponent() { return static_cast<T*>(QueryComponentDerivedFrom(T::kClassID)); }
+    template <class T> T* QueryComponent()
+    {
+        return CheckedObjectCast<T>(QueryComponentDerivedFrom(T::kClassID));
+    }
     Container& GetComponentContainerInternal() { return m_Component; }
     // For class 114 the first script behaviour whose managed instance is of the
     // MonoScript's class (or derived); otherwise the first component derived from the class.
@@ -133,7 +137,7 @@ private:
     static constexpr uint8_t kActiveUnknown = 255;
 
     void RunActivationPass(int32_t mode);
-    void ActivateAwakeRecursive(int32_t mode, ActivationAwakeQueue& queue);
+    void ActivateAwakeRecursive(int32_t mode, AwakeFromLoadQueue& queue);
     void AddTransformFirstUnchecked();
 
     Container m_Component;
@@ -182,9 +186,11 @@ private:
 
 // Swaps the real GameObject, Component, Transform, RectTransform, Behaviour, TimeManager,
 // DelayedCallManager, TagManager and BuildSettings into the class registry; call before
-// RegisterAllClasses.
+// the objects level runs.
 void RegisterGameCodeClasses();
-// Registers the static start-up pairs of the component requirement tables and the tag
-// and layer tables (order 0); call before RunStaticInitializers.
-void RegisterGameCodeStaticCallbacks();
+// Registers the levels below (RegisterSerializedFileStartup), provides the game-code
+// classes (RegisterGameCodeClasses) and registers the game-code level's steps (component
+// requirement tables, tag and layer tables); the classes' statics start with the class
+// start-up callbacks of the objects level.
+void RegisterGameCodeStartup();
 } // namespace Zemra

@@ -2,7 +2,7 @@
 
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/StaticCallbacks.h"
+#include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
 #include <map>
@@ -75,10 +75,10 @@ void TagManager::StaticCleanup()
     gTags = nullptr;
 }
 
-void RegisterTagManagerStaticCallbacks()
+void RegisterTagManagerStartup()
 {
-    static const int kOwner = 0;
-    RegisterStaticCallback(&kOwner, &TagManager::StaticInitialize, &TagManager::StaticCleanup, 0);
+    StartupDriver::Register(StartupLevel::GameCode, "tag and layer tables", &TagManager::StaticInitialize,
+                            &TagManager::StaticCleanup);
 }
 
 void RegisterClassCallbacks_TagManager()

@@ -74,5 +74,5 @@ TagManager* GetTagManagerPtr();
 // Class registration entry; call before RegisterAllClasses.
 void RegisterClassCallbacks_TagManager();
 // Start-up level: the static start-up pairs (the tag and layer tables).
-void RegisterTagManagerStaticCallbacks();
+void RegisterTagManagerStartup();
 } // namespace Zemra

@@ -37,9 +37,9 @@ TimeManager::TimeManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGam
 template <class TransferFunction> void TimeManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_FixedClock.deltaTime, "Fixed Timestep", 0x800);
-    transfer.Transfer(m_MaximumAllowedTimestep, "Maximum Allowed Timestep", 0x800);
-    transfer.Transfer(m_TimeScale, "m_TimeScale", 0x800);
+    transfer.Transfer(m_FixedClock.deltaTime, "Fixed Timestep", kSimpleEditorMask);
+    transfer.Transfer(m_MaximumAllowedTimestep, "Maximum Allowed Timestep", kSimpleEditorMask);
+    transfer.Transfer(m_TimeScale, "m_TimeScale", kSimpleEditorMask);
 }
 
 void TimeManager::AwakeAfterLoad(int32_t mode)

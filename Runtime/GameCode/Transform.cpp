@@ -76,15 +76,15 @@ void Transform::SupportedMessagesDidChange(uint32_t mask)
 template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.Transfer(m_LocalRotation, "m_LocalRotation", 0x200800);
-    transfer.Transfer(m_LocalPosition, "m_LocalPosition", 0x200800);
-    transfer.Transfer(m_LocalScale, "m_LocalScale", 0x200800);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kSimpleEditorMask | kLocalTransformValueMask);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kSimpleEditorMask | kLocalTransformValueMask);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", kSimpleEditorMask | kLocalTransformValueMask);
     if constexpr (TransferFunction::IsReading())
         RecalculateScaleType();
     if (!(transfer.GetFlags() & kPerformUnloadDependencyTracking))
     {
-        transfer.Transfer(m_Children, "m_Children", 0x10041);
-        transfer.Transfer(m_Father, "m_Father", 0x10001);
+        transfer.Transfer(m_Children, "m_Children", kHideInEditorMask | kStrongPPtrMask | kDontAnimateMask);
+        transfer.Transfer(m_Father, "m_Father", kHideInEditorMask | kDontAnimateMask);
     }
 }
 

@@ -3,8 +3,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Image/ImageMipMap.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Log.h"
 

@@ -77,7 +77,6 @@ void RegisterEngineInternalCalls()
 void RegisterEngineInternalCallsAndModules()
 {
     RegisterEngineInternalCalls();
-    RuntimeCallbacks::RunInitializations();
 }
 
 size_t GetEngineInternalCallCount()

@@ -6,7 +6,7 @@
 namespace
 {
 // Fields edited only through the script importer, never by hand.
-constexpr int32_t kNotEditableMask = 0x10;
+constexpr int32_t kScriptInfoFieldFlags = 0x10;
 // Awake modes with this bit leave the script as it is.
 constexpr int32_t kAwakeKeepsScriptBit = 2;
 } // namespace
@@ -23,11 +23,11 @@ template <class TransferFunction> void MonoScript::Transfer(TransferFunction& tr
     // The text and path of the asset are not stored for scripts.
     NamedObject::Transfer(transfer);
     transfer.SetVersion(4);
-    transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder", kNotEditableMask);
-    transfer.Transfer(m_PropertiesHash, "m_PropertiesHash", kNotEditableMask);
-    transfer.Transfer(m_ClassName, "m_ClassName", kNotEditableMask);
-    transfer.Transfer(m_Namespace, "m_Namespace", kNotEditableMask);
-    transfer.Transfer(m_AssemblyName, "m_AssemblyName", kNotEditableMask);
+    transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder", kScriptInfoFieldFlags);
+    transfer.Transfer(m_PropertiesHash, "m_PropertiesHash", kScriptInfoFieldFlags);
+    transfer.Transfer(m_ClassName, "m_ClassName", kScriptInfoFieldFlags);
+    transfer.Transfer(m_Namespace, "m_Namespace", kScriptInfoFieldFlags);
+    transfer.Transfer(m_AssemblyName, "m_AssemblyName", kScriptInfoFieldFlags);
     transfer.Transfer(m_IsEditorScript, "m_IsEditorScript", kHideInEditorMask);
 }
 

@@ -7,14 +7,21 @@
 #include <string>
 #include <vector>
 
-// Meta flags the framework itself interprets.
+// Meta flags of a field, stored in its type-tree node. The framework itself interprets
+// the strong-reference and alignment flags; the others describe the field to tools and
+// to the animation system and are written into type trees unchanged.
 enum TransferMetaFlags : int32_t
 {
     kNoTransferFlags = 0,
     kHideInEditorMask = 0x1,
     kStrongPPtrMask = 0x40,
+    kNotEditableMask = 0x100,
+    kSimpleEditorMask = 0x800,
     kAlignBytesFlag = 0x4000,
     kAnyChildUsesAlignBytesFlag = 0x8000,
+    kDontAnimateMask = 0x10000,
+    // A local position, rotation or scale value of a transform.
+    kLocalTransformValueMask = 0x200000,
 };
 
 // Transfer flags of a pass.

@@ -2,13 +2,15 @@
 // destruction through the class registry beside plain new/delete of an object of the
 // same size.
 
+#include "Runtime/Allocator/CoreStartup.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/BaseClassesStatics.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Utilities/CurrentThread.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,11 +25,9 @@ struct ObjectModel
 {
     ObjectModel()
     {
-        CurrentThread::RecordMainThread();
-        MemoryManager::StaticInitialize();
-        InitializeObjectModelForTests();
-        RegisterAllClasses();
-        RegisterAllClassesPass();
+        RegisterMemoryManagerStartup();
+        RegisterObjectModelStartup();
+        StartupDriver::Run(StartupLevel::Objects);
         objects.reserve(kLiveObjects);
         for (int i = 0; i < kLiveObjects; ++i)
             objects.push_back(

@@ -1,7 +1,6 @@
 // Transform hierarchy costs: moving transforms and reading their world matrices each
 // frame, and activating a prefab-sized hierarchy.
 
-#include "Runtime/BaseClasses/BaseClassesStatics.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
@@ -12,6 +11,7 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Utilities/CurrentThread.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,25 +41,16 @@ struct World
 {
     World()
     {
-        CurrentThread::RecordMainThread();
-        InitializeObjectModelForTests();
-        RegisterGameCodeClasses();
+        RegisterGameCodeStartup();
         ProvideClassImplementation(ClassID(Light), &CountingBehaviour::RegisterClass);
-        RegisterAllClasses();
-        RegisterAllClassesPass();
-        RegisterBuiltinMessages();
-        InitMessageHandlerTable();
-        BuildMessageHandlerTable();
-        RunClassStartUpCallbacks();
+        StartupDriver::Run(StartupLevel::GameCode);
     }
     ~World()
     {
         ClearGameManagerTable();
         for (Object* object : objects)
             DeleteObject(object);
-        RunClassCleanUpCallbacks();
-        CleanupObjectModelForTests();
-        ClearProvidedClassImplementationsForTests();
+        StartupDriver::Shutdown();
     }
     GameObject* Node(Transform* parent, bool active)
     {

@@ -3,19 +3,18 @@
 // manager's whole-file load and each texture's awake upload, beside a plain read() of the
 // same files in the same run. Throughput is of the file bytes.
 
-#include "Runtime/BaseClasses/BaseClassesStatics.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/PVRTCDecompressor.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/Cachers.h"
-#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/CurrentThread.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/SerializedFileStartup.h"
+#include "Runtime/Utilities/StartupDriver.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
@@ -80,11 +79,9 @@ struct Fixture
 
     Fixture()
     {
-        CurrentThread::RecordMainThread();
-        InitializeObjectModelForTests();
+        RegisterSerializedFileStartup();
         RegisterGraphicsClasses();
-        RegisterAllClasses();
-        RegisterAllClassesPass();
+        StartupDriver::Run(StartupLevel::Serialization);
         device = new BenchDevice;
         SetGfxDevice(device);
 
@@ -114,11 +111,10 @@ struct Fixture
             sizes.push_back(file.size());
             WriteBytesToPath(paths.back(), file);
         }
-        InitPersistentManager();
     }
     ~Fixture()
     {
-        CleanupPersistentManager();
+        StartupDriver::Shutdown();
         for (const std::string& path : paths)
             std::remove(path.c_str());
         rmdir(folder.c_str());

@@ -1,12 +1,11 @@
 #include "testing/image-decoding-fuzz/ImageDecodingFuzz.h"
 
-#include "Runtime/BaseClasses/BaseClassesStatics.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "Runtime/Utilities/CurrentThread.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 namespace
 {
@@ -14,11 +13,9 @@ void StartObjectModelOnce()
 {
     static const bool s_Started = []
     {
-        CurrentThread::RecordMainThread();
+        RegisterObjectModelStartup();
         RegisterGraphicsClasses();
-        InitializeObjectModelForTests();
-        RegisterAllClasses();
-        RegisterAllClassesPass();
+        StartupDriver::Run(StartupLevel::Objects);
         return true;
     }();
     (void)s_Started;

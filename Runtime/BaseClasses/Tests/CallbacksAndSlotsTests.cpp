@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/CallbackArray.h"
-#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,9 @@ void UnregistersItself()
 }
 } // namespace
 
-TEST(CallbackArray, SlotsFillInOrderAndAFullArrayDropsRegistrations)
+TEST(CallbackArray, SlotsFillInOrderAndAFullArrayRefusesRegistrationsAloud)
 {
+    LogCapture log;
     CallbackArray array;
     gTrace.clear();
     array.Invoke(); // empty: nothing
@@ -32,7 +34,9 @@ TEST(CallbackArray, SlotsFillInOrderAndAFullArrayDropsRegistrations)
     array.Register(&Mark<'e'>);
     array.Register(&Mark<'e'>); // twice takes two slots
     array.Register(&Mark<'f'>);
-    array.Register(&Mark<'g'>); // seventh: dropped
+    EXPECT_TRUE(log.Entries().empty());
+    array.Register(&Mark<'g'>); // seventh: refused
+    EXPECT_TRUE(log.Contains(LogModeError, "CallbackArray: all 6 slots are taken; callback refused"));
     array.Invoke();
     EXPECT_EQ(gTrace, "adceef");
     array.Unregister(&Mark<'e'>);
@@ -53,33 +57,4 @@ TEST(CallbackArray, GlobalArraysTolerateSelfRemoval)
     EXPECT_EQ(gTrace, "snn");
     loaded.Clear();
     EXPECT_NE(&GetGlobalCallbacks()[kGraphicsStartedCallbacks], &loaded);
-}
-
-namespace
-{
-class TestPhysics : public IPhysics
-{
-};
-class TestAudio : public IAudio
-{
-};
-} // namespace
-
-TEST(ModuleInterfaces, SlotsAreEmptyUntilFilledAndEmptyAgainAfterCleanup)
-{
-    EXPECT_EQ(GetPhysicsModuleInterface(), nullptr);
-    EXPECT_EQ(GetRaycastInterface(), nullptr);
-    EXPECT_EQ(GetTerrainManager(), nullptr);
-    EXPECT_EQ(GetAnimationInterface(), nullptr);
-    EXPECT_EQ(GetAnimationNetworkProvider(), nullptr);
-    EXPECT_EQ(GetPhysics2DManagerPtr(), nullptr);
-    TestPhysics physics;
-    EXPECT_EQ(SetPhysicsModuleInterface(&physics), &physics);
-    EXPECT_EQ(GetPhysicsModuleInterface(), &physics);
-    SetPhysicsModuleInterface(nullptr);
-    EXPECT_EQ(GetPhysicsModuleInterface(), nullptr);
-    TestAudio audio;
-    SetAudioModuleInterface(&audio);
-    EXPECT_EQ(GetAudioModuleInterface(), &audio);
-    SetAudioModuleInterface(nullptr);
 }

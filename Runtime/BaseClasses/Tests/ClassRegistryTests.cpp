@@ -1,4 +1,7 @@
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -118,7 +121,7 @@ template <char C> void Trace()
     gCallbackTrace += C;
 }
 
-// A class that an area implements for real, replacing its placeholder.
+// Classes that an area implements for real, replacing their placeholders.
 class TestTextAsset : public NamedObject
 {
     ZEMRA_DECLARE_OBJECT(TestTextAsset, TextAsset, NamedObject, false)
@@ -126,35 +129,91 @@ public:
     TestTextAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     int payload = 7;
 };
+
+class TestShader : public TestTextAsset
+{
+    ZEMRA_DECLARE_OBJECT(TestShader, Shader, TestTextAsset, false)
+public:
+    TestShader(MemoryLabel label, ObjectCreationMode mode) : TestTextAsset(label, mode) {}
+};
+
+class TestFont final : public NamedObject
+{
+    ZEMRA_DECLARE_OBJECT(TestFont, Font, NamedObject, false)
+public:
+    TestFont(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+};
+
+class ProvidedClassesTest : public ObjectModelTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        gCallbackTrace.clear();
+        // Provided in another order than their IDs (Shader 48, TextAsset 49, Font 128).
+        ProvideClassImplementation(ClassID(Font), &TestFont::RegisterClass, &Trace<'z'>, nullptr,
+                                   &Trace<'Z'>);
+        ProvideClassImplementation(ClassID(TextAsset), &TestTextAsset::RegisterClass, &Trace<'b'>,
+                                   &Trace<'B'>, &Trace<'y'>);
+        ProvideClassImplementation(ClassID(Shader), &TestShader::RegisterClass, &Trace<'a'>, &Trace<'A'>,
+                                   &Trace<'x'>);
+        ProvideClassImplementation(ClassID(Camera), nullptr); // no registration: ignored
+    }
+};
 } // namespace
 
-TEST_F(ClassRegistryTest, ProvidedImplementationReplacesThePlaceholderAndItsCallbacksRunInIdOrder)
+TEST_F(ProvidedClassesTest, ProvidedImplementationsReplaceThePlaceholdersAndTheirCallbacksRunInIdOrder)
 {
-    // Rebuild the registry with a provided class and callbacks.
-    CleanupObjectModelForTests();
-    RunClassCleanUpCallbacks();
-    InitializeObjectModelForTests();
-    RuntimeCallbacks::ClearForTests();
-    gCallbackTrace.clear();
-    ProvideClassImplementation(ClassID(TextAsset), &TestTextAsset::RegisterClass, &Trace<'b'>, &Trace<'B'>,
-                               &Trace<'y'>);
-    ProvideClassImplementation(ClassID(Camera), nullptr); // no registration: ignored
-    RegisterAllClasses();
-    RegisterClassCallbacks(3000, nullptr, &Trace<'z'>, nullptr, &Trace<'Z'>);
-    RegisterClassCallbacks(ClassID(Transform), nullptr, &Trace<'a'>, &Trace<'A'>, &Trace<'x'>);
-    RegisterAllClassesPass();
-
     Object* asset = Create(ClassID(TextAsset));
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(static_cast<TestTextAsset*>(asset)->payload, 7);
     EXPECT_EQ(FindClassRecord(ClassID(TextAsset))->size, static_cast<int32_t>(sizeof(TestTextAsset)));
+    EXPECT_FALSE(IsPlaceholderClass(ClassID(TextAsset)));
+    EXPECT_TRUE(IsPlaceholderClass(ClassID(Camera)));
 
-    RunClassStartUpCallbacks();
-    RunClassPostStartUpCallbacks();
+    // The driver's objects level ran the start-up, then the post-start-up callbacks.
     EXPECT_EQ(gCallbackTrace, "abzAB");
     gCallbackTrace.clear();
-    RunClassCleanUpCallbacks();
+    for (Object* object : m_Created)
+        DeleteObject(object);
+    m_Created.clear();
+    StartupDriver::Shutdown();
     EXPECT_EQ(gCallbackTrace, "xyZ");
+}
+
+TEST_F(ProvidedClassesTest, PlaceholdersAreBuiltAsTheirNearestImplementedBase)
+{
+    struct Case
+    {
+        int32_t classId;
+        int32_t expectedSize; // 0: the base cannot stand in for it
+        const char* what;
+    };
+    // MovieTexture and Texture2D derive from the placeholder Texture, itself a NamedObject;
+    // TagManager from GlobalGameManager; MeshRenderer (no component implemented here)
+    // from EditorExtension. Font is final: a class derived from it could not be built.
+    const Case cases[] = {
+        {ClassID(Texture2D), static_cast<int32_t>(sizeof(PlaceholderObject<NamedObject>)), "named object"},
+        {ClassID(TagManager), static_cast<int32_t>(sizeof(PlaceholderObject<GlobalGameManager>)), "manager"},
+        {ClassID(MeshRenderer), static_cast<int32_t>(sizeof(PlaceholderObject<EditorExtension>)),
+         "extension"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(IsPlaceholderClass(c.classId));
+        EXPECT_EQ(FindClassRecord(c.classId)->size, c.expectedSize);
+        Object* object = Create(c.classId);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetClassID(), c.classId);
+    }
+    EXPECT_NE(dynamic_cast<NamedObject*>(Create(ClassID(Texture2D))), nullptr);
+    EXPECT_NE(dynamic_cast<GlobalGameManager*>(Create(ClassID(TagManager))), nullptr);
+    EXPECT_NE(dynamic_cast<EditorExtension*>(Create(ClassID(MeshRenderer))), nullptr);
+    // A provided class that can be derived from stands in for its placeholder subclasses:
+    // the placeholder-capable factory is kept on the record.
+    EXPECT_NE(FindClassRecord(ClassID(TextAsset))->placeholderFactory, nullptr);
+    EXPECT_EQ(FindClassRecord(ClassID(Font))->placeholderFactory, nullptr);
 }
 
 TEST_F(ClassRegistryTest, RegisteringCallbacksTwiceIsAGraveErrorAndKeepsTheSecondSet)
@@ -168,12 +227,53 @@ TEST_F(ClassRegistryTest, RegisteringCallbacksTwiceIsAGraveErrorAndKeepsTheSecon
     EXPECT_EQ(gCallbackTrace, "1");
 }
 
-TEST_F(ClassRegistryTest, ModulesRegisterSevenPairsOnce)
+TEST_F(ClassRegistryTest, ModuleClassesAreRegistered)
 {
-    EXPECT_EQ(RuntimeCallbacks::GetPairCount(), 7);
-    RuntimeCallbacks::RunInitializations();
-    EXPECT_EQ(RuntimeCallbacks::GetPairCount(), 7);
     EXPECT_EQ(StringToClassId("NavMeshAgent"), 195);
     EXPECT_EQ(StringToClassId("RectTransform"), 224);
     EXPECT_TRUE(FindClassRecord(ClassID(Collider))->isAbstract);
+    EXPECT_TRUE(IsPlaceholderClass(ClassID(NavMeshAgent)));
 }
+
+#if ZEMRA_DEBUG_CHECKS
+namespace
+{
+struct NamedObjectId
+{
+    static constexpr int32_t kClassID = ClassID(NamedObject);
+};
+
+// Claims NamedObject as its base in the registry while its C++ type is a bare Object.
+class MisregisteredAsset : public Object
+{
+    ZEMRA_DECLARE_OBJECT(MisregisteredAsset, TextAsset, NamedObjectId, false)
+public:
+    MisregisteredAsset(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+};
+
+class MisregisteredClassTest : public ObjectModelTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        ProvideClassImplementation(ClassID(TextAsset), &MisregisteredAsset::RegisterClass);
+    }
+};
+} // namespace
+
+TEST_F(MisregisteredClassTest, DebugBuildsStopAtAReferenceToATypeTheObjectIsNot)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Object* asset = Create(ClassID(TextAsset));
+    ASSERT_TRUE(asset->IsDerivedFromClassID(ClassID(NamedObject))); // what the registry claims
+    PPtr<NamedObject> reference(asset->GetInstanceID());
+    EXPECT_DEATH(
+        {
+            LogCapture quiet;
+            (void)static_cast<NamedObject*>(reference);
+        },
+        "of class 'TextAsset' is used as a NamedObject, which its type is not");
+    PPtr<Object> plain(asset->GetInstanceID());
+    EXPECT_EQ(static_cast<Object*>(plain), asset); // no claim, no check
+}
+#endif

@@ -1,13 +1,15 @@
 #pragma once
-// A fresh object model for each test: registry, instance-ID table, common strings and
-// every class registered, the run-time ID counter back at its start.
+// A fresh object model for each test, started and stopped by the start-up driver up to
+// the objects level: registry, instance-ID table, common strings, every class registered,
+// the message table built, the run-time ID counter back at its start. A derived fixture
+// provides its classes and registers its areas in ProvideAreas.
 
-#include "Runtime/BaseClasses/BaseClassesStatics.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Utilities/CurrentThread.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -16,22 +18,21 @@ class ObjectModelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        CurrentThread::RecordMainThread();
-        InitializeObjectModelForTests();
-        RuntimeCallbacks::ClearForTests();
-        RegisterAllClasses();
-        RegisterAllClassesPass();
+        RegisterObjectModelStartup();
+        ProvideAreas();
+        StartupDriver::Run(TopLevel());
         SetInstanceIdCounterForTests(-10);
     }
     void TearDown() override
     {
         for (Object* object : m_Created)
             DeleteObject(object);
-        RunClassCleanUpCallbacks();
-        CleanupObjectModelForTests();
-        RuntimeCallbacks::ClearForTests();
-        ClearProvidedClassImplementationsForTests();
+        m_Created.clear();
+        StartupDriver::Shutdown();
     }
+    // Registers the fixture's areas and provides its classes, before the driver runs.
+    virtual void ProvideAreas() {}
+    virtual StartupLevel TopLevel() const { return StartupLevel::Objects; }
     // Objects created here are deleted at the end of the test unless deleted before.
     Object* Create(int32_t classId, int32_t instanceId = 0, ObjectCreationMode mode = CreateDefault)
     {

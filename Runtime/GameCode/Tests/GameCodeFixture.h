@@ -39,6 +39,9 @@ public:
         if (onDeactivate)
             onDeactivate();
     }
+    // The class start-up callback: runs before the message table is built.
+    static void RegisterMessageHandlers();
+
     std::function<void()> onAwake;
     std::function<void()> onDeactivate;
 };
@@ -59,25 +62,29 @@ inline void RecordMessage(Object* receiver, int32_t messageId, MessageData& data
     if (MessageHook())
         MessageHook()(receiver, messageId);
 }
+
+inline void Recorder::RegisterMessageHandlers()
+{
+    for (const MessageIdentifier* message :
+         {&kOnTransformChanged, &kOnTransformParentChanged, &kOnBeforeTransformParentChanged,
+          &kOnTransformChildrenChanged, &kOnLayersChanged, &kOnDidAddComponent})
+        RegisterMessageHandler(ClassID(MeshFilter), *message, &RecordMessage, message->parameterClassId);
+}
 } // namespace GameCodeTesting
 
 class GameCodeTest : public ObjectModelTest
 {
 protected:
+    void ProvideAreas() override
+    {
+        Zemra::RegisterGameCodeStartup();
+        ProvideClassImplementation(ClassID(MeshFilter), &GameCodeTesting::Recorder::RegisterClass,
+                                   &GameCodeTesting::Recorder::RegisterMessageHandlers);
+    }
+    StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
     void SetUp() override
     {
-        Zemra::RegisterGameCodeClasses();
-        ProvideClassImplementation(ClassID(MeshFilter), &GameCodeTesting::Recorder::RegisterClass);
         ObjectModelTest::SetUp();
-        RegisterBuiltinMessages();
-        InitMessageHandlerTable();
-        for (const MessageIdentifier* message :
-             {&kOnTransformChanged, &kOnTransformParentChanged, &kOnBeforeTransformParentChanged,
-              &kOnTransformChildrenChanged, &kOnLayersChanged, &kOnDidAddComponent})
-            RegisterMessageHandler(ClassID(MeshFilter), *message, &GameCodeTesting::RecordMessage,
-                                   message->parameterClassId);
-        BuildMessageHandlerTable();
-        RunClassStartUpCallbacks();
         GameCodeTesting::Events().clear();
         GameCodeTesting::MessageHook() = nullptr;
     }

@@ -112,7 +112,7 @@ TEST_F(GameCodeTest, GameObjectTypeTreeNamesItsFieldsInOrder)
         names.push_back(child->m_Name + ":" + child->m_Type);
     EXPECT_EQ(names, (std::vector<std::string>{"m_Component:vector", "m_Layer:unsigned int", "m_Name:string",
                                                "m_Tag:UInt16", "m_IsActive:bool"}));
-    EXPECT_EQ(tree.m_Children[0]->m_MetaFlag & 0x10041, 0x10041);
+    EXPECT_EQ(tree.m_Children[0]->m_MetaFlag & 0x10041, 0x10041); // hidden, strong, not animated
 }
 
 TEST_F(GameCodeTest, ActivatingAParentAwakesTheWholeSubtreeInOneQueue)

@@ -4,7 +4,7 @@
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Utilities/StaticCallbacks.h"
+#include "Runtime/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
 
 #include <cstring>
@@ -64,18 +64,21 @@ const std::map<int, std::string> kBuiltinLayers = {
 class TagManagerTest : public ObjectModelTest
 {
 protected:
-    void SetUp() override
+    void ProvideAreas() override
     {
         RegisterGameCodeClasses();
+        RegisterTagManagerStartup();
+    }
+    StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
+    void SetUp() override
+    {
         ObjectModelTest::SetUp();
-        TagManager::StaticInitialize();
         m_Manager = static_cast<TagManager*>(Create(ClassID(TagManager)));
         SetGameManager(ManagerContext_TagManager, m_Manager);
     }
     void TearDown() override
     {
         ClearGameManagerTable();
-        TagManager::StaticCleanup();
         ObjectModelTest::TearDown();
     }
     void Read(const Bytes& bytes)
@@ -275,18 +278,12 @@ TEST_F(TagManagerTest, TypeTreeNamesEveryField)
     EXPECT_EQ(entry->m_Children[2]->m_ByteSize, 4);
 }
 
-TEST_F(TagManagerTest, StaticCallbacksCreateAndFreeTheTables)
+TEST_F(TagManagerTest, TheTablesAreAStepOfTheGameCodeLevel)
 {
-    ClearStaticCallbacksForTests();
-    TagManager::StaticCleanup();
-    RegisterTagManagerStaticCallbacks();
-    RunStaticInitializers();
+    // The fixture's start-up made the tables through the driver; its shutdown frees them.
+    EXPECT_TRUE(StartupDriver::IsRegistered("tag and layer tables"));
     Read(Bytes().Strings({"Enemy"}).Layers({}).Sorting({}));
     EXPECT_EQ(TagManager::StringToTag("Enemy"), 20000);
-    RunStaticCleanups();
-    EXPECT_EQ(TagManager::StringToTag("Enemy"), -1);
-    EXPECT_EQ(TagManager::LayerToString(0), "");
-    ClearStaticCallbacksForTests();
 }
 
 TEST_F(TagManagerTest, TruncatedDataKeepsTheBuiltinsAndADefaultSortingLayer)

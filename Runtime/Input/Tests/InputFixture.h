@@ -17,7 +17,6 @@ protected:
         Zemra::RegisterGameCodeClasses();
         Zemra::RegisterInputClasses();
         ObjectModelTest::SetUp();
-        RunClassStartUpCallbacks();
         m_Time = static_cast<Zemra::TimeManager*>(Create(ClassID(TimeManager)));
         SetGameManager(ManagerContext_TimeManager, m_Time);
         m_Input = static_cast<Zemra::InputManager*>(Create(ClassID(InputManager)));

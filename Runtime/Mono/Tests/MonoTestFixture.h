@@ -3,18 +3,19 @@
 // temporary data folder, and the test script images. LoadMonoManager writes a "mainData"
 // holding a MonoManager and reads it the way the player does (read on demand, woken).
 
-#include "Runtime/BaseClasses/BaseClassesStatics.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/Tests/EngineTestImage.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Utilities/CurrentThread.h"
 #include "Runtime/Utilities/Settings.h"
+#include "Runtime/Utilities/StartupDriver.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <gtest/gtest.h>
@@ -24,24 +25,14 @@
 #include <string>
 #include <vector>
 
-namespace Zemra
-{
-void RegisterGameCodeClasses();
-}
-
 class MonoTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        CurrentThread::RecordMainThread();
-        InitializeObjectModelForTests();
-        RuntimeCallbacks::ClearForTests();
-        Zemra::RegisterGameCodeClasses();
+        Zemra::RegisterGameCodeStartup();
         Zemra::RegisterMonoClasses();
-        RegisterAllClasses();
-        RegisterAllClassesPass();
-        RunClassStartUpCallbacks();
+        StartupDriver::Run(StartupLevel::GameCode);
         SetInstanceIdCounterForTests(-10);
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern =
@@ -49,21 +40,16 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_DataFolder = pattern;
         Settings::SetOverrideForTests("folders.data", m_DataFolder);
-        InitPersistentManager();
         RegisterBridgeTestImages();
     }
 
     void TearDown() override
     {
-        CleanupPersistentManager();
         std::vector<Object*> objects;
         FindObjectsOfClassId(ClassID(Object), &objects, false);
         for (Object* object : objects)
             DeleteObject(object);
-        RunClassCleanUpCallbacks();
-        CleanupObjectModelForTests();
-        RuntimeCallbacks::ClearForTests();
-        ClearProvidedClassImplementationsForTests();
+        StartupDriver::Shutdown();
         Settings::ClearOverridesForTests();
         std::error_code ignored;
         std::filesystem::remove_all(m_DataFolder, ignored);

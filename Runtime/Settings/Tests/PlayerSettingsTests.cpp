@@ -1,6 +1,6 @@
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Serialize/SerializeUtility.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/Tests/SettingsFixture.h"
 #include "Runtime/Utilities/Log.h"

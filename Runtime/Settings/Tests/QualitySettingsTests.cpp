@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/Tests/SettingsFixture.h"
 #include "Runtime/Utilities/Log.h"

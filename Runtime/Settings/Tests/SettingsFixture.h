@@ -61,7 +61,6 @@ protected:
     {
         Zemra::RegisterSettingsClasses();
         ObjectModelTest::SetUp();
-        RunClassStartUpCallbacks();
         SettingsTesting::Graphics() = SettingsTesting::FakeGraphics();
         SettingsTesting::StoredIntegers().clear();
         SetSettingsGraphicsServices(&SettingsTesting::kFakeGraphicsServices);

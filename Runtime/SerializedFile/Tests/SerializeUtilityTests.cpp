@@ -1,8 +1,8 @@
 // Type trees of live objects, object copies and reference collection.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/Serialize/SerializeUtility.h"
-#include "Runtime/Serialize/Tests/SerializedFileTestClasses.h"
+#include "Runtime/SerializedFile/SerializeUtility.h"
+#include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 

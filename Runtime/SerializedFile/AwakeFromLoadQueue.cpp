@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/SerializeUtility.h"
+#include "Runtime/SerializedFile/SerializeUtility.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"

@@ -13,7 +13,7 @@
 // (LockRank in Runtime/Threads/Mutex.h), so debug builds report a wrong order at once.
 
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
-#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <atomic>
@@ -90,8 +90,9 @@ public:
     explicit PersistentManager(int32_t cacheBlockCount);
     ~PersistentManager() override;
 
-    void Lock() override { m_Mutex.Lock(); }
-    void Unlock() override { m_Mutex.Unlock(); }
+    // The manager's own recursive lock (the main mutex).
+    void Lock() { m_Mutex.Lock(); }
+    void Unlock() { m_Mutex.Unlock(); }
 
     // Path names: the index of a path, created when new and create is set; -1 otherwise.
     virtual int32_t InsertPathName(const std::string& path, bool create) = 0;
@@ -111,10 +112,12 @@ public:
     int32_t GetOpenStreamCount();
 
     // Instance IDs.
-    int32_t GetInstanceIDForPathAndLocalID(const std::string& path, int64_t localId) override;
+    int32_t GetInstanceIDForPathAndLocalID(const std::string& path, int64_t localId);
     void SerializedIdToInstanceId(const SerializedObjectIdentifier& in, int32_t& outInstanceId) override;
     void InstanceIdToSerializedId(int32_t instanceId, SerializedObjectIdentifier& out) override;
-    void ReserveBuiltinInstanceIDRange() override;
+    // Raises the file instance-ID counter to 10000 and moves the run-time counter below
+    // the built-in range.
+    void ReserveBuiltinInstanceIDRange();
     // (file index, local ID) of an ID; false when it has none.
     bool LookupInstanceID(int32_t instanceId, InstanceIDRemapper::Identifier& out);
     int32_t GetHighestInstanceID();
@@ -129,9 +132,10 @@ public:
     void MarkDestroyedInFile(int32_t instanceId);
 
     // File queries used by the game-manager loader.
-    bool HasSerializedFileForPath(const std::string& path) override;
-    void ListObjectIDs(const std::string& path, std::vector<int64_t>& out) override;
-    int32_t GetClassIDInFile(const std::string& path, int64_t localId) override;
+    bool HasSerializedFileForPath(const std::string& path);
+    // The local IDs of the file's objects whose class has a factory.
+    void ListObjectIDs(const std::string& path, std::vector<int64_t>& out);
+    int32_t GetClassIDInFile(const std::string& path, int64_t localId);
 
     // The resource images kept for a file index (kinds 0 "resG", 1 "res", 2 "resS").
     const ResourceImageGroup& GetResourceImages(int32_t fileIndex);

@@ -2,8 +2,9 @@
 // unloading and re-reading, resource images, files from memory, a multi-file fixture.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/Tests/SerializedFileTestClasses.h"
+#include "Runtime/BaseClasses/ObjectInternal.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
@@ -302,7 +303,7 @@ TEST_F(PersistentManagerTest, FilesFromMemoryStayOpenUntilUnloaded)
     EXPECT_FALSE(Manager().IsStreamOpen("BuildPlayer-Bad"));
 }
 
-TEST_F(PersistentManagerTest, FileQueriesThroughTheObjectModelsInterface)
+TEST_F(PersistentManagerTest, FileQueriesOfTheGameManagerLoader)
 {
     SerializedFileBuilder builder;
     builder.AddObject(2, ClassID(Texture2D), TextureBytes("a", 1, 1));
@@ -310,8 +311,8 @@ TEST_F(PersistentManagerTest, FileQueriesThroughTheObjectModelsInterface)
     builder.AddObject(7, ClassID(Material), MaterialBytes("m", 0, 0, 0, 0, 0));
     builder.AddObject(8, ClassID(Material), MaterialBytes("gone", 0, 0, 0, 0, 0)).destroyed = 1;
     ASSERT_TRUE(builder.WriteToFile(DataPath("mainData")));
-    PersistentManagerInterface* manager = GetPersistentManagerInterface();
-    ASSERT_EQ(manager, &Manager());
+    PersistentManager* manager = &Manager();
+    ASSERT_EQ(GetPersistentManagerInterface(), manager);
     manager->Lock();
     EXPECT_TRUE(manager->HasSerializedFileForPath("mainData"));
     EXPECT_FALSE(manager->HasSerializedFileForPath("level3"));
@@ -342,7 +343,7 @@ TEST_F(PersistentManagerTest, FileQueriesAgreeWithWhatAReadProduces)
 
         LogCapture log;
         std::vector<int64_t> listed;
-        GetPersistentManagerInterface()->ListObjectIDs(path, listed);
+        Manager().ListObjectIDs(path, listed);
         std::vector<int32_t> listedInFile;
         Manager().GetSerializedFileForPath(path)->ListObjectIDs(listedInFile);
         const bool available = Manager().IsObjectAvailable(first);
@@ -380,7 +381,7 @@ TEST_F(PersistentManagerTest, ARefusedFileIsParsedAndReportedOnce)
         EXPECT_EQ(PPtrToObject(first), nullptr);
         EXPECT_FALSE(Manager().IsObjectAvailable(second));
         std::vector<int64_t> listed;
-        GetPersistentManagerInterface()->ListObjectIDs("level1", listed);
+        Manager().ListObjectIDs("level1", listed);
         EXPECT_TRUE(listed.empty());
         EXPECT_EQ(log.Count(), 2u); // the build-target message and the corrupted-file message
         EXPECT_TRUE(log.Contains(LogModeError, "File's Build target is: 13"));

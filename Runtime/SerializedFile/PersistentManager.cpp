@@ -1,11 +1,12 @@
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/BaseClasses/ObjectInternal.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/PathNameUtility.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
@@ -464,7 +465,7 @@ void PersistentManager::ReserveBuiltinInstanceIDRange()
         if (m_Remapper.GetHighestInstanceID() <= 9999)
             m_Remapper.SetHighestInstanceID(10000);
     }
-    PersistentManagerInterface::ReserveBuiltinInstanceIDRange();
+    ResetInstanceIdCounterForLoading();
 }
 
 bool PersistentManager::LookupInstanceID(int32_t instanceId, InstanceIDRemapper::Identifier& out)

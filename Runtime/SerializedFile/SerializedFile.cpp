@@ -1,4 +1,4 @@
-#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -419,7 +419,17 @@ void SerializedFile::ReadObject(int32_t localId, int32_t instanceId, bool thread
     target.TransferRead(transfer);
     const size_t bytesRead = transfer.EndReading() - start;
 
-    if (bytesRead != entry.byteSize)
+    if (bytesRead < entry.byteSize && IsPlaceholderClass(entry.classId))
+    {
+        // The object was read as its nearest implemented base; the rest of its data
+        // belongs to a class this build does not implement.
+        if (TakeFirstSkippedDataNotice(entry.classId))
+            WarningString(
+                FormatString("The class '%s' is not implemented in this build: the stored data of its "
+                             "objects beyond its base class is skipped",
+                             ClassIdToString(entry.classId).c_str()));
+    }
+    else if (bytesRead != entry.byteSize)
     {
         if (entry.classId == ClassID(MonoBehaviour))
             ErrorStringObject(

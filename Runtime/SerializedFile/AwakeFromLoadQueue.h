@@ -9,13 +9,12 @@
 // A queue is used by one thread at a time; awakening runs on the main thread.
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/GameManager.h"
 
 #include <cstdint>
 
 class Object;
 
-class AwakeFromLoadQueue : public AwakeFromLoadQueueInterface
+class AwakeFromLoadQueue
 {
 public:
     static constexpr int32_t kBucketCount = 8;
@@ -28,7 +27,7 @@ public:
     };
 
     explicit AwakeFromLoadQueue(MemoryLabel label);
-    ~AwakeFromLoadQueue() override;
+    ~AwakeFromLoadQueue();
     AwakeFromLoadQueue(const AwakeFromLoadQueue&) = delete;
     AwakeFromLoadQueue& operator=(const AwakeFromLoadQueue&) = delete;
 
@@ -44,8 +43,8 @@ public:
     // Ordered form (instantiation, activation): buckets 0..6 in the order added; bucket 7
     // by script execution order ascending, then instance ID descending.
     void AwakeAllOrdered(int32_t mode);
-    void AwakeBucket(int32_t bucket, int32_t mode) override;
-    void ClearBucket(int32_t bucket) override;
+    void AwakeBucket(int32_t bucket, int32_t mode);
+    void ClearBucket(int32_t bucket);
     void Clear();
 
     size_t GetBucketSize(int32_t bucket) const { return m_Buckets[bucket].size; }

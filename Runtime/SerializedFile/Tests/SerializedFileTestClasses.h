@@ -3,15 +3,15 @@
 // the fixture that gives each test a fresh object model, a persistent manager and a
 // temporary data folder.
 
-#include "Runtime/BaseClasses/BaseClassesStatics.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Utilities/CurrentThread.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 #include <atomic>
@@ -138,11 +138,15 @@ std::vector<uint8_t> TextureBytes(const std::string& name, int32_t width, int32_
 std::vector<uint8_t> MaterialBytes(const std::string& name, int32_t strongFile, int32_t strongPath,
                                    int32_t weakFile, int32_t weakPath, int32_t value);
 
+// Started by the start-up driver up to TopLevel(); a derived fixture chooses the classes
+// (and areas) in ProvideClasses.
 class SerializedFileTest : public ::testing::Test
 {
 protected:
     void SetUp() override;
     void TearDown() override;
+    virtual void ProvideClasses();
+    virtual StartupLevel TopLevel() const { return StartupLevel::Serialization; }
 
     // Path of a name inside the test's data folder.
     std::string DataPath(const std::string& name) const { return m_DataFolder + "/" + name; }

@@ -1,10 +1,12 @@
-#include "Runtime/Serialize/Tests/SerializedFileTestClasses.h"
+#include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/SerializedFileStartup.h"
 #include "Runtime/Utilities/CurrentThread.h"
 #include "Runtime/Utilities/Settings.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -130,11 +132,8 @@ std::vector<uint8_t> MaterialBytes(const std::string& name, int32_t strongFile, 
 
 // ---------------------------------------------------------------------------------
 
-void SerializedFileTest::SetUp()
+void SerializedFileTest::ProvideClasses()
 {
-    CurrentThread::RecordMainThread();
-    InitializeObjectModelForTests();
-    RuntimeCallbacks::ClearForTests();
     ProvideClassImplementation(ClassID(Texture2D), &TestTexture::RegisterClass);
     ProvideClassImplementation(ClassID(Material), &TestMaterial::RegisterClass);
     ProvideClassImplementation(ClassID(Mesh), &TestMesh::RegisterClass);
@@ -142,8 +141,13 @@ void SerializedFileTest::SetUp()
     ProvideClassImplementation(ClassID(GameObject), &TestGameObject::RegisterClass);
     ProvideClassImplementation(ClassID(MeshRenderer), &TestMeshRenderer::RegisterClass);
     ProvideClassImplementation(ClassID(RenderSettings), &TestRenderSettings::RegisterClass);
-    RegisterAllClasses();
-    RegisterAllClassesPass();
+}
+
+void SerializedFileTest::SetUp()
+{
+    RegisterSerializedFileStartup();
+    ProvideClasses();
+    StartupDriver::Run(TopLevel());
     SetInstanceIdCounterForTests(-10);
     AwakeLog().clear();
 
@@ -153,7 +157,6 @@ void SerializedFileTest::SetUp()
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     m_DataFolder = pattern;
     Settings::SetOverrideForTests("folders.data", m_DataFolder);
-    InitPersistentManager();
 }
 
 void SerializedFileTest::DeleteAllObjects()
@@ -170,13 +173,9 @@ void SerializedFileTest::DeleteAllObjects()
 
 void SerializedFileTest::TearDown()
 {
-    CleanupPersistentManager();
     DeleteAllObjects();
     AwakeFromLoadQueue::SetExecutionOrderCallback(nullptr);
-    RunClassCleanUpCallbacks();
-    CleanupObjectModelForTests();
-    RuntimeCallbacks::ClearForTests();
-    ClearProvidedClassImplementationsForTests();
+    StartupDriver::Shutdown();
     Settings::ClearOverridesForTests();
     std::error_code ignored;
     std::filesystem::remove_all(m_DataFolder, ignored);

@@ -2,9 +2,9 @@
 // fixture loaded the way a level load does it.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/Tests/SerializedFileTestClasses.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"

@@ -2,15 +2,17 @@
 // through the persistent manager's whole-file load, beside a plain read() of the same
 // file into memory in the same run.
 
-#include "Runtime/BaseClasses/BaseClassesStatics.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/SerializedFileStartup.h"
 #include "Runtime/Utilities/CurrentThread.h"
+#include "Runtime/Utilities/StartupDriver.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include "testing/ReadWholeFile.h"
@@ -58,11 +60,8 @@ struct Fixture
 
     Fixture()
     {
-        CurrentThread::RecordMainThread();
-        InitializeObjectModelForTests();
+        RegisterSerializedFileStartup();
         ProvideClassImplementation(ClassID(TextAsset), &BenchAsset::RegisterClass);
-        RegisterAllClasses();
-        RegisterAllClassesPass();
 
         char pattern[] = "/tmp/zemra-bench-XXXXXX";
         folder = mkdtemp(pattern);
@@ -84,11 +83,11 @@ struct Fixture
         const std::vector<uint8_t> file = builder.Build();
         fileSize = file.size();
         WriteBytesToPath(path, file);
-        InitPersistentManager();
+        StartupDriver::Run(StartupLevel::Serialization);
     }
     ~Fixture()
     {
-        CleanupPersistentManager();
+        StartupDriver::Shutdown();
         std::remove(path.c_str());
         rmdir(folder.c_str());
     }

@@ -1,8 +1,9 @@
 // The serialized-file reader: header and metadata by version, refusals, object reads.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Serialize/Tests/SerializedFileTestClasses.h"
+#include "Runtime/BaseClasses/ObjectInternal.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
+#include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 

@@ -1,0 +1,10 @@
+#pragma once
+// The core level of the start-up driver (Runtime/Utilities/StartupDriver.h): the main
+// thread's identity and the memory pools.
+
+// Registers "main thread" and "memory pools" at StartupLevel::Core.
+void RegisterCoreStartup();
+// Registers "memory manager" at StartupLevel::Core: the labelled allocators instead of
+// the fallback heap. The player registers it; the sanitizer test build leaves it out so
+// every allocation stays visible to AddressSanitizer.
+void RegisterMemoryManagerStartup();

@@ -1,0 +1,91 @@
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+
+#include "Runtime/Allocator/CoreStartup.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/BaseClasses/PersistentManagerInterface.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/BaseClasses/SharedConstString.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+namespace
+{
+// References in serialized files go through the persistent manager's mapping.
+const SerializedReferenceMapping kReferenceMapping = {
+    [](int32_t instanceId, int32_t& fileID, int32_t& pathID)
+    {
+        SerializedObjectIdentifier identifier;
+        InstanceIdToSerializedId(instanceId, identifier);
+        fileID = identifier.fileID;
+        pathID = identifier.pathID;
+    },
+    [](int32_t fileID, int32_t pathID, int32_t& instanceId)
+    {
+        SerializedObjectIdentifier identifier;
+        identifier.fileID = fileID;
+        identifier.pathID = pathID;
+        SerializedIdToInstanceId(identifier, instanceId);
+    },
+};
+
+void CreateObjectStatics()
+{
+    CreateClassRegistry();
+    CreateInstanceIdTable();
+    SetSerializedReferenceMapping(&kReferenceMapping);
+    CreateObjectEventPool();
+    CreateCommonStringTable();
+}
+
+void DestroyObjectStatics()
+{
+    DestroyCommonStringTable();
+    DestroyObjectEventPool();
+    SetSerializedReferenceMapping(nullptr);
+    DestroyInstanceIdTable();
+    DestroyClassRegistry();
+}
+
+void RegisterClasses()
+{
+    RegisterAllClasses();
+    RegisterAllClassesPass();
+    ClearGameManagerTable();
+    InitializeGameManagerClassIds();
+}
+
+void ForgetClasses()
+{
+    ClearGameManagerTable();
+    ClearProvidedClassImplementations();
+}
+
+void StartMessages()
+{
+    RegisterBuiltinMessages();
+    InitMessageHandlerTable();
+    RunClassStartUpCallbacks();
+    BuildMessageHandlerTable();
+    RunClassPostStartUpCallbacks();
+}
+
+void StopMessages()
+{
+    RunClassCleanUpCallbacks();
+    CleanupMessageHandlerTable();
+}
+} // namespace
+
+void RegisterObjectModelStartup()
+{
+    RegisterCoreStartup();
+    StartupDriver::Register(StartupLevel::Objects, "object statics", &CreateObjectStatics,
+                            &DestroyObjectStatics);
+    StartupDriver::Register(StartupLevel::Objects, "classes", &RegisterClasses, &ForgetClasses);
+    StartupDriver::Register(StartupLevel::Objects, "messages", &StartMessages, &StopMessages);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The one start-up and shutdown sequence of the engine, used by the player and by every
+// test fixture.
+//
+// Each area registers its steps (a start-up and a clean-up function) at its level; Run
+// starts the levels in order, steps of one level in registration order, and Shutdown
+// cleans up every step that ran, in reverse. Areas expose one registration function that
+// also registers the areas below it, so a caller names only the highest area it needs:
+//
+//   Zemra::RegisterGameCodeStartup();          // + loading, object model, core
+//   ProvideClassImplementation(...);           // a test's own classes, before Run
+//   StartupDriver::Run(StartupLevel::GameCode);
+//   ...
+//   StartupDriver::Shutdown();                 // every step, in reverse; registrations forgotten
+//
+// Registration happens before Run (a step registered at a level that has already run is
+// started at once). Registering a step name twice keeps the first registration; the same
+// name with other functions is an error. The step table grows as needed: nothing is
+// dropped. Main thread only.
+
+#include <cstdint>
+
+enum class StartupLevel : int32_t
+{
+    Core = 0,          // log, threads, memory
+    Objects = 1,       // statics, class registry, messages
+    Serialization = 2, // persistent manager
+    GameCode = 3,      // game objects, behaviours, managers
+    Scripting = 4,     // script runtime and bridge
+    Graphics = 5,      // devices, shaders, textures, rendering
+    Shell = 6,         // the application shell
+    Count = 7,
+};
+
+const char* GetStartupLevelName(StartupLevel level);
+
+namespace StartupDriver
+{
+using Function = void (*)();
+
+// False (and an error logged) for an invalid level or a name registered with other
+// functions; true when registered or already registered with the same functions.
+bool Register(StartupLevel level, const char* name, Function startUp, Function cleanUp);
+// Starts every level up to and including upTo that has not run yet.
+void Run(StartupLevel upTo);
+// Cleans up every step that ran, last first, empties the frame hook table and forgets
+// every registration.
+void Shutdown();
+// The highest level that ran completely; -1 before the first Run.
+int32_t GetReachedLevel();
+bool IsRegistered(const char* name);
+int32_t GetRegisteredStepCount();
+} // namespace StartupDriver
