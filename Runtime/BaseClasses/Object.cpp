@@ -59,7 +59,7 @@ namespace
 // mutex, which ranks below the object lock.
 void ReportIfObjectTableHeld(const char* what, const Object& object)
 {
-#ifndef NDEBUG
+#if ZEMRA_DEBUG_CHECKS
     if (CurrentThreadHoldsLockRank(LockRank::kObjectTable))
         ErrorString(FormatString("The object table is locked while the %s of a '%s' runs", what,
                                  object.GetClassName()));
@@ -400,7 +400,7 @@ Object* ReadObjectFromPersistentManager(int32_t instanceId)
 
 void CheckMainThreadFastPath(const char* operation)
 {
-#ifndef NDEBUG
+#if ZEMRA_DEBUG_CHECKS
     if (CurrentThread::IsMainThreadRecorded() && !CurrentThread::IsMainThread())
         ErrorString(FormatString(
             "%s is for the main thread only; other threads use FindOrLoadObjectThreadSafe", operation));

@@ -12,7 +12,7 @@ void InitRecursiveMutex(pthread_mutex_t* mutex)
     pthread_mutexattr_destroy(&attributes);
 }
 
-#ifndef NDEBUG
+#if ZEMRA_DEBUG_CHECKS
 namespace
 {
 // The ranked mutexes the calling thread holds, in the order it took them. A fixed array:
@@ -110,12 +110,12 @@ Mutex::~Mutex()
 
 void Mutex::Lock()
 {
-#ifndef NDEBUG
+#if ZEMRA_DEBUG_CHECKS
     if (m_Rank != LockRank::kUnranked)
         CheckOrderBeforeLock(*this);
 #endif
     pthread_mutex_lock(&m_Mutex);
-#ifndef NDEBUG
+#if ZEMRA_DEBUG_CHECKS
     if (m_Rank != LockRank::kUnranked)
         NoteLocked(*this);
 #endif
@@ -123,7 +123,7 @@ void Mutex::Lock()
 
 void Mutex::Unlock()
 {
-#ifndef NDEBUG
+#if ZEMRA_DEBUG_CHECKS
     if (m_Rank != LockRank::kUnranked)
         NoteUnlocked(*this);
 #endif
@@ -134,7 +134,7 @@ bool Mutex::TryLock()
 {
     if (pthread_mutex_trylock(&m_Mutex) != 0)
         return false;
-#ifndef NDEBUG
+#if ZEMRA_DEBUG_CHECKS
     if (m_Rank != LockRank::kUnranked)
         NoteLocked(*this);
 #endif

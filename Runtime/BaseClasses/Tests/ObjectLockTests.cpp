@@ -14,7 +14,7 @@
 
 namespace
 {
-#ifdef NDEBUG
+#if !ZEMRA_DEBUG_CHECKS
 constexpr bool kDebugChecks = false;
 #else
 constexpr bool kDebugChecks = true;

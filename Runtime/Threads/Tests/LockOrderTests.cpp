@@ -12,7 +12,7 @@
 
 namespace
 {
-#ifdef NDEBUG
+#if !ZEMRA_DEBUG_CHECKS
 constexpr bool kChecksLockOrder = false;
 #else
 constexpr bool kChecksLockOrder = true;
