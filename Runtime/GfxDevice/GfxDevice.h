@@ -21,6 +21,10 @@ struct GraphicsCaps
     int maxTextureSize = 4096;
     int maxLights = 8;
     bool has3DTexture = false;
+    // Vertex attributes in half floats ("GL_OES_vertex_half_float").
+    bool has16BitFloatVertex = false;
+    // The device cannot batch meshes dynamically when the pass reads tangents.
+    bool buggyDynamicBatchingWithTangents = false;
 };
 GraphicsCaps& GetGraphicsCaps();
 
