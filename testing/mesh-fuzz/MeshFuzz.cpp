@@ -15,7 +15,7 @@
 
 #include <vector>
 
-void InitializeMeshFuzzing()
+void InitializeMeshTestingObjectModel()
 {
     static bool initialized = false;
     if (initialized)
