@@ -49,7 +49,8 @@ void AABBEncapsulate(AABB& box, const Vector3f& p)
 bool IntersectAABBAABBExclusive(const AABB& a, const AABB& b)
 {
     for (int k = 0; k < 3; ++k)
-        if (!(std::fabs(Axis(a.m_Center, k) - Axis(b.m_Center, k)) < Axis(a.m_Extent, k) + Axis(b.m_Extent, k)))
+        if (!(std::fabs(Axis(a.m_Center, k) - Axis(b.m_Center, k)) <
+              Axis(a.m_Extent, k) + Axis(b.m_Extent, k)))
             return false;
     return true;
 }

@@ -25,7 +25,8 @@ void OnLayersChangedMessage(Object* receiver, int32_t, MessageData&)
 {
     auto* renderer = static_cast<Renderer*>(receiver);
     if (renderer->IsInScene())
-        GetRendererScene().GetNode(renderer->GetSceneHandle()).layer = static_cast<int32_t>(renderer->GetLayer());
+        GetRendererScene().GetNode(renderer->GetSceneHandle()).layer =
+            static_cast<int32_t>(renderer->GetLayer());
 }
 } // namespace
 
@@ -275,7 +276,8 @@ void Renderer::SetSortingOrder(int16_t order)
     if (order == m_SortingOrder)
         return;
     m_SortingOrder = order;
-    m_SortKey = (static_cast<uint32_t>(static_cast<uint16_t>(order)) << 16) | static_cast<uint16_t>(m_SortingLayerIndex);
+    m_SortKey = (static_cast<uint32_t>(static_cast<uint16_t>(order)) << 16) |
+                static_cast<uint16_t>(m_SortingLayerIndex);
 }
 
 uint32_t Renderer::GetLayer() const

@@ -29,8 +29,8 @@ namespace Zemra
 {
 void RegisterCameraClasses()
 {
-    ProvideClassImplementation(ClassID(Renderer), &Renderer::RegisterClass, &Renderer::StaticInitialize, nullptr,
-                               &Renderer::StaticCleanup);
+    ProvideClassImplementation(ClassID(Renderer), &Renderer::RegisterClass, &Renderer::StaticInitialize,
+                               nullptr, &Renderer::StaticCleanup);
     ProvideClassImplementation(ClassID(SceneSettings), &SceneSettings::RegisterClass,
                                &SceneSettings::StaticInitialize, nullptr, &SceneSettings::StaticCleanup);
 }

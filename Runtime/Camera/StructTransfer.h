@@ -11,7 +11,7 @@
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
-#define ZEMRA_RECORD_SERIALIZE_TRAITS(Type, MinBytes)                                                       \
+#define ZEMRA_RECORD_SERIALIZE_TRAITS(Type, MinBytes)                                                        \
     template <> struct SerializeTraits<Type>                                                                 \
     {                                                                                                        \
         static const char* GetTypeString() { return Type::GetTypeString(); }                                 \

@@ -206,7 +206,8 @@ private:
     void RecalculateSubMeshVertexRange(uint32_t submesh);
     void RecalculateSubMeshBounds(uint32_t submesh);
     void NotifyBoundsChanged();
-    void WriteSubMeshIndices(uint32_t submesh, const void* indices, uint32_t count, int topology, uint32_t options);
+    void WriteSubMeshIndices(uint32_t submesh, const void* indices, uint32_t count, int topology,
+                             uint32_t options);
     void ClearSkinCaches();
     template <class T> void SetChannel(int channel, const T* values, uint32_t count, const char* word);
     void DeleteVBO();

@@ -76,7 +76,8 @@ void Mesh::GetVertexStreamsDescription(VertexBufferData& out, uint32_t channelMa
     if (m_VertexData.HasChannel(kShaderChannelTexCoord0) && !m_VertexData.HasChannel(kShaderChannelTexCoord1))
     {
         out.channels[kShaderChannelTexCoord1] = out.channels[kShaderChannelTexCoord0];
-        out.streams[out.channels[kShaderChannelTexCoord0].stream].channelMask |= 1u << kShaderChannelTexCoord1;
+        out.streams[out.channels[kShaderChannelTexCoord0].stream].channelMask |= 1u
+                                                                                 << kShaderChannelTexCoord1;
     }
     out.buffer = m_VertexData.GetDataPtr();
     out.vertexCount = static_cast<int>(GetVertexCount());

@@ -1,8 +1,8 @@
 // The mesh object: construction, release, the steps after load and the stored form.
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Filters/Mesh.h"
 #include "Runtime/Camera/StructTransfer.h"
+#include "Runtime/Filters/Mesh.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
@@ -83,9 +83,9 @@ struct CompressedMeshRecord
     static const char* GetTypeString() { return "CompressedMesh"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        static const char* const kNames[11] = {"m_Vertices", "m_UV",          "m_BindPoses",    "m_Normals",
-                                               "m_Tangents", "m_Weights",     "m_NormalSigns",  "m_TangentSigns",
-                                               "m_BoneIndices", "m_Triangles", "m_Colors"};
+        static const char* const kNames[11] = {
+            "m_Vertices",    "m_UV",           "m_BindPoses",   "m_Normals",   "m_Tangents", "m_Weights",
+            "m_NormalSigns", "m_TangentSigns", "m_BoneIndices", "m_Triangles", "m_Colors"};
         for (int i = 0; i < 11; ++i)
             transfer.Transfer(vectors[i], kNames[i]);
     }
@@ -246,8 +246,8 @@ bool Mesh::ValidateAfterRead()
         for (const SubMesh& sub : m_SubMeshes)
         {
             const uint64_t end = uint64_t(sub.firstByte) + uint64_t(sub.indexCount) * 2;
-            if (sub.firstByte % 2 != 0 || end > m_IndexBuffer.size() || sub.topology < 0 || sub.topology > 5 ||
-                uint64_t(sub.firstVertex) + sub.vertexCount > vertexCount)
+            if (sub.firstByte % 2 != 0 || end > m_IndexBuffer.size() || sub.topology < 0 ||
+                sub.topology > 5 || uint64_t(sub.firstVertex) + sub.vertexCount > vertexCount)
             {
                 fault = "submesh range outside the index buffer or the vertices";
                 break;
@@ -279,7 +279,8 @@ bool Mesh::ValidateAfterRead()
     }
     if (fault == nullptr)
         return true;
-    ErrorString((std::string("Mesh '") + GetName() + "' has corrupt data (" + fault + "); it is emptied.").c_str());
+    ErrorString(
+        (std::string("Mesh '") + GetName() + "' has corrupt data (" + fault + "); it is emptied.").c_str());
     VertexData empty;
     m_VertexData.Swap(empty);
     m_IndexBuffer.clear();

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/TriStripper.h"
+#include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -31,8 +32,9 @@ uint32_t Mesh::ResizeVertices(uint32_t count, uint32_t channelMask, const Vertex
                               const VertexChannelsLayout& formats)
 {
     const uint32_t oldMask = m_VertexData.GetChannelMask();
-    if (count == m_VertexData.GetVertexCount() && channelMask == oldMask && m_VertexData.ConformsToStreams(streams) &&
-        m_VertexData.HasChannelFormats(formats) && (count == 0 || m_VertexData.GetDataPtr() != nullptr))
+    if (count == m_VertexData.GetVertexCount() && channelMask == oldMask &&
+        m_VertexData.ConformsToStreams(streams) && m_VertexData.HasChannelFormats(formats) &&
+        (count == 0 || m_VertexData.GetDataPtr() != nullptr))
         return 0;
     WaitOnFence();
     m_VertexData.Resize(count, channelMask, streams, formats);
@@ -99,8 +101,9 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
         for (size_t i = 0; i < m_IndexBuffer.size() / 2; ++i)
             if (indices[i] >= count)
             {
-                ErrorString("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
-                            "referenced by the triangles array.");
+                ErrorString(
+                    "Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+                    "referenced by the triangles array.");
                 return;
             }
     }
@@ -135,10 +138,11 @@ template <class T> void Mesh::SetChannel(int channel, const T* values, uint32_t 
     {
         if (count != GetVertexCount())
         {
-            ErrorString((std::string("Mesh.") + word +
-                         " is out of bounds. The supplied array needs to be the same size as the Mesh.vertices "
-                         "array.")
-                            .c_str());
+            ErrorString(
+                (std::string("Mesh.") + word +
+                 " is out of bounds. The supplied array needs to be the same size as the Mesh.vertices "
+                 "array.")
+                    .c_str());
             return;
         }
         if ((GetAvailableChannels() & bit) == 0)
@@ -217,7 +221,8 @@ void Mesh::WriteSubMeshIndices(uint32_t submesh, const void* indices, uint32_t c
     const size_t begin = std::min<size_t>(sub.firstByte, m_IndexBuffer.size());
     const size_t oldEnd = std::min(begin + oldBytes, m_IndexBuffer.size());
     if (newBytes > oldEnd - begin)
-        m_IndexBuffer.insert(m_IndexBuffer.begin() + static_cast<ptrdiff_t>(oldEnd), newBytes - (oldEnd - begin), 0);
+        m_IndexBuffer.insert(m_IndexBuffer.begin() + static_cast<ptrdiff_t>(oldEnd),
+                             newBytes - (oldEnd - begin), 0);
     else
         m_IndexBuffer.erase(m_IndexBuffer.begin() + static_cast<ptrdiff_t>(begin + newBytes),
                             m_IndexBuffer.begin() + static_cast<ptrdiff_t>(oldEnd));
@@ -252,7 +257,8 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t submesh, int
     }
     if (topology == kPrimitiveTriangles && count % 3 != 0)
     {
-        ErrorString("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.");
+        ErrorString(
+            "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.");
         return false;
     }
     if (!reserveOnly)
@@ -302,7 +308,8 @@ const SubMesh& Mesh::GetSubMeshClamped(uint32_t index) const
 
 const uint16_t* Mesh::GetSubMeshIndices16(uint32_t submesh) const
 {
-    if (m_IndexBuffer.empty() || submesh >= m_SubMeshes.size() || m_SubMeshes[submesh].firstByte >= m_IndexBuffer.size())
+    if (m_IndexBuffer.empty() || submesh >= m_SubMeshes.size() ||
+        m_SubMeshes[submesh].firstByte >= m_IndexBuffer.size())
         return nullptr;
     return reinterpret_cast<const uint16_t*>(m_IndexBuffer.data() + m_SubMeshes[submesh].firstByte);
 }
@@ -345,21 +352,11 @@ void Mesh::GetTriangles(std::vector<int32_t>& out) const
 
 uint32_t Mesh::GetPrimitiveCount() const
 {
+    // An empty strip or line strip counts no primitives (not a negative number).
     uint32_t total = 0;
     for (const SubMesh& sub : m_SubMeshes)
-    {
-        const uint32_t n = sub.indexCount;
-        switch (sub.topology)
-        {
-        case kPrimitiveTriangles: total += n / 3; break;
-        case kPrimitiveTriangleStripDeprecated: total += n >= 2 ? n - 2 : 0; break;
-        case kPrimitiveQuads: total += n / 4 * 2; break;
-        case kPrimitiveLines: total += n / 2; break;
-        case kPrimitiveLineStrip: total += n >= 1 ? n - 1 : 0; break;
-        case kPrimitivePoints: total += n; break;
-        default: break;
-        }
-    }
+        total += static_cast<uint32_t>(
+            std::max(0, ::GetPrimitiveCount(static_cast<int>(sub.indexCount), sub.topology)));
     return total;
 }
 
@@ -473,7 +470,8 @@ void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
 
     Matrix4x4f inverse;
     matrix.Invert3D(inverse);
-    auto normalTransform = [&inverse](const Vector3f& n) {
+    auto normalTransform = [&inverse](const Vector3f& n)
+    {
         // Inverse transpose of the upper 3x3: rows of the inverse become columns.
         Vector3f r(inverse.Get(0, 0) * n.x + inverse.Get(1, 0) * n.y + inverse.Get(2, 0) * n.z,
                    inverse.Get(0, 1) * n.x + inverse.Get(1, 1) * n.y + inverse.Get(2, 1) * n.z,
@@ -517,7 +515,8 @@ void Mesh::ExtractVertices(std::vector<Vector3f>& out) const
 void Mesh::ExtractUV(int set, std::vector<Vector2f>& out) const
 {
     out.clear();
-    auto it = m_VertexData.MakeStrideIterator<Vector2f>(set == 0 ? kShaderChannelTexCoord0 : kShaderChannelTexCoord1);
+    auto it = m_VertexData.MakeStrideIterator<Vector2f>(set == 0 ? kShaderChannelTexCoord0
+                                                                 : kShaderChannelTexCoord1);
     for (uint32_t v = 0; !it.IsNull() && v < GetVertexCount(); ++v)
         out.push_back(it[v]);
 }

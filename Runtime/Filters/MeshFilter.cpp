@@ -44,7 +44,8 @@ void CopyMeshState(Mesh& source, Mesh& destination)
 void MeshFilter::StaticInitialize()
 {
     RegisterFieldRename("MeshFilter", "m_LodMesh", "m_Mesh");
-    RegisterMessageHandler(kClassID, kOnDidAddComponent, &HandleDidAddComponent, kOnDidAddComponent.parameterClassId);
+    RegisterMessageHandler(kClassID, kOnDidAddComponent, &HandleDidAddComponent,
+                           kOnDidAddComponent.parameterClassId);
 }
 
 template <class TransferFunction> void MeshFilter::Transfer(TransferFunction& transfer)
@@ -65,7 +66,8 @@ void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
 {
     m_Mesh = mesh;
     if (GameObject* go = GetGameObjectPtr())
-        if (auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentByExactClassId(ClassID(MeshRenderer))))
+        if (auto* renderer =
+                static_cast<MeshRenderer*>(go->QueryComponentByExactClassId(ClassID(MeshRenderer))))
             renderer->SetSharedMesh(m_Mesh);
 }
 
@@ -97,9 +99,10 @@ Mesh* InstantiateMesh(Mesh* mesh, Object& component)
     if (mesh != nullptr && mesh->GetInstantiatedForID() == component.GetInstanceID())
         return mesh;
     if (!IsWorldPlaying())
-        ErrorStringObject("Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. "
-                          "Please use MeshFilter.sharedMesh instead.",
-                          component.GetInstanceID());
+        ErrorStringObject(
+            "Instantiating mesh due to calling MeshFilter.mesh during edit mode. This will leak meshes. "
+            "Please use MeshFilter.sharedMesh instead.",
+            component.GetInstanceID());
     if (mesh != nullptr && mesh->HasVertexData())
     {
         Mesh* copy = CreateObjectFromCode<Mesh>(kMemBaseObject);
@@ -121,7 +124,9 @@ Mesh* InstantiateMesh(Mesh* mesh, Object& component)
 void RegisterFiltersClasses()
 {
     ProvideClassImplementation(ClassID(Mesh), &Mesh::RegisterClass);
-    ProvideClassImplementation(ClassID(MeshRenderer), &MeshRenderer::RegisterClass, &MeshRenderer::StaticInitialize);
-    ProvideClassImplementation(ClassID(MeshFilter), &MeshFilter::RegisterClass, &MeshFilter::StaticInitialize);
+    ProvideClassImplementation(ClassID(MeshRenderer), &MeshRenderer::RegisterClass,
+                               &MeshRenderer::StaticInitialize);
+    ProvideClassImplementation(ClassID(MeshFilter), &MeshFilter::RegisterClass,
+                               &MeshFilter::StaticInitialize);
 }
 } // namespace Zemra

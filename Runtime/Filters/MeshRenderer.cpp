@@ -136,7 +136,8 @@ Mesh* MeshRenderer::GetMeshForRendering()
     Transform* transform = GetTransform();
     Matrix4x4f world, scale;
     float uniformScale = 1.0f;
-    const uint32_t type = transform != nullptr ? transform->GetWorldMatrixAndScaleType(world, scale, uniformScale) : 0;
+    const uint32_t type =
+        transform != nullptr ? transform->GetWorldMatrixAndScaleType(world, scale, uniformScale) : 0;
     if ((type & kNonUniformScaleType) == 0 || !m_CachedMesh->HasVertexData())
     {
         FreeScaledMesh();
@@ -248,8 +249,10 @@ bool Describe(const BatchInstanceData& entry, uint32_t sourceMask, RunStart& out
 
 bool QualifiesForDynamicBatch(const Mesh& mesh, const SubMesh& sub, uint32_t sourceMask)
 {
-    return mesh.GetStreamCompression() == 0 && mesh.GetTotalIndexCount() != 0 && sub.vertexCount <= kDynamicBatchingMaxVertices &&
-           sub.vertexCount * static_cast<uint32_t>(std::popcount(sourceMask)) <= kDynamicBatchingMaxAttributes;
+    return mesh.GetStreamCompression() == 0 && mesh.GetTotalIndexCount() != 0 &&
+           sub.vertexCount <= kDynamicBatchingMaxVertices &&
+           sub.vertexCount * static_cast<uint32_t>(std::popcount(sourceMask)) <=
+               kDynamicBatchingMaxAttributes;
 }
 
 uint32_t BatchIndexCount(const SubMesh& sub, uint32_t stripExtra)
@@ -273,7 +276,8 @@ void DrawAlone(const BatchInstanceData* entries, size_t begin, size_t end, const
 }
 } // namespace
 
-void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count, const VertexChannelMap& channels)
+void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count,
+                                 const VertexChannelMap& channels)
 {
     GfxDevice& device = GetGfxDevice();
     const float inverseScale = device.GetBuiltinParamValues().scale[3];
@@ -302,7 +306,8 @@ void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count,
             {
                 const auto* renderer = static_cast<MeshRenderer*>(entries[end].renderer);
                 RunStart next;
-                if (entries[end].transformType != transformType || renderer->GetStaticBatchMeshID() != staticID ||
+                if (entries[end].transformType != transformType ||
+                    renderer->GetStaticBatchMeshID() != staticID ||
                     !Describe(entries[end], sourceMask, next) || next.sub->topology != topology ||
                     next.vbo != first.vbo || next.channels != first.channels)
                     break;
@@ -320,9 +325,9 @@ void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count,
                 {
                     const SubMesh& sub = first.mesh->GetSubMeshClamped(
                         static_cast<uint32_t>(std::max(entries[k].subsetIndex, 0)));
-                    device.StaticBatchMesh(static_cast<int>(sub.firstVertex), static_cast<int>(sub.vertexCount),
-                                           indices, static_cast<int>(sub.firstByte),
-                                           static_cast<int>(sub.indexCount));
+                    device.StaticBatchMesh(static_cast<int>(sub.firstVertex),
+                                           static_cast<int>(sub.vertexCount), indices,
+                                           static_cast<int>(sub.firstByte), static_cast<int>(sub.indexCount));
                 }
                 device.EndStaticBatching(*first.vbo, entries[i].matrix.GetPtr(), transformType,
                                          static_cast<int>(first.mesh->GetUploadedChannels()));
@@ -334,8 +339,9 @@ void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count,
             continue;
         }
 
-        const bool canStartBatch = dynamicBatching && QualifiesForDynamicBatch(*first.mesh, *first.sub, sourceMask) &&
-                                   indexTotal <= kDynamicBatchingMaxBatchIndices - 1 && topology != kPrimitiveLineStrip;
+        const bool canStartBatch =
+            dynamicBatching && QualifiesForDynamicBatch(*first.mesh, *first.sub, sourceMask) &&
+            indexTotal <= kDynamicBatchingMaxBatchIndices - 1 && topology != kPrimitiveLineStrip;
         if (!canStartBatch)
         {
             DrawAlone(entries, i, i + 1, channels, inverseScale);
@@ -382,10 +388,11 @@ void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count,
             mesh->GetVertexStreamsDescription(vertices, first.channels);
             mesh->GetIndexBufferInfo(indices);
             mesh->SetPendingFence(fence);
-            const SubMesh& sub = mesh->GetSubMeshClamped(static_cast<uint32_t>(std::max(entries[k].subsetIndex, 0)));
+            const SubMesh& sub =
+                mesh->GetSubMeshClamped(static_cast<uint32_t>(std::max(entries[k].subsetIndex, 0)));
             device.DynamicBatchMesh(entries[k].matrix.GetPtr(), vertices, static_cast<int>(sub.firstVertex),
-                                    static_cast<int>(sub.vertexCount), indices, static_cast<int>(sub.firstByte),
-                                    static_cast<int>(sub.indexCount));
+                                    static_cast<int>(sub.vertexCount), indices,
+                                    static_cast<int>(sub.firstByte), static_cast<int>(sub.indexCount));
             lastType = entries[k].transformType;
         }
         // The vertices are in world space: a uniform scale no longer applies.

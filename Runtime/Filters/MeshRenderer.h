@@ -75,7 +75,8 @@ private:
 // Draws the entries as the render loop collected them for one shader pass: runs of
 // small meshes with the same transform type, topology and channels become one dynamic
 // batch; everything else draws alone.
-void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count, const VertexChannelMap& channels);
+void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count,
+                                 const VertexChannelMap& channels);
 
 // Draws one submesh (clamped to the last) through the mesh's vertex buffer.
 void DrawSubmeshWithVBO(VBO& vbo, Mesh& mesh, const VertexChannelMap& channels, int submesh);

@@ -46,13 +46,15 @@ bool BuildAdjacency(const uint32_t* indices, uint32_t triangleCount, std::vector
         edges.push_back({std::min(a, c), std::max(a, c), t});
         edges.push_back({std::min(b, c), std::max(b, c), t});
     }
-    std::sort(edges.begin(), edges.end(), [](const Edge& x, const Edge& y) {
-        if (x.low != y.low)
-            return x.low < y.low;
-        if (x.high != y.high)
-            return x.high < y.high;
-        return x.triangle < y.triangle;
-    });
+    std::sort(edges.begin(), edges.end(),
+              [](const Edge& x, const Edge& y)
+              {
+                  if (x.low != y.low)
+                      return x.low < y.low;
+                  if (x.high != y.high)
+                      return x.high < y.high;
+                  return x.triangle < y.triangle;
+              });
     for (size_t i = 0; i < edges.size();)
     {
         size_t j = i + 1;
@@ -85,7 +87,10 @@ bool HasDirectedEdge(const AdjacentTriangle& t, uint32_t from, uint32_t to)
 class StripBuilder
 {
 public:
-    StripBuilder(const std::vector<AdjacentTriangle>& adjacency) : m_Adj(adjacency), m_Used(adjacency.size(), 0) {}
+    StripBuilder(const std::vector<AdjacentTriangle>& adjacency)
+        : m_Adj(adjacency), m_Used(adjacency.size(), 0)
+    {
+    }
 
     bool Build(std::vector<uint32_t>& out)
     {
@@ -159,11 +164,13 @@ private:
         {
             std::vector<uint8_t> used = m_Used;
             std::vector<uint32_t> strip(count + 5, kNoLink), triangles(count + 2, kNoLink);
-            const uint32_t forward = Walk(triangle, start[0], start[1], 0, strip.data(), triangles.data(), used);
+            const uint32_t forward =
+                Walk(triangle, start[0], start[1], 0, strip.data(), triangles.data(), used);
             std::reverse(strip.begin(), strip.begin() + forward);
             std::reverse(triangles.begin(), triangles.begin() + (forward - 2));
-            const uint32_t backward = Walk(triangle, strip[forward - 3], strip[forward - 2], 1,
-                                           strip.data() + (forward - 3), triangles.data() + (forward - 3), used);
+            const uint32_t backward =
+                Walk(triangle, strip[forward - 3], strip[forward - 2], 1, strip.data() + (forward - 3),
+                     triangles.data() + (forward - 3), used);
             const uint32_t length = forward + backward - 3;
             if (length > bestLength)
             {
@@ -261,18 +268,21 @@ uint32_t CountTrianglesInStrip(const uint16_t* strip, uint32_t indexCount)
 uint32_t Destripify(const uint16_t* strip, uint32_t indexCount, uint16_t* outTriangles)
 {
     uint32_t written = 0;
-    ForEachStripTriangle(strip, indexCount, [&](uint16_t a, uint16_t b, uint16_t c) {
-        outTriangles[written++] = a;
-        outTriangles[written++] = b;
-        outTriangles[written++] = c;
-    });
+    ForEachStripTriangle(strip, indexCount,
+                         [&](uint16_t a, uint16_t b, uint16_t c)
+                         {
+                             outTriangles[written++] = a;
+                             outTriangles[written++] = b;
+                             outTriangles[written++] = c;
+                         });
     return written;
 }
 
 void AppendStripAsTriangles(const uint16_t* strip, uint32_t indexCount, std::vector<int32_t>& out)
 {
     out.reserve(out.size() + size_t(CountTrianglesInStrip(strip, indexCount)) * 3);
-    ForEachStripTriangle(strip, indexCount, [&](uint16_t a, uint16_t b, uint16_t c) {
-        out.insert(out.end(), {a, b, c});
-    });
+    ForEachStripTriangle(strip, indexCount,
+                         [&](uint16_t a, uint16_t b, uint16_t c) {
+                             out.insert(out.end(), {a, b, c});
+                         });
 }

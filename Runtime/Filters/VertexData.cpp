@@ -12,15 +12,24 @@
 
 const VertexStreamsLayout kVertexStreamsSingle = {{kAllChannelsMask, 0, 0, 0}};
 const VertexStreamsLayout kVertexStreamsSplit = {{0x23, 0x1C, 0, 0}};
-const VertexChannelsLayout kVertexChannelsFull = {
-    {{kChannelFormatFloat, 3}, {kChannelFormatFloat, 3}, {kChannelFormatColor, 1}, {kChannelFormatFloat, 2},
-     {kChannelFormatFloat, 2}, {kChannelFormatFloat, 4}}};
-const VertexChannelsLayout kVertexChannelsHalf = {
-    {{kChannelFormatFloat, 3}, {kChannelFormatFloat16, 4}, {kChannelFormatColor, 1}, {kChannelFormatFloat16, 2},
-     {kChannelFormatFloat16, 2}, {kChannelFormatFloat16, 4}}};
-const VertexChannelsLayout kVertexChannelsByte = {
-    {{kChannelFormatFloat, 3}, {kChannelFormatByte, 4}, {kChannelFormatColor, 1}, {kChannelFormatFloat16, 2},
-     {kChannelFormatFloat16, 2}, {kChannelFormatByte, 4}}};
+const VertexChannelsLayout kVertexChannelsFull = {{{kChannelFormatFloat, 3},
+                                                   {kChannelFormatFloat, 3},
+                                                   {kChannelFormatColor, 1},
+                                                   {kChannelFormatFloat, 2},
+                                                   {kChannelFormatFloat, 2},
+                                                   {kChannelFormatFloat, 4}}};
+const VertexChannelsLayout kVertexChannelsHalf = {{{kChannelFormatFloat, 3},
+                                                   {kChannelFormatFloat16, 4},
+                                                   {kChannelFormatColor, 1},
+                                                   {kChannelFormatFloat16, 2},
+                                                   {kChannelFormatFloat16, 2},
+                                                   {kChannelFormatFloat16, 4}}};
+const VertexChannelsLayout kVertexChannelsByte = {{{kChannelFormatFloat, 3},
+                                                   {kChannelFormatByte, 4},
+                                                   {kChannelFormatColor, 1},
+                                                   {kChannelFormatFloat16, 2},
+                                                   {kChannelFormatFloat16, 2},
+                                                   {kChannelFormatByte, 4}}};
 
 namespace
 {
@@ -112,7 +121,8 @@ void VertexData::Deallocate()
 
 void VertexData::AllocateBlock()
 {
-    m_Data = static_cast<uint8_t*>(ZEMRA_MALLOC_ALIGNED(kMemVertexData, m_DataSize + kBlockSlack, kBlockAlignment));
+    m_Data = static_cast<uint8_t*>(
+        ZEMRA_MALLOC_ALIGNED(kMemVertexData, m_DataSize + kBlockSlack, kBlockAlignment));
 }
 
 void VertexData::UpdateStreams(uint32_t channelMask, uint32_t vertexCount, const VertexStreamsLayout& streams,
@@ -136,8 +146,8 @@ void VertexData::UpdateStreams(uint32_t channelMask, uint32_t vertexCount, const
         {
             if ((stream.channelMask & (1u << c)) == 0)
                 continue;
-            m_Channels[c] = {static_cast<uint8_t>(s), static_cast<uint8_t>(stride), formats.channels[c].format,
-                             formats.channels[c].dimension};
+            m_Channels[c] = {static_cast<uint8_t>(s), static_cast<uint8_t>(stride),
+                             formats.channels[c].format, formats.channels[c].dimension};
             stride += GetVertexFormatSize(formats.channels[c].format) * formats.channels[c].dimension;
         }
         stream.stride = static_cast<uint8_t>(stride);
@@ -178,8 +188,8 @@ void VertexData::Resize(uint32_t vertexCount, uint32_t channelMask, const Vertex
     AllocateBlock();
     if (oldData != nullptr)
     {
-        CopyChannels(std::min(oldCount, vertexCount), oldMask & m_CurrentChannels, oldStreams, oldChannels, oldData,
-                     m_Streams, m_Channels, m_Data);
+        CopyChannels(std::min(oldCount, vertexCount), oldMask & m_CurrentChannels, oldStreams, oldChannels,
+                     oldData, m_Streams, m_Channels, m_Data);
         MemoryFreeAligned(oldData, kMemVertexData);
     }
 }
@@ -297,8 +307,8 @@ void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo* 
     }
 }
 
-size_t TransformVertexChannels(const VertexChannelIterators& in, uint8_t* destination, const Matrix4x4f& matrix,
-                               uint32_t vertexCount)
+size_t TransformVertexChannels(const VertexChannelIterators& in, uint8_t* destination,
+                               const Matrix4x4f& matrix, uint32_t vertexCount)
 {
     const float axisLength = std::sqrt(matrix[0] * matrix[0] + matrix[1] * matrix[1] + matrix[2] * matrix[2]);
     const float scale = axisLength > 1e-6f ? 1.0f / axisLength : 1.0f;
@@ -360,10 +370,11 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
         channels.resize(kShaderChannelCount);
         streams.resize(kMaxVertexStreams);
         for (int c = 0; c < kShaderChannelCount; ++c)
-            channels[c] = {m_Channels[c].stream, m_Channels[c].offset, m_Channels[c].format, m_Channels[c].dimension};
+            channels[c] = {m_Channels[c].stream, m_Channels[c].offset, m_Channels[c].format,
+                           m_Channels[c].dimension};
         for (int s = 0; s < kMaxVertexStreams; ++s)
-            streams[s] = {m_Streams[s].channelMask, m_Streams[s].offset, m_Streams[s].stride, m_StreamDividerOp[s],
-                          m_StreamFrequency[s]};
+            streams[s] = {m_Streams[s].channelMask, m_Streams[s].offset, m_Streams[s].stride,
+                          m_StreamDividerOp[s], m_StreamFrequency[s]};
     }
     transfer.Transfer(m_CurrentChannels, "m_CurrentChannels");
     transfer.Transfer(m_VertexCount, "m_VertexCount");
@@ -380,7 +391,8 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
         m_ReadValid = true;
         if (channels.size() == kShaderChannelCount)
             for (int c = 0; c < kShaderChannelCount; ++c)
-                m_Channels[c] = {channels[c].stream, channels[c].offset, channels[c].format, channels[c].dimension};
+                m_Channels[c] = {channels[c].stream, channels[c].offset, channels[c].format,
+                                 channels[c].dimension};
         uint32_t streamMaskUnion = 0;
         VertexStreamsLayout streamMasks{};
         if (streams.size() == kMaxVertexStreams)

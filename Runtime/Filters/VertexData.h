@@ -154,5 +154,5 @@ struct VertexChannelIterators
     StrideIterator<Vector2f> uv2;
     StrideIterator<Vector4f> tangent;
 };
-size_t TransformVertexChannels(const VertexChannelIterators& source, uint8_t* destination, const Matrix4x4f& matrix,
-                               uint32_t vertexCount);
+size_t TransformVertexChannels(const VertexChannelIterators& source, uint8_t* destination,
+                               const Matrix4x4f& matrix, uint32_t vertexCount);

@@ -155,18 +155,24 @@ struct NameAndIndex
 };
 
 const NameAndIndex kVectorAliases[] = {
-    {"glstate_light0_diffuse", 0},       {"glstate_light1_diffuse", 1},       {"glstate_light2_diffuse", 2},
-    {"glstate_light3_diffuse", 3},       {"glstate_light0_position", 8},      {"glstate_light1_position", 9},
-    {"glstate_light2_position", 10},     {"glstate_light3_position", 11},     {"glstate_light0_attenuation", 24},
-    {"glstate_light1_attenuation", 25},  {"glstate_light2_attenuation", 26},  {"glstate_light3_attenuation", 27},
-    {"glstate_light0_spotDirection", 16}, {"glstate_light1_spotDirection", 17}, {"glstate_light2_spotDirection", 18},
-    {"glstate_light3_spotDirection", 19},
+    {"glstate_light0_diffuse", 0},        {"glstate_light1_diffuse", 1},
+    {"glstate_light2_diffuse", 2},        {"glstate_light3_diffuse", 3},
+    {"glstate_light0_position", 8},       {"glstate_light1_position", 9},
+    {"glstate_light2_position", 10},      {"glstate_light3_position", 11},
+    {"glstate_light0_attenuation", 24},   {"glstate_light1_attenuation", 25},
+    {"glstate_light2_attenuation", 26},   {"glstate_light3_attenuation", 27},
+    {"glstate_light0_spotDirection", 16}, {"glstate_light1_spotDirection", 17},
+    {"glstate_light2_spotDirection", 18}, {"glstate_light3_spotDirection", 19},
 };
 
 const char* const kMatrixNames[kBuiltinMatrixCount] = {
-    "zemra_MatrixV",    "glstate_matrix_projection", "zemra_MatrixVP",         "_WorldToCamera", "_CameraToWorld",
-    "_World2Shadow",    "_World2Shadow1",            "_World2Shadow2",         "_World2Shadow3", "zemra_LightmapMatrix",
-    "_Projector",       "_ProjectorDistance",        "_ProjectorClip",         "_GUIClipTextureMatrix",
+    "zemra_MatrixV",  "glstate_matrix_projection",
+    "zemra_MatrixVP", "_WorldToCamera",
+    "_CameraToWorld", "_World2Shadow",
+    "_World2Shadow1", "_World2Shadow2",
+    "_World2Shadow3", "zemra_LightmapMatrix",
+    "_Projector",     "_ProjectorDistance",
+    "_ProjectorClip", "_GUIClipTextureMatrix",
     "_LightMatrix0",
 };
 
@@ -176,8 +182,19 @@ const NameAndIndex kMatrixAliases[] = {
 };
 
 const char* const kTexEnvNames[kBuiltinTexEnvCount] = {
-    "white",          "black", "red",      "gray",           "grey",              "grayscaleRamp",  "greyscaleRamp",
-    "bump",           "lightmap", "zemra_Lightmap", "zemra_LightmapInd", "zemra_LightmapThird", "_DitherMaskLOD",
+    "white",
+    "black",
+    "red",
+    "gray",
+    "grey",
+    "grayscaleRamp",
+    "greyscaleRamp",
+    "bump",
+    "lightmap",
+    "zemra_Lightmap",
+    "zemra_LightmapInd",
+    "zemra_LightmapThird",
+    "_DitherMaskLOD",
     "zemra_RandomRotation16",
 };
 
@@ -246,15 +263,15 @@ void InitBuiltinShaderParamNames()
     Fill(s_Tables.matrices, kMatrixNames);
     s_Tables.matrices.insert(s_Tables.matrices.end(), std::begin(kMatrixAliases), std::end(kMatrixAliases));
     Fill(s_Tables.texEnvs, kTexEnvNames);
-    for (NameTable* table :
-         {&s_Tables.deviceMatrices, &s_Tables.scale, &s_Tables.vectors, &s_Tables.matrices, &s_Tables.texEnvs})
+    for (NameTable* table : {&s_Tables.deviceMatrices, &s_Tables.scale, &s_Tables.vectors, &s_Tables.matrices,
+                             &s_Tables.texEnvs})
         SortByName(*table);
 }
 
 void FreeBuiltinShaderParamNames()
 {
-    for (NameTable* table :
-         {&s_Tables.deviceMatrices, &s_Tables.scale, &s_Tables.vectors, &s_Tables.matrices, &s_Tables.texEnvs})
+    for (NameTable* table : {&s_Tables.deviceMatrices, &s_Tables.scale, &s_Tables.vectors, &s_Tables.matrices,
+                             &s_Tables.texEnvs})
         NameTable().swap(*table);
 }
 

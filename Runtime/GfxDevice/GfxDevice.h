@@ -81,7 +81,8 @@ public:
     virtual void SetFFLighting(bool on, bool separateSpecular, int colorMaterial) = 0;
     virtual void RecordSetMaterial(const ShaderLab::VectorVal& ambient, const ShaderLab::VectorVal& diffuse,
                                    const ShaderLab::VectorVal& specular, const ShaderLab::VectorVal& emissive,
-                                   const ShaderLab::FloatVal& shininess, const ShaderLab::PropertySheet* props);
+                                   const ShaderLab::FloatVal& shininess,
+                                   const ShaderLab::PropertySheet* props);
     virtual void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
                              const float emissive[4], float shininess) = 0;
     virtual void RecordSetColor(const ShaderLab::VectorVal& color, const ShaderLab::PropertySheet* props);
@@ -94,14 +95,17 @@ public:
     virtual void GetScissorRect(int out[4]) const = 0;
     virtual TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderLab::TextureStage* stages,
                                                            const ShaderLab::PropertySheet* props,
-                                                           bool hasVertexColorOrLighting, bool usesAddSpecular) = 0;
+                                                           bool hasVertexColorOrLighting,
+                                                           bool usesAddSpecular) = 0;
     virtual void DeleteTextureCombiners(TextureCombinersHandle*& combiners) = 0;
-    virtual void SetTextureCombiners(TextureCombinersHandle* combiners, const ShaderLab::PropertySheet* props) = 0;
+    virtual void SetTextureCombiners(TextureCombinersHandle* combiners,
+                                     const ShaderLab::PropertySheet* props) = 0;
     virtual void SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension,
                             float bias) = 0;
     virtual void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
                                   bool hasMipMap, int colorSpace) = 0;
-    virtual void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) = 0;
+    virtual void SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                                     const float matrix[16]) = 0;
     virtual void SetTextureName(TextureID texture, const char* name) = 0;
     virtual void SetMaterialProperties(const MaterialPropertyBlockData& block);
 
@@ -135,8 +139,8 @@ public:
     virtual void StaticBatchMesh(int firstVertex, int vertexCount, const IndexBufferData& indices,
                                  int firstIndexByte, int indexCount);
     virtual void EndStaticBatching(VBO& vbo, const float matrix[16], int transformType, int sourceChannels);
-    virtual bool BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask, uint64_t maxVertices,
-                                      uint64_t maxIndices, int topology);
+    virtual bool BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask,
+                                      uint64_t maxVertices, uint64_t maxIndices, int topology);
     virtual void DynamicBatchMesh(const float matrix[16], const VertexBufferData& vertices, int firstVertex,
                                   int vertexCount, const IndexBufferData& indices, int firstIndexByte,
                                   int indexCount);
@@ -153,12 +157,13 @@ public:
 
     // Render targets.
     virtual RenderSurfaceBase* CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
-                                                        int depth, int dimension, int format, int createFlags) = 0;
+                                                        int depth, int dimension, int format,
+                                                        int createFlags) = 0;
     virtual RenderSurfaceBase* CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
                                                         int dimension, int depthFormat, int createFlags) = 0;
     virtual void DestroyRenderSurface(RenderSurfaceBase*& surface) = 0;
-    virtual void SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth, int mipLevel,
-                                  int face) = 0;
+    virtual void SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth,
+                                  int mipLevel, int face) = 0;
     virtual void SetRenderTargetsWithFlags(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth,
                                            int mipLevel, int face, int flags);
     virtual void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) = 0;
@@ -181,11 +186,11 @@ public:
     virtual void FreeTextureID(TextureID) {}
     virtual void* WrapNativeTexture(void* nativeTexture) { return nativeTexture; }
     virtual void RegisterNativeTexture(TextureID texture, intptr_t nativeHandle);
-    virtual void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
-                                 int height, int format, int mipCount, int uploadFlags, int skipMipLevels,
-                                 int lightmapFormat, int colorSpace) = 0;
-    virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
-                                        int y, int width, int height, int format, int colorSpace) = 0;
+    virtual void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize,
+                                 int width, int height, int format, int mipCount, int uploadFlags,
+                                 int skipMipLevels, int lightmapFormat, int colorSpace) = 0;
+    virtual void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel,
+                                        int x, int y, int width, int height, int format, int colorSpace) = 0;
     virtual void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize,
                                    int size, int format, int mipCount, int uploadFlags, int colorSpace) = 0;
     virtual void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
@@ -222,8 +227,8 @@ public:
     virtual bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) = 0;
     virtual bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
                                int destY) = 0;
-    virtual void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
-                                       int height) = 0;
+    virtual void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y,
+                                       int width, int height) = 0;
     virtual void BeforeDrawCall(bool immediateMode) = 0;
     virtual void ReservedDrawOpA() {}
     virtual bool IsPositionRequiredByTexGen(int unit) const = 0;
@@ -291,7 +296,10 @@ public:
     const GfxFogParams& GetFogParams() const { return m_FogParams; }
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
     const GfxDeviceStats& GetSavedFrameStats() const { return m_SavedStats; }
-    const DynamicArray<MaterialPropertyEntry>& GetMaterialPropertyEntries() const { return m_PropertyEntries; }
+    const DynamicArray<MaterialPropertyEntry>& GetMaterialPropertyEntries() const
+    {
+        return m_PropertyEntries;
+    }
     const DynamicArray<float>& GetMaterialPropertyValues() const { return m_PropertyValues; }
 
     // Built-in bindings of the bound program per stage (the default table when none).

@@ -188,7 +188,8 @@ void AppendStaticBatchIndices(uint16_t* buffer, int& count, const uint16_t* sour
 int AppendDynamicBatchIndices(uint16_t* destination, const uint16_t* source, int firstByte, int count,
                               int firstVertex, int baseVertex, bool stitchStrip)
 {
-    const uint16_t* from = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(source) + firstByte);
+    const uint16_t* from =
+        reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(source) + firstByte);
     const uint16_t shift = static_cast<uint16_t>(baseVertex - firstVertex);
     uint16_t* out = destination;
     if (stitchStrip && baseVertex > 0 && count > 0)
@@ -219,7 +220,8 @@ int AppendDynamicBatchVertices(uint8_t* destination, const float matrix[16], con
             continue;
         const StreamInfo& stream = data.streams[channel.stream];
         strides[c] = stream.stride;
-        base[c] = data.buffer + stream.offset + channel.offset + static_cast<size_t>(firstVertex) * stream.stride;
+        base[c] =
+            data.buffer + stream.offset + channel.offset + static_cast<size_t>(firstVertex) * stream.stride;
     }
     uint8_t* out = destination;
     for (int v = 0; v < vertexCount; ++v)
@@ -243,9 +245,12 @@ void AppendBatchGeometry(uint8_t* vertexDestination, uint16_t* indexDestination,
     for (int v = 0; v < vertexCount; ++v)
     {
         const uint8_t* vertex = sprite.vertices + static_cast<size_t>(v) * 20;
-        const uint8_t* sources[kShaderChannelCount] = {
-            vertex, reinterpret_cast<const uint8_t*>(normal), reinterpret_cast<const uint8_t*>(&color),
-            vertex + 12, vertex + 12, reinterpret_cast<const uint8_t*>(tangent)};
+        const uint8_t* sources[kShaderChannelCount] = {vertex,
+                                                       reinterpret_cast<const uint8_t*>(normal),
+                                                       reinterpret_cast<const uint8_t*>(&color),
+                                                       vertex + 12,
+                                                       vertex + 12,
+                                                       reinterpret_cast<const uint8_t*>(tangent)};
         out = WriteDefaultVertex(out, channelMask, matrix, sources);
     }
     for (int i = 0; i < indexCount; ++i)
@@ -280,7 +285,8 @@ void GfxDevice::StaticBatchMesh(int firstVertex, int vertexCount, const IndexBuf
 {
     s_Static.vertexCount += vertexCount;
     s_Static.lowestVertex = std::min(s_Static.lowestVertex, static_cast<uint32_t>(firstVertex));
-    s_Static.highestVertex = std::max(s_Static.highestVertex, static_cast<uint32_t>(firstVertex + vertexCount));
+    s_Static.highestVertex =
+        std::max(s_Static.highestVertex, static_cast<uint32_t>(firstVertex + vertexCount));
     const uint16_t* source =
         reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices.indices) + firstIndexByte);
     AppendStaticBatchIndices(s_Static.indices, s_Static.indexCount, source, indexCount,
@@ -295,12 +301,13 @@ void GfxDevice::EndStaticBatching(VBO& vbo, const float matrix[16], int transfor
                           static_cast<int>(s_Static.lowestVertex), static_cast<int>(s_Static.highestVertex),
                           s_Static.vertexCount);
     m_Stats.AddBatch(s_Static.submeshes, GetPrimitiveCount(s_Static.indexCount, s_Static.topology),
-                     s_Static.vertexCount, static_cast<int64_t>(GetMonotonicNanoseconds() - s_Static.startTime));
+                     s_Static.vertexCount,
+                     static_cast<int64_t>(GetMonotonicNanoseconds() - s_Static.startTime));
     s_Static.inBatch = false;
 }
 
-bool GfxDevice::BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask, uint64_t maxVertices,
-                                     uint64_t maxIndices, int topology)
+bool GfxDevice::BeginDynamicBatching(const VertexChannelMap& channels, uint32_t channelMask,
+                                     uint64_t maxVertices, uint64_t maxIndices, int topology)
 {
     s_Dynamic.startTime = GetMonotonicNanoseconds();
     s_Dynamic.channels = channels;
@@ -315,15 +322,16 @@ bool GfxDevice::BeginDynamicBatching(const VertexChannelMap& channels, uint32_t 
     void* vertexWrite = nullptr;
     uint16_t* indexWrite = nullptr;
     s_Dynamic.chunkOk = GetDynamicVBO().GetChunk(static_cast<int>(channelMask), static_cast<int>(maxVertices),
-                                                  static_cast<int>(s_Dynamic.indexCapacity),
-                                                  GetDynamicRenderMode(topology), &vertexWrite, &indexWrite);
+                                                 static_cast<int>(s_Dynamic.indexCapacity),
+                                                 GetDynamicRenderMode(topology), &vertexWrite, &indexWrite);
     s_Dynamic.vertexWrite = static_cast<uint8_t*>(vertexWrite);
     s_Dynamic.indexWrite = indexWrite;
     return s_Dynamic.chunkOk;
 }
 
 void GfxDevice::DynamicBatchMesh(const float matrix[16], const VertexBufferData& vertices, int firstVertex,
-                                 int vertexCount, const IndexBufferData& indices, int firstIndexByte, int indexCount)
+                                 int vertexCount, const IndexBufferData& indices, int firstIndexByte,
+                                 int indexCount)
 {
     const uint16_t* source = indices.indices;
     int sourceByte = firstIndexByte;
@@ -333,16 +341,16 @@ void GfxDevice::DynamicBatchMesh(const float matrix[16], const VertexBufferData&
     {
         const int quads = indexCount / 4;
         expanded.resize(static_cast<size_t>(quads) * 6);
-        const uint16_t* quadIndices =
-            reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(indices.indices) + firstIndexByte);
+        const uint16_t* quadIndices = reinterpret_cast<const uint16_t*>(
+            reinterpret_cast<const uint8_t*>(indices.indices) + firstIndexByte);
         ExpandQuadIndices(expanded.data(), quads * 12, quadIndices, quads);
         source = expanded.data();
         sourceByte = 0;
         sourceCount = quads * 6;
     }
-    const int written =
-        AppendDynamicBatchIndices(s_Dynamic.indexWrite, source, sourceByte, sourceCount, firstVertex,
-                                  s_Dynamic.vertices, s_Dynamic.topology == kPrimitiveTriangleStripDeprecated);
+    const int written = AppendDynamicBatchIndices(s_Dynamic.indexWrite, source, sourceByte, sourceCount,
+                                                  firstVertex, s_Dynamic.vertices,
+                                                  s_Dynamic.topology == kPrimitiveTriangleStripDeprecated);
     AppendDynamicBatchVertices(s_Dynamic.vertexWrite, matrix, vertices, firstVertex, vertexCount,
                                s_Dynamic.channelMask);
     s_Dynamic.indexWrite += written;
@@ -371,7 +379,8 @@ void GfxDevice::EndDynamicBatching(int transformType)
     // The vertices are already in world space.
     SetWorldMatrixAndType(kIdentity, transformType);
     vbo.DrawChunk(s_Dynamic.channels);
-    m_Stats.AddBatch(s_Dynamic.meshes, GetPrimitiveCount(s_Dynamic.indices, s_Dynamic.topology), s_Dynamic.vertices,
+    m_Stats.AddBatch(s_Dynamic.meshes, GetPrimitiveCount(s_Dynamic.indices, s_Dynamic.topology),
+                     s_Dynamic.vertices,
                      static_cast<int64_t>(GetMonotonicNanoseconds() - s_Dynamic.startTime));
     s_Dynamic.chunkOk = false;
 }
@@ -441,11 +450,13 @@ namespace
 {
 // The 20 vertex directions of a regular dodecahedron (unit outer radius).
 const float kDodecahedronVertices[20][3] = {
-    {0.607f, 0.0f, 0.795f},    {0.188f, 0.577f, 0.795f},   {0.188f, -0.577f, 0.795f},  {-0.491f, 0.357f, 0.795f},
-    {-0.491f, -0.357f, 0.795f}, {0.982f, 0.0f, 0.188f},     {0.304f, 0.934f, 0.188f},   {0.304f, -0.934f, 0.188f},
-    {-0.795f, 0.577f, 0.188f},  {-0.795f, -0.577f, 0.188f}, {0.795f, 0.577f, -0.188f},  {0.795f, -0.577f, -0.188f},
-    {-0.304f, 0.934f, -0.188f}, {-0.304f, -0.934f, -0.188f}, {-0.982f, 0.0f, -0.188f},  {0.491f, 0.357f, -0.795f},
-    {0.491f, -0.357f, -0.795f}, {-0.188f, 0.577f, -0.795f}, {-0.188f, -0.577f, -0.795f}, {-0.607f, 0.0f, -0.795f},
+    {0.607f, 0.0f, 0.795f},      {0.188f, 0.577f, 0.795f},    {0.188f, -0.577f, 0.795f},
+    {-0.491f, 0.357f, 0.795f},   {-0.491f, -0.357f, 0.795f},  {0.982f, 0.0f, 0.188f},
+    {0.304f, 0.934f, 0.188f},    {0.304f, -0.934f, 0.188f},   {-0.795f, 0.577f, 0.188f},
+    {-0.795f, -0.577f, 0.188f},  {0.795f, 0.577f, -0.188f},   {0.795f, -0.577f, -0.188f},
+    {-0.304f, 0.934f, -0.188f},  {-0.304f, -0.934f, -0.188f}, {-0.982f, 0.0f, -0.188f},
+    {0.491f, 0.357f, -0.795f},   {0.491f, -0.357f, -0.795f},  {-0.188f, 0.577f, -0.795f},
+    {-0.188f, -0.577f, -0.795f}, {-0.607f, 0.0f, -0.795f},
 };
 // Outer over inner radius: the faces touch the sphere of the given size.
 constexpr float kDodecahedronOuterRadius = 1.258408f;
@@ -484,7 +495,8 @@ DodecahedronFaces BuildDodecahedronFaces()
         int order[20];
         for (int i = 0; i < 20; ++i)
             order[i] = i;
-        auto dot = [&](int i) {
+        auto dot = [&](int i)
+        {
             const float* v = kDodecahedronVertices[i];
             return v[0] * n[0] + v[1] * n[1] + v[2] * n[2];
         };
@@ -497,9 +509,11 @@ DodecahedronFaces BuildDodecahedronFaces()
             u[1] = 0.0f;
         }
         const float w[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2], n[0] * u[1] - n[1] * u[0]};
-        auto angle = [&](int i) {
+        auto angle = [&](int i)
+        {
             const float* v = kDodecahedronVertices[i];
-            return std::atan2(v[0] * w[0] + v[1] * w[1] + v[2] * w[2], v[0] * u[0] + v[1] * u[1] + v[2] * u[2]);
+            return std::atan2(v[0] * w[0] + v[1] * w[1] + v[2] * w[2],
+                              v[0] * u[0] + v[1] * u[1] + v[2] * u[2]);
         };
         std::sort(order, order + 5, [&](int a, int b) { return angle(a) < angle(b); });
         std::copy(order, order + 5, result.faces[f]);
@@ -514,9 +528,12 @@ void GfxDevice::ImmediateShape(int kind, float x, float y, float z, float size)
     {
         // Six faces of the box from (c - size) to (c + size), four corners each.
         static const int kCubeFaces[6][4][3] = {
-            {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},     {{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}},
-            {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},     {{-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}},
-            {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},     {{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}},
+            {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},
+            {{-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}},
+            {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},
+            {{-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}, {1, -1, 1}},
+            {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
+            {{-1, 1, -1}, {1, 1, -1}, {1, -1, -1}, {-1, -1, -1}},
         };
         ImmediateBegin(kPrimitiveQuads);
         for (const auto& face : kCubeFaces)

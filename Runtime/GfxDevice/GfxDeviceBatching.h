@@ -42,8 +42,9 @@ int AppendDynamicBatchIndices(uint16_t* destination, const uint16_t* source, int
                               int firstVertex, int baseVertex, bool stitchStrip);
 // Writes vertexCount vertices of the default layout for the mask, positions transformed
 // by the matrix, normals and tangents rotated by it.
-int AppendDynamicBatchVertices(uint8_t* destination, const float matrix[16], const struct VertexBufferData& data,
-                               int firstVertex, int vertexCount, uint32_t channelMask);
+int AppendDynamicBatchVertices(uint8_t* destination, const float matrix[16],
+                               const struct VertexBufferData& data, int firstVertex, int vertexCount,
+                               uint32_t channelMask);
 void AppendBatchGeometry(uint8_t* vertexDestination, uint16_t* indexDestination, uint32_t channelMask,
                          const float matrix[16], const SpriteRenderData& sprite, int vertexCount,
                          const uint16_t* indices, int indexCount, uint32_t color, int baseVertex);

@@ -58,8 +58,8 @@ public:
     GfxDeviceStats& operator=(const GfxDeviceStats&) = default;
 
     // Stores width and height; each of the other four only when it is 0 or more.
-    virtual void SetScreenParams(int width, int height, int backColorBytes, int frontColorBytes, int depthBytes,
-                                 int samples);
+    virtual void SetScreenParams(int width, int height, int backColorBytes, int frontColorBytes,
+                                 int depthBytes, int samples);
     virtual void BeforeSynchronize() {}
 
     // Zeroes every counter from the render-target changes through the clear time.

@@ -11,11 +11,11 @@ using TextureID = uintptr_t;
 // Renderer numbers stored in the device.
 enum GfxDeviceRenderer
 {
-    kGfxRendererNone = 4,         // no usable device
-    kGfxRendererOpenGLES20 = 8,   //
+    kGfxRendererNone = 4,           // no usable device
+    kGfxRendererOpenGLES20 = 8,     //
     kGfxRendererOpenGLES20Alt = 10, // accepted as OpenGL ES 2.0 by program-type checks only
-    kGfxRendererOpenGLES30 = 11,  //
-    kGfxRendererMetal = 16,       //
+    kGfxRendererOpenGLES30 = 11,    //
+    kGfxRendererMetal = 16,         //
 };
 
 // Primitive topologies.

@@ -36,12 +36,12 @@ bool IsRefusedDesktopProgram(const char* text)
 
 bool IsOtherPlatformProgram(const char* text)
 {
-    return StartsWithAny(text, {"vs_1_1",     "vs_2_0",      "vs_3_0",     "ps_2_0",      "ps_3_0",
-                                "vs_4_0_level_9", "ps_4_0_level_9", "vs_dx11", "vs_4_0",    "vs_5_0",
-                                "ps_dx11",    "ps_4_0",      "ps_5_0",     "gs_4_0",      "gs_5_0",
-                                "hs_5_0",     "ds_5_0",      "vs_360",     "ps_360",      "sce_vp_rsx",
-                                "sce_fp_rsx", "agal_vs",     "agal_ps",    "sce_vp_psp2", "sce_fp_psp2",
-                                "sce_vs",     "sce_ps",      "sce_hs",     "sce_ds",      "sce_gs"});
+    return StartsWithAny(text, {"vs_1_1",         "vs_2_0",         "vs_3_0",  "ps_2_0",      "ps_3_0",
+                                "vs_4_0_level_9", "ps_4_0_level_9", "vs_dx11", "vs_4_0",      "vs_5_0",
+                                "ps_dx11",        "ps_4_0",         "ps_5_0",  "gs_4_0",      "gs_5_0",
+                                "hs_5_0",         "ds_5_0",         "vs_360",  "ps_360",      "sce_vp_rsx",
+                                "sce_fp_rsx",     "agal_vs",        "agal_ps", "sce_vp_psp2", "sce_fp_psp2",
+                                "sce_vs",         "sce_ps",         "sce_hs",  "sce_ds",      "sce_gs"});
 }
 
 int CurrentRenderer()
@@ -68,8 +68,8 @@ void AddValuePatch(std::vector<ShaderPropertyPatches::ValuePatch>& list, int nam
     using ShaderLab::PropertySheet;
     if (source == PropertySheet::kSourceGlobal || source == PropertySheet::kSourceBuiltin ||
         source == PropertySheet::kSourceDefault)
-        list.push_back({name, source == PropertySheet::kSourceDefault ? nullptr : value,
-                        static_cast<int>(at - start)});
+        list.push_back(
+            {name, source == PropertySheet::kSourceDefault ? nullptr : value, static_cast<int>(at - start)});
 }
 } // namespace
 
@@ -109,7 +109,8 @@ GpuProgram* CreateGpuProgramFromText(const std::string& text, GpuProgramCreation
     if (IsRefusedDesktopProgram(source))
         return nullptr;
     if (StartsWith(source, "!!GLES3"))
-        return renderer == kGfxRendererOpenGLES30 ? MakeProgram(kGpuProgramGLES, text.substr(7), output) : nullptr;
+        return renderer == kGfxRendererOpenGLES30 ? MakeProgram(kGpuProgramGLES, text.substr(7), output)
+                                                  : nullptr;
     if (StartsWith(source, "!!GLES"))
         return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES20Alt
                    ? MakeProgram(kGpuProgramGLES, text.substr(6), output)
@@ -210,8 +211,7 @@ void GpuProgramParameters::AddVectorParam(int location, int type, int dimension,
         m_BuiltinScale = {location, static_cast<int16_t>(dimension), 0, bufferName};
         return;
     }
-    ListFor(constantBuffer)
-        .push_back({id, location, 1, type, 1, static_cast<uint8_t>(dimension)});
+    ListFor(constantBuffer).push_back({id, location, 1, type, 1, static_cast<uint8_t>(dimension)});
     m_ValuesSize += 16;
     m_State = kDirty;
     CountUsed(id, 16, used);
@@ -266,9 +266,11 @@ void GpuProgramParameters::MakeReady()
     if (m_State != kDirty)
         return;
     m_NamedParams.clear();
-    auto index = [this](std::vector<ValueParameter>& list, uint64_t bufferIndex) {
+    auto index = [this](std::vector<ValueParameter>& list, uint64_t bufferIndex)
+    {
         std::stable_sort(list.begin(), list.end(),
-                         [](const ValueParameter& a, const ValueParameter& b) { return a.m_Name < b.m_Name; });
+                         [](const ValueParameter& a, const ValueParameter& b)
+                         { return a.m_Name < b.m_Name; });
         for (size_t i = 0; i < list.size(); ++i)
             m_NamedParams.push_back(static_cast<uint32_t>(list[i].m_Name) | (bufferIndex << 32) |
                                     (static_cast<uint64_t>(i) << 48));
@@ -276,9 +278,11 @@ void GpuProgramParameters::MakeReady()
     index(m_ValueParams, 0xFFFF);
     for (size_t b = 0; b < m_ConstantBuffers.size(); ++b)
         index(m_ConstantBuffers[b].m_ValueParams, b);
-    std::stable_sort(m_NamedParams.begin(), m_NamedParams.end(), [](uint64_t a, uint64_t b) {
-        return static_cast<int32_t>(static_cast<uint32_t>(a)) < static_cast<int32_t>(static_cast<uint32_t>(b));
-    });
+    std::stable_sort(m_NamedParams.begin(), m_NamedParams.end(),
+                     [](uint64_t a, uint64_t b) {
+                         return static_cast<int32_t>(static_cast<uint32_t>(a)) <
+                                static_cast<int32_t>(static_cast<uint32_t>(b));
+                     });
     m_State = kReady;
 }
 
@@ -304,7 +308,8 @@ const GpuProgramParameters::ValueParameter* GpuProgramParameters::FindValueParam
     return nullptr;
 }
 
-const GpuProgramParameters::TextureParameter* GpuProgramParameters::FindTextureParam(int name, int dimension) const
+const GpuProgramParameters::TextureParameter* GpuProgramParameters::FindTextureParam(int name,
+                                                                                     int dimension) const
 {
     for (const TextureParameter& param : m_TextureParams)
     {
@@ -321,7 +326,8 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderLab::PropertySheet* pro
     using ShaderLab::PropertySheet;
     const_cast<GpuProgramParameters*>(this)->MakeReadyIfDirty();
 
-    auto writeList = [&](const std::vector<ValueParameter>& list) {
+    auto writeList = [&](const std::vector<ValueParameter>& list)
+    {
         for (const ValueParameter& param : list)
         {
             int source = 0;
@@ -350,7 +356,8 @@ uint8_t* GpuProgramParameters::PrepareValues(const ShaderLab::PropertySheet* pro
             }
             const int requested = std::max(param.m_RowCount * param.m_ColCount, kMaxMatrixParamFloats);
             int count = 0;
-            const float* values = PropertySheet::LookupMatrix(props, param.m_Name, requested, &count, &source);
+            const float* values =
+                PropertySheet::LookupMatrix(props, param.m_Name, requested, &count, &source);
             // Every matrix item has room for 16 floats (matrices above that are refused when added).
             count = std::min(count, kMaxMatrixParamFloats);
             WriteValue(write, static_cast<int32_t>(count));
@@ -418,12 +425,13 @@ void ResolveFloatWithPatch(ShaderPropertyPatches* patches, const ShaderLab::Floa
     const float& value = ShaderLab::PropertySheet::LookupFloat(props, ref.m_PropertyID, &source);
     *destination = value;
     if (patches)
-        AddValuePatch(patches->floats, ref.m_PropertyID, source, &value, reinterpret_cast<const uint8_t*>(destination),
-                      bufferStart);
+        AddValuePatch(patches->floats, ref.m_PropertyID, source, &value,
+                      reinterpret_cast<const uint8_t*>(destination), bufferStart);
 }
 
-void ResolveColorWithPatch(ShaderPropertyPatches* patches, const ShaderLab::VectorVal& ref, float destination[4],
-                           const uint8_t* bufferStart, const ShaderLab::PropertySheet* props)
+void ResolveColorWithPatch(ShaderPropertyPatches* patches, const ShaderLab::VectorVal& ref,
+                           float destination[4], const uint8_t* bufferStart,
+                           const ShaderLab::PropertySheet* props)
 {
     if (ref.m_PropertyID == -1)
     {
@@ -435,12 +443,13 @@ void ResolveColorWithPatch(ShaderPropertyPatches* patches, const ShaderLab::Vect
     const float* value = ShaderLab::PropertySheet::LookupVector(props, ref.m_PropertyID, &source);
     std::memcpy(destination, value, sizeof(float) * 4);
     if (patches)
-        AddValuePatch(patches->vectors, ref.m_PropertyID, source, value, reinterpret_cast<const uint8_t*>(destination),
-                      bufferStart);
+        AddValuePatch(patches->vectors, ref.m_PropertyID, source, value,
+                      reinterpret_cast<const uint8_t*>(destination), bufferStart);
 }
 
 bool AddTexturePatch(ShaderPropertyPatches* patches, int& texName, int& matrixName, int dimension,
-                     ShaderLab::TextureBinding* record, int recordOffset, const ShaderLab::PropertySheet* props)
+                     ShaderLab::TextureBinding* record, int recordOffset,
+                     const ShaderLab::PropertySheet* props)
 {
     using ShaderLab::PropertySheet;
     int source = 0;
@@ -451,7 +460,8 @@ bool AddTexturePatch(ShaderPropertyPatches* patches, int& texName, int& matrixNa
         return false;
     if (matrixName == -1)
         matrixName = slot->m_MatrixName;
-    const bool textureMayChange = source == PropertySheet::kSourceGlobal || source == PropertySheet::kSourceBuiltin;
+    const bool textureMayChange =
+        source == PropertySheet::kSourceGlobal || source == PropertySheet::kSourceBuiltin;
     uint8_t flags = textureMayChange ? 1 : 0;
     if (matrixName != -1)
     {

@@ -187,13 +187,15 @@ struct ShaderPropertyPatches
 // sheet, the built-ins or a default.
 void ResolveFloatWithPatch(ShaderPropertyPatches* patches, const ShaderLab::FloatVal& ref, float* destination,
                            const uint8_t* bufferStart, const ShaderLab::PropertySheet* props);
-void ResolveColorWithPatch(ShaderPropertyPatches* patches, const ShaderLab::VectorVal& ref, float destination[4],
-                           const uint8_t* bufferStart, const ShaderLab::PropertySheet* props);
+void ResolveColorWithPatch(ShaderPropertyPatches* patches, const ShaderLab::VectorVal& ref,
+                           float destination[4], const uint8_t* bufferStart,
+                           const ShaderLab::PropertySheet* props);
 // Fills the record (its unit set by the caller) and records a texture patch for a value
 // that may change; recordOffset is the record's byte offset in the value buffer. False
 // when the slot came from the defaults.
 bool AddTexturePatch(ShaderPropertyPatches* patches, int& texName, int& matrixName, int dimension,
-                     ShaderLab::TextureBinding* record, int recordOffset, const ShaderLab::PropertySheet* props);
+                     ShaderLab::TextureBinding* record, int recordOffset,
+                     const ShaderLab::PropertySheet* props);
 
 // Binds a texture record on the real device: the texture on the fragment stage and, for
 // units 0 to 7, its transform.

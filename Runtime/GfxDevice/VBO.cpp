@@ -137,7 +137,8 @@ uint8_t* BufferedVBO::GetChannelData(int channel, int* outStride) const
     return m_Data + m_CopyStreams[info.stream].offset + info.offset;
 }
 
-void BufferedVBO::GetAllChannelData(uint8_t* out[kShaderChannelCount], int outStrides[kShaderChannelCount]) const
+void BufferedVBO::GetAllChannelData(uint8_t* out[kShaderChannelCount],
+                                    int outStrides[kShaderChannelCount]) const
 {
     for (int c = 0; c < kShaderChannelCount; ++c)
         out[c] = GetChannelData(c, &outStrides[c]);

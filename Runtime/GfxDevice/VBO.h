@@ -70,9 +70,9 @@ struct VertexStreamData
 
 enum VertexStreamMode
 {
-    kStreamModeNoAccess = 0, // static
+    kStreamModeNoAccess = 0,     // static
     kStreamModeWritePersist = 1, // dynamic
-    kStreamModeDynamic = 2,  // streamed
+    kStreamModeDynamic = 2,      // streamed
 };
 
 // Link of the device's intrusive, circular VBO list.
@@ -101,7 +101,8 @@ public:
     virtual void DrawVBO(const VertexChannelMap& channels, int firstIndexByte, int indexCount, int topology,
                          int firstVertex, int vertexCount) = 0;
     virtual void DrawCustomIndexed(const VertexChannelMap& channels, const uint16_t* indices, int indexCount,
-                                   int topology, int vertexRangeBegin, int vertexRangeEnd, int drawVertexCount) = 0;
+                                   int topology, int vertexRangeBegin, int vertexRangeEnd,
+                                   int drawVertexCount) = 0;
     virtual void Recreate() {}
     virtual bool MapVertexStream(VertexStreamData& out, int stream) = 0;
     virtual void UnmapVertexStream(int stream) = 0;
@@ -112,7 +113,10 @@ public:
     virtual bool IsIndexDataClientSide() const { return false; }
     virtual void UnloadSourceData() {}
     virtual void SetKeepNoSourceData(bool) {}
-    virtual void SetVertexStreamMode(int stream, int mode) { m_StreamModes[stream] = static_cast<uint8_t>(mode); }
+    virtual void SetVertexStreamMode(int stream, int mode)
+    {
+        m_StreamModes[stream] = static_cast<uint8_t>(mode);
+    }
     virtual void SetIndicesDynamic(bool dynamic) { m_IndicesDynamic = dynamic; }
     virtual int GetRuntimeMemorySize() const = 0;
     virtual void MarkBuffersLost() {}
@@ -172,8 +176,8 @@ protected:
 enum DynamicVBORenderMode
 {
     kDrawIndexedTriangles = 0,
-    kDrawTriangleStrip = 1,   // no indices
-    kDrawQuads = 2,           // no indices; the device supplies a fixed index list
+    kDrawTriangleStrip = 1, // no indices
+    kDrawQuads = 2,         // no indices; the device supplies a fixed index list
     kDrawIndexedTriangleStrip = 3,
     kDrawIndexedLines = 4,
     kDrawIndexedPoints = 5,
@@ -190,8 +194,8 @@ public:
     virtual ~DynamicVBO() = default;
 
     // False when the device has no memory for the chunk; the caller skips the draw.
-    virtual bool GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode, void** outVertices,
-                          uint16_t** outIndices) = 0;
+    virtual bool GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode,
+                          void** outVertices, uint16_t** outIndices) = 0;
     virtual void ReleaseChunk(int vertexCount, int indexCount) = 0;
     virtual void DrawChunk(const VertexChannelMap& channels) = 0;
     virtual void Recreate() {}

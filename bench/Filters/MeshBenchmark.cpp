@@ -36,8 +36,8 @@ Geometry MakeQuads(int quads, float shift)
     for (int q = 0; q < quads; ++q)
     {
         const float x = static_cast<float>(q % 40) * 10.0f + shift, y = static_cast<float>(q / 40) * 10.0f;
-        g.positions.insert(g.positions.end(),
-                           {Vector3f(x, y, 0), Vector3f(x, y + 8, 0), Vector3f(x + 8, y + 8, 0), Vector3f(x + 8, y, 0)});
+        g.positions.insert(g.positions.end(), {Vector3f(x, y, 0), Vector3f(x, y + 8, 0),
+                                               Vector3f(x + 8, y + 8, 0), Vector3f(x + 8, y, 0)});
         g.uv.insert(g.uv.end(), {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)});
         g.colors.insert(g.colors.end(), 4, ColorRGBA32(255, 255, 255, 255));
         const int32_t b = q * 4;
@@ -48,7 +48,8 @@ Geometry MakeQuads(int quads, float shift)
 
 RecordingGfxDevice& Device()
 {
-    static RecordingGfxDevice* device = [] {
+    static RecordingGfxDevice* device = []
+    {
         InitializeMeshTestingObjectModel();
         auto* d = new RecordingGfxDevice;
         SetGfxDevice(d);

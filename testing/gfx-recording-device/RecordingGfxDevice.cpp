@@ -90,7 +90,8 @@ template <class... Args> void RecordingGfxDevice::Record(const char* name, const
     ArgumentWriter writer(out, m_Handles);
     [[maybe_unused]] bool first = true;
     (
-        [&](const auto& argument) {
+        [&](const auto& argument)
+        {
             if (!first)
                 out << ',';
             first = false;
@@ -117,13 +118,14 @@ void RecordingVBO::UpdateIndexData(const IndexBufferData& data)
 void RecordingVBO::DrawVBO(const VertexChannelMap&, int firstIndexByte, int indexCount, int topology,
                            int firstVertex, int vertexCount)
 {
-    m_Device.AddLine("VBO.DrawVBO(" + std::to_string(firstIndexByte) + "," + std::to_string(indexCount) + "," +
-                     std::to_string(topology) + "," + std::to_string(firstVertex) + "," +
+    m_Device.AddLine("VBO.DrawVBO(" + std::to_string(firstIndexByte) + "," + std::to_string(indexCount) +
+                     "," + std::to_string(topology) + "," + std::to_string(firstVertex) + "," +
                      std::to_string(vertexCount) + ")");
 }
 
-void RecordingVBO::DrawCustomIndexed(const VertexChannelMap&, const uint16_t* indices, int indexCount, int topology,
-                                     int vertexRangeBegin, int vertexRangeEnd, int drawVertexCount)
+void RecordingVBO::DrawCustomIndexed(const VertexChannelMap&, const uint16_t* indices, int indexCount,
+                                     int topology, int vertexRangeBegin, int vertexRangeEnd,
+                                     int drawVertexCount)
 {
     std::string line = "VBO.DrawCustomIndexed([";
     for (int i = 0; i < indexCount; ++i)
@@ -148,8 +150,9 @@ void RecordingVBO::Recreate()
 bool RecordingDynamicVBO::GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode,
                                    void** outVertices, uint16_t** outIndices)
 {
-    m_Device.AddLine("DynamicVBO.GetChunk(" + std::to_string(channelMask) + "," + std::to_string(maxVertices) + "," +
-                     std::to_string(maxIndices) + "," + std::to_string(renderMode) + ")");
+    m_Device.AddLine("DynamicVBO.GetChunk(" + std::to_string(channelMask) + "," +
+                     std::to_string(maxVertices) + "," + std::to_string(maxIndices) + "," +
+                     std::to_string(renderMode) + ")");
     if (!m_ChunkAvailable)
         return false;
     m_LastChunkShaderChannelMask = channelMask;
@@ -165,8 +168,8 @@ bool RecordingDynamicVBO::GetChunk(int channelMask, int maxVertices, int maxIndi
 
 void RecordingDynamicVBO::ReleaseChunk(int vertexCount, int indexCount)
 {
-    m_Device.AddLine("DynamicVBO.ReleaseChunk(" + std::to_string(vertexCount) + "," + std::to_string(indexCount) +
-                     ")");
+    m_Device.AddLine("DynamicVBO.ReleaseChunk(" + std::to_string(vertexCount) + "," +
+                     std::to_string(indexCount) + ")");
     m_LastChunkVertices = vertexCount;
     m_LastChunkIndices = indexCount;
     m_Vertices.resize(static_cast<size_t>(vertexCount) * m_VertexStride);
@@ -219,7 +222,8 @@ std::vector<std::string> RecordingGfxDevice::Calls(const std::string& name) cons
 
 void* RecordingGfxDevice::NewHandle()
 {
-    m_Handles.push_back(std::make_unique<RecordedStateObject>(RecordedStateObject{static_cast<int>(m_Handles.size()) + 1}));
+    m_Handles.push_back(
+        std::make_unique<RecordedStateObject>(RecordedStateObject{static_cast<int>(m_Handles.size()) + 1}));
     return m_Handles.back().get();
 }
 
@@ -375,7 +379,8 @@ void RecordingGfxDevice::GetScissorRect(int out[4]) const
 }
 TextureCombinersHandle* RecordingGfxDevice::CreateTextureCombiners(int count, const ShaderLab::TextureStage*,
                                                                    const ShaderLab::PropertySheet*,
-                                                                   bool hasVertexColorOrLighting, bool usesAddSpecular)
+                                                                   bool hasVertexColorOrLighting,
+                                                                   bool usesAddSpecular)
 {
     auto* handle = static_cast<TextureCombinersHandle*>(NewHandle());
     Record("CreateTextureCombiners", count, hasVertexColorOrLighting, usesAddSpecular, handle);
@@ -386,17 +391,18 @@ void RecordingGfxDevice::DeleteTextureCombiners(TextureCombinersHandle*& combine
     Record("DeleteTextureCombiners", combiners);
     combiners = nullptr;
 }
-void RecordingGfxDevice::SetTextureCombiners(TextureCombinersHandle* combiners, const ShaderLab::PropertySheet*)
+void RecordingGfxDevice::SetTextureCombiners(TextureCombinersHandle* combiners,
+                                             const ShaderLab::PropertySheet*)
 {
     Record("SetTextureCombiners", combiners);
 }
-void RecordingGfxDevice::SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension,
-                                    float bias)
+void RecordingGfxDevice::SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture,
+                                    int dimension, float bias)
 {
     Record("SetTexture", shaderType, unit, samplerUnit, texture, dimension, bias);
 }
-void RecordingGfxDevice::SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
-                                          bool hasMipMap, int colorSpace)
+void RecordingGfxDevice::SetTextureParams(TextureID texture, int dimension, int filter, int wrap,
+                                          int anisoLevel, bool hasMipMap, int colorSpace)
 {
     Record("SetTextureParams", texture, dimension, filter, wrap, anisoLevel, hasMipMap, colorSpace);
 }
@@ -491,18 +497,22 @@ void RecordingGfxDevice::UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCoun
     Record("UpdateSkinBonePoses", info, boneCount);
 }
 
-RenderSurfaceBase* RecordingGfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
-                                                                int depth, int dimension, int format, int createFlags)
+RenderSurfaceBase* RecordingGfxDevice::CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                                int samples, int depth, int dimension,
+                                                                int format, int createFlags)
 {
     auto* surface = static_cast<RenderSurfaceBase*>(NewHandle());
-    Record("CreateRenderColorSurface", texture, width, height, samples, depth, dimension, format, createFlags, surface);
+    Record("CreateRenderColorSurface", texture, width, height, samples, depth, dimension, format, createFlags,
+           surface);
     return surface;
 }
-RenderSurfaceBase* RecordingGfxDevice::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
-                                                                int dimension, int depthFormat, int createFlags)
+RenderSurfaceBase* RecordingGfxDevice::CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                                int samples, int dimension, int depthFormat,
+                                                                int createFlags)
 {
     auto* surface = static_cast<RenderSurfaceBase*>(NewHandle());
-    Record("CreateRenderDepthSurface", texture, width, height, samples, dimension, depthFormat, createFlags, surface);
+    Record("CreateRenderDepthSurface", texture, width, height, samples, dimension, depthFormat, createFlags,
+           surface);
     return surface;
 }
 void RecordingGfxDevice::DestroyRenderSurface(RenderSurfaceBase*& surface)
@@ -535,25 +545,28 @@ RenderSurfaceBase* RecordingGfxDevice::GetActiveRenderDepthSurface()
     return m_ActiveDepth;
 }
 
-void RecordingGfxDevice::UploadTexture2D(TextureID texture, int dimension, const uint8_t*, int dataSize, int width,
-                                         int height, int format, int mipCount, int uploadFlags, int skipMipLevels,
-                                         int lightmapFormat, int colorSpace)
+void RecordingGfxDevice::UploadTexture2D(TextureID texture, int dimension, const uint8_t*, int dataSize,
+                                         int width, int height, int format, int mipCount, int uploadFlags,
+                                         int skipMipLevels, int lightmapFormat, int colorSpace)
 {
-    Record("UploadTexture2D", texture, dimension, dataSize, width, height, format, mipCount, uploadFlags, skipMipLevels,
-           lightmapFormat, colorSpace);
+    Record("UploadTexture2D", texture, dimension, dataSize, width, height, format, mipCount, uploadFlags,
+           skipMipLevels, lightmapFormat, colorSpace);
 }
-void RecordingGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t*, int dataSize, int mipLevel, int x,
-                                                int y, int width, int height, int format, int colorSpace)
+void RecordingGfxDevice::UploadTextureSubData2D(TextureID texture, const uint8_t*, int dataSize, int mipLevel,
+                                                int x, int y, int width, int height, int format,
+                                                int colorSpace)
 {
     Record("UploadTextureSubData2D", texture, dataSize, mipLevel, x, y, width, height, format, colorSpace);
 }
-void RecordingGfxDevice::UploadTextureCube(TextureID texture, const uint8_t*, int dataSize, int faceDataSize, int size,
-                                           int format, int mipCount, int uploadFlags, int colorSpace)
+void RecordingGfxDevice::UploadTextureCube(TextureID texture, const uint8_t*, int dataSize, int faceDataSize,
+                                           int size, int format, int mipCount, int uploadFlags,
+                                           int colorSpace)
 {
-    Record("UploadTextureCube", texture, dataSize, faceDataSize, size, format, mipCount, uploadFlags, colorSpace);
+    Record("UploadTextureCube", texture, dataSize, faceDataSize, size, format, mipCount, uploadFlags,
+           colorSpace);
 }
-void RecordingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t*, int dataSize, int width, int height,
-                                         int depth, int format, int mipCount, int uploadFlags)
+void RecordingGfxDevice::UploadTexture3D(TextureID texture, const uint8_t*, int dataSize, int width,
+                                         int height, int depth, int format, int mipCount, int uploadFlags)
 {
     Record("UploadTexture3D", texture, dataSize, width, height, depth, format, mipCount, uploadFlags);
 }
@@ -616,14 +629,14 @@ bool RecordingGfxDevice::CaptureScreenshot(int left, int bottom, int width, int 
     Record("CaptureScreenshot", left, bottom, width, height);
     return false;
 }
-bool RecordingGfxDevice::ReadbackImage(ImageReference&, int left, int bottom, int width, int height, int destX,
-                                       int destY)
+bool RecordingGfxDevice::ReadbackImage(ImageReference&, int left, int bottom, int width, int height,
+                                       int destX, int destY)
 {
     Record("ReadbackImage", left, bottom, width, height, destX, destY);
     return false;
 }
-void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y,
-                                               int width, int height)
+void RecordingGfxDevice::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x,
+                                               int y, int width, int height)
 {
     Record("GrabIntoRenderTexture", color, depth, x, y, width, height);
 }

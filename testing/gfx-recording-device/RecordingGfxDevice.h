@@ -29,10 +29,11 @@ public:
 
     void UpdateVertexData(const VertexBufferData& data) override;
     void UpdateIndexData(const IndexBufferData& data) override;
-    void DrawVBO(const VertexChannelMap& channels, int firstIndexByte, int indexCount, int topology, int firstVertex,
-                 int vertexCount) override;
-    void DrawCustomIndexed(const VertexChannelMap& channels, const uint16_t* indices, int indexCount, int topology,
-                           int vertexRangeBegin, int vertexRangeEnd, int drawVertexCount) override;
+    void DrawVBO(const VertexChannelMap& channels, int firstIndexByte, int indexCount, int topology,
+                 int firstVertex, int vertexCount) override;
+    void DrawCustomIndexed(const VertexChannelMap& channels, const uint16_t* indices, int indexCount,
+                           int topology, int vertexRangeBegin, int vertexRangeEnd,
+                           int drawVertexCount) override;
     bool IsVertexBufferLost() const override { return m_Lost; }
     void MarkBuffersLost() override;
     void Recreate() override;
@@ -132,8 +133,8 @@ public:
     void SetWorldTransformType(int scaleKind, bool oddNegativeScale) override;
 
     void SetFFLighting(bool on, bool separateSpecular, int colorMaterial) override;
-    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4],
-                     float shininess) override;
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                     const float emissive[4], float shininess) override;
     void SetColor(const float color[4]) override;
     void SetViewport(int x, int y, int width, int height) override;
     void GetViewport(int out[4]) const override;
@@ -142,14 +143,18 @@ public:
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     void GetScissorRect(int out[4]) const override;
     TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderLab::TextureStage* stages,
-                                                   const ShaderLab::PropertySheet* props, bool hasVertexColorOrLighting,
+                                                   const ShaderLab::PropertySheet* props,
+                                                   bool hasVertexColorOrLighting,
                                                    bool usesAddSpecular) override;
     void DeleteTextureCombiners(TextureCombinersHandle*& combiners) override;
-    void SetTextureCombiners(TextureCombinersHandle* combiners, const ShaderLab::PropertySheet* props) override;
-    void SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension, float bias) override;
-    void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMipMap,
-                          int colorSpace) override;
-    void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;
+    void SetTextureCombiners(TextureCombinersHandle* combiners,
+                             const ShaderLab::PropertySheet* props) override;
+    void SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension,
+                    float bias) override;
+    void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
+                          bool hasMipMap, int colorSpace) override;
+    void SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                             const float matrix[16]) override;
     void SetTextureName(TextureID texture, const char* name) override;
 
     bool IsShaderActive(int shaderType) const override;
@@ -167,13 +172,15 @@ public:
     GPUSkinningInfo* CreateGPUSkinningInfo() override;
     void DeleteGPUSkinningInfo(GPUSkinningInfo* info) override;
     void SkinOnGPU(GPUSkinningInfo* info, bool lastThisFrame) override;
-    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertData, const void* skinData, bool dirty) override;
+    void UpdateSkinSourceData(GPUSkinningInfo* info, const void* vertData, const void* skinData,
+                              bool dirty) override;
     void UpdateSkinBonePoses(GPUSkinningInfo* info, int boneCount, const float* poses) override;
 
-    RenderSurfaceBase* CreateRenderColorSurface(TextureID texture, int width, int height, int samples, int depth,
-                                                int dimension, int format, int createFlags) override;
-    RenderSurfaceBase* CreateRenderDepthSurface(TextureID texture, int width, int height, int samples, int dimension,
-                                                int depthFormat, int createFlags) override;
+    RenderSurfaceBase* CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
+                                                int depth, int dimension, int format,
+                                                int createFlags) override;
+    RenderSurfaceBase* CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                int dimension, int depthFormat, int createFlags) override;
     void DestroyRenderSurface(RenderSurfaceBase*& surface) override;
     void SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth, int mipLevel,
                           int face) override;
@@ -182,15 +189,15 @@ public:
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() override;
 
-    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
-                         int format, int mipCount, int uploadFlags, int skipMipLevels, int lightmapFormat,
-                         int colorSpace) override;
-    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
-                                int width, int height, int format, int colorSpace) override;
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                         int height, int format, int mipCount, int uploadFlags, int skipMipLevels,
+                         int lightmapFormat, int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                int y, int width, int height, int format, int colorSpace) override;
     void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
                            int format, int mipCount, int uploadFlags, int colorSpace) override;
-    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height, int depth,
-                         int format, int mipCount, int uploadFlags) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                         int depth, int format, int mipCount, int uploadFlags) override;
     void DeleteTexture(TextureID texture) override;
 
     bool IsPresentDeferred() override { return true; }
@@ -220,7 +227,8 @@ public:
 
     void ReleaseResources() override;
 
-    void SetTextureCombinersThreadable(TextureCombinersHandle* combiners, const ShaderLab::TextureBinding* bindings,
+    void SetTextureCombinersThreadable(TextureCombinersHandle* combiners,
+                                       const ShaderLab::TextureBinding* bindings,
                                        const float (*texColors)[4]) override;
     void SetShadersThreadable(void* owner, GpuProgram* programs[kShaderTypeCount],
                               const GpuProgramParameters* params[kShaderTypeCount],

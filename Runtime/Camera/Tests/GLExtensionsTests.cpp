@@ -25,16 +25,17 @@ protected:
 
 TEST_F(GLExtensions, NamesMatchWholeTokensOnly)
 {
-    s_Answer = "GL_OES_depth_texture_cube_map GL_OES_depth_texture GL_EXT_foo_GL_OES_rgb8 GL_OES_vertex_half_float";
+    s_Answer =
+        "GL_OES_depth_texture_cube_map GL_OES_depth_texture GL_EXT_foo_GL_OES_rgb8 GL_OES_vertex_half_float";
     struct Case
     {
         const char* name;
         bool expected;
     };
     const Case cases[] = {
-        {"GL_OES_depth_texture", true},   // a longer token beginning with it comes first
-        {"GL_OES_depth", false},          // the first part of a longer token
-        {"GL_OES_rgb8", false},           // inside a token after other characters
+        {"GL_OES_depth_texture", true},     // a longer token beginning with it comes first
+        {"GL_OES_depth", false},            // the first part of a longer token
+        {"GL_OES_rgb8", false},             // inside a token after other characters
         {"GL_OES_vertex_half_float", true}, // the last token
         {"GL_OES_depth_texture GL_OES_depth_texture_cube_map", false}, // holds a space
         {"", false},

@@ -60,7 +60,8 @@ TEST(Intersection, PlanesRaysAndTriangles)
     EXPECT_LT(enter, 0.0f) << "starting inside";
 
     const Vector3f a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
-    EXPECT_TRUE(IntersectRayTriangle({Vector3f(0.5f, 0.5f, 1), Vector3f(0, 0, -1)}, a, b, c)) << "on the edge";
+    EXPECT_TRUE(IntersectRayTriangle({Vector3f(0.5f, 0.5f, 1), Vector3f(0, 0, -1)}, a, b, c))
+        << "on the edge";
     EXPECT_FALSE(IntersectRayTriangle({Vector3f(-1, 0.2f, 0), Vector3f(1, 0, 0)}, a, b, c)) << "in its plane";
     EXPECT_FLOAT_EQ(CalculateTriangleArea(a, b, c), 0.5f);
 

@@ -66,9 +66,9 @@ struct StoredMesh
         Put<int32_t>(0);
         Put<int32_t>(0);
         Put<int32_t>(0);
-        Put<int32_t>(0); // m_BindPose
-        Put<int32_t>(0); // m_BoneNameHashes
-        Put<uint32_t>(0); // m_RootBoneNameHash
+        Put<int32_t>(0);                  // m_BindPose
+        Put<int32_t>(0);                  // m_BoneNameHashes
+        Put<uint32_t>(0);                 // m_RootBoneNameHash
         for (uint8_t b : {0, 0, 1, 0, 0}) // compression, stream compression, readable, keep x2
             bytes.push_back(b);
         Align();
@@ -119,7 +119,7 @@ struct StoredMesh
             Put<uint32_t>(0); // bit size and padding
         }
         Box(0.5f, 0.5f, 0, 0.5f, 0.5f, 0); // m_LocalAABB
-        Put<int32_t>(0);                    // m_MeshUsageFlags
+        Put<int32_t>(0);                   // m_MeshUsageFlags
         return bytes;
     }
 };
@@ -208,16 +208,23 @@ TEST_F(MeshTest, CorruptStoredCountsAreRefusedAfterRead)
         {"submesh at an odd byte", [](StoredMesh& m) { m.firstByte = 1; }},
         {"submesh vertex range past the vertices", [](StoredMesh& m) { m.subVertexCount = 9; }},
         {"unknown topology", [](StoredMesh& m) { m.topology = 9; }},
-        {"index past the vertices", [](StoredMesh& m) { m.indices = {0, 1, 3}; }},
+        {"index past the vertices",
+         [](StoredMesh& m) {
+             m.indices = {0, 1, 3};
+         }},
         {"vertex block shorter than its layout", [](StoredMesh& m) { m.dataSize = 24; }},
         {"unknown vertex format", [](StoredMesh& m) { m.positionFormat = 7; }},
         {"channel dimension above four", [](StoredMesh& m) { m.positionDimension = 9; }},
-        {"too many vertices", [](StoredMesh& m) {
+        {"too many vertices",
+         [](StoredMesh& m)
+         {
              m.vertexCount = 70000;
              m.dataSize = 70000 * 12;
          }},
         {"bone weights for another vertex count", [](StoredMesh& m) { m.skinCount = 2; }},
-        {"blend-shape vertex past the vertices", [](StoredMesh& m) {
+        {"blend-shape vertex past the vertices",
+         [](StoredMesh& m)
+         {
              m.blendShapeVertex = true;
              m.blendShapeIndex = 3;
          }},

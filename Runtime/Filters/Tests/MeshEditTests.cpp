@@ -69,34 +69,40 @@ TEST_F(MeshTest, RefusedEditsLogAndLeaveTheMeshUnchanged)
     };
     const std::vector<Vector3f> many(65536, Vector3f(1, 2, 3));
     const Case cases[] = {
-        {"65,536 vertices", [&](Mesh& m) { m.SetVertices(many.data(), 65536); }, "Mesh.vertices is too large"},
+        {"65,536 vertices", [&](Mesh& m) { m.SetVertices(many.data(), 65536); },
+         "Mesh.vertices is too large"},
         {"fewer vertices than indexed", [](Mesh& m) { m.SetVertices(std::vector<Vector3f>(3).data(), 3); },
          "Mesh.vertices is too small"},
         {"not a multiple of 3",
-         [](Mesh& m) {
+         [](Mesh& m)
+         {
              const int32_t t[] = {0, 1, 2, 3, 4, 5, 6};
              m.SetTriangles(t, 7, 0, kPrimitiveTriangles);
          },
          "must be a multiple of 3"},
         {"index past the vertices",
-         [](Mesh& m) {
+         [](Mesh& m)
+         {
              const int32_t t[] = {0, 1, 8};
              m.SetTriangles(t, 3, 0, kPrimitiveTriangles);
          },
          "referencing out of bounds vertices"},
         {"negative index (tested unsigned)",
-         [](Mesh& m) {
+         [](Mesh& m)
+         {
              const int32_t t[] = {0, 1, -1};
              m.SetTriangles(t, 3, 0, kPrimitiveTriangles);
          },
          "referencing out of bounds vertices"},
         {"submesh out of range",
-         [](Mesh& m) {
+         [](Mesh& m)
+         {
              const int32_t t[] = {0, 1, 2};
              m.SetTriangles(t, 3, 4, kPrimitiveTriangles);
          },
          "Submesh index is out of bounds"},
-        {"null indices", [](Mesh& m) { m.SetIndices(nullptr, 3, 0, kPrimitiveTriangles, 0); }, "triangles is NULL"},
+        {"null indices", [](Mesh& m) { m.SetIndices(nullptr, 3, 0, kPrimitiveTriangles, 0); },
+         "triangles is NULL"},
         {"normals of another length", [](Mesh& m) { m.SetNormals(std::vector<Vector3f>(5).data(), 5); },
          "Mesh.normals is out of bounds"},
         {"uv2 of another length", [](Mesh& m) { m.SetUv(1, std::vector<Vector2f>(9).data(), 9); },
@@ -297,7 +303,8 @@ TEST_F(MeshTest, UsersHearChangesBoundsAndDeletionOnce)
     EXPECT_THAT(first->messages, ElementsAre("OnDidModifyMeshBounds"));
     const Vector3f p[1] = {{0, 0, 0}};
     mesh->SetVertices(p, 1);
-    EXPECT_THAT(first->messages, ElementsAre("OnDidModifyMeshBounds", "OnDidModifyMesh", "OnDidModifyMeshBounds"));
+    EXPECT_THAT(first->messages,
+                ElementsAre("OnDidModifyMeshBounds", "OnDidModifyMesh", "OnDidModifyMeshBounds"));
 
     first->messages.clear();
     second->messages.clear();

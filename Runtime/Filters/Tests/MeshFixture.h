@@ -72,7 +72,8 @@ protected:
         RegisterBuiltinMessages();
         InitMessageHandlerTable();
         RunClassStartUpCallbacks();
-        for (const MessageIdentifier* message : {&kOnDidModifyMesh, &kOnDidModifyMeshBounds, &kOnDidModifyMeshDelete})
+        for (const MessageIdentifier* message :
+             {&kOnDidModifyMesh, &kOnDidModifyMeshBounds, &kOnDidModifyMeshDelete})
             RegisterMessageHandler(ClassID(TextMesh), *message, &MeshTesting::RecordMeshMessage, 0);
         BuildMessageHandlerTable();
         Zemra::SetDynamicBatchingEnabled(true);
@@ -92,7 +93,10 @@ protected:
         mesh->SetName(name);
         return mesh;
     }
-    MeshTesting::MeshUser* NewUser() { return static_cast<MeshTesting::MeshUser*>(Create(ClassID(TextMesh))); }
+    MeshTesting::MeshUser* NewUser()
+    {
+        return static_cast<MeshTesting::MeshUser*>(Create(ClassID(TextMesh)));
+    }
 
     // A game object with a Transform, active, not yet holding any other component.
     Zemra::GameObject* NewGameObject(const char* name)

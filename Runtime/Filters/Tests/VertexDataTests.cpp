@@ -1,5 +1,5 @@
-#include "Runtime/Filters/VertexData.h"
 #include "Runtime/Camera/StructTransfer.h"
+#include "Runtime/Filters/VertexData.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
@@ -102,7 +102,8 @@ TEST(VertexData, UnsupportedFormatPairsAreReportedAndSkipped)
 TEST(VertexData, DataWithoutStreamRecordsReadsAsTheSingleFullFloatLayout)
 {
     std::vector<uint8_t> bytes;
-    auto put = [&](uint32_t v) { bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
+    auto put = [&](uint32_t v)
+    { bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
     put(kPosition | kUv); // m_CurrentChannels
     put(2);               // m_VertexCount
     put(0);               // no channel records

@@ -82,8 +82,8 @@ TEST_F(GfxDeviceBase, SetShadersMainThreadIsRefusedOnAThreadableDevice)
     LogCapture log;
     ShaderLab::SubProgram* programs[kShaderTypeCount] = {};
     device->SetShadersMainThread(programs, nullptr);
-    EXPECT_TRUE(log.Contains(LogModeError,
-                             "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
+    EXPECT_TRUE(log.Contains(
+        LogModeError, "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
     EXPECT_TRUE(device->Calls("SetShadersThreadable").empty());
 }
 
@@ -198,10 +198,12 @@ TEST(GfxDeviceIDs, TextureIDsStartAt11AndAreUniqueAcrossThreads)
     std::vector<std::vector<TextureID>> ids(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < kPerThread; ++i)
-                ids[t].push_back(device.CreateTextureID());
-        });
+        threads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < kPerThread; ++i)
+                    ids[t].push_back(device.CreateTextureID());
+            });
     for (std::thread& thread : threads)
         thread.join();
     std::set<TextureID> unique;

@@ -141,8 +141,8 @@ PropertySheet::TexEnvProperty& PropertySheet::GetOrCreateTexEnv(int name)
 void PropertySheet::RefreshST(const TexEnvProperty& entry) const
 {
     const TexEnv& slot = *entry.texEnv;
-    Set4(entry.stValue, slot.m_Scale[0] * slot.m_UVScale[0], slot.m_Scale[1] * slot.m_UVScale[1], slot.m_Offset[0],
-         slot.m_Offset[1]);
+    Set4(entry.stValue, slot.m_Scale[0] * slot.m_UVScale[0], slot.m_Scale[1] * slot.m_UVScale[1],
+         slot.m_Offset[0], slot.m_Offset[1]);
 }
 
 TexEnv* PropertySheet::SetTexture(int name, TexEnvTexture* texture)
@@ -157,8 +157,8 @@ TexEnv* PropertySheet::SetTexture(int name, TexEnvTexture* texture)
              static_cast<float>(texture->GetDataWidth()), static_cast<float>(texture->GetDataHeight()));
         if (slot.m_DeclaredTexDim != kTexDimAny && slot.m_DeclaredTexDim != texture->GetDimension())
             ErrorString(std::string("Error assigning ") + GetTextureDimensionName(texture->GetDimension()) +
-                        " texture to " + GetTextureDimensionName(slot.m_DeclaredTexDim) + " texture property '" +
-                        FastPropertyName::GetName(name) + "': Dimensions must match");
+                        " texture to " + GetTextureDimensionName(slot.m_DeclaredTexDim) +
+                        " texture property '" + FastPropertyName::GetName(name) + "': Dimensions must match");
     }
     else
     {
@@ -170,8 +170,8 @@ TexEnv* PropertySheet::SetTexture(int name, TexEnvTexture* texture)
     return &slot;
 }
 
-void PropertySheet::SetTextureWithScaleOffset(int name, TextureID texture, int width, int height, float texelWidth,
-                                              float texelHeight, float scaleX, float scaleY)
+void PropertySheet::SetTextureWithScaleOffset(int name, TextureID texture, int width, int height,
+                                              float texelWidth, float texelHeight, float scaleX, float scaleY)
 {
     TexEnvProperty& entry = GetOrCreateTexEnv(name);
     TexEnv& slot = *entry.texEnv;
@@ -181,7 +181,8 @@ void PropertySheet::SetTextureWithScaleOffset(int name, TextureID texture, int w
         slot.DetachFromTexture();
         slot.m_Scale[0] = scaleX;
         slot.m_Scale[1] = scaleY;
-        Set4(entry.texelSizeValue, texelWidth, texelHeight, static_cast<float>(width), static_cast<float>(height));
+        Set4(entry.texelSizeValue, texelWidth, texelHeight, static_cast<float>(width),
+             static_cast<float>(height));
     }
     else
     {
@@ -271,20 +272,22 @@ const float* PropertySheet::FindArrayProperty(int name, int* outCount) const
 
 bool PropertySheet::HasProperty(int name) const
 {
-    return m_Floats.count(name) || m_Vectors.count(name) || m_FloatArrays.count(name) || m_TexEnvs.count(name) ||
-           m_Buffers.count(name);
+    return m_Floats.count(name) || m_Vectors.count(name) || m_FloatArrays.count(name) ||
+           m_TexEnvs.count(name) || m_Buffers.count(name);
 }
 
 int PropertySheet::GetMemoryUsage() const
 {
     return 344 + 8 * static_cast<int>(m_Floats.size() + m_ColorProperties.size()) +
-           20 * static_cast<int>(m_Vectors.size()) + 12 * static_cast<int>(m_FloatArrays.size() + m_Buffers.size()) +
+           20 * static_cast<int>(m_Vectors.size()) +
+           12 * static_cast<int>(m_FloatArrays.size() + m_Buffers.size()) +
            28 * static_cast<int>(m_TexEnvs.size()) + static_cast<int>(m_ValueBuffer.size());
 }
 
 template <class Map, class Usable>
-const typename Map::mapped_type* PropertySheet::FindOwnOrGlobal(const PropertySheet* sheet, Map PropertySheet::*member,
-                                                                int name, Usable usable, int* outSource)
+const typename Map::mapped_type* PropertySheet::FindOwnOrGlobal(const PropertySheet* sheet,
+                                                                Map PropertySheet::*member, int name,
+                                                                Usable usable, int* outSource)
 {
     for (const PropertySheet* from : {sheet, static_cast<const PropertySheet*>(s_GlobalSheet)})
     {
@@ -337,8 +340,8 @@ const float* PropertySheet::LookupVector(const PropertySheet* sheet, int name, i
     return kDefaultVector;
 }
 
-const float* PropertySheet::LookupMatrix(const PropertySheet* sheet, int name, int requestedCount, int* outCount,
-                                         int* outSource)
+const float* PropertySheet::LookupMatrix(const PropertySheet* sheet, int name, int requestedCount,
+                                         int* outCount, int* outSource)
 {
     const int capped = std::min(requestedCount, 16);
     if (name == -1)
@@ -353,10 +356,10 @@ const float* PropertySheet::LookupMatrix(const PropertySheet* sheet, int name, i
         *outCount = capped;
         return GetBuiltinShaderValues().GetMatrix(FastPropertyName::BuiltinIndex(name));
     }
-    const auto longEnough = [requestedCount](const FloatArray& array) {
-        return requestedCount > 16 || array.count >= requestedCount;
-    };
-    if (const FloatArray* found = FindOwnOrGlobal(sheet, &PropertySheet::m_FloatArrays, name, longEnough, outSource))
+    const auto longEnough = [requestedCount](const FloatArray& array)
+    { return requestedCount > 16 || array.count >= requestedCount; };
+    if (const FloatArray* found =
+            FindOwnOrGlobal(sheet, &PropertySheet::m_FloatArrays, name, longEnough, outSource))
     {
         const PropertySheet* owner = *outSource == kSourceSheet ? sheet : s_GlobalSheet;
         *outCount = std::min(found->count, requestedCount);
@@ -406,7 +409,8 @@ TexEnv* PropertySheet::LookupTexEnv(const PropertySheet* sheet, int name, int di
             const int fallback = own->m_DefaultTextureName;
             if (FastPropertyName::IsBuiltinTexEnv(fallback))
             {
-                TexEnv* builtin = &GetBuiltinShaderValues().GetTexEnv(FastPropertyName::BuiltinIndex(fallback));
+                TexEnv* builtin =
+                    &GetBuiltinShaderValues().GetTexEnv(FastPropertyName::BuiltinIndex(fallback));
                 if (IsUsable(builtin, dimension))
                 {
                     *outSource = kSourceBuiltin;
@@ -434,7 +438,8 @@ TexEnv* PropertySheet::LookupTexEnv(const PropertySheet* sheet, int name, int di
     return GetDefaultTexEnv(dimension);
 }
 
-void PropertySheet::LookupTexEnvWithGlobals(const PropertySheet* sheet, int name, int* outDimension, int* outTexGen)
+void PropertySheet::LookupTexEnvWithGlobals(const PropertySheet* sheet, int name, int* outDimension,
+                                            int* outTexGen)
 {
     const TexEnv* slot = nullptr;
     if (FastPropertyName::IsBuiltinTexEnv(name))

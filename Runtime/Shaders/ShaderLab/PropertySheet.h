@@ -34,7 +34,7 @@ public:
 
     struct TexEnvProperty
     {
-        TexEnv* texEnv = nullptr; // owned
+        TexEnv* texEnv = nullptr;        // owned
         float* stValue = nullptr;        // the "_ST" vector: in m_Vectors or the device's built-ins
         float* texelSizeValue = nullptr; // the "_TexelSize" vector, likewise
     };
@@ -92,7 +92,8 @@ public:
     static TexEnv* LookupTexEnv(const PropertySheet* sheet, int name, int dimension, int* outSource);
     // Texture dimension and texgen mode of the slot found, (-1, -1) without one; ignores
     // whether a texture is assigned.
-    static void LookupTexEnvWithGlobals(const PropertySheet* sheet, int name, int* outDimension, int* outTexGen);
+    static void LookupTexEnvWithGlobals(const PropertySheet* sheet, int name, int* outDimension,
+                                        int* outTexGen);
 
     const std::map<int, float>& GetFloats() const { return m_Floats; }
     const std::map<int, Vector4>& GetVectors() const { return m_Vectors; }
@@ -108,8 +109,9 @@ public:
 private:
     // The entry of `name` in this sheet's map, else the global sheet's, accepted by `usable`.
     template <class Map, class Usable>
-    static const typename Map::mapped_type* FindOwnOrGlobal(const PropertySheet* sheet, Map PropertySheet::*member,
-                                                            int name, Usable usable, int* outSource);
+    static const typename Map::mapped_type* FindOwnOrGlobal(const PropertySheet* sheet,
+                                                            Map PropertySheet::*member, int name,
+                                                            Usable usable, int* outSource);
     float* DerivedVector(int name, const char* suffix, const Vector4& initial);
     void RefreshST(const TexEnvProperty& entry) const;
 

@@ -177,8 +177,9 @@ void TexEnv::AssignTexture(TextureID texture, int dimension, TexEnvTexture* obje
     }
     else if (FastPropertyName::IsBuiltinTexEnv(m_DefaultTextureName))
     {
-        m_BoundTexture =
-            GetBuiltinShaderValues().GetTexEnv(FastPropertyName::BuiltinIndex(m_DefaultTextureName)).m_Texture;
+        m_BoundTexture = GetBuiltinShaderValues()
+                             .GetTexEnv(FastPropertyName::BuiltinIndex(m_DefaultTextureName))
+                             .m_Texture;
     }
     else
     {
@@ -288,7 +289,8 @@ void TexEnv::GetTextureMatrix(int matrixName, const PropertySheet* sheet, float 
     else
     {
         int count = 0, source = 0;
-        std::memcpy(out, PropertySheet::LookupMatrix(sheet, matrixName, 16, &count, &source), sizeof(float) * 16);
+        std::memcpy(out, PropertySheet::LookupMatrix(sheet, matrixName, 16, &count, &source),
+                    sizeof(float) * 16);
         identity = false;
     }
     if (m_UVScale[0] != 1.0f || m_UVScale[1] != 1.0f)
