@@ -37,6 +37,9 @@ Renderer::Renderer(MemoryLabel label, ObjectCreationMode mode, RendererType type
 
 Renderer::~Renderer()
 {
+    // A renderer destroyed without deactivation must not leave its node behind.
+    if (m_SceneHandle != kInvalidSceneHandle && HasRendererScene())
+        GetRendererScene().RemoveRenderer(m_SceneHandle);
     UnlinkFromUpdate();
 }
 
@@ -355,7 +358,8 @@ void Renderer::RendererBecameVisible()
     m_VisibleInScene = 1;
     InvokeEvent(kBecameVisibleEvent);
     MessageData data;
-    GetGameObject().SendMessage(kOnBecameVisible, data);
+    if (GameObject* go = GetGameObjectPtr())
+        go->SendMessage(kOnBecameVisible, data);
 }
 
 void Renderer::RendererBecameInvisible()

@@ -15,6 +15,11 @@ RendererScene& GetRendererScene()
     return *s_Scene;
 }
 
+bool HasRendererScene()
+{
+    return s_Scene != nullptr;
+}
+
 void CreateRendererScene()
 {
     if (s_Scene == nullptr)

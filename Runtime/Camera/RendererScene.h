@@ -75,5 +75,6 @@ private:
 
 // Created and destroyed by the scene settings class's start-up and clean-up.
 RendererScene& GetRendererScene();
+bool HasRendererScene();
 void CreateRendererScene();
 void DestroyRendererScene();

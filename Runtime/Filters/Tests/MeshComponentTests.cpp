@@ -250,3 +250,18 @@ TEST_F(MeshComponentTest, FilterStoresItsMeshReference)
     EXPECT_EQ(copy->GetSharedMeshPPtr().GetInstanceID(), mesh->GetInstanceID());
 }
 } // namespace
+
+namespace
+{
+TEST_F(MeshComponentTest, ADestroyedRendererLeavesNoNodeBehind)
+{
+    MeshRenderer* first = NewWidget(QuadMesh(1), "first");
+    MeshRenderer* second = NewWidget(QuadMesh(1), "second");
+    Zemra::UpdatePendingRenderers();
+    ASSERT_EQ(GetRendererScene().GetNodeCount(), 2);
+    Delete(first);
+    ASSERT_EQ(GetRendererScene().GetNodeCount(), 1);
+    EXPECT_EQ(GetRendererScene().GetNode(0).renderer, second);
+    EXPECT_EQ(second->GetSceneHandle(), 0);
+}
+} // namespace
