@@ -300,3 +300,34 @@ TEST_F(MeshTest, LoadedNonReadableMeshDropsItsCpuCopiesUnlessKept)
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(MeshTest, TypeTreeFollowsTheStoredOrder)
+{
+    Mesh* mesh = NewMesh();
+    FillQuads(*mesh, 1);
+    TypeTree tree;
+    TypeTreeTransfer transfer(0, tree, mesh, sizeof(Mesh));
+    transfer.BeginNode("Base", "Mesh", mesh, 0);
+    mesh->TransferTypeTree(transfer);
+    transfer.EndNode();
+    EXPECT_EQ(tree.m_Version, 8);
+    std::vector<std::string> names;
+    for (const auto& child : tree.m_Children)
+        names.push_back(child->m_Name + ":" + child->m_Type);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "m_Name:string", "m_SubMeshes:vector", "m_Shapes:BlendShapeData", "m_BindPose:vector",
+                  "m_BoneNameHashes:vector", "m_RootBoneNameHash:unsigned int", "m_MeshCompression:UInt8",
+                  "m_StreamCompression:UInt8", "m_IsReadable:bool", "m_KeepVertices:bool",
+                  "m_KeepIndices:bool", "m_IndexBuffer:vector", "m_Skin:vector", "m_VertexData:VertexData",
+                  "m_CompressedMesh:CompressedMesh", "m_LocalAABB:AABB", "m_MeshUsageFlags:int"}));
+    const TypeTree& vertexData = *tree.m_Children[13];
+    std::vector<std::string> fields;
+    for (const auto& child : vertexData.m_Children)
+        fields.push_back(child->m_Name);
+    EXPECT_EQ(fields, (std::vector<std::string>{"m_CurrentChannels", "m_VertexCount", "m_Channels",
+                                                "m_Streams", "m_DataSize"}));
+}
+} // namespace
