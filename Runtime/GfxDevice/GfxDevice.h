@@ -29,6 +29,10 @@ struct GraphicsCaps
     {
         return format < 0 || format >= 64 || ((unsupportedTextureFormats >> format) & 1u) == 0;
     }
+    // Vertex attributes in half floats ("GL_OES_vertex_half_float").
+    bool has16BitFloatVertex = false;
+    // The device cannot batch meshes dynamically when the pass reads tangents.
+    bool buggyDynamicBatchingWithTangents = false;
 };
 GraphicsCaps& GetGraphicsCaps();
 

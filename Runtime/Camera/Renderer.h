@@ -1,0 +1,174 @@
+#pragma once
+// The component base of every renderer on a game object: its materials and the submesh
+// each draws, its enabled and visible switches and the rules that put it into and take
+// it out of the scene registry (added at the next pending-update pass, removed at once),
+// its world matrix and bounds (recomputed lazily from dirty flags), and its stored form.
+//
+// Materials are held as references to the Material class ID (the material classes live
+// in the shader layer); a renderer only stores them and names them to the draw hook.
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+
+#include <vector>
+
+struct VertexChannelMap;
+
+// Stands for the Material class in references until the material classes exist.
+struct MaterialReference
+{
+    static constexpr int32_t kClassID = ClassID(Material);
+    static const char* GetClassStringStatic() { return "Material"; }
+};
+using MaterialPPtr = PPtr<MaterialReference>;
+
+enum RendererType : uint8_t
+{
+    kRendererMesh = 1,
+    kRendererSkinnedMesh = 2,
+    kRendererSprite = 4,
+    kRendererTrail = 6,
+    kRendererLine = 7,
+    kRendererParticleSystem = 8,
+};
+
+namespace Zemra
+{
+class Transform;
+class Renderer;
+
+struct PendingRendererList
+{
+    Renderer* head = nullptr;
+};
+
+class Renderer : public Component
+{
+    ZEMRA_DECLARE_OBJECT(Renderer, Renderer, Component, true)
+    ZEMRA_DECLARE_SERIALIZE()
+public:
+    Renderer(MemoryLabel label, ObjectCreationMode mode, RendererType type);
+    ~Renderer() override;
+
+    void AwakeAfterLoad(int32_t mode) override;
+    void CheckConsistency() override;
+    void Deactivate(int32_t mode) override;
+    void SupportedMessagesDidChange(uint32_t mask) override;
+
+    // Materials and subsets.
+    int GetMaterialCount() const { return static_cast<int>(m_Materials.size()); }
+    MaterialPPtr GetMaterial(int index) const { return m_Materials[index]; }
+    void SetMaterial(int index, MaterialPPtr material) { m_Materials[index] = material; }
+    void SetMaterialCount(int count);
+    int GetSubsetIndex(int materialIndex) const;
+    virtual void SetSubsetIndex(int materialIndex, int subsetIndex);
+    void ClearSubsetIndices();
+    bool IsStaticBatched() const { return !m_SubsetIndices.empty(); }
+
+    // Scene membership.
+    void SetEnabled(bool enabled);
+    bool GetEnabled() const { return m_Enabled != 0; }
+    void SetVisible(bool visible);
+    bool ShouldBeInScene() const;
+    virtual void UpdateRenderer();
+    void RemoveFromScene();
+    void SetSceneHandle(SceneHandle handle) { m_SceneHandle = handle; }
+    SceneHandle GetSceneHandle() const { return m_SceneHandle; }
+    bool IsInScene() const { return m_SceneHandle != kInvalidSceneHandle; }
+    void BoundsChanged();
+    void TransformChanged();
+    void SetNeedsUpdateEachFrame(bool needs);
+    bool IsLinkedForUpdate() const { return m_PendingList != nullptr; }
+
+    // Transform and bounds.
+    // Null stands for the identity transform.
+    Transform* GetTransform();
+    const AABB& GetWorldAABB();
+    const Matrix4x4f& GetWorldMatrix();
+    int GetTransformType();
+    uint32_t GetLayer() const;
+    // Local bounds of what the renderer draws (subclasses).
+    virtual void UpdateLocalAABB() { m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)); }
+    const AABB& GetLocalAABB() const { return m_LocalAABB; }
+
+    // Visibility (from the registry).
+    void RendererBecameVisible();
+    void RendererBecameInvisible();
+    bool IsVisibleInScene() const { return m_VisibleInScene != 0; }
+
+    // Draws subset `subsetIndex` with the world matrix already on the device.
+    virtual void Render(int subsetIndex, const VertexChannelMap& channels) = 0;
+
+    RendererType GetRendererType() const { return m_RendererType; }
+    int16_t GetSortingOrder() const { return m_SortingOrder; }
+    void SetSortingOrder(int16_t order);
+    uint32_t GetSortKey() const { return m_SortKey; }
+
+    static void StaticInitialize();
+    static void StaticCleanup();
+
+protected:
+    void UpdateTransformInfo();
+
+    AABB m_LocalAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    uint8_t m_TransformDirty = 1;
+    uint8_t m_BoundsDirty = 1;
+
+private:
+    void LinkForUpdate();
+    void LinkInto(PendingRendererList& list);
+    void UnlinkFromUpdate();
+    void RefreshSceneNode();
+    friend void UpdatePendingRenderers();
+
+    // Values every renderer carries for the render loops.
+    Vector4f m_LightmapTilingOffset{1, 1, 0, 0};
+    RendererType m_RendererType;
+    uint8_t m_LightmapIndex = 255;
+    uint8_t m_CastShadows = 1;
+    uint8_t m_ReceiveShadows = 1;
+    uint8_t m_VisibleInScene = 0;
+    Matrix4x4f m_WorldMatrix;
+    AABB m_WorldAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    float m_InverseScale = 1.0f;
+    int m_TransformType = 0;
+    uint32_t m_SortKey = 0;
+
+    SceneHandle m_SceneHandle = kInvalidSceneHandle;
+    Renderer* m_PendingPrev = nullptr;
+    Renderer* m_PendingNext = nullptr;
+    PendingRendererList* m_PendingList = nullptr;
+    std::vector<MaterialPPtr> m_Materials;
+    std::vector<uint32_t> m_SubsetIndices;
+    PPtr<Transform> m_StaticBatchRoot;
+    uint8_t m_Enabled = 1;
+    uint8_t m_Visible = 1;
+    uint8_t m_UseLightProbes = 0;
+    PPtr<Transform> m_LightProbeAnchor;
+    uint32_t m_SortingLayerID = 0;
+    int16_t m_SortingOrder = 0;
+    int16_t m_SortingLayerIndex = 0;
+};
+
+// Registers every renderer waiting on the pending-update list (once per frame).
+void UpdatePendingRenderers();
+
+// Draws each material of a visible renderer: material i draws submesh GetSubsetIndex(i).
+// The hook applies a material before its subset draws (the material layer installs
+// it); without one the subsets draw with the device's current state.
+using RendererMaterialHook = void (*)(Renderer& renderer, MaterialPPtr material, int materialIndex);
+void SetRendererMaterialHook(RendererMaterialHook hook);
+void DrawRendererMaterials(Renderer& renderer, const VertexChannelMap& channels);
+
+// The build setting that allows dynamic batching (on by default).
+void SetDynamicBatchingEnabled(bool enabled);
+bool IsDynamicBatchingEnabled();
+
+// Hands the renderer and scene-settings classes to the registry; call before
+// RegisterAllClasses, at the game-code level.
+void RegisterCameraClasses();
+} // namespace Zemra

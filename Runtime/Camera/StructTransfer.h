@@ -1,0 +1,71 @@
+#pragma once
+// Serialization of the math values that renderers and meshes store (boxes, matrices,
+// four-vectors) and a
+// helper that gives a record type the least byte size one element takes in a stream, so
+// that a stored element count larger than the bytes left fails the read instead of
+// allocating.
+
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+
+#define ZEMRA_RECORD_SERIALIZE_TRAITS(Type, MinBytes)                                                        \
+    template <> struct SerializeTraits<Type>                                                                 \
+    {                                                                                                        \
+        static const char* GetTypeString() { return Type::GetTypeString(); }                                 \
+        static constexpr bool kIsBasicType = false;                                                          \
+        static constexpr bool kMightContainPPtr = false;                                                     \
+        static constexpr size_t kMinByteSize = MinBytes;                                                     \
+        template <class TransferFunction> static void Transfer(Type& data, TransferFunction& transfer)       \
+        {                                                                                                    \
+            data.Transfer(transfer);                                                                         \
+        }                                                                                                    \
+    };
+
+template <> struct SerializeTraits<Vector4f>
+{
+    static const char* GetTypeString() { return "Vector4f"; }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainPPtr = false;
+    static constexpr size_t kMinByteSize = 16;
+    template <class TransferFunction> static void Transfer(Vector4f& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.Transfer(data.z, "z");
+        transfer.Transfer(data.w, "w");
+    }
+};
+
+template <> struct SerializeTraits<AABB>
+{
+    static const char* GetTypeString() { return "AABB"; }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainPPtr = false;
+    static constexpr size_t kMinByteSize = 24;
+    // The vector nodes carry the meta flag of vectors shown as one row.
+    template <class TransferFunction> static void Transfer(AABB& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.m_Center, "m_Center", 0x200000);
+        transfer.Transfer(data.m_Extent, "m_Extent", 0x200000);
+    }
+};
+
+// Stored row by row ("e00", "e01", ... "e33") while memory is column-major.
+template <> struct SerializeTraits<Matrix4x4f>
+{
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainPPtr = false;
+    static constexpr size_t kMinByteSize = 64;
+    template <class TransferFunction> static void Transfer(Matrix4x4f& data, TransferFunction& transfer)
+    {
+        static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                               "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                transfer.Transfer(data.Get(row, column), kNames[row * 4 + column]);
+    }
+};

@@ -1,0 +1,366 @@
+// The mesh object: construction, release, the steps after load and the stored form.
+
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/StructTransfer.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <string>
+
+namespace
+{
+// Mesh indices: 1, 2, 3, ... handed out, given back ones reused last-in first-out.
+struct MeshIndexList
+{
+    std::vector<uint32_t> freed;
+    uint32_t next = 1;
+
+    uint32_t Take()
+    {
+        if (!freed.empty())
+        {
+            const uint32_t index = freed.back();
+            freed.pop_back();
+            return index;
+        }
+        return next++;
+    }
+    void Give(uint32_t index) { freed.push_back(index); }
+};
+
+MeshIndexList& GetMeshIndexList()
+{
+    static MeshIndexList list;
+    return list;
+}
+
+// One packed vector as stored; the float form carries range and start.
+struct PackedVectorRecord
+{
+    bool isFloat = false;
+    uint32_t numItems = 0;
+    float range = 0.0f;
+    float start = 0.0f;
+    std::vector<uint8_t> data;
+    uint8_t bitSize = 0;
+
+    static const char* GetTypeString() { return "PackedBitVector"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(numItems, "m_NumItems");
+        if (isFloat)
+        {
+            transfer.Transfer(range, "m_Range");
+            transfer.Transfer(start, "m_Start");
+        }
+        transfer.Transfer(data, "m_Data");
+        transfer.Align();
+        transfer.Transfer(bitSize, "m_BitSize");
+        transfer.Align();
+    }
+};
+
+// The compressed form's eleven packed vectors. Compression itself is not built: the
+// mesh writes these empty and refuses to decompress a stored one.
+struct CompressedMeshRecord
+{
+    PackedVectorRecord vectors[11];
+
+    CompressedMeshRecord()
+    {
+        for (int i = 0; i < 5; ++i)
+            vectors[i].isFloat = true;
+    }
+    bool IsEmpty() const
+    {
+        for (const PackedVectorRecord& v : vectors)
+            if (v.numItems != 0 || !v.data.empty())
+                return false;
+        return true;
+    }
+    static const char* GetTypeString() { return "CompressedMesh"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        static const char* const kNames[11] = {
+            "m_Vertices",    "m_UV",           "m_BindPoses",   "m_Normals",   "m_Tangents", "m_Weights",
+            "m_NormalSigns", "m_TangentSigns", "m_BoneIndices", "m_Triangles", "m_Colors"};
+        for (int i = 0; i < 11; ++i)
+            transfer.Transfer(vectors[i], kNames[i]);
+    }
+};
+} // namespace
+
+ZEMRA_RECORD_SERIALIZE_TRAITS(SubMesh, 44)
+ZEMRA_RECORD_SERIALIZE_TRAITS(BoneInfluence, 32)
+ZEMRA_RECORD_SERIALIZE_TRAITS(BlendShapeVertex, 40)
+ZEMRA_RECORD_SERIALIZE_TRAITS(MeshBlendShape, 12)
+ZEMRA_RECORD_SERIALIZE_TRAITS(MeshBlendShapeChannel, 16)
+ZEMRA_RECORD_SERIALIZE_TRAITS(BlendShapeData, 16)
+ZEMRA_RECORD_SERIALIZE_TRAITS(VertexData, 24)
+ZEMRA_RECORD_SERIALIZE_TRAITS(PackedVectorRecord, 12)
+ZEMRA_RECORD_SERIALIZE_TRAITS(CompressedMeshRecord, 132)
+
+template <class TransferFunction> void SubMesh::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(firstByte, "firstByte");
+    transfer.Transfer(indexCount, "indexCount");
+    transfer.Transfer(topology, "topology");
+    transfer.Transfer(firstVertex, "firstVertex");
+    transfer.Transfer(vertexCount, "vertexCount");
+    transfer.Transfer(localAABB, "localAABB");
+}
+
+template <class TransferFunction> void BoneInfluence::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(weight[0], "weight[0]");
+    transfer.Transfer(weight[1], "weight[1]");
+    transfer.Transfer(weight[2], "weight[2]");
+    transfer.Transfer(weight[3], "weight[3]");
+    transfer.Transfer(boneIndex[0], "boneIndex[0]");
+    transfer.Transfer(boneIndex[1], "boneIndex[1]");
+    transfer.Transfer(boneIndex[2], "boneIndex[2]");
+    transfer.Transfer(boneIndex[3], "boneIndex[3]");
+}
+
+template <class TransferFunction> void BlendShapeVertex::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(vertex, "vertex");
+    transfer.Transfer(normal, "normal");
+    transfer.Transfer(tangent, "tangent");
+    transfer.Transfer(index, "index");
+}
+
+template <class TransferFunction> void MeshBlendShape::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(firstVertex, "firstVertex");
+    transfer.Transfer(vertexCount, "vertexCount");
+    transfer.Transfer(hasNormals, "hasNormals");
+    transfer.Transfer(hasTangents, "hasTangents");
+    transfer.Align();
+}
+
+template <class TransferFunction> void MeshBlendShapeChannel::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(name, "name");
+    transfer.Transfer(nameHash, "nameHash");
+    transfer.Transfer(frameIndex, "frameIndex");
+    transfer.Transfer(frameCount, "frameCount");
+}
+
+template <class TransferFunction> void BlendShapeData::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(vertices, "vertices");
+    transfer.Transfer(shapes, "shapes");
+    transfer.Transfer(channels, "channels");
+    transfer.Transfer(fullWeights, "fullWeights");
+}
+
+void BlendShapeData::Clear()
+{
+    vertices.clear();
+    shapes.clear();
+    channels.clear();
+    fullWeights.clear();
+}
+
+Mesh::Mesh(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_Users(this)
+{
+    m_SubMeshes.emplace_back();
+}
+
+Mesh::~Mesh()
+{
+    ReleaseResources();
+    m_VertexData.Deallocate();
+    m_Users.Clear();
+}
+
+void Mesh::ResetMeshIndicesForTests()
+{
+    GetMeshIndexList() = MeshIndexList();
+}
+
+void Mesh::DeleteVBO()
+{
+    if (m_VBO != nullptr && IsGfxDevicePresent())
+        GetGfxDevice().DeleteVBO(m_VBO);
+    m_VBO = nullptr;
+}
+
+bool Mesh::ReleaseResources()
+{
+    WaitOnFence();
+    SendUserMessage(kOnDidModifyMeshDelete);
+    DeleteVBO();
+    if (m_MeshIndex != 0)
+        GetMeshIndexList().Give(m_MeshIndex);
+    m_MeshIndex = 0;
+    return true;
+}
+
+void Mesh::AwakeAfterLoad(int32_t mode)
+{
+    Super::AwakeAfterLoad(mode);
+    m_CachedBonesBounds.clear();
+    m_MaxBoneIndex = -1;
+    ResizeVertices(m_VertexData.GetVertexCount(), m_VertexData.GetChannelMask());
+    MatchColorOrderToDevice();
+    if (m_Skin.empty() && IsGfxDevicePresent())
+    {
+        if (m_IsReadable)
+            UpdateVBO(m_VertexData.GetChannelMask());
+        else
+        {
+            UpdateVBO(m_VertexData.GetChannelMask() | (m_KeepVertices ? 0u : (1u << kShaderChannelColor)));
+            if (!m_KeepVertices && m_VBO != nullptr && !m_VBO->IsVertexDataClientSide())
+            {
+                m_VertexData.Deallocate();
+                m_VBO->UnloadSourceData();
+            }
+            if (!m_KeepIndices && m_VBO != nullptr && !m_VBO->IsIndexDataClientSide())
+                std::vector<uint8_t>().swap(m_IndexBuffer);
+        }
+    }
+    if (m_MeshIndex == 0)
+        m_MeshIndex = GetMeshIndexList().Take();
+}
+
+bool Mesh::ValidateAfterRead()
+{
+    const uint32_t vertexCount = m_VertexData.GetVertexCount();
+    const char* fault = nullptr;
+    if (!m_VertexData.IsValidAfterRead())
+        fault = "vertex data does not match its layout";
+    else if (vertexCount > kMaxMeshVertexCount)
+        fault = "too many vertices";
+    else if (m_IndexBuffer.size() % 2 != 0)
+        fault = "odd index buffer size";
+    else if (!m_Skin.empty() && m_Skin.size() != vertexCount)
+        fault = "bone weights do not match the vertices";
+    if (fault == nullptr)
+    {
+        const uint16_t* indices = reinterpret_cast<const uint16_t*>(m_IndexBuffer.data());
+        for (const SubMesh& sub : m_SubMeshes)
+        {
+            const uint64_t end = uint64_t(sub.firstByte) + uint64_t(sub.indexCount) * 2;
+            if (sub.firstByte % 2 != 0 || end > m_IndexBuffer.size() || sub.topology < 0 ||
+                sub.topology > 5 || uint64_t(sub.firstVertex) + sub.vertexCount > vertexCount)
+            {
+                fault = "submesh range outside the index buffer or the vertices";
+                break;
+            }
+            for (uint32_t i = 0; i < sub.indexCount; ++i)
+                if (indices[sub.firstByte / 2 + i] >= vertexCount)
+                {
+                    fault = "index out of range";
+                    break;
+                }
+            if (fault != nullptr)
+                break;
+        }
+    }
+    if (fault == nullptr)
+    {
+        for (const BlendShapeVertex& v : m_Shapes.vertices)
+            if (v.index >= vertexCount)
+                fault = "blend-shape vertex out of range";
+        for (const MeshBlendShape& shape : m_Shapes.shapes)
+            if (uint64_t(shape.firstVertex) + shape.vertexCount > m_Shapes.vertices.size())
+                fault = "blend shape outside its vertices";
+        for (const MeshBlendShapeChannel& channel : m_Shapes.channels)
+            if (channel.frameIndex < 0 || channel.frameCount < 0 ||
+                uint64_t(channel.frameIndex) + uint64_t(channel.frameCount) > m_Shapes.shapes.size())
+                fault = "blend-shape channel outside its shapes";
+        if (m_Shapes.fullWeights.size() != m_Shapes.shapes.size())
+            fault = "blend-shape weights do not match the shapes";
+    }
+    if (fault == nullptr)
+        return true;
+    ErrorString(
+        (std::string("Mesh '") + GetName() + "' has corrupt data (" + fault + "); it is emptied.").c_str());
+    VertexData empty;
+    m_VertexData.Swap(empty);
+    m_IndexBuffer.clear();
+    m_SubMeshes.assign(1, SubMesh());
+    m_Skin.clear();
+    m_Shapes.Clear();
+    m_BindPose.clear();
+    m_BoneNameHashes.clear();
+    m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    return false;
+}
+
+template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(8);
+    const bool restoreDeviceOrder = !TransferFunction::IsReading() && m_ColorsInDeviceOrder;
+    m_ColorsInDeviceOrder = false;
+
+    transfer.Transfer(m_SubMeshes, "m_SubMeshes", 1);
+    transfer.Transfer(m_Shapes, "m_Shapes", 1);
+    transfer.Transfer(m_BindPose, "m_BindPose", 1);
+    transfer.Transfer(m_BoneNameHashes, "m_BoneNameHashes", 1);
+    transfer.Transfer(m_RootBoneNameHash, "m_RootBoneNameHash", 1);
+    // Compression is not built: the data is always stored plain, with level 0.
+    uint8_t compression = 0;
+    transfer.Transfer(compression, "m_MeshCompression", 1);
+    if constexpr (TransferFunction::IsReading())
+        m_MeshCompression = compression;
+    transfer.Transfer(m_StreamCompression, "m_StreamCompression", 1);
+    transfer.Transfer(m_IsReadable, "m_IsReadable", 1);
+    transfer.Transfer(m_KeepVertices, "m_KeepVertices", 1);
+    transfer.Transfer(m_KeepIndices, "m_KeepIndices", 1);
+    transfer.Align();
+
+    CompressedMeshRecord compressed;
+    if (TransferFunction::IsReading() && m_MeshCompression != 0)
+    {
+        std::vector<uint8_t> indices;
+        std::vector<BoneInfluence> skin;
+        VertexData vertices;
+        transfer.Transfer(indices, "m_IndexBuffer", 1);
+        transfer.Align();
+        transfer.Transfer(skin, "m_Skin", 1);
+        transfer.Transfer(vertices, "m_VertexData", 1);
+        transfer.Align();
+        transfer.Transfer(compressed, "m_CompressedMesh", 1);
+    }
+    else
+    {
+        transfer.Transfer(m_IndexBuffer, "m_IndexBuffer", 1);
+        transfer.Align();
+        transfer.Transfer(m_Skin, "m_Skin", 1);
+        transfer.Transfer(m_VertexData, "m_VertexData", 1);
+        transfer.Align();
+        transfer.Transfer(compressed, "m_CompressedMesh", 1);
+    }
+    transfer.Transfer(m_LocalAABB, "m_LocalAABB", 1);
+    transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", 1);
+
+    if (restoreDeviceOrder)
+        m_ColorsInDeviceOrder = true;
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_VerticesDirty = m_IndicesDirty = true;
+        if (m_MeshCompression != 0)
+        {
+            ErrorString((std::string("Mesh '") + GetName() +
+                         "' is stored compressed; reading compressed meshes is not supported.")
+                            .c_str());
+            m_MeshCompression = 0;
+            VertexData empty;
+            m_VertexData.Swap(empty);
+            m_IndexBuffer.clear();
+            m_SubMeshes.assign(1, SubMesh());
+            m_Skin.clear();
+        }
+        else
+            ValidateAfterRead();
+    }
+}
+
+ZEMRA_IMPLEMENT_SERIALIZE(Mesh)

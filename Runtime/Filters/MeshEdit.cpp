@@ -1,0 +1,528 @@
+// Filling and querying a mesh at run time. Every refused call logs and leaves the mesh
+// exactly as it was.
+
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/TriStripper.h"
+#include "Runtime/GfxDevice/GfxDeviceBatching.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace
+{
+constexpr uint32_t kPositionBit = 1u << kShaderChannelVertex;
+
+const uint16_t* Indices16(const std::vector<uint8_t>& buffer)
+{
+    return reinterpret_cast<const uint16_t*>(buffer.data());
+}
+} // namespace
+
+uint32_t Mesh::ResizeVertices(uint32_t count, uint32_t channelMask)
+{
+    return ResizeVertices(count, channelMask, GetStreamsLayout(), GetChannelsLayout());
+}
+
+uint32_t Mesh::ResizeVertices(uint32_t count, uint32_t channelMask, const VertexStreamsLayout& streams,
+                              const VertexChannelsLayout& formats)
+{
+    const uint32_t oldMask = m_VertexData.GetChannelMask();
+    if (count == m_VertexData.GetVertexCount() && channelMask == oldMask &&
+        m_VertexData.ConformsToStreams(streams) && m_VertexData.HasChannelFormats(formats) &&
+        (count == 0 || m_VertexData.GetDataPtr() != nullptr))
+        return 0;
+    WaitOnFence();
+    m_VertexData.Resize(count, channelMask, streams, formats);
+    if (!m_Skin.empty())
+        m_Skin.resize(count);
+    return m_VertexData.GetChannelMask() & ~oldMask;
+}
+
+void Mesh::InitChannelsToDefault(uint32_t first, uint32_t count, uint32_t channelMask)
+{
+    const uint32_t end = first + count;
+    if ((channelMask & kPositionBit) != 0)
+    {
+        auto it = m_VertexData.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+        for (uint32_t v = first; !it.IsNull() && v < end; ++v)
+            it[v] = Vector3f(0, 0, 0);
+    }
+    if ((channelMask & (1u << kShaderChannelNormal)) != 0)
+    {
+        auto it = m_VertexData.MakeStrideIterator<Vector3f>(kShaderChannelNormal);
+        for (uint32_t v = first; !it.IsNull() && v < end; ++v)
+            it[v] = Vector3f(0, 0, 0);
+    }
+    if ((channelMask & (1u << kShaderChannelColor)) != 0)
+    {
+        auto it = m_VertexData.MakeStrideIterator<ColorRGBA32>(kShaderChannelColor);
+        for (uint32_t v = first; !it.IsNull() && v < end; ++v)
+            it[v] = ColorRGBA32(255, 255, 255, 255);
+    }
+    if ((channelMask & (1u << kShaderChannelTexCoord0)) != 0)
+    {
+        auto it = m_VertexData.MakeStrideIterator<Vector2f>(kShaderChannelTexCoord0);
+        for (uint32_t v = first; !it.IsNull() && v < end; ++v)
+            it[v] = Vector2f(0, 0);
+    }
+    if ((channelMask & (1u << kShaderChannelTexCoord1)) != 0)
+    {
+        auto it = m_VertexData.MakeStrideIterator<Vector2f>(kShaderChannelTexCoord1);
+        auto uv = m_VertexData.MakeStrideIterator<Vector2f>(kShaderChannelTexCoord0);
+        for (uint32_t v = first; !it.IsNull() && v < end; ++v)
+            it[v] = uv.IsNull() ? Vector2f(0, 0) : uv[v];
+    }
+    if ((channelMask & (1u << kShaderChannelTangent)) != 0)
+    {
+        auto it = m_VertexData.MakeStrideIterator<Vector4f>(kShaderChannelTangent);
+        for (uint32_t v = first; !it.IsNull() && v < end; ++v)
+            it[v] = Vector4f(0, 0, 0, 0);
+    }
+}
+
+void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
+{
+    if (m_StreamCompression != 0)
+        return;
+    if (count >= 65536)
+    {
+        ErrorString("Mesh.vertices is too large. A mesh may not have more than 65000 vertices.");
+        return;
+    }
+    const uint32_t oldCount = GetVertexCount();
+    if (count < oldCount)
+    {
+        const uint16_t* indices = Indices16(m_IndexBuffer);
+        for (size_t i = 0; i < m_IndexBuffer.size() / 2; ++i)
+            if (indices[i] >= count)
+            {
+                ErrorString(
+                    "Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+                    "referenced by the triangles array.");
+                return;
+            }
+    }
+    WaitOnFence();
+    const uint32_t oldMask = GetAvailableChannels();
+    if (count != oldCount)
+    {
+        ResizeVertices(count, oldMask | kPositionBit);
+        if (oldCount != 0 && oldCount < count && (oldMask & ~kPositionBit) != 0)
+            InitChannelsToDefault(oldCount, count - oldCount, oldMask & ~kPositionBit);
+    }
+    auto it = m_VertexData.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+    for (uint32_t v = 0; v < count; ++v, ++it)
+        *it = positions[v];
+    SetChannelsDirty(kPositionBit, false);
+    if (count != oldCount)
+    {
+        ComputeBounds();
+        NotifyBoundsChanged();
+    }
+}
+
+template <class T> void Mesh::SetChannel(int channel, const T* values, uint32_t count, const char* word)
+{
+    if (m_StreamCompression != 0)
+        return;
+    WaitOnFence();
+    const uint32_t bit = 1u << channel;
+    if (values == nullptr || count == 0)
+        ResizeVertices(GetVertexCount(), GetAvailableChannels() & ~bit);
+    else
+    {
+        if (count != GetVertexCount())
+        {
+            ErrorString(
+                (std::string("Mesh.") + word +
+                 " is out of bounds. The supplied array needs to be the same size as the Mesh.vertices "
+                 "array.")
+                    .c_str());
+            return;
+        }
+        if ((GetAvailableChannels() & bit) == 0)
+            ResizeVertices(GetVertexCount(), GetAvailableChannels() | bit);
+        auto it = m_VertexData.MakeStrideIterator<T>(channel);
+        for (uint32_t v = 0; v < count; ++v, ++it)
+            *it = values[v];
+    }
+    if (channel == kShaderChannelTexCoord0 || channel == kShaderChannelTexCoord1)
+        SetChannelsDirty(bit, false);
+    else
+    {
+        m_VerticesDirty = true;
+        SendUserMessage(kOnDidModifyMesh);
+    }
+}
+
+void Mesh::SetNormals(const Vector3f* normals, uint32_t count)
+{
+    SetChannel(kShaderChannelNormal, normals, count, "normals");
+}
+
+void Mesh::SetTangents(const Vector4f* tangents, uint32_t count)
+{
+    SetChannel(kShaderChannelTangent, tangents, count, "tangents");
+}
+
+void Mesh::SetUv(int set, const Vector2f* uv, uint32_t count)
+{
+    if (set == 0)
+        SetChannel(kShaderChannelTexCoord0, uv, count, "uv");
+    else
+        SetChannel(kShaderChannelTexCoord1, uv, count, "uv2");
+}
+
+void Mesh::SetColors(const ColorRGBA32* colors, uint32_t count)
+{
+    if (colors != nullptr && count != 0 && count == GetVertexCount())
+        m_ColorsInDeviceOrder = false; // the devices here keep the stored byte order
+    SetChannel(kShaderChannelColor, colors, count, "colors");
+}
+
+void Mesh::SetSubMeshCount(uint32_t count, bool notifyBounds)
+{
+    WaitOnFence();
+    const uint32_t current = GetSubMeshCount();
+    if (count == 0)
+    {
+        m_IndexBuffer.clear();
+        m_SubMeshes.clear();
+    }
+    else if (count < current)
+    {
+        m_IndexBuffer.resize(std::min<size_t>(m_SubMeshes[count].firstByte, m_IndexBuffer.size()));
+        m_SubMeshes.resize(count);
+    }
+    else if (count > current)
+    {
+        SubMesh added;
+        added.firstByte = static_cast<uint32_t>(m_IndexBuffer.size());
+        m_SubMeshes.resize(count, added);
+        if (notifyBounds)
+        {
+            ComputeBounds();
+            NotifyBoundsChanged();
+        }
+    }
+}
+
+void Mesh::WriteSubMeshIndices(uint32_t submesh, const void* indices, uint32_t count, int topology,
+                               uint32_t options)
+{
+    SubMesh& sub = m_SubMeshes[submesh];
+    const size_t oldBytes = size_t(sub.indexCount) * 2;
+    const size_t newBytes = size_t(count) * 2;
+    const size_t begin = std::min<size_t>(sub.firstByte, m_IndexBuffer.size());
+    const size_t oldEnd = std::min(begin + oldBytes, m_IndexBuffer.size());
+    if (newBytes > oldEnd - begin)
+        m_IndexBuffer.insert(m_IndexBuffer.begin() + static_cast<ptrdiff_t>(oldEnd),
+                             newBytes - (oldEnd - begin), 0);
+    else
+        m_IndexBuffer.erase(m_IndexBuffer.begin() + static_cast<ptrdiff_t>(begin + newBytes),
+                            m_IndexBuffer.begin() + static_cast<ptrdiff_t>(oldEnd));
+    sub.firstByte = static_cast<uint32_t>(begin);
+    sub.indexCount = count;
+    sub.topology = topology;
+    for (size_t i = submesh + 1; i < m_SubMeshes.size(); ++i)
+        m_SubMeshes[i].firstByte = m_SubMeshes[i - 1].firstByte + 2 * m_SubMeshes[i - 1].indexCount;
+    if ((options & kIndicesReserveOnly) != 0 || count == 0)
+        return;
+    uint16_t* out = reinterpret_cast<uint16_t*>(m_IndexBuffer.data() + begin);
+    if ((options & kIndices16Bit) != 0)
+        std::memcpy(out, indices, newBytes);
+    else
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = static_cast<uint16_t>(static_cast<const uint32_t*>(indices)[i]);
+}
+
+bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t submesh, int topology, uint32_t options)
+{
+    WaitOnFence();
+    const bool reserveOnly = (options & kIndicesReserveOnly) != 0;
+    if (indices == nullptr && count != 0 && !reserveOnly)
+    {
+        ErrorString("failed setting triangles. triangles is NULL");
+        return false;
+    }
+    if (submesh >= GetSubMeshCount())
+    {
+        ErrorString("Failed setting triangles. Submesh index is out of bounds.");
+        return false;
+    }
+    if (topology == kPrimitiveTriangles && count % 3 != 0)
+    {
+        ErrorString(
+            "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.");
+        return false;
+    }
+    if (!reserveOnly)
+    {
+        // Unsigned test: 32-bit values above 0x7FFFFFFF are out of range too.
+        const uint32_t vertexCount = GetVertexCount();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint32_t value = (options & kIndices16Bit) != 0 ? static_cast<const uint16_t*>(indices)[i]
+                                                                  : static_cast<const uint32_t*>(indices)[i];
+            if (value >= vertexCount)
+            {
+                ErrorString("Failed setting triangles. Some indices are referencing out of bounds vertices.");
+                return false;
+            }
+        }
+    }
+    WriteSubMeshIndices(submesh, indices, count, topology, options);
+    if ((options & kIndicesWholeMeshSubMesh) != 0 && submesh == 0)
+    {
+        m_SubMeshes[0].firstVertex = 0;
+        m_SubMeshes[0].vertexCount = GetVertexCount();
+        m_SubMeshes[0].localAABB = m_LocalAABB;
+    }
+    else
+    {
+        RecalculateSubMeshVertexRange(submesh);
+        if ((options & kIndicesKeepSubMeshBounds) == 0)
+        {
+            RecalculateSubMeshBounds(submesh);
+            NotifyBoundsChanged();
+        }
+    }
+    SetChannelsDirty(0, true);
+    return true;
+}
+
+bool Mesh::SetTriangles(const int32_t* indices, uint32_t count, uint32_t submesh, int topology)
+{
+    return SetIndices(indices, count, submesh, topology, kIndicesMarkCollisionDirty);
+}
+
+const SubMesh& Mesh::GetSubMeshClamped(uint32_t index) const
+{
+    return m_SubMeshes[std::min<size_t>(index, m_SubMeshes.size() - 1)];
+}
+
+const uint16_t* Mesh::GetSubMeshIndices16(uint32_t submesh) const
+{
+    if (m_IndexBuffer.empty() || submesh >= m_SubMeshes.size() ||
+        m_SubMeshes[submesh].firstByte >= m_IndexBuffer.size())
+        return nullptr;
+    return reinterpret_cast<const uint16_t*>(m_IndexBuffer.data() + m_SubMeshes[submesh].firstByte);
+}
+
+void Mesh::AppendSubMeshTriangles(uint32_t submesh, std::vector<int32_t>& out) const
+{
+    if (submesh >= GetSubMeshCount())
+    {
+        ErrorString("Failed getting triangles. Submesh index is out of bounds.");
+        return;
+    }
+    const SubMesh& sub = m_SubMeshes[submesh];
+    const uint16_t* indices = GetSubMeshIndices16(submesh);
+    const uint32_t n = indices != nullptr ? sub.indexCount : 0;
+    switch (sub.topology)
+    {
+    case kPrimitiveTriangles:
+        out.insert(out.end(), indices, indices + n);
+        break;
+    case kPrimitiveTriangleStripDeprecated:
+        AppendStripAsTriangles(indices, n, out);
+        break;
+    case kPrimitiveQuads:
+        for (uint32_t q = 0; q + 3 < n; q += 4)
+            out.insert(out.end(), {indices[q], indices[q + 1], indices[q + 2], indices[q], indices[q + 2],
+                                   indices[q + 3]});
+        break;
+    default:
+        ErrorString("Failed getting triangles. Submesh topology is lines or points.");
+        break;
+    }
+}
+
+void Mesh::GetTriangles(std::vector<int32_t>& out) const
+{
+    out.clear();
+    for (uint32_t s = 0; s < GetSubMeshCount(); ++s)
+        AppendSubMeshTriangles(s, out);
+}
+
+uint32_t Mesh::GetPrimitiveCount() const
+{
+    // An empty strip or line strip counts no primitives (not a negative number).
+    uint32_t total = 0;
+    for (const SubMesh& sub : m_SubMeshes)
+        total += static_cast<uint32_t>(
+            std::max(0, ::GetPrimitiveCount(static_cast<int>(sub.indexCount), sub.topology)));
+    return total;
+}
+
+void Mesh::RecalculateSubMeshVertexRange(uint32_t submesh)
+{
+    SubMesh& sub = m_SubMeshes[submesh];
+    const uint16_t* indices = GetSubMeshIndices16(submesh);
+    if (indices == nullptr || sub.indexCount == 0)
+    {
+        sub.firstVertex = sub.vertexCount = 0;
+        return;
+    }
+    const auto [low, high] = std::minmax_element(indices, indices + sub.indexCount);
+    sub.firstVertex = *low;
+    sub.vertexCount = uint32_t(*high) - *low + 1;
+}
+
+void Mesh::RecalculateSubMeshBounds(uint32_t submesh)
+{
+    SubMesh& sub = m_SubMeshes[submesh];
+    const uint16_t* indices = GetSubMeshIndices16(submesh);
+    auto positions = m_VertexData.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+    if (indices == nullptr || sub.indexCount == 0 || positions.IsNull())
+    {
+        sub.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        return;
+    }
+    MinMaxAABB box;
+    for (uint32_t i = 0; i < sub.indexCount; ++i)
+        box.Encapsulate(positions[indices[i]]);
+    sub.localAABB = AABB((box.m_Max + box.m_Min) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
+}
+
+void Mesh::ComputeBounds()
+{
+    MinMaxAABB box;
+    auto positions = m_VertexData.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+    const uint32_t count = GetVertexCount();
+    if (!positions.IsNull())
+    {
+        for (uint32_t v = 0; v < count; ++v)
+            box.Encapsulate(positions[v]);
+        for (const BlendShapeVertex& shapeVertex : m_Shapes.vertices)
+            if (shapeVertex.index < count)
+                box.Encapsulate(positions[shapeVertex.index] + shapeVertex.vertex);
+    }
+    if (count == 0 || positions.IsNull())
+        m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    else
+        m_LocalAABB = AABB((box.m_Max + box.m_Min) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
+    for (uint32_t s = 0; s < GetSubMeshCount(); ++s)
+        RecalculateSubMeshBounds(s);
+}
+
+void Mesh::RecalculateBounds()
+{
+    ComputeBounds();
+    NotifyBoundsChanged();
+}
+
+void Mesh::SetBounds(const AABB& bounds)
+{
+    m_LocalAABB = bounds;
+    NotifyBoundsChanged();
+}
+
+void Mesh::NotifyBoundsChanged()
+{
+    SendUserMessage(kOnDidModifyMeshBounds);
+}
+
+void Mesh::ClearSkinCaches()
+{
+    m_CachedBonesBounds.clear();
+    m_MaxBoneIndex = -1;
+}
+
+void Mesh::Clear(bool keepVertexLayout)
+{
+    WaitOnFence();
+    const uint32_t oldMask = GetAvailableChannels();
+    m_SubMeshes.assign(1, SubMesh());
+    m_Shapes.Clear();
+    m_IndexBuffer.clear();
+    if (GetVertexCount() != 0)
+    {
+        if (keepVertexLayout)
+            ResizeVertices(0, oldMask);
+        else
+        {
+            VertexData empty;
+            m_VertexData.Swap(empty);
+        }
+    }
+    std::vector<BoneInfluence>().swap(m_Skin);
+    m_ColorsInDeviceOrder = false;
+    ClearSkinCaches();
+    SetChannelsDirty(oldMask, true);
+}
+
+void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
+{
+    const uint32_t count = source.GetVertexCount();
+    const uint32_t mask = source.GetAvailableChannels();
+    ResizeVertices(count, mask);
+    const VertexData& from = source.m_VertexData;
+    auto positions = from.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+    auto outPositions = m_VertexData.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+    for (uint32_t v = 0; !positions.IsNull() && v < count; ++v)
+        outPositions[v] = matrix.MultiplyPoint3(positions[v]);
+
+    Matrix4x4f inverse;
+    matrix.Invert3D(inverse);
+    auto normalTransform = [&inverse](const Vector3f& n)
+    {
+        // Inverse transpose of the upper 3x3: rows of the inverse become columns.
+        Vector3f r(inverse.Get(0, 0) * n.x + inverse.Get(1, 0) * n.y + inverse.Get(2, 0) * n.z,
+                   inverse.Get(0, 1) * n.x + inverse.Get(1, 1) * n.y + inverse.Get(2, 1) * n.z,
+                   inverse.Get(0, 2) * n.x + inverse.Get(1, 2) * n.y + inverse.Get(2, 2) * n.z);
+        const float length = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+        return length > 0.00001f ? r * (1.0f / length) : Vector3f(0, 0, 0);
+    };
+    auto normals = from.MakeStrideIterator<Vector3f>(kShaderChannelNormal);
+    auto outNormals = m_VertexData.MakeStrideIterator<Vector3f>(kShaderChannelNormal);
+    for (uint32_t v = 0; !normals.IsNull() && v < count; ++v)
+        outNormals[v] = normalTransform(normals[v]);
+    auto tangents = from.MakeStrideIterator<Vector4f>(kShaderChannelTangent);
+    auto outTangents = m_VertexData.MakeStrideIterator<Vector4f>(kShaderChannelTangent);
+    for (uint32_t v = 0; !tangents.IsNull() && v < count; ++v)
+    {
+        const Vector3f t = normalTransform(Vector3f(tangents[v].x, tangents[v].y, tangents[v].z));
+        outTangents[v] = Vector4f(t.x, t.y, t.z, tangents[v].w);
+    }
+    CopyChannels(count,
+                 mask & ((1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0) |
+                         (1u << kShaderChannelTexCoord1)),
+                 from.GetStreams(), from.GetChannels(), from.GetDataPtr(), m_VertexData.GetStreams(),
+                 m_VertexData.GetChannels(), m_VertexData.GetDataPtr());
+    m_IndexBuffer = source.m_IndexBuffer;
+    m_SubMeshes = source.m_SubMeshes;
+    m_Skin = source.m_Skin;
+    m_ColorsInDeviceOrder = source.m_ColorsInDeviceOrder;
+    m_LocalAABB = source.m_LocalAABB;
+    SetChannelsDirty(mask, true);
+    ClearSkinCaches();
+}
+
+void Mesh::ExtractVertices(std::vector<Vector3f>& out) const
+{
+    out.clear();
+    auto it = m_VertexData.MakeStrideIterator<Vector3f>(kShaderChannelVertex);
+    for (uint32_t v = 0; !it.IsNull() && v < GetVertexCount(); ++v)
+        out.push_back(it[v]);
+}
+
+void Mesh::ExtractUV(int set, std::vector<Vector2f>& out) const
+{
+    out.clear();
+    auto it = m_VertexData.MakeStrideIterator<Vector2f>(set == 0 ? kShaderChannelTexCoord0
+                                                                 : kShaderChannelTexCoord1);
+    for (uint32_t v = 0; !it.IsNull() && v < GetVertexCount(); ++v)
+        out.push_back(it[v]);
+}
+
+ColorRGBA32 Mesh::GetColor(uint32_t vertex) const
+{
+    auto it = m_VertexData.MakeStrideIterator<ColorRGBA32>(kShaderChannelColor);
+    return it.IsNull() ? ColorRGBA32() : it[vertex];
+}

@@ -1,0 +1,267 @@
+#include "Runtime/Filters/Tests/MeshFixture.h"
+#include "Runtime/GfxDevice/VertexChannelMap.h"
+#include "testing/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using Zemra::GameObject;
+using Zemra::MeshFilter;
+using Zemra::MeshRenderer;
+
+namespace
+{
+class MeshComponentTest : public MeshTest
+{
+protected:
+    // A widget draw call: game object, filter, renderer with one material, the mesh.
+    MeshRenderer* NewWidget(Mesh* mesh, const char* name = "widget")
+    {
+        GameObject* go = NewGameObject(name);
+        auto* filter = Add<MeshFilter>(go, ClassID(MeshFilter));
+        filter->SetSharedMesh(PPtr<Mesh>(mesh));
+        auto* renderer = Add<MeshRenderer>(go, ClassID(MeshRenderer));
+        renderer->SetMaterialCount(1);
+        return renderer;
+    }
+    static VertexChannelMap Channels(uint32_t sourceMask)
+    {
+        VertexChannelMap channels;
+        channels.m_SourceMap = static_cast<int>(sourceMask);
+        return channels;
+    }
+    static BatchInstanceData Entry(MeshRenderer* renderer)
+    {
+        BatchInstanceData entry;
+        entry.matrix = renderer->GetWorldMatrix();
+        entry.renderer = renderer;
+        entry.subsetIndex = renderer->GetSubsetIndex(0);
+        entry.transformType = renderer->GetTransformType();
+        return entry;
+    }
+    Mesh* QuadMesh(int quads, float x0 = 0.0f)
+    {
+        Mesh* mesh = NewMesh();
+        FillQuads(*mesh, quads, x0);
+        return mesh;
+    }
+};
+
+TEST_F(MeshComponentTest, FilterHandsItsMeshToARendererAddedLaterAndItDrawsAfterTheUpdatePass)
+{
+    Mesh* mesh = QuadMesh(1);
+    MeshRenderer* renderer = NewWidget(mesh);
+    EXPECT_EQ(renderer->GetCachedMesh(), mesh) << "through OnDidAddComponent";
+    EXPECT_FALSE(renderer->IsInScene()) << "registration waits for the update pass";
+
+    Zemra::UpdatePendingRenderers();
+    ASSERT_TRUE(renderer->IsInScene());
+    EXPECT_EQ(GetRendererScene().GetNodeCount(), 1);
+    EXPECT_FLOAT_EQ(GetRendererScene().GetBounds(renderer->GetSceneHandle()).m_Center.x, 0.5f);
+
+    device->ClearLog();
+    Zemra::DrawRendererMaterials(*renderer, Channels(0x0D));
+    EXPECT_THAT(device->Calls("VBO.DrawVBO"), ElementsAre("VBO.DrawVBO(0,6,0,0,4)"));
+}
+
+TEST_F(MeshComponentTest, ThreeMaterialsOnTwoSubmeshesDrawTheLastSubmeshAgain)
+{
+    Mesh* mesh = QuadMesh(2);
+    const int32_t second[] = {4, 5, 6};
+    mesh->SetSubMeshCount(2, true);
+    mesh->SetTriangles(second, 3, 1, kPrimitiveTriangles);
+    MeshRenderer* renderer = NewWidget(mesh);
+    renderer->SetMaterialCount(3);
+    device->ClearLog();
+    Zemra::DrawRendererMaterials(*renderer, Channels(0x0D));
+    EXPECT_THAT(device->Calls("VBO.DrawVBO"),
+                ElementsAre("VBO.DrawVBO(0,12,0,0,8)", "VBO.DrawVBO(24,3,0,4,3)", "VBO.DrawVBO(24,3,0,4,3)"));
+
+    // Bounds: the mesh's own without subset indices, else the union of the named ones.
+    EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Extent.x, 1.0f);
+    renderer->SetSubsetIndex(0, 1);
+    renderer->SetSubsetIndex(1, 1);
+    renderer->SetSubsetIndex(2, 1);
+    EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Center.x, 1.5f);
+    EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Extent.x, 0.5f);
+}
+
+TEST_F(MeshComponentTest, DisablingLeavesTheSceneAtOnceAndReenablingWaitsForTheUpdate)
+{
+    MeshRenderer* renderer = NewWidget(QuadMesh(1));
+    Zemra::UpdatePendingRenderers();
+    ASSERT_TRUE(renderer->IsInScene());
+    GetRendererScene().NotifyBecameVisible({renderer->GetSceneHandle()});
+    EXPECT_TRUE(renderer->IsVisibleInScene());
+
+    renderer->SetEnabled(false);
+    EXPECT_FALSE(renderer->IsInScene());
+    EXPECT_FALSE(renderer->IsVisibleInScene()) << "OnBecameInvisible ran";
+    EXPECT_EQ(GetRendererScene().GetNodeCount(), 0);
+
+    renderer->SetEnabled(true);
+    EXPECT_FALSE(renderer->IsInScene());
+    Zemra::UpdatePendingRenderers();
+    EXPECT_TRUE(renderer->IsInScene());
+}
+
+TEST_F(MeshComponentTest, RemovalWhileTheRegistryIsLockedIsDeferred)
+{
+    MeshRenderer* first = NewWidget(QuadMesh(1), "first");
+    MeshRenderer* second = NewWidget(QuadMesh(1, 5.0f), "second");
+    Zemra::UpdatePendingRenderers();
+    ASSERT_EQ(GetRendererScene().GetNodeCount(), 2);
+
+    RendererScene& scene = GetRendererScene();
+    scene.LockAddRemove(true);
+    const SceneHandle handle = first->GetSceneHandle();
+    first->SetEnabled(false);
+    EXPECT_EQ(scene.GetNodeCount(), 2);
+    EXPECT_EQ(scene.GetNode(handle).disabled, 1);
+    scene.LockAddRemove(false);
+    scene.ApplyPendingRemovals();
+    ASSERT_EQ(scene.GetNodeCount(), 1);
+    EXPECT_EQ(second->GetSceneHandle(), 0) << "the last node moved into the hole";
+    EXPECT_EQ(scene.GetNode(0).renderer, second);
+
+    LogCapture log;
+    EXPECT_EQ(scene.RemoveRenderer(1), nullptr);
+    EXPECT_TRUE(log.Contains(LogModeError, "Invalid SceneHandle"));
+}
+
+TEST_F(MeshComponentTest, MeshChangesReachTheRendererAsMessages)
+{
+    Mesh* mesh = QuadMesh(1);
+    MeshRenderer* renderer = NewWidget(mesh);
+    Zemra::UpdatePendingRenderers();
+    FillQuads(*mesh, 3);
+    RendererScene& scene = GetRendererScene();
+    scene.ApplyDirtyBounds();
+    EXPECT_FLOAT_EQ(scene.GetBounds(renderer->GetSceneHandle()).m_Extent.x, 1.5f);
+
+    Delete(mesh);
+    EXPECT_EQ(renderer->GetCachedMesh(), nullptr);
+    EXPECT_EQ(renderer->GetMeshForRendering(), nullptr);
+}
+
+TEST_F(MeshComponentTest, SmallRenderersWithOneMaterialBecomeOneDynamicBatch)
+{
+    // Two 24-vertex meshes (six quads each).
+    MeshRenderer* a = NewWidget(QuadMesh(6), "a");
+    MeshRenderer* b = NewWidget(QuadMesh(6, 10.0f), "b");
+    const BatchInstanceData entries[] = {Entry(a), Entry(b)};
+    device->ClearLog();
+    Zemra::RenderMeshRenderersMultiple(entries, 2, Channels(0x0D));
+    EXPECT_EQ(CountCalls("DynamicVBO.GetChunk"), 1u);
+    EXPECT_EQ(CountCalls("DynamicVBO.DrawChunk"), 1u);
+    EXPECT_EQ(CountCalls("VBO.DrawVBO"), 0u);
+    RecordingDynamicVBO* chunk = device->GetRecordingDynamicVBO();
+    EXPECT_EQ(chunk->m_Indices.size(), 72u);
+    EXPECT_EQ(chunk->m_Indices[36], 24) << "the second mesh's indices follow its vertices";
+
+    // The build setting off: each draws alone.
+    Zemra::SetDynamicBatchingEnabled(false);
+    device->ClearLog();
+    Zemra::RenderMeshRenderersMultiple(entries, 2, Channels(0x0D));
+    EXPECT_EQ(CountCalls("DynamicVBO.GetChunk"), 0u);
+    EXPECT_EQ(CountCalls("VBO.DrawVBO"), 2u);
+}
+
+TEST_F(MeshComponentTest, MeshesTooLargeForBatchingDrawAlone)
+{
+    struct Case
+    {
+        const char* name;
+        int vertices;
+        uint32_t channels;
+    };
+    // 301 vertices; 200 vertices with five channels (1,000 attributes).
+    const Case cases[] = {{"301 vertices", 301, 0x0D}, {"200 vertices, five channels", 200, 0x2F}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BatchInstanceData entries[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            Mesh* mesh = NewMesh();
+            std::vector<Vector3f> positions(static_cast<size_t>(c.vertices), Vector3f(0, 0, 0));
+            mesh->SetVertices(positions.data(), static_cast<uint32_t>(c.vertices));
+            const int32_t t[] = {0, 1, static_cast<int32_t>(c.vertices - 1)};
+            mesh->SetTriangles(t, 3, 0, kPrimitiveTriangles);
+            entries[k] = Entry(NewWidget(mesh));
+        }
+        device->ClearLog();
+        Zemra::RenderMeshRenderersMultiple(entries, 2, Channels(c.channels));
+        EXPECT_EQ(CountCalls("DynamicVBO.GetChunk"), 0u);
+        EXPECT_EQ(CountCalls("VBO.DrawVBO"), 2u);
+    }
+}
+
+TEST_F(MeshComponentTest, NonUniformScaleDrawsAPrivateScaledCopy)
+{
+    Mesh* mesh = QuadMesh(1);
+    MeshRenderer* renderer = NewWidget(mesh);
+    Zemra::Transform* transform = renderer->GetGameObject().QueryTransform();
+    transform->SetLocalScale(Vector3f(2, 1, 1));
+    Mesh* drawn = renderer->GetMeshForRendering();
+    ASSERT_NE(drawn, mesh);
+    ASSERT_TRUE(renderer->HasScaledMesh());
+    std::vector<Vector3f> positions;
+    drawn->ExtractVertices(positions);
+    EXPECT_FLOAT_EQ(positions[2].x, 2.0f);
+    EXPECT_EQ(renderer->GetMeshForRendering(), drawn) << "same scale, same copy";
+
+    transform->SetLocalScale(Vector3f(1, 1, 1));
+    EXPECT_EQ(renderer->GetMeshForRendering(), mesh);
+    EXPECT_FALSE(renderer->HasScaledMesh());
+}
+
+TEST_F(MeshComponentTest, FilterMeshIsAPrivateCopyNamedAfterTheSharedMesh)
+{
+    Mesh* shared = QuadMesh(1);
+    shared->SetName("quad");
+    MeshRenderer* renderer = NewWidget(shared);
+    auto* filter = renderer->GetGameObject().QueryComponent<MeshFilter>();
+    Mesh* copy = filter->GetInstantiatedMesh();
+    m_Created.push_back(copy);
+    ASSERT_NE(copy, shared);
+    EXPECT_STREQ(copy->GetName(), "quad Instance");
+    EXPECT_EQ(filter->GetInstantiatedMesh(), copy);
+    EXPECT_EQ(renderer->GetCachedMesh(), copy);
+    EXPECT_EQ(copy->GetIndexBuffer(), shared->GetIndexBuffer());
+
+    // Without a mesh the filter makes an empty one named like its game object.
+    GameObject* go = NewGameObject("empty");
+    auto* bare = Add<MeshFilter>(go, ClassID(MeshFilter));
+    Mesh* made = bare->GetInstantiatedMesh();
+    m_Created.push_back(made);
+    EXPECT_STREQ(made->GetName(), "empty");
+    EXPECT_EQ(bare->GetSharedMeshPPtr().GetInstanceID(), made->GetInstanceID());
+}
+
+TEST_F(MeshComponentTest, FilterStoresItsMeshReference)
+{
+    Mesh* mesh = QuadMesh(1);
+    MeshRenderer* renderer = NewWidget(mesh);
+    auto* filter = renderer->GetGameObject().QueryComponent<MeshFilter>();
+    GameObject* go = NewGameObject("other");
+    auto* copy = Add<MeshFilter>(go, ClassID(MeshFilter));
+    MeshTesting::Read(*copy, MeshTesting::Write(*filter));
+    EXPECT_EQ(copy->GetSharedMeshPPtr().GetInstanceID(), mesh->GetInstanceID());
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshComponentTest, ADestroyedRendererLeavesNoNodeBehind)
+{
+    MeshRenderer* first = NewWidget(QuadMesh(1), "first");
+    MeshRenderer* second = NewWidget(QuadMesh(1), "second");
+    Zemra::UpdatePendingRenderers();
+    ASSERT_EQ(GetRendererScene().GetNodeCount(), 2);
+    Delete(first);
+    ASSERT_EQ(GetRendererScene().GetNodeCount(), 1);
+    EXPECT_EQ(GetRendererScene().GetNode(0).renderer, second);
+    EXPECT_EQ(second->GetSceneHandle(), 0);
+}
+} // namespace

@@ -1,0 +1,154 @@
+#pragma once
+// A fresh object model with the game-code, renderer and mesh classes, the built-in
+// messages and a recording graphics device. A recording component (registered under
+// TextMesh's ID) links itself into a mesh's user list and logs the messages it gets.
+
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+
+#include <string>
+#include <vector>
+
+namespace MeshTesting
+{
+class MeshUser : public Zemra::Component
+{
+    ZEMRA_DECLARE_OBJECT(MeshUser, TextMesh, Zemra::Component, false)
+public:
+    MeshUser(MemoryLabel label, ObjectCreationMode mode) : Zemra::Component(label, mode), node(this) {}
+    void Use(Mesh& mesh) { mesh.GetUserList().Add(node); }
+    UserListNode node;
+    std::vector<std::string> messages;
+};
+
+inline void RecordMeshMessage(Object* receiver, int32_t messageId, MessageData&)
+{
+    static_cast<MeshUser*>(receiver)->messages.push_back(GetMessageName(messageId));
+}
+
+inline std::vector<uint8_t> Write(Object& object, int32_t flags = 0)
+{
+    std::vector<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer transfer(flags);
+    transfer.SetOutput(&sink);
+    object.TransferWrite(transfer);
+    transfer.CompleteWriting();
+    return bytes;
+}
+
+inline void Read(Object& object, const std::vector<uint8_t>& bytes, int32_t flags = 0)
+{
+    MemoryCacheReader source(bytes);
+    ReadTransfer transfer(flags);
+    transfer.SetInput(&source, 0, bytes.size());
+    object.TransferRead(transfer);
+    transfer.EndReading();
+}
+// The stand-in user hears the mesh's messages; registered by its class start-up.
+inline void RegisterMeshUserMessages()
+{
+    for (const MessageIdentifier* message : {&kOnDidModifyMesh, &kOnDidModifyMeshBounds, &kOnDidModifyMeshDelete})
+        RegisterMessageHandler(ClassID(TextMesh), *message, &RecordMeshMessage, 0);
+}
+} // namespace MeshTesting
+
+class MeshTest : public ObjectModelTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        Zemra::RegisterGameCodeClasses();
+        Zemra::RegisterCameraClasses();
+        Zemra::RegisterFiltersClasses();
+        ProvideClassImplementation(ClassID(TextMesh), &MeshTesting::MeshUser::RegisterClass,
+                                   &MeshTesting::RegisterMeshUserMessages);
+    }
+    void SetUp() override
+    {
+        device = new RecordingGfxDevice;
+        SetGfxDevice(device);
+        GetGraphicsCaps() = GraphicsCaps();
+        ObjectModelTest::SetUp();
+        Zemra::SetDynamicBatchingEnabled(true);
+        device->ClearLog();
+    }
+    void TearDown() override
+    {
+        ObjectModelTest::TearDown();
+        Mesh::ResetMeshIndicesForTests();
+        SetGfxDevice(nullptr);
+        delete device;
+    }
+
+    Mesh* NewMesh(const char* name = "mesh")
+    {
+        auto* mesh = static_cast<Mesh*>(Create(ClassID(Mesh)));
+        mesh->SetName(name);
+        return mesh;
+    }
+    MeshTesting::MeshUser* NewUser()
+    {
+        return static_cast<MeshTesting::MeshUser*>(Create(ClassID(TextMesh)));
+    }
+
+    // A game object with a Transform, active, not yet holding any other component.
+    Zemra::GameObject* NewGameObject(const char* name)
+    {
+        auto* go = static_cast<Zemra::GameObject*>(Create(ClassID(GameObject)));
+        go->SetName(name);
+        auto* transform = static_cast<Zemra::Transform*>(Create(ClassID(Transform)));
+        go->AttachComponent(transform);
+        transform->Reset();
+        go->Activate();
+        return go;
+    }
+    template <class T> T* Add(Zemra::GameObject* go, int32_t classId)
+    {
+        auto* component = static_cast<T*>(Create(classId));
+        go->AddComponentInternal(component);
+        return component;
+    }
+
+    size_t CountCalls(const std::string& name) const { return device->Calls(name).size(); }
+
+    RecordingGfxDevice* device = nullptr;
+};
+
+// Fills a mesh the way the widget toolkit rebuilds a draw call: quads of four vertices
+// with positions, uv and colours, two triangles each.
+inline void FillQuads(Mesh& mesh, int quads, float x0 = 0.0f)
+{
+    std::vector<Vector3f> positions;
+    std::vector<Vector2f> uv;
+    std::vector<ColorRGBA32> colors;
+    std::vector<int32_t> triangles;
+    for (int q = 0; q < quads; ++q)
+    {
+        const float x = x0 + static_cast<float>(q);
+        positions.insert(positions.end(), {Vector3f(x, 0, 0), Vector3f(x, 1, 0), Vector3f(x + 1, 1, 0),
+                                           Vector3f(x + 1, 0, 0)});
+        uv.insert(uv.end(), {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)});
+        colors.insert(colors.end(), 4, ColorRGBA32(255, 128, 0, 255));
+        const int32_t b = q * 4;
+        triangles.insert(triangles.end(), {b, b + 1, b + 2, b + 2, b + 3, b});
+    }
+    mesh.Clear(false);
+    mesh.SetVertices(positions.data(), static_cast<uint32_t>(positions.size()));
+    mesh.SetUv(0, uv.data(), static_cast<uint32_t>(uv.size()));
+    mesh.SetColors(colors.data(), static_cast<uint32_t>(colors.size()));
+    mesh.SetNormals(nullptr, 0);
+    mesh.SetTangents(nullptr, 0);
+    mesh.SetSubMeshCount(1, true);
+    mesh.SetTriangles(triangles.data(), static_cast<uint32_t>(triangles.size()), 0, kPrimitiveTriangles);
+    mesh.RecalculateBounds();
+}

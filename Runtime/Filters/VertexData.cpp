@@ -1,0 +1,448 @@
+#include "Runtime/Filters/VertexData.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/StructTransfer.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+const VertexStreamsLayout kVertexStreamsSingle = {{kAllChannelsMask, 0, 0, 0}};
+const VertexStreamsLayout kVertexStreamsSplit = {{0x23, 0x1C, 0, 0}};
+const VertexChannelsLayout kVertexChannelsFull = {{{kChannelFormatFloat, 3},
+                                                   {kChannelFormatFloat, 3},
+                                                   {kChannelFormatColor, 1},
+                                                   {kChannelFormatFloat, 2},
+                                                   {kChannelFormatFloat, 2},
+                                                   {kChannelFormatFloat, 4}}};
+const VertexChannelsLayout kVertexChannelsHalf = {{{kChannelFormatFloat, 3},
+                                                   {kChannelFormatFloat16, 4},
+                                                   {kChannelFormatColor, 1},
+                                                   {kChannelFormatFloat16, 2},
+                                                   {kChannelFormatFloat16, 2},
+                                                   {kChannelFormatFloat16, 4}}};
+const VertexChannelsLayout kVertexChannelsByte = {{{kChannelFormatFloat, 3},
+                                                   {kChannelFormatByte, 4},
+                                                   {kChannelFormatColor, 1},
+                                                   {kChannelFormatFloat16, 2},
+                                                   {kChannelFormatFloat16, 2},
+                                                   {kChannelFormatByte, 4}}};
+
+namespace
+{
+constexpr uint32_t kBlockSlack = 16;
+constexpr int kBlockAlignment = 32;
+
+// Stored channel and stream records, in their serialized field order.
+struct ChannelRecord
+{
+    uint8_t stream = 0, offset = 0, format = 0, dimension = 0;
+    static const char* GetTypeString() { return "ChannelInfo"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(stream, "stream");
+        transfer.Transfer(offset, "offset");
+        transfer.Transfer(format, "format");
+        transfer.Transfer(dimension, "dimension");
+    }
+};
+
+struct StreamRecord
+{
+    uint32_t channelMask = 0, offset = 0;
+    uint8_t stride = 0, dividerOp = 0;
+    uint16_t frequency = 0;
+    static const char* GetTypeString() { return "StreamInfo"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(channelMask, "channelMask");
+        transfer.Transfer(offset, "offset");
+        transfer.Transfer(stride, "stride");
+        transfer.Transfer(dividerOp, "dividerOp");
+        transfer.Transfer(frequency, "frequency");
+    }
+};
+} // namespace
+
+ZEMRA_RECORD_SERIALIZE_TRAITS(ChannelRecord, 4)
+ZEMRA_RECORD_SERIALIZE_TRAITS(StreamRecord, 12)
+
+int GetVertexFormatSize(int format)
+{
+    static const int kSizes[4] = {4, 2, 4, 1};
+    return format >= 0 && format < 4 ? kSizes[format] : 0;
+}
+
+float HalfToFloat(uint16_t half)
+{
+    const uint32_t sign = static_cast<uint32_t>(half & 0x8000) << 16;
+    const uint32_t exponent = (half >> 10) & 0x1F;
+    const uint32_t mantissa = half & 0x3FF;
+    uint32_t bits;
+    if (exponent == 0x1F)
+        bits = sign | 0x7F800000u | (mantissa << 13);
+    else if (exponent != 0)
+        bits = sign | ((exponent + 112) << 23) | (mantissa << 13);
+    else
+    {
+        // Zero or subnormal: mantissa x 2^-24, exact in float.
+        const float value = std::ldexp(static_cast<float>(mantissa), -24);
+        std::memcpy(&bits, &value, 4);
+        bits |= sign;
+    }
+    float out;
+    std::memcpy(&out, &bits, 4);
+    return out;
+}
+
+void VertexData::ResetLayout()
+{
+    for (ChannelInfo& channel : m_Channels)
+        channel = ChannelInfo();
+    for (StreamInfo& stream : m_Streams)
+        stream = StreamInfo();
+    std::memset(m_StreamFrequency, 0, sizeof(m_StreamFrequency));
+    std::memset(m_StreamDividerOp, 0, sizeof(m_StreamDividerOp));
+    m_Data = nullptr;
+    m_CurrentChannels = 0;
+    m_VertexCount = 0;
+    m_DataSize = 0;
+}
+
+void VertexData::Deallocate()
+{
+    if (m_Data != nullptr)
+        MemoryFreeAligned(m_Data, kMemVertexData);
+    m_Data = nullptr;
+}
+
+void VertexData::AllocateBlock()
+{
+    m_Data = static_cast<uint8_t*>(
+        ZEMRA_MALLOC_ALIGNED(kMemVertexData, m_DataSize + kBlockSlack, kBlockAlignment));
+}
+
+void VertexData::UpdateStreams(uint32_t channelMask, uint32_t vertexCount, const VertexStreamsLayout& streams,
+                               const VertexChannelsLayout& formats)
+{
+    m_CurrentChannels = 0;
+    m_VertexCount = vertexCount;
+    uint64_t running = 0;
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+    {
+        StreamInfo& stream = m_Streams[s];
+        stream = StreamInfo();
+        m_StreamFrequency[s] = 0;
+        m_StreamDividerOp[s] = 0;
+        stream.channelMask = channelMask & streams.channelMasks[s];
+        if (stream.channelMask == 0)
+            continue;
+        m_CurrentChannels |= stream.channelMask;
+        int stride = 0;
+        for (int c = 0; c < kShaderChannelCount; ++c)
+        {
+            if ((stream.channelMask & (1u << c)) == 0)
+                continue;
+            m_Channels[c] = {static_cast<uint8_t>(s), static_cast<uint8_t>(stride),
+                             formats.channels[c].format, formats.channels[c].dimension};
+            stride += GetVertexFormatSize(formats.channels[c].format) * formats.channels[c].dimension;
+        }
+        stream.stride = static_cast<uint8_t>(stride);
+        running = (running + 15) & ~uint64_t(15);
+        stream.offset = static_cast<uint32_t>(running);
+        running += static_cast<uint64_t>(stride) * vertexCount;
+    }
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if ((m_CurrentChannels & (1u << c)) == 0)
+            m_Channels[c] = ChannelInfo();
+    m_DataSize = static_cast<uint32_t>(running);
+}
+
+void VertexData::Resize(uint32_t vertexCount, uint32_t channelMask, const VertexStreamsLayout& streams,
+                        const VertexChannelsLayout& formats)
+{
+    ChannelInfo oldChannels[kShaderChannelCount];
+    StreamInfo oldStreams[kMaxVertexStreams];
+    std::memcpy(oldChannels, m_Channels, sizeof(oldChannels));
+    std::memcpy(oldStreams, m_Streams, sizeof(oldStreams));
+    const uint32_t oldMask = m_CurrentChannels;
+    const uint32_t oldCount = m_VertexCount;
+    const uint32_t oldSize = m_DataSize;
+    uint8_t* oldData = m_Data;
+
+    UpdateStreams(channelMask, vertexCount, streams, formats);
+
+    const bool sameLayout = std::memcmp(oldChannels, m_Channels, sizeof(oldChannels)) == 0 &&
+                            std::memcmp(oldStreams, m_Streams, sizeof(oldStreams)) == 0;
+    if (oldData != nullptr && sameLayout)
+    {
+        // The bytes keep their places; only the block's size changes.
+        AllocateBlock();
+        std::memcpy(m_Data, oldData, std::min(oldSize, m_DataSize));
+        MemoryFreeAligned(oldData, kMemVertexData);
+        return;
+    }
+    AllocateBlock();
+    if (oldData != nullptr)
+    {
+        CopyChannels(std::min(oldCount, vertexCount), oldMask & m_CurrentChannels, oldStreams, oldChannels,
+                     oldData, m_Streams, m_Channels, m_Data);
+        MemoryFreeAligned(oldData, kMemVertexData);
+    }
+}
+
+VertexChannelsLayout VertexData::GetChannelFormats() const
+{
+    VertexChannelsLayout out{};
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if (m_Channels[c].dimension != 0)
+            out.channels[c] = {m_Channels[c].format, m_Channels[c].dimension};
+    return out;
+}
+
+bool VertexData::ConformsToStreams(const VertexStreamsLayout& streams) const
+{
+    for (int s = 0; s < kMaxVertexStreams; ++s)
+        if ((m_Streams[s].channelMask & ~streams.channelMasks[s]) != 0)
+            return false;
+    return true;
+}
+
+bool VertexData::HasChannelFormats(const VertexChannelsLayout& formats) const
+{
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        const ChannelInfo& info = m_Channels[c];
+        if (info.dimension != 0 &&
+            (info.format != formats.channels[c].format || info.dimension != formats.channels[c].dimension))
+            return false;
+    }
+    return true;
+}
+
+void VertexData::Swap(VertexData& other)
+{
+    std::swap(m_Channels, other.m_Channels);
+    std::swap(m_Streams, other.m_Streams);
+    std::swap(m_StreamFrequency, other.m_StreamFrequency);
+    std::swap(m_StreamDividerOp, other.m_StreamDividerOp);
+    std::swap(m_Data, other.m_Data);
+    std::swap(m_CurrentChannels, other.m_CurrentChannels);
+    std::swap(m_VertexCount, other.m_VertexCount);
+    std::swap(m_DataSize, other.m_DataSize);
+}
+
+void VertexData::CopyFrom(const VertexData& other)
+{
+    Deallocate();
+    std::memcpy(m_Channels, other.m_Channels, sizeof(m_Channels));
+    std::memcpy(m_Streams, other.m_Streams, sizeof(m_Streams));
+    std::memcpy(m_StreamFrequency, other.m_StreamFrequency, sizeof(m_StreamFrequency));
+    std::memcpy(m_StreamDividerOp, other.m_StreamDividerOp, sizeof(m_StreamDividerOp));
+    m_CurrentChannels = other.m_CurrentChannels;
+    m_VertexCount = other.m_VertexCount;
+    m_DataSize = other.m_DataSize;
+    if (other.m_Data != nullptr)
+    {
+        AllocateBlock();
+        std::memcpy(m_Data, other.m_Data, m_DataSize);
+    }
+}
+
+void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo* sourceStreams,
+                  const ChannelInfo* sourceChannels, const uint8_t* sourceData, const StreamInfo* destStreams,
+                  const ChannelInfo* destChannels, uint8_t* destData)
+{
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if ((channelMask & (1u << c)) == 0)
+            continue;
+        const ChannelInfo& from = sourceChannels[c];
+        const ChannelInfo& to = destChannels[c];
+        const uint8_t* source = sourceData + sourceStreams[from.stream].offset + from.offset;
+        uint8_t* dest = destData + destStreams[to.stream].offset + to.offset;
+        const int sourceStride = sourceStreams[from.stream].stride;
+        const int destStride = destStreams[to.stream].stride;
+        const int components = std::min(from.dimension, to.dimension);
+        if (from.format == to.format)
+        {
+            const int bytes = GetVertexFormatSize(from.format) * components;
+            for (uint32_t v = 0; v < vertexCount; ++v, source += sourceStride, dest += destStride)
+            {
+                if (bytes == 12)
+                    std::memcpy(dest, source, 12);
+                else if (bytes == 8)
+                    std::memcpy(dest, source, 8);
+                else if (bytes == 4)
+                    std::memcpy(dest, source, 4);
+                else
+                    std::memcpy(dest, source, static_cast<size_t>(bytes));
+            }
+        }
+        else if (to.format == kChannelFormatFloat &&
+                 (from.format == kChannelFormatFloat16 || from.format == kChannelFormatByte))
+        {
+            for (uint32_t v = 0; v < vertexCount; ++v, source += sourceStride, dest += destStride)
+            {
+                float out[4] = {0, 0, 0, 0};
+                for (int k = 0; k < components; ++k)
+                {
+                    if (from.format == kChannelFormatFloat16)
+                    {
+                        uint16_t half;
+                        std::memcpy(&half, source + 2 * k, 2);
+                        out[k] = HalfToFloat(half);
+                    }
+                    else
+                        out[k] = static_cast<float>(source[k]) / 255.0f * 2.0f - 1.0f;
+                }
+                std::memcpy(dest, out, sizeof(float) * to.dimension);
+            }
+        }
+        else
+            ErrorString("Unsupported conversion of vertex formats");
+    }
+}
+
+size_t TransformVertexChannels(const VertexChannelIterators& in, uint8_t* destination,
+                               const Matrix4x4f& matrix, uint32_t vertexCount)
+{
+    const float axisLength = std::sqrt(matrix[0] * matrix[0] + matrix[1] * matrix[1] + matrix[2] * matrix[2]);
+    const float scale = axisLength > 1e-6f ? 1.0f / axisLength : 1.0f;
+    uint8_t* out = destination;
+    VertexChannelIterators it = in;
+    for (uint32_t v = 0; v < vertexCount; ++v)
+    {
+        if (!it.position.IsNull())
+        {
+            const Vector3f p = matrix.MultiplyPoint3(*it.position);
+            std::memcpy(out, &p, 12);
+            out += 12;
+            ++it.position;
+        }
+        if (!it.normal.IsNull())
+        {
+            const Vector3f n = matrix.MultiplyVector3(*it.normal) * scale;
+            std::memcpy(out, &n, 12);
+            out += 12;
+            ++it.normal;
+        }
+        if (!it.color.IsNull())
+        {
+            std::memcpy(out, &*it.color, 4);
+            out += 4;
+            ++it.color;
+        }
+        if (!it.uv.IsNull())
+        {
+            std::memcpy(out, &*it.uv, 8);
+            out += 8;
+            ++it.uv;
+        }
+        if (!it.uv2.IsNull())
+        {
+            std::memcpy(out, &*it.uv2, 8);
+            out += 8;
+            ++it.uv2;
+        }
+        if (!it.tangent.IsNull())
+        {
+            const Vector4f& t = *it.tangent;
+            const Vector3f xyz = matrix.MultiplyVector3(Vector3f(t.x, t.y, t.z)) * scale;
+            const float packed[4] = {xyz.x, xyz.y, xyz.z, t.w};
+            std::memcpy(out, packed, 16);
+            out += 16;
+            ++it.tangent;
+        }
+    }
+    return static_cast<size_t>(out - destination);
+}
+
+template <class TransferFunction> void VertexData::Transfer(TransferFunction& transfer)
+{
+    std::vector<ChannelRecord> channels;
+    std::vector<StreamRecord> streams;
+    if constexpr (!TransferFunction::IsReading())
+    {
+        channels.resize(kShaderChannelCount);
+        streams.resize(kMaxVertexStreams);
+        for (int c = 0; c < kShaderChannelCount; ++c)
+            channels[c] = {m_Channels[c].stream, m_Channels[c].offset, m_Channels[c].format,
+                           m_Channels[c].dimension};
+        for (int s = 0; s < kMaxVertexStreams; ++s)
+            streams[s] = {m_Streams[s].channelMask, m_Streams[s].offset, m_Streams[s].stride,
+                          m_StreamDividerOp[s], m_StreamFrequency[s]};
+    }
+    transfer.Transfer(m_CurrentChannels, "m_CurrentChannels");
+    transfer.Transfer(m_VertexCount, "m_VertexCount");
+    transfer.Transfer(channels, "m_Channels");
+    transfer.Transfer(streams, "m_Streams");
+
+    if constexpr (TransferFunction::IsWriting())
+    {
+        transfer.WriteTypelessDataSize(m_DataSize);
+        transfer.WriteTypelessData(m_DataSize, m_Data);
+    }
+    else if constexpr (TransferFunction::IsReading())
+    {
+        m_ReadValid = true;
+        if (channels.size() == kShaderChannelCount)
+            for (int c = 0; c < kShaderChannelCount; ++c)
+                m_Channels[c] = {channels[c].stream, channels[c].offset, channels[c].format,
+                                 channels[c].dimension};
+        uint32_t streamMaskUnion = 0;
+        VertexStreamsLayout streamMasks{};
+        if (streams.size() == kMaxVertexStreams)
+            for (int s = 0; s < kMaxVertexStreams; ++s)
+            {
+                streamMasks.channelMasks[s] = streams[s].channelMask;
+                streamMaskUnion |= streams[s].channelMask;
+            }
+        const uint32_t storedCount = m_VertexCount;
+        if (streamMaskUnion != 0)
+        {
+            const VertexChannelsLayout formats = GetChannelFormats();
+            for (const ChannelFormat2& format : formats.channels)
+                if (format.format > kChannelFormatByte || format.dimension > 4)
+                    m_ReadValid = false;
+            UpdateStreams(streamMaskUnion, storedCount, streamMasks, formats);
+        }
+        else
+            UpdateStreams(m_CurrentChannels, storedCount, kVertexStreamsSingle, kVertexChannelsFull);
+        // The layout needs this many bytes; a block that is shorter cannot back it.
+        uint64_t needed = 0;
+        for (const StreamInfo& stream : m_Streams)
+            if (stream.channelMask != 0)
+                needed = std::max<uint64_t>(needed, stream.offset + uint64_t(stream.stride) * storedCount);
+        for (int s = 1; s < kMaxVertexStreams; ++s)
+            if (m_Streams[s].channelMask != 0 && m_Streams[s].offset < m_Streams[s - 1].offset)
+                m_ReadValid = false;
+        if (needed > UINT32_MAX)
+            m_ReadValid = false;
+
+        m_DataSize = transfer.ReadTypelessDataSize();
+        Deallocate();
+        AllocateBlock();
+        transfer.ReadTypelessData(m_DataSize, m_Data);
+        if (transfer.HasFailed() || m_DataSize < needed)
+            m_ReadValid = false;
+        if (!m_ReadValid)
+        {
+            Deallocate();
+            ResetLayout();
+        }
+    }
+    else
+    {
+        TypelessData placeholder;
+        transfer.TransferTypeless(placeholder, "m_DataSize");
+    }
+}
+
+template void VertexData::Transfer<WriteTransfer>(WriteTransfer&);
+template void VertexData::Transfer<ReadTransfer>(ReadTransfer&);
+template void VertexData::Transfer<RemapTransfer>(RemapTransfer&);
+template void VertexData::Transfer<TypeTreeTransfer>(TypeTreeTransfer&);

@@ -1,0 +1,158 @@
+#pragma once
+// The vertex store of a mesh: one owned block holding up to six channels laid out in up
+// to four streams, each stream starting on a 16-byte boundary, 16 bytes of slack behind
+// the last vertex. Layouts are computed from a channel mask, per-stream channel masks
+// and a per-channel format table; stored offsets and strides are never trusted.
+
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+
+#include <cstdint>
+
+// Formats beyond the two the device layer names.
+constexpr int kChannelFormatFloat16 = 1;
+constexpr int kChannelFormatByte = 3;
+constexpr uint32_t kAllChannelsMask = 0x3F;
+
+int GetVertexFormatSize(int format);
+
+struct ChannelFormat2
+{
+    uint8_t format = 0;
+    uint8_t dimension = 0;
+};
+
+struct VertexChannelsLayout
+{
+    ChannelFormat2 channels[kShaderChannelCount];
+};
+
+struct VertexStreamsLayout
+{
+    uint32_t channelMasks[kMaxVertexStreams];
+};
+
+// Stream layouts: everything in stream 0, or position/normal/tangent apart from
+// colour/uv/uv2 so that deformation rewrites stream 0 only.
+extern const VertexStreamsLayout kVertexStreamsSingle;
+extern const VertexStreamsLayout kVertexStreamsSplit;
+// Format tables: full floats, half floats, bytes.
+extern const VertexChannelsLayout kVertexChannelsFull;
+extern const VertexChannelsLayout kVertexChannelsHalf;
+extern const VertexChannelsLayout kVertexChannelsByte;
+
+template <class T> struct StrideIterator
+{
+    uint8_t* pointer = nullptr;
+    int stride = 0;
+
+    T& operator*() const { return *reinterpret_cast<T*>(pointer); }
+    T* operator->() const { return reinterpret_cast<T*>(pointer); }
+    StrideIterator& operator++()
+    {
+        pointer += stride;
+        return *this;
+    }
+    bool operator!=(const StrideIterator& other) const { return pointer != other.pointer; }
+    bool operator==(const StrideIterator& other) const { return pointer == other.pointer; }
+    T& operator[](size_t i) const { return *reinterpret_cast<T*>(pointer + i * stride); }
+    bool IsNull() const { return pointer == nullptr; }
+};
+
+class VertexData
+{
+public:
+    VertexData() { ResetLayout(); }
+    ~VertexData() { Deallocate(); }
+    VertexData(const VertexData&) = delete;
+    VertexData& operator=(const VertexData&) = delete;
+
+    // Recomputes the whole layout; the data block is not touched.
+    void UpdateStreams(uint32_t channelMask, uint32_t vertexCount, const VertexStreamsLayout& streams,
+                       const VertexChannelsLayout& formats);
+    // Relayout and reallocate, keeping the channels present before and after.
+    void Resize(uint32_t vertexCount, uint32_t channelMask, const VertexStreamsLayout& streams,
+                const VertexChannelsLayout& formats);
+    VertexChannelsLayout GetChannelFormats() const;
+    bool ConformsToStreams(const VertexStreamsLayout& streams) const;
+    bool HasChannelFormats(const VertexChannelsLayout& formats) const;
+    void Swap(VertexData& other);
+    // Zeroes records and counts, the pointer included (does not free).
+    void ResetLayout();
+    // Frees the block; the layout stays.
+    void Deallocate();
+    // An empty copy of another store's layout and bytes.
+    void CopyFrom(const VertexData& other);
+
+    template <class T> StrideIterator<T> MakeStrideIterator(int channel) const
+    {
+        const ChannelInfo& info = m_Channels[channel];
+        if (info.dimension == 0 || m_Data == nullptr)
+            return {};
+        const StreamInfo& stream = m_Streams[info.stream];
+        return {m_Data + stream.offset + info.offset, stream.stride};
+    }
+    template <class T> StrideIterator<T> MakeEndIterator(int channel) const
+    {
+        StrideIterator<T> it = MakeStrideIterator<T>(channel);
+        if (!it.IsNull())
+            it.pointer += static_cast<size_t>(m_VertexCount) * it.stride;
+        return it;
+    }
+
+    const ChannelInfo& GetChannel(int channel) const { return m_Channels[channel]; }
+    const ChannelInfo* GetChannels() const { return m_Channels; }
+    const StreamInfo& GetStream(int stream) const { return m_Streams[stream]; }
+    const StreamInfo* GetStreams() const { return m_Streams; }
+    uint8_t* GetDataPtr() const { return m_Data; }
+    uint32_t GetChannelMask() const { return m_CurrentChannels; }
+    uint32_t GetVertexCount() const { return m_VertexCount; }
+    uint32_t GetDataSize() const { return m_DataSize; }
+    bool HasChannel(int channel) const { return (m_CurrentChannels & (1u << channel)) != 0; }
+
+    // Reads and validates: a stored block smaller than its layout or a channel record
+    // with an unknown format or a dimension above 4 leaves the store empty and answers
+    // false.
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    bool IsValidAfterRead() const { return m_ReadValid; }
+    static const char* GetTypeString() { return "VertexData"; }
+
+private:
+    void AllocateBlock();
+
+    ChannelInfo m_Channels[kShaderChannelCount];
+    StreamInfo m_Streams[kMaxVertexStreams];
+    // Carried and stored; nothing reads them.
+    uint16_t m_StreamFrequency[kMaxVertexStreams];
+    uint8_t m_StreamDividerOp[kMaxVertexStreams];
+    uint8_t* m_Data = nullptr;
+    uint32_t m_CurrentChannels = 0;
+    uint32_t m_VertexCount = 0;
+    uint32_t m_DataSize = 0;
+    bool m_ReadValid = true;
+};
+
+// Copies and converts the mask's channels vertex by vertex (half and byte to float).
+void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo* sourceStreams,
+                  const ChannelInfo* sourceChannels, const uint8_t* sourceData, const StreamInfo* destStreams,
+                  const ChannelInfo* destChannels, uint8_t* destData);
+
+float HalfToFloat(uint16_t half);
+
+// Writes tightly packed vertices (position, normal, colour, uv, uv2, tangent; each only
+// when its iterator is set) transformed by the matrix. Answers the bytes written.
+struct VertexChannelIterators
+{
+    StrideIterator<Vector3f> position;
+    StrideIterator<Vector3f> normal;
+    StrideIterator<uint32_t> color;
+    StrideIterator<Vector2f> uv;
+    StrideIterator<Vector2f> uv2;
+    StrideIterator<Vector4f> tangent;
+};
+size_t TransformVertexChannels(const VertexChannelIterators& source, uint8_t* destination,
+                               const Matrix4x4f& matrix, uint32_t vertexCount);
