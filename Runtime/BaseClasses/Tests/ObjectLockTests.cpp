@@ -97,7 +97,8 @@ TEST_F(ObjectLockTest, WillDestroyEventsAndTheDestructorRunWithTheObjectTableFre
 TEST_F(ObjectLockTest, DebugBuildsReportEventsAndDestructorsRunUnderTheObjectTable)
 {
     Object* object = Create(ClassID(EditorExtension));
-    object->AddEvent(+[](void*, Object*, int32_t) {}, nullptr);
+    object->AddEvent(
+        +[](void*, Object*, int32_t) {}, nullptr);
     LogCapture log;
     {
         // A caller that still wraps a deletion in the lock, as batch deletions once did.
@@ -107,7 +108,8 @@ TEST_F(ObjectLockTest, DebugBuildsReportEventsAndDestructorsRunUnderTheObjectTab
     if (!kDebugChecks)
         GTEST_SKIP() << "the check exists in debug builds only";
     EXPECT_TRUE(log.Contains(LogModeError, "object table is locked while the events of a 'EditorExtension'"));
-    EXPECT_TRUE(log.Contains(LogModeError, "object table is locked while the destructor of a 'EditorExtension'"));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "object table is locked while the destructor of a 'EditorExtension'"));
     EXPECT_EQ(log.Count(), 2u);
 }
 

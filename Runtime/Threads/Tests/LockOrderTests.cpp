@@ -31,7 +31,8 @@ const LockOrderCase kCases[] = {
     {"ascending ranks", "L0 L1 L2 U2 U1 U0", nullptr},
     {"skipping a rank", "L0 L2 U2 U0", nullptr},
     {"descending ranks", "L2 L0 U0 U2", "taking 'main' (rank 100) while holding 'object table' (rank 300)"},
-    {"lower rank under two held", "L1 L2 L0 U0 U2 U1", "taking 'main' (rank 100) while holding 'object table'"},
+    {"lower rank under two held", "L1 L2 L0 U0 U2 U1",
+     "taking 'main' (rank 100) while holding 'object table'"},
     {"recursive re-entry of a lower held mutex", "L0 L2 L0 U0 U2 U0", nullptr},
     {"recursive re-entry of the same mutex", "L2 L2 U2 U2", nullptr},
     {"unranked mutexes are not checked", "L2 L3 U3 L3 L0 U0 U3 U2", "taking 'main'"},
@@ -47,7 +48,8 @@ TEST(LockOrder, ReportsATakenLowerRankAtOnce)
     for (const LockOrderCase& c : kCases)
     {
         SCOPED_TRACE(c.name);
-        Mutex mutexes[4] = {Mutex(LockRank::kPersistentManager, "main"), Mutex(LockRank::kIntegration, "integration"),
+        Mutex mutexes[4] = {Mutex(LockRank::kPersistentManager, "main"),
+                            Mutex(LockRank::kIntegration, "integration"),
                             Mutex(LockRank::kObjectTable, "object table"), Mutex()};
         LogCapture log;
         std::istringstream steps(c.steps);
