@@ -6,12 +6,12 @@
 
 struct GfxBlendState
 {
-    int srcBlend = 1;      // factor codes 0..10
-    int dstBlend = 0;      //
-    int srcBlendAlpha = 1; //
-    int dstBlendAlpha = 0; //
-    int blendOp = 0;       // operation codes 0..20
-    int blendOpAlpha = 0;  //
+    int srcBlend = 1;               // factor codes 0..10
+    int dstBlend = 0;               //
+    int srcBlendAlpha = 1;          //
+    int dstBlendAlpha = 0;          //
+    int blendOp = 0;                // operation codes 0..20
+    int blendOpAlpha = 0;           //
     int renderTargetWriteMask = 15; // R 8, G 4, B 2, A 1
     int alphaTest = 0;              // compare code 0..8; 0 = off
     bool alphaToMask = false;
@@ -25,8 +25,8 @@ struct GfxDepthState
 
 struct GfxRasterState
 {
-    int cullMode = 2;      // 0 off, 1 front, 2 back
-    int depthBias = 0;     // units
+    int cullMode = 2;  // 0 off, 1 front, 2 back
+    int depthBias = 0; // units
     float slopeScaledDepthBias = 0.0f;
 };
 
@@ -35,7 +35,7 @@ struct GfxStencilState
     bool stencilEnable = false;
     uint8_t readMask = 255;
     uint8_t writeMask = 255;
-    int stencilFuncFront = 8; // compare code 0..8
+    int stencilFuncFront = 8;   // compare code 0..8
     int stencilPassOpFront = 0; // operation codes 0..7
     int stencilFailOpFront = 0;
     int stencilZFailOpFront = 0;

@@ -78,7 +78,8 @@ const char* FindBuiltinShaderFileName(const std::string& shaderName)
 bool ReadBuiltinResourceText(const std::string& fileName, std::string& outText)
 {
     // Only plain file names of the folder; nothing outside it is reachable by name.
-    if (fileName.empty() || fileName.find('/') != std::string::npos || fileName.find("..") != std::string::npos)
+    if (fileName.empty() || fileName.find('/') != std::string::npos ||
+        fileName.find("..") != std::string::npos)
     {
         ErrorString("Invalid built-in resource name '" + fileName + "'");
         return false;

@@ -83,7 +83,10 @@ bool ParseRenderQueue(const std::string& text, int& outValue)
     {
         const char* name;
         int value;
-    } kQueues[] = {{"BACKGROUND", 1000}, {"GEOMETRY", 2000}, {"ALPHATEST", 2450}, {"TRANSPARENT", 3000},
+    } kQueues[] = {{"BACKGROUND", 1000},
+                   {"GEOMETRY", 2000},
+                   {"ALPHATEST", 2450},
+                   {"TRANSPARENT", 3000},
                    {"OVERLAY", 4000}};
     const std::string upper = ToUpperASCII(text);
     for (const auto& queue : kQueues)
@@ -211,7 +214,8 @@ bool RuntimePass::IsSupported(const PropertySheet* defaultSheet)
         return true;
     if (!IsGfxDevicePresent())
         return false;
-    const bool colorInput = m_State.m_Lighting || hasVertex || m_Channels.IsBound(2) || m_State.m_ColorMaterial != 0;
+    const bool colorInput =
+        m_State.m_Lighting || hasVertex || m_Channels.IsBound(2) || m_State.m_ColorMaterial != 0;
     m_TexCombiners = GetGfxDevice().CreateTextureCombiners(static_cast<int>(m_TextureStages.size()),
                                                            m_TextureStages.data(), defaultSheet, colorInput,
                                                            m_State.m_SeparateSpecular);
@@ -418,30 +422,30 @@ void RuntimeSubShader::ComputeFlags()
     {
         switch (pass->GetLightModeKind())
         {
-            case kLightModeVertex:
-                m_PathFlags |= 1u << kPathVertexLit;
-                break;
-            case kLightModeVertexLM:
-            case kLightModeVertexLMRGBM:
-                m_PathFlags |= 1u << kPathVertexLitLightmapped;
-                break;
-            case kLightModeForwardBase:
-                m_PathFlags |= 1u << kPathForward;
-                break;
-            case kLightModeForwardAdd:
-                m_HasForwardAdd = true;
-                if (pass->m_State.UsesShadowKeywords() || FindTag(pass->m_Tags, Tag("SHADOWSUPPORT")) != -1)
-                    m_ForwardAddShadows = true;
-                break;
-            case kLightModePrepassBase:
-            case kLightModePrepassFinal:
-                m_PathFlags |= 1u << kPathDeferred;
-                break;
-            case kLightModeAlways:
-                always = true;
-                break;
-            default:
-                break;
+        case kLightModeVertex:
+            m_PathFlags |= 1u << kPathVertexLit;
+            break;
+        case kLightModeVertexLM:
+        case kLightModeVertexLMRGBM:
+            m_PathFlags |= 1u << kPathVertexLitLightmapped;
+            break;
+        case kLightModeForwardBase:
+            m_PathFlags |= 1u << kPathForward;
+            break;
+        case kLightModeForwardAdd:
+            m_HasForwardAdd = true;
+            if (pass->m_State.UsesShadowKeywords() || FindTag(pass->m_Tags, Tag("SHADOWSUPPORT")) != -1)
+                m_ForwardAddShadows = true;
+            break;
+        case kLightModePrepassBase:
+        case kLightModePrepassFinal:
+            m_PathFlags |= 1u << kPathDeferred;
+            break;
+        case kLightModeAlways:
+            always = true;
+            break;
+        default:
+            break;
         }
     }
     if (m_PathFlags == 0 && always)
@@ -528,7 +532,8 @@ void RuntimeShader::RemoveUnsupportedSubShaders(std::vector<int>& dependencies, 
     {
         subShader->ComputeUsedChannels(m_DefaultProperties);
         for (int p = 0; p < subShader->m_PassCount; ++p)
-            subShader->m_Passes[p]->m_State.CollectDeviceStatePropertyIDs(m_DefaultProperties, m_StatePropertyIDs);
+            subShader->m_Passes[p]->m_State.CollectDeviceStatePropertyIDs(m_DefaultProperties,
+                                                                          m_StatePropertyIDs);
     }
 }
 

@@ -13,8 +13,8 @@
 
 namespace ShaderLab
 {
-RuntimeShader* ParseShaderFromText(const char* text, size_t length, std::vector<int>& dependencies, bool baked,
-                                   std::unique_ptr<ParserShader>* outTree, ShaderErrorSet& errors,
+RuntimeShader* ParseShaderFromText(const char* text, size_t length, std::vector<int>& dependencies,
+                                   bool baked, std::unique_ptr<ParserShader>* outTree, ShaderErrorSet& errors,
                                    int rendererKind)
 {
     errors.Clear();
@@ -64,26 +64,26 @@ RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, std::vector<int>& 
         const int id = FastPropertyName::Init(property.m_Name.c_str());
         switch (property.m_Kind)
         {
-            case kParserPropertyColor:
-                defaults->MarkAsColor(id);
-                defaults->SetVector(id, property.m_DefaultValue);
-                break;
-            case kParserPropertyVector:
-                defaults->SetVector(id, property.m_DefaultValue);
-                break;
-            case kParserPropertyFloat:
-            case kParserPropertyRange:
-                defaults->SetFloat(id, property.m_DefaultValue[0]);
-                break;
-            case kParserPropertyTexture:
-            {
-                PropertySheet::TexEnvProperty& entry = defaults->GetOrCreateTexEnv(id);
-                *entry.texEnv = TexEnv(property.m_TexEnv);
-                defaults->UpdateTexEnvDerivedVectors(id, entry);
-                break;
-            }
-            default:
-                break;
+        case kParserPropertyColor:
+            defaults->MarkAsColor(id);
+            defaults->SetVector(id, property.m_DefaultValue);
+            break;
+        case kParserPropertyVector:
+            defaults->SetVector(id, property.m_DefaultValue);
+            break;
+        case kParserPropertyFloat:
+        case kParserPropertyRange:
+            defaults->SetFloat(id, property.m_DefaultValue[0]);
+            break;
+        case kParserPropertyTexture:
+        {
+            PropertySheet::TexEnvProperty& entry = defaults->GetOrCreateTexEnv(id);
+            *entry.texEnv = TexEnv(property.m_TexEnv);
+            defaults->UpdateTexEnvDerivedVectors(id, entry);
+            break;
+        }
+        default:
+            break;
         }
     }
     shader->m_DefaultProperties = defaults;
@@ -107,23 +107,23 @@ RuntimeSubShader* BuildSubShader(const ParserSubShader& parsed, std::vector<int>
     {
         switch (basePass->m_Kind)
         {
-            case kParserPassNormal:
-                subShader->AppendPass(
-                    BuildPass(static_cast<const ParserPass&>(*basePass), errors, subShader->m_UsedPropertyIDs));
-                break;
-            case kParserPassGrab:
-                subShader->AppendPass(BuildGrabPass(static_cast<const ParserGrabPass&>(*basePass)));
-                break;
-            case kParserPassUse:
-                if (ResolveUsePass(static_cast<const ParserUsePass&>(*basePass).m_Name, dependencies, baked,
-                                   errors, *subShader) == 0)
-                {
-                    delete subShader;
-                    return nullptr;
-                }
-                break;
-            default:
-                break;
+        case kParserPassNormal:
+            subShader->AppendPass(
+                BuildPass(static_cast<const ParserPass&>(*basePass), errors, subShader->m_UsedPropertyIDs));
+            break;
+        case kParserPassGrab:
+            subShader->AppendPass(BuildGrabPass(static_cast<const ParserGrabPass&>(*basePass)));
+            break;
+        case kParserPassUse:
+            if (ResolveUsePass(static_cast<const ParserUsePass&>(*basePass).m_Name, dependencies, baked,
+                               errors, *subShader) == 0)
+            {
+                delete subShader;
+                return nullptr;
+            }
+            break;
+        default:
+            break;
         }
     }
     subShader->m_Tags = parsed.m_Tags;
@@ -236,7 +236,8 @@ SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrorSet& erro
 
     GpuProgramParameters& params = sub->GetParams(0);
     for (const ParserValueParam& value : parsed.m_ValueParams)
-        params.AddVectorParam(value.m_Index, value.m_ValueType, value.m_Dim, value.m_Name.c_str(), -1, &passUse);
+        params.AddVectorParam(value.m_Index, value.m_ValueType, value.m_Dim, value.m_Name.c_str(), -1,
+                              &passUse);
     for (const ParserMatrixParam& matrix : parsed.m_MatrixParams)
         params.AddMatrixParam(matrix.m_Index, matrix.m_ValueType, matrix.m_Name.c_str(), matrix.m_Dim, 4, -1,
                               &passUse);
@@ -268,8 +269,8 @@ SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrorSet& erro
     return sub;
 }
 
-int ResolveUsePass(const std::string& path, std::vector<int>& dependencies, bool baked, ShaderErrorSet& errors,
-                   RuntimeSubShader& subShader)
+int ResolveUsePass(const std::string& path, std::vector<int>& dependencies, bool baked,
+                   ShaderErrorSet& errors, RuntimeSubShader& subShader)
 {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0)

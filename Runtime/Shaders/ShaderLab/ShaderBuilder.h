@@ -16,8 +16,8 @@ namespace ShaderLab
 {
 // The runtime shader (owned by the caller) or null; the parse tree, when parsing made
 // one, is handed out through `outTree` even when the result is null.
-RuntimeShader* ParseShaderFromText(const char* text, size_t length, std::vector<int>& dependencies, bool baked,
-                                   std::unique_ptr<ParserShader>* outTree, ShaderErrorSet& errors,
+RuntimeShader* ParseShaderFromText(const char* text, size_t length, std::vector<int>& dependencies,
+                                   bool baked, std::unique_ptr<ParserShader>* outTree, ShaderErrorSet& errors,
                                    int rendererKind);
 
 RuntimeShader* BuildRuntimeShader(const ParserShader& parsed, std::vector<int>& dependencies, bool baked,
@@ -30,8 +30,9 @@ RuntimePass* BuildGrabPass(const ParserGrabPass& parsed);
 // One reference for the caller.
 Program* BuildProgram(const ParserProgram& parsed, int programKind, int gpuProgramID, ShaderErrorSet& errors,
                       UsedPropertyList& passUse);
-SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrorSet& errors, UsedPropertyList& passUse);
+SubProgram* BuildSubProgram(const ParserSubProgram& parsed, ShaderErrorSet& errors,
+                            UsedPropertyList& passUse);
 // Appends the passes a UsePass path names; answers how many.
-int ResolveUsePass(const std::string& path, std::vector<int>& dependencies, bool baked, ShaderErrorSet& errors,
-                   RuntimeSubShader& subShader);
+int ResolveUsePass(const std::string& path, std::vector<int>& dependencies, bool baked,
+                   ShaderErrorSet& errors, RuntimeSubShader& subShader);
 } // namespace ShaderLab

@@ -156,7 +156,8 @@ ShaderState::ShaderState()
 {
     const FloatVal zero = MakeFloatVal(0);
     m_AlphaTestValue = m_Shininess = m_StencilRef = m_FogStart = m_FogEnd = m_FogDensity = zero;
-    m_Color = m_MatDiffuse = m_MatAmbient = m_MatSpecular = m_MatEmission = m_FogColor = MakeVectorVal(0, 0, 0, 0);
+    m_Color = m_MatDiffuse = m_MatAmbient = m_MatSpecular = m_MatEmission = m_FogColor =
+        MakeVectorVal(0, 0, 0, 0);
     m_SrcBlend = MakeFloatVal(1);
     m_DstBlend = zero;
     m_SrcBlendAlpha = MakeFloatVal(1);
@@ -232,11 +233,11 @@ void ShaderState::FromParserState(const ParserPassState& state, std::vector<int>
         CopyValue(m_StencilOps[i].zFail, from.m_ZFail);
     }
 
-    for (const FloatVal* value : {&m_Shininess, &m_AlphaTestValue, &m_StencilRef, &m_FogStart, &m_FogEnd,
-                                  &m_FogDensity})
+    for (const FloatVal* value :
+         {&m_Shininess, &m_AlphaTestValue, &m_StencilRef, &m_FogStart, &m_FogEnd, &m_FogDensity})
         RegisterPropertyUse(subShaderIDs, passUse, value->m_PropertyID, 4);
-    for (const VectorVal* value : {&m_Color, &m_MatDiffuse, &m_MatAmbient, &m_MatSpecular, &m_MatEmission,
-                                   &m_FogColor})
+    for (const VectorVal* value :
+         {&m_Color, &m_MatDiffuse, &m_MatAmbient, &m_MatSpecular, &m_MatEmission, &m_FogColor})
         RegisterVectorUse(subShaderIDs, passUse, *value);
 
     CreateDeviceStates(0, GetGlobalShaderProperties());
@@ -311,7 +312,8 @@ void ShaderState::ResolveDescriptors(const PropertySheet* sheet, GfxBlendState& 
         if (raster.cullMode != 2)
             back = &m_StencilOps[kStencilFaceBoth];
     }
-    auto applyFace = [&](const StencilOpValues& op, int& func, int& pass, int& fail, int& zFail) {
+    auto applyFace = [&](const StencilOpValues& op, int& func, int& pass, int& fail, int& zFail)
+    {
         if (IsDefaultStencilOp(op))
             return;
         func = ClampStateValue(Resolve(op.comp, sheet), 0, 8);
@@ -352,14 +354,16 @@ void ShaderState::CreateDeviceStates(int key, const PropertySheet* sheet)
         m_DeviceStates.push_back(entry);
 }
 
-void ShaderState::CollectDeviceStatePropertyIDs(const PropertySheet* defaultSheet, std::vector<int>& shaderIDs)
+void ShaderState::CollectDeviceStatePropertyIDs(const PropertySheet* defaultSheet,
+                                                std::vector<int>& shaderIDs)
 {
     m_DeviceStatePropertyIDs.clear();
     m_HasUndeclaredStateProperty = false;
     std::vector<const FloatVal*> values = {
-        &m_AlphaTestFunc, &m_SrcBlend, &m_DstBlend, &m_SrcBlendAlpha, &m_DstBlendAlpha, &m_ColorMask,
-        &m_AlphaToMask,   &m_BlendOp,  &m_BlendOpAlpha, &m_ZWrite, &m_ZTest, &m_Cull, &m_OffsetUnits,
-        &m_OffsetFactor,  &m_StencilReadMask, &m_StencilWriteMask};
+        &m_AlphaTestFunc, &m_SrcBlend,     &m_DstBlend,        &m_SrcBlendAlpha,
+        &m_DstBlendAlpha, &m_ColorMask,    &m_AlphaToMask,     &m_BlendOp,
+        &m_BlendOpAlpha,  &m_ZWrite,       &m_ZTest,           &m_Cull,
+        &m_OffsetUnits,   &m_OffsetFactor, &m_StencilReadMask, &m_StencilWriteMask};
     for (const StencilOpValues& op : m_StencilOps)
     {
         values.push_back(&op.comp);

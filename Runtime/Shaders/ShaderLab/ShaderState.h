@@ -28,11 +28,11 @@ struct ParserPassState;
 struct ShaderCaps
 {
     bool hasFixedFunction = false;
-    bool hasBlendColorFactors = true;  // source 3/6, destination 2/4
+    bool hasBlendColorFactors = true; // source 3/6, destination 2/4
     bool hasSeparateAlphaBlend = true;
-    bool hasBlendSub = true;           // operations 1, 2
-    bool hasBlendMinMax = true;        // operations 3, 4
-    bool hasBlendLogicOps = false;     // operations 5..20
+    bool hasBlendSub = true;       // operations 1, 2
+    bool hasBlendMinMax = true;    // operations 3, 4
+    bool hasBlendLogicOps = false; // operations 5..20
     bool hasNativeShadowMap = false;
     int maxTexUnits = 8;
     bool renderTexturesEnabled = true;
@@ -99,7 +99,8 @@ public:
     ~ShaderState();
     void ReleasePrograms();
 
-    void FromParserState(const ParserPassState& state, std::vector<int>* subShaderIDs, UsedPropertyList* passUse);
+    void FromParserState(const ParserPassState& state, std::vector<int>* subShaderIDs,
+                         UsedPropertyList* passUse);
     // Takes a reference on `program`; answers its vertex channels, 0 for null or
     // unsupported (which marks the state unsupported).
     int SetProgram(int kind, Program* program);
@@ -135,8 +136,8 @@ public:
     std::vector<int> m_DeviceStatePropertyIDs;
     bool m_HasUndeclaredStateProperty = false;
     FloatVal m_SrcBlend, m_DstBlend, m_SrcBlendAlpha, m_DstBlendAlpha, m_BlendOp, m_BlendOpAlpha, m_ColorMask,
-        m_AlphaTestFunc, m_AlphaToMask, m_ZWrite, m_ZTest, m_Cull, m_OffsetUnits, m_OffsetFactor, m_StencilReadMask,
-        m_StencilWriteMask;
+        m_AlphaTestFunc, m_AlphaToMask, m_ZWrite, m_ZTest, m_Cull, m_OffsetUnits, m_OffsetFactor,
+        m_StencilReadMask, m_StencilWriteMask;
     StencilOpValues m_StencilOps[3]; // both faces, front, back
 
 private:

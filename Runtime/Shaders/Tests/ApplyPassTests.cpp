@@ -45,7 +45,8 @@ TEST_F(ApplyPass, DrivesTheDeviceInOrder)
     EXPECT_NE(channels, nullptr);
     // Programs are bound for the linear fog just enabled (one fog variant per stage).
     EXPECT_THAT(Operations(*device),
-                ElementsAre("EnableFog", "PrepareProgramForFog", "PrepareProgramForFog", "SetShadersThreadable", "SetFFLighting", "SetMaterial", "SetColor",
+                ElementsAre("EnableFog", "PrepareProgramForFog", "PrepareProgramForFog",
+                            "SetShadersThreadable", "SetFFLighting", "SetMaterial", "SetColor",
                             "SetBlendState", "SetDepthState", "SetRasterState", "SetStencilState"));
 
     // Scene fog off and the pass leaving fog to the scene: fog is switched off. With
@@ -93,7 +94,8 @@ TEST_F(ApplyPass, UndeclaredStatePropertiesAreHashedPerApply)
 
 TEST_F(ApplyPass, DeclaredStatePropertiesUseTheMaterialKey)
 {
-    RuntimeShader* shader = Build(OnePassShader("Blend [_SrcF] Zero", "Properties { _SrcF (\"s\", Float) = 5 }"));
+    RuntimeShader* shader =
+        Build(OnePassShader("Blend [_SrcF] Zero", "Properties { _SrcF (\"s\", Float) = 5 }"));
     ASSERT_NE(shader, nullptr);
     ShaderState& state = FirstPass(*shader).m_State;
     EXPECT_FALSE(state.HasUndeclaredStateProperty());
@@ -199,8 +201,9 @@ TEST_F(ApplyPass, FragmentProgramNeedingAVertexProgramDrawsWithTheErrorShader)
     RuntimeShader* errorShader = Build("Shader \"Hidden/Error\" { SubShader { " + ProgramPass() + " } }");
     ASSERT_NE(errorShader, nullptr);
     SetDefaultRuntimeShader(errorShader);
-    RuntimeShader* shader = Build("Shader \"Test/FragmentOnly\" { SubShader { Pass { Program \"fp\" { SubProgram "
-                                  "\"gles \" { \"!!GLES needs-vertex\" } } } } }");
+    RuntimeShader* shader =
+        Build("Shader \"Test/FragmentOnly\" { SubShader { Pass { Program \"fp\" { SubProgram "
+              "\"gles \" { \"!!GLES needs-vertex\" } } } } }");
     // Without fixed function such a pass does not run at all.
     EXPECT_EQ(shader, nullptr);
     EXPECT_TRUE(console->Contains("has no shader programs"));

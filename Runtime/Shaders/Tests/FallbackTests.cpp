@@ -44,10 +44,8 @@ TEST_F(FallbackAndUsePass, UnresolvedUsePassDropsItsSubShader)
         const char* path;
         bool error;
     };
-    const Case cases[] = {{"Lib/Shared/Deep/MISSING", false},
-                          {"Nowhere/BASE", false},
-                          {"/BASE", true},
-                          {"NoSlash", true}};
+    const Case cases[] = {
+        {"Lib/Shared/Deep/MISSING", false}, {"Nowhere/BASE", false}, {"/BASE", true}, {"NoSlash", true}};
     for (const Case& c : cases)
     {
         RuntimeShader* shader = Build(std::string("Shader \"User\" { SubShader { LOD 1 UsePass \"") + c.path +
@@ -57,16 +55,16 @@ TEST_F(FallbackAndUsePass, UnresolvedUsePassDropsItsSubShader)
         EXPECT_EQ(shader->GetSubShader(0).m_LOD, 2) << c.path;
         const bool recorded =
             !errors.IsEmpty() &&
-            errors.begin()->message == std::string("UsePass: unable to separate shader/passname part in '") +
-                                           c.path + "'";
+            errors.begin()->message ==
+                std::string("UsePass: unable to separate shader/passname part in '") + c.path + "'";
         EXPECT_EQ(recorded, c.error) << c.path;
     }
 }
 
 TEST_F(FallbackAndUsePass, FallbackAppendsSharedCopiesAfterTheShadersOwn)
 {
-    RuntimeShader* shader = Build("Shader \"User\" { SubShader { LOD 7 " + ProgramPass() +
-                                  " } Fallback \"Lib/Shared/Deep\" }");
+    RuntimeShader* shader =
+        Build("Shader \"User\" { SubShader { LOD 7 " + ProgramPass() + " } Fallback \"Lib/Shared/Deep\" }");
     ASSERT_NE(shader, nullptr);
     ASSERT_EQ(shader->GetSubShaderCount(), 2);
     EXPECT_EQ(shader->GetSubShader(0).m_LOD, 7);
@@ -81,8 +79,8 @@ TEST_F(FallbackAndUsePass, FallbackAppendsSharedCopiesAfterTheShadersOwn)
 
 TEST_F(FallbackAndUsePass, MissingNamesAreReportedAndSelfFallbackIgnored)
 {
-    RuntimeShader* shader = Build("Shader \"User\" { Dependency \"Key\" = \"Gone\" SubShader { " + ProgramPass() +
-                                  " } Fallback \"Absent\" }");
+    RuntimeShader* shader = Build("Shader \"User\" { Dependency \"Key\" = \"Gone\" SubShader { " +
+                                  ProgramPass() + " } Fallback \"Absent\" }");
     ASSERT_NE(shader, nullptr);
     EXPECT_TRUE(console->Contains("Shader 'User': fallback shader 'Absent' not found"));
     EXPECT_TRUE(console->Contains("Shader 'User': dependency 'Key' shader 'Gone' not found"));

@@ -114,9 +114,8 @@ void RuntimeShaderTest::TearDown()
 
 ShaderLab::RuntimeShader* RuntimeShaderTest::Build(const std::string& text, bool choose)
 {
-    ShaderLab::RuntimeShader* shader =
-        ShaderLab::ParseShaderFromText(text.data(), text.size(), dependencies, false, nullptr, errors,
-                                       kRendererGLES20);
+    ShaderLab::RuntimeShader* shader = ShaderLab::ParseShaderFromText(
+        text.data(), text.size(), dependencies, false, nullptr, errors, kRendererGLES20);
     if (!shader)
         return nullptr;
     if (choose)
@@ -127,7 +126,8 @@ ShaderLab::RuntimeShader* RuntimeShaderTest::Build(const std::string& text, bool
 
 std::string RuntimeShaderTest::ProgramPass(const std::string& extra, const std::string& fragment)
 {
-    return "Pass { " + extra + " Program \"vp\" { SubProgram \"gles \" { \"!!GLES vp\" } } Program \"fp\" { " +
+    return "Pass { " + extra +
+           " Program \"vp\" { SubProgram \"gles \" { \"!!GLES vp\" } } Program \"fp\" { " +
            "SubProgram \"gles \" { \"" + fragment + "\" } } }";
 }
 } // namespace ShaderTesting

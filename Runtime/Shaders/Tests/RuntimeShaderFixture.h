@@ -51,6 +51,7 @@ protected:
     ShaderLab::RuntimeShader* Build(const std::string& text, bool choose = true);
     // Registers a built shader under a name for fallback, UsePass and dependencies.
     void Register(const std::string& name, ShaderLab::RuntimeShader* shader) { LookupTable()[name] = shader; }
+
 public:
     // A pass with both programs so it runs on a device without fixed function.
     static std::string ProgramPass(const std::string& extra = "", const std::string& fragment = "!!GLES fp");

@@ -42,10 +42,11 @@ TEST(RenderQueueNames, ParseWithOffsetsAndRejectOthers)
         bool ok;
         int value;
     };
-    const Case cases[] = {{"Transparent", true, 3000}, {"Geometry-1", true, 1999}, {"Overlay+5", true, 4005},
-                          {"transparent-10", true, 2990}, {"Background", true, 1000},  {"AlphaTest", true, 2450},
-                          {"Geometry+", false, 0},       {"Geometryx", false, 0},     {"Opaque", false, 0},
-                          {"", false, 0}};
+    const Case cases[] = {{"Transparent", true, 3000}, {"Geometry-1", true, 1999},
+                          {"Overlay+5", true, 4005},   {"transparent-10", true, 2990},
+                          {"Background", true, 1000},  {"AlphaTest", true, 2450},
+                          {"Geometry+", false, 0},     {"Geometryx", false, 0},
+                          {"Opaque", false, 0},        {"", false, 0}};
     for (const Case& c : cases)
     {
         int value = 0;
@@ -105,8 +106,8 @@ TEST_F(RuntimeShaderTest, PathsPreferEarlierSubShadersOfLowerPaths)
 
 TEST_F(RuntimeShaderTest, QueueTagsAndTheirErrors)
 {
-    RuntimeShader* geometry =
-        Build(Shader(SubShader(ProgramPass(), "Tags { \"Queue\"=\"Geometry-1\" \"IgnoreProjector\"=\"TRUE\" }")));
+    RuntimeShader* geometry = Build(
+        Shader(SubShader(ProgramPass(), "Tags { \"Queue\"=\"Geometry-1\" \"IgnoreProjector\"=\"TRUE\" }")));
     ASSERT_NE(geometry, nullptr);
     EXPECT_EQ(geometry->m_RenderQueue, 1999);
     EXPECT_TRUE(geometry->m_IgnoreProjector);
@@ -207,15 +208,16 @@ TEST_F(RuntimeShaderTest, PassChecksWithFixedFunction)
 
 TEST_F(RuntimeShaderTest, ShadowCastingTagAndShadowPassLookup)
 {
-    RuntimeShader* shader = Build(Shader(
-        SubShader(ProgramPass() + ProgramPass("Tags { \"LightMode\"=\"shadowcaster\" }"),
-                  "Tags { \"ForceNoShadowCasting\"=\"yes\" }") +
-        SubShader(ProgramPass(), "Tags { \"ForceNoShadowCasting\"=\"true\" }")));
+    RuntimeShader* shader =
+        Build(Shader(SubShader(ProgramPass() + ProgramPass("Tags { \"LightMode\"=\"shadowcaster\" }"),
+                               "Tags { \"ForceNoShadowCasting\"=\"yes\" }") +
+                     SubShader(ProgramPass(), "Tags { \"ForceNoShadowCasting\"=\"true\" }")));
     ASSERT_NE(shader, nullptr);
     EXPECT_TRUE(shader->GetSubShader(0).m_CastShadows);
     EXPECT_EQ(shader->GetSubShader(0).m_ShadowCasterPassIndex, 1);
     EXPECT_FALSE(shader->GetSubShader(1).m_CastShadows);
-    EXPECT_EQ(shader->FindFirstPassWithLightMode(kLightModeShadowCaster), shader->GetSubShader(0).m_Passes[1]);
+    EXPECT_EQ(shader->FindFirstPassWithLightMode(kLightModeShadowCaster),
+              shader->GetSubShader(0).m_Passes[1]);
 }
 
 TEST_F(RuntimeShaderTest, TextWithAByteOrderMarkBuildsTheSame)
@@ -229,9 +231,10 @@ TEST_F(RuntimeShaderTest, TextWithAByteOrderMarkBuildsTheSame)
 
 TEST_F(RuntimeShaderTest, DefaultPropertiesComeFromTheDeclarations)
 {
-    RuntimeShader* shader = Build(Shader("Properties { _C (\"c\", Color) = (1,0.5,0,1) _R (\"r\", Range(0,2)) = "
-                                         "1.5 _T (\"t\", 2D) = \"white\" {} } " +
-                                         SubShader(ProgramPass())));
+    RuntimeShader* shader =
+        Build(Shader("Properties { _C (\"c\", Color) = (1,0.5,0,1) _R (\"r\", Range(0,2)) = "
+                     "1.5 _T (\"t\", 2D) = \"white\" {} } " +
+                     SubShader(ProgramPass())));
     ASSERT_NE(shader, nullptr);
     const int color = FastPropertyName::Init("_C");
     EXPECT_TRUE(shader->m_DefaultProperties->IsColor(color));

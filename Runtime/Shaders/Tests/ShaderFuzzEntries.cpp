@@ -1,5 +1,8 @@
 #include "Runtime/Shaders/Tests/ShaderFuzzEntries.h"
 
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
 #include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
@@ -22,6 +25,18 @@ int FuzzShaderText(const uint8_t* data, size_t size)
         reinterpret_cast<const char*>(data), size, dependencies, false, &tree, errors, 8));
     if (shader)
         shader->ChooseSubShaders();
+    return 0;
+}
+
+int FuzzSavedPropertySheet(const uint8_t* data, size_t size)
+{
+    const std::vector<uint8_t> bytes(data, data + size);
+    MemoryCacheReader source(bytes);
+    ReadTransfer transfer;
+    transfer.SetInput(&source, 0, bytes.size());
+    ZemraPropertySheet sheet;
+    sheet.Transfer(transfer);
+    transfer.EndReading();
     return 0;
 }
 

@@ -7,3 +7,5 @@
 
 // Shader text: parse and build a runtime shader on the current device (or none).
 int FuzzShaderText(const uint8_t* data, size_t size);
+// A material's saved properties as stored (three maps of named values).
+int FuzzSavedPropertySheet(const uint8_t* data, size_t size);
