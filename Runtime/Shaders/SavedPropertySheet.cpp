@@ -102,8 +102,9 @@ void ZemraPropertySheet::ApplyToPropertySheet(ShaderLab::PropertySheet& sheet) c
         auto saved = m_TexEnvs.find(id);
         if (saved == m_TexEnvs.end())
             continue;
-        ShaderLab::TexEnvTexture* texture =
-            s_TextureResolver && saved->second.m_Texture != 0 ? s_TextureResolver(saved->second.m_Texture) : nullptr;
+        ShaderLab::TexEnvTexture* texture = s_TextureResolver && saved->second.m_Texture != 0
+                                                ? s_TextureResolver(saved->second.m_Texture)
+                                                : nullptr;
         sheet.SetTextureWithPlacement(id, texture, saved->second.m_Scale[0], saved->second.m_Scale[1],
                                       saved->second.m_Offset[0], saved->second.m_Offset[1]);
     }

@@ -12,7 +12,10 @@ struct PropertyNameField
     std::string name;
     static const char* GetTypeString() { return "FastPropertyName"; }
     bool operator<(const PropertyNameField& other) const { return name < other.name; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(name, "name"); }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(name, "name");
+    }
 };
 
 struct Vector2Field
@@ -91,7 +94,8 @@ template <class TransferFunction> void ZemraPropertySheet::Transfer(TransferFunc
     auto texToField = [](const ZemraTexEnv& t) {
         return TexEnvField{{t.m_Texture}, {t.m_Scale[0], t.m_Scale[1]}, {t.m_Offset[0], t.m_Offset[1]}};
     };
-    auto texFromField = [](const TexEnvField& f) {
+    auto texFromField = [](const TexEnvField& f)
+    {
         ZemraTexEnv t;
         t.m_Texture = f.texture.instanceID;
         t.m_Scale[0] = f.scale.x;

@@ -153,10 +153,10 @@ TEST_F(SavedProperties, TypeTreeNamesTheFields)
 
 TEST_F(SavedProperties, ShaderDefaultsAreAddedOnceWithoutDerivedVectors)
 {
-    ShaderLab::RuntimeShader* shader =
-        Build("Shader \"S\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} _Color (\"c\", Color) = (1,1,1,1) "
-              "_Shininess (\"s\", Range(0,1)) = 0.5 } SubShader { " +
-              ProgramPass() + " } }");
+    ShaderLab::RuntimeShader* shader = Build(
+        "Shader \"S\" { Properties { _MainTex (\"t\", 2D) = \"white\" {} _Color (\"c\", Color) = (1,1,1,1) "
+        "_Shininess (\"s\", Range(0,1)) = 0.5 } SubShader { " +
+        ProgramPass() + " } }");
     ASSERT_NE(shader, nullptr);
     ZemraPropertySheet saved;
     saved.m_Floats[FastPropertyName::Init("_Shininess")] = 0.9f;
