@@ -17,8 +17,8 @@ bool IsLinear()
 
 RendererPropertyBlock::RendererPropertyBlock(const Record* records, size_t recordCount, const float* values,
                                              size_t valueCount)
-    : m_ExternalRecords(records), m_ExternalValues(values), m_RecordCount(recordCount), m_ValueCount(valueCount),
-      m_Owned(false)
+    : m_ExternalRecords(records), m_ExternalValues(values), m_RecordCount(recordCount),
+      m_ValueCount(valueCount), m_Owned(false)
 {
     // Read-only views until the first change copies them.
     m_Records = const_cast<Record*>(records);
@@ -70,7 +70,8 @@ void RendererPropertyBlock::ReserveValues(size_t count)
 void RendererPropertyBlock::AddProperty(int nameID, const float* values, int rows, int columns, int arraySize)
 {
     const size_t offset = m_ValueCount;
-    const size_t count = static_cast<size_t>(rows) * static_cast<size_t>(columns) * static_cast<size_t>(arraySize);
+    const size_t count =
+        static_cast<size_t>(rows) * static_cast<size_t>(columns) * static_cast<size_t>(arraySize);
     AppendRecord(Record{nameID, static_cast<uint8_t>(rows), static_cast<uint8_t>(columns), 0, 0, arraySize,
                         static_cast<int32_t>(offset)});
     ReserveValues(offset + count);

@@ -241,4 +241,17 @@ TEST(StateHashes, EmptyIdListHashesToZero)
 {
     EXPECT_EQ(HashFloatProperties({}, nullptr), 0u);
 }
+
+TEST_F(ApplyPass, StateHashesTellPassesAndKeywordSetsApart)
+{
+    RuntimeShader* shader =
+        Build("Shader \"Test/Hash\" { SubShader { " + ProgramPass() + ProgramPass() + " } }");
+    ASSERT_NE(shader, nullptr);
+    RuntimePass& first = *shader->GetSubShader(0).m_Passes[0];
+    RuntimePass& second = *shader->GetSubShader(0).m_Passes[1];
+    const uint64_t keywordsA = 1, keywordsB = 2;
+    EXPECT_EQ(first.ComputeStateHash(&keywordsA, nullptr), first.ComputeStateHash(&keywordsA, nullptr));
+    EXPECT_NE(first.ComputeStateHash(&keywordsA, nullptr), first.ComputeStateHash(&keywordsB, nullptr));
+    EXPECT_NE(first.ComputeStateHash(&keywordsA, nullptr), second.ComputeStateHash(&keywordsA, nullptr));
+}
 } // namespace

@@ -48,7 +48,8 @@ TEST_F(PropertyBlocks, ShapeMismatchIsRefusedWithAnError)
     LogCapture log;
     const float vector[4] = {1, 1, 1, 1};
     block.SetVector(1, vector);
-    EXPECT_TRUE(log.Contains(LogModeError, "The material property is different from already stored property."));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "The material property is different from already stored property."));
     EXPECT_FLOAT_EQ(*block.FindFloat(1), 2.0f);
     EXPECT_EQ(block.FindVector(1), nullptr);
 }
