@@ -1,3 +1,4 @@
+#include "Runtime/Shaders/LegacyShaderNames.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
 
 #include <gmock/gmock.h>
@@ -93,5 +94,32 @@ TEST_F(FallbackAndUsePass, MissingNamesAreReportedAndSelfFallbackIgnored)
     EXPECT_TRUE(self->m_FallbackName.empty());
     ASSERT_EQ(errors.Size(), 1u);
     EXPECT_EQ(errors.begin()->message, "can't fallback to the same shader name 'Self'");
+}
+TEST(LegacyShaderNames, MapOnlyExactOldNames)
+{
+    struct Case
+    {
+        const char* oldName;
+        const char* newName; // null: not a legacy name
+    };
+    const Case cases[] = {{" Glossy", "Specular"},
+                          {"Glossy", nullptr},
+                          {" glossy", nullptr},
+                          {" Diffuse (fast)", "Legacy Shaders/Diffuse Fast"},
+                          {"Hidden/TerrainEngine/Splatmap/Lightmap-FirstPass", "Nature/Terrain/Diffuse"},
+                          {"Specular", nullptr}};
+    for (const Case& c : cases)
+    {
+        const char* found = FindLegacyShaderReplacement(c.oldName);
+        if (c.newName)
+        {
+            ASSERT_NE(found, nullptr) << c.oldName;
+            EXPECT_STREQ(found, c.newName);
+        }
+        else
+        {
+            EXPECT_EQ(found, nullptr) << c.oldName;
+        }
+    }
 }
 } // namespace
