@@ -1,0 +1,122 @@
+#include "Runtime/Shaders/BuiltinShaders.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
+#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace ShaderLab
+{
+namespace
+{
+std::string s_Folder = "builtin-resources";
+RuntimeShader* s_ErrorShader = nullptr;
+RuntimeShader* s_ClearShader = nullptr;
+
+const struct
+{
+    const char* shaderName;
+    const char* fileName;
+} kBuiltinShaders[] = {
+    {"Hidden/InternalErrorShader", "Internal-ErrorShader.shader"},
+    {"Hidden/InternalClear", "Internal-Clear.shader"},
+    {"Unlit/Transparent Colored", "Unlit-Transparent-Colored.shader"},
+    {"Hidden/Unlit/Transparent Colored 1", "Unlit-Transparent-Colored-1.shader"},
+    {"Hidden/Unlit/Transparent Colored 2", "Unlit-Transparent-Colored-2.shader"},
+    {"Hidden/Unlit/Transparent Colored 3", "Unlit-Transparent-Colored-3.shader"},
+    {"Unlit/Text", "Unlit-Text.shader"},
+    {"GUI/Text Shader", "GUI-Text-Shader.shader"},
+    {"Diffuse", "Normal-Diffuse.shader"},
+};
+
+RuntimeShader* BuildBuiltin(const char* fileName)
+{
+    std::string text;
+    if (!ReadBuiltinResourceText(fileName, text))
+        return nullptr;
+    std::vector<int> dependencies;
+    ShaderErrorSet errors;
+    const int renderer = IsGfxDevicePresent() ? GetGfxDevice().GetRenderer() : kGfxRendererNone;
+    RuntimeShader* shader =
+        ParseShaderFromText(text.data(), text.size(), dependencies, true, nullptr, errors, renderer);
+    if (!shader)
+    {
+        ErrorString(std::string("Built-in shader '") + fileName + "' cannot run on this device");
+        return nullptr;
+    }
+    shader->ChooseSubShaders();
+    return shader;
+}
+} // namespace
+
+void SetBuiltinResourcesFolder(const std::string& folder)
+{
+    s_Folder = folder;
+}
+
+const std::string& GetBuiltinResourcesFolder()
+{
+    return s_Folder;
+}
+
+const char* FindBuiltinShaderFileName(const std::string& shaderName)
+{
+    for (const auto& entry : kBuiltinShaders)
+    {
+        if (shaderName == entry.shaderName)
+            return entry.fileName;
+    }
+    return nullptr;
+}
+
+bool ReadBuiltinResourceText(const std::string& fileName, std::string& outText)
+{
+    // Only plain file names of the folder; nothing outside it is reachable by name.
+    if (fileName.empty() || fileName.find('/') != std::string::npos ||
+        fileName.find("..") != std::string::npos)
+    {
+        ErrorString("Invalid built-in resource name '" + fileName + "'");
+        return false;
+    }
+    std::ifstream file(s_Folder + "/" + fileName, std::ios::binary);
+    if (!file)
+    {
+        ErrorString("Built-in resource '" + fileName + "' not found in '" + s_Folder + "'");
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    outText = text.str();
+    return true;
+}
+
+bool LoadBuiltinShaders()
+{
+    UnloadBuiltinShaders();
+    s_ErrorShader = BuildBuiltin("Internal-ErrorShader.shader");
+    SetDefaultRuntimeShader(s_ErrorShader);
+    s_ClearShader = BuildBuiltin("Internal-Clear.shader");
+    return s_ErrorShader != nullptr;
+}
+
+RuntimeShader* GetClearRuntimeShader()
+{
+    return s_ClearShader;
+}
+
+void UnloadBuiltinShaders()
+{
+    if (GetDefaultRuntimeShader() == s_ErrorShader)
+        SetDefaultRuntimeShader(nullptr);
+    delete s_ErrorShader;
+    delete s_ClearShader;
+    s_ErrorShader = nullptr;
+    s_ClearShader = nullptr;
+}
+} // namespace ShaderLab

@@ -1,0 +1,30 @@
+#pragma once
+// The shaders the engine itself needs, read as text from the built-in resources folder:
+// the error shader (drawn for anything that cannot run; its runtime shader is the shared
+// default) and the clear shader, plus the file names of the other built-in shaders.
+
+#include <string>
+
+namespace ShaderLab
+{
+class RuntimeShader;
+
+// The folder holding the built-in resource files; "builtin-resources" (relative to the
+// working folder) until set.
+void SetBuiltinResourcesFolder(const std::string& folder);
+const std::string& GetBuiltinResourcesFolder();
+
+// The file of a built-in shader by its shader name ("Unlit/Text" -> "Unlit-Text.shader"),
+// or null when the name is not built in.
+const char* FindBuiltinShaderFileName(const std::string& shaderName);
+// Reads a file of the folder; false (with an error) when it cannot be read.
+bool ReadBuiltinResourceText(const std::string& fileName, std::string& outText);
+
+// Graphics level, after the device and the shader system exist: parses
+// "Internal-ErrorShader.shader" into the shared default runtime shader and
+// "Internal-Clear.shader". False (with an error) when the error shader cannot be built.
+bool LoadBuiltinShaders();
+RuntimeShader* GetClearRuntimeShader();
+// Graphics-level shutdown, before the shader system's clean-up.
+void UnloadBuiltinShaders();
+} // namespace ShaderLab

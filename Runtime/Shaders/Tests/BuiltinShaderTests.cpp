@@ -1,0 +1,86 @@
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/ShaderLab/ShaderParser.h"
+#include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+namespace
+{
+using namespace ShaderLab;
+using ShaderTesting::RuntimeShaderTest;
+
+class BuiltinShaders : public RuntimeShaderTest
+{
+protected:
+    void SetUp() override
+    {
+        RuntimeShaderTest::SetUp();
+        SetBuiltinResourcesFolder(BUILTIN_RESOURCES_DIR);
+    }
+    void TearDown() override
+    {
+        UnloadBuiltinShaders();
+        RuntimeShaderTest::TearDown();
+    }
+};
+
+TEST_F(BuiltinShaders, EveryBuiltinShaderBuildsUnderItsName)
+{
+    struct Case
+    {
+        const char* name;
+        int queue;
+    };
+    const Case cases[] = {{"Hidden/InternalErrorShader", 2000},
+                          {"Hidden/InternalClear", 2000},
+                          {"Unlit/Transparent Colored", 3000},
+                          {"Hidden/Unlit/Transparent Colored 1", 3000},
+                          {"Hidden/Unlit/Transparent Colored 2", 3000},
+                          {"Hidden/Unlit/Transparent Colored 3", 3000},
+                          {"Unlit/Text", 3000},
+                          {"GUI/Text Shader", 3000},
+                          {"Diffuse", 2000}};
+    for (const Case& c : cases)
+    {
+        const char* fileName = FindBuiltinShaderFileName(c.name);
+        ASSERT_NE(fileName, nullptr) << c.name;
+        std::string text;
+        ASSERT_TRUE(ReadBuiltinResourceText(fileName, text)) << c.name;
+        RuntimeShader* shader = Build(text);
+        ASSERT_NE(shader, nullptr) << c.name;
+        EXPECT_TRUE(errors.IsEmpty()) << c.name;
+        EXPECT_EQ(g_CurrentShaderName, c.name);
+        EXPECT_EQ(shader->m_RenderQueue, c.queue) << c.name;
+        EXPECT_NE(shader->GetFirstActivePass()->m_State.GetProgram(kShaderVertex), nullptr) << c.name;
+    }
+    EXPECT_TRUE(console->Lines().empty());
+}
+
+TEST_F(BuiltinShaders, StartUpMakesTheErrorShaderTheDefault)
+{
+    ASSERT_TRUE(LoadBuiltinShaders());
+    ASSERT_NE(GetDefaultRuntimeShader(), nullptr);
+    ASSERT_NE(GetClearRuntimeShader(), nullptr);
+    EXPECT_EQ(GetClearRuntimeShader()->GetSubShader(0).m_Passes.size(), 3u);
+    device->ClearLog();
+    GetDefaultRuntimeShader()->GetFirstActivePass()->ApplyPass(0, nullptr, 0);
+    EXPECT_EQ(device->Calls("SetShadersThreadable").size(), 1u);
+    UnloadBuiltinShaders();
+    EXPECT_EQ(GetDefaultRuntimeShader(), nullptr);
+}
+
+TEST_F(BuiltinShaders, MissingOrOutsideFilesAreRefused)
+{
+    LogCapture log;
+    std::string text;
+    EXPECT_FALSE(ReadBuiltinResourceText("../CMakeLists.txt", text));
+    EXPECT_FALSE(ReadBuiltinResourceText("Absent.shader", text));
+    SetBuiltinResourcesFolder("/nonexistent-folder");
+    EXPECT_FALSE(LoadBuiltinShaders());
+    EXPECT_EQ(GetDefaultRuntimeShader(), nullptr);
+    EXPECT_TRUE(log.Contains(LogModeError, "Invalid built-in resource name '../CMakeLists.txt'"));
+    EXPECT_TRUE(log.Contains(LogModeError, "Built-in resource 'Internal-ErrorShader.shader' not found"));
+}
+} // namespace

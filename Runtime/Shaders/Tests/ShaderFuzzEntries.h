@@ -1,0 +1,11 @@
+#pragma once
+// Fuzz entries of the shader system's readers of outside bytes. Each takes any bytes and
+// must neither crash nor leak; they answer 0.
+
+#include <cstddef>
+#include <cstdint>
+
+// Shader text: parse and build a runtime shader on the current device (or none).
+int FuzzShaderText(const uint8_t* data, size_t size);
+// A material's saved properties as stored (three maps of named values).
+int FuzzSavedPropertySheet(const uint8_t* data, size_t size);

@@ -1,0 +1,113 @@
+// Emulates clears by drawing: the colour comes from the vertices; depth and colour
+// writes are chosen by the caller's pass index (0 colour and depth, 1 colour, 2 depth).
+Shader "Hidden/InternalClear" {
+  SubShader {
+    ZTest Always Cull Off Fog { Mode Off }
+    Pass {
+      ColorMask RGBA ZWrite On
+    Program "vp" {
+      SubProgram "gles gles3 " {
+        Bind "vertex" Vertex
+        Bind "color" Color
+        "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+varying lowp vec4 xlv_COLOR;
+uniform mat4 glstate_matrix_mvp;
+void main()
+{
+    xlv_COLOR = _glesColor;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+varying lowp vec4 xlv_COLOR;
+void main()
+{
+    gl_FragData[0] = xlv_COLOR;
+}
+#endif
+"
+      }
+    }
+    Program "fp" {
+      SubProgram "gles gles3 " {
+        "!!GLES"
+      }
+    }
+    }
+    Pass {
+      ColorMask RGBA ZWrite Off
+    Program "vp" {
+      SubProgram "gles gles3 " {
+        Bind "vertex" Vertex
+        Bind "color" Color
+        "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+varying lowp vec4 xlv_COLOR;
+uniform mat4 glstate_matrix_mvp;
+void main()
+{
+    xlv_COLOR = _glesColor;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+varying lowp vec4 xlv_COLOR;
+void main()
+{
+    gl_FragData[0] = xlv_COLOR;
+}
+#endif
+"
+      }
+    }
+    Program "fp" {
+      SubProgram "gles gles3 " {
+        "!!GLES"
+      }
+    }
+    }
+    Pass {
+      ColorMask 0 ZWrite On
+    Program "vp" {
+      SubProgram "gles gles3 " {
+        Bind "vertex" Vertex
+        Bind "color" Color
+        "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+varying lowp vec4 xlv_COLOR;
+uniform mat4 glstate_matrix_mvp;
+void main()
+{
+    xlv_COLOR = _glesColor;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+varying lowp vec4 xlv_COLOR;
+void main()
+{
+    gl_FragData[0] = xlv_COLOR;
+}
+#endif
+"
+      }
+    }
+    Program "fp" {
+      SubProgram "gles gles3 " {
+        "!!GLES"
+      }
+    }
+    }
+  }
+  Fallback Off
+}

@@ -1,0 +1,55 @@
+// Widget toolkit: texture times vertex colour, alpha blended.
+Shader "Unlit/Transparent Colored" {
+  Properties {
+    _MainTex ("Base (RGB), Alpha (A)", 2D) = "black" {}
+  }
+  SubShader {
+    LOD 100
+    Tags { "Queue"="Transparent" "IgnoreProjector"="True" "RenderType"="Transparent" }
+    Cull Off Lighting Off ZWrite Off Fog { Mode Off } Offset -1, -1
+    Blend SrcAlpha OneMinusSrcAlpha
+    Pass {
+    Program "vp" {
+      SubProgram "gles gles3 " {
+        Bind "vertex" Vertex
+        Bind "color" Color
+        Bind "texcoord" TexCoord
+        SetTexture 0 [_MainTex] 2D
+        "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+attribute vec4 _glesColor;
+attribute vec4 _glesMultiTexCoord0;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+void main()
+{
+    xlv_COLOR = _glesColor;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+uniform sampler2D _MainTex;
+varying lowp vec4 xlv_COLOR;
+varying mediump vec2 xlv_TEXCOORD0;
+void main()
+{
+    lowp vec4 col = texture2D(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;
+    gl_FragData[0] = col;
+}
+#endif
+"
+      }
+    }
+    Program "fp" {
+      SubProgram "gles gles3 " {
+        "!!GLES"
+      }
+    }
+    }
+  }
+  Fallback Off
+}
