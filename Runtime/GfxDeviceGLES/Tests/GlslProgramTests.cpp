@@ -300,3 +300,37 @@ TEST_F(GlslProgramTest, RegisteredFactoriesCreateTheDeviceAndItsPrograms)
     ReleaseGLESOwnContext();
     SetSelectedRenderingAPI(0);
 }
+
+TEST_F(RecordingGLESTest, ProgramBindingRecordsTheProgramAndSkipsRepeatedUse)
+{
+    auto device = MakeDevice(true);
+    GpuProgramCreationOutput output;
+    GlslGpuProgramGLES program(
+        "#ifdef VERTEX\nvoid main(){}\n#endif\n#ifdef FRAGMENT\nvoid main(){}\n#endif\n", output);
+    ASSERT_TRUE(program.IsSupported());
+    output.params->AddVectorParam(0, GpuProgramParameters::kShaderParamFloat, 4, "_BindingTestColor", -1,
+                                  nullptr);
+    const uint8_t values[16] = {1, 2, 3, 4};
+    GpuProgram* programs[kShaderTypeCount] = {nullptr, &program};
+    const GpuProgramParameters* params[kShaderTypeCount] = {nullptr, output.params};
+    const uint8_t* buffers[kShaderTypeCount] = {nullptr, values};
+    device->SetShadersThreadable(nullptr, programs, params, buffers);
+    EXPECT_TRUE(device->IsShaderActive(kShaderFragment));
+    EXPECT_EQ(device->GetStateCache().activeValues, std::vector<uint8_t>(values, values + 16));
+
+    m_GL.ClearLog();
+    device->UseProgramCached(program.GetGLProgram(0));
+    device->UseProgramCached(program.GetGLProgram(0));
+    EXPECT_EQ(m_GL.Count("glUseProgram"), 0) << "creation left the program in use";
+    device->InvalidateState();
+    EXPECT_FALSE(device->IsShaderActive(kShaderFragment));
+    device->UseProgramCached(program.GetGLProgram(0));
+    device->UseProgramCached(program.GetGLProgram(0));
+    EXPECT_EQ(m_GL.Count("glUseProgram"), 1);
+
+    GpuProgram* none[kShaderTypeCount] = {};
+    device->SetShadersThreadable(nullptr, programs, params, buffers);
+    device->SetShadersThreadable(nullptr, none, params, buffers);
+    EXPECT_FALSE(device->IsShaderActive(kShaderVertex));
+    EXPECT_TRUE(device->GetStateCache().activeValues.empty());
+}
