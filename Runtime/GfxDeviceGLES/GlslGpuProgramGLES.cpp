@@ -389,6 +389,8 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, GpuProgramCreati
 {
     m_ProgramType = kGpuProgramTypeGLSLES;
     m_NotSupported = true;
+    // Each fog variant is its own linked program with its own uniform locations.
+    output.perFogModeParamsEnabled = true;
     GpuProgramParameters& params = output.CreateParams();
     VertexChannelMap& channels = output.CreateChannelMap();
     if (text.empty())
@@ -747,9 +749,12 @@ int GlslGpuProgramGLES::ApplyGpuProgram(const GpuProgramParameters& params, cons
                     std::memcpy(value, read, sizeof(value));
                     read += sizeof(value);
                 }
-                else
+                else if (FastPropertyName::IsBuiltinVector(param.m_Name) &&
+                         FastPropertyName::BuiltinIndex(param.m_Name) < kBuiltinVectorCount)
                     std::memcpy(value, builtins.GetVector(FastPropertyName::BuiltinIndex(param.m_Name)),
                                 sizeof(value));
+                else
+                    std::memset(value, 0, sizeof(value));
                 if (constantBuffer >= 0)
                     m_Device.GetStateCache().constantBuffers.SetData(constantBuffer, param.m_Index, value,
                                                                      4 * param.m_ColCount);
@@ -764,7 +769,8 @@ int GlslGpuProgramGLES::ApplyGpuProgram(const GpuProgramParameters& params, cons
                 std::memcpy(matrix, read, sizeof(float) * static_cast<size_t>(count));
                 read += sizeof(float) * static_cast<size_t>(count);
             }
-            else
+            else if (FastPropertyName::IsBuiltinMatrix(param.m_Name) &&
+                     FastPropertyName::BuiltinIndex(param.m_Name) < kBuiltinMatrixCount)
                 std::memcpy(matrix, builtins.GetMatrix(FastPropertyName::BuiltinIndex(param.m_Name)),
                             sizeof(matrix));
             if (constantBuffer >= 0)

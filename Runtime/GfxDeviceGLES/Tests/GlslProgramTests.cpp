@@ -170,11 +170,14 @@ TEST_F(GlslProgramTest, FogVariantsAreBuiltOnFirstUseAndFailuresAreFinal)
     auto device = MakeDevice(2);
     GpuProgramCreationOutput output;
     GlslGpuProgramGLES program(kProgram, output);
+    EXPECT_TRUE(output.perFogModeParamsEnabled);
     EXPECT_EQ(program.GetGLProgram(2), 0u);
-    EXPECT_EQ(program.GetFogVariant(2, *output.params, *output.channels), 2);
+    GpuProgramParameters fogParams;
+    EXPECT_EQ(program.GetFogVariant(2, fogParams, *output.channels), 2);
     const GLuint built = program.GetGLProgram(2);
     EXPECT_NE(built, 0u);
-    EXPECT_EQ(program.GetFogVariant(2, *output.params, *output.channels), 2);
+    EXPECT_NE(FindParam(fogParams, "X2"), nullptr);
+    EXPECT_EQ(program.GetFogVariant(2, fogParams, *output.channels), 2);
     EXPECT_EQ(program.GetGLProgram(2), built);
     EXPECT_EQ(program.GetFogVariant(0, *output.params, *output.channels), 0);
 
@@ -333,4 +336,41 @@ TEST_F(RecordingGLESTest, ProgramBindingRecordsTheProgramAndSkipsRepeatedUse)
     device->SetShadersThreadable(nullptr, none, params, buffers);
     EXPECT_FALSE(device->IsShaderActive(kShaderVertex));
     EXPECT_TRUE(device->GetStateCache().activeValues.empty());
+}
+
+TEST_F(GlslProgramTest, ApplyingAFogVariantWritesItsFogUniforms)
+{
+    START_MESA_CONTEXT_OR_SKIP(2);
+    auto device = MakeDevice(2);
+    GpuProgramCreationOutput output;
+    GlslGpuProgramGLES program(kProgram, output);
+    GpuProgramParameters fogParams;
+    ASSERT_EQ(program.GetFogVariant(1, fogParams, *output.channels), 1);
+    SetRealGfxDevice(device.get());
+    GfxFogParams fog;
+    fog.mode = 1;
+    fog.density = 0.5f;
+    fog.start = fog.end = 5.0f;
+    std::copy_n(std::begin({0.25f, 0.5f, 0.75f, 1.0f}), 4, fog.color);
+    device->EnableFog(fog);
+    std::vector<uint8_t> values(static_cast<size_t>(fogParams.GetValuesSize()) + 64);
+    fogParams.PrepareValues(nullptr, values.data(), values.data(), nullptr, nullptr);
+    EXPECT_EQ(program.ApplyGpuProgram(fogParams, values.data()), 1);
+    const GLuint gl = program.GetGLProgram(1);
+    float read[4] = {};
+    glGetUniformfv(gl, glGetUniformLocation(gl, "_zemra_FogParams"), read);
+    EXPECT_FLOAT_EQ(read[0], 0.5f * 1.2011224f);
+    EXPECT_FLOAT_EQ(read[1], 0.5f * 1.442695f);
+    EXPECT_EQ(read[2], 0.0f) << "start equal to end gives no linear term";
+    EXPECT_EQ(read[3], 0.0f);
+    glGetUniformfv(gl, glGetUniformLocation(gl, "_zemra_FogColor"), read);
+    EXPECT_EQ(read[2], 0.75f);
+
+    fog.end = 15.0f;
+    device->EnableFog(fog);
+    program.ApplyGpuProgram(fogParams, values.data());
+    glGetUniformfv(gl, glGetUniformLocation(gl, "_zemra_FogParams"), read);
+    EXPECT_FLOAT_EQ(read[2], -0.1f);
+    EXPECT_FLOAT_EQ(read[3], 1.5f);
+    SetRealGfxDevice(nullptr);
 }
