@@ -1,0 +1,706 @@
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+
+#include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
+#include "Runtime/Shaders/ShaderLab/Program.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+GfxDeviceGLES* s_CurrentDevice = nullptr;
+
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+void MultiplyColumnMajor(const float* a, const float* b, float* out)
+{
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a[k * 4 + row] * b[column * 4 + k];
+            out[column * 4 + row] = sum;
+        }
+}
+
+const GLenum kBlendFactors[] = {GL_ZERO,
+                                GL_ONE,
+                                GL_DST_COLOR,
+                                GL_SRC_COLOR,
+                                GL_ONE_MINUS_DST_COLOR,
+                                GL_SRC_ALPHA,
+                                GL_ONE_MINUS_SRC_COLOR,
+                                GL_DST_ALPHA,
+                                GL_ONE_MINUS_DST_ALPHA,
+                                GL_SRC_ALPHA_SATURATE,
+                                GL_ONE_MINUS_SRC_ALPHA};
+const GLenum kBlendOps[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN, GL_MAX};
+const GLenum kStencilOps[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                              GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+const GLenum kCompareFunctions[] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                    GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+
+// Codes outside a table fall back to its first entry rather than reading past it.
+template <size_t N> GLenum FromTable(const GLenum (&table)[N], int code)
+{
+    return code >= 0 && static_cast<size_t>(code) < N ? table[code] : table[0];
+}
+
+GLenum TextureTarget(int dimension, bool gles30)
+{
+    switch (dimension)
+    {
+    case kTexDimNone:
+        return 0;
+    case kTexDim2D:
+        return GL_TEXTURE_2D;
+    case kTexDim3D:
+        return gles30 ? GL_TEXTURE_3D : 0xFFFFFFFFu;
+    case kTexDimCUBE:
+        return GL_TEXTURE_CUBE_MAP;
+    default:
+        return 0xFFFFFFFFu;
+    }
+}
+
+GLuint TextureName(TextureID texture)
+{
+    return static_cast<GLuint>(TextureIdMap::Query(texture));
+}
+
+// The dynamic buffer until the vertex-buffer code exists: it never hands out memory,
+// so callers skip their draws.
+class UnavailableDynamicVBO final : public DynamicVBO
+{
+public:
+    bool GetChunk(int, int, int, int, void**, uint16_t**) override { return false; }
+    void ReleaseChunk(int, int) override {}
+    void DrawChunk(const VertexChannelMap&) override {}
+};
+} // namespace
+
+void TextureUnitCacheGLES::Reset()
+{
+    std::copy(kIdentity, kIdentity + 16, texMatrix);
+    std::fill(combColor, combColor + 4, -1.0f);
+    texName = 0xFFFFFFFFu;
+    colorCombiner = alphaCombiner = 0xFFFFFFFFu;
+    texDim = kTexDimNone;
+    texGen = -1;
+    identityMatrix = true;
+    projected = false;
+    posForTexGen = nrmForTexGen = false;
+}
+
+GlesStateCache::GlesStateCache()
+{
+    std::copy(kIdentity, kIdentity + 16, worldMatrix);
+    std::copy(kIdentity, kIdentity + 16, projectionMatrix);
+    std::copy(kIdentity, kIdentity + 16, worldViewMatrix);
+    for (TextureUnitCacheGLES& unit : textures)
+        unit.Reset();
+}
+
+void GlesStateCache::Invalidate()
+{
+    matrixDirty = 7;
+    for (TextureUnitCacheGLES& unit : textures)
+        unit.Reset();
+    unitsInUse = 0;
+    activeProgram = nullptr;
+    activeParams = nullptr;
+    activeValues.clear();
+    programInUse = 0xFFFFFFFFu;
+    alphaRef = -1.0f;
+    alphaFunc = 255;
+    blendEnabled = -1;
+    std::fill(blendFactors, blendFactors + 4, 0xFFFFFFFFu);
+    std::fill(blendEquations, blendEquations + 2, 0xFFFFFFFFu);
+    cullMode = -1;
+    userBackface = invertedWinding = false;
+    normalizationMode = -1;
+    scissorEnabled = -1;
+    polygonOffset[0] = polygonOffset[1] = -1000.0f;
+    colorWriteMask = -1;
+    activeTextureUnit = -1;
+    texGenPositionMask = texGenNormalMask = 0;
+    std::fill(viewport, viewport + 4, 0);
+    std::fill(scissorRect, scissorRect + 4, 0);
+    stencilRef = -1;
+    // The blend state is forgotten too: with the mask, factors and enable flag reset
+    // above, keeping it would let a repeated SetBlendState skip GL entirely and leave
+    // GL's real blend state unknown.
+    currentBlend = nullptr;
+}
+
+GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
+{
+    m_Renderer = renderer;
+    if (renderer == kGfxRendererOpenGLES30)
+        InitGLES30Caps(gl, m_Caps);
+    else
+        InitGLES20Caps(gl, m_Caps);
+    GetGraphicsCapsGLES() = m_Caps;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxTextureSize = m_Caps.maxTextureSize;
+    caps.maxRenderTextureSize = m_Caps.maxRenderTextureSize;
+    caps.maxLights = m_Caps.maxLights;
+    caps.has3DTexture = renderer == kGfxRendererOpenGLES30;
+    s_CurrentDevice = this;
+    PrintConsole(renderer == kGfxRendererOpenGLES30 ? "Creating OpenGL ES 3.0 graphics device\n"
+                                                    : "Creating OpenGLES2.0 graphics device\n");
+    m_UsesOpenGLTextureCoords = true;
+    m_UsesHalfTexelOffset = false;
+    InvalidateState();
+    m_State.currentBlend = nullptr;
+    m_State.currentStencil = nullptr;
+    m_State.currentRaster = nullptr;
+    ResetDeviceState();
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    if (IsGLES30())
+        m_State.constantBuffers.Release(m_GL);
+    delete m_DynamicVBO;
+    if (s_CurrentDevice == this)
+        s_CurrentDevice = nullptr;
+}
+
+GfxDeviceGLES20::GfxDeviceGLES20(GLApi& gl) : GfxDeviceGLES(gl, kGfxRendererOpenGLES20) {}
+
+GfxDeviceGLES30::GfxDeviceGLES30(GLApi& gl) : GfxDeviceGLES(gl, kGfxRendererOpenGLES30) {}
+
+GfxDeviceGLES* GetCurrentGLESDevice()
+{
+    return s_CurrentDevice;
+}
+
+GLenum GfxDeviceGLES::CompareFunction(int code) const
+{
+    if (code == 0 && IsGLES30())
+        return GL_NEVER;
+    return FromTable(kCompareFunctions, code);
+}
+
+void GfxDeviceGLES::InvalidateState()
+{
+    m_FogParams.mode = -1;
+    std::fill(m_FogParams.color, m_FogParams.color + 4, -1.0f);
+    m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
+    m_State.Invalidate();
+    ApplyFrontFace();
+    for (int i = 0; i < m_Caps.maxVertexAttributes; ++i)
+        m_GL.DisableVertexAttribArray(static_cast<GLuint>(i));
+    GfxDepthState disabled{};
+    m_State.currentDepth = reinterpret_cast<const DepthStateGLES*>(CreateDepthState(disabled));
+    m_GL.DepthFunc(GL_NEVER);
+    m_GL.Disable(GL_DEPTH_TEST);
+    m_GL.DepthMask(GL_FALSE);
+}
+
+DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
+{
+    auto it = m_State.blendStates.try_emplace(state, BlendStateGLES{state}).first;
+    return reinterpret_cast<DeviceBlendState*>(&it->second);
+}
+
+DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
+{
+    auto it = m_State.depthStates.find(state);
+    if (it == m_State.depthStates.end())
+        it =
+            m_State.depthStates.emplace(state, DepthStateGLES{state, CompareFunction(state.depthFunc)}).first;
+    return reinterpret_cast<DeviceDepthState*>(&it->second);
+}
+
+DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
+{
+    auto it = m_State.stencilStates.find(state);
+    if (it == m_State.stencilStates.end())
+    {
+        StencilStateGLES object{state,
+                                CompareFunction(state.stencilFuncFront),
+                                FromTable(kStencilOps, state.stencilFailOpFront),
+                                FromTable(kStencilOps, state.stencilZFailOpFront),
+                                FromTable(kStencilOps, state.stencilPassOpFront),
+                                CompareFunction(state.stencilFuncBack),
+                                FromTable(kStencilOps, state.stencilFailOpBack),
+                                FromTable(kStencilOps, state.stencilZFailOpBack),
+                                FromTable(kStencilOps, state.stencilPassOpBack)};
+        it = m_State.stencilStates.emplace(state, object).first;
+    }
+    return reinterpret_cast<DeviceStencilState*>(&it->second);
+}
+
+DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
+{
+    auto it = m_State.rasterStates.try_emplace(state, RasterStateGLES{state}).first;
+    return reinterpret_cast<DeviceRasterState*>(&it->second);
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* handle, float alphaRef)
+{
+    const auto* state = reinterpret_cast<const BlendStateGLES*>(handle);
+    if (state == m_State.currentBlend && alphaRef == m_State.alphaRef)
+        return;
+    m_State.currentBlend = state;
+    if (!state)
+        return;
+    const GfxBlendState& desc = state->source;
+    bool blendOff =
+        desc.srcBlend == 1 && desc.dstBlend == 0 && desc.srcBlendAlpha == 1 && desc.dstBlendAlpha == 0;
+    GLenum factors[4] = {FromTable(kBlendFactors, desc.srcBlend), FromTable(kBlendFactors, desc.dstBlend),
+                         FromTable(kBlendFactors, desc.srcBlendAlpha),
+                         FromTable(kBlendFactors, desc.dstBlendAlpha)};
+    GLenum ops[2] = {FromTable(kBlendOps, desc.blendOp), FromTable(kBlendOps, desc.blendOpAlpha)};
+    int mask = desc.renderTargetWriteMask;
+    if (!IsGLES30() && mask == 0 && m_Caps.zeroMaskByBlending)
+    {
+        factors[0] = factors[2] = GL_ZERO;
+        factors[1] = factors[3] = GL_ONE;
+        ops[0] = ops[1] = GL_FUNC_ADD;
+        blendOff = false;
+        mask = 15;
+    }
+    if (mask != m_State.colorWriteMask)
+    {
+        m_GL.ColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+        m_State.colorWriteMask = mask;
+    }
+    if (blendOff)
+    {
+        if (m_State.blendEnabled != 0)
+        {
+            m_GL.Disable(GL_BLEND);
+            m_State.blendEnabled = 0;
+        }
+    }
+    else
+    {
+        if (!std::equal(factors, factors + 4, m_State.blendFactors))
+        {
+            m_GL.BlendFuncSeparate(factors[0], factors[1], factors[2], factors[3]);
+            std::copy(factors, factors + 4, m_State.blendFactors);
+        }
+        if (ops[0] != m_State.blendEquations[0] || ops[1] != m_State.blendEquations[1])
+        {
+            const bool minMax = ops[0] == GL_MIN || ops[0] == GL_MAX || ops[1] == GL_MIN || ops[1] == GL_MAX;
+            if (IsGLES30() || !minMax || m_Caps.hasBlendMinMax)
+            {
+                m_GL.BlendEquationSeparate(ops[0], ops[1]);
+                m_State.blendEquations[0] = ops[0];
+                m_State.blendEquations[1] = ops[1];
+            }
+        }
+        if (m_State.blendEnabled != 1)
+        {
+            m_GL.Enable(GL_BLEND);
+            m_State.blendEnabled = 1;
+        }
+    }
+    int alphaFunc = desc.alphaTest;
+    if (!IsGLES30() && m_Caps.pvrOrAdreno && alphaFunc == 5 && alphaRef <= 0.01f)
+        alphaFunc = 0;
+    if (m_Caps.hasAlphaTestQCOM && (alphaFunc != m_State.alphaFunc || alphaRef != m_State.alphaRef))
+    {
+        if (alphaFunc != 0)
+        {
+            m_GL.AlphaFuncQCOM(CompareFunction(alphaFunc), alphaRef);
+            m_GL.Enable(GL_ALPHA_TEST_QCOM);
+        }
+        else
+            m_GL.Disable(GL_ALPHA_TEST_QCOM);
+    }
+    m_State.alphaFunc = static_cast<uint8_t>(alphaFunc);
+    m_State.alphaRef = alphaRef;
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* handle)
+{
+    const auto* state = reinterpret_cast<const DepthStateGLES*>(handle);
+    if (state == m_State.currentDepth)
+        return;
+    const DepthStateGLES* previous = m_State.currentDepth;
+    m_State.currentDepth = state;
+    if (state->source.depthFunc != previous->source.depthFunc)
+    {
+        if (state->source.depthFunc == 0)
+            m_GL.Disable(GL_DEPTH_TEST);
+        else
+        {
+            if (previous->source.depthFunc == 0)
+                m_GL.Enable(GL_DEPTH_TEST);
+            m_GL.DepthFunc(state->glFunc);
+        }
+    }
+    if (state->source.depthWrite != previous->source.depthWrite)
+        m_GL.DepthMask(state->source.depthWrite ? GL_TRUE : GL_FALSE);
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* handle, int stencilRef)
+{
+    const auto* state = reinterpret_cast<const StencilStateGLES*>(handle);
+    if (state == m_State.currentStencil && stencilRef == m_State.stencilRef)
+        return;
+    m_State.currentStencil = state;
+    if (!state)
+        return;
+    const GfxStencilState& desc = state->source;
+    if (desc.stencilEnable)
+        m_GL.Enable(GL_STENCIL_TEST);
+    else
+        m_GL.Disable(GL_STENCIL_TEST);
+    if (IsGLES30() || m_Caps.hasTwoSidedStencil)
+    {
+        m_GL.StencilFuncSeparate(GL_FRONT, state->funcFront, stencilRef, desc.readMask);
+        m_GL.StencilOpSeparate(GL_FRONT, state->failFront, state->zfailFront, state->passFront);
+        m_GL.StencilFuncSeparate(GL_BACK, state->funcBack, stencilRef, desc.readMask);
+        m_GL.StencilOpSeparate(GL_BACK, state->failBack, state->zfailBack, state->passBack);
+    }
+    else
+    {
+        m_GL.StencilFunc(state->funcFront, stencilRef, desc.readMask);
+        m_GL.StencilOp(state->failFront, state->zfailFront, state->passFront);
+    }
+    m_GL.StencilMask(desc.writeMask);
+    m_State.stencilRef = stencilRef;
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* handle)
+{
+    const auto* state = reinterpret_cast<const RasterStateGLES*>(handle);
+    m_State.currentRaster = state;
+    if (!state)
+        return;
+    const GfxRasterState& desc = state->source;
+    if (desc.cullMode != m_State.cullMode)
+    {
+        if (desc.cullMode == 0)
+            m_GL.Disable(GL_CULL_FACE);
+        else if (desc.cullMode == 1 || desc.cullMode == 2)
+        {
+            m_GL.CullFace(desc.cullMode == 1 ? GL_FRONT : GL_BACK);
+            m_GL.Enable(GL_CULL_FACE);
+        }
+        m_State.cullMode = desc.cullMode;
+    }
+    const float factor = desc.slopeScaledDepthBias;
+    const float units = static_cast<float>(desc.depthBias);
+    if (factor != m_State.polygonOffset[0] || units != m_State.polygonOffset[1])
+    {
+        m_GL.PolygonOffset(factor, units);
+        if (factor != 0.0f || units != 0.0f)
+            m_GL.Enable(GL_POLYGON_OFFSET_FILL);
+        else
+            m_GL.Disable(GL_POLYGON_OFFSET_FILL);
+        m_State.polygonOffset[0] = factor;
+        m_State.polygonOffset[1] = units;
+    }
+}
+
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    m_GL.FrontFace(m_State.userBackface == m_State.invertedWinding ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::SetInvertedWinding(bool inverted)
+{
+    if (inverted == m_State.invertedWinding)
+        return;
+    m_State.invertedWinding = inverted;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetBackfaceMode(int normalizationMode, bool userBackface)
+{
+    m_State.normalizationMode = normalizationMode;
+    if (userBackface == m_State.userBackface)
+        return;
+    m_State.userBackface = userBackface;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    SetBackfaceMode(m_State.normalizationMode, enable);
+}
+
+void GfxDeviceGLES::SetWorldTransformType(int scaleKind, bool oddNegativeScale)
+{
+    m_State.normalizationMode = scaleKind;
+    SetInvertedWinding(oddNegativeScale);
+}
+
+void GfxDeviceGLES::Clear(int clearFlags, const float color[4], float depth, int stencil)
+{
+    GLbitfield mask = 0;
+    if (clearFlags & kGfxClearColor)
+    {
+        if (m_State.colorWriteMask != 15)
+        {
+            m_GL.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            m_State.colorWriteMask = 15;
+            m_State.currentBlend = nullptr;
+        }
+        m_GL.ClearColor(color[0], color[1], color[2], color[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearFlags & kGfxClearDepth)
+    {
+        GfxDepthState writeOn{};
+        writeOn.depthWrite = 1;
+        m_State.currentDepth = reinterpret_cast<const DepthStateGLES*>(CreateDepthState(writeOn));
+        m_GL.DepthFunc(GL_NEVER);
+        m_GL.Disable(GL_DEPTH_TEST);
+        m_GL.DepthMask(GL_TRUE);
+        m_GL.ClearDepthf(depth);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clearFlags & kGfxClearStencil)
+    {
+        m_State.currentStencil = nullptr;
+        m_State.stencilRef = -1;
+        m_GL.Disable(GL_STENCIL_TEST);
+        m_GL.StencilMask(255);
+        m_GL.ClearStencil(stencil);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    m_GL.Clear(mask);
+}
+
+void GfxDeviceGLES::SetWorldMatrix(const float matrix[16])
+{
+    std::copy(matrix, matrix + 16, m_State.worldMatrix);
+    m_State.matrixDirty |= 1;
+}
+
+void GfxDeviceGLES::SetViewMatrix(const float matrix[16])
+{
+    m_State.matrixDirty |= 3;
+    float* view = m_BuiltinParamValues.GetMatrix(kShaderMatView);
+    std::copy(matrix, matrix + 16, view);
+    MultiplyColumnMajor(m_BuiltinParamValues.GetMatrix(kShaderMatProj), view,
+                        m_BuiltinParamValues.GetMatrix(kShaderMatViewProj));
+    std::copy(kIdentity, kIdentity + 16, m_State.worldMatrix);
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const float matrix[16])
+{
+    std::copy(matrix, matrix + 16, m_State.projectionMatrix);
+    std::copy(matrix, matrix + 16, m_BuiltinParamValues.GetMatrix(kShaderMatProj));
+    m_State.matrixDirty |= 4;
+}
+
+void GfxDeviceGLES::GetModelViewMatrix(float out[16]) const
+{
+    // The product is cached; a const query may refresh it.
+    auto& state = const_cast<GlesStateCache&>(m_State);
+    if (state.matrixDirty & 3)
+    {
+        MultiplyColumnMajor(m_BuiltinParamValues.GetMatrix(kShaderMatView), state.worldMatrix,
+                            state.worldViewMatrix);
+        state.matrixDirty &= ~3u;
+    }
+    std::copy(state.worldViewMatrix, state.worldViewMatrix + 16, out);
+}
+
+void GfxDeviceGLES::SetViewport(int x, int y, int width, int height)
+{
+    m_State.viewport[0] = x;
+    m_State.viewport[1] = y;
+    m_State.viewport[2] = width;
+    m_State.viewport[3] = height;
+    m_GL.Viewport(x, y, width, height);
+}
+
+void GfxDeviceGLES::GetViewport(int out[4]) const
+{
+    std::copy(m_State.viewport, m_State.viewport + 4, out);
+}
+
+void GfxDeviceGLES::SetScissorRect(int x, int y, int width, int height)
+{
+    if (m_State.scissorEnabled != 1)
+    {
+        m_GL.Enable(GL_SCISSOR_TEST);
+        m_State.scissorEnabled = 1;
+    }
+    m_State.scissorRect[0] = x;
+    m_State.scissorRect[1] = y;
+    m_State.scissorRect[2] = width;
+    m_State.scissorRect[3] = height;
+    m_GL.Scissor(x, y, width, height);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    if (m_State.scissorEnabled != 0)
+    {
+        m_GL.Disable(GL_SCISSOR_TEST);
+        m_State.scissorEnabled = 0;
+    }
+}
+
+void GfxDeviceGLES::GetScissorRect(int out[4]) const
+{
+    std::copy(m_State.scissorRect, m_State.scissorRect + 4, out);
+}
+
+void GfxDeviceGLES::SetTexture(int, int unit, int, TextureID texture, int dimension, float)
+{
+    if (unit < 0 || unit >= kMaxTextureUnitsGLES)
+        return;
+    const GLuint name = TextureName(texture);
+    TextureUnitCacheGLES& cache = m_State.textures[unit];
+    if (IsGLES30())
+    {
+        if (dimension == kTexDim1D || name == 0)
+            return;
+        if (unit < m_State.unitsInUse && cache.texName == name)
+            return;
+        if (m_State.activeTextureUnit != unit)
+        {
+            m_GL.ActiveTexture(GL_TEXTURE0 + unit);
+            m_State.activeTextureUnit = unit;
+        }
+        m_GL.BindTexture(TextureTarget(dimension, true), name);
+    }
+    else
+    {
+        if (m_State.activeTextureUnit != unit)
+        {
+            m_GL.ActiveTexture(GL_TEXTURE0 + unit);
+            m_State.activeTextureUnit = unit;
+        }
+        if (unit < m_State.unitsInUse && cache.texName == name)
+            return;
+        if (dimension == kTexDimCUBE)
+            m_GL.BindTexture(GL_TEXTURE_CUBE_MAP, name);
+        else if (dimension == kTexDim2D)
+            m_GL.BindTexture(GL_TEXTURE_2D, name);
+    }
+    m_State.unitsInUse = std::max(m_State.unitsInUse, unit + 1);
+    cache.texName = name;
+    cache.texDim = dimension;
+    if (cache.texGen == -1)
+        cache.texGen = 0;
+    const uint32_t bit = 1u << unit;
+    m_State.texGenPositionMask =
+        cache.posForTexGen ? m_State.texGenPositionMask | bit : m_State.texGenPositionMask & ~bit;
+    m_State.texGenNormalMask =
+        cache.nrmForTexGen ? m_State.texGenNormalMask | bit : m_State.texGenNormalMask & ~bit;
+}
+
+void GfxDeviceGLES::SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
+                                     bool hasMipMap, int)
+{
+    if (TextureName(texture) == 0)
+    {
+        GLuint name = 0;
+        m_GL.GenTextures(1, &name);
+        TextureIdMap::Register(texture, name);
+    }
+    const GLenum target = TextureTarget(dimension, IsGLES30());
+    SetTexture(kShaderFragment, 0, 0, texture, dimension, std::numeric_limits<float>::infinity());
+    if (m_Caps.hasAnisoFilter)
+        m_GL.TexParameteri(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(m_Caps.maxAnisoLevel, anisoLevel));
+    const GLint glWrap = wrap == 1 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    m_GL.TexParameteri(target, GL_TEXTURE_WRAP_S, glWrap);
+    m_GL.TexParameteri(target, GL_TEXTURE_WRAP_T, glWrap);
+    if (filter == 2 && !hasMipMap)
+        filter = 1;
+    const GLint mag = filter == 0 ? GL_NEAREST : GL_LINEAR;
+    static const GLint kMipFilters[] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST,
+                                        GL_LINEAR_MIPMAP_LINEAR};
+    const GLint min = hasMipMap ? kMipFilters[std::clamp(filter, 0, 2)] : mag;
+    m_GL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
+    m_GL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
+    if (!IsGLES30())
+        SetTexture(kShaderFragment, 0, 0, 0, kTexDim2D, std::numeric_limits<float>::infinity());
+}
+
+bool GfxDeviceGLES::IsPositionRequiredByTexGen(int unit) const
+{
+    return unit >= 0 && unit < kMaxTextureUnitsGLES && (m_State.texGenPositionMask & (1u << unit)) != 0;
+}
+
+bool GfxDeviceGLES::IsNormalRequiredByTexGen(int unit) const
+{
+    return unit >= 0 && unit < kMaxTextureUnitsGLES && (m_State.texGenNormalMask & (1u << unit)) != 0;
+}
+
+void GfxDeviceGLES::SetShadersThreadable(void*, GpuProgram* programs[kShaderTypeCount],
+                                         const GpuProgramParameters* params[kShaderTypeCount],
+                                         const uint8_t* paramsBuffer[kShaderTypeCount])
+{
+    GpuProgram* program = programs[kShaderVertex];
+    if (program && program->GetProgramType() == kGpuProgramTypeGLSLES)
+    {
+        m_State.activeProgram = static_cast<GlslGpuProgramGLES*>(program);
+        m_State.activeParams = params[kShaderVertex];
+        const int size = params[kShaderVertex] ? params[kShaderVertex]->GetValuesSize() : 0;
+        const uint8_t* values = paramsBuffer[kShaderVertex];
+        m_State.activeValues.assign(values, values ? values + size : values);
+        return;
+    }
+    m_State.activeValues.clear();
+    m_State.activeParams = nullptr;
+    m_State.activeProgram = nullptr;
+}
+
+void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombinersHandle*, const ShaderLab::TextureBinding*,
+                                                  const float (*)[4])
+{
+    m_State.activeProgram = nullptr;
+}
+
+bool GfxDeviceGLES::IsShaderActive(int) const
+{
+    return m_State.activeProgram != nullptr;
+}
+
+void GfxDeviceGLES::DestroySubProgram(ShaderLab::SubProgram* subprogram)
+{
+    delete subprogram;
+}
+
+void GfxDeviceGLES::CreateConstantBuffer(int nameID, int size)
+{
+    if (IsGLES30())
+        m_State.constantBuffers.Create(m_GL, nameID, size);
+}
+
+int GfxDeviceGLES::CompileFogVariant(ShaderLab::SubProgram* subprogram, int fogMode)
+{
+    if (!subprogram || !subprogram->GetGpuProgram() ||
+        subprogram->GetGpuProgram()->GetProgramType() != kGpuProgramTypeGLSLES)
+        return 0;
+    const int mode = std::clamp(fogMode, 0, ShaderLab::kFogModeCount - 1);
+    auto* program = static_cast<GlslGpuProgramGLES*>(subprogram->GetGpuProgram());
+    return program->GetFogVariant(mode, subprogram->GetParams(mode), subprogram->GetChannels());
+}
+
+DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
+{
+    if (!m_DynamicVBO)
+        m_DynamicVBO = new UnavailableDynamicVBO();
+    return *m_DynamicVBO;
+}
+
+void GfxDeviceGLES::ReleaseResources()
+{
+    if (IsGLES30())
+        m_State.constantBuffers.Release(m_GL);
+}
+
+void GfxDeviceGLES::UseProgramCached(GLuint program)
+{
+    if (m_State.programInUse == program)
+        return;
+    m_GL.UseProgram(program);
+    m_State.programInUse = program;
+}

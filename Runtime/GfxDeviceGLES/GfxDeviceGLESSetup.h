@@ -1,0 +1,14 @@
+#pragma once
+// Start-up of the OpenGL ES devices at the graphics level: call before
+// InitializeGfxDevice(). Registers the device factories for renderers 8 (OpenGL ES 2.0)
+// and 11 (OpenGL ES 3.0) and the GLSL ES program factory.
+
+class EGLSurfacelessContext;
+
+void RegisterGLESGfxDevices();
+
+// The context the devices draw into (the shell's). When none is set and no context is
+// current, device creation makes its own surfaceless context of 640x480.
+void SetGLESMainContext(EGLSurfacelessContext* context);
+// Releases the context device creation made for itself, if any.
+void ReleaseGLESOwnContext();

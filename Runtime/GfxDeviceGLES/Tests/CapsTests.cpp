@@ -1,0 +1,195 @@
+#include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::HasSubstr;
+
+TEST_F(MesaGLESTest, BothDevicesAreCreatedOnMesaAndPrintTheirRendererLines)
+{
+    for (int version : {2, 3})
+    {
+        SCOPED_TRACE(version);
+        START_MESA_CONTEXT_OR_SKIP(version);
+        ConsoleCapture console;
+        std::unique_ptr<GfxDevice> device(version == 3 ? CreateGfxDeviceGLES30() : CreateGfxDeviceGLES20());
+        const GraphicsCapsGLES& caps = static_cast<GfxDeviceGLES&>(*device).Caps();
+        EXPECT_THAT(console.Text(), HasSubstr("Renderer: " + caps.rendererString + "\n"));
+        EXPECT_THAT(console.Text(), HasSubstr("Version:  OpenGL ES"));
+        EXPECT_THAT(console.Text(), HasSubstr("GL_KHR_debug\n"));
+        EXPECT_THAT(console.Text(), HasSubstr(version == 3 ? "Creating OpenGL ES 3.0 graphics device\n"
+                                                           : "Creating OpenGLES2.0 graphics device\n"));
+        EXPECT_EQ(device->GetRenderer(), version == 3 ? 11 : 8);
+        EXPECT_TRUE(caps.isPvrGpu);
+        EXPECT_GE(caps.maxTexImageUnits, 1);
+        EXPECT_LE(caps.maxTexImageUnits, 32);
+        EXPECT_GT(caps.maxTextureSize, 0);
+        if (version == 3)
+        {
+            EXPECT_LE(caps.maxVertexAttributes, 11);
+            EXPECT_TRUE(caps.hasUniformBuffers);
+            EXPECT_LE(caps.maxMRTs, 4);
+        }
+        else
+        {
+            // Mesa offers no OES program-binary entry point in the process's symbols.
+            EXPECT_FALSE(caps.hasUniformBuffers);
+        }
+        device.reset();
+        TearDown();
+    }
+}
+
+TEST(GLESCapsText, DriverVersionComesFromTheWordsAfterTheVersionNumber)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"OpenGL ES 2.0 build 1.8@905891", "build 1.8@905891"},
+        {"OpenGL ES 3.0 V@104.0 AU@ (GIT@I0)", "V@104.0 AU@ (GIT@I0)"},
+        {"OpenGL 2.0 driver", "n/a"},
+        {"OpenGL ES x2.0 driver", "n/a"},
+        {"OpenGL ES 2.0", "n/a"},
+        {"", "n/a"},
+    };
+    for (const auto& [version, driver] : cases)
+        EXPECT_EQ(DriverVersionFromVersionText(version), driver) << version;
+    EXPECT_EQ(VideoMemoryMBForPhysical(1000), 256.0f);
+    EXPECT_EQ(VideoMemoryMBForPhysical(1024), 256.0f);
+}
+
+TEST_F(RecordingGLESTest, CapabilityLimitsAreClampedAsTheDevicesRead)
+{
+    // OpenGL ES 2.0: anisotropy only with its extension; 192 units clamp to 32, 0 to 1.
+    m_GL.integers[GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS] = 192;
+    m_GL.integers[GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT] = 16;
+    EXPECT_EQ(MakeDevice(false)->Caps().maxAnisoLevel, 1);
+    EXPECT_EQ(MakeDevice(false)->Caps().maxTexUnits, 32);
+    m_GL.integers[GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS] = 0;
+    EXPECT_EQ(MakeDevice(false)->Caps().maxTexImageUnits, 1);
+    m_GL.strings[GL_EXTENSIONS] = "GL_EXT_texture_filter_anisotropic";
+    auto withAniso = MakeDevice(false);
+    EXPECT_TRUE(withAniso->Caps().hasAnisoFilter);
+    EXPECT_EQ(withAniso->Caps().maxAnisoLevel, 16);
+
+    // OpenGL ES 3.0: 8 colour attachments give 4 render targets, 16 attributes give 11.
+    m_GL.integers[GL_MAX_COLOR_ATTACHMENTS] = 8;
+    auto gles30 = MakeDevice(true);
+    EXPECT_EQ(gles30->Caps().maxMRTs, 4);
+    EXPECT_EQ(gles30->Caps().maxVertexAttributes, 11);
+    EXPECT_EQ(MakeDevice(false)->Caps().maxVertexAttributes, 16);
+}
+
+TEST_F(RecordingGLESTest, VendorWordsOfTheRendererSetTheVendorFlags)
+{
+    const std::pair<const char*, bool GraphicsCapsGLES::*> cases[] = {
+        {"Adreno (TM) 320", &GraphicsCapsGLES::isAdrenoGpu},
+        {"Mali-400 MP", &GraphicsCapsGLES::isMaliGpu},
+        {"NVIDIA Tegra 3", &GraphicsCapsGLES::isTegraGpu},
+        {"Intel HD", &GraphicsCapsGLES::isIntelGpu},
+    };
+    for (const auto& [renderer, flag] : cases)
+    {
+        m_GL.strings[GL_RENDERER] = renderer;
+        auto device = MakeDevice(false);
+        EXPECT_TRUE(device->Caps().*flag) << renderer;
+        EXPECT_TRUE(device->Caps().isPvrGpu) << renderer;
+    }
+    m_GL.strings[GL_RENDERER] = "Adreno (TM) 320";
+    EXPECT_TRUE(MakeDevice(false)->Caps().fragmentHighPrecision);
+    m_GL.strings[GL_RENDERER] = "Vivante GC1000";
+    EXPECT_FALSE(MakeDevice(false)->Caps().fragmentHighPrecision);
+    m_GL.strings.erase(GL_RENDERER);
+    EXPECT_EQ(MakeDevice(false)->Caps().rendererString, "<unknown>");
+}
+
+TEST_F(RecordingGLESTest, EntryPointsAreTrustedOnlyWithTheirExtension)
+{
+    m_GL.entryPoints = {"glAlphaFuncQCOM", "glDebugMessageControlKHR", "glDebugMessageCallbackKHR",
+                        "glGenQueriesEXT", "glMapBufferRange"};
+    auto without = MakeDevice(false);
+    EXPECT_FALSE(without->Caps().hasAlphaTestQCOM);
+    EXPECT_FALSE(without->Caps().hasDebugOutput);
+    EXPECT_EQ(GetGLESEntryPoints().genQueries, nullptr);
+    EXPECT_EQ(GetGLESEntryPoints().mapBufferRange, nullptr);
+
+    m_GL.strings[GL_EXTENSIONS] = "GL_QCOM_alpha_test GL_KHR_debug GL_EXT_occlusion_query_boolean";
+    auto with = MakeDevice(false);
+    EXPECT_TRUE(with->Caps().hasAlphaTestQCOM);
+    EXPECT_TRUE(with->Caps().hasDebugOutput);
+    // Found under its suffixed name.
+    EXPECT_NE(GetGLESEntryPoints().genQueries, nullptr);
+    EXPECT_EQ(GetGLESEntryPoints().mapBufferRange, nullptr);
+}
+
+TEST_F(RecordingGLESTest, MultisamplePathsNeedBothEntryPoints)
+{
+    m_GL.strings[GL_EXTENSIONS] = "GL_IMG_multisampled_render_to_texture";
+    m_GL.integers[0x9135] = 4;
+    m_GL.entryPoints = {"glRenderbufferStorageMultisampleIMG"};
+    EXPECT_FALSE(MakeDevice(false)->Caps().hasMultiSample);
+    m_GL.entryPoints.insert("glFramebufferTexture2DMultisampleIMG");
+    auto device = MakeDevice(false);
+    EXPECT_TRUE(device->Caps().hasMultiSampleRenderToTexture);
+    EXPECT_EQ(device->Caps().maxSamplesEnum, 0x9135u);
+    EXPECT_EQ(device->Caps().maxSamples, 4);
+}
+
+TEST_F(RecordingGLESTest, ProgramBinaryCacheIsOffForListedRenderersAndWithoutFormats)
+{
+    m_GL.strings[GL_EXTENSIONS] = "GL_OES_get_program_binary";
+    m_GL.entryPoints = {"glGetProgramBinaryOES", "glProgramBinaryOES"};
+    m_GL.integers[GL_NUM_PROGRAM_BINARY_FORMATS] = 0;
+    EXPECT_FALSE(MakeDevice(false)->Caps().hasBinaryShader);
+    m_GL.integers[GL_NUM_PROGRAM_BINARY_FORMATS] = 1;
+    m_GL.strings[GL_RENDERER] = "Vivante GC1000";
+    EXPECT_FALSE(MakeDevice(false)->Caps().hasBinaryShader);
+    m_GL.strings[GL_RENDERER] = "Immersion GPU";
+    EXPECT_FALSE(MakeDevice(false)->Caps().hasBinaryShader);
+}
+
+TEST_F(RecordingGLESTest, Gles20RenderFormatsComeFromFramebufferProbes)
+{
+    m_GL.strings[GL_EXTENSIONS] = "GL_OES_texture_float GL_EXT_texture_rg";
+    m_GL.framebufferStatus = GL_FRAMEBUFFER_UNSUPPORTED;
+    auto refused = MakeDevice(false);
+    EXPECT_FALSE(refused->Caps().supportsRenderTextureFormat[4]);
+    // Float textures without float colour buffers: no float render format is probed.
+    EXPECT_FALSE(refused->Caps().supportsRenderTextureFormat[11]);
+    m_GL.framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
+    auto accepted = MakeDevice(false);
+    EXPECT_TRUE(accepted->Caps().supportsRenderTextureFormat[4]);
+    EXPECT_TRUE(accepted->Caps().supportsRenderTextureFormat[16]);
+    EXPECT_FALSE(accepted->Caps().supportsRenderTextureFormat[11]);
+}
+
+TEST_F(RecordingGLESTest, ConstantBuffersAreKeyedByNameAndSizeApart)
+{
+    ConstantBuffersGLES buffers;
+    buffers.Create(m_GL, 7, 64);
+    buffers.Create(m_GL, 7, 64);
+    EXPECT_EQ(buffers.Count(), 1);
+    buffers.Create(m_GL, 7, 32);
+    EXPECT_EQ(buffers.Count(), 2);
+    // Packed into one word these two keys would be equal: (0x10000 | 16 << 16) == (0 | 17 << 16).
+    buffers.Create(m_GL, 0x10000, 16);
+    buffers.Create(m_GL, 0, 17);
+    EXPECT_EQ(buffers.Count(), 4);
+    EXPECT_EQ(m_GL.Count("glGenBuffers"), 4);
+    EXPECT_EQ(buffers.FindIndex(0, 3, 17), 3);
+    EXPECT_EQ(buffers.FindIndex(5, 0, 17), -1);
+
+    buffers.UpdateBuffers(m_GL);
+    EXPECT_EQ(m_GL.Count("glBindBufferBase"), 1);
+    m_GL.ClearLog();
+    const uint8_t zeros[16] = {};
+    buffers.SetData(3, 0, zeros, 16);
+    buffers.UpdateBuffers(m_GL);
+    EXPECT_EQ(m_GL.Count("glBufferData"), 0) << "equal bytes leave the buffer clean";
+    EXPECT_EQ(m_GL.Count("glBindBufferBase"), 0) << "bind point already holds the buffer";
+    const float one = 1.0f;
+    buffers.SetData(3, 4, &one, 4);
+    buffers.SetData(3, 16, &one, 4); // past the end: refused
+    buffers.UpdateBuffers(m_GL);
+    EXPECT_EQ(m_GL.Count("glBufferData"), 1);
+    buffers.Release(m_GL);
+    EXPECT_EQ(buffers.Count(), 0);
+    EXPECT_EQ(m_GL.Count("glDeleteBuffers"), 4);
+}

@@ -1,0 +1,96 @@
+#include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace
+{
+std::string s_Console;
+
+int CaptureConsole(int, const char* format, va_list arguments)
+{
+    char line[4096];
+    std::vsnprintf(line, sizeof(line), format, arguments);
+    s_Console += line;
+    return 0; // swallowed: not printed
+}
+
+// Compiler diagnostics come as error messages too; they are results the code reads, not GL errors.
+void FailOnGLError(GLenum source, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void*)
+{
+    if (type == GL_DEBUG_TYPE_ERROR_KHR && source != GL_DEBUG_SOURCE_SHADER_COMPILER_KHR)
+        ADD_FAILURE() << "GL error (source 0x" << std::hex << source << "): " << message;
+}
+} // namespace
+
+ConsoleCapture::ConsoleCapture()
+{
+    s_Console.clear();
+    SetLogOutputHook(CaptureConsole);
+}
+
+ConsoleCapture::~ConsoleCapture()
+{
+    SetLogOutputHook(nullptr);
+}
+
+const std::string& ConsoleCapture::Text() const
+{
+    return s_Console;
+}
+
+bool MesaGLESTest::StartContext(int majorVersion)
+{
+    if (!m_Context.Create(majorVersion, 64, 64))
+        return false;
+    EXPECT_TRUE(InstallGLDebugCallback(FailOnGLError, nullptr)) << "no GL_KHR_debug on this context";
+    SetGLApi(&GetRealGLApi());
+    return true;
+}
+
+void MesaGLESTest::TearDown()
+{
+    SetGLApi(nullptr);
+    m_Context.Destroy();
+}
+
+std::unique_ptr<GfxDeviceGLES> MesaGLESTest::MakeDevice(int majorVersion)
+{
+    ConsoleCapture quiet;
+    return std::unique_ptr<GfxDeviceGLES>(
+        static_cast<GfxDeviceGLES*>(majorVersion == 3 ? CreateGfxDeviceGLES30() : CreateGfxDeviceGLES20()));
+}
+
+void ScriptContext(RecordingGLApi& gl, const char* renderer, const char* version, const char* extensions)
+{
+    gl.strings[GL_RENDERER] = renderer;
+    gl.strings[GL_VENDOR] = "Vendor";
+    gl.strings[GL_VERSION] = version;
+    gl.strings[GL_EXTENSIONS] = extensions;
+    gl.integers[GL_MAX_VERTEX_ATTRIBS] = 16;
+    gl.integers[GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS] = 8;
+    gl.integers[GL_MAX_TEXTURE_SIZE] = 4096;
+    gl.integers[GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS] = 4;
+}
+
+void RecordingGLESTest::SetUp()
+{
+    ScriptContext(m_GL, "PowerVR SGX 543", "OpenGL ES 2.0 IMGSGX543-124.1", "GL_OES_packed_depth_stencil");
+    SetGLApi(&m_GL);
+}
+
+void RecordingGLESTest::TearDown()
+{
+    SetGLApi(nullptr);
+}
+
+std::unique_ptr<GfxDeviceGLES> RecordingGLESTest::MakeDevice(bool gles30)
+{
+    ConsoleCapture quiet;
+    auto device = std::unique_ptr<GfxDeviceGLES>(
+        static_cast<GfxDeviceGLES*>(gles30 ? CreateGfxDeviceGLES30() : CreateGfxDeviceGLES20()));
+    m_GL.ClearLog();
+    return device;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Fixtures of the OpenGL ES device tests: a real Mesa context (skipped with a message
+// when the surfaceless platform is unavailable) with a debug callback that fails the
+// test on any GL error, and a recording table with a scripted context.
+
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "platform/gles/EGLSurfacelessContext.h"
+#include "platform/gles/RecordingGLApi.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Console lines printed while it lives.
+class ConsoleCapture
+{
+public:
+    ConsoleCapture();
+    ~ConsoleCapture();
+    const std::string& Text() const;
+};
+
+// Starts the real context inside a MesaGLESTest, or skips the test saying why.
+#define START_MESA_CONTEXT_OR_SKIP(version)                                                                  \
+    if (!StartContext(version))                                                                              \
+    GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << m_Context.Error()
+
+class MesaGLESTest : public ::testing::Test
+{
+protected:
+    // Creates the context; the caller returns when it skipped.
+    bool StartContext(int majorVersion);
+    void TearDown() override;
+    std::unique_ptr<GfxDeviceGLES> MakeDevice(int majorVersion);
+
+    EGLSurfacelessContext m_Context;
+};
+
+// A recording table that answers like a plain OpenGL ES context of the given vendor.
+void ScriptContext(RecordingGLApi& gl, const char* renderer, const char* version, const char* extensions);
+
+class RecordingGLESTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<GfxDeviceGLES> MakeDevice(bool gles30);
+
+    RecordingGLApi m_GL;
+};

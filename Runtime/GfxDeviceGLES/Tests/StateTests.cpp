@@ -1,0 +1,299 @@
+#include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
+
+#include <limits>
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+namespace
+{
+GfxBlendState Blend(int src, int dst, int srcA, int dstA, int op = 0, int mask = 15)
+{
+    GfxBlendState state{};
+    state.srcBlend = src;
+    state.dstBlend = dst;
+    state.srcBlendAlpha = srcA;
+    state.dstBlendAlpha = dstA;
+    state.blendOp = state.blendOpAlpha = op;
+    state.renderTargetWriteMask = mask;
+    return state;
+}
+
+GfxRasterState Raster(int cull, int bias, float slope)
+{
+    GfxRasterState state{};
+    state.cullMode = cull;
+    state.depthBias = bias;
+    state.slopeScaledDepthBias = slope;
+    return state;
+}
+
+const float kBlack[4] = {0, 0, 0, 1};
+} // namespace
+
+TEST_F(RecordingGLESTest, StateObjectsAreInternedByTheirBytes)
+{
+    auto device = MakeDevice(false);
+    GfxBlendState a = Blend(5, 10, 1, 0);
+    GfxBlendState b = a;
+    EXPECT_EQ(device->CreateBlendState(a), device->CreateBlendState(b));
+    b.reserved = 1;
+    EXPECT_NE(device->CreateBlendState(a), device->CreateBlendState(b));
+    EXPECT_EQ(device->CreateRasterState(Raster(2, 0, 0)), device->CreateRasterState(Raster(2, 0, 0)));
+    EXPECT_NE(device->CreateRasterState(Raster(2, 0, 0)), device->CreateRasterState(Raster(1, 0, 0)));
+}
+
+TEST_F(RecordingGLESTest, BlendStatesSkipRedundantCallsAndOneZeroDisablesBlending)
+{
+    auto device = MakeDevice(false);
+    DeviceBlendState* alpha = device->CreateBlendState(Blend(5, 10, 5, 10));
+    device->SetBlendState(alpha, 0.0f);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glBlendFuncSeparate", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                            GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glEnable", GL_BLEND)));
+    EXPECT_EQ(m_GL.Count("glColorMask"), 1);
+
+    // Another object with the same GL values reaches no GL call.
+    GfxBlendState sameValues = Blend(5, 10, 5, 10);
+    sameValues.reserved = 3;
+    m_GL.ClearLog();
+    device->SetBlendState(device->CreateBlendState(sameValues), 0.0f);
+    EXPECT_TRUE(m_GL.Log().empty());
+
+    DeviceBlendState* opaque = device->CreateBlendState(Blend(1, 0, 1, 0, 2));
+    device->SetBlendState(opaque, 0.0f);
+    EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glDisable", GL_BLEND)));
+    m_GL.ClearLog();
+    device->SetBlendState(opaque, 0.0f);
+    EXPECT_TRUE(m_GL.Log().empty());
+}
+
+TEST_F(RecordingGLESTest, MinMaxEquationsNeedTheirCapabilityOnGles20Only)
+{
+    auto gles20 = MakeDevice(false);
+    gles20->SetBlendState(gles20->CreateBlendState(Blend(1, 1, 1, 1, 3)), 0.0f);
+    EXPECT_EQ(m_GL.Count("glBlendEquationSeparate"), 0);
+    gles20->SetBlendState(gles20->CreateBlendState(Blend(1, 1, 1, 1, 0)), 0.0f);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glBlendEquationSeparate", GL_FUNC_ADD, GL_FUNC_ADD)));
+
+    auto gles30 = MakeDevice(true);
+    gles30->SetBlendState(gles30->CreateBlendState(Blend(1, 1, 1, 1, 3)), 0.0f);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glBlendEquationSeparate", GL_MIN, GL_MIN)));
+}
+
+TEST_F(RecordingGLESTest, AlphaTestGoesThroughTheVendorEntryPointOnly)
+{
+    m_GL.strings[GL_EXTENSIONS] = "GL_QCOM_alpha_test";
+    m_GL.entryPoints = {"glAlphaFuncQCOM"};
+    auto device = MakeDevice(false);
+    GfxBlendState greater = Blend(1, 0, 1, 0);
+    greater.alphaTest = 5;
+    DeviceBlendState* state = device->CreateBlendState(greater);
+    // A reference at or below 0.01 means no alpha test on these renderers.
+    device->SetBlendState(state, 0.005f);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glDisable", GL_ALPHA_TEST_QCOM)));
+    device->SetBlendState(state, 0.5f);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glAlphaFuncQCOM", GL_GREATER, 0.5f)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glEnable", GL_ALPHA_TEST_QCOM)));
+}
+
+TEST_F(RecordingGLESTest, InvalidateStateMakesTheNextRequestOfEachCacheReachGL)
+{
+    auto device = MakeDevice(false);
+    TextureIdMap::Init();
+    TextureIdMap::Register(41, 9);
+    DeviceBlendState* blend = device->CreateBlendState(Blend(5, 10, 5, 10));
+    DeviceRasterState* raster = device->CreateRasterState(Raster(2, 0, 0));
+    auto applyAll = [&]
+    {
+        device->SetBlendState(blend, 0.0f);
+        device->SetRasterState(raster);
+        device->SetScissorRect(0, 0, 8, 8);
+        device->SetTexture(kShaderFragment, 1, 0, 41, kTexDim2D, 0.0f);
+    };
+    applyAll();
+    m_GL.ClearLog();
+    applyAll();
+    EXPECT_EQ(m_GL.Count("glBlendFuncSeparate"), 0);
+    EXPECT_EQ(m_GL.Count("glBindTexture"), 0);
+    EXPECT_EQ(m_GL.Count("glEnable"), 0);
+
+    device->InvalidateState();
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glFrontFace", GL_CW)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glDisable", GL_DEPTH_TEST)));
+    m_GL.ClearLog();
+    applyAll();
+    // The same blend object after the invalidation reaches GL again (its mask, factors
+    // and enable flag were forgotten with it).
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glBlendFuncSeparate", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA,
+                                            GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glEnable", GL_BLEND)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glColorMask", 1, 1, 1, 1)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glCullFace", GL_BACK)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glPolygonOffset", 0.0f, 0.0f)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glEnable", GL_SCISSOR_TEST)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glActiveTexture", GL_TEXTURE1)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glBindTexture", GL_TEXTURE_2D, 9)));
+
+    device->InvalidateState();
+    m_GL.ClearLog();
+    device->DisableScissor();
+    EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glDisable", GL_SCISSOR_TEST)));
+    TextureIdMap::Cleanup();
+}
+
+TEST_F(RecordingGLESTest, DepthStencilAndRasterStatesIssueOnlyChanges)
+{
+    auto device = MakeDevice(true);
+    GfxDepthState lessWrite{};
+    lessWrite.depthWrite = 1;
+    lessWrite.depthFunc = 2;
+    device->SetDepthState(device->CreateDepthState(lessWrite));
+    EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glEnable", GL_DEPTH_TEST), GLCall("glDepthFunc", GL_LESS),
+                                        GLCall("glDepthMask", 1)));
+    m_GL.ClearLog();
+    device->SetDepthState(device->CreateDepthState(lessWrite));
+    EXPECT_TRUE(m_GL.Log().empty());
+
+    GfxStencilState stencil{};
+    stencil.stencilEnable = 1;
+    stencil.readMask = stencil.writeMask = 255;
+    stencil.stencilFuncFront = stencil.stencilFuncBack = 8;
+    stencil.stencilPassOpFront = 2;
+    DeviceStencilState* stencilState = device->CreateStencilState(stencil);
+    device->SetStencilState(nullptr, 1);
+    EXPECT_TRUE(m_GL.Log().empty());
+    device->SetStencilState(stencilState, 1);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glStencilFuncSeparate", GL_FRONT, GL_ALWAYS, 1, 255)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glStencilOpSeparate", GL_FRONT, GL_KEEP, GL_KEEP, GL_REPLACE)));
+    m_GL.ClearLog();
+    device->SetStencilState(stencilState, 1);
+    EXPECT_TRUE(m_GL.Log().empty());
+
+    device->SetRasterState(device->CreateRasterState(Raster(0, 2, 0)));
+    m_GL.ClearLog();
+    device->SetRasterState(device->CreateRasterState(Raster(0, 0, 0)));
+    EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glPolygonOffset", 0.0f, 0.0f),
+                                        GLCall("glDisable", GL_POLYGON_OFFSET_FILL)));
+    // A cull mode outside 0..2 is cached but issues nothing.
+    m_GL.ClearLog();
+    device->SetRasterState(device->CreateRasterState(Raster(7, 0, 0)));
+    EXPECT_TRUE(m_GL.Log().empty());
+}
+
+TEST_F(RecordingGLESTest, WindingFollowsBackfaceAndInversionFlags)
+{
+    auto device = MakeDevice(false);
+    device->SetInvertedWinding(true);
+    EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glFrontFace", GL_CCW)));
+    device->SetInvertedWinding(true);
+    device->SetBackfaceMode(1, true);
+    EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glFrontFace", GL_CCW), GLCall("glFrontFace", GL_CW)));
+}
+
+TEST_F(RecordingGLESTest, ClearResetsOnlyTheStateItTouches)
+{
+    auto device = MakeDevice(false);
+    device->Clear(0, kBlack, 1.0f, 0);
+    EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glClear", 0)));
+    m_GL.ClearLog();
+    device->Clear(kGfxClearDepth, kBlack, 1.0f, 0);
+    EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glDepthFunc", GL_NEVER), GLCall("glDisable", GL_DEPTH_TEST),
+                                        GLCall("glDepthMask", 1), GLCall("glClearDepthf", 1.0f),
+                                        GLCall("glClear", GL_DEPTH_BUFFER_BIT)));
+    // A colour clear widens the mask and forgets the blend state, so a masked state
+    // applies its mask again.
+    DeviceBlendState* redOnly = device->CreateBlendState(Blend(1, 0, 1, 0, 0, 8));
+    device->SetBlendState(redOnly, 0.0f);
+    device->Clear(kGfxClearColor | kGfxClearStencil, kBlack, 1.0f, 3);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glColorMask", 1, 1, 1, 1)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glClearStencil", 3)));
+    m_GL.ClearLog();
+    device->SetBlendState(redOnly, 0.0f);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glColorMask", 1, 0, 0, 0)));
+}
+
+TEST_F(RecordingGLESTest, TextureBindingCachesDifferBetweenTheDevices)
+{
+    TextureIdMap::Init();
+    auto gles20 = MakeDevice(false);
+    gles20->SetTexture(kShaderFragment, 3, 0, 12345, kTexDim2D, 0.0f);
+    EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glActiveTexture", GL_TEXTURE3),
+                                        GLCall("glBindTexture", GL_TEXTURE_2D, 0)));
+    auto gles30 = MakeDevice(true);
+    gles30->SetTexture(kShaderFragment, 3, 0, 12345, kTexDim2D, 0.0f);
+    EXPECT_TRUE(m_GL.Log().empty());
+    TextureIdMap::Cleanup();
+}
+
+TEST_F(RecordingGLESTest, TextureParamsClampAnisotropyAndDropTrilinearWithoutMips)
+{
+    TextureIdMap::Init();
+    m_GL.strings[GL_EXTENSIONS] = "GL_EXT_texture_filter_anisotropic";
+    m_GL.integers[GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT] = 4;
+    auto device = MakeDevice(false);
+    device->SetTextureParams(77, kTexDim2D, 2, 0, 16, false, 0);
+    const GLuint name = static_cast<GLuint>(TextureIdMap::Query(77));
+    EXPECT_NE(name, 0u);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glBindTexture", GL_TEXTURE_2D, name)));
+    EXPECT_THAT(m_GL.Log(),
+                Contains(GLCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 4)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT)));
+    EXPECT_THAT(m_GL.Log(),
+                Contains(GLCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR)));
+    EXPECT_THAT(m_GL.Log(),
+                Contains(GLCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR)));
+    // OpenGL ES 2.0 leaves unit 0 unbound afterwards.
+    EXPECT_EQ(m_GL.Log().back(), GLCall("glBindTexture", GL_TEXTURE_2D, 0));
+    m_GL.ClearLog();
+    device->SetTextureParams(77, kTexDim2D, 2, 1, 1, true, 0);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                                            GL_LINEAR_MIPMAP_LINEAR)));
+    EXPECT_THAT(m_GL.Log(),
+                Contains(GLCall("glTexParameteri", GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE)));
+    TextureIdMap::Cleanup();
+}
+
+TEST_F(RecordingGLESTest, TransformsKeepTheirProductCached)
+{
+    auto device = MakeDevice(false);
+    const float scale[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+    const float move[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 7, 1};
+    device->SetWorldMatrix(scale);
+    device->SetViewMatrix(move);
+    EXPECT_EQ(device->GetWorldMatrix()[0], 1.0f) << "a new view resets the world matrix";
+    device->SetWorldMatrix(scale);
+    float worldView[16];
+    device->GetModelViewMatrix(worldView);
+    EXPECT_EQ(worldView[0], 2.0f);
+    EXPECT_EQ(worldView[12], 5.0f);
+    EXPECT_EQ(device->GetStateCache().matrixDirty & 3u, 0u);
+}
+
+TEST_F(MesaGLESTest, ClearReachesTheAppOwnedFramebuffer)
+{
+    START_MESA_CONTEXT_OR_SKIP(3);
+    auto device = MakeDevice(3);
+    const float color[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    device->SetBlendState(device->CreateBlendState(Blend(1, 0, 1, 0, 0, 0)), 0.0f);
+    device->Clear(kGfxClearAll, color, 1.0f, 0);
+    uint8_t pixel[4] = {};
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_NEAR(pixel[1], 128, 1);
+    EXPECT_EQ(pixel[2], 0);
+    GLboolean mask[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_TRUE(mask[0] && mask[1] && mask[2] && mask[3]);
+}
+
+TEST_F(MesaGLESTest, TheDebugCallbackReportsGLErrors)
+{
+    START_MESA_CONTEXT_OR_SKIP(2);
+    EXPECT_NONFATAL_FAILURE(glEnable(0x1234), "GL error");
+}

@@ -1,0 +1,133 @@
+#include "platform/gles/EGLSurfacelessContext.h"
+
+#include <EGL/eglext.h>
+
+#include <cstring>
+
+EGLSurfacelessContext::~EGLSurfacelessContext()
+{
+    Destroy();
+}
+
+bool EGLSurfacelessContext::Create(int majorVersion, int width, int height)
+{
+    Destroy();
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!HasExtensionWord(clientExtensions, "EGL_MESA_platform_surfaceless"))
+    {
+        m_Error = "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)";
+        return false;
+    }
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (!getPlatformDisplay)
+    {
+        m_Error = "eglGetPlatformDisplayEXT is missing";
+        return false;
+    }
+    m_Display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    if (m_Display == EGL_NO_DISPLAY || !eglInitialize(m_Display, &major, &minor))
+    {
+        m_Display = EGL_NO_DISPLAY;
+        m_Error = "the surfaceless EGL display could not be initialised (no DRI driver?)";
+        return false;
+    }
+    if (!eglBindAPI(EGL_OPENGL_ES_API))
+    {
+        m_Error = "EGL refuses the OpenGL ES API";
+        Destroy();
+        return false;
+    }
+    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE,
+                                    majorVersion >= 3 ? EGL_OPENGL_ES3_BIT : EGL_OPENGL_ES2_BIT, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configCount = 0;
+    if (!HasExtensionWord(eglQueryString(m_Display, EGL_EXTENSIONS), "EGL_KHR_no_config_context") &&
+        (!eglChooseConfig(m_Display, configAttribs, &config, 1, &configCount) || configCount < 1))
+    {
+        m_Error = "no EGL configuration for OpenGL ES";
+        Destroy();
+        return false;
+    }
+    const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, majorVersion, EGL_CONTEXT_OPENGL_DEBUG,
+                                     EGL_TRUE, EGL_NONE};
+    m_Context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT, contextAttribs);
+    if (m_Context == EGL_NO_CONTEXT)
+    {
+        m_Error = "eglCreateContext failed";
+        Destroy();
+        return false;
+    }
+    if (!MakeCurrent())
+    {
+        m_Error = "eglMakeCurrent without a surface failed";
+        Destroy();
+        return false;
+    }
+    m_Width = width;
+    m_Height = height;
+    glGenRenderbuffers(2, m_Renderbuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &m_Framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Renderbuffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_Renderbuffers[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_Renderbuffers[1]);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        m_Error = "the app-owned framebuffer is incomplete";
+        Destroy();
+        return false;
+    }
+    glViewport(0, 0, width, height);
+    return true;
+}
+
+bool EGLSurfacelessContext::MakeCurrent()
+{
+    return m_Context != EGL_NO_CONTEXT &&
+           eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context);
+}
+
+void EGLSurfacelessContext::Destroy()
+{
+    if (m_Context != EGL_NO_CONTEXT && eglGetCurrentContext() == m_Context)
+    {
+        if (m_Framebuffer)
+            glDeleteFramebuffers(1, &m_Framebuffer);
+        if (m_Renderbuffers[0])
+            glDeleteRenderbuffers(2, m_Renderbuffers);
+    }
+    m_Framebuffer = 0;
+    m_Renderbuffers[0] = m_Renderbuffers[1] = 0;
+    if (m_Display != EGL_NO_DISPLAY)
+    {
+        eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (m_Context != EGL_NO_CONTEXT)
+            eglDestroyContext(m_Display, m_Context);
+        // One context object per display at a time: terminating lets a later Create
+        // start a fresh driver screen (which reads the driver's environment again).
+        eglTerminate(m_Display);
+    }
+    m_Context = EGL_NO_CONTEXT;
+    m_Display = EGL_NO_DISPLAY;
+}
+
+bool InstallGLDebugCallback(GLDebugCallback callback, const void* user)
+{
+    if (!HasExtensionWord(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_KHR_debug"))
+        return false;
+    auto install =
+        reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKKHRPROC>(eglGetProcAddress("glDebugMessageCallbackKHR"));
+    if (!install)
+        return false;
+    install(callback, user);
+    glEnable(GL_DEBUG_OUTPUT_KHR);
+    glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS_KHR);
+    return true;
+}

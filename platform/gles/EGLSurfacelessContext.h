@@ -1,0 +1,48 @@
+#pragma once
+// An OpenGL ES context on Mesa's surfaceless EGL platform (no window, no GPU needed:
+// llvmpipe), with an app-owned framebuffer (colour RGBA8, depth 24 / stencil 8) standing
+// where a window system's framebuffer would stand.
+
+#include "platform/gles/GLApi.h"
+
+#include <EGL/egl.h>
+
+#include <string>
+
+class EGLSurfacelessContext
+{
+public:
+    EGLSurfacelessContext() = default;
+    EGLSurfacelessContext(const EGLSurfacelessContext&) = delete;
+    EGLSurfacelessContext& operator=(const EGLSurfacelessContext&) = delete;
+    ~EGLSurfacelessContext();
+
+    // Creates an OpenGL ES `majorVersion` (2 or 3) context and its framebuffer, makes both
+    // current. False with the reason in Error() when the platform, a driver or the
+    // context is unavailable.
+    bool Create(int majorVersion, int width, int height);
+    // Only one context object may live per process at a time: destroying terminates the
+    // display.
+    void Destroy();
+    bool MakeCurrent();
+
+    const std::string& Error() const { return m_Error; }
+    GLuint Framebuffer() const { return m_Framebuffer; }
+    int Width() const { return m_Width; }
+    int Height() const { return m_Height; }
+
+private:
+    EGLDisplay m_Display = EGL_NO_DISPLAY;
+    EGLContext m_Context = EGL_NO_CONTEXT;
+    GLuint m_Framebuffer = 0;
+    GLuint m_Renderbuffers[2] = {0, 0};
+    int m_Width = 0;
+    int m_Height = 0;
+    std::string m_Error;
+};
+
+// Routes the current context's debug messages (GL_KHR_debug) to `callback`, synchronously.
+// False when the context offers no debug output.
+using GLDebugCallback = void (*)(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                                 const GLchar* message, const void* user);
+bool InstallGLDebugCallback(GLDebugCallback callback, const void* user);

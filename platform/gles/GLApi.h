@@ -1,0 +1,125 @@
+#pragma once
+// Every GL call of the OpenGL ES devices goes through one table, GLApi. Two tables
+// exist: the real one (Mesa through EGL) and a recording one whose strings, limits and
+// statuses a test scripts, so vendor paths and extensions Mesa lacks can be exercised.
+// Extension entry points are called through the table too; the caller decides from its
+// own entry-point records whether a call may be made at all.
+
+#include <GLES3/gl3.h>
+// The extension header needs the core header first.
+#include <GLES2/gl2ext.h>
+
+#include <cstddef>
+
+class GLApi
+{
+public:
+    virtual ~GLApi() = default;
+
+    // Looks an entry point up by name; null when absent.
+    virtual void* GetProcAddress(const char* name) = 0;
+
+    virtual const GLubyte* GetString(GLenum name) = 0;
+    virtual void GetIntegerv(GLenum name, GLint* out) = 0;
+    virtual GLenum GetError() = 0;
+
+    virtual void Enable(GLenum cap) = 0;
+    virtual void Disable(GLenum cap) = 0;
+    virtual void ColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) = 0;
+    virtual void BlendFuncSeparate(GLenum srcRGB, GLenum dstRGB, GLenum srcA, GLenum dstA) = 0;
+    virtual void BlendEquationSeparate(GLenum rgb, GLenum alpha) = 0;
+    virtual void DepthFunc(GLenum func) = 0;
+    virtual void DepthMask(GLboolean flag) = 0;
+    virtual void StencilFunc(GLenum func, GLint ref, GLuint mask) = 0;
+    virtual void StencilFuncSeparate(GLenum face, GLenum func, GLint ref, GLuint mask) = 0;
+    virtual void StencilOp(GLenum fail, GLenum zfail, GLenum zpass) = 0;
+    virtual void StencilOpSeparate(GLenum face, GLenum fail, GLenum zfail, GLenum zpass) = 0;
+    virtual void StencilMask(GLuint mask) = 0;
+    virtual void CullFace(GLenum mode) = 0;
+    virtual void FrontFace(GLenum mode) = 0;
+    virtual void PolygonOffset(GLfloat factor, GLfloat units) = 0;
+    virtual void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) = 0;
+    virtual void ClearDepthf(GLfloat depth) = 0;
+    virtual void ClearStencil(GLint s) = 0;
+    virtual void Clear(GLbitfield mask) = 0;
+    virtual void Viewport(GLint x, GLint y, GLsizei w, GLsizei h) = 0;
+    virtual void Scissor(GLint x, GLint y, GLsizei w, GLsizei h) = 0;
+    virtual void ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type,
+                            void* out) = 0;
+
+    virtual void ActiveTexture(GLenum unit) = 0;
+    virtual void BindTexture(GLenum target, GLuint name) = 0;
+    virtual void GenTextures(GLsizei n, GLuint* out) = 0;
+    virtual void DeleteTextures(GLsizei n, const GLuint* names) = 0;
+    virtual void TexParameteri(GLenum target, GLenum name, GLint value) = 0;
+    virtual void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h,
+                            GLenum format, GLenum type, const void* data) = 0;
+
+    virtual void GenFramebuffers(GLsizei n, GLuint* out) = 0;
+    virtual void DeleteFramebuffers(GLsizei n, const GLuint* names) = 0;
+    virtual void BindFramebuffer(GLenum target, GLuint name) = 0;
+    virtual void FramebufferTexture2D(GLenum target, GLenum attachment, GLenum texTarget, GLuint tex,
+                                      GLint level) = 0;
+    virtual void FramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum rbTarget, GLuint rb) = 0;
+    virtual GLenum CheckFramebufferStatus(GLenum target) = 0;
+    virtual void GenRenderbuffers(GLsizei n, GLuint* out) = 0;
+    virtual void DeleteRenderbuffers(GLsizei n, const GLuint* names) = 0;
+    virtual void BindRenderbuffer(GLenum target, GLuint name) = 0;
+    virtual void RenderbufferStorage(GLenum target, GLenum format, GLsizei w, GLsizei h) = 0;
+
+    virtual void GenBuffers(GLsizei n, GLuint* out) = 0;
+    virtual void DeleteBuffers(GLsizei n, const GLuint* names) = 0;
+    virtual void BindBuffer(GLenum target, GLuint name) = 0;
+    virtual void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) = 0;
+    virtual void BindBufferBase(GLenum target, GLuint index, GLuint buffer) = 0;
+    virtual void DisableVertexAttribArray(GLuint index) = 0;
+
+    virtual GLuint CreateShader(GLenum kind) = 0;
+    virtual void DeleteShader(GLuint shader) = 0;
+    virtual void ShaderSource(GLuint shader, const char* text) = 0;
+    virtual void CompileShader(GLuint shader) = 0;
+    virtual void GetShaderiv(GLuint shader, GLenum name, GLint* out) = 0;
+    virtual void GetShaderInfoLog(GLuint shader, GLsizei size, GLsizei* length, char* out) = 0;
+    virtual GLuint CreateProgram() = 0;
+    virtual void DeleteProgram(GLuint program) = 0;
+    virtual void AttachShader(GLuint program, GLuint shader) = 0;
+    virtual void LinkProgram(GLuint program) = 0;
+    virtual void GetProgramiv(GLuint program, GLenum name, GLint* out) = 0;
+    virtual void GetProgramInfoLog(GLuint program, GLsizei size, GLsizei* length, char* out) = 0;
+    virtual void BindAttribLocation(GLuint program, GLuint index, const char* name) = 0;
+    virtual void GetActiveAttrib(GLuint program, GLuint index, GLsizei size, GLsizei* length, GLint* count,
+                                 GLenum* type, char* name) = 0;
+    virtual GLint GetAttribLocation(GLuint program, const char* name) = 0;
+    virtual void GetActiveUniform(GLuint program, GLuint index, GLsizei size, GLsizei* length, GLint* count,
+                                  GLenum* type, char* name) = 0;
+    virtual GLint GetUniformLocation(GLuint program, const char* name) = 0;
+    virtual void UseProgram(GLuint program) = 0;
+    // count is always 1 here; n is the component count 1..4.
+    virtual void UniformNfv(int n, GLint location, const GLfloat* values) = 0;
+    virtual void UniformNiv(int n, GLint location, const GLint* values) = 0;
+    virtual void UniformMatrix3fv(GLint location, const GLfloat* values) = 0;
+    virtual void UniformMatrix4fv(GLint location, const GLfloat* values) = 0;
+    virtual void Uniform1i(GLint location, GLint value) = 0;
+
+    // Entry points of extensions or of OpenGL ES 3.0.
+    virtual void GetProgramBinary(GLuint program, GLsizei size, GLsizei* length, GLenum* format,
+                                  void* out) = 0;
+    virtual void ProgramBinary(GLuint program, GLenum format, const void* data, GLsizei length) = 0;
+    virtual void GetActiveUniformBlockiv(GLuint program, GLuint index, GLenum name, GLint* out) = 0;
+    virtual void GetActiveUniformBlockName(GLuint program, GLuint index, GLsizei size, GLsizei* length,
+                                           char* out) = 0;
+    virtual void UniformBlockBinding(GLuint program, GLuint index, GLuint binding) = 0;
+    virtual void GetActiveUniformsiv(GLuint program, GLsizei count, const GLuint* indices, GLenum name,
+                                     GLint* out) = 0;
+    virtual void AlphaFuncQCOM(GLenum func, GLclampf ref) = 0;
+};
+
+// Whether `list` (names separated by single spaces) holds `word` as a whole name.
+bool HasExtensionWord(const char* list, const char* word);
+
+// The table the OpenGL ES code calls through. Null until a table is set; the devices
+// set the real one when nothing else was set.
+GLApi* GetGLApi();
+void SetGLApi(GLApi* api);
+// The process's real table (one instance, never freed before exit).
+GLApi& GetRealGLApi();

@@ -1,0 +1,255 @@
+#include "platform/gles/GLApi.h"
+
+#include <EGL/egl.h>
+
+#include <cstring>
+#include <dlfcn.h>
+#include <mutex>
+
+namespace
+{
+GLApi* s_Current = nullptr;
+
+class RealGLApi final : public GLApi
+{
+public:
+    void* GetProcAddress(const char* name) override
+    {
+        // The process's own symbol scope, opened once: a name resolves only when a library
+        // the program loaded exports it, never to a dispatch stub made up on request.
+        static void* s_Self = nullptr;
+        static std::once_flag s_Once;
+        std::call_once(s_Once, [] { s_Self = dlopen(nullptr, RTLD_LAZY | RTLD_LOCAL); });
+        return s_Self ? dlsym(s_Self, name) : nullptr;
+    }
+    const GLubyte* GetString(GLenum name) override { return glGetString(name); }
+    void GetIntegerv(GLenum name, GLint* out) override { glGetIntegerv(name, out); }
+    GLenum GetError() override { return glGetError(); }
+    void Enable(GLenum cap) override { glEnable(cap); }
+    void Disable(GLenum cap) override { glDisable(cap); }
+    void ColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) override { glColorMask(r, g, b, a); }
+    void BlendFuncSeparate(GLenum s, GLenum d, GLenum sa, GLenum da) override
+    {
+        glBlendFuncSeparate(s, d, sa, da);
+    }
+    void BlendEquationSeparate(GLenum rgb, GLenum a) override { glBlendEquationSeparate(rgb, a); }
+    void DepthFunc(GLenum func) override { glDepthFunc(func); }
+    void DepthMask(GLboolean flag) override { glDepthMask(flag); }
+    void StencilFunc(GLenum f, GLint r, GLuint m) override { glStencilFunc(f, r, m); }
+    void StencilFuncSeparate(GLenum face, GLenum f, GLint r, GLuint m) override
+    {
+        glStencilFuncSeparate(face, f, r, m);
+    }
+    void StencilOp(GLenum a, GLenum b, GLenum c) override { glStencilOp(a, b, c); }
+    void StencilOpSeparate(GLenum face, GLenum a, GLenum b, GLenum c) override
+    {
+        glStencilOpSeparate(face, a, b, c);
+    }
+    void StencilMask(GLuint mask) override { glStencilMask(mask); }
+    void CullFace(GLenum mode) override { glCullFace(mode); }
+    void FrontFace(GLenum mode) override { glFrontFace(mode); }
+    void PolygonOffset(GLfloat f, GLfloat u) override { glPolygonOffset(f, u); }
+    void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) override { glClearColor(r, g, b, a); }
+    void ClearDepthf(GLfloat d) override { glClearDepthf(d); }
+    void ClearStencil(GLint s) override { glClearStencil(s); }
+    void Clear(GLbitfield mask) override { glClear(mask); }
+    void Viewport(GLint x, GLint y, GLsizei w, GLsizei h) override { glViewport(x, y, w, h); }
+    void Scissor(GLint x, GLint y, GLsizei w, GLsizei h) override { glScissor(x, y, w, h); }
+    void ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum t, void* out) override
+    {
+        glReadPixels(x, y, w, h, f, t, out);
+    }
+    void ActiveTexture(GLenum unit) override { glActiveTexture(unit); }
+    void BindTexture(GLenum target, GLuint name) override { glBindTexture(target, name); }
+    void GenTextures(GLsizei n, GLuint* out) override { glGenTextures(n, out); }
+    void DeleteTextures(GLsizei n, const GLuint* names) override { glDeleteTextures(n, names); }
+    void TexParameteri(GLenum target, GLenum name, GLint value) override
+    {
+        glTexParameteri(target, name, value);
+    }
+    void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLenum format,
+                    GLenum type, const void* data) override
+    {
+        glTexImage2D(target, level, internalFormat, w, h, 0, format, type, data);
+    }
+    void GenFramebuffers(GLsizei n, GLuint* out) override { glGenFramebuffers(n, out); }
+    void DeleteFramebuffers(GLsizei n, const GLuint* names) override { glDeleteFramebuffers(n, names); }
+    void BindFramebuffer(GLenum target, GLuint name) override { glBindFramebuffer(target, name); }
+    void FramebufferTexture2D(GLenum target, GLenum att, GLenum texTarget, GLuint tex, GLint level) override
+    {
+        glFramebufferTexture2D(target, att, texTarget, tex, level);
+    }
+    void FramebufferRenderbuffer(GLenum target, GLenum att, GLenum rbTarget, GLuint rb) override
+    {
+        glFramebufferRenderbuffer(target, att, rbTarget, rb);
+    }
+    GLenum CheckFramebufferStatus(GLenum target) override { return glCheckFramebufferStatus(target); }
+    void GenRenderbuffers(GLsizei n, GLuint* out) override { glGenRenderbuffers(n, out); }
+    void DeleteRenderbuffers(GLsizei n, const GLuint* names) override { glDeleteRenderbuffers(n, names); }
+    void BindRenderbuffer(GLenum target, GLuint name) override { glBindRenderbuffer(target, name); }
+    void RenderbufferStorage(GLenum target, GLenum format, GLsizei w, GLsizei h) override
+    {
+        glRenderbufferStorage(target, format, w, h);
+    }
+    void GenBuffers(GLsizei n, GLuint* out) override { glGenBuffers(n, out); }
+    void DeleteBuffers(GLsizei n, const GLuint* names) override { glDeleteBuffers(n, names); }
+    void BindBuffer(GLenum target, GLuint name) override { glBindBuffer(target, name); }
+    void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) override
+    {
+        glBufferData(target, size, data, usage);
+    }
+    void BindBufferBase(GLenum target, GLuint index, GLuint buffer) override
+    {
+        glBindBufferBase(target, index, buffer);
+    }
+    void DisableVertexAttribArray(GLuint index) override { glDisableVertexAttribArray(index); }
+    GLuint CreateShader(GLenum kind) override { return glCreateShader(kind); }
+    void DeleteShader(GLuint shader) override { glDeleteShader(shader); }
+    void ShaderSource(GLuint shader, const char* text) override { glShaderSource(shader, 1, &text, nullptr); }
+    void CompileShader(GLuint shader) override { glCompileShader(shader); }
+    void GetShaderiv(GLuint shader, GLenum name, GLint* out) override { glGetShaderiv(shader, name, out); }
+    void GetShaderInfoLog(GLuint shader, GLsizei size, GLsizei* length, char* out) override
+    {
+        glGetShaderInfoLog(shader, size, length, out);
+    }
+    GLuint CreateProgram() override { return glCreateProgram(); }
+    void DeleteProgram(GLuint program) override { glDeleteProgram(program); }
+    void AttachShader(GLuint program, GLuint shader) override { glAttachShader(program, shader); }
+    void LinkProgram(GLuint program) override { glLinkProgram(program); }
+    void GetProgramiv(GLuint program, GLenum name, GLint* out) override
+    {
+        glGetProgramiv(program, name, out);
+    }
+    void GetProgramInfoLog(GLuint program, GLsizei size, GLsizei* length, char* out) override
+    {
+        glGetProgramInfoLog(program, size, length, out);
+    }
+    void BindAttribLocation(GLuint program, GLuint index, const char* name) override
+    {
+        glBindAttribLocation(program, index, name);
+    }
+    void GetActiveAttrib(GLuint program, GLuint index, GLsizei size, GLsizei* length, GLint* count,
+                         GLenum* type, char* name) override
+    {
+        glGetActiveAttrib(program, index, size, length, count, type, name);
+    }
+    GLint GetAttribLocation(GLuint program, const char* name) override
+    {
+        return glGetAttribLocation(program, name);
+    }
+    void GetActiveUniform(GLuint program, GLuint index, GLsizei size, GLsizei* length, GLint* count,
+                          GLenum* type, char* name) override
+    {
+        glGetActiveUniform(program, index, size, length, count, type, name);
+    }
+    GLint GetUniformLocation(GLuint program, const char* name) override
+    {
+        return glGetUniformLocation(program, name);
+    }
+    void UseProgram(GLuint program) override { glUseProgram(program); }
+    void UniformNfv(int n, GLint location, const GLfloat* v) override
+    {
+        switch (n)
+        {
+        case 1:
+            glUniform1fv(location, 1, v);
+            break;
+        case 2:
+            glUniform2fv(location, 1, v);
+            break;
+        case 3:
+            glUniform3fv(location, 1, v);
+            break;
+        default:
+            glUniform4fv(location, 1, v);
+            break;
+        }
+    }
+    void UniformNiv(int n, GLint location, const GLint* v) override
+    {
+        switch (n)
+        {
+        case 1:
+            glUniform1iv(location, 1, v);
+            break;
+        case 2:
+            glUniform2iv(location, 1, v);
+            break;
+        case 3:
+            glUniform3iv(location, 1, v);
+            break;
+        default:
+            glUniform4iv(location, 1, v);
+            break;
+        }
+    }
+    void UniformMatrix3fv(GLint location, const GLfloat* v) override
+    {
+        glUniformMatrix3fv(location, 1, GL_FALSE, v);
+    }
+    void UniformMatrix4fv(GLint location, const GLfloat* v) override
+    {
+        glUniformMatrix4fv(location, 1, GL_FALSE, v);
+    }
+    void Uniform1i(GLint location, GLint value) override { glUniform1i(location, value); }
+    void GetProgramBinary(GLuint program, GLsizei size, GLsizei* length, GLenum* format, void* out) override
+    {
+        glGetProgramBinary(program, size, length, format, out);
+    }
+    void ProgramBinary(GLuint program, GLenum format, const void* data, GLsizei length) override
+    {
+        glProgramBinary(program, format, data, length);
+    }
+    void GetActiveUniformBlockiv(GLuint program, GLuint index, GLenum name, GLint* out) override
+    {
+        glGetActiveUniformBlockiv(program, index, name, out);
+    }
+    void GetActiveUniformBlockName(GLuint program, GLuint index, GLsizei size, GLsizei* length,
+                                   char* out) override
+    {
+        glGetActiveUniformBlockName(program, index, size, length, out);
+    }
+    void UniformBlockBinding(GLuint program, GLuint index, GLuint binding) override
+    {
+        glUniformBlockBinding(program, index, binding);
+    }
+    void GetActiveUniformsiv(GLuint program, GLsizei count, const GLuint* indices, GLenum name,
+                             GLint* out) override
+    {
+        glGetActiveUniformsiv(program, count, indices, name, out);
+    }
+    void AlphaFuncQCOM(GLenum func, GLclampf ref) override
+    {
+        using Fn = void (*)(GLenum, GLclampf);
+        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glAlphaFuncQCOM")))
+            fn(func, ref);
+    }
+};
+} // namespace
+
+bool HasExtensionWord(const char* list, const char* word)
+{
+    if (!list)
+        return false;
+    const size_t length = std::strlen(word);
+    for (const char* p = std::strstr(list, word); p; p = std::strstr(p + 1, word))
+        if ((p == list || p[-1] == ' ') && (p[length] == ' ' || p[length] == '\0'))
+            return true;
+    return false;
+}
+
+GLApi* GetGLApi()
+{
+    return s_Current;
+}
+
+void SetGLApi(GLApi* api)
+{
+    s_Current = api;
+}
+
+GLApi& GetRealGLApi()
+{
+    static RealGLApi s_Real;
+    return s_Real;
+}

@@ -1,0 +1,137 @@
+#include "platform/gles/RecordingGLApi.h"
+
+#include <cstring>
+
+namespace
+{
+// The address handed out for a scripted entry point; never called.
+char s_ScriptedEntryPoint;
+
+void EmptyText(GLsizei size, GLsizei* length, char* out)
+{
+    if (length)
+        *length = 0;
+    if (out && size > 0)
+        out[0] = '\0';
+}
+} // namespace
+
+int RecordingGLApi::Count(const std::string& name) const
+{
+    int count = 0;
+    for (const std::string& line : m_Log)
+        count += line.compare(0, name.size() + 1, name + "(") == 0;
+    return count;
+}
+
+void* RecordingGLApi::GetProcAddress(const char* name)
+{
+    return entryPoints.count(name) ? &s_ScriptedEntryPoint : nullptr;
+}
+
+const GLubyte* RecordingGLApi::GetString(GLenum name)
+{
+    auto it = strings.find(name);
+    return it == strings.end() ? nullptr : reinterpret_cast<const GLubyte*>(it->second.c_str());
+}
+
+void RecordingGLApi::GetIntegerv(GLenum name, GLint* out)
+{
+    auto it = integers.find(name);
+    if (it != integers.end())
+        *out = it->second;
+}
+
+void RecordingGLApi::Gen(const char* name, GLsizei n, GLuint* out)
+{
+    for (GLsizei i = 0; i < n; ++i)
+        out[i] = m_NextName++;
+    Add(GLCall(name, n, n > 0 ? out[0] : 0));
+}
+
+void RecordingGLApi::Delete(const char* name, GLsizei n, const GLuint* names)
+{
+    Add(GLCall(name, n, n > 0 ? names[0] : 0));
+}
+
+GLuint RecordingGLApi::CreateShader(GLenum kind)
+{
+    GLuint name = m_NextName++;
+    Add(GLCall("glCreateShader", kind, name));
+    return name;
+}
+
+void RecordingGLApi::ShaderSource(GLuint shader, const char* text)
+{
+    Add(GLCall("glShaderSource", shader) + text);
+}
+
+void RecordingGLApi::GetShaderiv(GLuint, GLenum name, GLint* out)
+{
+    *out = name == GL_COMPILE_STATUS ? compileStatus : 0;
+}
+
+void RecordingGLApi::GetShaderInfoLog(GLuint, GLsizei size, GLsizei* length, char* out)
+{
+    EmptyText(size, length, out);
+}
+
+GLuint RecordingGLApi::CreateProgram()
+{
+    GLuint name = m_NextName++;
+    Add(GLCall("glCreateProgram", name));
+    return name;
+}
+
+void RecordingGLApi::GetProgramiv(GLuint, GLenum name, GLint* out)
+{
+    *out = name == GL_LINK_STATUS ? linkStatus : 0;
+}
+
+void RecordingGLApi::GetProgramInfoLog(GLuint, GLsizei size, GLsizei* length, char* out)
+{
+    EmptyText(size, length, out);
+}
+
+void RecordingGLApi::GetActiveAttrib(GLuint, GLuint, GLsizei size, GLsizei* length, GLint* count,
+                                     GLenum* type, char* name)
+{
+    *count = 0;
+    *type = 0;
+    EmptyText(size, length, name);
+}
+
+void RecordingGLApi::GetActiveUniform(GLuint, GLuint, GLsizei size, GLsizei* length, GLint* count,
+                                      GLenum* type, char* name)
+{
+    *count = 0;
+    *type = 0;
+    EmptyText(size, length, name);
+}
+
+void RecordingGLApi::UniformNfv(int n, GLint location, const GLfloat* v)
+{
+    std::string line = GLCall("glUniformfv", n, location);
+    for (int i = 0; i < n; ++i)
+        line += GLCall("", v[i]);
+    Add(line);
+}
+
+void RecordingGLApi::UniformNiv(int n, GLint location, const GLint* v)
+{
+    std::string line = GLCall("glUniformiv", n, location);
+    for (int i = 0; i < n; ++i)
+        line += GLCall("", v[i]);
+    Add(line);
+}
+
+void RecordingGLApi::GetProgramBinary(GLuint program, GLsizei, GLsizei* length, GLenum*, void*)
+{
+    *length = 0;
+    Add(GLCall("glGetProgramBinary", program));
+}
+
+void RecordingGLApi::GetActiveUniformBlockName(GLuint, GLuint, GLsizei size, GLsizei* length, char* out)
+{
+    EmptyText(size, length, out);
+}

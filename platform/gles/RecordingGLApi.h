@@ -1,0 +1,216 @@
+#pragma once
+// A GL table for tests: every call appends one line "name(arg,arg,...)" (integers in
+// decimal, floats as printed by %g) and answers from a script: strings, integer limits
+// (a limit not scripted leaves the output untouched), entry-point names that resolve,
+// compile, link and framebuffer statuses. Generated names count up from 1.
+
+#include "platform/gles/GLApi.h"
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// One recorded line, built the way the recording table prints it.
+template <class... Args> std::string GLCall(const char* name, Args... args)
+{
+    std::ostringstream out;
+    out << name << '(';
+    bool first = true;
+    auto put = [&](auto value)
+    {
+        if (!first)
+            out << ',';
+        first = false;
+        if constexpr (std::is_floating_point_v<decltype(value)>)
+            out << static_cast<double>(value);
+        else
+            out << static_cast<long long>(value);
+    };
+    (put(args), ...);
+    out << ')';
+    return out.str();
+}
+
+class RecordingGLApi final : public GLApi
+{
+public:
+    std::map<GLenum, std::string> strings;
+    std::map<GLenum, GLint> integers;
+    std::set<std::string> entryPoints;
+    GLint compileStatus = GL_TRUE;
+    GLint linkStatus = GL_TRUE;
+    GLenum framebufferStatus = GL_FRAMEBUFFER_COMPLETE;
+
+    const std::vector<std::string>& Log() const { return m_Log; }
+    void ClearLog() { m_Log.clear(); }
+    // Lines of the log that start with name + "(".
+    int Count(const std::string& name) const;
+
+    void* GetProcAddress(const char* name) override;
+    const GLubyte* GetString(GLenum name) override;
+    void GetIntegerv(GLenum name, GLint* out) override;
+    GLenum GetError() override { return GL_NO_ERROR; }
+    void Enable(GLenum cap) override { Add(GLCall("glEnable", cap)); }
+    void Disable(GLenum cap) override { Add(GLCall("glDisable", cap)); }
+    void ColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) override
+    {
+        Add(GLCall("glColorMask", r, g, b, a));
+    }
+    void BlendFuncSeparate(GLenum s, GLenum d, GLenum sa, GLenum da) override
+    {
+        Add(GLCall("glBlendFuncSeparate", s, d, sa, da));
+    }
+    void BlendEquationSeparate(GLenum rgb, GLenum a) override
+    {
+        Add(GLCall("glBlendEquationSeparate", rgb, a));
+    }
+    void DepthFunc(GLenum func) override { Add(GLCall("glDepthFunc", func)); }
+    void DepthMask(GLboolean flag) override { Add(GLCall("glDepthMask", flag)); }
+    void StencilFunc(GLenum f, GLint r, GLuint m) override { Add(GLCall("glStencilFunc", f, r, m)); }
+    void StencilFuncSeparate(GLenum face, GLenum f, GLint r, GLuint m) override
+    {
+        Add(GLCall("glStencilFuncSeparate", face, f, r, m));
+    }
+    void StencilOp(GLenum a, GLenum b, GLenum c) override { Add(GLCall("glStencilOp", a, b, c)); }
+    void StencilOpSeparate(GLenum face, GLenum a, GLenum b, GLenum c) override
+    {
+        Add(GLCall("glStencilOpSeparate", face, a, b, c));
+    }
+    void StencilMask(GLuint mask) override { Add(GLCall("glStencilMask", mask)); }
+    void CullFace(GLenum mode) override { Add(GLCall("glCullFace", mode)); }
+    void FrontFace(GLenum mode) override { Add(GLCall("glFrontFace", mode)); }
+    void PolygonOffset(GLfloat f, GLfloat u) override { Add(GLCall("glPolygonOffset", f, u)); }
+    void ClearColor(GLfloat r, GLfloat g, GLfloat b, GLfloat a) override
+    {
+        Add(GLCall("glClearColor", r, g, b, a));
+    }
+    void ClearDepthf(GLfloat d) override { Add(GLCall("glClearDepthf", d)); }
+    void ClearStencil(GLint s) override { Add(GLCall("glClearStencil", s)); }
+    void Clear(GLbitfield mask) override { Add(GLCall("glClear", mask)); }
+    void Viewport(GLint x, GLint y, GLsizei w, GLsizei h) override { Add(GLCall("glViewport", x, y, w, h)); }
+    void Scissor(GLint x, GLint y, GLsizei w, GLsizei h) override { Add(GLCall("glScissor", x, y, w, h)); }
+    void ReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum t, void*) override
+    {
+        Add(GLCall("glReadPixels", x, y, w, h, f, t));
+    }
+    void ActiveTexture(GLenum unit) override { Add(GLCall("glActiveTexture", unit)); }
+    void BindTexture(GLenum target, GLuint name) override { Add(GLCall("glBindTexture", target, name)); }
+    void GenTextures(GLsizei n, GLuint* out) override { Gen("glGenTextures", n, out); }
+    void DeleteTextures(GLsizei n, const GLuint* names) override { Delete("glDeleteTextures", n, names); }
+    void TexParameteri(GLenum target, GLenum name, GLint value) override
+    {
+        Add(GLCall("glTexParameteri", target, name, value));
+    }
+    void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLenum format,
+                    GLenum type, const void*) override
+    {
+        Add(GLCall("glTexImage2D", target, level, internalFormat, w, h, format, type));
+    }
+    void GenFramebuffers(GLsizei n, GLuint* out) override { Gen("glGenFramebuffers", n, out); }
+    void DeleteFramebuffers(GLsizei n, const GLuint* names) override
+    {
+        Delete("glDeleteFramebuffers", n, names);
+    }
+    void BindFramebuffer(GLenum target, GLuint name) override
+    {
+        Add(GLCall("glBindFramebuffer", target, name));
+    }
+    void FramebufferTexture2D(GLenum target, GLenum att, GLenum texTarget, GLuint tex, GLint level) override
+    {
+        Add(GLCall("glFramebufferTexture2D", target, att, texTarget, tex, level));
+    }
+    void FramebufferRenderbuffer(GLenum target, GLenum att, GLenum rbTarget, GLuint rb) override
+    {
+        Add(GLCall("glFramebufferRenderbuffer", target, att, rbTarget, rb));
+    }
+    GLenum CheckFramebufferStatus(GLenum target) override
+    {
+        Add(GLCall("glCheckFramebufferStatus", target));
+        return framebufferStatus;
+    }
+    void GenRenderbuffers(GLsizei n, GLuint* out) override { Gen("glGenRenderbuffers", n, out); }
+    void DeleteRenderbuffers(GLsizei n, const GLuint* names) override
+    {
+        Delete("glDeleteRenderbuffers", n, names);
+    }
+    void BindRenderbuffer(GLenum target, GLuint name) override
+    {
+        Add(GLCall("glBindRenderbuffer", target, name));
+    }
+    void RenderbufferStorage(GLenum target, GLenum format, GLsizei w, GLsizei h) override
+    {
+        Add(GLCall("glRenderbufferStorage", target, format, w, h));
+    }
+    void GenBuffers(GLsizei n, GLuint* out) override { Gen("glGenBuffers", n, out); }
+    void DeleteBuffers(GLsizei n, const GLuint* names) override { Delete("glDeleteBuffers", n, names); }
+    void BindBuffer(GLenum target, GLuint name) override { Add(GLCall("glBindBuffer", target, name)); }
+    void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) override
+    {
+        Add(GLCall("glBufferData", target, size, data ? 1 : 0, usage));
+    }
+    void BindBufferBase(GLenum target, GLuint index, GLuint buffer) override
+    {
+        Add(GLCall("glBindBufferBase", target, index, buffer));
+    }
+    void DisableVertexAttribArray(GLuint index) override { Add(GLCall("glDisableVertexAttribArray", index)); }
+    GLuint CreateShader(GLenum kind) override;
+    void DeleteShader(GLuint shader) override { Add(GLCall("glDeleteShader", shader)); }
+    void ShaderSource(GLuint shader, const char* text) override;
+    void CompileShader(GLuint shader) override { Add(GLCall("glCompileShader", shader)); }
+    void GetShaderiv(GLuint shader, GLenum name, GLint* out) override;
+    void GetShaderInfoLog(GLuint, GLsizei size, GLsizei* length, char* out) override;
+    GLuint CreateProgram() override;
+    void DeleteProgram(GLuint program) override { Add(GLCall("glDeleteProgram", program)); }
+    void AttachShader(GLuint program, GLuint shader) override
+    {
+        Add(GLCall("glAttachShader", program, shader));
+    }
+    void LinkProgram(GLuint program) override { Add(GLCall("glLinkProgram", program)); }
+    void GetProgramiv(GLuint program, GLenum name, GLint* out) override;
+    void GetProgramInfoLog(GLuint, GLsizei size, GLsizei* length, char* out) override;
+    void BindAttribLocation(GLuint program, GLuint index, const char* name) override
+    {
+        Add(GLCall("glBindAttribLocation", program, index) + name);
+    }
+    void GetActiveAttrib(GLuint, GLuint, GLsizei size, GLsizei* length, GLint* count, GLenum* type,
+                         char* name) override;
+    GLint GetAttribLocation(GLuint, const char*) override { return -1; }
+    void GetActiveUniform(GLuint, GLuint, GLsizei size, GLsizei* length, GLint* count, GLenum* type,
+                          char* name) override;
+    GLint GetUniformLocation(GLuint, const char*) override { return -1; }
+    void UseProgram(GLuint program) override { Add(GLCall("glUseProgram", program)); }
+    void UniformNfv(int n, GLint location, const GLfloat* v) override;
+    void UniformNiv(int n, GLint location, const GLint* v) override;
+    void UniformMatrix3fv(GLint location, const GLfloat*) override
+    {
+        Add(GLCall("glUniformMatrix3fv", location));
+    }
+    void UniformMatrix4fv(GLint location, const GLfloat*) override
+    {
+        Add(GLCall("glUniformMatrix4fv", location));
+    }
+    void Uniform1i(GLint location, GLint value) override { Add(GLCall("glUniform1i", location, value)); }
+    void GetProgramBinary(GLuint program, GLsizei, GLsizei* length, GLenum*, void*) override;
+    void ProgramBinary(GLuint program, GLenum format, const void*, GLsizei length) override
+    {
+        Add(GLCall("glProgramBinary", program, format, length));
+    }
+    void GetActiveUniformBlockiv(GLuint, GLuint, GLenum, GLint*) override {}
+    void GetActiveUniformBlockName(GLuint, GLuint, GLsizei, GLsizei* length, char* out) override;
+    void UniformBlockBinding(GLuint program, GLuint index, GLuint binding) override
+    {
+        Add(GLCall("glUniformBlockBinding", program, index, binding));
+    }
+    void GetActiveUniformsiv(GLuint, GLsizei, const GLuint*, GLenum, GLint*) override {}
+    void AlphaFuncQCOM(GLenum func, GLclampf ref) override { Add(GLCall("glAlphaFuncQCOM", func, ref)); }
+
+private:
+    void Add(std::string line) { m_Log.push_back(std::move(line)); }
+    void Gen(const char* name, GLsizei n, GLuint* out);
+    void Delete(const char* name, GLsizei n, const GLuint* names);
+
+    std::vector<std::string> m_Log;
+    GLuint m_NextName = 1;
+};
