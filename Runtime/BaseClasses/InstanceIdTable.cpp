@@ -10,8 +10,9 @@ InstanceIdTable::Entry gNoBuckets = {InstanceIdTable::kEmptyId, nullptr};
 
 InstanceIdTable::Entry* AllocateBuckets(size_t count, int32_t options)
 {
-    void* memory = MemoryAllocate(count * sizeof(InstanceIdTable::Entry), 64,
-                                  kMemSTL, options, __FILE__, __LINE__);
+    // Aligned to the 64-byte cache line, so each run of four buckets fills exactly one line.
+    void* memory =
+        MemoryAllocate(count * sizeof(InstanceIdTable::Entry), 64, kMemSTL, options, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
     InstanceIdTable::Entry* buckets = static_cast<InstanceIdTable::Entry*>(memory);
