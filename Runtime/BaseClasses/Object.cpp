@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/InstanceIdTable.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/CurrentThread.h"
@@ -15,28 +16,8 @@
 #include <cstdlib>
 #include <new>
 
-#include <sparsehash/dense_hash_map>
-
-uint32_t JenkinsIntegerHash(uint32_t a)
-{
-    a = (a + 0x7ed55d16u) + (a << 12);
-    a = (a ^ 0xc761c23cu) ^ (a >> 19);
-    a = (a + 0x165667b1u) + (a << 5);
-    a = (a + 0xd3a2646cu) ^ (a << 9);
-    a = (a + 0xfd7046c5u) + (a << 3);
-    a = (a ^ 0xb55a4f09u) ^ (a >> 16);
-    return a;
-}
-
 namespace
 {
-struct InstanceIdHash
-{
-    size_t operator()(int32_t id) const { return JenkinsIntegerHash(static_cast<uint32_t>(id)); }
-};
-
-using InstanceIdTable = google::dense_hash_map<int32_t, Object*, InstanceIdHash>;
-
 InstanceIdTable* gTable = nullptr;
 int32_t gInstanceIdCounter = -10;
 int32_t gDisallowImmediateDestroy = 0;
@@ -48,8 +29,8 @@ Mutex& ObjectLock()
     return *lock;
 }
 
-// 131,072 buckets: the table never rehashes for ordinary scenes. sparsehash sizes the
-// table so the expected count stays below half the buckets.
+// 131,072 buckets: the table never rehashes for ordinary scenes (it grows before an insert
+// would fill half the buckets).
 constexpr size_t kInitialExpectedObjects = 65535;
 } // namespace
 
@@ -272,9 +253,7 @@ void Object::CleanupBeforeDelete()
         {
             // Erase only this object's own entry: a second object registered under the
             // same ID was never inserted and must not take the first one's entry with it.
-            InstanceIdTable::iterator it = gTable->find(m_InstanceID);
-            if (it != gTable->end() && it->second == this)
-                gTable->erase(it);
+            gTable->Erase(m_InstanceID, this);
         }
     }
     m_InstanceID = 0;
@@ -297,14 +276,19 @@ void CreateInstanceIdTable()
 {
     if (gTable != nullptr)
         return;
-    gTable = new InstanceIdTable(kInitialExpectedObjects);
-    gTable->set_empty_key(-1);
-    gTable->set_deleted_key(-2);
+    // The table object under "BaseObject", its buckets under "STL".
+    void* memory = MemoryAllocate(sizeof(InstanceIdTable), alignof(InstanceIdTable), kMemBaseObject, 0,
+                                  __FILE__, __LINE__);
+    if (memory != nullptr)
+        gTable = new (memory) InstanceIdTable(kInitialExpectedObjects);
 }
 
 void DestroyInstanceIdTable()
 {
-    delete gTable;
+    if (gTable == nullptr)
+        return;
+    gTable->~InstanceIdTable();
+    MemoryFree(gTable, kMemBaseObject);
     gTable = nullptr;
 }
 
@@ -315,12 +299,12 @@ bool InstanceIdTableExists()
 
 size_t GetInstanceIdTableBucketCount()
 {
-    return gTable != nullptr ? gTable->bucket_count() : 0;
+    return gTable != nullptr ? gTable->BucketCount() : 0;
 }
 
 size_t GetInstanceIdTableSize()
 {
-    return gTable != nullptr ? gTable->size() : 0;
+    return gTable != nullptr ? gTable->Size() : 0;
 }
 
 int32_t AllocateRunTimeInstanceIdNoLock()
@@ -342,8 +326,8 @@ void InsertInstanceIdNoLock(Object* object)
 {
     if (gTable == nullptr)
         return;
-    // insert() leaves an existing entry alone: the first object stays.
-    gTable->insert(InstanceIdTable::value_type(object->GetInstanceID(), object));
+    // An existing entry stays: the first object keeps the ID.
+    gTable->Insert(object->GetInstanceID(), object);
 }
 
 void InsertInstanceIdLocked(Object* object)
@@ -380,8 +364,7 @@ Object* FindObjectNoLock(int32_t instanceId)
 {
     if (gTable == nullptr)
         return nullptr;
-    InstanceIdTable::const_iterator it = gTable->find(instanceId);
-    return it != gTable->end() ? it->second : nullptr;
+    return gTable->Find(instanceId);
 }
 
 Object* FindObjectThreadSafe(int32_t instanceId)
@@ -461,14 +444,15 @@ int32_t CollectObjectsOfClassId(int32_t classId, std::vector<Output>* out, bool 
         return 0;
     const size_t start = out != nullptr ? out->size() : 0;
     int32_t found = 0;
-    for (InstanceIdTable::const_iterator it = gTable->begin(); it != gTable->end(); ++it)
-    {
-        if (!IsDerivedFrom(it->second->GetCachedClassID(), classId))
-            continue;
-        ++found;
-        if (out != nullptr)
-            out->push_back(take(*it));
-    }
+    gTable->ForEach(
+        [&](const InstanceIdTable::Entry& entry)
+        {
+            if (!IsDerivedFrom(entry.object->GetCachedClassID(), classId))
+                return;
+            ++found;
+            if (out != nullptr)
+                out->push_back(take(entry));
+        });
     if (sorted && out != nullptr && found > 0)
     {
         std::sort(out->begin() + static_cast<std::ptrdiff_t>(start), out->end(),
@@ -486,14 +470,14 @@ int32_t CollectObjectsOfClassId(int32_t classId, std::vector<Output>* out, bool 
 
 int32_t FindObjectsOfClassId(int32_t classId, std::vector<Object*>* out, bool sorted)
 {
-    return CollectObjectsOfClassId<Object*>(
-        classId, out, sorted, [](const InstanceIdTable::value_type& entry) { return entry.second; });
+    return CollectObjectsOfClassId<Object*>(classId, out, sorted,
+                                            [](const InstanceIdTable::Entry& entry) { return entry.object; });
 }
 
 int32_t FindObjectIdsOfClassId(int32_t classId, std::vector<int32_t>* out, bool sorted)
 {
-    return CollectObjectsOfClassId<int32_t>(
-        classId, out, sorted, [](const InstanceIdTable::value_type& entry) { return entry.first; });
+    return CollectObjectsOfClassId<int32_t>(classId, out, sorted,
+                                            [](const InstanceIdTable::Entry& entry) { return entry.id; });
 }
 
 void DeleteObjectMemory(Object* object)

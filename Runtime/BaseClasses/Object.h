@@ -128,9 +128,6 @@ bool InstanceIdTableExists();
 size_t GetInstanceIdTableBucketCount();
 size_t GetInstanceIdTableSize();
 
-// Robert Jenkins' 32-bit integer hash, the table's hash function.
-uint32_t JenkinsIntegerHash(uint32_t key);
-
 Object* AssignInstanceId(Object* object);
 void RegisterObjectWithExistingId(Object* object);
 // The run-time ID counter: starts at -10; each new object takes counter - 2.

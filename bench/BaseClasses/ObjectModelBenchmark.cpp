@@ -1,6 +1,7 @@
-// Instance-ID look-ups and PPtr dereferences with 100k live objects, and creation and
-// destruction through the class registry beside plain new/delete of an object of the
-// same size.
+// Creation and destruction through the class registry beside plain new/delete of an
+// object of the same size, with 100k live objects: a pair created and deleted at once,
+// and steady churn (a random live object deleted, a new one created in its place).
+// Then instance-ID look-ups and PPtr dereferences of live objects in the churned table.
 
 #include "Runtime/Allocator/CoreStartup.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -32,12 +33,17 @@ struct ObjectModel
         for (int i = 0; i < kLiveObjects; ++i)
             objects.push_back(
                 CreateObjectByClassId(ClassID(EditorExtension), 0, kMemBaseObject, CreateDefault));
+    }
+    // IDs of 4,096 random live objects.
+    std::vector<int32_t> SampleIds() const
+    {
+        std::vector<int32_t> ids;
         std::mt19937 random(7);
         for (int i = 0; i < 4096; ++i)
             ids.push_back(objects[random() % objects.size()]->GetInstanceID());
+        return ids;
     }
     std::vector<Object*> objects;
-    std::vector<int32_t> ids;
 };
 
 ObjectModel& Model()
@@ -45,33 +51,6 @@ ObjectModel& Model()
     static ObjectModel model;
     return model;
 }
-
-void BM_FindObjectNoLock(benchmark::State& state)
-{
-    const std::vector<int32_t>& ids = Model().ids;
-    size_t i = 0;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(FindObjectNoLock(ids[i++ & 4095]));
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_FindObjectNoLock);
-
-void BM_PPtrDereference(benchmark::State& state)
-{
-    std::vector<PPtr<EditorExtension>> references;
-    for (int32_t id : Model().ids)
-        references.emplace_back(id);
-    size_t i = 0;
-    for (auto _ : state)
-    {
-        EditorExtension* object = references[i++ & 4095];
-        benchmark::DoNotOptimize(object);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_PPtrDereference);
 
 void BM_CreateAndDeleteThroughRegistry(benchmark::State& state)
 {
@@ -103,6 +82,84 @@ void BM_PlainNewDelete(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PlainNewDelete);
+// Victims of the churn benchmarks: a fixed random sequence of slots.
+const std::vector<uint32_t>& ChurnSlots()
+{
+    static const std::vector<uint32_t> slots = []
+    {
+        std::vector<uint32_t> result(1 << 16);
+        std::mt19937 random(3);
+        for (uint32_t& slot : result)
+            slot = random() % kLiveObjects;
+        return result;
+    }();
+    return slots;
+}
+
+void BM_ChurnThroughRegistry(benchmark::State& state)
+{
+    std::vector<Object*>& objects = Model().objects;
+    const std::vector<uint32_t>& slots = ChurnSlots();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        Object*& slot = objects[slots[i++ & 0xFFFF]];
+        DeleteObject(slot);
+        slot = CreateObjectByClassId(ClassID(EditorExtension), 0, kMemBaseObject, CreateDefault);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ChurnThroughRegistry);
+
+void BM_ChurnPlainNewDelete(benchmark::State& state)
+{
+    static std::vector<PlainObject*> objects = []
+    {
+        std::vector<PlainObject*> result;
+        for (int i = 0; i < kLiveObjects; ++i)
+            result.push_back(new PlainObject());
+        return result;
+    }();
+    const std::vector<uint32_t>& slots = ChurnSlots();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        PlainObject*& slot = objects[slots[i++ & 0xFFFF]];
+        delete slot;
+        slot = new PlainObject();
+        benchmark::DoNotOptimize(slot);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ChurnPlainNewDelete);
+
+void BM_FindObjectNoLock(benchmark::State& state)
+{
+    const std::vector<int32_t> ids = Model().SampleIds();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(FindObjectNoLock(ids[i++ & 4095]));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FindObjectNoLock);
+
+void BM_PPtrDereference(benchmark::State& state)
+{
+    std::vector<PPtr<EditorExtension>> references;
+    for (int32_t id : Model().SampleIds())
+        references.emplace_back(id);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        EditorExtension* object = references[i++ & 4095];
+        benchmark::DoNotOptimize(object);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PPtrDereference);
+
 } // namespace
 
 BENCHMARK_MAIN();

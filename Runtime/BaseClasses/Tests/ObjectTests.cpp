@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/InstanceIdTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"

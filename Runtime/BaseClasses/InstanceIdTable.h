@@ -1,0 +1,111 @@
+#pragma once
+// The process-wide map from instance ID to object: open addressing over a power-of-two
+// bucket array, probed linearly; runs of consecutive IDs are placed with Robert Jenkins'
+// 32-bit integer hash (see HomeBucket).
+//
+// Erasing shifts the following entries of the probe run back into the freed bucket
+// instead of leaving a deleted marker, so a table under steady creation and deletion
+// keeps short probes and never rehashes unless its live count crosses a threshold:
+// - never fewer than 32 buckets;
+// - an insert that would fill more than half the buckets first doubles the table;
+// - after erases, the next insert shrinks the table when fewer than a fifth of the
+//   buckets are live (halving while the count stays below a fifth, down to 32).
+// Walking the table visits the entries in bucket order.
+//
+// The key -1 marks an empty bucket; instance IDs are even, so it never names an object
+// and inserting it is refused. Not thread-safe: the object lock guards it.
+
+#include <cstddef>
+#include <cstdint>
+
+class Object;
+
+// Robert Jenkins' 32-bit integer hash (six add, shift and xor steps), the table's hash.
+inline uint32_t JenkinsIntegerHash(uint32_t a)
+{
+    a = (a + 0x7ed55d16u) + (a << 12);
+    a = (a ^ 0xc761c23cu) ^ (a >> 19);
+    a = (a + 0x165667b1u) + (a << 5);
+    a = (a + 0xd3a2646cu) ^ (a << 9);
+    a = (a + 0xfd7046c5u) + (a << 3);
+    a = (a ^ 0xb55a4f09u) ^ (a >> 16);
+    return a;
+}
+
+class InstanceIdTable
+{
+public:
+    struct Entry
+    {
+        int32_t id;
+        Object* object;
+    };
+
+    static constexpr int32_t kEmptyId = -1;
+    static constexpr size_t kMinimumBuckets = 32;
+
+    // Buckets for at least expectedObjects entries at the half-full limit. The bucket
+    // array is allocated under the "STL" label.
+    explicit InstanceIdTable(size_t expectedObjects);
+    ~InstanceIdTable();
+    InstanceIdTable(const InstanceIdTable&) = delete;
+    InstanceIdTable& operator=(const InstanceIdTable&) = delete;
+
+    Object* Find(int32_t id) const
+    {
+        for (size_t i = HomeBucket(id);; i = (i + 1) & m_Mask)
+        {
+            const Entry& entry = m_Buckets[i];
+            if (entry.id == id)
+                return entry.object;
+            if (entry.id == kEmptyId)
+                return nullptr;
+        }
+    }
+
+    // False, changing nothing, when the ID is already present (the first object stays),
+    // for the empty key, and when the table is full and cannot grow (out of memory).
+    bool Insert(int32_t id, Object* object);
+    // Removes the entry of `id` only when it maps to `object`; answers whether it did.
+    bool Erase(int32_t id, const Object* object);
+
+    size_t Size() const { return m_Size; }
+    size_t BucketCount() const { return m_Mask + 1; }
+
+    // Calls visit(const Entry&) for each entry in bucket order. The visitor must not
+    // change the table.
+    template <class Visit> void ForEach(Visit visit) const
+    {
+        for (size_t i = 0; i <= m_Mask; ++i)
+        {
+            if (m_Buckets[i].id != kEmptyId)
+                visit(m_Buckets[i]);
+        }
+    }
+
+    // Even IDs come in runs (the run-time counter steps by -2, the persistent manager by
+    // +2): each run of four consecutive even IDs shares one aligned block of four buckets
+    // (one 64-byte cache line), placed by the hash of the run's number, so objects created
+    // one after another write to the same line instead of a random line each.
+    static constexpr uint32_t kGroupBits = 2;
+    static constexpr uint32_t kGroupSize = 1u << kGroupBits;
+    static size_t HomeBucket(int32_t id, size_t mask)
+    {
+        const uint32_t key = static_cast<uint32_t>(id);
+        const size_t group = JenkinsIntegerHash(key >> (kGroupBits + 1));
+        return ((group << kGroupBits) | ((key >> 1) & (kGroupSize - 1))) & mask;
+    }
+
+private:
+    size_t HomeBucket(int32_t id) const { return HomeBucket(id, m_Mask); }
+    // Moves every entry into a fresh array of bucketCount buckets; false (table
+    // unchanged) when the array cannot be allocated.
+    bool Rehash(size_t bucketCount);
+    void ShrinkIfSparse();
+
+    Entry* m_Buckets;
+    size_t m_Mask;
+    size_t m_Size;
+    // Set by an erase; the next insert decides whether to shrink.
+    bool m_ConsiderShrink;
+};
