@@ -12,7 +12,7 @@ set(ZEMRA_LAYERS
     "Runtime/SerializedFile"
     "Runtime/GameCode Runtime/Input Runtime/Settings"
     "Runtime/Mono"
-    "Runtime/GfxDevice Runtime/Shaders Runtime/Image"
+    "Runtime/GfxDevice Runtime/GfxDeviceGLES Runtime/Shaders Runtime/Image"
     "Runtime/Graphics Runtime/Camera Runtime/Filters"
     "Runtime/Audio Runtime/Dynamics Runtime/Physics2D Runtime/Animation Runtime/NavMesh Runtime/Terrain Runtime/Particles Runtime/Network Runtime/IMGUI Runtime/UI Runtime/iPhone"
     "scripting-api"

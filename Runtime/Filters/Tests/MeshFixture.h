@@ -57,7 +57,8 @@ inline void Read(Object& object, const std::vector<uint8_t>& bytes, int32_t flag
 // The stand-in user hears the mesh's messages; registered by its class start-up.
 inline void RegisterMeshUserMessages()
 {
-    for (const MessageIdentifier* message : {&kOnDidModifyMesh, &kOnDidModifyMeshBounds, &kOnDidModifyMeshDelete})
+    for (const MessageIdentifier* message :
+         {&kOnDidModifyMesh, &kOnDidModifyMeshBounds, &kOnDidModifyMeshDelete})
         RegisterMessageHandler(ClassID(TextMesh), *message, &RecordMeshMessage, 0);
 }
 } // namespace MeshTesting
