@@ -40,8 +40,8 @@ void MonoScript::AwakeAfterLoad(int32_t mode)
         Rebuild();
 }
 
-void MonoScript::Init(const std::string& scriptText, const std::string& className, const std::string& nameSpace,
-                      const std::string& assemblyName, bool isEditorScript)
+void MonoScript::Init(const std::string& scriptText, const std::string& className,
+                      const std::string& nameSpace, const std::string& assemblyName, bool isEditorScript)
 {
     SetScript(scriptText);
     m_ClassName = className;
@@ -62,8 +62,8 @@ void MonoScript::InitFromClass(ScriptingClassPtr klass)
 
 void MonoScript::Rebuild()
 {
-    RebuildFromClass(GetScriptingClassByName(m_AssemblyName.c_str(), m_Namespace.c_str(),
-                                             GetScriptClassName().c_str()));
+    RebuildFromClass(
+        GetScriptingClassByName(m_AssemblyName.c_str(), m_Namespace.c_str(), GetScriptClassName().c_str()));
 }
 
 void MonoScript::RebuildFromClass(ScriptingClassPtr klass)

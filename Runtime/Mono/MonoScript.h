@@ -30,7 +30,10 @@ public:
     void RebuildFromClass(ScriptingClassPtr klass);
 
     ScriptingClassPtr GetClass() const { return m_ScriptCache ? m_ScriptCache->GetClass() : nullptr; }
-    int32_t GetScriptType() const { return m_ScriptCache ? m_ScriptCache->GetScriptType() : kScriptTypeNotInitialized; }
+    int32_t GetScriptType() const
+    {
+        return m_ScriptCache ? m_ScriptCache->GetScriptType() : kScriptTypeNotInitialized;
+    }
     MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
     // "Namespace.Class", or the class name alone.
     std::string GetScriptFullClassName() const;

@@ -21,17 +21,34 @@ constexpr int kScriptCheckErrorMode = LogModeScriptCheck | LogModeLog;
 std::atomic<RPCMethodCallback> g_RPCMethodCallback{nullptr};
 
 const char* const kFixedSlotNames[kFixedMessageSlotCount] = {
-    "Update",  "LateUpdate",    "FixedUpdate",   "Awake",     "Start",        "Main",
-    "OnRenderObject", "OnEnable", "OnDisable",   "OnDisableINTERNAL", "Start", "Main",
-    "OnRenderImage",  "OnDrawGizmos", "OnGUI",   "OnValidate", "OnSerializeNetworkView", "OnNetworkInstantiate",
-    "OnDestroy",      "OnAudioFilterRead", "OnDidApplyAnimationProperties",
+    "Update",
+    "LateUpdate",
+    "FixedUpdate",
+    "Awake",
+    "Start",
+    "Main",
+    "OnRenderObject",
+    "OnEnable",
+    "OnDisable",
+    "OnDisableINTERNAL",
+    "Start",
+    "Main",
+    "OnRenderImage",
+    "OnDrawGizmos",
+    "OnGUI",
+    "OnValidate",
+    "OnSerializeNetworkView",
+    "OnNetworkInstantiate",
+    "OnDestroy",
+    "OnAudioFilterRead",
+    "OnDidApplyAnimationProperties",
 };
 
 void LogCacheError(const std::string& text, int line, Object* context)
 {
     const ScriptingManager* manager = GetScriptingManagerPtr();
-    LogMessage(text.c_str(), 0, kCacheLogFile, line, kScriptCheckErrorMode, context ? context->GetInstanceID() : 0,
-               manager ? manager->GetInstanceID() : 0);
+    LogMessage(text.c_str(), 0, kCacheLogFile, line, kScriptCheckErrorMode,
+               context ? context->GetInstanceID() : 0, manager ? manager->GetInstanceID() : 0);
 }
 
 ScriptingClassPtr ParameterClass(ScriptingMethodPtr method, int32_t index)
@@ -61,8 +78,8 @@ bool CheckFixedSignature(int32_t slot, ScriptingMethodPtr method, ScriptingClass
     case kOnSerializeNetworkViewSlot:
     {
         const ScriptingClassPtr expected[] = {core.bitStream, core.networkMessageInfo};
-        return CheckMessageSignature(method, klass, expected, Scripting::MethodGetParamCount(method) == 1 ? 1 : 2,
-                                     context);
+        return CheckMessageSignature(method, klass, expected,
+                                     Scripting::MethodGetParamCount(method) == 1 ? 1 : 2, context);
     }
     case kOnNetworkInstantiateSlot:
     {
@@ -82,8 +99,8 @@ void FillFixedSlot(MonoScriptCache& cache, std::vector<ScriptingMethodPtr>& meth
 {
     ScriptingClassPtr klass = cache.GetClass();
     const char* name = kFixedSlotNames[slot];
-    if (slot == kOnRenderImageSlot || slot == kOnSerializeNetworkViewSlot || slot == kOnNetworkInstantiateSlot ||
-        slot == kOnAudioFilterReadSlot)
+    if (slot == kOnRenderImageSlot || slot == kOnSerializeNetworkViewSlot ||
+        slot == kOnNetworkInstantiateSlot || slot == kOnAudioFilterReadSlot)
     {
         if (CheckFixedSignature(slot, method, klass, context))
             methods[size_t(slot)] = method;
@@ -91,7 +108,8 @@ void FillFixedSlot(MonoScriptCache& cache, std::vector<ScriptingMethodPtr>& meth
     }
     if (Scripting::MethodGetParamCount(method) != 0)
     {
-        LogCacheError(std::string("Script error (") + klass->GetName() + "): " + name + "() can not take parameters.",
+        LogCacheError(std::string("Script error (") + klass->GetName() + "): " + name +
+                          "() can not take parameters.",
                       391, context);
         return;
     }
@@ -102,8 +120,9 @@ void FillFixedSlot(MonoScriptCache& cache, std::vector<ScriptingMethodPtr>& meth
     }
     if (slot == kStartSlot || slot == kMainSlot)
         return;
-    LogCacheError(std::string("Script error (") + klass->GetName() + "): " + name + "() can not be a coroutine.", 401,
-                  context);
+    LogCacheError(std::string("Script error (") + klass->GetName() + "): " + name +
+                      "() can not be a coroutine.",
+                  401, context);
 }
 
 // The type a message parameter must have, for the refusal text.
@@ -124,8 +143,8 @@ bool AcceptsMessageParameter(const MessageIdentifier& message, ScriptingClassPtr
     const int32_t id = message.parameterClassId;
     if (message.scriptParameterTypeName && core.engineObject)
     {
-        ScriptingClassPtr named = Scripting::ClassFromName(Scripting::ClassGetImage(core.engineObject), "ZemraEngine",
-                                                           message.scriptParameterTypeName);
+        ScriptingClassPtr named = Scripting::ClassFromName(Scripting::ClassGetImage(core.engineObject),
+                                                           "ZemraEngine", message.scriptParameterTypeName);
         if (named && named == parameter)
             return true;
     }
@@ -176,8 +195,8 @@ void FillMessageSlot(MonoScriptCache& cache, std::vector<ScriptingMethodPtr>& me
         }
         if (!AcceptsMessageParameter(message, ParameterClass(method, 0)))
         {
-            LogCacheError(prefix + "This message parameter has to be of type: " + MessageParameterTypeName(message) +
-                              "\n" + suffix,
+            LogCacheError(prefix + "This message parameter has to be of type: " +
+                              MessageParameterTypeName(message) + "\n" + suffix,
                           284, context);
             return;
         }
@@ -199,7 +218,8 @@ std::string ValidateScriptClass(int32_t scriptType, const std::string& className
     case kScriptTypeNotInitialized:
         return FormatString("The class named '%s' is not yet initialized!", name);
     case kScriptTypeNotDerived:
-        return FormatString("The class named '%s' is not derived from MonoBehaviour or ScriptableObject!", name);
+        return FormatString("The class named '%s' is not derived from MonoBehaviour or ScriptableObject!",
+                            name);
     case kScriptTypeClassNotFound:
         return FormatString("The class named '%s' does not exist!", name);
     case kScriptTypeClassIsAbstract:
@@ -207,7 +227,8 @@ std::string ValidateScriptClass(int32_t scriptType, const std::string& className
     case kScriptTypeClassIsInterface:
         return FormatString("The class named '%s' is an interface. The script can't be an interface!", name);
     case kScriptTypeClassIsGeneric:
-        return FormatString("The class named '%s' is generic. Generic MonoBehaviours are not supported!", name);
+        return FormatString("The class named '%s' is generic. Generic MonoBehaviours are not supported!",
+                            name);
     case kScriptTypeScriptMissing:
         return "The referenced script on this Behaviour is missing!";
     default:
@@ -282,7 +303,8 @@ void CollectScriptMethods(ScriptingClassPtr klass, std::vector<ScriptingMethodPt
         for (ScriptingMethodPtr method : klass->GetMethods())
         {
             const bool isStatic = !Scripting::MethodIsInstance(method);
-            if (((flags & zrt::kSearchInstanceOnly) && isStatic) || ((flags & zrt::kSearchStaticOnly) && !isStatic) ||
+            if (((flags & zrt::kSearchInstanceOnly) && isStatic) ||
+                ((flags & zrt::kSearchStaticOnly) && !isStatic) ||
                 ((flags & zrt::kSearchNoParameters) && Scripting::MethodGetParamCount(method) != 0))
                 continue;
             out.push_back(method);
@@ -365,15 +387,15 @@ MonoScriptCache* ObtainMonoScriptCache(ScriptingClassPtr klass, bool isEditorScr
     return cache;
 }
 
-bool CheckMessageSignature(ScriptingMethodPtr method, ScriptingClassPtr klass, const ScriptingClassPtr* expected,
-                           int32_t count, Object* context)
+bool CheckMessageSignature(ScriptingMethodPtr method, ScriptingClassPtr klass,
+                           const ScriptingClassPtr* expected, int32_t count, Object* context)
 {
     if (Scripting::MethodGetParamCount(method) != count)
     {
-        const std::string header =
-            FormatString("Script error (%s): %s.\n", Scripting::ClassGetName(klass), Scripting::MethodGetName(method));
-        LogCacheError(FormatString("%sThe function must have exactly %i parameters.\n%s", header.c_str(), count,
-                                   "The function will be ignored."),
+        const std::string header = FormatString("Script error (%s): %s.\n", Scripting::ClassGetName(klass),
+                                                Scripting::MethodGetName(method));
+        LogCacheError(FormatString("%sThe function must have exactly %i parameters.\n%s", header.c_str(),
+                                   count, "The function will be ignored."),
                       133, context);
         return false;
     }

@@ -113,8 +113,8 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, bool isEditorScri
 MonoScriptCache* ObtainMonoScriptCache(ScriptingClassPtr klass, bool isEditorScript, Object* context);
 
 // Exactly `count` parameters, each System.Object or a base of the expected class; logs otherwise.
-bool CheckMessageSignature(ScriptingMethodPtr method, ScriptingClassPtr klass, const ScriptingClassPtr* expected,
-                           int32_t count, Object* context);
+bool CheckMessageSignature(ScriptingMethodPtr method, ScriptingClassPtr klass,
+                           const ScriptingClassPtr* expected, int32_t count, Object* context);
 // The class's methods passing the flags (1 instance only, 2 static only, 4 no parameters,
 // 8 this class only), then those of each parent.
 void CollectScriptMethods(ScriptingClassPtr klass, std::vector<ScriptingMethodPtr>& out, int32_t flags);

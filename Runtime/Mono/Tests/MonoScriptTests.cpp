@@ -36,7 +36,10 @@ protected:
         EXPECT_NE(script, nullptr);
         return script;
     }
-    static int32_t MessageSlot(const MessageIdentifier& message) { return kFixedMessageSlotCount + message.messageId; }
+    static int32_t MessageSlot(const MessageIdentifier& message)
+    {
+        return kFixedMessageSlotCount + message.messageId;
+    }
     static std::string MethodOf(MonoScriptCache* cache, int32_t slot)
     {
         ScriptingMethodPtr method = cache->GetMethod(slot);
@@ -90,18 +93,21 @@ TEST_F(MonoScriptTest, FixedSlotsTakeMethodsByNameAndShape)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MethodOf(c.cache, c.slot), c.method) << c.cache->GetKey() << " slot " << c.slot;
-    EXPECT_EQ(coroutines->GetSlotCount(), size_t(kFixedMessageSlotCount + GetMessageHandlerTable()->GetMessageCount()));
+    EXPECT_EQ(coroutines->GetSlotCount(),
+              size_t(kFixedMessageSlotCount + GetMessageHandlerTable()->GetMessageCount()));
 
     EXPECT_EQ(CountContaining(log, "Script error (CoroutineStart): Update() can not be a coroutine."), 1);
     EXPECT_EQ(CountContaining(log, "Script error (CoroutineStart): OnEnable() can not take parameters."), 1);
     EXPECT_EQ(CountContaining(log, "CoroutineStart): Start()"), 0);
     EXPECT_EQ(CountContaining(log, "Script error (BadSignatures): Start() can not take parameters."), 2);
-    EXPECT_EQ(CountContaining(log, "Script error (BadSignatures): OnRenderImage.\nThe function must have exactly 2 "
-                                   "parameters.\nThe function will be ignored."),
-              1);
+    EXPECT_EQ(
+        CountContaining(log, "Script error (BadSignatures): OnRenderImage.\nThe function must have exactly 2 "
+                             "parameters.\nThe function will be ignored."),
+        1);
     // PlainStart and its two subclasses inherit the refused OnBecameVisible.
-    EXPECT_EQ(CountContaining(log, "Script error: OnBecameVisible\nThe message may not have any parameters.\nThe "
-                                   "message will be ignored."),
+    EXPECT_EQ(CountContaining(log,
+                              "Script error: OnBecameVisible\nThe message may not have any parameters.\nThe "
+                              "message will be ignored."),
               3);
     EXPECT_EQ(CountContaining(log, "Script error: OnTriggerEnter\nThis message parameter has to be of type: "
                                    "Collider\nThe message will be ignored."),
@@ -117,11 +123,15 @@ TEST_F(MonoScriptTest, ParameterTypesAreCheckedAgainstTheExpectedClasses)
         GameImage::PlainStart::StaticClass()->GetMethodFromName("OnRenderImage", -1, 0);
     const ScriptingClassPtr renderTextures[] = {EngineImage::RenderTexture::StaticClass(),
                                                 EngineImage::RenderTexture::StaticClass()};
-    EXPECT_TRUE(CheckMessageSignature(onRenderImage, GameImage::PlainStart::StaticClass(), renderTextures, 2, nullptr));
-    const ScriptingClassPtr colliders[] = {EngineImage::Collider::StaticClass(), EngineImage::Camera::StaticClass()};
-    EXPECT_FALSE(CheckMessageSignature(onRenderImage, GameImage::PlainStart::StaticClass(), colliders, 2, nullptr));
-    EXPECT_TRUE(log.ContainsText("Script error(PlainStart): OnRenderImage.\nThe function parameters have to be of "
-                                 "type: Collider and Camera.\nThe function will be ignored."));
+    EXPECT_TRUE(CheckMessageSignature(onRenderImage, GameImage::PlainStart::StaticClass(), renderTextures, 2,
+                                      nullptr));
+    const ScriptingClassPtr colliders[] = {EngineImage::Collider::StaticClass(),
+                                           EngineImage::Camera::StaticClass()};
+    EXPECT_FALSE(
+        CheckMessageSignature(onRenderImage, GameImage::PlainStart::StaticClass(), colliders, 2, nullptr));
+    EXPECT_TRUE(
+        log.ContainsText("Script error(PlainStart): OnRenderImage.\nThe function parameters have to be of "
+                         "type: Collider and Camera.\nThe function will be ignored."));
 }
 
 TEST_F(MonoScriptTest, OneCachePerClassSharedAndFreedByItsLastHolder)
@@ -133,7 +143,8 @@ TEST_F(MonoScriptTest, OneCachePerClassSharedAndFreedByItsLastHolder)
     ASSERT_NE(cache, nullptr);
     EXPECT_EQ(second->GetScriptCache(), cache);
     EXPECT_EQ(cache->GetKey(), "Assembly-CSharp.dll::PlainStart");
-    EXPECT_EQ(cache->GetKeyHash(), MurmurHash2(cache->GetKey().data(), int32_t(cache->GetKey().size()), 0xd00dd00d));
+    EXPECT_EQ(cache->GetKeyHash(),
+              MurmurHash2(cache->GetKey().data(), int32_t(cache->GetKey().size()), 0xd00dd00d));
     EXPECT_EQ(cache->GetRefCount(), 3); // two scripts and the registry
     const size_t caches = m_Manager->GetScriptCacheCount();
     DeleteObject(first);

@@ -1,0 +1,126 @@
+#include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Mono/Tests/BehaviourFixture.h"
+#include "Runtime/iPhone/SendMessageQueue.h"
+#include "Runtime/iPhone/SendMessageScripts.h"
+#include "testing/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ScriptMessageTest : public BehaviourTest
+{
+protected:
+    static void Parent(Zemra::GameObject* child, Zemra::GameObject* parent)
+    {
+        child->QueryTransform()->SetParent(parent->QueryTransform());
+    }
+};
+
+TEST_F(ScriptMessageTest, SendMessageReachesDisabledAndInheritedReceiversButNoInactiveGameObject)
+{
+    Zemra::GameObject* go = MakeGameObject("Go");
+    AddScript(go, "LateLifeCycle");
+    AddScript(go)->SetEnabled(false);
+    TakeCalls();
+
+    EXPECT_TRUE(SendMessageToScripts(*go, "Ping", zrt::String::New("hi")));
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Ping:hi", "Go.Ping:hi"));
+    LogCapture log;
+    EXPECT_FALSE(SendMessageToScripts(*go, "Missing", nullptr));
+    EXPECT_EQ(log.Count(), 0u);
+
+    go->SetActive(false);
+    TakeCalls();
+    EXPECT_FALSE(SendMessageToScripts(*go, "Ping", zrt::String::New("hi")));
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+}
+
+TEST_F(ScriptMessageTest, ACalleeThatDestroysItsGameObjectStopsTheDelivery)
+{
+    Zemra::GameObject* go = MakeGameObject("Go");
+    AddScript(go);
+    AddScript(go);
+    TakeCalls();
+    GameImage::ScriptHook() = [](Object* native, const std::string& method)
+    {
+        if (method == "Tick")
+            Zemra::DestroyObjectHighLevel(static_cast<Zemra::Component*>(native)->GetGameObjectPtr());
+    };
+    EXPECT_TRUE(SendMessageToScripts(*go, "Tick", nullptr));
+    const std::vector<std::string> calls = TakeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Go.Tick"), 1);
+}
+
+TEST_F(ScriptMessageTest, BroadcastGoesDepthFirstAndSkipsChildrenDestroyedOnTheWay)
+{
+    Zemra::GameObject* root = MakeGameObject("A");
+    Zemra::GameObject* b = MakeGameObject("B");
+    Zemra::GameObject* c = MakeGameObject("C");
+    Zemra::GameObject* d = MakeGameObject("D");
+    Zemra::GameObject* e = MakeGameObject("E");
+    Parent(b, root);
+    Parent(c, b);
+    Parent(d, root);
+    Parent(e, root);
+    for (Zemra::GameObject* go : {root, c, d, e})
+        AddScript(go);
+    TakeCalls();
+
+    EXPECT_TRUE(BroadcastMessageToScripts(*root, "Tick", nullptr));
+    EXPECT_THAT(TakeCalls(), ElementsAre("A.Tick", "C.Tick", "D.Tick", "E.Tick"));
+
+    const int32_t eId = e->GetInstanceID();
+    GameImage::ScriptHook() = [eId](Object* native, const std::string& method)
+    {
+        if (method == "Tick" && std::string(native->GetName()) == "C")
+            if (Object* target = FindObjectNoLock(eId))
+                Zemra::DestroyObjectHighLevel(target);
+    };
+    EXPECT_TRUE(BroadcastMessageToScripts(*root, "Tick", nullptr));
+    EXPECT_THAT(TakeCalls(), ElementsAre("A.Tick", "C.Tick", "E.OnDisable", "E.OnDestroy", "D.Tick"));
+    EXPECT_FALSE(BroadcastMessageToScripts(*b, "Missing", nullptr));
+}
+
+TEST_F(ScriptMessageTest, ArgumentsAreConvertedToTheParameterOrPassedToScriptCode)
+{
+    Zemra::GameObject* go = MakeGameObject("Go");
+    AddScript(go);
+    TakeCalls();
+    SendMessageToScripts(*go, "Hit", zrt::Box<int32_t>(3));
+    SendMessageToScripts(*go, "Hit", zrt::Box<double>(1.5));
+    SendMessageToScripts(*go, "Count", zrt::Box<float>(-2.7f));
+    SendMessageToScripts(*go, "Count", zrt::Box<int32_t>(7));
+    SendMessageToScripts(*go, "Tick", zrt::Box<int32_t>(7)); // no parameters: the argument is dropped
+    SendMessageToScripts(*go, "Hit", zrt::String::New("x"));  // no native conversion
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Hit:3.000000", "Go.Hit:1.500000", "Go.Count:-2", "Go.Count:7",
+                                         "Go.Tick", "Go.InvokeMember:Hit"));
+
+    LogCapture log;
+    SendMessageToScripts(*go, "Ping", nullptr);
+    SendMessageToScripts(*go, "Pair", zrt::Box<int32_t>(1));
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_TRUE(log.Contains(LogModeError, "Failed to call function Ping of class LifeCycle\nCalling function "
+                                           "Ping with no parameters but the function requires 1."));
+    EXPECT_TRUE(log.Contains(LogModeError, "Failed to call function Pair of class LifeCycle\nCalling function "
+                                           "Pair with 1 parameter but the function requires 2."));
+}
+
+TEST_F(ScriptMessageTest, TheDeviceLayersQueuedSendMessagesReachScriptsThroughTheBridge)
+{
+    SendMessageScripts* scripts = GetSendMessageScripts();
+    ASSERT_NE(scripts, nullptr);
+    Zemra::GameObject* go = MakeGameObject("Hud");
+    AddScript(go);
+    TakeCalls();
+    SendMessageQueue queue;
+    queue.Append({"Hud", "Ping", "from shell"});
+    queue.Append({"Nobody", "Ping", ""});
+    queue.Append({"Hud", "Missing", ""});
+    DeliverSendMessageQueue(queue);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Hud.Ping:from shell"));
+    EXPECT_EQ(scripts->FindActiveGameObject(""), 0);
+    EXPECT_EQ(scripts->FindActiveGameObject("Hud"), go->GetInstanceID());
+}
