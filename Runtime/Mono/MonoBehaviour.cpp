@@ -302,8 +302,8 @@ void MonoBehaviour::Deactivate(int32_t mode)
 
 void MonoBehaviour::UnlinkAllNodes()
 {
-    for (Zemra::ListNode* node : {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode,
-                                  &m_OnRenderObjectNode})
+    for (Zemra::ListNode* node :
+         {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_OnRenderObjectNode})
         node->RemoveFromList();
 }
 
@@ -444,10 +444,11 @@ void MonoBehaviour::SetScriptFromClass(ScriptingClassPtr klass, zrt::Object* wra
     {
         const char* name = Scripting::ClassGetName(klass);
         if (!IsValidScriptType(script->GetScriptType()))
-            ErrorStringObject(FormatString("Instance of %s couldn't be created. The the script class needs to "
-                                           "derive from ScriptableObject.",
-                                           name),
-                              GetInstanceID());
+            ErrorStringObject(
+                FormatString("Instance of %s couldn't be created. The the script class needs to "
+                             "derive from ScriptableObject.",
+                             name),
+                GetInstanceID());
         else if (script->GetClass())
         {
             SetScript(script->GetInstanceID(), wrapper);
@@ -455,8 +456,9 @@ void MonoBehaviour::SetScriptFromClass(ScriptingClassPtr klass, zrt::Object* wra
         }
         else
             ErrorStringObject(
-                FormatString("Instance of %s couldn't be created. All script needs to successfully compile first!",
-                             name),
+                FormatString(
+                    "Instance of %s couldn't be created. All script needs to successfully compile first!",
+                    name),
                 GetInstanceID());
     }
     RebuildMonoInstance(klass, wrapper, nullptr);
@@ -497,8 +499,8 @@ void MonoBehaviour::ReleaseMonoInstance()
 void MonoBehaviour::CreateMonoInstance(ScriptingClassPtr klass, zrt::Object* wrapper, MonoScript* script)
 {
     ReleaseMonoInstance();
-    m_ScriptCache = ObtainMonoScriptCache(script ? script->GetClass() : klass, script && script->IsEditorScript(),
-                                          this);
+    m_ScriptCache =
+        ObtainMonoScriptCache(script ? script->GetClass() : klass, script && script->IsEditorScript(), this);
     const int32_t type = m_ScriptCache->GetScriptType();
     if (!IsValidScriptType(type))
     {
@@ -613,8 +615,9 @@ zrt::Object* MonoBehaviour::InvokeMethodWithArg(ScriptingMethodPtr method, zrt::
     {
         const std::string header =
             FormatString("Failed to call function %s of class %s\n", name, GetScriptClassName().c_str());
-        const char* detail = argument ? "Calling function %s with 1 parameter but the function requires %d."
-                                      : "Calling function %s with no parameters but the function requires %d.";
+        const char* detail = argument
+                                 ? "Calling function %s with 1 parameter but the function requires %d."
+                                 : "Calling function %s with no parameters but the function requires %d.";
         ErrorStringObject(header + FormatString(detail, name, parameters), GetInstanceID());
         return nullptr;
     }
@@ -638,7 +641,8 @@ zrt::Object* MonoBehaviour::InvokeMethodWithArg(ScriptingMethodPtr method, zrt::
     else if (parameterCode == zrt::kTypeValueType)
         value = argumentClass == parameterClass ? BoxedValue(argument) : nullptr;
     else if (parameterCode == zrt::kTypeClass)
-        value = parameterClass && Scripting::ClassIsSubclassOf(argumentClass, parameterClass) ? argument : nullptr;
+        value = parameterClass && Scripting::ClassIsSubclassOf(argumentClass, parameterClass) ? argument
+                                                                                              : nullptr;
 
     if (value)
     {
@@ -740,13 +744,15 @@ void MonoBehaviour::HandleMessage(Object* receiver, int32_t messageId, MessageDa
             auto* object = static_cast<zrt::Object*>(data.scriptingObject);
             ScriptingTypePtr parameterType = Scripting::MethodGetParamType(method, 0);
             ScriptingClassPtr expected = Scripting::ClassFromType(parameterType);
-            if (object && expected && !Scripting::ClassIsSubclassOf(Scripting::ObjectGetClass(object), expected))
+            if (object && expected &&
+                !Scripting::ClassIsSubclassOf(Scripting::ObjectGetClass(object), expected))
             {
-                ErrorStringObject(FormatString("%s couldn't be called because the expected parameter %s doesn't "
-                                               "match %s.",
-                                               Scripting::MethodGetName(method), Scripting::ClassGetName(expected),
-                                               Scripting::ClassGetName(Scripting::ObjectGetClass(object))),
-                                  instanceId);
+                ErrorStringObject(
+                    FormatString("%s couldn't be called because the expected parameter %s doesn't "
+                                 "match %s.",
+                                 Scripting::MethodGetName(method), Scripting::ClassGetName(expected),
+                                 Scripting::ClassGetName(Scripting::ObjectGetClass(object))),
+                    instanceId);
                 return;
             }
             arguments.AddObject(object);

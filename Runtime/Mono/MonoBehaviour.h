@@ -83,7 +83,8 @@ public:
     void CallMethod(ScriptingMethodPtr method, zrt::Object* argument);
     // Converts the one argument to the parameter's type; null with the exception in the
     // slot, or when the call could not be made (logged).
-    zrt::Object* InvokeMethodWithArg(ScriptingMethodPtr method, zrt::Object* argument, zrt::Object** exception);
+    zrt::Object* InvokeMethodWithArg(ScriptingMethodPtr method, zrt::Object* argument,
+                                     zrt::Object** exception);
     // Object slots 6 and 7, then a wake-up as created from code (mode 4).
     void ResetAndAwake();
 

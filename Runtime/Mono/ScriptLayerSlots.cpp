@@ -24,7 +24,8 @@ MonoScript* ScriptOf(int32_t instanceId)
 
 MonoBehaviour* BehaviourOf(Object* object)
 {
-    return object && object->GetClassID() == ClassID(MonoBehaviour) ? static_cast<MonoBehaviour*>(object) : nullptr;
+    return object && object->GetClassID() == ClassID(MonoBehaviour) ? static_cast<MonoBehaviour*>(object)
+                                                                    : nullptr;
 }
 
 // A core method of one System.Type argument answering a System.Type or a Type[]; null when
@@ -92,13 +93,15 @@ public:
             return nullptr;
         return manager->GetScriptingClassForClassID(classId);
     }
-    Zemra::ScriptingClassPtr GetParentTypeDisallowingMultipleInclusion(Zemra::ScriptingClassPtr klass) override
+    Zemra::ScriptingClassPtr
+    GetParentTypeDisallowingMultipleInclusion(Zemra::ScriptingClassPtr klass) override
     {
-        zrt::Object* type =
-            CallTypeHelper(GetCoreScriptingClasses().getParentTypeDisallowingMultipleInclusion, ToClass(klass));
+        zrt::Object* type = CallTypeHelper(
+            GetCoreScriptingClasses().getParentTypeDisallowingMultipleInclusion, ToClass(klass));
         return Scripting::ClassFromSystemType(type);
     }
-    bool GetRequiredComponents(Zemra::ScriptingClassPtr klass, std::vector<Zemra::ScriptingClassPtr>* out) override
+    bool GetRequiredComponents(Zemra::ScriptingClassPtr klass,
+                               std::vector<Zemra::ScriptingClassPtr>* out) override
     {
         auto* types = static_cast<zrt::ArrayBase*>(
             CallTypeHelper(GetCoreScriptingClasses().getRequiredComponents, ToClass(klass)));

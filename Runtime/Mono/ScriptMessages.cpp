@@ -49,7 +49,8 @@ bool BroadcastMessageToScripts(Zemra::GameObject& gameObject, const char* method
     {
         Object* object = FindObjectNoLock(childId);
         if (object && object->GetClassID() == ClassID(GameObject))
-            result |= BroadcastMessageToScripts(*static_cast<Zemra::GameObject*>(object), methodName, argument);
+            result |=
+                BroadcastMessageToScripts(*static_cast<Zemra::GameObject*>(object), methodName, argument);
     }
     return result;
 }

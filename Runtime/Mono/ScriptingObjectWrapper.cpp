@@ -59,6 +59,7 @@ zrt::Object* TrackedReferenceWrapperFromNative(TrackedReferenceRecord* record, S
     }
     zrt::Object* wrapper = Scripting::ObjectNew(klass);
     record->scriptingHandle = int32_t(Scripting::GCHandleNew(wrapper));
-    *reinterpret_cast<TrackedReferenceRecord**>(reinterpret_cast<char*>(wrapper) + sizeof(zrt::Object)) = record;
+    *reinterpret_cast<TrackedReferenceRecord**>(reinterpret_cast<char*>(wrapper) + sizeof(zrt::Object)) =
+        record;
     return wrapper;
 }

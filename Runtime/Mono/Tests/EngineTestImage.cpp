@@ -172,6 +172,22 @@ void GameImage::LifeCycle::Pair(int32_t a, int32_t b)
 {
     Record("Pair:" + std::to_string(a + b));
 }
+void GameImage::LifeCycle::OnTransformParentChanged()
+{
+    Record("OnTransformParentChanged");
+}
+void GameImage::LifeCycle::OnWillRenderObject()
+{
+    Record("OnWillRenderObject");
+}
+void GameImage::LifeCycle::OnApplicationPause(bool paused)
+{
+    Record("OnApplicationPause:" + std::to_string(paused));
+}
+void GameImage::LifeCycle::OnLevelWasLoaded(int32_t level)
+{
+    Record("OnLevelWasLoaded:" + std::to_string(level));
+}
 
 ZRT_BEGIN_CLASS(GameImage::LifeCycle, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Awake);
@@ -187,6 +203,10 @@ ZRT_BEGIN_CLASS(GameImage::LifeCycle, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Hit);
     ZRT_METHOD(Count);
     ZRT_METHOD(Pair);
+    ZRT_METHOD(OnTransformParentChanged);
+    ZRT_METHOD(OnWillRenderObject);
+    ZRT_METHOD(OnApplicationPause);
+    ZRT_METHOD(OnLevelWasLoaded);
 ZRT_END_CLASS()
 ZEMRA_REGISTER_PLAIN(GameImage::LateLifeCycle, zrt::kGameAssemblyName, "")
 

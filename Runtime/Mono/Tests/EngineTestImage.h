@@ -154,6 +154,11 @@ public:
     void Hit(float damage);
     void Count(int32_t count);
     void Pair(int32_t a, int32_t b);
+    // Engine messages.
+    void OnTransformParentChanged();
+    void OnWillRenderObject();
+    void OnApplicationPause(bool paused);
+    void OnLevelWasLoaded(int32_t level);
     void Record(const std::string& entry);
 };
 

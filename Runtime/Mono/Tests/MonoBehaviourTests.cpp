@@ -1,3 +1,4 @@
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/Tests/BehaviourFixture.h"
 #include "testing/LogCapture.h"
@@ -41,8 +42,8 @@ TEST_F(BehaviourTest, StartRunsLazilyAtTheFirstUpdateAndOnlyOnce)
     RunPasses();
     Frame(0.02);
     RunPasses();
-    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Start", "Go.Update", "Go.FixedUpdate", "Go.LateUpdate", "Go.Update",
-                                         "Go.FixedUpdate", "Go.LateUpdate"));
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Start", "Go.Update", "Go.FixedUpdate", "Go.LateUpdate",
+                                         "Go.Update", "Go.FixedUpdate", "Go.LateUpdate"));
 }
 
 TEST_F(BehaviourTest, DisablingBeforeTheFirstFrameCancelsTheLazyStartAndEnablingSchedulesItAgain)
@@ -239,7 +240,8 @@ TEST_F(BehaviourTest, EnabledCurveValuesNearZeroDisableAndOthersEnable)
     {
         float value;
         bool enabled;
-    } cases[] = {{0.0005f, false}, {0.5f, true}, {-0.0005f, false}, {-0.5f, true}, {0.0f, false}, {1.0f, true}};
+    } cases[] = {{0.0005f, false}, {0.5f, true},  {-0.0005f, false},
+                 {-0.5f, true},    {0.0f, false}, {1.0f, true}};
     for (const auto& c : cases)
     {
         binding->SetFloatValue(behaviour, c.value);
@@ -250,4 +252,76 @@ TEST_F(BehaviourTest, EnabledCurveValuesNearZeroDisableAndOthersEnable)
     EXPECT_FALSE(binding->GenerateBinding("m_enabled", false));
     EXPECT_FALSE(binding->GenerateBinding("m_Enabled", true));
     EXPECT_EQ(binding->GetValueType(), 100001);
+}
+
+TEST_F(BehaviourTest, EngineMessagesReachScriptMethodsWithTheirArgumentAndRespectTheEnabledOption)
+{
+    RegisterBuiltinMessages();
+    InitMessageHandlerTable();
+    RegisterDynamicMessageHandler(ClassID(MonoBehaviour), &MonoBehaviour::HandleMessage,
+                                  &MonoBehaviour::HasMessageHandler);
+    BuildMessageHandlerTable();
+    Zemra::GameObject* go = MakeGameObject("Go");
+    MonoBehaviour* behaviour = AddScript(go);
+    TakeCalls();
+
+    MessageData pause = MessageData::FromBool(true);
+    go->SendMessage(kOnApplicationPause, pause);
+    MessageData level = MessageData::FromInt(3);
+    go->SendMessage(kOnLevelWasLoaded, level);
+    MessageData none;
+    go->SendMessage(kOnWillRenderObject, none);
+    const std::vector<std::string> enabled = TakeCalls();
+    behaviour->SetEnabled(false);
+    TakeCalls();
+    // Sent only to enabled scripts.
+    go->SendMessage(kOnWillRenderObject, none);
+    go->SendMessage(kOnTransformParentChanged, none);
+    const std::vector<std::string> disabled = TakeCalls();
+
+    EXPECT_EQ(behaviour->GetSupportedMessages(), 16u);
+    CleanupMessageHandlerTable();
+    EXPECT_THAT(enabled,
+                ElementsAre("Go.OnApplicationPause:1", "Go.OnLevelWasLoaded:3", "Go.OnWillRenderObject"));
+    EXPECT_THAT(disabled, ElementsAre("Go.OnTransformParentChanged"));
+}
+
+TEST_F(BehaviourTest, ABehaviourReadFromAFileGetsItsScriptInstanceAndWritesTheSameBytes)
+{
+    const std::vector<uint8_t> behaviourBytes =
+        ByteStreamBuilder().PPtr(0, 0).U8(0).Align4().PPtr(0, 1).String("Settings").Align4().Data();
+    SerializedFileBuilder file;
+    file.AddObject(1, ClassID(MonoScript),
+                   ByteStreamBuilder()
+                       .String("LifeCycle")
+                       .I32(0)
+                       .U32(0)
+                       .String("LifeCycle")
+                       .String("")
+                       .String("Assembly-CSharp.dll")
+                       .Bool(false)
+                       .Data());
+    file.AddObject(2, ClassID(MonoBehaviour), behaviourBytes);
+    ASSERT_TRUE(file.WriteToFile(m_DataFolder + "/sharedassets0.assets"));
+    const int32_t id = GetPersistentManager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 2);
+    auto* behaviour = dynamic_cast<MonoBehaviour*>(PPtrToObject(id));
+    ASSERT_NE(behaviour, nullptr);
+    ASSERT_NE(behaviour->GetInstance(), nullptr);
+    EXPECT_EQ(Scripting::ObjectGetClass(behaviour->GetInstance()), GameImage::LifeCycle::StaticClass());
+    EXPECT_EQ(behaviour->GetScriptInstanceID(),
+              GetPersistentManager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 1));
+    EXPECT_STREQ(behaviour->GetName(), "Settings");
+    EXPECT_FALSE(behaviour->GetEnabled());
+    // No game object and a behaviour script: no message yet.
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+
+    // Written back: the same layout (the script reference's bytes depend on the target
+    // file's references and are left out).
+    SerializedFileBuilder again;
+    std::vector<uint8_t> written = again.AddObject(2, *behaviour).bytes;
+    ASSERT_EQ(written.size(), behaviourBytes.size());
+    std::vector<uint8_t> expected = behaviourBytes;
+    for (std::vector<uint8_t>* bytes : {&written, &expected})
+        bytes->erase(bytes->begin() + 12, bytes->begin() + 20);
+    EXPECT_EQ(written, expected);
 }

@@ -93,7 +93,7 @@ TEST_F(ScriptMessageTest, ArgumentsAreConvertedToTheParameterOrPassedToScriptCod
     SendMessageToScripts(*go, "Count", zrt::Box<float>(-2.7f));
     SendMessageToScripts(*go, "Count", zrt::Box<int32_t>(7));
     SendMessageToScripts(*go, "Tick", zrt::Box<int32_t>(7)); // no parameters: the argument is dropped
-    SendMessageToScripts(*go, "Hit", zrt::String::New("x"));  // no native conversion
+    SendMessageToScripts(*go, "Hit", zrt::String::New("x")); // no native conversion
     EXPECT_THAT(TakeCalls(), ElementsAre("Go.Hit:3.000000", "Go.Hit:1.500000", "Go.Count:-2", "Go.Count:7",
                                          "Go.Tick", "Go.InvokeMember:Hit"));
 
@@ -102,10 +102,12 @@ TEST_F(ScriptMessageTest, ArgumentsAreConvertedToTheParameterOrPassedToScriptCod
     SendMessageToScripts(*go, "Pair", zrt::Box<int32_t>(1));
     EXPECT_THAT(TakeCalls(), IsEmpty());
     ASSERT_EQ(log.Count(), 2u);
-    EXPECT_TRUE(log.Contains(LogModeError, "Failed to call function Ping of class LifeCycle\nCalling function "
-                                           "Ping with no parameters but the function requires 1."));
-    EXPECT_TRUE(log.Contains(LogModeError, "Failed to call function Pair of class LifeCycle\nCalling function "
-                                           "Pair with 1 parameter but the function requires 2."));
+    EXPECT_TRUE(log.Contains(LogModeError,
+                             "Failed to call function Ping of class LifeCycle\nCalling function "
+                             "Ping with no parameters but the function requires 1."));
+    EXPECT_TRUE(log.Contains(LogModeError,
+                             "Failed to call function Pair of class LifeCycle\nCalling function "
+                             "Pair with 1 parameter but the function requires 2."));
 }
 
 TEST_F(ScriptMessageTest, TheDeviceLayersQueuedSendMessagesReachScriptsThroughTheBridge)
