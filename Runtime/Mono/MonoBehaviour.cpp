@@ -284,14 +284,19 @@ void MonoBehaviour::WillDestroyComponent()
     if (!instance || !m_DidAwake)
         return;
     if (IsStandaloneScriptType(GetScriptType()))
-    {
-        if (GetMethod(kOnDisableSlot))
-            CallMethodInactive(GetMethod(kOnDisableSlot));
-        if (IsAlive(instance) && GetMethod(kOnDisableInternalSlot))
-            CallMethodInactive(GetMethod(kOnDisableInternalSlot));
-    }
+        CallOnDisable(instance);
     if (IsAlive(instance) && GetMethod(kOnDestroySlot))
         CallMethodInactive(GetMethod(kOnDestroySlot));
+}
+
+bool MonoBehaviour::WillUnloadScriptableObject()
+{
+    zrt::Object* instance = GetInstance();
+    if (!instance || !GetScript())
+        return true;
+    if (IsStandaloneScriptType(GetScriptType()))
+        CallOnDisable(instance);
+    return IsAlive(instance);
 }
 
 void MonoBehaviour::Deactivate(int32_t mode)
@@ -348,18 +353,21 @@ void MonoBehaviour::RemoveFromManager()
     if (!instance)
         return;
     if (IsAlive(instance) && m_DidAwake)
-    {
-        if (GetMethod(kOnDisableSlot))
-            CallMethodInactive(GetMethod(kOnDisableSlot));
-        if (IsAlive(instance) && GetMethod(kOnDisableInternalSlot))
-            CallMethodInactive(GetMethod(kOnDisableInternalSlot));
-    }
+        CallOnDisable(instance);
     if (IsAlive(instance) && HasStartMethod())
         if (DelayedCallManager* delayedCalls = Zemra::GetDelayedCallManagerPtr())
             delayedCalls->CancelCallDelayed(this, &LazyStartCallback, nullptr, nullptr);
 }
 
 // ---- The life cycle -------------------------------------------------------------------------
+
+void MonoBehaviour::CallOnDisable(zrt::Object* instance)
+{
+    if (GetMethod(kOnDisableSlot))
+        CallMethodInactive(GetMethod(kOnDisableSlot));
+    if (IsAlive(instance) && GetMethod(kOnDisableInternalSlot))
+        CallMethodInactive(GetMethod(kOnDisableInternalSlot));
+}
 
 void MonoBehaviour::CallAwake()
 {

@@ -43,6 +43,9 @@ public:
     // Component and Behaviour
     uint32_t GetSupportedMessages() override;
     void WillDestroyComponent() override;
+    // Before the asset collector deletes an unreferenced scriptable object: OnDisable for
+    // script types 1 and 2. False when the script destroyed the object meanwhile.
+    bool WillUnloadScriptableObject();
     void Deactivate(int32_t mode) override;
     void Update() override { CallUpdateMethod(kUpdateSlot); }
     void FixedUpdate() override { CallUpdateMethod(kFixedUpdateSlot); }
@@ -112,6 +115,8 @@ private:
     void CreateMonoInstance(ScriptingClassPtr klass, zrt::Object* wrapper, MonoScript* script);
     void ReleaseMonoInstance();
     void CallAwake();
+    // OnDisable, then OnDisableINTERNAL while the instance lives.
+    void CallOnDisable(zrt::Object* instance);
     void CallLazyStart();
     void CallUpdateMethod(int32_t slot);
     void UnlinkAllNodes();

@@ -210,6 +210,17 @@ ZRT_BEGIN_CLASS(GameImage::LifeCycle, zrt::kGameAssemblyName, "")
 ZRT_END_CLASS()
 ZEMRA_REGISTER_PLAIN(GameImage::LateLifeCycle, zrt::kGameAssemblyName, "")
 
+void GameImage::SettingsAsset::Record(const char* method)
+{
+    auto* native = static_cast<::Object*>(GetCachedPtrFromScriptingWrapper(this));
+    ScriptCalls().push_back(std::string(native ? native->GetName() : "?") + "." + method);
+}
+ZRT_BEGIN_CLASS(GameImage::SettingsAsset, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(OnEnable);
+    ZRT_METHOD(OnDisable);
+ZRT_END_CLASS()
+
 zrt::Object* EngineImage::SetupCoroutine::InvokeMember(zrt::Object* target, zrt::String* name, zrt::Object*)
 {
     auto* native = static_cast<::Object*>(GetCachedPtrFromScriptingWrapper(target));
@@ -335,7 +346,7 @@ void RegisterBridgeTestImages()
                          GameImage::Camera, GameImage::Player, GameImage::FastPlayer, GameImage::Helper,
                          GameImage::CoroutineStart, GameImage::PlainStart, GameImage::OwnUpdate,
                          GameImage::InheritedUpdate, GameImage::BadSignatures, GameImage::LifeCycle,
-                         GameImage::LateLifeCycle, EngineImage::SetupCoroutine>();
+                         GameImage::LateLifeCycle, GameImage::SettingsAsset, EngineImage::SetupCoroutine>();
 #define ZEMRA_MAKE_NAMED(Name, ...) zrt::ClassOf<EngineImage::Name>();
     ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED)
 }

@@ -168,6 +168,17 @@ class LateLifeCycle : public LifeCycle
     ZRT_CLASS(LateLifeCycle, LifeCycle)
 };
 
+// A scriptable object: wakes without a game object.
+class SettingsAsset : public EngineImage::ScriptableObject
+{
+    ZRT_CLASS(SettingsAsset, EngineImage::ScriptableObject)
+public:
+    void Awake() { Record("Awake"); }
+    void OnEnable() { Record("OnEnable"); }
+    void OnDisable() { Record("OnDisable"); }
+    void Record(const char* method);
+};
+
 // No engine object at all.
 class Helper : public zrt::Object
 {

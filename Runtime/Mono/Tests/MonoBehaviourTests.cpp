@@ -325,3 +325,20 @@ TEST_F(BehaviourTest, ABehaviourReadFromAFileGetsItsScriptInstanceAndWritesTheSa
         bytes->erase(bytes->begin() + 12, bytes->begin() + 20);
     EXPECT_EQ(written, expected);
 }
+
+TEST_F(BehaviourTest, AScriptableObjectWakesWithoutAGameObjectAndIsDisabledBeforeUnloadAndDestruction)
+{
+    MonoScript* script = CreateMonoScriptObject(GameClass("SettingsAsset"));
+    auto* asset = static_cast<MonoBehaviour*>(
+        CreateObjectByClassId(ClassID(MonoBehaviour), 0, kMemBaseObject, CreateDefault));
+    asset->SetName("Prefs");
+    asset->SetScript(script->GetInstanceID());
+    EXPECT_EQ(asset->GetScriptType(), kScriptTypeScriptableObject);
+    asset->ResetAndAwake();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Prefs.Awake", "Prefs.OnEnable"));
+
+    EXPECT_TRUE(asset->WillUnloadScriptableObject());
+    EXPECT_THAT(TakeCalls(), ElementsAre("Prefs.OnDisable"));
+    Zemra::DestroyObjectHighLevel(asset);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Prefs.OnDisable"));
+}
