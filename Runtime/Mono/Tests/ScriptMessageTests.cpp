@@ -1,4 +1,5 @@
 #include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Tests/BehaviourFixture.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
@@ -125,4 +126,28 @@ TEST_F(ScriptMessageTest, TheDeviceLayersQueuedSendMessagesReachScriptsThroughTh
     EXPECT_THAT(TakeCalls(), ElementsAre("Hud.Ping:from shell"));
     EXPECT_EQ(scripts->FindActiveGameObject(""), 0);
     EXPECT_EQ(scripts->FindActiveGameObject("Hud"), go->GetInstanceID());
+}
+
+TEST_F(ScriptMessageTest, TheInternalCallsSendAndBroadcastFromAComponentAndIgnoreTheOptions)
+{
+    using SendCall = void (*)(zrt::Object*, zrt::String*, zrt::Object*, int32_t);
+    auto send = reinterpret_cast<SendCall>(zrt::ResolveInternalCall("ZemraEngine.Component::SendMessage"));
+    auto broadcast =
+        reinterpret_cast<SendCall>(zrt::ResolveInternalCall("ZemraEngine.Component::BroadcastMessage"));
+    ASSERT_NE(send, nullptr);
+    ASSERT_NE(broadcast, nullptr);
+    ASSERT_NE(zrt::ResolveInternalCall("ZemraEngine.GameObject::SendMessage"), nullptr);
+    Zemra::GameObject* root = MakeGameObject("Root");
+    Zemra::GameObject* child = MakeGameObject("Child");
+    Parent(child, root);
+    AddScript(root);
+    AddScript(child);
+    TakeCalls();
+    zrt::Object* transform = ScriptingObjectFromNative(root->QueryTransform());
+    LogCapture log;
+    send(transform, zrt::String::New("Ping"), zrt::String::New("a"), 1);
+    broadcast(transform, zrt::String::New("Ping"), zrt::String::New("b"), 0);
+    send(transform, zrt::String::New("Nothing"), nullptr, 1); // requires a receiver: still silent
+    EXPECT_THAT(TakeCalls(), ElementsAre("Root.Ping:a", "Root.Ping:b", "Child.Ping:b"));
+    EXPECT_EQ(log.Count(), 0u);
 }
