@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 
 #include <iterator>
@@ -22,7 +24,35 @@ void Behaviour_set_enabled(zrt::Object* self, int32_t value)
     ScriptingWrapperToNativeOrThrow<Zemra::Behaviour>(self)->SetEnabled(value != 0);
 }
 
+// The options argument (SendMessageOptions) is accepted and not used; a message without a
+// receiver is silent.
+void Component_SendMessage(zrt::Object* self, zrt::String* methodName, zrt::Object* value,
+                           int32_t /*options*/)
+{
+    Zemra::Component* component = ScriptingWrapperToNativeOrThrow<Zemra::Component>(self);
+    if (Zemra::GameObject* gameObject = component->GetGameObjectPtr())
+        SendMessageToScripts(*gameObject, ScriptingStringArg{methodName}.ToUTF8().c_str(), value);
+}
+
+void GameObject_SendMessage(zrt::Object* self, zrt::String* methodName, zrt::Object* value,
+                            int32_t /*options*/)
+{
+    SendMessageToScripts(*ScriptingWrapperToNativeOrThrow<Zemra::GameObject>(self),
+                         ScriptingStringArg{methodName}.ToUTF8().c_str(), value);
+}
+
+void Component_BroadcastMessage(zrt::Object* self, zrt::String* methodName, zrt::Object* parameter,
+                                int32_t /*options*/)
+{
+    Zemra::Component* component = ScriptingWrapperToNativeOrThrow<Zemra::Component>(self);
+    if (Zemra::GameObject* gameObject = component->GetGameObjectPtr())
+        BroadcastMessageToScripts(*gameObject, ScriptingStringArg{methodName}.ToUTF8().c_str(), parameter);
+}
+
 const EngineInternalCall kBridgeInternalCalls[] = {
+    {"ZemraEngine.Component::SendMessage", ZEMRA_INTERNAL_CALL(Component_SendMessage)},
+    {"ZemraEngine.GameObject::SendMessage", ZEMRA_INTERNAL_CALL(GameObject_SendMessage)},
+    {"ZemraEngine.Component::BroadcastMessage", ZEMRA_INTERNAL_CALL(Component_BroadcastMessage)},
     {"ZemraEngine.Behaviour::get_enabled", ZEMRA_INTERNAL_CALL(Behaviour_get_enabled)},
     {"ZemraEngine.Behaviour::set_enabled", ZEMRA_INTERNAL_CALL(Behaviour_set_enabled)},
 };

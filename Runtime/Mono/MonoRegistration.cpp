@@ -2,8 +2,10 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptLayerSlots.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/TextAsset.h"
 
@@ -41,6 +43,8 @@ void RegisterMonoClasses()
     ProvideClassImplementation(ClassID(TextAsset), &TextAsset::RegisterClass);
     ProvideClassImplementation(ClassID(MonoScript), &MonoScript::RegisterClass);
     ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);
+    ProvideClassImplementation(ClassID(MonoBehaviour), &MonoBehaviour::RegisterClass,
+                               &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
 }
 
 bool StartScripting(int argc, const char* const* argv)
@@ -48,11 +52,13 @@ bool StartScripting(int argc, const char* const* argv)
     if (!Scripting::CreateRootDomain(argc, argv))
         return false;
     SetScriptingObjectBindings(&kBindings);
+    InstallScriptLayerSlots();
     return true;
 }
 
 void StopScripting()
 {
+    RemoveScriptLayerSlots();
     SetScriptingObjectBindings(nullptr);
 }
 } // namespace Zemra

@@ -1,9 +1,11 @@
 #pragma once
 // Start-up of the script bridge, in the order the start-up driver runs it:
 //   1. class registration (objects level, with the other areas' classes):
-//        Zemra::RegisterMonoClasses();        // TextAsset, MonoScript, MonoManager
+//        Zemra::RegisterMonoClasses();        // TextAsset, MonoScript, MonoManager, MonoBehaviour
 //   2. the scripting level, after every area handed in its internal-call list:
-//        Zemra::StartScripting(argc, argv);   // internal calls, module start-ups, runtime
+//        Zemra::StartScripting(argc, argv);   // internal calls, module start-ups, runtime, and
+//                                             // the script slots of the component rules and
+//                                             // the device layer's send-message queue
 //   3. the MonoManager is read from "mainData" with the other global managers and wakes
 //      itself (serialization level, loading of the global managers).
 //   Shut-down, in reverse: Zemra::StopScripting() (the bindings of engine objects go).

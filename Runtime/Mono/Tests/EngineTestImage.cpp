@@ -1,6 +1,8 @@
 #include "Runtime/Mono/Tests/EngineTestImage.h"
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/MonoRegistration.h"
+#include "Runtime/Mono/ScriptingBackend.h"
 
 #include <atomic>
 
@@ -97,6 +99,140 @@ ZRT_BEGIN_CLASS(EngineImage::StackTraceUtility, zrt::kEngineAssemblyName, "Zemra
     ZRT_METHOD(SetProjectFolder);
 ZRT_END_CLASS()
 
+std::vector<std::string>& GameImage::ScriptCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+std::function<void(::Object*, const std::string&)>& GameImage::ScriptHook()
+{
+    static std::function<void(::Object*, const std::string&)> hook;
+    return hook;
+}
+
+void GameImage::LifeCycle::Record(const std::string& entry)
+{
+    auto* native = static_cast<::Object*>(GetCachedPtrFromScriptingWrapper(this));
+    const std::string method = entry.substr(0, entry.find(':'));
+    ScriptCalls().push_back(std::string(native ? native->GetName() : "?") + "." + entry);
+    if (ScriptHook() && native)
+        ScriptHook()(native, method);
+}
+
+void GameImage::LifeCycle::Awake()
+{
+    Record("Awake");
+}
+void GameImage::LifeCycle::OnEnable()
+{
+    Record("OnEnable");
+}
+void GameImage::LifeCycle::Start()
+{
+    Record("Start");
+}
+void GameImage::LifeCycle::Update()
+{
+    Record("Update");
+}
+void GameImage::LifeCycle::FixedUpdate()
+{
+    Record("FixedUpdate");
+}
+void GameImage::LifeCycle::LateUpdate()
+{
+    Record("LateUpdate");
+}
+void GameImage::LifeCycle::OnDisable()
+{
+    Record("OnDisable");
+}
+void GameImage::LifeCycle::OnDestroy()
+{
+    Record("OnDestroy");
+}
+void GameImage::LifeCycle::Tick()
+{
+    Record("Tick");
+}
+void GameImage::LifeCycle::Ping(zrt::String* text)
+{
+    Record("Ping:" + zrt::String::ToUTF8(text));
+}
+void GameImage::LifeCycle::Hit(float damage)
+{
+    Record("Hit:" + std::to_string(damage));
+}
+void GameImage::LifeCycle::Count(int32_t count)
+{
+    Record("Count:" + std::to_string(count));
+}
+void GameImage::LifeCycle::Pair(int32_t a, int32_t b)
+{
+    Record("Pair:" + std::to_string(a + b));
+}
+void GameImage::LifeCycle::OnTransformParentChanged()
+{
+    Record("OnTransformParentChanged");
+}
+void GameImage::LifeCycle::OnWillRenderObject()
+{
+    Record("OnWillRenderObject");
+}
+void GameImage::LifeCycle::OnApplicationPause(bool paused)
+{
+    Record("OnApplicationPause:" + std::to_string(paused));
+}
+void GameImage::LifeCycle::OnLevelWasLoaded(int32_t level)
+{
+    Record("OnLevelWasLoaded:" + std::to_string(level));
+}
+
+ZRT_BEGIN_CLASS(GameImage::LifeCycle, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(OnEnable);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(FixedUpdate);
+    ZRT_METHOD(LateUpdate);
+    ZRT_METHOD(OnDisable);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(Tick);
+    ZRT_METHOD(Ping);
+    ZRT_METHOD(Hit);
+    ZRT_METHOD(Count);
+    ZRT_METHOD(Pair);
+    ZRT_METHOD(OnTransformParentChanged);
+    ZRT_METHOD(OnWillRenderObject);
+    ZRT_METHOD(OnApplicationPause);
+    ZRT_METHOD(OnLevelWasLoaded);
+ZRT_END_CLASS()
+ZEMRA_REGISTER_PLAIN(GameImage::LateLifeCycle, zrt::kGameAssemblyName, "")
+
+void GameImage::SettingsAsset::Record(const char* method)
+{
+    auto* native = static_cast<::Object*>(GetCachedPtrFromScriptingWrapper(this));
+    ScriptCalls().push_back(std::string(native ? native->GetName() : "?") + "." + method);
+}
+ZRT_BEGIN_CLASS(GameImage::SettingsAsset, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(OnEnable);
+    ZRT_METHOD(OnDisable);
+ZRT_END_CLASS()
+
+zrt::Object* EngineImage::SetupCoroutine::InvokeMember(zrt::Object* target, zrt::String* name, zrt::Object*)
+{
+    auto* native = static_cast<::Object*>(GetCachedPtrFromScriptingWrapper(target));
+    GameImage::ScriptCalls().push_back(std::string(native ? native->GetName() : "?") +
+                                       ".InvokeMember:" + zrt::String::ToUTF8(name));
+    return nullptr;
+}
+ZRT_BEGIN_CLASS(EngineImage::SetupCoroutine, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_METHOD(InvokeMember);
+    ZRT_METHOD(InvokeStatic);
+ZRT_END_CLASS()
+
 ZRT_BEGIN_CLASS(GameImage::Player, zrt::kGameAssemblyName, "")
     ZRT_FIELD(score);
     ZRT_FIELD(speed);
@@ -136,7 +272,7 @@ void GameImage::Player::Fail()
     X0(Keyframe, "ZemraEngine")                                                                              \
     X3(AttributeHelperEngine, "ZemraEngine", GetRequiredComponents, GetParentTypeDisallowingMultipleInclusion, \
        CheckIsEditorScript)                                                                                  \
-    X2(SetupCoroutine, "ZemraEngine", InvokeMember, InvokeStatic) X1(Application, "ZemraEngine", CallLogCallback) \
+    X1(Application, "ZemraEngine", CallLogCallback) \
     X2(GUIUtility, "ZemraEngine", BeginGUI, EndGUI) X1(GUI, "ZemraEngine", CallWindowDelegate)              \
     X1(SendMouseEvents, "ZemraEngine", DoSendMouseEvents) X0(Gradient, "ZemraEngine")                        \
     X0(GradientColorKey, "ZemraEngine") X0(GradientAlphaKey, "ZemraEngine") X0(AnimatorStateInfo, "ZemraEngine") \
@@ -209,7 +345,8 @@ void RegisterBridgeTestImages()
                          EngineImage::Collider, EngineImage::ZemraException, EngineImage::StackTraceUtility,
                          GameImage::Camera, GameImage::Player, GameImage::FastPlayer, GameImage::Helper,
                          GameImage::CoroutineStart, GameImage::PlainStart, GameImage::OwnUpdate,
-                         GameImage::InheritedUpdate, GameImage::BadSignatures>();
+                         GameImage::InheritedUpdate, GameImage::BadSignatures, GameImage::LifeCycle,
+                         GameImage::LateLifeCycle, GameImage::SettingsAsset, EngineImage::SetupCoroutine>();
 #define ZEMRA_MAKE_NAMED(Name, ...) zrt::ClassOf<EngineImage::Name>();
     ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED)
 }

@@ -6,6 +6,11 @@
 #include "platform/script-runtime/ScriptRuntime.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class Object;
 
 namespace EngineImage
 {
@@ -125,12 +130,73 @@ public:
     void OnTriggerEnter(zrt::String*) {}
 };
 
+// What the script behaviours below received, as "<game object or name>.<method>[:argument]".
+std::vector<std::string>& ScriptCalls();
+// Runs after each recorded call with the behaviour's native object and the method name (a
+// test makes a script destroy things or raise there). Raising inside it raises from the method.
+std::function<void(::Object* behaviour, const std::string& method)>& ScriptHook();
+
+// Records every life-cycle message and the test methods.
+class LifeCycle : public EngineImage::MonoBehaviour
+{
+    ZRT_CLASS(LifeCycle, EngineImage::MonoBehaviour)
+public:
+    void Awake();
+    void OnEnable();
+    void Start();
+    void Update();
+    void FixedUpdate();
+    void LateUpdate();
+    void OnDisable();
+    void OnDestroy();
+    void Tick();
+    void Ping(zrt::String* text);
+    void Hit(float damage);
+    void Count(int32_t count);
+    void Pair(int32_t a, int32_t b);
+    // Engine messages.
+    void OnTransformParentChanged();
+    void OnWillRenderObject();
+    void OnApplicationPause(bool paused);
+    void OnLevelWasLoaded(int32_t level);
+    void Record(const std::string& entry);
+};
+
+// Inherits every method of LifeCycle.
+class LateLifeCycle : public LifeCycle
+{
+    ZRT_CLASS(LateLifeCycle, LifeCycle)
+};
+
+// A scriptable object: wakes without a game object.
+class SettingsAsset : public EngineImage::ScriptableObject
+{
+    ZRT_CLASS(SettingsAsset, EngineImage::ScriptableObject)
+public:
+    void Awake() { Record("Awake"); }
+    void OnEnable() { Record("OnEnable"); }
+    void OnDisable() { Record("OnDisable"); }
+    void Record(const char* method);
+};
+
 // No engine object at all.
 class Helper : public zrt::Object
 {
     ZRT_CLASS(Helper, zrt::Object)
 };
 } // namespace GameImage
+
+namespace EngineImage
+{
+// Calls a method by name from script code (the fallback of argument conversion).
+class SetupCoroutine : public zrt::Object
+{
+    ZRT_CLASS(SetupCoroutine, zrt::Object)
+public:
+    static zrt::Object* InvokeMember(zrt::Object* target, zrt::String* name, zrt::Object* argument);
+    static void InvokeStatic() {}
+};
+} // namespace EngineImage
 
 // Makes the classes of both images (idempotent) and starts scripting once per process.
 void RegisterBridgeTestImages();

@@ -1,0 +1,823 @@
+#include "Runtime/Mono/MonoBehaviour.h"
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+
+namespace
+{
+using Zemra::DelayedCallManager;
+
+// The passes a lazy Start may run in: fixed step, frame and start of frame.
+constexpr int32_t kLazyStartModes =
+    Zemra::kDelayedCallFixedStep | Zemra::kDelayedCallFrame | Zemra::kDelayedCallStartOfFrame;
+// Invoke calls run in the fixed-step and frame passes.
+constexpr int32_t kInvokeModes = Zemra::kDelayedCallFixedStep | Zemra::kDelayedCallFrame;
+// A delay this far in the past makes the lazy Start due at the next pass that begins.
+constexpr float kLazyStartDelay = -10.0f;
+// The smallest repeat rate InvokeRepeating accepts (0 means no repetition).
+constexpr float kMinimumRepeatRate = 0.00001f;
+// A wake-up by the animation system (the animated values were just applied).
+constexpr int32_t kAnimationAwakeBit = 0x10;
+// Curve values within this distance of 0 switch a behaviour off.
+constexpr float kEnabledThreshold = 0.001f;
+
+// Engine-message bits of GetSupportedMessages.
+constexpr uint32_t kSupportsCollisionStay = 1;
+constexpr uint32_t kSupportsCollisionEnterExit = 2;
+constexpr uint32_t kSupportsWillRenderObject = 16;
+constexpr uint32_t kSupportsAnimatorMove = 64;
+constexpr uint32_t kSupportsAnimatorIK = 128;
+constexpr uint32_t kSupportsCollision2D = 256;
+
+MonoBehaviourPropertyBinding* gPropertyBinding = nullptr;
+
+// The wrapper still stands for a native object (a script call may have destroyed it).
+bool IsAlive(zrt::Object* instance)
+{
+    return instance != nullptr && GetCachedPtrFromScriptingWrapper(instance) != nullptr;
+}
+
+bool IsStandaloneScriptType(int32_t type)
+{
+    return type == kScriptTypeScriptableObject || type == kScriptTypeEditorScript;
+}
+
+void FreeName(void* name)
+{
+    std::free(name);
+}
+
+bool NameMatches(void* userData, void* cancelData)
+{
+    return std::strcmp(static_cast<const char*>(userData), static_cast<const char*>(cancelData)) == 0;
+}
+
+int32_t TypeCodeOfClass(ScriptingClassPtr klass)
+{
+    return Scripting::TypeGetType(Scripting::ClassGetType(klass));
+}
+
+void* BoxedValue(zrt::Object* boxed)
+{
+    return reinterpret_cast<char*>(boxed) + zrt::Boxed::kValueOffset;
+}
+
+bool IsNumeric(int32_t code)
+{
+    return code == zrt::kTypeI4 || code == zrt::kTypeR4 || code == zrt::kTypeR8;
+}
+
+double NumericValue(zrt::Object* boxed, int32_t code)
+{
+    if (code == zrt::kTypeI4)
+        return double(zrt::Unbox<int32_t>(boxed));
+    if (code == zrt::kTypeR4)
+        return double(zrt::Unbox<float>(boxed));
+    return zrt::Unbox<double>(boxed);
+}
+
+// The converted value of a primitive parameter, stored in `storage`; null when the
+// argument cannot be passed to it.
+void* ConvertPrimitive(zrt::Object* argument, int32_t argumentCode, int32_t parameterCode, double& storage)
+{
+    if (argumentCode == parameterCode)
+        return BoxedValue(argument);
+    if (!IsNumeric(parameterCode) || !IsNumeric(argumentCode))
+        return nullptr;
+    const double value = NumericValue(argument, argumentCode);
+    switch (parameterCode)
+    {
+    case zrt::kTypeR8:
+        storage = value;
+        return &storage;
+    case zrt::kTypeR4:
+        *reinterpret_cast<float*>(&storage) = float(value);
+        return &storage;
+    case zrt::kTypeI4:
+        // Truncated toward zero.
+        *reinterpret_cast<int32_t*>(&storage) = int32_t(value);
+        return &storage;
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this),
+      m_GUINode(this), m_OnRenderObjectNode(this)
+{
+}
+
+MonoBehaviour::~MonoBehaviour()
+{
+    {
+        ObjectTableLock lock;
+        ReleaseMonoInstance();
+    }
+    UnlinkAllNodes();
+}
+
+void MonoBehaviour::InitializeClass()
+{
+    RegisterDynamicMessageHandler(ClassID(MonoBehaviour), &MonoBehaviour::HandleMessage,
+                                  &MonoBehaviour::HasMessageHandler);
+    RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
+    RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    RegisterMonoBehaviourPropertyBinding();
+}
+
+void MonoBehaviour::CleanupClass()
+{
+    UnregisterMonoBehaviourPropertyBinding();
+}
+
+// ---- Serialization ------------------------------------------------------------------------
+
+template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    int32_t script = m_Script;
+    transfer.TransferPPtrInstanceID(script, "PPtr<MonoScript>");
+    // The instance of the right class must exist before the script fields are read.
+    if constexpr (TransferFunction::IsReading())
+        SetScript(script);
+    else if constexpr (std::is_same_v<TransferFunction, RemapTransfer>)
+    {
+        if (transfer.IsWritingBack() && script != m_Script)
+            SetScript(script);
+    }
+    transfer.Transfer(m_Name, "m_Name", 1);
+}
+
+ZEMRA_IMPLEMENT_SERIALIZE(MonoBehaviour)
+
+// ---- Object ---------------------------------------------------------------------------------
+
+bool MonoBehaviour::ReleaseResources()
+{
+    UnlinkAllNodes();
+    MonoScriptCache::Release(m_ScriptCache);
+    m_ScriptCache = nullptr;
+    m_Methods = nullptr;
+    Super::ReleaseResources();
+    return true;
+}
+
+const char* MonoBehaviour::GetName() const
+{
+    if (Zemra::GameObject* gameObject = GetGameObjectPtr())
+        return gameObject->GetName();
+    return m_Name.c_str();
+}
+
+void MonoBehaviour::SetName(const char* name)
+{
+    if (Zemra::GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SetName(name);
+    else
+        m_Name = name != nullptr ? name : "";
+}
+
+void MonoBehaviour::ResetFromSurroundings()
+{
+    if (GetInstance() && !IsWorldPlaying())
+        CallMessageByName("Reset");
+}
+
+void MonoBehaviour::ResetAndAwake()
+{
+    Reset();
+    ResetFromSurroundings();
+    AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+void MonoBehaviour::AwakeAfterLoad(int32_t mode)
+{
+    if (Zemra::GameObject* gameObject = GetGameObjectPtr())
+        gameObject->UpdateSupportedMessages();
+    zrt::Object* instance = GetInstance();
+    if (!instance)
+    {
+        Super::AwakeAfterLoad(mode);
+        return;
+    }
+    const bool active = IsActive();
+    if ((mode & kAnimationAwakeBit) && active && GetMethod(kOnDidApplyAnimationPropertiesSlot))
+    {
+        CallMethodInactive(GetMethod(kOnDidApplyAnimationPropertiesSlot));
+        if (!IsAlive(instance))
+            return;
+    }
+    if (GetEnabled() && active)
+    {
+        // Entering the managers runs Awake and OnEnable.
+        Super::AwakeAfterLoad(mode);
+        return;
+    }
+    if (!m_DidAwake)
+    {
+        // Scriptable objects wake without a game object.
+        const bool standalone = IsStandaloneScriptType(GetScriptType());
+        if (active || standalone)
+        {
+            CallAwake();
+            if (!IsAlive(instance))
+                return;
+        }
+        if (standalone && GetMethod(kOnEnableSlot))
+        {
+            CallMethodInactive(GetMethod(kOnEnableSlot));
+            if (!IsAlive(instance))
+                return;
+        }
+    }
+    Super::AwakeAfterLoad(mode);
+}
+
+// ---- Components ----------------------------------------------------------------------------
+
+uint32_t MonoBehaviour::GetSupportedMessages()
+{
+    if (!GetInstance() || !m_Methods)
+        return 0;
+    const auto has = [this](const char* name) { return m_Methods->FindMethod(name) != kScriptingMethodNone; };
+    uint32_t mask = 0;
+    if (has("OnCollisionEnter") || has("OnCollisionExit"))
+        mask |= kSupportsCollisionEnterExit;
+    if (has("OnCollisionStay"))
+        mask |= kSupportsCollisionStay;
+    if (has("OnWillRenderObject"))
+        mask |= kSupportsWillRenderObject;
+    if (has("OnAnimatorMove"))
+        mask |= kSupportsAnimatorMove;
+    if (has("OnAnimatorIK"))
+        mask |= kSupportsAnimatorIK;
+    if (has("OnCollisionEnter2D") || has("OnCollisionExit2D") || has("OnCollisionStay2D"))
+        mask |= kSupportsCollision2D;
+    return mask;
+}
+
+void MonoBehaviour::WillDestroyComponent()
+{
+    if (m_IsDestroying)
+    {
+        ErrorStringObject("DestroyImmediate should not be called on the same game object when destroying a "
+                          "MonoBehaviour",
+                          GetInstanceID());
+        return;
+    }
+    m_IsDestroying = true;
+    zrt::Object* instance = GetInstance();
+    if (!instance || !m_DidAwake)
+        return;
+    if (IsStandaloneScriptType(GetScriptType()))
+        CallOnDisable(instance);
+    if (IsAlive(instance) && GetMethod(kOnDestroySlot))
+        CallMethodInactive(GetMethod(kOnDestroySlot));
+}
+
+bool MonoBehaviour::WillUnloadScriptableObject()
+{
+    zrt::Object* instance = GetInstance();
+    if (!instance || !GetScript())
+        return true;
+    if (IsStandaloneScriptType(GetScriptType()))
+        CallOnDisable(instance);
+    return IsAlive(instance);
+}
+
+void MonoBehaviour::Deactivate(int32_t mode)
+{
+    // Running coroutines stop with the deactivation; none are kept here yet.
+    Super::Deactivate(mode);
+}
+
+void MonoBehaviour::UnlinkAllNodes()
+{
+    for (Zemra::ListNode* node :
+         {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_OnRenderObjectNode})
+        node->RemoveFromList();
+}
+
+void MonoBehaviour::AddToManager()
+{
+    zrt::Object* instance = GetInstance();
+    if (!instance)
+        return;
+    DelayedCallManager* delayedCalls = Zemra::GetDelayedCallManagerPtr();
+    if (HasStartMethod() && delayedCalls)
+        delayedCalls->CallDelayed(&LazyStartCallback, this, kLazyStartDelay, nullptr, 0.0f, nullptr,
+                                  kLazyStartModes);
+    const MonoScript* script = GetScript();
+    const int32_t order = script ? script->GetExecutionOrder() : 0;
+    if (GetMethod(kUpdateSlot) && Zemra::GetBehaviourManagerPtr())
+        Zemra::GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
+    if (GetMethod(kFixedUpdateSlot) && Zemra::GetFixedBehaviourManagerPtr())
+        Zemra::GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
+    if (GetMethod(kLateUpdateSlot) && Zemra::GetLateBehaviourManagerPtr())
+        Zemra::GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
+    // The OnGUI and OnRenderObject nodes join the GUI and render managers' lists, which
+    // link them from their own layers.
+
+    if (!m_DidAwake)
+    {
+        CallAwake();
+        if (!IsAlive(instance) || !GetEnabled())
+            return;
+    }
+    if (GetMethod(kOnEnableSlot) && IsActive())
+    {
+        CallMethodInactive(GetMethod(kOnEnableSlot));
+        if (!IsAlive(instance) || !GetEnabled())
+            return;
+    }
+}
+
+void MonoBehaviour::RemoveFromManager()
+{
+    UnlinkAllNodes();
+    zrt::Object* instance = GetInstance();
+    if (!instance)
+        return;
+    if (IsAlive(instance) && m_DidAwake)
+        CallOnDisable(instance);
+    if (IsAlive(instance) && HasStartMethod())
+        if (DelayedCallManager* delayedCalls = Zemra::GetDelayedCallManagerPtr())
+            delayedCalls->CancelCallDelayed(this, &LazyStartCallback, nullptr, nullptr);
+}
+
+// ---- The life cycle -------------------------------------------------------------------------
+
+void MonoBehaviour::CallOnDisable(zrt::Object* instance)
+{
+    if (GetMethod(kOnDisableSlot))
+        CallMethodInactive(GetMethod(kOnDisableSlot));
+    if (IsAlive(instance) && GetMethod(kOnDisableInternalSlot))
+        CallMethodInactive(GetMethod(kOnDisableInternalSlot));
+}
+
+void MonoBehaviour::CallAwake()
+{
+    m_DidAwake = true;
+    ScriptingMethodPtr awake = GetMethod(kAwakeSlot);
+    if (!awake)
+        return;
+    zrt::Object* instance = GetInstance();
+    // A behaviour whose Awake failed stays off.
+    if (!CallMethodInactive(awake) && IsAlive(instance))
+        SetEnabled(false);
+}
+
+void MonoBehaviour::CallLazyStart()
+{
+    if (m_DidStart)
+        return;
+    m_DidStart = true;
+    zrt::Object* instance = GetInstance();
+    if (ScriptingMethodPtr main = GetMethod(kCoroutineMainSlot))
+    {
+        CallMethod(main, nullptr);
+        if (!IsAlive(instance))
+            return;
+    }
+    if (ScriptingMethodPtr start = GetMethod(kCoroutineStartSlot))
+        CallMethod(start, nullptr);
+}
+
+void MonoBehaviour::LazyStartCallback(Object* object, void*)
+{
+    static_cast<MonoBehaviour*>(object)->CallLazyStart();
+}
+
+void MonoBehaviour::CallUpdateMethod(int32_t slot)
+{
+    zrt::Object* instance = GetInstance();
+    CallLazyStart();
+    if (!IsAlive(instance))
+        return;
+    ScriptingMethodPtr method = GetMethod(slot);
+    if (!method || !IsActive())
+        return;
+    // The result is ignored: an Update written as a coroutine does not start one.
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.object = instance;
+    invocation.logInstanceID = GetInstanceID();
+    invocation.Invoke();
+}
+
+// ---- Setting the script -----------------------------------------------------------------------
+
+MonoScript* MonoBehaviour::GetScript() const
+{
+    Object* object = m_Script != 0 ? FindObjectNoLock(m_Script) : nullptr;
+    return object && object->GetClassID() == ClassID(MonoScript) ? static_cast<MonoScript*>(object) : nullptr;
+}
+
+void MonoBehaviour::SetScript(int32_t scriptInstanceId, zrt::Object* wrapper)
+{
+    if (m_Script == scriptInstanceId)
+    {
+        WarnIfScriptMissing();
+        return;
+    }
+    m_Script = scriptInstanceId;
+    Object* object = scriptInstanceId != 0 ? FindOrLoadObjectThreadSafe(scriptInstanceId) : nullptr;
+    MonoScript* script =
+        object && object->GetClassID() == ClassID(MonoScript) ? static_cast<MonoScript*>(object) : nullptr;
+    RebuildMonoInstance(script ? script->GetClass() : nullptr, wrapper, script);
+}
+
+void MonoBehaviour::SetScriptFromClass(ScriptingClassPtr klass, zrt::Object* wrapper)
+{
+    if (!klass)
+    {
+        WarnIfScriptMissing();
+        return;
+    }
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (MonoScript* script = manager ? manager->FindScriptByClass(klass) : nullptr)
+    {
+        const char* name = Scripting::ClassGetName(klass);
+        if (!IsValidScriptType(script->GetScriptType()))
+            ErrorStringObject(
+                FormatString("Instance of %s couldn't be created. The the script class needs to "
+                             "derive from ScriptableObject.",
+                             name),
+                GetInstanceID());
+        else if (script->GetClass())
+        {
+            SetScript(script->GetInstanceID(), wrapper);
+            return;
+        }
+        else
+            ErrorStringObject(
+                FormatString(
+                    "Instance of %s couldn't be created. All script needs to successfully compile first!",
+                    name),
+                GetInstanceID());
+    }
+    RebuildMonoInstance(klass, wrapper, nullptr);
+}
+
+void MonoBehaviour::SetScriptFromBehaviour(MonoBehaviour& source)
+{
+    if (source.m_Script != 0 && PPtrToObject(source.m_Script) != nullptr)
+        SetScript(source.m_Script);
+    else
+        SetScriptFromClass(source.GetClass());
+}
+
+void MonoBehaviour::RebuildMonoInstance(ScriptingClassPtr klass, zrt::Object* wrapper, MonoScript* script)
+{
+    const bool wasAdded = IsAddedToManager();
+    if (wasAdded)
+        RemoveFromManager();
+    CreateMonoInstance(klass, wrapper, script);
+    if (wasAdded)
+        AddToManager();
+}
+
+void MonoBehaviour::WarnIfScriptMissing()
+{
+    if ((!m_ScriptCache || !m_ScriptCache->GetClass()) && IsWorldPlaying())
+        WarningStringObject("The referenced script on this Behaviour is missing!", GetInstanceID());
+}
+
+void MonoBehaviour::ReleaseMonoInstance()
+{
+    BindScriptingObject(nullptr);
+    m_Methods = nullptr;
+    MonoScriptCache::Release(m_ScriptCache);
+    m_ScriptCache = nullptr;
+}
+
+void MonoBehaviour::CreateMonoInstance(ScriptingClassPtr klass, zrt::Object* wrapper, MonoScript* script)
+{
+    ReleaseMonoInstance();
+    m_ScriptCache =
+        ObtainMonoScriptCache(script ? script->GetClass() : klass, script && script->IsEditorScript(), this);
+    const int32_t type = m_ScriptCache->GetScriptType();
+    if (!IsValidScriptType(type))
+    {
+        if (IsWorldPlaying())
+            WarningStringObject(ValidateScriptClass(type, GetScriptFullClassName()), GetInstanceID());
+        return;
+    }
+    m_Methods = m_ScriptCache;
+    // A script constructed from script code has run its constructor already.
+    if (wrapper)
+    {
+        ConnectScriptingWrapper(wrapper, this);
+        return;
+    }
+    zrt::Object* instance = Scripting::ObjectNew(m_ScriptCache->GetClass());
+    if (!instance)
+    {
+        if (IsWorldPlaying())
+            WarningStringObject(FormatString("The script behaviour '%s' could not be instantiated!",
+                                             GetScriptFullClassName().c_str()),
+                                GetInstanceID());
+        return;
+    }
+    ConnectScriptingWrapper(instance, this);
+    zrt::Object* exception = nullptr;
+    if (!Scripting::ObjectInitWithException(instance, &exception))
+        LogScriptingException(exception, GetInstanceIDFromScriptingWrapper(instance), "");
+}
+
+std::string MonoBehaviour::GetScriptClassName() const
+{
+    if (MonoScript* script = GetScript())
+        return script->GetScriptClassName();
+    if (ScriptingClassPtr klass = GetClass())
+        return Scripting::ClassGetName(klass);
+    return std::string();
+}
+
+std::string MonoBehaviour::GetScriptFullClassName() const
+{
+    if (MonoScript* script = GetScript())
+        return script->GetScriptFullClassName();
+    if (ScriptingClassPtr klass = GetClass())
+    {
+        const std::string space = Scripting::ClassGetNamespace(klass);
+        return space.empty() ? Scripting::ClassGetName(klass) : space + "." + Scripting::ClassGetName(klass);
+    }
+    return std::string();
+}
+
+// ---- Calling script methods ------------------------------------------------------------------------
+
+ScriptingMethodPtr MonoBehaviour::FindMethod(const char* name) const
+{
+    if (!GetInstance())
+        return kScriptingMethodNone;
+    return Scripting::ClassFindMethod(GetClass(), name, zrt::kSearchInstanceOnly);
+}
+
+bool MonoBehaviour::CallMethodInactive(ScriptingMethodPtr method)
+{
+    zrt::Object* instance = GetInstance();
+    if (!instance)
+        return false;
+    ScriptingInvocationNoArgs invocation(method);
+    invocation.object = instance;
+    invocation.logInstanceID = GetInstanceID();
+    zrt::Object* exception = nullptr;
+    invocation.InvokeWithExceptionOut(&exception);
+    return exception == nullptr;
+}
+
+bool MonoBehaviour::CallMessageByName(const char* name)
+{
+    ScriptingClassPtr klass = GetClass();
+    if (!klass || !name)
+        return false;
+    ScriptingMethodPtr method = Scripting::ClassGetMethodFromName(klass, name, 0, zrt::kSearchNoParameters);
+    if (!method)
+        return false;
+    CallMethodInactive(method);
+    return true;
+}
+
+void MonoBehaviour::CallMethod(ScriptingMethodPtr method, zrt::Object* argument)
+{
+    zrt::Object* instance = GetInstance();
+    if (!instance)
+        return;
+    const int32_t instanceId = GetInstanceID();
+    zrt::Object* exception = nullptr;
+    zrt::Object* result = InvokeMethodWithArg(method, argument, &exception);
+    if (exception)
+    {
+        LogScriptingException(exception, instanceId, "");
+        return;
+    }
+    if (result && IsAlive(instance))
+        StartCoroutineManaged(result);
+}
+
+zrt::Object* MonoBehaviour::InvokeMethodWithArg(ScriptingMethodPtr method, zrt::Object* argument,
+                                                zrt::Object** exception)
+{
+    *exception = nullptr;
+    zrt::Object* instance = GetInstance();
+    const int32_t parameters = Scripting::MethodGetParamCount(method);
+    if (parameters == 0)
+        return Scripting::InvokeMethod(method, instance, nullptr, exception);
+    const char* name = Scripting::MethodGetName(method);
+    if (!argument || parameters > 1)
+    {
+        const std::string header =
+            FormatString("Failed to call function %s of class %s\n", name, GetScriptClassName().c_str());
+        const char* detail = argument
+                                 ? "Calling function %s with 1 parameter but the function requires %d."
+                                 : "Calling function %s with no parameters but the function requires %d.";
+        ErrorStringObject(header + FormatString(detail, name, parameters), GetInstanceID());
+        return nullptr;
+    }
+
+    ScriptingTypePtr parameterType = Scripting::MethodGetParamType(method, 0);
+    const int32_t parameterCode = Scripting::TypeGetType(parameterType);
+    ScriptingClassPtr parameterClass = Scripting::ClassFromType(parameterType);
+    ScriptingClassPtr argumentClass = Scripting::ObjectGetClass(argument);
+    const int32_t argumentCode = TypeCodeOfClass(argumentClass);
+    double storage = 0.0;
+    void* value = nullptr;
+    if (parameterCode >= zrt::kTypeBoolean && parameterCode <= zrt::kTypeR8)
+    {
+        if (Scripting::ClassIsValueType(argumentClass))
+            value = ConvertPrimitive(argument, argumentCode, parameterCode, storage);
+    }
+    else if (parameterCode == zrt::kTypeString)
+        value = argumentCode == zrt::kTypeString ? argument : nullptr;
+    else if (parameterCode == zrt::kTypeObject)
+        value = argument;
+    else if (parameterCode == zrt::kTypeValueType)
+        value = argumentClass == parameterClass ? BoxedValue(argument) : nullptr;
+    else if (parameterCode == zrt::kTypeClass)
+        value = parameterClass && Scripting::ClassIsSubclassOf(argumentClass, parameterClass) ? argument
+                                                                                              : nullptr;
+
+    if (value)
+    {
+        void* arguments[] = {value};
+        return Scripting::InvokeMethod(method, instance, arguments, exception);
+    }
+    // Script code converts what native code cannot, calling the method by name.
+    ScriptingInvocation invocation(GetCoreScriptingClasses().invokeMember);
+    if (!invocation.method)
+        return nullptr;
+    invocation.logException = false;
+    invocation.Arguments().AddObject(instance);
+    invocation.Arguments().AddString(name);
+    invocation.Arguments().AddObject(argument);
+    return invocation.InvokeWithExceptionOut(exception);
+}
+
+void MonoBehaviour::StartCoroutineManaged(zrt::Object*)
+{
+    // The coroutine scheduler of the bridge takes the enumerator here once it exists;
+    // until then a returned enumerator is not stepped.
+}
+
+// ---- Invoke ---------------------------------------------------------------------------------
+
+void MonoBehaviour::Invoke(const char* methodName, float delay)
+{
+    InvokeRepeating(methodName, delay, 0.0f);
+}
+
+void MonoBehaviour::InvokeRepeating(const char* methodName, float delay, float repeatRate)
+{
+    if (!(repeatRate == 0.0f || repeatRate > kMinimumRepeatRate))
+        RaiseZemraException("Invoke repeat rate has to be larger than 0.00001F)");
+    DelayedCallManager* delayedCalls = Zemra::GetDelayedCallManagerPtr();
+    if (!delayedCalls)
+        return;
+    char* name = strdup(methodName ? methodName : "");
+    delayedCalls->CallDelayed(&InvokeCallback, this, delay, name, repeatRate, &FreeName, kInvokeModes);
+}
+
+void MonoBehaviour::CancelInvoke(const char* methodName)
+{
+    if (DelayedCallManager* delayedCalls = Zemra::GetDelayedCallManagerPtr())
+        delayedCalls->CancelCallDelayed(this, &InvokeCallback, &NameMatches,
+                                        const_cast<char*>(methodName ? methodName : ""));
+}
+
+void MonoBehaviour::CancelInvokeAll()
+{
+    if (DelayedCallManager* delayedCalls = Zemra::GetDelayedCallManagerPtr())
+        delayedCalls->CancelCallDelayed(this, &InvokeCallback, nullptr, nullptr);
+}
+
+void MonoBehaviour::InvokeCallback(Object* object, void* userData)
+{
+    auto* behaviour = static_cast<MonoBehaviour*>(object);
+    if (behaviour->GetInstance())
+        behaviour->CallMessageByName(static_cast<const char*>(userData));
+}
+
+// ---- Engine messages ----------------------------------------------------------------------------
+
+bool MonoBehaviour::HasMessageHandler(Object* receiver, int32_t messageId)
+{
+    auto* behaviour = static_cast<MonoBehaviour*>(receiver);
+    return behaviour->GetInstance() && behaviour->GetMethod(kFixedMessageSlotCount + messageId);
+}
+
+void MonoBehaviour::HandleMessage(Object* receiver, int32_t messageId, MessageData& data)
+{
+    auto* behaviour = static_cast<MonoBehaviour*>(receiver);
+    zrt::Object* instance = behaviour->GetInstance();
+    ScriptingMethodPtr method = behaviour->GetMethod(kFixedMessageSlotCount + messageId);
+    if (!instance || !method)
+        return;
+    if (!behaviour->GetEnabled() && (GetMessageRecord(messageId).options & kSendToScriptsOnlyIfEnabled))
+        return;
+    const int32_t instanceId = behaviour->GetInstanceID();
+    ScriptingInvocation invocation(method);
+    invocation.object = instance;
+    invocation.logInstanceID = instanceId;
+    if (Scripting::MethodGetParamCount(method) == 1)
+    {
+        ScriptingArguments& arguments = invocation.Arguments();
+        switch (data.type)
+        {
+        case kMessageParameterInt:
+            arguments.AddInt(data.data.intValue);
+            break;
+        case kMessageParameterBool:
+            arguments.AddBoolean(data.data.boolValue);
+            break;
+        case kMessageParameterFloat:
+            arguments.AddFloat(data.data.floatValue);
+            break;
+        case kMessageParameterScriptingObject:
+        {
+            auto* object = static_cast<zrt::Object*>(data.scriptingObject);
+            ScriptingTypePtr parameterType = Scripting::MethodGetParamType(method, 0);
+            ScriptingClassPtr expected = Scripting::ClassFromType(parameterType);
+            if (object && expected &&
+                !Scripting::ClassIsSubclassOf(Scripting::ObjectGetClass(object), expected))
+            {
+                ErrorStringObject(
+                    FormatString("%s couldn't be called because the expected parameter %s doesn't "
+                                 "match %s.",
+                                 Scripting::MethodGetName(method), Scripting::ClassGetName(expected),
+                                 Scripting::ClassGetName(Scripting::ObjectGetClass(object))),
+                    instanceId);
+                return;
+            }
+            arguments.AddObject(object);
+            break;
+        }
+        case kMessageParameterCollision:
+        case kMessageParameterCollision2D:
+            // Collisions become script objects through the physics modules, which are
+            // not part of this build: the message is not delivered.
+            return;
+        case 0:
+            arguments.AddObject(nullptr);
+            break;
+        default:
+            arguments.AddObject(ScriptingObjectFromNative(static_cast<Object*>(data.data.pointerValue)));
+            break;
+        }
+    }
+    zrt::Object* exception = nullptr;
+    zrt::Object* result = invocation.InvokeWithExceptionOut(&exception);
+    // A message method may be a coroutine.
+    if (result && !exception && IsAlive(instance))
+        behaviour->StartCoroutineManaged(result);
+}
+
+// ---- The enabled-state animation binding ---------------------------------------------------------
+
+float MonoBehaviourPropertyBinding::GetFloatValue(Object* target) const
+{
+    auto* behaviour = static_cast<Zemra::Behaviour*>(target);
+    return behaviour && behaviour->GetEnabled() ? 1.0f : 0.0f;
+}
+
+void MonoBehaviourPropertyBinding::SetFloatValue(Object* target, float value) const
+{
+    if (auto* behaviour = static_cast<Zemra::Behaviour*>(target))
+        behaviour->SetEnabled(value > kEnabledThreshold || value < -kEnabledThreshold);
+}
+
+bool MonoBehaviourPropertyBinding::GenerateBinding(const std::string& attribute, bool isPPtrCurve) const
+{
+    return attribute == "m_Enabled" && !isPPtrCurve;
+}
+
+void RegisterMonoBehaviourPropertyBinding()
+{
+    delete gPropertyBinding;
+    gPropertyBinding = new MonoBehaviourPropertyBinding();
+}
+
+void UnregisterMonoBehaviourPropertyBinding()
+{
+    delete gPropertyBinding;
+    gPropertyBinding = nullptr;
+}
+
+MonoBehaviourPropertyBinding* GetMonoBehaviourPropertyBinding()
+{
+    return gPropertyBinding;
+}

@@ -1,0 +1,170 @@
+#pragma once
+// The native component that carries one script object: every game and toolkit behaviour
+// is a script class whose instances live inside a MonoBehaviour (class 114). It owns the
+// managed instance, decides when each life-cycle message reaches it (Awake, OnEnable,
+// Start, Update, FixedUpdate, LateUpdate, OnDisable, OnDestroy), enters it into the
+// update managers, delivers engine messages and runs delayed calls by name (Invoke).
+//
+// The managed instance is the object's bound wrapper; it is "alive" while the wrapper's
+// cached pointer is set (a script call that destroyed the behaviour clears it). Every
+// script call may destroy the behaviour, so callers keep the wrapper on their stack and
+// test it, never `this`, after a call. Main thread only.
+
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/MonoScriptCache.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+
+#include <string>
+
+class MonoScript;
+
+class MonoBehaviour : public Zemra::Behaviour
+{
+    ZEMRA_DECLARE_OBJECT(MonoBehaviour, MonoBehaviour, Zemra::Behaviour, false)
+    ZEMRA_DECLARE_SERIALIZE()
+public:
+    MonoBehaviour(MemoryLabel label, ObjectCreationMode mode);
+    ~MonoBehaviour() override;
+
+    // Class start-up: the dynamic message handler, the field renames, the enabled-state
+    // animation binding. Clean-up frees the binding.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Object
+    bool ReleaseResources() override;
+    void AwakeAfterLoad(int32_t mode) override;
+    // Calls the script's "Reset" outside a playing world.
+    void ResetFromSurroundings() override;
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    bool HasPerInstanceLayout() const override { return true; }
+
+    // Component and Behaviour
+    uint32_t GetSupportedMessages() override;
+    void WillDestroyComponent() override;
+    // Before the asset collector deletes an unreferenced scriptable object: OnDisable for
+    // script types 1 and 2. False when the script destroyed the object meanwhile.
+    bool WillUnloadScriptableObject();
+    void Deactivate(int32_t mode) override;
+    void Update() override { CallUpdateMethod(kUpdateSlot); }
+    void FixedUpdate() override { CallUpdateMethod(kFixedUpdateSlot); }
+    void LateUpdate() override { CallUpdateMethod(kLateUpdateSlot); }
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Setting the script.
+    void SetScript(int32_t scriptInstanceId, zrt::Object* wrapper = nullptr);
+    void SetScriptFromClass(ScriptingClassPtr klass, zrt::Object* wrapper = nullptr);
+    void SetScriptFromBehaviour(MonoBehaviour& source);
+    void RebuildMonoInstance(ScriptingClassPtr klass, zrt::Object* wrapper, MonoScript* script);
+    void WarnIfScriptMissing();
+    int32_t GetScriptInstanceID() const { return m_Script; }
+    MonoScript* GetScript() const;
+
+    // The managed instance (the bound wrapper), null before it is created.
+    zrt::Object* GetInstance() const { return static_cast<zrt::Object*>(GetScriptingObject()); }
+    ScriptingClassPtr GetClass() const { return m_ScriptCache ? m_ScriptCache->GetClass() : nullptr; }
+    MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    // The method of a message slot, none without a usable class.
+    ScriptingMethodPtr GetMethod(int32_t slot) const
+    {
+        return m_Methods ? m_Methods->GetMethod(slot) : kScriptingMethodNone;
+    }
+    int32_t GetScriptType() const { return m_ScriptCache ? m_ScriptCache->GetScriptType() : -1; }
+    std::string GetScriptClassName() const;
+    std::string GetScriptFullClassName() const;
+
+    // Calling script methods.
+    ScriptingMethodPtr FindMethod(const char* name) const;
+    // No arguments, whatever the game object's state; true when nothing was raised.
+    bool CallMethodInactive(ScriptingMethodPtr method);
+    // A parameterless method of that name in the class or its parents: called, true.
+    bool CallMessageByName(const char* name);
+    // Invokes with the argument (see InvokeMethodWithArg); an enumerator result starts as a
+    // coroutine. Exceptions are logged with this behaviour's instance ID.
+    void CallMethod(ScriptingMethodPtr method, zrt::Object* argument);
+    // Converts the one argument to the parameter's type; null with the exception in the
+    // slot, or when the call could not be made (logged).
+    zrt::Object* InvokeMethodWithArg(ScriptingMethodPtr method, zrt::Object* argument,
+                                     zrt::Object** exception);
+    // Object slots 6 and 7, then a wake-up as created from code (mode 4).
+    void ResetAndAwake();
+
+    // Delayed calls of script methods by name (raise ZemraException on a bad rate).
+    void Invoke(const char* methodName, float delay);
+    void InvokeRepeating(const char* methodName, float delay, float repeatRate);
+    void CancelInvoke(const char* methodName);
+    void CancelInvokeAll();
+
+    // Engine messages (the class's dynamic handler).
+    static void HandleMessage(Object* receiver, int32_t messageId, MessageData& data);
+    static bool HasMessageHandler(Object* receiver, int32_t messageId);
+
+    bool IsAwakeCalled() const { return m_DidAwake; }
+    bool IsStarted() const { return m_DidStart; }
+    bool IsDestroying() const { return m_IsDestroying; }
+    bool GetUseGUILayout() const { return m_UseGUILayout; }
+    // Whether the OnGUI node is linked (the GUI manager draws linked scripts).
+    const Zemra::ListNode& GetGUINode() const { return m_GUINode; }
+
+    // The behaviour's running coroutines start here; the coroutine scheduler takes them.
+    void StartCoroutineManaged(zrt::Object* enumerator);
+
+private:
+    void CreateMonoInstance(ScriptingClassPtr klass, zrt::Object* wrapper, MonoScript* script);
+    void ReleaseMonoInstance();
+    void CallAwake();
+    // OnDisable, then OnDisableINTERNAL while the instance lives.
+    void CallOnDisable(zrt::Object* instance);
+    void CallLazyStart();
+    void CallUpdateMethod(int32_t slot);
+    void UnlinkAllNodes();
+    bool HasStartMethod() const
+    {
+        return GetMethod(kCoroutineStartSlot) != kScriptingMethodNone ||
+               GetMethod(kCoroutineMainSlot) != kScriptingMethodNone;
+    }
+    static void LazyStartCallback(Object* object, void* userData);
+    static void InvokeCallback(Object* object, void* userData);
+
+    int32_t m_Script = 0;
+    std::string m_Name;
+    MonoScriptCache* m_ScriptCache = nullptr;
+    // The cache's method table, kept here while the class is usable.
+    MonoScriptCache* m_Methods = nullptr;
+    Zemra::ListNode m_UpdateNode;
+    Zemra::ListNode m_FixedUpdateNode;
+    Zemra::ListNode m_LateUpdateNode;
+    Zemra::ListNode m_GUINode;
+    Zemra::ListNode m_OnRenderObjectNode;
+    bool m_DidAwake = false;
+    bool m_DidStart = false;
+    bool m_UseGUILayout = true;
+    bool m_IsDestroying = false;
+};
+
+// The animation binding of a behaviour's enabled state ("m_Enabled" curves on class 114).
+// The animation area registers the instance with its binding cache under binding type
+// index 24 when it starts.
+class MonoBehaviourPropertyBinding
+{
+public:
+    static constexpr int32_t kBindingTypeIndex = 24;
+    // The boolean pseudo type of the message registry.
+    static constexpr int32_t kValueType = 100001;
+
+    float GetFloatValue(Object* target) const;
+    // |value| > 0.001 enables; anything within enables nothing.
+    void SetFloatValue(Object* target, float value) const;
+    void SetPPtrValue(Object*, int32_t) const {}
+    int32_t GetPPtrValue(Object*) const { return 0; }
+    bool GenerateBinding(const std::string& attribute, bool isPPtrCurve) const;
+    int32_t GetValueType() const { return kValueType; }
+    std::string GetSerializedPropertyPath() const { return std::string(); }
+    std::string GetSerializedPropertyType() const { return std::string(); }
+};
+void RegisterMonoBehaviourPropertyBinding();
+void UnregisterMonoBehaviourPropertyBinding();
+// Null outside MonoBehaviour's class start-up and clean-up.
+MonoBehaviourPropertyBinding* GetMonoBehaviourPropertyBinding();

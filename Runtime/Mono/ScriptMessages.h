@@ -1,0 +1,16 @@
+#pragma once
+// Messages sent by name to the scripts of a game object: SendMessage (the game object's
+// own script behaviours) and BroadcastMessage (the game object and its whole subtree).
+// Main thread only.
+
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+
+// Every script behaviour of an active game object whose class (or a base) has an instance
+// method of that name is called with the argument (or null), in component order, enabled
+// or not; the component count is read again after every call. Stops at once when a call
+// destroyed the game object. True when at least one script had the method.
+bool SendMessageToScripts(Zemra::GameObject& gameObject, const char* methodName, zrt::Object* argument);
+// SendMessageToScripts, then depth first over the children present before the first call;
+// children destroyed meanwhile are skipped. True when any receiver was found.
+bool BroadcastMessageToScripts(Zemra::GameObject& gameObject, const char* methodName, zrt::Object* argument);

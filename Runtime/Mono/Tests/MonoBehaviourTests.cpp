@@ -1,0 +1,344 @@
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/Tests/BehaviourFixture.h"
+#include "testing/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST_F(BehaviourTest, LifeCycleRunsAwakeEnableLazyStartPassesDisableAndDestroyInOrder)
+{
+    Zemra::GameObject* go = MakeGameObject("Go");
+    MonoBehaviour* behaviour = AddScript(go);
+    ASSERT_NE(behaviour, nullptr);
+    ASSERT_NE(behaviour->GetInstance(), nullptr);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Awake", "Go.OnEnable"));
+
+    // Start comes with the first delayed-call pass, before any update message.
+    Frame(0.02);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Start"));
+    RunPasses();
+    Frame(0.02);
+    RunPasses();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Update", "Go.FixedUpdate", "Go.LateUpdate", "Go.Update",
+                                         "Go.FixedUpdate", "Go.LateUpdate"));
+
+    behaviour->SetEnabled(false);
+    RunPasses();
+    behaviour->SetEnabled(true);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.OnDisable", "Go.OnEnable"));
+
+    Zemra::DestroyObjectHighLevel(go);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.OnDisable", "Go.OnDestroy"));
+}
+
+TEST_F(BehaviourTest, StartRunsLazilyAtTheFirstUpdateAndOnlyOnce)
+{
+    Zemra::GameObject* go = MakeGameObject("Go");
+    AddScript(go);
+    TakeCalls();
+    RunPasses();
+    Frame(0.02);
+    RunPasses();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Start", "Go.Update", "Go.FixedUpdate", "Go.LateUpdate",
+                                         "Go.Update", "Go.FixedUpdate", "Go.LateUpdate"));
+}
+
+TEST_F(BehaviourTest, DisablingBeforeTheFirstFrameCancelsTheLazyStartAndEnablingSchedulesItAgain)
+{
+    Zemra::GameObject* go = MakeGameObject("Go");
+    MonoBehaviour* behaviour = AddScript(go);
+    EXPECT_EQ(m_Calls->GetCallCount(), 1u);
+    behaviour->SetEnabled(false);
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+    Frame(0.02);
+    EXPECT_FALSE(behaviour->IsStarted());
+
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(m_Calls->GetCallCount(), 1u);
+    Frame(0.02);
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    Frame(0.02);
+    RunPasses();
+    const std::vector<std::string> calls = TakeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Go.Start"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Go.Awake"), 1);
+}
+
+TEST_F(BehaviourTest, AnInactiveGameObjectDefersAwakeUntilActivation)
+{
+    Zemra::GameObject* go = MakeGameObject("Go", false);
+    MonoBehaviour* behaviour = AddScript(go);
+    RunPasses();
+    Frame(0.02);
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+    EXPECT_FALSE(behaviour->IsAwakeCalled());
+
+    go->Activate();
+    RunPasses();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Awake", "Go.OnEnable", "Go.Start", "Go.Update", "Go.FixedUpdate",
+                                         "Go.LateUpdate"));
+}
+
+TEST_F(BehaviourTest, ADisabledBehaviourWakingAfterLoadGetsAwakeButNoEnableNorStart)
+{
+    Zemra::GameObject* go = MakeGameObject("Go");
+    auto* behaviour = static_cast<MonoBehaviour*>(
+        CreateObjectByClassId(ClassID(MonoBehaviour), 0, kMemBaseObject, CreateDefault));
+    behaviour->SetEnabled(false);
+    behaviour->SetScriptFromClass(GameClass("LifeCycle"));
+    // Joining the active game object wakes it.
+    go->AddComponentInternal(behaviour);
+    RunPasses();
+    Frame(0.02);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Awake"));
+}
+
+TEST_F(BehaviourTest, AnExceptionInAwakeIsLoggedAndLeavesTheBehaviourDisabled)
+{
+    GameImage::ScriptHook() = [](Object*, const std::string& method)
+    {
+        if (method == "Awake")
+            zrt::RaiseArgumentException("no awake");
+    };
+    LogCapture log;
+    Zemra::GameObject* go = MakeGameObject("Go");
+    MonoBehaviour* behaviour = AddScript(go);
+    RunPasses();
+    Frame(0.02);
+    EXPECT_FALSE(behaviour->GetEnabled());
+    EXPECT_FALSE(behaviour->IsAddedToManager());
+    // OnDisable follows because Awake counts as run once it began.
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Awake", "Go.OnDisable"));
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.ContainsText("no awake"));
+    EXPECT_EQ(log.Entries()[0].instanceId, behaviour->GetInstanceID());
+}
+
+TEST_F(BehaviourTest, DestroyingItselfInsideOnDestroyIsRefusedAndOnDestroyRunsOnce)
+{
+    Zemra::GameObject* go = MakeGameObject("Go");
+    MonoBehaviour* behaviour = AddScript(go);
+    GameImage::ScriptHook() = [](Object* native, const std::string& method)
+    {
+        if (method == "OnDestroy")
+            Zemra::DestroyObjectHighLevel(native);
+    };
+    LogCapture log;
+    Zemra::DestroyObjectHighLevel(behaviour);
+    EXPECT_EQ(FindObjectNoLock(go->GetInstanceID()), go);
+    const std::vector<std::string> calls = TakeCalls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Go.OnDestroy"), 1);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogModeError, "Destroying object multiple times"));
+}
+
+TEST_F(BehaviourTest, InvokeRunsOnceInvokeRepeatingRepeatsAndCancelMatchesTheNameOnly)
+{
+    Zemra::GameObject* go = MakeGameObject("Go");
+    MonoBehaviour* behaviour = AddScript(go);
+    Frame(0.02);
+    TakeCalls();
+
+    behaviour->Invoke("Tick", 0.05f);
+    behaviour->InvokeRepeating("OnEnable", 0.05f, 0.0f); // rate 0: once, like Invoke
+    behaviour->InvokeRepeating("Update", 0.1f, 0.1f);
+    behaviour->InvokeRepeating("Tick", 0.1f, 0.1f);
+    behaviour->CancelInvoke("Tick");
+    for (int i = 0; i < 4; ++i)
+        Frame(0.1);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.OnEnable", "Go.Update", "Go.Update", "Go.Update"));
+
+    behaviour->CancelInvokeAll();
+    Frame(0.1);
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+
+    EXPECT_THROW(behaviour->InvokeRepeating("Tick", 0.0f, 0.000001f), zrt::ManagedException);
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+}
+
+TEST_F(BehaviourTest, InvokeOfAMethodWithParametersOrOfADestroyedBehaviourCallsNothing)
+{
+    Zemra::GameObject* go = MakeGameObject("Go");
+    MonoBehaviour* behaviour = AddScript(go);
+    Frame(0.02);
+    TakeCalls();
+    behaviour->Invoke("Ping", 0.0f);
+    behaviour->Invoke("Tick", 0.05f);
+    Zemra::DestroyObjectHighLevel(behaviour);
+    TakeCalls();
+    Frame(0.1);
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+}
+
+TEST_F(BehaviourTest, AClassThatIsNoScriptLeavesTheBehaviourWithoutInstanceAndWarns)
+{
+    Zemra::GameObject* go = MakeGameObject("Go");
+    auto* behaviour = static_cast<MonoBehaviour*>(
+        CreateObjectByClassId(ClassID(MonoBehaviour), 0, kMemBaseObject, CreateDefault));
+    go->AddComponentInternal(behaviour);
+    LogCapture log;
+    behaviour->SetScriptFromClass(GameClass("Helper"));
+    EXPECT_EQ(behaviour->GetInstance(), nullptr);
+    EXPECT_EQ(behaviour->GetScriptType(), kScriptTypeNotDerived);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogModeWarning, "The class named 'Helper' is not derived from MonoBehaviour"));
+
+    behaviour->AwakeAfterLoad(0);
+    RunPasses();
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+
+    log.Clear();
+    auto* scriptless = static_cast<MonoBehaviour*>(
+        CreateObjectByClassId(ClassID(MonoBehaviour), 0, kMemBaseObject, CreateDefault));
+    scriptless->SetScript(0);
+    scriptless->SetScriptFromClass(nullptr);
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_TRUE(log.Contains(LogModeWarning, "The referenced script on this Behaviour is missing!"));
+}
+
+TEST_F(BehaviourTest, AScriptAddedByNameFindsItsMonoScriptAndUsesIt)
+{
+    MonoScript* script = CreateMonoScriptObject(GameClass("LateLifeCycle"));
+    ASSERT_NE(script, nullptr);
+    Zemra::GameObject* go = MakeGameObject("Go");
+    std::string error;
+    auto* behaviour = static_cast<MonoBehaviour*>(Zemra::AddComponentByName(*go, "LateLifeCycle", error));
+    ASSERT_NE(behaviour, nullptr) << error;
+    EXPECT_EQ(behaviour->GetScriptInstanceID(), script->GetInstanceID());
+    EXPECT_EQ(behaviour->GetScriptCache(), script->GetScriptCache());
+    EXPECT_EQ(behaviour->GetScriptFullClassName(), "LateLifeCycle");
+    EXPECT_EQ(Zemra::GetObjectDescriptionString(behaviour), "Go (LateLifeCycle)");
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Awake", "Go.OnEnable"));
+}
+
+TEST_F(BehaviourTest, NameFollowsTheGameObjectOrIsKeptWithoutOne)
+{
+    Zemra::GameObject* go = MakeGameObject("Go");
+    MonoBehaviour* attached = AddScript(go);
+    attached->SetName("Renamed");
+    EXPECT_STREQ(go->GetName(), "Renamed");
+
+    auto* standalone = static_cast<MonoBehaviour*>(
+        CreateObjectByClassId(ClassID(MonoBehaviour), 0, kMemBaseObject, CreateDefault));
+    standalone->SetName("Settings");
+    EXPECT_STREQ(standalone->GetName(), "Settings");
+}
+
+TEST_F(BehaviourTest, EnabledCurveValuesNearZeroDisableAndOthersEnable)
+{
+    MonoBehaviourPropertyBinding* binding = GetMonoBehaviourPropertyBinding();
+    ASSERT_NE(binding, nullptr);
+    Zemra::GameObject* go = MakeGameObject("Go");
+    MonoBehaviour* behaviour = AddScript(go);
+    const struct
+    {
+        float value;
+        bool enabled;
+    } cases[] = {{0.0005f, false}, {0.5f, true},  {-0.0005f, false},
+                 {-0.5f, true},    {0.0f, false}, {1.0f, true}};
+    for (const auto& c : cases)
+    {
+        binding->SetFloatValue(behaviour, c.value);
+        EXPECT_EQ(behaviour->GetEnabled(), c.enabled) << c.value;
+        EXPECT_EQ(binding->GetFloatValue(behaviour), c.enabled ? 1.0f : 0.0f) << c.value;
+    }
+    EXPECT_TRUE(binding->GenerateBinding("m_Enabled", false));
+    EXPECT_FALSE(binding->GenerateBinding("m_enabled", false));
+    EXPECT_FALSE(binding->GenerateBinding("m_Enabled", true));
+    EXPECT_EQ(binding->GetValueType(), 100001);
+}
+
+TEST_F(BehaviourTest, EngineMessagesReachScriptMethodsWithTheirArgumentAndRespectTheEnabledOption)
+{
+    RegisterBuiltinMessages();
+    InitMessageHandlerTable();
+    RegisterDynamicMessageHandler(ClassID(MonoBehaviour), &MonoBehaviour::HandleMessage,
+                                  &MonoBehaviour::HasMessageHandler);
+    BuildMessageHandlerTable();
+    Zemra::GameObject* go = MakeGameObject("Go");
+    MonoBehaviour* behaviour = AddScript(go);
+    TakeCalls();
+
+    MessageData pause = MessageData::FromBool(true);
+    go->SendMessage(kOnApplicationPause, pause);
+    MessageData level = MessageData::FromInt(3);
+    go->SendMessage(kOnLevelWasLoaded, level);
+    MessageData none;
+    go->SendMessage(kOnWillRenderObject, none);
+    const std::vector<std::string> enabled = TakeCalls();
+    behaviour->SetEnabled(false);
+    TakeCalls();
+    // Sent only to enabled scripts.
+    go->SendMessage(kOnWillRenderObject, none);
+    go->SendMessage(kOnTransformParentChanged, none);
+    const std::vector<std::string> disabled = TakeCalls();
+
+    EXPECT_EQ(behaviour->GetSupportedMessages(), 16u);
+    CleanupMessageHandlerTable();
+    EXPECT_THAT(enabled,
+                ElementsAre("Go.OnApplicationPause:1", "Go.OnLevelWasLoaded:3", "Go.OnWillRenderObject"));
+    EXPECT_THAT(disabled, ElementsAre("Go.OnTransformParentChanged"));
+}
+
+TEST_F(BehaviourTest, ABehaviourReadFromAFileGetsItsScriptInstanceAndWritesTheSameBytes)
+{
+    const std::vector<uint8_t> behaviourBytes =
+        ByteStreamBuilder().PPtr(0, 0).U8(0).Align4().PPtr(0, 1).String("Settings").Align4().Data();
+    SerializedFileBuilder file;
+    file.AddObject(1, ClassID(MonoScript),
+                   ByteStreamBuilder()
+                       .String("LifeCycle")
+                       .I32(0)
+                       .U32(0)
+                       .String("LifeCycle")
+                       .String("")
+                       .String("Assembly-CSharp.dll")
+                       .Bool(false)
+                       .Data());
+    file.AddObject(2, ClassID(MonoBehaviour), behaviourBytes);
+    ASSERT_TRUE(file.WriteToFile(m_DataFolder + "/sharedassets0.assets"));
+    const int32_t id = GetPersistentManager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 2);
+    auto* behaviour = dynamic_cast<MonoBehaviour*>(PPtrToObject(id));
+    ASSERT_NE(behaviour, nullptr);
+    ASSERT_NE(behaviour->GetInstance(), nullptr);
+    EXPECT_EQ(Scripting::ObjectGetClass(behaviour->GetInstance()), GameImage::LifeCycle::StaticClass());
+    EXPECT_EQ(behaviour->GetScriptInstanceID(),
+              GetPersistentManager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", 1));
+    EXPECT_STREQ(behaviour->GetName(), "Settings");
+    EXPECT_FALSE(behaviour->GetEnabled());
+    // No game object and a behaviour script: no message yet.
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+
+    // Written back: the same layout (the script reference's bytes depend on the target
+    // file's references and are left out).
+    SerializedFileBuilder again;
+    std::vector<uint8_t> written = again.AddObject(2, *behaviour).bytes;
+    ASSERT_EQ(written.size(), behaviourBytes.size());
+    std::vector<uint8_t> expected = behaviourBytes;
+    for (std::vector<uint8_t>* bytes : {&written, &expected})
+        bytes->erase(bytes->begin() + 12, bytes->begin() + 20);
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(BehaviourTest, AScriptableObjectWakesWithoutAGameObjectAndIsDisabledBeforeUnloadAndDestruction)
+{
+    MonoScript* script = CreateMonoScriptObject(GameClass("SettingsAsset"));
+    auto* asset = static_cast<MonoBehaviour*>(
+        CreateObjectByClassId(ClassID(MonoBehaviour), 0, kMemBaseObject, CreateDefault));
+    asset->SetName("Prefs");
+    asset->SetScript(script->GetInstanceID());
+    EXPECT_EQ(asset->GetScriptType(), kScriptTypeScriptableObject);
+    asset->ResetAndAwake();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Prefs.Awake", "Prefs.OnEnable"));
+
+    EXPECT_TRUE(asset->WillUnloadScriptableObject());
+    EXPECT_THAT(TakeCalls(), ElementsAre("Prefs.OnDisable"));
+    Zemra::DestroyObjectHighLevel(asset);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Prefs.OnDisable"));
+}

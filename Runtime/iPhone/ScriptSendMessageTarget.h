@@ -1,0 +1,10 @@
+#pragma once
+// The device layer's send-message queue reaches scripts through the script bridge: active
+// game objects found by name or path, their script behaviours, and a method of one string
+// argument called through the bridge. Installed at the shell level once scripting runs.
+
+class SendMessageScripts;
+
+SendMessageScripts& GetScriptSendMessageTarget();
+void InstallScriptSendMessageTarget();
+void RemoveScriptSendMessageTarget();
