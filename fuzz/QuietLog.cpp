@@ -7,6 +7,6 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetLogEntryObserver([](int, const char*, int, void*) { return true; }, nullptr);
+    SetLogEntryObserver([](int, const char*, int, int, void*) { return true; }, nullptr);
     return 0;
 }
