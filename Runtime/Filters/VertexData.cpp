@@ -409,6 +409,17 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
                 if (format.format > kChannelFormatByte || format.dimension > 4)
                     m_ReadValid = false;
             UpdateStreams(streamMaskUnion, storedCount, streamMasks, formats);
+            // Packed formats of odd widths (a 1-byte colour before float positions) would put a
+            // channel off its element's alignment in some vertex; no layout the engine makes does.
+            for (int c = 0; c < kShaderChannelCount; ++c)
+            {
+                if ((m_CurrentChannels & (1u << c)) == 0)
+                    continue;
+                const int size = GetVertexFormatSize(m_Channels[c].format);
+                if (size > 1 &&
+                    (m_Channels[c].offset % size != 0 || m_Streams[m_Channels[c].stream].stride % size != 0))
+                    m_ReadValid = false;
+            }
         }
         else
             UpdateStreams(m_CurrentChannels, storedCount, kVertexStreamsSingle, kVertexChannelsFull);

@@ -231,6 +231,17 @@ public:
         data.clear();
         if (count <= 0)
             return;
+        if constexpr (SerializeTraits<Element>::kMinByteSize == 0)
+        {
+            // Elements of no known least size: the count cannot be checked against the bytes
+            // left, so the array grows one read element at a time and stops where the data ends.
+            for (int32_t i = 0; i < count && !m_Reader.HasFailed(); ++i)
+            {
+                data.emplace_back();
+                Transfer(data.back(), "data");
+            }
+            return;
+        }
         data.resize(static_cast<size_t>(count));
         if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
         {

@@ -4,12 +4,9 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "testing/image-decoding-fuzz/ImageDecodingFuzz.h"
+#include "testing/image-decoding-fuzz/TestJPEG.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <jpeglib.h>
 
 namespace
 {
@@ -25,32 +22,8 @@ std::vector<uint8_t> SamplePNG()
 
 std::vector<uint8_t> SampleJPEG()
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = 19;
-    info.image_height = 11;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(19 * 3);
-    while (info.next_scanline < info.image_height)
-    {
-        for (size_t i = 0; i < row.size(); ++i)
-            row[i] = static_cast<uint8_t>(i * 11 + info.next_scanline * 29);
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&info, &pointer, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return out;
+    return EncodeTestJPEG(19, 11, {},
+                          [](size_t i, uint32_t row) { return static_cast<uint8_t>(i * 11 + row * 29); });
 }
 
 // Every prefix, and each byte of the file flipped in turn: the sanitizers catch any read or

@@ -25,6 +25,33 @@ void InitializeMeshTestingObjectModel()
     StartupDriver::Run(StartupLevel::Objects);
 }
 
+void FillQuads(Mesh& mesh, int quads, float x0)
+{
+    std::vector<Vector3f> positions;
+    std::vector<Vector2f> uv;
+    std::vector<ColorRGBA32> colors;
+    std::vector<int32_t> triangles;
+    for (int q = 0; q < quads; ++q)
+    {
+        const float x = x0 + static_cast<float>(q);
+        positions.insert(positions.end(), {Vector3f(x, 0, 0), Vector3f(x, 1, 0), Vector3f(x + 1, 1, 0),
+                                           Vector3f(x + 1, 0, 0)});
+        uv.insert(uv.end(), {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)});
+        colors.insert(colors.end(), 4, ColorRGBA32(255, 128, 0, 255));
+        const int32_t b = q * 4;
+        triangles.insert(triangles.end(), {b, b + 1, b + 2, b + 2, b + 3, b});
+    }
+    mesh.Clear(false);
+    mesh.SetVertices(positions.data(), static_cast<uint32_t>(positions.size()));
+    mesh.SetUv(0, uv.data(), static_cast<uint32_t>(uv.size()));
+    mesh.SetColors(colors.data(), static_cast<uint32_t>(colors.size()));
+    mesh.SetNormals(nullptr, 0);
+    mesh.SetTangents(nullptr, 0);
+    mesh.SetSubMeshCount(1, true);
+    mesh.SetTriangles(triangles.data(), static_cast<uint32_t>(triangles.size()), 0, kPrimitiveTriangles);
+    mesh.RecalculateBounds();
+}
+
 int FuzzMeshRead(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> bytes(data, data + size);

@@ -8,5 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+class Mesh;
+
 void InitializeMeshTestingObjectModel();
+// Fills a mesh the way the widget toolkit rebuilds a draw call: quads of four vertices with
+// positions, uv and colours, two triangles each (tests, seeds, benchmarks).
+void FillQuads(Mesh& mesh, int quads, float x0 = 0.0f);
 int FuzzMeshRead(const uint8_t* data, size_t size);

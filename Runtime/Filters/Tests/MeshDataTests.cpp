@@ -21,6 +21,7 @@ struct StoredMesh
     uint32_t vertexCount = 3;
     uint32_t dataSize = 36;
     uint8_t positionFormat = 0, positionDimension = 3;
+    uint8_t normalFormat = 0, normalDimension = 0; // a second channel in the stream when set
     int32_t skinCount = 0;
     bool blendShapeVertex = false;
     uint32_t blendShapeIndex = 0;
@@ -88,13 +89,18 @@ struct StoredMesh
         Put(vertexCount);
         Put<int32_t>(6);
         for (int c = 0; c < 6; ++c)
-            for (uint8_t b : {uint8_t(0), uint8_t(0), c == 0 ? positionFormat : uint8_t(0),
-                              c == 0 ? positionDimension : uint8_t(0)})
+            for (uint8_t b : {uint8_t(0), uint8_t(0),
+                              c == 0   ? positionFormat
+                              : c == 1 ? normalFormat
+                                       : uint8_t(0),
+                              c == 0   ? positionDimension
+                              : c == 1 ? normalDimension
+                                       : uint8_t(0)})
                 bytes.push_back(b);
         Put<int32_t>(4);
         for (int s = 0; s < 4; ++s)
         {
-            Put<uint32_t>(s == 0 ? 1 : 0);
+            Put<uint32_t>(s != 0 ? 0 : normalDimension != 0 ? 3 : 1);
             Put<uint32_t>(0);
             bytes.push_back(s == 0 ? 12 : 0);
             bytes.push_back(0);
@@ -215,6 +221,13 @@ TEST_F(MeshTest, CorruptStoredCountsAreRefusedAfterRead)
         {"vertex block shorter than its layout", [](StoredMesh& m) { m.dataSize = 24; }},
         {"unknown vertex format", [](StoredMesh& m) { m.positionFormat = 7; }},
         {"channel dimension above four", [](StoredMesh& m) { m.positionDimension = 9; }},
+        {"positions off their alignment after a one-byte channel",
+         [](StoredMesh& m)
+         {
+             m.normalFormat = 3;
+             m.normalDimension = 1;
+             m.dataSize = 40;
+         }},
         {"too many vertices",
          [](StoredMesh& m)
          {

@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/mesh-fuzz/MeshFuzz.h"
 
 #include <string>
 #include <vector>
@@ -124,32 +125,3 @@ protected:
 
     RecordingGfxDevice* device = nullptr;
 };
-
-// Fills a mesh the way the widget toolkit rebuilds a draw call: quads of four vertices
-// with positions, uv and colours, two triangles each.
-inline void FillQuads(Mesh& mesh, int quads, float x0 = 0.0f)
-{
-    std::vector<Vector3f> positions;
-    std::vector<Vector2f> uv;
-    std::vector<ColorRGBA32> colors;
-    std::vector<int32_t> triangles;
-    for (int q = 0; q < quads; ++q)
-    {
-        const float x = x0 + static_cast<float>(q);
-        positions.insert(positions.end(), {Vector3f(x, 0, 0), Vector3f(x, 1, 0), Vector3f(x + 1, 1, 0),
-                                           Vector3f(x + 1, 0, 0)});
-        uv.insert(uv.end(), {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)});
-        colors.insert(colors.end(), 4, ColorRGBA32(255, 128, 0, 255));
-        const int32_t b = q * 4;
-        triangles.insert(triangles.end(), {b, b + 1, b + 2, b + 2, b + 3, b});
-    }
-    mesh.Clear(false);
-    mesh.SetVertices(positions.data(), static_cast<uint32_t>(positions.size()));
-    mesh.SetUv(0, uv.data(), static_cast<uint32_t>(uv.size()));
-    mesh.SetColors(colors.data(), static_cast<uint32_t>(colors.size()));
-    mesh.SetNormals(nullptr, 0);
-    mesh.SetTangents(nullptr, 0);
-    mesh.SetSubMeshCount(1, true);
-    mesh.SetTriangles(triangles.data(), static_cast<uint32_t>(triangles.size()), 0, kPrimitiveTriangles);
-    mesh.RecalculateBounds();
-}

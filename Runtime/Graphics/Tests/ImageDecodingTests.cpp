@@ -2,6 +2,7 @@
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/JpegMemorySource.h"
 #include "Runtime/Graphics/Tests/GraphicsFixture.h"
+#include "testing/image-decoding-fuzz/TestJPEG.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -58,33 +59,11 @@ std::vector<uint8_t> MakePNG(const PngSpec& spec)
 // A baseline JPEG of one grey value (components 1) or one colour (components 3).
 std::vector<uint8_t> MakeJPEG(int width, int height, int components, const uint8_t* value)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = components;
-    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 100, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(width) * components);
-    for (int x = 0; x < width; ++x)
-        std::memcpy(row.data() + x * components, value, components);
-    while (info.next_scanline < info.image_height)
-    {
-        JSAMPROW pointer = row.data();
-        jpeg_write_scanlines(&info, &pointer, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<uint8_t> out(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return out;
+    TestJPEGOptions options;
+    options.components = components;
+    options.quality = 100;
+    return EncodeTestJPEG(width, height, options,
+                          [&](size_t i, uint32_t) { return value[i % static_cast<size_t>(components)]; });
 }
 
 std::vector<uint8_t> Row(const Texture2D& texture, int row)

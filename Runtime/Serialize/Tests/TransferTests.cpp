@@ -100,6 +100,15 @@ struct Counted
     }
 };
 
+struct Structs
+{
+    std::vector<Inner> items;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(items, "items");
+    }
+};
+
 std::vector<uint8_t> Write(Record& record, int32_t flags = 0)
 {
     std::vector<uint8_t> bytes;
@@ -252,6 +261,23 @@ TEST(Transfer, CountsThatCannotFitFailBeforeAllocating)
         EXPECT_EQ(log.Count(), 1u) << c.count;
         EXPECT_TRUE(log.Contains(LogModeError, c.expected)) << c.count;
     }
+}
+
+// Structured elements have no known least size, so their count cannot be checked up front:
+// the array holds only what the data held and the read fails at its end.
+TEST(Transfer, StructArrayCountBeyondTheDataStopsWhereTheDataEnds)
+{
+    std::vector<uint8_t> bytes(4 + 3 * 4, 0);
+    const int32_t count = 100000000;
+    std::memcpy(bytes.data(), &count, 4);
+    bytes[4] = 9;
+    LogCapture log;
+    Structs value;
+    Read(bytes, value);
+    ASSERT_LE(value.items.size(), 4u);
+    ASSERT_GE(value.items.size(), 3u);
+    EXPECT_EQ(value.items[0].shortValue, 9);
+    EXPECT_TRUE(log.Contains(LogModeError, "[Position out of bounds!"));
 }
 
 TEST(Transfer, TypelessDataOfLengthZeroDoesNotMoveTheCursor)

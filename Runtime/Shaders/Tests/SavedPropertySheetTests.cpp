@@ -5,7 +5,7 @@
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
-#include "Runtime/Shaders/Tests/ShaderFuzzEntries.h"
+#include "testing/shader-fuzz/ShaderFuzz.h"
 
 #include <gmock/gmock.h>
 

@@ -1,0 +1,47 @@
+// Meshes written by the engine's own write transfer: empty, quads with uv and colours, a
+// skinned one with tangents and a bind pose, and one with two submeshes of other topologies.
+
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Filters/Mesh.h"
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/TransferSeeds.h"
+#include "testing/mesh-fuzz/MeshFuzz.h"
+
+#include <string>
+
+namespace
+{
+std::vector<uint8_t> Write(Mesh& mesh)
+{
+    return WriteFuzzTransfer([&](WriteTransfer& transfer) { mesh.TransferWrite(transfer); });
+}
+} // namespace
+
+void AddFuzzSeeds(FuzzSeeds& seeds)
+{
+    InitializeMeshTestingObjectModel();
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    mesh->SetName("empty");
+    seeds.Add("empty", Write(*mesh));
+
+    mesh->SetName("quads");
+    FillQuads(*mesh, 3);
+    seeds.Add("quads", Write(*mesh));
+
+    const Vector4f tangents[12] = {};
+    mesh->SetTangents(tangents, 12);
+    mesh->GetSkin().resize(12);
+    mesh->GetSkin()[5].weight[0] = 0.5f;
+    mesh->GetSkin()[5].boneIndex[1] = 7;
+    Matrix4x4f pose;
+    pose.Get(0, 3) = 5.0f;
+    mesh->GetBindPose().push_back(pose);
+    mesh->SetKeepIndices(true);
+    seeds.Add("skinned", Write(*mesh));
+
+    mesh->SetSubMeshCount(2, true);
+    const int32_t lines[] = {0, 1, 1, 2, 2, 3};
+    mesh->SetTriangles(lines, 6, 1, kPrimitiveLines);
+    seeds.Add("two-submeshes", Write(*mesh));
+    DeleteObject(mesh);
+}

@@ -1,0 +1,50 @@
+// Shader text parsed and built into a runtime shader on an OpenGL ES 2.0 recording device whose
+// GLES programs all run, so the passes survive into the building and choosing of subshaders.
+
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Utilities/Log.h"
+#include "fuzz/FuzzTarget.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/shader-fuzz/ShaderFuzz.h"
+
+#include <cstdarg>
+
+namespace
+{
+class RunnableProgram : public GpuProgram
+{
+public:
+    void Apply(const GpuProgramParameters&, const uint8_t*) override {}
+};
+
+GpuProgram* MakeRunnableProgram(const std::string&, GpuProgramCreationOutput& output)
+{
+    output.CreateParams();
+    return new RunnableProgram;
+}
+
+// The console warnings of unsupported passes would flood the run.
+int DropConsoleLine(int, const char*, va_list)
+{
+    return 0;
+}
+
+void StartDeviceOnce()
+{
+    static RecordingGfxDevice* s_Device = []
+    {
+        auto* device = new RecordingGfxDevice(RecordingGfxDevice::Caps());
+        SetGfxDevice(device);
+        RegisterGpuProgramFactory(kGpuProgramGLES, &MakeRunnableProgram);
+        SetLogOutputHook(&DropConsoleLine);
+        return device;
+    }();
+    s_Device->ClearLog();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    StartDeviceOnce();
+    return FuzzShaderText(data, size);
+}
