@@ -8,8 +8,11 @@
 //   regressions/     every input a fuzzer run found a fault with, one file per fault, named
 //                    after it; the ordinary test run replays each through the same entry.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,4 +74,28 @@ private:
     const uint8_t* m_Data;
     size_t m_Size;
     size_t m_Position = 0;
+};
+
+// An input copied into equal blocks, each its own allocation, so a read past a block is
+// caught; the last block is padded with zeros. Never fewer than one block.
+class FuzzBlocks
+{
+public:
+    FuzzBlocks(const uint8_t* data, size_t size, size_t blockSize)
+    {
+        const size_t count = std::max<size_t>(1, (size + blockSize - 1) / blockSize);
+        for (size_t i = 0; i < count; ++i)
+        {
+            m_Owned.push_back(std::make_unique<uint8_t[]>(blockSize));
+            const size_t offset = i * blockSize;
+            if (offset < size)
+                std::memcpy(m_Owned.back().get(), data + offset, std::min(blockSize, size - offset));
+            m_Blocks.push_back(m_Owned.back().get());
+        }
+    }
+    uint8_t** Blocks() { return m_Blocks.data(); }
+
+private:
+    std::vector<std::unique_ptr<uint8_t[]>> m_Owned;
+    std::vector<uint8_t*> m_Blocks;
 };

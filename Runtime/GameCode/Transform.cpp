@@ -249,8 +249,10 @@ void Transform::MarkHierarchyChanged()
 {
     m_CachedMatrixValid = 0;
     m_HasChanged = 1;
+    // Only children that name this as their father: a loaded list not yet repaired may hold
+    // a transform that leads back here.
     for (int i = 0; i < GetChildrenCount(); ++i)
-        if (Transform* child = GetChild(i))
+        if (Transform* child = GetChild(i); child != nullptr && child->GetParent() == this)
             child->MarkHierarchyChanged();
 }
 
@@ -372,9 +374,44 @@ void Transform::SetAsFirstSibling()
 // ---------------------------------------------------------------------------------
 // Loading
 
+void Transform::RepairLoadedLinks()
+{
+    if (FindChildSlot(this) < GetChildrenCount())
+    {
+        ErrorStringObject("Transform lists itself among its children; the link is removed", GetInstanceID());
+        while (FindChildSlot(this) < GetChildrenCount())
+            RemoveChild(this);
+    }
+    // Floyd's walk up the fathers: slow one step, fast two; they meet only on a cycle.
+    const Transform* slow = this;
+    const Transform* fast = this;
+    do
+    {
+        if (fast->GetParent() == nullptr || fast->GetParent()->GetParent() == nullptr)
+            return;
+        slow = slow->GetParent();
+        fast = fast->GetParent()->GetParent();
+    } while (slow != fast);
+    const Transform* member = slow;
+    do
+    {
+        if (member == this)
+        {
+            ErrorStringObject("Transform's fathers form a cycle; the link to its father is removed",
+                              GetInstanceID());
+            GetParent()->RemoveChild(this);
+            m_Father = nullptr;
+            return;
+        }
+        member = member->GetParent();
+    } while (member != slow);
+}
+
 void Transform::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
+    if ((mode & kDidLoadFromDisk) != 0)
+        RepairLoadedLinks();
     MarkHierarchyChanged();
     if ((mode & kDidLoadFromDisk) == 0)
     {

@@ -133,6 +133,9 @@ public:
     void SendTransformChanged(uint32_t mask);
     void SendPendingNotificationsRecursive();
     void MarkHierarchyChanged();
+    // A loaded transform listed among its own children, or on a cycle of fathers, loses
+    // that link with a logged error.
+    void RepairLoadedLinks();
     void BroadcastMessage(const MessageIdentifier& message, MessageData& data);
 
     void RecalculateScaleType();

@@ -157,12 +157,15 @@ const uint8_t* ReadTransfer::GetResourceImageData(uint32_t offset, uint32_t size
     // A block the image does not hold is refused like a missing image.
     if (m_ActiveImage == nullptr || m_ActiveImage->data == nullptr || offset > m_ActiveImage->size ||
         m_ActiveImage->size - offset < size)
-    {
-        ErrorString(std::string("Resource image for '") + m_Reader.GetSource()->GetPathName() +
-                    "' couldn't be loaded!");
-        return nullptr;
-    }
+        return RefuseResourceImageData();
     return m_ActiveImage->data + offset;
+}
+
+const uint8_t* ReadTransfer::RefuseResourceImageData()
+{
+    ErrorString(std::string("Resource image for '") + m_Reader.GetSource()->GetPathName() +
+                "' couldn't be loaded!");
+    return nullptr;
 }
 
 void ReadTransfer::GetStreamedResourceInfo(StreamedResource& out)

@@ -22,7 +22,9 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TypeTree.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -173,7 +175,20 @@ public:
     {
         SerializeTraits<T>::Transfer(data, *this);
     }
-    template <class T> void TransferBasicData(T& data) { m_Reader.Read(&data, sizeof(T)); }
+    template <class T> void TransferBasicData(T& data)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            // A stored byte other than 0 or 1 is true; it is never copied into the bool.
+            uint8_t stored = 0;
+            m_Reader.Read(&stored, 1);
+            data = stored != 0;
+        }
+        else
+        {
+            m_Reader.Read(&data, sizeof(T));
+        }
+    }
     void SetVersion(int32_t) {}
     void Align() { m_Reader.AlignTo4(); }
     void ReadDirect(void* destination, size_t size) { m_Reader.ReadBlock(destination, size); }
@@ -202,6 +217,8 @@ public:
     bool HasActiveResourceImage() const { return m_ActiveImage != nullptr; }
     // Null (and a logged message) without an active image or for a block it does not hold.
     const uint8_t* GetResourceImageData(uint32_t offset, uint32_t size);
+    // Logs the message of a block the image does not hold and answers null.
+    const uint8_t* RefuseResourceImageData();
     void GetStreamedResourceInfo(StreamedResource& out);
 
     template <class Container> void TransferSTLStyleArray(Container& data)
@@ -215,11 +232,14 @@ public:
                 uint32_t offset = 0;
                 m_Reader.Read(&count, 4);
                 m_Reader.Read(&offset, 4);
-                const uint8_t* bytes =
-                    count >= 0 ? GetResourceImageData(offset, static_cast<uint32_t>(count) * sizeof(Element))
-                               : nullptr;
+                // In 64 bits: a count near 2^30 must not wrap to a small size.
+                const uint64_t size = static_cast<uint64_t>(static_cast<uint32_t>(count)) * sizeof(Element);
+                const uint8_t* bytes = count >= 0 && size <= UINT32_MAX
+                                           ? GetResourceImageData(offset, static_cast<uint32_t>(size))
+                                           : RefuseResourceImageData();
                 m_ActiveImage = nullptr;
-                if (bytes != nullptr)
+                data.clear();
+                if (bytes != nullptr && count > 0)
                 {
                     data.resize(static_cast<size_t>(count));
                     std::memcpy(static_cast<void*>(data.data()), bytes, data.size() * sizeof(Element));
@@ -227,45 +247,35 @@ public:
                 return;
             }
         }
-        const int32_t count = ReadCount(SerializeTraits<Element>::kMinByteSize);
+        // Every element takes at least one byte, so a count is bounded by the bytes left even
+        // for a struct that does not state its least size.
+        const int32_t count = ReadCount(std::max<size_t>(SerializeTraits<Element>::kMinByteSize, 1));
         data.clear();
         if (count <= 0)
             return;
-        if constexpr (SerializeTraits<Element>::kMinByteSize == 0)
-        {
-            // Elements of no known least size: the count cannot be checked against the bytes
-            // left, so the array grows one read element at a time and stops where the data ends.
-            for (int32_t i = 0; i < count && !m_Reader.HasFailed(); ++i)
-            {
-                data.emplace_back();
-                Transfer(data.back(), "data");
-            }
-            return;
-        }
-        data.resize(static_cast<size_t>(count));
         if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
         {
+            data.resize(static_cast<size_t>(count));
             m_Reader.ReadBlock(data.data(), data.size() * sizeof(Element));
-        }
-        else if constexpr (std::is_same_v<Element, bool>)
-        {
-            for (size_t i = 0; i < data.size(); ++i)
-            {
-                bool value = false;
-                Transfer(value, "data");
-                data[i] = value;
-            }
         }
         else
         {
-            for (auto& element : data)
+            // Grown as elements arrive and stopped at the first failed read (which drops the
+            // element it cut short): a struct's stored size may be far above its least size.
+            for (int32_t i = 0; i < count; ++i)
+            {
+                Element element{};
                 Transfer(element, "data");
+                if (m_Reader.HasFailed())
+                    break;
+                data.push_back(std::move(element));
+            }
         }
     }
     template <class Set> void TransferSTLStyleSet(Set& data)
     {
         using Element = typename Set::value_type;
-        const int32_t count = ReadCount(SerializeTraits<Element>::kMinByteSize);
+        const int32_t count = ReadCount(std::max<size_t>(SerializeTraits<Element>::kMinByteSize, 1));
         data.clear();
         for (int32_t i = 0; i < count && !m_Reader.HasFailed(); ++i)
         {
@@ -277,7 +287,7 @@ public:
     template <class Map> void TransferSTLStyleMap(Map& data)
     {
         using Pair = std::pair<typename Map::key_type, typename Map::mapped_type>;
-        const int32_t count = ReadCount(SerializeTraits<Pair>::kMinByteSize);
+        const int32_t count = ReadCount(std::max<size_t>(SerializeTraits<Pair>::kMinByteSize, 1));
         data.clear();
         for (int32_t i = 0; i < count && !m_Reader.HasFailed(); ++i)
         {

@@ -183,6 +183,18 @@ std::string PersistentManager::ResolvePath(const std::string& path) const
     return AppendPathNameFromData(GetApplicationDataPath(), path);
 }
 
+bool PersistentManager::IsExternalNameAllowed(const std::string& name) const
+{
+    // A relative name is joined to the data folder and cannot leave it; an absolute one
+    // (as a file stores it) must lie inside the data folder unless the application remapped it.
+    if (name.empty() || name[0] != '/' || !GetPathRemap(name).empty())
+        return true;
+    const std::string folder = ResolveDotsInPath(GetApplicationDataPath() + "/", false);
+    const std::string resolved = ResolveDotsInPath(name, false);
+    return folder.size() > 1 && resolved.size() > folder.size() &&
+           resolved.compare(0, folder.size(), folder) == 0;
+}
+
 void PersistentManager::LoadResourceImages(int32_t fileIndex, const std::string& absolutePath)
 {
     StreamEntry& entry = m_Streams[fileIndex];
@@ -235,13 +247,24 @@ void PersistentManager::FillReferenceTables(int32_t fileIndex)
 {
     SerializedFile& file = *m_Streams[fileIndex].stream;
     const size_t count = file.GetExternalCount();
-    std::vector<int32_t> indices(count);
+    std::vector<int32_t> indices(count, -1);
     for (size_t i = 0; i < count; ++i)
-        indices[i] = InsertPathName(file.GetExternal(i).pathName, true);
+    {
+        const std::string& name = file.GetExternal(i).pathName;
+        if (!IsExternalNameAllowed(name))
+        {
+            ErrorString("The file '" + PathIDToPathName(fileIndex) + "' refers to '" + name +
+                        "', which lies outside the data folder; it is not opened");
+            continue;
+        }
+        indices[i] = InsertPathName(name, true);
+    }
     // InsertPathName may have grown m_Streams (a deque: entries keep their addresses).
     StreamEntry& entry = m_Streams[fileIndex];
     for (size_t i = 0; i < count; ++i)
     {
+        if (indices[i] < 0)
+            continue; // references through a refused external stay null
         const int32_t local = static_cast<int32_t>(i + 1);
         entry.localToGlobal[local] = indices[i];
         entry.globalToLocal[indices[i]] = local;

@@ -192,6 +192,8 @@ private:
     void CloseStream(int32_t fileIndex);
     void LoadResourceImages(int32_t fileIndex, const std::string& absolutePath);
     std::string ResolvePath(const std::string& path) const;
+    // Whether a file may open the external file of this stored name.
+    bool IsExternalNameAllowed(const std::string& name) const;
     Object* ReadAndActivate(int32_t instanceId, const InstanceIDRemapper::Identifier& identifier);
 
     // Threaded helpers (integration mutex taken inside).

@@ -52,6 +52,12 @@ public:
     // ends there.
     void ReadCString(std::string& out)
     {
+        // At the end (or in an empty block, whose data may be null) the string is empty.
+        if (m_Position >= m_Size)
+        {
+            out.clear();
+            return;
+        }
         const uint8_t* begin = m_Data + m_Position;
         const uint8_t* end = static_cast<const uint8_t*>(std::memchr(begin, 0, m_Size - m_Position));
         if (end == nullptr)

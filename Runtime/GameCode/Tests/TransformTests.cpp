@@ -352,6 +352,36 @@ TEST_F(GameCodeTest, TransformConsistencyRepairsChildrenAndPose)
     EXPECT_EQ(parent->GetChildrenCount(), 1);
 }
 
+TEST_F(GameCodeTest, LoadedSelfLinksAndFatherCyclesAreBroken)
+{
+    // Links as a corrupt file may hold them: a transform its own child and father, and a
+    // father cycle of two whose lists each hold the other.
+    Transform* self = T(NewNode("self"));
+    self->SetParentInternal(self);
+    self->GetChildrenInternal().emplace_back(self);
+    Transform* a = T(NewNode("a"));
+    Transform* b = T(NewNode("b"));
+    a->SetParentInternal(b);
+    b->SetParentInternal(a);
+    a->GetChildrenInternal().emplace_back(b);
+    b->GetChildrenInternal().emplace_back(a);
+
+    LogCapture log;
+    self->AwakeAfterLoad(kDidLoadFromDisk);
+    a->AwakeAfterLoad(kDidLoadFromDisk);
+    b->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(log.Count(), 3u);
+    EXPECT_TRUE(log.Contains(LogModeError, "Transform lists itself among its children; the link is removed"));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "Transform's fathers form a cycle; the link to its father is removed"));
+    EXPECT_EQ(self->GetParent(), nullptr);
+    EXPECT_EQ(self->GetChildrenCount(), 0);
+    EXPECT_EQ(a->GetParent(), nullptr);
+    EXPECT_EQ(b->GetParent(), a);
+    EXPECT_EQ(b->GetChildrenCount(), 0);
+    EXPECT_EQ(b->GetPosition(), Vector3f(0, 0, 0));
+}
+
 TEST_F(GameCodeTest, TransformLayoutRoundTrips)
 {
     GameObject* parentGO = NewNode("parent");

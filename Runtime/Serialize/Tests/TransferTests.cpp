@@ -130,6 +130,14 @@ size_t Read(const std::vector<uint8_t>& bytes, T& value, size_t position = 0, si
     return transfer.EndReading();
 }
 
+// A stored count followed by zeros, size bytes in all.
+std::vector<uint8_t> CountThenZeros(int32_t count, size_t size)
+{
+    std::vector<uint8_t> bytes(size, 0);
+    std::memcpy(bytes.data(), &count, 4);
+    return bytes;
+}
+
 Record MakeRecord()
 {
     Record r;
@@ -251,8 +259,7 @@ TEST(Transfer, CountsThatCannotFitFailBeforeAllocating)
     };
     for (const Case& c : cases)
     {
-        std::vector<uint8_t> bytes(12, 0);
-        std::memcpy(bytes.data(), &c.count, 4);
+        const std::vector<uint8_t> bytes = CountThenZeros(c.count, 12);
         LogCapture log;
         Counted value;
         Read(bytes, value);
@@ -263,21 +270,57 @@ TEST(Transfer, CountsThatCannotFitFailBeforeAllocating)
     }
 }
 
-// Structured elements have no known least size, so their count cannot be checked up front:
-// the array holds only what the data held and the read fails at its end.
-TEST(Transfer, StructArrayCountBeyondTheDataStopsWhereTheDataEnds)
+namespace
 {
-    std::vector<uint8_t> bytes(4 + 3 * 4, 0);
-    const int32_t count = 100000000;
-    std::memcpy(bytes.data(), &count, 4);
-    bytes[4] = 9;
-    LogCapture log;
-    Structs value;
+struct Flags
+{
+    bool single = false;
+    std::vector<bool> bits;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(single, "single");
+        transfer.Align();
+        transfer.Transfer(bits, "bits");
+    }
+};
+
+uint8_t StoredByte(const bool& value)
+{
+    uint8_t raw = 0;
+    std::memcpy(&raw, &value, 1);
+    return raw;
+}
+} // namespace
+
+TEST(Transfer, StoredBoolsOtherThanZeroOrOneReadAsTrue)
+{
+    // single = 5, then two bits 0x80 and 0.
+    const std::vector<uint8_t> bytes = {5, 0, 0, 0, 2, 0, 0, 0, 0x80, 0};
+    Flags value;
     Read(bytes, value);
-    ASSERT_LE(value.items.size(), 4u);
-    ASSERT_GE(value.items.size(), 3u);
-    EXPECT_EQ(value.items[0].shortValue, 9);
-    EXPECT_TRUE(log.Contains(LogModeError, "[Position out of bounds!"));
+    EXPECT_EQ(StoredByte(value.single), 1);
+    ASSERT_EQ(value.bits.size(), 2u);
+    EXPECT_TRUE(value.bits[0]);
+    EXPECT_FALSE(value.bits[1]);
+}
+
+TEST(Transfer, StructArraysStopAtTheBytesLeft)
+{
+    struct Case
+    {
+        int32_t count;
+        size_t read;
+    };
+    // 12 bytes after the count hold three 4-byte elements.
+    const Case cases[] = {{0x7FFFFFFF, 0}, {12, 3}};
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        Structs value;
+        Read(CountThenZeros(c.count, 16), value);
+        EXPECT_EQ(value.items.size(), c.read) << c.count;
+        EXPECT_TRUE(log.Contains(LogModeError, "[Position out of bounds!")) << c.count;
+    }
 }
 
 TEST(Transfer, TypelessDataOfLengthZeroDoesNotMoveTheCursor)
@@ -313,8 +356,10 @@ TEST(Transfer, ResourceImageBlocksAreBoundsChecked)
     image.data = imageBytes;
     image.size = sizeof(imageBytes);
     image.path = "level0.resS";
-    // count 2 (int16), offset 4: the bytes 5 6 7 8.
-    std::vector<uint8_t> bytes = {2, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 6, 0, 0, 0};
+    // count 2 (int16), offset 4: the bytes 5 6 7 8; then 4 at offset 6; then 0x40000001
+    // floats (4 bytes when the size wraps at 32 bits); then none.
+    std::vector<uint8_t> bytes = {2, 0, 0, 0,    4, 0, 0, 0, 4, 0, 0, 0, 6, 0, 0, 0,
+                                  1, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     MemoryCacheReader source(bytes);
     ReadTransfer transfer;
     transfer.SetInput(&source, 0, bytes.size());
@@ -332,6 +377,18 @@ TEST(Transfer, ResourceImageBlocksAreBoundsChecked)
     transfer.Transfer(tooMany, "m_Data");
     EXPECT_TRUE(tooMany.empty());
     EXPECT_TRUE(log.Contains(LogModeError, "Resource image for 'MemoryStream' couldn't be loaded!"));
+
+    transfer.SetActiveResourceImage(0);
+    std::vector<float> wrapped;
+    transfer.Transfer(wrapped, "m_Data");
+    EXPECT_TRUE(wrapped.empty());
+    EXPECT_EQ(log.Count(), 2u);
+
+    transfer.SetActiveResourceImage(0);
+    std::vector<float> none{2.0f};
+    transfer.Transfer(none, "m_Data");
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(log.Count(), 2u);
     transfer.EndReading();
 }
 

@@ -103,6 +103,35 @@ TEST_F(PersistentManagerTest, ReferencesMapThroughTheFilesExternals)
     EXPECT_EQ(AwakeLog().back().mode, kDidLoadFromDisk);
 }
 
+TEST_F(PersistentManagerTest, AbsoluteExternalNamesOpenOnlyInsideTheDataFolder)
+{
+    SerializedFileBuilder shared;
+    shared.AddObject(7, ClassID(Texture2D), TextureBytes("wood", 8, 4, {1, 2, 3}));
+    Write("sharedassets0.assets", shared);
+    SerializedFileBuilder level;
+    level.AddExternal("/etc/passwd");
+    level.AddExternal(DataPath("sharedassets0.assets"));
+    level.AddExternal(DataPath("../outside.assets"));
+    // strong -> (1, 7): refused; weak -> (2, 7): inside the data folder.
+    level.AddObject(1, ClassID(Material), MaterialBytes("m", 1, 7, 2, 7, 11));
+    level.AddObject(2, ClassID(Material), MaterialBytes("n", 3, 7, 0, 0, 12));
+    Write("level0", level);
+
+    LogCapture log;
+    TestMaterial* material =
+        static_cast<TestMaterial*>(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level0", 1)));
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->m_Strong.GetInstanceID(), 0);
+    EXPECT_NE(material->m_Weak.GetInstanceID(), 0);
+    TestMaterial* other =
+        static_cast<TestMaterial*>(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level0", 2)));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->m_Strong.GetInstanceID(), 0);
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_TRUE(log.Contains(LogModeError, "refers to '/etc/passwd', which lies outside the data folder"));
+    EXPECT_TRUE(log.Contains(LogModeError, "outside.assets', which lies outside the data folder"));
+}
+
 TEST_F(PersistentManagerTest, FollowingAReferenceReadsTheObjectFromItsFile)
 {
     SerializedFileBuilder shared;

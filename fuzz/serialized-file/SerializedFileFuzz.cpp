@@ -1,0 +1,61 @@
+// A serialized file taken from memory blocks, then every object it lists read through the
+// persistent manager with the real game-object classes (and placeholders for the classes
+// not built), awoken, and deleted again.
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/PersistentManagerInterface.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/SerializedFile.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "fuzz/FuzzTarget.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const char* const kPath = "level0";
+
+// Components first: a game object's deletion reaches into its components.
+void DeleteEveryObject()
+{
+    PersistentManagerInterface* manager = GetPersistentManagerInterface();
+    SetPersistentManagerInterface(nullptr);
+    for (int32_t classId : {ClassID(Component), ClassID(Object)})
+    {
+        std::vector<Object*> objects;
+        FindObjectsOfClassId(classId, &objects, false);
+        for (Object* object : objects)
+            DeleteObject(object);
+    }
+    SetPersistentManagerInterface(manager);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    RegisterObjectModelStartup();
+    Zemra::RegisterGameCodeStartup();
+    StartupDriver::Run(StartupLevel::GameCode);
+
+    FuzzBlocks blocks(data, size, kSerializedFileCacheBlockSize);
+    PersistentManager& manager = GetPersistentManager();
+    if (manager.LoadStreamFromMemory(kPath, blocks.Blocks(), 0, size))
+    {
+        std::vector<int32_t> localIds;
+        if (SerializedFile* file = manager.GetSerializedFileForPath(kPath))
+            file->ListObjectIDs(localIds);
+        for (int32_t localId : localIds)
+            PPtrToObject(manager.GetInstanceIDForPathAndLocalID(kPath, localId));
+        DeleteEveryObject();
+        manager.UnloadStream(kPath);
+    }
+    DeleteEveryObject();
+    StartupDriver::Shutdown();
+    return 0;
+}
