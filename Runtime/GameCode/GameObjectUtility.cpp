@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ScriptComponentQueries.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Utilities/Log.h"
@@ -215,6 +216,21 @@ void DestroyObjectHighLevel(Object* object, bool force)
         return;
     }
     DeleteObject(object);
+}
+
+namespace
+{
+void DelayedDestroyCallback(Object* object, void*)
+{
+    DestroyObjectHighLevel(object, false);
+}
+} // namespace
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    if (DelayedCallManager* delayedCalls = GetDelayedCallManagerPtr())
+        delayedCalls->CallDelayed(&DelayedDestroyCallback, object, delay, nullptr, 0.0f, nullptr,
+                                  kDelayedCallFixedStep | kDelayedCallFrame);
 }
 
 void DestroyGameObjectHierarchy(GameObject& root)

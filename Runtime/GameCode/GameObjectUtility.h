@@ -14,6 +14,10 @@ namespace Zemra
 // on a component (engine code removing its own components passes true). Refusals are
 // logged and leave the object alive.
 void DestroyObjectHighLevel(Object* object, bool force = false);
+// Destroys the object (DestroyObjectHighLevel, not forced) from the delayed calls after a
+// fixed step or after Update, once `delay` seconds of game time have passed; a delay of 0
+// at the manager's next run. Nothing without a delayed-call manager.
+void DestroyObjectDelayed(Object* object, float delay);
 // Destroys a game object, its components and its whole subtree in one batch, children
 // before parents. A game object in the middle of (de)activation survives with its subtree,
 // detached from the hierarchy.

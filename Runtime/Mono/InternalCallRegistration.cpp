@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/ObjectInternalCalls.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -75,6 +76,9 @@ std::vector<std::pair<const EngineInternalCall*, size_t>> AllLists()
     std::lock_guard<std::mutex> lock(lists.mutex);
     std::vector<std::pair<const EngineInternalCall*, size_t>> all;
     all.emplace_back(kBridgeInternalCalls, std::size(kBridgeInternalCalls));
+    size_t objectModelCalls = 0;
+    const EngineInternalCall* objectModel = GetObjectModelInternalCalls(objectModelCalls);
+    all.emplace_back(objectModel, objectModelCalls);
     all.insert(all.end(), lists.lists.begin(), lists.lists.end());
     return all;
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -64,6 +65,16 @@ bool NameMatches(void* userData, void* cancelData)
     return std::strcmp(static_cast<const char*>(userData), static_cast<const char*>(cancelData)) == 0;
 }
 
+// The object's own implementation of an interface method; none when its class has none
+// (the runtime then answers the abstract interface method itself).
+ScriptingMethodPtr FindOverride(zrt::Object* object, ScriptingMethodPtr interfaceMethod)
+{
+    if (!interfaceMethod)
+        return kScriptingMethodNone;
+    ScriptingMethodPtr method = Scripting::ObjectGetVirtualMethod(object, interfaceMethod);
+    return method && !method->IsAbstract() ? method : kScriptingMethodNone;
+}
+
 int32_t TypeCodeOfClass(ScriptingClassPtr klass)
 {
     return Scripting::TypeGetType(Scripting::ClassGetType(klass));
@@ -119,10 +130,12 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this),
       m_GUINode(this), m_OnRenderObjectNode(this)
 {
+    m_ActiveCoroutines.MakeEmptyHead();
 }
 
 MonoBehaviour::~MonoBehaviour()
 {
+    StopAllCoroutines();
     {
         ObjectTableLock lock;
         ReleaseMonoInstance();
@@ -280,6 +293,7 @@ void MonoBehaviour::WillDestroyComponent()
         return;
     }
     m_IsDestroying = true;
+    StopAllCoroutines();
     zrt::Object* instance = GetInstance();
     if (!instance || !m_DidAwake)
         return;
@@ -301,7 +315,8 @@ bool MonoBehaviour::WillUnloadScriptableObject()
 
 void MonoBehaviour::Deactivate(int32_t mode)
 {
-    // Running coroutines stop with the deactivation; none are kept here yet.
+    // Running coroutines stop with the game object's deactivation (not with disabling).
+    StopAllCoroutines();
     Super::Deactivate(mode);
 }
 
@@ -593,21 +608,22 @@ bool MonoBehaviour::CallMessageByName(const char* name)
     return true;
 }
 
-void MonoBehaviour::CallMethod(ScriptingMethodPtr method, zrt::Object* argument)
+Coroutine* MonoBehaviour::CallMethod(ScriptingMethodPtr method, zrt::Object* argument)
 {
     zrt::Object* instance = GetInstance();
     if (!instance)
-        return;
+        return nullptr;
     const int32_t instanceId = GetInstanceID();
     zrt::Object* exception = nullptr;
     zrt::Object* result = InvokeMethodWithArg(method, argument, &exception);
     if (exception)
     {
         LogScriptingException(exception, instanceId, "");
-        return;
+        return nullptr;
     }
     if (result && IsAlive(instance))
-        StartCoroutineManaged(result);
+        return StartCoroutineManaged(method, result);
+    return nullptr;
 }
 
 zrt::Object* MonoBehaviour::InvokeMethodWithArg(ScriptingMethodPtr method, zrt::Object* argument,
@@ -668,10 +684,178 @@ zrt::Object* MonoBehaviour::InvokeMethodWithArg(ScriptingMethodPtr method, zrt::
     return invocation.InvokeWithExceptionOut(exception);
 }
 
-void MonoBehaviour::StartCoroutineManaged(zrt::Object*)
+Coroutine* MonoBehaviour::StartCoroutineManaged(ScriptingMethodPtr method, zrt::Object* returned)
 {
-    // The coroutine scheduler of the bridge takes the enumerator here once it exists;
-    // until then a returned enumerator is not stepped.
+    ScriptingClassPtr enumeratorClass = GetCoreScriptingClasses().iEnumerator;
+    if (!returned || !method || !enumeratorClass ||
+        Scripting::ClassFromType(Scripting::MethodGetReturnType(method)) != enumeratorClass)
+        return nullptr;
+    return StartCoroutineByEnumerator(returned, method);
+}
+
+Coroutine* MonoBehaviour::StartCoroutineByEnumerator(zrt::Object* enumerator, ScriptingMethodPtr method)
+{
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    ScriptingMethodPtr moveNext = FindOverride(enumerator, core.iEnumeratorMoveNext);
+    ScriptingMethodPtr current = FindOverride(enumerator, core.iEnumeratorCurrent);
+    if (!moveNext || !current)
+    {
+        const std::string message =
+            method ? FormatString("Coroutine '%s' couldn't be started!", Scripting::MethodGetName(method))
+                   : std::string("Coroutine couldn't be started!");
+        DebugStringToFile(message, __LINE__, LogModeLog, GetInstanceID());
+        return nullptr;
+    }
+    auto* coroutine = new Coroutine();
+    coroutine->m_CoroutineEnumeratorGCHandle = Scripting::GCHandleNew(enumerator);
+    coroutine->m_CoroutineEnumerator = enumerator;
+    coroutine->m_CoroutineMethod = method;
+    coroutine->m_MoveNext = moveNext;
+    coroutine->m_Current = current;
+    coroutine->m_Behaviour = this;
+    coroutine->InsertAtEnd(m_ActiveCoroutines);
+
+    Coroutine::Run(coroutine);
+    const int32_t count = coroutine->m_RefCount;
+    Coroutine::Release(coroutine);
+    return count >= 2 ? coroutine : nullptr;
+}
+
+zrt::Object* MonoBehaviour::StartCoroutineFromScript(zrt::Object* enumerator)
+{
+    if (!IsActive())
+    {
+        ErrorStringObject(FormatString("Coroutine couldn't be started because the the game object '%s' is "
+                                       "inactive!",
+                                       GetName()),
+                          GetInstanceID());
+        return nullptr;
+    }
+    return CreateManagedCoroutine(StartCoroutineByEnumerator(enumerator, kScriptingMethodNone));
+}
+
+zrt::Object* MonoBehaviour::StartCoroutineByName(const char* name, zrt::Object* value)
+{
+    if (!IsActive())
+    {
+        ErrorStringObject(
+            FormatString("Coroutine '%s' couldn't be started because the the game object '%s' is "
+                         "inactive!",
+                         name, GetName()),
+            GetInstanceID());
+        return nullptr;
+    }
+    ScriptingMethodPtr method = FindMethod(name);
+    if (!method)
+    {
+        ErrorStringObject(FormatString("Coroutine '%s' couldn't be started!", name), GetInstanceID());
+        return nullptr;
+    }
+    return CreateManagedCoroutine(CallMethod(method, value));
+}
+
+zrt::Object* MonoBehaviour::CreateManagedCoroutine(Coroutine* coroutine)
+{
+    ScriptingClassPtr klass = GetCoreScriptingClasses().coroutine;
+    if (!coroutine || !klass)
+        return nullptr;
+    zrt::Object* managed = Scripting::ObjectNew(klass);
+    coroutine->m_IsReferencedByMono = true;
+    SetCoroutineOfScripting(managed, coroutine);
+    return managed;
+}
+
+void MonoBehaviour::CancelCoroutineCalls(bool (*shouldCancel)(void* userData, void* cancelData),
+                                         void* cancelData)
+{
+    if (DelayedCallManager* delayedCalls = Zemra::GetDelayedCallManagerPtr())
+        delayedCalls->CancelCallDelayed(this, &Coroutine::ContinueCoroutine, shouldCancel, cancelData);
+}
+
+void MonoBehaviour::StopCoroutineByName(const char* name)
+{
+    const auto hasName = [](void* userData, void* cancelData)
+    {
+        const ScriptingMethodPtr method = static_cast<Coroutine*>(userData)->m_CoroutineMethod;
+        return method &&
+               std::strcmp(Scripting::MethodGetName(method), static_cast<const char*>(cancelData)) == 0;
+    };
+    CancelCoroutineCalls(hasName, const_cast<char*>(name));
+    for (CoroutineListNode* node = m_ActiveCoroutines.next; node != &m_ActiveCoroutines; node = node->next)
+    {
+        auto* coroutine = static_cast<Coroutine*>(node);
+        if (coroutine->m_CoroutineMethod &&
+            std::strcmp(Scripting::MethodGetName(coroutine->m_CoroutineMethod), name) == 0)
+        {
+            RemoveCoroutine(coroutine);
+            return;
+        }
+    }
+}
+
+void MonoBehaviour::StopCoroutineByEnumerator(zrt::Object* enumerator)
+{
+    const auto hasEnumerator = [](void* userData, void* cancelData)
+    { return static_cast<Coroutine*>(userData)->m_CoroutineEnumerator == cancelData; };
+    CancelCoroutineCalls(hasEnumerator, enumerator);
+    for (CoroutineListNode* node = m_ActiveCoroutines.next; node != &m_ActiveCoroutines; node = node->next)
+    {
+        auto* coroutine = static_cast<Coroutine*>(node);
+        if (coroutine->m_CoroutineEnumerator == enumerator)
+        {
+            RemoveCoroutine(coroutine);
+            return;
+        }
+    }
+}
+
+void MonoBehaviour::StopCoroutine(Coroutine* coroutine)
+{
+    const auto isRecord = [](void* userData, void* cancelData) { return userData == cancelData; };
+    // The cancellation may free a record no script object holds: it is removed only while
+    // still listed.
+    const bool held = coroutine->m_IsReferencedByMono;
+    coroutine->m_IsReferencedByMono = true;
+    CancelCoroutineCalls(isRecord, coroutine);
+    coroutine->m_IsReferencedByMono = held;
+    if (coroutine->IsInList())
+        RemoveCoroutine(coroutine);
+    else if (!held && coroutine->m_RefCount == 0)
+        delete coroutine;
+}
+
+void MonoBehaviour::StopAllCoroutines()
+{
+    if (!m_ActiveCoroutines.next || m_ActiveCoroutines.next == &m_ActiveCoroutines)
+        return;
+    if (DelayedCallManager* delayedCalls = Zemra::GetDelayedCallManagerPtr())
+        delayedCalls->CancelAllForObject(this, &Coroutine::ContinueCoroutine, &Coroutine::ContinueCoroutine);
+    while (m_ActiveCoroutines.next != &m_ActiveCoroutines)
+        RemoveCoroutine(static_cast<Coroutine*>(m_ActiveCoroutines.next));
+}
+
+void MonoBehaviour::RemoveCoroutine(Coroutine* coroutine)
+{
+    coroutine->RemoveFromList();
+    coroutine->m_Behaviour = nullptr;
+    if (Coroutine* awaited = coroutine->m_WaitingFor)
+    {
+        awaited->m_ContinueWhenFinished = nullptr;
+        coroutine->m_WaitingFor = nullptr;
+        Coroutine::Release(coroutine);
+    }
+    else if (AsyncOperation* operation = coroutine->m_AsyncOperation)
+        // Its clean-up releases the wait's reference.
+        operation->CleanCoroutineCallback();
+}
+
+int32_t MonoBehaviour::GetActiveCoroutineCount() const
+{
+    int32_t count = 0;
+    for (const CoroutineListNode* node = m_ActiveCoroutines.next; node && node != &m_ActiveCoroutines;
+         node = node->next)
+        ++count;
+    return count;
 }
 
 // ---- Invoke ---------------------------------------------------------------------------------
@@ -783,7 +967,7 @@ void MonoBehaviour::HandleMessage(Object* receiver, int32_t messageId, MessageDa
     zrt::Object* result = invocation.InvokeWithExceptionOut(&exception);
     // A message method may be a coroutine.
     if (result && !exception && IsAlive(instance))
-        behaviour->StartCoroutineManaged(result);
+        behaviour->StartCoroutineManaged(method, result);
 }
 
 // ---- The enabled-state animation binding ---------------------------------------------------------

@@ -11,6 +11,7 @@
 // test it, never `this`, after a call. Main thread only.
 
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
@@ -82,8 +83,9 @@ public:
     // A parameterless method of that name in the class or its parents: called, true.
     bool CallMessageByName(const char* name);
     // Invokes with the argument (see InvokeMethodWithArg); an enumerator result starts as a
-    // coroutine. Exceptions are logged with this behaviour's instance ID.
-    void CallMethod(ScriptingMethodPtr method, zrt::Object* argument);
+    // coroutine, whose record is answered while it waits. Exceptions are logged with this
+    // behaviour's instance ID.
+    Coroutine* CallMethod(ScriptingMethodPtr method, zrt::Object* argument);
     // Converts the one argument to the parameter's type; null with the exception in the
     // slot, or when the call could not be made (logged).
     zrt::Object* InvokeMethodWithArg(ScriptingMethodPtr method, zrt::Object* argument,
@@ -108,8 +110,22 @@ public:
     // Whether the OnGUI node is linked (the GUI manager draws linked scripts).
     const Zemra::ListNode& GetGUINode() const { return m_GUINode; }
 
-    // The behaviour's running coroutines start here; the coroutine scheduler takes them.
-    void StartCoroutineManaged(zrt::Object* enumerator);
+    // Coroutines. A method's result starts as one only when the method is declared to
+    // return exactly System.Collections.IEnumerator.
+    Coroutine* StartCoroutineManaged(ScriptingMethodPtr method, zrt::Object* returned);
+    // Appends a record and runs its first step at once; the record while a resumption is
+    // pending, none when it finished or stopped in that step (or could not start).
+    Coroutine* StartCoroutineByEnumerator(zrt::Object* enumerator, ScriptingMethodPtr method);
+    // The bodies of StartCoroutine(IEnumerator) and StartCoroutine(string, object): a script
+    // Coroutine object, or null (inactive game object, unknown method, finished at once).
+    zrt::Object* StartCoroutineFromScript(zrt::Object* enumerator);
+    zrt::Object* StartCoroutineByName(const char* name, zrt::Object* value);
+    zrt::Object* CreateManagedCoroutine(Coroutine* coroutine);
+    void StopCoroutineByName(const char* name);
+    void StopCoroutineByEnumerator(zrt::Object* enumerator);
+    void StopCoroutine(Coroutine* coroutine);
+    void StopAllCoroutines();
+    int32_t GetActiveCoroutineCount() const;
 
 private:
     void CreateMonoInstance(ScriptingClassPtr klass, zrt::Object* wrapper, MonoScript* script);
@@ -126,6 +142,9 @@ private:
                GetMethod(kCoroutineMainSlot) != kScriptingMethodNone;
     }
     static void LazyStartCallback(Object* object, void* userData);
+    void RemoveCoroutine(Coroutine* coroutine);
+    // Cancels the pending delayed resumptions of this behaviour that the test accepts.
+    void CancelCoroutineCalls(bool (*shouldCancel)(void* userData, void* cancelData), void* cancelData);
     static void InvokeCallback(Object* object, void* userData);
 
     int32_t m_Script = 0;
@@ -138,6 +157,8 @@ private:
     Zemra::ListNode m_LateUpdateNode;
     Zemra::ListNode m_GUINode;
     Zemra::ListNode m_OnRenderObjectNode;
+    // Running coroutines, in start order.
+    CoroutineListNode m_ActiveCoroutines;
     bool m_DidAwake = false;
     bool m_DidStart = false;
     bool m_UseGUILayout = true;

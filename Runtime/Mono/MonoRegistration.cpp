@@ -2,12 +2,14 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
+#include "Runtime/Mono/DelayedCallPasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptLayerSlots.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 namespace
 {
@@ -45,6 +47,8 @@ void RegisterMonoClasses()
     ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);
     ProvideClassImplementation(ClassID(MonoBehaviour), &MonoBehaviour::RegisterClass,
                                &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
+    StartupDriver::Register(StartupLevel::GameCode, "delayed-call frame passes", &AddDelayedCallFrameHooks,
+                            &RemoveDelayedCallFrameHooks);
 }
 
 bool StartScripting(int argc, const char* const* argv)

@@ -57,6 +57,17 @@ ZEMRA_REGISTER_PLAIN(EngineImage::Texture, zrt::kEngineAssemblyName, "ZemraEngin
 ZEMRA_REGISTER_PLAIN(EngineImage::RenderTexture, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::Collider, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::ZemraException, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::GameObject, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::Renderer, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_BEGIN_CLASS(EngineImage::Coroutine, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Ptr).Private();
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(EngineImage::AsyncOperation, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Ptr).Private();
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(EngineImage::WaitForSeconds, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Seconds).Private();
+ZRT_END_CLASS()
 ZEMRA_REGISTER_PLAIN(GameImage::Camera, zrt::kGameAssemblyName, "")
 ZEMRA_REGISTER_PLAIN(GameImage::FastPlayer, zrt::kGameAssemblyName, "")
 ZEMRA_REGISTER_PLAIN(GameImage::Helper, zrt::kGameAssemblyName, "")
@@ -260,15 +271,15 @@ void GameImage::Player::Fail()
     X0(RectOffset, "ZemraEngine") X0(Quaternion, "ZemraEngine") X0(Matrix4x4, "ZemraEngine")                \
     X0(Bounds, "ZemraEngine") X0(Resolution, "ZemraEngine") X0(Particle, "ZemraEngine")                      \
     X0(Color, "ZemraEngine") X0(Color32, "ZemraEngine") X0(LayerMask, "ZemraEngine")                         \
-    X0(WaitForSeconds, "ZemraEngine") X0(WaitForFixedUpdate, "ZemraEngine") X0(WaitForEndOfFrame, "ZemraEngine") \
+    X0(WaitForFixedUpdate, "ZemraEngine") X0(WaitForEndOfFrame, "ZemraEngine") \
     X0(CharacterInfo, "ZemraEngine") X1(Font, "ZemraEngine", InvokeTextureRebuilt_Internal)                  \
-    X0(Coroutine, "ZemraEngine") X1(Event, "ZemraEngine", Internal_MakeMasterEventCurrent)                   \
+    X1(Event, "ZemraEngine", Internal_MakeMasterEventCurrent)                   \
     X0(SerializeField, "ZemraEngine") X0(SerializePrivateVariables, "ZemraEngine")                           \
     X0(HideInInspector, "ZemraEngine")                                                                       \
     X2(ISerializationCallbackReceiver, "ZemraEngine", OnBeforeSerialize, OnAfterDeserialize)                 \
     X0(GUIStyle, "ZemraEngine") X0(TextGenerator, "ZemraEngine") X0(AnimationCurve, "ZemraEngine")           \
     X0(BoneWeight, "ZemraEngine") X0(AnimationEvent, "ZemraEngine") X0(AssetBundleRequest, "ZemraEngine")    \
-    X0(AsyncOperation, "ZemraEngine") X0(AssetBundleCreateRequest, "ZemraEngine") X0(CacheIndex, "ZemraEngine") \
+    X0(AssetBundleCreateRequest, "ZemraEngine") X0(CacheIndex, "ZemraEngine") \
     X0(Keyframe, "ZemraEngine")                                                                              \
     X3(AttributeHelperEngine, "ZemraEngine", GetRequiredComponents, GetParentTypeDisallowingMultipleInclusion, \
        CheckIsEditorScript)                                                                                  \
@@ -339,14 +350,111 @@ void RegisterBridgeTestImages()
     static std::atomic<bool> s_Started{false};
     if (!s_Started.exchange(true))
         Zemra::StartScripting(0, nullptr);
-    zrt::RegisterClasses<EngineImage::Object, EngineImage::Component, EngineImage::Behaviour,
-                         EngineImage::MonoBehaviour, EngineImage::ScriptableObject, EngineImage::Camera,
-                         EngineImage::Transform, EngineImage::Texture, EngineImage::RenderTexture,
-                         EngineImage::Collider, EngineImage::ZemraException, EngineImage::StackTraceUtility,
-                         GameImage::Camera, GameImage::Player, GameImage::FastPlayer, GameImage::Helper,
-                         GameImage::CoroutineStart, GameImage::PlainStart, GameImage::OwnUpdate,
-                         GameImage::InheritedUpdate, GameImage::BadSignatures, GameImage::LifeCycle,
-                         GameImage::LateLifeCycle, GameImage::SettingsAsset, EngineImage::SetupCoroutine>();
+    zrt::RegisterClasses<
+        EngineImage::Object, EngineImage::Component, EngineImage::Behaviour, EngineImage::MonoBehaviour,
+        EngineImage::ScriptableObject, EngineImage::Camera, EngineImage::Transform, EngineImage::Texture,
+        EngineImage::RenderTexture, EngineImage::Collider, EngineImage::ZemraException,
+        EngineImage::StackTraceUtility, GameImage::Camera, GameImage::Player, GameImage::FastPlayer,
+        GameImage::Helper, GameImage::CoroutineStart, GameImage::PlainStart, GameImage::OwnUpdate,
+        GameImage::InheritedUpdate, GameImage::BadSignatures, GameImage::LifeCycle, GameImage::LateLifeCycle,
+        GameImage::SettingsAsset, EngineImage::SetupCoroutine, EngineImage::GameObject, EngineImage::Renderer,
+        EngineImage::Coroutine, EngineImage::AsyncOperation, EngineImage::WaitForSeconds, GameImage::Stepper,
+        GameImage::OtherAsset>();
 #define ZEMRA_MAKE_NAMED(Name, ...) zrt::ClassOf<EngineImage::Name>();
     ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED)
 }
+
+// ---- Coroutine subjects ---------------------------------------------------------------------
+
+void GameImage::Stepper::Step(const char* coroutine, int32_t step)
+{
+    Record(std::string(coroutine) + ":" + std::to_string(step));
+}
+
+zrt::Enumerator GameImage::Stepper::YieldNull()
+{
+    Step("YieldNull", 1);
+    co_yield nullptr;
+    Step("YieldNull", 2);
+}
+
+zrt::Enumerator GameImage::Stepper::YieldSeconds(float seconds)
+{
+    Step("YieldSeconds", 1);
+    auto* wait = zrt::New<EngineImage::WaitForSeconds>();
+    wait->m_Seconds = seconds;
+    co_yield wait;
+    Step("YieldSeconds", 2);
+}
+
+zrt::Enumerator GameImage::Stepper::YieldFixed()
+{
+    Step("YieldFixed", 1);
+    co_yield zrt::New<EngineImage::WaitForFixedUpdate>();
+    Step("YieldFixed", 2);
+}
+
+zrt::Enumerator GameImage::Stepper::YieldEndOfFrame()
+{
+    Step("YieldEndOfFrame", 1);
+    co_yield zrt::New<EngineImage::WaitForEndOfFrame>();
+    Step("YieldEndOfFrame", 2);
+}
+
+zrt::Enumerator GameImage::Stepper::YieldOther()
+{
+    Step("YieldOther", 1);
+    co_yield zrt::String::New("any value");
+    Step("YieldOther", 2);
+}
+
+zrt::Enumerator GameImage::Stepper::Immediate()
+{
+    Step("Immediate", 1);
+    co_return;
+}
+
+zrt::Enumerator GameImage::Stepper::Forever()
+{
+    for (int32_t step = 1;; ++step)
+    {
+        Step("Forever", step);
+        co_yield nullptr;
+    }
+}
+
+zrt::Enumerator GameImage::Stepper::Await(zrt::Object* other)
+{
+    Step("Await", 1);
+    co_yield other;
+    Step("Await", 2);
+}
+
+zrt::Enumerator GameImage::Stepper::Raise()
+{
+    Step("Raise", 1);
+    co_yield nullptr;
+    zrt::RaiseArgumentException("broken step");
+}
+
+zrt::Object* GameImage::Stepper::NotAnEnumerator()
+{
+    Step("NotAnEnumerator", 1);
+    return zrt::String::New("not an enumerator");
+}
+
+ZRT_BEGIN_CLASS(GameImage::Stepper, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(YieldNull);
+    ZRT_METHOD(YieldSeconds);
+    ZRT_METHOD(YieldFixed);
+    ZRT_METHOD(YieldEndOfFrame);
+    ZRT_METHOD(YieldOther);
+    ZRT_METHOD(Immediate);
+    ZRT_METHOD(Forever);
+    ZRT_METHOD(Await);
+    ZRT_METHOD(Raise);
+    ZRT_METHOD(NotAnEnumerator);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(GameImage::OtherAsset, zrt::kGameAssemblyName, "Tools", "SettingsAsset")
+ZRT_END_CLASS()

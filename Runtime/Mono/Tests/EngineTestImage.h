@@ -34,7 +34,29 @@ ZEMRA_TEST_ENGINE_CLASS(Texture, Object)
 ZEMRA_TEST_ENGINE_CLASS(RenderTexture, Texture)
 ZEMRA_TEST_ENGINE_CLASS(Collider, Component)
 ZEMRA_TEST_ENGINE_CLASS(ZemraException, zrt::Exception)
+ZEMRA_TEST_ENGINE_CLASS(GameObject, Object)
+ZEMRA_TEST_ENGINE_CLASS(Renderer, Component)
 #undef ZEMRA_TEST_ENGINE_CLASS
+
+// Script objects that carry a native pointer.
+class Coroutine : public zrt::Object
+{
+    ZRT_CLASS(Coroutine, zrt::Object)
+public:
+    void* m_Ptr;
+};
+class AsyncOperation : public zrt::Object
+{
+    ZRT_CLASS(AsyncOperation, zrt::Object)
+public:
+    void* m_Ptr;
+};
+class WaitForSeconds : public zrt::Object
+{
+    ZRT_CLASS(WaitForSeconds, zrt::Object)
+public:
+    float m_Seconds;
+};
 
 // Script methods the engine calls by name.
 class StackTraceUtility : public zrt::Object
@@ -177,6 +199,32 @@ public:
     void OnEnable() { Record("OnEnable"); }
     void OnDisable() { Record("OnDisable"); }
     void Record(const char* method);
+};
+
+// Coroutines recording each step as "<name>.<coroutine>:<step>".
+class Stepper : public LifeCycle
+{
+    ZRT_CLASS(Stepper, LifeCycle)
+public:
+    zrt::Enumerator YieldNull();
+    zrt::Enumerator YieldSeconds(float seconds);
+    zrt::Enumerator YieldFixed();
+    zrt::Enumerator YieldEndOfFrame();
+    zrt::Enumerator YieldOther();
+    zrt::Enumerator Immediate();
+    zrt::Enumerator Forever();
+    // Yields the object (a Coroutine or an AsyncOperation) once.
+    zrt::Enumerator Await(zrt::Object* other);
+    // Raises in its second step.
+    zrt::Enumerator Raise();
+    zrt::Object* NotAnEnumerator();
+    void Step(const char* coroutine, int32_t step);
+};
+
+// "Tools.SettingsAsset": a scriptable object sharing SettingsAsset's class name.
+class OtherAsset : public EngineImage::ScriptableObject
+{
+    ZRT_CLASS(OtherAsset, EngineImage::ScriptableObject)
 };
 
 // No engine object at all.

@@ -134,9 +134,9 @@ TEST_F(MonoTest, ClassIDTablesMapNativeClassesToTheirNearestScriptClass)
     EXPECT_EQ(manager->GetScriptingClassForClassID(ClassID(Camera)), EngineImage::Camera::StaticClass());
     EXPECT_EQ(manager->GetScriptingClassForClassID(ClassID(MonoBehaviour)),
               EngineImage::MonoBehaviour::StaticClass());
-    // No script class of its own name: its nearest ancestor's (MeshRenderer -> Renderer -> Component).
+    // No script class of its own name: its nearest ancestor's (MeshRenderer -> Renderer).
     EXPECT_EQ(manager->GetScriptingClassForClassID(ClassID(MeshRenderer)),
-              EngineImage::Component::StaticClass());
+              EngineImage::Renderer::StaticClass());
     // An ancestor chain without script classes below Object ends empty.
     EXPECT_EQ(manager->GetScriptingClassForClassID(ClassID(TimeManager)), nullptr);
 
@@ -147,7 +147,7 @@ TEST_F(MonoTest, ClassIDTablesMapNativeClassesToTheirNearestScriptClass)
     // Instantiation walks up to the nearest class with a script class.
     zrt::Object* renderer = Scripting::InstantiateForClassID(ClassID(MeshRenderer));
     ASSERT_NE(renderer, nullptr);
-    EXPECT_EQ(renderer->GetClass(), EngineImage::Component::StaticClass());
+    EXPECT_EQ(renderer->GetClass(), EngineImage::Renderer::StaticClass());
     // ... up to Object itself, whose entry is ZemraEngine.Object.
     zrt::Object* manager5 = Scripting::InstantiateForClassID(ClassID(TimeManager));
     ASSERT_NE(manager5, nullptr);

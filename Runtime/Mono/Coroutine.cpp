@@ -1,0 +1,303 @@
+#include "Runtime/Mono/Coroutine.h"
+
+#include "Runtime/BaseClasses/AsyncOperation.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Utilities/Log.h"
+
+namespace
+{
+using Zemra::DelayedCallManager;
+
+// The pass after Update in a later frame.
+constexpr int32_t kNextFrameModes = Zemra::kDelayedCallFrame | Zemra::kDelayedCallNextFrame;
+
+CoroutineListNode& LiveRecords()
+{
+    static CoroutineListNode* s_Head = []
+    {
+        auto* head = new CoroutineListNode();
+        head->MakeEmptyHead();
+        return head;
+    }();
+    return *s_Head;
+}
+
+int32_t& LiveCount()
+{
+    static int32_t s_Count = 0;
+    return s_Count;
+}
+
+// The address of the object's m_Ptr field, null when its class has none.
+void** PointerFieldAddress(zrt::Object* object)
+{
+    if (!object)
+        return nullptr;
+    ScriptingFieldPtr field = Scripting::ClassGetFieldFromName(Scripting::ObjectGetClass(object), "m_Ptr");
+    if (!field)
+        return nullptr;
+    return reinterpret_cast<void**>(reinterpret_cast<char*>(object) + Scripting::FieldGetOffset(field));
+}
+
+bool IsInstanceOf(ScriptingClassPtr klass, ScriptingClassPtr base)
+{
+    return base && Scripting::ClassIsSubclassOf(klass, base);
+}
+
+float ReadSeconds(zrt::Object* waitForSeconds)
+{
+    ScriptingFieldPtr field =
+        Scripting::ClassGetFieldFromName(Scripting::ObjectGetClass(waitForSeconds), "m_Seconds");
+    if (!field)
+        return 0.0f;
+    return *reinterpret_cast<float*>(reinterpret_cast<char*>(waitForSeconds) + Scripting::FieldGetOffset(field));
+}
+} // namespace
+
+void CoroutineListNode::InsertAtEnd(CoroutineListNode& head)
+{
+    prev = head.prev;
+    next = &head;
+    head.prev->next = this;
+    head.prev = this;
+}
+
+void CoroutineListNode::RemoveFromList()
+{
+    if (!IsInList())
+        return;
+    prev->next = next;
+    next->prev = prev;
+    prev = nullptr;
+    next = nullptr;
+}
+
+Coroutine* GetCoroutineFromScripting(zrt::Object* coroutineObject)
+{
+    void** address = PointerFieldAddress(coroutineObject);
+    return address ? static_cast<Coroutine*>(*address) : nullptr;
+}
+
+AsyncOperation* GetAsyncOperationFromScripting(zrt::Object* operationObject)
+{
+    void** address = PointerFieldAddress(operationObject);
+    return address ? static_cast<AsyncOperation*>(*address) : nullptr;
+}
+
+void SetCoroutineOfScripting(zrt::Object* coroutineObject, Coroutine* coroutine)
+{
+    if (void** address = PointerFieldAddress(coroutineObject))
+        *address = coroutine;
+}
+
+Coroutine::Coroutine()
+{
+    m_LiveNode.InsertAtEnd(LiveRecords());
+    ++LiveCount();
+}
+
+Coroutine::~Coroutine()
+{
+    m_LiveNode.RemoveFromList();
+    --LiveCount();
+}
+
+int32_t Coroutine::GetLiveCount()
+{
+    return LiveCount();
+}
+
+bool Coroutine::Run(Coroutine* coroutine)
+{
+    MonoBehaviour* behaviour = coroutine->m_Behaviour;
+    ++coroutine->m_RefCount;
+    ScriptingInvocationNoArgs moveNext(coroutine->m_MoveNext);
+    moveNext.object = coroutine->m_CoroutineEnumerator;
+    moveNext.logInstanceID = behaviour ? behaviour->GetInstanceID() : 0;
+    zrt::Object* exception = nullptr;
+    zrt::Object* result = moveNext.InvokeWithExceptionOut(&exception);
+    const bool keepWaiting = !exception && result && zrt::Unbox<bool>(result);
+
+    const int32_t count = coroutine->m_RefCount;
+    Release(coroutine);
+    // Nothing else held it (it was stopped during the step), or the step raised.
+    if (count == 1 || exception)
+        return false;
+
+    if (!keepWaiting)
+    {
+        if (Coroutine* waiter = coroutine->m_ContinueWhenFinished)
+        {
+            coroutine->m_ContinueWhenFinished = nullptr;
+            waiter->m_WaitingFor = nullptr;
+            if (waiter->m_Behaviour)
+                Run(waiter);
+            Release(waiter);
+        }
+        return false;
+    }
+    if (coroutine->m_Behaviour)
+        coroutine->ProcessCoroutineCurrent();
+    return true;
+}
+
+void Coroutine::ProcessCoroutineCurrent()
+{
+    ScriptingInvocationNoArgs current(m_Current);
+    current.object = m_CoroutineEnumerator;
+    current.logInstanceID = m_Behaviour->GetInstanceID();
+    zrt::Object* exception = nullptr;
+    zrt::Object* yielded = current.InvokeWithExceptionOut(&exception);
+    if (exception)
+        return;
+    HandleIEnumerableCurrentReturnValue(yielded);
+}
+
+void Coroutine::HandleIEnumerableCurrentReturnValue(zrt::Object* yielded)
+{
+    DelayedCallManager* delayedCalls = Zemra::GetDelayedCallManagerPtr();
+    const auto schedule = [this, delayedCalls](float delay, int32_t modes)
+    {
+        if (!delayedCalls)
+            return;
+        ++m_RefCount;
+        delayedCalls->CallDelayed(&ContinueCoroutine, m_Behaviour, delay, this, 0.0f, &ReleaseCoroutine, modes);
+    };
+    if (!yielded)
+    {
+        schedule(0.0f, kNextFrameModes);
+        return;
+    }
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    ScriptingClassPtr klass = Scripting::ObjectGetClass(yielded);
+    if (IsInstanceOf(klass, core.waitForSeconds))
+        schedule(ReadSeconds(yielded), kNextFrameModes);
+    else if (IsInstanceOf(klass, core.waitForFixedUpdate))
+        schedule(0.0f, Zemra::kDelayedCallFixedStep);
+    else if (IsInstanceOf(klass, core.waitForEndOfFrame))
+        schedule(-1.0f, Zemra::kDelayedCallEndOfFrame);
+    else if (IsInstanceOf(klass, core.coroutine))
+    {
+        Coroutine* awaited = GetCoroutineFromScripting(yielded);
+        if (!awaited || awaited->m_DoneRunning)
+        {
+            Run(this);
+            return;
+        }
+        if (awaited->m_ContinueWhenFinished)
+        {
+            DebugStringToFile("Another coroutine is already waiting for this coroutine!\nCurrently only one "
+                              "coroutine can wait for another coroutine!",
+                              __LINE__, LogModeLog, m_Behaviour->GetInstanceID());
+            return;
+        }
+        ++m_RefCount;
+        awaited->m_ContinueWhenFinished = this;
+        m_WaitingFor = awaited;
+    }
+    else if (AsyncOperation* operation =
+                 IsInstanceOf(klass, core.asyncOperation) ? GetAsyncOperationFromScripting(yielded) : nullptr)
+    {
+        if (operation->IsDone())
+            schedule(0.0f, kNextFrameModes);
+        else if (operation->HasCoroutineCallback())
+        {
+            ErrorStringObject("This asynchronous operation is already being yielded from another coroutine. An "
+                              "asynchronous operation can only be yielded once.",
+                              m_Behaviour->GetInstanceID());
+            schedule(0.0f, kNextFrameModes);
+        }
+        else
+        {
+            ++m_RefCount;
+            operation->Retain();
+            m_AsyncOperation = operation;
+            operation->SetCoroutineCallback(&ContinueCoroutineAfterOperation, m_Behaviour, this,
+                                            &ReleaseCoroutine);
+        }
+    }
+    else
+        schedule(0.0f, kNextFrameModes);
+}
+
+void Coroutine::ContinueCoroutine(Object* object, void* userData)
+{
+    auto* coroutine = static_cast<Coroutine*>(userData);
+    if (object != coroutine->m_Behaviour)
+    {
+        ErrorStringObject("Coroutine continue failure", object ? object->GetInstanceID() : 0);
+        return;
+    }
+    Run(coroutine);
+}
+
+void Coroutine::ContinueCoroutineAfterOperation(Object* object, void* userData)
+{
+    // The wait is over: the operation's reference goes now, a later yield may take another.
+    auto* coroutine = static_cast<Coroutine*>(userData);
+    if (AsyncOperation* operation = coroutine->m_AsyncOperation)
+    {
+        coroutine->m_AsyncOperation = nullptr;
+        operation->Release();
+    }
+    ContinueCoroutine(object, userData);
+}
+
+void Coroutine::ReleaseCoroutine(void* userData)
+{
+    Release(static_cast<Coroutine*>(userData));
+}
+
+void Coroutine::Release(Coroutine* coroutine)
+{
+    if (--coroutine->m_RefCount > 0)
+        return;
+    coroutine->m_DoneRunning = true;
+    if (Coroutine* waiter = coroutine->m_ContinueWhenFinished)
+    {
+        coroutine->m_ContinueWhenFinished = nullptr;
+        waiter->m_WaitingFor = nullptr;
+        Release(waiter);
+    }
+    if (Coroutine* awaited = coroutine->m_WaitingFor)
+    {
+        coroutine->m_WaitingFor = nullptr;
+        awaited->m_ContinueWhenFinished = nullptr;
+    }
+    coroutine->RemoveFromList();
+    if (AsyncOperation* operation = coroutine->m_AsyncOperation)
+    {
+        coroutine->m_AsyncOperation = nullptr;
+        // The registration is this record's (it waited and was not resumed).
+        operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+        operation->Release();
+    }
+    if (coroutine->m_CoroutineEnumeratorGCHandle != 0)
+    {
+        Scripting::GCHandleFree(coroutine->m_CoroutineEnumeratorGCHandle);
+        coroutine->m_CoroutineEnumeratorGCHandle = 0;
+    }
+    coroutine->m_CoroutineEnumerator = nullptr;
+    if (!coroutine->m_IsReferencedByMono)
+        delete coroutine;
+}
+
+void Coroutine::CleanupCoroutine(Coroutine* coroutine)
+{
+    if (!coroutine || !coroutine->m_IsReferencedByMono)
+        return;
+    if (coroutine->m_RefCount != 0)
+    {
+        coroutine->m_IsReferencedByMono = false;
+        return;
+    }
+    if (coroutine->IsInList())
+    {
+        ErrorString("coroutine->IsInList()");
+        coroutine->RemoveFromList();
+    }
+    delete coroutine;
+}

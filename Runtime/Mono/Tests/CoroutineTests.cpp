@@ -1,0 +1,429 @@
+// Coroutines of script behaviours: when each yielded value resumes, starting and stopping,
+// waits for other coroutines and asynchronous operations, and what ends them.
+
+#include "Runtime/BaseClasses/AsyncOperation.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/Tests/FrameFixture.h"
+#include "testing/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace
+{
+using StartByName = zrt::Object*(zrt::Object*, zrt::String*, zrt::Object*);
+using StartByEnumerator = zrt::Object*(zrt::Object*, zrt::Object*);
+using StopByName = void(zrt::Object*, zrt::String*);
+using StopByObject = void(zrt::Object*, zrt::Object*);
+using ReleaseCoroutine = void(zrt::Object*);
+
+class TestOperation : public AsyncOperation
+{
+public:
+    explicit TestOperation(int* destroyed) : m_Destroyed(destroyed) {}
+    bool IsDone() override { return done; }
+    float GetProgress() override { return done ? 1.0f : 0.0f; }
+    bool done = false;
+
+private:
+    ~TestOperation() override { ++*m_Destroyed; }
+    int* m_Destroyed;
+};
+
+class CoroutineTest : public FrameTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        m_LiveAtStart = Coroutine::GetLiveCount();
+        m_Object = MakeGameObject("Go");
+        m_Behaviour = AddScript(m_Object, "Stepper");
+        ASSERT_NE(m_Behaviour, nullptr);
+        RunFrame(); // Awake, OnEnable, Start
+        TakeCalls();
+    }
+
+    void TearDown() override
+    {
+        // Script Coroutine objects are finalized here, freeing the records they hold.
+        for (zrt::Object* managed : m_Managed)
+            Call<ReleaseCoroutine>("ZemraEngine.Coroutine::ReleaseCoroutine")(managed);
+        m_Managed.clear();
+        FrameTest::TearDown();
+        EXPECT_EQ(Coroutine::GetLiveCount(), m_LiveAtStart);
+    }
+
+    zrt::Object* Start(const char* name, zrt::Object* value = nullptr, MonoBehaviour* behaviour = nullptr)
+    {
+        MonoBehaviour* target = behaviour ? behaviour : m_Behaviour;
+        zrt::Object* managed = Call<StartByName>("ZemraEngine.MonoBehaviour::StartCoroutine")(
+            target->GetInstance(), zrt::String::New(name), value);
+        if (managed)
+            m_Managed.push_back(managed);
+        return managed;
+    }
+
+    // Starts the coroutine from inside the first Update of the next frame.
+    void StartFromUpdate(const char* name, zrt::Object* value)
+    {
+        std::string method = name;
+        bool started = false;
+        GameImage::ScriptHook() = [this, method, value, started](Object*, const std::string& called) mutable
+        {
+            if (called == "Update" && !started)
+            {
+                started = true;
+                Start(method.c_str(), value);
+            }
+        };
+    }
+
+    zrt::Object* OperationObject(AsyncOperation* operation)
+    {
+        auto* object = zrt::New<EngineImage::AsyncOperation>();
+        object->m_Ptr = operation;
+        return object;
+    }
+
+    int32_t m_LiveAtStart = 0;
+    Zemra::GameObject* m_Object = nullptr;
+    MonoBehaviour* m_Behaviour = nullptr;
+    std::vector<zrt::Object*> m_Managed;
+};
+
+TEST_F(CoroutineTest, EachYieldedValueResumesInItsPassOfTheFrame)
+{
+    struct Case
+    {
+        const char* method;
+        zrt::Object* value;
+        std::vector<std::string> calls;
+    };
+    const std::vector<std::string> started = {"frame 2", "Go.FixedUpdate", "Go.Update"};
+    const auto after = [&started](std::initializer_list<const char*> rest)
+    {
+        std::vector<std::string> calls = started;
+        calls.insert(calls.end(), rest.begin(), rest.end());
+        return calls;
+    };
+    const Case cases[] = {
+        // Not in this frame's pass after LateUpdate: the first pass after Update of the next.
+        {"YieldNull", nullptr,
+         after({"Go.YieldNull:1", "Go.LateUpdate", "Render", "frame 3", "Go.FixedUpdate", "Go.Update",
+                "Go.YieldNull:2", "Go.LateUpdate", "Render"})},
+        // Any other value waits like null.
+        {"YieldOther", nullptr,
+         after({"Go.YieldOther:1", "Go.LateUpdate", "Render", "frame 3", "Go.FixedUpdate", "Go.Update",
+                "Go.YieldOther:2", "Go.LateUpdate", "Render"})},
+        // The same frame, after rendering.
+        {"YieldEndOfFrame", nullptr,
+         after({"Go.YieldEndOfFrame:1", "Go.LateUpdate", "Render", "Go.YieldEndOfFrame:2", "frame 3",
+                "Go.FixedUpdate", "Go.Update", "Go.LateUpdate", "Render"})},
+        // After the next fixed step's behaviours.
+        {"YieldFixed", nullptr,
+         after({"Go.YieldFixed:1", "Go.LateUpdate", "Render", "frame 3", "Go.FixedUpdate", "Go.YieldFixed:2",
+                "Go.Update", "Go.LateUpdate", "Render"})},
+        // 0.03 s of game time at 0.02 s per frame: due in frame 4, after Update.
+        {"YieldSeconds", zrt::Box(0.03f),
+         after({"Go.YieldSeconds:1", "Go.LateUpdate", "Render", "frame 3", "Go.FixedUpdate", "Go.Update",
+                "Go.LateUpdate", "Render", "frame 4", "Go.FixedUpdate", "Go.Update", "Go.YieldSeconds:2",
+                "Go.LateUpdate", "Render"})},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.method);
+        TearDown();
+        SetUp();
+        StartFromUpdate(c.method, c.value);
+        const size_t frames = std::string(c.method) == "YieldSeconds" ? 3 : 2;
+        for (size_t i = 0; i < frames; ++i)
+            RunFrame();
+        EXPECT_THAT(TakeCalls(), ElementsAreArray(c.calls));
+        EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+    }
+}
+
+TEST_F(CoroutineTest, StartCoroutineAnswersACoroutineOnlyWhileOneIsPending)
+{
+    const int32_t live = Coroutine::GetLiveCount();
+    EXPECT_EQ(Start("Immediate"), nullptr);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Immediate:1"));
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+    EXPECT_EQ(Coroutine::GetLiveCount(), live);
+
+    // A method not declared to return IEnumerator runs and starts nothing.
+    EXPECT_EQ(Start("NotAnEnumerator"), nullptr);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.NotAnEnumerator:1"));
+
+    zrt::Object* pending = Start("YieldNull");
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(pending->GetClass(), EngineImage::Coroutine::StaticClass());
+    EXPECT_NE(GetCoroutineFromScripting(pending), nullptr);
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 1);
+
+    // By enumerator: the behaviour's own script enumerator.
+    auto* stepper = static_cast<GameImage::Stepper*>(m_Behaviour->GetInstance());
+    zrt::Object* enumerator = stepper->Forever().Get();
+    zrt::Object* byEnumerator =
+        Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto")(stepper, enumerator);
+    ASSERT_NE(byEnumerator, nullptr);
+    m_Managed.push_back(byEnumerator);
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 2);
+}
+
+TEST_F(CoroutineTest, StartingIsRefusedWithTheMessagesOfEachCase)
+{
+    LogCapture log;
+    EXPECT_EQ(Start("Nope"), nullptr);
+    EXPECT_TRUE(log.ContainsText("Coroutine 'Nope' couldn't be started!"));
+
+    Zemra::GameObject* idle = MakeGameObject("Idle", false);
+    MonoBehaviour* sleeping = AddScript(idle, "Stepper");
+    EXPECT_EQ(Start("YieldNull", nullptr, sleeping), nullptr);
+    EXPECT_TRUE(log.ContainsText("Coroutine 'YieldNull' couldn't be started because the the game object 'Idle' "
+                                 "is inactive!"));
+    auto* stepper = static_cast<GameImage::Stepper*>(sleeping->GetInstance());
+    EXPECT_EQ(Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto")(stepper,
+                                                                                         stepper->YieldNull().Get()),
+              nullptr);
+    EXPECT_TRUE(log.ContainsText("Coroutine couldn't be started because the the game object 'Idle' is inactive!"));
+    EXPECT_EQ(log.Count(), 3u);
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+
+    // An enumerator without MoveNext is no coroutine.
+    EXPECT_EQ(m_Behaviour->StartCoroutineByEnumerator(zrt::String::New("text"), nullptr), nullptr);
+    EXPECT_TRUE(log.ContainsText("Coroutine couldn't be started!"));
+
+    zrt::Object* transform = ScriptingObjectFromNative(m_Object->QueryTransform());
+    zrt::Object* self = m_Behaviour->GetInstance();
+    const auto startByName = Call<StartByName>("ZemraEngine.MonoBehaviour::StartCoroutine");
+    const auto startAuto = Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto");
+    const auto stopAuto = Call<StopByObject>("ZemraEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto");
+    const auto stopCoroutine = Call<StopByObject>("ZemraEngine.MonoBehaviour::StopCoroutine_Auto");
+    zrt::Object* enumerator = static_cast<GameImage::Stepper*>(self)->YieldNull().Get();
+    EXPECT_EQ(Raised([&] { startByName(self, nullptr, nullptr); }), "NullReferenceException:(null)");
+    EXPECT_EQ(Raised([&] { startAuto(self, nullptr); }), "NullReferenceException:(null)");
+    EXPECT_EQ(Raised([&] { stopAuto(self, nullptr); }), "NullReferenceException:(null)");
+    EXPECT_EQ(Raised([&] { stopCoroutine(self, nullptr); }), "NullReferenceException:(null)");
+    EXPECT_EQ(Raised([&] { stopCoroutine(self, zrt::New<EngineImage::Coroutine>()); }),
+              "NullReferenceException:(null)");
+    EXPECT_EQ(Raised([&] { startAuto(transform, enumerator); }),
+              "ArgumentException:Coroutines can only be started from a MonoBehaviour");
+    EXPECT_EQ(Raised([&] { startByName(transform, zrt::String::New("YieldNull"), nullptr); }),
+              "ArgumentException:Coroutines can only be started from a MonoBehaviour");
+    EXPECT_EQ(Raised([&] { stopAuto(transform, enumerator); }),
+              "ArgumentException:Coroutines can only be stopped on a MonoBehaviour");
+}
+
+TEST_F(CoroutineTest, AWaiterResumesWithinTheAwaitedsLastStepAndASecondWaiterEnds)
+{
+    zrt::Object* awaited = Start("YieldNull");
+    ASSERT_NE(awaited, nullptr);
+    ASSERT_NE(Start("Await", awaited), nullptr);
+    LogCapture log;
+    // The second waiter is not rescheduled: it ends at once.
+    EXPECT_EQ(Start("Await", awaited), nullptr);
+    EXPECT_TRUE(log.ContainsText("Another coroutine is already waiting for this coroutine!\nCurrently only one "
+                                 "coroutine can wait for another coroutine!"));
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.YieldNull:1", "Go.Await:1", "Go.Await:1"));
+
+    RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("frame 2", "Go.FixedUpdate", "Go.Update", "Go.YieldNull:2",
+                                         "Go.Await:2", "Go.LateUpdate", "Render"));
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+
+    // A finished coroutine is no reason to wait.
+    EXPECT_EQ(Start("Await", awaited), nullptr);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Await:1", "Go.Await:2"));
+}
+
+TEST_F(CoroutineTest, AnOperationResumesItsOneWaiterOnCompletionAndOutlivesTheScriptsReference)
+{
+    int destroyed = 0;
+    auto* operation = new TestOperation(&destroyed);
+    zrt::Object* script = OperationObject(operation);
+    ASSERT_NE(Start("Await", script), nullptr);
+    EXPECT_EQ(operation->GetRefCount(), 2);
+    EXPECT_TRUE(operation->HasCoroutineCallback());
+
+    LogCapture log;
+    // The second yielder is refused and goes on in the next frame.
+    ASSERT_NE(Start("Await", script), nullptr);
+    EXPECT_TRUE(log.Contains(LogModeError, "This asynchronous operation is already being yielded from another "
+                                           "coroutine. An asynchronous operation can only be yielded once."));
+    RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Await:1", "Go.Await:1", "frame 2", "Go.FixedUpdate", "Go.Update",
+                                         "Go.Await:2", "Go.LateUpdate", "Render"));
+
+    // The script object lets go first: the wait keeps the operation alive.
+    operation->Release();
+    EXPECT_EQ(destroyed, 0);
+    operation->done = true;
+    operation->Retain(); // the completing code's own reference
+    operation->InvokeCompletionCallback();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Await:2"));
+    operation->InvokeCompletionCallback();
+    EXPECT_THAT(TakeCalls(), IsEmpty());
+    EXPECT_EQ(destroyed, 0);
+    operation->Release();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+
+    // An operation that is done already resumes like null.
+    auto* done = new TestOperation(&destroyed);
+    done->done = true;
+    ASSERT_NE(Start("Await", OperationObject(done)), nullptr);
+    RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Await:1", "frame 3", "Go.FixedUpdate", "Go.Update", "Go.Await:2",
+                                         "Go.LateUpdate", "Render"));
+    EXPECT_FALSE(done->HasCoroutineCallback());
+    done->Release();
+    EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(CoroutineTest, StoppingAWaitForAnOperationCleansItsRegistration)
+{
+    int destroyed = 0;
+    auto* operation = new TestOperation(&destroyed);
+    ASSERT_NE(Start("Await", OperationObject(operation)), nullptr);
+    Call<StopByName>("ZemraEngine.MonoBehaviour::StopCoroutine")(m_Behaviour->GetInstance(),
+                                                                  zrt::String::New("Await"));
+    EXPECT_FALSE(operation->HasCoroutineCallback());
+    EXPECT_EQ(operation->GetRefCount(), 1);
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+    operation->done = true;
+    operation->InvokeCompletionCallback();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Await:1"));
+    operation->Release();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST_F(CoroutineTest, StoppingByNameEndsEveryDelayedOneByEnumeratorAndByObjectOnlyThatOne)
+{
+    zrt::Object* self = m_Behaviour->GetInstance();
+    Start("Forever");
+    Start("Forever");
+    zrt::Object* third = Start("YieldNull");
+    auto* stepper = static_cast<GameImage::Stepper*>(self);
+    zrt::Object* enumerator = stepper->Forever().Get();
+    m_Managed.push_back(Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto")(self, enumerator));
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 4);
+    TakeCalls();
+
+    Call<StopByName>("ZemraEngine.MonoBehaviour::StopCoroutine")(self, zrt::String::New("Forever"));
+    // The one started from an enumerator has no method name and keeps running.
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 2);
+    Call<StopByObject>("ZemraEngine.MonoBehaviour::StopCoroutine_Auto")(self, third);
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 1);
+    RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("frame 2", "Go.FixedUpdate", "Go.Update", "Go.Forever:2", "Go.LateUpdate",
+                                         "Render"));
+    Call<StopByObject>("ZemraEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto")(self, enumerator);
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+    RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("frame 3", "Go.FixedUpdate", "Go.Update", "Go.LateUpdate", "Render"));
+}
+
+TEST_F(CoroutineTest, StoppingByNameStopsOnlyTheFirstOfThoseWaitingForACoroutine)
+{
+    zrt::Object* first = Start("YieldNull");
+    zrt::Object* second = Start("YieldFixed");
+    Start("Await", first);
+    Start("Await", second);
+    TakeCalls();
+    Call<StopByName>("ZemraEngine.MonoBehaviour::StopCoroutine")(m_Behaviour->GetInstance(),
+                                                                  zrt::String::New("Await"));
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 3);
+    RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("frame 2", "Go.FixedUpdate", "Go.YieldFixed:2", "Go.Await:2", "Go.Update",
+                                         "Go.YieldNull:2", "Go.LateUpdate", "Render"));
+}
+
+TEST_F(CoroutineTest, DeactivatingTheGameObjectStopsCoroutinesAndDisablingTheBehaviourDoesNot)
+{
+    Start("Forever");
+    m_Behaviour->SetEnabled(false);
+    RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Forever:1", "Go.OnDisable", "frame 2", "Go.Forever:2", "Render"));
+    m_Object->SetActive(false);
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+    RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("frame 3", "Render"));
+
+    // Destroying the behaviour ends its coroutines too.
+    m_Object->SetActive(true);
+    m_Behaviour->SetEnabled(true);
+    Start("Forever");
+    Zemra::DestroyObjectHighLevel(m_Behaviour);
+    m_Behaviour = nullptr;
+    TakeCalls();
+    RunFrame();
+    EXPECT_THAT(TakeCalls(), ElementsAre("frame 4", "Render"));
+}
+
+TEST_F(CoroutineTest, AnExceptionInAStepIsLoggedWithTheBehaviourAndEndsTheCoroutine)
+{
+    ASSERT_NE(Start("Raise"), nullptr);
+    LogCapture log;
+    RunFrame();
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.ContainsText("broken step"));
+    EXPECT_EQ(log.Entries()[0].instanceId, m_Behaviour->GetInstanceID());
+    EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
+}
+
+TEST_F(CoroutineTest, AResumptionForAnotherBehaviourIsAContinueFailure)
+{
+    Zemra::GameObject* other = MakeGameObject("Other");
+    MonoBehaviour* otherBehaviour = AddScript(other, "Stepper");
+    zrt::Object* routine = Start("Forever", nullptr, otherBehaviour);
+    ASSERT_NE(routine, nullptr);
+    // Stopped through this behaviour: removed from its owner's list, its delayed call stays.
+    Call<StopByObject>("ZemraEngine.MonoBehaviour::StopCoroutine_Auto")(m_Behaviour->GetInstance(), routine);
+    EXPECT_EQ(otherBehaviour->GetActiveCoroutineCount(), 0);
+    LogCapture log;
+    RunFrame();
+    EXPECT_TRUE(log.Contains(LogModeError, "Coroutine continue failure"));
+    EXPECT_EQ(log.Count(), 1u);
+}
+
+// The operation's own rules, with a plain callback.
+int s_Calls = 0;
+int s_Cleanups = 0;
+void CountCall(Object*, void*)
+{
+    ++s_Calls;
+}
+void CountCleanup(void*)
+{
+    ++s_Cleanups;
+}
+
+TEST_F(CoroutineTest, AnOperationWhoseWaiterIsGoneRunsOnlyTheCleanupAndAbandoningRunsItToo)
+{
+    int destroyed = 0;
+    auto* operation = new TestOperation(&destroyed);
+    Zemra::GameObject* waiter = MakeGameObject("Waiter");
+    s_Calls = s_Cleanups = 0;
+    operation->SetCoroutineCallback(&CountCall, waiter, &destroyed, &CountCleanup);
+    Zemra::DestroyObjectHighLevel(waiter);
+    operation->InvokeCompletionCallback();
+    EXPECT_EQ(s_Calls, 0);
+    EXPECT_EQ(s_Cleanups, 1);
+
+    operation->SetCoroutineCallback(&CountCall, m_Object, &destroyed, &CountCleanup);
+    operation->CleanCoroutineCallback();
+    EXPECT_FALSE(operation->HasCoroutineCallback());
+    operation->InvokeCompletionCallback();
+    EXPECT_EQ(s_Calls, 0);
+    EXPECT_EQ(s_Cleanups, 2);
+    operation->Release();
+    EXPECT_EQ(destroyed, 1);
+}
+} // namespace

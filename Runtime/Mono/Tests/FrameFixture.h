@@ -1,0 +1,72 @@
+#pragma once
+// The behaviour fixture driven by whole frames of the per-frame hook table: time at
+// Initialization, the fixed, normal and late behaviour passes each before its stage's
+// delayed-call pass, and a "Render" marker in the Render stage. Each frame records
+// "frame <n>" first, so call lists show where each step ran. Also: internal calls by name
+// and the script exception they raise.
+
+#include "Runtime/Mono/DelayedCallPasses.h"
+#include "Runtime/Mono/Tests/BehaviourFixture.h"
+#include "Runtime/Utilities/FrameHooks.h"
+
+#include <string>
+
+class FrameTest : public BehaviourTest
+{
+protected:
+    void SetUp() override
+    {
+        BehaviourTest::SetUp();
+        s_Time = m_Time;
+        s_Frame = 0;
+        FrameHooks::Clear();
+        FrameHooks::Add(FrameStage::Initialization, "time", [] {
+            s_Time->Update();
+            GameImage::ScriptCalls().push_back("frame " + std::to_string(++s_Frame));
+        });
+        FrameHooks::Add(FrameStage::FixedUpdate, "fixed behaviours",
+                        [] { Zemra::GetFixedBehaviourManager().Update(); });
+        FrameHooks::Add(FrameStage::Update, "behaviours", [] { Zemra::GetBehaviourManager().Update(); });
+        FrameHooks::Add(FrameStage::LateUpdate, "late behaviours", [] { Zemra::GetLateBehaviourManager().Update(); });
+        FrameHooks::Add(FrameStage::Render, "render", [] { GameImage::ScriptCalls().push_back("Render"); });
+        Zemra::AddDelayedCallFrameHooks();
+    }
+
+    void TearDown() override
+    {
+        FrameHooks::Clear();
+        BehaviourTest::TearDown();
+    }
+
+    // One frame of `seconds` game time.
+    static void RunFrame(double seconds = 0.02)
+    {
+        BehaviourTesting::FakeNanoseconds() += static_cast<uint64_t>(seconds * 1e9 + 0.5);
+        FrameHooks::RunFrame();
+    }
+
+    template <class Signature> static Signature* Call(const char* name)
+    {
+        auto* function = reinterpret_cast<Signature*>(zrt::ResolveInternalCall(name));
+        EXPECT_NE(function, nullptr) << name;
+        return function;
+    }
+
+    // "" when the call returns, else "<exception class>:<message>".
+    template <class F> static std::string Raised(F call)
+    {
+        try
+        {
+            call();
+            return "";
+        }
+        catch (const zrt::ManagedException& exception)
+        {
+            return std::string(exception.GetException()->GetClass()->GetName()) + ":" +
+                   exception.GetException()->GetMessage();
+        }
+    }
+
+    static inline Zemra::TimeManager* s_Time = nullptr;
+    static inline int s_Frame = 0;
+};
