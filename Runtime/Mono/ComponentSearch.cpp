@@ -239,25 +239,29 @@ void CollectScriptComponentsOfClass(GameObject& gameObject, bool includeInactive
 void CollectComponentsOfClassIDInChildren(GameObject& gameObject, bool includeInactive, int32_t classId,
                                           ComponentList& out)
 {
-    WalkChildren(gameObject, [&](GameObject& each) { CollectComponentsOfClassID(each, includeInactive, classId, out); });
+    WalkChildren(gameObject,
+                 [&](GameObject& each) { CollectComponentsOfClassID(each, includeInactive, classId, out); });
 }
 
 void CollectScriptComponentsInChildren(GameObject& gameObject, bool includeInactive, ScriptingClassPtr klass,
                                        ComponentList& out)
 {
-    WalkChildren(gameObject, [&](GameObject& each) { CollectScriptComponentsOfClass(each, includeInactive, klass, out); });
+    WalkChildren(gameObject, [&](GameObject& each)
+                 { CollectScriptComponentsOfClass(each, includeInactive, klass, out); });
 }
 
 void CollectComponentsOfClassIDInParents(GameObject& gameObject, bool includeInactive, int32_t classId,
                                          ComponentList& out)
 {
-    WalkParents(gameObject, [&](GameObject& each) { CollectComponentsOfClassID(each, includeInactive, classId, out); });
+    WalkParents(gameObject,
+                [&](GameObject& each) { CollectComponentsOfClassID(each, includeInactive, classId, out); });
 }
 
 void CollectScriptComponentsInParents(GameObject& gameObject, bool includeInactive, ScriptingClassPtr klass,
                                       ComponentList& out)
 {
-    WalkParents(gameObject, [&](GameObject& each) { CollectScriptComponentsOfClass(each, includeInactive, klass, out); });
+    WalkParents(gameObject,
+                [&](GameObject& each) { CollectScriptComponentsOfClass(each, includeInactive, klass, out); });
 }
 
 ScriptingClassPtr GetComponentsImplementation(GameObject& gameObject, zrt::Object* systemType,
@@ -266,7 +270,8 @@ ScriptingClassPtr GetComponentsImplementation(GameObject& gameObject, zrt::Objec
 {
     ScriptingClassPtr klass = Scripting::ClassFromSystemType(systemType);
     if (klass)
-        Collect(gameObject, includeInactive, ComponentQueryFromScriptingClass(klass), recursive, reverse, out);
+        Collect(gameObject, includeInactive, ComponentQueryFromScriptingClass(klass), recursive, reverse,
+                out);
     if (isGenericTypeArray)
         return klass;
     ScriptingManager* manager = GetScriptingManagerPtr();
@@ -275,12 +280,13 @@ ScriptingClassPtr GetComponentsImplementation(GameObject& gameObject, zrt::Objec
                : nullptr;
 }
 
-ScriptingArrayPtr GetComponentsAsArray(GameObject& gameObject, zrt::Object* systemType, bool isGenericTypeArray,
-                                       bool recursive, bool includeInactive, bool reverse)
+ScriptingArrayPtr GetComponentsAsArray(GameObject& gameObject, zrt::Object* systemType,
+                                       bool isGenericTypeArray, bool recursive, bool includeInactive,
+                                       bool reverse)
 {
     ComponentList components;
-    ScriptingClassPtr elementClass = GetComponentsImplementation(gameObject, systemType, isGenericTypeArray,
-                                                                 recursive, includeInactive, reverse, components);
+    ScriptingClassPtr elementClass = GetComponentsImplementation(
+        gameObject, systemType, isGenericTypeArray, recursive, includeInactive, reverse, components);
     if (!elementClass)
         elementClass = GetCoreScriptingClasses().component;
     if (!elementClass)
@@ -297,7 +303,8 @@ void GetComponentsIntoList(GameObject& gameObject, zrt::Object* searchType, zrt:
     if (!resultList)
         RaiseArgumentException("The results list cannot be null");
     ComponentList components;
-    GetComponentsImplementation(gameObject, searchType, true, recursive, includeInactive, reverse, components);
+    GetComponentsImplementation(gameObject, searchType, true, recursive, includeInactive, reverse,
+                                components);
     auto* items = static_cast<ScriptingArrayPtr*>(FieldAddress(resultList, "_items"));
     auto* size = static_cast<int32_t*>(FieldAddress(resultList, "_size"));
     auto* version = static_cast<int32_t*>(FieldAddress(resultList, "_version"));

@@ -60,8 +60,9 @@ void CollectScriptComponentsInParents(GameObject& gameObject, bool includeInacti
 ScriptingClassPtr GetComponentsImplementation(GameObject& gameObject, zrt::Object* systemType,
                                               bool isGenericTypeArray, bool recursive, bool includeInactive,
                                               bool reverse, ComponentList& out);
-ScriptingArrayPtr GetComponentsAsArray(GameObject& gameObject, zrt::Object* systemType, bool isGenericTypeArray,
-                                       bool recursive, bool includeInactive, bool reverse);
+ScriptingArrayPtr GetComponentsAsArray(GameObject& gameObject, zrt::Object* systemType,
+                                       bool isGenericTypeArray, bool recursive, bool includeInactive,
+                                       bool reverse);
 // Fills a List`1 (`_items` kept when long enough, its tail nulled; `_size`; `_version` + 1).
 // A null list raises ArgumentException "The results list cannot be null".
 void GetComponentsIntoList(GameObject& gameObject, zrt::Object* searchType, zrt::Object* listElementType,

@@ -53,7 +53,8 @@ float ReadSeconds(zrt::Object* waitForSeconds)
         Scripting::ClassGetFieldFromName(Scripting::ObjectGetClass(waitForSeconds), "m_Seconds");
     if (!field)
         return 0.0f;
-    return *reinterpret_cast<float*>(reinterpret_cast<char*>(waitForSeconds) + Scripting::FieldGetOffset(field));
+    return *reinterpret_cast<float*>(reinterpret_cast<char*>(waitForSeconds) +
+                                     Scripting::FieldGetOffset(field));
 }
 } // namespace
 
@@ -164,7 +165,8 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(zrt::Object* yielded)
         if (!delayedCalls)
             return;
         ++m_RefCount;
-        delayedCalls->CallDelayed(&ContinueCoroutine, m_Behaviour, delay, this, 0.0f, &ReleaseCoroutine, modes);
+        delayedCalls->CallDelayed(&ContinueCoroutine, m_Behaviour, delay, this, 0.0f, &ReleaseCoroutine,
+                                  modes);
     };
     if (!yielded)
     {
@@ -205,9 +207,10 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(zrt::Object* yielded)
             schedule(0.0f, kNextFrameModes);
         else if (operation->HasCoroutineCallback())
         {
-            ErrorStringObject("This asynchronous operation is already being yielded from another coroutine. An "
-                              "asynchronous operation can only be yielded once.",
-                              m_Behaviour->GetInstanceID());
+            ErrorStringObject(
+                "This asynchronous operation is already being yielded from another coroutine. An "
+                "asynchronous operation can only be yielded once.",
+                m_Behaviour->GetInstanceID());
             schedule(0.0f, kNextFrameModes);
         }
         else

@@ -21,7 +21,8 @@ struct Pass
 };
 
 const Pass kPasses[] = {
-    {FrameStage::EarlyUpdate, "delayed calls: start of frame", &RunDelayedCalls<Zemra::kDelayedCallStartOfFrame>},
+    {FrameStage::EarlyUpdate, "delayed calls: start of frame",
+     &RunDelayedCalls<Zemra::kDelayedCallStartOfFrame>},
     {FrameStage::FixedUpdate, "delayed calls: fixed step", &RunDelayedCalls<Zemra::kDelayedCallFixedStep>},
     {FrameStage::Update, "delayed calls: after update", &RunDelayedCalls<Zemra::kDelayedCallFrame>},
     {FrameStage::LateUpdate, "delayed calls: after late update", &RunDelayedCalls<Zemra::kDelayedCallFrame>},

@@ -112,7 +112,8 @@ void Object_set_hideFlags(zrt::Object* self, int32_t flags)
 
 zrt::String* Object_ToString(zrt::Object* self)
 {
-    return Scripting::StringNew(Zemra::GetObjectDescriptionString(ScriptingWrapperToNative<Object>(self)).c_str());
+    return Scripting::StringNew(
+        Zemra::GetObjectDescriptionString(ScriptingWrapperToNative<Object>(self)).c_str());
 }
 
 // ---- Component ------------------------------------------------------------------------------
@@ -204,14 +205,16 @@ void GameObject_set_isStatic(zrt::Object* self, int32_t value)
 
 void GameObject_GetComponentsForListInternal(zrt::Object* self, zrt::Object* searchType,
                                              zrt::Object* listElementType, int32_t recursive,
-                                             int32_t includeInactive, int32_t reverse, zrt::Object* resultList)
+                                             int32_t includeInactive, int32_t reverse,
+                                             zrt::Object* resultList)
 {
-    Zemra::GetComponentsIntoList(Self(self), searchType, listElementType, recursive != 0, includeInactive != 0,
-                                 reverse != 0, resultList);
+    Zemra::GetComponentsIntoList(Self(self), searchType, listElementType, recursive != 0,
+                                 includeInactive != 0, reverse != 0, resultList);
 }
 
-zrt::ArrayBase* GameObject_GetComponentsInternal(zrt::Object* self, zrt::Object* type, int32_t useSearchTypeAsArrayReturnType,
-                                                 int32_t recursive, int32_t includeInactive, int32_t reverse)
+zrt::ArrayBase* GameObject_GetComponentsInternal(zrt::Object* self, zrt::Object* type,
+                                                 int32_t useSearchTypeAsArrayReturnType, int32_t recursive,
+                                                 int32_t includeInactive, int32_t reverse)
 {
     return Zemra::GetComponentsAsArray(Self(self), type, useSearchTypeAsArrayReturnType != 0, recursive != 0,
                                        includeInactive != 0, reverse != 0);
@@ -435,7 +438,8 @@ void MonoBehaviour_Invoke(zrt::Object* self, zrt::String* methodName, float dela
 
 void MonoBehaviour_InvokeRepeating(zrt::Object* self, zrt::String* methodName, float delay, float rate)
 {
-    ScriptingWrapperToNativeOrThrow<MonoBehaviour>(self)->InvokeRepeating(Utf8(methodName).c_str(), delay, rate);
+    ScriptingWrapperToNativeOrThrow<MonoBehaviour>(self)->InvokeRepeating(Utf8(methodName).c_str(), delay,
+                                                                          rate);
 }
 
 void MonoBehaviour_CancelInvoke(zrt::Object* self, zrt::String* methodName)
@@ -498,8 +502,14 @@ void Coroutine_ReleaseCoroutine(zrt::Object* self)
     SetCoroutineOfScripting(self, nullptr);
 }
 
-#define ZEMRA_OBJECT_CALL(klass, method) {"ZemraEngine." #klass "::" #method, ZEMRA_INTERNAL_CALL(klass##_##method)}
-#define ZEMRA_OBJECT_CALL_AS(klass, method, function) {"ZemraEngine." #klass "::" method, ZEMRA_INTERNAL_CALL(function)}
+#define ZEMRA_OBJECT_CALL(klass, method)                                                                     \
+    {                                                                                                        \
+        "ZemraEngine." #klass "::" #method, ZEMRA_INTERNAL_CALL(klass##_##method)                            \
+    }
+#define ZEMRA_OBJECT_CALL_AS(klass, method, function)                                                        \
+    {                                                                                                        \
+        "ZemraEngine." #klass "::" method, ZEMRA_INTERNAL_CALL(function)                                     \
+    }
 
 const EngineInternalCall kObjectModelCalls[] = {
     ZEMRA_OBJECT_CALL(Object, CompareBaseObjectsInternal),
@@ -513,7 +523,8 @@ const EngineInternalCall kObjectModelCalls[] = {
 
     ZEMRA_OBJECT_CALL(Component, InternalGetTransform),
     ZEMRA_OBJECT_CALL_AS(Component, "get_rigidbody", (Component_FirstComponent<ClassID(Rigidbody), false>)),
-    ZEMRA_OBJECT_CALL_AS(Component, "get_rigidbody2D", (Component_FirstComponent<ClassID(Rigidbody2D), true>)),
+    ZEMRA_OBJECT_CALL_AS(Component, "get_rigidbody2D",
+                         (Component_FirstComponent<ClassID(Rigidbody2D), true>)),
     ZEMRA_OBJECT_CALL_AS(Component, "get_camera", (Component_FirstComponent<ClassID(Camera), true>)),
     ZEMRA_OBJECT_CALL_AS(Component, "get_light", (Component_FirstComponent<ClassID(Light), true>)),
     ZEMRA_OBJECT_CALL_AS(Component, "get_animation", (Component_FirstComponent<ClassID(Animation), true>)),

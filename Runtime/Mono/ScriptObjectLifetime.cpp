@@ -46,9 +46,10 @@ void DestroyObjectFromScript(int32_t instanceId, float delay)
 {
     if (!IsWorldPlaying())
     {
-        ErrorString("Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if "
-                    "you really want to destroy something in edit mode. Since this will destroy objects "
-                    "permanently.");
+        ErrorString(
+            "Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if "
+            "you really want to destroy something in edit mode. Since this will destroy objects "
+            "permanently.");
         return;
     }
     Object* object = instanceId != 0 ? PPtrToObject(instanceId) : nullptr;
@@ -101,22 +102,24 @@ zrt::Object* CreateScriptableObjectFromName(const char* className)
     MonoScript* script = manager ? manager->FindScriptByClassName(className) : nullptr;
     if (!script)
     {
-        ErrorString(FormatString("Instance of %s couldn't be created because there is no script with that name.",
-                                 className));
+        ErrorString(FormatString(
+            "Instance of %s couldn't be created because there is no script with that name.", className));
         return nullptr;
     }
     if (script->GetScriptType() != kScriptTypeScriptableObject)
     {
-        ErrorString(FormatString("Instance of %s couldn't be created. The the script class needs to derive from "
-                                 "ScriptableObject.",
-                                 className));
+        ErrorString(
+            FormatString("Instance of %s couldn't be created. The the script class needs to derive from "
+                         "ScriptableObject.",
+                         className));
         return nullptr;
     }
     if (!script->GetClass())
     {
-        ErrorString(FormatString("Instance of %s couldn't be created. All script needs to successfully compile "
-                                 "first!",
-                                 className));
+        ErrorString(
+            FormatString("Instance of %s couldn't be created. All script needs to successfully compile "
+                         "first!",
+                         className));
         return nullptr;
     }
     MonoBehaviour* behaviour = NewScriptableBehaviour();

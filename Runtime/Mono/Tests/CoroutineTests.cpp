@@ -185,13 +185,15 @@ TEST_F(CoroutineTest, StartingIsRefusedWithTheMessagesOfEachCase)
     Zemra::GameObject* idle = MakeGameObject("Idle", false);
     MonoBehaviour* sleeping = AddScript(idle, "Stepper");
     EXPECT_EQ(Start("YieldNull", nullptr, sleeping), nullptr);
-    EXPECT_TRUE(log.ContainsText("Coroutine 'YieldNull' couldn't be started because the the game object 'Idle' "
-                                 "is inactive!"));
+    EXPECT_TRUE(
+        log.ContainsText("Coroutine 'YieldNull' couldn't be started because the the game object 'Idle' "
+                         "is inactive!"));
     auto* stepper = static_cast<GameImage::Stepper*>(sleeping->GetInstance());
-    EXPECT_EQ(Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto")(stepper,
-                                                                                         stepper->YieldNull().Get()),
+    EXPECT_EQ(Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto")(
+                  stepper, stepper->YieldNull().Get()),
               nullptr);
-    EXPECT_TRUE(log.ContainsText("Coroutine couldn't be started because the the game object 'Idle' is inactive!"));
+    EXPECT_TRUE(
+        log.ContainsText("Coroutine couldn't be started because the the game object 'Idle' is inactive!"));
     EXPECT_EQ(log.Count(), 3u);
     EXPECT_THAT(TakeCalls(), IsEmpty());
 
@@ -228,8 +230,9 @@ TEST_F(CoroutineTest, AWaiterResumesWithinTheAwaitedsLastStepAndASecondWaiterEnd
     LogCapture log;
     // The second waiter is not rescheduled: it ends at once.
     EXPECT_EQ(Start("Await", awaited), nullptr);
-    EXPECT_TRUE(log.ContainsText("Another coroutine is already waiting for this coroutine!\nCurrently only one "
-                                 "coroutine can wait for another coroutine!"));
+    EXPECT_TRUE(
+        log.ContainsText("Another coroutine is already waiting for this coroutine!\nCurrently only one "
+                         "coroutine can wait for another coroutine!"));
     EXPECT_EQ(log.Count(), 1u);
     EXPECT_THAT(TakeCalls(), ElementsAre("Go.YieldNull:1", "Go.Await:1", "Go.Await:1"));
 
@@ -255,8 +258,9 @@ TEST_F(CoroutineTest, AnOperationResumesItsOneWaiterOnCompletionAndOutlivesTheSc
     LogCapture log;
     // The second yielder is refused and goes on in the next frame.
     ASSERT_NE(Start("Await", script), nullptr);
-    EXPECT_TRUE(log.Contains(LogModeError, "This asynchronous operation is already being yielded from another "
-                                           "coroutine. An asynchronous operation can only be yielded once."));
+    EXPECT_TRUE(log.Contains(LogModeError,
+                             "This asynchronous operation is already being yielded from another "
+                             "coroutine. An asynchronous operation can only be yielded once."));
     RunFrame();
     EXPECT_THAT(TakeCalls(), ElementsAre("Go.Await:1", "Go.Await:1", "frame 2", "Go.FixedUpdate", "Go.Update",
                                          "Go.Await:2", "Go.LateUpdate", "Render"));
@@ -293,7 +297,7 @@ TEST_F(CoroutineTest, StoppingAWaitForAnOperationCleansItsRegistration)
     auto* operation = new TestOperation(&destroyed);
     ASSERT_NE(Start("Await", OperationObject(operation)), nullptr);
     Call<StopByName>("ZemraEngine.MonoBehaviour::StopCoroutine")(m_Behaviour->GetInstance(),
-                                                                  zrt::String::New("Await"));
+                                                                 zrt::String::New("Await"));
     EXPECT_FALSE(operation->HasCoroutineCallback());
     EXPECT_EQ(operation->GetRefCount(), 1);
     EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
@@ -312,7 +316,8 @@ TEST_F(CoroutineTest, StoppingByNameEndsEveryDelayedOneByEnumeratorAndByObjectOn
     zrt::Object* third = Start("YieldNull");
     auto* stepper = static_cast<GameImage::Stepper*>(self);
     zrt::Object* enumerator = stepper->Forever().Get();
-    m_Managed.push_back(Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto")(self, enumerator));
+    m_Managed.push_back(
+        Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto")(self, enumerator));
     EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 4);
     TakeCalls();
 
@@ -322,12 +327,13 @@ TEST_F(CoroutineTest, StoppingByNameEndsEveryDelayedOneByEnumeratorAndByObjectOn
     Call<StopByObject>("ZemraEngine.MonoBehaviour::StopCoroutine_Auto")(self, third);
     EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 1);
     RunFrame();
-    EXPECT_THAT(TakeCalls(), ElementsAre("frame 2", "Go.FixedUpdate", "Go.Update", "Go.Forever:2", "Go.LateUpdate",
-                                         "Render"));
+    EXPECT_THAT(TakeCalls(), ElementsAre("frame 2", "Go.FixedUpdate", "Go.Update", "Go.Forever:2",
+                                         "Go.LateUpdate", "Render"));
     Call<StopByObject>("ZemraEngine.MonoBehaviour::StopCoroutineViaEnumerator_Auto")(self, enumerator);
     EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
     RunFrame();
-    EXPECT_THAT(TakeCalls(), ElementsAre("frame 3", "Go.FixedUpdate", "Go.Update", "Go.LateUpdate", "Render"));
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("frame 3", "Go.FixedUpdate", "Go.Update", "Go.LateUpdate", "Render"));
 }
 
 TEST_F(CoroutineTest, StoppingByNameStopsOnlyTheFirstOfThoseWaitingForACoroutine)
@@ -338,11 +344,11 @@ TEST_F(CoroutineTest, StoppingByNameStopsOnlyTheFirstOfThoseWaitingForACoroutine
     Start("Await", second);
     TakeCalls();
     Call<StopByName>("ZemraEngine.MonoBehaviour::StopCoroutine")(m_Behaviour->GetInstance(),
-                                                                  zrt::String::New("Await"));
+                                                                 zrt::String::New("Await"));
     EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 3);
     RunFrame();
-    EXPECT_THAT(TakeCalls(), ElementsAre("frame 2", "Go.FixedUpdate", "Go.YieldFixed:2", "Go.Await:2", "Go.Update",
-                                         "Go.YieldNull:2", "Go.LateUpdate", "Render"));
+    EXPECT_THAT(TakeCalls(), ElementsAre("frame 2", "Go.FixedUpdate", "Go.YieldFixed:2", "Go.Await:2",
+                                         "Go.Update", "Go.YieldNull:2", "Go.LateUpdate", "Render"));
 }
 
 TEST_F(CoroutineTest, DeactivatingTheGameObjectStopsCoroutinesAndDisablingTheBehaviourDoesNot)
@@ -350,7 +356,8 @@ TEST_F(CoroutineTest, DeactivatingTheGameObjectStopsCoroutinesAndDisablingTheBeh
     Start("Forever");
     m_Behaviour->SetEnabled(false);
     RunFrame();
-    EXPECT_THAT(TakeCalls(), ElementsAre("Go.Forever:1", "Go.OnDisable", "frame 2", "Go.Forever:2", "Render"));
+    EXPECT_THAT(TakeCalls(),
+                ElementsAre("Go.Forever:1", "Go.OnDisable", "frame 2", "Go.Forever:2", "Render"));
     m_Object->SetActive(false);
     EXPECT_EQ(m_Behaviour->GetActiveCoroutineCount(), 0);
     RunFrame();
