@@ -308,12 +308,17 @@ void GetComponentsIntoList(GameObject& gameObject, zrt::Object* searchType, zrt:
     auto* items = static_cast<ScriptingArrayPtr*>(FieldAddress(resultList, "_items"));
     auto* size = static_cast<int32_t*>(FieldAddress(resultList, "_size"));
     auto* version = static_cast<int32_t*>(FieldAddress(resultList, "_version"));
-    ScriptingClassPtr elementClass = Scripting::ClassFromSystemType(listElementType);
-    if (!items || !size || !version || !elementClass)
+    // An object without the list's fields is no list.
+    if (!items || !size || !version)
         RaiseArgumentException("The results list cannot be null");
     const int32_t count = int32_t(components.size());
     if (Scripting::ArrayLength(*items) < count || !*items)
+    {
+        ScriptingClassPtr elementClass = Scripting::ClassFromSystemType(listElementType);
+        if (!elementClass)
+            RaiseArgumentException("Type cannot be null.");
         *items = Scripting::ArrayNew(elementClass, 8, count);
+    }
     for (int32_t i = 0; i < count; ++i)
         Scripting::ArraySetObject(*items, i, ScriptingObjectFromNative(components[size_t(i)]));
     for (int32_t i = count; i < Scripting::ArrayLength(*items); ++i)

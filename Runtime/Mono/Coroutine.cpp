@@ -152,7 +152,8 @@ void Coroutine::ProcessCoroutineCurrent()
     current.logInstanceID = m_Behaviour->GetInstanceID();
     zrt::Object* exception = nullptr;
     zrt::Object* yielded = current.InvokeWithExceptionOut(&exception);
-    if (exception)
+    // Current may have stopped the coroutine or destroyed its behaviour.
+    if (exception || !m_Behaviour)
         return;
     HandleIEnumerableCurrentReturnValue(yielded);
 }

@@ -58,7 +58,8 @@ protected:
         std::vector<std::string> names;
         for (int32_t i = 0; i < Scripting::ArrayLength(array); ++i)
         {
-            auto* native = static_cast<Object*>(GetCachedPtrFromScriptingWrapper(Scripting::ArrayGetObject(array, i)));
+            auto* native =
+                static_cast<Object*>(GetCachedPtrFromScriptingWrapper(Scripting::ArrayGetObject(array, i)));
             names.push_back(native ? native->GetName() : "null");
         }
         return names;
@@ -99,7 +100,8 @@ TEST_F(ComponentSearchTest, ClassIDMatchingIsByDerivationExceptForCameraAndAnima
         {ClassID(Light), ClassID(Animation), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Zemra::ComponentMatchesClassID(c.entry, c.query), c.matches) << c.entry << " as " << c.query;
+        EXPECT_EQ(Zemra::ComponentMatchesClassID(c.entry, c.query), c.matches)
+            << c.entry << " as " << c.query;
 }
 
 TEST_F(ComponentSearchTest, GetComponentMatchesNativeAndScriptClassesAndRefusesANullType)
@@ -124,7 +126,8 @@ TEST_F(ComponentSearchTest, GetComponentMatchesNativeAndScriptClassesAndRefusesA
         {"a script class named Camera finds the script", GameImage::Camera::StaticClass(), gameCamera},
         {"a script base class finds the first derived script", GameImage::LifeCycle::StaticClass(),
          m_B->GetComponentAtIndex(1)},
-        {"Behaviour finds the first behaviour", EngineImage::Behaviour::StaticClass(), m_B->GetComponentAtIndex(1)},
+        {"Behaviour finds the first behaviour", EngineImage::Behaviour::StaticClass(),
+         m_B->GetComponentAtIndex(1)},
         {"an unknown class finds nothing", GameImage::Helper::StaticClass(), nullptr},
     };
     for (const Case& c : cases)
@@ -213,7 +216,8 @@ TEST_F(ComponentSearchTest, FindObjectsOfTypeTakesTheActiveSceneAndFindAllTakesE
     EXPECT_THAT(Names(Zemra::FindAllObjectsOfType(TypeOf(lifeCycle), 2)),
                 ElementsAre("Hidden", "B", "A1", "A", "Root"));
     // Only the hidden game object's behaviour carries DontSave.
-    EXPECT_THAT(Names(find(TypeOf(EngineImage::GameObject::StaticClass()))), ElementsAre("Hidden", "B", "Root"));
+    EXPECT_THAT(Names(find(TypeOf(EngineImage::GameObject::StaticClass()))),
+                ElementsAre("Hidden", "B", "Root"));
 
     LogCapture log;
     EXPECT_EQ(find(TypeOf(GameImage::Helper::StaticClass())), nullptr);

@@ -34,7 +34,8 @@ protected:
 
     void Destroy(Object* object, float delay)
     {
-        Call<void(zrt::Object*, float)>("ZemraEngine.Object::Destroy")(object ? Wrap(object) : nullptr, delay);
+        Call<void(zrt::Object*, float)>("ZemraEngine.Object::Destroy")(object ? Wrap(object) : nullptr,
+                                                                       delay);
     }
 };
 
@@ -65,7 +66,8 @@ TEST_F(ObjectCallTest, DestroyingAGameObjectDisablesItsAndItsChildrensBehaviours
     EXPECT_EQ(PPtrToObject(rootId), nullptr);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "Grand.OnDestroy"), 1);
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                            [](const std::string& call) { return call.find("LateUpdate") != std::string::npos; }),
+                            [](const std::string& call)
+                            { return call.find("LateUpdate") != std::string::npos; }),
               0);
 }
 
@@ -107,7 +109,10 @@ TEST_F(ObjectCallTest, ScriptableObjectsAreMadeByTypeByNameAndAfterNew)
     CreateMonoScriptObject(GameImage::OtherAsset::StaticClass());
     CreateMonoScriptObject(GameImage::LifeCycle::StaticClass());
     const auto byName = [this](const char* name)
-    { return Call<zrt::Object*(zrt::String*)>("ZemraEngine.ScriptableObject::CreateInstance")(zrt::String::New(name)); };
+    {
+        return Call<zrt::Object*(zrt::String*)>("ZemraEngine.ScriptableObject::CreateInstance")(
+            zrt::String::New(name));
+    };
     zrt::Object* named = byName("SettingsAsset");
     ASSERT_NE(named, nullptr);
     EXPECT_EQ(named->GetClass(), GameImage::OtherAsset::StaticClass());
@@ -115,22 +120,25 @@ TEST_F(ObjectCallTest, ScriptableObjectsAreMadeByTypeByNameAndAfterNew)
     LogCapture log;
     EXPECT_EQ(byName("Nothing"), nullptr);
     EXPECT_EQ(byName("LifeCycle"), nullptr);
+    EXPECT_TRUE(log.Contains(
+        LogModeError, "Instance of Nothing couldn't be created because there is no script with that name."));
     EXPECT_TRUE(log.Contains(LogModeError,
-                             "Instance of Nothing couldn't be created because there is no script with that name."));
-    EXPECT_TRUE(log.Contains(LogModeError, "Instance of LifeCycle couldn't be created. The the script class needs "
-                                           "to derive from ScriptableObject."));
+                             "Instance of LifeCycle couldn't be created. The the script class needs "
+                             "to derive from ScriptableObject."));
     EXPECT_EQ(log.Count(), 2u);
     log.Clear();
 
     // Made with `new` in script code: a warning, then bound; a bound one is left alone.
-    const auto bind = Call<void(zrt::Object*)>("ZemraEngine.ScriptableObject::Internal_CreateScriptableObject");
+    const auto bind =
+        Call<void(zrt::Object*)>("ZemraEngine.ScriptableObject::Internal_CreateScriptableObject");
     auto* made = zrt::New<GameImage::OtherAsset>();
     bind(made);
     bind(made);
     EXPECT_NE(GetInstanceIDFromScriptingWrapper(made), 0);
     ASSERT_EQ(log.Count(), 1u);
-    EXPECT_TRUE(log.Contains(LogModeWarning, "Tools.SettingsAsset must be instantiated using the "
-                                             "ScriptableObject.CreateInstance method instead of new SettingsAsset."));
+    EXPECT_TRUE(log.Contains(LogModeWarning,
+                             "Tools.SettingsAsset must be instantiated using the "
+                             "ScriptableObject.CreateInstance method instead of new SettingsAsset."));
 }
 
 TEST_F(ObjectCallTest, TransformChildrenOutOfBoundsAndDetachedComponentsRaise)
@@ -149,13 +157,16 @@ TEST_F(ObjectCallTest, TransformChildrenOutOfBoundsAndDetachedComponentsRaise)
     Object* detached = CreateObjectByClassId(ClassID(MeshRenderer), 0, kMemBaseObject, CreateDefault);
     EXPECT_EQ(Call<ObjectCall>("ZemraEngine.Component::InternalGetGameObject")(Wrap(detached)), nullptr);
     const std::string notAttached = "ZemraException:The component is not attached to any game object!";
-    EXPECT_EQ(Raised([&] { Call<ObjectCall>("ZemraEngine.Component::InternalGetTransform")(Wrap(detached)); }),
-              notAttached);
+    EXPECT_EQ(
+        Raised([&] { Call<ObjectCall>("ZemraEngine.Component::InternalGetTransform")(Wrap(detached)); }),
+        notAttached);
     EXPECT_EQ(Raised([&] { Call<ObjectCall>("ZemraEngine.Component::get_renderer")(Wrap(detached)); }),
               notAttached);
-    EXPECT_EQ(Raised([&] { Call<StringCall>("ZemraEngine.Component::get_tag")(Wrap(detached)); }), notAttached);
+    EXPECT_EQ(Raised([&] { Call<StringCall>("ZemraEngine.Component::get_tag")(Wrap(detached)); }),
+              notAttached);
     // A dead `this` raises an empty NullReferenceException.
-    EXPECT_EQ(Raised([&] { Call<StringCall>("ZemraEngine.Object::get_name")(nullptr); }), "NullReferenceException:");
+    EXPECT_EQ(Raised([&] { Call<StringCall>("ZemraEngine.Object::get_name")(nullptr); }),
+              "NullReferenceException:");
 }
 
 TEST_F(ObjectCallTest, ObjectNamesComparisonAndDescription)
@@ -164,14 +175,17 @@ TEST_F(ObjectCallTest, ObjectNamesComparisonAndDescription)
     Zemra::GameObject* gone = MakeGameObject("Gone");
     zrt::Object* goneWrapper = Wrap(gone);
     Zemra::DestroyObjectHighLevel(gone);
-    const auto compare = Call<int32_t(zrt::Object*, zrt::Object*)>("ZemraEngine.Object::CompareBaseObjectsInternal");
+    const auto compare =
+        Call<int32_t(zrt::Object*, zrt::Object*)>("ZemraEngine.Object::CompareBaseObjectsInternal");
     EXPECT_EQ(compare(nullptr, goneWrapper), 1);
     EXPECT_EQ(compare(Wrap(go), Wrap(go)), 1);
     EXPECT_EQ(compare(Wrap(go), goneWrapper), 0);
 
-    Call<void(zrt::Object*, zrt::String*)>("ZemraEngine.Object::set_name")(Wrap(go), zrt::String::New("Renamed"));
+    Call<void(zrt::Object*, zrt::String*)>("ZemraEngine.Object::set_name")(Wrap(go),
+                                                                           zrt::String::New("Renamed"));
     EXPECT_EQ(Text(Call<StringCall>("ZemraEngine.Object::get_name")(Wrap(go))), "Renamed");
-    EXPECT_EQ(Text(Call<StringCall>("ZemraEngine.Object::ToString")(Wrap(go))), "Renamed (ZemraEngine.GameObject)");
+    EXPECT_EQ(Text(Call<StringCall>("ZemraEngine.Object::ToString")(Wrap(go))),
+              "Renamed (ZemraEngine.GameObject)");
     EXPECT_EQ(Text(Call<StringCall>("ZemraEngine.Object::ToString")(goneWrapper)), "null");
     Call<void(zrt::Object*, int32_t)>("ZemraEngine.Object::set_hideFlags")(Wrap(go), 4);
     EXPECT_EQ(go->GetHideFlags(), 4u);
@@ -187,10 +201,13 @@ TEST_F(ObjectCallTest, GameObjectCallsCreateAddFindActivateAndTag)
     EXPECT_EQ(Wrap(go), made);
     ASSERT_NE(go->QueryTransform(), nullptr);
     auto* unnamed = zrt::New<EngineImage::GameObject>();
-    Call<void(zrt::Object*, zrt::String*)>("ZemraEngine.GameObject::Internal_CreateGameObject")(unnamed, nullptr);
-    EXPECT_STREQ(static_cast<Object*>(GetCachedPtrFromScriptingWrapper(unnamed))->GetName(), "New Game Object");
+    Call<void(zrt::Object*, zrt::String*)>("ZemraEngine.GameObject::Internal_CreateGameObject")(unnamed,
+                                                                                                nullptr);
+    EXPECT_STREQ(static_cast<Object*>(GetCachedPtrFromScriptingWrapper(unnamed))->GetName(),
+                 "New Game Object");
 
-    const auto add = Call<zrt::Object*(zrt::Object*, zrt::Object*)>("ZemraEngine.GameObject::Internal_AddComponentWithType");
+    const auto add = Call<zrt::Object*(zrt::Object*, zrt::Object*)>(
+        "ZemraEngine.GameObject::Internal_AddComponentWithType");
     zrt::Object* script = add(made, TypeOf(GameImage::LifeCycle::StaticClass()));
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->GetClass(), GameImage::LifeCycle::StaticClass());
@@ -199,14 +216,16 @@ TEST_F(ObjectCallTest, GameObjectCallsCreateAddFindActivateAndTag)
     EXPECT_EQ(static_cast<Object*>(GetCachedPtrFromScriptingWrapper(camera))->GetClassID(), ClassID(Camera));
     EXPECT_EQ(Call<ObjectCall>("ZemraEngine.Component::get_camera")(script), camera);
     EXPECT_EQ(Call<ObjectCall>("ZemraEngine.GameObject::get_transform")(made), Wrap(go->QueryTransform()));
-    EXPECT_EQ(Call<zrt::Object*(zrt::String*)>("ZemraEngine.GameObject::Find")(zrt::String::New("Made")), made);
+    EXPECT_EQ(Call<zrt::Object*(zrt::String*)>("ZemraEngine.GameObject::Find")(zrt::String::New("Made")),
+              made);
 
     EXPECT_EQ(Call<BoolCall>("ZemraEngine.Behaviour::get_isActiveAndEnabled")(script), 1);
     Call<SetBoolCall>("ZemraEngine.GameObject::SetActive")(made, 0);
     EXPECT_EQ(Call<BoolCall>("ZemraEngine.GameObject::get_activeSelf")(made), 0);
     EXPECT_EQ(Call<BoolCall>("ZemraEngine.GameObject::get_activeInHierarchy")(made), 0);
     EXPECT_EQ(Call<BoolCall>("ZemraEngine.Behaviour::get_isActiveAndEnabled")(script), 0);
-    EXPECT_EQ(Call<zrt::Object*(zrt::String*)>("ZemraEngine.GameObject::Find")(zrt::String::New("Made")), nullptr);
+    EXPECT_EQ(Call<zrt::Object*(zrt::String*)>("ZemraEngine.GameObject::Find")(zrt::String::New("Made")),
+              nullptr);
 
     Zemra::TagManager::RegisterDefaultTagsAndLayers();
     Call<SetBoolCall>("ZemraEngine.GameObject::set_layer")(made, 5);
@@ -214,7 +233,8 @@ TEST_F(ObjectCallTest, GameObjectCallsCreateAddFindActivateAndTag)
     const auto setTag = Call<void(zrt::Object*, zrt::String*)>("ZemraEngine.Component::set_tag");
     setTag(script, zrt::String::New("Finish"));
     EXPECT_EQ(Text(Call<StringCall>("ZemraEngine.Component::get_tag")(script)), "Finish");
-    EXPECT_EQ(Raised([&] { setTag(script, zrt::String::New("Nope")); }), "ZemraException:Tag: Nope is not defined!");
+    EXPECT_EQ(Raised([&] { setTag(script, zrt::String::New("Nope")); }),
+              "ZemraException:Tag: Nope is not defined!");
     go->SetTag(77);
     EXPECT_EQ(Raised([&] { Call<StringCall>("ZemraEngine.Component::get_tag")(script); }),
               "ZemraException:GameObject has undefined tag!");
@@ -233,7 +253,7 @@ TEST_F(ObjectCallTest, TransformCallsReadAndWriteThePoseByAddress)
 
     // Keeping the local values: the child's world position follows the parent.
     Call<void(zrt::Object*, zrt::Object*, int32_t)>("ZemraEngine.Transform::SetParent")(childTransform,
-                                                                                         parentTransform, 0);
+                                                                                        parentTransform, 0);
     const Vector3f local(1.0f, 0.0f, 0.0f);
     Call<VectorSet>("ZemraEngine.Transform::INTERNAL_set_localPosition")(childTransform, &local);
     Vector3f value;
@@ -242,14 +262,15 @@ TEST_F(ObjectCallTest, TransformCallsReadAndWriteThePoseByAddress)
     Call<VectorGet>("ZemraEngine.Transform::INTERNAL_get_lossyScale")(childTransform, &value);
     EXPECT_EQ(value, two);
     const Vector3f point(1.0f, 1.0f, 1.0f);
-    Call<void(zrt::Object*, const Vector3f*, Vector3f*)>("ZemraEngine.Transform::INTERNAL_CALL_TransformPoint")(
-        childTransform, &point, &value);
+    Call<void(zrt::Object*, const Vector3f*, Vector3f*)>(
+        "ZemraEngine.Transform::INTERNAL_CALL_TransformPoint")(childTransform, &point, &value);
     EXPECT_EQ(value, Vector3f(5.0f, 2.0f, 2.0f));
     EXPECT_EQ(Call<ObjectCall>("ZemraEngine.Transform::get_parentInternal")(childTransform), parentTransform);
     EXPECT_EQ(Call<BoolCall>("ZemraEngine.Transform::get_childCount")(parentTransform), 1);
 
     // Keeping the world pose when re-parented to the root.
-    Call<void(zrt::Object*, zrt::Object*)>("ZemraEngine.Transform::set_parentInternal")(childTransform, nullptr);
+    Call<void(zrt::Object*, zrt::Object*)>("ZemraEngine.Transform::set_parentInternal")(childTransform,
+                                                                                        nullptr);
     Call<VectorGet>("ZemraEngine.Transform::INTERNAL_get_position")(childTransform, &value);
     EXPECT_EQ(value, Vector3f(3.0f, 0.0f, 0.0f));
     EXPECT_EQ(Call<ObjectCall>("ZemraEngine.Transform::get_parentInternal")(childTransform), nullptr);
