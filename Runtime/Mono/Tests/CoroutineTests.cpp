@@ -291,6 +291,28 @@ TEST_F(CoroutineTest, AnOperationResumesItsOneWaiterOnCompletionAndOutlivesTheSc
     EXPECT_EQ(destroyed, 2);
 }
 
+TEST_F(CoroutineTest, EachOperationAWaitEndsGivesUpItsReferenceWhenTheCoroutineGoesOn)
+{
+    int destroyed = 0;
+    auto* first = new TestOperation(&destroyed);
+    auto* second = new TestOperation(&destroyed);
+    auto* stepper = static_cast<GameImage::Stepper*>(m_Behaviour->GetInstance());
+    zrt::Object* enumerator = stepper->AwaitBoth(OperationObject(first), OperationObject(second)).Get();
+    m_Managed.push_back(
+        Call<StartByEnumerator>("ZemraEngine.MonoBehaviour::StartCoroutine_Auto")(stepper, enumerator));
+    first->done = true;
+    first->InvokeCompletionCallback();
+    EXPECT_EQ(first->GetRefCount(), 1);
+    EXPECT_EQ(second->GetRefCount(), 2);
+    first->Release();
+    EXPECT_EQ(destroyed, 1);
+    second->done = true;
+    second->InvokeCompletionCallback();
+    second->Release();
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_THAT(TakeCalls(), ElementsAre("Go.AwaitBoth:1", "Go.AwaitBoth:2", "Go.AwaitBoth:3"));
+}
+
 TEST_F(CoroutineTest, StoppingAWaitForAnOperationCleansItsRegistration)
 {
     int destroyed = 0;

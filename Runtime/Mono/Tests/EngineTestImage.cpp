@@ -430,6 +430,15 @@ zrt::Enumerator GameImage::Stepper::Await(zrt::Object* other)
     Step("Await", 2);
 }
 
+zrt::Enumerator GameImage::Stepper::AwaitBoth(zrt::Object* first, zrt::Object* second)
+{
+    Step("AwaitBoth", 1);
+    co_yield first;
+    Step("AwaitBoth", 2);
+    co_yield second;
+    Step("AwaitBoth", 3);
+}
+
 zrt::Enumerator GameImage::Stepper::Raise()
 {
     Step("Raise", 1);
@@ -452,6 +461,7 @@ ZRT_BEGIN_CLASS(GameImage::Stepper, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Immediate);
     ZRT_METHOD(Forever);
     ZRT_METHOD(Await);
+    ZRT_METHOD(AwaitBoth);
     ZRT_METHOD(Raise);
     ZRT_METHOD(NotAnEnumerator);
 ZRT_END_CLASS()

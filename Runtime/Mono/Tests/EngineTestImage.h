@@ -215,6 +215,8 @@ public:
     zrt::Enumerator Forever();
     // Yields the object (a Coroutine or an AsyncOperation) once.
     zrt::Enumerator Await(zrt::Object* other);
+    // Yields the first, then the second.
+    zrt::Enumerator AwaitBoth(zrt::Object* first, zrt::Object* second);
     // Raises in its second step.
     zrt::Enumerator Raise();
     zrt::Object* NotAnEnumerator();
