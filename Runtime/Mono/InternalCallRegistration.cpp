@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/EngineServiceBindings.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -75,6 +76,8 @@ std::vector<std::pair<const EngineInternalCall*, size_t>> AllLists()
     std::lock_guard<std::mutex> lock(lists.mutex);
     std::vector<std::pair<const EngineInternalCall*, size_t>> all;
     all.emplace_back(kBridgeInternalCalls, std::size(kBridgeInternalCalls));
+    const EngineInternalCallList services = GetEngineServiceInternalCalls();
+    all.emplace_back(services.entries, services.count);
     all.insert(all.end(), lists.lists.begin(), lists.lists.end());
     return all;
 }
