@@ -235,7 +235,8 @@ bool Input_GetButtonDown(zrt::String* name)
 Vector3f Input_get_mousePosition()
 {
     const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
-    return input ? Vector3f(input->GetMousePosition().x, input->GetMousePosition().y, 0.0f) : Vector3f(0, 0, 0);
+    return input ? Vector3f(input->GetMousePosition().x, input->GetMousePosition().y, 0.0f)
+                 : Vector3f(0, 0, 0);
 }
 
 Vector3f Input_get_mouseScrollDelta()
@@ -372,8 +373,8 @@ Vector3f Quaternion_INTERNAL_CALL_Internal_ToEulerRad(const Quaternionf* rotatio
     const float length = Magnitude(*rotation);
     if (length < 1e-5f)
         return QuaternionToEuler(Quaternionf(0, 0, 0, 1));
-    return QuaternionToEuler(Quaternionf(rotation->x / length, rotation->y / length, rotation->z / length,
-                                         rotation->w / length));
+    return QuaternionToEuler(
+        Quaternionf(rotation->x / length, rotation->y / length, rotation->z / length, rotation->w / length));
 }
 
 Quaternionf Quaternion_INTERNAL_CALL_Internal_FromEulerRad(const Vector3f* euler)
@@ -469,8 +470,10 @@ const EngineInternalCall kEngineServiceCalls[] = {
     {"ZemraEngine.Application::get_isPlaying", ZEMRA_INTERNAL_CALL(Application_get_isPlaying)},
     {"ZemraEngine.Application::get_isEditor", ZEMRA_INTERNAL_CALL(Application_get_isEditor)},
     {"ZemraEngine.Application::get_platform", ZEMRA_INTERNAL_CALL(Application_get_platform)},
-    {"ZemraEngine.Application::get_persistentDataPath", ZEMRA_INTERNAL_CALL(Application_get_persistentDataPath)},
-    {"ZemraEngine.Quaternion::INTERNAL_CALL_LookRotation", ZEMRA_INTERNAL_CALL(Quaternion_INTERNAL_CALL_LookRotation)},
+    {"ZemraEngine.Application::get_persistentDataPath",
+     ZEMRA_INTERNAL_CALL(Application_get_persistentDataPath)},
+    {"ZemraEngine.Quaternion::INTERNAL_CALL_LookRotation",
+     ZEMRA_INTERNAL_CALL(Quaternion_INTERNAL_CALL_LookRotation)},
     {"ZemraEngine.Quaternion::INTERNAL_CALL_Slerp", ZEMRA_INTERNAL_CALL(Quaternion_INTERNAL_CALL_Slerp)},
     {"ZemraEngine.Quaternion::INTERNAL_CALL_Inverse", ZEMRA_INTERNAL_CALL(Quaternion_INTERNAL_CALL_Inverse)},
     {"ZemraEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
@@ -478,7 +481,8 @@ const EngineInternalCall kEngineServiceCalls[] = {
     {"ZemraEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
      ZEMRA_INTERNAL_CALL(Quaternion_INTERNAL_CALL_Internal_FromEulerRad)},
     {"ZemraEngine.Matrix4x4::INTERNAL_CALL_Inverse", ZEMRA_INTERNAL_CALL(Matrix4x4_INTERNAL_CALL_Inverse)},
-    {"ZemraEngine.Matrix4x4::INTERNAL_CALL_Transpose", ZEMRA_INTERNAL_CALL(Matrix4x4_INTERNAL_CALL_Transpose)},
+    {"ZemraEngine.Matrix4x4::INTERNAL_CALL_Transpose",
+     ZEMRA_INTERNAL_CALL(Matrix4x4_INTERNAL_CALL_Transpose)},
     {"ZemraEngine.Matrix4x4::INTERNAL_CALL_Invert", ZEMRA_INTERNAL_CALL(Matrix4x4_INTERNAL_CALL_Invert)},
     {"ZemraEngine.Matrix4x4::get_isIdentity", ZEMRA_INTERNAL_CALL(Matrix4x4_get_isIdentity)},
     {"ZemraEngine.Matrix4x4::INTERNAL_CALL_TRS", ZEMRA_INTERNAL_CALL(Matrix4x4_INTERNAL_CALL_TRS)},

@@ -113,8 +113,10 @@ const EngineInternalCall kDeviceCalls[] = {
     {"ZemraEngine.Screen::get_width", ZEMRA_INTERNAL_CALL(Screen_get_width)},
     {"ZemraEngine.Screen::get_height", ZEMRA_INTERNAL_CALL(Screen_get_height)},
     {"ZemraEngine.Screen::get_dpi", ZEMRA_INTERNAL_CALL(Screen_get_dpi)},
-    {"ZemraEngine.SystemInfo::get_graphicsDeviceVersion", ZEMRA_INTERNAL_CALL(SystemInfo_get_graphicsDeviceVersion)},
-    {"ZemraEngine.SystemInfo::get_graphicsShaderLevel", ZEMRA_INTERNAL_CALL(SystemInfo_get_graphicsShaderLevel)},
+    {"ZemraEngine.SystemInfo::get_graphicsDeviceVersion",
+     ZEMRA_INTERNAL_CALL(SystemInfo_get_graphicsDeviceVersion)},
+    {"ZemraEngine.SystemInfo::get_graphicsShaderLevel",
+     ZEMRA_INTERNAL_CALL(SystemInfo_get_graphicsShaderLevel)},
     {"ZemraEngine.SystemInfo::get_deviceUniqueIdentifier",
      ZEMRA_INTERNAL_CALL(SystemInfo_get_deviceUniqueIdentifier)},
 };

@@ -49,9 +49,18 @@ struct Color
 
     operator Vector4() const { return Vector4(r, g, b, a); }
 
-    friend Color operator+(const Color& x, const Color& y) { return Color(x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a); }
-    friend Color operator-(const Color& x, const Color& y) { return Color(x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a); }
-    friend Color operator*(const Color& x, const Color& y) { return Color(x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a); }
+    friend Color operator+(const Color& x, const Color& y)
+    {
+        return Color(x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a);
+    }
+    friend Color operator-(const Color& x, const Color& y)
+    {
+        return Color(x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a);
+    }
+    friend Color operator*(const Color& x, const Color& y)
+    {
+        return Color(x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a);
+    }
     // Every channel, alpha included.
     friend Color operator*(const Color& x, float d) { return Color(x.r * d, x.g * d, x.b * d, x.a * d); }
     friend Color operator*(float d, const Color& x) { return x * d; }

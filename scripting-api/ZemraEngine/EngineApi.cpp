@@ -111,8 +111,8 @@ ZRT_END_ENUM()
 
 void RegisterScriptingApiClasses()
 {
-    zrt::RegisterClasses<ZemraException, PlayerPrefsException, Vector2, Vector3, Vector4, Color, Color32, Quaternion,
-                         Matrix4x4, Rect, Bounds, Ray, Plane, LayerMask, Touch>();
+    zrt::RegisterClasses<ZemraException, PlayerPrefsException, Vector2, Vector3, Vector4, Color, Color32,
+                         Quaternion, Matrix4x4, Rect, Bounds, Ray, Plane, LayerMask, Touch>();
     zrt::ClassOf<KeyCode>();
     zrt::ClassOf<TouchPhase>();
     zrt::ClassOf<RuntimePlatform>();

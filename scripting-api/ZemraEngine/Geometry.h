@@ -13,7 +13,9 @@ struct Rect
     float m_XMin = 0, m_YMin = 0, m_Width = 0, m_Height = 0;
 
     Rect() = default;
-    Rect(float x, float y, float width, float height) : m_XMin(x), m_YMin(y), m_Width(width), m_Height(height) {}
+    Rect(float x, float y, float width, float height) : m_XMin(x), m_YMin(y), m_Width(width), m_Height(height)
+    {
+    }
     Rect(const Vector2& position, const Vector2& size) : Rect(position.x, position.y, size.x, size.y) {}
     static Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax)
     {
@@ -41,7 +43,10 @@ struct Rect
     Vector2 size() const { return Vector2(m_Width, m_Height); }
     void size(const Vector2& value) { m_Width = value.x, m_Height = value.y; }
     Vector2 center() const { return Vector2(m_XMin + m_Width / 2.0f, m_YMin + m_Height / 2.0f); }
-    void center(const Vector2& value) { m_XMin = value.x - m_Width / 2.0f, m_YMin = value.y - m_Height / 2.0f; }
+    void center(const Vector2& value)
+    {
+        m_XMin = value.x - m_Width / 2.0f, m_YMin = value.y - m_Height / 2.0f;
+    }
     Vector2 min() const { return Vector2(xMin(), yMin()); }
     Vector2 max() const { return Vector2(xMax(), yMax()); }
 
@@ -52,12 +57,14 @@ struct Rect
     }
     bool Overlaps(const Rect& other) const
     {
-        return other.xMax() > xMin() && other.xMin() < xMax() && other.yMax() > yMin() && other.yMin() < yMax();
+        return other.xMax() > xMin() && other.xMin() < xMax() && other.yMax() > yMin() &&
+               other.yMin() < yMax();
     }
 
     friend bool operator==(const Rect& a, const Rect& b)
     {
-        return a.m_XMin == b.m_XMin && a.m_YMin == b.m_YMin && a.m_Width == b.m_Width && a.m_Height == b.m_Height;
+        return a.m_XMin == b.m_XMin && a.m_YMin == b.m_YMin && a.m_Width == b.m_Width &&
+               a.m_Height == b.m_Height;
     }
     friend bool operator!=(const Rect& a, const Rect& b) { return !(a == b); }
 };
@@ -90,7 +97,10 @@ struct Bounds
         m_Center = min + m_Extents;
     }
     // Grows the box to include the point or the other box.
-    void Encapsulate(const Vector3& point) { SetMinMax(Vector3::Min(min(), point), Vector3::Max(max(), point)); }
+    void Encapsulate(const Vector3& point)
+    {
+        SetMinMax(Vector3::Min(min(), point), Vector3::Max(max(), point));
+    }
     void Encapsulate(const Bounds& other)
     {
         Encapsulate(other.m_Center - other.m_Extents);
@@ -114,7 +124,10 @@ struct Ray
     Vector3 m_Direction;
 
     Ray() = default;
-    Ray(const Vector3& origin, const Vector3& direction) : m_Origin(origin), m_Direction(direction.normalized()) {}
+    Ray(const Vector3& origin, const Vector3& direction)
+        : m_Origin(origin), m_Direction(direction.normalized())
+    {
+    }
 
     Vector3 origin() const { return m_Origin; }
     void origin(const Vector3& value) { m_Origin = value; }
@@ -145,7 +158,10 @@ struct Plane
 
     Vector3 normal() const { return m_Normal; }
     float distance() const { return m_Distance; }
-    float GetDistanceToPoint(const Vector3& point) const { return Vector3::Dot(m_Normal, point) + m_Distance; }
+    float GetDistanceToPoint(const Vector3& point) const
+    {
+        return Vector3::Dot(m_Normal, point) + m_Distance;
+    }
     bool GetSide(const Vector3& point) const { return GetDistanceToPoint(point) > 0.0f; }
     // True when the ray meets the plane in front of its origin (enter > 0); a ray parallel to
     // the plane answers false with enter 0; a plane behind the origin answers false with a

@@ -58,7 +58,10 @@ public:
     // t is clamped to [0, 1].
     static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
     // Clamped to [0, 1]; 0 when a equals b.
-    static float InverseLerp(float a, float b, float value) { return a != b ? Clamp01((value - a) / (b - a)) : 0.0f; }
+    static float InverseLerp(float a, float b, float value)
+    {
+        return a != b ? Clamp01((value - a) / (b - a)) : 0.0f;
+    }
     static float MoveTowards(float current, float target, float maxDelta)
     {
         if (Abs(target - current) <= maxDelta)
@@ -77,9 +80,10 @@ public:
         return Abs(b - a) < Max(1e-6f * Max(Abs(a), Abs(b)), kApproximatelyFloor);
     }
     // Critically damped spring towards target; velocity carries between calls.
-    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
-                            float deltaTime);
-    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float deltaTime)
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                            float maxSpeed, float deltaTime);
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
+                            float deltaTime)
     {
         return SmoothDamp(current, target, currentVelocity, smoothTime, Infinity, deltaTime);
     }

@@ -23,8 +23,14 @@ struct Matrix4x4
     float& operator()(int row, int column) { return (*this)[row + column * 4]; }
     float operator()(int row, int column) const { return (*this)[row + column * 4]; }
 
-    Vector4 GetColumn(int i) const { return Vector4((*this)(0, i), (*this)(1, i), (*this)(2, i), (*this)(3, i)); }
-    Vector4 GetRow(int i) const { return Vector4((*this)(i, 0), (*this)(i, 1), (*this)(i, 2), (*this)(i, 3)); }
+    Vector4 GetColumn(int i) const
+    {
+        return Vector4((*this)(0, i), (*this)(1, i), (*this)(2, i), (*this)(3, i));
+    }
+    Vector4 GetRow(int i) const
+    {
+        return Vector4((*this)(i, 0), (*this)(i, 1), (*this)(i, 2), (*this)(i, 3));
+    }
     void SetColumn(int i, const Vector4& v);
     void SetRow(int i, const Vector4& v);
 

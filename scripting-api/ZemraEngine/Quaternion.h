@@ -20,7 +20,10 @@ struct Quaternion
     Vector3 eulerAngles() const;
     void eulerAngles(const Vector3& degrees) { *this = Euler(degrees); }
 
-    static float Dot(const Quaternion& a, const Quaternion& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static float Dot(const Quaternion& a, const Quaternion& b)
+    {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     // The conjugate (-x, -y, -z, w), not normalised.
     static Quaternion Inverse(const Quaternion& rotation);
     // t is clamped to [0, 1].

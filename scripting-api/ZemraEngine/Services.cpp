@@ -172,7 +172,8 @@ void PlayerPrefs::SetFloat(zrt::String* key, float value)
 
 void PlayerPrefs::SetString(zrt::String* key, zrt::String* value)
 {
-    static zrt::InternalCall<bool(zrt::String*, zrt::String*)> s_Call("ZemraEngine.PlayerPrefs::TrySetSetString");
+    static zrt::InternalCall<bool(zrt::String*, zrt::String*)> s_Call(
+        "ZemraEngine.PlayerPrefs::TrySetSetString");
     CheckStored(s_Call(key, value));
 }
 
@@ -190,7 +191,8 @@ float PlayerPrefs::GetFloat(zrt::String* key, float defaultValue)
 
 zrt::String* PlayerPrefs::GetString(zrt::String* key, zrt::String* defaultValue)
 {
-    static zrt::InternalCall<zrt::String*(zrt::String*, zrt::String*)> s_Call("ZemraEngine.PlayerPrefs::GetString");
+    static zrt::InternalCall<zrt::String*(zrt::String*, zrt::String*)> s_Call(
+        "ZemraEngine.PlayerPrefs::GetString");
     return s_Call(key, defaultValue ? defaultValue : zrt::String::Empty());
 }
 
@@ -215,9 +217,9 @@ void PlayerPrefs::DeleteAll()
 // ---- Input -----------------------------------------------------------------------------------
 
 static_assert(sizeof(Touch) == sizeof(ScriptTouchRecord) &&
-              offsetof(Touch, m_Position) == offsetof(ScriptTouchRecord, position) &&
-              offsetof(Touch, m_TimeDelta) == offsetof(ScriptTouchRecord, timeDelta) &&
-              offsetof(Touch, m_Phase) == offsetof(ScriptTouchRecord, phase),
+                  offsetof(Touch, m_Position) == offsetof(ScriptTouchRecord, position) &&
+                  offsetof(Touch, m_TimeDelta) == offsetof(ScriptTouchRecord, timeDelta) &&
+                  offsetof(Touch, m_Phase) == offsetof(ScriptTouchRecord, phase),
               "Touch has the layout of the device's touch record");
 
 bool Input::GetKey(KeyCode key)
@@ -318,7 +320,8 @@ void Input::imeCompositionMode(IMECompositionMode mode)
 
 void Input::compositionCursorPos(const Vector2& position)
 {
-    static zrt::InternalCall<void(const Vector2*)> s_Call("ZemraEngine.Input::INTERNAL_set_compositionCursorPos");
+    static zrt::InternalCall<void(const Vector2*)> s_Call(
+        "ZemraEngine.Input::INTERNAL_set_compositionCursorPos");
     s_Call(&position);
 }
 
@@ -335,7 +338,8 @@ enum LogLevel : int32_t
 
 void InternalLog(int32_t level, zrt::String* text, zrt::EngineWrapper* context)
 {
-    static zrt::InternalCall<void(int32_t, zrt::String*, zrt::Object*)> s_Call("ZemraEngine.Debug::Internal_Log");
+    static zrt::InternalCall<void(int32_t, zrt::String*, zrt::Object*)> s_Call(
+        "ZemraEngine.Debug::Internal_Log");
     s_Call(level, text, context);
 }
 } // namespace
@@ -381,7 +385,8 @@ void Debug::LogError(const std::string& message, zrt::EngineWrapper* context)
 
 void Debug::LogException(zrt::Exception* exception, zrt::EngineWrapper* context)
 {
-    static zrt::InternalCall<void(zrt::Object*, zrt::Object*)> s_Call("ZemraEngine.Debug::Internal_LogException");
+    static zrt::InternalCall<void(zrt::Object*, zrt::Object*)> s_Call(
+        "ZemraEngine.Debug::Internal_LogException");
     s_Call(exception, context);
 }
 } // namespace ZemraEngine

@@ -96,7 +96,10 @@ struct LayerMask
 
     // The layer number of a named layer, -1 when no layer has that name.
     static int32_t NameToLayer(zrt::String* layerName);
-    static int32_t NameToLayer(const std::string& layerName) { return NameToLayer(zrt::String::New(layerName)); }
+    static int32_t NameToLayer(const std::string& layerName)
+    {
+        return NameToLayer(zrt::String::New(layerName));
+    }
     // The name of layer 0..31 (empty when unnamed); others log "Layer index out of bounds"
     // and answer the empty string.
     static zrt::String* LayerToName(int32_t layer);

@@ -82,9 +82,12 @@ float& Vector2::operator[](int index)
 {
     switch (index)
     {
-    case 0: return x;
-    case 1: return y;
-    default: detail::RaiseVectorIndex("Invalid Vector2 index!");
+    case 0:
+        return x;
+    case 1:
+        return y;
+    default:
+        detail::RaiseVectorIndex("Invalid Vector2 index!");
     }
 }
 
@@ -102,10 +105,14 @@ float& Vector3::operator[](int index)
 {
     switch (index)
     {
-    case 0: return x;
-    case 1: return y;
-    case 2: return z;
-    default: detail::RaiseVectorIndex("Invalid Vector3 index!");
+    case 0:
+        return x;
+    case 1:
+        return y;
+    case 2:
+        return z;
+    default:
+        detail::RaiseVectorIndex("Invalid Vector3 index!");
     }
 }
 
@@ -131,11 +138,16 @@ float& Vector4::operator[](int index)
 {
     switch (index)
     {
-    case 0: return x;
-    case 1: return y;
-    case 2: return z;
-    case 3: return w;
-    default: detail::RaiseVectorIndex("Invalid Vector4 index!");
+    case 0:
+        return x;
+    case 1:
+        return y;
+    case 2:
+        return z;
+    case 3:
+        return w;
+    default:
+        detail::RaiseVectorIndex("Invalid Vector4 index!");
     }
 }
 
@@ -148,11 +160,16 @@ float& Color::operator[](int index)
 {
     switch (index)
     {
-    case 0: return r;
-    case 1: return g;
-    case 2: return b;
-    case 3: return a;
-    default: detail::RaiseVectorIndex("Invalid Color index!");
+    case 0:
+        return r;
+    case 1:
+        return g;
+    case 2:
+        return b;
+    case 3:
+        return a;
+    default:
+        detail::RaiseVectorIndex("Invalid Color index!");
     }
 }
 
@@ -181,7 +198,8 @@ Vector3 Quaternion::eulerAngles() const
 
 Quaternion Quaternion::Inverse(const Quaternion& rotation)
 {
-    static zrt::InternalCall<Quaternion(const Quaternion*)> s_Call("ZemraEngine.Quaternion::INTERNAL_CALL_Inverse");
+    static zrt::InternalCall<Quaternion(const Quaternion*)> s_Call(
+        "ZemraEngine.Quaternion::INTERNAL_CALL_Inverse");
     return s_Call(&rotation);
 }
 
@@ -287,13 +305,15 @@ bool Matrix4x4::isIdentity() const
 
 Matrix4x4 Matrix4x4::Inverse(const Matrix4x4& m)
 {
-    static zrt::InternalCall<Matrix4x4(const Matrix4x4*)> s_Call("ZemraEngine.Matrix4x4::INTERNAL_CALL_Inverse");
+    static zrt::InternalCall<Matrix4x4(const Matrix4x4*)> s_Call(
+        "ZemraEngine.Matrix4x4::INTERNAL_CALL_Inverse");
     return s_Call(&m);
 }
 
 Matrix4x4 Matrix4x4::Transpose(const Matrix4x4& m)
 {
-    static zrt::InternalCall<Matrix4x4(const Matrix4x4*)> s_Call("ZemraEngine.Matrix4x4::INTERNAL_CALL_Transpose");
+    static zrt::InternalCall<Matrix4x4(const Matrix4x4*)> s_Call(
+        "ZemraEngine.Matrix4x4::INTERNAL_CALL_Transpose");
     return s_Call(&m);
 }
 
@@ -313,7 +333,8 @@ Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, flo
 
 Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
 {
-    static zrt::InternalCall<Matrix4x4(float, float, float, float)> s_Call("ZemraEngine.Matrix4x4::Perspective");
+    static zrt::InternalCall<Matrix4x4(float, float, float, float)> s_Call(
+        "ZemraEngine.Matrix4x4::Perspective");
     return s_Call(fov, aspect, zNear, zFar);
 }
 

@@ -57,8 +57,14 @@ struct Vector2
     static float Distance(const Vector2& a, const Vector2& b) { return (a - b).magnitude(); }
     static float SqrMagnitude(const Vector2& v) { return v.sqrMagnitude(); }
     static Vector2 Scale(const Vector2& a, const Vector2& b) { return Vector2(a.x * b.x, a.y * b.y); }
-    static Vector2 Min(const Vector2& a, const Vector2& b) { return Vector2(Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)); }
-    static Vector2 Max(const Vector2& a, const Vector2& b) { return Vector2(Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)); }
+    static Vector2 Min(const Vector2& a, const Vector2& b)
+    {
+        return Vector2(Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y));
+    }
+    static Vector2 Max(const Vector2& a, const Vector2& b)
+    {
+        return Vector2(Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y));
+    }
     // t is clamped to [0, 1].
     static Vector2 Lerp(const Vector2& a, const Vector2& b, float t)
     {
@@ -123,7 +129,10 @@ struct Vector3
     static float Distance(const Vector3& a, const Vector3& b) { return (a - b).magnitude(); }
     static float Magnitude(const Vector3& v) { return v.magnitude(); }
     static float SqrMagnitude(const Vector3& v) { return v.sqrMagnitude(); }
-    static Vector3 Scale(const Vector3& a, const Vector3& b) { return Vector3(a.x * b.x, a.y * b.y, a.z * b.z); }
+    static Vector3 Scale(const Vector3& a, const Vector3& b)
+    {
+        return Vector3(a.x * b.x, a.y * b.y, a.z * b.z);
+    }
     static Vector3 Min(const Vector3& a, const Vector3& b)
     {
         return Vector3(Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z));
@@ -142,8 +151,14 @@ struct Vector3
     static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta);
     static Vector3 Project(const Vector3& vector, const Vector3& onNormal);
 
-    friend Vector3 operator+(const Vector3& a, const Vector3& b) { return Vector3(a.x + b.x, a.y + b.y, a.z + b.z); }
-    friend Vector3 operator-(const Vector3& a, const Vector3& b) { return Vector3(a.x - b.x, a.y - b.y, a.z - b.z); }
+    friend Vector3 operator+(const Vector3& a, const Vector3& b)
+    {
+        return Vector3(a.x + b.x, a.y + b.y, a.z + b.z);
+    }
+    friend Vector3 operator-(const Vector3& a, const Vector3& b)
+    {
+        return Vector3(a.x - b.x, a.y - b.y, a.z - b.z);
+    }
     friend Vector3 operator-(const Vector3& a) { return Vector3(-a.x, -a.y, -a.z); }
     friend Vector3 operator*(const Vector3& a, float d) { return Vector3(a.x * d, a.y * d, a.z * d); }
     friend Vector3 operator*(float d, const Vector3& a) { return Vector3(a.x * d, a.y * d, a.z * d); }
@@ -181,7 +196,10 @@ struct Vector4
                detail::SameFloat(w, o.w);
     }
 
-    static float Dot(const Vector4& a, const Vector4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static float Dot(const Vector4& a, const Vector4& b)
+    {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
     static float SqrMagnitude(const Vector4& v) { return v.sqrMagnitude(); }
     static Vector4 Scale(const Vector4& a, const Vector4& b)
     {
@@ -190,7 +208,8 @@ struct Vector4
     static Vector4 Lerp(const Vector4& a, const Vector4& b, float t)
     {
         t = Mathf::Clamp01(t);
-        return Vector4(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t);
+        return Vector4(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+                       a.w + (b.w - a.w) * t);
     }
 
     friend Vector4 operator+(const Vector4& a, const Vector4& b)
@@ -202,9 +221,18 @@ struct Vector4
         return Vector4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
     }
     friend Vector4 operator-(const Vector4& a) { return Vector4(-a.x, -a.y, -a.z, -a.w); }
-    friend Vector4 operator*(const Vector4& a, float d) { return Vector4(a.x * d, a.y * d, a.z * d, a.w * d); }
-    friend Vector4 operator*(float d, const Vector4& a) { return Vector4(a.x * d, a.y * d, a.z * d, a.w * d); }
-    friend Vector4 operator/(const Vector4& a, float d) { return Vector4(a.x / d, a.y / d, a.z / d, a.w / d); }
+    friend Vector4 operator*(const Vector4& a, float d)
+    {
+        return Vector4(a.x * d, a.y * d, a.z * d, a.w * d);
+    }
+    friend Vector4 operator*(float d, const Vector4& a)
+    {
+        return Vector4(a.x * d, a.y * d, a.z * d, a.w * d);
+    }
+    friend Vector4 operator/(const Vector4& a, float d)
+    {
+        return Vector4(a.x / d, a.y / d, a.z / d, a.w / d);
+    }
     friend bool operator==(const Vector4& a, const Vector4& b)
     {
         return SqrMagnitude(a - b) < detail::kVectorEqualitySqrDistance;

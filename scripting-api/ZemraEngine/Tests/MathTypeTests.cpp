@@ -44,7 +44,7 @@ TEST(Mathf, RoundingHalvesAwayFromZeroAndOutOfRangeGivesIntMin)
         float value;
         int32_t round, floor, ceil;
     } cases[] = {
-        {0.5f, 1, 0, 1},   {-0.5f, -1, -1, 0}, {1.5f, 2, 1, 2},   {2.5f, 3, 2, 3},
+        {0.5f, 1, 0, 1},     {-0.5f, -1, -1, 0},    {1.5f, 2, 1, 2},     {2.5f, 3, 2, 3},
         {-2.5f, -3, -3, -2}, {2.4999998f, 2, 2, 3}, {-7.0f, -7, -7, -7},
     };
     for (const auto& c : cases)

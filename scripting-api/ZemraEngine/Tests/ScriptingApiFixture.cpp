@@ -30,9 +30,11 @@ void ScriptingApiTest::SetUp()
     StartupDriver::Run(StartupLevel::GameCode);
     SetInstanceIdCounterForTests(-10);
     StartScriptingApiOnce();
-    m_Time = static_cast<Zemra::TimeManager*>(CreateObjectByClassId(ClassID(TimeManager), 0, kMemBaseObject, CreateDefault));
+    m_Time = static_cast<Zemra::TimeManager*>(
+        CreateObjectByClassId(ClassID(TimeManager), 0, kMemBaseObject, CreateDefault));
     SetGameManager(ManagerContext_TimeManager, m_Time);
-    m_Input = static_cast<Zemra::InputManager*>(CreateObjectByClassId(ClassID(InputManager), 0, kMemBaseObject, CreateDefault));
+    m_Input = static_cast<Zemra::InputManager*>(
+        CreateObjectByClassId(ClassID(InputManager), 0, kMemBaseObject, CreateDefault));
     SetGameManager(ManagerContext_InputManager, m_Input);
 }
 

@@ -52,7 +52,8 @@ public:
     TemporaryFolder()
     {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-api-XXXXXX";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-api-XXXXXX";
         if (mkdtemp(pattern.data()) != nullptr)
             m_Path = pattern;
     }
@@ -144,8 +145,10 @@ TEST_F(ScriptingApiTest, KeysFollowTheInputManagersThreeSets)
     EXPECT_FALSE(Input::GetMouseButton(1000));
 
     EXPECT_FALSE(Input::GetKey(KeyCode::None));
-    EXPECT_EQ(RaisedBy([] { Input::GetKey(KeyCode(570)); }), "ZemraEngine.ZemraException: Invalid KeyCode enum.");
-    EXPECT_EQ(RaisedBy([] { Input::GetKeyDown(KeyCode(-1)); }), "ZemraEngine.ZemraException: Invalid KeyCode enum.");
+    EXPECT_EQ(RaisedBy([] { Input::GetKey(KeyCode(570)); }),
+              "ZemraEngine.ZemraException: Invalid KeyCode enum.");
+    EXPECT_EQ(RaisedBy([] { Input::GetKeyDown(KeyCode(-1)); }),
+              "ZemraEngine.ZemraException: Invalid KeyCode enum.");
     EXPECT_EQ(RaisedBy([] { Input::GetKeyUp(KeyCode(569)); }), "");
 }
 
@@ -242,11 +245,14 @@ TEST_F(ScriptingApiTest, PlayerPrefsKeepValuesInTheDeviceStore)
 {
     TemporaryFolder folder;
     ASSERT_TRUE(InitPlayerPrefsIPhone(folder.Path() + "/PlayerPrefs"));
-    PlayerPrefs::SetString(S("Language"), S("Fran\xC3\xA7" "ais"));
+    PlayerPrefs::SetString(S("Language"), S("Fran\xC3\xA7"
+                                            "ais"));
     PlayerPrefs::SetInt(S("Coins"), -25);
     PlayerPrefs::SetFloat(S("Volume"), 0.75f);
-    EXPECT_EQ(PlayerPrefsIPhone::GetString("Language", ""), "Fran\xC3\xA7" "ais");
-    EXPECT_EQ(Text(PlayerPrefs::GetString(S("Language"))), "Fran\xC3\xA7" "ais");
+    EXPECT_EQ(PlayerPrefsIPhone::GetString("Language", ""), "Fran\xC3\xA7"
+                                                            "ais");
+    EXPECT_EQ(Text(PlayerPrefs::GetString(S("Language"))), "Fran\xC3\xA7"
+                                                           "ais");
     EXPECT_EQ(PlayerPrefs::GetInt(S("Coins")), -25);
     EXPECT_EQ(PlayerPrefs::GetFloat(S("Volume")), 0.75f);
     EXPECT_TRUE(PlayerPrefs::HasKey(S("Coins")));
