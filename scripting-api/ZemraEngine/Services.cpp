@@ -1,6 +1,7 @@
 #include "scripting-api/ZemraEngine/Services.h"
 
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/EngineCall.h"
 #include "scripting-api/ZemraEngine/Input.h"
 
 #include "platform/shell/ShellTouches.h"
@@ -13,138 +14,117 @@ namespace ZemraEngine
 
 float Time::time()
 {
-    static zrt::InternalCall<float()> s_Call("ZemraEngine.Time::get_time");
-    return s_Call();
+    return EngineCall<"Time::get_time", float()>();
 }
 
 float Time::deltaTime()
 {
-    static zrt::InternalCall<float()> s_Call("ZemraEngine.Time::get_deltaTime");
-    return s_Call();
+    return EngineCall<"Time::get_deltaTime", float()>();
 }
 
 float Time::unscaledTime()
 {
-    static zrt::InternalCall<float()> s_Call("ZemraEngine.Time::get_unscaledTime");
-    return s_Call();
+    return EngineCall<"Time::get_unscaledTime", float()>();
 }
 
 float Time::unscaledDeltaTime()
 {
-    static zrt::InternalCall<float()> s_Call("ZemraEngine.Time::get_unscaledDeltaTime");
-    return s_Call();
+    return EngineCall<"Time::get_unscaledDeltaTime", float()>();
 }
 
 int32_t Time::frameCount()
 {
-    static zrt::InternalCall<int32_t()> s_Call("ZemraEngine.Time::get_frameCount");
-    return s_Call();
+    return EngineCall<"Time::get_frameCount", int32_t()>();
 }
 
 // ---- Random ----------------------------------------------------------------------------------
 
 void Random::seed(int32_t value)
 {
-    static zrt::InternalCall<void(int32_t)> s_Call("ZemraEngine.Random::set_seed");
-    s_Call(value);
+    EngineCall<"Random::set_seed", void(int32_t)>(value);
 }
 
 float Random::value()
 {
-    static zrt::InternalCall<float()> s_Call("ZemraEngine.Random::get_value");
-    return s_Call();
+    return EngineCall<"Random::get_value", float()>();
 }
 
 float Random::Range(float min, float max)
 {
-    static zrt::InternalCall<float(float, float)> s_Call("ZemraEngine.Random::Range");
-    return s_Call(min, max);
+    return EngineCall<"Random::Range", float(float, float)>(min, max);
 }
 
 int32_t Random::Range(int32_t min, int32_t max)
 {
-    static zrt::InternalCall<int32_t(int32_t, int32_t)> s_Call("ZemraEngine.Random::RandomRangeInt");
-    return s_Call(min, max);
+    return EngineCall<"Random::RandomRangeInt", int32_t(int32_t, int32_t)>(min, max);
 }
 
 // ---- Screen ----------------------------------------------------------------------------------
 
 int32_t Screen::width()
 {
-    static zrt::InternalCall<int32_t()> s_Call("ZemraEngine.Screen::get_width");
-    return s_Call();
+    return EngineCall<"Screen::get_width", int32_t()>();
 }
 
 int32_t Screen::height()
 {
-    static zrt::InternalCall<int32_t()> s_Call("ZemraEngine.Screen::get_height");
-    return s_Call();
+    return EngineCall<"Screen::get_height", int32_t()>();
 }
 
 float Screen::dpi()
 {
-    static zrt::InternalCall<float()> s_Call("ZemraEngine.Screen::get_dpi");
-    return s_Call();
+    return EngineCall<"Screen::get_dpi", float()>();
 }
 
 // ---- Application -----------------------------------------------------------------------------
 
 bool Application::isPlaying()
 {
-    static zrt::InternalCall<bool()> s_Call("ZemraEngine.Application::get_isPlaying");
-    return s_Call();
+    return EngineCall<"Application::get_isPlaying", bool()>();
 }
 
 bool Application::isEditor()
 {
-    static zrt::InternalCall<bool()> s_Call("ZemraEngine.Application::get_isEditor");
-    return s_Call();
+    return EngineCall<"Application::get_isEditor", bool()>();
 }
 
 RuntimePlatform Application::platform()
 {
-    static zrt::InternalCall<int32_t()> s_Call("ZemraEngine.Application::get_platform");
-    return RuntimePlatform(s_Call());
+    return RuntimePlatform(EngineCall<"Application::get_platform", int32_t()>());
 }
 
 zrt::String* Application::persistentDataPath()
 {
-    static zrt::InternalCall<zrt::String*()> s_Call("ZemraEngine.Application::get_persistentDataPath");
-    return s_Call();
+    return EngineCall<"Application::get_persistentDataPath", zrt::String*()>();
 }
 
 // ---- LayerMask -------------------------------------------------------------------------------
 
 int32_t LayerMask::NameToLayer(zrt::String* layerName)
 {
-    static zrt::InternalCall<int32_t(zrt::String*)> s_Call("ZemraEngine.LayerMask::NameToLayer");
-    return s_Call(layerName);
+    return EngineCall<"LayerMask::NameToLayer", int32_t(zrt::String*)>(layerName);
 }
 
 zrt::String* LayerMask::LayerToName(int32_t layer)
 {
-    static zrt::InternalCall<zrt::String*(int32_t)> s_Call("ZemraEngine.LayerMask::LayerToName");
-    return s_Call(layer);
+    return EngineCall<"LayerMask::LayerToName", zrt::String*(int32_t)>(layer);
 }
 
 // ---- SystemInfo ------------------------------------------------------------------------------
 
 zrt::String* SystemInfo::graphicsDeviceVersion()
 {
-    static zrt::InternalCall<zrt::String*()> s_Call("ZemraEngine.SystemInfo::get_graphicsDeviceVersion");
-    return s_Call();
+    return EngineCall<"SystemInfo::get_graphicsDeviceVersion", zrt::String*()>();
 }
 
 int32_t SystemInfo::graphicsShaderLevel()
 {
-    static zrt::InternalCall<int32_t()> s_Call("ZemraEngine.SystemInfo::get_graphicsShaderLevel");
-    return s_Call();
+    return EngineCall<"SystemInfo::get_graphicsShaderLevel", int32_t()>();
 }
 
 zrt::String* SystemInfo::deviceUniqueIdentifier()
 {
-    static zrt::InternalCall<zrt::String*()> s_Call("ZemraEngine.SystemInfo::get_deviceUniqueIdentifier");
-    return s_Call();
+    return EngineCall<"SystemInfo::get_deviceUniqueIdentifier", zrt::String*()>();
 }
 
 // ---- PlayerPrefs -----------------------------------------------------------------------------
@@ -160,58 +140,48 @@ void CheckStored(bool stored)
 
 void PlayerPrefs::SetInt(zrt::String* key, int32_t value)
 {
-    static zrt::InternalCall<bool(zrt::String*, int32_t)> s_Call("ZemraEngine.PlayerPrefs::TrySetInt");
-    CheckStored(s_Call(key, value));
+    CheckStored(EngineCall<"PlayerPrefs::TrySetInt", bool(zrt::String*, int32_t)>(key, value));
 }
 
 void PlayerPrefs::SetFloat(zrt::String* key, float value)
 {
-    static zrt::InternalCall<bool(zrt::String*, float)> s_Call("ZemraEngine.PlayerPrefs::TrySetFloat");
-    CheckStored(s_Call(key, value));
+    CheckStored(EngineCall<"PlayerPrefs::TrySetFloat", bool(zrt::String*, float)>(key, value));
 }
 
 void PlayerPrefs::SetString(zrt::String* key, zrt::String* value)
 {
-    static zrt::InternalCall<bool(zrt::String*, zrt::String*)> s_Call(
-        "ZemraEngine.PlayerPrefs::TrySetSetString");
-    CheckStored(s_Call(key, value));
+    CheckStored(EngineCall<"PlayerPrefs::TrySetSetString", bool(zrt::String*, zrt::String*)>(key, value));
 }
 
 int32_t PlayerPrefs::GetInt(zrt::String* key, int32_t defaultValue)
 {
-    static zrt::InternalCall<int32_t(zrt::String*, int32_t)> s_Call("ZemraEngine.PlayerPrefs::GetInt");
-    return s_Call(key, defaultValue);
+    return EngineCall<"PlayerPrefs::GetInt", int32_t(zrt::String*, int32_t)>(key, defaultValue);
 }
 
 float PlayerPrefs::GetFloat(zrt::String* key, float defaultValue)
 {
-    static zrt::InternalCall<float(zrt::String*, float)> s_Call("ZemraEngine.PlayerPrefs::GetFloat");
-    return s_Call(key, defaultValue);
+    return EngineCall<"PlayerPrefs::GetFloat", float(zrt::String*, float)>(key, defaultValue);
 }
 
 zrt::String* PlayerPrefs::GetString(zrt::String* key, zrt::String* defaultValue)
 {
-    static zrt::InternalCall<zrt::String*(zrt::String*, zrt::String*)> s_Call(
-        "ZemraEngine.PlayerPrefs::GetString");
-    return s_Call(key, defaultValue ? defaultValue : zrt::String::Empty());
+    return EngineCall<"PlayerPrefs::GetString", zrt::String*(zrt::String*, zrt::String*)>(
+        key, defaultValue ? defaultValue : zrt::String::Empty());
 }
 
 bool PlayerPrefs::HasKey(zrt::String* key)
 {
-    static zrt::InternalCall<bool(zrt::String*)> s_Call("ZemraEngine.PlayerPrefs::HasKey");
-    return s_Call(key);
+    return EngineCall<"PlayerPrefs::HasKey", bool(zrt::String*)>(key);
 }
 
 void PlayerPrefs::DeleteKey(zrt::String* key)
 {
-    static zrt::InternalCall<void(zrt::String*)> s_Call("ZemraEngine.PlayerPrefs::DeleteKey");
-    s_Call(key);
+    EngineCall<"PlayerPrefs::DeleteKey", void(zrt::String*)>(key);
 }
 
 void PlayerPrefs::DeleteAll()
 {
-    static zrt::InternalCall<void()> s_Call("ZemraEngine.PlayerPrefs::DeleteAll");
-    s_Call();
+    EngineCall<"PlayerPrefs::DeleteAll", void()>();
 }
 
 // ---- Input -----------------------------------------------------------------------------------
@@ -224,105 +194,87 @@ static_assert(sizeof(Touch) == sizeof(ScriptTouchRecord) &&
 
 bool Input::GetKey(KeyCode key)
 {
-    static zrt::InternalCall<bool(int32_t)> s_Call("ZemraEngine.Input::GetKeyInt");
-    return s_Call(int32_t(key));
+    return EngineCall<"Input::GetKeyInt", bool(int32_t)>(int32_t(key));
 }
 
 bool Input::GetKeyDown(KeyCode key)
 {
-    static zrt::InternalCall<bool(int32_t)> s_Call("ZemraEngine.Input::GetKeyDownInt");
-    return s_Call(int32_t(key));
+    return EngineCall<"Input::GetKeyDownInt", bool(int32_t)>(int32_t(key));
 }
 
 bool Input::GetKeyUp(KeyCode key)
 {
-    static zrt::InternalCall<bool(int32_t)> s_Call("ZemraEngine.Input::GetKeyUpInt");
-    return s_Call(int32_t(key));
+    return EngineCall<"Input::GetKeyUpInt", bool(int32_t)>(int32_t(key));
 }
 
 bool Input::GetMouseButton(int32_t button)
 {
-    static zrt::InternalCall<bool(int32_t)> s_Call("ZemraEngine.Input::GetMouseButton");
-    return s_Call(button);
+    return EngineCall<"Input::GetMouseButton", bool(int32_t)>(button);
 }
 
 bool Input::GetMouseButtonDown(int32_t button)
 {
-    static zrt::InternalCall<bool(int32_t)> s_Call("ZemraEngine.Input::GetMouseButtonDown");
-    return s_Call(button);
+    return EngineCall<"Input::GetMouseButtonDown", bool(int32_t)>(button);
 }
 
 bool Input::GetMouseButtonUp(int32_t button)
 {
-    static zrt::InternalCall<bool(int32_t)> s_Call("ZemraEngine.Input::GetMouseButtonUp");
-    return s_Call(button);
+    return EngineCall<"Input::GetMouseButtonUp", bool(int32_t)>(button);
 }
 
 float Input::GetAxis(zrt::String* axisName)
 {
-    static zrt::InternalCall<float(zrt::String*)> s_Call("ZemraEngine.Input::GetAxis");
-    return s_Call(axisName);
+    return EngineCall<"Input::GetAxis", float(zrt::String*)>(axisName);
 }
 
 float Input::GetAxisRaw(zrt::String* axisName)
 {
-    static zrt::InternalCall<float(zrt::String*)> s_Call("ZemraEngine.Input::GetAxisRaw");
-    return s_Call(axisName);
+    return EngineCall<"Input::GetAxisRaw", float(zrt::String*)>(axisName);
 }
 
 bool Input::GetButtonDown(zrt::String* buttonName)
 {
-    static zrt::InternalCall<bool(zrt::String*)> s_Call("ZemraEngine.Input::GetButtonDown");
-    return s_Call(buttonName);
+    return EngineCall<"Input::GetButtonDown", bool(zrt::String*)>(buttonName);
 }
 
 Vector3 Input::mousePosition()
 {
-    static zrt::InternalCall<Vector3()> s_Call("ZemraEngine.Input::get_mousePosition");
-    return s_Call();
+    return EngineCall<"Input::get_mousePosition", Vector3()>();
 }
 
 Vector2 Input::mouseScrollDelta()
 {
-    static zrt::InternalCall<Vector3()> s_Call("ZemraEngine.Input::get_mouseScrollDelta");
-    return s_Call();
+    return EngineCall<"Input::get_mouseScrollDelta", Vector3()>();
 }
 
 zrt::String* Input::inputString()
 {
-    static zrt::InternalCall<zrt::String*()> s_Call("ZemraEngine.Input::get_inputString");
-    return s_Call();
+    return EngineCall<"Input::get_inputString", zrt::String*()>();
 }
 
 int32_t Input::touchCount()
 {
-    static zrt::InternalCall<int32_t()> s_Call("ZemraEngine.Input::get_touchCount");
-    return s_Call();
+    return EngineCall<"Input::get_touchCount", int32_t()>();
 }
 
 Touch Input::GetTouch(int32_t index)
 {
-    static zrt::InternalCall<Touch(int32_t)> s_Call("ZemraEngine.Input::GetTouch");
-    return s_Call(index);
+    return EngineCall<"Input::GetTouch", Touch(int32_t)>(index);
 }
 
 zrt::String* Input::compositionString()
 {
-    static zrt::InternalCall<zrt::String*()> s_Call("ZemraEngine.Input::get_compositionString");
-    return s_Call();
+    return EngineCall<"Input::get_compositionString", zrt::String*()>();
 }
 
 void Input::imeCompositionMode(IMECompositionMode mode)
 {
-    static zrt::InternalCall<void(int32_t)> s_Call("ZemraEngine.Input::set_imeCompositionMode");
-    s_Call(int32_t(mode));
+    EngineCall<"Input::set_imeCompositionMode", void(int32_t)>(int32_t(mode));
 }
 
 void Input::compositionCursorPos(const Vector2& position)
 {
-    static zrt::InternalCall<void(const Vector2*)> s_Call(
-        "ZemraEngine.Input::INTERNAL_set_compositionCursorPos");
-    s_Call(&position);
+    EngineCall<"Input::INTERNAL_set_compositionCursorPos", void(const Vector2*)>(&position);
 }
 
 // ---- Debug -----------------------------------------------------------------------------------
@@ -338,9 +290,7 @@ enum LogLevel : int32_t
 
 void InternalLog(int32_t level, zrt::String* text, zrt::EngineWrapper* context)
 {
-    static zrt::InternalCall<void(int32_t, zrt::String*, zrt::Object*)> s_Call(
-        "ZemraEngine.Debug::Internal_Log");
-    s_Call(level, text, context);
+    EngineCall<"Debug::Internal_Log", void(int32_t, zrt::String*, zrt::Object*)>(level, text, context);
 }
 } // namespace
 
@@ -385,8 +335,6 @@ void Debug::LogError(const std::string& message, zrt::EngineWrapper* context)
 
 void Debug::LogException(zrt::Exception* exception, zrt::EngineWrapper* context)
 {
-    static zrt::InternalCall<void(zrt::Object*, zrt::Object*)> s_Call(
-        "ZemraEngine.Debug::Internal_LogException");
-    s_Call(exception, context);
+    EngineCall<"Debug::Internal_LogException", void(zrt::Object*, zrt::Object*)>(exception, context);
 }
 } // namespace ZemraEngine

@@ -1,4 +1,5 @@
 #include "scripting-api/ZemraEngine/Color.h"
+#include "scripting-api/ZemraEngine/EngineCall.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
 #include "scripting-api/ZemraEngine/Mathf.h"
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
@@ -189,40 +190,34 @@ float PositiveDegrees(float degrees)
 
 Vector3 Quaternion::eulerAngles() const
 {
-    static zrt::InternalCall<Vector3(const Quaternion*)> s_Call(
-        "ZemraEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad");
-    const Vector3 radians = s_Call(this);
+    const Vector3 radians =
+        EngineCall<"Quaternion::INTERNAL_CALL_Internal_ToEulerRad", Vector3(const Quaternion*)>(this);
     return Vector3(PositiveDegrees(radians.x * Mathf::Rad2Deg), PositiveDegrees(radians.y * Mathf::Rad2Deg),
                    PositiveDegrees(radians.z * Mathf::Rad2Deg));
 }
 
 Quaternion Quaternion::Inverse(const Quaternion& rotation)
 {
-    static zrt::InternalCall<Quaternion(const Quaternion*)> s_Call(
-        "ZemraEngine.Quaternion::INTERNAL_CALL_Inverse");
-    return s_Call(&rotation);
+    return EngineCall<"Quaternion::INTERNAL_CALL_Inverse", Quaternion(const Quaternion*)>(&rotation);
 }
 
 Quaternion Quaternion::Slerp(const Quaternion& from, const Quaternion& to, float t)
 {
-    static zrt::InternalCall<Quaternion(const Quaternion*, const Quaternion*, float)> s_Call(
-        "ZemraEngine.Quaternion::INTERNAL_CALL_Slerp");
-    return s_Call(&from, &to, t);
+    return EngineCall<"Quaternion::INTERNAL_CALL_Slerp",
+                      Quaternion(const Quaternion*, const Quaternion*, float)>(&from, &to, t);
 }
 
 Quaternion Quaternion::Euler(const Vector3& degrees)
 {
-    static zrt::InternalCall<Quaternion(const Vector3*)> s_Call(
-        "ZemraEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad");
     const Vector3 radians = degrees * Mathf::Deg2Rad;
-    return s_Call(&radians);
+    return EngineCall<"Quaternion::INTERNAL_CALL_Internal_FromEulerRad", Quaternion(const Vector3*)>(
+        &radians);
 }
 
 Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& upwards)
 {
-    static zrt::InternalCall<Quaternion(const Vector3*, const Vector3*)> s_Call(
-        "ZemraEngine.Quaternion::INTERNAL_CALL_LookRotation");
-    return s_Call(&forward, &upwards);
+    return EngineCall<"Quaternion::INTERNAL_CALL_LookRotation", Quaternion(const Vector3*, const Vector3*)>(
+        &forward, &upwards);
 }
 
 Quaternion Quaternion::AngleAxis(float degrees, const Vector3& axis)
@@ -299,43 +294,36 @@ Vector3 Matrix4x4::MultiplyVector(const Vector3& v) const
 
 bool Matrix4x4::isIdentity() const
 {
-    static zrt::InternalCall<bool(const Matrix4x4*)> s_Call("ZemraEngine.Matrix4x4::get_isIdentity");
-    return s_Call(this);
+    return EngineCall<"Matrix4x4::get_isIdentity", bool(const Matrix4x4*)>(this);
 }
 
 Matrix4x4 Matrix4x4::Inverse(const Matrix4x4& m)
 {
-    static zrt::InternalCall<Matrix4x4(const Matrix4x4*)> s_Call(
-        "ZemraEngine.Matrix4x4::INTERNAL_CALL_Inverse");
-    return s_Call(&m);
+    return EngineCall<"Matrix4x4::INTERNAL_CALL_Inverse", Matrix4x4(const Matrix4x4*)>(&m);
 }
 
 Matrix4x4 Matrix4x4::Transpose(const Matrix4x4& m)
 {
-    static zrt::InternalCall<Matrix4x4(const Matrix4x4*)> s_Call(
-        "ZemraEngine.Matrix4x4::INTERNAL_CALL_Transpose");
-    return s_Call(&m);
+    return EngineCall<"Matrix4x4::INTERNAL_CALL_Transpose", Matrix4x4(const Matrix4x4*)>(&m);
 }
 
 Matrix4x4 Matrix4x4::TRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale)
 {
-    static zrt::InternalCall<Matrix4x4(const Vector3*, const Quaternion*, const Vector3*)> s_Call(
-        "ZemraEngine.Matrix4x4::INTERNAL_CALL_TRS");
-    return s_Call(&position, &rotation, &scale);
+    return EngineCall<"Matrix4x4::INTERNAL_CALL_TRS",
+                      Matrix4x4(const Vector3*, const Quaternion*, const Vector3*)>(&position, &rotation,
+                                                                                    &scale);
 }
 
 Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
 {
-    static zrt::InternalCall<Matrix4x4(float, float, float, float, float, float)> s_Call(
-        "ZemraEngine.Matrix4x4::Ortho");
-    return s_Call(left, right, bottom, top, zNear, zFar);
+    return EngineCall<"Matrix4x4::Ortho", Matrix4x4(float, float, float, float, float, float)>(
+        left, right, bottom, top, zNear, zFar);
 }
 
 Matrix4x4 Matrix4x4::Perspective(float fov, float aspect, float zNear, float zFar)
 {
-    static zrt::InternalCall<Matrix4x4(float, float, float, float)> s_Call(
-        "ZemraEngine.Matrix4x4::Perspective");
-    return s_Call(fov, aspect, zNear, zFar);
+    return EngineCall<"Matrix4x4::Perspective", Matrix4x4(float, float, float, float)>(fov, aspect, zNear,
+                                                                                       zFar);
 }
 
 Matrix4x4 Matrix4x4::Scale(const Vector3& v)

@@ -4,6 +4,7 @@
 
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
+#include "scripting-api/ZemraEngine/EngineCall.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
@@ -327,4 +328,18 @@ TEST_F(ScriptingApiTest, ApplicationReportsThePlayersStateAndFolders)
     EXPECT_EQ(Text(Application::persistentDataPath()), GetPersistentDataPath());
     EXPECT_EQ(Text(Application::persistentDataPath()), folder.Path() + "/Documents");
     Settings::ClearOverridesForTests();
+}
+
+TEST_F(ScriptingApiTest, AWrapperResolvesItsSlotOnceAndAnUnknownCallRaises)
+{
+    // The first call of a wrapper may look its name up; later calls go through the slot.
+    Time::unscaledDeltaTime();
+    const size_t lookups = zrt::InternalCallLookupCount();
+    for (int i = 0; i < 5; ++i)
+        Time::unscaledDeltaTime();
+    EXPECT_EQ(zrt::InternalCallLookupCount(), lookups);
+
+    const std::string raised = RaisedBy([] { EngineCall<"Time::get_noSuchClock", float()>(); });
+    EXPECT_NE(raised.find("MissingMethodException"), std::string::npos) << raised;
+    EXPECT_NE(raised.find("ZemraEngine.Time::get_noSuchClock"), std::string::npos) << raised;
 }
