@@ -6,6 +6,7 @@
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "scripting-api/ZemraEngine/StackTraceUtility.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
 
 namespace ZemraEngine
@@ -112,7 +113,8 @@ ZRT_END_ENUM()
 void RegisterScriptingApiClasses()
 {
     zrt::RegisterClasses<ZemraException, PlayerPrefsException, Vector2, Vector3, Vector4, Color, Color32,
-                         Quaternion, Matrix4x4, Rect, Bounds, Ray, Plane, LayerMask, Touch>();
+                         Quaternion, Matrix4x4, Rect, Bounds, Ray, Plane, LayerMask, Touch,
+                         StackTraceUtility>();
     zrt::ClassOf<KeyCode>();
     zrt::ClassOf<TouchPhase>();
     zrt::ClassOf<RuntimePlatform>();

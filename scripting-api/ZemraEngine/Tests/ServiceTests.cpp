@@ -7,6 +7,7 @@
 #include "scripting-api/ZemraEngine/EngineCall.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "scripting-api/ZemraEngine/StackTraceUtility.h"
 #include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
@@ -342,4 +343,29 @@ TEST_F(ScriptingApiTest, AWrapperResolvesItsSlotOnceAndAnUnknownCallRaises)
     const std::string raised = RaisedBy([] { EngineCall<"Time::get_noSuchClock", float()>(); });
     EXPECT_NE(raised.find("MissingMethodException"), std::string::npos) << raised;
     EXPECT_NE(raised.find("ZemraEngine.Time::get_noSuchClock"), std::string::npos) << raised;
+}
+
+TEST_F(ScriptingApiTest, StackTraceUtilityTellsExceptionsAndCleansTraces)
+{
+    zrt::Exception* inner = zrt::NewException(zrt::ArgumentException::StaticClass(), "bad value");
+    zrt::Exception* outer = zrt::NewException(ZemraException::StaticClass(), "load failed");
+    outer->inner_exception = inner;
+    outer->stack_trace = S("Game.Loader:Load ()\n");
+    zrt::String* message = nullptr;
+    zrt::String* trace = nullptr;
+    StackTraceUtility::ExtractStringFromExceptionInternal(outer, message, trace);
+    EXPECT_EQ(Text(message),
+              "ZemraEngine.ZemraException: load failed ---> System.ArgumentException: bad value");
+    EXPECT_EQ(Text(trace), "Game.Loader:Load ()\n");
+    EXPECT_NE(
+        RaisedBy([&] { StackTraceUtility::ExtractStringFromExceptionInternal(nullptr, message, trace); }),
+        "");
+
+    zrt::String* full =
+        S("ZemraEngine.StackTraceUtility:ExtractStackTrace ()\nZemraEngine.Debug:Log (object)\n"
+          "Game.Player:Update ()\n");
+    EXPECT_EQ(Text(StackTraceUtility::PostprocessStacktrace(full, true)), "Game.Player:Update ()\n");
+    EXPECT_EQ(Text(StackTraceUtility::PostprocessStacktrace(full, false)), Text(full));
+    // Outside any script invocation the trace is empty.
+    EXPECT_EQ(Text(StackTraceUtility::ExtractStackTrace()), "");
 }
