@@ -13,6 +13,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Utilities/Log.h"
 #include "platform/shell/ShellTouches.h"
 
@@ -339,6 +340,14 @@ zrt::String* Application_get_persistentDataPath()
     return zrt::String::New(GetPersistentDataPath());
 }
 
+// ---- QualitySettings: the player settings' colour space (gamma without them) --------------------
+
+int32_t QualitySettings_get_activeColorSpace()
+{
+    const Zemra::PlayerSettings* settings = Zemra::GetPlayerSettingsPtr();
+    return settings ? settings->GetActiveColorSpace() : 0;
+}
+
 // ---- Quaternion and Matrix4x4 ----------------------------------------------------------------
 
 Quaternionf Quaternion_INTERNAL_CALL_LookRotation(const Vector3f* forward, const Vector3f* upwards)
@@ -472,6 +481,8 @@ const EngineInternalCall kEngineServiceCalls[] = {
     {"ZemraEngine.Application::get_platform", ZEMRA_INTERNAL_CALL(Application_get_platform)},
     {"ZemraEngine.Application::get_persistentDataPath",
      ZEMRA_INTERNAL_CALL(Application_get_persistentDataPath)},
+    {"ZemraEngine.QualitySettings::get_activeColorSpace",
+     ZEMRA_INTERNAL_CALL(QualitySettings_get_activeColorSpace)},
     {"ZemraEngine.Quaternion::INTERNAL_CALL_LookRotation",
      ZEMRA_INTERNAL_CALL(Quaternion_INTERNAL_CALL_LookRotation)},
     {"ZemraEngine.Quaternion::INTERNAL_CALL_Slerp", ZEMRA_INTERNAL_CALL(Quaternion_INTERNAL_CALL_Slerp)},

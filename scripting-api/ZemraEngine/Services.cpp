@@ -110,6 +110,13 @@ zrt::String* LayerMask::LayerToName(int32_t layer)
     return EngineCall<"LayerMask::LayerToName", zrt::String*(int32_t)>(layer);
 }
 
+// ---- QualitySettings ------------------------------------------------------------------------
+
+ColorSpace QualitySettings::activeColorSpace()
+{
+    return ColorSpace(EngineCall<"QualitySettings::get_activeColorSpace", int32_t()>());
+}
+
 // ---- SystemInfo ------------------------------------------------------------------------------
 
 zrt::String* SystemInfo::graphicsDeviceVersion()

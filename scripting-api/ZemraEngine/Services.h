@@ -105,6 +105,19 @@ struct LayerMask
     static zrt::String* LayerToName(int32_t layer);
 };
 
+enum class ColorSpace : int32_t
+{
+    Gamma = 0,
+    Linear = 1,
+};
+
+class QualitySettings
+{
+public:
+    // Linear only when the player settings ask for it and the device can select it.
+    static ColorSpace activeColorSpace();
+};
+
 class SystemInfo
 {
 public:

@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
+#include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/DeviceScriptBindings.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
@@ -27,6 +28,7 @@ void ScriptingApiTest::SetUp()
     Zemra::RegisterInputClasses();
     Zemra::RegisterTagManagerStartup();
     Zemra::RegisterMonoClasses();
+    Zemra::RegisterSettingsClasses();
     StartupDriver::Run(StartupLevel::GameCode);
     SetInstanceIdCounterForTests(-10);
     StartScriptingApiOnce();

@@ -10,9 +10,12 @@
 #include "scripting-api/ZemraEngine/StackTraceUtility.h"
 #include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/SettingsGraphicsServices.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
@@ -368,4 +371,23 @@ TEST_F(ScriptingApiTest, StackTraceUtilityTellsExceptionsAndCleansTraces)
     EXPECT_EQ(Text(StackTraceUtility::PostprocessStacktrace(full, false)), Text(full));
     // Outside any script invocation the trace is empty.
     EXPECT_EQ(Text(StackTraceUtility::ExtractStackTrace()), "");
+}
+
+TEST_F(ScriptingApiTest, ActiveColorSpaceIsLinearOnlyWhenAskedForAndSelectable)
+{
+    EXPECT_EQ(QualitySettings::activeColorSpace(), ColorSpace::Gamma);
+    auto* settings = static_cast<Zemra::PlayerSettings*>(
+        CreateObjectByClassId(ClassID(PlayerSettings), 0, kMemBaseObject, CreateDefault));
+    ASSERT_NE(settings, nullptr);
+    settings->m_ActiveColorSpace = 1;
+    SetGameManager(ManagerContext_PlayerSettings, settings);
+    EXPECT_EQ(QualitySettings::activeColorSpace(), ColorSpace::Gamma);
+
+    static const SettingsGraphicsServices kSelectable = {
+        nullptr, [] { return true; }, nullptr, nullptr, nullptr, nullptr};
+    SetSettingsGraphicsServices(&kSelectable);
+    EXPECT_EQ(QualitySettings::activeColorSpace(), ColorSpace::Linear);
+    SetSettingsGraphicsServices(nullptr);
+    SetGameManager(ManagerContext_PlayerSettings, nullptr);
+    DeleteObject(settings);
 }
