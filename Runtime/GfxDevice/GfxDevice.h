@@ -33,6 +33,10 @@ struct GraphicsCaps
     bool has16BitFloatVertex = false;
     // The device cannot batch meshes dynamically when the pass reads tangents.
     bool buggyDynamicBatchingWithTangents = false;
+    // What the device reports of itself to scripts: its version text ("OpenGL ES 2.0 ...")
+    // and its shader level (20 for OpenGL ES 2.0 class hardware, 30 for 3.0).
+    std::string rendererVersion;
+    int shaderLevel = 0;
 };
 GraphicsCaps& GetGraphicsCaps();
 

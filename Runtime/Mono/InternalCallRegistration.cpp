@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/EngineServiceBindings.h"
 #include "Runtime/Mono/ObjectInternalCalls.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -79,6 +80,8 @@ std::vector<std::pair<const EngineInternalCall*, size_t>> AllLists()
     size_t objectModelCalls = 0;
     const EngineInternalCall* objectModel = GetObjectModelInternalCalls(objectModelCalls);
     all.emplace_back(objectModel, objectModelCalls);
+    const EngineInternalCallList services = GetEngineServiceInternalCalls();
+    all.emplace_back(services.entries, services.count);
     all.insert(all.end(), lists.lists.begin(), lists.lists.end());
     return all;
 }

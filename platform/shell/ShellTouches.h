@@ -4,6 +4,7 @@
 
 #include "Runtime/Math/Vector2.h"
 
+#include <cstdint>
 #include <vector>
 
 enum class TouchPhase
@@ -21,8 +22,29 @@ struct ShellTouch
     TouchPhase phase = TouchPhase::kBegan;
     int tapCount = 1;
     bool updatedThisFrame = false; // the touch was reported during this frame
+    int fingerId = 0;              // stable while the finger stays down
+    Vector2f positionDelta;        // pixels moved since the touch's previous report
+    float timeDelta = 0.0f;        // seconds since the touch's previous report
 };
+
+// A touch as script code reads it (the scripting API's Touch value type has this layout).
+struct ScriptTouchRecord
+{
+    int32_t fingerId;
+    Vector2f position;
+    Vector2f rawPosition;
+    Vector2f positionDelta;
+    float timeDelta;
+    int32_t tapCount;
+    int32_t phase; // TouchPhase
+};
+static_assert(sizeof(ScriptTouchRecord) == 40, "ScriptTouchRecord is ten packed 4-byte values");
 
 // The table in touch order (index 0 is the first finger down).
 const std::vector<ShellTouch>& GetShellTouches();
 void SetShellTouchesForFrame(std::vector<ShellTouch> touches);
+
+// Touches reported during the current input frame.
+int GetActiveTouchCount();
+// Copies the index-th touch reported during this frame; false when there is none.
+bool GetTouchByIndex(int index, ScriptTouchRecord& out);

@@ -1,0 +1,508 @@
+#include "Runtime/Mono/EngineServiceBindings.h"
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/GameCode/TagManager.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Math/Matrix3x3.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Utilities/Log.h"
+#include "platform/shell/ShellTouches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+
+namespace ScriptRandom
+{
+namespace
+{
+struct State
+{
+    uint32_t x, y, z, w;
+};
+
+State SeededState(uint32_t seed)
+{
+    State state{};
+    state.x = seed;
+    state.y = state.x * 1812433253u + 1u;
+    state.z = state.y * 1812433253u + 1u;
+    state.w = state.z * 1812433253u + 1u;
+    return state;
+}
+
+State& Words()
+{
+    // Seeded from the calendar clock on first use, so each run starts differently.
+    static State s_State = SeededState(uint32_t(std::time(nullptr)));
+    return s_State;
+}
+} // namespace
+
+void Seed(uint32_t seed)
+{
+    Words() = SeededState(seed);
+}
+
+uint32_t Next()
+{
+    State& state = Words();
+    const uint32_t t = state.x ^ (state.x << 11);
+    state.x = state.y;
+    state.y = state.z;
+    state.z = state.w;
+    state.w = state.w ^ (state.w >> 19) ^ t ^ (t >> 8);
+    return state.w;
+}
+
+float NextFloat01()
+{
+    // The float of bits 0x34000001, a little more than 2^-23, so that 0x7FFFFF maps to 1.
+    constexpr uint32_t kScaleBits = 0x34000001u;
+    float scale;
+    std::memcpy(&scale, &kScaleBits, sizeof(scale));
+    return float(Next() & 0x7FFFFFu) * scale;
+}
+
+int32_t RangeInt(int32_t min, int32_t max)
+{
+    if (min < max)
+        return int32_t(uint32_t(min) + Next() % (uint32_t(max) - uint32_t(min)));
+    if (min > max)
+        return int32_t(uint32_t(min) - Next() % (uint32_t(min) - uint32_t(max)));
+    return min;
+}
+
+float RangeFloat(float min, float max)
+{
+    const float e = NextFloat01();
+    return e * min + (1.0f - e) * max;
+}
+} // namespace ScriptRandom
+
+namespace
+{
+// ---- Time: the time manager's clocks (0 before it exists) -------------------------------
+
+float Time_get_time()
+{
+    const Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
+    return time ? float(time->GetCurTime()) : 0.0f;
+}
+
+float Time_get_deltaTime()
+{
+    const Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
+    return time ? time->GetDeltaTime() : 0.0f;
+}
+
+float Time_get_unscaledTime()
+{
+    const Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
+    return time ? float(time->GetUnscaledTime()) : 0.0f;
+}
+
+float Time_get_unscaledDeltaTime()
+{
+    const Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
+    return time ? float(time->GetUnscaledDeltaTime()) : 0.0f;
+}
+
+int32_t Time_get_frameCount()
+{
+    const Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
+    return time ? time->GetFrameCount() : 0;
+}
+
+// ---- Random ------------------------------------------------------------------------------
+
+void Random_set_seed(int32_t seed)
+{
+    ScriptRandom::Seed(uint32_t(seed));
+}
+
+float Random_get_value()
+{
+    return ScriptRandom::NextFloat01();
+}
+
+float Random_Range(float min, float max)
+{
+    return ScriptRandom::RangeFloat(min, max);
+}
+
+int32_t Random_RandomRangeInt(int32_t min, int32_t max)
+{
+    return ScriptRandom::RangeInt(min, max);
+}
+
+// ---- Input: the input manager's key sets (codes 0..569) and the shell's touch table ------
+
+constexpr int32_t kLastKeyCode = 569;
+constexpr int32_t kMouse0KeyCode = 323;
+
+void CheckKeyCode(int32_t code)
+{
+    if (code < 0 || code > kLastKeyCode)
+        zrt::RaiseZemraException("Invalid KeyCode enum.");
+}
+
+bool KeyHeld(int32_t code)
+{
+    const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+    return input && (input->GetKey(code) || input->GetKeyDown(code));
+}
+
+bool KeyPressed(int32_t code)
+{
+    const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+    return input && input->GetKeyDown(code);
+}
+
+bool KeyReleased(int32_t code)
+{
+    const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+    return input && input->GetKeyUp(code);
+}
+
+bool Input_GetKeyInt(int32_t code)
+{
+    CheckKeyCode(code);
+    return code != 0 && KeyHeld(code);
+}
+
+bool Input_GetKeyDownInt(int32_t code)
+{
+    CheckKeyCode(code);
+    return code != 0 && KeyPressed(code);
+}
+
+bool Input_GetKeyUpInt(int32_t code)
+{
+    CheckKeyCode(code);
+    return code != 0 && KeyReleased(code);
+}
+
+// A button whose key code falls outside the key sets is never down.
+bool MouseButtonCodeValid(int32_t button)
+{
+    return button >= 0 && button <= kLastKeyCode - kMouse0KeyCode;
+}
+
+bool Input_GetMouseButton(int32_t button)
+{
+    return MouseButtonCodeValid(button) && KeyHeld(kMouse0KeyCode + button);
+}
+
+bool Input_GetMouseButtonDown(int32_t button)
+{
+    return MouseButtonCodeValid(button) && KeyPressed(kMouse0KeyCode + button);
+}
+
+bool Input_GetMouseButtonUp(int32_t button)
+{
+    return MouseButtonCodeValid(button) && KeyReleased(kMouse0KeyCode + button);
+}
+
+float Input_GetAxis(zrt::String* name)
+{
+    const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+    return input ? input->GetAxis(ScriptingStringArg{name}.ToUTF8()) : 0.0f;
+}
+
+float Input_GetAxisRaw(zrt::String* name)
+{
+    const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+    return input ? input->GetAxisRaw(ScriptingStringArg{name}.ToUTF8()) : 0.0f;
+}
+
+bool Input_GetButtonDown(zrt::String* name)
+{
+    const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+    return input && input->GetButtonDown(ScriptingStringArg{name}.ToUTF8());
+}
+
+Vector3f Input_get_mousePosition()
+{
+    const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+    return input ? Vector3f(input->GetMousePosition().x, input->GetMousePosition().y, 0.0f)
+                 : Vector3f(0, 0, 0);
+}
+
+Vector3f Input_get_mouseScrollDelta()
+{
+    const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+    return input ? Vector3f(input->GetMouseScrollDelta().x, input->GetMouseScrollDelta().y, 0.0f)
+                 : Vector3f(0, 0, 0);
+}
+
+zrt::String* Input_get_inputString()
+{
+    const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+    return zrt::String::New(input ? input->GetInputString() : std::string());
+}
+
+ScriptTouchRecord Input_GetTouch(int32_t index)
+{
+    if (index < 0 || index >= GetActiveTouchCount())
+        zrt::RaiseZemraException("Index out of bounds.");
+    ScriptTouchRecord touch{};
+    if (!GetTouchByIndex(index, touch))
+        zrt::RaiseZemraException("Internal error.");
+    return touch;
+}
+
+int32_t Input_get_touchCount()
+{
+    return GetActiveTouchCount();
+}
+
+void Input_set_imeCompositionMode(int32_t mode)
+{
+    if (Zemra::InputManager* input = Zemra::GetInputManagerPtr())
+        input->SetIMECompositionMode(mode);
+}
+
+zrt::String* Input_get_compositionString()
+{
+    const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+    return zrt::String::New(input ? input->GetCompositionString() : std::string());
+}
+
+void Input_INTERNAL_set_compositionCursorPos(const Vector2f* position)
+{
+    if (Zemra::InputManager* input = Zemra::GetInputManagerPtr())
+        input->SetCompositionCursorPos(*position);
+}
+
+// ---- Debug ---------------------------------------------------------------------------------
+
+void Debug_Internal_Log(int32_t level, zrt::String* message, zrt::Object* context)
+{
+    // 0x4000 keeps the file-and-line suffix out of the stack trace.
+    const int mode = level == 0   ? LogModeScriptLog | LogModeNoLocationInTrace
+                     : level == 1 ? LogModeWarning | LogModeNoLocationInTrace
+                                  : LogModeScriptError | LogModeNoLocationInTrace;
+    const std::string text = ScriptingStringArg{message}.ToUTF8();
+    LogMessage(text.c_str(), 0, "DebugBindings", 56, mode, GetInstanceIDFromScriptingWrapper(context), 0);
+}
+
+void Debug_Internal_LogException(zrt::Object* exception, zrt::Object* context)
+{
+    LogScriptingException(exception, GetInstanceIDFromScriptingWrapper(context), "");
+}
+
+// ---- LayerMask -------------------------------------------------------------------------------
+
+zrt::String* LayerMask_LayerToName(int32_t layer)
+{
+    return zrt::String::New(Zemra::TagManager::LayerToString(uint32_t(layer)));
+}
+
+int32_t LayerMask_NameToLayer(zrt::String* name)
+{
+    return Zemra::TagManager::StringToLayer(ScriptingStringArg{name}.ToUTF8());
+}
+
+// ---- Application -------------------------------------------------------------------------
+
+// The platform code this player reports (IPhonePlayer).
+constexpr int32_t kRuntimePlatformIPhonePlayer = 8;
+
+bool Application_get_isPlaying()
+{
+    return IsWorldPlaying();
+}
+
+bool Application_get_isEditor()
+{
+    return false;
+}
+
+int32_t Application_get_platform()
+{
+    return kRuntimePlatformIPhonePlayer;
+}
+
+zrt::String* Application_get_persistentDataPath()
+{
+    return zrt::String::New(GetPersistentDataPath());
+}
+
+// ---- QualitySettings: the player settings' colour space (gamma without them) --------------------
+
+int32_t QualitySettings_get_activeColorSpace()
+{
+    const Zemra::PlayerSettings* settings = Zemra::GetPlayerSettingsPtr();
+    return settings ? settings->GetActiveColorSpace() : 0;
+}
+
+// ---- Quaternion and Matrix4x4 ----------------------------------------------------------------
+
+Quaternionf Quaternion_INTERNAL_CALL_LookRotation(const Vector3f* forward, const Vector3f* upwards)
+{
+    Quaternionf result(0, 0, 0, 1);
+    if (LookRotationToQuaternion(*forward, *upwards, result))
+        return result;
+    const float length = Magnitude(*forward);
+    if (length > 1e-5f)
+    {
+        Matrix3x3f rotation;
+        rotation.SetFromToRotation(Vector3f(0, 0, 1), *forward / length);
+        MatrixToQuaternion(rotation, result);
+        return result;
+    }
+    LogString("Look rotation viewing vector is zero");
+    return Quaternionf(0, 0, 0, 1);
+}
+
+Quaternionf Quaternion_INTERNAL_CALL_Slerp(const Quaternionf* from, const Quaternionf* to, float t)
+{
+    return Slerp(*from, *to, std::clamp(t, 0.0f, 1.0f));
+}
+
+Quaternionf Quaternion_INTERNAL_CALL_Inverse(const Quaternionf* rotation)
+{
+    return Quaternionf(-rotation->x, -rotation->y, -rotation->z, rotation->w);
+}
+
+Vector3f Quaternion_INTERNAL_CALL_Internal_ToEulerRad(const Quaternionf* rotation)
+{
+    const float length = Magnitude(*rotation);
+    if (length < 1e-5f)
+        return QuaternionToEuler(Quaternionf(0, 0, 0, 1));
+    return QuaternionToEuler(
+        Quaternionf(rotation->x / length, rotation->y / length, rotation->z / length, rotation->w / length));
+}
+
+Quaternionf Quaternion_INTERNAL_CALL_Internal_FromEulerRad(const Vector3f* euler)
+{
+    return EulerToQuaternion(*euler);
+}
+
+// A singular matrix answers what the inversion leaves in the copy.
+Matrix4x4f Matrix4x4_INTERNAL_CALL_Inverse(const Matrix4x4f* matrix)
+{
+    Matrix4x4f inverse = *matrix;
+    matrix->Invert(inverse);
+    return inverse;
+}
+
+Matrix4x4f Matrix4x4_INTERNAL_CALL_Transpose(const Matrix4x4f* matrix)
+{
+    Matrix4x4f transposed;
+    Matrix4x4f::Transpose(*matrix, transposed);
+    return transposed;
+}
+
+bool Matrix4x4_INTERNAL_CALL_Invert(const Matrix4x4f* matrix, Matrix4x4f* destination)
+{
+    return matrix->Invert(*destination);
+}
+
+bool Matrix4x4_get_isIdentity(const Matrix4x4f* self)
+{
+    for (int i = 0; i < 16; ++i)
+    {
+        const float identity = (i % 5 == 0) ? 1.0f : 0.0f;
+        if (!(std::fabs((*self)[i] - identity) < 1e-5f))
+            return false;
+    }
+    return true;
+}
+
+Matrix4x4f Matrix4x4_INTERNAL_CALL_TRS(const Vector3f* position, const Quaternionf* rotation,
+                                       const Vector3f* scale)
+{
+    Matrix4x4f result;
+    result.SetTRS(*position, *rotation, *scale);
+    return result;
+}
+
+Matrix4x4f Matrix4x4_Ortho(float left, float right, float bottom, float top, float zNear, float zFar)
+{
+    Matrix4x4f result;
+    result.SetOrtho(left, right, bottom, top, zNear, zFar);
+    return result;
+}
+
+Matrix4x4f Matrix4x4_Perspective(float fov, float aspect, float zNear, float zFar)
+{
+    Matrix4x4f result;
+    result.SetPerspective(fov, aspect, zNear, zFar);
+    return result;
+}
+
+const EngineInternalCall kEngineServiceCalls[] = {
+    {"ZemraEngine.Time::get_time", ZEMRA_INTERNAL_CALL(Time_get_time)},
+    {"ZemraEngine.Time::get_deltaTime", ZEMRA_INTERNAL_CALL(Time_get_deltaTime)},
+    {"ZemraEngine.Time::get_unscaledTime", ZEMRA_INTERNAL_CALL(Time_get_unscaledTime)},
+    {"ZemraEngine.Time::get_unscaledDeltaTime", ZEMRA_INTERNAL_CALL(Time_get_unscaledDeltaTime)},
+    {"ZemraEngine.Time::get_frameCount", ZEMRA_INTERNAL_CALL(Time_get_frameCount)},
+    {"ZemraEngine.Random::set_seed", ZEMRA_INTERNAL_CALL(Random_set_seed)},
+    {"ZemraEngine.Random::get_value", ZEMRA_INTERNAL_CALL(Random_get_value)},
+    {"ZemraEngine.Random::Range", ZEMRA_INTERNAL_CALL(Random_Range)},
+    {"ZemraEngine.Random::RandomRangeInt", ZEMRA_INTERNAL_CALL(Random_RandomRangeInt)},
+    {"ZemraEngine.Input::GetKeyInt", ZEMRA_INTERNAL_CALL(Input_GetKeyInt)},
+    {"ZemraEngine.Input::GetKeyDownInt", ZEMRA_INTERNAL_CALL(Input_GetKeyDownInt)},
+    {"ZemraEngine.Input::GetKeyUpInt", ZEMRA_INTERNAL_CALL(Input_GetKeyUpInt)},
+    {"ZemraEngine.Input::GetAxis", ZEMRA_INTERNAL_CALL(Input_GetAxis)},
+    {"ZemraEngine.Input::GetAxisRaw", ZEMRA_INTERNAL_CALL(Input_GetAxisRaw)},
+    {"ZemraEngine.Input::GetButtonDown", ZEMRA_INTERNAL_CALL(Input_GetButtonDown)},
+    {"ZemraEngine.Input::GetMouseButton", ZEMRA_INTERNAL_CALL(Input_GetMouseButton)},
+    {"ZemraEngine.Input::GetMouseButtonDown", ZEMRA_INTERNAL_CALL(Input_GetMouseButtonDown)},
+    {"ZemraEngine.Input::GetMouseButtonUp", ZEMRA_INTERNAL_CALL(Input_GetMouseButtonUp)},
+    {"ZemraEngine.Input::get_mousePosition", ZEMRA_INTERNAL_CALL(Input_get_mousePosition)},
+    {"ZemraEngine.Input::get_mouseScrollDelta", ZEMRA_INTERNAL_CALL(Input_get_mouseScrollDelta)},
+    {"ZemraEngine.Input::get_inputString", ZEMRA_INTERNAL_CALL(Input_get_inputString)},
+    {"ZemraEngine.Input::GetTouch", ZEMRA_INTERNAL_CALL(Input_GetTouch)},
+    {"ZemraEngine.Input::get_touchCount", ZEMRA_INTERNAL_CALL(Input_get_touchCount)},
+    {"ZemraEngine.Input::set_imeCompositionMode", ZEMRA_INTERNAL_CALL(Input_set_imeCompositionMode)},
+    {"ZemraEngine.Input::get_compositionString", ZEMRA_INTERNAL_CALL(Input_get_compositionString)},
+    {"ZemraEngine.Input::INTERNAL_set_compositionCursorPos",
+     ZEMRA_INTERNAL_CALL(Input_INTERNAL_set_compositionCursorPos)},
+    {"ZemraEngine.Debug::Internal_Log", ZEMRA_INTERNAL_CALL(Debug_Internal_Log)},
+    {"ZemraEngine.Debug::Internal_LogException", ZEMRA_INTERNAL_CALL(Debug_Internal_LogException)},
+    {"ZemraEngine.LayerMask::LayerToName", ZEMRA_INTERNAL_CALL(LayerMask_LayerToName)},
+    {"ZemraEngine.LayerMask::NameToLayer", ZEMRA_INTERNAL_CALL(LayerMask_NameToLayer)},
+    {"ZemraEngine.Application::get_isPlaying", ZEMRA_INTERNAL_CALL(Application_get_isPlaying)},
+    {"ZemraEngine.Application::get_isEditor", ZEMRA_INTERNAL_CALL(Application_get_isEditor)},
+    {"ZemraEngine.Application::get_platform", ZEMRA_INTERNAL_CALL(Application_get_platform)},
+    {"ZemraEngine.Application::get_persistentDataPath",
+     ZEMRA_INTERNAL_CALL(Application_get_persistentDataPath)},
+    {"ZemraEngine.QualitySettings::get_activeColorSpace",
+     ZEMRA_INTERNAL_CALL(QualitySettings_get_activeColorSpace)},
+    {"ZemraEngine.Quaternion::INTERNAL_CALL_LookRotation",
+     ZEMRA_INTERNAL_CALL(Quaternion_INTERNAL_CALL_LookRotation)},
+    {"ZemraEngine.Quaternion::INTERNAL_CALL_Slerp", ZEMRA_INTERNAL_CALL(Quaternion_INTERNAL_CALL_Slerp)},
+    {"ZemraEngine.Quaternion::INTERNAL_CALL_Inverse", ZEMRA_INTERNAL_CALL(Quaternion_INTERNAL_CALL_Inverse)},
+    {"ZemraEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad",
+     ZEMRA_INTERNAL_CALL(Quaternion_INTERNAL_CALL_Internal_ToEulerRad)},
+    {"ZemraEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad",
+     ZEMRA_INTERNAL_CALL(Quaternion_INTERNAL_CALL_Internal_FromEulerRad)},
+    {"ZemraEngine.Matrix4x4::INTERNAL_CALL_Inverse", ZEMRA_INTERNAL_CALL(Matrix4x4_INTERNAL_CALL_Inverse)},
+    {"ZemraEngine.Matrix4x4::INTERNAL_CALL_Transpose",
+     ZEMRA_INTERNAL_CALL(Matrix4x4_INTERNAL_CALL_Transpose)},
+    {"ZemraEngine.Matrix4x4::INTERNAL_CALL_Invert", ZEMRA_INTERNAL_CALL(Matrix4x4_INTERNAL_CALL_Invert)},
+    {"ZemraEngine.Matrix4x4::get_isIdentity", ZEMRA_INTERNAL_CALL(Matrix4x4_get_isIdentity)},
+    {"ZemraEngine.Matrix4x4::INTERNAL_CALL_TRS", ZEMRA_INTERNAL_CALL(Matrix4x4_INTERNAL_CALL_TRS)},
+    {"ZemraEngine.Matrix4x4::Ortho", ZEMRA_INTERNAL_CALL(Matrix4x4_Ortho)},
+    {"ZemraEngine.Matrix4x4::Perspective", ZEMRA_INTERNAL_CALL(Matrix4x4_Perspective)},
+};
+} // namespace
+
+EngineInternalCallList GetEngineServiceInternalCalls()
+{
+    return {kEngineServiceCalls, std::size(kEngineServiceCalls)};
+}

@@ -1,0 +1,347 @@
+#include "scripting-api/ZemraEngine/Services.h"
+
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/EngineCall.h"
+#include "scripting-api/ZemraEngine/Input.h"
+
+#include "platform/shell/ShellTouches.h"
+
+#include <cstddef>
+
+namespace ZemraEngine
+{
+// ---- Time ------------------------------------------------------------------------------------
+
+float Time::time()
+{
+    return EngineCall<"Time::get_time", float()>();
+}
+
+float Time::deltaTime()
+{
+    return EngineCall<"Time::get_deltaTime", float()>();
+}
+
+float Time::unscaledTime()
+{
+    return EngineCall<"Time::get_unscaledTime", float()>();
+}
+
+float Time::unscaledDeltaTime()
+{
+    return EngineCall<"Time::get_unscaledDeltaTime", float()>();
+}
+
+int32_t Time::frameCount()
+{
+    return EngineCall<"Time::get_frameCount", int32_t()>();
+}
+
+// ---- Random ----------------------------------------------------------------------------------
+
+void Random::seed(int32_t value)
+{
+    EngineCall<"Random::set_seed", void(int32_t)>(value);
+}
+
+float Random::value()
+{
+    return EngineCall<"Random::get_value", float()>();
+}
+
+float Random::Range(float min, float max)
+{
+    return EngineCall<"Random::Range", float(float, float)>(min, max);
+}
+
+int32_t Random::Range(int32_t min, int32_t max)
+{
+    return EngineCall<"Random::RandomRangeInt", int32_t(int32_t, int32_t)>(min, max);
+}
+
+// ---- Screen ----------------------------------------------------------------------------------
+
+int32_t Screen::width()
+{
+    return EngineCall<"Screen::get_width", int32_t()>();
+}
+
+int32_t Screen::height()
+{
+    return EngineCall<"Screen::get_height", int32_t()>();
+}
+
+float Screen::dpi()
+{
+    return EngineCall<"Screen::get_dpi", float()>();
+}
+
+// ---- Application -----------------------------------------------------------------------------
+
+bool Application::isPlaying()
+{
+    return EngineCall<"Application::get_isPlaying", bool()>();
+}
+
+bool Application::isEditor()
+{
+    return EngineCall<"Application::get_isEditor", bool()>();
+}
+
+RuntimePlatform Application::platform()
+{
+    return RuntimePlatform(EngineCall<"Application::get_platform", int32_t()>());
+}
+
+zrt::String* Application::persistentDataPath()
+{
+    return EngineCall<"Application::get_persistentDataPath", zrt::String*()>();
+}
+
+// ---- LayerMask -------------------------------------------------------------------------------
+
+int32_t LayerMask::NameToLayer(zrt::String* layerName)
+{
+    return EngineCall<"LayerMask::NameToLayer", int32_t(zrt::String*)>(layerName);
+}
+
+zrt::String* LayerMask::LayerToName(int32_t layer)
+{
+    return EngineCall<"LayerMask::LayerToName", zrt::String*(int32_t)>(layer);
+}
+
+// ---- QualitySettings ------------------------------------------------------------------------
+
+ColorSpace QualitySettings::activeColorSpace()
+{
+    return ColorSpace(EngineCall<"QualitySettings::get_activeColorSpace", int32_t()>());
+}
+
+// ---- SystemInfo ------------------------------------------------------------------------------
+
+zrt::String* SystemInfo::graphicsDeviceVersion()
+{
+    return EngineCall<"SystemInfo::get_graphicsDeviceVersion", zrt::String*()>();
+}
+
+int32_t SystemInfo::graphicsShaderLevel()
+{
+    return EngineCall<"SystemInfo::get_graphicsShaderLevel", int32_t()>();
+}
+
+zrt::String* SystemInfo::deviceUniqueIdentifier()
+{
+    return EngineCall<"SystemInfo::get_deviceUniqueIdentifier", zrt::String*()>();
+}
+
+// ---- PlayerPrefs -----------------------------------------------------------------------------
+
+namespace
+{
+void CheckStored(bool stored)
+{
+    if (!stored)
+        zrt::RaiseException(PlayerPrefsException::StaticClass(), "Could not store preference value");
+}
+} // namespace
+
+void PlayerPrefs::SetInt(zrt::String* key, int32_t value)
+{
+    CheckStored(EngineCall<"PlayerPrefs::TrySetInt", bool(zrt::String*, int32_t)>(key, value));
+}
+
+void PlayerPrefs::SetFloat(zrt::String* key, float value)
+{
+    CheckStored(EngineCall<"PlayerPrefs::TrySetFloat", bool(zrt::String*, float)>(key, value));
+}
+
+void PlayerPrefs::SetString(zrt::String* key, zrt::String* value)
+{
+    CheckStored(EngineCall<"PlayerPrefs::TrySetSetString", bool(zrt::String*, zrt::String*)>(key, value));
+}
+
+int32_t PlayerPrefs::GetInt(zrt::String* key, int32_t defaultValue)
+{
+    return EngineCall<"PlayerPrefs::GetInt", int32_t(zrt::String*, int32_t)>(key, defaultValue);
+}
+
+float PlayerPrefs::GetFloat(zrt::String* key, float defaultValue)
+{
+    return EngineCall<"PlayerPrefs::GetFloat", float(zrt::String*, float)>(key, defaultValue);
+}
+
+zrt::String* PlayerPrefs::GetString(zrt::String* key, zrt::String* defaultValue)
+{
+    return EngineCall<"PlayerPrefs::GetString", zrt::String*(zrt::String*, zrt::String*)>(
+        key, defaultValue ? defaultValue : zrt::String::Empty());
+}
+
+bool PlayerPrefs::HasKey(zrt::String* key)
+{
+    return EngineCall<"PlayerPrefs::HasKey", bool(zrt::String*)>(key);
+}
+
+void PlayerPrefs::DeleteKey(zrt::String* key)
+{
+    EngineCall<"PlayerPrefs::DeleteKey", void(zrt::String*)>(key);
+}
+
+void PlayerPrefs::DeleteAll()
+{
+    EngineCall<"PlayerPrefs::DeleteAll", void()>();
+}
+
+// ---- Input -----------------------------------------------------------------------------------
+
+static_assert(sizeof(Touch) == sizeof(ScriptTouchRecord) &&
+                  offsetof(Touch, m_Position) == offsetof(ScriptTouchRecord, position) &&
+                  offsetof(Touch, m_TimeDelta) == offsetof(ScriptTouchRecord, timeDelta) &&
+                  offsetof(Touch, m_Phase) == offsetof(ScriptTouchRecord, phase),
+              "Touch has the layout of the device's touch record");
+
+bool Input::GetKey(KeyCode key)
+{
+    return EngineCall<"Input::GetKeyInt", bool(int32_t)>(int32_t(key));
+}
+
+bool Input::GetKeyDown(KeyCode key)
+{
+    return EngineCall<"Input::GetKeyDownInt", bool(int32_t)>(int32_t(key));
+}
+
+bool Input::GetKeyUp(KeyCode key)
+{
+    return EngineCall<"Input::GetKeyUpInt", bool(int32_t)>(int32_t(key));
+}
+
+bool Input::GetMouseButton(int32_t button)
+{
+    return EngineCall<"Input::GetMouseButton", bool(int32_t)>(button);
+}
+
+bool Input::GetMouseButtonDown(int32_t button)
+{
+    return EngineCall<"Input::GetMouseButtonDown", bool(int32_t)>(button);
+}
+
+bool Input::GetMouseButtonUp(int32_t button)
+{
+    return EngineCall<"Input::GetMouseButtonUp", bool(int32_t)>(button);
+}
+
+float Input::GetAxis(zrt::String* axisName)
+{
+    return EngineCall<"Input::GetAxis", float(zrt::String*)>(axisName);
+}
+
+float Input::GetAxisRaw(zrt::String* axisName)
+{
+    return EngineCall<"Input::GetAxisRaw", float(zrt::String*)>(axisName);
+}
+
+bool Input::GetButtonDown(zrt::String* buttonName)
+{
+    return EngineCall<"Input::GetButtonDown", bool(zrt::String*)>(buttonName);
+}
+
+Vector3 Input::mousePosition()
+{
+    return EngineCall<"Input::get_mousePosition", Vector3()>();
+}
+
+Vector2 Input::mouseScrollDelta()
+{
+    return EngineCall<"Input::get_mouseScrollDelta", Vector3()>();
+}
+
+zrt::String* Input::inputString()
+{
+    return EngineCall<"Input::get_inputString", zrt::String*()>();
+}
+
+int32_t Input::touchCount()
+{
+    return EngineCall<"Input::get_touchCount", int32_t()>();
+}
+
+Touch Input::GetTouch(int32_t index)
+{
+    return EngineCall<"Input::GetTouch", Touch(int32_t)>(index);
+}
+
+zrt::String* Input::compositionString()
+{
+    return EngineCall<"Input::get_compositionString", zrt::String*()>();
+}
+
+void Input::imeCompositionMode(IMECompositionMode mode)
+{
+    EngineCall<"Input::set_imeCompositionMode", void(int32_t)>(int32_t(mode));
+}
+
+void Input::compositionCursorPos(const Vector2& position)
+{
+    EngineCall<"Input::INTERNAL_set_compositionCursorPos", void(const Vector2*)>(&position);
+}
+
+// ---- Debug -----------------------------------------------------------------------------------
+
+namespace
+{
+enum LogLevel : int32_t
+{
+    kLogLevelLog = 0,
+    kLogLevelWarning = 1,
+    kLogLevelError = 2,
+};
+
+void InternalLog(int32_t level, zrt::String* text, zrt::EngineWrapper* context)
+{
+    EngineCall<"Debug::Internal_Log", void(int32_t, zrt::String*, zrt::Object*)>(level, text, context);
+}
+} // namespace
+
+zrt::String* Debug::MessageText(zrt::Object* message)
+{
+    if (!message)
+        return zrt::String::New("Null");
+    if (auto* text = zrt::Cast<zrt::String>(message))
+        return text;
+    return zrt::String::New(message->GetClass()->GetFullName());
+}
+
+void Debug::Log(zrt::Object* message, zrt::EngineWrapper* context)
+{
+    InternalLog(kLogLevelLog, MessageText(message), context);
+}
+
+void Debug::LogWarning(zrt::Object* message, zrt::EngineWrapper* context)
+{
+    InternalLog(kLogLevelWarning, MessageText(message), context);
+}
+
+void Debug::LogError(zrt::Object* message, zrt::EngineWrapper* context)
+{
+    InternalLog(kLogLevelError, MessageText(message), context);
+}
+
+void Debug::Log(const std::string& message, zrt::EngineWrapper* context)
+{
+    InternalLog(kLogLevelLog, zrt::String::New(message), context);
+}
+
+void Debug::LogWarning(const std::string& message, zrt::EngineWrapper* context)
+{
+    InternalLog(kLogLevelWarning, zrt::String::New(message), context);
+}
+
+void Debug::LogError(const std::string& message, zrt::EngineWrapper* context)
+{
+    InternalLog(kLogLevelError, zrt::String::New(message), context);
+}
+
+void Debug::LogException(zrt::Exception* exception, zrt::EngineWrapper* context)
+{
+    EngineCall<"Debug::Internal_LogException", void(zrt::Object*, zrt::Object*)>(exception, context);
+}
+} // namespace ZemraEngine

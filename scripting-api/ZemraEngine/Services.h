@@ -1,0 +1,150 @@
+#pragma once
+// The engine's static services as game and toolkit code call them: the clock, random
+// numbers, the screen, the application's state, layer names and the system information.
+// Each call reaches the engine through its internal call ("ZemraEngine.Class::Method"),
+// resolved once on first use.
+
+#include "platform/script-runtime/ScriptRuntime.h"
+
+#include <cstdint>
+#include <string>
+
+namespace ZemraEngine
+{
+class Time
+{
+public:
+    // Scaled game time since start, seconds.
+    static float time();
+    // Scaled duration of the last frame, seconds.
+    static float deltaTime();
+    // Real time since start and the last frame's real duration, independent of the time scale.
+    static float unscaledTime();
+    static float unscaledDeltaTime();
+    // One more each frame.
+    static int32_t frameCount();
+};
+
+class Random
+{
+public:
+    // Re-seeds the generator; the same seed gives the same sequence.
+    static void seed(int32_t value);
+    // 0 to 1, both ends included.
+    static float value();
+    // From min to max, both included.
+    static float Range(float min, float max);
+    // From min up to max - 1 (max excluded); min when both are equal.
+    static int32_t Range(int32_t min, int32_t max);
+};
+
+class Screen
+{
+public:
+    // Pixels.
+    static int32_t width();
+    static int32_t height();
+    // Dots per inch; 0 when unknown.
+    static float dpi();
+};
+
+enum class RuntimePlatform : int32_t
+{
+    OSXEditor = 0,
+    OSXPlayer = 1,
+    WindowsPlayer = 2,
+    OSXWebPlayer = 3,
+    OSXDashboardPlayer = 4,
+    WindowsWebPlayer = 5,
+    WindowsEditor = 7,
+    IPhonePlayer = 8,
+    PS3 = 9,
+    XBOX360 = 10,
+    Android = 11,
+    LinuxPlayer = 13,
+    WP8Player = 21,
+    BlackBerryPlayer = 22,
+    BB10Player = 22,
+    TizenPlayer = 23,
+};
+ZRT_ENUM(RuntimePlatform);
+
+// Level loading and quitting belong to the player loop and are not here yet.
+class Application
+{
+public:
+    // True while the game runs.
+    static bool isPlaying();
+    // False on the device.
+    static bool isEditor();
+    static RuntimePlatform platform();
+    // A writable folder of the application that persists between runs.
+    static zrt::String* persistentDataPath();
+};
+
+// A 32-bit layer mask (bit n: layer n); -1 is every layer.
+struct LayerMask
+{
+    ZRT_STRUCT(LayerMask)
+    int32_t m_Mask = 0;
+
+    LayerMask() = default;
+    LayerMask(int32_t mask) : m_Mask(mask) {}
+    operator int32_t() const { return m_Mask; }
+    int32_t value() const { return m_Mask; }
+    void value(int32_t mask) { m_Mask = mask; }
+
+    // The layer number of a named layer, -1 when no layer has that name.
+    static int32_t NameToLayer(zrt::String* layerName);
+    static int32_t NameToLayer(const std::string& layerName)
+    {
+        return NameToLayer(zrt::String::New(layerName));
+    }
+    // The name of layer 0..31 (empty when unnamed); others log "Layer index out of bounds"
+    // and answer the empty string.
+    static zrt::String* LayerToName(int32_t layer);
+};
+
+enum class ColorSpace : int32_t
+{
+    Gamma = 0,
+    Linear = 1,
+};
+
+class QualitySettings
+{
+public:
+    // Linear only when the player settings ask for it and the device can select it.
+    static ColorSpace activeColorSpace();
+};
+
+class SystemInfo
+{
+public:
+    static zrt::String* graphicsDeviceVersion();
+    static int32_t graphicsShaderLevel();
+    static zrt::String* deviceUniqueIdentifier();
+};
+
+// Preferences kept by the device between runs. A value that cannot be stored raises
+// PlayerPrefsException "Could not store preference value".
+class PlayerPrefs
+{
+public:
+    static void SetInt(zrt::String* key, int32_t value);
+    static void SetFloat(zrt::String* key, float value);
+    static void SetString(zrt::String* key, zrt::String* value);
+    static int32_t GetInt(zrt::String* key, int32_t defaultValue = 0);
+    static float GetFloat(zrt::String* key, float defaultValue = 0.0f);
+    // The stored text, else the default (the empty text when none is given).
+    static zrt::String* GetString(zrt::String* key, zrt::String* defaultValue = nullptr);
+    static bool HasKey(zrt::String* key);
+    static void DeleteKey(zrt::String* key);
+    static void DeleteAll();
+};
+
+class PlayerPrefsException : public zrt::Exception
+{
+    ZRT_CLASS(PlayerPrefsException, zrt::Exception)
+};
+} // namespace ZemraEngine

@@ -1,0 +1,44 @@
+#pragma once
+// A fresh object model with the game-code, input and bridge classes, a time manager and an
+// input manager in their slots, and the script runtime with the engine's internal calls
+// and the engine API's classes (started once per process).
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "platform/script-runtime/ScriptRuntime.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class ScriptingApiTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Zemra::TimeManager* m_Time = nullptr;
+    Zemra::InputManager* m_Input = nullptr;
+};
+
+// The engine API's calls run natively without a fixture object model (math types).
+void StartScriptingApiOnce();
+
+// Runs `call` and answers the "ClassName: message" of the script exception it raises
+// (empty when it raises none).
+template <class F> std::string RaisedBy(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const zrt::ManagedException& exception)
+    {
+        return exception.what();
+    }
+    return std::string();
+}

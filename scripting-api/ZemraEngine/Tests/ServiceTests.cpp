@@ -1,0 +1,393 @@
+// The static services: every wrapper calls through its internal call into the engine's
+// native state (time and input managers, the touch table, the log, preferences, the screen,
+// the graphics capabilities, the layer table and the application's folders).
+
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/EngineApi.h"
+#include "scripting-api/ZemraEngine/EngineCall.h"
+#include "scripting-api/ZemraEngine/Input.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "scripting-api/ZemraEngine/StackTraceUtility.h"
+#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/GameCode/TagManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/SettingsGraphicsServices.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+#include "Runtime/iPhone/PlayerPrefsIPhone.h"
+#include "Runtime/iPhone/ScreenManager.h"
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "platform/shell/ShellTouches.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+using namespace ZemraEngine;
+
+namespace
+{
+zrt::String* S(const char* text)
+{
+    return zrt::String::New(text);
+}
+
+std::string Text(zrt::String* string)
+{
+    return zrt::String::ToUTF8(string);
+}
+
+// An engine object's wrapper with only an instance ID (the context of log entries).
+class ContextWrapper : public zrt::EngineWrapper
+{
+    ZRT_CLASS(ContextWrapper, zrt::Object)
+};
+
+// A folder under the test's temporary folder, removed at the end.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-api-XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_Path = pattern;
+    }
+    ~TemporaryFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Path, ignored);
+    }
+    const std::string& Path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
+} // namespace
+
+ZRT_BEGIN_CLASS(ContextWrapper, zrt::kGameAssemblyName, "")
+ZRT_END_CLASS()
+
+TEST_F(ScriptingApiTest, TimeReadsTheTimeManagersClocks)
+{
+    m_Time->SetTime(2.5);
+    m_Time->SetTime(2.75);
+    m_Time->Update();
+    m_Time->Update();
+    EXPECT_EQ(Time::time(), float(m_Time->GetCurTime()));
+    EXPECT_EQ(Time::deltaTime(), m_Time->GetDeltaTime());
+    EXPECT_NE(Time::deltaTime(), 0.0f);
+    EXPECT_EQ(Time::frameCount(), m_Time->GetFrameCount());
+    EXPECT_EQ(Time::frameCount(), 2);
+    EXPECT_EQ(Time::unscaledTime(), float(m_Time->GetUnscaledTime()));
+    EXPECT_EQ(Time::unscaledDeltaTime(), float(m_Time->GetUnscaledDeltaTime()));
+}
+
+TEST_F(ScriptingApiTest, RandomRangesExcludeTheIntegerUpperBound)
+{
+    Random::seed(1234);
+    const float first = Random::value();
+    const int32_t second = Random::Range(0, 1000);
+    Random::seed(1234);
+    EXPECT_EQ(Random::value(), first);
+    EXPECT_EQ(Random::Range(0, 1000), second);
+
+    std::set<int32_t> seen;
+    for (int i = 0; i < 300; ++i)
+    {
+        const int32_t drawn = Random::Range(0, 3);
+        ASSERT_TRUE(drawn >= 0 && drawn < 3) << drawn;
+        seen.insert(drawn);
+        const int32_t reversed = Random::Range(5, 2);
+        ASSERT_TRUE(reversed >= 3 && reversed <= 5) << reversed;
+        const float value = Random::value();
+        ASSERT_TRUE(value >= 0.0f && value <= 1.0f) << value;
+        const float ranged = Random::Range(-2.0f, 2.0f);
+        ASSERT_TRUE(ranged >= -2.0f && ranged <= 2.0f) << ranged;
+    }
+    EXPECT_EQ(seen.size(), 3u);
+    // The widest range does not overflow.
+    const int32_t wide = Random::Range(INT32_MIN, INT32_MAX);
+    EXPECT_LT(wide, INT32_MAX);
+
+    // Equal bounds answer min without drawing.
+    Random::seed(99);
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    const float afterEqual = Random::value();
+    Random::seed(99);
+    EXPECT_EQ(Random::value(), afterEqual);
+}
+
+TEST_F(ScriptingApiTest, KeysFollowTheInputManagersThreeSets)
+{
+    const int32_t escape = int32_t(KeyCode::Escape);
+    m_Input->SetKeyState(escape, true);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    EXPECT_FALSE(Input::GetKeyUp(KeyCode::Escape));
+    m_Input->ResetInputAfterFrame();
+    EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+    m_Input->SetKeyState(escape, false);
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+
+    // Mouse button n is key code 323 + n.
+    m_Input->SetKeyState(int32_t(KeyCode::Mouse1), true);
+    EXPECT_TRUE(Input::GetMouseButtonDown(1));
+    EXPECT_TRUE(Input::GetMouseButton(1));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_FALSE(Input::GetMouseButton(-1));
+    EXPECT_FALSE(Input::GetMouseButton(1000));
+
+    EXPECT_FALSE(Input::GetKey(KeyCode::None));
+    EXPECT_EQ(RaisedBy([] { Input::GetKey(KeyCode(570)); }),
+              "ZemraEngine.ZemraException: Invalid KeyCode enum.");
+    EXPECT_EQ(RaisedBy([] { Input::GetKeyDown(KeyCode(-1)); }),
+              "ZemraEngine.ZemraException: Invalid KeyCode enum.");
+    EXPECT_EQ(RaisedBy([] { Input::GetKeyUp(KeyCode(569)); }), "");
+}
+
+TEST_F(ScriptingApiTest, MouseTextAxesAndCompositionReachTheInputManager)
+{
+    m_Input->SetMousePosition(Vector2f(120, 45));
+    m_Input->SetMouseScrollDelta(Vector2f(0, -3));
+    m_Input->SetInputString("ab\xC3\xA9");
+    m_Input->SetCompositionString("ni");
+    EXPECT_TRUE(Input::mousePosition().Equals(Vector3(120, 45, 0)));
+    EXPECT_TRUE(Input::mouseScrollDelta().Equals(Vector2(0, -3)));
+    EXPECT_EQ(Text(Input::inputString()), "ab\xC3\xA9");
+    EXPECT_EQ(Text(Input::compositionString()), "ni");
+    EXPECT_EQ(Input::GetAxis(S("No Such Axis")), 0.0f);
+    EXPECT_EQ(Input::GetAxisRaw(S("No Such Axis")), 0.0f);
+    EXPECT_FALSE(Input::GetButtonDown(S("No Such Button")));
+
+    Input::imeCompositionMode(IMECompositionMode::Off);
+    EXPECT_EQ(m_Input->GetIMECompositionMode(), 2);
+    Input::compositionCursorPos(Vector2(7, 8));
+    EXPECT_EQ(m_Input->GetCompositionCursorPos().x, 7.0f);
+    EXPECT_EQ(m_Input->GetCompositionCursorPos().y, 8.0f);
+}
+
+TEST_F(ScriptingApiTest, TouchesAreTheOnesReportedThisFrame)
+{
+    ShellTouch stale;
+    stale.position = Vector2f(1, 1);
+    ShellTouch moved;
+    moved.position = Vector2f(30, 40);
+    moved.phase = ::TouchPhase::kMoved;
+    moved.tapCount = 2;
+    moved.updatedThisFrame = true;
+    moved.fingerId = 7;
+    moved.positionDelta = Vector2f(3, -4);
+    moved.timeDelta = 0.016f;
+    SetShellTouchesForFrame({stale, moved});
+
+    ASSERT_EQ(Input::touchCount(), 1);
+    const Touch touch = Input::GetTouch(0);
+    EXPECT_EQ(touch.fingerId(), 7);
+    EXPECT_TRUE(touch.position().Equals(Vector2(30, 40)));
+    EXPECT_TRUE(touch.rawPosition().Equals(Vector2(30, 40)));
+    EXPECT_TRUE(touch.deltaPosition().Equals(Vector2(3, -4)));
+    EXPECT_EQ(touch.deltaTime(), 0.016f);
+    EXPECT_EQ(touch.tapCount(), 2);
+    EXPECT_EQ(touch.phase(), ZemraEngine::TouchPhase::Moved);
+    EXPECT_EQ(RaisedBy([] { Input::GetTouch(1); }), "ZemraEngine.ZemraException: Index out of bounds.");
+    EXPECT_EQ(RaisedBy([] { Input::GetTouch(-1); }), "ZemraEngine.ZemraException: Index out of bounds.");
+    SetShellTouchesForFrame({});
+    EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(ScriptingApiTest, DebugLogsAtThreeLevelsWithTheContextsInstanceID)
+{
+    auto* context = zrt::New<ContextWrapper>();
+    context->m_ZemraRuntimeReferenceData.instanceID = 1234;
+
+    LogCapture log;
+    Debug::Log("plain line", context);
+    Debug::LogWarning(S("careful"));
+    Debug::LogError(S("broken"), context);
+    Debug::Log(static_cast<zrt::Object*>(nullptr));
+    Debug::Log(context);
+    const std::vector<CapturedLogEntry> entries = log.Entries();
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0].mode & (LogModeScriptLog | LogModeNoLocationInTrace),
+              LogModeScriptLog | LogModeNoLocationInTrace);
+    EXPECT_EQ(entries[0].text.rfind("plain line", 0), 0u);
+    EXPECT_EQ(entries[0].instanceId, 1234);
+    EXPECT_NE(entries[1].mode & LogModeWarning, 0);
+    EXPECT_EQ(entries[1].instanceId, 0);
+    EXPECT_NE(entries[2].mode & LogModeScriptError, 0);
+    EXPECT_EQ(entries[2].instanceId, 1234);
+    EXPECT_EQ(entries[3].text.rfind("Null", 0), 0u);
+    EXPECT_EQ(entries[4].text.rfind("ContextWrapper", 0), 0u);
+
+    // Any level beyond warning logs as an error.
+    log.Clear();
+    auto internalLog = reinterpret_cast<void (*)(int32_t, zrt::String*, zrt::Object*)>(
+        zrt::ResolveInternalCall("ZemraEngine.Debug::Internal_Log"));
+    ASSERT_NE(internalLog, nullptr);
+    internalLog(5, S("level five"), nullptr);
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "level five"));
+
+    log.Clear();
+    Debug::LogException(zrt::NewException(ZemraException::StaticClass(), "went wrong"), context);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_NE(log.Entries()[0].mode & LogModeException, 0);
+    EXPECT_EQ(log.Entries()[0].instanceId, 1234);
+}
+
+TEST_F(ScriptingApiTest, PlayerPrefsKeepValuesInTheDeviceStore)
+{
+    TemporaryFolder folder;
+    ASSERT_TRUE(InitPlayerPrefsIPhone(folder.Path() + "/PlayerPrefs"));
+    PlayerPrefs::SetString(S("Language"), S("Fran\xC3\xA7"
+                                            "ais"));
+    PlayerPrefs::SetInt(S("Coins"), -25);
+    PlayerPrefs::SetFloat(S("Volume"), 0.75f);
+    EXPECT_EQ(PlayerPrefsIPhone::GetString("Language", ""), "Fran\xC3\xA7"
+                                                            "ais");
+    EXPECT_EQ(Text(PlayerPrefs::GetString(S("Language"))), "Fran\xC3\xA7"
+                                                           "ais");
+    EXPECT_EQ(PlayerPrefs::GetInt(S("Coins")), -25);
+    EXPECT_EQ(PlayerPrefs::GetFloat(S("Volume")), 0.75f);
+    EXPECT_TRUE(PlayerPrefs::HasKey(S("Coins")));
+
+    EXPECT_EQ(Text(PlayerPrefs::GetString(S("Missing"))), "");
+    EXPECT_EQ(Text(PlayerPrefs::GetString(S("Missing"), S("fallback"))), "fallback");
+    EXPECT_EQ(PlayerPrefs::GetInt(S("Missing"), 9), 9);
+    EXPECT_EQ(PlayerPrefs::GetFloat(S("Missing"), 1.5f), 1.5f);
+
+    PlayerPrefs::DeleteKey(S("Coins"));
+    EXPECT_FALSE(PlayerPrefs::HasKey(S("Coins")));
+    EXPECT_TRUE(PlayerPrefs::HasKey(S("Volume")));
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(PlayerPrefs::HasKey(S("Volume")));
+    ReleasePlayerPrefsIPhone();
+}
+
+TEST_F(ScriptingApiTest, ScreenAndSystemInfoReadTheDevice)
+{
+    InitScreenManager();
+    UpdateScreenSurfaceSizeIOS(640, 1136, 1);
+    Settings::SetOverrideForTests("device.dpi", "326");
+    EXPECT_EQ(Screen::width(), GetScreenManager().GetWidth());
+    EXPECT_EQ(Screen::height(), GetScreenManager().GetHeight());
+    EXPECT_EQ(Screen::width(), 640);
+    EXPECT_EQ(Screen::dpi(), 326.0f);
+    ReleaseScreenManager();
+    EXPECT_EQ(Screen::width(), 0);
+
+    GetGraphicsCaps().rendererVersion = "OpenGL ES 2.0 Mesa";
+    GetGraphicsCaps().shaderLevel = 20;
+    EXPECT_EQ(Text(SystemInfo::graphicsDeviceVersion()), "OpenGL ES 2.0 Mesa");
+    EXPECT_EQ(SystemInfo::graphicsShaderLevel(), 20);
+    GetGraphicsCaps().rendererVersion.clear();
+    GetGraphicsCaps().shaderLevel = 0;
+
+    TemporaryFolder folder;
+    ASSERT_TRUE(InitPlayerPrefsIPhone(folder.Path() + "/PlayerPrefs"));
+    const std::string identifier = Text(SystemInfo::deviceUniqueIdentifier());
+    EXPECT_EQ(identifier.size(), 36u);
+    EXPECT_EQ(identifier, GetDeviceUniqueIdentifier());
+    ReleasePlayerPrefsIPhone();
+    Settings::ClearOverridesForTests();
+}
+
+TEST_F(ScriptingApiTest, LayerNamesAndMasks)
+{
+    Zemra::TagManager::RegisterDefaultTagsAndLayers();
+    EXPECT_EQ(LayerMask::NameToLayer("UI"), 5);
+    EXPECT_EQ(LayerMask::NameToLayer(S("Water")), 4);
+    EXPECT_EQ(LayerMask::NameToLayer("No Such Layer"), -1);
+    EXPECT_EQ(Text(LayerMask::LayerToName(2)), "Ignore Raycast");
+
+    LogCapture log;
+    EXPECT_EQ(Text(LayerMask::LayerToName(32)), "");
+    EXPECT_TRUE(log.Contains(LogModeError, "Layer index out of bounds"));
+
+    const LayerMask everything = -1;
+    EXPECT_EQ(int32_t(everything), -1);
+    LayerMask mask;
+    mask.value(1 << 5);
+    EXPECT_EQ(mask.m_Mask, 32);
+}
+
+TEST_F(ScriptingApiTest, ApplicationReportsThePlayersStateAndFolders)
+{
+    TemporaryFolder folder;
+    Settings::SetOverrideForTests("folders.documents", folder.Path() + "/Documents");
+    EXPECT_TRUE(Application::isPlaying());
+    EXPECT_FALSE(Application::isEditor());
+    EXPECT_EQ(Application::platform(), RuntimePlatform::IPhonePlayer);
+    EXPECT_EQ(Text(Application::persistentDataPath()), GetPersistentDataPath());
+    EXPECT_EQ(Text(Application::persistentDataPath()), folder.Path() + "/Documents");
+    Settings::ClearOverridesForTests();
+}
+
+TEST_F(ScriptingApiTest, AWrapperResolvesItsSlotOnceAndAnUnknownCallRaises)
+{
+    // The first call of a wrapper may look its name up; later calls go through the slot.
+    Time::unscaledDeltaTime();
+    const size_t lookups = zrt::InternalCallLookupCount();
+    for (int i = 0; i < 5; ++i)
+        Time::unscaledDeltaTime();
+    EXPECT_EQ(zrt::InternalCallLookupCount(), lookups);
+
+    const std::string raised = RaisedBy([] { EngineCall<"Time::get_noSuchClock", float()>(); });
+    EXPECT_NE(raised.find("MissingMethodException"), std::string::npos) << raised;
+    EXPECT_NE(raised.find("ZemraEngine.Time::get_noSuchClock"), std::string::npos) << raised;
+}
+
+TEST_F(ScriptingApiTest, StackTraceUtilityTellsExceptionsAndCleansTraces)
+{
+    zrt::Exception* inner = zrt::NewException(zrt::ArgumentException::StaticClass(), "bad value");
+    zrt::Exception* outer = zrt::NewException(ZemraException::StaticClass(), "load failed");
+    outer->inner_exception = inner;
+    outer->stack_trace = S("Game.Loader:Load ()\n");
+    zrt::String* message = nullptr;
+    zrt::String* trace = nullptr;
+    StackTraceUtility::ExtractStringFromExceptionInternal(outer, message, trace);
+    EXPECT_EQ(Text(message),
+              "ZemraEngine.ZemraException: load failed ---> System.ArgumentException: bad value");
+    EXPECT_EQ(Text(trace), "Game.Loader:Load ()\n");
+    EXPECT_NE(
+        RaisedBy([&] { StackTraceUtility::ExtractStringFromExceptionInternal(nullptr, message, trace); }),
+        "");
+
+    zrt::String* full =
+        S("ZemraEngine.StackTraceUtility:ExtractStackTrace ()\nZemraEngine.Debug:Log (object)\n"
+          "Game.Player:Update ()\n");
+    EXPECT_EQ(Text(StackTraceUtility::PostprocessStacktrace(full, true)), "Game.Player:Update ()\n");
+    EXPECT_EQ(Text(StackTraceUtility::PostprocessStacktrace(full, false)), Text(full));
+    // Outside any script invocation the trace is empty.
+    EXPECT_EQ(Text(StackTraceUtility::ExtractStackTrace()), "");
+}
+
+TEST_F(ScriptingApiTest, ActiveColorSpaceIsLinearOnlyWhenAskedForAndSelectable)
+{
+    EXPECT_EQ(QualitySettings::activeColorSpace(), ColorSpace::Gamma);
+    auto* settings = static_cast<Zemra::PlayerSettings*>(
+        CreateObjectByClassId(ClassID(PlayerSettings), 0, kMemBaseObject, CreateDefault));
+    ASSERT_NE(settings, nullptr);
+    settings->m_ActiveColorSpace = 1;
+    SetGameManager(ManagerContext_PlayerSettings, settings);
+    EXPECT_EQ(QualitySettings::activeColorSpace(), ColorSpace::Gamma);
+
+    static const SettingsGraphicsServices kSelectable = {
+        nullptr, [] { return true; }, nullptr, nullptr, nullptr, nullptr};
+    SetSettingsGraphicsServices(&kSelectable);
+    EXPECT_EQ(QualitySettings::activeColorSpace(), ColorSpace::Linear);
+    SetSettingsGraphicsServices(nullptr);
+    SetGameManager(ManagerContext_PlayerSettings, nullptr);
+    DeleteObject(settings);
+}
