@@ -85,29 +85,52 @@ FixedKindInfo GetFixedKindInfo(int32_t kind)
 {
     switch (kind)
     {
-    case kValueBoolean: return {1, true, "UInt8"};
-    case kValueChar: return {2, true, "UInt16"};
-    case kValueI1: return {1, true, "SInt8"};
-    case kValueU1: return {1, true, "UInt8"};
-    case kValueI2: return {2, true, "SInt16"};
-    case kValueU2: return {2, true, "UInt16"};
-    case kValueI4: return {4, false, "int"};
-    case kValueU4: return {4, false, "unsigned int"};
-    case kValueI8: return {8, false, "SInt64"};
-    case kValueU8: return {8, false, "UInt64"};
-    case kValueR4: return {4, false, "float"};
-    case kValueR8: return {8, false, "double"};
-    case kValueVector2: return {8, false, "Vector2f"};
-    case kValueVector3: return {12, false, "Vector3f"};
-    case kValueVector4: return {16, false, "Vector4f"};
-    case kValueRect: return {16, false, "Rectf"};
-    case kValueQuaternion: return {16, false, "Quaternionf"};
-    case kValueMatrix4x4: return {64, false, "Matrix4x4f"};
-    case kValueBounds: return {24, false, "AABB"};
-    case kValueColor: return {16, false, "ColorRGBA"};
-    case kValueColor32: return {4, false, "ColorRGBA"};
-    case kValueLayerMask: return {4, false, "BitField"};
-    default: return {0, false, ""};
+    case kValueBoolean:
+        return {1, true, "UInt8"};
+    case kValueChar:
+        return {2, true, "UInt16"};
+    case kValueI1:
+        return {1, true, "SInt8"};
+    case kValueU1:
+        return {1, true, "UInt8"};
+    case kValueI2:
+        return {2, true, "SInt16"};
+    case kValueU2:
+        return {2, true, "UInt16"};
+    case kValueI4:
+        return {4, false, "int"};
+    case kValueU4:
+        return {4, false, "unsigned int"};
+    case kValueI8:
+        return {8, false, "SInt64"};
+    case kValueU8:
+        return {8, false, "UInt64"};
+    case kValueR4:
+        return {4, false, "float"};
+    case kValueR8:
+        return {8, false, "double"};
+    case kValueVector2:
+        return {8, false, "Vector2f"};
+    case kValueVector3:
+        return {12, false, "Vector3f"};
+    case kValueVector4:
+        return {16, false, "Vector4f"};
+    case kValueRect:
+        return {16, false, "Rectf"};
+    case kValueQuaternion:
+        return {16, false, "Quaternionf"};
+    case kValueMatrix4x4:
+        return {64, false, "Matrix4x4f"};
+    case kValueBounds:
+        return {24, false, "AABB"};
+    case kValueColor:
+        return {16, false, "ColorRGBA"};
+    case kValueColor32:
+        return {4, false, "ColorRGBA"};
+    case kValueLayerMask:
+        return {4, false, "BitField"};
+    default:
+        return {0, false, ""};
     }
 }
 constexpr int32_t kLargestFixedSize = 64;
@@ -148,20 +171,34 @@ int32_t KindOfCode(int32_t code)
 {
     switch (code)
     {
-    case zrt::kTypeBoolean: return kValueBoolean;
-    case zrt::kTypeChar: return kValueChar;
-    case zrt::kTypeI1: return kValueI1;
-    case zrt::kTypeU1: return kValueU1;
-    case zrt::kTypeI2: return kValueI2;
-    case zrt::kTypeU2: return kValueU2;
-    case zrt::kTypeI4: return kValueI4;
-    case zrt::kTypeU4: return kValueU4;
-    case zrt::kTypeI8: return kValueI8;
-    case zrt::kTypeU8: return kValueU8;
-    case zrt::kTypeR4: return kValueR4;
-    case zrt::kTypeR8: return kValueR8;
-    case zrt::kTypeString: return kValueString;
-    default: return kValueNone;
+    case zrt::kTypeBoolean:
+        return kValueBoolean;
+    case zrt::kTypeChar:
+        return kValueChar;
+    case zrt::kTypeI1:
+        return kValueI1;
+    case zrt::kTypeU1:
+        return kValueU1;
+    case zrt::kTypeI2:
+        return kValueI2;
+    case zrt::kTypeU2:
+        return kValueU2;
+    case zrt::kTypeI4:
+        return kValueI4;
+    case zrt::kTypeU4:
+        return kValueU4;
+    case zrt::kTypeI8:
+        return kValueI8;
+    case zrt::kTypeU8:
+        return kValueU8;
+    case zrt::kTypeR4:
+        return kValueR4;
+    case zrt::kTypeR8:
+        return kValueR8;
+    case zrt::kTypeString:
+        return kValueString;
+    default:
+        return kValueNone;
     }
 }
 
@@ -178,11 +215,11 @@ int32_t SelectValueKind(const ScriptFieldInfo& info)
     {
         ScriptingClassPtr klass;
         int32_t kind;
-    } valueTypes[] = {{core.vector3, kValueVector3},     {core.vector2, kValueVector2},
-                      {core.vector4, kValueVector4},     {core.rect, kValueRect},
+    } valueTypes[] = {{core.vector3, kValueVector3},       {core.vector2, kValueVector2},
+                      {core.vector4, kValueVector4},       {core.rect, kValueRect},
                       {core.quaternion, kValueQuaternion}, {core.matrix4x4, kValueMatrix4x4},
-                      {core.bounds, kValueBounds},       {core.color, kValueColor},
-                      {core.color32, kValueColor32},     {core.layerMask, kValueLayerMask}};
+                      {core.bounds, kValueBounds},         {core.color, kValueColor},
+                      {core.color32, kValueColor32},       {core.layerMask, kValueLayerMask}};
     for (const auto& entry : valueTypes)
     {
         if (entry.klass != nullptr && klass == entry.klass)
@@ -263,8 +300,8 @@ zrt::String* UTF8ToManagedString(const std::string& text)
 
 // The wrapper of a stored reference, checked against the declared class: a stored object of
 // another class is never put into the field.
-zrt::Object* WrapperForStoredReference(int32_t instanceId, ScriptingClassPtr declaredClass, int32_t transferFlags,
-                                       const char* fieldName)
+zrt::Object* WrapperForStoredReference(int32_t instanceId, ScriptingClassPtr declaredClass,
+                                       int32_t transferFlags, const char* fieldName)
 {
     if (instanceId == 0)
         return nullptr;
@@ -278,10 +315,10 @@ zrt::Object* WrapperForStoredReference(int32_t instanceId, ScriptingClassPtr dec
         wrapper = ScriptingObjectFromInstanceID(instanceId);
     if (wrapper != nullptr && declaredClass != nullptr && !wrapper->IsInstanceOf(declaredClass))
     {
-        ErrorString(FormatString("The stored reference of field '%s' names an object of class '%s', which is not "
-                                 "a '%s'; the field is set to null.",
-                                 fieldName, Scripting::ClassGetName(wrapper->GetClass()),
-                                 Scripting::ClassGetName(declaredClass)));
+        ErrorString(FormatString(
+            "The stored reference of field '%s' names an object of class '%s', which is not "
+            "a '%s'; the field is set to null.",
+            fieldName, Scripting::ClassGetName(wrapper->GetClass()), Scripting::ClassGetName(declaredClass)));
         return nullptr;
     }
     return wrapper;
@@ -354,8 +391,8 @@ void DescribeFixedValue(TypeTreeTransfer& transfer, int32_t kind, const char* na
         break;
     case kValueMatrix4x4:
         transfer.BeginNode(name, info.typeName, address, metaFlags);
-        FloatLeaves(transfer, {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13", "e20", "e21", "e22", "e23",
-                               "e30", "e31", "e32", "e33"});
+        FloatLeaves(transfer, {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13", "e20", "e21", "e22",
+                               "e23", "e30", "e31", "e32", "e33"});
         break;
     case kValueBounds:
         transfer.BeginNode(name, info.typeName, address, metaFlags);
@@ -473,7 +510,8 @@ template <class TransferFunction> struct ReferenceField
         int32_t instanceId = slot != nullptr ? GetInstanceIDFromScriptingWrapper(*slot) : 0;
         if constexpr (TransferFunction::IsTypeTree())
         {
-            transfer.BeginNode(command.name, ReferenceTypeName(command.typeName).c_str(), slot, command.metaFlags);
+            transfer.BeginNode(command.name, ReferenceTypeName(command.typeName).c_str(), slot,
+                               command.metaFlags);
             transfer.TransferPPtrInstanceID(instanceId, "");
             transfer.EndNode();
         }
@@ -595,7 +633,8 @@ template <class TransferFunction, class Native> struct ConverterField
 
 template <class TransferFunction> struct FixedElements
 {
-    static void Run(const ScriptTransferCommand& command, ScriptTransferContext& context, ScriptArrayPair& pair)
+    static void Run(const ScriptTransferCommand& command, ScriptTransferContext& context,
+                    ScriptArrayPair& pair)
     {
         TransferFunction& transfer = TransferOf<TransferFunction>(context);
         const FixedKindInfo info = GetFixedKindInfo(command.valueKind);
@@ -606,7 +645,8 @@ template <class TransferFunction> struct FixedElements
             const bool byteArray = command.valueKind == kValueBoolean || command.valueKind == kValueU1;
             DescribeVector(
                 transfer, command.name, "vector", FieldAddress(command, context), command.metaFlags,
-                [&] { DescribeFixedValue(transfer, command.valueKind, "data", nullptr, 0); }, byteArray, info.pad);
+                [&] { DescribeFixedValue(transfer, command.valueKind, "data", nullptr, 0); }, byteArray,
+                info.pad);
             return;
         }
         else if constexpr (TransferFunction::IsReading())
@@ -629,7 +669,8 @@ template <class TransferFunction> struct FixedElements
             uint8_t bytes[kLargestFixedSize];
             for (int32_t i = 0; i < count; ++i)
             {
-                ManagedToStream(command.valueKind, Scripting::ArrayElementAddress(pair.array, i, elementSize), bytes);
+                ManagedToStream(command.valueKind, Scripting::ArrayElementAddress(pair.array, i, elementSize),
+                                bytes);
                 transfer.GetCachedWriter().Write(bytes, size_t(info.size));
             }
         }
@@ -640,7 +681,8 @@ template <class TransferFunction> struct FixedElements
 
 template <class TransferFunction> struct StringElements
 {
-    static void Run(const ScriptTransferCommand& command, ScriptTransferContext& context, ScriptArrayPair& pair)
+    static void Run(const ScriptTransferCommand& command, ScriptTransferContext& context,
+                    ScriptArrayPair& pair)
     {
         TransferFunction& transfer = TransferOf<TransferFunction>(context);
         std::string text;
@@ -648,7 +690,8 @@ template <class TransferFunction> struct StringElements
         {
             DescribeVector(
                 transfer, command.name, "vector", FieldAddress(command, context), command.metaFlags,
-                [&] {
+                [&]
+                {
                     transfer.BeginNode("data", "string", nullptr, 0);
                     transfer.TransferStringField(text);
                     transfer.EndNode();
@@ -672,7 +715,8 @@ template <class TransferFunction> struct StringElements
             transfer.GetCachedWriter().Write(&count, 4);
             for (int32_t i = 0; i < count; ++i)
             {
-                text = ManagedStringToUTF8(static_cast<zrt::String*>(Scripting::ArrayGetObject(pair.array, i)));
+                text =
+                    ManagedStringToUTF8(static_cast<zrt::String*>(Scripting::ArrayGetObject(pair.array, i)));
                 transfer.TransferString(text);
                 transfer.Align();
             }
@@ -682,7 +726,8 @@ template <class TransferFunction> struct StringElements
 
 template <class TransferFunction> struct ReferenceElements
 {
-    static void Run(const ScriptTransferCommand& command, ScriptTransferContext& context, ScriptArrayPair& pair)
+    static void Run(const ScriptTransferCommand& command, ScriptTransferContext& context,
+                    ScriptArrayPair& pair)
     {
         TransferFunction& transfer = TransferOf<TransferFunction>(context);
         if constexpr (TransferFunction::IsTypeTree())
@@ -690,7 +735,8 @@ template <class TransferFunction> struct ReferenceElements
             const std::string type = ReferenceTypeName(Scripting::ClassGetName(command.elementClass));
             DescribeVector(
                 transfer, command.name, "vector", FieldAddress(command, context), command.metaFlags,
-                [&] {
+                [&]
+                {
                     int32_t instanceId = 0;
                     transfer.BeginNode("data", type.c_str(), nullptr, 0);
                     transfer.TransferPPtrInstanceID(instanceId, "");
@@ -733,16 +779,17 @@ template <class TransferFunction> struct ReferenceElements
             }
         }
         for (int32_t i = 0; i < pair.count; ++i)
-            Scripting::ArraySetObject(
-                pair.array, i,
-                WrapperForStoredReference(ids[size_t(i)], command.elementClass, transfer.GetFlags(), command.name));
+            Scripting::ArraySetObject(pair.array, i,
+                                      WrapperForStoredReference(ids[size_t(i)], command.elementClass,
+                                                                transfer.GetFlags(), command.name));
     }
 };
 
 // Fills the managed array from native values: new array when the count differs, a new
 // constructed wrapper for every null element.
 template <class Native>
-void StoreNativeElements(const ScriptTransferCommand& command, ScriptArrayPair& pair, const std::vector<Native>& values)
+void StoreNativeElements(const ScriptTransferCommand& command, ScriptArrayPair& pair,
+                         const std::vector<Native>& values)
 {
     ResizePair(pair, command.elementClass, int32_t(values.size()));
     for (int32_t i = 0; i < pair.count; ++i)
@@ -764,14 +811,16 @@ void StoreNativeElements(const ScriptTransferCommand& command, ScriptArrayPair& 
 
 template <class TransferFunction, class Native> struct ConverterElements
 {
-    static void Run(const ScriptTransferCommand& command, ScriptTransferContext& context, ScriptArrayPair& pair)
+    static void Run(const ScriptTransferCommand& command, ScriptTransferContext& context,
+                    ScriptArrayPair& pair)
     {
         TransferFunction& transfer = TransferOf<TransferFunction>(context);
         if constexpr (TransferFunction::IsTypeTree())
         {
             DescribeVector(
                 transfer, command.name, "vector", FieldAddress(command, context), command.metaFlags,
-                [&] {
+                [&]
+                {
                     Native value;
                     TransferNative(transfer, value, "data", 0);
                 },
@@ -854,7 +903,8 @@ template <class TransferFunction> struct NestedClassField
         GetNestedScriptInstance(command, context, nested);
         TransferFunction& transfer = TransferOf<TransferFunction>(context);
         if constexpr (TransferFunction::IsTypeTree())
-            transfer.BeginNode(command.name, command.typeName, FieldAddress(command, context), command.metaFlags);
+            transfer.BeginNode(command.name, command.typeName, FieldAddress(command, context),
+                               command.metaFlags);
         if constexpr (TransferFunction::IsRemapping())
             transfer.PushMetaFlag(command.metaFlags);
         RunScriptTransferCommands(first, first + command.nestedCount, nested);
@@ -899,14 +949,16 @@ void RunForEachElement(const ScriptTransferCommand& command, ScriptTransferConte
 
 template <class TransferFunction> struct NestedClassElements
 {
-    static void Run(const ScriptTransferCommand& command, ScriptTransferContext& context, ScriptArrayPair& pair)
+    static void Run(const ScriptTransferCommand& command, ScriptTransferContext& context,
+                    ScriptArrayPair& pair)
     {
         const ScriptTransferCommand* first = context.cursor;
         context.cursor += command.nestedCount;
         TransferFunction& transfer = TransferOf<TransferFunction>(context);
         if constexpr (TransferFunction::IsTypeTree())
         {
-            transfer.BeginNode(command.name, command.typeName, FieldAddress(command, context), command.metaFlags);
+            transfer.BeginNode(command.name, command.typeName, FieldAddress(command, context),
+                               command.metaFlags);
             int32_t count = 0;
             transfer.BeginArrayNode("Array", "Array", &count, 0);
             transfer.BeginNode("data", "Generic Mono", nullptr, 0);
@@ -925,8 +977,8 @@ template <class TransferFunction> struct NestedClassElements
             const int32_t count = ReadBoundedCount(transfer, 1);
             if (pair.count != count || pair.array == nullptr)
             {
-                pair.array = Scripting::ArrayNew(command.elementClass,
-                                                 Scripting::ClassGetArrayElementSize(command.elementClass), count);
+                pair.array = Scripting::ArrayNew(
+                    command.elementClass, Scripting::ClassGetArrayElementSize(command.elementClass), count);
                 pair.count = count;
             }
             RunForEachElement(command, context, first, pair);
@@ -956,7 +1008,8 @@ template <class TransferFunction> struct ArrayField
         std::optional<ScriptingArrayOrListField> accessor;
         if (context.instance != nullptr)
         {
-            accessor.emplace(command.field, static_cast<zrt::Object*>(context.instance), !context.isObject, false);
+            accessor.emplace(command.field, static_cast<zrt::Object*>(context.instance), !context.isObject,
+                             false);
             pair.array = accessor->Get(pair.count);
             // A list whose count is past its items array is treated as holding what the array holds.
             if (pair.array != nullptr && pair.count > Scripting::ArrayLength(pair.array))
@@ -966,8 +1019,8 @@ template <class TransferFunction> struct ArrayField
         {
             if (pair.count == -1 || pair.array == nullptr)
             {
-                pair.array = Scripting::ArrayNew(command.elementClass,
-                                                 Scripting::ClassGetArrayElementSize(command.elementClass), 0);
+                pair.array = Scripting::ArrayNew(
+                    command.elementClass, Scripting::ClassGetArrayElementSize(command.elementClass), 0);
                 pair.count = 0;
             }
         }
@@ -1000,7 +1053,8 @@ template <class TransferFunction> struct Callback
         if (!run)
             return;
         zrt::Object* exception = nullptr;
-        Scripting::InvokeMethod(command.callback, static_cast<zrt::Object*>(context.instance), nullptr, &exception);
+        Scripting::InvokeMethod(command.callback, static_cast<zrt::Object*>(context.instance), nullptr,
+                                &exception);
         if (exception != nullptr)
             LogScriptingException(exception, 0, "");
     }
@@ -1011,20 +1065,28 @@ template <template <class> class Operation> ScriptTransferOperation ForKind(uint
 {
     switch (kind)
     {
-    case kScriptTransferRead: return &Operation<ReadTransfer>::Run;
-    case kScriptTransferWrite: return &Operation<WriteTransfer>::Run;
-    case kScriptTransferRemap: return &Operation<RemapTransfer>::Run;
-    default: return &Operation<TypeTreeTransfer>::Run;
+    case kScriptTransferRead:
+        return &Operation<ReadTransfer>::Run;
+    case kScriptTransferWrite:
+        return &Operation<WriteTransfer>::Run;
+    case kScriptTransferRemap:
+        return &Operation<RemapTransfer>::Run;
+    default:
+        return &Operation<TypeTreeTransfer>::Run;
     }
 }
 template <template <class> class Operation> ScriptArrayElementOperation ElementsForKind(uint16_t kind)
 {
     switch (kind)
     {
-    case kScriptTransferRead: return &Operation<ReadTransfer>::Run;
-    case kScriptTransferWrite: return &Operation<WriteTransfer>::Run;
-    case kScriptTransferRemap: return &Operation<RemapTransfer>::Run;
-    default: return &Operation<TypeTreeTransfer>::Run;
+    case kScriptTransferRead:
+        return &Operation<ReadTransfer>::Run;
+    case kScriptTransferWrite:
+        return &Operation<WriteTransfer>::Run;
+    case kScriptTransferRemap:
+        return &Operation<RemapTransfer>::Run;
+    default:
+        return &Operation<TypeTreeTransfer>::Run;
     }
 }
 template <class T> using CurveField = ConverterField<T, AnimationCurve>;
@@ -1049,18 +1111,27 @@ ScriptTransferOperation SelectScriptFieldOperation(uint16_t kind, const ScriptFi
         return ForKind<FixedField>(kind);
     switch (valueKind)
     {
-    case kValueString: return ForKind<StringField>(kind);
-    case kValueReference: return ForKind<ReferenceField>(kind);
-    case kValueAnimationCurve: return ForKind<CurveField>(kind);
-    case kValueGradient: return ForKind<GradientField>(kind);
-    case kValueRectOffset: return ForKind<RectOffsetField>(kind);
-    case kValueGUIStyle: return ForKind<StyleField>(kind);
-    default: return nullptr;
+    case kValueString:
+        return ForKind<StringField>(kind);
+    case kValueReference:
+        return ForKind<ReferenceField>(kind);
+    case kValueAnimationCurve:
+        return ForKind<CurveField>(kind);
+    case kValueGradient:
+        return ForKind<GradientField>(kind);
+    case kValueRectOffset:
+        return ForKind<RectOffsetField>(kind);
+    case kValueGUIStyle:
+        return ForKind<StyleField>(kind);
+    default:
+        return nullptr;
     }
 }
 
-ScriptArrayElementOperation SelectScriptArrayElementOperation(uint16_t kind, const ScriptFieldInfo& elementInfo,
-                                                              ScriptTransferCommand& command, bool& holdsReferences)
+ScriptArrayElementOperation SelectScriptArrayElementOperation(uint16_t kind,
+                                                              const ScriptFieldInfo& elementInfo,
+                                                              ScriptTransferCommand& command,
+                                                              bool& holdsReferences)
 {
     const int32_t valueKind = SelectValueKind(elementInfo);
     command.valueKind = valueKind;
@@ -1076,13 +1147,20 @@ ScriptArrayElementOperation SelectScriptArrayElementOperation(uint16_t kind, con
     }
     switch (valueKind)
     {
-    case kValueString: return ElementsForKind<StringElements>(kind);
-    case kValueReference: return ElementsForKind<ReferenceElements>(kind);
-    case kValueAnimationCurve: return ElementsForKind<CurveElements>(kind);
-    case kValueGradient: return ElementsForKind<GradientElements>(kind);
-    case kValueRectOffset: return ElementsForKind<RectOffsetElements>(kind);
-    case kValueGUIStyle: return ElementsForKind<StyleElements>(kind);
-    default: return nullptr;
+    case kValueString:
+        return ElementsForKind<StringElements>(kind);
+    case kValueReference:
+        return ElementsForKind<ReferenceElements>(kind);
+    case kValueAnimationCurve:
+        return ElementsForKind<CurveElements>(kind);
+    case kValueGradient:
+        return ElementsForKind<GradientElements>(kind);
+    case kValueRectOffset:
+        return ElementsForKind<RectOffsetElements>(kind);
+    case kValueGUIStyle:
+        return ElementsForKind<StyleElements>(kind);
+    default:
+        return nullptr;
     }
 }
 
@@ -1107,8 +1185,8 @@ void InvokeGUIStyleAfterDeserialize(zrt::Object* style)
 {
     if (style == nullptr)
         return;
-    ScriptingMethodPtr method = Scripting::ClassFindMethod(Scripting::ObjectGetClass(style),
-                                                           "InternalOnAfterDeserialize", 0);
+    ScriptingMethodPtr method =
+        Scripting::ClassFindMethod(Scripting::ObjectGetClass(style), "InternalOnAfterDeserialize", 0);
     if (method == kScriptingMethodNone)
         return;
     zrt::Object* exception = nullptr;

@@ -10,7 +10,8 @@
 ScriptTransferOperation SelectScriptFieldOperation(uint16_t kind, const ScriptFieldInfo& info,
                                                    ScriptTransferCommand& command, bool& holdsReferences);
 // The element operation of an array or list whose elements are described by `elementInfo`.
-ScriptArrayElementOperation SelectScriptArrayElementOperation(uint16_t kind, const ScriptFieldInfo& elementInfo,
+ScriptArrayElementOperation SelectScriptArrayElementOperation(uint16_t kind,
+                                                              const ScriptFieldInfo& elementInfo,
                                                               ScriptTransferCommand& command,
                                                               bool& holdsReferences);
 

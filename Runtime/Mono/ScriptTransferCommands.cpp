@@ -168,7 +168,8 @@ void AddScriptFieldCommand(const ScriptFieldInfo& info, ScriptTransferCommandLis
     }
     ScriptTransferCommand command = FillScriptFieldCommandData(info);
     bool holdsReferences = false;
-    if (ScriptTransferOperation operation = SelectScriptFieldOperation(info.kind, info, command, holdsReferences))
+    if (ScriptTransferOperation operation =
+            SelectScriptFieldOperation(info.kind, info, command, holdsReferences))
     {
         if ((info.kind & kScriptTransferReferencesOnly) != 0 && !holdsReferences)
             return;
@@ -302,18 +303,18 @@ void BuildScriptTransferCommands(const ScriptCommandBuildContext& context, Scrip
         AddCallbackCommand(context, list, "OnAfterDeserialize", false);
 }
 
-void BuildScriptTransferCommandsRead(const ScriptCommandBuildContext& context, ScriptTransferCommandList& list,
-                                     bool isBaseClass)
+void BuildScriptTransferCommandsRead(const ScriptCommandBuildContext& context,
+                                     ScriptTransferCommandList& list, bool isBaseClass)
 {
     BuildScriptTransferCommands(context, list, isBaseClass);
 }
-void BuildScriptTransferCommandsWrite(const ScriptCommandBuildContext& context, ScriptTransferCommandList& list,
-                                      bool isBaseClass)
+void BuildScriptTransferCommandsWrite(const ScriptCommandBuildContext& context,
+                                      ScriptTransferCommandList& list, bool isBaseClass)
 {
     BuildScriptTransferCommands(context, list, isBaseClass);
 }
-void BuildScriptTransferCommandsRemap(const ScriptCommandBuildContext& context, ScriptTransferCommandList& list,
-                                      bool isBaseClass)
+void BuildScriptTransferCommandsRemap(const ScriptCommandBuildContext& context,
+                                      ScriptTransferCommandList& list, bool isBaseClass)
 {
     BuildScriptTransferCommands(context, list, isBaseClass);
 }
@@ -374,7 +375,7 @@ void DestroyScriptTransferCommandCache(ScriptTransferCommandCache* cache)
 const ScriptTransferCommandList* GetCachedScriptTransferCommands(MonoScriptCache* cache, uint16_t kind,
                                                                  bool& depthMessageReported)
 {
-    if (cache == nullptr)
+    if (cache == nullptr || cache->GetClass() == nullptr)
         return nullptr;
     ScriptTransferCommandCache* commands = cache->GetTransferCommandCache();
     if (commands == nullptr)
@@ -412,8 +413,8 @@ void RunScriptTransferCommands(const ScriptTransferCommand* begin, const ScriptT
 
 namespace
 {
-void TransferScriptFields(TransferBase& transfer, uint16_t kind, zrt::Object* instance, ScriptingClassPtr klass,
-                          MonoScriptCache* cache)
+void TransferScriptFields(TransferBase& transfer, uint16_t kind, zrt::Object* instance,
+                          ScriptingClassPtr klass, MonoScriptCache* cache)
 {
     if (instance == nullptr || klass == nullptr)
         return;

@@ -64,9 +64,10 @@ struct ScriptArrayPair
     zrt::ArrayBase* array = nullptr;
     int32_t count = -1;
 };
-using ScriptTransferOperation = void (*)(const ScriptTransferCommand& command, ScriptTransferContext& context);
-using ScriptArrayElementOperation = void (*)(const ScriptTransferCommand& command, ScriptTransferContext& context,
-                                             ScriptArrayPair& pair);
+using ScriptTransferOperation = void (*)(const ScriptTransferCommand& command,
+                                         ScriptTransferContext& context);
+using ScriptArrayElementOperation = void (*)(const ScriptTransferCommand& command,
+                                             ScriptTransferContext& context, ScriptArrayPair& pair);
 
 // One command: a fixed-size record, so that a list is one contiguous array.
 struct ScriptTransferCommand
@@ -144,12 +145,12 @@ const ScriptTransferCommandList* GetCachedScriptTransferCommands(MonoScriptCache
 // Appends the commands of one class (its bases first; callbacks only when not a base).
 void BuildScriptTransferCommands(const ScriptCommandBuildContext& context, ScriptTransferCommandList& list,
                                  bool isBaseClass);
-void BuildScriptTransferCommandsRead(const ScriptCommandBuildContext& context, ScriptTransferCommandList& list,
-                                     bool isBaseClass);
-void BuildScriptTransferCommandsWrite(const ScriptCommandBuildContext& context, ScriptTransferCommandList& list,
-                                      bool isBaseClass);
-void BuildScriptTransferCommandsRemap(const ScriptCommandBuildContext& context, ScriptTransferCommandList& list,
-                                      bool isBaseClass);
+void BuildScriptTransferCommandsRead(const ScriptCommandBuildContext& context,
+                                     ScriptTransferCommandList& list, bool isBaseClass);
+void BuildScriptTransferCommandsWrite(const ScriptCommandBuildContext& context,
+                                      ScriptTransferCommandList& list, bool isBaseClass);
+void BuildScriptTransferCommandsRemap(const ScriptCommandBuildContext& context,
+                                      ScriptTransferCommandList& list, bool isBaseClass);
 void BuildScriptTransferCommandsTypeTree(const ScriptCommandBuildContext& context,
                                          ScriptTransferCommandList& list, bool isBaseClass);
 

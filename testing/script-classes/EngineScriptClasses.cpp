@@ -89,11 +89,11 @@ ZRT_END_CLASS()
 
 void RegisterEngineScriptClasses()
 {
-    zrt::RegisterClasses<EngineImage::Object, EngineImage::Component, EngineImage::Behaviour,
-                         EngineImage::MonoBehaviour, EngineImage::ScriptableObject, EngineImage::Vector2,
-                         EngineImage::Vector3, EngineImage::Vector4, EngineImage::Quaternion, EngineImage::Rect,
-                         EngineImage::Matrix4x4, EngineImage::Bounds, EngineImage::Color, EngineImage::Color32,
-                         EngineImage::LayerMask, EngineImage::AnimationCurve, EngineImage::Gradient,
-                         EngineImage::RectOffset, EngineImage::GUIStyle, EngineImage::SerializeField,
-                         EngineImage::SerializePrivateVariables, EngineImage::ISerializationCallbackReceiver>();
+    zrt::RegisterClasses<
+        EngineImage::Object, EngineImage::Component, EngineImage::Behaviour, EngineImage::MonoBehaviour,
+        EngineImage::ScriptableObject, EngineImage::Vector2, EngineImage::Vector3, EngineImage::Vector4,
+        EngineImage::Quaternion, EngineImage::Rect, EngineImage::Matrix4x4, EngineImage::Bounds,
+        EngineImage::Color, EngineImage::Color32, EngineImage::LayerMask, EngineImage::AnimationCurve,
+        EngineImage::Gradient, EngineImage::RectOffset, EngineImage::GUIStyle, EngineImage::SerializeField,
+        EngineImage::SerializePrivateVariables, EngineImage::ISerializationCallbackReceiver>();
 }

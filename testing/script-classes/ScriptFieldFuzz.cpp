@@ -12,6 +12,7 @@
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "testing/LogCapture.h"
 #include "testing/script-classes/EngineScriptClasses.h"
 
 #include <memory>
@@ -40,7 +41,7 @@ public:
     zrt::String* label;
     EngineImage::Object* target;
     Cell cell;
-    zrt::List<Node*>* children;
+    zrt::List<Cell>* cells;
 };
 
 class Subject : public EngineImage::MonoBehaviour
@@ -103,7 +104,7 @@ ZRT_BEGIN_CLASS(FuzzImage::Node, zrt::kGameAssemblyName, "")
     ZRT_FIELD(label);
     ZRT_FIELD(target);
     ZRT_FIELD(cell);
-    ZRT_FIELD(children);
+    ZRT_FIELD(cells);
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(FuzzImage::Subject, zrt::kGameAssemblyName, "")
     ZRT_FIELD(flag);
@@ -156,11 +157,16 @@ public:
     int32_t GenerateInstanceID(int32_t instanceId, int32_t) override { return instanceId; }
 };
 
+template <class T> zrt::Object* NewConstructed()
+{
+    zrt::Object* object = Scripting::ObjectNew(zrt::ClassOf<T>());
+    Scripting::ObjectInitLogException(object);
+    return object;
+}
+
 zrt::Object* NewSubject()
 {
-    zrt::Object* subject = Scripting::ObjectNew(zrt::ClassOf<FuzzImage::Subject>());
-    Scripting::ObjectInitLogException(subject);
-    return subject;
+    return NewConstructed<FuzzImage::Subject>();
 }
 
 std::vector<uint8_t> WriteSubject(zrt::Object* subject)
@@ -188,7 +194,12 @@ void InitializeScriptFieldsFuzz()
     auto* manager = static_cast<MonoManager*>(
         CreateObjectByClassId(ClassID(MonoManager), 0, kMemBaseObject, CreateDefault));
     manager->SetAssemblyNames({zrt::kEngineAssemblyName, zrt::kGameAssemblyName});
-    manager->AwakeAfterLoad(0);
+    {
+        // The images hold only the classes script fields need: the manager's look-ups of the
+        // others fail, as expected here.
+        LogCapture expectedMisses;
+        manager->AwakeAfterLoad(0);
+    }
     g_Cache = ObtainMonoScriptCache(zrt::ClassOf<FuzzImage::Subject>(), false, nullptr);
 }
 
@@ -233,9 +244,13 @@ std::vector<std::vector<uint8_t>> MakeScriptFieldsFuzzSeeds()
     filled->matrix.m[1] = 2.0f;
     filled->color32 = {1, 2, 3, 4};
     filled->mode = FuzzImage::Mode::A;
+    filled->curve = static_cast<EngineImage::AnimationCurve*>(NewConstructed<EngineImage::AnimationCurve>());
+    filled->style = static_cast<EngineImage::GUIStyle*>(NewConstructed<EngineImage::GUIStyle>());
     filled->curve->m_Ptr->AddKey(Keyframe<float>(0.5f, 1.0f));
     filled->style->m_Ptr->m_Name = "button";
     filled->node->label = zrt::String::New("node");
+    filled->node->cells = zrt::List<FuzzImage::Cell>::New();
+    filled->node->cells->Add(FuzzImage::Cell{});
     filled->flags = zrt::Array<bool>::New(3);
     filled->numbers = zrt::Array<int32_t>::New(2);
     filled->texts = zrt::Array<zrt::String*>::New(2);

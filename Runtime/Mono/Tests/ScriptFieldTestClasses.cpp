@@ -130,6 +130,6 @@ void RegisterFieldTestClasses()
     RegisterBridgeTestImages();
     zrt::RegisterClasses<FieldImage::TwoBools, FieldImage::ByteThenInt, FieldImage::Values, FieldImage::Inner,
                          FieldImage::Pair, FieldImage::Outer, FieldImage::SelfRef, FieldImage::FieldRule,
-                         FieldImage::PrivateFields, FieldImage::Deep, FieldImage::Arrays, FieldImage::Converters,
-                         FieldImage::TypedReference, FieldImage::Callbacks>();
+                         FieldImage::PrivateFields, FieldImage::Deep, FieldImage::Arrays,
+                         FieldImage::Converters, FieldImage::TypedReference, FieldImage::Callbacks>();
 }

@@ -123,7 +123,8 @@ TEST_F(ScriptFieldTest, FieldRuleKeepsPublicAndMarkedFieldsOnly)
     // Private without the attribute, static, init-only, not-serialized, the 16-bit, unsigned
     // and 64-bit primitives and their plain array, delegates and names with '.' are dropped; a
     // list of I8 serializes as an array of SInt64.
-    EXPECT_THAT(ChildNames(root), ElementsAre("kept:int", "hiddenKept:int", "wideList:vector", "chain:SelfRef"));
+    EXPECT_THAT(ChildNames(root),
+                ElementsAre("kept:int", "hiddenKept:int", "wideList:vector", "chain:SelfRef"));
     const TypeTree* list = root.FindChild("wideList");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->m_Children[0]->m_Children[1]->m_Type, "SInt64");
@@ -150,8 +151,9 @@ TEST_F(ScriptFieldTest, DepthLimitIsReportedOncePerCacheBuildAndKeepsEightLevels
     transfer.EndNode();
 
     ASSERT_EQ(log.Count(), 1u);
-    EXPECT_TRUE(log.Contains(LogModeError, "Serialization depth limit exceeded at 'Chain8'. There may be an object "
-                                           "composition cycle in one or more of your serialized classes."));
+    EXPECT_TRUE(log.Contains(LogModeError,
+                             "Serialization depth limit exceeded at 'Chain8'. There may be an object "
+                             "composition cycle in one or more of your serialized classes."));
     int levels = 0;
     for (const TypeTree* node = root.FindChild("chain"); node != nullptr; node = node->FindChild("next"))
         ++levels;
@@ -209,7 +211,8 @@ TEST_F(ScriptFieldTest, ValueTypesUseTheStoredLayout)
     EXPECT_EQ(ValueAt<int32_t>(bytes, 108), 7);
     EXPECT_EQ(bytes[112], 200);
     EXPECT_EQ(ValueAt<double>(bytes, 116), 0.25);
-    EXPECT_TRUE(log.Contains(LogModeError, "Unsupported enum type 'Wide' used for field 'wide' in class 'Values'"));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "Unsupported enum type 'Wide' used for field 'wide' in class 'Values'"));
 
     auto* back = New<FieldImage::Values>();
     EXPECT_TRUE(Read(back, bytes));
@@ -239,7 +242,8 @@ TEST_F(ScriptFieldTest, NullStringsReferencesAndNestedObjects)
     EXPECT_EQ(outer->inners, nullptr);
 
     auto* back = New<FieldImage::Outer>();
-    back->target = static_cast<EngineImage::Object*>(AddScript(MakeGameObject("held"), "LifeCycle")->GetInstance());
+    back->target =
+        static_cast<EngineImage::Object*>(AddScript(MakeGameObject("held"), "LifeCycle")->GetInstance());
     ASSERT_NE(back->target, nullptr);
     EXPECT_TRUE(Read(back, bytes));
     ASSERT_NE(back->text, nullptr);
@@ -493,10 +497,12 @@ TEST_F(ScriptFieldTest, RemapVisitsTheStyleReferencesInOrder)
     converters->style = New<EngineImage::GUIStyle>();
     ::GUIStyle& style = *converters->style->m_Ptr;
     int32_t id = 2;
-    style.VisitReferences([&](int32_t& reference) {
-        reference = id;
-        id += 2;
-    });
+    style.VisitReferences(
+        [&](int32_t& reference)
+        {
+            reference = id;
+            id += 2;
+        });
     RecordingFunctor functor;
     Remap(converters, functor, true);
     EXPECT_THAT(functor.ids, ElementsAre(2, 4, 6, 8, 10, 12, 14, 16, 18));
@@ -559,8 +565,8 @@ TEST_F(ScriptFieldTest, TypeTreesOfFieldKinds)
 
     TypeTree outer;
     Describe(New<FieldImage::Outer>(), outer);
-    EXPECT_THAT(ChildNames(outer), ElementsAre("text:string", "target:PPtr<$Object>", "inner:Inner", "pair:Pair",
-                                               "inners:Inner"));
+    EXPECT_THAT(ChildNames(outer), ElementsAre("text:string", "target:PPtr<$Object>", "inner:Inner",
+                                               "pair:Pair", "inners:Inner"));
     const TypeTree* inners = outer.FindChild("inners");
     ASSERT_NE(inners, nullptr);
     const TypeTree* data = inners->FindChild("Array")->FindChild("data");
