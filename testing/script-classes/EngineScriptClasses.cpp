@@ -5,39 +5,76 @@
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/RectOffset.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 namespace
 {
-// Natives made by script constructors; kept for the process (script objects are never
-// destroyed explicitly, and the collector does not see native memory).
-template <class T> T* MakePooled()
+// Natives made by script constructors, owned here until their wrapper is finalized (the
+// collector does not see native memory, so natives it alone kept would count as leaked).
+template <class T> class NativePool
 {
-    static std::mutex lock;
-    static std::vector<std::unique_ptr<T>> pool;
-    std::lock_guard<std::mutex> guard(lock);
-    pool.push_back(std::make_unique<T>());
-    return pool.back().get();
-}
+public:
+    static T* Make()
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        auto native = std::make_unique<T>();
+        T* address = native.get();
+        Natives()[address] = std::move(native);
+        return address;
+    }
+    static void Release(T* native)
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        Natives().erase(native);
+    }
+
+private:
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::map<T*, std::unique_ptr<T>>& Natives()
+    {
+        static std::map<T*, std::unique_ptr<T>> natives;
+        return natives;
+    }
+};
 } // namespace
 
 void EngineImage::AnimationCurve::Init()
 {
-    m_Ptr = MakePooled<::AnimationCurve>();
+    m_Ptr = NativePool<::AnimationCurve>::Make();
+}
+void EngineImage::AnimationCurve::Finalize()
+{
+    NativePool<::AnimationCurve>::Release(m_Ptr);
 }
 void EngineImage::Gradient::Init()
 {
-    m_Ptr = MakePooled<::Gradient>();
+    m_Ptr = NativePool<::Gradient>::Make();
+}
+void EngineImage::Gradient::Finalize()
+{
+    NativePool<::Gradient>::Release(m_Ptr);
 }
 void EngineImage::RectOffset::Init()
 {
-    m_Ptr = MakePooled<::RectOffset>();
+    m_Ptr = NativePool<::RectOffset>::Make();
+}
+void EngineImage::RectOffset::Finalize()
+{
+    NativePool<::RectOffset>::Release(m_Ptr);
 }
 void EngineImage::GUIStyle::Init()
 {
-    m_Ptr = MakePooled<::GUIStyle>();
+    m_Ptr = NativePool<::GUIStyle>::Make();
+}
+void EngineImage::GUIStyle::Finalize()
+{
+    NativePool<::GUIStyle>::Release(m_Ptr);
 }
 
 #define ZEMRA_ENGINE_PLAIN(Type)                                                                             \

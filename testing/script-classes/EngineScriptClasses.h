@@ -92,13 +92,14 @@ struct LayerMask
 };
 
 // Wrappers of native values. The script constructor makes the native value; natives live in
-// a process-wide pool standing in for the engine's internal calls.
+// a pool standing in for the engine's internal calls, released when the wrapper is finalized.
 class AnimationCurve : public zrt::Object
 {
     ZRT_CLASS(AnimationCurve, zrt::Object)
 public:
     AnimationCurveTpl<float>* m_Ptr;
     void Init();
+    void Finalize() override;
 };
 class Gradient : public zrt::Object
 {
@@ -106,6 +107,7 @@ class Gradient : public zrt::Object
 public:
     ::Gradient* m_Ptr;
     void Init();
+    void Finalize() override;
 };
 class RectOffset : public zrt::Object
 {
@@ -113,6 +115,7 @@ class RectOffset : public zrt::Object
 public:
     ::RectOffset* m_Ptr;
     void Init();
+    void Finalize() override;
 };
 class GUIStyle : public zrt::Object
 {
@@ -121,6 +124,7 @@ public:
     ::GUIStyle* m_Ptr;
     int32_t afterDeserializeCalls;
     void Init();
+    void Finalize() override;
     void InternalOnAfterDeserialize() { ++afterDeserializeCalls; }
 };
 

@@ -226,6 +226,13 @@ int FuzzScriptFieldsRead(const uint8_t* data, size_t size)
     typeTree.BeginNode("Base", "MonoBehaviour", subject, 0);
     TransferScriptFieldsTypeTree(typeTree, subject, subject->GetClass(), g_Cache);
     typeTree.EndNode();
+    // The natives of collected wrappers go with their finalizers, so long runs stay small.
+    static uint32_t s_Inputs = 0;
+    if (++s_Inputs % 256 == 0)
+    {
+        zrt::Collect();
+        zrt::RunFinalizers();
+    }
     return 0;
 }
 
