@@ -16,6 +16,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -332,6 +333,18 @@ TEST_F(ScriptFieldTest, ArrayAndListSizes)
     EXPECT_EQ((*arrays->list)[4], 5);
 }
 
+// A list whose count runs past its items array writes only what the array holds.
+TEST_F(ScriptFieldTest, ListCountPastItsItemsIsClamped)
+{
+    auto* arrays = New<FieldImage::Arrays>();
+    arrays->list = zrt::List<int32_t>::New(2);
+    arrays->list->_size = 1000;
+    const std::vector<uint8_t> bytes = Write(arrays);
+    // flags, numbers, shorts: 4 each; list: 4 + 2 * 4; names, targets: 4 each.
+    ASSERT_EQ(bytes.size(), 32u);
+    EXPECT_EQ(ValueAt<int32_t>(bytes, 12), 2);
+}
+
 TEST_F(ScriptFieldTest, StringAndReferenceArraysWithNullElements)
 {
     MonoBehaviour* target = AddScript(MakeGameObject("target"), "LifeCycle");
@@ -605,6 +618,37 @@ TEST_F(ScriptFieldTest, TypeTreesOfFieldKinds)
     const TypeTree* style = converters.FindChild("style");
     EXPECT_EQ(style->m_Children.size(), 26u);
     EXPECT_EQ(style->FindChild("m_Font")->m_Type, "PPtr<Font>");
+}
+
+// Two threads that find no command cache build one each; both use the one published first, and
+// the other block is freed (the sanitizer build reports it otherwise).
+TEST_F(ScriptFieldTest, CommandCacheIsPublishedOnceAcrossThreads)
+{
+    MonoScriptCache* cache = ObtainMonoScriptCache(zrt::ClassOf<FieldImage::ByteThenInt>(), false, nullptr);
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(cache->GetTransferCommandCache(), nullptr);
+    const ScriptTransferCommandList* lists[2] = {nullptr, nullptr};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+    {
+        threads.emplace_back(
+            [&, i]
+            {
+                AttachCurrentThreadToScripting();
+                bool reported = false;
+                lists[i] = GetCachedScriptTransferCommands(cache, kScriptTransferWrite, reported);
+                DetachCurrentThreadFromScripting();
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    ASSERT_NE(lists[0], nullptr);
+    EXPECT_EQ(lists[0], lists[1]);
+    EXPECT_EQ(lists[0]->commands.size(), 2u);
+    bool reported = false;
+    EXPECT_EQ(GetCachedScriptTransferCommands(cache, kScriptTransferWrite, reported), lists[0]);
+    EXPECT_EQ(GetCachedScriptTransferCommands(cache, 99, reported), nullptr);
+    MonoScriptCache::Release(cache);
 }
 
 // The behaviour's own transfer adds the script fields after m_Script and m_Name.
