@@ -167,12 +167,13 @@ public:
     const KeyframeContainer& GetKeys() const { return m_Curve; }
     KeyframeContainer& GetKeys() { return m_Curve; }
 
-    // "m_Curve", "m_PreInfinity", "m_PostInfinity"; reading invalidates the caches.
+    // "m_Curve", "m_PreInfinity", "m_PostInfinity" (hidden fields, meta flags 1); reading
+    // invalidates the caches.
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_Curve, "m_Curve");
-        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
-        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+        transfer.Transfer(m_Curve, "m_Curve", 1);
+        transfer.Transfer(m_PreInfinity, "m_PreInfinity", 1);
+        transfer.Transfer(m_PostInfinity, "m_PostInfinity", 1);
         if constexpr (TransferFunction::IsReading())
             InvalidateCache();
     }

@@ -6,6 +6,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptTransferCommands.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -173,6 +174,18 @@ template <class TransferFunction> void MonoBehaviour::Transfer(TransferFunction&
             SetScript(script);
     }
     transfer.Transfer(m_Name, "m_Name", 1);
+    zrt::Object* instance = GetInstance();
+    ScriptingClassPtr klass = GetClass();
+    if (instance == nullptr || klass == nullptr)
+        return;
+    if constexpr (std::is_same_v<TransferFunction, WriteTransfer>)
+        TransferScriptFieldsWrite(transfer, instance, klass, m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, ReadTransfer>)
+        TransferScriptFieldsRead(transfer, instance, klass, m_ScriptCache);
+    else if constexpr (std::is_same_v<TransferFunction, RemapTransfer>)
+        TransferScriptFieldsRemap(transfer, instance, klass, m_ScriptCache);
+    else
+        TransferScriptFieldsTypeTree(transfer, instance, klass, m_ScriptCache);
 }
 
 ZEMRA_IMPLEMENT_SERIALIZE(MonoBehaviour)

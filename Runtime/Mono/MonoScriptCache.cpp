@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptTransferCommands.h"
 #include "Runtime/Utilities/Hash.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
@@ -245,6 +246,11 @@ bool IsValidScriptType(int32_t scriptType)
 MonoScriptCache::MonoScriptCache(ScriptingClassPtr klass, std::string key, uint32_t keyHash)
     : m_Class(klass), m_Key(std::move(key)), m_KeyHash(keyHash)
 {
+}
+
+MonoScriptCache::~MonoScriptCache()
+{
+    DestroyScriptTransferCommandCache(m_TransferCommands.load());
 }
 
 ScriptingMethodPtr MonoScriptCache::FindMethod(const std::string& name) const

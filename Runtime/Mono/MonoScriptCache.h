@@ -16,6 +16,7 @@
 #include <vector>
 
 class Object;
+struct ScriptTransferCommandCache;
 
 enum ScriptMessageSlot : int32_t
 {
@@ -88,10 +89,25 @@ public:
     // Instance methods of the class and its bases by name, the first found winning.
     ScriptingMethodPtr FindMethod(const std::string& name) const;
 
+    // The script-field command lists of the class (ScriptTransferCommands.h), null until the
+    // first transfer. Publishing keeps the first block published and answers it; the caller
+    // frees a block that lost. Released with the cache.
+    ScriptTransferCommandCache* GetTransferCommandCache() const
+    {
+        return m_TransferCommands.load(std::memory_order_acquire);
+    }
+    ScriptTransferCommandCache* PublishTransferCommandCache(ScriptTransferCommandCache* built)
+    {
+        ScriptTransferCommandCache* expected = nullptr;
+        if (m_TransferCommands.compare_exchange_strong(expected, built, std::memory_order_acq_rel))
+            return built;
+        return expected;
+    }
+
 private:
     friend MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr, bool, Object*);
     friend class ScriptingManager;
-    ~MonoScriptCache() = default;
+    ~MonoScriptCache();
 
     std::atomic<int32_t> m_RefCount{1};
     ScriptingClassPtr m_Class;
@@ -100,6 +116,7 @@ private:
     int32_t m_ScriptType = kScriptTypeNotInitialized;
     std::string m_Key;
     uint32_t m_KeyHash;
+    std::atomic<ScriptTransferCommandCache*> m_TransferCommands{nullptr};
 };
 
 // "image:namespace:class"; "ClassNotFound" for a null class.

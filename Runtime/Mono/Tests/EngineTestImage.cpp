@@ -46,11 +46,6 @@ void StackTraceUtility::SetProjectFolder(zrt::String*)
 #define ZEMRA_REGISTER_PLAIN(Type, assembly, nameSpace)                                                      \
     ZRT_BEGIN_CLASS(Type, assembly, nameSpace)                                                               \
     ZRT_END_CLASS()
-ZEMRA_REGISTER_PLAIN(EngineImage::Object, zrt::kEngineAssemblyName, "ZemraEngine")
-ZEMRA_REGISTER_PLAIN(EngineImage::Component, zrt::kEngineAssemblyName, "ZemraEngine")
-ZEMRA_REGISTER_PLAIN(EngineImage::Behaviour, zrt::kEngineAssemblyName, "ZemraEngine")
-ZEMRA_REGISTER_PLAIN(EngineImage::MonoBehaviour, zrt::kEngineAssemblyName, "ZemraEngine")
-ZEMRA_REGISTER_PLAIN(EngineImage::ScriptableObject, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::Camera, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::Transform, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::Texture, zrt::kEngineAssemblyName, "ZemraEngine")
@@ -267,17 +262,12 @@ void GameImage::Player::Fail()
 #define ZEMRA_GAMECENTER "ZemraEngine.SocialPlatforms.GameCenter"
 // clang-format off
 #define ZEMRA_NAMED_ENGINE_CLASSES(X0, X1, X2, X3)                                                          \
-    X0(Vector2, "ZemraEngine") X0(Vector3, "ZemraEngine") X0(Vector4, "ZemraEngine") X0(Rect, "ZemraEngine") \
-    X0(RectOffset, "ZemraEngine") X0(Quaternion, "ZemraEngine") X0(Matrix4x4, "ZemraEngine")                \
-    X0(Bounds, "ZemraEngine") X0(Resolution, "ZemraEngine") X0(Particle, "ZemraEngine")                      \
-    X0(Color, "ZemraEngine") X0(Color32, "ZemraEngine") X0(LayerMask, "ZemraEngine")                         \
+    X0(Resolution, "ZemraEngine") X0(Particle, "ZemraEngine")                                                \
     X0(WaitForFixedUpdate, "ZemraEngine") X0(WaitForEndOfFrame, "ZemraEngine") \
     X0(CharacterInfo, "ZemraEngine") X1(Font, "ZemraEngine", InvokeTextureRebuilt_Internal)                  \
     X1(Event, "ZemraEngine", Internal_MakeMasterEventCurrent)                   \
-    X0(SerializeField, "ZemraEngine") X0(SerializePrivateVariables, "ZemraEngine")                           \
     X0(HideInInspector, "ZemraEngine")                                                                       \
-    X2(ISerializationCallbackReceiver, "ZemraEngine", OnBeforeSerialize, OnAfterDeserialize)                 \
-    X0(GUIStyle, "ZemraEngine") X0(TextGenerator, "ZemraEngine") X0(AnimationCurve, "ZemraEngine")           \
+    X0(TextGenerator, "ZemraEngine")                                                                         \
     X0(BoneWeight, "ZemraEngine") X0(AnimationEvent, "ZemraEngine") X0(AssetBundleRequest, "ZemraEngine")    \
     X0(AssetBundleCreateRequest, "ZemraEngine") X0(CacheIndex, "ZemraEngine") \
     X0(Keyframe, "ZemraEngine")                                                                              \
@@ -285,7 +275,7 @@ void GameImage::Player::Fail()
        CheckIsEditorScript)                                                                                  \
     X1(Application, "ZemraEngine", CallLogCallback) \
     X2(GUIUtility, "ZemraEngine", BeginGUI, EndGUI) X1(GUI, "ZemraEngine", CallWindowDelegate)              \
-    X1(SendMouseEvents, "ZemraEngine", DoSendMouseEvents) X0(Gradient, "ZemraEngine")                        \
+    X1(SendMouseEvents, "ZemraEngine", DoSendMouseEvents)                                                    \
     X0(GradientColorKey, "ZemraEngine") X0(GradientAlphaKey, "ZemraEngine") X0(AnimatorStateInfo, "ZemraEngine") \
     X0(AnimatorTransitionInfo, "ZemraEngine") X0(SkeletonBone, "ZemraEngine") X0(HumanBone, "ZemraEngine")   \
     X0(UIVertex, "ZemraEngine") X0(UICharInfo, "ZemraEngine") X0(UILineInfo, "ZemraEngine")                  \
@@ -350,16 +340,15 @@ void RegisterBridgeTestImages()
     static std::atomic<bool> s_Started{false};
     if (!s_Started.exchange(true))
         Zemra::StartScripting(0, nullptr);
+    RegisterEngineScriptClasses();
     zrt::RegisterClasses<
-        EngineImage::Object, EngineImage::Component, EngineImage::Behaviour, EngineImage::MonoBehaviour,
-        EngineImage::ScriptableObject, EngineImage::Camera, EngineImage::Transform, EngineImage::Texture,
-        EngineImage::RenderTexture, EngineImage::Collider, EngineImage::ZemraException,
-        EngineImage::StackTraceUtility, GameImage::Camera, GameImage::Player, GameImage::FastPlayer,
-        GameImage::Helper, GameImage::CoroutineStart, GameImage::PlainStart, GameImage::OwnUpdate,
-        GameImage::InheritedUpdate, GameImage::BadSignatures, GameImage::LifeCycle, GameImage::LateLifeCycle,
-        GameImage::SettingsAsset, EngineImage::SetupCoroutine, EngineImage::GameObject, EngineImage::Renderer,
-        EngineImage::Coroutine, EngineImage::AsyncOperation, EngineImage::WaitForSeconds, GameImage::Stepper,
-        GameImage::OtherAsset>();
+        EngineImage::Camera, EngineImage::Transform, EngineImage::Texture, EngineImage::RenderTexture,
+        EngineImage::Collider, EngineImage::ZemraException, EngineImage::StackTraceUtility, GameImage::Camera,
+        GameImage::Player, GameImage::FastPlayer, GameImage::Helper, GameImage::CoroutineStart,
+        GameImage::PlainStart, GameImage::OwnUpdate, GameImage::InheritedUpdate, GameImage::BadSignatures,
+        GameImage::LifeCycle, GameImage::LateLifeCycle, GameImage::SettingsAsset, EngineImage::SetupCoroutine,
+        EngineImage::GameObject, EngineImage::Renderer, EngineImage::Coroutine, EngineImage::AsyncOperation,
+        EngineImage::WaitForSeconds, GameImage::Stepper, GameImage::OtherAsset>();
 #define ZEMRA_MAKE_NAMED(Name, ...) zrt::ClassOf<EngineImage::Name>();
     ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED)
 }

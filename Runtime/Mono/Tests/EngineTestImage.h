@@ -4,6 +4,7 @@
 // game classes. Declared the way the scripting API and game code declare theirs.
 
 #include "platform/script-runtime/ScriptRuntime.h"
+#include "testing/script-classes/EngineScriptClasses.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,20 +15,11 @@ class Object;
 
 namespace EngineImage
 {
-class Object : public zrt::EngineWrapper
-{
-    ZRT_CLASS(Object, zrt::Object)
-};
-
 #define ZEMRA_TEST_ENGINE_CLASS(Name, Parent)                                                                \
     class Name : public Parent                                                                               \
     {                                                                                                        \
         ZRT_CLASS(Name, Parent)                                                                              \
     };
-ZEMRA_TEST_ENGINE_CLASS(Component, Object)
-ZEMRA_TEST_ENGINE_CLASS(Behaviour, Component)
-ZEMRA_TEST_ENGINE_CLASS(MonoBehaviour, Behaviour)
-ZEMRA_TEST_ENGINE_CLASS(ScriptableObject, Object)
 ZEMRA_TEST_ENGINE_CLASS(Camera, Behaviour)
 ZEMRA_TEST_ENGINE_CLASS(Transform, Component)
 ZEMRA_TEST_ENGINE_CLASS(Texture, Object)

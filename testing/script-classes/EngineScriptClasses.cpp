@@ -1,0 +1,136 @@
+#include "testing/script-classes/EngineScriptClasses.h"
+
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/GUIStyle.h"
+#include "Runtime/Math/Gradient.h"
+#include "Runtime/Math/RectOffset.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace
+{
+// Natives made by script constructors, owned here until their wrapper is finalized (the
+// collector does not see native memory, so natives it alone kept would count as leaked).
+template <class T> class NativePool
+{
+public:
+    static T* Make()
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        auto native = std::make_unique<T>();
+        T* address = native.get();
+        Natives()[address] = std::move(native);
+        return address;
+    }
+    static void Release(T* native)
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        Natives().erase(native);
+    }
+
+private:
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::map<T*, std::unique_ptr<T>>& Natives()
+    {
+        static std::map<T*, std::unique_ptr<T>> natives;
+        return natives;
+    }
+};
+} // namespace
+
+void EngineImage::AnimationCurve::Init()
+{
+    m_Ptr = NativePool<::AnimationCurve>::Make();
+}
+void EngineImage::AnimationCurve::Finalize()
+{
+    NativePool<::AnimationCurve>::Release(m_Ptr);
+}
+void EngineImage::Gradient::Init()
+{
+    m_Ptr = NativePool<::Gradient>::Make();
+}
+void EngineImage::Gradient::Finalize()
+{
+    NativePool<::Gradient>::Release(m_Ptr);
+}
+void EngineImage::RectOffset::Init()
+{
+    m_Ptr = NativePool<::RectOffset>::Make();
+}
+void EngineImage::RectOffset::Finalize()
+{
+    NativePool<::RectOffset>::Release(m_Ptr);
+}
+void EngineImage::GUIStyle::Init()
+{
+    m_Ptr = NativePool<::GUIStyle>::Make();
+}
+void EngineImage::GUIStyle::Finalize()
+{
+    NativePool<::GUIStyle>::Release(m_Ptr);
+}
+
+#define ZEMRA_ENGINE_PLAIN(Type)                                                                             \
+    ZRT_BEGIN_CLASS(EngineImage::Type, zrt::kEngineAssemblyName, "ZemraEngine")                              \
+    ZRT_END_CLASS()
+#define ZEMRA_ENGINE_STRUCT(Type)                                                                            \
+    ZRT_BEGIN_STRUCT(EngineImage::Type, zrt::kEngineAssemblyName, "ZemraEngine")                             \
+    ZRT_END_CLASS()
+ZEMRA_ENGINE_PLAIN(Object)
+ZEMRA_ENGINE_PLAIN(Component)
+ZEMRA_ENGINE_PLAIN(Behaviour)
+ZEMRA_ENGINE_PLAIN(MonoBehaviour)
+ZEMRA_ENGINE_PLAIN(ScriptableObject)
+ZEMRA_ENGINE_PLAIN(SerializeField)
+ZEMRA_ENGINE_PLAIN(SerializePrivateVariables)
+ZEMRA_ENGINE_STRUCT(Vector2)
+ZEMRA_ENGINE_STRUCT(Vector3)
+ZEMRA_ENGINE_STRUCT(Vector4)
+ZEMRA_ENGINE_STRUCT(Quaternion)
+ZEMRA_ENGINE_STRUCT(Rect)
+ZEMRA_ENGINE_STRUCT(Matrix4x4)
+ZEMRA_ENGINE_STRUCT(Bounds)
+ZEMRA_ENGINE_STRUCT(Color)
+ZEMRA_ENGINE_STRUCT(Color32)
+ZEMRA_ENGINE_STRUCT(LayerMask)
+#undef ZEMRA_ENGINE_PLAIN
+#undef ZEMRA_ENGINE_STRUCT
+
+#define ZEMRA_ENGINE_VALUE_WRAPPER(Type)                                                                     \
+    ZRT_BEGIN_CLASS(EngineImage::Type, zrt::kEngineAssemblyName, "ZemraEngine")                              \
+        ZRT_FIELD(m_Ptr).Private();                                                                          \
+        ZRT_CTOR(Init);                                                                                      \
+    ZRT_END_CLASS()
+ZEMRA_ENGINE_VALUE_WRAPPER(AnimationCurve)
+ZEMRA_ENGINE_VALUE_WRAPPER(Gradient)
+ZEMRA_ENGINE_VALUE_WRAPPER(RectOffset)
+#undef ZEMRA_ENGINE_VALUE_WRAPPER
+ZRT_BEGIN_CLASS(EngineImage::GUIStyle, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Ptr).Private();
+    ZRT_FIELD(afterDeserializeCalls).Private().NotSerialized();
+    ZRT_CTOR(Init);
+    ZRT_METHOD(InternalOnAfterDeserialize).Private();
+ZRT_END_CLASS()
+
+ZRT_BEGIN_INTERFACE(EngineImage::ISerializationCallbackReceiver, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_ABSTRACT_METHOD(OnBeforeSerialize, void());
+    ZRT_ABSTRACT_METHOD(OnAfterDeserialize, void());
+ZRT_END_CLASS()
+
+void RegisterEngineScriptClasses()
+{
+    zrt::RegisterClasses<
+        EngineImage::Object, EngineImage::Component, EngineImage::Behaviour, EngineImage::MonoBehaviour,
+        EngineImage::ScriptableObject, EngineImage::Vector2, EngineImage::Vector3, EngineImage::Vector4,
+        EngineImage::Quaternion, EngineImage::Rect, EngineImage::Matrix4x4, EngineImage::Bounds,
+        EngineImage::Color, EngineImage::Color32, EngineImage::LayerMask, EngineImage::AnimationCurve,
+        EngineImage::Gradient, EngineImage::RectOffset, EngineImage::GUIStyle, EngineImage::SerializeField,
+        EngineImage::SerializePrivateVariables, EngineImage::ISerializationCallbackReceiver>();
+}
