@@ -50,12 +50,14 @@ bool Font::HasCharacterInTexture(uint32_t ch, int32_t size, int32_t style)
             return true;
         }
     }
-    auto found = std::lower_bound(m_SortedEntries.begin(), m_SortedEntries.end(), 0, [&](int32_t entry, int) {
-        const CharacterInfo& info = m_CharacterRects[size_t(entry)];
-        if (info.index != key)
-            return info.index < key;
-        return info.size != size ? info.size < size : info.style < style;
-    });
+    auto found = std::lower_bound(m_SortedEntries.begin(), m_SortedEntries.end(), 0,
+                                  [&](int32_t entry, int)
+                                  {
+                                      const CharacterInfo& info = m_CharacterRects[size_t(entry)];
+                                      if (info.index != key)
+                                          return info.index < key;
+                                      return info.size != size ? info.size < size : info.style < style;
+                                  });
     if (found == m_SortedEntries.end())
         return false;
     CharacterInfo& info = m_CharacterRects[size_t(*found)];
@@ -186,7 +188,8 @@ bool Font::FindPlace(int32_t width, int32_t height, IntRect& placed)
         if (found == m_FreePositions.end() && m_SearchPosition != m_FreePositions.begin())
         {
             m_SearchPosition = m_FreePositions.begin();
-            for (auto it = m_SearchPosition; it != m_FreePositions.end() && found == m_FreePositions.end(); ++it)
+            for (auto it = m_SearchPosition; it != m_FreePositions.end() && found == m_FreePositions.end();
+                 ++it)
                 if (IsRectFree(IntRect{it->x, it->y, width, height}))
                     found = it;
         }
@@ -218,7 +221,8 @@ bool Font::FindPlace(int32_t width, int32_t height, IntRect& placed)
 bool Font::AddCharacterToTexture(uint32_t ch, int32_t size, int32_t style)
 {
     GlyphBitmap glyph;
-    const uint8_t* image = GetGlyphBitmap(*this, ch, size, style | static_cast<int32_t>(m_DefaultStyle), glyph);
+    const uint8_t* image =
+        GetGlyphBitmap(*this, ch, size, style | static_cast<int32_t>(m_DefaultStyle), glyph);
     int32_t width = glyph.width, height = glyph.rows;
     if (image == nullptr && width * height != 0)
     {
@@ -242,7 +246,8 @@ bool Font::AddCharacterToTexture(uint32_t ch, int32_t size, int32_t style)
         }
         else
             for (int32_t j = 0; j < height; ++j)
-                std::copy_n(image + size_t(j) * size_t(glyph.pitch), width, pixels.data() + size_t(j) * size_t(width));
+                std::copy_n(image + size_t(j) * size_t(glyph.pitch), width,
+                            pixels.data() + size_t(j) * size_t(width));
     }
 
     const int32_t pad = m_CharacterPadding;
@@ -258,14 +263,15 @@ bool Font::AddCharacterToTexture(uint32_t ch, int32_t size, int32_t style)
     const int32_t ty = placed.y + static_cast<int32_t>(m_CellSize * (base / m_TexWidth));
     if (!pixels.empty())
         if (Texture2D* texture = GetFontTexture())
-            GetGfxDevice().UploadTextureSubData2D(texture->GetTextureID(), pixels.data(),
-                                                  static_cast<int>(pixels.size()), 0, tx + pad, ty + pad, width,
-                                                  height, kTexFormatAlpha8, texture->GetActiveTextureColorSpace());
+            GetGfxDevice().UploadTextureSubData2D(
+                texture->GetTextureID(), pixels.data(), static_cast<int>(pixels.size()), 0, tx + pad,
+                ty + pad, width, height, kTexFormatAlpha8, texture->GetActiveTextureColorSpace());
 
     CharacterInfo info;
     info.index = ch - static_cast<uint32_t>(m_AsciiStartOffset);
-    info.uv = Rectf{float(tx) / float(m_TexWidth), float(ty + height + 2 * pad) / float(m_TexHeight),
-                    float(width + 2 * pad) / float(m_TexWidth), -float(height + 2 * pad) / float(m_TexHeight)};
+    info.uv =
+        Rectf{float(tx) / float(m_TexWidth), float(ty + height + 2 * pad) / float(m_TexHeight),
+              float(width + 2 * pad) / float(m_TexWidth), -float(height + 2 * pad) / float(m_TexHeight)};
     info.vert = vert;
     info.width = glyph.advance;
     info.size = size == m_FontSize ? 0 : size;
@@ -302,8 +308,9 @@ bool Font::ResetCachedTexture()
     const int32_t limit = std::min(GetGraphicsCaps().maxTextureSize, kMaxDynamicFontTexture);
     if (int64_t(m_TexWidth) > limit || int64_t(m_TexHeight) > limit)
     {
-        ErrorString("Failed to generate dynamic font texture, because all the needed characters do not fit onto a "
-                    "single texture. Try using less text or a smaller font size.");
+        ErrorString(
+            "Failed to generate dynamic font texture, because all the needed characters do not fit onto a "
+            "single texture. Try using less text or a smaller font size.");
         m_TexWidth = m_TexHeight = static_cast<uint32_t>(std::max(limit, 1));
         // The texture still has its old size: the next request rebuilds it first, and no
         // glyph goes to a place worked out for the new size.
@@ -323,9 +330,9 @@ bool Font::ResetCachedTexture()
         texture->Apply(false, false);
     }
     std::vector<uint8_t> zeros(size_t(m_TexWidth) * size_t(m_TexHeight), 0);
-    GetGfxDevice().UploadTextureSubData2D(texture->GetTextureID(), zeros.data(), static_cast<int>(zeros.size()), 0,
-                                          0, 0, int(m_TexWidth), int(m_TexHeight), kTexFormatAlpha8,
-                                          texture->GetActiveTextureColorSpace());
+    GetGfxDevice().UploadTextureSubData2D(
+        texture->GetTextureID(), zeros.data(), static_cast<int>(zeros.size()), 0, 0, 0, int(m_TexWidth),
+        int(m_TexHeight), kTexFormatAlpha8, texture->GetActiveTextureColorSpace());
     ResetPacker();
     m_CellSize = std::min(m_TexWidth, std::max(m_CellSize, CellSizeFor(int64_t(m_FontSize) * 8)));
     m_TextureNeedsRebuild = false;

@@ -196,7 +196,8 @@ const CharacterInfo* Font::FindCharacter(int32_t index, int32_t size, int32_t st
         return slot >= 0 ? &m_CharacterRects[size_t(slot)] : nullptr;
     }
     auto found = std::lower_bound(m_SortedEntries.begin(), m_SortedEntries.end(), 0,
-                                  [&](int32_t entry, int) { return KeyLess(m_CharacterRects[size_t(entry)], key, size, style); });
+                                  [&](int32_t entry, int)
+                                  { return KeyLess(m_CharacterRects[size_t(entry)], key, size, style); });
     if (found == m_SortedEntries.end())
         return nullptr;
     const CharacterInfo& info = m_CharacterRects[size_t(*found)];
@@ -256,7 +257,7 @@ Texture2D* Font::GetFontTexture() const
 {
     Object* object = PPtrToObject(m_Texture.GetInstanceID());
     return object != nullptr && object->GetClassID() == ClassID(Texture2D) ? static_cast<Texture2D*>(object)
-                                                                            : nullptr;
+                                                                           : nullptr;
 }
 
 void Font::AddToCharacterLookup(size_t entry)
@@ -267,9 +268,10 @@ void Font::AddToCharacterLookup(size_t entry)
         m_LowTable[info.index] = static_cast<int32_t>(entry);
         return;
     }
-    auto at = std::lower_bound(m_SortedEntries.begin(), m_SortedEntries.end(), 0, [&](int32_t other, int) {
-        return KeyLess(m_CharacterRects[size_t(other)], info.index, info.size, info.style);
-    });
+    auto at = std::lower_bound(
+        m_SortedEntries.begin(), m_SortedEntries.end(), 0,
+        [&](int32_t other, int)
+        { return KeyLess(m_CharacterRects[size_t(other)], info.index, info.size, info.style); });
     if (at != m_SortedEntries.end())
     {
         const CharacterInfo& there = m_CharacterRects[size_t(*at)];
@@ -344,7 +346,8 @@ Font* GetBuiltinFont()
     if (g_BuiltinFontID != 0)
     {
         Object* object = PPtrToObject(g_BuiltinFontID);
-        if (object != nullptr && object->GetClassID() == ClassID(Font))
+        if (object != nullptr && object->GetClassID() == ClassID(Font) &&
+            std::string_view(object->GetName()) == kBuiltinFontName)
             return static_cast<Font*>(object);
         g_BuiltinFontID = 0;
     }

@@ -85,7 +85,8 @@ template <> struct SerializeTraits<FontKerningValues>
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainPPtr = false;
     static constexpr size_t kMinByteSize = 4;
-    template <class TransferFunction> static void Transfer(FontKerningValues& data, TransferFunction& transfer)
+    template <class TransferFunction>
+    static void Transfer(FontKerningValues& data, TransferFunction& transfer)
     {
         transfer.TransferSTLStyleArray(data.pairs);
     }

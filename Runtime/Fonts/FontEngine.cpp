@@ -109,10 +109,17 @@ const std::vector<std::string>& GetFallbackFontFamilies()
     if (!state.fallbackFamilies)
         state.fallbackFamilies = std::make_unique<std::vector<std::string>>();
     if (state.fallbackFamilies->empty())
-        *state.fallbackFamilies = {"Arial",      "Arial Unicode MS",          "Microsoft Sans Serif",
-                                   "Microsoft YaHei", "Gulim",               "MS Gothic",
-                                   "Hiragino Kaku Gothic ProN", "Heiti TC",  "AppleGothic",
-                                   ".LastResort", "LastResort"};
+        *state.fallbackFamilies = {"Arial",
+                                   "Arial Unicode MS",
+                                   "Microsoft Sans Serif",
+                                   "Microsoft YaHei",
+                                   "Gulim",
+                                   "MS Gothic",
+                                   "Hiragino Kaku Gothic ProN",
+                                   "Heiti TC",
+                                   "AppleGothic",
+                                   ".LastResort",
+                                   "LastResort"};
     return *state.fallbackFamilies;
 }
 
@@ -212,7 +219,8 @@ void BuildSystemFontTable()
         for (int32_t j = 0; j < faceCount; ++j)
         {
             SystemFontFaceInfo info;
-            if (!ReadFontFileFaceInfo(path, j, info, faceCount) || (info.faceFlags & FT_FACE_FLAG_SCALABLE) == 0)
+            if (!ReadFontFileFaceInfo(path, j, info, faceCount) ||
+                (info.faceFlags & FT_FACE_FLAG_SCALABLE) == 0)
                 continue;
             const FontFaceKey key{info.family, StyleFromFlags(info.styleFlags)};
             auto found = state.systemTable->find(key);
@@ -394,8 +402,8 @@ const uint8_t* GetGlyphBitmap(Font& font, uint32_t ch, int32_t size, int32_t sty
     if (size <= 0 || size > kMaxGlyphPixelSize || state.library == nullptr)
         return nullptr;
 
-    FontFace face = GetFontFaceForCharacter(font.GetFaceCache(), font.GetFontNames(), font.GetFallbackFonts(),
-                                            style, ch);
+    FontFace face =
+        GetFontFaceForCharacter(font.GetFaceCache(), font.GetFontNames(), font.GetFallbackFonts(), style, ch);
     if (face == nullptr)
     {
         Font* builtin = GetBuiltinFont();
@@ -486,11 +494,13 @@ void CloseFace(FontFace face)
         FT_Done_Face(face);
 }
 
-bool MeasureFontFileMetrics(const uint8_t* data, size_t size, int32_t pixelSize, float& ascent, float& lineHeight)
+bool MeasureFontFileMetrics(const uint8_t* data, size_t size, int32_t pixelSize, std::string& family,
+                            float& ascent, float& lineHeight)
 {
     FontFace face = OpenMemoryFace(data, size);
     if (face == nullptr)
         return false;
+    family = GetFaceFamilyName(face);
     const bool sized = pixelSize > 0 && pixelSize <= kMaxGlyphPixelSize &&
                        FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(pixelSize) * 64, 72, 72) == 0;
     if (sized)

@@ -19,7 +19,10 @@ struct FontFaceKey
 {
     std::string family;
     int32_t style = 0; // FontStyle bits
-    bool operator<(const FontFaceKey& o) const { return family != o.family ? family < o.family : style < o.style; }
+    bool operator<(const FontFaceKey& o) const
+    {
+        return family != o.family ? family < o.family : style < o.style;
+    }
 };
 
 // The faces one font opened, by family and style; a null face remembers a failed open.
@@ -72,6 +75,7 @@ std::string GetFaceFamilyName(FontFace face);
 int32_t GetFaceStyle(FontFace face);
 void CloseFace(FontFace face);
 
-// The line metrics of face 0 of a font file at a pixel size: ascender and line height in
-// pixels. False when FreeType cannot read the file.
-bool MeasureFontFileMetrics(const uint8_t* data, size_t size, int32_t pixelSize, float& ascent, float& lineHeight);
+// The family and line metrics of face 0 of a font file at a pixel size: ascender and line
+// height in pixels. False when FreeType cannot read the file.
+bool MeasureFontFileMetrics(const uint8_t* data, size_t size, int32_t pixelSize, std::string& family,
+                            float& ascent, float& lineHeight);

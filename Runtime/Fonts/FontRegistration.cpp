@@ -28,7 +28,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out)
 Font* CreateDynamicFont(std::vector<uint8_t> bytes, const char* name, int32_t fontSize)
 {
     float ascent = 0.0f, lineHeight = 0.0f;
-    if (!MeasureFontFileMetrics(bytes.data(), bytes.size(), fontSize, ascent, lineHeight))
+    std::string family;
+    if (!MeasureFontFileMetrics(bytes.data(), bytes.size(), fontSize, family, ascent, lineHeight))
         return nullptr;
     Font* font = CreateObjectFromCode<Font>(kMemFont);
     font->Reset();
@@ -38,6 +39,7 @@ Font* CreateDynamicFont(std::vector<uint8_t> bytes, const char* name, int32_t fo
     font->SetAscent(ascent);
     font->SetLineSpacing(lineHeight);
     font->GetFontData() = std::move(bytes);
+    font->GetFontNames() = {family.empty() ? std::string(name) : family};
     font->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     return font;
 }
@@ -66,6 +68,16 @@ Font* CreateBuiltinFont()
     if (font == nullptr)
         ErrorString(("Could not load the built-in font from " + BuiltinFontFile()).c_str());
     else
+    {
+        // The file stands for Arial: its face answers the searches for that family too.
         font->GetFontNames().push_back("Arial");
+        const std::vector<uint8_t>& data = font->GetFontData();
+        if (FontFace face = OpenMemoryFace(data.data(), data.size()))
+        {
+            FontFace& slot = font->GetFaceCache()[FontFaceKey{"Arial", GetFaceStyle(face)}];
+            CloseFace(slot);
+            slot = face;
+        }
+    }
     return font;
 }

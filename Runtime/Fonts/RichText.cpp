@@ -6,7 +6,8 @@
 namespace
 {
 // Tried in this order; the index is the tag's number.
-constexpr const char* kTagNames[] = {"b", "i", "color", "size", "material", "quad", "x", "y", "width", "height"};
+constexpr const char* kTagNames[] = {"b",    "i", "color", "size",  "material",
+                                     "quad", "x", "y",     "width", "height"};
 enum TagNumber
 {
     kTagBold,
@@ -21,8 +22,8 @@ enum TagNumber
     kTagHeight,
     kTagCount
 };
-constexpr int32_t kTagFlags[kTagCount] = {kFormatBold,     kFormatItalic, kFormatColor, kFormatSize, kFormatMaterial,
-                                          kFormatImage,    0,             0,            0,           0};
+constexpr int32_t kTagFlags[kTagCount] = {
+    kFormatBold, kFormatItalic, kFormatColor, kFormatSize, kFormatMaterial, kFormatImage, 0, 0, 0, 0};
 
 struct NamedColor
 {
@@ -30,13 +31,13 @@ struct NamedColor
     ColorRGBA32 color;
 };
 const NamedColor kColorNames[] = {
-    {"red", {255, 0, 0, 255}},       {"cyan", {0, 255, 255, 255}},      {"blue", {0, 0, 255, 255}},
+    {"red", {255, 0, 0, 255}},       {"cyan", {0, 255, 255, 255}},        {"blue", {0, 0, 255, 255}},
     {"darkblue", {0, 0, 160, 255}},  {"lightblue", {173, 216, 230, 255}}, {"purple", {128, 0, 128, 255}},
-    {"yellow", {255, 255, 0, 255}},  {"lime", {0, 255, 0, 255}},       {"fuchsia", {255, 0, 255, 255}},
-    {"white", {255, 255, 255, 255}}, {"silver", {192, 192, 192, 255}}, {"grey", {128, 128, 128, 255}},
-    {"black", {0, 0, 0, 255}},       {"orange", {255, 165, 0, 255}},   {"brown", {165, 42, 42, 255}},
-    {"maroon", {128, 0, 0, 255}},    {"green", {0, 128, 0, 255}},      {"olive", {128, 128, 0, 255}},
-    {"navy", {0, 0, 128, 255}},      {"teal", {0, 128, 128, 255}},     {"aqua", {0, 255, 255, 255}},
+    {"yellow", {255, 255, 0, 255}},  {"lime", {0, 255, 0, 255}},          {"fuchsia", {255, 0, 255, 255}},
+    {"white", {255, 255, 255, 255}}, {"silver", {192, 192, 192, 255}},    {"grey", {128, 128, 128, 255}},
+    {"black", {0, 0, 0, 255}},       {"orange", {255, 165, 0, 255}},      {"brown", {165, 42, 42, 255}},
+    {"maroon", {128, 0, 0, 255}},    {"green", {0, 128, 0, 255}},         {"olive", {128, 128, 0, 255}},
+    {"navy", {0, 0, 128, 255}},      {"teal", {0, 128, 128, 255}},        {"aqua", {0, 255, 255, 255}},
     {"magenta", {255, 0, 255, 255}},
 };
 
@@ -182,8 +183,7 @@ int MatchTag(std::u16string_view text, size_t& position, bool& closing)
         if (after >= text.size())
             continue;
         const char16_t next = text[after];
-        const bool accepted =
-            (next == u'=' && !closing) || (next == u' ' && tag == kTagQuad) || next == u'>';
+        const bool accepted = (next == u'=' && !closing) || (next == u' ' && tag == kTagQuad) || next == u'>';
         if (accepted)
         {
             position = after;
@@ -272,7 +272,8 @@ ColorRGBA32 ParseColorValue(std::string_view value)
     }
     if (digits.size() != 6 && digits.size() != 8)
         return white;
-    auto hex = [](char c) -> int {
+    auto hex = [](char c) -> int
+    {
         if (c >= '0' && c <= '9')
             return c - '0';
         c = LowerAscii(c);

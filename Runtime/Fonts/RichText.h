@@ -28,7 +28,7 @@ constexpr int32_t kMaxRichTextSize = 500;
 
 struct TextFormatChange
 {
-    int32_t startPosition = 0; // index of the tag's '<' in UTF-16 units
+    int32_t startPosition = 0;  // index of the tag's '<' in UTF-16 units
     int32_t skipCharacters = 0; // units the tag covers; 0 for the end record of a quad
     ColorRGBA32 color{255, 255, 255, 255};
     int32_t size = 0;

@@ -114,8 +114,8 @@ int32_t TruncateToInt(float v)
 TextLayout::TextLayout(const TextLayoutSettings& settings)
     : m_Settings(settings), m_Stack(settings.color, 0, settings.style)
 {
-    const int32_t base = settings.fontSize != 0 || settings.font == nullptr ? settings.fontSize
-                                                                             : settings.font->GetFontSize();
+    const int32_t base =
+        settings.fontSize != 0 || settings.font == nullptr ? settings.fontSize : settings.font->GetFontSize();
     m_FontSizePx = TruncateToInt(std::floor(static_cast<float>(base) * settings.bestFitScale + 0.5f));
     m_Stack.Init(settings.color, m_FontSizePx, settings.style);
 }
@@ -354,9 +354,8 @@ bool TextLayout::Printable(int32_t i, uint32_t ch)
         // Pairs compare whole character codes, first then second.
         const std::pair<uint16_t, uint16_t> key(static_cast<uint16_t>(m_Previous), static_cast<uint16_t>(ch));
         auto found = std::lower_bound(kerning.begin(), kerning.end(), key,
-                                      [](const KerningPair& pair, const std::pair<uint16_t, uint16_t>& k) {
-                                          return pair.first < k;
-                                      });
+                                      [](const KerningPair& pair, const std::pair<uint16_t, uint16_t>& k)
+                                      { return pair.first < k; });
         if (found != kerning.end() && found->first == key)
         {
             float amount = found->second;
@@ -442,6 +441,10 @@ bool TextLayout::WordWrap(int32_t i)
     Move(m_WordStart, i, -m_WordStartX, closedHeight);
     m_Pen.x -= m_WordStartX;
     m_LineWidth = m_WordWidth;
+    // The spaces before the break stay on the closed line: the new line's width must not
+    // count them, or centred and right-aligned wrapped lines sit off by their width.
+    m_SpacesWidth = 0.0f;
+    m_SpaceCount = 0;
     m_LineStart = m_WordStart;
     m_SpaceRunStart = m_WordStart;
     m_WordStartX = 0.0f;

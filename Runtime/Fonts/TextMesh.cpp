@@ -140,7 +140,8 @@ void TextMesh::ApplyToMesh()
         mesh->SetBounds(TransformAABB(source->GetBounds(), matrix));
     }
     if (GameObject* go = GetGameObjectPtr())
-        if (auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentByExactClassId(ClassID(MeshRenderer))))
+        if (auto* renderer =
+                static_cast<MeshRenderer*>(go->QueryComponentByExactClassId(ClassID(MeshRenderer))))
             renderer->SetSharedMesh(PPtr<Mesh>(mesh));
 }
 
@@ -168,7 +169,7 @@ void RegisterFontClasses()
 {
     ProvideClassImplementation(ClassID(Font), &Font::RegisterClass, &InitializeFontEngine, nullptr,
                                &CleanupFontEngine);
-    ProvideClassImplementation(ClassID(TextMesh), &TextMesh::RegisterClass, &TextMesh::StaticInitialize, nullptr,
-                               &TextMesh::StaticCleanup);
+    ProvideClassImplementation(ClassID(TextMesh), &TextMesh::RegisterClass, &TextMesh::StaticInitialize,
+                               nullptr, &TextMesh::StaticCleanup);
 }
 } // namespace Zemra

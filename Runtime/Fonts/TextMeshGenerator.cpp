@@ -93,7 +93,8 @@ void TextMeshGenerator::Generate()
     m_Rect = layout.GetTextRect();
 
     // Only the quads of laid-out characters go into the mesh (at most 16382 of them).
-    const uint32_t count = static_cast<uint32_t>(std::min(vertices.size(), size_t(layout.GetCount() + 1) * 4));
+    const uint32_t count =
+        static_cast<uint32_t>(std::min(vertices.size(), size_t(layout.GetCount() + 1) * 4));
     std::vector<Vector3f> positions(count);
     std::vector<ColorRGBA32> colors(count);
     std::vector<Vector2f> uvs(count);
@@ -179,8 +180,8 @@ void TextMeshGenerator::Render(const VertexChannelMap& channels)
     DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();
     void* vertexData = nullptr;
     uint16_t* indexData = nullptr;
-    if (!vbo.GetChunk(kTextMeshChannels, static_cast<int>(positions.size()), static_cast<int>(triangles.size()),
-                      kDrawIndexedTriangles, &vertexData, &indexData))
+    if (!vbo.GetChunk(kTextMeshChannels, static_cast<int>(positions.size()),
+                      static_cast<int>(triangles.size()), kDrawIndexedTriangles, &vertexData, &indexData))
         return;
     uint8_t* out = static_cast<uint8_t*>(vertexData);
     for (size_t v = 0; v < positions.size(); ++v, out += 24)
@@ -196,9 +197,10 @@ void TextMeshGenerator::Render(const VertexChannelMap& channels)
     vbo.DrawChunk(channels);
 }
 
-TextMeshGenerator* GetTextMeshGenerator(std::u16string_view text, Font* font, int32_t anchor, int32_t alignment,
-                                        bool richText, bool pixelCorrect, ColorRGBA32 color, int32_t fontSize,
-                                        float wrapWidth, float tabSize, float lineSpacing, int32_t fontStyle)
+TextMeshGenerator* GetTextMeshGenerator(std::u16string_view text, Font* font, int32_t anchor,
+                                        int32_t alignment, bool richText, bool pixelCorrect,
+                                        ColorRGBA32 color, int32_t fontSize, float wrapWidth, float tabSize,
+                                        float lineSpacing, int32_t fontStyle)
 {
     if (font == nullptr)
         font = GetBuiltinFont();

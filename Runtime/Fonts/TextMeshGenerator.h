@@ -69,9 +69,10 @@ private:
 
 // The cached generator for these settings (made and laid out on a miss); never null. A
 // null font stands for the built-in font; with neither, the generator holds an empty mesh.
-TextMeshGenerator* GetTextMeshGenerator(std::u16string_view text, Font* font, int32_t anchor, int32_t alignment,
-                                        bool richText, bool pixelCorrect, ColorRGBA32 color, int32_t fontSize,
-                                        float wrapWidth, float tabSize, float lineSpacing, int32_t fontStyle);
+TextMeshGenerator* GetTextMeshGenerator(std::u16string_view text, Font* font, int32_t anchor,
+                                        int32_t alignment, bool richText, bool pixelCorrect,
+                                        ColorRGBA32 color, int32_t fontSize, float wrapWidth, float tabSize,
+                                        float lineSpacing, int32_t fontStyle);
 
 namespace TextMeshGeneratorCache
 {
