@@ -50,7 +50,7 @@ TEST_F(DynamicFontTest, RequestedCharactersArePackedIntoTheAlpha8Texture)
 
     CharacterInfo before;
     EXPECT_FALSE(GetCharacterInfo(*font, u'中', before, 24, kStyleNormal));
-    ASSERT_TRUE(Request(*font, u"中文AB", 24, kStyleNormal));
+    ASSERT_TRUE(FontRequestCharactersInTexture(*font, "中文AB", 24, kStyleNormal));
     CharacterInfo infos[4];
     const char16_t text[] = u"中文AB";
     for (int k = 0; k < 4; ++k)
@@ -270,8 +270,8 @@ TEST_F(DynamicFontTest, FaceSearchStripsStyleWordsAndFindsSystemFaces)
     font->GetFontNames() = {"Liberation Sans Bold"};
     font->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     // "Liberation Sans Bold" at style 0 is found as ("Liberation Sans", bold).
-    FontFace face = GetFontFaceForCharacter(font->GetFaceCache(), font->GetFontNames(), font->GetFallbackFonts(),
-                                            0, 'A');
+    FontFace face =
+        GetFontFaceForCharacter(font->GetFaceCache(), font->GetFontNames(), font->GetFallbackFonts(), 0, 'A');
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(GetFaceFamilyName(face), "Liberation Sans");
     EXPECT_EQ(GetFaceStyle(face), kStyleBold);

@@ -45,7 +45,7 @@ TEST_F(FontAssetTest, LookupPositionsDuplicatesAndOverrides)
     rects.push_back(first);
     rects.push_back(second);
     font->RebuildCharacterLookup();
-    EXPECT_EQ(font->GetCharacterWidth(7), 7.0f); // stored index -1 at position 7
+    EXPECT_EQ(font->GetCharacterWidth(7), 7.0f);   // stored index -1 at position 7
     EXPECT_EQ(font->GetCharacterWidth('A'), 2.0f); // the later duplicate wins
     EXPECT_TRUE(font->HasCharacter('A'));
     EXPECT_FALSE(font->HasCharacter('B'));
@@ -54,7 +54,8 @@ TEST_F(FontAssetTest, LookupPositionsDuplicatesAndOverrides)
 
     LogCapture log;
     EXPECT_EQ(font->GetCharacterWidth('A', 20, 0), 3.0f);
-    EXPECT_TRUE(log.Contains(LogModeError, "Font size and style overrides are only supported for dynamic fonts."));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "Font size and style overrides are only supported for dynamic fonts."));
 
     EXPECT_EQ(font->GetLineSpacing(0), 0.1f);
     font->SetLineSpacing(18.0f);

@@ -8,6 +8,7 @@
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontBindings.h"
 #include "Runtime/Fonts/FontRegistration.h"
 #include "Runtime/Fonts/TextMesh.h"
 #include "Runtime/Fonts/TextMeshGenerator.h"
@@ -41,22 +42,22 @@ public:
         std::vector<uint8_t> bytes;
         uint8_t At(int x, int y) const { return bytes[size_t(y) * size_t(width) + size_t(x)]; }
     };
-    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
-                         int format, int mipCount, int uploadFlags, int skipMipLevels, int lightmapFormat,
-                         int colorSpace) override
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                         int height, int format, int mipCount, int uploadFlags, int skipMipLevels,
+                         int lightmapFormat, int colorSpace) override
     {
-        RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount,
-                                            uploadFlags, skipMipLevels, lightmapFormat, colorSpace);
+        RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height, format,
+                                            mipCount, uploadFlags, skipMipLevels, lightmapFormat, colorSpace);
         Pixels& pixels = images[texture];
         pixels.width = width;
         pixels.height = height;
         pixels.bytes.assign(size_t(width) * size_t(height), 0xCD);
     }
-    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
-                                int width, int height, int format, int colorSpace) override
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                int y, int width, int height, int format, int colorSpace) override
     {
-        RecordingGfxDevice::UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format,
-                                                   colorSpace);
+        RecordingGfxDevice::UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height,
+                                                   format, colorSpace);
         Pixels& pixels = images[texture];
         ASSERT_EQ(dataSize, width * height);
         ASSERT_LE(x + width, pixels.width);
@@ -150,7 +151,8 @@ protected:
         font->Reset();
         font->SetFontSize(10);
         font->SetLineSpacing(10.0f);
-        auto add = [&](uint32_t ch, float advance) {
+        auto add = [&](uint32_t ch, float advance)
+        {
             CharacterInfo info;
             info.index = ch;
             info.vert = Rectf{0.0f, 0.0f, advance, -10.0f};
@@ -174,17 +176,9 @@ protected:
     {
         return font.CacheFontForText(text.data(), int32_t(text.size()), size, style, {});
     }
-    // The script binding's GetCharacterInfo: false when the glyph is not in the texture.
     static bool GetCharacterInfo(Font& font, char16_t ch, CharacterInfo& info, int32_t size, int32_t style)
     {
-        if (!font.HasCharacterInTexture(ch, size, style))
-            return false;
-        info.index = ch;
-        info.size = size;
-        info.style = style;
-        font.GetCharacterRenderInfo(ch, size, style, info.vert, info.uv, info.flipped);
-        info.width = font.GetCharacterWidth(ch, size, style);
-        return true;
+        return FontGetCharacterInfo(font, ch, info, size, style);
     }
     Zemra::GameObject* NewGameObject(const char* name)
     {

@@ -11,7 +11,8 @@ protected:
     TextMeshGenerator* Get(Font* font, const std::u16string& text, int32_t anchor = 0,
                            ColorRGBA32 color = ColorRGBA32(255, 255, 255, 255), int32_t alignment = 0)
     {
-        return GetTextMeshGenerator(text, font, anchor, alignment, false, false, color, 0, 0.0f, 4.0f, 1.0f, 0);
+        return GetTextMeshGenerator(text, font, anchor, alignment, false, false, color, 0, 0.0f, 4.0f, 1.0f,
+                                    0);
     }
 };
 
@@ -36,7 +37,8 @@ TEST_F(TextGeneratorTest, IdenticalRequestsShareAGenerator)
 
     LogCapture log;
     GetTextMeshGenerator(u"abc", font, 0, 0, false, false, ColorRGBA32(1, 1, 1, 1), 20, 0.0f, 4.0f, 1.0f, 0);
-    EXPECT_TRUE(log.Contains(LogModeWarning, "Font size and style overrides are only supported for dynamic fonts."));
+    EXPECT_TRUE(
+        log.Contains(LogModeWarning, "Font size and style overrides are only supported for dynamic fonts."));
 }
 
 TEST_F(TextGeneratorTest, UnusedGeneratorsAreCollectedAfterSixFrames)
@@ -44,7 +46,7 @@ TEST_F(TextGeneratorTest, UnusedGeneratorsAreCollectedAfterSixFrames)
     Font* font = NewStaticFont();
     FontTesting::g_Frame = 10;
     TextMeshGenerator* used = Get(font, u"used");
-    Get(font, u"used"); // requested again: stamped with frame 10
+    Get(font, u"used");     // requested again: stamped with frame 10
     Get(font, u"measured"); // made only: stamped 0
     FontTesting::g_Frame = 15;
     TextMeshGeneratorCache::GarbageCollect();
@@ -76,7 +78,8 @@ TEST_F(TextGeneratorTest, OffsetsFollowTheAnchor)
 TEST_F(TextGeneratorTest, ARebuiltFontTextureFlushesTheCache)
 {
     Font* font = NewDynamicFont(FontTesting::kMicroHei, 16);
-    GetTextMeshGenerator(u"文字", font, 0, 0, false, false, ColorRGBA32(255, 255, 255, 255), 24, 0.0f, 4.0f, 1.0f, 0);
+    GetTextMeshGenerator(u"文字", font, 0, 0, false, false, ColorRGBA32(255, 255, 255, 255), 24, 0.0f, 4.0f,
+                         1.0f, 0);
     EXPECT_EQ(TextMeshGeneratorCache::Count(), 1u);
     std::u16string run;
     for (char16_t ch = 0x4E00; ch < 0x4E00 + 200; ++ch)

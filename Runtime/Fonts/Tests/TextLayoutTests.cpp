@@ -16,8 +16,8 @@ struct LayoutRun
     bool begun = false;
     bool ran = false;
 
-    LayoutRun(Font* font, std::u16string t, float widthLimit, int32_t alignment = 0, bool pixelCorrect = false,
-              bool richText = false, int32_t tabSize = 4)
+    LayoutRun(Font* font, std::u16string t, float widthLimit, int32_t alignment = 0,
+              bool pixelCorrect = false, bool richText = false, int32_t tabSize = 4)
         : text(std::move(t)), vertices((text.size() + 1) * 4)
     {
         TextLayoutSettings settings;
@@ -35,7 +35,10 @@ struct LayoutRun
         begun = layout->Begin();
         ran = layout->Run();
     }
-    Vector3f Corner(int32_t character, int corner) const { return vertices[size_t(4 * character + corner)].position; }
+    Vector3f Corner(int32_t character, int corner) const
+    {
+        return vertices[size_t(4 * character + corner)].position;
+    }
 };
 
 class TextLayoutTest : public FontTest
