@@ -98,12 +98,7 @@ ZEMRA_IMPLEMENT_SERIALIZE(TextMesh)
 Mesh* TextMesh::GetMesh()
 {
     if (m_Mesh == nullptr)
-    {
-        m_Mesh = CreateObjectFromCode<Mesh>(kMemFont);
-        m_Mesh->Reset();
-        m_Mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        m_Mesh->SetHideFlags(kHideInHierarchy | kDontSave | kNotEditable);
-    }
+        m_Mesh = CreateGeneratedTextMesh();
     return m_Mesh;
 }
 

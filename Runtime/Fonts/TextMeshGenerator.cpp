@@ -58,10 +58,7 @@ void TextMeshGenerator::Generate()
     Font* font = static_cast<Font*>(PPtrToObject(m_Settings.fontId));
     if (m_Mesh == nullptr)
     {
-        m_Mesh = CreateObjectFromCode<Mesh>(kMemFont);
-        m_Mesh->Reset();
-        m_Mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        m_Mesh->SetHideFlags(kHideInHierarchy | kDontSave | kNotEditable);
+        m_Mesh = CreateGeneratedTextMesh();
         m_Mesh->SetBufferFlag(true);
     }
     else

@@ -74,6 +74,9 @@ TextMeshGenerator* GetTextMeshGenerator(std::u16string_view text, Font* font, in
                                         ColorRGBA32 color, int32_t fontSize, float wrapWidth, float tabSize,
                                         float lineSpacing, int32_t fontStyle);
 
+// A mesh made from code for generated text: awake, hidden, never saved, not editable.
+Mesh* CreateGeneratedTextMesh();
+
 namespace TextMeshGeneratorCache
 {
 // Per frame: destroys every generator unused for 6 frames or more.

@@ -31,7 +31,8 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
 {
     InitializeFontFuzzing();
     std::ifstream file(GetBuiltinFontFile(), std::ios::binary);
-    const std::vector<uint8_t> fontFile{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> fontFile{std::istreambuf_iterator<char>(file),
+                                        std::istreambuf_iterator<char>()};
     if (!fontFile.empty())
     {
         std::vector<uint8_t> header{16, 0};
