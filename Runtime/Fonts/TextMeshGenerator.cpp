@@ -194,6 +194,15 @@ void TextMeshGenerator::Render(const VertexChannelMap& channels)
     vbo.DrawChunk(channels);
 }
 
+Mesh* CreateGeneratedTextMesh()
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>(kMemFont);
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    mesh->SetHideFlags(kHideInHierarchy | kDontSave | kNotEditable);
+    return mesh;
+}
+
 TextMeshGenerator* GetTextMeshGenerator(std::u16string_view text, Font* font, int32_t anchor,
                                         int32_t alignment, bool richText, bool pixelCorrect,
                                         ColorRGBA32 color, int32_t fontSize, float wrapWidth, float tabSize,
