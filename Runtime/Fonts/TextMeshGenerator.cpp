@@ -19,10 +19,12 @@ constexpr int32_t kUnusedFramesBeforeCollection = 6;
 // Position, colour and uv.
 constexpr uint32_t kTextMeshChannels = 13;
 
+// Never destroyed at exit: a generator deletes its mesh object, which must not happen after
+// the object model's own statics are gone. Flush empties it while the engine runs.
 std::vector<std::unique_ptr<TextMeshGenerator>>& Cache()
 {
-    static std::vector<std::unique_ptr<TextMeshGenerator>> cache;
-    return cache;
+    static auto* cache = new std::vector<std::unique_ptr<TextMeshGenerator>>();
+    return *cache;
 }
 
 float Round(float v)

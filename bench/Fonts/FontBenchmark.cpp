@@ -48,6 +48,7 @@ void StartEngine()
 
 Font* ChineseFont()
 {
+    // Made on first use; main deletes it before the engine stops.
     static Font* font = nullptr;
     if (font == nullptr)
     {
@@ -84,8 +85,8 @@ std::u16string MixedLabel()
 
 TextMeshGenerator* Label(Font* font, const std::u16string& text)
 {
-    return GetTextMeshGenerator(text, font, 0, 0, true, true, ColorRGBA32(255, 255, 255, 255), kSize, 600.0f, 4.0f,
-                                1.0f, 0);
+    return GetTextMeshGenerator(text, font, 0, 0, true, true, ColorRGBA32(255, 255, 255, 255), kSize, 600.0f,
+                                4.0f, 1.0f, 0);
 }
 
 void BM_LabelUncached(benchmark::State& state)
@@ -151,4 +152,15 @@ void BM_FreeTypeRenderOnly(benchmark::State& state)
 BENCHMARK(BM_FreeTypeRenderOnly)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    TextMeshGeneratorCache::Flush();
+    if (Font* font = ChineseFont())
+        DeleteObject(font);
+    StartupDriver::Shutdown();
+    SetGfxDevice(nullptr);
+    return 0;
+}

@@ -1,7 +1,10 @@
 #include "Runtime/Fonts/NativeTextGenerator.h"
 #include "Runtime/Fonts/Tests/FontFixture.h"
+#include "Runtime/GfxDevice/VertexChannelMap.h"
 
 #include <gmock/gmock.h>
+
+#include <cstring>
 
 namespace
 {
@@ -56,6 +59,24 @@ TEST_F(TextGeneratorTest, UnusedGeneratorsAreCollectedAfterSixFrames)
     used->SetLastUsedFrame(10);
     TextMeshGeneratorCache::GarbageCollect();
     EXPECT_EQ(TextMeshGeneratorCache::Count(), 0u);
+}
+
+TEST_F(TextGeneratorTest, RenderDrawsTheMeshAndRefreshesTheGenerator)
+{
+    Font* font = NewStaticFont();
+    FontTesting::g_Frame = 7;
+    TextMeshGenerator* generator = Get(font, u"ab");
+    EXPECT_EQ(generator->GetLastUsedFrame(), 0);
+    generator->Render(VertexChannelMap());
+    EXPECT_EQ(generator->GetLastUsedFrame(), 7);
+    RecordingDynamicVBO* vbo = device->GetRecordingDynamicVBO();
+    ASSERT_EQ(vbo->m_Indices.size(), 12u);
+    EXPECT_EQ(vbo->m_Indices[0], 1);
+    EXPECT_EQ(vbo->m_Indices[6], 5);
+    ASSERT_EQ(vbo->m_Vertices.size(), 12u * 24u);
+    float secondGlyphX = 0.0f;
+    std::memcpy(&secondGlyphX, vbo->m_Vertices.data() + 4 * 24, 4);
+    EXPECT_EQ(secondGlyphX, 10.0f);
 }
 
 TEST_F(TextGeneratorTest, OffsetsFollowTheAnchor)
