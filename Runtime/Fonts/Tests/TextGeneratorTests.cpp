@@ -1,6 +1,7 @@
 #include "Runtime/Fonts/NativeTextGenerator.h"
 #include "Runtime/Fonts/Tests/FontFixture.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
+#include "Runtime/Utilities/FrameHooks.h"
 
 #include <gmock/gmock.h>
 
@@ -54,10 +55,10 @@ TEST_F(TextGeneratorTest, UnusedGeneratorsAreCollectedAfterSixFrames)
     FontTesting::g_Frame = 15;
     TextMeshGeneratorCache::GarbageCollect();
     EXPECT_EQ(TextMeshGeneratorCache::Count(), 1u);
-    EXPECT_EQ(Get(font, u"used"), used);
+    EXPECT_EQ(used->GetLastUsedFrame(), 10);
+    // The player loop's frame runs the collection.
     FontTesting::g_Frame = 16;
-    used->SetLastUsedFrame(10);
-    TextMeshGeneratorCache::GarbageCollect();
+    FrameHooks::RunFrame();
     EXPECT_EQ(TextMeshGeneratorCache::Count(), 0u);
 }
 
