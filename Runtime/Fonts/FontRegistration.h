@@ -1,0 +1,21 @@
+#pragma once
+// Making dynamic fonts from font files, and the built-in "Arial.ttf" that text drawers use
+// when they are given no font. The device's system fonts stand behind it: by default
+// Debian's Liberation Sans (setting it with SetBuiltinFontFile before start-up).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Font;
+
+// A dynamic font over the bytes of a font file, awake, with its texture; its ascent and
+// line spacing are measured from the file at fontSize. Null when the bytes are no font.
+Font* CreateDynamicFont(std::vector<uint8_t> bytes, const char* name, int32_t fontSize);
+Font* CreateDynamicFontFromFile(const std::string& path, const char* name, int32_t fontSize);
+
+void SetBuiltinFontFile(const std::string& path);
+const std::string& GetBuiltinFontFile();
+// Makes the built-in font from the configured file (graphics level, once the device is
+// there). Logs and answers null when the file cannot be read.
+Font* CreateBuiltinFont();

@@ -1,0 +1,195 @@
+#include "Runtime/Fonts/Tests/FontFixture.h"
+#include "Runtime/Fonts/TextLayout.h"
+
+#include <gmock/gmock.h>
+
+#include <limits>
+
+namespace
+{
+// One run over the fixture's static font (glyphs 10 wide, space 5, lines 10 high).
+struct LayoutRun
+{
+    std::u16string text;
+    std::vector<TextVertex> vertices;
+    std::unique_ptr<TextLayout> layout;
+    bool begun = false;
+    bool ran = false;
+
+    LayoutRun(Font* font, std::u16string t, float widthLimit, int32_t alignment = 0,
+              bool pixelCorrect = false, bool richText = false, int32_t tabSize = 4)
+        : text(std::move(t)), vertices((text.size() + 1) * 4)
+    {
+        TextLayoutSettings settings;
+        settings.text = text;
+        settings.font = font;
+        settings.widthLimit = widthLimit;
+        settings.heightLimit = std::numeric_limits<float>::max();
+        settings.alignment = alignment;
+        settings.pixelCorrect = pixelCorrect;
+        settings.richText = richText;
+        settings.tabSize = tabSize;
+        settings.vertices = vertices.data();
+        settings.vertexCapacity = int32_t(vertices.size());
+        layout = std::make_unique<TextLayout>(settings);
+        begun = layout->Begin();
+        ran = layout->Run();
+    }
+    Vector3f Corner(int32_t character, int corner) const
+    {
+        return vertices[size_t(4 * character + corner)].position;
+    }
+};
+
+class TextLayoutTest : public FontTest
+{
+};
+
+TEST_F(TextLayoutTest, EmptyTextIsOneEmptyLine)
+{
+    LayoutRun run(NewStaticFont(), u"", 0.0f);
+    EXPECT_TRUE(run.begun);
+    EXPECT_TRUE(run.ran);
+    EXPECT_THAT(run.layout->GetLineStarts(), testing::ElementsAre(0));
+    EXPECT_THAT(run.layout->GetLineHeights(), testing::ElementsAre(10.0f));
+    const TextRect rect = run.layout->GetTextRect();
+    EXPECT_EQ(rect.width, 0.0f);
+    EXPECT_EQ(rect.height, 10.0f);
+    EXPECT_EQ(run.layout->GetVertexCount(), 4);
+}
+
+TEST_F(TextLayoutTest, WrapsAtTheLastSpaceAndAlignsWithoutIt)
+{
+    // "a b" is 25 wide; a limit of 20 moves b to the second line. Right alignment shows
+    // each line's width: 10 for both (the space before the break counts for neither).
+    LayoutRun run(NewStaticFont(), u"a b", 20.0f, 2);
+    EXPECT_THAT(run.layout->GetLineStarts(), testing::ElementsAre(0, 2));
+    EXPECT_EQ(run.Corner(0, 0).x, -10.0f);
+    EXPECT_EQ(run.Corner(2, 0).x, -10.0f);
+    EXPECT_EQ(run.Corner(2, 0).y, 10.0f);
+    EXPECT_EQ(run.layout->GetTextRect().height, 20.0f);
+}
+
+TEST_F(TextLayoutTest, LongWordBreaksBeforeTheCharacterThatPassesTheLimit)
+{
+    LayoutRun run(NewStaticFont(), u"abcdef", 35.0f);
+    EXPECT_THAT(run.layout->GetLineStarts(), testing::ElementsAre(0, 3));
+    EXPECT_EQ(run.Corner(3, 0).x, 0.0f);
+    EXPECT_EQ(run.Corner(3, 0).y, 10.0f);
+    EXPECT_EQ(run.Corner(5, 0).x, 20.0f);
+}
+
+TEST_F(TextLayoutTest, FirstCharacterWiderThanTheLimitLeavesAnEmptyFirstLine)
+{
+    LayoutRun run(NewStaticFont(), u"ab", 5.0f);
+    ASSERT_GE(run.layout->GetLineStarts().size(), 2u);
+    EXPECT_EQ(run.layout->GetLineStarts()[0], 0);
+    EXPECT_EQ(run.layout->GetLineStarts()[1], 0);
+    EXPECT_EQ(run.Corner(0, 0).y, 10.0f);
+}
+
+TEST_F(TextLayoutTest, TabsStopAtMultiplesOfTheTabWidth)
+{
+    // No space glyph: the space advance counts as 4, so stops are 16 apart.
+    LayoutRun run(NewStaticFont(10.0f, 0.0f), u"a\tb\tc", 0.0f);
+    EXPECT_EQ(run.Corner(2, 0).x, 16.0f);
+    EXPECT_EQ(run.Corner(4, 0).x, 32.0f);
+    // With a 5 wide space and tab size 2 the stops are 10 apart.
+    LayoutRun spaced(NewStaticFont(), u"ab\tc", 0.0f, 0, false, false, 2);
+    EXPECT_EQ(spaced.Corner(3, 0).x, 30.0f);
+}
+
+TEST_F(TextLayoutTest, PixelCorrectCentreShiftRoundsTheHalfWidth)
+{
+    // A line 7 wide moves by floor(-3.5 + 0.5) = -3.
+    LayoutRun run(NewStaticFont(7.0f), u"a", 0.0f, 1, true);
+    EXPECT_EQ(run.Corner(0, 0).x, -3.0f);
+    EXPECT_EQ(run.layout->GetTextRect().x, -4.0f);
+    LayoutRun smooth(NewStaticFont(7.0f), u"a", 0.0f, 1, false);
+    EXPECT_EQ(smooth.Corner(0, 0).x, -3.5f);
+}
+
+TEST_F(TextLayoutTest, SpacesNeverWrap)
+{
+    // The spaces run past the limit; the next word wraps and leaves them on the first line.
+    LayoutRun run(NewStaticFont(), u"a      b", 20.0f);
+    EXPECT_THAT(run.layout->GetLineStarts(), testing::ElementsAre(0, 7));
+    EXPECT_EQ(run.Corner(6, 0).y, 0.0f);
+    EXPECT_EQ(run.Corner(7, 0).x, 0.0f);
+    EXPECT_EQ(run.Corner(7, 0).y, 10.0f);
+}
+
+TEST_F(TextLayoutTest, NewlinesStartLinesAndTheRectCoversTheWidest)
+{
+    LayoutRun run(NewStaticFont(), u"ab\nabc", 0.0f);
+    EXPECT_THAT(run.layout->GetLineStarts(), testing::ElementsAre(0, 3));
+    EXPECT_EQ(run.layout->GetTextRect().width, 30.0f);
+    EXPECT_EQ(run.layout->GetTextRect().height, 20.0f);
+    EXPECT_EQ(run.layout->GetCursorPositions()[6].x, 30.0f);
+}
+
+TEST_F(TextLayoutTest, KerningPairsCompareWholeCharacterCodes)
+{
+    Font* font = NewStaticFont();
+    CharacterInfo wide;
+    wide.index = 0x141; // shares its low byte with 'A'
+    wide.vert = Rectf{0, 0, 10, -10};
+    wide.width = 10.0f;
+    font->GetCharacterRects().push_back(wide);
+    font->RebuildCharacterLookup();
+    font->GetKerningValues() = {{{'A', 'b'}, 3.0f}, {{'a', 'b'}, -2.0f}};
+
+    LayoutRun kerned(font, u"Ab", 0.0f);
+    EXPECT_EQ(kerned.Corner(1, 0).x, 13.0f);
+    LayoutRun lower(font, u"ab", 0.0f);
+    EXPECT_EQ(lower.Corner(1, 0).x, 8.0f);
+    LayoutRun other(font, u"\u0141b", 0.0f);
+    EXPECT_EQ(other.Corner(1, 0).x, 10.0f);
+}
+
+TEST_F(TextLayoutTest, MarkupCharactersTakeNoRoomAndColourTheText)
+{
+    LayoutRun run(NewStaticFont(), u"a<color=red>b</color>c", 0.0f, 0, false, true);
+    EXPECT_EQ(run.Corner(12, 0).x, 10.0f); // b
+    EXPECT_EQ(run.Corner(21, 0).x, 20.0f); // c
+    EXPECT_EQ(run.vertices[4 * 12].color, ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(run.vertices[4 * 21].color, ColorRGBA32(255, 255, 255, 255));
+    EXPECT_EQ(run.Corner(3, 0).x, 10.0f); // a tag character: an empty quad at the pen
+    EXPECT_EQ(run.Corner(3, 1).x, 10.0f);
+    // Markup that does not nest is laid out as text.
+    LayoutRun broken(NewStaticFont(), u"<b>x", 0.0f, 0, false, true);
+    EXPECT_EQ(broken.Corner(3, 0).x, 10.0f);
+}
+
+TEST_F(TextLayoutTest, TooManyMaterialsAreLoggedAndUseTheFirst)
+{
+    LogCapture log;
+    LayoutRun run(NewStaticFont(), u"<material=9>a</material>", 0.0f, 0, false, true);
+    EXPECT_TRUE(log.Contains(LogModeWarning, "Only 8 materials are allowed per TextMesh."));
+    EXPECT_EQ(run.layout->GetMaterialCount(), 1);
+    EXPECT_EQ(run.layout->GetIndices(0).size(), 6u);
+}
+
+TEST_F(TextLayoutTest, HeightLimitStopsAtTheFirstLineThatDoesNotFit)
+{
+    Font* font = NewStaticFont();
+    std::u16string text = u"ab ab ab";
+    std::vector<TextVertex> vertices((text.size() + 1) * 4);
+    TextLayoutSettings settings;
+    settings.text = text;
+    settings.font = font;
+    settings.widthLimit = 25.0f;
+    settings.heightLimit = 15.0f;
+    settings.vertices = vertices.data();
+    settings.vertexCapacity = int32_t(vertices.size());
+    TextLayout layout(settings);
+    EXPECT_TRUE(layout.Begin());
+    EXPECT_FALSE(layout.Run());
+    EXPECT_THAT(layout.GetLineStarts(), testing::ElementsAre(0));
+    EXPECT_EQ(layout.GetVertexCount(), 12); // the wrapping character's quad is taken back
+
+    settings.heightLimit = 5.0f;
+    TextLayout tooLow(settings);
+    EXPECT_FALSE(tooLow.Begin());
+}
+} // namespace
