@@ -22,8 +22,8 @@ Zemra::Component* AsComponent(Object* object)
                : nullptr;
 }
 
-Zemra::Transform* CollectAndProduceGameObjectHierarchy(Zemra::GameObject& gameObject, Zemra::Transform* transform,
-                                                       TempRemapTable& table)
+Zemra::Transform* CollectAndProduceGameObjectHierarchy(Zemra::GameObject& gameObject,
+                                                       Zemra::Transform* transform, TempRemapTable& table)
 {
     auto* clone = static_cast<Zemra::GameObject*>(
         CreateObjectByClassId(ClassID(GameObject), 0, kMemBaseObject, CreateDefault));
@@ -58,7 +58,8 @@ Zemra::Transform* CollectAndProduceGameObjectHierarchy(Zemra::GameObject& gameOb
         Zemra::Transform* child = transform->GetChild(i);
         if (child == nullptr || child->GetGameObjectPtr() == nullptr)
             continue;
-        Zemra::Transform* childClone = CollectAndProduceGameObjectHierarchy(*child->GetGameObjectPtr(), child, table);
+        Zemra::Transform* childClone =
+            CollectAndProduceGameObjectHierarchy(*child->GetGameObjectPtr(), child, table);
         if (childClone == nullptr)
             continue;
         childClone->SetParentInternal(cloneTransform);
@@ -101,7 +102,8 @@ Object* ProduceClone(Object& object)
     Object* clone = CreateObjectByClassId(object.GetClassID(), 0, kMemBaseObject, CreateDefault);
     if (clone == nullptr)
         return nullptr;
-    if (object.IsDerivedFromClassID(ClassID(MonoBehaviour)) && clone->IsDerivedFromClassID(ClassID(MonoBehaviour)))
+    if (object.IsDerivedFromClassID(ClassID(MonoBehaviour)) &&
+        clone->IsDerivedFromClassID(ClassID(MonoBehaviour)))
         static_cast<MonoBehaviour*>(clone)->SetScriptFromBehaviour(static_cast<MonoBehaviour&>(object));
     return clone;
 }
@@ -189,7 +191,8 @@ Object* CloneObjectAt(Object& source, const Vector3f& position, const Quaternion
     Rename(*clone);
     Zemra::Transform* transform = nullptr;
     if (Zemra::Component* component = AsComponent(clone))
-        transform = component->GetGameObjectPtr() != nullptr ? component->GetGameObjectPtr()->QueryTransform() : nullptr;
+        transform = component->GetGameObjectPtr() != nullptr ? component->GetGameObjectPtr()->QueryTransform()
+                                                             : nullptr;
     else if (auto* gameObject = dynamic_cast<Zemra::GameObject*>(clone))
         transform = gameObject->QueryTransform();
     if (transform != nullptr)

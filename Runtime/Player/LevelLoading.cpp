@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -13,7 +14,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
-#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/GameManagerLoading.h"
@@ -138,9 +138,10 @@ bool GetLevelPathsForLoading(const std::string& name, int32_t index, std::string
         sharedAssetsPath = FormatString("sharedassets%d.assets", index);
         return true;
     }
-    ErrorString(FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the build "
-                             "settings.\nTo add a level to the build settings use the menu File->Build Settings...",
-                             name.c_str(), index));
+    ErrorString(
+        FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the build "
+                     "settings.\nTo add a level to the build settings use the menu File->Build Settings...",
+                     name.c_str(), index));
     return false;
 }
 

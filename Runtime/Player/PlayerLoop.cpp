@@ -86,8 +86,8 @@ void UpdateCursorInsideWindow()
     if (screen == nullptr || input == nullptr)
         return;
     const Vector2f& mouse = input->GetMousePosition();
-    const bool inside = mouse.x >= 0.0f && mouse.x <= static_cast<float>(screen->GetWidth()) && mouse.y >= 0.0f &&
-                        mouse.y <= static_cast<float>(screen->GetHeight());
+    const bool inside = mouse.x >= 0.0f && mouse.x <= static_cast<float>(screen->GetWidth()) &&
+                        mouse.y >= 0.0f && mouse.y <= static_cast<float>(screen->GetHeight());
     screen->SetCursorInsideWindow(inside);
 }
 

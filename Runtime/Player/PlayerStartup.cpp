@@ -212,10 +212,12 @@ void RegisterPlayerStartup(const PlayerStartupOptions& options)
     Zemra::RegisterMonoClasses();
     Zemra::RegisterGameCodeStartup();
     StartupDriver::Register(StartupLevel::Serialization, "player data paths", &SetDataPaths, nullptr);
-    StartupDriver::Register(StartupLevel::GameCode, "screen manager", &InitScreenManager, &ReleaseScreenManager);
+    StartupDriver::Register(StartupLevel::GameCode, "screen manager", &InitScreenManager,
+                            &ReleaseScreenManager);
     StartupDriver::Register(StartupLevel::GameCode, "player settings", &PreloadSettings, nullptr);
     if (options.scripting)
-        StartupDriver::Register(StartupLevel::Scripting, "scripting", &StartScriptingStep, &StopScriptingStep);
+        StartupDriver::Register(StartupLevel::Scripting, "scripting", &StartScriptingStep,
+                                &StopScriptingStep);
     if (options.graphics)
     {
         StartupDriver::Register(StartupLevel::Graphics, "player graphics", &StartGraphics, &StopGraphics);
