@@ -1,6 +1,7 @@
 #include "Runtime/Player/LevelLoading.h"
 
 #include "Runtime/BaseClasses/CallbackArray.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -103,11 +104,23 @@ bool IsGameObjectRoot(Object* object)
     return transform == nullptr || transform->GetParent() == nullptr;
 }
 
-// Every object of the file, read on this thread into the queue (not yet registered or awake).
+// Every object of the file except global game managers (those of "mainData" were read at
+// start-up), read on this thread into the queue, not yet registered or awake. Level
+// objects get instance IDs of their own and belong to the running world.
 void ReadFileIntoQueue(const std::string& path, AwakeFromLoadQueue& queue)
 {
     PersistentManager& manager = GetPersistentManager();
-    manager.LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, true, nullptr);
+    std::vector<int64_t> listed;
+    manager.ListObjectIDs(path, listed);
+    std::vector<int32_t> locals;
+    for (int64_t local : listed)
+    {
+        if (!IsDerivedFrom(manager.GetClassIDInFile(path, local), ClassID(GlobalGameManager)))
+            locals.push_back(static_cast<int32_t>(local));
+    }
+    std::vector<int32_t> ids(locals.size(), 0);
+    manager.LoadFileCompletelyThreaded(path, locals.data(), ids.data(), static_cast<int32_t>(locals.size()),
+                                       true, nullptr);
     manager.MoveThreadLoadedToQueue(queue);
 }
 } // namespace

@@ -12,7 +12,9 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BuildSettings.h"
+#include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -161,7 +163,8 @@ protected:
     void SetUp() override
     {
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-player-XXXXXX";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-player-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_DataFolder = pattern;
         PlayerTesting::Trace().clear();
@@ -188,14 +191,17 @@ protected:
                                    &PlayerTesting::Tracer::RegisterMessageHandlers);
     }
 
-    bool Start(bool graphics = false)
+    bool Start(bool graphics = false, bool expectSuccess = true)
     {
         ProvideClasses();
         PlayerStartupOptions options;
         options.dataFolder = m_DataFolder;
         options.graphics = graphics;
         const bool started = PlayerStartup(options);
-        EXPECT_TRUE(started) << PlayerTesting::Console();
+        if (expectSuccess)
+        {
+            EXPECT_TRUE(started) << PlayerTesting::Console();
+        }
         return started;
     }
 
@@ -237,13 +243,15 @@ protected:
         behaviour->m_Label = name;
         go->AddComponentInternal(behaviour);
         if (parent != nullptr)
-            transform->SetParent(parent->QueryTransform(), Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+            transform->SetParent(parent->QueryTransform(),
+                                 Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
         if (tracer != nullptr)
             *tracer = behaviour;
         return go;
     }
     // The game object with its components, then its children, from local ID `next` on.
-    static void AddHierarchy(Zemra::GameObject* go, std::vector<PlayerTesting::FileObject>& objects, int64_t& next)
+    static void AddHierarchy(Zemra::GameObject* go, std::vector<PlayerTesting::FileObject>& objects,
+                             int64_t& next)
     {
         objects.push_back({go, next++});
         for (int i = 0; i < go->GetComponentCount(); ++i)
@@ -268,8 +276,8 @@ protected:
     // The five preloaded managers (those listed in `omit` left out); the build lists
     // `levels` and carries the version.
     std::vector<PlayerTesting::FileObject> Managers(const std::vector<std::string>& levels,
-                                                   const std::string& version = "4.6.6f2",
-                                                   const std::vector<int32_t>& omit = {})
+                                                    const std::string& version = "4.6.6f2",
+                                                    const std::vector<int32_t>& omit = {})
     {
         std::vector<PlayerTesting::FileObject> objects;
         int64_t local = 1000;
@@ -289,6 +297,29 @@ protected:
             objects.push_back({manager, local++});
         }
         return objects;
+    }
+
+    // A live game object of the running player with a Transform and an active Tracer.
+    static Zemra::GameObject* LiveNode(const char* name, PlayerTesting::Tracer** tracer = nullptr)
+    {
+        Zemra::GameObject* go = Zemra::CreateGameObjectWithHideFlags(name, true, 0, {"Transform", "Light"});
+        auto* behaviour =
+            static_cast<PlayerTesting::Tracer*>(go->QueryComponentByExactClassId(ClassID(Light)));
+        behaviour->m_Label = name;
+        if (tracer != nullptr)
+            *tracer = behaviour;
+        return go;
+    }
+    static Zemra::GameObject* FindGameObject(const char* name)
+    {
+        std::vector<Object*> objects;
+        FindObjectsOfClassId(ClassID(GameObject), &objects, false);
+        for (Object* object : objects)
+        {
+            if (std::string(object->GetName()) == name)
+                return static_cast<Zemra::GameObject*>(object);
+        }
+        return nullptr;
     }
 
     std::string m_DataFolder;

@@ -73,7 +73,10 @@ protected:
         SetPlayerShellHooks(PlayerShellHooks());
         PlayerTest::TearDown();
     }
-    static void Advance(double seconds) { PlayerTesting::FakeNanoseconds() += static_cast<uint64_t>(seconds * 1e9); }
+    static void Advance(double seconds)
+    {
+        PlayerTesting::FakeNanoseconds() += static_cast<uint64_t>(seconds * 1e9);
+    }
 
     RecordingGfxDevice* m_Device = nullptr;
 };
@@ -91,8 +94,9 @@ TEST_F(PlayerLoopTest, OneFrameRunsEveryStageInOrderWithThreeFixedSteps)
     RecordingFrameHook frameHook;
     EXPECT_TRUE(PlayerLoop(false, true, &frameHook));
 
-    std::vector<std::string> expected = {"stage Initialization", "stage CacheCleanup", "stage CanvasScreenFit",
-                                         "stage EarlyUpdate", "stage PhysicsBeforeFixedSteps"};
+    std::vector<std::string> expected = {"stage Initialization", "stage CacheCleanup",
+                                         "stage CanvasScreenFit", "stage EarlyUpdate",
+                                         "stage PhysicsBeforeFixedSteps"};
     for (int step = 0; step < 3; ++step)
     {
         for (const char* line :
@@ -101,15 +105,41 @@ TEST_F(PlayerLoopTest, OneFrameRunsEveryStageInOrderWithThreeFixedSteps)
               "stage Physics2DFixedStep", "stage AnimatorFixedSecondPass"})
             expected.push_back(line);
     }
-    for (const char* line :
-         {"stage PhysicsInterpolation", "stage Physics2DInterpolation", "stage GUIEvents", "stage NavMeshUpdate",
-          "Update Main", "Update Child", "stage Update", "stage AnimatorUpdateFirstPass", "stage LegacyAnimation",
-          "stage AnimatorUpdateSecondPass", "stage Network", "stage ParticlesBeginUpdate", "LateUpdate Main",
-          "LateUpdate Child", "stage LateUpdate", "stage Audio", "stage LegacyParticles", "stage Cloth",
-          "stage ParticlesEndUpdate", "frame hook", "stage Skinning", "frame hook", "stage VideoTextures",
-          "stage CanvasCameraUpdate", "stage CanvasWillRender", "stage CanvasWorldSpaceBatch",
-          "stage CanvasCameraBatch", "stage Render", "stage CanvasRenderOverlays", "stage GUIRepaint",
-          "stage EndOfFrame", "present", "stage PostRender", "stage InputEventQueueEnd", "stage ShaderReload"})
+    for (const char* line : {"stage PhysicsInterpolation",
+                             "stage Physics2DInterpolation",
+                             "stage GUIEvents",
+                             "stage NavMeshUpdate",
+                             "Update Main",
+                             "Update Child",
+                             "stage Update",
+                             "stage AnimatorUpdateFirstPass",
+                             "stage LegacyAnimation",
+                             "stage AnimatorUpdateSecondPass",
+                             "stage Network",
+                             "stage ParticlesBeginUpdate",
+                             "LateUpdate Main",
+                             "LateUpdate Child",
+                             "stage LateUpdate",
+                             "stage Audio",
+                             "stage LegacyParticles",
+                             "stage Cloth",
+                             "stage ParticlesEndUpdate",
+                             "frame hook",
+                             "stage Skinning",
+                             "frame hook",
+                             "stage VideoTextures",
+                             "stage CanvasCameraUpdate",
+                             "stage CanvasWillRender",
+                             "stage CanvasWorldSpaceBatch",
+                             "stage CanvasCameraBatch",
+                             "stage Render",
+                             "stage CanvasRenderOverlays",
+                             "stage GUIRepaint",
+                             "stage EndOfFrame",
+                             "present",
+                             "stage PostRender",
+                             "stage InputEventQueueEnd",
+                             "stage ShaderReload"})
         expected.push_back(line);
     EXPECT_EQ(Trace(), expected);
     EXPECT_EQ(gPresented.fixedStepCount, 3);
@@ -140,14 +170,16 @@ TEST_F(PlayerLoopTest, TimeStoppedHookRunsOnlyWhileTheTimeScaleIsZero)
 {
     WriteHierarchyData();
     ASSERT_TRUE(StartWithDevice());
-    FrameHooks::Add(FrameStage::PhysicsTimeStopped, "trace", &RecordStage<static_cast<int>(FrameStage::PhysicsTimeStopped)>);
+    FrameHooks::Add(FrameStage::PhysicsTimeStopped, "trace",
+                    &RecordStage<static_cast<int>(FrameStage::PhysicsTimeStopped)>);
     for (float scale : {0.0f, 0.5f, 1.0f})
     {
         SCOPED_TRACE(scale);
         Zemra::GetTimeManager().SetTimeScale(scale);
         Trace().clear();
         PlayerLoop(false, true, nullptr);
-        EXPECT_EQ(std::count(Trace().begin(), Trace().end(), "stage PhysicsTimeStopped"), scale == 0.0f ? 1 : 0);
+        EXPECT_EQ(std::count(Trace().begin(), Trace().end(), "stage PhysicsTimeStopped"),
+                  scale == 0.0f ? 1 : 0);
     }
 }
 
@@ -161,7 +193,8 @@ TEST_F(PlayerLoopTest, ARecursiveCallIsRefusedAndTheOuterFrameCompletes)
     WriteHierarchyData();
     ASSERT_TRUE(StartWithDevice());
     FrameHooks::Add(FrameStage::Update, "recursion", &CallsThePlayerLoop);
-    FrameHooks::Add(FrameStage::ShaderReload, "last", &RecordStage<static_cast<int>(FrameStage::ShaderReload)>);
+    FrameHooks::Add(FrameStage::ShaderReload, "last",
+                    &RecordStage<static_cast<int>(FrameStage::ShaderReload)>);
     Trace().clear();
     LogCapture log;
     EXPECT_TRUE(PlayerLoop(false, true, nullptr));
@@ -198,8 +231,9 @@ TEST_F(PlayerLoopTest, PauseSendsOnePauseMessagePerChangeOnceTheSettingsExist)
     EXPECT_EQ(GetPlayerPause(), 2);
     SetPlayerPause(0);
     EXPECT_EQ(GetPlayerPause(), 0);
-    EXPECT_EQ(Trace(), (std::vector<std::string>{"OnApplicationPause true Main", "OnApplicationPause true Child",
-                                                 "OnApplicationPause false Main", "OnApplicationPause false Child"}));
+    EXPECT_EQ(Trace(),
+              (std::vector<std::string>{"OnApplicationPause true Main", "OnApplicationPause true Child",
+                                        "OnApplicationPause false Main", "OnApplicationPause false Child"}));
 }
 
 TEST_F(PlayerLoopTest, FocusNoticesDependOnTheContentVersion)
@@ -209,7 +243,8 @@ TEST_F(PlayerLoopTest, FocusNoticesDependOnTheContentVersion)
         const char* version;
         bool sent;
     };
-    for (const Case& c : {Case{"4.6.6f2", true}, Case{"2.6.1f4", true}, Case{"2.6.1f3", false}, Case{"2.5.0", false}})
+    for (const Case& c :
+         {Case{"4.6.6f2", true}, Case{"2.6.1f4", true}, Case{"2.6.1f3", false}, Case{"2.5.0", false}})
     {
         SCOPED_TRACE(c.version);
         WriteHierarchyData(c.version);
@@ -217,8 +252,9 @@ TEST_F(PlayerLoopTest, FocusNoticesDependOnTheContentVersion)
         Trace().clear();
         SendApplicationFocus(false);
         SendApplicationFocus(true);
-        const std::vector<std::string> expected = {"OnApplicationFocus false Main", "OnApplicationFocus false Child",
-                                                   "OnApplicationFocus true Main", "OnApplicationFocus true Child"};
+        const std::vector<std::string> expected = {
+            "OnApplicationFocus false Main", "OnApplicationFocus false Child", "OnApplicationFocus true Main",
+            "OnApplicationFocus true Child"};
         EXPECT_EQ(Trace(), c.sent ? expected : std::vector<std::string>());
         PlayerShutdown();
         ShutdownGfxDevice();
