@@ -84,9 +84,9 @@ TEST_F(LevelLoadingTest, LevelPathsByNameAndIndex)
     EXPECT_EQ(shared, "");
     EXPECT_EQ(resolved, -1);
     EXPECT_FALSE(LoadLevelNow("Nowhere", -1, kLoadLevelReplacing));
-    EXPECT_TRUE(log.Contains(LogModeError,
-                             "Level '' (3) couldn't be loaded because it has not been added to the build settings.\n"
-                             "To add a level to the build settings use the menu File->Build Settings..."));
+    EXPECT_TRUE(log.Contains(
+        LogModeError, "Level '' (3) couldn't be loaded because it has not been added to the build settings.\n"
+                      "To add a level to the build settings use the menu File->Build Settings..."));
     EXPECT_TRUE(log.Contains(LogModeError, "Level 'Nowhere' (-1) couldn't be loaded"));
     EXPECT_EQ(log.Count(), 2u);
     EXPECT_NE(FindGameObject("Main"), nullptr); // a refused load changes nothing
@@ -120,7 +120,8 @@ TEST_F(LevelLoadingTest, AReplacingLoadKeepsDontDestroyOnLoadObjectsAndWhatTheyR
     EXPECT_EQ(referenced->GetHideFlags() & kDontSave, 0u);
     EXPECT_EQ(marked->GetHideFlags() & kDontSave, static_cast<uint32_t>(kDontSave));
     EXPECT_EQ(PlayerTesting::Console().rfind("UnloadTime: ", 0), 0u);
-    EXPECT_EQ(PlayerTesting::Console().substr(PlayerTesting::Console().size() - 4), " ms\n") << PlayerTesting::Console();
+    EXPECT_EQ(PlayerTesting::Console().substr(PlayerTesting::Console().size() - 4), " ms\n")
+        << PlayerTesting::Console();
     EXPECT_THAT(Trace(), Contains("OnLevelWasLoaded 1 Keeper"));
     EXPECT_THAT(Trace(), Contains("OnLevelWasLoaded 1 Second"));
     EXPECT_THAT(Trace(), Contains("OnLevelWasLoaded 1 SecondChild"));

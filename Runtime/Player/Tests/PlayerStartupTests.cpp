@@ -61,8 +61,9 @@ TEST_F(PlayerStartupTest, WithoutGraphicsOnlyTheFivePreloadedManagersAreRead)
 {
     WriteMainData();
     ASSERT_TRUE(Start(false));
-    for (int32_t slot : {ManagerContext_PlayerSettings, ManagerContext_InputManager, ManagerContext_BuildSettings,
-                         ManagerContext_GraphicsSettings, ManagerContext_QualitySettings})
+    for (int32_t slot :
+         {ManagerContext_PlayerSettings, ManagerContext_InputManager, ManagerContext_BuildSettings,
+          ManagerContext_GraphicsSettings, ManagerContext_QualitySettings})
         EXPECT_TRUE(GameManagerExists(slot)) << slot;
     EXPECT_FALSE(GameManagerExists(ManagerContext_TimeManager));
     EXPECT_EQ(FindGameObject("Main"), nullptr);
@@ -82,7 +83,8 @@ TEST_F(PlayerStartupTest, WithGraphicsTheFirstSceneIsLoadedAndShutdownEmptiesEve
     EXPECT_TRUE(main->IsActive());
     EXPECT_EQ(main->QueryTransform()->GetChildrenCount(), 1);
     // Awoken as loaded from disk on the loading road (3).
-    EXPECT_THAT(PlayerTesting::Trace(), ::testing::IsSupersetOf({"Awake Main 3 Main x=0", "Awake Child 3 Child x=0"}));
+    EXPECT_THAT(PlayerTesting::Trace(),
+                ::testing::IsSupersetOf({"Awake Main 3 Main x=0", "Awake Child 3 Child x=0"}));
 
     // Objects marked DontSave, one kept by nothing, go too; then every slot is empty.
     Zemra::GameObject* marked = LiveNode("Marked");
@@ -117,8 +119,8 @@ TEST(ToLowerInPlaceTest, OnlyAsciiCapitalsChange)
         std::string in;
         std::string out;
     };
-    for (Case c : {Case{"Resources/zemra_builtin_extra", "resources/zemra_builtin_extra"}, Case{"@AZ[`az", "@az[`az"},
-                   Case{"\xC3\x84Z\xFF", "\xC3\x84z\xFF"}, Case{"", ""}})
+    for (Case c : {Case{"Resources/zemra_builtin_extra", "resources/zemra_builtin_extra"},
+                   Case{"@AZ[`az", "@az[`az"}, Case{"\xC3\x84Z\xFF", "\xC3\x84z\xFF"}, Case{"", ""}})
     {
         ToLowerInPlace(c.in);
         EXPECT_EQ(c.in, c.out);
