@@ -99,7 +99,8 @@ TEST_F(CloningTest, ACloneOfAChildIsARootWithTheChildsLocalPose)
 TEST_F(CloningTest, InstantiatePlacesAndRenamesBeforeTheAwake)
 {
     Quaternionf rotation(0.0f, 0.0f, 0.0f, 2.0f); // normalised when placed
-    auto* clone = dynamic_cast<Zemra::GameObject*>(InstantiateObjectSingle(*m_Hero, Vector3f(5.0f, 0.0f, 0.0f), rotation));
+    auto* clone = dynamic_cast<Zemra::GameObject*>(
+        InstantiateObjectSingle(*m_Hero, Vector3f(5.0f, 0.0f, 0.0f), rotation));
     ASSERT_NE(clone, nullptr);
     EXPECT_THAT(Trace(), ::testing::Contains("Awake Hero 4 Hero(Clone) x=5"));
     EXPECT_EQ(clone->QueryTransform()->GetRotation().w, 1.0f);
@@ -109,12 +110,14 @@ TEST_F(CloningTest, InstantiatePlacesAndRenamesBeforeTheAwake)
 
 TEST_F(CloningTest, AnObjectOutsideAnyGameObjectIsClonedAlone)
 {
-    auto* text = static_cast<TextAsset*>(CreateObjectByClassId(ClassID(TextAsset), 0, kMemBaseObject, CreateDefault));
+    auto* text =
+        static_cast<TextAsset*>(CreateObjectByClassId(ClassID(TextAsset), 0, kMemBaseObject, CreateDefault));
     text->SetName("Notes");
     text->SetScript("hello");
     text->SetHideFlags(kDontSave);
     const int32_t before = FindObjectsOfClassId(ClassID(Object), nullptr, false);
-    auto* clone = dynamic_cast<TextAsset*>(InstantiateObjectSingle(*text, Vector3f(1.0f, 2.0f, 3.0f), Quaternionf()));
+    auto* clone =
+        dynamic_cast<TextAsset*>(InstantiateObjectSingle(*text, Vector3f(1.0f, 2.0f, 3.0f), Quaternionf()));
     ASSERT_NE(clone, nullptr);
     EXPECT_EQ(FindObjectsOfClassId(ClassID(Object), nullptr, false), before + 1);
     EXPECT_STREQ(clone->GetName(), "Notes(Clone)");
