@@ -13,6 +13,7 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Mono/MonoRegistration.h"
@@ -121,8 +122,16 @@ bool InitializeEngineGraphics()
         CreateJobScheduler();
     if (!IsGfxDevicePresent())
     {
-        if (!InitializeGfxDevice())
-            return false;
+        // Without a rendering interface chosen by the shell the null device stands in;
+        // a chosen one that cannot be made is a failure.
+        const int32_t api = GetSelectedRenderingAPI();
+        if (api >= 2 && api <= 4)
+        {
+            if (!InitializeGfxDevice())
+                return false;
+        }
+        else
+            SetGfxDevice(new NullGfxDevice());
         state.createdGfxDevice = true;
     }
     state.graphicsInitialized = true;

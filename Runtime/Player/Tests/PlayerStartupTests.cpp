@@ -5,9 +5,12 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/Utilities/FrameHooks.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -110,6 +113,39 @@ TEST_F(PlayerStartupTest, TheTwoStepFormStartsTheSameWay)
     EXPECT_TRUE(PlayerCleanup(true, true));
     EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
     EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
+}
+
+void CountsRenders()
+{
+    PlayerTesting::Trace().push_back("render");
+}
+
+TEST_F(PlayerStartupTest, WithoutAChosenRenderingInterfaceTheNullDeviceStandsIn)
+{
+    WriteMainData();
+    ASSERT_TRUE(Start(true));
+    ASSERT_TRUE(IsGfxDevicePresent());
+    EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererNone);
+    FrameHooks::Add(FrameStage::Render, "count", &CountsRenders);
+    PlayerTesting::Trace().clear();
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_EQ(std::count(PlayerTesting::Trace().begin(), PlayerTesting::Trace().end(), "render"), 2);
+    EXPECT_FALSE(GetGfxDevice().IsInsideFrame());
+    PlayerShutdown();
+    EXPECT_FALSE(IsGfxDevicePresent()); // the device the player made goes with it
+}
+
+TEST_F(PlayerStartupTest, AChosenRenderingInterfaceWithoutItsDeviceFailsTheGraphicsStart)
+{
+    WriteMainData();
+    SetSelectedRenderingAPI(3);
+    const bool started = Start(true, false);
+    SetSelectedRenderingAPI(0);
+    EXPECT_FALSE(started);
+    EXPECT_NE(PlayerTesting::Console().find("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n"),
+              std::string::npos);
+    EXPECT_EQ(FindGameObject("Main"), nullptr);
 }
 
 TEST(ToLowerInPlaceTest, OnlyAsciiCapitalsChange)
