@@ -27,8 +27,8 @@ public:
     {
         m_LastChunkShaderChannelMask = channelMask;
         m_LastRenderMode = renderMode;
-        m_Vertices.assign(static_cast<size_t>(maxVertices) * GetDefaultVertexStride(static_cast<uint32_t>(channelMask)),
-                          0);
+        m_Vertices.assign(
+            static_cast<size_t>(maxVertices) * GetDefaultVertexStride(static_cast<uint32_t>(channelMask)), 0);
         m_Indices.assign(static_cast<size_t>(maxIndices), 0);
         *outVertices = m_Vertices.data();
         if (outIndices != nullptr)
