@@ -108,7 +108,8 @@ public:
     {
         SetLogOutputHook(&QuietConsole);
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-bench-XXXXXX";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-bench-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             std::abort();
         m_Folder = pattern;
@@ -130,7 +131,8 @@ public:
     }
     void AddScripts(int count)
     {
-        Zemra::ScriptingClassPtr klass = zrt::ClassFromName(zrt::OpenImage(zrt::kGameAssemblyName), "", "BenchScript");
+        Zemra::ScriptingClassPtr klass =
+            zrt::ClassFromName(zrt::OpenImage(zrt::kGameAssemblyName), "", "BenchScript");
         for (int i = 0; i < count; ++i)
         {
             Zemra::GameObject* go = Zemra::CreateGameObjectWithHideFlags("Scripted", true, 0, {"Transform"});
