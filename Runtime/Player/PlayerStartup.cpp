@@ -251,6 +251,11 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     options.applicationFolder = applicationFolder;
     options.scripting = true;
     options.memoryManager = true;
+    return PlayerInitEngineNoGraphics(options);
+}
+
+bool PlayerInitEngineNoGraphics(const PlayerStartupOptions& options)
+{
     return RegisterAndRun(options, StartupLevel::Scripting);
 }
 

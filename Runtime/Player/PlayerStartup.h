@@ -40,8 +40,10 @@ bool PlayerStartup(const PlayerStartupOptions& options);
 // PlayerCleanup(true, true): the quit notice, then every step's clean-up.
 void PlayerShutdown();
 
-// The two-step form.
+// The two-step form. The folders' form starts scripting and the memory manager, as the
+// player does; the options' form leaves that to the caller (tests keep the fallback heap).
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder);
+bool PlayerInitEngineNoGraphics(const PlayerStartupOptions& options);
 bool PlayerInitEngineGraphics();
 void PlayerStartFirstScene();
 // Pauses, sends "OnApplicationQuit" (once the player settings exist); false when a script
