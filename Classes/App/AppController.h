@@ -17,11 +17,11 @@
 
 struct AppOptions
 {
-    std::string dataFolder;          // empty: the application's data folder
-    int64_t frames = -1;             // player frames to run, then terminate; -1: until game code quits
-    bool manualClock = false;        // the engine's clock advances 1/60 s per refresh
-    bool scripting = true;           // start the script runtime
-    bool memoryManager = true;       // the labelled allocators (tests keep the fallback heap)
+    std::string dataFolder;    // empty: the application's data folder
+    int64_t frames = -1;       // player frames to run, then terminate; -1: until game code quits
+    bool manualClock = false;  // the engine's clock advances 1/60 s per refresh
+    bool scripting = true;     // start the script runtime
+    bool memoryManager = true; // the labelled allocators (tests keep the fallback heap)
 };
 
 class AppController

@@ -58,8 +58,8 @@ TEST_F(AppControllerTest, TheDisplayLinkRuleSetsHowManyRefreshesMakeAFrame)
         int32_t target;
         int32_t framesPerSecond;
     };
-    for (const Case& c : {Case{-1, 30}, Case{0, 30}, Case{60, 60}, Case{120, 60}, Case{20, 20}, Case{45, 60},
-                          Case{25, 30}})
+    for (const Case& c :
+         {Case{-1, 30}, Case{0, 30}, Case{60, 60}, Case{120, 60}, Case{20, 20}, Case{45, 60}, Case{25, 30}})
     {
         SCOPED_TRACE(c.target);
         SetTargetFrameRate(c.target);
