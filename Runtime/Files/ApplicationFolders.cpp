@@ -77,10 +77,23 @@ std::string GetCachesFolderPath()
                                            UserFolder("XDG_CACHE_HOME", ".cache"));
 }
 
+static std::string& DataPathOverride()
+{
+    static std::string folder;
+    return folder;
+}
+
 std::string GetApplicationDataPath()
 {
+    if (!DataPathOverride().empty())
+        return DataPathOverride();
     return FolderFromCommandLineOrSettings("datafolder", "folders.data",
                                            AppendPathName(GetApplicationContentsPath(), "Data"));
+}
+
+void SetApplicationDataPathOverride(const std::string& folder)
+{
+    DataPathOverride() = folder;
 }
 
 std::string GetStreamingAssetsPath()

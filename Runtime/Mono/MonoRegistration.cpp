@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
-#include "Runtime/Mono/DelayedCallPasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -47,8 +46,6 @@ void RegisterMonoClasses()
     ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);
     ProvideClassImplementation(ClassID(MonoBehaviour), &MonoBehaviour::RegisterClass,
                                &MonoBehaviour::InitializeClass, nullptr, &MonoBehaviour::CleanupClass);
-    StartupDriver::Register(StartupLevel::GameCode, "delayed-call frame passes", &AddDelayedCallFrameHooks,
-                            &RemoveDelayedCallFrameHooks);
 }
 
 bool StartScripting(int argc, const char* const* argv)

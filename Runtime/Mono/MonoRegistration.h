@@ -1,10 +1,8 @@
 #pragma once
 // Start-up of the script bridge, in the order the start-up driver runs it:
 //   1. class registration (objects level, with the other areas' classes):
-//        Zemra::RegisterMonoClasses();        // TextAsset, MonoScript, MonoManager, MonoBehaviour;
-//                                             // also registers the game-code level step that
-//                                             // adds the delayed-call frame passes
-//                                             // (DelayedCallPasses.h)
+//        Zemra::RegisterMonoClasses();        // TextAsset, MonoScript, MonoManager, MonoBehaviour
+//      (the delayed-call passes that resume coroutines are run by the player loop)
 //   2. the scripting level, after every area handed in its internal-call list:
 //        Zemra::StartScripting(argc, argv);   // internal calls, module start-ups, runtime, and
 //                                             // the script slots of the component rules and

@@ -22,8 +22,47 @@ std::vector<Hook>* Stages()
     return stages;
 }
 
-const char* const kStageNames[kStageCount] = {"Initialization", "EarlyUpdate", "FixedUpdate", "Update",
-                                              "LateUpdate",     "Render",      "PostRender"};
+const char* const kStageNames[kStageCount] = {"Initialization",
+                                              "CacheCleanup",
+                                              "CanvasScreenFit",
+                                              "EarlyUpdate",
+                                              "PhysicsTimeStopped",
+                                              "PhysicsBeforeFixedSteps",
+                                              "AudioFixedUpdate",
+                                              "FixedUpdate",
+                                              "AnimatorFixedFirstPass",
+                                              "LegacyAnimation",
+                                              "PhysicsFixedStep",
+                                              "Physics2DFixedStep",
+                                              "AnimatorFixedSecondPass",
+                                              "PhysicsInterpolation",
+                                              "Physics2DInterpolation",
+                                              "GUIEvents",
+                                              "NavMeshUpdate",
+                                              "Update",
+                                              "AnimatorUpdateFirstPass",
+                                              "AnimatorUpdateSecondPass",
+                                              "Network",
+                                              "ParticlesBeginUpdate",
+                                              "LateUpdate",
+                                              "Audio",
+                                              "LegacyParticles",
+                                              "Cloth",
+                                              "ParticlesEndUpdate",
+                                              "Skinning",
+                                              "VideoTextures",
+                                              "CanvasCameraUpdate",
+                                              "CanvasWillRender",
+                                              "CanvasWorldSpaceBatch",
+                                              "CanvasCameraBatch",
+                                              "Render",
+                                              "CanvasRenderOverlays",
+                                              "GUIRepaint",
+                                              "EndOfFrame",
+                                              "PostRender",
+                                              "InputEventQueueEnd",
+                                              "ShaderReload"};
+static_assert(sizeof(kStageNames) / sizeof(kStageNames[0]) == kStageCount);
 
 bool IsValid(FrameStage stage)
 {

@@ -1,25 +1,65 @@
 #pragma once
-// The player loop's per-frame hook table: named stages run in a fixed order once per
-// frame; areas add their hooks when they start (usually from their start-up step) and
-// remove them when they stop. A stage without hooks is skipped. Main thread only.
+// The player loop's per-frame hook table: named stages at fixed points of the frame; areas
+// add their hooks when they start (usually from their start-up step) and remove them when
+// they stop. A stage without hooks is skipped. Main thread only.
 //
-//   FrameHooks::Add(FrameStage::Update, "behaviour update", &UpdateBehaviours);
+//   FrameHooks::Add(FrameStage::Update, "coroutines", &RunCoroutines);
 //   ...
-//   FrameHooks::RunFrame();                  // the player, once per frame
-//   FrameHooks::Remove(FrameStage::Update, "behaviour update");
+//   PlayerLoop(false, true, nullptr);        // the player: each stage at its place
+//   FrameHooks::RunFrame();                  // without the player loop: every stage in order
+//   FrameHooks::Remove(FrameStage::Update, "coroutines");
+//
+// The stages are listed in frame order. The player loop runs the engine core's own work
+// (time, input, behaviour passes, delayed calls, rendering, presenting) itself and each
+// stage at the place its comment names; stages marked "per fixed step" run once in every
+// fixed step of the frame (0, 1 or many times), `LegacyAnimation` runs twice (in each
+// fixed step and after the Update pass). `RunFrame` runs every stage once, in this order.
 
 #include <cstdint>
 
 enum class FrameStage : int32_t
 {
-    Initialization = 0, // clocks, time
-    EarlyUpdate = 1,    // input, loading integration, network receive
-    FixedUpdate = 2,    // physics steps and fixed behaviours
-    Update = 3,         // behaviours, coroutines, delayed calls
-    LateUpdate = 4,     // late behaviours, animation, transforms
-    Render = 5,         // cameras, canvases, the device
-    PostRender = 6,     // end of frame, garbage, network send
-    Count = 7,
+    Initialization = 0,       // after the time update: web streams, preloading
+    CacheCleanup,             // release of unused temporary render textures and text-mesh caches
+    CanvasScreenFit,          // canvas screen fit
+    EarlyUpdate,              // after input processing: input consumers, network receive
+    PhysicsTimeStopped,       // before the fixed steps, only while the time scale is 0
+    PhysicsBeforeFixedSteps,  // before the first fixed step of a frame with fixed steps
+    AudioFixedUpdate,         // per fixed step, before the fixed behaviours
+    FixedUpdate,              // per fixed step, right after the fixed behaviours (WaitForFixedUpdate)
+    AnimatorFixedFirstPass,   // per fixed step
+    LegacyAnimation,          // per fixed step after the animator's first pass; again after the Update pass
+    PhysicsFixedStep,         // per fixed step, 3D physics
+    Physics2DFixedStep,       // per fixed step, 2D physics
+    AnimatorFixedSecondPass,  // per fixed step, after physics
+    PhysicsInterpolation,     // after the fixed steps
+    Physics2DInterpolation,   // after the fixed steps
+    GUIEvents,                // queued immediate-GUI events
+    NavMeshUpdate,            // before the Update pass
+    Update,                   // right after the Update pass (coroutines resumed by yield null)
+    AnimatorUpdateFirstPass,  // after the Update pass's delayed calls
+    AnimatorUpdateSecondPass, // after the second legacy-animation pass
+    Network,                  // legacy networking's per-frame update
+    ParticlesBeginUpdate,     // starts the particle update (may run across LateUpdate)
+    LateUpdate,               // right after the LateUpdate pass
+    Audio,                    // audio update
+    LegacyParticles,          // legacy particle emitters
+    Cloth,                    // cloth, only while playing with a valid device
+    ParticlesEndUpdate,       // ends the particle update, before the renderer updates
+    Skinning,                 // skinned meshes, only with a valid device
+    VideoTextures,            // video textures, only with a valid device
+    CanvasCameraUpdate,       // canvas passes before rendering, in these four stages
+    CanvasWillRender,         //
+    CanvasWorldSpaceBatch,    //
+    CanvasCameraBatch,        //
+    Render,                   // inside the device frame: render every camera
+    CanvasRenderOverlays,     // inside the device frame: overlay canvases, after the cameras
+    GUIRepaint,               // inside the device frame: immediate-GUI repaint
+    EndOfFrame,               // after rendering, before the device frame ends (WaitForEndOfFrame)
+    PostRender,               // after the present: end of frame, intermediate renderers, network send
+    InputEventQueueEnd,       // after the input reset: the GUI event queue's frame end
+    ShaderReload,             // shaders queued for reloading
+    Count,
 };
 
 const char* GetFrameStageName(FrameStage stage);
@@ -37,7 +77,7 @@ bool Remove(FrameStage stage, const char* name);
 int32_t GetHookCount(FrameStage stage);
 // Runs the hooks of one stage; an empty stage does nothing.
 void RunStage(FrameStage stage);
-// Every stage in order.
+// Every stage in order, each once.
 void RunFrame();
 // Empties every stage (shutdown, tests).
 void Clear();

@@ -23,6 +23,7 @@ struct DriverState
     // Indices into steps, in the order their start-ups ran.
     std::vector<size_t> started;
     int32_t reached = -1;
+    bool failed = false;
 };
 
 DriverState& State()
@@ -80,21 +81,33 @@ bool Register(StartupLevel level, const char* name, Function startUp, Function c
     return true;
 }
 
-void Run(StartupLevel upTo)
+bool Run(StartupLevel upTo)
 {
     DriverState& state = State();
     const int32_t last = static_cast<int32_t>(upTo);
     for (int32_t level = state.reached + 1;
-         level <= last && level < static_cast<int32_t>(StartupLevel::Count); ++level)
+         level <= last && level < static_cast<int32_t>(StartupLevel::Count) && !state.failed; ++level)
     {
         // Steps registered while this level runs join it (the loop re-reads the size).
-        for (size_t i = 0; i < state.steps.size(); ++i)
+        for (size_t i = 0; i < state.steps.size() && !state.failed; ++i)
         {
             if (static_cast<int32_t>(state.steps[i].level) == level)
                 StartStep(i);
         }
-        state.reached = level;
+        if (!state.failed)
+            state.reached = level;
     }
+    return !state.failed;
+}
+
+void Fail()
+{
+    State().failed = true;
+}
+
+bool HasFailed()
+{
+    return State().failed;
 }
 
 void Shutdown()
@@ -111,6 +124,7 @@ void Shutdown()
     FrameHooks::Clear();
     state.steps.clear();
     state.reached = -1;
+    state.failed = false;
 }
 
 int32_t GetReachedLevel()

@@ -41,10 +41,17 @@ using Function = void (*)();
 // False (and an error logged) for an invalid level or a name registered with other
 // functions; true when registered or already registered with the same functions.
 bool Register(StartupLevel level, const char* name, Function startUp, Function cleanUp);
-// Starts every level up to and including upTo that has not run yet.
-void Run(StartupLevel upTo);
+// Starts every level up to and including upTo that has not run yet. False when a step
+// reported a failure with Fail (now or in an earlier Run): nothing after that step runs
+// until Shutdown.
+bool Run(StartupLevel upTo);
+// Called by a start-up function that cannot go on (it has printed its message): the steps
+// after it do not run and Run answers false. The failed step counts as started, so its
+// clean-up runs at Shutdown and must cope with a partial start.
+void Fail();
+bool HasFailed();
 // Cleans up every step that ran, last first, empties the frame hook table and forgets
-// every registration.
+// every registration and a failure.
 void Shutdown();
 // The highest level that ran completely; -1 before the first Run.
 int32_t GetReachedLevel();

@@ -5,8 +5,8 @@
 // "frame <n>" first, so call lists show where each step ran. Also: internal calls by name
 // and the script exception they raise.
 
-#include "Runtime/Mono/DelayedCallPasses.h"
 #include "Runtime/Mono/Tests/BehaviourFixture.h"
+#include "Runtime/Mono/Tests/DelayedCallFrameHooks.h"
 #include "Runtime/Utilities/FrameHooks.h"
 
 #include <string>

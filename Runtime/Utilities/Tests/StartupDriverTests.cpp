@@ -100,6 +100,32 @@ TEST_F(StartupDriverTest, ManyStepsAreNeverDropped)
     EXPECT_EQ(gTrace, std::string(100, ','));
 }
 
+void FailingStep()
+{
+    gTrace += 'F';
+    StartupDriver::Fail();
+}
+
+TEST_F(StartupDriverTest, AFailedStepStopsTheRunAndStillCleansUpWhatRan)
+{
+    StartupDriver::Register(StartupLevel::Core, "core", &Trace<'C'>, &Trace<'c'>);
+    StartupDriver::Register(StartupLevel::Objects, "fails", &FailingStep, &Trace<'f'>);
+    StartupDriver::Register(StartupLevel::Objects, "after", &Trace<'A'>, &Trace<'a'>);
+    StartupDriver::Register(StartupLevel::GameCode, "later", &Trace<'G'>, &Trace<'g'>);
+    EXPECT_FALSE(StartupDriver::Run(StartupLevel::GameCode));
+    EXPECT_EQ(gTrace, "CF");
+    EXPECT_TRUE(StartupDriver::HasFailed());
+    EXPECT_EQ(StartupDriver::GetReachedLevel(), static_cast<int32_t>(StartupLevel::Core));
+    EXPECT_FALSE(StartupDriver::Run(StartupLevel::Shell)); // nothing more runs
+    EXPECT_EQ(gTrace, "CF");
+    gTrace.clear();
+    StartupDriver::Shutdown();
+    EXPECT_EQ(gTrace, "fc");
+    EXPECT_FALSE(StartupDriver::HasFailed());
+    StartupDriver::Register(StartupLevel::Core, "core", &Trace<'C'>, nullptr);
+    EXPECT_TRUE(StartupDriver::Run(StartupLevel::Core));
+}
+
 // ---------------------------------------------------------------------------------
 
 void RemovesTheUpdateHookOfB()

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/DelayedCallPasses.h"
+#include "Runtime/Mono/Tests/DelayedCallFrameHooks.h"
 
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Utilities/FrameHooks.h"
@@ -26,7 +26,7 @@ const Pass kPasses[] = {
     {FrameStage::FixedUpdate, "delayed calls: fixed step", &RunDelayedCalls<Zemra::kDelayedCallFixedStep>},
     {FrameStage::Update, "delayed calls: after update", &RunDelayedCalls<Zemra::kDelayedCallFrame>},
     {FrameStage::LateUpdate, "delayed calls: after late update", &RunDelayedCalls<Zemra::kDelayedCallFrame>},
-    {FrameStage::PostRender, "delayed calls: end of frame", &RunDelayedCalls<Zemra::kDelayedCallEndOfFrame>},
+    {FrameStage::EndOfFrame, "delayed calls: end of frame", &RunDelayedCalls<Zemra::kDelayedCallEndOfFrame>},
 };
 } // namespace
 

@@ -1,0 +1,157 @@
+#include "Classes/App/AppController.h"
+
+#include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PlatformClock.h"
+#include "platform/shell/FrameInterval.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace
+{
+constexpr uint64_t kRefreshNanoseconds = 1000000000ull / 60;
+
+uint64_t& ManualNanoseconds()
+{
+    static uint64_t now = 0;
+    return now;
+}
+
+uint64_t ManualClock()
+{
+    return ManualNanoseconds();
+}
+} // namespace
+
+AppController::AppController(const AppOptions& options) : m_Options(options)
+{
+    if (m_Options.manualClock)
+    {
+        ManualNanoseconds() = 1000000000ull;
+        SetMonotonicClockSourceForTests(&ManualClock);
+    }
+}
+
+AppController::~AppController()
+{
+    WillTerminate();
+    if (m_Options.manualClock)
+        SetMonotonicClockSourceForTests(nullptr);
+}
+
+bool AppController::DidFinishLaunching()
+{
+    PlayerStartupOptions startup;
+    startup.dataFolder = m_Options.dataFolder;
+    startup.applicationFolder = m_Options.dataFolder.empty() ? std::string() : m_Options.dataFolder + "/..";
+    startup.scripting = m_Options.scripting;
+    startup.memoryManager = m_Options.memoryManager;
+    m_Launched = true;
+    if (!PlayerInitEngineNoGraphics(startup))
+    {
+        m_ExitStatus = 1;
+        m_Ended = true;
+        return false;
+    }
+    return true;
+}
+
+bool AppController::DidBecomeActive()
+{
+    if (m_Ended)
+        return false;
+    if (!m_GraphicsStarted)
+    {
+        m_GraphicsStarted = true;
+        if (!PlayerInitEngineGraphics())
+        {
+            m_ExitStatus = 1;
+            m_Ended = true;
+            return false;
+        }
+        PlayerStartFirstScene();
+    }
+    else
+        SetPlayerPause(0);
+    m_Active = true;
+    return true;
+}
+
+void AppController::WillResignActive()
+{
+    m_Active = false;
+    SetPlayerPause(2);
+}
+
+void AppController::WillTerminate()
+{
+    if (!m_Launched)
+        return;
+    m_Launched = false;
+    m_Active = false;
+    m_Ended = true;
+    PlayerCleanup(true, true);
+}
+
+bool AppController::Refresh()
+{
+    if (m_Ended)
+        return false;
+    if (m_Options.manualClock)
+        ManualNanoseconds() += kRefreshNanoseconds;
+    // The interval follows the target frame rate as it is now: a change takes effect at
+    // the next refresh.
+    if (++m_RefreshesSinceTick < GetFrameIntervalForTargetFrameRate(GetTargetFrameRate()))
+        return true;
+    m_RefreshesSinceTick = 0;
+    if (!m_Active || GetPlayerPause() != 0)
+        return true;
+    PlayerLoop(false, true, nullptr);
+    ++m_FramesRun;
+    if (IsQuitRequested() || (m_Options.frames >= 0 && m_FramesRun >= m_Options.frames))
+    {
+        m_ExitStatus = 0;
+        WillTerminate();
+        return false;
+    }
+    return true;
+}
+
+int RunPlayerMain(int argc, const char* const* argv)
+{
+    ParseCommandLine(argc, argv);
+    std::signal(SIGPIPE, SIG_IGN);
+    AppOptions options;
+    options.dataFolder = GetFirstValueForArgument("-data");
+    const std::string frames = GetFirstValueForArgument("-frames");
+    if (!frames.empty())
+    {
+        char* end = nullptr;
+        const long long count = std::strtoll(frames.c_str(), &end, 10);
+        if (end == frames.c_str() || *end != '\0' || count < 0)
+        {
+            PrintConsole("player: --frames takes a count of frames, not '%s'\n", frames.c_str());
+            return 1;
+        }
+        options.frames = count;
+    }
+    options.manualClock = HasCommandLineArgument("-manual-clock");
+    // Headless is the only mode built so far; "--headless" is accepted for the scripts that ask for it.
+    AppController app(options);
+    if (!app.DidFinishLaunching() || !app.DidBecomeActive())
+        return app.GetExitStatus();
+    auto next = std::chrono::steady_clock::now();
+    while (app.Refresh())
+    {
+        if (options.manualClock)
+            continue;
+        next += std::chrono::nanoseconds(kRefreshNanoseconds);
+        std::this_thread::sleep_until(next);
+    }
+    return app.GetExitStatus();
+}

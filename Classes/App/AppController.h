@@ -1,0 +1,70 @@
+#pragma once
+// The application shell's controller: the process's life cycle (launch, activation,
+// deactivation, termination) and the frame pump that stands where the display link stands.
+// Headless: a refresh is one call of Refresh (the executable paces it at 60 Hz, tests call it
+// directly, optionally on a manual clock that advances 1/60 s per refresh). Main thread only.
+//
+//   AppController app(options);
+//   if (!app.DidFinishLaunching() || !app.DidBecomeActive())
+//       return 1;                         // the failing step printed its message
+//   while (app.Refresh()) {}
+//   return app.GetExitStatus();
+
+#include "Runtime/Player/PlayerStartup.h"
+
+#include <cstdint>
+#include <string>
+
+struct AppOptions
+{
+    std::string dataFolder;    // empty: the application's data folder
+    int64_t frames = -1;       // player frames to run, then terminate; -1: until game code quits
+    bool manualClock = false;  // the engine's clock advances 1/60 s per refresh
+    bool scripting = true;     // start the script runtime
+    bool memoryManager = true; // the labelled allocators (tests keep the fallback heap)
+};
+
+class AppController
+{
+public:
+    explicit AppController(const AppOptions& options);
+    ~AppController();
+    AppController(const AppController&) = delete;
+    AppController& operator=(const AppController&) = delete;
+
+    // Launching finished: the engine without graphics (data folder, scripting, classes,
+    // the preloaded managers). False when a step failed (its message printed).
+    bool DidFinishLaunching();
+    // The first activation starts the graphics side and the first scene; later ones resume
+    // the paused player. False when the graphics start failed.
+    bool DidBecomeActive();
+    // Pauses the player; the pump skips its ticks until the next activation.
+    void WillResignActive();
+    // Shuts the engine down (once).
+    void WillTerminate();
+
+    // One screen refresh at 60 Hz. Every N-th refresh (N from the target frame rate) runs the
+    // player loop unless the application is inactive or paused. False once the application
+    // has ended: game code asked to quit, or the frame count was reached.
+    bool Refresh();
+
+    bool IsActive() const { return m_Active; }
+    int64_t GetFramesRun() const { return m_FramesRun; }
+    // 0 after a quit or the last frame; 1 after a failed start.
+    int GetExitStatus() const { return m_ExitStatus; }
+
+private:
+    AppOptions m_Options;
+    bool m_Launched = false;
+    bool m_GraphicsStarted = false;
+    bool m_Active = false;
+    bool m_Ended = false;
+    int m_RefreshesSinceTick = 0;
+    int64_t m_FramesRun = 0;
+    int m_ExitStatus = 0;
+};
+
+// The process entry: reads the options ("--data DIR", "--frames N", "--headless",
+// "--manual-clock"), ignores SIGPIPE, runs the controller with the executable's 60 Hz pacing
+// (none with the manual clock) and answers the process's exit status.
+int RunPlayerMain(int argc, const char* const* argv);

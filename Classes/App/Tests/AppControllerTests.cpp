@@ -1,0 +1,152 @@
+// The shell's life cycle and frame pump, and the player executable on a written data folder.
+
+#include "Classes/App/AppController.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Tests/PlayerFixture.h"
+#include "Runtime/Utilities/FrameHooks.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/wait.h>
+
+using PlayerTesting::Trace;
+
+namespace
+{
+class AppControllerTest : public PlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        SetMonotonicClockSourceForTests(nullptr); // the controller's manual clock instead
+        BeginWriting();
+        std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.unity"});
+        int64_t local = 1;
+        AddHierarchy(Node("Main"), objects, local);
+        ASSERT_TRUE(WriteFile("mainData", objects));
+        EndWriting();
+    }
+    // The test's classes are provided before each start, as for any start-up.
+    AppOptions Options() const
+    {
+        ProvideClasses();
+        AppOptions options;
+        options.dataFolder = m_DataFolder;
+        options.manualClock = true;
+        options.scripting = false;
+        options.memoryManager = false;
+        return options;
+    }
+    static int32_t FramesIn(AppController& app, int refreshes)
+    {
+        const int64_t before = app.GetFramesRun();
+        for (int i = 0; i < refreshes; ++i)
+            app.Refresh();
+        return static_cast<int32_t>(app.GetFramesRun() - before);
+    }
+};
+
+TEST_F(AppControllerTest, TheDisplayLinkRuleSetsHowManyRefreshesMakeAFrame)
+{
+    AppController app(Options());
+    ASSERT_TRUE(app.DidFinishLaunching());
+    ASSERT_TRUE(app.DidBecomeActive());
+    struct Case
+    {
+        int32_t target;
+        int32_t framesPerSecond;
+    };
+    for (const Case& c :
+         {Case{-1, 30}, Case{0, 30}, Case{60, 60}, Case{120, 60}, Case{20, 20}, Case{45, 60}, Case{25, 30}})
+    {
+        SCOPED_TRACE(c.target);
+        SetTargetFrameRate(c.target);
+        FramesIn(app, 60); // settle on the new interval
+        EXPECT_EQ(FramesIn(app, 60), c.framesPerSecond);
+    }
+}
+
+TEST_F(AppControllerTest, TicksAreSkippedWhileInactiveAndThePlayerPausesAndResumes)
+{
+    AppController app(Options());
+    ASSERT_TRUE(app.DidFinishLaunching());
+    EXPECT_EQ(FramesIn(app, 10), 0); // launched, never active: no frame
+    ASSERT_TRUE(app.DidBecomeActive());
+    EXPECT_EQ(FramesIn(app, 10), 5);
+    Trace().clear();
+    app.WillResignActive();
+    EXPECT_EQ(GetPlayerPause(), 2);
+    EXPECT_EQ(FramesIn(app, 10), 0);
+    ASSERT_TRUE(app.DidBecomeActive());
+    EXPECT_EQ(GetPlayerPause(), 0);
+    EXPECT_EQ(FramesIn(app, 10), 5);
+    EXPECT_THAT(Trace(), ::testing::Contains("OnApplicationPause true Main"));
+    EXPECT_THAT(Trace(), ::testing::Contains("OnApplicationPause false Main"));
+}
+
+int gFramesBeforeQuit = 0;
+void QuitsAfterThreeFrames()
+{
+    if (++gFramesBeforeQuit == 3)
+        Zemra::GetInputManager().SetQuitRequested(true);
+}
+
+TEST_F(AppControllerTest, GameCodeAskingToQuitEndsTheApplicationWithStatusZero)
+{
+    AppController app(Options());
+    ASSERT_TRUE(app.DidFinishLaunching());
+    ASSERT_TRUE(app.DidBecomeActive());
+    gFramesBeforeQuit = 0;
+    FrameHooks::Add(FrameStage::Update, "quit", &QuitsAfterThreeFrames);
+    int refreshes = 0;
+    while (app.Refresh() && refreshes < 100)
+        ++refreshes;
+    EXPECT_EQ(app.GetFramesRun(), 3);
+    EXPECT_EQ(app.GetExitStatus(), 0);
+    EXPECT_EQ(StartupDriver::GetReachedLevel(), -1); // shut down
+    EXPECT_THAT(Trace(), ::testing::Contains("OnApplicationQuit Main"));
+    EXPECT_FALSE(app.Refresh());
+}
+
+TEST_F(AppControllerTest, AFrameCountEndsTheApplicationAfterThatManyFrames)
+{
+    AppOptions options = Options();
+    options.frames = 4;
+    AppController app(options);
+    ASSERT_TRUE(app.DidFinishLaunching());
+    ASSERT_TRUE(app.DidBecomeActive());
+    while (app.Refresh())
+    {
+    }
+    EXPECT_EQ(app.GetFramesRun(), 4);
+    EXPECT_EQ(app.GetExitStatus(), 0);
+}
+
+TEST_F(AppControllerTest, AFailedStartEndsWithStatusOne)
+{
+    AppOptions options = Options();
+    options.dataFolder = m_DataFolder + "/missing";
+    AppController app(options);
+    EXPECT_FALSE(app.DidFinishLaunching());
+    EXPECT_EQ(app.GetExitStatus(), 1);
+    EXPECT_FALSE(app.DidBecomeActive());
+    EXPECT_FALSE(app.Refresh());
+    EXPECT_EQ(PlayerTesting::Console(), "No mainData file was found, quitting player!\n");
+}
+
+int RunPlayer(const std::string& arguments)
+{
+    const std::string command = std::string(ZEMRA_PLAYER_EXECUTABLE) + " " + arguments + " > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(AppControllerTest, ThePlayerExecutableRunsFramesHeadlessFromADataFolder)
+{
+    EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames 5 --headless --manual-clock"), 0);
+    EXPECT_EQ(RunPlayer("--data " + m_DataFolder + "/missing --frames 5 --headless"), 1);
+    EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames many"), 1);
+}
+} // namespace

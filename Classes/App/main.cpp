@@ -1,0 +1,6 @@
+#include "Classes/App/AppController.h"
+
+int main(int argc, char** argv)
+{
+    return RunPlayerMain(argc, argv);
+}

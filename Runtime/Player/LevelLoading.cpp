@@ -1,0 +1,375 @@
+#include "Runtime/Player/LevelLoading.h"
+
+#include "Runtime/BaseClasses/CallbackArray.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/GameCode/BuildSettings.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/SerializedFile/GameManagerLoading.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/SerializeUtility.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PlatformClock.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <chrono>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace
+{
+struct LevelLoaderState
+{
+    int32_t loadedLevelIndex = -1;
+    std::vector<int32_t> dontDestroyOnLoad;
+    bool loadedByName = false;
+    std::string loadedLevelName;
+    std::string pendingLevelName;
+};
+
+LevelLoaderState& State()
+{
+    static LevelLoaderState state;
+    return state;
+}
+
+void ResetPlatformInput()
+{
+    if (GetPlayerShellHooks().resetPlatformInput != nullptr)
+        GetPlayerShellHooks().resetPlatformInput();
+}
+
+void FinishLoadingFile(const std::string& fileName, AwakeFromLoadQueue& queue)
+{
+    PersistentManager& manager = GetPersistentManager();
+    if (!manager.IsStreamLoaded(fileName))
+        manager.UnloadStream(fileName);
+    AwakeQueuedObjectsForLevel(queue);
+}
+
+void RunDelayedCallsAfterLevelLoad()
+{
+    if (Zemra::DelayedCallManager* calls = Zemra::GetDelayedCallManagerPtr())
+        calls->Update(Zemra::kDelayedCallAfterLevelLoad);
+}
+
+void ApplyQualitySettings()
+{
+    if (Zemra::QualitySettings* quality = Zemra::GetQualitySettingsPtr())
+        quality->ApplySettings();
+}
+
+void AfterLevelLoaded()
+{
+    // Unloading unused assets, the text-mesh and render-texture caches and the particle
+    // and physics areas join through the level-loaded callbacks when they exist.
+    if (IsGfxDevicePresent())
+        GetGfxDevice().InvalidateState();
+    if (GetMonoManagerPtr() != nullptr)
+        Scripting::GCCollect();
+    Zemra::UpdatePendingRenderers();
+    RunDelayedCallsAfterLevelLoad();
+    ApplyQualitySettings();
+}
+
+void IntegrateLoadedLevel(const std::string& fileName, AwakeFromLoadQueue& queue)
+{
+    ResetPlatformInput();
+    queue.RegisterInstanceIDs();
+    CollectLevelGameManagers(&queue);
+    FinishLoadingFile(fileName, queue);
+    AfterLevelLoaded();
+}
+
+bool IsGameObjectRoot(Object* object)
+{
+    auto* gameObject = dynamic_cast<Zemra::GameObject*>(object);
+    if (gameObject == nullptr)
+        return false;
+    Zemra::Transform* transform = gameObject->QueryTransform();
+    return transform == nullptr || transform->GetParent() == nullptr;
+}
+
+// Every object of the file except global game managers (those of "mainData" were read at
+// start-up), read on this thread into the queue, not yet registered or awake. Level
+// objects get instance IDs of their own and belong to the running world.
+void ReadFileIntoQueue(const std::string& path, AwakeFromLoadQueue& queue)
+{
+    PersistentManager& manager = GetPersistentManager();
+    std::vector<int64_t> listed;
+    manager.ListObjectIDs(path, listed);
+    std::vector<int32_t> locals;
+    for (int64_t local : listed)
+    {
+        if (!IsDerivedFrom(manager.GetClassIDInFile(path, local), ClassID(GlobalGameManager)))
+            locals.push_back(static_cast<int32_t>(local));
+    }
+    std::vector<int32_t> ids(locals.size(), 0);
+    manager.LoadFileCompletelyThreaded(path, locals.data(), ids.data(), static_cast<int32_t>(locals.size()),
+                                       true, nullptr);
+    manager.MoveThreadLoadedToQueue(queue);
+}
+} // namespace
+
+bool GetLevelPathsForLoading(const std::string& name, int32_t index, std::string& levelPath,
+                             std::string& sharedAssetsPath, int32_t& resolvedIndex)
+{
+    levelPath.clear();
+    sharedAssetsPath.clear();
+    resolvedIndex = -1;
+    Zemra::BuildSettings* build = Zemra::GetBuildSettingsPtr();
+    if (index == -1)
+    {
+        if (IsStreamedLevelLoaded(name))
+        {
+            levelPath = FormatString("BuildPlayer-%s", name.c_str());
+            sharedAssetsPath = FormatString("BuildPlayer-%s.sharedAssets", name.c_str());
+            State().pendingLevelName = name;
+            return true;
+        }
+        index = build != nullptr ? build->GetLevelIndex(name) : -1;
+    }
+    const std::string file = build != nullptr ? build->GetLevelFileName(index) : std::string();
+    if (!file.empty() && IsFileCreated(file))
+    {
+        levelPath = file;
+        resolvedIndex = index;
+        sharedAssetsPath = FormatString("sharedassets%d.assets", index);
+        return true;
+    }
+    ErrorString(
+        FormatString("Level '%s' (%d) couldn't be loaded because it has not been added to the build "
+                     "settings.\nTo add a level to the build settings use the menu File->Build Settings...",
+                     name.c_str(), index));
+    return false;
+}
+
+bool IsStreamedLevelLoaded(const std::string& name)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr && manager->IsStreamLoaded(FormatString("BuildPlayer-%s", name.c_str()));
+}
+
+void DontDestroyOnLoad(Object* object)
+{
+    State().dontDestroyOnLoad.push_back(object != nullptr ? object->GetInstanceID() : 0);
+}
+
+void PlayerLoadLevel(int32_t index, const std::string& fileName, AwakeFromLoadQueue& queue)
+{
+    LevelLoaderState& state = State();
+    if (GetPlayerShellHooks().hideKeyboard != nullptr)
+        GetPlayerShellHooks().hideKeyboard();
+
+    std::set<int32_t> keep;
+    std::vector<int32_t>& kept = state.dontDestroyOnLoad;
+    for (size_t i = 0; i < kept.size();)
+    {
+        if (Object* object = PPtrToObject(kept[i]))
+        {
+            CollectReferencedInstanceIDs(*object, keep);
+            ++i;
+        }
+        else
+        {
+            // The last entry takes the dead one's place and is tested next.
+            kept[i] = kept.back();
+            kept.pop_back();
+        }
+    }
+    std::set<int32_t> flagged;
+    for (int32_t id : keep)
+    {
+        Object* object = PPtrToObject(id);
+        if (object != nullptr && (object->GetHideFlags() & kDontSave) == 0)
+        {
+            object->SetHideFlags(object->GetHideFlags() | kDontSave);
+            flagged.insert(id);
+        }
+    }
+    UnloadScene();
+    for (int32_t id : flagged)
+    {
+        if (Object* object = PPtrToObject(id))
+            object->SetHideFlags(object->GetHideFlags() & ~static_cast<uint32_t>(kDontSave));
+    }
+
+    state.loadedLevelIndex = index;
+    state.loadedByName = false;
+    if (index < 0)
+    {
+        state.loadedByName = true;
+        state.loadedLevelName = state.pendingLevelName;
+        state.pendingLevelName.clear();
+    }
+    IntegrateLoadedLevel(fileName, queue);
+    MessageData data = MessageData::FromInt(index);
+    Zemra::SendMessageToEveryone(kOnLevelWasLoaded, data);
+    GetGlobalCallbacks()[kAfterLevelLoadedCallbacks].Invoke();
+    if (Zemra::TimeManager* time = Zemra::GetTimeManagerPtr())
+        time->OnLevelLoaded();
+}
+
+void UnloadScene()
+{
+    const uint64_t start = GetMonotonicNanoseconds();
+    std::vector<int32_t> ids;
+    {
+        std::vector<Object*> gameObjects;
+        FindObjectsOfClassId(ClassID(GameObject), &gameObjects, false);
+        for (Object* object : gameObjects)
+        {
+            if (!object->IsPersistent() && (object->GetHideFlags() & kDontSave) == 0)
+                ids.push_back(object->GetInstanceID());
+        }
+    }
+    for (int32_t id : ids)
+    {
+        Object* object = PPtrToObject(id);
+        if (object != nullptr && IsGameObjectRoot(object))
+            Zemra::DestroyObjectHighLevel(object, false);
+    }
+    if (!ids.empty())
+    {
+        for (int32_t id : ids)
+        {
+            if (Object* object = PPtrToObject(id))
+                Zemra::DestroyObjectHighLevel(object, false);
+        }
+    }
+    std::vector<int32_t> managers;
+    GetLevelGameManagerIds(&managers);
+    for (int32_t id : managers)
+    {
+        if (Object* manager = PPtrToObject(id))
+            Zemra::DestroyObjectHighLevel(manager, false);
+    }
+    GetGlobalCallbacks()[kAfterLevelUnloadedCallbacks].Invoke();
+    SceneUnloadedHook();
+    const float seconds = static_cast<float>(static_cast<double>(GetMonotonicNanoseconds() - start) * 1e-9);
+    PrintConsole("UnloadTime: %f ms\n", static_cast<double>(seconds * 1000.0f));
+}
+
+void FinishLevelLoad(const std::string& fileName, AwakeFromLoadQueue& queue)
+{
+    queue.RegisterInstanceIDs();
+    FinishLoadingFile(fileName, queue);
+    // Lightmaps of an additive level are merged by the lightmap area when it exists; the
+    // loaded settings object is not kept.
+    std::vector<Object*> lightmaps;
+    for (int32_t bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+    {
+        for (size_t i = 0; i < queue.GetBucketSize(bucket); ++i)
+        {
+            Object* object = PPtrToObject(queue.GetItem(bucket, i).instanceId);
+            if (object != nullptr && object->GetClassID() == ClassID(LightmapSettings))
+                lightmaps.push_back(object);
+        }
+    }
+    if (!lightmaps.empty() && lightmaps.front() != GetGameManager(ManagerContext_LightmapSettings))
+        Zemra::DestroyObjectHighLevel(lightmaps.front(), false);
+}
+
+void FinishLevelLoad2(const std::string& fileName, AwakeFromLoadQueue& queue)
+{
+    FinishLevelLoad(fileName, queue);
+}
+
+void PlayerLoadMainData(AwakeFromLoadQueue& queue)
+{
+    ResetPlatformInput();
+    DestroyLevelGameManagers();
+    queue.RegisterInstanceIDs();
+    CollectLevelGameManagers(&queue);
+    FinishLoadingFile("mainData", queue);
+    RunDelayedCallsAfterLevelLoad();
+    ApplyQualitySettings();
+}
+
+std::string GetLoadedLevelName()
+{
+    const LevelLoaderState& state = State();
+    if (state.loadedLevelIndex >= 0)
+    {
+        Zemra::BuildSettings* build = Zemra::GetBuildSettingsPtr();
+        return build != nullptr ? build->GetLevelName(state.loadedLevelIndex) : std::string();
+    }
+    return state.loadedByName ? state.loadedLevelName : std::string();
+}
+
+int32_t GetLoadedLevelIndex()
+{
+    return State().loadedLevelIndex;
+}
+
+void LevelLoadedHook(const std::string&) {}
+
+void SceneUnloadedHook() {}
+
+void Sleep20ms()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+void ResetLevelLoaderState(int32_t index)
+{
+    LevelLoaderState& state = State();
+    state.loadedLevelIndex = index;
+    std::vector<int32_t>().swap(state.dontDestroyOnLoad);
+    state.loadedByName = false;
+    state.loadedLevelName.clear();
+    state.pendingLevelName.clear();
+}
+
+bool LoadLevelNow(const std::string& name, int32_t index, LevelLoadMode mode)
+{
+    std::string levelPath;
+    std::string sharedAssetsPath;
+    int32_t resolved = -1;
+    if (!GetLevelPathsForLoading(name, index, levelPath, sharedAssetsPath, resolved))
+        return false;
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    ReadFileIntoQueue(levelPath, queue);
+    switch (mode)
+    {
+    case kLoadLevelReplacing:
+        PlayerLoadLevel(resolved, levelPath, queue);
+        break;
+    case kLoadLevelAdditive:
+        FinishLevelLoad(levelPath, queue);
+        break;
+    case kLoadLevelAdditiveSecond:
+        FinishLevelLoad2(levelPath, queue);
+        break;
+    case kLoadMainData:
+        PlayerLoadMainData(queue);
+        break;
+    }
+    LevelLoadedHook(levelPath);
+    return true;
+}
+
+void PlayerLoadFirstLevel()
+{
+    ResetLevelLoaderState(0);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    ReadFileIntoQueue("mainData", queue);
+    PlayerLoadMainData(queue);
+    LevelLoadedHook("mainData");
+    if (Zemra::TimeManager* time = Zemra::GetTimeManagerPtr())
+        time->ResetTime();
+}

@@ -1,0 +1,454 @@
+#include "Runtime/Player/PlayerLoop.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/BuildSettings.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PlatformClock.h"
+#include "Runtime/Utilities/VersionString.h"
+#include "Runtime/iPhone/ApplicationEvents.h"
+#include "Runtime/iPhone/GameCenter.h"
+#include "Runtime/iPhone/ScreenManager.h"
+#include "Runtime/iPhone/SendMessageQueue.h"
+
+#include <cmath>
+
+namespace
+{
+struct PlayerState
+{
+    bool loopRunning = false;
+    int32_t pauseState = 0;
+    // -1 until the first focus notice decides it from the content's version.
+    int32_t sendFocusMessages = -1;
+    int32_t targetFrameRate = -1;
+    int32_t frameIndex = 0;
+    PlayerFrameStats frameStats;
+    PlayerShellHooks shell;
+};
+
+PlayerState& State()
+{
+    static PlayerState state;
+    return state;
+}
+
+// Adds the time its scope took to one of the frame's sums.
+class ScopedTicks
+{
+public:
+    explicit ScopedTicks(int64_t& sum) : m_Sum(sum), m_Start(GetMonotonicNanoseconds()) {}
+    ~ScopedTicks() { m_Sum += static_cast<int64_t>(GetMonotonicNanoseconds() - m_Start); }
+    ScopedTicks(const ScopedTicks&) = delete;
+    ScopedTicks& operator=(const ScopedTicks&) = delete;
+
+private:
+    int64_t& m_Sum;
+    uint64_t m_Start;
+};
+
+class LoopRunningGuard
+{
+public:
+    LoopRunningGuard() { State().loopRunning = true; }
+    ~LoopRunningGuard() { State().loopRunning = false; }
+    LoopRunningGuard(const LoopRunningGuard&) = delete;
+    LoopRunningGuard& operator=(const LoopRunningGuard&) = delete;
+};
+
+bool IsDeviceValid()
+{
+    return IsGfxDevicePresent() && GetGfxDevice().IsValidState();
+}
+
+void RunDelayedCalls(int32_t mask)
+{
+    if (Zemra::DelayedCallManager* calls = Zemra::GetDelayedCallManagerPtr())
+        calls->Update(mask);
+}
+
+void UpdateCursorInsideWindow()
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+    if (screen == nullptr || input == nullptr)
+        return;
+    const Vector2f& mouse = input->GetMousePosition();
+    const bool inside = mouse.x >= 0.0f && mouse.x <= static_cast<float>(screen->GetWidth()) &&
+                        mouse.y >= 0.0f && mouse.y <= static_cast<float>(screen->GetHeight());
+    screen->SetCursorInsideWindow(inside);
+}
+
+void SendMouseEvents()
+{
+    ScriptingMethodPtr method = GetCoreScriptingClasses().doSendMouseEvents;
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    // No immediate GUI consumes events here, so no event was ever used.
+    invocation.Arguments().AddInt(0);
+    invocation.Arguments().AddInt(1);
+    invocation.Invoke();
+}
+
+void RunFixedSteps(Zemra::TimeManager* time, bool playing)
+{
+    PlayerFrameStats& stats = State().frameStats;
+    int32_t steps = 0;
+    while (time != nullptr && time->StepFixedTime())
+    {
+        if (!playing)
+        {
+            ++steps;
+            continue;
+        }
+        if (steps == 0)
+            FrameHooks::RunStage(FrameStage::PhysicsBeforeFixedSteps);
+        FrameHooks::RunStage(FrameStage::AudioFixedUpdate);
+        {
+            ScopedTicks ticks(stats.fixedBehaviourTicks);
+            if (Zemra::FixedBehaviourManager* fixed = Zemra::GetFixedBehaviourManagerPtr())
+                fixed->Update();
+            FrameHooks::RunStage(FrameStage::FixedUpdate);
+        }
+        {
+            ScopedTicks ticks(stats.animationTicks);
+            FrameHooks::RunStage(FrameStage::AnimatorFixedFirstPass);
+            FrameHooks::RunStage(FrameStage::LegacyAnimation);
+        }
+        {
+            ScopedTicks ticks(stats.physicsTicks);
+            FrameHooks::RunStage(FrameStage::PhysicsFixedStep);
+            FrameHooks::RunStage(FrameStage::Physics2DFixedStep);
+        }
+        FrameHooks::RunStage(FrameStage::AnimatorFixedSecondPass);
+        {
+            ScopedTicks ticks(stats.delayedCallTicks);
+            RunDelayedCalls(Zemra::kDelayedCallFixedStep);
+        }
+        ++steps;
+    }
+    stats.fixedStepCount = steps;
+}
+
+void Present()
+{
+    GetGfxDevice().PresentFrame(nullptr);
+    PresentFrameIOS();
+    State().frameStats = PlayerFrameStats();
+}
+} // namespace
+
+void SetPlayerShellHooks(const PlayerShellHooks& hooks)
+{
+    State().shell = hooks;
+}
+
+const PlayerShellHooks& GetPlayerShellHooks()
+{
+    return State().shell;
+}
+
+bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHook)
+{
+    PlayerState& state = State();
+    if (state.loopRunning)
+    {
+        ErrorString("PlayerLoop called recursively!");
+        return true;
+    }
+    LoopRunningGuard guard;
+
+    if (IsGfxDevicePresent() && !GetGfxDevice().IsValidState() && !GetGfxDevice().HandleInvalidState())
+    {
+        LogString("Skipped frame because GfxDevice is in invalid state (device lost)");
+        return false;
+    }
+    // Without a device (start-up without graphics) nothing that needs one runs.
+    performRendering = performRendering && IsGfxDevicePresent();
+    PlayerFrameStats& stats = state.frameStats;
+
+    if (!batchMode)
+        UpdateCursorInsideWindow();
+    const bool playing = IsWorldPlaying();
+    Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
+    if (time != nullptr)
+        time->Update();
+    // Web streams and the preload queue's integration hook in here.
+    FrameHooks::RunStage(FrameStage::Initialization);
+    if (performRendering && HasRendererScene())
+        GetRendererScene().UpdatePendingNodes();
+    FrameHooks::RunStage(FrameStage::CacheCleanup);
+    FrameHooks::RunStage(FrameStage::CanvasScreenFit);
+    if (playing)
+    {
+        if (Zemra::InputManager* input = Zemra::GetInputManagerPtr())
+            input->ProcessInput();
+    }
+    FrameHooks::RunStage(FrameStage::EarlyUpdate);
+    {
+        ScopedTicks ticks(stats.delayedCallTicks);
+        RunDelayedCalls(Zemra::kDelayedCallStartOfFrame);
+    }
+    if (time != nullptr && std::fabs(time->GetTimeScale()) < 0.000001f)
+        FrameHooks::RunStage(FrameStage::PhysicsTimeStopped);
+    DeliverApplicationEvents();
+
+    RunFixedSteps(time, playing);
+    if (playing)
+    {
+        FrameHooks::RunStage(FrameStage::PhysicsInterpolation);
+        FrameHooks::RunStage(FrameStage::Physics2DInterpolation);
+    }
+    FrameHooks::RunStage(FrameStage::GUIEvents);
+    if (playing)
+    {
+        Zemra::BuildSettings* build = Zemra::GetBuildSettingsPtr();
+        if (build != nullptr && build->usesOnMouseEvents)
+            SendMouseEvents();
+    }
+    FrameHooks::RunStage(FrameStage::NavMeshUpdate);
+    {
+        ScopedTicks ticks(stats.behaviourTicks);
+        if (Zemra::BehaviourManager* behaviours = Zemra::GetBehaviourManagerPtr())
+            behaviours->Update();
+        FrameHooks::RunStage(FrameStage::Update);
+    }
+    {
+        ScopedTicks ticks(stats.delayedCallTicks);
+        RunDelayedCalls(Zemra::kDelayedCallFrame);
+    }
+    if (playing)
+    {
+        {
+            ScopedTicks ticks(stats.animationTicks);
+            FrameHooks::RunStage(FrameStage::AnimatorUpdateFirstPass);
+            FrameHooks::RunStage(FrameStage::LegacyAnimation);
+            FrameHooks::RunStage(FrameStage::AnimatorUpdateSecondPass);
+        }
+        FrameHooks::RunStage(FrameStage::Network);
+    }
+    FrameHooks::RunStage(FrameStage::ParticlesBeginUpdate);
+    {
+        ScopedTicks ticks(stats.behaviourTicks);
+        if (Zemra::LateBehaviourManager* late = Zemra::GetLateBehaviourManagerPtr())
+            late->Update();
+        FrameHooks::RunStage(FrameStage::LateUpdate);
+    }
+    {
+        ScopedTicks ticks(stats.delayedCallTicks);
+        RunDelayedCalls(Zemra::kDelayedCallFrame);
+    }
+    FrameHooks::RunStage(FrameStage::Audio);
+    FrameHooks::RunStage(FrameStage::LegacyParticles);
+    if (playing && performRendering && IsDeviceValid())
+        FrameHooks::RunStage(FrameStage::Cloth);
+    FrameHooks::RunStage(FrameStage::ParticlesEndUpdate);
+    Zemra::UpdatePendingRenderers();
+    if (frameHook != nullptr)
+        frameHook->Run();
+    {
+        ScopedTicks ticks(stats.skinningTicks);
+        if (performRendering && IsDeviceValid())
+            FrameHooks::RunStage(FrameStage::Skinning);
+    }
+    DeliverSendMessageQueue(GetSendMessageQueue());
+    if (Zemra::UpdateManager* updates = Zemra::GetUpdateManagerPtr())
+        updates->Update();
+    if (frameHook != nullptr)
+        frameHook->Run();
+    if (performRendering && IsDeviceValid())
+        FrameHooks::RunStage(FrameStage::VideoTextures);
+    FrameHooks::RunStage(FrameStage::CanvasCameraUpdate);
+    FrameHooks::RunStage(FrameStage::CanvasWillRender);
+    FrameHooks::RunStage(FrameStage::CanvasWorldSpaceBatch);
+    FrameHooks::RunStage(FrameStage::CanvasCameraBatch);
+
+    if (performRendering)
+    {
+        // The render block's time is added after the present zeroed the sums, so the
+        // next present hands it over.
+        const uint64_t renderStart = GetMonotonicNanoseconds();
+        if (!batchMode)
+            PlayerRender();
+        RunDelayedCalls(Zemra::kDelayedCallEndOfFrame);
+        FrameHooks::RunStage(FrameStage::EndOfFrame);
+        if (!batchMode)
+        {
+            GetGfxDevice().EndFrame();
+            Present();
+        }
+        stats.renderTicks += static_cast<int64_t>(GetMonotonicNanoseconds() - renderStart);
+    }
+    FrameHooks::RunStage(FrameStage::PostRender);
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->ApplyPendingChanges();
+    if (Zemra::InputManager* input = Zemra::GetInputManagerPtr())
+        input->ResetInputAfterFrame();
+    FrameHooks::RunStage(FrameStage::InputEventQueueEnd);
+    ++state.frameIndex;
+    FrameHooks::RunStage(FrameStage::ShaderReload);
+    GetMemoryManager().FrameMaintenance(false);
+    GameCenter::DispatchQueuedCallbacks();
+    if (IsGfxDevicePresent())
+        GetGfxDevice().ResetFrameStats();
+    return true;
+}
+
+void PlayerRender()
+{
+    GfxDevice& device = GetGfxDevice();
+    for (;;)
+    {
+        if (!device.IsInsideFrame())
+            device.BeginFrame();
+        if (device.IsValidState())
+            break;
+        if (!device.HandleInvalidState())
+        {
+            LogString("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+            return;
+        }
+    }
+    FrameHooks::RunStage(FrameStage::Render);
+    FrameHooks::RunStage(FrameStage::CanvasRenderOverlays);
+    FrameHooks::RunStage(FrameStage::GUIRepaint);
+}
+
+PlayerFrameStats* GetFrameStats()
+{
+    return &State().frameStats;
+}
+
+void PresentFrameIOS()
+{
+    const PlayerFrameStats& player = State().frameStats;
+    ZemraFrameStats record{};
+    record.fixedBehaviourTicks = player.fixedBehaviourTicks;
+    record.physicsTicks = player.physicsTicks;
+    record.behaviourTicks = player.behaviourTicks;
+    record.delayedCallTicks = player.delayedCallTicks;
+    record.skinningTicks = player.skinningTicks;
+    record.animationTicks = player.animationTicks;
+    record.renderTicks = player.renderTicks;
+    record.fixedStepCount = player.fixedStepCount;
+    if (IsGfxDevicePresent())
+    {
+        const GfxDeviceStats& device = GetGfxDevice().GetFrameStats();
+        const GfxDeviceStats::FrameCounters& frame = device.m_Frame;
+        record.deviceDrawTime = frame.drawTime;
+        record.deviceBatchingTime = frame.batchingTime;
+        record.deviceFrameCounter = frame.frameCounter;
+        record.drawCalls = frame.drawCalls;
+        record.triangles = frame.triangles;
+        record.vertices = frame.vertices;
+        record.presentCounter = device.m_Memory.presentCounter;
+        record.batches = frame.batches;
+        record.batchedDrawCalls = frame.batchedDrawCalls;
+        record.batchedTriangles = frame.batchedTriangles;
+    }
+    if (State().shell.presentFrame != nullptr)
+        State().shell.presentFrame(&record);
+}
+
+void SetPlayerPause(int32_t state)
+{
+    PlayerState& player = State();
+    if (state == player.pauseState || Zemra::GetBuildSettingsPtr() == nullptr)
+        return;
+    if (Zemra::TimeManager* time = Zemra::GetTimeManagerPtr())
+        time->OnPauseStateChanged();
+    if (state == 2)
+    {
+        if (ScreenManager* screen = GetScreenManagerPtr())
+        {
+            screen->SetCursorInsideWindow(false);
+            screen->SetCursorLockAllowed(false);
+        }
+        player.pauseState = 2;
+    }
+    else
+    {
+        if (player.shell.onPlayerUnpaused != nullptr)
+            player.shell.onPlayerUnpaused();
+        player.pauseState = 0;
+    }
+    MessageData data = MessageData::FromBool(state == 2);
+    Zemra::SendMessageToEveryone(kOnApplicationPause, data);
+}
+
+int32_t GetPlayerPause()
+{
+    return State().pauseState;
+}
+
+void SetPlayerPauseState(int32_t state)
+{
+    State().pauseState = state;
+}
+
+void SendApplicationFocus(bool focused)
+{
+    PlayerState& player = State();
+    Zemra::BuildSettings* build = Zemra::GetBuildSettingsPtr();
+    if (build == nullptr)
+        return;
+    if (!focused && player.shell.resetPlatformInput != nullptr)
+        player.shell.resetPlatformInput();
+    if (player.sendFocusMessages < 0)
+        player.sendFocusMessages = build->m_VersionNumber > PackVersionString("2.6.1f3") ? 1 : 0;
+    if (player.sendFocusMessages == 1)
+    {
+        MessageData data = MessageData::FromBool(focused);
+        Zemra::SendMessageToEveryone(kOnApplicationFocus, data);
+    }
+}
+
+int32_t GetTargetFrameRate()
+{
+    return State().targetFrameRate;
+}
+
+void SetTargetFrameRate(int32_t rate)
+{
+    State().targetFrameRate = rate;
+    if (State().shell.framerateChanged != nullptr)
+        State().shell.framerateChanged(rate);
+}
+
+bool IsScreenshotRequested()
+{
+    return false;
+}
+
+void UpdateCaptureScreenshot() {}
+
+int32_t GetPlayerFrameIndex()
+{
+    return State().frameIndex;
+}
+
+bool IsQuitRequested()
+{
+    Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+    return input != nullptr && input->GetQuitRequested();
+}
+
+void ResetPlayerLoopState()
+{
+    const PlayerShellHooks shell = State().shell;
+    State() = PlayerState();
+    State().shell = shell;
+}

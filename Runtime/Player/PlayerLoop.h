@@ -1,0 +1,104 @@
+#pragma once
+// One frame of the engine, the player's pause and focus state, the target frame rate and
+// the frame timing record the shell reads at the present. Main thread only.
+//
+// The frame's order is fixed (docs/ARCHITECTURE.md, "The frame"): the engine core's own
+// work runs here directly; optional areas run from the per-frame hook stages
+// (Runtime/Utilities/FrameHooks.h) at their places, an empty stage costing one test.
+
+#include <cstdint>
+
+// Durations in ticks of the monotonic clock (nanoseconds here), summed over one frame.
+struct PlayerFrameStats
+{
+    int64_t fixedBehaviourTicks = 0;
+    int64_t physicsTicks = 0;
+    int64_t behaviourTicks = 0;
+    int64_t delayedCallTicks = 0;
+    int64_t skinningTicks = 0;
+    int64_t animationTicks = 0;
+    int64_t renderTicks = 0;
+    int32_t fixedStepCount = 0;
+};
+
+// What the present hands to the shell: the player's sums and ten counters of the device.
+struct ZemraFrameStats
+{
+    int64_t fixedBehaviourTicks;
+    int64_t physicsTicks;
+    int64_t behaviourTicks;
+    int64_t delayedCallTicks;
+    int64_t skinningTicks;
+    int64_t animationTicks;
+    int64_t renderTicks;
+    int64_t deviceDrawTime;
+    int64_t deviceBatchingTime;
+    int32_t fixedStepCount;
+    int64_t deviceFrameCounter;
+    int32_t drawCalls;
+    int32_t triangles;
+    int32_t vertices;
+    int64_t presentCounter;
+    int32_t batches;
+    int32_t batchedDrawCalls;
+    int32_t batchedTriangles;
+};
+
+// Runs twice per frame when given to PlayerLoop (after the renderer updates and after the
+// update manager).
+class PlayerFrameHook
+{
+public:
+    virtual ~PlayerFrameHook() = default;
+    virtual void Run() = 0;
+};
+
+// The shell's side of the player; each entry may be empty (skipped). The shell fills them
+// before start-up and empties them at exit.
+struct PlayerShellHooks
+{
+    void (*presentFrame)(const ZemraFrameStats* stats) = nullptr; // asks the shell to present
+    void (*framerateChanged)(int32_t rate) = nullptr;             // display-link interval
+    void (*onPlayerUnpaused)() = nullptr;
+    void (*resetPlatformInput)() = nullptr;
+    void (*resetInput)() = nullptr;   // at quit
+    void (*hideKeyboard)() = nullptr; // before a replacing level load
+};
+void SetPlayerShellHooks(const PlayerShellHooks& hooks);
+const PlayerShellHooks& GetPlayerShellHooks();
+
+// True when the frame ran or a recursive call was refused; false when the frame was
+// skipped because the graphics device is lost. batchMode skips the cursor check,
+// rendering and the device frame; performRendering false skips every stage that needs
+// the device (also taken as false while no device exists).
+bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHook);
+// Renders the cameras and the immediate GUI into the device frame (PlayerLoop's render block).
+void PlayerRender();
+
+PlayerFrameStats* GetFrameStats();
+// Fills the shell's record from the frame stats and the device and asks the shell to
+// present (the devices' present step).
+void PresentFrameIOS();
+
+// 0 running, 2 paused. Sends "OnApplicationPause" on a change once the build settings exist.
+void SetPlayerPause(int32_t state);
+int32_t GetPlayerPause();
+// Sets the state without any notice (the quit sequence pauses the player this way).
+void SetPlayerPauseState(int32_t state);
+// "OnApplicationFocus", only for content newer than 2.6.1f3.
+void SendApplicationFocus(bool focused);
+
+int32_t GetTargetFrameRate();
+void SetTargetFrameRate(int32_t rate);
+// Nothing files a screenshot request: always false; the update returns at once.
+bool IsScreenshotRequested();
+void UpdateCaptureScreenshot();
+
+// Incremented at the end of every frame.
+int32_t GetPlayerFrameIndex();
+// The quit flag game code sets (the input manager's); the shell checks it after each frame.
+bool IsQuitRequested();
+
+// Back to the process-start values (pause 0, focus undecided, rate -1, frame index 0,
+// stats zero). The player's start-up and tests.
+void ResetPlayerLoopState();

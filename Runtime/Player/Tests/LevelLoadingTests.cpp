@@ -1,0 +1,162 @@
+// Levels by name and index, replacing and additive, the objects kept across loads.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/Tests/PlayerFixture.h"
+#include "testing/LogCapture.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+
+#include <gmock/gmock.h>
+
+using PlayerTesting::Trace;
+using ::testing::Contains;
+using ::testing::Not;
+
+namespace
+{
+class LevelLoadingTest : public PlayerTest
+{
+protected:
+    // Three levels: "Main" in mainData, "Second" in level0, "Third" in level1.
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        BeginWriting();
+        std::vector<PlayerTesting::FileObject> objects =
+            Managers({"Assets/Main.unity", "Assets/Levels/Second.unity", "Assets/Third.unity"});
+        int64_t local = 1;
+        AddHierarchy(Node("Main"), objects, local);
+        ASSERT_TRUE(WriteFile("mainData", objects));
+        const std::pair<const char*, const char*> levels[] = {{"level0", "Second"}, {"level1", "Third"}};
+        for (auto [file, root] : levels)
+        {
+            std::vector<PlayerTesting::FileObject> level;
+            int64_t next = 1;
+            Zemra::GameObject* go = Node(root);
+            Node((std::string(root) + "Child").c_str(), go);
+            AddHierarchy(go, level, next);
+            ASSERT_TRUE(WriteFile(file, level));
+        }
+        EndWriting();
+        SetGfxDevice(new RecordingGfxDevice());
+        ASSERT_TRUE(Start(true));
+        Trace().clear();
+        PlayerTesting::Console().clear();
+    }
+    void TearDown() override
+    {
+        PlayerShutdown();
+        if (IsGfxDevicePresent())
+            ShutdownGfxDevice();
+        PlayerTest::TearDown();
+    }
+};
+
+TEST_F(LevelLoadingTest, LevelPathsByNameAndIndex)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t index;
+        const char* level;
+        const char* shared;
+        int32_t resolved;
+    };
+    for (const Case& c : {Case{"", 2, "level1", "sharedassets2.assets", 2},
+                          Case{"", 0, "mainData", "sharedassets0.assets", 0},
+                          Case{"second", -1, "level0", "sharedassets1.assets", 1}})
+    {
+        SCOPED_TRACE(c.index);
+        std::string level = "x";
+        std::string shared = "x";
+        int32_t resolved = 99;
+        EXPECT_TRUE(GetLevelPathsForLoading(c.name, c.index, level, shared, resolved));
+        EXPECT_EQ(level, c.level);
+        EXPECT_EQ(shared, c.shared);
+        EXPECT_EQ(resolved, c.resolved);
+    }
+    LogCapture log;
+    std::string level = "x";
+    std::string shared = "x";
+    int32_t resolved = 99;
+    EXPECT_FALSE(GetLevelPathsForLoading("", 3, level, shared, resolved));
+    EXPECT_EQ(level, "");
+    EXPECT_EQ(shared, "");
+    EXPECT_EQ(resolved, -1);
+    EXPECT_FALSE(LoadLevelNow("Nowhere", -1, kLoadLevelReplacing));
+    EXPECT_TRUE(log.Contains(
+        LogModeError, "Level '' (3) couldn't be loaded because it has not been added to the build settings.\n"
+                      "To add a level to the build settings use the menu File->Build Settings..."));
+    EXPECT_TRUE(log.Contains(LogModeError, "Level 'Nowhere' (-1) couldn't be loaded"));
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_NE(FindGameObject("Main"), nullptr); // a refused load changes nothing
+}
+
+TEST_F(LevelLoadingTest, AReplacingLoadKeepsDontDestroyOnLoadObjectsAndWhatTheyReference)
+{
+    PlayerTesting::Tracer* keeperTracer = nullptr;
+    Zemra::GameObject* keeper = LiveNode("Keeper", &keeperTracer);
+    Zemra::GameObject* referenced = LiveNode("Referenced");
+    keeperTracer->m_Target = referenced;
+    Zemra::GameObject* marked = LiveNode("Marked");
+    marked->SetHideFlags(kDontSave);
+    Zemra::GameObject* dropped = LiveNode("Dropped");
+    LiveNode("Doomed");
+    DontDestroyOnLoad(keeper);
+    DontDestroyOnLoad(marked);
+    DontDestroyOnLoad(dropped);
+    DontDestroyOnLoad(nullptr);
+    Zemra::DestroyObjectHighLevel(dropped, false); // its entry is dropped at the load
+
+    ASSERT_TRUE(LoadLevelNow("Second", -1, kLoadLevelReplacing));
+    EXPECT_EQ(FindGameObject("Main"), nullptr);
+    EXPECT_EQ(FindGameObject("Doomed"), nullptr);
+    ASSERT_EQ(FindGameObject("Keeper"), keeper);
+    ASSERT_EQ(FindGameObject("Referenced"), referenced);
+    ASSERT_NE(FindGameObject("Second"), nullptr);
+    ASSERT_NE(FindGameObject("SecondChild"), nullptr);
+    // The flag set for the load is cleared again; one set before stays.
+    EXPECT_EQ(keeper->GetHideFlags() & kDontSave, 0u);
+    EXPECT_EQ(referenced->GetHideFlags() & kDontSave, 0u);
+    EXPECT_EQ(marked->GetHideFlags() & kDontSave, static_cast<uint32_t>(kDontSave));
+    EXPECT_EQ(PlayerTesting::Console().rfind("UnloadTime: ", 0), 0u);
+    EXPECT_EQ(PlayerTesting::Console().substr(PlayerTesting::Console().size() - 4), " ms\n")
+        << PlayerTesting::Console();
+    EXPECT_THAT(Trace(), Contains("OnLevelWasLoaded 1 Keeper"));
+    EXPECT_THAT(Trace(), Contains("OnLevelWasLoaded 1 Second"));
+    EXPECT_THAT(Trace(), Contains("OnLevelWasLoaded 1 SecondChild"));
+    EXPECT_EQ(GetLoadedLevelName(), "Second");
+    EXPECT_EQ(GetLoadedLevelIndex(), 1);
+
+    // By index, again replacing: the kept objects survive a second time.
+    Trace().clear();
+    ASSERT_TRUE(LoadLevelNow("", 2, kLoadLevelReplacing));
+    EXPECT_EQ(FindGameObject("Second"), nullptr);
+    EXPECT_NE(FindGameObject("Third"), nullptr);
+    EXPECT_EQ(FindGameObject("Keeper"), keeper);
+    EXPECT_THAT(Trace(), Contains("OnLevelWasLoaded 2 Keeper"));
+    EXPECT_EQ(GetLoadedLevelName(), "Third");
+}
+
+TEST_F(LevelLoadingTest, AnAdditiveLoadKeepsTheSceneAndSendsNoLevelNotice)
+{
+    ASSERT_TRUE(LoadLevelNow("", 2, kLoadLevelAdditive));
+    EXPECT_NE(FindGameObject("Main"), nullptr);
+    EXPECT_NE(FindGameObject("Third"), nullptr);
+    EXPECT_EQ(PlayerTesting::Console(), ""); // nothing was unloaded
+    EXPECT_THAT(Trace(), Not(Contains("OnLevelWasLoaded 2 Main")));
+    EXPECT_EQ(GetLoadedLevelIndex(), 0);
+    ASSERT_TRUE(LoadLevelNow("Second", -1, kLoadLevelAdditiveSecond));
+    EXPECT_NE(FindGameObject("Second"), nullptr);
+    EXPECT_NE(FindGameObject("Main"), nullptr);
+}
+
+TEST_F(LevelLoadingTest, UnloadingAnEmptySceneStillReportsItsTime)
+{
+    UnloadScene();
+    EXPECT_EQ(FindGameObject("Main"), nullptr);
+    PlayerTesting::Console().clear();
+    UnloadScene();
+    EXPECT_EQ(PlayerTesting::Console().rfind("UnloadTime: ", 0), 0u);
+}
+} // namespace

@@ -1,0 +1,299 @@
+// One frame of the player: the stage order, fixed steps, the time-stopped hook, frame
+// statistics, the recursion guard, pause, focus and quit.
+
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Tests/PlayerFixture.h"
+#include "Runtime/Utilities/FrameHooks.h"
+#include "testing/LogCapture.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+
+#include <gmock/gmock.h>
+
+#include <utility>
+
+using PlayerTesting::Trace;
+
+namespace
+{
+template <int N> void RecordStage()
+{
+    Trace().push_back(std::string("stage ") + GetFrameStageName(static_cast<FrameStage>(N)));
+}
+
+template <int... N> void AddEveryStage(std::integer_sequence<int, N...>)
+{
+    (FrameHooks::Add(static_cast<FrameStage>(N), "trace", &RecordStage<N>), ...);
+}
+
+PlayerFrameStats gPresented;
+void RecordPresent(const ZemraFrameStats* stats)
+{
+    gPresented.fixedStepCount = stats->fixedStepCount;
+    gPresented.behaviourTicks = stats->behaviourTicks;
+    Trace().push_back("present");
+}
+
+class RecordingFrameHook : public PlayerFrameHook
+{
+public:
+    void Run() override { Trace().push_back("frame hook"); }
+};
+
+class PlayerLoopTest : public PlayerTest
+{
+protected:
+    // mainData: the managers and the first scene, "Main" with the child "Child".
+    void WriteHierarchyData(const std::string& version = "4.6.6f2")
+    {
+        BeginWriting();
+        std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.unity"}, version);
+        Zemra::GameObject* main = Node("Main");
+        Node("Child", main);
+        int64_t local = 1;
+        AddHierarchy(main, objects, local);
+        ASSERT_TRUE(WriteFile("mainData", objects));
+        EndWriting();
+    }
+    bool StartWithDevice()
+    {
+        m_Device = new RecordingGfxDevice();
+        SetGfxDevice(m_Device);
+        PlayerShellHooks shell;
+        shell.presentFrame = &RecordPresent;
+        SetPlayerShellHooks(shell);
+        return Start(true);
+    }
+    void TearDown() override
+    {
+        PlayerShutdown();
+        if (m_Device != nullptr)
+            ShutdownGfxDevice();
+        SetPlayerShellHooks(PlayerShellHooks());
+        PlayerTest::TearDown();
+    }
+    static void Advance(double seconds)
+    {
+        PlayerTesting::FakeNanoseconds() += static_cast<uint64_t>(seconds * 1e9);
+    }
+
+    RecordingGfxDevice* m_Device = nullptr;
+};
+
+TEST_F(PlayerLoopTest, OneFrameRunsEveryStageInOrderWithThreeFixedSteps)
+{
+    WriteHierarchyData();
+    ASSERT_TRUE(StartWithDevice());
+    // The first two frames take the start step and the nominal step.
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    AddEveryStage(std::make_integer_sequence<int, static_cast<int>(FrameStage::Count)>());
+    Trace().clear();
+    Advance(0.07); // frame time 0.07, fixed time 0: steps at 0.02, 0.04 and 0.06
+    RecordingFrameHook frameHook;
+    EXPECT_TRUE(PlayerLoop(false, true, &frameHook));
+
+    std::vector<std::string> expected = {"stage Initialization", "stage CacheCleanup",
+                                         "stage CanvasScreenFit", "stage EarlyUpdate",
+                                         "stage PhysicsBeforeFixedSteps"};
+    for (int step = 0; step < 3; ++step)
+    {
+        for (const char* line :
+             {"stage AudioFixedUpdate", "FixedUpdate Main", "FixedUpdate Child", "stage FixedUpdate",
+              "stage AnimatorFixedFirstPass", "stage LegacyAnimation", "stage PhysicsFixedStep",
+              "stage Physics2DFixedStep", "stage AnimatorFixedSecondPass"})
+            expected.push_back(line);
+    }
+    for (const char* line : {"stage PhysicsInterpolation",
+                             "stage Physics2DInterpolation",
+                             "stage GUIEvents",
+                             "stage NavMeshUpdate",
+                             "Update Main",
+                             "Update Child",
+                             "stage Update",
+                             "stage AnimatorUpdateFirstPass",
+                             "stage LegacyAnimation",
+                             "stage AnimatorUpdateSecondPass",
+                             "stage Network",
+                             "stage ParticlesBeginUpdate",
+                             "LateUpdate Main",
+                             "LateUpdate Child",
+                             "stage LateUpdate",
+                             "stage Audio",
+                             "stage LegacyParticles",
+                             "stage Cloth",
+                             "stage ParticlesEndUpdate",
+                             "frame hook",
+                             "stage Skinning",
+                             "frame hook",
+                             "stage VideoTextures",
+                             "stage CanvasCameraUpdate",
+                             "stage CanvasWillRender",
+                             "stage CanvasWorldSpaceBatch",
+                             "stage CanvasCameraBatch",
+                             "stage Render",
+                             "stage CanvasRenderOverlays",
+                             "stage GUIRepaint",
+                             "stage EndOfFrame",
+                             "present",
+                             "stage PostRender",
+                             "stage InputEventQueueEnd",
+                             "stage ShaderReload"})
+        expected.push_back(line);
+    EXPECT_EQ(Trace(), expected);
+    EXPECT_EQ(gPresented.fixedStepCount, 3);
+    EXPECT_GE(gPresented.behaviourTicks, 0);
+    EXPECT_EQ(GetPlayerFrameIndex(), 3);
+
+    // The device frame: begun before the cameras, ended and presented once.
+    EXPECT_EQ(m_Device->Calls("BeginFrame").size(), 3u);
+    EXPECT_EQ(m_Device->Calls("EndFrame").size(), 3u);
+
+    // The present zeroed the sums; only the render block of this frame remains.
+    const PlayerFrameStats* stats = GetFrameStats();
+    EXPECT_EQ(stats->fixedStepCount, 0);
+    EXPECT_EQ(stats->fixedBehaviourTicks, 0);
+    EXPECT_EQ(stats->behaviourTicks, 0);
+    EXPECT_EQ(stats->delayedCallTicks, 0);
+
+    // A frame with no fixed step due runs no per-step stage and not the before-steps hook.
+    Trace().clear();
+    Advance(0.001);
+    PlayerLoop(false, true, nullptr);
+    EXPECT_THAT(Trace(), ::testing::Not(::testing::Contains("stage PhysicsBeforeFixedSteps")));
+    EXPECT_THAT(Trace(), ::testing::Not(::testing::Contains("stage FixedUpdate")));
+    EXPECT_EQ(gPresented.fixedStepCount, 0);
+}
+
+TEST_F(PlayerLoopTest, TimeStoppedHookRunsOnlyWhileTheTimeScaleIsZero)
+{
+    WriteHierarchyData();
+    ASSERT_TRUE(StartWithDevice());
+    FrameHooks::Add(FrameStage::PhysicsTimeStopped, "trace",
+                    &RecordStage<static_cast<int>(FrameStage::PhysicsTimeStopped)>);
+    for (float scale : {0.0f, 0.5f, 1.0f})
+    {
+        SCOPED_TRACE(scale);
+        Zemra::GetTimeManager().SetTimeScale(scale);
+        Trace().clear();
+        PlayerLoop(false, true, nullptr);
+        EXPECT_EQ(std::count(Trace().begin(), Trace().end(), "stage PhysicsTimeStopped"),
+                  scale == 0.0f ? 1 : 0);
+    }
+}
+
+void CallsThePlayerLoop()
+{
+    Trace().push_back(PlayerLoop(false, true, nullptr) ? "inner true" : "inner false");
+}
+
+TEST_F(PlayerLoopTest, ARecursiveCallIsRefusedAndTheOuterFrameCompletes)
+{
+    WriteHierarchyData();
+    ASSERT_TRUE(StartWithDevice());
+    FrameHooks::Add(FrameStage::Update, "recursion", &CallsThePlayerLoop);
+    FrameHooks::Add(FrameStage::ShaderReload, "last",
+                    &RecordStage<static_cast<int>(FrameStage::ShaderReload)>);
+    Trace().clear();
+    LogCapture log;
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_TRUE(log.Contains(LogModeError, "PlayerLoop called recursively!"));
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_THAT(Trace(), ::testing::Contains("inner true"));
+    EXPECT_EQ(Trace().back(), "stage ShaderReload");
+}
+
+TEST_F(PlayerLoopTest, WithoutGraphicsTheFrameRunsTheScriptPassesAndRendersNothing)
+{
+    WriteHierarchyData();
+    ASSERT_TRUE(Start(false));
+    // No scene was loaded without graphics; a behaviour made now takes part.
+    FrameHooks::Add(FrameStage::Render, "render", &RecordStage<static_cast<int>(FrameStage::Render)>);
+    FrameHooks::Add(FrameStage::Update, "update", &RecordStage<static_cast<int>(FrameStage::Update)>);
+    Trace().clear();
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_EQ(Trace(), std::vector<std::string>{"stage Update"});
+    EXPECT_EQ(GetPlayerFrameIndex(), 1);
+}
+
+TEST_F(PlayerLoopTest, PauseSendsOnePauseMessagePerChangeOnceTheSettingsExist)
+{
+    // Before start-up there are no build settings: nothing happens.
+    SetPlayerPause(2);
+    EXPECT_EQ(GetPlayerPause(), 0);
+
+    WriteHierarchyData();
+    ASSERT_TRUE(StartWithDevice());
+    Trace().clear();
+    SetPlayerPause(2);
+    SetPlayerPause(2);
+    EXPECT_EQ(GetPlayerPause(), 2);
+    SetPlayerPause(0);
+    EXPECT_EQ(GetPlayerPause(), 0);
+    EXPECT_EQ(Trace(),
+              (std::vector<std::string>{"OnApplicationPause true Main", "OnApplicationPause true Child",
+                                        "OnApplicationPause false Main", "OnApplicationPause false Child"}));
+}
+
+TEST_F(PlayerLoopTest, FocusNoticesDependOnTheContentVersion)
+{
+    struct Case
+    {
+        const char* version;
+        bool sent;
+    };
+    for (const Case& c :
+         {Case{"4.6.6f2", true}, Case{"2.6.1f4", true}, Case{"2.6.1f3", false}, Case{"2.5.0", false}})
+    {
+        SCOPED_TRACE(c.version);
+        WriteHierarchyData(c.version);
+        ASSERT_TRUE(StartWithDevice());
+        Trace().clear();
+        SendApplicationFocus(false);
+        SendApplicationFocus(true);
+        const std::vector<std::string> expected = {
+            "OnApplicationFocus false Main", "OnApplicationFocus false Child", "OnApplicationFocus true Main",
+            "OnApplicationFocus true Child"};
+        EXPECT_EQ(Trace(), c.sent ? expected : std::vector<std::string>());
+        PlayerShutdown();
+        ShutdownGfxDevice();
+        m_Device = nullptr;
+    }
+}
+
+TEST_F(PlayerLoopTest, AQuitNotForcedCanBeCancelledByAScript)
+{
+    WriteHierarchyData();
+    ASSERT_TRUE(StartWithDevice());
+    PlayerTesting::Tracer::OnQuit() = [] { Zemra::GetInputManager().SetQuitRequested(false); };
+    Trace().clear();
+    EXPECT_FALSE(PlayerCleanup(true, false));
+    EXPECT_EQ(GetPlayerPause(), 0);
+    EXPECT_FALSE(IsQuitRequested());
+    EXPECT_EQ(Trace(), (std::vector<std::string>{"OnApplicationQuit Main", "OnApplicationQuit Child"}));
+    EXPECT_GE(StartupDriver::GetReachedLevel(), 0); // nothing was torn down
+
+    // Game code asks to quit: the shell sees the flag after the frame.
+    Zemra::GetInputManager().SetQuitRequested(true);
+    EXPECT_TRUE(IsQuitRequested());
+    // A forced quit proceeds whatever the script does.
+    Trace().clear();
+    EXPECT_TRUE(PlayerCleanup(true, true));
+    EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
+    EXPECT_EQ(Trace().size(), 2u);
+}
+
+TEST_F(PlayerLoopTest, TheTargetFrameRateReachesTheShell)
+{
+    static int32_t reported = 0;
+    PlayerShellHooks shell;
+    shell.framerateChanged = [](int32_t rate) { reported = rate; };
+    SetPlayerShellHooks(shell);
+    EXPECT_EQ(GetTargetFrameRate(), -1);
+    SetTargetFrameRate(30);
+    EXPECT_EQ(GetTargetFrameRate(), 30);
+    EXPECT_EQ(reported, 30);
+    EXPECT_FALSE(IsScreenshotRequested());
+}
+} // namespace

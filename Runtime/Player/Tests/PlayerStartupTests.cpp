@@ -1,0 +1,165 @@
+// Start-up from a data folder without and with graphics, its failures, and the ordered
+// destruction of every object at shutdown.
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Tests/PlayerFixture.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/Utilities/FrameHooks.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+namespace
+{
+class PlayerStartupTest : public PlayerTest
+{
+protected:
+    void WriteMainData(const std::vector<int32_t>& omit = {})
+    {
+        BeginWriting();
+        std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.unity"}, "4.6.6f2", omit);
+        Zemra::GameObject* main = Node("Main");
+        Node("Child", main);
+        int64_t local = 1;
+        AddHierarchy(main, objects, local);
+        ASSERT_TRUE(WriteFile("mainData", objects));
+        EndWriting();
+    }
+    void TearDown() override
+    {
+        PlayerShutdown();
+        if (IsGfxDevicePresent())
+            ShutdownGfxDevice();
+        PlayerTest::TearDown();
+    }
+    static int32_t LiveObjectCount()
+    {
+        std::vector<Object*> objects;
+        return FindObjectsOfClassId(ClassID(Object), &objects, false);
+    }
+};
+
+TEST_F(PlayerStartupTest, WithoutMainDataNothingStarts)
+{
+    EXPECT_FALSE(Start(false, false));
+    EXPECT_EQ(PlayerTesting::Console(), "No mainData file was found, quitting player!\n");
+    EXPECT_EQ(StartupDriver::GetReachedLevel(), -1); // no class registry, no persistent manager
+    EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
+}
+
+TEST_F(PlayerStartupTest, AMissingPreloadedManagerIsNamedAndTheStartStops)
+{
+    WriteMainData({ClassID(BuildSettings)});
+    EXPECT_FALSE(Start(true, false));
+    EXPECT_EQ(PlayerTesting::Console(),
+              "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #10   i=2\n");
+    EXPECT_LT(StartupDriver::GetReachedLevel(), static_cast<int32_t>(StartupLevel::GameCode));
+    EXPECT_EQ(FindGameObject("Main"), nullptr); // no scene was loaded
+}
+
+TEST_F(PlayerStartupTest, WithoutGraphicsOnlyTheFivePreloadedManagersAreRead)
+{
+    WriteMainData();
+    ASSERT_TRUE(Start(false));
+    for (int32_t slot :
+         {ManagerContext_PlayerSettings, ManagerContext_InputManager, ManagerContext_BuildSettings,
+          ManagerContext_GraphicsSettings, ManagerContext_QualitySettings})
+        EXPECT_TRUE(GameManagerExists(slot)) << slot;
+    EXPECT_FALSE(GameManagerExists(ManagerContext_TimeManager));
+    EXPECT_EQ(FindGameObject("Main"), nullptr);
+    EXPECT_EQ(PlayerTesting::Console(), "");
+}
+
+TEST_F(PlayerStartupTest, WithGraphicsTheFirstSceneIsLoadedAndShutdownEmptiesEverySlot)
+{
+    WriteMainData();
+    SetGfxDevice(new RecordingGfxDevice());
+    ASSERT_TRUE(Start(true));
+    EXPECT_NE(PlayerTesting::Console().find("Initialize engine version: 4.6.6f2"), std::string::npos);
+    for (int32_t slot = 0; slot < ManagerContext_Count; ++slot)
+        EXPECT_TRUE(GameManagerExists(slot)) << slot;
+    Zemra::GameObject* main = FindGameObject("Main");
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->IsActive());
+    EXPECT_EQ(main->QueryTransform()->GetChildrenCount(), 1);
+    // Awoken as loaded from disk on the loading road (3).
+    EXPECT_THAT(PlayerTesting::Trace(),
+                ::testing::IsSupersetOf({"Awake Main 3 Main x=0", "Awake Child 3 Child x=0"}));
+
+    // Objects marked DontSave, one kept by nothing, go too; then every slot is empty.
+    Zemra::GameObject* marked = LiveNode("Marked");
+    marked->SetHideFlags(kDontSave);
+    LiveNode("Loose");
+    CleanupAllObjects();
+    EXPECT_EQ(LiveObjectCount(), 0);
+    for (int32_t slot = 0; slot < ManagerContext_Count; ++slot)
+        EXPECT_FALSE(GameManagerExists(slot)) << slot;
+}
+
+TEST_F(PlayerStartupTest, TheTwoStepFormStartsTheSameWay)
+{
+    WriteMainData();
+    SetGfxDevice(new RecordingGfxDevice());
+    ProvideClasses();
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_DataFolder, m_DataFolder));
+    EXPECT_EQ(FindGameObject("Main"), nullptr);
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    PlayerStartFirstScene();
+    EXPECT_NE(FindGameObject("Main"), nullptr);
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_TRUE(PlayerCleanup(true, true));
+    EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
+    EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
+}
+
+void CountsRenders()
+{
+    PlayerTesting::Trace().push_back("render");
+}
+
+TEST_F(PlayerStartupTest, WithoutAChosenRenderingInterfaceTheNullDeviceStandsIn)
+{
+    WriteMainData();
+    ASSERT_TRUE(Start(true));
+    ASSERT_TRUE(IsGfxDevicePresent());
+    EXPECT_EQ(GetGfxDevice().GetRenderer(), kGfxRendererNone);
+    FrameHooks::Add(FrameStage::Render, "count", &CountsRenders);
+    PlayerTesting::Trace().clear();
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_EQ(std::count(PlayerTesting::Trace().begin(), PlayerTesting::Trace().end(), "render"), 2);
+    EXPECT_FALSE(GetGfxDevice().IsInsideFrame());
+    PlayerShutdown();
+    EXPECT_FALSE(IsGfxDevicePresent()); // the device the player made goes with it
+}
+
+TEST_F(PlayerStartupTest, AChosenRenderingInterfaceWithoutItsDeviceFailsTheGraphicsStart)
+{
+    WriteMainData();
+    SetSelectedRenderingAPI(3);
+    const bool started = Start(true, false);
+    SetSelectedRenderingAPI(0);
+    EXPECT_FALSE(started);
+    EXPECT_NE(PlayerTesting::Console().find("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n"),
+              std::string::npos);
+    EXPECT_EQ(FindGameObject("Main"), nullptr);
+}
+
+TEST(ToLowerInPlaceTest, OnlyAsciiCapitalsChange)
+{
+    struct Case
+    {
+        std::string in;
+        std::string out;
+    };
+    for (Case c : {Case{"Resources/zemra_builtin_extra", "resources/zemra_builtin_extra"},
+                   Case{"@AZ[`az", "@az[`az"}, Case{"\xC3\x84Z\xFF", "\xC3\x84z\xFF"}, Case{"", ""}})
+    {
+        ToLowerInPlace(c.in);
+        EXPECT_EQ(c.in, c.out);
+    }
+}
+} // namespace
