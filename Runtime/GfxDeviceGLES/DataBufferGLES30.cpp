@@ -11,11 +11,13 @@ struct KindGL
     GLenum target, usage;
 };
 
-constexpr KindGL kKinds[kDataBufferKindCount] = {
-    {GL_ARRAY_BUFFER, GL_STATIC_DRAW},         {GL_ARRAY_BUFFER, GL_DYNAMIC_DRAW},
-    {GL_TRANSFORM_FEEDBACK_BUFFER, GL_STATIC_COPY}, {GL_ELEMENT_ARRAY_BUFFER, GL_STATIC_DRAW},
-    {GL_ELEMENT_ARRAY_BUFFER, GL_DYNAMIC_DRAW}, {GL_UNIFORM_BUFFER, GL_STATIC_DRAW},
-    {GL_UNIFORM_BUFFER, GL_DYNAMIC_DRAW}};
+constexpr KindGL kKinds[kDataBufferKindCount] = {{GL_ARRAY_BUFFER, GL_STATIC_DRAW},
+                                                 {GL_ARRAY_BUFFER, GL_DYNAMIC_DRAW},
+                                                 {GL_TRANSFORM_FEEDBACK_BUFFER, GL_STATIC_COPY},
+                                                 {GL_ELEMENT_ARRAY_BUFFER, GL_STATIC_DRAW},
+                                                 {GL_ELEMENT_ARRAY_BUFFER, GL_DYNAMIC_DRAW},
+                                                 {GL_UNIFORM_BUFFER, GL_STATIC_DRAW},
+                                                 {GL_UNIFORM_BUFFER, GL_DYNAMIC_DRAW}};
 
 // Frames idle plus a size weight (one frame per 6000 bytes, at most 50) past which a free
 // buffer is deleted.

@@ -20,9 +20,17 @@ constexpr int kAttribLocationCount = 11;
 constexpr int kLocationTargets[kAttribLocationCount] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12};
 
 // Identity channel of each location when no map is given (immediate drawing).
-constexpr int kLocationChannels[kAttribLocationCount] = {
-    kShaderChannelVertex, kShaderChannelColor, kShaderChannelNormal, kShaderChannelTexCoord0,
-    kShaderChannelTexCoord1, -1, -1, -1, -1, -1, -1};
+constexpr int kLocationChannels[kAttribLocationCount] = {kShaderChannelVertex,
+                                                         kShaderChannelColor,
+                                                         kShaderChannelNormal,
+                                                         kShaderChannelTexCoord0,
+                                                         kShaderChannelTexCoord1,
+                                                         -1,
+                                                         -1,
+                                                         -1,
+                                                         -1,
+                                                         -1,
+                                                         -1};
 
 // A batch is drawn once it holds this many vertices and ends on a whole primitive.
 constexpr int kImmediateBatchVertices = 2044;
@@ -68,10 +76,11 @@ void GfxDeviceGLES::UploadGLBuffer(GLBufferGLES& buffer, int kind, const void* d
         buffer.size = size;
         return;
     }
-    const GLenum target = kind == kDataBufferStaticIndex || kind == kDataBufferDynamicIndex ? GL_ELEMENT_ARRAY_BUFFER
-                                                                                             : GL_ARRAY_BUFFER;
-    const GLenum usage = kind == kDataBufferStaticVertex || kind == kDataBufferStaticIndex ? GL_STATIC_DRAW
-                                                                                           : GL_DYNAMIC_DRAW;
+    const GLenum target = kind == kDataBufferStaticIndex || kind == kDataBufferDynamicIndex
+                              ? GL_ELEMENT_ARRAY_BUFFER
+                              : GL_ARRAY_BUFFER;
+    const GLenum usage =
+        kind == kDataBufferStaticVertex || kind == kDataBufferStaticIndex ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
     if (buffer.name == 0)
         m_GL.GenBuffers(1, &buffer.name);
     m_GL.BindBuffer(target, buffer.name);
@@ -283,8 +292,8 @@ void GfxDeviceGLES::BeforeDrawCall(bool)
     std::copy(alphaRef, alphaRef + 4, m_BuiltinParamValues.GetVector(kShaderVecAlphaTestReference));
     if (m_State.activeProgram && m_State.activeParams)
     {
-        m_State.activeProgram->ApplyGpuProgram(*m_State.activeParams,
-                                               m_State.activeValues.empty() ? nullptr : m_State.activeValues.data());
+        m_State.activeProgram->ApplyGpuProgram(
+            *m_State.activeParams, m_State.activeValues.empty() ? nullptr : m_State.activeValues.data());
         WriteBuiltinMatrices(*m_State.activeParams);
     }
 }
@@ -333,7 +342,9 @@ void GfxDeviceGLES::ImmediateNormal(float x, float y, float z)
 
 void GfxDeviceGLES::ImmediateColor(float r, float g, float b, float a)
 {
-    auto byte = [](float v) -> uint32_t { return v < 0.0f ? 0u : v > 1.0f ? 255u : static_cast<uint32_t>(v * 255.0f); };
+    auto byte = [](float v) -> uint32_t {
+        return v < 0.0f ? 0u : v > 1.0f ? 255u : static_cast<uint32_t>(v * 255.0f);
+    };
     m_Immediate.current.color = byte(r) | byte(g) << 8 | byte(b) << 16 | byte(a) << 24;
 }
 
@@ -380,10 +391,10 @@ void GfxDeviceGLES::ImmediateEnd()
     VertexAttribSourceGLES sources[kShaderChannelCount];
     sources[kShaderChannelVertex] = {name, base + offsetof(ImmediateVertexGLES, position), stride,
                                      kChannelFormatFloat, 3};
-    sources[kShaderChannelNormal] = {name, base + offsetof(ImmediateVertexGLES, normal), stride, kChannelFormatFloat,
-                                     3};
-    sources[kShaderChannelColor] = {name, base + offsetof(ImmediateVertexGLES, color), stride, kChannelFormatColor,
-                                    1};
+    sources[kShaderChannelNormal] = {name, base + offsetof(ImmediateVertexGLES, normal), stride,
+                                     kChannelFormatFloat, 3};
+    sources[kShaderChannelColor] = {name, base + offsetof(ImmediateVertexGLES, color), stride,
+                                    kChannelFormatColor, 1};
     sources[kShaderChannelTexCoord0] = {name, base + offsetof(ImmediateVertexGLES, texCoords), stride,
                                         kChannelFormatFloat, 3};
     sources[kShaderChannelTexCoord1] = {name, base + offsetof(ImmediateVertexGLES, texCoords) + 12, stride,
@@ -401,8 +412,8 @@ void GfxDeviceGLES::ImmediateEnd()
     {
         BindElementBuffer(0);
         const GLenum glMode = mode == kPrimitiveTriangles ? GL_TRIANGLES
-                              : mode == kPrimitiveLines  ? GL_LINES
-                                                         : GL_TRIANGLE_STRIP;
+                              : mode == kPrimitiveLines   ? GL_LINES
+                                                          : GL_TRIANGLE_STRIP;
         m_GL.DrawArrays(glMode, 0, n);
         primitives = mode == kPrimitiveTriangles ? n / 3 : mode == kPrimitiveLines ? n / 2 : n - 2;
     }

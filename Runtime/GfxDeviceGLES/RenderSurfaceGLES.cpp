@@ -36,8 +36,9 @@ GLenum CubeFaceTarget(int face)
 }
 
 constexpr GLenum kRenderTextureFormats[20] = {
-    GL_RGBA8,  0,       GL_RGBA16F, 0,        GL_RGB565, GL_RGBA4, GL_RGB5_A1, GL_RGBA8,   GL_RGB10_A2, GL_R11F_G11F_B10F,
-    GL_RGBA8,  GL_RGBA32F, GL_RG32F, GL_RG16F, GL_R32F,  GL_R16F,  GL_R8,      GL_RGBA32I, GL_RG32I,    GL_R32I};
+    GL_RGBA8,          0,        GL_RGBA16F, 0,        GL_RGB565, GL_RGBA4, GL_RGB5_A1, GL_RGBA8, GL_RGB10_A2,
+    GL_R11F_G11F_B10F, GL_RGBA8, GL_RGBA32F, GL_RG32F, GL_RG16F,  GL_R32F,  GL_R16F,    GL_R8,    GL_RGBA32I,
+    GL_RG32I,          GL_R32I};
 
 // Mip bias that leaves the unit's bias as it is.
 constexpr float kKeepBias = std::numeric_limits<float>::infinity();
@@ -60,7 +61,8 @@ void RenderSurfaceGLES::AttachColor(int index, int face)
     if (kind == kSurfaceTexture2D)
         m_GL.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, TextureNameOf(textureID), 0);
     else if (kind == kSurfaceTextureCube)
-        m_GL.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, CubeFaceTarget(face), TextureNameOf(textureID), 0);
+        m_GL.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, CubeFaceTarget(face), TextureNameOf(textureID),
+                                  0);
     else if (kind == kSurfaceRenderBuffer)
         m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderBuffer);
 }
@@ -80,7 +82,8 @@ void RenderSurfaceGLES::AttachDepth(int face)
     {
         m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderBuffer);
         if (stencil)
-            m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderBuffer);
+            m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                         renderBuffer);
     }
 }
 
@@ -162,9 +165,10 @@ std::pair<GLenum, GLenum> PixelFormatOfInternalFormat(GLenum internalFormat)
 
 const char* FramebufferStatusText(GLenum status)
 {
-    static const char* const kTexts[9] = {"COMPLETE",      "INCOMPLETE_ATTACHMENT", "INCOMPLETE_MISSING_ATTACHMENT",
-                                          "unknown error", "INCOMPLETE_DIMENSIONS", "unknown error",
-                                          "unknown error", "unknown error",         "UNSUPPORTED"};
+    static const char* const kTexts[9] = {
+        "COMPLETE",      "INCOMPLETE_ATTACHMENT", "INCOMPLETE_MISSING_ATTACHMENT",
+        "unknown error", "INCOMPLETE_DIMENSIONS", "unknown error",
+        "unknown error", "unknown error",         "UNSUPPORTED"};
     const GLenum index = status - GL_FRAMEBUFFER_COMPLETE;
     return index < 9 ? kTexts[index] : "unknown error";
 }
@@ -248,8 +252,8 @@ FramebufferRecordGLES* GfxDeviceGLES::GetFramebufferRecord(const FramebufferKeyG
     return result;
 }
 
-FramebufferRecordGLES* GfxDeviceGLES::GetIntermediateFramebuffer(GLenum colorFormat, GLenum depthFormat, int width,
-                                                                 int height)
+FramebufferRecordGLES* GfxDeviceGLES::GetIntermediateFramebuffer(GLenum colorFormat, GLenum depthFormat,
+                                                                 int width, int height)
 {
     auto buffer = [&](GLenum format) -> RenderSurfaceGLES*
     {
@@ -298,7 +302,8 @@ void GfxDeviceGLES::BindFramebufferRecord(FramebufferRecordGLES& record)
         drawBuffers[drawCount++] = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
         if (color->surfaceFlags & 1)
         {
-            invalidate[invalidateCount++] = record.name == 0 ? GL_COLOR : GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
+            invalidate[invalidateCount++] =
+                record.name == 0 ? GL_COLOR : GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
             color->surfaceFlags &= ~1;
         }
     }
@@ -330,16 +335,17 @@ void GfxDeviceGLES::MakeBackBufferActive()
     m_Targets.active = m_Targets.backBuffer;
 }
 
-RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
-                                                           int, int dimension, int format, int createFlags)
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                           int samples, int, int dimension, int format,
+                                                           int createFlags)
 {
     const uint32_t flags = static_cast<uint32_t>(createFlags);
     if (dimension != kTexDim2D && dimension != kTexDimCUBE)
         return nullptr;
     std::unique_ptr<RenderSurfaceGLES> surface;
     const bool noStorage = (IsGLES30() && (flags & kSurfaceCreateNeverUsed)) || format == 1 || format == 3;
-    GLenum internal = IsGLES30() ? RenderTextureInternalFormatGLES30(format, (flags & kSurfaceCreateSRGB) != 0)
-                                 : GL_RGBA8;
+    GLenum internal =
+        IsGLES30() ? RenderTextureInternalFormatGLES30(format, (flags & kSurfaceCreateSRGB) != 0) : GL_RGBA8;
     if (!IsGLES30() && format == 4)
         internal = GL_RGB565;
     if (noStorage)
@@ -354,13 +360,14 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, in
         SetTexture(kShaderFragment, 0, 0, texture, dimension, kKeepBias);
         (void)name;
         auto [pixelFormat, type] = PixelFormatOfInternalFormat(internal);
-        const GLint storedFormat = IsGLES30() ? static_cast<GLint>(internal) : static_cast<GLint>(pixelFormat);
+        const GLint storedFormat =
+            IsGLES30() ? static_cast<GLint>(internal) : static_cast<GLint>(pixelFormat);
         if (dimension == kTexDim2D)
             m_GL.TexImage2D(GL_TEXTURE_2D, 0, storedFormat, width, height, pixelFormat, type, nullptr);
         else
             for (GLenum face = 0; face < 6; ++face)
-                m_GL.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, storedFormat, width, height, pixelFormat,
-                                type, nullptr);
+                m_GL.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, storedFormat, width, height,
+                                pixelFormat, type, nullptr);
         m_GL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         m_GL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         m_GL.TexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -371,7 +378,8 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, in
     else
     {
         // A multisampled surface is always a render buffer, resolved into a texture later.
-        surface = MakeRenderBuffer(internal, width, height, std::min(samples, std::max(1, m_Caps.maxSamples)));
+        surface =
+            MakeRenderBuffer(internal, width, height, std::min(samples, std::max(1, m_Caps.maxSamples)));
     }
     surface->internalFormat = noStorage ? 0 : internal;
     surface->textureID = texture;
@@ -383,8 +391,9 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, in
     return surface.release();
 }
 
-RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
-                                                           int dimension, int depthFormat, int createFlags)
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                           int samples, int dimension, int depthFormat,
+                                                           int createFlags)
 {
     const uint32_t flags = static_cast<uint32_t>(createFlags);
     std::unique_ptr<RenderSurfaceGLES> surface;
@@ -403,13 +412,14 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, in
         const GLenum target = dimension == kTexDim2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
         SetTexture(kShaderFragment, 0, 0, texture, dimension, kKeepBias);
         auto [pixelFormat, type] = PixelFormatOfInternalFormat(internal);
-        const GLint storedFormat = IsGLES30() ? static_cast<GLint>(internal) : static_cast<GLint>(pixelFormat);
+        const GLint storedFormat =
+            IsGLES30() ? static_cast<GLint>(internal) : static_cast<GLint>(pixelFormat);
         if (dimension == kTexDim2D)
             m_GL.TexImage2D(GL_TEXTURE_2D, 0, storedFormat, width, height, pixelFormat, type, nullptr);
         else
             for (GLenum face = 0; face < 6; ++face)
-                m_GL.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, storedFormat, width, height, pixelFormat,
-                                type, nullptr);
+                m_GL.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, storedFormat, width, height,
+                                pixelFormat, type, nullptr);
         m_GL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         m_GL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         m_GL.TexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -421,7 +431,8 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, in
         }
     }
     else
-        surface = MakeRenderBuffer(internal, width, height, std::min(samples, std::max(1, m_Caps.maxSamples)));
+        surface =
+            MakeRenderBuffer(internal, width, height, std::min(samples, std::max(1, m_Caps.maxSamples)));
     if (surface->kind == kSurfaceDummy)
         internal = 0;
     surface->internalFormat = internal;
@@ -511,7 +522,8 @@ void GfxDeviceGLES::ApplyPendingRenderTarget()
     rt.active = record;
     m_GL.Viewport(m_State.viewport[0], m_State.viewport[1], m_State.viewport[2], m_State.viewport[3]);
     if (m_State.scissorEnabled == 1)
-        m_GL.Scissor(m_State.scissorRect[0], m_State.scissorRect[1], m_State.scissorRect[2], m_State.scissorRect[3]);
+        m_GL.Scissor(m_State.scissorRect[0], m_State.scissorRect[1], m_State.scissorRect[2],
+                     m_State.scissorRect[3]);
     // Leaving a target made with automatic mip levels builds them.
     if (previousColor && previousColor != record->key.colors[0] && previousColor->kind != kSurfaceDummy &&
         (previousColor->flags & kSurfaceCreateMipmap) && (previousColor->flags & kSurfaceCreateAutoGenMips))
@@ -612,14 +624,16 @@ RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderDepthSurface()
 
 int GfxDeviceGLES::GetActiveRenderTargetWidth() const
 {
-    const FramebufferKeyGLES& key = IsGLES30() && m_Targets.active ? m_Targets.active->key : m_Targets.pending;
+    const FramebufferKeyGLES& key =
+        IsGLES30() && m_Targets.active ? m_Targets.active->key : m_Targets.pending;
     const RenderSurfaceGLES* surface = key.colors[0] ? key.colors[0] : key.depth;
     return surface ? surface->width : 0;
 }
 
 int GfxDeviceGLES::GetActiveRenderTargetHeight() const
 {
-    const FramebufferKeyGLES& key = IsGLES30() && m_Targets.active ? m_Targets.active->key : m_Targets.pending;
+    const FramebufferKeyGLES& key =
+        IsGLES30() && m_Targets.active ? m_Targets.active->key : m_Targets.pending;
     const RenderSurfaceGLES* surface = key.colors[0] ? key.colors[0] : key.depth;
     return surface ? surface->height : 0;
 }

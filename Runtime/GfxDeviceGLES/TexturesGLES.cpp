@@ -40,28 +40,50 @@ FormatGLES20 Format20(int code)
 {
     switch (code)
     {
-    case 1: return {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 0};
-    case 2: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
-    case 3: return {GL_RGB, GL_SRGB_EXT, GL_UNSIGNED_BYTE, 0};
-    case 4: return {GL_RGBA, GL_SRGB_ALPHA_EXT, GL_UNSIGNED_BYTE, 0};
-    case 5: return {kNone, kNone, kNone, 4};
-    case 6: return {GL_RGBA, GL_SRGB_ALPHA_EXT, GL_HALF_FLOAT_OES, 4};
-    case 7: return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0};
-    case 8: return {kNone, kNone, kNone, 3};
-    case 9: return {kNone, kNone, kNone, 1};
-    case 10: return {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 0x8C4C, kNone, 0};
-    case 11: return {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0x8C4E, kNone, 0};
-    case 12: return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0x8C4F, kNone, 0};
-    case 13: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
-    case 14: return {GL_BGRA_EXT, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0};
-    case 30: return {GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, kNone, kNone, 0};
-    case 31: return {GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, kNone, kNone, 0};
-    case 32: return {GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, kNone, kNone, 0};
-    case 33: return {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, kNone, kNone, 0};
-    case 34: return {GL_ETC1_RGB8_OES, kNone, kNone, 0};
-    case 35: return {0x8C92, kNone, kNone, 0};
-    case 36: return {0x87EE, kNone, kNone, 0};
-    default: return code >= 15 && code <= 29 ? FormatGLES20{kNone, kNone, kNone, 0} : FormatGLES20{0, 0, 0, 0};
+    case 1:
+        return {GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 0};
+    case 2:
+        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
+    case 3:
+        return {GL_RGB, GL_SRGB_EXT, GL_UNSIGNED_BYTE, 0};
+    case 4:
+        return {GL_RGBA, GL_SRGB_ALPHA_EXT, GL_UNSIGNED_BYTE, 0};
+    case 5:
+        return {kNone, kNone, kNone, 4};
+    case 6:
+        return {GL_RGBA, GL_SRGB_ALPHA_EXT, GL_HALF_FLOAT_OES, 4};
+    case 7:
+        return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0};
+    case 8:
+        return {kNone, kNone, kNone, 3};
+    case 9:
+        return {kNone, kNone, kNone, 1};
+    case 10:
+        return {GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 0x8C4C, kNone, 0};
+    case 11:
+        return {GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0x8C4E, kNone, 0};
+    case 12:
+        return {GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0x8C4F, kNone, 0};
+    case 13:
+        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
+    case 14:
+        return {GL_BGRA_EXT, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0};
+    case 30:
+        return {GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, kNone, kNone, 0};
+    case 31:
+        return {GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, kNone, kNone, 0};
+    case 32:
+        return {GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, kNone, kNone, 0};
+    case 33:
+        return {GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, kNone, kNone, 0};
+    case 34:
+        return {GL_ETC1_RGB8_OES, kNone, kNone, 0};
+    case 35:
+        return {0x8C92, kNone, kNone, 0};
+    case 36:
+        return {0x87EE, kNone, kNone, 0};
+    default:
+        return code >= 15 && code <= 29 ? FormatGLES20{kNone, kNone, kNone, 0} : FormatGLES20{0, 0, 0, 0};
     }
 }
 
@@ -70,34 +92,60 @@ FormatGLES30 Format30(int code)
     static const GLint kASTC[6] = {0x93B0, 0x93B2, 0x93B4, 0x93B7, 0x93BB, 0x93BD};
     switch (code)
     {
-    case 1: return {kKindNative, GL_ALPHA, 0, GL_ALPHA, GL_UNSIGNED_BYTE, 0};
+    case 1:
+        return {kKindNative, GL_ALPHA, 0, GL_ALPHA, GL_UNSIGNED_BYTE, 0};
     case 2:
-    case 13: return {kKindNative, GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
-    case 3: return {kKindNative, GL_RGB8, GL_SRGB8, GL_RGB, GL_UNSIGNED_BYTE, 0};
-    case 4: return {kKindNative, GL_RGBA8, GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, 0};
-    case 5: return {kKindConvert, 0, 0, 0, 0, 4};
-    case 6: return {kKindNative, GL_RGBA16F, 0, GL_RGBA, GL_HALF_FLOAT, 0};
-    case 7: return {kKindNative, GL_RGB565, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0};
-    case 8: return {kKindConvert, 0, 0, 0, 0, 3};
-    case 9: return {kKindNative, GL_LUMINANCE_ALPHA, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 0};
-    case 10: return {kKindCompressed, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 0x8C4C, 0, 0, 0};
-    case 11: return {kKindCompressed, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0x8C4E, 0, 0, 0};
-    case 12: return {kKindCompressed, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0x8C4F, 0, 0, 0};
-    case 30: return {kKindCompressed, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, 0, 0, 0};
-    case 31: return {kKindCompressed, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, 0, 0};
-    case 32: return {kKindCompressed, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, 0, 0, 0};
-    case 33: return {kKindCompressed, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, 0, 0};
+    case 13:
+        return {kKindNative, GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
+    case 3:
+        return {kKindNative, GL_RGB8, GL_SRGB8, GL_RGB, GL_UNSIGNED_BYTE, 0};
+    case 4:
+        return {kKindNative, GL_RGBA8, GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, 0};
+    case 5:
+        return {kKindConvert, 0, 0, 0, 0, 4};
+    case 6:
+        return {kKindNative, GL_RGBA16F, 0, GL_RGBA, GL_HALF_FLOAT, 0};
+    case 7:
+        return {kKindNative, GL_RGB565, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0};
+    case 8:
+        return {kKindConvert, 0, 0, 0, 0, 3};
+    case 9:
+        return {kKindNative, GL_LUMINANCE_ALPHA, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, 0};
+    case 10:
+        return {kKindCompressed, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 0x8C4C, 0, 0, 0};
+    case 11:
+        return {kKindCompressed, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 0x8C4E, 0, 0, 0};
+    case 12:
+        return {kKindCompressed, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 0x8C4F, 0, 0, 0};
+    case 30:
+        return {kKindCompressed, GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, 0, 0, 0};
+    case 31:
+        return {kKindCompressed, GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, 0, 0};
+    case 32:
+        return {kKindCompressed, GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, 0, 0, 0};
+    case 33:
+        return {kKindCompressed, GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, 0, 0};
     case 34:
-    case 45: return {kKindCompressed, GL_COMPRESSED_RGB8_ETC2, 0, 0, 0, 0};
-    case 35: return {kKindCompressed, 0x8C92, 0, 0, 0, 0};
-    case 36: return {kKindCompressed, 0x87EE, 0, 0, 0, 0};
-    case 37: return {kKindNative, GL_BGRA_EXT, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0};
-    case 41: return {kKindCompressed, GL_COMPRESSED_R11_EAC, 0, 0, 0, 0};
-    case 42: return {kKindCompressed, GL_COMPRESSED_SIGNED_R11_EAC, 0, 0, 0, 0};
-    case 43: return {kKindCompressed, GL_COMPRESSED_RG11_EAC, 0, 0, 0, 0};
-    case 44: return {kKindCompressed, GL_COMPRESSED_SIGNED_RG11_EAC, 0, 0, 0, 0};
-    case 46: return {kKindCompressed, GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, 0, 0, 0, 0};
-    case 47: return {kKindCompressed, GL_COMPRESSED_RGBA8_ETC2_EAC, 0, 0, 0, 0};
+    case 45:
+        return {kKindCompressed, GL_COMPRESSED_RGB8_ETC2, 0, 0, 0, 0};
+    case 35:
+        return {kKindCompressed, 0x8C92, 0, 0, 0, 0};
+    case 36:
+        return {kKindCompressed, 0x87EE, 0, 0, 0, 0};
+    case 37:
+        return {kKindNative, GL_BGRA_EXT, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0};
+    case 41:
+        return {kKindCompressed, GL_COMPRESSED_R11_EAC, 0, 0, 0, 0};
+    case 42:
+        return {kKindCompressed, GL_COMPRESSED_SIGNED_R11_EAC, 0, 0, 0, 0};
+    case 43:
+        return {kKindCompressed, GL_COMPRESSED_RG11_EAC, 0, 0, 0, 0};
+    case 44:
+        return {kKindCompressed, GL_COMPRESSED_SIGNED_RG11_EAC, 0, 0, 0, 0};
+    case 46:
+        return {kKindCompressed, GL_COMPRESSED_RGB8_PUNCHTHROUGH_ALPHA1_ETC2, 0, 0, 0, 0};
+    case 47:
+        return {kKindCompressed, GL_COMPRESSED_RGBA8_ETC2_EAC, 0, 0, 0, 0};
     default:
         if (code >= 48 && code <= 59)
             return {kKindCompressed, kASTC[(code - 48) % 6], 0, 0, 0, 0};
@@ -141,15 +189,20 @@ GLsizei CompressedImageSize20(int code, int w, int h)
     {
     case 10:
     case 34:
-    case 35: return blocks * 8;
+    case 35:
+        return blocks * 8;
     case 11:
     case 12:
-    case 36: return blocks * 16;
+    case 36:
+        return blocks * 16;
     case 30:
-    case 31: return (std::max(w, 16) * std::max(h, 8) * 2 + 7) / 8;
+    case 31:
+        return (std::max(w, 16) * std::max(h, 8) * 2 + 7) / 8;
     case 32:
-    case 33: return (std::max(w, 8) * std::max(h, 8) * 4 + 7) / 8;
-    default: return static_cast<GLsizei>(CalculateImageSize(w, h, code));
+    case 33:
+        return (std::max(w, 8) * std::max(h, 8) * 4 + 7) / 8;
+    default:
+        return static_cast<GLsizei>(CalculateImageSize(w, h, code));
     }
 }
 
@@ -202,8 +255,9 @@ int GfxDeviceGLES::UploadFormatGLES20(int format, bool decompressing) const
     return entry.fallback != 0 ? entry.fallback : kTexFormatRGBA32;
 }
 
-size_t GfxDeviceGLES::UploadLevelsGLES20(GLenum target, const uint8_t* data, int width, int height, int format,
-                                         int mipCount, int skipLevels, int colorSpace, bool sizeTest)
+size_t GfxDeviceGLES::UploadLevelsGLES20(GLenum target, const uint8_t* data, int width, int height,
+                                         int format, int mipCount, int skipLevels, int colorSpace,
+                                         bool sizeTest)
 {
     const int upload = UploadFormatGLES20(format, true);
     const bool decompress = upload != format && InCompressedSet(format, false);
@@ -259,7 +313,8 @@ size_t GfxDeviceGLES::UploadLevelsGLES20(GLenum target, const uint8_t* data, int
             m_GL.CompressedTexImage2D(target, glLevel, static_cast<GLenum>(internal), w, h,
                                       CompressedImageSize20(upload, w, h), pixels);
         else if (upload == kTexFormatBGRA32)
-            m_GL.TexImage2D(target, glLevel, GL_RGBA, w, h, GL_BGRA_EXT, static_cast<GLenum>(entry.type), pixels);
+            m_GL.TexImage2D(target, glLevel, GL_RGBA, w, h, GL_BGRA_EXT, static_cast<GLenum>(entry.type),
+                            pixels);
         else
             m_GL.TexImage2D(target, glLevel, internal, w, h, static_cast<GLenum>(internal),
                             static_cast<GLenum>(entry.type), pixels);
@@ -282,7 +337,8 @@ int GfxDeviceGLES::PathGLES30(int& format, bool& srgbAllowed) const
     {
         if (!m_Caps.supportsTextureFormat[format])
         {
-            PrintConsole("WARNING: %s compressed texture format not supported, decompressing!\n", FamilyName(format));
+            PrintConsole("WARNING: %s compressed texture format not supported, decompressing!\n",
+                         FamilyName(format));
             return 0; // decode
         }
         return kKindCompressed;
@@ -290,14 +346,15 @@ int GfxDeviceGLES::PathGLES30(int& format, bool& srgbAllowed) const
     const FormatGLES30 entry = Format30(format);
     if (entry.kind == kKindConvert)
     {
-        PrintConsole("WARNING: no native support for texture format %d, converting to %d!\n", format, entry.fallback);
+        PrintConsole("WARNING: no native support for texture format %d, converting to %d!\n", format,
+                     entry.fallback);
         return kKindConvert;
     }
     return entry.kind == kKindNone ? kKindNone : kKindNative;
 }
 
-size_t GfxDeviceGLES::UploadLevelsGLES30(GLenum target, const uint8_t* data, int width, int height, int format,
-                                         int levels, int colorSpace)
+size_t GfxDeviceGLES::UploadLevelsGLES30(GLenum target, const uint8_t* data, int width, int height,
+                                         int format, int levels, int colorSpace)
 {
     int tableFormat = format;
     bool srgbAllowed = false;
@@ -311,7 +368,8 @@ size_t GfxDeviceGLES::UploadLevelsGLES30(GLenum target, const uint8_t* data, int
         ErrorString("Format not supported: " + std::to_string(format) + "!");
         return 0;
     }
-    const int fallback = path == kKindConvert ? (format == kTexFormatBGRA32 ? kTexFormatRGBA32 : entry.fallback) : 0;
+    const int fallback =
+        path == kKindConvert ? (format == kTexFormatBGRA32 ? kTexFormatRGBA32 : entry.fallback) : 0;
     const FormatGLES30 fallbackEntry = Format30(fallback);
     if (path == kKindConvert)
         scratch.assign(CalculateImageSize(width, height, fallback), 0);
@@ -324,8 +382,8 @@ size_t GfxDeviceGLES::UploadLevelsGLES30(GLenum target, const uint8_t* data, int
         const GLint internal = srgb && entry.srgb ? entry.srgb : entry.internal;
         if (path == kKindCompressed)
         {
-            m_GL.CompressedTexImage2D(target, i, static_cast<GLenum>(internal), w, h, static_cast<GLsizei>(size),
-                                      data);
+            m_GL.CompressedTexImage2D(target, i, static_cast<GLenum>(internal), w, h,
+                                      static_cast<GLsizei>(size), data);
             total += size;
         }
         else if (path == kKindNative)
@@ -337,7 +395,8 @@ size_t GfxDeviceGLES::UploadLevelsGLES30(GLenum target, const uint8_t* data, int
         else if (path == kKindConvert)
         {
             ConvertLevel(format, fallback, w, h, data, scratch.data());
-            const GLint fallbackInternal = srgb && fallbackEntry.srgb ? fallbackEntry.srgb : fallbackEntry.internal;
+            const GLint fallbackInternal =
+                srgb && fallbackEntry.srgb ? fallbackEntry.srgb : fallbackEntry.internal;
             m_GL.TexImage2D(target, i, fallbackInternal, w, h, static_cast<GLenum>(fallbackEntry.format),
                             static_cast<GLenum>(fallbackEntry.type), scratch.data());
             total += static_cast<size_t>(h) * GetRowBytesFromWidthAndFormat(w, fallback);
@@ -402,16 +461,16 @@ void GfxDeviceGLES::UploadTextureCube(TextureID texture, const uint8_t* data, in
         const GLenum target = GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face);
         const uint8_t* faceData = data + static_cast<size_t>(face) * static_cast<size_t>(faceDataSize);
         total += IsGLES30() ? UploadLevelsGLES30(target, faceData, size, size, format, mipCount, colorSpace)
-                            : UploadLevelsGLES20(target, faceData, size, size, format, mipCount, 0, colorSpace,
-                                                 false);
+                            : UploadLevelsGLES20(target, faceData, size, size, format, mipCount, 0,
+                                                 colorSpace, false);
     }
     if (IsGLES30())
         m_GL.TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, mipCount - 1);
     m_TextureBytes[texture] = total;
 }
 
-void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int mipLevel, int x, int y,
-                                           int width, int height, int format, int colorSpace)
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int, int mipLevel, int x,
+                                           int y, int width, int height, int format, int colorSpace)
 {
     if (!IsValidTextureFormat(format) || width <= 0 || height <= 0)
         return;
@@ -443,7 +502,8 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
     const FormatGLES30 entry = Format30(tableFormat);
     std::vector<uint8_t> scratch;
     if (path == kKindCompressed)
-        m_GL.CompressedTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, static_cast<GLenum>(entry.internal),
+        m_GL.CompressedTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height,
+                                     static_cast<GLenum>(entry.internal),
                                      static_cast<GLsizei>(CalculateImageSize(width, height, format)), data);
     else if (path == 0)
     {
@@ -451,7 +511,8 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
         scratch.assign(static_cast<size_t>(pw) * ph * 4, 0);
         if (!DecodeLevel(format, width, height, data, pw, ph, scratch.data()))
             ErrorString("Decompressing texture data failed!");
-        m_GL.TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
+        m_GL.TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                           scratch.data());
     }
     else if (path == kKindConvert)
     {
@@ -459,15 +520,17 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
         const FormatGLES30 fallbackEntry = Format30(fallback);
         scratch.resize(CalculateImageSize(width, height, fallback));
         ConvertLevel(format, fallback, width, height, data, scratch.data());
-        m_GL.TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, static_cast<GLenum>(fallbackEntry.format),
-                           static_cast<GLenum>(fallbackEntry.type), scratch.data());
+        m_GL.TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height,
+                           static_cast<GLenum>(fallbackEntry.format), static_cast<GLenum>(fallbackEntry.type),
+                           scratch.data());
     }
     else if (path == kKindNative)
         m_GL.TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, static_cast<GLenum>(entry.format),
                            static_cast<GLenum>(entry.type), data);
 }
 
-void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t*, int, int, int, int, int format, int, int)
+void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t*, int, int, int, int, int format, int,
+                                    int)
 {
     if (!IsGLES30())
         return;
@@ -498,13 +561,14 @@ size_t GfxDeviceGLES::GetTextureUploadBytes(TextureID texture) const
     return found == m_TextureBytes.end() ? 0 : found->second;
 }
 
-bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
-                                  int destY)
+bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height,
+                                  int destX, int destY)
 {
     static const int kReadable[] = {kTexFormatAlpha8, kTexFormatRGB24, kTexFormatRGBA32, kTexFormatARGB32,
                                     kTexFormatRGB565};
     const int format = image.GetFormat();
-    if (image.IsEmpty() || std::find(std::begin(kReadable), std::end(kReadable), format) == std::end(kReadable))
+    if (image.IsEmpty() ||
+        std::find(std::begin(kReadable), std::end(kReadable), format) == std::end(kReadable))
         return false;
     // The rectangle must lie inside the caller's image.
     if (width <= 0 || height <= 0 || destX < 0 || destY < 0 || width > image.GetWidth() - destX ||

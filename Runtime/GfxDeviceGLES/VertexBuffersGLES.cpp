@@ -17,11 +17,16 @@ GLenum PrimitiveMode(int topology)
 {
     switch (topology)
     {
-    case kPrimitiveTriangleStripDeprecated: return GL_TRIANGLE_STRIP;
-    case kPrimitiveLines: return GL_LINES;
-    case kPrimitiveLineStrip: return GL_LINE_STRIP;
-    case kPrimitivePoints: return GL_POINTS;
-    default: return GL_TRIANGLES;
+    case kPrimitiveTriangleStripDeprecated:
+        return GL_TRIANGLE_STRIP;
+    case kPrimitiveLines:
+        return GL_LINES;
+    case kPrimitiveLineStrip:
+        return GL_LINE_STRIP;
+    case kPrimitivePoints:
+        return GL_POINTS;
+    default:
+        return GL_TRIANGLES;
     }
 }
 
@@ -29,12 +34,18 @@ int PrimitiveCount(int topology, int indices)
 {
     switch (topology)
     {
-    case kPrimitiveTriangleStripDeprecated: return std::max(0, indices - 2);
-    case kPrimitiveQuads: return indices / 4 * 2;
-    case kPrimitiveLines: return indices / 2;
-    case kPrimitiveLineStrip: return std::max(0, indices - 1);
-    case kPrimitivePoints: return indices;
-    default: return indices / 3;
+    case kPrimitiveTriangleStripDeprecated:
+        return std::max(0, indices - 2);
+    case kPrimitiveQuads:
+        return indices / 4 * 2;
+    case kPrimitiveLines:
+        return indices / 2;
+    case kPrimitiveLineStrip:
+        return std::max(0, indices - 1);
+    case kPrimitivePoints:
+        return indices;
+    default:
+        return indices / 3;
     }
 }
 
@@ -83,7 +94,8 @@ void VertexBufferGLES::UploadStreams()
             m_Device.FreeGLBuffer(m_StreamBuffers[s]);
             continue;
         }
-        const int kind = m_StreamModes[s] == kStreamModeDynamic ? kDataBufferDynamicVertex : kDataBufferStaticVertex;
+        const int kind =
+            m_StreamModes[s] == kStreamModeDynamic ? kDataBufferDynamicVertex : kDataBufferStaticVertex;
         m_Device.UploadGLBuffer(m_StreamBuffers[s], kind, GetStreamData(s), bytes);
         ++m_Device.GetFrameStats().m_Frame.vertexUploads;
         m_Device.GetFrameStats().m_Frame.vertexUploadBytes += bytes;
@@ -104,7 +116,8 @@ void VertexBufferGLES::UploadIndices()
         return;
     }
     const int bytes = static_cast<int>(m_Indices.size() * 2);
-    m_Device.UploadGLBuffer(m_IndexBuffer, m_IndicesDynamic ? kDataBufferDynamicIndex : kDataBufferStaticIndex,
+    m_Device.UploadGLBuffer(m_IndexBuffer,
+                            m_IndicesDynamic ? kDataBufferDynamicIndex : kDataBufferStaticIndex,
                             m_Indices.data(), bytes);
     ++m_Device.GetFrameStats().m_Frame.indexUploads;
     m_Device.GetFrameStats().m_Frame.indexUploadBytes += bytes;
@@ -136,7 +149,8 @@ void VertexBufferGLES::Draw(const VertexChannelMap& channels, GLuint indexBuffer
         const int s = channel.stream;
         const GLuint buffer = m_StreamBuffers[s].Name();
         const uint8_t* base = buffer ? nullptr : GetStreamData(s);
-        sources[c] = {buffer, base + channel.offset, m_CopyStreams[s].stride, channel.format, channel.dimension};
+        sources[c] = {buffer, base + channel.offset, m_CopyStreams[s].stride, channel.format,
+                      channel.dimension};
     }
     m_Device.SetVertexAttribs(&channels, sources);
     m_Device.BeforeDrawCall(false);
@@ -145,22 +159,25 @@ void VertexBufferGLES::Draw(const VertexChannelMap& channels, GLuint indexBuffer
     for (GLBufferGLES& buffer : m_StreamBuffers)
         m_Device.MarkGLBufferUsed(buffer);
     m_Device.MarkGLBufferUsed(m_IndexBuffer);
-    m_Device.CountDraw(PrimitiveCount(topology == kPrimitiveQuads ? kPrimitiveTriangles : topology, indexCount),
-                       vertexCount);
+    m_Device.CountDraw(
+        PrimitiveCount(topology == kPrimitiveQuads ? kPrimitiveTriangles : topology, indexCount),
+        vertexCount);
 }
 
-void VertexBufferGLES::DrawVBO(const VertexChannelMap& channels, int firstIndexByte, int indexCount, int topology,
-                               int, int vertexCount)
+void VertexBufferGLES::DrawVBO(const VertexChannelMap& channels, int firstIndexByte, int indexCount,
+                               int topology, int, int vertexCount)
 {
     const int first = firstIndexByte / 2;
-    if (first < 0 || indexCount <= 0 || static_cast<size_t>(first) + static_cast<size_t>(indexCount) > m_Indices.size())
+    if (first < 0 || indexCount <= 0 ||
+        static_cast<size_t>(first) + static_cast<size_t>(indexCount) > m_Indices.size())
         return;
     if (topology == kPrimitiveQuads)
     {
         // Each quad (a, b, c, d) is drawn as the triangles (a, b, c) and (a, c, d).
         const int quads = indexCount / 4;
         std::vector<uint16_t> expanded(static_cast<size_t>(quads) * 6);
-        ExpandQuadIndices(expanded.data(), static_cast<int>(expanded.size() * 2), m_Indices.data() + first, quads);
+        ExpandQuadIndices(expanded.data(), static_cast<int>(expanded.size() * 2), m_Indices.data() + first,
+                          quads);
         GLBufferGLES temporary;
         m_Device.UploadGLBuffer(temporary, kDataBufferDynamicIndex, expanded.data(),
                                 static_cast<int>(expanded.size() * 2));
@@ -175,8 +192,9 @@ void VertexBufferGLES::DrawVBO(const VertexChannelMap& channels, int firstIndexB
     Draw(channels, indexBuffer, indices, indexCount, topology, vertexCount);
 }
 
-void VertexBufferGLES::DrawCustomIndexed(const VertexChannelMap& channels, const uint16_t* indices, int indexCount,
-                                         int topology, int vertexRangeBegin, int vertexRangeEnd, int)
+void VertexBufferGLES::DrawCustomIndexed(const VertexChannelMap& channels, const uint16_t* indices,
+                                         int indexCount, int topology, int vertexRangeBegin,
+                                         int vertexRangeEnd, int)
 {
     if (!indices || indexCount <= 0)
         return;
@@ -198,8 +216,8 @@ void DynamicVBOGLES::ReleaseBuffers()
     m_Device.FreeGLBuffer(m_IndexBuffer);
 }
 
-bool DynamicVBOGLES::GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode, void** outVertices,
-                              uint16_t** outIndices)
+bool DynamicVBOGLES::GetChunk(int channelMask, int maxVertices, int maxIndices, int renderMode,
+                              void** outVertices, uint16_t** outIndices)
 {
     if (m_LendedChunk || maxVertices < 0 || maxIndices < 0 || !outVertices)
         return false;

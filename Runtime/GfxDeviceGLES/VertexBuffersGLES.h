@@ -29,10 +29,10 @@ struct GLBufferGLES
 // Where one vertex channel is read from for a draw.
 struct VertexAttribSourceGLES
 {
-    GLuint buffer = 0;             // 0: `pointer` is client memory
+    GLuint buffer = 0;                // 0: `pointer` is client memory
     const uint8_t* pointer = nullptr; // address, or offset in `buffer`
     int stride = 0;
-    int format = 0; // ChannelFormat
+    int format = 0;    // ChannelFormat
     int dimension = 0; // 0: absent
 };
 
@@ -47,7 +47,8 @@ public:
     void DrawVBO(const VertexChannelMap& channels, int firstIndexByte, int indexCount, int topology,
                  int firstVertex, int vertexCount) override;
     void DrawCustomIndexed(const VertexChannelMap& channels, const uint16_t* indices, int indexCount,
-                           int topology, int vertexRangeBegin, int vertexRangeEnd, int drawVertexCount) override;
+                           int topology, int vertexRangeBegin, int vertexRangeEnd,
+                           int drawVertexCount) override;
     void Recreate() override;
     bool IsVertexBufferLost() const override { return false; }
     void MarkBuffersLost() override;
