@@ -28,7 +28,8 @@ enum FormatKindGLES30
     kKindNone = 0,
     kKindNative = 1,
     kKindConvert = 2,
-    kKindCompressed = 3
+    kKindCompressed = 3,
+    kPathDecode = 4 // compressed without support: decoded in software
 };
 struct FormatGLES30
 {
@@ -94,7 +95,9 @@ FormatGLES30 Format30(int code)
     {
     case 1:
         return {kKindNative, GL_ALPHA, 0, GL_ALPHA, GL_UNSIGNED_BYTE, 0};
+    // ARGB4444 keeps alpha in its low nibble, which GL_RGBA4 reads as blue: converted.
     case 2:
+        return {kKindConvert, 0, 0, 0, 0, 4};
     case 13:
         return {kKindNative, GL_RGBA4, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0};
     case 3:
@@ -339,7 +342,7 @@ int GfxDeviceGLES::PathGLES30(int& format, bool& srgbAllowed) const
         {
             PrintConsole("WARNING: %s compressed texture format not supported, decompressing!\n",
                          FamilyName(format));
-            return 0; // decode
+            return kPathDecode;
         }
         return kKindCompressed;
     }
@@ -373,7 +376,7 @@ size_t GfxDeviceGLES::UploadLevelsGLES30(GLenum target, const uint8_t* data, int
     const FormatGLES30 fallbackEntry = Format30(fallback);
     if (path == kKindConvert)
         scratch.assign(CalculateImageSize(width, height, fallback), 0);
-    else if (path == 0)
+    else if (path == kPathDecode)
         scratch.assign(static_cast<size_t>((width + 3) & ~3) * static_cast<size_t>((height + 3) & ~3) * 4, 0);
     for (int i = 0; i < levels; ++i)
     {
@@ -505,7 +508,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
         m_GL.CompressedTexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height,
                                      static_cast<GLenum>(entry.internal),
                                      static_cast<GLsizei>(CalculateImageSize(width, height, format)), data);
-    else if (path == 0)
+    else if (path == kPathDecode)
     {
         const int pw = (width + 3) & ~3, ph = (height + 3) & ~3;
         scratch.assign(static_cast<size_t>(pw) * ph * 4, 0);

@@ -52,7 +52,8 @@ TEST_F(RecordingGLESTest, SameTargetTwiceBindsOnceAndDestroyingItFallsBackToTheB
 {
     TextureIds ids;
     auto device = MakeDevice(true);
-    RenderSurfaceBase* color = device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
     RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 16, 16, 1, 2, 2, 0);
     ASSERT_NE(color, nullptr);
     ASSERT_NE(depth, nullptr);
@@ -96,7 +97,8 @@ TEST_F(RecordingGLESTest, DiscardInvalidatesAtOnceOnTheActiveTargetElseAfterItsN
     device->SetRenderTargets(1, &a, depth, 0, 0);
     m_GL.ClearLog();
     device->DiscardContents(a);
-    EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glInvalidateFramebuffer", GL_FRAMEBUFFER, 1, GL_COLOR_ATTACHMENT0)));
+    EXPECT_THAT(m_GL.Log(),
+                ElementsAre(GLCall("glInvalidateFramebuffer", GL_FRAMEBUFFER, 1, GL_COLOR_ATTACHMENT0)));
 
     m_GL.ClearLog();
     device->DiscardContents(b);
@@ -124,11 +126,14 @@ TEST_F(RecordingGLESTest, MultisampledColourIsARenderBufferAndCubeFacesAreClampe
     TextureIds ids;
     auto device = MakeDevice(true);
     device->MutableCaps().maxSamples = 4;
-    RenderSurfaceBase* msaa = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 4, 1, 2, 0, 0);
-    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glRenderbufferStorageMultisample", GL_RENDERBUFFER, 4, GL_RGBA8, 8, 8)));
+    RenderSurfaceBase* msaa =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 4, 1, 2, 0, 0);
+    EXPECT_THAT(m_GL.Log(),
+                Contains(GLCall("glRenderbufferStorageMultisample", GL_RENDERBUFFER, 4, GL_RGBA8, 8, 8)));
     EXPECT_EQ(m_GL.Count("glTexImage2D"), 0);
 
-    RenderSurfaceBase* cube = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 4, 0, 0);
+    RenderSurfaceBase* cube =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 4, 0, 0);
     EXPECT_EQ(m_GL.Count("glTexImage2D"), 6);
     RenderSurfaceBase* none = device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 0, 0);
     for (int face : {-3, 9})
@@ -148,7 +153,8 @@ TEST_F(RecordingGLESTest, IncompleteFramebufferIsLoggedOnceAndStillUsed)
 {
     TextureIds ids;
     auto device = MakeDevice(true);
-    RenderSurfaceBase* color = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
     RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 0, 0);
     m_GL.framebufferStatus = GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
     LogCapture log;
@@ -167,7 +173,8 @@ TEST_F(RecordingGLESTest, Gles20BindsThePendingTargetOnTheNextClearWithTheStored
 {
     TextureIds ids;
     auto device = MakeDevice(false);
-    RenderSurfaceBase* color = device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
     RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 16, 16, 1, 2, 2, 0);
     m_GL.ClearLog();
     device->SetRenderTargets(1, &color, depth, 0, 0);
@@ -198,7 +205,8 @@ TEST_F(RecordingGLESTest, Gles20BindsThePendingTargetOnTheNextClearWithTheStored
 
     // Destroying the pending target sends the next draw to the back buffer.
     RenderSurfaceBase* back = device->GetBackBufferColorSurface();
-    RenderSurfaceBase* other = device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* other =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
     device->SetRenderTargets(1, &other, depth, 0, 0);
     {
         LogCapture log;
@@ -217,7 +225,8 @@ TEST_F(RecordingGLESTest, ColourMaskIsZeroOnATargetWithoutColour)
     {
         auto device = MakeDevice(gles30);
         RenderSurfaceBase* noColor = device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, 1, 0);
-        RenderSurfaceBase* depth = device->CreateRenderDepthSurface(device->CreateTextureID(), 8, 8, 1, 2, 2, 0);
+        RenderSurfaceBase* depth =
+            device->CreateRenderDepthSurface(device->CreateTextureID(), 8, 8, 1, 2, 2, 0);
         device->SetRenderTargets(1, &noColor, depth, 0, 0);
         GfxBlendState opaque{};
         opaque.srcBlend = opaque.srcBlendAlpha = 1;
@@ -239,7 +248,8 @@ TEST_F(MesaGLESTest, MultisampledSurfaceResolvesByBlit)
     TextureIds ids;
     auto device = MakeDevice(3);
     ASSERT_GE(device->Caps().maxSamples, 4);
-    RenderSurfaceBase* msaa = device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 4, 1, 2, 0, 0);
+    RenderSurfaceBase* msaa =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 4, 1, 2, 0, 0);
     RenderSurfaceBase* msaaDepth = device->CreateRenderDepthSurface(0, 16, 16, 4, 2, 2, 0);
     RenderSurfaceBase* resolved =
         device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
@@ -276,7 +286,8 @@ TEST_F(MesaGLESTest, Gles20TextureTargetReceivesTheClearOnlyOnceApplied)
     device->SetViewport(0, 0, 64, 64);
     device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
 
-    RenderSurfaceBase* color = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
     RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 2, 0);
     device->SetRenderTargets(1, &color, depth, 0, 0);
     device->SetViewport(0, 0, 8, 8);
