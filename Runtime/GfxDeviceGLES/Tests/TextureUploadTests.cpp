@@ -86,8 +86,8 @@ void ExpectTextureReadsBack(GfxDeviceGLES& device, TestProgramGLES& program, con
                             const SourceTexture& source, const char* label)
 {
     const TextureID texture = device.CreateTextureID();
-    device.UploadTexture2D(texture, kTexDim2D, source.bytes.data(), static_cast<int>(source.bytes.size()), c.size,
-                           c.size, c.format, 1, 0, 0, 0, 0);
+    device.UploadTexture2D(texture, kTexDim2D, source.bytes.data(), static_cast<int>(source.bytes.size()),
+                           c.size, c.size, c.format, 1, 0, 0, 0, 0);
     device.SetTextureParams(texture, kTexDim2D, 0, 1, 1, false, 0);
     device.SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.0f);
     UseTestProgram(device, program);
@@ -98,13 +98,14 @@ void ExpectTextureReadsBack(GfxDeviceGLES& device, TestProgramGLES& program, con
     for (int y = 0; y < c.size && mismatches < 4; ++y)
         for (int x = 0; x < c.size && mismatches < 4; ++x)
         {
-            const uint8_t* got = pixels.data() + ((y * step + step / 2) * kViewport + x * step + step / 2) * 4;
+            const uint8_t* got =
+                pixels.data() + ((y * step + step / 2) * kViewport + x * step + step / 2) * 4;
             const uint8_t* want = source.expected.data() + (y * c.size + x) * 4;
             for (int k = c.alphaOnly ? 3 : 0; k < 4; ++k)
                 if (got[k] != want[k])
                 {
-                    ADD_FAILURE() << label << " format " << c.format << " texel (" << x << "," << y << ") channel "
-                                  << k << ": " << int(got[k]) << " != " << int(want[k]);
+                    ADD_FAILURE() << label << " format " << c.format << " texel (" << x << "," << y
+                                  << ") channel " << k << ": " << int(got[k]) << " != " << int(want[k]);
                     ++mismatches;
                     break;
                 }
@@ -113,12 +114,14 @@ void ExpectTextureReadsBack(GfxDeviceGLES& device, TestProgramGLES& program, con
 }
 
 const UploadCase kCases[] = {
-    {kTexFormatAlpha8, 4, true},        {kTexFormatARGB4444, 4, false, true},    {kTexFormatRGB24, 4, false},
-    {kTexFormatRGBA32, 4, false},       {kTexFormatARGB32, 4, false},      {kTexFormatRGB565, 4, false},
-    {kTexFormatRGBA4444, 4, false},     {kTexFormatBGRA32, 4, false},      {kTexFormatPVRTC_RGB2, 16, false},
-    {kTexFormatPVRTC_RGBA2, 16, false}, {kTexFormatPVRTC_RGB4, 16, false}, {kTexFormatPVRTC_RGBA4, 16, false},
-    {kTexFormatETC_RGB4, 4, false},     {kTexFormatETC2_RGB, 4, false},    {kTexFormatETC2_RGBA1, 4, false},
-    {kTexFormatETC2_RGBA8, 4, false},
+    {kTexFormatAlpha8, 4, true},       {kTexFormatARGB4444, 4, false, true},
+    {kTexFormatRGB24, 4, false},       {kTexFormatRGBA32, 4, false},
+    {kTexFormatARGB32, 4, false},      {kTexFormatRGB565, 4, false},
+    {kTexFormatRGBA4444, 4, false},    {kTexFormatBGRA32, 4, false},
+    {kTexFormatPVRTC_RGB2, 16, false}, {kTexFormatPVRTC_RGBA2, 16, false},
+    {kTexFormatPVRTC_RGB4, 16, false}, {kTexFormatPVRTC_RGBA4, 16, false},
+    {kTexFormatETC_RGB4, 4, false},    {kTexFormatETC2_RGB, 4, false},
+    {kTexFormatETC2_RGBA1, 4, false},  {kTexFormatETC2_RGBA8, 4, false},
 };
 } // namespace
 
@@ -144,13 +147,16 @@ TEST_F(MesaGLESTest, EveryFormatUploadsAndReadsBackOnBothDevices)
             for (const UploadCase& c : kCases)
             {
                 const SourceTexture source = MakeSource(c, random);
-                ExpectTextureReadsBack(*device, *program, c, source, version == 2 ? "OpenGL ES 2.0" : "OpenGL ES 3.0");
+                ExpectTextureReadsBack(*device, *program, c, source,
+                                       version == 2 ? "OpenGL ES 2.0" : "OpenGL ES 3.0");
             }
             if (version == 3)
-                EXPECT_THAT(console.Text(), ::testing::HasSubstr("PVRTC compressed texture format not supported"));
-            else
                 EXPECT_THAT(console.Text(),
-                            ::testing::HasSubstr("WARNING: PVRTC texture format is not supported, decompressing"));
+                            ::testing::HasSubstr("PVRTC compressed texture format not supported"));
+            else
+                EXPECT_THAT(
+                    console.Text(),
+                    ::testing::HasSubstr("WARNING: PVRTC texture format is not supported, decompressing"));
         }
         TearDown();
     }
@@ -184,8 +190,8 @@ TEST_F(RecordingGLESTest, Gles20SkipsLevelsAndDropsLevelsAboveTheMaximumSize)
     device->UploadTexture2D(texture, kTexDim2D, data.data(), static_cast<int>(data.size()), 128, 128,
                             kTexFormatRGBA32, 8, 0, 10, 0, 0);
     EXPECT_EQ(m_GL.Count("glTexImage2D"), 1);
-    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, GL_RGBA,
-                                            GL_UNSIGNED_BYTE)));
+    EXPECT_THAT(m_GL.Log(),
+                Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE)));
 }
 
 TEST_F(RecordingGLESTest, Gles20CompressedSizesAndDecoderFailures)
@@ -194,12 +200,12 @@ TEST_F(RecordingGLESTest, Gles20CompressedSizesAndDecoderFailures)
     m_GL.strings[GL_EXTENSIONS] = "GL_IMG_texture_compression_pvrtc GL_EXT_texture_compression_s3tc";
     auto device = MakeDevice(false);
     std::vector<uint8_t> data(4096);
-    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 32, 4, 4, kTexFormatPVRTC_RGB4, 1,
-                            0, 0, 0, 0);
-    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 32, 8, 4, kTexFormatPVRTC_RGB2, 1,
-                            0, 0, 0, 0);
-    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 64, 8, 8, kTexFormatDXT3, 1, 0, 0,
-                            0, 0);
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 32, 4, 4, kTexFormatPVRTC_RGB4,
+                            1, 0, 0, 0, 0);
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 32, 8, 4, kTexFormatPVRTC_RGB2,
+                            1, 0, 0, 0, 0);
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 64, 8, 8, kTexFormatDXT3, 1, 0,
+                            0, 0, 0);
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glCompressedTexImage2D", GL_TEXTURE_2D, 0,
                                             GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 4, 4, 32)));
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glCompressedTexImage2D", GL_TEXTURE_2D, 0,
@@ -212,8 +218,8 @@ TEST_F(RecordingGLESTest, Gles20CompressedSizesAndDecoderFailures)
     m_GL.ClearLog();
     LogCapture log;
     ConsoleCapture console;
-    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 8, 4, 4, kTexFormatETC_RGB4, 1, 0,
-                            0, 0, 0);
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 8, 4, 4, kTexFormatETC_RGB4, 1,
+                            0, 0, 0, 0);
     EXPECT_TRUE(log.Contains(LogModeError, "Decompressing level 0 failed!"));
     EXPECT_THAT(m_GL.Log(),
                 Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE)));
@@ -226,21 +232,22 @@ TEST_F(RecordingGLESTest, Gles30UsesTheBgraEntryConvertsArgbAndCountsCubeBytes)
     auto device = MakeDevice(true);
     std::vector<uint8_t> data(6 * 64);
     device->MutableCaps().supportsTextureFormat[kTexFormatBGRA32] = true;
-    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 64, 4, 4, kTexFormatBGRA32, 1, 0, 0,
-                            0, 0);
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 64, 4, 4, kTexFormatBGRA32, 1,
+                            0, 0, 0, 0);
     EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_BGRA_EXT, 4, 4, GL_BGRA_EXT,
                                             GL_UNSIGNED_BYTE)));
     device->MutableCaps().supportsTextureFormat[kTexFormatBGRA32] = false;
     m_GL.ClearLog();
-    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 64, 4, 4, kTexFormatBGRA32, 1, 0, 0,
-                            0, 0);
-    EXPECT_THAT(m_GL.Log(),
-                Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE)));
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 64, 4, 4, kTexFormatBGRA32, 1,
+                            0, 0, 0, 0);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, GL_RGBA,
+                                            GL_UNSIGNED_BYTE)));
 
     ConsoleCapture console;
-    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 64, 4, 4, kTexFormatARGB32, 1, 0, 0,
-                            0, 0);
-    EXPECT_THAT(console.Text(), ::testing::HasSubstr("WARNING: no native support for texture format 5, converting to 4!"));
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 64, 4, 4, kTexFormatARGB32, 1,
+                            0, 0, 0, 0);
+    EXPECT_THAT(console.Text(),
+                ::testing::HasSubstr("WARNING: no native support for texture format 5, converting to 4!"));
 
     const TextureID cube = device->CreateTextureID();
     device->UploadTextureCube(cube, data.data(), 6 * 64, 64, 4, kTexFormatRGBA32, 1, 0, 0);
