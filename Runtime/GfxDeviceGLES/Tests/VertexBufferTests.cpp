@@ -135,7 +135,8 @@ TEST_F(RecordingGLESTest, QuadMeshOfEightIndicesDrawsTwelveOnBothDevices)
         vbo->UpdateIndexData(mesh.indexData);
         m_GL.ClearLog();
         vbo->DrawVBO(PositionOnly(), 0, 8, kPrimitiveQuads, 0, 8);
-        EXPECT_THAT(Draws(m_GL.Log()), ElementsAre(GLCall("glDrawElements", GL_TRIANGLES, 12, GL_UNSIGNED_SHORT)))
+        EXPECT_THAT(Draws(m_GL.Log()),
+                    ElementsAre(GLCall("glDrawElements", GL_TRIANGLES, 12, GL_UNSIGNED_SHORT)))
             << gles30;
         EXPECT_EQ(device->GetFrameStats().m_Frame.drawCalls, 1);
         EXPECT_EQ(device->GetFrameStats().m_Frame.triangles, 4);
@@ -157,7 +158,8 @@ TEST_F(RecordingGLESTest, SmallDynamicChunksStayOnTheCpuAndLargeOnesGetBuffers)
     {
         void* vertices = nullptr;
         uint16_t* indices = nullptr;
-        ASSERT_TRUE(dynamic.GetChunk(static_cast<int>(mask), c.vertices, 0, kDrawTriangleStrip, &vertices, &indices));
+        ASSERT_TRUE(
+            dynamic.GetChunk(static_cast<int>(mask), c.vertices, 0, kDrawTriangleStrip, &vertices, &indices));
         m_GL.ClearLog();
         dynamic.ReleaseChunk(c.vertices, 0);
         EXPECT_EQ(dynamic.VerticesInGL(), c.inGL) << c.vertices;
@@ -199,7 +201,8 @@ TEST_F(RecordingGLESTest, ImmediateBatchesSplitOnWholePrimitivesAndStripsKeepThe
         // 3,000 strip vertices make 2,998 triangles, split or not.
         {kPrimitiveTriangleStripDeprecated,
          3000,
-         {GLCall("glDrawArrays", GL_TRIANGLE_STRIP, 0, 2044), GLCall("glDrawArrays", GL_TRIANGLE_STRIP, 0, 958)},
+         {GLCall("glDrawArrays", GL_TRIANGLE_STRIP, 0, 2044),
+          GLCall("glDrawArrays", GL_TRIANGLE_STRIP, 0, 958)},
          2998},
         {kPrimitiveLines, 4, {GLCall("glDrawArrays", GL_LINES, 0, 4)}, 2},
         {4, 3, {}, 0},
