@@ -3,6 +3,7 @@
 
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -444,4 +445,15 @@ void GfxDeviceGLES::EndFrame()
     if (IsGLES30())
         GetBufferPool().AdvanceFrame();
     m_InsideFrame = false;
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    if (!MakeMainContextCurrentGLES())
+        ErrorString("The OpenGL ES context could not be made current on this thread");
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    ClearCurrentContextGLES();
 }

@@ -252,7 +252,9 @@ public:
     void EndFrame() override;
     void PresentBackBuffer() override {}
     bool IsValidState() override { return true; }
-    void FinishRendering() override {}
+    void FinishRendering() override { m_GL.Finish(); }
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
 
     void ImmediateVertex(float x, float y, float z) override;
     void ImmediateNormal(float x, float y, float z) override;

@@ -22,6 +22,7 @@ public:
     virtual const GLubyte* GetString(GLenum name) = 0;
     virtual void GetIntegerv(GLenum name, GLint* out) = 0;
     virtual GLenum GetError() = 0;
+    virtual void Finish() = 0;
 
     virtual void Enable(GLenum cap) = 0;
     virtual void Disable(GLenum cap) = 0;

@@ -25,6 +25,7 @@ public:
     const GLubyte* GetString(GLenum name) override { return glGetString(name); }
     void GetIntegerv(GLenum name, GLint* out) override { glGetIntegerv(name, out); }
     GLenum GetError() override { return glGetError(); }
+    void Finish() override { glFinish(); }
     void Enable(GLenum cap) override { glEnable(cap); }
     void Disable(GLenum cap) override { glDisable(cap); }
     void ColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) override { glColorMask(r, g, b, a); }

@@ -52,6 +52,7 @@ public:
     const GLubyte* GetString(GLenum name) override;
     void GetIntegerv(GLenum name, GLint* out) override;
     GLenum GetError() override { return GL_NO_ERROR; }
+    void Finish() override { Add("glFinish()"); }
     void Enable(GLenum cap) override { Add(GLCall("glEnable", cap)); }
     void Disable(GLenum cap) override { Add(GLCall("glDisable", cap)); }
     void ColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) override

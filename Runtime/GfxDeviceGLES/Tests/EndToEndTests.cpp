@@ -1,3 +1,4 @@
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "Runtime/GfxDeviceGLES/Tests/DrawTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
 #include "Runtime/Image/TextureFormat.h"
@@ -117,4 +118,18 @@ TEST_F(MesaGLESTest, TexturedBlendedQuadReachesTheAppFramebuffer)
         TextureIdMap::Cleanup();
         TearDown();
     }
+}
+
+TEST_F(MesaGLESTest, ThreadOwnershipReleasesAndRetakesTheMainContext)
+{
+    START_MESA_CONTEXT_OR_SKIP(2);
+    SetGLESMainContext(&m_Context);
+    auto device = MakeDevice(2);
+    const EGLContext context = eglGetCurrentContext();
+    ASSERT_NE(context, EGL_NO_CONTEXT);
+    device->ReleaseThreadOwnership();
+    EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+    device->AcquireThreadOwnership();
+    EXPECT_EQ(eglGetCurrentContext(), context);
+    SetGLESMainContext(nullptr);
 }
