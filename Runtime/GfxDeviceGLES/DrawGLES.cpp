@@ -103,6 +103,7 @@ void GfxDeviceGLES::FreeGLBuffer(GLBufferGLES& buffer)
         GetBufferPool().Release(buffer.pooled);
     else if (buffer.name != 0)
     {
+        ForgetAttribPointers();
         if (m_BoundArrayBuffer == buffer.name)
             m_BoundArrayBuffer = 0;
         if (m_BoundElementBuffer == buffer.name)
@@ -112,8 +113,16 @@ void GfxDeviceGLES::FreeGLBuffer(GLBufferGLES& buffer)
     buffer = {};
 }
 
+void GfxDeviceGLES::ForgetAttribPointers()
+{
+    // A deleted buffer's name may come back for another buffer: pointers are given anew.
+    for (AttribPointerGLES& pointer : m_AttribPointers)
+        pointer.stride = -1;
+}
+
 void GfxDeviceGLES::ForgetGLBuffer(GLBufferGLES& buffer)
 {
+    ForgetAttribPointers();
     if (buffer.pooled)
     {
         buffer.pooled->ForgetName();
@@ -167,12 +176,20 @@ void GfxDeviceGLES::SetVertexAttribs(const VertexChannelMap* channels, const Ver
             continue;
         const VertexAttribSourceGLES& source = sources[channel];
         const bool color = source.format == kChannelFormatColor;
-        BindArrayBuffer(source.buffer);
         const auto index = static_cast<GLuint>(location);
         if (!(m_EnabledAttribs & (1u << location)))
             m_GL.EnableVertexAttribArray(index);
-        m_GL.VertexAttribPointer(index, color ? 4 : source.dimension, color ? GL_UNSIGNED_BYTE : GL_FLOAT,
-                                 color ? GL_TRUE : GL_FALSE, source.stride, source.pointer);
+        // The same source as the last draw needs no new pointer.
+        const AttribPointerGLES pointer = {source.buffer, source.pointer, source.stride,
+                                           color ? 4 : source.dimension,
+                                           static_cast<GLenum>(color ? GL_UNSIGNED_BYTE : GL_FLOAT)};
+        if (!(m_EnabledAttribs & (1u << location)) || !(m_AttribPointers[location] == pointer))
+        {
+            BindArrayBuffer(source.buffer);
+            m_GL.VertexAttribPointer(index, pointer.size, pointer.type, color ? GL_TRUE : GL_FALSE,
+                                     source.stride, source.pointer);
+            m_AttribPointers[location] = pointer;
+        }
         enabled |= 1u << location;
     }
     const uint32_t disable = m_EnabledAttribs & ~enabled;
@@ -230,25 +247,47 @@ void GfxDeviceGLES::WriteBuiltinMatrices(const GpuProgramParameters& params)
     GlesStateCache& state = m_State;
     float worldView[16];
     GetModelViewMatrix(worldView);
+    // Only the matrices the program reads are computed (inverses cost most).
     float values[kBuiltinDeviceMatrixCount][16];
-    MultiplyMatricesGLES(state.projectionMatrix, worldView, values[kBuiltinMatMVP]);
-    std::copy(worldView, worldView + 16, values[kBuiltinMatModelView]);
-    std::copy(state.worldMatrix, state.worldMatrix + 16, values[kBuiltinMatObject2World]);
-    Matrix4x4f inverse;
-    Matrix4x4f(state.worldMatrix).Invert3D(inverse);
-    std::copy(inverse.GetPtr(), inverse.GetPtr() + 16, values[kBuiltinMatWorld2Object]);
-    Transpose(worldView, values[kBuiltinMatTransposeModelView]);
-    Matrix4x4f worldViewInverse;
-    Matrix4x4f(worldView).Invert3D(worldViewInverse);
-    Transpose(worldViewInverse.GetPtr(), values[kBuiltinMatInvTransModelView]);
-    for (int unit = 0; unit < 8; ++unit)
+    auto compute = [&](int index, float* out)
     {
-        const TextureUnitCacheGLES& cache = state.textures[unit];
-        const float* matrix = unit >= state.unitsInUse || cache.identityMatrix ? kIdentity : cache.texMatrix;
-        std::copy(matrix, matrix + 16, values[kBuiltinMatTexture0 + unit]);
-    }
-    std::copy(worldView, worldView + 16, values[kBuiltinMatNormal]);
-    values[kBuiltinMatNormal][12] = values[kBuiltinMatNormal][13] = values[kBuiltinMatNormal][14] = 0.0f;
+        Matrix4x4f inverse;
+        switch (index)
+        {
+        case kBuiltinMatMVP:
+            MultiplyMatricesGLES(state.projectionMatrix, worldView, out);
+            break;
+        case kBuiltinMatModelView:
+            std::copy(worldView, worldView + 16, out);
+            break;
+        case kBuiltinMatObject2World:
+            std::copy(state.worldMatrix, state.worldMatrix + 16, out);
+            break;
+        case kBuiltinMatWorld2Object:
+            Matrix4x4f(state.worldMatrix).Invert3D(inverse);
+            std::copy(inverse.GetPtr(), inverse.GetPtr() + 16, out);
+            break;
+        case kBuiltinMatTransposeModelView:
+            Transpose(worldView, out);
+            break;
+        case kBuiltinMatInvTransModelView:
+            Matrix4x4f(worldView).Invert3D(inverse);
+            Transpose(inverse.GetPtr(), out);
+            break;
+        case kBuiltinMatNormal:
+            std::copy(worldView, worldView + 16, out);
+            out[12] = out[13] = out[14] = 0.0f;
+            break;
+        default:
+        {
+            const int unit = index - kBuiltinMatTexture0;
+            const TextureUnitCacheGLES& cache = state.textures[unit];
+            const float* matrix =
+                unit >= state.unitsInUse || cache.identityMatrix ? kIdentity : cache.texMatrix;
+            std::copy(matrix, matrix + 16, out);
+        }
+        }
+    };
 
     ConstantBuffersGLES& buffers = state.constantBuffers;
     bool buffersChanged = false;
@@ -257,6 +296,7 @@ void GfxDeviceGLES::WriteBuiltinMatrices(const GpuProgramParameters& params)
         const GpuProgramParameters::BuiltinParam& slot = params.GetBuiltinDeviceMatrix(i);
         if (slot.location < 0)
             continue;
+        compute(i, values[i]);
         if (slot.constantBuffer >= 0)
         {
             // On OpenGL ES 3.0 the slot's location is its byte offset in its uniform block.
@@ -443,7 +483,10 @@ void GfxDeviceGLES::BeginFrame()
 void GfxDeviceGLES::EndFrame()
 {
     if (IsGLES30())
-        GetBufferPool().AdvanceFrame();
+    {
+        GetBufferPool().AdvanceFrame(); // may delete idle buffers
+        ForgetAttribPointers();
+    }
     m_InsideFrame = false;
 }
 

@@ -36,6 +36,22 @@ struct ImmediateVertexGLES
     float texCoords[8][3] = {};
 };
 
+// The last pointer given to an attribute location.
+struct AttribPointerGLES
+{
+    GLuint buffer = 0;
+    const void* pointer = nullptr;
+    int stride = 0;
+    int size = 0;
+    GLenum type = 0;
+
+    bool operator==(const AttribPointerGLES& o) const
+    {
+        return buffer == o.buffer && pointer == o.pointer && stride == o.stride && size == o.size &&
+               type == o.type;
+    }
+};
+
 struct ImmediateModeGLES
 {
     int mode = 0;
@@ -312,6 +328,7 @@ public:
     // Feeds locations 0-10 from the channels the map binds (identity without a map).
     void SetVertexAttribs(const VertexChannelMap* channels, const VertexAttribSourceGLES* sources);
     void DisableAllVertexAttribs();
+    void ForgetAttribPointers();
     void CountDraw(int primitives, int vertices);
     // The shared quad index buffer: two triangles per quad of 4 vertices.
     GLuint GetQuadIndexBuffer(int quads);
@@ -327,6 +344,9 @@ private:
     bool TargetIsMultisampled() const;
     void InitRenderTargets();
     void ReleaseRenderTargets(bool deleteGLObjects);
+    // A texture surface whose storage is made (and left bound on unit 0).
+    std::unique_ptr<RenderSurfaceGLES> MakeTextureSurface(TextureID texture, int dimension, GLenum internal,
+                                                          int width, int height);
     std::unique_ptr<RenderSurfaceGLES> MakeRenderBuffer(GLenum format, int width, int height, int samples);
     void WriteBuiltinMatrices(const GpuProgramParameters& params);
     GLuint GetOrCreateTexture(TextureID texture, int dimension);
@@ -347,6 +367,7 @@ private:
     ImmediateModeGLES m_Immediate;
     std::unordered_map<TextureID, size_t> m_TextureBytes;
     uint32_t m_EnabledAttribs = 0;
+    AttribPointerGLES m_AttribPointers[11];
     GLuint m_BoundArrayBuffer = 0xFFFFFFFFu;
     GLuint m_BoundElementBuffer = 0xFFFFFFFFu;
 };

@@ -14,17 +14,6 @@ GLuint TextureNameOf(TextureID texture)
     return static_cast<GLuint>(TextureIdMap::Query(texture));
 }
 
-GLuint GetOrCreateTextureName(GLApi& gl, TextureID texture)
-{
-    GLuint name = TextureNameOf(texture);
-    if (name == 0)
-    {
-        gl.GenTextures(1, &name);
-        TextureIdMap::Register(texture, static_cast<intptr_t>(name));
-    }
-    return name;
-}
-
 bool HasStencil(GLenum internalFormat)
 {
     return internalFormat == GL_DEPTH24_STENCIL8 || internalFormat == GL_DEPTH32F_STENCIL8;
@@ -271,6 +260,31 @@ FramebufferRecordGLES* GfxDeviceGLES::GetIntermediateFramebuffer(GLenum colorFor
     return GetFramebufferRecord(key, -1);
 }
 
+std::unique_ptr<RenderSurfaceGLES> GfxDeviceGLES::MakeTextureSurface(TextureID texture, int dimension,
+                                                                     GLenum internal, int width, int height)
+{
+    auto surface = std::make_unique<RenderSurfaceGLES>(m_GL, dimension == kTexDim2D ? kSurfaceTexture2D
+                                                                                    : kSurfaceTextureCube);
+    // The cube texture belongs to its render texture, the 2D one to the surface.
+    surface->ownsTexture = dimension == kTexDim2D;
+    GetOrCreateTexture(texture, dimension);
+    const GLenum target = dimension == kTexDim2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
+    auto [pixelFormat, type] = PixelFormatOfInternalFormat(internal);
+    // OpenGL ES 2.0 takes the unsized format as internal format.
+    const GLint storedFormat = IsGLES30() ? static_cast<GLint>(internal) : static_cast<GLint>(pixelFormat);
+    if (dimension == kTexDim2D)
+        m_GL.TexImage2D(GL_TEXTURE_2D, 0, storedFormat, width, height, pixelFormat, type, nullptr);
+    else
+        for (GLenum face = 0; face < 6; ++face)
+            m_GL.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, storedFormat, width, height,
+                            pixelFormat, type, nullptr);
+    m_GL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    m_GL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    m_GL.TexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_GL.TexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return surface;
+}
+
 std::unique_ptr<RenderSurfaceGLES> GfxDeviceGLES::MakeRenderBuffer(GLenum format, int width, int height,
                                                                    int samples)
 {
@@ -352,26 +366,8 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, in
         surface = std::make_unique<RenderSurfaceGLES>(m_GL, kSurfaceDummy);
     else if (texture != 0 && samples < 2)
     {
-        surface = std::make_unique<RenderSurfaceGLES>(m_GL, dimension == kTexDim2D ? kSurfaceTexture2D
-                                                                                   : kSurfaceTextureCube);
-        surface->ownsTexture = dimension == kTexDim2D;
-        const GLuint name = GetOrCreateTextureName(m_GL, texture);
+        surface = MakeTextureSurface(texture, dimension, internal, width, height);
         const GLenum target = dimension == kTexDim2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
-        SetTexture(kShaderFragment, 0, 0, texture, dimension, kKeepBias);
-        (void)name;
-        auto [pixelFormat, type] = PixelFormatOfInternalFormat(internal);
-        const GLint storedFormat =
-            IsGLES30() ? static_cast<GLint>(internal) : static_cast<GLint>(pixelFormat);
-        if (dimension == kTexDim2D)
-            m_GL.TexImage2D(GL_TEXTURE_2D, 0, storedFormat, width, height, pixelFormat, type, nullptr);
-        else
-            for (GLenum face = 0; face < 6; ++face)
-                m_GL.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, storedFormat, width, height,
-                                pixelFormat, type, nullptr);
-        m_GL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        m_GL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        m_GL.TexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        m_GL.TexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         if (!IsGLES30() && (flags & kSurfaceCreateMipmap))
             m_GL.GenerateMipmap(target);
     }
@@ -405,25 +401,8 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, in
         surface = std::make_unique<RenderSurfaceGLES>(m_GL, kSurfaceDummy);
     else if (texture != 0 && samples < 2 && (dimension == kTexDim2D || dimension == kTexDimCUBE))
     {
-        surface = std::make_unique<RenderSurfaceGLES>(m_GL, dimension == kTexDim2D ? kSurfaceTexture2D
-                                                                                   : kSurfaceTextureCube);
-        surface->ownsTexture = dimension == kTexDim2D;
-        GetOrCreateTextureName(m_GL, texture);
+        surface = MakeTextureSurface(texture, dimension, internal, width, height);
         const GLenum target = dimension == kTexDim2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
-        SetTexture(kShaderFragment, 0, 0, texture, dimension, kKeepBias);
-        auto [pixelFormat, type] = PixelFormatOfInternalFormat(internal);
-        const GLint storedFormat =
-            IsGLES30() ? static_cast<GLint>(internal) : static_cast<GLint>(pixelFormat);
-        if (dimension == kTexDim2D)
-            m_GL.TexImage2D(GL_TEXTURE_2D, 0, storedFormat, width, height, pixelFormat, type, nullptr);
-        else
-            for (GLenum face = 0; face < 6; ++face)
-                m_GL.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, storedFormat, width, height,
-                                pixelFormat, type, nullptr);
-        m_GL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        m_GL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        m_GL.TexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        m_GL.TexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         if (shadow)
         {
             m_GL.TexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);

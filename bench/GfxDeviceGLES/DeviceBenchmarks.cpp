@@ -92,8 +92,8 @@ struct Scene
             for (uint8_t& t : texels)
                 t = static_cast<uint8_t>(random());
             const TextureID texture = device->CreateTextureID();
-            device->UploadTexture2D(texture, kTexDim2D, texels.data(), static_cast<int>(texels.size()), kTextureSize,
-                                    kTextureSize, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+            device->UploadTexture2D(texture, kTexDim2D, texels.data(), static_cast<int>(texels.size()),
+                                    kTextureSize, kTextureSize, kTexFormatRGBA32, 1, 0, 0, 0, 0);
             device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, false, 0);
             textures.push_back(texture);
 
@@ -181,8 +181,8 @@ void BM_DrawsThroughDevice(benchmark::State& state)
                 device.SetShadersThreadable(nullptr, programs, params, buffers);
                 device.SetTexture(kShaderFragment, 0, 0, scene.textures[m], kTexDim2D, 0.0f);
             }
-            Translation(-0.9f + 0.018f * static_cast<float>(i % 100), -0.9f + 0.018f * static_cast<float>(i / 100),
-                        world);
+            Translation(-0.9f + 0.018f * static_cast<float>(i % 100),
+                        -0.9f + 0.018f * static_cast<float>(i / 100), world);
             device.SetWorldMatrix(world);
             scene.mesh->DrawVBO(*scene.outputs[0]->channels, 0, 6, kPrimitiveTriangles, 0, 4);
         }
@@ -220,8 +220,8 @@ void BM_DrawsDirectGL(benchmark::State& state)
                 glUseProgram(scene.rawPrograms[m]);
                 glBindTexture(GL_TEXTURE_2D, scene.rawTextures[m]);
             }
-            Translation(-0.9f + 0.018f * static_cast<float>(i % 100), -0.9f + 0.018f * static_cast<float>(i / 100),
-                        world);
+            Translation(-0.9f + 0.018f * static_cast<float>(i % 100),
+                        -0.9f + 0.018f * static_cast<float>(i / 100), world);
             glUniformMatrix4fv(scene.rawMvp[m], 1, GL_FALSE, world);
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         }
@@ -253,8 +253,8 @@ void BM_UploadTexture(benchmark::State& state)
     const TextureID texture = scene.device->CreateTextureID();
     for (auto _ : state)
     {
-        scene.device->UploadTexture2D(texture, kTexDim2D, bytes.data(), static_cast<int>(bytes.size()), size, size,
-                                      format, 1, 0, 0, 0, 0);
+        scene.device->UploadTexture2D(texture, kTexDim2D, bytes.data(), static_cast<int>(bytes.size()), size,
+                                      size, format, 1, 0, 0, 0, 0);
         glFinish();
     }
     scene.device->DeleteTexture(texture);
