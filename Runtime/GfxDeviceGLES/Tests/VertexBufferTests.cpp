@@ -62,7 +62,8 @@ TEST_F(RecordingGLESTest, BufferPoolReusesWithinTwiceTheSizeAndKeepsInFlightBuff
     DataBufferGLES30* small = pool.Acquire(400, kDataBufferDynamicVertex);
     EXPECT_NE(small, buffer); // 1000 is not below twice 400
     EXPECT_EQ(pool.Acquire(600, kDataBufferDynamicVertex), buffer);
-    EXPECT_EQ(pool.Acquire(600, kDataBufferStaticVertex) == buffer, false);
+    DataBufferGLES30* otherKind = pool.Acquire(600, kDataBufferStaticVertex);
+    EXPECT_NE(otherKind, buffer);
 
     // Equal sizes are both kept, the first released found first.
     DataBufferGLES30* a = pool.Acquire(256, kDataBufferStaticIndex);
@@ -71,7 +72,7 @@ TEST_F(RecordingGLESTest, BufferPoolReusesWithinTwiceTheSizeAndKeepsInFlightBuff
     pool.Release(b);
     EXPECT_EQ(pool.Acquire(256, kDataBufferStaticIndex), a);
     EXPECT_EQ(pool.Acquire(256, kDataBufferStaticIndex), b);
-    for (DataBufferGLES30* held : {small, buffer, a, b})
+    for (DataBufferGLES30* held : {small, buffer, otherKind, a, b})
         pool.Release(held);
 }
 
