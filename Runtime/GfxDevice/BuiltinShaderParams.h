@@ -21,6 +21,23 @@ enum BuiltinVectorIndex
     kShaderVecLightAtten0 = 24,
     kShaderVecProjectionParams = 36,
     kShaderVecScreenParams = 37,
+    kShaderVecFFColor = 101,
+    kShaderVecAlphaTestReference = 115,
+    kShaderVecFogColor = 116,
+    kShaderVecFogParams = 117,
+};
+
+// The device matrices a program may ask for, in their name table's order.
+enum BuiltinDeviceMatrixIndex
+{
+    kBuiltinMatMVP = 0,
+    kBuiltinMatModelView = 1,
+    kBuiltinMatObject2World = 2,
+    kBuiltinMatWorld2Object = 3,
+    kBuiltinMatTransposeModelView = 4,
+    kBuiltinMatInvTransModelView = 5,
+    kBuiltinMatTexture0 = 6, // units 0 to 7 follow
+    kBuiltinMatNormal = 14,
 };
 
 enum BuiltinMatrixIndex

@@ -1,6 +1,8 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 
+#include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
 #include "Runtime/Shaders/ShaderLab/Program.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -14,7 +16,9 @@ GfxDeviceGLES* s_CurrentDevice = nullptr;
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-void MultiplyColumnMajor(const float* a, const float* b, float* out)
+} // namespace
+
+void MultiplyMatricesGLES(const float* a, const float* b, float* out)
 {
     for (int column = 0; column < 4; ++column)
         for (int row = 0; row < 4; ++row)
@@ -25,6 +29,9 @@ void MultiplyColumnMajor(const float* a, const float* b, float* out)
             out[column * 4 + row] = sum;
         }
 }
+
+namespace
+{
 
 const GLenum kBlendFactors[] = {GL_ZERO,
                                 GL_ONE,
@@ -71,15 +78,6 @@ GLuint TextureName(TextureID texture)
     return static_cast<GLuint>(TextureIdMap::Query(texture));
 }
 
-// The dynamic buffer until the vertex-buffer code exists: it never hands out memory,
-// so callers skip their draws.
-class UnavailableDynamicVBO final : public DynamicVBO
-{
-public:
-    bool GetChunk(int, int, int, int, void**, uint16_t**) override { return false; }
-    void ReleaseChunk(int, int) override {}
-    void DrawChunk(const VertexChannelMap&) override {}
-};
 } // namespace
 
 void TextureUnitCacheGLES::Reset()
@@ -158,6 +156,7 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
     m_State.currentBlend = nullptr;
     m_State.currentStencil = nullptr;
     m_State.currentRaster = nullptr;
+    InitRenderTargets();
     ResetDeviceState();
 }
 
@@ -165,7 +164,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (IsGLES30())
         m_State.constantBuffers.Release(m_GL);
-    delete m_DynamicVBO;
+    m_DynamicVBO.reset();
+    FreeGLBuffer(m_QuadIndexBuffer);
+    ReleaseRenderTargets(true);
+    m_BufferPool.reset();
     if (s_CurrentDevice == this)
         s_CurrentDevice = nullptr;
 }
@@ -193,13 +195,48 @@ void GfxDeviceGLES::InvalidateState()
     m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
     m_State.Invalidate();
     ApplyFrontFace();
+    FreeGLBuffer(m_QuadIndexBuffer);
+    m_Immediate.vertices.clear();
+    m_Immediate.current = {};
     for (int i = 0; i < m_Caps.maxVertexAttributes; ++i)
         m_GL.DisableVertexAttribArray(static_cast<GLuint>(i));
+    m_EnabledAttribs = 0;
+    m_BoundArrayBuffer = m_BoundElementBuffer = 0xFFFFFFFFu;
+    if (!IsGLES30() && m_Targets.backBuffer)
+        ApplyPendingRenderTarget();
     GfxDepthState disabled{};
     m_State.currentDepth = reinterpret_cast<const DepthStateGLES*>(CreateDepthState(disabled));
     m_GL.DepthFunc(GL_NEVER);
     m_GL.Disable(GL_DEPTH_TEST);
     m_GL.DepthMask(GL_FALSE);
+    ResetMaterialVectors();
+}
+
+void GfxDeviceGLES::ResetMaterialVectors()
+{
+    // The seventeen fixed-function colour vectors: colour, eight texture-environment
+    // colours, the four material colours and shininess, alpha reference and fog.
+    static const float kValues[17] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 0};
+    for (int i = 0; i < 17; ++i)
+        std::fill_n(m_BuiltinParamValues.GetVector(kShaderVecFFColor + i), 4, kValues[i]);
+}
+
+bool GfxDeviceGLES::TargetHasColorBuffer() const
+{
+    const FramebufferKeyGLES* key =
+        IsGLES30() ? (m_Targets.active ? &m_Targets.active->key : nullptr) : &m_Targets.pending;
+    if (!key)
+        return true;
+    for (int i = 0; i < key->count && i < 4; ++i)
+        if (key->colors[i] && (key->colors[i]->kind != kSurfaceDummy || key->colors[i]->backBuffer))
+            return true;
+    return false;
+}
+
+bool GfxDeviceGLES::TargetIsMultisampled() const
+{
+    const RenderSurfaceGLES* color = m_Targets.pending.colors[0];
+    return color && color->samples > 1;
 }
 
 DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
@@ -258,13 +295,20 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* handle, float alphaRef
                          FromTable(kBlendFactors, desc.dstBlendAlpha)};
     GLenum ops[2] = {FromTable(kBlendOps, desc.blendOp), FromTable(kBlendOps, desc.blendOpAlpha)};
     int mask = desc.renderTargetWriteMask;
-    if (!IsGLES30() && mask == 0 && m_Caps.zeroMaskByBlending)
+    if (!TargetHasColorBuffer())
+        mask = 0;
+    else if (!IsGLES30())
     {
-        factors[0] = factors[2] = GL_ZERO;
-        factors[1] = factors[3] = GL_ONE;
-        ops[0] = ops[1] = GL_FUNC_ADD;
-        blendOff = false;
-        mask = 15;
+        if (mask == 0 && m_Caps.zeroMaskByBlending)
+        {
+            factors[0] = factors[2] = GL_ZERO;
+            factors[1] = factors[3] = GL_ONE;
+            ops[0] = ops[1] = GL_FUNC_ADD;
+            blendOff = false;
+            mask = 15;
+        }
+        if (mask != 0 && mask != 15 && !blendOff && m_Caps.colorMaskWorkaround && TargetIsMultisampled())
+            mask = 15;
     }
     if (mask != m_State.colorWriteMask)
     {
@@ -437,6 +481,10 @@ void GfxDeviceGLES::SetWorldTransformType(int scaleKind, bool oddNegativeScale)
 
 void GfxDeviceGLES::Clear(int clearFlags, const float color[4], float depth, int stencil)
 {
+    if (!IsGLES30())
+        ApplyPendingRenderTarget();
+    if (!TargetHasColorBuffer())
+        clearFlags &= ~kGfxClearColor;
     GLbitfield mask = 0;
     if (clearFlags & kGfxClearColor)
     {
@@ -483,8 +531,8 @@ void GfxDeviceGLES::SetViewMatrix(const float matrix[16])
     m_State.matrixDirty |= 3;
     float* view = m_BuiltinParamValues.GetMatrix(kShaderMatView);
     std::copy(matrix, matrix + 16, view);
-    MultiplyColumnMajor(m_BuiltinParamValues.GetMatrix(kShaderMatProj), view,
-                        m_BuiltinParamValues.GetMatrix(kShaderMatViewProj));
+    MultiplyMatricesGLES(m_BuiltinParamValues.GetMatrix(kShaderMatProj), view,
+                         m_BuiltinParamValues.GetMatrix(kShaderMatViewProj));
     std::copy(kIdentity, kIdentity + 16, m_State.worldMatrix);
 }
 
@@ -501,8 +549,8 @@ void GfxDeviceGLES::GetModelViewMatrix(float out[16]) const
     auto& state = const_cast<GlesStateCache&>(m_State);
     if (state.matrixDirty & 3)
     {
-        MultiplyColumnMajor(m_BuiltinParamValues.GetMatrix(kShaderMatView), state.worldMatrix,
-                            state.worldViewMatrix);
+        MultiplyMatricesGLES(m_BuiltinParamValues.GetMatrix(kShaderMatView), state.worldMatrix,
+                             state.worldViewMatrix);
         state.matrixDirty &= ~3u;
     }
     std::copy(state.worldViewMatrix, state.worldViewMatrix + 16, out);
@@ -514,7 +562,9 @@ void GfxDeviceGLES::SetViewport(int x, int y, int width, int height)
     m_State.viewport[1] = y;
     m_State.viewport[2] = width;
     m_State.viewport[3] = height;
-    m_GL.Viewport(x, y, width, height);
+    // With a target change pending on OpenGL ES 2.0, binding the target issues it.
+    if (IsGLES30() || m_Targets.applied)
+        m_GL.Viewport(x, y, width, height);
 }
 
 void GfxDeviceGLES::GetViewport(int out[4]) const
@@ -533,7 +583,8 @@ void GfxDeviceGLES::SetScissorRect(int x, int y, int width, int height)
     m_State.scissorRect[1] = y;
     m_State.scissorRect[2] = width;
     m_State.scissorRect[3] = height;
-    m_GL.Scissor(x, y, width, height);
+    if (IsGLES30() || m_Targets.applied)
+        m_GL.Scissor(x, y, width, height);
 }
 
 void GfxDeviceGLES::DisableScissor()
@@ -684,17 +735,31 @@ int GfxDeviceGLES::CompileFogVariant(ShaderLab::SubProgram* subprogram, int fogM
     return program->GetFogVariant(mode, subprogram->GetParams(mode), subprogram->GetChannels());
 }
 
-DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
-{
-    if (!m_DynamicVBO)
-        m_DynamicVBO = new UnavailableDynamicVBO();
-    return *m_DynamicVBO;
-}
-
 void GfxDeviceGLES::ReleaseResources()
 {
     if (IsGLES30())
+    {
         m_State.constantBuffers.Release(m_GL);
+        if (m_BufferPool)
+            m_BufferPool->ReleaseAll();
+    }
+    ForgetGLBuffer(m_QuadIndexBuffer);
+    if (m_DynamicVBO)
+        m_DynamicVBO->Recreate();
+    // The framebuffers went with the context: forget them without deleting.
+    RenderSurfaceGLES* color = m_Targets.dummyColor.get();
+    RenderSurfaceGLES* depth = m_Targets.dummyDepth.get();
+    const GLuint backBufferName = m_Targets.backBuffer ? m_Targets.backBuffer->name : 0;
+    ReleaseRenderTargets(false);
+    FramebufferKeyGLES key;
+    key.count = 1;
+    key.colors[0] = color;
+    key.depth = depth;
+    m_Targets.backBuffer = GetFramebufferRecord(key, static_cast<GLint>(backBufferName));
+    m_Targets.active = m_Targets.backBuffer;
+    m_Targets.pending = key;
+    m_Targets.applied = true;
+    InvalidateState();
 }
 
 void GfxDeviceGLES::UseProgramCached(GLuint program)

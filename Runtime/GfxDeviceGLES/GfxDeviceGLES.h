@@ -5,20 +5,59 @@
 // value differs from the cached one; InvalidateState puts every cache at a value no
 // request produces, so the next request of each reaches GL.
 //
-// Render targets, texture upload, vertex buffers, immediate drawing, read-back,
-// fixed-function emulation and GPU skinning are not built yet: those operations do
-// nothing, answer false or null, and CreateVBO answers null.
+// Fixed-function emulation and GPU skinning are not built: without a GLSL program a draw
+// binds no program, and CreateGPUSkinningInfo answers null.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
 #include "Runtime/GfxDeviceGLES/ConstantBuffersGLES.h"
 #include "Runtime/GfxDeviceGLES/GraphicsCapsGLES.h"
+#include "Runtime/GfxDeviceGLES/RenderSurfaceGLES.h"
+#include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
 
 #include <cstring>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 class GlslGpuProgramGLES;
+class DataBufferPoolGLES30;
+
+// out = a x b, column-major 4x4.
+void MultiplyMatricesGLES(const float* a, const float* b, float* out);
+
+// One vertex of immediate drawing; colour is RGBA bytes, red lowest.
+struct ImmediateVertexGLES
+{
+    float position[3] = {0, 0, 0};
+    float normal[3] = {0, 0, 0};
+    uint32_t color = 0xFFFFFFFFu;
+    float texCoords[8][3] = {};
+};
+
+// The last pointer given to an attribute location.
+struct AttribPointerGLES
+{
+    GLuint buffer = 0;
+    const void* pointer = nullptr;
+    int stride = 0;
+    int size = 0;
+    GLenum type = 0;
+
+    bool operator==(const AttribPointerGLES& o) const
+    {
+        return buffer == o.buffer && pointer == o.pointer && stride == o.stride && size == o.size &&
+               type == o.type;
+    }
+};
+
+struct ImmediateModeGLES
+{
+    int mode = 0;
+    ImmediateVertexGLES current;
+    std::vector<ImmediateVertexGLES> vertices;
+};
 
 // Interned state objects: the descriptor and the GL values precomputed from it.
 struct BlendStateGLES
@@ -187,8 +226,8 @@ public:
     void EnableFog(const GfxFogParams& fog) override { m_FogParams = fog; }
     void DisableFog() override { m_FogParams.mode = 0; }
 
-    VBO* CreateVBO() override { return nullptr; }
-    void DeleteVBO(VBO*) override {}
+    VBO* CreateVBO() override;
+    void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
     GPUSkinningInfo* CreateGPUSkinningInfo() override { return nullptr; }
     void DeleteGPUSkinningInfo(GPUSkinningInfo*) override {}
@@ -196,47 +235,55 @@ public:
     void UpdateSkinSourceData(GPUSkinningInfo*, const void*, const void*, bool) override {}
     void UpdateSkinBonePoses(GPUSkinningInfo*, int, const float*) override {}
 
-    RenderSurfaceBase* CreateRenderColorSurface(TextureID, int, int, int, int, int, int, int) override
-    {
-        return nullptr;
-    }
-    RenderSurfaceBase* CreateRenderDepthSurface(TextureID, int, int, int, int, int, int) override
-    {
-        return nullptr;
-    }
-    void DestroyRenderSurface(RenderSurfaceBase*& surface) override { surface = nullptr; }
-    void SetRenderTargets(int, RenderSurfaceBase**, RenderSurfaceBase*, int, int) override {}
-    void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
-    void DiscardContents(RenderSurfaceBase*&) override {}
-    RenderSurfaceBase* GetActiveRenderColorSurface(int) override { return nullptr; }
-    RenderSurfaceBase* GetActiveRenderDepthSurface() override { return nullptr; }
+    RenderSurfaceBase* CreateRenderColorSurface(TextureID texture, int width, int height, int samples,
+                                                int depth, int dimension, int format,
+                                                int createFlags) override;
+    RenderSurfaceBase* CreateRenderDepthSurface(TextureID texture, int width, int height, int samples,
+                                                int dimension, int depthFormat, int createFlags) override;
+    void DestroyRenderSurface(RenderSurfaceBase*& surface) override;
+    void SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth, int mipLevel,
+                          int face) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void DiscardContents(RenderSurfaceBase*& surface) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() override;
+    int GetActiveRenderTargetWidth() const override;
+    int GetActiveRenderTargetHeight() const override;
 
-    void UploadTexture2D(TextureID, int, const uint8_t*, int, int, int, int, int, int, int, int, int) override
-    {
-    }
-    void UploadTextureSubData2D(TextureID, const uint8_t*, int, int, int, int, int, int, int, int) override {}
-    void UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, int, int) override {}
-    void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, int) override {}
-    void DeleteTexture(TextureID) override {}
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                         int height, int format, int mipCount, int uploadFlags, int skipMipLevels,
+                         int lightmapFormat, int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                int y, int width, int height, int format, int colorSpace) override;
+    void UploadTextureCube(TextureID texture, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                           int format, int mipCount, int uploadFlags, int colorSpace) override;
+    void UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width, int height,
+                         int depth, int format, int mipCount, int uploadFlags) override;
+    void DeleteTexture(TextureID texture) override;
+    // Bytes the last whole upload of the texture sent (0 when none).
+    size_t GetTextureUploadBytes(TextureID texture) const;
 
     bool IsPresentDeferred() override { return false; }
-    void BeginFrame() override { m_InsideFrame = true; }
-    void EndFrame() override { m_InsideFrame = false; }
+    void BeginFrame() override;
+    void EndFrame() override;
     void PresentBackBuffer() override {}
     bool IsValidState() override { return true; }
-    void FinishRendering() override {}
+    void FinishRendering() override { m_GL.Finish(); }
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
 
-    void ImmediateVertex(float, float, float) override {}
-    void ImmediateNormal(float, float, float) override {}
-    void ImmediateColor(float, float, float, float) override {}
-    void ImmediateTexCoordAll(float, float, float) override {}
-    void ImmediateTexCoord(int, float, float, float) override {}
-    void ImmediateBegin(int) override {}
-    void ImmediateEnd() override {}
-    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
-    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+    void ImmediateVertex(float x, float y, float z) override;
+    void ImmediateNormal(float x, float y, float z) override;
+    void ImmediateColor(float r, float g, float b, float a) override;
+    void ImmediateTexCoordAll(float x, float y, float z) override;
+    void ImmediateTexCoord(int unit, float x, float y, float z) override;
+    void ImmediateBegin(int mode) override;
+    void ImmediateEnd() override;
+    bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
+    bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
+                       int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
-    void BeforeDrawCall(bool) override {}
+    void BeforeDrawCall(bool immediateMode) override;
     bool IsPositionRequiredByTexGen(int unit) const override;
     bool IsNormalRequiredByTexGen(int unit) const override;
     bool IsPositionRequiredByAnyTexGen() const override { return m_State.texGenPositionMask != 0; }
@@ -257,17 +304,72 @@ public:
     // glUseProgram only when `program` is not the one in use.
     void UseProgramCached(GLuint program);
 
+    // Render targets (framebuffer cache and binding).
+    FramebufferRecordGLES* GetFramebufferRecord(const FramebufferKeyGLES& key, GLint existingName);
+    FramebufferRecordGLES* GetIntermediateFramebuffer(GLenum colorFormat, GLenum depthFormat, int width,
+                                                      int height);
+    void BindFramebufferRecord(FramebufferRecordGLES& record);
+    void MakeBackBufferActive();
+    // OpenGL ES 2.0: binds the target named last, then the stored viewport and scissor.
+    void ApplyPendingRenderTarget();
+    // The framebuffer the back buffer stands for, and its size (the shell's hand-over).
+    void SetBackBufferFramebuffer(GLuint framebuffer, int width, int height);
+    const RenderTargetCacheGLES& GetRenderTargets() const { return m_Targets; }
+
+    // Buffers and attributes of the vertex-buffer code.
+    void UploadGLBuffer(GLBufferGLES& buffer, int kind, const void* data, int size);
+    void FreeGLBuffer(GLBufferGLES& buffer);
+    // Drops the record without deleting its GL buffer (a lost context).
+    void ForgetGLBuffer(GLBufferGLES& buffer);
+    void MarkGLBufferUsed(GLBufferGLES& buffer);
+    DataBufferPoolGLES30& GetBufferPool();
+    void BindArrayBuffer(GLuint name);
+    void BindElementBuffer(GLuint name);
+    // Feeds locations 0-10 from the channels the map binds (identity without a map).
+    void SetVertexAttribs(const VertexChannelMap* channels, const VertexAttribSourceGLES* sources);
+    void DisableAllVertexAttribs();
+    void ForgetAttribPointers();
+    void CountDraw(int primitives, int vertices);
+    // The shared quad index buffer: two triangles per quad of 4 vertices.
+    GLuint GetQuadIndexBuffer(int quads);
+
 protected:
     GfxDeviceGLES(GLApi& gl, int renderer);
 
 private:
     GLenum CompareFunction(int code) const;
     void ApplyFrontFace();
+    void ResetMaterialVectors();
+    bool TargetHasColorBuffer() const;
+    bool TargetIsMultisampled() const;
+    void InitRenderTargets();
+    void ReleaseRenderTargets(bool deleteGLObjects);
+    // A texture surface whose storage is made (and left bound on unit 0).
+    std::unique_ptr<RenderSurfaceGLES> MakeTextureSurface(TextureID texture, int dimension, GLenum internal,
+                                                          int width, int height);
+    std::unique_ptr<RenderSurfaceGLES> MakeRenderBuffer(GLenum format, int width, int height, int samples);
+    void WriteBuiltinMatrices(const GpuProgramParameters& params);
+    GLuint GetOrCreateTexture(TextureID texture, int dimension);
+    int UploadFormatGLES20(int format, bool decompressing) const;
+    size_t UploadLevelsGLES20(GLenum target, const uint8_t* data, int width, int height, int format,
+                              int mipCount, int skipLevels, int colorSpace, bool sizeTest);
+    int PathGLES30(int& format, bool& srgbAllowed) const;
+    size_t UploadLevelsGLES30(GLenum target, const uint8_t* data, int width, int height, int format,
+                              int levels, int colorSpace);
 
     GLApi& m_GL;
     GraphicsCapsGLES m_Caps;
     GlesStateCache m_State;
-    DynamicVBO* m_DynamicVBO = nullptr;
+    RenderTargetCacheGLES m_Targets;
+    std::unique_ptr<DataBufferPoolGLES30> m_BufferPool;
+    std::unique_ptr<DynamicVBOGLES> m_DynamicVBO;
+    GLBufferGLES m_QuadIndexBuffer;
+    ImmediateModeGLES m_Immediate;
+    std::unordered_map<TextureID, size_t> m_TextureBytes;
+    uint32_t m_EnabledAttribs = 0;
+    AttribPointerGLES m_AttribPointers[11];
+    GLuint m_BoundArrayBuffer = 0xFFFFFFFFu;
+    GLuint m_BoundElementBuffer = 0xFFFFFFFFu;
 };
 
 class GfxDeviceGLES20 final : public GfxDeviceGLES

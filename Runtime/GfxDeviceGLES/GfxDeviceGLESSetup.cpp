@@ -78,3 +78,19 @@ void ReleaseGLESOwnContext()
 {
     s_OwnContext.reset();
 }
+
+bool MakeMainContextCurrentGLES()
+{
+    if (GetGLApi() && GetGLApi() != &GetRealGLApi())
+        return true;
+    EGLSurfacelessContext* context = s_MainContext ? s_MainContext : s_OwnContext.get();
+    return context && context->MakeCurrent();
+}
+
+void ClearCurrentContextGLES()
+{
+    if (GetGLApi() && GetGLApi() != &GetRealGLApi())
+        return;
+    if (EGLSurfacelessContext* context = s_MainContext ? s_MainContext : s_OwnContext.get())
+        context->ReleaseCurrent();
+}

@@ -12,3 +12,9 @@ void RegisterGLESGfxDevices();
 void SetGLESMainContext(EGLSurfacelessContext* context);
 // Releases the context device creation made for itself, if any.
 void ReleaseGLESOwnContext();
+
+// Thread ownership of the GL context: the main context (the shell's, else the one device
+// creation made) becomes current on the calling thread, or no context is current there.
+// Both do nothing while a recording table is in use.
+bool MakeMainContextCurrentGLES();
+void ClearCurrentContextGLES();

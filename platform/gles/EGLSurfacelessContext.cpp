@@ -94,6 +94,12 @@ bool EGLSurfacelessContext::MakeCurrent()
            eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context);
 }
 
+void EGLSurfacelessContext::ReleaseCurrent()
+{
+    if (m_Context != EGL_NO_CONTEXT && eglGetCurrentContext() == m_Context)
+        eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
 void EGLSurfacelessContext::Destroy()
 {
     if (m_Context != EGL_NO_CONTEXT && eglGetCurrentContext() == m_Context)

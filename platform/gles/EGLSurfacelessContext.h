@@ -25,6 +25,8 @@ public:
     // display.
     void Destroy();
     bool MakeCurrent();
+    // Leaves the calling thread without a current context (when this one was current).
+    void ReleaseCurrent();
 
     const std::string& Error() const { return m_Error; }
     GLuint Framebuffer() const { return m_Framebuffer; }

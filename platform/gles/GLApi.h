@@ -22,6 +22,7 @@ public:
     virtual const GLubyte* GetString(GLenum name) = 0;
     virtual void GetIntegerv(GLenum name, GLint* out) = 0;
     virtual GLenum GetError() = 0;
+    virtual void Finish() = 0;
 
     virtual void Enable(GLenum cap) = 0;
     virtual void Disable(GLenum cap) = 0;
@@ -54,6 +55,14 @@ public:
     virtual void TexParameteri(GLenum target, GLenum name, GLint value) = 0;
     virtual void TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h,
                             GLenum format, GLenum type, const void* data) = 0;
+    virtual void TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h,
+                               GLenum format, GLenum type, const void* data) = 0;
+    virtual void CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei w, GLsizei h,
+                                      GLsizei size, const void* data) = 0;
+    virtual void CompressedTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h,
+                                         GLenum format, GLsizei size, const void* data) = 0;
+    virtual void PixelStorei(GLenum name, GLint value) = 0;
+    virtual void GenerateMipmap(GLenum target) = 0;
 
     virtual void GenFramebuffers(GLsizei n, GLuint* out) = 0;
     virtual void DeleteFramebuffers(GLsizei n, const GLuint* names) = 0;
@@ -66,13 +75,26 @@ public:
     virtual void DeleteRenderbuffers(GLsizei n, const GLuint* names) = 0;
     virtual void BindRenderbuffer(GLenum target, GLuint name) = 0;
     virtual void RenderbufferStorage(GLenum target, GLenum format, GLsizei w, GLsizei h) = 0;
+    virtual void RenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei w,
+                                                GLsizei h) = 0;
+    virtual void BlitFramebuffer(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1,
+                                 GLint dy1, GLbitfield mask, GLenum filter) = 0;
+    virtual void InvalidateFramebuffer(GLenum target, GLsizei count, const GLenum* attachments) = 0;
+    virtual void DrawBuffers(GLsizei count, const GLenum* buffers) = 0;
+    virtual void ReadBuffer(GLenum mode) = 0;
 
     virtual void GenBuffers(GLsizei n, GLuint* out) = 0;
     virtual void DeleteBuffers(GLsizei n, const GLuint* names) = 0;
     virtual void BindBuffer(GLenum target, GLuint name) = 0;
     virtual void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) = 0;
     virtual void BindBufferBase(GLenum target, GLuint index, GLuint buffer) = 0;
+    virtual void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) = 0;
     virtual void DisableVertexAttribArray(GLuint index) = 0;
+    virtual void EnableVertexAttribArray(GLuint index) = 0;
+    virtual void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
+                                     GLsizei stride, const void* pointer) = 0;
+    virtual void DrawArrays(GLenum mode, GLint first, GLsizei count) = 0;
+    virtual void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) = 0;
 
     virtual GLuint CreateShader(GLenum kind) = 0;
     virtual void DeleteShader(GLuint shader) = 0;

@@ -25,6 +25,7 @@ public:
     const GLubyte* GetString(GLenum name) override { return glGetString(name); }
     void GetIntegerv(GLenum name, GLint* out) override { glGetIntegerv(name, out); }
     GLenum GetError() override { return glGetError(); }
+    void Finish() override { glFinish(); }
     void Enable(GLenum cap) override { glEnable(cap); }
     void Disable(GLenum cap) override { glDisable(cap); }
     void ColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) override { glColorMask(r, g, b, a); }
@@ -71,6 +72,54 @@ public:
                     GLenum type, const void* data) override
     {
         glTexImage2D(target, level, internalFormat, w, h, 0, format, type, data);
+    }
+    void TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format,
+                       GLenum type, const void* data) override
+    {
+        glTexSubImage2D(target, level, x, y, w, h, format, type, data);
+    }
+    void CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei w, GLsizei h,
+                              GLsizei size, const void* data) override
+    {
+        glCompressedTexImage2D(target, level, internalFormat, w, h, 0, size, data);
+    }
+    void CompressedTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h,
+                                 GLenum format, GLsizei size, const void* data) override
+    {
+        glCompressedTexSubImage2D(target, level, x, y, w, h, format, size, data);
+    }
+    void PixelStorei(GLenum name, GLint value) override { glPixelStorei(name, value); }
+    void GenerateMipmap(GLenum target) override { glGenerateMipmap(target); }
+    void RenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei w,
+                                        GLsizei h) override
+    {
+        glRenderbufferStorageMultisample(target, samples, format, w, h);
+    }
+    void BlitFramebuffer(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1,
+                         GLint dy1, GLbitfield mask, GLenum filter) override
+    {
+        glBlitFramebuffer(sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter);
+    }
+    void InvalidateFramebuffer(GLenum target, GLsizei count, const GLenum* attachments) override
+    {
+        glInvalidateFramebuffer(target, count, attachments);
+    }
+    void DrawBuffers(GLsizei count, const GLenum* buffers) override { glDrawBuffers(count, buffers); }
+    void ReadBuffer(GLenum mode) override { glReadBuffer(mode); }
+    void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) override
+    {
+        glBufferSubData(target, offset, size, data);
+    }
+    void EnableVertexAttribArray(GLuint index) override { glEnableVertexAttribArray(index); }
+    void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                             const void* pointer) override
+    {
+        glVertexAttribPointer(index, size, type, normalized, stride, pointer);
+    }
+    void DrawArrays(GLenum mode, GLint first, GLsizei count) override { glDrawArrays(mode, first, count); }
+    void DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) override
+    {
+        glDrawElements(mode, count, type, indices);
     }
     void GenFramebuffers(GLsizei n, GLuint* out) override { glGenFramebuffers(n, out); }
     void DeleteFramebuffers(GLsizei n, const GLuint* names) override { glDeleteFramebuffers(n, names); }

@@ -135,3 +135,25 @@ void RecordingGLApi::GetActiveUniformBlockName(GLuint, GLuint, GLsizei size, GLs
 {
     EmptyText(size, length, out);
 }
+
+namespace
+{
+// "name(leading...,count,value,value...)".
+std::string EnumList(std::string line, GLsizei count, const GLenum* values)
+{
+    line.pop_back();
+    for (GLsizei i = 0; i < count; ++i)
+        line += "," + std::to_string(values[i]);
+    return line + ")";
+}
+} // namespace
+
+void RecordingGLApi::InvalidateFramebuffer(GLenum target, GLsizei count, const GLenum* attachments)
+{
+    Add(EnumList(GLCall("glInvalidateFramebuffer", target, count), count, attachments));
+}
+
+void RecordingGLApi::DrawBuffers(GLsizei count, const GLenum* buffers)
+{
+    Add(EnumList(GLCall("glDrawBuffers", count), count, buffers));
+}

@@ -52,6 +52,7 @@ public:
     const GLubyte* GetString(GLenum name) override;
     void GetIntegerv(GLenum name, GLint* out) override;
     GLenum GetError() override { return GL_NO_ERROR; }
+    void Finish() override { Add("glFinish()"); }
     void Enable(GLenum cap) override { Add(GLCall("glEnable", cap)); }
     void Disable(GLenum cap) override { Add(GLCall("glDisable", cap)); }
     void ColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) override
@@ -107,6 +108,55 @@ public:
                     GLenum type, const void*) override
     {
         Add(GLCall("glTexImage2D", target, level, internalFormat, w, h, format, type));
+    }
+    void TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum format,
+                       GLenum type, const void*) override
+    {
+        Add(GLCall("glTexSubImage2D", target, level, x, y, w, h, format, type));
+    }
+    void CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei w, GLsizei h,
+                              GLsizei size, const void*) override
+    {
+        Add(GLCall("glCompressedTexImage2D", target, level, internalFormat, w, h, size));
+    }
+    void CompressedTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h,
+                                 GLenum format, GLsizei size, const void*) override
+    {
+        Add(GLCall("glCompressedTexSubImage2D", target, level, x, y, w, h, format, size));
+    }
+    void PixelStorei(GLenum name, GLint value) override { Add(GLCall("glPixelStorei", name, value)); }
+    void GenerateMipmap(GLenum target) override { Add(GLCall("glGenerateMipmap", target)); }
+    void RenderbufferStorageMultisample(GLenum target, GLsizei samples, GLenum format, GLsizei w,
+                                        GLsizei h) override
+    {
+        Add(GLCall("glRenderbufferStorageMultisample", target, samples, format, w, h));
+    }
+    void BlitFramebuffer(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1,
+                         GLint dy1, GLbitfield mask, GLenum filter) override
+    {
+        Add(GLCall("glBlitFramebuffer", sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter));
+    }
+    void InvalidateFramebuffer(GLenum target, GLsizei count, const GLenum* attachments) override;
+    void DrawBuffers(GLsizei count, const GLenum* buffers) override;
+    void ReadBuffer(GLenum mode) override { Add(GLCall("glReadBuffer", mode)); }
+    void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void*) override
+    {
+        Add(GLCall("glBufferSubData", target, offset, size));
+    }
+    void EnableVertexAttribArray(GLuint index) override { Add(GLCall("glEnableVertexAttribArray", index)); }
+    // The pointer is printed as 0 when null and 1 otherwise (client memory or an offset).
+    void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
+                             const void* pointer) override
+    {
+        Add(GLCall("glVertexAttribPointer", index, size, type, normalized, stride, pointer ? 1 : 0));
+    }
+    void DrawArrays(GLenum mode, GLint first, GLsizei count) override
+    {
+        Add(GLCall("glDrawArrays", mode, first, count));
+    }
+    void DrawElements(GLenum mode, GLsizei count, GLenum type, const void*) override
+    {
+        Add(GLCall("glDrawElements", mode, count, type));
     }
     void GenFramebuffers(GLsizei n, GLuint* out) override { Gen("glGenFramebuffers", n, out); }
     void DeleteFramebuffers(GLsizei n, const GLuint* names) override

@@ -1,0 +1,89 @@
+#pragma once
+// GL buffers of the OpenGL ES 3.0 device, pooled by binding kind and size. A buffer read
+// by a draw in either of the last two frames is in flight: released, it waits on the
+// pending list until the frame counter has moved past it, so it is never rewritten while
+// the GPU may still read it. Idle free buffers are evicted every tenth frame, big ones
+// sooner than small ones.
+
+#include "platform/gles/GLApi.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+enum DataBufferKindGLES30
+{
+    kDataBufferStaticVertex = 0,
+    kDataBufferDynamicVertex = 1,
+    kDataBufferTransformFeedback = 2,
+    kDataBufferStaticIndex = 3,
+    kDataBufferDynamicIndex = 4,
+    kDataBufferStaticUniform = 5,
+    kDataBufferDynamicUniform = 6,
+    kDataBufferKindCount = 7
+};
+
+class DataBufferPoolGLES30;
+
+class DataBufferGLES30
+{
+public:
+    DataBufferGLES30(DataBufferPoolGLES30& pool, int size, int kind);
+    ~DataBufferGLES30();
+    DataBufferGLES30(const DataBufferGLES30&) = delete;
+    DataBufferGLES30& operator=(const DataBufferGLES30&) = delete;
+
+    bool IsInFlight() const;
+    void Allocate(int size) { AllocateWithData(size, nullptr); }
+    void AllocateWithData(int size, const void* data);
+    void EnsureStorage(int size);
+    void Upload(int offset, int size, const void* data);
+    void MarkUsed();
+
+    GLuint GetName() const { return m_Name; }
+    int GetSize() const { return m_Size; }
+    int GetKind() const { return m_Kind; }
+    GLenum GetTarget() const { return m_Target; }
+    uint32_t GetLastUse() const { return m_LastUse; }
+    // The pool forgets GL names it must not delete (a lost context).
+    void ForgetName() { m_Name = 0; }
+
+private:
+    DataBufferPoolGLES30& m_Pool;
+    GLuint m_Name = 0;
+    int m_Size;
+    int m_Kind;
+    GLenum m_Target;
+    GLenum m_Usage;
+    bool m_Allocated = false;
+    uint32_t m_LastUse = 0;
+};
+
+class DataBufferPoolGLES30
+{
+public:
+    explicit DataBufferPoolGLES30(GLApi& gl) : m_GL(gl) {}
+    ~DataBufferPoolGLES30();
+    DataBufferPoolGLES30(const DataBufferPoolGLES30&) = delete;
+    DataBufferPoolGLES30& operator=(const DataBufferPoolGLES30&) = delete;
+
+    // A free buffer of at least `size` bytes and below twice that, or a new one.
+    DataBufferGLES30* Acquire(int size, int kind);
+    void Release(DataBufferGLES30* buffer);
+    void AdvanceFrame();
+    // Frees every record without deleting GL buffers (the context that owned them is gone).
+    void ReleaseAll();
+
+    uint32_t GetFrame() const { return m_Frame; }
+    GLApi& GL() { return m_GL; }
+    size_t FreeCount() const;
+    size_t PendingCount() const { return m_Pending.size(); }
+
+private:
+    void InsertFree(DataBufferGLES30* buffer);
+
+    GLApi& m_GL;
+    uint32_t m_Frame = 0;
+    std::vector<DataBufferGLES30*> m_Pending;
+    std::multimap<int, DataBufferGLES30*> m_Free[kDataBufferKindCount];
+};

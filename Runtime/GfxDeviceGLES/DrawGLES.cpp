@@ -1,0 +1,502 @@
+// The per-draw work of the OpenGL ES devices: vertex attributes, GL buffers, the
+// before-draw step with the built-in matrices, immediate-mode batches and the frame.
+
+#include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
+#include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr int kAttribLocationCount = 11;
+
+// Vertex-channel-map target of each attribute location: position, colour, normal, then
+// the texture coordinates of units 0 to 7.
+constexpr int kLocationTargets[kAttribLocationCount] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12};
+
+// Identity channel of each location when no map is given (immediate drawing).
+constexpr int kLocationChannels[kAttribLocationCount] = {kShaderChannelVertex,
+                                                         kShaderChannelColor,
+                                                         kShaderChannelNormal,
+                                                         kShaderChannelTexCoord0,
+                                                         kShaderChannelTexCoord1,
+                                                         -1,
+                                                         -1,
+                                                         -1,
+                                                         -1,
+                                                         -1,
+                                                         -1};
+
+// A batch is drawn once it holds this many vertices and ends on a whole primitive.
+constexpr int kImmediateBatchVertices = 2044;
+constexpr int kImmediateQuadIndexQuads = 16380;
+
+const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+void Transpose(const float* in, float* out)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out[c * 4 + r] = in[r * 4 + c];
+}
+
+std::vector<uint16_t> QuadIndices(int quads)
+{
+    std::vector<uint16_t> indices(static_cast<size_t>(quads) * 6);
+    for (int q = 0; q < quads; ++q)
+    {
+        const auto v = static_cast<uint16_t>(q * 4);
+        const uint16_t pattern[6] = {static_cast<uint16_t>(v + 1), static_cast<uint16_t>(v + 2), v,
+                                     static_cast<uint16_t>(v + 2), static_cast<uint16_t>(v + 3), v};
+        std::copy(pattern, pattern + 6, indices.begin() + q * 6);
+    }
+    return indices;
+}
+} // namespace
+
+void GfxDeviceGLES::UploadGLBuffer(GLBufferGLES& buffer, int kind, const void* data, int size)
+{
+    if (IsGLES30())
+    {
+        DataBufferPoolGLES30& pool = GetBufferPool();
+        // A buffer the GPU may still read, or too small, goes back to the pool for another.
+        if (buffer.pooled && (buffer.pooled->IsInFlight() || buffer.pooled->GetSize() < size))
+        {
+            pool.Release(buffer.pooled);
+            buffer.pooled = nullptr;
+        }
+        if (!buffer.pooled)
+            buffer.pooled = pool.Acquire(size, kind);
+        buffer.pooled->AllocateWithData(size, data);
+        buffer.size = size;
+        return;
+    }
+    const GLenum target = kind == kDataBufferStaticIndex || kind == kDataBufferDynamicIndex
+                              ? GL_ELEMENT_ARRAY_BUFFER
+                              : GL_ARRAY_BUFFER;
+    const GLenum usage =
+        kind == kDataBufferStaticVertex || kind == kDataBufferStaticIndex ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
+    if (buffer.name == 0)
+        m_GL.GenBuffers(1, &buffer.name);
+    m_GL.BindBuffer(target, buffer.name);
+    if (size > buffer.size)
+        m_GL.BufferData(target, size, data, usage);
+    else
+        m_GL.BufferSubData(target, 0, size, data);
+    buffer.size = std::max(buffer.size, size);
+    m_GL.BindBuffer(target, 0);
+    if (target == GL_ARRAY_BUFFER)
+        m_BoundArrayBuffer = 0;
+    else
+        m_BoundElementBuffer = 0;
+}
+
+void GfxDeviceGLES::FreeGLBuffer(GLBufferGLES& buffer)
+{
+    if (buffer.pooled)
+        GetBufferPool().Release(buffer.pooled);
+    else if (buffer.name != 0)
+    {
+        ForgetAttribPointers();
+        if (m_BoundArrayBuffer == buffer.name)
+            m_BoundArrayBuffer = 0;
+        if (m_BoundElementBuffer == buffer.name)
+            m_BoundElementBuffer = 0;
+        m_GL.DeleteBuffers(1, &buffer.name);
+    }
+    buffer = {};
+}
+
+void GfxDeviceGLES::ForgetAttribPointers()
+{
+    // A deleted buffer's name may come back for another buffer: pointers are given anew.
+    for (AttribPointerGLES& pointer : m_AttribPointers)
+        pointer.stride = -1;
+}
+
+void GfxDeviceGLES::ForgetGLBuffer(GLBufferGLES& buffer)
+{
+    ForgetAttribPointers();
+    if (buffer.pooled)
+    {
+        buffer.pooled->ForgetName();
+        delete buffer.pooled;
+    }
+    buffer = {};
+}
+
+void GfxDeviceGLES::MarkGLBufferUsed(GLBufferGLES& buffer)
+{
+    if (buffer.pooled)
+        buffer.pooled->MarkUsed();
+}
+
+DataBufferPoolGLES30& GfxDeviceGLES::GetBufferPool()
+{
+    if (!m_BufferPool)
+        m_BufferPool = std::make_unique<DataBufferPoolGLES30>(m_GL);
+    return *m_BufferPool;
+}
+
+void GfxDeviceGLES::BindArrayBuffer(GLuint name)
+{
+    if (m_BoundArrayBuffer == name)
+        return;
+    m_GL.BindBuffer(GL_ARRAY_BUFFER, name);
+    m_BoundArrayBuffer = name;
+}
+
+void GfxDeviceGLES::BindElementBuffer(GLuint name)
+{
+    if (m_BoundElementBuffer == name)
+        return;
+    m_GL.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
+    m_BoundElementBuffer = name;
+}
+
+void GfxDeviceGLES::SetVertexAttribs(const VertexChannelMap* channels, const VertexAttribSourceGLES* sources)
+{
+    uint32_t enabled = 0;
+    const int locations = std::min(kAttribLocationCount, std::max(m_Caps.maxVertexAttributes, 3));
+    for (int location = 0; location < locations; ++location)
+    {
+        int channel = kLocationChannels[location];
+        if (channels)
+        {
+            const int target = kLocationTargets[location];
+            channel = channels->IsBound(target) ? channels->m_Channels[target] : -1;
+        }
+        if (channel < 0 || channel >= kShaderChannelCount || sources[channel].dimension == 0)
+            continue;
+        const VertexAttribSourceGLES& source = sources[channel];
+        const bool color = source.format == kChannelFormatColor;
+        const auto index = static_cast<GLuint>(location);
+        if (!(m_EnabledAttribs & (1u << location)))
+            m_GL.EnableVertexAttribArray(index);
+        // The same source as the last draw needs no new pointer.
+        const AttribPointerGLES pointer = {source.buffer, source.pointer, source.stride,
+                                           color ? 4 : source.dimension,
+                                           static_cast<GLenum>(color ? GL_UNSIGNED_BYTE : GL_FLOAT)};
+        if (!(m_EnabledAttribs & (1u << location)) || !(m_AttribPointers[location] == pointer))
+        {
+            BindArrayBuffer(source.buffer);
+            m_GL.VertexAttribPointer(index, pointer.size, pointer.type, color ? GL_TRUE : GL_FALSE,
+                                     source.stride, source.pointer);
+            m_AttribPointers[location] = pointer;
+        }
+        enabled |= 1u << location;
+    }
+    const uint32_t disable = m_EnabledAttribs & ~enabled;
+    for (int location = 0; location < 32; ++location)
+        if (disable & (1u << location))
+            m_GL.DisableVertexAttribArray(static_cast<GLuint>(location));
+    m_EnabledAttribs = enabled;
+}
+
+void GfxDeviceGLES::DisableAllVertexAttribs()
+{
+    for (int location = 0; location < 32; ++location)
+        if (m_EnabledAttribs & (1u << location))
+            m_GL.DisableVertexAttribArray(static_cast<GLuint>(location));
+    m_EnabledAttribs = 0;
+}
+
+void GfxDeviceGLES::CountDraw(int primitives, int vertices)
+{
+    m_Stats.AddDrawCall(primitives, vertices, primitives);
+}
+
+GLuint GfxDeviceGLES::GetQuadIndexBuffer(int quads)
+{
+    const int needed = std::clamp(quads, 1, kImmediateQuadIndexQuads) * 12;
+    if (m_QuadIndexBuffer.Name() == 0 || m_QuadIndexBuffer.size < needed)
+    {
+        const std::vector<uint16_t> indices = QuadIndices(kImmediateQuadIndexQuads);
+        UploadGLBuffer(m_QuadIndexBuffer, kDataBufferStaticIndex, indices.data(),
+                       static_cast<int>(indices.size() * 2));
+    }
+    MarkGLBufferUsed(m_QuadIndexBuffer);
+    return m_QuadIndexBuffer.Name();
+}
+
+VBO* GfxDeviceGLES::CreateVBO()
+{
+    return new VertexBufferGLES(*this);
+}
+
+void GfxDeviceGLES::DeleteVBO(VBO* vbo)
+{
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
+{
+    if (!m_DynamicVBO)
+        m_DynamicVBO = std::make_unique<DynamicVBOGLES>(*this);
+    return *m_DynamicVBO;
+}
+
+void GfxDeviceGLES::WriteBuiltinMatrices(const GpuProgramParameters& params)
+{
+    GlesStateCache& state = m_State;
+    float worldView[16];
+    GetModelViewMatrix(worldView);
+    // Only the matrices the program reads are computed (inverses cost most).
+    float values[kBuiltinDeviceMatrixCount][16];
+    auto compute = [&](int index, float* out)
+    {
+        Matrix4x4f inverse;
+        switch (index)
+        {
+        case kBuiltinMatMVP:
+            MultiplyMatricesGLES(state.projectionMatrix, worldView, out);
+            break;
+        case kBuiltinMatModelView:
+            std::copy(worldView, worldView + 16, out);
+            break;
+        case kBuiltinMatObject2World:
+            std::copy(state.worldMatrix, state.worldMatrix + 16, out);
+            break;
+        case kBuiltinMatWorld2Object:
+            Matrix4x4f(state.worldMatrix).Invert3D(inverse);
+            std::copy(inverse.GetPtr(), inverse.GetPtr() + 16, out);
+            break;
+        case kBuiltinMatTransposeModelView:
+            Transpose(worldView, out);
+            break;
+        case kBuiltinMatInvTransModelView:
+            Matrix4x4f(worldView).Invert3D(inverse);
+            Transpose(inverse.GetPtr(), out);
+            break;
+        case kBuiltinMatNormal:
+            std::copy(worldView, worldView + 16, out);
+            out[12] = out[13] = out[14] = 0.0f;
+            break;
+        default:
+        {
+            const int unit = index - kBuiltinMatTexture0;
+            const TextureUnitCacheGLES& cache = state.textures[unit];
+            const float* matrix =
+                unit >= state.unitsInUse || cache.identityMatrix ? kIdentity : cache.texMatrix;
+            std::copy(matrix, matrix + 16, out);
+        }
+        }
+    };
+
+    ConstantBuffersGLES& buffers = state.constantBuffers;
+    bool buffersChanged = false;
+    for (int i = 0; i < kBuiltinDeviceMatrixCount; ++i)
+    {
+        const GpuProgramParameters::BuiltinParam& slot = params.GetBuiltinDeviceMatrix(i);
+        if (slot.location < 0)
+            continue;
+        compute(i, values[i]);
+        if (slot.constantBuffer >= 0)
+        {
+            // On OpenGL ES 3.0 the slot's location is its byte offset in its uniform block.
+            for (const GpuProgramParameters::ConstantBuffer& block : params.GetConstantBuffers())
+            {
+                if (block.m_Name != slot.constantBuffer)
+                    continue;
+                const int index = buffers.FindIndex(block.m_Name, block.m_BindIndex, block.m_Size);
+                if (index >= 0)
+                {
+                    buffers.SetData(index, slot.location, values[i], 4 * slot.rows * slot.columns);
+                    buffersChanged = true;
+                }
+            }
+        }
+        else if (slot.rows == 3 && slot.columns == 3)
+        {
+            const float* m = values[i];
+            const float upper[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
+            m_GL.UniformMatrix3fv(slot.location, upper);
+        }
+        else
+            m_GL.UniformMatrix4fv(slot.location, values[i]);
+    }
+    if (buffersChanged)
+        buffers.UpdateBuffers(m_GL);
+}
+
+void GfxDeviceGLES::BeforeDrawCall(bool)
+{
+    if (!IsGLES30())
+        ApplyPendingRenderTarget();
+    const float alphaRef[4] = {m_State.alphaRef, m_State.alphaRef, m_State.alphaRef, m_State.alphaRef};
+    std::copy(alphaRef, alphaRef + 4, m_BuiltinParamValues.GetVector(kShaderVecAlphaTestReference));
+    if (m_State.activeProgram && m_State.activeParams)
+    {
+        m_State.activeProgram->ApplyGpuProgram(
+            *m_State.activeParams, m_State.activeValues.empty() ? nullptr : m_State.activeValues.data());
+        WriteBuiltinMatrices(*m_State.activeParams);
+    }
+}
+
+void GfxDeviceGLES::ImmediateBegin(int mode)
+{
+    m_Immediate.mode = mode;
+    m_Immediate.vertices.clear();
+}
+
+void GfxDeviceGLES::ImmediateVertex(float x, float y, float z)
+{
+    std::vector<ImmediateVertexGLES>& list = m_Immediate.vertices;
+    const int n = static_cast<int>(list.size());
+    const int whole = m_Immediate.mode == kPrimitiveTriangles ? 3 : 4;
+    if (n >= kImmediateBatchVertices && n % whole == 0)
+    {
+        // A strip continues from the last two vertices, so the triangles across the
+        // split are drawn too.
+        ImmediateVertexGLES joint[2];
+        const bool strip = m_Immediate.mode == kPrimitiveTriangleStripDeprecated;
+        if (strip)
+        {
+            joint[0] = list[n - 2];
+            joint[1] = list[n - 1];
+        }
+        const int mode = m_Immediate.mode;
+        ImmediateEnd();
+        ImmediateBegin(mode);
+        // The split falls on an even vertex count, so the new strip keeps the winding.
+        if (strip)
+            m_Immediate.vertices.insert(m_Immediate.vertices.end(), joint, joint + 2);
+    }
+    m_Immediate.current.position[0] = x;
+    m_Immediate.current.position[1] = y;
+    m_Immediate.current.position[2] = z;
+    m_Immediate.vertices.push_back(m_Immediate.current);
+}
+
+void GfxDeviceGLES::ImmediateNormal(float x, float y, float z)
+{
+    m_Immediate.current.normal[0] = x;
+    m_Immediate.current.normal[1] = y;
+    m_Immediate.current.normal[2] = z;
+}
+
+void GfxDeviceGLES::ImmediateColor(float r, float g, float b, float a)
+{
+    auto byte = [](float v) -> uint32_t {
+        return v < 0.0f ? 0u : v > 1.0f ? 255u : static_cast<uint32_t>(v * 255.0f);
+    };
+    m_Immediate.current.color = byte(r) | byte(g) << 8 | byte(b) << 16 | byte(a) << 24;
+}
+
+void GfxDeviceGLES::ImmediateTexCoordAll(float x, float y, float z)
+{
+    for (float* uv : m_Immediate.current.texCoords)
+    {
+        uv[0] = x;
+        uv[1] = y;
+        uv[2] = z;
+    }
+}
+
+void GfxDeviceGLES::ImmediateTexCoord(int unit, float x, float y, float z)
+{
+    if (unit < 0 || unit > 7)
+    {
+        ErrorString("Invalid unit for texcoord");
+        return;
+    }
+    float* uv = m_Immediate.current.texCoords[unit];
+    uv[0] = x;
+    uv[1] = y;
+    uv[2] = z;
+}
+
+void GfxDeviceGLES::ImmediateEnd()
+{
+    std::vector<ImmediateVertexGLES>& list = m_Immediate.vertices;
+    const int n = static_cast<int>(list.size());
+    const int mode = m_Immediate.mode;
+    if (n == 0 || mode < kPrimitiveTriangles || mode > kPrimitiveLines)
+    {
+        list.clear();
+        return;
+    }
+    const int bytes = n * static_cast<int>(sizeof(ImmediateVertexGLES));
+    GLBufferGLES vertexBuffer;
+    if (bytes >= kClientChunkLimitGLES)
+        UploadGLBuffer(vertexBuffer, kDataBufferDynamicVertex, list.data(), bytes);
+    const GLuint name = vertexBuffer.Name();
+    const auto* base = name ? nullptr : reinterpret_cast<const uint8_t*>(list.data());
+    constexpr int stride = sizeof(ImmediateVertexGLES);
+    VertexAttribSourceGLES sources[kShaderChannelCount];
+    sources[kShaderChannelVertex] = {name, base + offsetof(ImmediateVertexGLES, position), stride,
+                                     kChannelFormatFloat, 3};
+    sources[kShaderChannelNormal] = {name, base + offsetof(ImmediateVertexGLES, normal), stride,
+                                     kChannelFormatFloat, 3};
+    sources[kShaderChannelColor] = {name, base + offsetof(ImmediateVertexGLES, color), stride,
+                                    kChannelFormatColor, 1};
+    sources[kShaderChannelTexCoord0] = {name, base + offsetof(ImmediateVertexGLES, texCoords), stride,
+                                        kChannelFormatFloat, 3};
+    sources[kShaderChannelTexCoord1] = {name, base + offsetof(ImmediateVertexGLES, texCoords) + 12, stride,
+                                        kChannelFormatFloat, 3};
+    SetVertexAttribs(nullptr, sources);
+    BeforeDrawCall(true);
+    int primitives = 0;
+    if (mode == kPrimitiveQuads)
+    {
+        BindElementBuffer(GetQuadIndexBuffer(n / 4));
+        m_GL.DrawElements(GL_TRIANGLES, n / 4 * 6, GL_UNSIGNED_SHORT, nullptr);
+        primitives = n / 2;
+    }
+    else
+    {
+        BindElementBuffer(0);
+        const GLenum glMode = mode == kPrimitiveTriangles ? GL_TRIANGLES
+                              : mode == kPrimitiveLines   ? GL_LINES
+                                                          : GL_TRIANGLE_STRIP;
+        m_GL.DrawArrays(glMode, 0, n);
+        primitives = mode == kPrimitiveTriangles ? n / 3 : mode == kPrimitiveLines ? n / 2 : n - 2;
+    }
+    CountDraw(primitives, n);
+    MarkGLBufferUsed(vertexBuffer);
+    FreeGLBuffer(vertexBuffer);
+    BindArrayBuffer(0);
+    BindElementBuffer(0);
+    DisableAllVertexAttribs();
+    list.clear();
+}
+
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (!IsGLES30())
+    {
+        m_Targets.pending = m_Targets.backBuffer->key;
+        m_Targets.applied = false;
+        return;
+    }
+    if (m_Targets.active != m_Targets.backBuffer)
+        MakeBackBufferActive();
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    if (IsGLES30())
+    {
+        GetBufferPool().AdvanceFrame(); // may delete idle buffers
+        ForgetAttribPointers();
+    }
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    if (!MakeMainContextCurrentGLES())
+        ErrorString("The OpenGL ES context could not be made current on this thread");
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    ClearCurrentContextGLES();
+}

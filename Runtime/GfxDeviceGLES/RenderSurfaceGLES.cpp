@@ -1,0 +1,618 @@
+#include "Runtime/GfxDeviceGLES/RenderSurfaceGLES.h"
+
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+GLuint TextureNameOf(TextureID texture)
+{
+    return static_cast<GLuint>(TextureIdMap::Query(texture));
+}
+
+bool HasStencil(GLenum internalFormat)
+{
+    return internalFormat == GL_DEPTH24_STENCIL8 || internalFormat == GL_DEPTH32F_STENCIL8;
+}
+
+GLenum CubeFaceTarget(int face)
+{
+    return GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(std::clamp(face, 0, 5));
+}
+
+constexpr GLenum kRenderTextureFormats[20] = {
+    GL_RGBA8,          0,        GL_RGBA16F, 0,        GL_RGB565, GL_RGBA4, GL_RGB5_A1, GL_RGBA8, GL_RGB10_A2,
+    GL_R11F_G11F_B10F, GL_RGBA8, GL_RGBA32F, GL_RG32F, GL_RG16F,  GL_R32F,  GL_R16F,    GL_R8,    GL_RGBA32I,
+    GL_RG32I,          GL_R32I};
+
+// Mip bias that leaves the unit's bias as it is.
+constexpr float kKeepBias = std::numeric_limits<float>::infinity();
+} // namespace
+
+RenderSurfaceGLES::~RenderSurfaceGLES()
+{
+    if (kind == kSurfaceRenderBuffer && renderBuffer != 0)
+        m_GL.DeleteRenderbuffers(1, &renderBuffer);
+    if (ownsTexture && textureID != 0)
+    {
+        if (GfxDeviceGLES* device = GetCurrentGLESDevice())
+            device->DeleteTexture(textureID);
+    }
+}
+
+void RenderSurfaceGLES::AttachColor(int index, int face)
+{
+    const GLenum attachment = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(index);
+    if (kind == kSurfaceTexture2D)
+        m_GL.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, GL_TEXTURE_2D, TextureNameOf(textureID), 0);
+    else if (kind == kSurfaceTextureCube)
+        m_GL.FramebufferTexture2D(GL_FRAMEBUFFER, attachment, CubeFaceTarget(face), TextureNameOf(textureID),
+                                  0);
+    else if (kind == kSurfaceRenderBuffer)
+        m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, renderBuffer);
+}
+
+void RenderSurfaceGLES::AttachDepth(int face)
+{
+    const bool stencil = HasStencil(internalFormat);
+    if (kind == kSurfaceTexture2D || kind == kSurfaceTextureCube)
+    {
+        const GLenum target = kind == kSurfaceTexture2D ? GL_TEXTURE_2D : CubeFaceTarget(face);
+        const GLuint name = TextureNameOf(textureID);
+        m_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, target, name, 0);
+        if (stencil)
+            m_GL.FramebufferTexture2D(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, target, name, 0);
+    }
+    else if (kind == kSurfaceRenderBuffer)
+    {
+        m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderBuffer);
+        if (stencil)
+            m_GL.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                         renderBuffer);
+    }
+}
+
+bool FramebufferKeyGLES::Holds(const RenderSurfaceGLES* surface) const
+{
+    for (int i = 0; i < count && i < 4; ++i)
+        if (colors[i] == surface)
+            return true;
+    return depth == surface;
+}
+
+GLenum RenderTextureInternalFormatGLES30(int format, bool srgb)
+{
+    if (format == 1 || format == 3)
+        return 0;
+    if (srgb)
+        return GL_SRGB8_ALPHA8;
+    return format >= 0 && format < 20 ? kRenderTextureFormats[format] : GL_RGBA8;
+}
+
+std::pair<GLenum, GLenum> PixelFormatOfInternalFormat(GLenum internalFormat)
+{
+    switch (internalFormat)
+    {
+    case GL_RGBA8:
+    case GL_SRGB8_ALPHA8:
+        return {GL_RGBA, GL_UNSIGNED_BYTE};
+    case GL_RGB8:
+    case GL_SRGB8:
+        return {GL_RGB, GL_UNSIGNED_BYTE};
+    case GL_RGBA4:
+        return {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case GL_RGB5_A1:
+        return {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+    case GL_RGB565:
+        return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case GL_RGB10_A2:
+        return {GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV};
+    case GL_R11F_G11F_B10F:
+        return {GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV};
+    case GL_RGB9_E5:
+        return {GL_RGB, GL_UNSIGNED_INT_5_9_9_9_REV};
+    case GL_RGBA16F:
+        return {GL_RGBA, GL_HALF_FLOAT};
+    case GL_RG16F:
+        return {GL_RG, GL_HALF_FLOAT};
+    case GL_R16F:
+        return {GL_RED, GL_HALF_FLOAT};
+    case GL_RGBA32F:
+        return {GL_RGBA, GL_FLOAT};
+    case GL_RG32F:
+        return {GL_RG, GL_FLOAT};
+    case GL_R32F:
+        return {GL_RED, GL_FLOAT};
+    case GL_R8:
+        return {GL_RED, GL_UNSIGNED_BYTE};
+    case GL_RG8:
+        return {GL_RG, GL_UNSIGNED_BYTE};
+    case GL_RGBA32I:
+        return {GL_RGBA_INTEGER, GL_INT};
+    case GL_RG32I:
+        return {GL_RG_INTEGER, GL_INT};
+    case GL_R32I:
+        return {GL_RED_INTEGER, GL_INT};
+    case GL_RGB10_A2UI:
+        return {GL_RGBA_INTEGER, GL_UNSIGNED_INT_2_10_10_10_REV};
+    case GL_DEPTH_COMPONENT16:
+        return {GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT};
+    case GL_DEPTH_COMPONENT24:
+        return {GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
+    case GL_DEPTH24_STENCIL8:
+        return {GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8};
+    case GL_DEPTH32F_STENCIL8:
+        return {GL_DEPTH_STENCIL, GL_FLOAT_32_UNSIGNED_INT_24_8_REV};
+    default:
+        return {0, 0};
+    }
+}
+
+const char* FramebufferStatusText(GLenum status)
+{
+    static const char* const kTexts[9] = {
+        "COMPLETE",      "INCOMPLETE_ATTACHMENT", "INCOMPLETE_MISSING_ATTACHMENT",
+        "unknown error", "INCOMPLETE_DIMENSIONS", "unknown error",
+        "unknown error", "unknown error",         "UNSUPPORTED"};
+    const GLenum index = status - GL_FRAMEBUFFER_COMPLETE;
+    return index < 9 ? kTexts[index] : "unknown error";
+}
+
+void GfxDeviceGLES::InitRenderTargets()
+{
+    RenderTargetCacheGLES& rt = m_Targets;
+    rt.dummyColor = std::make_unique<RenderSurfaceGLES>(m_GL, kSurfaceDummy);
+    rt.dummyColor->colorSurface = 1;
+    rt.dummyColor->backBuffer = 1;
+    rt.dummyDepth = std::make_unique<RenderSurfaceGLES>(m_GL, kSurfaceDummy);
+    rt.dummyDepth->backBuffer = 1;
+    SetBackBufferColorSurface(rt.dummyColor.get());
+    SetBackBufferDepthSurface(rt.dummyDepth.get());
+    // The framebuffer bound at creation is the one the shell draws the frame from.
+    GLint bound = 0;
+    m_GL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    FramebufferKeyGLES key;
+    key.count = 1;
+    key.colors[0] = rt.dummyColor.get();
+    key.depth = rt.dummyDepth.get();
+    rt.backBuffer = GetFramebufferRecord(key, static_cast<GLint>(bound));
+    rt.active = rt.backBuffer;
+    rt.pending = key;
+    rt.applied = true;
+}
+
+void GfxDeviceGLES::ReleaseRenderTargets(bool deleteGLObjects)
+{
+    RenderTargetCacheGLES& rt = m_Targets;
+    for (auto& entry : rt.framebuffers)
+    {
+        FramebufferRecordGLES& record = *entry.second;
+        if (deleteGLObjects && record.name != 0 && &record != rt.backBuffer)
+            m_GL.DeleteFramebuffers(1, &record.name);
+    }
+    for (auto& entry : rt.renderBuffers)
+        if (!deleteGLObjects)
+            entry.second->renderBuffer = 0;
+    rt.framebuffers.clear();
+    rt.renderBuffers.clear();
+    rt.active = rt.backBuffer = nullptr;
+}
+
+void GfxDeviceGLES::SetBackBufferFramebuffer(GLuint framebuffer, int width, int height)
+{
+    RenderTargetCacheGLES& rt = m_Targets;
+    rt.backBuffer->name = framebuffer;
+    rt.dummyColor->width = rt.dummyDepth->width = width;
+    rt.dummyColor->height = rt.dummyDepth->height = height;
+}
+
+FramebufferRecordGLES* GfxDeviceGLES::GetFramebufferRecord(const FramebufferKeyGLES& key, GLint existingName)
+{
+    RenderTargetCacheGLES& rt = m_Targets;
+    auto found = rt.framebuffers.find(key);
+    if (found != rt.framebuffers.end())
+        return found->second.get();
+    auto record = std::make_unique<FramebufferRecordGLES>();
+    record->key = key;
+    GLint previous = 0;
+    m_GL.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    if (existingName >= 0)
+        record->name = static_cast<GLuint>(existingName);
+    else
+    {
+        m_GL.GenFramebuffers(1, &record->name);
+        m_GL.BindFramebuffer(GL_FRAMEBUFFER, record->name);
+        for (int i = 0; i < key.count && i < 4; ++i)
+            if (key.colors[i] && key.colors[i]->kind != kSurfaceDummy)
+                key.colors[i]->AttachColor(i, key.face);
+        if (key.depth)
+            key.depth->AttachDepth(key.face);
+        const GLenum status = m_GL.CheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE)
+            ErrorString(std::string("Framebuffer is not complete: ") + FramebufferStatusText(status));
+        m_GL.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    }
+    FramebufferRecordGLES* result = record.get();
+    rt.framebuffers.emplace(key, std::move(record));
+    return result;
+}
+
+FramebufferRecordGLES* GfxDeviceGLES::GetIntermediateFramebuffer(GLenum colorFormat, GLenum depthFormat,
+                                                                 int width, int height)
+{
+    auto buffer = [&](GLenum format) -> RenderSurfaceGLES*
+    {
+        if (format == 0)
+            return nullptr;
+        auto& slot = m_Targets.renderBuffers[{format, width, height}];
+        if (!slot)
+            slot = MakeRenderBuffer(format, width, height, 1);
+        return slot.get();
+    };
+    FramebufferKeyGLES key;
+    key.colors[0] = buffer(colorFormat);
+    key.count = key.colors[0] ? 1 : 0;
+    key.depth = buffer(depthFormat);
+    return GetFramebufferRecord(key, -1);
+}
+
+std::unique_ptr<RenderSurfaceGLES> GfxDeviceGLES::MakeTextureSurface(TextureID texture, int dimension,
+                                                                     GLenum internal, int width, int height)
+{
+    auto surface = std::make_unique<RenderSurfaceGLES>(m_GL, dimension == kTexDim2D ? kSurfaceTexture2D
+                                                                                    : kSurfaceTextureCube);
+    // The cube texture belongs to its render texture, the 2D one to the surface.
+    surface->ownsTexture = dimension == kTexDim2D;
+    GetOrCreateTexture(texture, dimension);
+    const GLenum target = dimension == kTexDim2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
+    auto [pixelFormat, type] = PixelFormatOfInternalFormat(internal);
+    // OpenGL ES 2.0 takes the unsized format as internal format.
+    const GLint storedFormat = IsGLES30() ? static_cast<GLint>(internal) : static_cast<GLint>(pixelFormat);
+    if (dimension == kTexDim2D)
+        m_GL.TexImage2D(GL_TEXTURE_2D, 0, storedFormat, width, height, pixelFormat, type, nullptr);
+    else
+        for (GLenum face = 0; face < 6; ++face)
+            m_GL.TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, storedFormat, width, height,
+                            pixelFormat, type, nullptr);
+    m_GL.TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    m_GL.TexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    m_GL.TexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    m_GL.TexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return surface;
+}
+
+std::unique_ptr<RenderSurfaceGLES> GfxDeviceGLES::MakeRenderBuffer(GLenum format, int width, int height,
+                                                                   int samples)
+{
+    auto surface = std::make_unique<RenderSurfaceGLES>(m_GL, kSurfaceRenderBuffer);
+    surface->internalFormat = format;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = samples;
+    m_GL.GenRenderbuffers(1, &surface->renderBuffer);
+    m_GL.BindRenderbuffer(GL_RENDERBUFFER, surface->renderBuffer);
+    if (samples < 2 || !IsGLES30())
+        m_GL.RenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    else
+        m_GL.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    return surface;
+}
+
+void GfxDeviceGLES::BindFramebufferRecord(FramebufferRecordGLES& record)
+{
+    GLenum drawBuffers[4];
+    GLenum invalidate[6];
+    int drawCount = 0, invalidateCount = 0;
+    const FramebufferKeyGLES& key = record.key;
+    for (int i = 0; i < key.count && i < 4; ++i)
+    {
+        RenderSurfaceGLES* color = key.colors[i];
+        if (!color)
+            continue;
+        drawBuffers[drawCount++] = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
+        if (color->surfaceFlags & 1)
+        {
+            invalidate[invalidateCount++] =
+                record.name == 0 ? GL_COLOR : GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
+            color->surfaceFlags &= ~1;
+        }
+    }
+    if (key.depth && key.depth->kind != kSurfaceDummy && (key.depth->surfaceFlags & 1))
+    {
+        invalidate[invalidateCount++] = record.name == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
+        invalidate[invalidateCount++] = record.name == 0 ? GL_STENCIL : GL_STENCIL_ATTACHMENT;
+        key.depth->surfaceFlags &= ~1;
+    }
+    m_GL.BindFramebuffer(GL_FRAMEBUFFER, record.name);
+    if (!IsGLES30())
+        return;
+    // The default framebuffer of a context takes GL_BACK only; the app-owned one and
+    // every other take attachment names.
+    if (record.name == 0)
+    {
+        const GLenum back = GL_BACK;
+        m_GL.DrawBuffers(1, &back);
+    }
+    else
+        m_GL.DrawBuffers(drawCount, drawBuffers);
+    if (invalidateCount > 0)
+        m_GL.InvalidateFramebuffer(GL_FRAMEBUFFER, invalidateCount, invalidate);
+}
+
+void GfxDeviceGLES::MakeBackBufferActive()
+{
+    BindFramebufferRecord(*m_Targets.backBuffer);
+    m_Targets.active = m_Targets.backBuffer;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                           int samples, int, int dimension, int format,
+                                                           int createFlags)
+{
+    const uint32_t flags = static_cast<uint32_t>(createFlags);
+    if (dimension != kTexDim2D && dimension != kTexDimCUBE)
+        return nullptr;
+    std::unique_ptr<RenderSurfaceGLES> surface;
+    const bool noStorage = (IsGLES30() && (flags & kSurfaceCreateNeverUsed)) || format == 1 || format == 3;
+    GLenum internal =
+        IsGLES30() ? RenderTextureInternalFormatGLES30(format, (flags & kSurfaceCreateSRGB) != 0) : GL_RGBA8;
+    if (!IsGLES30() && format == 4)
+        internal = GL_RGB565;
+    if (noStorage)
+        surface = std::make_unique<RenderSurfaceGLES>(m_GL, kSurfaceDummy);
+    else if (texture != 0 && samples < 2)
+    {
+        surface = MakeTextureSurface(texture, dimension, internal, width, height);
+        const GLenum target = dimension == kTexDim2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
+        if (!IsGLES30() && (flags & kSurfaceCreateMipmap))
+            m_GL.GenerateMipmap(target);
+    }
+    else
+    {
+        // A multisampled surface is always a render buffer, resolved into a texture later.
+        surface =
+            MakeRenderBuffer(internal, width, height, std::min(samples, std::max(1, m_Caps.maxSamples)));
+    }
+    surface->internalFormat = noStorage ? 0 : internal;
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = std::max(1, samples);
+    surface->flags = flags;
+    surface->colorSurface = 1;
+    return surface.release();
+}
+
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                           int samples, int dimension, int depthFormat,
+                                                           int createFlags)
+{
+    const uint32_t flags = static_cast<uint32_t>(createFlags);
+    std::unique_ptr<RenderSurfaceGLES> surface;
+    const bool shadow = (flags & kSurfaceCreateShadowMap) != 0;
+    GLenum internal = GL_DEPTH24_STENCIL8;
+    if (shadow)
+        internal = depthFormat == 1 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24;
+    if (depthFormat == 0 || (IsGLES30() && (flags & kSurfaceCreateNeverUsed)))
+        surface = std::make_unique<RenderSurfaceGLES>(m_GL, kSurfaceDummy);
+    else if (texture != 0 && samples < 2 && (dimension == kTexDim2D || dimension == kTexDimCUBE))
+    {
+        surface = MakeTextureSurface(texture, dimension, internal, width, height);
+        const GLenum target = dimension == kTexDim2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
+        if (shadow)
+        {
+            m_GL.TexParameteri(target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            m_GL.TexParameteri(target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
+    }
+    else
+        surface =
+            MakeRenderBuffer(internal, width, height, std::min(samples, std::max(1, m_Caps.maxSamples)));
+    if (surface->kind == kSurfaceDummy)
+        internal = 0;
+    surface->internalFormat = internal;
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = std::max(1, samples);
+    surface->flags = flags;
+    return surface.release();
+}
+
+void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*& handle)
+{
+    if (!handle)
+        return;
+    RenderTargetCacheGLES& rt = m_Targets;
+    auto* surface = static_cast<RenderSurfaceGLES*>(handle);
+    if (surface == rt.dummyColor.get() || surface == rt.dummyDepth.get())
+        return; // the back buffer's stand-ins live as long as the device
+    if (rt.active && rt.active->key.Holds(surface))
+        MakeBackBufferActive();
+    if (!rt.applied && rt.pending.Holds(surface))
+    {
+        WarningString("RenderTexture: destroying the pending render target; drawing goes to the back buffer");
+        rt.pending = rt.backBuffer->key;
+    }
+    for (auto it = rt.framebuffers.begin(); it != rt.framebuffers.end();)
+    {
+        if (it->first.Holds(surface))
+        {
+            if (it->second->name != 0)
+                m_GL.DeleteFramebuffers(1, &it->second->name);
+            it = rt.framebuffers.erase(it);
+        }
+        else
+            ++it;
+    }
+    delete surface;
+    handle = nullptr;
+}
+
+void GfxDeviceGLES::SetRenderTargets(int count, RenderSurfaceBase** colors, RenderSurfaceBase* depth, int,
+                                     int face)
+{
+    RenderTargetCacheGLES& rt = m_Targets;
+    FramebufferKeyGLES key;
+    const bool backBuffer = count > 0 && colors[0] == rt.dummyColor.get() && depth == rt.dummyDepth.get();
+    if (backBuffer)
+        key = rt.backBuffer->key;
+    else
+    {
+        key.count = std::clamp(count, 0, 4);
+        for (int i = 0; i < key.count; ++i)
+            key.colors[i] = static_cast<RenderSurfaceGLES*>(colors[i]);
+        key.depth = static_cast<RenderSurfaceGLES*>(depth);
+        key.face = face;
+    }
+    if (!IsGLES30())
+    {
+        // Bound on the next draw, clear or read.
+        if (key == rt.pending)
+            return;
+        ++m_Stats.m_Frame.renderTargetChanges;
+        rt.pending = key;
+        rt.applied = false;
+        m_State.currentBlend = nullptr;
+        return;
+    }
+    FramebufferRecordGLES* record = backBuffer ? rt.backBuffer : GetFramebufferRecord(key, -1);
+    if (record == rt.active)
+        return;
+    BindFramebufferRecord(*record);
+    rt.active = record;
+    ++m_Stats.m_Frame.renderTargetChanges;
+}
+
+void GfxDeviceGLES::ApplyPendingRenderTarget()
+{
+    RenderTargetCacheGLES& rt = m_Targets;
+    if (rt.applied)
+        return;
+    rt.applied = true;
+    RenderSurfaceGLES* previousColor = rt.active ? rt.active->key.colors[0] : nullptr;
+    FramebufferRecordGLES* record =
+        rt.pending == rt.backBuffer->key ? rt.backBuffer : GetFramebufferRecord(rt.pending, -1);
+    BindFramebufferRecord(*record);
+    rt.active = record;
+    m_GL.Viewport(m_State.viewport[0], m_State.viewport[1], m_State.viewport[2], m_State.viewport[3]);
+    if (m_State.scissorEnabled == 1)
+        m_GL.Scissor(m_State.scissorRect[0], m_State.scissorRect[1], m_State.scissorRect[2],
+                     m_State.scissorRect[3]);
+    // Leaving a target made with automatic mip levels builds them.
+    if (previousColor && previousColor != record->key.colors[0] && previousColor->kind != kSurfaceDummy &&
+        (previousColor->flags & kSurfaceCreateMipmap) && (previousColor->flags & kSurfaceCreateAutoGenMips))
+    {
+        const int dimension = previousColor->kind == kSurfaceTextureCube ? kTexDimCUBE : kTexDim2D;
+        SetTexture(kShaderFragment, 0, 0, previousColor->textureID, dimension, kKeepBias);
+        m_GL.GenerateMipmap(dimension == kTexDim2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP);
+    }
+}
+
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* sourceHandle, RenderSurfaceBase* destinationHandle)
+{
+    auto* source = static_cast<RenderSurfaceGLES*>(sourceHandle);
+    auto* destination = static_cast<RenderSurfaceGLES*>(destinationHandle);
+    if (!source || !destination || !source->colorSurface || !destination->colorSurface)
+    {
+        WarningString("RenderTexture: Resolving non-color surfaces.");
+        return;
+    }
+    if (!IsGLES30())
+        return; // no framebuffer blit on OpenGL ES 2.0
+    ApplyPendingRenderTarget();
+    FramebufferRecordGLES* active = m_Targets.active;
+    int index = -1;
+    for (int i = 0; active && i < active->key.count; ++i)
+        if (active->key.colors[i] == source)
+            index = i;
+    // The source is expected among the active target's colours; otherwise it is bound
+    // for the copy on its own.
+    FramebufferRecordGLES* read = active;
+    if (index < 0)
+    {
+        FramebufferKeyGLES own;
+        own.count = 1;
+        own.colors[0] = source;
+        read = GetFramebufferRecord(own, -1);
+        index = 0;
+    }
+    FramebufferKeyGLES key;
+    key.count = 1;
+    key.colors[0] = destination;
+    FramebufferRecordGLES* record = GetFramebufferRecord(key, -1);
+    GLint savedRead = GL_BACK;
+    m_GL.GetIntegerv(GL_READ_BUFFER, &savedRead);
+    m_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, read->name);
+    m_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, record->name);
+    m_GL.ReadBuffer(GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(index));
+    const int w = destination->width, h = destination->height;
+    m_GL.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_GL.BindFramebuffer(GL_FRAMEBUFFER, active ? active->name : 0);
+    m_GL.ReadBuffer(static_cast<GLenum>(savedRead));
+}
+
+void GfxDeviceGLES::DiscardContents(RenderSurfaceBase*& handle)
+{
+    if (!handle)
+        return;
+    auto* surface = static_cast<RenderSurfaceGLES*>(handle);
+    FramebufferRecordGLES* active = m_Targets.active;
+    if (IsGLES30() && active)
+    {
+        GLenum attachments[5];
+        int count = 0;
+        for (int i = 0; i < active->key.count && i < 4; ++i)
+            if (active->key.colors[i] == surface)
+                attachments[count++] = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(i);
+        if (active->key.depth == surface)
+            attachments[count++] = GL_DEPTH_STENCIL_ATTACHMENT;
+        if (count > 0)
+        {
+            m_GL.InvalidateFramebuffer(GL_FRAMEBUFFER, count, attachments);
+            return;
+        }
+    }
+    surface->surfaceFlags |= 1;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderColorSurface(int index)
+{
+    const RenderTargetCacheGLES& rt = m_Targets;
+    if (!IsGLES30())
+        return rt.pending.colors[0]; // one colour surface on OpenGL ES 2.0, whatever the index
+    if (!rt.active || index < 0 || index >= rt.active->key.count || index >= 4)
+        return nullptr;
+    RenderSurfaceGLES* surface = rt.active->key.colors[index];
+    if (rt.active == rt.backBuffer && index == 0)
+        return rt.dummyColor.get();
+    return surface;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderDepthSurface()
+{
+    const RenderTargetCacheGLES& rt = m_Targets;
+    if (!IsGLES30())
+        return rt.pending.depth;
+    return rt.active ? rt.active->key.depth : nullptr;
+}
+
+int GfxDeviceGLES::GetActiveRenderTargetWidth() const
+{
+    const FramebufferKeyGLES& key =
+        IsGLES30() && m_Targets.active ? m_Targets.active->key : m_Targets.pending;
+    const RenderSurfaceGLES* surface = key.colors[0] ? key.colors[0] : key.depth;
+    return surface ? surface->width : 0;
+}
+
+int GfxDeviceGLES::GetActiveRenderTargetHeight() const
+{
+    const FramebufferKeyGLES& key =
+        IsGLES30() && m_Targets.active ? m_Targets.active->key : m_Targets.pending;
+    const RenderSurfaceGLES* surface = key.colors[0] ? key.colors[0] : key.depth;
+    return surface ? surface->height : 0;
+}

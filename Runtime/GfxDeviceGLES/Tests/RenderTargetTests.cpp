@@ -1,0 +1,323 @@
+#include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "testing/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+namespace
+{
+const float kRed[4] = {1, 0, 0, 1};
+const float kGreen[4] = {0, 1, 0, 1};
+
+struct TextureIds
+{
+    TextureIds() { TextureIdMap::Init(); }
+    ~TextureIds() { TextureIdMap::Cleanup(); }
+};
+
+// The index of the first log line equal to `line`, or -1.
+int IndexOf(const std::vector<std::string>& log, const std::string& line)
+{
+    for (size_t i = 0; i < log.size(); ++i)
+        if (log[i] == line)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int CountStartingWith(const std::vector<std::string>& log, const std::string& prefix)
+{
+    int count = 0;
+    for (const std::string& line : log)
+        count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+uint32_t PixelAt(const Image& image, int x, int y)
+{
+    uint32_t value;
+    std::memcpy(&value, image.GetRowPtr(y) + x * 4, 4);
+    return value;
+}
+
+constexpr uint32_t kOpaqueRed = 0xFF0000FFu;   // bytes R, G, B, A
+constexpr uint32_t kOpaqueGreen = 0xFF00FF00u; // bytes R, G, B, A
+} // namespace
+
+TEST_F(RecordingGLESTest, SameTargetTwiceBindsOnceAndDestroyingItFallsBackToTheBackBuffer)
+{
+    TextureIds ids;
+    auto device = MakeDevice(true);
+    RenderSurfaceBase* color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 16, 16, 1, 2, 2, 0);
+    ASSERT_NE(color, nullptr);
+    ASSERT_NE(depth, nullptr);
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    EXPECT_EQ(m_GL.Count("glGenFramebuffers"), 1);
+    std::string framebuffer;
+    for (const std::string& line : m_GL.Log())
+        if (line.rfind("glGenFramebuffers(1,", 0) == 0)
+            framebuffer = line.substr(std::string("glGenFramebuffers(1,").size());
+    ASSERT_FALSE(framebuffer.empty());
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glDrawBuffers", 1, GL_COLOR_ATTACHMENT0)));
+    EXPECT_EQ(device->GetFrameStats().m_Frame.renderTargetChanges, 1);
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), color);
+    EXPECT_EQ(device->GetActiveRenderDepthSurface(), depth);
+
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    EXPECT_TRUE(m_GL.Log().empty());
+    EXPECT_EQ(device->GetFrameStats().m_Frame.renderTargetChanges, 1);
+
+    // The colour surface goes: the back buffer is bound first, then the framebuffer deleted.
+    device->DestroyRenderSurface(color);
+    EXPECT_EQ(color, nullptr);
+    const int bind = IndexOf(m_GL.Log(), GLCall("glBindFramebuffer", GL_FRAMEBUFFER, 0));
+    const int remove = IndexOf(m_GL.Log(), "glDeleteFramebuffers(1," + framebuffer);
+    ASSERT_GE(bind, 0);
+    ASSERT_GE(remove, 0);
+    EXPECT_LT(bind, remove);
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
+    device->DestroyRenderSurface(depth);
+}
+
+TEST_F(RecordingGLESTest, DiscardInvalidatesAtOnceOnTheActiveTargetElseAfterItsNextBind)
+{
+    TextureIds ids;
+    auto device = MakeDevice(true);
+    RenderSurfaceBase* a = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* b = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 0, 0);
+    device->SetRenderTargets(1, &a, depth, 0, 0);
+    m_GL.ClearLog();
+    device->DiscardContents(a);
+    EXPECT_THAT(m_GL.Log(),
+                ElementsAre(GLCall("glInvalidateFramebuffer", GL_FRAMEBUFFER, 1, GL_COLOR_ATTACHMENT0)));
+
+    m_GL.ClearLog();
+    device->DiscardContents(b);
+    EXPECT_TRUE(m_GL.Log().empty());
+    device->SetRenderTargets(1, &b, depth, 0, 0);
+    const int bind = IndexOf(m_GL.Log(), GLCall("glDrawBuffers", 1, GL_COLOR_ATTACHMENT0));
+    const int invalidate =
+        IndexOf(m_GL.Log(), GLCall("glInvalidateFramebuffer", GL_FRAMEBUFFER, 1, GL_COLOR_ATTACHMENT0));
+    ASSERT_GE(invalidate, 0);
+    EXPECT_LT(bind, invalidate);
+    // Only once: the flag is cleared by the bind.
+    device->SetRenderTargets(1, &a, depth, 0, 0);
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &b, depth, 0, 0);
+    EXPECT_EQ(m_GL.Count("glInvalidateFramebuffer"), 0);
+
+    // A depth surface without storage attaches nothing.
+    EXPECT_EQ(m_GL.Count("glFramebufferRenderbuffer"), 0);
+    for (RenderSurfaceBase* surface : {a, b, depth})
+        device->DestroyRenderSurface(surface);
+}
+
+TEST_F(RecordingGLESTest, MultisampledColourIsARenderBufferAndCubeFacesAreClamped)
+{
+    TextureIds ids;
+    auto device = MakeDevice(true);
+    device->MutableCaps().maxSamples = 4;
+    RenderSurfaceBase* msaa =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 4, 1, 2, 0, 0);
+    EXPECT_THAT(m_GL.Log(),
+                Contains(GLCall("glRenderbufferStorageMultisample", GL_RENDERBUFFER, 4, GL_RGBA8, 8, 8)));
+    EXPECT_EQ(m_GL.Count("glTexImage2D"), 0);
+
+    RenderSurfaceBase* cube =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 4, 0, 0);
+    EXPECT_EQ(m_GL.Count("glTexImage2D"), 6);
+    RenderSurfaceBase* none = device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 0, 0);
+    for (int face : {-3, 9})
+    {
+        m_GL.ClearLog();
+        device->SetRenderTargets(1, &cube, none, 0, face);
+        const GLenum target = face < 0 ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : GL_TEXTURE_CUBE_MAP_NEGATIVE_Z;
+        std::string prefix = GLCall("glFramebufferTexture2D", GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target);
+        prefix.back() = ',';
+        EXPECT_EQ(CountStartingWith(m_GL.Log(), prefix), 1) << face;
+    }
+    for (RenderSurfaceBase* surface : {msaa, cube, none})
+        device->DestroyRenderSurface(surface);
+}
+
+TEST_F(RecordingGLESTest, IncompleteFramebufferIsLoggedOnceAndStillUsed)
+{
+    TextureIds ids;
+    auto device = MakeDevice(true);
+    RenderSurfaceBase* color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 0, 0);
+    m_GL.framebufferStatus = GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT;
+    LogCapture log;
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+    device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, 0);
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogModeError, "Framebuffer is not complete: INCOMPLETE_MISSING_ATTACHMENT"));
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), color);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
+TEST_F(RecordingGLESTest, Gles20BindsThePendingTargetOnTheNextClearWithTheStoredViewport)
+{
+    TextureIds ids;
+    auto device = MakeDevice(false);
+    RenderSurfaceBase* color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 16, 16, 1, 2, 2, 0);
+    m_GL.ClearLog();
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    device->SetViewport(1, 2, 3, 4);
+    device->SetScissorRect(0, 0, 5, 5);
+    EXPECT_EQ(m_GL.Count("glBindFramebuffer"), 0);
+    EXPECT_EQ(m_GL.Count("glViewport"), 0);
+    EXPECT_EQ(m_GL.Count("glScissor"), 0);
+    EXPECT_EQ(device->GetFrameStats().m_Frame.renderTargetChanges, 1);
+    // Naming the same target again does nothing.
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    EXPECT_EQ(device->GetFrameStats().m_Frame.renderTargetChanges, 1);
+
+    device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    const int viewport = IndexOf(m_GL.Log(), GLCall("glViewport", 1, 2, 3, 4));
+    const int scissor = IndexOf(m_GL.Log(), GLCall("glScissor", 0, 0, 5, 5));
+    const int clear = IndexOf(m_GL.Log(), GLCall("glClear", GL_COLOR_BUFFER_BIT));
+    ASSERT_GE(viewport, 0);
+    ASSERT_GE(scissor, 0);
+    EXPECT_LT(viewport, clear);
+    EXPECT_EQ(m_GL.Count("glGenFramebuffers"), 1);
+    EXPECT_EQ(device->GetActiveRenderColorSurface(1), color);
+
+    // Once bound, viewport changes reach GL at once.
+    m_GL.ClearLog();
+    device->SetViewport(0, 0, 16, 16);
+    EXPECT_THAT(m_GL.Log(), ElementsAre(GLCall("glViewport", 0, 0, 16, 16)));
+
+    // Destroying the pending target sends the next draw to the back buffer.
+    RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+    RenderSurfaceBase* other =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    device->SetRenderTargets(1, &other, depth, 0, 0);
+    {
+        LogCapture log;
+        device->DestroyRenderSurface(other);
+        EXPECT_TRUE(log.Contains(LogModeWarning, "pending render target"));
+    }
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), back);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
+TEST_F(RecordingGLESTest, ColourMaskIsZeroOnATargetWithoutColour)
+{
+    TextureIds ids;
+    for (bool gles30 : {false, true})
+    {
+        auto device = MakeDevice(gles30);
+        RenderSurfaceBase* noColor = device->CreateRenderColorSurface(0, 8, 8, 1, 1, 2, 1, 0);
+        RenderSurfaceBase* depth =
+            device->CreateRenderDepthSurface(device->CreateTextureID(), 8, 8, 1, 2, 2, 0);
+        device->SetRenderTargets(1, &noColor, depth, 0, 0);
+        GfxBlendState opaque{};
+        opaque.srcBlend = opaque.srcBlendAlpha = 1;
+        opaque.renderTargetWriteMask = 15;
+        m_GL.ClearLog();
+        device->SetBlendState(device->CreateBlendState(opaque), 0.0f);
+        EXPECT_THAT(m_GL.Log(), Contains(GLCall("glColorMask", 0, 0, 0, 0))) << gles30;
+        m_GL.ClearLog();
+        device->Clear(kGfxClearColor | kGfxClearDepth, kGreen, 1.0f, 0);
+        EXPECT_THAT(m_GL.Log(), Contains(GLCall("glClear", GL_DEPTH_BUFFER_BIT))) << gles30;
+        device->DestroyRenderSurface(noColor);
+        device->DestroyRenderSurface(depth);
+    }
+}
+
+TEST_F(MesaGLESTest, MultisampledSurfaceResolvesByBlit)
+{
+    START_MESA_CONTEXT_OR_SKIP(3);
+    TextureIds ids;
+    auto device = MakeDevice(3);
+    ASSERT_GE(device->Caps().maxSamples, 4);
+    RenderSurfaceBase* msaa =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 4, 1, 2, 0, 0);
+    RenderSurfaceBase* msaaDepth = device->CreateRenderDepthSurface(0, 16, 16, 4, 2, 2, 0);
+    RenderSurfaceBase* resolved =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* noDepth = device->CreateRenderDepthSurface(0, 16, 16, 1, 2, 0, 0);
+    device->SetRenderTargets(1, &msaa, msaaDepth, 0, 0);
+    device->SetViewport(0, 0, 16, 16);
+    device->Clear(kGfxClearColor | kGfxClearDepth, kRed, 1.0f, 0);
+    device->ResolveColorSurface(msaa, resolved);
+
+    device->SetRenderTargets(1, &resolved, noDepth, 0, 0);
+    Image pixels(16, 16, kTexFormatRGBA32);
+    ASSERT_TRUE(device->ReadbackImage(pixels, 0, 0, 16, 16, 0, 0));
+    EXPECT_EQ(PixelAt(pixels, 0, 0), kOpaqueRed);
+    EXPECT_EQ(PixelAt(pixels, 15, 15), kOpaqueRed);
+
+    // The back buffer kept its own contents.
+    RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+    device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, 0);
+    device->SetViewport(0, 0, 64, 64);
+    device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    ASSERT_TRUE(device->ReadbackImage(pixels, 0, 0, 16, 16, 0, 0));
+    EXPECT_EQ(PixelAt(pixels, 3, 3), kOpaqueGreen);
+    for (RenderSurfaceBase* surface : {msaa, msaaDepth, resolved, noDepth})
+        device->DestroyRenderSurface(surface);
+}
+
+TEST_F(MesaGLESTest, Gles20TextureTargetReceivesTheClearOnlyOnceApplied)
+{
+    START_MESA_CONTEXT_OR_SKIP(2);
+    TextureIds ids;
+    auto device = MakeDevice(2);
+    RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+    RenderSurfaceBase* backDepth = device->GetBackBufferDepthSurface();
+    device->SetViewport(0, 0, 64, 64);
+    device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+
+    RenderSurfaceBase* color =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+    RenderSurfaceBase* depth = device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 2, 0);
+    device->SetRenderTargets(1, &color, depth, 0, 0);
+    device->SetViewport(0, 0, 8, 8);
+    device->Clear(kGfxClearColor | kGfxClearDepth, kRed, 1.0f, 0);
+    Image pixels(8, 8, kTexFormatRGBA32);
+    ASSERT_TRUE(device->ReadbackImage(pixels, 0, 0, 8, 8, 0, 0));
+    EXPECT_EQ(PixelAt(pixels, 7, 7), kOpaqueRed);
+
+    device->SetRenderTargets(1, &back, backDepth, 0, 0);
+    ASSERT_TRUE(device->ReadbackImage(pixels, 0, 0, 8, 8, 0, 0));
+    EXPECT_EQ(PixelAt(pixels, 7, 7), kOpaqueGreen);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
+TEST_F(MesaGLESTest, ReadbackChecksTheDestinationBounds)
+{
+    START_MESA_CONTEXT_OR_SKIP(2);
+    auto device = MakeDevice(2);
+    device->SetViewport(0, 0, 64, 64);
+    device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+    Image small(4, 4, kTexFormatRGB24);
+    LogCapture log;
+    EXPECT_FALSE(device->ReadbackImage(small, 0, 0, 8, 8, 0, 0));
+    EXPECT_FALSE(device->ReadbackImage(small, 0, 0, 4, 4, 1, 0));
+    EXPECT_FALSE(device->ReadbackImage(small, 0, 0, 2, 2, -1, 0));
+    EXPECT_EQ(log.Count(), 3u);
+    Image unreadable(4, 4, kTexFormatRGBA4444);
+    EXPECT_FALSE(device->ReadbackImage(unreadable, 0, 0, 4, 4, 0, 0));
+    ASSERT_TRUE(device->ReadbackImage(small, 10, 10, 2, 2, 2, 2));
+    EXPECT_EQ(small.GetRowPtr(3)[3 * 3], 255);
+    EXPECT_EQ(small.GetRowPtr(3)[3 * 3 + 1], 0);
+}

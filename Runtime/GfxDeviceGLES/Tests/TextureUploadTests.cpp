@@ -1,0 +1,261 @@
+#include "Runtime/GfxDeviceGLES/Tests/DrawTestSupport.h"
+#include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/PVRTCDecompressor.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "testing/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <random>
+
+using ::testing::Contains;
+
+namespace
+{
+struct TextureIds
+{
+    TextureIds() { TextureIdMap::Init(); }
+    ~TextureIds() { TextureIdMap::Cleanup(); }
+};
+
+constexpr int kViewport = 64;
+
+struct UploadCase
+{
+    int format;
+    int size;
+    bool alphaOnly;
+    bool blitted = false; // converted by the pixel blitter before upload
+};
+
+// Source bytes and the RGBA pixels a sampler must return for them.
+struct SourceTexture
+{
+    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> expected;
+};
+
+SourceTexture MakeSource(const UploadCase& c, std::mt19937& random)
+{
+    SourceTexture result;
+    const int n = c.size;
+    result.expected.resize(static_cast<size_t>(n) * n * 4);
+    result.bytes.resize(CalculateImageSize(n, n, c.format));
+    if (IsCompressedTextureFormat(c.format))
+    {
+        for (uint8_t& byte : result.bytes)
+            byte = static_cast<uint8_t>(random());
+        if (c.format == kTexFormatETC_RGB4)
+            for (size_t block = 0; block < result.bytes.size(); block += 8)
+                result.bytes[block + 3] &= ~0x02; // individual mode: the same colours under both decoders
+        const int decoded = c.format == kTexFormatETC_RGB4 ? kTexFormatETC2_RGB : c.format;
+        EXPECT_TRUE(DecompressPVRTC(decoded, n, n, result.bytes.data(), result.bytes.size(), n, n,
+                                    result.expected.data()));
+        return result;
+    }
+    // Components of 0 or 255 survive every format's precision exactly.
+    Image reference(n, n, kTexFormatRGBA32);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+        {
+            uint8_t* p = reference.GetRowPtr(y) + x * 4;
+            const uint32_t bits = static_cast<uint32_t>(random());
+            p[0] = bits & 1 ? 255 : 0;
+            p[1] = bits & 2 ? 255 : 0;
+            p[2] = bits & 4 ? 255 : 0;
+            p[3] = bits & 8 ? 255 : 0;
+        }
+    ImageReference source(n, n, GetRowBytesFromWidthAndFormat(n, c.format), c.format, result.bytes.data());
+    source.BlitImage(reference);
+    std::memcpy(result.expected.data(), reference.GetImageData(), result.expected.size());
+    if (c.blitted)
+    {
+        ImageReference expected(n, n, n * 4, kTexFormatRGBA32, result.expected.data());
+        expected.BlitImage(source);
+    }
+    const bool opaque = c.format == kTexFormatRGB24 || c.format == kTexFormatRGB565;
+    for (size_t i = 3; opaque && i < result.expected.size(); i += 4)
+        result.expected[i] = 255;
+    return result;
+}
+
+// Draws the texture over the whole viewport and compares each texel's centre.
+void ExpectTextureReadsBack(GfxDeviceGLES& device, TestProgramGLES& program, const UploadCase& c,
+                            const SourceTexture& source, const char* label)
+{
+    const TextureID texture = device.CreateTextureID();
+    device.UploadTexture2D(texture, kTexDim2D, source.bytes.data(), static_cast<int>(source.bytes.size()),
+                           c.size, c.size, c.format, 1, 0, 0, 0, 0);
+    device.SetTextureParams(texture, kTexDim2D, 0, 1, 1, false, 0);
+    device.SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.0f);
+    UseTestProgram(device, program);
+    DrawImmediateQuad(device, -1, -1, 1, 1);
+    const std::vector<uint8_t> pixels = ReadFramebuffer(device, kViewport, kViewport);
+    const int step = kViewport / c.size;
+    int mismatches = 0;
+    for (int y = 0; y < c.size && mismatches < 4; ++y)
+        for (int x = 0; x < c.size && mismatches < 4; ++x)
+        {
+            const uint8_t* got =
+                pixels.data() + ((y * step + step / 2) * kViewport + x * step + step / 2) * 4;
+            const uint8_t* want = source.expected.data() + (y * c.size + x) * 4;
+            for (int k = c.alphaOnly ? 3 : 0; k < 4; ++k)
+                if (got[k] != want[k])
+                {
+                    ADD_FAILURE() << label << " format " << c.format << " texel (" << x << "," << y
+                                  << ") channel " << k << ": " << int(got[k]) << " != " << int(want[k]);
+                    ++mismatches;
+                    break;
+                }
+        }
+    device.DeleteTexture(texture);
+}
+
+const UploadCase kCases[] = {
+    {kTexFormatAlpha8, 4, true},       {kTexFormatARGB4444, 4, false, true},
+    {kTexFormatRGB24, 4, false},       {kTexFormatRGBA32, 4, false},
+    {kTexFormatARGB32, 4, false},      {kTexFormatRGB565, 4, false},
+    {kTexFormatRGBA4444, 4, false},    {kTexFormatBGRA32, 4, false},
+    {kTexFormatPVRTC_RGB2, 16, false}, {kTexFormatPVRTC_RGBA2, 16, false},
+    {kTexFormatPVRTC_RGB4, 16, false}, {kTexFormatPVRTC_RGBA4, 16, false},
+    {kTexFormatETC_RGB4, 4, false},    {kTexFormatETC2_RGB, 4, false},
+    {kTexFormatETC2_RGBA1, 4, false},  {kTexFormatETC2_RGBA8, 4, false},
+};
+} // namespace
+
+TEST_F(MesaGLESTest, EveryFormatUploadsAndReadsBackOnBothDevices)
+{
+    for (int version : {2, 3})
+    {
+        START_MESA_CONTEXT_OR_SKIP(version);
+        TextureIds ids;
+        PropertyNamesScope names;
+        {
+            auto device = MakeDevice(version);
+            auto program = MakeTexturedProgram(false);
+            ASSERT_TRUE(program->program->IsSupported());
+            SetIdentityTransforms(*device);
+            device->SetViewport(0, 0, kViewport, kViewport);
+            GfxBlendState opaque{};
+            opaque.srcBlend = opaque.srcBlendAlpha = 1;
+            opaque.renderTargetWriteMask = 15;
+            device->SetBlendState(device->CreateBlendState(opaque), 0.0f);
+            std::mt19937 random(version);
+            ConsoleCapture console; // the decoding and conversion notices
+            for (const UploadCase& c : kCases)
+            {
+                const SourceTexture source = MakeSource(c, random);
+                ExpectTextureReadsBack(*device, *program, c, source,
+                                       version == 2 ? "OpenGL ES 2.0" : "OpenGL ES 3.0");
+            }
+            if (version == 3)
+                EXPECT_THAT(console.Text(),
+                            ::testing::HasSubstr("PVRTC compressed texture format not supported"));
+            else
+                EXPECT_THAT(
+                    console.Text(),
+                    ::testing::HasSubstr("WARNING: PVRTC texture format is not supported, decompressing"));
+        }
+        TearDown();
+    }
+}
+
+TEST_F(RecordingGLESTest, Gles20SkipsLevelsAndDropsLevelsAboveTheMaximumSize)
+{
+    TextureIds ids;
+    m_GL.integers[GL_MAX_TEXTURE_SIZE] = 16;
+    auto device = MakeDevice(false);
+    std::vector<uint8_t> data(CalculateImageSizeForMips(128, 128, kTexFormatRGBA32, 8));
+    const TextureID texture = device->CreateTextureID();
+    device->UploadTexture2D(texture, kTexDim2D, data.data(), static_cast<int>(data.size()), 128, 128,
+                            kTexFormatRGBA32, 8, 0, 2, 0, 0);
+    // Level 2 (32) is above the maximum; 16 becomes GL level 0.
+    std::vector<std::string> uploads;
+    for (const std::string& line : m_GL.Log())
+        if (line.rfind("glTexImage2D", 0) == 0)
+            uploads.push_back(line);
+    const std::vector<std::string> expected = {
+        GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE),
+        GLCall("glTexImage2D", GL_TEXTURE_2D, 1, GL_RGBA, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE),
+        GLCall("glTexImage2D", GL_TEXTURE_2D, 2, GL_RGBA, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE),
+        GLCall("glTexImage2D", GL_TEXTURE_2D, 3, GL_RGBA, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE),
+        GLCall("glTexImage2D", GL_TEXTURE_2D, 4, GL_RGBA, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE)};
+    EXPECT_EQ(uploads, expected);
+    EXPECT_EQ(device->GetTextureUploadBytes(texture), data.size());
+
+    // A skip count beyond the chain leaves the last level only.
+    m_GL.ClearLog();
+    device->UploadTexture2D(texture, kTexDim2D, data.data(), static_cast<int>(data.size()), 128, 128,
+                            kTexFormatRGBA32, 8, 0, 10, 0, 0);
+    EXPECT_EQ(m_GL.Count("glTexImage2D"), 1);
+    EXPECT_THAT(m_GL.Log(),
+                Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE)));
+}
+
+TEST_F(RecordingGLESTest, Gles20CompressedSizesAndDecoderFailures)
+{
+    TextureIds ids;
+    m_GL.strings[GL_EXTENSIONS] = "GL_IMG_texture_compression_pvrtc GL_EXT_texture_compression_s3tc";
+    auto device = MakeDevice(false);
+    std::vector<uint8_t> data(4096);
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 32, 4, 4, kTexFormatPVRTC_RGB4,
+                            1, 0, 0, 0, 0);
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 32, 8, 4, kTexFormatPVRTC_RGB2,
+                            1, 0, 0, 0, 0);
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 64, 8, 8, kTexFormatDXT3, 1, 0,
+                            0, 0, 0);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glCompressedTexImage2D", GL_TEXTURE_2D, 0,
+                                            GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 4, 4, 32)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glCompressedTexImage2D", GL_TEXTURE_2D, 0,
+                                            GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 8, 4, 32)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glCompressedTexImage2D", GL_TEXTURE_2D, 0,
+                                            GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 8, 8, 64)));
+
+    // ETC1 without its extension is decoded; this decoder has no ETC1 entry, so the level
+    // is reported and uploaded as zeros rather than as stale memory.
+    m_GL.ClearLog();
+    LogCapture log;
+    ConsoleCapture console;
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 8, 4, 4, kTexFormatETC_RGB4, 1,
+                            0, 0, 0, 0);
+    EXPECT_TRUE(log.Contains(LogModeError, "Decompressing level 0 failed!"));
+    EXPECT_THAT(m_GL.Log(),
+                Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, GL_RGBA, GL_UNSIGNED_BYTE)));
+    EXPECT_THAT(console.Text(), ::testing::HasSubstr("WARNING: ETC texture format is not supported"));
+}
+
+TEST_F(RecordingGLESTest, Gles30UsesTheBgraEntryConvertsArgbAndCountsCubeBytes)
+{
+    TextureIds ids;
+    auto device = MakeDevice(true);
+    std::vector<uint8_t> data(6 * 64);
+    device->MutableCaps().supportsTextureFormat[kTexFormatBGRA32] = true;
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 64, 4, 4, kTexFormatBGRA32, 1,
+                            0, 0, 0, 0);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_BGRA_EXT, 4, 4, GL_BGRA_EXT,
+                                            GL_UNSIGNED_BYTE)));
+    device->MutableCaps().supportsTextureFormat[kTexFormatBGRA32] = false;
+    m_GL.ClearLog();
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 64, 4, 4, kTexFormatBGRA32, 1,
+                            0, 0, 0, 0);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexImage2D", GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, GL_RGBA,
+                                            GL_UNSIGNED_BYTE)));
+
+    ConsoleCapture console;
+    device->UploadTexture2D(device->CreateTextureID(), kTexDim2D, data.data(), 64, 4, 4, kTexFormatARGB32, 1,
+                            0, 0, 0, 0);
+    EXPECT_THAT(console.Text(),
+                ::testing::HasSubstr("WARNING: no native support for texture format 5, converting to 4!"));
+
+    const TextureID cube = device->CreateTextureID();
+    device->UploadTextureCube(cube, data.data(), 6 * 64, 64, 4, kTexFormatRGBA32, 1, 0, 0);
+    EXPECT_EQ(device->GetTextureUploadBytes(cube), 6u * 64u);
+
+    LogCapture log;
+    const TextureID volume = device->CreateTextureID();
+    device->UploadTexture3D(volume, data.data(), 64, 4, 4, 4, kTexFormatDXT5, 1, 0);
+    EXPECT_TRUE(log.Contains(LogModeError, "Compressed 3D textures are not supported!"));
+    EXPECT_EQ(device->GetTextureUploadBytes(volume), 0u);
+}
