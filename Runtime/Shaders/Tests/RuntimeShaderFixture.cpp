@@ -84,16 +84,31 @@ std::map<std::string, ShaderLab::RuntimeShader*>& LookupTable()
     return table;
 }
 
-void RuntimeShaderTest::SetUp()
+RecordingGfxDevice* StartShaderTestDevice()
 {
     RecordingGfxDevice::Caps caps;
     caps.renderer = kRendererGLES20;
-    device = new RecordingGfxDevice(caps);
+    auto* device = new RecordingGfxDevice(caps);
     SetGfxDevice(device);
     RegisterGpuProgramFactory(kGpuProgramGLES, &MakeFakeProgram);
     ShaderLab::InitializeShaderLab();
     ShaderLab::GetShaderCaps() = ShaderLab::ShaderCaps();
     ShaderLab::GetPassRenderContext() = ShaderLab::PassRenderContext();
+    return device;
+}
+
+void StopShaderTestDevice(RecordingGfxDevice* device)
+{
+    ShaderLab::GetShadersDrawnWithErrorShader().clear();
+    RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
+    SetGfxDevice(nullptr);
+    delete device;
+    ShaderLab::ResetShaderLabForTests();
+}
+
+void RuntimeShaderTest::SetUp()
+{
+    device = StartShaderTestDevice();
     ShaderLab::SetShaderLookup(&Lookup);
     console = std::make_unique<ConsoleCapture>();
 }
@@ -104,12 +119,8 @@ void RuntimeShaderTest::TearDown()
     LookupTable().clear();
     ShaderLab::SetShaderLookup(nullptr);
     ShaderLab::SetDefaultRuntimeShader(nullptr);
-    ShaderLab::GetShadersDrawnWithErrorShader().clear();
     built.clear();
-    RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
-    SetGfxDevice(nullptr);
-    delete device;
-    ShaderLab::ResetShaderLabForTests();
+    StopShaderTestDevice(device);
 }
 
 ShaderLab::RuntimeShader* RuntimeShaderTest::Build(const std::string& text, bool choose)

@@ -38,6 +38,11 @@ private:
     std::vector<std::string> m_Lines;
 };
 
+// The recording GLES 2.0 device with the fake program factory and the shader system
+// started; the stop undoes both and deletes the device.
+RecordingGfxDevice* StartShaderTestDevice();
+void StopShaderTestDevice(RecordingGfxDevice* device);
+
 // Shaders the fixture's name lookup finds.
 std::map<std::string, ShaderLab::RuntimeShader*>& LookupTable();
 
