@@ -102,8 +102,9 @@ bool ComputeShader::CreateRuntimeData()
         std::fill(std::begin(record.cbBindPoints), std::end(record.cbBindPoints), -1);
         for (const ComputeShaderResource& cb : kernel.cbs)
         {
-            const auto it = std::find_if(m_ConstantBuffers.begin(), m_ConstantBuffers.end(),
-                                         [&](const ComputeShaderCB& buffer) { return buffer.name.id == cb.name.id; });
+            const auto it =
+                std::find_if(m_ConstantBuffers.begin(), m_ConstantBuffers.end(),
+                             [&](const ComputeShaderCB& buffer) { return buffer.name.id == cb.name.id; });
             if (it != m_ConstantBuffers.end())
                 record.cbBindPoints[it - m_ConstantBuffers.begin()] = cb.bindPoint;
         }

@@ -55,7 +55,8 @@ void Material::SetProperties(ShaderLab::PropertySheet* sheet)
 
 Material* Material::CreateMaterialObject(int32_t mode, MemoryLabel label)
 {
-    auto* material = static_cast<Material*>(CreateObjectByClassId(ClassID(Material), 0, label, CreateDefault));
+    auto* material =
+        static_cast<Material*>(CreateObjectByClassId(ClassID(Material), 0, label, CreateDefault));
     if (!material)
         return nullptr;
     material->Reset();
@@ -112,10 +113,11 @@ Material* Material::GetInstantiatedMaterial(Material* material, int32_t renderer
         return material;
     if ((flags & 1) == 0 && !IsWorldPlaying())
     {
-        ErrorStringObject("Instantiating material due to calling renderer.material during edit mode. This will "
-                          "leak materials into the scene. You most likely want to use renderer.sharedMaterial "
-                          "instead.",
-                          rendererID);
+        ErrorStringObject(
+            "Instantiating material due to calling renderer.material during edit mode. This will "
+            "leak materials into the scene. You most likely want to use renderer.sharedMaterial "
+            "instead.",
+            rendererID);
     }
     Material* copy = CreateMaterialObject(4, kMemShader);
     if (!copy)
@@ -301,8 +303,10 @@ void Material::UpdateHashesForProperty(int name)
     ShaderLab::RuntimeShader* runtime = shader ? shader->GetRuntimeShader() : nullptr;
     if (!runtime || !m_Properties)
         return;
-    auto reads = [name](const ShaderLab::RuntimePass* pass) {
-        return pass && std::binary_search(pass->m_UsedProperties.ids.begin(), pass->m_UsedProperties.ids.end(), name);
+    auto reads = [name](const ShaderLab::RuntimePass* pass)
+    {
+        return pass &&
+               std::binary_search(pass->m_UsedProperties.ids.begin(), pass->m_UsedProperties.ids.end(), name);
     };
     if (ShaderLab::RuntimePass* caster = shader->GetSharedShadowCasterPass(); reads(caster))
         m_ShadowCasterHash = caster->ComputeStateHash(&m_KeywordMask, m_Properties);
@@ -394,8 +398,8 @@ void Material::SetColorComponent(int name, int component, float value)
     m_PropertiesChanged = true;
     if (!m_Properties)
         return;
-    m_Properties->SetVectorComponent(name, component,
-                                     component < 3 && StoresLinearColor(name) ? GammaToLinearSpace(value) : value);
+    m_Properties->SetVectorComponent(
+        name, component, component < 3 && StoresLinearColor(name) ? GammaToLinearSpace(value) : value);
     UpdateHashesForProperty(name);
 }
 

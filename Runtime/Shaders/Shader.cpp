@@ -90,8 +90,8 @@ void Shader::Parse(const char* text, size_t length)
 
     ShaderErrorSet errors;
     const int renderer = IsGfxDevicePresent() ? GetGfxDevice().GetRenderer() : kGfxRendererNone;
-    m_RuntimeShader =
-        ShaderLab::ParseShaderFromText(text, length, m_Dependencies, m_ShaderIsBaked, nullptr, errors, renderer);
+    m_RuntimeShader = ShaderLab::ParseShaderFromText(text, length, m_Dependencies, m_ShaderIsBaked, nullptr,
+                                                     errors, renderer);
     m_ShadowCasterPass = nullptr;
     m_ShadowCollectorPass = nullptr;
     m_ShaderName = ShaderLab::g_CurrentShaderName;
@@ -153,7 +153,8 @@ int Shader::GetRenderQueue() const
 
 int Shader::GetPassCount() const
 {
-    const ShaderLab::RuntimeSubShader* active = m_RuntimeShader ? m_RuntimeShader->GetActiveSubShader() : nullptr;
+    const ShaderLab::RuntimeSubShader* active =
+        m_RuntimeShader ? m_RuntimeShader->GetActiveSubShader() : nullptr;
     return active ? active->GetPassCount() : 0;
 }
 
@@ -407,7 +408,8 @@ Shader* FindShaderByName(const std::string& name, std::vector<int32_t>& dependen
         return nullptr;
     found->EnsureParsed();
     g_CurrentShaderName = savedName;
-    if (!baked && std::find(dependencies.begin(), dependencies.end(), found->GetInstanceID()) == dependencies.end())
+    if (!baked &&
+        std::find(dependencies.begin(), dependencies.end(), found->GetInstanceID()) == dependencies.end())
         dependencies.push_back(found->GetInstanceID());
     return found;
 }

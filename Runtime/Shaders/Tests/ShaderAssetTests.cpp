@@ -31,9 +31,11 @@ using ShaderTesting::RuntimeShaderTest;
 std::string ColorShader(const std::string& name, const std::string& extraSubShader = "",
                         const std::string& fallback = "")
 {
-    return "Shader \"" + name + "\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) _Cull (\"Cull\", Float) = 2 }" +
-           " SubShader { Tags { \"Queue\"=\"Geometry-1\" } " + RuntimeShaderTest::ProgramPass("Cull [_Cull]") +
-           " } " + extraSubShader + (fallback.empty() ? "" : " Fallback \"" + fallback + "\"") + " }";
+    return "Shader \"" + name +
+           "\" { Properties { _Color (\"Color\", Color) = (1,1,1,1) _Cull (\"Cull\", Float) = 2 }" +
+           " SubShader { Tags { \"Queue\"=\"Geometry-1\" } " +
+           RuntimeShaderTest::ProgramPass("Cull [_Cull]") + " } " + extraSubShader +
+           (fallback.empty() ? "" : " Fallback \"" + fallback + "\"") + " }";
 }
 
 std::vector<uint8_t> Write(Object& object)
@@ -138,7 +140,8 @@ TEST_F(ShaderAssetTest, ShadowOnlySubShaderGetsTheDefaultPassInFront)
 {
     // The fixed-function pass cannot run on this device; only the shadow pass stays.
     const std::string text = "Shader \"Test/ShadowOnly\" { SubShader { Pass { Color (1,1,1,1) } " +
-                             RuntimeShaderTest::ProgramPass("Tags { \"LightMode\"=\"ShadowCaster\" }") + " } }";
+                             RuntimeShaderTest::ProgramPass("Tags { \"LightMode\"=\"ShadowCaster\" }") +
+                             " } }";
     Shader* shader = NewShader(text);
     ASSERT_TRUE(shader->IsSupported());
     EXPECT_TRUE(console->Contains("Unsupported: 'Test/ShadowOnly' - Inserting default pass."));
@@ -364,8 +367,9 @@ TEST_F(ShaderAssetTest, MaterialRoundTripsInBinaryAndDescribesItsTypeTree)
     std::vector<std::string> names;
     for (const auto& child : base.m_Children)
         names.push_back(child->m_Name + ":" + child->m_Type);
-    EXPECT_THAT(names, ::testing::ElementsAre("m_Name:string", "m_Shader:PPtr<Shader>", "m_ShaderKeywords:vector",
-                                              "m_CustomRenderQueue:int", "m_SavedProperties:ZemraPropertySheet"));
+    EXPECT_THAT(names,
+                ::testing::ElementsAre("m_Name:string", "m_Shader:PPtr<Shader>", "m_ShaderKeywords:vector",
+                                       "m_CustomRenderQueue:int", "m_SavedProperties:ZemraPropertySheet"));
 }
 } // namespace
 
@@ -422,7 +426,8 @@ TEST_F(ShaderAssetCompute, AwakeLaysOutBuffersAndKernelBindings)
     ASSERT_EQ(shader->GetKernelRecords().size(), 2u);
     const ComputeKernelRuntime& record = shader->GetKernelRecords()[0];
     // The first buffer of a name takes the binding; an unknown name binds nothing.
-    EXPECT_THAT(std::vector<int>(record.cbBindPoints, record.cbBindPoints + 4), ::testing::ElementsAre(3, 5, -1, -1));
+    EXPECT_THAT(std::vector<int>(record.cbBindPoints, record.cbBindPoints + 4),
+                ::testing::ElementsAre(3, 5, -1, -1));
     EXPECT_EQ(record.textureBindPoints[0], 1);
     EXPECT_EQ(record.builtinSamplers[0], (2 << 16) | 7);
     EXPECT_EQ(record.program, nullptr); // no compute on these devices
