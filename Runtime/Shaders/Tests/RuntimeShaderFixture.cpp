@@ -14,24 +14,6 @@ namespace
 {
 ConsoleCapture* s_Capture = nullptr;
 
-class FakeProgram : public GpuProgram
-{
-public:
-    FakeProgram(bool supported, int type)
-    {
-        m_NotSupported = !supported;
-        m_ProgramType = type;
-    }
-    void Apply(const GpuProgramParameters&, const uint8_t*) override {}
-};
-
-GpuProgram* MakeFakeProgram(const std::string& text, GpuProgramCreationOutput& output)
-{
-    output.CreateParams();
-    const bool needsVertex = text.find("needs-vertex") != std::string::npos;
-    return new FakeProgram(text.find("unsupported") == std::string::npos, needsVertex ? 6 : 0);
-}
-
 ShaderLab::RuntimeShader* Lookup(const std::string& name, std::vector<int>& dependencies, bool)
 {
     auto it = LookupTable().find(name);
@@ -82,28 +64,6 @@ std::map<std::string, ShaderLab::RuntimeShader*>& LookupTable()
 {
     static std::map<std::string, ShaderLab::RuntimeShader*> table;
     return table;
-}
-
-RecordingGfxDevice* StartShaderTestDevice()
-{
-    RecordingGfxDevice::Caps caps;
-    caps.renderer = kRendererGLES20;
-    auto* device = new RecordingGfxDevice(caps);
-    SetGfxDevice(device);
-    RegisterGpuProgramFactory(kGpuProgramGLES, &MakeFakeProgram);
-    ShaderLab::InitializeShaderLab();
-    ShaderLab::GetShaderCaps() = ShaderLab::ShaderCaps();
-    ShaderLab::GetPassRenderContext() = ShaderLab::PassRenderContext();
-    return device;
-}
-
-void StopShaderTestDevice(RecordingGfxDevice* device)
-{
-    ShaderLab::GetShadersDrawnWithErrorShader().clear();
-    RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
-    SetGfxDevice(nullptr);
-    delete device;
-    ShaderLab::ResetShaderLabForTests();
 }
 
 void RuntimeShaderTest::SetUp()

@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
 #include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/shader-fuzz/ShaderTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@
 
 namespace ShaderTesting
 {
-constexpr int kRendererGLES20 = 8;
-
 // Console lines printed while it lives (they do not reach the console).
 class ConsoleCapture
 {
@@ -37,11 +36,6 @@ private:
     static int Hook(int level, const char* format, va_list arguments);
     std::vector<std::string> m_Lines;
 };
-
-// The recording GLES 2.0 device with the fake program factory and the shader system
-// started; the stop undoes both and deletes the device.
-RecordingGfxDevice* StartShaderTestDevice();
-void StopShaderTestDevice(RecordingGfxDevice* device);
 
 // Shaders the fixture's name lookup finds.
 std::map<std::string, ShaderLab::RuntimeShader*>& LookupTable();
