@@ -30,11 +30,13 @@ template <class TransferFunction> void Rectf::Transfer(TransferFunction& transfe
 
 RectInt RectfToRectInt(const Rectf& rect)
 {
-    auto roundEdge = [](float value) {
+    auto roundEdge = [](float value)
+    {
         const float shifted = value + 0.5f;
         return static_cast<int>(shifted >= 0.0f ? shifted : shifted - 0.99999994f);
     };
-    auto unsignedEdge = [](float value) {
+    auto unsignedEdge = [](float value)
+    {
         const float shifted = value + 0.5f;
         return shifted > 0.0f ? static_cast<int>(static_cast<unsigned>(shifted)) : 0;
     };
@@ -54,8 +56,8 @@ void ExtractProjectionPlanes(const Matrix4x4f& m, float planes[6][4])
         const float sign = (p % 2 == 0) ? 1.0f : -1.0f;
         for (int c = 0; c < 4; ++c)
             planes[p][c] = m.Get(3, c) + sign * m.Get(row, c);
-        const float length =
-            std::sqrt(planes[p][0] * planes[p][0] + planes[p][1] * planes[p][1] + planes[p][2] * planes[p][2]);
+        const float length = std::sqrt(planes[p][0] * planes[p][0] + planes[p][1] * planes[p][1] +
+                                       planes[p][2] * planes[p][2]);
         if (length > 0.0f)
         {
             for (float& value : planes[p])
@@ -338,8 +340,8 @@ const Matrix4x4f& Camera::GetProjectionMatrix()
     if (m_ProjectionDirty && m_ImplicitProjection)
     {
         if (m_Orthographic)
-            m_Projection.SetOrtho(-m_OrthographicSize * m_Aspect, m_OrthographicSize * m_Aspect, -m_OrthographicSize,
-                                  m_OrthographicSize, m_NearClip, m_FarClip);
+            m_Projection.SetOrtho(-m_OrthographicSize * m_Aspect, m_OrthographicSize * m_Aspect,
+                                  -m_OrthographicSize, m_OrthographicSize, m_NearClip, m_FarClip);
         else
             m_Projection.SetPerspective(m_FieldOfView, m_Aspect, m_NearClip, m_FarClip);
     }
@@ -392,7 +394,8 @@ Rectf Camera::GetRenderRectangle(bool ignoreWindowOffset) const
             base.x = base.y = 0;
     }
     const Rectf& v = m_NormalizedViewPortRect;
-    Rectf r{v.x * base.width + base.x, v.y * base.height + base.y, v.width * base.width, v.height * base.height};
+    Rectf r{v.x * base.width + base.x, v.y * base.height + base.y, v.width * base.width,
+            v.height * base.height};
     // Each edge limited to the base rectangle.
     const float left = std::clamp(r.x, base.x, base.x + base.width);
     const float right = std::clamp(r.x + r.width, base.x, base.x + base.width);
@@ -552,9 +555,10 @@ void Camera::Render(CullResults& results)
         return;
     if (m_IsRendering)
     {
-        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the "
-                            "camera (Camear.CopyFrom) if you wish to do this.",
-                            GetInstanceID());
+        WarningStringObject(
+            "Attempting to render from a camera that is currently rendering. Create a copy of the "
+            "camera (Camear.CopyFrom) if you wish to do this.",
+            GetInstanceID());
         return;
     }
     m_IsRendering = true;
@@ -583,8 +587,8 @@ void Camera::SetupRender(int flags)
     const Vector3f position = GetPosition();
     SetBuiltinVector("_WorldSpaceCameraPos", position.x, position.y, position.z, 0);
     const float n = m_NearClip, f = m_FarClip;
-    device.GetBuiltinParamValues().SetVector(kShaderVecProjectionParams, device.GetFlipProjection() ? -1.0f : 1.0f, n,
-                                             f, 1.0f / f);
+    device.GetBuiltinParamValues().SetVector(kShaderVecProjectionParams,
+                                             device.GetFlipProjection() ? -1.0f : 1.0f, n, f, 1.0f / f);
     const Rectf screen = GetRenderRectangle(true);
     device.GetBuiltinParamValues().SetVector(kShaderVecScreenParams, screen.width, screen.height,
                                              1.0f + 1.0f / screen.width, 1.0f + 1.0f / screen.height);
@@ -618,7 +622,8 @@ void Camera::ClearTarget(bool colourOnly)
 Material* Camera::GetSkyboxMaterial() const
 {
     Object* object = s_SkyboxMaterialID != 0 ? PPtrToObject(s_SkyboxMaterialID) : nullptr;
-    return object && object->IsDerivedFromClassID(ClassID(Material)) ? static_cast<Material*>(object) : nullptr;
+    return object && object->IsDerivedFromClassID(ClassID(Material)) ? static_cast<Material*>(object)
+                                                                     : nullptr;
 }
 
 void Camera::RenderSkybox()

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace Zemra
 {
@@ -167,7 +168,8 @@ void RenderLoop::BuildRecords(CullResults& results)
         const float viewZ = m_WorldToCamera.Get(2, 0) * center.x + m_WorldToCamera.Get(2, 1) * center.y +
                             m_WorldToCamera.Get(2, 2) * center.z + m_WorldToCamera.Get(2, 3);
         const Vector3f offset = center - m_CameraPosition;
-        const float raw = m_SortOrthographic ? viewZ : -(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
+        const float raw =
+            m_SortOrthographic ? viewZ : -(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
         for (int i = 0; i < renderer.GetMaterialCount(); ++i)
         {
             Material* material = ResolveMaterial(renderer.GetMaterial(i));
@@ -218,13 +220,15 @@ void RenderLoop::Run(int renderingPath, CullResults& results)
     m_CullResults = nullptr;
 }
 
-std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<RenderRecord>& records, bool opaque,
-                                                          std::vector<int>* subShaders)
+std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<RenderRecord>& records,
+                                                          bool opaque, std::vector<int>* subShaders)
 {
     std::vector<ForwardPassRecord> passes;
     passes.reserve(records.size());
     if (subShaders)
         subShaders->assign(records.size(), -1);
+    // Light modes per subshader, looked up once per list (a tag look-up by name each).
+    std::unordered_map<const ShaderLab::RuntimeSubShader*, std::vector<int>> lightModes;
     for (size_t i = 0; i < records.size(); ++i)
     {
         const Shader* shader = records[i].shader;
@@ -234,19 +238,21 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
             continue;
         if (subShaders)
             (*subShaders)[i] = runtime->m_ActiveSubShaderIndex;
-        int usableCount = 0;
-        for (int p = 0; p < subShader->GetPassCount() && usableCount < 2; ++p)
+        auto [entry, added] = lightModes.try_emplace(subShader);
+        if (added)
         {
-            if (IsPassUsableForward(subShader->GetPass(p)->GetLightModeKind(), false))
-                ++usableCount;
+            for (int p = 0; p < subShader->GetPassCount(); ++p)
+                entry->second.push_back(subShader->GetPass(p)->GetLightModeKind());
         }
+        const std::vector<int>& modes = entry->second;
+        const auto usableCount = std::count_if(modes.begin(), modes.end(),
+                                               [](int mode) { return IsPassUsableForward(mode, false); });
         bool first = true;
-        for (int p = 0; p < subShader->GetPassCount(); ++p)
+        for (size_t p = 0; p < modes.size(); ++p)
         {
-            const int lightMode = subShader->GetPass(p)->GetLightModeKind();
-            if (!IsPassUsableForward(lightMode, false))
+            if (!IsPassUsableForward(modes[p], false))
                 continue;
-            uint64_t high = static_cast<uint64_t>(p & 0xFF) | (static_cast<uint64_t>(lightMode & 0xFF) << 8);
+            uint64_t high = static_cast<uint64_t>(p & 0xFF) | (static_cast<uint64_t>(modes[p] & 0xFF) << 8);
             if (first)
                 high |= 1u << 24;
             if (usableCount >= 2)
@@ -313,7 +319,8 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
             channels = record.material->SetPass(static_cast<int>(state.passIndex), state.subShader);
         }
         if (channels)
-            batch.Add(renderer, record.subsetIndex, channels, record.node->worldMatrix, record.node->transformType);
+            batch.Add(renderer, record.subsetIndex, channels, record.node->worldMatrix,
+                      record.node->transformType);
     }
     batch.Flush();
     renderables.CallUpTo(loop.GetQueueMax() - 1);

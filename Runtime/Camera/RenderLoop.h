@@ -104,6 +104,7 @@ using ForwardPassRecord = uint64_t;
 // transparent: back to front) and drawn, equal states batched.
 void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, bool opaque, bool clearFirst);
 // The sorted pass records of a list, without drawing (the order RunForwardLoop draws in).
-std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<RenderRecord>& records, bool opaque,
+std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<RenderRecord>& records,
+                                                          bool opaque,
                                                           std::vector<int>* subShaders = nullptr);
 } // namespace Zemra

@@ -60,10 +60,12 @@ void RenderManager::AddCamera(Camera* camera)
         return;
     std::vector<int32_t>& list = camera->HasTargetTexture() ? m_OffscreenCameras : m_Cameras;
     // After every listed camera of equal depth: ties keep the order of addition.
-    auto position = std::find_if(list.begin(), list.end(), [&](int32_t other) {
-        const Camera* listed = ResolveCamera(other);
-        return listed && listed->GetDepth() > camera->GetDepth();
-    });
+    auto position = std::find_if(list.begin(), list.end(),
+                                 [&](int32_t other)
+                                 {
+                                     const Camera* listed = ResolveCamera(other);
+                                     return listed && listed->GetDepth() > camera->GetDepth();
+                                 });
     list.insert(position, id);
 }
 

@@ -105,6 +105,13 @@ Material* Material::GetDefault()
     return material;
 }
 
+void Material::ForgetDefault()
+{
+    if (Object* existing = s_DefaultMaterialID != 0 ? PPtrToObject(s_DefaultMaterialID) : nullptr)
+        DeleteObject(existing);
+    s_DefaultMaterialID = 0;
+}
+
 Material* Material::GetInstantiatedMaterial(Material* material, int32_t rendererID, int flags)
 {
     if (!material)

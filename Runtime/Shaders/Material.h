@@ -42,6 +42,8 @@ public:
     static Material* CreateMaterialCopy(const Material& source, uint32_t hideFlags);
     // The shared material of shader "Diffuse" (or the error shader), made again when gone.
     static Material* GetDefault();
+    // Deletes the shared default material (shader-system shutdown).
+    static void ForgetDefault();
     // The renderer's own copy, named "... (Instance)"; the material itself when it already
     // is that renderer's copy or there is no renderer (ID 0). Bit 0 of `flags` allows a
     // copy outside play mode without the error.

@@ -478,6 +478,7 @@ void InstallShaderLookup()
 void RemoveShaderLookup()
 {
     ShaderLab::SetShaderLookup(nullptr);
+    Material::ForgetDefault();
     Shader::ForgetDefault();
 }
 } // namespace

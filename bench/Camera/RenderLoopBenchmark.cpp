@@ -39,8 +39,10 @@ std::string ShaderText(const char* name, const char* tags)
 
 Zemra::GameObject* NewGameObject(const Vector3f& position)
 {
-    auto* go = static_cast<Zemra::GameObject*>(CreateObjectByClassId(ClassID(GameObject), 0, kMemBaseObject));
-    auto* transform = static_cast<Zemra::Transform*>(CreateObjectByClassId(ClassID(Transform), 0, kMemBaseObject));
+    auto* go = static_cast<Zemra::GameObject*>(
+        CreateObjectByClassId(ClassID(GameObject), 0, kMemBaseObject, CreateDefault));
+    auto* transform = static_cast<Zemra::Transform*>(
+        CreateObjectByClassId(ClassID(Transform), 0, kMemBaseObject, CreateDefault));
     go->AttachComponent(transform);
     transform->Reset();
     transform->SetPosition(position);
@@ -50,7 +52,7 @@ Zemra::GameObject* NewGameObject(const Vector3f& position)
 
 template <class T> T* Add(Zemra::GameObject* go, int32_t classId)
 {
-    auto* component = static_cast<T*>(CreateObjectByClassId(classId, 0, kMemBaseObject));
+    auto* component = static_cast<T*>(CreateObjectByClassId(classId, 0, kMemBaseObject, CreateDefault));
     go->AddComponentInternal(component);
     return component;
 }
@@ -78,15 +80,18 @@ Scene& GetScene()
         StartupDriver::Run(StartupLevel::Objects);
         Zemra::GetRenderManager().SetWindowRect(Rectf{0, 0, 1024, 768});
 
-        auto* opaque = static_cast<Shader*>(CreateObjectByClassId(ClassID(Shader), 0, kMemShader));
+        auto* opaque =
+            static_cast<Shader*>(CreateObjectByClassId(ClassID(Shader), 0, kMemShader, CreateDefault));
         opaque->SetScript(ShaderText("Bench/Opaque", ""));
-        auto* transparent = static_cast<Shader*>(CreateObjectByClassId(ClassID(Shader), 0, kMemShader));
+        auto* transparent =
+            static_cast<Shader*>(CreateObjectByClassId(ClassID(Shader), 0, kMemShader, CreateDefault));
         transparent->SetScript(ShaderText("Bench/Transparent", "\"Queue\"=\"Transparent\""));
         std::vector<Material*> materials;
         for (int i = 0; i < 16; ++i)
             materials.push_back(Material::CreateMaterial(i % 2 == 0 ? *opaque : *transparent, 0));
 
-        auto* mesh = static_cast<Mesh*>(CreateObjectByClassId(ClassID(Mesh), 0, kMemBaseObject));
+        auto* mesh =
+            static_cast<Mesh*>(CreateObjectByClassId(ClassID(Mesh), 0, kMemBaseObject, CreateDefault));
         FillQuads(*mesh, 1);
         std::mt19937 random(7);
         std::uniform_real_distribution<float> spread(-40.0f, 40.0f), depth(5.0f, 200.0f);

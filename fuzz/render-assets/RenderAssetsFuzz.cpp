@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return -1;
-    Object* object = CreateFuzzRenderAsset(kFuzzRenderAssetClasses[data[0] % std::size(kFuzzRenderAssetClasses)]);
+    Object* object =
+        CreateFuzzRenderAsset(kFuzzRenderAssetClasses[data[0] % std::size(kFuzzRenderAssetClasses)]);
     const std::vector<uint8_t> bytes(data + 1, data + size);
     {
         MemoryCacheReader source(bytes);

@@ -62,7 +62,8 @@ inline void RegisterCameraScriptMessages()
 inline std::string ProgramPass(const std::string& extra = "")
 {
     return "Pass { " + extra +
-           " Program \"vp\" { SubProgram \"gles \" { \"!!GLES vp\" } } Program \"fp\" { SubProgram \"gles \" { "
+           " Program \"vp\" { SubProgram \"gles \" { \"!!GLES vp\" } } Program \"fp\" { SubProgram \"gles \" "
+           "{ "
            "\"!!GLES fp\" } } }";
 }
 } // namespace RenderTesting

@@ -2,10 +2,10 @@
 // recording device.
 
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "testing/LogCapture.h"
 
@@ -156,7 +156,8 @@ TEST_F(RenderTest, NewCameraDefaultsAndLoadRepairs)
     EXPECT_FLOAT_EQ(camera->GetFar(), 1000);
     EXPECT_EQ(camera->GetClearFlags(), Zemra::kClearSkybox);
     EXPECT_EQ(camera->GetCullingMask(), 0xFFFFFFFFu);
-    EXPECT_THAT(GetFormerFieldNames("Camera", "orthographic"), ElementsAre(::testing::StrEq("is ortho graphic")));
+    EXPECT_THAT(GetFormerFieldNames("Camera", "orthographic"),
+                ElementsAre(::testing::StrEq("is ortho graphic")));
 
     struct Case
     {
@@ -239,6 +240,21 @@ TEST_F(RenderTest, RecordsSplitAtQueue2500AndMaterialQueueWins)
         transparentNames.push_back(r.material->GetName());
     EXPECT_THAT(opaqueNames, ElementsAre("atLimit", "forcedOpaque"));
     EXPECT_THAT(transparentNames, ElementsAre("aboveLimit", "glass"));
+}
+
+TEST_F(RenderTest, MissingMaterialDrawsWithTheDefaultMaterial)
+{
+    Camera* camera = NewCamera("c", 0);
+    NewQuad("bare", nullptr, Vector3f(0, 0, 5));
+    Zemra::UpdatePendingRenderers();
+    Zemra::CullResults results;
+    camera->Cull(results);
+    camera->GetRenderLoop().BuildRecords(results);
+    const auto& records = camera->GetRenderLoop().GetOpaqueObjects();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].material, Material::GetDefault());
+    // Without a name map the default material falls back to the error shader.
+    EXPECT_EQ(records[0].shader, Shader::GetDefault());
 }
 
 TEST_F(RenderTest, TransparentDrawsBackToFrontAndOpaqueBatchesByKey)
