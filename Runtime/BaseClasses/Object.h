@@ -149,6 +149,17 @@ bool IsObjectAvailable(int32_t instanceId);
 void ClearAlreadyLoadedIds(int32_t* ids, int32_t count);
 int32_t FindObjectsOfClassId(int32_t classId, std::vector<Object*>* out, bool sorted);
 int32_t FindObjectIdsOfClassId(int32_t classId, std::vector<int32_t>* out, bool sorted);
+// Every live object of class T and its subclasses, in instance-ID order.
+template <class T> std::vector<T*> FindObjectsOfType()
+{
+    std::vector<Object*> objects;
+    FindObjectsOfClassId(T::kClassID, &objects, true);
+    std::vector<T*> typed;
+    typed.reserve(objects.size());
+    for (Object* object : objects)
+        typed.push_back(static_cast<T*>(object));
+    return typed;
+}
 
 void DeleteObject(Object* object);
 

@@ -94,6 +94,10 @@ public:
     // Local bounds of what the renderer draws (subclasses).
     virtual void UpdateLocalAABB() { m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)); }
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
+    // 1 / uniform scale of the world matrix (after GetWorldMatrix brought it up to date).
+    float GetInverseScale() const { return m_InverseScale; }
+    uint8_t GetLightmapIndex() const { return m_LightmapIndex; }
+    int16_t GetSortingLayerIndex() const { return m_SortingLayerIndex; }
 
     // Visibility (from the registry).
     void RendererBecameVisible();

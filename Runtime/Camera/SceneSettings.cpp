@@ -1,5 +1,8 @@
 #include "Runtime/Camera/SceneSettings.h"
 
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Utilities/FrameHooks.h"
+
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -27,8 +30,25 @@ ZEMRA_IMPLEMENT_SERIALIZE(SceneSettings)
 
 namespace Zemra
 {
+namespace
+{
+void StartCameras()
+{
+    Camera::InitializeClass();
+    CreateRenderManager();
+    FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras);
+}
+
+void StopCameras()
+{
+    FrameHooks::Remove(FrameStage::Render, "render cameras");
+    DestroyRenderManager();
+}
+} // namespace
+
 void RegisterCameraClasses()
 {
+    ProvideClassImplementation(ClassID(Camera), &Camera::RegisterClass, &StartCameras, nullptr, &StopCameras);
     ProvideClassImplementation(ClassID(Renderer), &Renderer::RegisterClass, &Renderer::StaticInitialize,
                                nullptr, &Renderer::StaticCleanup);
     ProvideClassImplementation(ClassID(SceneSettings), &SceneSettings::RegisterClass,

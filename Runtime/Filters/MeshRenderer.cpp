@@ -51,6 +51,7 @@ void MeshRenderer::StaticInitialize()
     RegisterMessageHandler(kClassID, kOnDidModifyMeshBounds, &HandleMeshBounds, 0);
     RegisterMessageHandler(kClassID, kOnDidModifyMeshDelete, &HandleMeshDelete, 0);
     RegisterMessageHandler(kClassID, kOnDidModifyMesh, &HandleMeshChanged, 0);
+    SetRendererBatchRoutine(kRendererMesh, &RenderMeshRenderersMultiple);
 }
 
 void MeshRenderer::OnTransformChanged(int mask)

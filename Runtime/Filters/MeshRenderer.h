@@ -6,20 +6,11 @@
 
 #include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererBatch.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 class Mesh;
 class VBO;
-
-// One queued draw of a render loop: the renderer, the submesh chosen through its
-// subset index, and its world matrix and transform type.
-struct BatchInstanceData
-{
-    Matrix4x4f matrix;
-    Zemra::Renderer* renderer = nullptr;
-    int subsetIndex = 0;
-    int transformType = 0;
-};
 
 // Batching limits: vertices and attributes per mesh, vertices and indices per batch.
 constexpr uint32_t kDynamicBatchingMaxVertices = 300;

@@ -28,6 +28,12 @@ GraphicsCaps& GetGraphicsCaps()
     return s_Caps;
 }
 
+void GraphicsCaps::UpdateHighEndFlag()
+{
+    const bool enoughMemory = videoMemoryMB >= 450.0f || videoMemoryMB <= 0.0f;
+    hasHighEndGfx = shaderLevel >= 30 && hasRenderToTexture && enoughMemory;
+}
+
 GfxDevice::GfxDevice()
 {
     ResetDeviceState();

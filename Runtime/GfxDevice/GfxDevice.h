@@ -33,10 +33,19 @@ struct GraphicsCaps
     bool has16BitFloatVertex = false;
     // The device cannot batch meshes dynamically when the pass reads tangents.
     bool buggyDynamicBatchingWithTangents = false;
-    // What the device reports of itself to scripts: its version text ("OpenGL ES 2.0 ...")
-    // and its shader level (20 for OpenGL ES 2.0 class hardware, 30 for 3.0).
+    // What the device reports of itself to scripts: its version text ("OpenGL ES 2.0 ...").
     std::string rendererVersion;
-    int shaderLevel = 0;
+    // Shader level: 20 for OpenGL ES 2.0 class devices, 30 and above for later ones.
+    int shaderLevel = 20;
+    bool hasRenderToTexture = false;
+    // Video memory in megabytes; 0 when the device does not report it.
+    float videoMemoryMB = 0.0f;
+    // Set by UpdateHighEndFlag; the render loops keep the forward path only on such devices.
+    bool hasHighEndGfx = false;
+
+    // High end: shader level 30 or more with render textures, and 450 MB of video memory
+    // or an unreported amount.
+    void UpdateHighEndFlag();
 };
 GraphicsCaps& GetGraphicsCaps();
 

@@ -168,6 +168,7 @@ bool InitializeGfxDevice()
     // or processor count: no threaded client, worker or command queue exists.
     GfxDevice* device = CreateDeviceForRenderer(renderer, false);
     SetGfxDevice(device);
+    GetGraphicsCaps().UpdateHighEndFlag();
     return device != nullptr;
 }
 

@@ -167,6 +167,36 @@ TEST_F(MeshComponentTest, SmallRenderersWithOneMaterialBecomeOneDynamicBatch)
     EXPECT_EQ(CountCalls("VBO.DrawVBO"), 2u);
 }
 
+TEST_F(MeshComponentTest, RendererBatchCollectsRunsPerChannelMap)
+{
+    MeshRenderer* a = NewWidget(QuadMesh(6), "a");
+    MeshRenderer* b = NewWidget(QuadMesh(6, 10.0f), "b");
+    MeshRenderer* c = NewWidget(QuadMesh(6, 20.0f), "c");
+    const VertexChannelMap channels = Channels(0x0D);
+    const VertexChannelMap other = Channels(0x0D);
+    Zemra::RendererBatch batch;
+    device->ClearLog();
+    batch.Add(*a, 0, &channels, Matrix4x4f(), 0);
+    batch.Add(*b, 0, &channels, Matrix4x4f(), 0);
+    EXPECT_EQ(CountCalls("VBO.DrawVBO") + CountCalls("DynamicVBO.DrawChunk"), 0u) << "queued, not drawn";
+    // Another channel map ends the run: the two queued draws go out as one dynamic batch.
+    batch.Add(*c, 0, &other, Matrix4x4f(), 0);
+    EXPECT_EQ(CountCalls("DynamicVBO.DrawChunk"), 1u);
+    EXPECT_EQ(batch.GetCount(), 1u);
+    // A single entry draws alone with its world matrix.
+    batch.Flush();
+    EXPECT_EQ(CountCalls("VBO.DrawVBO"), 1u);
+    EXPECT_EQ(batch.GetCount(), 0u);
+
+    // A pass that reads no positions never batches: each draw goes out at once.
+    const VertexChannelMap noPositions = Channels(0x0C);
+    device->ClearLog();
+    batch.Add(*a, 0, &noPositions, Matrix4x4f(), 0);
+    batch.Add(*b, 0, &noPositions, Matrix4x4f(), 0);
+    EXPECT_EQ(batch.GetCount(), 0u);
+    EXPECT_EQ(CountCalls("VBO.DrawVBO"), 2u);
+}
+
 TEST_F(MeshComponentTest, MeshesTooLargeForBatchingDrawAlone)
 {
     struct Case

@@ -70,4 +70,33 @@ TEST_F(GfxDeviceSetup, NoFactoryMeansNoDevice)
     EXPECT_FALSE(InitializeGfxDevice());
     EXPECT_EQ(CreateDeviceForRenderer(10, false), nullptr);
 }
+
+TEST_F(GfxDeviceSetup, HighEndFlagNeedsShaderLevelRenderTexturesAndMemory)
+{
+    struct Case
+    {
+        int shaderLevel;
+        bool renderToTexture;
+        float memoryMB;
+        bool highEnd;
+    };
+    const Case cases[] = {{30, true, 512, true},  {30, true, 0, true},   {30, true, 449, false},
+                          {20, true, 512, false}, {35, false, 0, false}, {30, true, 450, true}};
+    const GraphicsCaps saved = GetGraphicsCaps();
+    for (const Case& c : cases)
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.shaderLevel = c.shaderLevel;
+        caps.hasRenderToTexture = c.renderToTexture;
+        caps.videoMemoryMB = c.memoryMB;
+        caps.hasHighEndGfx = !c.highEnd;
+        // Device creation updates the flag from what the device reported.
+        RegisterRecordingGfxDeviceFactories();
+        SetSelectedRenderingAPI(3);
+        ASSERT_TRUE(InitializeGfxDevice());
+        EXPECT_EQ(caps.hasHighEndGfx, c.highEnd) << c.shaderLevel << " " << c.memoryMB;
+        ShutdownGfxDevice();
+    }
+    GetGraphicsCaps() = saved;
+}
 } // namespace

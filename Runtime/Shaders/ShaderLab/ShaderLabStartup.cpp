@@ -1,8 +1,11 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/ParserState.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
+#include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
 namespace ShaderLab
@@ -24,6 +27,9 @@ void CleanupShaderLab()
 {
     ReleaseShaderLabGlobals();
     ClearNameTables();
+    g_CurrentShaderName.clear();
+    // A new empty stack releases the storage of the old one, not only its blocks.
+    std::vector<std::unique_ptr<ParserState>>().swap(GetParserContext().stateStack);
 }
 
 void ClearNameTables()

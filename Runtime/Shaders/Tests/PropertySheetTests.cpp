@@ -1,8 +1,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/ParseTree.h"
+#include "Runtime/Shaders/ShaderLab/ParserState.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
+#include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
@@ -294,8 +297,13 @@ TEST_F(PropertySheets, StartUpCreatesTheGlobalsOnce)
     EXPECT_EQ(ShaderLab::GetGlobalMaximumShaderLOD(), 0x7FFFFFFF);
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(ShaderLab::GetDefaultTexEnv(k)->m_DeclaredTexDim, k);
+    // The parser globals go too: the current shader name and the state-block stack's storage.
+    ShaderLab::g_CurrentShaderName = "Test/Name";
+    ShaderLab::GetParserContext().stateStack.reserve(8);
     ShaderLab::CleanupShaderLab();
     EXPECT_EQ(ShaderLab::GetGlobalShaderProperties(), nullptr);
+    EXPECT_TRUE(ShaderLab::g_CurrentShaderName.empty());
+    EXPECT_EQ(ShaderLab::GetParserContext().stateStack.capacity(), 0u);
     ShaderLab::InitializeShaderLab(); // the first-call flag stays set
     EXPECT_EQ(ShaderLab::GetGlobalShaderProperties(), nullptr);
 }

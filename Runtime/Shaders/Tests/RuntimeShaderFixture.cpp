@@ -14,24 +14,6 @@ namespace
 {
 ConsoleCapture* s_Capture = nullptr;
 
-class FakeProgram : public GpuProgram
-{
-public:
-    FakeProgram(bool supported, int type)
-    {
-        m_NotSupported = !supported;
-        m_ProgramType = type;
-    }
-    void Apply(const GpuProgramParameters&, const uint8_t*) override {}
-};
-
-GpuProgram* MakeFakeProgram(const std::string& text, GpuProgramCreationOutput& output)
-{
-    output.CreateParams();
-    const bool needsVertex = text.find("needs-vertex") != std::string::npos;
-    return new FakeProgram(text.find("unsupported") == std::string::npos, needsVertex ? 6 : 0);
-}
-
 ShaderLab::RuntimeShader* Lookup(const std::string& name, std::vector<int>& dependencies, bool)
 {
     auto it = LookupTable().find(name);
@@ -86,14 +68,7 @@ std::map<std::string, ShaderLab::RuntimeShader*>& LookupTable()
 
 void RuntimeShaderTest::SetUp()
 {
-    RecordingGfxDevice::Caps caps;
-    caps.renderer = kRendererGLES20;
-    device = new RecordingGfxDevice(caps);
-    SetGfxDevice(device);
-    RegisterGpuProgramFactory(kGpuProgramGLES, &MakeFakeProgram);
-    ShaderLab::InitializeShaderLab();
-    ShaderLab::GetShaderCaps() = ShaderLab::ShaderCaps();
-    ShaderLab::GetPassRenderContext() = ShaderLab::PassRenderContext();
+    device = StartShaderTestDevice();
     ShaderLab::SetShaderLookup(&Lookup);
     console = std::make_unique<ConsoleCapture>();
 }
@@ -104,12 +79,8 @@ void RuntimeShaderTest::TearDown()
     LookupTable().clear();
     ShaderLab::SetShaderLookup(nullptr);
     ShaderLab::SetDefaultRuntimeShader(nullptr);
-    ShaderLab::GetShadersDrawnWithErrorShader().clear();
     built.clear();
-    RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
-    SetGfxDevice(nullptr);
-    delete device;
-    ShaderLab::ResetShaderLabForTests();
+    StopShaderTestDevice(device);
 }
 
 ShaderLab::RuntimeShader* RuntimeShaderTest::Build(const std::string& text, bool choose)

@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
 #include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/shader-fuzz/ShaderTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,6 @@
 
 namespace ShaderTesting
 {
-constexpr int kRendererGLES20 = 8;
-
 // Console lines printed while it lives (they do not reach the console).
 class ConsoleCapture
 {

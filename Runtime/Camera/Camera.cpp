@@ -1,0 +1,676 @@
+#include "Runtime/Camera/Camera.h"
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SavedPropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+template <class TransferFunction> void Rectf::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(x, "x");
+    transfer.Transfer(y, "y");
+    transfer.Transfer(width, "width");
+    transfer.Transfer(height, "height");
+}
+
+RectInt RectfToRectInt(const Rectf& rect)
+{
+    auto roundEdge = [](float value)
+    {
+        const float shifted = value + 0.5f;
+        return static_cast<int>(shifted >= 0.0f ? shifted : shifted - 0.99999994f);
+    };
+    auto unsignedEdge = [](float value)
+    {
+        const float shifted = value + 0.5f;
+        return shifted > 0.0f ? static_cast<int>(static_cast<unsigned>(shifted)) : 0;
+    };
+    RectInt out;
+    out.x = roundEdge(rect.x);
+    out.y = roundEdge(rect.y);
+    out.width = unsignedEdge(rect.x + rect.width) - out.x;
+    out.height = unsignedEdge(rect.y + rect.height) - out.y;
+    return out;
+}
+
+void ExtractProjectionPlanes(const Matrix4x4f& m, float planes[6][4])
+{
+    for (int p = 0; p < 6; ++p)
+    {
+        const int row = p / 2;
+        const float sign = (p % 2 == 0) ? 1.0f : -1.0f;
+        for (int c = 0; c < 4; ++c)
+            planes[p][c] = m.Get(3, c) + sign * m.Get(row, c);
+        const float length = std::sqrt(planes[p][0] * planes[p][0] + planes[p][1] * planes[p][1] +
+                                       planes[p][2] * planes[p][2]);
+        if (length > 0.0f)
+        {
+            for (float& value : planes[p])
+                value /= length;
+        }
+    }
+}
+
+namespace Zemra
+{
+namespace
+{
+int32_t s_SkyboxMaterialID = 0;
+
+struct ColorField
+{
+    float* rgba;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(rgba[0], "r");
+        transfer.Transfer(rgba[1], "g");
+        transfer.Transfer(rgba[2], "b");
+        transfer.Transfer(rgba[3], "a");
+    }
+};
+
+struct BitField
+{
+    uint32_t* bits;
+    static const char* GetTypeString() { return "BitField"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(*bits, "m_Bits", 0x400001);
+    }
+};
+
+struct TextureReference
+{
+    int32_t* instanceID;
+    static const char* GetTypeString() { return "PPtr<RenderTexture>"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferPPtrInstanceID(*instanceID, GetTypeString());
+    }
+};
+
+void HandleTransformChanged(Object* receiver, int32_t, MessageData&)
+{
+    static_cast<Camera*>(receiver)->OnTransformChanged();
+}
+
+float SRGBToLinear(float c)
+{
+    if (c <= 0.04045f)
+        return c / 12.92f;
+    if (c < 1.0f)
+        return std::pow((c + 0.055f) / 1.055f, 2.4f);
+    return std::pow(c, 2.4f);
+}
+
+void SendToGameObject(Camera& camera, const MessageIdentifier& message)
+{
+    if (GameObject* go = camera.GetGameObjectPtr())
+    {
+        MessageData data;
+        go->SendMessage(message, data);
+    }
+}
+
+void SetBuiltinVector(const char* name, float x, float y, float z, float w)
+{
+    int index = -1;
+    if (IsGfxDevicePresent() && FindBuiltinVectorParam(name, &index))
+        GetGfxDevice().GetBuiltinParamValues().SetVector(index, x, y, z, w);
+    else if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties())
+        global->SetVector4(FastPropertyName::Init(name), x, y, z, w);
+}
+} // namespace
+
+void SetSceneSkyboxMaterial(int32_t materialInstanceID)
+{
+    s_SkyboxMaterialID = materialInstanceID;
+}
+
+Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_RenderLoop(std::make_unique<RenderLoop>(*this))
+{
+}
+
+Camera::~Camera() = default;
+
+void Camera::InitializeClass()
+{
+    RegisterMessageHandler(kClassID, kOnTransformChanged, &HandleTransformChanged, kMessageParameterInt);
+    RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
+}
+
+void Camera::OnTransformChanged()
+{
+    m_WorldToCameraDirty = true;
+    m_WorldToClipDirty = true;
+}
+
+void Camera::Reset()
+{
+    Behaviour::Reset();
+    m_ClearFlags = kClearSkybox;
+    const float background[4] = {49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 5 / 255.0f};
+    std::copy(background, background + 4, m_BackGroundColor);
+    m_NormalizedViewPortRect = Rectf{0, 0, 1, 1};
+    m_NearClip = 0.3f;
+    m_FarClip = 1000.0f;
+    m_FieldOfView = 60.0f;
+    m_Orthographic = false;
+    m_OrthographicSize = 5.0f;
+    m_Depth = 0.0f;
+    m_CullingMask = 0xFFFFFFFFu;
+    m_RenderingPath = -1;
+    m_TargetTexture = 0;
+    m_TargetDisplay = 0;
+    m_HDR = false;
+    m_OcclusionCulling = true;
+    m_StereoConvergence = 10.0f;
+    m_StereoSeparation = 0.022f;
+    m_TransparencySortMode = 0;
+    m_Aspect = 1.0f;
+    m_ImplicitAspect = true;
+    m_WorldToCameraDirty = m_ProjectionDirty = m_WorldToClipDirty = true;
+}
+
+void Camera::CheckConsistency()
+{
+    Behaviour::CheckConsistency();
+    m_RenderingPath = std::clamp(m_RenderingPath, -1, 2);
+    if (!m_Orthographic && m_NearClip < 0.01f)
+        m_NearClip = 0.01f;
+    m_FarClip = std::max(m_FarClip, m_NearClip + 0.01f);
+}
+
+void Camera::AwakeAfterLoad(int32_t mode)
+{
+    Behaviour::AwakeAfterLoad(mode);
+    if ((mode & 1) == 0 && IsAddedToManager() && RenderManagerExists())
+    {
+        GetRenderManager().RemoveCamera(this);
+        GetRenderManager().AddCamera(this);
+    }
+    m_WorldToCameraDirty = m_ProjectionDirty = m_WorldToClipDirty = true;
+    if (m_ImplicitAspect)
+        UpdateAspect();
+}
+
+void Camera::AddToManager()
+{
+    if (RenderManagerExists())
+        GetRenderManager().AddCamera(this);
+    if (m_ImplicitAspect)
+        UpdateAspect();
+    // One display on this platform: a camera for another display switches itself off.
+    if (m_TargetDisplay >= 1)
+        SetEnabled(false);
+}
+
+void Camera::RemoveFromManager()
+{
+    if (RenderManagerExists())
+        GetRenderManager().RemoveCamera(this);
+}
+
+void Camera::SetFov(float degrees)
+{
+    m_FieldOfView = degrees;
+    MarkProjectionDirty();
+}
+
+void Camera::SetNear(float distance)
+{
+    m_NearClip = distance;
+    MarkProjectionDirty();
+}
+
+void Camera::SetFar(float distance)
+{
+    m_FarClip = distance;
+    MarkProjectionDirty();
+}
+
+void Camera::SetOrthographicSize(float size)
+{
+    m_OrthographicSize = size;
+    MarkProjectionDirty();
+}
+
+void Camera::SetOrthographic(bool orthographic)
+{
+    m_Orthographic = orthographic;
+    MarkProjectionDirty();
+}
+
+void Camera::SetAspect(float aspect)
+{
+    m_Aspect = aspect;
+    m_ImplicitAspect = false;
+    MarkProjectionDirty();
+}
+
+void Camera::SetNormalizedViewportRect(const Rectf& rect)
+{
+    m_NormalizedViewPortRect = rect;
+    if (m_ImplicitAspect)
+        UpdateAspect();
+}
+
+void Camera::SetDepth(float depth)
+{
+    m_Depth = depth;
+    if (IsAddedToManager())
+    {
+        RemoveFromManager();
+        AddToManager();
+    }
+}
+
+void Camera::SetBackgroundColor(const float color[4])
+{
+    std::copy(color, color + 4, m_BackGroundColor);
+}
+
+void Camera::SetTargetTexture(int32_t instanceID)
+{
+    if (instanceID == m_TargetTexture)
+        return;
+    m_TargetTexture = instanceID;
+    if (m_ImplicitAspect)
+        UpdateAspect();
+    if (IsAddedToManager())
+    {
+        RemoveFromManager();
+        AddToManager();
+    }
+}
+
+bool Camera::HasTargetTexture() const
+{
+    Object* object = m_TargetTexture != 0 ? PPtrToObject(m_TargetTexture) : nullptr;
+    return object != nullptr && object->IsDerivedFromClassID(ClassID(RenderTexture));
+}
+
+void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+    m_ImplicitProjection = false;
+    m_WorldToClipDirty = true;
+}
+
+void Camera::ResetProjectionMatrix()
+{
+    m_ImplicitProjection = true;
+    MarkProjectionDirty();
+}
+
+const Matrix4x4f& Camera::GetWorldToCameraMatrix()
+{
+    if (m_WorldToCameraDirty)
+    {
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1, 1, -1));
+        Transform* transform = GetGameObjectPtr() ? GetGameObjectPtr()->QueryTransform() : nullptr;
+        const Matrix4x4f view = transform ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f();
+        MultiplyMatrices3x4(flip, view, m_WorldToCamera);
+        m_WorldToCameraDirty = false;
+    }
+    return m_WorldToCamera;
+}
+
+const Matrix4x4f& Camera::GetProjectionMatrix()
+{
+    if (m_ProjectionDirty && m_ImplicitProjection)
+    {
+        if (m_Orthographic)
+            m_Projection.SetOrtho(-m_OrthographicSize * m_Aspect, m_OrthographicSize * m_Aspect,
+                                  -m_OrthographicSize, m_OrthographicSize, m_NearClip, m_FarClip);
+        else
+            m_Projection.SetPerspective(m_FieldOfView, m_Aspect, m_NearClip, m_FarClip);
+    }
+    m_ProjectionDirty = false;
+    return m_Projection;
+}
+
+const Matrix4x4f& Camera::GetWorldToClipMatrix()
+{
+    if (m_WorldToClipDirty)
+    {
+        const Matrix4x4f& projection = GetProjectionMatrix();
+        const Matrix4x4f& view = GetWorldToCameraMatrix();
+        for (int row = 0; row < 4; ++row)
+        {
+            for (int column = 0; column < 4; ++column)
+            {
+                float sum = 0;
+                for (int k = 0; k < 4; ++k)
+                    sum += projection.Get(row, k) * view.Get(k, column);
+                m_WorldToClip.Get(row, column) = sum;
+            }
+        }
+        m_WorldToClipDirty = false;
+    }
+    return m_WorldToClip;
+}
+
+Matrix4x4f Camera::GetCameraToWorldMatrix()
+{
+    Matrix4x4f inverse;
+    GetWorldToCameraMatrix().Invert(inverse);
+    return inverse;
+}
+
+Vector3f Camera::GetPosition()
+{
+    Transform* transform = GetGameObjectPtr() ? GetGameObjectPtr()->QueryTransform() : nullptr;
+    return transform ? transform->GetPosition() : Vector3f(0, 0, 0);
+}
+
+Rectf Camera::GetRenderRectangle(bool ignoreWindowOffset) const
+{
+    // Render textures are not built yet: a camera with a target texture measures the window.
+    Rectf base;
+    if (RenderManagerExists())
+    {
+        base = GetRenderManager().GetWindowRect();
+        if (ignoreWindowOffset)
+            base.x = base.y = 0;
+    }
+    const Rectf& v = m_NormalizedViewPortRect;
+    Rectf r{v.x * base.width + base.x, v.y * base.height + base.y, v.width * base.width,
+            v.height * base.height};
+    // Each edge limited to the base rectangle.
+    const float left = std::clamp(r.x, base.x, base.x + base.width);
+    const float right = std::clamp(r.x + r.width, base.x, base.x + base.width);
+    const float bottom = std::clamp(r.y, base.y, base.y + base.height);
+    const float top = std::clamp(r.y + r.height, base.y, base.y + base.height);
+    return Rectf{left, bottom, std::max(right - left, 0.0f), std::max(top - bottom, 0.0f)};
+}
+
+void Camera::UpdateAspect()
+{
+    const Rectf rect = GetRenderRectangle(true);
+    m_Aspect = rect.height != 0.0f ? rect.width / rect.height : 1.0f;
+    m_ImplicitAspect = true;
+    MarkProjectionDirty();
+}
+
+bool Camera::WorldToScreenPoint(const Vector3f& p, Vector3f& out)
+{
+    const RectInt v = RectfToRectInt(GetRenderRectangle(true));
+    const Matrix4x4f& c = GetWorldToClipMatrix();
+    auto row = [&](int r) { return c.Get(r, 0) * p.x + c.Get(r, 1) * p.y + c.Get(r, 2) * p.z + c.Get(r, 3); };
+    const float w = row(3);
+    if (std::fabs(w) <= 1e-7f)
+    {
+        out = Vector3f(0, 0, 0);
+        return false;
+    }
+    const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+    const Vector3f position = cameraToWorld.GetPosition();
+    const Vector3f axis = cameraToWorld.GetAxisZ();
+    const Vector3f d = p - position;
+    out = Vector3f(v.x + (row(0) / w + 1) * v.width * 0.5f, v.y + (row(1) / w + 1) * v.height * 0.5f,
+                   -(d.x * axis.x + d.y * axis.y + d.z * axis.z));
+    return true;
+}
+
+bool Camera::IsValidToRender() const
+{
+    const Rectf& r = m_NormalizedViewPortRect;
+    if (r.width <= 1e-5f || r.height <= 1e-5f)
+        return false;
+    if (r.x >= 1 || r.x + r.width <= 0 || r.y >= 1 || r.y + r.height <= 0)
+        return false;
+    if (m_FarClip <= m_NearClip)
+        return false;
+    if (!m_Orthographic && m_NearClip <= 0)
+        return false;
+    return std::fabs(m_Orthographic ? m_OrthographicSize : m_FieldOfView) >= 1e-6f;
+}
+
+int Camera::GetRenderingPath() const
+{
+    int path = m_RenderingPath == -1 ? 1 : m_RenderingPath;
+    if (path == 2 && (!GetGraphicsCaps().hasHighEndGfx || m_Orthographic))
+        path = 1;
+    if (path == 1 && GetGraphicsCaps().shaderLevel < 20)
+        path = 0;
+    return path;
+}
+
+void Camera::GetZBufferParams(float out[4])
+{
+    const float n = m_NearClip;
+    const float f = m_FarClip;
+    out[0] = 1.0f - f / n;
+    out[1] = f / n;
+    out[2] = out[0] / f;
+    out[3] = out[1] / f;
+}
+
+void Camera::GetClearColor(float out[4]) const
+{
+    std::copy(m_BackGroundColor, m_BackGroundColor + 4, out);
+    if (GetActiveColorSpace() == 1)
+    {
+        for (int i = 0; i < 3; ++i)
+            out[i] = SRGBToLinear(out[i]);
+    }
+}
+
+void Camera::Cull(CullResults& results)
+{
+    if (m_IsCulling)
+    {
+        ErrorStringObject("Recursive culling with the same camera is not possible.", GetInstanceID());
+        return;
+    }
+    if (!IsValidToRender())
+        return;
+    SendToGameObject(*this, kOnPreCull);
+    GameObject* go = GetGameObjectPtr();
+    if (!go || !go->IsActive() || !GetEnabled())
+        return;
+    m_IsCulling = true;
+
+    RendererScene& scene = GetRendererScene();
+    scene.ApplyDirtyBounds();
+    ExtractProjectionPlanes(GetWorldToClipMatrix(), results.planes);
+    results.cullingMask = m_CullingMask;
+    results.visibleNodes.clear();
+    std::vector<Renderer*> willRender;
+    for (SceneHandle i = 0; i < scene.GetNodeCount(); ++i)
+    {
+        const SceneNode& node = scene.GetNode(i);
+        if (node.disabled || !node.renderer)
+            continue;
+        // Layers outside 0..31 are clamped before they become a shift.
+        const int layer = std::clamp(node.layer, 0, 31);
+        if ((m_CullingMask & (1u << layer)) == 0)
+            continue;
+        const AABB& bounds = scene.GetBounds(i);
+        bool inside = true;
+        for (const float* plane : results.planes)
+        {
+            const Vector3f& c = bounds.m_Center;
+            const Vector3f& e = bounds.m_Extent;
+            const float distance = plane[0] * c.x + plane[1] * c.y + plane[2] * c.z + plane[3];
+            const float radius =
+                std::fabs(plane[0]) * e.x + std::fabs(plane[1]) * e.y + std::fabs(plane[2]) * e.z;
+            if (distance + radius < 0)
+            {
+                inside = false;
+                break;
+            }
+        }
+        if (!inside)
+            continue;
+        if (node.wantsWillRender)
+            willRender.push_back(node.renderer);
+        VisibleNode visible;
+        visible.renderer = node.renderer;
+        results.visibleNodes.push_back(visible);
+    }
+    // Scripts answering "OnWillRenderObject" may add or remove renderers: deferred.
+    scene.LockAddRemove(true);
+    for (Renderer* renderer : willRender)
+    {
+        MessageData data;
+        if (GameObject* owner = renderer->GetGameObjectPtr())
+            owner->SendMessage(kOnWillRenderObject, data);
+    }
+    scene.LockAddRemove(false);
+    for (VisibleNode& visible : results.visibleNodes)
+    {
+        visible.worldMatrix = visible.renderer->GetWorldMatrix();
+        visible.worldAABB = visible.renderer->GetWorldAABB();
+        visible.transformType = visible.renderer->GetTransformType();
+        visible.inverseScale = visible.renderer->GetInverseScale();
+    }
+    results.valid = true;
+    m_IsCulling = false;
+}
+
+void Camera::Render(CullResults& results)
+{
+    if (!IsValidToRender() || !results.valid)
+        return;
+    if (m_IsRendering)
+    {
+        WarningStringObject(
+            "Attempting to render from a camera that is currently rendering. Create a copy of the "
+            "camera (Camear.CopyFrom) if you wish to do this.",
+            GetInstanceID());
+        return;
+    }
+    m_IsRendering = true;
+    GetRenderManager().SetCurrentCamera(this);
+    SetupRender(2 | 4);
+    if (IsValidToRender())
+    {
+        SendToGameObject(*this, kOnPreRender);
+        m_RenderLoop->Run(GetRenderingPath(), results);
+        SendToGameObject(*this, kOnPostRender);
+        GetGfxDevice().SetUserBackfaceMode(false);
+    }
+    m_IsRendering = false;
+}
+
+void Camera::SetupRender(int flags)
+{
+    GfxDevice& device = GetGfxDevice();
+    const RectInt viewport = RectfToRectInt(GetRenderRectangle(false));
+    GetRenderManager().SetCurrentViewport(viewport);
+    if ((flags & 2) != 0 && m_TargetDisplay == 0)
+        device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
+    device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
+
+    const Vector3f position = GetPosition();
+    SetBuiltinVector("_WorldSpaceCameraPos", position.x, position.y, position.z, 0);
+    const float n = m_NearClip, f = m_FarClip;
+    device.GetBuiltinParamValues().SetVector(kShaderVecProjectionParams,
+                                             device.GetFlipProjection() ? -1.0f : 1.0f, n, f, 1.0f / f);
+    const Rectf screen = GetRenderRectangle(true);
+    device.GetBuiltinParamValues().SetVector(kShaderVecScreenParams, screen.width, screen.height,
+                                             1.0f + 1.0f / screen.width, 1.0f + 1.0f / screen.height);
+    float zBuffer[4];
+    GetZBufferParams(zBuffer);
+    SetBuiltinVector("_ZBufferParams", zBuffer[0], zBuffer[1], zBuffer[2], zBuffer[3]);
+    const float grey = GetActiveColorSpace() == 1 ? std::pow(0.52606636f, 2.4f) : 0.5f;
+    SetBuiltinVector("zemra_ColorSpaceGrey", grey, grey, grey, 0.5f);
+}
+
+void Camera::ClearTarget(bool colourOnly)
+{
+    int flags = 7; // colour, depth, stencil
+    if (m_ClearFlags == kClearDepth)
+        flags = 6;
+    else if (m_ClearFlags == kClearNothing)
+        flags = 0;
+    if (colourOnly)
+        flags &= 1;
+    if (flags == 0)
+        return;
+    float color[4];
+    GetClearColor(color);
+    GfxDevice& device = GetGfxDevice();
+    const RectInt rect = RectfToRectInt(GetRenderRectangle(false));
+    device.SetScissorRect(rect.x, rect.y, rect.width, rect.height);
+    device.Clear(flags, color, 1.0f, 0);
+    device.DisableScissor();
+}
+
+Material* Camera::GetSkyboxMaterial() const
+{
+    Object* object = s_SkyboxMaterialID != 0 ? PPtrToObject(s_SkyboxMaterialID) : nullptr;
+    return object && object->IsDerivedFromClassID(ClassID(Material)) ? static_cast<Material*>(object)
+                                                                     : nullptr;
+}
+
+void Camera::RenderSkybox()
+{
+    Material* material = m_ClearFlags == kClearSkybox ? GetSkyboxMaterial() : nullptr;
+    if (!material)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const Vector3f position = GetPosition();
+    // A box around the camera, well inside the far plane.
+    const float size = m_FarClip * 0.5f;
+    for (int pass = 0; pass < material->GetPassCount(); ++pass)
+    {
+        if (!material->SetPass(pass))
+            continue;
+        device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
+        device.ImmediateShape(0, position.x, position.y, position.z, size);
+    }
+}
+
+template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(kVersion);
+    transfer.Transfer(m_ClearFlags, "m_ClearFlags", 2048);
+    ColorField background{m_BackGroundColor};
+    transfer.Transfer(background, "m_BackGroundColor", 2048);
+    transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");
+    transfer.Transfer(m_NearClip, "near clip plane");
+    transfer.Transfer(m_FarClip, "far clip plane");
+    transfer.Transfer(m_FieldOfView, "field of view", 2048);
+    transfer.Transfer(m_Orthographic, "orthographic");
+    transfer.Align();
+    transfer.Transfer(m_OrthographicSize, "orthographic size");
+    transfer.Transfer(m_Depth, "m_Depth");
+    BitField mask{&m_CullingMask};
+    transfer.Transfer(mask, "m_CullingMask");
+    transfer.Transfer(m_RenderingPath, "m_RenderingPath");
+    TextureReference target{&m_TargetTexture};
+    transfer.Transfer(target, "m_TargetTexture");
+    transfer.Transfer(m_TargetDisplay, "m_TargetDisplay");
+    transfer.Transfer(m_HDR, "m_HDR");
+    transfer.Transfer(m_OcclusionCulling, "m_OcclusionCulling");
+    transfer.Align();
+    transfer.Transfer(m_StereoConvergence, "m_StereoConvergence");
+    transfer.Transfer(m_StereoSeparation, "m_StereoSeparation");
+}
+
+ZEMRA_IMPLEMENT_SERIALIZE(Camera)
+} // namespace Zemra

@@ -1,0 +1,180 @@
+#pragma once
+// The Camera component: where and how it projects (field of view or orthographic size,
+// clip planes, viewport rectangle, depth order), where it draws (the screen or a render
+// texture), how it clears and which layers it sees; its cached matrices, pixel rectangles
+// and coordinate conversions; its cull and render steps. Main thread only.
+
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <memory>
+
+class Material;
+
+// A float rectangle (x, y, width, height).
+struct Rectf
+{
+    float x = 0, y = 0, width = 0, height = 0;
+    static const char* GetTypeString() { return "Rectf"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+
+struct RectInt
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// x and y rounded to the nearest pixel; the right and top edges rounded, not the sizes,
+// so adjacent rectangles stay adjacent.
+RectInt RectfToRectInt(const Rectf& rect);
+// The six normalised planes (a, b, c, d) of a matrix: left, right, bottom, top, near, far.
+void ExtractProjectionPlanes(const Matrix4x4f& matrix, float planes[6][4]);
+
+namespace Zemra
+{
+enum CameraClearFlags
+{
+    kClearSkybox = 1,
+    kClearSolidColor = 2,
+    kClearDepth = 3,
+    kClearNothing = 4,
+};
+
+class Camera : public Behaviour
+{
+    ZEMRA_DECLARE_OBJECT(Camera, Camera, Behaviour, false)
+    ZEMRA_DECLARE_SERIALIZE()
+public:
+    static constexpr int kVersion = 2;
+
+    Camera(MemoryLabel label, ObjectCreationMode mode);
+    ~Camera() override;
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void AwakeAfterLoad(int32_t mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+
+    // Class start-up: the transform-change handler and the "is ortho graphic" rename.
+    static void InitializeClass();
+
+    // Setters (no range checks; the render step rejects degenerate values).
+    void SetFov(float degrees);
+    void SetNear(float distance);
+    void SetFar(float distance);
+    void SetOrthographicSize(float size);
+    void SetOrthographic(bool orthographic);
+    void SetAspect(float aspect);
+    void SetNormalizedViewportRect(const Rectf& rect);
+    void SetDepth(float depth);
+    void SetClearFlags(int flags) { m_ClearFlags = static_cast<uint32_t>(flags); }
+    void SetBackgroundColor(const float color[4]);
+    void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    void SetRenderingPath(int path) { m_RenderingPath = path; }
+    void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
+    // The render texture (or any object of that class) to draw into; 0 = the screen.
+    void SetTargetTexture(int32_t instanceID);
+    void SetProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetProjectionMatrix();
+
+    float GetFov() const { return m_FieldOfView; }
+    float GetNear() const { return m_NearClip; }
+    float GetFar() const { return m_FarClip; }
+    bool GetOrthographic() const { return m_Orthographic; }
+    float GetAspect() const { return m_Aspect; }
+    float GetDepth() const { return m_Depth; }
+    int GetClearFlags() const { return static_cast<int>(m_ClearFlags); }
+    const float* GetBackgroundColor() const { return m_BackGroundColor; }
+    uint32_t GetCullingMask() const { return m_CullingMask; }
+    int GetStoredRenderingPath() const { return m_RenderingPath; }
+    const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
+    int32_t GetTargetTexture() const { return m_TargetTexture; }
+    // True when the target texture resolves to a render texture.
+    bool HasTargetTexture() const;
+    int GetTransparencySortMode() const { return m_TransparencySortMode; }
+
+    const Matrix4x4f& GetWorldToCameraMatrix();
+    const Matrix4x4f& GetProjectionMatrix();
+    const Matrix4x4f& GetWorldToClipMatrix();
+    Matrix4x4f GetCameraToWorldMatrix();
+    Vector3f GetPosition();
+
+    // The pixel rectangle within the target (the render manager's window for the screen).
+    Rectf GetRenderRectangle(bool ignoreWindowOffset) const;
+    void UpdateAspect();
+    // The window was resized: an automatic aspect follows it.
+    void WindowChanged()
+    {
+        if (m_ImplicitAspect)
+            UpdateAspect();
+    }
+    bool WorldToScreenPoint(const Vector3f& point, Vector3f& out);
+
+    bool IsValidToRender() const;
+    // 0 vertex-lit, 1 forward, 2 deferred lighting (forward unless the device is high end).
+    int GetRenderingPath() const;
+    // (1 - f/n, f/n, (1 - f/n)/f, (f/n)/f).
+    void GetZBufferParams(float out[4]);
+    // The background colour, r, g and b in linear space when the project renders linear.
+    void GetClearColor(float out[4]) const;
+
+    void Cull(CullResults& results);
+    void Render(CullResults& results);
+    // Flag 2 binds the target and sets the viewport; matrices and constants always.
+    void SetupRender(int flags);
+    void ClearTarget(bool colourOnly);
+    void RenderSkybox();
+    Material* GetSkyboxMaterial() const;
+
+    RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    bool IsRendering() const { return m_IsRendering; }
+
+    void OnTransformChanged();
+
+private:
+    void MarkProjectionDirty()
+    {
+        m_ProjectionDirty = true;
+        m_WorldToClipDirty = true;
+    }
+
+    uint32_t m_ClearFlags = kClearSkybox;
+    float m_BackGroundColor[4] = {49 / 255.0f, 77 / 255.0f, 121 / 255.0f, 5 / 255.0f};
+    Rectf m_NormalizedViewPortRect{0, 0, 1, 1};
+    float m_NearClip = 0.3f;
+    float m_FarClip = 1000.0f;
+    float m_FieldOfView = 60.0f;
+    bool m_Orthographic = false;
+    float m_OrthographicSize = 5.0f;
+    float m_Depth = 0.0f;
+    uint32_t m_CullingMask = 0xFFFFFFFFu;
+    int32_t m_RenderingPath = -1;
+    int32_t m_TargetTexture = 0;
+    uint32_t m_TargetDisplay = 0;
+    bool m_HDR = false;
+    bool m_OcclusionCulling = true;
+    float m_StereoConvergence = 10.0f;
+    float m_StereoSeparation = 0.022f;
+
+    Matrix4x4f m_WorldToCamera;
+    Matrix4x4f m_Projection;
+    Matrix4x4f m_WorldToClip;
+    std::unique_ptr<RenderLoop> m_RenderLoop;
+    int m_TransparencySortMode = 0;
+    float m_Aspect = 1.0f;
+    bool m_WorldToCameraDirty = true;
+    bool m_ProjectionDirty = true;
+    bool m_WorldToClipDirty = true;
+    bool m_ImplicitProjection = true;
+    bool m_ImplicitAspect = true;
+    bool m_IsRendering = false;
+    bool m_IsCulling = false;
+};
+
+// The skybox material of the scene's render settings (the level settings install it; null
+// clears). A camera with a Skybox clear draws it between opaque and transparent objects.
+void SetSceneSkyboxMaterial(int32_t materialInstanceID);
+} // namespace Zemra

@@ -1,0 +1,110 @@
+#pragma once
+// What a camera's render step draws: the culling results (visible renderers in node-list
+// order), the render records built from them (one per renderer and material slot, opaque
+// at queue 2500 and below, transparent above), and the forward loop that selects, sorts
+// and draws the passes of each list with the skybox between the two. Main thread only.
+
+#include "Runtime/Camera/RendererBatch.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+#include <vector>
+
+class Material;
+class Shader;
+
+namespace Zemra
+{
+class Camera;
+class Renderer;
+
+struct VisibleNode
+{
+    Matrix4x4f worldMatrix;
+    AABB worldAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    float inverseScale = 1.0f;
+    int transformType = 0;
+    Renderer* renderer = nullptr;
+};
+
+struct CullResults
+{
+    std::vector<VisibleNode> visibleNodes;
+    // The camera's frustum planes (a, b, c, d), left, right, bottom, top, near, far.
+    float planes[6][4] = {};
+    uint32_t cullingMask = 0;
+    bool valid = false;
+};
+
+struct RenderRecord
+{
+    Material* material = nullptr;
+    Shader* shader = nullptr;
+    const VisibleNode* node = nullptr;
+    int16_t queue = 0;
+    uint16_t subsetIndex = 0;
+    uint16_t materialIndex = 0;
+    uint16_t lightmapIndex = 0;
+    uint16_t distanceSortingOrder = 0;
+    int32_t staticBatchIndex = 0;
+    float sortDistance = 0;
+    float viewDepth = 0;
+    int16_t sortingLayer = 0;
+    int16_t sortingOrder = 0;
+};
+
+// Objects drawn by the render loops at a fixed render queue (halos, projectors).
+class Renderable
+{
+public:
+    virtual ~Renderable() = default;
+    virtual void RenderRenderable(const CullResults& results) = 0;
+};
+
+class RenderLoop
+{
+public:
+    explicit RenderLoop(Camera& camera) : m_Camera(camera) {}
+
+    // Builds the records and draws the opaque list, the skybox and the transparent list
+    // with the forward loop (the vertex-lit and deferred paths draw forward here).
+    void Run(int renderingPath, CullResults& results);
+
+    const std::vector<RenderRecord>& GetOpaqueObjects() const { return m_OpaqueObjects; }
+    const std::vector<RenderRecord>& GetTransparentObjects() const { return m_TransparentObjects; }
+    Camera& GetCamera() { return m_Camera; }
+    CullResults* GetCullResults() { return m_CullResults; }
+    const Matrix4x4f& GetWorldToCamera() const { return m_WorldToCamera; }
+    int GetQueueMin() const { return m_QueueMin; }
+    int GetQueueMax() const { return m_QueueMax; }
+    RendererBatch& GetBatch() { return m_Batch; }
+
+    void BuildRecords(CullResults& results);
+
+private:
+    Camera& m_Camera;
+    CullResults* m_CullResults = nullptr;
+    Matrix4x4f m_WorldToCamera;
+    Vector3f m_CameraPosition{0, 0, 0};
+    bool m_SortOrthographic = false;
+    int m_QueueMin = 0;
+    int m_QueueMax = 0;
+    std::vector<RenderRecord> m_OpaqueObjects;
+    std::vector<RenderRecord> m_TransparentObjects;
+    RendererBatch m_Batch;
+};
+
+// One selected pass: low 32 bits the record index; high bits 0-7 the pass index, 8-15 the
+// light mode, bit 24 the object's first usable pass, bit 25 the object has two or more.
+using ForwardPassRecord = uint64_t;
+
+// The forward loop over one list: passes selected, sorted (opaque: batch keys first;
+// transparent: back to front) and drawn, equal states batched.
+void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, bool opaque, bool clearFirst);
+// The sorted pass records of a list, without drawing (the order RunForwardLoop draws in).
+std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<RenderRecord>& records,
+                                                          bool opaque,
+                                                          std::vector<int>* subShaders = nullptr);
+} // namespace Zemra

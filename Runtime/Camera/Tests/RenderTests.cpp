@@ -1,0 +1,367 @@
+// Cameras, their order and matrices, culling, render records and the forward loop on a
+// recording device.
+
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Tests/RenderFixture.h"
+#include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Utilities/FrameHooks.h"
+#include "testing/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using Zemra::Camera;
+using Zemra::GetRenderManager;
+
+namespace
+{
+std::vector<std::string> PreRenders()
+{
+    std::vector<std::string> out;
+    for (const std::string& line : RenderTesting::MessageLog())
+    {
+        if (line.find("OnPreRender") != std::string::npos)
+            out.push_back(line.substr(0, line.find(' ')));
+    }
+    return out;
+}
+
+// Index of the first log line starting with `prefix` at or after `from`; -1 when none.
+int FindLine(const std::vector<std::string>& log, const std::string& prefix, size_t from = 0)
+{
+    for (size_t i = from; i < log.size(); ++i)
+    {
+        if (log[i].rfind(prefix, 0) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+class CountingRenderable : public Zemra::Renderable
+{
+public:
+    void RenderRenderable(const Zemra::CullResults&) override { ++calls; }
+    int calls = 0;
+};
+} // namespace
+
+TEST_F(RenderTest, CamerasRenderOffscreenFirstThenByDepthInAddOrder)
+{
+    NewCamera("firstOne", 1);
+    NewCamera("zero", 0);
+    NewCamera("secondOne", 1);
+    Camera* offscreen = NewCamera("offscreen", 5);
+    Object* texture = Create(ClassID(RenderTexture));
+    offscreen->SetTargetTexture(texture->GetInstanceID());
+    EXPECT_EQ(GetRenderManager().GetOffscreenCameraIDs().size(), 1u);
+
+    FrameHooks::RunStage(FrameStage::Render);
+    EXPECT_THAT(PreRenders(), ElementsAre("offscreen", "zero", "firstOne", "secondOne"));
+}
+
+TEST_F(RenderTest, CameraSwitchedOffInPreCullIsCulledButNotRendered)
+{
+    Camera* camera = NewCamera("quitter", 0);
+    NewCamera("other", 1);
+    camera->GetGameObject().QueryComponent<RenderTesting::CameraScript>()->disableCameraOnPreCull = true;
+    GetRenderManager().RenderCameras();
+    EXPECT_THAT(RenderTesting::MessageLog(), ::testing::Contains("quitter OnPreCull"));
+    EXPECT_THAT(PreRenders(), ElementsAre("other"));
+    // The removal asked for during the pass is applied after it.
+    EXPECT_EQ(GetRenderManager().GetCameraIDs().size(), 1u);
+}
+
+TEST_F(RenderTest, ChangesDuringAPassWaitForItsEnd)
+{
+    Camera* a = NewCamera("a", 0);
+    Camera* b = NewCamera("b", 1);
+    struct Switcher : CountingRenderable
+    {
+        Camera* toEnable = nullptr;
+        Camera* toDeepen = nullptr;
+        void RenderRenderable(const Zemra::CullResults&) override
+        {
+            toDeepen->SetDepth(5);
+            toEnable->SetEnabled(true);
+        }
+    } switcher;
+    Camera* late = NewCamera("late", -1);
+    late->SetEnabled(false);
+    switcher.toEnable = late;
+    switcher.toDeepen = a;
+    GetRenderManager().AddRenderable(&switcher, 2000);
+    GetRenderManager().RenderCameras();
+    GetRenderManager().RemoveRenderable(&switcher);
+    EXPECT_THAT(PreRenders(), ElementsAre("a", "b"));
+    EXPECT_THAT(GetRenderManager().GetCameraIDs(),
+                ElementsAre(late->GetInstanceID(), b->GetInstanceID(), a->GetInstanceID()));
+}
+
+TEST_F(RenderTest, PixelRectAspectAndDepthBufferParameters)
+{
+    Camera* camera = NewCamera("c", 0);
+    camera->SetNormalizedViewportRect(Rectf{0.5f, 0, 0.5f, 1});
+    const Rectf rect = camera->GetRenderRectangle(true);
+    EXPECT_FLOAT_EQ(rect.x, 512);
+    EXPECT_FLOAT_EQ(rect.width, 512);
+    EXPECT_FLOAT_EQ(rect.height, 768);
+    EXPECT_FLOAT_EQ(camera->GetAspect(), 2.0f / 3.0f);
+    camera->SetNormalizedViewportRect(Rectf{0.8f, 0, 0.5f, 1});
+    EXPECT_NEAR(camera->GetRenderRectangle(true).x, 819.2f, 1e-3f);
+    EXPECT_NEAR(camera->GetRenderRectangle(true).width, 204.8f, 1e-3f);
+
+    float z[4];
+    camera->GetZBufferParams(z);
+    EXPECT_NEAR(z[0], -3332.33f, 0.01f);
+    EXPECT_NEAR(z[1], 3333.33f, 0.01f);
+    EXPECT_NEAR(z[2], -3.33233f, 1e-4f);
+    EXPECT_NEAR(z[3], 3.33333f, 1e-4f);
+
+    // RectfToRectInt rounds the edges.
+    const RectInt a = RectfToRectInt(Rectf{0.4f, 0.6f, 10.2f, 10.2f});
+    EXPECT_EQ(std::vector<int>({a.x, a.y, a.width, a.height}), std::vector<int>({0, 1, 11, 10}));
+    const RectInt b = RectfToRectInt(Rectf{-0.6f, 0, 1, 1});
+    EXPECT_EQ(std::vector<int>({b.x, b.y, b.width, b.height}), std::vector<int>({-1, 0, 1, 1}));
+
+    // A point on the camera plane cannot be projected; one behind has a negative depth.
+    Vector3f screen;
+    EXPECT_FALSE(camera->WorldToScreenPoint(Vector3f(1, 0, 0), screen));
+    EXPECT_TRUE(camera->WorldToScreenPoint(Vector3f(0, 0, -2), screen));
+    EXPECT_FLOAT_EQ(screen.z, -2.0f);
+}
+
+TEST_F(RenderTest, ClearColourGoesToLinearSpace)
+{
+    Camera* camera = NewCamera("c", 0);
+    camera->SetClearFlags(Zemra::kClearSolidColor);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    camera->SetBackgroundColor(grey);
+    SetActiveColorSpaceProvider([] { return 1; });
+    float linear[4];
+    camera->GetClearColor(linear);
+    SetActiveColorSpaceProvider(nullptr);
+    EXPECT_NEAR(linear[0], 0.214f, 0.001f);
+    EXPECT_FLOAT_EQ(linear[3], 1.0f);
+    camera->GetClearColor(linear);
+    EXPECT_FLOAT_EQ(linear[0], 0.5f);
+}
+
+TEST_F(RenderTest, NewCameraDefaultsAndLoadRepairs)
+{
+    Camera* camera = NewCamera("c", 0);
+    EXPECT_FLOAT_EQ(camera->GetFov(), 60);
+    EXPECT_FLOAT_EQ(camera->GetNear(), 0.3f);
+    EXPECT_FLOAT_EQ(camera->GetFar(), 1000);
+    EXPECT_EQ(camera->GetClearFlags(), Zemra::kClearSkybox);
+    EXPECT_EQ(camera->GetCullingMask(), 0xFFFFFFFFu);
+    EXPECT_THAT(GetFormerFieldNames("Camera", "orthographic"),
+                ElementsAre(::testing::StrEq("is ortho graphic")));
+
+    struct Case
+    {
+        bool orthographic;
+        float nearIn, farIn;
+        int pathIn;
+        float nearOut, farOut;
+        int pathOut;
+    };
+    const Case cases[] = {{false, 0, 0, 7, 0.01f, 0.02f, 2}, {true, -5, -6, -3, -5, -4.99f, -1}};
+    for (const Case& c : cases)
+    {
+        camera->SetOrthographic(c.orthographic);
+        camera->SetNear(c.nearIn);
+        camera->SetFar(c.farIn);
+        camera->SetRenderingPath(c.pathIn);
+        camera->CheckConsistency();
+        EXPECT_FLOAT_EQ(camera->GetNear(), c.nearOut);
+        EXPECT_NEAR(camera->GetFar(), c.farOut, 1e-5f);
+        EXPECT_EQ(camera->GetStoredRenderingPath(), c.pathOut);
+    }
+    // The deferred path needs a high-end device and a perspective camera.
+    camera->SetRenderingPath(2);
+    EXPECT_EQ(camera->GetRenderingPath(), 1);
+}
+
+TEST_F(RenderTest, CullingKeepsNodeOrderAndHonoursTheMaskWithClampedLayers)
+{
+    Shader* shader = NewShader("Test/Opaque");
+    Material* material = NewMaterial(*shader, "m");
+    Camera* camera = NewCamera("c", 0);
+    Zemra::MeshRenderer* near = NewQuad("near", material, Vector3f(0, 0, 5));
+    Zemra::MeshRenderer* behind = NewQuad("behind", material, Vector3f(0, 0, -5));
+    Zemra::MeshRenderer* far = NewQuad("far", material, Vector3f(0, 0, 50));
+    Zemra::UpdatePendingRenderers();
+    (void)behind;
+
+    Zemra::CullResults results;
+    camera->Cull(results);
+    ASSERT_TRUE(results.valid);
+    std::vector<Zemra::Renderer*> visible;
+    for (const Zemra::VisibleNode& node : results.visibleNodes)
+        visible.push_back(node.renderer);
+    EXPECT_THAT(visible, ElementsAre(near, far));
+
+    // A layer outside 0..31 counts as 31 against the mask instead of shifting past it.
+    RendererScene& scene = GetRendererScene();
+    scene.GetNode(far->GetSceneHandle()).layer = 40;
+    scene.GetNode(near->GetSceneHandle()).layer = 3;
+    camera->SetCullingMask(1u << 31);
+    Zemra::CullResults masked;
+    camera->Cull(masked);
+    ASSERT_EQ(masked.visibleNodes.size(), 1u);
+    EXPECT_EQ(masked.visibleNodes[0].renderer, far);
+}
+
+TEST_F(RenderTest, RecordsSplitAtQueue2500AndMaterialQueueWins)
+{
+    Shader* opaque = NewShader("Test/Opaque");
+    Shader* transparent = NewShader("Test/Transparent", "\"Queue\"=\"Transparent\"");
+    Material* atLimit = NewMaterial(*opaque, "atLimit");
+    atLimit->SetCustomRenderQueue(2500);
+    Material* aboveLimit = NewMaterial(*opaque, "aboveLimit");
+    aboveLimit->SetCustomRenderQueue(2501);
+    Material* glass = NewMaterial(*transparent, "glass");
+    Material* forcedOpaque = NewMaterial(*transparent, "forcedOpaque");
+    forcedOpaque->SetCustomRenderQueue(2000);
+    Camera* camera = NewCamera("c", 0);
+    for (Material* m : {atLimit, aboveLimit, glass, forcedOpaque})
+        NewQuad(m->GetName(), m, Vector3f(0, 0, 5));
+    Zemra::UpdatePendingRenderers();
+
+    Zemra::CullResults results;
+    camera->Cull(results);
+    camera->GetRenderLoop().BuildRecords(results);
+    std::vector<std::string> opaqueNames, transparentNames;
+    for (const Zemra::RenderRecord& r : camera->GetRenderLoop().GetOpaqueObjects())
+        opaqueNames.push_back(r.material->GetName());
+    for (const Zemra::RenderRecord& r : camera->GetRenderLoop().GetTransparentObjects())
+        transparentNames.push_back(r.material->GetName());
+    EXPECT_THAT(opaqueNames, ElementsAre("atLimit", "forcedOpaque"));
+    EXPECT_THAT(transparentNames, ElementsAre("aboveLimit", "glass"));
+}
+
+TEST_F(RenderTest, MissingMaterialDrawsWithTheDefaultMaterial)
+{
+    Camera* camera = NewCamera("c", 0);
+    NewQuad("bare", nullptr, Vector3f(0, 0, 5));
+    Zemra::UpdatePendingRenderers();
+    Zemra::CullResults results;
+    camera->Cull(results);
+    camera->GetRenderLoop().BuildRecords(results);
+    const auto& records = camera->GetRenderLoop().GetOpaqueObjects();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].material, Material::GetDefault());
+    // Without a name map the default material falls back to the error shader.
+    EXPECT_EQ(records[0].shader, Shader::GetDefault());
+}
+
+TEST_F(RenderTest, TransparentDrawsBackToFrontAndOpaqueBatchesByKey)
+{
+    Shader* transparent = NewShader("Test/Transparent", "\"Queue\"=\"Transparent\"");
+    Shader* opaque = NewShader("Test/Opaque");
+    Material* glassA = NewMaterial(*transparent, "glassA");
+    Material* glassB = NewMaterial(*transparent, "glassB");
+    Material* stone = NewMaterial(*opaque, "stone");
+    Camera* camera = NewCamera("c", 0);
+    // The back-to-front order alternates the materials, so no two glasses batch.
+    NewQuad("mid", glassB, Vector3f(0, 0, 10));
+    NewQuad("nearest", glassA, Vector3f(0, 0, 5));
+    NewQuad("farthest", glassA, Vector3f(0, 0, 20));
+    NewQuad("stone1", stone, Vector3f(0, 0, 8));
+    NewQuad("stone2", stone, Vector3f(0, 0, 30));
+    Zemra::UpdatePendingRenderers();
+
+    Zemra::CullResults results;
+    camera->Cull(results);
+    Zemra::RenderLoop& loop = camera->GetRenderLoop();
+    loop.BuildRecords(results);
+    const auto& records = loop.GetTransparentObjects();
+    std::vector<std::string> order;
+    for (Zemra::ForwardPassRecord pass : Zemra::SelectAndSortForwardPasses(records, false))
+        order.push_back(records[static_cast<uint32_t>(pass)].node->renderer->GetName());
+    EXPECT_THAT(order, ElementsAre("farthest", "mid", "nearest"));
+
+    // Both stones share material, shader and pass: one pass set-up, one dynamic batch.
+    device->ClearLog();
+    GetRenderManager().RenderCameras();
+    const std::vector<std::string>& log = device->Log();
+    const int firstClear = FindLine(log, "Clear(");
+    const int transparentStart = FindLine(log, "SetShadersThreadable", static_cast<size_t>(firstClear));
+    int passSetups = 0;
+    int chunks = 0;
+    for (size_t i = static_cast<size_t>(firstClear); i < log.size(); ++i)
+    {
+        chunks += log[i].rfind("DynamicVBO.DrawChunk", 0) == 0;
+        passSetups += log[i].rfind("SetShadersThreadable", 0) == 0;
+    }
+    EXPECT_GE(transparentStart, 0);
+    EXPECT_EQ(chunks, 1) << "the two stones batch; the three glasses draw alone";
+    EXPECT_EQ(passSetups, 1 + 3) << "one for the stones, one per transparent state change";
+}
+
+TEST_F(RenderTest, SkyboxDrawsBetweenOpaqueAndTransparent)
+{
+    Shader* opaque = NewShader("Test/Opaque");
+    Shader* transparent = NewShader("Test/Transparent", "\"Queue\"=\"Transparent\"");
+    Material* stone = NewMaterial(*opaque, "stone");
+    Material* glass = NewMaterial(*transparent, "glass");
+    Material* sky = NewMaterial(*NewShader("Test/Sky"), "sky");
+    Zemra::SetSceneSkyboxMaterial(sky->GetInstanceID());
+    NewCamera("c", 0);
+    NewQuad("stone", stone, Vector3f(0, 0, 8));
+    NewQuad("glass", glass, Vector3f(0, 0, 6));
+    Zemra::UpdatePendingRenderers();
+    device->ClearLog();
+    GetRenderManager().RenderCameras();
+    const std::vector<std::string>& log = device->Log();
+    const int opaqueDraw = FindLine(log, "VBO.DrawVBO");
+    const int sky_ = FindLine(log, "ImmediateBegin");
+    ASSERT_GE(opaqueDraw, 0);
+    ASSERT_GT(sky_, opaqueDraw);
+    EXPECT_GT(FindLine(log, "VBO.DrawVBO", static_cast<size_t>(sky_)), sky_);
+}
+
+TEST_F(RenderTest, ForwardAddPassesNeedPixelLights)
+{
+    const std::string text = "Shader \"Test/Lit\" { SubShader { " +
+                             RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ForwardBase\" }") +
+                             RenderTesting::ProgramPass("Tags { \"LightMode\"=\"ForwardAdd\" }") + " } }";
+    auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
+    shader->SetScript(text);
+    Material* material = NewMaterial(*shader, "lit");
+    Zemra::VisibleNode node;
+    Zemra::RenderRecord record;
+    record.material = material;
+    record.shader = shader;
+    record.node = &node;
+    record.queue = 2000;
+    const auto passes = Zemra::SelectAndSortForwardPasses({record}, true);
+    ASSERT_EQ(passes.size(), 1u);
+    const uint32_t high = static_cast<uint32_t>(passes[0] >> 32);
+    EXPECT_EQ((high >> 8) & 0xFF, static_cast<uint32_t>(ShaderLab::kLightModeForwardBase));
+    EXPECT_NE(high & (1u << 24), 0u);
+    EXPECT_EQ(high & (1u << 25), 0u);
+}
+
+TEST_F(RenderTest, RenderablesAreCalledOncePerFrameWithinTheQueueRange)
+{
+    Shader* opaque = NewShader("Test/Opaque");
+    Shader* transparent = NewShader("Test/Transparent", "\"Queue\"=\"Transparent\"");
+    NewQuad("stone", NewMaterial(*opaque, "stone"), Vector3f(0, 0, 8));
+    NewQuad("glass", NewMaterial(*transparent, "glass"), Vector3f(0, 0, 6));
+    NewCamera("c", 0);
+    Zemra::UpdatePendingRenderers();
+    CountingRenderable background, halo, beyond;
+    GetRenderManager().AddRenderable(&background, 1000);
+    GetRenderManager().AddRenderable(&halo, 3000);
+    GetRenderManager().AddRenderable(&beyond, 5000);
+    GetRenderManager().RenderCameras();
+    GetRenderManager().RemoveRenderable(&background);
+    GetRenderManager().RemoveRenderable(&halo);
+    GetRenderManager().RemoveRenderable(&beyond);
+    EXPECT_EQ(background.calls, 1);
+    EXPECT_EQ(halo.calls, 1);
+    EXPECT_EQ(beyond.calls, 0);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The assets the render-assets target reads: byte 0 of an input picks the class (modulo
+// the count), the rest is the object's stored bytes. The object model with the shader and
+// camera classes starts once per process through the start-up driver; no device exists.
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Mono/MonoRegistration.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+#include <cstdint>
+
+constexpr int32_t kFuzzRenderAssetClasses[] = {ClassID(Material), ClassID(ComputeShader), ClassID(Shader),
+                                               ClassID(ScriptMapper), ClassID(Camera)};
+
+inline Object* CreateFuzzRenderAsset(int32_t classId)
+{
+    static const bool s_Started = []
+    {
+        Zemra::RegisterGameCodeStartup();
+        Zemra::RegisterMonoClasses();
+        Zemra::RegisterShaderClasses();
+        Zemra::RegisterCameraClasses();
+        StartupDriver::Run(StartupLevel::GameCode);
+        return true;
+    }();
+    (void)s_Started;
+    return CreateObjectByClassId(classId, 0, kMemBaseObject, CreateDefault);
+}

@@ -1,0 +1,39 @@
+// A material, compute shader, shader, shader-name map or camera read from the bytes, then
+// awoken (a compute shader lays out its buffers, a material builds its sheet) and queried.
+
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/render-assets/RenderAssetClasses.h"
+
+#include <iterator>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return -1;
+    Object* object =
+        CreateFuzzRenderAsset(kFuzzRenderAssetClasses[data[0] % std::size(kFuzzRenderAssetClasses)]);
+    const std::vector<uint8_t> bytes(data + 1, data + size);
+    {
+        MemoryCacheReader source(bytes);
+        ReadTransfer transfer;
+        transfer.SetInput(&source, 0, bytes.size());
+        object->TransferRead(transfer);
+        transfer.EndReading();
+    }
+    object->CheckConsistency();
+    if (object->GetClassID() != ClassID(Shader))
+        object->AwakeAfterLoad(0);
+    if (auto* camera = dynamic_cast<Zemra::Camera*>(object))
+    {
+        Vector3f screen;
+        camera->WorldToScreenPoint(Vector3f(1, 2, 3), screen);
+        camera->GetRenderRectangle(true);
+    }
+    if (auto* mapper = dynamic_cast<ScriptMapper*>(object))
+        mapper->FindShader(" Glossy");
+    DeleteObject(object);
+    return 0;
+}
