@@ -157,11 +157,13 @@ int ClipPolygonAgainstPlane(const Vector3f* polygon, int count, const Plane& pla
     if (count <= 2)
         return 0;
     int written = 0;
-    const auto emit = [&](const Vector3f& p) {
+    const auto emit = [&](const Vector3f& p)
+    {
         if (written < kMaxClipPolygonPoints)
             out[written++] = p;
     };
-    const auto emitCrossing = [&](const Vector3f& a, const Vector3f& b) {
+    const auto emitCrossing = [&](const Vector3f& a, const Vector3f& b)
+    {
         Vector3f crossing;
         if (!IntersectSegmentPlane(a, b, plane, &crossing))
             return;
@@ -214,9 +216,9 @@ void ClipFrustumToBoxAndExtrude(const Vector3f corners[kFrustumCornerCount], con
 {
     // Six faces, plus at most one cap polygon for each of the first five planes.
     constexpr int kMaxPolygons = 11;
-    const Plane planes[6] = {
-        {Vector3f(0, 1, 0), -box.m_Min.y}, {Vector3f(0, -1, 0), box.m_Max.y}, {Vector3f(1, 0, 0), -box.m_Min.x},
-        {Vector3f(-1, 0, 0), box.m_Max.x}, {Vector3f(0, 0, 1), -box.m_Min.z}, {Vector3f(0, 0, -1), box.m_Max.z}};
+    const Plane planes[6] = {{Vector3f(0, 1, 0), -box.m_Min.y}, {Vector3f(0, -1, 0), box.m_Max.y},
+                             {Vector3f(1, 0, 0), -box.m_Min.x}, {Vector3f(-1, 0, 0), box.m_Max.x},
+                             {Vector3f(0, 0, 1), -box.m_Min.z}, {Vector3f(0, 0, -1), box.m_Max.z}};
     static const int kFaces[6][4] = {{0, 1, 2, 3}, {7, 6, 5, 4}, {0, 3, 7, 4},
                                      {1, 5, 6, 2}, {4, 5, 1, 0}, {6, 7, 3, 2}};
     std::array<ClipPolygon, kMaxPolygons> buffers[2];

@@ -33,6 +33,9 @@ struct GraphicsCaps
     bool has16BitFloatVertex = false;
     // The device cannot batch meshes dynamically when the pass reads tangents.
     bool buggyDynamicBatchingWithTangents = false;
+    // The device wants vertex colours in its own (swizzled) byte order; meshes keep a flag
+    // saying which order their colour channel is in. The OpenGL ES devices leave it false.
+    bool needsToSwizzleVertexColors = false;
 };
 GraphicsCaps& GetGraphicsCaps();
 

@@ -116,7 +116,7 @@ TEST(IntersectionVolumes, PolygonClippingKeepsThePositiveSide)
 
     // Two polygons, the second half cut away; bounds clamped to [-1, 1] in x and y only.
     const Vector3f packed[7] = {{-0.5f, -0.5f, 3}, {0.5f, -0.5f, 3}, {0.5f, 0.5f, 3}, // triangle
-                                {-4, -4, -2},      {4, -4, -2},      {4, 4, -2},       {-4, 4, -2}};
+                                {-4, -4, -2},      {4, -4, -2},      {4, 4, -2},      {-4, 4, -2}};
     const uint8_t counts[2] = {3, 4};
     MinMaxAABB bounds;
     ClipPolygonsAndProjectBounds(packed, counts, 2, Plane{Vector3f(0, 1, 0), 0.0f}, Matrix4x4f(), bounds);
