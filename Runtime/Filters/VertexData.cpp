@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/StructTransfer.h"
+#include "Runtime/Math/VertexKernels.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -307,11 +308,74 @@ void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo* 
     }
 }
 
+namespace
+{
+// The kernel table entry for the source's channels, or -1 when they do not fit one: all in
+// one stream at one stride, normals right after positions, tangents only with normals, and
+// colour, uv, uv2 (those present) one contiguous run. The kernels rotate normals without
+// rescaling them, so with normals they serve only matrices whose first column is unit long.
+int PickTransformKernel(const VertexChannelIterators& in, float normalScale, bool severalStreams,
+                        int& outExtraIndex)
+{
+    if (severalStreams || in.position.IsNull())
+        return -1;
+    const int stride = in.position.stride;
+    const bool normals = !in.normal.IsNull();
+    const bool tangents = !in.tangent.IsNull();
+    if (tangents && !normals)
+        return -1;
+    if (normals &&
+        (normalScale != 1.0f || in.normal.stride != stride || in.normal.pointer != in.position.pointer + 12))
+        return -1;
+    if (tangents && in.tangent.stride != stride)
+        return -1;
+    if (!in.color.IsNull() && !in.uv2.IsNull() && in.uv.IsNull())
+        return -1;
+    const uint8_t* runEnd = nullptr;
+    int extra = 0;
+    const auto extend = [&](const uint8_t* pointer, int itemStride, int words)
+    {
+        if (pointer == nullptr)
+            return true;
+        if (itemStride != stride || (runEnd != nullptr && pointer != runEnd))
+            return false;
+        runEnd = pointer + 4 * words;
+        extra += words;
+        return true;
+    };
+    if (!extend(in.color.pointer, in.color.stride, 1) || !extend(in.uv.pointer, in.uv.stride, 2) ||
+        !extend(in.uv2.pointer, in.uv2.stride, 2))
+        return -1;
+    outExtraIndex = extra;
+    return tangents ? 2 : (normals ? 1 : 0);
+}
+
+const uint8_t* FirstExtraChannel(const VertexChannelIterators& in)
+{
+    if (!in.color.IsNull())
+        return in.color.pointer;
+    return !in.uv.IsNull() ? in.uv.pointer : in.uv2.pointer;
+}
+} // namespace
+
 size_t TransformVertexChannels(const VertexChannelIterators& in, uint8_t* destination,
-                               const Matrix4x4f& matrix, uint32_t vertexCount)
+                               const Matrix4x4f& matrix, uint32_t vertexCount, bool severalStreams)
 {
     const float axisLength = std::sqrt(matrix[0] * matrix[0] + matrix[1] * matrix[1] + matrix[2] * matrix[2]);
     const float scale = axisLength > 1e-6f ? 1.0f / axisLength : 1.0f;
+    int extra = 0;
+    const int kernel = PickTransformKernel(in, scale, severalStreams, extra);
+    if (kernel >= 0 && vertexCount != 0)
+    {
+        static const TransformVerticesStridedFunction* const kTables[3] = {
+            g_TransformVerticesStridedPos, g_TransformVerticesStridedPosNormal,
+            g_TransformVerticesStridedPosNormalTangent};
+        static const size_t kBaseBytes[3] = {12, 24, 40};
+        const int stride = in.position.stride;
+        kTables[kernel][extra](in.position.pointer, in.position.pointer + size_t(vertexCount) * stride,
+                               FirstExtraChannel(in), matrix, destination, stride, in.tangent.pointer);
+        return size_t(vertexCount) * (kBaseBytes[kernel] + 4 * size_t(extra));
+    }
     uint8_t* out = destination;
     VertexChannelIterators it = in;
     for (uint32_t v = 0; v < vertexCount; ++v)
@@ -359,6 +423,18 @@ size_t TransformVertexChannels(const VertexChannelIterators& in, uint8_t* destin
         }
     }
     return static_cast<size_t>(out - destination);
+}
+
+void TransformVerticesStrided(uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* source,
+                              uint32_t vertexCount, uint32_t color, bool withNormals, bool withTangents)
+{
+    const uint8_t* end = source + size_t(vertexCount) * 20;
+    if (withTangents)
+        TransformVerticesPosNormalTangent(source, end, matrix, destination, color);
+    else if (withNormals)
+        TransformVerticesPosNormal(source, end, matrix, destination, color);
+    else
+        TransformVerticesPos(source, end, matrix, destination, color);
 }
 
 template <class TransferFunction> void VertexData::Transfer(TransferFunction& transfer)
