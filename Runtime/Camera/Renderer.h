@@ -105,6 +105,7 @@ public:
 
     RendererType GetRendererType() const { return m_RendererType; }
     int16_t GetSortingOrder() const { return m_SortingOrder; }
+    uint32_t GetSortingLayerID() const { return m_SortingLayerID; }
     void SetSortingOrder(int16_t order);
     uint32_t GetSortKey() const { return m_SortKey; }
 
