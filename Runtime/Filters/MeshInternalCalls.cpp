@@ -40,12 +40,14 @@ Mesh& ReadableMesh(zrt::Object* self, bool& readable, const char* what)
 
 zrt::Object* MeshFilter_get_mesh(zrt::Object* self)
 {
-    return ScriptingObjectFromNative(ScriptingWrapperToNativeOrThrow<MeshFilter>(self)->GetInstantiatedMesh());
+    return ScriptingObjectFromNative(
+        ScriptingWrapperToNativeOrThrow<MeshFilter>(self)->GetInstantiatedMesh());
 }
 
 void MeshFilter_set_mesh(zrt::Object* self, zrt::Object* value)
 {
-    ScriptingWrapperToNativeOrThrow<MeshFilter>(self)->SetMeshFromScript(ScriptingWrapperToNative<Mesh>(value));
+    ScriptingWrapperToNativeOrThrow<MeshFilter>(self)->SetMeshFromScript(
+        ScriptingWrapperToNative<Mesh>(value));
 }
 
 // ---- Mesh --------------------------------------------------------------------------------------
@@ -185,7 +187,8 @@ void Renderer_set_sharedMaterials(zrt::Object* self, zrt::ArrayBase* value)
     for (int32_t i = 0; i < length; ++i)
     {
         // A destroyed or foreign object in the array leaves its slot empty.
-        Object* material = PPtrToObject(GetInstanceIDFromScriptingWrapper(Scripting::ArrayGetObject(value, i)));
+        Object* material =
+            PPtrToObject(GetInstanceIDFromScriptingWrapper(Scripting::ArrayGetObject(value, i)));
         const bool live = material != nullptr && material->IsDerivedFromClassID(ClassID(Material));
         renderer.SetMaterial(i, MaterialPPtr(live ? material->GetInstanceID() : 0));
     }

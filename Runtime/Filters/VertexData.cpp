@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 const VertexStreamsLayout kVertexStreamsSingle = {{kAllChannelsMask, 0, 0, 0}};
@@ -437,6 +438,62 @@ void TransformVerticesStrided(uint8_t* destination, const Matrix4x4f& matrix, co
         TransformVerticesPos(source, end, matrix, destination, color);
 }
 
+namespace
+{
+// An array read in the reader's resource-image mode: (count, offset) in the stream, the
+// records in the image in their in-memory form (a channel: stream, offset, format,
+// dimension; a stream: channel mask, offset, frequency u16, stride, divider op). The mode
+// holds for this one array. False when the reader is not in that mode.
+template <class Record>
+bool ReadRecordsFromResourceImage(ReadTransfer& transfer, std::vector<Record>& out, size_t recordSize,
+                                  void (*decode)(const uint8_t*, Record&))
+{
+    if (!transfer.HasActiveResourceImage())
+        return false;
+    int32_t count = 0;
+    uint32_t offset = 0;
+    transfer.Transfer(count, "size");
+    transfer.Transfer(offset, "offset");
+    const uint64_t size = uint64_t(uint32_t(count)) * recordSize;
+    const uint8_t* bytes = count >= 0 && size <= UINT32_MAX
+                               ? transfer.GetResourceImageData(offset, static_cast<uint32_t>(size))
+                               : transfer.RefuseResourceImageData();
+    transfer.SetActiveResourceImage(-1);
+    out.clear();
+    if (bytes != nullptr)
+    {
+        out.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            decode(bytes + size_t(i) * recordSize, out[size_t(i)]);
+    }
+    return true;
+}
+
+void DecodeChannelRecord(const uint8_t* bytes, ChannelRecord& out)
+{
+    out = {bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+void DecodeStreamRecord(const uint8_t* bytes, StreamRecord& out)
+{
+    std::memcpy(&out.channelMask, bytes, 4);
+    std::memcpy(&out.offset, bytes + 4, 4);
+    std::memcpy(&out.frequency, bytes + 8, 2);
+    out.stride = bytes[10];
+    out.dividerOp = bytes[11];
+}
+
+template <class TransferFunction, class Record>
+void TransferRecords(TransferFunction& transfer, std::vector<Record>& records, const char* name,
+                     size_t recordSize, void (*decode)(const uint8_t*, Record&))
+{
+    if constexpr (std::is_same_v<TransferFunction, ReadTransfer>)
+        if (ReadRecordsFromResourceImage(transfer, records, recordSize, decode))
+            return;
+    transfer.Transfer(records, name);
+}
+} // namespace
+
 template <class TransferFunction> void VertexData::Transfer(TransferFunction& transfer)
 {
     std::vector<ChannelRecord> channels;
@@ -454,8 +511,8 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
     }
     transfer.Transfer(m_CurrentChannels, "m_CurrentChannels");
     transfer.Transfer(m_VertexCount, "m_VertexCount");
-    transfer.Transfer(channels, "m_Channels");
-    transfer.Transfer(streams, "m_Streams");
+    TransferRecords(transfer, channels, "m_Channels", 4, &DecodeChannelRecord);
+    TransferRecords(transfer, streams, "m_Streams", 12, &DecodeStreamRecord);
 
     if constexpr (TransferFunction::IsWriting())
     {

@@ -108,7 +108,7 @@ protected:
     void SetVertices(Mesh* mesh, const std::vector<Vector3>& vertices)
     {
         Call<void(zrt::Object*, zrt::ArrayBase*)>("ZemraEngine.Mesh::set_vertices")(Wrap(mesh),
-                                                                                  NewArray(vertices));
+                                                                                    NewArray(vertices));
     }
 
     RecordingGfxDevice m_Device;
@@ -124,7 +124,8 @@ TEST_F(MeshCallTest, TheToolkitsCallSequenceBuildsAQuad)
     Call<void(zrt::Object*, int32_t)>("ZemraEngine.Mesh::Clear")(self, 0);
     SetVertices(mesh, {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
     Call<ArrayCall>("ZemraEngine.Mesh::set_uv")(self, NewArray<Vector2>({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
-    Call<ArrayCall>("ZemraEngine.Mesh::set_colors32")(self, NewArray<Color32>(std::vector<Color32>(4, {1, 2, 3, 4})));
+    Call<ArrayCall>("ZemraEngine.Mesh::set_colors32")(
+        self, NewArray<Color32>(std::vector<Color32>(4, {1, 2, 3, 4})));
     Call<ArrayCall>("ZemraEngine.Mesh::set_normals")(self, nullptr);
     Call<ArrayCall>("ZemraEngine.Mesh::set_tangents")(self, nullptr);
     Call<ArrayCall>("ZemraEngine.Mesh::set_triangles")(self, NewArray<int32_t>({0, 1, 2, 2, 3, 0}));
@@ -156,7 +157,8 @@ TEST_F(MeshCallTest, SettersOfAnUnreadableMeshAreRefusedWithTheirMessages)
     Call<void(zrt::Object*)>("ZemraEngine.Mesh::RecalculateBounds")(self);
     Call<void(zrt::Object*)>("ZemraEngine.Mesh::MarkDynamic")(self);
     for (const char* what : {"vertices", "normals", "tangents", "uv", "colors", "triangles"})
-        EXPECT_TRUE(log.Contains(LogModeError, std::string("Not allowed to access ") + what + " on mesh 'Locked'"))
+        EXPECT_TRUE(
+            log.Contains(LogModeError, std::string("Not allowed to access ") + what + " on mesh 'Locked'"))
             << what;
     EXPECT_TRUE(log.Contains(LogModeError, "Not allowed to call RecalculateBounds() on mesh 'Locked'"));
     EXPECT_EQ(log.Entries().size(), 7u) << "MarkDynamic says nothing";
@@ -178,16 +180,16 @@ TEST_F(MeshCallTest, TheMeshItselfRefusesTooManyVerticesAndSetTrianglesLeavesOne
     EXPECT_EQ(mesh->GetVertexCount(), 65535u);
 
     mesh->SetSubMeshCount(3, true);
-    Call<void(zrt::Object*, zrt::ArrayBase*)>("ZemraEngine.Mesh::set_triangles")(Wrap(mesh),
-                                                                               NewArray<int32_t>({0, 1, 2}));
+    Call<void(zrt::Object*, zrt::ArrayBase*)>("ZemraEngine.Mesh::set_triangles")(
+        Wrap(mesh), NewArray<int32_t>({0, 1, 2}));
     ASSERT_EQ(mesh->GetSubMeshCount(), 1u);
     EXPECT_EQ(mesh->GetSubMesh(0).indexCount, 3u);
 }
 
 TEST_F(MeshCallTest, RendererCallsOnEnabledSortingAndMaterials)
 {
-    GameObject* go = Zemra::CreateGameObjectWithHideFlags("Widget", true, 0, {"Transform", "MeshFilter",
-                                                                               "MeshRenderer"});
+    GameObject* go =
+        Zemra::CreateGameObjectWithHideFlags("Widget", true, 0, {"Transform", "MeshFilter", "MeshRenderer"});
     auto* renderer = static_cast<Zemra::Renderer*>(go->QueryComponentByExactClassId(ClassID(MeshRenderer)));
     ASSERT_NE(renderer, nullptr);
     zrt::Object* self = Wrap(renderer);
@@ -215,7 +217,8 @@ TEST_F(MeshCallTest, RendererCallsOnEnabledSortingAndMaterials)
     EXPECT_EQ(renderer->GetMaterial(0).GetInstanceID(), live->GetInstanceID());
     EXPECT_EQ(renderer->GetMaterial(1).GetInstanceID(), 0) << "a destroyed material";
     EXPECT_EQ(renderer->GetMaterial(2).GetInstanceID(), 0) << "not a material";
-    EXPECT_EQ(Call<zrt::Object*(zrt::Object*)>("ZemraEngine.Renderer::get_sharedMaterial")(self), liveWrapper);
+    EXPECT_EQ(Call<zrt::Object*(zrt::Object*)>("ZemraEngine.Renderer::get_sharedMaterial")(self),
+              liveWrapper);
 }
 
 TEST_F(MeshCallTest, AFiltersMeshFromScriptIsItsOwnCopy)

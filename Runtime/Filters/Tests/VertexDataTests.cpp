@@ -229,4 +229,65 @@ TEST(VertexData, SpriteVerticesTakeTheColourAndTheTransform)
     EXPECT_EQ(color, 0x11223344u);
     EXPECT_FLOAT_EQ(uv[0], 1.0f);
 }
+
+TEST(VertexData, ChannelRecordsComeFromTheResourceImageInItsMode)
+{
+    // The image holds the six channel records (position and uv) at offset 8.
+    std::vector<uint8_t> image(8, 0xEE);
+    const uint8_t channels[6][4] = {{0, 0, 0, 3}, {}, {}, {0, 12, 0, 2}, {}, {}};
+    for (const auto& channel : channels)
+        image.insert(image.end(), channel, channel + 4);
+    ResourceImage resource;
+    resource.data = image.data();
+    resource.size = uint32_t(image.size());
+
+    const auto bytesWithChannelsAt = [](uint32_t offset)
+    {
+        std::vector<uint8_t> bytes;
+        auto put = [&](uint32_t v)
+        { bytes.insert(bytes.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
+        put(kPosition | kUv); // m_CurrentChannels
+        put(1);               // m_VertexCount
+        put(6);               // m_Channels: count and offset in the image
+        put(offset);
+        put(4); // m_Streams, in the stream: the mode held for one array
+        put(kPosition | kUv);
+        put(0);
+        put(0x00000014u); // stride 20, divider op 0, frequency 0
+        for (int s = 1; s < 4; ++s)
+            for (int w = 0; w < 3; ++w)
+                put(0);
+        put(20); // data size
+        for (int i = 0; i < 5; ++i)
+            put(0x3F800000u);
+        return bytes;
+    };
+    const auto read = [&](const std::vector<uint8_t>& bytes, VertexData& data)
+    {
+        MemoryCacheReader source(bytes);
+        ReadTransfer transfer;
+        transfer.SetInput(&source, 0, bytes.size());
+        transfer.SetResourceImage(0, &resource);
+        transfer.SetActiveResourceImage(0);
+        data.Transfer(transfer);
+        EXPECT_FALSE(transfer.HasActiveResourceImage());
+        return transfer.EndReading();
+    };
+
+    const std::vector<uint8_t> bytes = bytesWithChannelsAt(8);
+    VertexData data;
+    EXPECT_EQ(read(bytes, data), bytes.size());
+    EXPECT_TRUE(data.IsValidAfterRead());
+    EXPECT_EQ(data.GetChannelMask(), kPosition | kUv);
+    EXPECT_EQ(data.GetChannel(kShaderChannelTexCoord0).offset, 12);
+    EXPECT_EQ(data.GetChannel(kShaderChannelTexCoord0).dimension, 2);
+    EXPECT_EQ(data.GetStream(0).stride, 20);
+
+    // A block the image does not hold is refused; the read goes on and keeps its place.
+    const std::vector<uint8_t> outside = bytesWithChannelsAt(20);
+    VertexData refused;
+    LogCapture log;
+    EXPECT_EQ(read(outside, refused), outside.size());
+    EXPECT_TRUE(log.Contains(LogModeError, "couldn't be loaded"));
+}
 } // namespace
