@@ -27,13 +27,19 @@ template <class T> const T* ArrayData(zrt::ArrayBase* array, uint32_t& count)
     return count != 0 ? static_cast<const T*>(Scripting::ArrayElementAddress(array, 0, sizeof(T))) : nullptr;
 }
 
-Mesh& ReadableMesh(zrt::Object* self, bool& readable, const char* what)
+// The readable check of the setters, then the setter with the array's elements.
+template <class T, class Setter>
+void SetFromScriptArray(zrt::Object* self, zrt::ArrayBase* value, const char* what, Setter set)
 {
     Mesh& mesh = *ScriptingWrapperToNativeOrThrow<Mesh>(self);
-    readable = mesh.GetIsReadable();
-    if (!readable)
+    if (!mesh.GetIsReadable())
+    {
         ErrorString(std::string("Not allowed to access ") + what + " on mesh '" + mesh.GetName() + "'");
-    return mesh;
+        return;
+    }
+    uint32_t count = 0;
+    const T* data = ArrayData<T>(value, count);
+    set(mesh, data, count);
 }
 
 // ---- MeshFilter --------------------------------------------------------------------------------
@@ -68,57 +74,37 @@ void Mesh_Clear(zrt::Object* self, int32_t keepVertexLayout)
 
 void Mesh_set_vertices(zrt::Object* self, zrt::ArrayBase* value)
 {
-    bool readable = false;
-    Mesh& mesh = ReadableMesh(self, readable, "vertices");
-    if (!readable)
-        return;
-    uint32_t count = 0;
-    const Vector3f* data = ArrayData<Vector3f>(value, count);
-    mesh.SetVertices(data, count);
+    SetFromScriptArray<Vector3f>(self, value, "vertices",
+                                 [](Mesh& mesh, const Vector3f* data, uint32_t count)
+                                 { mesh.SetVertices(data, count); });
 }
 
 void Mesh_set_normals(zrt::Object* self, zrt::ArrayBase* value)
 {
-    bool readable = false;
-    Mesh& mesh = ReadableMesh(self, readable, "normals");
-    if (!readable)
-        return;
-    uint32_t count = 0;
-    const Vector3f* data = ArrayData<Vector3f>(value, count);
-    mesh.SetNormals(data, count);
+    SetFromScriptArray<Vector3f>(self, value, "normals",
+                                 [](Mesh& mesh, const Vector3f* data, uint32_t count)
+                                 { mesh.SetNormals(data, count); });
 }
 
 void Mesh_set_tangents(zrt::Object* self, zrt::ArrayBase* value)
 {
-    bool readable = false;
-    Mesh& mesh = ReadableMesh(self, readable, "tangents");
-    if (!readable)
-        return;
-    uint32_t count = 0;
-    const Vector4f* data = ArrayData<Vector4f>(value, count);
-    mesh.SetTangents(data, count);
+    SetFromScriptArray<Vector4f>(self, value, "tangents",
+                                 [](Mesh& mesh, const Vector4f* data, uint32_t count)
+                                 { mesh.SetTangents(data, count); });
 }
 
 void Mesh_set_uv(zrt::Object* self, zrt::ArrayBase* value)
 {
-    bool readable = false;
-    Mesh& mesh = ReadableMesh(self, readable, "uv");
-    if (!readable)
-        return;
-    uint32_t count = 0;
-    const Vector2f* data = ArrayData<Vector2f>(value, count);
-    mesh.SetUv(0, data, count);
+    SetFromScriptArray<Vector2f>(self, value, "uv",
+                                 [](Mesh& mesh, const Vector2f* data, uint32_t count)
+                                 { mesh.SetUv(0, data, count); });
 }
 
 void Mesh_set_colors32(zrt::Object* self, zrt::ArrayBase* value)
 {
-    bool readable = false;
-    Mesh& mesh = ReadableMesh(self, readable, "colors");
-    if (!readable)
-        return;
-    uint32_t count = 0;
-    const ColorRGBA32* data = ArrayData<ColorRGBA32>(value, count);
-    mesh.SetColors(data, count);
+    SetFromScriptArray<ColorRGBA32>(self, value, "colors",
+                                    [](Mesh& mesh, const ColorRGBA32* data, uint32_t count)
+                                    { mesh.SetColors(data, count); });
 }
 
 void Mesh_RecalculateBounds(zrt::Object* self)
@@ -134,14 +120,12 @@ void Mesh_RecalculateBounds(zrt::Object* self)
 
 void Mesh_set_triangles(zrt::Object* self, zrt::ArrayBase* value)
 {
-    bool readable = false;
-    Mesh& mesh = ReadableMesh(self, readable, "triangles");
-    if (!readable)
-        return;
-    uint32_t count = 0;
-    const int32_t* indices = ArrayData<int32_t>(value, count);
-    mesh.SetSubMeshCount(1, true);
-    mesh.SetTriangles(indices, count, 0, kPrimitiveTriangles);
+    SetFromScriptArray<int32_t>(self, value, "triangles",
+                                [](Mesh& mesh, const int32_t* data, uint32_t count)
+                                {
+                                    mesh.SetSubMeshCount(1, true);
+                                    mesh.SetTriangles(data, count, 0, kPrimitiveTriangles);
+                                });
 }
 
 int32_t Mesh_get_vertexCount(zrt::Object* self)
