@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Renderer.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/GameCode/Transform.h"
@@ -289,14 +290,40 @@ uint32_t Renderer::GetLayer() const
     return go != nullptr ? go->GetLayer() : 0;
 }
 
+Transform& GetIdentityTransform()
+{
+    // Kept by instance ID: tests and level unloads may destroy every object, and a
+    // recycled ID must not be taken for it.
+    constexpr uint32_t kIdentityHideFlags = kHideInHierarchy | kDontSave | kNotEditable;
+    static int32_t s_InstanceID = 0;
+    Object* existing = PPtrToObject(s_InstanceID);
+    if (existing != nullptr && existing->GetClassID() == ClassID(Transform) &&
+        existing->GetHideFlags() == kIdentityHideFlags &&
+        static_cast<Transform*>(existing)->GetGameObjectPtr() == nullptr)
+        return *static_cast<Transform*>(existing);
+    Transform* transform = CreateObjectFromCode<Transform>();
+    transform->Reset();
+    transform->SetHideFlags(kIdentityHideFlags);
+    s_InstanceID = transform->GetInstanceID();
+    return *transform;
+}
+
 Transform* Renderer::GetTransform()
 {
-    // A statically batched renderer sits under its batch root, or at the origin (the
-    // identity transform) when the root is gone.
     if (!m_SubsetIndices.empty())
-        return m_StaticBatchRoot;
+    {
+        Transform* root = m_StaticBatchRoot;
+        return root != nullptr ? root : &GetIdentityTransform();
+    }
     GameObject* go = GetGameObjectPtr();
     return go != nullptr ? go->QueryTransform() : nullptr;
+}
+
+void Renderer::SetStaticBatchRoot(PPtr<Transform> root)
+{
+    m_StaticBatchRoot = root;
+    m_TransformDirty = 1;
+    BoundsChanged();
 }
 
 void Renderer::UpdateTransformInfo()

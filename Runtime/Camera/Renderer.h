@@ -85,8 +85,11 @@ public:
     bool IsLinkedForUpdate() const { return m_PendingList != nullptr; }
 
     // Transform and bounds.
-    // Null stands for the identity transform.
+    // The game object's transform; for a statically batched renderer its batch root, or the
+    // shared identity transform when the root is gone. Null only without a game object.
     Transform* GetTransform();
+    PPtr<Transform> GetStaticBatchRoot() const { return m_StaticBatchRoot; }
+    void SetStaticBatchRoot(PPtr<Transform> root);
     const AABB& GetWorldAABB();
     const Matrix4x4f& GetWorldMatrix();
     int GetTransformType();
@@ -109,6 +112,7 @@ public:
 
     RendererType GetRendererType() const { return m_RendererType; }
     int16_t GetSortingOrder() const { return m_SortingOrder; }
+    uint32_t GetSortingLayerID() const { return m_SortingLayerID; }
     void SetSortingOrder(int16_t order);
     uint32_t GetSortKey() const { return m_SortKey; }
 
@@ -169,6 +173,9 @@ void SetRendererMaterialHook(RendererMaterialHook hook);
 void DrawRendererMaterials(Renderer& renderer, const VertexChannelMap& channels);
 
 // The build setting that allows dynamic batching (on by default).
+// A hidden transform at the origin (hide flags 13), made on first use and again when it was
+// destroyed; what statically batched renderers without a root stand under.
+Transform& GetIdentityTransform();
 void SetDynamicBatchingEnabled(bool enabled);
 bool IsDynamicBatchingEnabled();
 

@@ -192,6 +192,7 @@ public:
     const VertexStreamsLayout& GetStreamsLayout() const;
     const VertexChannelsLayout& GetChannelsLayout() const;
     void MatchColorOrderToDevice();
+    bool GetColorsInDeviceOrder() const { return m_ColorsInDeviceOrder; }
     // Components link their node here to receive the mesh's messages.
     UserList& GetUserList() { return m_Users; }
 

@@ -26,8 +26,9 @@ const VertexChannelsLayout& Mesh::GetChannelsLayout() const
 
 void Mesh::MatchColorOrderToDevice()
 {
-    // The devices of this platform keep colours in stored order: only the flag moves.
-    m_ColorsInDeviceOrder = false;
+    // Converting between the two orders copies each colour unchanged on this platform:
+    // only the flag moves.
+    m_ColorsInDeviceOrder = GetGraphicsCaps().needsToSwizzleVertexColors;
 }
 
 void Mesh::SendUserMessage(const MessageIdentifier& message)

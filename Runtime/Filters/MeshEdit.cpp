@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/TriStripper.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceBatching.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -181,7 +182,7 @@ void Mesh::SetUv(int set, const Vector2f* uv, uint32_t count)
 void Mesh::SetColors(const ColorRGBA32* colors, uint32_t count)
 {
     if (colors != nullptr && count != 0 && count == GetVertexCount())
-        m_ColorsInDeviceOrder = false; // the devices here keep the stored byte order
+        m_ColorsInDeviceOrder = GetGraphicsCaps().needsToSwizzleVertexColors; // bytes copied unchanged
     SetChannel(kShaderChannelColor, colors, count, "colors");
 }
 

@@ -1,4 +1,6 @@
 #include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/MeshInternalCalls.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -128,5 +130,7 @@ void RegisterFiltersClasses()
                                &MeshRenderer::StaticInitialize);
     ProvideClassImplementation(ClassID(MeshFilter), &MeshFilter::RegisterClass,
                                &MeshFilter::StaticInitialize);
+    StartupDriver::Register(StartupLevel::GameCode, "mesh and renderer internal calls", &AddMeshInternalCalls,
+                            nullptr);
 }
 } // namespace Zemra

@@ -2,12 +2,14 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/StructTransfer.h"
+#include "Runtime/Math/VertexKernels.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 const VertexStreamsLayout kVertexStreamsSingle = {{kAllChannelsMask, 0, 0, 0}};
@@ -307,11 +309,74 @@ void CopyChannels(uint32_t vertexCount, uint32_t channelMask, const StreamInfo* 
     }
 }
 
+namespace
+{
+// The kernel table entry for the source's channels, or -1 when they do not fit one: all in
+// one stream at one stride, normals right after positions, tangents only with normals, and
+// colour, uv, uv2 (those present) one contiguous run. The kernels rotate normals without
+// rescaling them, so with normals they serve only matrices whose first column is unit long.
+int PickTransformKernel(const VertexChannelIterators& in, float normalScale, bool severalStreams,
+                        int& outExtraIndex)
+{
+    if (severalStreams || in.position.IsNull())
+        return -1;
+    const int stride = in.position.stride;
+    const bool normals = !in.normal.IsNull();
+    const bool tangents = !in.tangent.IsNull();
+    if (tangents && !normals)
+        return -1;
+    if (normals &&
+        (normalScale != 1.0f || in.normal.stride != stride || in.normal.pointer != in.position.pointer + 12))
+        return -1;
+    if (tangents && in.tangent.stride != stride)
+        return -1;
+    if (!in.color.IsNull() && !in.uv2.IsNull() && in.uv.IsNull())
+        return -1;
+    const uint8_t* runEnd = nullptr;
+    int extra = 0;
+    const auto extend = [&](const uint8_t* pointer, int itemStride, int words)
+    {
+        if (pointer == nullptr)
+            return true;
+        if (itemStride != stride || (runEnd != nullptr && pointer != runEnd))
+            return false;
+        runEnd = pointer + 4 * words;
+        extra += words;
+        return true;
+    };
+    if (!extend(in.color.pointer, in.color.stride, 1) || !extend(in.uv.pointer, in.uv.stride, 2) ||
+        !extend(in.uv2.pointer, in.uv2.stride, 2))
+        return -1;
+    outExtraIndex = extra;
+    return tangents ? 2 : (normals ? 1 : 0);
+}
+
+const uint8_t* FirstExtraChannel(const VertexChannelIterators& in)
+{
+    if (!in.color.IsNull())
+        return in.color.pointer;
+    return !in.uv.IsNull() ? in.uv.pointer : in.uv2.pointer;
+}
+} // namespace
+
 size_t TransformVertexChannels(const VertexChannelIterators& in, uint8_t* destination,
-                               const Matrix4x4f& matrix, uint32_t vertexCount)
+                               const Matrix4x4f& matrix, uint32_t vertexCount, bool severalStreams)
 {
     const float axisLength = std::sqrt(matrix[0] * matrix[0] + matrix[1] * matrix[1] + matrix[2] * matrix[2]);
     const float scale = axisLength > 1e-6f ? 1.0f / axisLength : 1.0f;
+    int extra = 0;
+    const int kernel = PickTransformKernel(in, scale, severalStreams, extra);
+    if (kernel >= 0 && vertexCount != 0)
+    {
+        static const TransformVerticesStridedFunction* const kTables[3] = {
+            g_TransformVerticesStridedPos, g_TransformVerticesStridedPosNormal,
+            g_TransformVerticesStridedPosNormalTangent};
+        static const size_t kBaseBytes[3] = {12, 24, 40};
+        const int stride = in.position.stride;
+        kTables[kernel][extra](in.position.pointer, in.position.pointer + size_t(vertexCount) * stride,
+                               FirstExtraChannel(in), matrix, destination, stride, in.tangent.pointer);
+        return size_t(vertexCount) * (kBaseBytes[kernel] + 4 * size_t(extra));
+    }
     uint8_t* out = destination;
     VertexChannelIterators it = in;
     for (uint32_t v = 0; v < vertexCount; ++v)
@@ -361,6 +426,74 @@ size_t TransformVertexChannels(const VertexChannelIterators& in, uint8_t* destin
     return static_cast<size_t>(out - destination);
 }
 
+void TransformVerticesStrided(uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* source,
+                              uint32_t vertexCount, uint32_t color, bool withNormals, bool withTangents)
+{
+    const uint8_t* end = source + size_t(vertexCount) * 20;
+    if (withTangents)
+        TransformVerticesPosNormalTangent(source, end, matrix, destination, color);
+    else if (withNormals)
+        TransformVerticesPosNormal(source, end, matrix, destination, color);
+    else
+        TransformVerticesPos(source, end, matrix, destination, color);
+}
+
+namespace
+{
+// An array read in the reader's resource-image mode: (count, offset) in the stream, the
+// records in the image in their in-memory form (a channel: stream, offset, format,
+// dimension; a stream: channel mask, offset, frequency u16, stride, divider op). The mode
+// holds for this one array. False when the reader is not in that mode.
+template <class Record>
+bool ReadRecordsFromResourceImage(ReadTransfer& transfer, std::vector<Record>& out, size_t recordSize,
+                                  void (*decode)(const uint8_t*, Record&))
+{
+    if (!transfer.HasActiveResourceImage())
+        return false;
+    int32_t count = 0;
+    uint32_t offset = 0;
+    transfer.Transfer(count, "size");
+    transfer.Transfer(offset, "offset");
+    const uint64_t size = uint64_t(uint32_t(count)) * recordSize;
+    const uint8_t* bytes = count >= 0 && size <= UINT32_MAX
+                               ? transfer.GetResourceImageData(offset, static_cast<uint32_t>(size))
+                               : transfer.RefuseResourceImageData();
+    transfer.SetActiveResourceImage(-1);
+    out.clear();
+    if (bytes != nullptr)
+    {
+        out.resize(static_cast<size_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            decode(bytes + size_t(i) * recordSize, out[size_t(i)]);
+    }
+    return true;
+}
+
+void DecodeChannelRecord(const uint8_t* bytes, ChannelRecord& out)
+{
+    out = {bytes[0], bytes[1], bytes[2], bytes[3]};
+}
+
+void DecodeStreamRecord(const uint8_t* bytes, StreamRecord& out)
+{
+    std::memcpy(&out.channelMask, bytes, 4);
+    std::memcpy(&out.offset, bytes + 4, 4);
+    std::memcpy(&out.frequency, bytes + 8, 2);
+    out.stride = bytes[10];
+    out.dividerOp = bytes[11];
+}
+
+template <class TransferFunction, class Record>
+void TransferRecords(TransferFunction& transfer, std::vector<Record>& records, const char* name,
+                     size_t recordSize, void (*decode)(const uint8_t*, Record&))
+{
+    if constexpr (std::is_same_v<TransferFunction, ReadTransfer>)
+        if (ReadRecordsFromResourceImage(transfer, records, recordSize, decode))
+            return;
+    transfer.Transfer(records, name);
+}
+} // namespace
+
 template <class TransferFunction> void VertexData::Transfer(TransferFunction& transfer)
 {
     std::vector<ChannelRecord> channels;
@@ -378,8 +511,8 @@ template <class TransferFunction> void VertexData::Transfer(TransferFunction& tr
     }
     transfer.Transfer(m_CurrentChannels, "m_CurrentChannels");
     transfer.Transfer(m_VertexCount, "m_VertexCount");
-    transfer.Transfer(channels, "m_Channels");
-    transfer.Transfer(streams, "m_Streams");
+    TransferRecords(transfer, channels, "m_Channels", 4, &DecodeChannelRecord);
+    TransferRecords(transfer, streams, "m_Streams", 12, &DecodeStreamRecord);
 
     if constexpr (TransferFunction::IsWriting())
     {

@@ -154,5 +154,13 @@ struct VertexChannelIterators
     StrideIterator<Vector2f> uv2;
     StrideIterator<Vector4f> tangent;
 };
+// Normals and tangents go through the 3x3 part scaled by 1 / |first column|. Vertices whose
+// channels all lie in one stream (`severalStreams` false), with tangents only beside normals
+// and colour, uv and uv2 in one contiguous run, take the vectorised kernels; every other
+// case the per-vertex path, with the same output.
 size_t TransformVertexChannels(const VertexChannelIterators& source, uint8_t* destination,
-                               const Matrix4x4f& matrix, uint32_t vertexCount);
+                               const Matrix4x4f& matrix, uint32_t vertexCount, bool severalStreams = false);
+// Sprite batching: 20-byte source vertices (position, uv) to packed vertices with the given
+// colour, by the position-only, position-normal or position-normal-tangent kernel.
+void TransformVerticesStrided(uint8_t* destination, const Matrix4x4f& matrix, const uint8_t* source,
+                              uint32_t vertexCount, uint32_t color, bool withNormals, bool withTangents);

@@ -33,6 +33,9 @@ struct GraphicsCaps
     bool has16BitFloatVertex = false;
     // The device cannot batch meshes dynamically when the pass reads tangents.
     bool buggyDynamicBatchingWithTangents = false;
+    // The device wants vertex colours in its own (swizzled) byte order; meshes keep a flag
+    // saying which order their colour channel is in. The OpenGL ES devices leave it false.
+    bool needsToSwizzleVertexColors = false;
     // What the device reports of itself to scripts: its version text ("OpenGL ES 2.0 ...").
     std::string rendererVersion;
     // Shader level: 20 for OpenGL ES 2.0 class devices, 30 and above for later ones.

@@ -86,6 +86,34 @@ TEST_F(MeshComponentTest, ThreeMaterialsOnTwoSubmeshesDrawTheLastSubmeshAgain)
     EXPECT_FLOAT_EQ(renderer->GetWorldAABB().m_Extent.x, 0.5f);
 }
 
+TEST_F(MeshComponentTest, AStaticallyBatchedRendererStandsUnderItsRootOrTheIdentity)
+{
+    MeshRenderer* renderer = NewWidget(QuadMesh(1));
+    renderer->GetGameObjectPtr()->QueryTransform()->SetPosition(Vector3f(5, 0, 0));
+    EXPECT_FLOAT_EQ(renderer->GetWorldMatrix().GetPosition().x, 5.0f);
+
+    // Batched without a root: the combined mesh is already in world space.
+    renderer->SetSubsetIndex(0, 0);
+    Zemra::Transform* identity = renderer->GetTransform();
+    ASSERT_NE(identity, nullptr);
+    EXPECT_EQ(identity, &Zemra::GetIdentityTransform()) << "one shared transform";
+    EXPECT_EQ(identity->GetGameObjectPtr(), nullptr);
+    EXPECT_EQ(identity->GetHideFlags(), 13u);
+    renderer->SetStaticBatchRoot(PPtr<Zemra::Transform>()); // no root: the matrix is looked up again
+    EXPECT_TRUE(renderer->GetWorldMatrix().IsIdentity());
+
+    GameObject* rootObject = NewGameObject("root");
+    rootObject->QueryTransform()->SetPosition(Vector3f(0, 3, 0));
+    renderer->SetStaticBatchRoot(PPtr<Zemra::Transform>(rootObject->QueryTransform()));
+    EXPECT_EQ(renderer->GetTransform(), rootObject->QueryTransform());
+    EXPECT_FLOAT_EQ(renderer->GetWorldMatrix().GetPosition().y, 3.0f);
+
+    // A destroyed identity transform is made again on the next use.
+    const int32_t oldId = identity->GetInstanceID();
+    DeleteObject(identity);
+    EXPECT_NE(Zemra::GetIdentityTransform().GetInstanceID(), oldId);
+}
+
 TEST_F(MeshComponentTest, DisablingLeavesTheSceneAtOnceAndReenablingWaitsForTheUpdate)
 {
     MeshRenderer* renderer = NewWidget(QuadMesh(1));

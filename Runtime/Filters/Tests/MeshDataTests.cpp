@@ -344,3 +344,31 @@ TEST_F(MeshTest, TypeTreeFollowsTheStoredOrder)
                                                 "m_Streams", "m_DataSize"}));
 }
 } // namespace
+
+TEST_F(MeshTest, ColourOrderFollowsTheDeviceAndIsStoredInStoredOrder)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool saved = caps.needsToSwizzleVertexColors;
+    caps.needsToSwizzleVertexColors = true;
+    Mesh* mesh = NewMesh();
+    const Vector3f positions[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const ColorRGBA32 colors[3] = {ColorRGBA32(1, 2, 3, 4), ColorRGBA32(5, 6, 7, 8),
+                                   ColorRGBA32(9, 10, 11, 12)};
+    mesh->SetVertices(positions, 3);
+    mesh->SetColors(colors, 3);
+    EXPECT_TRUE(mesh->GetColorsInDeviceOrder());
+    // Written in stored order (bytes unchanged here), then back in device order.
+    const std::vector<uint8_t> bytes = MeshTesting::Write(*mesh);
+    EXPECT_TRUE(mesh->GetColorsInDeviceOrder());
+    Mesh* loaded = NewMesh();
+    MeshTesting::Read(*loaded, bytes);
+    EXPECT_FALSE(loaded->GetColorsInDeviceOrder());
+    loaded->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_TRUE(loaded->GetColorsInDeviceOrder());
+    EXPECT_EQ(loaded->GetColor(2).b, 11);
+
+    caps.needsToSwizzleVertexColors = false;
+    loaded->MatchColorOrderToDevice();
+    EXPECT_FALSE(loaded->GetColorsInDeviceOrder());
+    caps.needsToSwizzleVertexColors = saved;
+}
