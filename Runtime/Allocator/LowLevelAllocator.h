@@ -17,6 +17,13 @@ public:
     // The size recorded in a block's header: what Malloc, Calloc or Realloc was asked for.
     static size_t GetSize(const void* pointer);
 
+    // Large arrays read at random (tables of millions of entries) miss the address
+    // translation cache on nearly every access with 4 KiB pages. This asks the system to
+    // back the whole large pages (kLargePageSize, aligned) inside [pointer, pointer + size)
+    // with large pages; only a hint, and nothing happens where the system has none.
+    static constexpr size_t kLargePageSize = 2 * 1024 * 1024;
+    static void AdviseLargePages(void* pointer, size_t size);
+
     // Tests: when set, a request for which the predicate answers true fails as if the
     // system were out of memory. Null restores normal service.
     using FailurePredicate = bool (*)(size_t size);
