@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace
 {
 constexpr size_t kHeaderSize = 16;
@@ -68,4 +72,30 @@ size_t LowLevelAllocator::GetSize(const void* pointer)
     uint32_t word;
     std::memcpy(&word, static_cast<const char*>(pointer) - kHeaderSize, sizeof(word));
     return word;
+}
+
+void LowLevelAllocator::AdviseLargePages(void* pointer, size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const uintptr_t start =
+        (reinterpret_cast<uintptr_t>(pointer) + kLargePageSize - 1) & ~(kLargePageSize - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(pointer) + size) & ~(kLargePageSize - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+    (void)pointer;
+    (void)size;
+#endif
+}
+
+void LowLevelAllocator::PrepareForWriting(void* pointer, size_t size)
+{
+    AdviseLargePages(pointer, size);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    constexpr uintptr_t kPage = 4096;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(pointer) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(pointer) + size) & ~(kPage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#endif
 }

@@ -17,6 +17,17 @@ public:
     // The size recorded in a block's header: what Malloc, Calloc or Realloc was asked for.
     static size_t GetSize(const void* pointer);
 
+    // Large arrays read at random (tables of millions of entries) miss the address
+    // translation cache on nearly every access with 4 KiB pages. This asks the system to
+    // back the whole large pages (kLargePageSize, aligned) inside [pointer, pointer + size)
+    // with large pages; only a hint, and nothing happens where the system has none.
+    static constexpr size_t kLargePageSize = 2 * 1024 * 1024;
+    static void AdviseLargePages(void* pointer, size_t size);
+    // For a large block about to be written whole (an array read from a file): large pages
+    // as above, and the block's pages made present in one request instead of one fault
+    // each as the writes reach them. Only a hint, as above.
+    static void PrepareForWriting(void* pointer, size_t size);
+
     // Tests: when set, a request for which the predicate answers true fails as if the
     // system were out of memory. Null restores normal service.
     using FailurePredicate = bool (*)(size_t size);

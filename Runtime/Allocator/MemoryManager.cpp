@@ -249,6 +249,14 @@ void MemoryManager::Deallocate(void* pointer, MemoryLabel label)
         DeallocateByOwner(pointer);
 }
 
+void MemoryManager::DeallocateFromLabelAllocator(void* pointer, MemoryLabel label)
+{
+    if (pointer != nullptr && LabelAllocatorServes(label))
+        m_LabelAllocators[label]->Deallocate(pointer);
+    else
+        Deallocate(pointer, label);
+}
+
 void MemoryManager::DeallocateByOwner(void* pointer)
 {
     if (pointer == nullptr)

@@ -172,6 +172,18 @@ public:
     void* Reallocate(void* pointer, size_t size, int32_t alignment, MemoryLabel label, int32_t options = 0,
                      const char* file = "", int32_t line = 0);
     void Deallocate(void* pointer, MemoryLabel label);
+    // Whether Allocate under this label is served by the label's own allocator (the
+    // manager is active and the label is not the temporary one): a block so allocated
+    // may be released with DeallocateFromLabelAllocator.
+    bool LabelAllocatorServes(MemoryLabel label) const
+    {
+        return m_IsActive && label != kMemTempAlloc && GetAllocator(label) != nullptr;
+    }
+    // Release of a block the label's own allocator handed out while LabelAllocatorServes
+    // answered true: no look-up of the owner. The manager is active only once, from its
+    // allocators' start to their teardown, so while it still is, the label's allocator is
+    // the one that made the block; afterwards this is Deallocate.
+    void DeallocateFromLabelAllocator(void* pointer, MemoryLabel label);
     // Release by whichever allocator holds the block; unknown blocks go to the C
     // library's free while the manager is active and are left alone otherwise.
     void DeallocateByOwner(void* pointer);

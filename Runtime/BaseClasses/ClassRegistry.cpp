@@ -17,9 +17,14 @@ struct CStringLess
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
 
+constexpr int32_t kDenseClassIds = 4096;
+
 struct ClassRegistryState
 {
     std::map<int32_t, ClassRecord> records;
+    // Records of the IDs below kDenseClassIds by ID (null where none), so creating an
+    // object finds its class with one load; map nodes keep their addresses.
+    std::vector<const ClassRecord*> byId;
     // Keys are the records' own name texts.
     std::map<const char*, int32_t, CStringLess> names;
     int32_t classCount = 0;
@@ -81,6 +86,12 @@ void RegisterNativeClass(int32_t classId, int32_t baseClassId, const char* name,
     if (gRegistry->records.count(classId) != 0)
         return;
     ClassRecord& record = gRegistry->records[classId];
+    if (classId >= 0 && classId < kDenseClassIds)
+    {
+        if (gRegistry->byId.size() <= static_cast<size_t>(classId))
+            gRegistry->byId.resize(static_cast<size_t>(classId) + 1, nullptr);
+        gRegistry->byId[static_cast<size_t>(classId)] = &record;
+    }
     record.baseRecord = FindClassRecord(baseClassId);
     record.factory = factory;
     record.name = name;
@@ -143,6 +154,10 @@ bool TakeFirstSkippedDataNotice(int32_t classId)
 const ClassRecord* FindClassRecord(int32_t classId)
 {
     if (gRegistry == nullptr)
+        return nullptr;
+    if (static_cast<uint32_t>(classId) < gRegistry->byId.size())
+        return gRegistry->byId[static_cast<uint32_t>(classId)];
+    if (classId >= 0 && classId < kDenseClassIds)
         return nullptr;
     auto it = gRegistry->records.find(classId);
     return it != gRegistry->records.end() ? &it->second : nullptr;

@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/InstanceIdTable.h"
 
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 namespace
@@ -11,10 +12,17 @@ InstanceIdTable::Entry gNoBuckets = {InstanceIdTable::kEmptyId, nullptr};
 InstanceIdTable::Entry* AllocateBuckets(size_t count, int32_t options)
 {
     // Aligned to the 64-byte cache line, so each run of four buckets fills exactly one line.
-    void* memory =
-        MemoryAllocate(count * sizeof(InstanceIdTable::Entry), 64, kMemSTL, options, __FILE__, __LINE__);
+    // An array of whole large pages (32 Ki buckets per page) is aligned to them and backed
+    // by them: inserts and erases of random IDs then find their page without a walk of the
+    // page tables, which cost more than the cache miss itself.
+    const size_t bytes = count * sizeof(InstanceIdTable::Entry);
+    const bool large = bytes >= LowLevelAllocator::kLargePageSize;
+    void* memory = MemoryAllocate(bytes, large ? static_cast<int32_t>(LowLevelAllocator::kLargePageSize) : 64,
+                                  kMemSTL, options, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
+    if (large)
+        LowLevelAllocator::AdviseLargePages(memory, bytes);
     InstanceIdTable::Entry* buckets = static_cast<InstanceIdTable::Entry*>(memory);
     for (size_t i = 0; i < count; ++i)
         buckets[i] = InstanceIdTable::Entry{InstanceIdTable::kEmptyId, nullptr};

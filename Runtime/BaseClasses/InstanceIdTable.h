@@ -63,6 +63,11 @@ public:
         }
     }
 
+    // Where a probe for `id` starts, for a caller that prefetches the line before an insert.
+    // (A prefetch inside a member function is dropped by g++, which takes the function for
+    // a pure one whose result is unused.)
+    const Entry* HomeEntry(int32_t id) const { return &m_Buckets[HomeBucket(id)]; }
+
     // False, changing nothing, when the ID is already present (the first object stays),
     // for the empty key, and when the table is full and cannot grow (out of memory).
     bool Insert(int32_t id, Object* object);

@@ -319,6 +319,11 @@ Object* AssignInstanceId(Object* object)
     object->SetInstanceIDInternal(AllocateRunTimeInstanceIdNoLock());
     object->SetCachedClassIDInternal(object->GetClassID());
     InsertInstanceIdNoLock(object);
+    // Run-time IDs count down by 2 and a run of four shares one line of buckets: the line
+    // of the next run is fetched one run ahead, so a create does not wait for it.
+    if (gTable != nullptr)
+        __builtin_prefetch(
+            gTable->HomeEntry(gInstanceIdCounter - 2 * static_cast<int32_t>(InstanceIdTable::kGroupSize)));
     return object;
 }
 
@@ -484,8 +489,12 @@ void DeleteObjectMemory(Object* object)
 {
     ReportIfObjectTableHeld("destructor", *object);
     const MemoryLabel label = object->GetMemoryLabel();
+    const bool labelAllocator = object->IsAllocatedByLabelAllocator();
     object->~Object();
-    MemoryFree(object, label);
+    if (labelAllocator)
+        GetMemoryManager().DeallocateFromLabelAllocator(object, label);
+    else
+        MemoryFree(object, label);
 }
 
 void DeleteObjectInternal(Object* object)

@@ -90,6 +90,10 @@ public:
     // Used by registration; not for general use.
     void SetInstanceIDInternal(int32_t instanceId) { m_InstanceID = instanceId; }
     void SetCachedClassIDInternal(int32_t classId);
+    // Set by the class factories when the object's block came from its label's own
+    // allocator, which then frees it without looking up the owner.
+    void SetAllocatedByLabelAllocatorInternal() { m_AllocatedByLabelAllocator = true; }
+    bool IsAllocatedByLabelAllocator() const { return m_AllocatedByLabelAllocator; }
 
     // One entry of the event list (from the event pool).
     struct EventEntry;
@@ -106,6 +110,7 @@ private:
     uint32_t m_Bits;
     EventEntry* m_EventList;
     uint32_t m_ScriptingHandle;
+    bool m_AllocatedByLabelAllocator = false; // in what was padding: the size stays
     ScriptingObjectPtr m_ScriptingWrapper;
 };
 

@@ -25,12 +25,23 @@
 #include <new>
 #include <type_traits>
 
-template <class T> Object* ProduceObject(MemoryLabel label, ObjectCreationMode mode)
+// Placement construction in a block of the label; the block's allocator is noted when it is
+// the label's own (see MemoryManager::LabelAllocatorServes).
+template <class T, class... Args> Object* ProduceInLabelBlock(MemoryLabel label, Args... args)
 {
+    const bool labelAllocator = GetMemoryManager().LabelAllocatorServes(label);
     void* memory = MemoryAllocateAligned(sizeof(T), label, 16, __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
-    return new (memory) T(label, mode);
+    Object* object = new (memory) T(label, args...);
+    if (labelAllocator)
+        object->SetAllocatedByLabelAllocatorInternal();
+    return object;
+}
+
+template <class T> Object* ProduceObject(MemoryLabel label, ObjectCreationMode mode)
+{
+    return ProduceInLabelBlock<T>(label, mode);
 }
 
 inline Object* ProduceAbstractObject(MemoryLabel, ObjectCreationMode)
@@ -54,11 +65,7 @@ private:
 
 template <class T> Object* ProducePlaceholderOf(MemoryLabel label, ObjectCreationMode mode, int32_t classId)
 {
-    using Placeholder = PlaceholderObject<T>;
-    void* memory = MemoryAllocateAligned(sizeof(Placeholder), label, 16, __FILE__, __LINE__);
-    if (memory == nullptr)
-        return nullptr;
-    return new (memory) Placeholder(label, mode, classId);
+    return ProduceInLabelBlock<PlaceholderObject<T>>(label, mode, classId);
 }
 
 template <class T> void RegisterNativeClassOf()

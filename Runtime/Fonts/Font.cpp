@@ -4,6 +4,8 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -103,12 +105,27 @@ template <class TransferFunction> void Font::Transfer(TransferFunction& transfer
 
 ZEMRA_IMPLEMENT_SERIALIZE(Font)
 
+// Older fonts may name their texture only through their material's "_MainTex".
+Texture* Font::GetDefaultMaterialMainTexture() const
+{
+    auto* material = dynamic_cast<Material*>(PPtrToObject(m_DefaultMaterial.GetInstanceID()));
+    if (material == nullptr)
+        return nullptr;
+    const auto& texEnvs = material->GetSavedProperties().m_TexEnvs;
+    auto found = texEnvs.find(FastPropertyName::Init("_MainTex"));
+    if (found == texEnvs.end() || found->second.m_Texture == 0)
+        return nullptr;
+    return dynamic_cast<Texture*>(PPtrToObject(found->second.m_Texture));
+}
+
 void Font::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
     if (m_PixelScale < 0.0f)
     {
         Texture* texture = m_Texture;
+        if (texture == nullptr)
+            texture = GetDefaultMaterialMainTexture();
         float scale = 1.0f;
         if (texture != nullptr && texture->GetDataWidth() > 0)
             scale = -m_PixelScale / static_cast<float>(texture->GetDataWidth());

@@ -191,6 +191,7 @@ public:
     uint32_t GetCellSize() const { return m_CellSize; }
 
 private:
+    Texture* GetDefaultMaterialMainTexture() const;
     // The entry for (index, size, style), or null; size is already 0 for the default.
     const CharacterInfo* FindCharacter(int32_t index, int32_t size, int32_t style) const;
     CharacterInfo* FindCharacterForUse(int32_t index, int32_t size, int32_t style);

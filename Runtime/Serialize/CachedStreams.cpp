@@ -161,38 +161,22 @@ void CachedReader::ReadBlock(void* destination, size_t n)
         return;
     }
     uint8_t* out = static_cast<uint8_t*>(destination);
-    size_t position = GetPosition();
+    const size_t position = GetPosition();
     if (m_Source == nullptr || !CheckRange(position, n))
     {
         std::memset(out, 0, n);
         return;
     }
-    size_t done = 0;
-    if (position % m_BlockSize != 0)
+    if (n >= m_BlockSize)
     {
-        const size_t rest = std::min(n, m_BlockSize - position % m_BlockSize);
-        ReadSlow(out, rest);
-        done += rest;
-        position += rest;
+        // A long run skips the block cache: one read from the source straight into the
+        // destination (a block's worth or more would only be copied through it).
+        m_Source->DirectRead(out, position, n);
+        MoveTo(position + n);
+        return;
     }
-    const size_t available = std::min(m_Source->GetFileLength(), position + (n - done)) - position;
-    const size_t wholeBlocks = available / m_BlockSize;
-    if (wholeBlocks > 0 && done < n)
-    {
-        const size_t bytes = wholeBlocks * m_BlockSize;
-        m_Source->DirectRead(out + done, position, bytes);
-        done += bytes;
-        position += bytes;
-        MoveTo(position);
-    }
-    while (done < n && !m_Failed)
-    {
-        const size_t chunk = std::min(n - done, m_BlockSize);
-        ReadSlow(out + done, chunk);
-        done += chunk;
-    }
-    if (done < n)
-        std::memset(out + done, 0, n - done);
+    // A short run across a block boundary goes through the cache.
+    ReadSlow(out, n);
 }
 
 void CachedReader::Skip(size_t n)

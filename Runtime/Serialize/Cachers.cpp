@@ -4,35 +4,58 @@
 #include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+// Reads up to size bytes at position; answers the bytes read (fewer at the end of the
+// file or on an error).
+size_t ReadAt(int file, void* destination, size_t position, size_t size)
+{
+    size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t got = pread(file, static_cast<uint8_t*>(destination) + done, size - done,
+                                  static_cast<off_t>(position + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+} // namespace
 
 // ---------------------------------------------------------------------------------
 // FileCacherRead
 
 FileCacherRead::FileCacherRead(const std::string& path, size_t blockSize, size_t maxCachedBlocks)
-    : m_Path(path), m_File(nullptr), m_FileLength(0), m_BlockSize(blockSize),
-      m_MaxCachedBlocks(maxCachedBlocks), m_UseCounter(0)
+    : m_Path(path), m_File(-1), m_FileLength(0), m_BlockSize(blockSize), m_MaxCachedBlocks(maxCachedBlocks),
+      m_UseCounter(0)
 {
-    m_File = std::fopen(path.c_str(), "rb");
-    if (m_File == nullptr)
+    m_File = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (m_File < 0)
     {
         ErrorString(FormatString("Could not open file %s for read", path.c_str()));
         return;
     }
-    if (std::fseek(m_File, 0, SEEK_END) == 0)
-    {
-        const long length = std::ftell(m_File);
-        m_FileLength = length > 0 ? static_cast<size_t>(length) : 0;
-    }
+    struct stat status;
+    if (fstat(m_File, &status) == 0 && status.st_size > 0)
+        m_FileLength = static_cast<size_t>(status.st_size);
 }
 
 FileCacherRead::~FileCacherRead()
 {
     for (auto& [index, block] : m_Cache)
         MemoryFree(block.buffer, kMemFile);
-    if (m_File != nullptr)
-        std::fclose(m_File);
+    if (m_File >= 0)
+        close(m_File);
 }
 
 size_t FileCacherRead::ValidBytesInBlock(size_t block) const
@@ -68,10 +91,9 @@ void FileCacherRead::LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end
         uint8_t* buffer =
             static_cast<uint8_t*>(MemoryAllocate(m_BlockSize, 16, kMemFile, 0, __FILE__, __LINE__));
         const size_t valid = ValidBytesInBlock(block);
-        if (valid > 0 && m_File != nullptr && buffer != nullptr)
+        if (valid > 0 && m_File >= 0 && buffer != nullptr)
         {
-            std::fseek(m_File, static_cast<long>(block * m_BlockSize), SEEK_SET);
-            const size_t got = std::fread(buffer, 1, valid, m_File);
+            const size_t got = ReadAt(m_File, buffer, block * m_BlockSize, valid);
             if (got < valid)
                 std::memset(buffer + got, 0, valid - got);
         }
@@ -97,13 +119,12 @@ void FileCacherRead::DirectRead(void* destination, size_t position, size_t size)
 {
     if (position > m_FileLength || m_FileLength - position < size)
         ErrorString("m_FileSize - position < size");
-    if (m_File == nullptr)
+    if (m_File < 0)
     {
         std::memset(destination, 0, size);
         return;
     }
-    std::fseek(m_File, static_cast<long>(position), SEEK_SET);
-    const size_t got = std::fread(destination, 1, size, m_File);
+    const size_t got = ReadAt(m_File, destination, position, size);
     if (got < size)
     {
         ErrorString(FormatString("Short read from '%s': %zu of %zu bytes", m_Path.c_str(), got, size));

@@ -11,6 +11,8 @@
 #include <vector>
 
 // A file on disk. Serialized files use 7168-byte blocks and keep at most two cached.
+// Blocks and direct reads are read at their position (pread), with no stream buffer
+// in between: a direct read goes from the system straight into the caller's memory.
 class FileCacherRead : public CacheReaderBase
 {
 public:
@@ -37,7 +39,7 @@ private:
     void EvictOne();
 
     std::string m_Path;
-    FILE* m_File;
+    int m_File; // descriptor, -1 when the file could not be opened
     size_t m_FileLength;
     size_t m_BlockSize;
     size_t m_MaxCachedBlocks;

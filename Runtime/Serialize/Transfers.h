@@ -18,6 +18,7 @@
 //       transfer.Transfer(m_Vertices, "m_Vertices");
 //   }
 
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Serialize/CachedStreams.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -221,6 +222,10 @@ public:
     const uint8_t* RefuseResourceImageData();
     void GetStreamedResourceInfo(StreamedResource& out);
 
+    // Arrays of this many bytes or more get their memory ready in one request before they
+    // are read (see LowLevelAllocator::PrepareForWriting).
+    static constexpr size_t kLargeArrayBytes = 256 * 1024;
+
     template <class Container> void TransferSTLStyleArray(Container& data)
     {
         using Element = typename Container::value_type;
@@ -255,8 +260,14 @@ public:
             return;
         if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
         {
+            const size_t bytes = static_cast<size_t>(count) * sizeof(Element);
+            if (bytes >= kLargeArrayBytes && requires { data.reserve(data.size()); })
+            {
+                data.reserve(static_cast<size_t>(count));
+                LowLevelAllocator::PrepareForWriting(data.data(), bytes);
+            }
             data.resize(static_cast<size_t>(count));
-            m_Reader.ReadBlock(data.data(), data.size() * sizeof(Element));
+            m_Reader.ReadBlock(data.data(), bytes);
         }
         else
         {

@@ -1,6 +1,7 @@
-// Load throughput of a generated serialized file (about 50 MB, 100k small objects)
-// through the persistent manager's whole-file load, beside a plain read() of the same
-// file into memory in the same run.
+// Load throughput of generated serialized files through the persistent manager's
+// whole-file load, each beside a plain read() of the same file into memory in the same
+// run: about 50 MB of 100k small objects, and 64 MiB of objects carrying large byte
+// arrays (64 KiB to 4 MiB, as textures and meshes do).
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -19,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -52,11 +54,34 @@ template <class TransferFunction> void BenchAsset::Transfer(TransferFunction& tr
 }
 ZEMRA_IMPLEMENT_SERIALIZE(BenchAsset)
 
+// The byte-array sizes of the large-payload file: 64 KiB, 256 KiB, 1 MiB and 4 MiB in turn
+// up to 64 MiB in all.
+std::vector<size_t> LargePayloadSizes()
+{
+    std::vector<size_t> sizes;
+    size_t total = 0;
+    constexpr size_t kTotal = 64u << 20;
+    for (size_t i = 0; total < kTotal; ++i)
+    {
+        const size_t size = std::min(size_t{64} << 10 << (2 * (i % 4)), kTotal - total);
+        sizes.push_back(size);
+        total += size;
+    }
+    return sizes;
+}
+
+struct TestFile
+{
+    std::string path;
+    size_t size = 0;
+    int32_t objects = 0;
+};
+
 struct Fixture
 {
     std::string folder;
-    std::string path;
-    size_t fileSize = 0;
+    TestFile small; // 100k objects of 480 bytes
+    TestFile large; // 64 MiB of large arrays
 
     Fixture()
     {
@@ -65,11 +90,28 @@ struct Fixture
 
         char pattern[] = "/tmp/zemra-bench-XXXXXX";
         folder = mkdtemp(pattern);
-        path = folder + "/sharedassets0.assets";
+        small = Write("sharedassets0.assets", std::vector<size_t>(kObjectCount, kPayloadBytes));
+        large = Write("sharedassets1.assets", LargePayloadSizes());
+        StartupDriver::Run(StartupLevel::Serialization);
+    }
+    ~Fixture()
+    {
+        StartupDriver::Shutdown();
+        std::remove(small.path.c_str());
+        std::remove(large.path.c_str());
+        rmdir(folder.c_str());
+    }
+
+    TestFile Write(const std::string& name, const std::vector<size_t>& payloadSizes)
+    {
+        TestFile file;
+        file.path = folder + "/" + name;
+        file.objects = static_cast<int32_t>(payloadSizes.size());
         SerializedFileBuilder builder;
-        std::vector<uint8_t> payload(kPayloadBytes);
-        for (int32_t i = 0; i < kObjectCount; ++i)
+        std::vector<uint8_t> payload;
+        for (int32_t i = 0; i < file.objects; ++i)
         {
+            payload.resize(payloadSizes[static_cast<size_t>(i)]);
             for (size_t b = 0; b < payload.size(); ++b)
                 payload[b] = static_cast<uint8_t>(i + b);
             ByteStreamBuilder bytes;
@@ -80,16 +122,10 @@ struct Fixture
             bytes.Bytes(payload.data(), payload.size()).Align4();
             builder.AddObject(i + 1, ClassID(TextAsset), bytes.Data());
         }
-        const std::vector<uint8_t> file = builder.Build();
-        fileSize = file.size();
-        WriteBytesToPath(path, file);
-        StartupDriver::Run(StartupLevel::Serialization);
-    }
-    ~Fixture()
-    {
-        StartupDriver::Shutdown();
-        std::remove(path.c_str());
-        rmdir(folder.c_str());
+        const std::vector<uint8_t> bytes = builder.Build();
+        file.size = bytes.size();
+        WriteBytesToPath(file.path, bytes);
+        return file;
     }
 };
 
@@ -99,45 +135,63 @@ Fixture& GetFixture()
     return fixture;
 }
 
-void BM_LoadFileCompletely(benchmark::State& state)
+// Loads the file, checks that every object came, and frees them again.
+bool LoadAndRelease(const TestFile& file, benchmark::State* timed)
 {
-    Fixture& fixture = GetFixture();
     PersistentManager& manager = GetPersistentManager();
-    for (auto _ : state)
-    {
-        manager.LoadFileCompletelyThreaded(fixture.path, nullptr, nullptr, -1, true, nullptr);
-        state.PauseTiming();
-        AwakeFromLoadQueue queue(kMemTempAlloc);
-        manager.MoveThreadLoadedToQueue(queue);
-        if (queue.GetBucketSize(1) != static_cast<size_t>(kObjectCount))
-            state.SkipWithError("not every object was loaded");
-        for (size_t i = 0; i < queue.GetBucketSize(1); ++i)
-            DeleteObjectMemory(queue.GetItem(1, i).object);
-        manager.UnloadStream(fixture.path); // the next pass opens and parses the file again
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(fixture.fileSize));
-    state.counters["objects/s"] =
-        benchmark::Counter(static_cast<double>(kObjectCount), benchmark::Counter::kIsIterationInvariantRate);
+    manager.LoadFileCompletelyThreaded(file.path, nullptr, nullptr, -1, true, nullptr);
+    if (timed != nullptr)
+        timed->PauseTiming();
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    manager.MoveThreadLoadedToQueue(queue);
+    const bool complete = queue.GetBucketSize(1) == static_cast<size_t>(file.objects);
+    for (size_t i = 0; i < queue.GetBucketSize(1); ++i)
+        DeleteObjectMemory(queue.GetItem(1, i).object);
+    manager.UnloadStream(file.path); // the next pass opens and parses the file again
+    if (timed != nullptr)
+        timed->ResumeTiming();
+    return complete;
 }
-BENCHMARK(BM_LoadFileCompletely)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_PlainRead(benchmark::State& state)
+void BM_LoadFileCompletely(benchmark::State& state, TestFile Fixture::*which)
 {
-    Fixture& fixture = GetFixture();
-    std::vector<uint8_t> buffer(fixture.fileSize);
+    const TestFile& file = GetFixture().*which;
+    // One untimed load first: the passes then measure loading into memory the process
+    // has used before, as a running game does, not the system's first touch of fresh
+    // pages (which costs more than the load itself on a virtual machine).
+    LoadAndRelease(file, nullptr);
     for (auto _ : state)
     {
-        const size_t done = ReadWholeFile(fixture.path, buffer);
+        if (!LoadAndRelease(file, &state))
+            state.SkipWithError("not every object was loaded");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
+    state.counters["objects/s"] =
+        benchmark::Counter(static_cast<double>(file.objects), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_PlainRead(benchmark::State& state, TestFile Fixture::*which)
+{
+    const TestFile& file = GetFixture().*which;
+    std::vector<uint8_t> buffer(file.size);
+    for (auto _ : state)
+    {
+        const size_t done = ReadWholeFile(file.path, buffer);
         benchmark::DoNotOptimize(buffer.data());
         if (done != buffer.size())
             state.SkipWithError("short read");
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(fixture.fileSize));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
 }
-BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_CAPTURE(BM_LoadFileCompletely, SmallObjects, &Fixture::small)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlainRead, SmallObjects, &Fixture::small)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LoadFileCompletely, LargePayloads, &Fixture::large)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PlainRead, LargePayloads, &Fixture::large)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

@@ -130,6 +130,35 @@ TEST_F(ManagerTest, StartUpRoutesEveryLabelToItsAllocator)
     EXPECT_EQ(MainStack()->GetBlockSize(), 524288u);
 }
 
+TEST_F(ManagerTest, ABlockOfTheLabelsOwnAllocatorGoesBackWithoutAnOwnerLookUp)
+{
+    EXPECT_FALSE(Manager().LabelAllocatorServes(kMemBaseObject)); // not started: the fallback heap
+    Start();
+    EXPECT_TRUE(Manager().LabelAllocatorServes(kMemBaseObject));
+    EXPECT_FALSE(Manager().LabelAllocatorServes(kMemTempAlloc)); // may overflow to the default
+    EXPECT_FALSE(Manager().LabelAllocatorServes(static_cast<MemoryLabel>(kMemLabelCount)));
+
+    BaseAllocator* allocator = Manager().GetAllocator(kMemBaseObject);
+    const int32_t before = allocator->GetNumberOfAllocations();
+    const size_t bytesBefore = allocator->GetAllocatedMemorySize();
+    void* block = Manager().Allocate(48, 16, kMemBaseObject);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(allocator->GetNumberOfAllocations(), before + 1);
+    Manager().DeallocateFromLabelAllocator(block, kMemBaseObject);
+    EXPECT_EQ(allocator->GetNumberOfAllocations(), before);
+    EXPECT_EQ(allocator->GetAllocatedMemorySize(), bytesBefore);
+    EXPECT_FALSE(allocator->Contains(block));
+    Manager().DeallocateFromLabelAllocator(nullptr, kMemBaseObject); // nothing happens
+
+    // After the teardown the ordinary release runs (a block of the fallback heap).
+    Manager().ThreadCleanup();
+    void* late = Manager().Allocate(48, 16, kMemBaseObject);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(OwnerName(late), "ALLOC_FALLBACK");
+    Manager().DeallocateFromLabelAllocator(late, kMemBaseObject);
+    EXPECT_EQ(OwnerName(late), "none");
+}
+
 TEST_F(ManagerTest, AlignmentsAreServedRounded)
 {
     Start();

@@ -83,6 +83,22 @@ TEST_F(ClassRegistryTest, FirstRegistrationOfAnIdWins)
     EXPECT_EQ(StringToClassId("SomethingElse"), -1);
 }
 
+TEST_F(ClassRegistryTest, RecordsAreFoundForSmallAndLargeIds)
+{
+    // Small IDs are looked up by index, large ones by search: both find their record.
+    for (int32_t id : {4000, 4095, 4096, 100000})
+    {
+        EXPECT_EQ(FindClassRecord(id), nullptr) << id;
+        RegisterNativeClass(id, ClassID(Object), ("Extra" + std::to_string(id)).c_str(), 8, nullptr, true);
+        const ClassRecord* record = FindClassRecord(id);
+        ASSERT_NE(record, nullptr) << id;
+        EXPECT_EQ(record->classId, id);
+        EXPECT_EQ(record->baseRecord, FindClassRecord(ClassID(Object)));
+    }
+    EXPECT_EQ(FindClassRecord(-1), nullptr);
+    EXPECT_EQ(FindClassRecord(4001), nullptr);
+}
+
 TEST_F(ClassRegistryTest, CreationByClassId)
 {
     EXPECT_EQ(Create(ClassID(GameManager)), nullptr);

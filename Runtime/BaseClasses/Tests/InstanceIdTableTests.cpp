@@ -63,6 +63,15 @@ TEST(InstanceIdTableTest, BucketCountsFollowTheHalfFullLimit)
     {
         InstanceIdTable table(c.expected);
         EXPECT_EQ(table.BucketCount(), c.buckets) << c.expected;
+        // Arrays of 2 MiB and more are placed on large-page boundaries; all work alike.
+        InsertObjects(table, 0, 16);
+        ExpectObjects(table, 0, 16);
+        if (c.buckets * sizeof(InstanceIdTable::Entry) >= 2 * 1024 * 1024)
+        {
+            const InstanceIdTable::Entry* first =
+                table.HomeEntry(0) - InstanceIdTable::HomeBucket(0, c.buckets - 1);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % (2 * 1024 * 1024), 0u);
+        }
     }
 
     // 16 entries fit 32 buckets; the 17th doubles them first.

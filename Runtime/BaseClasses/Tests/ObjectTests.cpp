@@ -1,3 +1,4 @@
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/InstanceIdTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
@@ -120,6 +121,16 @@ TEST_F(ObjectTest, HeaderBitsStayInTheirFields)
     EXPECT_EQ(object->GetHideFlags(), static_cast<uint32_t>(kDontSave));
     EXPECT_FALSE(object->IsPersistent());
     EXPECT_EQ(object->GetCachedClassID(), ClassID(Texture2D));
+}
+
+// Only a block known to come from its label's own allocator skips the owner look-up
+// when the object goes; here the process-wide manager is not started, so no block does.
+TEST_F(ObjectTest, ObjectsOfAnInactiveManagerTakeTheOrdinaryRelease)
+{
+    ASSERT_FALSE(GetMemoryManager().IsActive());
+    Object* object = Create(ClassID(Texture2D));
+    ASSERT_NE(object, nullptr);
+    EXPECT_FALSE(object->IsAllocatedByLabelAllocator());
 }
 
 TEST_F(ObjectTest, PPtrResolvesLiveObjectsAndLoadsOnlyPositiveIds)

@@ -1,4 +1,9 @@
 #include "Runtime/Fonts/Tests/FontFixture.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Mono/MonoRegistration.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 
 #include <gmock/gmock.h>
 
@@ -136,5 +141,37 @@ TEST_F(FontAssetTest, OlderDataWithANegativePixelScaleIsConverted)
     font->AwakeAfterLoad(kDidLoadFromDisk);
     EXPECT_EQ(font->GetPixelScale(), 1.0f);
     EXPECT_EQ(font->GetCharacterRects()[0].vert.height, -1.0f);
+}
+
+// Older fonts that name their texture only through the material's "_MainTex".
+class FontMaterialTest : public FontTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        Zemra::RegisterGameCodeClasses();
+        Zemra::RegisterMonoClasses();
+        Zemra::RegisterShaderClasses();
+        Zemra::RegisterCameraClasses();
+        Zemra::RegisterFiltersClasses();
+        RegisterGraphicsClasses();
+        Zemra::RegisterFontClasses();
+    }
+};
+
+TEST_F(FontMaterialTest, OlderDataTakesTheMaterialsMainTextureWhenItHasNoTexture)
+{
+    auto* texture = static_cast<Texture2D*>(Create(ClassID(Texture2D)));
+    ASSERT_TRUE(texture->InitTexture(64, 32, kTexFormatAlpha8));
+    auto* material = static_cast<Material*>(Create(ClassID(Material)));
+    material->GetSavedProperties().m_TexEnvs[FastPropertyName::Init("_MainTex")].m_Texture =
+        texture->GetInstanceID();
+
+    Font* font = NewStaticFont();
+    font->SetDefaultMaterialID(material->GetInstanceID());
+    font->SetPixelScale(-16.0f);
+    font->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(font->GetPixelScale(), 0.25f); // 16 / the texture's 64-texel width
+    EXPECT_EQ(font->GetCharacterRects()[0].vert.height, -4.0f);
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "Runtime/Serialize/CachedStreams.h"
 #include "Runtime/Serialize/Cachers.h"
 
 #include "Runtime/Utilities/Log.h"
@@ -75,6 +76,64 @@ TEST(FileCacherRead, LockedBlocksAreNeverEvicted)
     EXPECT_EQ(file.GetCachedBlockCount(), 2u);
     file.UnlockCacheBlock(1);
     file.UnlockCacheBlock(0);
+    std::remove(path.c_str());
+}
+
+// A run of a block or more goes from the file straight into the destination, without
+// passing through (or evicting) cached blocks; shorter runs and what follows a long run
+// read through the cache as before.
+TEST(FileCacherRead, LongRunsOfACachedReaderGoStraightToTheDestination)
+{
+    const std::string path = WriteTempFile(40000);
+    const auto expected = [](size_t position) { return static_cast<uint8_t>(position * 7); };
+    {
+        FileCacherRead file(path, 7168, 2);
+        CachedReader reader;
+        reader.Init(&file, 100, 39900);
+        uint8_t head[4];
+        reader.Read(head, 4);
+        EXPECT_EQ(head[0], expected(100));
+
+        std::vector<uint8_t> run(20000); // 104 .. 20104: blocks 0 to 2, ends inside block 2
+        reader.ReadBlock(run.data(), run.size());
+        for (size_t i = 0; i < run.size(); ++i)
+            ASSERT_EQ(run[i], expected(104 + i)) << i;
+        EXPECT_FALSE(file.IsBlockCached(1)); // never read through the cache
+        EXPECT_EQ(reader.GetPosition(), 20104u);
+        uint8_t next[8];
+        reader.Read(next, sizeof(next));
+        EXPECT_EQ(next[0], expected(20104));
+        EXPECT_EQ(next[7], expected(20111));
+
+        std::vector<uint8_t> shortRun(1500); // 20112 .. 21612 crosses into block 3
+        reader.ReadBlock(shortRun.data(), shortRun.size());
+        EXPECT_EQ(shortRun.front(), expected(20112));
+        EXPECT_EQ(shortRun.back(), expected(21611));
+
+        // A long run that ends at the end of the range.
+        std::vector<uint8_t> tail(40000 - 21612);
+        reader.ReadBlock(tail.data(), tail.size());
+        EXPECT_EQ(tail.back(), expected(39999));
+        EXPECT_EQ(reader.BytesLeft(), 0u);
+        EXPECT_FALSE(reader.HasFailed());
+        EXPECT_EQ(reader.End(), 40000u);
+    }
+    {
+        // The file shrinks after it was opened: the missing part of a long run is reported
+        // and reads as zeros.
+        FileCacherRead file(path, 7168, 2);
+        ASSERT_EQ(truncate(path.c_str(), 20000), 0);
+        CachedReader reader;
+        reader.Init(&file, 0, 40000);
+        std::vector<uint8_t> run(30000, 0xEE);
+        LogCapture log;
+        reader.ReadBlock(run.data(), run.size());
+        EXPECT_TRUE(log.Contains(LogModeError, "Short read from '" + path + "': 20000 of 30000 bytes"));
+        EXPECT_EQ(run[19999], expected(19999));
+        EXPECT_EQ(run[20000], 0);
+        EXPECT_EQ(run[29999], 0);
+        reader.End();
+    }
     std::remove(path.c_str());
 }
 

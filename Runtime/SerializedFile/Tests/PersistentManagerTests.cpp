@@ -4,11 +4,18 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace
 {
@@ -439,5 +446,66 @@ TEST_F(PersistentManagerTest, ARefusedFileIsParsedAndReportedOnce)
     uint8_t* blocks[1] = {block.data()};
     ASSERT_TRUE(Manager().LoadStreamFromMemory("level2", blocks, 0, length));
     EXPECT_NE(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level2", 1)), nullptr);
+}
+// Loading a level and its shared file and unloading both again keeps nothing per cycle:
+// the bytes the allocator holds after warm-up cycles stay flat over a hundred more. Two
+// roads: a read on demand with the objects dropped from memory only, and a whole-file
+// threaded load whose objects are destroyed through the object model (their instance-ID
+// pairs go and new ones are handed out the next time).
+TEST_F(PersistentManagerTest, LoadUnloadCyclesKeepNoMemory)
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "needs AddressSanitizer's allocator statistics (the debug build)";
+#else
+    SerializedFileBuilder shared;
+    shared.AddObject(7, ClassID(Texture2D), TextureBytes("wood", 64, 64, std::vector<uint8_t>(4096, 0x5A)));
+    Write("sharedassets0", shared);
+    SerializedFileBuilder level;
+    level.AddExternal("sharedassets0");
+    level.AddObject(1, ClassID(Material), MaterialBytes("m", 1, 7, 0, 0, 11));
+    Write("level0", level);
+
+    const auto loadOnDemand = [&]
+    { return PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level0", 1)); };
+    const auto loadThreaded = [&]
+    {
+        Manager().LoadFileCompletelyThreaded("level0", nullptr, nullptr, -1, false, nullptr);
+        Manager().SetIntegrationAllowed(true);
+        Manager().IntegrateAllThreadedObjects();
+        Manager().SetIntegrationAllowed(false);
+        return FindObjectNoLock(Manager().GetInstanceIDForPathAndLocalID("level0", 1));
+    };
+    for (bool threaded : {false, true})
+    {
+        SCOPED_TRACE(threaded ? "threaded load, objects destroyed" : "read on demand, objects dropped");
+        const auto cycle = [&]
+        {
+            Object* material = threaded ? loadThreaded() : loadOnDemand();
+            ASSERT_NE(material, nullptr);
+            std::set<int32_t> referenced;
+            CollectReferencedInstanceIDs(*material, referenced); // reads the texture
+            ASSERT_EQ(referenced.size(), 2u);
+            if (threaded)
+            {
+                for (int32_t id : referenced)
+                    DeleteObject(FindObjectNoLock(id));
+            }
+            else
+            {
+                DeleteAllObjects();
+            }
+            Manager().UnloadStream("level0");
+            Manager().UnloadStream("sharedassets0");
+            AwakeLog().clear(); // the test's own record of awakes
+        };
+        for (int i = 0; i < 10; ++i)
+            cycle();
+        const size_t before = __sanitizer_get_current_allocated_bytes();
+        for (int i = 0; i < 100; ++i)
+            cycle();
+        const size_t after = __sanitizer_get_current_allocated_bytes();
+        EXPECT_LE(after, before + 2048) << "grew by " << (after - before) << " bytes over 100 cycles";
+    }
+#endif
 }
 } // namespace
