@@ -39,29 +39,32 @@ void Start(const char* operation, SoapCall call, SendMsgForWebService::ServiceBa
         std::lock_guard<std::mutex> lock(s_RunningMutex);
         ++s_Running;
     }
-    std::thread([operation, &proxy, call = std::move(call), sbc = std::move(sbc), failed = std::move(failed)] {
-        const SoapCallResult outcome = call(proxy);
-        if (outcome.ok)
+    std::thread(
+        [operation, &proxy, call = std::move(call), sbc = std::move(sbc), failed = std::move(failed)]
         {
-            if (sbc)
-                sbc(outcome.result);
-        }
-        else
-        {
-            WarningString(std::string("web service request ") + operation + " failed: " + outcome.error);
-            if (failed)
-                failed(outcome.error);
-        }
-        std::lock_guard<std::mutex> lock(s_RunningMutex);
-        if (--s_Running == 0)
-            s_RunningDone.notify_all();
-    }).detach();
+            const SoapCallResult outcome = call(proxy);
+            if (outcome.ok)
+            {
+                if (sbc)
+                    sbc(outcome.result);
+            }
+            else
+            {
+                WarningString(std::string("web service request ") + operation + " failed: " + outcome.error);
+                if (failed)
+                    failed(outcome.error);
+            }
+            std::lock_guard<std::mutex> lock(s_RunningMutex);
+            if (--s_Running == 0)
+                s_RunningDone.notify_all();
+        })
+        .detach();
 }
 
 // Encrypts a "Through" payload and starts its call; an encryption failure (a bad key
 // setting) fails the request the same way a failed call does.
-void StartThrough(const char* operation, const std::string& Through, SendMsgForWebService::ServiceBallCall sbc,
-                  SendMsgForWebService::FailureCall failed)
+void StartThrough(const char* operation, const std::string& Through,
+                  SendMsgForWebService::ServiceBallCall sbc, SendMsgForWebService::FailureCall failed)
 {
     std::string encrypted;
     std::string error;
@@ -77,7 +80,9 @@ void StartThrough(const char* operation, const std::string& Through, SendMsgForW
     const std::string name = operation;
     Start(
         operation,
-        [name, encrypted, sign](const ServiceTV& proxy) { return proxy.Invoke(name, {{"Through", encrypted}}, sign); },
+        [name, encrypted, sign](const ServiceTV& proxy) {
+            return proxy.Invoke(name, {{"Through", encrypted}}, sign);
+        },
         std::move(sbc), std::move(failed));
 }
 } // namespace
@@ -99,7 +104,8 @@ std::string SendMsgForWebService::Disturb()
     return EncryptClass::md5EncryptClass::Md5HashTo16(std::to_string(range(generator)));
 }
 
-void SendMsgForWebService::GetData_ServerIp(const std::string& UniqueSerial, ServiceBallCall sbc, FailureCall failed)
+void SendMsgForWebService::GetData_ServerIp(const std::string& UniqueSerial, ServiceBallCall sbc,
+                                            FailureCall failed)
 {
     JsonStringObject payload;
     payload.Set("action", "GetServiceIp");
@@ -113,8 +119,9 @@ void SendMsgForWebService::GetData(const std::string& Through, ServiceBallCall s
     StartThrough("GetData", Through, std::move(sbc), std::move(failed));
 }
 
-void SendMsgForWebService::UserReg(const std::string& username, const std::string& nickname, const std::string& pwd,
-                                   const std::string& uniqueserial, ServiceBallCall sbc, FailureCall failed)
+void SendMsgForWebService::UserReg(const std::string& username, const std::string& nickname,
+                                   const std::string& pwd, const std::string& uniqueserial,
+                                   ServiceBallCall sbc, FailureCall failed)
 {
     JsonStringObject payload;
     payload.Set("username", username);
@@ -141,8 +148,9 @@ void SendMsgForWebService::ThirdPayOrder(const std::string& Through, ServiceBall
 }
 
 std::string SendMsgForWebService::SendPayAndroid(const std::string& Product_Id, const std::string& userID,
-                                                 const std::string& userName, int spdata, ServiceBallCall action,
-                                                 const std::string& uniqueSerial, FailureCall failed)
+                                                 const std::string& userName, int spdata,
+                                                 ServiceBallCall action, const std::string& uniqueSerial,
+                                                 FailureCall failed)
 {
     if (!action)
         return kStarted;
@@ -171,7 +179,8 @@ std::string SendMsgForWebService::AppleOrder(const std::string& pid, const std::
                                              FailureCall failed)
 {
     const std::string sign = EncryptClass::DESCEncryptClass::Encrypt(
-        "pid=" + pid + "&userid=" + userID + "&username=" + userName + "&type=" + std::to_string(type), Key());
+        "pid=" + pid + "&userid=" + userID + "&username=" + userName + "&type=" + std::to_string(type),
+        Key());
     Start(
         "ChinaMobilePay",
         [=](const ServiceTV& proxy) { return proxy.ChinaMobilePay(pid, userID, userName, type, sign); },
@@ -185,12 +194,13 @@ std::string SendMsgForWebService::ApplePay(const std::string& Orderid, const std
     const std::string sign =
         EncryptClass::DESCEncryptClass::Encrypt("orderid=" + Orderid + "&applekey=" + AppleKey, Key());
     Start(
-        "ApplePay", [=](const ServiceTV& proxy) { return proxy.ApplePay(Orderid, AppleKey, sign); }, std::move(sbc),
-        std::move(failed));
+        "ApplePay", [=](const ServiceTV& proxy) { return proxy.ApplePay(Orderid, AppleKey, sign); },
+        std::move(sbc), std::move(failed));
     return kStarted;
 }
 
-void SendMsgForWebService::GetMoneyByTpOrderNo(const std::string& Sign, ServiceBallCall sbc, FailureCall failed)
+void SendMsgForWebService::GetMoneyByTpOrderNo(const std::string& Sign, ServiceBallCall sbc,
+                                               FailureCall failed)
 {
     const std::string sign = EncryptClass::DESCEncryptClass::Encrypt("Sign=" + Sign, Key());
     Start(

@@ -31,7 +31,8 @@ public:
     static std::string Disturb();
 
     // {"action":"GetServiceIp","UniqueSerial":..,"disturb":..} through GetData.
-    static void GetData_ServerIp(const std::string& UniqueSerial, ServiceBallCall sbc, FailureCall failed = {});
+    static void GetData_ServerIp(const std::string& UniqueSerial, ServiceBallCall sbc,
+                                 FailureCall failed = {});
     static void GetData(const std::string& Through, ServiceBallCall sbc, FailureCall failed = {});
     static void UserReg(const std::string& username, const std::string& nickname, const std::string& pwd,
                         const std::string& uniqueserial, ServiceBallCall sbc, FailureCall failed = {});
@@ -45,8 +46,9 @@ public:
                                       const std::string& userName, int spdata, ServiceBallCall action,
                                       const std::string& uniqueSerial, FailureCall failed = {});
     // Sends ChinaMobilePay. Answers "执行成功" once the request has started.
-    static std::string AppleOrder(const std::string& pid, const std::string& userID, const std::string& userName,
-                                  int type, ServiceBallCall sbc, FailureCall failed = {});
+    static std::string AppleOrder(const std::string& pid, const std::string& userID,
+                                  const std::string& userName, int type, ServiceBallCall sbc,
+                                  FailureCall failed = {});
     static std::string ApplePay(const std::string& Orderid, const std::string& AppleKey, ServiceBallCall sbc,
                                 FailureCall failed = {});
     static void GetMoneyByTpOrderNo(const std::string& Sign, ServiceBallCall sbc, FailureCall failed = {});

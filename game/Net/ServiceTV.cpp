@@ -106,8 +106,9 @@ SoapCallResult ServiceTV::Invoke(const std::string& operation, const SoapParamet
         timeoutMs = kDefaultTimeoutMs;
 
     std::unique_ptr<curl_slist, SlistDeleter> headers;
-    for (const std::string& line : {std::string("Content-Type: text/xml; charset=utf-8"),
-                                    "SOAPAction: \"" + namespaceUrl + operation + "\"", std::string("Expect:")})
+    for (const std::string& line :
+         {std::string("Content-Type: text/xml; charset=utf-8"),
+          "SOAPAction: \"" + namespaceUrl + operation + "\"", std::string("Expect:")})
     {
         curl_slist* appended = curl_slist_append(headers.get(), line.c_str());
         if (!appended)
@@ -142,7 +143,8 @@ SoapCallResult ServiceTV::Invoke(const std::string& operation, const SoapParamet
     }
     if (code != CURLE_OK)
     {
-        outcome.error = operation + ": " + (code == CURLE_OPERATION_TIMEDOUT ? "timed out" : curl_easy_strerror(code));
+        outcome.error =
+            operation + ": " + (code == CURLE_OPERATION_TIMEDOUT ? "timed out" : curl_easy_strerror(code));
         return outcome;
     }
     // A fault comes with status 500 and carries the better description, so read the body first.
@@ -184,7 +186,8 @@ SoapCallResult ServiceTV::ChinaMobilePay(const std::string& pid, const std::stri
                                          const std::string& userName, int type, const std::string& sign) const
 {
     return Invoke("ChinaMobilePay",
-                  {{"pid", pid}, {"userID", userID}, {"userName", userName}, {"type", std::to_string(type)}}, sign);
+                  {{"pid", pid}, {"userID", userID}, {"userName", userName}, {"type", std::to_string(type)}},
+                  sign);
 }
 
 SoapCallResult ServiceTV::ApplePay(const std::string& Orderid, const std::string& AppleKey,

@@ -56,9 +56,10 @@ public:
     SoapCallResult UserReg(const std::string& Through, const std::string& sign) const;
     SoapCallResult ThirdLogin(const std::string& Through, const std::string& sign) const;
     SoapCallResult ThirdPayOrder(const std::string& Through, const std::string& sign) const;
-    SoapCallResult ChinaMobilePay(const std::string& pid, const std::string& userID, const std::string& userName,
-                                  int type, const std::string& sign) const;
-    SoapCallResult ApplePay(const std::string& Orderid, const std::string& AppleKey, const std::string& sign) const;
+    SoapCallResult ChinaMobilePay(const std::string& pid, const std::string& userID,
+                                  const std::string& userName, int type, const std::string& sign) const;
+    SoapCallResult ApplePay(const std::string& Orderid, const std::string& AppleKey,
+                            const std::string& sign) const;
     SoapCallResult GetMoneyByTpOrderNo(const std::string& tpOrderNo, const std::string& sign) const;
 };
 } // namespace WebService

@@ -78,7 +78,8 @@ pugi::xml_node FirstElement(const pugi::xml_node& parent)
 
 // Loads an envelope and finds its body. Entity declarations are not expanded by the parser,
 // so an outside document cannot grow or reach files.
-bool OpenBody(const std::string& body, pugi::xml_document& document, pugi::xml_node& soapBody, std::string& error)
+bool OpenBody(const std::string& body, pugi::xml_document& document, pugi::xml_node& soapBody,
+              std::string& error)
 {
     const pugi::xml_parse_result parsed =
         document.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8);

@@ -63,15 +63,17 @@ FakeSoapReply DefaultReply(const std::string& operation)
 }
 } // namespace
 
-FakeSoapService::FakeSoapService()
-    : m_Server(std::make_unique<httplib::Server>())
+FakeSoapService::FakeSoapService() : m_Server(std::make_unique<httplib::Server>())
 {
-    m_Server->Post("/ServiceTV.asmx", [this](const httplib::Request& request, httplib::Response& response) {
-        int status = 200;
-        const std::string body = Answer(request.get_header_value("SOAPAction"), request.body, status);
-        response.status = status;
-        response.set_content(body, "text/xml; charset=utf-8");
-    });
+    m_Server->Post("/ServiceTV.asmx",
+                   [this](const httplib::Request& request, httplib::Response& response)
+                   {
+                       int status = 200;
+                       const std::string body =
+                           Answer(request.get_header_value("SOAPAction"), request.body, status);
+                       response.status = status;
+                       response.set_content(body, "text/xml; charset=utf-8");
+                   });
     m_Port = m_Server->bind_to_any_port("127.0.0.1");
     m_Thread = std::thread([this] { m_Server->listen_after_bind(); });
     // The socket listens from bind on; waiting for the accept loop keeps a stop that comes
@@ -136,7 +138,8 @@ std::string FakeSoapService::Check(const std::string& soapAction, const std::str
         if (call.parameters.size() != 1 || call.parameters[0].first != "Through")
             return call.operation + " must carry exactly one Through";
         const std::string& through = call.parameters[0].second;
-        if (!AES::DecryptBase64(through, WebService::SendMsgForWebService::ThroughPsw(), request.through, &error))
+        if (!AES::DecryptBase64(through, WebService::SendMsgForWebService::ThroughPsw(), request.through,
+                                &error))
             return "Through does not decrypt: " + error;
         signatureText = "through=" + through;
     }
@@ -146,7 +149,8 @@ std::string FakeSoapService::Check(const std::string& soapAction, const std::str
         if (signatureText.empty())
             return "unknown operation " + call.operation;
     }
-    if (call.sign != EncryptClass::DESCEncryptClass::Encrypt(signatureText, WebService::SendMsgForWebService::Key()))
+    if (call.sign !=
+        EncryptClass::DESCEncryptClass::Encrypt(signatureText, WebService::SendMsgForWebService::Key()))
         return "Sign does not match the call";
     return std::string();
 }

@@ -49,14 +49,16 @@ protected:
         std::vector<std::string> failures;
         SendMsgForWebService::ServiceBallCall Reply()
         {
-            return [this](const std::string& text) {
+            return [this](const std::string& text)
+            {
                 std::lock_guard<std::mutex> lock(mutex);
                 replies.push_back(text);
             };
         }
         SendMsgForWebService::FailureCall Failure()
         {
-            return [this](const std::string& error) {
+            return [this](const std::string& error)
+            {
                 std::lock_guard<std::mutex> lock(mutex);
                 failures.push_back(error);
             };
@@ -69,9 +71,9 @@ protected:
 TEST(SoapEnvelopeTest, ParametersAreEscapedAndKeepTheirOrder)
 {
     const std::string hostile = "</Through><Extra>1</Extra>&amp;\"'";
-    const std::string xml = BuildSoapRequest("http://ns.test/", "ChinaMobilePay",
-                                             {{"pid", hostile}, {"userID", "7"}, {"userName", "u"}, {"type", "3"}},
-                                             "AB<&>");
+    const std::string xml =
+        BuildSoapRequest("http://ns.test/", "ChinaMobilePay",
+                         {{"pid", hostile}, {"userID", "7"}, {"userName", "u"}, {"type", "3"}}, "AB<&>");
     EXPECT_EQ(xml.find("<Extra>"), std::string::npos);
     SoapRequestView view;
     std::string error;
@@ -104,7 +106,8 @@ TEST(SoapEnvelopeTest, ResponseParsing)
          false, "without GetDataResult"},
         {"not XML", "<soap:Envelope", false, "not XML"},
         {"not an envelope", "<html><body>500</body></html>", false, "not a SOAP 1.1 envelope"},
-        {"no body", "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"/>", false, "without a body"},
+        {"no body", "<e:Envelope xmlns:e=\"http://schemas.xmlsoap.org/soap/envelope/\"/>", false,
+         "without a body"},
         {"empty", "", false, "not XML"},
     };
     for (const Case& c : cases)
@@ -131,8 +134,8 @@ TEST_F(WebServiceTest, ServerListRequestIsEncryptedAndSigned)
     EXPECT_EQ(requests[0].checkError, "");
     EXPECT_EQ(requests[0].operation, "GetData");
     EXPECT_EQ(requests[0].soapAction, "\"" + ServiceNamespace() + "GetData\"");
-    EXPECT_TRUE(HasDisturbBetween(requests[0].through, R"({"action":"GetServiceIp","UniqueSerial":"abc","disturb":")",
-                                  "\"}"))
+    EXPECT_TRUE(HasDisturbBetween(requests[0].through,
+                                  R"({"action":"GetServiceIp","UniqueSerial":"abc","disturb":")", "\"}"))
         << requests[0].through;
     ASSERT_EQ(outcomes.replies.size(), 1u);
     EXPECT_TRUE(outcomes.failures.empty());
@@ -205,8 +208,8 @@ TEST_F(WebServiceTest, FailedCallsNeverInvokeTheReplyCallback)
         SendMsgForWebService::WaitForRequests();
         EXPECT_TRUE(outcomes.replies.empty()) << c.name;
         ASSERT_EQ(outcomes.failures.size(), 1u) << c.name;
-        EXPECT_NE(outcomes.failures[0].find(c.expectedError), std::string::npos) << c.name << ": "
-                                                                                 << outcomes.failures[0];
+        EXPECT_NE(outcomes.failures[0].find(c.expectedError), std::string::npos)
+            << c.name << ": " << outcomes.failures[0];
         EXPECT_TRUE(log.Contains(LogModeWarning, "web service request ThirdLogin failed")) << c.name;
         EXPECT_FALSE(log.ContainsText("openid")) << c.name;
     }
@@ -251,7 +254,8 @@ TEST_F(WebServiceTest, PaymentCallsReportTheServersAnswer)
     SendMsgForWebService::WaitForRequests();
     EXPECT_EQ(SendMsgForWebService::ApplePay("order&1", "key<2>", outcomes.Reply()), "执行成功");
     SendMsgForWebService::WaitForRequests();
-    EXPECT_EQ(SendMsgForWebService::SendPayAndroid("p2", "42", "name", 5, outcomes.Reply(), "serial"), "执行成功");
+    EXPECT_EQ(SendMsgForWebService::SendPayAndroid("p2", "42", "name", 5, outcomes.Reply(), "serial"),
+              "执行成功");
     SendMsgForWebService::WaitForRequests();
     // Without a reply callback nothing is sent.
     EXPECT_EQ(SendMsgForWebService::SendPayAndroid("p3", "42", "name", 5, nullptr, "serial"), "执行成功");
@@ -269,7 +273,8 @@ TEST_F(WebServiceTest, PaymentCallsReportTheServersAnswer)
     EXPECT_EQ(requests[2].operation, "ThirdPayOrder");
     EXPECT_TRUE(HasDisturbBetween(
         requests[2].through,
-        R"({"uniqueSerial":"serial","pid":"p2","userID":"42","userName":"name","spdata":5,"disturb":")", "\"}"))
+        R"({"uniqueSerial":"serial","pid":"p2","userID":"42","userName":"name","spdata":5,"disturb":")",
+        "\"}"))
         << requests[2].through;
     const std::vector<std::string> answers{"ORDER-0001", "1|ok", "ORDER-0001"};
     EXPECT_EQ(outcomes.replies, answers);
@@ -280,7 +285,8 @@ TEST_F(WebServiceTest, PaymentCallsReportTheServersAnswer)
     m_Service.SetReply("ChinaMobilePay", refused);
     Outcomes refusedOutcomes;
     LogCapture log;
-    SendMsgForWebService::AppleOrder("p1", "42", "name", 3, refusedOutcomes.Reply(), refusedOutcomes.Failure());
+    SendMsgForWebService::AppleOrder("p1", "42", "name", 3, refusedOutcomes.Reply(),
+                                     refusedOutcomes.Failure());
     SendMsgForWebService::WaitForRequests();
     EXPECT_TRUE(refusedOutcomes.replies.empty());
     EXPECT_EQ(refusedOutcomes.failures.size(), 1u);
