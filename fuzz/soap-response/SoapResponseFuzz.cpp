@@ -1,0 +1,25 @@
+// Web-service replies as they arrive over HTTP: byte 0 picks the operation whose reply is
+// expected (bit 0: GetData or ThirdPayOrder), the rest is the reply body. The service's
+// request reader and the device shell's start-up answer reader run over the same bytes.
+
+#include "fuzz/FuzzTarget.h"
+#include "game/Net/SoapEnvelope.h"
+#include "game/Net/StartupAnswer.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput input(data, size);
+    const char* operation = (input.Take<uint8_t>() & 1) ? "ThirdPayOrder" : "GetData";
+    const std::string body(reinterpret_cast<const char*>(input.Rest()), input.RestSize());
+    const std::string namespaceUrl = "http://tempuri.org/";
+    std::string result;
+    std::string error;
+    WebService::ParseSoapResponse(body, namespaceUrl, operation, result, error);
+    WebService::SoapRequestView request;
+    WebService::ParseSoapRequest(body, namespaceUrl, request, error);
+    StartupAnswer answer;
+    ParseStartupAnswer(body, answer, error);
+    return 0;
+}

@@ -1,0 +1,216 @@
+#include "game/Net/SendMsgForWebService.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/PayloadCiphers.h"
+#include "game/Net/ServiceTV.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace WebService
+{
+namespace
+{
+const char* const kStarted = "执行成功";
+
+// Counts the running request threads so that WaitForRequests can wait for them; the threads
+// themselves are detached, each owning its captured arguments.
+std::mutex s_RunningMutex;
+std::condition_variable s_RunningDone;
+int s_Running = 0;
+
+using SoapCall = std::function<SoapCallResult(const ServiceTV&)>;
+
+const ServiceTV& Proxy()
+{
+    static const ServiceTV proxy;
+    return proxy;
+}
+
+void Start(const char* operation, SoapCall call, SendMsgForWebService::ServiceBallCall sbc,
+           SendMsgForWebService::FailureCall failed)
+{
+    const ServiceTV& proxy = Proxy();
+    {
+        std::lock_guard<std::mutex> lock(s_RunningMutex);
+        ++s_Running;
+    }
+    std::thread(
+        [operation, &proxy, call = std::move(call), sbc = std::move(sbc), failed = std::move(failed)]
+        {
+            const SoapCallResult outcome = call(proxy);
+            if (outcome.ok)
+            {
+                if (sbc)
+                    sbc(outcome.result);
+            }
+            else
+            {
+                WarningString(std::string("web service request ") + operation + " failed: " + outcome.error);
+                if (failed)
+                    failed(outcome.error);
+            }
+            std::lock_guard<std::mutex> lock(s_RunningMutex);
+            if (--s_Running == 0)
+                s_RunningDone.notify_all();
+        })
+        .detach();
+}
+
+// Encrypts a "Through" payload and starts its call; an encryption failure (a bad key
+// setting) fails the request the same way a failed call does.
+void StartThrough(const char* operation, const std::string& Through,
+                  SendMsgForWebService::ServiceBallCall sbc, SendMsgForWebService::FailureCall failed)
+{
+    std::string encrypted;
+    std::string error;
+    if (!AES::EncryptBase64(Through, SendMsgForWebService::ThroughPsw(), encrypted, &error))
+    {
+        ErrorString(std::string("web service request ") + operation + " not sent: " + error);
+        if (failed)
+            failed(error);
+        return;
+    }
+    const std::string sign =
+        EncryptClass::DESCEncryptClass::Encrypt("through=" + encrypted, SendMsgForWebService::Key());
+    const std::string name = operation;
+    Start(
+        operation,
+        [name, encrypted, sign](const ServiceTV& proxy) {
+            return proxy.Invoke(name, {{"Through", encrypted}}, sign);
+        },
+        std::move(sbc), std::move(failed));
+}
+} // namespace
+
+std::string SendMsgForWebService::ThroughPsw()
+{
+    return Settings::GetString("web.payload_key", "MarblinqMarblinq");
+}
+
+std::string SendMsgForWebService::Key()
+{
+    return Settings::GetString("web.sign_key", "k7Rw2pQz");
+}
+
+std::string SendMsgForWebService::Disturb()
+{
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> range(100000, 999998);
+    return EncryptClass::md5EncryptClass::Md5HashTo16(std::to_string(range(generator)));
+}
+
+void SendMsgForWebService::GetData_ServerIp(const std::string& UniqueSerial, ServiceBallCall sbc,
+                                            FailureCall failed)
+{
+    JsonStringObject payload;
+    payload.Set("action", "GetServiceIp");
+    payload.Set("UniqueSerial", UniqueSerial);
+    payload.Set("disturb", Disturb());
+    GetData(payload.ToJson(), std::move(sbc), std::move(failed));
+}
+
+void SendMsgForWebService::GetData(const std::string& Through, ServiceBallCall sbc, FailureCall failed)
+{
+    StartThrough("GetData", Through, std::move(sbc), std::move(failed));
+}
+
+void SendMsgForWebService::UserReg(const std::string& username, const std::string& nickname,
+                                   const std::string& pwd, const std::string& uniqueserial,
+                                   ServiceBallCall sbc, FailureCall failed)
+{
+    JsonStringObject payload;
+    payload.Set("username", username);
+    payload.Set("nickname", nickname);
+    payload.Set("pwd", pwd);
+    payload.Set("uniqueserial", uniqueserial);
+    payload.Set("disturb", Disturb());
+    UserReg(payload.ToJson(), std::move(sbc), std::move(failed));
+}
+
+void SendMsgForWebService::UserReg(const std::string& Through, ServiceBallCall sbc, FailureCall failed)
+{
+    StartThrough("UserReg", Through, std::move(sbc), std::move(failed));
+}
+
+void SendMsgForWebService::ThirdLogin(const std::string& Through, ServiceBallCall sbc, FailureCall failed)
+{
+    StartThrough("ThirdLogin", Through, std::move(sbc), std::move(failed));
+}
+
+void SendMsgForWebService::ThirdPayOrder(const std::string& Through, ServiceBallCall sbc, FailureCall failed)
+{
+    StartThrough("ThirdPayOrder", Through, std::move(sbc), std::move(failed));
+}
+
+std::string SendMsgForWebService::SendPayAndroid(const std::string& Product_Id, const std::string& userID,
+                                                 const std::string& userName, int spdata,
+                                                 ServiceBallCall action, const std::string& uniqueSerial,
+                                                 FailureCall failed)
+{
+    if (!action)
+        return kStarted;
+    // "spdata" is a JSON number, so this object is written here rather than as all-text members.
+    std::string json = "{";
+    const std::pair<const char*, std::string> members[] = {
+        {"uniqueSerial", uniqueSerial}, {"pid", Product_Id}, {"userID", userID}, {"userName", userName}};
+    for (const auto& [key, value] : members)
+    {
+        AppendJsonString(json, key);
+        json += ':';
+        AppendJsonString(json, value);
+        json += ',';
+    }
+    json += "\"spdata\":" + std::to_string(spdata) + ",";
+    AppendJsonString(json, "disturb");
+    json += ':';
+    AppendJsonString(json, Disturb());
+    json += '}';
+    ThirdPayOrder(json, std::move(action), std::move(failed));
+    return kStarted;
+}
+
+std::string SendMsgForWebService::AppleOrder(const std::string& pid, const std::string& userID,
+                                             const std::string& userName, int type, ServiceBallCall sbc,
+                                             FailureCall failed)
+{
+    const std::string sign = EncryptClass::DESCEncryptClass::Encrypt(
+        "pid=" + pid + "&userid=" + userID + "&username=" + userName + "&type=" + std::to_string(type),
+        Key());
+    Start(
+        "ChinaMobilePay",
+        [=](const ServiceTV& proxy) { return proxy.ChinaMobilePay(pid, userID, userName, type, sign); },
+        std::move(sbc), std::move(failed));
+    return kStarted;
+}
+
+std::string SendMsgForWebService::ApplePay(const std::string& Orderid, const std::string& AppleKey,
+                                           ServiceBallCall sbc, FailureCall failed)
+{
+    const std::string sign =
+        EncryptClass::DESCEncryptClass::Encrypt("orderid=" + Orderid + "&applekey=" + AppleKey, Key());
+    Start(
+        "ApplePay", [=](const ServiceTV& proxy) { return proxy.ApplePay(Orderid, AppleKey, sign); },
+        std::move(sbc), std::move(failed));
+    return kStarted;
+}
+
+void SendMsgForWebService::GetMoneyByTpOrderNo(const std::string& Sign, ServiceBallCall sbc,
+                                               FailureCall failed)
+{
+    const std::string sign = EncryptClass::DESCEncryptClass::Encrypt("Sign=" + Sign, Key());
+    Start(
+        "GetMoneyByTpOrderNo", [=](const ServiceTV& proxy) { return proxy.GetMoneyByTpOrderNo(Sign, sign); },
+        std::move(sbc), std::move(failed));
+}
+
+void SendMsgForWebService::WaitForRequests()
+{
+    std::unique_lock<std::mutex> lock(s_RunningMutex);
+    s_RunningDone.wait(lock, [] { return s_Running == 0; });
+}
+} // namespace WebService

@@ -1,0 +1,59 @@
+#pragma once
+// The game's requests to its web service. Each request builds its payload, encrypts the
+// "Through" payloads with the web payload key, signs the call and runs it on a thread of
+// its own; the reply text goes, as received, to the caller's callback on that thread.
+//
+// A failed call (no connection, time-out, error status, SOAP fault, unreadable reply) never
+// invokes the reply callback: it is logged without its payload and handed to the failure
+// callback when one is given. Every call carries the header computed for its own payload,
+// so overlapping requests never send one another's signature.
+//
+// Settings (never logged): web.payload_key (the AES key of "Through", 16 characters) and
+// web.sign_key (the DES key of the header signature, 8 characters).
+
+#include <functional>
+#include <string>
+
+namespace WebService
+{
+class SendMsgForWebService
+{
+public:
+    // The reply text of a successful call.
+    using ServiceBallCall = std::function<void(const std::string&)>;
+    // Why a call failed.
+    using FailureCall = std::function<void(const std::string&)>;
+
+    static std::string ThroughPsw();
+    static std::string Key();
+
+    // The one-off nonce of a payload: 16 upper-case hexadecimal digits.
+    static std::string Disturb();
+
+    // {"action":"GetServiceIp","UniqueSerial":..,"disturb":..} through GetData.
+    static void GetData_ServerIp(const std::string& UniqueSerial, ServiceBallCall sbc,
+                                 FailureCall failed = {});
+    static void GetData(const std::string& Through, ServiceBallCall sbc, FailureCall failed = {});
+    static void UserReg(const std::string& username, const std::string& nickname, const std::string& pwd,
+                        const std::string& uniqueserial, ServiceBallCall sbc, FailureCall failed = {});
+    static void UserReg(const std::string& Through, ServiceBallCall sbc, FailureCall failed = {});
+    // The reply callback runs on the request's thread; a caller that touches engine or UI
+    // objects hands the work to the main thread itself.
+    static void ThirdLogin(const std::string& Through, ServiceBallCall sbc, FailureCall failed = {});
+    static void ThirdPayOrder(const std::string& Through, ServiceBallCall sbc, FailureCall failed = {});
+    // With no reply callback nothing is sent. Answers "执行成功" once the request has started.
+    static std::string SendPayAndroid(const std::string& Product_Id, const std::string& userID,
+                                      const std::string& userName, int spdata, ServiceBallCall action,
+                                      const std::string& uniqueSerial, FailureCall failed = {});
+    // Sends ChinaMobilePay. Answers "执行成功" once the request has started.
+    static std::string AppleOrder(const std::string& pid, const std::string& userID,
+                                  const std::string& userName, int type, ServiceBallCall sbc,
+                                  FailureCall failed = {});
+    static std::string ApplePay(const std::string& Orderid, const std::string& AppleKey, ServiceBallCall sbc,
+                                FailureCall failed = {});
+    static void GetMoneyByTpOrderNo(const std::string& Sign, ServiceBallCall sbc, FailureCall failed = {});
+
+    // Waits until every request started so far has ended (tests and shutdown).
+    static void WaitForRequests();
+};
+} // namespace WebService

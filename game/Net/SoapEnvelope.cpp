@@ -1,0 +1,200 @@
+#include "game/Net/SoapEnvelope.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+#include <sstream>
+
+namespace WebService
+{
+namespace
+{
+constexpr const char* kEnvelopeNamespace = "http://schemas.xmlsoap.org/soap/envelope/";
+
+std::string Write(const pugi::xml_document& document)
+{
+    std::ostringstream out;
+    document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.str();
+}
+
+pugi::xml_node StartEnvelope(pugi::xml_document& document)
+{
+    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    pugi::xml_node envelope = document.append_child("soap:Envelope");
+    envelope.append_attribute("xmlns:soap") = kEnvelopeNamespace;
+    return envelope;
+}
+
+// The local part of a qualified name.
+const char* LocalName(const pugi::xml_node& node)
+{
+    const char* name = node.name();
+    const char* colon = std::strrchr(name, ':');
+    return colon ? colon + 1 : name;
+}
+
+// The namespace URI a node's prefix is bound to, found on it or its ancestors.
+std::string NamespaceOf(const pugi::xml_node& node)
+{
+    const std::string name = node.name();
+    const size_t colon = name.find(':');
+    const std::string attribute = colon == std::string::npos ? "xmlns" : "xmlns:" + name.substr(0, colon);
+    for (pugi::xml_node n = node; n; n = n.parent())
+    {
+        if (pugi::xml_attribute a = n.attribute(attribute.c_str()))
+            return a.value();
+    }
+    return std::string();
+}
+
+bool Is(const pugi::xml_node& node, const char* local, const std::string& namespaceUrl)
+{
+    return node.type() == pugi::node_element && std::strcmp(LocalName(node), local) == 0 &&
+           NamespaceOf(node) == namespaceUrl;
+}
+
+pugi::xml_node ChildElement(const pugi::xml_node& parent, const char* local, const std::string& namespaceUrl)
+{
+    for (pugi::xml_node child : parent.children())
+    {
+        if (Is(child, local, namespaceUrl))
+            return child;
+    }
+    return pugi::xml_node();
+}
+
+pugi::xml_node FirstElement(const pugi::xml_node& parent)
+{
+    for (pugi::xml_node child : parent.children())
+    {
+        if (child.type() == pugi::node_element)
+            return child;
+    }
+    return pugi::xml_node();
+}
+
+// Loads an envelope and finds its body. Entity declarations are not expanded by the parser,
+// so an outside document cannot grow or reach files.
+bool OpenBody(const std::string& body, pugi::xml_document& document, pugi::xml_node& soapBody,
+              std::string& error)
+{
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!parsed)
+    {
+        error = std::string("reply is not XML: ") + parsed.description();
+        return false;
+    }
+    pugi::xml_node envelope = FirstElement(document);
+    if (!Is(envelope, "Envelope", kEnvelopeNamespace))
+    {
+        error = "reply is not a SOAP 1.1 envelope";
+        return false;
+    }
+    soapBody = ChildElement(envelope, "Body", kEnvelopeNamespace);
+    if (!soapBody)
+    {
+        error = "SOAP envelope without a body";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+std::string BuildSoapRequest(const std::string& namespaceUrl, const std::string& operation,
+                             const SoapParameters& parameters, const std::string& sign)
+{
+    pugi::xml_document document;
+    pugi::xml_node envelope = StartEnvelope(document);
+    pugi::xml_node header = envelope.append_child("soap:Header").append_child("MySoapHeader");
+    header.append_attribute("xmlns") = namespaceUrl.c_str();
+    header.append_child("Sign").text() = sign.c_str();
+    pugi::xml_node call = envelope.append_child("soap:Body").append_child(operation.c_str());
+    call.append_attribute("xmlns") = namespaceUrl.c_str();
+    for (const auto& [name, value] : parameters)
+        call.append_child(name.c_str()).text() = value.c_str();
+    return Write(document);
+}
+
+std::string BuildSoapResponse(const std::string& namespaceUrl, const std::string& operation,
+                              const std::string& result)
+{
+    pugi::xml_document document;
+    pugi::xml_node envelope = StartEnvelope(document);
+    pugi::xml_node reply = envelope.append_child("soap:Body").append_child((operation + "Response").c_str());
+    reply.append_attribute("xmlns") = namespaceUrl.c_str();
+    reply.append_child((operation + "Result").c_str()).text() = result.c_str();
+    return Write(document);
+}
+
+std::string BuildSoapFault(const std::string& faultCode, const std::string& faultString)
+{
+    pugi::xml_document document;
+    pugi::xml_node envelope = StartEnvelope(document);
+    pugi::xml_node fault = envelope.append_child("soap:Body").append_child("soap:Fault");
+    fault.append_child("faultcode").text() = faultCode.c_str();
+    fault.append_child("faultstring").text() = faultString.c_str();
+    return Write(document);
+}
+
+bool ParseSoapRequest(const std::string& body, const std::string& namespaceUrl, SoapRequestView& request,
+                      std::string& error)
+{
+    pugi::xml_document document;
+    pugi::xml_node soapBody;
+    if (!OpenBody(body, document, soapBody, error))
+        return false;
+    pugi::xml_node call = FirstElement(soapBody);
+    if (!call || NamespaceOf(call) != namespaceUrl)
+    {
+        error = "request body element is missing or not in the service namespace";
+        return false;
+    }
+    request.operation = LocalName(call);
+    request.parameters.clear();
+    for (pugi::xml_node parameter : call.children())
+    {
+        if (parameter.type() == pugi::node_element)
+            request.parameters.emplace_back(LocalName(parameter), parameter.text().get());
+    }
+    request.sign.clear();
+    if (pugi::xml_node header = ChildElement(FirstElement(document), "Header", kEnvelopeNamespace))
+    {
+        if (pugi::xml_node mySoapHeader = ChildElement(header, "MySoapHeader", namespaceUrl))
+            request.sign = ChildElement(mySoapHeader, "Sign", namespaceUrl).text().get();
+    }
+    return true;
+}
+
+bool ParseSoapResponse(const std::string& body, const std::string& namespaceUrl, const std::string& operation,
+                       std::string& result, std::string& error)
+{
+    pugi::xml_document document;
+    pugi::xml_node soapBody;
+    if (!OpenBody(body, document, soapBody, error))
+        return false;
+    if (pugi::xml_node fault = ChildElement(soapBody, "Fault", kEnvelopeNamespace))
+    {
+        error = std::string("SOAP fault ") + fault.child("faultcode").text().get() + ": " +
+                fault.child("faultstring").text().get();
+        return false;
+    }
+    pugi::xml_node reply = ChildElement(soapBody, (operation + "Response").c_str(), namespaceUrl);
+    if (!reply)
+    {
+        error = "reply body is not " + operation + "Response";
+        return false;
+    }
+    pugi::xml_node resultNode = ChildElement(reply, (operation + "Result").c_str(), namespaceUrl);
+    if (!resultNode)
+    {
+        error = "reply without " + operation + "Result";
+        return false;
+    }
+    result = resultNode.text().get();
+    return true;
+}
+} // namespace WebService

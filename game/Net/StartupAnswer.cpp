@@ -1,0 +1,62 @@
+#include "game/Net/StartupAnswer.h"
+
+#include <nlohmann/json.hpp>
+
+bool ParseStartupAnswer(const std::string& str, StartupAnswer& answer, std::string& error)
+{
+    if (str.empty())
+    {
+        error = "唯一码为空 初始化有误";
+        return false;
+    }
+    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(str, nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+    {
+        error = "start-up answer is not a JSON object";
+        return false;
+    }
+    answer = StartupAnswer();
+    for (const auto& [member, field] :
+         {std::pair{"UniqueSerial", &answer.UniqueSerial}, std::pair{"ServerName", &answer.ServerName}})
+    {
+        const auto found = json.find(member);
+        if (found == json.end() || found->is_null())
+            continue;
+        if (!found->is_string())
+        {
+            error = std::string("start-up answer member ") + member + " is not a text";
+            return false;
+        }
+        *field = found->get<std::string>();
+    }
+    const auto anySdk = json.find("AnySDK");
+    if (anySdk != json.end())
+    {
+        if (anySdk->is_number_integer() && anySdk->get<int64_t>() >= INT32_MIN && anySdk->get<int64_t>() <= INT32_MAX)
+            answer.AnySDK = int(anySdk->get<int64_t>());
+        else if (anySdk->is_string())
+        {
+            try
+            {
+                size_t used = 0;
+                const int value = std::stoi(anySdk->get<std::string>(), &used);
+                if (used == anySdk->get<std::string>().size())
+                    answer.AnySDK = value;
+            }
+            catch (const std::exception&)
+            {
+            }
+            if (!answer.AnySDK)
+            {
+                error = "start-up answer member AnySDK is not an integer";
+                return false;
+            }
+        }
+        else
+        {
+            error = "start-up answer member AnySDK is not an integer";
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The device shell's start-up answer: a JSON object with the device's "UniqueSerial", the
+// chosen "ServerName" and, on some channels, an integer "AnySDK".
+
+#include <optional>
+#include <string>
+
+struct StartupAnswer
+{
+    std::string UniqueSerial;
+    std::string ServerName;
+    std::optional<int> AnySDK;
+};
+
+// False with `error` for an empty answer (checked before anything is parsed: the device
+// gave no serial), text that is not a JSON object, or members of the wrong type. Absent
+// "UniqueSerial" or "ServerName" read as empty texts.
+bool ParseStartupAnswer(const std::string& str, StartupAnswer& answer, std::string& error);

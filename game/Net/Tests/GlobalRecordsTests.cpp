@@ -1,0 +1,99 @@
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/StartupAnswer.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class GlobalRecordsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        GameInfoForConfig::ResetForTests();
+        SDKType::ResetForTests();
+    }
+};
+
+TEST_F(GlobalRecordsTest, InitialValues)
+{
+    EXPECT_EQ(GameInfoForConfig::IsDebug, "False");
+    EXPECT_EQ(GameInfoForConfig::UpdateType, 1);
+    EXPECT_EQ(GameInfoForConfig::LoginWay, 1);
+    EXPECT_EQ(GameInfoForConfig::ButtonType, 1);
+    EXPECT_EQ(GameInfoForConfig::PayWay, 1);
+    EXPECT_EQ(GameInfoForConfig::SDKType, 1);
+    EXPECT_EQ(GameInfoForConfig::UpdateContent, "null");
+    EXPECT_EQ(GameInfoForConfig::UpdateURL, "null");
+    EXPECT_FALSE(GameInfoForConfig::UniqueSerial.has_value());
+    EXPECT_EQ(ServerInfo::str_platformID, "");
+    EXPECT_EQ(SDKType::strShowDiamond, "元");
+}
+
+TEST_F(GlobalRecordsTest, QuitAndLogOutTypeSplitOneInteger)
+{
+    GameInfoForConfig::SetQuitAndLogOutType(258);
+    EXPECT_EQ(GameInfoForConfig::QuitGameType, 1);
+    EXPECT_EQ(GameInfoForConfig::LogOutType, 2);
+}
+
+TEST_F(GlobalRecordsTest, SDKTypeMask)
+{
+    SDKType::SetSDKType(5);
+    EXPECT_FALSE(SDKType::bShowStone);
+    EXPECT_TRUE(SDKType::bShowFive);
+    EXPECT_FALSE(SDKType::bShowDice);
+    for (bool shown : {SDKType::bShowVedio, SDKType::bShowBank, SDKType::bShowClub, SDKType::bShowShop,
+                       SDKType::bShowBank2, SDKType::bShowClub2})
+        EXPECT_TRUE(shown);
+    EXPECT_EQ(SDKType::strShowDiamond, "元");
+
+    // 0 and negative masks keep what is there; bit 8 names the currency; later masks show again.
+    SDKType::SetSDKType(0);
+    SDKType::SetSDKType(-1);
+    EXPECT_FALSE(SDKType::bShowStone);
+    SDKType::SetSDKType((1 << 8) | (1 << 14));
+    EXPECT_EQ(SDKType::strShowDiamond, "钻石");
+    EXPECT_TRUE(SDKType::bShowStone);
+    EXPECT_FALSE(SDKType::bShowClub2);
+}
+
+TEST(StartupAnswerTest, Parsing)
+{
+    struct Case
+    {
+        const char* text;
+        bool ok;
+        const char* serialOrError;
+        const char* serverName;
+        std::optional<int> anySdk;
+    };
+    const Case cases[] = {
+        {R"({"UniqueSerial":"abc","ServerName":"test"})", true, "abc", "test", std::nullopt},
+        {R"({"UniqueSerial":"abc","ServerName":"test","AnySDK":7})", true, "abc", "test", 7},
+        {R"({"UniqueSerial":"abc","AnySDK":"12"})", true, "abc", "", 12},
+        {"", false, "唯一码为空 初始化有误", "", std::nullopt},
+        {"{", false, "not a JSON object", "", std::nullopt},
+        {"[1]", false, "not a JSON object", "", std::nullopt},
+        {R"({"UniqueSerial":5})", false, "UniqueSerial is not a text", "", std::nullopt},
+        {R"({"AnySDK":"x"})", false, "AnySDK is not an integer", "", std::nullopt},
+        {R"({"AnySDK":99999999999})", false, "AnySDK is not an integer", "", std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        StartupAnswer answer;
+        std::string error;
+        ASSERT_EQ(ParseStartupAnswer(c.text, answer, error), c.ok) << c.text << ": " << error;
+        if (c.ok)
+        {
+            EXPECT_EQ(answer.UniqueSerial, c.serialOrError) << c.text;
+            EXPECT_EQ(answer.ServerName, c.serverName) << c.text;
+            EXPECT_EQ(answer.AnySDK, c.anySdk) << c.text;
+        }
+        else
+        {
+            EXPECT_NE(error.find(c.serialOrError), std::string::npos) << c.text << ": " << error;
+        }
+    }
+}
+} // namespace

@@ -1,0 +1,190 @@
+#include "testing/fake-soap-service/FakeSoapService.h"
+
+#include "game/Net/JsonEvent.h"
+#include "game/Net/PayloadCiphers.h"
+#include "game/Net/SendMsgForWebService.h"
+#include "game/Net/ServiceTV.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace Testing
+{
+namespace
+{
+bool CarriesThrough(const std::string& operation)
+{
+    return operation == "GetData" || operation == "UserReg" || operation == "ThirdLogin" ||
+           operation == "ThirdPayOrder";
+}
+
+std::string Parameter(const WebService::SoapParameters& parameters, const char* name)
+{
+    for (const auto& [key, value] : parameters)
+    {
+        if (key == name)
+            return value;
+    }
+    return std::string();
+}
+
+// The signature text of a call without a "Through" payload; empty for an unknown operation.
+std::string PlainSignatureText(const WebService::SoapRequestView& call)
+{
+    const auto& p = call.parameters;
+    if (call.operation == "ChinaMobilePay")
+        return "pid=" + Parameter(p, "pid") + "&userid=" + Parameter(p, "userID") +
+               "&username=" + Parameter(p, "userName") + "&type=" + Parameter(p, "type");
+    if (call.operation == "ApplePay")
+        return "orderid=" + Parameter(p, "Orderid") + "&applekey=" + Parameter(p, "AppleKey");
+    if (call.operation == "GetMoneyByTpOrderNo")
+        return "Sign=" + Parameter(p, "tpOrderNo");
+    return std::string();
+}
+
+FakeSoapReply DefaultReply(const std::string& operation)
+{
+    FakeSoapReply reply;
+    if (operation == "GetData")
+        reply.result = FakeSoapService::EncryptedServerList("127.0.0.1:1");
+    else if (operation == "UserReg")
+        reply.result = R"({"Code":"200","Msg":"","Value":"","Data":""})";
+    else if (operation == "ThirdLogin")
+        reply.result = R"({"Code":"200","Msg":"","UserName":"player","Ts":"0","Data":""})";
+    else if (operation == "ThirdPayOrder" || operation == "ChinaMobilePay")
+        reply.result = "ORDER-0001";
+    else if (operation == "ApplePay")
+        reply.result = "1|ok";
+    else
+        reply.result = "0";
+    return reply;
+}
+} // namespace
+
+FakeSoapService::FakeSoapService() : m_Server(std::make_unique<httplib::Server>())
+{
+    m_Server->Post("/ServiceTV.asmx",
+                   [this](const httplib::Request& request, httplib::Response& response)
+                   {
+                       int status = 200;
+                       const std::string body =
+                           Answer(request.get_header_value("SOAPAction"), request.body, status);
+                       response.status = status;
+                       response.set_content(body, "text/xml; charset=utf-8");
+                   });
+    m_Port = m_Server->bind_to_any_port("127.0.0.1");
+    m_Thread = std::thread([this] { m_Server->listen_after_bind(); });
+    // The socket listens from bind on; waiting for the accept loop keeps a stop that comes
+    // right after construction from being missed.
+    while (!m_Server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeSoapService::~FakeSoapService()
+{
+    m_Server->stop();
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
+
+std::string FakeSoapService::Address() const
+{
+    return "127.0.0.1:" + std::to_string(m_Port);
+}
+
+void FakeSoapService::SetReply(const std::string& operation, const FakeSoapReply& reply)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Replies.emplace_back(operation, reply);
+}
+
+std::vector<FakeSoapRequest> FakeSoapService::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Requests;
+}
+
+std::string FakeSoapService::EncryptedServerList(const std::string& list)
+{
+    JsonStringObject answer;
+    answer.Set("Code", "200");
+    answer.Set("Msg", list);
+    answer.Set("Value", "");
+    answer.Set("Data", "");
+    std::string encrypted;
+    AES::EncryptBase64(answer.ToJson(), WebService::SendMsgForWebService::ThroughPsw(), encrypted);
+    return encrypted;
+}
+
+std::string FakeSoapService::Check(const std::string& soapAction, const std::string& body,
+                                   FakeSoapRequest& request) const
+{
+    const std::string namespaceUrl = WebService::ServiceNamespace();
+    WebService::SoapRequestView call;
+    std::string error;
+    if (!WebService::ParseSoapRequest(body, namespaceUrl, call, error))
+        return error;
+    request.operation = call.operation;
+    request.sign = call.sign;
+    request.parameters = call.parameters;
+    if (soapAction != "\"" + namespaceUrl + call.operation + "\"")
+        return "SOAP action " + soapAction + " does not name the body element " + call.operation;
+
+    std::string signatureText;
+    if (CarriesThrough(call.operation))
+    {
+        if (call.parameters.size() != 1 || call.parameters[0].first != "Through")
+            return call.operation + " must carry exactly one Through";
+        const std::string& through = call.parameters[0].second;
+        if (!AES::DecryptBase64(through, WebService::SendMsgForWebService::ThroughPsw(), request.through,
+                                &error))
+            return "Through does not decrypt: " + error;
+        signatureText = "through=" + through;
+    }
+    else
+    {
+        signatureText = PlainSignatureText(call);
+        if (signatureText.empty())
+            return "unknown operation " + call.operation;
+    }
+    if (call.sign !=
+        EncryptClass::DESCEncryptClass::Encrypt(signatureText, WebService::SendMsgForWebService::Key()))
+        return "Sign does not match the call";
+    return std::string();
+}
+
+std::string FakeSoapService::Answer(const std::string& soapAction, const std::string& body, int& status)
+{
+    FakeSoapRequest request;
+    request.soapAction = soapAction;
+    request.checkError = Check(soapAction, body, request);
+    FakeSoapReply reply = DefaultReply(request.operation);
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Requests.push_back(request);
+        // The latest reply set for the operation wins.
+        auto found = std::find_if(m_Replies.rbegin(), m_Replies.rend(),
+                                  [&](const auto& entry) { return entry.first == request.operation; });
+        if (found != m_Replies.rend())
+            reply = found->second;
+    }
+    if (!request.checkError.empty())
+    {
+        status = 500;
+        return WebService::BuildSoapFault("soap:Client", request.checkError);
+    }
+    if (reply.delayMs > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+    status = reply.status;
+    if (reply.useRawBody)
+        return reply.rawBody;
+    if (!reply.faultString.empty())
+    {
+        status = reply.status == 200 ? 500 : reply.status;
+        return WebService::BuildSoapFault("soap:Server", reply.faultString);
+    }
+    return WebService::BuildSoapResponse(WebService::ServiceNamespace(), request.operation, reply.result);
+}
+} // namespace Testing

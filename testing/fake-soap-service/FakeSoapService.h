@@ -1,0 +1,83 @@
+#pragma once
+// A fake of the game's SOAP web service on 127.0.0.1 (an ephemeral port) for tests. It checks
+// every call as the real service would: the SOAP action is the namespace followed by the
+// operation, the body element is that operation in the service namespace, a "Through"
+// payload decrypts under the web payload key, and the header's Sign is the DES signature of
+// the call's signature text. A call that fails a check is answered with a SOAP fault (status
+// 500) and recorded with the reason.
+//
+// Default answers: GetData the encrypted server list "127.0.0.1:1", UserReg and ThirdLogin
+// a JSON object with "Code" "200", ThirdPayOrder and ChinaMobilePay an order number, ApplePay
+// "1|ok", GetMoneyByTpOrderNo "0". SetReply replaces the answer of one operation.
+
+#include "game/Net/SoapEnvelope.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib
+{
+class Server;
+}
+
+namespace Testing
+{
+struct FakeSoapReply
+{
+    // The text of "<operation>Result".
+    std::string result;
+    int status = 200;
+    // Answer a SOAP fault with this string (status 500) instead of a result.
+    std::string faultString;
+    // Answer these bytes as they are (status `status`), no envelope.
+    std::string rawBody;
+    bool useRawBody = false;
+    // Wait this long before answering (milliseconds).
+    int delayMs = 0;
+};
+
+struct FakeSoapRequest
+{
+    std::string soapAction;
+    std::string operation;
+    std::string sign;
+    WebService::SoapParameters parameters;
+    // The decrypted "Through" payload, when the call carries one.
+    std::string through;
+    // Empty when every check passed.
+    std::string checkError;
+};
+
+class FakeSoapService
+{
+public:
+    FakeSoapService();
+    ~FakeSoapService();
+    FakeSoapService(const FakeSoapService&) = delete;
+    FakeSoapService& operator=(const FakeSoapService&) = delete;
+
+    int Port() const { return m_Port; }
+    // "127.0.0.1:<port>", the form of the web-service address.
+    std::string Address() const;
+
+    void SetReply(const std::string& operation, const FakeSoapReply& reply);
+    std::vector<FakeSoapRequest> Requests() const;
+
+    // The server list answer of GetData: "Code" "200" and the list in "Msg", encrypted.
+    static std::string EncryptedServerList(const std::string& list);
+
+private:
+    std::string Answer(const std::string& soapAction, const std::string& body, int& status);
+    std::string Check(const std::string& soapAction, const std::string& body, FakeSoapRequest& request) const;
+
+    std::unique_ptr<httplib::Server> m_Server;
+    std::thread m_Thread;
+    int m_Port = 0;
+    mutable std::mutex m_Mutex;
+    std::vector<std::pair<std::string, FakeSoapReply>> m_Replies;
+    std::vector<FakeSoapRequest> m_Requests;
+};
+} // namespace Testing
