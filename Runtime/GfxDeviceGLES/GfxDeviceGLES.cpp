@@ -1,4 +1,5 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/FixedFunctionGLES.h"
 
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
@@ -162,6 +163,7 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    m_FixedFunction.reset();
     if (IsGLES30())
         m_State.constantBuffers.Release(m_GL);
     m_DynamicVBO.reset();
@@ -737,6 +739,7 @@ int GfxDeviceGLES::CompileFogVariant(ShaderLab::SubProgram* subprogram, int fogM
 
 void GfxDeviceGLES::ReleaseResources()
 {
+    m_FixedFunction.reset();
     if (IsGLES30())
     {
         m_State.constantBuffers.Release(m_GL);
@@ -768,4 +771,11 @@ void GfxDeviceGLES::UseProgramCached(GLuint program)
         return;
     m_GL.UseProgram(program);
     m_State.programInUse = program;
+}
+
+FixedFunctionCachesGLES& GfxDeviceGLES::GetFixedFunctionCaches()
+{
+    if (!m_FixedFunction)
+        m_FixedFunction = std::make_unique<FixedFunctionCachesGLES>(*this);
+    return *m_FixedFunction;
 }

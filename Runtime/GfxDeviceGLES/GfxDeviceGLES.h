@@ -151,6 +151,8 @@ struct GlesStateCache
     void Invalidate();
 };
 
+class FixedFunctionCachesGLES;
+
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -301,6 +303,9 @@ public:
         CompileFogVariant(subprogram, fogMode);
     }
 
+    // The generated programs that draws without a GLSL program use.
+    FixedFunctionCachesGLES& GetFixedFunctionCaches();
+
     // glUseProgram only when `program` is not the one in use.
     void UseProgramCached(GLuint program);
 
@@ -363,6 +368,7 @@ private:
     RenderTargetCacheGLES m_Targets;
     std::unique_ptr<DataBufferPoolGLES30> m_BufferPool;
     std::unique_ptr<DynamicVBOGLES> m_DynamicVBO;
+    std::unique_ptr<FixedFunctionCachesGLES> m_FixedFunction;
     GLBufferGLES m_QuadIndexBuffer;
     ImmediateModeGLES m_Immediate;
     std::unordered_map<TextureID, size_t> m_TextureBytes;
