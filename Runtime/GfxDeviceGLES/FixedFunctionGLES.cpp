@@ -21,10 +21,10 @@ bool UnitsLess(const FixedFunctionKeyGLES& a, const FixedFunctionKeyGLES& b)
 {
     for (int i = 0; i < a.unitCount; ++i)
     {
-        const auto left = std::make_tuple(static_cast<int32_t>(a.texGenModes[i]), a.colorCombiners[i],
-                                          a.alphaCombiners[i]);
-        const auto right = std::make_tuple(static_cast<int32_t>(b.texGenModes[i]), b.colorCombiners[i],
-                                           b.alphaCombiners[i]);
+        const auto left =
+            std::make_tuple(static_cast<int32_t>(a.texGenModes[i]), a.colorCombiners[i], a.alphaCombiners[i]);
+        const auto right =
+            std::make_tuple(static_cast<int32_t>(b.texGenModes[i]), b.colorCombiners[i], b.alphaCombiners[i]);
         if (left != right)
             return left < right;
     }
@@ -32,28 +32,31 @@ bool UnitsLess(const FixedFunctionKeyGLES& a, const FixedFunctionKeyGLES& b)
 }
 } // namespace
 
-bool FixedFunctionVertexKeyLess::operator()(const FixedFunctionKeyGLES& a, const FixedFunctionKeyGLES& b) const
+bool FixedFunctionVertexKeyLess::operator()(const FixedFunctionKeyGLES& a,
+                                            const FixedFunctionKeyGLES& b) const
 {
-    const auto left = std::tie(a.lightTypes, a.texCoordFlags, a.cubeUnits, a.unitCount, a.lightCount, a.fogMode,
-                               a.flags);
-    const auto right = std::tie(b.lightTypes, b.texCoordFlags, b.cubeUnits, b.unitCount, b.lightCount, b.fogMode,
-                                b.flags);
+    const auto left =
+        std::tie(a.lightTypes, a.texCoordFlags, a.cubeUnits, a.unitCount, a.lightCount, a.fogMode, a.flags);
+    const auto right =
+        std::tie(b.lightTypes, b.texCoordFlags, b.cubeUnits, b.unitCount, b.lightCount, b.fogMode, b.flags);
     return left != right ? left < right : UnitsLess(a, b);
 }
 
-bool FixedFunctionFragmentKeyLess::operator()(const FixedFunctionKeyGLES& a, const FixedFunctionKeyGLES& b) const
+bool FixedFunctionFragmentKeyLess::operator()(const FixedFunctionKeyGLES& a,
+                                              const FixedFunctionKeyGLES& b) const
 {
     const auto left = std::tie(a.cubeUnits, a.unitCount, a.fogMode, a.alphaFunction);
     const auto right = std::tie(b.cubeUnits, b.unitCount, b.fogMode, b.alphaFunction);
     return left != right ? left < right : UnitsLess(a, b);
 }
 
-bool FixedFunctionProgramKeyLess::operator()(const FixedFunctionKeyGLES& a, const FixedFunctionKeyGLES& b) const
+bool FixedFunctionProgramKeyLess::operator()(const FixedFunctionKeyGLES& a,
+                                             const FixedFunctionKeyGLES& b) const
 {
-    const auto left = std::tie(a.lightTypes, a.texCoordFlags, a.cubeUnits, a.unitCount, a.lightCount, a.fogMode,
-                               a.alphaFunction, a.flags);
-    const auto right = std::tie(b.lightTypes, b.texCoordFlags, b.cubeUnits, b.unitCount, b.lightCount, b.fogMode,
-                                b.alphaFunction, b.flags);
+    const auto left = std::tie(a.lightTypes, a.texCoordFlags, a.cubeUnits, a.unitCount, a.lightCount,
+                               a.fogMode, a.alphaFunction, a.flags);
+    const auto right = std::tie(b.lightTypes, b.texCoordFlags, b.cubeUnits, b.unitCount, b.lightCount,
+                                b.fogMode, b.alphaFunction, b.flags);
     return left != right ? left < right : UnitsLess(a, b);
 }
 
@@ -194,8 +197,8 @@ void AppendCombinerLine(std::string& out, int unit, uint32_t word, int part)
                      PrintOperand(b, 1, unit) + " - vec3(0.5))), " + PrintOperand(a, 2, unit) + ")";
         break;
     case 7:
-        expression = "vec4(4.0 * dot(" + PrintOperand(a, 1, unit) + " - vec3(0.5), " + PrintOperand(b, 1, unit) +
-                     " - vec3(0.5)))";
+        expression = "vec4(4.0 * dot(" + PrintOperand(a, 1, unit) + " - vec3(0.5), " +
+                     PrintOperand(b, 1, unit) + " - vec3(0.5)))";
         break;
     case 8:
         expression = "(" + A + " * " + PrintOperand(c, part, unit) + " + " + B + ")";
@@ -223,14 +226,16 @@ void AppendCombinerLine(std::string& out, int unit, uint32_t word, int part)
 void AppendLightingFunctions(std::string& out, const FixedFunctionKeyGLES& key, const std::string& diffuse)
 {
     out += "\nvec3 direction(vec4 from, vec4 to)\n{\n    return (to.xyz * from.w - from.xyz * to.w);\n}\n";
-    out += "\nvec3 computeLighting(LightSourceParameters light, vec3 dirToLight, vec3 eyeNormal, vec4 vertexColor)\n"
+    out += "\nvec3 computeLighting(LightSourceParameters light, vec3 dirToLight, vec3 eyeNormal, vec4 "
+           "vertexColor)\n"
            "{\n    float NdotL = max(dot(eyeNormal, dirToLight), 0.0);\n";
     out += "    vec3 color = NdotL * " + diffuse + ".rgb * light.diffuse.rgb;\n";
     if (key.flags & FixedFunctionKeyGLES::kSpecular)
-        out += "    if (NdotL > 0.0)\n    {\n        vec3 h = normalize(dirToLight + vec3(0.0, 0.0, 1.0));\n"
-               "\t\tfloat HdotN = max(dot(eyeNormal, h), 0.0);\n"
-               "        color += pow(HdotN, _glesFrontMaterial.shininess) * _glesFrontMaterial.specular.rgb * "
-               "light.diffuse.rgb;\n    }\n";
+        out +=
+            "    if (NdotL > 0.0)\n    {\n        vec3 h = normalize(dirToLight + vec3(0.0, 0.0, 1.0));\n"
+            "\t\tfloat HdotN = max(dot(eyeNormal, h), 0.0);\n"
+            "        color += pow(HdotN, _glesFrontMaterial.shininess) * _glesFrontMaterial.specular.rgb * "
+            "light.diffuse.rgb;\n    }\n";
     out += "    return color;\n}\n";
     out += "\nvec3 computeDirLight(LightSourceParameters light, vec3 eyeNormal, vec4 vertexColor)\n{\n"
            "    vec3 dirToLight = light.position.xyz;\n"
@@ -242,15 +247,17 @@ void AppendLightingFunctions(std::string& out, const FixedFunctionKeyGLES& key, 
     out += "\nvec3 computePointLight(LightSourceParameters light, vec4 eyePosition, vec3 eyeNormal, vec4 "
            "vertexColor)\n{\n";
     out += pointStart;
-    out += "    return clamp(att * computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, 1.0);\n}\n";
+    out +=
+        "    return clamp(att * computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, 1.0);\n}\n";
     out += "\nvec3 computeSpotLight(LightSourceParameters light, vec4 eyePosition, vec3 eyeNormal, vec4 "
            "vertexColor)\n{\n";
     out += pointStart;
-    out += "    float rho = max(dot(dirToLight, light.spotDirection), 0.0);\n"
-           "    float spotAtt = (rho - light.atten.x) * light.atten.y;\n"
-           "    spotAtt = clamp(spotAtt, 0.0, 1.0);\n"
-           "    return clamp(att * spotAtt * computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, "
-           "1.0);\n}\n";
+    out +=
+        "    float rho = max(dot(dirToLight, light.spotDirection), 0.0);\n"
+        "    float spotAtt = (rho - light.atten.x) * light.atten.y;\n"
+        "    spotAtt = clamp(spotAtt, 0.0, 1.0);\n"
+        "    return clamp(att * spotAtt * computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, "
+        "1.0);\n}\n";
 }
 } // namespace
 
@@ -262,14 +269,18 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionKeyGLES& key, i
     const std::string out = modern ? "out " : "varying ";
     const std::string decl = blocks ? " " : "uniform ";
     const bool lighting = (key.flags & FixedFunctionKeyGLES::kLighting) != 0;
-    const bool eyePosition = (lighting && key.lightCount > 0 && !(key.flags & FixedFunctionKeyGLES::kAllLightsDirectional)) ||
-                             AnyTexGen(key, 1) || AnyTexGen(key, 4);
-    const std::string diffuse =
-        key.flags & FixedFunctionKeyGLES::kColorMaterialAmbientDiffuse ? "vertexColor" : "_glesFrontMaterial.diffuse";
-    const std::string ambient =
-        key.flags & FixedFunctionKeyGLES::kColorMaterialAmbientDiffuse ? "vertexColor" : "_glesFrontMaterial.ambient";
-    const std::string emission =
-        key.flags & FixedFunctionKeyGLES::kColorMaterialEmission ? "vertexColor" : "_glesFrontMaterial.emission";
+    const bool eyePosition =
+        (lighting && key.lightCount > 0 && !(key.flags & FixedFunctionKeyGLES::kAllLightsDirectional)) ||
+        AnyTexGen(key, 1) || AnyTexGen(key, 4);
+    const std::string diffuse = key.flags & FixedFunctionKeyGLES::kColorMaterialAmbientDiffuse
+                                    ? "vertexColor"
+                                    : "_glesFrontMaterial.diffuse";
+    const std::string ambient = key.flags & FixedFunctionKeyGLES::kColorMaterialAmbientDiffuse
+                                    ? "vertexColor"
+                                    : "_glesFrontMaterial.ambient";
+    const std::string emission = key.flags & FixedFunctionKeyGLES::kColorMaterialEmission
+                                     ? "vertexColor"
+                                     : "_glesFrontMaterial.emission";
 
     std::string s;
     if (modern)
@@ -333,8 +344,8 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionKeyGLES& key, i
                  "    vec3 spotDirection;\n    vec4 atten;\n};\n";
             s += "uniform vec4 glstate_lightmodel_ambient;\n";
             for (int light = 0; light < 4; ++light)
-                for (const char* name : {"zemra_LightColor", "zemra_LightPosition", "zemra_SpotDirection",
-                                         "zemra_LightAtten"})
+                for (const char* name :
+                     {"zemra_LightColor", "zemra_LightPosition", "zemra_SpotDirection", "zemra_LightAtten"})
                     s += std::string("uniform vec4 ") + name + std::to_string(light) + ";\n";
             s += "uniform mat3 _glesNormalMatrix;\n";
             AppendLightingFunctions(s, key, diffuse);
@@ -383,7 +394,8 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionKeyGLES& key, i
             s += "    v_texCoord" + n + " = " + coord + ".xy;\n";
     }
     if (key.fogMode == 3)
-        s += "    float _patchFog = _glesFogParams.x * gl_Position.z;\n    _patchFog = _patchFog * _patchFog;\n";
+        s += "    float _patchFog = _glesFogParams.x * gl_Position.z;\n    _patchFog = _patchFog * "
+             "_patchFog;\n";
     else if (key.fogMode == 2)
         s += "    float _patchFog = _glesFogParams.y * gl_Position.z;\n";
     if (key.fogMode == 2 || key.fogMode == 3)
@@ -395,7 +407,8 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionKeyGLES& key, i
         s += "    _glesFogColorPreMul = _glesFogColor * (vec4(1.0)-_glesFogVar);\n";
     if (lighting)
     {
-        s += "    vec3 color        = " + emission + ".rgb + " + ambient + ".rgb * _glesLightModel.ambient.rgb;\n";
+        s += "    vec3 color        = " + emission + ".rgb + " + ambient +
+             ".rgb * _glesLightModel.ambient.rgb;\n";
         if (key.lightCount > 0)
             s += "    vec3 eyeNormal    = normalize(_glesNormalMatrix * _glesNormal);\n";
         for (int j = 0; j < std::min<int>(key.lightCount, 4); ++j)
@@ -451,8 +464,8 @@ std::string GenerateFixedFunctionFragmentShader(const FixedFunctionKeyGLES& key,
         }
         else
         {
-            s += in + (key.texGenModes[i] == 2 ? "highp vec4 v_texGenObjCoord" : "mediump vec2 v_texCoord") + n +
-                 ";\n";
+            s += in + (key.texGenModes[i] == 2 ? "highp vec4 v_texGenObjCoord" : "mediump vec2 v_texCoord") +
+                 n + ";\n";
             s += "uniform sampler2D u_sampler" + n + ";\n";
         }
         s += "uniform lowp vec4 _glesTextureEnvColor" + n + ";\n";
@@ -464,14 +477,16 @@ std::string GenerateFixedFunctionFragmentShader(const FixedFunctionKeyGLES& key,
         if (!key.IsCube(i) && key.texGenModes[i] == 2)
         {
             const std::string n = std::to_string(i);
-            s += "\thighp vec2 v_texCoord" + n + " = v_texGenObjCoord" + n + ".xy / v_texGenObjCoord" + n + ".w;\n";
+            s += "\thighp vec2 v_texCoord" + n + " = v_texGenObjCoord" + n + ".xy / v_texGenObjCoord" + n +
+                 ".w;\n";
         }
     for (int i = 0; i < key.unitCount; ++i)
     {
         const std::string n = std::to_string(i);
         s += "    {\n        /* Combiner " + n + " */\n";
         const char* sampler = modern ? "texture" : key.IsCube(i) ? "textureCube" : "texture2D";
-        s += std::string("        lowp vec4 texture = ") + sampler + "(u_sampler" + n + ", v_texCoord" + n + ");\n";
+        s += std::string("        lowp vec4 texture = ") + sampler + "(u_sampler" + n + ", v_texCoord" + n +
+             ");\n";
         s += std::string("        lowp vec4 prev = ") + (i > 0 ? "color" : "v_color") + ";\n";
         if (key.colorCombiners[i] == key.alphaCombiners[i])
             AppendCombinerLine(s, i, key.colorCombiners[i], 0);
@@ -543,7 +558,8 @@ void FixedFunctionProgramGLES::Apply()
     const BuiltinShaderParamValues& builtins = m_Device.GetBuiltinParamValues();
     for (const GpuProgramParameters::ValueParameter& param : m_Params.GetValueParams())
     {
-        if (param.m_RowCount != 1 || param.m_ArraySize != 1 || !FastPropertyName::IsBuiltinVector(param.m_Name) ||
+        if (param.m_RowCount != 1 || param.m_ArraySize != 1 ||
+            !FastPropertyName::IsBuiltinVector(param.m_Name) ||
             FastPropertyName::BuiltinIndex(param.m_Name) >= kBuiltinVectorCount)
             continue;
         const float* value = builtins.GetVector(FastPropertyName::BuiltinIndex(param.m_Name));

@@ -641,11 +641,7 @@ void GfxDeviceGLES::SetTexture(int, int unit, int, TextureID texture, int dimens
     cache.texDim = dimension;
     if (cache.texGen == -1)
         cache.texGen = 0;
-    const uint32_t bit = 1u << unit;
-    m_State.texGenPositionMask =
-        cache.posForTexGen ? m_State.texGenPositionMask | bit : m_State.texGenPositionMask & ~bit;
-    m_State.texGenNormalMask =
-        cache.nrmForTexGen ? m_State.texGenNormalMask | bit : m_State.texGenNormalMask & ~bit;
+    UpdateTexGenMasks(unit);
 }
 
 void GfxDeviceGLES::SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
@@ -778,4 +774,34 @@ FixedFunctionCachesGLES& GfxDeviceGLES::GetFixedFunctionCaches()
     if (!m_FixedFunction)
         m_FixedFunction = std::make_unique<FixedFunctionCachesGLES>(*this);
     return *m_FixedFunction;
+}
+
+void GfxDeviceGLES::SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                                        const float* matrix)
+{
+    if (unit < 0 || unit >= kMaxTextureUnitsGLES)
+        return;
+    TextureUnitCacheGLES& cache = m_State.textures[unit];
+    cache.texGen = texGen;
+    cache.posForTexGen = texGen == 2 || texGen == 3;
+    cache.nrmForTexGen = texGen == 1 || texGen == 4 || texGen == 5;
+    static const float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float* source = identity || !matrix ? kIdentityMatrix : matrix;
+    std::copy(source, source + 16, cache.texMatrix);
+    cache.identityMatrix = identity;
+    // Only a 2D lookup divides by w, and only when the matrix is projective.
+    cache.projected = dimension == kTexDim2D && !identity &&
+                      (cache.texMatrix[3] != 0.0f || cache.texMatrix[7] != 0.0f ||
+                       cache.texMatrix[11] != 0.0f || cache.texMatrix[15] != 1.0f);
+    UpdateTexGenMasks(unit);
+}
+
+void GfxDeviceGLES::UpdateTexGenMasks(int unit)
+{
+    const TextureUnitCacheGLES& cache = m_State.textures[unit];
+    const uint32_t bit = 1u << unit;
+    m_State.texGenPositionMask =
+        cache.posForTexGen ? m_State.texGenPositionMask | bit : m_State.texGenPositionMask & ~bit;
+    m_State.texGenNormalMask =
+        cache.nrmForTexGen ? m_State.texGenNormalMask | bit : m_State.texGenNormalMask & ~bit;
 }

@@ -213,7 +213,8 @@ public:
                     float bias) override;
     void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
                           bool hasMipMap, int colorSpace) override;
-    void SetTextureTransform(int, int, int, bool, const float*) override {}
+    void SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                             const float* matrix) override;
     void SetTextureName(TextureID, const char*) override {}
 
     bool IsShaderActive(int shaderType) const override;
@@ -345,6 +346,7 @@ private:
     GLenum CompareFunction(int code) const;
     void ApplyFrontFace();
     void ResetMaterialVectors();
+    void UpdateTexGenMasks(int unit);
     bool TargetHasColorBuffer() const;
     bool TargetIsMultisampled() const;
     void InitRenderTargets();

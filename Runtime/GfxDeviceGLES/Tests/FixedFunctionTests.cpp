@@ -1,7 +1,7 @@
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDeviceGLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/DrawTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +55,9 @@ std::vector<GoldenKey> GoldenKeys()
     // Lighting with specular and three kinds of light, colour material, sphere map and
     // object-linear units, exp2 fog, points without vertex colours.
     FixedFunctionKeyGLES lit;
-    lit.flags = FixedFunctionKeyGLES::kLighting | FixedFunctionKeyGLES::kSpecular | FixedFunctionKeyGLES::kPoints |
-                FixedFunctionKeyGLES::kNoVertexColors | FixedFunctionKeyGLES::kColorMaterialAmbientDiffuse;
+    lit.flags = FixedFunctionKeyGLES::kLighting | FixedFunctionKeyGLES::kSpecular |
+                FixedFunctionKeyGLES::kPoints | FixedFunctionKeyGLES::kNoVertexColors |
+                FixedFunctionKeyGLES::kColorMaterialAmbientDiffuse;
     lit.lightCount = 3;
     lit.lightTypes = 0xFFFFF021u; // directional, point, spot
     lit.unitCount = 2;
@@ -117,16 +118,17 @@ TEST(FixedFunctionTextTest, GeneratedTextMatchesGoldenFiles)
 TEST(FixedFunctionTextTest, PlainStateGivesTheMinimalProgram)
 {
     const FixedFunctionKeyGLES key;
-    EXPECT_EQ(GenerateFixedFunctionVertexShader(key, 200), "    uniform highp mat4 glstate_matrix_mvp;\n"
-                                                           "attribute highp vec4 _glesVertex;\n"
-                                                           "attribute mediump vec3 _glesNormal;\n"
-                                                           "attribute lowp vec4 _glesColor;\n"
-                                                           "varying lowp vec4 v_color;\n"
-                                                           "\nvoid main()\n{\n"
-                                                           "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
-                                                           "    vec4 vertexColor = _glesColor;\n"
-                                                           "    v_color = vertexColor;\n"
-                                                           "}\n");
+    EXPECT_EQ(GenerateFixedFunctionVertexShader(key, 200),
+              "    uniform highp mat4 glstate_matrix_mvp;\n"
+              "attribute highp vec4 _glesVertex;\n"
+              "attribute mediump vec3 _glesNormal;\n"
+              "attribute lowp vec4 _glesColor;\n"
+              "varying lowp vec4 v_color;\n"
+              "\nvoid main()\n{\n"
+              "    gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+              "    vec4 vertexColor = _glesColor;\n"
+              "    v_color = vertexColor;\n"
+              "}\n");
     EXPECT_EQ(GenerateFixedFunctionFragmentShader(key, 300), "#version 300 es\n"
                                                              "in lowp vec4 v_color;\n"
                                                              "out lowp vec4 _glesFragColor;\n"
@@ -155,11 +157,14 @@ TEST(FixedFunctionTextTest, CombinerAndAlphaTestLines)
     key.colorCombiners[0] = Word(3, kTexture, 2, kConstant, 3, 4);
     key.alphaCombiners[0] = kLerpByConstant;
     const std::string split = Fragment200(key);
-    EXPECT_NE(split.find("        color.rgb = ((vec4(1.0) - texture).rgb + (vec4(1.0) - _glesTextureEnvColor0).aaa - "
-                         "vec3(0.5)) * float(4.0);\n"),
-              std::string::npos);
-    EXPECT_NE(split.find("        color.a = mix((prev).a, (texture).a, (_glesTextureEnvColor0).a) * float(2.0);\n"),
-              std::string::npos);
+    EXPECT_NE(
+        split.find(
+            "        color.rgb = ((vec4(1.0) - texture).rgb + (vec4(1.0) - _glesTextureEnvColor0).aaa - "
+            "vec3(0.5)) * float(4.0);\n"),
+        std::string::npos);
+    EXPECT_NE(
+        split.find("        color.a = mix((prev).a, (texture).a, (_glesTextureEnvColor0).a) * float(2.0);\n"),
+        std::string::npos);
 
     // The unsupported three-operand form falls back to interpolation with an error.
     key.alphaCombiners[0] = kLerpByConstant | 2u << 13;
@@ -261,7 +266,8 @@ TEST_F(MesaGLESTest, DrawWithoutProgramUsesTheGeneratedProgram)
         GLint current = 0;
         device->GL().GetIntegerv(GL_CURRENT_PROGRAM, &current);
         EXPECT_EQ(static_cast<GLuint>(current), program.GetGLProgram());
-        const GpuProgramParameters::BuiltinParam& mvp = program.GetParams().GetBuiltinDeviceMatrix(kBuiltinMatMVP);
+        const GpuProgramParameters::BuiltinParam& mvp =
+            program.GetParams().GetBuiltinDeviceMatrix(kBuiltinMatMVP);
         EXPECT_EQ(mvp.constantBuffer >= 0, version == 3);
 
         const std::vector<uint8_t> pixels = ReadFramebuffer(*device, kSize, kSize);
@@ -278,4 +284,21 @@ TEST_F(MesaGLESTest, DrawWithoutProgramUsesTheGeneratedProgram)
         device.reset();
         TearDown();
     }
+}
+
+TEST_F(RecordingGLESTest, TextureTransformsSetTheKeysMatrixAndProjectionBits)
+{
+    auto device = MakeDevice(false);
+    device->GetStateCache().unitsInUse = 3;
+    const float projective[16] = {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    device->SetTextureTransform(0, kTexDim2D, 0, false, projective);
+    device->SetTextureTransform(1, kTexDim2D, 0, true, projective);
+    device->SetTextureTransform(2, kTexDimCUBE, 4, false, projective);
+    const FixedFunctionKeyGLES key = BuildFixedFunctionKey(device->GetStateCache(), 0, true, false, false);
+    // Unit 0: matrix, projected; unit 1: neither; unit 2: matrix (texgen), never projected.
+    EXPECT_EQ(key.texCoordFlags, 0x3u | 0x10u);
+    EXPECT_EQ(key.texGenModes[2], 4u);
+    EXPECT_TRUE(device->IsNormalRequiredByTexGen(2));
+    EXPECT_FALSE(device->IsPositionRequiredByAnyTexGen());
+    EXPECT_EQ(device->GetStateCache().textures[1].texMatrix[3], 0.0f);
 }
