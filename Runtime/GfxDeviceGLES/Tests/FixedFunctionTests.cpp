@@ -2,6 +2,7 @@
 #include "Runtime/GfxDeviceGLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/DrawTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -301,4 +302,54 @@ TEST_F(RecordingGLESTest, TextureTransformsSetTheKeysMatrixAndProjectionBits)
     EXPECT_TRUE(device->IsNormalRequiredByTexGen(2));
     EXPECT_FALSE(device->IsPositionRequiredByAnyTexGen());
     EXPECT_EQ(device->GetStateCache().textures[1].texMatrix[3], 0.0f);
+}
+
+// A 2 x 1 texture, red then green, replaces the colour; the texture matrix mirrors u, so the
+// left half of the frame shows green. On OpenGL ES 3.0 the matrix sits in "_ffUVTransform".
+TEST_F(MesaGLESTest, GeneratedProgramSamplesThroughTheTextureMatrix)
+{
+    constexpr int kSize = 64;
+    for (int version : {2, 3})
+    {
+        START_MESA_CONTEXT_OR_SKIP(version);
+        TextureIdMap::Init();
+        {
+            PropertyNamesScope names;
+            auto device = MakeDevice(version);
+            device->BeginFrame();
+            SetIdentityTransforms(*device);
+            device->SetViewport(0, 0, kSize, kSize);
+            const float black[4] = {0, 0, 0, 1};
+            device->Clear(kGfxClearColor | kGfxClearDepth, black, 1.0f, 0);
+            const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
+            const TextureID texture = device->CreateTextureID();
+            device->UploadTexture2D(texture, kTexDim2D, texels, 8, 2, 1, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+            device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, false, 0);
+            device->SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.0f);
+            const float mirror[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+            device->SetTextureTransform(0, kTexDim2D, 0, false, mirror);
+            TextureUnitCacheGLES& unit = device->GetStateCache().textures[0];
+            unit.colorCombiner = unit.alphaCombiner = Word(0, kTexture, 0, kPrev, 0);
+            DrawImmediateQuad(*device, -1, -1, 1, 1);
+
+            const FixedFunctionKeyGLES key =
+                BuildFixedFunctionKey(device->GetStateCache(), 0, true, false, false);
+            FixedFunctionProgramGLES& program = device->GetFixedFunctionCaches().GetProgram(key);
+            ASSERT_NE(program.GetGLProgram(), 0u);
+            const GpuProgramParameters::BuiltinParam& slot =
+                program.GetParams().GetBuiltinDeviceMatrix(kBuiltinMatTexture0);
+            EXPECT_GE(slot.location, 0);
+            EXPECT_EQ(slot.constantBuffer >= 0, version == 3);
+
+            const std::vector<uint8_t> pixels = ReadFramebuffer(*device, kSize, kSize);
+            auto pixel = [&](int x) {
+                return std::vector<uint8_t>(&pixels[(32 * kSize + x) * 4], &pixels[(32 * kSize + x) * 4] + 3);
+            };
+            EXPECT_EQ(pixel(8), (std::vector<uint8_t>{0, 255, 0})) << "OpenGL ES " << version;
+            EXPECT_EQ(pixel(56), (std::vector<uint8_t>{255, 0, 0})) << "OpenGL ES " << version;
+            device->DeleteTexture(texture);
+        }
+        TextureIdMap::Cleanup();
+        TearDown();
+    }
 }
