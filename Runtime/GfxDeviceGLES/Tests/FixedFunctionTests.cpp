@@ -2,7 +2,6 @@
 #include "Runtime/GfxDeviceGLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/DrawTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
-#include "Runtime/Image/TextureFormat.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -250,13 +249,10 @@ TEST_F(MesaGLESTest, DrawWithoutProgramUsesTheGeneratedProgram)
         START_MESA_CONTEXT_OR_SKIP(version);
         PropertyNamesScope names;
         auto device = MakeDevice(version);
-        device->BeginFrame();
-        SetIdentityTransforms(*device);
+        const float black[4] = {0, 0, 0, 1};
+        BeginClearedTestFrame(*device, kSize, black);
         float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
         device->SetWorldMatrix(world);
-        device->SetViewport(0, 0, kSize, kSize);
-        const float black[4] = {0, 0, 0, 1};
-        device->Clear(kGfxClearColor | kGfxClearDepth, black, 1.0f, 0);
         const float green[4] = {0, 1, 0, 1};
         DrawImmediateQuad(*device, -1, -1, 0, 1, green);
 
@@ -316,16 +312,10 @@ TEST_F(MesaGLESTest, GeneratedProgramSamplesThroughTheTextureMatrix)
         {
             PropertyNamesScope names;
             auto device = MakeDevice(version);
-            device->BeginFrame();
-            SetIdentityTransforms(*device);
-            device->SetViewport(0, 0, kSize, kSize);
             const float black[4] = {0, 0, 0, 1};
-            device->Clear(kGfxClearColor | kGfxClearDepth, black, 1.0f, 0);
+            BeginClearedTestFrame(*device, kSize, black);
             const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
-            const TextureID texture = device->CreateTextureID();
-            device->UploadTexture2D(texture, kTexDim2D, texels, 8, 2, 1, kTexFormatRGBA32, 1, 0, 0, 0, 0);
-            device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, false, 0);
-            device->SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.0f);
+            const TextureID texture = BindTwoTexelTexture(*device, texels);
             const float mirror[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
             device->SetTextureTransform(0, kTexDim2D, 0, false, mirror);
             TextureUnitCacheGLES& unit = device->GetStateCache().textures[0];
