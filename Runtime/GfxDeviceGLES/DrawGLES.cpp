@@ -2,6 +2,7 @@
 // before-draw step with the built-in matrices, immediate-mode batches and the frame.
 
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
+#include "Runtime/GfxDeviceGLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
@@ -336,7 +337,19 @@ void GfxDeviceGLES::BeforeDrawCall(bool)
         m_State.activeProgram->ApplyGpuProgram(
             *m_State.activeParams, m_State.activeValues.empty() ? nullptr : m_State.activeValues.data());
         WriteBuiltinMatrices(*m_State.activeParams);
+        return;
     }
+    // Without a GLSL program the draw uses the program generated for the fixed-function state.
+    for (int unit = 0; unit < std::min(m_State.unitsInUse, kMaxFixedFunctionUnitsGLES); ++unit)
+        std::copy(m_State.textures[unit].combColor, m_State.textures[unit].combColor + 4,
+                  m_BuiltinParamValues.GetVector(kShaderVecFFColor + 1 + unit));
+    const bool hasColors = (m_EnabledAttribs & 2u) != 0;
+    const FixedFunctionKeyGLES key =
+        BuildFixedFunctionKey(m_State, m_FogParams.mode, hasColors, false, Caps().hasAlphaTestQCOM);
+    FixedFunctionProgramGLES& program = GetFixedFunctionCaches().GetProgram(key);
+    program.Apply();
+    if (program.GetGLProgram())
+        WriteBuiltinMatrices(program.GetParams());
 }
 
 void GfxDeviceGLES::ImmediateBegin(int mode)

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/FixedFunctionGLES.h"
 
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
@@ -162,6 +163,7 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    m_FixedFunction.reset();
     if (IsGLES30())
         m_State.constantBuffers.Release(m_GL);
     m_DynamicVBO.reset();
@@ -639,11 +641,7 @@ void GfxDeviceGLES::SetTexture(int, int unit, int, TextureID texture, int dimens
     cache.texDim = dimension;
     if (cache.texGen == -1)
         cache.texGen = 0;
-    const uint32_t bit = 1u << unit;
-    m_State.texGenPositionMask =
-        cache.posForTexGen ? m_State.texGenPositionMask | bit : m_State.texGenPositionMask & ~bit;
-    m_State.texGenNormalMask =
-        cache.nrmForTexGen ? m_State.texGenNormalMask | bit : m_State.texGenNormalMask & ~bit;
+    UpdateTexGenMasks(unit);
 }
 
 void GfxDeviceGLES::SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
@@ -737,6 +735,7 @@ int GfxDeviceGLES::CompileFogVariant(ShaderLab::SubProgram* subprogram, int fogM
 
 void GfxDeviceGLES::ReleaseResources()
 {
+    m_FixedFunction.reset();
     if (IsGLES30())
     {
         m_State.constantBuffers.Release(m_GL);
@@ -768,4 +767,41 @@ void GfxDeviceGLES::UseProgramCached(GLuint program)
         return;
     m_GL.UseProgram(program);
     m_State.programInUse = program;
+}
+
+FixedFunctionCachesGLES& GfxDeviceGLES::GetFixedFunctionCaches()
+{
+    if (!m_FixedFunction)
+        m_FixedFunction = std::make_unique<FixedFunctionCachesGLES>(*this);
+    return *m_FixedFunction;
+}
+
+void GfxDeviceGLES::SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                                        const float* matrix)
+{
+    if (unit < 0 || unit >= kMaxTextureUnitsGLES)
+        return;
+    TextureUnitCacheGLES& cache = m_State.textures[unit];
+    cache.texGen = texGen;
+    cache.posForTexGen = texGen == 2 || texGen == 3;
+    cache.nrmForTexGen = texGen == 1 || texGen == 4 || texGen == 5;
+    static const float kIdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float* source = identity || !matrix ? kIdentityMatrix : matrix;
+    std::copy(source, source + 16, cache.texMatrix);
+    cache.identityMatrix = identity;
+    // Only a 2D lookup divides by w, and only when the matrix is projective.
+    cache.projected = dimension == kTexDim2D && !identity &&
+                      (cache.texMatrix[3] != 0.0f || cache.texMatrix[7] != 0.0f ||
+                       cache.texMatrix[11] != 0.0f || cache.texMatrix[15] != 1.0f);
+    UpdateTexGenMasks(unit);
+}
+
+void GfxDeviceGLES::UpdateTexGenMasks(int unit)
+{
+    const TextureUnitCacheGLES& cache = m_State.textures[unit];
+    const uint32_t bit = 1u << unit;
+    m_State.texGenPositionMask =
+        cache.posForTexGen ? m_State.texGenPositionMask | bit : m_State.texGenPositionMask & ~bit;
+    m_State.texGenNormalMask =
+        cache.nrmForTexGen ? m_State.texGenNormalMask | bit : m_State.texGenNormalMask & ~bit;
 }

@@ -151,6 +151,8 @@ struct GlesStateCache
     void Invalidate();
 };
 
+class FixedFunctionCachesGLES;
+
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -211,7 +213,8 @@ public:
                     float bias) override;
     void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
                           bool hasMipMap, int colorSpace) override;
-    void SetTextureTransform(int, int, int, bool, const float*) override {}
+    void SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                             const float* matrix) override;
     void SetTextureName(TextureID, const char*) override {}
 
     bool IsShaderActive(int shaderType) const override;
@@ -301,6 +304,9 @@ public:
         CompileFogVariant(subprogram, fogMode);
     }
 
+    // The generated programs that draws without a GLSL program use.
+    FixedFunctionCachesGLES& GetFixedFunctionCaches();
+
     // glUseProgram only when `program` is not the one in use.
     void UseProgramCached(GLuint program);
 
@@ -340,6 +346,7 @@ private:
     GLenum CompareFunction(int code) const;
     void ApplyFrontFace();
     void ResetMaterialVectors();
+    void UpdateTexGenMasks(int unit);
     bool TargetHasColorBuffer() const;
     bool TargetIsMultisampled() const;
     void InitRenderTargets();
@@ -363,6 +370,7 @@ private:
     RenderTargetCacheGLES m_Targets;
     std::unique_ptr<DataBufferPoolGLES30> m_BufferPool;
     std::unique_ptr<DynamicVBOGLES> m_DynamicVBO;
+    std::unique_ptr<FixedFunctionCachesGLES> m_FixedFunction;
     GLBufferGLES m_QuadIndexBuffer;
     ImmediateModeGLES m_Immediate;
     std::unordered_map<TextureID, size_t> m_TextureBytes;

@@ -584,8 +584,14 @@ bool GlslGpuProgramGLES::CompileProgram(int variant, const std::string& vertex, 
 
 void GlslGpuProgramGLES::EnumerateUniforms(GLuint program, GpuProgramParameters& params, bool withTextures)
 {
-    GLApi& gl = m_Device.GL();
-    const bool blocks = m_Device.Caps().hasUniformBuffers;
+    EnumerateGlslUniforms(m_Device, program, params, withTextures);
+}
+
+void EnumerateGlslUniforms(GfxDeviceGLES& device, GLuint program, GpuProgramParameters& params,
+                           bool withTextures)
+{
+    GLApi& gl = device.GL();
+    const bool blocks = device.Caps().hasUniformBuffers;
     if (blocks && params.GetConstantBuffers().empty())
     {
         GLint blockCount = 0;
@@ -684,8 +690,13 @@ void GlslGpuProgramGLES::EnumerateUniforms(GLuint program, GpuProgramParameters&
 
 void GlslGpuProgramGLES::CreateConstantBuffers(const GpuProgramParameters& params)
 {
+    CreateGlslConstantBuffers(m_Device, params);
+}
+
+void CreateGlslConstantBuffers(GfxDeviceGLES& device, const GpuProgramParameters& params)
+{
     for (const GpuProgramParameters::ConstantBuffer& buffer : params.GetConstantBuffers())
-        m_Device.CreateConstantBuffer(buffer.m_Name, buffer.m_Size);
+        device.CreateConstantBuffer(buffer.m_Name, buffer.m_Size);
 }
 
 int GlslGpuProgramGLES::GetFogVariant(int fogMode, GpuProgramParameters& params, VertexChannelMap&)
@@ -816,4 +827,14 @@ int GlslGpuProgramGLES::ApplyGpuProgram(const GpuProgramParameters& params, cons
             cache.SetUniform(gl, 4, false, m_FogParamsLocations[fogMode], fogParams);
     }
     return fogMode;
+}
+
+void BindGlslAttributeLocations(GfxDeviceGLES& device, GLuint program, const std::string& vertex)
+{
+    for (const AttributeRow& row : kAttributes)
+    {
+        if (row.location >= 0 && row.location < device.Caps().maxVertexAttributes &&
+            vertex.find(row.attribute) != std::string::npos)
+            device.GL().BindAttribLocation(program, static_cast<GLuint>(row.location), row.attribute);
+    }
 }

@@ -95,6 +95,15 @@ private:
     uint8_t m_VariantFailed[kFogModes] = {};
 };
 
+// Fills `params` from the active uniforms and uniform blocks of a linked program (texture
+// parameters only `withTextures`).
+void EnumerateGlslUniforms(GfxDeviceGLES& device, GLuint program, GpuProgramParameters& params,
+                           bool withTextures);
+// Makes the device's constant buffer of every uniform block of `params`.
+void CreateGlslConstantBuffers(GfxDeviceGLES& device, const GpuProgramParameters& params);
+// Binds the attribute locations of the standard vertex inputs `vertex` mentions.
+void BindGlslAttributeLocations(GfxDeviceGLES& device, GLuint program, const std::string& vertex);
+
 // Compiles `text` into `shader` (kind 0 vertex, 1 fragment); prints the log on failure.
 bool CompileGlslShader(GLApi& gl, GLuint shader, int kind, const std::string& text);
 // Prints a shader (kind 0, 1) or program (kind 2) info log; with source text, the

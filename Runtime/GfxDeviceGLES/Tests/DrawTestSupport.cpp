@@ -1,6 +1,7 @@
 #include "Runtime/GfxDeviceGLES/Tests/DrawTestSupport.h"
 
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 
 #include <png.h>
@@ -68,6 +69,23 @@ void SetIdentityTransforms(GfxDeviceGLES& device)
     device.SetViewMatrix(kIdentity);
     device.SetWorldMatrix(kIdentity);
     device.SetProjectionMatrix(kIdentity);
+}
+
+void BeginClearedTestFrame(GfxDeviceGLES& device, int size, const float clearColor[4])
+{
+    device.BeginFrame();
+    SetIdentityTransforms(device);
+    device.SetViewport(0, 0, size, size);
+    device.Clear(kGfxClearColor | kGfxClearDepth, clearColor, 1.0f, 0);
+}
+
+TextureID BindTwoTexelTexture(GfxDeviceGLES& device, const uint8_t texels[8])
+{
+    const TextureID texture = device.CreateTextureID();
+    device.UploadTexture2D(texture, kTexDim2D, texels, 8, 2, 1, kTexFormatRGBA32, 1, 0, 0, 0, 0);
+    device.SetTextureParams(texture, kTexDim2D, 0, 1, 1, false, 0);
+    device.SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.0f);
+    return texture;
 }
 
 void DrawImmediateQuad(GfxDeviceGLES& device, float x0, float y0, float x1, float y1, const float color[4])

@@ -35,18 +35,12 @@ TEST_F(MesaGLESTest, TexturedBlendedQuadReachesTheAppFramebuffer)
             auto device = MakeDevice(version);
             auto program = MakeTexturedProgram(true);
             ASSERT_TRUE(program->program->IsSupported());
-            device->BeginFrame();
-            SetIdentityTransforms(*device);
-            device->SetViewport(0, 0, kSize, kSize);
             const float blue[4] = {0, 0, 1, 1};
-            device->Clear(kGfxClearColor | kGfxClearDepth, blue, 1.0f, 0);
+            BeginClearedTestFrame(*device, kSize, blue);
 
             // 2 x 1 texels: (255, 0, 0, 128) and (0, 255, 0, 255).
             const uint8_t texels[8] = {255, 0, 0, 128, 0, 255, 0, 255};
-            const TextureID texture = device->CreateTextureID();
-            device->UploadTexture2D(texture, kTexDim2D, texels, 8, 2, 1, kTexFormatRGBA32, 1, 0, 0, 0, 0);
-            device->SetTextureParams(texture, kTexDim2D, 0, 1, 1, false, 0);
-            device->SetTexture(kShaderFragment, 0, 0, texture, kTexDim2D, 0.0f);
+            const TextureID texture = BindTwoTexelTexture(*device, texels);
 
             GfxBlendState alpha{};
             alpha.srcBlend = alpha.srcBlendAlpha = 5;  // source alpha

@@ -1,0 +1,30 @@
+#version 300 es
+in lowp vec4 v_color;
+in lowp vec4 _glesFogColorPreMul;
+in lowp vec4 _glesFogVar;
+in mediump vec2 v_texCoord0;
+uniform sampler2D u_sampler0;
+uniform lowp vec4 _glesTextureEnvColor0;
+in highp vec4 v_texGenObjCoord1;
+uniform sampler2D u_sampler1;
+uniform lowp vec4 _glesTextureEnvColor1;
+out lowp vec4 _glesFragColor;
+
+void main()
+{
+    lowp vec4 color = v_color;
+	highp vec2 v_texCoord1 = v_texGenObjCoord1.xy / v_texGenObjCoord1.w;
+    {
+        /* Combiner 0 */
+        lowp vec4 texture = texture(u_sampler0, v_texCoord0);
+        lowp vec4 prev = v_color;
+        color = (texture).rgba * (v_color).rgba;
+    }
+    {
+        /* Combiner 1 */
+        lowp vec4 texture = texture(u_sampler1, v_texCoord1);
+        lowp vec4 prev = color;
+        color.rgb = mix((prev).rgb, (texture).rgb, (_glesTextureEnvColor1).a) * float(2.0);
+    }
+    _glesFragColor = color * _glesFogVar + _glesFogColorPreMul;
+}
