@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -597,6 +598,24 @@ void Camera::SetupRender(int flags)
     SetBuiltinVector("_ZBufferParams", zBuffer[0], zBuffer[1], zBuffer[2], zBuffer[3]);
     const float grey = GetActiveColorSpace() == 1 ? std::pow(0.52606636f, 2.4f) : 0.5f;
     SetBuiltinVector("zemra_ColorSpaceGrey", grey, grey, grey, 0.5f);
+    SetTimeConstants();
+}
+
+void SetTimeConstants()
+{
+    // Seconds since the current level was loaded; without a time manager, time stands at 0.
+    const TimeManager* time = GetTimeManagerPtr();
+    const float t = time ? static_cast<float>(time->GetTimeSinceLevelLoad()) : 0.0f;
+    SetBuiltinVector("_Time", t / 20.0f, t, t * 2.0f, t * 3.0f);
+    SetBuiltinVector("_SinTime", std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t));
+    SetBuiltinVector("_CosTime", std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t));
+    constexpr float kPi = 3.1415927f;
+    SetBuiltinVector("_PiTime", std::fmod(t, kPi), std::fmod(t * 2.0f, kPi), std::fmod(t * 3.0f, kPi),
+                     std::fmod(t * 4.0f, kPi));
+    // Clamped to 5..200 ms, so the reciprocals stay finite on the first and paused frames.
+    const float dt = std::clamp(time ? time->GetDeltaTime() : 0.0f, 0.005f, 0.2f);
+    const float smooth = std::clamp(time ? time->GetSmoothDeltaTime() : 0.0f, 0.005f, 0.2f);
+    SetBuiltinVector("zemra_DeltaTime", dt, 1.0f / dt, smooth, 1.0f / smooth);
 }
 
 void Camera::ClearTarget(bool colourOnly)

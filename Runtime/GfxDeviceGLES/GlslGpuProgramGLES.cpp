@@ -393,8 +393,13 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const std::string& text, GpuProgramCreati
     output.perFogModeParamsEnabled = true;
     GpuProgramParameters& params = output.CreateParams();
     VertexChannelMap& channels = output.CreateChannelMap();
+    // A shader's fragment program holds nothing: its vertex program carries both halves,
+    // and only the vertex program is made current. The empty half runs wherever it does.
     if (text.empty())
+    {
+        m_NotSupported = false;
         return;
+    }
     GLApi& gl = m_Device.GL();
     std::string vertex, fragment;
     SplitGlslProgramText(text, vertex, fragment);

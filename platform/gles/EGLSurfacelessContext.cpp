@@ -3,6 +3,8 @@
 #include <EGL/eglext.h>
 
 #include <cstring>
+#include <dlfcn.h>
+#include <link.h>
 
 EGLSurfacelessContext::~EGLSurfacelessContext()
 {
@@ -136,4 +138,16 @@ bool InstallGLDebugCallback(GLDebugCallback callback, const void* user)
     glEnable(GL_DEBUG_OUTPUT_KHR);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS_KHR);
     return true;
+}
+
+void PinLoadedGLDriver()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int
+        {
+            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }

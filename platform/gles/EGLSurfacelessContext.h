@@ -48,3 +48,7 @@ private:
 using GLDebugCallback = void (*)(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                                  const GLchar* message, const void* user);
 bool InstallGLDebugCallback(GLDebugCallback callback, const void* user);
+
+// Keeps the loaded GL driver mapped after the display is terminated, so reports about
+// memory it still holds at exit stay named (leak checkers suppress them by module name).
+void PinLoadedGLDriver();

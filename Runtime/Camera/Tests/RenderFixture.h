@@ -83,7 +83,7 @@ protected:
     }
     void SetUp() override
     {
-        device = ShaderTesting::StartShaderTestDevice();
+        StartDevice();
         ShaderLab::SetBuiltinResourcesFolder(BUILTIN_RESOURCES_DIR);
         ASSERT_TRUE(ShaderLab::LoadBuiltinShaders());
         ObjectModelTest::SetUp();
@@ -96,8 +96,12 @@ protected:
         ObjectModelTest::TearDown();
         Mesh::ResetMeshIndicesForTests();
         ShaderLab::UnloadBuiltinShaders();
-        ShaderTesting::StopShaderTestDevice(device);
+        StopDevice();
     }
+    // The device the shaders load on and the cameras draw with: the recording one unless a
+    // fixture brings a real device.
+    virtual void StartDevice() { device = ShaderTesting::StartShaderTestDevice(); }
+    virtual void StopDevice() { ShaderTesting::StopShaderTestDevice(device); }
 
     Zemra::GameObject* NewGameObject(const char* name, const Vector3f& position = Vector3f(0, 0, 0))
     {

@@ -3,6 +3,8 @@
 
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/Tests/RenderFixture.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
@@ -130,6 +132,49 @@ TEST_F(RenderTest, PixelRectAspectAndDepthBufferParameters)
     EXPECT_FALSE(camera->WorldToScreenPoint(Vector3f(1, 0, 0), screen));
     EXPECT_TRUE(camera->WorldToScreenPoint(Vector3f(0, 0, -2), screen));
     EXPECT_FLOAT_EQ(screen.z, -2.0f);
+}
+
+TEST_F(RenderTest, TimeConstantsFollowTheLevelTime)
+{
+    auto* time = static_cast<Zemra::TimeManager*>(Create(ClassID(TimeManager)));
+    SetGameManager(ManagerContext_TimeManager, time);
+    auto vector = [&](const char* name)
+    {
+        int index = -1;
+        EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
+        const float* v = device->GetBuiltinParamValues().GetVector(index);
+        return std::vector<float>(v, v + 4);
+    };
+    using ::testing::FloatNear;
+    using ::testing::Pointwise;
+    NewCamera("c", 0);
+
+    // A level time of 4 s after a 1 ms frame: the delta times are clamped up to 5 ms.
+    time->SetTime(3.999);
+    time->SetTime(4.0);
+    GetRenderManager().RenderCameras();
+    EXPECT_THAT(vector("_Time"), Pointwise(FloatNear(1e-4f), {0.2f, 4.0f, 8.0f, 12.0f}));
+    EXPECT_THAT(vector("_SinTime"), Pointwise(FloatNear(1e-4f), {std::sin(0.5f), std::sin(1.0f),
+                                                                 std::sin(2.0f), std::sin(4.0f)}));
+    EXPECT_THAT(vector("_CosTime"), Pointwise(FloatNear(1e-4f), {std::cos(0.5f), std::cos(1.0f),
+                                                                 std::cos(2.0f), std::cos(4.0f)}));
+    EXPECT_THAT(vector("_PiTime"),
+                Pointwise(FloatNear(1e-4f), {4.0f - 3.1415927f, 8.0f - 2 * 3.1415927f, 12.0f - 3 * 3.1415927f,
+                                             16.0f - 5 * 3.1415927f}));
+    const std::vector<float> shortFrame = vector("zemra_DeltaTime");
+    EXPECT_FLOAT_EQ(shortFrame[0], 0.005f);
+    EXPECT_FLOAT_EQ(shortFrame[1], 200.0f);
+    EXPECT_GE(shortFrame[2], 0.005f);
+    EXPECT_LE(shortFrame[2], 0.2f);
+    EXPECT_FLOAT_EQ(shortFrame[3], 1.0f / shortFrame[2]);
+
+    // A long frame is clamped down to 200 ms.
+    time->SetTime(9.0);
+    GetRenderManager().RenderCameras();
+    const std::vector<float> delta = vector("zemra_DeltaTime");
+    EXPECT_FLOAT_EQ(delta[0], 0.2f);
+    EXPECT_FLOAT_EQ(delta[1], 5.0f);
+    SetGameManager(ManagerContext_TimeManager, nullptr);
 }
 
 TEST_F(RenderTest, ClearColourGoesToLinearSpace)

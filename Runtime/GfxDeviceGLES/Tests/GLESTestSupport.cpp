@@ -4,9 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
-#include <dlfcn.h>
-#include <link.h>
 
 // Mesa's software driver keeps a few small allocations of its shader compiler until
 // the process ends; they are the driver's, not ours.
@@ -18,20 +15,6 @@ extern "C" const char* __lsan_default_suppressions()
 namespace
 {
 std::string s_Console;
-
-// Pins the loaded GL driver, so its code stays mapped (and its leak reports named)
-// after the display is terminated.
-void PinGLDriver()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) -> int
-        {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 int CaptureConsole(int, const char* format, va_list arguments)
 {
@@ -69,7 +52,7 @@ bool MesaGLESTest::StartContext(int majorVersion)
 {
     if (!m_Context.Create(majorVersion, 64, 64))
         return false;
-    PinGLDriver();
+    PinLoadedGLDriver();
     EXPECT_TRUE(InstallGLDebugCallback(FailOnGLError, nullptr)) << "no GL_KHR_debug on this context";
     SetGLApi(&GetRealGLApi());
     return true;

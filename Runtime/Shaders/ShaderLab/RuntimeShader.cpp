@@ -219,7 +219,9 @@ bool RuntimePass::IsSupported(const PropertySheet* defaultSheet)
     m_TexCombiners = GetGfxDevice().CreateTextureCombiners(static_cast<int>(m_TextureStages.size()),
                                                            m_TextureStages.data(), defaultSheet, colorInput,
                                                            m_State.m_SeparateSpecular);
-    if (m_TexCombiners)
+    // Combiners only stand in for a missing fragment program: a pass with both programs
+    // draws on a device that makes none.
+    if (m_TexCombiners || (hasVertex && hasFragment))
         return true;
     PrintShaderWarning("Unsupported: '" + g_CurrentShaderName + "' - Invalid texture combiner\n");
     return false;
