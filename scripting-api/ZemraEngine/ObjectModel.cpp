@@ -80,6 +80,22 @@ void Object::DestroyImmediate(Object* object, bool allowDestroyingAssets)
     EngineCall<"Object::DestroyImmediate", void(Object*, int32_t)>(object, allowDestroyingAssets ? 1 : 0);
 }
 
+void Object::DontDestroyOnLoad(Object* target)
+{
+    EngineCall<"Object::DontDestroyOnLoad", void(Object*)>(target);
+}
+
+Object* Object::Instantiate(Object* original)
+{
+    return EngineCall<"Object::Internal_CloneSingle", Object*(Object*)>(original);
+}
+
+Object* Object::Instantiate(Object* original, const Vector3& position, const Quaternion& rotation)
+{
+    return EngineCall<"Object::INTERNAL_CALL_Internal_InstantiateSingle",
+                      Object*(Object*, const Vector3*, const Quaternion*)>(original, &position, &rotation);
+}
+
 zrt::ArrayBase* Object::FindObjectsOfType(zrt::Object* type)
 {
     return EngineCall<"Object::FindObjectsOfType", zrt::ArrayBase*(zrt::Object*)>(type);
@@ -134,14 +150,14 @@ bool Behaviour::isActiveAndEnabled()
 
 Coroutine* MonoBehaviour::StartCoroutine(zrt::Object* routine)
 {
-    return EngineCall<"MonoBehaviour::StartCoroutine_Auto", Coroutine*(MonoBehaviour*, zrt::Object*)>(this,
-                                                                                                      routine);
+    return EngineCall<"MonoBehaviour::StartCoroutine_Auto", Coroutine*(MonoBehaviour*, zrt::Object*)>(
+        this, routine);
 }
 
 Coroutine* MonoBehaviour::StartCoroutine(const std::string& methodName, zrt::Object* value)
 {
-    return EngineCall<"MonoBehaviour::StartCoroutine", Coroutine*(MonoBehaviour*, zrt::String*, zrt::Object*)>(
-        this, S(methodName), value);
+    return EngineCall<"MonoBehaviour::StartCoroutine",
+                      Coroutine*(MonoBehaviour*, zrt::String*, zrt::Object*)>(this, S(methodName), value);
 }
 
 void MonoBehaviour::StopCoroutine(const std::string& methodName)
@@ -152,7 +168,7 @@ void MonoBehaviour::StopCoroutine(const std::string& methodName)
 void MonoBehaviour::StopCoroutine(zrt::Object* routine)
 {
     EngineCall<"MonoBehaviour::StopCoroutineViaEnumerator_Auto", void(MonoBehaviour*, zrt::Object*)>(this,
-                                                                                                      routine);
+                                                                                                     routine);
 }
 
 void MonoBehaviour::StopCoroutine(Coroutine* routine)
@@ -247,8 +263,8 @@ void GameObject::set_tag(const std::string& value)
 
 Component* GameObject::AddComponent(zrt::Object* type)
 {
-    return EngineCall<"GameObject::Internal_AddComponentWithType", Component*(GameObject*, zrt::Object*)>(this,
-                                                                                                         type);
+    return EngineCall<"GameObject::Internal_AddComponentWithType", Component*(GameObject*, zrt::Object*)>(
+        this, type);
 }
 
 Component* GameObject::GetComponent(zrt::Object* type)

@@ -36,6 +36,20 @@ public:
     // Destroyed after the current Update pass (or `delay` seconds later).
     static void Destroy(Object* object, float delay = 0.0f);
     static void DestroyImmediate(Object* object, bool allowDestroyingAssets = false);
+    // Kept when another level loads (its root game object with it); null is ignored.
+    static void DontDestroyOnLoad(Object* target);
+    // A copy of the object (of its game object with every component and child), named
+    // "<name>(Clone)" and woken; null raises.
+    static Object* Instantiate(Object* original);
+    static Object* Instantiate(Object* original, const Vector3& position, const Quaternion& rotation);
+    template <class T> static T* Instantiate(T* original)
+    {
+        return static_cast<T*>(Instantiate(static_cast<Object*>(original)));
+    }
+    template <class T> static T* Instantiate(T* original, const Vector3& position, const Quaternion& rotation)
+    {
+        return static_cast<T*>(Instantiate(static_cast<Object*>(original), position, rotation));
+    }
     // Every loaded object of the type (a System.Type).
     static zrt::ArrayBase* FindObjectsOfType(zrt::Object* type);
     template <class T> static std::vector<T*> FindObjectsOfType()
@@ -172,7 +186,10 @@ public:
     void BroadcastMessage(const std::string& methodName, zrt::Object* value = nullptr);
 
 private:
-    template <class T> static T* First(const std::vector<T*>& found) { return found.empty() ? nullptr : found[0]; }
+    template <class T> static T* First(const std::vector<T*>& found)
+    {
+        return found.empty() ? nullptr : found[0];
+    }
 };
 
 class Transform : public Component

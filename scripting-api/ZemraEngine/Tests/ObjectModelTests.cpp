@@ -3,6 +3,7 @@
 
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -56,8 +57,15 @@ protected:
     {
         std::vector<::Object*> objects;
         FindObjectsOfClassId(ClassID(GameObject), &objects, false);
+        std::vector<int32_t> ids;
         for (::Object* object : objects)
-            Zemra::DestroyObjectHighLevel(object);
+            ids.push_back(object->GetInstanceID());
+        // A parent takes its children with it: look each up again.
+        for (int32_t id : ids)
+        {
+            if (::Object* object = PPtrToObject(id))
+                Zemra::DestroyObjectHighLevel(object);
+        }
         SetGameManager(ManagerContext_MonoManager, nullptr);
         DeleteObject(m_Manager);
         ScriptingApiTest::TearDown();
@@ -119,7 +127,8 @@ TEST_F(ObjectModelTest, GameObjectsActivateFindAndCarryLayersAndTags)
     child->set_tag("Player");
     EXPECT_EQ(child->tag(), "Player");
     EXPECT_EQ(child->transform()->tag(), "Player");
-    EXPECT_EQ(RaisedBy([&] { child->set_tag("NoSuchTag"); }), "ZemraEngine.ZemraException: Tag: NoSuchTag is not defined!");
+    EXPECT_EQ(RaisedBy([&] { child->set_tag("NoSuchTag"); }),
+              "ZemraEngine.ZemraException: Tag: NoSuchTag is not defined!");
 }
 
 TEST_F(ObjectModelTest, ComponentsAreAddedAndFoundByTypeOnTheObjectItsChildrenAndParents)
@@ -148,6 +157,36 @@ TEST_F(ObjectModelTest, ComponentsAreAddedAndFoundByTypeOnTheObjectItsChildrenAn
     walker->SendMessage("Greet");
     root->SendMessage("Greet"); // no receiver on the root itself
     EXPECT_EQ(walker->m_Greetings, 3);
+}
+
+TEST_F(ObjectModelTest, InstantiateCopiesTheWholeGameObjectAndQuitIsAskedAndWithdrawn)
+{
+    GameObject* root = GameObject::New("Ship");
+    GameObject* child = GameObject::New("Mast");
+    child->transform()->set_parent(root->transform());
+    Walker* walker = root->AddComponent<Walker>();
+    walker->m_Greetings = 7;
+
+    Walker* copy = ZemraEngine::Object::Instantiate(walker);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, walker);
+    GameObject* clone = copy->gameObject();
+    EXPECT_EQ(clone->name(), "Ship(Clone)");
+    EXPECT_EQ(clone->transform()->childCount(), 1);
+    EXPECT_EQ(clone->transform()->GetChild(0)->gameObject()->name(), "Mast");
+    EXPECT_EQ(clone->transform()->parent(), nullptr);
+
+    GameObject* placed =
+        ZemraEngine::Object::Instantiate(root, Vector3(4, 5, 6), Quaternion::Euler(0, 90, 0));
+    ASSERT_NE(placed, nullptr);
+    ExpectNear(placed->transform()->position(), Vector3(4, 5, 6));
+    ExpectNear(placed->transform()->rotation() * Vector3(1, 0, 0), Vector3(0, 0, -1));
+    EXPECT_NE(RaisedBy([] { ZemraEngine::Object::Instantiate(static_cast<GameObject*>(nullptr)); }), "");
+
+    Application::Quit();
+    EXPECT_TRUE(m_Input->GetQuitRequested());
+    Application::CancelQuit();
+    EXPECT_FALSE(m_Input->GetQuitRequested());
 }
 
 TEST_F(ObjectModelTest, TransformsMoveRotateScaleAndMapPointsThroughTheirParents)
