@@ -76,5 +76,6 @@ const EngineInternalCall* GetPlayerInternalCalls(size_t& count)
 
 void RegisterPlayerInternalCallsStartup()
 {
-    StartupDriver::Register(StartupLevel::GameCode, "player internal calls", &AddPlayerInternalCalls, nullptr);
+    StartupDriver::Register(StartupLevel::GameCode, "player internal calls", &AddPlayerInternalCalls,
+                            nullptr);
 }

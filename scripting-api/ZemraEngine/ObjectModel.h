@@ -127,10 +127,12 @@ class MonoBehaviour : public Behaviour
 public:
     // `routine` is a script IEnumerator (a coroutine method's result).
     Coroutine* StartCoroutine(zrt::Object* routine);
+    Coroutine* StartCoroutine(zrt::Enumerator routine) { return StartCoroutine(routine.Get()); }
     // The registered coroutine method by name, with at most one argument.
     Coroutine* StartCoroutine(const std::string& methodName, zrt::Object* value = nullptr);
     void StopCoroutine(const std::string& methodName);
     void StopCoroutine(zrt::Object* routine);
+    void StopCoroutine(zrt::Enumerator routine) { StopCoroutine(routine.Get()); }
     void StopCoroutine(Coroutine* routine);
 
     // The registered method by name after `time` seconds (then every `repeatRate` seconds).
