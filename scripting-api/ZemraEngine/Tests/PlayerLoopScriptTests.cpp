@@ -162,7 +162,8 @@ TEST_F(PlayerLoopScriptTest, AGameBehaviourRunsItsEventsCoroutinesAndDelayedCall
     const auto third = std::find(calls.begin(), calls.end(), "Update 3");
     ASSERT_NE(third, calls.end());
     EXPECT_EQ(std::count_if(third, calls.end(),
-                            [](const std::string& call) { return call.rfind("stroll", 0) == 0 || call == "Tick"; }),
+                            [](const std::string& call)
+                            { return call.rfind("stroll", 0) == 0 || call == "Tick"; }),
               0);
     EXPECT_GE(count("stroll 2"), 1);
     EXPECT_GE(count("Tick"), 1);
