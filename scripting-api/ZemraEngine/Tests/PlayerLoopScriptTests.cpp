@@ -32,6 +32,8 @@ class Hero : public MonoBehaviour
     ZRT_CLASS(Hero, MonoBehaviour)
 public:
     int32_t m_Updates = 0;
+    Coroutine* m_Sprint = nullptr;
+    zrt::Object* m_Jog = nullptr;
 
     void Awake() { Calls().push_back("Awake"); }
     void Start()
@@ -41,11 +43,23 @@ public:
         StartCoroutine("Stroll");
         Invoke("Greet", 0.0f);
         InvokeRepeating("Tick", 0.0f, 0.1f);
+        Invoke("Late", 0.1f);
+        m_Sprint = StartCoroutine(Run(zrt::String::New("sprint")));
+        zrt::Enumerator jog = Run(zrt::String::New("jog"));
+        m_Jog = jog.Get();
+        StartCoroutine(jog);
     }
     void Update()
     {
         ++m_Updates;
         Calls().push_back("Update " + std::to_string(m_Updates));
+        if (m_Updates == 1)
+        {
+            StopCoroutine(m_Sprint);
+            StopCoroutine(m_Jog);
+            CancelInvoke();
+            InvokeRepeating("Tick", 0.0f, 0.1f);
+        }
         if (m_Updates == 3)
         {
             StopCoroutine("Stroll");
@@ -54,6 +68,15 @@ public:
     }
     void Greet() { Calls().push_back("Greet"); }
     void Tick() { Calls().push_back("Tick"); }
+    void Late() { Calls().push_back("Late"); }
+    zrt::Enumerator Run(zrt::String* name)
+    {
+        for (int32_t step = 1;; ++step)
+        {
+            Calls().push_back(zrt::String::ToUTF8(name) + " " + std::to_string(step));
+            co_yield nullptr;
+        }
+    }
     zrt::Enumerator Walk()
     {
         Calls().push_back("walk 1");
@@ -80,6 +103,8 @@ ZRT_BEGIN_CLASS(Hero, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Update);
     ZRT_METHOD(Greet);
     ZRT_METHOD(Tick);
+    ZRT_METHOD(Late);
+    ZRT_METHOD(Run);
     ZRT_METHOD(Walk);
     ZRT_METHOD(Stroll);
     ZRT_METHOD(OnDestroy);
@@ -167,6 +192,12 @@ TEST_F(PlayerLoopScriptTest, AGameBehaviourRunsItsEventsCoroutinesAndDelayedCall
               0);
     EXPECT_GE(count("stroll 2"), 1);
     EXPECT_GE(count("Tick"), 1);
+    // Stopped by their Coroutine and by their enumerator in the first Update; CancelInvoke()
+    // dropped every pending call (Tick was started again after it).
+    EXPECT_EQ(count("sprint 1"), 1);
+    EXPECT_EQ(count("jog 1"), 1);
+    EXPECT_EQ(count("sprint 2") + count("jog 2"), 0);
+    EXPECT_EQ(count("Late"), 0);
     // The wait of 0.15 s ends three frames of 0.05 s after it started.
     const auto walk2 = std::find(calls.begin(), calls.end(), "walk 2");
     EXPECT_GT(walk2, std::find(calls.begin(), calls.end(), "Update 3"));
