@@ -1,5 +1,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 
+#include "Runtime/Player/PlayerInternalCalls.h"
+
 #include "Runtime/Allocator/CoreStartup.h"
 #include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -224,6 +226,7 @@ void RegisterPlayerStartup(const PlayerStartupOptions& options)
     StartupDriver::Register(StartupLevel::GameCode, "screen manager", &InitScreenManager,
                             &ReleaseScreenManager);
     StartupDriver::Register(StartupLevel::GameCode, "player settings", &PreloadSettings, nullptr);
+    RegisterPlayerInternalCallsStartup();
     if (options.scripting)
         StartupDriver::Register(StartupLevel::Scripting, "scripting", &StartScriptingStep,
                                 &StopScriptingStep);

@@ -4,6 +4,7 @@
 #include "scripting-api/ZemraEngine/Geometry.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/StackTraceUtility.h"
@@ -118,5 +119,6 @@ void RegisterScriptingApiClasses()
     zrt::ClassOf<KeyCode>();
     zrt::ClassOf<TouchPhase>();
     zrt::ClassOf<RuntimePlatform>();
+    RegisterObjectModelClasses();
 }
 } // namespace ZemraEngine

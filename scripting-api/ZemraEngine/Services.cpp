@@ -78,6 +78,16 @@ float Screen::dpi()
 
 // ---- Application -----------------------------------------------------------------------------
 
+void Application::Quit()
+{
+    EngineCall<"Application::Quit", void()>();
+}
+
+void Application::CancelQuit()
+{
+    EngineCall<"Application::CancelQuit", void()>();
+}
+
 bool Application::isPlaying()
 {
     return EngineCall<"Application::get_isPlaying", bool()>();

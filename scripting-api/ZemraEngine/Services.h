@@ -69,7 +69,7 @@ enum class RuntimePlatform : int32_t
 };
 ZRT_ENUM(RuntimePlatform);
 
-// Level loading and quitting belong to the player loop and are not here yet.
+// Level loading waits for the preloading operations and is not here yet.
 class Application
 {
 public:
@@ -80,6 +80,9 @@ public:
     static RuntimePlatform platform();
     // A writable folder of the application that persists between runs.
     static zrt::String* persistentDataPath();
+    // Asks the shell to end the process after this frame; CancelQuit in the same frame withdraws it.
+    static void Quit();
+    static void CancelQuit();
 };
 
 // A 32-bit layer mask (bit n: layer n); -1 is every layer.

@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
+#include "Runtime/Player/PlayerInternalCalls.h"
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/DeviceScriptBindings.h"
@@ -18,6 +19,7 @@ void StartScriptingApiOnce()
     if (s_Started.exchange(true))
         return;
     RegisterDeviceInternalCalls();
+    AddPlayerInternalCalls();
     Zemra::StartScripting(0, nullptr);
     ZemraEngine::RegisterScriptingApiClasses();
 }

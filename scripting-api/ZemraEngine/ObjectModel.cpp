@@ -1,0 +1,395 @@
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+
+#include "scripting-api/ZemraEngine/EngineCall.h"
+
+namespace ZemraEngine
+{
+namespace
+{
+zrt::String* S(const std::string& text)
+{
+    return zrt::String::New(text);
+}
+std::string Text(zrt::String* text)
+{
+    return text ? zrt::String::ToUTF8(text) : std::string();
+}
+} // namespace
+
+ZRT_BEGIN_CLASS(Object, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Component, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Behaviour, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(MonoBehaviour, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(GameObject, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Transform, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Coroutine, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Ptr);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(AsyncOperation, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Ptr);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(WaitForSeconds, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Seconds);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(WaitForEndOfFrame, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(WaitForFixedUpdate, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+
+void RegisterObjectModelClasses()
+{
+    zrt::RegisterClasses<Object, Component, Behaviour, MonoBehaviour, GameObject, Transform, Coroutine,
+                         AsyncOperation, WaitForSeconds, WaitForEndOfFrame, WaitForFixedUpdate>();
+}
+
+// ---- Object ----
+
+bool Object::Equals(const Object* a, const Object* b)
+{
+    return EngineCall<"Object::CompareBaseObjectsInternal", int32_t(const Object*, const Object*)>(a, b) != 0;
+}
+
+std::string Object::name()
+{
+    return Text(EngineCall<"Object::get_name", zrt::String*(Object*)>(this));
+}
+
+void Object::set_name(const std::string& value)
+{
+    EngineCall<"Object::set_name", void(Object*, zrt::String*)>(this, S(value));
+}
+
+void Object::set_hideFlags(int32_t flags)
+{
+    EngineCall<"Object::set_hideFlags", void(Object*, int32_t)>(this, flags);
+}
+
+void Object::Destroy(Object* object, float delay)
+{
+    EngineCall<"Object::Destroy", void(Object*, float)>(object, delay);
+}
+
+void Object::DestroyImmediate(Object* object, bool allowDestroyingAssets)
+{
+    EngineCall<"Object::DestroyImmediate", void(Object*, int32_t)>(object, allowDestroyingAssets ? 1 : 0);
+}
+
+void Object::DontDestroyOnLoad(Object* target)
+{
+    EngineCall<"Object::DontDestroyOnLoad", void(Object*)>(target);
+}
+
+Object* Object::Instantiate(Object* original)
+{
+    return EngineCall<"Object::Internal_CloneSingle", Object*(Object*)>(original);
+}
+
+Object* Object::Instantiate(Object* original, const Vector3& position, const Quaternion& rotation)
+{
+    return EngineCall<"Object::INTERNAL_CALL_Internal_InstantiateSingle",
+                      Object*(Object*, const Vector3*, const Quaternion*)>(original, &position, &rotation);
+}
+
+zrt::ArrayBase* Object::FindObjectsOfType(zrt::Object* type)
+{
+    return EngineCall<"Object::FindObjectsOfType", zrt::ArrayBase*(zrt::Object*)>(type);
+}
+
+// ---- Component ----
+
+Transform* Component::transform()
+{
+    return EngineCall<"Component::InternalGetTransform", Transform*(Component*)>(this);
+}
+
+GameObject* Component::gameObject()
+{
+    return EngineCall<"Component::InternalGetGameObject", GameObject*(Component*)>(this);
+}
+
+std::string Component::tag()
+{
+    return Text(EngineCall<"Component::get_tag", zrt::String*(Component*)>(this));
+}
+
+void Component::set_tag(const std::string& value)
+{
+    EngineCall<"Component::set_tag", void(Component*, zrt::String*)>(this, S(value));
+}
+
+Component* Component::GetComponent(zrt::Object* type)
+{
+    return EngineCall<"Component::GetComponent", Component*(Component*, zrt::Object*)>(this, type);
+}
+
+// The options argument is not read by the engine; 0 asks for a receiver.
+void Component::SendMessage(const std::string& methodName, zrt::Object* value)
+{
+    EngineCall<"Component::SendMessage", void(Component*, zrt::String*, zrt::Object*, int32_t)>(
+        this, S(methodName), value, 0);
+}
+
+void Component::BroadcastMessage(const std::string& methodName, zrt::Object* value)
+{
+    EngineCall<"Component::BroadcastMessage", void(Component*, zrt::String*, zrt::Object*, int32_t)>(
+        this, S(methodName), value, 0);
+}
+
+bool Behaviour::isActiveAndEnabled()
+{
+    return EngineCall<"Behaviour::get_isActiveAndEnabled", int32_t(Behaviour*)>(this) != 0;
+}
+
+// ---- MonoBehaviour ----
+
+Coroutine* MonoBehaviour::StartCoroutine(zrt::Object* routine)
+{
+    return EngineCall<"MonoBehaviour::StartCoroutine_Auto", Coroutine*(MonoBehaviour*, zrt::Object*)>(
+        this, routine);
+}
+
+Coroutine* MonoBehaviour::StartCoroutine(const std::string& methodName, zrt::Object* value)
+{
+    return EngineCall<"MonoBehaviour::StartCoroutine",
+                      Coroutine*(MonoBehaviour*, zrt::String*, zrt::Object*)>(this, S(methodName), value);
+}
+
+void MonoBehaviour::StopCoroutine(const std::string& methodName)
+{
+    EngineCall<"MonoBehaviour::StopCoroutine", void(MonoBehaviour*, zrt::String*)>(this, S(methodName));
+}
+
+void MonoBehaviour::StopCoroutine(zrt::Object* routine)
+{
+    EngineCall<"MonoBehaviour::StopCoroutineViaEnumerator_Auto", void(MonoBehaviour*, zrt::Object*)>(this,
+                                                                                                     routine);
+}
+
+void MonoBehaviour::StopCoroutine(Coroutine* routine)
+{
+    EngineCall<"MonoBehaviour::StopCoroutine_Auto", void(MonoBehaviour*, Coroutine*)>(this, routine);
+}
+
+void MonoBehaviour::Invoke(const std::string& methodName, float time)
+{
+    EngineCall<"MonoBehaviour::Invoke", void(MonoBehaviour*, zrt::String*, float)>(this, S(methodName), time);
+}
+
+void MonoBehaviour::InvokeRepeating(const std::string& methodName, float time, float repeatRate)
+{
+    EngineCall<"MonoBehaviour::InvokeRepeating", void(MonoBehaviour*, zrt::String*, float, float)>(
+        this, S(methodName), time, repeatRate);
+}
+
+void MonoBehaviour::CancelInvoke()
+{
+    EngineCall<"MonoBehaviour::Internal_CancelInvokeAll", void(MonoBehaviour*)>(this);
+}
+
+void MonoBehaviour::CancelInvoke(const std::string& methodName)
+{
+    EngineCall<"MonoBehaviour::CancelInvoke", void(MonoBehaviour*, zrt::String*)>(this, S(methodName));
+}
+
+// ---- GameObject ----
+
+GameObject* GameObject::New(const std::string& name)
+{
+    GameObject* created = zrt::New<GameObject>();
+    EngineCall<"GameObject::Internal_CreateGameObject", void(GameObject*, zrt::String*)>(
+        created, name.empty() ? nullptr : S(name));
+    return created;
+}
+
+GameObject* GameObject::New(const std::string& name, const std::vector<zrt::Object*>& components)
+{
+    GameObject* created = New(name);
+    for (zrt::Object* type : components)
+        created->AddComponent(type);
+    return created;
+}
+
+GameObject* GameObject::Find(const std::string& path)
+{
+    return EngineCall<"GameObject::Find", GameObject*(zrt::String*)>(S(path));
+}
+
+Transform* GameObject::transform()
+{
+    return EngineCall<"GameObject::get_transform", Transform*(GameObject*)>(this);
+}
+
+void GameObject::SetActive(bool value)
+{
+    EngineCall<"GameObject::SetActive", void(GameObject*, int32_t)>(this, value ? 1 : 0);
+}
+
+bool GameObject::activeSelf()
+{
+    return EngineCall<"GameObject::get_activeSelf", int32_t(GameObject*)>(this) != 0;
+}
+
+bool GameObject::activeInHierarchy()
+{
+    return EngineCall<"GameObject::get_activeInHierarchy", int32_t(GameObject*)>(this) != 0;
+}
+
+int32_t GameObject::layer()
+{
+    return EngineCall<"GameObject::get_layer", int32_t(GameObject*)>(this);
+}
+
+void GameObject::set_layer(int32_t value)
+{
+    EngineCall<"GameObject::set_layer", void(GameObject*, int32_t)>(this, value);
+}
+
+// The tag is the same through the game object's Transform.
+std::string GameObject::tag()
+{
+    return transform()->tag();
+}
+
+void GameObject::set_tag(const std::string& value)
+{
+    transform()->set_tag(value);
+}
+
+Component* GameObject::AddComponent(zrt::Object* type)
+{
+    return EngineCall<"GameObject::Internal_AddComponentWithType", Component*(GameObject*, zrt::Object*)>(
+        this, type);
+}
+
+Component* GameObject::GetComponent(zrt::Object* type)
+{
+    return EngineCall<"GameObject::GetComponent", Component*(GameObject*, zrt::Object*)>(this, type);
+}
+
+zrt::ArrayBase* GameObject::GetComponentsInternal(zrt::Object* type, bool recursive, bool includeInactive,
+                                                  bool parents)
+{
+    return EngineCall<"GameObject::GetComponentsInternal",
+                      zrt::ArrayBase*(GameObject*, zrt::Object*, int32_t, int32_t, int32_t, int32_t)>(
+        this, type, 1, recursive ? 1 : 0, includeInactive ? 1 : 0, parents ? 1 : 0);
+}
+
+void GameObject::SendMessage(const std::string& methodName, zrt::Object* value)
+{
+    EngineCall<"GameObject::SendMessage", void(GameObject*, zrt::String*, zrt::Object*, int32_t)>(
+        this, S(methodName), value, 0);
+}
+
+void GameObject::BroadcastMessage(const std::string& methodName, zrt::Object* value)
+{
+    transform()->BroadcastMessage(methodName, value);
+}
+
+// ---- Transform ----
+
+#define ZEMRA_TRANSFORM_VALUE(Type, getter, setter, name)                                                    \
+    Type Transform::getter()                                                                                 \
+    {                                                                                                        \
+        Type value;                                                                                          \
+        EngineCall<"Transform::INTERNAL_get_" name, void(Transform*, Type*)>(this, &value);                  \
+        return value;                                                                                        \
+    }                                                                                                        \
+    void Transform::setter(const Type& value)                                                                \
+    {                                                                                                        \
+        EngineCall<"Transform::INTERNAL_set_" name, void(Transform*, const Type*)>(this, &value);            \
+    }
+ZEMRA_TRANSFORM_VALUE(Vector3, position, set_position, "position")
+ZEMRA_TRANSFORM_VALUE(Vector3, localPosition, set_localPosition, "localPosition")
+ZEMRA_TRANSFORM_VALUE(Quaternion, rotation, set_rotation, "rotation")
+ZEMRA_TRANSFORM_VALUE(Quaternion, localRotation, set_localRotation, "localRotation")
+ZEMRA_TRANSFORM_VALUE(Vector3, localEulerAngles, set_localEulerAngles, "localEulerAngles")
+ZEMRA_TRANSFORM_VALUE(Vector3, localScale, set_localScale, "localScale")
+#undef ZEMRA_TRANSFORM_VALUE
+
+Vector3 Transform::lossyScale()
+{
+    Vector3 value;
+    EngineCall<"Transform::INTERNAL_get_lossyScale", void(Transform*, Vector3*)>(this, &value);
+    return value;
+}
+
+Transform* Transform::parent()
+{
+    return EngineCall<"Transform::get_parentInternal", Transform*(Transform*)>(this);
+}
+
+void Transform::set_parent(Transform* value)
+{
+    EngineCall<"Transform::set_parentInternal", void(Transform*, Transform*)>(this, value);
+}
+
+void Transform::SetParent(Transform* value, bool worldPositionStays)
+{
+    EngineCall<"Transform::SetParent", void(Transform*, Transform*, int32_t)>(this, value,
+                                                                              worldPositionStays ? 1 : 0);
+}
+
+int32_t Transform::childCount()
+{
+    return EngineCall<"Transform::get_childCount", int32_t(Transform*)>(this);
+}
+
+Transform* Transform::GetChild(int32_t index)
+{
+    return EngineCall<"Transform::GetChild", Transform*(Transform*, int32_t)>(this, index);
+}
+
+Transform* Transform::Find(const std::string& name)
+{
+    return EngineCall<"Transform::Find", Transform*(Transform*, zrt::String*)>(this, S(name));
+}
+
+void Transform::SetAsFirstSibling()
+{
+    EngineCall<"Transform::SetAsFirstSibling", void(Transform*)>(this);
+}
+
+#define ZEMRA_TRANSFORM_MAP(method)                                                                          \
+    Vector3 Transform::method(const Vector3& input)                                                          \
+    {                                                                                                        \
+        Vector3 value;                                                                                       \
+        EngineCall<"Transform::INTERNAL_CALL_" #method, void(Transform*, const Vector3*, Vector3*)>(         \
+            this, &input, &value);                                                                           \
+        return value;                                                                                        \
+    }
+ZEMRA_TRANSFORM_MAP(TransformPoint)
+ZEMRA_TRANSFORM_MAP(InverseTransformPoint)
+ZEMRA_TRANSFORM_MAP(TransformDirection)
+ZEMRA_TRANSFORM_MAP(InverseTransformDirection)
+#undef ZEMRA_TRANSFORM_MAP
+
+Matrix4x4 Transform::localToWorldMatrix()
+{
+    Matrix4x4 value;
+    EngineCall<"Transform::INTERNAL_get_localToWorldMatrix", void(Transform*, Matrix4x4*)>(this, &value);
+    return value;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix()
+{
+    Matrix4x4 value;
+    EngineCall<"Transform::INTERNAL_get_worldToLocalMatrix", void(Transform*, Matrix4x4*)>(this, &value);
+    return value;
+}
+
+bool Transform::hasChanged()
+{
+    return EngineCall<"Transform::get_hasChanged", int32_t(Transform*)>(this) != 0;
+}
+
+void Transform::set_hasChanged(bool value)
+{
+    EngineCall<"Transform::set_hasChanged", void(Transform*, int32_t)>(this, value ? 1 : 0);
+}
+} // namespace ZemraEngine

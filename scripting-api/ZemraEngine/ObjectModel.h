@@ -1,0 +1,263 @@
+#pragma once
+// The engine's objects as game and toolkit code hold them: Object, Component, Behaviour,
+// MonoBehaviour, GameObject and Transform wrappers, and the yield instructions coroutines
+// return. Every member reaches the engine through its internal call, resolved once.
+//
+// Script code holds engine objects through these wrappers. A destroyed object compares equal
+// to null: test liveness with Object::Alive or Object::Equals, never by the pointer alone.
+
+#include "platform/script-runtime/ScriptRuntime.h"
+#include "scripting-api/ZemraEngine/Matrix4x4.h"
+#include "scripting-api/ZemraEngine/Quaternion.h"
+#include "scripting-api/ZemraEngine/Vectors.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ZemraEngine
+{
+class GameObject;
+class Transform;
+
+class Object : public zrt::EngineWrapper
+{
+    ZRT_CLASS(Object, zrt::Object)
+public:
+    // Equal when both wrap the same live object; a destroyed object equals null.
+    static bool Equals(const Object* a, const Object* b);
+    static bool Alive(const Object* object) { return !Equals(object, nullptr); }
+
+    std::string name();
+    void set_name(const std::string& value);
+    void set_hideFlags(int32_t flags);
+    int32_t GetInstanceID() const { return m_ZemraRuntimeReferenceData.instanceID; }
+
+    // Destroyed after the current Update pass (or `delay` seconds later).
+    static void Destroy(Object* object, float delay = 0.0f);
+    static void DestroyImmediate(Object* object, bool allowDestroyingAssets = false);
+    // Kept when another level loads (its root game object with it); null is ignored.
+    static void DontDestroyOnLoad(Object* target);
+    // A copy of the object (of its game object with every component and child), named
+    // "<name>(Clone)" and woken; null raises.
+    static Object* Instantiate(Object* original);
+    static Object* Instantiate(Object* original, const Vector3& position, const Quaternion& rotation);
+    template <class T> static T* Instantiate(T* original)
+    {
+        return static_cast<T*>(Instantiate(static_cast<Object*>(original)));
+    }
+    template <class T> static T* Instantiate(T* original, const Vector3& position, const Quaternion& rotation)
+    {
+        return static_cast<T*>(Instantiate(static_cast<Object*>(original), position, rotation));
+    }
+    // Every loaded object of the type (a System.Type).
+    static zrt::ArrayBase* FindObjectsOfType(zrt::Object* type);
+    template <class T> static std::vector<T*> FindObjectsOfType()
+    {
+        return Elements<T>(FindObjectsOfType(TypeOf<T>()));
+    }
+
+    template <class T> static zrt::Object* TypeOf() { return zrt::ClassOf<T>()->GetTypeObject(); }
+    template <class T> static std::vector<T*> Elements(zrt::ArrayBase* array);
+};
+
+class Component : public Object
+{
+    ZRT_CLASS(Component, Object)
+public:
+    Transform* transform();
+    GameObject* gameObject();
+    std::string tag();
+    void set_tag(const std::string& value);
+
+    Component* GetComponent(zrt::Object* type);
+    template <class T> T* GetComponent() { return static_cast<T*>(GetComponent(TypeOf<T>())); }
+    template <class T> T* GetComponentInChildren();
+    template <class T> T* GetComponentInParent();
+    template <class T> std::vector<T*> GetComponents();
+
+    void SendMessage(const std::string& methodName, zrt::Object* value = nullptr);
+    void BroadcastMessage(const std::string& methodName, zrt::Object* value = nullptr);
+};
+
+class Behaviour : public Component
+{
+    ZRT_CLASS(Behaviour, Component)
+public:
+    bool isActiveAndEnabled();
+};
+
+// What StartCoroutine answers; the engine keeps its native coroutine in m_Ptr.
+class Coroutine : public zrt::Object
+{
+    ZRT_CLASS(Coroutine, zrt::Object)
+public:
+    void* m_Ptr;
+};
+// A level load in progress; the engine keeps its native operation in m_Ptr.
+class AsyncOperation : public zrt::Object
+{
+    ZRT_CLASS(AsyncOperation, zrt::Object)
+public:
+    void* m_Ptr;
+};
+// Yielded from a coroutine: resumes that many scaled seconds later.
+class WaitForSeconds : public zrt::Object
+{
+    ZRT_CLASS(WaitForSeconds, zrt::Object)
+public:
+    WaitForSeconds() = default;
+    explicit WaitForSeconds(float seconds) : m_Seconds(seconds) {}
+    float m_Seconds = 0.0f;
+};
+// Resumes after the frame is rendered.
+class WaitForEndOfFrame : public zrt::Object
+{
+    ZRT_CLASS(WaitForEndOfFrame, zrt::Object)
+};
+// Resumes after the next fixed step.
+class WaitForFixedUpdate : public zrt::Object
+{
+    ZRT_CLASS(WaitForFixedUpdate, zrt::Object)
+};
+
+class MonoBehaviour : public Behaviour
+{
+    ZRT_CLASS(MonoBehaviour, Behaviour)
+public:
+    // `routine` is a script IEnumerator (a coroutine method's result).
+    Coroutine* StartCoroutine(zrt::Object* routine);
+    Coroutine* StartCoroutine(zrt::Enumerator routine) { return StartCoroutine(routine.Get()); }
+    // The registered coroutine method by name, with at most one argument.
+    Coroutine* StartCoroutine(const std::string& methodName, zrt::Object* value = nullptr);
+    void StopCoroutine(const std::string& methodName);
+    void StopCoroutine(zrt::Object* routine);
+    void StopCoroutine(zrt::Enumerator routine) { StopCoroutine(routine.Get()); }
+    void StopCoroutine(Coroutine* routine);
+
+    // The registered method by name after `time` seconds (then every `repeatRate` seconds).
+    void Invoke(const std::string& methodName, float time);
+    void InvokeRepeating(const std::string& methodName, float time, float repeatRate);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& methodName);
+};
+
+class GameObject : public Object
+{
+    ZRT_CLASS(GameObject, Object)
+public:
+    // A new active game object with a Transform ("New Game Object" when unnamed).
+    static GameObject* New(const std::string& name = std::string());
+    // With a component of each type (System.Type objects) added in order.
+    static GameObject* New(const std::string& name, const std::vector<zrt::Object*>& components);
+    // The active game object at the path ("Root/Child"), or null.
+    static GameObject* Find(const std::string& path);
+
+    Transform* transform();
+    void SetActive(bool value);
+    bool activeSelf();
+    bool activeInHierarchy();
+    int32_t layer();
+    void set_layer(int32_t value);
+    std::string tag();
+    void set_tag(const std::string& value);
+
+    Component* AddComponent(zrt::Object* type);
+    template <class T> T* AddComponent() { return static_cast<T*>(AddComponent(TypeOf<T>())); }
+    Component* GetComponent(zrt::Object* type);
+    template <class T> T* GetComponent() { return static_cast<T*>(GetComponent(TypeOf<T>())); }
+    // Of this game object, then (active ones only unless asked) its children or its parents.
+    zrt::ArrayBase* GetComponentsInternal(zrt::Object* type, bool recursive, bool includeInactive,
+                                          bool parents);
+    template <class T> std::vector<T*> GetComponents()
+    {
+        return Elements<T>(GetComponentsInternal(TypeOf<T>(), false, true, false));
+    }
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false)
+    {
+        return Elements<T>(GetComponentsInternal(TypeOf<T>(), true, includeInactive, false));
+    }
+    template <class T> T* GetComponentInChildren() { return First(GetComponentsInChildren<T>()); }
+    template <class T> T* GetComponentInParent()
+    {
+        return First(Elements<T>(GetComponentsInternal(TypeOf<T>(), true, false, true)));
+    }
+
+    // The registered method of every behaviour of this game object (and of its children).
+    void SendMessage(const std::string& methodName, zrt::Object* value = nullptr);
+    void BroadcastMessage(const std::string& methodName, zrt::Object* value = nullptr);
+
+private:
+    template <class T> static T* First(const std::vector<T*>& found)
+    {
+        return found.empty() ? nullptr : found[0];
+    }
+};
+
+class Transform : public Component
+{
+    ZRT_CLASS(Transform, Component)
+public:
+    Vector3 position();
+    void set_position(const Vector3& value);
+    Vector3 localPosition();
+    void set_localPosition(const Vector3& value);
+    Quaternion rotation();
+    void set_rotation(const Quaternion& value);
+    Quaternion localRotation();
+    void set_localRotation(const Quaternion& value);
+    // Degrees.
+    Vector3 localEulerAngles();
+    void set_localEulerAngles(const Vector3& value);
+    Vector3 localScale();
+    void set_localScale(const Vector3& value);
+    Vector3 lossyScale();
+
+    Transform* parent();
+    void set_parent(Transform* value);
+    void SetParent(Transform* value, bool worldPositionStays = true);
+    int32_t childCount();
+    // Raises ZemraException "Transform child out of bounds" past the children.
+    Transform* GetChild(int32_t index);
+    // The descendant at the relative path ("Arm/Hand"), or null.
+    Transform* Find(const std::string& name);
+    void SetAsFirstSibling();
+
+    Vector3 TransformPoint(const Vector3& point);
+    Vector3 InverseTransformPoint(const Vector3& point);
+    Vector3 TransformDirection(const Vector3& direction);
+    Vector3 InverseTransformDirection(const Vector3& direction);
+    Matrix4x4 localToWorldMatrix();
+    Matrix4x4 worldToLocalMatrix();
+
+    // Set by the engine when the transform changes; cleared by script code.
+    bool hasChanged();
+    void set_hasChanged(bool value);
+};
+
+template <class T> std::vector<T*> Object::Elements(zrt::ArrayBase* array)
+{
+    std::vector<T*> result;
+    if (array == nullptr)
+        return result;
+    auto** items = static_cast<zrt::Object**>(array->Data());
+    for (int32_t i = 0; i < array->Length(); ++i)
+        result.push_back(static_cast<T*>(items[i]));
+    return result;
+}
+
+template <class T> T* Component::GetComponentInChildren()
+{
+    return gameObject()->GetComponentInChildren<T>();
+}
+template <class T> T* Component::GetComponentInParent()
+{
+    return gameObject()->GetComponentInParent<T>();
+}
+template <class T> std::vector<T*> Component::GetComponents()
+{
+    return gameObject()->GetComponents<T>();
+}
+
+void RegisterObjectModelClasses();
+} // namespace ZemraEngine

@@ -1,0 +1,234 @@
+// The object model's wrappers: each calls through its internal call into the engine's
+// native objects (liveness, names, game objects, components, transforms, behaviours).
+
+#include "scripting-api/ZemraEngine/EngineApi.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GameCode/TagManager.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZemraEngine;
+
+namespace
+{
+// A game behaviour written against the API.
+class Walker : public MonoBehaviour
+{
+    ZRT_CLASS(Walker, MonoBehaviour)
+public:
+    int32_t m_Greetings = 0;
+    void Greet() { ++m_Greetings; }
+};
+} // namespace
+
+ZRT_BEGIN_CLASS(Walker, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Greet);
+ZRT_END_CLASS()
+
+namespace
+{
+// The API's classes found by the scripting manager (the classes it looks for that this API
+// does not declare are reported and skipped).
+class ObjectModelTest : public ScriptingApiTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingApiTest::SetUp();
+        zrt::RegisterClasses<Walker>();
+        m_Manager = static_cast<MonoManager*>(
+            CreateObjectByClassId(ClassID(MonoManager), 0, kMemBaseObject, CreateDefault));
+        m_Manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
+        SetGameManager(ManagerContext_MonoManager, m_Manager);
+        LogCapture missingClasses;
+        m_Manager->AwakeAfterLoad(0);
+    }
+    void TearDown() override
+    {
+        std::vector<::Object*> objects;
+        FindObjectsOfClassId(ClassID(GameObject), &objects, false);
+        std::vector<int32_t> ids;
+        for (::Object* object : objects)
+            ids.push_back(object->GetInstanceID());
+        // A parent takes its children with it: look each up again.
+        for (int32_t id : ids)
+        {
+            if (::Object* object = PPtrToObject(id))
+                Zemra::DestroyObjectHighLevel(object);
+        }
+        SetGameManager(ManagerContext_MonoManager, nullptr);
+        DeleteObject(m_Manager);
+        ScriptingApiTest::TearDown();
+    }
+
+    MonoManager* m_Manager = nullptr;
+};
+
+void ExpectNear(const Vector3& actual, const Vector3& expected)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
+    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
+    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
+}
+
+TEST_F(ObjectModelTest, ADestroyedObjectEqualsNullAndItsNameAndIdComeFromTheEngine)
+{
+    GameObject* go = GameObject::New("Ship");
+    ASSERT_NE(go, nullptr);
+    EXPECT_TRUE(ZemraEngine::Object::Alive(go));
+    EXPECT_FALSE(ZemraEngine::Object::Equals(go, nullptr));
+    EXPECT_EQ(go->name(), "Ship");
+    go->set_name("Boat");
+    EXPECT_EQ(go->name(), "Boat");
+    ::Object* native = PPtrToObject(go->GetInstanceID());
+    ASSERT_NE(native, nullptr);
+    EXPECT_STREQ(native->GetName(), "Boat");
+    go->set_hideFlags(1);
+    EXPECT_EQ(native->GetHideFlags(), 1u);
+    EXPECT_EQ(GameObject::New()->name(), "New Game Object");
+
+    Transform* transform = go->transform();
+    EXPECT_TRUE(ZemraEngine::Object::Equals(transform->gameObject(), go));
+    ZemraEngine::Object::DestroyImmediate(go);
+    EXPECT_EQ(PPtrToObject(go->GetInstanceID()), nullptr);
+    EXPECT_TRUE(ZemraEngine::Object::Equals(go, nullptr));
+    EXPECT_FALSE(ZemraEngine::Object::Alive(transform));
+    EXPECT_TRUE(ZemraEngine::Object::Equals(go, transform));
+}
+
+TEST_F(ObjectModelTest, GameObjectsActivateFindAndCarryLayersAndTags)
+{
+    Zemra::TagManager::RegisterDefaultTagsAndLayers();
+    GameObject* root = GameObject::New("Root");
+    GameObject* child = GameObject::New("Child");
+    child->transform()->set_parent(root->transform());
+    EXPECT_TRUE(root->activeSelf());
+    root->SetActive(false);
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_FALSE(child->activeInHierarchy());
+    EXPECT_EQ(GameObject::Find("Root/Child"), nullptr);
+    root->SetActive(true);
+    EXPECT_TRUE(child->activeInHierarchy());
+    EXPECT_TRUE(ZemraEngine::Object::Equals(GameObject::Find("Root/Child"), child));
+
+    child->set_layer(5);
+    EXPECT_EQ(child->layer(), 5);
+    EXPECT_EQ(child->tag(), "Untagged");
+    child->set_tag("Player");
+    EXPECT_EQ(child->tag(), "Player");
+    EXPECT_EQ(child->transform()->tag(), "Player");
+    EXPECT_EQ(RaisedBy([&] { child->set_tag("NoSuchTag"); }),
+              "ZemraEngine.ZemraException: Tag: NoSuchTag is not defined!");
+}
+
+TEST_F(ObjectModelTest, ComponentsAreAddedAndFoundByTypeOnTheObjectItsChildrenAndParents)
+{
+    GameObject* root = GameObject::New("Root");
+    GameObject* child = GameObject::New("Child");
+    child->transform()->SetParent(root->transform());
+    EXPECT_EQ(root->GetComponent<Walker>(), nullptr);
+    Walker* walker = child->AddComponent<Walker>();
+    ASSERT_NE(walker, nullptr);
+    EXPECT_TRUE(ZemraEngine::Object::Equals(walker->gameObject(), child));
+    EXPECT_EQ(child->GetComponent<Walker>(), walker);
+    EXPECT_EQ(walker->GetComponent<Transform>(), child->transform());
+    EXPECT_EQ(root->GetComponentInChildren<Walker>(), walker);
+    EXPECT_EQ(walker->GetComponentInParent<Walker>(), walker);
+    EXPECT_EQ(root->GetComponentInParent<Walker>(), nullptr);
+    EXPECT_EQ(child->GetComponents<Component>().size(), 2u);
+    EXPECT_EQ(root->GetComponentsInChildren<Transform>().size(), 2u);
+    EXPECT_TRUE(walker->isActiveAndEnabled());
+    std::vector<Walker*> walkers = ZemraEngine::Object::FindObjectsOfType<Walker>();
+    ASSERT_EQ(walkers.size(), 1u);
+    EXPECT_EQ(walkers[0], walker);
+
+    root->BroadcastMessage("Greet");
+    child->SendMessage("Greet");
+    walker->SendMessage("Greet");
+    root->SendMessage("Greet"); // no receiver on the root itself
+    EXPECT_EQ(walker->m_Greetings, 3);
+}
+
+TEST_F(ObjectModelTest, InstantiateCopiesTheWholeGameObjectAndQuitIsAskedAndWithdrawn)
+{
+    GameObject* root = GameObject::New("Ship");
+    GameObject* child = GameObject::New("Mast");
+    child->transform()->set_parent(root->transform());
+    Walker* walker = root->AddComponent<Walker>();
+    walker->m_Greetings = 7;
+
+    Walker* copy = ZemraEngine::Object::Instantiate(walker);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, walker);
+    GameObject* clone = copy->gameObject();
+    EXPECT_EQ(clone->name(), "Ship(Clone)");
+    EXPECT_EQ(clone->transform()->childCount(), 1);
+    EXPECT_EQ(clone->transform()->GetChild(0)->gameObject()->name(), "Mast");
+    EXPECT_EQ(clone->transform()->parent(), nullptr);
+
+    GameObject* placed =
+        ZemraEngine::Object::Instantiate(root, Vector3(4, 5, 6), Quaternion::Euler(0, 90, 0));
+    ASSERT_NE(placed, nullptr);
+    ExpectNear(placed->transform()->position(), Vector3(4, 5, 6));
+    ExpectNear(placed->transform()->rotation() * Vector3(1, 0, 0), Vector3(0, 0, -1));
+    EXPECT_NE(RaisedBy([] { ZemraEngine::Object::Instantiate(static_cast<GameObject*>(nullptr)); }), "");
+
+    Application::Quit();
+    EXPECT_TRUE(m_Input->GetQuitRequested());
+    Application::CancelQuit();
+    EXPECT_FALSE(m_Input->GetQuitRequested());
+}
+
+TEST_F(ObjectModelTest, TransformsMoveRotateScaleAndMapPointsThroughTheirParents)
+{
+    Transform* parent = GameObject::New("Parent")->transform();
+    Transform* child = GameObject::New("Child")->transform();
+    parent->set_position(Vector3(1, 2, 3));
+    parent->set_localScale(Vector3(2, 2, 2));
+    parent->set_rotation(Quaternion::Euler(0, 90, 0));
+    child->set_parent(parent);
+    EXPECT_EQ(parent->childCount(), 1);
+    EXPECT_EQ(parent->GetChild(0), child);
+    EXPECT_EQ(child->parent(), parent);
+    EXPECT_EQ(parent->Find("Child"), child);
+    EXPECT_EQ(parent->Find("Nobody"), nullptr);
+    EXPECT_NE(RaisedBy([&] { parent->GetChild(1); }), "");
+
+    child->set_localPosition(Vector3(1, 0, 0));
+    ExpectNear(child->position(), Vector3(1, 2, 1));
+    ExpectNear(parent->TransformPoint(Vector3(1, 0, 0)), Vector3(1, 2, 1));
+    ExpectNear(parent->InverseTransformPoint(Vector3(1, 2, 1)), Vector3(1, 0, 0));
+    ExpectNear(parent->TransformDirection(Vector3(1, 0, 0)), Vector3(0, 0, -1));
+    ExpectNear(parent->InverseTransformDirection(Vector3(0, 0, -1)), Vector3(1, 0, 0));
+    ExpectNear(parent->localToWorldMatrix().MultiplyPoint(Vector3(1, 0, 0)), Vector3(1, 2, 1));
+    ExpectNear(parent->worldToLocalMatrix().MultiplyPoint(Vector3(1, 2, 1)), Vector3(1, 0, 0));
+    // Parenting kept the child's world rotation and scale: its local ones undo the parent's.
+    ExpectNear(child->lossyScale(), Vector3(1, 1, 1));
+    ExpectNear(child->localScale(), Vector3(0.5f, 0.5f, 0.5f));
+    ExpectNear(child->rotation() * Vector3(1, 0, 0), Vector3(1, 0, 0));
+    ExpectNear(child->localRotation() * Vector3(1, 0, 0), Vector3(0, 0, 1));
+    child->set_localEulerAngles(Vector3(0, 0, 90));
+    ExpectNear(child->localEulerAngles(), Vector3(0, 0, 90));
+    child->set_localRotation(Quaternion::identity());
+    ExpectNear(child->localEulerAngles(), Vector3(0, 0, 0));
+
+    parent->set_hasChanged(false);
+    EXPECT_FALSE(parent->hasChanged());
+    parent->set_position(Vector3(0, 0, 0));
+    EXPECT_TRUE(parent->hasChanged());
+
+    child->SetParent(nullptr, true);
+    EXPECT_EQ(parent->childCount(), 0);
+    EXPECT_EQ(child->parent(), nullptr);
+}
+} // namespace

@@ -1,0 +1,215 @@
+// A game behaviour written against the engine API in the real player loop: the player starts
+// from a data folder, the behaviour is added through the API, and its Awake, Start, Update, a
+// coroutine (by enumerator and by name), delayed calls and a destruction run frame by frame.
+
+#include "scripting-api/ZemraEngine/EngineApi.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/Tests/PlayerFixture.h"
+#include "testing/LogCapture.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using namespace ZemraEngine;
+
+namespace
+{
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// The behaviour under test.
+class Hero : public MonoBehaviour
+{
+    ZRT_CLASS(Hero, MonoBehaviour)
+public:
+    int32_t m_Updates = 0;
+    Coroutine* m_Sprint = nullptr;
+    zrt::Object* m_Jog = nullptr;
+
+    void Awake() { Calls().push_back("Awake"); }
+    void Start()
+    {
+        Calls().push_back("Start");
+        StartCoroutine(Walk());
+        StartCoroutine("Stroll");
+        Invoke("Greet", 0.0f);
+        InvokeRepeating("Tick", 0.0f, 0.1f);
+        Invoke("Late", 0.1f);
+        m_Sprint = StartCoroutine(Run(zrt::String::New("sprint")));
+        zrt::Enumerator jog = Run(zrt::String::New("jog"));
+        m_Jog = jog.Get();
+        StartCoroutine(jog);
+    }
+    void Update()
+    {
+        ++m_Updates;
+        Calls().push_back("Update " + std::to_string(m_Updates));
+        if (m_Updates == 1)
+        {
+            StopCoroutine(m_Sprint);
+            StopCoroutine(m_Jog);
+            CancelInvoke();
+            InvokeRepeating("Tick", 0.0f, 0.1f);
+        }
+        if (m_Updates == 3)
+        {
+            StopCoroutine("Stroll");
+            CancelInvoke("Tick");
+        }
+    }
+    void Greet() { Calls().push_back("Greet"); }
+    void Tick() { Calls().push_back("Tick"); }
+    void Late() { Calls().push_back("Late"); }
+    zrt::Enumerator Run(zrt::String* name)
+    {
+        for (int32_t step = 1;; ++step)
+        {
+            Calls().push_back(zrt::String::ToUTF8(name) + " " + std::to_string(step));
+            co_yield nullptr;
+        }
+    }
+    zrt::Enumerator Walk()
+    {
+        Calls().push_back("walk 1");
+        co_yield zrt::New<WaitForSeconds>(0.15f);
+        Calls().push_back("walk 2");
+        co_yield nullptr;
+        Calls().push_back("walk 3");
+    }
+    zrt::Enumerator Stroll()
+    {
+        for (int32_t step = 1;; ++step)
+        {
+            Calls().push_back("stroll " + std::to_string(step));
+            co_yield nullptr;
+        }
+    }
+    void OnDestroy() { Calls().push_back("OnDestroy"); }
+};
+} // namespace
+
+ZRT_BEGIN_CLASS(Hero, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(Greet);
+    ZRT_METHOD(Tick);
+    ZRT_METHOD(Late);
+    ZRT_METHOD(Run);
+    ZRT_METHOD(Walk);
+    ZRT_METHOD(Stroll);
+    ZRT_METHOD(OnDestroy);
+ZRT_END_CLASS()
+
+namespace
+{
+class PlayerLoopScriptTest : public PlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayerTest::SetUp();
+        Calls().clear();
+        StartScriptingApiOnce();
+        zrt::RegisterClasses<Hero>();
+    }
+    void TearDown() override
+    {
+        PlayerShutdown();
+        if (IsGfxDevicePresent())
+            ShutdownGfxDevice();
+        PlayerTest::TearDown();
+    }
+    // The player started from a folder with the preloaded managers and an empty first scene,
+    // with the scripting manager for the engine API's and the game's images.
+    void StartPlayer()
+    {
+        BeginWriting();
+        ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.unity"})));
+        EndWriting();
+        SetGfxDevice(new RecordingGfxDevice());
+        ASSERT_TRUE(Start(true));
+        // The folder lists no assemblies: the player's scripting manager is given the images.
+        MonoManager* manager = GetMonoManagerPtr();
+        ASSERT_NE(manager, nullptr);
+        manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
+        {
+            LogCapture missingClasses;
+            manager->AwakeAfterLoad(0);
+        }
+        // The first frames take the start step and the nominal step.
+        for (int frame = 0; frame < 2; ++frame)
+            Frame();
+    }
+    static void Frame()
+    {
+        PlayerTesting::FakeNanoseconds() += 50000000ull; // 0.05 s
+        EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+    }
+};
+
+TEST_F(PlayerLoopScriptTest, AGameBehaviourRunsItsEventsCoroutinesAndDelayedCallsInThePlayerLoop)
+{
+    StartPlayer();
+    GameObject* go = GameObject::New("Hero");
+    Hero* hero = go->AddComponent<Hero>();
+    ASSERT_NE(hero, nullptr) << PlayerTesting::Console();
+    // Awake at once; Start waits for the first frame.
+    EXPECT_THAT(Calls(), ElementsAre("Awake"));
+
+    Calls().clear();
+    Frame();
+    const std::vector<std::string> first = Calls();
+    ASSERT_GE(first.size(), 5u);
+    // Start runs first and the coroutines run to their first yield inside it.
+    EXPECT_THAT(std::vector<std::string>(first.begin(), first.begin() + 3),
+                ElementsAre("Start", "walk 1", "stroll 1"));
+    EXPECT_NE(std::find(first.begin(), first.end(), "Update 1"), first.end());
+
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    const std::vector<std::string>& calls = Calls();
+    SCOPED_TRACE(::testing::PrintToString(calls));
+    auto count = [&](const std::string& what) { return std::count(calls.begin(), calls.end(), what); };
+    EXPECT_EQ(count("Greet"), 1);
+    EXPECT_EQ(count("walk 2"), 1);
+    EXPECT_EQ(count("walk 3"), 1);
+    // The Stroll coroutine and the Tick repetition were stopped in the third Update.
+    const auto third = std::find(calls.begin(), calls.end(), "Update 3");
+    ASSERT_NE(third, calls.end());
+    EXPECT_EQ(std::count_if(third, calls.end(),
+                            [](const std::string& call)
+                            { return call.rfind("stroll", 0) == 0 || call == "Tick"; }),
+              0);
+    EXPECT_GE(count("stroll 2"), 1);
+    EXPECT_GE(count("Tick"), 1);
+    // Stopped by their Coroutine and by their enumerator in the first Update; CancelInvoke()
+    // dropped every pending call (Tick was started again after it).
+    EXPECT_EQ(count("sprint 1"), 1);
+    EXPECT_EQ(count("jog 1"), 1);
+    EXPECT_EQ(count("sprint 2") + count("jog 2"), 0);
+    EXPECT_EQ(count("Late"), 0);
+    // The wait of 0.15 s ends three frames of 0.05 s after it started.
+    const auto walk2 = std::find(calls.begin(), calls.end(), "walk 2");
+    EXPECT_GT(walk2, std::find(calls.begin(), calls.end(), "Update 3"));
+    EXPECT_EQ(hero->m_Updates, 6);
+
+    // Destroyed after this frame's Update pass: no Update afterwards, and the wrapper is null.
+    Calls().clear();
+    ZemraEngine::Object::Destroy(go);
+    Frame();
+    Frame();
+    EXPECT_THAT(Calls(), ElementsAre("OnDestroy"));
+    EXPECT_FALSE(ZemraEngine::Object::Alive(hero));
+    EXPECT_TRUE(ZemraEngine::Object::Equals(go, nullptr));
+}
+} // namespace
