@@ -18,7 +18,9 @@ std::string ToLower(const std::string& text)
     return lower;
 }
 
-ResourceManager::ResourceManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+ResourceManager::ResourceManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+{
+}
 
 ResourceManager::Range ResourceManager::FindResources(const std::string& path) const
 {
@@ -33,10 +35,12 @@ void ResourceManager::AddResource(const std::string& lowerCasePath, Object* obje
 void ResourceManager::SetDependencies(Object* object, const std::vector<PPtr<Object>>& dependencies)
 {
     const int32_t id = object != nullptr ? object->GetInstanceID() : 0;
-    auto it = std::find_if(m_DependentAssets.begin(), m_DependentAssets.end(),
-                           [id](const ResourceManager_Dependency& d) { return d.m_Object.GetInstanceID() == id; });
+    auto it =
+        std::find_if(m_DependentAssets.begin(), m_DependentAssets.end(),
+                     [id](const ResourceManager_Dependency& d) { return d.m_Object.GetInstanceID() == id; });
     if (it == m_DependentAssets.end())
-        it = m_DependentAssets.insert(m_DependentAssets.end(), ResourceManager_Dependency{PPtr<Object>(id), {}});
+        it = m_DependentAssets.insert(m_DependentAssets.end(),
+                                      ResourceManager_Dependency{PPtr<Object>(id), {}});
     it->m_Dependencies = dependencies;
     SortDependencies();
 }
@@ -44,9 +48,8 @@ void ResourceManager::SetDependencies(Object* object, const std::vector<PPtr<Obj
 void ResourceManager::SortDependencies()
 {
     std::stable_sort(m_DependentAssets.begin(), m_DependentAssets.end(),
-                     [](const ResourceManager_Dependency& a, const ResourceManager_Dependency& b) {
-                         return a.m_Object.GetInstanceID() < b.m_Object.GetInstanceID();
-                     });
+                     [](const ResourceManager_Dependency& a, const ResourceManager_Dependency& b)
+                     { return a.m_Object.GetInstanceID() < b.m_Object.GetInstanceID(); });
 }
 
 void ResourceManager::PreloadDependencies(int32_t instanceId)
@@ -59,9 +62,9 @@ void ResourceManager::PreloadDependenciesVisiting(int32_t instanceId, std::vecto
 {
     if (std::find(visited.begin(), visited.end(), instanceId) != visited.end())
         return;
-    auto it = std::lower_bound(
-        m_DependentAssets.begin(), m_DependentAssets.end(), instanceId,
-        [](const ResourceManager_Dependency& d, int32_t id) { return d.m_Object.GetInstanceID() < id; });
+    auto it = std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), instanceId,
+                               [](const ResourceManager_Dependency& d, int32_t id)
+                               { return d.m_Object.GetInstanceID() < id; });
     if (it == m_DependentAssets.end() || it->m_Object.GetInstanceID() != instanceId)
         return;
     visited.push_back(instanceId);
@@ -208,13 +211,16 @@ void BuiltinResourceManager::InitBuiltinResources()
         entry.classId = StringToClassId(definition.className);
         entry.localFileId = definition.localFileId;
         if (persistent != nullptr)
-            entry.instanceId = persistent->GetInstanceIDForPathAndLocalID(m_ResourcePath, definition.localFileId);
+            entry.instanceId =
+                persistent->GetInstanceIDForPathAndLocalID(m_ResourcePath, definition.localFileId);
         m_Entries.push_back(std::move(entry));
     }
-    std::sort(m_Entries.begin(), m_Entries.end(), [](const Entry& a, const Entry& b) {
-        const int compared = a.name.compare(b.name);
-        return compared < 0 || (compared == 0 && a.classId < b.classId);
-    });
+    std::sort(m_Entries.begin(), m_Entries.end(),
+              [](const Entry& a, const Entry& b)
+              {
+                  const int compared = a.name.compare(b.name);
+                  return compared < 0 || (compared == 0 && a.classId < b.classId);
+              });
     for (const auto& pending : m_PendingCreators)
         if (Entry* entry = Find(pending.first.first, pending.first.second))
             entry->creator = pending.second;

@@ -157,10 +157,12 @@ TEST_F(ResourceManagerTest, BuiltinTableLooksUpExactNameAndClass)
     LogCapture log;
     builtins.SetCreator(ClassID(Font), "Arial.ttf", &MakeFont);
     EXPECT_EQ(builtins.GetResource(ClassID(Font), "Arial.ttf"), nullptr);
-    EXPECT_TRUE(log.Contains(LogModeError, "The resource Arial.ttf could not be loaded from the resource file!"));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "The resource Arial.ttf could not be loaded from the resource file!"));
     EXPECT_EQ(s_MakeCount, 1);
 
     log.Clear();
     EXPECT_EQ(builtins.GetResource(ClassID(Texture2D), "Soft.psd"), nullptr);
-    EXPECT_TRUE(log.Contains(LogModeError, "The resource Soft.psd could not be loaded from the resource file!"));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "The resource Soft.psd could not be loaded from the resource file!"));
 }
