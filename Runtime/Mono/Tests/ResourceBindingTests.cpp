@@ -60,7 +60,8 @@ TEST_F(ResourceBindingTest, LoadLowerCasesThePathAndAnswersTheRequestedTypeOrCom
 {
     Zemra::GameObject* prefab = MakeGameObject("Prefab");
     std::string error;
-    Zemra::Component* renderer = Zemra::AddComponentUnchecked(*prefab, ClassID(MeshRenderer), nullptr, &error);
+    Zemra::Component* renderer =
+        Zemra::AddComponentUnchecked(*prefab, ClassID(MeshRenderer), nullptr, &error);
     ASSERT_NE(renderer, nullptr);
     Object* texture = CreateObjectByClassId(ClassID(Texture2D), 0, kMemBaseObject, CreateDefault);
     ASSERT_NE(texture, nullptr);
@@ -87,8 +88,9 @@ TEST_F(ResourceBindingTest, LoadLowerCasesThePathAndAnswersTheRequestedTypeOrCom
     for (const Case& c : cases)
         EXPECT_EQ(Load(c.path, c.type), c.expected ? Wrap(c.expected) : nullptr) << c.path;
     EXPECT_EQ(log.Count(), 0u);
-    EXPECT_EQ(Raised([] { Call<LoadCall>("ZemraEngine.Resources::Load")(zrt::String::New("ui/atlas"), nullptr); }),
-              "NullReferenceException:(null)");
+    EXPECT_EQ(
+        Raised([] { Call<LoadCall>("ZemraEngine.Resources::Load")(zrt::String::New("ui/atlas"), nullptr); }),
+        "NullReferenceException:(null)");
     DeleteObject(texture);
 }
 
@@ -100,7 +102,8 @@ TEST_F(ResourceBindingTest, BuiltinResourcesByExactClassAndNameWithTheirErrors)
     builtins.SetCreator(ClassID(Texture2D), "Arial.ttf", &MakeBuiltin);
     const auto get = Call<BuiltinCall>("ZemraEngine.Resources::GetBuiltinResource");
 
-    EXPECT_EQ(get(TypeOf(EngineImage::Texture2D::StaticClass()), zrt::String::New("Arial.ttf")), Wrap(s_Builtin));
+    EXPECT_EQ(get(TypeOf(EngineImage::Texture2D::StaticClass()), zrt::String::New("Arial.ttf")),
+              Wrap(s_Builtin));
     // A base class names no entry.
     EXPECT_EQ(get(TypeOf(EngineImage::Texture::StaticClass()), zrt::String::New("Soft.psd")), nullptr);
     EXPECT_EQ(Raised([&] { get(TypeOf(EngineImage::Texture::StaticClass()), zrt::String::New("")); }),
