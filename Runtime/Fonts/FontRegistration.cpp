@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Fonts/Font.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <fstream>
@@ -80,4 +81,14 @@ Font* CreateBuiltinFont()
         }
     }
     return font;
+}
+
+void RegisterBuiltinFontResource()
+{
+    Zemra::GetBuiltinResourceManager().SetCreator(ClassID(Font), kBuiltinFontName,
+                                                  []() -> Object*
+                                                  {
+                                                      Font* font = GetBuiltinFont();
+                                                      return font != nullptr ? font : CreateBuiltinFont();
+                                                  });
 }

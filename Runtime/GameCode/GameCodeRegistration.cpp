@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/RectTransform.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
@@ -25,6 +26,7 @@ void RegisterGameCodeClasses()
     ProvideClassImplementation(ClassID(DelayedCallManager), &DelayedCallManager::RegisterClass);
     RegisterClassCallbacks_TagManager();
     RegisterClassCallbacks_BuildSettings();
+    RegisterClassCallbacks_ResourceManager();
 }
 
 void RegisterGameCodeStartup()

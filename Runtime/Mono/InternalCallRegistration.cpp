@@ -4,6 +4,7 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Mono/EngineServiceBindings.h"
 #include "Runtime/Mono/ObjectInternalCalls.h"
+#include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -82,6 +83,8 @@ std::vector<std::pair<const EngineInternalCall*, size_t>> AllLists()
     all.emplace_back(objectModel, objectModelCalls);
     const EngineInternalCallList services = GetEngineServiceInternalCalls();
     all.emplace_back(services.entries, services.count);
+    const EngineInternalCallList resources = GetResourceInternalCalls();
+    all.emplace_back(resources.entries, resources.count);
     all.insert(all.end(), lists.lists.begin(), lists.lists.end());
     return all;
 }

@@ -128,3 +128,18 @@ struct TypelessData
 {
     std::vector<uint8_t> bytes;
 };
+
+// Several values under one key, read back in stream order (equal keys keep it).
+template <class Key, class Value, class Compare> struct SerializeTraits<std::multimap<Key, Value, Compare>>
+{
+    static const char* GetTypeString() { return "map"; }
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainPPtr =
+        SerializeTraits<Key>::kMightContainPPtr || SerializeTraits<Value>::kMightContainPPtr;
+    static constexpr size_t kMinByteSize = 4;
+    template <class TransferFunction>
+    static void Transfer(std::multimap<Key, Value, Compare>& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleMap(data);
+    }
+};

@@ -1,5 +1,6 @@
 #include "Runtime/Fonts/FontEngine.h"
 #include "Runtime/Fonts/Tests/FontFixture.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Image/TextureFormat.h"
 
 #include <gmock/gmock.h>
@@ -352,3 +353,18 @@ TEST_F(DynamicFontTest, AFontWithoutNamesOrReadableDataLogsAndKeepsWorking)
     EXPECT_TRUE(Request(*font, u"A"));
 }
 } // namespace
+
+TEST_F(DynamicFontTest, TheBuiltinResourceTableAnswersArialWithTheBuiltinFont)
+{
+    Zemra::BuiltinResourceManager& builtins = Zemra::GetBuiltinResourceManager();
+    RegisterBuiltinFontResource();
+    builtins.InitBuiltinResources();
+    // Made on the first request, then the same font every time.
+    Font* font = static_cast<Font*>(builtins.GetResource(ClassID(Font), "Arial.ttf"));
+    ASSERT_NE(font, nullptr);
+    Track(font);
+    EXPECT_EQ(GetBuiltinFont(), font);
+    EXPECT_EQ(builtins.GetResource(ClassID(Font), "Arial.ttf"), font);
+    EXPECT_EQ(builtins.GetResource(ClassID(Texture), "Soft.psd"), nullptr);
+    builtins.Clear();
+}

@@ -50,6 +50,7 @@ ZEMRA_REGISTER_PLAIN(EngineImage::Camera, zrt::kEngineAssemblyName, "ZemraEngine
 ZEMRA_REGISTER_PLAIN(EngineImage::Transform, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::Texture, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::RenderTexture, zrt::kEngineAssemblyName, "ZemraEngine")
+ZEMRA_REGISTER_PLAIN(EngineImage::Texture2D, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::Collider, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::ZemraException, zrt::kEngineAssemblyName, "ZemraEngine")
 ZEMRA_REGISTER_PLAIN(EngineImage::GameObject, zrt::kEngineAssemblyName, "ZemraEngine")
@@ -343,12 +344,13 @@ void RegisterBridgeTestImages()
     RegisterEngineScriptClasses();
     zrt::RegisterClasses<
         EngineImage::Camera, EngineImage::Transform, EngineImage::Texture, EngineImage::RenderTexture,
-        EngineImage::Collider, EngineImage::ZemraException, EngineImage::StackTraceUtility, GameImage::Camera,
-        GameImage::Player, GameImage::FastPlayer, GameImage::Helper, GameImage::CoroutineStart,
-        GameImage::PlainStart, GameImage::OwnUpdate, GameImage::InheritedUpdate, GameImage::BadSignatures,
-        GameImage::LifeCycle, GameImage::LateLifeCycle, GameImage::SettingsAsset, EngineImage::SetupCoroutine,
-        EngineImage::GameObject, EngineImage::Renderer, EngineImage::Coroutine, EngineImage::AsyncOperation,
-        EngineImage::WaitForSeconds, GameImage::Stepper, GameImage::OtherAsset>();
+        EngineImage::Texture2D, EngineImage::Collider, EngineImage::ZemraException,
+        EngineImage::StackTraceUtility, GameImage::Camera, GameImage::Player, GameImage::FastPlayer,
+        GameImage::Helper, GameImage::CoroutineStart, GameImage::PlainStart, GameImage::OwnUpdate,
+        GameImage::InheritedUpdate, GameImage::BadSignatures, GameImage::LifeCycle, GameImage::LateLifeCycle,
+        GameImage::SettingsAsset, EngineImage::SetupCoroutine, EngineImage::GameObject, EngineImage::Renderer,
+        EngineImage::Coroutine, EngineImage::AsyncOperation, EngineImage::WaitForSeconds, GameImage::Stepper,
+        GameImage::OtherAsset>();
 #define ZEMRA_MAKE_NAMED(Name, ...) zrt::ClassOf<EngineImage::Name>();
     ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED)
 }

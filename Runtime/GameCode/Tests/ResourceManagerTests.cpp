@@ -1,0 +1,168 @@
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+
+#include <iterator>
+
+using namespace Zemra;
+
+namespace
+{
+void PutInt(std::vector<uint8_t>& out, int32_t value)
+{
+    const auto* p = reinterpret_cast<const uint8_t*>(&value);
+    out.insert(out.end(), p, p + 4);
+}
+
+void PutString(std::vector<uint8_t>& out, const std::string& text)
+{
+    PutInt(out, static_cast<int32_t>(text.size()));
+    out.insert(out.end(), text.begin(), text.end());
+    while (out.size() % 4 != 0)
+        out.push_back(0);
+}
+
+std::vector<std::string> KeysOf(const ResourceManager::Container& container)
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : container)
+        keys.push_back(entry.first);
+    return keys;
+}
+} // namespace
+
+class ResourceManagerTest : public ObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        RegisterGameCodeClasses();
+        ObjectModelTest::SetUp();
+        m_Manager = static_cast<ResourceManager*>(Create(ClassID(ResourceManager)));
+    }
+    void TearDown() override
+    {
+        GetBuiltinResourceManager().Clear();
+        ClearGameManagerTable();
+        ObjectModelTest::TearDown();
+    }
+    ResourceManager* m_Manager = nullptr;
+};
+
+TEST(ResourcePathTest, ToLowerChangesOnlyAsciiCapitals)
+{
+    EXPECT_EQ(ToLower("UI/Atlas_1.PNG"), "ui/atlas_1.png");
+    // UTF-8 bytes (here "Ä" and "É") and punctuation next to the letter range stay as they are.
+    EXPECT_EQ(ToLower("\xC3\x84@[Z\xC3\x89"), "\xC3\x84@[z\xC3\x89");
+}
+
+TEST_F(ResourceManagerTest, ReadsTheLayoutAndFindsOnlyTheExactLowerCasedKey)
+{
+    EXPECT_EQ(m_Manager->GetClassID(), 147);
+    std::vector<uint8_t> bytes;
+    PutInt(bytes, 3);
+    for (const char* key : {"ui/atlas", "Ui/Capital", "ui/atlas"})
+    {
+        PutString(bytes, key);
+        PutInt(bytes, 0);
+        PutInt(bytes, 0);
+    }
+    PutInt(bytes, 0);
+    MemoryCacheReader source(bytes);
+    ReadTransfer transfer(0);
+    transfer.SetInput(&source, 0, bytes.size());
+    m_Manager->TransferRead(transfer);
+    EXPECT_EQ(transfer.EndReading(), bytes.size());
+    // Byte-wise order: capitals sort before lower case.
+    EXPECT_EQ(KeysOf(m_Manager->GetContainer()),
+              (std::vector<std::string>{"Ui/Capital", "ui/atlas", "ui/atlas"}));
+
+    struct Case
+    {
+        const char* query;
+        ptrdiff_t found;
+    };
+    for (const Case& c : {Case{"UI/Atlas", 2}, Case{"ui/atlas", 2}, Case{"ui/atlas.prefab", 0},
+                          Case{"Ui/Capital", 0}, Case{" ui/atlas", 0}, Case{"ui\\atlas", 0}})
+    {
+        const ResourceManager::Range range = m_Manager->FindResources(c.query);
+        EXPECT_EQ(std::distance(range.first, range.second), c.found) << c.query;
+    }
+
+    SetGameManager(ManagerContext_ResourceManager, m_Manager);
+    EXPECT_EQ(GetResourceManagerPtr(), m_Manager);
+}
+
+TEST_F(ResourceManagerTest, EqualKeysKeepTheirOrderAndDependencyCyclesEnd)
+{
+    Object* texture = Create(ClassID(GameObject));
+    Object* prefab = Create(ClassID(GameObject));
+    m_Manager->AddResource("a", prefab);
+    m_Manager->AddResource("a", texture);
+    const ResourceManager::Range range = m_Manager->FindResources("A");
+    ASSERT_EQ(std::distance(range.first, range.second), 2);
+    EXPECT_EQ(range.first->second.GetInstanceID(), prefab->GetInstanceID());
+    EXPECT_EQ(std::next(range.first)->second.GetInstanceID(), texture->GetInstanceID());
+
+    // Registered out of order on purpose: the list is kept sorted by instance ID.
+    m_Manager->SetDependencies(texture, {PPtr<Object>(prefab), PPtr<Object>(123456)});
+    m_Manager->SetDependencies(prefab, {PPtr<Object>(texture)});
+    const auto& records = m_Manager->GetDependentAssets();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_LT(records[0].m_Object.GetInstanceID(), records[1].m_Object.GetInstanceID());
+    // A cycle and an unreadable dependency: each visited once, and the call returns.
+    m_Manager->PreloadDependencies(texture->GetInstanceID());
+    m_Manager->PreloadDependencies(999);
+}
+
+namespace
+{
+Object* s_Made = nullptr;
+int s_MakeCount = 0;
+Object* MakeFont()
+{
+    ++s_MakeCount;
+    return s_Made;
+}
+} // namespace
+
+TEST_F(ResourceManagerTest, BuiltinTableLooksUpExactNameAndClass)
+{
+    BuiltinResourceManager& builtins = GetBuiltinResourceManager();
+    s_MakeCount = 0;
+    s_Made = Create(ClassID(GameObject));
+    // A creator installed before the table is filled is kept for its entry.
+    builtins.SetCreator(ClassID(GameObject), "Unknown", &MakeFont);
+    builtins.InitBuiltinResources();
+    builtins.InitBuiltinResources();
+    EXPECT_EQ(builtins.GetResourcePath(), "Library/zemra default resources");
+    const auto& entries = builtins.GetEntries();
+    ASSERT_EQ(entries.size(), 70u);
+    for (size_t i = 1; i < entries.size(); ++i)
+        EXPECT_TRUE(entries[i - 1].name < entries[i].name ||
+                    (entries[i - 1].name == entries[i].name && entries[i - 1].classId < entries[i].classId));
+
+    // Arial.ttf stands under three classes; only the exact one answers.
+    builtins.SetCreator(ClassID(GameObject), "Arial.ttf", &MakeFont);
+    EXPECT_EQ(builtins.GetResource(ClassID(Texture), "Soft.psd"), nullptr);
+    EXPECT_EQ(builtins.GetResource(ClassID(Font), "NoSuchName"), nullptr);
+
+    // An entry whose object cannot be had logs the error.
+    LogCapture log;
+    builtins.SetCreator(ClassID(Font), "Arial.ttf", &MakeFont);
+    EXPECT_EQ(builtins.GetResource(ClassID(Font), "Arial.ttf"), nullptr);
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "The resource Arial.ttf could not be loaded from the resource file!"));
+    EXPECT_EQ(s_MakeCount, 1);
+
+    log.Clear();
+    EXPECT_EQ(builtins.GetResource(ClassID(Texture2D), "Soft.psd"), nullptr);
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "The resource Soft.psd could not be loaded from the resource file!"));
+}

@@ -1,0 +1,107 @@
+#include "Runtime/Mono/ResourceBindings.h"
+
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/Mono/ComponentSearch.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+
+#include <iterator>
+
+namespace Zemra
+{
+namespace
+{
+bool WrapperIsOf(zrt::Object* wrapper, ScriptingClassPtr klass)
+{
+    return wrapper != nullptr && klass != nullptr && Scripting::ClassIsSubclassOf(wrapper->GetClass(), klass);
+}
+} // namespace
+
+zrt::Object* LoadResourceFromScript(const std::string& path, zrt::Object* systemType)
+{
+    if (systemType == nullptr)
+        RaiseNullException("(null)");
+    ScriptingClassPtr klass = Scripting::ClassFromSystemType(systemType);
+    ResourceManager* manager = GetResourceManagerPtr();
+    if (manager == nullptr || klass == nullptr)
+        return nullptr;
+    const ResourceManager::Range range = manager->FindResources(path);
+    // Copied first: reading objects may run code that changes the index.
+    std::vector<int32_t> ids;
+    for (auto it = range.first; it != range.second; ++it)
+        ids.push_back(it->second.GetInstanceID());
+    for (int32_t id : ids)
+    {
+        Object* object = InstanceIdToObjectOrLoad(id);
+        if (object == nullptr)
+            continue;
+        manager->PreloadDependencies(id);
+        zrt::Object* wrapper = ScriptingObjectFromNative(object);
+        if (WrapperIsOf(wrapper, klass))
+            return wrapper;
+        if (auto* gameObject = dynamic_cast<GameObject*>(object))
+            if (zrt::Object* component = GetComponentWrapperByScriptingClass(*gameObject, klass))
+                return component;
+    }
+    return nullptr;
+}
+
+int32_t NativeClassIDForScriptingClass(ScriptingClassPtr klass)
+{
+    MonoManager* mono = GetMonoManagerPtr();
+    if (mono == nullptr)
+        return -1;
+    for (; klass != nullptr; klass = klass->GetParent())
+    {
+        const int32_t classId = mono->ClassIDForScriptingClass(klass);
+        if (classId >= 0)
+            return classId;
+    }
+    return -1;
+}
+
+zrt::Object* GetBuiltinResourceFromScript(zrt::Object* systemType, const std::string& path)
+{
+    if (systemType == nullptr)
+        RaiseNullException("(null)");
+    if (path.empty())
+        RaiseArgumentException("Invalid path");
+    ScriptingClassPtr klass = Scripting::ClassFromSystemType(systemType);
+    const int32_t classId = NativeClassIDForScriptingClass(klass);
+    if (classId < 0)
+        return nullptr;
+    zrt::Object* wrapper = ScriptingObjectFromNative(GetBuiltinResourceManager().GetResource(classId, path));
+    return WrapperIsOf(wrapper, klass) ? wrapper : nullptr;
+}
+} // namespace Zemra
+
+namespace
+{
+zrt::ArrayBase* Resources_FindObjectsOfTypeAll(zrt::Object* type)
+{
+    return Zemra::FindAllObjectsOfType(type, 2);
+}
+
+zrt::Object* Resources_Load(zrt::String* path, zrt::Object* systemTypeInstance)
+{
+    return Zemra::LoadResourceFromScript(ScriptingStringArg{path}.ToUTF8(), systemTypeInstance);
+}
+
+zrt::Object* Resources_GetBuiltinResource(zrt::Object* type, zrt::String* path)
+{
+    return Zemra::GetBuiltinResourceFromScript(type, ScriptingStringArg{path}.ToUTF8());
+}
+
+const EngineInternalCall kResourceCalls[] = {
+    {"ZemraEngine.Resources::FindObjectsOfTypeAll", ZEMRA_INTERNAL_CALL(Resources_FindObjectsOfTypeAll)},
+    {"ZemraEngine.Resources::Load", ZEMRA_INTERNAL_CALL(Resources_Load)},
+    {"ZemraEngine.Resources::GetBuiltinResource", ZEMRA_INTERNAL_CALL(Resources_GetBuiltinResource)},
+};
+} // namespace
+
+EngineInternalCallList GetResourceInternalCalls()
+{
+    return {kResourceCalls, std::size(kResourceCalls)};
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The bridge's internal calls of Resources: look-up by resource path, the built-in assets
+// by name, and the search over every loaded object. They join the bridge's own list
+// (RegisterEngineInternalCalls).
+
+#include "Runtime/Mono/EngineServiceBindings.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+
+#include <string>
+
+class Object;
+
+EngineInternalCallList GetResourceInternalCalls();
+
+namespace Zemra
+{
+// The first object of the lower-cased path's entries whose wrapper is of the type (or the
+// component of the type on a stored game object); null when none. A null type raises
+// NullReferenceException "(null)".
+zrt::Object* LoadResourceFromScript(const std::string& path, zrt::Object* systemType);
+// The built-in asset of the type's nearest engine class and this name, when its wrapper is
+// of the type. A null type raises NullReferenceException "(null)", an empty path
+// ArgumentException "Invalid path".
+zrt::Object* GetBuiltinResourceFromScript(zrt::Object* systemType, const std::string& path);
+// The native class ID of a script class: its own or its nearest parent's that names an
+// engine class; -1 when none does.
+int32_t NativeClassIDForScriptingClass(ScriptingClassPtr klass);
+} // namespace Zemra
