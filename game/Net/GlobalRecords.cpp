@@ -61,9 +61,9 @@ struct Switch
     int bit;
 };
 const Switch kSwitches[] = {
-    {&SDKType::bShowStone, 0}, {&SDKType::bShowFive, 1},  {&SDKType::bShowDice, 2},   {&SDKType::bShowVedio, 9},
-    {&SDKType::bShowBank, 10}, {&SDKType::bShowClub, 11}, {&SDKType::bShowShop, 12},  {&SDKType::bShowBank2, 13},
-    {&SDKType::bShowClub2, 14},
+    {&SDKType::bShowStone, 0}, {&SDKType::bShowFive, 1},   {&SDKType::bShowDice, 2},
+    {&SDKType::bShowVedio, 9}, {&SDKType::bShowBank, 10},  {&SDKType::bShowClub, 11},
+    {&SDKType::bShowShop, 12}, {&SDKType::bShowBank2, 13}, {&SDKType::bShowClub2, 14},
 };
 } // namespace
 

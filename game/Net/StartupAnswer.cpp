@@ -32,7 +32,8 @@ bool ParseStartupAnswer(const std::string& str, StartupAnswer& answer, std::stri
     const auto anySdk = json.find("AnySDK");
     if (anySdk != json.end())
     {
-        if (anySdk->is_number_integer() && anySdk->get<int64_t>() >= INT32_MIN && anySdk->get<int64_t>() <= INT32_MAX)
+        if (anySdk->is_number_integer() && anySdk->get<int64_t>() >= INT32_MIN &&
+            anySdk->get<int64_t>() <= INT32_MAX)
             answer.AnySDK = int(anySdk->get<int64_t>());
         else if (anySdk->is_string())
         {
