@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 template <class TransferFunction> void Rectf::Transfer(TransferFunction& transfer)
 {
@@ -29,23 +30,38 @@ template <class TransferFunction> void Rectf::Transfer(TransferFunction& transfe
     transfer.Transfer(height, "height");
 }
 
+namespace
+{
+// Float to int without undefined behaviour: NaN gives 0, values beyond int32 saturate.
+int SaturateToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (value <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
+} // namespace
+
 RectInt RectfToRectInt(const Rectf& rect)
 {
     auto roundEdge = [](float value)
     {
         const float shifted = value + 0.5f;
-        return static_cast<int>(shifted >= 0.0f ? shifted : shifted - 0.99999994f);
+        return SaturateToInt(shifted >= 0.0f ? shifted : shifted - 0.99999994f);
     };
     auto unsignedEdge = [](float value)
     {
         const float shifted = value + 0.5f;
-        return shifted > 0.0f ? static_cast<int>(static_cast<unsigned>(shifted)) : 0;
+        return shifted > 0.0f ? SaturateToInt(std::floor(shifted)) : 0;
     };
     RectInt out;
     out.x = roundEdge(rect.x);
     out.y = roundEdge(rect.y);
-    out.width = unsignedEdge(rect.x + rect.width) - out.x;
-    out.height = unsignedEdge(rect.y + rect.height) - out.y;
+    out.width = SaturateToInt(double(unsignedEdge(rect.x + rect.width)) - out.x);
+    out.height = SaturateToInt(double(unsignedEdge(rect.y + rect.height)) - out.y);
     return out;
 }
 

@@ -70,7 +70,7 @@ struct GPUSkinningInfo;
 struct ComputeProgramHandle;
 struct ComputeBufferHandle;
 struct RenderTexture;
-struct ImageReference;
+class ImageReference;
 
 // Descriptions of the four render-state kinds; the pass render state builds them.
 struct GfxBlendState;

@@ -13,6 +13,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 using ::testing::ElementsAre;
 using Zemra::Camera;
 using Zemra::GetRenderManager;
@@ -126,6 +128,9 @@ TEST_F(RenderTest, PixelRectAspectAndDepthBufferParameters)
     EXPECT_EQ(std::vector<int>({a.x, a.y, a.width, a.height}), std::vector<int>({0, 1, 11, 10}));
     const RectInt b = RectfToRectInt(Rectf{-0.6f, 0, 1, 1});
     EXPECT_EQ(std::vector<int>({b.x, b.y, b.width, b.height}), std::vector<int>({-1, 0, 1, 1}));
+    // A stored rectangle with NaN or huge edges gives defined, saturated values.
+    const RectInt c = RectfToRectInt(Rectf{std::nanf(""), 0, std::nanf(""), 1e30f});
+    EXPECT_EQ(std::vector<int>({c.x, c.y, c.width, c.height}), std::vector<int>({0, 0, 0, 2147483647}));
 
     // A point on the camera plane cannot be projected; one behind has a negative depth.
     Vector3f screen;
