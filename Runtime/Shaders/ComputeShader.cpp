@@ -72,6 +72,11 @@ void ComputeShader::AwakeAfterLoad(int32_t mode)
     CreateRuntimeData();
 }
 
+namespace
+{
+constexpr int32_t kMaxComputeConstantBufferBytes = 65536;
+}
+
 bool ComputeShader::CreateRuntimeData()
 {
     // The runtime records hold 16 of each; larger input is refused rather than cut.
@@ -88,6 +93,18 @@ bool ComputeShader::CreateRuntimeData()
                               "' has more than 16 constant buffers or kernel resources",
                           GetInstanceID());
         return false;
+    }
+    // A constant buffer is at most 64 KiB on every device; a larger stored size is corrupt
+    // data and would only make us allocate its parameter memory.
+    for (const ComputeShaderCB& buffer : m_ConstantBuffers)
+    {
+        if (buffer.byteSize > kMaxComputeConstantBufferBytes)
+        {
+            ErrorStringObject(std::string("Compute shader '") + GetName() + "' has a constant buffer of " +
+                                  std::to_string(buffer.byteSize) + " bytes; at most 65536 are allowed",
+                              GetInstanceID());
+            return false;
+        }
     }
 
     const bool device = IsGfxDevicePresent();

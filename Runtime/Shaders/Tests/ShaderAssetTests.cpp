@@ -459,3 +459,13 @@ TEST_F(ShaderAssetCompute, MoreThanSixteenBuffersAreRefused)
     EXPECT_TRUE(log.ContainsText("has more than 16 constant buffers or kernel resources"));
     EXPECT_TRUE(shader->GetKernelRecords().empty());
 }
+
+TEST_F(ShaderAssetCompute, ConstantBuffersOverSixtyFourKiBAreRefused)
+{
+    ComputeShader* shader = NewComputeShader();
+    shader->GetConstantBuffers().push_back(Buffer("Huge", 0x7FFFFFFF));
+    LogCapture log;
+    shader->AwakeAfterLoad(0);
+    EXPECT_TRUE(log.ContainsText("at most 65536 are allowed"));
+    EXPECT_TRUE(shader->GetKernelRecords().empty());
+}
