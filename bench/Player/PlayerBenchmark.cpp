@@ -87,7 +87,7 @@ void WriteMainData(const std::string& folder)
     {
         Object* manager = CreateObjectByClassId(classId, 0, kMemBaseObject, CreateDefault);
         if (classId == ClassID(BuildSettings))
-            static_cast<Zemra::BuildSettings*>(manager)->levels = {"Assets/Main.unity"};
+            static_cast<Zemra::BuildSettings*>(manager)->levels = {"Assets/Main.scene"};
         builder.AddObject(local++, *manager);
         made.push_back(manager);
     }

@@ -22,7 +22,7 @@ protected:
         PlayerTest::SetUp();
         SetMonotonicClockSourceForTests(nullptr); // the controller's manual clock instead
         BeginWriting();
-        std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.unity"});
+        std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.scene"});
         int64_t local = 1;
         AddHierarchy(Node("Main"), objects, local);
         ASSERT_TRUE(WriteFile("mainData", objects));

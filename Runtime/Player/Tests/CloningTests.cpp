@@ -18,7 +18,7 @@ protected:
     {
         PlayerTest::SetUp();
         BeginWriting();
-        ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.unity"})));
+        ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
         EndWriting();
         ASSERT_TRUE(Start(false));
         // Hero (Tracer -> Weapon) with the child Weapon (Tracer -> World, outside the set).

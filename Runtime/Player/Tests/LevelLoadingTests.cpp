@@ -23,7 +23,7 @@ protected:
         PlayerTest::SetUp();
         BeginWriting();
         std::vector<PlayerTesting::FileObject> objects =
-            Managers({"Assets/Main.unity", "Assets/Levels/Second.unity", "Assets/Third.unity"});
+            Managers({"Assets/Main.scene", "Assets/Levels/Second.scene", "Assets/Third.scene"});
         int64_t local = 1;
         AddHierarchy(Node("Main"), objects, local);
         ASSERT_TRUE(WriteFile("mainData", objects));

@@ -48,7 +48,7 @@ protected:
     void WriteHierarchyData(const std::string& version = "4.6.6f2")
     {
         BeginWriting();
-        std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.unity"}, version);
+        std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.scene"}, version);
         Zemra::GameObject* main = Node("Main");
         Node("Child", main);
         int64_t local = 1;

@@ -20,7 +20,7 @@ protected:
     void WriteMainData(const std::vector<int32_t>& omit = {})
     {
         BeginWriting();
-        std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.unity"}, "4.6.6f2", omit);
+        std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.scene"}, "4.6.6f2", omit);
         Zemra::GameObject* main = Node("Main");
         Node("Child", main);
         int64_t local = 1;

@@ -134,7 +134,7 @@ protected:
     void StartPlayer()
     {
         BeginWriting();
-        ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.unity"})));
+        ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
         EndWriting();
         SetGfxDevice(new RecordingGfxDevice());
         ASSERT_TRUE(Start(true));
