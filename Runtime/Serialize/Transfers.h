@@ -261,10 +261,13 @@ public:
         if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
         {
             const size_t bytes = static_cast<size_t>(count) * sizeof(Element);
-            if (bytes >= kLargeArrayBytes && requires { data.reserve(data.size()); })
+            if constexpr (requires { data.reserve(data.size()); })
             {
-                data.reserve(static_cast<size_t>(count));
-                LowLevelAllocator::PrepareForWriting(data.data(), bytes);
+                if (bytes >= kLargeArrayBytes)
+                {
+                    data.reserve(static_cast<size_t>(count));
+                    LowLevelAllocator::PrepareForWriting(data.data(), bytes);
+                }
             }
             data.resize(static_cast<size_t>(count));
             m_Reader.ReadBlock(data.data(), bytes);
