@@ -1,9 +1,11 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/GameCode/AssetBundle.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/PreloadData.h"
 #include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/TagManager.h"
@@ -27,6 +29,8 @@ void RegisterGameCodeClasses()
     RegisterClassCallbacks_TagManager();
     RegisterClassCallbacks_BuildSettings();
     RegisterClassCallbacks_ResourceManager();
+    RegisterClassCallbacks_PreloadData();
+    RegisterClassCallbacks_AssetBundle();
 }
 
 void RegisterGameCodeStartup()

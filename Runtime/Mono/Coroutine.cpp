@@ -88,6 +88,12 @@ AsyncOperation* GetAsyncOperationFromScripting(zrt::Object* operationObject)
     return address ? static_cast<AsyncOperation*>(*address) : nullptr;
 }
 
+void SetAsyncOperationOfScripting(zrt::Object* operationObject, AsyncOperation* operation)
+{
+    if (void** address = PointerFieldAddress(operationObject))
+        *address = operation;
+}
+
 void SetCoroutineOfScripting(zrt::Object* coroutineObject, Coroutine* coroutine)
 {
     if (void** address = PointerFieldAddress(coroutineObject))
