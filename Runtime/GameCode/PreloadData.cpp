@@ -5,9 +5,7 @@
 
 namespace Zemra
 {
-PreloadData::PreloadData(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)
-{
-}
+PreloadData::PreloadData(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
 template <class TransferFunction> void PreloadData::Transfer(TransferFunction& transfer)
 {

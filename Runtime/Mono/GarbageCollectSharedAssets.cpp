@@ -113,7 +113,8 @@ void AssetCollector::FindLiveObjects()
     {
         const uint32_t persistent = object->IsPersistent() ? CollectorEntry::kPersistentBit : 0u;
         m_Entries.push_back(
-            {object, (static_cast<uint32_t>(object->GetCachedClassID()) & CollectorEntry::kClassIdMask) | persistent});
+            {object, (static_cast<uint32_t>(object->GetCachedClassID()) & CollectorEntry::kClassIdMask) |
+                         persistent});
     }
 
     size_t i = 0;
@@ -132,11 +133,11 @@ void AssetCollector::FindLiveObjects()
         }
         // Scene components (a script behaviour only on a game object: without one it is a
         // scriptable object, an asset like any other), bundles and DontSave objects.
-        const bool root =
-            (scene && classId == ClassID(MonoBehaviour) &&
-             static_cast<MonoBehaviour*>(object)->GetGameObjectPtr() != nullptr) ||
-            (scene && classId != ClassID(MonoBehaviour) && object->IsDerivedFromClassID(ClassID(Component))) ||
-            classId == ClassID(AssetBundle) || (object->GetHideFlags() & kDontSave) != 0;
+        const bool root = (scene && classId == ClassID(MonoBehaviour) &&
+                           static_cast<MonoBehaviour*>(object)->GetGameObjectPtr() != nullptr) ||
+                          (scene && classId != ClassID(MonoBehaviour) &&
+                           object->IsDerivedFromClassID(ClassID(Component))) ||
+                          classId == ClassID(AssetBundle) || (object->GetHideFlags() & kDontSave) != 0;
         if (root)
         {
             m_Entries[i].Mark();
@@ -178,8 +179,9 @@ void AssetCollector::CreateObjectMapping()
 int32_t AssetCollector::FindEntry(int32_t instanceId) const
 {
     if (instanceId > 0 && !m_DirectTable.empty())
-        return static_cast<size_t>(instanceId) < m_DirectTable.size() ? m_DirectTable[static_cast<size_t>(instanceId)]
-                                                                       : -1;
+        return static_cast<size_t>(instanceId) < m_DirectTable.size()
+                   ? m_DirectTable[static_cast<size_t>(instanceId)]
+                   : -1;
     const auto found = m_HashTable.find(instanceId);
     return found != m_HashTable.end() ? found->second : -1;
 }
@@ -356,8 +358,9 @@ void UnloadUnusedAssetsNow()
         collector.MarkObjects();
         markTime = GetMonotonicNanoseconds() - markStart;
         if (GetInstanceIdTableSize() != startCount)
-            ErrorString("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks "
-                        "or crashes.");
+            ErrorString(
+                "UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks "
+                "or crashes.");
         const uint64_t deleteStart = GetMonotonicNanoseconds();
         collector.CollectUnmarked(unmarked, behaviours);
         for (int32_t id : behaviours)

@@ -140,8 +140,8 @@ protected:
         int loaded = -1;
         char end = 0;
         if (std::sscanf(m_Report.c_str(),
-                        "\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d%c", &unused,
-                        &loaded, &end) != 3 ||
+                        "\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d%c",
+                        &unused, &loaded, &end) != 3 ||
             end != '.' || m_Report.find(".\nTotal: ") == std::string::npos)
             return {-1, -1};
         return {unused, loaded};
@@ -358,8 +358,8 @@ TEST_F(PrefabCollectorTest, APrefabSurvivesWithItsHierarchyWhenScriptCodeHoldsIt
             if (holder == Holder::SceneBehaviourField)
             {
                 spawner = MakeGameObject("Spawner");
-                static_cast<GameImage::KeeperBehaviour*>(AddScript(spawner, "KeeperBehaviour")->GetInstance())->kept =
-                    Wrap(prefab);
+                static_cast<GameImage::KeeperBehaviour*>(AddScript(spawner, "KeeperBehaviour")->GetInstance())
+                    ->kept = Wrap(prefab);
             }
 
             Collect();
