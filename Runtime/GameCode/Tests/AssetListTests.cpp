@@ -90,7 +90,8 @@ TEST_F(AssetListTest, ABundleReadsItsTablesInStoredOrderKeepingEqualKeysAndWrite
     std::vector<std::pair<std::string, int32_t>> entries;
     for (const auto& [key, info] : bundle->m_Container)
         entries.emplace_back(key, info.asset.GetInstanceID());
-    EXPECT_EQ(entries, (std::vector<std::pair<std::string, int32_t>>{{"atlas", 32}, {"icons", 30}, {"icons", 34}}));
+    EXPECT_EQ(entries,
+              (std::vector<std::pair<std::string, int32_t>>{{"atlas", 32}, {"icons", 30}, {"icons", 34}}));
     const AssetInfo& atlas = bundle->m_Container.find("atlas")->second;
     EXPECT_EQ(atlas.preloadIndex, 2);
     EXPECT_EQ(atlas.preloadSize, 1);

@@ -123,11 +123,12 @@ protected:
         return static_cast<GameImage::KeeperAsset*>(asset->GetInstance());
     }
 
-    // Runs a collection; its report lines are kept in `report`.
+    // Runs a collection; its report lines are kept in m_Report. Nothing is logged as an
+    // error (the serialized-file unload line is captured).
     void Collect()
     {
-        LogCapture log; // the serialized-file unload line
         Console().clear();
+        LogCapture log;
         UnloadUnusedAssetsNow();
         m_Report = Console();
         EXPECT_FALSE(log.Contains(LogModeError, "")) << "unexpected error";
@@ -170,18 +171,22 @@ TEST_F(AssetCollectorTest, AScriptMadeMaterialReferencedByNothingIsDeletedAndBot
 {
     Object* material = CreateFromScript(ClassID(Material));
     const int32_t id = material->GetInstanceID();
+    // A behaviour without a script or a game object gets no notification and goes as well.
+    const int32_t bare = Create(ClassID(MonoBehaviour))->GetInstanceID();
     const size_t before = GetInstanceIdTableSize();
 
     Collect();
     EXPECT_FALSE(IsLoaded(id));
-    EXPECT_EQ(ReportedCounts(), std::make_pair(1, static_cast<int>(before - 1)));
+    EXPECT_FALSE(IsLoaded(bare));
+    EXPECT_TRUE(TakeCalls().empty());
+    EXPECT_EQ(ReportedCounts(), std::make_pair(2, static_cast<int>(before - 2)));
     EXPECT_TRUE(ReportsTimes()) << m_Report;
     // Two blanks before DeleteObjects, as the report has always had them.
     EXPECT_NE(m_Report.find(" ms  DeleteObjects: "), std::string::npos);
 
     // Nothing left to delete: 0 unused assets, the count unchanged.
     Collect();
-    EXPECT_EQ(ReportedCounts(), std::make_pair(0, static_cast<int>(before - 1)));
+    EXPECT_EQ(ReportedCounts(), std::make_pair(0, static_cast<int>(before - 2)));
 }
 
 TEST_F(AssetCollectorTest, ADontSaveObjectSurvivesWithWhatItReferences)
