@@ -171,12 +171,15 @@ TEST_F(AssetCollectorTest, AScriptMadeMaterialReferencedByNothingIsDeletedAndBot
 {
     Object* material = CreateFromScript(ClassID(Material));
     const int32_t id = material->GetInstanceID();
+    zrt::Object* wrapper = Wrap(material);
     // A behaviour without a script or a game object gets no notification and goes as well.
     const int32_t bare = Create(ClassID(MonoBehaviour))->GetInstanceID();
     const size_t before = GetInstanceIdTableSize();
 
     Collect();
     EXPECT_FALSE(IsLoaded(id));
+    // What script code still holds compares equal to null.
+    EXPECT_FALSE(IsScriptingObjectAlive(wrapper));
     EXPECT_FALSE(IsLoaded(bare));
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_EQ(ReportedCounts(), std::make_pair(2, static_cast<int>(before - 2)));
