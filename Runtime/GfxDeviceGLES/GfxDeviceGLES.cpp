@@ -206,7 +206,9 @@ void GfxDeviceGLES::InvalidateState()
     m_BoundArrayBuffer = m_BoundElementBuffer = 0xFFFFFFFFu;
     if (!IsGLES30() && m_Targets.backBuffer)
         ApplyPendingRenderTarget();
-    GfxDepthState disabled{};
+    GfxDepthState disabled;
+    disabled.depthWrite = 0;
+    disabled.depthFunc = 0;
     m_State.currentDepth = reinterpret_cast<const DepthStateGLES*>(CreateDepthState(disabled));
     m_GL.DepthFunc(GL_NEVER);
     m_GL.Disable(GL_DEPTH_TEST);
@@ -501,8 +503,9 @@ void GfxDeviceGLES::Clear(int clearFlags, const float color[4], float depth, int
     }
     if (clearFlags & kGfxClearDepth)
     {
-        GfxDepthState writeOn{};
+        GfxDepthState writeOn;
         writeOn.depthWrite = 1;
+        writeOn.depthFunc = 0;
         m_State.currentDepth = reinterpret_cast<const DepthStateGLES*>(CreateDepthState(writeOn));
         m_GL.DepthFunc(GL_NEVER);
         m_GL.Disable(GL_DEPTH_TEST);
