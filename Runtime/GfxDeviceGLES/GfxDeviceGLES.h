@@ -5,8 +5,8 @@
 // value differs from the cached one; InvalidateState puts every cache at a value no
 // request produces, so the next request of each reaches GL.
 //
-// Fixed-function emulation and GPU skinning are not built: without a GLSL program a draw
-// binds no program, and CreateGPUSkinningInfo answers null.
+// Without a GLSL program a draw uses a program generated from the fixed-function state
+// (FixedFunctionGLES.h). GPU skinning is not built: CreateGPUSkinningInfo answers null.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
@@ -145,6 +145,16 @@ struct GlesStateCache
     const RasterStateGLES* currentRaster = nullptr;
     int stencilRef = -1;
 
+    // Fixed-function state: only stored here; the before-draw step reads it.
+    int lightKinds[8]; // kind of each light (1 directional)
+    int lightCount = 0;
+    uint8_t colorMaterial = 255; // 0 none, 1 emission, 2 ambient and diffuse
+    bool lightingEnabled = false;
+    bool separateSpecular = false;
+    float materialColors[4][4]; // diffuse, ambient, specular, emissive
+    float shininess = -1.0f;    // already scaled to 0..128
+    float ffColor[4];
+
     GlesStateCache();
     // The after-invalidation values; the state maps and current blend, stencil and raster
     // objects are kept.
@@ -193,22 +203,23 @@ public:
     const float* GetDeviceProjectionMatrix() const override { return GetProjectionMatrix(); }
     void SetWorldTransformType(int scaleKind, bool oddNegativeScale) override;
 
-    void SetFFLighting(bool, bool, int) override {}
-    void SetMaterial(const float*, const float*, const float*, const float*, float) override {}
-    void SetColor(const float*) override {}
+    void SetFFLighting(bool on, bool separateSpecular, int colorMaterial) override;
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                     const float emissive[4], float shininess) override;
+    void SetColor(const float color[4]) override;
     void SetViewport(int x, int y, int width, int height) override;
     void GetViewport(int out[4]) const override;
     void SetScissorRect(int x, int y, int width, int height) override;
     void DisableScissor() override;
     bool IsScissorEnabled() const override { return m_State.scissorEnabled == 1; }
     void GetScissorRect(int out[4]) const override;
-    TextureCombinersHandle* CreateTextureCombiners(int, const ShaderLab::TextureStage*,
-                                                   const ShaderLab::PropertySheet*, bool, bool) override
-    {
-        return nullptr;
-    }
-    void DeleteTextureCombiners(TextureCombinersHandle*& combiners) override { combiners = nullptr; }
-    void SetTextureCombiners(TextureCombinersHandle*, const ShaderLab::PropertySheet*) override {}
+    // The record keeps a pointer to `stages`, which must outlive it.
+    TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderLab::TextureStage* stages,
+                                                   const ShaderLab::PropertySheet* props, bool,
+                                                   bool) override;
+    void DeleteTextureCombiners(TextureCombinersHandle*& combiners) override;
+    void SetTextureCombiners(TextureCombinersHandle* combiners,
+                             const ShaderLab::PropertySheet* props) override;
     void SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension,
                     float bias) override;
     void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
@@ -223,11 +234,13 @@ public:
     // The fog mode the program set can draw with (0: use variant 0).
     int CompileFogVariant(ShaderLab::SubProgram* subprogram, int fogMode);
 
-    void DisableLights(int) override {}
-    void SetLight(int, const GfxVertexLight&) override {}
-    void SetAmbient(const float*) override {}
+    // Lights from `startLight` on are switched off; at most four lights are used.
+    void DisableLights(int startLight) override { SetLightCount(startLight); }
+    void SetLightCount(int count);
+    void SetLight(int light, const GfxVertexLight& data) override;
+    void SetAmbient(const float ambient[4]) override;
     void EnableFog(const GfxFogParams& fog) override { m_FogParams = fog; }
-    void DisableFog() override { m_FogParams.mode = 0; }
+    void DisableFog() override;
 
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
@@ -294,8 +307,9 @@ public:
 
     void ReleaseResources() override;
 
-    void SetTextureCombinersThreadable(TextureCombinersHandle*, const ShaderLab::TextureBinding*,
-                                       const float (*)[4]) override;
+    void SetTextureCombinersThreadable(TextureCombinersHandle* combiners,
+                                       const ShaderLab::TextureBinding* bindings,
+                                       const float (*texColors)[4]) override;
     void SetShadersThreadable(void* owner, GpuProgram* programs[kShaderTypeCount],
                               const GpuProgramParameters* params[kShaderTypeCount],
                               const uint8_t* paramsBuffer[kShaderTypeCount]) override;
@@ -303,6 +317,10 @@ public:
     {
         CompileFogVariant(subprogram, fogMode);
     }
+
+    // The matrix that transforms a unit's texture coordinates in the generated programs, from
+    // its texgen mode (eye-linear and cube modes start from the world-view matrix).
+    void TextureMatrix(int unit, const float worldView[16], float out[16]) const;
 
     // The generated programs that draws without a GLSL program use.
     FixedFunctionCachesGLES& GetFixedFunctionCaches();
