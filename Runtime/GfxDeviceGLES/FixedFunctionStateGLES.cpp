@@ -88,7 +88,8 @@ void GfxDeviceGLES::DisableFog()
     }
 }
 
-TextureCombinersHandle* GfxDeviceGLES::CreateTextureCombiners(int count, const ShaderLab::TextureStage* stages,
+TextureCombinersHandle* GfxDeviceGLES::CreateTextureCombiners(int count,
+                                                              const ShaderLab::TextureStage* stages,
                                                               const ShaderLab::PropertySheet*, bool, bool)
 {
     // Every unit takes a texture-coordinate attribute beside position, normal and colour.
@@ -103,7 +104,8 @@ void GfxDeviceGLES::DeleteTextureCombiners(TextureCombinersHandle*& combiners)
     combiners = nullptr;
 }
 
-void GfxDeviceGLES::SetTextureCombiners(TextureCombinersHandle* combiners, const ShaderLab::PropertySheet* props)
+void GfxDeviceGLES::SetTextureCombiners(TextureCombinersHandle* combiners,
+                                        const ShaderLab::PropertySheet* props)
 {
     const TextureCombinersGLES* record = AsRecord(combiners);
     if (!record)
@@ -123,7 +125,8 @@ void GfxDeviceGLES::SetTextureCombiners(TextureCombinersHandle* combiners, const
     std::vector<float> colors(static_cast<size_t>(record->count) * 4);
     for (int i = 0; i < record->count; ++i)
         ResolveColorWithPatch(nullptr, record->stages[i].m_ConstantColor, &colors[4 * i], nullptr, props);
-    SetTextureCombinersThreadable(combiners, bindings.data(), reinterpret_cast<const float(*)[4]>(colors.data()));
+    SetTextureCombinersThreadable(combiners, bindings.data(),
+                                  reinterpret_cast<const float(*)[4]>(colors.data()));
 }
 
 void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombinersHandle* combiners,
@@ -131,7 +134,8 @@ void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombinersHandle* combin
                                                   const float (*texColors)[4])
 {
     const TextureCombinersGLES* record = AsRecord(combiners);
-    const int units = record ? std::clamp(std::min(record->count, m_Caps.maxTexUnits), 0, kMaxTextureUnitsGLES) : 0;
+    const int units =
+        record ? std::clamp(std::min(record->count, m_Caps.maxTexUnits), 0, kMaxTextureUnitsGLES) : 0;
     m_State.unitsInUse = units;
     for (int unit = 0; unit < units; ++unit)
     {

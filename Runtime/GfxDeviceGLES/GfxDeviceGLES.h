@@ -298,7 +298,11 @@ public:
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
                        int destY) override;
-    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
+    // Copies a rectangle of the current target (from x, y) to the origin of a colour surface.
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
+                               int height) override;
+    // OpenGL ES 3.0: the depth of the current target into `depth` (normally a depth texture).
+    void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void BeforeDrawCall(bool immediateMode) override;
     bool IsPositionRequiredByTexGen(int unit) const override;
     bool IsNormalRequiredByTexGen(int unit) const override;
@@ -334,10 +338,26 @@ public:
                                                       int height);
     void BindFramebufferRecord(FramebufferRecordGLES& record);
     void MakeBackBufferActive();
+    // The first colour attachment with storage (-1 when none).
+    int FirstColorAttachmentIndex(const FramebufferRecordGLES& record) const;
+    // The back buffer's sized colour format from its channel bits (0 when not one of the
+    // five the device knows) and whether it is multisampled.
+    GLenum BackBufferInternalFormat();
+    bool IsBackBufferMultisampled();
+    // Binds the active target again (after a resolve, screenshot or grab).
+    void RestoreActiveFramebuffer();
     // OpenGL ES 2.0: binds the target named last, then the stored viewport and scissor.
     void ApplyPendingRenderTarget();
     // The framebuffer the back buffer stands for, and its size (the shell's hand-over).
     void SetBackBufferFramebuffer(GLuint framebuffer, int width, int height);
+    // The shell's window surfaces (see the entry points at the end of this header).
+    RenderSurfaceBase* CreateShellSurface(RenderSurfaceBase* existing, GLuint textureName,
+                                          GLuint renderBufferName, int width, int height, bool highPrecision,
+                                          int samples, bool backBuffer, bool depth);
+    void RegisterBackBufferFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth,
+                                       GLuint framebuffer);
+    void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    void MakeBackBufferCurrent(RenderSurfaceBase* color, RenderSurfaceBase* depth);
     const RenderTargetCacheGLES& GetRenderTargets() const { return m_Targets; }
 
     // Buffers and attributes of the vertex-buffer code.
@@ -418,3 +438,30 @@ GfxDeviceGLES* GetCurrentGLESDevice();
 // when none is set).
 GfxDevice* CreateGfxDeviceGLES20();
 GfxDevice* CreateGfxDeviceGLES30();
+
+// Entry points of the device shell for its window's framebuffers, on the device created
+// last. The shell wraps its colour and depth buffers (a GL texture, else a render buffer;
+// render buffer 0 makes a new one on OpenGL ES 3.0) into surfaces, registers the framebuffer
+// that owns a pair, names the pair the engine's back buffer, and binds it at frame start
+// (OpenGL ES 2.0: at the next draw, clear or read). The engine keeps drawing to the back
+// buffer through GetBackBufferColorSurface/GetBackBufferDepthSurface; the shell's
+// framebuffers are never deleted by the device. On OpenGL ES 3.0 destroying a surface
+// deletes the render buffer or texture it wraps; on 2.0 the shell keeps its names.
+RenderSurfaceBase* CreateColorSurfaceGLES30(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
+                                            int width, int height, bool bits32, int samples, bool backBuffer);
+RenderSurfaceBase* CreateDepthSurfaceGLES30(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
+                                            int width, int height, bool bits24, int samples, bool backBuffer);
+void DestroyColorSurfaceGLES30(RenderSurfaceBase* surface);
+void DestroyDepthSurfaceGLES30(RenderSurfaceBase* surface);
+void RegisterBackBufferFBOGLES30(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint framebuffer);
+void SetBackBufferSurfacesGLES30(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void MakeBackBufferCurrentGLES30(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+RenderSurfaceBase* CreateColorSurfaceGLES20(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
+                                            int width, int height, bool bits32, int samples, bool backBuffer);
+RenderSurfaceBase* CreateDepthSurfaceGLES20(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
+                                            int width, int height, bool bits24, int samples, bool backBuffer);
+void DestroyColorSurfaceGLES20(RenderSurfaceBase* surface);
+void DestroyDepthSurfaceGLES20(RenderSurfaceBase* surface);
+void RegisterBackBufferFBOGLES20(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint framebuffer);
+void SetBackBufferSurfacesGLES20(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void MakeBackBufferCurrentGLES20(RenderSurfaceBase* color, RenderSurfaceBase* depth);

@@ -78,6 +78,16 @@ public:
     {
         glTexSubImage2D(target, level, x, y, w, h, format, type, data);
     }
+    void TexImage3D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLsizei d,
+                    GLenum format, GLenum type, const void* data) override
+    {
+        glTexImage3D(target, level, internalFormat, w, h, d, 0, format, type, data);
+    }
+    void CopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                           GLsizei w, GLsizei h) override
+    {
+        glCopyTexSubImage2D(target, level, xOffset, yOffset, x, y, w, h);
+    }
     void CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei w, GLsizei h,
                               GLsizei size, const void* data) override
     {
@@ -110,6 +120,11 @@ public:
     {
         glBufferSubData(target, offset, size, data);
     }
+    void* MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr size, GLbitfield access) override
+    {
+        return glMapBufferRange(target, offset, size, access);
+    }
+    GLboolean UnmapBuffer(GLenum target) override { return glUnmapBuffer(target); }
     void EnableVertexAttribArray(GLuint index) override { glEnableVertexAttribArray(index); }
     void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
                              const void* pointer) override
