@@ -90,7 +90,7 @@ void GfxDeviceGLES::UploadGLBuffer(GLBufferGLES& buffer, int kind, const void* d
     m_GL.BindBuffer(target, buffer.name);
     if (size > buffer.size)
         m_GL.BufferData(target, size, data, usage);
-    else
+    else if (!RefillMappedBuffer(target, data, size))
         m_GL.BufferSubData(target, 0, size, data);
     buffer.size = std::max(buffer.size, size);
     m_GL.BindBuffer(target, 0);
@@ -145,6 +145,19 @@ DataBufferPoolGLES30& GfxDeviceGLES::GetBufferPool()
     if (!m_BufferPool)
         m_BufferPool = std::make_unique<DataBufferPoolGLES30>(m_GL);
     return *m_BufferPool;
+}
+
+bool GfxDeviceGLES::RefillMappedBuffer(GLenum target, const void* data, int size)
+{
+    if (!m_Caps.hasMapBufferRange || size <= 0)
+        return false;
+    // Invalidating lets the driver hand out fresh memory instead of waiting for the GPU.
+    void* mapped = m_GL.MapBufferRange(target, 0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (!mapped)
+        return false;
+    std::memcpy(mapped, data, static_cast<size_t>(size));
+    // GL_FALSE: the contents were lost while mapped (a mode change, say); the caller sends them again.
+    return m_GL.UnmapBuffer(target) == GL_TRUE;
 }
 
 void GfxDeviceGLES::BindArrayBuffer(GLuint name)

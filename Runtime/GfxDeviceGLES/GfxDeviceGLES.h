@@ -362,6 +362,9 @@ public:
 
     // Buffers and attributes of the vertex-buffer code.
     void UploadGLBuffer(GLBufferGLES& buffer, int kind, const void* data, int size);
+    // OpenGL ES 2.0 with range mapping: writes a bound buffer's first `size` bytes through a
+    // mapping; false when it could not (then the caller uploads them itself).
+    bool RefillMappedBuffer(GLenum target, const void* data, int size);
     void FreeGLBuffer(GLBufferGLES& buffer);
     // Drops the record without deleting its GL buffer (a lost context).
     void ForgetGLBuffer(GLBufferGLES& buffer);

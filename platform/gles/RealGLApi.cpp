@@ -120,11 +120,21 @@ public:
     {
         glBufferSubData(target, offset, size, data);
     }
+    // An OpenGL ES 2.0 context offers these only under their extension names.
     void* MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr size, GLbitfield access) override
     {
+        using Fn = void* (*)(GLenum, GLintptr, GLsizeiptr, GLbitfield);
+        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glMapBufferRangeEXT")))
+            return fn(target, offset, size, access);
         return glMapBufferRange(target, offset, size, access);
     }
-    GLboolean UnmapBuffer(GLenum target) override { return glUnmapBuffer(target); }
+    GLboolean UnmapBuffer(GLenum target) override
+    {
+        using Fn = GLboolean (*)(GLenum);
+        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glUnmapBufferOES")))
+            return fn(target);
+        return glUnmapBuffer(target);
+    }
     void EnableVertexAttribArray(GLuint index) override { glEnableVertexAttribArray(index); }
     void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,
                              const void* pointer) override

@@ -20,8 +20,8 @@ TEST(SkinningProgramKeyTest, EveryFieldCombinationGetsItsOwnKeyAndProgram)
     for (size_t i = 0; i < std::size(fields); ++i)
     {
         const Fields& f = fields[i];
-        const SkinningProgramKeyGLES key = MakeSkinningProgramKeyGLES(f.channels, f.bonesPerVertex, f.method,
-                                                                      f.boneCount);
+        const SkinningProgramKeyGLES key =
+            MakeSkinningProgramKeyGLES(f.channels, f.bonesPerVertex, f.method, f.boneCount);
         EXPECT_TRUE(keys.insert(key).second) << "fields " << i;
         programs[key] = static_cast<int>(i);
     }
