@@ -13,6 +13,7 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -25,7 +26,10 @@
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/GameManagerLoading.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/PreloadData.h"
+#include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/Settings/SettingsRegistration.h"
+#include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScreenManager.h"
@@ -100,6 +104,24 @@ void PreloadSettings()
     }
 }
 
+void UpdatePreloading()
+{
+    GetPreloadManager().UpdatePreloading();
+}
+
+void StartPreloading()
+{
+    FrameHooks::Add(FrameStage::Initialization, "preloading", &UpdatePreloading);
+}
+
+// Operations still queued only get their clean-up; the loading thread ends first.
+void StopPreloading()
+{
+    FrameHooks::Remove(FrameStage::Initialization, "preloading");
+    StopPreloadManager();
+    ShutdownPreloadManager();
+}
+
 void StartScriptingStep()
 {
     if (!Zemra::StartScripting(0, nullptr))
@@ -136,6 +158,7 @@ bool InitializeEngineGraphics()
             SetGfxDevice(new NullGfxDevice());
         state.createdGfxDevice = true;
     }
+    Zemra::GetBuiltinResourceManager().InitBuiltinResources();
     state.graphicsInitialized = true;
     GetGlobalCallbacks()[kGraphicsStartedCallbacks].Invoke();
     return true;
@@ -166,6 +189,7 @@ void StopGraphics()
         DestroyJobScheduler();
     if (state.createdGfxDevice)
         ShutdownGfxDevice();
+    Zemra::GetBuiltinResourceManager().Clear();
     state.createdGfxDevice = false;
     state.graphicsInitialized = false;
 }
@@ -221,11 +245,13 @@ void RegisterPlayerStartup(const PlayerStartupOptions& options)
     Zemra::RegisterInputClasses();
     Zemra::RegisterSettingsClasses();
     Zemra::RegisterMonoClasses();
+    RegisterPreloadDataClass();
     Zemra::RegisterGameCodeStartup();
     StartupDriver::Register(StartupLevel::Serialization, "player data paths", &SetDataPaths, nullptr);
     StartupDriver::Register(StartupLevel::GameCode, "screen manager", &InitScreenManager,
                             &ReleaseScreenManager);
     StartupDriver::Register(StartupLevel::GameCode, "player settings", &PreloadSettings, nullptr);
+    StartupDriver::Register(StartupLevel::GameCode, "preload manager", &StartPreloading, &StopPreloading);
     RegisterPlayerInternalCallsStartup();
     if (options.scripting)
         StartupDriver::Register(StartupLevel::Scripting, "scripting", &StartScriptingStep,
@@ -294,7 +320,9 @@ bool PlayerCleanup(bool unloadEngine, bool forceQuit)
             screen->SetLockCursor(false);
             screen->SetCursorLockAllowed(false);
         }
+        StopPreloadManager();
     }
+    ShutdownPreloadManager();
     if (GetPlayerShellHooks().resetInput != nullptr)
         GetPlayerShellHooks().resetInput();
     if (unloadEngine)
