@@ -114,9 +114,9 @@ private:
     Semaphore m_QueueSemaphore;
     Semaphore m_IntegrationSemaphore;
 
-    std::vector<PreloadManagerOperation*> m_Queue;      // queue lock
+    std::vector<PreloadManagerOperation*> m_Queue;         // queue lock
     PreloadManagerOperation* m_CurrentOperation = nullptr; // queue lock
-    std::vector<PreloadManagerOperation*> m_Processed;  // queue lock
+    std::vector<PreloadManagerOperation*> m_Processed;     // queue lock
     std::atomic<PreloadManagerOperation*> m_IntegrationSlot{nullptr};
 };
 
