@@ -116,8 +116,8 @@ ZRT_END_ENUM()
 void RegisterScriptingApiClasses()
 {
     zrt::RegisterClasses<ZemraException, PlayerPrefsException, Vector2, Vector3, Vector4, Color, Color32,
-                         Quaternion, Matrix4x4, Rect, Bounds, Ray, Plane, LayerMask, Touch,
-                         StackTraceUtility, Application>();
+                         Quaternion, Matrix4x4, Rect, Bounds, Ray, Plane, LayerMask, Touch, StackTraceUtility,
+                         Application>();
     zrt::ClassOf<KeyCode>();
     zrt::ClassOf<LogType>();
     zrt::ClassOf<TouchPhase>();

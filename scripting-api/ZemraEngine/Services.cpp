@@ -124,7 +124,8 @@ namespace
 {
 // Both level loads go through the one call: index -1 looks the name up; a blocking load
 // must complete next frame.
-AsyncOperation* LoadLevelThroughEngine(zrt::String* name, int32_t index, bool additive, bool mustCompleteNextFrame)
+AsyncOperation* LoadLevelThroughEngine(zrt::String* name, int32_t index, bool additive,
+                                       bool mustCompleteNextFrame)
 {
     return EngineCall<"Application::LoadLevelAsync", AsyncOperation*(zrt::String*, int32_t, bool, bool)>(
         name, index, additive, mustCompleteNextFrame);
@@ -139,24 +140,35 @@ void SetLogCallback(Application::LogCallback handler, bool threaded)
 }
 } // namespace
 
+namespace
+{
+// Nobody waits on a blocking load's operation: its reference goes at once instead of with the
+// collector's finalizer.
+void LoadLevelBlocking(zrt::String* name, int32_t index, bool additive)
+{
+    if (AsyncOperation* operation = LoadLevelThroughEngine(name, index, additive, true))
+        operation->Finalize();
+}
+} // namespace
+
 void Application::LoadLevel(int32_t index)
 {
-    LoadLevelThroughEngine(nullptr, index, false, true);
+    LoadLevelBlocking(nullptr, index, false);
 }
 
 void Application::LoadLevel(zrt::String* name)
 {
-    LoadLevelThroughEngine(name, -1, false, true);
+    LoadLevelBlocking(name, -1, false);
 }
 
 void Application::LoadLevelAdditive(int32_t index)
 {
-    LoadLevelThroughEngine(nullptr, index, true, true);
+    LoadLevelBlocking(nullptr, index, true);
 }
 
 void Application::LoadLevelAdditive(zrt::String* name)
 {
-    LoadLevelThroughEngine(name, -1, true, true);
+    LoadLevelBlocking(name, -1, true);
 }
 
 AsyncOperation* Application::LoadLevelAsync(int32_t index)

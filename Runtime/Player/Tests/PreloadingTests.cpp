@@ -287,9 +287,9 @@ TEST_F(PreloadingTest, AnAdditiveLoadMergesItsLightmapsAndDropsItsLightmapSettin
     {
         LogCapture log;
         ASSERT_TRUE(LoadLevelNow("Second", -1, kLoadLevelAdditive));
-        EXPECT_TRUE(log.Contains(LogModeWarning,
-                                 "The loaded level has a different lightmaps mode than the current one. Current: "
-                                 "Single Lightmaps. Loaded: Dual Lightmaps. Will use: Single Lightmaps."));
+        EXPECT_TRUE(log.Contains(
+            LogModeWarning, "The loaded level has a different lightmaps mode than the current one. Current: "
+                            "Single Lightmaps. Loaded: Dual Lightmaps. Will use: Single Lightmaps."));
         EXPECT_EQ(log.Count(), 1u);
     }
     EXPECT_EQ(CurrentLightmaps().m_Lightmaps, (std::vector<int32_t>{1, 2, 3}));
