@@ -227,19 +227,25 @@ TEST_F(ApplicationLevelTest, TheLogCallbackReceivesMainThreadEntriesUnlessThread
     ErrorString("main thread error");
     WarningString("main thread warning");
     Thread other;
-    other.Run([](void*) -> void* {
-        ErrorString("loading thread error");
-        return nullptr;
-    }, nullptr);
+    other.Run(
+        [](void*) -> void*
+        {
+            ErrorString("loading thread error");
+            return nullptr;
+        },
+        nullptr);
     other.WaitForExit();
     EXPECT_THAT(Logged(), ElementsAre("main thread error 0", "main thread warning 2"));
 
     Logged().clear();
     Application::RegisterLogCallbackThreaded(&RecordLog);
-    other.Run([](void*) -> void* {
-        ErrorString("loading thread error");
-        return nullptr;
-    }, nullptr);
+    other.Run(
+        [](void*) -> void*
+        {
+            ErrorString("loading thread error");
+            return nullptr;
+        },
+        nullptr);
     other.WaitForExit();
     EXPECT_THAT(Logged(), ElementsAre("loading thread error 0"));
 
@@ -347,9 +353,8 @@ TEST_F(ResourcesScriptTest, LoadFindsAStoredObjectOrItsComponentByLowerCasedPath
     EXPECT_EQ(Resources::Load<GameObject>(zrt::String::New("prefabs/villain")), nullptr);
     EXPECT_EQ(RaisedBy([] { Resources::GetBuiltinResource<GameObject>(zrt::String::New("")); }),
               "System.ArgumentException: Invalid path");
-    const std::vector<GameObject*> all =
-        ZemraEngine::Object::Elements<GameObject>(
-            Resources::FindObjectsOfTypeAll(ZemraEngine::Object::TypeOf<GameObject>()));
+    const std::vector<GameObject*> all = ZemraEngine::Object::Elements<GameObject>(
+        Resources::FindObjectsOfTypeAll(ZemraEngine::Object::TypeOf<GameObject>()));
     EXPECT_NE(std::find(all.begin(), all.end(), hero), all.end());
     ZemraEngine::Object::DestroyImmediate(hero);
 }
