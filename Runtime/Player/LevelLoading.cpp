@@ -20,6 +20,7 @@
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/GameManagerLoading.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Utilities/Log.h"
@@ -76,8 +77,10 @@ void ApplyQualitySettings()
 
 void AfterLevelLoaded()
 {
-    // Unloading unused assets, the text-mesh and render-texture caches and the particle
-    // and physics areas join through the level-loaded callbacks when they exist.
+    // The text-mesh and render-texture caches and the particle and physics areas join through
+    // the level-loaded callbacks when they exist.
+    if (UnloadUnusedAssetsHandler unloadUnusedAssets = GetUnloadUnusedAssetsHandler())
+        unloadUnusedAssets();
     if (IsGfxDevicePresent())
         GetGfxDevice().InvalidateState();
     if (GetMonoManagerPtr() != nullptr)

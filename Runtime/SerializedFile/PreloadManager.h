@@ -69,8 +69,9 @@ public:
     bool MustCompleteNextFrame() override { return false; }
 };
 
-// The asset collector's "collect now" (main thread); null until that area installs it, and
-// then an unload operation only completes.
+// The asset collector's "collect now" (main thread), run by an unload operation and after
+// every replacing level load; null until that area installs it (an unload operation then
+// only completes).
 using UnloadUnusedAssetsHandler = void (*)();
 void SetUnloadUnusedAssetsHandler(UnloadUnusedAssetsHandler handler);
 UnloadUnusedAssetsHandler GetUnloadUnusedAssetsHandler();

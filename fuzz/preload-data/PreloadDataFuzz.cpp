@@ -1,9 +1,9 @@
 // A preload list read from the bytes; every listed reference is then looked at.
 
+#include "fuzz/preload-data/PreloadDataFuzz.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "fuzz/FuzzTarget.h"
-#include "fuzz/preload-data/PreloadDataFuzz.h"
 
 #include <vector>
 

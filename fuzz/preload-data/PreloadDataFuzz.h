@@ -16,5 +16,6 @@ inline PreloadData* CreateFuzzPreloadData()
         return true;
     }();
     (void)s_Started;
-    return static_cast<PreloadData*>(CreateObjectByClassId(ClassID(PreloadData), 0, kMemBaseObject, CreateDefault));
+    return static_cast<PreloadData*>(
+        CreateObjectByClassId(ClassID(PreloadData), 0, kMemBaseObject, CreateDefault));
 }

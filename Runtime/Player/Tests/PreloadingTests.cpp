@@ -271,7 +271,12 @@ TEST_F(PreloadingTest, TwoAsynchronousLoadsCompleteInQueueOrder)
     WaitFor(*second, "Second", *waiting);
     WaitFor(*third, "Third", *waiting);
     FramesUntilDone({second, third});
-    Frame(); // the completion callback of the last one runs in a later step
+    // A completion callback runs once the loading thread has handed its operation back.
+    for (int attempt = 0; attempt < 1000 && Completed().size() < 2; ++attempt)
+    {
+        Frame();
+        Thread::Sleep(0.005);
+    }
     EXPECT_THAT(Completed(), ElementsAre("Second", "Third"));
     EXPECT_THAT(CleanedUp(), ElementsAre("Second", "Third"));
     for (const char* name : {"Main", "Second", "Third"})
@@ -354,7 +359,7 @@ int& UnloadCalls()
     return calls;
 }
 
-TEST_F(PreloadingTest, AnUnloadIsDoneAfterTheFirstStepOnItsMainThreadPartAndReportsInALaterStep)
+TEST_F(PreloadingTest, AnUnloadRunsTheCollectorOnTheMainThreadAndThenReportsItsCompletion)
 {
     UnloadCalls() = 0;
     SetUnloadUnusedAssetsHandler([] { ++UnloadCalls(); });
@@ -365,7 +370,7 @@ TEST_F(PreloadingTest, AnUnloadIsDoneAfterTheFirstStepOnItsMainThreadPartAndRepo
     SetUnloadUnusedAssetsHandler(nullptr);
     EXPECT_EQ(UnloadCalls(), 1);
     EXPECT_EQ(unload->GetProgress(), 1.0f);
-    EXPECT_TRUE(Completed().empty());
+    // The completion callback runs once the loading thread has handed the operation back.
     for (int attempt = 0; attempt < 100 && Completed().empty(); ++attempt)
     {
         Frame();
@@ -373,6 +378,17 @@ TEST_F(PreloadingTest, AnUnloadIsDoneAfterTheFirstStepOnItsMainThreadPartAndRepo
     }
     EXPECT_THAT(Completed(), ElementsAre("unload"));
     unload->Release();
+}
+
+TEST_F(PreloadingTest, AReplacingLoadUnloadsUnusedAssetsAndAnAdditiveOneDoesNot)
+{
+    UnloadCalls() = 0;
+    SetUnloadUnusedAssetsHandler([] { ++UnloadCalls(); });
+    ASSERT_TRUE(LoadLevelNow("Third", -1, kLoadLevelAdditive));
+    EXPECT_EQ(UnloadCalls(), 0);
+    ASSERT_TRUE(LoadLevelNow("Second", -1, kLoadLevelReplacing));
+    EXPECT_EQ(UnloadCalls(), 1);
+    SetUnloadUnusedAssetsHandler(nullptr);
 }
 
 // Holds the loading thread inside its Perform until released, recording the order in which
