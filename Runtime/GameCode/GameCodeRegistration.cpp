@@ -5,12 +5,12 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/GameCode/PreloadData.h"
 #include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/SerializedFile/PreloadData.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
 
 namespace Zemra
@@ -29,7 +29,7 @@ void RegisterGameCodeClasses()
     RegisterClassCallbacks_TagManager();
     RegisterClassCallbacks_BuildSettings();
     RegisterClassCallbacks_ResourceManager();
-    RegisterClassCallbacks_PreloadData();
+    ::RegisterPreloadDataClass();
     RegisterClassCallbacks_AssetBundle();
 }
 

@@ -88,10 +88,13 @@ AsyncOperation* GetAsyncOperationFromScripting(zrt::Object* operationObject)
     return address ? static_cast<AsyncOperation*>(*address) : nullptr;
 }
 
-void SetAsyncOperationOfScripting(zrt::Object* operationObject, AsyncOperation* operation)
+bool SetAsyncOperationOfScripting(zrt::Object* operationObject, AsyncOperation* operation)
 {
-    if (void** address = PointerFieldAddress(operationObject))
-        *address = operation;
+    void** address = PointerFieldAddress(operationObject);
+    if (address == nullptr)
+        return false;
+    *address = operation;
+    return true;
 }
 
 void SetCoroutineOfScripting(zrt::Object* coroutineObject, Coroutine* coroutine)

@@ -1,7 +1,7 @@
 // Each asset list as its own write transfer stores one holding a few entries.
 
 #include "Runtime/GameCode/AssetBundle.h"
-#include "Runtime/GameCode/PreloadData.h"
+#include "Runtime/SerializedFile/PreloadData.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"
 #include "fuzz/asset-lists/AssetListClasses.h"
@@ -14,7 +14,7 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     {
         Object* list = CreateFuzzAssetList(kFuzzAssetListClasses[choice]);
         list->SetName("level1");
-        if (auto* preload = dynamic_cast<Zemra::PreloadData*>(list))
+        if (auto* preload = dynamic_cast<PreloadData*>(list))
             preload->m_Assets = {PPtr<Object>(2), PPtr<Object>(4)};
         if (auto* bundle = dynamic_cast<Zemra::AssetBundle*>(list))
         {

@@ -110,13 +110,16 @@ ZRT_BEGIN_ENUM(TouchPhase, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_ENUM()
 ZRT_BEGIN_ENUM(RuntimePlatform, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_ENUM()
+ZRT_BEGIN_ENUM(LogType, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_ENUM()
 
 void RegisterScriptingApiClasses()
 {
     zrt::RegisterClasses<ZemraException, PlayerPrefsException, Vector2, Vector3, Vector4, Color, Color32,
-                         Quaternion, Matrix4x4, Rect, Bounds, Ray, Plane, LayerMask, Touch,
-                         StackTraceUtility>();
+                         Quaternion, Matrix4x4, Rect, Bounds, Ray, Plane, LayerMask, Touch, StackTraceUtility,
+                         Application>();
     zrt::ClassOf<KeyCode>();
+    zrt::ClassOf<LogType>();
     zrt::ClassOf<TouchPhase>();
     zrt::ClassOf<RuntimePlatform>();
     RegisterObjectModelClasses();

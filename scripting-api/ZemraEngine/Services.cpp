@@ -3,9 +3,11 @@
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
 #include "scripting-api/ZemraEngine/Input.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include "platform/shell/ShellTouches.h"
 
+#include <atomic>
 #include <cstddef>
 
 namespace ZemraEngine
@@ -107,6 +109,117 @@ zrt::String* Application::persistentDataPath()
 {
     return EngineCall<"Application::get_persistentDataPath", zrt::String*()>();
 }
+
+zrt::String* Application::streamingAssetsPath()
+{
+    return EngineCall<"Application::get_streamingAssetsPath", zrt::String*()>();
+}
+
+zrt::String* Application::loadedLevelName()
+{
+    return EngineCall<"Application::get_loadedLevelName", zrt::String*()>();
+}
+
+namespace
+{
+// Both level loads go through the one call: index -1 looks the name up; a blocking load
+// must complete next frame.
+AsyncOperation* LoadLevelThroughEngine(zrt::String* name, int32_t index, bool additive,
+                                       bool mustCompleteNextFrame)
+{
+    return EngineCall<"Application::LoadLevelAsync", AsyncOperation*(zrt::String*, int32_t, bool, bool)>(
+        name, index, additive, mustCompleteNextFrame);
+}
+
+std::atomic<Application::LogCallback> gLogCallback{nullptr};
+
+void SetLogCallback(Application::LogCallback handler, bool threaded)
+{
+    gLogCallback.store(handler, std::memory_order_release);
+    EngineCall<"Application::SetLogCallbackDefined", void(bool, bool)>(handler != nullptr, threaded);
+}
+} // namespace
+
+namespace
+{
+// Nobody waits on a blocking load's operation: its reference goes at once instead of with the
+// collector's finalizer.
+void LoadLevelBlocking(zrt::String* name, int32_t index, bool additive)
+{
+    if (AsyncOperation* operation = LoadLevelThroughEngine(name, index, additive, true))
+        operation->Finalize();
+}
+} // namespace
+
+void Application::LoadLevel(int32_t index)
+{
+    LoadLevelBlocking(nullptr, index, false);
+}
+
+void Application::LoadLevel(zrt::String* name)
+{
+    LoadLevelBlocking(name, -1, false);
+}
+
+void Application::LoadLevelAdditive(int32_t index)
+{
+    LoadLevelBlocking(nullptr, index, true);
+}
+
+void Application::LoadLevelAdditive(zrt::String* name)
+{
+    LoadLevelBlocking(name, -1, true);
+}
+
+AsyncOperation* Application::LoadLevelAsync(int32_t index)
+{
+    return LoadLevelThroughEngine(nullptr, index, false, false);
+}
+
+AsyncOperation* Application::LoadLevelAsync(zrt::String* name)
+{
+    return LoadLevelThroughEngine(name, -1, false, false);
+}
+
+void Application::OpenURL(zrt::String* url)
+{
+    EngineCall<"Application::OpenURL", void(zrt::String*)>(url);
+}
+
+void Application::targetFrameRate(int32_t value)
+{
+    EngineCall<"Application::set_targetFrameRate", void(int32_t)>(value);
+}
+
+void Application::RegisterLogCallback(LogCallback handler)
+{
+    SetLogCallback(handler, false);
+}
+
+void Application::RegisterLogCallbackThreaded(LogCallback handler)
+{
+    SetLogCallback(handler, true);
+}
+
+void Application::CallLogCallback(zrt::String* logString, zrt::String* stackTrace, LogType type)
+{
+    if (LogCallback handler = gLogCallback.load(std::memory_order_acquire))
+        handler(logString, stackTrace, type);
+}
+
+void Application::ReplyToUserAuthorizationRequest(bool reply, bool remember)
+{
+    EngineCall<"Application::ReplyToUserAuthorizationRequest", void(bool, bool)>(reply, remember);
+}
+
+int32_t Application::GetUserAuthorizationRequestMode()
+{
+    return EngineCall<"Application::GetUserAuthorizationRequestMode_Internal", int32_t()>();
+}
+
+ZRT_BEGIN_CLASS(Application, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_METHOD(CallLogCallback);
+ZRT_END_CLASS()
 
 // ---- LayerMask -------------------------------------------------------------------------------
 

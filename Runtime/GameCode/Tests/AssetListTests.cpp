@@ -5,9 +5,9 @@
 #include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/GameCode/AssetBundle.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/GameCode/PreloadData.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/SerializedFile/PreloadData.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 using namespace Zemra;

@@ -5,7 +5,6 @@
 #include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/AssetBundle.h"
-#include "Runtime/GameCode/PreloadData.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/Coroutine.h"
@@ -14,6 +13,7 @@
 #include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/Tests/FrameFixture.h"
+#include "Runtime/SerializedFile/PreloadData.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
@@ -269,7 +269,7 @@ TEST_F(AssetCollectorTest, ATextureListedOnlyByTheResourceIndexAPreloadListOrABu
         }
         case Container::PreloadList:
         {
-            auto* preload = static_cast<Zemra::PreloadData*>(Create(ClassID(PreloadData)));
+            auto* preload = static_cast<PreloadData*>(Create(ClassID(PreloadData)));
             preload->m_Assets.push_back(PPtr<Object>(texture));
             // Kept alive the way a level keeps its shared-assets file's list: by a script.
             GameImage::KeeperAsset::s_Kept = Wrap(preload);
