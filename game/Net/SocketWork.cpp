@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Settings.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/Response.h"
@@ -78,6 +79,14 @@ std::string MemberText(const nlohmann::ordered_json& object, const char* name)
     if (found == object.end() || found->is_null())
         return std::string();
     return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
+// The sender's view of the live client. A client replaced meanwhile stays alive until the
+// next Update on the main thread, where the sender also runs.
+SocketClass::SocketClass* LiveClient()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_PySocket.get();
 }
 
 void OnServerListFailed(uint64_t request)
@@ -183,9 +192,9 @@ void SocketWork::SocketConnect()
     }
     if (!GameInfoForConfig::UniqueSerial)
         return;
-    WebService::SendMsgForWebService::GetData_ServerIp(*GameInfoForConfig::UniqueSerial, SocketConnectForWebIp,
-                                                       [request](const std::string&)
-                                                       { OnServerListFailed(request); });
+    WebService::SendMsgForWebService::GetData_ServerIp(
+        *GameInfoForConfig::UniqueSerial, SocketConnectForWebIp,
+        [request](const std::string&) { OnServerListFailed(request); });
     LogString("SocketConnect____GetIpInfo");
 }
 
@@ -240,8 +249,9 @@ void SocketWork::LoginServer()
     int32_t port = 0;
     const bool portValid = ParsePort(portText, port);
     auto client = std::make_shared<SocketClass::SocketClass>(ip, portValid ? port : 0, true);
-    const bool started = portValid && client->StartSocket(callBackConnect, callBackSend, callBackReceive,
-                                                          callBackColse);
+    const bool started =
+        portValid && client->StartSocket(callBackConnect, callBackSend, callBackReceive, callBackColse);
+    JsonEvent::SetLiveClientQuery(&LiveClient);
     std::lock_guard<std::mutex> lock(s_Lock);
     if (s_PySocket)
         s_Replaced.push_back(std::move(s_PySocket));
@@ -345,6 +355,7 @@ void SocketWork::ResetForTests()
         s_RetryDelay = 0;
         s_Dice = nullptr;
     }
+    JsonEvent::SetLiveClientQuery(nullptr);
     for (const auto& client : clients)
         client->CloseSocket(0);
 }

@@ -48,7 +48,8 @@ protected:
 class SocketWork
 {
 public:
-    // The live client; null until the first attempt. Replaced by each attempt; the previous
+    // The live client; null until the first attempt. The first attempt also makes it the
+    // JSON sender's connection (JsonEvent). Replaced by each attempt; the previous
     // client is closed on the main thread at the next Update (never inside its own callback).
     static std::shared_ptr<SocketClass::SocketClass> PySocket();
 

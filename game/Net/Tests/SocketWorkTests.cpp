@@ -1,5 +1,6 @@
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/Response.h"
@@ -92,8 +93,10 @@ protected:
     {
         WebService::SetWebName(m_Soap.Address());
         // Timers are recorded so a test sees each delay and decides when it has passed.
-        GameNet::SetDelayedCaller([this](double seconds, GameNet::MainThreadAction action)
-                                  { m_Delayed.push_back({seconds, std::move(action)}); });
+        GameNet::SetDelayedCaller(
+            [this](double seconds, GameNet::MainThreadAction action) {
+                m_Delayed.push_back({seconds, std::move(action)});
+            });
         Response::SetLoadedSceneNameSource([this] { return m_Scene; });
     }
 
@@ -230,6 +233,12 @@ TEST_F(SocketWorkTest, ReceivedFramesReachTheSceneControllerAndTheBus)
     ASSERT_TRUE(PumpUntil([&] { return !bus.raised.empty(); }));
     EXPECT_EQ(controller.seen, std::vector<int32_t>{186});
     EXPECT_EQ(bus.raised, std::vector<std::string>{"186"});
+
+    // Replies go out over the same connection.
+    EXPECT_TRUE(JsonEvent::getInstance().SendJsonMsg("seat", "3", 187));
+    ASSERT_TRUE(server->WaitForReceived(1, 5s));
+    EXPECT_EQ(server->Received()[0].MainID, 187);
+    EXPECT_EQ(server->Received()[0].Text(), R"({"seat":"3"})");
 }
 
 TEST_F(SocketWorkTest, AfterASuccessTheNextAttemptAsksAgainAndClosesThePreviousClient)
@@ -331,7 +340,8 @@ TEST_F(SocketWorkTest, RepliesOtherThanSuccessLeaveTheListAsItWas)
         SocketWork::SocketConnectForWebIp(c.reply);
         EXPECT_EQ(m_Log.Contains(LogModeError, "请求IP回调出错"), c.error);
         EXPECT_EQ(SocketWork::MaxIpID(), 2);
-        EXPECT_EQ(SocketWork::Server_prot(), (std::vector<std::string>{std::to_string(a), std::to_string(b)}));
+        EXPECT_EQ(SocketWork::Server_prot(),
+                  (std::vector<std::string>{std::to_string(a), std::to_string(b)}));
         EXPECT_EQ(SocketWork::ServerIpID(), 1);
         EXPECT_EQ(SocketWork::PySocket(), client);
     }
@@ -491,7 +501,8 @@ TEST(MainThreadActionsTest, DefaultQueueRunsDueActionsInOrder)
 
     // An installed poster takes every action.
     std::vector<GameNet::MainThreadAction> posted;
-    GameNet::SetMainThreadPoster([&](GameNet::MainThreadAction action) { posted.push_back(std::move(action)); });
+    GameNet::SetMainThreadPoster([&](GameNet::MainThreadAction action)
+                                 { posted.push_back(std::move(action)); });
     GameNet::PostToMainThread([&] { ran.push_back(4); });
     EXPECT_EQ(GameNet::RunDueMainThreadActions(), 0u);
     ASSERT_EQ(posted.size(), 1u);
