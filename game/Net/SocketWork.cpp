@@ -249,8 +249,20 @@ void SocketWork::LoginServer()
     int32_t port = 0;
     const bool portValid = ParsePort(portText, port);
     auto client = std::make_shared<SocketClass::SocketClass>(ip, portValid ? port : 0, true);
+    // A connect result counts for the index only while its client is the live one: a
+    // result polled just as a web-request thread published a new list belongs to the old one.
+    const SocketClass::SocketClass* identity = client.get();
+    const auto onConnect = [identity](ConnectErrorType cet)
+    {
+        {
+            std::lock_guard<std::mutex> lock(s_Lock);
+            if (s_PySocket.get() != identity)
+                return;
+        }
+        callBackConnect(cet);
+    };
     const bool started =
-        portValid && client->StartSocket(callBackConnect, callBackSend, callBackReceive, callBackColse);
+        portValid && client->StartSocket(onConnect, callBackSend, callBackReceive, callBackColse);
     JsonEvent::SetLiveClientQuery(&LiveClient);
     std::lock_guard<std::mutex> lock(s_Lock);
     if (s_PySocket)
@@ -339,7 +351,7 @@ void SocketWork::RemoveDiceGameConnection(IDiceGameConnection* dice)
         s_Dice = nullptr;
 }
 
-void SocketWork::ResetForTests()
+void SocketWork::Shutdown()
 {
     std::vector<std::shared_ptr<SocketClass::SocketClass>> clients;
     {
@@ -358,4 +370,9 @@ void SocketWork::ResetForTests()
     JsonEvent::SetLiveClientQuery(nullptr);
     for (const auto& client : clients)
         client->CloseSocket(0);
+}
+
+void SocketWork::ResetForTests()
+{
+    Shutdown();
 }

@@ -81,6 +81,8 @@ public:
     static void SetDiceGameConnection(IDiceGameConnection* dice);
     static void RemoveDiceGameConnection(IDiceGameConnection* dice);
 
-    // Closes every client and forgets the list, the index and pending retries (tests).
+    // Main thread, at process shutdown: closes every client and forgets the list, the index,
+    // pending retries and the dice game's registration.
+    static void Shutdown();
     static void ResetForTests();
 };
