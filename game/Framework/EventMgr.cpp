@@ -67,7 +67,8 @@ bool EventMgr::AddListener(zrt::Object* listener, zrt::String* eventName)
 {
     if (!IsListener(listener) || eventName == nullptr)
     {
-        ZemraEngine::Debug::Log("Event Manager: AddListener failed due to no listener or event name specified.");
+        ZemraEngine::Debug::Log(
+            "Event Manager: AddListener failed due to no listener or event name specified.");
         return false;
     }
     EventListenerList* list = FindList(eventName);

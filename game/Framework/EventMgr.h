@@ -55,11 +55,11 @@ public:
     bool RemoveListener(zrt::Object* listener, zrt::String* eventName);
     // Delivers now; true when a listener consumed the event. A listener's exception reaches
     // the caller and ends the delivery.
-    bool SendEvent(zrt::String* eventName, zrt::Object* eventData1 = nullptr, zrt::Object* eventData2 = nullptr,
-                   zrt::Object* eventData3 = nullptr);
+    bool SendEvent(zrt::String* eventName, zrt::Object* eventData1 = nullptr,
+                   zrt::Object* eventData2 = nullptr, zrt::Object* eventData3 = nullptr);
     // Queues for the next Update; false when nobody ever listened under the name.
-    bool PushEvent(zrt::String* eventName, zrt::Object* eventData1 = nullptr, zrt::Object* eventData2 = nullptr,
-                   zrt::Object* eventData3 = nullptr);
+    bool PushEvent(zrt::String* eventName, zrt::Object* eventData1 = nullptr,
+                   zrt::Object* eventData2 = nullptr, zrt::Object* eventData3 = nullptr);
 
     bool AddListener(zrt::Object* listener, const std::string& eventName);
     bool RemoveListener(zrt::Object* listener, const std::string& eventName);

@@ -36,10 +36,10 @@ struct ActionQueue
     {
         if (m_ActionCapacity != 0)
             return;
-        m_ActionCapacity =
-            size_t(std::max<int64_t>(1, Settings::GetInt("game.main_queue_capacity", kDefaultActionCapacity)));
-        m_LogLineCapacity =
-            size_t(std::max<int64_t>(1, Settings::GetInt("game.log_queue_capacity", kDefaultLogLineCapacity)));
+        m_ActionCapacity = size_t(
+            std::max<int64_t>(1, Settings::GetInt("game.main_queue_capacity", kDefaultActionCapacity)));
+        m_LogLineCapacity = size_t(
+            std::max<int64_t>(1, Settings::GetInt("game.log_queue_capacity", kDefaultLogLineCapacity)));
     }
 };
 

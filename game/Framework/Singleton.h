@@ -31,8 +31,9 @@ public:
     {
         if (s_ApplicationIsQuitting)
         {
-            ZemraEngine::Debug::Log("[Singleton] Instance " + FullName() +
-                                    " already destroyed on application quit.Won't create again - returning null.");
+            ZemraEngine::Debug::Log(
+                "[Singleton] Instance " + FullName() +
+                " already destroyed on application quit.Won't create again - returning null.");
             return nullptr;
         }
         std::lock_guard<std::mutex> lock(s_Lock);
