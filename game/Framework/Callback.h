@@ -95,7 +95,8 @@ using Callback = GameCallback<>;
 using ArgCallback = GameCallback<zrt::Object*>;
 
 // A bound callback named after the method: GAME_CALLBACK(this, ClosePanel).
-#define GAME_CALLBACK(target, Method) GameCallback((target), &std::remove_pointer_t<decltype(target)>::Method, #Method)
+#define GAME_CALLBACK(target, Method)                                                                        \
+    GameCallback((target), &std::remove_pointer_t<decltype(target)>::Method, #Method)
 
 // An argument callback with its argument, run later.
 struct ArgCallbackInfo

@@ -22,8 +22,8 @@ void WriteEngineLog(const std::string& text, int mode)
 }
 
 // Parts of key names whose values are secrets (lower case).
-constexpr std::array<std::string_view, 8> kSecretKeyParts = {"pass", "pwd", "receipt", "code",
-                                                             "token", "secret", "sign", "key"};
+constexpr std::array<std::string_view, 8> kSecretKeyParts = {"pass",  "pwd",    "receipt", "code",
+                                                             "token", "secret", "sign",    "key"};
 
 bool IsKeyChar(char c)
 {

@@ -37,7 +37,8 @@ bool WriteField(zrt::Field* field, zrt::Object* record, const nlohmann::ordered_
         *static_cast<bool*>(address) = value.get<bool>();
         return true;
     case zrt::kTypeI4:
-        if (!value.is_number_integer() || value.get<int64_t>() < INT32_MIN || value.get<int64_t>() > INT32_MAX)
+        if (!value.is_number_integer() || value.get<int64_t>() < INT32_MIN ||
+            value.get<int64_t>() > INT32_MAX)
             return false;
         *static_cast<int32_t*>(address) = int32_t(value.get<int64_t>());
         return true;
@@ -87,15 +88,17 @@ void Model_DataBase::Destroy()
     DataBuffer = nullptr;
 }
 
-bool Model_DataBase::AssignField(zrt::Object* record, const std::string& key, const nlohmann::ordered_json& value)
+bool Model_DataBase::AssignField(zrt::Object* record, const std::string& key,
+                                 const nlohmann::ordered_json& value)
 {
     zrt::Field* field = record->GetClass()->GetFieldFromName(key.c_str());
-    if (field == nullptr || field->IsStatic() || (field->GetFlags() & zrt::kFieldAccessMask) != zrt::kFieldPublic)
+    if (field == nullptr || field->IsStatic() ||
+        (field->GetFlags() & zrt::kFieldAccessMask) != zrt::kFieldPublic)
         return true;
     if (WriteField(field, record, value))
         return true;
-    ZemraEngine::Debug::LogError("AssignObject: value " + value.dump() + " does not fit field " + key + " of " +
-                                 record->GetClass()->m_Name);
+    ZemraEngine::Debug::LogError("AssignObject: value " + value.dump() + " does not fit field " + key +
+                                 " of " + record->GetClass()->m_Name);
     return false;
 }
 

@@ -108,8 +108,8 @@ std::string TimerMgr::Event::MethodName() const
     return Function ? Function.MethodName() : ArgFunction.MethodName();
 }
 
-void TimerMgr::Schedule(float time, Callback func, ArgCallback argFunc, zrt::Object* args, TimerHandle* timerHandle,
-                        int32_t iterations, float interval)
+void TimerMgr::Schedule(float time, Callback func, ArgCallback argFunc, zrt::Object* args,
+                        TimerHandle* timerHandle, int32_t iterations, float interval)
 {
     if (!func && !argFunc)
     {
@@ -286,8 +286,8 @@ void TimerHandle::set_Id(int32_t value)
             return;
         }
     }
-    ZemraEngine::Debug::LogError("Error: (vp_Timer.Handle) Failed to assign event with Id '" + std::to_string(value) +
-                                 "'.");
+    ZemraEngine::Debug::LogError("Error: (vp_Timer.Handle) Failed to assign event with Id '" +
+                                 std::to_string(value) + "'.");
 }
 
 void TimerHandle::Cancel()

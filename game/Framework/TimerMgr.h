@@ -60,11 +60,12 @@ public:
     void AddTimer(float delay, Callback callback, int32_t iterations, TimerHandle* timerHandle = nullptr);
     void AddTimer(float delay, Callback callback, int32_t iterations, float interval,
                   TimerHandle* timerHandle = nullptr);
-    void AddTimer(float delay, ArgCallback callback, zrt::Object* arguments, TimerHandle* timerHandle = nullptr);
+    void AddTimer(float delay, ArgCallback callback, zrt::Object* arguments,
+                  TimerHandle* timerHandle = nullptr);
     void AddTimer(float delay, ArgCallback callback, zrt::Object* arguments, int32_t iterations,
                   TimerHandle* timerHandle = nullptr);
-    void AddTimer(float delay, ArgCallback callback, zrt::Object* arguments, int32_t iterations, float interval,
-                  TimerHandle* timerHandle = nullptr);
+    void AddTimer(float delay, ArgCallback callback, zrt::Object* arguments, int32_t iterations,
+                  float interval, TimerHandle* timerHandle = nullptr);
 
     // Cancelling never runs the callback; the event is recycled at its next visit.
     void Cancel(TimerHandle* handle);
