@@ -116,7 +116,12 @@ TEST_F(EventMgrTest, ListenersAreCalledInOrderUntilOneConsumesTheEvent)
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {true, true, true, {"A:e", }},
+        {true,
+         true,
+         true,
+         {
+             "A:e",
+         }},
         {false, true, true, {"A:e", "B:e"}},
         {false, false, false, {"A:e", "B:e"}},
     };
@@ -144,7 +149,8 @@ TEST_F(EventMgrTest, RegistrationsAreRefusedWithTheirLogLines)
     LogCapture log;
     EXPECT_TRUE(m_Bus->AddListener(a, "one"));
     EXPECT_FALSE(m_Bus->AddListener(a, "one"));
-    EXPECT_TRUE(log.ContainsText("Event Manager: Listener: FrameworkTests.Recorder is already in list for event: one"));
+    EXPECT_TRUE(log.ContainsText(
+        "Event Manager: Listener: FrameworkTests.Recorder is already in list for event: one"));
     EXPECT_TRUE(m_Bus->AddListener(a, "two"));
 
     log.Clear();
@@ -153,7 +159,8 @@ TEST_F(EventMgrTest, RegistrationsAreRefusedWithTheirLogLines)
     // An object that is no listener counts as none.
     EXPECT_FALSE(m_Bus->AddListener(zrt::String::New("not a listener"), "one"));
     EXPECT_EQ(log.Count(), 3u);
-    EXPECT_TRUE(log.ContainsText("Event Manager: AddListener failed due to no listener or event name specified."));
+    EXPECT_TRUE(
+        log.ContainsText("Event Manager: AddListener failed due to no listener or event name specified."));
 
     EXPECT_TRUE(m_Bus->RemoveListener(a, "one"));
     EXPECT_FALSE(m_Bus->RemoveListener(a, "one"));
