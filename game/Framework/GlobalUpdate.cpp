@@ -97,7 +97,10 @@ void GlobalUpdate::AddLogLine(Action action)
 
 void GlobalUpdate::Start()
 {
-    InvokeRepeating("getUIUpdate", 0.0f, kTickSeconds);
+    // The first tick now, then one every kTickSeconds. (A repeating invoke with no delay
+    // would start a second in the past and catch up ten ticks at once.)
+    getUIUpdate();
+    InvokeRepeating("getUIUpdate", kTickSeconds, kTickSeconds);
 }
 
 void GlobalUpdate::getUIUpdate()

@@ -92,8 +92,8 @@ TEST_F(TimerMgrTest, ArgumentCallbacksGetTheirArgument)
 {
     zrt::Object* argument = zrt::String::New("tip");
     std::vector<zrt::Object*> received;
-    m_Timers->AddTimer(0.25f, ArgCallback([&received](zrt::Object* args) { received.push_back(args); }), argument,
-                       2);
+    m_Timers->AddTimer(0.25f, ArgCallback([&received](zrt::Object* args) { received.push_back(args); }),
+                       argument, 2);
     Frames(4);
     EXPECT_THAT(received, ElementsAre(argument, argument));
 }
@@ -154,7 +154,8 @@ TEST_F(TimerMgrTest, AHandleReportsItsEventUntilTheEventIsReused)
     Frame();
     EXPECT_EQ(TimerMgr::PoolCount(), 1);
     TimerHandle second;
-    m_Timers->AddTimer(1.0f, [] {}, &second);
+    m_Timers->AddTimer(
+        1.0f, [] {}, &second);
     EXPECT_EQ(TimerMgr::PoolCount(), 0);
     EXPECT_TRUE(second.Active());
     EXPECT_FALSE(handle.Active());
