@@ -163,6 +163,14 @@ void ModelDataMgr::Store(const std::string& shortName, Model_DataBase* model)
     dataModelBuffer.emplace(shortName, zrt::Handle<Model_DataBase>(model));
 }
 
+void ModelDataMgr::ReportOtherClass(Model_DataBase* model, zrt::Class* wanted)
+{
+    const zrt::Class* held = model->GetClass();
+    ZemraEngine::Debug::LogError("ModelDataMgr: the model registered as " + wanted->m_Name + " is a " +
+                                 held->m_Namespace + "." + held->m_Name + ", not a " + wanted->m_Namespace +
+                                 "." + wanted->m_Name);
+}
+
 void ModelDataMgr::Remove(const std::string& shortName)
 {
     auto found = dataModelBuffer.find(shortName);

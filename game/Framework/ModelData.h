@@ -82,10 +82,15 @@ public:
             Store(ShortName<T>(), Model_DataBase::Create<T>());
     }
     template <class T> void RemoveDataModel() { Remove(ShortName<T>()); }
+    // Null (with an error) when the slot holds a model of another class of the same short name.
     template <class T> T* GetDataModel()
     {
         AddDataModel<T>();
-        return static_cast<T*>(Find(ShortName<T>()));
+        Model_DataBase* model = Find(ShortName<T>());
+        T* typed = zrt::Cast<T>(model);
+        if (typed == nullptr)
+            ReportOtherClass(model, zrt::ClassOf<T>());
+        return typed;
     }
     // The model registered under a short name, or null.
     Model_DataBase* Find(const std::string& shortName) const;
@@ -96,6 +101,7 @@ public:
 private:
     template <class T> static std::string ShortName() { return zrt::ClassOf<T>()->m_Name; }
     void Store(const std::string& shortName, Model_DataBase* model);
+    static void ReportOtherClass(Model_DataBase* model, zrt::Class* wanted);
     void Remove(const std::string& shortName);
 
     std::map<std::string, zrt::Handle<Model_DataBase>> dataModelBuffer;

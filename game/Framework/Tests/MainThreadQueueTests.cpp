@@ -54,7 +54,10 @@ protected:
         debug::SetScreenListFactory(&MakeScreenList);
     }
     // The scene's GlobalUpdate; it ticks from the next frame on.
-    static void AddGlobalUpdate() { ZemraEngine::GameObject::New("GlobalUpdate")->AddComponent<GlobalUpdate>(); }
+    static void AddGlobalUpdate()
+    {
+        ZemraEngine::GameObject::New("GlobalUpdate")->AddComponent<GlobalUpdate>();
+    }
 };
 
 TEST_F(MainThreadQueueTest, QueuedActionsRunOnePerTickInOrder)
