@@ -120,8 +120,8 @@ TEST_F(AppRootTest, SingletonAnswersNullOnceItsInstanceWasDestroyed)
     EXPECT_FALSE(EventMgr::HaveInstance());
     LogCapture log;
     EXPECT_EQ(EventMgr::Instance(), nullptr);
-    EXPECT_TRUE(log.ContainsText(
-        "[Singleton] Instance EventMgr already destroyed on application quit.Won't create again - returning null."));
+    EXPECT_TRUE(log.ContainsText("[Singleton] Instance EventMgr already destroyed on application quit.Won't "
+                                 "create again - returning null."));
     EXPECT_EQ(ZemraEngine::Object::FindObjectsOfType<EventMgr>().size(), 0u);
 }
 
@@ -205,7 +205,8 @@ TEST_F(AppRootTest, TheApplicationRootConfiguresTheGameOnce)
 {
     Services() = AppServicesLog();
     GameAppServices services;
-    services.setTargetFrameRate = [](int32_t fps) { Services().calls.push_back("fps " + std::to_string(fps)); };
+    services.setTargetFrameRate = [](int32_t fps)
+    { Services().calls.push_back("fps " + std::to_string(fps)); };
     services.setUIPrePath = [](const std::string& path) { Services().calls.push_back("ui " + path); };
     services.addGameModel = [] { Services().calls.push_back("add model"); };
     services.removeGameModel = [] { Services().calls.push_back("remove model"); };
