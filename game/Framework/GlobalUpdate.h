@@ -7,6 +7,10 @@
 // Lines of the game's logger go to a lane of their own (AddLogLine): each tick shows all of
 // them after its action, so a burst of log lines never delays the other actions.
 //
+// An action queued from another thread should capture native values (texts, numbers) and make
+// script objects when it runs: the queue lives in native memory, which the collector does not
+// scan.
+//
 // Both lanes are bounded (settings "game.main_queue_capacity", default 1024 actions, and
 // "game.log_queue_capacity", default 256 lines): a full action queue refuses the new action
 // (Add answers false, one warning per overflow run); a full log lane drops its oldest line.
