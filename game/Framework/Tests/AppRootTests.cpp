@@ -4,6 +4,7 @@
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/GameApp.h"
 #include "game/Framework/ModelData.h"
+#include "game/Framework/TAVOStart.h"
 #include "game/Framework/Tests/FrameworkFixture.h"
 #include "game/Framework/TimerMgr.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -228,5 +229,20 @@ TEST_F(AppRootTest, TheApplicationRootConfiguresTheGameOnce)
     app->OnApplicationQuit();
     EXPECT_TRUE(log.ContainsText("GameQuit...................."));
     EXPECT_EQ(Services().calls.back(), "remove model");
+}
+
+TEST_F(AppRootTest, TheStartMarkerIsGoneFromTheFirstFrameOn)
+{
+    ZemraEngine::GameObject* marker = ZemraEngine::GameObject::New("TAVOStart");
+    marker->AddComponent<TAVOStart>();
+    EXPECT_TRUE(ZemraEngine::Object::Alive(marker));
+    Frame();
+    EXPECT_FALSE(ZemraEngine::Object::Alive(marker));
+
+    LogCapture log;
+    EXPECT_TRUE(TAVOStart::CheckFileIsExists(m_DataFolder, "mainData"));
+    EXPECT_FALSE(TAVOStart::CheckFileIsExists(m_DataFolder, "absent"));
+    EXPECT_TRUE(log.ContainsText("多开文件是否存在：True"));
+    EXPECT_TRUE(log.ContainsText("多开文件是否存在：False"));
 }
 } // namespace
