@@ -1,5 +1,6 @@
 #include "Classes/App/PlayerGraphics.h"
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -11,11 +12,13 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Image/Image.h"
-#include "Runtime/Math/Rectf.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Utilities/Log.h"
@@ -137,6 +140,14 @@ void PresentFrame(const ZemraFrameStats*)
     }
 }
 
+// The saved material properties name their textures by instance ID (read on demand).
+ShaderLab::TexEnvTexture* ResolveSavedTexture(int32_t instanceID)
+{
+    Object* object = PPtrToObject(instanceID);
+    return object != nullptr && object->IsDerivedFromClassID(ClassID(Texture)) ? static_cast<Texture*>(object)
+                                                                               : nullptr;
+}
+
 void StartEngineApi()
 {
     ZemraEngine::RegisterScriptingApiClasses();
@@ -147,8 +158,9 @@ void StartEngineApi()
 void StartShadersAndResources()
 {
     GraphicsState& state = State();
-    ShaderLab::SetBuiltinResourcesFolder(state.options.builtinResources.empty() ? ZEMRA_BUILTIN_RESOURCES_DIR
-                                                                                : state.options.builtinResources);
+    ShaderLab::SetBuiltinResourcesFolder(state.options.builtinResources.empty()
+                                             ? ZEMRA_BUILTIN_RESOURCES_DIR
+                                             : state.options.builtinResources);
     ShaderLab::InitializeShaderLab();
     if (!ShaderLab::LoadBuiltinShaders())
     {
@@ -157,6 +169,7 @@ void StartShadersAndResources()
         StartupDriver::Fail();
         return;
     }
+    SetSavedTextureResolver(&ResolveSavedTexture);
     BuiltinTextures::Create();
     Zemra::GetBuiltinResourceManager().InitBuiltinResources();
     RegisterBuiltinFontResource();
@@ -167,6 +180,7 @@ void StartShadersAndResources()
 void StopShadersAndResources()
 {
     BuiltinTextures::Destroy();
+    SetSavedTextureResolver(nullptr);
     Zemra::GetBuiltinResourceManager().Clear();
     ShaderLab::UnloadBuiltinShaders();
     ShaderLab::CleanupShaderLab();
@@ -183,8 +197,8 @@ void StartShell()
         std::filesystem::create_directories(state.options.screenshotDir, error);
         if (error)
         {
-            PrintConsole("player: cannot make the screenshot folder %s: %s\n", state.options.screenshotDir.c_str(),
-                         error.message().c_str());
+            PrintConsole("player: cannot make the screenshot folder %s: %s\n",
+                         state.options.screenshotDir.c_str(), error.message().c_str());
             StartupDriver::Fail();
             return;
         }

@@ -2,8 +2,7 @@
 // Start-up of the texture classes.
 
 // Hands the registry the texture classes (Texture, Texture2D, Cubemap, Texture3D,
-// SparseTexture); call before RegisterAllClasses (object-model level). The Texture class
-// start-up installs the saved material properties' texture lookup, its clean-up removes it. The built-in
-// textures follow at the graphics level, after the device and the shader system start:
+// SparseTexture); call before RegisterAllClasses (object-model level). The built-in textures
+// follow at the graphics level, after the device and the shader system start:
 // BuiltinTextures::Create().
 void RegisterGraphicsClasses();

@@ -38,8 +38,8 @@ bool ShellWindow::Open(const char* title, int width, int height)
     if (m_Window != nullptr)
         m_Renderer = SDL_CreateRenderer(m_Window, -1, 0);
     if (m_Renderer != nullptr)
-        m_Texture =
-            SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        m_Texture = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
+                                      width, height);
     if (m_Texture == nullptr)
     {
         m_Error = SDL_GetError();

@@ -84,7 +84,8 @@ bool WriteFile(const std::string& path, const FileContents& contents, const File
             builder.MapReference(object->GetInstanceID(), kSharedAssetsFileID, static_cast<int32_t>(localId));
     }
     std::vector<std::pair<Object*, int64_t>> objects = contents.Objects();
-    std::sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::sort(objects.begin(), objects.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [object, localId] : objects)
         builder.MapReference(object->GetInstanceID(), 0, static_cast<int32_t>(localId));
     for (const auto& [object, localId] : objects)
@@ -186,8 +187,8 @@ Texture2D* NewQuadTexture(FileContents& file)
     for (int y = 0; y < kDemoTextureSize; ++y)
         for (int x = 0; x < kDemoTextureSize; ++x)
         {
-            const bool border = std::min({x, y, kDemoTextureSize - 1 - x, kDemoTextureSize - 1 - y}) <
-                                kDemoBorderTexels;
+            const bool border =
+                std::min({x, y, kDemoTextureSize - 1 - x, kDemoTextureSize - 1 - y}) < kDemoBorderTexels;
             uint8_t* texel = pixels + (y * kDemoTextureSize + x) * 4;
             for (int c = 0; c < 3; ++c)
                 texel[c] = border ? 255 : kDemoQuadRGB[c];
@@ -215,7 +216,8 @@ Mesh* NewQuadMesh(FileContents& file)
 {
     auto* mesh = file.Add(static_cast<Mesh*>(Make(ClassID(Mesh))));
     mesh->SetName("DemoQuad");
-    const Vector3f positions[] = {Vector3f(-1, -1, 0), Vector3f(-1, 1, 0), Vector3f(1, 1, 0), Vector3f(1, -1, 0)};
+    const Vector3f positions[] = {Vector3f(-1, -1, 0), Vector3f(-1, 1, 0), Vector3f(1, 1, 0),
+                                  Vector3f(1, -1, 0)};
     const Vector2f uv[] = {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)};
     const ColorRGBA32 colors[4] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
                                    ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255)};
@@ -237,7 +239,8 @@ Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::strin
     const char* fileName = ShaderLab::FindBuiltinShaderFileName(name);
     if (fileName == nullptr || !ShaderLab::ReadBuiltinResourceText(fileName, text))
     {
-        error = "the built-in shader \"" + name + "\" cannot be read from " + ShaderLab::GetBuiltinResourcesFolder();
+        error = "the built-in shader \"" + name + "\" cannot be read from " +
+                ShaderLab::GetBuiltinResourcesFolder();
         return nullptr;
     }
     auto* shader = file.Add(static_cast<Shader*>(Make(ClassID(Shader))));
@@ -274,14 +277,16 @@ struct SharedAssets
     MonoScript* spinner = nullptr;
 };
 
-bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, SharedAssets& out, std::string& error)
+bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, SharedAssets& out,
+                      std::string& error)
 {
     Shader* unlit = NewBuiltinShader(file, "Unlit/Transparent Colored", error);
     Shader* text = unlit != nullptr ? NewBuiltinShader(file, "GUI/Text Shader", error) : nullptr;
     if (text == nullptr)
         return false;
     out.quadMaterial = NewMaterial(file, *unlit, "DemoQuad", NewQuadTexture(file));
-    out.secondMaterial = NewMaterial(file, *unlit, "DemoSecond", NewSolidTexture(file, "DemoSecond", kDemoSecondRGB));
+    out.secondMaterial =
+        NewMaterial(file, *unlit, "DemoSecond", NewSolidTexture(file, "DemoSecond", kDemoSecondRGB));
     out.quad = NewQuadMesh(file);
 
     std::vector<uint8_t> bytes;
@@ -317,9 +322,9 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
 
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
-    for (int32_t classId : {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings),
-                            ClassID(GraphicsSettings), ClassID(QualitySettings), ClassID(TagManager),
-                            ClassID(TimeManager), ClassID(MonoManager)})
+    for (int32_t classId :
+         {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
+          ClassID(QualitySettings), ClassID(TagManager), ClassID(TimeManager), ClassID(MonoManager)})
     {
         Object* manager = file.Add(Make(classId));
         if (classId == ClassID(BuildSettings))
@@ -381,8 +386,8 @@ void MakeFirstScene(FileContents& file, const SharedAssets& shared)
 
 void MakeSecondLevel(FileContents& file, const SharedAssets& shared)
 {
-    Zemra::GameObject* quad =
-        NewGameObject(file, "Second Level Quad", Vector3f(kDemoSecondX, kDemoSecondY, 0), Vector3f(0.5f, 0.5f, 1));
+    Zemra::GameObject* quad = NewGameObject(file, "Second Level Quad",
+                                            Vector3f(kDemoSecondX, kDemoSecondY, 0), Vector3f(0.5f, 0.5f, 1));
     AddComponent<Zemra::MeshFilter>(file, quad, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
     AddRenderer(file, quad, shared.secondMaterial);
 }

@@ -127,7 +127,8 @@ int KeepConsole(int, const char* format, va_list arguments)
 bool IsMissingEngineApiClass(const std::string& text)
 {
     return text.rfind("Unable to find type [ZemraEngine.dll]", 0) == 0 ||
-           (text.rfind("Unable to find method ", 0) == 0 && text.find(" in [ZemraEngine.dll]") != std::string::npos) ||
+           (text.rfind("Unable to find method ", 0) == 0 &&
+            text.find(" in [ZemraEngine.dll]") != std::string::npos) ||
            (text.rfind("Mono Class ", 0) == 0 && text.find(" couldn't be found!") != std::string::npos);
 }
 
@@ -142,7 +143,8 @@ protected:
                 GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
         }
         const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-demo-XXXXXX";
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-demo-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         Console().clear();
@@ -255,8 +257,8 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
         EXPECT_GT(chinese, 150) << (picture == &first ? "frame 1" : "frame 60");
         EXPECT_GT(latin, 150) << (picture == &first ? "frame 1" : "frame 60");
         EXPECT_LT(chinese + latin, 320 * 50 / 2) << "the label is a filled box";
-        EXPECT_EQ(CountTextPixels(*picture, labelX - 160, labelY + 40, labelX + 160, labelY + 60), 0)
-            << "text below the label's line";
+        EXPECT_EQ(CountTextPixels(*picture, labelX - 160, labelY - 60, labelX + 160, labelY - 40), 0)
+            << "text above the label's line";
     }
 }
 
@@ -264,12 +266,14 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
 // sanitizer build fails it), the screenshots where it says, the frame log on the console.
 TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
 {
-    const std::string write = std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
+    const std::string write =
+        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
     ASSERT_EQ(std::system(write.c_str()), 0);
     const std::string out = m_Folder + "/console.txt";
-    const std::string run = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
-                            " --frames 3 --headless --manual-clock --screenshot-frames 2,3 --screenshot-dir " +
-                            ShotFolder() + " > " + out + " 2>&1";
+    const std::string run =
+        std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+        " --frames 3 --headless --manual-clock --screenshot-frames 2,3 --screenshot-dir " + ShotFolder() +
+        " > " + out + " 2>&1";
     const int status = std::system(run.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -279,12 +283,14 @@ TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
         EXPECT_TRUE(ReadPng(ShotFolder() + name, shot) && shot.width == kWidth) << name;
     const std::string console = ReadText(out);
     EXPECT_NE(console.find("DemoSpinner frame 1\n"), std::string::npos) << console;
-    EXPECT_NE(console.find("Screenshot of frame 3 written to " + ShotFolder() + "/frame-0003.png"), std::string::npos)
+    EXPECT_NE(console.find("Screenshot of frame 3 written to " + ShotFolder() + "/frame-0003.png"),
+              std::string::npos)
         << console;
 
     // Asked for a window where no display exists, it says so and runs headless.
     const std::string windowed = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZEMRA_PLAYER_EXECUTABLE) +
-                                 " --data " + DataFolder() + " --frames 1 --manual-clock --window > " + out + " 2>&1";
+                                 " --data " + DataFolder() + " --frames 1 --manual-clock --window > " + out +
+                                 " 2>&1";
     const int windowStatus = std::system(windowed.c_str());
     EXPECT_TRUE(WIFEXITED(windowStatus) && WEXITSTATUS(windowStatus) == 0);
     EXPECT_NE(ReadText(out).find("player: no window (no display"), std::string::npos) << ReadText(out);
@@ -292,8 +298,8 @@ TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
     // Bad options are refused with a message and status 1.
     for (const char* options : {"--device vulkan", "--screenshot-frames 0", "--screenshot-frames 1,,2"})
     {
-        const std::string bad = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() + " --frames 1 " +
-                                options + " > /dev/null 2>&1";
+        const std::string bad = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+                                " --frames 1 " + options + " > /dev/null 2>&1";
         const int refused = std::system(bad.c_str());
         EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 1) << options;
     }
