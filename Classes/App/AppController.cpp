@@ -52,6 +52,7 @@ bool AppController::DidFinishLaunching()
     startup.scripting = m_Options.scripting;
     startup.memoryManager = m_Options.memoryManager;
     m_Launched = true;
+    RegisterPlayerGraphics(startup, m_Options.graphics);
     if (!PlayerInitEngineNoGraphics(startup))
     {
         m_ExitStatus = 1;
@@ -141,13 +142,38 @@ int RunPlayerMain(int argc, const char* const* argv)
         options.frames = count;
     }
     options.manualClock = HasCommandLineArgument("-manual-clock");
-    // Headless is the only mode built so far; "--headless" is accepted for the scripts that ask for it.
+    options.graphics.device = PlayerDevice::GLES20;
+    const std::string device = GetFirstValueForArgument("-device");
+    if (!device.empty() && !ParsePlayerDevice(device, options.graphics.device))
+    {
+        PrintConsole("player: --device takes null, gles2 or gles3, not '%s'\n", device.c_str());
+        return 1;
+    }
+    const std::string shots = GetFirstValueForArgument("-screenshot-frames");
+    if (!shots.empty() && !ParseFrameList(shots, options.graphics.screenshotFrames))
+    {
+        PrintConsole(
+            "player: --screenshot-frames takes frame numbers from 1 on, separated by commas, not '%s'\n",
+            shots.c_str());
+        return 1;
+    }
+    options.graphics.screenshotDir = GetFirstValueForArgument("-screenshot-dir");
+    if (options.graphics.screenshotDir.empty())
+        options.graphics.screenshotDir = "screenshots";
+    options.graphics.builtinResources = GetFirstValueForArgument("-builtin-resources");
+    // Headless is the default; "--headless" is accepted for the scripts that say so.
+    options.graphics.window = HasCommandLineArgument("-window") && !HasCommandLineArgument("-headless");
     AppController app(options);
     if (!app.DidFinishLaunching() || !app.DidBecomeActive())
         return app.GetExitStatus();
     auto next = std::chrono::steady_clock::now();
     while (app.Refresh())
     {
+        if (PlayerWindowCloseRequested())
+        {
+            app.WillTerminate();
+            break;
+        }
         if (options.manualClock)
             continue;
         next += std::chrono::nanoseconds(kRefreshNanoseconds);

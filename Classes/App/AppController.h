@@ -10,6 +10,7 @@
 //   while (app.Refresh()) {}
 //   return app.GetExitStatus();
 
+#include "Classes/App/PlayerGraphics.h"
 #include "Runtime/Player/PlayerStartup.h"
 
 #include <cstdint>
@@ -17,11 +18,12 @@
 
 struct AppOptions
 {
-    std::string dataFolder;    // empty: the application's data folder
-    int64_t frames = -1;       // player frames to run, then terminate; -1: until game code quits
-    bool manualClock = false;  // the engine's clock advances 1/60 s per refresh
-    bool scripting = true;     // start the script runtime
-    bool memoryManager = true; // the labelled allocators (tests keep the fallback heap)
+    std::string dataFolder;         // empty: the application's data folder
+    int64_t frames = -1;            // player frames to run, then terminate; -1: until game code quits
+    bool manualClock = false;       // the engine's clock advances 1/60 s per refresh
+    bool scripting = true;          // start the script runtime
+    bool memoryManager = true;      // the labelled allocators (tests keep the fallback heap)
+    PlayerGraphicsOptions graphics; // the device (null unless chosen), screenshots, window
 };
 
 class AppController
@@ -65,6 +67,8 @@ private:
 };
 
 // The process entry: reads the options ("--data DIR", "--frames N", "--headless",
-// "--manual-clock"), ignores SIGPIPE, runs the controller with the executable's 60 Hz pacing
-// (none with the manual clock) and answers the process's exit status.
+// "--manual-clock", "--device null|gles2|gles3" (gles2 when not given), "--window",
+// "--screenshot-frames 1,60", "--screenshot-dir DIR", "--builtin-resources DIR"), ignores SIGPIPE, runs the
+// controller with the executable's 60 Hz pacing (none with the manual clock) and answers the process's exit
+// status.
 int RunPlayerMain(int argc, const char* const* argv);

@@ -21,15 +21,6 @@
 #include <cmath>
 #include <limits>
 
-template <class TransferFunction> void Rectf::Transfer(TransferFunction& transfer)
-{
-    transfer.SetVersion(2);
-    transfer.Transfer(x, "x");
-    transfer.Transfer(y, "y");
-    transfer.Transfer(width, "width");
-    transfer.Transfer(height, "height");
-}
-
 namespace
 {
 // Float to int without undefined behaviour: NaN gives 0, values beyond int32 saturate.

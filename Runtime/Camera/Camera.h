@@ -7,19 +7,12 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <memory>
 
 class Material;
-
-// A float rectangle (x, y, width, height).
-struct Rectf
-{
-    float x = 0, y = 0, width = 0, height = 0;
-    static const char* GetTypeString() { return "Rectf"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-};
 
 struct RectInt
 {

@@ -271,6 +271,10 @@ void RegisterPlayerStartup(const PlayerStartupOptions& options)
     {
         StartupDriver::Register(StartupLevel::Graphics, "player graphics", &StartGraphics, &StopGraphics);
         StartupDriver::Register(StartupLevel::Shell, "first scene", &StartFirstScene, nullptr);
+        // In the two-step start "player objects" starts before the graphics level, so it
+        // would stop after the device: this one stops first there, while the device and
+        // the shader system still take back what the objects hold.
+        StartupDriver::Register(StartupLevel::Shell, "player scene objects", nullptr, &CleanupEngine);
     }
 }
 
