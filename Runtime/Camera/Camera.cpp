@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
@@ -319,10 +320,17 @@ void Camera::SetTargetTexture(int32_t instanceID)
     }
 }
 
-bool Camera::HasTargetTexture() const
+RenderTexture* Camera::GetTargetRenderTexture() const
 {
     Object* object = m_TargetTexture != 0 ? PPtrToObject(m_TargetTexture) : nullptr;
-    return object != nullptr && object->IsDerivedFromClassID(ClassID(RenderTexture));
+    return object != nullptr && object->IsDerivedFromClassID(ClassID(RenderTexture))
+               ? static_cast<RenderTexture*>(object)
+               : nullptr;
+}
+
+bool Camera::HasTargetTexture() const
+{
+    return GetTargetRenderTexture() != nullptr;
 }
 
 void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -402,9 +410,10 @@ Vector3f Camera::GetPosition()
 
 Rectf Camera::GetRenderRectangle(bool ignoreWindowOffset) const
 {
-    // Render textures are not built yet: a camera with a target texture measures the window.
     Rectf base;
-    if (RenderManagerExists())
+    if (const RenderTexture* target = GetTargetRenderTexture())
+        base = Rectf{0, 0, static_cast<float>(target->GetWidth()), static_cast<float>(target->GetHeight())};
+    else if (RenderManagerExists())
     {
         base = GetRenderManager().GetWindowRect();
         if (ignoreWindowOffset)
@@ -596,8 +605,15 @@ void Camera::SetupRender(int flags)
     GfxDevice& device = GetGfxDevice();
     const RectInt viewport = RectfToRectInt(GetRenderRectangle(false));
     GetRenderManager().SetCurrentViewport(viewport);
-    if ((flags & 2) != 0 && m_TargetDisplay == 0)
-        device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    if ((flags & 2) != 0)
+    {
+        // The target texture (created on first use; one that cannot be made leaves the
+        // screen bound), else the screen. The viewport is the camera's own below.
+        RenderTexture::SetActive(RenderTexture::GetCreatedOrNull(GetTargetRenderTexture()), 0, -1,
+                                 RenderTexture::kFlagDontSetViewport);
+        if (m_TargetDisplay == 0)
+            device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    }
     device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
     device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
 

@@ -12,6 +12,7 @@
 #include <memory>
 
 class Material;
+class RenderTexture;
 
 // A float rectangle (x, y, width, height).
 struct Rectf
@@ -92,7 +93,8 @@ public:
     int GetStoredRenderingPath() const { return m_RenderingPath; }
     const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
     int32_t GetTargetTexture() const { return m_TargetTexture; }
-    // True when the target texture resolves to a render texture.
+    // The render texture the target texture resolves to; null for the screen.
+    RenderTexture* GetTargetRenderTexture() const;
     bool HasTargetTexture() const;
     int GetTransparencySortMode() const { return m_TransparencySortMode; }
 

@@ -1,6 +1,8 @@
 #include "Runtime/Camera/SceneSettings.h"
 
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/Utilities/FrameHooks.h"
 
 #include "Runtime/Camera/Renderer.h"
@@ -37,11 +39,18 @@ void StartCameras()
     Camera::InitializeClass();
     CreateRenderManager();
     FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras);
+    new TempRenderTexturePool();
+    // Temporary render textures nobody asked for during 15 frames are destroyed.
+    FrameHooks::Add(FrameStage::CacheCleanup, "temporary render textures",
+                    [] { GetTempRenderTexturePool()->GarbageCollect(15); });
 }
 
 void StopCameras()
 {
     FrameHooks::Remove(FrameStage::Render, "render cameras");
+    FrameHooks::Remove(FrameStage::CacheCleanup, "temporary render textures");
+    GetTempRenderTexturePool()->ReleaseAll();
+    CleanupTempRenderTexturePool();
     DestroyRenderManager();
 }
 } // namespace
@@ -49,6 +58,8 @@ void StopCameras()
 void RegisterCameraClasses()
 {
     ProvideClassImplementation(ClassID(Camera), &Camera::RegisterClass, &StartCameras, nullptr, &StopCameras);
+    ProvideClassImplementation(ClassID(Texture), &Texture::RegisterClass);
+    ProvideClassImplementation(ClassID(RenderTexture), &RenderTexture::RegisterClass);
     ProvideClassImplementation(ClassID(Renderer), &Renderer::RegisterClass, &Renderer::StaticInitialize,
                                nullptr, &Renderer::StaticCleanup);
     ProvideClassImplementation(ClassID(SceneSettings), &SceneSettings::RegisterClass,
