@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -522,18 +523,7 @@ void Camera::Cull(CullResults& results)
     ExtractProjectionPlanes(GetWorldToClipMatrix(), results.planes);
     results.cullingMask = m_CullingMask;
     results.visibleNodes.clear();
-    std::vector<Renderer*> willRender;
-    for (SceneHandle i = 0; i < scene.GetNodeCount(); ++i)
-    {
-        const SceneNode& node = scene.GetNode(i);
-        if (node.disabled || !node.renderer)
-            continue;
-        // Layers outside 0..31 are clamped before they become a shift.
-        const int layer = std::clamp(node.layer, 0, 31);
-        if ((m_CullingMask & (1u << layer)) == 0)
-            continue;
-        const AABB& bounds = scene.GetBounds(i);
-        bool inside = true;
+    auto insideFrustum = [&](const AABB& bounds) {
         for (const float* plane : results.planes)
         {
             const Vector3f& c = bounds.m_Center;
@@ -542,18 +532,24 @@ void Camera::Cull(CullResults& results)
             const float radius =
                 std::fabs(plane[0]) * e.x + std::fabs(plane[1]) * e.y + std::fabs(plane[2]) * e.z;
             if (distance + radius < 0)
-            {
-                inside = false;
-                break;
-            }
+                return false;
         }
-        if (!inside)
+        return true;
+    };
+    std::vector<Renderer*> willRender;
+    std::vector<Renderer*> sceneRenderers;
+    for (SceneHandle i = 0; i < scene.GetNodeCount(); ++i)
+    {
+        const SceneNode& node = scene.GetNode(i);
+        if (node.disabled || !node.renderer)
+            continue;
+        // Layers outside 0..31 are clamped before they become a shift.
+        const int layer = std::clamp(node.layer, 0, 31);
+        if ((m_CullingMask & (1u << layer)) == 0 || !insideFrustum(scene.GetBounds(i)))
             continue;
         if (node.wantsWillRender)
             willRender.push_back(node.renderer);
-        VisibleNode visible;
-        visible.renderer = node.renderer;
-        results.visibleNodes.push_back(visible);
+        sceneRenderers.push_back(node.renderer);
     }
     // Scripts answering "OnWillRenderObject" may add or remove renderers: deferred.
     scene.LockAddRemove(true);
@@ -564,12 +560,32 @@ void Camera::Cull(CullResults& results)
             owner->SendMessage(kOnWillRenderObject, data);
     }
     scene.LockAddRemove(false);
-    for (VisibleNode& visible : results.visibleNodes)
+    for (Renderer* renderer : sceneRenderers)
     {
-        visible.worldMatrix = visible.renderer->GetWorldMatrix();
-        visible.worldAABB = visible.renderer->GetWorldAABB();
-        visible.transformType = visible.renderer->GetTransformType();
-        visible.inverseScale = visible.renderer->GetInverseScale();
+        VisibleNode visible;
+        visible.renderer = renderer;
+        visible.worldMatrix = renderer->GetWorldMatrix();
+        visible.worldAABB = renderer->GetWorldAABB();
+        visible.transformType = renderer->GetTransformType();
+        visible.inverseScale = renderer->GetInverseScale();
+        results.visibleNodes.push_back(visible);
+    }
+    // Draws queued for every camera, then those queued for this one.
+    for (const IntermediateRenderers* list : {&GetSceneIntermediateRenderers(), &m_IntermediateRenderers})
+    {
+        for (size_t i = 0; i < list->GetCount(); ++i)
+        {
+            IntermediateRenderer& renderer = list->Get(i);
+            if ((m_CullingMask & renderer.GetLayerMask()) == 0 || !insideFrustum(list->GetBounds(i)))
+                continue;
+            VisibleNode visible;
+            visible.renderer = &renderer;
+            visible.worldMatrix = renderer.GetWorldMatrix();
+            visible.worldAABB = renderer.GetWorldAABB();
+            visible.transformType = renderer.GetTransformType();
+            visible.inverseScale = renderer.GetInverseScale();
+            results.visibleNodes.push_back(visible);
+        }
     }
     results.valid = true;
     m_IsCulling = false;
@@ -598,6 +614,7 @@ void Camera::Render(CullResults& results)
         GetGfxDevice().SetUserBackfaceMode(false);
     }
     m_IsRendering = false;
+    m_IntermediateRenderers.Clear();
 }
 
 void Camera::SetupRender(int flags)

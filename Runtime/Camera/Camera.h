@@ -4,6 +4,7 @@
 // texture), how it clears and which layers it sees; its cached matrices, pixel rectangles
 // and coordinate conversions; its cull and render steps. Main thread only.
 
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -132,6 +133,8 @@ public:
     Material* GetSkyboxMaterial() const;
 
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // Draws queued for this camera only; cleared after each of its renders.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     bool IsRendering() const { return m_IsRendering; }
 
     void OnTransformChanged();
@@ -165,6 +168,7 @@ private:
     Matrix4x4f m_Projection;
     Matrix4x4f m_WorldToClip;
     std::unique_ptr<RenderLoop> m_RenderLoop;
+    IntermediateRenderers m_IntermediateRenderers;
     int m_TransparencySortMode = 0;
     float m_Aspect = 1.0f;
     bool m_WorldToCameraDirty = true;

@@ -163,7 +163,7 @@ void RenderLoop::BuildRecords(CullResults& results)
     {
         if (!std::isfinite(node.inverseScale))
             continue;
-        Renderer& renderer = *node.renderer;
+        BaseRenderer& renderer = *node.renderer;
         const Vector3f center = node.worldAABB.m_Center;
         const float viewZ = m_WorldToCamera.Get(2, 0) * center.x + m_WorldToCamera.Get(2, 1) * center.y +
                             m_WorldToCamera.Get(2, 2) * center.z + m_WorldToCamera.Get(2, 3);
@@ -187,6 +187,7 @@ void RenderLoop::BuildRecords(CullResults& results)
             record.viewDepth = -viewZ;
             record.sortingLayer = renderer.GetSortingLayerIndex();
             record.sortingOrder = renderer.GetSortingOrder();
+            record.distanceSortingOrder = renderer.GetDistanceSortingOrder();
             (record.queue <= kOpaqueQueueLimit ? m_OpaqueObjects : m_TransparentObjects).push_back(record);
         }
     }
@@ -291,7 +292,7 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
             renderables.CallUpTo(record.queue);
             lastQueue = record.queue;
         }
-        Renderer& renderer = *record.node->renderer;
+        BaseRenderer& renderer = *record.node->renderer;
         ForwardPassState state;
         state.rendererType = renderer.GetRendererType();
         state.transformType = record.node->transformType;

@@ -18,7 +18,7 @@ class Shader;
 namespace Zemra
 {
 class Camera;
-class Renderer;
+class BaseRenderer;
 
 struct VisibleNode
 {
@@ -26,7 +26,7 @@ struct VisibleNode
     AABB worldAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
     float inverseScale = 1.0f;
     int transformType = 0;
-    Renderer* renderer = nullptr;
+    BaseRenderer* renderer = nullptr;
 };
 
 struct CullResults

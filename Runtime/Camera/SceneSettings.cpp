@@ -1,5 +1,6 @@
 #include "Runtime/Camera/SceneSettings.h"
 
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
@@ -40,6 +41,7 @@ void StartCameras()
     CreateRenderManager();
     FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras);
     new TempRenderTexturePool();
+    FrameHooks::Add(FrameStage::PostRender, "intermediate renderers", [] { GetSceneIntermediateRenderers().Clear(); });
     // Temporary render textures nobody asked for during 15 frames are destroyed.
     FrameHooks::Add(FrameStage::CacheCleanup, "temporary render textures",
                     [] { GetTempRenderTexturePool()->GarbageCollect(15); });
@@ -49,6 +51,8 @@ void StopCameras()
 {
     FrameHooks::Remove(FrameStage::Render, "render cameras");
     FrameHooks::Remove(FrameStage::CacheCleanup, "temporary render textures");
+    FrameHooks::Remove(FrameStage::PostRender, "intermediate renderers");
+    GetSceneIntermediateRenderers().Clear();
     GetTempRenderTexturePool()->ReleaseAll();
     CleanupTempRenderTexturePool();
     DestroyRenderManager();
