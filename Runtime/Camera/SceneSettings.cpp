@@ -1,6 +1,8 @@
 #include "Runtime/Camera/SceneSettings.h"
 
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LightmapBinding.h"
+#include "Runtime/Camera/OcclusionArea.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
@@ -38,6 +40,7 @@ namespace
 void StartCameras()
 {
     Camera::InitializeClass();
+    InitLightmapKeywords();
     CreateRenderManager();
     FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras);
     new TempRenderTexturePool();
@@ -64,6 +67,8 @@ void RegisterCameraClasses()
     ProvideClassImplementation(ClassID(Camera), &Camera::RegisterClass, &StartCameras, nullptr, &StopCameras);
     ProvideClassImplementation(ClassID(Texture), &Texture::RegisterClass);
     ProvideClassImplementation(ClassID(RenderTexture), &RenderTexture::RegisterClass);
+    ProvideClassImplementation(ClassID(OcclusionArea), &OcclusionArea::RegisterClass);
+    ProvideClassImplementation(ClassID(OcclusionPortal), &OcclusionPortal::RegisterClass);
     ProvideClassImplementation(ClassID(Renderer), &Renderer::RegisterClass, &Renderer::StaticInitialize,
                                nullptr, &Renderer::StaticCleanup);
     ProvideClassImplementation(ClassID(SceneSettings), &SceneSettings::RegisterClass,
