@@ -523,7 +523,8 @@ void Camera::Cull(CullResults& results)
     ExtractProjectionPlanes(GetWorldToClipMatrix(), results.planes);
     results.cullingMask = m_CullingMask;
     results.visibleNodes.clear();
-    auto insideFrustum = [&](const AABB& bounds) {
+    auto insideFrustum = [&](const AABB& bounds)
+    {
         for (const float* plane : results.planes)
         {
             const Vector3f& c = bounds.m_Center;

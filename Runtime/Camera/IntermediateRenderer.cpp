@@ -11,16 +11,15 @@ IntermediateRenderers s_SceneList;
 AABB TransformBounds(const Matrix4x4f& m, const AABB& local)
 {
     const Vector3f& e = local.m_Extent;
-    auto row = [&](int r) {
-        return std::fabs(m.Get(r, 0)) * e.x + std::fabs(m.Get(r, 1)) * e.y + std::fabs(m.Get(r, 2)) * e.z;
-    };
+    auto row = [&](int r)
+    { return std::fabs(m.Get(r, 0)) * e.x + std::fabs(m.Get(r, 1)) * e.y + std::fabs(m.Get(r, 2)) * e.z; };
     const Vector3f extent(row(0), row(1), row(2));
     return AABB(m.MultiplyPoint3(local.m_Center), extent);
 }
 } // namespace
 
-void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& localBounds, MaterialPPtr material,
-                                      int layer, bool castShadows, bool receiveShadows)
+void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& localBounds,
+                                      MaterialPPtr material, int layer, bool castShadows, bool receiveShadows)
 {
     m_Material = material;
     m_Layer = layer >= 0 && layer <= 31 ? layer : 0;

@@ -29,7 +29,8 @@ void AssignBuiltinTexture(const char* name, TextureID texture)
 {
     int index = -1;
     if (FindBuiltinTexEnvParam(name, &index))
-        GetGfxDevice().GetBuiltinParamValues().GetTexEnv(index).AssignTexture(texture, kTexDim2D, nullptr, nullptr);
+        GetGfxDevice().GetBuiltinParamValues().GetTexEnv(index).AssignTexture(texture, kTexDim2D, nullptr,
+                                                                              nullptr);
 }
 } // namespace
 
@@ -47,7 +48,8 @@ bool SetupLightmaps(const LightmapBindingData& settings, int lightmapIndex, cons
     if (s_LightmapOff < 0)
         InitLightmapKeywords();
     const bool bound = lightmapIndex >= 0 && static_cast<size_t>(lightmapIndex) < settings.entries.size() &&
-                       settings.entries[static_cast<size_t>(lightmapIndex)].lightmap != 0 && IsGfxDevicePresent();
+                       settings.entries[static_cast<size_t>(lightmapIndex)].lightmap != 0 &&
+                       IsGfxDevicePresent();
     if (!bound)
     {
         SetKeyword(s_LightmapOff, true);
@@ -103,7 +105,9 @@ bool ShaderPassAllowedByQuality(int passIndex, const Material& material)
     const ShaderLab::RuntimeSubShader& sub = runtime->GetSubShader(subShader);
     if (passIndex < 0 || passIndex >= static_cast<int>(sub.m_Passes.size()))
         return false;
-    const uint32_t required = static_cast<uint32_t>(sub.GetPass(passIndex)->m_LightModeBits) & 0xFFFFu;
+    ShaderLab::RuntimePass* pass = sub.GetPass(passIndex);
+    pass->GetLightModeKind(); // brings the light-mode word up to date
+    const uint32_t required = static_cast<uint32_t>(pass->m_LightModeBits) & 0xFFFFu;
     return (required & ~uint32_t(GetActivePassOptions())) == 0;
 }
 } // namespace Zemra

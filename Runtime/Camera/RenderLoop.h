@@ -100,6 +100,13 @@ private:
 // light mode, bit 24 the object's first usable pass, bit 25 the object has two or more.
 using ForwardPassRecord = uint64_t;
 
+// A pass runs in the forward loop when the active options hold every option it requires and
+// its light mode fits: Always, ForwardBase, and ForwardAdd with additional pixel lights; for a
+// vertex-lit subshader Always, Vertex (not lightmapped), VertexLM (lightmapped, no RGBM
+// lightmaps) and VertexLMRGBM (lightmapped with them).
+bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode, bool lightmapped,
+                         bool rgbmLightmaps, bool vertexLitSubShader, bool hasPixelLights);
+
 // The forward loop over one list: passes selected, sorted (opaque: batch keys first;
 // transparent: back to front) and drawn, equal states batched.
 void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, bool opaque, bool clearFirst);

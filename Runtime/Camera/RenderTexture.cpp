@@ -25,7 +25,8 @@ constexpr int kDepthFlagShadowMap = 8;
 constexpr int kDepthFlagPool = 32;
 constexpr int kDepthFlagNoSampling = 64;
 
-constexpr int kBytesPerPixel[kRTFormatCount] = {4, 4, 8, 4, 2, 2, 2, 4, 4, 8, 8, 16, 8, 4, 4, 2, 1, 16, 8, 4, 4};
+constexpr int kBytesPerPixel[kRTFormatCount] = {4,  4, 8, 4, 2, 2, 2,  4, 4, 8, 8,
+                                                16, 8, 4, 4, 2, 1, 16, 8, 4, 4};
 
 RenderTexture* s_ListHead = nullptr;
 
@@ -152,8 +153,8 @@ void RenderTexture::ApplySettings()
         user->SetMipBias(m_TextureSettings.m_MipBias);
 }
 
-int64_t RenderTexture::EstimateMemorySize(int width, int height, int volumeDepth, int colorFormat, int depthFormat,
-                                          int dimension, bool mipMap)
+int64_t RenderTexture::EstimateMemorySize(int width, int height, int volumeDepth, int colorFormat,
+                                          int depthFormat, int dimension, bool mipMap)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool nativeDepth = (colorFormat == kRTFormatDepth && caps.hasNativeDepthTexture) ||
@@ -171,9 +172,9 @@ int64_t RenderTexture::EstimateMemorySize(int width, int height, int volumeDepth
 
 int32_t RenderTexture::RuntimeMemorySize() const
 {
-    const int64_t bytes = int64_t(m_AntiAliasing) * EstimateMemorySize(m_Width, m_Height, m_VolumeDepth,
-                                                                       m_ColorFormat, m_DepthFormat,
-                                                                       m_Dimension, m_MipMap);
+    const int64_t bytes =
+        int64_t(m_AntiAliasing) * EstimateMemorySize(m_Width, m_Height, m_VolumeDepth, m_ColorFormat,
+                                                     m_DepthFormat, m_Dimension, m_MipMap);
     return static_cast<int32_t>(std::min<int64_t>(bytes, std::numeric_limits<int32_t>::max()));
 }
 
@@ -246,7 +247,8 @@ void RenderTexture::SetSRGBReadWrite(bool sRGB)
         ErrorString("Changing srgb mode of render texture that is loaded not supported!");
         return;
     }
-    const int hdr = IsGfxDevicePresent() ? GetGfxDevice().GetDefaultHDRRenderTextureFormat() : kRTFormatARGBHalf;
+    const int hdr =
+        IsGfxDevicePresent() ? GetGfxDevice().GetDefaultHDRRenderTextureFormat() : kRTFormatARGBHalf;
     m_SRGB = sRGB && GetActiveColorSpace() == 1 && m_ColorFormat != hdr;
 }
 
@@ -304,7 +306,8 @@ bool RenderTexture::Create()
         CreateFailed(": width & height must be larger than 0");
         return false;
     }
-    if (m_Dimension == kTexDimCUBE && (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || m_Width != m_Height))
+    if (m_Dimension == kTexDimCUBE &&
+        (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || m_Width != m_Height))
     {
         CreateFailed(": cube maps must be power of two and width must match height");
         return false;
@@ -350,9 +353,10 @@ bool RenderTexture::Create()
     const bool nativeDepth = IsNativeDepth();
     if (nativeDepth && m_DepthFormat == 0)
     {
-        WarningStringObject("RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth buffer. "
-                            "Changing to a 16 bit depth buffer.",
-                            GetInstanceID());
+        WarningStringObject(
+            "RenderTexture.Create: Depth|ShadowMap RenderTexture requested without a depth buffer. "
+            "Changing to a 16 bit depth buffer.",
+            GetInstanceID());
         m_DepthFormat = 1;
     }
     bool mips = m_MipMap && caps.hasMipMappedRenderTexture &&
@@ -404,8 +408,8 @@ bool RenderTexture::Create()
         depthFlags |= kDepthFlagPool;
     if (depthID == 0 && m_DepthFormat == 0)
         depthFlags |= kDepthFlagNoSampling;
-    m_DepthSurface =
-        device.CreateRenderDepthSurface(depthID, m_Width, m_Height, samples, m_Dimension, m_DepthFormat, depthFlags);
+    m_DepthSurface = device.CreateRenderDepthSurface(depthID, m_Width, m_Height, samples, m_Dimension,
+                                                     m_DepthFormat, depthFlags);
     if (m_ColorSurface == nullptr || m_DepthSurface == nullptr)
     {
         ErrorString("RenderTexture.Create failed");
@@ -415,8 +419,9 @@ bool RenderTexture::Create()
             device.DestroyRenderSurface(m_ResolveSurface);
         return false;
     }
-    m_GPUMemorySize = int64_t(m_AntiAliasing) * EstimateMemorySize(m_Width, m_Height, m_VolumeDepth, m_ColorFormat,
-                                                                   m_DepthFormat, m_Dimension, m_MipMap);
+    m_GPUMemorySize =
+        int64_t(m_AntiAliasing) * EstimateMemorySize(m_Width, m_Height, m_VolumeDepth, m_ColorFormat,
+                                                     m_DepthFormat, m_Dimension, m_MipMap);
     device.GetFrameStats().m_RenderTextureBytes += m_GPUMemorySize;
     if (m_DiscardHint)
     {
@@ -502,8 +507,9 @@ bool RenderTexture::SetActive(RenderTexture* texture, int mipLevel, int face, in
     return SetActiveSurfaces(1, &color, depth, &created, mipLevel, face, flags);
 }
 
-bool RenderTexture::SetActiveSurfaces(int count, RenderSurfaceBase** colorSurfaces, RenderSurfaceBase* depthSurface,
-                                      RenderTexture** renderTextures, int mipLevel, int face, int flags)
+bool RenderTexture::SetActiveSurfaces(int count, RenderSurfaceBase** colorSurfaces,
+                                      RenderSurfaceBase* depthSurface, RenderTexture** renderTextures,
+                                      int mipLevel, int face, int flags)
 {
     if (!IsGfxDevicePresent())
         return false;
@@ -524,7 +530,8 @@ bool RenderTexture::SetActiveSurfaces(int count, RenderSurfaceBase** colorSurfac
     }
 
     RenderSurfaceBase* first = colors[0];
-    const bool isTexture = first != nullptr && !first->backBuffer && first != device.GetBackBufferColorSurface();
+    const bool isTexture =
+        first != nullptr && !first->backBuffer && first != device.GetBackBufferColorSurface();
     const int width = isTexture ? first->width : 1;
     const int height = isTexture ? first->height : 1;
     const int mip = std::clamp(mipLevel, 0, std::max(CalculateMipMapCount3D(width, height, 1) - 1, 0));

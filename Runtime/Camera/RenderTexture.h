@@ -113,8 +113,9 @@ public:
     };
     // Binds the texture (null = the back buffer); false when the device's targets did not change.
     static bool SetActive(RenderTexture* texture, int mipLevel = 0, int face = -1, int flags = 0);
-    static bool SetActiveSurfaces(int count, RenderSurfaceBase** colorSurfaces, RenderSurfaceBase* depthSurface,
-                                  RenderTexture** renderTextures, int mipLevel, int face, int flags);
+    static bool SetActiveSurfaces(int count, RenderSurfaceBase** colorSurfaces,
+                                  RenderSurfaceBase* depthSurface, RenderTexture** renderTextures,
+                                  int mipLevel, int face, int flags);
     // The first bound colour render texture; null = the back buffer.
     static RenderTexture* GetActive();
 
@@ -128,8 +129,8 @@ public:
 
     // Bytes of the surfaces a description needs (colour with its mips, plus depth). Computed
     // in 64 bits: an 8192 x 8192 half-float cube map is larger than 2 GiB.
-    static int64_t EstimateMemorySize(int width, int height, int volumeDepth, int colorFormat, int depthFormat,
-                                      int dimension, bool mipMap);
+    static int64_t EstimateMemorySize(int width, int height, int volumeDepth, int colorFormat,
+                                      int depthFormat, int dimension, bool mipMap);
 
     void UpdateTexelSize();
 

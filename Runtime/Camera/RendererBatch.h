@@ -34,8 +34,8 @@ class RendererBatch
 public:
     RendererBatch();
 
-    void Add(BaseRenderer& renderer, int subsetIndex, const VertexChannelMap* channels, const Matrix4x4f& matrix,
-             int transformType);
+    void Add(BaseRenderer& renderer, int subsetIndex, const VertexChannelMap* channels,
+             const Matrix4x4f& matrix, int transformType);
     void Flush();
     size_t GetCount() const { return m_Entries.size(); }
 

@@ -44,7 +44,8 @@ void StartCameras()
     CreateRenderManager();
     FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras);
     new TempRenderTexturePool();
-    FrameHooks::Add(FrameStage::PostRender, "intermediate renderers", [] { GetSceneIntermediateRenderers().Clear(); });
+    FrameHooks::Add(FrameStage::PostRender, "intermediate renderers",
+                    [] { GetSceneIntermediateRenderers().Clear(); });
     // Temporary render textures nobody asked for during 15 frames are destroyed.
     FrameHooks::Add(FrameStage::CacheCleanup, "temporary render textures",
                     [] { GetTempRenderTexturePool()->GarbageCollect(15); });

@@ -115,8 +115,8 @@ RenderTexture* TempRenderTexturePool::Get(int width, int height, int depthFormat
     }
 
     m_CreatedCount += 1;
-    auto* texture =
-        static_cast<RenderTexture*>(CreateObjectByClassId(ClassID(RenderTexture), 0, kMemTexture, CreateDefault));
+    auto* texture = static_cast<RenderTexture*>(
+        CreateObjectByClassId(ClassID(RenderTexture), 0, kMemTexture, CreateDefault));
     if (texture == nullptr)
         return nullptr;
     texture->Reset();

@@ -17,8 +17,8 @@ class MeshIntermediateRenderer : public IntermediateRenderer
 {
 public:
     // A submesh index outside the mesh's submeshes becomes 0; without a mesh it stays.
-    void Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds, MaterialPPtr material, int layer,
-                    bool castShadows, bool receiveShadows, int submeshIndex);
+    void Initialize(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds, MaterialPPtr material,
+                    int layer, bool castShadows, bool receiveShadows, int submeshIndex);
     // Draws the queued submesh, whatever subset is asked for.
     void Render(int subsetIndex, const VertexChannelMap& channels) override;
     int GetSubsetIndex(int) const override { return m_SubMeshIndex; }
@@ -33,7 +33,9 @@ private:
 class MeshIntermediateRendererWithDistanceSortingOrder : public MeshIntermediateRenderer
 {
 public:
-    explicit MeshIntermediateRendererWithDistanceSortingOrder(uint16_t order) : m_DistanceSortingOrder(order) {}
+    explicit MeshIntermediateRendererWithDistanceSortingOrder(uint16_t order) : m_DistanceSortingOrder(order)
+    {
+    }
     uint16_t GetDistanceSortingOrder() const override { return m_DistanceSortingOrder; }
 
 private:
@@ -43,12 +45,16 @@ private:
 // Queues a draw for `camera` only, or for every camera of the frame when it is null. The
 // local bounds are the mesh's, or an empty box without a mesh.
 MeshIntermediateRenderer& DrawMeshIntermediate(const Matrix4x4f& matrix, Mesh* mesh, MaterialPPtr material,
-                                               int layer, bool castShadows, bool receiveShadows, int submeshIndex,
-                                               Camera* camera);
-MeshIntermediateRenderer& AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh, const AABB& localBounds,
-                                                      MaterialPPtr material, int layer, bool castShadows,
-                                                      bool receiveShadows, int submeshIndex, Camera* camera);
-MeshIntermediateRenderer& AddMeshIntermediateRendererWithSortingOrder(
-    const Matrix4x4f& matrix, Mesh* mesh, uint16_t distanceSortingOrder, const AABB& localBounds,
-    MaterialPPtr material, int layer, bool castShadows, bool receiveShadows, int submeshIndex, Camera* camera);
+                                               int layer, bool castShadows, bool receiveShadows,
+                                               int submeshIndex, Camera* camera);
+MeshIntermediateRenderer& AddMeshIntermediateRenderer(const Matrix4x4f& matrix, Mesh* mesh,
+                                                      const AABB& localBounds, MaterialPPtr material,
+                                                      int layer, bool castShadows, bool receiveShadows,
+                                                      int submeshIndex, Camera* camera);
+MeshIntermediateRenderer& AddMeshIntermediateRendererWithSortingOrder(const Matrix4x4f& matrix, Mesh* mesh,
+                                                                      uint16_t distanceSortingOrder,
+                                                                      const AABB& localBounds,
+                                                                      MaterialPPtr material, int layer,
+                                                                      bool castShadows, bool receiveShadows,
+                                                                      int submeshIndex, Camera* camera);
 } // namespace Zemra

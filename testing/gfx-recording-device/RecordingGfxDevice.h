@@ -251,7 +251,8 @@ private:
     void* NewHandle();
 
     // Surfaces are real records (width, height, samples), kept until the device goes.
-    RenderSurfaceBase* NewSurface(TextureID texture, int width, int height, int samples, int flags, bool color);
+    RenderSurfaceBase* NewSurface(TextureID texture, int width, int height, int samples, int flags,
+                                  bool color);
     std::vector<std::unique_ptr<RenderSurfaceBase>> m_Surfaces;
     Caps m_Caps;
     std::vector<std::string> m_Log;

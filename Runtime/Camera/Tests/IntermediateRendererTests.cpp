@@ -118,13 +118,13 @@ TEST_F(IntermediateRendererTest, QueueTimeValuesAreClassifiedAndClamped)
         EXPECT_FLOAT_EQ(renderer.GetWorldAABB().m_Extent.y, local.m_Extent.y * c.scale.y);
     }
     // Without a mesh the submesh index stays as given and the bounds are empty.
-    MeshIntermediateRenderer& bare =
-        DrawMeshIntermediate(Matrix4x4f(), nullptr, MaterialPPtr(material->GetInstanceID()), 0, false, false, 4,
-                             nullptr);
+    MeshIntermediateRenderer& bare = DrawMeshIntermediate(
+        Matrix4x4f(), nullptr, MaterialPPtr(material->GetInstanceID()), 0, false, false, 4, nullptr);
     EXPECT_EQ(bare.GetSubMeshIndex(), 4);
     EXPECT_FLOAT_EQ(bare.GetWorldAABB().m_Extent.x, 0.0f);
     AddMeshIntermediateRendererWithSortingOrder(Matrix4x4f(), mesh, 9, mesh->GetBounds(),
-                                                MaterialPPtr(material->GetInstanceID()), 0, false, false, 0, nullptr);
+                                                MaterialPPtr(material->GetInstanceID()), 0, false, false, 0,
+                                                nullptr);
     EXPECT_EQ(GetSceneIntermediateRenderers().Get(4).GetDistanceSortingOrder(), 9);
     EXPECT_EQ(bare.GetDistanceSortingOrder(), 0);
 }

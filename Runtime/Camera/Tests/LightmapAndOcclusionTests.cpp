@@ -52,6 +52,15 @@ const float* BuiltinVector(GfxDevice& device, const char* name)
 }
 } // namespace
 
+// A material whose shader's first pass requires the soft-vegetation option.
+static Material* NewVegetationMaterial(Shader* shader)
+{
+    shader->SetScript("Shader \"Test/Vegetation\" { SubShader { " +
+                      RenderTesting::ProgramPass("Tags { \"RequireOptions\"=\"SoftVegetation\" }") +
+                      RenderTesting::ProgramPass() + " } }");
+    return Material::CreateMaterial(*shader, 0);
+}
+
 TEST_F(RenderTest, LightmapBindingSetsKeywordsTexturesAndScaleOffset)
 {
     LightmapBindingData settings;
@@ -71,10 +80,10 @@ TEST_F(RenderTest, LightmapBindingSetsKeywordsTexturesAndScaleOffset)
     int matrixIndex = -1;
     ASSERT_TRUE(FindBuiltinMatrixParam("zemra_LightmapMatrix", &matrixIndex));
     const float* m = device->GetBuiltinParamValues().GetMatrix(matrixIndex);
-    EXPECT_FLOAT_EQ(m[0], 0.5f);   // (0,0)
-    EXPECT_FLOAT_EQ(m[5], 0.25f);  // (1,1)
-    EXPECT_FLOAT_EQ(m[12], 0.1f);  // (0,3)
-    EXPECT_FLOAT_EQ(m[13], 0.2f);  // (1,3)
+    EXPECT_FLOAT_EQ(m[0], 0.5f);  // (0,0)
+    EXPECT_FLOAT_EQ(m[5], 0.25f); // (1,1)
+    EXPECT_FLOAT_EQ(m[12], 0.1f); // (0,3)
+    EXPECT_FLOAT_EQ(m[13], 0.2f); // (1,3)
     EXPECT_FLOAT_EQ(m[10], 1.0f);
 
     settings.mode = 2;
@@ -96,12 +105,10 @@ TEST_F(RenderTest, SoftVegetationPassesNeedTheQualityOption)
 {
     // Without quality settings no option is active.
     EXPECT_EQ(GetActivePassOptions(), 0);
-    Material* material = NewMaterial(*NewShader("Test/Two", "", 2), "m");
-    Shader* shader = material->GetShader();
-    ShaderLab::RuntimeSubShader& sub = shader->GetRuntimeShader()->GetSubShader(shader->GetActiveSubShaderIndex());
-    sub.GetPass(1)->m_LightModeBits |= 1; // requires soft vegetation
-    EXPECT_TRUE(ShaderPassAllowedByQuality(0, *material));
-    EXPECT_FALSE(ShaderPassAllowedByQuality(1, *material));
+    Material* material = NewVegetationMaterial(NewShader("Test/Vegetation"));
+    m_Created.push_back(material);
+    EXPECT_FALSE(ShaderPassAllowedByQuality(0, *material));
+    EXPECT_TRUE(ShaderPassAllowedByQuality(1, *material));
     EXPECT_FALSE(ShaderPassAllowedByQuality(5, *material));
 }
 
@@ -165,4 +172,51 @@ TEST_F(RenderTest, PortalForwardsItsStateAndOpensWhenDeactivated)
     scene.SetPortalOpen(7, true);
     EXPECT_TRUE(log.Contains(LogModeError, "Invalid portal index"));
     EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST(ForwardPassUsability, LightModesOptionsAndLightmaps)
+{
+    using namespace ShaderLab;
+    struct Case
+    {
+        uint32_t options, passOptions;
+        int lightMode;
+        bool lightmapped, rgbm, vertexLit, pixelLights;
+        bool usable;
+    };
+    const Case cases[] = {
+        {0, 0, kLightModeForwardBase, false, false, false, false, true},
+        {0, 1, kLightModeForwardBase, false, false, false, false, false}, // needs soft vegetation
+        {1, 1, kLightModeAlways, false, false, false, false, true},
+        {0, 0, kLightModeForwardAdd, false, false, false, false, false},
+        {0, 0, kLightModeForwardAdd, false, false, false, true, true},
+        {0, 0, kLightModeVertex, false, false, false, false, false},
+        {0, 0, kLightModeVertex, false, false, true, false, true},
+        {0, 0, kLightModeVertex, true, false, true, false, false},
+        {0, 0, kLightModeVertexLM, true, false, true, false, true},
+        {0, 0, kLightModeVertexLM, true, true, true, false, false},
+        {0, 0, kLightModeVertexLMRGBM, true, true, true, false, true},
+        {0, 0, kLightModeForwardBase, false, false, true, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPassUsableForward(c.options, c.passOptions, c.lightMode, c.lightmapped, c.rgbm,
+                                      c.vertexLit, c.pixelLights),
+                  c.usable)
+            << "mode " << c.lightMode << " options " << c.options << "/" << c.passOptions << " vertex-lit "
+            << c.vertexLit;
+}
+
+TEST_F(RenderTest, ForwardLoopSkipsPassesNeedingInactiveOptions)
+{
+    Material* material = NewVegetationMaterial(NewShader("Test/Vegetation"));
+    m_Created.push_back(material);
+    Shader* shader = material->GetShader();
+    RenderRecord record;
+    record.material = material;
+    record.shader = shader;
+    record.lightmapIndex = 255;
+    const std::vector<ForwardPassRecord> passes = SelectAndSortForwardPasses({record}, true);
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ((passes[0] >> 32) & 0xFF, 1u) << "only the second pass runs";
+    EXPECT_NE((passes[0] >> 32) & (1u << 24), 0u) << "and it is the object's first";
 }

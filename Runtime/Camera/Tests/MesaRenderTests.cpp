@@ -207,7 +207,8 @@ TEST_F(MesaRenderTest, CameraDrawsIntoItsTargetTextureAndLeavesTheFramebuffer)
     ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, frame.data()));
     m_Device->EndFrame();
 
-    auto at = [](const std::vector<uint8_t>& image, int width, int x, int y) {
+    auto at = [](const std::vector<uint8_t>& image, int width, int x, int y)
+    {
         const uint8_t* p = image.data() + (y * width + x) * 4;
         return std::vector<int>{p[0], p[1], p[2], p[3]};
     };

@@ -14,7 +14,6 @@
 
 #include <gmock/gmock.h>
 
-
 using namespace Zemra;
 
 namespace
@@ -65,8 +64,8 @@ TEST_F(RenderTextureTest, CreateChecksSizeAndShapeInOrder)
         {0, 100, kTexDim2D, "RenderTexture.Create failed: width & height must be larger than 0", 0, 0},
         {2048, 1024, kTexDim2D, nullptr, 1024, 512},
         {1500, 1500, kTexDim2D, "RenderTexture.Create failed: requested size is too large.", 0, 0},
-        {64, 32, kTexDimCUBE, "RenderTexture.Create failed: cube maps must be power of two and width must match height",
-         0, 0},
+        {64, 32, kTexDimCUBE,
+         "RenderTexture.Create failed: cube maps must be power of two and width must match height", 0, 0},
         {300, 200, kTexDim2D, nullptr, 300, 200},
     };
     for (const Case& c : cases)
@@ -106,7 +105,8 @@ TEST_F(RenderTextureTest, CreateChecksSizeAndShapeInOrder)
     LogCapture log;
     EXPECT_FALSE(npot->Create());
     EXPECT_FALSE(half->Create());
-    EXPECT_TRUE(log.Contains(LogModeError, "RenderTexture.Create failed: non-power-of-two sizes not supported."));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "RenderTexture.Create failed: non-power-of-two sizes not supported."));
     EXPECT_TRUE(log.Contains(LogModeError, "RenderTexture.Create failed: format unsupported."));
 }
 
@@ -156,7 +156,8 @@ TEST_F(RenderTextureTest, MemoryEstimatesAndTheDeviceTotal)
     EXPECT_EQ(RenderTexture::EstimateMemorySize(512, 512, 1, 0, 2, kTexDim2D, false), 2097152);
     // Cube maps count six faces, volumes their slices, mips a third more when the device has them.
     EXPECT_EQ(RenderTexture::EstimateMemorySize(16, 16, 1, 0, 0, kTexDimCUBE, false), 16 * 16 * 4 * 6);
-    EXPECT_EQ(RenderTexture::EstimateMemorySize(16, 16, 5, 4, 1, kTexDim3D, false), 16 * 16 * 2 * 5 + 16 * 16 * 2);
+    EXPECT_EQ(RenderTexture::EstimateMemorySize(16, 16, 5, 4, 1, kTexDim3D, false),
+              16 * 16 * 2 * 5 + 16 * 16 * 2);
     GetGraphicsCaps().hasMipMappedRenderTexture = true;
     EXPECT_EQ(RenderTexture::EstimateMemorySize(16, 16, 1, 0, 0, kTexDim2D, true), 1024 + 1024 / 3);
     // Beyond 2 GiB: an 8192 x 8192 half-float cube map with a 24-bit depth buffer.
@@ -215,7 +216,8 @@ TEST_F(RenderTextureTest, BindingTwiceReturnsFalseAndLeavesTheViewport)
     // Destroying the bound texture logs and leaves the back buffer as the active target.
     LogCapture log;
     Delete(texture);
-    EXPECT_TRUE(log.Contains(LogModeError, "Releasing render texture that is set to be RenderTexture.active!"));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "Releasing render texture that is set to be RenderTexture.active!"));
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
 }
 
@@ -248,7 +250,8 @@ TEST_F(RenderTextureTest, ReleaseAllDropsEverySurfaceAndBindsTheBackBuffer)
 TEST_F(RenderTextureTest, StoredFormReadsAndWritesTheDocumentedLayout)
 {
     std::vector<uint8_t> bytes;
-    auto putInt = [&](int32_t value) {
+    auto putInt = [&](int32_t value)
+    {
         const auto* p = reinterpret_cast<const uint8_t*>(&value);
         bytes.insert(bytes.end(), p, p + 4);
     };
@@ -325,7 +328,8 @@ TEST_F(TempRenderTexturePoolTest, CameraRelativeSizesAndInvalidRequests)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        RenderTexture* texture = pool->Get(c.width, c.height, 1, kRTFormatDefault, c.flags, 1, c.antiAliasing);
+        RenderTexture* texture =
+            pool->Get(c.width, c.height, 1, kRTFormatDefault, c.flags, 1, c.antiAliasing);
         if (c.expectedWidth == 0)
         {
             EXPECT_EQ(texture, nullptr);
@@ -414,8 +418,9 @@ TEST_F(TempRenderTexturePoolTest, ReleaseChecksOwnershipAndReleaseAllKeepsNumber
         pool->Release(nullptr);
         ASSERT_EQ(log.Count(), 2u);
         for (const CapturedLogEntry& entry : log.Entries())
-            EXPECT_NE(entry.text.find("Attempting to release RenderTexture that were not gotten as a temp buffer"),
-                      std::string::npos);
+            EXPECT_NE(
+                entry.text.find("Attempting to release RenderTexture that were not gotten as a temp buffer"),
+                std::string::npos);
         EXPECT_EQ(log.Entries()[0].instanceId, own->GetInstanceID());
     }
     RenderTexture* held = pool->Get(8, 8, 0, 0, 0, 1, 1);
