@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/GrabPass.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
@@ -616,6 +617,7 @@ void Camera::Render(CullResults& results)
     }
     m_IsRendering = false;
     m_IntermediateRenderers.Clear();
+    ReleaseGrabPassTextures();
 }
 
 void Camera::SetupRender(int flags)

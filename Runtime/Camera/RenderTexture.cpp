@@ -6,6 +6,8 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/TexEnv.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -687,4 +689,19 @@ void RenderTexture::UnlinkFromList()
         m_ListNext->m_ListPrev = m_ListPrev;
     m_ListPrev = m_ListNext = nullptr;
     m_Linked = false;
+}
+
+ShaderLab::TexEnv* SetGlobalShaderTexture(RenderTexture* texture, int propertyName)
+{
+    ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties();
+    ShaderLab::TexEnv* slot = global != nullptr ? global->SetTexture(propertyName, texture) : nullptr;
+    if (slot == nullptr)
+        return nullptr;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    slot->SetMatrix(identity);
+    slot->m_IdentityMatrix = true;
+    slot->m_Scale[0] = slot->m_Scale[1] = 1.0f;
+    slot->m_Offset[0] = slot->m_Offset[1] = 0.0f;
+    slot->m_MatrixName = -1;
+    return slot;
 }

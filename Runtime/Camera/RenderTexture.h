@@ -11,6 +11,10 @@
 #include <cstdint>
 
 struct RenderSurfaceBase;
+namespace ShaderLab
+{
+class TexEnv;
+}
 
 // Render-texture formats: numbered apart from the texture formats.
 enum RenderTextureFormat
@@ -167,3 +171,7 @@ private:
     RenderTexture* m_ListPrev = nullptr;
     RenderTexture* m_ListNext = nullptr;
 };
+
+// Binds the texture to a global texture property with a plain transform (identity matrix,
+// scale 1, offset 0); the slot, for callers that set their own transform.
+ShaderLab::TexEnv* SetGlobalShaderTexture(RenderTexture* texture, int propertyName);

@@ -1,11 +1,13 @@
 #include "Runtime/Camera/SceneSettings.h"
 
+#include "Runtime/Camera/GrabPass.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/OcclusionArea.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Utilities/FrameHooks.h"
 
 #include "Runtime/Camera/Renderer.h"
@@ -41,6 +43,7 @@ void StartCameras()
 {
     Camera::InitializeClass();
     InitLightmapKeywords();
+    ShaderLab::SetGrabPassHook(&ApplyGrabPass);
     CreateRenderManager();
     FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras);
     new TempRenderTexturePool();
@@ -57,6 +60,8 @@ void StopCameras()
     FrameHooks::Remove(FrameStage::CacheCleanup, "temporary render textures");
     FrameHooks::Remove(FrameStage::PostRender, "intermediate renderers");
     GetSceneIntermediateRenderers().Clear();
+    ShaderLab::SetGrabPassHook(nullptr);
+    ClearGrabPassTextureList();
     GetTempRenderTexturePool()->ReleaseAll();
     CleanupTempRenderTexturePool();
     DestroyRenderManager();

@@ -9,6 +9,8 @@
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
@@ -456,4 +458,43 @@ TEST_F(RenderTextureTest, CameraWithTargetTextureDrawsIntoItsSurfaces)
     // The screen camera binds the back buffer again.
     GetRenderManager().RenderCameras();
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+}
+
+// A grab pass copies what the camera drew so far into a temporary texture bound to its
+// global property; named grabs happen once per camera render; the textures go back to the
+// pool when the camera has rendered.
+TEST_F(RenderTextureTest, GrabPassesCopyIntoPoolTexturesBoundGlobally)
+{
+    NewCamera("main", 0);
+    auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
+    shader->SetScript("Shader \"Test/Grab\" { SubShader { GrabPass { } GrabPass { \"_Named\" } " +
+                      RenderTesting::ProgramPass() + " } }");
+    Material* a = NewMaterial(*shader, "a");
+    Material* b = NewMaterial(*shader, "b");
+    NewQuad("first", a, Vector3f(0, 0, 5));
+    NewQuad("second", b, Vector3f(0.5f, 0, 6));
+    UpdatePendingRenderers();
+
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    const int free = pool->GetFreeCount();
+    device->ClearLog();
+    GetRenderManager().RenderCameras();
+    // Two default grabs (one per object) and one named grab for the render.
+    EXPECT_THAT(device->Calls("GrabIntoRenderTexture"),
+                ::testing::ElementsAre("GrabIntoRenderTexture(ptr,ptr,0,0,1024,768)",
+                                       "GrabIntoRenderTexture(ptr,ptr,0,0,1024,768)",
+                                       "GrabIntoRenderTexture(ptr,ptr,0,0,1024,768)"));
+    EXPECT_EQ(pool->GetTakenCount(), 0);
+    EXPECT_EQ(pool->GetFreeCount(), free + 2);
+
+    ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties();
+    ASSERT_NE(global, nullptr);
+    const ShaderLab::TexEnv* slot = global->FindTexEnvValue(FastPropertyName::Init("_Named"));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->m_TexGen, 3);
+    EXPECT_FALSE(slot->m_IdentityMatrix);
+    auto* texture = dynamic_cast<RenderTexture*>(slot->m_UserTexture);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetWidth(), 1024);
+    EXPECT_EQ(texture->GetSettings().m_FilterMode, 1);
 }
