@@ -155,6 +155,18 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
     caps.maxLights = m_Caps.maxLights;
     caps.shaderLevel = m_Caps.shaderLevel;
     caps.has3DTexture = renderer == kGfxRendererOpenGLES30;
+    caps.hasRenderToTexture = m_Caps.hasRenderToTexture;
+    caps.hasNPOTRenderTexture = m_Caps.npotRT > 0;
+    caps.unsupportedRenderTextureFormats = 0;
+    for (int format = 0; format < kRenderTextureFormatCount; ++format)
+        if (!m_Caps.supportsRenderTextureFormat[format])
+            caps.unsupportedRenderTextureFormats |= 1u << format;
+    caps.hasNativeDepthTexture = m_Caps.hasNativeDepthTexture;
+    caps.hasNativeShadowMap = m_Caps.hasNativeShadowMap;
+    caps.hasStencilInDepthTexture = m_Caps.hasDepthStencilTexture;
+    caps.hasHalfFloatLinearFilter = m_Caps.hasHalfLinearFilter;
+    caps.hasMultiSampleRenderTexture = m_Caps.hasMultiSample;
+    caps.hasMultiSampleAutoResolve = m_Caps.hasMultiSampleRenderToTexture;
     s_CurrentDevice = this;
     PrintConsole(renderer == kGfxRendererOpenGLES30 ? "Creating OpenGL ES 3.0 graphics device\n"
                                                     : "Creating OpenGLES2.0 graphics device\n");

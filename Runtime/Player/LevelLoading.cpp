@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -77,10 +78,13 @@ void ApplyQualitySettings()
 
 void AfterLevelLoaded()
 {
-    // The text-mesh and render-texture caches and the particle and physics areas join through
-    // the level-loaded callbacks when they exist.
+    // The text-mesh cache and the particle and physics areas join through the level-loaded
+    // callbacks when they exist.
     if (UnloadUnusedAssetsHandler unloadUnusedAssets = GetUnloadUnusedAssetsHandler())
         unloadUnusedAssets();
+    // Temporary render textures of the old level are not asked for again.
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->GarbageCollect(0);
     if (IsGfxDevicePresent())
         GetGfxDevice().InvalidateState();
     if (GetMonoManagerPtr() != nullptr)
