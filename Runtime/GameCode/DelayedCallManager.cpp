@@ -56,8 +56,11 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, Object* object, f
                                      float repeatRate, CleanupFunction cleanup, int32_t mode)
 {
     DelayedCall record;
-    // A delay of exactly 0 is due at once, not at an equal time.
-    record.time = static_cast<double>(delay == 0.0f ? -1.0f : delay) + CurrentTime();
+    // A delay of exactly 0 is due at once, not at an equal time. A call repeating at a
+    // positive rate starts its schedule now instead: from a second early it would catch up
+    // about 1/rate runs in its first pass.
+    const bool dueAtOnce = delay == 0.0f && !(repeatRate > 0.0f);
+    record.time = static_cast<double>(dueAtOnce ? -1.0f : delay) + CurrentTime();
     record.frame = (mode & kDelayedCallNextFrame) ? CurrentFrame() + 1 : -1;
     record.repeatRate = repeatRate;
     record.repeat = repeatRate != 0.0f;
