@@ -1,5 +1,7 @@
 #include "Classes/App/PlayerGraphics.h"
 
+#include "Classes/App/GameStartup.h"
+
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
@@ -277,6 +279,7 @@ void RegisterPlayerGraphics(const PlayerStartupOptions& startup, const PlayerGra
     if (startup.scripting)
     {
         StartupDriver::Register(StartupLevel::Scripting, "engine api classes", &StartEngineApi, nullptr);
+        RegisterGameStartup();
         RegisterDemoScriptsStartup();
     }
     StartupDriver::Register(StartupLevel::Graphics, "player shaders and resources", &StartShadersAndResources,
