@@ -4,6 +4,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PlatformClock.h"
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "platform/shell/FrameInterval.h"
 
 #include <chrono>
@@ -74,6 +75,7 @@ bool AppController::DidBecomeActive()
             m_Ended = true;
             return false;
         }
+        SurfaceSizeChanged(m_Options.surfaceWidth, m_Options.surfaceHeight);
         PlayerStartFirstScene();
     }
     else
@@ -96,6 +98,18 @@ void AppController::WillTerminate()
     m_Active = false;
     m_Ended = true;
     PlayerCleanup(true, true);
+}
+
+void AppController::SurfaceSizeChanged(int32_t width, int32_t height)
+{
+    // The headless surface has no interface orientation of its own: it keeps the one asked
+    // for (portrait until then), which the screen manager corrects to the surface's aspect.
+    int32_t orientation = GetIOSScreenState().requestedOrientation;
+    if (orientation < kPortrait || orientation > kLandscapeRight)
+        orientation = kPortrait;
+    UpdateScreenSurfaceSizeIOS(width, height, orientation);
+    const IOSScreenState& screen = GetIOSScreenState();
+    SetScreenSizeIOS(screen.screenWidth, screen.screenHeight);
 }
 
 bool AppController::Refresh()

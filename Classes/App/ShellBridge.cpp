@@ -74,7 +74,8 @@ bool ParseOrder(const std::string& text, StoreOrder& order)
 {
     const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(text, nullptr, false);
     if (!reply.is_object() || !reply.contains("Code") || !reply["Code"].is_string() ||
-        reply["Code"].get<std::string>() != "200" || !reply.contains("Message") || !reply["Message"].is_string())
+        reply["Code"].get<std::string>() != "200" || !reply.contains("Message") ||
+        !reply["Message"].is_string())
         return false;
     const std::string message = reply["Message"].get<std::string>();
     const size_t first = message.find('_');

@@ -106,7 +106,8 @@ TEST_F(ShellBridgeTest, GuestSignInCarriesTheDeviceIdentifierAsAccessToken)
     const nlohmann::ordered_json answer = nlohmann::ordered_json::parse(calls[0].argument);
     EXPECT_EQ(answer["Code"], "200");
     ASSERT_TRUE(answer["Through"].is_string()) << "Through is a JSON text inside the JSON";
-    const nlohmann::ordered_json through = nlohmann::ordered_json::parse(answer["Through"].get<std::string>());
+    const nlohmann::ordered_json through =
+        nlohmann::ordered_json::parse(answer["Through"].get<std::string>());
     EXPECT_EQ(through["openid"], GetDeviceUniqueIdentifier());
     EXPECT_EQ(through["accesstoken"], GetDeviceUniqueIdentifier());
     EXPECT_TRUE(through.contains("nickename"));
@@ -138,13 +139,14 @@ TEST_F(ShellBridgeTest, PurchaseAnswersFollowTheStoreSetting)
 TEST_F(ShellBridgeTest, AnOrderThatIsNotASuccessfulReplyFailsThePurchase)
 {
     Settings::SetOverrideForTests("store.purchase_result", "succeed");
-    for (const char* order : {R"({"Code":"500","Message":"A_1_p"})", R"({"Code":"200","Message":"nounderscore"})",
-                              "not json", ""})
+    for (const char* order : {R"({"Code":"500","Message":"A_1_p"})",
+                              R"({"Code":"200","Message":"nounderscore"})", "not json", ""})
     {
         LogCapture log;
         Pay(order);
         EXPECT_TRUE(log.ContainsText("the purchase is not started")) << order;
-        EXPECT_THAT(NextFrame(), ::testing::ElementsAre(Delivered{"GlobalPanel", "PayFailure", "4000"})) << order;
+        EXPECT_THAT(NextFrame(), ::testing::ElementsAre(Delivered{"GlobalPanel", "PayFailure", "4000"}))
+            << order;
     }
     LogCapture log;
     Pay(nullptr);
