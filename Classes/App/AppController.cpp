@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "platform/shell/FrameInterval.h"
+#include "platform/shell/ShellTouches.h"
 
 #include <chrono>
 #include <csignal>
@@ -126,6 +127,8 @@ bool AppController::Refresh()
     if (!m_Active || GetPlayerPause() != 0)
         return true;
     PlayerLoop(false, true, nullptr);
+    // Touch reports from now on belong to the next frame.
+    BeginShellTouchFrame();
     ++m_FramesRun;
     if (IsQuitRequested() || (m_Options.frames >= 0 && m_FramesRun >= m_Options.frames))
     {
