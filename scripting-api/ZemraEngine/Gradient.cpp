@@ -69,6 +69,6 @@ void Gradient::set_alphaKeys(zrt::Array<GradientAlphaKey>* keys)
 void Gradient::SetKeys(zrt::Array<GradientColorKey>* colorKeys, zrt::Array<GradientAlphaKey>* alphaKeys)
 {
     EngineCall<"Gradient::SetKeys", void(Gradient*, zrt::ArrayBase*, zrt::ArrayBase*)>(this, colorKeys,
-                                                                                        alphaKeys);
+                                                                                       alphaKeys);
 }
 } // namespace ZemraEngine
