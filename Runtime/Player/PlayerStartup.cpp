@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerStartup.h"
 
+#include "Runtime/Player/PlayerHardwareStats.h"
 #include "Runtime/Player/PlayerInternalCalls.h"
 
 #include "Runtime/Allocator/CoreStartup.h"
@@ -233,6 +234,7 @@ void RegisterPlayerStartup(const PlayerStartupOptions& options)
     if (options.graphics)
     {
         StartupDriver::Register(StartupLevel::Graphics, "player graphics", &StartGraphics, &StopGraphics);
+        RegisterPlayerHardwareStatsStartup();
         StartupDriver::Register(StartupLevel::Shell, "first scene", &StartFirstScene, nullptr);
     }
 }
