@@ -7,8 +7,8 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Settings.h"
-#include "Runtime/iPhone/HardwareStatistics.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
+#include "Runtime/iPhone/Tests/RecordingStatsSender.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gmock/gmock.h>
@@ -102,31 +102,10 @@ TEST_F(PlayerStartupTest, WithGraphicsTheFirstSceneIsLoadedAndShutdownEmptiesEve
         EXPECT_FALSE(GameManagerExists(slot)) << slot;
 }
 
-namespace
-{
-class DoneReport : public HardwareStatsRequest
-{
-public:
-    bool IsDone() override { return true; }
-};
-
-class RecordingStatsSender : public HardwareStatsSender
-{
-public:
-    HardwareStatsRequestRef Post(const std::string& url, const std::string& body,
-                                 const std::vector<std::string>&) override
-    {
-        posts.push_back({url, body});
-        return std::make_shared<DoneReport>();
-    }
-    std::vector<std::pair<std::string, std::string>> posts;
-};
-} // namespace
-
 TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSettingIsOn)
 {
     WriteMainData();
-    RecordingStatsSender sender;
+    HardwareStatsTesting::RecordingSender sender;
     SetHardwareStatsSender(&sender);
     Settings::SetOverrideForTests("hwstats.url", "https://stats.test/");
 
@@ -142,8 +121,8 @@ TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSetti
     SetGfxDevice(new RecordingGfxDevice());
     ASSERT_TRUE(Start(true));
     ASSERT_EQ(sender.posts.size(), 1u);
-    EXPECT_EQ(sender.posts[0].first.rfind("https://stats.test", 0), 0u);
-    EXPECT_EQ(sender.posts[0].second.rfind("os=", 0), 0u);
+    EXPECT_EQ(sender.posts[0].url.rfind("https://stats.test", 0), 0u);
+    EXPECT_EQ(sender.posts[0].body.rfind("os=", 0), 0u);
     EXPECT_EQ(PlayerPrefsIPhone::GetString("StatsDone", ""), "yes");
 
     SetHardwareStatsSender(nullptr);
