@@ -4,7 +4,9 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PlatformClock.h"
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "platform/shell/FrameInterval.h"
+#include "platform/shell/ShellTouches.h"
 
 #include <chrono>
 #include <csignal>
@@ -75,6 +77,7 @@ bool AppController::DidBecomeActive()
             m_Ended = true;
             return false;
         }
+        SurfaceSizeChanged(m_Options.surfaceWidth, m_Options.surfaceHeight);
         PlayerStartFirstScene();
     }
     else
@@ -99,6 +102,18 @@ void AppController::WillTerminate()
     PlayerCleanup(true, true);
 }
 
+void AppController::SurfaceSizeChanged(int32_t width, int32_t height)
+{
+    // The headless surface has no interface orientation of its own: it keeps the one asked
+    // for (portrait until then), which the screen manager corrects to the surface's aspect.
+    int32_t orientation = GetIOSScreenState().requestedOrientation;
+    if (orientation < kPortrait || orientation > kLandscapeRight)
+        orientation = kPortrait;
+    UpdateScreenSurfaceSizeIOS(width, height, orientation);
+    const IOSScreenState& screen = GetIOSScreenState();
+    SetScreenSizeIOS(screen.screenWidth, screen.screenHeight);
+}
+
 bool AppController::Refresh()
 {
     if (m_Ended)
@@ -113,6 +128,8 @@ bool AppController::Refresh()
     if (!m_Active || GetPlayerPause() != 0)
         return true;
     PlayerLoop(false, true, nullptr);
+    // Touch reports from now on belong to the next frame.
+    BeginShellTouchFrame();
     ++m_FramesRun;
     if (IsQuitRequested() || (m_Options.frames >= 0 && m_FramesRun >= m_Options.frames))
     {

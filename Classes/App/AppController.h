@@ -24,6 +24,8 @@ struct AppOptions
     bool scripting = true;          // start the script runtime
     bool memoryManager = true;      // the labelled allocators (tests keep the fallback heap)
     PlayerGraphicsOptions graphics; // the device (null unless chosen), screenshots, window
+    int32_t surfaceWidth = 640;     // pixels of the drawable surface made at the first activation
+    int32_t surfaceHeight = 480;
 };
 
 class AppController
@@ -44,6 +46,9 @@ public:
     void WillResignActive();
     // Shuts the engine down (once).
     void WillTerminate();
+    // The drawable surface was (re)made at this size: the screen manager takes the size and
+    // orientation, and the screen size goes to the render manager's window rectangle.
+    void SurfaceSizeChanged(int32_t width, int32_t height);
 
     // One screen refresh at 60 Hz. Every N-th refresh (N from the target frame rate) runs the
     // player loop unless the application is inactive or paused. False once the application

@@ -20,7 +20,8 @@ void StartGame()
     RegisterFrameworkClasses();
     // Replies of web requests and connection results run where game code runs: in the
     // game's main-thread queue (which refuses, with a warning, what overflows it).
-    GameNet::SetMainThreadPoster([](GameNet::MainThreadAction action) { GlobalUpdate::Add(std::move(action)); });
+    GameNet::SetMainThreadPoster([](GameNet::MainThreadAction action)
+                                 { GlobalUpdate::Add(std::move(action)); });
     Response::SetLoadedSceneNameSource(&GetLoadedLevelName);
     // Results of the socket threads and the network layer's delayed calls, once per frame.
     FrameHooks::Add(FrameStage::EarlyUpdate, kNetworkHook, &SocketWork::Update);

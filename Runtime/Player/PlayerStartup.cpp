@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerStartup.h"
 
+#include "Runtime/Player/PlayerHardwareStats.h"
 #include "Runtime/Player/PlayerInternalCalls.h"
 
 #include "Runtime/Allocator/CoreStartup.h"
@@ -270,6 +271,7 @@ void RegisterPlayerStartup(const PlayerStartupOptions& options)
     if (options.graphics)
     {
         StartupDriver::Register(StartupLevel::Graphics, "player graphics", &StartGraphics, &StopGraphics);
+        RegisterPlayerHardwareStatsStartup();
         StartupDriver::Register(StartupLevel::Shell, "first scene", &StartFirstScene, nullptr);
         // In the two-step start "player objects" starts before the graphics level, so it
         // would stop after the device: this one stops first there, while the device and

@@ -2,6 +2,7 @@
 
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
+#include "scripting-api/ZemraEngine/Gradient.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -117,7 +118,10 @@ void RegisterScriptingApiClasses()
 {
     zrt::RegisterClasses<ZemraException, PlayerPrefsException, Vector2, Vector3, Vector4, Color, Color32,
                          Quaternion, Matrix4x4, Rect, Bounds, Ray, Plane, LayerMask, Touch, StackTraceUtility,
-                         Application>();
+                         Application, Display, Gradient, GradientColorKey, GradientAlphaKey>();
+    // The engine makes key arrays by element class: these make them arrays of the typed view.
+    zrt::ClassOf<zrt::Array<GradientColorKey>>();
+    zrt::ClassOf<zrt::Array<GradientAlphaKey>>();
     zrt::ClassOf<KeyCode>();
     zrt::ClassOf<LogType>();
     zrt::ClassOf<TouchPhase>();

@@ -125,6 +125,11 @@ void Object::set_name(const std::string& value)
     EngineCall<"Object::set_name", void(Object*, zrt::String*)>(this, S(value));
 }
 
+int32_t Object::hideFlags()
+{
+    return EngineCall<"Object::get_hideFlags", int32_t(Object*)>(this);
+}
+
 void Object::set_hideFlags(int32_t flags)
 {
     EngineCall<"Object::set_hideFlags", void(Object*, int32_t)>(this, flags);
@@ -234,6 +239,11 @@ void MonoBehaviour::StopCoroutine(zrt::Object* routine)
 void MonoBehaviour::StopCoroutine(Coroutine* routine)
 {
     EngineCall<"MonoBehaviour::StopCoroutine_Auto", void(MonoBehaviour*, Coroutine*)>(this, routine);
+}
+
+void MonoBehaviour::StopAllCoroutines()
+{
+    EngineCall<"MonoBehaviour::StopAllCoroutines", void(MonoBehaviour*)>(this);
 }
 
 void MonoBehaviour::Invoke(const std::string& methodName, float time)

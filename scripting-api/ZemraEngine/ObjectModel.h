@@ -30,6 +30,7 @@ public:
 
     std::string name();
     void set_name(const std::string& value);
+    int32_t hideFlags();
     void set_hideFlags(int32_t flags);
     int32_t GetInstanceID() const { return m_ZemraRuntimeReferenceData.instanceID; }
 
@@ -172,6 +173,8 @@ public:
     void StopCoroutine(zrt::Object* routine);
     void StopCoroutine(zrt::Enumerator routine) { StopCoroutine(routine.Get()); }
     void StopCoroutine(Coroutine* routine);
+    // Every coroutine running on this behaviour.
+    void StopAllCoroutines();
 
     // The registered method by name after `time` seconds (then every `repeatRate` seconds).
     void Invoke(const std::string& methodName, float time);

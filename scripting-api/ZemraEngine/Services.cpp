@@ -78,6 +78,102 @@ float Screen::dpi()
     return EngineCall<"Screen::get_dpi", float()>();
 }
 
+// ---- Display ---------------------------------------------------------------------------------
+
+ZRT_BEGIN_CLASS(Display, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(nativeDisplay).Private();
+    ZRT_METHOD(RecreateDisplayList);
+ZRT_END_CLASS()
+
+namespace
+{
+// The list lives as long as the runtime; a handle keeps it from the collector.
+zrt::Handle<zrt::Array<Display*>>& DisplayList()
+{
+    static auto* s_List = new zrt::Handle<zrt::Array<Display*>>();
+    return *s_List;
+}
+
+void DisplayExtents(Display* display, bool rendering, int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    if (rendering)
+        EngineCall<"Display::GetRenderingExtImpl", void(intptr_t, int32_t*, int32_t*)>(display->nativeDisplay,
+                                                                                       &width, &height);
+    else
+        EngineCall<"Display::GetSystemExtImpl", void(intptr_t, int32_t*, int32_t*)>(display->nativeDisplay,
+                                                                                    &width, &height);
+}
+} // namespace
+
+void Display::RecreateDisplayList(zrt::Array<intptr_t>* nativeDisplays)
+{
+    const int32_t count = zrt::ArrayBase::Length(nativeDisplays);
+    auto* list = zrt::Array<Display*>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Display* display = zrt::New<Display>();
+        display->nativeDisplay = (*nativeDisplays)[i];
+        (*list)[i] = display;
+    }
+    DisplayList().Reset(list);
+}
+
+zrt::Array<Display*>* Display::displays()
+{
+    if (zrt::ArrayBase::Length(DisplayList().Get()) == 0)
+    {
+        // Until the engine hands a list over, the main display alone.
+        auto* handles = zrt::Array<intptr_t>::New(1);
+        RecreateDisplayList(handles);
+    }
+    return DisplayList().Get();
+}
+
+Display* Display::main()
+{
+    return (*displays())[0];
+}
+
+int32_t Display::systemWidth()
+{
+    int32_t width, height;
+    DisplayExtents(this, false, width, height);
+    return width;
+}
+
+int32_t Display::systemHeight()
+{
+    int32_t width, height;
+    DisplayExtents(this, false, width, height);
+    return height;
+}
+
+int32_t Display::renderingWidth()
+{
+    int32_t width, height;
+    DisplayExtents(this, true, width, height);
+    return width;
+}
+
+int32_t Display::renderingHeight()
+{
+    int32_t width, height;
+    DisplayExtents(this, true, width, height);
+    return height;
+}
+
+void Display::SetRenderingResolution(int32_t width, int32_t height)
+{
+    EngineCall<"Display::SetRenderingResolutionImpl", void(intptr_t, int32_t, int32_t)>(nativeDisplay, width,
+                                                                                        height);
+}
+
+void Display::Activate()
+{
+    EngineCall<"Display::ActivateDisplayImpl", void(intptr_t)>(nativeDisplay);
+}
+
 // ---- Application -----------------------------------------------------------------------------
 
 void Application::Quit()
@@ -423,6 +519,13 @@ void InternalLog(int32_t level, zrt::String* text, zrt::EngineWrapper* context)
     EngineCall<"Debug::Internal_Log", void(int32_t, zrt::String*, zrt::Object*)>(level, text, context);
 }
 } // namespace
+
+void Debug::DrawLine(const Vector3& start, const Vector3& end, const Color& color, float duration,
+                     bool depthTest)
+{
+    EngineCall<"Debug::INTERNAL_CALL_DrawLine", void(const Vector3*, const Vector3*, const Color*, float,
+                                                     bool)>(&start, &end, &color, duration, depthTest);
+}
 
 zrt::String* Debug::MessageText(zrt::Object* message)
 {

@@ -48,6 +48,29 @@ public:
     static float dpi();
 };
 
+// A display the player can render to. This device has one, the main display; the engine
+// hands the list over through RecreateDisplayList.
+class Display : public zrt::Object
+{
+    ZRT_CLASS(Display, zrt::Object)
+public:
+    intptr_t nativeDisplay = 0; // the shell's handle of the display
+
+    static Display* main();
+    static zrt::Array<Display*>* displays();
+    // The engine's entry point: one display per native handle, the first being the main one.
+    static void RecreateDisplayList(zrt::Array<intptr_t>* nativeDisplays);
+
+    // Pixels of the display's surface.
+    int32_t systemWidth();
+    int32_t systemHeight();
+    // Pixels the player renders at on it.
+    int32_t renderingWidth();
+    int32_t renderingHeight();
+    void SetRenderingResolution(int32_t width, int32_t height);
+    void Activate();
+};
+
 enum class RuntimePlatform : int32_t
 {
     OSXEditor = 0,
