@@ -1,0 +1,157 @@
+#include "scripting-api/ZemraEngine/CoreTypes.h"
+
+#include <cstddef>
+#include <string>
+
+namespace ZemraEngine
+{
+ZRT_BEGIN_CLASS(ScriptableObject, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(SerializeField, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(SerializePrivateVariables, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(HideInInspector, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(DisallowMultipleComponent, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(ExecuteInEditMode, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_INTERFACE(ISerializationCallbackReceiver, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_ABSTRACT_METHOD(OnBeforeSerialize, void());
+    ZRT_ABSTRACT_METHOD(OnAfterDeserialize, void());
+ZRT_END_CLASS()
+
+ZRT_BEGIN_STRUCT(Resolution, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Width).Private();
+    ZRT_FIELD(m_Height).Private();
+    ZRT_FIELD(m_RefreshRate).Private();
+ZRT_END_CLASS()
+ZRT_BEGIN_STRUCT(Keyframe, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Time).Private();
+    ZRT_FIELD(m_Value).Private();
+    ZRT_FIELD(m_InTangent).Private();
+    ZRT_FIELD(m_OutTangent).Private();
+ZRT_END_CLASS()
+ZRT_BEGIN_STRUCT(BoneWeight, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Weight0).Private();
+    ZRT_FIELD(m_Weight1).Private();
+    ZRT_FIELD(m_Weight2).Private();
+    ZRT_FIELD(m_Weight3).Private();
+    ZRT_FIELD(m_BoneIndex0).Private();
+    ZRT_FIELD(m_BoneIndex1).Private();
+    ZRT_FIELD(m_BoneIndex2).Private();
+    ZRT_FIELD(m_BoneIndex3).Private();
+ZRT_END_CLASS()
+ZRT_BEGIN_STRUCT(CharacterInfo, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(index);
+    ZRT_FIELD(uv);
+    ZRT_FIELD(vert);
+    ZRT_FIELD(width);
+    ZRT_FIELD(size);
+    ZRT_FIELD(style);
+    ZRT_FIELD(flipped);
+ZRT_END_CLASS()
+ZRT_BEGIN_STRUCT(UIVertex, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(position);
+    ZRT_FIELD(normal);
+    ZRT_FIELD(color);
+    ZRT_FIELD(uv0);
+    ZRT_FIELD(uv1);
+    ZRT_FIELD(tangent);
+ZRT_END_CLASS()
+ZRT_BEGIN_STRUCT(UICharInfo, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(cursorPos);
+    ZRT_FIELD(charWidth);
+ZRT_END_CLASS()
+ZRT_BEGIN_STRUCT(UILineInfo, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(startCharIdx);
+    ZRT_FIELD(height);
+ZRT_END_CLASS()
+ZRT_BEGIN_STRUCT(AnimatorStateInfo, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Name).Private();
+    ZRT_FIELD(m_Path).Private();
+    ZRT_FIELD(m_NormalizedTime).Private();
+    ZRT_FIELD(m_Length).Private();
+    ZRT_FIELD(m_Tag).Private();
+    ZRT_FIELD(m_Loop).Private();
+ZRT_END_CLASS()
+
+// Native code copies these as blocks: their sizes are the native records' sizes.
+static_assert(sizeof(Keyframe) == 16 && sizeof(CharacterInfo) == 52 && sizeof(UIVertex) == 60);
+static_assert(sizeof(UICharInfo) == 12 && sizeof(UILineInfo) == 8 && sizeof(AnimatorStateInfo) == 24);
+static_assert(offsetof(CharacterInfo, flipped) == 48);
+
+ZRT_BEGIN_CLASS(AttributeHelperEngine, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_METHOD(GetParentTypeDisallowingMultipleInclusion);
+    ZRT_METHOD(CheckIsEditorScript);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(SetupCoroutine, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_METHOD(InvokeMember);
+    ZRT_METHOD(InvokeStatic);
+ZRT_END_CLASS()
+
+namespace
+{
+zrt::Class* ClassOfType(zrt::Object* type)
+{
+    zrt::Class* klass = type ? zrt::Class::FromTypeObject(type) : nullptr;
+    if (!klass)
+        zrt::RaiseArgumentException("A type is required");
+    return klass;
+}
+
+zrt::Object* InvokeByName(zrt::Class* klass, zrt::Object* target, zrt::String* name, zrt::Object* argument,
+                          int32_t search)
+{
+    if (!name)
+        zrt::RaiseArgumentException("A method name is required");
+    const std::string methodName = zrt::String::ToUTF8(name);
+    zrt::Method* method = klass->GetMethodFromName(methodName.c_str(), 1, search);
+    if (!method)
+        zrt::RaiseMissingMethodException("'%s' has no method %s with one parameter", klass->GetFullName().c_str(),
+                                         methodName.c_str());
+    zrt::Object* exception = nullptr;
+    zrt::Object* arguments[] = {argument};
+    zrt::Object* result = zrt::InvokeConvertArgs(method, target, arguments, 1, &exception, true);
+    if (exception)
+        zrt::Raise(static_cast<zrt::Exception*>(exception));
+    return result;
+}
+} // namespace
+
+zrt::Object* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(zrt::Object* type)
+{
+    const zrt::Class* attribute = DisallowMultipleComponent::StaticClass();
+    for (zrt::Class* klass = ClassOfType(type); klass; klass = klass->m_Parent)
+        if (klass->HasAttribute(attribute))
+            return klass->GetTypeObject();
+    return nullptr;
+}
+
+bool AttributeHelperEngine::CheckIsEditorScript(zrt::Object* type)
+{
+    return ClassOfType(type)->HasAttribute(ExecuteInEditMode::StaticClass());
+}
+
+zrt::Object* SetupCoroutine::InvokeMember(zrt::Object* target, zrt::String* name, zrt::Object* argument)
+{
+    if (!target)
+        zrt::RaiseNullReferenceException("InvokeMember called on null");
+    return InvokeByName(target->GetClass(), target, name, argument, zrt::kSearchInstanceOnly);
+}
+
+zrt::Object* SetupCoroutine::InvokeStatic(zrt::Object* type, zrt::String* name, zrt::Object* argument)
+{
+    return InvokeByName(ClassOfType(type), nullptr, name, argument, zrt::kSearchStaticOnly);
+}
+
+void RegisterCoreTypeClasses()
+{
+    zrt::RegisterClasses<ScriptableObject, SerializeField, SerializePrivateVariables, HideInInspector,
+                         DisallowMultipleComponent, ExecuteInEditMode,
+                         ISerializationCallbackReceiver, Resolution, Keyframe, BoneWeight, CharacterInfo,
+                         UIVertex, UICharInfo, UILineInfo, AnimatorStateInfo, AttributeHelperEngine,
+                         SetupCoroutine>();
+}
+} // namespace ZemraEngine

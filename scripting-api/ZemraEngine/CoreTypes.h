@@ -1,0 +1,165 @@
+#pragma once
+// Engine API classes the engine looks up by name when the scripting manager starts: value
+// types that native code reads and writes in place (their field order is the native
+// layout), the serialization attribute and callback interface, and the helpers the engine
+// calls back into (attribute queries on script classes, calls by method name).
+
+#include "scripting-api/ZemraEngine/Color.h"
+#include "scripting-api/ZemraEngine/Geometry.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Vectors.h"
+
+#include <cstdint>
+
+namespace ZemraEngine
+{
+class ScriptableObject : public Object
+{
+    ZRT_CLASS(ScriptableObject, Object)
+};
+
+// Marks a private field as serialized.
+class SerializeField : public zrt::Attribute
+{
+    ZRT_CLASS(SerializeField, zrt::Attribute)
+};
+
+// Serializes every private field of the class.
+class SerializePrivateVariables : public zrt::Attribute
+{
+    ZRT_CLASS(SerializePrivateVariables, zrt::Attribute)
+};
+
+// Keeps a serialized field out of the inspector.
+class HideInInspector : public zrt::Attribute
+{
+    ZRT_CLASS(HideInInspector, zrt::Attribute)
+};
+
+// On a script behaviour class: a game object holds at most one of it (or of a subclass).
+class DisallowMultipleComponent : public zrt::Attribute
+{
+    ZRT_CLASS(DisallowMultipleComponent, zrt::Attribute)
+};
+
+// On a script behaviour class: its messages also run outside play mode.
+class ExecuteInEditMode : public zrt::Attribute
+{
+    ZRT_CLASS(ExecuteInEditMode, zrt::Attribute)
+};
+
+// Implemented by script classes that want to hear about their own serialization.
+struct ISerializationCallbackReceiver
+{
+    ZRT_INTERFACE(ISerializationCallbackReceiver)
+};
+
+struct Resolution
+{
+    ZRT_STRUCT(Resolution)
+    int32_t m_Width = 0;
+    int32_t m_Height = 0;
+    int32_t m_RefreshRate = 0;
+};
+
+// One key of an animation curve; the same 16 bytes as the native key, copied as a block.
+struct Keyframe
+{
+    ZRT_STRUCT(Keyframe)
+    float m_Time = 0.0f;
+    float m_Value = 0.0f;
+    float m_InTangent = 0.0f;
+    float m_OutTangent = 0.0f;
+};
+
+struct BoneWeight
+{
+    ZRT_STRUCT(BoneWeight)
+    float m_Weight0 = 0.0f;
+    float m_Weight1 = 0.0f;
+    float m_Weight2 = 0.0f;
+    float m_Weight3 = 0.0f;
+    int32_t m_BoneIndex0 = 0;
+    int32_t m_BoneIndex1 = 0;
+    int32_t m_BoneIndex2 = 0;
+    int32_t m_BoneIndex3 = 0;
+};
+
+// One glyph of a font (52 bytes): the flag sits in a 4-byte slot.
+struct CharacterInfo
+{
+    ZRT_STRUCT(CharacterInfo)
+    int32_t index = 0;
+    Rect uv;
+    Rect vert;
+    float width = 0.0f;
+    int32_t size = 0;
+    int32_t style = 0;
+    bool flipped = false;
+};
+
+// The 60-byte vertex shared with the UI renderer's native vertex arrays.
+struct UIVertex
+{
+    ZRT_STRUCT(UIVertex)
+    Vector3 position;
+    Vector3 normal;
+    Color32 color;
+    Vector2 uv0;
+    Vector2 uv1;
+    Vector4 tangent;
+};
+
+struct UICharInfo
+{
+    ZRT_STRUCT(UICharInfo)
+    Vector2 cursorPos;
+    float charWidth = 0.0f;
+};
+
+struct UILineInfo
+{
+    ZRT_STRUCT(UILineInfo)
+    int32_t startCharIdx = 0;
+    int32_t height = 0;
+};
+
+// Filled by the native side: the names, path and tag are hashes.
+struct AnimatorStateInfo
+{
+    ZRT_STRUCT(AnimatorStateInfo)
+    int32_t m_Name = 0;
+    int32_t m_Path = 0;
+    float m_NormalizedTime = 0.0f;
+    float m_Length = 0.0f;
+    int32_t m_Tag = 0;
+    int32_t m_Loop = 0;
+};
+
+// Attribute queries the engine makes on script classes, given their System.Type.
+class AttributeHelperEngine : public zrt::Object
+{
+    ZRT_CLASS(AttributeHelperEngine, zrt::Object)
+public:
+    // The class in the type's ancestry (the type included, nearest first) carrying
+    // DisallowMultipleComponent, or null.
+    static zrt::Object* GetParentTypeDisallowingMultipleInclusion(zrt::Object* type);
+    // True when the class carries ExecuteInEditMode.
+    static bool CheckIsEditorScript(zrt::Object* type);
+};
+
+// Calls by method name for the engine, when native code cannot pass the argument itself.
+class SetupCoroutine : public zrt::Object
+{
+    ZRT_CLASS(SetupCoroutine, zrt::Object)
+public:
+    // Calls the one-parameter instance method `name` of `target` with `argument`,
+    // converted to the parameter's type; answers the method's result. A missing method
+    // raises MissingMethodException; exceptions of the method pass through.
+    static zrt::Object* InvokeMember(zrt::Object* target, zrt::String* name, zrt::Object* argument);
+    // As InvokeMember, for the static method `name` of the class of `type`.
+    static zrt::Object* InvokeStatic(zrt::Object* type, zrt::String* name, zrt::Object* argument);
+};
+
+void RegisterCoreTypeClasses();
+} // namespace ZemraEngine
