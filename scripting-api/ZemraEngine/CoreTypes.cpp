@@ -82,6 +82,16 @@ static_assert(sizeof(Keyframe) == 16 && sizeof(CharacterInfo) == 52 && sizeof(UI
 static_assert(sizeof(UICharInfo) == 12 && sizeof(UILineInfo) == 8 && sizeof(AnimatorStateInfo) == 24);
 static_assert(offsetof(CharacterInfo, flipped) == 48);
 
+ZRT_BEGIN_CLASS(Font, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_METHOD(InvokeTextureRebuilt_Internal);
+ZRT_END_CLASS()
+
+void Font::InvokeTextureRebuilt_Internal()
+{
+    if (textureRebuildCallback)
+        textureRebuildCallback(this);
+}
+
 ZRT_BEGIN_CLASS(AttributeHelperEngine, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(GetParentTypeDisallowingMultipleInclusion);
     ZRT_METHOD(CheckIsEditorScript);
@@ -109,8 +119,8 @@ zrt::Object* InvokeByName(zrt::Class* klass, zrt::Object* target, zrt::String* n
     const std::string methodName = zrt::String::ToUTF8(name);
     zrt::Method* method = klass->GetMethodFromName(methodName.c_str(), 1, search);
     if (!method)
-        zrt::RaiseMissingMethodException("'%s' has no method %s with one parameter", klass->GetFullName().c_str(),
-                                         methodName.c_str());
+        zrt::RaiseMissingMethodException("'%s' has no method %s with one parameter",
+                                         klass->GetFullName().c_str(), methodName.c_str());
     zrt::Object* exception = nullptr;
     zrt::Object* arguments[] = {argument};
     zrt::Object* result = zrt::InvokeConvertArgs(method, target, arguments, 1, &exception, true);
@@ -149,9 +159,8 @@ zrt::Object* SetupCoroutine::InvokeStatic(zrt::Object* type, zrt::String* name, 
 void RegisterCoreTypeClasses()
 {
     zrt::RegisterClasses<ScriptableObject, SerializeField, SerializePrivateVariables, HideInInspector,
-                         DisallowMultipleComponent, ExecuteInEditMode,
-                         ISerializationCallbackReceiver, Resolution, Keyframe, BoneWeight, CharacterInfo,
-                         UIVertex, UICharInfo, UILineInfo, AnimatorStateInfo, AttributeHelperEngine,
-                         SetupCoroutine>();
+                         DisallowMultipleComponent, ExecuteInEditMode, ISerializationCallbackReceiver,
+                         Resolution, Keyframe, BoneWeight, CharacterInfo, UIVertex, UICharInfo, UILineInfo,
+                         AnimatorStateInfo, Font, AttributeHelperEngine, SetupCoroutine>();
 }
 } // namespace ZemraEngine

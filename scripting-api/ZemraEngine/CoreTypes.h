@@ -136,6 +136,20 @@ struct AnimatorStateInfo
     int32_t m_Loop = 0;
 };
 
+// A font asset. The engine calls InvokeTextureRebuilt_Internal after a dynamic font rebuilt its
+// texture: glyph rectangles read before then are stale.
+class Font : public Object
+{
+    ZRT_CLASS(Font, Object)
+public:
+    using TextureRebuildCallback = void (*)(Font* font);
+    // Run after each rebuild of this font's texture; null for none. Kept on the script
+    // object, so it lives as long as the font's wrapper does.
+    TextureRebuildCallback textureRebuildCallback = nullptr;
+
+    void InvokeTextureRebuilt_Internal();
+};
+
 // Attribute queries the engine makes on script classes, given their System.Type.
 class AttributeHelperEngine : public zrt::Object
 {

@@ -91,9 +91,10 @@ TEST_F(CoreTableTest, TheCoreTableFillsWithoutErrorsForDeclaredEntries)
     EXPECT_EQ(table.characterInfo, CharacterInfo::StaticClass());
     EXPECT_EQ(table.serializeField, SerializeField::StaticClass());
     EXPECT_EQ(table.scriptableObject, ScriptableObject::StaticClass());
-    for (ScriptingMethodPtr method : {table.onBeforeSerialize, table.onAfterDeserialize, table.invokeMember,
-                                      table.invokeStatic, table.checkIsEditorScript,
-                                      table.getParentTypeDisallowingMultipleInclusion})
+    for (ScriptingMethodPtr method :
+         {table.fontInvokeTextureRebuilt, table.onBeforeSerialize, table.onAfterDeserialize,
+          table.invokeMember, table.invokeStatic, table.checkIsEditorScript,
+          table.getParentTypeDisallowingMultipleInclusion})
         EXPECT_NE(method, kScriptingMethodNone);
 }
 
@@ -107,9 +108,9 @@ TEST(CoreTypeTest, ValueTypesKeepTheNativeFieldOffsets)
         int32_t offset; // from the start of the value
     };
     const Case cases[] = {
-        {Keyframe::StaticClass(), "m_OutTangent", 12},  {CharacterInfo::StaticClass(), "vert", 20},
-        {CharacterInfo::StaticClass(), "flipped", 48},  {UIVertex::StaticClass(), "color", 24},
-        {UIVertex::StaticClass(), "tangent", 44},       {UICharInfo::StaticClass(), "charWidth", 8},
+        {Keyframe::StaticClass(), "m_OutTangent", 12},    {CharacterInfo::StaticClass(), "vert", 20},
+        {CharacterInfo::StaticClass(), "flipped", 48},    {UIVertex::StaticClass(), "color", 24},
+        {UIVertex::StaticClass(), "tangent", 44},         {UICharInfo::StaticClass(), "charWidth", 8},
         {AnimatorStateInfo::StaticClass(), "m_Loop", 20}, {BoneWeight::StaticClass(), "m_BoneIndex0", 16},
     };
     for (const Case& c : cases)
@@ -160,4 +161,19 @@ TEST(CoreTypeTest, InvokeByNameConvertsTheArgumentAndReportsMissingMethods)
     EXPECT_NE(RaisedBy([&] { SetupCoroutine::InvokeMember(counter, zrt::String::New("Remember"), nullptr); }),
               "");
     EXPECT_NE(RaisedBy([] { SetupCoroutine::InvokeMember(nullptr, zrt::String::New("Add"), nullptr); }), "");
+}
+
+TEST(CoreTypeTest, ARebuiltFontTextureRunsTheFontsCallbackWhenOneIsSet)
+{
+    StartScriptingApiOnce();
+    static Font* s_Rebuilt = nullptr;
+    Font* font = zrt::New<Font>();
+    font->InvokeTextureRebuilt_Internal(); // none set: nothing runs
+    EXPECT_EQ(s_Rebuilt, nullptr);
+    font->textureRebuildCallback = [](Font* rebuilt) { s_Rebuilt = rebuilt; };
+    zrt::Object* exception = nullptr;
+    zrt::Invoke(Font::StaticClass()->GetMethodFromName("InvokeTextureRebuilt_Internal", 0), font, nullptr,
+                &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(s_Rebuilt, font);
 }

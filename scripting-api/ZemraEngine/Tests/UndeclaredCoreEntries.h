@@ -14,7 +14,6 @@ inline bool IsUndeclaredCoreEntry(std::string error)
         "]ZemraEngine.Particle",
         "]ZemraEngine.Camera",
         "]ZemraEngine.RenderTexture",
-        "]ZemraEngine.Font",
         "]ZemraEngine.Event",
         "]ZemraEngine.GUIStyle",
         "]ZemraEngine.TextGenerator",
@@ -38,7 +37,8 @@ inline bool IsUndeclaredCoreEntry(std::string error)
         "method FireDisplaysUpdated in [ZemraEngine.dll]ZemraEngine.Display",
     };
     for (const std::string ending : kEndings)
-        if (error.size() >= ending.size() && error.compare(error.size() - ending.size(), ending.size(), ending) == 0)
+        if (error.size() >= ending.size() &&
+            error.compare(error.size() - ending.size(), ending.size(), ending) == 0)
             return true;
     return false;
 }
