@@ -1,5 +1,7 @@
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 
+#include "scripting-api/ZemraEngine/EngineCall.h"
+
 #include <cstddef>
 #include <string>
 
@@ -21,6 +23,83 @@ ZRT_BEGIN_INTERFACE(ISerializationCallbackReceiver, zrt::kEngineAssemblyName, "Z
     ZRT_ABSTRACT_METHOD(OnBeforeSerialize, void());
     ZRT_ABSTRACT_METHOD(OnAfterDeserialize, void());
 ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS(RectOffset, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Ptr).Private();
+    ZRT_CTOR(Init);
+ZRT_END_CLASS()
+
+RectOffset* RectOffset::New()
+{
+    RectOffset* offset = zrt::New<RectOffset>();
+    offset->Init();
+    return offset;
+}
+
+void RectOffset::Init()
+{
+    EngineCall<"RectOffset::Init", void(RectOffset*)>(this);
+}
+
+void RectOffset::Finalize()
+{
+    EngineCall<"RectOffset::Cleanup", void(RectOffset*)>(this);
+}
+
+int32_t RectOffset::left()
+{
+    return EngineCall<"RectOffset::get_left", int32_t(RectOffset*)>(this);
+}
+
+void RectOffset::set_left(int32_t value)
+{
+    EngineCall<"RectOffset::set_left", void(RectOffset*, int32_t)>(this, value);
+}
+
+int32_t RectOffset::right()
+{
+    return EngineCall<"RectOffset::get_right", int32_t(RectOffset*)>(this);
+}
+
+void RectOffset::set_right(int32_t value)
+{
+    EngineCall<"RectOffset::set_right", void(RectOffset*, int32_t)>(this, value);
+}
+
+int32_t RectOffset::top()
+{
+    return EngineCall<"RectOffset::get_top", int32_t(RectOffset*)>(this);
+}
+
+void RectOffset::set_top(int32_t value)
+{
+    EngineCall<"RectOffset::set_top", void(RectOffset*, int32_t)>(this, value);
+}
+
+int32_t RectOffset::bottom()
+{
+    return EngineCall<"RectOffset::get_bottom", int32_t(RectOffset*)>(this);
+}
+
+void RectOffset::set_bottom(int32_t value)
+{
+    EngineCall<"RectOffset::set_bottom", void(RectOffset*, int32_t)>(this, value);
+}
+
+int32_t RectOffset::horizontal()
+{
+    return EngineCall<"RectOffset::get_horizontal", int32_t(RectOffset*)>(this);
+}
+
+int32_t RectOffset::vertical()
+{
+    return EngineCall<"RectOffset::get_vertical", int32_t(RectOffset*)>(this);
+}
+
+Rect RectOffset::Remove(const Rect& rect)
+{
+    return EngineCall<"RectOffset::INTERNAL_CALL_Remove", Rect(RectOffset*, const Rect*)>(this, &rect);
+}
 
 ZRT_BEGIN_STRUCT(Resolution, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Width).Private();
@@ -159,8 +238,9 @@ zrt::Object* SetupCoroutine::InvokeStatic(zrt::Object* type, zrt::String* name, 
 void RegisterCoreTypeClasses()
 {
     zrt::RegisterClasses<ScriptableObject, SerializeField, SerializePrivateVariables, HideInInspector,
-                         DisallowMultipleComponent, ExecuteInEditMode, ISerializationCallbackReceiver,
-                         Resolution, Keyframe, BoneWeight, CharacterInfo, UIVertex, UICharInfo, UILineInfo,
-                         AnimatorStateInfo, Font, AttributeHelperEngine, SetupCoroutine>();
+                         DisallowMultipleComponent, ExecuteInEditMode, RectOffset,
+                         ISerializationCallbackReceiver, Resolution, Keyframe, BoneWeight, CharacterInfo,
+                         UIVertex, UICharInfo, UILineInfo, AnimatorStateInfo, Font, AttributeHelperEngine,
+                         SetupCoroutine>();
 }
 } // namespace ZemraEngine

@@ -54,6 +54,34 @@ struct ISerializationCallbackReceiver
     ZRT_INTERFACE(ISerializationCallbackReceiver)
 };
 
+// Insets of a rectangle (left, right, top, bottom, whole units), kept in a native record.
+class RectOffset : public zrt::Object
+{
+    ZRT_CLASS(RectOffset, zrt::Object)
+public:
+    // A new offset, all insets 0.
+    static RectOffset* New();
+    // The script constructor: makes the native record.
+    void Init();
+    void Finalize() override;
+
+    int32_t left();
+    void set_left(int32_t value);
+    int32_t right();
+    void set_right(int32_t value);
+    int32_t top();
+    void set_top(int32_t value);
+    int32_t bottom();
+    void set_bottom(int32_t value);
+    // left + right, and top + bottom.
+    int32_t horizontal();
+    int32_t vertical();
+    // `rect` shrunk by the insets.
+    Rect Remove(const Rect& rect);
+
+    void* m_Ptr = nullptr; // the native record
+};
+
 struct Resolution
 {
     ZRT_STRUCT(Resolution)

@@ -177,3 +177,25 @@ TEST(CoreTypeTest, ARebuiltFontTextureRunsTheFontsCallbackWhenOneIsSet)
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(s_Rebuilt, font);
 }
+
+TEST_F(ScriptingApiTest, RectOffsetKeepsFourInsetsAndShrinksRectangles)
+{
+    RectOffset* offset = RectOffset::New();
+    EXPECT_EQ(offset->left() + offset->right() + offset->top() + offset->bottom(), 0);
+    offset->set_left(2);
+    offset->set_right(3);
+    offset->set_top(5);
+    offset->set_bottom(7);
+    EXPECT_EQ(offset->horizontal(), 5);
+    EXPECT_EQ(offset->vertical(), 12);
+    const Rect inner = offset->Remove(Rect(10.0f, 20.0f, 100.0f, 50.0f));
+    EXPECT_FLOAT_EQ(inner.m_XMin, 12.0f);
+    EXPECT_FLOAT_EQ(inner.m_YMin, 25.0f);
+    EXPECT_FLOAT_EQ(inner.m_Width, 95.0f);
+    EXPECT_FLOAT_EQ(inner.m_Height, 38.0f);
+
+    // Freed twice (finalizer run again) frees nothing twice; a freed offset raises.
+    offset->Finalize();
+    offset->Finalize();
+    EXPECT_EQ(RaisedBy([&] { offset->left(); }), "System.NullReferenceException: (null)");
+}

@@ -10,7 +10,6 @@ inline bool IsUndeclaredCoreEntry(std::string error)
     while (!error.empty() && error.back() == '\n')
         error.pop_back();
     static const char* const kEndings[] = {
-        "]ZemraEngine.RectOffset",
         "]ZemraEngine.Particle",
         "]ZemraEngine.Camera",
         "]ZemraEngine.RenderTexture",
