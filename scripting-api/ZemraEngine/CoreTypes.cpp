@@ -161,6 +161,12 @@ static_assert(sizeof(Keyframe) == 16 && sizeof(CharacterInfo) == 52 && sizeof(UI
 static_assert(sizeof(UICharInfo) == 12 && sizeof(UILineInfo) == 8 && sizeof(AnimatorStateInfo) == 24);
 static_assert(offsetof(CharacterInfo, flipped) == 48);
 
+ZRT_BEGIN_CLASS(Camera, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Texture, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(RenderTexture, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(Font, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(InvokeTextureRebuilt_Internal);
 ZRT_END_CLASS()
@@ -240,7 +246,7 @@ void RegisterCoreTypeClasses()
     zrt::RegisterClasses<ScriptableObject, SerializeField, SerializePrivateVariables, HideInInspector,
                          DisallowMultipleComponent, ExecuteInEditMode, RectOffset,
                          ISerializationCallbackReceiver, Resolution, Keyframe, BoneWeight, CharacterInfo,
-                         UIVertex, UICharInfo, UILineInfo, AnimatorStateInfo, Font, AttributeHelperEngine,
-                         SetupCoroutine>();
+                         UIVertex, UICharInfo, UILineInfo, AnimatorStateInfo, Camera, Texture, RenderTexture,
+                         Font, AttributeHelperEngine, SetupCoroutine>();
 }
 } // namespace ZemraEngine

@@ -164,6 +164,21 @@ struct AnimatorStateInfo
     int32_t m_Loop = 0;
 };
 
+// Engine objects the scripting manager gives their own script class, so script code sees
+// cameras and textures by their kind; their members reach the engine as they are added.
+class Camera : public Behaviour
+{
+    ZRT_CLASS(Camera, Behaviour)
+};
+class Texture : public Object
+{
+    ZRT_CLASS(Texture, Object)
+};
+class RenderTexture : public Texture
+{
+    ZRT_CLASS(RenderTexture, Texture)
+};
+
 // A font asset. The engine calls InvokeTextureRebuilt_Internal after a dynamic font rebuilt its
 // texture: glyph rectangles read before then are stale.
 class Font : public Object

@@ -87,6 +87,9 @@ TEST_F(CoreTableTest, TheCoreTableFillsWithoutErrorsForDeclaredEntries)
 
     const CoreScriptingClasses& table = GetCoreScriptingClasses();
     EXPECT_EQ(table.keyframe, Keyframe::StaticClass());
+    EXPECT_EQ(table.camera, Camera::StaticClass());
+    EXPECT_EQ(table.renderTexture, RenderTexture::StaticClass());
+    EXPECT_EQ(table.rectOffset, RectOffset::StaticClass());
     EXPECT_EQ(table.uiVertex, UIVertex::StaticClass());
     EXPECT_EQ(table.characterInfo, CharacterInfo::StaticClass());
     EXPECT_EQ(table.serializeField, SerializeField::StaticClass());

@@ -11,8 +11,6 @@ inline bool IsUndeclaredCoreEntry(std::string error)
         error.pop_back();
     static const char* const kEndings[] = {
         "]ZemraEngine.Particle",
-        "]ZemraEngine.Camera",
-        "]ZemraEngine.RenderTexture",
         "]ZemraEngine.Event",
         "]ZemraEngine.GUIStyle",
         "]ZemraEngine.TextGenerator",
