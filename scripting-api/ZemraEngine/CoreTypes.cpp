@@ -3,7 +3,9 @@
 #include "scripting-api/ZemraEngine/EngineCall.h"
 
 #include <cstddef>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace ZemraEngine
 {
@@ -14,6 +16,8 @@ ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(SerializePrivateVariables, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(HideInInspector, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(RequireComponent, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(DisallowMultipleComponent, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
@@ -178,6 +182,7 @@ void Font::InvokeTextureRebuilt_Internal()
 }
 
 ZRT_BEGIN_CLASS(AttributeHelperEngine, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_METHOD(GetRequiredComponents);
     ZRT_METHOD(GetParentTypeDisallowingMultipleInclusion);
     ZRT_METHOD(CheckIsEditorScript);
 ZRT_END_CLASS()
@@ -215,6 +220,57 @@ zrt::Object* InvokeByName(zrt::Class* klass, zrt::Object* target, zrt::String* n
 }
 } // namespace
 
+namespace
+{
+struct RequiredComponentTable
+{
+    std::mutex mutex;
+    std::unordered_map<const zrt::Class*, std::vector<zrt::Class*>> byOwner;
+};
+
+RequiredComponentTable& RequiredComponents()
+{
+    static RequiredComponentTable* s_Table = new RequiredComponentTable();
+    return *s_Table;
+}
+} // namespace
+
+void RequireComponent::Add(const zrt::Class* owner, const std::vector<zrt::Class*>& required)
+{
+    RequiredComponentTable& table = RequiredComponents();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    std::vector<zrt::Class*>& classes = table.byOwner[owner];
+    classes.insert(classes.end(), required.begin(), required.end());
+}
+
+std::vector<zrt::Class*> RequireComponent::ClassesOn(const zrt::Class* klass)
+{
+    RequiredComponentTable& table = RequiredComponents();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    const auto found = table.byOwner.find(klass);
+    return found == table.byOwner.end() ? std::vector<zrt::Class*>() : found->second;
+}
+
+zrt::ArrayBase* AttributeHelperEngine::GetRequiredComponents(zrt::Object* type)
+{
+    std::vector<zrt::Class*> required;
+    for (zrt::Class* klass = ClassOfType(type); klass; klass = klass->m_Parent)
+    {
+        if (!klass->HasAttribute(RequireComponent::StaticClass()))
+            continue;
+        const std::vector<zrt::Class*> own = RequireComponent::ClassesOn(klass);
+        required.insert(required.end(), own.begin(), own.end());
+    }
+    if (required.empty())
+        return nullptr;
+    zrt::Object* firstType = required.front()->GetTypeObject();
+    zrt::ArrayBase* types = zrt::ArrayBase::New(firstType->GetClass(), int32_t(required.size()));
+    auto** elements = static_cast<zrt::Object**>(types->Data());
+    for (size_t i = 0; i < required.size(); ++i)
+        elements[i] = required[i]->GetTypeObject();
+    return types;
+}
+
 zrt::Object* AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(zrt::Object* type)
 {
     const zrt::Class* attribute = DisallowMultipleComponent::StaticClass();
@@ -244,7 +300,7 @@ zrt::Object* SetupCoroutine::InvokeStatic(zrt::Object* type, zrt::String* name, 
 void RegisterCoreTypeClasses()
 {
     zrt::RegisterClasses<ScriptableObject, SerializeField, SerializePrivateVariables, HideInInspector,
-                         DisallowMultipleComponent, ExecuteInEditMode, RectOffset,
+                         DisallowMultipleComponent, ExecuteInEditMode, RequireComponent, RectOffset,
                          ISerializationCallbackReceiver, Resolution, Keyframe, BoneWeight, CharacterInfo,
                          UIVertex, UICharInfo, UILineInfo, AnimatorStateInfo, Camera, Texture, RenderTexture,
                          Font, AttributeHelperEngine, SetupCoroutine>();

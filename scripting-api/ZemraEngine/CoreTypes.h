@@ -10,6 +10,7 @@
 #include "scripting-api/ZemraEngine/Vectors.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace ZemraEngine
 {
@@ -46,6 +47,27 @@ class DisallowMultipleComponent : public zrt::Attribute
 class ExecuteInEditMode : public zrt::Attribute
 {
     ZRT_CLASS(ExecuteInEditMode, zrt::Attribute)
+};
+
+// On a script behaviour class: adding it to a game object adds the named components first.
+// Inherited by subclasses. Given in the class's registration block (the attribute takes
+// its component classes as arguments, which plain class attributes cannot carry):
+//   ZRT_BEGIN_CLASS(Mover, zrt::kGameAssemblyName, "")
+//       RequireComponent::On<Camera>(zrt_builder);
+class RequireComponent : public zrt::Attribute
+{
+    ZRT_CLASS(RequireComponent, zrt::Attribute)
+public:
+    template <class... Required, class Owner> static void On(zrt::ClassBuilder<Owner>& builder)
+    {
+        builder.template Attribute<RequireComponent>();
+        Add(builder.GetClass(), {zrt::ClassOf<Required>()...});
+    }
+    // The classes the attribute names on `klass` itself (not on its parents), in order.
+    static std::vector<zrt::Class*> ClassesOn(const zrt::Class* klass);
+
+private:
+    static void Add(const zrt::Class* owner, const std::vector<zrt::Class*>& required);
 };
 
 // Implemented by script classes that want to hear about their own serialization.
@@ -198,6 +220,9 @@ class AttributeHelperEngine : public zrt::Object
 {
     ZRT_CLASS(AttributeHelperEngine, zrt::Object)
 public:
+    // The types the RequireComponent attributes of the type and its parents name (the
+    // type's own first), or null when there are none.
+    static zrt::ArrayBase* GetRequiredComponents(zrt::Object* type);
     // The class in the type's ancestry (the type included, nearest first) carrying
     // DisallowMultipleComponent, or null.
     static zrt::Object* GetParentTypeDisallowingMultipleInclusion(zrt::Object* type);

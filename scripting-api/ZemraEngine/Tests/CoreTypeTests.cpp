@@ -45,7 +45,22 @@ class EditorRunner : public MonoBehaviour
 {
     ZRT_CLASS(EditorRunner, MonoBehaviour)
 };
+class Needy : public MonoBehaviour
+{
+    ZRT_CLASS(Needy, MonoBehaviour)
+};
+class NeedyChild : public Needy
+{
+    ZRT_CLASS(NeedyChild, Needy)
+};
 } // namespace
+
+ZRT_BEGIN_CLASS(Needy, zrt::kGameAssemblyName, "")
+    RequireComponent::On<Camera, Transform>(zrt_builder);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(NeedyChild, zrt::kGameAssemblyName, "")
+    RequireComponent::On<Texture>(zrt_builder);
+ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(Counter, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Add);
@@ -94,6 +109,21 @@ TEST_F(CoreTableTest, TheCoreTableFillsWithoutErrorsForDeclaredEntries)
     EXPECT_EQ(table.characterInfo, CharacterInfo::StaticClass());
     EXPECT_EQ(table.serializeField, SerializeField::StaticClass());
     EXPECT_EQ(table.scriptableObject, ScriptableObject::StaticClass());
+    // The engine's call for the components a script class requires: the class's own first.
+    ASSERT_NE(table.getRequiredComponents, kScriptingMethodNone);
+    void* arguments[] = {NeedyChild::StaticClass()->GetTypeObject()};
+    zrt::Object* exception = nullptr;
+    auto* required = static_cast<zrt::ArrayBase*>(
+        zrt::Invoke(table.getRequiredComponents, nullptr, arguments, &exception));
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_EQ(zrt::ArrayBase::Length(required), 3);
+    auto** types = static_cast<zrt::Object**>(required->Data());
+    EXPECT_EQ(types[0], Texture::StaticClass()->GetTypeObject());
+    EXPECT_EQ(types[1], Camera::StaticClass()->GetTypeObject());
+    EXPECT_EQ(types[2], Transform::StaticClass()->GetTypeObject());
+    void* plain[] = {Counter::StaticClass()->GetTypeObject()};
+    EXPECT_EQ(zrt::Invoke(table.getRequiredComponents, nullptr, plain, &exception), nullptr);
+
     for (ScriptingMethodPtr method :
          {table.fontInvokeTextureRebuilt, table.onBeforeSerialize, table.onAfterDeserialize,
           table.invokeMember, table.invokeStatic, table.checkIsEditorScript,

@@ -19,7 +19,6 @@ inline bool IsUndeclaredCoreEntry(std::string error)
         "]ZemraEngine.AssetBundleRequest",
         "]ZemraEngine.AssetBundleCreateRequest",
         "]ZemraEngine.CacheIndex",
-        "method GetRequiredComponents in [ZemraEngine.dll]ZemraEngine.AttributeHelperEngine",
         "]ZemraEngine.GUIUtility",
         "]ZemraEngine.GUI",
         "]ZemraEngine.SendMouseEvents",
