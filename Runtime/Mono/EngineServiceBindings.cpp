@@ -10,6 +10,7 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/ScriptingBackend.h"
@@ -353,6 +354,76 @@ int32_t QualitySettings_get_activeColorSpace()
     return settings ? settings->GetActiveColorSpace() : 0;
 }
 
+// The native record a wrapper keeps in its first field (right after the object header).
+template <class T> T*& RecordSlot(zrt::Object* self)
+{
+    Scripting::RaiseIfNull(self);
+    return *reinterpret_cast<T**>(reinterpret_cast<char*>(self) + 16);
+}
+
+// ---- RectOffset: four int32 insets a managed RectOffset keeps in its first field ----------------
+
+struct RectOffsetRecord
+{
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+};
+
+RectOffsetRecord& NativeRectOffset(zrt::Object* self)
+{
+    RectOffsetRecord* record = RecordSlot<RectOffsetRecord>(self);
+    Scripting::RaiseIfNull(record);
+    return *record;
+}
+
+void RectOffset_Init(zrt::Object* self)
+{
+    RecordSlot<RectOffsetRecord>(self) = new RectOffsetRecord();
+}
+
+// The slot is cleared, so a second clean-up of the same wrapper frees nothing twice.
+void RectOffset_Cleanup(zrt::Object* self)
+{
+    if (self == nullptr)
+        return;
+    RectOffsetRecord*& slot = RecordSlot<RectOffsetRecord>(self);
+    delete slot;
+    slot = nullptr;
+}
+
+template <int32_t RectOffsetRecord::*Member> int32_t RectOffset_Get(zrt::Object* self)
+{
+    return NativeRectOffset(self).*Member;
+}
+
+template <int32_t RectOffsetRecord::*Member> void RectOffset_Set(zrt::Object* self, int32_t value)
+{
+    NativeRectOffset(self).*Member = value;
+}
+
+int32_t RectOffset_get_horizontal(zrt::Object* self)
+{
+    const RectOffsetRecord& record = NativeRectOffset(self);
+    return record.left + record.right;
+}
+
+int32_t RectOffset_get_vertical(zrt::Object* self)
+{
+    const RectOffsetRecord& record = NativeRectOffset(self);
+    return record.top + record.bottom;
+}
+
+Rectf RectOffset_INTERNAL_CALL_Remove(zrt::Object* self, const Rectf* rect)
+{
+    const RectOffsetRecord& record = NativeRectOffset(self);
+    Scripting::RaiseIfNull(rect);
+    Rectf inner;
+    inner.x = rect->x + float(record.left);
+    inner.y = rect->y + float(record.top);
+    inner.width = rect->width - float(record.left + record.right);
+    inner.height = rect->height - float(record.top + record.bottom);
+    return inner;
+}
+
 // ---- Gradient: the native gradient a managed Gradient keeps in its first field --------------------
 
 // The script key records, as stored in their arrays.
@@ -370,8 +441,7 @@ static_assert(sizeof(ScriptGradientColorKey) == 20 && sizeof(ScriptGradientAlpha
 
 Gradient*& GradientSlot(zrt::Object* self)
 {
-    Scripting::RaiseIfNull(self);
-    return *reinterpret_cast<Gradient**>(reinterpret_cast<char*>(self) + 16);
+    return RecordSlot<Gradient>(self);
 }
 
 Gradient& NativeGradient(zrt::Object* self)
@@ -631,6 +701,19 @@ const EngineInternalCall kEngineServiceCalls[] = {
     {"ZemraEngine.Gradient::get_alphaKeys", ZEMRA_INTERNAL_CALL(Gradient_get_alphaKeys)},
     {"ZemraEngine.Gradient::set_alphaKeys", ZEMRA_INTERNAL_CALL(Gradient_set_alphaKeys)},
     {"ZemraEngine.Gradient::SetKeys", ZEMRA_INTERNAL_CALL(Gradient_SetKeys)},
+    {"ZemraEngine.RectOffset::Init", ZEMRA_INTERNAL_CALL(RectOffset_Init)},
+    {"ZemraEngine.RectOffset::Cleanup", ZEMRA_INTERNAL_CALL(RectOffset_Cleanup)},
+    {"ZemraEngine.RectOffset::get_left", ZEMRA_INTERNAL_CALL(RectOffset_Get<&RectOffsetRecord::left>)},
+    {"ZemraEngine.RectOffset::set_left", ZEMRA_INTERNAL_CALL(RectOffset_Set<&RectOffsetRecord::left>)},
+    {"ZemraEngine.RectOffset::get_right", ZEMRA_INTERNAL_CALL(RectOffset_Get<&RectOffsetRecord::right>)},
+    {"ZemraEngine.RectOffset::set_right", ZEMRA_INTERNAL_CALL(RectOffset_Set<&RectOffsetRecord::right>)},
+    {"ZemraEngine.RectOffset::get_top", ZEMRA_INTERNAL_CALL(RectOffset_Get<&RectOffsetRecord::top>)},
+    {"ZemraEngine.RectOffset::set_top", ZEMRA_INTERNAL_CALL(RectOffset_Set<&RectOffsetRecord::top>)},
+    {"ZemraEngine.RectOffset::get_bottom", ZEMRA_INTERNAL_CALL(RectOffset_Get<&RectOffsetRecord::bottom>)},
+    {"ZemraEngine.RectOffset::set_bottom", ZEMRA_INTERNAL_CALL(RectOffset_Set<&RectOffsetRecord::bottom>)},
+    {"ZemraEngine.RectOffset::get_horizontal", ZEMRA_INTERNAL_CALL(RectOffset_get_horizontal)},
+    {"ZemraEngine.RectOffset::get_vertical", ZEMRA_INTERNAL_CALL(RectOffset_get_vertical)},
+    {"ZemraEngine.RectOffset::INTERNAL_CALL_Remove", ZEMRA_INTERNAL_CALL(RectOffset_INTERNAL_CALL_Remove)},
     {"ZemraEngine.LayerMask::LayerToName", ZEMRA_INTERNAL_CALL(LayerMask_LayerToName)},
     {"ZemraEngine.LayerMask::NameToLayer", ZEMRA_INTERNAL_CALL(LayerMask_NameToLayer)},
     {"ZemraEngine.Application::get_isPlaying", ZEMRA_INTERNAL_CALL(Application_get_isPlaying)},

@@ -1,6 +1,7 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 
 #include "scripting-api/ZemraEngine/Color.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
 #include "scripting-api/ZemraEngine/Gradient.h"
 #include "scripting-api/ZemraEngine/Input.h"
@@ -127,5 +128,6 @@ void RegisterScriptingApiClasses()
     zrt::ClassOf<TouchPhase>();
     zrt::ClassOf<RuntimePlatform>();
     RegisterObjectModelClasses();
+    RegisterCoreTypeClasses();
 }
 } // namespace ZemraEngine

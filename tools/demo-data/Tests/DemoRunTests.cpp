@@ -6,6 +6,7 @@
 #include "Classes/App/AppController.h"
 #include "Runtime/Utilities/Log.h"
 #include "platform/gles/EGLSurfacelessContext.h"
+#include "scripting-api/ZemraEngine/Tests/UndeclaredCoreEntries.h"
 #include "testing/LogCapture.h"
 #include "tools/demo-data/DemoData.h"
 
@@ -122,16 +123,6 @@ int KeepConsole(int, const char* format, va_list arguments)
     return 0;
 }
 
-// The engine API does not declare every class the scripting manager looks up at start;
-// it reports each missing one. Those reports are the only errors a run may have.
-bool IsMissingEngineApiClass(const std::string& text)
-{
-    return text.rfind("Unable to find type [ZemraEngine.dll]", 0) == 0 ||
-           (text.rfind("Unable to find method ", 0) == 0 &&
-            text.find(" in [ZemraEngine.dll]") != std::string::npos) ||
-           (text.rfind("Mono Class ", 0) == 0 && text.find(" couldn't be found!") != std::string::npos);
-}
-
 class DemoRunTest : public ::testing::Test
 {
 protected:
@@ -194,7 +185,7 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
 
     for (const CapturedLogEntry& entry : log.Entries())
         if ((entry.mode & (LogModeError | LogModeAssert | LogModeException | LogModeScriptError)) != 0)
-            EXPECT_TRUE(IsMissingEngineApiClass(entry.text)) << "error in the log: " << entry.text;
+            EXPECT_TRUE(IsUndeclaredCoreEntry(entry.text)) << "error in the log: " << entry.text;
     // The behaviour ran every frame and logged its count.
     EXPECT_TRUE(log.ContainsText("DemoSpinner frame 1\n")) << Console();
     EXPECT_TRUE(log.ContainsText("DemoSpinner frame 60\n")) << Console();
