@@ -155,28 +155,56 @@ void RenderTexture::ApplySettings()
         user->SetMipBias(m_TextureSettings.m_MipBias);
 }
 
+namespace
+{
+// Sizes read from a file can be anything: estimates saturate instead of overflowing, and
+// negative sizes count as empty.
+int64_t SaturatingMul(int64_t a, int64_t b)
+{
+    int64_t result = 0;
+    if (__builtin_mul_overflow(a, b, &result))
+        return std::numeric_limits<int64_t>::max();
+    return result;
+}
+
+int64_t SaturatingAdd(int64_t a, int64_t b)
+{
+    int64_t result = 0;
+    if (__builtin_add_overflow(a, b, &result))
+        return std::numeric_limits<int64_t>::max();
+    return result;
+}
+
+int64_t NonNegative(int value)
+{
+    return std::max<int64_t>(value, 0);
+}
+} // namespace
+
 int64_t RenderTexture::EstimateMemorySize(int width, int height, int volumeDepth, int colorFormat,
                                           int depthFormat, int dimension, bool mipMap)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool nativeDepth = (colorFormat == kRTFormatDepth && caps.hasNativeDepthTexture) ||
                              (colorFormat == kRTFormatShadowMap && caps.hasNativeShadowMap);
-    const int64_t pixels = int64_t(width) * int64_t(height);
-    int64_t colour = nativeDepth ? 0 : int64_t(GetBytesPerPixelOfRenderTextureFormat(colorFormat)) * pixels;
+    const int64_t pixels = SaturatingMul(NonNegative(width), NonNegative(height));
+    int64_t colour =
+        nativeDepth ? 0
+                    : SaturatingMul(NonNegative(GetBytesPerPixelOfRenderTextureFormat(colorFormat)), pixels);
     if (dimension == kTexDim3D)
-        colour *= volumeDepth;
+        colour = SaturatingMul(colour, NonNegative(volumeDepth));
     else if (dimension == kTexDimCUBE)
-        colour *= 6;
+        colour = SaturatingMul(colour, 6);
     if (caps.hasMipMappedRenderTexture && mipMap)
-        colour += colour / 3;
-    return colour + int64_t(DepthBytesPerPixel(depthFormat)) * pixels;
+        colour = SaturatingAdd(colour, colour / 3);
+    return SaturatingAdd(colour, SaturatingMul(NonNegative(DepthBytesPerPixel(depthFormat)), pixels));
 }
 
 int32_t RenderTexture::RuntimeMemorySize() const
 {
-    const int64_t bytes =
-        int64_t(m_AntiAliasing) * EstimateMemorySize(m_Width, m_Height, m_VolumeDepth, m_ColorFormat,
-                                                     m_DepthFormat, m_Dimension, m_MipMap);
+    const int64_t bytes = SaturatingMul(NonNegative(m_AntiAliasing),
+                                        EstimateMemorySize(m_Width, m_Height, m_VolumeDepth, m_ColorFormat,
+                                                           m_DepthFormat, m_Dimension, m_MipMap));
     return static_cast<int32_t>(std::min<int64_t>(bytes, std::numeric_limits<int32_t>::max()));
 }
 
