@@ -1,6 +1,7 @@
 #include "game/Framework/GameApp.h"
 
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Services.h"
 
 ZRT_BEGIN_CLASS(GameApp, zrt::kGameAssemblyName, "")
@@ -47,8 +48,7 @@ void GameApp::InitGame()
 
 void GameApp::InitZemra()
 {
-    if (s_Services.setTargetFrameRate != nullptr)
-        s_Services.setTargetFrameRate(maxFPS);
+    ZemraEngine::Application::targetFrameRate(maxFPS);
 }
 
 void GameApp::Update()
@@ -59,8 +59,7 @@ void GameApp::Update()
 
 void GameApp::MemoryGC()
 {
-    if (s_Services.unloadUnusedAssets != nullptr)
-        s_Services.unloadUnusedAssets();
+    ZemraEngine::Resources::UnloadUnusedAssets();
     zrt::Collect();
 }
 

@@ -3,9 +3,9 @@
 // rate, tells the window manager where the UI prefabs live, registers the game's data model
 // and unloads unused assets and collects the script heap every 600 frames.
 //
-// What it asks of areas outside the framework (the frame-rate cap, the window manager's
-// prefab prefix, the dice game's room model, unloading unused assets) goes through
-// GameAppServices, filled by those areas at start-up; an empty entry is skipped.
+// The frame-rate cap and the unloading go straight to the engine. What it asks of game areas
+// above the framework (the window manager's prefab prefix, the dice game's room model) goes
+// through GameAppServices, filled by those areas at start-up; an empty entry is skipped.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
@@ -14,12 +14,10 @@
 
 struct GameAppServices
 {
-    void (*setTargetFrameRate)(int32_t framesPerSecond) = nullptr;
     void (*setUIPrePath)(const std::string& path) = nullptr;
     // AddDataModel / RemoveDataModel of the game's room model.
     void (*addGameModel)() = nullptr;
     void (*removeGameModel)() = nullptr;
-    void (*unloadUnusedAssets)() = nullptr;
 };
 void SetGameAppServices(const GameAppServices& services);
 

@@ -1,6 +1,9 @@
 // Singletons, the data-model registry and the application root, in the player loop.
 
+#include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Mono/ResourceBindings.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/GameApp.h"
 #include "game/Framework/ModelData.h"
@@ -194,7 +197,7 @@ TEST_F(AppRootTest, SavedRecordsAreFilledByFieldName)
 struct AppServicesLog
 {
     std::vector<std::string> calls;
-    std::vector<int32_t> cleanupFrames;
+    std::vector<int32_t> unloadFrames;
 };
 AppServicesLog& Services()
 {
@@ -202,28 +205,35 @@ AppServicesLog& Services()
     return log;
 }
 
+// Stands in for the player's queued unload: records the frame it was asked in.
+AsyncOperation* RecordUnloadRequest()
+{
+    Services().unloadFrames.push_back(ZemraEngine::Time::frameCount());
+    return nullptr;
+}
+
 TEST_F(AppRootTest, TheApplicationRootConfiguresTheGameOnce)
 {
     Services() = AppServicesLog();
     GameAppServices services;
-    services.setTargetFrameRate = [](int32_t fps)
-    { Services().calls.push_back("fps " + std::to_string(fps)); };
     services.setUIPrePath = [](const std::string& path) { Services().calls.push_back("ui " + path); };
     services.addGameModel = [] { Services().calls.push_back("add model"); };
     services.removeGameModel = [] { Services().calls.push_back("remove model"); };
-    services.unloadUnusedAssets = [] { Services().cleanupFrames.push_back(ZemraEngine::Time::frameCount()); };
     SetGameAppServices(services);
+    // The player's own factory comes back with the next start.
+    Zemra::SetUnloadUnusedAssetsOperationFactory(&RecordUnloadRequest);
 
     GameApp* app = ZemraEngine::GameObject::New("GameApp")->AddComponent<GameApp>();
-    EXPECT_THAT(Services().calls, ElementsAre("fps 45", "ui UI/Skin1/", "add model"));
+    EXPECT_EQ(GetTargetFrameRate(), 45);
+    EXPECT_THAT(Services().calls, ElementsAre("ui UI/Skin1/", "add model"));
     EXPECT_TRUE(app->bInitGame);
     app->InitGame();
-    EXPECT_EQ(Services().calls.size(), 3u);
+    EXPECT_EQ(Services().calls.size(), 2u);
 
     // Unused assets are unloaded on every 600th frame.
     while (ZemraEngine::Time::frameCount() < 1250)
         Frame(1.0 / 45);
-    EXPECT_THAT(Services().cleanupFrames, ElementsAre(600, 1200));
+    EXPECT_THAT(Services().unloadFrames, ElementsAre(600, 1200));
 
     LogCapture log;
     app->OnApplicationQuit();
