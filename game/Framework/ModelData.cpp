@@ -69,6 +69,15 @@ bool WriteField(zrt::Field* field, zrt::Object* record, const nlohmann::ordered_
         return false;
     }
 }
+
+// The value as the error shows it. Arrays and objects are named by kind only: writing out a
+// deeply nested value from a server would recurse once per level.
+std::string Describe(const nlohmann::ordered_json& value)
+{
+    if (value.is_structured())
+        return std::string("(") + value.type_name() + ")";
+    return value.dump();
+}
 } // namespace
 
 bool Model_DataBase::HandleEvent(zrt::String*, zrt::Object*, zrt::Object*, zrt::Object*)
@@ -97,7 +106,7 @@ bool Model_DataBase::AssignField(zrt::Object* record, const std::string& key,
         return true;
     if (WriteField(field, record, value))
         return true;
-    ZemraEngine::Debug::LogError("AssignObject: value " + value.dump() + " does not fit field " + key +
+    ZemraEngine::Debug::LogError("AssignObject: value " + Describe(value) + " does not fit field " + key +
                                  " of " + record->GetClass()->m_Name);
     return false;
 }
