@@ -1,0 +1,63 @@
+#include "testing/script-player/ScriptPlayerFixture.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+#include "testing/LogCapture.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+
+void ScriptPlayerTest::SetUp()
+{
+    PlayerTest::SetUp();
+    StartScriptingApiOnce();
+    RegisterScriptClasses();
+
+    BeginWriting();
+    ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
+    EndWriting();
+    SetGfxDevice(new RecordingGfxDevice());
+    ASSERT_TRUE(Start(true));
+    MonoManager* manager = GetMonoManagerPtr();
+    ASSERT_NE(manager, nullptr);
+    manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
+    {
+        LogCapture missingClasses;
+        manager->AwakeAfterLoad(0);
+    }
+    // The first frames take the start step and the nominal step.
+    Frames(2);
+}
+
+void ScriptPlayerTest::TearDown()
+{
+    PlayerShutdown();
+    if (IsGfxDevicePresent())
+        ShutdownGfxDevice();
+    PlayerTest::TearDown();
+}
+
+void ScriptPlayerTest::Frame(double seconds)
+{
+    PlayerTesting::FakeNanoseconds() += uint64_t(seconds * 1e9);
+    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+}
+
+void ScriptPlayerTest::Frames(int count, double seconds)
+{
+    for (int i = 0; i < count; ++i)
+        Frame(seconds);
+}
+
+float ScriptPlayerTest::Now()
+{
+    return ZemraEngine::Time::time();
+}
+
+ZemraEngine::Font* ScriptPlayerTest::NewFont()
+{
+    Object* font = CreateObjectByClassId(ClassID(Font), 0, kMemBaseObject, CreateDefault);
+    return zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(font));
+}

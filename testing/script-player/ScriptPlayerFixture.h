@@ -1,0 +1,26 @@
+#pragma once
+// The player started from a small data folder with a recording device and the scripting
+// manager for the engine API's and the game's images, driven by a fake clock: tests add
+// behaviours through the engine API and run frames with Frame(seconds). Compile it, with
+// scripting-api/ZemraEngine/Tests/ScriptingApiFixture.cpp and
+// Runtime/Player/Tests/PlayerFixture.cpp, into the test executable.
+
+#include "Runtime/Player/Tests/PlayerFixture.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
+
+class ScriptPlayerTest : public PlayerTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The test's script classes, registered after the engine API's and before the player starts.
+    virtual void RegisterScriptClasses() {}
+
+    // One player frame `seconds` (of the fake clock) after the last one.
+    static void Frame(double seconds = 0.125);
+    static void Frames(int count, double seconds = 0.125);
+    // Scaled game time, seconds.
+    static float Now();
+    // A new empty font asset, as script code holds it.
+    static ZemraEngine::Font* NewFont();
+};
