@@ -2,8 +2,8 @@
 // SaveData, which fills one record per map by field name. The script runtime starts once per
 // process; each input's records are removed again before the next one.
 
-#include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/CurrentThread.h"
+#include "Runtime/Utilities/Log.h"
 #include "fuzz/FuzzTarget.h"
 #include "game/Framework/ModelData.h"
 
@@ -48,7 +48,8 @@ FuzzModel* StartOnce()
         CurrentThread::RecordMainThread();
         zrt::AddInternalCall("ZemraEngine.Debug::Internal_Log", &DebugInternalLog);
         zrt::Initialize();
-        zrt::RegisterClasses<IEventListener, DataBase, DataBufferEntry, Model_DataBase, FuzzRecord, FuzzModel>();
+        zrt::RegisterClasses<IEventListener, DataBase, DataBufferEntry, Model_DataBase, FuzzRecord,
+                             FuzzModel>();
         s_Model = new zrt::Handle<FuzzModel>(Model_DataBase::Create<FuzzModel>());
     }
     return s_Model->Get();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/Log.h"
 #include "game/Framework/GlobalUpdate.h"
+#include "toolkit/Core/UITextList.h"
 
 #include <array>
 #include <cctype>
@@ -11,7 +12,9 @@ namespace
 {
 // Main-thread state of the on-screen list: touched only by queued actions.
 debug::ScreenListFactory s_Factory = nullptr;
-std::unique_ptr<DebugScreenList> s_Instance;
+// Never destroyed: the list's handle must not be freed after the script runtime has stopped.
+std::unique_ptr<DebugScreenList>& s_Instance = *new std::unique_ptr<DebugScreenList>();
+bool s_MissingPrefabReported = false;
 
 constexpr int kInformation = LogModeScriptLog | LogModeNoLocationInTrace;
 constexpr int kError = LogModeScriptError | LogModeNoLocationInTrace;
@@ -48,6 +51,70 @@ bool EndsPlainValue(char c)
            c == '\n' || c == '"' || c == '\'';
 }
 } // namespace
+
+namespace
+{
+// The prefab's text list, held while its object lives.
+class PrefabScreenList : public DebugScreenList
+{
+public:
+    explicit PrefabScreenList(UITextList* list) : m_List(list) {}
+    void Add(const std::string& entry) override
+    {
+        if (!IsGone())
+            m_List.Get()->Add(zrt::String::New(entry));
+    }
+    bool IsGone() override { return !ZemraEngine::Object::Alive(m_List.Get()); }
+
+private:
+    zrt::Handle<UITextList> m_List;
+};
+
+// The first game object named `name` at or below `root`, depth first.
+ZemraEngine::GameObject* FindInHierarchy(ZemraEngine::Transform* root, const std::string& name)
+{
+    if (root->gameObject()->name() == name)
+        return root->gameObject();
+    for (int32_t i = 0; i < root->childCount(); ++i)
+        if (ZemraEngine::GameObject* found = FindInHierarchy(root->GetChild(i), name))
+            return found;
+    return nullptr;
+}
+
+void ReportMissingScreenList(const std::string& what)
+{
+    if (s_MissingPrefabReported)
+        return;
+    s_MissingPrefabReported = true;
+    WriteEngineLog("debug: " + what + "; log lines are not shown on screen", kError);
+}
+} // namespace
+
+std::unique_ptr<DebugScreenList> debug::MakePrefabScreenList()
+{
+    ZemraEngine::Object* prefab = ZemraEngine::Resources::Load(zrt::String::New("showDebugForWin"));
+    if (!ZemraEngine::Object::Alive(prefab))
+    {
+        ReportMissingScreenList("no resources prefab \"showDebugForWin\"");
+        return nullptr;
+    }
+    auto* copy = zrt::Cast<ZemraEngine::GameObject>(ZemraEngine::Object::Instantiate(prefab));
+    if (copy == nullptr)
+    {
+        ReportMissingScreenList("the resources object \"showDebugForWin\" is no game object");
+        return nullptr;
+    }
+    ZemraEngine::Object::DontDestroyOnLoad(copy);
+    // Looked for in the copy only, so a second copy elsewhere in the scene is never taken.
+    ZemraEngine::GameObject* area = FindInHierarchy(copy->transform(), "Chat Area");
+    UITextList* list = area != nullptr ? area->GetComponent<UITextList>() : nullptr;
+    if (list == nullptr)
+    {
+        ReportMissingScreenList("\"showDebugForWin\" has no text list on \"Chat Area\"");
+        return nullptr;
+    }
+    return std::make_unique<PrefabScreenList>(list);
+}
 
 std::string debug::Redact(const std::string& text)
 {
@@ -141,8 +208,8 @@ void debug::ShowLogForWindows(const std::string& _str, const std::string& color)
     GlobalUpdate::AddLogLine(
         [entry = std::move(entry)]
         {
-            if (!s_Instance && s_Factory != nullptr)
-                s_Instance = s_Factory();
+            if (!s_Instance || s_Instance->IsGone())
+                s_Instance = s_Factory != nullptr ? s_Factory() : MakePrefabScreenList();
             if (s_Instance)
                 s_Instance->Add(entry);
         });
@@ -158,4 +225,5 @@ void debug::ResetForTests()
     ShowLog = false;
     s_Factory = nullptr;
     s_Instance.reset();
+    s_MissingPrefabReported = false;
 }

@@ -19,6 +19,8 @@ public:
     virtual ~DebugScreenList() = default;
     // One entry: "[RRGGBB]text[-]\n".
     virtual void Add(const std::string& entry) = 0;
+    // True once the list's object was destroyed: the next line makes a new one.
+    virtual bool IsGone() { return false; }
 };
 
 class debug
@@ -40,9 +42,12 @@ public:
     // The text with every secret value replaced by "***".
     static std::string Redact(const std::string& text);
 
-    // Makes the on-screen list when the first line is shown; without one, lines are only logged.
+    // Makes the on-screen list when the first line is shown. By default it is the text list of
+    // the game object "Chat Area" in a kept copy of the resources prefab "showDebugForWin";
+    // without that prefab (one error) lines are only logged.
     using ScreenListFactory = std::unique_ptr<DebugScreenList> (*)();
     static void SetScreenListFactory(ScreenListFactory factory);
+    static std::unique_ptr<DebugScreenList> MakePrefabScreenList();
     // Forgets the list (and the factory) and turns debug mode off.
     static void ResetForTests();
 };

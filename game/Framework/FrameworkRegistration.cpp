@@ -4,11 +4,14 @@
 #include "game/Framework/GameApp.h"
 #include "game/Framework/GlobalUpdate.h"
 #include "game/Framework/ModelData.h"
+#include "game/Framework/PrefabTest.h"
 #include "game/Framework/TAVOStart.h"
 #include "game/Framework/TimerMgr.h"
+#include "game/Framework/UIPanelAlphaClass.h"
 
 void RegisterFrameworkClasses()
 {
     zrt::RegisterClasses<IEventListener, EventInfo, EventListenerList, EventMgr, TimerMgr, GlobalUpdate,
-                         GameApp, DataBase, DataBufferEntry, Model_DataBase, TAVOStart>();
+                         GameApp, DataBase, DataBufferEntry, Model_DataBase, TAVOStart, UIPanelAlphaClass,
+                         PrefabTest>();
 }

@@ -1,0 +1,156 @@
+#include "game/Framework/PrefabTest.h"
+
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Input.h"
+#include "scripting-api/ZemraEngine/Services.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+
+ZRT_BEGIN_CLASS(PrefabTest, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(target1);
+    ZRT_FIELD(target2);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnClick);
+    ZRT_METHOD(Test);
+    ZRT_METHOD(Test2);
+    ZRT_METHOD(DiceHandler);
+    ZRT_METHOD(Update);
+ZRT_END_CLASS()
+
+namespace
+{
+IPrefabTestBankWindow* s_BankWindow = nullptr;
+IPrefabTestLoginReturn* s_LoginReturn = nullptr;
+std::array<ITableGameConnection*, size_t(TableGame::Count)> s_TableGames{};
+
+constexpr int32_t kYesLayout = 1;
+
+template <class T> void RemoveIfCurrent(T*& slot, T* registered)
+{
+    if (slot == registered)
+        slot = nullptr;
+}
+
+void ReportMissing(const char* what)
+{
+    ZemraEngine::Debug::LogError(std::string("PrefabTest: no ") + what + " is registered");
+}
+
+bool Released(ZemraEngine::KeyCode key)
+{
+    return ZemraEngine::Input::GetKeyUp(key);
+}
+} // namespace
+
+void PrefabTest::SetBankWindow(IPrefabTestBankWindow* window)
+{
+    s_BankWindow = window;
+}
+
+void PrefabTest::RemoveBankWindow(IPrefabTestBankWindow* window)
+{
+    RemoveIfCurrent(s_BankWindow, window);
+}
+
+void PrefabTest::SetLoginReturn(IPrefabTestLoginReturn* loginReturn)
+{
+    s_LoginReturn = loginReturn;
+}
+
+void PrefabTest::RemoveLoginReturn(IPrefabTestLoginReturn* loginReturn)
+{
+    RemoveIfCurrent(s_LoginReturn, loginReturn);
+}
+
+void PrefabTest::SetTableGame(TableGame game, ITableGameConnection* controller)
+{
+    s_TableGames[size_t(game)] = controller;
+}
+
+void PrefabTest::RemoveTableGame(TableGame game, ITableGameConnection* controller)
+{
+    RemoveIfCurrent(s_TableGames[size_t(game)], controller);
+}
+
+void PrefabTest::ResetForTests()
+{
+    s_BankWindow = nullptr;
+    s_LoginReturn = nullptr;
+    s_TableGames.fill(nullptr);
+}
+
+void PrefabTest::Test()
+{
+    ZemraEngine::Debug::Log("++++++++++++++++++++++test+++++++++++++++++++++++++++");
+}
+
+void PrefabTest::Test2(zrt::String* obj)
+{
+    ZemraEngine::Debug::Log("Test2222222222222222222222222" + zrt::String::ToUTF8(obj));
+}
+
+void PrefabTest::DiceHandler(zrt::Object*)
+{
+    ZemraEngine::Debug::Log("+++++++++++++++++++++++++++++: ");
+}
+
+void PrefabTest::ShowBankDialog(const std::string& text, Callback onYes)
+{
+    if (s_BankWindow == nullptr)
+    {
+        ReportMissing("bank window");
+        return;
+    }
+    // No auto-close: the dialog stays until its button closes it.
+    s_BankWindow->ShowDialog(text, 0.0f, kYesLayout, std::move(onYes));
+}
+
+void PrefabTest::TestTableGame(TableGame game)
+{
+    if (ITableGameConnection* controller = s_TableGames[size_t(game)])
+        controller->TestConnection();
+    else
+        ReportMissing("table game controller");
+}
+
+void PrefabTest::Update()
+{
+    using ZemraEngine::KeyCode;
+    if (Released(KeyCode::Alpha1))
+    {
+        IPrefabTestBankWindow* window = s_BankWindow;
+        ShowBankDialog("11111111111111",
+                       [window]
+                       {
+                           // Only while that window is still the open one.
+                           if (window != nullptr && s_BankWindow == window)
+                               window->DestroyWindow();
+                       });
+    }
+    if (Released(KeyCode::Alpha2))
+    {
+        nlohmann::ordered_json reply = nlohmann::ordered_json::object();
+        reply["ret"] = 0;
+        ZemraEngine::Debug::Log(reply.dump());
+    }
+    if (Released(KeyCode::Alpha3))
+        TestTableGame(TableGame::Stone);
+    if (Released(KeyCode::Alpha4))
+        TestTableGame(TableGame::FiveSuit);
+    if (Released(KeyCode::Alpha5))
+        ShowBankDialog("您已断线，请重新登陆",
+                       []
+                       {
+                           if (s_LoginReturn != nullptr)
+                           {
+                               s_LoginReturn->SetClearEdit();
+                               s_LoginReturn->FailLevel("2_Hall");
+                           }
+                           else
+                               ReportMissing("login return");
+                           ZemraEngine::Application::LoadLevel(zrt::String::New("1_Login"));
+                       });
+    if (Released(KeyCode::Alpha6))
+        TestTableGame(TableGame::Dice);
+}

@@ -1,0 +1,253 @@
+// The small behaviours in the player loop: the panel-alpha holder, the logger's on-screen list
+// from its resources prefab, and the developer keys with what they reach.
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "game/Framework/DebugLog.h"
+#include "game/Framework/GlobalUpdate.h"
+#include "game/Framework/PrefabTest.h"
+#include "game/Framework/Tests/FrameworkFixture.h"
+#include "game/Framework/UIPanelAlphaClass.h"
+#include "testing/LogCapture.h"
+#include "toolkit/Core/UITextList.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ZemraEngine::GameObject;
+
+namespace
+{
+TEST_F(FrameworkTest, ThePanelAlphaHolderKeepsThePanelAtItsValue)
+{
+    GameObject* go = GameObject::New("Fade");
+    UIPanel* panel = go->AddComponent<UIPanel>();
+    UIPanelAlphaClass* holder = go->AddComponent<UIPanelAlphaClass>();
+    ASSERT_EQ(holder->uiP, panel);
+    holder->PanelAlpha = 0.5f;
+    Frame();
+    EXPECT_EQ(panel->alpha(), 0.5f);
+    // Whatever sets it in between, the next frame puts it back.
+    panel->set_alpha(0.9f);
+    Frame();
+    EXPECT_EQ(panel->alpha(), 0.5f);
+}
+
+TEST_F(FrameworkTest, ThePanelAlphaHolderWithoutAPanelRemovesItself)
+{
+    for (bool debugMode : {false, true})
+    {
+        SCOPED_TRACE(debugMode);
+        debug::ShowLog = debugMode;
+        GameObject* go = GameObject::New("Bare");
+        LogCapture log;
+        UIPanelAlphaClass* holder = go->AddComponent<UIPanelAlphaClass>();
+        Frame();
+        EXPECT_FALSE(ZemraEngine::Object::Alive(holder));
+        EXPECT_TRUE(ZemraEngine::Object::Alive(go));
+        // Reported through the game's logger: only in debug mode.
+        EXPECT_EQ(log.Count(), debugMode ? 1u : 0u);
+        if (debugMode)
+        {
+            EXPECT_TRUE(log.Contains(LogModeScriptError,
+                                     "LogErro___:Bare \xCE\xB4\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDUIPlanel"));
+        }
+    }
+}
+
+class OnScreenLogTest : public FrameworkTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        if (Zemra::GetResourceManagerPtr() == nullptr)
+        {
+            m_Index = static_cast<Zemra::ResourceManager*>(
+                CreateObjectByClassId(ClassID(ResourceManager), 0, kMemBaseObject, CreateDefault));
+            SetGameManager(ManagerContext_ResourceManager, m_Index);
+        }
+        GameObject::New("GlobalUpdate")->AddComponent<GlobalUpdate>();
+        debug::ShowLog = true;
+    }
+    void TearDown() override
+    {
+        if (m_Index != nullptr)
+        {
+            SetGameManager(ManagerContext_ResourceManager, nullptr);
+            DeleteObject(m_Index);
+        }
+        FrameworkTest::TearDown();
+    }
+    // The prefab as the game ships it: a root with the "Chat Area" list deeper down.
+    GameObject* StorePrefab()
+    {
+        GameObject* root = GameObject::New("showDebugForWin");
+        GameObject* window = GameObject::New("Window");
+        window->transform()->SetParent(root->transform());
+        GameObject* area = GameObject::New("Chat Area");
+        area->transform()->SetParent(window->transform());
+        UITextList* list = area->AddComponent<UITextList>();
+        list->style = UITextList::Chat;
+        UILabel* label = area->AddComponent<UILabel>();
+        label->mTrueTypeFont = NewFont();
+        Zemra::GetResourceManager().AddResource("showdebugforwin", PPtrToObject(root->GetInstanceID()));
+        return root;
+    }
+    static std::string Shown(UITextList* list) { return zrt::String::ToUTF8(list->textLabel->text()); }
+
+    Zemra::ResourceManager* m_Index = nullptr;
+};
+
+TEST_F(OnScreenLogTest, LinesGoToTheListOfAKeptCopyOfThePrefab)
+{
+    GameObject* prefab = StorePrefab();
+    UITextList* prefabList = GameObject::Find("showDebugForWin/Window/Chat Area")->GetComponent<UITextList>();
+    {
+        LogCapture log;
+        debug::LogError("x");
+        debug::Log("y");
+        Frames(3, 0.1);
+    }
+    GameObject* copy = GameObject::Find("showDebugForWin(Clone)");
+    ASSERT_NE(copy, nullptr);
+    UITextList* list = copy->transform()->Find("Window/Chat Area")->gameObject()->GetComponent<UITextList>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list, prefabList);
+    // Each entry ends in a line feed, so every paragraph ends in an empty line.
+    EXPECT_EQ(Shown(list), "[FF0000]x[-]\n\n[000000]y[-]\n");
+    EXPECT_EQ(prefabList->mParagraphs == nullptr ? 0 : prefabList->mParagraphs->Count(), 0);
+    EXPECT_EQ(ZemraEngine::Object::FindObjectsOfType<UITextList>().size(), 2u);
+    EXPECT_TRUE(ZemraEngine::Object::Alive(prefab));
+
+    // A list whose object went away is made again for the next line.
+    ZemraEngine::Object::DestroyImmediate(copy);
+    {
+        LogCapture log;
+        debug::Log("z");
+        Frames(2, 0.1);
+    }
+    GameObject* second = GameObject::Find("showDebugForWin(Clone)");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Shown(second->transform()->Find("Window/Chat Area")->gameObject()->GetComponent<UITextList>()),
+              "[000000]z[-]\n");
+}
+
+TEST_F(OnScreenLogTest, WithoutThePrefabLinesAreOnlyLoggedAndTheLackIsReportedOnce)
+{
+    LogCapture log;
+    debug::Log("a");
+    debug::Log("b");
+    Frames(3, 0.1);
+    EXPECT_TRUE(log.ContainsText("Log__:a"));
+    EXPECT_TRUE(log.ContainsText("Log__:b"));
+    EXPECT_EQ(log.Count(), 3u);
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "no resources prefab \"showDebugForWin\""));
+    EXPECT_EQ(GameObject::Find("showDebugForWin(Clone)"), nullptr);
+}
+
+// What the developer keys reach, recorded.
+struct KeyTargets : IPrefabTestBankWindow, IPrefabTestLoginReturn, ITableGameConnection
+{
+    std::vector<std::string> calls;
+    Callback onYes;
+    void ShowDialog(const std::string& text, float durationTime, int32_t buttonState, Callback yes) override
+    {
+        calls.push_back("dialog " + text + " " + std::to_string(int(durationTime)) + " " +
+                        std::to_string(buttonState));
+        onYes = std::move(yes);
+    }
+    void DestroyWindow() override { calls.push_back("destroy window"); }
+    void SetClearEdit() override { calls.push_back("clear edit"); }
+    void FailLevel(const std::string& level) override { calls.push_back("fail " + level); }
+    void TestConnection() override { calls.push_back("test connection"); }
+};
+
+class DeveloperKeysTest : public FrameworkTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        PrefabTest::ResetForTests();
+        GameObject::New("PrefabTest")->AddComponent<PrefabTest>();
+        Frame();
+    }
+    void TearDown() override
+    {
+        PrefabTest::ResetForTests();
+        FrameworkTest::TearDown();
+    }
+    // The key goes down and up within one frame.
+    static void Release(int32_t keyCode)
+    {
+        Zemra::GetInputManager().SetKeyState(keyCode, true);
+        Zemra::GetInputManager().SetKeyState(keyCode, false);
+        Frame();
+    }
+    static constexpr int32_t kAlpha1 = 49;
+};
+
+TEST_F(DeveloperKeysTest, KeysReachTheirRegisteredTargets)
+{
+    KeyTargets stone, five, dice, window;
+    PrefabTest::SetTableGame(TableGame::Stone, &stone);
+    PrefabTest::SetTableGame(TableGame::FiveSuit, &five);
+    PrefabTest::SetTableGame(TableGame::Dice, &dice);
+    PrefabTest::SetBankWindow(&window);
+    PrefabTest::SetLoginReturn(&window);
+
+    Release(kAlpha1 + 2);
+    Release(kAlpha1 + 3);
+    Release(kAlpha1 + 5);
+    EXPECT_THAT(stone.calls, ElementsAre("test connection"));
+    EXPECT_THAT(five.calls, ElementsAre("test connection"));
+    EXPECT_THAT(dice.calls, ElementsAre("test connection"));
+
+    // Key 1: the dialog's Yes destroys the window while it is still the open one.
+    Release(kAlpha1);
+    EXPECT_THAT(window.calls, ElementsAre("dialog 11111111111111 0 1"));
+    window.onYes();
+    EXPECT_EQ(window.calls.back(), "destroy window");
+
+    // Key 5: back to the login scene, reported as a failed hall.
+    Release(kAlpha1 + 4);
+    EXPECT_EQ(window.calls.back(), "dialog 您已断线，请重新登陆 0 1");
+    {
+        LogCapture log; // this data has no scene "1_Login"
+        window.onYes();
+        EXPECT_EQ(log.Count(), 1u);
+    }
+    EXPECT_THAT(std::vector<std::string>(window.calls.end() - 2, window.calls.end()),
+                ElementsAre("clear edit", "fail 2_Hall"));
+
+    // Key 2 writes a small JSON text; keys only act on release.
+    LogCapture log;
+    Release(kAlpha1 + 1);
+    EXPECT_TRUE(log.ContainsText("{\"ret\":0}"));
+    Zemra::GetInputManager().SetKeyState(kAlpha1 + 2, true);
+    Frame();
+    EXPECT_EQ(stone.calls.size(), 1u);
+    Zemra::GetInputManager().SetKeyState(kAlpha1 + 2, false);
+}
+
+TEST_F(DeveloperKeysTest, AKeyWithoutItsTargetReportsItAndAGoneTargetIsNotCalled)
+{
+    KeyTargets window, other;
+    PrefabTest::SetBankWindow(&window);
+    Release(kAlpha1);
+    // The window went away before its dialog's button was pressed; removing another changes nothing.
+    PrefabTest::RemoveBankWindow(&other);
+    PrefabTest::RemoveBankWindow(&window);
+    window.onYes();
+    EXPECT_THAT(window.calls, ElementsAre("dialog 11111111111111 0 1"));
+
+    LogCapture log;
+    for (int32_t key : {kAlpha1, kAlpha1 + 2, kAlpha1 + 3, kAlpha1 + 5})
+        Release(key);
+    EXPECT_EQ(log.Count(), 4u);
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "PrefabTest: no bank window is registered"));
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "PrefabTest: no table game controller is registered"));
+}
+} // namespace
