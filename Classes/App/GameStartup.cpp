@@ -8,6 +8,7 @@
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketWork.h"
+#include "toolkit/Core/ToolkitRegistration.h"
 
 #include <utility>
 
@@ -17,6 +18,7 @@ constexpr const char* kNetworkHook = "game networking";
 
 void StartGame()
 {
+    RegisterToolkitClasses();
     RegisterFrameworkClasses();
     // Replies of web requests and connection results run where game code runs: in the
     // game's main-thread queue (which refuses, with a warning, what overflows it).
