@@ -33,8 +33,8 @@ public:
     size_t GetCachedBlockCount() const { return m_Cache.size(); }
     bool IsBlockCached(size_t block) const { return m_Cache.count(block) != 0; }
 
-    // Blocks per read-ahead window (57,344 bytes at the serialized files' block size).
-    static constexpr size_t kReadAheadBlocks = 8;
+    // Blocks per read-ahead window (114,688 bytes at the serialized files' block size).
+    static constexpr size_t kReadAheadBlocks = 16;
 
 private:
     // Consecutive blocks read in one call; freed when no cached block points into it and
