@@ -5,17 +5,35 @@
 #include "Runtime/Utilities/CurrentThread.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
+#include <malloc.h>
+
 namespace
 {
+// Blocks below this size come from the C heap rather than from a mapping of their own
+// (glibc raises its threshold up to this value by itself, but only after the first
+// large block was released). A texture's or mesh's bytes are then reused across loads.
+constexpr int kHeapMapThresholdBytes = 32 << 20;
+// Freed memory at the heap's top is returned to the system only beyond this amount, so
+// loading a level after unloading one reuses the pages instead of faulting fresh ones in
+// (each first touch of a page costs more than copying its bytes).
+constexpr int kHeapKeptBytes = 128 << 20;
+
 void RecordMainThread()
 {
     CurrentThread::RecordMainThread();
+}
+
+void KeepFreedHeapMapped()
+{
+    mallopt(M_MMAP_THRESHOLD, kHeapMapThresholdBytes);
+    mallopt(M_TRIM_THRESHOLD, kHeapKeptBytes);
 }
 } // namespace
 
 void RegisterCoreStartup()
 {
     StartupDriver::Register(StartupLevel::Core, "main thread", &RecordMainThread, nullptr);
+    StartupDriver::Register(StartupLevel::Core, "C heap", &KeepFreedHeapMapped, nullptr);
     StartupDriver::Register(StartupLevel::Core, "memory pools", &MemoryPool::StaticInitialize,
                             &MemoryPool::StaticDestroy);
 }

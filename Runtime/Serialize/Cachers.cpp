@@ -37,7 +37,7 @@ size_t ReadAt(int file, void* destination, size_t position, size_t size)
 
 FileCacherRead::FileCacherRead(const std::string& path, size_t blockSize, size_t maxCachedBlocks)
     : m_Path(path), m_File(-1), m_FileLength(0), m_BlockSize(blockSize), m_MaxCachedBlocks(maxCachedBlocks),
-      m_UseCounter(0)
+      m_UseCounter(0), m_LastMissedBlock(std::numeric_limits<size_t>::max()), m_Window(nullptr)
 {
     m_File = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (m_File < 0)
@@ -53,7 +53,14 @@ FileCacherRead::FileCacherRead(const std::string& path, size_t blockSize, size_t
 FileCacherRead::~FileCacherRead()
 {
     for (auto& [index, block] : m_Cache)
-        MemoryFree(block.buffer, kMemFile);
+        ReleaseBlock(block);
+    m_Cache.clear();
+    if (m_Window != nullptr)
+    {
+        ReadAheadWindow* last = m_Window;
+        m_Window = nullptr;
+        FreeWindowIfUnused(last);
+    }
     if (m_File >= 0)
         close(m_File);
 }
@@ -64,6 +71,72 @@ size_t FileCacherRead::ValidBytesInBlock(size_t block) const
     if (start >= m_FileLength)
         return 0;
     return std::min(m_BlockSize, m_FileLength - start);
+}
+
+void FileCacherRead::FreeWindowIfUnused(ReadAheadWindow* window)
+{
+    if (window == m_Window || window->users > 0)
+        return;
+    m_OldWindows.erase(std::remove(m_OldWindows.begin(), m_OldWindows.end(), window), m_OldWindows.end());
+    MemoryFree(window->data, kMemFile);
+    MemoryFree(window, kMemFile);
+}
+
+void FileCacherRead::ReleaseBlock(const CachedBlock& cached)
+{
+    if (cached.window == nullptr)
+    {
+        MemoryFree(cached.buffer, kMemFile);
+        return;
+    }
+    --cached.window->users;
+    FreeWindowIfUnused(cached.window);
+}
+
+FileCacherRead::ReadAheadWindow* FileCacherRead::WindowHolding(size_t block)
+{
+    if (m_Window != nullptr && block >= m_Window->firstBlock &&
+        block - m_Window->firstBlock < m_Window->blockCount)
+        return m_Window;
+    return nullptr;
+}
+
+FileCacherRead::ReadAheadWindow* FileCacherRead::ReadWindow(size_t block)
+{
+    const size_t start = block * m_BlockSize;
+    const size_t blocksLeft = (m_FileLength - start + m_BlockSize - 1) / m_BlockSize;
+    const size_t count = std::min(kReadAheadBlocks, blocksLeft);
+    if (count < 2)
+        return nullptr; // nothing to read ahead
+    ReadAheadWindow* window = m_Window;
+    if (window != nullptr && window->users > 0)
+    {
+        m_OldWindows.push_back(window);
+        window = nullptr;
+    }
+    if (window == nullptr)
+    {
+        window = static_cast<ReadAheadWindow*>(MemoryAllocate(
+            sizeof(ReadAheadWindow), alignof(ReadAheadWindow), kMemFile, 0, __FILE__, __LINE__));
+        uint8_t* data = static_cast<uint8_t*>(
+            MemoryAllocate(kReadAheadBlocks * m_BlockSize, 16, kMemFile, 0, __FILE__, __LINE__));
+        if (window == nullptr || data == nullptr)
+        {
+            MemoryFree(data, kMemFile);
+            MemoryFree(window, kMemFile);
+            m_Window = nullptr;
+            return nullptr;
+        }
+        *window = ReadAheadWindow{data, 0, 0, 0};
+    }
+    m_Window = window;
+    const size_t bytes = std::min(count * m_BlockSize, m_FileLength - start);
+    const size_t got = ReadAt(m_File, window->data, start, bytes);
+    if (got < bytes)
+        std::memset(window->data + got, 0, bytes - got);
+    window->firstBlock = block;
+    window->blockCount = count;
+    return window;
 }
 
 void FileCacherRead::EvictOne()
@@ -77,7 +150,7 @@ void FileCacherRead::EvictOne()
     }
     if (victim == m_Cache.end())
         return; // every block is locked: hold more than the maximum for now
-    MemoryFree(victim->second.buffer, kMemFile);
+    ReleaseBlock(victim->second);
     m_Cache.erase(victim);
 }
 
@@ -88,16 +161,29 @@ void FileCacherRead::LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end
     {
         if (m_Cache.size() >= m_MaxCachedBlocks)
             EvictOne();
-        uint8_t* buffer =
-            static_cast<uint8_t*>(MemoryAllocate(m_BlockSize, 16, kMemFile, 0, __FILE__, __LINE__));
         const size_t valid = ValidBytesInBlock(block);
-        if (valid > 0 && m_File >= 0 && buffer != nullptr)
+        ReadAheadWindow* window = WindowHolding(block);
+        if (window == nullptr && valid > 0 && m_File >= 0 && block == m_LastMissedBlock + 1)
+            window = ReadWindow(block);
+        m_LastMissedBlock = block;
+        CachedBlock cached{nullptr, 0, 0, window};
+        if (window != nullptr)
         {
-            const size_t got = ReadAt(m_File, buffer, block * m_BlockSize, valid);
-            if (got < valid)
-                std::memset(buffer + got, 0, valid - got);
+            cached.buffer = window->data + (block - window->firstBlock) * m_BlockSize;
+            ++window->users;
         }
-        it = m_Cache.emplace(block, CachedBlock{buffer, 0, 0}).first;
+        else
+        {
+            cached.buffer =
+                static_cast<uint8_t*>(MemoryAllocate(m_BlockSize, 16, kMemFile, 0, __FILE__, __LINE__));
+            if (valid > 0 && m_File >= 0 && cached.buffer != nullptr)
+            {
+                const size_t got = ReadAt(m_File, cached.buffer, block * m_BlockSize, valid);
+                if (got < valid)
+                    std::memset(cached.buffer + got, 0, valid - got);
+            }
+        }
+        it = m_Cache.emplace(block, cached).first;
     }
     it->second.lastUse = ++m_UseCounter;
     ++it->second.lockCount;

@@ -13,6 +13,11 @@
 // A file on disk. Serialized files use 7168-byte blocks and keep at most two cached.
 // Blocks and direct reads are read at their position (pread), with no stream buffer
 // in between: a direct read goes from the system straight into the caller's memory.
+// A miss on the block after the previously missed one (or on block 0, where the header
+// and the objects start) reads ahead: one call fills a
+// window of kReadAheadBlocks blocks, and the following blocks of the window are cached
+// from it without a system call or a copy (a file of small objects is read block after
+// block). The cache's entries, their eviction and their contents stay as without it.
 class FileCacherRead : public CacheReaderBase
 {
 public:
@@ -28,15 +33,32 @@ public:
     size_t GetCachedBlockCount() const { return m_Cache.size(); }
     bool IsBlockCached(size_t block) const { return m_Cache.count(block) != 0; }
 
+    // Blocks per read-ahead window (114,688 bytes at the serialized files' block size).
+    static constexpr size_t kReadAheadBlocks = 16;
+
 private:
+    // Consecutive blocks read in one call; freed when no cached block points into it and
+    // a newer window has replaced it.
+    struct ReadAheadWindow
+    {
+        uint8_t* data;
+        size_t firstBlock;
+        size_t blockCount;
+        int32_t users;
+    };
     struct CachedBlock
     {
         uint8_t* buffer;
         int32_t lockCount;
         uint64_t lastUse;
+        ReadAheadWindow* window; // null when the block owns its buffer
     };
     size_t ValidBytesInBlock(size_t block) const;
     void EvictOne();
+    void ReleaseBlock(const CachedBlock& cached);
+    ReadAheadWindow* WindowHolding(size_t block);
+    ReadAheadWindow* ReadWindow(size_t block);
+    void FreeWindowIfUnused(ReadAheadWindow* window);
 
     std::string m_Path;
     int m_File; // descriptor, -1 when the file could not be opened
@@ -45,6 +67,9 @@ private:
     size_t m_MaxCachedBlocks;
     std::map<size_t, CachedBlock> m_Cache;
     uint64_t m_UseCounter;
+    size_t m_LastMissedBlock;
+    ReadAheadWindow* m_Window;                  // the newest window, or null
+    std::vector<ReadAheadWindow*> m_OldWindows; // replaced, still used by cached blocks
 };
 
 // Equal memory blocks owned by the caller (serialized files received in memory).

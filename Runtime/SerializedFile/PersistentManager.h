@@ -198,6 +198,7 @@ private:
 
     // Threaded helpers (integration mutex taken inside).
     ThreadedAwakeData& QueueThreadLoaded(int32_t instanceId);
+    ThreadedAwakeData& QueueThreadLoadedLocked(int32_t instanceId);
     void ClearLoadedOrQueuedIds(std::vector<int32_t>& ids);
     // Called with the integration mutex held once; releases it.
     void ActivateThreadLoaded(const ThreadedAwakeData& record);

@@ -20,10 +20,20 @@ constexpr double kIntegrationPollSeconds = 0.1;
 PersistentManager::ThreadedAwakeData& PersistentManager::QueueThreadLoaded(int32_t instanceId)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
+    return QueueThreadLoadedLocked(instanceId);
+}
+
+PersistentManager::ThreadedAwakeData& PersistentManager::QueueThreadLoadedLocked(int32_t instanceId)
+{
+    // A record still waiting for its read (queued with the rest of its file) is the one
+    // this read completes; a second record would never be marked loaded and would stall
+    // the integration.
+    const auto [slot, inserted] = m_ActivationMap.try_emplace(instanceId);
+    if (!inserted && !slot->second->loaded)
+        return *slot->second;
     m_ActivationQueue.push_back(ThreadedAwakeData{instanceId, nullptr, false});
-    auto it = std::prev(m_ActivationQueue.end());
-    m_ActivationMap[instanceId] = it;
-    return *it;
+    slot->second = std::prev(m_ActivationQueue.end());
+    return *slot->second;
 }
 
 void PersistentManager::ClearLoadedOrQueuedIds(std::vector<int32_t>& ids)
@@ -168,23 +178,29 @@ void PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
     if (preallocate && instanceIds != nullptr && count != -1)
         std::copy(ids.begin(), ids.end(), instanceIds);
 
+    // The file's objects enter the activation queue together, in file order, as not yet
+    // loaded (one lock and one table reservation for the file), and each is marked loaded
+    // as soon as it is read. m_LoadingSet changes only under the main mutex, held here.
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        m_ActivationMap.reserve(m_ActivationMap.size() + ids.size());
+        for (const int32_t id : ids)
+        {
+            if (id != 0 && m_LoadingSet.count(id) == 0)
+                QueueThreadLoadedLocked(id);
+        }
+    }
     m_ActiveNameSpace.push_back(fileIndex);
     for (size_t i = 0; i < locals.size(); ++i)
     {
         const int32_t id = ids[i];
-        bool skip = id == 0;
-        if (!skip)
-        {
-            Mutex::AutoLock integration(m_IntegrationMutex);
-            skip = m_LoadingSet.count(id) != 0;
-        }
-        if (skip)
+        // An object a nested load has read meanwhile is skipped here.
+        if (id == 0 || m_LoadingSet.count(id) != 0)
         {
             if (progress != nullptr)
                 progress->Tick();
             continue;
         }
-        QueueThreadLoaded(id);
         Object* object = nullptr;
         file->ReadObject(locals[i], id, true, !preallocate, &object);
         if (progress != nullptr)

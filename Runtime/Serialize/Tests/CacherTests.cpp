@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <numeric>
 #include <unistd.h>
 
@@ -133,6 +134,96 @@ TEST(FileCacherRead, LongRunsOfACachedReaderGoStraightToTheDestination)
         EXPECT_EQ(run[20000], 0);
         EXPECT_EQ(run[29999], 0);
         reader.End();
+    }
+    std::remove(path.c_str());
+}
+
+// Runs of consecutive blocks are read ahead in windows; whatever the order of locks and
+// unlocks, every locked block shows its own bytes until it is unlocked (a later window
+// must not reuse the memory of a block still locked), and the cache keeps its two
+// least-recently-used entries as without read-ahead.
+TEST(FileCacherRead, ReadAheadKeepsEveryLockedBlocksBytes)
+{
+    constexpr size_t kBlock = 100;
+    const size_t length = kBlock * 29 + 37; // 30 blocks, the last one short
+    const std::string path = WriteTempFile(length);
+    struct Step
+    {
+        size_t block;
+        bool lock; // false: unlock
+    };
+    const auto sequence = [](size_t from, size_t to, bool holdPrevious)
+    {
+        std::vector<Step> steps;
+        for (size_t b = from; b < to; ++b)
+        {
+            steps.push_back({b, true});
+            if (holdPrevious && b > from)
+                steps.push_back({b - 1, false});
+            if (!holdPrevious)
+                steps.push_back({b, false});
+        }
+        if (holdPrevious)
+            steps.push_back({to - 1, false});
+        return steps;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    std::vector<Case> cases = {
+        {"each block alone, front to back", sequence(0, 30, false)},
+        {"the previous block held across window ends", sequence(0, 30, true)},
+        {"a jump back into an earlier window", sequence(0, 12, false)},
+        {"three blocks held while windows move",
+         {{1, true},
+          {2, true},
+          {9, true},
+          {10, true},
+          {17, true},
+          {18, true},
+          {2, false},
+          {19, true},
+          {1, false},
+          {9, false},
+          {10, false},
+          {17, false},
+          {18, false},
+          {19, false}}},
+    };
+    for (const Step& step : sequence(3, 6, false))
+        cases[2].steps.push_back(step);
+
+    const auto expected = [](size_t position) { return static_cast<uint8_t>(position * 7); };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        FileCacherRead file(path, kBlock, 2);
+        std::map<size_t, std::pair<uint8_t*, uint8_t*>> locked;
+        for (const Step& step : test.steps)
+        {
+            if (step.lock)
+            {
+                uint8_t* begin = nullptr;
+                uint8_t* end = nullptr;
+                file.LockCacheBlock(step.block, &begin, &end);
+                locked[step.block] = {begin, end};
+            }
+            else
+            {
+                file.UnlockCacheBlock(step.block);
+                locked.erase(step.block);
+                EXPECT_LE(file.GetCachedBlockCount(), std::max<size_t>(2, locked.size()));
+            }
+            for (const auto& [block, range] : locked)
+            {
+                const size_t valid = std::min(kBlock, length - block * kBlock);
+                ASSERT_EQ(static_cast<size_t>(range.second - range.first), valid) << block;
+                for (size_t i = 0; i < valid; ++i)
+                    ASSERT_EQ(range.first[i], expected(block * kBlock + i)) << block << " " << i;
+            }
+        }
     }
     std::remove(path.c_str());
 }
