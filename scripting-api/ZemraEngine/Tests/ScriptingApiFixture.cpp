@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TagManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Player/PlayerInternalCalls.h"
 #include "Runtime/Settings/SettingsRegistration.h"
@@ -48,4 +49,23 @@ void ScriptingApiTest::TearDown()
     DeleteObject(m_Input);
     DeleteObject(m_Time);
     StartupDriver::Shutdown();
+}
+
+void ScriptingManagerTest::WakeManager()
+{
+    m_Manager = static_cast<MonoManager*>(
+        CreateObjectByClassId(ClassID(MonoManager), 0, kMemBaseObject, CreateDefault));
+    m_Manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
+    SetGameManager(ManagerContext_MonoManager, m_Manager);
+    m_Manager->AwakeAfterLoad(0);
+}
+
+void ScriptingManagerTest::TearDown()
+{
+    if (m_Manager != nullptr)
+    {
+        SetGameManager(ManagerContext_MonoManager, nullptr);
+        DeleteObject(m_Manager);
+    }
+    ScriptingApiTest::TearDown();
 }

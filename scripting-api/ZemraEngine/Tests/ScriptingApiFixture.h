@@ -25,6 +25,19 @@ protected:
     Zemra::InputManager* m_Input = nullptr;
 };
 
+class MonoManager;
+
+// With a scripting manager over "ZemraEngine.dll" and "Assembly-CSharp.dll" in its slot; the
+// test wakes it (WakeManager), which fills the core table.
+class ScriptingManagerTest : public ScriptingApiTest
+{
+protected:
+    void TearDown() override;
+    void WakeManager();
+
+    MonoManager* m_Manager = nullptr;
+};
+
 // The engine API's calls run natively without a fixture object model (math types).
 void StartScriptingApiOnce();
 
