@@ -14,7 +14,6 @@
 #include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/iPhone/ApplicationEvents.h"
 #include "Runtime/iPhone/ScriptDeviceCallbacks.h"
-#include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gmock/gmock.h>
@@ -189,14 +188,7 @@ protected:
         // The folder lists no assemblies: the player's scripting manager is given the images.
         MonoManager* manager = GetMonoManagerPtr();
         ASSERT_NE(manager, nullptr);
-        manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
-        {
-            // Every class and method the scripting manager looks up is found.
-            LogCapture log;
-            manager->AwakeAfterLoad(0);
-            for (const CapturedLogEntry& entry : log.Entries())
-                ADD_FAILURE() << "unexpected: " << entry.text;
-        }
+        WakeScriptingManagerWithoutErrors(manager);
         // The first frames take the start step and the nominal step.
         for (int frame = 0; frame < 2; ++frame)
             Frame();

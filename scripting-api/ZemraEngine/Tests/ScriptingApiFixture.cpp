@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/DeviceScriptBindings.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
+#include "testing/LogCapture.h"
 
 #include <atomic>
 
@@ -51,13 +52,21 @@ void ScriptingApiTest::TearDown()
     StartupDriver::Shutdown();
 }
 
+void WakeScriptingManagerWithoutErrors(MonoManager* manager)
+{
+    manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
+    LogCapture log;
+    manager->AwakeAfterLoad(0);
+    for (const CapturedLogEntry& entry : log.Entries())
+        ADD_FAILURE() << "the scripting manager's start logged: " << entry.text;
+}
+
 void ScriptingManagerTest::WakeManager()
 {
     m_Manager = static_cast<MonoManager*>(
         CreateObjectByClassId(ClassID(MonoManager), 0, kMemBaseObject, CreateDefault));
-    m_Manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
     SetGameManager(ManagerContext_MonoManager, m_Manager);
-    m_Manager->AwakeAfterLoad(0);
+    WakeScriptingManagerWithoutErrors(m_Manager);
 }
 
 void ScriptingManagerTest::TearDown()
