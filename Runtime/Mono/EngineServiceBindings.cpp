@@ -5,7 +5,9 @@
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/GUIStyle.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -361,6 +363,37 @@ template <class T> T*& RecordSlot(zrt::Object* self)
     return *reinterpret_cast<T**>(reinterpret_cast<char*>(self) + 16);
 }
 
+// ---- AnimationCurve and GUIStyle: native values a wrapper keeps in its first field; the script
+// bridge copies stored curves and styles into them ----------------------------------------------
+
+static_assert(sizeof(Keyframe<float>) == 16, "script keyframes are copied as native keys");
+
+// Keys from script code go in by time; a key at a time already taken is dropped.
+void AnimationCurve_Init(zrt::Object* self, zrt::ArrayBase* keys)
+{
+    auto* curve = new AnimationCurveTpl<float>();
+    const int32_t count = zrt::ArrayBase::Length(keys);
+    const auto* data = count > 0 ? static_cast<const Keyframe<float>*>(keys->Data()) : nullptr;
+    for (int32_t i = 0; i < count; ++i)
+        curve->AddKey(data[i]);
+    RecordSlot<AnimationCurveTpl<float>>(self) = curve;
+}
+
+// The slot is cleared, so a second clean-up of the same wrapper frees nothing twice.
+template <class T> void NativeValue_Cleanup(zrt::Object* self)
+{
+    if (self == nullptr)
+        return;
+    T*& slot = RecordSlot<T>(self);
+    delete slot;
+    slot = nullptr;
+}
+
+void GUIStyle_Init(zrt::Object* self)
+{
+    RecordSlot<GUIStyle>(self) = new GUIStyle();
+}
+
 // ---- RectOffset: four int32 insets a managed RectOffset keeps in its first field ----------------
 
 struct RectOffsetRecord
@@ -378,16 +411,6 @@ RectOffsetRecord& NativeRectOffset(zrt::Object* self)
 void RectOffset_Init(zrt::Object* self)
 {
     RecordSlot<RectOffsetRecord>(self) = new RectOffsetRecord();
-}
-
-// The slot is cleared, so a second clean-up of the same wrapper frees nothing twice.
-void RectOffset_Cleanup(zrt::Object* self)
-{
-    if (self == nullptr)
-        return;
-    RectOffsetRecord*& slot = RecordSlot<RectOffsetRecord>(self);
-    delete slot;
-    slot = nullptr;
 }
 
 template <int32_t RectOffsetRecord::*Member> int32_t RectOffset_Get(zrt::Object* self)
@@ -464,16 +487,6 @@ uint16_t UnitToTime(float value)
 void Gradient_Init(zrt::Object* self)
 {
     GradientSlot(self) = new Gradient();
-}
-
-// The slot is cleared, so a second clean-up of the same wrapper frees nothing twice.
-void Gradient_Cleanup(zrt::Object* self)
-{
-    if (self == nullptr)
-        return;
-    Gradient*& slot = GradientSlot(self);
-    delete slot;
-    slot = nullptr;
 }
 
 void Gradient_INTERNAL_CALL_Evaluate(zrt::Object* self, float time, ColorRGBAf* value)
@@ -694,15 +707,20 @@ const EngineInternalCall kEngineServiceCalls[] = {
     {"ZemraEngine.Debug::Internal_LogException", ZEMRA_INTERNAL_CALL(Debug_Internal_LogException)},
     {"ZemraEngine.Debug::INTERNAL_CALL_DrawLine", ZEMRA_INTERNAL_CALL(Debug_INTERNAL_CALL_DrawLine)},
     {"ZemraEngine.Gradient::Init", ZEMRA_INTERNAL_CALL(Gradient_Init)},
-    {"ZemraEngine.Gradient::Cleanup", ZEMRA_INTERNAL_CALL(Gradient_Cleanup)},
+    {"ZemraEngine.Gradient::Cleanup", ZEMRA_INTERNAL_CALL(NativeValue_Cleanup<Gradient>)},
     {"ZemraEngine.Gradient::INTERNAL_CALL_Evaluate", ZEMRA_INTERNAL_CALL(Gradient_INTERNAL_CALL_Evaluate)},
     {"ZemraEngine.Gradient::get_colorKeys", ZEMRA_INTERNAL_CALL(Gradient_get_colorKeys)},
     {"ZemraEngine.Gradient::set_colorKeys", ZEMRA_INTERNAL_CALL(Gradient_set_colorKeys)},
     {"ZemraEngine.Gradient::get_alphaKeys", ZEMRA_INTERNAL_CALL(Gradient_get_alphaKeys)},
     {"ZemraEngine.Gradient::set_alphaKeys", ZEMRA_INTERNAL_CALL(Gradient_set_alphaKeys)},
     {"ZemraEngine.Gradient::SetKeys", ZEMRA_INTERNAL_CALL(Gradient_SetKeys)},
+    {"ZemraEngine.AnimationCurve::Init", ZEMRA_INTERNAL_CALL(AnimationCurve_Init)},
+    {"ZemraEngine.AnimationCurve::Cleanup",
+     ZEMRA_INTERNAL_CALL(NativeValue_Cleanup<AnimationCurveTpl<float>>)},
+    {"ZemraEngine.GUIStyle::Init", ZEMRA_INTERNAL_CALL(GUIStyle_Init)},
+    {"ZemraEngine.GUIStyle::Cleanup", ZEMRA_INTERNAL_CALL(NativeValue_Cleanup<GUIStyle>)},
     {"ZemraEngine.RectOffset::Init", ZEMRA_INTERNAL_CALL(RectOffset_Init)},
-    {"ZemraEngine.RectOffset::Cleanup", ZEMRA_INTERNAL_CALL(RectOffset_Cleanup)},
+    {"ZemraEngine.RectOffset::Cleanup", ZEMRA_INTERNAL_CALL(NativeValue_Cleanup<RectOffsetRecord>)},
     {"ZemraEngine.RectOffset::get_left", ZEMRA_INTERNAL_CALL(RectOffset_Get<&RectOffsetRecord::left>)},
     {"ZemraEngine.RectOffset::set_left", ZEMRA_INTERNAL_CALL(RectOffset_Set<&RectOffsetRecord::left>)},
     {"ZemraEngine.RectOffset::get_right", ZEMRA_INTERNAL_CALL(RectOffset_Get<&RectOffsetRecord::right>)},

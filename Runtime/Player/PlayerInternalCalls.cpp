@@ -19,6 +19,7 @@
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "Runtime/iPhone/DeviceScriptBindings.h"
 
 #include <iterator>
 
@@ -215,6 +216,8 @@ void AddPlayerInternalCalls()
         s_Added = true;
         AddEngineInternalCallList(kPlayerCalls, std::size(kPlayerCalls));
     }
+    // The device layer's calls (preferences, display, screen, system information, Game Center).
+    RegisterDeviceInternalCalls();
 }
 
 const EngineInternalCall* GetPlayerInternalCalls(size_t& count)

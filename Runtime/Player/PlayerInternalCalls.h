@@ -8,7 +8,8 @@
 struct EngineInternalCall;
 
 const EngineInternalCall* GetPlayerInternalCalls(size_t& count);
-// Hands the list to the bridge (once per process; later calls change nothing).
+// Hands the list, and the device layer's list, to the bridge (once per process; later calls
+// change nothing).
 void AddPlayerInternalCalls();
 // Registers the start-up step that hands the list in (once per process).
 void RegisterPlayerInternalCallsStartup();

@@ -35,6 +35,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScreenManager.h"
+#include "Runtime/iPhone/ScriptDeviceCallbacks.h"
 
 #include <vector>
 
@@ -141,11 +142,14 @@ void StartScriptingStep()
     {
         PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         StartupDriver::Fail();
+        return;
     }
+    InstallScriptDeviceCallbacks();
 }
 
 void StopScriptingStep()
 {
+    RemoveScriptDeviceCallbacks();
     Zemra::StopScripting();
 }
 

@@ -3,12 +3,15 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/iPhone/GameCenter.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 
 #include <atomic>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -120,7 +123,124 @@ zrt::String* SystemInfo_get_deviceUniqueIdentifier()
     return zrt::String::New(GetDeviceUniqueIdentifier());
 }
 
+// ---- GameCenterPlatform: the Game Center binding; answers come back by name --------------------
+
+void GameCenterPlatform_Internal_Authenticate()
+{
+    GameCenter::Authenticate();
+}
+
+bool GameCenterPlatform_Internal_Authenticated()
+{
+    return GameCenter::IsAuthenticated();
+}
+
+zrt::String* GameCenterPlatform_Internal_UserName()
+{
+    return zrt::String::New(GameCenter::GetUserName());
+}
+
+zrt::String* GameCenterPlatform_Internal_UserID()
+{
+    return zrt::String::New(GameCenter::GetUserID());
+}
+
+bool GameCenterPlatform_Internal_Underage()
+{
+    return GameCenter::IsUnderage();
+}
+
+void GameCenterPlatform_Internal_LoadFriends()
+{
+    GameCenter::LoadFriends();
+}
+
+// A null array, and null elements, count as no identifiers.
+void GameCenterPlatform_Internal_LoadUsers(zrt::ArrayBase* userIDs)
+{
+    std::vector<std::string> ids;
+    const int32_t count = zrt::ArrayBase::Length(userIDs);
+    auto** elements = count > 0 ? static_cast<zrt::String**>(userIDs->Data()) : nullptr;
+    for (int32_t i = 0; i < count; ++i)
+        if (elements[i] != nullptr)
+            ids.push_back(Text(elements[i]));
+    GameCenter::LoadUsers(ids);
+}
+
+void GameCenterPlatform_Internal_LoadAchievementDescriptions()
+{
+    GameCenter::LoadAchievementDescriptions();
+}
+
+void GameCenterPlatform_Internal_LoadAchievements()
+{
+    GameCenter::LoadAchievements();
+}
+
+void GameCenterPlatform_Internal_ReportProgress(zrt::String* identifier, double progress)
+{
+    GameCenter::ReportProgress(Text(identifier), progress);
+}
+
+void GameCenterPlatform_Internal_ReportScore(int64_t score, zrt::String* category)
+{
+    GameCenter::ReportScore(score, Text(category));
+}
+
+void GameCenterPlatform_Internal_LoadScores(zrt::String* category)
+{
+    GameCenter::LoadScores(Text(category));
+}
+
+void GameCenterPlatform_Internal_ResetAllAchievements()
+{
+    GameCenter::ResetAllAchievements();
+}
+
+void GameCenterPlatform_Internal_ShowDefaultAchievementBanner(bool value)
+{
+    GameCenter::ShowDefaultAchievementBanner(value);
+}
+
+void GameCenterPlatform_Internal_ShowAchievementsUI()
+{
+    GameCenter::ShowAchievementsUI();
+}
+
+void GameCenterPlatform_Internal_ShowLeaderboardUI()
+{
+    GameCenter::ShowLeaderboardUI();
+}
+
+void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(zrt::String* leaderboardID, int32_t timeScope)
+{
+    GameCenter::ShowSpecificLeaderboardUI(Text(leaderboardID), timeScope);
+}
+
+#define ZEMRA_GAMECENTER_CALL(name)                                                                          \
+    {                                                                                                        \
+        "ZemraEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" #name,                                 \
+            ZEMRA_INTERNAL_CALL(GameCenterPlatform_##name)                                                   \
+    }
+
 const EngineInternalCall kDeviceCalls[] = {
+    ZEMRA_GAMECENTER_CALL(Internal_Authenticate),
+    ZEMRA_GAMECENTER_CALL(Internal_Authenticated),
+    ZEMRA_GAMECENTER_CALL(Internal_UserName),
+    ZEMRA_GAMECENTER_CALL(Internal_UserID),
+    ZEMRA_GAMECENTER_CALL(Internal_Underage),
+    ZEMRA_GAMECENTER_CALL(Internal_LoadFriends),
+    ZEMRA_GAMECENTER_CALL(Internal_LoadUsers),
+    ZEMRA_GAMECENTER_CALL(Internal_LoadAchievementDescriptions),
+    ZEMRA_GAMECENTER_CALL(Internal_LoadAchievements),
+    ZEMRA_GAMECENTER_CALL(Internal_ReportProgress),
+    ZEMRA_GAMECENTER_CALL(Internal_ReportScore),
+    ZEMRA_GAMECENTER_CALL(Internal_LoadScores),
+    ZEMRA_GAMECENTER_CALL(Internal_ResetAllAchievements),
+    ZEMRA_GAMECENTER_CALL(Internal_ShowDefaultAchievementBanner),
+    ZEMRA_GAMECENTER_CALL(Internal_ShowAchievementsUI),
+    ZEMRA_GAMECENTER_CALL(Internal_ShowLeaderboardUI),
+    ZEMRA_GAMECENTER_CALL(Internal_ShowSpecificLeaderboardUI),
     {"ZemraEngine.PlayerPrefs::TrySetInt", ZEMRA_INTERNAL_CALL(PlayerPrefs_TrySetInt)},
     {"ZemraEngine.PlayerPrefs::TrySetFloat", ZEMRA_INTERNAL_CALL(PlayerPrefs_TrySetFloat)},
     {"ZemraEngine.PlayerPrefs::TrySetSetString", ZEMRA_INTERNAL_CALL(PlayerPrefs_TrySetSetString)},

@@ -159,6 +159,10 @@ ZRT_BEGIN_STRUCT(AnimatorStateInfo, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Tag).Private();
     ZRT_FIELD(m_Loop).Private();
 ZRT_END_CLASS()
+ZRT_BEGIN_STRUCT(Particle, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_STRUCT(CacheIndex, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
 
 // Native code copies these as blocks: their sizes are the native records' sizes.
 static_assert(sizeof(Keyframe) == 16 && sizeof(CharacterInfo) == 52 && sizeof(UIVertex) == 60);
@@ -170,6 +174,8 @@ ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(Texture, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(RenderTexture, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Texture2D, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(Font, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(InvokeTextureRebuilt_Internal);
@@ -302,7 +308,7 @@ void RegisterCoreTypeClasses()
     zrt::RegisterClasses<ScriptableObject, SerializeField, SerializePrivateVariables, HideInInspector,
                          DisallowMultipleComponent, ExecuteInEditMode, RequireComponent, RectOffset,
                          ISerializationCallbackReceiver, Resolution, Keyframe, BoneWeight, CharacterInfo,
-                         UIVertex, UICharInfo, UILineInfo, AnimatorStateInfo, Camera, Texture, RenderTexture,
-                         Font, AttributeHelperEngine, SetupCoroutine>();
+                         UIVertex, UICharInfo, UILineInfo, AnimatorStateInfo, Particle, CacheIndex, Camera,
+                         Texture, RenderTexture, Texture2D, Font, AttributeHelperEngine, SetupCoroutine>();
 }
 } // namespace ZemraEngine

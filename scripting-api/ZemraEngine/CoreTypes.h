@@ -186,6 +186,17 @@ struct AnimatorStateInfo
     int32_t m_Loop = 0;
 };
 
+// Value records the engine looks up by name: a particle of the legacy emitters and an entry
+// of the download cache's index.
+struct Particle
+{
+    ZRT_STRUCT(Particle)
+};
+struct CacheIndex
+{
+    ZRT_STRUCT(CacheIndex)
+};
+
 // Engine objects the scripting manager gives their own script class, so script code sees
 // cameras and textures by their kind; their members reach the engine as they are added.
 class Camera : public Behaviour
@@ -199,6 +210,10 @@ class Texture : public Object
 class RenderTexture : public Texture
 {
     ZRT_CLASS(RenderTexture, Texture)
+};
+class Texture2D : public Texture
+{
+    ZRT_CLASS(Texture2D, Texture)
 };
 
 // A font asset. The engine calls InvokeTextureRebuilt_Internal after a dynamic font rebuilt its

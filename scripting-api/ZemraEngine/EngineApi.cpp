@@ -1,7 +1,10 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 
+#include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "scripting-api/ZemraEngine/GUI.h"
+#include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
 #include "scripting-api/ZemraEngine/Gradient.h"
 #include "scripting-api/ZemraEngine/Input.h"
@@ -129,5 +132,8 @@ void RegisterScriptingApiClasses()
     zrt::ClassOf<RuntimePlatform>();
     RegisterObjectModelClasses();
     RegisterCoreTypeClasses();
+    RegisterGUIClasses();
+    RegisterAnimationClasses();
+    SocialPlatforms::GameCenter::RegisterGameCenterClasses();
 }
 } // namespace ZemraEngine

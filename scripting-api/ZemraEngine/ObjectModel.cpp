@@ -34,6 +34,10 @@ ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(AsyncOperation, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Ptr);
 ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(AssetBundleRequest, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(AssetBundleCreateRequest, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(WaitForSeconds, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Seconds);
 ZRT_END_CLASS()
@@ -45,7 +49,8 @@ ZRT_END_CLASS()
 void RegisterObjectModelClasses()
 {
     zrt::RegisterClasses<Object, Component, Behaviour, MonoBehaviour, GameObject, Transform, Coroutine,
-                         AsyncOperation, WaitForSeconds, WaitForEndOfFrame, WaitForFixedUpdate>();
+                         AsyncOperation, AssetBundleRequest, AssetBundleCreateRequest, WaitForSeconds,
+                         WaitForEndOfFrame, WaitForFixedUpdate>();
 }
 
 // ---- AsyncOperation ----

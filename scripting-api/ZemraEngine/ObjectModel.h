@@ -115,6 +115,15 @@ public:
 
     void* m_Ptr;
 };
+// An asset load from a bundle, and the load of a bundle, in progress.
+class AssetBundleRequest : public AsyncOperation
+{
+    ZRT_CLASS(AssetBundleRequest, AsyncOperation)
+};
+class AssetBundleCreateRequest : public AsyncOperation
+{
+    ZRT_CLASS(AssetBundleCreateRequest, AsyncOperation)
+};
 // Yielded from a coroutine: resumes that many scaled seconds later.
 class WaitForSeconds : public zrt::Object
 {

@@ -9,6 +9,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <iterator>
+#include <mutex>
+#include <vector>
 
 namespace ZemraEngine
 {
@@ -83,6 +86,7 @@ float Screen::dpi()
 ZRT_BEGIN_CLASS(Display, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(nativeDisplay).Private();
     ZRT_METHOD(RecreateDisplayList);
+    ZRT_METHOD(FireDisplaysUpdated).Private();
 ZRT_END_CLASS()
 
 namespace
@@ -117,6 +121,56 @@ void Display::RecreateDisplayList(zrt::Array<intptr_t>* nativeDisplays)
         (*list)[i] = display;
     }
     DisplayList().Reset(list);
+}
+
+namespace
+{
+struct DisplaysUpdatedHandlers
+{
+    std::mutex mutex;
+    std::vector<Display::DisplaysUpdatedDelegate> handlers;
+};
+
+DisplaysUpdatedHandlers& DisplaysUpdated()
+{
+    static auto* s_Handlers = new DisplaysUpdatedHandlers();
+    return *s_Handlers;
+}
+} // namespace
+
+void Display::add_onDisplaysUpdated(DisplaysUpdatedDelegate handler)
+{
+    if (handler == nullptr)
+        return;
+    DisplaysUpdatedHandlers& updated = DisplaysUpdated();
+    std::lock_guard<std::mutex> lock(updated.mutex);
+    updated.handlers.push_back(handler);
+}
+
+void Display::remove_onDisplaysUpdated(DisplaysUpdatedDelegate handler)
+{
+    DisplaysUpdatedHandlers& updated = DisplaysUpdated();
+    std::lock_guard<std::mutex> lock(updated.mutex);
+    // The last one added goes first, as a delegate removes its last matching entry.
+    for (auto it = updated.handlers.rbegin(); it != updated.handlers.rend(); ++it)
+        if (*it == handler)
+        {
+            updated.handlers.erase(std::next(it).base());
+            return;
+        }
+}
+
+void Display::FireDisplaysUpdated()
+{
+    std::vector<DisplaysUpdatedDelegate> handlers;
+    {
+        // A copy: a handler may add or remove handlers while they run.
+        DisplaysUpdatedHandlers& updated = DisplaysUpdated();
+        std::lock_guard<std::mutex> lock(updated.mutex);
+        handlers = updated.handlers;
+    }
+    for (DisplaysUpdatedDelegate handler : handlers)
+        handler();
 }
 
 zrt::Array<Display*>* Display::displays()

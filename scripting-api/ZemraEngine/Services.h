@@ -61,6 +61,14 @@ public:
     // The engine's entry point: one display per native handle, the first being the main one.
     static void RecreateDisplayList(zrt::Array<intptr_t>* nativeDisplays);
 
+    // Run, in the order added, each time the display list was rebuilt (once per frame at
+    // most); adding a handler twice runs it twice, removing takes one of them away.
+    using DisplaysUpdatedDelegate = void (*)();
+    static void add_onDisplaysUpdated(DisplaysUpdatedDelegate handler);
+    static void remove_onDisplaysUpdated(DisplaysUpdatedDelegate handler);
+    // The engine's entry point after the display list was rebuilt: runs the handlers.
+    static void FireDisplaysUpdated();
+
     // Pixels of the display's surface.
     int32_t systemWidth();
     int32_t systemHeight();

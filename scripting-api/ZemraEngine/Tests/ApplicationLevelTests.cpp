@@ -94,11 +94,7 @@ protected:
         ASSERT_TRUE(Start(true));
         MonoManager* manager = GetMonoManagerPtr();
         ASSERT_NE(manager, nullptr);
-        manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
-        {
-            LogCapture missingClasses;
-            manager->AwakeAfterLoad(0);
-        }
+        WakeScriptingManagerWithoutErrors(manager);
         for (int frame = 0; frame < 2; ++frame)
             Frame();
     }
@@ -325,10 +321,8 @@ protected:
         // Type queries need the scripting manager's view of the engine classes.
         m_Manager = static_cast<MonoManager*>(
             CreateObjectByClassId(ClassID(MonoManager), 0, kMemBaseObject, CreateDefault));
-        m_Manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
         SetGameManager(ManagerContext_MonoManager, m_Manager);
-        LogCapture missingClasses;
-        m_Manager->AwakeAfterLoad(0);
+        WakeScriptingManagerWithoutErrors(m_Manager);
     }
     void TearDown() override
     {

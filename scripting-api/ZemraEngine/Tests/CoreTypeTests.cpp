@@ -2,13 +2,11 @@
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
-#include "scripting-api/ZemraEngine/Tests/UndeclaredCoreEntries.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -75,30 +73,13 @@ ZRT_BEGIN_CLASS(EditorRunner, zrt::kGameAssemblyName, "")
     ZRT_CLASS_ATTRIBUTE(ExecuteInEditMode);
 ZRT_END_CLASS()
 
-// The scripting manager wakes with the engine API registered: the table fills with no error
-// beyond the entries the API does not declare yet.
-class CoreTableTest : public ScriptingApiTest
-{
-protected:
-    void TearDown() override
-    {
-        SetGameManager(ManagerContext_MonoManager, nullptr);
-        DeleteObject(m_Manager);
-        ScriptingApiTest::TearDown();
-    }
-    MonoManager* m_Manager = nullptr;
-};
+// The scripting manager wakes with the engine API registered: every entry of its table is
+// found, with no error.
+using CoreTableTest = ScriptingManagerTest;
 
-TEST_F(CoreTableTest, TheCoreTableFillsWithoutErrorsForDeclaredEntries)
+TEST_F(CoreTableTest, TheCoreTableFillsWithoutErrors)
 {
-    m_Manager = static_cast<MonoManager*>(
-        CreateObjectByClassId(ClassID(MonoManager), 0, kMemBaseObject, CreateDefault));
-    m_Manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
-    SetGameManager(ManagerContext_MonoManager, m_Manager);
-    LogCapture log;
-    m_Manager->AwakeAfterLoad(0);
-    for (const CapturedLogEntry& entry : log.Entries())
-        EXPECT_TRUE(IsUndeclaredCoreEntry(entry.text)) << "unexpected: " << entry.text;
+    WakeManager();
 
     const CoreScriptingClasses& table = GetCoreScriptingClasses();
     EXPECT_EQ(table.keyframe, Keyframe::StaticClass());

@@ -13,7 +13,6 @@
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +47,8 @@ protected:
         zrt::RegisterClasses<Walker>();
         m_Manager = static_cast<MonoManager*>(
             CreateObjectByClassId(ClassID(MonoManager), 0, kMemBaseObject, CreateDefault));
-        m_Manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
         SetGameManager(ManagerContext_MonoManager, m_Manager);
-        LogCapture missingClasses;
-        m_Manager->AwakeAfterLoad(0);
+        WakeScriptingManagerWithoutErrors(m_Manager);
     }
     void TearDown() override
     {

@@ -3,14 +3,17 @@
 // coroutine (by enumerator and by name), delayed calls and a destruction run frame by frame.
 
 #include "scripting-api/ZemraEngine/EngineApi.h"
+#include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Tests/PlayerFixture.h"
-#include "testing/LogCapture.h"
+#include "Runtime/iPhone/ApplicationEvents.h"
+#include "Runtime/iPhone/ScriptDeviceCallbacks.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gmock/gmock.h>
@@ -185,11 +188,7 @@ protected:
         // The folder lists no assemblies: the player's scripting manager is given the images.
         MonoManager* manager = GetMonoManagerPtr();
         ASSERT_NE(manager, nullptr);
-        manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
-        {
-            LogCapture missingClasses;
-            manager->AwakeAfterLoad(0);
-        }
+        WakeScriptingManagerWithoutErrors(manager);
         // The first frames take the start step and the nominal step.
         for (int frame = 0; frame < 2; ++frame)
             Frame();
@@ -270,5 +269,33 @@ TEST_F(PlayerLoopScriptTest, StopAllCoroutinesEndsEveryCoroutineOfTheBehaviour)
     EXPECT_THAT(Calls(), ElementsAre("a 1", "pace 1", "a 2", "pace 2"));
     EXPECT_EQ(quitter->m_Updates, 5);
     ZemraEngine::Object::DestroyImmediate(go);
+}
+
+// The device layer's answers reach the engine API in the player: Game Center answers a
+// sign-in at once (no service here) and a queued answer at the end of a frame; a rebuilt display
+// list reaches the handlers in the next frame.
+TEST_F(PlayerLoopScriptTest, DeviceAnswersReachTheEngineApiInThePlayer)
+{
+    StartPlayer();
+    // The fixture's player leaves the scripting step out (scripting runs already); this is
+    // what that step installs.
+    InstallScriptDeviceCallbacks();
+    static std::vector<std::string> s_Heard;
+    s_Heard.clear();
+    using SocialPlatforms::GameCenter::GameCenterPlatform;
+    GameCenterPlatform::Authenticate([](bool success)
+                                     { s_Heard.push_back(success ? "signed in" : "not signed in"); });
+    EXPECT_EQ(s_Heard, std::vector<std::string>{"not signed in"});
+    GameCenterPlatform::LoadUsers(nullptr, [](zrt::Array<SocialPlatforms::GameCenter::GcUserProfileData>*)
+                                  { s_Heard.push_back("users"); });
+    EXPECT_EQ(s_Heard.size(), 1u);
+
+    Display::DisplaysUpdatedDelegate handler = [] { s_Heard.push_back("displays"); };
+    Display::add_onDisplaysUpdated(handler);
+    SetDisplaysUpdatedEvent();
+    Frame();
+    Display::remove_onDisplaysUpdated(handler);
+    RemoveScriptDeviceCallbacks();
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"not signed in", "displays", "users"}));
 }
 } // namespace

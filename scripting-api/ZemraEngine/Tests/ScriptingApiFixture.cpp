@@ -4,12 +4,14 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TagManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Player/PlayerInternalCalls.h"
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/DeviceScriptBindings.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
+#include "testing/LogCapture.h"
 
 #include <atomic>
 
@@ -48,4 +50,31 @@ void ScriptingApiTest::TearDown()
     DeleteObject(m_Input);
     DeleteObject(m_Time);
     StartupDriver::Shutdown();
+}
+
+void WakeScriptingManagerWithoutErrors(MonoManager* manager)
+{
+    manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
+    LogCapture log;
+    manager->AwakeAfterLoad(0);
+    for (const CapturedLogEntry& entry : log.Entries())
+        ADD_FAILURE() << "the scripting manager's start logged: " << entry.text;
+}
+
+void ScriptingManagerTest::WakeManager()
+{
+    m_Manager = static_cast<MonoManager*>(
+        CreateObjectByClassId(ClassID(MonoManager), 0, kMemBaseObject, CreateDefault));
+    SetGameManager(ManagerContext_MonoManager, m_Manager);
+    WakeScriptingManagerWithoutErrors(m_Manager);
+}
+
+void ScriptingManagerTest::TearDown()
+{
+    if (m_Manager != nullptr)
+    {
+        SetGameManager(ManagerContext_MonoManager, nullptr);
+        DeleteObject(m_Manager);
+    }
+    ScriptingApiTest::TearDown();
 }

@@ -25,6 +25,23 @@ protected:
     Zemra::InputManager* m_Input = nullptr;
 };
 
+class MonoManager;
+
+// Gives the scripting manager the engine API's and the game's images and wakes it; its core
+// table must fill without a logged error.
+void WakeScriptingManagerWithoutErrors(MonoManager* manager);
+
+// With a scripting manager over "ZemraEngine.dll" and "Assembly-CSharp.dll" in its slot; the
+// test wakes it (WakeManager), which fills the core table.
+class ScriptingManagerTest : public ScriptingApiTest
+{
+protected:
+    void TearDown() override;
+    void WakeManager();
+
+    MonoManager* m_Manager = nullptr;
+};
+
 // The engine API's calls run natively without a fixture object model (math types).
 void StartScriptingApiOnce();
 

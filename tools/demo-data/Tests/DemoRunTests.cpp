@@ -6,7 +6,6 @@
 #include "Classes/App/AppController.h"
 #include "Runtime/Utilities/Log.h"
 #include "platform/gles/EGLSurfacelessContext.h"
-#include "scripting-api/ZemraEngine/Tests/UndeclaredCoreEntries.h"
 #include "testing/LogCapture.h"
 #include "tools/demo-data/DemoData.h"
 
@@ -184,8 +183,8 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
     SetLogOutputHook(nullptr);
 
     for (const CapturedLogEntry& entry : log.Entries())
-        if ((entry.mode & (LogModeError | LogModeAssert | LogModeException | LogModeScriptError)) != 0)
-            EXPECT_TRUE(IsUndeclaredCoreEntry(entry.text)) << "error in the log: " << entry.text;
+        EXPECT_EQ(entry.mode & (LogModeError | LogModeAssert | LogModeException | LogModeScriptError), 0)
+            << "error in the log: " << entry.text;
     // The behaviour ran every frame and logged its count.
     EXPECT_TRUE(log.ContainsText("DemoSpinner frame 1\n")) << Console();
     EXPECT_TRUE(log.ContainsText("DemoSpinner frame 60\n")) << Console();

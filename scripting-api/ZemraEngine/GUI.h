@@ -1,0 +1,115 @@
+#pragma once
+// The immediate-mode GUI's script side as far as the engine reaches it: the event record,
+// the style and text-generator records (native records kept in their first field), and the
+// static methods the engine calls around each behaviour's GUI pass, each window and each
+// frame's mouse messages.
+
+#include "platform/script-runtime/ScriptRuntime.h"
+
+#include <cstdint>
+
+namespace ZemraEngine
+{
+// One input event. The engine keeps the native event record in m_Ptr (made by the
+// constructor, freed when the wrapper is finalized).
+class Event : public zrt::Object
+{
+    ZRT_CLASS(Event, zrt::Object)
+public:
+    // The script constructor: makes the native record.
+    void Init();
+    void Finalize() override;
+
+    // The event the GUI code is handling now; null before the engine made one current.
+    static Event* current();
+    // The engine's entry point before it hands an event to GUI code: the master event (made
+    // on first use, kept for the process) becomes current, and the engine's GUI state is
+    // pointed at its native record.
+    static void Internal_MakeMasterEventCurrent();
+
+    void* m_Ptr = nullptr; // the native event record
+};
+
+// A GUI style. The engine keeps the native style in m_Ptr; the script bridge copies stored
+// styles into it when it reads a script's fields.
+class GUIStyle : public zrt::Object
+{
+    ZRT_CLASS(GUIStyle, zrt::Object)
+public:
+    // A new style with the native defaults.
+    static GUIStyle* New();
+    // The script constructor: makes the native style.
+    void Init();
+    void Finalize() override;
+
+    void* m_Ptr = nullptr; // the native style
+};
+
+// Lays text out into vertices, characters and lines; the engine keeps its native generator
+// record in m_Ptr.
+class TextGenerator : public zrt::Object
+{
+    ZRT_CLASS(TextGenerator, zrt::Object)
+public:
+    void* m_Ptr = nullptr; // the native generator record
+};
+
+// The engine's calls around one behaviour's GUI pass (each GUI event). The skin and the
+// layout pass they would set up come with the GUI layout classes; until then they only mark
+// the pass.
+class GUIUtility : public zrt::Object
+{
+    ZRT_CLASS(GUIUtility, zrt::Object)
+public:
+    // Before the pass: the skin mode, the instance ID of the behaviour whose GUI runs, and
+    // whether the pass uses automatic layout.
+    static void BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout);
+    // After a pass that raised no exception.
+    static void EndGUI(int32_t layoutType);
+    // After a pass that raised `exception`: true when the exception only ended the pass (the
+    // engine then swallows it); false lets the engine log it. No call of this API ends a pass
+    // by an exception, so every exception is the script's own and is logged.
+    static bool EndGUIFromException(zrt::Object* exception);
+
+    // The instance ID of the behaviour whose GUI pass runs now; 0 outside a pass.
+    static int32_t guiOwner();
+};
+
+// A window's contents: the function the window's ID is passed to.
+class WindowFunction : public zrt::MulticastDelegate
+{
+    ZRT_CLASS(WindowFunction, zrt::MulticastDelegate)
+public:
+    using Function = void (*)(int32_t windowID);
+
+    static WindowFunction* New(Function function);
+    void Invoke(int32_t windowID);
+
+    Function m_Function = nullptr;
+};
+
+class GUI : public zrt::Object
+{
+    ZRT_CLASS(GUI, zrt::Object)
+public:
+    // The engine's call that runs one window's contents: `callback` (the window's function)
+    // is called with the window's ID; the skin, the force-rect flag, the window's size and its
+    // style are the window's settings, which only the GUI layout classes read. A null
+    // callback runs nothing.
+    static void CallWindowDelegate(WindowFunction* callback, int32_t id, zrt::Object* skin, int32_t forceRect,
+                                   float width, float height, GUIStyle* style);
+};
+
+// Sends the frame's mouse messages to what lies under the mouse. The engine calls it once
+// per frame that handles input, when the build uses mouse messages: `mouseUsed` is 1 when
+// the GUI used the frame's last mouse event, `skipRTCameras` 1 to leave cameras that draw
+// into textures out.
+class SendMouseEvents : public zrt::Object
+{
+    ZRT_CLASS(SendMouseEvents, zrt::Object)
+public:
+    static void DoSendMouseEvents(int32_t mouseUsed, int32_t skipRTCameras);
+};
+
+void RegisterGUIClasses();
+} // namespace ZemraEngine
