@@ -6,7 +6,6 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
-#include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 void ScriptPlayerTest::SetUp()
@@ -22,11 +21,7 @@ void ScriptPlayerTest::SetUp()
     ASSERT_TRUE(Start(true));
     MonoManager* manager = GetMonoManagerPtr();
     ASSERT_NE(manager, nullptr);
-    manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
-    {
-        LogCapture missingClasses;
-        manager->AwakeAfterLoad(0);
-    }
+    WakeScriptingManagerWithoutErrors(manager);
     // The first frames take the start step and the nominal step.
     Frames(2);
 }
