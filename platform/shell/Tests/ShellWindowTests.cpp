@@ -77,15 +77,15 @@ TEST(ShellWindowEvents, TheLeftButtonIsOneFingerWithTheOriginAtTheBottomLeft)
     state.windowHeight = 480;
     ShellWindowInput input;
     const SDL_Event events[] = {
-        Motion(10, 10, 5),                                          // hovering: no touch
-        Button(SDL_MOUSEBUTTONDOWN, 100, 80, SDL_BUTTON_RIGHT),     // other buttons: none
+        Motion(10, 10, 5),                                              // hovering: no touch
+        Button(SDL_MOUSEBUTTONDOWN, 100, 80, SDL_BUTTON_RIGHT),         // other buttons: none
         Button(SDL_MOUSEBUTTONDOWN, 100, 80, SDL_BUTTON_LEFT, 2, 1500), // a double click begins
-        Button(SDL_MOUSEBUTTONDOWN, 100, 80, SDL_BUTTON_LEFT),      // a repeated press while down
+        Button(SDL_MOUSEBUTTONDOWN, 100, 80, SDL_BUTTON_LEFT),          // a repeated press while down
         Motion(120, 90, 1516),
         Button(SDL_MOUSEBUTTONUP, 100, 80, SDL_BUTTON_RIGHT),
         Button(SDL_MOUSEBUTTONUP, 130, 100, SDL_BUTTON_LEFT, 1, 1532),
-        Motion(140, 100, 1548),                                     // released: no touch
-        Button(SDL_MOUSEBUTTONUP, 130, 100, SDL_BUTTON_LEFT),       // an unmatched release
+        Motion(140, 100, 1548),                               // released: no touch
+        Button(SDL_MOUSEBUTTONUP, 130, 100, SDL_BUTTON_LEFT), // an unmatched release
     };
     for (const SDL_Event& event : events)
         TranslateShellWindowEvent(event, state, input);
@@ -112,11 +112,12 @@ TEST(ShellWindowEvents, AResizeKeepsTheLastSizeAndFlipsLaterPositionsWithIt)
     ExpectTouches(input, {{TouchPhase::kBegan, 10, 600, 1, 0.0}});
     EXPECT_FALSE(input.closeRequested);
 
-    for (const SDL_Event& close : {Window(SDL_WINDOWEVENT_CLOSE), [] {
-             SDL_Event quit{};
-             quit.type = SDL_QUIT;
-             return quit;
-         }()})
+    for (const SDL_Event& close : {Window(SDL_WINDOWEVENT_CLOSE), []
+                                   {
+                                       SDL_Event quit{};
+                                       quit.type = SDL_QUIT;
+                                       return quit;
+                                   }()})
     {
         ShellWindowInput closing;
         TranslateShellWindowEvent(close, state, closing);
