@@ -10,7 +10,7 @@ Shader "GUI/Text Shader" {
     Blend SrcAlpha OneMinusSrcAlpha
     Pass {
     Program "vp" {
-      SubProgram "gles gles3 " {
+      SubProgram "gles " {
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
@@ -44,10 +44,49 @@ void main()
 #endif
 "
       }
+      SubProgram "gles3 " {
+        Bind "vertex" Vertex
+        Bind "color" Color
+        Bind "texcoord" TexCoord
+        Vector 0 [_Color]
+        SetTexture 0 [_MainTex] 2D
+        "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+out lowp vec4 xlv_COLOR;
+out mediump vec2 xlv_TEXCOORD0;
+uniform mat4 glstate_matrix_mvp;
+void main()
+{
+    xlv_COLOR = _glesColor;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out mediump vec4 _glesFragColor;
+uniform sampler2D _MainTex;
+in lowp vec4 xlv_COLOR;
+in mediump vec2 xlv_TEXCOORD0;
+uniform lowp vec4 _Color;
+void main()
+{
+    _glesFragColor = vec4(xlv_COLOR.rgb * _Color.rgb, xlv_COLOR.a * _Color.a * texture(_MainTex, xlv_TEXCOORD0).a);
+}
+#endif
+"
+      }
     }
     Program "fp" {
-      SubProgram "gles gles3 " {
+      SubProgram "gles " {
         "!!GLES"
+      }
+      SubProgram "gles3 " {
+        "!!GLES3"
       }
     }
     }

@@ -6,7 +6,7 @@ Shader "Hidden/InternalClear" {
     Pass {
       ColorMask RGBA ZWrite On
     Program "vp" {
-      SubProgram "gles gles3 " {
+      SubProgram "gles " {
         Bind "vertex" Vertex
         Bind "color" Color
         "!!GLES
@@ -31,17 +31,47 @@ void main()
 #endif
 "
       }
+      SubProgram "gles3 " {
+        Bind "vertex" Vertex
+        Bind "color" Color
+        "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+out lowp vec4 xlv_COLOR;
+uniform mat4 glstate_matrix_mvp;
+void main()
+{
+    xlv_COLOR = _glesColor;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out mediump vec4 _glesFragColor;
+in lowp vec4 xlv_COLOR;
+void main()
+{
+    _glesFragColor = xlv_COLOR;
+}
+#endif
+"
+      }
     }
     Program "fp" {
-      SubProgram "gles gles3 " {
+      SubProgram "gles " {
         "!!GLES"
+      }
+      SubProgram "gles3 " {
+        "!!GLES3"
       }
     }
     }
     Pass {
       ColorMask RGBA ZWrite Off
     Program "vp" {
-      SubProgram "gles gles3 " {
+      SubProgram "gles " {
         Bind "vertex" Vertex
         Bind "color" Color
         "!!GLES
@@ -66,17 +96,47 @@ void main()
 #endif
 "
       }
+      SubProgram "gles3 " {
+        Bind "vertex" Vertex
+        Bind "color" Color
+        "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+out lowp vec4 xlv_COLOR;
+uniform mat4 glstate_matrix_mvp;
+void main()
+{
+    xlv_COLOR = _glesColor;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out mediump vec4 _glesFragColor;
+in lowp vec4 xlv_COLOR;
+void main()
+{
+    _glesFragColor = xlv_COLOR;
+}
+#endif
+"
+      }
     }
     Program "fp" {
-      SubProgram "gles gles3 " {
+      SubProgram "gles " {
         "!!GLES"
+      }
+      SubProgram "gles3 " {
+        "!!GLES3"
       }
     }
     }
     Pass {
       ColorMask 0 ZWrite On
     Program "vp" {
-      SubProgram "gles gles3 " {
+      SubProgram "gles " {
         Bind "vertex" Vertex
         Bind "color" Color
         "!!GLES
@@ -101,10 +161,40 @@ void main()
 #endif
 "
       }
+      SubProgram "gles3 " {
+        Bind "vertex" Vertex
+        Bind "color" Color
+        "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+out lowp vec4 xlv_COLOR;
+uniform mat4 glstate_matrix_mvp;
+void main()
+{
+    xlv_COLOR = _glesColor;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out mediump vec4 _glesFragColor;
+in lowp vec4 xlv_COLOR;
+void main()
+{
+    _glesFragColor = xlv_COLOR;
+}
+#endif
+"
+      }
     }
     Program "fp" {
-      SubProgram "gles gles3 " {
+      SubProgram "gles " {
         "!!GLES"
+      }
+      SubProgram "gles3 " {
+        "!!GLES3"
       }
     }
     }

@@ -3,7 +3,7 @@ Shader "Hidden/InternalErrorShader" {
   SubShader {
     Pass {
     Program "vp" {
-      SubProgram "gles gles3 " {
+      SubProgram "gles " {
         Bind "vertex" Vertex
         "!!GLES
 #ifdef VERTEX
@@ -25,10 +25,37 @@ void main()
 #endif
 "
       }
+      SubProgram "gles3 " {
+        Bind "vertex" Vertex
+        "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+
+uniform mat4 glstate_matrix_mvp;
+void main()
+{
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out mediump vec4 _glesFragColor;
+
+void main()
+{
+    _glesFragColor = vec4(1.0, 0.0, 1.0, 1.0);
+}
+#endif
+"
+      }
     }
     Program "fp" {
-      SubProgram "gles gles3 " {
+      SubProgram "gles " {
         "!!GLES"
+      }
+      SubProgram "gles3 " {
+        "!!GLES3"
       }
     }
     }

@@ -10,7 +10,7 @@ Shader "Hidden/Unlit/Transparent Colored 1" {
     Blend SrcAlpha OneMinusSrcAlpha
     Pass {
     Program "vp" {
-      SubProgram "gles gles3 " {
+      SubProgram "gles " {
         Bind "vertex" Vertex
         Bind "color" Color
         Bind "texcoord" TexCoord
@@ -52,10 +52,57 @@ void main()
 #endif
 "
       }
+      SubProgram "gles3 " {
+        Bind "vertex" Vertex
+        Bind "color" Color
+        Bind "texcoord" TexCoord
+        Vector 0 [_ClipRange0]
+        Vector 1 [_ClipArgs0]
+        SetTexture 0 [_MainTex] 2D
+        "!!GLES3
+#version 300 es
+#ifdef VERTEX
+in vec4 _glesVertex;
+in vec4 _glesColor;
+in vec4 _glesMultiTexCoord0;
+out lowp vec4 xlv_COLOR;
+out mediump vec2 xlv_TEXCOORD0;
+uniform highp vec4 _ClipRange0;
+out highp vec2 xlv_TEXCOORD1;
+uniform mat4 glstate_matrix_mvp;
+void main()
+{
+    xlv_COLOR = _glesColor;
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy;
+    xlv_TEXCOORD1 = _glesVertex.xy * _ClipRange0.zw + _ClipRange0.xy;
+    gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+precision mediump float;
+out mediump vec4 _glesFragColor;
+uniform sampler2D _MainTex;
+in lowp vec4 xlv_COLOR;
+in mediump vec2 xlv_TEXCOORD0;
+uniform highp vec4 _ClipArgs0;
+in highp vec2 xlv_TEXCOORD1;
+void main()
+{
+    lowp vec4 col = texture(_MainTex, xlv_TEXCOORD0) * xlv_COLOR;
+    highp vec2 factor0 = (vec2(1.0) - abs(xlv_TEXCOORD1)) * _ClipArgs0.xy;
+    col.a *= clamp(min(factor0.x, factor0.y), 0.0, 1.0);
+    _glesFragColor = col;
+}
+#endif
+"
+      }
     }
     Program "fp" {
-      SubProgram "gles gles3 " {
+      SubProgram "gles " {
         "!!GLES"
+      }
+      SubProgram "gles3 " {
+        "!!GLES3"
       }
     }
     }

@@ -114,6 +114,21 @@ void AppController::SurfaceSizeChanged(int32_t width, int32_t height)
     SetScreenSizeIOS(screen.screenWidth, screen.screenHeight);
 }
 
+void AppController::HandleWindowInput(const ShellWindowInput& input)
+{
+    if (input.resized)
+    {
+        if (ResizePlayerSurface(input.width, input.height))
+            SurfaceSizeChanged(input.width, input.height);
+        else
+            ErrorString(("The drawable surface cannot take the window's size " + std::to_string(input.width) +
+                         " x " + std::to_string(input.height))
+                            .c_str());
+    }
+    for (const ShellTouchEvent& touch : input.touches)
+        ReportShellTouchEvent(touch);
+}
+
 bool AppController::Refresh()
 {
     if (m_Ended)
@@ -186,10 +201,15 @@ int RunPlayerMain(int argc, const char* const* argv)
     auto next = std::chrono::steady_clock::now();
     while (app.Refresh())
     {
-        if (PlayerWindowCloseRequested())
+        ShellWindowInput input;
+        if (PollPlayerWindow(input))
         {
-            app.WillTerminate();
-            break;
+            app.HandleWindowInput(input);
+            if (input.closeRequested)
+            {
+                app.WillTerminate();
+                break;
+            }
         }
         if (options.manualClock)
             continue;

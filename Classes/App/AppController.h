@@ -49,6 +49,10 @@ public:
     // The drawable surface was (re)made at this size: the screen manager takes the size and
     // orientation, and the screen size goes to the render manager's window rectangle.
     void SurfaceSizeChanged(int32_t width, int32_t height);
+    // What the window's events ask: a new size remakes the drawable surface at that size
+    // (then as SurfaceSizeChanged), the mouse's finger joins the touch reports of the next
+    // frame. A size the surface cannot take is refused with an error and changes nothing.
+    void HandleWindowInput(const ShellWindowInput& input);
 
     // One screen refresh at 60 Hz. Every N-th refresh (N from the target frame rate) runs the
     // player loop unless the application is inactive or paused. False once the application

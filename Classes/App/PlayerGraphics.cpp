@@ -11,6 +11,7 @@
 #include "Runtime/Fonts/TextMesh.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
@@ -55,7 +56,6 @@ struct GraphicsState
     std::unique_ptr<EGLSurfacelessContext> context;
     std::unique_ptr<ShellWindow> window;
     int64_t presents = 0;
-    bool closeRequested = false;
 };
 
 GraphicsState& State()
@@ -139,11 +139,7 @@ void PresentFrame(const ZemraFrameStats*)
     if (screenshot)
         WriteScreenshot(frame, rgba, width, height);
     if (show)
-    {
         state.window->Present(rgba.data(), width, height);
-        if (state.window->PollCloseRequested())
-            state.closeRequested = true;
-    }
 }
 
 // The saved material properties name their textures by instance ID (read on demand).
@@ -216,7 +212,6 @@ void StartShell()
 {
     GraphicsState& state = State();
     state.presents = 0;
-    state.closeRequested = false;
     if (!state.options.screenshotFrames.empty())
     {
         std::error_code error;
@@ -313,7 +308,25 @@ void RegisterPlayerGraphics(const PlayerStartupOptions& startup, const PlayerGra
     StartupDriver::Register(StartupLevel::Shell, "player present", &StartShell, &StopShell);
 }
 
-bool PlayerWindowCloseRequested()
+bool PollPlayerWindow(ShellWindowInput& input)
 {
-    return State().closeRequested;
+    GraphicsState& state = State();
+    return state.window && state.window->PollInput(input);
+}
+
+bool ResizePlayerSurface(int32_t width, int32_t height)
+{
+    GraphicsState& state = State();
+    if (width < 1 || height < 1)
+        return false;
+    if (state.context)
+    {
+        if (!state.context->Resize(width, height))
+            return false;
+        if (GfxDeviceGLES* device = GetCurrentGLESDevice())
+            device->SetBackBufferFramebuffer(state.context->Framebuffer(), width, height);
+    }
+    state.options.width = width;
+    state.options.height = height;
+    return true;
 }

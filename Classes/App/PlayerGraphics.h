@@ -8,6 +8,7 @@
 // shell would call RegisterPlayerStartup, before the driver runs.
 
 #include "Runtime/Player/PlayerStartup.h"
+#include "platform/shell/ShellWindow.h"
 
 #include <cstdint>
 #include <set>
@@ -43,5 +44,9 @@ bool ParseFrameList(const std::string& text, std::set<int64_t>& frames);
 
 // Registers the graphics areas and the player's steps (RegisterPlayerStartup included).
 void RegisterPlayerGraphics(const PlayerStartupOptions& startup, const PlayerGraphicsOptions& options);
-// True when the user closed the window (the shell then terminates).
-bool PlayerWindowCloseRequested();
+// The events of the window since the last call; false (input untouched) without a window.
+bool PollPlayerWindow(ShellWindowInput& input);
+// The drawable surface takes a new size: the app framebuffer (and the device's back
+// buffer) when a GL device draws, and the frames read back for screenshots and the window.
+// False, nothing changed, for a size the surface cannot take.
+bool ResizePlayerSurface(int32_t width, int32_t height);

@@ -89,7 +89,8 @@
     X(205, LODGroup, 2, false)                                                                               \
     X(212, SpriteRenderer, 25, false)                                                                        \
     X(213, Sprite, 130, false)                                                                               \
-    X(220, LightProbeGroup, 8, false)
+    X(220, LightProbeGroup, 8, false)                                                                        \
+    X(236, LowerResBlitTexture, 27, false)
 
 // The Navigation module's classes, registered by its class-registration callback.
 #define ZEMRA_NAVIGATION_MODULE_CLASSES(X)                                                                   \
@@ -204,7 +205,8 @@ enum ClassIDType : int32_t
 
 #define ClassID(name) ClassID_##name
 
-// Class IDs run from 0 to 235; the derivation table is kClassCount x kClassCount bits.
-constexpr int32_t kClassCount = 236;
+// Class IDs run from 0 to 236; the derivation table is kClassCount x kClassCount bits. 236
+// (LowerResBlitTexture) is made only by code at run time; no data file stores one.
+constexpr int32_t kClassCount = 237;
 // Object, the core list and the module lists.
-constexpr int32_t kRegisteredClassCount = 158;
+constexpr int32_t kRegisteredClassCount = 159;

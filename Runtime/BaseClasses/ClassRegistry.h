@@ -58,7 +58,7 @@ const std::string& ClassIdToString(int32_t classId);
 int32_t StringToClassId(const char* name);
 int32_t StringToClassId(const std::string& name);
 void FindAllDerivedClasses(int32_t baseClassId, std::vector<int32_t>* out, bool onlyNonAbstract);
-// False when either ID is outside 0..235.
+// False when either ID is outside 0..236.
 bool IsDerivedFrom(int32_t classId, int32_t baseClassId);
 
 Object* CreateObjectByClassId(int32_t classId, int32_t instanceId, MemoryLabel label,

@@ -38,6 +38,11 @@ struct GraphicsCaps
     bool needsToSwizzleVertexColors = false;
     // What the device reports of itself to scripts: its version text ("OpenGL ES 2.0 ...").
     std::string rendererVersion;
+    // Its renderer and vendor names and its driver's version text; empty where the device
+    // does not say.
+    std::string rendererString;
+    std::string vendorString;
+    std::string driverVersionString;
     // Shader level: 20 for OpenGL ES 2.0 class devices, 30 and above for later ones.
     int shaderLevel = 20;
     bool hasRenderToTexture = false;

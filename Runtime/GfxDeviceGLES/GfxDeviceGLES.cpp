@@ -150,6 +150,11 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
         InitGLES20Caps(gl, m_Caps);
     GetGraphicsCapsGLES() = m_Caps;
     GraphicsCaps& caps = GetGraphicsCaps();
+    caps.rendererString = m_Caps.rendererString;
+    caps.vendorString = m_Caps.vendorString;
+    caps.rendererVersion = m_Caps.versionString;
+    caps.driverVersionString = m_Caps.driverVersionString;
+    caps.videoMemoryMB = m_Caps.videoMemoryMB;
     caps.maxTextureSize = m_Caps.maxTextureSize;
     caps.maxRenderTextureSize = m_Caps.maxRenderTextureSize;
     caps.maxLights = m_Caps.maxLights;

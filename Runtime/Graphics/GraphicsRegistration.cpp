@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Graphics/Cubemap.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Texture3D.h"
 
 void RegisterGraphicsClasses()
@@ -11,4 +12,5 @@ void RegisterGraphicsClasses()
     ProvideClassImplementation(ClassID(Cubemap), &Cubemap::RegisterClass);
     ProvideClassImplementation(ClassID(Texture3D), &Texture3D::RegisterClass);
     ProvideClassImplementation(ClassID(SparseTexture), &SparseTexture::RegisterClass);
+    ProvideClassImplementation(ClassID(LowerResBlitTexture), &LowerResBlitTexture::RegisterClass);
 }

@@ -15,8 +15,6 @@ HardwareStatsRequestRef& PendingReport()
     return pending;
 }
 
-// The device reports its version text and video memory; it names no renderer, vendor or
-// driver of its own and no depth-texture or shadow-comparison support, so those stay empty.
 HardwareStatsContext GatherContext()
 {
     HardwareStatsContext context;
@@ -31,9 +29,7 @@ HardwareStatsContext GatherContext()
         context.hasBuildSettings = true;
         context.buildVersion = build->m_Version;
     }
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    context.graphics.version = caps.rendererVersion;
-    context.graphics.videoMemoryMB = caps.videoMemoryMB;
+    context.graphics = HardwareStatsGraphicsFromCaps(GetGraphicsCaps());
     return context;
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/iPhone/HardwareStatistics.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/SystemInfo.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/RuntimePlatform.h"
@@ -139,6 +140,19 @@ std::string BuildHardwareStatsBody(const HardwareStatsFields& fields, const std:
     AppendField(body, "zemra", fields.zemra);
     AppendField(body, "build", fields.build);
     return body;
+}
+
+HardwareStatsGraphicsInfo HardwareStatsGraphicsFromCaps(const GraphicsCaps& caps)
+{
+    HardwareStatsGraphicsInfo info;
+    info.renderer = caps.rendererString;
+    info.vendor = caps.vendorString;
+    info.version = caps.rendererVersion;
+    info.driver = caps.driverVersionString;
+    info.videoMemoryMB = caps.videoMemoryMB;
+    info.supportsDepthTextures = caps.hasNativeDepthTexture;
+    info.supportsShadowComparison = caps.hasNativeShadowMap;
+    return info;
 }
 
 HardwareStatsFields GatherHardwareStatsFields(const HardwareStatsContext& context)

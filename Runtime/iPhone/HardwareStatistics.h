@@ -29,6 +29,10 @@ struct HardwareStatsGraphicsInfo
     bool supportsShadowComparison = false;
 };
 
+struct GraphicsCaps;
+// The device's own account of itself, as the device layer's capability record keeps it.
+HardwareStatsGraphicsInfo HardwareStatsGraphicsFromCaps(const GraphicsCaps& caps);
+
 // What the player's graphics start-up knows when it asks for the report.
 struct HardwareStatsContext
 {

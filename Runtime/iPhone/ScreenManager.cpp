@@ -1,5 +1,7 @@
 #include "Runtime/iPhone/ScreenManager.h"
 
+#include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 
 namespace
@@ -75,6 +77,19 @@ void ScreenManager::SetCursorLockAllowed(bool allowed)
     m_CursorLockAllowed = allowed;
     if (!allowed)
         SetLockCursor(false);
+}
+
+LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
+{
+    LowerResBlitTexture* texture = m_LowerResBlitTexture;
+    if (texture != nullptr)
+        return texture;
+    texture = CreateLowerResBlitTexture(kInstantiateOrCreateFromCodeAwakeFromLoad, kMemTexture);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetHideFlags(kHideInHierarchy | kDontSave | kNotEditable);
+    m_LowerResBlitTexture = texture;
+    return texture;
 }
 
 void ScreenManager::ApplyFullscreen(bool on)

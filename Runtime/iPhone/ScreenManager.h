@@ -3,8 +3,12 @@
 // changes, the cursor state and the sleep timeout. ScreenManager is the platform-neutral
 // base; ScreenManagerIPhone (ScreenManagerIPhone.h) is the device's. Main thread only.
 
+#include "Runtime/BaseClasses/PPtr.h"
+
 #include <cstdint>
 #include <vector>
+
+class LowerResBlitTexture;
 
 // Orientation values.
 enum ScreenOrientation : int32_t
@@ -89,6 +93,10 @@ public:
     // Maps a defaultScreenOrientation player setting (0 portrait, 1 portrait upside down,
     // 2 landscape right, 3 landscape left) to a request; other values do nothing.
     void RequestDefaultOrientation(int32_t setting);
+    // The texture the present step draws a lower-resolution frame through, made on the first
+    // call (hidden, never saved). It lives as an engine object: the screen manager does not
+    // destroy it, and one destroyed with the engine's objects is made again when next asked.
+    LowerResBlitTexture* GetLowerResBlitTexture();
 
 protected:
     int32_t m_RequestedWidth = -1;
@@ -103,6 +111,7 @@ protected:
     int32_t m_AllowedOrientations = 0;
     int32_t m_ScreenOrientation = kPortrait;
     int32_t m_RequestedOrientation = kOrientationUnknown;
+    PPtr<LowerResBlitTexture> m_LowerResBlitTexture;
 };
 
 // The global screen manager: null before InitScreenManager and after ReleaseScreenManager.

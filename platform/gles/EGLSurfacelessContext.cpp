@@ -96,6 +96,27 @@ bool EGLSurfacelessContext::MakeCurrent()
            eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, m_Context);
 }
 
+bool EGLSurfacelessContext::Resize(int width, int height)
+{
+    if (m_Framebuffer == 0 || width < 1 || height < 1 || !MakeCurrent())
+        return false;
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    if (width > largest || height > largest)
+        return false;
+    // The device keeps its own idea of the bound renderbuffer: put it back.
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(bound));
+    m_Width = width;
+    m_Height = height;
+    return true;
+}
+
 void EGLSurfacelessContext::ReleaseCurrent()
 {
     if (m_Context != EGL_NO_CONTEXT && eglGetCurrentContext() == m_Context)

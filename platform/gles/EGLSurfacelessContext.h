@@ -27,6 +27,10 @@ public:
     bool MakeCurrent();
     // Leaves the calling thread without a current context (when this one was current).
     void ReleaseCurrent();
+    // Gives the framebuffer new storage of width x height pixels (contents undefined until
+    // drawn); the framebuffer keeps its name. False, size unchanged, without a framebuffer or
+    // for a size outside 1..the largest renderbuffer the driver makes.
+    bool Resize(int width, int height);
 
     const std::string& Error() const { return m_Error; }
     GLuint Framebuffer() const { return m_Framebuffer; }

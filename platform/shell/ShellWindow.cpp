@@ -6,13 +6,80 @@
 
 namespace
 {
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
 bool HasDisplay()
 {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("SDL_VIDEODRIVER");
+}
+
+void AddMouseTouch(ShellWindowInput& input, const ShellWindowEventState& state, TouchPhase phase, int32_t x,
+                   int32_t y, uint32_t milliseconds)
+{
+    ShellTouchEvent touch;
+    touch.touchKey = kShellMouseTouchKey;
+    touch.position = Vector2f(static_cast<float>(x), static_cast<float>(state.windowHeight - y));
+    touch.phase = phase;
+    touch.timestamp = milliseconds / 1000.0;
+    touch.tapCount = state.tapCount;
+    input.touches.push_back(touch);
 }
 } // namespace
+
+void TranslateShellWindowEvent(const SDL_Event& event, ShellWindowEventState& state, ShellWindowInput& input)
+{
+    switch (event.type)
+    {
+    case SDL_QUIT:
+        input.closeRequested = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+            input.closeRequested = true;
+        else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && event.window.data1 > 0 &&
+                 event.window.data2 > 0)
+        {
+            input.resized = true;
+            input.width = event.window.data1;
+            input.height = event.window.data2;
+            state.windowHeight = event.window.data2;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT || state.buttonDown)
+            break;
+        state.buttonDown = true;
+        state.tapCount = event.button.clicks > 0 ? event.button.clicks : 1;
+        AddMouseTouch(input, state, TouchPhase::kBegan, event.button.x, event.button.y,
+                      event.button.timestamp);
+        break;
+    case SDL_MOUSEMOTION:
+        if (state.buttonDown)
+            AddMouseTouch(input, state, TouchPhase::kMoved, event.motion.x, event.motion.y,
+                          event.motion.timestamp);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT || !state.buttonDown)
+            break;
+        state.buttonDown = false;
+        AddMouseTouch(input, state, TouchPhase::kEnded, event.button.x, event.button.y,
+                      event.button.timestamp);
+        break;
+    default:
+        break;
+    }
+}
+
+void DrainShellWindowEvents(ShellWindowEventState& state, ShellWindowInput& input)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        TranslateShellWindowEvent(event, state, input);
+}
 
 ShellWindow::~ShellWindow()
 {
@@ -25,7 +92,7 @@ bool ShellWindow::Open(const char* title, int width, int height)
     m_Error.clear();
     if (!HasDisplay())
     {
-        m_Error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        m_Error = "no display (neither DISPLAY, WAYLAND_DISPLAY nor SDL_VIDEODRIVER is set)";
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
@@ -34,7 +101,8 @@ bool ShellWindow::Open(const char* title, int width, int height)
         return false;
     }
     m_VideoStarted = true;
-    m_Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, 0);
+    m_Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE);
     if (m_Window != nullptr)
         m_Renderer = SDL_CreateRenderer(m_Window, -1, 0);
     if (m_Renderer != nullptr)
@@ -48,6 +116,8 @@ bool ShellWindow::Open(const char* title, int width, int height)
     }
     m_Width = width;
     m_Height = height;
+    m_Events = ShellWindowEventState();
+    m_Events.windowHeight = height;
     return true;
 }
 
@@ -69,8 +139,20 @@ void ShellWindow::Close()
 
 void ShellWindow::Present(const uint8_t* rgbaBottomUp, int width, int height)
 {
-    if (m_Texture == nullptr || rgbaBottomUp == nullptr || width != m_Width || height != m_Height)
+    if (m_Renderer == nullptr || rgbaBottomUp == nullptr || width < 1 || height < 1)
         return;
+    // The frame follows the surface, which follows the window's size.
+    if (m_Texture == nullptr || width != m_Width || height != m_Height)
+    {
+        if (m_Texture != nullptr)
+            SDL_DestroyTexture(m_Texture);
+        m_Texture = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
+                                      width, height);
+        m_Width = m_Texture != nullptr ? width : 0;
+        m_Height = m_Texture != nullptr ? height : 0;
+        if (m_Texture == nullptr)
+            return;
+    }
     // ABGR8888 on a little-endian machine is R, G, B, A in memory: the GL read-back order.
     SDL_UpdateTexture(m_Texture, nullptr, rgbaBottomUp, width * 4);
     SDL_RenderClear(m_Renderer);
@@ -78,17 +160,10 @@ void ShellWindow::Present(const uint8_t* rgbaBottomUp, int width, int height)
     SDL_RenderPresent(m_Renderer);
 }
 
-bool ShellWindow::PollCloseRequested()
+bool ShellWindow::PollInput(ShellWindowInput& input)
 {
     if (m_Window == nullptr)
         return false;
-    bool close = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0)
-    {
-        if (event.type == SDL_QUIT ||
-            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
-            close = true;
-    }
-    return close;
+    DrainShellWindowEvents(m_Events, input);
+    return true;
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -110,6 +111,40 @@ TEST_F(AppControllerTest, TheSurfaceSizeReachesTheScreenManagerAndTheWindowRect)
     EXPECT_EQ(Zemra::GetRenderManager().GetWindowRect().height, 800.0f);
     if (ownRenderManager)
         Zemra::DestroyRenderManager();
+}
+
+TEST_F(AppControllerTest, TheWindowsSizeAndMouseReachTheScreenAndTheNextFramesTouches)
+{
+    AppController app(Options());
+    ASSERT_TRUE(app.DidFinishLaunching());
+    ASSERT_TRUE(app.DidBecomeActive());
+    SetShellTouchesForFrame({});
+
+    ShellWindowInput input;
+    input.resized = true;
+    input.width = 800;
+    input.height = 600;
+    ShellTouchEvent press;
+    press.touchKey = kShellMouseTouchKey;
+    press.position = Vector2f(100.0f, 500.0f);
+    press.phase = TouchPhase::kBegan;
+    input.touches.push_back(press);
+    app.HandleWindowInput(input);
+    EXPECT_EQ(GetScreenManager().GetWidth(), 800);
+    EXPECT_EQ(GetScreenManager().GetHeight(), 600);
+    ASSERT_EQ(GetShellTouches().size(), 1u);
+    EXPECT_EQ(GetShellTouches()[0].phase, TouchPhase::kBegan);
+    EXPECT_EQ(GetShellTouches()[0].position.y, 500.0f);
+
+    // A size the surface cannot take is refused and changes nothing.
+    LogCapture log;
+    ShellWindowInput bad;
+    bad.resized = true;
+    bad.width = -4;
+    bad.height = 600;
+    app.HandleWindowInput(bad);
+    EXPECT_TRUE(log.Contains(LogModeError, "cannot take the window's size -4 x 600"));
+    EXPECT_EQ(GetScreenManager().GetWidth(), 800);
 }
 
 int gFramesBeforeQuit = 0;

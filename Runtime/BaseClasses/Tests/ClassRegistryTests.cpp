@@ -36,9 +36,9 @@ TEST_F(ClassRegistryTest, DerivationTable)
         bool derives;
     };
     const Case cases[] = {
-        {1, 18, true},   {1, 0, true},    {1, 1, true},   {18, 1, false},  {224, 2, true}, {224, 4, true},
-        {4, 224, false}, {60, 53, true},  {60, 69, true}, {28, 130, true}, {89, 27, true}, {114, 8, true},
-        {236, 0, false}, {0, 236, false}, {-1, 0, false}, {7, 7, false},
+        {1, 18, true},   {1, 0, true},     {1, 1, true},    {18, 1, false},  {224, 2, true}, {224, 4, true},
+        {4, 224, false}, {60, 53, true},   {60, 69, true},  {28, 130, true}, {89, 27, true}, {114, 8, true},
+        {236, 27, true}, {236, 28, false}, {237, 0, false}, {0, 237, false}, {-1, 0, false}, {7, 7, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsDerivedFrom(c.classId, c.baseId), c.derives) << c.classId << " -> " << c.baseId;

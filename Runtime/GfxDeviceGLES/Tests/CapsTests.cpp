@@ -106,6 +106,25 @@ TEST_F(RecordingGLESTest, VendorWordsOfTheRendererSetTheVendorFlags)
     EXPECT_EQ(MakeDevice(false)->Caps().rendererString, "<unknown>");
 }
 
+TEST_F(RecordingGLESTest, TheDeviceNamesItselfInTheSharedCapabilities)
+{
+    m_GL.strings[GL_RENDERER] = "PowerVR SGX 543";
+    m_GL.strings[GL_VENDOR] = "Imagination Technologies";
+    m_GL.strings[GL_VERSION] = "OpenGL ES 2.0 IMGSGX543-73.1";
+    for (bool gles30 : {false, true})
+    {
+        GetGraphicsCaps() = GraphicsCaps();
+        auto device = MakeDevice(gles30);
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        EXPECT_EQ(caps.rendererString, "PowerVR SGX 543") << gles30;
+        EXPECT_EQ(caps.vendorString, "Imagination Technologies") << gles30;
+        EXPECT_EQ(caps.rendererVersion, "OpenGL ES 2.0 IMGSGX543-73.1") << gles30;
+        EXPECT_EQ(caps.driverVersionString, "IMGSGX543-73.1") << gles30;
+        EXPECT_EQ(caps.videoMemoryMB, device->Caps().videoMemoryMB) << gles30;
+        EXPECT_GT(caps.videoMemoryMB, 0.0f) << gles30;
+    }
+}
+
 TEST_F(RecordingGLESTest, EntryPointsAreTrustedOnlyWithTheirExtension)
 {
     m_GL.entryPoints = {"glAlphaFuncQCOM", "glDebugMessageControlKHR", "glDebugMessageCallbackKHR",

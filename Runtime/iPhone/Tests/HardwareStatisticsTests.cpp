@@ -1,6 +1,7 @@
 #include "Runtime/iPhone/HardwareStatistics.h"
 #include "Runtime/iPhone/Tests/RecordingStatsSender.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/SystemInfo.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Settings.h"
@@ -319,4 +320,20 @@ TEST_F(HardwareStatisticsTest, TheDefaultSenderPostsTheFormOverHttp)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(m_Pending->IsDone());
     ReleaseHardwareStatsRequest(m_Pending);
+}
+
+TEST_F(HardwareStatisticsTest, TheDevicesCapabilityRecordGivesTheFixtureBody)
+{
+    GraphicsCaps caps;
+    caps.rendererString = "PowerVR SGX 543";
+    caps.vendorString = "Imagination Technologies";
+    caps.rendererVersion = "OpenGL ES 2.0 IMGSGX543-113.3";
+    caps.driverVersionString = "IMGSGX543-113.3";
+    caps.videoMemoryMB = 256.9f;
+    caps.hasNativeDepthTexture = true;
+    caps.hasNativeShadowMap = true;
+    m_Context.graphics = HardwareStatsGraphicsFromCaps(caps);
+    SendHardwareStatistics(m_Pending, m_Context);
+    ASSERT_EQ(m_Sender.posts.size(), 1u);
+    EXPECT_EQ(m_Sender.posts[0].body, FixtureBody(GetProcessorCount()));
 }

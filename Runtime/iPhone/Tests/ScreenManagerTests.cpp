@@ -2,6 +2,8 @@
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/LowerResBlitTexture.h"
+#include "Runtime/Graphics/Tests/GraphicsFixture.h"
 #include "Runtime/Utilities/Settings.h"
 #include "platform/shell/ShellDevice.h"
 
@@ -192,4 +194,53 @@ TEST_F(ScreenManagerTest, BaseSizeAndCursorState)
     EXPECT_TRUE(base.GetCursorInsideWindow());
     base.SetCursorLockAllowed(false);
     EXPECT_FALSE(base.GetCursorLockAllowed());
+}
+
+namespace
+{
+class ScreenBlitTextureTest : public GraphicsTest
+{
+protected:
+    void SetUp() override
+    {
+        GraphicsTest::SetUp();
+        InitScreenManager();
+    }
+    void TearDown() override
+    {
+        ReleaseScreenManager();
+        GraphicsTest::TearDown();
+    }
+    static int32_t LiveBlitTextures()
+    {
+        std::vector<int32_t> ids;
+        return FindObjectIdsOfClassId(ClassID(LowerResBlitTexture), &ids, false);
+    }
+};
+} // namespace
+
+TEST_F(ScreenBlitTextureTest, TheBlitTextureIsMadeOnceHiddenAndOutlivesTheScreenManager)
+{
+    EXPECT_EQ(LiveBlitTextures(), 0);
+    LowerResBlitTexture* texture = GetScreenManager().GetLowerResBlitTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetHideFlags(), 13u);
+    EXPECT_EQ(GetScreenManager().GetLowerResBlitTexture(), texture);
+    EXPECT_EQ(LiveBlitTextures(), 1);
+
+    const int32_t id = texture->GetInstanceID();
+    ReleaseScreenManager();
+    EXPECT_EQ(PPtrToObject(id), texture);
+
+    // A new screen manager makes its own; one destroyed with the engine's objects is made again.
+    InitScreenManager();
+    LowerResBlitTexture* second = GetScreenManager().GetLowerResBlitTexture();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->GetInstanceID(), id);
+    DeleteObject(texture);
+    DeleteObject(second);
+    LowerResBlitTexture* third = GetScreenManager().GetLowerResBlitTexture();
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(LiveBlitTextures(), 1);
+    DeleteObject(third);
 }

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,14 @@ int KeepConsole(int, const char* format, va_list arguments)
     return 0;
 }
 
+// The run logs no error at all.
+void ExpectNoErrors(const LogCapture& log)
+{
+    for (const CapturedLogEntry& entry : log.Entries())
+        EXPECT_EQ(entry.mode & (LogModeError | LogModeAssert | LogModeException | LogModeScriptError), 0)
+            << "error in the log: " << entry.text;
+}
+
 class DemoRunTest : public ::testing::Test
 {
 protected:
@@ -148,30 +157,39 @@ protected:
     }
     std::string DataFolder() const { return m_Folder + "/Data"; }
     std::string ShotFolder() const { return m_Folder + "/shots"; }
+    // Writes the demo data; the options run it in this process on OpenGL ES 2.0.
+    void WriteData()
+    {
+        DemoDataOptions data;
+        data.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+        std::string error;
+        ASSERT_TRUE(WriteDemoData(DataFolder(), data, error)) << error;
+    }
+    AppOptions RunOptions(int64_t frames, std::set<int64_t> screenshots) const
+    {
+        AppOptions options;
+        options.dataFolder = DataFolder();
+        options.frames = frames;
+        options.manualClock = true;
+        options.memoryManager = false;
+        options.graphics.device = PlayerDevice::GLES20;
+        options.graphics.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+        options.graphics.screenshotFrames = std::move(screenshots);
+        options.graphics.screenshotDir = ShotFolder();
+        return options;
+    }
 
     std::string m_Folder;
 };
 
 TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
 {
-    DemoDataOptions data;
-    data.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
-    std::string error;
-    ASSERT_TRUE(WriteDemoData(DataFolder(), data, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(WriteData());
 
     LogCapture log;
     SetLogOutputHook(&KeepConsole);
     {
-        AppOptions options;
-        options.dataFolder = DataFolder();
-        options.frames = 60;
-        options.manualClock = true;
-        options.memoryManager = false;
-        options.graphics.device = PlayerDevice::GLES20;
-        options.graphics.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
-        options.graphics.screenshotFrames = {1, 60};
-        options.graphics.screenshotDir = ShotFolder();
-        AppController app(options);
+        AppController app(RunOptions(60, {1, 60}));
         ASSERT_TRUE(app.DidFinishLaunching()) << Console();
         ASSERT_TRUE(app.DidBecomeActive()) << Console();
         while (app.Refresh())
@@ -182,9 +200,7 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
     }
     SetLogOutputHook(nullptr);
 
-    for (const CapturedLogEntry& entry : log.Entries())
-        EXPECT_EQ(entry.mode & (LogModeError | LogModeAssert | LogModeException | LogModeScriptError), 0)
-            << "error in the log: " << entry.text;
+    ExpectNoErrors(log);
     // The behaviour ran every frame and logged its count.
     EXPECT_TRUE(log.ContainsText("DemoSpinner frame 1\n")) << Console();
     EXPECT_TRUE(log.ContainsText("DemoSpinner frame 60\n")) << Console();
@@ -293,5 +309,83 @@ TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
         const int refused = std::system(bad.c_str());
         EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 1) << options;
     }
+}
+
+// A window resized between two frames: the next frame is drawn at the new size, the scene
+// fitted to it.
+TEST_F(DemoRunTest, AResizedWindowGetsFramesOfItsNewSize)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    {
+        AppController app(RunOptions(2, {1, 2}));
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        while (app.GetFramesRun() < 1 && app.Refresh())
+        {
+        }
+        ShellWindowInput input;
+        input.resized = true;
+        input.width = 800;
+        input.height = 600;
+        app.HandleWindowInput(input);
+        while (app.Refresh())
+        {
+        }
+        EXPECT_EQ(app.GetExitStatus(), 0);
+    }
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+    Picture before, after;
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0001.png", before)) << Console();
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0002.png", after)) << Console();
+    EXPECT_EQ(before.width, kWidth);
+    // Larger than the first framebuffer: its far corner is drawn only when the surface grew.
+    ASSERT_EQ(after.width, 800);
+    ASSERT_EQ(after.height, 600);
+    EXPECT_TRUE(Near(after.At(400, 300), kDemoQuadRGB)) << Describe(after.At(400, 300));
+    EXPECT_TRUE(Near(after.At(3, 3), kDemoBackgroundRGB)) << Describe(after.At(3, 3));
+    EXPECT_TRUE(Near(after.At(796, 596), kDemoBackgroundRGB)) << Describe(after.At(796, 596));
+}
+
+// The OpenGL ES 3.0 device runs the same data with the built-in shaders' ES 3.0 programs and
+// draws what the ES 2.0 device draws.
+TEST_F(DemoRunTest, TheOpenGLES3DeviceDrawsWhatTheES2DeviceDraws)
+{
+    const std::string write =
+        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+    Picture shots[2];
+    const char* devices[2] = {"gles2", "gles3"};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string folder = ShotFolder() + "-" + devices[i];
+        const std::string out = m_Folder + "/console-" + devices[i] + ".txt";
+        const std::string run = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+                                " --device " + devices[i] +
+                                " --frames 5 --manual-clock --screenshot-frames 5 --screenshot-dir " +
+                                folder + " > " + out + " 2>&1";
+        const int status = std::system(run.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << devices[i] << "\n" << ReadText(out);
+        ASSERT_TRUE(ReadPng(folder + "/frame-0005.png", shots[i])) << devices[i] << "\n" << ReadText(out);
+        ASSERT_EQ(shots[i].width, kWidth);
+        ASSERT_EQ(shots[i].height, kHeight);
+    }
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const Rgb want = shots[0].At(x, y);
+            const unsigned char wanted[3] = {uint8_t(want.r), uint8_t(want.g), uint8_t(want.b)};
+            if (!Near(shots[1].At(x, y), wanted, 8))
+                ++differing;
+        }
+    // Rasterisation may differ along edges, never in whole areas.
+    EXPECT_LE(differing, kWidth * kHeight / 200);
+    // Both frames show the scene, not a cleared screen.
+    int cx, cy;
+    ToPixel(0, 0, cx, cy);
+    EXPECT_TRUE(Near(shots[1].At(cx, cy), kDemoQuadRGB)) << Describe(shots[1].At(cx, cy));
 }
 } // namespace
