@@ -2,17 +2,21 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GrabPass.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -59,6 +63,27 @@ RectInt RectfToRectInt(const Rectf& rect)
     return out;
 }
 
+void FlipRectForRenderTarget(RectInt& rect)
+{
+    if (!IsGfxDevicePresent())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const int renderer = device.GetRenderer();
+    const bool gles = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES20Alt ||
+                      renderer == kGfxRendererOpenGLES30;
+    if (gles && !device.GetFlipProjection())
+        return;
+    if (device.GetActiveRenderTextureCount() > 0 && device.GetActiveRenderTexture(0) != nullptr)
+        return;
+    const int height =
+        Zemra::RenderManagerExists() ? SaturateToInt(Zemra::GetRenderManager().GetWindowRect().height) : 0;
+    const int a = height - rect.y;
+    const int b = a - rect.height;
+    const int y = std::max(std::min(a, b), 0);
+    rect.height = std::max(a, b) - y;
+    rect.y = y;
+}
+
 void ExtractProjectionPlanes(const Matrix4x4f& m, float planes[6][4])
 {
     for (int p = 0; p < 6; ++p)
@@ -83,30 +108,6 @@ namespace
 {
 int32_t s_SkyboxMaterialID = 0;
 
-struct ColorField
-{
-    float* rgba;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(rgba[0], "r");
-        transfer.Transfer(rgba[1], "g");
-        transfer.Transfer(rgba[2], "b");
-        transfer.Transfer(rgba[3], "a");
-    }
-};
-
-struct BitField
-{
-    uint32_t* bits;
-    static const char* GetTypeString() { return "BitField"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(*bits, "m_Bits", 0x400001);
-    }
-};
-
 struct TextureReference
 {
     int32_t* instanceID;
@@ -120,15 +121,6 @@ struct TextureReference
 void HandleTransformChanged(Object* receiver, int32_t, MessageData&)
 {
     static_cast<Camera*>(receiver)->OnTransformChanged();
-}
-
-float SRGBToLinear(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    return std::pow(c, 2.4f);
 }
 
 void SendToGameObject(Camera& camera, const MessageIdentifier& message)
@@ -491,7 +483,7 @@ void Camera::GetClearColor(float out[4]) const
     if (GetActiveColorSpace() == 1)
     {
         for (int i = 0; i < 3; ++i)
-            out[i] = SRGBToLinear(out[i]);
+            out[i] = GammaToLinearComponent(out[i]);
     }
 }
 
@@ -559,6 +551,8 @@ void Camera::Cull(CullResults& results)
         visible.renderer = renderer;
         visible.worldMatrix = renderer->GetWorldMatrix();
         visible.worldAABB = renderer->GetWorldAABB();
+        visible.localAABB = renderer->GetLocalAABB();
+        visible.layerMask = 1u << std::clamp(static_cast<int>(renderer->GetLayer()), 0, 31);
         visible.transformType = renderer->GetTransformType();
         visible.inverseScale = renderer->GetInverseScale();
         results.visibleNodes.push_back(visible);
@@ -575,13 +569,41 @@ void Camera::Cull(CullResults& results)
             visible.renderer = &renderer;
             visible.worldMatrix = renderer.GetWorldMatrix();
             visible.worldAABB = renderer.GetWorldAABB();
+            visible.localAABB = renderer.GetLocalAABB();
+            visible.layerMask = renderer.GetLayerMask();
             visible.transformType = renderer.GetTransformType();
             visible.inverseScale = renderer.GetInverseScale();
             results.visibleNodes.push_back(visible);
         }
     }
+    CullLights(results);
     results.valid = true;
     m_IsCulling = false;
+}
+
+void Camera::CullLights(CullResults& results)
+{
+    LightCullingParameters params;
+    std::copy(&results.planes[0][0], &results.planes[0][0] + 24, &params.planes[0][0]);
+    params.worldToClip = GetWorldToClipMatrix();
+    params.cameraPosition = GetPosition();
+    params.viewDirection = GetCameraToWorldMatrix().MultiplyVector3(Vector3f(0, 0, -1));
+    params.nearDistance = m_NearClip;
+    params.farDistance = m_FarClip;
+    params.cullingMask = m_CullingMask;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    params.shadowDistance = quality ? quality->GetShadowDistance() : 0.0f;
+    CullLightsForCamera(params, results.lights);
+    results.lightIndices.clear();
+    for (VisibleNode& node : results.visibleNodes)
+    {
+        node.lightIndexStart = static_cast<uint32_t>(results.lightIndices.size());
+        const bool lightmapped = node.renderer->GetLightmapIndex() < 0xFE;
+        CollectObjectLightIndices(results.lights, node.worldAABB, node.localAABB, node,
+                                  node.renderer->GetRendererType(), node.layerMask, lightmapped,
+                                  GetSceneLightmapsDual(), results.lightIndices);
+        node.lightIndexCount = static_cast<uint32_t>(results.lightIndices.size()) - node.lightIndexStart;
+    }
 }
 
 void Camera::Render(CullResults& results)
@@ -711,7 +733,7 @@ template <class TransferFunction> void Camera::Transfer(TransferFunction& transf
     Super::Transfer(transfer);
     transfer.SetVersion(kVersion);
     transfer.Transfer(m_ClearFlags, "m_ClearFlags", 2048);
-    ColorField background{m_BackGroundColor};
+    ColorRGBAFloatsField background{m_BackGroundColor};
     transfer.Transfer(background, "m_BackGroundColor", 2048);
     transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");
     transfer.Transfer(m_NearClip, "near clip plane");
@@ -721,7 +743,7 @@ template <class TransferFunction> void Camera::Transfer(TransferFunction& transf
     transfer.Align();
     transfer.Transfer(m_OrthographicSize, "orthographic size");
     transfer.Transfer(m_Depth, "m_Depth");
-    BitField mask{&m_CullingMask};
+    LayerMaskBitsField mask{&m_CullingMask};
     transfer.Transfer(mask, "m_CullingMask");
     transfer.Transfer(m_RenderingPath, "m_RenderingPath");
     TextureReference target{&m_TargetTexture};

@@ -24,6 +24,11 @@ struct RectInt
 // x and y rounded to the nearest pixel; the right and top edges rounded, not the sizes,
 // so adjacent rectangles stay adjacent.
 RectInt RectfToRectInt(const Rectf& rect);
+// Mirrors a pixel rectangle vertically within the back buffer (between bottom-left and
+// top-left origin). The OpenGL ES devices draw with a bottom-left origin everywhere, so it
+// changes nothing there unless their projection is flipped; never while a render texture is
+// the active target.
+void FlipRectForRenderTarget(RectInt& rect);
 // The six normalised planes (a, b, c, d) of a matrix: left, right, bottom, top, near, far.
 void ExtractProjectionPlanes(const Matrix4x4f& matrix, float planes[6][4]);
 
@@ -118,6 +123,8 @@ public:
     void GetClearColor(float out[4]) const;
 
     void Cull(CullResults& results);
+    // The visible lights of the culled view and, per visible node, the lights touching it.
+    void CullLights(CullResults& results);
     void Render(CullResults& results);
     // Flag 2 binds the target and sets the viewport; matrices and constants always.
     void SetupRender(int flags);
