@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/StructTransfer.h"
+#include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
@@ -22,6 +23,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
+#include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -202,9 +205,40 @@ void Camera::CheckConsistency()
     m_FarClip = std::max(m_FarClip, m_NearClip + 0.01f);
 }
 
+bool Camera::CalculateUsingHDR() const
+{
+    if (!m_HDR || !IsGfxDevicePresent())
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    if (!GetGraphicsCaps().SupportsRenderTextureFormat(device.GetDefaultHDRRenderTextureFormat()))
+        return false;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality ? quality->GetCurrentSetting() : nullptr;
+    return !level || level->antiAliasing == 0 || GetRenderingPath() == 2;
+}
+
+void Camera::CheckHDRSupport()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality ? quality->GetCurrentSetting() : nullptr;
+    if (level && level->antiAliasing > 0 && GetRenderingPath() == 1)
+        WarningStringObject(
+            "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This "
+            "camera will render without HDR buffers. Disable Antialiasing in the Quality "
+            "settings if you want to use HDR.",
+            GetInstanceID());
+    if (IsGfxDevicePresent() &&
+        !GetGraphicsCaps().SupportsRenderTextureFormat(GetGfxDevice().GetDefaultHDRRenderTextureFormat()))
+        WarningStringObject("HDR RenderTexture format is not supported on this platform. This camera will "
+                            "render without HDR buffers.",
+                            GetInstanceID());
+}
+
 void Camera::AwakeAfterLoad(int32_t mode)
 {
     Behaviour::AwakeAfterLoad(mode);
+    if (m_HDR)
+        CheckHDRSupport();
     if ((mode & 1) == 0 && IsAddedToManager() && RenderManagerExists())
     {
         GetRenderManager().RemoveCamera(this);
@@ -620,6 +654,7 @@ void Camera::Render(CullResults& results)
     }
     m_IsRendering = true;
     GetRenderManager().SetCurrentCamera(this);
+    RenderDepthTextures(results);
     SetupRender(2 | 4);
     if (IsValidToRender())
     {
@@ -631,11 +666,65 @@ void Camera::Render(CullResults& results)
     m_IsRendering = false;
     m_IntermediateRenderers.Clear();
     ReleaseGrabPassTextures();
+    ReleaseDepthTextures();
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    if (m_DepthTexture && GetTempRenderTexturePool())
+        GetTempRenderTexturePool()->Release(m_DepthTexture);
+    m_DepthTexture = nullptr;
+}
+
+void Camera::RenderDepthTextures(CullResults& results)
+{
+    static const int s_SoftParticles = ShaderKeyword::Create("SOFTPARTICLES_ON");
+    ShaderKeywordSet& keywords = ShaderLab::GetPassRenderContext().keywords;
+    const ShaderKeywordSet softBit =
+        s_SoftParticles < kMaxShaderKeywords ? ShaderKeywordSet(1) << s_SoftParticles : 0;
+    keywords &= ~softBit;
+    const bool deferred = GetRenderingPath() == 2;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality ? quality->GetCurrentSetting() : nullptr;
+    if (level && level->softParticles && deferred)
+        keywords |= softBit;
+
+    // Only the deferred path needs it, and only where depth with stencil cannot be sampled.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!deferred || caps.hasStencilInDepthTexture)
+        return;
+    if (!RenderTexture::IsEnabled() || caps.shaderLevel < 20 ||
+        !caps.SupportsRenderTextureFormat(kRTFormatDepth))
+        return;
+    if (!IsValidToRender())
+        return;
+    std::vector<int32_t> dependencies;
+    Shader* shader = ShaderLab::FindShaderByName("Hidden/Camera-DepthTexture", dependencies, false);
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (!shader || !shader->IsSupported() || !pool)
+        return;
+    ReleaseDepthTextures();
+    m_DepthTexture = pool->Get(-1, -1, 1, kRTFormatDepth, 0, 1, 1);
+    if (!m_DepthTexture)
+        return;
+    m_DepthTexture->SetFilterMode(0);
+    RenderTexture::SetActive(m_DepthTexture, 0, -1, 0);
+    GfxDevice& device = GetGfxDevice();
+    const float white[4] = {1, 1, 1, 1};
+    device.Clear(7, white, 1.0f, 0);
+    SetupRender(0);
+    RenderSceneShaderReplacement(*m_RenderLoop, results, *shader, "RenderType");
+    device.SetUserBackfaceMode(false);
+    if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties())
+        global->SetTexture(FastPropertyName::Init("_CameraDepthTexture"), m_DepthTexture);
+    // The OpenGL ES devices bind the camera's own target again.
+    RenderTexture::SetActive(RenderTexture::GetCreatedOrNull(GetTargetRenderTexture()), 0, -1, 0);
 }
 
 void Camera::SetupRender(int flags)
 {
     GfxDevice& device = GetGfxDevice();
+    m_UsingHDR = CalculateUsingHDR();
     const RectInt viewport = RectfToRectInt(GetRenderRectangle(false));
     GetRenderManager().SetCurrentViewport(viewport);
     if ((flags & 2) != 0)
@@ -645,7 +734,11 @@ void Camera::SetupRender(int flags)
         RenderTexture::SetActive(RenderTexture::GetCreatedOrNull(GetTargetRenderTexture()), 0, -1,
                                  RenderTexture::kFlagDontSetViewport);
         if (m_TargetDisplay == 0)
-            device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+        {
+            RectInt flipped = viewport;
+            FlipRectForRenderTarget(flipped);
+            device.SetViewport(flipped.x, flipped.y, flipped.width, flipped.height);
+        }
     }
     device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
     device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
@@ -697,7 +790,8 @@ void Camera::ClearTarget(bool colourOnly)
     float color[4];
     GetClearColor(color);
     GfxDevice& device = GetGfxDevice();
-    const RectInt rect = RectfToRectInt(GetRenderRectangle(false));
+    RectInt rect = RectfToRectInt(GetRenderRectangle(false));
+    FlipRectForRenderTarget(rect);
     device.SetScissorRect(rect.x, rect.y, rect.width, rect.height);
     device.Clear(flags, color, 1.0f, 0);
     device.DisableScissor();

@@ -75,6 +75,8 @@ public:
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
     void SetRenderingPath(int path) { m_RenderingPath = path; }
     void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    bool GetHDR() const { return m_HDR; }
     // The render texture (or any object of that class) to draw into; 0 = the screen.
     void SetTargetTexture(int32_t instanceID);
     void SetProjectionMatrix(const Matrix4x4f& matrix);
@@ -117,6 +119,16 @@ public:
     bool IsValidToRender() const;
     // 0 vertex-lit, 1 forward, 2 deferred lighting (forward unless the device is high end).
     int GetRenderingPath() const;
+    // High dynamic range for this render: asked for, the device renders into its default
+    // HDR format, and no multisampling in the forward path.
+    bool CalculateUsingHDR() const;
+    // The decision of the current (or last) render, taken by SetupRender.
+    bool GetUsingHDR() const { return m_UsingHDR; }
+    // Load-time warnings when the HDR request cannot be met.
+    void CheckHDRSupport();
+    // The camera's depth texture of this render (the deferred path on devices that cannot
+    // sample depth with stencil); null when none was made.
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     // (1 - f/n, f/n, (1 - f/n)/f, (f/n)/f).
     void GetZBufferParams(float out[4]);
     // The background colour, r, g and b in linear space when the project renders linear.
@@ -140,6 +152,8 @@ public:
     void OnTransformChanged();
 
 private:
+    void RenderDepthTextures(CullResults& results);
+    void ReleaseDepthTextures();
     void MarkProjectionDirty()
     {
         m_ProjectionDirty = true;
@@ -178,6 +192,8 @@ private:
     bool m_ImplicitAspect = true;
     bool m_IsRendering = false;
     bool m_IsCulling = false;
+    bool m_UsingHDR = false;
+    RenderTexture* m_DepthTexture = nullptr;
 };
 
 // The skybox material of the scene's render settings (the level settings install it; null

@@ -55,7 +55,8 @@ void SetMatrix(const char* name, const Matrix4x4f& matrix)
 {
     int index = -1;
     if (IsGfxDevicePresent() && FindBuiltinMatrixParam(name, &index))
-        std::copy(matrix.GetPtr(), matrix.GetPtr() + 16, GetGfxDevice().GetBuiltinParamValues().GetMatrix(index));
+        std::copy(matrix.GetPtr(), matrix.GetPtr() + 16,
+                  GetGfxDevice().GetBuiltinParamValues().GetMatrix(index));
 }
 
 void SetKeywordBit(int keyword, bool enabled)
@@ -125,9 +126,8 @@ std::vector<std::pair<int, float>> SortLightsByImportance(const int* indices, in
     return pairs;
 }
 
-std::vector<const VisibleLightRecord*> BuildVertexLightList(const int* indices, int count,
-                                                            const VisibleLights& lights,
-                                                            const VisibleNode& node)
+std::vector<const VisibleLightRecord*>
+BuildVertexLightList(const int* indices, int count, const VisibleLights& lights, const VisibleNode& node)
 {
     const auto sorted = SortLightsByImportance(indices, count, lights, node.worldAABB.m_Center);
     const int k = std::min({VertexLightCapacity(), kMaxVertexLitLights, count});

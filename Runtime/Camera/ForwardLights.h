@@ -33,9 +33,8 @@ std::vector<std::pair<int, float>> SortLightsByImportance(const int* indices, in
 
 // The vertex-light list of a vertex-lit object: the min(device capacity, 8, count) most
 // important lights.
-std::vector<const VisibleLightRecord*> BuildVertexLightList(const int* indices, int count,
-                                                            const VisibleLights& lights,
-                                                            const VisibleNode& node);
+std::vector<const VisibleLightRecord*>
+BuildVertexLightList(const int* indices, int count, const VisibleLights& lights, const VisibleNode& node);
 
 struct ObjectLightOptions
 {

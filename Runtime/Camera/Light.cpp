@@ -27,7 +27,6 @@ namespace
 {
 int32_t s_DefaultSpotCookie = 0;
 
-
 template <const char* kTypeName> struct ReferenceField
 {
     int32_t* instanceID;
@@ -215,7 +214,8 @@ void Light::RecomputeDerived()
         m_KeywordIndex = hasCookie ? 2 : 1;
         break;
     case kLightSpot:
-        m_EffectiveCookie = hasCookie ? m_Cookie : (ResolveTexture(s_DefaultSpotCookie) ? s_DefaultSpotCookie : 0);
+        m_EffectiveCookie =
+            hasCookie ? m_Cookie : (ResolveTexture(s_DefaultSpotCookie) ? s_DefaultSpotCookie : 0);
         m_CookieMode = kCookieSpot;
         m_KeywordIndex = 0;
         break;

@@ -51,8 +51,8 @@ struct ShadowSettings
     int32_t m_Type = 0;        // 0 none; any other value casts shadows
     int32_t m_Resolution = -1; // -1: the quality level's shadow resolution
     float m_Strength = 1.0f;
-    float m_Bias = 0.05f;      // 0..10
-    float m_Softness = 4.0f;   // 1..8
+    float m_Bias = 0.05f;        // 0..10
+    float m_Softness = 4.0f;     // 1..8
     float m_SoftnessFade = 1.0f; // 0.1..5
 
     static const char* GetTypeString() { return "ShadowSettings"; }

@@ -386,8 +386,9 @@ void CollectObjectLightIndices(const VisibleLights& lights, const AABB& worldBou
             frustum.SetPerspectiveCotan(light.GetSpotCotangent(), std::max(r * 1e-5f, 1e-4f), r);
             Matrix4x4f flip;
             flip.SetScale(Vector3f(1, 1, -1));
-            frustum.MultiplyInPlace(flip).MultiplyInPlace(light.GetWorldToLocalMatrix()).MultiplyInPlace(
-                localToWorld);
+            frustum.MultiplyInPlace(flip)
+                .MultiplyInPlace(light.GetWorldToLocalMatrix())
+                .MultiplyInPlace(localToWorld);
             float raw[6][4];
             ExtractProjectionPlanes(frustum, raw);
             Plane planes[6];

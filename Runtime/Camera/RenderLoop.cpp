@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,6 +234,53 @@ void RenderLoop::Run(int renderingPath, CullResults& results)
     m_QueueMax = 5000;
     RunForwardLoop(*this, m_TransparentObjects, false, false);
     m_CullResults = nullptr;
+}
+
+void RenderSceneShaderReplacement(RenderLoop& loop, const CullResults& results, Shader& replacement,
+                                  const char* tagName)
+{
+    ShaderLab::RuntimeShader* runtime = replacement.GetRuntimeShader();
+    if (!runtime)
+        return;
+    const int key = ShaderLab::GetShaderTagID(tagName);
+    RendererBatch& batch = loop.GetBatch();
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(loop.GetCamera().GetWorldToCameraMatrix().GetPtr());
+    for (const VisibleNode& node : results.visibleNodes)
+    {
+        BaseRenderer& renderer = *node.renderer;
+        for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+        {
+            Material* material = ResolveMaterial(renderer.GetMaterial(i));
+            const Shader* own = material ? material->GetShader() : nullptr;
+            const ShaderLab::RuntimeShader* ownRuntime = own ? own->GetRuntimeShader() : nullptr;
+            if (!ownRuntime)
+                continue;
+            const int value = ownRuntime->GetTag(key, true);
+            if (value == -1)
+                continue;
+            for (int sub = 0; sub < runtime->GetSubShaderCount(); ++sub)
+            {
+                const ShaderLab::RuntimeSubShader& subShader = runtime->GetSubShader(sub);
+                const auto tag = subShader.m_Tags.find(key);
+                if (tag == subShader.m_Tags.end() || tag->second != value)
+                    continue;
+                ShaderLab::PropertySheet& sheet = material->GetOrBuildPropertySheet();
+                for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
+                {
+                    device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
+                    const VertexChannelMap* channels = replacement.ApplyPass(
+                        sub, pass, static_cast<int>(runtime->ComputeStateKey(&sheet)), &sheet);
+                    if (!channels)
+                        continue;
+                    batch.Add(renderer, static_cast<uint16_t>(renderer.GetSubsetIndex(i)), channels,
+                              node.worldMatrix, node.transformType);
+                    batch.Flush();
+                }
+                break;
+            }
+        }
+    }
 }
 
 bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode, bool lightmapped,

@@ -120,6 +120,11 @@ bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode, 
 // culling results.
 void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, bool opaque, bool clearFirst);
 
+// Draws every visible object with the replacement shader's subshader whose `tagName` tag
+// has the value of the object's own shader; objects without a match are not drawn.
+void RenderSceneShaderReplacement(RenderLoop& loop, const CullResults& results, Shader& replacement,
+                                  const char* tagName);
+
 struct ObjectForwardLights;
 // The sorted pass records of a list, without drawing (the order RunForwardLoop draws in).
 // With culling results, each record's lights are chosen into `blocks` (same index) and

@@ -8,8 +8,6 @@
 #include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Settings/QualitySettings.h"
-#include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "testing/LogCapture.h"
@@ -25,27 +23,13 @@ using Zemra::VisibleLights;
 
 namespace
 {
-class LightTest : public RenderTest
+class LightTest : public QualityRenderTest
 {
 protected:
-    void ProvideAreas() override
-    {
-        Zemra::RegisterSettingsClasses();
-        RenderTest::ProvideAreas();
-    }
-    void SetUp() override
-    {
-        RenderTest::SetUp();
-        quality = static_cast<Zemra::QualitySettings*>(Create(ClassID(QualitySettings)));
-        quality->GetLevels().resize(1);
-        quality->GetLevels()[0].pixelLightCount = 2;
-        quality->GetLevels()[0].shadowDistance = 50.0f;
-        SetGameManager(ManagerContext_QualitySettings, quality);
-    }
     void TearDown() override
     {
         SetActiveColorSpaceProvider(nullptr);
-        RenderTest::TearDown();
+        QualityRenderTest::TearDown();
     }
 
     Light* NewLight(const char* name, int type, const Vector3f& position = Vector3f(0, 0, 0))
@@ -70,8 +54,6 @@ protected:
         camera.Cull(results);
         return results.lights;
     }
-
-    Zemra::QualitySettings* quality = nullptr;
 };
 
 int LinearSpace()
@@ -204,7 +186,8 @@ TEST_F(LightTest, ManagerKeepsEnableOrderAndFiltersByTypeAndLayer)
     a->SetEnabled(true);
     EXPECT_THAT(names(Zemra::GetLightManager().GetAllLights()), ElementsAre("b", "c", "a"));
     EXPECT_THAT(names(Zemra::GetLightManager().GetLights(Zemra::kLightDirectional, 0)), ElementsAre("a"));
-    EXPECT_THAT(names(Zemra::GetLightManager().GetLights(Zemra::kLightDirectional, 3)), ElementsAre("c", "a"));
+    EXPECT_THAT(names(Zemra::GetLightManager().GetLights(Zemra::kLightDirectional, 3)),
+                ElementsAre("c", "a"));
     EXPECT_TRUE(Zemra::GetLightManager().GetLights(Zemra::kLightDirectional, 40).empty());
     b->GetGameObject().Deactivate(0);
     EXPECT_THAT(names(Zemra::GetLightManager().GetAllLights()), ElementsAre("c", "a"));
@@ -348,8 +331,7 @@ TEST_F(LightTest, LastAutomaticPixelLightFadesIntoTheVertexLights)
     Zemra::VisibleNode node;
     Zemra::ObjectLightOptions options;
     options.maxPixelLights = 2;
-    Zemra::ObjectForwardLights block =
-        Zemra::BuildObjectLightBlock(indices.data(), 4, lights, node, options);
+    Zemra::ObjectForwardLights block = Zemra::BuildObjectLightBlock(indices.data(), 4, lights, node, options);
     EXPECT_EQ(block.mainLight, nullptr);
     ASSERT_EQ(block.pixelLightCount, 2);
     ASSERT_EQ(block.vertexLightCount, 3);
