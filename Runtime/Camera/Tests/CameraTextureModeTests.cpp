@@ -62,9 +62,9 @@ TEST_F(CameraTextureModeTest, HdrNeedsTheDeviceFormatAndNoForwardMultisampling)
         bool formatSupported;
         bool expected;
     };
-    for (const Case& c : {Case{false, 0, 1, true, false}, Case{true, 0, 1, true, true},
-                          Case{true, 4, 1, true, false}, Case{true, 4, 2, true, true},
-                          Case{true, 0, 1, false, false}})
+    for (const Case& c :
+         {Case{false, 0, 1, true, false}, Case{true, 0, 1, true, true}, Case{true, 4, 1, true, false},
+          Case{true, 4, 2, true, true}, Case{true, 0, 1, false, false}})
     {
         Camera* camera = NewCamera("c", 0);
         camera->SetHDR(c.hdr);
@@ -103,7 +103,8 @@ TEST_F(CameraTextureModeTest, LoadWarnsWhenHdrCannotBeMet)
     camera->SetHDR(true);
     LogCapture log;
     camera->AwakeAfterLoad(0);
-    EXPECT_TRUE(log.ContainsText("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported."));
+    EXPECT_TRUE(
+        log.ContainsText("HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported."));
     EXPECT_TRUE(log.ContainsText("HDR RenderTexture format is not supported on this platform."));
     EXPECT_EQ(log.Count(), 2u);
 }
@@ -113,8 +114,9 @@ TEST_F(CameraTextureModeTest, DeferredCameraDrawsItsDepthTextureWithTheReplaceme
     auto* mapper = static_cast<ScriptMapper*>(Create(ClassID(ScriptMapper)));
     SetGameManager(ManagerContext_ScriptMapper, mapper);
     auto* depth = static_cast<Shader*>(Create(ClassID(Shader)));
-    depth->SetScript("Shader \"Hidden/Camera-DepthTexture\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
-                     RenderTesting::ProgramPass() + " } }");
+    depth->SetScript(
+        "Shader \"Hidden/Camera-DepthTexture\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
+        RenderTesting::ProgramPass() + " } }");
     mapper->AddShader(*depth, "Hidden/Camera-DepthTexture");
     Shader* opaque = NewShader("Test/Opaque", "\"RenderType\"=\"Opaque\"");
     Shader* other = NewShader("Test/Other", "\"RenderType\"=\"Glow\"");
@@ -133,8 +135,8 @@ TEST_F(CameraTextureModeTest, DeferredCameraDrawsItsDepthTextureWithTheReplaceme
     GetRenderManager().RenderCameras();
     EXPECT_EQ(pool->GetCreatedCount(), created + 1) << "one depth texture for the render";
     EXPECT_EQ(pool->GetTakenCount(), 0) << "given back when the camera has rendered";
-    const ShaderLab::TexEnv* slot =
-        ShaderLab::GetGlobalShaderProperties()->FindTexEnvValue(FastPropertyName::Init("_CameraDepthTexture"));
+    const ShaderLab::TexEnv* slot = ShaderLab::GetGlobalShaderProperties()->FindTexEnvValue(
+        FastPropertyName::Init("_CameraDepthTexture"));
     ASSERT_NE(slot, nullptr);
     auto* texture = dynamic_cast<RenderTexture*>(slot->m_UserTexture);
     ASSERT_NE(texture, nullptr);
