@@ -420,6 +420,12 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
     if (clearFirst)
         camera.ClearTarget(false);
     const Rectf targetRect = camera.GetRenderRectangle(false);
+    // The scene ambient for every pass of the run (linear in linear colour space).
+    {
+        const ObjectLightOptions options = ListLightOptions();
+        const float ambient[4] = {options.ambient[0], options.ambient[1], options.ambient[2], 1.0f};
+        device.SetAmbient(ambient);
+    }
 
     RenderableCursor renderables(results, loop.GetQueueMin());
     RendererBatch& batch = loop.GetBatch();

@@ -8,6 +8,8 @@
 #include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "testing/LogCapture.h"
@@ -15,6 +17,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstring>
 
 using ::testing::ElementsAre;
 using Zemra::Light;
@@ -97,6 +100,63 @@ TEST_F(LightTest, NewLightDefaultsAndDerivedValuesByType)
     out.SetScale(Vector3f(7, 7, 7));
     light->ComputeCookieMatrix(light->GetWorldToLocalMatrix(), out);
     EXPECT_EQ(out.Get(0, 0), 7.0f);
+}
+
+// After the behaviour's part: type, colour, intensity, range, spot angle, cookie size, six
+// shadow values, the cookie reference, two bools padded to four bytes, the flare reference,
+// render mode, culling mask and lightmapping mode: 92 bytes.
+TEST_F(LightTest, StoredFormOrderAndRoundTrip)
+{
+    Light* light = NewLight("l", Zemra::kLightSpot);
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    light->SetColor(color);
+    light->SetRange(7.0f);
+    light->GetShadows().m_Type = 2;
+    light->SetDrawHalo(true);
+    light->SetRenderMode(Zemra::kLightRenderImportant);
+    light->SetCullingMask(0x12345678u);
+    light->SetLightmapping(Zemra::kLightmappingBakedOnly);
+    std::vector<uint8_t> written;
+    MemoryCacheWriter sink(written);
+    WriteTransfer write(0);
+    write.SetOutput(&sink);
+    light->TransferWrite(write);
+    write.CompleteWriting();
+    ASSERT_GE(written.size(), 92u);
+    const uint8_t* tail = written.data() + written.size() - 92;
+    auto i32 = [&](size_t offset)
+    {
+        int32_t v;
+        std::memcpy(&v, tail + offset, 4);
+        return v;
+    };
+    auto f32 = [&](size_t offset)
+    {
+        float v;
+        std::memcpy(&v, tail + offset, 4);
+        return v;
+    };
+    EXPECT_EQ(i32(0), Zemra::kLightSpot);
+    EXPECT_EQ(f32(8), 0.5f);
+    EXPECT_EQ(f32(24), 7.0f);
+    EXPECT_EQ(i32(36), 2) << "shadow type";
+    EXPECT_EQ(f32(48), 0.05f) << "shadow bias";
+    EXPECT_EQ(tail[68], 1) << "halo";
+    EXPECT_EQ(tail[69], 0) << "lightmapped";
+    EXPECT_EQ(i32(80), Zemra::kLightRenderImportant);
+    EXPECT_EQ(static_cast<uint32_t>(i32(84)), 0x12345678u);
+    EXPECT_EQ(i32(88), Zemra::kLightmappingBakedOnly);
+
+    auto* copy = static_cast<Light*>(Create(ClassID(Light)));
+    MemoryCacheReader source(written);
+    ReadTransfer read(0);
+    read.SetInput(&source, 0, written.size());
+    copy->TransferRead(read);
+    EXPECT_EQ(read.EndReading(), written.size());
+    EXPECT_EQ(copy->GetType(), Zemra::kLightSpot);
+    EXPECT_EQ(copy->GetColor()[2], 0.75f);
+    EXPECT_EQ(copy->GetCullingMask(), 0x12345678u);
+    EXPECT_TRUE(copy->GetDrawHalo());
 }
 
 TEST_F(LightTest, ConsistencyClampsAndEffect)
