@@ -2,22 +2,29 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/GrabPass.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/StructTransfer.h"
+#include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
+#include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -59,6 +66,27 @@ RectInt RectfToRectInt(const Rectf& rect)
     return out;
 }
 
+void FlipRectForRenderTarget(RectInt& rect)
+{
+    if (!IsGfxDevicePresent())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const int renderer = device.GetRenderer();
+    const bool gles = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES20Alt ||
+                      renderer == kGfxRendererOpenGLES30;
+    if (gles && !device.GetFlipProjection())
+        return;
+    if (device.GetActiveRenderTextureCount() > 0 && device.GetActiveRenderTexture(0) != nullptr)
+        return;
+    const int height =
+        Zemra::RenderManagerExists() ? SaturateToInt(Zemra::GetRenderManager().GetWindowRect().height) : 0;
+    const int a = height - rect.y;
+    const int b = a - rect.height;
+    const int y = std::max(std::min(a, b), 0);
+    rect.height = std::max(a, b) - y;
+    rect.y = y;
+}
+
 void ExtractProjectionPlanes(const Matrix4x4f& m, float planes[6][4])
 {
     for (int p = 0; p < 6; ++p)
@@ -83,30 +111,6 @@ namespace
 {
 int32_t s_SkyboxMaterialID = 0;
 
-struct ColorField
-{
-    float* rgba;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(rgba[0], "r");
-        transfer.Transfer(rgba[1], "g");
-        transfer.Transfer(rgba[2], "b");
-        transfer.Transfer(rgba[3], "a");
-    }
-};
-
-struct BitField
-{
-    uint32_t* bits;
-    static const char* GetTypeString() { return "BitField"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(*bits, "m_Bits", 0x400001);
-    }
-};
-
 struct TextureReference
 {
     int32_t* instanceID;
@@ -120,15 +124,6 @@ struct TextureReference
 void HandleTransformChanged(Object* receiver, int32_t, MessageData&)
 {
     static_cast<Camera*>(receiver)->OnTransformChanged();
-}
-
-float SRGBToLinear(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    return std::pow(c, 2.4f);
 }
 
 void SendToGameObject(Camera& camera, const MessageIdentifier& message)
@@ -210,9 +205,40 @@ void Camera::CheckConsistency()
     m_FarClip = std::max(m_FarClip, m_NearClip + 0.01f);
 }
 
+bool Camera::CalculateUsingHDR() const
+{
+    if (!m_HDR || !IsGfxDevicePresent())
+        return false;
+    GfxDevice& device = GetGfxDevice();
+    if (!GetGraphicsCaps().SupportsRenderTextureFormat(device.GetDefaultHDRRenderTextureFormat()))
+        return false;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality ? quality->GetCurrentSetting() : nullptr;
+    return !level || level->antiAliasing == 0 || GetRenderingPath() == 2;
+}
+
+void Camera::CheckHDRSupport()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality ? quality->GetCurrentSetting() : nullptr;
+    if (level && level->antiAliasing > 0 && GetRenderingPath() == 1)
+        WarningStringObject(
+            "HDR and MultisampleAntiAliasing (in Forward Rendering Path) is not supported. This "
+            "camera will render without HDR buffers. Disable Antialiasing in the Quality "
+            "settings if you want to use HDR.",
+            GetInstanceID());
+    if (IsGfxDevicePresent() &&
+        !GetGraphicsCaps().SupportsRenderTextureFormat(GetGfxDevice().GetDefaultHDRRenderTextureFormat()))
+        WarningStringObject("HDR RenderTexture format is not supported on this platform. This camera will "
+                            "render without HDR buffers.",
+                            GetInstanceID());
+}
+
 void Camera::AwakeAfterLoad(int32_t mode)
 {
     Behaviour::AwakeAfterLoad(mode);
+    if (m_HDR)
+        CheckHDRSupport();
     if ((mode & 1) == 0 && IsAddedToManager() && RenderManagerExists())
     {
         GetRenderManager().RemoveCamera(this);
@@ -491,7 +517,7 @@ void Camera::GetClearColor(float out[4]) const
     if (GetActiveColorSpace() == 1)
     {
         for (int i = 0; i < 3; ++i)
-            out[i] = SRGBToLinear(out[i]);
+            out[i] = GammaToLinearComponent(out[i]);
     }
 }
 
@@ -559,6 +585,8 @@ void Camera::Cull(CullResults& results)
         visible.renderer = renderer;
         visible.worldMatrix = renderer->GetWorldMatrix();
         visible.worldAABB = renderer->GetWorldAABB();
+        visible.localAABB = renderer->GetLocalAABB();
+        visible.layerMask = 1u << std::clamp(static_cast<int>(renderer->GetLayer()), 0, 31);
         visible.transformType = renderer->GetTransformType();
         visible.inverseScale = renderer->GetInverseScale();
         results.visibleNodes.push_back(visible);
@@ -575,13 +603,41 @@ void Camera::Cull(CullResults& results)
             visible.renderer = &renderer;
             visible.worldMatrix = renderer.GetWorldMatrix();
             visible.worldAABB = renderer.GetWorldAABB();
+            visible.localAABB = renderer.GetLocalAABB();
+            visible.layerMask = renderer.GetLayerMask();
             visible.transformType = renderer.GetTransformType();
             visible.inverseScale = renderer.GetInverseScale();
             results.visibleNodes.push_back(visible);
         }
     }
+    CullLights(results);
     results.valid = true;
     m_IsCulling = false;
+}
+
+void Camera::CullLights(CullResults& results)
+{
+    LightCullingParameters params;
+    std::copy(&results.planes[0][0], &results.planes[0][0] + 24, &params.planes[0][0]);
+    params.worldToClip = GetWorldToClipMatrix();
+    params.cameraPosition = GetPosition();
+    params.viewDirection = GetCameraToWorldMatrix().MultiplyVector3(Vector3f(0, 0, -1));
+    params.nearDistance = m_NearClip;
+    params.farDistance = m_FarClip;
+    params.cullingMask = m_CullingMask;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    params.shadowDistance = quality ? quality->GetShadowDistance() : 0.0f;
+    CullLightsForCamera(params, results.lights);
+    results.lightIndices.clear();
+    for (VisibleNode& node : results.visibleNodes)
+    {
+        node.lightIndexStart = static_cast<uint32_t>(results.lightIndices.size());
+        const bool lightmapped = node.renderer->GetLightmapIndex() < 0xFE;
+        CollectObjectLightIndices(results.lights, node.worldAABB, node.localAABB, node,
+                                  node.renderer->GetRendererType(), node.layerMask, lightmapped,
+                                  GetSceneLightmapsDual(), results.lightIndices);
+        node.lightIndexCount = static_cast<uint32_t>(results.lightIndices.size()) - node.lightIndexStart;
+    }
 }
 
 void Camera::Render(CullResults& results)
@@ -598,6 +654,7 @@ void Camera::Render(CullResults& results)
     }
     m_IsRendering = true;
     GetRenderManager().SetCurrentCamera(this);
+    RenderDepthTextures(results);
     SetupRender(2 | 4);
     if (IsValidToRender())
     {
@@ -609,11 +666,65 @@ void Camera::Render(CullResults& results)
     m_IsRendering = false;
     m_IntermediateRenderers.Clear();
     ReleaseGrabPassTextures();
+    ReleaseDepthTextures();
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    if (m_DepthTexture && GetTempRenderTexturePool())
+        GetTempRenderTexturePool()->Release(m_DepthTexture);
+    m_DepthTexture = nullptr;
+}
+
+void Camera::RenderDepthTextures(CullResults& results)
+{
+    static const int s_SoftParticles = ShaderKeyword::Create("SOFTPARTICLES_ON");
+    ShaderKeywordSet& keywords = ShaderLab::GetPassRenderContext().keywords;
+    const ShaderKeywordSet softBit =
+        s_SoftParticles < kMaxShaderKeywords ? ShaderKeywordSet(1) << s_SoftParticles : 0;
+    keywords &= ~softBit;
+    const bool deferred = GetRenderingPath() == 2;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality ? quality->GetCurrentSetting() : nullptr;
+    if (level && level->softParticles && deferred)
+        keywords |= softBit;
+
+    // Only the deferred path needs it, and only where depth with stencil cannot be sampled.
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (!deferred || caps.hasStencilInDepthTexture)
+        return;
+    if (!RenderTexture::IsEnabled() || caps.shaderLevel < 20 ||
+        !caps.SupportsRenderTextureFormat(kRTFormatDepth))
+        return;
+    if (!IsValidToRender())
+        return;
+    std::vector<int32_t> dependencies;
+    Shader* shader = ShaderLab::FindShaderByName("Hidden/Camera-DepthTexture", dependencies, false);
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (!shader || !shader->IsSupported() || !pool)
+        return;
+    ReleaseDepthTextures();
+    m_DepthTexture = pool->Get(-1, -1, 1, kRTFormatDepth, 0, 1, 1);
+    if (!m_DepthTexture)
+        return;
+    m_DepthTexture->SetFilterMode(0);
+    RenderTexture::SetActive(m_DepthTexture, 0, -1, 0);
+    GfxDevice& device = GetGfxDevice();
+    const float white[4] = {1, 1, 1, 1};
+    device.Clear(7, white, 1.0f, 0);
+    SetupRender(0);
+    RenderSceneShaderReplacement(*m_RenderLoop, results, *shader, "RenderType");
+    device.SetUserBackfaceMode(false);
+    if (ShaderLab::PropertySheet* global = ShaderLab::GetGlobalShaderProperties())
+        global->SetTexture(FastPropertyName::Init("_CameraDepthTexture"), m_DepthTexture);
+    // The OpenGL ES devices bind the camera's own target again.
+    RenderTexture::SetActive(RenderTexture::GetCreatedOrNull(GetTargetRenderTexture()), 0, -1, 0);
 }
 
 void Camera::SetupRender(int flags)
 {
     GfxDevice& device = GetGfxDevice();
+    m_UsingHDR = CalculateUsingHDR();
     const RectInt viewport = RectfToRectInt(GetRenderRectangle(false));
     GetRenderManager().SetCurrentViewport(viewport);
     if ((flags & 2) != 0)
@@ -623,7 +734,11 @@ void Camera::SetupRender(int flags)
         RenderTexture::SetActive(RenderTexture::GetCreatedOrNull(GetTargetRenderTexture()), 0, -1,
                                  RenderTexture::kFlagDontSetViewport);
         if (m_TargetDisplay == 0)
-            device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+        {
+            RectInt flipped = viewport;
+            FlipRectForRenderTarget(flipped);
+            device.SetViewport(flipped.x, flipped.y, flipped.width, flipped.height);
+        }
     }
     device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
     device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
@@ -675,7 +790,8 @@ void Camera::ClearTarget(bool colourOnly)
     float color[4];
     GetClearColor(color);
     GfxDevice& device = GetGfxDevice();
-    const RectInt rect = RectfToRectInt(GetRenderRectangle(false));
+    RectInt rect = RectfToRectInt(GetRenderRectangle(false));
+    FlipRectForRenderTarget(rect);
     device.SetScissorRect(rect.x, rect.y, rect.width, rect.height);
     device.Clear(flags, color, 1.0f, 0);
     device.DisableScissor();
@@ -711,7 +827,7 @@ template <class TransferFunction> void Camera::Transfer(TransferFunction& transf
     Super::Transfer(transfer);
     transfer.SetVersion(kVersion);
     transfer.Transfer(m_ClearFlags, "m_ClearFlags", 2048);
-    ColorField background{m_BackGroundColor};
+    ColorRGBAFloatsField background{m_BackGroundColor};
     transfer.Transfer(background, "m_BackGroundColor", 2048);
     transfer.Transfer(m_NormalizedViewPortRect, "m_NormalizedViewPortRect");
     transfer.Transfer(m_NearClip, "near clip plane");
@@ -721,7 +837,7 @@ template <class TransferFunction> void Camera::Transfer(TransferFunction& transf
     transfer.Align();
     transfer.Transfer(m_OrthographicSize, "orthographic size");
     transfer.Transfer(m_Depth, "m_Depth");
-    BitField mask{&m_CullingMask};
+    LayerMaskBitsField mask{&m_CullingMask};
     transfer.Transfer(mask, "m_CullingMask");
     transfer.Transfer(m_RenderingPath, "m_RenderingPath");
     TextureReference target{&m_TargetTexture};

@@ -24,6 +24,11 @@ struct RectInt
 // x and y rounded to the nearest pixel; the right and top edges rounded, not the sizes,
 // so adjacent rectangles stay adjacent.
 RectInt RectfToRectInt(const Rectf& rect);
+// Mirrors a pixel rectangle vertically within the back buffer (between bottom-left and
+// top-left origin). The OpenGL ES devices draw with a bottom-left origin everywhere, so it
+// changes nothing there unless their projection is flipped; never while a render texture is
+// the active target.
+void FlipRectForRenderTarget(RectInt& rect);
 // The six normalised planes (a, b, c, d) of a matrix: left, right, bottom, top, near, far.
 void ExtractProjectionPlanes(const Matrix4x4f& matrix, float planes[6][4]);
 
@@ -70,6 +75,8 @@ public:
     void SetCullingMask(uint32_t mask) { m_CullingMask = mask; }
     void SetRenderingPath(int path) { m_RenderingPath = path; }
     void SetTransparencySortMode(int mode) { m_TransparencySortMode = mode; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
+    bool GetHDR() const { return m_HDR; }
     // The render texture (or any object of that class) to draw into; 0 = the screen.
     void SetTargetTexture(int32_t instanceID);
     void SetProjectionMatrix(const Matrix4x4f& matrix);
@@ -112,12 +119,24 @@ public:
     bool IsValidToRender() const;
     // 0 vertex-lit, 1 forward, 2 deferred lighting (forward unless the device is high end).
     int GetRenderingPath() const;
+    // High dynamic range for this render: asked for, the device renders into its default
+    // HDR format, and no multisampling in the forward path.
+    bool CalculateUsingHDR() const;
+    // The decision of the current (or last) render, taken by SetupRender.
+    bool GetUsingHDR() const { return m_UsingHDR; }
+    // Load-time warnings when the HDR request cannot be met.
+    void CheckHDRSupport();
+    // The camera's depth texture of this render (the deferred path on devices that cannot
+    // sample depth with stencil); null when none was made.
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     // (1 - f/n, f/n, (1 - f/n)/f, (f/n)/f).
     void GetZBufferParams(float out[4]);
     // The background colour, r, g and b in linear space when the project renders linear.
     void GetClearColor(float out[4]) const;
 
     void Cull(CullResults& results);
+    // The visible lights of the culled view and, per visible node, the lights touching it.
+    void CullLights(CullResults& results);
     void Render(CullResults& results);
     // Flag 2 binds the target and sets the viewport; matrices and constants always.
     void SetupRender(int flags);
@@ -133,6 +152,8 @@ public:
     void OnTransformChanged();
 
 private:
+    void RenderDepthTextures(CullResults& results);
+    void ReleaseDepthTextures();
     void MarkProjectionDirty()
     {
         m_ProjectionDirty = true;
@@ -171,6 +192,8 @@ private:
     bool m_ImplicitAspect = true;
     bool m_IsRendering = false;
     bool m_IsCulling = false;
+    bool m_UsingHDR = false;
+    RenderTexture* m_DepthTexture = nullptr;
 };
 
 // The skybox material of the scene's render settings (the level settings install it; null

@@ -45,12 +45,14 @@ void ApplyGrabPass(int grabTextureName)
         height = static_cast<int>(rect.height + 0.5f);
     }
 
+    // A camera rendering in high dynamic range grabs into its HDR format.
+    const int format = camera->GetUsingHDR() ? kRTFormatDefaultHDR : kRTFormatDefault;
     RenderTexture* texture = nullptr;
     bool grab = true;
     if (grabTextureName == -1)
     {
         ReturnToPool(s_DefaultGrab);
-        s_DefaultGrab = texture = pool->Get(width, height, 2, kRTFormatDefault, 0, 1, 1);
+        s_DefaultGrab = texture = pool->Get(width, height, 2, format, 0, 1, 1);
     }
     else
     {
@@ -65,7 +67,7 @@ void ApplyGrabPass(int grabTextureName)
         }
         if (texture == nullptr)
         {
-            texture = pool->Get(width, height, 2, kRTFormatDefault, 0, 1, 1);
+            texture = pool->Get(width, height, 2, format, 0, 1, 1);
             grab = true;
             if (texture != nullptr)
                 s_NamedGrabs.emplace_back(grabTextureName, texture);

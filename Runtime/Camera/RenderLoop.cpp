@@ -1,17 +1,22 @@
 #include "Runtime/Camera/RenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ForwardLights.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/ColorSpace.h"
+#include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace Zemra
@@ -117,13 +122,27 @@ struct ForwardPassState
     uint32_t passIndex = 0;
     float inverseScale = 1.0f;
     uint16_t lightmapIndex = 0;
+    const ObjectForwardLights* lights = nullptr;
+
+    static bool SameLights(const ObjectForwardLights* a, const ObjectForwardLights* b)
+    {
+        if (a == b)
+            return true;
+        if (!a || !b)
+            return false;
+        return a->mainLight == b->mainLight && a->pixelLightCount == b->pixelLightCount &&
+               a->vertexLightCount == b->vertexLightCount && a->lights == b->lights &&
+               std::memcmp(a->sh, b->sh, sizeof(a->sh)) == 0 &&
+               std::fabs(a->lastPixelLightFade - b->lastPixelLightFade) <= 1e-6f &&
+               std::fabs(a->lastVertexLightFade - b->lastVertexLightFade) <= 1e-6f;
+    }
 
     bool operator==(const ForwardPassState& o) const
     {
         return rendererType == o.rendererType && transformType == o.transformType && material == o.material &&
-               shader == o.shader && subShader == o.subShader && lightMode == o.lightMode &&
-               passIndex == o.passIndex && std::fabs(inverseScale - o.inverseScale) <= 1e-6f &&
-               lightmapIndex == o.lightmapIndex;
+               shader == o.shader && SameLights(lights, o.lights) && subShader == o.subShader &&
+               lightMode == o.lightMode && passIndex == o.passIndex &&
+               std::fabs(inverseScale - o.inverseScale) <= 1e-6f && lightmapIndex == o.lightmapIndex;
     }
 };
 
@@ -217,6 +236,53 @@ void RenderLoop::Run(int renderingPath, CullResults& results)
     m_CullResults = nullptr;
 }
 
+void RenderSceneShaderReplacement(RenderLoop& loop, const CullResults& results, Shader& replacement,
+                                  const char* tagName)
+{
+    ShaderLab::RuntimeShader* runtime = replacement.GetRuntimeShader();
+    if (!runtime)
+        return;
+    const int key = ShaderLab::GetShaderTagID(tagName);
+    RendererBatch& batch = loop.GetBatch();
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(loop.GetCamera().GetWorldToCameraMatrix().GetPtr());
+    for (const VisibleNode& node : results.visibleNodes)
+    {
+        BaseRenderer& renderer = *node.renderer;
+        for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+        {
+            Material* material = ResolveMaterial(renderer.GetMaterial(i));
+            const Shader* own = material ? material->GetShader() : nullptr;
+            const ShaderLab::RuntimeShader* ownRuntime = own ? own->GetRuntimeShader() : nullptr;
+            if (!ownRuntime)
+                continue;
+            const int value = ownRuntime->GetTag(key, true);
+            if (value == -1)
+                continue;
+            for (int sub = 0; sub < runtime->GetSubShaderCount(); ++sub)
+            {
+                const ShaderLab::RuntimeSubShader& subShader = runtime->GetSubShader(sub);
+                const auto tag = subShader.m_Tags.find(key);
+                if (tag == subShader.m_Tags.end() || tag->second != value)
+                    continue;
+                ShaderLab::PropertySheet& sheet = material->GetOrBuildPropertySheet();
+                for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
+                {
+                    device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
+                    const VertexChannelMap* channels = replacement.ApplyPass(
+                        sub, pass, static_cast<int>(runtime->ComputeStateKey(&sheet)), &sheet);
+                    if (!channels)
+                        continue;
+                    batch.Add(renderer, static_cast<uint16_t>(renderer.GetSubsetIndex(i)), channels,
+                              node.worldMatrix, node.transformType);
+                    batch.Flush();
+                }
+                break;
+            }
+        }
+    }
+}
+
 bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode, bool lightmapped,
                          bool rgbmLightmaps, bool vertexLitSubShader, bool hasPixelLights)
 {
@@ -242,16 +308,42 @@ bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode, 
            (lightMode == ShaderLab::kLightModeForwardAdd && hasPixelLights);
 }
 
+namespace
+{
+// The options every record of one list shares when choosing its lights.
+ObjectLightOptions ListLightOptions()
+{
+    ObjectLightOptions options;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    const QualitySetting* level = quality ? quality->GetCurrentSetting() : nullptr;
+    options.maxPixelLights = level ? level->pixelLightCount : 0;
+    options.dualLightmaps = GetSceneLightmapsDual();
+    const float* ambient = GetSceneAmbientLight();
+    const bool linear = GetActiveColorSpace() == 1;
+    for (int c = 0; c < 3; ++c)
+        options.ambient[c] = linear ? GammaToLinearComponent(ambient[c]) : ambient[c];
+    return options;
+}
+} // namespace
+
 std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<RenderRecord>& records,
-                                                          bool opaque, std::vector<int>* subShaders)
+                                                          bool opaque, std::vector<int>* subShaders,
+                                                          const CullResults* results,
+                                                          std::vector<ObjectForwardLights>* blocks)
 {
     std::vector<ForwardPassRecord> passes;
     passes.reserve(records.size());
     if (subShaders)
         subShaders->assign(records.size(), -1);
+    if (blocks)
+    {
+        blocks->clear();
+        blocks->resize(records.size());
+    }
     // Light modes per subshader, looked up once per list (a tag look-up by name each).
     std::unordered_map<const ShaderLab::RuntimeSubShader*, std::vector<int>> lightModes;
     const uint32_t options = GetActivePassOptions();
+    const ObjectLightOptions listOptions = ListLightOptions();
     for (size_t i = 0; i < records.size(); ++i)
     {
         const Shader* shader = records[i].shader;
@@ -268,14 +360,27 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
                 entry->second.push_back(subShader->GetPass(p)->GetLightModeKind());
         }
         const std::vector<int>& modes = entry->second;
-        // No light reaches an object through this loop yet: no additional pixel lights.
         const bool lightmapped = records[i].lightmapIndex < kLightmapIndexNone;
+        bool hasPixelLights = false;
+        if (results && blocks)
+        {
+            const VisibleNode& node = *records[i].node;
+            ObjectLightOptions objectOptions = listOptions;
+            objectOptions.lightmapped = lightmapped;
+            objectOptions.noAdditivePass =
+                std::find(modes.begin(), modes.end(), ShaderLab::kLightModeForwardAdd) == modes.end();
+            const int* indices =
+                node.lightIndexCount > 0 ? &results->lightIndices[node.lightIndexStart] : nullptr;
+            (*blocks)[i] = BuildObjectLightBlock(indices, static_cast<int>(node.lightIndexCount),
+                                                 results->lights, node, objectOptions);
+            hasPixelLights = (*blocks)[i].pixelLightCount > 0;
+        }
         auto usable = [&](size_t p)
         {
             const uint32_t passOptions =
                 static_cast<uint32_t>(subShader->GetPass(static_cast<int>(p))->m_LightModeBits);
             return IsPassUsableForward(options, passOptions & 0xFFFFu, modes[p], lightmapped, false, false,
-                                       false);
+                                       hasPixelLights);
         };
         int usableCount = 0;
         for (size_t p = 0; p < modes.size() && usableCount < 2; ++p)
@@ -300,24 +405,39 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
 
 void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, bool opaque, bool clearFirst)
 {
+    static const CullResults s_Empty;
+    const CullResults& results = loop.GetCullResults() ? *loop.GetCullResults() : s_Empty;
     std::vector<int> subShaders;
-    const std::vector<ForwardPassRecord> passes = SelectAndSortForwardPasses(records, opaque, &subShaders);
+    std::vector<ObjectForwardLights> blocks;
+    const std::vector<ForwardPassRecord> passes =
+        SelectAndSortForwardPasses(records, opaque, &subShaders, &results, &blocks);
     GfxDevice& device = GetGfxDevice();
     Camera& camera = loop.GetCamera();
+    const bool scissorWasEnabled = device.IsScissorEnabled();
+    int savedScissor[4];
+    device.GetScissorRect(savedScissor);
     device.SetViewMatrix(loop.GetWorldToCamera().GetPtr());
     if (clearFirst)
         camera.ClearTarget(false);
+    const Rectf targetRect = camera.GetRenderRectangle(false);
+    // The scene ambient for every pass of the run (linear in linear colour space).
+    {
+        const ObjectLightOptions options = ListLightOptions();
+        const float ambient[4] = {options.ambient[0], options.ambient[1], options.ambient[2], 1.0f};
+        device.SetAmbient(ambient);
+    }
 
-    static const CullResults s_Empty;
-    const CullResults& results = loop.GetCullResults() ? *loop.GetCullResults() : s_Empty;
     RenderableCursor renderables(results, loop.GetQueueMin());
     RendererBatch& batch = loop.GetBatch();
     int lastQueue = loop.GetQueueMin();
     ForwardPassState previous;
     const VertexChannelMap* channels = nullptr;
+    static const float kNoHarmonics[27] = {};
     for (ForwardPassRecord pass : passes)
     {
-        const RenderRecord& record = records[RecordIndexOf(pass)];
+        const uint32_t recordIndex = RecordIndexOf(pass);
+        const RenderRecord& record = records[recordIndex];
+        const ObjectForwardLights& lights = blocks[recordIndex];
         if (record.queue > lastQueue)
         {
             batch.Flush();
@@ -330,7 +450,8 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
         state.transformType = record.node->transformType;
         state.material = record.material;
         state.shader = record.shader;
-        state.subShader = subShaders[RecordIndexOf(pass)];
+        state.lights = &lights;
+        state.subShader = subShaders[recordIndex];
         state.lightMode = LightModeOf(pass);
         state.passIndex = PassIndexOf(pass);
         state.inverseScale = record.node->inverseScale;
@@ -345,10 +466,50 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
         {
             batch.Flush();
         }
+        device.SetInverseScale(record.node->inverseScale);
+        if (state.lightMode == ShaderLab::kLightModeForwardAdd)
+        {
+            // One pass per additional light, each drawn at once within the light's rectangle.
+            for (int j = 0; j < lights.pixelLightCount; ++j)
+            {
+                const VisibleLightRecord& light = *lights.lights[static_cast<size_t>(j)];
+                const bool last = j == lights.pixelLightCount - 1;
+                SetAdditiveLightParameters(*light.light, last ? lights.lastPixelLightFade : 1.0f);
+                const bool scissored = light.type != kLightDirectional;
+                if (scissored)
+                    ApplyLightScissor(light.screenRect, targetRect, false);
+                device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
+                if (const VertexChannelMap* lit =
+                        record.material->SetPass(static_cast<int>(state.passIndex), state.subShader))
+                {
+                    batch.Add(renderer, record.subsetIndex, lit, record.node->worldMatrix,
+                              record.node->transformType);
+                    batch.Flush();
+                }
+                if (scissored)
+                    RestoreLightScissor(scissorWasEnabled, savedScissor);
+            }
+            channels = nullptr;
+            continue;
+        }
         if (stateChanged)
         {
-            device.SetInverseScale(record.node->inverseScale);
             device.SetWorldMatrixAndType(Matrix4x4f().GetPtr(), 0);
+            switch (state.lightMode)
+            {
+            case ShaderLab::kLightModeVertex:
+            case ShaderLab::kLightModeVertexLM:
+            case ShaderLab::kLightModeVertexLMRGBM:
+                UploadVertexLights(lights.vertexLightCount, lights.lights.data() + lights.pixelLightCount);
+                break;
+            case ShaderLab::kLightModeForwardBase:
+                SetBaseLightParameters(lights);
+                break;
+            default:
+                device.DisableLights(0);
+                UploadSHConstants(kNoHarmonics);
+                break;
+            }
             channels = record.material->SetPass(static_cast<int>(state.passIndex), state.subShader);
         }
         if (channels)
@@ -356,6 +517,7 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
                       record.node->transformType);
     }
     batch.Flush();
+    RestoreLightScissor(scissorWasEnabled, savedScissor);
     renderables.CallUpTo(loop.GetQueueMax() - 1);
     device.SetViewMatrix(loop.GetWorldToCamera().GetPtr());
 }

@@ -4,6 +4,7 @@
 // at queue 2500 and below, transparent above), and the forward loop that selects, sorts
 // and draws the passes of each list with the skybox between the two. Main thread only.
 
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RendererBatch.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -24,9 +25,14 @@ struct VisibleNode
 {
     Matrix4x4f worldMatrix;
     AABB worldAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    AABB localAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
     float inverseScale = 1.0f;
     int transformType = 0;
+    uint32_t layerMask = 1;
     BaseRenderer* renderer = nullptr;
+    // The node's run of CullResults::lightIndices: the visible lights that touch it.
+    uint32_t lightIndexStart = 0;
+    uint32_t lightIndexCount = 0;
 };
 
 struct CullResults
@@ -36,6 +42,8 @@ struct CullResults
     float planes[6][4] = {};
     uint32_t cullingMask = 0;
     bool valid = false;
+    VisibleLights lights;
+    std::vector<int> lightIndices;
 };
 
 struct RenderRecord
@@ -108,10 +116,21 @@ bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode, 
                          bool rgbmLightmaps, bool vertexLitSubShader, bool hasPixelLights);
 
 // The forward loop over one list: passes selected, sorted (opaque: batch keys first;
-// transparent: back to front) and drawn, equal states batched.
+// transparent: back to front) and drawn, equal states batched. Lights come from the loop's
+// culling results.
 void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, bool opaque, bool clearFirst);
+
+// Draws every visible object with the replacement shader's subshader whose `tagName` tag
+// has the value of the object's own shader; objects without a match are not drawn.
+void RenderSceneShaderReplacement(RenderLoop& loop, const CullResults& results, Shader& replacement,
+                                  const char* tagName);
+
+struct ObjectForwardLights;
 // The sorted pass records of a list, without drawing (the order RunForwardLoop draws in).
+// With culling results, each record's lights are chosen into `blocks` (same index) and
+// decide whether its additional-light passes run; without, no light reaches any record.
 std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<RenderRecord>& records,
-                                                          bool opaque,
-                                                          std::vector<int>* subShaders = nullptr);
+                                                          bool opaque, std::vector<int>* subShaders = nullptr,
+                                                          const CullResults* results = nullptr,
+                                                          std::vector<ObjectForwardLights>* blocks = nullptr);
 } // namespace Zemra

@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/GrabPass.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/OcclusionArea.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -45,6 +47,7 @@ void StartCameras()
     InitLightmapKeywords();
     ShaderLab::SetGrabPassHook(&ApplyGrabPass);
     CreateRenderManager();
+    CreateLightManager();
     FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras);
     new TempRenderTexturePool();
     FrameHooks::Add(FrameStage::PostRender, "intermediate renderers",
@@ -64,6 +67,7 @@ void StopCameras()
     ClearGrabPassTextureList();
     GetTempRenderTexturePool()->ReleaseAll();
     CleanupTempRenderTexturePool();
+    DestroyLightManager();
     DestroyRenderManager();
 }
 } // namespace
@@ -71,6 +75,7 @@ void StopCameras()
 void RegisterCameraClasses()
 {
     ProvideClassImplementation(ClassID(Camera), &Camera::RegisterClass, &StartCameras, nullptr, &StopCameras);
+    ProvideClassImplementation(ClassID(Light), &Light::RegisterClass, &Light::InitializeClass);
     ProvideClassImplementation(ClassID(Texture), &Texture::RegisterClass);
     ProvideClassImplementation(ClassID(RenderTexture), &RenderTexture::RegisterClass);
     ProvideClassImplementation(ClassID(OcclusionArea), &OcclusionArea::RegisterClass);

@@ -69,3 +69,30 @@ template <> struct SerializeTraits<Matrix4x4f>
                 transfer.Transfer(data.Get(row, column), kNames[row * 4 + column]);
     }
 };
+
+// A float colour stored as "ColorRGBA" with "r", "g", "b", "a", read through a pointer to
+// four floats (cameras' background, lights' colour).
+struct ColorRGBAFloatsField
+{
+    float* rgba;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(rgba[0], "r");
+        transfer.Transfer(rgba[1], "g");
+        transfer.Transfer(rgba[2], "b");
+        transfer.Transfer(rgba[3], "a");
+    }
+};
+
+// A 32-bit layer mask stored as "BitField" (version 2) with its "m_Bits".
+struct LayerMaskBitsField
+{
+    uint32_t* bits;
+    static const char* GetTypeString() { return "BitField"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(*bits, "m_Bits", 0x400001);
+    }
+};

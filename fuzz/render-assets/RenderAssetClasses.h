@@ -16,8 +16,9 @@
 
 // New classes go at the end: the regression inputs pick theirs by byte 0.
 constexpr int32_t kFuzzRenderAssetClasses[] = {
-    ClassID(Material), ClassID(ComputeShader), ClassID(Shader),        ClassID(ScriptMapper),
-    ClassID(Camera),   ClassID(RenderTexture), ClassID(OcclusionArea), ClassID(OcclusionPortal)};
+    ClassID(Material),      ClassID(ComputeShader),   ClassID(Shader),
+    ClassID(ScriptMapper),  ClassID(Camera),          ClassID(RenderTexture),
+    ClassID(OcclusionArea), ClassID(OcclusionPortal), ClassID(Light)};
 
 inline Object* CreateFuzzRenderAsset(int32_t classId)
 {

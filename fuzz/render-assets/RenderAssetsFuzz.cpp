@@ -1,7 +1,8 @@
 // A material, compute shader, shader, shader-name map, camera, render texture, occlusion area
-// or portal read from the bytes, then awoken (a compute shader lays out its buffers, a
+// portal or light read from the bytes, then awoken (a compute shader lays out its buffers, a
 // material builds its sheet, a render texture repairs its description) and queried.
 
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -33,6 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Vector3f screen;
         camera->WorldToScreenPoint(Vector3f(1, 2, 3), screen);
         camera->GetRenderRectangle(true);
+    }
+    if (auto* light = dynamic_cast<Zemra::Light*>(object))
+    {
+        Zemra::VertexLightData record;
+        light->BuildVertexLight(record);
+        Matrix4x4f cookie;
+        light->ComputeCookieMatrix(light->GetWorldToLocalMatrix(), cookie);
+        light->HasEffect();
     }
     if (auto* texture = dynamic_cast<RenderTexture*>(object))
         texture->RuntimeMemorySize();

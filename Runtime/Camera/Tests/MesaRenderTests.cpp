@@ -1,6 +1,7 @@
 // A camera drawing a mesh with a material through the OpenGL ES 2.0 device on Mesa's
 // software driver into the app's framebuffer; the frame is read back.
 
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -226,4 +227,62 @@ TEST_F(MesaRenderTest, CameraDrawsIntoItsTargetTextureAndLeavesTheFramebuffer)
     ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 32, 32, again.data()));
     EXPECT_EQ(again, texture);
     RenderTexture::SetActive(nullptr);
+}
+
+namespace
+{
+// One pass of a shader whose fragments are the current light's colour ("_LightColor0").
+std::string LightColourPass(const char* lightMode, const char* blend)
+{
+    return std::string("Pass { Tags { \"LightMode\"=\"") + lightMode + "\" } " + blend +
+           " Program \"vp\" { SubProgram \"gles gles3 \" { Bind \"vertex\" Vertex \"!!GLES\n"
+           "#ifdef VERTEX\n"
+           "attribute vec4 _glesVertex;\n"
+           "uniform mat4 glstate_matrix_mvp;\n"
+           "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+           "#endif\n"
+           "#ifdef FRAGMENT\n"
+           "precision mediump float;\n"
+           "uniform lowp vec4 _LightColor0;\n"
+           "void main() { gl_FragData[0] = vec4(_LightColor0.rgb, 1.0); }\n"
+           "#endif\n"
+           "\" } } Program \"fp\" { SubProgram \"gles gles3 \" { \"!!GLES\" } } }";
+}
+} // namespace
+
+// The quad of the first test, lit: a dim red directional light is the base pass's main
+// light, an important blue point light adds its own pass on top (additive blending).
+TEST_F(MesaRenderTest, LitQuadAddsEachPixelLightsColour)
+{
+    Camera* camera = NewCamera("main", 0);
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1);
+    camera->SetClearFlags(kClearSolidColor);
+    const float black[4] = {0, 0, 0, 1};
+    camera->SetBackgroundColor(black);
+
+    auto* shader = static_cast<Shader*>(Create(ClassID(Shader)));
+    shader->SetScript("Shader \"Test/LightColour\" { SubShader { " + LightColourPass("ForwardBase", "") +
+                      LightColourPass("ForwardAdd", "Blend One One") + " } }");
+    NewQuad("quad", NewMaterial(*shader, "lit"), Vector3f(0, 0, 5));
+
+    auto newLight = [&](const char* name, int type, const Vector3f& position, const float color[4])
+    {
+        GameObject* go = NewGameObject(name, position);
+        auto* light = Add<Light>(go, ClassID(Light));
+        light->Reset();
+        light->SetType(type);
+        light->SetColor(color);
+        light->SetEnabled(true);
+        return light;
+    };
+    const float dimRed[4] = {0.5f, 0, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    newLight("sun", Zemra::kLightDirectional, Vector3f(0, 0, 0), dimRed);
+    newLight("lamp", kLightPoint, Vector3f(0.5f, 0.5f, 4.0f), blue)->SetRenderMode(kLightRenderImportant);
+
+    const std::vector<uint8_t> frame = DrawFrame();
+    for (const std::string& mismatch : Mismatches(
+             frame, {{48, 48, {128, 0, 255, 255}}, {40, 56, {128, 0, 255, 255}}, {16, 16, {0, 0, 0, 255}}}))
+        ADD_FAILURE() << mismatch;
 }

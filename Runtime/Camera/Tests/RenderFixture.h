@@ -15,6 +15,8 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoRegistration.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -161,4 +163,29 @@ protected:
     }
 
     RecordingGfxDevice* device = nullptr;
+};
+
+// The same with the settings classes and a quality manager of one level (two pixel lights,
+// shadows out to 50 units, no anti-aliasing).
+class QualityRenderTest : public RenderTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        Zemra::RegisterSettingsClasses();
+        RenderTest::ProvideAreas();
+    }
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        quality = static_cast<Zemra::QualitySettings*>(Create(ClassID(QualitySettings)));
+        quality->GetLevels().resize(1);
+        quality->GetLevels()[0].pixelLightCount = 2;
+        quality->GetLevels()[0].shadowDistance = 50.0f;
+        quality->GetLevels()[0].antiAliasing = 0;
+        SetGameManager(ManagerContext_QualitySettings, quality);
+    }
+    Zemra::QualitySetting& Level() { return quality->GetLevels()[0]; }
+
+    Zemra::QualitySettings* quality = nullptr;
 };

@@ -44,11 +44,11 @@ inline std::vector<std::string>& Trace()
     return trace;
 }
 
-// A behaviour (under Light's class ID) in the Update, FixedUpdate and LateUpdate passes,
-// with a label and a strong reference, that records its passes, awakes and messages.
+// A behaviour (under the class ID of WindZone, which no area implements) in the Update, FixedUpdate and
+// LateUpdate passes, with a label and a strong reference, that records its passes, awakes and messages.
 class Tracer : public Zemra::Behaviour
 {
-    ZEMRA_DECLARE_OBJECT(Tracer, Light, Zemra::Behaviour, false)
+    ZEMRA_DECLARE_OBJECT(Tracer, WindZone, Zemra::Behaviour, false)
     ZEMRA_DECLARE_SERIALIZE()
 public:
     Tracer(MemoryLabel label, ObjectCreationMode mode)
@@ -122,7 +122,7 @@ inline void Tracer::RegisterMessageHandlers()
 {
     for (const MessageIdentifier* message :
          {&kOnApplicationPause, &kOnApplicationFocus, &kOnApplicationQuit, &kOnLevelWasLoaded})
-        RegisterMessageHandler(ClassID(Light), *message, &RecordMessage, message->parameterClassId);
+        RegisterMessageHandler(ClassID(WindZone), *message, &RecordMessage, message->parameterClassId);
 }
 
 // PrintConsole output, kept instead of printed.
@@ -187,7 +187,7 @@ protected:
 
     static void ProvideClasses()
     {
-        ProvideClassImplementation(ClassID(Light), &PlayerTesting::Tracer::RegisterClass,
+        ProvideClassImplementation(ClassID(WindZone), &PlayerTesting::Tracer::RegisterClass,
                                    &PlayerTesting::Tracer::RegisterMessageHandlers);
     }
 
@@ -239,7 +239,7 @@ protected:
         go->AttachComponent(transform);
         transform->Reset();
         go->SetSelfActiveInternal(true);
-        auto* behaviour = static_cast<PlayerTesting::Tracer*>(Make(ClassID(Light)));
+        auto* behaviour = static_cast<PlayerTesting::Tracer*>(Make(ClassID(WindZone)));
         behaviour->m_Label = name;
         go->AddComponentInternal(behaviour);
         if (parent != nullptr)
@@ -302,9 +302,10 @@ protected:
     // A live game object of the running player with a Transform and an active Tracer.
     static Zemra::GameObject* LiveNode(const char* name, PlayerTesting::Tracer** tracer = nullptr)
     {
-        Zemra::GameObject* go = Zemra::CreateGameObjectWithHideFlags(name, true, 0, {"Transform", "Light"});
+        Zemra::GameObject* go =
+            Zemra::CreateGameObjectWithHideFlags(name, true, 0, {"Transform", "WindZone"});
         auto* behaviour =
-            static_cast<PlayerTesting::Tracer*>(go->QueryComponentByExactClassId(ClassID(Light)));
+            static_cast<PlayerTesting::Tracer*>(go->QueryComponentByExactClassId(ClassID(WindZone)));
         behaviour->m_Label = name;
         if (tracer != nullptr)
             *tracer = behaviour;

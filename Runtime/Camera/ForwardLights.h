@@ -1,0 +1,71 @@
+#pragma once
+// Per-object light selection for the forward loop: of the visible lights touching an
+// object, which one is the base pass's main directional light, which are additional
+// per-pixel lights (a pass each), which are among the four vertex lights of the base pass
+// and which are folded into the nine spherical-harmonics coefficients with the ambient
+// light; and the shader values each choice becomes. Main thread only.
+
+#include "Runtime/Camera/LightManager.h"
+
+#include <utility>
+#include <vector>
+
+namespace Zemra
+{
+struct VisibleNode;
+
+struct ObjectForwardLights
+{
+    float sh[27] = {}; // coefficient k as r, g, b at 3k, 3k + 1, 3k + 2
+    const VisibleLightRecord* mainLight = nullptr;
+    int pixelLightCount = 0;
+    int vertexLightCount = 0;
+    float lastPixelLightFade = 1.0f;
+    float lastVertexLightFade = 1.0f;
+    // Per-pixel lights first, then vertex lights.
+    std::vector<const VisibleLightRecord*> lights;
+};
+
+// (record index, importance), highest importance first.
+std::vector<std::pair<int, float>> SortLightsByImportance(const int* indices, int count,
+                                                          const VisibleLights& lights,
+                                                          const Vector3f& objectPosition);
+
+// The vertex-light list of a vertex-lit object: the min(device capacity, 8, count) most
+// important lights.
+std::vector<const VisibleLightRecord*>
+BuildVertexLightList(const int* indices, int count, const VisibleLights& lights, const VisibleNode& node);
+
+struct ObjectLightOptions
+{
+    bool lightmapped = false;
+    bool dualLightmaps = false;
+    bool vertexLitSubShader = false;
+    int maxPixelLights = 0;
+    bool noAdditivePass = false;
+    float ambient[3] = {0, 0, 0}; // already linear in linear colour space
+};
+
+ObjectForwardLights BuildObjectLightBlock(const int* indices, int count, const VisibleLights& lights,
+                                          const VisibleNode& node, const ObjectLightOptions& options);
+
+void AccumulateLightIntoSH(const VisibleNode& node, const Light& light, float sh[27], float weight);
+// The seven harmonics vectors "zemra_SHAr" ... "zemra_SHC".
+void UploadSHConstants(const float sh[27]);
+// Vertex lights 0..min(count, capacity) - 1 on the device, then its light count.
+void UploadVertexLights(int count, const VisibleLightRecord* const* lights);
+void SetBaseLightParameters(const ObjectForwardLights& block);
+void SetAdditiveLightParameters(const Light& light, float blend);
+
+// The scissor of an additional light's pass: the light's screen rectangle (viewport units)
+// within the target rectangle (pixels).
+void ApplyLightScissor(const Rectf& screenRect, const Rectf& targetRect, bool rectIsAbsolute);
+void RestoreLightScissor(bool wasEnabled, const int savedRect[4]);
+
+// The scene's ambient light (gamma space, as authored); the level settings install it.
+void SetSceneAmbientLight(const float rgb[3]);
+const float* GetSceneAmbientLight();
+// Whether the scene's lightmaps are dual (near and far sets); the lightmap settings install it.
+void SetSceneLightmapsDual(bool dual);
+bool GetSceneLightmapsDual();
+} // namespace Zemra
