@@ -10,6 +10,8 @@ class FrameworkTest : public PlayerTest
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Start-up steps of a test's own, registered just before the player starts.
+    virtual void RegisterStartup() {}
 
     // One player frame `seconds` (of the fake clock) after the last one.
     static void Frame(double seconds = 0.125);

@@ -25,8 +25,8 @@ void StartRuntime()
 size_t FieldSize(const zrt::Field& field)
 {
     const zrt::Class* klass = field.GetType()->GetClass();
-    const bool value = klass != nullptr && klass->IsValueType() &&
-                       field.GetType()->GetCode() != zrt::kTypeSZArray;
+    const bool value =
+        klass != nullptr && klass->IsValueType() && field.GetType()->GetCode() != zrt::kTypeSZArray;
     return value ? size_t(klass->GetInstanceSize() - 16) : sizeof(void*);
 }
 
@@ -144,8 +144,10 @@ TEST_F(SceneRecordsTest, WorkingRecordsAreScriptValuesThatStartAtZero)
 
     // The fields keep their script types: engine objects, key codes, nested text arrays.
     zrt::Class* game = zrt::ClassOf<GameClass>();
-    EXPECT_EQ(game->GetFieldFromName("Go_digger")->GetType()->GetClass(), zrt::ClassOf<ZemraEngine::GameObject>());
-    EXPECT_EQ(game->GetFieldFromName("gameInput")->GetType()->GetClass(), zrt::ClassOf<ZemraEngine::KeyCode>());
+    EXPECT_EQ(game->GetFieldFromName("Go_digger")->GetType()->GetClass(),
+              zrt::ClassOf<ZemraEngine::GameObject>());
+    EXPECT_EQ(game->GetFieldFromName("gameInput")->GetType()->GetClass(),
+              zrt::ClassOf<ZemraEngine::KeyCode>());
     EXPECT_EQ(zrt::ClassOf<SearchClass>()->GetFieldFromName("str_available")->GetType()->GetName(),
               "System.String[][][]");
 }
