@@ -36,10 +36,13 @@ std::vector<std::string>& Heard()
 
 // Records "event:MainID/AssistantID/payload" of each server message it hears ("null" for a
 // message without payload bytes).
+// One that fails raises instead, once it has recorded.
 class MessageListener : public zrt::Object
 {
     ZRT_CLASS(MessageListener, zrt::Object)
 public:
+    bool fails;
+
     bool HandleEvent(zrt::String* eventName, zrt::Object* eventData1, zrt::Object*, zrt::Object*)
     {
         std::string line = zrt::String::ToUTF8(eventName) + ":";
@@ -52,6 +55,8 @@ public:
         line += std::to_string(message.MainID) + "/" + std::to_string(message.AssistantID) + "/";
         line += message.Data == nullptr ? "null" : std::string(message.Data->begin(), message.Data->end());
         Heard().push_back(line);
+        if (fails)
+            zrt::RaiseArgumentException("listener failed");
         return false;
     }
 };
@@ -78,6 +83,7 @@ void AnalyticsStarted(const std::string& appKey, const std::string& channelId)
 
 ZRT_BEGIN_CLASS(MessageListener, zrt::kGameAssemblyName, "")
     ZRT_IMPLEMENTS(IEventListener);
+    ZRT_FIELD(fails);
     ZRT_METHOD(HandleEvent);
 ZRT_END_CLASS()
 
@@ -106,6 +112,38 @@ protected:
         Heard().clear();
     }
 
+    // The road of the first connection in the main game: a game server with this script
+    // behind the web service's server list, a controller, `listener` on the bus under each
+    // name, the network objects, and the shell's start-up answer sent to "AndroidEvent".
+    void StartTheRoad(const std::string& serverScript,
+                      std::initializer_list<std::pair<const char*, bool>> listeners)
+    {
+        std::string error;
+        m_Server = FakeGameServer::FakeGameServer::StartScripted(serverScript, error);
+        ASSERT_NE(m_Server, nullptr) << error;
+        Testing::FakeSoapReply list;
+        list.result =
+            Testing::FakeSoapService::EncryptedServerList("127.0.0.1:" + std::to_string(m_Server->Port()));
+        m_Soap.SetReply("GetData", list);
+        Settings::SetOverrideForTests("web.candidates.test", "127.0.0.1");
+        Settings::SetOverrideForTests("web.candidate_port.test", std::to_string(m_Soap.Port()));
+
+        Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Controller);
+        Response::SetLoadedSceneNameSource([] { return std::string("3_TAVO"); });
+        InstallServerMessageEvents();
+        for (const auto& [eventName, fails] : listeners)
+        {
+            MessageListener* listener = zrt::New<MessageListener>();
+            listener->fails = fails;
+            ASSERT_TRUE(EventMgr::Instance()->AddListener(listener, eventName));
+        }
+        ASSERT_TRUE(CreateNetworkObjects());
+
+        ZemraSendMessage("AndroidEvent", "GetUniqueSerialAndConnect",
+                         R"({"UniqueSerial":"abc","ServerName":"test"})");
+        Frame();
+    }
+
     // Player frames, with real time passing for the sockets and timers, until `done` holds.
     static bool FramesUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 8s)
     {
@@ -119,43 +157,36 @@ protected:
         }
         return true;
     }
+
+    Testing::FakeSoapService m_Soap;
+    std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
+    RecordingController m_Controller;
 };
 
 TEST_F(NetScriptsTest, StartupAnswerConnectsAndMessagesReachTheControllerAndTheBus)
 {
     // The game server sends a message with a payload and one without on connect.
-    std::string error;
-    auto server = FakeGameServer::FakeGameServer::StartScripted(
-        "on connect\n  send assist=7 186 {\"k\":\"v\"}\n  send 2001\n", error);
-    ASSERT_NE(server, nullptr) << error;
-    Testing::FakeSoapService soap;
-    Testing::FakeSoapReply list;
-    list.result =
-        Testing::FakeSoapService::EncryptedServerList("127.0.0.1:" + std::to_string(server->Port()));
-    soap.SetReply("GetData", list);
-    Settings::SetOverrideForTests("web.candidates.test", "127.0.0.1");
-    Settings::SetOverrideForTests("web.candidate_port.test", std::to_string(soap.Port()));
-
-    RecordingController controller;
-    Response::SetHandler(ResponseHandler::GamePanelController_Phone, &controller);
-    Response::SetLoadedSceneNameSource([] { return std::string("3_TAVO"); });
-    InstallServerMessageEvents();
-    MessageListener* listener = zrt::New<MessageListener>();
-    ASSERT_TRUE(EventMgr::Instance()->AddListener(listener, "186"));
-    ASSERT_TRUE(EventMgr::Instance()->AddListener(listener, "2001"));
-    ASSERT_TRUE(CreateNetworkObjects());
-
-    // What the shell does with its start-up answer: a send-message to "AndroidEvent".
-    ZemraSendMessage("AndroidEvent", "GetUniqueSerialAndConnect",
-                     R"({"UniqueSerial":"abc","ServerName":"test"})");
-    Frame();
+    StartTheRoad("on connect\n  send assist=7 186 {\"k\":\"v\"}\n  send 2001\n",
+                 {{"186", false}, {"2001", false}});
     EXPECT_EQ(GameInfoForConfig::UniqueSerial, "abc");
-    EXPECT_EQ(WebService::GetWebName(), soap.Address());
+    EXPECT_EQ(WebService::GetWebName(), m_Soap.Address());
 
     // One second later the connection is asked for; the "SocketWork" behaviour polls it.
     ASSERT_TRUE(FramesUntil([] { return Heard().size() >= 2; }));
     EXPECT_THAT(Heard(), ::testing::ElementsAre(R"(186:186/7/{"k":"v"})", "2001:2001/0/null"));
-    EXPECT_EQ(controller.seen, (std::vector<int32_t>{186, 2001}));
+    EXPECT_EQ(m_Controller.seen, (std::vector<int32_t>{186, 2001}));
+    EXPECT_TRUE(SocketWork::PySocket() && SocketWork::PySocket()->IsConnect());
+}
+
+TEST_F(NetScriptsTest, AFailingListenerDropsOnlyItsMessage)
+{
+    LogCapture log;
+    StartTheRoad("on connect\n  send 186 first\n  send 186 second\n", {{"186", true}});
+    ASSERT_TRUE(FramesUntil([] { return Heard().size() >= 2; }));
+    // The failure is logged and the next message is routed normally on a later frame.
+    EXPECT_THAT(Heard(), ::testing::ElementsAre("186:186/0/first", "186:186/0/second"));
+    EXPECT_EQ(m_Controller.seen, (std::vector<int32_t>{186, 186}));
+    EXPECT_TRUE(log.ContainsText("listener failed"));
     EXPECT_TRUE(SocketWork::PySocket() && SocketWork::PySocket()->IsConnect());
 }
 
