@@ -2,12 +2,14 @@
 
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Settings.h"
+#include "game/Net/AndroidEvent.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/Response.h"
 #include "game/Net/SendMsgForWebService.h"
+#include "game/Net/ServiceTV.h"
 
 #include <nlohmann/json.hpp>
 
@@ -375,4 +377,16 @@ void SocketWork::Shutdown()
 void SocketWork::ResetForTests()
 {
     Shutdown();
+}
+
+void ResetNetworkForTests()
+{
+    WebService::SendMsgForWebService::WaitForRequests();
+    SocketWork::ResetForTests();
+    GameNet::ResetMainThreadActionsForTests();
+    Response::ResetForTests();
+    AndroidEvent::ResetForTests();
+    WebService::ResetWebNameForTests();
+    GameInfoForConfig::ResetForTests();
+    GlobalClass::ResetForTests();
 }

@@ -86,3 +86,8 @@ public:
     static void Shutdown();
     static void ResetForTests();
 };
+
+// The whole connection road back to its start, for tests: waits for pending web requests,
+// then resets the connection manager, this layer's main-thread queue, the router, the
+// start-up answer's receiver, the web-service address and the global records.
+void ResetNetworkForTests();

@@ -362,6 +362,8 @@ public:
     ZRT_DETAIL_BEGIN(Type, assembly, nameSpace, name, ::zrt::detail::ClassKind::Class)
 #define ZRT_BEGIN_STRUCT(Type, assembly, nameSpace)                                                          \
     ZRT_DETAIL_BEGIN(Type, assembly, nameSpace, #Type, ::zrt::detail::ClassKind::Struct)
+#define ZRT_BEGIN_STRUCT_NAMED(Type, assembly, nameSpace, name)                                              \
+    ZRT_DETAIL_BEGIN(Type, assembly, nameSpace, name, ::zrt::detail::ClassKind::Struct)
 #define ZRT_BEGIN_INTERFACE(Type, assembly, nameSpace)                                                       \
     ZRT_DETAIL_BEGIN(Type, assembly, nameSpace, #Type, ::zrt::detail::ClassKind::Interface)
 #define ZRT_END_CLASS() }

@@ -49,6 +49,20 @@ struct FakeGameServer::Connection
 
 FakeGameServer::FakeGameServer(Script script) : m_Script(std::move(script)) {}
 
+std::unique_ptr<FakeGameServer> FakeGameServer::StartScripted(const std::string& text, std::string& error)
+{
+    Script script;
+    if (!ParseScript(text, script, error))
+        return nullptr;
+    auto server = std::make_unique<FakeGameServer>(std::move(script));
+    if (!server->Start())
+    {
+        error = "the fake game server cannot listen";
+        return nullptr;
+    }
+    return server;
+}
+
 FakeGameServer::~FakeGameServer()
 {
     Stop();

@@ -43,6 +43,9 @@ public:
 
     // Listens on 127.0.0.1:port (0 picks a free port). Answers false (logged) on failure.
     bool Start(uint16_t port = 0);
+    // A server with the script of this text, listening on a free port; null (the reason in
+    // `error`) when the text does not parse or nothing can listen.
+    static std::unique_ptr<FakeGameServer> StartScripted(const std::string& text, std::string& error);
     void Stop();
     uint16_t Port() const { return m_Port; }
 

@@ -18,6 +18,7 @@ void ScriptPlayerTest::SetUp()
     ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
     EndWriting();
     SetGfxDevice(new RecordingGfxDevice());
+    RegisterStartup();
     ASSERT_TRUE(Start(true));
     MonoManager* manager = GetMonoManagerPtr();
     ASSERT_NE(manager, nullptr);

@@ -15,6 +15,8 @@ protected:
     void TearDown() override;
     // The test's script classes, registered after the engine API's and before the player starts.
     virtual void RegisterScriptClasses() {}
+    // Start-up steps of a test's own, registered just before the player starts.
+    virtual void RegisterStartup() {}
 
     // One player frame `seconds` (of the fake clock) after the last one.
     static void Frame(double seconds = 0.125);

@@ -49,11 +49,9 @@ uint16_t RefusingPort()
 
 std::unique_ptr<FakeGameServer::FakeGameServer> StartGameServer(const std::string& scriptText = "")
 {
-    FakeGameServer::Script script;
     std::string error;
-    EXPECT_TRUE(FakeGameServer::ParseScript(scriptText, script, error)) << error;
-    auto server = std::make_unique<FakeGameServer::FakeGameServer>(script);
-    EXPECT_TRUE(server->Start());
+    auto server = FakeGameServer::FakeGameServer::StartScripted(scriptText, error);
+    EXPECT_NE(server, nullptr) << error;
     return server;
 }
 
@@ -102,13 +100,7 @@ protected:
 
     void TearDown() override
     {
-        SendMsgForWebService::WaitForRequests();
-        SocketWork::ResetForTests();
-        GameNet::ResetMainThreadActionsForTests();
-        Response::ResetForTests();
-        AndroidEvent::ResetForTests();
-        WebService::ResetWebNameForTests();
-        GameInfoForConfig::ResetForTests();
+        ResetNetworkForTests();
         Settings::ClearOverridesForTests();
     }
 

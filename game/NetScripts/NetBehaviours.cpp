@@ -1,0 +1,167 @@
+#include "game/NetScripts/NetBehaviours.h"
+
+#include "game/Net/AndroidEvent.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/ServerClass.h"
+#include "game/Net/SocketCalculate.h"
+#include "game/Net/SocketWork.h"
+#include "game/NetScripts/ServerMessageEvents.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+
+ZRT_BEGIN_ENUM(GameSpeed, zrt::kGameAssemblyName, "")
+    ZRT_ENUM_VALUE(Normal);
+    ZRT_ENUM_VALUE(Quick);
+ZRT_END_ENUM()
+
+ZRT_BEGIN_ENUM(UmengAppkey, zrt::kGameAssemblyName, "")
+    ZRT_ENUM_VALUE(Appkey0);
+    ZRT_ENUM_VALUE(Appkey1);
+ZRT_END_ENUM()
+
+ZRT_BEGIN_ENUM(ServerName, zrt::kGameAssemblyName, "")
+    ZRT_ENUM_VALUE(tavo11);
+    ZRT_ENUM_VALUE(tavo10);
+ZRT_END_ENUM()
+
+ZRT_BEGIN_CLASS_NAMED(ServerClassBehaviour, zrt::kGameAssemblyName, "", "ServerClass")
+    ZRT_FIELD(serverClass);
+    ZRT_FIELD(getPwd);
+    ZRT_FIELD(str_UmengAppkey);
+    ZRT_FIELD(umengAppkey);
+    ZRT_FIELD(gameSpeed);
+    ZRT_METHOD(Awake);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(AndroidEventBehaviour, zrt::kGameAssemblyName, "", "AndroidEvent")
+    ZRT_FIELD(servername);
+    ZRT_FIELD(UniqueSerial);
+    ZRT_FIELD(LoginErrorSendServer);
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(GetUniqueSerialAndConnect);
+    ZRT_METHOD(GetWay);
+    ZRT_METHOD(StartConnect);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(SocketWorkBehaviour, zrt::kGameAssemblyName, "", "SocketWork")
+    ZRT_FIELD(socketWork);
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(SocketConnect);
+ZRT_END_CLASS()
+
+namespace
+{
+// The channel the analytics service is started with.
+constexpr const char* kAnalyticsChannel = "APPStore";
+
+ServerClassBehaviour::GameSpeedApplier s_ApplyGameSpeed = nullptr;
+ServerClassBehaviour::AnalyticsStarter s_StartAnalytics = nullptr;
+
+// The object of this name carrying a T, made (and kept across scene loads) when absent.
+template <class T> bool EnsureObject(const char* name)
+{
+    ZemraEngine::GameObject* holder = ZemraEngine::GameObject::Find(name);
+    if (ZemraEngine::Object::Alive(holder) && ZemraEngine::Object::Alive(holder->GetComponent<T>()))
+        return true;
+    if (!ZemraEngine::Object::Alive(holder))
+        holder = ZemraEngine::GameObject::New(name);
+    ZemraEngine::Object::DontDestroyOnLoad(holder);
+    if (!ZemraEngine::Object::Alive(holder->AddComponent<T>()))
+    {
+        ZemraEngine::Debug::LogError(std::string("the network object \"") + name +
+                                     "\" could not get its behaviour");
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+ServerClassBehaviour* ServerClassBehaviour::serverClass = nullptr;
+SocketWorkBehaviour* SocketWorkBehaviour::socketWork = nullptr;
+
+void ServerClassBehaviour::Awake()
+{
+    serverClass = this;
+    DontDestroyOnLoad(gameObject());
+    SocketClass::SocketCalculate::SetPayloadEncryption(getPwd);
+    if (s_ApplyGameSpeed != nullptr)
+        s_ApplyGameSpeed(gameSpeed);
+    const std::string key = ServerClass::str_UmengAppkey(int32_t(umengAppkey));
+    str_UmengAppkey = zrt::String::New(key);
+    if (s_StartAnalytics != nullptr)
+        s_StartAnalytics(key, kAnalyticsChannel);
+}
+
+void ServerClassBehaviour::SetGameSpeedApplier(GameSpeedApplier apply)
+{
+    s_ApplyGameSpeed = apply;
+}
+
+void ServerClassBehaviour::SetAnalyticsStarter(AnalyticsStarter start)
+{
+    s_StartAnalytics = start;
+}
+
+void AndroidEventBehaviour::Awake()
+{
+    DontDestroyOnLoad(gameObject());
+}
+
+void AndroidEventBehaviour::Start()
+{
+    GlobalClass::bLoginErrorSendServer = LoginErrorSendServer;
+}
+
+void AndroidEventBehaviour::GetUniqueSerialAndConnect(zrt::String* str)
+{
+    AndroidEvent::GetUniqueSerialAndConnect(zrt::String::ToUTF8(str));
+}
+
+void AndroidEventBehaviour::GetWay(zrt::String* i)
+{
+    AndroidEvent::GetWay(zrt::String::ToUTF8(i));
+}
+
+void AndroidEventBehaviour::StartConnect()
+{
+    AndroidEvent::StartConnect();
+}
+
+void SocketWorkBehaviour::Awake()
+{
+    socketWork = this;
+}
+
+void SocketWorkBehaviour::Update()
+{
+    SocketWork::Update();
+}
+
+void SocketWorkBehaviour::SocketConnect()
+{
+    SocketWork::SocketConnect();
+}
+
+void RegisterNetScriptClasses()
+{
+    zrt::RegisterClasses<GameSpeed, UmengAppkey, ServerName, ServerClassBehaviour, AndroidEventBehaviour,
+                         SocketWorkBehaviour, ScriptMessageStruct>();
+}
+
+bool CreateNetworkObjects()
+{
+    // The configuration first: its Awake sets what the connection's codec reads.
+    const bool config = EnsureObject<ServerClassBehaviour>("ServerClass");
+    const bool answer = EnsureObject<AndroidEventBehaviour>("AndroidEvent");
+    const bool socket = EnsureObject<SocketWorkBehaviour>("SocketWork");
+    return config && answer && socket;
+}
+
+void ResetNetScriptsForTests()
+{
+    ServerClassBehaviour::serverClass = nullptr;
+    SocketWorkBehaviour::socketWork = nullptr;
+    s_ApplyGameSpeed = nullptr;
+    s_StartAnalytics = nullptr;
+}
