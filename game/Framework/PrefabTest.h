@@ -20,7 +20,8 @@ public:
     // Shows `text` in the dialog with button layout `buttonState` (1: the single Yes button),
     // closing by itself after `durationTime` seconds when that is at least 1; `onYes` runs
     // when the Yes button closes it.
-    virtual void ShowDialog(const std::string& text, float durationTime, int32_t buttonState, Callback onYes) = 0;
+    virtual void ShowDialog(const std::string& text, float durationTime, int32_t buttonState,
+                            Callback onYes) = 0;
     // Destroys the window through the window manager.
     virtual void DestroyWindow() = 0;
 

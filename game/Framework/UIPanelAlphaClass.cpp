@@ -15,7 +15,8 @@ void UIPanelAlphaClass::Awake()
     if (ZemraEngine::Object::Alive(uiP))
         return;
     // The message's text is fixed as the game has always written it.
-    debug::LogError(gameObject()->name() + " \xCE\xB4\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDUIPlanel");
+    debug::LogError(gameObject()->name() +
+                    " \xCE\xB4\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDUIPlanel");
     ZemraEngine::Object::Destroy(this);
 }
 

@@ -58,7 +58,8 @@ void UITextList::set_scrollValue(float value)
 
 float UITextList::lineHeight()
 {
-    return ZemraEngine::Object::Alive(textLabel) ? float(textLabel->fontSize() + textLabel->spacingY()) : 20.0f;
+    return ZemraEngine::Object::Alive(textLabel) ? float(textLabel->fontSize() + textLabel->spacingY())
+                                                 : 20.0f;
 }
 
 int32_t UITextList::VisibleLineCount()

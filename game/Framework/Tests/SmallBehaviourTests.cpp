@@ -50,8 +50,9 @@ TEST_F(FrameworkTest, ThePanelAlphaHolderWithoutAPanelRemovesItself)
         EXPECT_EQ(log.Count(), debugMode ? 1u : 0u);
         if (debugMode)
         {
-            EXPECT_TRUE(log.Contains(LogModeScriptError,
-                                     "LogErro___:Bare \xCE\xB4\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDUIPlanel"));
+            EXPECT_TRUE(log.Contains(
+                LogModeScriptError,
+                "LogErro___:Bare \xCE\xB4\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDUIPlanel"));
         }
     }
 }

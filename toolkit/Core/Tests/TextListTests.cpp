@@ -64,8 +64,8 @@ TEST_F(TextListTest, TheScrollValueSelectsTheWindowOfLinesShown)
         int first;
     };
     const Case cases[] = {
-        {1.0f, 1.0f, 8},  {0.0f, 0.0f, 1}, {0.5f, 0.5f, 5}, // 3.5 lines skipped round to 4
-        {1.5f, 1.0f, 8},  {-1.0f, 0.0f, 1},
+        {1.0f, 1.0f, 8}, {0.0f, 0.0f, 1},  {0.5f, 0.5f, 5}, // 3.5 lines skipped round to 4
+        {1.5f, 1.0f, 8}, {-1.0f, 0.0f, 1},
     };
     for (const Case& c : cases)
     {
