@@ -10,12 +10,36 @@
 #
 #   zemra_benchmark(NAME <target> SOURCES ... [DEPS ...])
 #       A Google Benchmark executable (release configuration only).
+#
+# With ZEMRA_UNITY (on in every preset) libraries and test executables compile their
+# sources in batches of ZEMRA_UNITY_BATCH files. Names at file scope (anonymous namespaces,
+# statics) then share a translation unit with the other files of the batch: give them
+# distinct names, or list the file in cmake/UnityExclusions.cmake where a shared name is
+# wanted.
+
+include(${CMAKE_CURRENT_LIST_DIR}/UnityExclusions.cmake)
+
+# Marks the target for batched compilation and keeps the listed files out of the batches.
+function(zemra_unity target)
+    if(NOT ZEMRA_UNITY)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZEMRA_UNITY_BATCH})
+    get_target_property(sources ${target} SOURCES)
+    file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    foreach(source ${sources})
+        if("${dir}/${source}" IN_LIST ZEMRA_UNITY_EXCLUSIONS)
+            set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+endfunction()
 
 function(zemra_area)
     cmake_parse_arguments(A "" "NAME" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
     add_library(${A_NAME} STATIC ${A_SOURCES})
     target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+    zemra_unity(${A_NAME})
 endfunction()
 
 set(ZEMRA_TEST_ENVIRONMENT
@@ -32,6 +56,7 @@ function(zemra_area_tests)
     endif()
     add_executable(${A_NAME} ${A_SOURCES})
     target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zemra_testing GTest::gmock GTest::gtest_main)
+    zemra_unity(${A_NAME})
     gtest_discover_tests(${A_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
