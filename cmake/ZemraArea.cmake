@@ -42,9 +42,10 @@ function(zemra_area)
     zemra_unity(${A_NAME})
 endfunction()
 
+# One variable: the test discovery would split a list of them. The leak and undefined-behaviour
+# checks take their settings from testing/SanitizerDefaults.cpp, linked into every test.
 set(ZEMRA_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=detect_stack_use_after_return=0:detect_leaks=1:abort_on_error=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    "ASAN_OPTIONS=detect_stack_use_after_return=0:detect_leaks=1:abort_on_error=0")
 
 function(zemra_area_tests)
     if(NOT ZEMRA_BUILD_TESTS)
@@ -54,7 +55,7 @@ function(zemra_area_tests)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 300)
     endif()
-    add_executable(${A_NAME} ${A_SOURCES})
+    add_executable(${A_NAME} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp)
     target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zemra_testing GTest::gmock GTest::gtest_main)
     zemra_unity(${A_NAME})
     gtest_discover_tests(${A_NAME}

@@ -4,7 +4,9 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PlatformClock.h"
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "platform/shell/FrameInterval.h"
+#include "platform/shell/ShellTouches.h"
 
 #include <chrono>
 #include <csignal>
@@ -52,6 +54,7 @@ bool AppController::DidFinishLaunching()
     startup.scripting = m_Options.scripting;
     startup.memoryManager = m_Options.memoryManager;
     m_Launched = true;
+    RegisterPlayerGraphics(startup, m_Options.graphics);
     if (!PlayerInitEngineNoGraphics(startup))
     {
         m_ExitStatus = 1;
@@ -74,6 +77,7 @@ bool AppController::DidBecomeActive()
             m_Ended = true;
             return false;
         }
+        SurfaceSizeChanged(m_Options.surfaceWidth, m_Options.surfaceHeight);
         PlayerStartFirstScene();
     }
     else
@@ -98,6 +102,18 @@ void AppController::WillTerminate()
     PlayerCleanup(true, true);
 }
 
+void AppController::SurfaceSizeChanged(int32_t width, int32_t height)
+{
+    // The headless surface has no interface orientation of its own: it keeps the one asked
+    // for (portrait until then), which the screen manager corrects to the surface's aspect.
+    int32_t orientation = GetIOSScreenState().requestedOrientation;
+    if (orientation < kPortrait || orientation > kLandscapeRight)
+        orientation = kPortrait;
+    UpdateScreenSurfaceSizeIOS(width, height, orientation);
+    const IOSScreenState& screen = GetIOSScreenState();
+    SetScreenSizeIOS(screen.screenWidth, screen.screenHeight);
+}
+
 bool AppController::Refresh()
 {
     if (m_Ended)
@@ -112,6 +128,8 @@ bool AppController::Refresh()
     if (!m_Active || GetPlayerPause() != 0)
         return true;
     PlayerLoop(false, true, nullptr);
+    // Touch reports from now on belong to the next frame.
+    BeginShellTouchFrame();
     ++m_FramesRun;
     if (IsQuitRequested() || (m_Options.frames >= 0 && m_FramesRun >= m_Options.frames))
     {
@@ -141,13 +159,38 @@ int RunPlayerMain(int argc, const char* const* argv)
         options.frames = count;
     }
     options.manualClock = HasCommandLineArgument("-manual-clock");
-    // Headless is the only mode built so far; "--headless" is accepted for the scripts that ask for it.
+    options.graphics.device = PlayerDevice::GLES20;
+    const std::string device = GetFirstValueForArgument("-device");
+    if (!device.empty() && !ParsePlayerDevice(device, options.graphics.device))
+    {
+        PrintConsole("player: --device takes null, gles2 or gles3, not '%s'\n", device.c_str());
+        return 1;
+    }
+    const std::string shots = GetFirstValueForArgument("-screenshot-frames");
+    if (!shots.empty() && !ParseFrameList(shots, options.graphics.screenshotFrames))
+    {
+        PrintConsole(
+            "player: --screenshot-frames takes frame numbers from 1 on, separated by commas, not '%s'\n",
+            shots.c_str());
+        return 1;
+    }
+    options.graphics.screenshotDir = GetFirstValueForArgument("-screenshot-dir");
+    if (options.graphics.screenshotDir.empty())
+        options.graphics.screenshotDir = "screenshots";
+    options.graphics.builtinResources = GetFirstValueForArgument("-builtin-resources");
+    // Headless is the default; "--headless" is accepted for the scripts that say so.
+    options.graphics.window = HasCommandLineArgument("-window") && !HasCommandLineArgument("-headless");
     AppController app(options);
     if (!app.DidFinishLaunching() || !app.DidBecomeActive())
         return app.GetExitStatus();
     auto next = std::chrono::steady_clock::now();
     while (app.Refresh())
     {
+        if (PlayerWindowCloseRequested())
+        {
+            app.WillTerminate();
+            break;
+        }
         if (options.manualClock)
             continue;
         next += std::chrono::nanoseconds(kRefreshNanoseconds);

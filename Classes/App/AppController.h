@@ -10,6 +10,7 @@
 //   while (app.Refresh()) {}
 //   return app.GetExitStatus();
 
+#include "Classes/App/PlayerGraphics.h"
 #include "Runtime/Player/PlayerStartup.h"
 
 #include <cstdint>
@@ -17,11 +18,14 @@
 
 struct AppOptions
 {
-    std::string dataFolder;    // empty: the application's data folder
-    int64_t frames = -1;       // player frames to run, then terminate; -1: until game code quits
-    bool manualClock = false;  // the engine's clock advances 1/60 s per refresh
-    bool scripting = true;     // start the script runtime
-    bool memoryManager = true; // the labelled allocators (tests keep the fallback heap)
+    std::string dataFolder;         // empty: the application's data folder
+    int64_t frames = -1;            // player frames to run, then terminate; -1: until game code quits
+    bool manualClock = false;       // the engine's clock advances 1/60 s per refresh
+    bool scripting = true;          // start the script runtime
+    bool memoryManager = true;      // the labelled allocators (tests keep the fallback heap)
+    PlayerGraphicsOptions graphics; // the device (null unless chosen), screenshots, window
+    int32_t surfaceWidth = 640;     // pixels of the drawable surface made at the first activation
+    int32_t surfaceHeight = 480;
 };
 
 class AppController
@@ -42,6 +46,9 @@ public:
     void WillResignActive();
     // Shuts the engine down (once).
     void WillTerminate();
+    // The drawable surface was (re)made at this size: the screen manager takes the size and
+    // orientation, and the screen size goes to the render manager's window rectangle.
+    void SurfaceSizeChanged(int32_t width, int32_t height);
 
     // One screen refresh at 60 Hz. Every N-th refresh (N from the target frame rate) runs the
     // player loop unless the application is inactive or paused. False once the application
@@ -65,6 +72,8 @@ private:
 };
 
 // The process entry: reads the options ("--data DIR", "--frames N", "--headless",
-// "--manual-clock"), ignores SIGPIPE, runs the controller with the executable's 60 Hz pacing
-// (none with the manual clock) and answers the process's exit status.
+// "--manual-clock", "--device null|gles2|gles3" (gles2 when not given), "--window",
+// "--screenshot-frames 1,60", "--screenshot-dir DIR", "--builtin-resources DIR"), ignores SIGPIPE, runs the
+// controller with the executable's 60 Hz pacing (none with the manual clock) and answers the process's exit
+// status.
 int RunPlayerMain(int argc, const char* const* argv);

@@ -184,13 +184,6 @@ void MemoryManager::AddAllocator(BaseAllocator* allocator)
         m_Allocators[m_NumAllocators++] = allocator;
 }
 
-BaseAllocator* MemoryManager::GetAllocator(MemoryLabel label) const
-{
-    if (label < 0 || label >= kMemLabelCount)
-        return nullptr;
-    return m_LabelAllocators[label];
-}
-
 BaseAllocator* MemoryManager::GetAllocatorAtIndex(int32_t index) const
 {
     return index >= 0 && index < m_NumAllocators ? m_Allocators[index] : nullptr;
@@ -453,12 +446,15 @@ void MemoryManager::AppendMemoryOverview(std::string& text)
     }
 }
 
-MemoryManager& GetMemoryManager()
+constinit std::atomic<MemoryManager*> gMemoryManagerInstance{nullptr};
+
+MemoryManager& CreateMemoryManagerInstance()
 {
     // Constructed on first use, possibly from a static constructor; never destroyed,
     // so whatever runs during static destruction still has its fallback heap.
     alignas(MemoryManager) static unsigned char storage[sizeof(MemoryManager)];
     static MemoryManager* const manager = new (storage) MemoryManager();
+    gMemoryManagerInstance.store(manager, std::memory_order_release);
     return *manager;
 }
 

@@ -15,6 +15,7 @@
 // Every alignment is raised to a multiple of 16. A failed request logs the
 // out-of-memory report and answers null (options bit 0: null without the report).
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -189,7 +190,11 @@ public:
     void DeallocateByOwner(void* pointer);
 
     // Null for values outside 0..86.
-    BaseAllocator* GetAllocator(MemoryLabel label) const;
+    BaseAllocator* GetAllocator(MemoryLabel label) const
+    {
+        return static_cast<uint32_t>(label) < static_cast<uint32_t>(kMemLabelCount) ? m_LabelAllocators[label]
+                                                                                    : nullptr;
+    }
     BaseAllocator* GetAllocatorContainingPtr(const void* pointer);
 
     void InitializeMainThreadAllocators();
@@ -238,7 +243,15 @@ private:
     alignas(64) unsigned char m_Arena[kArenaSize];
 };
 
-MemoryManager& GetMemoryManager();
+// The process-wide manager, made on first use (possibly from a static constructor). Every
+// allocation asks for it: after the first use it is one load.
+extern std::atomic<MemoryManager*> gMemoryManagerInstance;
+MemoryManager& CreateMemoryManagerInstance();
+inline MemoryManager& GetMemoryManager()
+{
+    MemoryManager* manager = gMemoryManagerInstance.load(std::memory_order_acquire);
+    return manager != nullptr ? *manager : CreateMemoryManagerInstance();
+}
 
 // A process-wide record of blocks by pointer (the graphics device records its
 // buffers there). A second registration of a pointer is logged and ignored.

@@ -7,7 +7,7 @@ namespace
 {
 // Stands in for a bucket array that could not be allocated: one empty bucket, so
 // look-ups answer null and the first insert tries to allocate again.
-InstanceIdTable::Entry gNoBuckets = {InstanceIdTable::kEmptyId, nullptr};
+InstanceIdTable::Entry gNoBuckets = {InstanceIdTable::kEmptyId, 0, nullptr};
 
 InstanceIdTable::Entry* AllocateBuckets(size_t count, int32_t options)
 {
@@ -25,7 +25,7 @@ InstanceIdTable::Entry* AllocateBuckets(size_t count, int32_t options)
         LowLevelAllocator::AdviseLargePages(memory, bytes);
     InstanceIdTable::Entry* buckets = static_cast<InstanceIdTable::Entry*>(memory);
     for (size_t i = 0; i < count; ++i)
-        buckets[i] = InstanceIdTable::Entry{InstanceIdTable::kEmptyId, nullptr};
+        buckets[i] = InstanceIdTable::Entry{InstanceIdTable::kEmptyId, 0, nullptr};
     return buckets;
 }
 
@@ -66,7 +66,8 @@ bool InstanceIdTable::Insert(int32_t id, Object* object)
     if (id == kEmptyId)
         return false;
     ShrinkIfSparse();
-    size_t i = HomeBucket(id);
+    const uint32_t position = Position(id);
+    size_t i = position & m_Mask;
     for (; m_Buckets[i].id != kEmptyId; i = (i + 1) & m_Mask)
     {
         if (m_Buckets[i].id == id)
@@ -76,7 +77,7 @@ bool InstanceIdTable::Insert(int32_t id, Object* object)
     {
         if (Rehash(BucketCount() < kMinimumBuckets ? kMinimumBuckets : BucketCount() * 2))
         {
-            for (i = HomeBucket(id); m_Buckets[i].id != kEmptyId; i = (i + 1) & m_Mask)
+            for (i = position & m_Mask; m_Buckets[i].id != kEmptyId; i = (i + 1) & m_Mask)
             {
             }
         }
@@ -86,7 +87,7 @@ bool InstanceIdTable::Insert(int32_t id, Object* object)
             return false;
         }
     }
-    m_Buckets[i] = Entry{id, object};
+    m_Buckets[i] = Entry{id, position, object};
     ++m_Size;
     return true;
 }
@@ -108,14 +109,14 @@ bool InstanceIdTable::Erase(int32_t id, const Object* object)
     // from its home would no longer pass the hole.
     for (size_t next = (hole + 1) & m_Mask; m_Buckets[next].id != kEmptyId; next = (next + 1) & m_Mask)
     {
-        const size_t home = HomeBucket(m_Buckets[next].id);
+        const size_t home = m_Buckets[next].position & m_Mask;
         const bool homeAfterHole = ((home - hole - 1) & m_Mask) < ((next - hole) & m_Mask);
         if (homeAfterHole)
             continue;
         m_Buckets[hole] = m_Buckets[next];
         hole = next;
     }
-    m_Buckets[hole] = Entry{kEmptyId, nullptr};
+    m_Buckets[hole] = Entry{kEmptyId, 0, nullptr};
     --m_Size;
     m_ConsiderShrink = true;
     return true;
@@ -132,7 +133,7 @@ bool InstanceIdTable::Rehash(size_t bucketCount)
         const Entry& entry = m_Buckets[i];
         if (entry.id == kEmptyId)
             continue;
-        size_t j = HomeBucket(entry.id, mask);
+        size_t j = entry.position & mask;
         while (buckets[j].id != kEmptyId)
             j = (j + 1) & mask;
         buckets[j] = entry;
@@ -143,10 +144,8 @@ bool InstanceIdTable::Rehash(size_t bucketCount)
     return true;
 }
 
-void InstanceIdTable::ShrinkIfSparse()
+void InstanceIdTable::ShrinkIfSparseSlow()
 {
-    if (!m_ConsiderShrink)
-        return;
     m_ConsiderShrink = false;
     if (BucketCount() <= kMinimumBuckets || m_Size * 5 >= BucketCount())
         return;

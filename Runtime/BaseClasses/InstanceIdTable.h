@@ -38,6 +38,9 @@ public:
     struct Entry
     {
         int32_t id;
+        // The ID's position before masking (see Position), kept in what would be padding so
+        // that erases and rehashes place entries without hashing them again.
+        uint32_t position;
         Object* object;
     };
 
@@ -94,19 +97,25 @@ public:
     // one after another write to the same line instead of a random line each.
     static constexpr uint32_t kGroupBits = 2;
     static constexpr uint32_t kGroupSize = 1u << kGroupBits;
-    static size_t HomeBucket(int32_t id, size_t mask)
+    static uint32_t Position(int32_t id)
     {
         const uint32_t key = static_cast<uint32_t>(id);
-        const size_t group = JenkinsIntegerHash(key >> (kGroupBits + 1));
-        return ((group << kGroupBits) | ((key >> 1) & (kGroupSize - 1))) & mask;
+        const uint32_t group = JenkinsIntegerHash(key >> (kGroupBits + 1));
+        return (group << kGroupBits) | ((key >> 1) & (kGroupSize - 1));
     }
+    static size_t HomeBucket(int32_t id, size_t mask) { return Position(id) & mask; }
 
 private:
     size_t HomeBucket(int32_t id) const { return HomeBucket(id, m_Mask); }
     // Moves every entry into a fresh array of bucketCount buckets; false (table
     // unchanged) when the array cannot be allocated.
     bool Rehash(size_t bucketCount);
-    void ShrinkIfSparse();
+    void ShrinkIfSparse()
+    {
+        if (m_ConsiderShrink)
+            ShrinkIfSparseSlow();
+    }
+    void ShrinkIfSparseSlow();
 
     Entry* m_Buckets;
     size_t m_Mask;

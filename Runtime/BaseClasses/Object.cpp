@@ -5,6 +5,7 @@
 #include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/InstanceIdTable.h"
+#include "Runtime/BaseClasses/ObjectTableMutex.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/CurrentThread.h"
@@ -22,12 +23,12 @@ InstanceIdTable* gTable = nullptr;
 int32_t gInstanceIdCounter = -10;
 int32_t gDisallowImmediateDestroy = 0;
 
-Mutex& ObjectLock()
-{
-    // Exists from first use (static initialisation) to process exit.
-    static Mutex* lock = new (std::nothrow) Mutex(LockRank::kObjectTable, "object table");
-    return *lock;
-}
+constinit ObjectTableMutex gObjectLock;
+// How often the calling thread holds the object lock (it is recursive), and whether its
+// outermost take went through the bias.
+constinit thread_local int32_t tObjectLockDepth = 0;
+constinit thread_local bool tObjectLockBiased = false;
+constexpr const char* kObjectLockName = "object table";
 
 // 131,072 buckets: the table never rehashes for ordinary scenes (it grows before an insert
 // would fill half the buckets).
@@ -119,7 +120,8 @@ Object::Object(MemoryLabel label)
 
 Object::~Object()
 {
-    BindScriptingObject(nullptr);
+    if (m_ScriptingWrapper != nullptr)
+        BindScriptingObject(nullptr);
 }
 
 void Object::RegisterClass()
@@ -264,12 +266,36 @@ void Object::CleanupBeforeDelete()
 
 void LockObjectTable()
 {
-    ObjectLock().Lock();
+    if (tObjectLockDepth > 0)
+    {
+        ++tObjectLockDepth;
+        return;
+    }
+#if ZEMRA_DEBUG_CHECKS
+    CheckRankedLockOrder(&gObjectLock, LockRank::kObjectTable, kObjectLockName);
+#endif
+    tObjectLockBiased = gObjectLock.Lock();
+    tObjectLockDepth = 1;
+#if ZEMRA_DEBUG_CHECKS
+    NoteRankedLockTaken(&gObjectLock, LockRank::kObjectTable, kObjectLockName);
+#endif
 }
 
 void UnlockObjectTable()
 {
-    ObjectLock().Unlock();
+    if (tObjectLockDepth > 1)
+    {
+        --tObjectLockDepth;
+        return;
+    }
+    if (tObjectLockDepth == 0)
+        return; // not held by this thread: another thread's hold stays
+
+    tObjectLockDepth = 0;
+#if ZEMRA_DEBUG_CHECKS
+    NoteRankedLockReleased(&gObjectLock);
+#endif
+    gObjectLock.Unlock(tObjectLockBiased);
 }
 
 void CreateInstanceIdTable()

@@ -2,7 +2,10 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/GrabPass.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
@@ -20,15 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-template <class TransferFunction> void Rectf::Transfer(TransferFunction& transfer)
-{
-    transfer.SetVersion(2);
-    transfer.Transfer(x, "x");
-    transfer.Transfer(y, "y");
-    transfer.Transfer(width, "width");
-    transfer.Transfer(height, "height");
-}
 
 namespace
 {
@@ -319,10 +313,17 @@ void Camera::SetTargetTexture(int32_t instanceID)
     }
 }
 
-bool Camera::HasTargetTexture() const
+RenderTexture* Camera::GetTargetRenderTexture() const
 {
     Object* object = m_TargetTexture != 0 ? PPtrToObject(m_TargetTexture) : nullptr;
-    return object != nullptr && object->IsDerivedFromClassID(ClassID(RenderTexture));
+    return object != nullptr && object->IsDerivedFromClassID(ClassID(RenderTexture))
+               ? static_cast<RenderTexture*>(object)
+               : nullptr;
+}
+
+bool Camera::HasTargetTexture() const
+{
+    return GetTargetRenderTexture() != nullptr;
 }
 
 void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
@@ -402,9 +403,10 @@ Vector3f Camera::GetPosition()
 
 Rectf Camera::GetRenderRectangle(bool ignoreWindowOffset) const
 {
-    // Render textures are not built yet: a camera with a target texture measures the window.
     Rectf base;
-    if (RenderManagerExists())
+    if (const RenderTexture* target = GetTargetRenderTexture())
+        base = Rectf{0, 0, static_cast<float>(target->GetWidth()), static_cast<float>(target->GetHeight())};
+    else if (RenderManagerExists())
     {
         base = GetRenderManager().GetWindowRect();
         if (ignoreWindowOffset)
@@ -513,18 +515,8 @@ void Camera::Cull(CullResults& results)
     ExtractProjectionPlanes(GetWorldToClipMatrix(), results.planes);
     results.cullingMask = m_CullingMask;
     results.visibleNodes.clear();
-    std::vector<Renderer*> willRender;
-    for (SceneHandle i = 0; i < scene.GetNodeCount(); ++i)
+    auto insideFrustum = [&](const AABB& bounds)
     {
-        const SceneNode& node = scene.GetNode(i);
-        if (node.disabled || !node.renderer)
-            continue;
-        // Layers outside 0..31 are clamped before they become a shift.
-        const int layer = std::clamp(node.layer, 0, 31);
-        if ((m_CullingMask & (1u << layer)) == 0)
-            continue;
-        const AABB& bounds = scene.GetBounds(i);
-        bool inside = true;
         for (const float* plane : results.planes)
         {
             const Vector3f& c = bounds.m_Center;
@@ -533,18 +525,24 @@ void Camera::Cull(CullResults& results)
             const float radius =
                 std::fabs(plane[0]) * e.x + std::fabs(plane[1]) * e.y + std::fabs(plane[2]) * e.z;
             if (distance + radius < 0)
-            {
-                inside = false;
-                break;
-            }
+                return false;
         }
-        if (!inside)
+        return true;
+    };
+    std::vector<Renderer*> willRender;
+    std::vector<Renderer*> sceneRenderers;
+    for (SceneHandle i = 0; i < scene.GetNodeCount(); ++i)
+    {
+        const SceneNode& node = scene.GetNode(i);
+        if (node.disabled || !node.renderer)
+            continue;
+        // Layers outside 0..31 are clamped before they become a shift.
+        const int layer = std::clamp(node.layer, 0, 31);
+        if ((m_CullingMask & (1u << layer)) == 0 || !insideFrustum(scene.GetBounds(i)))
             continue;
         if (node.wantsWillRender)
             willRender.push_back(node.renderer);
-        VisibleNode visible;
-        visible.renderer = node.renderer;
-        results.visibleNodes.push_back(visible);
+        sceneRenderers.push_back(node.renderer);
     }
     // Scripts answering "OnWillRenderObject" may add or remove renderers: deferred.
     scene.LockAddRemove(true);
@@ -555,12 +553,32 @@ void Camera::Cull(CullResults& results)
             owner->SendMessage(kOnWillRenderObject, data);
     }
     scene.LockAddRemove(false);
-    for (VisibleNode& visible : results.visibleNodes)
+    for (Renderer* renderer : sceneRenderers)
     {
-        visible.worldMatrix = visible.renderer->GetWorldMatrix();
-        visible.worldAABB = visible.renderer->GetWorldAABB();
-        visible.transformType = visible.renderer->GetTransformType();
-        visible.inverseScale = visible.renderer->GetInverseScale();
+        VisibleNode visible;
+        visible.renderer = renderer;
+        visible.worldMatrix = renderer->GetWorldMatrix();
+        visible.worldAABB = renderer->GetWorldAABB();
+        visible.transformType = renderer->GetTransformType();
+        visible.inverseScale = renderer->GetInverseScale();
+        results.visibleNodes.push_back(visible);
+    }
+    // Draws queued for every camera, then those queued for this one.
+    for (const IntermediateRenderers* list : {&GetSceneIntermediateRenderers(), &m_IntermediateRenderers})
+    {
+        for (size_t i = 0; i < list->GetCount(); ++i)
+        {
+            IntermediateRenderer& renderer = list->Get(i);
+            if ((m_CullingMask & renderer.GetLayerMask()) == 0 || !insideFrustum(list->GetBounds(i)))
+                continue;
+            VisibleNode visible;
+            visible.renderer = &renderer;
+            visible.worldMatrix = renderer.GetWorldMatrix();
+            visible.worldAABB = renderer.GetWorldAABB();
+            visible.transformType = renderer.GetTransformType();
+            visible.inverseScale = renderer.GetInverseScale();
+            results.visibleNodes.push_back(visible);
+        }
     }
     results.valid = true;
     m_IsCulling = false;
@@ -589,6 +607,8 @@ void Camera::Render(CullResults& results)
         GetGfxDevice().SetUserBackfaceMode(false);
     }
     m_IsRendering = false;
+    m_IntermediateRenderers.Clear();
+    ReleaseGrabPassTextures();
 }
 
 void Camera::SetupRender(int flags)
@@ -596,8 +616,15 @@ void Camera::SetupRender(int flags)
     GfxDevice& device = GetGfxDevice();
     const RectInt viewport = RectfToRectInt(GetRenderRectangle(false));
     GetRenderManager().SetCurrentViewport(viewport);
-    if ((flags & 2) != 0 && m_TargetDisplay == 0)
-        device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    if ((flags & 2) != 0)
+    {
+        // The target texture (created on first use; one that cannot be made leaves the
+        // screen bound), else the screen. The viewport is the camera's own below.
+        RenderTexture::SetActive(RenderTexture::GetCreatedOrNull(GetTargetRenderTexture()), 0, -1,
+                                 RenderTexture::kFlagDontSetViewport);
+        if (m_TargetDisplay == 0)
+            device.SetViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    }
     device.SetProjectionMatrix(GetProjectionMatrix().GetPtr());
     device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
 

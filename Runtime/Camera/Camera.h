@@ -4,22 +4,17 @@
 // texture), how it clears and which layers it sees; its cached matrices, pixel rectangles
 // and coordinate conversions; its cull and render steps. Main thread only.
 
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <memory>
 
 class Material;
-
-// A float rectangle (x, y, width, height).
-struct Rectf
-{
-    float x = 0, y = 0, width = 0, height = 0;
-    static const char* GetTypeString() { return "Rectf"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-};
+class RenderTexture;
 
 struct RectInt
 {
@@ -92,7 +87,8 @@ public:
     int GetStoredRenderingPath() const { return m_RenderingPath; }
     const Rectf& GetNormalizedViewportRect() const { return m_NormalizedViewPortRect; }
     int32_t GetTargetTexture() const { return m_TargetTexture; }
-    // True when the target texture resolves to a render texture.
+    // The render texture the target texture resolves to; null for the screen.
+    RenderTexture* GetTargetRenderTexture() const;
     bool HasTargetTexture() const;
     int GetTransparencySortMode() const { return m_TransparencySortMode; }
 
@@ -130,6 +126,8 @@ public:
     Material* GetSkyboxMaterial() const;
 
     RenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // Draws queued for this camera only; cleared after each of its renders.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     bool IsRendering() const { return m_IsRendering; }
 
     void OnTransformChanged();
@@ -163,6 +161,7 @@ private:
     Matrix4x4f m_Projection;
     Matrix4x4f m_WorldToClip;
     std::unique_ptr<RenderLoop> m_RenderLoop;
+    IntermediateRenderers m_IntermediateRenderers;
     int m_TransparencySortMode = 0;
     float m_Aspect = 1.0f;
     bool m_WorldToCameraDirty = true;

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -48,13 +49,8 @@ uint32_t RecordIndexOf(ForwardPassRecord pass)
     return static_cast<uint32_t>(pass);
 }
 
-// Forward passes: Always and ForwardBase; ForwardAdd only for objects with additional
-// per-pixel lights (no light reaches an object through this loop yet).
-bool IsPassUsableForward(int lightMode, bool hasPixelLights)
-{
-    return lightMode == ShaderLab::kLightModeAlways || lightMode == ShaderLab::kLightModeForwardBase ||
-           (lightMode == ShaderLab::kLightModeForwardAdd && hasPixelLights);
-}
+// Lightmap indices 254 and 255 mean "no lightmap".
+constexpr uint16_t kLightmapIndexNone = 254;
 
 int InstanceIDOf(const Object* object)
 {
@@ -163,7 +159,7 @@ void RenderLoop::BuildRecords(CullResults& results)
     {
         if (!std::isfinite(node.inverseScale))
             continue;
-        Renderer& renderer = *node.renderer;
+        BaseRenderer& renderer = *node.renderer;
         const Vector3f center = node.worldAABB.m_Center;
         const float viewZ = m_WorldToCamera.Get(2, 0) * center.x + m_WorldToCamera.Get(2, 1) * center.y +
                             m_WorldToCamera.Get(2, 2) * center.z + m_WorldToCamera.Get(2, 3);
@@ -187,6 +183,7 @@ void RenderLoop::BuildRecords(CullResults& results)
             record.viewDepth = -viewZ;
             record.sortingLayer = renderer.GetSortingLayerIndex();
             record.sortingOrder = renderer.GetSortingOrder();
+            record.distanceSortingOrder = renderer.GetDistanceSortingOrder();
             (record.queue <= kOpaqueQueueLimit ? m_OpaqueObjects : m_TransparentObjects).push_back(record);
         }
     }
@@ -220,6 +217,31 @@ void RenderLoop::Run(int renderingPath, CullResults& results)
     m_CullResults = nullptr;
 }
 
+bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode, bool lightmapped,
+                         bool rgbmLightmaps, bool vertexLitSubShader, bool hasPixelLights)
+{
+    if ((passOptions & ~options) != 0)
+        return false;
+    if (vertexLitSubShader)
+    {
+        switch (lightMode)
+        {
+        case ShaderLab::kLightModeAlways:
+            return true;
+        case ShaderLab::kLightModeVertex:
+            return !lightmapped;
+        case ShaderLab::kLightModeVertexLM:
+            return lightmapped && !rgbmLightmaps;
+        case ShaderLab::kLightModeVertexLMRGBM:
+            return lightmapped && rgbmLightmaps;
+        default:
+            return false;
+        }
+    }
+    return lightMode == ShaderLab::kLightModeAlways || lightMode == ShaderLab::kLightModeForwardBase ||
+           (lightMode == ShaderLab::kLightModeForwardAdd && hasPixelLights);
+}
+
 std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<RenderRecord>& records,
                                                           bool opaque, std::vector<int>* subShaders)
 {
@@ -229,6 +251,7 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
         subShaders->assign(records.size(), -1);
     // Light modes per subshader, looked up once per list (a tag look-up by name each).
     std::unordered_map<const ShaderLab::RuntimeSubShader*, std::vector<int>> lightModes;
+    const uint32_t options = GetActivePassOptions();
     for (size_t i = 0; i < records.size(); ++i)
     {
         const Shader* shader = records[i].shader;
@@ -245,12 +268,22 @@ std::vector<ForwardPassRecord> SelectAndSortForwardPasses(const std::vector<Rend
                 entry->second.push_back(subShader->GetPass(p)->GetLightModeKind());
         }
         const std::vector<int>& modes = entry->second;
-        const auto usableCount = std::count_if(modes.begin(), modes.end(),
-                                               [](int mode) { return IsPassUsableForward(mode, false); });
+        // No light reaches an object through this loop yet: no additional pixel lights.
+        const bool lightmapped = records[i].lightmapIndex < kLightmapIndexNone;
+        auto usable = [&](size_t p)
+        {
+            const uint32_t passOptions =
+                static_cast<uint32_t>(subShader->GetPass(static_cast<int>(p))->m_LightModeBits);
+            return IsPassUsableForward(options, passOptions & 0xFFFFu, modes[p], lightmapped, false, false,
+                                       false);
+        };
+        int usableCount = 0;
+        for (size_t p = 0; p < modes.size() && usableCount < 2; ++p)
+            usableCount += usable(p) ? 1 : 0;
         bool first = true;
         for (size_t p = 0; p < modes.size(); ++p)
         {
-            if (!IsPassUsableForward(modes[p], false))
+            if (!usable(p))
                 continue;
             uint64_t high = static_cast<uint64_t>(p & 0xFF) | (static_cast<uint64_t>(modes[p] & 0xFF) << 8);
             if (first)
@@ -291,7 +324,7 @@ void RunForwardLoop(RenderLoop& loop, const std::vector<RenderRecord>& records, 
             renderables.CallUpTo(record.queue);
             lastQueue = record.queue;
         }
-        Renderer& renderer = *record.node->renderer;
+        BaseRenderer& renderer = *record.node->renderer;
         ForwardPassState state;
         state.rendererType = renderer.GetRendererType();
         state.transformType = record.node->transformType;

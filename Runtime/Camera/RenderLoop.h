@@ -18,7 +18,7 @@ class Shader;
 namespace Zemra
 {
 class Camera;
-class Renderer;
+class BaseRenderer;
 
 struct VisibleNode
 {
@@ -26,7 +26,7 @@ struct VisibleNode
     AABB worldAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
     float inverseScale = 1.0f;
     int transformType = 0;
-    Renderer* renderer = nullptr;
+    BaseRenderer* renderer = nullptr;
 };
 
 struct CullResults
@@ -99,6 +99,13 @@ private:
 // One selected pass: low 32 bits the record index; high bits 0-7 the pass index, 8-15 the
 // light mode, bit 24 the object's first usable pass, bit 25 the object has two or more.
 using ForwardPassRecord = uint64_t;
+
+// A pass runs in the forward loop when the active options hold every option it requires and
+// its light mode fits: Always, ForwardBase, and ForwardAdd with additional pixel lights; for a
+// vertex-lit subshader Always, Vertex (not lightmapped), VertexLM (lightmapped, no RGBM
+// lightmaps) and VertexLMRGBM (lightmapped with them).
+bool IsPassUsableForward(uint32_t options, uint32_t passOptions, int lightMode, bool lightmapped,
+                         bool rgbmLightmaps, bool vertexLitSubShader, bool hasPixelLights);
 
 // The forward loop over one list: passes selected, sorted (opaque: batch keys first;
 // transparent: back to front) and drawn, equal states batched.

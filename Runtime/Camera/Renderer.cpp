@@ -32,7 +32,7 @@ void OnLayersChangedMessage(Object* receiver, int32_t, MessageData&)
 } // namespace
 
 Renderer::Renderer(MemoryLabel label, ObjectCreationMode mode, RendererType type)
-    : Component(label, mode), m_RendererType(type)
+    : Component(label, mode), BaseRenderer(type)
 {
 }
 

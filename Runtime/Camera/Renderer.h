@@ -8,6 +8,7 @@
 // in the shader layer); a renderer only stores them and names them to the draw hook.
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Math/AABB.h"
@@ -17,24 +18,6 @@
 #include <vector>
 
 struct VertexChannelMap;
-
-// Stands for the Material class in references until the material classes exist.
-struct MaterialReference
-{
-    static constexpr int32_t kClassID = ClassID(Material);
-    static const char* GetClassStringStatic() { return "Material"; }
-};
-using MaterialPPtr = PPtr<MaterialReference>;
-
-enum RendererType : uint8_t
-{
-    kRendererMesh = 1,
-    kRendererSkinnedMesh = 2,
-    kRendererSprite = 4,
-    kRendererTrail = 6,
-    kRendererLine = 7,
-    kRendererParticleSystem = 8,
-};
 
 namespace Zemra
 {
@@ -46,7 +29,7 @@ struct PendingRendererList
     Renderer* head = nullptr;
 };
 
-class Renderer : public Component
+class Renderer : public Component, public BaseRenderer
 {
     ZEMRA_DECLARE_OBJECT(Renderer, Renderer, Component, true)
     ZEMRA_DECLARE_SERIALIZE()
@@ -60,14 +43,14 @@ public:
     void SupportedMessagesDidChange(uint32_t mask) override;
 
     // Materials and subsets.
-    int GetMaterialCount() const { return static_cast<int>(m_Materials.size()); }
-    MaterialPPtr GetMaterial(int index) const { return m_Materials[index]; }
+    int GetMaterialCount() const override { return static_cast<int>(m_Materials.size()); }
+    MaterialPPtr GetMaterial(int index) const override { return m_Materials[index]; }
     void SetMaterial(int index, MaterialPPtr material) { m_Materials[index] = material; }
     void SetMaterialCount(int count);
-    int GetSubsetIndex(int materialIndex) const;
+    int GetSubsetIndex(int materialIndex) const override;
     virtual void SetSubsetIndex(int materialIndex, int subsetIndex);
     void ClearSubsetIndices();
-    bool IsStaticBatched() const { return !m_SubsetIndices.empty(); }
+    bool IsStaticBatched() const override { return !m_SubsetIndices.empty(); }
 
     // Scene membership.
     void SetEnabled(bool enabled);
@@ -99,19 +82,20 @@ public:
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
     // 1 / uniform scale of the world matrix (after GetWorldMatrix brought it up to date).
     float GetInverseScale() const { return m_InverseScale; }
-    uint8_t GetLightmapIndex() const { return m_LightmapIndex; }
-    int16_t GetSortingLayerIndex() const { return m_SortingLayerIndex; }
+    uint8_t GetLightmapIndex() const override { return m_LightmapIndex; }
+    // 254 and 255 mean no lightmap.
+    bool IsLightmapped() const { return m_LightmapIndex < 0xFE; }
+    void SetLightmapIndex(int32_t index) { m_LightmapIndex = static_cast<uint8_t>(index); }
+    int16_t GetSortingLayerIndex() const override { return m_SortingLayerIndex; }
 
     // Visibility (from the registry).
     void RendererBecameVisible();
     void RendererBecameInvisible();
     bool IsVisibleInScene() const { return m_VisibleInScene != 0; }
 
-    // Draws subset `subsetIndex` with the world matrix already on the device.
-    virtual void Render(int subsetIndex, const VertexChannelMap& channels) = 0;
+    void Render(int subsetIndex, const VertexChannelMap& channels) override = 0;
 
-    RendererType GetRendererType() const { return m_RendererType; }
-    int16_t GetSortingOrder() const { return m_SortingOrder; }
+    int16_t GetSortingOrder() const override { return m_SortingOrder; }
     uint32_t GetSortingLayerID() const { return m_SortingLayerID; }
     void SetSortingOrder(int16_t order);
     uint32_t GetSortKey() const { return m_SortKey; }
@@ -135,7 +119,6 @@ private:
 
     // Values every renderer carries for the render loops.
     Vector4f m_LightmapTilingOffset{1, 1, 0, 0};
-    RendererType m_RendererType;
     uint8_t m_LightmapIndex = 255;
     uint8_t m_CastShadows = 1;
     uint8_t m_ReceiveShadows = 1;

@@ -26,7 +26,7 @@ RendererBatch::RendererBatch()
     m_Entries.reserve(128);
 }
 
-void RendererBatch::Add(Renderer& renderer, int subsetIndex, const VertexChannelMap* channels,
+void RendererBatch::Add(BaseRenderer& renderer, int subsetIndex, const VertexChannelMap* channels,
                         const Matrix4x4f& matrix, int transformType)
 {
     if (!channels)

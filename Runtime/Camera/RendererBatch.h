@@ -16,7 +16,7 @@ struct VertexChannelMap;
 struct BatchInstanceData
 {
     Matrix4x4f matrix;
-    Zemra::Renderer* renderer = nullptr;
+    Zemra::BaseRenderer* renderer = nullptr;
     int subsetIndex = 0;
     int transformType = 0;
 };
@@ -34,8 +34,8 @@ class RendererBatch
 public:
     RendererBatch();
 
-    void Add(Renderer& renderer, int subsetIndex, const VertexChannelMap* channels, const Matrix4x4f& matrix,
-             int transformType);
+    void Add(BaseRenderer& renderer, int subsetIndex, const VertexChannelMap* channels,
+             const Matrix4x4f& matrix, int transformType);
     void Flush();
     size_t GetCount() const { return m_Entries.size(); }
 

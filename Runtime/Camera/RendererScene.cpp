@@ -150,3 +150,18 @@ void RendererScene::Clear()
     m_DirtyHandles.clear();
     m_LockCount = 0;
 }
+
+void RendererScene::SetPortalOpen(int index, bool open)
+{
+    if (index < 0 || index >= GetPortalCount())
+    {
+        ErrorString("Invalid portal index");
+        return;
+    }
+    m_PortalOpen[static_cast<size_t>(index)] = open ? 1 : 0;
+}
+
+bool RendererScene::IsPortalOpen(int index) const
+{
+    return index >= 0 && index < GetPortalCount() && m_PortalOpen[static_cast<size_t>(index)] != 0;
+}

@@ -64,7 +64,15 @@ public:
 
     void Clear();
 
+    // Portals of the scene's occlusion data (none until occlusion data is set up; the
+    // occlusion kit here has none). An index outside them logs "Invalid portal index".
+    void SetPortalCount(int count) { m_PortalOpen.assign(static_cast<size_t>(count > 0 ? count : 0), 1); }
+    int GetPortalCount() const { return static_cast<int>(m_PortalOpen.size()); }
+    void SetPortalOpen(int index, bool open);
+    bool IsPortalOpen(int index) const;
+
 private:
+    std::vector<uint8_t> m_PortalOpen;
     std::vector<int32_t> m_PendingRemovals;
     std::vector<SceneNode> m_Nodes;
     std::vector<AABB> m_Bounds;

@@ -1,6 +1,13 @@
 #include "Runtime/Camera/SceneSettings.h"
 
+#include "Runtime/Camera/GrabPass.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LightmapBinding.h"
+#include "Runtime/Camera/OcclusionArea.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderTexture.h"
+#include "Runtime/Camera/TempRenderTexturePool.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Utilities/FrameHooks.h"
 
 #include "Runtime/Camera/Renderer.h"
@@ -35,13 +42,28 @@ namespace
 void StartCameras()
 {
     Camera::InitializeClass();
+    InitLightmapKeywords();
+    ShaderLab::SetGrabPassHook(&ApplyGrabPass);
     CreateRenderManager();
     FrameHooks::Add(FrameStage::Render, "render cameras", &RenderAllCameras);
+    new TempRenderTexturePool();
+    FrameHooks::Add(FrameStage::PostRender, "intermediate renderers",
+                    [] { GetSceneIntermediateRenderers().Clear(); });
+    // Temporary render textures nobody asked for during 15 frames are destroyed.
+    FrameHooks::Add(FrameStage::CacheCleanup, "temporary render textures",
+                    [] { GetTempRenderTexturePool()->GarbageCollect(15); });
 }
 
 void StopCameras()
 {
     FrameHooks::Remove(FrameStage::Render, "render cameras");
+    FrameHooks::Remove(FrameStage::CacheCleanup, "temporary render textures");
+    FrameHooks::Remove(FrameStage::PostRender, "intermediate renderers");
+    GetSceneIntermediateRenderers().Clear();
+    ShaderLab::SetGrabPassHook(nullptr);
+    ClearGrabPassTextureList();
+    GetTempRenderTexturePool()->ReleaseAll();
+    CleanupTempRenderTexturePool();
     DestroyRenderManager();
 }
 } // namespace
@@ -49,6 +71,10 @@ void StopCameras()
 void RegisterCameraClasses()
 {
     ProvideClassImplementation(ClassID(Camera), &Camera::RegisterClass, &StartCameras, nullptr, &StopCameras);
+    ProvideClassImplementation(ClassID(Texture), &Texture::RegisterClass);
+    ProvideClassImplementation(ClassID(RenderTexture), &RenderTexture::RegisterClass);
+    ProvideClassImplementation(ClassID(OcclusionArea), &OcclusionArea::RegisterClass);
+    ProvideClassImplementation(ClassID(OcclusionPortal), &OcclusionPortal::RegisterClass);
     ProvideClassImplementation(ClassID(Renderer), &Renderer::RegisterClass, &Renderer::StaticInitialize,
                                nullptr, &Renderer::StaticCleanup);
     ProvideClassImplementation(ClassID(SceneSettings), &SceneSettings::RegisterClass,

@@ -11,6 +11,7 @@
 #include "Runtime/Fonts/FontEngine.h"
 #include "Runtime/Fonts/RichText.h"
 #include "Runtime/Graphics/Texture.h"
+#include "Runtime/Math/Rectf.h"
 
 #include <array>
 #include <cstdint>
@@ -30,22 +31,6 @@ enum FontStyle : int32_t
 };
 
 constexpr int32_t kDynamicFontConvertCase = -2;
-
-struct Rectf
-{
-    float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
-
-    static const char* GetTypeString() { return "Rectf"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(x, "x");
-        transfer.Transfer(y, "y");
-        transfer.Transfer(width, "width");
-        transfer.Transfer(height, "height");
-    }
-    bool operator==(const Rectf&) const = default;
-};
 
 // One glyph. vert is in font units relative to the pen, height negative (y is the top);
 // uv in texture-size units. Only index, uv, vert, width and flipped are stored.

@@ -44,8 +44,8 @@ TextMesh::TextMesh(MemoryLabel label, ObjectCreationMode mode) : Component(label
 
 TextMesh::~TextMesh()
 {
-    if (m_Mesh != nullptr)
-        DeleteObject(m_Mesh);
+    if (Object* mesh = m_MeshID != 0 ? FindObjectThreadSafe(m_MeshID) : nullptr)
+        DeleteObject(mesh);
 }
 
 void TextMesh::StaticInitialize()
@@ -98,7 +98,10 @@ ZEMRA_IMPLEMENT_SERIALIZE(TextMesh)
 Mesh* TextMesh::GetMesh()
 {
     if (m_Mesh == nullptr)
+    {
         m_Mesh = CreateGeneratedTextMesh();
+        m_MeshID = m_Mesh->GetInstanceID();
+    }
     return m_Mesh;
 }
 

@@ -67,6 +67,8 @@ private:
     ColorRGBA32 m_Color{255, 255, 255, 255};
     bool m_RichText = true;
     Mesh* m_Mesh = nullptr;
+    // The mesh is deleted by ID: a shutdown that destroys every object may take it first.
+    int32_t m_MeshID = 0;
 };
 
 // Provides Font and TextMesh to the class registry (call before the objects level runs).

@@ -40,8 +40,8 @@ TextMeshGenerator::TextMeshGenerator(std::u16string_view text, const Settings& s
 
 TextMeshGenerator::~TextMeshGenerator()
 {
-    if (m_Mesh != nullptr)
-        DeleteObject(m_Mesh);
+    if (Object* mesh = m_MeshID != 0 ? FindObjectThreadSafe(m_MeshID) : nullptr)
+        DeleteObject(mesh);
 }
 
 bool TextMeshGenerator::Matches(std::u16string_view text, const Settings& r) const
@@ -61,6 +61,7 @@ void TextMeshGenerator::Generate()
     if (m_Mesh == nullptr)
     {
         m_Mesh = CreateGeneratedTextMesh();
+        m_MeshID = m_Mesh->GetInstanceID();
         m_Mesh->SetBufferFlag(true);
     }
     else

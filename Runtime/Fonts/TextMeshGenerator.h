@@ -63,6 +63,8 @@ private:
     std::u16string m_Text;
     TextRect m_Rect;
     Mesh* m_Mesh = nullptr;
+    // The mesh is deleted by ID: a shutdown that destroys every object may take it first.
+    int32_t m_MeshID = 0;
     std::vector<Vector2f> m_CursorPositions;
     int32_t m_LastUsedFrame = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "Runtime/GameCode/TimeManager.h"
 
+#include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -56,8 +58,13 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, Object* object, f
                                      float repeatRate, CleanupFunction cleanup, int32_t mode)
 {
     DelayedCall record;
-    // A delay of exactly 0 is due at once, not at an equal time.
-    record.time = static_cast<double>(delay == 0.0f ? -1.0f : delay) + CurrentTime();
+    // A delay of exactly 0 is due at once, not at an equal time. A call repeating at a
+    // positive rate still counts its repeats from now: from a second early it would catch up
+    // about 1/rate runs in its first pass.
+    const double now = CurrentTime();
+    record.time = static_cast<double>(delay == 0.0f ? -1.0f : delay) + now;
+    if (delay == 0.0f && now + static_cast<double>(repeatRate) > now)
+        record.repeatFrom = now;
     record.frame = (mode & kDelayedCallNextFrame) ? CurrentFrame() + 1 : -1;
     record.repeatRate = repeatRate;
     record.repeat = repeatRate != 0.0f;
@@ -139,7 +146,9 @@ void DelayedCallManager::Update(int32_t mask)
             auto node = m_CallQueue.extract(it);
             DelayedCall& next = node.mapped();
             const double previousTime = next.time;
-            next.time = previousTime + static_cast<double>(next.repeatRate);
+            const double base = std::isnan(next.repeatFrom) ? previousTime : next.repeatFrom;
+            next.repeatFrom = std::numeric_limits<double>::quiet_NaN();
+            next.time = base + static_cast<double>(next.repeatRate);
             if (next.mode & kDelayedCallNextFrame)
                 next.frame = currentFrame + 1;
             // A repeat whose time does not advance (a rate of 0 or below, or one too small

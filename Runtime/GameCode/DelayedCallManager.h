@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 
 #include <cstdint>
+#include <limits>
 #include <map>
 
 namespace Zemra
@@ -36,6 +37,9 @@ public:
     struct DelayedCall
     {
         double time = 0.0;
+        // A call repeating without delay is due at once but counts its repeats from the time
+        // it was scheduled; NaN for every other call.
+        double repeatFrom = std::numeric_limits<double>::quiet_NaN();
         int32_t frame = -1;
         float repeatRate = 0.0f;
         bool repeat = false;

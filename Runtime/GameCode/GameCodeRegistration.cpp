@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/GameCode/AssetBundle.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
@@ -9,6 +10,7 @@
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/SerializedFile/PreloadData.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
 
 namespace Zemra
@@ -27,6 +29,8 @@ void RegisterGameCodeClasses()
     RegisterClassCallbacks_TagManager();
     RegisterClassCallbacks_BuildSettings();
     RegisterClassCallbacks_ResourceManager();
+    ::RegisterPreloadDataClass();
+    RegisterClassCallbacks_AssetBundle();
 }
 
 void RegisterGameCodeStartup()

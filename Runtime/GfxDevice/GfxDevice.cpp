@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -53,6 +54,14 @@ GfxDevice::~GfxDevice()
         slot.DetachFromTexture();
 }
 
+void GfxDevice::SetActiveRenderTextures(int count, RenderTexture* const* textures)
+{
+    count = std::clamp(count, 0, kMaxActiveRenderTextures);
+    for (int i = 0; i < kMaxActiveRenderTextures; ++i)
+        m_ActiveRenderTextures[i] = textures != nullptr && i < count ? textures[i] : nullptr;
+    m_ActiveRenderTextureCount = count;
+}
+
 void GfxDevice::ResetDeviceState()
 {
     m_Stats.ResetFrame();
@@ -60,7 +69,7 @@ void GfxDevice::ResetDeviceState()
     m_InsideFrame = false;
     m_IsRecording = false;
     m_ModeValue = 0;
-    m_ActiveRenderTexture = nullptr;
+    SetActiveRenderTextures(1, nullptr);
     for (const BuiltinBinding*& bindings : m_StageBindings)
         bindings = m_DefaultBindings;
     if (!m_VBOList)

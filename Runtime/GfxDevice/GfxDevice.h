@@ -41,6 +41,27 @@ struct GraphicsCaps
     // Shader level: 20 for OpenGL ES 2.0 class devices, 30 and above for later ones.
     int shaderLevel = 20;
     bool hasRenderToTexture = false;
+    // Render textures: bit n set = the device cannot render into render-texture format n.
+    uint32_t unsupportedRenderTextureFormats = 0;
+    bool hasNPOTRenderTexture = true;
+    bool hasRenderToCubemap = false;
+    bool hasRenderTo3DTexture = false;
+    bool hasMultiSampleRenderTexture = false;
+    // A multisampled render texture is resolved by the device itself (no resolve surface).
+    bool hasMultiSampleAutoResolve = false;
+    bool hasMipMappedRenderTexture = false;
+    bool buggyMipmappedCubemaps = false;
+    bool buggyMipmapped3DTextures = false;
+    bool hasNativeDepthTexture = false;
+    bool hasNativeShadowMap = false;
+    bool hasStencilInDepthTexture = false;
+    // The depth of a colour render texture cannot be made readable as a texture.
+    bool buggyTextureBothColorAndDepth = false;
+    bool hasHalfFloatLinearFilter = false;
+    bool SupportsRenderTextureFormat(int format) const
+    {
+        return format >= 0 && format < 32 && ((unsupportedRenderTextureFormats >> format) & 1u) == 0;
+    }
     // Video memory in megabytes; 0 when the device does not report it.
     float videoMemoryMB = 0.0f;
     // Set by UpdateHighEndFlag; the render loops keep the forward path only on such devices.
@@ -319,6 +340,12 @@ public:
     const BuiltinShaderParamValues& GetBuiltinParamValues() const { return m_BuiltinParamValues; }
     const GfxFogParams& GetFogParams() const { return m_FogParams; }
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
+    // The render textures bound as colour targets (null entries = the back buffer) and their
+    // count; the render-texture code keeps them current.
+    static constexpr int kMaxActiveRenderTextures = 4;
+    RenderTexture* GetActiveRenderTexture(int index) const { return m_ActiveRenderTextures[index]; }
+    int GetActiveRenderTextureCount() const { return m_ActiveRenderTextureCount; }
+    void SetActiveRenderTextures(int count, RenderTexture* const* textures);
     const GfxDeviceStats& GetSavedFrameStats() const { return m_SavedStats; }
     const DynamicArray<MaterialPropertyEntry>& GetMaterialPropertyEntries() const
     {
@@ -360,7 +387,8 @@ protected:
     GfxDeviceStats m_SavedStats;
     bool m_InsideFrame = false;
     bool m_IsRecording = false;
-    RenderTexture* m_ActiveRenderTexture = nullptr;
+    RenderTexture* m_ActiveRenderTextures[kMaxActiveRenderTextures] = {};
+    int m_ActiveRenderTextureCount = 1;
     const BuiltinBinding* m_StageBindings[kShaderTypeCount];
     BuiltinBinding m_DefaultBindings[kDefaultBindingCount];
     DynamicArray<MaterialPropertyEntry> m_PropertyEntries{kMemGfxDevice};

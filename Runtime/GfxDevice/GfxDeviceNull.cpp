@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Shaders/ShaderLab/Program.h"
 
 namespace
 {
@@ -76,6 +77,11 @@ void NullGfxDevice::GetModelViewMatrix(float out[16]) const
             out[c * 4 + r] = sum;
         }
     }
+}
+
+void NullGfxDevice::DestroySubProgram(ShaderLab::SubProgram* subprogram)
+{
+    delete subprogram;
 }
 
 VBO* NullGfxDevice::CreateVBO()

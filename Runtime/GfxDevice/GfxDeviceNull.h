@@ -94,7 +94,8 @@ public:
     {
     }
     bool IsShaderActive(int) const override { return false; }
-    void DestroySubProgram(ShaderLab::SubProgram*) override {}
+    // Owns what the shader system hands back, as every device does.
+    void DestroySubProgram(ShaderLab::SubProgram* subprogram) override;
     void DisableLights(int) override {}
     void SetLight(int, const GfxVertexLight&) override {}
     void SetAmbient(const float[4]) override {}

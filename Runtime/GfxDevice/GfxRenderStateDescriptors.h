@@ -1,52 +1,54 @@
 #pragma once
-// Descriptions of the four render-state kinds. Devices intern state objects by comparing
-// these records byte by byte, so whoever builds one zero-fills it first.
+// Descriptions of the four render-state kinds a device makes state objects from. The pass
+// render state fills them with values already clamped to the ranges below. Devices intern
+// state objects by comparing these records byte by byte, so every byte, the padding
+// included, has a default value and no record holds implicit padding.
 
 #include <cstdint>
 
 struct GfxBlendState
 {
-    int32_t srcBlend;      // blend factor codes: 0 zero, 1 one, 2 dst colour, 3 src colour,
-    int32_t dstBlend;      // 4 1-dst colour, 5 src alpha, 6 1-src colour, 7 dst alpha,
-    int32_t srcBlendAlpha; // 8 1-dst alpha, 9 src alpha saturate, 10 1-src alpha
-    int32_t dstBlendAlpha;
-    int32_t blendOp; // 0 add, 1 subtract, 2 reverse subtract, 3 min, 4 max
-    int32_t blendOpAlpha;
-    int32_t renderTargetWriteMask; // bit 3 red, 2 green, 1 blue, 0 alpha
-    int32_t alphaTest;             // compare code; 0 no alpha test
-    int32_t reserved;              // part of the key, not interpreted by the GL devices
+    int32_t srcBlend = 1;      // blend factor codes: 0 zero, 1 one, 2 dst colour, 3 src colour,
+    int32_t dstBlend = 0;      // 4 1-dst colour, 5 src alpha, 6 1-src colour, 7 dst alpha,
+    int32_t srcBlendAlpha = 1; // 8 1-dst alpha, 9 src alpha saturate, 10 1-src alpha
+    int32_t dstBlendAlpha = 0;
+    int32_t blendOp = 0; // 0 add, 1 subtract, 2 reverse subtract, 3 min, 4 max; 5..20 logic ops
+    int32_t blendOpAlpha = 0;
+    int32_t renderTargetWriteMask = 15; // bit 3 red, 2 green, 1 blue, 0 alpha
+    int32_t alphaTest = 0;              // compare code 0..8; 0 no alpha test
+    int32_t alphaToMask = 0;            // 0 or 1; part of the key, not interpreted by the GL devices
 };
 static_assert(sizeof(GfxBlendState) == 36);
 
 struct GfxDepthState
 {
-    uint8_t depthWrite;
-    uint8_t padding[3];
-    int32_t depthFunc; // compare code; 0 depth test off
+    uint8_t depthWrite = 1;
+    uint8_t padding[3] = {};
+    int32_t depthFunc = 4; // compare code 0..8; 0 depth test off
 };
 static_assert(sizeof(GfxDepthState) == 8);
 
 struct GfxStencilState
 {
-    uint8_t stencilEnable;
-    uint8_t readMask;
-    uint8_t writeMask;
-    uint8_t padding;
-    int32_t stencilFuncFront; // compare code
-    int32_t stencilPassOpFront;
-    int32_t stencilFailOpFront;
-    int32_t stencilZFailOpFront;
-    int32_t stencilFuncBack;
-    int32_t stencilPassOpBack;
-    int32_t stencilFailOpBack;
-    int32_t stencilZFailOpBack;
+    uint8_t stencilEnable = 0;
+    uint8_t readMask = 255;
+    uint8_t writeMask = 255;
+    uint8_t padding = 0;
+    int32_t stencilFuncFront = 8;   // compare code 0..8
+    int32_t stencilPassOpFront = 0; // operation codes 0..7
+    int32_t stencilFailOpFront = 0;
+    int32_t stencilZFailOpFront = 0;
+    int32_t stencilFuncBack = 8;
+    int32_t stencilPassOpBack = 0;
+    int32_t stencilFailOpBack = 0;
+    int32_t stencilZFailOpBack = 0;
 };
 static_assert(sizeof(GfxStencilState) == 36);
 
 struct GfxRasterState
 {
-    int32_t cullMode; // 0 none, 1 front faces, 2 back faces
-    int32_t depthBias;
-    float slopeScaledDepthBias;
+    int32_t cullMode = 2;  // 0 none, 1 front faces, 2 back faces
+    int32_t depthBias = 0; // units
+    float slopeScaledDepthBias = 0.0f;
 };
 static_assert(sizeof(GfxRasterState) == 12);

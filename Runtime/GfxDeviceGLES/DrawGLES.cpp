@@ -9,8 +9,10 @@
 #include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -88,7 +90,7 @@ void GfxDeviceGLES::UploadGLBuffer(GLBufferGLES& buffer, int kind, const void* d
     m_GL.BindBuffer(target, buffer.name);
     if (size > buffer.size)
         m_GL.BufferData(target, size, data, usage);
-    else
+    else if (!RefillMappedBuffer(target, data, size))
         m_GL.BufferSubData(target, 0, size, data);
     buffer.size = std::max(buffer.size, size);
     m_GL.BindBuffer(target, 0);
@@ -143,6 +145,19 @@ DataBufferPoolGLES30& GfxDeviceGLES::GetBufferPool()
     if (!m_BufferPool)
         m_BufferPool = std::make_unique<DataBufferPoolGLES30>(m_GL);
     return *m_BufferPool;
+}
+
+bool GfxDeviceGLES::RefillMappedBuffer(GLenum target, const void* data, int size)
+{
+    if (!m_Caps.hasMapBufferRange || size <= 0)
+        return false;
+    // Invalidating lets the driver hand out fresh memory instead of waiting for the GPU.
+    void* mapped = m_GL.MapBufferRange(target, 0, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
+    if (!mapped)
+        return false;
+    std::memcpy(mapped, data, static_cast<size_t>(size));
+    // GL_FALSE: the contents were lost while mapped (a mode change, say); the caller sends them again.
+    return m_GL.UnmapBuffer(target) == GL_TRUE;
 }
 
 void GfxDeviceGLES::BindArrayBuffer(GLuint name)
@@ -243,6 +258,37 @@ DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
     return *m_DynamicVBO;
 }
 
+void GfxDeviceGLES::TextureMatrix(int unit, const float worldView[16], float out[16]) const
+{
+    const TextureUnitCacheGLES& cache = m_State.textures[unit];
+    const int mode = std::max(cache.texGen, 0); // -1: never bound, reads as no texgen
+    if (unit >= m_State.unitsInUse)
+        std::copy(kIdentity, kIdentity + 16, out);
+    else if (mode == 3)
+    {
+        // Eye-linear: the generated coordinates are the eye-space position.
+        MultiplyMatricesGLES(cache.texMatrix, worldView, out);
+    }
+    else if (mode == 4 || mode == 5)
+    {
+        // Cube reflection and normal: the eye-space rotation, without the object's scale.
+        const float* world = m_State.worldMatrix;
+        const float length = std::sqrt(world[0] * world[0] + world[1] * world[1] + world[2] * world[2]);
+        const float inverse = length > 0.0f ? 1.0f / length : 1.0f;
+        std::copy(worldView, worldView + 16, out);
+        for (int i = 0; i < 12; ++i)
+            out[i] *= inverse;
+        out[12] = out[13] = out[14] = 0.0f;
+    }
+    else
+    {
+        if (mode > 5)
+            ErrorString(FormatString("Unknown TexGen mode %d", mode));
+        const float* matrix = cache.identityMatrix ? kIdentity : cache.texMatrix;
+        std::copy(matrix, matrix + 16, out);
+    }
+}
+
 void GfxDeviceGLES::WriteBuiltinMatrices(const GpuProgramParameters& params)
 {
     GlesStateCache& state = m_State;
@@ -280,13 +326,7 @@ void GfxDeviceGLES::WriteBuiltinMatrices(const GpuProgramParameters& params)
             out[12] = out[13] = out[14] = 0.0f;
             break;
         default:
-        {
-            const int unit = index - kBuiltinMatTexture0;
-            const TextureUnitCacheGLES& cache = state.textures[unit];
-            const float* matrix =
-                unit >= state.unitsInUse || cache.identityMatrix ? kIdentity : cache.texMatrix;
-            std::copy(matrix, matrix + 16, out);
-        }
+            TextureMatrix(index - kBuiltinMatTexture0, worldView, out);
         }
     };
 
@@ -330,8 +370,23 @@ void GfxDeviceGLES::BeforeDrawCall(bool)
 {
     if (!IsGLES30())
         ApplyPendingRenderTarget();
-    const float alphaRef[4] = {m_State.alphaRef, m_State.alphaRef, m_State.alphaRef, m_State.alphaRef};
-    std::copy(alphaRef, alphaRef + 4, m_BuiltinParamValues.GetVector(kShaderVecAlphaTestReference));
+    BuiltinShaderParamValues& values = m_BuiltinParamValues;
+    if (m_State.lightingEnabled)
+    {
+        // The cache holds diffuse, ambient, specular, emissive.
+        static const int kTargets[4] = {kShaderVecFFMaterialDiffuse, kShaderVecFFMaterialAmbient,
+                                        kShaderVecFFMaterialSpecular, kShaderVecFFMaterialEmission};
+        for (int i = 0; i < 4; ++i)
+            std::copy(m_State.materialColors[i], m_State.materialColors[i] + 4,
+                      values.GetVector(kTargets[i]));
+        std::fill_n(values.GetVector(kShaderVecFFMaterialShininess), 4, m_State.shininess);
+    }
+    if (m_FogParams.mode > 0)
+    {
+        std::copy(m_FogParams.color, m_FogParams.color + 4, values.GetVector(kShaderVecFogColor));
+        ComputeFogParamsGLES(m_FogParams, values.GetVector(kShaderVecFogParams));
+    }
+    std::fill_n(values.GetVector(kShaderVecAlphaTestReference), 4, m_State.alphaRef);
     if (m_State.activeProgram && m_State.activeParams)
     {
         m_State.activeProgram->ApplyGpuProgram(
@@ -340,9 +395,10 @@ void GfxDeviceGLES::BeforeDrawCall(bool)
         return;
     }
     // Without a GLSL program the draw uses the program generated for the fixed-function state.
+    std::copy(m_State.ffColor, m_State.ffColor + 4, values.GetVector(kShaderVecFFColor));
     for (int unit = 0; unit < std::min(m_State.unitsInUse, kMaxFixedFunctionUnitsGLES); ++unit)
         std::copy(m_State.textures[unit].combColor, m_State.textures[unit].combColor + 4,
-                  m_BuiltinParamValues.GetVector(kShaderVecFFColor + 1 + unit));
+                  values.GetVector(kShaderVecFFTextureEnvColor0 + unit));
     const bool hasColors = (m_EnabledAttribs & 2u) != 0;
     const FixedFunctionKeyGLES key =
         BuildFixedFunctionKey(m_State, m_FogParams.mode, hasColors, false, Caps().hasAlphaTestQCOM);

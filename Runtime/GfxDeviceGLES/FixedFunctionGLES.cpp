@@ -64,6 +64,28 @@ FixedFunctionKeyGLES BuildFixedFunctionKey(const GlesStateCache& state, int fogM
                                            bool points, bool vendorAlphaTest)
 {
     FixedFunctionKeyGLES key;
+    if (state.lightingEnabled)
+    {
+        key.flags |= FixedFunctionKeyGLES::kLighting;
+        key.lightCount = static_cast<uint8_t>(std::clamp(state.lightCount, 0, 8));
+        bool allDirectional = true;
+        for (int i = 0; i < key.lightCount; ++i)
+        {
+            const uint32_t kind = static_cast<uint32_t>(state.lightKinds[i]) & 0xFu;
+            key.lightTypes = (key.lightTypes & ~(0xFu << (4 * i))) | kind << (4 * i);
+            allDirectional = allDirectional && kind == 1;
+        }
+        if (allDirectional)
+            key.flags |= FixedFunctionKeyGLES::kAllLightsDirectional;
+        if (state.separateSpecular)
+            key.flags |= FixedFunctionKeyGLES::kSpecular;
+        if (state.colorMaterial == 1)
+            key.flags |= FixedFunctionKeyGLES::kColorMaterialEmission;
+        else if (state.colorMaterial == 2)
+            key.flags |= FixedFunctionKeyGLES::kColorMaterialAmbientDiffuse;
+        else if (state.colorMaterial != 0)
+            ErrorString("Unsupported color material mode");
+    }
     if (!hasColorChannel)
         key.flags |= FixedFunctionKeyGLES::kNoVertexColors;
     if (points)

@@ -99,8 +99,7 @@ GlesStateCache::GlesStateCache()
     std::copy(kIdentity, kIdentity + 16, worldMatrix);
     std::copy(kIdentity, kIdentity + 16, projectionMatrix);
     std::copy(kIdentity, kIdentity + 16, worldViewMatrix);
-    for (TextureUnitCacheGLES& unit : textures)
-        unit.Reset();
+    Invalidate();
 }
 
 void GlesStateCache::Invalidate()
@@ -129,6 +128,13 @@ void GlesStateCache::Invalidate()
     std::fill(viewport, viewport + 4, 0);
     std::fill(scissorRect, scissorRect + 4, 0);
     stencilRef = -1;
+    std::fill(lightKinds, lightKinds + 8, 1);
+    lightCount = 0;
+    colorMaterial = 255;
+    lightingEnabled = separateSpecular = false;
+    std::fill(&materialColors[0][0], &materialColors[0][0] + 16, -1.0f);
+    shininess = -1.0f;
+    std::fill(ffColor, ffColor + 4, -1.0f);
     // The blend state is forgotten too: with the mask, factors and enable flag reset
     // above, keeping it would let a repeated SetBlendState skip GL entirely and leave
     // GL's real blend state unknown.
@@ -147,7 +153,20 @@ GfxDeviceGLES::GfxDeviceGLES(GLApi& gl, int renderer) : m_GL(gl)
     caps.maxTextureSize = m_Caps.maxTextureSize;
     caps.maxRenderTextureSize = m_Caps.maxRenderTextureSize;
     caps.maxLights = m_Caps.maxLights;
+    caps.shaderLevel = m_Caps.shaderLevel;
     caps.has3DTexture = renderer == kGfxRendererOpenGLES30;
+    caps.hasRenderToTexture = m_Caps.hasRenderToTexture;
+    caps.hasNPOTRenderTexture = m_Caps.npotRT > 0;
+    caps.unsupportedRenderTextureFormats = 0;
+    for (int format = 0; format < kRenderTextureFormatCount; ++format)
+        if (!m_Caps.supportsRenderTextureFormat[format])
+            caps.unsupportedRenderTextureFormats |= 1u << format;
+    caps.hasNativeDepthTexture = m_Caps.hasNativeDepthTexture;
+    caps.hasNativeShadowMap = m_Caps.hasNativeShadowMap;
+    caps.hasStencilInDepthTexture = m_Caps.hasDepthStencilTexture;
+    caps.hasHalfFloatLinearFilter = m_Caps.hasHalfLinearFilter;
+    caps.hasMultiSampleRenderTexture = m_Caps.hasMultiSample;
+    caps.hasMultiSampleAutoResolve = m_Caps.hasMultiSampleRenderToTexture;
     s_CurrentDevice = this;
     PrintConsole(renderer == kGfxRendererOpenGLES30 ? "Creating OpenGL ES 3.0 graphics device\n"
                                                     : "Creating OpenGLES2.0 graphics device\n");
@@ -206,7 +225,9 @@ void GfxDeviceGLES::InvalidateState()
     m_BoundArrayBuffer = m_BoundElementBuffer = 0xFFFFFFFFu;
     if (!IsGLES30() && m_Targets.backBuffer)
         ApplyPendingRenderTarget();
-    GfxDepthState disabled{};
+    GfxDepthState disabled;
+    disabled.depthWrite = 0;
+    disabled.depthFunc = 0;
     m_State.currentDepth = reinterpret_cast<const DepthStateGLES*>(CreateDepthState(disabled));
     m_GL.DepthFunc(GL_NEVER);
     m_GL.Disable(GL_DEPTH_TEST);
@@ -501,8 +522,9 @@ void GfxDeviceGLES::Clear(int clearFlags, const float color[4], float depth, int
     }
     if (clearFlags & kGfxClearDepth)
     {
-        GfxDepthState writeOn{};
+        GfxDepthState writeOn;
         writeOn.depthWrite = 1;
+        writeOn.depthFunc = 0;
         m_State.currentDepth = reinterpret_cast<const DepthStateGLES*>(CreateDepthState(writeOn));
         m_GL.DepthFunc(GL_NEVER);
         m_GL.Disable(GL_DEPTH_TEST);
@@ -698,12 +720,6 @@ void GfxDeviceGLES::SetShadersThreadable(void*, GpuProgram* programs[kShaderType
     }
     m_State.activeValues.clear();
     m_State.activeParams = nullptr;
-    m_State.activeProgram = nullptr;
-}
-
-void GfxDeviceGLES::SetTextureCombinersThreadable(TextureCombinersHandle*, const ShaderLab::TextureBinding*,
-                                                  const float (*)[4])
-{
     m_State.activeProgram = nullptr;
 }
 

@@ -5,8 +5,8 @@
 // value differs from the cached one; InvalidateState puts every cache at a value no
 // request produces, so the next request of each reaches GL.
 //
-// Fixed-function emulation and GPU skinning are not built: without a GLSL program a draw
-// binds no program, and CreateGPUSkinningInfo answers null.
+// Without a GLSL program a draw uses a program generated from the fixed-function state
+// (FixedFunctionGLES.h). GPU skinning is not built: CreateGPUSkinningInfo answers null.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
@@ -145,6 +145,16 @@ struct GlesStateCache
     const RasterStateGLES* currentRaster = nullptr;
     int stencilRef = -1;
 
+    // Fixed-function state: only stored here; the before-draw step reads it.
+    int lightKinds[8]; // kind of each light (1 directional)
+    int lightCount = 0;
+    uint8_t colorMaterial = 255; // 0 none, 1 emission, 2 ambient and diffuse
+    bool lightingEnabled = false;
+    bool separateSpecular = false;
+    float materialColors[4][4]; // diffuse, ambient, specular, emissive
+    float shininess = -1.0f;    // already scaled to 0..128
+    float ffColor[4];
+
     GlesStateCache();
     // The after-invalidation values; the state maps and current blend, stencil and raster
     // objects are kept.
@@ -193,22 +203,23 @@ public:
     const float* GetDeviceProjectionMatrix() const override { return GetProjectionMatrix(); }
     void SetWorldTransformType(int scaleKind, bool oddNegativeScale) override;
 
-    void SetFFLighting(bool, bool, int) override {}
-    void SetMaterial(const float*, const float*, const float*, const float*, float) override {}
-    void SetColor(const float*) override {}
+    void SetFFLighting(bool on, bool separateSpecular, int colorMaterial) override;
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                     const float emissive[4], float shininess) override;
+    void SetColor(const float color[4]) override;
     void SetViewport(int x, int y, int width, int height) override;
     void GetViewport(int out[4]) const override;
     void SetScissorRect(int x, int y, int width, int height) override;
     void DisableScissor() override;
     bool IsScissorEnabled() const override { return m_State.scissorEnabled == 1; }
     void GetScissorRect(int out[4]) const override;
-    TextureCombinersHandle* CreateTextureCombiners(int, const ShaderLab::TextureStage*,
-                                                   const ShaderLab::PropertySheet*, bool, bool) override
-    {
-        return nullptr;
-    }
-    void DeleteTextureCombiners(TextureCombinersHandle*& combiners) override { combiners = nullptr; }
-    void SetTextureCombiners(TextureCombinersHandle*, const ShaderLab::PropertySheet*) override {}
+    // The record keeps a pointer to `stages`, which must outlive it.
+    TextureCombinersHandle* CreateTextureCombiners(int count, const ShaderLab::TextureStage* stages,
+                                                   const ShaderLab::PropertySheet* props, bool,
+                                                   bool) override;
+    void DeleteTextureCombiners(TextureCombinersHandle*& combiners) override;
+    void SetTextureCombiners(TextureCombinersHandle* combiners,
+                             const ShaderLab::PropertySheet* props) override;
     void SetTexture(int shaderType, int unit, int samplerUnit, TextureID texture, int dimension,
                     float bias) override;
     void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
@@ -223,11 +234,13 @@ public:
     // The fog mode the program set can draw with (0: use variant 0).
     int CompileFogVariant(ShaderLab::SubProgram* subprogram, int fogMode);
 
-    void DisableLights(int) override {}
-    void SetLight(int, const GfxVertexLight&) override {}
-    void SetAmbient(const float*) override {}
+    // Lights from `startLight` on are switched off; at most four lights are used.
+    void DisableLights(int startLight) override { SetLightCount(startLight); }
+    void SetLightCount(int count);
+    void SetLight(int light, const GfxVertexLight& data) override;
+    void SetAmbient(const float ambient[4]) override;
     void EnableFog(const GfxFogParams& fog) override { m_FogParams = fog; }
-    void DisableFog() override { m_FogParams.mode = 0; }
+    void DisableFog() override;
 
     VBO* CreateVBO() override;
     void DeleteVBO(VBO* vbo) override;
@@ -285,7 +298,11 @@ public:
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX,
                        int destY) override;
-    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
+    // Copies a rectangle of the current target (from x, y) to the origin of a colour surface.
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
+                               int height) override;
+    // OpenGL ES 3.0: the depth of the current target into `depth` (normally a depth texture).
+    void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void BeforeDrawCall(bool immediateMode) override;
     bool IsPositionRequiredByTexGen(int unit) const override;
     bool IsNormalRequiredByTexGen(int unit) const override;
@@ -294,8 +311,9 @@ public:
 
     void ReleaseResources() override;
 
-    void SetTextureCombinersThreadable(TextureCombinersHandle*, const ShaderLab::TextureBinding*,
-                                       const float (*)[4]) override;
+    void SetTextureCombinersThreadable(TextureCombinersHandle* combiners,
+                                       const ShaderLab::TextureBinding* bindings,
+                                       const float (*texColors)[4]) override;
     void SetShadersThreadable(void* owner, GpuProgram* programs[kShaderTypeCount],
                               const GpuProgramParameters* params[kShaderTypeCount],
                               const uint8_t* paramsBuffer[kShaderTypeCount]) override;
@@ -303,6 +321,10 @@ public:
     {
         CompileFogVariant(subprogram, fogMode);
     }
+
+    // The matrix that transforms a unit's texture coordinates in the generated programs, from
+    // its texgen mode (eye-linear and cube modes start from the world-view matrix).
+    void TextureMatrix(int unit, const float worldView[16], float out[16]) const;
 
     // The generated programs that draws without a GLSL program use.
     FixedFunctionCachesGLES& GetFixedFunctionCaches();
@@ -316,14 +338,33 @@ public:
                                                       int height);
     void BindFramebufferRecord(FramebufferRecordGLES& record);
     void MakeBackBufferActive();
+    // The first colour attachment with storage (-1 when none).
+    int FirstColorAttachmentIndex(const FramebufferRecordGLES& record) const;
+    // The back buffer's sized colour format from its channel bits (0 when not one of the
+    // five the device knows) and whether it is multisampled.
+    GLenum BackBufferInternalFormat();
+    bool IsBackBufferMultisampled();
+    // Binds the active target again (after a resolve, screenshot or grab).
+    void RestoreActiveFramebuffer();
     // OpenGL ES 2.0: binds the target named last, then the stored viewport and scissor.
     void ApplyPendingRenderTarget();
     // The framebuffer the back buffer stands for, and its size (the shell's hand-over).
     void SetBackBufferFramebuffer(GLuint framebuffer, int width, int height);
+    // The shell's window surfaces (see the entry points at the end of this header).
+    RenderSurfaceBase* CreateShellSurface(RenderSurfaceBase* existing, GLuint textureName,
+                                          GLuint renderBufferName, int width, int height, bool highPrecision,
+                                          int samples, bool backBuffer, bool depth);
+    void RegisterBackBufferFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth,
+                                       GLuint framebuffer);
+    void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    void MakeBackBufferCurrent(RenderSurfaceBase* color, RenderSurfaceBase* depth);
     const RenderTargetCacheGLES& GetRenderTargets() const { return m_Targets; }
 
     // Buffers and attributes of the vertex-buffer code.
     void UploadGLBuffer(GLBufferGLES& buffer, int kind, const void* data, int size);
+    // OpenGL ES 2.0 with range mapping: writes a bound buffer's first `size` bytes through a
+    // mapping; false when it could not (then the caller uploads them itself).
+    bool RefillMappedBuffer(GLenum target, const void* data, int size);
     void FreeGLBuffer(GLBufferGLES& buffer);
     // Drops the record without deleting its GL buffer (a lost context).
     void ForgetGLBuffer(GLBufferGLES& buffer);
@@ -400,3 +441,30 @@ GfxDeviceGLES* GetCurrentGLESDevice();
 // when none is set).
 GfxDevice* CreateGfxDeviceGLES20();
 GfxDevice* CreateGfxDeviceGLES30();
+
+// Entry points of the device shell for its window's framebuffers, on the device created
+// last. The shell wraps its colour and depth buffers (a GL texture, else a render buffer;
+// render buffer 0 makes a new one on OpenGL ES 3.0) into surfaces, registers the framebuffer
+// that owns a pair, names the pair the engine's back buffer, and binds it at frame start
+// (OpenGL ES 2.0: at the next draw, clear or read). The engine keeps drawing to the back
+// buffer through GetBackBufferColorSurface/GetBackBufferDepthSurface; the shell's
+// framebuffers are never deleted by the device. On OpenGL ES 3.0 destroying a surface
+// deletes the render buffer or texture it wraps; on 2.0 the shell keeps its names.
+RenderSurfaceBase* CreateColorSurfaceGLES30(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
+                                            int width, int height, bool bits32, int samples, bool backBuffer);
+RenderSurfaceBase* CreateDepthSurfaceGLES30(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
+                                            int width, int height, bool bits24, int samples, bool backBuffer);
+void DestroyColorSurfaceGLES30(RenderSurfaceBase* surface);
+void DestroyDepthSurfaceGLES30(RenderSurfaceBase* surface);
+void RegisterBackBufferFBOGLES30(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint framebuffer);
+void SetBackBufferSurfacesGLES30(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void MakeBackBufferCurrentGLES30(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+RenderSurfaceBase* CreateColorSurfaceGLES20(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
+                                            int width, int height, bool bits32, int samples, bool backBuffer);
+RenderSurfaceBase* CreateDepthSurfaceGLES20(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
+                                            int width, int height, bool bits24, int samples, bool backBuffer);
+void DestroyColorSurfaceGLES20(RenderSurfaceBase* surface);
+void DestroyDepthSurfaceGLES20(RenderSurfaceBase* surface);
+void RegisterBackBufferFBOGLES20(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint framebuffer);
+void SetBackBufferSurfacesGLES20(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+void MakeBackBufferCurrentGLES20(RenderSurfaceBase* color, RenderSurfaceBase* depth);

@@ -820,18 +820,30 @@ int GlslGpuProgramGLES::ApplyGpuProgram(const GpuProgramParameters& params, cons
     {
         if (m_FogColorLocations[fogMode] >= 0)
             cache.SetUniform(gl, 4, false, m_FogColorLocations[fogMode], fog.color);
-        float z = 0.0f, w = 0.0f;
-        const float range = fog.end - fog.start;
-        if (fogMode == 1 && std::fabs(range) > 0.0001f)
-        {
-            z = -1.0f / range;
-            w = fog.end / range;
-        }
-        const float fogParams[4] = {fog.density * 1.2011224f, fog.density * 1.442695f, z, w};
+        GfxFogParams mode = fog;
+        mode.mode = fogMode;
+        float fogParams[4];
+        ComputeFogParamsGLES(mode, fogParams);
         if (m_FogParamsLocations[fogMode] >= 0)
             cache.SetUniform(gl, 4, false, m_FogParamsLocations[fogMode], fogParams);
     }
     return fogMode;
+}
+
+void ComputeFogParamsGLES(const GfxFogParams& fog, float out[4])
+{
+    float z = 0.0f, w = 0.0f;
+    const float range = fog.end - fog.start;
+    if (fog.mode == 1 && std::fabs(range) > 0.0001f)
+    {
+        z = -1.0f / range;
+        w = fog.end / range;
+    }
+    // exp2 of these gives the exponential and squared-exponential fog factors.
+    out[0] = fog.density * 1.2011224f;
+    out[1] = fog.density * 1.442695f;
+    out[2] = z;
+    out[3] = w;
 }
 
 void BindGlslAttributeLocations(GfxDeviceGLES& device, GLuint program, const std::string& vertex)

@@ -101,6 +101,9 @@ void EnumerateGlslUniforms(GfxDeviceGLES& device, GLuint program, GpuProgramPara
                            bool withTextures);
 // Makes the device's constant buffer of every uniform block of `params`.
 void CreateGlslConstantBuffers(GfxDeviceGLES& device, const GpuProgramParameters& params);
+// The "_glesFogParams" vector of a fog setting: density scaled for exp2 (squared and
+// plain), and the linear-fog factor's scale and offset over depth (0 unless linear).
+void ComputeFogParamsGLES(const GfxFogParams& fog, float out[4]);
 // Binds the attribute locations of the standard vertex inputs `vertex` mentions.
 void BindGlslAttributeLocations(GfxDeviceGLES& device, GLuint program, const std::string& vertex);
 

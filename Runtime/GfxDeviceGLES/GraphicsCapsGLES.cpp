@@ -275,6 +275,9 @@ private:
 void DetectGLES20Table(GLApi& gl, GraphicsCapsGLES& caps)
 {
     DetectSharedLimits(gl, caps);
+    // GLSL ES 1.00 has no shader-model 3 features (no derivatives or texture LOD in the
+    // fragment stage without extensions), so the 2.0 device reports level 20.
+    caps.shaderLevel = 20;
     const GLESEntryPoints& ep = s_EntryPoints;
     if (QueryGLExtension(gl, "GL_NV_draw_buffers") && QueryGLExtension(gl, "GL_NV_fbo_color_attachments") &&
         ep.drawBuffers)

@@ -76,6 +76,14 @@ void RenderSurfaceGLES::AttachDepth(int face)
     }
 }
 
+bool FramebufferKeyGLES::HoldsBackBufferSurface() const
+{
+    for (int i = 0; i < count && i < 4; ++i)
+        if (colors[i] && colors[i]->backBuffer)
+            return true;
+    return depth && depth->backBuffer;
+}
+
 bool FramebufferKeyGLES::Holds(const RenderSurfaceGLES* surface) const
 {
     for (int i = 0; i < count && i < 4; ++i)
@@ -180,6 +188,7 @@ void GfxDeviceGLES::InitRenderTargets()
     key.colors[0] = rt.dummyColor.get();
     key.depth = rt.dummyDepth.get();
     rt.backBuffer = GetFramebufferRecord(key, static_cast<GLint>(bound));
+    rt.defaultBackBuffer = rt.backBuffer;
     rt.active = rt.backBuffer;
     rt.pending = key;
     rt.applied = true;
@@ -191,7 +200,7 @@ void GfxDeviceGLES::ReleaseRenderTargets(bool deleteGLObjects)
     for (auto& entry : rt.framebuffers)
     {
         FramebufferRecordGLES& record = *entry.second;
-        if (deleteGLObjects && record.name != 0 && &record != rt.backBuffer)
+        if (deleteGLObjects && record.name != 0 && !record.key.HoldsBackBufferSurface())
             m_GL.DeleteFramebuffers(1, &record.name);
     }
     for (auto& entry : rt.renderBuffers)
@@ -199,7 +208,7 @@ void GfxDeviceGLES::ReleaseRenderTargets(bool deleteGLObjects)
             entry.second->renderBuffer = 0;
     rt.framebuffers.clear();
     rt.renderBuffers.clear();
-    rt.active = rt.backBuffer = nullptr;
+    rt.active = rt.backBuffer = rt.defaultBackBuffer = nullptr;
 }
 
 void GfxDeviceGLES::SetBackBufferFramebuffer(GLuint framebuffer, int width, int height)
@@ -431,6 +440,12 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*& handle)
     auto* surface = static_cast<RenderSurfaceGLES*>(handle);
     if (surface == rt.dummyColor.get() || surface == rt.dummyDepth.get())
         return; // the back buffer's stand-ins live as long as the device
+    if (rt.backBuffer && rt.defaultBackBuffer && rt.backBuffer->key.Holds(surface))
+    {
+        if (rt.pending == rt.backBuffer->key)
+            rt.pending = rt.defaultBackBuffer->key;
+        rt.backBuffer = rt.defaultBackBuffer;
+    }
     if (rt.active && rt.active->key.Holds(surface))
         MakeBackBufferActive();
     if (!rt.applied && rt.pending.Holds(surface))
@@ -442,7 +457,7 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*& handle)
     {
         if (it->first.Holds(surface))
         {
-            if (it->second->name != 0)
+            if (it->second->name != 0 && !it->first.HoldsBackBufferSurface())
                 m_GL.DeleteFramebuffers(1, &it->second->name);
             it = rt.framebuffers.erase(it);
         }
@@ -615,4 +630,308 @@ int GfxDeviceGLES::GetActiveRenderTargetHeight() const
         IsGLES30() && m_Targets.active ? m_Targets.active->key : m_Targets.pending;
     const RenderSurfaceGLES* surface = key.colors[0] ? key.colors[0] : key.depth;
     return surface ? surface->height : 0;
+}
+
+int GfxDeviceGLES::FirstColorAttachmentIndex(const FramebufferRecordGLES& record) const
+{
+    for (int i = 0; i < record.key.count && i < 4; ++i)
+        if (record.key.colors[i] && record.key.colors[i]->kind != kSurfaceDummy)
+            return i;
+    return -1;
+}
+
+GLenum GfxDeviceGLES::BackBufferInternalFormat()
+{
+    GLint r = 0, g = 0, b = 0, a = 0;
+    m_GL.GetIntegerv(GL_RED_BITS, &r);
+    m_GL.GetIntegerv(GL_GREEN_BITS, &g);
+    m_GL.GetIntegerv(GL_BLUE_BITS, &b);
+    m_GL.GetIntegerv(GL_ALPHA_BITS, &a);
+    const auto bits = std::make_tuple(r, g, b, a);
+    if (bits == std::make_tuple(4, 4, 4, 4))
+        return GL_RGBA4;
+    if (bits == std::make_tuple(5, 5, 5, 1))
+        return GL_RGB5_A1;
+    if (bits == std::make_tuple(5, 6, 5, 0))
+        return GL_RGB565;
+    if (bits == std::make_tuple(8, 8, 8, 0))
+        return GL_RGB8;
+    if (bits == std::make_tuple(8, 8, 8, 8))
+        return GL_RGBA8;
+    return 0;
+}
+
+bool GfxDeviceGLES::IsBackBufferMultisampled()
+{
+    GLint sampleBuffers = 0, samples = 0;
+    m_GL.GetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    m_GL.GetIntegerv(GL_SAMPLES, &samples);
+    return sampleBuffers > 0 || samples > 1;
+}
+
+void GfxDeviceGLES::RestoreActiveFramebuffer()
+{
+    FramebufferRecordGLES* active = m_Targets.active ? m_Targets.active : m_Targets.backBuffer;
+    BindFramebufferRecord(*active);
+    m_GL.ReadBuffer(active->name == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0);
+}
+
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase* colorHandle, RenderSurfaceBase*, int x, int y,
+                                          int width, int height)
+{
+    auto* surface = static_cast<RenderSurfaceGLES*>(colorHandle);
+    if (!surface || surface->backBuffer || width <= 0 || height <= 0)
+        return;
+    ApplyPendingRenderTarget();
+    FramebufferRecordGLES* active = m_Targets.active;
+    const bool backBuffer = !active || active == m_Targets.backBuffer;
+    const int index = backBuffer ? 0 : FirstColorAttachmentIndex(*active);
+    const RenderSurfaceGLES* source = !backBuffer && index >= 0 ? active->key.colors[index] : nullptr;
+    const bool sourceMultisampled = source ? source->samples > 1 : IsBackBufferMultisampled();
+    auto copyIntoTexture = [&]
+    {
+        SetTexture(kShaderFragment, 0, 0, surface->textureID, kTexDim2D, kKeepBias);
+        m_GL.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        m_GL.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    };
+    if (!IsGLES30())
+    {
+        // Without framebuffer blits only a texture can receive the pixels.
+        if (surface->kind == kSurfaceTexture2D && !sourceMultisampled)
+            copyIntoTexture();
+        return;
+    }
+    if (surface->samples >= 2)
+    {
+        ErrorString("GrabIntoRenderTexture(): Grabbing to MSAA RenderSurfaces is not supported");
+        return;
+    }
+    if (surface->kind == kSurfaceTexture2D && backBuffer && !sourceMultisampled)
+    {
+        copyIntoTexture();
+        return;
+    }
+    if (!backBuffer && !source)
+        return; // a target without colour has nothing to grab
+    FramebufferKeyGLES key;
+    key.count = 1;
+    key.colors[0] = surface;
+    FramebufferRecordGLES* destination = GetFramebufferRecord(key, -1);
+    const GLenum readBuffer = backBuffer ? (m_Targets.backBuffer->name == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0)
+                                         : GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(index);
+    const GLenum sourceFormat = source ? source->internalFormat : BackBufferInternalFormat();
+    const int w = source ? source->width : x + width, h = source ? source->height : y + height;
+    const GLenum attachment0 = GL_COLOR_ATTACHMENT0;
+    if (sourceFormat == surface->internalFormat && x == 0 && y == 0)
+    {
+        m_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, destination->name);
+        m_GL.DrawBuffers(1, &attachment0);
+        m_GL.ReadBuffer(readBuffer);
+    }
+    else
+    {
+        // Blits between different formats or out of a multisampled source go through a
+        // single-sample copy of the source's own format.
+        FramebufferRecordGLES* intermediate = GetIntermediateFramebuffer(sourceFormat, 0, w, h);
+        m_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, intermediate->name);
+        m_GL.ReadBuffer(readBuffer);
+        m_GL.DrawBuffers(1, &attachment0);
+        m_GL.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        m_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, intermediate->name);
+        m_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, destination->name);
+        m_GL.ReadBuffer(GL_COLOR_ATTACHMENT0);
+        m_GL.DrawBuffers(1, &attachment0);
+    }
+    m_GL.BlitFramebuffer(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    RestoreActiveFramebuffer();
+}
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceBase* colorHandle, RenderSurfaceBase* depthHandle)
+{
+    auto* depth = static_cast<RenderSurfaceGLES*>(depthHandle);
+    if (!IsGLES30() || !depth)
+        return;
+    FramebufferKeyGLES key;
+    key.count = 1;
+    key.colors[0] = static_cast<RenderSurfaceGLES*>(colorHandle);
+    key.depth = depth;
+    FramebufferRecordGLES* record = GetFramebufferRecord(key, -1);
+    FramebufferRecordGLES* active = m_Targets.active ? m_Targets.active : m_Targets.backBuffer;
+    const int w = depth->width, h = depth->height;
+    m_GL.BindFramebuffer(GL_FRAMEBUFFER, record->name);
+    m_GL.ReadBuffer(GL_NONE);
+    m_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, active->name);
+    m_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, record->name);
+    m_GL.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    m_GL.BindFramebuffer(GL_FRAMEBUFFER, active->name);
+}
+
+RenderSurfaceBase* GfxDeviceGLES::CreateShellSurface(RenderSurfaceBase* existing, GLuint textureName,
+                                                     GLuint renderBufferName, int width, int height,
+                                                     bool highPrecision, int samples, bool backBuffer,
+                                                     bool depth)
+{
+    const TextureID texture = existing ? existing->textureID : CreateTextureID();
+    TextureIdMap::Register(texture, static_cast<intptr_t>(textureName));
+    const GLenum internal = depth ? GL_DEPTH24_STENCIL8 : highPrecision ? GL_RGBA8 : GL_RGB565;
+    std::unique_ptr<RenderSurfaceGLES> surface;
+    if (textureName != 0)
+    {
+        surface = std::make_unique<RenderSurfaceGLES>(m_GL, kSurfaceTexture2D);
+        surface->ownsTexture = IsGLES30();
+    }
+    else if (renderBufferName != 0 || !IsGLES30())
+    {
+        // OpenGL ES 2.0 wraps the shell's names and never deletes them.
+        surface = std::make_unique<RenderSurfaceGLES>(m_GL, kSurfaceRenderBuffer);
+        surface->renderBuffer = IsGLES30() ? renderBufferName : 0;
+    }
+    else
+        surface = MakeRenderBuffer(internal, width, height, std::max(1, samples));
+    surface->internalFormat = internal;
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = std::max(1, samples);
+    surface->colorSurface = depth ? 0 : 1;
+    surface->backBuffer = backBuffer ? 1 : 0;
+    return surface.release();
+}
+
+void GfxDeviceGLES::RegisterBackBufferFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth,
+                                                  GLuint framebuffer)
+{
+    FramebufferKeyGLES key;
+    key.count = 1;
+    key.colors[0] = static_cast<RenderSurfaceGLES*>(color);
+    key.depth = static_cast<RenderSurfaceGLES*>(depth);
+    GetFramebufferRecord(key, static_cast<GLint>(framebuffer));
+}
+
+void GfxDeviceGLES::SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (!color || !depth)
+        return;
+    FramebufferKeyGLES key;
+    key.count = 1;
+    key.colors[0] = static_cast<RenderSurfaceGLES*>(color);
+    key.depth = static_cast<RenderSurfaceGLES*>(depth);
+    RenderTargetCacheGLES& rt = m_Targets;
+    rt.backBuffer = GetFramebufferRecord(key, -1);
+    rt.dummyColor->width = color->width;
+    rt.dummyColor->height = color->height;
+    rt.dummyDepth->width = depth->width;
+    rt.dummyDepth->height = depth->height;
+}
+
+void GfxDeviceGLES::MakeBackBufferCurrent(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    SetBackBufferSurfaces(color, depth);
+    RenderTargetCacheGLES& rt = m_Targets;
+    if (!IsGLES30())
+    {
+        // Bound, with the stored viewport, by the next draw, clear or read.
+        rt.pending = rt.backBuffer->key;
+        rt.applied = false;
+        return;
+    }
+    m_GL.BindFramebuffer(GL_FRAMEBUFFER, rt.backBuffer->name);
+    const GLenum buffer = rt.backBuffer->name == 0 ? GL_BACK : GL_COLOR_ATTACHMENT0;
+    m_GL.DrawBuffers(1, &buffer);
+}
+
+namespace
+{
+GfxDeviceGLES* ShellDevice()
+{
+    GfxDeviceGLES* device = GetCurrentGLESDevice();
+    if (!device)
+        ErrorString("No OpenGL ES device for the back buffer");
+    return device;
+}
+
+RenderSurfaceBase* CreateShellSurfaceGLES(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
+                                          int width, int height, bool highPrecision, int samples,
+                                          bool backBuffer, bool depth)
+{
+    GfxDeviceGLES* device = ShellDevice();
+    return device ? device->CreateShellSurface(existing, texture, renderBuffer, width, height, highPrecision,
+                                               samples, backBuffer, depth)
+                  : nullptr;
+}
+
+void DestroyShellSurfaceGLES(RenderSurfaceBase* surface)
+{
+    if (GfxDeviceGLES* device = surface ? ShellDevice() : nullptr)
+        device->DestroyRenderSurface(surface);
+}
+} // namespace
+
+RenderSurfaceBase* CreateColorSurfaceGLES30(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
+                                            int width, int height, bool bits32, int samples, bool backBuffer)
+{
+    return CreateShellSurfaceGLES(existing, texture, renderBuffer, width, height, bits32, samples, backBuffer,
+                                  false);
+}
+RenderSurfaceBase* CreateDepthSurfaceGLES30(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
+                                            int width, int height, bool bits24, int samples, bool backBuffer)
+{
+    return CreateShellSurfaceGLES(existing, texture, renderBuffer, width, height, bits24, samples, backBuffer,
+                                  true);
+}
+void DestroyColorSurfaceGLES30(RenderSurfaceBase* surface)
+{
+    DestroyShellSurfaceGLES(surface);
+}
+void DestroyDepthSurfaceGLES30(RenderSurfaceBase* surface)
+{
+    DestroyShellSurfaceGLES(surface);
+}
+void RegisterBackBufferFBOGLES30(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint framebuffer)
+{
+    if (GfxDeviceGLES* device = ShellDevice())
+        device->RegisterBackBufferFramebuffer(color, depth, framebuffer);
+}
+void SetBackBufferSurfacesGLES30(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (GfxDeviceGLES* device = ShellDevice())
+        device->SetBackBufferSurfaces(color, depth);
+}
+void MakeBackBufferCurrentGLES30(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (GfxDeviceGLES* device = ShellDevice())
+        device->MakeBackBufferCurrent(color, depth);
+}
+
+RenderSurfaceBase* CreateColorSurfaceGLES20(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
+                                            int width, int height, bool bits32, int samples, bool backBuffer)
+{
+    return CreateColorSurfaceGLES30(existing, texture, renderBuffer, width, height, bits32, samples,
+                                    backBuffer);
+}
+RenderSurfaceBase* CreateDepthSurfaceGLES20(RenderSurfaceBase* existing, GLuint texture, GLuint renderBuffer,
+                                            int width, int height, bool bits24, int samples, bool backBuffer)
+{
+    return CreateDepthSurfaceGLES30(existing, texture, renderBuffer, width, height, bits24, samples,
+                                    backBuffer);
+}
+void DestroyColorSurfaceGLES20(RenderSurfaceBase* surface)
+{
+    DestroyShellSurfaceGLES(surface);
+}
+void DestroyDepthSurfaceGLES20(RenderSurfaceBase* surface)
+{
+    DestroyShellSurfaceGLES(surface);
+}
+void RegisterBackBufferFBOGLES20(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint framebuffer)
+{
+    RegisterBackBufferFBOGLES30(color, depth, framebuffer);
+}
+void SetBackBufferSurfacesGLES20(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    SetBackBufferSurfacesGLES30(color, depth);
+}
+void MakeBackBufferCurrentGLES20(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    MakeBackBufferCurrentGLES30(color, depth);
 }

@@ -57,6 +57,8 @@ struct FramebufferKeyGLES
     bool operator<(const FramebufferKeyGLES& o) const { return Tie() < o.Tie(); }
     bool operator==(const FramebufferKeyGLES& o) const { return Tie() == o.Tie(); }
     bool Holds(const RenderSurfaceGLES* surface) const;
+    // A key over a back-buffer surface names a framebuffer the shell owns.
+    bool HoldsBackBufferSurface() const;
 };
 
 struct FramebufferRecordGLES
@@ -72,6 +74,9 @@ struct RenderTargetCacheGLES
     std::map<std::tuple<GLenum, int, int>, std::unique_ptr<RenderSurfaceGLES>> renderBuffers;
     FramebufferRecordGLES* active = nullptr;
     FramebufferRecordGLES* backBuffer = nullptr;
+    // The record of the framebuffer bound at device creation, keyed by the two dummies; the
+    // back buffer falls back to it when the shell destroys the surfaces it had set.
+    FramebufferRecordGLES* defaultBackBuffer = nullptr;
     std::unique_ptr<RenderSurfaceGLES> dummyColor;
     std::unique_ptr<RenderSurfaceGLES> dummyDepth;
     // OpenGL ES 2.0: the target named last, bound on the next draw, clear or read.

@@ -532,16 +532,72 @@ void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* dat
                            static_cast<GLenum>(entry.type), data);
 }
 
-void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t*, int, int, int, int, int format, int,
-                                    int)
+void GfxDeviceGLES::UploadTexture3D(TextureID texture, const uint8_t* data, int dataSize, int width,
+                                    int height, int depth, int format, int mipCount, int)
 {
     if (!IsGLES30())
+    {
+        ErrorString("3D textures are not supported by OpenGLES!");
+        return;
+    }
+    if (!IsValidTextureFormat(format) || !data || width <= 0 || height <= 0 || depth <= 0 || mipCount <= 0)
         return;
     if (InCompressedSet(format, true))
     {
         ErrorString("Compressed 3D textures are not supported!");
         m_TextureBytes[texture] = 0;
+        return;
     }
+    int tableFormat = format;
+    bool srgbAllowed = false;
+    const int path = PathGLES30(tableFormat, srgbAllowed);
+    if (path != kKindNative && path != kKindConvert)
+    {
+        ErrorString("Format not supported: " + std::to_string(format) + "!");
+        return;
+    }
+    // The caller's bytes must hold every slice of every level.
+    size_t needed = 0;
+    for (int i = 0; i < mipCount; ++i)
+        needed += CalculateImageSize(std::max(1, width >> i), std::max(1, height >> i), format) *
+                  static_cast<size_t>(std::max(1, depth >> i));
+    if (dataSize < 0 || static_cast<size_t>(dataSize) < needed)
+    {
+        ErrorString("3D texture data is smaller than its levels");
+        return;
+    }
+    GetOrCreateTexture(texture, kTexDim3D);
+    const FormatGLES30 entry = Format30(tableFormat);
+    const int fallback =
+        path == kKindConvert ? (format == kTexFormatBGRA32 ? kTexFormatRGBA32 : entry.fallback) : format;
+    const FormatGLES30 uploadEntry = Format30(path == kKindConvert ? fallback : tableFormat);
+    std::vector<uint8_t> scratch;
+    if (path == kKindConvert)
+        scratch.assign(CalculateImageSize(width, height, fallback) * static_cast<size_t>(depth), 0);
+    size_t total = 0;
+    for (int i = 0; i < mipCount; ++i)
+    {
+        const int w = std::max(1, width >> i), h = std::max(1, height >> i), d = std::max(1, depth >> i);
+        const size_t sourceSlice = CalculateImageSize(w, h, format);
+        const uint8_t* pixels = data;
+        if (path == kKindConvert)
+        {
+            const size_t destinationSlice = CalculateImageSize(w, h, fallback);
+            for (int slice = 0; slice < d; ++slice)
+                ConvertLevel(format, fallback, w, h, data + sourceSlice * static_cast<size_t>(slice),
+                             scratch.data() + destinationSlice * static_cast<size_t>(slice));
+            pixels = scratch.data();
+            total += destinationSlice * static_cast<size_t>(d);
+        }
+        else
+            total += sourceSlice * static_cast<size_t>(d);
+        m_GL.TexImage3D(GL_TEXTURE_3D, i, uploadEntry.internal, w, h, d,
+                        static_cast<GLenum>(uploadEntry.format), static_cast<GLenum>(uploadEntry.type),
+                        pixels);
+        data += sourceSlice * static_cast<size_t>(d);
+    }
+    m_GL.TexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, mipCount - 1);
+    m_TextureBytes[texture] = total;
 }
 
 void GfxDeviceGLES::DeleteTexture(TextureID texture)
@@ -580,10 +636,9 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
         ErrorString("Reading back pixels outside the destination image");
         return false;
     }
-    ApplyPendingRenderTarget();
-    m_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-    m_GL.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (!CaptureScreenshot(left, bottom, width, height, rgba.data()))
+        return false;
     ImageReference source(width, height, width * 4, kTexFormatRGBA32, rgba.data());
     image.BlitImageRegion(destX, destY, source);
     return true;
@@ -591,10 +646,67 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
 
 bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
 {
-    if (!rgba32 || width <= 0 || height <= 0)
+    if (!rgba32 || width <= 0 || height <= 0 || left < 0 || bottom < 0)
         return false;
     ApplyPendingRenderTarget();
     m_GL.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    FramebufferRecordGLES* active = m_Targets.active;
+    const bool backBuffer = !active || active == m_Targets.backBuffer;
+    if (!IsGLES30())
+    {
+        m_GL.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+        return true;
+    }
+    static const GLenum kReadableFormats[] = {GL_RGB8,   GL_RGBA4, GL_RGB5_A1,      GL_RGBA8, GL_RGB10_A2,
+                                              GL_RGB565, GL_SRGB8, GL_SRGB8_ALPHA8, GL_R8,    GL_RG8};
+    int index = 0;
+    GLenum format = 0;
+    bool multisampled = false;
+    int sourceWidth = left + width, sourceHeight = bottom + height;
+    if (backBuffer)
+    {
+        format = BackBufferInternalFormat();
+        multisampled = IsBackBufferMultisampled();
+    }
+    else
+    {
+        index = FirstColorAttachmentIndex(*active);
+        const RenderSurfaceGLES* surface = index >= 0 ? active->key.colors[index] : nullptr;
+        if (!surface || std::find(std::begin(kReadableFormats), std::end(kReadableFormats),
+                                  surface->internalFormat) == std::end(kReadableFormats))
+        {
+            ErrorString("Active FBO is not compatible with screenshots");
+            return false;
+        }
+        format = surface->internalFormat;
+        multisampled = surface->samples >= 2;
+        sourceWidth = surface->width;
+        sourceHeight = surface->height;
+    }
+    const GLenum readBuffer = GL_COLOR_ATTACHMENT0 + static_cast<GLenum>(index);
+    if (!multisampled)
+    {
+        if (!backBuffer)
+            m_GL.ReadBuffer(readBuffer);
+        m_GL.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+        return true;
+    }
+    // Multisampled pixels cannot be read: resolve them into a single-sample buffer first.
+    if (format == 0)
+    {
+        ErrorString("Active FBO is not compatible with screenshots");
+        return false;
+    }
+    FramebufferRecordGLES* intermediate = GetIntermediateFramebuffer(format, 0, sourceWidth, sourceHeight);
+    const GLenum attachment0 = GL_COLOR_ATTACHMENT0;
+    m_GL.BindFramebuffer(GL_DRAW_FRAMEBUFFER, intermediate->name);
+    m_GL.DrawBuffers(1, &attachment0);
+    m_GL.ReadBuffer(backBuffer && active && active->name == 0 ? GL_BACK : readBuffer);
+    m_GL.BlitFramebuffer(0, 0, left + width, bottom + height, 0, 0, left + width, bottom + height,
+                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_GL.BindFramebuffer(GL_READ_FRAMEBUFFER, intermediate->name);
+    m_GL.ReadBuffer(GL_COLOR_ATTACHMENT0);
     m_GL.ReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba32);
+    RestoreActiveFramebuffer();
     return true;
 }

@@ -94,12 +94,35 @@ void VertexBufferGLES::UploadStreams()
             m_Device.FreeGLBuffer(m_StreamBuffers[s]);
             continue;
         }
-        const int kind =
-            m_StreamModes[s] == kStreamModeDynamic ? kDataBufferDynamicVertex : kDataBufferStaticVertex;
-        m_Device.UploadGLBuffer(m_StreamBuffers[s], kind, GetStreamData(s), bytes);
-        ++m_Device.GetFrameStats().m_Frame.vertexUploads;
-        m_Device.GetFrameStats().m_Frame.vertexUploadBytes += bytes;
+        UploadStream(s);
     }
+}
+
+void VertexBufferGLES::UploadStream(int s)
+{
+    const int bytes = m_VertexCount * m_CopyStreams[s].stride;
+    const int kind =
+        m_StreamModes[s] == kStreamModeDynamic ? kDataBufferDynamicVertex : kDataBufferStaticVertex;
+    m_Device.UploadGLBuffer(m_StreamBuffers[s], kind, GetStreamData(s), bytes);
+    ++m_Device.GetFrameStats().m_Frame.vertexUploads;
+    m_Device.GetFrameStats().m_Frame.vertexUploadBytes += bytes;
+}
+
+bool VertexBufferGLES::MapVertexStream(VertexStreamData& out, int stream)
+{
+    if (stream < 0 || stream >= kMaxVertexStreams)
+        return false;
+    return BufferedVBO::MapVertexStream(out, stream);
+}
+
+void VertexBufferGLES::UnmapVertexStream(int stream)
+{
+    if (stream < 0 || stream >= kMaxVertexStreams || !m_StreamMapped[stream])
+        return;
+    BufferedVBO::UnmapVertexStream(stream);
+    // Without the upload the GPU would keep drawing the stream's old contents.
+    if (m_StreamBuffers[stream].Name() != 0)
+        UploadStream(stream);
 }
 
 void VertexBufferGLES::UpdateIndexData(const IndexBufferData& data)

@@ -49,6 +49,9 @@ public:
     void DrawCustomIndexed(const VertexChannelMap& channels, const uint16_t* indices, int indexCount,
                            int topology, int vertexRangeBegin, int vertexRangeEnd,
                            int drawVertexCount) override;
+    // Writes go to the CPU copy; unmapping sends the stream to its GL buffer (if it has one).
+    bool MapVertexStream(VertexStreamData& out, int stream) override;
+    void UnmapVertexStream(int stream) override;
     void Recreate() override;
     bool IsVertexBufferLost() const override { return false; }
     void MarkBuffersLost() override;
@@ -57,6 +60,7 @@ public:
 
 private:
     void UploadStreams();
+    void UploadStream(int stream);
     void UploadIndices();
     void Draw(const VertexChannelMap& channels, GLuint indexBuffer, const void* indices, int indexCount,
               int topology, int vertexCount);

@@ -159,3 +159,34 @@ void Gradient::BuildOptimized(OptimizedGradient& out) const
         out.m_Reciprocals[i] = (1u << 24) / (step != 0 ? step : 1u) + 1;
     }
 }
+
+namespace
+{
+// The blend of one channel group at `time`: keys k and k+1 around the clamped time and the
+// factor between them (0..256 for keys in order).
+bool BlendAt(const uint16_t* times, int count, uint32_t time, int& k, uint32_t& f)
+{
+    if (count < 2)
+        return false;
+    time = ClampTime(time, times[0], times[count - 1]);
+    k = std::max(FindKeySegment(times, count, time), 0);
+    f = BlendFactor(time, times[k], times[k + 1]);
+    return true;
+}
+} // namespace
+
+ColorRGBA32 Gradient::Evaluate(uint16_t time) const
+{
+    ColorRGBA32 result(255, 255, 255, 255);
+    int k = 0;
+    uint32_t f = 0;
+    if (BlendAt(m_ColorTimes, std::min<int>(m_NumColorKeys, kMaxKeys), time, k, f))
+    {
+        result.r = uint8_t(BlendChannel(m_Keys[k].r, m_Keys[k + 1].r, f));
+        result.g = uint8_t(BlendChannel(m_Keys[k].g, m_Keys[k + 1].g, f));
+        result.b = uint8_t(BlendChannel(m_Keys[k].b, m_Keys[k + 1].b, f));
+    }
+    if (BlendAt(m_AlphaTimes, std::min<int>(m_NumAlphaKeys, kMaxKeys), time, k, f))
+        result.a = uint8_t(BlendChannel(m_Keys[k].a, m_Keys[k + 1].a, f));
+    return result;
+}

@@ -59,6 +59,11 @@ public:
     // colour at each of them. Counts above 8 are treated as 8.
     void BuildOptimized(OptimizedGradient& out) const;
 
+    // The colour at time t (0..65535): r, g, b between the two colour keys around t and a
+    // between the two alpha keys around it, each clamped to its keys' time span; fewer than
+    // two keys of a kind give 255 for its channels. Counts above 8 are treated as 8.
+    ColorRGBA32 Evaluate(uint16_t time) const;
+
     // "GradientNEW": every node with meta flags 1; reading repairs the counts.
     static const char* GetTypeString() { return "GradientNEW"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer)

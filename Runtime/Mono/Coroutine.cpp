@@ -88,6 +88,15 @@ AsyncOperation* GetAsyncOperationFromScripting(zrt::Object* operationObject)
     return address ? static_cast<AsyncOperation*>(*address) : nullptr;
 }
 
+bool SetAsyncOperationOfScripting(zrt::Object* operationObject, AsyncOperation* operation)
+{
+    void** address = PointerFieldAddress(operationObject);
+    if (address == nullptr)
+        return false;
+    *address = operation;
+    return true;
+}
+
 void SetCoroutineOfScripting(zrt::Object* coroutineObject, Coroutine* coroutine)
 {
     if (void** address = PointerFieldAddress(coroutineObject))

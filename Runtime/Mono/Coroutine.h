@@ -82,3 +82,5 @@ Coroutine* GetCoroutineFromScripting(zrt::Object* coroutineObject);
 void SetCoroutineOfScripting(zrt::Object* coroutineObject, Coroutine* coroutine);
 // The native operation of a script AsyncOperation (its m_Ptr field); null for null or unset.
 AsyncOperation* GetAsyncOperationFromScripting(zrt::Object* operationObject);
+// False when the object has no m_Ptr field.
+bool SetAsyncOperationOfScripting(zrt::Object* operationObject, AsyncOperation* operation);

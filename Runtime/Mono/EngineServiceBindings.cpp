@@ -5,9 +5,12 @@
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Math/ColorRGBAf.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/ScriptingBackend.h"
@@ -303,6 +306,9 @@ void Debug_Internal_LogException(zrt::Object* exception, zrt::Object* context)
     LogScriptingException(exception, GetInstanceIDFromScriptingWrapper(context), "");
 }
 
+// Lines are drawn only in the engine's debug views, which the player does not have.
+void Debug_INTERNAL_CALL_DrawLine(const Vector3f*, const Vector3f*, const ColorRGBAf*, float, bool) {}
+
 // ---- LayerMask -------------------------------------------------------------------------------
 
 zrt::String* LayerMask_LayerToName(int32_t layer)
@@ -346,6 +352,218 @@ int32_t QualitySettings_get_activeColorSpace()
 {
     const Zemra::PlayerSettings* settings = Zemra::GetPlayerSettingsPtr();
     return settings ? settings->GetActiveColorSpace() : 0;
+}
+
+// The native record a wrapper keeps in its first field (right after the object header).
+template <class T> T*& RecordSlot(zrt::Object* self)
+{
+    Scripting::RaiseIfNull(self);
+    return *reinterpret_cast<T**>(reinterpret_cast<char*>(self) + 16);
+}
+
+// ---- RectOffset: four int32 insets a managed RectOffset keeps in its first field ----------------
+
+struct RectOffsetRecord
+{
+    int32_t left = 0, right = 0, top = 0, bottom = 0;
+};
+
+RectOffsetRecord& NativeRectOffset(zrt::Object* self)
+{
+    RectOffsetRecord* record = RecordSlot<RectOffsetRecord>(self);
+    Scripting::RaiseIfNull(record);
+    return *record;
+}
+
+void RectOffset_Init(zrt::Object* self)
+{
+    RecordSlot<RectOffsetRecord>(self) = new RectOffsetRecord();
+}
+
+// The slot is cleared, so a second clean-up of the same wrapper frees nothing twice.
+void RectOffset_Cleanup(zrt::Object* self)
+{
+    if (self == nullptr)
+        return;
+    RectOffsetRecord*& slot = RecordSlot<RectOffsetRecord>(self);
+    delete slot;
+    slot = nullptr;
+}
+
+template <int32_t RectOffsetRecord::*Member> int32_t RectOffset_Get(zrt::Object* self)
+{
+    return NativeRectOffset(self).*Member;
+}
+
+template <int32_t RectOffsetRecord::*Member> void RectOffset_Set(zrt::Object* self, int32_t value)
+{
+    NativeRectOffset(self).*Member = value;
+}
+
+int32_t RectOffset_get_horizontal(zrt::Object* self)
+{
+    const RectOffsetRecord& record = NativeRectOffset(self);
+    return record.left + record.right;
+}
+
+int32_t RectOffset_get_vertical(zrt::Object* self)
+{
+    const RectOffsetRecord& record = NativeRectOffset(self);
+    return record.top + record.bottom;
+}
+
+Rectf RectOffset_INTERNAL_CALL_Remove(zrt::Object* self, const Rectf* rect)
+{
+    const RectOffsetRecord& record = NativeRectOffset(self);
+    Scripting::RaiseIfNull(rect);
+    Rectf inner;
+    inner.x = rect->x + float(record.left);
+    inner.y = rect->y + float(record.top);
+    inner.width = rect->width - float(record.left + record.right);
+    inner.height = rect->height - float(record.top + record.bottom);
+    return inner;
+}
+
+// ---- Gradient: the native gradient a managed Gradient keeps in its first field --------------------
+
+// The script key records, as stored in their arrays.
+struct ScriptGradientColorKey
+{
+    ColorRGBAf color;
+    float time;
+};
+struct ScriptGradientAlphaKey
+{
+    float alpha;
+    float time;
+};
+static_assert(sizeof(ScriptGradientColorKey) == 20 && sizeof(ScriptGradientAlphaKey) == 8);
+
+Gradient*& GradientSlot(zrt::Object* self)
+{
+    return RecordSlot<Gradient>(self);
+}
+
+Gradient& NativeGradient(zrt::Object* self)
+{
+    Gradient* gradient = GradientSlot(self);
+    Scripting::RaiseIfNull(gradient);
+    return *gradient;
+}
+
+uint8_t UnitToByte(float value)
+{
+    return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+uint16_t UnitToTime(float value)
+{
+    return uint16_t(std::clamp(value, 0.0f, 1.0f) * 65535.0f + 0.5f);
+}
+
+void Gradient_Init(zrt::Object* self)
+{
+    GradientSlot(self) = new Gradient();
+}
+
+// The slot is cleared, so a second clean-up of the same wrapper frees nothing twice.
+void Gradient_Cleanup(zrt::Object* self)
+{
+    if (self == nullptr)
+        return;
+    Gradient*& slot = GradientSlot(self);
+    delete slot;
+    slot = nullptr;
+}
+
+void Gradient_INTERNAL_CALL_Evaluate(zrt::Object* self, float time, ColorRGBAf* value)
+{
+    const ColorRGBA32 colour = NativeGradient(self).Evaluate(UnitToTime(time));
+    *value = ColorRGBAf(colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f, colour.a / 255.0f);
+}
+
+// The keys of a script key array, checked: element size, at most eight.
+template <class Key> Key* CheckedKeys(zrt::ArrayBase* keys, const char* what)
+{
+    Scripting::RaiseIfNull(keys);
+    if (keys->GetElementSize() != int32_t(sizeof(Key)))
+        RaiseArgumentException("%s are not gradient keys", what);
+    if (keys->Length() > Gradient::kMaxKeys)
+        RaiseArgumentException("A gradient holds at most %d %s", Gradient::kMaxKeys, what);
+    return static_cast<Key*>(keys->Data());
+}
+
+zrt::ArrayBase* NewKeyArray(const char* className, int32_t length)
+{
+    ScriptingClassPtr klass =
+        zrt::ClassFromName(zrt::GetOrCreateImage(zrt::kEngineAssemblyName), "ZemraEngine", className);
+    Scripting::RaiseIfNull(klass);
+    return zrt::ArrayBase::New(klass, length);
+}
+
+zrt::ArrayBase* Gradient_get_colorKeys(zrt::Object* self)
+{
+    const Gradient& gradient = NativeGradient(self);
+    const int count = std::min(gradient.GetNumColorKeys(), int(Gradient::kMaxKeys));
+    zrt::ArrayBase* array = NewKeyArray("GradientColorKey", count);
+    auto* keys = static_cast<ScriptGradientColorKey*>(array->Data());
+    for (int i = 0; i < count; ++i)
+    {
+        const ColorRGBA32& key = gradient.GetKey(i);
+        keys[i] = {ColorRGBAf(key.r / 255.0f, key.g / 255.0f, key.b / 255.0f, 1.0f),
+                   gradient.GetColorTime(i) / 65535.0f};
+    }
+    return array;
+}
+
+zrt::ArrayBase* Gradient_get_alphaKeys(zrt::Object* self)
+{
+    const Gradient& gradient = NativeGradient(self);
+    const int count = std::min(gradient.GetNumAlphaKeys(), int(Gradient::kMaxKeys));
+    zrt::ArrayBase* array = NewKeyArray("GradientAlphaKey", count);
+    auto* keys = static_cast<ScriptGradientAlphaKey*>(array->Data());
+    for (int i = 0; i < count; ++i)
+        keys[i] = {gradient.GetKey(i).a / 255.0f, gradient.GetAlphaTime(i) / 65535.0f};
+    return array;
+}
+
+// The colour keys take the keys' r, g, b and the colour times; the alpha bytes stay.
+void Gradient_set_colorKeys(zrt::Object* self, zrt::ArrayBase* array)
+{
+    Gradient& gradient = NativeGradient(self);
+    const ScriptGradientColorKey* keys = CheckedKeys<ScriptGradientColorKey>(array, "colour keys");
+    const int32_t count = array->Length();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ColorRGBA32& slot = gradient.GetKey(i);
+        slot.r = UnitToByte(keys[i].color.r);
+        slot.g = UnitToByte(keys[i].color.g);
+        slot.b = UnitToByte(keys[i].color.b);
+        gradient.GetColorTime(i) = UnitToTime(keys[i].time);
+    }
+    gradient.SetNumColorKeys(uint8_t(count));
+}
+
+void Gradient_set_alphaKeys(zrt::Object* self, zrt::ArrayBase* array)
+{
+    Gradient& gradient = NativeGradient(self);
+    const ScriptGradientAlphaKey* keys = CheckedKeys<ScriptGradientAlphaKey>(array, "alpha keys");
+    const int32_t count = array->Length();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        gradient.GetKey(i).a = UnitToByte(keys[i].alpha);
+        gradient.GetAlphaTime(i) = UnitToTime(keys[i].time);
+    }
+    gradient.SetNumAlphaKeys(uint8_t(count));
+}
+
+void Gradient_SetKeys(zrt::Object* self, zrt::ArrayBase* colorKeys, zrt::ArrayBase* alphaKeys)
+{
+    // Both are checked before either is stored.
+    CheckedKeys<ScriptGradientColorKey>(colorKeys, "colour keys");
+    CheckedKeys<ScriptGradientAlphaKey>(alphaKeys, "alpha keys");
+    Gradient_set_colorKeys(self, colorKeys);
+    Gradient_set_alphaKeys(self, alphaKeys);
 }
 
 // ---- Quaternion and Matrix4x4 ----------------------------------------------------------------
@@ -474,6 +692,28 @@ const EngineInternalCall kEngineServiceCalls[] = {
      ZEMRA_INTERNAL_CALL(Input_INTERNAL_set_compositionCursorPos)},
     {"ZemraEngine.Debug::Internal_Log", ZEMRA_INTERNAL_CALL(Debug_Internal_Log)},
     {"ZemraEngine.Debug::Internal_LogException", ZEMRA_INTERNAL_CALL(Debug_Internal_LogException)},
+    {"ZemraEngine.Debug::INTERNAL_CALL_DrawLine", ZEMRA_INTERNAL_CALL(Debug_INTERNAL_CALL_DrawLine)},
+    {"ZemraEngine.Gradient::Init", ZEMRA_INTERNAL_CALL(Gradient_Init)},
+    {"ZemraEngine.Gradient::Cleanup", ZEMRA_INTERNAL_CALL(Gradient_Cleanup)},
+    {"ZemraEngine.Gradient::INTERNAL_CALL_Evaluate", ZEMRA_INTERNAL_CALL(Gradient_INTERNAL_CALL_Evaluate)},
+    {"ZemraEngine.Gradient::get_colorKeys", ZEMRA_INTERNAL_CALL(Gradient_get_colorKeys)},
+    {"ZemraEngine.Gradient::set_colorKeys", ZEMRA_INTERNAL_CALL(Gradient_set_colorKeys)},
+    {"ZemraEngine.Gradient::get_alphaKeys", ZEMRA_INTERNAL_CALL(Gradient_get_alphaKeys)},
+    {"ZemraEngine.Gradient::set_alphaKeys", ZEMRA_INTERNAL_CALL(Gradient_set_alphaKeys)},
+    {"ZemraEngine.Gradient::SetKeys", ZEMRA_INTERNAL_CALL(Gradient_SetKeys)},
+    {"ZemraEngine.RectOffset::Init", ZEMRA_INTERNAL_CALL(RectOffset_Init)},
+    {"ZemraEngine.RectOffset::Cleanup", ZEMRA_INTERNAL_CALL(RectOffset_Cleanup)},
+    {"ZemraEngine.RectOffset::get_left", ZEMRA_INTERNAL_CALL(RectOffset_Get<&RectOffsetRecord::left>)},
+    {"ZemraEngine.RectOffset::set_left", ZEMRA_INTERNAL_CALL(RectOffset_Set<&RectOffsetRecord::left>)},
+    {"ZemraEngine.RectOffset::get_right", ZEMRA_INTERNAL_CALL(RectOffset_Get<&RectOffsetRecord::right>)},
+    {"ZemraEngine.RectOffset::set_right", ZEMRA_INTERNAL_CALL(RectOffset_Set<&RectOffsetRecord::right>)},
+    {"ZemraEngine.RectOffset::get_top", ZEMRA_INTERNAL_CALL(RectOffset_Get<&RectOffsetRecord::top>)},
+    {"ZemraEngine.RectOffset::set_top", ZEMRA_INTERNAL_CALL(RectOffset_Set<&RectOffsetRecord::top>)},
+    {"ZemraEngine.RectOffset::get_bottom", ZEMRA_INTERNAL_CALL(RectOffset_Get<&RectOffsetRecord::bottom>)},
+    {"ZemraEngine.RectOffset::set_bottom", ZEMRA_INTERNAL_CALL(RectOffset_Set<&RectOffsetRecord::bottom>)},
+    {"ZemraEngine.RectOffset::get_horizontal", ZEMRA_INTERNAL_CALL(RectOffset_get_horizontal)},
+    {"ZemraEngine.RectOffset::get_vertical", ZEMRA_INTERNAL_CALL(RectOffset_get_vertical)},
+    {"ZemraEngine.RectOffset::INTERNAL_CALL_Remove", ZEMRA_INTERNAL_CALL(RectOffset_INTERNAL_CALL_Remove)},
     {"ZemraEngine.LayerMask::LayerToName", ZEMRA_INTERNAL_CALL(LayerMask_LayerToName)},
     {"ZemraEngine.LayerMask::NameToLayer", ZEMRA_INTERNAL_CALL(LayerMask_NameToLayer)},
     {"ZemraEngine.Application::get_isPlaying", ZEMRA_INTERNAL_CALL(Application_get_isPlaying)},

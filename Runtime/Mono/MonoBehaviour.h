@@ -126,6 +126,15 @@ public:
     void StopCoroutine(Coroutine* coroutine);
     void StopAllCoroutines();
     int32_t GetActiveCoroutineCount() const;
+    // Calls visit(zrt::Object*) with the script enumerator of each coroutine running on this
+    // behaviour, in start order (the asset collector walks what they reference).
+    template <class Visit> void ForEachCoroutineEnumerator(Visit visit) const
+    {
+        for (const CoroutineListNode* node = m_ActiveCoroutines.next; node && node != &m_ActiveCoroutines;
+             node = node->next)
+            if (zrt::Object* enumerator = static_cast<const Coroutine*>(node)->m_CoroutineEnumerator)
+                visit(enumerator);
+    }
 
 private:
     void CreateMonoInstance(ScriptingClassPtr klass, zrt::Object* wrapper, MonoScript* script);

@@ -105,6 +105,11 @@ void Object_set_name(zrt::Object* self, zrt::String* name)
     ScriptingWrapperToNativeOrThrow<Object>(self)->SetName(Utf8(name).c_str());
 }
 
+int32_t Object_get_hideFlags(zrt::Object* self)
+{
+    return int32_t(ScriptingWrapperToNativeOrThrow<Object>(self)->GetHideFlags());
+}
+
 void Object_set_hideFlags(zrt::Object* self, int32_t flags)
 {
     ScriptingWrapperToNativeOrThrow<Object>(self)->SetHideFlags(uint32_t(flags));
@@ -471,6 +476,11 @@ void MonoBehaviour_StopCoroutineViaEnumerator_Auto(zrt::Object* self, zrt::Objec
     ScriptBehaviour(self, kStopOnlyOnBehaviours).StopCoroutineByEnumerator(routine);
 }
 
+void MonoBehaviour_StopAllCoroutines(zrt::Object* self)
+{
+    ScriptBehaviour(self, kStopOnlyOnBehaviours).StopAllCoroutines();
+}
+
 void MonoBehaviour_StopCoroutine_Auto(zrt::Object* self, zrt::Object* routine)
 {
     Coroutine* coroutine = GetCoroutineFromScripting(routine);
@@ -518,6 +528,7 @@ const EngineInternalCall kObjectModelCalls[] = {
     ZEMRA_OBJECT_CALL(Object, FindObjectsOfType),
     ZEMRA_OBJECT_CALL(Object, get_name),
     ZEMRA_OBJECT_CALL(Object, set_name),
+    ZEMRA_OBJECT_CALL(Object, get_hideFlags),
     ZEMRA_OBJECT_CALL(Object, set_hideFlags),
     ZEMRA_OBJECT_CALL(Object, ToString),
 
@@ -597,6 +608,7 @@ const EngineInternalCall kObjectModelCalls[] = {
     ZEMRA_OBJECT_CALL(MonoBehaviour, StopCoroutine),
     ZEMRA_OBJECT_CALL(MonoBehaviour, StopCoroutineViaEnumerator_Auto),
     ZEMRA_OBJECT_CALL(MonoBehaviour, StopCoroutine_Auto),
+    ZEMRA_OBJECT_CALL(MonoBehaviour, StopAllCoroutines),
 
     ZEMRA_OBJECT_CALL(ScriptableObject, Internal_CreateScriptableObject),
     ZEMRA_OBJECT_CALL(ScriptableObject, CreateInstance),

@@ -1,8 +1,12 @@
 #include "Runtime/Mono/ResourceBindings.h"
 
+#include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Mono/ComponentSearch.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/GarbageCollectSharedAssets.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -17,7 +21,53 @@ bool WrapperIsOf(zrt::Object* wrapper, ScriptingClassPtr klass)
 {
     return wrapper != nullptr && klass != nullptr && Scripting::ClassIsSubclassOf(wrapper->GetClass(), klass);
 }
+
+// An operation that finished before anyone asked. One process-wide instance holds its own
+// reference, so the releases of the script objects pointing to it never destroy it.
+class CompletedOperation : public AsyncOperation
+{
+public:
+    bool IsDone() override { return true; }
+    float GetProgress() override { return 1.0f; }
+};
+
+AsyncOperation* RetainCompletedOperation()
+{
+    static CompletedOperation s_Completed;
+    s_Completed.Retain();
+    return &s_Completed;
+}
+
+UnloadUnusedAssetsOperationFactory s_UnloadFactory = nullptr;
 } // namespace
+
+void SetUnloadUnusedAssetsOperationFactory(UnloadUnusedAssetsOperationFactory factory)
+{
+    s_UnloadFactory = factory;
+}
+
+zrt::Object* UnloadUnusedAssetsFromScript()
+{
+    AsyncOperation* operation = nullptr;
+    if (s_UnloadFactory != nullptr)
+        operation = s_UnloadFactory();
+    else
+    {
+        UnloadUnusedAssetsNow();
+        operation = RetainCompletedOperation();
+    }
+    ScriptingClassPtr klass = GetCoreScriptingClasses().asyncOperation;
+    zrt::Object* wrapper = klass != nullptr ? Scripting::ObjectNew(klass) : nullptr;
+    if (wrapper == nullptr)
+    {
+        // No script class to hand the reference to: it is given back here.
+        if (operation != nullptr)
+            operation->Release();
+        return nullptr;
+    }
+    SetAsyncOperationOfScripting(wrapper, operation);
+    return wrapper;
+}
 
 zrt::Object* LoadResourceFromScript(const std::string& path, zrt::Object* systemType)
 {
@@ -94,10 +144,16 @@ zrt::Object* Resources_GetBuiltinResource(zrt::Object* type, zrt::String* path)
     return Zemra::GetBuiltinResourceFromScript(type, ScriptingStringArg{path}.ToUTF8());
 }
 
+zrt::Object* Resources_UnloadUnusedAssets()
+{
+    return Zemra::UnloadUnusedAssetsFromScript();
+}
+
 const EngineInternalCall kResourceCalls[] = {
     {"ZemraEngine.Resources::FindObjectsOfTypeAll", ZEMRA_INTERNAL_CALL(Resources_FindObjectsOfTypeAll)},
     {"ZemraEngine.Resources::Load", ZEMRA_INTERNAL_CALL(Resources_Load)},
     {"ZemraEngine.Resources::GetBuiltinResource", ZEMRA_INTERNAL_CALL(Resources_GetBuiltinResource)},
+    {"ZemraEngine.Resources::UnloadUnusedAssets", ZEMRA_INTERNAL_CALL(Resources_UnloadUnusedAssets)},
 };
 } // namespace
 

@@ -1,13 +1,14 @@
 #pragma once
 // The bridge's internal calls of Resources: look-up by resource path, the built-in assets
-// by name, and the search over every loaded object. They join the bridge's own list
-// (RegisterEngineInternalCalls).
+// by name, the search over every loaded object and the unload of unused assets. They join the bridge's own
+// list (RegisterEngineInternalCalls).
 
 #include "Runtime/Mono/EngineServiceBindings.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
 #include <string>
 
+class AsyncOperation;
 class Object;
 
 EngineInternalCallList GetResourceInternalCalls();
@@ -25,4 +26,13 @@ zrt::Object* GetBuiltinResourceFromScript(zrt::Object* systemType, const std::st
 // The native class ID of a script class: its own or its nearest parent's that names an
 // engine class; -1 when none does.
 int32_t NativeClassIDForScriptingClass(ScriptingClassPtr klass);
+
+// Creates and queues the asynchronous unload of unused assets and answers it holding the
+// creator's reference; the loading area installs it when it starts (null removes it).
+using UnloadUnusedAssetsOperationFactory = AsyncOperation* (*)();
+void SetUnloadUnusedAssetsOperationFactory(UnloadUnusedAssetsOperationFactory factory);
+// Resources.UnloadUnusedAssets: a script AsyncOperation (no constructor runs) whose m_Ptr
+// holds the queued operation. Without a factory the collection runs at once and the
+// operation answers done.
+zrt::Object* UnloadUnusedAssetsFromScript();
 } // namespace Zemra

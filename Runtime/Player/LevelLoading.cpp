@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -16,9 +17,11 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PreloadLevelOperation.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/GameManagerLoading.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Utilities/Log.h"
@@ -75,8 +78,13 @@ void ApplyQualitySettings()
 
 void AfterLevelLoaded()
 {
-    // Unloading unused assets, the text-mesh and render-texture caches and the particle
-    // and physics areas join through the level-loaded callbacks when they exist.
+    // The text-mesh cache and the particle and physics areas join through the level-loaded
+    // callbacks when they exist.
+    if (UnloadUnusedAssetsHandler unloadUnusedAssets = GetUnloadUnusedAssetsHandler())
+        unloadUnusedAssets();
+    // Temporary render textures of the old level are not asked for again.
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->GarbageCollect(0);
     if (IsGfxDevicePresent())
         GetGfxDevice().InvalidateState();
     if (GetMonoManagerPtr() != nullptr)
@@ -104,24 +112,85 @@ bool IsGameObjectRoot(Object* object)
     return transform == nullptr || transform->GetParent() == nullptr;
 }
 
-// Every object of the file except global game managers (those of "mainData" were read at
-// start-up), read on this thread into the queue, not yet registered or awake. Level
-// objects get instance IDs of their own and belong to the running world.
-void ReadFileIntoQueue(const std::string& path, AwakeFromLoadQueue& queue)
+LightmapSettingsOperations& LightmapOperations()
 {
-    PersistentManager& manager = GetPersistentManager();
-    std::vector<int64_t> listed;
-    manager.ListObjectIDs(path, listed);
-    std::vector<int32_t> locals;
-    for (int64_t local : listed)
+    static LightmapSettingsOperations operations;
+    return operations;
+}
+
+const char* LightmapsModeName(int32_t mode)
+{
+    static const char* const kNames[] = {"Single Lightmaps", "Dual Lightmaps", "Directional Lightmaps",
+                                         "RNM"};
+    return mode >= 0 && mode < 4 ? kNames[mode] : "Unknown";
+}
+
+Object* FindFirstLoaded(const AwakeFromLoadQueue& queue, int32_t classId)
+{
+    for (int32_t bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
     {
-        if (!IsDerivedFrom(manager.GetClassIDInFile(path, local), ClassID(GlobalGameManager)))
-            locals.push_back(static_cast<int32_t>(local));
+        for (size_t i = 0; i < queue.GetBucketSize(bucket); ++i)
+        {
+            Object* object = PPtrToObject(queue.GetItem(bucket, i).instanceId);
+            if (object != nullptr && object->IsDerivedFromClassID(classId))
+                return object;
+        }
     }
-    std::vector<int32_t> ids(locals.size(), 0);
-    manager.LoadFileCompletelyThreaded(path, locals.data(), ids.data(), static_cast<int32_t>(locals.size()),
-                                       true, nullptr);
-    manager.MoveThreadLoadedToQueue(queue);
+    return nullptr;
+}
+
+// Loaded renderers that use a lightmap point past the current scene's lightmaps.
+void ShiftLoadedLightmapIndices(const AwakeFromLoadQueue& queue, int32_t offset)
+{
+    if (offset == 0)
+        return;
+    for (int32_t bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
+    {
+        for (size_t i = 0; i < queue.GetBucketSize(bucket); ++i)
+        {
+            auto* renderer =
+                dynamic_cast<Zemra::Renderer*>(PPtrToObject(queue.GetItem(bucket, i).instanceId));
+            if (renderer != nullptr && renderer->IsLightmapped())
+                renderer->SetLightmapIndex(offset + renderer->GetLightmapIndex());
+        }
+    }
+}
+
+// The first loaded lightmap settings of an additive level: its lightmaps join the current
+// scene's (the current mode stays), then it goes.
+void MergeLoadedLightmaps(const AwakeFromLoadQueue& queue)
+{
+    Object* loaded = FindFirstLoaded(queue, ClassID(LightmapSettings));
+    Object* current = GetGameManager(ManagerContext_LightmapSettings);
+    if (loaded == nullptr || loaded == current)
+        return;
+    const LightmapSettingsOperations& operations = LightmapOperations();
+    if (current != nullptr && operations.getLightmapCount != nullptr &&
+        operations.getLightmapCount(*loaded) > 0)
+    {
+        const int32_t currentMode = operations.getLightmapsMode(*current);
+        const int32_t loadedMode = operations.getLightmapsMode(*loaded);
+        if (currentMode != loadedMode)
+            WarningString(
+                FormatString("The loaded level has a different lightmaps mode than the current one. "
+                             "Current: %s. Loaded: %s. Will use: %s.",
+                             LightmapsModeName(currentMode), LightmapsModeName(loadedMode),
+                             LightmapsModeName(currentMode)));
+        ShiftLoadedLightmapIndices(queue, operations.getLightmapCount(*current));
+        operations.appendLightmaps(*current, *loaded);
+    }
+    Zemra::DestroyObjectHighLevel(loaded, false);
+}
+
+PreloadLevelOperation* QueueLevelLoad(const std::string& name, int32_t index, LevelLoadMode mode,
+                                      bool mustCompleteNextFrame)
+{
+    std::string levelPath;
+    std::string sharedAssetsPath;
+    int32_t resolved = -1;
+    if (!GetLevelPathsForLoading(name, index, levelPath, sharedAssetsPath, resolved))
+        return nullptr;
+    return PreloadLevelOperation::Create(levelPath, sharedAssetsPath, resolved, mode, mustCompleteNextFrame);
 }
 } // namespace
 
@@ -268,20 +337,7 @@ void FinishLevelLoad(const std::string& fileName, AwakeFromLoadQueue& queue)
 {
     queue.RegisterInstanceIDs();
     FinishLoadingFile(fileName, queue);
-    // Lightmaps of an additive level are merged by the lightmap area when it exists; the
-    // loaded settings object is not kept.
-    std::vector<Object*> lightmaps;
-    for (int32_t bucket = 0; bucket < AwakeFromLoadQueue::kBucketCount; ++bucket)
-    {
-        for (size_t i = 0; i < queue.GetBucketSize(bucket); ++i)
-        {
-            Object* object = PPtrToObject(queue.GetItem(bucket, i).instanceId);
-            if (object != nullptr && object->GetClassID() == ClassID(LightmapSettings))
-                lightmaps.push_back(object);
-        }
-    }
-    if (!lightmaps.empty() && lightmaps.front() != GetGameManager(ManagerContext_LightmapSettings))
-        Zemra::DestroyObjectHighLevel(lightmaps.front(), false);
+    MergeLoadedLightmaps(queue);
 }
 
 void FinishLevelLoad2(const std::string& fileName, AwakeFromLoadQueue& queue)
@@ -335,41 +391,34 @@ void ResetLevelLoaderState(int32_t index)
     state.pendingLevelName.clear();
 }
 
+PreloadManagerOperation* LoadLevelAsync(const std::string& name, int32_t index, LevelLoadMode mode,
+                                        bool mustCompleteNextFrame)
+{
+    return QueueLevelLoad(name, index, mode, mustCompleteNextFrame);
+}
+
 bool LoadLevelNow(const std::string& name, int32_t index, LevelLoadMode mode)
 {
-    std::string levelPath;
-    std::string sharedAssetsPath;
-    int32_t resolved = -1;
-    if (!GetLevelPathsForLoading(name, index, levelPath, sharedAssetsPath, resolved))
+    PreloadLevelOperation* operation = QueueLevelLoad(name, index, mode, true);
+    if (operation == nullptr)
         return false;
-    AwakeFromLoadQueue queue(kMemTempAlloc);
-    ReadFileIntoQueue(levelPath, queue);
-    switch (mode)
-    {
-    case kLoadLevelReplacing:
-        PlayerLoadLevel(resolved, levelPath, queue);
-        break;
-    case kLoadLevelAdditive:
-        FinishLevelLoad(levelPath, queue);
-        break;
-    case kLoadLevelAdditiveSecond:
-        FinishLevelLoad2(levelPath, queue);
-        break;
-    case kLoadMainData:
-        PlayerLoadMainData(queue);
-        break;
-    }
-    LevelLoadedHook(levelPath);
+    GetPreloadManager().WaitForAll();
+    operation->Release();
     return true;
 }
 
 void PlayerLoadFirstLevel()
 {
     ResetLevelLoaderState(0);
-    AwakeFromLoadQueue queue(kMemTempAlloc);
-    ReadFileIntoQueue("mainData", queue);
-    PlayerLoadMainData(queue);
-    LevelLoadedHook("mainData");
+    PreloadLevelOperation* operation =
+        PreloadLevelOperation::Create("mainData", "sharedassets0.assets", 0, kLoadMainData, true);
+    GetPreloadManager().WaitForAll();
+    operation->Release();
     if (Zemra::TimeManager* time = Zemra::GetTimeManagerPtr())
         time->ResetTime();
+}
+
+void SetLightmapSettingsOperations(const LightmapSettingsOperations& operations)
+{
+    LightmapOperations() = operations;
 }

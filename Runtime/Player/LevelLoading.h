@@ -3,14 +3,15 @@
 // loads, unloading the current scene, and integrating a loaded level (replacing, additive,
 // or the main data). Main thread only.
 //
-// A level is read through the persistent manager synchronously (LoadLevelNow); the
-// preload queue will take over reading and call the same integration functions.
+// A level is read on the preload queue's loading thread (PreloadLevelOperation), which hands
+// it to the integration functions below on the main thread.
 
 #include <cstdint>
 #include <string>
 
 class AwakeFromLoadQueue;
 class Object;
+class PreloadManagerOperation;
 
 // Load modes of a level-load operation.
 enum LevelLoadMode : int32_t
@@ -44,9 +45,26 @@ void Sleep20ms();
 
 void ResetLevelLoaderState(int32_t index);
 
-// Reads the level file and integrates it in the given mode now: the synchronous road the
-// scripting API's LoadLevel and the first scene take until the preload queue exists.
-// False (nothing changed) when the level is not in the build.
+// Queues the load of a level on the preload manager; null (nothing queued, the look-up's
+// error logged) when the level is not in the build. The caller owns one reference.
+// mustCompleteNextFrame: the next frame's preload update finishes it (a blocking load).
+PreloadManagerOperation* LoadLevelAsync(const std::string& name, int32_t index, LevelLoadMode mode,
+                                        bool mustCompleteNextFrame);
+// Queues the load and waits for the whole preload queue. False (nothing changed) when the
+// level is not in the build.
 bool LoadLevelNow(const std::string& name, int32_t index, LevelLoadMode mode);
-// The first scene: the level state at 0, "mainData" integrated as the main data, time reset.
+// The first scene: the level state at 0, "mainData" with "sharedassets0.assets" loaded as the
+// main data through the preload queue, time reset.
 void PlayerLoadFirstLevel();
+
+// What level loading needs of the lightmap settings (the level manager that lists a scene's
+// lightmaps); the lightmap area installs it when it starts. Empty: an additive level's
+// lightmap settings are dropped without merging.
+struct LightmapSettingsOperations
+{
+    int32_t (*getLightmapCount)(Object& settings) = nullptr;
+    int32_t (*getLightmapsMode)(Object& settings) = nullptr;
+    // Appends the loaded settings' lightmaps to the current ones.
+    void (*appendLightmaps)(Object& current, Object& loaded) = nullptr;
+};
+void SetLightmapSettingsOperations(const LightmapSettingsOperations& operations);

@@ -1,12 +1,23 @@
 #include "Runtime/Player/PlayerInternalCalls.h"
 
+#include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptingBackend.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "Runtime/Player/Cloning.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/OpenURL.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/UserAuthorization.h"
+#include "Runtime/SerializedFile/PreloadManager.h"
+#include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 #include <iterator>
@@ -46,6 +57,123 @@ void Application_CancelQuit()
         input->SetQuitRequested(false);
 }
 
+zrt::String* Application_get_loadedLevelName()
+{
+    return zrt::String::New(GetLoadedLevelName());
+}
+
+zrt::String* Application_get_streamingAssetsPath()
+{
+    return zrt::String::New(GetStreamingAssetsPath());
+}
+
+void Application_OpenURL(zrt::String* url)
+{
+    OpenURLIOS(ScriptingStringArg{url}.ToUTF8());
+}
+
+void Application_set_targetFrameRate(int32_t value)
+{
+    SetTargetFrameRate(value);
+}
+
+// Hands the engine's log entries to the scripts' "CallLogCallback" (when the scripting
+// manager is up).
+void ForwardLogToScripts(const std::string& message, const std::string& stackTrace, int type)
+{
+    MonoManager* mono = GetMonoManagerPtr();
+    if (mono == nullptr || mono->GetCoreClasses().callLogCallback == nullptr)
+        return;
+    ScriptingInvocation invocation(mono->GetCoreClasses().callLogCallback);
+    invocation.Arguments().AddString(message.c_str());
+    invocation.Arguments().AddString(stackTrace.c_str());
+    invocation.Arguments().AddInt(type);
+    invocation.Invoke();
+}
+
+void Application_SetLogCallbackDefined(bool defined, bool threaded)
+{
+    SetScriptLogCallback(defined ? &ForwardLogToScripts : nullptr, threaded);
+}
+
+void Application_ReplyToUserAuthorizationRequest(bool reply, bool)
+{
+    GetUserAuthorizationManager().ReplyToRequest(reply);
+}
+
+int32_t Application_GetUserAuthorizationRequestMode_Internal()
+{
+    return GetUserAuthorizationManager().GetRequestedModes();
+}
+
+// Both level loads of script code: the blocking one passes mustCompleteNextFrame. Null (and
+// nothing queued) for a level that is not in the build.
+zrt::Object* Application_LoadLevelAsync(zrt::String* levelName, int32_t index, bool additive,
+                                        bool mustCompleteNextFrame)
+{
+    PreloadManagerOperation* operation =
+        LoadLevelAsync(ScriptingStringArg{levelName}.ToUTF8(), index,
+                       additive ? kLoadLevelAdditive : kLoadLevelReplacing, mustCompleteNextFrame);
+    if (operation == nullptr)
+        return nullptr;
+    MonoManager* mono = GetMonoManagerPtr();
+    ScriptingClassPtr klass = mono != nullptr ? mono->GetCoreClasses().asyncOperation : nullptr;
+    zrt::Object* wrapper = klass != nullptr ? Scripting::ObjectNew(klass) : nullptr;
+    if (wrapper == nullptr || !SetAsyncOperationOfScripting(wrapper, operation))
+    {
+        // The load goes on; nothing on the script side holds it.
+        operation->Release();
+        return nullptr;
+    }
+    return wrapper;
+}
+
+AsyncOperation& OperationOf(zrt::Object* wrapper)
+{
+    AsyncOperation* operation = wrapper != nullptr ? GetAsyncOperationFromScripting(wrapper) : nullptr;
+    if (operation == nullptr)
+        RaiseNullException("GetRef");
+    return *operation;
+}
+
+bool AsyncOperation_get_isDone(zrt::Object* self)
+{
+    return OperationOf(self).IsDone();
+}
+
+float AsyncOperation_get_progress(zrt::Object* self)
+{
+    return OperationOf(self).GetProgress();
+}
+
+int32_t AsyncOperation_get_priority(zrt::Object* self)
+{
+    return OperationOf(self).GetPriority();
+}
+
+void AsyncOperation_set_priority(zrt::Object* self, int32_t priority)
+{
+    OperationOf(self).SetPriority(priority);
+}
+
+bool AsyncOperation_get_allowSceneActivation(zrt::Object* self)
+{
+    return OperationOf(self).GetAllowSceneActivation();
+}
+
+void AsyncOperation_set_allowSceneActivation(zrt::Object* self, bool allow)
+{
+    OperationOf(self).SetAllowSceneActivation(allow);
+}
+
+// The script object's finalizer gives up its reference.
+void AsyncOperation_InternalDestroy(zrt::Object* self)
+{
+    AsyncOperation& operation = OperationOf(self);
+    SetAsyncOperationOfScripting(self, nullptr);
+    operation.Release();
+}
+
 const EngineInternalCall kPlayerCalls[] = {
     {"ZemraEngine.Object::Internal_CloneSingle", ZEMRA_INTERNAL_CALL(Object_Internal_CloneSingle)},
     {"ZemraEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle",
@@ -53,6 +181,27 @@ const EngineInternalCall kPlayerCalls[] = {
     {"ZemraEngine.Object::DontDestroyOnLoad", ZEMRA_INTERNAL_CALL(Object_DontDestroyOnLoad)},
     {"ZemraEngine.Application::Quit", ZEMRA_INTERNAL_CALL(Application_Quit)},
     {"ZemraEngine.Application::CancelQuit", ZEMRA_INTERNAL_CALL(Application_CancelQuit)},
+    {"ZemraEngine.Application::get_loadedLevelName", ZEMRA_INTERNAL_CALL(Application_get_loadedLevelName)},
+    {"ZemraEngine.Application::LoadLevelAsync", ZEMRA_INTERNAL_CALL(Application_LoadLevelAsync)},
+    {"ZemraEngine.Application::get_streamingAssetsPath",
+     ZEMRA_INTERNAL_CALL(Application_get_streamingAssetsPath)},
+    {"ZemraEngine.Application::OpenURL", ZEMRA_INTERNAL_CALL(Application_OpenURL)},
+    {"ZemraEngine.Application::set_targetFrameRate", ZEMRA_INTERNAL_CALL(Application_set_targetFrameRate)},
+    {"ZemraEngine.Application::SetLogCallbackDefined",
+     ZEMRA_INTERNAL_CALL(Application_SetLogCallbackDefined)},
+    {"ZemraEngine.Application::ReplyToUserAuthorizationRequest",
+     ZEMRA_INTERNAL_CALL(Application_ReplyToUserAuthorizationRequest)},
+    {"ZemraEngine.Application::GetUserAuthorizationRequestMode_Internal",
+     ZEMRA_INTERNAL_CALL(Application_GetUserAuthorizationRequestMode_Internal)},
+    {"ZemraEngine.AsyncOperation::get_isDone", ZEMRA_INTERNAL_CALL(AsyncOperation_get_isDone)},
+    {"ZemraEngine.AsyncOperation::get_progress", ZEMRA_INTERNAL_CALL(AsyncOperation_get_progress)},
+    {"ZemraEngine.AsyncOperation::get_priority", ZEMRA_INTERNAL_CALL(AsyncOperation_get_priority)},
+    {"ZemraEngine.AsyncOperation::set_priority", ZEMRA_INTERNAL_CALL(AsyncOperation_set_priority)},
+    {"ZemraEngine.AsyncOperation::get_allowSceneActivation",
+     ZEMRA_INTERNAL_CALL(AsyncOperation_get_allowSceneActivation)},
+    {"ZemraEngine.AsyncOperation::set_allowSceneActivation",
+     ZEMRA_INTERNAL_CALL(AsyncOperation_set_allowSceneActivation)},
+    {"ZemraEngine.AsyncOperation::InternalDestroy", ZEMRA_INTERNAL_CALL(AsyncOperation_InternalDestroy)},
 };
 
 } // namespace

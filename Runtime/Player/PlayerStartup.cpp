@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerStartup.h"
 
+#include "Runtime/Player/PlayerHardwareStats.h"
 #include "Runtime/Player/PlayerInternalCalls.h"
 
 #include "Runtime/Allocator/CoreStartup.h"
@@ -13,19 +14,24 @@
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/JobScheduler.h"
+#include "Runtime/Mono/GarbageCollectSharedAssets.h"
 #include "Runtime/Mono/MonoRegistration.h"
+#include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/GameManagerLoading.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/Settings/SettingsRegistration.h"
+#include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScreenManager.h"
@@ -100,6 +106,35 @@ void PreloadSettings()
     }
 }
 
+void UpdatePreloading()
+{
+    GetPreloadManager().UpdatePreloading();
+}
+
+AsyncOperation* QueueUnloadUnusedAssets()
+{
+    return UnloadUnusedAssetsOperation::Create();
+}
+
+// Unused assets are collected by the preload queue: after every replacing level load and
+// for each Resources.UnloadUnusedAssets, in order with the level loads.
+void StartPreloading()
+{
+    FrameHooks::Add(FrameStage::Initialization, "preloading", &UpdatePreloading);
+    SetUnloadUnusedAssetsHandler(&UnloadUnusedAssetsNow);
+    Zemra::SetUnloadUnusedAssetsOperationFactory(&QueueUnloadUnusedAssets);
+}
+
+// Operations still queued only get their clean-up; the loading thread ends first.
+void StopPreloading()
+{
+    FrameHooks::Remove(FrameStage::Initialization, "preloading");
+    StopPreloadManager();
+    ShutdownPreloadManager();
+    Zemra::SetUnloadUnusedAssetsOperationFactory(nullptr);
+    SetUnloadUnusedAssetsHandler(nullptr);
+}
+
 void StartScriptingStep()
 {
     if (!Zemra::StartScripting(0, nullptr))
@@ -136,6 +171,7 @@ bool InitializeEngineGraphics()
             SetGfxDevice(new NullGfxDevice());
         state.createdGfxDevice = true;
     }
+    Zemra::GetBuiltinResourceManager().InitBuiltinResources();
     state.graphicsInitialized = true;
     GetGlobalCallbacks()[kGraphicsStartedCallbacks].Invoke();
     return true;
@@ -166,6 +202,7 @@ void StopGraphics()
         DestroyJobScheduler();
     if (state.createdGfxDevice)
         ShutdownGfxDevice();
+    Zemra::GetBuiltinResourceManager().Clear();
     state.createdGfxDevice = false;
     state.graphicsInitialized = false;
 }
@@ -226,6 +263,7 @@ void RegisterPlayerStartup(const PlayerStartupOptions& options)
     StartupDriver::Register(StartupLevel::GameCode, "screen manager", &InitScreenManager,
                             &ReleaseScreenManager);
     StartupDriver::Register(StartupLevel::GameCode, "player settings", &PreloadSettings, nullptr);
+    StartupDriver::Register(StartupLevel::GameCode, "preload manager", &StartPreloading, &StopPreloading);
     RegisterPlayerInternalCallsStartup();
     if (options.scripting)
         StartupDriver::Register(StartupLevel::Scripting, "scripting", &StartScriptingStep,
@@ -233,7 +271,12 @@ void RegisterPlayerStartup(const PlayerStartupOptions& options)
     if (options.graphics)
     {
         StartupDriver::Register(StartupLevel::Graphics, "player graphics", &StartGraphics, &StopGraphics);
+        RegisterPlayerHardwareStatsStartup();
         StartupDriver::Register(StartupLevel::Shell, "first scene", &StartFirstScene, nullptr);
+        // In the two-step start "player objects" starts before the graphics level, so it
+        // would stop after the device: this one stops first there, while the device and
+        // the shader system still take back what the objects hold.
+        StartupDriver::Register(StartupLevel::Shell, "player scene objects", nullptr, &CleanupEngine);
     }
 }
 
@@ -294,7 +337,9 @@ bool PlayerCleanup(bool unloadEngine, bool forceQuit)
             screen->SetLockCursor(false);
             screen->SetCursorLockAllowed(false);
         }
+        StopPreloadManager();
     }
+    ShutdownPreloadManager();
     if (GetPlayerShellHooks().resetInput != nullptr)
         GetPlayerShellHooks().resetInput();
     if (unloadEngine)

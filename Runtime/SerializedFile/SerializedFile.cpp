@@ -185,6 +185,7 @@ bool SerializedFile::ReadHeader()
     {
         ErrorString(FormatString("Failed to read file '%s' because it is corrupted.", GetPathName().c_str()));
         m_Objects.clear();
+        m_ConsecutiveIds = false;
         m_Externals.clear();
         return false;
     }
@@ -270,6 +271,10 @@ bool SerializedFile::ParseMetadata(const uint8_t* data, size_t size, uint32_t da
         entry.destroyed = static_cast<int16_t>(destroyed);
         m_Objects.push_back(entry);
     }
+    m_ConsecutiveIds = !m_Objects.empty();
+    for (size_t i = 1; i < m_Objects.size() && m_ConsecutiveIds; ++i)
+        m_ConsecutiveIds = static_cast<int64_t>(m_Objects[i].localId) ==
+                           static_cast<int64_t>(m_Objects[0].localId) + static_cast<int64_t>(i);
 
     if (typeTreeFlag == 0 && !m_Objects.empty() && (m_Options & kIsBuiltinResourcesFile) == 0 &&
         !IsAcceptedEngineVersion(m_EngineVersion))
@@ -317,6 +322,13 @@ bool SerializedFile::ParseMetadata(const uint8_t* data, size_t size, uint32_t da
 
 const SerializedObjectEntry* SerializedFile::FindEntry(int32_t localId) const
 {
+    if (m_ConsecutiveIds)
+    {
+        // A load asks for every object of the file: no search when the IDs are consecutive.
+        const uint64_t offset =
+            static_cast<uint64_t>(static_cast<int64_t>(localId) - m_Objects.front().localId);
+        return offset < m_Objects.size() ? &m_Objects[offset] : nullptr;
+    }
     auto it =
         std::lower_bound(m_Objects.begin(), m_Objects.end(), localId,
                          [](const SerializedObjectEntry& entry, int32_t id) { return entry.localId < id; });
@@ -376,6 +388,7 @@ bool SerializedFile::MarkDestroyed(int32_t localId)
     placeholder.localId = localId;
     placeholder.destroyed = 1;
     m_Objects.insert(it, placeholder);
+    m_ConsecutiveIds = false;
     return false;
 }
 

@@ -101,6 +101,9 @@ private:
 
     uint32_t m_StartOffset;
     std::vector<SerializedObjectEntry> m_Objects;
+    // Whether each entry's local ID is the first one's plus its index, so an entry is found
+    // at its offset (otherwise by the binary search).
+    bool m_ConsecutiveIds = false;
     uint8_t m_Swap;
     uint8_t m_LoadedFromMemory;
     uint32_t m_Options;

@@ -20,73 +20,74 @@ namespace
 // operator new). Deeper nesting than this is not tracked.
 struct HeldLock
 {
-    const Mutex* mutex;
+    const void* lock;
+    LockRank rank;
+    const char* name;
     int32_t depth;
 };
 constexpr int kMaxTrackedLocks = 16;
 thread_local HeldLock tHeld[kMaxTrackedLocks];
 thread_local int tHeldCount = 0;
 
-HeldLock* FindHeld(const Mutex* mutex)
+HeldLock* FindHeld(const void* lock)
 {
     for (int i = 0; i < tHeldCount; ++i)
     {
-        if (tHeld[i].mutex == mutex)
+        if (tHeld[i].lock == lock)
             return &tHeld[i];
     }
     return nullptr;
 }
 
-// The held mutex of the highest rank, or null.
-const Mutex* HighestHeld()
+// The held lock of the highest rank, or null.
+const HeldLock* HighestHeld()
 {
-    const Mutex* highest = nullptr;
+    const HeldLock* highest = nullptr;
     for (int i = 0; i < tHeldCount; ++i)
     {
-        if (highest == nullptr || tHeld[i].mutex->GetRank() > highest->GetRank())
-            highest = tHeld[i].mutex;
+        if (highest == nullptr || tHeld[i].rank > highest->rank)
+            highest = &tHeld[i];
     }
     return highest;
 }
+} // namespace
 
-void CheckOrderBeforeLock(const Mutex& mutex)
+void CheckRankedLockOrder(const void* lock, LockRank rank, const char* name)
 {
-    if (FindHeld(&mutex) != nullptr)
+    if (FindHeld(lock) != nullptr)
         return; // recursive re-entry
-    const Mutex* highest = HighestHeld();
-    if (highest == nullptr || highest->GetRank() < mutex.GetRank())
+    const HeldLock* highest = HighestHeld();
+    if (highest == nullptr || highest->rank < rank)
         return;
-    ErrorString(FormatString("Lock order violation: taking '%s' (rank %d) while holding '%s' (rank %d)",
-                             mutex.GetName(), static_cast<int>(mutex.GetRank()), highest->GetName(),
-                             static_cast<int>(highest->GetRank())));
+    ErrorString(FormatString("Lock order violation: taking '%s' (rank %d) while holding '%s' (rank %d)", name,
+                             static_cast<int>(rank), highest->name, static_cast<int>(highest->rank)));
 }
 
-void NoteLocked(const Mutex& mutex)
+void NoteRankedLockTaken(const void* lock, LockRank rank, const char* name)
 {
-    if (HeldLock* held = FindHeld(&mutex))
+    if (HeldLock* held = FindHeld(lock))
     {
         ++held->depth;
         return;
     }
     if (tHeldCount < kMaxTrackedLocks)
-        tHeld[tHeldCount++] = HeldLock{&mutex, 1};
+        tHeld[tHeldCount++] = HeldLock{lock, rank, name, 1};
 }
 
-void NoteUnlocked(const Mutex& mutex)
+void NoteRankedLockReleased(const void* lock)
 {
-    HeldLock* held = FindHeld(&mutex);
+    HeldLock* held = FindHeld(lock);
     if (held == nullptr || --held->depth > 0)
         return;
     // Unlocks need not come in reverse order: close the gap.
     *held = tHeld[--tHeldCount];
 }
-} // namespace
 
 bool CurrentThreadHoldsLockRank(LockRank rank)
 {
     for (int i = 0; i < tHeldCount; ++i)
     {
-        if (tHeld[i].mutex->GetRank() == rank)
+        if (tHeld[i].rank == rank)
             return true;
     }
     return false;
@@ -112,12 +113,12 @@ void Mutex::Lock()
 {
 #if ZEMRA_DEBUG_CHECKS
     if (m_Rank != LockRank::kUnranked)
-        CheckOrderBeforeLock(*this);
+        CheckRankedLockOrder(this, m_Rank, GetName());
 #endif
     pthread_mutex_lock(&m_Mutex);
 #if ZEMRA_DEBUG_CHECKS
     if (m_Rank != LockRank::kUnranked)
-        NoteLocked(*this);
+        NoteRankedLockTaken(this, m_Rank, GetName());
 #endif
 }
 
@@ -125,7 +126,7 @@ void Mutex::Unlock()
 {
 #if ZEMRA_DEBUG_CHECKS
     if (m_Rank != LockRank::kUnranked)
-        NoteUnlocked(*this);
+        NoteRankedLockReleased(this);
 #endif
     pthread_mutex_unlock(&m_Mutex);
 }
@@ -136,7 +137,7 @@ bool Mutex::TryLock()
         return false;
 #if ZEMRA_DEBUG_CHECKS
     if (m_Rank != LockRank::kUnranked)
-        NoteLocked(*this);
+        NoteRankedLockTaken(this, m_Rank, GetName());
 #endif
     return true;
 }

@@ -76,3 +76,13 @@ private:
 // false in release builds, where nothing is tracked). For checks such as "no callback
 // runs under the object table".
 bool CurrentThreadHoldsLockRank(LockRank rank);
+
+#if ZEMRA_DEBUG_CHECKS
+// The bookkeeping behind the rank checks, for a ranked lock that is not a Mutex: the
+// order check before a thread blocks on `lock`, and the notes once it holds it (each
+// recursive take counted) and releases it. `lock` identifies the lock; `name` must
+// outlive the hold.
+void CheckRankedLockOrder(const void* lock, LockRank rank, const char* name);
+void NoteRankedLockTaken(const void* lock, LockRank rank, const char* name);
+void NoteRankedLockReleased(const void* lock);
+#endif

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/ScreenManager.h"
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
 
 #include <atomic>
 #include <iterator>
@@ -63,6 +64,25 @@ void PlayerPrefs_DeleteAll()
     PlayerPrefsIPhone::DeleteAll();
 }
 
+// ---- Display: this device has one display, the shell's drawable surface; every native
+// display handle names it ------------------------------------------------------------------
+
+void Display_GetSystemExtImpl(intptr_t, int32_t* width, int32_t* height)
+{
+    const IOSScreenState& screen = GetIOSScreenState();
+    *width = screen.surfaceWidth;
+    *height = screen.surfaceHeight;
+}
+
+// The rendering resolution is asked of the screen manager, which applies it next frame.
+void Display_SetRenderingResolutionImpl(intptr_t, int32_t width, int32_t height)
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->RequestResolution(width, height, true, -1);
+}
+
+void Display_ActivateDisplayImpl(intptr_t) {}
+
 // ---- Screen: the screen manager (0 before it exists) ---------------------------------------
 
 int32_t Screen_get_width()
@@ -110,6 +130,11 @@ const EngineInternalCall kDeviceCalls[] = {
     {"ZemraEngine.PlayerPrefs::HasKey", ZEMRA_INTERNAL_CALL(PlayerPrefs_HasKey)},
     {"ZemraEngine.PlayerPrefs::DeleteKey", ZEMRA_INTERNAL_CALL(PlayerPrefs_DeleteKey)},
     {"ZemraEngine.PlayerPrefs::DeleteAll", ZEMRA_INTERNAL_CALL(PlayerPrefs_DeleteAll)},
+    {"ZemraEngine.Display::GetSystemExtImpl", ZEMRA_INTERNAL_CALL(Display_GetSystemExtImpl)},
+    {"ZemraEngine.Display::GetRenderingExtImpl", ZEMRA_INTERNAL_CALL(Display_GetSystemExtImpl)},
+    {"ZemraEngine.Display::SetRenderingResolutionImpl",
+     ZEMRA_INTERNAL_CALL(Display_SetRenderingResolutionImpl)},
+    {"ZemraEngine.Display::ActivateDisplayImpl", ZEMRA_INTERNAL_CALL(Display_ActivateDisplayImpl)},
     {"ZemraEngine.Screen::get_width", ZEMRA_INTERNAL_CALL(Screen_get_width)},
     {"ZemraEngine.Screen::get_height", ZEMRA_INTERNAL_CALL(Screen_get_height)},
     {"ZemraEngine.Screen::get_dpi", ZEMRA_INTERNAL_CALL(Screen_get_dpi)},

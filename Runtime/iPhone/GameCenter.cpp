@@ -1,5 +1,8 @@
 #include "Runtime/iPhone/GameCenter.h"
 
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/CurrentThread.h"
 
@@ -119,6 +122,20 @@ bool GetShowDefaultAchievementBanner()
     return gShowDefaultBanner;
 }
 
+Texture2D* CreateBlankUserImage()
+{
+    Texture2D* image = CreateObjectFromCode<Texture2D>();
+    if (image != nullptr)
+        image->InitTexture(kUserImageSize, kUserImageSize, kTexFormatARGB32);
+    return image;
+}
+
+Texture2D* GetUserImage()
+{
+    // Never authenticated: there is no photo to keep, so each call makes a new blank one.
+    return CreateBlankUserImage();
+}
+
 void QueueCallback(const char* methodName, int32_t value)
 {
     Append({methodName, value, nullptr});
@@ -194,3 +211,38 @@ void ResetForTests()
     gShowDefaultBanner = false;
 }
 } // namespace GameCenter
+
+GameCenterLeaderboard* GameCenterLeaderboard::Create()
+{
+    return new GameCenterLeaderboard();
+}
+
+GameCenterLeaderboard* GameCenterLeaderboard::CreateWithPlayerIDs(std::vector<std::string> playerIDs)
+{
+    GameCenterLeaderboard* leaderboard = Create();
+    leaderboard->m_PlayerIDs = std::move(playerIDs);
+    return leaderboard;
+}
+
+void GameCenterLeaderboard::Release(GameCenterLeaderboard* leaderboard)
+{
+    delete leaderboard;
+}
+
+void GameCenterLeaderboard::SetScriptObject(zrt::Object* leaderboard)
+{
+    m_ScriptObject.Reset(leaderboard);
+}
+
+void GameCenterLeaderboard::LoadScores(const std::string& category, int32_t from, int32_t count,
+                                       int32_t playerScope, int32_t timeScope)
+{
+    // There is no device leaderboard to ask: nothing is loaded and no callback follows, as
+    // on a device without the service.
+    m_Request = Request{category, from, count, playerScope, timeScope};
+}
+
+bool GameCenterLeaderboard::IsLoading() const
+{
+    return false;
+}

@@ -13,10 +13,14 @@
 // reach scripts one per frame, in arrival order; hand-overs queued before a notification
 // run before it, in the same dispatch.
 
+#include "platform/script-runtime/GC.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+class Texture2D;
 
 // Calls a static method of the script class GameCenterPlatform; the script bridge
 // installs it when it starts. While the slot is empty calls are dropped.
@@ -54,6 +58,13 @@ void ShowAchievementsUI();
 void ShowLeaderboardUI();
 void ShowSpecificLeaderboardUI(const std::string& category, int32_t timeScope);
 
+// Player images. A blank image is a new 76 x 76 ARGB32 texture whose pixels are not filled.
+constexpr int32_t kUserImageSize = 76;
+Texture2D* CreateBlankUserImage();
+// The local player's photo once authenticated; before that (always, here) a new blank
+// image on each call.
+Texture2D* GetUserImage();
+
 // Any thread. `methodName` must be a constant text (it is kept, not copied).
 void QueueCallback(const char* methodName, int32_t value);
 void QueueCallbackNoArg(const char* methodName);
@@ -69,3 +80,44 @@ void DispatchQueuedCallbacks();
 size_t GetQueuedCountForTests();
 void ResetForTests();
 } // namespace GameCenter
+
+// The native side of one script leaderboard (GcLeaderboard), kept in its
+// m_InternalLeaderboard from its load call until its Dispose. Each load call makes a new
+// holder. Without the service there is no device leaderboard behind it: a load is recorded
+// and answers nothing (no callback), and it is never loading. Main thread only.
+class GameCenterLeaderboard
+{
+public:
+    // What the last load asked for: range location `from`, length `count`.
+    struct Request
+    {
+        std::string category;
+        int32_t from = 0;
+        int32_t count = 0;
+        int32_t playerScope = 0;
+        int32_t timeScope = 0;
+    };
+
+    static GameCenterLeaderboard* Create();
+    // For these players only (a load of theirs asks for range 1..10, player scope 0).
+    static GameCenterLeaderboard* CreateWithPlayerIDs(std::vector<std::string> playerIDs);
+    // Frees the holder (null is ignored).
+    static void Release(GameCenterLeaderboard* leaderboard);
+
+    // The script leaderboard that receives the results; held strongly until Release.
+    void SetScriptObject(zrt::Object* leaderboard);
+    zrt::Object* GetScriptObject() const { return m_ScriptObject.Get(); }
+    void LoadScores(const std::string& category, int32_t from, int32_t count, int32_t playerScope,
+                    int32_t timeScope);
+    bool IsLoading() const;
+
+    const Request& GetRequest() const { return m_Request; }
+    const std::vector<std::string>& GetPlayerIDs() const { return m_PlayerIDs; }
+
+private:
+    GameCenterLeaderboard() = default;
+
+    zrt::Handle<zrt::Object> m_ScriptObject;
+    std::vector<std::string> m_PlayerIDs;
+    Request m_Request;
+};

@@ -1,5 +1,7 @@
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 
+#include "Runtime/Camera/RenderManager.h"
+
 #include "Runtime/Utilities/Log.h"
 #include "platform/shell/ShellDevice.h"
 
@@ -110,4 +112,7 @@ void SetScreenSizeIOS(int32_t width, int32_t height)
 {
     gState.screenWidth = width;
     gState.screenHeight = height;
+    // Screen cameras take their pixel rectangles from the window rectangle.
+    if (Zemra::RenderManagerExists())
+        Zemra::GetRenderManager().SetWindowRect(Rectf{0.0f, 0.0f, float(width), float(height)});
 }

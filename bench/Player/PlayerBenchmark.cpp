@@ -1,5 +1,6 @@
 // One frame of the player loop: an empty scene, and 1,000 script behaviours with Update and
-// LateUpdate, beside the same 2,000 calls made directly on plain objects in the same run.
+// LateUpdate (then also one coroutine each, resumed by `yield null` every frame), beside the
+// same calls made directly on plain objects (and plain C++ coroutines) in the same run.
 // Figures are per frame (per pass over the 1,000 objects for the plain calls).
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -7,6 +8,7 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/Tests/EngineTestImage.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -18,10 +20,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <coroutine>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -45,8 +49,20 @@ public:
         ++counter;
         ++s_Calls;
     }
+    // Resumed once per frame for as long as the behaviour lives.
+    static int64_t s_Steps;
+    zrt::Enumerator Loop()
+    {
+        for (;;)
+        {
+            ++counter;
+            ++s_Steps;
+            co_yield nullptr;
+        }
+    }
 };
 int64_t BenchScript::s_Calls = 0;
+int64_t BenchScript::s_Steps = 0;
 
 // The same work without the engine: an object per behaviour, two calls each.
 struct PlainBehaviour
@@ -56,12 +72,51 @@ struct PlainBehaviour
     virtual void Update() { ++counter; }
     virtual void LateUpdate() { ++counter; }
 };
+
+// A plain C++ coroutine that suspends at every step, the baseline of a script coroutine.
+struct PlainRoutine
+{
+    struct promise_type
+    {
+        PlainRoutine get_return_object()
+        {
+            return PlainRoutine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always yield_value(int) noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception() { std::abort(); }
+    };
+    explicit PlainRoutine(std::coroutine_handle<promise_type> handle) : m_Handle(handle) {}
+    PlainRoutine(PlainRoutine&& other) noexcept : m_Handle(std::exchange(other.m_Handle, nullptr)) {}
+    PlainRoutine(const PlainRoutine&) = delete;
+    ~PlainRoutine()
+    {
+        if (m_Handle)
+            m_Handle.destroy();
+    }
+    void Resume() { m_Handle.resume(); }
+
+private:
+    std::coroutine_handle<promise_type> m_Handle;
+};
+
+PlainRoutine PlainLoop(PlainBehaviour& behaviour)
+{
+    for (;;)
+    {
+        ++behaviour.counter;
+        co_yield 0;
+    }
+}
 } // namespace
 
 ZRT_BEGIN_CLASS(BenchScript, zrt::kGameAssemblyName, "")
     ZRT_FIELD(counter);
     ZRT_METHOD(Update);
     ZRT_METHOD(LateUpdate);
+    ZRT_METHOD(Loop);
 ZRT_END_CLASS()
 
 namespace
@@ -129,6 +184,30 @@ public:
         std::filesystem::remove_all(m_Folder, ignored);
         SetLogOutputHook(nullptr);
     }
+    // Once: the behaviours, and their Start in a first frame.
+    void EnsureScripts()
+    {
+        if (!m_Behaviours.empty())
+            return;
+        AddScripts(kBehaviourCount);
+        PlayerLoop(false, true, nullptr);
+    }
+    // Once: one coroutine on each behaviour.
+    void EnsureCoroutines()
+    {
+        EnsureScripts();
+        if (m_CoroutinesStarted)
+            return;
+        for (int32_t id : m_Behaviours)
+        {
+            auto* behaviour = static_cast<MonoBehaviour*>(PPtrToObject(id));
+            if (behaviour == nullptr || behaviour->StartCoroutineByName("Loop", nullptr) == nullptr)
+                std::abort();
+        }
+        m_CoroutinesStarted = true;
+    }
+
+private:
     void AddScripts(int count)
     {
         Zemra::ScriptingClassPtr klass =
@@ -137,13 +216,16 @@ public:
         {
             Zemra::GameObject* go = Zemra::CreateGameObjectWithHideFlags("Scripted", true, 0, {"Transform"});
             std::string error;
-            if (Zemra::AddComponent(*go, ClassID(MonoBehaviour), klass, error) == nullptr)
+            Object* behaviour = Zemra::AddComponent(*go, ClassID(MonoBehaviour), klass, error);
+            if (behaviour == nullptr)
                 std::abort();
+            m_Behaviours.push_back(behaviour->GetInstanceID());
         }
     }
 
-private:
     std::string m_Folder;
+    std::vector<int32_t> m_Behaviours;
+    bool m_CoroutinesStarted = false;
 };
 
 // Made and stopped by main, around the benchmarks.
@@ -162,13 +244,7 @@ BENCHMARK(BM_PlayerFrameEmptyScene)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayerFrame1000ScriptBehaviours(benchmark::State& state)
 {
-    static bool added = false;
-    if (!added)
-    {
-        GetWorld().AddScripts(kBehaviourCount);
-        PlayerLoop(false, true, nullptr); // the scripts' Start runs in their first frame
-        added = true;
-    }
+    GetWorld().EnsureScripts();
     const int64_t before = BenchScript::s_Calls;
     for (auto _ : state)
         benchmark::DoNotOptimize(PlayerLoop(false, true, nullptr));
@@ -192,6 +268,42 @@ void BM_PlainCalls1000(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainCalls1000)->Unit(benchmark::kMicrosecond);
+
+// Runs after the plain frames: from here on every behaviour also has a coroutine.
+void BM_PlayerFrame1000ScriptBehavioursOneCoroutineEach(benchmark::State& state)
+{
+    GetWorld().EnsureCoroutines();
+    const int64_t calls = BenchScript::s_Calls;
+    const int64_t steps = BenchScript::s_Steps;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PlayerLoop(false, true, nullptr));
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["script calls per frame"] = static_cast<double>(BenchScript::s_Calls - calls) / frames;
+    state.counters["coroutine steps per frame"] = static_cast<double>(BenchScript::s_Steps - steps) / frames;
+}
+BENCHMARK(BM_PlayerFrame1000ScriptBehavioursOneCoroutineEach)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainCalls1000OneCoroutineEach(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<PlainBehaviour>> objects;
+    std::vector<PlainRoutine> routines;
+    for (int i = 0; i < kBehaviourCount; ++i)
+    {
+        objects.push_back(std::make_unique<PlainBehaviour>());
+        routines.push_back(PlainLoop(*objects.back()));
+    }
+    for (auto _ : state)
+    {
+        for (auto& object : objects)
+            object->Update();
+        for (PlainRoutine& routine : routines)
+            routine.Resume();
+        for (auto& object : objects)
+            object->LateUpdate();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainCalls1000OneCoroutineEach)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 int main(int argc, char** argv)

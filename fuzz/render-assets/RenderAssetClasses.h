@@ -14,8 +14,10 @@
 
 #include <cstdint>
 
-constexpr int32_t kFuzzRenderAssetClasses[] = {ClassID(Material), ClassID(ComputeShader), ClassID(Shader),
-                                               ClassID(ScriptMapper), ClassID(Camera)};
+// New classes go at the end: the regression inputs pick theirs by byte 0.
+constexpr int32_t kFuzzRenderAssetClasses[] = {
+    ClassID(Material), ClassID(ComputeShader), ClassID(Shader),        ClassID(ScriptMapper),
+    ClassID(Camera),   ClassID(RenderTexture), ClassID(OcclusionArea), ClassID(OcclusionPortal)};
 
 inline Object* CreateFuzzRenderAsset(int32_t classId)
 {

@@ -1,6 +1,8 @@
-// A material, compute shader, shader, shader-name map or camera read from the bytes, then
-// awoken (a compute shader lays out its buffers, a material builds its sheet) and queried.
+// A material, compute shader, shader, shader-name map, camera, render texture, occlusion area
+// or portal read from the bytes, then awoken (a compute shader lays out its buffers, a
+// material builds its sheet, a render texture repairs its description) and queried.
 
+#include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "fuzz/FuzzTarget.h"
@@ -32,6 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         camera->WorldToScreenPoint(Vector3f(1, 2, 3), screen);
         camera->GetRenderRectangle(true);
     }
+    if (auto* texture = dynamic_cast<RenderTexture*>(object))
+        texture->RuntimeMemorySize();
     if (auto* mapper = dynamic_cast<ScriptMapper*>(object))
         mapper->FindShader(" Glossy");
     DeleteObject(object);

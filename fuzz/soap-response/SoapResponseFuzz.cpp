@@ -1,9 +1,11 @@
 // Web-service replies as they arrive over HTTP: byte 0 picks the operation whose reply is
 // expected (bit 0: GetData or ThirdPayOrder), the rest is the reply body. The service's
-// request reader and the device shell's start-up answer reader run over the same bytes.
+// request reader, the device shell's start-up answer reader and the decrypted server-list
+// reader run over the same bytes.
 
 #include "fuzz/FuzzTarget.h"
 #include "game/Net/SoapEnvelope.h"
+#include "game/Net/SocketWork.h"
 #include "game/Net/StartupAnswer.h"
 
 #include <string>
@@ -21,5 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WebService::ParseSoapRequest(body, namespaceUrl, request, error);
     StartupAnswer answer;
     ParseStartupAnswer(body, answer, error);
+    ServerListReply servers;
+    ReadServerListReply(body, servers);
     return 0;
 }

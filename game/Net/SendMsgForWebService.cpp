@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Settings.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Net/MainThreadActions.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/ServiceTV.h"
 
@@ -139,7 +140,16 @@ void SendMsgForWebService::UserReg(const std::string& Through, ServiceBallCall s
 
 void SendMsgForWebService::ThirdLogin(const std::string& Through, ServiceBallCall sbc, FailureCall failed)
 {
-    StartThrough("ThirdLogin", Through, std::move(sbc), std::move(failed));
+    // The login screen's callbacks touch UI objects: both outcomes hop to the main thread.
+    ServiceBallCall onMain;
+    if (sbc)
+        onMain = [sbc = std::move(sbc)](const std::string& reply)
+        { GameNet::PostToMainThread([sbc, reply] { sbc(reply); }); };
+    FailureCall failedOnMain;
+    if (failed)
+        failedOnMain = [failed = std::move(failed)](const std::string& error)
+        { GameNet::PostToMainThread([failed, error] { failed(error); }); };
+    StartThrough("ThirdLogin", Through, std::move(onMain), std::move(failedOnMain));
 }
 
 void SendMsgForWebService::ThirdPayOrder(const std::string& Through, ServiceBallCall sbc, FailureCall failed)

@@ -6,7 +6,9 @@
 // A failed call (no connection, time-out, error status, SOAP fault, unreadable reply) never
 // invokes the reply callback: it is logged without its payload and handed to the failure
 // callback when one is given. Every call carries the header computed for its own payload,
-// so overlapping requests never send one another's signature.
+// so overlapping requests never send one another's signature. The callbacks run on the
+// request's thread (ThirdLogin's excepted); a caller that touches engine or UI objects hands
+// the work to the main thread itself.
 //
 // Settings (never logged): web.payload_key (the AES key of "Through", 16 characters) and
 // web.sign_key (the DES key of the header signature, 8 characters).
@@ -37,8 +39,8 @@ public:
     static void UserReg(const std::string& username, const std::string& nickname, const std::string& pwd,
                         const std::string& uniqueserial, ServiceBallCall sbc, FailureCall failed = {});
     static void UserReg(const std::string& Through, ServiceBallCall sbc, FailureCall failed = {});
-    // The reply callback runs on the request's thread; a caller that touches engine or UI
-    // objects hands the work to the main thread itself.
+    // Unlike the others, both callbacks of this request run on the main thread
+    // (GameNet::PostToMainThread), so the login screen may touch its objects directly.
     static void ThirdLogin(const std::string& Through, ServiceBallCall sbc, FailureCall failed = {});
     static void ThirdPayOrder(const std::string& Through, ServiceBallCall sbc, FailureCall failed = {});
     // With no reply callback nothing is sent. Answers "执行成功" once the request has started.

@@ -145,8 +145,12 @@ void PinLoadedGLDriver()
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) -> int
         {
-            if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            // The driver, the vendor library the EGL dispatcher loads for it and the GL
+            // dispatch library: each carries thread-local data.
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libEGL_mesa") ||
+                         std::strstr(name, "libglapi") || std::strstr(name, "libgallium")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
             return 0;
         },
         nullptr);

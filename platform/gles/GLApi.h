@@ -61,6 +61,11 @@ public:
                                       GLsizei size, const void* data) = 0;
     virtual void CompressedTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h,
                                          GLenum format, GLsizei size, const void* data) = 0;
+    virtual void TexImage3D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLsizei d,
+                            GLenum format, GLenum type, const void* data) = 0;
+    // Copies a rectangle of the read framebuffer into level `level` of the bound texture.
+    virtual void CopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                                   GLsizei w, GLsizei h) = 0;
     virtual void PixelStorei(GLenum name, GLint value) = 0;
     virtual void GenerateMipmap(GLenum target) = 0;
 
@@ -89,6 +94,10 @@ public:
     virtual void BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage) = 0;
     virtual void BindBufferBase(GLenum target, GLuint index, GLuint buffer) = 0;
     virtual void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) = 0;
+    // Null when the buffer cannot be mapped; UnmapBuffer answers GL_FALSE when the contents
+    // were lost while mapped.
+    virtual void* MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr size, GLbitfield access) = 0;
+    virtual GLboolean UnmapBuffer(GLenum target) = 0;
     virtual void DisableVertexAttribArray(GLuint index) = 0;
     virtual void EnableVertexAttribArray(GLuint index) = 0;
     virtual void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,

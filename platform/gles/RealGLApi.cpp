@@ -78,6 +78,16 @@ public:
     {
         glTexSubImage2D(target, level, x, y, w, h, format, type, data);
     }
+    void TexImage3D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLsizei d,
+                    GLenum format, GLenum type, const void* data) override
+    {
+        glTexImage3D(target, level, internalFormat, w, h, d, 0, format, type, data);
+    }
+    void CopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                           GLsizei w, GLsizei h) override
+    {
+        glCopyTexSubImage2D(target, level, xOffset, yOffset, x, y, w, h);
+    }
     void CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei w, GLsizei h,
                               GLsizei size, const void* data) override
     {
@@ -109,6 +119,21 @@ public:
     void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void* data) override
     {
         glBufferSubData(target, offset, size, data);
+    }
+    // An OpenGL ES 2.0 context offers these only under their extension names.
+    void* MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr size, GLbitfield access) override
+    {
+        using Fn = void* (*)(GLenum, GLintptr, GLsizeiptr, GLbitfield);
+        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glMapBufferRangeEXT")))
+            return fn(target, offset, size, access);
+        return glMapBufferRange(target, offset, size, access);
+    }
+    GLboolean UnmapBuffer(GLenum target) override
+    {
+        using Fn = GLboolean (*)(GLenum);
+        if (auto fn = reinterpret_cast<Fn>(GetProcAddress("glUnmapBufferOES")))
+            return fn(target);
+        return glUnmapBuffer(target);
     }
     void EnableVertexAttribArray(GLuint index) override { glEnableVertexAttribArray(index); }
     void VertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride,

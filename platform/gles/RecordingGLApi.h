@@ -6,6 +6,7 @@
 
 #include "platform/gles/GLApi.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <sstream>
@@ -38,6 +39,9 @@ class RecordingGLApi final : public GLApi
 public:
     std::map<GLenum, std::string> strings;
     std::map<GLenum, GLint> integers;
+    std::vector<uint8_t> mapped;
+    bool mapFails = false;
+    GLboolean unmapResult = GL_TRUE;
     std::set<std::string> entryPoints;
     GLint compileStatus = GL_TRUE;
     GLint linkStatus = GL_TRUE;
@@ -114,6 +118,16 @@ public:
     {
         Add(GLCall("glTexSubImage2D", target, level, x, y, w, h, format, type));
     }
+    void TexImage3D(GLenum target, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLsizei d,
+                    GLenum format, GLenum type, const void*) override
+    {
+        Add(GLCall("glTexImage3D", target, level, internalFormat, w, h, d, format, type));
+    }
+    void CopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                           GLsizei w, GLsizei h) override
+    {
+        Add(GLCall("glCopyTexSubImage2D", target, level, xOffset, yOffset, x, y, w, h));
+    }
     void CompressedTexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei w, GLsizei h,
                               GLsizei size, const void*) override
     {
@@ -142,6 +156,21 @@ public:
     void BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void*) override
     {
         Add(GLCall("glBufferSubData", target, offset, size));
+    }
+    // Maps into a scratch block the test can read (`mapped`), or answers null when
+    // `mapFails` is set.
+    void* MapBufferRange(GLenum target, GLintptr offset, GLsizeiptr size, GLbitfield access) override
+    {
+        Add(GLCall("glMapBufferRange", target, offset, size, access));
+        if (mapFails)
+            return nullptr;
+        mapped.assign(static_cast<size_t>(size), 0);
+        return mapped.data();
+    }
+    GLboolean UnmapBuffer(GLenum target) override
+    {
+        Add(GLCall("glUnmapBuffer", target));
+        return unmapResult;
     }
     void EnableVertexAttribArray(GLuint index) override { Add(GLCall("glEnableVertexAttribArray", index)); }
     // The pointer is printed as 0 when null and 1 otherwise (client memory or an offset).

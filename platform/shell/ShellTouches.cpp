@@ -1,5 +1,7 @@
 #include "platform/shell/ShellTouches.h"
 
+#include <algorithm>
+
 namespace
 {
 std::vector<ShellTouch>& Touches()
@@ -17,6 +19,56 @@ const std::vector<ShellTouch>& GetShellTouches()
 void SetShellTouchesForFrame(std::vector<ShellTouch> touches)
 {
     Touches() = std::move(touches);
+}
+
+void BeginShellTouchFrame()
+{
+    std::vector<ShellTouch>& touches = Touches();
+    std::erase_if(touches, [](const ShellTouch& touch)
+                  { return touch.phase == TouchPhase::kEnded || touch.phase == TouchPhase::kCanceled; });
+    for (ShellTouch& touch : touches)
+    {
+        touch.phase = TouchPhase::kStationary;
+        touch.positionDelta = Vector2f();
+        touch.timeDelta = 0.0f;
+        touch.updatedThisFrame = true;
+    }
+}
+
+void ReportShellTouchEvent(const ShellTouchEvent& event)
+{
+    std::vector<ShellTouch>& touches = Touches();
+    auto found = std::find_if(touches.begin(), touches.end(),
+                              [&](const ShellTouch& touch)
+                              {
+                                  return touch.touchKey == event.touchKey &&
+                                         touch.phase != TouchPhase::kEnded &&
+                                         touch.phase != TouchPhase::kCanceled;
+                              });
+    if (found == touches.end())
+    {
+        if (event.phase != TouchPhase::kBegan)
+            return;
+        int fingerId = 0;
+        while (std::any_of(touches.begin(), touches.end(),
+                           [fingerId](const ShellTouch& touch) { return touch.fingerId == fingerId; }))
+            ++fingerId;
+        ShellTouch touch;
+        touch.touchKey = event.touchKey;
+        touch.fingerId = fingerId;
+        touch.position = event.position;
+        touch.timestamp = event.timestamp;
+        touches.push_back(touch);
+        found = touches.end() - 1;
+    }
+    ShellTouch& touch = *found;
+    touch.positionDelta = event.position - touch.position;
+    touch.timeDelta = static_cast<float>(event.timestamp - touch.timestamp);
+    touch.position = event.position;
+    touch.timestamp = event.timestamp;
+    touch.phase = event.phase;
+    touch.tapCount = event.tapCount;
+    touch.updatedThisFrame = true;
 }
 
 int GetActiveTouchCount()

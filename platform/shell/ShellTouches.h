@@ -21,10 +21,12 @@ struct ShellTouch
     Vector2f position; // pixels, origin at the bottom left
     TouchPhase phase = TouchPhase::kBegan;
     int tapCount = 1;
-    bool updatedThisFrame = false; // the touch was reported during this frame
+    bool updatedThisFrame = false; // the touch is active in this frame (reported or still down)
     int fingerId = 0;              // stable while the finger stays down
     Vector2f positionDelta;        // pixels moved since the touch's previous report
     float timeDelta = 0.0f;        // seconds since the touch's previous report
+    uintptr_t touchKey = 0;        // the reporter's identity of the touch
+    double timestamp = 0.0;        // seconds, of the touch's last report
 };
 
 // A touch as script code reads it (the scripting API's Touch value type has this layout).
@@ -43,6 +45,25 @@ static_assert(sizeof(ScriptTouchRecord) == 40, "ScriptTouchRecord is ten packed 
 // The table in touch order (index 0 is the first finger down).
 const std::vector<ShellTouch>& GetShellTouches();
 void SetShellTouchesForFrame(std::vector<ShellTouch> touches);
+
+// What the view's touch callbacks (or the window mode's mouse) report of one touch.
+struct ShellTouchEvent
+{
+    uintptr_t touchKey = 0; // the same for every report of one touch while it lasts
+    Vector2f position;      // pixels, origin at the bottom left
+    TouchPhase phase = TouchPhase::kBegan;
+    double timestamp = 0.0; // seconds, any origin
+    int tapCount = 1;       // taps in a quick series, as the device counts them
+};
+
+// Starts an input frame (the shell calls it after each player loop, so the reports that
+// follow belong to the next frame): touches that ended or were cancelled leave the table, those still
+// down become stationary (their deltas zero) and stay active in this frame.
+void BeginShellTouchFrame();
+// Enters one report into the table. A new touch takes the lowest finger id no touch holds
+// and keeps it while it lasts; deltas are measured from the touch's previous report. A
+// report for an unknown touch that is not a beginning is dropped (its beginning was lost).
+void ReportShellTouchEvent(const ShellTouchEvent& event);
 
 // Touches reported during the current input frame.
 int GetActiveTouchCount();

@@ -1,7 +1,9 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 
 #include "scripting-api/ZemraEngine/Color.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
+#include "scripting-api/ZemraEngine/Gradient.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -110,15 +112,22 @@ ZRT_BEGIN_ENUM(TouchPhase, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_ENUM()
 ZRT_BEGIN_ENUM(RuntimePlatform, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_ENUM()
+ZRT_BEGIN_ENUM(LogType, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_ENUM()
 
 void RegisterScriptingApiClasses()
 {
     zrt::RegisterClasses<ZemraException, PlayerPrefsException, Vector2, Vector3, Vector4, Color, Color32,
-                         Quaternion, Matrix4x4, Rect, Bounds, Ray, Plane, LayerMask, Touch,
-                         StackTraceUtility>();
+                         Quaternion, Matrix4x4, Rect, Bounds, Ray, Plane, LayerMask, Touch, StackTraceUtility,
+                         Application, Display, Gradient, GradientColorKey, GradientAlphaKey>();
+    // The engine makes key arrays by element class: these make them arrays of the typed view.
+    zrt::ClassOf<zrt::Array<GradientColorKey>>();
+    zrt::ClassOf<zrt::Array<GradientAlphaKey>>();
     zrt::ClassOf<KeyCode>();
+    zrt::ClassOf<LogType>();
     zrt::ClassOf<TouchPhase>();
     zrt::ClassOf<RuntimePlatform>();
     RegisterObjectModelClasses();
+    RegisterCoreTypeClasses();
 }
 } // namespace ZemraEngine

@@ -48,6 +48,66 @@ void RegisterObjectModelClasses()
                          AsyncOperation, WaitForSeconds, WaitForEndOfFrame, WaitForFixedUpdate>();
 }
 
+// ---- AsyncOperation ----
+
+bool AsyncOperation::isDone()
+{
+    return EngineCall<"AsyncOperation::get_isDone", bool(AsyncOperation*)>(this);
+}
+
+float AsyncOperation::progress()
+{
+    return EngineCall<"AsyncOperation::get_progress", float(AsyncOperation*)>(this);
+}
+
+int32_t AsyncOperation::priority()
+{
+    return EngineCall<"AsyncOperation::get_priority", int32_t(AsyncOperation*)>(this);
+}
+
+void AsyncOperation::set_priority(int32_t value)
+{
+    EngineCall<"AsyncOperation::set_priority", void(AsyncOperation*, int32_t)>(this, value);
+}
+
+bool AsyncOperation::allowSceneActivation()
+{
+    return EngineCall<"AsyncOperation::get_allowSceneActivation", bool(AsyncOperation*)>(this);
+}
+
+void AsyncOperation::set_allowSceneActivation(bool value)
+{
+    EngineCall<"AsyncOperation::set_allowSceneActivation", void(AsyncOperation*, bool)>(this, value);
+}
+
+void AsyncOperation::Finalize()
+{
+    if (m_Ptr != nullptr)
+        EngineCall<"AsyncOperation::InternalDestroy", void(AsyncOperation*)>(this);
+}
+
+// ---- Resources ----
+
+Object* Resources::Load(zrt::String* path, zrt::Object* systemType)
+{
+    return EngineCall<"Resources::Load", Object*(zrt::String*, zrt::Object*)>(path, systemType);
+}
+
+Object* Resources::GetBuiltinResource(zrt::Object* systemType, zrt::String* path)
+{
+    return EngineCall<"Resources::GetBuiltinResource", Object*(zrt::Object*, zrt::String*)>(systemType, path);
+}
+
+zrt::ArrayBase* Resources::FindObjectsOfTypeAll(zrt::Object* systemType)
+{
+    return EngineCall<"Resources::FindObjectsOfTypeAll", zrt::ArrayBase*(zrt::Object*)>(systemType);
+}
+
+AsyncOperation* Resources::UnloadUnusedAssets()
+{
+    return EngineCall<"Resources::UnloadUnusedAssets", AsyncOperation*()>();
+}
+
 // ---- Object ----
 
 bool Object::Equals(const Object* a, const Object* b)
@@ -63,6 +123,11 @@ std::string Object::name()
 void Object::set_name(const std::string& value)
 {
     EngineCall<"Object::set_name", void(Object*, zrt::String*)>(this, S(value));
+}
+
+int32_t Object::hideFlags()
+{
+    return EngineCall<"Object::get_hideFlags", int32_t(Object*)>(this);
 }
 
 void Object::set_hideFlags(int32_t flags)
@@ -174,6 +239,11 @@ void MonoBehaviour::StopCoroutine(zrt::Object* routine)
 void MonoBehaviour::StopCoroutine(Coroutine* routine)
 {
     EngineCall<"MonoBehaviour::StopCoroutine_Auto", void(MonoBehaviour*, Coroutine*)>(this, routine);
+}
+
+void MonoBehaviour::StopAllCoroutines()
+{
+    EngineCall<"MonoBehaviour::StopAllCoroutines", void(MonoBehaviour*)>(this);
 }
 
 void MonoBehaviour::Invoke(const std::string& methodName, float time)

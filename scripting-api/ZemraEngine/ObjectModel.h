@@ -30,6 +30,7 @@ public:
 
     std::string name();
     void set_name(const std::string& value);
+    int32_t hideFlags();
     void set_hideFlags(int32_t flags);
     int32_t GetInstanceID() const { return m_ZemraRuntimeReferenceData.instanceID; }
 
@@ -94,11 +95,24 @@ class Coroutine : public zrt::Object
 public:
     void* m_Ptr;
 };
-// A level load in progress; the engine keeps its native operation in m_Ptr.
+// A level load or asset unload in progress (yield it from a coroutine to wait for it); the
+// engine keeps its native operation in m_Ptr and this object holds one reference to it.
 class AsyncOperation : public zrt::Object
 {
     ZRT_CLASS(AsyncOperation, zrt::Object)
 public:
+    bool isDone();
+    // 0 to 1; a level reports at most 0.9 until it is put into the scene.
+    float progress();
+    // Among queued operations the highest priority runs first.
+    int32_t priority();
+    void set_priority(int32_t value);
+    // False holds a loaded level back from replacing the scene (at 0.9) until set again.
+    bool allowSceneActivation();
+    void set_allowSceneActivation(bool value);
+    // Gives the reference up.
+    void Finalize() override;
+
     void* m_Ptr;
 };
 // Yielded from a coroutine: resumes that many scaled seconds later.
@@ -121,6 +135,31 @@ class WaitForFixedUpdate : public zrt::Object
     ZRT_CLASS(WaitForFixedUpdate, zrt::Object)
 };
 
+// Assets by path in the data's resource index, and the engine's built-in assets.
+class Resources
+{
+public:
+    // The first asset stored under the path (compared lower-cased) that is of the type (a
+    // System.Type), or the component of that type of a stored game object; null when none.
+    static Object* Load(zrt::String* path, zrt::Object* systemType);
+    static Object* Load(zrt::String* path) { return Load(path, Object::TypeOf<Object>()); }
+    template <class T> static T* Load(zrt::String* path)
+    {
+        return static_cast<T*>(Load(path, Object::TypeOf<T>()));
+    }
+    // A built-in asset by exact name and type; null when there is none. An empty path raises
+    // ArgumentException "Invalid path".
+    static Object* GetBuiltinResource(zrt::Object* systemType, zrt::String* path);
+    template <class T> static T* GetBuiltinResource(zrt::String* path)
+    {
+        return static_cast<T*>(GetBuiltinResource(Object::TypeOf<T>(), path));
+    }
+    // Every object of the type in memory, assets included.
+    static zrt::ArrayBase* FindObjectsOfTypeAll(zrt::Object* systemType);
+    // Frees the assets nothing references, on the main thread at the next frames.
+    static AsyncOperation* UnloadUnusedAssets();
+};
+
 class MonoBehaviour : public Behaviour
 {
     ZRT_CLASS(MonoBehaviour, Behaviour)
@@ -134,6 +173,8 @@ public:
     void StopCoroutine(zrt::Object* routine);
     void StopCoroutine(zrt::Enumerator routine) { StopCoroutine(routine.Get()); }
     void StopCoroutine(Coroutine* routine);
+    // Every coroutine running on this behaviour.
+    void StopAllCoroutines();
 
     // The registered method by name after `time` seconds (then every `repeatRate` seconds).
     void Invoke(const std::string& methodName, float time);

@@ -3,9 +3,11 @@
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
 #include "scripting-api/ZemraEngine/Input.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include "platform/shell/ShellTouches.h"
 
+#include <atomic>
 #include <cstddef>
 
 namespace ZemraEngine
@@ -76,6 +78,102 @@ float Screen::dpi()
     return EngineCall<"Screen::get_dpi", float()>();
 }
 
+// ---- Display ---------------------------------------------------------------------------------
+
+ZRT_BEGIN_CLASS(Display, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(nativeDisplay).Private();
+    ZRT_METHOD(RecreateDisplayList);
+ZRT_END_CLASS()
+
+namespace
+{
+// The list lives as long as the runtime; a handle keeps it from the collector.
+zrt::Handle<zrt::Array<Display*>>& DisplayList()
+{
+    static auto* s_List = new zrt::Handle<zrt::Array<Display*>>();
+    return *s_List;
+}
+
+void DisplayExtents(Display* display, bool rendering, int32_t& width, int32_t& height)
+{
+    width = height = 0;
+    if (rendering)
+        EngineCall<"Display::GetRenderingExtImpl", void(intptr_t, int32_t*, int32_t*)>(display->nativeDisplay,
+                                                                                       &width, &height);
+    else
+        EngineCall<"Display::GetSystemExtImpl", void(intptr_t, int32_t*, int32_t*)>(display->nativeDisplay,
+                                                                                    &width, &height);
+}
+} // namespace
+
+void Display::RecreateDisplayList(zrt::Array<intptr_t>* nativeDisplays)
+{
+    const int32_t count = zrt::ArrayBase::Length(nativeDisplays);
+    auto* list = zrt::Array<Display*>::New(count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Display* display = zrt::New<Display>();
+        display->nativeDisplay = (*nativeDisplays)[i];
+        (*list)[i] = display;
+    }
+    DisplayList().Reset(list);
+}
+
+zrt::Array<Display*>* Display::displays()
+{
+    if (zrt::ArrayBase::Length(DisplayList().Get()) == 0)
+    {
+        // Until the engine hands a list over, the main display alone.
+        auto* handles = zrt::Array<intptr_t>::New(1);
+        RecreateDisplayList(handles);
+    }
+    return DisplayList().Get();
+}
+
+Display* Display::main()
+{
+    return (*displays())[0];
+}
+
+int32_t Display::systemWidth()
+{
+    int32_t width, height;
+    DisplayExtents(this, false, width, height);
+    return width;
+}
+
+int32_t Display::systemHeight()
+{
+    int32_t width, height;
+    DisplayExtents(this, false, width, height);
+    return height;
+}
+
+int32_t Display::renderingWidth()
+{
+    int32_t width, height;
+    DisplayExtents(this, true, width, height);
+    return width;
+}
+
+int32_t Display::renderingHeight()
+{
+    int32_t width, height;
+    DisplayExtents(this, true, width, height);
+    return height;
+}
+
+void Display::SetRenderingResolution(int32_t width, int32_t height)
+{
+    EngineCall<"Display::SetRenderingResolutionImpl", void(intptr_t, int32_t, int32_t)>(nativeDisplay, width,
+                                                                                        height);
+}
+
+void Display::Activate()
+{
+    EngineCall<"Display::ActivateDisplayImpl", void(intptr_t)>(nativeDisplay);
+}
+
 // ---- Application -----------------------------------------------------------------------------
 
 void Application::Quit()
@@ -107,6 +205,117 @@ zrt::String* Application::persistentDataPath()
 {
     return EngineCall<"Application::get_persistentDataPath", zrt::String*()>();
 }
+
+zrt::String* Application::streamingAssetsPath()
+{
+    return EngineCall<"Application::get_streamingAssetsPath", zrt::String*()>();
+}
+
+zrt::String* Application::loadedLevelName()
+{
+    return EngineCall<"Application::get_loadedLevelName", zrt::String*()>();
+}
+
+namespace
+{
+// Both level loads go through the one call: index -1 looks the name up; a blocking load
+// must complete next frame.
+AsyncOperation* LoadLevelThroughEngine(zrt::String* name, int32_t index, bool additive,
+                                       bool mustCompleteNextFrame)
+{
+    return EngineCall<"Application::LoadLevelAsync", AsyncOperation*(zrt::String*, int32_t, bool, bool)>(
+        name, index, additive, mustCompleteNextFrame);
+}
+
+std::atomic<Application::LogCallback> gLogCallback{nullptr};
+
+void SetLogCallback(Application::LogCallback handler, bool threaded)
+{
+    gLogCallback.store(handler, std::memory_order_release);
+    EngineCall<"Application::SetLogCallbackDefined", void(bool, bool)>(handler != nullptr, threaded);
+}
+} // namespace
+
+namespace
+{
+// Nobody waits on a blocking load's operation: its reference goes at once instead of with the
+// collector's finalizer.
+void LoadLevelBlocking(zrt::String* name, int32_t index, bool additive)
+{
+    if (AsyncOperation* operation = LoadLevelThroughEngine(name, index, additive, true))
+        operation->Finalize();
+}
+} // namespace
+
+void Application::LoadLevel(int32_t index)
+{
+    LoadLevelBlocking(nullptr, index, false);
+}
+
+void Application::LoadLevel(zrt::String* name)
+{
+    LoadLevelBlocking(name, -1, false);
+}
+
+void Application::LoadLevelAdditive(int32_t index)
+{
+    LoadLevelBlocking(nullptr, index, true);
+}
+
+void Application::LoadLevelAdditive(zrt::String* name)
+{
+    LoadLevelBlocking(name, -1, true);
+}
+
+AsyncOperation* Application::LoadLevelAsync(int32_t index)
+{
+    return LoadLevelThroughEngine(nullptr, index, false, false);
+}
+
+AsyncOperation* Application::LoadLevelAsync(zrt::String* name)
+{
+    return LoadLevelThroughEngine(name, -1, false, false);
+}
+
+void Application::OpenURL(zrt::String* url)
+{
+    EngineCall<"Application::OpenURL", void(zrt::String*)>(url);
+}
+
+void Application::targetFrameRate(int32_t value)
+{
+    EngineCall<"Application::set_targetFrameRate", void(int32_t)>(value);
+}
+
+void Application::RegisterLogCallback(LogCallback handler)
+{
+    SetLogCallback(handler, false);
+}
+
+void Application::RegisterLogCallbackThreaded(LogCallback handler)
+{
+    SetLogCallback(handler, true);
+}
+
+void Application::CallLogCallback(zrt::String* logString, zrt::String* stackTrace, LogType type)
+{
+    if (LogCallback handler = gLogCallback.load(std::memory_order_acquire))
+        handler(logString, stackTrace, type);
+}
+
+void Application::ReplyToUserAuthorizationRequest(bool reply, bool remember)
+{
+    EngineCall<"Application::ReplyToUserAuthorizationRequest", void(bool, bool)>(reply, remember);
+}
+
+int32_t Application::GetUserAuthorizationRequestMode()
+{
+    return EngineCall<"Application::GetUserAuthorizationRequestMode_Internal", int32_t()>();
+}
+
+ZRT_BEGIN_CLASS(Application, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_METHOD(CallLogCallback);
+ZRT_END_CLASS()
 
 // ---- LayerMask -------------------------------------------------------------------------------
 
@@ -310,6 +519,13 @@ void InternalLog(int32_t level, zrt::String* text, zrt::EngineWrapper* context)
     EngineCall<"Debug::Internal_Log", void(int32_t, zrt::String*, zrt::Object*)>(level, text, context);
 }
 } // namespace
+
+void Debug::DrawLine(const Vector3& start, const Vector3& end, const Color& color, float duration,
+                     bool depthTest)
+{
+    EngineCall<"Debug::INTERNAL_CALL_DrawLine", void(const Vector3*, const Vector3*, const Color*, float,
+                                                     bool)>(&start, &end, &color, duration, depthTest);
+}
 
 zrt::String* Debug::MessageText(zrt::Object* message)
 {

@@ -48,6 +48,29 @@ public:
     static float dpi();
 };
 
+// A display the player can render to. This device has one, the main display; the engine
+// hands the list over through RecreateDisplayList.
+class Display : public zrt::Object
+{
+    ZRT_CLASS(Display, zrt::Object)
+public:
+    intptr_t nativeDisplay = 0; // the shell's handle of the display
+
+    static Display* main();
+    static zrt::Array<Display*>* displays();
+    // The engine's entry point: one display per native handle, the first being the main one.
+    static void RecreateDisplayList(zrt::Array<intptr_t>* nativeDisplays);
+
+    // Pixels of the display's surface.
+    int32_t systemWidth();
+    int32_t systemHeight();
+    // Pixels the player renders at on it.
+    int32_t renderingWidth();
+    int32_t renderingHeight();
+    void SetRenderingResolution(int32_t width, int32_t height);
+    void Activate();
+};
+
 enum class RuntimePlatform : int32_t
 {
     OSXEditor = 0,
@@ -69,9 +92,22 @@ enum class RuntimePlatform : int32_t
 };
 ZRT_ENUM(RuntimePlatform);
 
-// Level loading waits for the preloading operations and is not here yet.
-class Application
+// The kind of a log entry handed to a log callback.
+enum class LogType : int32_t
 {
+    Error = 0,
+    Assert = 1,
+    Warning = 2,
+    Log = 3,
+    Exception = 4,
+};
+ZRT_ENUM(LogType);
+
+class AsyncOperation;
+
+class Application : public zrt::Object
+{
+    ZRT_CLASS(Application, zrt::Object)
 public:
     // True while the game runs.
     static bool isPlaying();
@@ -80,9 +116,42 @@ public:
     static RuntimePlatform platform();
     // A writable folder of the application that persists between runs.
     static zrt::String* persistentDataPath();
+    // The "Raw" folder inside the application's data folder.
+    static zrt::String* streamingAssetsPath();
     // Asks the shell to end the process after this frame; CancelQuit in the same frame withdraws it.
     static void Quit();
     static void CancelQuit();
+
+    // The name of the level loaded last by a replacing load ("" when none has a name).
+    static zrt::String* loadedLevelName();
+    // Loads a level (by build index or by name) replacing the current scene; it is there
+    // from the next frame on, before that frame's updates. An unknown level logs an error.
+    static void LoadLevel(int32_t index);
+    static void LoadLevel(zrt::String* name);
+    // The same, keeping the current scene.
+    static void LoadLevelAdditive(int32_t index);
+    static void LoadLevelAdditive(zrt::String* name);
+    // Loads in the background, replacing the current scene when done; null for an unknown level.
+    static AsyncOperation* LoadLevelAsync(int32_t index);
+    static AsyncOperation* LoadLevelAsync(zrt::String* name);
+
+    // Opens an http, https or mailto address with the device's handler; others are refused.
+    static void OpenURL(zrt::String* url);
+    // Frames per second the shell aims at; -1 for the device's default.
+    static void targetFrameRate(int32_t value);
+
+    // Receives every engine log entry on the main thread (on every thread when threaded);
+    // null stops it.
+    using LogCallback = void (*)(zrt::String* condition, zrt::String* stackTrace, LogType type);
+    static void RegisterLogCallback(LogCallback handler);
+    static void RegisterLogCallbackThreaded(LogCallback handler);
+    // Called by the engine's log for each entry.
+    static void CallLogCallback(zrt::String* logString, zrt::String* stackTrace, LogType type);
+
+    // The answer of the permission dialog: granted adds the requested kinds.
+    static void ReplyToUserAuthorizationRequest(bool reply, bool remember = false);
+    // The kinds asked for by the pending request (1 camera, 2 microphone).
+    static int32_t GetUserAuthorizationRequestMode();
 };
 
 // A 32-bit layer mask (bit n: layer n); -1 is every layer.

@@ -229,6 +229,20 @@ void* RecordingGfxDevice::NewHandle()
     return m_Handles.back().get();
 }
 
+RenderSurfaceBase* RecordingGfxDevice::NewSurface(TextureID texture, int width, int height, int samples,
+                                                  int flags, bool color)
+{
+    m_Surfaces.push_back(std::make_unique<RenderSurfaceBase>());
+    RenderSurfaceBase* surface = m_Surfaces.back().get();
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = samples;
+    surface->flags = static_cast<uint32_t>(flags);
+    surface->colorSurface = color ? 1 : 0;
+    return surface;
+}
+
 void RecordingGfxDevice::InvalidateState()
 {
     m_FogParams.mode = -1;
@@ -503,7 +517,7 @@ RenderSurfaceBase* RecordingGfxDevice::CreateRenderColorSurface(TextureID textur
                                                                 int samples, int depth, int dimension,
                                                                 int format, int createFlags)
 {
-    auto* surface = static_cast<RenderSurfaceBase*>(NewHandle());
+    RenderSurfaceBase* surface = NewSurface(texture, width, height, samples, createFlags, true);
     Record("CreateRenderColorSurface", texture, width, height, samples, depth, dimension, format, createFlags,
            surface);
     return surface;
@@ -512,7 +526,7 @@ RenderSurfaceBase* RecordingGfxDevice::CreateRenderDepthSurface(TextureID textur
                                                                 int samples, int dimension, int depthFormat,
                                                                 int createFlags)
 {
-    auto* surface = static_cast<RenderSurfaceBase*>(NewHandle());
+    RenderSurfaceBase* surface = NewSurface(texture, width, height, samples, createFlags, false);
     Record("CreateRenderDepthSurface", texture, width, height, samples, dimension, depthFormat, createFlags,
            surface);
     return surface;

@@ -12,6 +12,7 @@
 //   EXPECT_THAT(device->Log(), Contains("SetBlendState(#1,0.5)"));
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurfaceBase.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 
 #include <map>
@@ -249,6 +250,10 @@ private:
     void KeepTextureData(TextureID texture, const uint8_t* data, int dataSize);
     void* NewHandle();
 
+    // Surfaces are real records (width, height, samples), kept until the device goes.
+    RenderSurfaceBase* NewSurface(TextureID texture, int width, int height, int samples, int flags,
+                                  bool color);
+    std::vector<std::unique_ptr<RenderSurfaceBase>> m_Surfaces;
     Caps m_Caps;
     std::vector<std::string> m_Log;
     std::vector<std::unique_ptr<RecordedStateObject>> m_Handles;

@@ -1,10 +1,12 @@
 // The shell's life cycle and frame pump, and the player executable on a written data folder.
 
 #include "Classes/App/AppController.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
 
 #include <gmock/gmock.h>
 
@@ -84,6 +86,30 @@ TEST_F(AppControllerTest, TicksAreSkippedWhileInactiveAndThePlayerPausesAndResum
     EXPECT_EQ(FramesIn(app, 10), 5);
     EXPECT_THAT(Trace(), ::testing::Contains("OnApplicationPause true Main"));
     EXPECT_THAT(Trace(), ::testing::Contains("OnApplicationPause false Main"));
+}
+
+TEST_F(AppControllerTest, TheSurfaceSizeReachesTheScreenManagerAndTheWindowRect)
+{
+    AppOptions options = Options();
+    options.surfaceWidth = 1136;
+    options.surfaceHeight = 640;
+    AppController app(options);
+    ASSERT_TRUE(app.DidFinishLaunching());
+    ASSERT_TRUE(app.DidBecomeActive());
+    EXPECT_EQ(GetScreenManager().GetWidth(), 1136);
+    EXPECT_EQ(GetScreenManager().GetHeight(), 640);
+    EXPECT_TRUE(IsLandscapeOrientation(GetScreenManager().GetScreenOrientation()))
+        << "a wide surface is turned to landscape";
+
+    const bool ownRenderManager = !Zemra::RenderManagerExists();
+    if (ownRenderManager)
+        Zemra::CreateRenderManager();
+    app.SurfaceSizeChanged(480, 800);
+    EXPECT_EQ(GetScreenManager().GetWidth(), 480);
+    EXPECT_EQ(Zemra::GetRenderManager().GetWindowRect().width, 480.0f);
+    EXPECT_EQ(Zemra::GetRenderManager().GetWindowRect().height, 800.0f);
+    if (ownRenderManager)
+        Zemra::DestroyRenderManager();
 }
 
 int gFramesBeforeQuit = 0;

@@ -1,6 +1,7 @@
 // A camera drawing a mesh with a material through the OpenGL ES 2.0 device on Mesa's
 // software driver into the app's framebuffer; the frame is read back.
 
+#include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
@@ -163,4 +164,66 @@ TEST_F(MesaRenderTest, CameraDrawsAMeshWithAMaterialIntoTheAppFramebuffer)
     for (const std::string& mismatch :
          Mismatches(DrawFrame(), {{48, 48, {255, 128, 0, 255}}, {16, 16, {0, 0, 255, 255}}}))
         ADD_FAILURE() << "second frame " << mismatch;
+}
+
+// A camera with a 32 x 32 target texture draws the same quad into it while a screen camera
+// that sees nothing clears the app framebuffer: the texture holds the quad, the frame only
+// the screen camera's colour, and the texture keeps its pixels when bound again.
+TEST_F(MesaRenderTest, CameraDrawsIntoItsTargetTextureAndLeavesTheFramebuffer)
+{
+    auto* target = static_cast<RenderTexture*>(Create(ClassID(RenderTexture)));
+    target->SetWidth(32);
+    target->SetHeight(32);
+    target->SetDepthFormat(1);
+    Camera* offscreen = NewCamera("offscreen", 0);
+    offscreen->SetOrthographic(true);
+    offscreen->SetOrthographicSize(1);
+    offscreen->SetClearFlags(kClearSolidColor);
+    const float red[4] = {1, 0, 0, 1};
+    offscreen->SetBackgroundColor(red);
+    offscreen->SetTargetTexture(target->GetInstanceID());
+
+    Camera* screen = NewCamera("screen", 1);
+    screen->SetClearFlags(kClearSolidColor);
+    screen->SetCullingMask(0);
+    const float blue[4] = {0, 0, 1, 1};
+    screen->SetBackgroundColor(blue);
+
+    Material* material = NewMaterial(*NewBuiltinShader("GUI/Text Shader"), "tint");
+    const float cyan[4] = {0, 1, 1, 1};
+    material->SetColor(FastPropertyName::Init("_Color"), cyan);
+    NewQuad("quad", material, Vector3f(0, 0, 5));
+
+    UpdatePendingRenderers();
+    m_Device->BeginFrame();
+    GetRenderManager().RenderOffscreenCameras();
+    ASSERT_TRUE(target->IsCreated());
+    ASSERT_EQ(RenderTexture::GetActive(), target);
+    std::vector<uint8_t> texture(32 * 32 * 4);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 32, 32, texture.data()));
+    GetRenderManager().RenderCameras();
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
+    std::vector<uint8_t> frame(kSize * kSize * 4);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, frame.data()));
+    m_Device->EndFrame();
+
+    auto at = [](const std::vector<uint8_t>& image, int width, int x, int y)
+    {
+        const uint8_t* p = image.data() + (y * width + x) * 4;
+        return std::vector<int>{p[0], p[1], p[2], p[3]};
+    };
+    const std::vector<int> green = {0, 128, 0, 255};
+    for (auto [x, y] : {std::pair{24, 24}, std::pair{17, 30}, std::pair{30, 17}})
+        for (int k = 0; k < 4; ++k)
+            EXPECT_NEAR(at(texture, 32, x, y)[k], green[k], 2) << x << "," << y;
+    EXPECT_EQ(at(texture, 32, 8, 8), (std::vector<int>{255, 0, 0, 255}));
+    EXPECT_EQ(at(texture, 32, 8, 24), (std::vector<int>{255, 0, 0, 255}));
+    for (auto [x, y] : {std::pair{48, 48}, std::pair{8, 8}, std::pair{63, 0}})
+        EXPECT_EQ(at(frame, kSize, x, y), (std::vector<int>{0, 0, 255, 255})) << x << "," << y;
+
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    std::vector<uint8_t> again(32 * 32 * 4);
+    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 32, 32, again.data()));
+    EXPECT_EQ(again, texture);
+    RenderTexture::SetActive(nullptr);
 }

@@ -248,7 +248,7 @@ TEST_F(RenderTest, CullingKeepsNodeOrderAndHonoursTheMaskWithClampedLayers)
     Zemra::CullResults results;
     camera->Cull(results);
     ASSERT_TRUE(results.valid);
-    std::vector<Zemra::Renderer*> visible;
+    std::vector<Zemra::BaseRenderer*> visible;
     for (const Zemra::VisibleNode& node : results.visibleNodes)
         visible.push_back(node.renderer);
     EXPECT_THAT(visible, ElementsAre(near, far));
@@ -330,7 +330,8 @@ TEST_F(RenderTest, TransparentDrawsBackToFrontAndOpaqueBatchesByKey)
     const auto& records = loop.GetTransparentObjects();
     std::vector<std::string> order;
     for (Zemra::ForwardPassRecord pass : Zemra::SelectAndSortForwardPasses(records, false))
-        order.push_back(records[static_cast<uint32_t>(pass)].node->renderer->GetName());
+        order.push_back(
+            static_cast<Zemra::Renderer*>(records[static_cast<uint32_t>(pass)].node->renderer)->GetName());
     EXPECT_THAT(order, ElementsAre("farthest", "mid", "nearest"));
 
     // Both stones share material, shader and pass: one pass set-up, one dynamic batch.

@@ -2,28 +2,12 @@
 #include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/Tests/StoredBytes.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/VersionString.h"
 
 using namespace Zemra;
-
-namespace
-{
-void PutInt(std::vector<uint8_t>& out, int32_t value)
-{
-    const auto* p = reinterpret_cast<const uint8_t*>(&value);
-    out.insert(out.end(), p, p + 4);
-}
-
-void PutString(std::vector<uint8_t>& out, const std::string& text)
-{
-    PutInt(out, static_cast<int32_t>(text.size()));
-    out.insert(out.end(), text.begin(), text.end());
-    while (out.size() % 4 != 0)
-        out.push_back(0);
-}
-} // namespace
 
 class BuildSettingsTest : public ObjectModelTest
 {

@@ -123,6 +123,17 @@ TEST_F(DelayedCallTest, RepeatingCallsCatchUpOrRunOncePerFrame)
     EXPECT_EQ(m_Calls->GetCallCount(), 0u);
 }
 
+TEST_F(DelayedCallTest, ARepeatingCallWithoutDelayRunsAtOnceThenAtItsRate)
+{
+    Schedule("every", 0, kDelayedCallFrame, 0.1f);
+    Frame(0.02);
+    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"every"}));
+    Frame(0.05);
+    EXPECT_TRUE(Run(kDelayedCallFrame).empty());
+    Frame(0.06);
+    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"every"}));
+}
+
 TEST_F(DelayedCallTest, RepeatsWhoseTimeDoesNotAdvanceRunOncePerPass)
 {
     // Without the next-frame bit these would run forever in one pass.

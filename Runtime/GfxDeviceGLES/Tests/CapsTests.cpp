@@ -75,6 +75,12 @@ TEST_F(RecordingGLESTest, CapabilityLimitsAreClampedAsTheDevicesRead)
     EXPECT_EQ(gles30->Caps().maxMRTs, 4);
     EXPECT_EQ(gles30->Caps().maxVertexAttributes, 11);
     EXPECT_EQ(MakeDevice(false)->Caps().maxVertexAttributes, 16);
+
+    // Shader level: 20 on the 2.0 device, 30 on the 3.0 device.
+    EXPECT_EQ(MakeDevice(false)->Caps().shaderLevel, 20);
+    EXPECT_EQ(GetGraphicsCaps().shaderLevel, 20);
+    EXPECT_EQ(MakeDevice(true)->Caps().shaderLevel, 30);
+    EXPECT_EQ(GetGraphicsCaps().shaderLevel, 30);
 }
 
 TEST_F(RecordingGLESTest, VendorWordsOfTheRendererSetTheVendorFlags)

@@ -76,7 +76,8 @@ void BeginClearedTestFrame(GfxDeviceGLES& device, int size, const float clearCol
     device.BeginFrame();
     SetIdentityTransforms(device);
     device.SetViewport(0, 0, size, size);
-    device.Clear(kGfxClearColor | kGfxClearDepth, clearColor, 1.0f, 0);
+    const float black[4] = {0, 0, 0, 1};
+    device.Clear(kGfxClearColor | kGfxClearDepth, clearColor ? clearColor : black, 1.0f, 0);
 }
 
 TextureID BindTwoTexelTexture(GfxDeviceGLES& device, const uint8_t texels[8])

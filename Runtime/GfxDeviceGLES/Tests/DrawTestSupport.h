@@ -28,8 +28,9 @@ std::unique_ptr<TestProgramGLES> MakeTexturedProgram(bool timesVertexColor);
 void UseTestProgram(GfxDeviceGLES& device, TestProgramGLES& program);
 // Identity world, view and projection, so positions are clip coordinates.
 void SetIdentityTransforms(GfxDeviceGLES& device);
-// Begins a frame of size x size pixels with identity transforms, cleared to `clearColor`.
-void BeginClearedTestFrame(GfxDeviceGLES& device, int size, const float clearColor[4]);
+// Begins a frame of size x size pixels with identity transforms, cleared to `clearColor`
+// (opaque black without one).
+void BeginClearedTestFrame(GfxDeviceGLES& device, int size, const float clearColor[4] = nullptr);
 // Uploads two RGBA texels (left, right) as a clamped, point-sampled texture on unit 0.
 TextureID BindTwoTexelTexture(GfxDeviceGLES& device, const uint8_t texels[8]);
 // One quad from (x0, y0) to (x1, y1) in clip coordinates with texture coordinates 0..1.

@@ -249,8 +249,7 @@ TEST_F(MesaGLESTest, DrawWithoutProgramUsesTheGeneratedProgram)
         START_MESA_CONTEXT_OR_SKIP(version);
         PropertyNamesScope names;
         auto device = MakeDevice(version);
-        const float black[4] = {0, 0, 0, 1};
-        BeginClearedTestFrame(*device, kSize, black);
+        BeginClearedTestFrame(*device, kSize);
         float world[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};
         device->SetWorldMatrix(world);
         const float green[4] = {0, 1, 0, 1};
@@ -312,8 +311,7 @@ TEST_F(MesaGLESTest, GeneratedProgramSamplesThroughTheTextureMatrix)
         {
             PropertyNamesScope names;
             auto device = MakeDevice(version);
-            const float black[4] = {0, 0, 0, 1};
-            BeginClearedTestFrame(*device, kSize, black);
+            BeginClearedTestFrame(*device, kSize);
             const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
             const TextureID texture = BindTwoTexelTexture(*device, texels);
             const float mirror[16] = {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};

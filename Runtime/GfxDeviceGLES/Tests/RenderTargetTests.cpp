@@ -321,3 +321,170 @@ TEST_F(MesaGLESTest, ReadbackChecksTheDestinationBounds)
     EXPECT_EQ(small.GetRowPtr(3)[3 * 3], 255);
     EXPECT_EQ(small.GetRowPtr(3)[3 * 3 + 1], 0);
 }
+
+namespace
+{
+// The back buffer (64 x 64) green with its two left columns red.
+void ClearTwoColumnsRed(GfxDeviceGLES& device, RenderSurfaceBase* color, RenderSurfaceBase* depth, int size)
+{
+    device.SetRenderTargets(1, &color, depth, 0, 0);
+    device.SetViewport(0, 0, size, size);
+    device.Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    device.SetScissorRect(0, 0, 2, size);
+    device.Clear(kGfxClearColor, kRed, 1.0f, 0);
+    device.DisableScissor();
+}
+
+// Reads an 8 x 8 colour surface back through a target of its own.
+void ReadSurface(GfxDeviceGLES& device, RenderSurfaceBase* color, Image& pixels)
+{
+    RenderSurfaceBase* noDepth = device.CreateRenderDepthSurface(0, 8, 8, 1, 2, 0, 0);
+    device.SetRenderTargets(1, &color, noDepth, 0, 0);
+    EXPECT_TRUE(device.ReadbackImage(pixels, 0, 0, 8, 8, 0, 0));
+    RenderSurfaceBase* back = device.GetBackBufferColorSurface();
+    device.SetRenderTargets(1, &back, device.GetBackBufferDepthSurface(), 0, 0);
+    device.DestroyRenderSurface(noDepth);
+}
+} // namespace
+
+// A grab copies the rectangle starting at (x, y) to the surface's origin: from the back buffer
+// on both devices, and on OpenGL ES 3.0 also from a render texture, through a blit.
+TEST_F(MesaGLESTest, GrabCopiesTheRectangleIntoTheSurfacesOrigin)
+{
+    for (int version : {2, 3})
+    {
+        START_MESA_CONTEXT_OR_SKIP(version);
+        TextureIds ids;
+        {
+            auto device = MakeDevice(version);
+            ClearTwoColumnsRed(*device, device->GetBackBufferColorSurface(),
+                               device->GetBackBufferDepthSurface(), 64);
+            RenderSurfaceBase* grabbed =
+                device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+            device->GrabIntoRenderTexture(grabbed, nullptr, 1, 0, 4, 4);
+            Image pixels(8, 8, kTexFormatRGBA32);
+            ReadSurface(*device, grabbed, pixels);
+            EXPECT_EQ(PixelAt(pixels, 0, 0), kOpaqueRed) << "OpenGL ES " << version;
+            EXPECT_EQ(PixelAt(pixels, 1, 0), kOpaqueGreen) << "OpenGL ES " << version;
+            EXPECT_EQ(PixelAt(pixels, 3, 3), kOpaqueGreen) << "OpenGL ES " << version;
+
+            if (version == 3)
+            {
+                RenderSurfaceBase* source =
+                    device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+                RenderSurfaceBase* noDepth = device->CreateRenderDepthSurface(0, 16, 16, 1, 2, 0, 0);
+                ClearTwoColumnsRed(*device, source, noDepth, 16);
+                RenderSurfaceBase* second =
+                    device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+                device->GrabIntoRenderTexture(second, nullptr, 1, 0, 4, 4);
+                RenderSurfaceBase* multisampled =
+                    device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 4, 1, 2, 0, 0);
+                LogCapture log;
+                device->GrabIntoRenderTexture(multisampled, nullptr, 0, 0, 4, 4);
+                EXPECT_TRUE(log.Contains(LogModeError, "Grabbing to MSAA RenderSurfaces is not supported"));
+                ReadSurface(*device, second, pixels);
+                EXPECT_EQ(PixelAt(pixels, 0, 0), kOpaqueRed);
+                EXPECT_EQ(PixelAt(pixels, 1, 2), kOpaqueGreen);
+                for (RenderSurfaceBase* surface : {source, noDepth, second, multisampled})
+                    device->DestroyRenderSurface(surface);
+            }
+            device->DestroyRenderSurface(grabbed);
+        }
+        TearDown();
+    }
+}
+
+// Multisampled pixels cannot be read directly; the screenshot resolves them first.
+TEST_F(MesaGLESTest, ScreenshotOfAMultisampledTargetResolvesFirst)
+{
+    START_MESA_CONTEXT_OR_SKIP(3);
+    TextureIds ids;
+    auto device = MakeDevice(3);
+    RenderSurfaceBase* msaa =
+        device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 4, 1, 2, 0, 0);
+    RenderSurfaceBase* msaaDepth = device->CreateRenderDepthSurface(0, 16, 16, 4, 2, 2, 0);
+    device->SetRenderTargets(1, &msaa, msaaDepth, 0, 0);
+    device->SetViewport(0, 0, 16, 16);
+    device->Clear(kGfxClearColor | kGfxClearDepth, kRed, 1.0f, 0);
+    Image pixels(8, 8, kTexFormatRGBA32);
+    ASSERT_TRUE(device->ReadbackImage(pixels, 4, 4, 8, 8, 0, 0));
+    EXPECT_EQ(PixelAt(pixels, 0, 0), kOpaqueRed);
+    EXPECT_EQ(PixelAt(pixels, 7, 7), kOpaqueRed);
+    // The target is bound again afterwards: a clear still reaches it.
+    device->Clear(kGfxClearColor, kGreen, 1.0f, 0);
+    ASSERT_TRUE(device->ReadbackImage(pixels, 0, 0, 8, 8, 0, 0));
+    EXPECT_EQ(PixelAt(pixels, 2, 2), kOpaqueGreen);
+    for (RenderSurfaceBase* surface : {msaa, msaaDepth})
+        device->DestroyRenderSurface(surface);
+}
+
+TEST_F(RecordingGLESTest, DepthResolveBlitsTheActiveTargetsDepthAndRebindsIt)
+{
+    TextureIds ids;
+    for (bool gles30 : {false, true})
+    {
+        auto device = MakeDevice(gles30);
+        RenderSurfaceBase* color =
+            device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+        RenderSurfaceBase* depth =
+            device->CreateRenderDepthSurface(device->CreateTextureID(), 8, 8, 1, 2, 2, 0);
+        m_GL.ClearLog();
+        device->ResolveDepthIntoTexture(color, depth);
+        if (!gles30)
+            EXPECT_TRUE(m_GL.Log().empty());
+        else
+        {
+            EXPECT_THAT(m_GL.Log(), Contains(GLCall("glBlitFramebuffer", 0, 0, 8, 8, 0, 0, 8, 8,
+                                                    GL_DEPTH_BUFFER_BIT, GL_NEAREST)));
+            EXPECT_EQ(m_GL.Log().back(), GLCall("glBindFramebuffer", GL_FRAMEBUFFER, 0));
+        }
+        for (RenderSurfaceBase* surface : {color, depth})
+            device->DestroyRenderSurface(surface);
+    }
+}
+
+// The shell's framebuffer becomes the back buffer through its surfaces; the device never
+// deletes it, and destroying the pair falls back to the framebuffer bound at creation.
+TEST_F(RecordingGLESTest, ShellSurfacesNameTheBackBufferFramebuffer)
+{
+    TextureIds ids;
+    for (bool gles30 : {false, true})
+    {
+        auto device = MakeDevice(gles30);
+        RenderSurfaceBase* color = gles30 ? CreateColorSurfaceGLES30(nullptr, 0, 77, 320, 200, true, 1, true)
+                                          : CreateColorSurfaceGLES20(nullptr, 0, 77, 320, 200, true, 1, true);
+        RenderSurfaceBase* depth = gles30 ? CreateDepthSurfaceGLES30(nullptr, 0, 78, 320, 200, true, 1, true)
+                                          : CreateDepthSurfaceGLES20(nullptr, 0, 78, 320, 200, true, 1, true);
+        (gles30 ? RegisterBackBufferFBOGLES30 : RegisterBackBufferFBOGLES20)(color, depth, 55);
+        m_GL.ClearLog();
+        (gles30 ? MakeBackBufferCurrentGLES30 : MakeBackBufferCurrentGLES20)(color, depth);
+        EXPECT_EQ(device->GetBackBufferColorSurface()->width, 320);
+        EXPECT_EQ(device->GetBackBufferDepthSurface()->height, 200);
+        EXPECT_EQ(m_GL.Count("glGenFramebuffers"), 0);
+        // OpenGL ES 2.0 binds on the next clear.
+        device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        EXPECT_THAT(m_GL.Log(), Contains(GLCall("glBindFramebuffer", GL_FRAMEBUFFER, 55))) << gles30;
+
+        // Drawing to the back buffer by its stand-ins reaches the shell's framebuffer.
+        RenderSurfaceBase* target =
+            device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 0, 0);
+        RenderSurfaceBase* noDepth = device->CreateRenderDepthSurface(0, 8, 8, 1, 2, 0, 0);
+        device->SetRenderTargets(1, &target, noDepth, 0, 0);
+        device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        m_GL.ClearLog();
+        RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+        device->SetRenderTargets(1, &back, device->GetBackBufferDepthSurface(), 0, 0);
+        device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        EXPECT_THAT(m_GL.Log(), Contains(GLCall("glBindFramebuffer", GL_FRAMEBUFFER, 55))) << gles30;
+
+        m_GL.ClearLog();
+        (gles30 ? DestroyColorSurfaceGLES30 : DestroyColorSurfaceGLES20)(color);
+        (gles30 ? DestroyDepthSurfaceGLES30 : DestroyDepthSurfaceGLES20)(depth);
+        EXPECT_THAT(m_GL.Log(), Not(Contains(GLCall("glDeleteFramebuffers", 1, 55))));
+        EXPECT_EQ(m_GL.Count("glDeleteRenderbuffers"), gles30 ? 2 : 0);
+        EXPECT_EQ(device->GetBackBufferColorSurface()->width, 320); // the stand-ins stay
+        device->Clear(kGfxClearColor, kRed, 1.0f, 0);
+        for (RenderSurfaceBase* surface : {target, noDepth})
+            device->DestroyRenderSurface(surface);
+    }
+}

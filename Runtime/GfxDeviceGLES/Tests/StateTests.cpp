@@ -41,7 +41,7 @@ TEST_F(RecordingGLESTest, StateObjectsAreInternedByTheirBytes)
     GfxBlendState a = Blend(5, 10, 1, 0);
     GfxBlendState b = a;
     EXPECT_EQ(device->CreateBlendState(a), device->CreateBlendState(b));
-    b.reserved = 1;
+    b.alphaToMask = 1;
     EXPECT_NE(device->CreateBlendState(a), device->CreateBlendState(b));
     EXPECT_EQ(device->CreateRasterState(Raster(2, 0, 0)), device->CreateRasterState(Raster(2, 0, 0)));
     EXPECT_NE(device->CreateRasterState(Raster(2, 0, 0)), device->CreateRasterState(Raster(1, 0, 0)));
@@ -59,7 +59,7 @@ TEST_F(RecordingGLESTest, BlendStatesSkipRedundantCallsAndOneZeroDisablesBlendin
 
     // Another object with the same GL values reaches no GL call.
     GfxBlendState sameValues = Blend(5, 10, 5, 10);
-    sameValues.reserved = 3;
+    sameValues.alphaToMask = 1;
     m_GL.ClearLog();
     device->SetBlendState(device->CreateBlendState(sameValues), 0.0f);
     EXPECT_TRUE(m_GL.Log().empty());

@@ -259,3 +259,65 @@ TEST_F(RecordingGLESTest, Gles30UsesTheBgraEntryConvertsArgbAndCountsCubeBytes)
     EXPECT_TRUE(log.Contains(LogModeError, "Compressed 3D textures are not supported!"));
     EXPECT_EQ(device->GetTextureUploadBytes(volume), 0u);
 }
+
+// 3D textures: uncompressed levels go up slice block by slice block; ARGB32 is converted slice
+// by slice; compressed data, OpenGL ES 2.0 and data shorter than the levels upload nothing.
+TEST_F(RecordingGLESTest, Texture3DUploadsUncompressedLevelsOnGles30Only)
+{
+    TextureIds ids;
+    auto device = MakeDevice(true);
+    // 4 x 4 x 2 RGBA32 with two levels: 128 + 16 bytes.
+    std::vector<uint8_t> bytes(144, 7);
+    const TextureID texture = device->CreateTextureID();
+    device->UploadTexture3D(texture, bytes.data(), 144, 4, 4, 2, kTexFormatRGBA32, 2, 0);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexImage3D", GL_TEXTURE_3D, 0, GL_RGBA8, 4, 4, 2, GL_RGBA,
+                                            GL_UNSIGNED_BYTE)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexImage3D", GL_TEXTURE_3D, 1, GL_RGBA8, 2, 2, 1, GL_RGBA,
+                                            GL_UNSIGNED_BYTE)));
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexParameteri", GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 1)));
+    EXPECT_EQ(device->GetTextureUploadBytes(texture), 144u);
+
+    ConsoleCapture console;
+    m_GL.ClearLog();
+    device->UploadTexture3D(texture, bytes.data(), 144, 4, 4, 2, kTexFormatARGB32, 2, 0);
+    EXPECT_THAT(m_GL.Log(), Contains(GLCall("glTexImage3D", GL_TEXTURE_3D, 0, GL_RGBA8, 4, 4, 2, GL_RGBA,
+                                            GL_UNSIGNED_BYTE)));
+    EXPECT_EQ(device->GetTextureUploadBytes(texture), 144u);
+
+    struct Refused
+    {
+        int format, dataSize;
+        const char* error;
+    };
+    for (const Refused& c : {Refused{kTexFormatDXT5, 144, "Compressed 3D textures are not supported!"},
+                             Refused{kTexFormatRGBA32, 143, "3D texture data is smaller than its levels"}})
+    {
+        LogCapture log;
+        m_GL.ClearLog();
+        device->UploadTexture3D(texture, bytes.data(), c.dataSize, 4, 4, 2, c.format, 2, 0);
+        EXPECT_EQ(m_GL.Count("glTexImage3D"), 0) << c.error;
+        EXPECT_TRUE(log.Contains(LogModeError, c.error));
+    }
+    EXPECT_EQ(device->GetTextureUploadBytes(texture), 0u);
+
+    auto gles20 = MakeDevice(false);
+    LogCapture log;
+    m_GL.ClearLog();
+    gles20->UploadTexture3D(texture, bytes.data(), 144, 4, 4, 2, kTexFormatRGBA32, 2, 0);
+    EXPECT_EQ(m_GL.Count("glTexImage3D"), 0);
+    EXPECT_TRUE(log.Contains(LogModeError, "3D textures are not supported by OpenGLES!"));
+}
+
+TEST_F(MesaGLESTest, Texture3DUploadIsAcceptedByTheDriver)
+{
+    START_MESA_CONTEXT_OR_SKIP(3);
+    TextureIds ids;
+    auto device = MakeDevice(3);
+    std::vector<uint8_t> bytes(144, 200);
+    const TextureID texture = device->CreateTextureID();
+    ConsoleCapture console; // the conversion notice
+    for (int format : {kTexFormatRGBA32, kTexFormatARGB32})
+        device->UploadTexture3D(texture, bytes.data(), 144, 4, 4, 2, format, 2, 0);
+    EXPECT_EQ(device->GetTextureUploadBytes(texture), 144u);
+    device->DeleteTexture(texture);
+}

@@ -239,3 +239,55 @@ TEST_F(RecordingGLESTest, FrameEndAdvancesTheBufferPool)
     EXPECT_FALSE(device->IsInsideFrame());
     EXPECT_EQ(device->GetBufferPool().GetFrame(), start + 1);
 }
+
+// Writes through a mapped stream reach the stream's GL buffer when it is unmapped: through a
+// range mapping where OpenGL ES 2.0 offers one (sent again when the mapping fails or its
+// contents are lost), else by a plain upload; OpenGL ES 3.0 refills from the pool.
+TEST_F(RecordingGLESTest, UnmappedStreamsReachTheirGLBuffer)
+{
+    struct Case
+    {
+        bool gles30, rangeMapping, mapFails;
+        GLboolean unmapResult;
+        int subDataCalls, mapCalls, dataCalls;
+    };
+    const Case cases[] = {
+        {false, false, false, GL_TRUE, 1, 0, 0}, {false, true, false, GL_TRUE, 0, 1, 0},
+        {false, true, true, GL_TRUE, 1, 1, 0},   {false, true, false, GL_FALSE, 1, 1, 0},
+        {true, false, false, GL_TRUE, 0, 0, 1},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.rangeMapping)
+        {
+            m_GL.strings[GL_EXTENSIONS] = "GL_EXT_map_buffer_range";
+            m_GL.entryPoints = {"glMapBufferRangeEXT", "glUnmapBufferOES"};
+        }
+        m_GL.mapFails = c.mapFails;
+        m_GL.unmapResult = c.unmapResult;
+        auto device = MakeDevice(c.gles30);
+        ASSERT_EQ(device->Caps().hasMapBufferRange, c.rangeMapping && !c.gles30);
+        QuadMesh mesh;
+        VBO* vbo = device->CreateVBO();
+        vbo->SetVertexStreamMode(0, kStreamModeWritePersist);
+        vbo->UpdateVertexData(mesh.data);
+        VertexStreamData stream;
+        ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+        EXPECT_EQ(stream.vertexCount, 8);
+        stream.buffer[0] = 42;
+        m_GL.ClearLog();
+        vbo->UnmapVertexStream(0);
+        EXPECT_FALSE(vbo->IsVertexStreamMapped(0));
+        EXPECT_EQ(m_GL.Count("glBufferSubData"), c.subDataCalls) << &c - cases;
+        EXPECT_EQ(m_GL.Count("glMapBufferRange"), c.mapCalls) << &c - cases;
+        EXPECT_EQ(m_GL.Count("glBufferData"), c.dataCalls) << &c - cases;
+        if (c.mapCalls && !c.mapFails)
+        {
+            EXPECT_EQ(m_GL.mapped[0], 42) << &c - cases;
+        }
+        m_GL.ClearLog();
+        vbo->UnmapVertexStream(0); // not mapped: nothing happens
+        EXPECT_TRUE(m_GL.Log().empty());
+        device->DeleteVBO(vbo);
+    }
+}

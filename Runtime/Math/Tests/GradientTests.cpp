@@ -176,3 +176,38 @@ TEST(Gradient, KeyCountsAboveEightAreClamped)
     // At a colour key's time the colour is that key's; at time 7000 the last colour key.
     EXPECT_EQ(ColorRGBA32(out.m_Colors[14]).r, 210);
 }
+
+TEST(Gradient, EvaluateBlendsColourAndAlphaKeysSeparatelyAndClampsToTheirSpans)
+{
+    Gradient gradient;
+    gradient.GetKey(0) = ColorRGBA32(255, 0, 0, 0);
+    gradient.GetKey(1) = ColorRGBA32(0, 0, 255, 255);
+    gradient.GetColorTime(0) = 16384;
+    gradient.GetColorTime(1) = 49152;
+    const struct
+    {
+        uint16_t time;
+        uint8_t r, b, a;
+    } cases[] = {
+        {0, 255, 0, 0},         // before the first colour key: its colour; alpha at its first key
+        {16384, 255, 0, 63},    // alpha f = 64: 0 + floor(255 * 64 / 256)
+        {32768, 127, 127, 127}, // f = 128: 255 + floor(-255 * 128 / 256) rounds toward minus infinity
+        {49152, 0, 255, 191},   {65535, 0, 255, 255},
+    };
+    for (const auto& c : cases)
+    {
+        const ColorRGBA32 colour = gradient.Evaluate(c.time);
+        EXPECT_EQ(colour.r, c.r) << c.time;
+        EXPECT_EQ(colour.g, 0) << c.time;
+        EXPECT_EQ(colour.b, c.b) << c.time;
+        EXPECT_EQ(colour.a, c.a) << c.time;
+    }
+
+    // A single alpha key (and a count past the table) never reads beyond the keys.
+    gradient.SetNumAlphaKeys(1);
+    gradient.SetNumColorKeys(200);
+    EXPECT_EQ(gradient.Evaluate(30000).a, 255);
+    gradient.SetNumColorKeys(1);
+    const ColorRGBA32 white = gradient.Evaluate(30000);
+    EXPECT_EQ(white.GetUInt32(), 0xFFFFFFFFu);
+}

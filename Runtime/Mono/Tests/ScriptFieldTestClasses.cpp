@@ -10,7 +10,21 @@ ZRT_BEGIN_ENUM(Flag, zrt::kGameAssemblyName, "")
 ZRT_END_ENUM()
 ZRT_BEGIN_ENUM(Wide, zrt::kGameAssemblyName, "")
 ZRT_END_ENUM()
+ZRT_BEGIN_ENUM(Tiny, zrt::kGameAssemblyName, "")
+    ZRT_CLASS_FLAGS(zrt::kTypeSerializable);
+    ZRT_ENUM_VALUE(Low);
+    ZRT_ENUM_VALUE(High);
+ZRT_END_ENUM()
+ZRT_BEGIN_ENUM(Short, zrt::kGameAssemblyName, "")
+    ZRT_CLASS_FLAGS(zrt::kTypeSerializable);
+ZRT_END_ENUM()
 } // namespace FieldImage
+
+ZRT_BEGIN_CLASS(FieldImage::SerializableEnums, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(tiny);
+    ZRT_FIELD(shortValue);
+    ZRT_FIELD(after);
+ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(FieldImage::TwoBools, zrt::kGameAssemblyName, "")
     ZRT_FIELD(a);
@@ -131,5 +145,6 @@ void RegisterFieldTestClasses()
     zrt::RegisterClasses<FieldImage::TwoBools, FieldImage::ByteThenInt, FieldImage::Values, FieldImage::Inner,
                          FieldImage::Pair, FieldImage::Outer, FieldImage::SelfRef, FieldImage::FieldRule,
                          FieldImage::PrivateFields, FieldImage::Deep, FieldImage::Arrays,
-                         FieldImage::Converters, FieldImage::TypedReference, FieldImage::Callbacks>();
+                         FieldImage::Converters, FieldImage::TypedReference, FieldImage::Callbacks,
+                         FieldImage::SerializableEnums>();
 }

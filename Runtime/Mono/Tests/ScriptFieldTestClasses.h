@@ -42,6 +42,29 @@ enum class Wide : int64_t
 };
 ZRT_ENUM(Wide);
 
+// Serializable enums over types the stream has no enum form for: each is nested like a
+// struct whose one field is value__.
+enum class Tiny : int8_t
+{
+    Low = -2,
+    High = 5,
+};
+ZRT_ENUM(Tiny);
+enum class Short : int16_t
+{
+    Some = 300,
+};
+ZRT_ENUM(Short);
+
+class SerializableEnums : public MonoBehaviour
+{
+    ZRT_CLASS(SerializableEnums, MonoBehaviour)
+public:
+    Tiny tiny;
+    Short shortValue; // value__ over I2 is dropped by the field rule: nothing is stored
+    int32_t after;
+};
+
 class Values : public MonoBehaviour
 {
     ZRT_CLASS(Values, MonoBehaviour)

@@ -227,6 +227,29 @@ TEST_F(ScriptFieldTest, ValueTypesUseTheStoredLayout)
     EXPECT_EQ(back->precise, 0.25);
 }
 
+TEST_F(ScriptFieldTest, ASerializableEnumOverAnUnsupportedTypeTransfersItsValueField)
+{
+    LogCapture log;
+    auto* enums = New<FieldImage::SerializableEnums>();
+    enums->tiny = FieldImage::Tiny::Low;
+    enums->shortValue = FieldImage::Short::Some;
+    enums->after = 0x01020304;
+    // value__ of the enum over I1: one SInt8 and the alignment; the enum over I2 stores nothing.
+    const std::vector<uint8_t> bytes = Write(enums);
+    EXPECT_EQ(bytes, Bytes({0xFE, 0, 0, 0, 4, 3, 2, 1}));
+    EXPECT_TRUE(log.Contains(
+        LogModeError, "Unsupported enum type 'Tiny' used for field 'tiny' in class 'SerializableEnums'"));
+    EXPECT_TRUE(log.Contains(
+        LogModeError,
+        "Unsupported enum type 'Short' used for field 'shortValue' in class 'SerializableEnums'"));
+
+    auto* back = New<FieldImage::SerializableEnums>();
+    EXPECT_TRUE(Read(back, Bytes({5, 0, 0, 0, 9, 0, 0, 0})));
+    EXPECT_EQ(back->tiny, FieldImage::Tiny::High);
+    EXPECT_EQ(back->shortValue, FieldImage::Short{});
+    EXPECT_EQ(back->after, 9);
+}
+
 TEST_F(ScriptFieldTest, NullStringsReferencesAndNestedObjects)
 {
     auto* outer = New<FieldImage::Outer>();

@@ -119,9 +119,10 @@ TEST_F(LevelLoadingTest, AReplacingLoadKeepsDontDestroyOnLoadObjectsAndWhatTheyR
     EXPECT_EQ(keeper->GetHideFlags() & kDontSave, 0u);
     EXPECT_EQ(referenced->GetHideFlags() & kDontSave, 0u);
     EXPECT_EQ(marked->GetHideFlags() & kDontSave, static_cast<uint32_t>(kDontSave));
-    EXPECT_EQ(PlayerTesting::Console().rfind("UnloadTime: ", 0), 0u);
-    EXPECT_EQ(PlayerTesting::Console().substr(PlayerTesting::Console().size() - 4), " ms\n")
-        << PlayerTesting::Console();
+    // The unload time comes first; the asset collector's report lines follow it.
+    const std::string console = PlayerTesting::Console();
+    EXPECT_EQ(console.rfind("UnloadTime: ", 0), 0u) << console;
+    EXPECT_EQ(console.substr(console.find('\n') - 3, 4), " ms\n") << console;
     EXPECT_THAT(Trace(), Contains("OnLevelWasLoaded 1 Keeper"));
     EXPECT_THAT(Trace(), Contains("OnLevelWasLoaded 1 Second"));
     EXPECT_THAT(Trace(), Contains("OnLevelWasLoaded 1 SecondChild"));

@@ -6,6 +6,9 @@
 #include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/Settings.h"
+#include "Runtime/iPhone/PlayerPrefsIPhone.h"
+#include "Runtime/iPhone/Tests/RecordingStatsSender.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include <gmock/gmock.h>
@@ -97,6 +100,34 @@ TEST_F(PlayerStartupTest, WithGraphicsTheFirstSceneIsLoadedAndShutdownEmptiesEve
     EXPECT_EQ(LiveObjectCount(), 0);
     for (int32_t slot = 0; slot < ManagerContext_Count; ++slot)
         EXPECT_FALSE(GameManagerExists(slot)) << slot;
+}
+
+TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSettingIsOn)
+{
+    WriteMainData();
+    HardwareStatsTesting::RecordingSender sender;
+    SetHardwareStatsSender(&sender);
+    Settings::SetOverrideForTests("hwstats.url", "https://stats.test/");
+
+    // Off by default: nothing is sent and the installation is not marked as reported.
+    SetGfxDevice(new RecordingGfxDevice());
+    ASSERT_TRUE(Start(true));
+    EXPECT_TRUE(sender.posts.empty());
+    EXPECT_EQ(PlayerPrefsIPhone::GetString("StatsDone", ""), "");
+    PlayerShutdown();
+    ShutdownGfxDevice();
+
+    Settings::SetOverrideForTests("hwstats.enabled", "true");
+    SetGfxDevice(new RecordingGfxDevice());
+    ASSERT_TRUE(Start(true));
+    ASSERT_EQ(sender.posts.size(), 1u);
+    EXPECT_EQ(sender.posts[0].url.rfind("https://stats.test", 0), 0u);
+    EXPECT_EQ(sender.posts[0].body.rfind("os=", 0), 0u);
+    EXPECT_EQ(PlayerPrefsIPhone::GetString("StatsDone", ""), "yes");
+
+    SetHardwareStatsSender(nullptr);
+    PlayerPrefsIPhone::DeleteAll();
+    Settings::ClearOverridesForTests();
 }
 
 TEST_F(PlayerStartupTest, TheTwoStepFormStartsTheSameWay)

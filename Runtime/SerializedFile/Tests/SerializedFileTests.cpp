@@ -429,6 +429,33 @@ TEST_F(SerializedFileReaderTest, DestroyedEntriesAndMarking)
     EXPECT_TRUE(file->IsAvailable(2));
 }
 
+// Entries of a table of consecutive IDs are found by their offset: IDs beside the run are
+// absent, and entries inserted later (destroyed placeholders) are found as well.
+TEST_F(SerializedFileReaderTest, ConsecutiveIdsAreFoundAndPlaceholdersJoinThem)
+{
+    SerializedFileBuilder builder;
+    builder.AddObject(3, ClassID(Mesh), MeshBytes(1, 2, 3));
+    builder.AddObject(4, ClassID(Texture2D), MeshBytes(1, 2, 3));
+    builder.AddObject(5, ClassID(Mesh), MeshBytes(1, 2, 3));
+    auto file = Open(builder);
+    ASSERT_NE(file, nullptr);
+    const std::vector<std::pair<int32_t, int32_t>> classes = {
+        {2, -1}, {3, ClassID(Mesh)},   {4, ClassID(Texture2D)}, {5, ClassID(Mesh)},
+        {6, -1}, {-2147483647 - 1, -1}};
+    for (const auto& [id, classId] : classes)
+        EXPECT_EQ(file->GetClassID(id), classId) << id;
+
+    EXPECT_FALSE(file->MarkDestroyed(1));
+    EXPECT_FALSE(file->MarkDestroyed(7));
+    EXPECT_EQ(file->GetClassID(4), ClassID(Texture2D));
+    EXPECT_EQ(file->GetClassID(5), ClassID(Mesh));
+    EXPECT_EQ(file->GetClassID(2), -1);
+    EXPECT_EQ(file->GetClassID(6), -1);
+    EXPECT_FALSE(file->IsAvailable(1));
+    EXPECT_FALSE(file->IsAvailable(7));
+    EXPECT_TRUE(file->MarkDestroyed(7));
+}
+
 TEST_F(SerializedFileReaderTest, FilesInMemoryBlocksRead)
 {
     SerializedFileBuilder builder;

@@ -304,10 +304,22 @@ uint32_t RuntimePass::ComputeStateHash(const void* value8, const PropertySheet* 
     return MurmurHash2(buffer.data(), static_cast<int32_t>(length), kStateHashSeed);
 }
 
+namespace
+{
+GrabPassHook s_GrabPassHook = nullptr;
+} // namespace
+
+void SetGrabPassHook(GrabPassHook hook)
+{
+    s_GrabPassHook = hook;
+}
+
 const VertexChannelMap* RuntimePass::ApplyPass(int stateKey, const PropertySheet* sheet, int shaderInstanceID)
 {
-    // A grab pass copies the screen for the camera that draws; without the camera layer
-    // there is nothing to grab and the property keeps what it held.
+    // A grab pass copies the screen for the camera that draws (the camera layer's hook);
+    // without it there is nothing to grab and the property keeps what it held.
+    if (m_Kind == kPassGrab && s_GrabPassHook != nullptr && IsGfxDevicePresent())
+        s_GrabPassHook(m_GrabTextureName);
     if (m_Kind != kPassNormal || !IsGfxDevicePresent())
         return nullptr;
     const VertexChannelMap* channels = m_State.Apply(stateKey, sheet, shaderInstanceID);

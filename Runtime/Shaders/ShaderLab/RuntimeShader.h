@@ -55,6 +55,11 @@ bool ParseRenderQueue(const std::string& text, int& outValue);
 int TagIDQueue();
 int TagIDLightMode();
 
+// Copies the current camera's target into a texture bound to the global property
+// `grabTextureName` (-1: "_GrabTexture"); the camera layer installs it, null clears.
+using GrabPassHook = void (*)(int grabTextureName);
+void SetGrabPassHook(GrabPassHook hook);
+
 class RuntimePass
 {
 public:

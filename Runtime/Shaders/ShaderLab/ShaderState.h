@@ -4,8 +4,8 @@
 // Values may be literals or material properties, so device state objects are made per
 // state key (a hash of the property values) and cached here.
 
-#include "Runtime/GfxDevice/GfxDeviceStates.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
 #include "Runtime/Shaders/ShaderLab/ParserValues.h"
 #include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
 

@@ -1,5 +1,7 @@
 #include "Runtime/iPhone/GameCenter.h"
 
+#include "Runtime/Graphics/Tests/GraphicsFixture.h"
+
 #include "Runtime/Utilities/CurrentThread.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +153,52 @@ TEST_F(GameCenterTest, TheDefaultBannerFlagIsKept)
     EXPECT_FALSE(GameCenter::GetShowDefaultAchievementBanner());
     GameCenter::ShowDefaultAchievementBanner(true);
     EXPECT_TRUE(GameCenter::GetShowDefaultAchievementBanner());
+}
+
+TEST_F(GameCenterTest, LeaderboardLoadsAreRecordedAndAnswerNothingWithoutTheService)
+{
+    GameCenterLeaderboard* board = GameCenterLeaderboard::Create();
+    board->LoadScores("high", 5, 20, 1, 2);
+    EXPECT_FALSE(board->IsLoading());
+    const GameCenterLeaderboard::Request& request = board->GetRequest();
+    EXPECT_EQ(request.category, "high");
+    EXPECT_EQ(request.from, 5);
+    EXPECT_EQ(request.count, 20);
+    EXPECT_EQ(request.playerScope, 1);
+    EXPECT_EQ(request.timeScope, 2);
+    GameCenter::LoadScores("high");
+
+    GameCenterLeaderboard* friends = GameCenterLeaderboard::CreateWithPlayerIDs({"G:1", "G:2"});
+    EXPECT_EQ(friends->GetPlayerIDs(), (std::vector<std::string>{"G:1", "G:2"}));
+    EXPECT_EQ(friends->GetScriptObject(), nullptr);
+
+    GameCenter::DispatchQueuedCallbacks();
+    EXPECT_EQ(GameCenter::GetQueuedCountForTests(), 0u);
+    EXPECT_TRUE(m_Scripts.Take().empty()) << "no callback, as on a device without the service";
+    GameCenterLeaderboard::Release(board);
+    GameCenterLeaderboard::Release(friends);
+    GameCenterLeaderboard::Release(nullptr);
+}
+
+namespace
+{
+class GameCenterImageTest : public GraphicsTest
+{
+};
+} // namespace
+
+TEST_F(GameCenterImageTest, TheUserImageBeforeAuthenticationIsANewBlankImageEachCall)
+{
+    Texture2D* first = GameCenter::GetUserImage();
+    Texture2D* second = GameCenter::GetUserImage();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    for (Texture2D* image : {first, second})
+    {
+        EXPECT_EQ(image->GetDataWidth(), 76);
+        EXPECT_EQ(image->GetDataHeight(), 76);
+        EXPECT_EQ(image->GetTextureFormat(), kTexFormatARGB32);
+        DeleteObject(image);
+    }
 }

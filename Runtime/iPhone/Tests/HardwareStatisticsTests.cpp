@@ -1,4 +1,5 @@
 #include "Runtime/iPhone/HardwareStatistics.h"
+#include "Runtime/iPhone/Tests/RecordingStatsSender.h"
 
 #include "Runtime/Misc/SystemInfo.h"
 #include "Runtime/Utilities/Log.h"
@@ -59,30 +60,7 @@ std::string FixtureBody(int32_t cpucount)
            "&model=iPhone5,2&zemra=4.6.6f2&build=1.2.3";
 }
 
-struct Posted
-{
-    std::string url;
-    std::string body;
-    std::vector<std::string> headers;
-};
-
-class DoneRequest : public HardwareStatsRequest
-{
-public:
-    bool IsDone() override { return true; }
-};
-
-class RecordingSender : public HardwareStatsSender
-{
-public:
-    HardwareStatsRequestRef Post(const std::string& url, const std::string& body,
-                                 const std::vector<std::string>& headers) override
-    {
-        posts.push_back({url, body, headers});
-        return std::make_shared<DoneRequest>();
-    }
-    std::vector<Posted> posts;
-};
+using HardwareStatsTesting::RecordingSender;
 
 class HardwareStatisticsTest : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/Tests/ConsoleCapture.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Utilities/Settings.h"
 #include "platform/shell/ShellDevice.h"
 
@@ -130,6 +131,20 @@ TEST_F(ScreenManagerTest, DeviceAnswers)
     SetScreenSizeIOS(320, 568);
     EXPECT_EQ(Screen().GetWidth(), 320);
     EXPECT_EQ(Screen().GetHeight(), 568);
+}
+
+TEST_F(ScreenManagerTest, ANewScreenSizeBecomesTheRenderManagersWindowRect)
+{
+    SetScreenSizeIOS(640, 480); // before the render manager exists: only the size
+    Zemra::CreateRenderManager();
+    SetScreenSizeIOS(1136, 640);
+    const Rectf& window = Zemra::GetRenderManager().GetWindowRect();
+    EXPECT_EQ(window.x, 0.0f);
+    EXPECT_EQ(window.y, 0.0f);
+    EXPECT_EQ(window.width, 1136.0f);
+    EXPECT_EQ(window.height, 640.0f);
+    Zemra::DestroyRenderManager();
+    EXPECT_EQ(Screen().GetWidth(), 1136);
 }
 
 TEST_F(ScreenManagerTest, SetScreenOrientationOnlyPrintsItsWarning)

@@ -1,5 +1,8 @@
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/ServerClass.h"
 #include "game/Net/StartupAnswer.h"
+
+#include "Runtime/Utilities/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -95,5 +98,18 @@ TEST(StartupAnswerTest, Parsing)
             EXPECT_NE(error.find(c.serialOrError), std::string::npos) << c.text << ": " << error;
         }
     }
+}
+} // namespace
+
+namespace
+{
+TEST(ServerClassTest, AnalyticsKeysAreSettings)
+{
+    EXPECT_EQ(ServerClass::str_UmengAppkey(1), "b81f6d2ca093e7451fd2c6a8");
+    EXPECT_EQ(ServerClass::str_UmengAppkey(0), "3e7b1c90a6f2d485bc0e9a17");
+    EXPECT_EQ(ServerClass::str_UmengAppkey(7), "3e7b1c90a6f2d485bc0e9a17");
+    Settings::SetOverrideForTests("analytics.umeng_appkey_1", "00112233445566778899aabb");
+    EXPECT_EQ(ServerClass::str_UmengAppkey(1), "00112233445566778899aabb");
+    Settings::ClearOverridesForTests();
 }
 } // namespace

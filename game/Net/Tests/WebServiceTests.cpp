@@ -1,3 +1,4 @@
+#include "game/Net/MainThreadActions.h"
 #include "game/Net/PayloadCiphers.h"
 #include "game/Net/SendMsgForWebService.h"
 #include "game/Net/ServiceTV.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <thread>
 
 using namespace WebService;
 using Testing::FakeSoapReply;
@@ -37,6 +39,7 @@ protected:
     void TearDown() override
     {
         SendMsgForWebService::WaitForRequests();
+        GameNet::ResetMainThreadActionsForTests();
         ResetWebNameForTests();
         Settings::ClearOverridesForTests();
     }
@@ -179,6 +182,9 @@ TEST_F(WebServiceTest, FailedCallsNeverInvokeTheReplyCallback)
         const char* name;
         FakeSoapReply reply;
         std::string expectedError;
+        // Only the time-out case runs on a short limit: a loaded machine may take longer
+        // than that to answer the others.
+        const char* timeoutMs = "10000";
     };
     FakeSoapReply fault;
     fault.faultString = "no such user";
@@ -196,16 +202,18 @@ TEST_F(WebServiceTest, FailedCallsNeverInvokeTheReplyCallback)
         {"fault", fault, "no such user"},
         {"status 404", notFound, "HTTP status 404"},
         {"unreadable", unreadable, "not XML"},
-        {"time-out", slow, "timed out"},
+        {"time-out", slow, "timed out", "200"},
     };
-    Settings::SetOverrideForTests("web.timeout_ms", "200");
     for (const Case& c : cases)
     {
+        Settings::SetOverrideForTests("web.timeout_ms", c.timeoutMs);
         m_Service.SetReply("ThirdLogin", c.reply);
         Outcomes outcomes;
         LogCapture log;
         SendMsgForWebService::ThirdLogin(R"({"openid":"1"})", outcomes.Reply(), outcomes.Failure());
         SendMsgForWebService::WaitForRequests();
+        // ThirdLogin's outcomes arrive through the main-thread queue.
+        GameNet::RunDueMainThreadActions();
         EXPECT_TRUE(outcomes.replies.empty()) << c.name;
         ASSERT_EQ(outcomes.failures.size(), 1u) << c.name;
         EXPECT_NE(outcomes.failures[0].find(c.expectedError), std::string::npos)
@@ -321,5 +329,46 @@ TEST_F(WebServiceTest, WrongSignIsAFault)
     EXPECT_NE(outcome.error.find("Sign does not match"), std::string::npos) << outcome.error;
     ASSERT_EQ(m_Service.Requests().size(), 1u);
     EXPECT_EQ(m_Service.Requests()[0].checkError, "Sign does not match the call");
+}
+// The login screen's callbacks touch its objects, so both outcomes of ThirdLogin wait for the
+// main thread instead of running on the request's thread.
+TEST_F(WebServiceTest, ThirdLoginAnswersOnTheMainThread)
+{
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<std::string> replies;
+    std::vector<std::string> failures;
+    std::vector<std::thread::id> threads;
+    const auto reply = [&](const std::string& text)
+    {
+        threads.push_back(std::this_thread::get_id());
+        replies.push_back(text);
+    };
+    const auto failure = [&](const std::string& error)
+    {
+        threads.push_back(std::this_thread::get_id());
+        failures.push_back(error);
+    };
+    SendMsgForWebService::ThirdLogin(R"({"openid":"o1"})", reply, failure);
+    SendMsgForWebService::WaitForRequests();
+    EXPECT_TRUE(replies.empty());
+    EXPECT_EQ(GameNet::RunDueMainThreadActions(), 1u);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_NE(replies[0].find(R"("UserName":"player")"), std::string::npos);
+
+    FakeSoapReply fault;
+    fault.faultString = "login refused";
+    m_Service.SetReply("ThirdLogin", fault);
+    {
+        LogCapture log;
+        SendMsgForWebService::ThirdLogin(R"({"openid":"o1"})", reply, failure);
+        SendMsgForWebService::WaitForRequests();
+        EXPECT_TRUE(failures.empty());
+        EXPECT_EQ(GameNet::RunDueMainThreadActions(), 1u);
+        EXPECT_TRUE(log.Contains(LogModeWarning, "web service request ThirdLogin failed"));
+    }
+    EXPECT_EQ(replies.size(), 1u);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_NE(failures[0].find("login refused"), std::string::npos);
+    EXPECT_EQ(threads, (std::vector<std::thread::id>{mainThread, mainThread}));
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/shell/FrameInterval.h"
 #include "platform/shell/ShellDevice.h"
+#include "platform/shell/ShellTouches.h"
 
 #include "Runtime/Utilities/Settings.h"
 
@@ -31,4 +32,64 @@ TEST(ShellDevice, FactsComeFromTheSettings)
     EXPECT_FLOAT_EQ(GetShellScreenDPI(), 96.0f);
     Settings::ClearOverridesForTests();
     EXPECT_FALSE(GetShellSystemName().empty());
+}
+
+namespace
+{
+ShellTouchEvent Event(uintptr_t key, float x, float y, TouchPhase phase, double time, int taps = 1)
+{
+    ShellTouchEvent event;
+    event.touchKey = key;
+    event.position = Vector2f(x, y);
+    event.phase = phase;
+    event.timestamp = time;
+    event.tapCount = taps;
+    return event;
+}
+} // namespace
+
+TEST(ShellTouches, ReportsKeepFingerIdsAndMeasureDeltasFromThePreviousReport)
+{
+    SetShellTouchesForFrame({});
+    BeginShellTouchFrame();
+    ReportShellTouchEvent(Event(0xA, 10, 20, TouchPhase::kBegan, 1.0));
+    ReportShellTouchEvent(Event(0xB, 50, 60, TouchPhase::kBegan, 1.0, 2));
+    ASSERT_EQ(GetActiveTouchCount(), 2);
+    ScriptTouchRecord record{};
+    ASSERT_TRUE(GetTouchByIndex(1, record));
+    EXPECT_EQ(record.fingerId, 1);
+    EXPECT_EQ(record.tapCount, 2);
+    EXPECT_EQ(record.phase, int32_t(TouchPhase::kBegan));
+    EXPECT_EQ(record.positionDelta.x, 0.0f);
+
+    // Next frame: the first finger moves twice, the second stays down without a report.
+    BeginShellTouchFrame();
+    ReportShellTouchEvent(Event(0xA, 13, 24, TouchPhase::kMoved, 1.25));
+    ReportShellTouchEvent(Event(0xA, 15, 30, TouchPhase::kMoved, 1.5));
+    ASSERT_TRUE(GetTouchByIndex(0, record));
+    EXPECT_EQ(record.fingerId, 0);
+    EXPECT_EQ(record.position.x, 15.0f);
+    EXPECT_EQ(record.positionDelta.x, 2.0f);
+    EXPECT_EQ(record.positionDelta.y, 6.0f);
+    EXPECT_FLOAT_EQ(record.timeDelta, 0.25f);
+    ASSERT_TRUE(GetTouchByIndex(1, record));
+    EXPECT_EQ(record.phase, int32_t(TouchPhase::kStationary));
+    EXPECT_EQ(record.positionDelta.x, 0.0f);
+
+    // The first finger lifts; the ended touch is seen this frame and gone the next, and a
+    // new finger takes the freed id 0 while the second keeps 1.
+    ReportShellTouchEvent(Event(0xA, 15, 30, TouchPhase::kEnded, 1.6));
+    EXPECT_EQ(GetActiveTouchCount(), 2);
+    BeginShellTouchFrame();
+    ReportShellTouchEvent(Event(0xC, 1, 1, TouchPhase::kBegan, 2.0));
+    ASSERT_EQ(GetActiveTouchCount(), 2);
+    ASSERT_TRUE(GetTouchByIndex(0, record));
+    EXPECT_EQ(record.fingerId, 1);
+    ASSERT_TRUE(GetTouchByIndex(1, record));
+    EXPECT_EQ(record.fingerId, 0);
+
+    // A move of a touch whose beginning was never reported is dropped.
+    ReportShellTouchEvent(Event(0xD, 5, 5, TouchPhase::kMoved, 2.1));
+    EXPECT_EQ(GetActiveTouchCount(), 2);
+    SetShellTouchesForFrame({});
 }

@@ -95,6 +95,8 @@ TEST_F(ObjectModelTest, ADestroyedObjectEqualsNullAndItsNameAndIdComeFromTheEngi
     EXPECT_STREQ(native->GetName(), "Boat");
     go->set_hideFlags(1);
     EXPECT_EQ(native->GetHideFlags(), 1u);
+    native->SetHideFlags(13);
+    EXPECT_EQ(go->hideFlags(), 13);
     EXPECT_EQ(GameObject::New()->name(), "New Game Object");
 
     Transform* transform = go->transform();

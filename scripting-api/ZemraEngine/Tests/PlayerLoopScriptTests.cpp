@@ -97,6 +97,50 @@ public:
 };
 } // namespace
 
+namespace
+{
+// Starts two coroutines and stops them all in its third Update.
+class Quitter : public MonoBehaviour
+{
+    ZRT_CLASS(Quitter, MonoBehaviour)
+public:
+    int32_t m_Updates = 0;
+    void Start()
+    {
+        StartCoroutine(Count(zrt::String::New("a")));
+        StartCoroutine("Pace");
+    }
+    void Update()
+    {
+        if (++m_Updates == 3)
+            StopAllCoroutines();
+    }
+    zrt::Enumerator Count(zrt::String* name)
+    {
+        for (int32_t step = 1;; ++step)
+        {
+            Calls().push_back(zrt::String::ToUTF8(name) + " " + std::to_string(step));
+            co_yield nullptr;
+        }
+    }
+    zrt::Enumerator Pace()
+    {
+        for (int32_t step = 1;; ++step)
+        {
+            Calls().push_back("pace " + std::to_string(step));
+            co_yield nullptr;
+        }
+    }
+};
+} // namespace
+
+ZRT_BEGIN_CLASS(Quitter, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(Count);
+    ZRT_METHOD(Pace);
+ZRT_END_CLASS()
+
 ZRT_BEGIN_CLASS(Hero, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
@@ -120,7 +164,7 @@ protected:
         PlayerTest::SetUp();
         Calls().clear();
         StartScriptingApiOnce();
-        zrt::RegisterClasses<Hero>();
+        zrt::RegisterClasses<Hero, Quitter>();
     }
     void TearDown() override
     {
@@ -211,5 +255,20 @@ TEST_F(PlayerLoopScriptTest, AGameBehaviourRunsItsEventsCoroutinesAndDelayedCall
     EXPECT_THAT(Calls(), ElementsAre("OnDestroy"));
     EXPECT_FALSE(ZemraEngine::Object::Alive(hero));
     EXPECT_TRUE(ZemraEngine::Object::Equals(go, nullptr));
+}
+
+TEST_F(PlayerLoopScriptTest, StopAllCoroutinesEndsEveryCoroutineOfTheBehaviour)
+{
+    StartPlayer();
+    GameObject* go = GameObject::New("Quitter");
+    Quitter* quitter = go->AddComponent<Quitter>();
+    ASSERT_NE(quitter, nullptr) << PlayerTesting::Console();
+    for (int frame = 0; frame < 5; ++frame)
+        Frame();
+    // Both ran in Start (step 1) and resumed after the second Update (step 2); the third
+    // Update stopped them before they resumed again.
+    EXPECT_THAT(Calls(), ElementsAre("a 1", "pace 1", "a 2", "pace 2"));
+    EXPECT_EQ(quitter->m_Updates, 5);
+    ZemraEngine::Object::DestroyImmediate(go);
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
+#include "scripting-api/ZemraEngine/Gradient.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/StackTraceUtility.h"
@@ -301,6 +302,86 @@ TEST_F(ScriptingApiTest, ScreenAndSystemInfoReadTheDevice)
     EXPECT_EQ(identifier, GetDeviceUniqueIdentifier());
     ReleasePlayerPrefsIPhone();
     Settings::ClearOverridesForTests();
+}
+
+TEST_F(ScriptingApiTest, TheMainDisplayReportsTheSurfaceAndAsksForARenderingResolution)
+{
+    InitScreenManager();
+    UpdateScreenSurfaceSizeIOS(1136, 640, 3);
+    Display* display = Display::main();
+    ASSERT_NE(display, nullptr);
+    EXPECT_EQ(Display::main(), display) << "one main display for the process";
+    EXPECT_EQ(zrt::ArrayBase::Length(Display::displays()), 1);
+    EXPECT_EQ(display->systemWidth(), 1136);
+    EXPECT_EQ(display->systemHeight(), 640);
+    EXPECT_EQ(display->renderingWidth(), 1136);
+    EXPECT_EQ(display->renderingHeight(), 640);
+
+    // The player renders at the asked size once the shell remakes its surface.
+    display->SetRenderingResolution(568, 320);
+    EXPECT_TRUE(GetScreenManager().ApplyPendingChanges());
+    UpdateScreenSurfaceSizeIOS(1136, 640, 3);
+    EXPECT_EQ(Screen::width(), 568);
+    EXPECT_EQ(Screen::height(), 320);
+    EXPECT_EQ(display->systemWidth(), 1136);
+    EXPECT_EQ(RaisedBy([&] { display->Activate(); }), "");
+    ReleaseScreenManager();
+
+    // The engine's list replaces the default one; its first display is the main one.
+    auto* handles = zrt::Array<intptr_t>::New(2);
+    (*handles)[0] = 0x10;
+    (*handles)[1] = 0x20;
+    Display::RecreateDisplayList(handles);
+    EXPECT_EQ(zrt::ArrayBase::Length(Display::displays()), 2);
+    EXPECT_EQ(Display::main()->nativeDisplay, 0x10);
+}
+
+TEST_F(ScriptingApiTest, GradientsEvaluateAndKeepTheirKeysInTheEngine)
+{
+    Gradient* gradient = Gradient::New();
+    ASSERT_NE(gradient->m_Ptr, nullptr) << "the constructor made the native gradient";
+    const Color white = gradient->Evaluate(0.3f);
+    EXPECT_TRUE(white.Equals(Color::white()));
+    EXPECT_EQ(gradient->colorKeys()->Length(), 2);
+
+    auto* colours = zrt::Array<GradientColorKey>::New(2);
+    (*colours)[0] = GradientColorKey(Color::red(), 0.0f);
+    (*colours)[1] = GradientColorKey(Color::blue(), 1.0f);
+    auto* alphas = zrt::Array<GradientAlphaKey>::New(2);
+    (*alphas)[0] = GradientAlphaKey(1.0f, 0.0f);
+    (*alphas)[1] = GradientAlphaKey(0.0f, 1.0f);
+    gradient->SetKeys(colours, alphas);
+    const Color middle = gradient->Evaluate(0.5f);
+    EXPECT_NEAR(middle.r, 127.0f / 255.0f, 1e-6f);
+    EXPECT_NEAR(middle.b, 127.0f / 255.0f, 1e-6f);
+    EXPECT_NEAR(middle.a, 127.0f / 255.0f, 1e-6f); // 255 + floor(-255 * 128 / 256)
+    EXPECT_TRUE(gradient->Evaluate(2.0f).Equals(Color(0, 0, 1, 0))) << "time is clamped to 1";
+
+    zrt::Array<GradientColorKey>* keys = gradient->colorKeys();
+    ASSERT_EQ(keys->Length(), 2);
+    EXPECT_TRUE((*keys)[0].color.Equals(Color::red()));
+    EXPECT_EQ((*keys)[1].time, 1.0f);
+    ASSERT_EQ(gradient->alphaKeys()->Length(), 2);
+    EXPECT_EQ((*gradient->alphaKeys())[0].alpha, 1.0f);
+
+    // Nine keys, or none given, change nothing.
+    auto* tooMany = zrt::Array<GradientColorKey>::New(9);
+    EXPECT_NE(RaisedBy([&] { gradient->set_colorKeys(tooMany); }).find("ArgumentException"),
+              std::string::npos);
+    EXPECT_NE(RaisedBy([&] { gradient->SetKeys(colours, nullptr); }), "");
+    EXPECT_EQ(gradient->colorKeys()->Length(), 2);
+    EXPECT_EQ(gradient->alphaKeys()->Length(), 2);
+    gradient->Finalize();
+    EXPECT_EQ(gradient->m_Ptr, nullptr);
+    gradient->Finalize(); // the collector's own run later frees nothing twice
+    EXPECT_NE(RaisedBy([&] { gradient->Evaluate(0.0f); }).find("NullReferenceException"), std::string::npos);
+}
+
+TEST_F(ScriptingApiTest, DrawLineReachesTheEngineAndDrawsNothingOnThePlayer)
+{
+    LogCapture log;
+    EXPECT_EQ(RaisedBy([] { Debug::DrawLine(Vector3(0, 0, 0), Vector3(1, 1, 1), Color::red(), 0.5f); }), "");
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST_F(ScriptingApiTest, LayerNamesAndMasks)

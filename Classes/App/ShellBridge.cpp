@@ -1,0 +1,184 @@
+#include "Classes/App/ShellBridge.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+#include "Runtime/iPhone/PlayerPrefsIPhone.h"
+#include "Runtime/iPhone/SendMessageQueue.h"
+
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+
+#include <charconv>
+#include <vector>
+
+namespace
+{
+constexpr const char* kGlobalPanel = "GlobalPanel";
+constexpr const char* kAndroidEvent = "AndroidEvent";
+constexpr int kEventInit = 3000;
+constexpr int kEventPay = 1001;
+constexpr int kEventCopyText = 8001;
+constexpr int kEventGetText = 8002;
+// The store's answer codes of a failed purchase.
+constexpr const char* kPayCancelled = "6001";
+constexpr const char* kPayFailed = "4000";
+
+struct BridgeState
+{
+    std::string clipboard;
+    int feedbackRequests = 0;
+};
+
+BridgeState& State()
+{
+    static BridgeState state;
+    return state;
+}
+
+std::string Text(const char* text)
+{
+    return text != nullptr ? std::string(text) : std::string();
+}
+
+void Answer(const char* object, const char* method, const std::string& text)
+{
+    ZemraSendMessage(object, method, text.c_str());
+}
+
+std::string Base64(const std::string& bytes)
+{
+    std::vector<unsigned char> out(4 * ((bytes.size() + 2) / 3) + 1);
+    const int length = EVP_EncodeBlock(out.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                                       static_cast<int>(bytes.size()));
+    return std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(length));
+}
+
+void AnswerStartup()
+{
+    nlohmann::ordered_json answer;
+    answer["UniqueSerial"] = GetDeviceUniqueIdentifier();
+    answer["ServerName"] = Settings::GetString("shell.server_name", "tavo11");
+    Answer(kAndroidEvent, "GetUniqueSerialAndConnect", answer.dump());
+    if (!Settings::GetBool("shell.social_login_app", false))
+        Answer(kAndroidEvent, "GetWay", "1");
+}
+
+// The order reply's "Message" is "<order>_<price>_<product>"; the product identifier may
+// itself hold '_', so the first two separators split it.
+struct StoreOrder
+{
+    std::string number, price, product;
+};
+
+bool ParseOrder(const std::string& text, StoreOrder& order)
+{
+    const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (!reply.is_object() || !reply.contains("Code") || !reply["Code"].is_string() ||
+        reply["Code"].get<std::string>() != "200" || !reply.contains("Message") ||
+        !reply["Message"].is_string())
+        return false;
+    const std::string message = reply["Message"].get<std::string>();
+    const size_t first = message.find('_');
+    const size_t second = first == std::string::npos ? std::string::npos : message.find('_', first + 1);
+    if (second == std::string::npos)
+        return false;
+    order.number = message.substr(0, first);
+    order.price = message.substr(first + 1, second - first - 1);
+    order.product = message.substr(second + 1);
+    return !order.number.empty() && !order.product.empty();
+}
+
+void Purchase(const std::string& orderText)
+{
+    StoreOrder order;
+    if (!ParseOrder(orderText, order))
+    {
+        ErrorString("Pay: the order is not a successful order reply; the purchase is not started");
+        Answer(kGlobalPanel, "PayFailure", kPayFailed);
+        return;
+    }
+    const std::string result = Settings::GetString("store.purchase_result", "fail");
+    if (result == "succeed")
+    {
+        const std::string receipt = Base64(Settings::GetString("store.receipt", ""));
+        Answer(kGlobalPanel, "PaySuccess",
+               order.price + "," + order.number + "#" + order.price + "#" + receipt);
+    }
+    else
+        Answer(kGlobalPanel, "PayFailure", result == "cancel" ? kPayCancelled : kPayFailed);
+}
+} // namespace
+
+extern "C" void executePulginsEvent(const char* parameters)
+{
+    const std::string text = Text(parameters);
+    const size_t hash = text.find('#');
+    const std::string number = text.substr(0, hash);
+    const std::string argument = hash == std::string::npos ? std::string() : text.substr(hash + 1);
+    int event = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), event);
+    if (number.empty() || error != std::errc() || end != number.data() + number.size())
+    {
+        WarningString("executePulginsEvent: the event has no number; ignored");
+        return;
+    }
+    switch (event)
+    {
+    case kEventInit:
+        AnswerStartup();
+        return;
+    case kEventPay:
+        Purchase(argument);
+        return;
+    case kEventCopyText:
+        State().clipboard = argument;
+        return;
+    case kEventGetText:
+        Answer(kGlobalPanel, "GetRoomNum", State().clipboard);
+        return;
+    default:
+        LogString(("executePulginsEvent: event " + number + " is not handled on this platform").c_str());
+    }
+}
+
+extern "C" void Pay(const char* order)
+{
+    Purchase(Text(order));
+}
+
+extern "C" void UMiOSFeedback()
+{
+    // There is no feedback service here: the request is counted so the shell can show it.
+    ++State().feedbackRequests;
+}
+
+extern "C" void GetiOSUUID()
+{
+    // A guest sign-in: the device identifier stands for the account and its access token.
+    const std::string identifier = GetDeviceUniqueIdentifier();
+    nlohmann::ordered_json through;
+    through["openid"] = identifier;
+    through["nickename"] = "";
+    through["accesstoken"] = identifier;
+    through["spdata"] = "";
+    nlohmann::ordered_json answer;
+    answer["Code"] = "200";
+    answer["ErrorStr"] = "";
+    answer["Through"] = through.dump();
+    Answer(kGlobalPanel, "LoginMsg3rd", answer.dump());
+}
+
+const std::string& GetShellClipboardText()
+{
+    return State().clipboard;
+}
+
+int GetFeedbackScreenRequestCount()
+{
+    return State().feedbackRequests;
+}
+
+void ResetShellBridgeForTests()
+{
+    State() = BridgeState();
+}

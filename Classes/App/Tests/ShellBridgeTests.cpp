@@ -1,0 +1,178 @@
+// The shell's native entry points answer through send-messages delivered by the queue.
+
+#include "Classes/App/ShellBridge.h"
+#include "Runtime/Utilities/Settings.h"
+#include "Runtime/iPhone/PlayerPrefsIPhone.h"
+#include "Runtime/iPhone/SendMessageQueue.h"
+#include "Runtime/iPhone/SendMessageScripts.h"
+#include "testing/LogCapture.h"
+
+#include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+struct Delivered
+{
+    std::string object, method, argument;
+    bool operator==(const Delivered&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Delivered& d)
+{
+    return out << d.object << "." << d.method << "(" << d.argument << ")";
+}
+
+// The game's two receivers, each one script that has every method.
+class Receivers : public SendMessageScripts
+{
+public:
+    int32_t FindActiveGameObject(const std::string& name) override
+    {
+        return name == "GlobalPanel" ? 2 : name == "AndroidEvent" ? 4 : 0;
+    }
+    bool GameObjectExists(int32_t) override { return true; }
+    int GetComponentCount(int32_t) override { return 1; }
+    int32_t GetScriptBehaviourAt(int32_t gameObject, int) override { return gameObject * 10; }
+    bool ClassHasMethod(int32_t, const std::string&) override { return true; }
+    void InvokeWithString(int32_t behaviour, const std::string& method, const std::string& argument) override
+    {
+        calls.push_back({behaviour == 20 ? "GlobalPanel" : "AndroidEvent", method, argument});
+    }
+    std::vector<Delivered> calls;
+};
+
+class ShellBridgeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetShellBridgeForTests();
+        m_Folder = std::filesystem::temp_directory_path() / ("zemra-bridge-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_Folder);
+        ASSERT_TRUE(InitPlayerPrefsIPhone((m_Folder / "PlayerPrefs").string()));
+        SetSendMessageScripts(&m_Receivers);
+    }
+    void TearDown() override
+    {
+        SetSendMessageScripts(nullptr);
+        ReleasePlayerPrefsIPhone();
+        std::filesystem::remove_all(m_Folder);
+        Settings::ClearOverridesForTests();
+    }
+    // What the next frame delivers.
+    std::vector<Delivered> NextFrame()
+    {
+        m_Receivers.calls.clear();
+        DeliverSendMessageQueue(GetSendMessageQueue());
+        return m_Receivers.calls;
+    }
+
+    std::filesystem::path m_Folder;
+    Receivers m_Receivers;
+};
+
+TEST_F(ShellBridgeTest, StartupEventAnswersTheSerialAndServerNameNextFrame)
+{
+    executePulginsEvent("3000#");
+    EXPECT_EQ(GetSendMessageQueue().GetCount(), 2u) << "answers wait for the player loop";
+    const std::vector<Delivered> calls = NextFrame();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].object, "AndroidEvent");
+    EXPECT_EQ(calls[0].method, "GetUniqueSerialAndConnect");
+    const nlohmann::ordered_json answer = nlohmann::ordered_json::parse(calls[0].argument);
+    EXPECT_EQ(answer["UniqueSerial"], GetDeviceUniqueIdentifier());
+    EXPECT_EQ(answer["ServerName"], "tavo11");
+    EXPECT_EQ(calls[1], (Delivered{"AndroidEvent", "GetWay", "1"}));
+
+    Settings::SetOverrideForTests("shell.social_login_app", "true");
+    Settings::SetOverrideForTests("shell.server_name", "tavo10");
+    executePulginsEvent("3000");
+    const std::vector<Delivered> again = NextFrame();
+    ASSERT_EQ(again.size(), 1u) << "no GetWay while the social-login application is installed";
+    EXPECT_EQ(nlohmann::ordered_json::parse(again[0].argument)["ServerName"], "tavo10");
+}
+
+TEST_F(ShellBridgeTest, GuestSignInCarriesTheDeviceIdentifierAsAccessToken)
+{
+    GetiOSUUID();
+    const std::vector<Delivered> calls = NextFrame();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].object, "GlobalPanel");
+    EXPECT_EQ(calls[0].method, "LoginMsg3rd");
+    const nlohmann::ordered_json answer = nlohmann::ordered_json::parse(calls[0].argument);
+    EXPECT_EQ(answer["Code"], "200");
+    ASSERT_TRUE(answer["Through"].is_string()) << "Through is a JSON text inside the JSON";
+    const nlohmann::ordered_json through =
+        nlohmann::ordered_json::parse(answer["Through"].get<std::string>());
+    EXPECT_EQ(through["openid"], GetDeviceUniqueIdentifier());
+    EXPECT_EQ(through["accesstoken"], GetDeviceUniqueIdentifier());
+    EXPECT_TRUE(through.contains("nickename"));
+    EXPECT_TRUE(through.contains("spdata"));
+}
+
+TEST_F(ShellBridgeTest, PurchaseAnswersFollowTheStoreSetting)
+{
+    const char* order = R"(1001#{"Code":"200","Message":"A123_6.00_com.game.points_60"})";
+    const struct
+    {
+        const char* result;
+        Delivered answer;
+    } cases[] = {
+        // Receipt "receipt" in Base64; the product keeps its own '_'.
+        {"succeed", {"GlobalPanel", "PaySuccess", "6.00,A123#6.00#cmVjZWlwdA=="}},
+        {"cancel", {"GlobalPanel", "PayFailure", "6001"}},
+        {"fail", {"GlobalPanel", "PayFailure", "4000"}},
+    };
+    Settings::SetOverrideForTests("store.receipt", "receipt");
+    for (const auto& c : cases)
+    {
+        Settings::SetOverrideForTests("store.purchase_result", c.result);
+        executePulginsEvent(order);
+        EXPECT_THAT(NextFrame(), ::testing::ElementsAre(c.answer)) << c.result;
+    }
+}
+
+TEST_F(ShellBridgeTest, AnOrderThatIsNotASuccessfulReplyFailsThePurchase)
+{
+    Settings::SetOverrideForTests("store.purchase_result", "succeed");
+    for (const char* order : {R"({"Code":"500","Message":"A_1_p"})",
+                              R"({"Code":"200","Message":"nounderscore"})", "not json", ""})
+    {
+        LogCapture log;
+        Pay(order);
+        EXPECT_TRUE(log.ContainsText("the purchase is not started")) << order;
+        EXPECT_THAT(NextFrame(), ::testing::ElementsAre(Delivered{"GlobalPanel", "PayFailure", "4000"}))
+            << order;
+    }
+    LogCapture log;
+    Pay(nullptr);
+    EXPECT_EQ(NextFrame().size(), 1u) << "a null order counts as empty";
+}
+
+TEST_F(ShellBridgeTest, ClipboardEventsAndFeedback)
+{
+    executePulginsEvent("8001#room 42#pw");
+    EXPECT_EQ(GetShellClipboardText(), "room 42#pw") << "only the first '#' separates the number";
+    executePulginsEvent("8002#");
+    EXPECT_THAT(NextFrame(), ::testing::ElementsAre(Delivered{"GlobalPanel", "GetRoomNum", "room 42#pw"}));
+
+    UMiOSFeedback();
+    EXPECT_EQ(GetFeedbackScreenRequestCount(), 1);
+}
+
+TEST_F(ShellBridgeTest, UnknownAndMalformedEventsAreLoggedAndIgnored)
+{
+    LogCapture log;
+    executePulginsEvent("4000#2");
+    EXPECT_TRUE(log.ContainsText("event 4000 is not handled"));
+    for (const char* bad : {"#x", "abc#", "", "3000x#"})
+        executePulginsEvent(bad);
+    executePulginsEvent(nullptr);
+    EXPECT_TRUE(log.ContainsText("the event has no number"));
+    EXPECT_EQ(GetSendMessageQueue().GetCount(), 0u);
+}
+} // namespace

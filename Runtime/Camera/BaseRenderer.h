@@ -1,0 +1,57 @@
+#pragma once
+// What culling and the render loops ask of anything they draw: component renderers on game
+// objects and intermediate renderers (one-frame draws without a game object) alike.
+
+#include "Runtime/BaseClasses/PPtr.h"
+
+#include <cstdint>
+
+struct VertexChannelMap;
+
+// Stands for the Material class in references until the material classes exist.
+struct MaterialReference
+{
+    static constexpr int32_t kClassID = ClassID(Material);
+    static const char* GetClassStringStatic() { return "Material"; }
+};
+using MaterialPPtr = PPtr<MaterialReference>;
+
+enum RendererType : uint8_t
+{
+    kRendererMesh = 1,
+    kRendererSkinnedMesh = 2,
+    kRendererSprite = 4,
+    kRendererTrail = 6,
+    kRendererLine = 7,
+    kRendererParticleSystem = 8,
+    kRendererIntermediate = 9,
+};
+
+namespace Zemra
+{
+class BaseRenderer
+{
+public:
+    explicit BaseRenderer(RendererType type) : m_RendererType(type) {}
+    virtual ~BaseRenderer() = default;
+    BaseRenderer(const BaseRenderer&) = delete;
+    BaseRenderer& operator=(const BaseRenderer&) = delete;
+
+    // Draws subset `subsetIndex` with the world matrix already on the device.
+    virtual void Render(int subsetIndex, const VertexChannelMap& channels) = 0;
+    virtual int GetMaterialCount() const = 0;
+    virtual MaterialPPtr GetMaterial(int index) const = 0;
+    virtual int GetSubsetIndex(int materialIndex) const = 0;
+    virtual bool IsStaticBatched() const { return false; }
+    virtual uint8_t GetLightmapIndex() const { return 255; }
+    virtual int16_t GetSortingLayerIndex() const { return 0; }
+    virtual int16_t GetSortingOrder() const { return 0; }
+    // The last key of the replacement-shader sort; 0 for every renderer that has none.
+    virtual uint16_t GetDistanceSortingOrder() const { return 0; }
+
+    RendererType GetRendererType() const { return m_RendererType; }
+
+private:
+    RendererType m_RendererType;
+};
+} // namespace Zemra

@@ -1,0 +1,55 @@
+#include "Runtime/Camera/IntermediateRenderer.h"
+
+#include <cmath>
+
+namespace Zemra
+{
+namespace
+{
+IntermediateRenderers s_SceneList;
+
+AABB TransformBounds(const Matrix4x4f& m, const AABB& local)
+{
+    const Vector3f& e = local.m_Extent;
+    auto row = [&](int r)
+    { return std::fabs(m.Get(r, 0)) * e.x + std::fabs(m.Get(r, 1)) * e.y + std::fabs(m.Get(r, 2)) * e.z; };
+    const Vector3f extent(row(0), row(1), row(2));
+    return AABB(m.MultiplyPoint3(local.m_Center), extent);
+}
+} // namespace
+
+void IntermediateRenderer::Initialize(const Matrix4x4f& matrix, const AABB& localBounds,
+                                      MaterialPPtr material, int layer, bool castShadows, bool receiveShadows)
+{
+    m_Material = material;
+    m_Layer = layer >= 0 && layer <= 31 ? layer : 0;
+    m_CastShadows = castShadows;
+    m_ReceiveShadows = receiveShadows;
+    m_WorldMatrix = matrix;
+    float scale = 1.0f;
+    m_TransformType = matrix.GetAxisScales(scale, 1e-5f);
+    m_InverseScale = 1.0f / scale;
+    m_LocalAABB = localBounds;
+    m_WorldAABB = TransformBounds(matrix, localBounds);
+    m_Visible = true;
+}
+
+void IntermediateRenderers::Add(std::unique_ptr<IntermediateRenderer> renderer)
+{
+    m_Bounds.push_back(renderer->GetWorldAABB());
+    m_Renderers.push_back(std::move(renderer));
+}
+
+void IntermediateRenderers::Clear(size_t fromIndex)
+{
+    if (fromIndex >= m_Renderers.size())
+        return;
+    m_Renderers.resize(fromIndex);
+    m_Bounds.resize(fromIndex);
+}
+
+IntermediateRenderers& GetSceneIntermediateRenderers()
+{
+    return s_SceneList;
+}
+} // namespace Zemra

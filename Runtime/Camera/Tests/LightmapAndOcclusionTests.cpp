@@ -1,0 +1,222 @@
+// Lightmap binding (keywords, built-in textures and values), quality pass options, and the
+// occlusion area and portal components.
+
+#include "Runtime/Camera/LightmapBinding.h"
+#include "Runtime/Camera/OcclusionArea.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/Tests/RenderFixture.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
+#include "Runtime/Shaders/ShaderLab/ShaderState.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+using namespace Zemra;
+
+namespace
+{
+bool KeywordOn(const char* name)
+{
+    return (ShaderLab::GetPassRenderContext().keywords >> ShaderKeyword::Create(name)) & 1;
+}
+
+std::vector<std::string> KeywordsOn()
+{
+    std::vector<std::string> on;
+    for (const char* name : {"LIGHTMAP_OFF", "LIGHTMAP_ON", "DIRLIGHTMAP_OFF", "DIRLIGHTMAP_ON"})
+        if (KeywordOn(name))
+            on.push_back(name);
+    return on;
+}
+
+TextureID BoundBuiltinTexture(GfxDevice& device, const char* name)
+{
+    int index = -1;
+    EXPECT_TRUE(FindBuiltinTexEnvParam(name, &index)) << name;
+    return index >= 0 ? device.GetBuiltinParamValues().GetTexEnv(index).m_Texture : 0;
+}
+
+const float* BuiltinVector(GfxDevice& device, const char* name)
+{
+    int index = -1;
+    EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
+    return device.GetBuiltinParamValues().GetVector(index);
+}
+} // namespace
+
+// A material whose shader's first pass requires the soft-vegetation option.
+static Material* NewVegetationMaterial(Shader* shader)
+{
+    shader->SetScript("Shader \"Test/Vegetation\" { SubShader { " +
+                      RenderTesting::ProgramPass("Tags { \"RequireOptions\"=\"SoftVegetation\" }") +
+                      RenderTesting::ProgramPass() + " } }");
+    return Material::CreateMaterial(*shader, 0);
+}
+
+TEST_F(RenderTest, LightmapBindingSetsKeywordsTexturesAndScaleOffset)
+{
+    LightmapBindingData settings;
+    settings.entries.resize(2);
+    settings.entries[0].lightmap = 101;
+    settings.entries[1] = {201, 202, 203};
+    const Vector4f scaleOffset(0.5f, 0.25f, 0.1f, 0.2f);
+
+    // Single mode without a second map: the black texture stands in.
+    EXPECT_TRUE(SetupLightmaps(settings, 0, scaleOffset, true));
+    EXPECT_THAT(KeywordsOn(), ::testing::ElementsAre("LIGHTMAP_ON", "DIRLIGHTMAP_OFF"));
+    EXPECT_EQ(BoundBuiltinTexture(*device, "zemra_Lightmap"), 101u);
+    EXPECT_EQ(BoundBuiltinTexture(*device, "zemra_LightmapInd"), GetBuiltinBlackTextureID());
+    EXPECT_THAT(std::vector<float>(BuiltinVector(*device, "zemra_LightmapST"),
+                                   BuiltinVector(*device, "zemra_LightmapST") + 4),
+                ::testing::ElementsAre(0.5f, 0.25f, 0.1f, 0.2f));
+    int matrixIndex = -1;
+    ASSERT_TRUE(FindBuiltinMatrixParam("zemra_LightmapMatrix", &matrixIndex));
+    const float* m = device->GetBuiltinParamValues().GetMatrix(matrixIndex);
+    EXPECT_FLOAT_EQ(m[0], 0.5f);  // (0,0)
+    EXPECT_FLOAT_EQ(m[5], 0.25f); // (1,1)
+    EXPECT_FLOAT_EQ(m[12], 0.1f); // (0,3)
+    EXPECT_FLOAT_EQ(m[13], 0.2f); // (1,3)
+    EXPECT_FLOAT_EQ(m[10], 1.0f);
+
+    settings.mode = 2;
+    EXPECT_TRUE(SetupLightmaps(settings, 1, scaleOffset, false));
+    EXPECT_THAT(KeywordsOn(), ::testing::ElementsAre("LIGHTMAP_ON", "DIRLIGHTMAP_ON"));
+    EXPECT_EQ(BoundBuiltinTexture(*device, "zemra_LightmapThird"), 203u);
+
+    // No lightmap: the off keywords, the built-in values kept.
+    for (int index : {255, 2, -1})
+    {
+        EXPECT_FALSE(SetupLightmaps(settings, index, Vector4f(9, 9, 9, 9), true));
+        EXPECT_THAT(KeywordsOn(), ::testing::ElementsAre("LIGHTMAP_OFF", "DIRLIGHTMAP_OFF"));
+        EXPECT_FLOAT_EQ(BuiltinVector(*device, "zemra_LightmapST")[0], 0.5f);
+        EXPECT_EQ(BoundBuiltinTexture(*device, "zemra_Lightmap"), 201u);
+    }
+}
+
+TEST_F(RenderTest, SoftVegetationPassesNeedTheQualityOption)
+{
+    // Without quality settings no option is active.
+    EXPECT_EQ(GetActivePassOptions(), 0);
+    Material* material = NewVegetationMaterial(NewShader("Test/Vegetation"));
+    m_Created.push_back(material);
+    EXPECT_FALSE(ShaderPassAllowedByQuality(0, *material));
+    EXPECT_TRUE(ShaderPassAllowedByQuality(1, *material));
+    EXPECT_FALSE(ShaderPassAllowedByQuality(5, *material));
+}
+
+TEST_F(RenderTest, OcclusionAreaDefaultsAndStoredForm)
+{
+    auto* area = static_cast<OcclusionArea*>(Create(ClassID(OcclusionArea)));
+    area->Reset();
+    EXPECT_FLOAT_EQ(area->GetSize().y, 1.0f);
+    EXPECT_FLOAT_EQ(area->GetCenter().x, 0.0f);
+    EXPECT_TRUE(area->GetIsViewVolume());
+
+    area->SetSize(Vector3f(2, 3, 4));
+    area->SetIsViewVolume(false);
+    std::vector<uint8_t> written;
+    MemoryCacheWriter sink(written);
+    WriteTransfer write(0);
+    write.SetOutput(&sink);
+    area->TransferWrite(write);
+    write.CompleteWriting();
+    // After the component part: size, centre, the bool padded to four bytes.
+    ASSERT_GE(written.size(), 28u);
+    const std::vector<uint8_t> tail(written.end() - 28, written.end());
+    float size[3];
+    std::memcpy(size, tail.data(), 12);
+    EXPECT_EQ(size[2], 4.0f);
+    EXPECT_THAT(std::vector<uint8_t>(tail.end() - 4, tail.end()), ::testing::ElementsAre(0, 0, 0, 0));
+
+    auto* copy = static_cast<OcclusionArea*>(Create(ClassID(OcclusionArea)));
+    MemoryCacheReader source(written);
+    ReadTransfer read(0);
+    read.SetInput(&source, 0, written.size());
+    copy->TransferRead(read);
+    EXPECT_EQ(read.EndReading(), written.size());
+    EXPECT_FLOAT_EQ(copy->GetSize().y, 3.0f);
+    EXPECT_FALSE(copy->GetIsViewVolume());
+}
+
+TEST_F(RenderTest, PortalForwardsItsStateAndOpensWhenDeactivated)
+{
+    RendererScene& scene = GetRendererScene();
+    scene.SetPortalCount(2);
+    GameObject* door = NewGameObject("door");
+    auto* portal = Add<OcclusionPortal>(door, ClassID(OcclusionPortal));
+    portal->SetOpen(false);
+    portal->SetPortalIndex(1);
+    portal->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_FALSE(scene.IsPortalOpen(1));
+    EXPECT_FALSE(portal->IsOpenOrInactive());
+
+    door->Deactivate(0);
+    EXPECT_TRUE(scene.IsPortalOpen(1));
+    EXPECT_TRUE(portal->IsOpenOrInactive());
+
+    // Loaded while inactive: registered open. A portal the data does not list is not forwarded.
+    scene.SetPortalOpen(1, false);
+    portal->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_TRUE(scene.IsPortalOpen(1));
+    LogCapture log;
+    portal->SetPortalIndex(-1);
+    portal->AwakeAfterLoad(kDidLoadFromDisk);
+    scene.SetPortalOpen(7, true);
+    EXPECT_TRUE(log.Contains(LogModeError, "Invalid portal index"));
+    EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST(ForwardPassUsability, LightModesOptionsAndLightmaps)
+{
+    using namespace ShaderLab;
+    struct Case
+    {
+        uint32_t options, passOptions;
+        int lightMode;
+        bool lightmapped, rgbm, vertexLit, pixelLights;
+        bool usable;
+    };
+    const Case cases[] = {
+        {0, 0, kLightModeForwardBase, false, false, false, false, true},
+        {0, 1, kLightModeForwardBase, false, false, false, false, false}, // needs soft vegetation
+        {1, 1, kLightModeAlways, false, false, false, false, true},
+        {0, 0, kLightModeForwardAdd, false, false, false, false, false},
+        {0, 0, kLightModeForwardAdd, false, false, false, true, true},
+        {0, 0, kLightModeVertex, false, false, false, false, false},
+        {0, 0, kLightModeVertex, false, false, true, false, true},
+        {0, 0, kLightModeVertex, true, false, true, false, false},
+        {0, 0, kLightModeVertexLM, true, false, true, false, true},
+        {0, 0, kLightModeVertexLM, true, true, true, false, false},
+        {0, 0, kLightModeVertexLMRGBM, true, true, true, false, true},
+        {0, 0, kLightModeForwardBase, false, false, true, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPassUsableForward(c.options, c.passOptions, c.lightMode, c.lightmapped, c.rgbm,
+                                      c.vertexLit, c.pixelLights),
+                  c.usable)
+            << "mode " << c.lightMode << " options " << c.options << "/" << c.passOptions << " vertex-lit "
+            << c.vertexLit;
+}
+
+TEST_F(RenderTest, ForwardLoopSkipsPassesNeedingInactiveOptions)
+{
+    Material* material = NewVegetationMaterial(NewShader("Test/Vegetation"));
+    m_Created.push_back(material);
+    Shader* shader = material->GetShader();
+    RenderRecord record;
+    record.material = material;
+    record.shader = shader;
+    record.lightmapIndex = 255;
+    const std::vector<ForwardPassRecord> passes = SelectAndSortForwardPasses({record}, true);
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_EQ((passes[0] >> 32) & 0xFF, 1u) << "only the second pass runs";
+    EXPECT_NE((passes[0] >> 32) & (1u << 24), 0u) << "and it is the object's first";
+}

@@ -1,0 +1,71 @@
+#include "Runtime/Player/OpenURL.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <atomic>
+#include <cctype>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace
+{
+bool SpawnSystemOpener(const std::string& url)
+{
+    std::string program = "xdg-open";
+    std::string argument = url;
+    char* arguments[] = {program.data(), argument.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, arguments, environ) != 0)
+        return false;
+    // Reaped off the main thread: the handler may take a while to hand the address on.
+    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    return true;
+}
+
+std::atomic<URLOpener> gOpener{nullptr};
+
+bool StartsWithScheme(const std::string& url, const char* scheme)
+{
+    size_t i = 0;
+    for (; scheme[i] != '\0'; ++i)
+    {
+        if (i >= url.size() || std::tolower(static_cast<unsigned char>(url[i])) != scheme[i])
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool IsOpenableURL(const std::string& url)
+{
+    for (char c : url)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return StartsWithScheme(url, "http://") || StartsWithScheme(url, "https://") ||
+           StartsWithScheme(url, "mailto:");
+}
+
+bool OpenURLIOS(const std::string& url)
+{
+    if (!IsOpenableURL(url))
+    {
+        ErrorString("OpenURL refused the address: only http, https and mailto addresses are opened");
+        return false;
+    }
+    URLOpener opener = gOpener.load(std::memory_order_acquire);
+    const bool opened = opener != nullptr ? opener(url) : SpawnSystemOpener(url);
+    if (!opened)
+        ErrorString("OpenURL could not hand the address to the system's handler");
+    return opened;
+}
+
+void SetURLOpener(URLOpener opener)
+{
+    gOpener.store(opener, std::memory_order_release);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Opening an address with the device's handler (the browser, the mail program). Only
+// http, https and mailto addresses are handed on, and never through a shell: anything else
+// (another scheme, a control character) is refused with an error. The opener is replaceable
+// (tests record instead of opening); the system one runs "xdg-open" with the address as its
+// only argument.
+
+#include <string>
+
+using URLOpener = bool (*)(const std::string& url);
+
+// False (and an error logged) when the address is refused or the opener fails.
+bool OpenURLIOS(const std::string& url);
+bool IsOpenableURL(const std::string& url);
+// Null restores the system opener.
+void SetURLOpener(URLOpener opener);

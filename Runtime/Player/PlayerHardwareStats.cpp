@@ -1,0 +1,55 @@
+#include "Runtime/Player/PlayerHardwareStats.h"
+
+#include "Runtime/GameCode/BuildSettings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/CommandLine.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "Runtime/iPhone/HardwareStatistics.h"
+
+namespace
+{
+HardwareStatsRequestRef& PendingReport()
+{
+    static HardwareStatsRequestRef pending;
+    return pending;
+}
+
+// The device reports its version text and video memory; it names no renderer, vendor or
+// driver of its own and no depth-texture or shadow-comparison support, so those stay empty.
+HardwareStatsContext GatherContext()
+{
+    HardwareStatsContext context;
+    context.interactive = IsInteractiveSession();
+    if (const Zemra::PlayerSettings* settings = Zemra::GetPlayerSettingsPtr())
+    {
+        context.enableHWStatistics = settings->enableHWStatistics;
+        context.bundleIdentifier = settings->iPhoneBundleIdentifier;
+    }
+    if (const Zemra::BuildSettings* build = Zemra::GetBuildSettingsPtr())
+    {
+        context.hasBuildSettings = true;
+        context.buildVersion = build->m_Version;
+    }
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    context.graphics.version = caps.rendererVersion;
+    context.graphics.videoMemoryMB = caps.videoMemoryMB;
+    return context;
+}
+
+void SendReport()
+{
+    if (IsGfxDevicePresent())
+        SendHardwareStatistics(PendingReport(), GatherContext());
+}
+
+void ReleaseReport()
+{
+    ReleaseHardwareStatsRequest(PendingReport());
+}
+} // namespace
+
+void RegisterPlayerHardwareStatsStartup()
+{
+    StartupDriver::Register(StartupLevel::Graphics, "hardware statistics", &SendReport, &ReleaseReport);
+}

@@ -1,0 +1,140 @@
+#include "Runtime/Player/PreloadLevelOperation.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/PreloadData.h"
+
+namespace
+{
+// Share of the progress the loading thread reports; the main-thread part adds the rest.
+constexpr float kLoadingThreadProgress = 0.9f;
+
+// The persistent manager's main lock for a scope.
+class ManagerLock
+{
+public:
+    explicit ManagerLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
+    ~ManagerLock() { m_Manager.Unlock(); }
+    ManagerLock(const ManagerLock&) = delete;
+    ManagerLock& operator=(const ManagerLock&) = delete;
+
+private:
+    PersistentManager& m_Manager;
+};
+
+bool IsAdditive(LevelLoadMode mode)
+{
+    return mode == kLoadLevelAdditive || mode == kLoadLevelAdditiveSecond;
+}
+} // namespace
+
+PreloadLevelOperation* PreloadLevelOperation::Create(const std::string& levelPath,
+                                                     const std::string& sharedAssetsPath, int32_t levelIndex,
+                                                     LevelLoadMode mode, bool mustCompleteNextFrame)
+{
+    auto* operation = new PreloadLevelOperation();
+    operation->m_LevelPath = levelPath;
+    operation->m_SharedAssetsPath = sharedAssetsPath;
+    operation->m_LevelIndex = levelIndex;
+    operation->m_LoadMode = mode;
+    operation->m_MustCompleteNextFrame = mustCompleteNextFrame;
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
+
+std::vector<int32_t> PreloadLevelOperation::ChooseLevelObjects()
+{
+    PersistentManager& manager = GetPersistentManager();
+    ManagerLock lock(manager);
+    std::vector<int64_t> listed;
+    manager.ListObjectIDs(m_LevelPath, listed);
+    std::vector<int32_t> chosen;
+    for (int64_t local : listed)
+    {
+        const int32_t classId = manager.GetClassIDInFile(m_LevelPath, local);
+        if (IsDerivedFrom(classId, ClassID(GlobalGameManager)))
+            continue;
+        if (IsAdditive(m_LoadMode) && IsDerivedFrom(classId, ClassID(LevelGameManager)) &&
+            classId != ClassID(LightmapSettings))
+            continue;
+        chosen.push_back(static_cast<int32_t>(local));
+    }
+    return chosen;
+}
+
+void PreloadLevelOperation::Perform()
+{
+    PersistentManager& manager = GetPersistentManager();
+    if (!m_SharedAssetsPath.empty())
+    {
+        // A missing file, or an object 1 that is no preload list, gives an empty list.
+        const int32_t id = manager.GetInstanceIDForPathAndLocalID(m_SharedAssetsPath, 1);
+        Object* object = FindObjectThreadSafe(id);
+        if (object == nullptr)
+            object = manager.LoadObject(id);
+        if (object != nullptr && object->IsDerivedFromClassID(ClassID(PreloadData)))
+        {
+            for (const PPtr<Object>& asset : static_cast<PreloadData*>(object)->m_Assets)
+                m_PreloadList.push_back(asset.GetInstanceID());
+        }
+    }
+    std::vector<int32_t> chosen;
+    if (!m_LevelPath.empty())
+        chosen = ChooseLevelObjects();
+
+    LoadProgress progress;
+    progress.output = GetProgressOutput();
+    progress.weight = kLoadingThreadProgress;
+    progress.total = static_cast<float>(m_PreloadList.size() + chosen.size());
+    manager.LoadObjectsThreaded(m_PreloadList.data(), static_cast<int32_t>(m_PreloadList.size()), &progress);
+
+    if (m_LevelPath.empty())
+    {
+        manager.AllowIntegrationAndWait();
+        SetFinished();
+        return;
+    }
+    if (!m_SharedAssetsPath.empty())
+        manager.LoadFileCompletelyThreaded(m_SharedAssetsPath, nullptr, nullptr, -1, false, &progress);
+    manager.AllowIntegrationAndWait();
+    {
+        // Preallocated IDs make the level's objects scene objects, not persistent ones.
+        ManagerLock lock(manager);
+        std::vector<int32_t> ids(chosen.size(), 0);
+        manager.LoadFileCompletelyThreaded(m_LevelPath, chosen.data(), ids.data(),
+                                           static_cast<int32_t>(chosen.size()), true, &progress);
+        manager.MoveThreadLoadedToQueue(m_AwakeQueue);
+    }
+    SetProgress(kLoadingThreadProgress);
+}
+
+void PreloadLevelOperation::IntegrateMainThread()
+{
+    if (!m_LevelPath.empty())
+    {
+        switch (m_LoadMode)
+        {
+        case kLoadLevelReplacing:
+            PlayerLoadLevel(m_LevelIndex, m_LevelPath, m_AwakeQueue);
+            break;
+        case kLoadLevelAdditive:
+            FinishLevelLoad(m_LevelPath, m_AwakeQueue);
+            break;
+        case kLoadLevelAdditiveSecond:
+            FinishLevelLoad2(m_LevelPath, m_AwakeQueue);
+            break;
+        case kLoadMainData:
+            PlayerLoadMainData(m_AwakeQueue);
+            break;
+        }
+        LevelLoadedHook(m_LevelPath);
+    }
+    else
+    {
+        GetPersistentManager().IntegrateAllThreadedObjects();
+    }
+    std::vector<int32_t>().swap(m_PreloadList);
+    m_AwakeQueue.Clear();
+    SetFinished();
+}

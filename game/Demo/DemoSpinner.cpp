@@ -1,0 +1,46 @@
+#include "game/Demo/DemoSpinner.h"
+
+#include "Runtime/Utilities/StartupDriver.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "scripting-api/ZemraEngine/Vectors.h"
+
+#include <string>
+
+namespace
+{
+class DemoSpinner : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(DemoSpinner, ZemraEngine::MonoBehaviour)
+public:
+    int32_t m_Frames = 0;
+    float m_Angle = 0.0f;
+
+    void Update()
+    {
+        ++m_Frames;
+        m_Angle += ZemraEngine::Time::deltaTime() * kDemoSpinDegreesPerSecond;
+        transform()->set_localEulerAngles(ZemraEngine::Vector3(0.0f, 0.0f, m_Angle));
+        if (m_Frames == 1 || m_Frames % 30 == 0)
+            ZemraEngine::Debug::Log("DemoSpinner frame " + std::to_string(m_Frames));
+        // Queued now, loaded by the preload update at the start of the next frame.
+        if (m_Frames == kDemoAdditiveLoadFrame)
+            ZemraEngine::Application::LoadLevelAdditive(zrt::String::New(kDemoSecondLevelName));
+    }
+};
+
+void StartDemoScripts()
+{
+    zrt::RegisterClasses<DemoSpinner>();
+}
+} // namespace
+
+ZRT_BEGIN_CLASS(DemoSpinner, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Update);
+ZRT_END_CLASS()
+
+void RegisterDemoScriptsStartup()
+{
+    StartupDriver::Register(StartupLevel::Scripting, "demo scripts", &StartDemoScripts, nullptr);
+}

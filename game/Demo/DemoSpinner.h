@@ -1,0 +1,17 @@
+#pragma once
+// The demo's game behaviour "DemoSpinner" (in "Assembly-CSharp.dll"): it turns its game
+// object about the view axis at kDemoSpinDegreesPerSecond, logs "DemoSpinner frame N" on
+// its first frame and every 30th, and after 30 frames loads the level
+// kDemoSecondLevelName additively.
+
+#include <cstdint>
+
+constexpr const char* kDemoSpinnerClassName = "DemoSpinner";
+constexpr const char* kDemoSecondLevelName = "Second";
+constexpr float kDemoSpinDegreesPerSecond = 20.0f;
+constexpr int32_t kDemoAdditiveLoadFrame = 30;
+
+// Registers the start-up step (scripting level, after the script runtime and the engine
+// API's classes) that makes the demo's class records and adds the frame hook that carries
+// out its level requests.
+void RegisterDemoScriptsStartup();

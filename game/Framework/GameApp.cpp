@@ -1,0 +1,79 @@
+#include "game/Framework/GameApp.h"
+
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Services.h"
+
+ZRT_BEGIN_CLASS(GameApp, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(maxFPS);
+    ZRT_FIELD(uiPath);
+    ZRT_FIELD(bInitGame);
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(InitGame);
+    ZRT_METHOD(InitZemra);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(MemoryGC);
+    ZRT_METHOD(OnApplicationQuit);
+    ZRT_METHOD(GameQuit);
+    ZRT_METHOD(OnApplicationPause);
+ZRT_END_CLASS()
+
+namespace
+{
+GameAppServices s_Services;
+} // namespace
+
+void SetGameAppServices(const GameAppServices& services)
+{
+    s_Services = services;
+}
+
+void GameApp::Awake()
+{
+    ZemraEngine::Object::DontDestroyOnLoad(gameObject());
+    InitZemra();
+    InitGame();
+}
+
+void GameApp::InitGame()
+{
+    if (bInitGame)
+        return;
+    if (s_Services.setUIPrePath != nullptr)
+        s_Services.setUIPrePath(uiPath != nullptr ? zrt::String::ToUTF8(uiPath) : std::string("UI/Skin1/"));
+    if (s_Services.addGameModel != nullptr)
+        s_Services.addGameModel();
+    bInitGame = true;
+}
+
+void GameApp::InitZemra()
+{
+    if (s_Services.setTargetFrameRate != nullptr)
+        s_Services.setTargetFrameRate(maxFPS);
+}
+
+void GameApp::Update()
+{
+    if (ZemraEngine::Time::frameCount() % kCleanupFrames == 0)
+        MemoryGC();
+}
+
+void GameApp::MemoryGC()
+{
+    if (s_Services.unloadUnusedAssets != nullptr)
+        s_Services.unloadUnusedAssets();
+    zrt::Collect();
+}
+
+void GameApp::OnApplicationQuit()
+{
+    GameQuit();
+}
+
+void GameApp::GameQuit()
+{
+    ZemraEngine::Debug::Log("GameQuit....................");
+    if (s_Services.removeGameModel != nullptr)
+        s_Services.removeGameModel();
+}
+
+void GameApp::OnApplicationPause(bool) {}

@@ -1,0 +1,45 @@
+#pragma once
+// The application root: a persistent behaviour placed in the first scene. It caps the frame
+// rate, tells the window manager where the UI prefabs live, registers the game's data model
+// and unloads unused assets and collects the script heap every 600 frames.
+//
+// What it asks of areas outside the framework (the frame-rate cap, the window manager's
+// prefab prefix, the dice game's room model, unloading unused assets) goes through
+// GameAppServices, filled by those areas at start-up; an empty entry is skipped.
+
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+
+#include <cstdint>
+#include <string>
+
+struct GameAppServices
+{
+    void (*setTargetFrameRate)(int32_t framesPerSecond) = nullptr;
+    void (*setUIPrePath)(const std::string& path) = nullptr;
+    // AddDataModel / RemoveDataModel of the game's room model.
+    void (*addGameModel)() = nullptr;
+    void (*removeGameModel)() = nullptr;
+    void (*unloadUnusedAssets)() = nullptr;
+};
+void SetGameAppServices(const GameAppServices& services);
+
+class GameApp : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(GameApp, ZemraEngine::MonoBehaviour)
+public:
+    int32_t maxFPS = 45;
+    zrt::String* uiPath = nullptr; // "UI/Skin1/" when not set
+    bool bInitGame = false;
+
+    // Frames between two memory clean-ups.
+    static constexpr int32_t kCleanupFrames = 600;
+
+    void Awake();
+    void InitGame();
+    void InitZemra();
+    void Update();
+    void MemoryGC();
+    void OnApplicationQuit();
+    void GameQuit();
+    void OnApplicationPause(bool paused);
+};

@@ -1,0 +1,161 @@
+#include "game/Framework/GlobalUpdate.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <utility>
+
+ZRT_BEGIN_CLASS(GlobalUpdate, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(getUIUpdate);
+ZRT_END_CLASS()
+
+namespace
+{
+constexpr int64_t kDefaultActionCapacity = 1024;
+constexpr int64_t kDefaultLogLineCapacity = 256;
+
+// Appended from any thread, emptied on the main thread; every access under m_Lock, and
+// every action runs after it was taken out, outside the lock.
+struct ActionQueue
+{
+    std::mutex m_Lock;
+    std::deque<GlobalUpdate::Action> m_Actions;
+    std::deque<GlobalUpdate::Action> m_LogLines;
+    size_t m_ActionCapacity = 0;
+    size_t m_LogLineCapacity = 0;
+    bool m_Overflowing = false;
+
+    // Under m_Lock.
+    void ReadCapacities()
+    {
+        if (m_ActionCapacity != 0)
+            return;
+        m_ActionCapacity = size_t(
+            std::max<int64_t>(1, Settings::GetInt("game.main_queue_capacity", kDefaultActionCapacity)));
+        m_LogLineCapacity = size_t(
+            std::max<int64_t>(1, Settings::GetInt("game.log_queue_capacity", kDefaultLogLineCapacity)));
+    }
+};
+
+ActionQueue& Queue()
+{
+    static ActionQueue s_Queue;
+    return s_Queue;
+}
+
+// An action's failure is logged and ends only that action.
+void RunCaught(const GlobalUpdate::Action& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const std::exception&)
+    {
+        ZemraEngine::Debug::Log("GlobalUpdate处理错误 跳出循环");
+    }
+}
+} // namespace
+
+bool GlobalUpdate::Add(Action action)
+{
+    ActionQueue& queue = Queue();
+    bool warn = false;
+    {
+        std::lock_guard<std::mutex> lock(queue.m_Lock);
+        queue.ReadCapacities();
+        if (queue.m_Actions.size() < queue.m_ActionCapacity)
+        {
+            queue.m_Actions.push_back(std::move(action));
+            queue.m_Overflowing = false;
+            return true;
+        }
+        warn = !queue.m_Overflowing;
+        queue.m_Overflowing = true;
+    }
+    // Outside the lock: the log may show lines through this queue.
+    if (warn)
+        WarningString("GlobalUpdate: the main-thread queue is full; actions are dropped until it drains");
+    return false;
+}
+
+void GlobalUpdate::AddLogLine(Action action)
+{
+    ActionQueue& queue = Queue();
+    std::lock_guard<std::mutex> lock(queue.m_Lock);
+    queue.ReadCapacities();
+    if (queue.m_LogLines.size() >= queue.m_LogLineCapacity)
+        queue.m_LogLines.pop_front();
+    queue.m_LogLines.push_back(std::move(action));
+}
+
+void GlobalUpdate::Start()
+{
+    // The first tick now, then one every kTickSeconds. (A repeating invoke with no delay
+    // would start a second in the past and catch up ten ticks at once.)
+    getUIUpdate();
+    InvokeRepeating("getUIUpdate", kTickSeconds, kTickSeconds);
+}
+
+void GlobalUpdate::getUIUpdate()
+{
+    ActionQueue& queue = Queue();
+    bool haveAction = false;
+    Action action;
+    std::deque<Action> logLines;
+    {
+        std::lock_guard<std::mutex> lock(queue.m_Lock);
+        if (!queue.m_Actions.empty())
+        {
+            action = std::move(queue.m_Actions.front());
+            queue.m_Actions.pop_front();
+            haveAction = true;
+        }
+        logLines.swap(queue.m_LogLines);
+    }
+    if (haveAction)
+    {
+        if (action)
+            RunCaught(action);
+        else
+            ZemraEngine::Debug::LogError("此消息为null");
+    }
+    for (const Action& line : logLines)
+        if (line)
+            RunCaught(line);
+}
+
+size_t GlobalUpdate::Count()
+{
+    ActionQueue& queue = Queue();
+    std::lock_guard<std::mutex> lock(queue.m_Lock);
+    return queue.m_Actions.size();
+}
+
+size_t GlobalUpdate::LogLineCount()
+{
+    ActionQueue& queue = Queue();
+    std::lock_guard<std::mutex> lock(queue.m_Lock);
+    return queue.m_LogLines.size();
+}
+
+void GlobalUpdate::ResetForTests()
+{
+    ActionQueue& queue = Queue();
+    std::deque<Action> actions;
+    std::deque<Action> logLines;
+    {
+        std::lock_guard<std::mutex> lock(queue.m_Lock);
+        actions.swap(queue.m_Actions);
+        logLines.swap(queue.m_LogLines);
+        queue.m_ActionCapacity = 0;
+        queue.m_LogLineCapacity = 0;
+        queue.m_Overflowing = false;
+    }
+}

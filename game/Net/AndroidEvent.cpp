@@ -1,0 +1,179 @@
+#include "game/Net/AndroidEvent.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/MainThreadActions.h"
+#include "game/Net/ServiceTV.h"
+#include "game/Net/SocketWork.h"
+#include "game/Net/StartupAnswer.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <charconv>
+
+namespace
+{
+AndroidEvent::HostResolver s_Resolver;
+std::function<void()> s_Quit;
+std::function<void(int)> s_StartAnySdk;
+
+// Seconds between the start-up answer and the first connect attempt.
+constexpr double kConnectDelay = 1.0;
+
+struct CandidateTable
+{
+    const char* serverName;
+    const char* hostsDefault;
+    int64_t portDefault;
+};
+
+// The defaults name no real host (".invalid" and documentation addresses); the deployment's
+// settings file holds the real endpoints.
+const CandidateTable kCandidateTables[] = {
+    {"tavo11", "web1.tavo11.invalid,web2.tavo11.invalid,web3.tavo11.invalid,192.0.2.11,192.0.2.12", 8089},
+    {"tavo10", "web1.tavo10.invalid,web2.tavo10.invalid,192.0.2.10", 8017},
+};
+
+std::optional<std::string> ResolveWithSystem(const std::string& host)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* answer = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &answer) != 0 || answer == nullptr)
+        return std::nullopt;
+    char text[INET_ADDRSTRLEN] = {};
+    const auto* address = reinterpret_cast<const sockaddr_in*>(answer->ai_addr);
+    const bool ok = inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text)) != nullptr;
+    freeaddrinfo(answer);
+    if (!ok)
+        return std::nullopt;
+    return std::string(text);
+}
+} // namespace
+
+std::vector<std::string> AndroidEvent::Candidates(const std::string& serverName, int32_t& port)
+{
+    std::vector<std::string> candidates;
+    // The name becomes part of a settings key: letters, digits, '_' and '-' only.
+    if (serverName.empty() ||
+        serverName.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") !=
+            std::string::npos)
+        return candidates;
+    const CandidateTable* known = nullptr;
+    for (const CandidateTable& table : kCandidateTables)
+    {
+        if (serverName == table.serverName)
+            known = &table;
+    }
+    const std::string hostsKey = "web.candidates." + serverName;
+    const std::string portKey = "web.candidate_port." + serverName;
+    const std::string hosts = Settings::GetString(hostsKey.c_str(), known ? known->hostsDefault : "");
+    const int64_t configuredPort = Settings::GetInt(portKey.c_str(), known ? known->portDefault : 0);
+    if (configuredPort < 1 || configuredPort > 65535)
+    {
+        if (!hosts.empty())
+            ErrorString("the web-service port of " + serverName + " is not 1-65535");
+        return candidates;
+    }
+    port = int32_t(configuredPort);
+    size_t start = 0;
+    while (start <= hosts.size())
+    {
+        const size_t comma = std::min(hosts.find(',', start), hosts.size());
+        std::string host = hosts.substr(start, comma - start);
+        host.erase(0, host.find_first_not_of(" \t"));
+        host.erase(host.find_last_not_of(" \t") + 1);
+        if (!host.empty())
+            candidates.push_back(std::move(host));
+        start = comma + 1;
+    }
+    return candidates;
+}
+
+bool AndroidEvent::ChooseWebName(const std::string& serverName)
+{
+    int32_t port = 0;
+    const std::vector<std::string> candidates = Candidates(serverName, port);
+    for (size_t i = 0; i < candidates.size(); ++i)
+    {
+        const std::optional<std::string> address =
+            s_Resolver ? s_Resolver(candidates[i]) : ResolveWithSystem(candidates[i]);
+        if (address)
+        {
+            WebService::SetWebName(*address + ":" + std::to_string(port));
+            return true;
+        }
+        WarningString("get item errot candidate " + std::to_string(i + 1) + " of " + serverName);
+    }
+    return false;
+}
+
+void AndroidEvent::GetUniqueSerialAndConnect(const std::string& str)
+{
+    GetWay("-1");
+    LogString(str);
+    StartupAnswer answer;
+    std::string error;
+    if (!ParseStartupAnswer(str, answer, error))
+    {
+        ErrorString(error);
+        if (str.empty() && s_Quit)
+            s_Quit();
+        return;
+    }
+    if (answer.AnySDK)
+    {
+        WarningString("Android初始化唯一码为空");
+        if (s_StartAnySdk)
+            s_StartAnySdk(*answer.AnySDK);
+    }
+    GameInfoForConfig::UniqueSerial = answer.UniqueSerial;
+    ChooseWebName(answer.ServerName);
+    GameNet::CallAfter(kConnectDelay, [] { StartConnect(); });
+}
+
+void AndroidEvent::GetWay(const std::string& i)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(i.data(), i.data() + i.size(), value);
+    if (i.empty() || error != std::errc() || end != i.data() + i.size())
+    {
+        ErrorString("GetWay: \"" + i + "\" is not an integer");
+        return;
+    }
+    GameInfoForConfig::ShowWay = value;
+    LogString("ShowWay == " + std::to_string(value));
+}
+
+void AndroidEvent::StartConnect()
+{
+    SocketWork::SocketConnect();
+}
+
+void AndroidEvent::SetHostResolver(HostResolver resolver)
+{
+    s_Resolver = std::move(resolver);
+}
+
+void AndroidEvent::SetApplicationQuitter(std::function<void()> quit)
+{
+    s_Quit = std::move(quit);
+}
+
+void AndroidEvent::SetAnySdkStarter(std::function<void(int)> start)
+{
+    s_StartAnySdk = std::move(start);
+}
+
+void AndroidEvent::ResetForTests()
+{
+    s_Resolver = nullptr;
+    s_Quit = nullptr;
+    s_StartAnySdk = nullptr;
+}

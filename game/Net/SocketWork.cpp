@@ -1,0 +1,378 @@
+#include "game/Net/SocketWork.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/MainThreadActions.h"
+#include "game/Net/PayloadCiphers.h"
+#include "game/Net/Response.h"
+#include "game/Net/SendMsgForWebService.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <mutex>
+
+using SocketClass::ConnectErrorType;
+
+namespace
+{
+// Guards everything below; never held while a client is started, polled or closed.
+std::mutex s_Lock;
+std::shared_ptr<SocketClass::SocketClass> s_PySocket;
+// Clients replaced by a later attempt, closed by the next Update.
+std::vector<std::shared_ptr<SocketClass::SocketClass>> s_Replaced;
+std::vector<std::string> s_Server_ip;
+std::vector<std::string> s_Server_prot;
+int32_t s_MaxIpID = 0;
+int32_t s_ServerIpID = 0;
+// Counts server-list requests; a failure or a scheduled retry of an older request is ignored.
+uint64_t s_ListRequest = 0;
+double s_RetryDelay = 0;
+IDiceGameConnection* s_Dice = nullptr;
+
+std::string LocalDateTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+double FirstRetryDelay()
+{
+    return double(std::max<int64_t>(1, Settings::GetInt("web.server_list_retry_s", 1)));
+}
+
+// The next server after a refused connect or an unusable entry; past the last one the
+// index goes back to 0, so the next attempt asks for a fresh list. Called with s_Lock held.
+void MoveToNextServer()
+{
+    if (s_ServerIpID >= s_MaxIpID - 1)
+    {
+        s_ServerIpID = 0;
+        ErrorString("全部链接失败 重来");
+    }
+    else
+        ++s_ServerIpID;
+}
+
+// A decimal port of 1-65535, the whole text.
+bool ParsePort(const std::string& text, int32_t& port)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > 65535)
+        return false;
+    port = value;
+    return true;
+}
+
+std::string MemberText(const nlohmann::ordered_json& object, const char* name)
+{
+    const auto found = object.find(name);
+    if (found == object.end() || found->is_null())
+        return std::string();
+    return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
+// The sender's view of the live client. A client replaced meanwhile stays alive until the
+// next Update on the main thread, where the sender also runs.
+SocketClass::SocketClass* LiveClient()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_PySocket.get();
+}
+
+void OnServerListFailed(uint64_t request)
+{
+    double delay = 0;
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        if (request != s_ListRequest)
+            return;
+        if (s_RetryDelay <= 0)
+            s_RetryDelay = FirstRetryDelay();
+        delay = s_RetryDelay;
+        const double maximum =
+            double(std::max<int64_t>(1, Settings::GetInt("web.server_list_retry_max_s", 30)));
+        s_RetryDelay = std::min(s_RetryDelay * 2, std::max(maximum, delay));
+    }
+    WarningString("server list request failed; asking again in " + std::to_string(int(delay)) + " s");
+    // Timers are set on the main thread; the failure arrives on the request's thread.
+    GameNet::PostToMainThread(
+        [request, delay]
+        {
+            GameNet::CallAfter(delay,
+                               [request]
+                               {
+                                   {
+                                       std::lock_guard<std::mutex> lock(s_Lock);
+                                       if (request != s_ListRequest)
+                                           return;
+                                   }
+                                   SocketWork::SocketConnect();
+                               });
+        });
+}
+} // namespace
+
+bool ReadServerListReply(const std::string& json, ServerListReply& reply)
+{
+    const nlohmann::ordered_json object = nlohmann::ordered_json::parse(json, nullptr, false);
+    if (object.is_discarded() || !object.is_object())
+        return false;
+    reply = ServerListReply();
+    reply.Code = MemberText(object, "Code");
+    reply.Msg = MemberText(object, "Msg");
+    reply.Value = MemberText(object, "Value");
+    reply.Data = MemberText(object, "Data");
+    if (reply.Code != "200")
+        return true;
+    const std::string& list = reply.Msg;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        const std::string entry = list.substr(start, comma - start);
+        const size_t colon = entry.find(':');
+        reply.Server_ip.push_back(entry.substr(0, colon));
+        reply.Server_prot.push_back(colon == std::string::npos ? std::string() : entry.substr(colon + 1));
+        if (comma == list.size())
+            return true;
+        start = comma + 1;
+    }
+}
+
+std::shared_ptr<SocketClass::SocketClass> SocketWork::PySocket()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_PySocket;
+}
+
+void SocketWork::Update()
+{
+    std::vector<std::shared_ptr<SocketClass::SocketClass>> replaced;
+    std::shared_ptr<SocketClass::SocketClass> client;
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        replaced.swap(s_Replaced);
+        client = s_PySocket;
+    }
+    for (const auto& old : replaced)
+        old->CloseSocket(0);
+    replaced.clear();
+    // The copy keeps the client alive while its callbacks run, even when one of them
+    // starts a new attempt that replaces it.
+    if (client)
+        client->Update();
+    GameNet::RunDueMainThreadActions();
+}
+
+void SocketWork::SocketConnect()
+{
+    bool loginNow = false;
+    uint64_t request = 0;
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        loginNow = s_ServerIpID > 0;
+        if (!loginNow)
+            request = ++s_ListRequest;
+    }
+    if (loginNow)
+    {
+        LogString("SocketConnect____LoginServer");
+        LoginServer();
+        return;
+    }
+    if (!GameInfoForConfig::UniqueSerial)
+        return;
+    WebService::SendMsgForWebService::GetData_ServerIp(
+        *GameInfoForConfig::UniqueSerial, SocketConnectForWebIp,
+        [request](const std::string&) { OnServerListFailed(request); });
+    LogString("SocketConnect____GetIpInfo");
+}
+
+void SocketWork::SocketConnectForWebIp(const std::string& _str)
+{
+    LogString("请求IP回调==" + _str);
+    if (_str.find("本地报错") != std::string::npos)
+        return;
+    std::string plain;
+    ServerListReply reply;
+    if (!AES::DecryptBase64(_str, WebService::SendMsgForWebService::ThroughPsw(), plain) ||
+        !ReadServerListReply(plain, reply))
+    {
+        ErrorString("请求IP回调出错: the reply is not an encrypted JSON object");
+        return;
+    }
+    for (const std::string* member : {&reply.Code, &reply.Msg, &reply.Value, &reply.Data})
+        LogString(*member);
+    if (reply.Code != "200")
+    {
+        ErrorString("请求IP回调出错");
+        return;
+    }
+    LogString("LoginServer");
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        s_Server_ip = std::move(reply.Server_ip);
+        s_Server_prot = std::move(reply.Server_prot);
+        s_MaxIpID = int32_t(s_Server_ip.size());
+        s_ServerIpID = 0;
+        s_RetryDelay = 0;
+    }
+    LoginServer();
+}
+
+void SocketWork::LoginServer()
+{
+    std::string ip;
+    std::string portText;
+    int32_t index = 0;
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        index = s_ServerIpID;
+        if (index < 0 || index >= s_MaxIpID)
+        {
+            ErrorString("LoginServer: no server list");
+            return;
+        }
+        ip = s_Server_ip[size_t(index)];
+        portText = s_Server_prot[size_t(index)];
+    }
+    int32_t port = 0;
+    const bool portValid = ParsePort(portText, port);
+    auto client = std::make_shared<SocketClass::SocketClass>(ip, portValid ? port : 0, true);
+    // A connect result counts for the index only while its client is the live one: a
+    // result polled just as a web-request thread published a new list belongs to the old one.
+    const SocketClass::SocketClass* identity = client.get();
+    const auto onConnect = [identity](ConnectErrorType cet)
+    {
+        {
+            std::lock_guard<std::mutex> lock(s_Lock);
+            if (s_PySocket.get() != identity)
+                return;
+        }
+        callBackConnect(cet);
+    };
+    const bool started =
+        portValid && client->StartSocket(onConnect, callBackSend, callBackReceive, callBackColse);
+    JsonEvent::SetLiveClientQuery(&LiveClient);
+    std::lock_guard<std::mutex> lock(s_Lock);
+    if (s_PySocket)
+        s_Replaced.push_back(std::move(s_PySocket));
+    s_PySocket = std::move(client);
+    if (!started)
+    {
+        ErrorString("server " + std::to_string(index) + " of the list is not an address and port");
+        if (index == s_ServerIpID)
+            MoveToNextServer();
+    }
+}
+
+void SocketWork::callBackConnect(ConnectErrorType cet)
+{
+    if (cet == ConnectErrorType::ConnectError)
+    {
+        LogString("服务端拒绝链接申请");
+        std::lock_guard<std::mutex> lock(s_Lock);
+        MoveToNextServer();
+    }
+    else if (cet == ConnectErrorType::ConnectSuccess)
+    {
+        {
+            std::lock_guard<std::mutex> lock(s_Lock);
+            s_ServerIpID = 0;
+        }
+        LogString("链接成功" + LocalDateTime());
+    }
+}
+
+void SocketWork::callBackSend()
+{
+    LogString("发送成功回调" + LocalDateTime());
+}
+
+void SocketWork::callBackReceive(const ByteArray& byteMessage)
+{
+    SocketClass::MessageStruct message;
+    if (!SocketClass::SocketCalculate::UnzipMyMessage(byteMessage, message))
+        return;
+    SocketClass::Socketdebug::Log("接收回调_ID==" + std::to_string(message.MainID));
+    Response::OnExtensionResponse(message);
+}
+
+void SocketWork::callBackColse(ConnectErrorType cet)
+{
+    ErrorString(std::string("断开回调函数") + SocketClass::ConnectErrorTypeName(cet) + LocalDateTime());
+    LogString("===============callBackColse================");
+    if (Response::LoadedSceneName() == "DiceGame" && s_Dice != nullptr)
+        s_Dice->TestConnection();
+}
+
+std::vector<std::string> SocketWork::Server_ip()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_Server_ip;
+}
+
+std::vector<std::string> SocketWork::Server_prot()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_Server_prot;
+}
+
+int32_t SocketWork::MaxIpID()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_MaxIpID;
+}
+
+int32_t SocketWork::ServerIpID()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return s_ServerIpID;
+}
+
+void SocketWork::SetDiceGameConnection(IDiceGameConnection* dice)
+{
+    s_Dice = dice;
+}
+
+void SocketWork::RemoveDiceGameConnection(IDiceGameConnection* dice)
+{
+    if (s_Dice == dice)
+        s_Dice = nullptr;
+}
+
+void SocketWork::Shutdown()
+{
+    std::vector<std::shared_ptr<SocketClass::SocketClass>> clients;
+    {
+        std::lock_guard<std::mutex> lock(s_Lock);
+        clients.swap(s_Replaced);
+        if (s_PySocket)
+            clients.push_back(std::move(s_PySocket));
+        s_Server_ip.clear();
+        s_Server_prot.clear();
+        s_MaxIpID = 0;
+        s_ServerIpID = 0;
+        ++s_ListRequest;
+        s_RetryDelay = 0;
+        s_Dice = nullptr;
+    }
+    JsonEvent::SetLiveClientQuery(nullptr);
+    for (const auto& client : clients)
+        client->CloseSocket(0);
+}
+
+void SocketWork::ResetForTests()
+{
+    Shutdown();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The game-server connection of the whole client. It keeps the server list that the web
+// service hands out, connects to one server of it through a new socket client, moves to the
+// next server when a connect is refused or an entry is unusable, polls the client once per
+// rendered frame and hands each received frame to the router (Response).
+//
+// Everything is static, so the connection outlives scene changes; the game's per-frame
+// behaviour calls Update. A server-list reply arrives on a web-request thread and connects
+// from there while the main thread keeps polling: the list, the index and the live client
+// are guarded by one lock, and a client is published only once it has been started.
+//
+// An attempt is started only by SocketConnect. The one exception is a server-list request
+// that fails (no answer from the web service): it is asked again after a back-off of
+// web.server_list_retry_s seconds (default 1), doubled after each further failure up to
+// web.server_list_retry_max_s (default 30), until a reply arrives or SocketConnect is called
+// again.
+
+#include "game/Net/SocketClass.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The server-list reply once decrypted: a JSON object {"Code", "Msg", "Value", "Data"}
+// whose "Msg", on "Code" "200", lists the servers as "address:port" entries separated by ','.
+struct ServerListReply
+{
+    // The members as text (a member that is not a text is its JSON; absent ones are empty).
+    std::string Code, Msg, Value, Data;
+    // Filled on "Code" "200" only: one element per entry, the port part still text (empty
+    // for an entry without ':').
+    std::vector<std::string> Server_ip;
+    std::vector<std::string> Server_prot;
+};
+// False when `json` is not a JSON object.
+bool ReadServerListReply(const std::string& json, ServerListReply& reply);
+
+// The dice game's lost-connection notice, registered by its controller while it lives.
+class IDiceGameConnection
+{
+public:
+    virtual void TestConnection() = 0;
+
+protected:
+    ~IDiceGameConnection() = default;
+};
+
+class SocketWork
+{
+public:
+    // The live client; null until the first attempt. The first attempt also makes it the
+    // JSON sender's connection (JsonEvent). Replaced by each attempt; the previous
+    // client is closed on the main thread at the next Update (never inside its own callback).
+    static std::shared_ptr<SocketClass::SocketClass> PySocket();
+
+    // Main thread, once per rendered frame: closes replaced clients, polls the live one (at
+    // most one connect result, one received frame and one close reason) and runs this
+    // layer's due main-thread actions.
+    static void Update();
+
+    // Main thread. With a server index past 0 connects straight to that server; otherwise,
+    // when the device's unique serial is known, asks the web service for a fresh list.
+    static void SocketConnect();
+    // Connects to server ServerIpID of the list. An entry that is not an IPv4 address and a
+    // decimal port (1-65535) is logged and moves the index on like a refused connect.
+    static void LoginServer();
+    // The server-list reply (a web-request thread).
+    static void SocketConnectForWebIp(const std::string& _str);
+
+    static void callBackConnect(SocketClass::ConnectErrorType cet);
+    static void callBackSend();
+    static void callBackReceive(const ByteArray& byteMessage);
+    static void callBackColse(SocketClass::ConnectErrorType cet);
+
+    // Copies of the server list state.
+    static std::vector<std::string> Server_ip();
+    static std::vector<std::string> Server_prot();
+    static int32_t MaxIpID();
+    static int32_t ServerIpID();
+
+    static void SetDiceGameConnection(IDiceGameConnection* dice);
+    static void RemoveDiceGameConnection(IDiceGameConnection* dice);
+
+    // Main thread, at process shutdown: closes every client and forgets the list, the index,
+    // pending retries and the dice game's registration.
+    static void Shutdown();
+    static void ResetForTests();
+};

@@ -1,0 +1,546 @@
+#include "game/Net/AndroidEvent.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/MainThreadActions.h"
+#include "game/Net/PayloadCiphers.h"
+#include "game/Net/Response.h"
+#include "game/Net/SendMsgForWebService.h"
+#include "game/Net/ServiceTV.h"
+#include "game/Net/SocketWork.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+#include "testing/LogCapture.h"
+#include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-soap-service/FakeSoapService.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+using namespace std::chrono_literals;
+using Testing::FakeSoapReply;
+using Testing::FakeSoapService;
+using WebService::SendMsgForWebService;
+
+namespace
+{
+// A loopback port with nothing listening on it: connects to it are refused.
+uint16_t RefusingPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    close(fd);
+    return bound ? ntohs(address.sin_port) : 0;
+}
+
+std::unique_ptr<FakeGameServer::FakeGameServer> StartGameServer(const std::string& scriptText = "")
+{
+    FakeGameServer::Script script;
+    std::string error;
+    EXPECT_TRUE(FakeGameServer::ParseScript(scriptText, script, error)) << error;
+    auto server = std::make_unique<FakeGameServer::FakeGameServer>(script);
+    EXPECT_TRUE(server->Start());
+    return server;
+}
+
+std::string Entry(uint16_t port)
+{
+    return "127.0.0.1:" + std::to_string(port);
+}
+
+struct RecordingController : IExtensionResponse
+{
+    std::vector<int32_t> seen;
+    void OnExtensionResponse(const SocketClass::MessageStruct& dataObj) override
+    {
+        seen.push_back(dataObj.MainID);
+    }
+};
+
+struct RecordingBus : IEventSink
+{
+    std::vector<std::string> raised;
+    void SendEvent(const std::string& eventName, const SocketClass::MessageStruct&) override
+    {
+        raised.push_back(eventName);
+    }
+};
+
+struct RecordingDice : IDiceGameConnection
+{
+    int notices = 0;
+    void TestConnection() override { ++notices; }
+};
+
+class SocketWorkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WebService::SetWebName(m_Soap.Address());
+        // Timers are recorded so a test sees each delay and decides when it has passed.
+        GameNet::SetDelayedCaller(
+            [this](double seconds, GameNet::MainThreadAction action) {
+                m_Delayed.push_back({seconds, std::move(action)});
+            });
+        Response::SetLoadedSceneNameSource([this] { return m_Scene; });
+    }
+
+    void TearDown() override
+    {
+        SendMsgForWebService::WaitForRequests();
+        SocketWork::ResetForTests();
+        GameNet::ResetMainThreadActionsForTests();
+        Response::ResetForTests();
+        AndroidEvent::ResetForTests();
+        WebService::ResetWebNameForTests();
+        GameInfoForConfig::ResetForTests();
+        Settings::ClearOverridesForTests();
+    }
+
+    void ServeList(const std::string& list)
+    {
+        FakeSoapReply reply;
+        reply.result = FakeSoapService::EncryptedServerList(list);
+        m_Soap.SetReply("GetData", reply);
+    }
+
+    // Runs frames (as the game's per-frame behaviour would) until `done` holds.
+    static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!done())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            SocketWork::Update();
+            std::this_thread::sleep_for(2ms);
+        }
+        return true;
+    }
+
+    // Lines of the manager that start with `text` (the client's debug lines of the same
+    // words, written before the main thread saw the result, start differently).
+    size_t ManagerLines(const std::string& text) const
+    {
+        size_t count = 0;
+        for (const CapturedLogEntry& entry : m_Log.Entries())
+            count += entry.text.rfind(text, 0) == 0;
+        return count;
+    }
+
+    size_t Refusals() const { return ManagerLines("服务端拒绝链接申请"); }
+
+    bool WaitForRefusals(size_t count)
+    {
+        return PumpUntil([&] { return Refusals() >= count; });
+    }
+
+    static bool Connected()
+    {
+        const auto client = SocketWork::PySocket();
+        return client && client->IsConnect();
+    }
+
+    bool WaitForConnected()
+    {
+        return PumpUntil([&] { return Connected() && ManagerLines("链接成功") > 0; });
+    }
+
+    size_t ListRequests() const
+    {
+        SendMsgForWebService::WaitForRequests();
+        return m_Soap.Requests().size();
+    }
+
+    void RunDelayed(size_t index)
+    {
+        ASSERT_LT(index, m_Delayed.size());
+        auto action = std::move(m_Delayed[index].second);
+        action();
+    }
+
+    FakeSoapService m_Soap;
+    LogCapture m_Log;
+    std::vector<std::pair<double, GameNet::MainThreadAction>> m_Delayed;
+    std::string m_Scene = "1_Login";
+};
+
+TEST_F(SocketWorkTest, StartupAnswerFetchesTheListAndFailsOverToTheNextServer)
+{
+    const uint16_t refused = RefusingPort();
+    auto second = StartGameServer();
+    ServeList(Entry(refused) + "," + Entry(second->Port()));
+    Settings::SetOverrideForTests("web.address", "127.0.0.1:1");
+    WebService::ResetWebNameForTests();
+    Settings::SetOverrideForTests("web.candidates.test", "127.0.0.1");
+    Settings::SetOverrideForTests("web.candidate_port.test", std::to_string(m_Soap.Port()));
+
+    AndroidEvent::GetUniqueSerialAndConnect(R"({"UniqueSerial":"abc","ServerName":"test"})");
+    EXPECT_EQ(GameInfoForConfig::UniqueSerial, "abc");
+    EXPECT_EQ(WebService::GetWebName(), m_Soap.Address());
+    // Nothing is asked until the one-second delay has passed.
+    ASSERT_EQ(m_Delayed.size(), 1u);
+    EXPECT_EQ(m_Delayed[0].first, 1.0);
+    EXPECT_EQ(ListRequests(), 0u);
+
+    RunDelayed(0);
+    ASSERT_TRUE(WaitForRefusals(1));
+    const auto requests = m_Soap.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].operation, "GetData");
+    EXPECT_NE(requests[0].through.find(R"("UniqueSerial":"abc")"), std::string::npos);
+    EXPECT_EQ(SocketWork::MaxIpID(), 2);
+    EXPECT_EQ(SocketWork::Server_ip(), (std::vector<std::string>{"127.0.0.1", "127.0.0.1"}));
+    EXPECT_EQ(SocketWork::Server_prot(),
+              (std::vector<std::string>{std::to_string(refused), std::to_string(second->Port())}));
+    EXPECT_EQ(SocketWork::ServerIpID(), 1);
+
+    // The next attempt goes straight to the second server, without a web request.
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(WaitForConnected());
+    EXPECT_TRUE(second->WaitForAccepted(1, 5s));
+    EXPECT_EQ(ListRequests(), 1u);
+    EXPECT_EQ(SocketWork::ServerIpID(), 0);
+}
+
+TEST_F(SocketWorkTest, ReceivedFramesReachTheSceneControllerAndTheBus)
+{
+    auto server = StartGameServer("on connect\n  send 186 {\"k\":\"v\"}\n");
+    ServeList(Entry(server->Port()));
+    RecordingController controller;
+    RecordingBus bus;
+    Response::SetHandler(ResponseHandler::GamePanelController_Phone, &controller);
+    Response::SetEventSink(&bus);
+    m_Scene = "3_TAVO";
+    GameInfoForConfig::UniqueSerial = "abc";
+
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(PumpUntil([&] { return !bus.raised.empty(); }));
+    EXPECT_EQ(controller.seen, std::vector<int32_t>{186});
+    EXPECT_EQ(bus.raised, std::vector<std::string>{"186"});
+
+    // Replies go out over the same connection.
+    EXPECT_TRUE(JsonEvent::getInstance().SendJsonMsg("seat", "3", 187));
+    ASSERT_TRUE(server->WaitForReceived(1, 5s));
+    EXPECT_EQ(server->Received()[0].MainID, 187);
+    EXPECT_EQ(server->Received()[0].Text(), R"({"seat":"3"})");
+}
+
+TEST_F(SocketWorkTest, AfterASuccessTheNextAttemptAsksAgainAndClosesThePreviousClient)
+{
+    auto first = StartGameServer();
+    auto second = StartGameServer();
+    ServeList(Entry(first->Port()));
+    GameInfoForConfig::UniqueSerial = "abc";
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(WaitForConnected());
+    ASSERT_TRUE(first->WaitForAccepted(1, 5s));
+    const auto firstClient = SocketWork::PySocket();
+
+    m_Log.Clear();
+    ServeList(Entry(second->Port()));
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(PumpUntil([&] { return SocketWork::PySocket() != firstClient; }));
+    ASSERT_TRUE(WaitForConnected());
+    EXPECT_EQ(ListRequests(), 2u);
+    EXPECT_TRUE(second->WaitForAccepted(1, 5s));
+    EXPECT_FALSE(firstClient->IsConnect());
+    EXPECT_TRUE(first->WaitForOpenAtMost(0, 5s));
+}
+
+TEST_F(SocketWorkTest, EveryServerRefusedStartsAgainWithAFreshList)
+{
+    const uint16_t a = RefusingPort();
+    const uint16_t b = RefusingPort();
+    auto third = StartGameServer();
+    ServeList(Entry(a) + "," + Entry(b) + "," + Entry(third->Port()));
+    GameInfoForConfig::UniqueSerial = "abc";
+
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(WaitForRefusals(1));
+    EXPECT_EQ(SocketWork::ServerIpID(), 1);
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(WaitForRefusals(2));
+    EXPECT_EQ(SocketWork::ServerIpID(), 2);
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(WaitForConnected());
+    EXPECT_EQ(ListRequests(), 1u);
+
+    // A list of one server that refuses: back to 0, and the next attempt asks again.
+    ServeList(Entry(a));
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(WaitForRefusals(3));
+    EXPECT_EQ(SocketWork::ServerIpID(), 0);
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "全部链接失败 重来"));
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(WaitForRefusals(4));
+    EXPECT_EQ(ListRequests(), 3u);
+}
+
+TEST_F(SocketWorkTest, UnusableEntriesMoveTheIndexOn)
+{
+    auto server = StartGameServer();
+    for (const std::string bad : {"not-an-address:80", "127.0.0.1:http", "127.0.0.1:70000", "127.0.0.1"})
+    {
+        SCOPED_TRACE(bad);
+        SocketWork::ResetForTests();
+        m_Log.Clear();
+        ServeList(bad + "," + Entry(server->Port()));
+        GameInfoForConfig::UniqueSerial = "abc";
+        SocketWork::SocketConnect();
+        ASSERT_TRUE(PumpUntil([] { return SocketWork::ServerIpID() == 1; }));
+        EXPECT_TRUE(m_Log.Contains(LogModeError, "server 0 of the list is not an address and port"));
+        SocketWork::SocketConnect();
+        ASSERT_TRUE(WaitForConnected());
+    }
+    // An unusable last entry wraps to 0 like a refusal.
+    SocketWork::ResetForTests();
+    ServeList("bad:1");
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(PumpUntil([&] { return m_Log.ContainsText("全部链接失败 重来"); }));
+    EXPECT_EQ(SocketWork::ServerIpID(), 0);
+}
+
+TEST_F(SocketWorkTest, RepliesOtherThanSuccessLeaveTheListAsItWas)
+{
+    const uint16_t a = RefusingPort();
+    const uint16_t b = RefusingPort();
+    SocketWork::SocketConnectForWebIp(FakeSoapService::EncryptedServerList(Entry(a) + "," + Entry(b)));
+    ASSERT_TRUE(WaitForRefusals(1));
+    ASSERT_EQ(SocketWork::ServerIpID(), 1);
+    const auto client = SocketWork::PySocket();
+
+    std::string failed;
+    ASSERT_TRUE(AES::EncryptBase64(R"({"Code":"500","Msg":"127.0.0.1:9","Value":"","Data":""})",
+                                   "MarblinqMarblinq", failed));
+    const struct
+    {
+        std::string reply;
+        bool error;
+    } cases[] = {{failed, true}, {"本地报错: timed out", false}, {"not base64 at all", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.reply);
+        m_Log.Clear();
+        SocketWork::SocketConnectForWebIp(c.reply);
+        EXPECT_EQ(m_Log.Contains(LogModeError, "请求IP回调出错"), c.error);
+        EXPECT_EQ(SocketWork::MaxIpID(), 2);
+        EXPECT_EQ(SocketWork::Server_prot(),
+                  (std::vector<std::string>{std::to_string(a), std::to_string(b)}));
+        EXPECT_EQ(SocketWork::ServerIpID(), 1);
+        EXPECT_EQ(SocketWork::PySocket(), client);
+    }
+}
+
+TEST_F(SocketWorkTest, FailedListRequestIsAskedAgainWithBackOff)
+{
+    FakeSoapReply down;
+    down.faultString = "service down";
+    m_Soap.SetReply("GetData", down);
+    GameInfoForConfig::UniqueSerial = "abc";
+
+    SocketWork::SocketConnect();
+    for (size_t attempt = 0; attempt < 3; ++attempt)
+    {
+        ASSERT_TRUE(PumpUntil([&] { return m_Delayed.size() > attempt; }));
+        EXPECT_EQ(m_Delayed[attempt].first, double(1 << attempt));
+        EXPECT_EQ(ListRequests(), attempt + 1);
+        if (attempt < 2)
+            RunDelayed(attempt);
+    }
+    EXPECT_TRUE(m_Log.Contains(LogModeWarning, "server list request failed"));
+
+    // The service is back; a caller connects before the last retry is due, so that retry
+    // no longer asks.
+    auto server = StartGameServer();
+    ServeList(Entry(server->Port()));
+    SocketWork::SocketConnect();
+    ASSERT_TRUE(WaitForConnected());
+    RunDelayed(2);
+    EXPECT_EQ(ListRequests(), 4u);
+}
+
+TEST_F(SocketWorkTest, NothingIsAskedWithoutAUniqueSerial)
+{
+    SocketWork::SocketConnect();
+    EXPECT_EQ(ListRequests(), 0u);
+    EXPECT_EQ(SocketWork::PySocket(), nullptr);
+}
+
+TEST_F(SocketWorkTest, LostConnectionShowsTheDiceGameNoticeOnlyInTheDiceGame)
+{
+    for (const char* scene : {"DiceGame", "2_Hall"})
+    {
+        SCOPED_TRACE(scene);
+        SocketWork::ResetForTests();
+        RecordingDice dice;
+        SocketWork::SetDiceGameConnection(&dice);
+        m_Scene = scene;
+        auto server = StartGameServer("on connect\n  close\n");
+        ServeList(Entry(server->Port()));
+        GameInfoForConfig::UniqueSerial = "abc";
+        m_Log.Clear();
+        SocketWork::SocketConnect();
+        ASSERT_TRUE(PumpUntil([&] { return m_Log.ContainsText("callBackColse"); }));
+        EXPECT_TRUE(m_Log.Contains(LogModeError, "断开回调函数"));
+        EXPECT_EQ(dice.notices, m_Scene == "DiceGame" ? 1 : 0);
+    }
+}
+
+class AndroidEventTest : public SocketWorkTest
+{
+protected:
+    void SetUp() override
+    {
+        SocketWorkTest::SetUp();
+        AndroidEvent::SetHostResolver(
+            [this](const std::string& host) -> std::optional<std::string>
+            {
+                m_Asked.push_back(host);
+                if (host.find_first_not_of("0123456789.") == std::string::npos)
+                    return host;
+                return std::nullopt;
+            });
+    }
+    std::vector<std::string> m_Asked;
+};
+
+TEST_F(AndroidEventTest, FirstCandidateThatResolvesBecomesTheWebAddress)
+{
+    AndroidEvent::GetUniqueSerialAndConnect(R"({"UniqueSerial":"s1","ServerName":"tavo10"})");
+    EXPECT_EQ(m_Asked.size(), 3u);
+    EXPECT_EQ(WebService::GetWebName(), m_Asked[2] + ":8017");
+    size_t warnings = 0;
+    for (const CapturedLogEntry& entry : m_Log.Entries())
+    {
+        if (entry.text.find("get item errot") != std::string::npos)
+        {
+            ++warnings;
+            // Candidates are configuration and stay out of the log.
+            EXPECT_EQ(entry.text.find(m_Asked[0]), std::string::npos);
+        }
+    }
+    EXPECT_EQ(warnings, 2u);
+    EXPECT_EQ(m_Delayed.size(), 1u);
+
+    // The table is configuration: a name with settings resolves to them, in their order.
+    m_Asked.clear();
+    Settings::SetOverrideForTests("web.candidates.tavo11", "first.invalid, 10.1.2.3 ,10.9.9.9");
+    Settings::SetOverrideForTests("web.candidate_port.tavo11", "9001");
+    EXPECT_TRUE(AndroidEvent::ChooseWebName("tavo11"));
+    EXPECT_EQ(m_Asked, (std::vector<std::string>{"first.invalid", "10.1.2.3"}));
+    EXPECT_EQ(WebService::GetWebName(), "10.1.2.3:9001");
+}
+
+TEST_F(AndroidEventTest, UnknownServerNameTriesNothingButStillConnects)
+{
+    WebService::SetWebName("127.0.0.1:5");
+    for (const char* name : {"nowhere", "", "../etc", "a.b"})
+        EXPECT_FALSE(AndroidEvent::ChooseWebName(name)) << name;
+    AndroidEvent::GetUniqueSerialAndConnect(R"({"UniqueSerial":"s1","ServerName":"nowhere"})");
+    EXPECT_TRUE(m_Asked.empty());
+    EXPECT_EQ(WebService::GetWebName(), "127.0.0.1:5");
+    EXPECT_EQ(m_Delayed.size(), 1u);
+}
+
+TEST_F(AndroidEventTest, BadAnswersStartNothing)
+{
+    int quits = 0;
+    std::vector<int> sdks;
+    AndroidEvent::SetApplicationQuitter([&] { ++quits; });
+    AndroidEvent::SetAnySdkStarter([&](int value) { sdks.push_back(value); });
+
+    AndroidEvent::GetUniqueSerialAndConnect("");
+    EXPECT_TRUE(m_Log.Contains(LogModeError, "唯一码为空 初始化有误"));
+    EXPECT_EQ(quits, 1);
+    AndroidEvent::GetUniqueSerialAndConnect("{not json");
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(m_Delayed.empty());
+    EXPECT_FALSE(GameInfoForConfig::UniqueSerial);
+    EXPECT_EQ(GameInfoForConfig::ShowWay, -1);
+
+    // "AnySDK" starts the channel SDK; without it nothing is started.
+    AndroidEvent::GetUniqueSerialAndConnect(R"({"UniqueSerial":"s1","ServerName":"x"})");
+    EXPECT_TRUE(sdks.empty());
+    AndroidEvent::GetUniqueSerialAndConnect(R"({"UniqueSerial":"s1","ServerName":"x","AnySDK":3})");
+    EXPECT_EQ(sdks, std::vector<int>{3});
+    EXPECT_TRUE(m_Log.Contains(LogModeWarning, "Android初始化唯一码为空"));
+}
+
+TEST(MainThreadActionsTest, DefaultQueueRunsDueActionsInOrder)
+{
+    std::vector<int> ran;
+    GameNet::CallAfter(3600, [&] { ran.push_back(0); });
+    std::thread([&] { GameNet::PostToMainThread([&] { ran.push_back(1); }); }).join();
+    GameNet::PostToMainThread(
+        [&]
+        {
+            ran.push_back(2);
+            // Queued while running: waits for the next call.
+            GameNet::PostToMainThread([&] { ran.push_back(3); });
+        });
+    EXPECT_EQ(GameNet::RunDueMainThreadActions(), 2u);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(GameNet::RunDueMainThreadActions(), 1u);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+
+    // An installed poster takes every action.
+    std::vector<GameNet::MainThreadAction> posted;
+    GameNet::SetMainThreadPoster([&](GameNet::MainThreadAction action)
+                                 { posted.push_back(std::move(action)); });
+    GameNet::PostToMainThread([&] { ran.push_back(4); });
+    EXPECT_EQ(GameNet::RunDueMainThreadActions(), 0u);
+    ASSERT_EQ(posted.size(), 1u);
+    posted[0]();
+    EXPECT_EQ(ran.back(), 4);
+    GameNet::ResetMainThreadActionsForTests();
+}
+} // namespace
+
+namespace
+{
+TEST(ServerListReplyTest, EntriesKeepTheirOrderAndPortText)
+{
+    const struct
+    {
+        const char* json;
+        std::vector<std::string> ips;
+        std::vector<std::string> ports;
+    } cases[] = {
+        {R"({"Code":"200","Msg":"10.0.0.1:8000,10.0.0.2:08001","Value":"","Data":""})",
+         {"10.0.0.1", "10.0.0.2"},
+         {"8000", "08001"}},
+        // Malformed entries stay in place, so the index still names the same server; the
+        // connect step refuses them.
+        {R"({"Code":"200","Msg":"10.0.0.1,:9,a:b:c"})", {"10.0.0.1", "", "a"}, {"", "9", "b:c"}},
+        {R"({"Code":"200","Msg":""})", {""}, {""}},
+        {R"({"Code":"500","Msg":"10.0.0.1:8000"})", {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.json);
+        ServerListReply reply;
+        ASSERT_TRUE(ReadServerListReply(c.json, reply));
+        EXPECT_EQ(reply.Server_ip, c.ips);
+        EXPECT_EQ(reply.Server_prot, c.ports);
+    }
+    ServerListReply reply;
+    EXPECT_FALSE(ReadServerListReply("[1,2]", reply));
+    EXPECT_FALSE(ReadServerListReply("", reply));
+}
+} // namespace

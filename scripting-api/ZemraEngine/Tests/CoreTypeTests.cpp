@@ -1,0 +1,234 @@
+// The classes the engine looks up at start-up, and the helpers it calls back into.
+
+#include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+#include "scripting-api/ZemraEngine/Tests/UndeclaredCoreEntries.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Mono/CoreScriptingClasses.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace ZemraEngine;
+
+namespace
+{
+class Counter : public zrt::Object
+{
+    ZRT_CLASS(Counter, zrt::Object)
+public:
+    float m_Total = 0.0f;
+    zrt::Object* Add(float amount)
+    {
+        m_Total += amount;
+        return zrt::String::New("added");
+    }
+    static int32_t s_Last;
+    static void Remember(int32_t value) { s_Last = value; }
+};
+int32_t Counter::s_Last = 0;
+
+class SingleBase : public MonoBehaviour
+{
+    ZRT_CLASS(SingleBase, MonoBehaviour)
+};
+class SingleChild : public SingleBase
+{
+    ZRT_CLASS(SingleChild, SingleBase)
+};
+class EditorRunner : public MonoBehaviour
+{
+    ZRT_CLASS(EditorRunner, MonoBehaviour)
+};
+class Needy : public MonoBehaviour
+{
+    ZRT_CLASS(Needy, MonoBehaviour)
+};
+class NeedyChild : public Needy
+{
+    ZRT_CLASS(NeedyChild, Needy)
+};
+} // namespace
+
+ZRT_BEGIN_CLASS(Needy, zrt::kGameAssemblyName, "")
+    RequireComponent::On<Camera, Transform>(zrt_builder);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(NeedyChild, zrt::kGameAssemblyName, "")
+    RequireComponent::On<Texture>(zrt_builder);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS(Counter, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Add);
+    ZRT_METHOD(Remember);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(SingleBase, zrt::kGameAssemblyName, "")
+    ZRT_CLASS_ATTRIBUTE(DisallowMultipleComponent);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(SingleChild, zrt::kGameAssemblyName, "")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(EditorRunner, zrt::kGameAssemblyName, "")
+    ZRT_CLASS_ATTRIBUTE(ExecuteInEditMode);
+ZRT_END_CLASS()
+
+// The scripting manager wakes with the engine API registered: the table fills with no error
+// beyond the entries the API does not declare yet.
+class CoreTableTest : public ScriptingApiTest
+{
+protected:
+    void TearDown() override
+    {
+        SetGameManager(ManagerContext_MonoManager, nullptr);
+        DeleteObject(m_Manager);
+        ScriptingApiTest::TearDown();
+    }
+    MonoManager* m_Manager = nullptr;
+};
+
+TEST_F(CoreTableTest, TheCoreTableFillsWithoutErrorsForDeclaredEntries)
+{
+    m_Manager = static_cast<MonoManager*>(
+        CreateObjectByClassId(ClassID(MonoManager), 0, kMemBaseObject, CreateDefault));
+    m_Manager->SetAssemblyNames({"ZemraEngine.dll", "Assembly-CSharp.dll"});
+    SetGameManager(ManagerContext_MonoManager, m_Manager);
+    LogCapture log;
+    m_Manager->AwakeAfterLoad(0);
+    for (const CapturedLogEntry& entry : log.Entries())
+        EXPECT_TRUE(IsUndeclaredCoreEntry(entry.text)) << "unexpected: " << entry.text;
+
+    const CoreScriptingClasses& table = GetCoreScriptingClasses();
+    EXPECT_EQ(table.keyframe, Keyframe::StaticClass());
+    EXPECT_EQ(table.camera, Camera::StaticClass());
+    EXPECT_EQ(table.renderTexture, RenderTexture::StaticClass());
+    EXPECT_EQ(table.rectOffset, RectOffset::StaticClass());
+    EXPECT_EQ(table.uiVertex, UIVertex::StaticClass());
+    EXPECT_EQ(table.characterInfo, CharacterInfo::StaticClass());
+    EXPECT_EQ(table.serializeField, SerializeField::StaticClass());
+    EXPECT_EQ(table.scriptableObject, ScriptableObject::StaticClass());
+    // The engine's call for the components a script class requires: the class's own first.
+    ASSERT_NE(table.getRequiredComponents, kScriptingMethodNone);
+    void* arguments[] = {NeedyChild::StaticClass()->GetTypeObject()};
+    zrt::Object* exception = nullptr;
+    auto* required = static_cast<zrt::ArrayBase*>(
+        zrt::Invoke(table.getRequiredComponents, nullptr, arguments, &exception));
+    ASSERT_EQ(exception, nullptr);
+    ASSERT_EQ(zrt::ArrayBase::Length(required), 3);
+    auto** types = static_cast<zrt::Object**>(required->Data());
+    EXPECT_EQ(types[0], Texture::StaticClass()->GetTypeObject());
+    EXPECT_EQ(types[1], Camera::StaticClass()->GetTypeObject());
+    EXPECT_EQ(types[2], Transform::StaticClass()->GetTypeObject());
+    void* plain[] = {Counter::StaticClass()->GetTypeObject()};
+    EXPECT_EQ(zrt::Invoke(table.getRequiredComponents, nullptr, plain, &exception), nullptr);
+
+    for (ScriptingMethodPtr method :
+         {table.fontInvokeTextureRebuilt, table.onBeforeSerialize, table.onAfterDeserialize,
+          table.invokeMember, table.invokeStatic, table.checkIsEditorScript,
+          table.getParentTypeDisallowingMultipleInclusion})
+        EXPECT_NE(method, kScriptingMethodNone);
+}
+
+TEST(CoreTypeTest, ValueTypesKeepTheNativeFieldOffsets)
+{
+    StartScriptingApiOnce();
+    struct Case
+    {
+        zrt::Class* klass;
+        const char* field;
+        int32_t offset; // from the start of the value
+    };
+    const Case cases[] = {
+        {Keyframe::StaticClass(), "m_OutTangent", 12},    {CharacterInfo::StaticClass(), "vert", 20},
+        {CharacterInfo::StaticClass(), "flipped", 48},    {UIVertex::StaticClass(), "color", 24},
+        {UIVertex::StaticClass(), "tangent", 44},         {UICharInfo::StaticClass(), "charWidth", 8},
+        {AnimatorStateInfo::StaticClass(), "m_Loop", 20}, {BoneWeight::StaticClass(), "m_BoneIndex0", 16},
+    };
+    for (const Case& c : cases)
+    {
+        zrt::Field* field = c.klass->GetFieldFromName(c.field);
+        ASSERT_NE(field, nullptr) << c.field;
+        // Boxed values start after the 16-byte object header.
+        EXPECT_EQ(field->GetOffset() - 16, c.offset) << c.klass->GetName() << "." << c.field;
+    }
+}
+
+TEST(CoreTypeTest, AttributeQueriesAnswerFromTheClassAndItsParents)
+{
+    StartScriptingApiOnce();
+    zrt::Object* base = SingleBase::StaticClass()->GetTypeObject();
+    EXPECT_EQ(AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(
+                  SingleChild::StaticClass()->GetTypeObject()),
+              base);
+    EXPECT_EQ(AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(base), base);
+    EXPECT_EQ(AttributeHelperEngine::GetParentTypeDisallowingMultipleInclusion(
+                  EditorRunner::StaticClass()->GetTypeObject()),
+              nullptr);
+    EXPECT_TRUE(AttributeHelperEngine::CheckIsEditorScript(EditorRunner::StaticClass()->GetTypeObject()));
+    EXPECT_FALSE(AttributeHelperEngine::CheckIsEditorScript(base));
+    EXPECT_EQ(RaisedBy([] { AttributeHelperEngine::CheckIsEditorScript(nullptr); }),
+              "System.ArgumentException: A type is required");
+}
+
+TEST(CoreTypeTest, InvokeByNameConvertsTheArgumentAndReportsMissingMethods)
+{
+    StartScriptingApiOnce();
+    Counter* counter = zrt::New<Counter>();
+    int32_t three = 3;
+    zrt::Object* result =
+        SetupCoroutine::InvokeMember(counter, zrt::String::New("Add"), zrt::ClassOf<int32_t>()->Box(&three));
+    EXPECT_FLOAT_EQ(counter->m_Total, 3.0f);
+    ASSERT_NE(zrt::Cast<zrt::String>(result), nullptr);
+    EXPECT_EQ(zrt::String::ToUTF8(static_cast<zrt::String*>(result)), "added");
+
+    int32_t seven = 7;
+    SetupCoroutine::InvokeStatic(Counter::StaticClass()->GetTypeObject(), zrt::String::New("Remember"),
+                                 zrt::ClassOf<int32_t>()->Box(&seven));
+    EXPECT_EQ(Counter::s_Last, 7);
+
+    EXPECT_EQ(RaisedBy([&] { SetupCoroutine::InvokeMember(counter, zrt::String::New("Jump"), nullptr); }),
+              "System.MissingMethodException: 'Counter' has no method Jump with one parameter");
+    // A static method is not an instance member, nor the reverse.
+    EXPECT_NE(RaisedBy([&] { SetupCoroutine::InvokeMember(counter, zrt::String::New("Remember"), nullptr); }),
+              "");
+    EXPECT_NE(RaisedBy([] { SetupCoroutine::InvokeMember(nullptr, zrt::String::New("Add"), nullptr); }), "");
+}
+
+TEST(CoreTypeTest, ARebuiltFontTextureRunsTheFontsCallbackWhenOneIsSet)
+{
+    StartScriptingApiOnce();
+    static Font* s_Rebuilt = nullptr;
+    Font* font = zrt::New<Font>();
+    font->InvokeTextureRebuilt_Internal(); // none set: nothing runs
+    EXPECT_EQ(s_Rebuilt, nullptr);
+    font->textureRebuildCallback = [](Font* rebuilt) { s_Rebuilt = rebuilt; };
+    zrt::Object* exception = nullptr;
+    zrt::Invoke(Font::StaticClass()->GetMethodFromName("InvokeTextureRebuilt_Internal", 0), font, nullptr,
+                &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(s_Rebuilt, font);
+}
+
+TEST_F(ScriptingApiTest, RectOffsetKeepsFourInsetsAndShrinksRectangles)
+{
+    RectOffset* offset = RectOffset::New();
+    EXPECT_EQ(offset->left() + offset->right() + offset->top() + offset->bottom(), 0);
+    offset->set_left(2);
+    offset->set_right(3);
+    offset->set_top(5);
+    offset->set_bottom(7);
+    EXPECT_EQ(offset->horizontal(), 5);
+    EXPECT_EQ(offset->vertical(), 12);
+    const Rect inner = offset->Remove(Rect(10.0f, 20.0f, 100.0f, 50.0f));
+    EXPECT_FLOAT_EQ(inner.m_XMin, 12.0f);
+    EXPECT_FLOAT_EQ(inner.m_YMin, 25.0f);
+    EXPECT_FLOAT_EQ(inner.m_Width, 95.0f);
+    EXPECT_FLOAT_EQ(inner.m_Height, 38.0f);
+
+    // Freed twice (finalizer run again) frees nothing twice; a freed offset raises.
+    offset->Finalize();
+    offset->Finalize();
+    EXPECT_EQ(RaisedBy([&] { offset->left(); }), "System.NullReferenceException: (null)");
+}

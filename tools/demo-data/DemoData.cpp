@@ -1,0 +1,430 @@
+#include "tools/demo-data/DemoData.h"
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontEngine.h"
+#include "Runtime/Fonts/TextMesh.h"
+#include "Runtime/GameCode/BuildSettings.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRegistration.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Settings/SettingsRegistration.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "game/Demo/DemoSpinner.h"
+#include "platform/script-runtime/Metadata.h"
+#include "testing/serialized-file-builder/SerializedFileBuilder.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace
+{
+constexpr const char* kSharedAssets = "sharedassets0.assets";
+// m_FileID of a reference into the shared-assets file: the first external of a level file.
+constexpr int32_t kSharedAssetsFileID = 1;
+
+Object* Make(int32_t classId)
+{
+    return CreateObjectByClassId(classId, 0, kMemBaseObject, CreateDefault);
+}
+
+// The objects of one file with their local IDs, in the order they are made.
+class FileContents
+{
+public:
+    explicit FileContents(int64_t firstLocalId) : m_Next(firstLocalId) {}
+    template <class T> T* Add(T* object)
+    {
+        m_Objects.push_back({object, m_Next++});
+        return object;
+    }
+    const std::vector<std::pair<Object*, int64_t>>& Objects() const { return m_Objects; }
+
+private:
+    std::vector<std::pair<Object*, int64_t>> m_Objects;
+    int64_t m_Next;
+};
+
+// Writes `contents` to `path`; references to objects of `shared` go through the first
+// external (the shared-assets file) when `shared` is given.
+bool WriteFile(const std::string& path, const FileContents& contents, const FileContents* shared)
+{
+    SerializedFileBuilder builder;
+    if (shared != nullptr)
+    {
+        builder.AddExternal(kSharedAssets);
+        for (const auto& [object, localId] : shared->Objects())
+            builder.MapReference(object->GetInstanceID(), kSharedAssetsFileID, static_cast<int32_t>(localId));
+    }
+    std::vector<std::pair<Object*, int64_t>> objects = contents.Objects();
+    std::sort(objects.begin(), objects.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [object, localId] : objects)
+        builder.MapReference(object->GetInstanceID(), 0, static_cast<int32_t>(localId));
+    for (const auto& [object, localId] : objects)
+        builder.AddObject(localId, *object);
+    return builder.WriteToFile(path);
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !bytes.empty();
+}
+
+// The engine the objects are made in: the classes of every area the data uses, the shader
+// system's name tables on the null device (materials name their properties).
+class WriterEngine
+{
+public:
+    WriterEngine()
+    {
+        Zemra::RegisterInputClasses();
+        Zemra::RegisterSettingsClasses();
+        Zemra::RegisterMonoClasses();
+        Zemra::RegisterGameCodeStartup();
+        Zemra::RegisterShaderClasses();
+        Zemra::RegisterCameraClasses();
+        Zemra::RegisterFiltersClasses();
+        RegisterGraphicsClasses();
+        Zemra::RegisterFontClasses();
+        m_Started = StartupDriver::Run(StartupLevel::GameCode);
+        SetGfxDevice(new NullGfxDevice());
+        ShaderLab::InitializeShaderLab();
+    }
+    ~WriterEngine()
+    {
+        // Game objects first (with their components, which may own objects of their
+        // own), then the rest; by ID, since a deletion can take other objects with it.
+        ClearGameManagerTable();
+        for (int32_t classId : {ClassID(GameObject), ClassID(Object)})
+        {
+            std::vector<int32_t> ids;
+            FindObjectIdsOfClassId(classId, &ids, false);
+            for (int32_t id : ids)
+                if (Object* object = PPtrToObject(id))
+                {
+                    if (classId == ClassID(GameObject))
+                        Zemra::DestroyObjectHighLevel(object, false);
+                    else
+                        DeleteObject(object);
+                }
+        }
+        ShaderLab::CleanupShaderLab();
+        ShutdownGfxDevice();
+        StartupDriver::Shutdown();
+    }
+    bool Started() const { return m_Started; }
+
+private:
+    bool m_Started = false;
+};
+
+Zemra::GameObject* NewGameObject(FileContents& file, const char* name, const Vector3f& position,
+                                 const Vector3f& scale = Vector3f(1, 1, 1))
+{
+    auto* go = file.Add(static_cast<Zemra::GameObject*>(Make(ClassID(GameObject))));
+    go->SetName(name);
+    auto* transform = file.Add(static_cast<Zemra::Transform*>(Make(ClassID(Transform))));
+    go->AttachComponent(transform);
+    transform->Reset();
+    transform->SetLocalPosition(position);
+    transform->SetLocalScale(scale);
+    go->SetSelfActiveInternal(true);
+    return go;
+}
+
+template <class T> T* AddComponent(FileContents& file, Zemra::GameObject* go, int32_t classId)
+{
+    auto* component = file.Add(static_cast<T*>(Make(classId)));
+    go->AddComponentInternal(component);
+    return component;
+}
+
+Texture2D* NewTexture(FileContents& file, const char* name, int size, int format)
+{
+    auto* texture = file.Add(static_cast<Texture2D*>(Make(ClassID(Texture2D))));
+    texture->SetName(name);
+    texture->InitTexture(size, size, format, 0, 1);
+    return texture;
+}
+
+// Orange with a white border: the border shows the quad's edges as it turns.
+Texture2D* NewQuadTexture(FileContents& file)
+{
+    Texture2D* texture = NewTexture(file, "DemoQuad", kDemoTextureSize, kTexFormatRGBA32);
+    uint8_t* pixels = texture->GetRawImageData();
+    for (int y = 0; y < kDemoTextureSize; ++y)
+        for (int x = 0; x < kDemoTextureSize; ++x)
+        {
+            const bool border =
+                std::min({x, y, kDemoTextureSize - 1 - x, kDemoTextureSize - 1 - y}) < kDemoBorderTexels;
+            uint8_t* texel = pixels + (y * kDemoTextureSize + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                texel[c] = border ? 255 : kDemoQuadRGB[c];
+            texel[3] = 255;
+        }
+    return texture;
+}
+
+Texture2D* NewSolidTexture(FileContents& file, const char* name, const unsigned char rgb[3])
+{
+    constexpr int kSize = 4;
+    Texture2D* texture = NewTexture(file, name, kSize, kTexFormatRGBA32);
+    uint8_t* pixels = texture->GetRawImageData();
+    for (int i = 0; i < kSize * kSize; ++i)
+    {
+        for (int c = 0; c < 3; ++c)
+            pixels[i * 4 + c] = rgb[c];
+        pixels[i * 4 + 3] = 255;
+    }
+    return texture;
+}
+
+// A 2 x 2 unit square at the origin, white vertices, texture coordinates 0..1.
+Mesh* NewQuadMesh(FileContents& file)
+{
+    auto* mesh = file.Add(static_cast<Mesh*>(Make(ClassID(Mesh))));
+    mesh->SetName("DemoQuad");
+    const Vector3f positions[] = {Vector3f(-1, -1, 0), Vector3f(-1, 1, 0), Vector3f(1, 1, 0),
+                                  Vector3f(1, -1, 0)};
+    const Vector2f uv[] = {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)};
+    const ColorRGBA32 colors[4] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
+                                   ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255)};
+    const int32_t triangles[] = {0, 1, 2, 2, 3, 0};
+    mesh->SetVertices(positions, 4);
+    mesh->SetUv(0, uv, 4);
+    mesh->SetColors(colors, 4);
+    mesh->SetSubMeshCount(1, true);
+    mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// A built-in shader, its text read from the built-in resources; null (with the reason)
+// when the file is missing.
+Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::string& error)
+{
+    std::string text;
+    const char* fileName = ShaderLab::FindBuiltinShaderFileName(name);
+    if (fileName == nullptr || !ShaderLab::ReadBuiltinResourceText(fileName, text))
+    {
+        error = "the built-in shader \"" + name + "\" cannot be read from " +
+                ShaderLab::GetBuiltinResourcesFolder();
+        return nullptr;
+    }
+    auto* shader = file.Add(static_cast<Shader*>(Make(ClassID(Shader))));
+    shader->SetName(name.c_str());
+    // Stored as text; the player parses it for its device.
+    shader->SetScriptString(text);
+    return shader;
+}
+
+Material* NewMaterial(FileContents& file, Shader& shader, const char* name, Texture* mainTexture)
+{
+    Material* material = file.Add(Material::CreateMaterial(shader, 0));
+    material->SetName(name);
+    material->GetSavedProperties().m_TexEnvs[FastPropertyName::Init("_MainTex")].m_Texture =
+        mainTexture->GetInstanceID();
+    return material;
+}
+
+Zemra::MeshRenderer* AddRenderer(FileContents& file, Zemra::GameObject* go, Material* material)
+{
+    auto* renderer = AddComponent<Zemra::MeshRenderer>(file, go, ClassID(MeshRenderer));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(0, MaterialPPtr(material->GetInstanceID()));
+    return renderer;
+}
+
+struct SharedAssets
+{
+    Material* quadMaterial = nullptr;
+    Material* secondMaterial = nullptr;
+    Material* fontMaterial = nullptr;
+    Mesh* quad = nullptr;
+    Font* font = nullptr;
+    MonoScript* spinner = nullptr;
+};
+
+bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, SharedAssets& out,
+                      std::string& error)
+{
+    Shader* unlit = NewBuiltinShader(file, "Unlit/Transparent Colored", error);
+    Shader* text = unlit != nullptr ? NewBuiltinShader(file, "GUI/Text Shader", error) : nullptr;
+    if (text == nullptr)
+        return false;
+    out.quadMaterial = NewMaterial(file, *unlit, "DemoQuad", NewQuadTexture(file));
+    out.secondMaterial =
+        NewMaterial(file, *unlit, "DemoSecond", NewSolidTexture(file, "DemoSecond", kDemoSecondRGB));
+    out.quad = NewQuadMesh(file);
+
+    std::vector<uint8_t> bytes;
+    std::string family;
+    float ascent = 0.0f, lineHeight = 0.0f;
+    constexpr int32_t kFontSize = 32;
+    if (!ReadFile(options.fontFile, bytes) ||
+        !MeasureFontFileMetrics(bytes.data(), bytes.size(), kFontSize, family, ascent, lineHeight))
+    {
+        error = "no usable font file at " + options.fontFile;
+        return false;
+    }
+    // The dynamic font keeps its glyphs in this texture; the player sizes it as glyphs arrive.
+    Texture2D* fontTexture = NewTexture(file, "DemoFont Texture", 16, kTexFormatAlpha8);
+    out.fontMaterial = NewMaterial(file, *text, "DemoFont Material", fontTexture);
+    out.font = file.Add(static_cast<Font*>(Make(ClassID(Font))));
+    out.font->Reset();
+    out.font->SetName("DemoFont");
+    out.font->SetConvertCase(kDynamicFontConvertCase);
+    out.font->SetFontSize(kFontSize);
+    out.font->SetAscent(ascent);
+    out.font->SetLineSpacing(lineHeight);
+    out.font->GetFontData() = std::move(bytes);
+    out.font->GetFontNames() = {family};
+    out.font->SetTexture(PPtr<Texture>(fontTexture));
+    out.font->SetDefaultMaterialID(out.fontMaterial->GetInstanceID());
+
+    out.spinner = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
+    out.spinner->SetName(kDemoSpinnerClassName);
+    out.spinner->Init(std::string(), kDemoSpinnerClassName, std::string(), zrt::kGameAssemblyName, false);
+    return true;
+}
+
+void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
+{
+    for (int32_t classId :
+         {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
+          ClassID(QualitySettings), ClassID(TagManager), ClassID(TimeManager), ClassID(MonoManager)})
+    {
+        Object* manager = file.Add(Make(classId));
+        if (classId == ClassID(BuildSettings))
+        {
+            auto* build = static_cast<Zemra::BuildSettings*>(manager);
+            build->levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
+            build->m_Version = "4.6.6f2";
+            build->usesOnMouseEvents = false;
+        }
+        else if (classId == ClassID(MonoManager))
+        {
+            auto* scripting = static_cast<MonoManager*>(manager);
+            scripting->SetAssemblyNames({"ZemraEngine.dll", zrt::kGameAssemblyName});
+            scripting->RegisterScript(shared.spinner->GetInstanceID());
+        }
+    }
+}
+
+void MakeFirstScene(FileContents& file, const SharedAssets& shared)
+{
+    Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
+    auto* camera = AddComponent<Zemra::Camera>(file, cameraObject, ClassID(Camera));
+    camera->Reset();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(kDemoCameraHalfHeight);
+    camera->SetClearFlags(Zemra::kClearSolidColor);
+    const float background[4] = {kDemoBackgroundRGB[0] / 255.0f, kDemoBackgroundRGB[1] / 255.0f,
+                                 kDemoBackgroundRGB[2] / 255.0f, 1.0f};
+    camera->SetBackgroundColor(background);
+    camera->SetNear(0.3f);
+    camera->SetFar(100.0f);
+    camera->SetEnabled(true);
+
+    Zemra::GameObject* quad = NewGameObject(file, "Spinning Quad", Vector3f(0, 0, 0));
+    AddComponent<Zemra::MeshFilter>(file, quad, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
+    AddRenderer(file, quad, shared.quadMaterial);
+    auto* spinner = AddComponent<MonoBehaviour>(file, quad, ClassID(MonoBehaviour));
+    {
+        // No script runtime runs here, so the behaviour reports its class as missing; only
+        // the reference to the script asset is written.
+        SetLogOutputHook([](int, const char*, va_list) { return 0; });
+        spinner->SetScript(shared.spinner->GetInstanceID());
+        SetLogOutputHook(nullptr);
+    }
+    spinner->SetEnabled(true);
+
+    // In front of the quad, so the label stays readable where they meet.
+    Zemra::GameObject* label = NewGameObject(file, "Label", Vector3f(0, kDemoLabelY, -1));
+    AddRenderer(file, label, shared.fontMaterial);
+    auto* text = AddComponent<Zemra::TextMesh>(file, label, ClassID(TextMesh));
+    text->Reset();
+    text->SetText(kDemoLabelText);
+    text->SetFont(shared.font);
+    text->SetAnchor(4);    // middle centre
+    text->SetAlignment(1); // centred lines
+    text->SetCharacterSize(0.1f);
+    text->SetColor(ColorRGBA32(255, 255, 255, 255));
+}
+
+void MakeSecondLevel(FileContents& file, const SharedAssets& shared)
+{
+    Zemra::GameObject* quad = NewGameObject(file, "Second Level Quad",
+                                            Vector3f(kDemoSecondX, kDemoSecondY, 0), Vector3f(0.5f, 0.5f, 1));
+    AddComponent<Zemra::MeshFilter>(file, quad, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
+    AddRenderer(file, quad, shared.secondMaterial);
+}
+} // namespace
+
+bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, std::string& error)
+{
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made)
+    {
+        error = "cannot make " + folder + ": " + made.message();
+        return false;
+    }
+    WriterEngine engine;
+    if (!engine.Started())
+    {
+        error = "the engine did not start";
+        return false;
+    }
+    ShaderLab::SetBuiltinResourcesFolder(options.builtinResources);
+
+    FileContents shared(1), mainData(1), level(1);
+    SharedAssets assets;
+    if (!MakeSharedAssets(shared, options, assets, error))
+        return false;
+    MakeGlobalManagers(mainData, assets);
+    MakeFirstScene(mainData, assets);
+    MakeSecondLevel(level, assets);
+
+    const std::filesystem::path base(folder);
+    if (!WriteFile((base / kSharedAssets).string(), shared, nullptr) ||
+        !WriteFile((base / "mainData").string(), mainData, &shared) ||
+        !WriteFile((base / "level0").string(), level, &shared))
+    {
+        error = "cannot write the files into " + folder;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// The demo data folder, built through the engine's own write transfer:
+//   "mainData"             the global managers (build settings listing both levels, tags and
+//                          layers, input, player, graphics and quality settings, time, the
+//                          scripting manager) and the first scene: an orthographic camera,
+//                          the textured quad with the "DemoSpinner" behaviour, a text label
+//   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored" and
+//                          "GUI/Text Shader"), the generated textures, the materials, the
+//                          quad mesh, the dynamic font, the behaviour's script asset
+//   "level0"               the second level ("Second"), loaded additively by the behaviour:
+//                          a small green quad in the bottom right corner
+//
+// The numbers below are what the scene shows on a 640 x 480 frame; the run test checks
+// its screenshots against them.
+
+#include <string>
+
+struct DemoDataOptions
+{
+    // Folder of the built-in shader files.
+    std::string builtinResources;
+    // A font file with Latin and Chinese glyphs, stored in the dynamic font.
+    std::string fontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+};
+
+// The camera's orthographic half height in world units: 3 on a 480-pixel-high frame, so one
+// unit is 80 pixels and the frame's centre is the world origin.
+constexpr float kDemoCameraHalfHeight = 3.0f;
+// The quad: 2 x 2 units at the origin (160 x 160 pixels before it turns). Its texture is
+// orange with a white border kDemoBorderTexels wide on a kDemoTextureSize texture.
+constexpr int kDemoTextureSize = 64;
+constexpr int kDemoBorderTexels = 4;
+constexpr unsigned char kDemoQuadRGB[3] = {255, 128, 0};
+// The background.
+constexpr unsigned char kDemoBackgroundRGB[3] = {20, 30, 60};
+// The label: white text centred at (0, kDemoLabelY) units.
+constexpr float kDemoLabelY = 2.0f;
+constexpr const char* kDemoLabelText = "你好，世界 Hello, World";
+// The second level's quad: 1 x 1 unit centred at (kDemoSecondX, kDemoSecondY), green.
+constexpr float kDemoSecondX = 3.0f;
+constexpr float kDemoSecondY = -2.0f;
+constexpr unsigned char kDemoSecondRGB[3] = {0, 200, 0};
+
+// Writes the three files into `folder` (made when missing). False with the reason.
+bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, std::string& error);

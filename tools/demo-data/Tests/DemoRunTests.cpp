@@ -1,0 +1,298 @@
+// The demo data folder written by the writer and run by the player for 60 frames on Mesa's
+// software driver, headless: the screenshots of frames 1 and 60 show the quad (its colour,
+// its place, its turn), the label's text and, from frame 31 on, the additively loaded
+// second level; the log holds no error.
+
+#include "Classes/App/AppController.h"
+#include "Runtime/Utilities/Log.h"
+#include "platform/gles/EGLSurfacelessContext.h"
+#include "scripting-api/ZemraEngine/Tests/UndeclaredCoreEntries.h"
+#include "testing/LogCapture.h"
+#include "tools/demo-data/DemoData.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Mesa's software driver keeps a few allocations of its shader compiler until the process
+// ends; they are the driver's, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\nleak:libgallium\n";
+}
+
+namespace
+{
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+// Pixels per world unit: the camera shows kDemoCameraHalfHeight units above the centre.
+constexpr float kPixelsPerUnit = kHeight / (2.0f * kDemoCameraHalfHeight);
+
+struct Rgb
+{
+    int r, g, b;
+};
+
+// A decoded screenshot, first row at the top.
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    Rgb At(int x, int y) const
+    {
+        const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return {p[0], p[1], p[2]};
+    }
+};
+
+bool ReadPng(const std::string& path, Picture& out)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+}
+
+bool Near(const Rgb& got, const unsigned char want[3], int tolerance = 3)
+{
+    return std::abs(got.r - want[0]) <= tolerance && std::abs(got.g - want[1]) <= tolerance &&
+           std::abs(got.b - want[2]) <= tolerance;
+}
+
+std::string Describe(const Rgb& c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// The pixel of a world point (z ignored), first row at the top.
+void ToPixel(float x, float y, int& px, int& py)
+{
+    px = int(kWidth / 2 + x * kPixelsPerUnit);
+    py = int(kHeight / 2 - y * kPixelsPerUnit);
+}
+
+// Text pixels (near white) in a rectangle of the picture.
+int CountTextPixels(const Picture& picture, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const Rgb c = picture.At(x, y);
+            count += c.r > 180 && c.g > 180 && c.b > 180 ? 1 : 0;
+        }
+    return count;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "r"))
+    {
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+            text.append(buffer, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+std::string& Console()
+{
+    static std::string text;
+    return text;
+}
+
+int KeepConsole(int, const char* format, va_list arguments)
+{
+    char buffer[4096];
+    std::vsnprintf(buffer, sizeof(buffer), format, arguments);
+    Console() += buffer;
+    return 0;
+}
+
+class DemoRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        {
+            EGLSurfacelessContext probe;
+            if (!probe.Create(2, 16, 16))
+                GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
+        }
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-demo-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_Folder = pattern;
+        Console().clear();
+    }
+    void TearDown() override
+    {
+        SetLogOutputHook(nullptr);
+        std::error_code ignored;
+        if (!m_Folder.empty())
+            std::filesystem::remove_all(m_Folder, ignored);
+    }
+    std::string DataFolder() const { return m_Folder + "/Data"; }
+    std::string ShotFolder() const { return m_Folder + "/shots"; }
+
+    std::string m_Folder;
+};
+
+TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
+{
+    DemoDataOptions data;
+    data.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+    std::string error;
+    ASSERT_TRUE(WriteDemoData(DataFolder(), data, error)) << error;
+
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    {
+        AppOptions options;
+        options.dataFolder = DataFolder();
+        options.frames = 60;
+        options.manualClock = true;
+        options.memoryManager = false;
+        options.graphics.device = PlayerDevice::GLES20;
+        options.graphics.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+        options.graphics.screenshotFrames = {1, 60};
+        options.graphics.screenshotDir = ShotFolder();
+        AppController app(options);
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        while (app.Refresh())
+        {
+        }
+        EXPECT_EQ(app.GetExitStatus(), 0);
+        EXPECT_EQ(app.GetFramesRun(), 60);
+    }
+    SetLogOutputHook(nullptr);
+
+    for (const CapturedLogEntry& entry : log.Entries())
+        if ((entry.mode & (LogModeError | LogModeAssert | LogModeException | LogModeScriptError)) != 0)
+            EXPECT_TRUE(IsUndeclaredCoreEntry(entry.text)) << "error in the log: " << entry.text;
+    // The behaviour ran every frame and logged its count.
+    EXPECT_TRUE(log.ContainsText("DemoSpinner frame 1\n")) << Console();
+    EXPECT_TRUE(log.ContainsText("DemoSpinner frame 60\n")) << Console();
+
+    Picture first, last;
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0001.png", first)) << Console();
+    ASSERT_TRUE(ReadPng(ShotFolder() + "/frame-0060.png", last)) << Console();
+    ASSERT_EQ(first.width, kWidth);
+    ASSERT_EQ(first.height, kHeight);
+    ASSERT_EQ(last.width, kWidth);
+
+    const unsigned char white[3] = {255, 255, 255};
+    auto isQuad = [&](const Rgb& c) { return Near(c, kDemoQuadRGB, 8) || Near(c, white, 8); };
+    int cx, cy, sideX, sideY, diagonalX, diagonalY, secondX, secondY;
+    ToPixel(0, 0, cx, cy);
+    // 100 pixels from the centre, straight right and up the diagonal: the square of half
+    // width 80 covers the diagonal point (up to 113 pixels there) but not the side point
+    // while it stands square; turned by 28 to 73 degrees it is the other way round.
+    ToPixel(100 / kPixelsPerUnit, 0, sideX, sideY);
+    ToPixel(71 / kPixelsPerUnit, 71 / kPixelsPerUnit, diagonalX, diagonalY);
+    ToPixel(kDemoSecondX, kDemoSecondY, secondX, secondY);
+
+    struct Probe
+    {
+        const char* what;
+        const Picture& picture;
+        int x, y;
+        bool quad;                // the quad (orange or its white border)
+        const unsigned char* rgb; // else this colour
+    };
+    const Probe probes[] = {
+        {"frame 1 centre", first, cx, cy, false, kDemoQuadRGB},
+        {"frame 1 diagonal", first, diagonalX, diagonalY, true, nullptr},
+        {"frame 1 side", first, sideX, sideY, false, kDemoBackgroundRGB},
+        {"frame 1 second level", first, secondX, secondY, false, kDemoBackgroundRGB},
+        {"frame 1 corner", first, 5, 5, false, kDemoBackgroundRGB},
+        {"frame 60 centre", last, cx, cy, false, kDemoQuadRGB},
+        {"frame 60 diagonal", last, diagonalX, diagonalY, false, kDemoBackgroundRGB},
+        {"frame 60 side", last, sideX, sideY, true, nullptr},
+        {"frame 60 second level", last, secondX, secondY, false, kDemoSecondRGB},
+        {"frame 60 corner", last, 5, 5, false, kDemoBackgroundRGB},
+    };
+    for (const Probe& probe : probes)
+    {
+        const Rgb got = probe.picture.At(probe.x, probe.y);
+        if (probe.quad)
+            EXPECT_TRUE(isQuad(got)) << probe.what << ": " << Describe(got) << " is not the quad";
+        else
+            EXPECT_TRUE(Near(got, probe.rgb)) << probe.what << ": " << Describe(got);
+    }
+
+    // The label: text pixels in both halves of its line (the Chinese words on the left, the
+    // Latin ones on the right), and far from a filled box.
+    int labelX, labelY;
+    ToPixel(0, kDemoLabelY, labelX, labelY);
+    for (const Picture* picture : {&first, &last})
+    {
+        const int chinese = CountTextPixels(*picture, labelX - 160, labelY - 25, labelX, labelY + 25);
+        const int latin = CountTextPixels(*picture, labelX, labelY - 25, labelX + 160, labelY + 25);
+        EXPECT_GT(chinese, 150) << (picture == &first ? "frame 1" : "frame 60");
+        EXPECT_GT(latin, 150) << (picture == &first ? "frame 1" : "frame 60");
+        EXPECT_LT(chinese + latin, 320 * 50 / 2) << "the label is a filled box";
+        EXPECT_EQ(CountTextPixels(*picture, labelX - 160, labelY - 60, labelX + 160, labelY - 40), 0)
+            << "text above the label's line";
+    }
+}
+
+// The executable with the run command's options: exit status 0 (a leak or a crash in the
+// sanitizer build fails it), the screenshots where it says, the frame log on the console.
+TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
+{
+    const std::string write =
+        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+    const std::string out = m_Folder + "/console.txt";
+    const std::string run =
+        std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+        " --frames 3 --headless --manual-clock --screenshot-frames 2,3 --screenshot-dir " + ShotFolder() +
+        " > " + out + " 2>&1";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(ShotFolder() + "/frame-0001.png"));
+    Picture shot;
+    for (const char* name : {"/frame-0002.png", "/frame-0003.png"})
+        EXPECT_TRUE(ReadPng(ShotFolder() + name, shot) && shot.width == kWidth) << name;
+    const std::string console = ReadText(out);
+    EXPECT_NE(console.find("DemoSpinner frame 1\n"), std::string::npos) << console;
+    EXPECT_NE(console.find("Screenshot of frame 3 written to " + ShotFolder() + "/frame-0003.png"),
+              std::string::npos)
+        << console;
+
+    // Asked for a window where no display exists, it says so and runs headless.
+    const std::string windowed = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZEMRA_PLAYER_EXECUTABLE) +
+                                 " --data " + DataFolder() + " --frames 1 --manual-clock --window > " + out +
+                                 " 2>&1";
+    const int windowStatus = std::system(windowed.c_str());
+    EXPECT_TRUE(WIFEXITED(windowStatus) && WEXITSTATUS(windowStatus) == 0);
+    EXPECT_NE(ReadText(out).find("player: no window (no display"), std::string::npos) << ReadText(out);
+
+    // Bad options are refused with a message and status 1.
+    for (const char* options : {"--device vulkan", "--screenshot-frames 0", "--screenshot-frames 1,,2"})
+    {
+        const std::string bad = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+                                " --frames 1 " + options + " > /dev/null 2>&1";
+        const int refused = std::system(bad.c_str());
+        EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 1) << options;
+    }
+}
+} // namespace

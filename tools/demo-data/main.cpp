@@ -1,0 +1,45 @@
+// demo-data FOLDER [--builtin-resources DIR] [--font FILE]: writes the demo data folder.
+
+#include "tools/demo-data/DemoData.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#ifndef ZEMRA_BUILTIN_RESOURCES_DIR
+#define ZEMRA_BUILTIN_RESOURCES_DIR "builtin-resources"
+#endif
+
+int main(int argc, char** argv)
+{
+    DemoDataOptions options;
+    options.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+    std::string folder;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--builtin-resources") == 0 && i + 1 < argc)
+            options.builtinResources = argv[++i];
+        else if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc)
+            options.fontFile = argv[++i];
+        else if (folder.empty() && argv[i][0] != '-')
+            folder = argv[i];
+        else
+        {
+            std::fprintf(stderr, "demo-data: unknown argument '%s'\n", argv[i]);
+            return 2;
+        }
+    }
+    if (folder.empty())
+    {
+        std::fprintf(stderr, "usage: demo-data FOLDER [--builtin-resources DIR] [--font FILE]\n");
+        return 2;
+    }
+    std::string error;
+    if (!WriteDemoData(folder, options, error))
+    {
+        std::fprintf(stderr, "demo-data: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("demo-data: wrote %s\n", folder.c_str());
+    return 0;
+}
