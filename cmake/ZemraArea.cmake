@@ -11,11 +11,13 @@
 #   zemra_benchmark(NAME <target> SOURCES ... [DEPS ...])
 #       A Google Benchmark executable (release configuration only).
 #
-# With ZEMRA_UNITY (on in every preset) libraries and test executables compile their
-# sources in batches of ZEMRA_UNITY_BATCH files. Names at file scope (anonymous namespaces,
-# statics) then share a translation unit with the other files of the batch: give them
-# distinct names, or list the file in cmake/UnityExclusions.cmake where a shared name is
-# wanted.
+# With ZEMRA_UNITY (on in the debug and fuzz presets) libraries and test executables compile
+# their sources in batches of ZEMRA_UNITY_BATCH files. Names at file scope (anonymous
+# namespaces, statics, macros) then share a translation unit with the other files of the
+# batch: give them distinct names (scripts/check-unity lists the clashes), or list the file in
+# cmake/UnityExclusions.cmake where a shared name is wanted. A source with a using-directive
+# at file scope (other than of a std namespace) is compiled alone, so that the directive
+# cannot change what names mean in the sources after it.
 
 include(${CMAKE_CURRENT_LIST_DIR}/UnityExclusions.cmake)
 
@@ -25,10 +27,27 @@ function(zemra_unity target)
         return()
     endif()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZEMRA_UNITY_BATCH})
+    # g++ warns when a class of one included source derives from a class in an anonymous
+    # namespace (every fixture-based test); that is meant for headers, not for batched sources.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     get_target_property(sources ${target} SOURCES)
-    file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
     foreach(source ${sources})
-        if("${dir}/${source}" IN_LIST ZEMRA_UNITY_EXCLUSIONS)
+        if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(cpp|c)$")
+            continue()
+        endif()
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+        set(alone OFF)
+        if(relative IN_LIST ZEMRA_UNITY_EXCLUSIONS)
+            set(alone ON)
+        elseif(EXISTS ${path})
+            file(STRINGS ${path} directives REGEX "^using namespace ")
+            list(FILTER directives EXCLUDE REGEX "^using namespace std(::[A-Za-z_:]+)?;")
+            if(directives)
+                set(alone ON)
+            endif()
+        endif()
+        if(alone)
             set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
         endif()
     endforeach()
