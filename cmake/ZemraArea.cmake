@@ -11,7 +11,7 @@
 #   zemra_benchmark(NAME <target> SOURCES ... [DEPS ...])
 #       A Google Benchmark executable (release configuration only).
 #
-# With ZEMRA_UNITY (on in the debug and fuzz presets) libraries and test executables compile
+# With ZEMRA_UNITY (on in the debug preset) libraries and test executables compile
 # their sources in batches of ZEMRA_UNITY_BATCH files. Names at file scope (anonymous
 # namespaces, statics, macros) then share a translation unit with the other files of the
 # batch: give them distinct names (scripts/check-unity lists the clashes), or list the file in
