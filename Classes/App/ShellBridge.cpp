@@ -29,7 +29,7 @@ struct BridgeState
     int feedbackRequests = 0;
 };
 
-BridgeState& State()
+BridgeState& GlobalBridgeState()
 {
     static BridgeState state;
     return state;
@@ -131,10 +131,10 @@ extern "C" void executePulginsEvent(const char* parameters)
         Purchase(argument);
         return;
     case kEventCopyText:
-        State().clipboard = argument;
+        GlobalBridgeState().clipboard = argument;
         return;
     case kEventGetText:
-        Answer(kGlobalPanel, "GetRoomNum", State().clipboard);
+        Answer(kGlobalPanel, "GetRoomNum", GlobalBridgeState().clipboard);
         return;
     default:
         LogString(("executePulginsEvent: event " + number + " is not handled on this platform").c_str());
@@ -149,7 +149,7 @@ extern "C" void Pay(const char* order)
 extern "C" void UMiOSFeedback()
 {
     // There is no feedback service here: the request is counted so the shell can show it.
-    ++State().feedbackRequests;
+    ++GlobalBridgeState().feedbackRequests;
 }
 
 extern "C" void GetiOSUUID()
@@ -170,15 +170,15 @@ extern "C" void GetiOSUUID()
 
 const std::string& GetShellClipboardText()
 {
-    return State().clipboard;
+    return GlobalBridgeState().clipboard;
 }
 
 int GetFeedbackScreenRequestCount()
 {
-    return State().feedbackRequests;
+    return GlobalBridgeState().feedbackRequests;
 }
 
 void ResetShellBridgeForTests()
 {
-    State() = BridgeState();
+    GlobalBridgeState() = BridgeState();
 }

@@ -12,11 +12,11 @@
 namespace
 {
 std::vector<MessageIdentifier*>* gRegistered = nullptr;
-MessageHandler* gTable = nullptr;
+MessageHandler* gMessageTable = nullptr;
 std::vector<MessageForwarder>* gPending = nullptr;
 int32_t gLargestComponentClassId = 0;
 
-struct CStringLess
+struct MessageNameLess
 {
     bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) < 0; }
 };
@@ -194,13 +194,13 @@ void MessageHandler::HandleMessage(Object* receiver, int32_t classId, int32_t me
 
 void InitMessageHandlerTable()
 {
-    delete gTable;
-    gTable = new MessageHandler();
+    delete gMessageTable;
+    gMessageTable = new MessageHandler();
     delete gPending;
     gPending = new std::vector<MessageForwarder>();
     gLargestComponentClassId = 0;
 
-    std::map<const char*, MessageIdentifier*, CStringLess> byName;
+    std::map<const char*, MessageIdentifier*, MessageNameLess> byName;
     for (MessageIdentifier* record : GetRegisteredMessages())
     {
         if (record->options & kNotNumbered)
@@ -219,19 +219,19 @@ void InitMessageHandlerTable()
         if (first.options != record->options)
             ErrorString(std::string("There are conflicting options of the message: ") + record->name);
     }
-    gTable->messages.resize(byName.size());
+    gMessageTable->messages.resize(byName.size());
     int32_t counter = 0;
     for (const auto& [name, record] : byName)
     {
-        gTable->nameToId[name] = counter;
-        gTable->messages[static_cast<size_t>(counter)] = *record;
-        gTable->messages[static_cast<size_t>(counter)].messageId = counter;
+        gMessageTable->nameToId[name] = counter;
+        gMessageTable->messages[static_cast<size_t>(counter)] = *record;
+        gMessageTable->messages[static_cast<size_t>(counter)].messageId = counter;
         ++counter;
     }
     for (MessageIdentifier* record : GetRegisteredMessages())
     {
-        auto it = gTable->nameToId.find(record->name);
-        if (it != gTable->nameToId.end() && !(record->options & kNotNumbered))
+        auto it = gMessageTable->nameToId.find(record->name);
+        if (it != gMessageTable->nameToId.end() && !(record->options & kNotNumbered))
             record->messageId = it->second;
     }
 }
@@ -254,7 +254,7 @@ void RegisterDynamicMessageHandler(int32_t classId, MessageHandlerFunction gener
 
 void BuildMessageHandlerTable()
 {
-    if (gTable == nullptr)
+    if (gMessageTable == nullptr)
         InitMessageHandlerTable();
     if (gPending == nullptr)
         gPending = new std::vector<MessageForwarder>();
@@ -271,7 +271,7 @@ void BuildMessageHandlerTable()
             (*gPending)[static_cast<size_t>(i)].AddBaseMessages((*gPending)[static_cast<size_t>(a)]);
     }
 
-    MessageHandler& table = *gTable;
+    MessageHandler& table = *gMessageTable;
     table.forwarders = *gPending;
     table.messageCount = static_cast<int32_t>(table.messages.size());
     table.classCount = classCount;
@@ -310,8 +310,8 @@ void BuildMessageHandlerTable()
 
 void CleanupMessageHandlerTable()
 {
-    delete gTable;
-    gTable = nullptr;
+    delete gMessageTable;
+    gMessageTable = nullptr;
     delete gPending;
     gPending = nullptr;
     gLargestComponentClassId = 0;
@@ -319,37 +319,40 @@ void CleanupMessageHandlerTable()
 
 MessageHandler* GetMessageHandlerTable()
 {
-    return gTable;
+    return gMessageTable;
 }
 
 const char* GetMessageName(int32_t messageId)
 {
-    if (gTable == nullptr || messageId < 0 || static_cast<size_t>(messageId) >= gTable->messages.size())
+    if (gMessageTable == nullptr || messageId < 0 ||
+        static_cast<size_t>(messageId) >= gMessageTable->messages.size())
         return nullptr;
-    return gTable->messages[static_cast<size_t>(messageId)].name;
+    return gMessageTable->messages[static_cast<size_t>(messageId)].name;
 }
 
 int32_t GetMessageParameterClassId(int32_t messageId)
 {
-    if (gTable == nullptr || messageId < 0 || static_cast<size_t>(messageId) >= gTable->messages.size())
+    if (gMessageTable == nullptr || messageId < 0 ||
+        static_cast<size_t>(messageId) >= gMessageTable->messages.size())
         return 0;
-    return gTable->messages[static_cast<size_t>(messageId)].parameterClassId;
+    return gMessageTable->messages[static_cast<size_t>(messageId)].parameterClassId;
 }
 
 MessageIdentifier GetMessageRecord(int32_t messageId)
 {
-    if (gTable == nullptr || messageId < 0 || static_cast<size_t>(messageId) >= gTable->messages.size())
+    if (gMessageTable == nullptr || messageId < 0 ||
+        static_cast<size_t>(messageId) >= gMessageTable->messages.size())
         return MessageIdentifier();
-    return gTable->messages[static_cast<size_t>(messageId)];
+    return gMessageTable->messages[static_cast<size_t>(messageId)];
 }
 
 void SendMessageToObject(Object& object, const MessageIdentifier& message, MessageData& data)
 {
-    if (gTable == nullptr)
+    if (gMessageTable == nullptr)
         return;
     const int32_t classId = object.GetCachedClassID();
-    if (gTable->HasMessageBit(classId, message.messageId))
-        gTable->HandleMessage(&object, classId, message.messageId, data);
+    if (gMessageTable->HasMessageBit(classId, message.messageId))
+        gMessageTable->HandleMessage(&object, classId, message.messageId, data);
 }
 
 void Object::SendMessage(const MessageIdentifier& message, MessageData& data)

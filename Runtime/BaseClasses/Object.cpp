@@ -19,7 +19,7 @@
 
 namespace
 {
-InstanceIdTable* gTable = nullptr;
+InstanceIdTable* gInstanceIdTable = nullptr;
 int32_t gInstanceIdCounter = -10;
 int32_t gDisallowImmediateDestroy = 0;
 
@@ -251,11 +251,11 @@ void Object::CleanupBeforeDelete()
     }
     {
         ObjectTableLock lock;
-        if (gTable != nullptr && m_InstanceID != 0)
+        if (gInstanceIdTable != nullptr && m_InstanceID != 0)
         {
             // Erase only this object's own entry: a second object registered under the
             // same ID was never inserted and must not take the first one's entry with it.
-            gTable->Erase(m_InstanceID, this);
+            gInstanceIdTable->Erase(m_InstanceID, this);
         }
     }
     m_InstanceID = 0;
@@ -300,37 +300,37 @@ void UnlockObjectTable()
 
 void CreateInstanceIdTable()
 {
-    if (gTable != nullptr)
+    if (gInstanceIdTable != nullptr)
         return;
     // The table object under "BaseObject", its buckets under "STL".
     void* memory = MemoryAllocate(sizeof(InstanceIdTable), alignof(InstanceIdTable), kMemBaseObject, 0,
                                   __FILE__, __LINE__);
     if (memory != nullptr)
-        gTable = new (memory) InstanceIdTable(kInitialExpectedObjects);
+        gInstanceIdTable = new (memory) InstanceIdTable(kInitialExpectedObjects);
 }
 
 void DestroyInstanceIdTable()
 {
-    if (gTable == nullptr)
+    if (gInstanceIdTable == nullptr)
         return;
-    gTable->~InstanceIdTable();
-    MemoryFree(gTable, kMemBaseObject);
-    gTable = nullptr;
+    gInstanceIdTable->~InstanceIdTable();
+    MemoryFree(gInstanceIdTable, kMemBaseObject);
+    gInstanceIdTable = nullptr;
 }
 
 bool InstanceIdTableExists()
 {
-    return gTable != nullptr;
+    return gInstanceIdTable != nullptr;
 }
 
 size_t GetInstanceIdTableBucketCount()
 {
-    return gTable != nullptr ? gTable->BucketCount() : 0;
+    return gInstanceIdTable != nullptr ? gInstanceIdTable->BucketCount() : 0;
 }
 
 size_t GetInstanceIdTableSize()
 {
-    return gTable != nullptr ? gTable->Size() : 0;
+    return gInstanceIdTable != nullptr ? gInstanceIdTable->Size() : 0;
 }
 
 int32_t AllocateRunTimeInstanceIdNoLock()
@@ -347,18 +347,18 @@ Object* AssignInstanceId(Object* object)
     InsertInstanceIdNoLock(object);
     // Run-time IDs count down by 2 and a run of four shares one line of buckets: the line
     // of the next run is fetched one run ahead, so a create does not wait for it.
-    if (gTable != nullptr)
-        __builtin_prefetch(
-            gTable->HomeEntry(gInstanceIdCounter - 2 * static_cast<int32_t>(InstanceIdTable::kGroupSize)));
+    if (gInstanceIdTable != nullptr)
+        __builtin_prefetch(gInstanceIdTable->HomeEntry(
+            gInstanceIdCounter - 2 * static_cast<int32_t>(InstanceIdTable::kGroupSize)));
     return object;
 }
 
 void InsertInstanceIdNoLock(Object* object)
 {
-    if (gTable == nullptr)
+    if (gInstanceIdTable == nullptr)
         return;
     // An existing entry stays: the first object keeps the ID.
-    gTable->Insert(object->GetInstanceID(), object);
+    gInstanceIdTable->Insert(object->GetInstanceID(), object);
 }
 
 void InsertInstanceIdLocked(Object* object)
@@ -393,9 +393,9 @@ void SetInstanceIdCounterForTests(int32_t value)
 
 Object* FindObjectNoLock(int32_t instanceId)
 {
-    if (gTable == nullptr)
+    if (gInstanceIdTable == nullptr)
         return nullptr;
-    return gTable->Find(instanceId);
+    return gInstanceIdTable->Find(instanceId);
 }
 
 Object* FindObjectThreadSafe(int32_t instanceId)
@@ -471,11 +471,11 @@ namespace
 template <class Output, class Take>
 int32_t CollectObjectsOfClassId(int32_t classId, std::vector<Output>* out, bool sorted, Take take)
 {
-    if (gTable == nullptr)
+    if (gInstanceIdTable == nullptr)
         return 0;
     const size_t start = out != nullptr ? out->size() : 0;
     int32_t found = 0;
-    gTable->ForEach(
+    gInstanceIdTable->ForEach(
         [&](const InstanceIdTable::Entry& entry)
         {
             if (!IsDerivedFrom(entry.object->GetCachedClassID(), classId))

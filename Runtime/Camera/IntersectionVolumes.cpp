@@ -32,7 +32,7 @@ Vector3f ProjectPoint(const Matrix4x4f& m, const Vector3f& p)
     return m.MultiplyPoint3(p) * inv;
 }
 
-float Axis(const Vector3f& v, int k)
+float AxisValue(const Vector3f& v, int k)
 {
     return k == 0 ? v.x : (k == 1 ? v.y : v.z);
 }
@@ -270,10 +270,10 @@ void ClipFrustumToBoxAndExtrude(const Vector3f corners[kFrustumCornerCount], con
             bool hit = true;
             for (int k = 0; k < 3 && hit; ++k)
             {
-                const float d = -Axis(direction, k);
-                const float p = Axis(point, k);
-                const float lo = Axis(box.m_Min, k);
-                const float hi = Axis(box.m_Max, k);
+                const float d = -AxisValue(direction, k);
+                const float p = AxisValue(point, k);
+                const float lo = AxisValue(box.m_Min, k);
+                const float hi = AxisValue(box.m_Max, k);
                 if (std::fabs(d) <= 1e-10f)
                 {
                     hit = p >= lo && p <= hi;

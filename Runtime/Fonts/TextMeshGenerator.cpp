@@ -27,7 +27,7 @@ std::vector<std::unique_ptr<TextMeshGenerator>>& Cache()
     return *cache;
 }
 
-float Round(float v)
+float RoundHalfUp(float v)
 {
     return std::floor(v + 0.5f);
 }
@@ -125,7 +125,7 @@ void TextMeshGenerator::Generate()
 Vector2f TextMeshGenerator::GetTextOffset(const TextRect& rect) const
 {
     const bool snap = m_Settings.pixelCorrect;
-    auto r = [snap](float v) { return snap ? Round(v) : v; };
+    auto r = [snap](float v) { return snap ? RoundHalfUp(v) : v; };
     const float x = r(rect.x), y = r(rect.y), width = r(rect.width), height = r(rect.height);
     const float h = r(m_Rect.height);
     const float middle = (2.0f * y + height - h) / 2.0f;

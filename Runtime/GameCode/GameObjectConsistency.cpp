@@ -15,7 +15,7 @@ namespace Zemra
 {
 namespace
 {
-bool IsTransformKind(int32_t classId)
+bool IsTransformKindToRepair(int32_t classId)
 {
     return classId == ClassID(Transform) || classId == ClassID(RectTransform);
 }
@@ -86,7 +86,7 @@ void GameObject::EnsureSingleTransformFirst(bool preferPlainTransform, bool forc
     bool mixed = false;
     for (int i = 0; i < GetComponentCount();)
     {
-        if (!IsTransformKind(m_Component[i].first))
+        if (!IsTransformKindToRepair(m_Component[i].first))
         {
             ++i;
             continue;

@@ -31,7 +31,7 @@ const std::string& EmptyString()
     return empty;
 }
 
-TagTables& Tables()
+TagTables& TagTablesOfProcess()
 {
     if (gTags == nullptr)
         TagManager::StaticInitialize();
@@ -122,7 +122,7 @@ const std::string& TagManager::LayerToString(uint32_t layer)
 
 void TagManager::RegisterTag(uint32_t tag, const std::string& name)
 {
-    TagTables& tables = Tables();
+    TagTables& tables = TagTablesOfProcess();
     if (!tables.tagNumbers.emplace(name, static_cast<int32_t>(tag)).second && !name.empty())
         LogRegistration("Default GameObject Tag: " + name + " already registered");
     if (!tables.tagNames.emplace(tag, name).second)
@@ -133,7 +133,7 @@ void TagManager::RegisterLayer(uint32_t layer, const std::string& name)
 {
     if (layer >= kLayerCount)
         return;
-    TagTables& tables = Tables();
+    TagTables& tables = TagTablesOfProcess();
     if (!tables.layerNumbers.emplace(name, static_cast<int32_t>(layer)).second && !name.empty())
         LogRegistration("Default GameObject BitMask: " + name + " already registered");
     if (!tables.layerNames[layer].empty())
@@ -144,7 +144,7 @@ void TagManager::RegisterLayer(uint32_t layer, const std::string& name)
 
 void TagManager::RegisterDefaultTagsAndLayers()
 {
-    TagTables& tables = Tables();
+    TagTables& tables = TagTablesOfProcess();
     tables.tagNames.clear();
     tables.tagNumbers.clear();
     tables.layerNumbers.clear();

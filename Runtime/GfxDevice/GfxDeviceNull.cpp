@@ -3,7 +3,7 @@
 
 namespace
 {
-constexpr float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+constexpr float kNullIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 class NullVBO : public BufferedVBO
 {
@@ -51,9 +51,9 @@ private:
 
 NullGfxDevice::NullGfxDevice()
 {
-    std::memcpy(m_World, kIdentity, sizeof(m_World));
-    std::memcpy(m_View, kIdentity, sizeof(m_View));
-    std::memcpy(m_Projection, kIdentity, sizeof(m_Projection));
+    std::memcpy(m_World, kNullIdentity, sizeof(m_World));
+    std::memcpy(m_View, kNullIdentity, sizeof(m_View));
+    std::memcpy(m_Projection, kNullIdentity, sizeof(m_Projection));
     m_Renderer = kGfxRendererNone;
 }
 

@@ -40,7 +40,7 @@ constexpr int kLocationChannels[kAttribLocationCount] = {kShaderChannelVertex,
 constexpr int kImmediateBatchVertices = 2044;
 constexpr int kImmediateQuadIndexQuads = 16380;
 
-const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const float kIdentityGL[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 void Transpose(const float* in, float* out)
 {
@@ -263,7 +263,7 @@ void GfxDeviceGLES::TextureMatrix(int unit, const float worldView[16], float out
     const TextureUnitCacheGLES& cache = m_State.textures[unit];
     const int mode = std::max(cache.texGen, 0); // -1: never bound, reads as no texgen
     if (unit >= m_State.unitsInUse)
-        std::copy(kIdentity, kIdentity + 16, out);
+        std::copy(kIdentityGL, kIdentityGL + 16, out);
     else if (mode == 3)
     {
         // Eye-linear: the generated coordinates are the eye-space position.
@@ -284,7 +284,7 @@ void GfxDeviceGLES::TextureMatrix(int unit, const float worldView[16], float out
     {
         if (mode > 5)
             ErrorString(FormatString("Unknown TexGen mode %d", mode));
-        const float* matrix = cache.identityMatrix ? kIdentity : cache.texMatrix;
+        const float* matrix = cache.identityMatrix ? kIdentityGL : cache.texMatrix;
         std::copy(matrix, matrix + 16, out);
     }
 }

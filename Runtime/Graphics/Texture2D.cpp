@@ -30,7 +30,7 @@ std::vector<Texture2D*>& DeferredUploads()
     return s_List;
 }
 
-bool IsPowerOfTwoOrZero(int32_t value)
+bool IsPowerOfTwoOrZero2D(int32_t value)
 {
     return (value & (value - 1)) == 0;
 }
@@ -132,7 +132,7 @@ bool Texture2D::IsNPOTUploadAllowed() const
 
 void Texture2D::UpdatePOTStatus()
 {
-    m_IsPowerOfTwo = IsPowerOfTwoOrZero(m_Width) && IsPowerOfTwoOrZero(m_Height);
+    m_IsPowerOfTwo = IsPowerOfTwoOrZero2D(m_Width) && IsPowerOfTwoOrZero2D(m_Height);
     if (!m_IsPowerOfTwo && !m_MipMap && GetGraphicsCaps().npot == 1)
         m_TextureSettings.m_WrapMode = 1;
 }

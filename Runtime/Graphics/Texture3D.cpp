@@ -14,7 +14,7 @@ namespace
 {
 constexpr uint32_t kMaxVolumeEdge = 1024;
 
-bool IsPowerOfTwoOrZero(int32_t value)
+bool IsPowerOfTwoOrZero3D(int32_t value)
 {
     return (value & (value - 1)) == 0;
 }
@@ -86,7 +86,7 @@ int Texture3D::GetGLMipmapCount() const
 
 bool Texture3D::InitTexture3D(int32_t width, int32_t height, int32_t depth, int32_t format, bool mipMap)
 {
-    if (!IsPowerOfTwoOrZero(width) || !IsPowerOfTwoOrZero(height) || !IsPowerOfTwoOrZero(depth))
+    if (!IsPowerOfTwoOrZero3D(width) || !IsPowerOfTwoOrZero3D(height) || !IsPowerOfTwoOrZero3D(depth))
     {
         ErrorStringObject("Texture3D has non-power of two size", GetInstanceID());
         return false;

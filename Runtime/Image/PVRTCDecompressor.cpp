@@ -16,10 +16,10 @@ const int32_t kPunchThroughWeights[4] = {0, 4, 4, 8};
 // Channel order of unpacked colours.
 enum
 {
-    kR = 0,
-    kG = 1,
-    kB = 2,
-    kA = 3
+    kChannelR = 0,
+    kChannelG = 1,
+    kChannelB = 2,
+    kChannelA = 3
 };
 
 bool IsPowerOfTwo(int32_t x)
@@ -77,23 +77,23 @@ inline void UnpackColour(uint32_t c, bool isColourA, int32_t out[4])
 {
     if (c & 0x8000)
     {
-        out[kR] = int32_t((c >> 10) & 0x1f);
-        out[kG] = int32_t((c >> 5) & 0x1f);
-        out[kB] = isColourA ? Expand4((c >> 1) & 0xf) : int32_t(c & 0x1f);
-        out[kA] = 15;
+        out[kChannelR] = int32_t((c >> 10) & 0x1f);
+        out[kChannelG] = int32_t((c >> 5) & 0x1f);
+        out[kChannelB] = isColourA ? Expand4((c >> 1) & 0xf) : int32_t(c & 0x1f);
+        out[kChannelA] = 15;
     }
     else
     {
-        out[kA] = int32_t(((c >> 12) & 7) << 1);
-        out[kR] = Expand4((c >> 8) & 0xf);
-        out[kG] = Expand4((c >> 4) & 0xf);
+        out[kChannelA] = int32_t(((c >> 12) & 7) << 1);
+        out[kChannelR] = Expand4((c >> 8) & 0xf);
+        out[kChannelG] = Expand4((c >> 4) & 0xf);
         if (isColourA)
         {
             const uint32_t b = (c >> 1) & 7;
-            out[kB] = int32_t((b << 2) | (b >> 1));
+            out[kChannelB] = int32_t((b << 2) | (b >> 1));
         }
         else
-            out[kB] = Expand4(c & 0xf);
+            out[kChannelB] = Expand4(c & 0xf);
     }
 }
 
@@ -208,7 +208,7 @@ template <bool TwoBit> void PrepareRow(const BlockWindow& window, int32_t b, Row
 template <bool TwoBit> inline int32_t InterpolateLane(const RowInterpolation& row, int32_t lane, int32_t a)
 {
     int32_t t = row.base[lane] + a * row.step[lane];
-    if ((lane & 3) == kA)
+    if ((lane & 3) == kChannelA)
     {
         if constexpr (TwoBit)
             t >>= 1;
@@ -292,7 +292,7 @@ void DecodePVRTC(const uint8_t* source, int32_t width, int32_t height, int32_t d
                 out[c] = uint8_t((colourA * 8 + (colourB - colourA) * weight) >> 3);
             }
             if (transparent)
-                out[kA] = 0;
+                out[kChannelA] = 0;
         }
     }
 }

@@ -27,7 +27,7 @@ struct LuminanceTable
     }
 };
 
-uint8_t* RowAt(void* data, int32_t rowBytes, int32_t row)
+uint8_t* PixelRowAt(void* data, int32_t rowBytes, int32_t row)
 {
     return static_cast<uint8_t*>(data) + ptrdiff_t(rowBytes) * row;
 }
@@ -166,8 +166,8 @@ void PixelBlitter::Blit(const BlitSurface& destination, const BlitSurface& sourc
         const size_t rowCopy =
             size_t(destination.format.GetBytesPerPixel()) * size_t(std::min(destination.width, source.width));
         for (int32_t y = 0; y < rows; ++y)
-            std::memcpy(RowAt(destination.data, destination.rowBytes, y),
-                        RowAt(source.data, source.rowBytes, y), rowCopy);
+            std::memcpy(PixelRowAt(destination.data, destination.rowBytes, y),
+                        PixelRowAt(source.data, source.rowBytes, y), rowCopy);
         return;
     }
 
@@ -193,8 +193,8 @@ void PixelBlitter::Blit(const BlitSurface& destination, const BlitSurface& sourc
         args.xStep = 0x10000;
         for (int32_t y = 0; y < rows; ++y)
         {
-            args.dst = RowAt(destination.data, destination.rowBytes, y);
-            args.src = RowAt(source.data, source.rowBytes, y);
+            args.dst = PixelRowAt(destination.data, destination.rowBytes, y);
+            args.src = PixelRowAt(source.data, source.rowBytes, y);
             args.srcNext = args.src;
             pipeline.rowFunc(pipeline, args);
         }
@@ -212,10 +212,10 @@ void PixelBlitter::Blit(const BlitSurface& destination, const BlitSurface& sourc
     {
         const int32_t y = yStart + i * yStep;
         const int32_t row = y >> 16;
-        args.src = RowAt(source.data, source.rowBytes, row);
-        args.srcNext = row + 1 < source.height ? RowAt(source.data, source.rowBytes, row + 1) : args.src;
+        args.src = PixelRowAt(source.data, source.rowBytes, row);
+        args.srcNext = row + 1 < source.height ? PixelRowAt(source.data, source.rowBytes, row + 1) : args.src;
         args.yFraction = uint32_t(y) & 0xffff;
-        args.dst = RowAt(destination.data, destination.rowBytes, i);
+        args.dst = PixelRowAt(destination.data, destination.rowBytes, i);
         pipeline.rowFunc(pipeline, args);
     }
 }

@@ -10,7 +10,7 @@
 
 namespace
 {
-uint8_t* RowAt(void* data, int32_t rowBytes, int32_t row)
+uint8_t* SurfaceRowAt(void* data, int32_t rowBytes, int32_t row)
 {
     return static_cast<uint8_t*>(data) + ptrdiff_t(rowBytes) * row;
 }
@@ -113,7 +113,7 @@ void PixelBlitter::ClearSurface(const BlitSurface& surface, uint32_t colour, uin
         return;
     }
     for (int32_t y = 0; y < surface.height; ++y)
-        fill(RowAt(surface.data, surface.rowBytes, y), surface.width, value, keep);
+        fill(SurfaceRowAt(surface.data, surface.rowBytes, y), surface.width, value, keep);
 }
 
 void PixelBlitter::FlipVertically(const BlitSurface& surface)
@@ -146,7 +146,7 @@ void PixelBlitter::FlipVertically(const BlitSurface& surface)
         return;
 
     uint8_t* top = static_cast<uint8_t*>(surface.data);
-    uint8_t* bottom = RowAt(surface.data, surface.rowBytes, surface.height - 1);
+    uint8_t* bottom = SurfaceRowAt(surface.data, surface.rowBytes, surface.height - 1);
     for (int32_t i = 0, j = surface.height - 1; i < j; ++i, --j)
     {
         swap(top, bottom, count);
@@ -167,9 +167,11 @@ void PixelBlitter::BlitRegion(const BlitSurface& destination, int32_t x, int32_t
     const int32_t srcBytes = source.format.GetBytesPerPixel();
     BlitSurface dstView;
     InitSurface(dstView, overlap.width, overlap.height, destination.rowBytes, destination.format,
-                RowAt(destination.data, destination.rowBytes, overlap.y) + ptrdiff_t(overlap.x) * dstBytes);
+                SurfaceRowAt(destination.data, destination.rowBytes, overlap.y) +
+                    ptrdiff_t(overlap.x) * dstBytes);
     BlitSurface srcView;
     InitSurface(srcView, overlap.width, overlap.height, source.rowBytes, source.format,
-                RowAt(source.data, source.rowBytes, overlap.y - y) + ptrdiff_t(overlap.x - x) * srcBytes);
+                SurfaceRowAt(source.data, source.rowBytes, overlap.y - y) +
+                    ptrdiff_t(overlap.x - x) * srcBytes);
     Blit(dstView, srcView, kBlitModeNoScale);
 }

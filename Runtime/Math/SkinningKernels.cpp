@@ -35,7 +35,7 @@ inline Float4x4 BlendBones(const Matrix4x4f* matrices, const BoneInfluence4& inf
     return blended;
 }
 
-template <bool kExact> inline Float4 LoadVector3(const char* p)
+template <bool kExact> inline Float4 LoadSkinVector3(const char* p)
 {
     if constexpr (kExact)
         return Load3(reinterpret_cast<const float*>(p));
@@ -43,7 +43,7 @@ template <bool kExact> inline Float4 LoadVector3(const char* p)
         return Load4(reinterpret_cast<const float*>(p));
 }
 
-template <bool kExact> inline void StoreVector3(char* p, Float4 v)
+template <bool kExact> inline void StoreSkinVector3(char* p, Float4 v)
 {
     if constexpr (kExact)
         Store3(reinterpret_cast<float*>(p), v);
@@ -54,9 +54,10 @@ template <bool kExact> inline void StoreVector3(char* p, Float4 v)
 template <bool kNormal, bool kTangent, bool kExact>
 inline void SkinVertex(const Float4x4& m, const char* source, char* destination)
 {
-    StoreVector3<kExact>(destination, TransformPoint(m, LoadVector3<kExact>(source)));
+    StoreSkinVector3<kExact>(destination, TransformPoint(m, LoadSkinVector3<kExact>(source)));
     if constexpr (kNormal)
-        StoreVector3<kExact>(destination + 12, TransformDirection(m, LoadVector3<kExact>(source + 12)));
+        StoreSkinVector3<kExact>(destination + 12,
+                                 TransformDirection(m, LoadSkinVector3<kExact>(source + 12)));
     if constexpr (kTangent)
     {
         const Float4 t = Load4(reinterpret_cast<const float*>(source + 24));

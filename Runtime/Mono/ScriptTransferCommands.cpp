@@ -25,7 +25,7 @@ bool IsUnserializedPrimitive(int32_t code)
     return code >= 0 && code < 32 && ((kUnserializedPrimitiveMask >> code) & 1u) != 0;
 }
 
-int32_t TypeCodeOfClass(ScriptingClassPtr klass)
+int32_t TransferTypeCodeOfClass(ScriptingClassPtr klass)
 {
     return Scripting::TypeGetType(Scripting::ClassGetType(klass));
 }
@@ -127,7 +127,7 @@ void AddScriptArrayFieldCommand(const ScriptFieldInfo& info, ScriptTransferComma
     ScriptFieldInfo element = info;
     element.klass = elementClass;
     element.type = Scripting::ClassGetType(element.klass);
-    element.typeCode = TypeCodeOfClass(element.klass);
+    element.typeCode = TransferTypeCodeOfClass(element.klass);
     element.depth = info.depth + 1;
 
     ScriptTransferCommand command = FillScriptFieldCommandData(info);
@@ -241,7 +241,7 @@ bool WalkSerializableFields(ScriptTransferCommandList& list, ScriptingClassPtr w
     if (IsUnserializedPrimitive(info.typeCode))
         return false;
     if (info.typeCode == zrt::kTypeSZArray && info.klass && info.klass->GetElementClass() &&
-        IsUnserializedPrimitive(TypeCodeOfClass(info.klass->GetElementClass())))
+        IsUnserializedPrimitive(TransferTypeCodeOfClass(info.klass->GetElementClass())))
         return false;
     if (info.typeCode == zrt::kTypeClass && info.klass)
     {

@@ -51,7 +51,7 @@ void ClosestPointInPolygon2D(const dtMeshTile* tile, const dtPolygon* poly, cons
     Lerp(out, &verts[nearest * 3], &verts[((nearest + 1) % n) * 3], params[nearest]);
 }
 
-uint32_t NextPow2(uint32_t v)
+uint32_t QueryNextPow2(uint32_t v)
 {
     uint32_t p = 1;
     while (p < v)
@@ -142,7 +142,7 @@ dtResult dtNavMeshQuery::setup(const dtNavMesh* mesh, int maxNodes)
     if (maxNodes == 0)
         return kNavSuccess;
     const uint32_t quarter = static_cast<uint32_t>(maxNodes) / 4;
-    const int buckets = quarter == 0 ? 1 : static_cast<int>(NextPow2(quarter));
+    const int buckets = quarter == 0 ? 1 : static_cast<int>(QueryNextPow2(quarter));
     if (!m_NodePool.init(maxNodes, buckets) || !m_OpenList.init(maxNodes))
         return kNavFailure | kNavOutOfMemory;
     return kNavSuccess;

@@ -17,15 +17,15 @@ constexpr int kMaxWallIntervals = 16;
 // Upper bound on polygons a single ray walk visits; a walk that long has met degenerate geometry.
 constexpr int kMaxRaySteps = 65536;
 
-const float* Vertex(const dtMeshTile* tile, const dtPolygon* poly, int k)
+const float* SurfaceVertex(const dtMeshTile* tile, const dtPolygon* poly, int k)
 {
     return &tile->verts[poly->verts[k] * 3];
 }
 
-void GatherVerts(const dtMeshTile* tile, const dtPolygon* poly, float* out)
+void GatherSurfaceVerts(const dtMeshTile* tile, const dtPolygon* poly, float* out)
 {
     for (int k = 0; k < poly->vertCount; ++k)
-        Copy(&out[k * 3], Vertex(tile, poly, k));
+        Copy(&out[k * 3], SurfaceVertex(tile, poly, k));
 }
 
 bool PassesMask(const dtNavMesh& mesh, dtPolyHandle handle, uint32_t mask)
@@ -74,7 +74,7 @@ dtResult dtNavMeshQuery::slideAlongSurface(dtPolyHandle startHandle, const float
         const dtPolygon* poly;
         m_Mesh->lookupPolyUnchecked(current->id, &tile, &poly);
         float verts[kNavMaxVertsPerPoly * 3];
-        GatherVerts(tile, poly, verts);
+        GatherSurfaceVerts(tile, poly, verts);
         const int n = poly->vertCount;
         if (pointInConvexPoly(endPosition, verts, n))
         {
@@ -157,7 +157,7 @@ dtResult dtNavMeshQuery::castRay(dtPolyHandle startHandle, const float* startPos
         const dtPolygon* poly;
         m_Mesh->lookupPolyUnchecked(current, &tile, &poly);
         float verts[kNavMaxVertsPerPoly * 3];
-        GatherVerts(tile, poly, verts);
+        GatherSurfaceVerts(tile, poly, verts);
         float tmin, tmax;
         int entryEdge, exitEdge;
         const bool hit = clipSegmentByPoly2D(startPosition, endPosition, verts, poly->vertCount, &tmin, &tmax,
@@ -298,8 +298,8 @@ dtResult dtNavMeshQuery::castRayWithCost(dtPolyHandle startHandle, const float* 
         const int n = poly->vertCount;
         for (int i = 0, j = n - 1; i < n; j = i++)
         {
-            const float* first = Vertex(tile, poly, j);
-            const float* second = Vertex(tile, poly, i);
+            const float* first = SurfaceVertex(tile, poly, j);
+            const float* second = SurfaceVertex(tile, poly, i);
             const float c1 = c(first), c2 = c(second);
             const bool leaves = (c1 > 0.0001f && c2 <= 0.0f) || (c1 >= 0.0f && c2 < -0.0001f);
             if (!leaves || lengthSqr == 0.0f)
@@ -421,7 +421,7 @@ dtResult dtNavMeshQuery::collectLocalNeighbourhood(dtPolyHandle startHandle, con
             node->parentAndState = dtNode::kClosed | m_SmallPool.indexPlusOne(current);
 
             float targetVerts[kNavMaxVertsPerPoly * 3];
-            GatherVerts(targetTile, targetPoly, targetVerts);
+            GatherSurfaceVerts(targetTile, targetPoly, targetVerts);
             bool overlaps = false;
             for (int k = 0; k < count && !overlaps; ++k)
             {
@@ -440,7 +440,7 @@ dtResult dtNavMeshQuery::collectLocalNeighbourhood(dtPolyHandle startHandle, con
                 const dtPolygon* otherPoly;
                 m_Mesh->lookupPolyUnchecked(outHandles[k], &otherTile, &otherPoly);
                 float otherVerts[kNavMaxVertsPerPoly * 3];
-                GatherVerts(otherTile, otherPoly, otherVerts);
+                GatherSurfaceVerts(otherTile, otherPoly, otherVerts);
                 overlaps =
                     polysOverlap2D(targetVerts, targetPoly->vertCount, otherVerts, otherPoly->vertCount);
             }
@@ -494,8 +494,8 @@ dtResult dtNavMeshQuery::polyWallSegments(dtPolyHandle handle, const dtQueryFilt
     const int n = poly->vertCount;
     for (int i = 0, j = n - 1; i < n; j = i++)
     {
-        const float* va = Vertex(tile, poly, j);
-        const float* vb = Vertex(tile, poly, i);
+        const float* va = SurfaceVertex(tile, poly, j);
+        const float* vb = SurfaceVertex(tile, poly, i);
         const uint16_t code = poly->neis[j];
         if ((code & kNavExternalLink) != 0)
         {

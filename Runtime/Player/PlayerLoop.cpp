@@ -39,7 +39,7 @@ struct PlayerState
     PlayerShellHooks shell;
 };
 
-PlayerState& State()
+PlayerState& PlayerLoopState()
 {
     static PlayerState state;
     return state;
@@ -62,8 +62,8 @@ private:
 class LoopRunningGuard
 {
 public:
-    LoopRunningGuard() { State().loopRunning = true; }
-    ~LoopRunningGuard() { State().loopRunning = false; }
+    LoopRunningGuard() { PlayerLoopState().loopRunning = true; }
+    ~LoopRunningGuard() { PlayerLoopState().loopRunning = false; }
     LoopRunningGuard(const LoopRunningGuard&) = delete;
     LoopRunningGuard& operator=(const LoopRunningGuard&) = delete;
 };
@@ -105,7 +105,7 @@ void SendMouseEvents()
 
 void RunFixedSteps(Zemra::TimeManager* time, bool playing)
 {
-    PlayerFrameStats& stats = State().frameStats;
+    PlayerFrameStats& stats = PlayerLoopState().frameStats;
     int32_t steps = 0;
     while (time != nullptr && time->StepFixedTime())
     {
@@ -147,23 +147,23 @@ void Present()
 {
     GetGfxDevice().PresentFrame(nullptr);
     PresentFrameIOS();
-    State().frameStats = PlayerFrameStats();
+    PlayerLoopState().frameStats = PlayerFrameStats();
 }
 } // namespace
 
 void SetPlayerShellHooks(const PlayerShellHooks& hooks)
 {
-    State().shell = hooks;
+    PlayerLoopState().shell = hooks;
 }
 
 const PlayerShellHooks& GetPlayerShellHooks()
 {
-    return State().shell;
+    return PlayerLoopState().shell;
 }
 
 bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHook)
 {
-    PlayerState& state = State();
+    PlayerState& state = PlayerLoopState();
     if (state.loopRunning)
     {
         ErrorString("PlayerLoop called recursively!");
@@ -329,12 +329,12 @@ void PlayerRender()
 
 PlayerFrameStats* GetFrameStats()
 {
-    return &State().frameStats;
+    return &PlayerLoopState().frameStats;
 }
 
 void PresentFrameIOS()
 {
-    const PlayerFrameStats& player = State().frameStats;
+    const PlayerFrameStats& player = PlayerLoopState().frameStats;
     ZemraFrameStats record{};
     record.fixedBehaviourTicks = player.fixedBehaviourTicks;
     record.physicsTicks = player.physicsTicks;
@@ -359,13 +359,13 @@ void PresentFrameIOS()
         record.batchedDrawCalls = frame.batchedDrawCalls;
         record.batchedTriangles = frame.batchedTriangles;
     }
-    if (State().shell.presentFrame != nullptr)
-        State().shell.presentFrame(&record);
+    if (PlayerLoopState().shell.presentFrame != nullptr)
+        PlayerLoopState().shell.presentFrame(&record);
 }
 
 void SetPlayerPause(int32_t state)
 {
-    PlayerState& player = State();
+    PlayerState& player = PlayerLoopState();
     if (state == player.pauseState || Zemra::GetBuildSettingsPtr() == nullptr)
         return;
     if (Zemra::TimeManager* time = Zemra::GetTimeManagerPtr())
@@ -391,17 +391,17 @@ void SetPlayerPause(int32_t state)
 
 int32_t GetPlayerPause()
 {
-    return State().pauseState;
+    return PlayerLoopState().pauseState;
 }
 
 void SetPlayerPauseState(int32_t state)
 {
-    State().pauseState = state;
+    PlayerLoopState().pauseState = state;
 }
 
 void SendApplicationFocus(bool focused)
 {
-    PlayerState& player = State();
+    PlayerState& player = PlayerLoopState();
     Zemra::BuildSettings* build = Zemra::GetBuildSettingsPtr();
     if (build == nullptr)
         return;
@@ -418,14 +418,14 @@ void SendApplicationFocus(bool focused)
 
 int32_t GetTargetFrameRate()
 {
-    return State().targetFrameRate;
+    return PlayerLoopState().targetFrameRate;
 }
 
 void SetTargetFrameRate(int32_t rate)
 {
-    State().targetFrameRate = rate;
-    if (State().shell.framerateChanged != nullptr)
-        State().shell.framerateChanged(rate);
+    PlayerLoopState().targetFrameRate = rate;
+    if (PlayerLoopState().shell.framerateChanged != nullptr)
+        PlayerLoopState().shell.framerateChanged(rate);
 }
 
 bool IsScreenshotRequested()
@@ -437,7 +437,7 @@ void UpdateCaptureScreenshot() {}
 
 int32_t GetPlayerFrameIndex()
 {
-    return State().frameIndex;
+    return PlayerLoopState().frameIndex;
 }
 
 bool IsQuitRequested()
@@ -448,7 +448,7 @@ bool IsQuitRequested()
 
 void ResetPlayerLoopState()
 {
-    const PlayerShellHooks shell = State().shell;
-    State() = PlayerState();
-    State().shell = shell;
+    const PlayerShellHooks shell = PlayerLoopState().shell;
+    PlayerLoopState() = PlayerState();
+    PlayerLoopState().shell = shell;
 }

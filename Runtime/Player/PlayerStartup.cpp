@@ -53,7 +53,7 @@ struct StartupState
     bool createdGfxDevice = false;
 };
 
-StartupState& State()
+StartupState& GlobalStartupState()
 {
     static StartupState state;
     return state;
@@ -61,7 +61,7 @@ StartupState& State()
 
 void CheckDataFolder()
 {
-    StartupState& state = State();
+    StartupState& state = GlobalStartupState();
     state.dataFolder = state.options.dataFolder.empty() ? GetApplicationDataPath() : state.options.dataFolder;
     if (!IsFileCreated(AppendPathName(state.dataFolder, kMainData)))
     {
@@ -86,7 +86,7 @@ void ForgetDataFolder()
 
 void SetDataPaths()
 {
-    const StartupState& state = State();
+    const StartupState& state = GlobalStartupState();
     SetRelativePathBase(state.dataFolder);
     PersistentManager& manager = GetPersistentManager();
     manager.SetPathRemap("library/zemra default resources",
@@ -155,7 +155,7 @@ void StopScriptingStep()
 
 bool InitializeEngineGraphics()
 {
-    StartupState& state = State();
+    StartupState& state = GlobalStartupState();
     if (state.graphicsInitialized)
         return true;
     PrintConsole("Initialize engine version: %s\n", kEngineVersion);
@@ -199,7 +199,7 @@ void StartGraphics()
 
 void StopGraphics()
 {
-    StartupState& state = State();
+    StartupState& state = GlobalStartupState();
     if (IsGfxDevicePresent())
         GetGfxDevice().FinishRendering();
     if (GetJobScheduler() != nullptr)
@@ -255,7 +255,7 @@ bool RegisterAndRun(const PlayerStartupOptions& options, StartupLevel upTo)
 
 void RegisterPlayerStartup(const PlayerStartupOptions& options)
 {
-    State().options = options;
+    GlobalStartupState().options = options;
     StartupDriver::Register(StartupLevel::Core, "player data folder", &CheckDataFolder, &ForgetDataFolder);
     if (options.memoryManager)
         RegisterMemoryManagerStartup();

@@ -29,7 +29,7 @@ bool IsSharedDefault(const RuntimeShader* shader)
 }
 
 // The hide-and-don't-save flags (1, 4 and 8): such shaders never replace an earlier match.
-constexpr uint32_t kHideAndDontSave = 1 | 4 | 8;
+constexpr uint32_t kShaderHideAndDontSave = 1 | 4 | 8;
 } // namespace
 
 Shader::Shader(MemoryLabel label, ObjectCreationMode mode) : TextAsset(label, mode)
@@ -256,7 +256,7 @@ Shader* Shader::GetDefault()
     auto* shader = static_cast<Shader*>(CreateObjectByClassId(ClassID(Shader), 0, kMemShader, CreateDefault));
     if (!shader)
         return nullptr;
-    shader->SetHideFlags(kHideAndDontSave);
+    shader->SetHideFlags(kShaderHideAndDontSave);
     shader->SetScriptString(text);
     // The asset wraps the shared default rather than building a second copy of it.
     shader->m_RuntimeShader = shared;
@@ -327,7 +327,7 @@ Shader* ScriptMapper::FindShaderInMap(const std::string& name)
         if (!object || !object->IsDerivedFromClassID(ClassID(Shader)))
             continue;
         // Hide-and-don't-save shaders (the engine's own copies) never replace an earlier match.
-        if (!found || (object->GetHideFlags() & kHideAndDontSave) != kHideAndDontSave)
+        if (!found || (object->GetHideFlags() & kShaderHideAndDontSave) != kShaderHideAndDontSave)
             found = static_cast<Shader*>(object);
     }
     return found;

@@ -7,7 +7,7 @@
 
 namespace
 {
-std::atomic<SendMessageScripts*> gScripts{nullptr};
+std::atomic<SendMessageScripts*> gQueuedScripts{nullptr};
 
 std::string TextOrEmpty(const char* text)
 {
@@ -17,12 +17,12 @@ std::string TextOrEmpty(const char* text)
 
 void SetSendMessageScripts(SendMessageScripts* scripts)
 {
-    gScripts.store(scripts, std::memory_order_release);
+    gQueuedScripts.store(scripts, std::memory_order_release);
 }
 
 SendMessageScripts* GetSendMessageScripts()
 {
-    return gScripts.load(std::memory_order_acquire);
+    return gQueuedScripts.load(std::memory_order_acquire);
 }
 
 bool SendMessageToScripts(SendMessageScripts& scripts, int32_t gameObject, const std::string& method,

@@ -16,7 +16,7 @@ struct EmulationState
     int heldCount = 0;
     Vector2f average;
 };
-EmulationState gState;
+EmulationState gTouchState;
 
 bool IsHeld(const ShellTouch& touch)
 {
@@ -48,7 +48,7 @@ void SetTouchMouseInput(TouchMouseInput* input)
 
 void ResetTouchToMouseStateForTests()
 {
-    gState = EmulationState();
+    gTouchState = EmulationState();
 }
 
 void SimulateMouseWithTouches()
@@ -62,10 +62,10 @@ void SimulateMouseWithTouches()
     if (input.GetMouseFromTouches())
     {
         for (int button = 0; button < 3; ++button)
-            if (button < held || button < gState.heldCount)
+            if (button < held || button < gTouchState.heldCount)
                 input.SetKeyState(kMouse0KeyCode + button, button < held);
     }
-    gState.heldCount = held;
+    gTouchState.heldCount = held;
 
     Vector2f sum;
     int updated = 0;
@@ -83,9 +83,9 @@ void SimulateMouseWithTouches()
     {
         const Vector2f average = sum * (1.0f / static_cast<float>(updated));
         input.SetMousePosition(average);
-        const Vector2f delta = average - gState.average;
+        const Vector2f delta = average - gTouchState.average;
         input.SetMouseDelta(Vector4f(delta.x, delta.y, 0.0f, 0.0f));
-        gState.average = average;
+        gTouchState.average = average;
     }
 
     const bool nowHeld[2] = {held > 0, held > 1};
@@ -107,7 +107,7 @@ void SimulateMouseWithTouches()
         move.type = GuiMouseEventType::kMouseMove;
         move.button = 0;
         for (int finger = 0; finger < 2; ++finger)
-            if (nowHeld[finger] && gState.touchHeld[finger])
+            if (nowHeld[finger] && gTouchState.touchHeld[finger])
             {
                 move.type = GuiMouseEventType::kMouseDrag;
                 move.button = finger;
@@ -117,8 +117,8 @@ void SimulateMouseWithTouches()
 
     for (int finger = 0; finger < 2; ++finger)
     {
-        if (nowHeld[finger] != gState.touchHeld[finger])
+        if (nowHeld[finger] != gTouchState.touchHeld[finger])
             QueueButtonEvent(input, pattern, finger, nowHeld[finger]);
-        gState.touchHeld[finger] = nowHeld[finger];
+        gTouchState.touchHeld[finger] = nowHeld[finger];
     }
 }

@@ -10,7 +10,7 @@
 namespace AudioKit
 {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using SoundGuard = std::lock_guard<std::recursive_mutex>;
 
 namespace
 {
@@ -75,7 +75,7 @@ Result System::CreateStream(const char* nameOrData, uint32_t mode, CreateSoundIn
 Result System::CreateSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SoundGuard guard(s->lock);
     return s->CreateSoundImpl(nameOrData, mode, info, sound);
 }
 
@@ -256,7 +256,7 @@ Result Sound::Release()
 {
     auto* snd = static_cast<SoundImpl*>(this);
     SystemImpl* s = snd->system;
-    Guard guard(s->lock);
+    SoundGuard guard(s->lock);
     s->ReleaseSound(snd);
     return kResultOk;
 }
@@ -264,7 +264,7 @@ Result Sound::Release()
 Result Sound::GetDefaults(float* frequency, int* priority)
 {
     auto* snd = static_cast<SoundImpl*>(this);
-    Guard guard(snd->system->lock);
+    SoundGuard guard(snd->system->lock);
     if (frequency != nullptr)
         *frequency = snd->defaultFrequency;
     if (priority != nullptr)
@@ -275,7 +275,7 @@ Result Sound::GetDefaults(float* frequency, int* priority)
 Result Sound::SetDefaults(float frequency, int priority)
 {
     auto* snd = static_cast<SoundImpl*>(this);
-    Guard guard(snd->system->lock);
+    SoundGuard guard(snd->system->lock);
     if (!std::isfinite(frequency))
         return kResultInvalidFloat;
     if (frequency <= 0 || priority < 0 || priority > 256)
@@ -288,7 +288,7 @@ Result Sound::SetDefaults(float frequency, int priority)
 Result Sound::GetLength(unsigned int* length, TimeUnit unit)
 {
     auto* snd = static_cast<SoundImpl*>(this);
-    Guard guard(snd->system->lock);
+    SoundGuard guard(snd->system->lock);
     if (length == nullptr)
         return kResultInvalidParam;
     uint64_t frames = snd->lengthFrames;
@@ -311,7 +311,7 @@ Result Sound::GetLength(unsigned int* length, TimeUnit unit)
 Result Sound::GetFormat(SoundType* type, SoundFormat* format, int* channels, int* bits)
 {
     auto* snd = static_cast<SoundImpl*>(this);
-    Guard guard(snd->system->lock);
+    SoundGuard guard(snd->system->lock);
     if (type != nullptr)
         *type = snd->type;
     if (format != nullptr)
@@ -326,7 +326,7 @@ Result Sound::GetFormat(SoundType* type, SoundFormat* format, int* channels, int
 Result Sound::SetMode(uint32_t mode)
 {
     auto* snd = static_cast<SoundImpl*>(this);
-    Guard guard(snd->system->lock);
+    SoundGuard guard(snd->system->lock);
     snd->mode = MergeChannelMode(snd->mode, mode);
     return kResultOk;
 }

@@ -10,7 +10,7 @@
 namespace AudioKit
 {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using SystemGuard = std::lock_guard<std::recursive_mutex>;
 
 namespace
 {
@@ -74,7 +74,7 @@ Result System::Close()
 {
     SystemImpl* s = Impl(this);
     {
-        Guard guard(s->lock);
+        SystemGuard guard(s->lock);
         if (!s->initialized)
             return kResultOk;
         // From here the mixer renders silence; the output is closed without the lock
@@ -83,7 +83,7 @@ Result System::Close()
     }
     s->CloseOutput();
     s->streams.Stop();
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     s->CloseImpl();
     return kResultOk;
 }
@@ -130,7 +130,7 @@ void SystemImpl::CloseImpl()
 Result System::SetOutput(OutputType type)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (s->initialized)
         return kResultInitialized;
     if (type != kOutputAutoDetect && type != kOutputNoSound && type != kOutputWavWriter &&
@@ -150,7 +150,7 @@ Result System::GetOutput(OutputType* type)
 Result System::GetNumDrivers(int* count)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (count == nullptr)
         return kResultInvalidParam;
     *count = s->QueryDriverCount();
@@ -166,7 +166,7 @@ Result System::GetDriver(int* driver)
 Result System::SetManualDriverCountForTests(int count)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (count < 0)
         return kResultInvalidParam;
     s->manualDrivers = count;
@@ -176,7 +176,7 @@ Result System::SetManualDriverCountForTests(int count)
 Result System::SetSpeakerMode(SpeakerMode mode)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (s->initialized)
         return kResultInitialized;
     if (mode < kSpeakerModeRaw || mode >= kSpeakerModeMax)
@@ -194,7 +194,7 @@ Result System::GetSpeakerMode(SpeakerMode* mode)
 Result System::SetSoftwareFormat(int sampleRate)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (s->initialized)
         return kResultInitialized;
     if (sampleRate < 8000 || sampleRate > 192000)
@@ -206,7 +206,7 @@ Result System::SetSoftwareFormat(int sampleRate)
 Result System::GetSoftwareFormat(int* sampleRate, int* outputChannels, int* maxInputChannels)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (sampleRate != nullptr)
         *sampleRate = s->sampleRate;
     if (outputChannels != nullptr)
@@ -221,7 +221,7 @@ Result System::GetSoftwareFormat(int* sampleRate, int* outputChannels, int* maxI
 Result System::SetDSPBufferSize(unsigned int length, int count)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (s->initialized)
         return kResultInitialized;
     if (length < 64 || length > 16384 || count < 2 || count > 16)
@@ -234,7 +234,7 @@ Result System::SetDSPBufferSize(unsigned int length, int count)
 Result System::GetDSPBufferSize(unsigned int* length, int* count)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (length != nullptr)
         *length = s->bufferLength;
     if (count != nullptr)
@@ -245,7 +245,7 @@ Result System::GetDSPBufferSize(unsigned int* length, int* count)
 Result System::SetStreamBufferSize(unsigned int size, TimeUnit unit)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if ((unit != kTimeUnitRawBytes && unit != kTimeUnitPCMBytes) || size < 256 || size > (64u << 20))
         return kResultInvalidParam;
     s->streamBufferBytes = size;
@@ -255,7 +255,7 @@ Result System::SetStreamBufferSize(unsigned int size, TimeUnit unit)
 Result System::SetOutputFile(const char* path)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (s->initialized)
         return kResultInitialized;
     if (path == nullptr || *path == 0)
@@ -268,7 +268,7 @@ Result System::Init(int maxChannels, uint32_t /*flags: the profiler flag opens n
                     void* /*extraDriverData*/)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (s->initialized)
         return kResultInitialized;
     if (maxChannels < 1 || maxChannels > kMaxChannelLimit)
@@ -324,7 +324,7 @@ Result System::Set3DRolloffCallback(RolloffCallback callback)
 Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (!std::isfinite(dopplerScale) || !std::isfinite(distanceFactor) || !std::isfinite(rolloffScale))
         return kResultInvalidFloat;
     if (dopplerScale < 0 || distanceFactor <= 0 || rolloffScale < 0)
@@ -338,7 +338,7 @@ Result System::Set3DSettings(float dopplerScale, float distanceFactor, float rol
 Result System::Get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (dopplerScale != nullptr)
         *dopplerScale = s->dopplerScale;
     if (distanceFactor != nullptr)
@@ -360,7 +360,7 @@ Result System::Set3DListenerAttributes(int listener, const Vector* position, con
                                        const Vector* forward, const Vector* up)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (listener != 0)
         return kResultInvalidParam;
     if (!FiniteVector(position) || !FiniteVector(velocity) || !FiniteVector(forward) || !FiniteVector(up))
@@ -380,7 +380,7 @@ Result System::Get3DListenerAttributes(int listener, Vector* position, Vector* v
                                        Vector* up)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (listener != 0)
         return kResultInvalidParam;
     if (position != nullptr)
@@ -397,7 +397,7 @@ Result System::Get3DListenerAttributes(int listener, Vector* position, Vector* v
 Result System::SetReverbAmbientProperties(const ReverbProperties* properties)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (properties == nullptr)
         return kResultInvalidParam;
     s->ambient = *properties;
@@ -409,7 +409,7 @@ Result System::Update()
     SystemImpl* s = Impl(this);
     SystemCallback callback = nullptr;
     {
-        Guard guard(s->lock);
+        SystemGuard guard(s->lock);
         if (!s->initialized)
             return kResultUninitialized;
         // Device outputs enumerate devices, which can be slow: once a second is enough.
@@ -435,7 +435,7 @@ Result System::GetDSPClock(uint64_t* clock)
     SystemImpl* s = Impl(this);
     if (clock == nullptr)
         return kResultInvalidParam;
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (!s->initialized)
         return kResultUninitialized;
     *clock = s->clock.load();
@@ -445,7 +445,7 @@ Result System::GetDSPClock(uint64_t* clock)
 Result System::GetChannelsPlaying(int* channels)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (channels == nullptr)
         return kResultInvalidParam;
     int n = 0;
@@ -458,7 +458,7 @@ Result System::GetChannelsPlaying(int* channels)
 Result System::GetMasterChannelGroup(ChannelGroup** group)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (group == nullptr)
         return kResultInvalidParam;
     if (!s->initialized)
@@ -496,7 +496,7 @@ Result SystemImpl::CreateGroupImpl(const char* name, GroupImpl** out)
 Result System::CreateChannelGroup(const char* name, ChannelGroup** group)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (group == nullptr)
         return kResultInvalidParam;
     if (!s->initialized)
@@ -535,7 +535,7 @@ Result ChannelGroup::Release()
 {
     auto* g = static_cast<GroupImpl*>(this);
     SystemImpl* s = g->system;
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (g->isMaster)
         return kResultBadCommand; // the master group belongs to the system
     s->ReleaseGroup(g);
@@ -545,7 +545,7 @@ Result ChannelGroup::Release()
 Result ChannelGroup::SetVolume(float volume)
 {
     auto* g = static_cast<GroupImpl*>(this);
-    Guard guard(g->system->lock);
+    SystemGuard guard(g->system->lock);
     if (!std::isfinite(volume))
         return kResultInvalidFloat;
     if (volume < 0)
@@ -564,7 +564,7 @@ Result ChannelGroup::AddGroup(ChannelGroup* childGroup)
 {
     auto* g = static_cast<GroupImpl*>(this);
     auto* child = static_cast<GroupImpl*>(childGroup);
-    Guard guard(g->system->lock);
+    SystemGuard guard(g->system->lock);
     if (child == nullptr || child == g || child->isMaster || child->system != g->system)
         return kResultInvalidParam;
     for (GroupImpl* p = g; p != nullptr; p = p->parent)
@@ -596,7 +596,7 @@ Result ChannelGroup::AddDSP(DSP* unit)
 {
     auto* g = static_cast<GroupImpl*>(this);
     auto* d = static_cast<DSPImpl*>(unit);
-    Guard guard(g->system->lock);
+    SystemGuard guard(g->system->lock);
     if (d == nullptr || d->system != g->system || d->type == kDSPTypeMixer)
         return kResultInvalidParam;
     if (d->chainOwner != nullptr || d->playingVoice >= 0)
@@ -610,7 +610,7 @@ Result ChannelGroup::AddDSP(DSP* unit)
 Result ChannelGroup::GetName(char* name, int length)
 {
     auto* g = static_cast<GroupImpl*>(this);
-    Guard guard(g->system->lock);
+    SystemGuard guard(g->system->lock);
     if (name == nullptr || length <= 0)
         return kResultInvalidParam;
     std::strncpy(name, g->name.c_str(), size_t(length) - 1);
@@ -622,7 +622,7 @@ Result ChannelGroup::GetNumChannels(int* channels)
 {
     auto* g = static_cast<GroupImpl*>(this);
     SystemImpl* s = g->system;
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (channels == nullptr)
         return kResultInvalidParam;
     int n = 0;
@@ -637,7 +637,7 @@ Result ChannelGroup::GetNumChannels(int* channels)
 Result System::CreateDSP(const DSPDescription* description, DSP** dsp)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (description == nullptr || dsp == nullptr)
         return kResultInvalidParam;
     if (!s->initialized)
@@ -656,7 +656,7 @@ Result System::CreateDSP(const DSPDescription* description, DSP** dsp)
 Result System::CreateDSPByType(DSPType type, DSP** dsp)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (dsp == nullptr)
         return kResultInvalidParam;
     if (!s->initialized)
@@ -700,7 +700,7 @@ Result DSP::Release()
 {
     auto* d = static_cast<DSPImpl*>(this);
     SystemImpl* s = d->system;
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (d->type == kDSPTypeMixer)
         return kResultBadCommand; // a group's head goes with its group
     s->ReleaseDSP(d);
@@ -710,7 +710,7 @@ Result DSP::Release()
 Result DSP::Remove()
 {
     auto* d = static_cast<DSPImpl*>(this);
-    Guard guard(d->system->lock);
+    SystemGuard guard(d->system->lock);
     if (d->type == kDSPTypeMixer)
         return kResultBadCommand;
     d->system->DetachDSP(d);
@@ -767,7 +767,7 @@ Result DSP::GetUserData(void** userData)
 Result System::CreateReverb(Reverb3D** reverb)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (reverb == nullptr)
         return kResultInvalidParam;
     if (!s->initialized)
@@ -784,7 +784,7 @@ Result Reverb3D::Release()
 {
     auto* r = static_cast<ReverbImpl*>(this);
     SystemImpl* s = r->system;
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     s->reverbs.erase(std::remove(s->reverbs.begin(), s->reverbs.end(), r), s->reverbs.end());
     KitDelete(r, kMemoryTypeObject);
     return kResultOk;
@@ -793,7 +793,7 @@ Result Reverb3D::Release()
 Result Reverb3D::Set3DAttributes(const Vector* position, float minDistance, float maxDistance)
 {
     auto* r = static_cast<ReverbImpl*>(this);
-    Guard guard(r->system->lock);
+    SystemGuard guard(r->system->lock);
     if (!FiniteVector(position) || !std::isfinite(minDistance) || !std::isfinite(maxDistance))
         return kResultInvalidFloat;
     if (minDistance < 0 || maxDistance < minDistance)
@@ -808,7 +808,7 @@ Result Reverb3D::Set3DAttributes(const Vector* position, float minDistance, floa
 Result Reverb3D::Get3DAttributes(Vector* position, float* minDistance, float* maxDistance)
 {
     auto* r = static_cast<ReverbImpl*>(this);
-    Guard guard(r->system->lock);
+    SystemGuard guard(r->system->lock);
     if (position != nullptr)
         *position = r->position;
     if (minDistance != nullptr)
@@ -821,7 +821,7 @@ Result Reverb3D::Get3DAttributes(Vector* position, float* minDistance, float* ma
 Result Reverb3D::SetProperties(const ReverbProperties* properties)
 {
     auto* r = static_cast<ReverbImpl*>(this);
-    Guard guard(r->system->lock);
+    SystemGuard guard(r->system->lock);
     if (properties == nullptr)
         return kResultInvalidParam;
     r->properties = *properties;
@@ -937,7 +937,7 @@ Result System::PlaySound(int channelIndex, Sound* sound, bool paused, Channel* c
 {
     SystemImpl* s = Impl(this);
     auto* snd = static_cast<SoundImpl*>(sound);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (!s->initialized)
         return kResultUninitialized;
     if (snd == nullptr || snd->system != s)
@@ -1002,7 +1002,7 @@ Result System::PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel
 {
     SystemImpl* s = Impl(this);
     auto* d = static_cast<DSPImpl*>(dsp);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (!s->initialized)
         return kResultUninitialized;
     if (d == nullptr || d->system != s || d->type == kDSPTypeMixer)
@@ -1027,7 +1027,7 @@ Result System::PlayDSP(int channelIndex, DSP* dsp, bool paused, Channel* channel
 Result System::GetChannel(int index, Channel* channel)
 {
     SystemImpl* s = Impl(this);
-    Guard guard(s->lock);
+    SystemGuard guard(s->lock);
     if (channel == nullptr || index < 0 || index >= s->maxChannels)
         return kResultInvalidParam;
     *channel = s->MakeHandle(index);
@@ -1038,7 +1038,7 @@ Result System::RenderManual(float* buffer, unsigned int frames)
 {
     SystemImpl* s = Impl(this);
     {
-        Guard guard(s->lock);
+        SystemGuard guard(s->lock);
         if (buffer == nullptr)
             return kResultInvalidParam;
         if (!s->initialized)

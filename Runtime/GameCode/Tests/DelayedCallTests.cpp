@@ -49,7 +49,7 @@ protected:
     DelayedCallManager* m_Calls = nullptr;
     GameObject* m_Target = nullptr;
 };
-using Names = std::vector<std::string>;
+using CallNames = std::vector<std::string>;
 
 void ScheduleAnother(Object* object, void*)
 {
@@ -66,11 +66,11 @@ TEST_F(DelayedCallTest, ModesSelectTheirPasses)
     Schedule("end", -1, kDelayedCallEndOfFrame);
     Schedule("level", 0, kDelayedCallAfterLevelLoad);
     Schedule("start", -10, kDelayedCallStartOfFrame | kDelayedCallFrame | kDelayedCallFixedStep);
-    EXPECT_EQ(Run(kDelayedCallStartOfFrame), (Names{"start", "cleanup start"}));
-    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"frame", "cleanup frame"}));
-    EXPECT_EQ(Run(kDelayedCallFixedStep), (Names{"fixed", "cleanup fixed"}));
-    EXPECT_EQ(Run(kDelayedCallEndOfFrame), (Names{"end", "cleanup end"}));
-    EXPECT_EQ(Run(kDelayedCallAfterLevelLoad), (Names{"level", "cleanup level"}));
+    EXPECT_EQ(Run(kDelayedCallStartOfFrame), (CallNames{"start", "cleanup start"}));
+    EXPECT_EQ(Run(kDelayedCallFrame), (CallNames{"frame", "cleanup frame"}));
+    EXPECT_EQ(Run(kDelayedCallFixedStep), (CallNames{"fixed", "cleanup fixed"}));
+    EXPECT_EQ(Run(kDelayedCallEndOfFrame), (CallNames{"end", "cleanup end"}));
+    EXPECT_EQ(Run(kDelayedCallAfterLevelLoad), (CallNames{"level", "cleanup level"}));
     EXPECT_EQ(m_Calls->GetCallCount(), 0u);
 }
 
@@ -80,21 +80,21 @@ TEST_F(DelayedCallTest, NextFrameCallsWaitForTheFollowingFrame)
     EXPECT_TRUE(Run(kDelayedCallFrame).empty()); // the pass after Update
     EXPECT_TRUE(Run(kDelayedCallFrame).empty()); // the pass after LateUpdate
     Frame(0.02);
-    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"next", "cleanup next"}));
+    EXPECT_EQ(Run(kDelayedCallFrame), (CallNames{"next", "cleanup next"}));
 
     // A call with a future time waits for it.
     Schedule("later", 0.05f, kDelayedCallFrame);
     Frame(0.02);
     EXPECT_TRUE(Run(kDelayedCallFrame).empty());
     Frame(0.04);
-    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"later", "cleanup later"}));
+    EXPECT_EQ(Run(kDelayedCallFrame), (CallNames{"later", "cleanup later"}));
 }
 
 TEST_F(DelayedCallTest, CallsScheduledDuringARunWaitForTheNextRun)
 {
     m_Calls->CallDelayed(&ScheduleAnother, m_Target, 0, nullptr, 0, nullptr, kDelayedCallFrame);
-    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"scheduler"}));
-    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"inner"}));
+    EXPECT_EQ(Run(kDelayedCallFrame), (CallNames{"scheduler"}));
+    EXPECT_EQ(Run(kDelayedCallFrame), (CallNames{"inner"}));
 }
 
 TEST_F(DelayedCallTest, RepeatingCallsCatchUpOrRunOncePerFrame)
@@ -115,11 +115,11 @@ TEST_F(DelayedCallTest, RepeatingCallsCatchUpOrRunOncePerFrame)
     for (int frame = 0; frame < 3; ++frame)
     {
         Frame(0.02);
-        EXPECT_EQ(Run(kDelayedCallFrame), (Names{"download"}));
+        EXPECT_EQ(Run(kDelayedCallFrame), (CallNames{"download"}));
         EXPECT_TRUE(Run(kDelayedCallFrame).empty());
     }
     m_Calls->CancelCallDelayed(m_Target, &Call, nullptr, nullptr);
-    EXPECT_EQ(Log(), (Names{"cleanup download"}));
+    EXPECT_EQ(Log(), (CallNames{"cleanup download"}));
     EXPECT_EQ(m_Calls->GetCallCount(), 0u);
 }
 
@@ -127,11 +127,11 @@ TEST_F(DelayedCallTest, ARepeatingCallWithoutDelayRunsAtOnceThenAtItsRate)
 {
     Schedule("every", 0, kDelayedCallFrame, 0.1f);
     Frame(0.02);
-    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"every"}));
+    EXPECT_EQ(Run(kDelayedCallFrame), (CallNames{"every"}));
     Frame(0.05);
     EXPECT_TRUE(Run(kDelayedCallFrame).empty());
     Frame(0.06);
-    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"every"}));
+    EXPECT_EQ(Run(kDelayedCallFrame), (CallNames{"every"}));
 }
 
 TEST_F(DelayedCallTest, RepeatsWhoseTimeDoesNotAdvanceRunOncePerPass)
@@ -140,14 +140,14 @@ TEST_F(DelayedCallTest, RepeatsWhoseTimeDoesNotAdvanceRunOncePerPass)
     Schedule("negative", 0, kDelayedCallFrame, -1.0f);
     Schedule("tiny", 0, kDelayedCallFrame, 1e-30f);
     for (int pass = 0; pass < 3; ++pass)
-        EXPECT_EQ(Run(kDelayedCallFrame), (Names{"negative", "tiny"}));
+        EXPECT_EQ(Run(kDelayedCallFrame), (CallNames{"negative", "tiny"}));
 
     // Late in a long game a small rate still advances the time, which is kept in float64.
     m_Calls->ClearAll();
     m_Time->SetTime(1.0e6);
     Schedule("small", 0.001f, kDelayedCallFrame, 0.001f);
     m_Time->SetTime(1.0e6 + 0.0035);
-    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"small", "small", "small"}));
+    EXPECT_EQ(Run(kDelayedCallFrame), (CallNames{"small", "small", "small"}));
 }
 
 TEST_F(DelayedCallTest, DeadObjectsOnlyCleanUp)
@@ -157,7 +157,7 @@ TEST_F(DelayedCallTest, DeadObjectsOnlyCleanUp)
     m_Calls->CallDelayed(&Call, doomed, 0, const_cast<char*>("gone-repeat"), 0.1f, &Cleanup,
                          kDelayedCallFrame);
     Delete(doomed);
-    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"cleanup gone", "cleanup gone-repeat"}));
+    EXPECT_EQ(Run(kDelayedCallFrame), (CallNames{"cleanup gone", "cleanup gone-repeat"}));
     EXPECT_EQ(m_Calls->GetCallCount(), 0u);
 }
 
@@ -189,12 +189,12 @@ TEST_F(DelayedCallTest, CancellingDuringARunRepointsTheCursor)
     Schedule("second", 0, kDelayedCallFrame);
     Schedule("third", 0, kDelayedCallFrame);
     EXPECT_EQ(Run(kDelayedCallFrame),
-              (Names{"first", "cleanup second", "cleanup first", "third", "cleanup third"}));
+              (CallNames{"first", "cleanup second", "cleanup first", "third", "cleanup third"}));
 
     // A repeating call (every 5 s) that cancels itself, already moved to its next time.
     Schedule("again", 0, kDelayedCallFrame, 5.0f, &CancelItself);
     Schedule("last", 0, kDelayedCallFrame);
-    EXPECT_EQ(Run(kDelayedCallFrame), (Names{"again", "cleanup again", "last", "cleanup last"}));
+    EXPECT_EQ(Run(kDelayedCallFrame), (CallNames{"again", "cleanup again", "last", "cleanup last"}));
     EXPECT_EQ(m_Calls->GetCallCount(), 0u);
     gManager = nullptr;
     gCancelTarget = nullptr;
@@ -208,9 +208,9 @@ TEST_F(DelayedCallTest, CancelFiltersAndClearAll)
         m_Target, &Call, [](void*, void*) { return false; }, nullptr);
     EXPECT_EQ(m_Calls->GetCallCount(), 2u);
     m_Calls->CancelCallDelayed(m_Target, &Call, &MatchesName, const_cast<char*>("a"));
-    EXPECT_EQ(Log(), (Names{"cleanup a"}));
+    EXPECT_EQ(Log(), (CallNames{"cleanup a"}));
     Log().clear();
     m_Calls->ClearAll();
-    EXPECT_EQ(Log(), (Names{"cleanup b"}));
+    EXPECT_EQ(Log(), (CallNames{"cleanup b"}));
     EXPECT_EQ(m_Calls->GetCallCount(), 0u);
 }

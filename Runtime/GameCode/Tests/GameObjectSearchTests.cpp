@@ -6,7 +6,7 @@ using namespace Zemra;
 
 namespace
 {
-std::vector<std::string> Names(const std::vector<GameObject*>& gameObjects)
+std::vector<std::string> FoundNames(const std::vector<GameObject*>& gameObjects)
 {
     std::vector<std::string> names;
     for (GameObject* go : gameObjects)
@@ -68,7 +68,7 @@ TEST_F(GameObjectSearchTest, TagSearchAndMainCamera)
     hidden->SetActive(false);
     std::vector<GameObject*> found;
     FindGameObjectsWithTag(7, found);
-    EXPECT_EQ(Names(found), (std::vector<std::string>{"Z", "X"}));
+    EXPECT_EQ(FoundNames(found), (std::vector<std::string>{"Z", "X"}));
     found.clear();
     FindGameObjectsWithTag(0, found);
     EXPECT_TRUE(found.empty());

@@ -14,10 +14,10 @@ using ::testing::Contains;
 
 namespace
 {
-struct TextureIds
+struct UploadTextureIds
 {
-    TextureIds() { TextureIdMap::Init(); }
-    ~TextureIds() { TextureIdMap::Cleanup(); }
+    UploadTextureIds() { TextureIdMap::Init(); }
+    ~UploadTextureIds() { TextureIdMap::Cleanup(); }
 };
 
 constexpr int kViewport = 64;
@@ -130,7 +130,7 @@ TEST_F(MesaGLESTest, EveryFormatUploadsAndReadsBackOnBothDevices)
     for (int version : {2, 3})
     {
         START_MESA_CONTEXT_OR_SKIP(version);
-        TextureIds ids;
+        UploadTextureIds ids;
         PropertyNamesScope names;
         {
             auto device = MakeDevice(version);
@@ -164,7 +164,7 @@ TEST_F(MesaGLESTest, EveryFormatUploadsAndReadsBackOnBothDevices)
 
 TEST_F(RecordingGLESTest, Gles20SkipsLevelsAndDropsLevelsAboveTheMaximumSize)
 {
-    TextureIds ids;
+    UploadTextureIds ids;
     m_GL.integers[GL_MAX_TEXTURE_SIZE] = 16;
     auto device = MakeDevice(false);
     std::vector<uint8_t> data(CalculateImageSizeForMips(128, 128, kTexFormatRGBA32, 8));
@@ -196,7 +196,7 @@ TEST_F(RecordingGLESTest, Gles20SkipsLevelsAndDropsLevelsAboveTheMaximumSize)
 
 TEST_F(RecordingGLESTest, Gles20CompressedSizesAndDecoderFailures)
 {
-    TextureIds ids;
+    UploadTextureIds ids;
     m_GL.strings[GL_EXTENSIONS] = "GL_IMG_texture_compression_pvrtc GL_EXT_texture_compression_s3tc";
     auto device = MakeDevice(false);
     std::vector<uint8_t> data(4096);
@@ -228,7 +228,7 @@ TEST_F(RecordingGLESTest, Gles20CompressedSizesAndDecoderFailures)
 
 TEST_F(RecordingGLESTest, Gles30UsesTheBgraEntryConvertsArgbAndCountsCubeBytes)
 {
-    TextureIds ids;
+    UploadTextureIds ids;
     auto device = MakeDevice(true);
     std::vector<uint8_t> data(6 * 64);
     device->MutableCaps().supportsTextureFormat[kTexFormatBGRA32] = true;
@@ -264,7 +264,7 @@ TEST_F(RecordingGLESTest, Gles30UsesTheBgraEntryConvertsArgbAndCountsCubeBytes)
 // by slice; compressed data, OpenGL ES 2.0 and data shorter than the levels upload nothing.
 TEST_F(RecordingGLESTest, Texture3DUploadsUncompressedLevelsOnGles30Only)
 {
-    TextureIds ids;
+    UploadTextureIds ids;
     auto device = MakeDevice(true);
     // 4 x 4 x 2 RGBA32 with two levels: 128 + 16 bytes.
     std::vector<uint8_t> bytes(144, 7);
@@ -311,7 +311,7 @@ TEST_F(RecordingGLESTest, Texture3DUploadsUncompressedLevelsOnGles30Only)
 TEST_F(MesaGLESTest, Texture3DUploadIsAcceptedByTheDriver)
 {
     START_MESA_CONTEXT_OR_SKIP(3);
-    TextureIds ids;
+    UploadTextureIds ids;
     auto device = MakeDevice(3);
     std::vector<uint8_t> bytes(144, 200);
     const TextureID texture = device->CreateTextureID();

@@ -29,7 +29,7 @@ Matrix3x3f AxisRotation(int axis, float angle)
     return m;
 }
 
-void ExpectNear(const Matrix3x3f& a, const Matrix3x3f& b, float eps = 1e-5f)
+void ExpectMatrixNear(const Matrix3x3f& a, const Matrix3x3f& b, float eps = 1e-5f)
 {
     for (int i = 0; i < 9; ++i)
         EXPECT_NEAR(a.m_Data[i], b.m_Data[i], eps) << "element " << i;
@@ -48,7 +48,7 @@ TEST(Rotation, EulerOrderIsYThenXThenZ)
     expected.MultiplyInPlace(AxisRotation(0, angles.x));
     expected.MultiplyInPlace(AxisRotation(2, angles.z));
     const Matrix3x3f m = RotationMatrix(angles);
-    ExpectNear(m, expected);
+    ExpectMatrixNear(m, expected);
     EXPECT_NEAR(m.Get(1, 2), -std::sin(angles.x), 1e-6f);
 
     // Not renormalised: the product of three unit quaternions, so unit up to rounding.
@@ -192,7 +192,7 @@ TEST(Rotation, FromToRotation)
         Matrix3x3f mt = m;
         mt.Transpose();
         mt.MultiplyInPlace(m);
-        ExpectNear(mt, Matrix3x3f()); // orthonormal
+        ExpectMatrixNear(mt, Matrix3x3f()); // orthonormal
     }
 
     // Opposite along x: from.y^2 + from.z^2 < 1e-6, so the axis comes from the y axis
@@ -237,7 +237,7 @@ TEST(Rotation, LookRotation)
         Matrix3x3f out;
         out.SetScale(Vector3f(5, 5, 5));
         EXPECT_FALSE(LookRotationToMatrix(c.forward, c.up, out)) << c.name;
-        ExpectNear(out, Matrix3x3f(), 0.0f);
+        ExpectMatrixNear(out, Matrix3x3f(), 0.0f);
         Quaternionf q(1, 2, 3, 4);
         EXPECT_FALSE(LookRotationToQuaternion(c.forward, c.up, q)) << c.name;
     }

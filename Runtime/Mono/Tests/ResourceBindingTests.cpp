@@ -15,7 +15,7 @@ using LoadCall = zrt::Object*(zrt::String*, zrt::Object*);
 using BuiltinCall = zrt::Object*(zrt::Object*, zrt::String*);
 using FindAllCall = zrt::ArrayBase*(zrt::Object*);
 
-zrt::Object* TypeOf(ScriptingClassPtr klass)
+zrt::Object* ResourceTypeOf(ScriptingClassPtr klass)
 {
     return Scripting::ClassGetTypeObject(klass);
 }
@@ -50,7 +50,7 @@ protected:
 
     static zrt::Object* Load(const char* path, ScriptingClassPtr klass)
     {
-        return Call<LoadCall>("ZemraEngine.Resources::Load")(zrt::String::New(path), TypeOf(klass));
+        return Call<LoadCall>("ZemraEngine.Resources::Load")(zrt::String::New(path), ResourceTypeOf(klass));
     }
 
     Zemra::ResourceManager* m_Index = nullptr;
@@ -102,11 +102,12 @@ TEST_F(ResourceBindingTest, BuiltinResourcesByExactClassAndNameWithTheirErrors)
     builtins.SetCreator(ClassID(Texture2D), "Arial.ttf", &MakeBuiltin);
     const auto get = Call<BuiltinCall>("ZemraEngine.Resources::GetBuiltinResource");
 
-    EXPECT_EQ(get(TypeOf(EngineImage::Texture2D::StaticClass()), zrt::String::New("Arial.ttf")),
+    EXPECT_EQ(get(ResourceTypeOf(EngineImage::Texture2D::StaticClass()), zrt::String::New("Arial.ttf")),
               Wrap(s_Builtin));
     // A base class names no entry.
-    EXPECT_EQ(get(TypeOf(EngineImage::Texture::StaticClass()), zrt::String::New("Soft.psd")), nullptr);
-    EXPECT_EQ(Raised([&] { get(TypeOf(EngineImage::Texture::StaticClass()), zrt::String::New("")); }),
+    EXPECT_EQ(get(ResourceTypeOf(EngineImage::Texture::StaticClass()), zrt::String::New("Soft.psd")),
+              nullptr);
+    EXPECT_EQ(Raised([&] { get(ResourceTypeOf(EngineImage::Texture::StaticClass()), zrt::String::New("")); }),
               "ArgumentException:Invalid path");
     EXPECT_EQ(Raised([&] { get(nullptr, zrt::String::New("Soft.psd")); }), "NullReferenceException:(null)");
     DeleteObject(s_Builtin);
@@ -117,7 +118,7 @@ TEST_F(ResourceBindingTest, FindObjectsOfTypeAllIncludesDontSaveObjectsAndRefuse
     Zemra::GameObject* hidden = MakeGameObject("Hidden");
     hidden->SetHideFlags(kDontSave);
     const auto findAll = Call<FindAllCall>("ZemraEngine.Resources::FindObjectsOfTypeAll");
-    zrt::ArrayBase* found = findAll(TypeOf(EngineImage::GameObject::StaticClass()));
+    zrt::ArrayBase* found = findAll(ResourceTypeOf(EngineImage::GameObject::StaticClass()));
     ASSERT_NE(found, nullptr);
     bool hasHidden = false;
     for (int32_t i = 0; i < found->Length(); ++i)

@@ -206,7 +206,7 @@ std::vector<std::string>& ConsoleLines()
     return lines;
 }
 
-int CaptureConsole(int, const char* format, va_list arguments)
+int CaptureBackendConsole(int, const char* format, va_list arguments)
 {
     char text[512];
     std::vsnprintf(text, sizeof(text), format, arguments);
@@ -219,7 +219,7 @@ TEST_F(MonoTest, FailingPostprocessLeavesTheTraceAndSaysSo)
     ASSERT_NE(LoadMonoManager(), nullptr);
     EngineImage::StackTraceUtility::s_PostprocessThrows = true;
     ConsoleLines().clear();
-    SetLogOutputHook(&CaptureConsole);
+    SetLogOutputHook(&CaptureBackendConsole);
     EXPECT_EQ(PostprocessScriptingStackTrace("Player:Update ()"), "Player:Update ()");
     SetLogOutputHook(nullptr);
     EngineImage::StackTraceUtility::s_PostprocessThrows = false;

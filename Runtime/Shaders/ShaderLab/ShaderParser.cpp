@@ -14,50 +14,50 @@ namespace
 // Token strings of one parse; the block size follows the engine's scratch allocators.
 constexpr size_t kTempStringsBlockSize = 0x8000;
 
-ParserContext s_Context;
+ParserContext s_ParserContext;
 
 void ResetContext()
 {
-    s_Context.shader = nullptr;
-    s_Context.errors = nullptr;
-    s_Context.rendererKind = 0;
-    s_Context.stateStack.clear();
-    s_Context.stateStack.shrink_to_fit();
-    for (auto& slot : s_Context.programs)
+    s_ParserContext.shader = nullptr;
+    s_ParserContext.errors = nullptr;
+    s_ParserContext.rendererKind = 0;
+    s_ParserContext.stateStack.clear();
+    s_ParserContext.stateStack.shrink_to_fit();
+    for (auto& slot : s_ParserContext.programs)
         slot.reset();
-    s_Context.skipSubProgram = false;
-    s_Context.strings = nullptr;
+    s_ParserContext.skipSubProgram = false;
+    s_ParserContext.strings = nullptr;
 }
 } // namespace
 
 ParserContext& GetParserContext()
 {
-    return s_Context;
+    return s_ParserContext;
 }
 
 void PushParserState()
 {
-    s_Context.stateStack.push_back(std::make_unique<ParserState>(*s_Context.stateStack.back()));
+    s_ParserContext.stateStack.push_back(std::make_unique<ParserState>(*s_ParserContext.stateStack.back()));
 }
 
 void PopParserState()
 {
-    s_Context.stateStack.pop_back();
+    s_ParserContext.stateStack.pop_back();
 }
 
 ParserState& TopParserState()
 {
-    return *s_Context.stateStack.back();
+    return *s_ParserContext.stateStack.back();
 }
 
 void ReportParseError(const char* message)
 {
-    s_Context.errors->AddError(FormatString("Parse error: %s", message), GetCurrentScanLine(), false);
+    s_ParserContext.errors->AddError(FormatString("Parse error: %s", message), GetCurrentScanLine(), false);
 }
 
 void ReleaseTokenString(char* text)
 {
-    s_Context.strings->Release(text);
+    s_ParserContext.strings->Release(text);
 }
 
 std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, int rendererKind,
@@ -72,20 +72,20 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
 
     auto shader = std::make_unique<ParserShader>();
     ResetContext();
-    s_Context.shader = shader.get();
-    s_Context.errors = &errors;
-    s_Context.rendererKind = rendererKind;
+    s_ParserContext.shader = shader.get();
+    s_ParserContext.errors = &errors;
+    s_ParserContext.rendererKind = rendererKind;
     g_CurrentShaderName.clear();
     g_CurrentShaderName.reserve(99);
 
     auto root = std::make_unique<ParserState>();
     InitDefaultParserState(*root);
-    s_Context.stateStack.push_back(std::move(root));
+    s_ParserContext.stateStack.push_back(std::move(root));
 
     int result;
     {
         ScratchStringArena strings("ALLOC_TEMP_STRINGS", kTempStringsBlockSize);
-        s_Context.strings = &strings;
+        s_ParserContext.strings = &strings;
         BeginScan(text, length);
         result = ParseTokens();
         EndScan();
@@ -101,11 +101,11 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, size_t length, i
 std::string DumpShaderTokens(const std::string& text, ShaderErrorSet& errors)
 {
     ResetContext();
-    s_Context.errors = &errors;
+    s_ParserContext.errors = &errors;
     std::string dump;
     {
         ScratchStringArena strings("ALLOC_TEMP_STRINGS", kTempStringsBlockSize);
-        s_Context.strings = &strings;
+        s_ParserContext.strings = &strings;
         BeginScan(text.data(), text.size());
         for (;;)
         {

@@ -11,7 +11,7 @@ using namespace ShaderLab;
 
 namespace
 {
-constexpr int kRendererGLES20 = 8;
+constexpr int kGrammarRendererGLES20 = 8;
 
 std::vector<std::string> Messages(const ShaderErrorSet& errors)
 {
@@ -40,7 +40,7 @@ TEST_P(ShaderGrammar, AcceptsOrRejects)
 {
     const GrammarCase& c = GetParam();
     ShaderErrorSet errors;
-    std::unique_ptr<ParserShader> shader = ParseShaderText(c.text, kRendererGLES20, errors);
+    std::unique_ptr<ParserShader> shader = ParseShaderText(c.text, kGrammarRendererGLES20, errors);
     if (c.accepted)
     {
         EXPECT_NE(shader, nullptr) << c.text;
@@ -118,7 +118,7 @@ TEST(ShaderGrammarChecks, ProgramKindMustBeKnownAndTheParseGoesOn)
                                                            "Program \"xp\" { SubProgram { \"text\" } }\n"
                                                            "Program \"VP\" { }\n"
                                                            "Cull Front } } }",
-                                                           kRendererGLES20, errors);
+                                                           kGrammarRendererGLES20, errors);
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(Messages(errors), (std::vector<std::string>{"error line 2: Shader program had errors",
                                                           "error line 3: Shader program had errors"}));
@@ -137,7 +137,7 @@ TEST(ShaderGrammarChecks, SecondProgramOfAKindReplacesTheFirst)
                                                            "Program \"fp\" { SubProgram { \"fragment\" } }\n"
                                                            "Program \"vp\" { SubProgram { \"second\" } }\n"
                                                            "} } }",
-                                                           kRendererGLES20, errors);
+                                                           kGrammarRendererGLES20, errors);
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(Messages(errors),
               std::vector<std::string>{"error line 4: Shader program of type 'vp' already exists"});
@@ -151,21 +151,24 @@ TEST(ShaderGrammarChecks, SecondProgramOfAKindReplacesTheFirst)
 TEST(ShaderGrammarChecks, ScannerMessagesEndTheTokensAndASyntaxErrorFollowsUnlessComplete)
 {
     ShaderErrorSet errors;
-    EXPECT_NE(ParseShaderText("Shader \"A\" { SubShader { Pass { } } }\n/* open", kRendererGLES20, errors),
-              nullptr);
+    EXPECT_NE(
+        ParseShaderText("Shader \"A\" { SubShader { Pass { } } }\n/* open", kGrammarRendererGLES20, errors),
+        nullptr);
     EXPECT_EQ(Messages(errors), std::vector<std::string>{
                                     "error line 2: Parse error: Block comment not closed (EOF in comment)"});
 
     errors.Clear();
-    EXPECT_EQ(ParseShaderText("Shader \"A\" { SubShader { Pass { /* open", kRendererGLES20, errors), nullptr);
+    EXPECT_EQ(ParseShaderText("Shader \"A\" { SubShader { Pass { /* open", kGrammarRendererGLES20, errors),
+              nullptr);
     EXPECT_EQ(Messages(errors), (std::vector<std::string>{
                                     "error line 1: Parse error: Block comment not closed (EOF in comment)",
                                     "error line 1: Parse error: syntax error"}));
 
     // #error keeps the tree; the error set decides that the shader fails later.
     errors.Clear();
-    EXPECT_NE(ParseShaderText("#warning careful\n#error broken\nShader \"A\" { }", kRendererGLES20, errors),
-              nullptr);
+    EXPECT_NE(
+        ParseShaderText("#warning careful\n#error broken\nShader \"A\" { }", kGrammarRendererGLES20, errors),
+        nullptr);
     EXPECT_EQ(Messages(errors),
               (std::vector<std::string>{"error line 2: broken", "warning line 1: careful"}));
 }
@@ -184,12 +187,12 @@ TEST(ShaderGrammarChecks, ParserStackGrowsTo10000EntriesThenReportsMemoryExhaust
         return text + " }";
     };
     ShaderErrorSet errors;
-    std::unique_ptr<ParserShader> shader = ParseShaderText(nested(1900), kRendererGLES20, errors);
+    std::unique_ptr<ParserShader> shader = ParseShaderText(nested(1900), kGrammarRendererGLES20, errors);
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(shader->m_SubShaders.size(), 1u);
     EXPECT_TRUE(errors.IsEmpty());
 
-    EXPECT_EQ(ParseShaderText(nested(2100), kRendererGLES20, errors), nullptr);
+    EXPECT_EQ(ParseShaderText(nested(2100), kGrammarRendererGLES20, errors), nullptr);
     EXPECT_EQ(Messages(errors), std::vector<std::string>{"error line 1: Parse error: memory exhausted"});
 }
 
@@ -202,12 +205,12 @@ TEST(ShaderGrammarChecks, EachParseStartsFromAFreshRootState)
         ParseShaderText("Shader \"First\" { Category { Cull Front Tags { \"Queue\"=\"Overlay\" } SubShader { "
                         "Pass { ZWrite Off Program \"vp\" { SubProgram { } } Program \"fp\" { "
                         "SubProgram \"d3d9\" { ;",
-                        kRendererGLES20, errors),
+                        kGrammarRendererGLES20, errors),
         nullptr);
     errors.Clear();
     std::unique_ptr<ParserShader> shader = ParseShaderText(
         "Shader \"Second\" { SubShader { Pass { Program \"fp\" { SubProgram \"gles \" { \"kept\" } } } } }",
-        kRendererGLES20, errors);
+        kGrammarRendererGLES20, errors);
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(g_CurrentShaderName, "Second");
     EXPECT_EQ(DumpParseTree(*shader), "Shader \"Second\"\n"

@@ -10,7 +10,7 @@
 
 namespace
 {
-int LinearColorSpace()
+int LinearColorSpaceForBlocks()
 {
     return 1;
 }
@@ -56,7 +56,7 @@ TEST_F(PropertyBlocks, ShapeMismatchIsRefusedWithAnError)
 
 TEST_F(PropertyBlocks, ColoursAreStoredLinearAndReadBackInGamma)
 {
-    SetActiveColorSpaceProvider(&LinearColorSpace);
+    SetActiveColorSpaceProvider(&LinearColorSpaceForBlocks);
     const float half[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     block.AddColor(1, half);
     const float* stored = block.FindVector(1);

@@ -48,7 +48,7 @@ std::string FormatMessage(const ShaderError& error)
            error.message;
 }
 
-std::vector<std::string> Messages(const ShaderErrorSet& errors)
+std::vector<std::string> ScannerMessages(const ShaderErrorSet& errors)
 {
     std::vector<std::string> messages;
     for (const ShaderError& error : errors)
@@ -248,7 +248,7 @@ TEST(ShaderScanner, WarningAndErrorDirectivesRecordTheirMessageAndScanOn)
     std::vector<ScannedToken> tokens = Scan("Pass\n#warning  check this\n#ERROR\tbad thing \r\nCull", errors);
     ASSERT_EQ(tokens.size(), 2u);
     EXPECT_EQ(tokens[1].line, 4);
-    EXPECT_EQ(Messages(errors),
+    EXPECT_EQ(ScannerMessages(errors),
               (std::vector<std::string>{"error line 3: bad thing ", "warning line 2: check this"}));
 }
 
@@ -277,7 +277,7 @@ TEST(ShaderScanner, UnterminatedInputReportsAParseErrorAndEndsTheTokens)
         for (const ScannedToken& token : Scan(c.text, errors))
             tokens += token.token;
         EXPECT_EQ(tokens, c.tokens) << c.text;
-        EXPECT_EQ(Messages(errors), std::vector<std::string>{c.message}) << c.text;
+        EXPECT_EQ(ScannerMessages(errors), std::vector<std::string>{c.message}) << c.text;
     }
 }
 
@@ -300,7 +300,7 @@ TEST(ShaderScanner, ScannerAllocationFailuresReportAParseErrorInsteadOfEndingThe
         FailScannerAllocationForTests(successfulFirst);
         EXPECT_EQ(ParseShaderText("Shader \"A\" { SubShader { Pass { } } }", 8, errors), nullptr);
         FailScannerAllocationForTests(-1);
-        std::vector<std::string> messages = Messages(errors);
+        std::vector<std::string> messages = ScannerMessages(errors);
         EXPECT_EQ(messages,
                   (std::vector<std::string>{"error line 1: " + std::string(expected[successfulFirst]),
                                             "error line 1: Parse error: syntax error"}));

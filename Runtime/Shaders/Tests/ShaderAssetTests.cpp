@@ -38,7 +38,7 @@ std::string ColorShader(const std::string& name, const std::string& extraSubShad
            (fallback.empty() ? "" : " Fallback \"" + fallback + "\"") + " }";
 }
 
-std::vector<uint8_t> Write(Object& object)
+std::vector<uint8_t> WriteAsset(Object& object)
 {
     std::vector<uint8_t> bytes;
     MemoryCacheWriter sink(bytes);
@@ -49,7 +49,7 @@ std::vector<uint8_t> Write(Object& object)
     return bytes;
 }
 
-void Read(Object& object, const std::vector<uint8_t>& bytes)
+void ReadAsset(Object& object, const std::vector<uint8_t>& bytes)
 {
     MemoryCacheReader source(bytes);
     ReadTransfer transfer(0);
@@ -183,9 +183,9 @@ TEST_F(ShaderAssetTest, MapperRoundTripsAndRebuildsItsNameList)
 {
     Shader* a = NewShader(ColorShader("Test/A"));
     Mapper().AddShader(*a, "Test/A");
-    const std::vector<uint8_t> bytes = Write(Mapper());
+    const std::vector<uint8_t> bytes = WriteAsset(Mapper());
     auto* copy = static_cast<ScriptMapper*>(Create(ClassID(ScriptMapper)));
-    Read(*copy, bytes);
+    ReadAsset(*copy, bytes);
     EXPECT_EQ(copy->FindShader("Test/A"), a);
     ASSERT_EQ(copy->GetObjectToName().size(), 1u);
 }
@@ -202,7 +202,7 @@ TEST_F(ShaderAssetTest, UnbakedFallbackIsAddedToTheDependenciesAndSavedAsBaked)
     EXPECT_THAT(user->GetDependencies(), ::testing::ElementsAre(base->GetInstanceID()));
 
     auto* copy = static_cast<Shader*>(Create(ClassID(Shader)));
-    Read(*copy, Write(*user));
+    ReadAsset(*copy, WriteAsset(*user));
     EXPECT_TRUE(copy->IsBaked());
     EXPECT_THAT(copy->GetDependencies(), ::testing::ElementsAre(base->GetInstanceID()));
 }
@@ -348,9 +348,9 @@ TEST_F(ShaderAssetTest, MaterialRoundTripsInBinaryAndDescribesItsTypeTree)
     material->SetShaderKeywords({"FOG_EXP"});
     material->SetCustomRenderQueue(2500);
     // Never built: writing lists every declared property all the same.
-    const std::vector<uint8_t> bytes = Write(*material);
+    const std::vector<uint8_t> bytes = WriteAsset(*material);
     auto* copy = static_cast<Material*>(Create(ClassID(Material)));
-    Read(*copy, bytes);
+    ReadAsset(*copy, bytes);
     EXPECT_EQ(copy->GetShaderPPtr(), PPtr<Shader>(shader));
     EXPECT_THAT(copy->GetShaderKeywords(), ::testing::ElementsAre("FOG_EXP"));
     EXPECT_EQ(copy->GetCustomRenderQueue(), 2500);
@@ -436,9 +436,9 @@ TEST_F(ShaderAssetCompute, AwakeLaysOutBuffersAndKernelBindings)
 TEST_F(ShaderAssetCompute, RoundTripKeepsKernelsCodeAndBuffers)
 {
     ComputeShader* shader = NewComputeShader();
-    const std::vector<uint8_t> bytes = Write(*shader);
+    const std::vector<uint8_t> bytes = WriteAsset(*shader);
     auto* copy = static_cast<ComputeShader*>(Create(ClassID(ComputeShader)));
-    Read(*copy, bytes);
+    ReadAsset(*copy, bytes);
     EXPECT_STREQ(copy->GetName(), "Blur");
     ASSERT_EQ(copy->GetKernels().size(), 2u);
     EXPECT_EQ(copy->GetKernels()[0].code, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
@@ -447,7 +447,7 @@ TEST_F(ShaderAssetCompute, RoundTripKeepsKernelsCodeAndBuffers)
     EXPECT_EQ(copy->GetConstantBuffers()[1].params.at(0).offset, 4);
     // Five code bytes are padded to four-byte alignment before the next kernel.
     EXPECT_EQ(bytes.size() % 4, 0u);
-    EXPECT_EQ(Write(*copy), bytes);
+    EXPECT_EQ(WriteAsset(*copy), bytes);
 }
 
 TEST_F(ShaderAssetCompute, MoreThanSixteenBuffersAreRefused)

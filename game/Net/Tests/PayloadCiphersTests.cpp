@@ -6,7 +6,7 @@ namespace
 {
 const std::string kPayloadKey = "q8#zv2!mk6@x=t3w";
 
-ByteArray Bytes(const std::string& text)
+ByteArray CipherBytes(const std::string& text)
 {
     return ByteArray(text.begin(), text.end());
 }
@@ -34,7 +34,7 @@ TEST(AESTest, EncryptMatchesTheStandardVectorAndPadsAWholeBlock)
 TEST(AESTest, PayloadKeyKnownAnswers)
 {
     ByteArray cipherText;
-    ASSERT_TRUE(AES::Encrypt(Bytes("abc"), kPayloadKey, cipherText));
+    ASSERT_TRUE(AES::Encrypt(CipherBytes("abc"), kPayloadKey, cipherText));
     EXPECT_EQ(cipherText, FromHex("8dea9f9a31cb8731640c9a05214fad14"));
     ASSERT_TRUE(AES::Encrypt(ByteArray(), kPayloadKey, cipherText));
     EXPECT_EQ(cipherText, FromHex("f4fc80d0820b076b786f54393b1800d5"));
@@ -105,9 +105,9 @@ TEST(AESTest, FailuresAnswerFalseWithAReasonAndNeverShowTheKey)
     }
     ByteArray out;
     std::string error;
-    EXPECT_FALSE(AES::Encrypt(Bytes("x"), "", out, &error));
-    EXPECT_TRUE(AES::Encrypt(Bytes("x"), std::string(24, 'k'), out));
-    EXPECT_TRUE(AES::Encrypt(Bytes("x"), std::string(32, 'k'), out));
+    EXPECT_FALSE(AES::Encrypt(CipherBytes("x"), "", out, &error));
+    EXPECT_TRUE(AES::Encrypt(CipherBytes("x"), std::string(24, 'k'), out));
+    EXPECT_TRUE(AES::Encrypt(CipherBytes("x"), std::string(32, 'k'), out));
 }
 
 TEST(AESTest, DecryptedBytesThatAreNotUtf8AreRefused)
@@ -130,7 +130,7 @@ TEST(Base64Test, StandardAlphabetWithPaddingAndNoLineBreaks)
         EXPECT_EQ(CipherText::Base64Encode(reinterpret_cast<const uint8_t*>(c[0].data()), c[0].size()), c[1]);
         ByteArray decoded;
         ASSERT_TRUE(CipherText::Base64Decode(c[1], decoded));
-        EXPECT_EQ(decoded, Bytes(c[0]));
+        EXPECT_EQ(decoded, CipherBytes(c[0]));
     }
     const ByteArray long_(200, 0xAB);
     const std::string encoded = CipherText::Base64Encode(long_.data(), long_.size());

@@ -23,7 +23,7 @@ namespace Fake = FakeGameServer;
 
 namespace
 {
-ByteArray Bytes(const std::string& text)
+ByteArray ClientBytes(const std::string& text)
 {
     return ByteArray(text.begin(), text.end());
 }
@@ -210,7 +210,7 @@ TEST_F(SocketClientTest, ServerCloseGivesExactlyOneReceiveErrorAndFramesBeforeIt
         m_Client->Update();
     EXPECT_EQ(m_Reports.closes.size(), 1u);
     // A send now fails to start: logged, and reported nowhere since the close was already reported.
-    EXPECT_FALSE(m_Client->SendOneceMsg(2, Bytes("x"), 0));
+    EXPECT_FALSE(m_Client->SendOneceMsg(2, ClientBytes("x"), 0));
     EXPECT_TRUE(m_Log.Contains(LogModeError, "SocketDebug == SendMsgFunction == "));
     m_Client->Update();
     EXPECT_EQ(m_Reports.closes.size(), 1u);
@@ -306,7 +306,7 @@ TEST_F(SocketClientTest, CloseSocketWithTimeoutLetsQueuedFramesOut)
 {
     ConnectTo("encrypt on\n");
     for (int i = 0; i < 20; ++i)
-        ASSERT_TRUE(m_Client->SendOneceMsg(200 + i, Bytes(std::string(1000, 'p')), 0));
+        ASSERT_TRUE(m_Client->SendOneceMsg(200 + i, ClientBytes(std::string(1000, 'p')), 0));
     m_Client->CloseSocket(5);
     ASSERT_TRUE(m_Server->WaitForReceived(20, 3s));
     const auto received = m_Server->Received();
@@ -321,10 +321,10 @@ TEST_F(SocketClientTest, SentFramesReachTheServerEncryptedOrPlain)
     {
         SocketClass::SocketCalculate::SetPayloadEncryption(encrypt);
         ConnectTo(std::string("encrypt ") + (encrypt ? "on" : "off") + "\n");
-        ASSERT_TRUE(m_Client->SendOneceMsg(182, Bytes("{\"Page\":\"3\"}"), 99));
+        ASSERT_TRUE(m_Client->SendOneceMsg(182, ClientBytes("{\"Page\":\"3\"}"), 99));
         SocketClass::MessageStruct message;
         message.MainID = 183;
-        message.Data = Bytes("via struct");
+        message.Data = ClientBytes("via struct");
         ASSERT_TRUE(m_Client->SendOneceMsg(message));
         ASSERT_TRUE(m_Server->WaitForReceived(2, 2s));
         const auto received = m_Server->Received();
@@ -420,7 +420,7 @@ TEST_F(SocketClientTest, QueriesInsideTheReceiveCallbackAnswerWithoutBlocking)
 TEST_F(SocketClientTest, DebugSwitchOffWritesNoSocketDebugLinesAndWorksTheSame)
 {
     ConnectTo("encrypt on\nexpect 1\n    send 92 {\"x\":\"1\"}\n    close\n", false);
-    ASSERT_TRUE(m_Client->SendOneceMsg(1, Bytes("{}"), 0));
+    ASSERT_TRUE(m_Client->SendOneceMsg(1, ClientBytes("{}"), 0));
     ASSERT_TRUE(PollUntil([this] { return !m_Reports.frames.empty() && !m_Reports.closes.empty(); }));
     m_Client.reset();
     EXPECT_FALSE(m_Log.ContainsText("SocketDebug == "));
@@ -444,7 +444,7 @@ TEST_F(SocketClientTest, NotConnectedBeforeStartAndSendBeforeConnectIsRefused)
 {
     SocketClass::SocketClass client("127.0.0.1", 1, true);
     EXPECT_FALSE(client.IsConnect());
-    EXPECT_FALSE(client.SendOneceMsg(5, Bytes("x"), 0));
+    EXPECT_FALSE(client.SendOneceMsg(5, ClientBytes("x"), 0));
     EXPECT_TRUE(m_Log.Contains(LogModeError, "SendMsgFunction == the socket is not connected"));
 }
 

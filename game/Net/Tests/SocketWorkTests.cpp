@@ -69,7 +69,7 @@ struct RecordingController : IExtensionResponse
     }
 };
 
-struct RecordingBus : IEventSink
+struct RecordingSocketBus : IEventSink
 {
     std::vector<std::string> raised;
     void SendEvent(const std::string& eventName, const SocketClass::MessageStruct&) override
@@ -215,7 +215,7 @@ TEST_F(SocketWorkTest, ReceivedFramesReachTheSceneControllerAndTheBus)
     auto server = StartGameServer("on connect\n  send 186 {\"k\":\"v\"}\n");
     ServeList(Entry(server->Port()));
     RecordingController controller;
-    RecordingBus bus;
+    RecordingSocketBus bus;
     Response::SetHandler(ResponseHandler::GamePanelController_Phone, &controller);
     Response::SetEventSink(&bus);
     m_Scene = "3_TAVO";

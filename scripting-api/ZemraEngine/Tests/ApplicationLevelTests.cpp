@@ -36,7 +36,7 @@ std::vector<std::string>& Events()
     return events;
 }
 
-std::string Text(zrt::String* text)
+std::string ManagedText(zrt::String* text)
 {
     return zrt::String::ToUTF8(text);
 }
@@ -52,7 +52,7 @@ public:
         ZemraEngine::AsyncOperation* operation = Application::LoadLevelAsync(zrt::String::New("Third"));
         Events().push_back("loading");
         co_yield operation;
-        Events().push_back("loaded " + Text(Application::loadedLevelName()) + " " +
+        Events().push_back("loaded " + ManagedText(Application::loadedLevelName()) + " " +
                            std::to_string(operation->progress()));
     }
     void OnLevelWasLoaded(int32_t level) { Events().push_back("OnLevelWasLoaded " + std::to_string(level)); }
@@ -128,11 +128,11 @@ protected:
 
 TEST_F(ApplicationLevelTest, BlockingAndAdditiveLoadsFromScriptCodeFinishInTheNextFrame)
 {
-    EXPECT_EQ(Text(Application::loadedLevelName()), "Main");
+    EXPECT_EQ(ManagedText(Application::loadedLevelName()), "Main");
     Application::LoadLevel(S("Second"));
     EXPECT_EQ(FindGameObject("Second"), nullptr); // not before the next frame
     Frame();
-    EXPECT_EQ(Text(Application::loadedLevelName()), "Second");
+    EXPECT_EQ(ManagedText(Application::loadedLevelName()), "Second");
     EXPECT_NE(FindGameObject("Second"), nullptr);
     EXPECT_EQ(FindGameObject("Main"), nullptr);
 
@@ -140,11 +140,11 @@ TEST_F(ApplicationLevelTest, BlockingAndAdditiveLoadsFromScriptCodeFinishInTheNe
     Frame();
     EXPECT_NE(FindGameObject("Third"), nullptr);
     EXPECT_NE(FindGameObject("Second"), nullptr);
-    EXPECT_EQ(Text(Application::loadedLevelName()), "Second");
+    EXPECT_EQ(ManagedText(Application::loadedLevelName()), "Second");
 
     Application::LoadLevel(0); // the main data again: its scene, not its global managers
     Frame();
-    EXPECT_EQ(Text(Application::loadedLevelName()), "Main");
+    EXPECT_EQ(ManagedText(Application::loadedLevelName()), "Main");
     EXPECT_NE(FindGameObject("Main"), nullptr);
     EXPECT_EQ(FindGameObject("Second"), nullptr);
     EXPECT_EQ(FindObjectsOfType<Zemra::BuildSettings>().size(), 1u);
@@ -183,7 +183,7 @@ TEST_F(ApplicationLevelTest, AnAsyncOperationReportsItsProgressAndHoldsBackActiv
     Frame();
     EXPECT_TRUE(operation->isDone());
     EXPECT_EQ(operation->progress(), 1.0f);
-    EXPECT_EQ(Text(Application::loadedLevelName()), "Second");
+    EXPECT_EQ(ManagedText(Application::loadedLevelName()), "Second");
 
     // Its finalizer gives the reference up; afterwards the wrapper reaches nothing.
     operation->Finalize();
@@ -212,7 +212,7 @@ std::vector<std::string>& Logged()
 void RecordLog(zrt::String* condition, zrt::String* stackTrace, ZemraEngine::LogType type)
 {
     ASSERT_NE(stackTrace, nullptr);
-    Logged().push_back(Text(condition) + " " + std::to_string(static_cast<int>(type)));
+    Logged().push_back(ManagedText(condition) + " " + std::to_string(static_cast<int>(type)));
 }
 
 TEST_F(ApplicationLevelTest, TheLogCallbackReceivesMainThreadEntriesUnlessThreaded)
@@ -297,8 +297,8 @@ TEST_F(ApplicationLevelTest, OnlyWebAndMailAddressesAreOpenedAndNeverThroughAShe
 
 TEST_F(ApplicationLevelTest, FoldersFrameRateAndAuthorizationRepliesReachThePlayer)
 {
-    EXPECT_EQ(Text(Application::streamingAssetsPath()), GetStreamingAssetsPath());
-    EXPECT_EQ(Text(Application::streamingAssetsPath()), m_DataFolder + "/Raw");
+    EXPECT_EQ(ManagedText(Application::streamingAssetsPath()), GetStreamingAssetsPath());
+    EXPECT_EQ(ManagedText(Application::streamingAssetsPath()), m_DataFolder + "/Raw");
 
     Application::targetFrameRate(30);
     EXPECT_EQ(GetTargetFrameRate(), 30);

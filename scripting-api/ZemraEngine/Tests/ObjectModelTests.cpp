@@ -71,7 +71,7 @@ protected:
     MonoManager* m_Manager = nullptr;
 };
 
-void ExpectNear(const Vector3& actual, const Vector3& expected)
+void ExpectVectorNear(const Vector3& actual, const Vector3& expected)
 {
     EXPECT_NEAR(actual.x, expected.x, 1e-4f);
     EXPECT_NEAR(actual.y, expected.y, 1e-4f);
@@ -178,8 +178,8 @@ TEST_F(ObjectModelTest, InstantiateCopiesTheWholeGameObjectAndQuitIsAskedAndWith
     GameObject* placed =
         ZemraEngine::Object::Instantiate(root, Vector3(4, 5, 6), Quaternion::Euler(0, 90, 0));
     ASSERT_NE(placed, nullptr);
-    ExpectNear(placed->transform()->position(), Vector3(4, 5, 6));
-    ExpectNear(placed->transform()->rotation() * Vector3(1, 0, 0), Vector3(0, 0, -1));
+    ExpectVectorNear(placed->transform()->position(), Vector3(4, 5, 6));
+    ExpectVectorNear(placed->transform()->rotation() * Vector3(1, 0, 0), Vector3(0, 0, -1));
     EXPECT_NE(RaisedBy([] { ZemraEngine::Object::Instantiate(static_cast<GameObject*>(nullptr)); }), "");
 
     Application::Quit();
@@ -204,22 +204,22 @@ TEST_F(ObjectModelTest, TransformsMoveRotateScaleAndMapPointsThroughTheirParents
     EXPECT_NE(RaisedBy([&] { parent->GetChild(1); }), "");
 
     child->set_localPosition(Vector3(1, 0, 0));
-    ExpectNear(child->position(), Vector3(1, 2, 1));
-    ExpectNear(parent->TransformPoint(Vector3(1, 0, 0)), Vector3(1, 2, 1));
-    ExpectNear(parent->InverseTransformPoint(Vector3(1, 2, 1)), Vector3(1, 0, 0));
-    ExpectNear(parent->TransformDirection(Vector3(1, 0, 0)), Vector3(0, 0, -1));
-    ExpectNear(parent->InverseTransformDirection(Vector3(0, 0, -1)), Vector3(1, 0, 0));
-    ExpectNear(parent->localToWorldMatrix().MultiplyPoint(Vector3(1, 0, 0)), Vector3(1, 2, 1));
-    ExpectNear(parent->worldToLocalMatrix().MultiplyPoint(Vector3(1, 2, 1)), Vector3(1, 0, 0));
+    ExpectVectorNear(child->position(), Vector3(1, 2, 1));
+    ExpectVectorNear(parent->TransformPoint(Vector3(1, 0, 0)), Vector3(1, 2, 1));
+    ExpectVectorNear(parent->InverseTransformPoint(Vector3(1, 2, 1)), Vector3(1, 0, 0));
+    ExpectVectorNear(parent->TransformDirection(Vector3(1, 0, 0)), Vector3(0, 0, -1));
+    ExpectVectorNear(parent->InverseTransformDirection(Vector3(0, 0, -1)), Vector3(1, 0, 0));
+    ExpectVectorNear(parent->localToWorldMatrix().MultiplyPoint(Vector3(1, 0, 0)), Vector3(1, 2, 1));
+    ExpectVectorNear(parent->worldToLocalMatrix().MultiplyPoint(Vector3(1, 2, 1)), Vector3(1, 0, 0));
     // Parenting kept the child's world rotation and scale: its local ones undo the parent's.
-    ExpectNear(child->lossyScale(), Vector3(1, 1, 1));
-    ExpectNear(child->localScale(), Vector3(0.5f, 0.5f, 0.5f));
-    ExpectNear(child->rotation() * Vector3(1, 0, 0), Vector3(1, 0, 0));
-    ExpectNear(child->localRotation() * Vector3(1, 0, 0), Vector3(0, 0, 1));
+    ExpectVectorNear(child->lossyScale(), Vector3(1, 1, 1));
+    ExpectVectorNear(child->localScale(), Vector3(0.5f, 0.5f, 0.5f));
+    ExpectVectorNear(child->rotation() * Vector3(1, 0, 0), Vector3(1, 0, 0));
+    ExpectVectorNear(child->localRotation() * Vector3(1, 0, 0), Vector3(0, 0, 1));
     child->set_localEulerAngles(Vector3(0, 0, 90));
-    ExpectNear(child->localEulerAngles(), Vector3(0, 0, 90));
+    ExpectVectorNear(child->localEulerAngles(), Vector3(0, 0, 90));
     child->set_localRotation(Quaternion::identity());
-    ExpectNear(child->localEulerAngles(), Vector3(0, 0, 0));
+    ExpectVectorNear(child->localEulerAngles(), Vector3(0, 0, 0));
 
     parent->set_hasChanged(false);
     EXPECT_FALSE(parent->hasChanged());

@@ -11,7 +11,7 @@ namespace
 {
 using testing::BlobBuilder;
 
-void ExpectFloat4(const float4& a, const float4& b, float tolerance = 1e-5f)
+void ExpectValueFloat4(const float4& a, const float4& b, float tolerance = 1e-5f)
 {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
@@ -67,9 +67,9 @@ TEST_F(ValueArrayTest, CreationCountsTypesAndFillsDefaults)
     EXPECT_FALSE(v->m_BoolValues[0] || v->m_BoolValues[1]);
     EXPECT_EQ(v->m_IntValues[0], 0);
     EXPECT_EQ(v->m_FloatValues[0], 0.f);
-    ExpectFloat4(v->m_PositionValues[0], {0, 0, 0, 0});
-    ExpectFloat4(v->m_QuaternionValues[0], {0, 0, 0, 1});
-    ExpectFloat4(v->m_ScaleValues[0], {1, 1, 1, 1});
+    ExpectValueFloat4(v->m_PositionValues[0], {0, 0, 0, 0});
+    ExpectValueFloat4(v->m_QuaternionValues[0], {0, 0, 0, 1});
+    ExpectValueFloat4(v->m_ScaleValues[0], {1, 1, 1, 1});
     EXPECT_EQ(reinterpret_cast<uintptr_t>(v->m_PositionValues.Get()) % 16, 0u);
 
     ValueArrayMask* m = MakeMask(0);
@@ -215,13 +215,13 @@ TEST_F(ValueArrayTest, BlendWeighsInputsAndGivesTheRestToTheDefaults)
     const float full[] = {0.5f, 0.5f};
     ValueArrayBlend(defaults, *out, inputs, full, 2, *all);
     EXPECT_FLOAT_EQ(out->m_FloatValues[0], 2.f);
-    ExpectFloat4(out->m_PositionValues[0], {2, 1, 0, 0});
+    ExpectValueFloat4(out->m_PositionValues[0], {2, 1, 0, 0});
 
     const float partial[] = {0.3f, 0.2f};
     ValueArrayBlend(defaults, *out, inputs, partial, 2, *all);
     EXPECT_NEAR(out->m_FloatValues[0], 0.3f + 0.6f + 5.f, 1e-5f);
-    ExpectFloat4(out->m_PositionValues[0], {0.3f + 0.6f + 5.f, 0.6f, 0, 0});
-    ExpectFloat4(out->m_ScaleValues[0], {1, 1, 1, 1});
+    ExpectValueFloat4(out->m_PositionValues[0], {0.3f + 0.6f + 5.f, 0.6f, 0, 0});
+    ExpectValueFloat4(out->m_ScaleValues[0], {1, 1, 1, 1});
 
     ValueArrayBlend(nullptr, *out, inputs, partial, 2, *all);
     EXPECT_NEAR(out->m_FloatValues[0], 0.9f, 1e-5f);
@@ -245,7 +245,7 @@ TEST_F(ValueArrayTest, BlendEdgeCasesOfRotationsIntsAndMasks)
     const ValueArray* inputs[] = {a, b, c};
     const float weights[] = {0.4f, 0.4f, 0.2f};
     ValueArrayBlend(nullptr, *out, inputs, weights, 3, *all);
-    ExpectFloat4(out->m_QuaternionValues[0], {0, h, 0, h}, 1e-4f);
+    ExpectValueFloat4(out->m_QuaternionValues[0], {0, h, 0, h}, 1e-4f);
     EXPECT_EQ(out->m_IntValues[0], 1);
     EXPECT_TRUE(out->m_BoolValues[0]); // bools are not written
 
@@ -291,9 +291,9 @@ TEST_F(ValueArrayTest, LayerAccumulationOverrideAdditiveAndIntThreshold)
     layer->m_ScaleValues[0] = {2, 2, 2, 1};
     SetValueArrayMask(*pending, 1);
     ValueArrayAccumulateLayer(*defaults, *layer, *layerMask, false, *out, *pending, 1.f);
-    ExpectFloat4(out->m_QuaternionValues[0], layer->m_QuaternionValues[0]);
-    ExpectFloat4(out->m_PositionValues[0], layer->m_PositionValues[0]);
-    ExpectFloat4(out->m_ScaleValues[0], layer->m_ScaleValues[0]);
+    ExpectValueFloat4(out->m_QuaternionValues[0], layer->m_QuaternionValues[0]);
+    ExpectValueFloat4(out->m_PositionValues[0], layer->m_PositionValues[0]);
+    ExpectValueFloat4(out->m_ScaleValues[0], layer->m_ScaleValues[0]);
     EXPECT_FLOAT_EQ(out->m_FloatValues[0], 4.f);
     EXPECT_EQ(pending->m_QuaternionValues[0] + pending->m_PositionValues[0] + pending->m_ScaleValues[0] +
                   pending->m_FloatValues[0] + pending->m_IntValues[0],
@@ -320,12 +320,12 @@ TEST_F(ValueArrayTest, LayerAccumulationOfPositionsAndScales)
     layer->m_ScaleValues[0] = {3, 1, 1, 1};
     // Override at 0.5 from the defaults: halfway.
     ValueArrayAccumulateLayer(*defaults, *layer, *all, false, *out, *pending, 0.5f);
-    ExpectFloat4(out->m_PositionValues[0], {3, 1, 0, 0});
-    ExpectFloat4(out->m_ScaleValues[0], {2, 1, 1, 1});
+    ExpectValueFloat4(out->m_PositionValues[0], {3, 1, 0, 0});
+    ExpectValueFloat4(out->m_ScaleValues[0], {2, 1, 1, 1});
     // Additive at 0.5 on top of what is there now: p + w * v.
     ValueArrayAccumulateLayer(*defaults, *layer, *all, true, *out, *pending, 0.5f);
-    ExpectFloat4(out->m_PositionValues[0], {5, 2, 0, 0});
-    ExpectFloat4(out->m_ScaleValues[0], {3.5f, 1.5f, 1.5f, 1.5f});
+    ExpectValueFloat4(out->m_PositionValues[0], {5, 2, 0, 0});
+    ExpectValueFloat4(out->m_ScaleValues[0], {3.5f, 1.5f, 1.5f, 1.5f});
 }
 
 TEST_F(ValueArrayTest, OverrideRotationTakesTheShortWayAndAdditiveRotationComposes)
@@ -338,13 +338,13 @@ TEST_F(ValueArrayTest, OverrideRotationTakesTheShortWayAndAdditiveRotationCompos
     // -identity blended at 0.5 with the identity base stays the identity.
     layer->m_QuaternionValues[0] = {0, 0, 0, -1};
     ValueArrayAccumulateLayer(*defaults, *layer, *all, false, *out, *pending, 0.5f);
-    ExpectFloat4(out->m_QuaternionValues[0], {0, 0, 0, 1});
+    ExpectValueFloat4(out->m_QuaternionValues[0], {0, 0, 0, 1});
 
     // Additive: base * normalize(w * v.xyz, v.w); a 90 degree turn about z at weight 1.
     const float h = 0.70710678f;
     layer->m_QuaternionValues[0] = {0, 0, h, h};
     ValueArrayAccumulateLayer(*defaults, *layer, *all, true, *out, *pending, 1.f);
-    ExpectFloat4(out->m_QuaternionValues[0], {0, 0, h, h});
+    ExpectValueFloat4(out->m_QuaternionValues[0], {0, 0, h, h});
 }
 
 TEST_F(ValueArrayTest, SubtractingAReferenceAndAddingItBackRestoresTheValues)
@@ -365,15 +365,15 @@ TEST_F(ValueArrayTest, SubtractingAReferenceAndAddingItBackRestoresTheValues)
     ValueArray* delta = Make();
     ValueArrayCopy(*values, *delta);
     ValueArraySubtractReference(*reference, *delta, *all);
-    ExpectFloat4(delta->m_PositionValues[0], {2, 0, -1, 0});
+    ExpectValueFloat4(delta->m_PositionValues[0], {2, 0, -1, 0});
     EXPECT_FLOAT_EQ(delta->m_FloatValues[0], 3.f);
     EXPECT_EQ(delta->m_IntValues[0], 4);
 
     // reference * (reference^-1 * value) = value
     ValueArrayCopy(*reference, *out);
     ValueArrayAddAdditive(*values, *reference, *out, *all, 1.f);
-    ExpectFloat4(out->m_QuaternionValues[0], values->m_QuaternionValues[0], 1e-4f);
-    ExpectFloat4(out->m_PositionValues[0], values->m_PositionValues[0]);
+    ExpectValueFloat4(out->m_QuaternionValues[0], values->m_QuaternionValues[0], 1e-4f);
+    ExpectValueFloat4(out->m_PositionValues[0], values->m_PositionValues[0]);
     EXPECT_FLOAT_EQ(out->m_FloatValues[0], 5.f);
 }
 
