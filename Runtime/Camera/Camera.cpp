@@ -121,7 +121,7 @@ struct TextureReference
     }
 };
 
-void HandleTransformChanged(Object* receiver, int32_t, MessageData&)
+void HandleCameraTransformChanged(Object* receiver, int32_t, MessageData&)
 {
     static_cast<Camera*>(receiver)->OnTransformChanged();
 }
@@ -159,7 +159,7 @@ Camera::~Camera() = default;
 
 void Camera::InitializeClass()
 {
-    RegisterMessageHandler(kClassID, kOnTransformChanged, &HandleTransformChanged, kMessageParameterInt);
+    RegisterMessageHandler(kClassID, kOnTransformChanged, &HandleCameraTransformChanged, kMessageParameterInt);
     RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
 }
 

@@ -39,7 +39,7 @@ template <const char* kTypeName> struct ReferenceField
 constexpr char kCookieTypeName[] = "PPtr<Texture>";
 constexpr char kFlareTypeName[] = "PPtr<Flare>";
 
-void HandleTransformChanged(Object* receiver, int32_t, MessageData&)
+void HandleLightTransformChanged(Object* receiver, int32_t, MessageData&)
 {
     static_cast<Light*>(receiver)->OnTransformChanged();
 }
@@ -84,7 +84,7 @@ Light::~Light()
 
 void Light::InitializeClass()
 {
-    RegisterMessageHandler(kClassID, kOnTransformChanged, &HandleTransformChanged, kMessageParameterInt);
+    RegisterMessageHandler(kClassID, kOnTransformChanged, &HandleLightTransformChanged, kMessageParameterInt);
 }
 
 void Light::Reset()

@@ -18,7 +18,12 @@ ZRT_BEGIN_CLASS(Gradient, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 
 static_assert(sizeof(GradientColorKey) == 20 && sizeof(GradientAlphaKey) == 8);
+// Script objects are not standard-layout (a header precedes the fields), but their layout is
+// fixed by the runtime.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(Gradient, m_Ptr) == 16, "the engine finds the native gradient in the first field");
+#pragma GCC diagnostic pop
 
 Gradient* Gradient::New()
 {
