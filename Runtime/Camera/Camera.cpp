@@ -159,7 +159,8 @@ Camera::~Camera() = default;
 
 void Camera::InitializeClass()
 {
-    RegisterMessageHandler(kClassID, kOnTransformChanged, &HandleCameraTransformChanged, kMessageParameterInt);
+    RegisterMessageHandler(kClassID, kOnTransformChanged, &HandleCameraTransformChanged,
+                           kMessageParameterInt);
     RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
 }
 
