@@ -11,22 +11,22 @@
 #   zemra_benchmark(NAME <target> SOURCES ... [DEPS ...])
 #       A Google Benchmark executable (release configuration only).
 #
-# With ZEMRA_UNITY (on in the debug preset) libraries and test executables compile
-# their sources in batches of ZEMRA_UNITY_BATCH files. Names at file scope (anonymous
+# With ZEMRA_BATCHED (on in the debug preset) libraries and test executables compile
+# their sources in batches of ZEMRA_BATCH_SIZE files. Names at file scope (anonymous
 # namespaces, statics, macros) then share a translation unit with the other files of the
-# batch: give them distinct names (scripts/check-unity lists the clashes), or list the file in
-# cmake/UnityExclusions.cmake where a shared name is wanted. A source with a using-directive
+# batch: give them distinct names (scripts/check-batches lists the clashes), or list the file in
+# cmake/BatchExclusions.cmake where a shared name is wanted. A source with a using-directive
 # at file scope (other than of a std namespace) is compiled alone, so that the directive
 # cannot change what names mean in the sources after it.
 
-include(${CMAKE_CURRENT_LIST_DIR}/UnityExclusions.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/BatchExclusions.cmake)
 
 # Marks the target for batched compilation and keeps the listed files out of the batches.
-function(zemra_unity target)
-    if(NOT ZEMRA_UNITY)
+function(zemra_batched target)
+    if(NOT ZEMRA_BATCHED)
         return()
     endif()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZEMRA_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZEMRA_BATCH_SIZE})
     # g++ warns when a class of one included source derives from a class in an anonymous
     # namespace (every fixture-based test); that is meant for headers, not for batched sources.
     target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
@@ -38,7 +38,7 @@ function(zemra_unity target)
         get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
         file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
         set(alone OFF)
-        if(relative IN_LIST ZEMRA_UNITY_EXCLUSIONS)
+        if(relative IN_LIST ZEMRA_BATCH_EXCLUSIONS)
             set(alone ON)
         elseif(EXISTS ${path})
             file(STRINGS ${path} directives REGEX "^using namespace ")
@@ -58,7 +58,7 @@ function(zemra_area)
     add_library(${A_NAME} STATIC ${A_SOURCES})
     target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_PRIVATE_DEPS})
-    zemra_unity(${A_NAME})
+    zemra_batched(${A_NAME})
 endfunction()
 
 # One variable: the test discovery would split a list of them. The leak and undefined-behaviour
@@ -76,7 +76,7 @@ function(zemra_area_tests)
     endif()
     add_executable(${A_NAME} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp)
     target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zemra_testing GTest::gmock GTest::gtest_main)
-    zemra_unity(${A_NAME})
+    zemra_batched(${A_NAME})
     gtest_discover_tests(${A_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
