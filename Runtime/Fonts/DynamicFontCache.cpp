@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -250,10 +251,19 @@ bool Font::AddCharacterToTexture(uint32_t ch, int32_t size, int32_t style)
                             pixels.data() + size_t(j) * size_t(width));
     }
 
+    // Spacing and padding come from the font file: a cell that cannot fit any texture is refused
+    // before the sizes are used in int arithmetic.
+    const int64_t spaced = int64_t(m_CharacterSpacing) + 2 * int64_t(m_CharacterPadding);
+    const int64_t w64 = width + spaced, h64 = height + spaced;
+    if (std::abs(int64_t(m_CharacterPadding)) > kMaxDynamicFontTexture || w64 < 0 || h64 < 0 ||
+        w64 > kMaxDynamicFontTexture || h64 > kMaxDynamicFontTexture)
+        return false;
     const int32_t pad = m_CharacterPadding;
-    Rectf vert{glyph.vertX - pad, glyph.vertY + pad, glyph.vertWidth + 2 * pad, glyph.vertHeight - 2 * pad};
-    const int32_t w = width + m_CharacterSpacing + 2 * pad;
-    const int32_t h = height + m_CharacterSpacing + 2 * pad;
+    const float fpad = float(pad);
+    Rectf vert{glyph.vertX - fpad, glyph.vertY + fpad, glyph.vertWidth + 2.0f * fpad,
+               glyph.vertHeight - 2.0f * fpad};
+    const int32_t w = static_cast<int32_t>(w64);
+    const int32_t h = static_cast<int32_t>(h64);
     IntRect placed;
     if (!FindPlace(w, h, placed))
         return false;

@@ -69,7 +69,7 @@ struct TextureCombinersHandle;
 struct GPUSkinningInfo;
 struct ComputeProgramHandle;
 struct ComputeBufferHandle;
-struct RenderTexture;
+class RenderTexture;
 class ImageReference;
 
 // Descriptions of the four render-state kinds; the pass render state builds them.

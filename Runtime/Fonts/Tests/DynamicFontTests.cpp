@@ -338,6 +338,29 @@ TEST_F(DynamicFontTest, TheSystemTableReadsTheDevicesListBeforeOpeningFiles)
     SetBuiltinSystemFontList({});
 }
 
+TEST_F(DynamicFontTest, PaddingOrSpacingNoTextureCanHoldFailsTheRequestWithoutOverflow)
+{
+    struct Case
+    {
+        int32_t spacing, padding;
+    };
+    for (const Case& c :
+         {Case{1, 1094713344}, Case{1, -1094713344}, Case{2147483647, 0}, Case{-2147483647, 1}})
+    {
+        Font* font = NewDynamicFont(kLiberationSans, 16);
+        ASSERT_NE(font, nullptr);
+        font->SetCharacterSpacing(c.spacing);
+        font->SetCharacterPadding(c.padding);
+        LogCapture log;
+        EXPECT_FALSE(Request(*font, u"A")) << c.spacing << " " << c.padding;
+        EXPECT_TRUE(log.Contains(LogModeError, "Failed to generate dynamic font texture"));
+        // Sane values again: the same font places glyphs.
+        font->SetCharacterSpacing(1);
+        font->SetCharacterPadding(0);
+        EXPECT_TRUE(Request(*font, u"A"));
+    }
+}
+
 TEST_F(DynamicFontTest, AFontWithoutNamesOrReadableDataLogsAndKeepsWorking)
 {
     Font* font = static_cast<Font*>(Create(ClassID(Font)));
