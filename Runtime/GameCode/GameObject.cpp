@@ -23,10 +23,15 @@ void InitHead(ActiveListNode& head)
     head.owner = nullptr;
 }
 
-// Entries present but unresolvable are skipped by every operation below.
+// Entries present but unresolvable are skipped by every operation below. So is an entry whose
+// object is not of the class the entry records (a damaged file): the queries by class trust the
+// recorded class.
 Component* Resolve(GameObject::ComponentPair& entry)
 {
-    return entry.second.Get();
+    Component* component = entry.second.Get();
+    if (component != nullptr && !component->IsDerivedFromClassID(entry.first))
+        return nullptr;
+    return component;
 }
 
 bool IsTransformKind(int32_t classId)

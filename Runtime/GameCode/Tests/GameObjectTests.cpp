@@ -261,6 +261,23 @@ TEST_F(GameCodeTest, QueriesTestTheStoredClassId)
     EXPECT_EQ(go->GetComponentAtIndex(2)->GetHideFlags(), uint32_t(kHideInHierarchy));
 }
 
+TEST_F(GameCodeTest, AnEntryWhoseObjectIsNotOfItsRecordedClassResolvesToNothing)
+{
+    // A damaged file can record the transform's class for another component.
+    GameObject* go = NewNode("go");
+    Component* recorder = AddRecorder(go);
+    GameObject::Container& entries = go->GetComponentContainerInternal();
+    ASSERT_EQ(entries[0].first, ClassID(Transform));
+    const GameObject::ComponentPair kept = entries[0];
+    entries[0].second = LazyObjectPtr<Component>(recorder);
+    EXPECT_EQ(go->QueryTransform(), nullptr);
+    EXPECT_EQ(go->QueryComponentByExactClassId(ClassID(Transform)), nullptr);
+    EXPECT_EQ(go->GetComponentAtIndex(0), nullptr);
+    EXPECT_EQ(go->GetComponentAtIndex(1), recorder);
+    entries[0] = kept;
+    EXPECT_EQ(go->QueryTransform(), T(go));
+}
+
 TEST_F(GameCodeTest, FindActiveGameObjectByPathMatchesWholeSegments)
 {
     GameObject* player = NewNode("Player");
