@@ -15,13 +15,18 @@ using SoundGuard = std::lock_guard<std::recursive_mutex>;
 namespace
 {
 constexpr size_t kDecodeChunk = 16384;
+// The most frames a header's length claim reserves up front (about 95 s at 44.1 kHz); longer
+// sounds grow the buffer as their frames actually decode, so a damaged header that claims
+// billions of frames costs nothing.
+constexpr uint64_t kMostFramesReservedFromHeader = uint64_t(1) << 22;
 
 // Decodes everything into `pcm`. Fails with kResultNotReady when the data stops early
 // because it has not arrived.
 Result DecodeAll(Decoder* decoder, FloatBuffer& pcm, uint64_t* frames)
 {
     int ch = decoder->Info().channels;
-    size_t capacity = size_t(std::max<uint64_t>(decoder->Info().frames, kDecodeChunk)) + 1;
+    size_t capacity =
+        size_t(std::clamp<uint64_t>(decoder->Info().frames, kDecodeChunk, kMostFramesReservedFromHeader)) + 1;
     FloatBuffer buffer(kMemoryTypeSampleData);
     if (!buffer.Allocate(capacity * ch))
         return kResultMemory;

@@ -4,6 +4,8 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 
 using namespace AudioKit;
@@ -63,6 +65,52 @@ TEST(AudioKitSound, FormatsDecodeWithTheirTypeFormatAndLength)
         }
         EXPECT_EQ(kResultOk, sound->Release());
     }
+}
+
+namespace
+{
+std::atomic<size_t> g_LargestSampleAllocation{0};
+void* LargestSampleAlloc(unsigned size, MemoryType type)
+{
+    if (type == kMemoryTypeSampleData && size > g_LargestSampleAllocation)
+        g_LargestSampleAllocation = size;
+    return std::aligned_alloc(16, (size_t(size) + 15) / 16 * 16);
+}
+void* NoSampleRealloc(void*, unsigned, MemoryType)
+{
+    return nullptr;
+}
+void LargestSampleFree(void* p, MemoryType)
+{
+    std::free(p);
+}
+} // namespace
+
+TEST(AudioKitSound, AHeaderClaimingBillionsOfFramesReservesOnlyWhatDecodes)
+{
+    std::vector<uint8_t> flac =
+        Encode(Tone(44100, 1, 4410, 440, 0.5f), 44100, 1, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    // The stream information block's 36-bit total sample count, after "fLaC", the block header,
+    // the block and frame sizes, and the rate, channel and bit fields: all ones.
+    ASSERT_GT(flac.size(), 26u);
+    ASSERT_EQ(0, std::memcmp(flac.data(), "fLaC", 4));
+    flac[21] |= 0x0F;
+    std::fill(flac.begin() + 22, flac.begin() + 26, uint8_t(0xFF));
+
+    g_LargestSampleAllocation = 0;
+    ASSERT_EQ(kResultOk, Memory_Initialize(LargestSampleAlloc, NoSampleRealloc, LargestSampleFree));
+    {
+        ManualSystem system;
+        Sound* sound = system.MemorySound(flac, kModeCreateSample);
+        ASSERT_NE(nullptr, sound);
+        unsigned pcm = 0;
+        sound->GetLength(&pcm, kTimeUnitPCM);
+        EXPECT_EQ(4410u, pcm);
+        EXPECT_EQ(kResultOk, sound->Release());
+    }
+    EXPECT_EQ(kResultOk, Memory_Initialize(nullptr, nullptr, nullptr));
+    // Before, the claim was reserved (and zeroed) up front: 2^36 floats.
+    EXPECT_LT(g_LargestSampleAllocation.load(), size_t(17u << 20));
 }
 
 TEST(AudioKitSound, PathMemoryFileRangeAndUnicodeNames)
