@@ -346,8 +346,11 @@ Object* AssignInstanceId(Object* object)
     object->SetCachedClassIDInternal(object->GetClassID());
     InsertInstanceIdNoLock(object);
     // Run-time IDs count down by 2 and a run of four shares one line of buckets: the line
-    // of the next run is fetched one run ahead, so a create does not wait for it.
-    if (gInstanceIdTable != nullptr)
+    // of the next run is fetched one run ahead, so a create does not wait for it. Once per
+    // run, when the counter enters it at its highest ID, which saves hashing at the others.
+    constexpr uint32_t kLastInRun = InstanceIdTable::kGroupSize - 1;
+    if (gInstanceIdTable != nullptr &&
+        ((static_cast<uint32_t>(gInstanceIdCounter) >> 1) & kLastInRun) == kLastInRun)
         __builtin_prefetch(gInstanceIdTable->HomeEntry(
             gInstanceIdCounter - 2 * static_cast<int32_t>(InstanceIdTable::kGroupSize)));
     return object;
