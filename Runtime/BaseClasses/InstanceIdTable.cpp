@@ -111,12 +111,11 @@ bool InstanceIdTable::Erase(int32_t id, const Object* object)
         return false;
     // Close the hole: an entry later in the run moves back into it unless its home
     // bucket lies cyclically after the hole (up to the entry itself), where a probe
-    // from its home would no longer pass the hole.
+    // from its home would no longer pass the hole: that is, unless it lies fewer buckets
+    // past its home than past the hole.
     for (size_t next = (hole + 1) & m_Mask; m_Buckets[next].id != kEmptyId; next = (next + 1) & m_Mask)
     {
-        const size_t home = m_Buckets[next].position & m_Mask;
-        const bool homeAfterHole = ((home - hole - 1) & m_Mask) < ((next - hole) & m_Mask);
-        if (homeAfterHole)
+        if (((next - m_Buckets[next].position) & m_Mask) < ((next - hole) & m_Mask))
             continue;
         m_Buckets[hole] = m_Buckets[next];
         hole = next;
