@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr size_t kHeaderSize = 16;
+constexpr size_t kHeaderSize = LowLevelAllocator::kHeaderSize;
 std::atomic<LowLevelAllocator::FailurePredicate> gFailurePredicate{nullptr};
 
 bool ShouldFail(size_t size)
@@ -65,13 +65,6 @@ void LowLevelAllocator::Free(void* pointer)
 {
     if (pointer != nullptr)
         std::free(static_cast<char*>(pointer) - kHeaderSize);
-}
-
-size_t LowLevelAllocator::GetSize(const void* pointer)
-{
-    uint32_t word;
-    std::memcpy(&word, static_cast<const char*>(pointer) - kHeaderSize, sizeof(word));
-    return word;
 }
 
 void LowLevelAllocator::AdviseLargePages(void* pointer, size_t size)

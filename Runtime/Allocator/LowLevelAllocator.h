@@ -5,6 +5,8 @@
 // aligned.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 class LowLevelAllocator
 {
@@ -15,7 +17,13 @@ public:
     static void* Realloc(void* pointer, size_t size);
     static void Free(void* pointer);
     // The size recorded in a block's header: what Malloc, Calloc or Realloc was asked for.
-    static size_t GetSize(const void* pointer);
+    static size_t GetSize(const void* pointer)
+    {
+        uint32_t word;
+        std::memcpy(&word, static_cast<const char*>(pointer) - kHeaderSize, sizeof(word));
+        return word;
+    }
+    static constexpr size_t kHeaderSize = 16;
 
     // Large arrays read at random (tables of millions of entries) miss the address
     // translation cache on nearly every access with 4 KiB pages. This asks the system to

@@ -219,6 +219,19 @@ void* MemoryManager::Allocate(size_t size, int32_t alignment, MemoryLabel label,
     return nullptr;
 }
 
+void* MemoryManager::AllocateNotingLabelAllocator(size_t size, int32_t alignment, MemoryLabel label,
+                                                  bool& byLabelAllocator, const char* file, int32_t line)
+{
+    byLabelAllocator = LabelAllocatorServes(label);
+    if (!byLabelAllocator)
+        return Allocate(size, alignment, label, 0, file, line);
+    alignment = RoundMemoryAlignment(alignment);
+    if (void* pointer = m_LabelAllocators[label]->Allocate(size, alignment))
+        return pointer;
+    ReportOutOfMemory(size, alignment, label, line, file);
+    return nullptr;
+}
+
 void MemoryManager::Deallocate(void* pointer, MemoryLabel label)
 {
     if (pointer == nullptr)

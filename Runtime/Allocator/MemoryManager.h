@@ -180,6 +180,10 @@ public:
     {
         return m_IsActive && label != kMemTempAlloc && GetAllocator(label) != nullptr;
     }
+    // Allocate with options 0, answering in `byLabelAllocator` whether LabelAllocatorServes
+    // held, in one look-up (the object factories' form).
+    void* AllocateNotingLabelAllocator(size_t size, int32_t alignment, MemoryLabel label,
+                                       bool& byLabelAllocator, const char* file = "", int32_t line = 0);
     // Release of a block the label's own allocator handed out while LabelAllocatorServes
     // answered true: no look-up of the owner. The manager is active only once, from its
     // allocators' start to their teardown, so while it still is, the label's allocator is

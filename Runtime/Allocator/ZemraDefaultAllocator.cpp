@@ -121,7 +121,19 @@ template <class LLAlloc> ZemraDefaultAllocator<LLAlloc>::~ZemraDefaultAllocator(
 }
 
 template <class LLAlloc>
-typename ZemraDefaultAllocator<LLAlloc>::ThreadRecord* ZemraDefaultAllocator<LLAlloc>::GetThreadRecord()
+inline typename ZemraDefaultAllocator<LLAlloc>::ThreadRecord*
+ZemraDefaultAllocator<LLAlloc>::GetThreadRecord()
+{
+    // Nearly always in its preferred slot (see BindThreadRecord).
+    ThreadSlots<ThreadRecord>& slots = tSlots;
+    const int preferred = PreferredSlot();
+    if (slots.serial[preferred] == m_Serial) [[likely]]
+        return slots.record[preferred];
+    return FindThreadRecord();
+}
+
+template <class LLAlloc>
+typename ZemraDefaultAllocator<LLAlloc>::ThreadRecord* ZemraDefaultAllocator<LLAlloc>::FindThreadRecord()
 {
     ThreadSlots<ThreadRecord>& slots = tSlots;
     for (int i = 0; i < kThreadSlots; ++i)
@@ -137,11 +149,15 @@ typename ZemraDefaultAllocator<LLAlloc>::ThreadRecord* ZemraDefaultAllocator<LLA
     if (slots.ended)
         return nullptr;
     AllocatorLock::AutoLock registry(gRegistryLock);
-    // A slot is free when empty or when its record went back with its allocator.
+    // A slot is free when empty or when its record went back with its allocator. The
+    // preferred slot first: allocators made one after another prefer different slots.
     int slot = -1;
-    for (int i = 0; i < kThreadSlots && slot < 0; ++i)
+    for (int n = 0; n < kThreadSlots && slot < 0; ++n)
+    {
+        const int i = (PreferredSlot() + n) % kThreadSlots;
         if (slots.serial[i] == 0 || slots.record[i]->boundSerial != slots.serial[i])
             slot = i;
+    }
     if (slot < 0)
         return nullptr;
     ThreadRecord* record = gRecords;

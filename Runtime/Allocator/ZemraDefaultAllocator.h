@@ -71,6 +71,8 @@ private:
     Totals Sum() const;
 
     ThreadRecord* GetThreadRecord();
+    ThreadRecord* FindThreadRecord();
+    int PreferredSlot() const { return static_cast<int>(m_Serial % kThreadSlots); }
     ThreadRecord* BindThreadRecord();
     // Into the calling thread's record, or under the lock into the base totals.
     void AddStatistics(ThreadRecord* record, int64_t requested, int64_t count);

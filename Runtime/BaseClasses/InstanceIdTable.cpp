@@ -46,14 +46,19 @@ size_t BucketCountFor(size_t entries)
 } // namespace
 
 InstanceIdTable::InstanceIdTable(size_t expectedObjects)
-    : m_Buckets(&gNoBuckets), m_Mask(0), m_Size(0), m_ConsiderShrink(false)
+    : m_Buckets(&gNoBuckets), m_Mask(0), m_Size(0), m_SparseBelow(0), m_LastRun(0),
+      m_LastRunHash(JenkinsIntegerHash(0)), m_ConsiderShrink(false)
 {
     const size_t count = BucketCountFor(expectedObjects);
     if (Entry* buckets = AllocateBuckets(count, 0))
-    {
-        m_Buckets = buckets;
-        m_Mask = count - 1;
-    }
+        SetBuckets(buckets, count);
+}
+
+void InstanceIdTable::SetBuckets(Entry* buckets, size_t bucketCount)
+{
+    m_Buckets = buckets;
+    m_Mask = bucketCount - 1;
+    m_SparseBelow = bucketCount > kMinimumBuckets ? (bucketCount + 4) / 5 : 0;
 }
 
 InstanceIdTable::~InstanceIdTable()
@@ -66,7 +71,7 @@ bool InstanceIdTable::Insert(int32_t id, Object* object)
     if (id == kEmptyId)
         return false;
     ShrinkIfSparse();
-    const uint32_t position = Position(id);
+    const uint32_t position = WriterPosition(id);
     size_t i = position & m_Mask;
     for (; m_Buckets[i].id != kEmptyId; i = (i + 1) & m_Mask)
     {
@@ -96,7 +101,7 @@ bool InstanceIdTable::Erase(int32_t id, const Object* object)
 {
     if (id == kEmptyId)
         return false;
-    size_t hole = HomeBucket(id);
+    size_t hole = WriterPosition(id) & m_Mask;
     for (; m_Buckets[hole].id != id; hole = (hole + 1) & m_Mask)
     {
         if (m_Buckets[hole].id == kEmptyId)
@@ -106,19 +111,19 @@ bool InstanceIdTable::Erase(int32_t id, const Object* object)
         return false;
     // Close the hole: an entry later in the run moves back into it unless its home
     // bucket lies cyclically after the hole (up to the entry itself), where a probe
-    // from its home would no longer pass the hole.
+    // from its home would no longer pass the hole: that is, unless it lies fewer buckets
+    // past its home than past the hole.
     for (size_t next = (hole + 1) & m_Mask; m_Buckets[next].id != kEmptyId; next = (next + 1) & m_Mask)
     {
-        const size_t home = m_Buckets[next].position & m_Mask;
-        const bool homeAfterHole = ((home - hole - 1) & m_Mask) < ((next - hole) & m_Mask);
-        if (homeAfterHole)
+        if (((next - m_Buckets[next].position) & m_Mask) < ((next - hole) & m_Mask))
             continue;
         m_Buckets[hole] = m_Buckets[next];
         hole = next;
     }
     m_Buckets[hole] = Entry{kEmptyId, 0, nullptr};
     --m_Size;
-    m_ConsiderShrink = true;
+    if (IsSparse())
+        m_ConsiderShrink = true;
     return true;
 }
 
@@ -139,15 +144,14 @@ bool InstanceIdTable::Rehash(size_t bucketCount)
         buckets[j] = entry;
     }
     FreeBuckets(m_Buckets);
-    m_Buckets = buckets;
-    m_Mask = mask;
+    SetBuckets(buckets, bucketCount);
     return true;
 }
 
 void InstanceIdTable::ShrinkIfSparseSlow()
 {
     m_ConsiderShrink = false;
-    if (BucketCount() <= kMinimumBuckets || m_Size * 5 >= BucketCount())
+    if (!IsSparse())
         return;
     size_t count = BucketCount() / 2;
     while (count > kMinimumBuckets && m_Size * 5 < count)

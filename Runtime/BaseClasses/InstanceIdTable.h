@@ -106,6 +106,20 @@ public:
     static size_t HomeBucket(int32_t id, size_t mask) { return Position(id) & mask; }
 
 private:
+    // Position for the writers (Insert, Erase), which keep the hash of the last run they
+    // met: an object created and deleted soon after, and its neighbours in the run, hash
+    // once between them. Readers use Position: they may run on other threads.
+    uint32_t WriterPosition(int32_t id)
+    {
+        const uint32_t key = static_cast<uint32_t>(id);
+        const uint32_t run = key >> (kGroupBits + 1);
+        if (run != m_LastRun)
+        {
+            m_LastRun = run;
+            m_LastRunHash = JenkinsIntegerHash(run);
+        }
+        return (m_LastRunHash << kGroupBits) | ((key >> 1) & (kGroupSize - 1));
+    }
     size_t HomeBucket(int32_t id) const { return HomeBucket(id, m_Mask); }
     // Moves every entry into a fresh array of bucketCount buckets; false (table
     // unchanged) when the array cannot be allocated.
@@ -116,10 +130,19 @@ private:
             ShrinkIfSparseSlow();
     }
     void ShrinkIfSparseSlow();
+    // Whether fewer than a fifth of the buckets are live in a table above the minimum.
+    bool IsSparse() const { return m_Size < m_SparseBelow; }
+    void SetBuckets(Entry* buckets, size_t bucketCount);
 
     Entry* m_Buckets;
     size_t m_Mask;
     size_t m_Size;
-    // Set by an erase; the next insert decides whether to shrink.
+    // Live counts below this leave the table sparse: ceil(buckets / 5) above the minimum
+    // size, else 0.
+    size_t m_SparseBelow;
+    uint32_t m_LastRun;
+    uint32_t m_LastRunHash;
+    // Set by an erase that leaves the table sparse; the next insert shrinks it. (An erase
+    // that does not can be ignored: only erases make a table sparse.)
     bool m_ConsiderShrink;
 };

@@ -230,6 +230,52 @@ void Object::InvokeEvent(int32_t eventCode)
     }
 }
 
+namespace
+{
+// The object lock's takes and releases, inlined into the create and delete paths.
+inline void TakeObjectTableLock()
+{
+    if (tObjectLockDepth > 0)
+    {
+        ++tObjectLockDepth;
+        return;
+    }
+#if ZEMRA_DEBUG_CHECKS
+    CheckRankedLockOrder(&gObjectLock, LockRank::kObjectTable, kObjectLockName);
+#endif
+    tObjectLockBiased = gObjectLock.Lock();
+    tObjectLockDepth = 1;
+#if ZEMRA_DEBUG_CHECKS
+    NoteRankedLockTaken(&gObjectLock, LockRank::kObjectTable, kObjectLockName);
+#endif
+}
+
+inline void ReleaseObjectTableLock()
+{
+    if (tObjectLockDepth > 1)
+    {
+        --tObjectLockDepth;
+        return;
+    }
+    if (tObjectLockDepth == 0)
+        return; // not held by this thread: another thread's hold stays
+
+    tObjectLockDepth = 0;
+#if ZEMRA_DEBUG_CHECKS
+    NoteRankedLockReleased(&gObjectLock);
+#endif
+    gObjectLock.Unlock(tObjectLockBiased);
+}
+
+struct InlineObjectTableLock
+{
+    InlineObjectTableLock() { TakeObjectTableLock(); }
+    ~InlineObjectTableLock() { ReleaseObjectTableLock(); }
+    InlineObjectTableLock(const InlineObjectTableLock&) = delete;
+    InlineObjectTableLock& operator=(const InlineObjectTableLock&) = delete;
+};
+} // namespace
+
 void Object::CleanupBeforeDelete()
 {
     // The will-destroy callbacks may dereference other objects and so read them from
@@ -250,7 +296,7 @@ void Object::CleanupBeforeDelete()
         m_EventList = nullptr;
     }
     {
-        ObjectTableLock lock;
+        InlineObjectTableLock lock;
         if (gInstanceIdTable != nullptr && m_InstanceID != 0)
         {
             // Erase only this object's own entry: a second object registered under the
@@ -266,36 +312,12 @@ void Object::CleanupBeforeDelete()
 
 void LockObjectTable()
 {
-    if (tObjectLockDepth > 0)
-    {
-        ++tObjectLockDepth;
-        return;
-    }
-#if ZEMRA_DEBUG_CHECKS
-    CheckRankedLockOrder(&gObjectLock, LockRank::kObjectTable, kObjectLockName);
-#endif
-    tObjectLockBiased = gObjectLock.Lock();
-    tObjectLockDepth = 1;
-#if ZEMRA_DEBUG_CHECKS
-    NoteRankedLockTaken(&gObjectLock, LockRank::kObjectTable, kObjectLockName);
-#endif
+    TakeObjectTableLock();
 }
 
 void UnlockObjectTable()
 {
-    if (tObjectLockDepth > 1)
-    {
-        --tObjectLockDepth;
-        return;
-    }
-    if (tObjectLockDepth == 0)
-        return; // not held by this thread: another thread's hold stays
-
-    tObjectLockDepth = 0;
-#if ZEMRA_DEBUG_CHECKS
-    NoteRankedLockReleased(&gObjectLock);
-#endif
-    gObjectLock.Unlock(tObjectLockBiased);
+    ReleaseObjectTableLock();
 }
 
 void CreateInstanceIdTable()
@@ -341,13 +363,16 @@ int32_t AllocateRunTimeInstanceIdNoLock()
 
 Object* AssignInstanceId(Object* object)
 {
-    ObjectTableLock lock;
+    InlineObjectTableLock lock;
     object->SetInstanceIDInternal(AllocateRunTimeInstanceIdNoLock());
     object->SetCachedClassIDInternal(object->GetClassID());
     InsertInstanceIdNoLock(object);
     // Run-time IDs count down by 2 and a run of four shares one line of buckets: the line
-    // of the next run is fetched one run ahead, so a create does not wait for it.
-    if (gInstanceIdTable != nullptr)
+    // of the next run is fetched one run ahead, so a create does not wait for it. Once per
+    // run, when the counter enters it at its highest ID, which saves hashing at the others.
+    constexpr uint32_t kLastInRun = InstanceIdTable::kGroupSize - 1;
+    if (gInstanceIdTable != nullptr &&
+        ((static_cast<uint32_t>(gInstanceIdCounter) >> 1) & kLastInRun) == kLastInRun)
         __builtin_prefetch(gInstanceIdTable->HomeEntry(
             gInstanceIdCounter - 2 * static_cast<int32_t>(InstanceIdTable::kGroupSize)));
     return object;

@@ -29,8 +29,9 @@
 // the label's own (see MemoryManager::LabelAllocatorServes).
 template <class T, class... Args> Object* ProduceInLabelBlock(MemoryLabel label, Args... args)
 {
-    const bool labelAllocator = GetMemoryManager().LabelAllocatorServes(label);
-    void* memory = MemoryAllocateAligned(sizeof(T), label, 16, __FILE__, __LINE__);
+    bool labelAllocator = false;
+    void* memory = GetMemoryManager().AllocateNotingLabelAllocator(sizeof(T), 16, label, labelAllocator,
+                                                                   __FILE__, __LINE__);
     if (memory == nullptr)
         return nullptr;
     Object* object = new (memory) T(label, args...);

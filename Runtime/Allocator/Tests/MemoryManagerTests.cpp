@@ -159,6 +159,41 @@ TEST_F(ManagerTest, ABlockOfTheLabelsOwnAllocatorGoesBackWithoutAnOwnerLookUp)
     EXPECT_EQ(OwnerName(late), "none");
 }
 
+TEST_F(ManagerTest, AllocationNotingTheLabelAllocatorAnswersAsLabelAllocatorServes)
+{
+    bool byLabel = true;
+    // Not started: the fallback heap serves, and the answer is no.
+    void* early = Manager().AllocateNotingLabelAllocator(48, 16, kMemBaseObject, byLabel);
+    ASSERT_NE(early, nullptr);
+    EXPECT_FALSE(byLabel);
+    EXPECT_EQ(OwnerName(early), "ALLOC_FALLBACK");
+    Manager().Deallocate(early, kMemBaseObject);
+
+    Start();
+    void* block = Manager().AllocateNotingLabelAllocator(48, 4, kMemBaseObject, byLabel);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(byLabel);
+    EXPECT_EQ(OwnerName(block), "ALLOC_GAMEOBJECT");
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+    Manager().DeallocateFromLabelAllocator(block, kMemBaseObject);
+
+    void* temp = Manager().AllocateNotingLabelAllocator(48, 16, kMemTempAlloc, byLabel);
+    ASSERT_NE(temp, nullptr);
+    EXPECT_FALSE(byLabel);
+    Manager().Deallocate(temp, kMemTempAlloc);
+
+    // A failure of the label's own allocator is reported like any other.
+    LogCapture log;
+    ConsoleCapture console;
+    EXPECT_EQ(
+        Manager().AllocateNotingLabelAllocator(size_t(1) << 31, 16, kMemBaseObject, byLabel, "Caller.cpp", 7),
+        nullptr);
+    EXPECT_TRUE(byLabel);
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogModeError, "MemoryLabel: BaseObject"));
+    EXPECT_TRUE(log.Contains(LogModeError, "Line:7 in Caller.cpp"));
+}
+
 TEST_F(ManagerTest, AlignmentsAreServedRounded)
 {
     Start();

@@ -45,6 +45,12 @@ void InsertObjects(InstanceIdTable& table, int32_t first, int32_t last)
         ASSERT_TRUE(table.Insert(RunTimeId(i), Fake(i + 1)));
 }
 
+void EraseObjects(InstanceIdTable& table, int32_t first, int32_t last)
+{
+    for (int32_t i = first; i < last; ++i)
+        ASSERT_TRUE(table.Erase(RunTimeId(i), Fake(i + 1)));
+}
+
 void ExpectObjects(const InstanceIdTable& table, int32_t first, int32_t last)
 {
     for (int32_t i = first; i < last; ++i)
@@ -180,8 +186,7 @@ TEST(InstanceIdTableTest, ShrinksOnTheInsertAfterLiveEntriesFallBelowAFifth)
     InsertObjects(table, 0, 1000);
     ASSERT_EQ(table.BucketCount(), 2048u);
     // 400 live of 2,048 is below a fifth; erasing alone never rehashes.
-    for (int32_t i = 0; i < 600; ++i)
-        ASSERT_TRUE(table.Erase(RunTimeId(i), Fake(i + 1)));
+    EraseObjects(table, 0, 600);
     EXPECT_EQ(table.BucketCount(), 2048u);
     ASSERT_TRUE(table.Insert(-5000, Fake(5000)));
     // Halved while 400 stays below a fifth: 1,024 (204.8) keeps 400 at or above it.
@@ -196,6 +201,24 @@ TEST(InstanceIdTableTest, ShrinksOnTheInsertAfterLiveEntriesFallBelowAFifth)
     ASSERT_TRUE(table.Insert(-12, Fake(1)));
     EXPECT_EQ(table.BucketCount(), 32u);
     EXPECT_EQ(table.Find(-12), Fake(1));
+}
+
+TEST(InstanceIdTableTest, AFifthLiveExactlyIsNotSparse)
+{
+    // 1,024 buckets: 205 live is at a fifth (1,025 >= 1,024), 204 below it.
+    InstanceIdTable table(0);
+    InsertObjects(table, 0, 400);
+    ASSERT_EQ(table.BucketCount(), 1024u);
+    EraseObjects(table, 0, 195);
+    ASSERT_TRUE(table.Insert(-5000, Fake(5000)));
+    EXPECT_EQ(table.BucketCount(), 1024u);
+    EraseObjects(table, 195, 197);
+    ASSERT_TRUE(table.Insert(-5002, Fake(5002)));
+    EXPECT_EQ(table.BucketCount(), 512u);
+    EXPECT_EQ(table.Size(), 205u);
+    ExpectObjects(table, 197, 400);
+    EXPECT_EQ(table.Find(-5000), Fake(5000));
+    EXPECT_EQ(table.Find(-5002), Fake(5002));
 }
 
 TEST(InstanceIdTableTest, ConsecutiveIdsShareACacheLineAndRunsSpreadOut)
