@@ -432,7 +432,6 @@ private:
     btJointFeedback* m_Feedback = nullptr;
     Vector3f m_LastForce, m_LastTorque;
     float m_BreakForce = 0.0f; // the force that broke it
-    bool m_PendingBreak = false;
     JointDesc& desc();
     const JointDesc& desc() const;
 };
