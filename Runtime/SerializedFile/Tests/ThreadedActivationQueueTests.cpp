@@ -15,7 +15,8 @@ namespace
 std::vector<int32_t> QueuedIds(ThreadedActivationQueue& queue)
 {
     std::vector<int32_t> ids;
-    queue.ForEach([&ids](const ThreadedActivationQueue::Record& record) { ids.push_back(record.instanceId); });
+    queue.ForEach([&ids](const ThreadedActivationQueue::Record& record)
+                  { ids.push_back(record.instanceId); });
     return ids;
 }
 
