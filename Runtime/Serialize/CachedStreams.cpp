@@ -40,6 +40,8 @@ void CachedReader::Init(CacheReaderBase* source, size_t position, size_t size)
     m_BlockSize = source->GetCacheSize();
     m_MinPosition = position;
     m_MaxPosition = position + size;
+    // A source's length does not change while it is read.
+    m_Limit = std::min(m_MaxPosition, source->GetFileLength());
     m_Failed = false;
     m_Block = -1;
     if (!CheckRange(position, 0))
@@ -64,7 +66,7 @@ size_t CachedReader::BytesLeft() const
     if (m_Failed)
         return 0;
     const size_t position = GetPosition();
-    const size_t limit = std::min(m_MaxPosition, m_Source != nullptr ? m_Source->GetFileLength() : 0);
+    const size_t limit = m_Source != nullptr ? m_Limit : 0;
     return position < limit ? limit - position : 0;
 }
 

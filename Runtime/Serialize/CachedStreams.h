@@ -33,6 +33,16 @@ public:
         ReadSlow(destination, n);
     }
     void ReadByte(uint8_t* destination) { Read(destination, 1); }
+    // The next n bytes where they lie in the locked block, the position moved past them;
+    // null (and nothing moved) when they do not all lie in it.
+    const uint8_t* TakeInBlock(size_t n)
+    {
+        if (n > static_cast<size_t>(m_BlockEnd - m_Cursor))
+            return nullptr;
+        const uint8_t* bytes = m_Cursor;
+        m_Cursor += n;
+        return bytes;
+    }
     // Long runs: whole blocks go straight from the source into the destination.
     void ReadBlock(void* destination, size_t n);
     void Skip(size_t n);
@@ -62,6 +72,7 @@ private:
     size_t m_BlockSize = 0;
     size_t m_MinPosition = 0;
     size_t m_MaxPosition = 0;
+    size_t m_Limit = 0; // the smaller of m_MaxPosition and the source's length
     bool m_Failed = false;
 };
 

@@ -151,12 +151,15 @@ void FileCacherRead::EvictOne()
     if (victim == m_Cache.end())
         return; // every block is locked: hold more than the maximum for now
     ReleaseBlock(victim->second);
+    if (victim == m_Recent)
+        m_Recent = m_Cache.end();
     m_Cache.erase(victim);
 }
 
 void FileCacherRead::LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end)
 {
-    auto it = m_Cache.find(block);
+    // Objects follow each other inside a block: most locks are of the block locked last.
+    auto it = m_Recent != m_Cache.end() && m_Recent->first == block ? m_Recent : m_Cache.find(block);
     if (it == m_Cache.end())
     {
         if (m_Cache.size() >= m_MaxCachedBlocks)
@@ -185,6 +188,7 @@ void FileCacherRead::LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end
         }
         it = m_Cache.emplace(block, cached).first;
     }
+    m_Recent = it;
     it->second.lastUse = ++m_UseCounter;
     ++it->second.lockCount;
     *begin = it->second.buffer;
@@ -193,7 +197,7 @@ void FileCacherRead::LockCacheBlock(size_t block, uint8_t** begin, uint8_t** end
 
 void FileCacherRead::UnlockCacheBlock(size_t block)
 {
-    auto it = m_Cache.find(block);
+    auto it = m_Recent != m_Cache.end() && m_Recent->first == block ? m_Recent : m_Cache.find(block);
     if (it == m_Cache.end())
         return;
     --it->second.lockCount;

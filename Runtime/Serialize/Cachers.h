@@ -66,6 +66,7 @@ private:
     size_t m_BlockSize;
     size_t m_MaxCachedBlocks;
     std::map<size_t, CachedBlock> m_Cache;
+    std::map<size_t, CachedBlock>::iterator m_Recent = m_Cache.end(); // the block locked last
     uint64_t m_UseCounter;
     size_t m_LastMissedBlock;
     ReadAheadWindow* m_Window;                  // the newest window, or null

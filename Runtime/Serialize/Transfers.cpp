@@ -70,8 +70,11 @@ int32_t ReadTransfer::ReadCount(size_t minElementSize)
         m_Reader.FailRead(m_Reader.GetPosition() + static_cast<size_t>(static_cast<uint32_t>(count)));
         return -1;
     }
+    // count > left / size, without the division: count * size > left (or overflows).
     const size_t left = m_Reader.BytesLeft();
-    if (minElementSize > 0 && static_cast<size_t>(count) > left / minElementSize)
+    size_t needed = 0;
+    if (minElementSize > 0 &&
+        (__builtin_mul_overflow(static_cast<size_t>(count), minElementSize, &needed) || needed > left))
     {
         m_Reader.FailRead(m_Reader.GetPosition() + static_cast<size_t>(count) * minElementSize);
         return -1;

@@ -261,6 +261,17 @@ public:
         if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool>)
         {
             const size_t bytes = static_cast<size_t>(count) * sizeof(Element);
+            if constexpr (sizeof(Element) == 1 && requires(const Element* p) { data.assign(p, p); })
+            {
+                // A short byte array inside the read block is copied from it in one step,
+                // without clearing the new storage first.
+                if (const uint8_t* inBlock = m_Reader.TakeInBlock(bytes))
+                {
+                    const Element* first = reinterpret_cast<const Element*>(inBlock);
+                    data.assign(first, first + count);
+                    return;
+                }
+            }
             if constexpr (requires { data.reserve(data.size()); })
             {
                 if (bytes >= kLargeArrayBytes)

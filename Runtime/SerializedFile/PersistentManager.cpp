@@ -130,13 +130,13 @@ PersistentManager::~PersistentManager()
     // Records never handed over: their objects were never registered, so they are
     // freed here rather than leaked.
     Mutex::AutoLock integration(m_IntegrationMutex);
-    for (ThreadedAwakeData& record : m_ActivationQueue)
-    {
-        if (record.object != nullptr)
-            DeleteObjectMemory(record.object);
-    }
-    m_ActivationQueue.clear();
-    m_ActivationMap.clear();
+    m_ActivationQueue.ForEach(
+        [](ThreadedAwakeData& record)
+        {
+            if (record.object != nullptr)
+                DeleteObjectMemory(record.object);
+        });
+    m_ActivationQueue.Clear();
 }
 
 void PersistentManager::AddStreamEntry()

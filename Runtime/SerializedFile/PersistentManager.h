@@ -14,12 +14,12 @@
 
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/SerializedFile/SerializedFile.h"
+#include "Runtime/SerializedFile/ThreadedActivationQueue.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <atomic>
 #include <cstdint>
 #include <deque>
-#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -165,13 +165,7 @@ protected:
     void AddStreamEntry();
 
 private:
-    struct ThreadedAwakeData
-    {
-        int32_t instanceId = 0;
-        Object* object = nullptr;
-        bool loaded = false;
-    };
-    using ActivationQueue = std::list<ThreadedAwakeData>;
+    using ThreadedAwakeData = ThreadedActivationQueue::Record;
 
     struct StreamEntry
     {
@@ -197,8 +191,7 @@ private:
     Object* ReadAndActivate(int32_t instanceId, const InstanceIDRemapper::Identifier& identifier);
 
     // Threaded helpers (integration mutex taken inside).
-    ThreadedAwakeData& QueueThreadLoaded(int32_t instanceId);
-    ThreadedAwakeData& QueueThreadLoadedLocked(int32_t instanceId);
+    void QueueThreadLoaded(int32_t instanceId);
     void ClearLoadedOrQueuedIds(std::vector<int32_t>& ids);
     // Called with the integration mutex held once; releases it.
     void ActivateThreadLoaded(const ThreadedAwakeData& record);
@@ -216,8 +209,7 @@ private:
     std::set<std::string> m_MemoryLoadedPaths;
 
     std::atomic<bool> m_IntegrationAllowed{false};
-    ActivationQueue m_ActivationQueue;
-    std::unordered_map<int32_t, ActivationQueue::iterator> m_ActivationMap;
+    ThreadedActivationQueue m_ActivationQueue;
     std::set<int32_t> m_LoadingSet;
 };
 

@@ -17,23 +17,13 @@ namespace
 constexpr double kIntegrationPollSeconds = 0.1;
 } // namespace
 
-PersistentManager::ThreadedAwakeData& PersistentManager::QueueThreadLoaded(int32_t instanceId)
-{
-    Mutex::AutoLock lock(m_IntegrationMutex);
-    return QueueThreadLoadedLocked(instanceId);
-}
-
-PersistentManager::ThreadedAwakeData& PersistentManager::QueueThreadLoadedLocked(int32_t instanceId)
+void PersistentManager::QueueThreadLoaded(int32_t instanceId)
 {
     // A record still waiting for its read (queued with the rest of its file) is the one
     // this read completes; a second record would never be marked loaded and would stall
     // the integration.
-    const auto [slot, inserted] = m_ActivationMap.try_emplace(instanceId);
-    if (!inserted && !slot->second->loaded)
-        return *slot->second;
-    m_ActivationQueue.push_back(ThreadedAwakeData{instanceId, nullptr, false});
-    slot->second = std::prev(m_ActivationQueue.end());
-    return *slot->second;
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    m_ActivationQueue.Queue(instanceId);
 }
 
 void PersistentManager::ClearLoadedOrQueuedIds(std::vector<int32_t>& ids)
@@ -42,7 +32,7 @@ void PersistentManager::ClearLoadedOrQueuedIds(std::vector<int32_t>& ids)
         Mutex::AutoLock lock(m_IntegrationMutex);
         for (int32_t& id : ids)
         {
-            if (m_ActivationMap.count(id) != 0)
+            if (m_ActivationQueue.Contains(id))
                 id = 0;
         }
     }
@@ -56,11 +46,11 @@ void PersistentManager::FinishThreadedRead(int32_t instanceId, Object* object)
     if (object != nullptr)
         object->AwakeAfterLoadThreaded();
     Mutex::AutoLock lock(m_IntegrationMutex);
-    auto it = m_ActivationMap.find(instanceId);
-    if (it == m_ActivationMap.end())
+    ThreadedAwakeData* record = m_ActivationQueue.Find(instanceId);
+    if (record == nullptr)
         return;
-    it->second->object = object;
-    it->second->loaded = true;
+    record->object = object;
+    record->loaded = true;
 }
 
 Object* PersistentManager::LoadObject(int32_t instanceId)
@@ -183,11 +173,11 @@ void PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
     // as soon as it is read. m_LoadingSet changes only under the main mutex, held here.
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        m_ActivationMap.reserve(m_ActivationMap.size() + ids.size());
+        m_ActivationQueue.Reserve(ids.size());
         for (const int32_t id : ids)
         {
             if (id != 0 && m_LoadingSet.count(id) == 0)
-                QueueThreadLoadedLocked(id);
+                m_ActivationQueue.Queue(id);
         }
     }
     m_ActiveNameSpace.push_back(fileIndex);
@@ -230,7 +220,7 @@ void PersistentManager::AllowIntegrationAndWait()
     {
         {
             Mutex::AutoLock lock(m_IntegrationMutex);
-            if (m_ActivationQueue.empty())
+            if (m_ActivationQueue.Empty())
                 break;
         }
         Thread::Sleep(kIntegrationPollSeconds);
@@ -255,16 +245,15 @@ void PersistentManager::IntegrateThreadedObjects(double timeBudgetSeconds)
     if (!m_IntegrationMutex.TryLock())
         return;
     const double start = GetTimeSinceStartup();
-    while (!m_ActivationQueue.empty() && IsIntegrationAllowed())
+    while (!m_ActivationQueue.Empty() && IsIntegrationAllowed())
     {
-        ThreadedAwakeData record = m_ActivationQueue.front();
+        const ThreadedAwakeData record = m_ActivationQueue.Front();
         if (!record.loaded)
         {
             ErrorString("Stalling Integration because ThreadAwake for object is not completed");
             break;
         }
-        m_ActivationMap.erase(record.instanceId);
-        m_ActivationQueue.pop_front();
+        m_ActivationQueue.PopFront();
         // Releases the integration mutex before the awake.
         ActivateThreadLoaded(record);
         if (!IsIntegrationAllowed() || !m_IntegrationMutex.TryLock())
@@ -278,22 +267,21 @@ void PersistentManager::IntegrateThreadedObjects(double timeBudgetSeconds)
 Object* PersistentManager::TakeThreadLoadedObject(int32_t instanceId)
 {
     m_IntegrationMutex.Lock();
-    auto it = m_ActivationMap.find(instanceId);
-    if (it == m_ActivationMap.end())
+    const ThreadedAwakeData* found = m_ActivationQueue.Find(instanceId);
+    if (found == nullptr)
     {
         m_IntegrationMutex.Unlock();
         return nullptr;
     }
-    if (!it->second->loaded)
+    if (!found->loaded)
     {
         ErrorString(
             "Internal thread activation error. Activating object that has not been fully thread loaded.");
         m_IntegrationMutex.Unlock();
         return nullptr;
     }
-    const ThreadedAwakeData record = *it->second;
-    m_ActivationQueue.erase(it->second);
-    m_ActivationMap.erase(it);
+    const ThreadedAwakeData record = *found;
+    m_ActivationQueue.Erase(instanceId);
     ActivateThreadLoaded(record);
     return record.object;
 }
@@ -301,14 +289,14 @@ Object* PersistentManager::TakeThreadLoadedObject(int32_t instanceId)
 void PersistentManager::MoveThreadLoadedToQueue(AwakeFromLoadQueue& queue)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    queue.Reserve(m_ActivationQueue.size());
-    for (const ThreadedAwakeData& record : m_ActivationQueue)
-    {
-        if (record.object != nullptr)
-            queue.Add(*record.object);
-    }
-    m_ActivationQueue.clear();
-    m_ActivationMap.clear();
+    queue.Reserve(m_ActivationQueue.Size());
+    m_ActivationQueue.ForEach(
+        [&queue](const ThreadedAwakeData& record)
+        {
+            if (record.object != nullptr)
+                queue.Add(*record.object);
+        });
+    m_ActivationQueue.Clear();
 }
 
 void PersistentManager::IntegrateAllThreadedObjects()
@@ -322,20 +310,20 @@ void PersistentManager::IntegrateAllThreadedObjects()
 Object* PersistentManager::FindThreadLoadedObject(int32_t instanceId)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    auto it = m_ActivationMap.find(instanceId);
-    return it != m_ActivationMap.end() ? it->second->object : nullptr;
+    const ThreadedAwakeData* record = m_ActivationQueue.Find(instanceId);
+    return record != nullptr ? record->object : nullptr;
 }
 
 bool PersistentManager::IsThreadLoading(int32_t instanceId)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    return m_ActivationMap.count(instanceId) != 0 || m_LoadingSet.count(instanceId) != 0;
+    return m_ActivationQueue.Contains(instanceId) || m_LoadingSet.count(instanceId) != 0;
 }
 
 bool PersistentManager::HasThreadLoadedObjects()
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
-    return !m_ActivationQueue.empty();
+    return !m_ActivationQueue.Empty();
 }
 
 void AwakeQueuedObjectsForLevel(AwakeFromLoadQueue& queue)

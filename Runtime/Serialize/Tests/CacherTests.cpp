@@ -75,8 +75,15 @@ TEST(FileCacherRead, LockedBlocksAreNeverEvicted)
     EXPECT_EQ(file.GetCachedBlockCount(), 3u);
     file.UnlockCacheBlock(2);
     EXPECT_EQ(file.GetCachedBlockCount(), 2u);
+    EXPECT_FALSE(file.IsBlockCached(2));
+    // The block locked last was the one evicted: locking it again reads it afresh.
+    file.LockCacheBlock(2, &begin, &end);
+    ASSERT_EQ(end - begin, 7168);
+    EXPECT_EQ(begin[1], static_cast<uint8_t>((2 * 7168 + 1) * 7));
+    file.UnlockCacheBlock(2);
     file.UnlockCacheBlock(1);
     file.UnlockCacheBlock(0);
+    EXPECT_EQ(file.GetCachedBlockCount(), 2u);
     std::remove(path.c_str());
 }
 

@@ -109,7 +109,7 @@ struct Structs
     }
 };
 
-std::vector<uint8_t> Write(Record& record, int32_t flags = 0)
+template <class T> std::vector<uint8_t> Write(T& record, int32_t flags = 0)
 {
     std::vector<uint8_t> bytes;
     MemoryCacheWriter sink(bytes);
@@ -225,6 +225,55 @@ TEST(Transfer, ReadsThatCrossABlockBoundaryArriveInOrder)
     EXPECT_EQ(copy.name, original.name);
     EXPECT_EQ(copy.numbers, original.numbers);
     EXPECT_EQ(copy.names, original.names);
+}
+
+namespace
+{
+struct ByteArrays
+{
+    std::vector<uint8_t> lead;
+    std::vector<uint8_t> bytes;
+    std::vector<int8_t> signedBytes;
+    int32_t after = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(lead, "lead");
+        transfer.Align();
+        transfer.Transfer(bytes, "bytes");
+        transfer.Transfer(signedBytes, "signedBytes");
+        transfer.Align();
+        transfer.Transfer(after, "after");
+    }
+};
+} // namespace
+
+TEST(Transfer, ByteArraysInsideAndAcrossBlocksReplaceTheDestination)
+{
+    // 256-byte memory blocks; the lead array moves the byte arrays to the start, the
+    // middle and the end of a block, and across one or more block boundaries.
+    for (size_t leadSize : {0u, 100u, 236u, 240u, 244u})
+    {
+        for (size_t size : {0u, 1u, 7u, 12u, 200u, 256u, 700u})
+        {
+            ByteArrays original;
+            original.lead.assign(leadSize, 0x11);
+            for (size_t i = 0; i < size; ++i)
+            {
+                original.bytes.push_back(static_cast<uint8_t>(i * 13 + leadSize));
+                original.signedBytes.push_back(static_cast<int8_t>(-static_cast<int>(i % 100)));
+            }
+            original.after = 0x5EED;
+            const std::vector<uint8_t> stored = Write(original);
+
+            ByteArrays copy;
+            copy.bytes.assign(1000, 0xEE); // a longer array already there is replaced
+            copy.signedBytes.assign(3, 1);
+            EXPECT_EQ(Read(stored, copy), stored.size()) << leadSize << " " << size;
+            EXPECT_EQ(copy.bytes, original.bytes) << leadSize << " " << size;
+            EXPECT_EQ(copy.signedBytes, original.signedBytes) << leadSize << " " << size;
+            EXPECT_EQ(copy.after, 0x5EED) << leadSize << " " << size;
+        }
+    }
 }
 
 TEST(Transfer, ReadPastTheRangeLogsOnceAndYieldsZeros)
