@@ -81,14 +81,3 @@ void LowLevelAllocator::AdviseLargePages(void* pointer, size_t size)
 #endif
 }
 
-void LowLevelAllocator::PrepareForWriting(void* pointer, size_t size)
-{
-    AdviseLargePages(pointer, size);
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr uintptr_t kPage = 4096;
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(pointer) + kPage - 1) & ~(kPage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(pointer) + size) & ~(kPage - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-#endif
-}

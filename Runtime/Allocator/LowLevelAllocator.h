@@ -31,10 +31,6 @@ public:
     // with large pages; only a hint, and nothing happens where the system has none.
     static constexpr size_t kLargePageSize = 2 * 1024 * 1024;
     static void AdviseLargePages(void* pointer, size_t size);
-    // For a large block about to be written whole (an array read from a file): large pages
-    // as above, and the block's pages made present in one request instead of one fault
-    // each as the writes reach them. Only a hint, as above.
-    static void PrepareForWriting(void* pointer, size_t size);
 
     // Tests: when set, a request for which the predicate answers true fails as if the
     // system were out of memory. Null restores normal service.

@@ -222,8 +222,10 @@ public:
     const uint8_t* RefuseResourceImageData();
     void GetStreamedResourceInfo(StreamedResource& out);
 
-    // Arrays of this many bytes or more get their memory ready in one request before they
-    // are read (see LowLevelAllocator::PrepareForWriting).
+    // Arrays of this many bytes or more have their memory advised onto large pages before they
+    // are read (see LowLevelAllocator::AdviseLargePages). Their pages are not made present
+    // ahead: the process's heap keeps freed memory, so a load mostly reuses present pages,
+    // and asking again cost more than the faults it saved.
     static constexpr size_t kLargeArrayBytes = 256 * 1024;
 
     template <class Container> void TransferSTLStyleArray(Container& data)
@@ -277,7 +279,7 @@ public:
                 if (bytes >= kLargeArrayBytes)
                 {
                     data.reserve(static_cast<size_t>(count));
-                    LowLevelAllocator::PrepareForWriting(data.data(), bytes);
+                    LowLevelAllocator::AdviseLargePages(data.data(), bytes);
                 }
             }
             data.resize(static_cast<size_t>(count));
