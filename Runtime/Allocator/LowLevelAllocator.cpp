@@ -80,4 +80,3 @@ void LowLevelAllocator::AdviseLargePages(void* pointer, size_t size)
     (void)size;
 #endif
 }
-
