@@ -2,6 +2,7 @@
 // (or the C library) with its memory type.
 #include "platform/audio-kit/KitInternal.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace AudioKit
@@ -84,8 +85,7 @@ bool FloatBuffer::Allocate(size_t count)
     if (m_Data == nullptr)
         return false;
     m_Size = count;
-    for (size_t i = 0; i < count; ++i)
-        m_Data[i] = 0.0f;
+    std::fill_n(m_Data, count, 0.0f);
     return true;
 }
 
