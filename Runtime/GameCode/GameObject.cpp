@@ -29,7 +29,9 @@ void InitHead(ActiveListNode& head)
 Component* Resolve(GameObject::ComponentPair& entry)
 {
     Component* component = entry.second.Get();
-    if (component != nullptr && !component->IsDerivedFromClassID(entry.first))
+    // The recorded class is nearly always the object's own: that case needs no table look-up.
+    if (component != nullptr && component->GetCachedClassID() != entry.first &&
+        !component->IsDerivedFromClassID(entry.first))
         return nullptr;
     return component;
 }
