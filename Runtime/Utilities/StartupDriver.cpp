@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
 #include <cstring>
@@ -95,7 +96,12 @@ bool Run(StartupLevel upTo)
                 StartStep(i);
         }
         if (!state.failed)
+        {
             state.reached = level;
+#if ZEMRA_DEBUG_CHECKS
+            Seams::ReportEmptyRequired(static_cast<StartupLevel>(level));
+#endif
+        }
     }
     return !state.failed;
 }
@@ -122,6 +128,7 @@ void Shutdown()
     }
     // A hook left behind would call into an area that has stopped.
     FrameHooks::Clear();
+    Seams::Clear();
     state.steps.clear();
     state.reached = -1;
     state.failed = false;

@@ -41,7 +41,8 @@ using Function = void (*)();
 // False (and an error logged) for an invalid level or a name registered with other
 // functions; true when registered or already registered with the same functions.
 bool Register(StartupLevel level, const char* name, Function startUp, Function cleanUp);
-// Starts every level up to and including upTo that has not run yet. False when a step
+// Starts every level up to and including upTo that has not run yet; in debug builds each
+// completed level then reports its required seams left empty (Seams.h). False when a step
 // reported a failure with Fail (now or in an earlier Run): nothing after that step runs
 // until Shutdown.
 bool Run(StartupLevel upTo);
@@ -51,7 +52,7 @@ bool Run(StartupLevel upTo);
 void Fail();
 bool HasFailed();
 // Cleans up every step that ran, last first, empties the frame hook table and forgets
-// every registration and a failure.
+// every registration, every declared seam (Seams.h) and a failure.
 void Shutdown();
 // The highest level that ran completely; -1 before the first Run.
 int32_t GetReachedLevel();
