@@ -54,8 +54,8 @@ bool Declare(const Declaration& declaration)
         declaration.isFilled == nullptr || declaration.note == nullptr || *declaration.note == '\0' ||
         static_cast<int32_t>(declaration.dueBy) < 0 || declaration.dueBy >= StartupLevel::Count)
     {
-        ErrorString(FormatString("Seam '%s' refused: it needs a name, an owner, a probe, a note and a start-up level",
-                                 name));
+        ErrorString(FormatString(
+            "Seam '%s' refused: it needs a name, an owner, a probe, a note and a start-up level", name));
         return false;
     }
     if (const Declaration* earlier = Find(name))
@@ -107,8 +107,8 @@ int32_t ReportEmptyRequired(StartupLevel level)
         if (d.kind != SeamKind::Required || d.dueBy != level || d.isFilled())
             continue;
         ++empty;
-        ErrorString(FormatString("Required seam '%s' of %s is empty after the '%s' start-up level (%s)", d.name,
-                                 d.owner, GetStartupLevelName(level), d.note));
+        ErrorString(FormatString("Required seam '%s' of %s is empty after the '%s' start-up level (%s)",
+                                 d.name, d.owner, GetStartupLevelName(level), d.note));
     }
     return empty;
 }

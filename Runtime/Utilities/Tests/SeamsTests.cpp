@@ -74,7 +74,8 @@ TEST_F(SeamsTest, DeclaringTwiceAlikeCountsOnceAndConflictsOrGapsAreRefusedAloud
     Seams::Declaration other = RequiredByGameCode();
     other.kind = SeamKind::Optional;
     EXPECT_FALSE(Seams::Declare(other));
-    EXPECT_TRUE(log.Contains(LogModeError, "Seam 'SetExampleSlot' refused: already declared by Runtime/Example"));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "Seam 'SetExampleSlot' refused: already declared by Runtime/Example"));
 
     Seams::Declaration noNote = RequiredByGameCode();
     noNote.name = "SetSlotWithoutNote";
@@ -101,8 +102,9 @@ TEST_F(SeamsTest, ARequiredSeamLeftEmptyIsReportedOnceItsLevelHasRun)
     StartupDriver::Run(StartupLevel::Serialization);
     EXPECT_EQ(log.Count(), 0u);
     StartupDriver::Run(StartupLevel::GameCode);
-    EXPECT_TRUE(log.Contains(LogModeError, "Required seam 'SetExampleSlot' of Runtime/Example is empty after the "
-                                           "'game code' start-up level (the example area)"));
+    EXPECT_TRUE(log.Contains(LogModeError,
+                             "Required seam 'SetExampleSlot' of Runtime/Example is empty after the "
+                             "'game code' start-up level (the example area)"));
 }
 
 TEST_F(SeamsTest, ARequiredSeamFilledByAStepOfItsLevelIsNotReported)
