@@ -32,9 +32,9 @@ template <class F> void RegisterInternalCall(const char* name, F* function)
 }
 } // namespace Scripting
 
-// Keeps a list (static storage, not copied) for RegisterEngineInternalCalls. Lists are
-// registered in the order handed in, the bridge's own first (its messages and enabled
-// state, then the object model's, ObjectInternalCalls.h).
+// Keeps a list (static storage, not copied) for RegisterEngineInternalCalls; a list handed
+// in again is kept once. Lists are registered in the order handed in, the bridge's own
+// first (its messages and enabled state, then the object model's, ObjectInternalCalls.h).
 void AddEngineInternalCallList(const EngineInternalCall* entries, size_t count);
 // Registers every entry of every list.
 void RegisterEngineInternalCalls();
