@@ -5,13 +5,19 @@
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+#include "scripting-api/ZemraEngine/Text.h"
 #include "scripting-api/ZemraEngine/Textures.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
 
+#include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Filters/Sprite.h"
+#include "Runtime/Fonts/Font.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "testing/LogCapture.h"
@@ -19,6 +25,8 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -271,5 +279,58 @@ TEST_F(RenderingScriptTest, MaterialsFromAShaderOrACopyKeepTheirProperties)
     other->CopyPropertiesFromMaterial(nullptr);
     EXPECT_TRUE(log.Contains(LogModeError, "Trying to copy properties from null material."));
     EXPECT_EQ(other->mainTexture(), texture) << "unchanged";
+}
+
+// Every call with a destroyed `this` or a missing required object raises
+// NullReferenceException into script code; nothing crashes.
+TEST_F(RenderingScriptTest, DestroyedObjectsAndMissingArgumentsRaiseNullReferenceException)
+{
+    Shader* shader = Shader::Find("Unlit/Transparent Colored");
+    Mesh* mesh = NewUnitQuad();
+    Material* material = Material::New(shader);
+    GameObject* holder = GameObject::New("Holder");
+    MeshFilter* filter = holder->AddComponent<MeshFilter>();
+    Renderer* renderer = holder->AddComponent<MeshRenderer>();
+    auto* camera = GameObject::New("Eye")->AddComponent<ZemraEngine::Camera>();
+    Texture2D* texture = Texture2D::New(2, 2);
+    auto* sprite =
+        zrt::Cast<ZemraEngine::Sprite>(ScriptingObjectFromNative(CreateObjectFromCode<::Sprite>()));
+    auto* font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateObjectFromCode<::Font>()));
+    auto* asset =
+        zrt::Cast<ZemraEngine::TextAsset>(ScriptingObjectFromNative(CreateObjectFromCode<::TextAsset>()));
+    for (ZemraEngine::Object* object : std::initializer_list<ZemraEngine::Object*>{
+             mesh, material, filter, renderer, camera, texture, sprite, font, asset})
+        ZemraEngine::Object::DestroyImmediate(object);
+
+    ZemraEngine::CharacterInfo info;
+    const struct
+    {
+        const char* call;
+        std::function<void()> run;
+    } calls[] = {
+        {"Mesh.vertices",
+         [&] {
+             mesh->set_vertices(ArrayOf<Vector3>({{0, 0, 0}}));
+         }},
+        {"Mesh.vertexCount", [&] { mesh->vertexCount(); }},
+        {"Material.renderQueue", [&] { material->set_renderQueue(1); }},
+        {"Material.SetColor", [&] { material->SetColor("_Color", Color::red()); }},
+        {"Material(null shader)", [&] { Material::New(static_cast<Shader*>(nullptr)); }},
+        {"Material(destroyed source)", [&] { Material::New(material); }},
+        {"MeshFilter.mesh", [&] { filter->mesh(); }},
+        {"Renderer.material", [&] { renderer->material(); }},
+        {"Renderer.sortingOrder", [&] { renderer->set_sortingOrder(1); }},
+        {"Camera.cullingMask", [&] { camera->cullingMask(); }},
+        {"Camera.WorldToScreenPoint", [&] { camera->WorldToScreenPoint(Vector3(0, 0, 1)); }},
+        {"Texture.width", [&] { texture->width(); }},
+        {"Texture2D.SetPixel", [&] { texture->SetPixel(0, 0, Color::red()); }},
+        {"Sprite.rect", [&] { sprite->rect(); }},
+        {"DataUtility.GetInnerUV(null)", [&] { ZemraEngine::Sprites::DataUtility::GetInnerUV(nullptr); }},
+        {"Font.GetCharacterInfo", [&] { font->GetCharacterInfo(u'A', info); }},
+        {"Font.RequestCharactersInTexture", [&] { font->RequestCharactersInTexture(zrt::String::New("A")); }},
+        {"TextAsset.text", [&] { asset->text(); }},
+    };
+    for (const auto& entry : calls)
+        EXPECT_NE(RaisedBy(entry.run).find("System.NullReferenceException"), std::string::npos) << entry.call;
 }
 } // namespace RenderingScriptTesting
