@@ -174,6 +174,7 @@ TEST_F(TextScriptTest, TheGeneratorRoundsItsColourToBytes)
     settings.color = Color::white();
     generator->Populate(S("CD"), settings);
     EXPECT_EQ(generator->verts()->_items, storage);
+    generator->Dispose();
 }
 
 // The generator's record is released once: a second release frees nothing twice, and the
