@@ -218,35 +218,29 @@ void Renderer_set_sortingOrder(zrt::Object* self, int32_t value)
     ScriptingWrapperToNativeOrThrow<Renderer>(self)->SetSortingOrder(static_cast<int16_t>(value));
 }
 
-#define ZEMRA_MESH_CALL(klass, method)                                                                       \
-    {                                                                                                        \
-        "ZemraEngine." #klass "::" #method, ZEMRA_INTERNAL_CALL(klass##_##method)                            \
-    }
-
 const EngineInternalCall kMeshCalls[] = {
-    ZEMRA_MESH_CALL(MeshFilter, get_mesh),
-    ZEMRA_MESH_CALL(MeshFilter, set_mesh),
-    ZEMRA_MESH_CALL(Mesh, Internal_Create),
-    ZEMRA_MESH_CALL(Mesh, Clear),
-    ZEMRA_MESH_CALL(Mesh, set_vertices),
-    ZEMRA_MESH_CALL(Mesh, set_normals),
-    ZEMRA_MESH_CALL(Mesh, set_tangents),
-    ZEMRA_MESH_CALL(Mesh, set_uv),
-    ZEMRA_MESH_CALL(Mesh, set_colors32),
-    ZEMRA_MESH_CALL(Mesh, RecalculateBounds),
-    ZEMRA_MESH_CALL(Mesh, set_triangles),
-    ZEMRA_MESH_CALL(Mesh, get_vertexCount),
-    ZEMRA_MESH_CALL(Mesh, MarkDynamic),
-    ZEMRA_MESH_CALL(Renderer, get_enabled),
-    ZEMRA_MESH_CALL(Renderer, set_enabled),
-    ZEMRA_MESH_CALL(Renderer, get_material),
-    ZEMRA_MESH_CALL(Renderer, get_sharedMaterial),
-    ZEMRA_MESH_CALL(Renderer, set_sharedMaterials),
-    ZEMRA_MESH_CALL(Renderer, get_sortingLayerID),
-    ZEMRA_MESH_CALL(Renderer, get_sortingOrder),
-    ZEMRA_MESH_CALL(Renderer, set_sortingOrder),
+    ZEMRA_ENGINE_CALL(MeshFilter, get_mesh),
+    ZEMRA_ENGINE_CALL(MeshFilter, set_mesh),
+    ZEMRA_ENGINE_CALL(Mesh, Internal_Create),
+    ZEMRA_ENGINE_CALL(Mesh, Clear),
+    ZEMRA_ENGINE_CALL(Mesh, set_vertices),
+    ZEMRA_ENGINE_CALL(Mesh, set_normals),
+    ZEMRA_ENGINE_CALL(Mesh, set_tangents),
+    ZEMRA_ENGINE_CALL(Mesh, set_uv),
+    ZEMRA_ENGINE_CALL(Mesh, set_colors32),
+    ZEMRA_ENGINE_CALL(Mesh, RecalculateBounds),
+    ZEMRA_ENGINE_CALL(Mesh, set_triangles),
+    ZEMRA_ENGINE_CALL(Mesh, get_vertexCount),
+    ZEMRA_ENGINE_CALL(Mesh, MarkDynamic),
+    ZEMRA_ENGINE_CALL(Renderer, get_enabled),
+    ZEMRA_ENGINE_CALL(Renderer, set_enabled),
+    ZEMRA_ENGINE_CALL(Renderer, get_material),
+    ZEMRA_ENGINE_CALL(Renderer, get_sharedMaterial),
+    ZEMRA_ENGINE_CALL(Renderer, set_sharedMaterials),
+    ZEMRA_ENGINE_CALL(Renderer, get_sortingLayerID),
+    ZEMRA_ENGINE_CALL(Renderer, get_sortingOrder),
+    ZEMRA_ENGINE_CALL(Renderer, set_sortingOrder),
 };
-#undef ZEMRA_MESH_CALL
 } // namespace
 
 namespace Zemra

@@ -97,31 +97,26 @@ void DataUtility_Internal_GetMinSize(zrt::Object* sprite, Vector2f* output)
     *output = Vector2f(border.x + border.z, border.y + border.w);
 }
 
-#define ZEMRA_SPRITE_CALL(klass, method)                                                                     \
-    {                                                                                                        \
-        "ZemraEngine." #klass "::" #method, ZEMRA_INTERNAL_CALL(klass##_##method)                            \
-    }
 #define ZEMRA_SPRITE_DATA_CALL(method)                                                                       \
     {                                                                                                        \
         "ZemraEngine.Sprites.DataUtility::" #method, ZEMRA_INTERNAL_CALL(DataUtility_##method)               \
     }
 
 const EngineInternalCall kSpriteCalls[] = {
-    ZEMRA_SPRITE_CALL(Sprite, get_rect),
-    ZEMRA_SPRITE_CALL(Sprite, get_pixelsPerUnit),
-    ZEMRA_SPRITE_CALL(Sprite, get_texture),
-    ZEMRA_SPRITE_CALL(Sprite, get_textureRect),
-    ZEMRA_SPRITE_CALL(Sprite, Internal_GetTextureRectOffset),
-    ZEMRA_SPRITE_CALL(Sprite, get_border),
-    ZEMRA_SPRITE_CALL(SpriteRenderer, SetSprite_INTERNAL),
-    ZEMRA_SPRITE_CALL(SpriteRenderer, INTERNAL_get_color),
-    ZEMRA_SPRITE_CALL(SpriteRenderer, INTERNAL_set_color),
+    ZEMRA_ENGINE_CALL(Sprite, get_rect),
+    ZEMRA_ENGINE_CALL(Sprite, get_pixelsPerUnit),
+    ZEMRA_ENGINE_CALL(Sprite, get_texture),
+    ZEMRA_ENGINE_CALL(Sprite, get_textureRect),
+    ZEMRA_ENGINE_CALL(Sprite, Internal_GetTextureRectOffset),
+    ZEMRA_ENGINE_CALL(Sprite, get_border),
+    ZEMRA_ENGINE_CALL(SpriteRenderer, SetSprite_INTERNAL),
+    ZEMRA_ENGINE_CALL(SpriteRenderer, INTERNAL_get_color),
+    ZEMRA_ENGINE_CALL(SpriteRenderer, INTERNAL_set_color),
     ZEMRA_SPRITE_DATA_CALL(GetInnerUV),
     ZEMRA_SPRITE_DATA_CALL(GetOuterUV),
     ZEMRA_SPRITE_DATA_CALL(GetPadding),
     ZEMRA_SPRITE_DATA_CALL(Internal_GetMinSize),
 };
-#undef ZEMRA_SPRITE_CALL
 #undef ZEMRA_SPRITE_DATA_CALL
 } // namespace
 

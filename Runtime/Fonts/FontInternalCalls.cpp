@@ -230,35 +230,29 @@ zrt::ArrayBase* TextGenerator_GetLinesArray(zrt::Object* self)
     return ResultArray(self, GetCoreScriptingClasses().uiLineInfo, &NativeTextGenerator::GetLines);
 }
 
-#define ZEMRA_FONT_CALL(klass, method)                                                                       \
-    {                                                                                                        \
-        "ZemraEngine." #klass "::" #method, ZEMRA_INTERNAL_CALL(klass##_##method)                            \
-    }
-
 const EngineInternalCall kFontCalls[] = {
-    ZEMRA_FONT_CALL(Font, get_material),
-    ZEMRA_FONT_CALL(Font, HasCharacter),
-    ZEMRA_FONT_CALL(Font, get_fontNames),
-    ZEMRA_FONT_CALL(Font, RequestCharactersInTexture),
-    ZEMRA_FONT_CALL(Font, GetCharacterInfo),
-    ZEMRA_FONT_CALL(Font, get_dynamic),
-    ZEMRA_FONT_CALL(Font, get_fontSize),
-    ZEMRA_FONT_CALL(TextGenerator, Init),
-    ZEMRA_FONT_CALL(TextGenerator, Dispose_cpp),
-    ZEMRA_FONT_CALL(TextGenerator, INTERNAL_CALL_Populate_Internal_cpp),
-    ZEMRA_FONT_CALL(TextGenerator, get_rectExtents),
-    ZEMRA_FONT_CALL(TextGenerator, get_vertexCount),
-    ZEMRA_FONT_CALL(TextGenerator, GetVerticesInternal),
-    ZEMRA_FONT_CALL(TextGenerator, GetVerticesArray),
-    ZEMRA_FONT_CALL(TextGenerator, get_characterCount),
-    ZEMRA_FONT_CALL(TextGenerator, GetCharactersInternal),
-    ZEMRA_FONT_CALL(TextGenerator, GetCharactersArray),
-    ZEMRA_FONT_CALL(TextGenerator, get_lineCount),
-    ZEMRA_FONT_CALL(TextGenerator, GetLinesInternal),
-    ZEMRA_FONT_CALL(TextGenerator, GetLinesArray),
-    ZEMRA_FONT_CALL(TextGenerator, get_fontSizeUsedForBestFit),
+    ZEMRA_ENGINE_CALL(Font, get_material),
+    ZEMRA_ENGINE_CALL(Font, HasCharacter),
+    ZEMRA_ENGINE_CALL(Font, get_fontNames),
+    ZEMRA_ENGINE_CALL(Font, RequestCharactersInTexture),
+    ZEMRA_ENGINE_CALL(Font, GetCharacterInfo),
+    ZEMRA_ENGINE_CALL(Font, get_dynamic),
+    ZEMRA_ENGINE_CALL(Font, get_fontSize),
+    ZEMRA_ENGINE_CALL(TextGenerator, Init),
+    ZEMRA_ENGINE_CALL(TextGenerator, Dispose_cpp),
+    ZEMRA_ENGINE_CALL(TextGenerator, INTERNAL_CALL_Populate_Internal_cpp),
+    ZEMRA_ENGINE_CALL(TextGenerator, get_rectExtents),
+    ZEMRA_ENGINE_CALL(TextGenerator, get_vertexCount),
+    ZEMRA_ENGINE_CALL(TextGenerator, GetVerticesInternal),
+    ZEMRA_ENGINE_CALL(TextGenerator, GetVerticesArray),
+    ZEMRA_ENGINE_CALL(TextGenerator, get_characterCount),
+    ZEMRA_ENGINE_CALL(TextGenerator, GetCharactersInternal),
+    ZEMRA_ENGINE_CALL(TextGenerator, GetCharactersArray),
+    ZEMRA_ENGINE_CALL(TextGenerator, get_lineCount),
+    ZEMRA_ENGINE_CALL(TextGenerator, GetLinesInternal),
+    ZEMRA_ENGINE_CALL(TextGenerator, GetLinesArray),
+    ZEMRA_ENGINE_CALL(TextGenerator, get_fontSizeUsedForBestFit),
 };
-#undef ZEMRA_FONT_CALL
 } // namespace
 
 namespace Zemra

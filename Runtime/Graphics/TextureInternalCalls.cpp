@@ -68,21 +68,15 @@ void Texture2D_Apply(zrt::Object* self, int32_t updateMipmaps, int32_t makeNoLon
     ReadableTexture(self).Apply(updateMipmaps != 0, makeNoLongerReadable != 0);
 }
 
-#define ZEMRA_TEXTURE_CALL(klass, method)                                                                    \
-    {                                                                                                        \
-        "ZemraEngine." #klass "::" #method, ZEMRA_INTERNAL_CALL(klass##_##method)                            \
-    }
-
 const EngineInternalCall kTextureCalls[] = {
-    ZEMRA_TEXTURE_CALL(Texture, Internal_GetWidth),
-    ZEMRA_TEXTURE_CALL(Texture, Internal_GetHeight),
-    ZEMRA_TEXTURE_CALL(Texture2D, Internal_Create),
-    ZEMRA_TEXTURE_CALL(Texture2D, get_whiteTexture),
-    ZEMRA_TEXTURE_CALL(Texture2D, INTERNAL_CALL_SetPixel),
-    ZEMRA_TEXTURE_CALL(Texture2D, GetPixelBilinear),
-    ZEMRA_TEXTURE_CALL(Texture2D, Apply),
+    ZEMRA_ENGINE_CALL(Texture, Internal_GetWidth),
+    ZEMRA_ENGINE_CALL(Texture, Internal_GetHeight),
+    ZEMRA_ENGINE_CALL(Texture2D, Internal_Create),
+    ZEMRA_ENGINE_CALL(Texture2D, get_whiteTexture),
+    ZEMRA_ENGINE_CALL(Texture2D, INTERNAL_CALL_SetPixel),
+    ZEMRA_ENGINE_CALL(Texture2D, GetPixelBilinear),
+    ZEMRA_ENGINE_CALL(Texture2D, Apply),
 };
-#undef ZEMRA_TEXTURE_CALL
 } // namespace
 
 void AddTextureInternalCalls()

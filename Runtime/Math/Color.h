@@ -1,6 +1,7 @@
 #pragma once
 // Packed 8-bit colour: bytes r, g, b, a in memory, so the little-endian 32-bit form has r
-// in bits 0-7, g in 8-15, b in 16-23 and a in 24-31.
+// in bits 0-7, g in 8-15, b in 16-23 and a in 24-31; and the rounding conversion from float
+// colours.
 
 #include "Runtime/Math/ColorRGBAf.h"
 

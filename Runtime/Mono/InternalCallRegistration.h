@@ -21,6 +21,11 @@ struct EngineInternalCall
     zrt::InternalCallFunction function;
 };
 #define ZEMRA_INTERNAL_CALL(function) reinterpret_cast<zrt::InternalCallFunction>(&function)
+// The entry "ZemraEngine.<klass>::<method>" of the function <klass>_<method>.
+#define ZEMRA_ENGINE_CALL(klass, method)                                                                     \
+    {                                                                                                        \
+        "ZemraEngine." #klass "::" #method, ZEMRA_INTERNAL_CALL(klass##_##method)                            \
+    }
 
 namespace Scripting
 {

@@ -165,33 +165,27 @@ zrt::ArrayBase* Material_get_shaderKeywords(zrt::Object* self)
     return Scripting::StringArrayNew(MaterialOf(self).GetShaderKeywords());
 }
 
-#define ZEMRA_SHADER_CALL(klass, method)                                                                     \
-    {                                                                                                        \
-        "ZemraEngine." #klass "::" #method, ZEMRA_INTERNAL_CALL(klass##_##method)                            \
-    }
-
 const EngineInternalCall kShaderCalls[] = {
-    ZEMRA_SHADER_CALL(Shader, Find),
-    ZEMRA_SHADER_CALL(Shader, PropertyToID),
-    ZEMRA_SHADER_CALL(Material, get_shader),
-    ZEMRA_SHADER_CALL(Material, set_shader),
-    ZEMRA_SHADER_CALL(Material, INTERNAL_CALL_SetColor),
-    ZEMRA_SHADER_CALL(Material, GetColor),
-    ZEMRA_SHADER_CALL(Material, SetTexture),
-    ZEMRA_SHADER_CALL(Material, GetTexture),
-    ZEMRA_SHADER_CALL(Material, INTERNAL_CALL_SetTextureOffset),
-    ZEMRA_SHADER_CALL(Material, INTERNAL_CALL_SetTextureScale),
-    ZEMRA_SHADER_CALL(Material, SetFloat),
-    ZEMRA_SHADER_CALL(Material, HasProperty),
-    ZEMRA_SHADER_CALL(Material, get_renderQueue),
-    ZEMRA_SHADER_CALL(Material, set_renderQueue),
-    ZEMRA_SHADER_CALL(Material, Internal_CreateWithShader),
-    ZEMRA_SHADER_CALL(Material, Internal_CreateWithMaterial),
-    ZEMRA_SHADER_CALL(Material, CopyPropertiesFromMaterial),
-    ZEMRA_SHADER_CALL(Material, EnableKeyword),
-    ZEMRA_SHADER_CALL(Material, get_shaderKeywords),
+    ZEMRA_ENGINE_CALL(Shader, Find),
+    ZEMRA_ENGINE_CALL(Shader, PropertyToID),
+    ZEMRA_ENGINE_CALL(Material, get_shader),
+    ZEMRA_ENGINE_CALL(Material, set_shader),
+    ZEMRA_ENGINE_CALL(Material, INTERNAL_CALL_SetColor),
+    ZEMRA_ENGINE_CALL(Material, GetColor),
+    ZEMRA_ENGINE_CALL(Material, SetTexture),
+    ZEMRA_ENGINE_CALL(Material, GetTexture),
+    ZEMRA_ENGINE_CALL(Material, INTERNAL_CALL_SetTextureOffset),
+    ZEMRA_ENGINE_CALL(Material, INTERNAL_CALL_SetTextureScale),
+    ZEMRA_ENGINE_CALL(Material, SetFloat),
+    ZEMRA_ENGINE_CALL(Material, HasProperty),
+    ZEMRA_ENGINE_CALL(Material, get_renderQueue),
+    ZEMRA_ENGINE_CALL(Material, set_renderQueue),
+    ZEMRA_ENGINE_CALL(Material, Internal_CreateWithShader),
+    ZEMRA_ENGINE_CALL(Material, Internal_CreateWithMaterial),
+    ZEMRA_ENGINE_CALL(Material, CopyPropertiesFromMaterial),
+    ZEMRA_ENGINE_CALL(Material, EnableKeyword),
+    ZEMRA_ENGINE_CALL(Material, get_shaderKeywords),
 };
-#undef ZEMRA_SHADER_CALL
 } // namespace
 
 namespace Zemra

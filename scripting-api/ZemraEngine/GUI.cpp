@@ -219,10 +219,23 @@ void TextEditor::ReplaceSelection(zrt::String* replacement)
     pos = selectPos = from + inserted;
 }
 
+namespace
+{
+void LogUndrawnLabel(const char* call, zrt::String* text)
+{
+    Debug::LogWarning(std::string(call) + "(\"" + zrt::String::ToUTF8(text) +
+                      "\") is not drawn: no immediate-mode GUI pass runs on this player");
+}
+} // namespace
+
 void GUILayout::Label(zrt::String* text)
 {
-    Debug::LogWarning("GUILayout.Label(\"" + zrt::String::ToUTF8(text) +
-                      "\") is not drawn: no immediate-mode GUI pass runs on this player");
+    LogUndrawnLabel("GUILayout.Label", text);
+}
+
+void GUI::Label(const Rect&, zrt::String* text)
+{
+    LogUndrawnLabel("GUI.Label", text);
 }
 
 WindowFunction* WindowFunction::New(Function function)

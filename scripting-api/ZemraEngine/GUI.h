@@ -6,6 +6,7 @@
 // the layout label.
 
 #include "platform/script-runtime/ScriptRuntime.h"
+#include "scripting-api/ZemraEngine/Geometry.h"
 
 #include <cstdint>
 
@@ -136,6 +137,10 @@ class GUI : public zrt::Object
 {
     ZRT_CLASS(GUI, zrt::Object)
 public:
+    // A label at the rectangle (pixels, origin top left); like GUILayout.Label it is not
+    // drawn on this player and logs a warning naming it.
+    static void Label(const Rect& position, zrt::String* text);
+
     // The engine's call that runs one window's contents: `callback` (the window's function)
     // is called with the window's ID; the skin, the force-rect flag, the window's size and its
     // style are the window's settings, which only the GUI layout classes read. A null

@@ -217,11 +217,13 @@ TEST_F(TextScriptTest, TheTextEditorCopiesAndPastesThroughTheShellsClipboard)
     EXPECT_FALSE(TextEditor::New()->Paste());
 }
 
-TEST_F(TextScriptTest, ALayoutLabelOutsideAGuiPassIsLogged)
+TEST_F(TextScriptTest, LabelsAreLoggedWhileNoGuiPassRuns)
 {
     LogCapture log;
     GUILayout::Label(S("fps 60"));
+    ZemraEngine::GUI::Label(ZemraEngine::Rect(0, 0, 100, 20), S("tips"));
     EXPECT_TRUE(log.Contains(LogModeWarning, "GUILayout.Label(\"fps 60\") is not drawn"));
+    EXPECT_TRUE(log.Contains(LogModeWarning, "GUI.Label(\"tips\") is not drawn"));
 }
 
 TEST_F(TextScriptTest, AKeyboardWithoutItsRecordReadsAsAbsent)
