@@ -23,24 +23,16 @@ void RegisterRenderingClasses()
     zrt::RegisterClasses<Shader, Material, Mesh, MeshFilter, Renderer, MeshRenderer>();
 }
 
-namespace
-{
-zrt::String* S(const std::string& text)
-{
-    return zrt::String::New(text);
-}
-} // namespace
-
 // ---- Shader ----
 
 Shader* Shader::Find(const std::string& name)
 {
-    return static_cast<Shader*>(EngineCall<"Shader::Find", Object*(zrt::String*)>(S(name)));
+    return static_cast<Shader*>(EngineCall<"Shader::Find", Object*(zrt::String*)>(zrt::String::New(name)));
 }
 
 int32_t Shader::PropertyToID(const std::string& name)
 {
-    return EngineCall<"Shader::PropertyToID", int32_t(zrt::String*)>(S(name));
+    return EngineCall<"Shader::PropertyToID", int32_t(zrt::String*)>(zrt::String::New(name));
 }
 
 // ---- Material ----
@@ -139,13 +131,13 @@ Texture* Material::GetTexture(int32_t nameID)
 void Material::SetTextureOffset(const std::string& name, const Vector2& offset)
 {
     EngineCall<"Material::INTERNAL_CALL_SetTextureOffset", void(Material*, zrt::String*, const Vector2*)>(
-        this, S(name), &offset);
+        this, zrt::String::New(name), &offset);
 }
 
 void Material::SetTextureScale(const std::string& name, const Vector2& scale)
 {
     EngineCall<"Material::INTERNAL_CALL_SetTextureScale", void(Material*, zrt::String*, const Vector2*)>(
-        this, S(name), &scale);
+        this, zrt::String::New(name), &scale);
 }
 
 bool Material::HasProperty(int32_t nameID)
@@ -166,7 +158,7 @@ zrt::Array<zrt::String*>* Material::shaderKeywords()
 
 void Material::EnableKeyword(const std::string& keyword)
 {
-    EngineCall<"Material::EnableKeyword", void(Material*, zrt::String*)>(this, S(keyword));
+    EngineCall<"Material::EnableKeyword", void(Material*, zrt::String*)>(this, zrt::String::New(keyword));
 }
 
 // ---- Mesh ----
