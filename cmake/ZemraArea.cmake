@@ -137,6 +137,11 @@ function(zemra_area_tests)
     endif()
     add_executable(${A_NAME} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp)
     target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zemra_testing GTest::gmock GTest::gtest_main)
+    # Test code at -O0 in the sanitizer build: the sanitizers' instrumentation of the many
+    # test bodies costs several times more to optimise than the tests gain at run time (the
+    # libraries they test keep -O1). No fuzzer coverage counters either (root CMakeLists.txt).
+    set_target_properties(${A_NAME} PROPERTIES ZEMRA_TEST_CODE ON)
+    target_compile_options(${A_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
     zemra_batched(${A_NAME})
     gtest_discover_tests(${A_NAME}
         DISCOVERY_MODE PRE_TEST
