@@ -99,8 +99,6 @@ void StopDeviceContext()
         return;
     SetGLESMainContext(nullptr);
     SetSelectedRenderingAPI(0);
-    // The driver stays mapped, so what it keeps until exit is reported under its name.
-    PinLoadedGLDriver();
     state.context->Destroy();
     state.context.reset();
     SetGLApi(nullptr);

@@ -66,7 +66,6 @@ protected:
             m_Device.reset(CreateDeviceForRenderer(ShaderTesting::kRendererGLES20, false));
             SetLogOutputHook(nullptr);
         }
-        PinLoadedGLDriver();
         ASSERT_TRUE(m_Device);
         SetGfxDevice(m_Device.get());
         ShaderLab::InitializeShaderLab();
