@@ -322,6 +322,9 @@ TEST(AudioKitSound, StreamOverAPartialDownloadWaitsForItsData)
     download.available = download.bytes.size();
     std::vector<float> rest = system.Render(48000);
     EXPECT_GT(Rms(rest, 0), 0.2f);
+    // Released while the download it reads still exists.
+    stream->Release();
+    EXPECT_EQ(download.opens, download.closes);
 }
 
 TEST(AudioKitSound, AccurateTimeGivesTheDecodedLengthOfAStreamedMPEG)
