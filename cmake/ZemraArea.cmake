@@ -2,7 +2,8 @@
 #
 #   zemra_area(NAME <target> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 #       A static library. Include paths are rooted at the project folder, so
-#       headers are included as "Runtime/Utilities/Log.h".
+#       headers are included as "Runtime/Utilities/Log.h". Sources that are all
+#       headers (a test fixture) make an interface library instead.
 #
 #   zemra_area_tests(NAME <target> SOURCES ... [DEPS ...])
 #       One GoogleTest executable for the area, registered with CTest. Test
@@ -116,6 +117,15 @@ endfunction()
 
 function(zemra_area)
     cmake_parse_arguments(A "" "NAME" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    set(compiled ${A_SOURCES})
+    list(FILTER compiled INCLUDE REGEX "\\.(cpp|c|mm)$")
+    if(NOT compiled)
+        # Headers only (test fixtures): an interface library that passes its dependencies on.
+        add_library(${A_NAME} INTERFACE ${A_SOURCES})
+        target_include_directories(${A_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${A_NAME} INTERFACE ${A_PUBLIC_DEPS} ${A_PRIVATE_DEPS})
+        return()
+    endif()
     add_library(${A_NAME} STATIC ${A_SOURCES})
     target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_PRIVATE_DEPS})

@@ -4,7 +4,6 @@
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/OcclusionArea.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Serialize/Cachers.h"
@@ -14,6 +13,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/render/RenderFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,6 @@
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderTexture.h"
-#include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
@@ -13,6 +12,7 @@
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/gles/GLApi.h"
 #include "testing/LogCapture.h"
+#include "testing/render/RenderFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,6 @@
 // programs and the built-in shaders loaded.
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Serialize/Cachers.h"
@@ -20,6 +19,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
 #include "testing/LogCapture.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 #include <gmock/gmock.h>
 

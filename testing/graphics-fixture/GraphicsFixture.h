@@ -2,7 +2,6 @@
 // A fresh object model with the texture classes and a recording device whose capabilities
 // each test may set before MakeDevice (non-power-of-two support, 3D textures, formats).
 
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
@@ -12,6 +11,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 #include <gmock/gmock.h>
 

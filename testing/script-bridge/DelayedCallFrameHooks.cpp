@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Tests/DelayedCallFrameHooks.h"
+#include "testing/script-bridge/DelayedCallFrameHooks.h"
 
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Utilities/FrameHooks.h"

@@ -1,4 +1,4 @@
-#include "game/Framework/Tests/FrameworkFixture.h"
+#include "testing/game-framework/FrameworkFixture.h"
 
 #include "Runtime/Utilities/Settings.h"
 #include "game/Framework/DebugLog.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Player/Tests/PlayerFixture.h"
+#include "testing/player/PlayerFixture.h"
 #include "Runtime/Serialize/Transfers.h"
 
 namespace PlayerTesting

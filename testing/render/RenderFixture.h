@@ -6,7 +6,6 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh.h"
@@ -21,6 +20,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "testing/mesh-fuzz/MeshFuzz.h"
+#include "testing/object-model/ObjectModelFixture.h"
 #include "testing/shader-fuzz/ShaderTestDevice.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/Tests/EngineTestImage.h"
+#include "testing/script-bridge/EngineTestImage.h"
 
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Mono/MonoRegistration.h"

@@ -11,11 +11,11 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
-#include "Runtime/Mono/Tests/EngineTestImage.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Utilities/CurrentThread.h"
 #include "Runtime/Utilities/Settings.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "testing/script-bridge/EngineTestImage.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <gtest/gtest.h>
