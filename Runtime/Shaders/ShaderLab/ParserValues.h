@@ -1,11 +1,12 @@
 #pragma once
-// Literal-or-property values and fixed-function texture stages, as the parser builds
-// them and the runtime pass state keeps them.
+// Literal-or-property values, fixed-function texture stages and texture properties'
+// defaults, as the parser builds them and the runtime pass state and texture slots keep them.
 //
 // FloatVal and VectorVal are plain aggregates (no constructors) so the grammar can
 // carry them as semantic values; build them with MakeFloatVal / MakeVectorVal.
 
 #include <cstdint>
+#include <string>
 
 namespace ShaderLab
 {
@@ -69,5 +70,14 @@ struct TextureStage
     uint32_t m_AlphaCombiner = kDefaultAlphaCombiner;
     VectorVal m_ConstantColor = MakeVectorVal(0, 0, 0, 0);
     bool m_HasConstantColor = false;
+};
+
+// Default texture of a texture property.
+struct ParserTexEnv
+{
+    std::string m_MatrixName; // empty = none
+    std::string m_DefaultTextureName;
+    int m_Dimension = 5;  // texture dimension code; 5 = any
+    int m_TexGenMode = 0; // 0 none, 1 SphereMap, 2 ObjectLinear, 3 EyeLinear, 4 CubeReflect, 5 CubeNormal
 };
 } // namespace ShaderLab
