@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/ShaderLab/TexEnv.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "testing/graphics-fixture/GraphicsFixture.h"
 
 namespace

@@ -7,9 +7,9 @@
 //
 // Ownership: a ParserShader owns its whole tree; every record copies the text it keeps.
 
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderLab/ParserState.h"
-#include "Runtime/Shaders/ShaderLab/ParserValues.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
 
 #include <memory>
 #include <string>

@@ -4,8 +4,8 @@
 // shaders. Lookups read, in this order: the device's built-in values, the sheet, the
 // global sheet, a default. Main thread only; the reference count is atomic.
 
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDevice/ThreadSharedObject.h"
-#include "Runtime/Shaders/ShaderLab/TexEnv.h"
 
 #include <array>
 #include <cstdint>

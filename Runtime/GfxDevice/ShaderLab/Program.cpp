@@ -1,8 +1,8 @@
-#include "Runtime/Shaders/ShaderLab/Program.h"
+#include "Runtime/GfxDevice/ShaderLab/Program.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 
 #include <bit>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 
 bool ShaderError::operator<(const ShaderError& other) const
 {

@@ -2,9 +2,9 @@
 // The compiled variants of one pass program and the choice among them by keyword set.
 
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/GfxDevice/ThreadSharedObject.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
 
 #include <sparsehash/dense_hash_map>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 
 #include <map>
 #include <memory>
