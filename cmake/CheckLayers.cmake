@@ -70,8 +70,9 @@ endforeach()
 # (Runtime/Math) when listed, else its top folder (platform, game, testing ...), and its
 # layer. Both empty when neither is listed.
 function(folder_of path folder_var layer_var)
-    string(REGEX MATCH "^[^/]+/[^/]+" two "${path}")
-    string(REGEX MATCH "^[^/]+" one "${path}")
+    get_filename_component(dir "${path}" DIRECTORY)
+    string(REGEX MATCH "^[^/]+/[^/]+" two "${dir}")
+    string(REGEX MATCH "^[^/]+" one "${dir}")
     if(DEFINED "layer_${two}")
         set(${folder_var} "${two}" PARENT_SCOPE)
         set(${layer_var} ${layer_${two}} PARENT_SCOPE)
