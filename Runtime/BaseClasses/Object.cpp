@@ -458,9 +458,7 @@ Object* ReadObjectFromPersistentManager(int32_t instanceId)
 void CheckMainThreadFastPath(const char* operation)
 {
 #if ZEMRA_DEBUG_CHECKS
-    if (CurrentThread::IsMainThreadRecorded() && !CurrentThread::IsMainThread())
-        ErrorString(FormatString(
-            "%s is for the main thread only; other threads use FindOrLoadObjectThreadSafe", operation));
+    CurrentThread::ReportIfNotMainThread(operation, "; other threads use FindOrLoadObjectThreadSafe");
 #else
     (void)operation;
 #endif
