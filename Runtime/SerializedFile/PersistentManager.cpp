@@ -163,6 +163,12 @@ void PersistentManager::SetPathRemap(const std::string& path, const std::string&
 
 std::string PersistentManager::GetPathRemap(const std::string& path) const
 {
+    Mutex::AutoLock lock(m_Mutex);
+    return FindPathRemap(path);
+}
+
+std::string PersistentManager::FindPathRemap(const std::string& path) const
+{
     auto it = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), path,
                                [](const std::pair<std::string, std::string>& entry, const std::string& key)
                                { return LessIgnoringAsciiCase(entry.first, key); });
@@ -173,7 +179,7 @@ std::string PersistentManager::GetPathRemap(const std::string& path) const
 
 std::string PersistentManager::ResolvePath(const std::string& path) const
 {
-    const std::string remapped = GetPathRemap(path);
+    const std::string remapped = FindPathRemap(path);
     if (!remapped.empty())
         return remapped;
     if (!path.empty() && path[0] == '/')
@@ -187,7 +193,7 @@ bool PersistentManager::IsExternalNameAllowed(const std::string& name) const
 {
     // A relative name is joined to the data folder and cannot leave it; an absolute one
     // (as a file stores it) must lie inside the data folder unless the application remapped it.
-    if (name.empty() || name[0] != '/' || !GetPathRemap(name).empty())
+    if (name.empty() || name[0] != '/' || !FindPathRemap(name).empty())
         return true;
     const std::string folder = ResolveDotsInPath(GetApplicationDataPath() + "/", false);
     const std::string resolved = ResolveDotsInPath(name, false);

@@ -185,7 +185,7 @@ void PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
     {
         const int32_t id = ids[i];
         // An object a nested load has read meanwhile is skipped here.
-        if (id == 0 || m_LoadingSet.count(id) != 0)
+        if (id == 0 || IsInLoadingSet(id))
         {
             if (progress != nullptr)
                 progress->Tick();

@@ -5,8 +5,8 @@
 // scripting-api/ZemraEngine/Tests/ScriptingApiFixture.cpp and
 // Runtime/Player/Tests/PlayerFixture.cpp, into the test executable.
 
-#include "Runtime/Player/Tests/PlayerFixture.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "testing/player/PlayerFixture.h"
 
 class ScriptPlayerTest : public PlayerTest
 {

@@ -4,10 +4,10 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "testing/LogCapture.h"
+#include "testing/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -1,8 +1,8 @@
 #include "Runtime/Allocator/AllocationBitTree.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
-#include "Runtime/Allocator/Tests/ConsoleCapture.h"
 #include "Runtime/Allocator/Tests/FailLowLevelFrom.h"
 #include "Runtime/Allocator/Tests/ManagerFixture.h"
+#include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
 
 #include <atomic>

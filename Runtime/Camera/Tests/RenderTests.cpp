@@ -2,7 +2,6 @@
 // recording device.
 
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -10,6 +9,7 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "testing/LogCapture.h"
+#include "testing/render/RenderFixture.h"
 
 #include <gmock/gmock.h>
 
