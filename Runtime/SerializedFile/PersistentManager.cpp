@@ -552,9 +552,6 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     m_ActiveNameSpace.push_back(identifier.fileIndex);
     file->ReadObject(identifier.localId, object->GetInstanceID(), false, true, &object);
     m_ActiveNameSpace.pop_back();
-    // A big-endian file's data is not read (the reader logged why): nothing was reloaded.
-    if (file->ShouldSwapEndian())
-        return false;
     object->AwakeAfterLoad(kDidLoadFromDisk);
     return true;
 }
@@ -568,7 +565,7 @@ bool PersistentManager::IsObjectAvailable(int32_t instanceId)
     if (!m_Remapper.Lookup(instanceId, identifier))
         return false;
     SerializedFile* file = OpenStream(identifier.fileIndex);
-    return file != nullptr && file->CanProduceObject(identifier.localId);
+    return file != nullptr && file->IsAvailable(identifier.localId);
 }
 
 void PersistentManager::MarkDestroyedInFile(int32_t instanceId)

@@ -361,8 +361,9 @@ TEST_F(PersistentManagerTest, FileQueriesOfTheGameManagerLoader)
     manager->Unlock();
 }
 
-// What the file queries promise is what a read produces: objects whose data is in the
-// other byte order are refused by the reader, so they are neither available nor listed.
+// What the file queries promise is what a read produces, and the file and the manager give
+// the same answer: objects whose data is in the other byte order are refused by the reader,
+// so they are neither available nor listed; nor is an object of a class without a factory.
 TEST_F(PersistentManagerTest, FileQueriesAgreeWithWhatAReadProduces)
 {
     for (const bool bigEndian : {false, true})
@@ -373,15 +374,26 @@ TEST_F(PersistentManagerTest, FileQueriesAgreeWithWhatAReadProduces)
         builder.SetBigEndian(bigEndian);
         builder.AddObject(1, ClassID(Mesh), ByteStreamBuilder(bigEndian).I32(1).I32(2).I32(3).Data());
         builder.AddObject(2, ClassID(Mesh), ByteStreamBuilder(bigEndian).I32(4).I32(5).I32(6).Data());
+        builder.AddObject(3, 999, ByteStreamBuilder(bigEndian).I32(7).Data());
         Write(path, builder);
         const int32_t first = Manager().GetInstanceIDForPathAndLocalID(path, 1);
         const int32_t second = Manager().GetInstanceIDForPathAndLocalID(path, 2);
+        SerializedFile* file = Manager().GetSerializedFileForPath(path);
+        ASSERT_NE(file, nullptr);
+        for (const int32_t local : {1, 2, 3})
+        {
+            const bool expected = local != 3 && !bigEndian;
+            EXPECT_EQ(file->IsAvailable(local), expected) << local;
+            EXPECT_EQ(Manager().IsObjectAvailable(Manager().GetInstanceIDForPathAndLocalID(path, local)),
+                      expected)
+                << local;
+        }
 
         LogCapture log;
         std::vector<int64_t> listed;
         Manager().ListObjectIDs(path, listed);
         std::vector<int32_t> listedInFile;
-        Manager().GetSerializedFileForPath(path)->ListObjectIDs(listedInFile);
+        file->ListObjectIDs(listedInFile);
         const bool available = Manager().IsObjectAvailable(first);
         Object* read = PPtrToObject(first);
         Object* readAgain = PPtrToObject(second);
