@@ -385,10 +385,11 @@ void PersistentManager::UnloadUnusedStreams()
         CloseStream(static_cast<int32_t>(i));
         ++closed;
     }
-    LogString(FormatString(
-        "Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized "
-        "files: %d)\n",
-        closed, left, 0));
+    // A console note, not a log entry: it follows every replacing level load, and the scripts'
+    // log callback has no use for it.
+    PrintConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized "
+                 "files: %d)\n",
+                 closed, left, 0);
 }
 
 int32_t PersistentManager::GetOpenStreamCount()

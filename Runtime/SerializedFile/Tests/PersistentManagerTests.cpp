@@ -1,6 +1,7 @@
 // The persistent manager: path indices, instance IDs, references, reading on demand,
 // unloading and re-reading, resource images, files from memory, a multi-file fixture.
 
+#include "Runtime/Allocator/Tests/ConsoleCapture.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -172,11 +173,13 @@ TEST_F(PersistentManagerTest, UnloadedFilesReopenAndObjectsAreReadAgainUnderTheS
     EXPECT_EQ(Manager().GetOpenStreamCount(), 1);
 
     {
+        // A console note, not a log entry (scripts' log callbacks do not see it).
         LogCapture log;
+        ConsoleCapture console;
         Manager().UnloadUnusedStreams();
-        EXPECT_TRUE(log.Contains(LogModeLog,
-                                 "Unloading 1 Unused Serialized files (Serialized files now loaded: 0 / "
-                                 "Dirty serialized files: 0)"));
+        EXPECT_EQ(console.Get(), "Unloading 1 Unused Serialized files (Serialized files now loaded: 0 / "
+                                 "Dirty serialized files: 0)\n");
+        EXPECT_EQ(log.Count(), 0u);
     }
     EXPECT_FALSE(Manager().IsStreamOpen("sharedassets0.assets"));
     // Destroyed in memory (without marking the file), the object is read again.
@@ -319,10 +322,10 @@ TEST_F(PersistentManagerTest, FilesFromMemoryStayOpenUntilUnloaded)
     EXPECT_TRUE(Manager().IsStreamLoaded("BuildPlayer-Level"));
     EXPECT_FALSE(Manager().IsStreamLoaded("buildplayer-level")); // the memory set keeps exact names
     {
-        LogCapture log;
+        ConsoleCapture console;
         Manager().UnloadUnusedStreams();
-        EXPECT_TRUE(
-            log.Contains(LogModeLog, "Unloading 0 Unused Serialized files (Serialized files now loaded: 1"));
+        EXPECT_EQ(console.Get(), "Unloading 0 Unused Serialized files (Serialized files now loaded: 1 / "
+                                 "Dirty serialized files: 0)\n");
     }
     EXPECT_TRUE(Manager().IsStreamOpen("BuildPlayer-Level"));
     TestMesh* mesh = static_cast<TestMesh*>(
