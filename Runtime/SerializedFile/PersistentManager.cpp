@@ -529,7 +529,7 @@ Object* PersistentManager::ReadObject(int32_t instanceId)
     file->ReadObject(identifier.localId, instanceId, false, true, &object);
     m_ActiveNameSpace.pop_back();
     if (object != nullptr)
-        object->AwakeAfterLoad(kDidLoadFromDisk);
+        AwakeObjectAfterLoad(*object, kDidLoadFromDisk);
     return object;
 }
 
@@ -553,7 +553,7 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     m_ActiveNameSpace.push_back(identifier.fileIndex);
     file->ReadObject(identifier.localId, object->GetInstanceID(), false, true, &object);
     m_ActiveNameSpace.pop_back();
-    object->AwakeAfterLoad(kDidLoadFromDisk);
+    AwakeObjectAfterLoad(*object, kDidLoadFromDisk);
     return true;
 }
 
