@@ -391,10 +391,11 @@ void PersistentManager::UnloadUnusedStreams()
         CloseStream(static_cast<int32_t>(i));
         ++closed;
     }
-    LogString(FormatString(
-        "Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized "
-        "files: %d)\n",
-        closed, left, 0));
+    // A console note, not a log entry: it follows every replacing level load, and the scripts'
+    // log callback has no use for it.
+    PrintConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized "
+                 "files: %d)\n",
+                 closed, left, 0);
 }
 
 int32_t PersistentManager::GetOpenStreamCount()
@@ -534,7 +535,7 @@ Object* PersistentManager::ReadObject(int32_t instanceId)
     file->ReadObject(identifier.localId, instanceId, false, true, &object);
     m_ActiveNameSpace.pop_back();
     if (object != nullptr)
-        object->AwakeAfterLoad(kDidLoadFromDisk);
+        AwakeObjectAfterLoad(*object, kDidLoadFromDisk);
     return object;
 }
 
@@ -558,10 +559,7 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     m_ActiveNameSpace.push_back(identifier.fileIndex);
     file->ReadObject(identifier.localId, object->GetInstanceID(), false, true, &object);
     m_ActiveNameSpace.pop_back();
-    // A big-endian file's data is not read (the reader logged why): nothing was reloaded.
-    if (file->ShouldSwapEndian())
-        return false;
-    object->AwakeAfterLoad(kDidLoadFromDisk);
+    AwakeObjectAfterLoad(*object, kDidLoadFromDisk);
     return true;
 }
 
@@ -574,7 +572,7 @@ bool PersistentManager::IsObjectAvailable(int32_t instanceId)
     if (!m_Remapper.Lookup(instanceId, identifier))
         return false;
     SerializedFile* file = OpenStream(identifier.fileIndex);
-    return file != nullptr && file->CanProduceObject(identifier.localId);
+    return file != nullptr && file->IsAvailable(identifier.localId);
 }
 
 void PersistentManager::MarkDestroyedInFile(int32_t instanceId)

@@ -235,7 +235,7 @@ void PersistentManager::ActivateThreadLoaded(const ThreadedAwakeData& record)
         InsertInstanceIdLocked(object);
     m_IntegrationMutex.Unlock();
     if (object != nullptr)
-        object->AwakeAfterLoad(kDidLoadFromDisk | kDidLoadThreaded);
+        AwakeObjectAfterLoad(*object, kDidLoadFromDisk | kDidLoadThreaded);
 }
 
 void PersistentManager::IntegrateThreadedObjects(double timeBudgetSeconds)

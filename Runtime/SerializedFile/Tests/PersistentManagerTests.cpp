@@ -1,6 +1,7 @@
 // The persistent manager: path indices, instance IDs, references, reading on demand,
 // unloading and re-reading, resource images, files from memory, a multi-file fixture.
 
+#include "Runtime/Allocator/Tests/ConsoleCapture.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -172,11 +173,13 @@ TEST_F(PersistentManagerTest, UnloadedFilesReopenAndObjectsAreReadAgainUnderTheS
     EXPECT_EQ(Manager().GetOpenStreamCount(), 1);
 
     {
+        // A console note, not a log entry (scripts' log callbacks do not see it).
         LogCapture log;
+        ConsoleCapture console;
         Manager().UnloadUnusedStreams();
-        EXPECT_TRUE(log.Contains(LogModeLog,
-                                 "Unloading 1 Unused Serialized files (Serialized files now loaded: 0 / "
-                                 "Dirty serialized files: 0)"));
+        EXPECT_EQ(console.Get(), "Unloading 1 Unused Serialized files (Serialized files now loaded: 0 / "
+                                 "Dirty serialized files: 0)\n");
+        EXPECT_EQ(log.Count(), 0u);
     }
     EXPECT_FALSE(Manager().IsStreamOpen("sharedassets0.assets"));
     // Destroyed in memory (without marking the file), the object is read again.
@@ -319,10 +322,10 @@ TEST_F(PersistentManagerTest, FilesFromMemoryStayOpenUntilUnloaded)
     EXPECT_TRUE(Manager().IsStreamLoaded("BuildPlayer-Level"));
     EXPECT_FALSE(Manager().IsStreamLoaded("buildplayer-level")); // the memory set keeps exact names
     {
-        LogCapture log;
+        ConsoleCapture console;
         Manager().UnloadUnusedStreams();
-        EXPECT_TRUE(
-            log.Contains(LogModeLog, "Unloading 0 Unused Serialized files (Serialized files now loaded: 1"));
+        EXPECT_EQ(console.Get(), "Unloading 0 Unused Serialized files (Serialized files now loaded: 1 / "
+                                 "Dirty serialized files: 0)\n");
     }
     EXPECT_TRUE(Manager().IsStreamOpen("BuildPlayer-Level"));
     TestMesh* mesh = static_cast<TestMesh*>(
@@ -361,8 +364,9 @@ TEST_F(PersistentManagerTest, FileQueriesOfTheGameManagerLoader)
     manager->Unlock();
 }
 
-// What the file queries promise is what a read produces: objects whose data is in the
-// other byte order are refused by the reader, so they are neither available nor listed.
+// What the file queries promise is what a read produces, and the file and the manager give
+// the same answer: objects whose data is in the other byte order are refused by the reader,
+// so they are neither available nor listed; nor is an object of a class without a factory.
 TEST_F(PersistentManagerTest, FileQueriesAgreeWithWhatAReadProduces)
 {
     for (const bool bigEndian : {false, true})
@@ -373,15 +377,26 @@ TEST_F(PersistentManagerTest, FileQueriesAgreeWithWhatAReadProduces)
         builder.SetBigEndian(bigEndian);
         builder.AddObject(1, ClassID(Mesh), ByteStreamBuilder(bigEndian).I32(1).I32(2).I32(3).Data());
         builder.AddObject(2, ClassID(Mesh), ByteStreamBuilder(bigEndian).I32(4).I32(5).I32(6).Data());
+        builder.AddObject(3, 999, ByteStreamBuilder(bigEndian).I32(7).Data());
         Write(path, builder);
         const int32_t first = Manager().GetInstanceIDForPathAndLocalID(path, 1);
         const int32_t second = Manager().GetInstanceIDForPathAndLocalID(path, 2);
+        SerializedFile* file = Manager().GetSerializedFileForPath(path);
+        ASSERT_NE(file, nullptr);
+        for (const int32_t local : {1, 2, 3})
+        {
+            const bool expected = local != 3 && !bigEndian;
+            EXPECT_EQ(file->IsAvailable(local), expected) << local;
+            EXPECT_EQ(Manager().IsObjectAvailable(Manager().GetInstanceIDForPathAndLocalID(path, local)),
+                      expected)
+                << local;
+        }
 
         LogCapture log;
         std::vector<int64_t> listed;
         Manager().ListObjectIDs(path, listed);
         std::vector<int32_t> listedInFile;
-        Manager().GetSerializedFileForPath(path)->ListObjectIDs(listedInFile);
+        file->ListObjectIDs(listedInFile);
         const bool available = Manager().IsObjectAvailable(first);
         Object* read = PPtrToObject(first);
         Object* readAgain = PPtrToObject(second);
