@@ -36,6 +36,9 @@ TEST(RichText, RecordsOfTags)
         {u"<x>a</x>", {}},
         {u"text<", {}},
         {u"<quad>", {{0, 6, 32}, {0, 0, 0x8020}}},
+        // A quad cut off by the end of the text reaches one unit past it.
+        {u"ab<quad x=1", {{2, 10, 32}, {2, 0, 0x8020}}},
+        {u"<quad ", {{0, 7, 32}, {0, 0, 0x8020}}},
     };
     for (const RecordCase& c : cases)
     {

@@ -161,6 +161,29 @@ TEST_F(TextLayoutTest, MarkupCharactersTakeNoRoomAndColourTheText)
     EXPECT_EQ(broken.Corner(3, 0).x, 10.0f);
 }
 
+TEST_F(TextLayoutTest, QuadCutOffByTheEndOfTheTextDrawsNoImage)
+{
+    // With an ascent of 10 a quad is a 10 x 10 image after the two glyphs.
+    Font* font = NewStaticFont();
+    font->SetAscent(10.0f);
+    const struct
+    {
+        const char16_t* text;
+        size_t indices;
+        float width;
+    } cases[] = {
+        {u"ab<quad>", 18, 30.0f},
+        {u"ab<quad width=1", 12, 20.0f},
+        {u"ab<quad ", 12, 20.0f},
+    };
+    for (const auto& c : cases)
+    {
+        LayoutRun run(font, c.text, 0.0f, 0, false, true);
+        EXPECT_EQ(run.layout->GetIndices(0).size(), c.indices) << (&c - cases);
+        EXPECT_EQ(run.layout->GetTextRect().width, c.width) << (&c - cases);
+    }
+}
+
 TEST_F(TextLayoutTest, TooManyMaterialsAreLoggedAndUseTheFirst)
 {
     LogCapture log;
