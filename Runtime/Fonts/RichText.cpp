@@ -97,7 +97,7 @@ void ApplyValue(TextFormatChange& change, int tag, const std::string& value)
         change.color = ParseColorValue(value);
         break;
     case kTagSize:
-        change.size = ParseLeadingInteger(value, kMaxRichTextSize);
+        change.size = ParseLeadingInteger(value, kMaxTextFontSize);
         break;
     case kTagMaterial:
         change.material = ParseLeadingInteger(value, INT32_MAX);

@@ -22,9 +22,10 @@ enum TextFormatFlags : int32_t
     kFormatPop = 0x8000,
 };
 
-// Largest value a size tag can ask for, in pixels. Larger values are cut to it so that one
-// tag cannot make a dynamic font grow its texture to the limit or render huge glyphs.
-constexpr int32_t kMaxRichTextSize = 500;
+// Largest font size, in pixels, that a size tag or a generated text can ask for. Larger
+// values are cut to it so that one request cannot make a dynamic font grow its texture to
+// the limit or render huge glyphs.
+constexpr int32_t kMaxTextFontSize = 1000;
 
 struct TextFormatChange
 {

@@ -139,7 +139,7 @@ bool TextLayout::Begin()
             const float scaled = change.size != 0
                                      ? float(change.size) * m_Settings.scaleFactor * m_Settings.bestFitScale
                                      : float(m_FontSizePx) * m_Settings.scaleFactor;
-            change.size = std::min(TruncateToInt(scaled), kMaxRichTextSize);
+            change.size = std::min(TruncateToInt(scaled), kMaxTextFontSize);
             smallest = std::min(smallest, change.size);
         }
         if (change.flags & (kFormatMaterial | kFormatImage))

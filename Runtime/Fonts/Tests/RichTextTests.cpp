@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -94,9 +95,14 @@ TEST(RichText, QuadAttributes)
 
 TEST(RichText, SizeTagsAreCapped)
 {
-    EXPECT_EQ(Parse(u"<size=99999999999999>x</size>")[0].size, kMaxRichTextSize);
-    EXPECT_EQ(Parse(u"<size=500>x</size>")[0].size, 500);
-    EXPECT_EQ(Parse(u"<size=abc>x</size>")[0].size, 0);
+    // Sizes above 500 are valid; the cap is the generated text's 1000.
+    const std::pair<const char16_t*, int32_t> sizes[] = {
+        {u"<size=501>x</size>", 501},   {u"<size=1000>x</size>", 1000},
+        {u"<size=1001>x</size>", 1000}, {u"<size=99999999999999>x</size>", 1000},
+        {u"<size=abc>x</size>", 0},
+    };
+    for (const auto& [text, size] : sizes)
+        EXPECT_EQ(Parse(text)[0].size, size) << size;
     EXPECT_EQ(Parse(u"<material=99999999999999>x</material>")[0].material, INT32_MAX);
 }
 

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -181,6 +182,23 @@ TEST_F(TextLayoutTest, QuadCutOffByTheEndOfTheTextDrawsNoImage)
         LayoutRun run(font, c.text, 0.0f, 0, false, true);
         EXPECT_EQ(run.layout->GetIndices(0).size(), c.indices) << (&c - cases);
         EXPECT_EQ(run.layout->GetTextRect().width, c.width) << (&c - cases);
+    }
+}
+
+TEST_F(TextLayoutTest, SizeTagsAbove500SetTheLineHeightUpToTheCap)
+{
+    // The static font's lines are as high as the size asked for.
+    const std::pair<const char16_t*, float> cases[] = {
+        {u"<size=800>a</size>", 800.0f},
+        {u"<size=1000>a</size>", 1000.0f},
+        {u"<size=1200>a</size>", 1000.0f},
+    };
+    for (const auto& [text, height] : cases)
+    {
+        LogCapture log; // a static font draws its glyphs at their one size
+        LayoutRun run(NewStaticFont(), text, 0.0f, 0, false, true);
+        EXPECT_THAT(run.layout->GetLineHeights(), testing::ElementsAre(height));
+        EXPECT_TRUE(log.Contains(LogModeError, "only supported for dynamic fonts"));
     }
 }
 
