@@ -202,6 +202,32 @@ TEST_F(TextLayoutTest, SizeTagsAbove500SetTheLineHeightUpToTheCap)
     }
 }
 
+TEST_F(TextLayoutTest, WrappedLinesKeepTheirOwnBaselines)
+{
+    // b wraps at the limit of 20. A taller next line leaves the line above it in place; a
+    // taller closed line moves its shorter characters down to its own baseline.
+    const struct
+    {
+        const char16_t* text;
+        int32_t a, b; // character indices
+        float aY, bY;
+        std::vector<float> lineHeights;
+    } cases[] = {
+        {u"a <size=30>b</size>", 0, 11, 0.0f, 30.0f, {10.0f, 30.0f}},
+        {u"<size=30>a</size> b", 9, 18, 20.0f, 30.0f, {30.0f, 10.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log; // a static font draws its glyphs at their one size
+        LayoutRun run(NewStaticFont(), c.text, 20.0f, 0, false, true);
+        EXPECT_TRUE(log.Contains(LogModeError, "only supported for dynamic fonts"));
+        EXPECT_EQ(run.layout->GetLineHeights(), c.lineHeights) << (&c - cases);
+        EXPECT_EQ(run.Corner(c.a, 0).y, c.aY) << (&c - cases);
+        EXPECT_EQ(run.Corner(c.b, 0).y, c.bY) << (&c - cases);
+        EXPECT_EQ(run.Corner(c.b, 0).x, 0.0f) << (&c - cases);
+    }
+}
+
 TEST_F(TextLayoutTest, TooManyMaterialsAreLoggedAndUseTheFirst)
 {
     LogCapture log;
