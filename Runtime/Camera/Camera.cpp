@@ -657,7 +657,7 @@ void Camera::CullLights(CullResults& results)
     for (VisibleNode& node : results.visibleNodes)
     {
         node.lightIndexStart = static_cast<uint32_t>(results.lightIndices.size());
-        const bool lightmapped = node.renderer->GetLightmapIndex() < 0xFE;
+        const bool lightmapped = node.renderer->IsLightmapped();
         CollectObjectLightIndices(results.lights, node.worldAABB, node.localAABB, node,
                                   node.renderer->GetRendererType(), node.layerMask, lightmapped,
                                   GetSceneLightmapsDual(), results.lightIndices);

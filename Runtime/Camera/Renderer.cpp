@@ -6,6 +6,7 @@
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
 
@@ -273,6 +274,16 @@ void Renderer::AwakeAfterLoad(int32_t mode)
         UnlinkFromUpdate();
     m_SortKey = (static_cast<uint32_t>(static_cast<uint16_t>(m_SortingOrder)) << 16) |
                 static_cast<uint16_t>(m_SortingLayerIndex);
+}
+
+void Renderer::SetLightmapIndex(int32_t index)
+{
+    if (index < -1 || index > 255)
+    {
+        ErrorString("Lightmap index must be less than 256");
+        index = -1;
+    }
+    m_LightmapIndex = index == -1 ? 255 : static_cast<uint8_t>(index);
 }
 
 void Renderer::SetSortingOrder(int16_t order)

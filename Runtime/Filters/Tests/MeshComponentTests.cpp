@@ -1,5 +1,6 @@
 #include "Runtime/Filters/Tests/MeshFixture.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
+#include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -321,5 +322,34 @@ TEST_F(MeshComponentTest, ADestroyedRendererLeavesNoNodeBehind)
     ASSERT_EQ(GetRendererScene().GetNodeCount(), 1);
     EXPECT_EQ(GetRendererScene().GetNode(0).renderer, second);
     EXPECT_EQ(second->GetSceneHandle(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshComponentTest, LightmapIndexOutsideTheByteIsLoggedAndStoredAsNone)
+{
+    const struct
+    {
+        int32_t index;
+        int indexInt;
+        bool hasIndex, lightmapped, logged;
+    } cases[] = {
+        {-1, -1, false, false, false},  {0, 0, true, true, false},      {253, 253, true, true, false},
+        {254, 254, true, false, false}, {255, -1, false, false, false}, {256, -1, false, false, true},
+        {300, -1, false, false, true},  {-2, -1, false, false, true},
+    };
+    auto* renderer = static_cast<MeshRenderer*>(Create(ClassID(MeshRenderer)));
+    for (const auto& c : cases)
+    {
+        renderer->SetLightmapIndex(0);
+        LogCapture log;
+        renderer->SetLightmapIndex(c.index);
+        EXPECT_EQ(renderer->GetLightmapIndexInt(), c.indexInt) << c.index;
+        EXPECT_EQ(renderer->HasLightmapIndex(), c.hasIndex) << c.index;
+        EXPECT_EQ(renderer->IsLightmapped(), c.lightmapped) << c.index;
+        EXPECT_EQ(log.Contains(LogModeError, "Lightmap index must be less than 256"), c.logged) << c.index;
+        EXPECT_EQ(log.Count(), c.logged ? 1u : 0u) << c.index;
+    }
 }
 } // namespace
