@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/StructTransfer.h"
+#include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
@@ -435,8 +436,8 @@ template <class TransferFunction> void Renderer::Transfer(TransferFunction& tran
         m_CastShadows = castShadows;
         m_ReceiveShadows = receiveShadows;
         m_UseLightProbes = useLightProbes;
-        // Sorting layers other than the default are not known yet.
-        m_SortingLayerIndex = 0;
+        // 0 (the Default layer) for ID 0 and for IDs the tag manager does not know.
+        m_SortingLayerIndex = static_cast<int16_t>(TagManager::GetSortingLayerIndexFromId(m_SortingLayerID));
     }
 }
 
