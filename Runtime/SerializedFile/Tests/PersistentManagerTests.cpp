@@ -1,6 +1,7 @@
 // The persistent manager: path indices, instance IDs, references, reading on demand,
 // unloading and re-reading, resource images, files from memory, a multi-file fixture.
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
@@ -12,10 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace
 {
@@ -448,15 +445,12 @@ TEST_F(PersistentManagerTest, ARefusedFileIsParsedAndReportedOnce)
     EXPECT_NE(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level2", 1)), nullptr);
 }
 // Loading a level and its shared file and unloading both again keeps nothing per cycle:
-// the bytes the allocator holds after warm-up cycles stay flat over a hundred more. Two
-// roads: a read on demand with the objects dropped from memory only, and a whole-file
-// threaded load whose objects are destroyed through the object model (their instance-ID
-// pairs go and new ones are handed out the next time).
+// the bytes the engine's allocators account for after warm-up cycles stay exactly the same
+// over a hundred more. Two roads: a read on demand with the objects dropped from memory
+// only, and a whole-file threaded load whose objects are destroyed through the object model
+// (their instance-ID pairs go and new ones are handed out the next time).
 TEST_F(PersistentManagerTest, LoadUnloadCyclesKeepNoMemory)
 {
-#if !defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "needs AddressSanitizer's allocator statistics (the debug build)";
-#else
     SerializedFileBuilder shared;
     shared.AddObject(7, ClassID(Texture2D), TextureBytes("wood", 64, 64, std::vector<uint8_t>(4096, 0x5A)));
     Write("sharedassets0", shared);
@@ -478,12 +472,14 @@ TEST_F(PersistentManagerTest, LoadUnloadCyclesKeepNoMemory)
     for (bool threaded : {false, true})
     {
         SCOPED_TRACE(threaded ? "threaded load, objects destroyed" : "read on demand, objects dropped");
+        size_t loadedBytes = 0;
         const auto cycle = [&]
         {
             Object* material = threaded ? loadThreaded() : loadOnDemand();
             ASSERT_NE(material, nullptr);
             std::set<int32_t> referenced;
             CollectReferencedInstanceIDs(*material, referenced); // reads the texture
+            loadedBytes = GetMemoryManager().GetAllocatedMemorySize();
             ASSERT_EQ(referenced.size(), 2u);
             if (threaded)
             {
@@ -500,12 +496,13 @@ TEST_F(PersistentManagerTest, LoadUnloadCyclesKeepNoMemory)
         };
         for (int i = 0; i < 10; ++i)
             cycle();
-        const size_t before = __sanitizer_get_current_allocated_bytes();
+        const size_t before = GetMemoryManager().GetAllocatedMemorySize();
         for (int i = 0; i < 100; ++i)
             cycle();
-        const size_t after = __sanitizer_get_current_allocated_bytes();
-        EXPECT_LE(after, before + 2048) << "grew by " << (after - before) << " bytes over 100 cycles";
+        const size_t after = GetMemoryManager().GetAllocatedMemorySize();
+        EXPECT_EQ(after, before) << "grew by " << int64_t(after - before) << " bytes over 100 cycles";
+        // The accounting sees what a cycle holds: the objects and the open files.
+        EXPECT_GT(loadedBytes, before + 4096);
     }
-#endif
 }
 } // namespace
