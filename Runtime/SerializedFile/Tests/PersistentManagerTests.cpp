@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 namespace
@@ -132,8 +133,69 @@ TEST_F(PersistentManagerTest, AbsoluteExternalNamesOpenOnlyInsideTheDataFolder)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->m_Strong.GetInstanceID(), 0);
     EXPECT_EQ(log.Count(), 2u);
-    EXPECT_TRUE(log.Contains(LogModeError, "refers to '/etc/passwd', which lies outside the data folder"));
-    EXPECT_TRUE(log.Contains(LogModeError, "outside.assets', which lies outside the data folder"));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "refers to '/etc/passwd', which lies outside the data and built-in"));
+    EXPECT_TRUE(log.Contains(LogModeError, "outside.assets', which lies outside the data and built-in"));
+}
+
+// Absolute names may also point into the built-in resources folder the application was
+// started with and into the folder its built-in resource file is remapped into (both outside
+// the data folder here); leaving them with ".." is still refused.
+TEST_F(PersistentManagerTest, AbsoluteExternalNamesOpenInsideTheBuiltinResourcesFolders)
+{
+    const std::string builtin = m_DataFolder + "-builtin";
+    const std::string bundle = m_DataFolder + "-bundle";
+    std::filesystem::create_directory(builtin);
+    std::filesystem::create_directory(bundle);
+    struct RemoveFolders
+    {
+        std::vector<std::string> folders;
+        ~RemoveFolders()
+        {
+            std::error_code ignored;
+            for (const std::string& folder : folders)
+                std::filesystem::remove_all(folder, ignored);
+        }
+    } removeFolders{{builtin, bundle}};
+    SerializedFileBuilder extra;
+    extra.AddObject(7, ClassID(Texture2D), TextureBytes("stone", 8, 4, {4, 5, 6}));
+    ASSERT_TRUE(extra.WriteToFile(builtin + "/extra.assets"));
+    ASSERT_TRUE(extra.WriteToFile(bundle + "/other.assets"));
+    Manager().SetPathRemap("library/zemra default resources", bundle + "/zemra default resources");
+
+    const auto levelReferringTo =
+        [&](const char* levelName, const std::string& first, const std::string& second)
+    {
+        SerializedFileBuilder level;
+        level.AddExternal(first);
+        level.AddExternal(second);
+        level.AddObject(1, ClassID(Material), MaterialBytes("m", 1, 7, 2, 7, 11));
+        Write(levelName, level);
+        return static_cast<TestMaterial*>(
+            PPtrToObject(Manager().GetInstanceIDForPathAndLocalID(levelName, 1)));
+    };
+    {
+        // Before start-up names the folder, only the remapped file's folder is open.
+        LogCapture log;
+        TestMaterial* material =
+            levelReferringTo("level0", builtin + "/extra.assets", bundle + "/other.assets");
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->m_Strong.GetInstanceID(), 0);
+        EXPECT_NE(PPtrToObject(material->m_Weak.GetInstanceID()), nullptr);
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_TRUE(log.Contains(LogModeError, "extra.assets', which lies outside the data and built-in"));
+    }
+    Manager().SetBuiltinResourcesFolder(builtin);
+    LogCapture log;
+    TestMaterial* material =
+        levelReferringTo("level1", builtin + "/extra.assets", builtin + "/../outside.assets");
+    ASSERT_NE(material, nullptr);
+    TestTexture* texture = static_cast<TestTexture*>(PPtrToObject(material->m_Strong.GetInstanceID()));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetName(), std::string("stone"));
+    EXPECT_EQ(material->m_Weak.GetInstanceID(), 0);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogModeError, "outside.assets', which lies outside the data and built-in"));
 }
 
 TEST_F(PersistentManagerTest, FollowingAReferenceReadsTheObjectFromItsFile)
