@@ -34,15 +34,29 @@ bool LessIgnoringAsciiCase(const std::string& a, const std::string& b)
     return ToLowerAscii(a) < ToLowerAscii(b);
 }
 
+// The name files use for the built-in resource file; the application remaps it to the file.
+constexpr const char* kBuiltinResourcesPath = "library/zemra default resources";
+
 // Files whose objects are built-in resources (hidden, never version-checked).
 bool IsBuiltinResourcesPath(const std::string& path)
 {
     const std::string lower = ToLowerAscii(path);
-    return lower == "library/zemra default resources" || lower == "library/zemra_web_old" ||
+    return lower == kBuiltinResourcesPath || lower == "library/zemra_web_old" ||
            lower == "library/zemra editor resources";
 }
 
 const char* const kResourceImageExtensions[3] = {"resG", "res", "resS"};
+
+// Whether a path whose dots are resolved lies below an absolute folder; never below an
+// empty, relative or root folder.
+bool IsPathBelowFolder(const std::string& resolvedPath, const std::string& folder)
+{
+    if (folder.empty() || folder[0] != '/')
+        return false;
+    const std::string prefix = ResolveDotsInPath(folder + "/", false);
+    return prefix.size() > 1 && resolvedPath.size() > prefix.size() &&
+           resolvedPath.compare(0, prefix.size(), prefix) == 0;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------
@@ -189,16 +203,30 @@ std::string PersistentManager::ResolvePath(const std::string& path) const
     return AppendPathNameFromData(GetApplicationDataPath(), path);
 }
 
+void PersistentManager::SetBuiltinResourcesFolder(const std::string& folder)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_BuiltinResourcesFolder = folder;
+}
+
+std::string PersistentManager::GetBuiltinResourcesFolder() const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_BuiltinResourcesFolder;
+}
+
 bool PersistentManager::IsExternalNameAllowed(const std::string& name) const
 {
     // A relative name is joined to the data folder and cannot leave it; an absolute one
-    // (as a file stores it) must lie inside the data folder unless the application remapped it.
+    // (as a file stores it) must lie inside the data folder or a folder of built-in
+    // resources unless the application remapped it.
     if (name.empty() || name[0] != '/' || !FindPathRemap(name).empty())
         return true;
-    const std::string folder = ResolveDotsInPath(GetApplicationDataPath() + "/", false);
     const std::string resolved = ResolveDotsInPath(name, false);
-    return folder.size() > 1 && resolved.size() > folder.size() &&
-           resolved.compare(0, folder.size(), folder) == 0;
+    const std::string builtinFile = FindPathRemap(kBuiltinResourcesPath);
+    return IsPathBelowFolder(resolved, GetApplicationDataPath()) ||
+           IsPathBelowFolder(resolved, m_BuiltinResourcesFolder) ||
+           (!builtinFile.empty() && IsPathBelowFolder(resolved, DeleteLastPathNameComponent(builtinFile)));
 }
 
 void PersistentManager::LoadResourceImages(int32_t fileIndex, const std::string& absolutePath)
@@ -260,7 +288,7 @@ void PersistentManager::FillReferenceTables(int32_t fileIndex)
         if (!IsExternalNameAllowed(name))
         {
             ErrorString("The file '" + PathIDToPathName(fileIndex) + "' refers to '" + name +
-                        "', which lies outside the data folder; it is not opened");
+                        "', which lies outside the data and built-in resources folders; it is not opened");
             continue;
         }
         indices[i] = InsertPathName(name, true);

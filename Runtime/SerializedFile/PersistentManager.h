@@ -100,6 +100,12 @@ public:
 
     void SetPathRemap(const std::string& path, const std::string& replacement);
     std::string GetPathRemap(const std::string& path) const;
+    // The folder of built-in resources the application was started with (an absolute path;
+    // empty: none). A file may name files inside it by absolute path, as it may name files
+    // inside the data folder and the folder that "library/zemra default resources" is
+    // remapped into. Set at start-up, before files are read.
+    void SetBuiltinResourcesFolder(const std::string& folder);
+    std::string GetBuiltinResourcesFolder() const;
 
     // The open file of an index, opened on first use; null when it cannot be.
     SerializedFile* OpenStream(int32_t fileIndex);
@@ -212,6 +218,7 @@ private:
     InstanceIDRemapper m_Remapper GUARDED_BY(m_Mutex);
     std::vector<std::pair<std::string, std::string>>
         m_PathRemap GUARDED_BY(m_Mutex); // sorted, case-insensitive
+    std::string m_BuiltinResourcesFolder GUARDED_BY(m_Mutex);
     int32_t m_CacheBlockCount GUARDED_BY(m_Mutex);
     std::deque<int32_t> m_ActiveNameSpace GUARDED_BY(m_Mutex);
     std::set<std::string> m_MemoryLoadedPaths GUARDED_BY(m_MemoryLoadedPathsMutex);

@@ -90,7 +90,7 @@ std::vector<uint8_t> SineWav(int rate, int channels, int frames, float frequency
                   SF_FORMAT_WAV | SF_FORMAT_PCM_16);
 }
 
-std::vector<uint8_t> SquareModule()
+std::vector<uint8_t> SquareModule(int orders, int ticksPerRow)
 {
     // Four-channel module: 20-byte title, 31 instrument records of 30 bytes, order
     // length, restart byte, 128-entry order table, the "M.K." tag, one 64-row pattern of
@@ -109,11 +109,16 @@ std::vector<uint8_t> SquareModule()
     inst[28] = 0;
     inst[29] = sampleBytes / 2; // loop length in words: the whole sample loops
     size_t at = 20 + 31 * 30;
-    m[at] = 1;       // one order
-    m[at + 1] = 127; // restart
-    m[at + 2] = 0;   // order 0 plays pattern 0
+    m[at] = uint8_t(orders); // every order plays pattern 0
+    m[at + 1] = 127;         // restart
     std::memcpy(m.data() + at + 2 + 128, "M.K.", 4);
     uint8_t* pattern = m.data() + at + 2 + 128 + 4;
+    if (ticksPerRow != 6)
+    {
+        uint8_t* speed = pattern + 4; // row 0, channel 1: effect F, set speed
+        speed[2] = 0x0F;
+        speed[3] = uint8_t(ticksPerRow);
+    }
     for (int row = 0; row < 64; row += 8)
     {
         uint8_t* cell = pattern + row * 16; // channel 0

@@ -18,8 +18,10 @@ std::vector<float> Tone(int rate, int channels, int frames, float frequency, flo
 std::vector<uint8_t> Encode(const std::vector<float>& frames, int rate, int channels, int format);
 std::vector<uint8_t> SineWav(int rate, int channels, int frames, float frequency, float amplitude);
 
-// A small four-channel module with one square-wave instrument playing one note per row.
-std::vector<uint8_t> SquareModule();
+// A small four-channel module with one square-wave instrument playing a note every eight rows:
+// one 64-row pattern played `orders` times (at most 128), `ticksPerRow` ticks of 20 ms a row
+// (at most 31): from about 7.7 s to 85 minutes.
+std::vector<uint8_t> SquareModule(int orders = 1, int ticksPerRow = 6);
 
 // A fresh folder under the system temp folder, removed with the object.
 class TempFolder

@@ -130,6 +130,29 @@ TEST_F(ManagerTest, StartUpRoutesEveryLabelToItsAllocator)
     EXPECT_EQ(MainStack()->GetBlockSize(), 524288u);
 }
 
+// The manager's figure of live bytes adds up its allocators and the fallback heap, before
+// and after start-up; the temporary stacks are not in it.
+TEST_F(ManagerTest, AllocatedBytesCountEveryAllocatorAndTheFallbackHeap)
+{
+    const size_t empty = Manager().GetAllocatedMemorySize();
+    void* early = Manager().Allocate(100, 16, kMemTexture);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(Manager().GetAllocatedMemorySize(), empty + 100);
+    Start(); // the main thread's stack record is allocated too
+    const size_t started = Manager().GetAllocatedMemorySize();
+    EXPECT_GT(started, empty + 100);
+    void* object = Manager().Allocate(48, 16, kMemBaseObject);
+    void* geometry = Manager().Allocate(1000, 16, kMemGeometry);
+    void* temporary = Manager().Allocate(64, 16, kMemTempAlloc);
+    ASSERT_TRUE(object != nullptr && geometry != nullptr && temporary != nullptr);
+    EXPECT_EQ(Manager().GetAllocatedMemorySize(), started + 48 + 1000);
+    Manager().Deallocate(temporary, kMemTempAlloc);
+    Manager().Deallocate(geometry, kMemGeometry);
+    Manager().Deallocate(object, kMemBaseObject);
+    Manager().Deallocate(early, kMemTexture);
+    EXPECT_EQ(Manager().GetAllocatedMemorySize(), started - 100);
+}
+
 TEST_F(ManagerTest, ABlockOfTheLabelsOwnAllocatorGoesBackWithoutAnOwnerLookUp)
 {
     EXPECT_FALSE(Manager().LabelAllocatorServes(kMemBaseObject)); // not started: the fallback heap
