@@ -22,6 +22,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -97,8 +98,6 @@ void StopDeviceContext()
         return;
     SetGLESMainContext(nullptr);
     SetSelectedRenderingAPI(0);
-    // The driver stays mapped, so what it keeps until exit is reported under its name.
-    PinLoadedGLDriver();
     state.context->Destroy();
     state.context.reset();
     SetGLApi(nullptr);
@@ -160,14 +159,29 @@ void StopEngineApi()
     SetFontTextureRebuiltCallback(nullptr);
 }
 
+// The folder of the built-in shader files and the other built-in resources.
+std::string BuiltinResourcesFolder()
+{
+    const std::string& chosen = State().options.builtinResources;
+    return chosen.empty() ? std::string(ZEMRA_BUILTIN_RESOURCES_DIR) : chosen;
+}
+
+// Serialization level, before any file is read: files may name files of the built-in
+// resources folder by absolute path (the loader takes absolute folders only).
+void PermitBuiltinResourcesFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(BuiltinResourcesFolder(), error);
+    if (!error)
+        GetPersistentManager().SetBuiltinResourcesFolder(folder.lexically_normal().string());
+}
+
 // Graphics level, after the device and the global managers: the shader system, the
 // built-in shaders and textures, the built-in resource table with its font, the screen.
 void StartShadersAndResources()
 {
     GraphicsState& state = State();
-    ShaderLab::SetBuiltinResourcesFolder(state.options.builtinResources.empty()
-                                             ? ZEMRA_BUILTIN_RESOURCES_DIR
-                                             : state.options.builtinResources);
+    ShaderLab::SetBuiltinResourcesFolder(BuiltinResourcesFolder());
     ShaderLab::InitializeShaderLab();
     if (!ShaderLab::LoadBuiltinShaders())
     {
@@ -275,6 +289,8 @@ void RegisterPlayerGraphics(const PlayerStartupOptions& startup, const PlayerGra
     StartupDriver::Register(StartupLevel::Graphics, "player device context", &StartDeviceContext,
                             &StopDeviceContext);
     RegisterPlayerStartup(startup);
+    StartupDriver::Register(StartupLevel::Serialization, "player built-in resources folder",
+                            &PermitBuiltinResourcesFolder, nullptr);
     Zemra::RegisterShaderClasses();
     Zemra::RegisterCameraClasses();
     Zemra::RegisterFiltersClasses();

@@ -88,7 +88,6 @@ void MesaScriptPlayerTest::TearDown()
     ScriptPlayerTest::TearDown();
     SetGLESMainContext(nullptr);
     SetSelectedRenderingAPI(0);
-    PinLoadedGLDriver();
     m_Context->Destroy();
     m_Context.reset();
     SetGLApi(nullptr);

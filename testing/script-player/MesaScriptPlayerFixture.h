@@ -2,8 +2,8 @@
 // The script player (ScriptPlayerFixture.h) drawing through the OpenGL ES 2.0 device on Mesa's
 // surfaceless EGL platform into a 64 x 64 app framebuffer, with the shader, camera, mesh,
 // texture and font areas, the shader system and the built-in shaders and textures. Tests
-// read the frame back with DrawnFrame(). Without Mesa's platform every test is skipped.
-// Compile it with ScriptPlayerFixture.cpp and the files that one names.
+// read the frame back with DrawnFrame(). Without Mesa's platform every test is skipped. Link
+// zemra_testing_mesascriptplayer.
 
 #include "testing/script-player/ScriptPlayerFixture.h"
 

@@ -2,7 +2,7 @@
 // conversions between world, screen and viewport points on the 64 x 64 frame.
 
 #include "scripting-api/ZemraEngine/Camera.h"
-#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
 
 #include "Runtime/Camera/Camera.h"

@@ -4,7 +4,7 @@
 
 #include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
-#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 #include "scripting-api/ZemraEngine/Text.h"
 #include "scripting-api/ZemraEngine/TouchScreenKeyboard.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"

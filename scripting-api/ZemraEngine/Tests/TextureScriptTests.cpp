@@ -2,7 +2,7 @@
 // texture script code may not touch or cannot make, a sprite's rectangles, border and UV
 // rectangles, and its renderer's sprite and colour.
 
-#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 #include "scripting-api/ZemraEngine/Textures.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
 
