@@ -2,8 +2,8 @@
 // conversions between world, screen and viewport points on the 64 x 64 frame.
 
 #include "scripting-api/ZemraEngine/Camera.h"
-#include "testing/scripting-api/ScriptingApiFixture.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GameCode/GameObject.h"

@@ -4,10 +4,10 @@
 
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
-#include "testing/scripting-api/ScriptingApiFixture.h"
 #include "scripting-api/ZemraEngine/Text.h"
 #include "scripting-api/ZemraEngine/Textures.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Renderer.h"

@@ -4,10 +4,10 @@
 
 #include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
-#include "testing/scripting-api/ScriptingApiFixture.h"
 #include "scripting-api/ZemraEngine/Text.h"
 #include "scripting-api/ZemraEngine/TouchScreenKeyboard.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Fonts/Font.h"

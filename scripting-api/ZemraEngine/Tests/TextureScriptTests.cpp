@@ -2,9 +2,9 @@
 // texture script code may not touch or cannot make, a sprite's rectangles, border and UV
 // rectangles, and its renderer's sprite and colour.
 
-#include "testing/scripting-api/ScriptingApiFixture.h"
 #include "scripting-api/ZemraEngine/Textures.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Filters/Sprite.h"
