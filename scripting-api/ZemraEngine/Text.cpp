@@ -75,9 +75,12 @@ ZRT_BEGIN_CLASS(TextGenerator, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_CTOR(Init);
 ZRT_END_CLASS()
 
-// Native code copies these as blocks: their sizes are the native records' sizes.
-static_assert(sizeof(CharacterInfo) == 52 && offsetof(CharacterInfo, flipped) == 48);
-static_assert(sizeof(UIVertex) == 60 && sizeof(UICharInfo) == 12 && sizeof(UILineInfo) == 8);
+// Native code copies these as blocks: their layouts are the native records'.
+static_assert(sizeof(CharacterInfo) == sizeof(zrt::layout::CharacterInfo) &&
+              offsetof(CharacterInfo, flipped) == 48);
+static_assert(sizeof(UIVertex) == sizeof(zrt::layout::UIVertex) && offsetof(UIVertex, tangent) == 44);
+static_assert(sizeof(UICharInfo) == sizeof(zrt::layout::UICharInfo) &&
+              sizeof(UILineInfo) == sizeof(zrt::layout::UILineInfo));
 
 void RegisterTextClasses()
 {
