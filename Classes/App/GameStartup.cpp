@@ -12,7 +12,7 @@
 #include "game/NetScripts/NetBehaviours.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "game/SceneState/SceneRecords.h"
-#include "toolkit/Core/ToolkitRegistration.h"
+#include "toolkit/Interaction/ToolkitInteractionStartup.h"
 
 #include <utility>
 
@@ -31,7 +31,6 @@ void CreateNetworkObjectsOnce()
 
 void StartGame()
 {
-    RegisterToolkitClasses();
     RegisterFrameworkClasses();
     RegisterSceneStateClasses();
     RegisterNetScriptClasses();
@@ -57,6 +56,8 @@ void StopGame()
 
 void RegisterGameStartup()
 {
+    // The toolkit's classes before the game's.
+    RegisterToolkitInteractionStartup();
     StartupDriver::Register(StartupLevel::Scripting, "game code", &StartGame, &StopGame);
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
