@@ -81,7 +81,6 @@ protected:
         SetGfxDevice(device);
         GetGraphicsCaps() = GraphicsCaps();
         ObjectModelTest::SetUp();
-        Zemra::SetDynamicBatchingEnabled(true);
         device->ClearLog();
     }
     void TearDown() override
