@@ -34,7 +34,7 @@ template <class F> void RegisterInternalCall(const char* name, F* function)
 
 // Keeps a list (static storage, not copied) for RegisterEngineInternalCalls. Lists are
 // registered in the order handed in, the bridge's own first (its messages and enabled
-// state, then the object model's, ObjectInternalCalls.h).
+// state, then the object model's, ObjectInternalCalls.h). A list handed in before is kept once.
 void AddEngineInternalCallList(const EngineInternalCall* entries, size_t count);
 // Registers every entry of every list.
 void RegisterEngineInternalCalls();

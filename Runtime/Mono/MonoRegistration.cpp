@@ -61,5 +61,6 @@ void StopScripting()
 {
     RemoveScriptLayerSlots();
     SetScriptingObjectBindings(nullptr);
+    Scripting::CleanupRootDomain();
 }
 } // namespace Zemra

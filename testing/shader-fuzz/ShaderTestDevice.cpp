@@ -48,6 +48,6 @@ void StopShaderTestDevice(RecordingGfxDevice* device)
     RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
     SetGfxDevice(nullptr);
     delete device;
-    ShaderLab::ResetShaderLabForTests();
+    ShaderLab::CleanupShaderLab();
 }
 } // namespace ShaderTesting

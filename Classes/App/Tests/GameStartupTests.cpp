@@ -1,7 +1,6 @@
 // The game's start-up in the player: the network objects made at the first frame, the shell's
 // send-messages reaching them, and server messages raised on the event bus.
 
-#include "Classes/App/GameStartup.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/Tests/FrameworkFixture.h"
 #include "game/Net/GlobalRecords.h"
@@ -9,6 +8,7 @@
 #include "game/Net/SocketWork.h"
 #include "game/NetScripts/NetBehaviours.h"
 #include "game/NetScripts/ServerMessageEvents.h"
+#include "game/Startup/GameStartup.h"
 
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "testing/LogCapture.h"

@@ -79,7 +79,10 @@ protected:
         RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
         SetGfxDevice(nullptr);
         m_Device.reset();
-        ShaderLab::ResetShaderLabForTests();
+        // The real device's capabilities (e.g. its unsupported render texture formats) must
+        // not reach the recording device of the next test.
+        GetGraphicsCaps() = GraphicsCaps();
+        ShaderLab::CleanupShaderLab();
         SetGLApi(nullptr);
         m_Context.Destroy();
     }

@@ -171,7 +171,7 @@ protected:
         PlayerTesting::Console().clear();
         PlayerTesting::Tracer::OnQuit() = nullptr;
         PlayerTesting::FakeNanoseconds() = 1000000000ull;
-        SetMonotonicClockSourceForTests(&PlayerTesting::FakeClock);
+        SetMonotonicClockSource(&PlayerTesting::FakeClock);
         SetLogOutputHook(&PlayerTesting::CaptureConsole);
     }
     void TearDown() override
@@ -179,7 +179,7 @@ protected:
         if (StartupDriver::GetReachedLevel() >= 0 || StartupDriver::GetRegisteredStepCount() > 0)
             StartupDriver::Shutdown();
         SetLogOutputHook(nullptr);
-        SetMonotonicClockSourceForTests(nullptr);
+        SetMonotonicClockSource(nullptr);
         PlayerTesting::Tracer::OnQuit() = nullptr;
         std::error_code ignored;
         std::filesystem::remove_all(m_DataFolder, ignored);

@@ -268,7 +268,7 @@ TEST_F(PlayerLoopTest, AQuitNotForcedCanBeCancelledByAScript)
     ASSERT_TRUE(StartWithDevice());
     PlayerTesting::Tracer::OnQuit() = [] { Zemra::GetInputManager().SetQuitRequested(false); };
     Trace().clear();
-    EXPECT_FALSE(PlayerCleanup(true, false));
+    EXPECT_FALSE(PlayerShutdown(false));
     EXPECT_EQ(GetPlayerPause(), 0);
     EXPECT_FALSE(IsQuitRequested());
     EXPECT_EQ(Trace(), (std::vector<std::string>{"OnApplicationQuit Main", "OnApplicationQuit Child"}));
@@ -279,7 +279,7 @@ TEST_F(PlayerLoopTest, AQuitNotForcedCanBeCancelledByAScript)
     EXPECT_TRUE(IsQuitRequested());
     // A forced quit proceeds whatever the script does.
     Trace().clear();
-    EXPECT_TRUE(PlayerCleanup(true, true));
+    EXPECT_TRUE(PlayerShutdown(true));
     EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
     EXPECT_EQ(Trace().size(), 2u);
 }

@@ -130,22 +130,6 @@ TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSetti
     Settings::ClearOverridesForTests();
 }
 
-TEST_F(PlayerStartupTest, TheTwoStepFormStartsTheSameWay)
-{
-    WriteMainData();
-    SetGfxDevice(new RecordingGfxDevice());
-    ProvideClasses();
-    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_DataFolder, m_DataFolder));
-    EXPECT_EQ(FindGameObject("Main"), nullptr);
-    ASSERT_TRUE(PlayerInitEngineGraphics());
-    PlayerStartFirstScene();
-    EXPECT_NE(FindGameObject("Main"), nullptr);
-    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
-    EXPECT_TRUE(PlayerCleanup(true, true));
-    EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
-    EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
-}
-
 void CountsRenders()
 {
     PlayerTesting::Trace().push_back("render");
@@ -174,7 +158,8 @@ TEST_F(PlayerStartupTest, AChosenRenderingInterfaceWithoutItsDeviceFailsTheGraph
     const bool started = Start(true, false);
     SetSelectedRenderingAPI(0);
     EXPECT_FALSE(started);
-    EXPECT_NE(PlayerTesting::Console().find("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n"),
+    EXPECT_NE(PlayerTesting::Console().find(
+                  "PlayerInitEngineGraphics: no graphics device could be made for rendering interface 3\n"),
               std::string::npos);
     EXPECT_EQ(FindGameObject("Main"), nullptr);
 }

@@ -1,4 +1,4 @@
-#include "Classes/App/GameStartup.h"
+#include "game/Startup/GameStartup.h"
 
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Utilities/FrameHooks.h"
@@ -12,6 +12,7 @@
 #include "game/NetScripts/NetBehaviours.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/EngineApi.h"
 #include "toolkit/Core/ToolkitRegistration.h"
 
 #include <utility>
@@ -57,6 +58,10 @@ void StopGame()
 
 void RegisterGameStartup()
 {
+    // The engine API's class records, once the runtime is up (the player's scripting step
+    // runs first), before the game's classes that derive from them.
+    StartupDriver::Register(StartupLevel::Scripting, "engine api classes",
+                            &ZemraEngine::RegisterScriptingApiClasses, nullptr);
     StartupDriver::Register(StartupLevel::Scripting, "game code", &StartGame, &StopGame);
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,

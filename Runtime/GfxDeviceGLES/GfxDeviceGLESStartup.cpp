@@ -1,0 +1,79 @@
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "platform/gles/EGLSurfacelessContext.h"
+#include "platform/gles/GLApi.h"
+
+#include <memory>
+
+namespace
+{
+struct GLESStartupState
+{
+    GLESDeviceStartupOptions options;
+    std::unique_ptr<EGLSurfacelessContext> context;
+};
+
+GLESStartupState& StartupState()
+{
+    static GLESStartupState state;
+    return state;
+}
+
+void StartGLESContext()
+{
+    GLESStartupState& state = StartupState();
+    const int32_t major = state.options.majorVersion == 3 ? 3 : 2;
+    state.context = std::make_unique<EGLSurfacelessContext>();
+    if (!state.context->Create(major, state.options.width, state.options.height))
+    {
+        PrintConsole("PlayerInitEngineGraphics: OpenGL ES %d.0 is unavailable: %s\n", major,
+                     state.context->Error().c_str());
+        state.context.reset();
+        StartupDriver::Fail();
+        return;
+    }
+    SetGLApi(&GetRealGLApi());
+    RegisterGLESGfxDevices();
+    SetGLESMainContext(state.context.get());
+    SetSelectedRenderingAPI(major);
+}
+
+void StopGLESContext()
+{
+    GLESStartupState& state = StartupState();
+    if (!state.context)
+        return;
+    SetGLESMainContext(nullptr);
+    SetSelectedRenderingAPI(0);
+    // The driver stays mapped, so what it keeps until exit is reported under its name.
+    PinLoadedGLDriver();
+    state.context->Destroy();
+    state.context.reset();
+    SetGLApi(nullptr);
+}
+} // namespace
+
+void RegisterGLESDeviceStartup(const GLESDeviceStartupOptions& options)
+{
+    StartupState().options = options;
+    StartupDriver::Register(StartupLevel::Graphics, "OpenGL ES context", &StartGLESContext, &StopGLESContext);
+    RegisterGfxDeviceStartup();
+}
+
+bool ResizeGLESStartupSurface(int32_t width, int32_t height)
+{
+    GLESStartupState& state = StartupState();
+    if (!state.context)
+        return true;
+    if (!state.context->Resize(width, height))
+        return false;
+    if (GfxDeviceGLES* device = GetCurrentGLESDevice())
+        device->SetBackBufferFramebuffer(state.context->Framebuffer(), width, height);
+    return true;
+}
