@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 
 #include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -144,8 +145,19 @@ MonoBehaviour::~MonoBehaviour()
     UnlinkAllNodes();
 }
 
+namespace
+{
+// The order of a behaviour's script among the awakes of one activation or instantiation.
+int32_t ScriptExecutionOrder(Object& behaviour)
+{
+    const MonoScript* script = static_cast<MonoBehaviour&>(behaviour).GetScript();
+    return script != nullptr ? script->GetExecutionOrder() : 0;
+}
+} // namespace
+
 void MonoBehaviour::InitializeClass()
 {
+    AwakeFromLoadQueue::SetExecutionOrderCallback(&ScriptExecutionOrder);
     RegisterDynamicMessageHandler(ClassID(MonoBehaviour), &MonoBehaviour::HandleMessage,
                                   &MonoBehaviour::HasMessageHandler);
     RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
@@ -155,6 +167,7 @@ void MonoBehaviour::InitializeClass()
 
 void MonoBehaviour::CleanupClass()
 {
+    AwakeFromLoadQueue::SetExecutionOrderCallback(nullptr);
     UnregisterMonoBehaviourPropertyBinding();
 }
 

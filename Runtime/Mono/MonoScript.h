@@ -39,7 +39,9 @@ public:
     std::string GetScriptFullClassName() const;
     const std::string& GetNameSpace() const { return m_Namespace; }
     const std::string& GetAssemblyName() const { return m_AssemblyName; }
+    // Lower first: the passes, and the awakes of one activation or instantiation.
     int32_t GetExecutionOrder() const { return m_ExecutionOrder; }
+    void SetExecutionOrder(int32_t order) { m_ExecutionOrder = order; }
     uint32_t GetPropertiesHash() const { return m_PropertiesHash; }
     bool IsEditorScript() const { return m_IsEditorScript; }
 

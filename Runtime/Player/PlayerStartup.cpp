@@ -33,6 +33,7 @@
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "Runtime/iPhone/DeviceStartup.h"
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/ScriptDeviceCallbacks.h"
 
@@ -243,6 +244,7 @@ void RegisterPlayerSteps(const PlayerStartupOptions& options)
     StartupDriver::Register(StartupLevel::Serialization, "player data paths", &SetDataPaths, nullptr);
     StartupDriver::Register(StartupLevel::GameCode, "screen manager", &InitScreenManager,
                             &ReleaseScreenManager);
+    RegisterDeviceStartup();
     StartupDriver::Register(StartupLevel::GameCode, "player settings", &PreloadSettings, nullptr);
     StartupDriver::Register(StartupLevel::GameCode, "preload manager", &StartPreloading, &StopPreloading);
     RegisterPlayerInternalCallsStartup();

@@ -6,6 +6,8 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/iPhone/TouchToMouse.h"
+#include "platform/shell/ShellTouches.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
@@ -295,5 +297,40 @@ TEST_F(PlayerLoopTest, TheTargetFrameRateReachesTheShell)
     EXPECT_EQ(GetTargetFrameRate(), 30);
     EXPECT_EQ(reported, 30);
     EXPECT_FALSE(IsScreenshotRequested());
+}
+
+std::string gMouseSeen;
+void RecordMouse()
+{
+    const Zemra::InputManager& input = Zemra::GetInputManager();
+    gMouseSeen = std::string(input.GetKey(kMouse0KeyCode) ? "down" : "up") + " " +
+                 std::to_string(static_cast<int>(input.GetMousePosition().x)) + "," +
+                 std::to_string(static_cast<int>(input.GetMousePosition().y));
+}
+
+// The shell's touches reach game code as the mouse: the first finger holds button 0 and the
+// touch's position is the mouse position, in the frame the touch arrives.
+TEST_F(PlayerLoopTest, ATouchBecomesTheMouse)
+{
+    WriteHierarchyData();
+    ASSERT_TRUE(StartWithDevice());
+    FrameHooks::Add(FrameStage::Update, "mouse", &RecordMouse);
+    ShellTouch touch;
+    touch.position = Vector2f(120.0f, 340.0f);
+    touch.phase = TouchPhase::kBegan;
+    touch.updatedThisFrame = true;
+    touch.tapCount = 1;
+    SetShellTouchesForFrame({touch});
+    Advance(0.02);
+    ASSERT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_EQ(gMouseSeen, "down 120,340");
+
+    touch.phase = TouchPhase::kEnded;
+    touch.position = Vector2f(130.0f, 300.0f);
+    SetShellTouchesForFrame({touch});
+    Advance(0.02);
+    ASSERT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_EQ(gMouseSeen, "up 130,300");
+    SetShellTouchesForFrame({});
 }
 } // namespace

@@ -2,9 +2,13 @@
 // destruction of every object at shutdown.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
@@ -162,6 +166,48 @@ TEST_F(PlayerStartupTest, AChosenRenderingInterfaceWithoutItsDeviceFailsTheGraph
                   "PlayerInitEngineGraphics: no graphics device could be made for rendering interface 3\n"),
               std::string::npos);
     EXPECT_EQ(FindGameObject("Main"), nullptr);
+}
+
+// The quality level read with the global managers reaches the textures once the texture area
+// has started: its mip levels dropped become the master texture limit, and go back at shutdown.
+TEST_F(PlayerStartupTest, TheQualityLevelSetsTheTextureLimits)
+{
+    for (const int32_t level : {0, 5})
+    {
+        SCOPED_TRACE(level);
+        BeginWriting();
+        std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.scene"});
+        int32_t expected = -1;
+        for (const PlayerTesting::FileObject& entry : objects)
+        {
+            if (entry.object->GetClassID() != ClassID(QualitySettings))
+                continue;
+            auto* quality = static_cast<Zemra::QualitySettings*>(entry.object);
+            quality->GetLevels() = Zemra::QualitySettings::MakeDefaultLevels();
+            quality->GetLevels()[level].textureQuality = level == 0 ? 2 : 0;
+            quality->SetCurrentIndex(level);
+            expected = quality->GetLevels()[level].textureQuality;
+        }
+        ASSERT_TRUE(WriteFile("mainData", objects));
+        EndWriting();
+
+        SetGfxDevice(new RecordingGfxDevice());
+        ProvideClasses();
+        PlayerStartupOptions options;
+        options.dataFolder = m_DataFolder;
+        options.registerAreas = []
+        {
+            ShaderStartupOptions shaders;
+            shaders.builtinShaders = false;
+            Zemra::RegisterShaderStartup(shaders);
+            RegisterGraphicsStartup();
+        };
+        ASSERT_TRUE(PlayerStartup(options)) << PlayerTesting::Console();
+        EXPECT_EQ(Texture::GetMasterTextureLimit(), expected);
+        PlayerShutdown();
+        EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
+        ShutdownGfxDevice();
+    }
 }
 
 TEST(ToLowerInPlaceTest, OnlyAsciiCapitalsChange)
