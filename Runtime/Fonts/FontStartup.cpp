@@ -7,6 +7,7 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 namespace
@@ -43,6 +44,12 @@ namespace Zemra
 void RegisterFontStartup()
 {
     RegisterFiltersStartup();
+    Seams::Declare({"SetFontTextureRebuiltCallback", "Runtime/Fonts", SeamKind::Required,
+                    StartupLevel::Graphics, &HasFontTextureRebuiltCallback,
+                    "the font area's start-up (the font's script object hears of a rebuilt texture)"});
+    Seams::Declare({"SetApplyAllTextMeshesHook", "Runtime/Fonts", SeamKind::Required, StartupLevel::Objects,
+                    &HasApplyAllTextMeshesHook,
+                    "the TextMesh class start-up (text meshes follow a rebuilt font)"});
     RegisterFontClasses();
     StartupDriver::Register(StartupLevel::Graphics, "built-in font", &StartBuiltinFont, &StopBuiltinFont);
 }

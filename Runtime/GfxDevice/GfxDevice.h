@@ -470,6 +470,7 @@ int GetSelectedRenderingAPI();
 // starts. CreateDeviceForRenderer answers null for a renderer without one.
 using GfxDeviceFactory = GfxDevice* (*)(int renderer, bool forceReference);
 void RegisterGfxDeviceFactory(int renderer, GfxDeviceFactory factory);
+bool HasGfxDeviceFactory(int renderer);
 GfxDevice* CreateDeviceForRenderer(int renderer, bool forceReference);
 // Renderer for a selected rendering interface: 2 -> 8, 3 -> 11, 4 -> 16, else 4.
 int GetRendererForRenderingAPI(int api);
@@ -486,5 +487,6 @@ void ShutdownGfxDevice();
 // BeforePluginEvent on the real device, the callback, AfterPluginEvent.
 using RenderPluginEventCallback = void (*)(int eventID);
 void RegisterRenderPluginEventCallback(RenderPluginEventCallback callback);
+bool HasRenderPluginEventCallbacks();
 void ClearRenderPluginEventCallbacks();
 void InvokeRenderPluginEvent(int eventID);

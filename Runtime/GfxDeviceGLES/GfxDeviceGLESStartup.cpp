@@ -5,6 +5,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/gles/GLApi.h"
@@ -44,6 +45,11 @@ void StartGLESContext()
     SetSelectedRenderingAPI(major);
 }
 
+bool HasGLApi()
+{
+    return GetGLApi() != nullptr;
+}
+
 void StopGLESContext()
 {
     GLESStartupState& state = StartupState();
@@ -61,6 +67,10 @@ void StopGLESContext()
 
 void RegisterGLESDeviceStartup(const GLESDeviceStartupOptions& options)
 {
+    Seams::Declare({"SetGLApi", "platform/gles", SeamKind::Required, StartupLevel::Graphics, &HasGLApi,
+                    "the OpenGL ES context step (the real GL function table)"});
+    Seams::Declare({"SetGLESMainContext", "Runtime/GfxDeviceGLES", SeamKind::Required, StartupLevel::Graphics,
+                    &HasGLESMainContext, "the OpenGL ES context step (the app framebuffer's context)"});
     StartupState().options = options;
     StartupDriver::Register(StartupLevel::Graphics, "OpenGL ES context", &StartGLESContext, &StopGLESContext);
     RegisterGfxDeviceStartup();

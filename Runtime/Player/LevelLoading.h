@@ -68,3 +68,4 @@ struct LightmapSettingsOperations
     void (*appendLightmaps)(Object& current, Object& loaded) = nullptr;
 };
 void SetLightmapSettingsOperations(const LightmapSettingsOperations& operations);
+bool HasLightmapSettingsOperations();

@@ -23,6 +23,7 @@
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/OpenURL.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
@@ -32,6 +33,7 @@
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/DeviceStartup.h"
 #include "Runtime/iPhone/ScreenManager.h"
@@ -231,9 +233,29 @@ bool IsMarked(const Object& object)
     return (object.GetHideFlags() & kDontSave) != 0;
 }
 
+bool HasPresentHook()
+{
+    return GetPlayerShellHooks().presentFrame != nullptr;
+}
+
+void DeclarePlayerSeams()
+{
+    Seams::Declare(
+        {"SetPlayerShellHooks", "Runtime/Player", SeamKind::Optional, StartupLevel::Shell, &HasPresentHook,
+         "the shell's present, frame-rate and input hooks; empty entries are skipped (a headless run "
+         "without screenshots)"});
+    Seams::Declare({"SetLightmapSettingsOperations", "Runtime/Player", SeamKind::Unfilled,
+                    StartupLevel::GameCode, &HasLightmapSettingsOperations,
+                    "no lightmap area exists: an additive level's lightmap settings are dropped"});
+    Seams::Declare(
+        {"SetURLOpener", "Runtime/Player", SeamKind::Unfilled, StartupLevel::Shell, &HasURLOpener,
+         "Application.OpenURL hands checked addresses to the system's opener; only tests replace it"});
+}
+
 void RegisterPlayerSteps(const PlayerStartupOptions& options)
 {
     GlobalStartupState().options = options;
+    DeclarePlayerSeams();
     StartupDriver::Register(StartupLevel::Core, "player data folder", &CheckDataFolder, &ForgetDataFolder);
     if (options.memoryManager)
         RegisterMemoryManagerStartup();

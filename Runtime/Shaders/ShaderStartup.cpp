@@ -4,9 +4,13 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
+#include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 namespace
@@ -39,6 +43,29 @@ void StartShaderSystem()
     }
 }
 
+bool HasDefaultRuntimeShader()
+{
+    return ShaderLab::GetDefaultRuntimeShader() != nullptr;
+}
+
+void DeclareShaderSeams()
+{
+    Seams::Declare({"ShaderLab::SetShaderLookup", "Runtime/Shaders", SeamKind::Required,
+                    StartupLevel::Objects, &ShaderLab::HasShaderLookup,
+                    "the Shader class start-up (UsePass and fallbacks by name)"});
+    Seams::Declare({"SetSavedTextureResolver", "Runtime/Shaders", SeamKind::Optional, StartupLevel::Graphics,
+                    &HasSavedTextureResolver,
+                    "the texture area's start-up (materials' saved textures); empty: they apply as none"});
+    Seams::Declare({"ShaderLab::SetGrabPassHook", "Runtime/Shaders", SeamKind::Optional,
+                    StartupLevel::Objects, &ShaderLab::HasGrabPassHook,
+                    "the rendering area's scene settings (grab passes); empty: skipped"});
+    Seams::Declare(
+        {"ShaderLab::SetDefaultRuntimeShader", "Runtime/Shaders", SeamKind::Optional, StartupLevel::Graphics,
+         &HasDefaultRuntimeShader,
+         "the built-in error shader (when the built-in shaders load); empty: a failed shader draws "
+         "nothing"});
+}
+
 void StopShaderSystem()
 {
     ShaderLab::UnloadBuiltinShaders();
@@ -57,6 +84,7 @@ void RegisterShaderStartup(const ShaderStartupOptions& options)
 
 void RegisterShaderStartup()
 {
+    DeclareShaderSeams();
     RegisterObjectModelStartup();
     RegisterMonoClasses();
     RegisterShaderClasses();

@@ -36,3 +36,8 @@ void SetMonotonicClockSource(MonotonicClockSource source)
     gSource.store(source != nullptr ? source : &SystemMonotonicNanoseconds, std::memory_order_release);
     gOrigin.store(kNoOrigin, std::memory_order_release);
 }
+
+bool HasMonotonicClockSource()
+{
+    return gSource.load(std::memory_order_acquire) != &SystemMonotonicNanoseconds;
+}

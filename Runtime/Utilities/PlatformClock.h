@@ -15,3 +15,5 @@ double GetTimeSinceStartup();
 // Replaces the clock source (null restores CLOCK_MONOTONIC) and forgets the origin. Main
 // thread, while no other thread reads the clock.
 void SetMonotonicClockSource(MonotonicClockSource source);
+// False while CLOCK_MONOTONIC is read.
+bool HasMonotonicClockSource();

@@ -1,7 +1,12 @@
 #include "Runtime/iPhone/DeviceStartup.h"
 
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "Runtime/iPhone/ApplicationEvents.h"
+#include "Runtime/iPhone/GameCenter.h"
+#include "Runtime/iPhone/HardwareStatistics.h"
+#include "Runtime/iPhone/SendMessageScripts.h"
 #include "Runtime/iPhone/TouchToMouse.h"
 
 namespace
@@ -64,9 +69,33 @@ void StopTouchToMouse()
     SetTouchMouseInput(nullptr);
     ResetTouchToMouseState();
 }
+
+bool HasTouchMouseInput()
+{
+    return GetTouchMouseInput() != nullptr;
+}
+
+bool HasSendMessageScripts()
+{
+    return GetSendMessageScripts() != nullptr;
+}
 } // namespace
 
 void RegisterDeviceStartup()
 {
+    Seams::Declare({"SetTouchMouseInput", "Runtime/iPhone", SeamKind::Required, StartupLevel::GameCode,
+                    &HasTouchMouseInput, "the device layer's start-up (touches hold the mouse buttons)"});
+    Seams::Declare({"SetSendMessageScripts", "Runtime/iPhone", SeamKind::Optional, StartupLevel::Shell,
+                    &HasSendMessageScripts,
+                    "the game's start-up once scripting runs (the shell's answers reach the scripts); empty: "
+                    "they are dropped"});
+    Seams::Declare({"SetApplicationEventInvoker", "Runtime/iPhone", SeamKind::Optional,
+                    StartupLevel::Scripting, &HasApplicationEventInvoker,
+                    "the player's scripting step (static script methods by name)"});
+    Seams::Declare({"SetGameCenterScripts", "Runtime/iPhone", SeamKind::Optional, StartupLevel::Scripting,
+                    &HasGameCenterScripts, "the player's scripting step (GameCenterPlatform's callbacks)"});
+    Seams::Declare({"SetHardwareStatsSender", "Runtime/iPhone", SeamKind::Unfilled, StartupLevel::Graphics,
+                    &HasHardwareStatsSender,
+                    "the hardware report goes out through libcurl; only tests record it"});
     StartupDriver::Register(StartupLevel::GameCode, "touch to mouse", &StartTouchToMouse, &StopTouchToMouse);
 }

@@ -220,6 +220,11 @@ void debug::SetScreenListFactory(ScreenListFactory factory)
     s_Factory = factory;
 }
 
+bool debug::HasScreenListFactory()
+{
+    return s_Factory != nullptr;
+}
+
 void debug::ResetForTests()
 {
     ShowLog = false;

@@ -161,14 +161,29 @@ void AndroidEvent::SetHostResolver(HostResolver resolver)
     s_Resolver = std::move(resolver);
 }
 
+bool AndroidEvent::HasHostResolver()
+{
+    return static_cast<bool>(s_Resolver);
+}
+
 void AndroidEvent::SetApplicationQuitter(std::function<void()> quit)
 {
     s_Quit = std::move(quit);
 }
 
+bool AndroidEvent::HasApplicationQuitter()
+{
+    return static_cast<bool>(s_Quit);
+}
+
 void AndroidEvent::SetAnySdkStarter(std::function<void(int)> start)
 {
     s_StartAnySdk = std::move(start);
+}
+
+bool AndroidEvent::HasAnySdkStarter()
+{
+    return static_cast<bool>(s_StartAnySdk);
 }
 
 void AndroidEvent::ResetForTests()

@@ -126,9 +126,19 @@ void Response::SetEventSink(IEventSink* sink)
     s_EventSink = sink;
 }
 
+bool Response::HasEventSink()
+{
+    return s_EventSink != nullptr;
+}
+
 void Response::SetLoadedSceneNameSource(std::function<std::string()> source)
 {
     s_SceneName = std::move(source);
+}
+
+bool Response::HasLoadedSceneNameSource()
+{
+    return static_cast<bool>(s_SceneName);
 }
 
 std::string Response::LoadedSceneName()

@@ -347,6 +347,11 @@ void SocketWork::SetDiceGameConnection(IDiceGameConnection* dice)
     s_Dice = dice;
 }
 
+bool SocketWork::HasDiceGameConnection()
+{
+    return s_Dice != nullptr;
+}
+
 void SocketWork::RemoveDiceGameConnection(IDiceGameConnection* dice)
 {
     if (s_Dice == dice)

@@ -79,6 +79,7 @@ public:
     static int32_t ServerIpID();
 
     static void SetDiceGameConnection(IDiceGameConnection* dice);
+    static bool HasDiceGameConnection();
     static void RemoveDiceGameConnection(IDiceGameConnection* dice);
 
     // Main thread, at process shutdown: closes every client and forgets the list, the index,

@@ -2,10 +2,15 @@
 
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
+#include "game/Framework/DebugLog.h"
 #include "game/Framework/FrameworkRegistration.h"
+#include "game/Framework/GameApp.h"
 #include "game/Framework/GlobalUpdate.h"
+#include "game/Net/AndroidEvent.h"
+#include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketWork.h"
@@ -54,10 +59,54 @@ void StopGame()
     Response::SetLoadedSceneNameSource(nullptr);
     GameNet::SetMainThreadPoster(nullptr);
 }
+
+// The slots of the game's libraries, which start from here.
+void DeclareGameSeams()
+{
+    Seams::Declare({"GameNet::SetMainThreadPoster", "game/Net", SeamKind::Required, StartupLevel::Scripting,
+                    &GameNet::HasMainThreadPoster, "the game code step (the game's main-thread queue)"});
+    Seams::Declare({"GameNet::SetDelayedCaller", "game/Net", SeamKind::Unfilled, StartupLevel::Scripting,
+                    &GameNet::HasDelayedCaller,
+                    "the network layer's own queue with a due time serves the delayed connects"});
+    Seams::Declare({"Response::SetEventSink", "game/Net", SeamKind::Required, StartupLevel::Scripting,
+                    &Response::HasEventSink, "the game code step (server messages raised on the event bus)"});
+    Seams::Declare({"Response::SetLoadedSceneNameSource", "game/Net", SeamKind::Required,
+                    StartupLevel::Scripting, &Response::HasLoadedSceneNameSource,
+                    "the game code step (the loaded level's name)"});
+    Seams::Declare(
+        {"SocketWork::SetDiceGameConnection", "game/Net", SeamKind::Optional, StartupLevel::Shell,
+         &SocketWork::HasDiceGameConnection,
+         "the dice game's controller while its scene runs; empty: its lost-connection notice is skipped"});
+    Seams::Declare({"JsonEvent::SetLiveClientQuery", "game/Net", SeamKind::Optional, StartupLevel::Shell,
+                    &JsonEvent::HasLiveClientQuery,
+                    "the connection manager from its first connect; empty: a send is refused with an error"});
+    Seams::Declare({"AndroidEvent::SetHostResolver", "game/Net", SeamKind::Unfilled, StartupLevel::Scripting,
+                    &AndroidEvent::HasHostResolver, "the system resolver serves; only tests replace it"});
+    Seams::Declare({"AndroidEvent::SetApplicationQuitter", "game/Net", SeamKind::Unfilled,
+                    StartupLevel::Scripting, &AndroidEvent::HasApplicationQuitter,
+                    "the headless shell keeps running after an empty start-up answer"});
+    Seams::Declare({"AndroidEvent::SetAnySdkStarter", "game/Net", SeamKind::Unfilled, StartupLevel::Scripting,
+                    &AndroidEvent::HasAnySdkStarter, "no channel SDK exists on this platform"});
+    Seams::Declare({"ServerClassBehaviour::SetGameSpeedApplier", "game/NetScripts", SeamKind::Unfilled,
+                    StartupLevel::Scripting, &ServerClassBehaviour::HasGameSpeedApplier,
+                    "no main game's timing table is built into this player"});
+    Seams::Declare({"ServerClassBehaviour::SetAnalyticsStarter", "game/NetScripts", SeamKind::Unfilled,
+                    StartupLevel::Scripting, &ServerClassBehaviour::HasAnalyticsStarter,
+                    "no analytics service exists on this platform"});
+    Seams::Declare(
+        {"SetGameAppServices", "game/Framework", SeamKind::Unfilled, StartupLevel::Scripting,
+         &HasGameAppServices,
+         "the window manager and room model are not part of this player; empty entries are skipped"});
+    Seams::Declare(
+        {"debug::SetScreenListFactory", "game/Framework", SeamKind::Unfilled, StartupLevel::Scripting,
+         &debug::HasScreenListFactory,
+         "the default list of the resources prefab \"showDebugForWin\" serves; only tests replace it"});
+}
 } // namespace
 
 void RegisterGameStartup()
 {
+    DeclareGameSeams();
     // The engine API's class records, once the runtime is up (the player's scripting step
     // runs first), before the game's classes that derive from them.
     StartupDriver::Register(StartupLevel::Scripting, "engine api classes",

@@ -5,6 +5,7 @@
 
 #include "Classes/App/AppController.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Seams.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "testing/LogCapture.h"
 #include "tools/demo-data/DemoData.h"
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -389,5 +391,32 @@ TEST_F(DemoRunTest, TheOpenGLES3DeviceDrawsWhatTheES2DeviceDraws)
     int cx, cy;
     ToPixel(0, 0, cx, cy);
     EXPECT_TRUE(Near(shots[1].At(cx, cy), kDemoQuadRGB)) << Describe(shots[1].At(cx, cy));
+}
+
+// Every slot the running player's areas declare, with its kind and whether it is filled, as
+// the stored list says (Tests/PlayerSeams.txt; ZEMRA_WRITE_PLAYER_SEAMS=1 writes it anew):
+// a slot added, dropped, or left empty by a start-up change shows here. No required slot is
+// empty in the running player.
+TEST_F(DemoRunTest, EverySlotOfTheRunningPlayerIsAsStored)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    std::string seams;
+    {
+        AppController app(RunOptions(2, {}));
+        ASSERT_TRUE(app.DidFinishLaunching());
+        ASSERT_TRUE(app.DidBecomeActive());
+        while (app.GetFramesRun() < 1 && app.Refresh())
+        {
+        }
+        seams = Seams::Describe();
+    }
+    EXPECT_TRUE(Seams::List().empty()) << "the shutdown forgets every declaration";
+    EXPECT_EQ(seams.find("| required | empty |"), std::string::npos) << seams;
+    if (const char* write = std::getenv("ZEMRA_WRITE_PLAYER_SEAMS"); write != nullptr && *write == '1')
+    {
+        std::ofstream(ZEMRA_PLAYER_SEAMS_FILE) << seams;
+        return;
+    }
+    EXPECT_EQ(seams, ReadText(ZEMRA_PLAYER_SEAMS_FILE));
 }
 } // namespace
