@@ -39,7 +39,7 @@ public:
     // Launching finished: the whole engine starts (PlayerStartup: data folder, scripting,
     // the device and graphics areas, the game, the surface's size, the first scene). False,
     // exit status 1, when a step failed (its message printed; every started step stopped).
-    bool DidFinishLaunching();
+    [[nodiscard]] bool DidFinishLaunching();
     // The application is active: the pump runs frames; after a deactivation the paused
     // player resumes. False once the application has ended (or never started).
     bool DidBecomeActive();

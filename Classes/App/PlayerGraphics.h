@@ -48,4 +48,4 @@ bool PollPlayerWindow(ShellWindowInput& input);
 // The drawable surface takes a new size: the app framebuffer (and the device's back
 // buffer) when a GL device draws, and the frames read back for screenshots and the window.
 // False, nothing changed, for a size the surface cannot take.
-bool ResizePlayerSurface(int32_t width, int32_t height);
+[[nodiscard]] bool ResizePlayerSurface(int32_t width, int32_t height);

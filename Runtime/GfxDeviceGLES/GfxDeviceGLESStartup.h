@@ -23,4 +23,4 @@ void RegisterGLESDeviceStartup(const GLESDeviceStartupOptions& options);
 // Gives the started context's framebuffer (and the device's back buffer) a new size. True
 // without a started context (nothing to resize); false, nothing changed, for a size the
 // framebuffer cannot take.
-bool ResizeGLESStartupSurface(int32_t width, int32_t height);
+[[nodiscard]] bool ResizeGLESStartupSurface(int32_t width, int32_t height);

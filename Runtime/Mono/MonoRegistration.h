@@ -16,6 +16,6 @@ namespace Zemra
 void RegisterMonoClasses();
 // Scripting::CreateRootDomain and the engine objects' script bindings; false when called
 // again before StopScripting.
-bool StartScripting(int argc, const char* const* argv);
+[[nodiscard]] bool StartScripting(int argc, const char* const* argv);
 void StopScripting();
 } // namespace Zemra

@@ -32,7 +32,7 @@ namespace Scripting
 // and the modules' initialisations (RegisterEngineInternalCallsAndModules), then starts
 // the runtime (the collector itself starts once per process and stays). No script code may
 // run before. Answers false when called again before CleanupRootDomain.
-bool CreateRootDomain(int argc, const char* const* argv);
+[[nodiscard]] bool CreateRootDomain(int argc, const char* const* argv);
 // The scripting level's shutdown: the root domain may be created again (a second start of
 // the player in the same process). Class records and internal calls stay registered.
 void CleanupRootDomain();

@@ -21,6 +21,7 @@
 #include "testing/shader-fuzz/ShaderTestDevice.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <random>
@@ -76,7 +77,8 @@ Scene& GetScene()
         Zemra::RegisterFiltersClasses();
         ShaderTesting::StartShaderTestDevice();
         ShaderLab::SetBuiltinResourcesFolder(BUILTIN_RESOURCES_DIR);
-        ShaderLab::LoadBuiltinShaders();
+        if (!ShaderLab::LoadBuiltinShaders())
+            std::abort();
         StartupDriver::Run(StartupLevel::Objects);
         Zemra::GetRenderManager().SetWindowRect(Rectf{0, 0, 1024, 768});
 

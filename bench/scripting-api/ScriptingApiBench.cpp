@@ -16,6 +16,7 @@
 #include "scripting-api/ZemraEngine/Services.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 
 namespace
 {
@@ -28,8 +29,8 @@ void SetUp()
     done = true;
     Zemra::RegisterGameCodeStartup();
     Zemra::RegisterMonoClasses();
-    StartupDriver::Run(StartupLevel::GameCode);
-    Zemra::StartScripting(0, nullptr);
+    if (!StartupDriver::Run(StartupLevel::GameCode) || !Zemra::StartScripting(0, nullptr))
+        std::abort();
     ZemraEngine::RegisterScriptingApiClasses();
     auto* time = static_cast<Zemra::TimeManager*>(
         CreateObjectByClassId(ClassID(TimeManager), 0, kMemBaseObject, CreateDefault));

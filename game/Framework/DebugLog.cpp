@@ -225,7 +225,7 @@ bool debug::HasScreenListFactory()
     return s_Factory != nullptr;
 }
 
-void debug::ResetForTests()
+void debug::Reset()
 {
     ShowLog = false;
     s_Factory = nullptr;

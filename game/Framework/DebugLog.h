@@ -50,5 +50,5 @@ public:
     static bool HasScreenListFactory();
     static std::unique_ptr<DebugScreenList> MakePrefabScreenList();
     // Forgets the list (and the factory) and turns debug mode off.
-    static void ResetForTests();
+    static void Reset();
 };

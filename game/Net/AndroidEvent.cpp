@@ -186,7 +186,7 @@ bool AndroidEvent::HasAnySdkStarter()
     return static_cast<bool>(s_StartAnySdk);
 }
 
-void AndroidEvent::ResetForTests()
+void AndroidEvent::Reset()
 {
     s_Resolver = nullptr;
     s_Quit = nullptr;

@@ -46,5 +46,5 @@ public:
     static void SetAnySdkStarter(std::function<void(int)> start);
     static bool HasAnySdkStarter();
 
-    static void ResetForTests();
+    static void Reset();
 };

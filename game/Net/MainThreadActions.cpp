@@ -97,7 +97,7 @@ size_t RunDueMainThreadActions()
     return due.size();
 }
 
-void ResetMainThreadActionsForTests()
+void ResetMainThreadActions()
 {
     std::lock_guard<std::mutex> lock(s_Lock);
     s_Queue.clear();

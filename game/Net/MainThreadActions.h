@@ -31,5 +31,5 @@ void CallAfter(double seconds, MainThreadAction action);
 // Answers how many ran.
 size_t RunDueMainThreadActions();
 // Drops every queued action and restores both defaults (tests).
-void ResetMainThreadActionsForTests();
+void ResetMainThreadActions();
 } // namespace GameNet

@@ -146,7 +146,7 @@ std::string Response::LoadedSceneName()
     return s_SceneName ? s_SceneName() : std::string();
 }
 
-void Response::ResetForTests()
+void Response::Reset()
 {
     s_Handlers.fill(nullptr);
     s_EventSink = nullptr;

@@ -67,5 +67,5 @@ public:
     static bool HasLoadedSceneNameSource();
     static std::string LoadedSceneName();
 
-    static void ResetForTests();
+    static void Reset();
 };

@@ -168,7 +168,7 @@ bool CreateNetworkObjects()
     return config && answer && socket;
 }
 
-void ResetNetScriptsForTests()
+void ResetNetScripts()
 {
     ServerClassBehaviour::serverClass = nullptr;
     SocketWorkBehaviour::socketWork = nullptr;

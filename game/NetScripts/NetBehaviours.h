@@ -106,4 +106,4 @@ void RegisterNetScriptClasses();
 // when a behaviour cannot be added.
 bool CreateNetworkObjects();
 
-void ResetNetScriptsForTests();
+void ResetNetScripts();

@@ -6,9 +6,13 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
 #include "game/Framework/DebugLog.h"
+#include "game/Framework/EventMgr.h"
 #include "game/Framework/FrameworkRegistration.h"
 #include "game/Framework/GameApp.h"
 #include "game/Framework/GlobalUpdate.h"
+#include "game/Framework/ModelData.h"
+#include "game/Framework/PrefabTest.h"
+#include "game/Framework/TimerMgr.h"
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
@@ -51,13 +55,20 @@ void StartGame()
     FrameHooks::Add(FrameStage::Initialization, kNetworkObjectsHook, &CreateNetworkObjectsOnce);
 }
 
+// Everything the game kept for the process goes back to its start, so a new start of the
+// player begins as the first did: the connection road and its records, the scene records,
+// the framework's queues, timers, data models and singletons.
 void StopGame()
 {
     FrameHooks::Remove(FrameStage::Initialization, kNetworkObjectsHook);
-    SocketWork::Shutdown();
     RemoveServerMessageEvents();
     Response::SetLoadedSceneNameSource(nullptr);
     GameNet::SetMainThreadPoster(nullptr);
+    ShutdownNetwork();
+    for (void (*reset)() : {&SceneState::Reset, &ResetNetScripts, &GlobalUpdate::Reset, &TimerMgr::Reset,
+                            &Singleton<TimerMgr>::Reset, &ModelDataMgr::Reset, &debug::Reset,
+                            &PrefabTest::Reset, &Singleton<EventMgr>::Reset})
+        reset();
 }
 
 // The slots of the game's libraries, which start from here.

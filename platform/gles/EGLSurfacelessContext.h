@@ -21,7 +21,7 @@ public:
     // current. False with the reason in Error() when the platform, a driver or the
     // context is unavailable, or when the version is above the highest the platform offers
     // (setting "gles.max_version", default 3).
-    bool Create(int majorVersion, int width, int height);
+    [[nodiscard]] bool Create(int majorVersion, int width, int height);
     // Only one context object may live per process at a time: destroying terminates the
     // display.
     void Destroy();
@@ -31,7 +31,7 @@ public:
     // Gives the framebuffer new storage of width x height pixels (contents undefined until
     // drawn); the framebuffer keeps its name. False, size unchanged, without a framebuffer or
     // for a size outside 1..the largest renderbuffer the driver makes.
-    bool Resize(int width, int height);
+    [[nodiscard]] bool Resize(int width, int height);
 
     const std::string& Error() const { return m_Error; }
     GLuint Framebuffer() const { return m_Framebuffer; }

@@ -56,8 +56,8 @@ protected:
     void TearDown() override
     {
         FrameworkTest::TearDown();
-        ResetNetworkForTests();
-        ResetNetScriptsForTests();
+        ShutdownNetwork();
+        ResetNetScripts();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 
 #include <atomic>
+#include <cstdlib>
 
 namespace EngineImage
 {
@@ -339,8 +340,8 @@ ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_REGISTER_NAMED0, ZEMRA_REGISTER_NAMED1, ZEMRA_R
 void RegisterBridgeTestImages()
 {
     static std::atomic<bool> s_Started{false};
-    if (!s_Started.exchange(true))
-        Zemra::StartScripting(0, nullptr);
+    if (!s_Started.exchange(true) && !Zemra::StartScripting(0, nullptr))
+        std::abort();
     RegisterEngineScriptClasses();
     zrt::RegisterClasses<
         EngineImage::Camera, EngineImage::Transform, EngineImage::Texture, EngineImage::RenderTexture,
