@@ -129,6 +129,9 @@ public:
     // The camera's depth texture of this render (the deferred path on devices that cannot
     // sample depth with stencil); null when none was made.
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    // The near and far distances the shader constants use: the clip planes, or the planes
+    // of an explicit projection whose upper-left 3x3 part is diagonal.
+    void GetClipPlaneDistances(float& n, float& f) const;
     // (1 - f/n, f/n, (1 - f/n)/f, (f/n)/f).
     void GetZBufferParams(float out[4]);
     // The background colour, r, g and b in linear space when the project renders linear.

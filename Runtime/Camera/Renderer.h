@@ -83,9 +83,9 @@ public:
     // 1 / uniform scale of the world matrix (after GetWorldMatrix brought it up to date).
     float GetInverseScale() const { return m_InverseScale; }
     uint8_t GetLightmapIndex() const override { return m_LightmapIndex; }
-    // 254 and 255 mean no lightmap.
-    bool IsLightmapped() const { return m_LightmapIndex < 0xFE; }
-    void SetLightmapIndex(int32_t index) { m_LightmapIndex = static_cast<uint8_t>(index); }
+    // -1 stores none (255); 0 to 255 store themselves; any other value logs an error and
+    // stores none.
+    void SetLightmapIndex(int32_t index);
     int16_t GetSortingLayerIndex() const override { return m_SortingLayerIndex; }
 
     // Visibility (from the registry).

@@ -57,8 +57,6 @@ void StopGLESContext()
         return;
     SetGLESMainContext(nullptr);
     SetSelectedRenderingAPI(0);
-    // The driver stays mapped, so what it keeps until exit is reported under its name.
-    PinLoadedGLDriver();
     state.context->Destroy();
     state.context.reset();
     SetGLApi(nullptr);

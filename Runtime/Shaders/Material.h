@@ -6,9 +6,9 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
 
 #include <string>
 #include <vector>

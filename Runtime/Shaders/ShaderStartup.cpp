@@ -1,8 +1,9 @@
 #include "Runtime/Shaders/ShaderStartup.h"
 
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoRegistration.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/SerializedFileStartup.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -13,12 +14,33 @@
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 namespace
 {
 ShaderStartupOptions& ShaderOptions()
 {
     static ShaderStartupOptions options;
     return options;
+}
+
+// The folder of the built-in shader files and the other built-in resources.
+std::string BuiltinResourcesFolder()
+{
+    const ShaderStartupOptions& options = ShaderOptions();
+    return options.builtinResources.empty() ? ShaderLab::GetBuiltinResourcesFolder() : options.builtinResources;
+}
+
+// Serialization level, before any file is read: files may name files of the built-in
+// resources folder by absolute path (the loader takes absolute folders only).
+void PermitBuiltinResourcesFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(BuiltinResourcesFolder(), error);
+    if (!error)
+        GetPersistentManager().SetBuiltinResourcesFolder(folder.lexically_normal().string());
 }
 
 void StartShaderSystem()
@@ -30,8 +52,7 @@ void StartShaderSystem()
         StartupDriver::Fail();
         return;
     }
-    if (!options.builtinResources.empty())
-        ShaderLab::SetBuiltinResourcesFolder(options.builtinResources);
+    ShaderLab::SetBuiltinResourcesFolder(BuiltinResourcesFolder());
     ShaderLab::InitializeShaderLab();
     if (!options.builtinShaders)
         return;
@@ -85,9 +106,11 @@ void RegisterShaderStartup(const ShaderStartupOptions& options)
 void RegisterShaderStartup()
 {
     DeclareShaderSeams();
-    RegisterObjectModelStartup();
+    RegisterSerializedFileStartup();
     RegisterMonoClasses();
     RegisterShaderClasses();
+    StartupDriver::Register(StartupLevel::Serialization, "built-in resources folder", &PermitBuiltinResourcesFolder,
+                            nullptr);
     StartupDriver::Register(StartupLevel::Graphics, "shader system", &StartShaderSystem, &StopShaderSystem);
 }
 } // namespace Zemra

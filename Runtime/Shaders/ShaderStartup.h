@@ -1,7 +1,9 @@
 #pragma once
 // Start-up of the shader system: the shader classes (Shader, ScriptMapper, Material,
-// ComputeShader) with the script bridge's and object model's start-up below them, and at the
-// graphics level the shader system's globals and the built-in shaders. A graphics device
+// ComputeShader) with the script bridge's classes and the loading start-up below them; at the
+// serialization level the built-in resources folder handed to the loader (files may name its
+// files by absolute path), and at the graphics level the shader system's globals and the
+// built-in shaders. A graphics device
 // must have been chosen before (Runtime/GfxDevice/GfxDeviceStartup.h).
 
 #include <string>

@@ -5,8 +5,8 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 void ScriptPlayerTest::SetUp()
 {

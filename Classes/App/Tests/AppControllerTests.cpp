@@ -4,10 +4,11 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/Tests/PlayerFixture.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "testing/LogCapture.h"
+#include "testing/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -224,6 +225,19 @@ PlayerRun RunPlayerIn(const std::string& folder, const std::string& arguments,
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Launching hands the built-in resources folder, made absolute, to the loader (files may
+// name files inside it by absolute path).
+TEST_F(AppControllerTest, LaunchingHandsTheBuiltinResourcesFolderToTheLoader)
+{
+    const std::filesystem::path folder(ZEMRA_BUILTIN_RESOURCES_DIR);
+    AppOptions options = Options();
+    options.graphics.builtinResources =
+        (std::filesystem::relative(folder) / ".." / folder.filename()).string();
+    AppController app(options);
+    ASSERT_TRUE(app.DidFinishLaunching()) << PlayerTesting::Console();
+    EXPECT_EQ(GetPersistentManager().GetBuiltinResourcesFolder(), folder.lexically_normal().string());
 }
 
 int RunPlayer(const std::string& arguments)

@@ -2,13 +2,13 @@
 // send-messages reaching them, and server messages raised on the event bus.
 
 #include "game/Framework/EventMgr.h"
-#include "game/Framework/Tests/FrameworkFixture.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketWork.h"
 #include "game/NetScripts/NetBehaviours.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "game/Startup/GameStartup.h"
+#include "testing/game-framework/FrameworkFixture.h"
 
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "testing/LogCapture.h"

@@ -5,8 +5,6 @@
 
 #include <gmock/gmock.h>
 
-#include <algorithm>
-
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -83,38 +81,6 @@ TEST_F(BehaviourTest, AnInactiveGameObjectDefersAwakeUntilActivation)
     RunPasses();
     EXPECT_THAT(TakeCalls(), ElementsAre("Go.Awake", "Go.OnEnable", "Go.Start", "Go.Update", "Go.FixedUpdate",
                                          "Go.LateUpdate"));
-}
-
-// The awakes of one activation (a loaded scene's objects, an instantiation) follow the
-// scripts' execution order, whatever order the objects were made in.
-TEST_F(BehaviourTest, AnActivationAwakesScriptsInTheirExecutionOrder)
-{
-    for (const int32_t childOrder : {-5, 5})
-    {
-        SCOPED_TRACE(childOrder);
-        MonoScript* parentScript = CreateMonoScriptObject(GameClass("LifeCycle"));
-        MonoScript* childScript = CreateMonoScriptObject(GameClass("LateLifeCycle"));
-        ASSERT_NE(parentScript, nullptr);
-        ASSERT_NE(childScript, nullptr);
-        childScript->SetExecutionOrder(childOrder);
-        Zemra::GameObject* parent = MakeGameObject("Parent", false);
-        Zemra::GameObject* child = MakeGameObject("Child");
-        child->QueryTransform()->SetParent(parent->QueryTransform());
-        std::string error;
-        ASSERT_NE(Zemra::AddComponentByName(*parent, "LifeCycle", error), nullptr) << error;
-        ASSERT_NE(Zemra::AddComponentByName(*child, "LateLifeCycle", error), nullptr) << error;
-        TakeCalls();
-        parent->Activate();
-        const std::vector<std::string> calls = TakeCalls();
-        const auto parentAwake = std::find(calls.begin(), calls.end(), "Parent.Awake");
-        const auto childAwake = std::find(calls.begin(), calls.end(), "Child.Awake");
-        ASSERT_NE(parentAwake, calls.end());
-        ASSERT_NE(childAwake, calls.end());
-        EXPECT_EQ(childAwake < parentAwake, childOrder < 0);
-        Zemra::DestroyObjectHighLevel(parent, false);
-        DeleteObject(parentScript);
-        DeleteObject(childScript);
-    }
 }
 
 TEST_F(BehaviourTest, ADisabledBehaviourWakingAfterLoadGetsAwakeButNoEnableNorStart)

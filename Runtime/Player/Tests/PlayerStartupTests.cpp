@@ -5,15 +5,15 @@
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
-#include "Runtime/iPhone/Tests/RecordingStatsSender.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/player/PlayerFixture.h"
+#include "testing/stats-sender/RecordingStatsSender.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,7 @@
 // The classes the engine looks up at start-up, and the helpers it calls back into.
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
-#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Seams.h"
@@ -151,8 +151,6 @@ protected:
             EGLSurfacelessContext probe;
             if (!probe.Create(2, 16, 16))
                 GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
-            // The driver stays mapped, so what it keeps until exit is reported under its name.
-            PinLoadedGLDriver();
         }
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern =
