@@ -30,7 +30,8 @@ ShaderStartupOptions& ShaderOptions()
 std::string BuiltinResourcesFolder()
 {
     const ShaderStartupOptions& options = ShaderOptions();
-    return options.builtinResources.empty() ? ShaderLab::GetBuiltinResourcesFolder() : options.builtinResources;
+    return options.builtinResources.empty() ? ShaderLab::GetBuiltinResourcesFolder()
+                                            : options.builtinResources;
 }
 
 // Serialization level, before any file is read: files may name files of the built-in
@@ -109,8 +110,8 @@ void RegisterShaderStartup()
     RegisterSerializedFileStartup();
     RegisterMonoClasses();
     RegisterShaderClasses();
-    StartupDriver::Register(StartupLevel::Serialization, "built-in resources folder", &PermitBuiltinResourcesFolder,
-                            nullptr);
+    StartupDriver::Register(StartupLevel::Serialization, "built-in resources folder",
+                            &PermitBuiltinResourcesFolder, nullptr);
     StartupDriver::Register(StartupLevel::Graphics, "shader system", &StartShaderSystem, &StopShaderSystem);
 }
 } // namespace Zemra
