@@ -6,6 +6,7 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Seams.h"
+#include "Runtime/Utilities/Settings.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/gles/GLApi.h"
@@ -30,6 +31,16 @@ void StartGLESContext()
 {
     GLESStartupState& state = StartupState();
     const int32_t major = state.options.majorVersion == 3 ? 3 : 2;
+    // The highest version the platform offers (a phone with OpenGL ES 2.0 only: 2).
+    const int64_t offered = Settings::GetInt("gles.max_version", 3);
+    if (major > offered)
+    {
+        PrintConsole("PlayerInitEngineGraphics: OpenGL ES %d.0 is unavailable: the platform offers OpenGL ES "
+                     "%lld.0 at most (setting gles.max_version)\n",
+                     major, static_cast<long long>(offered));
+        StartupDriver::Fail();
+        return;
+    }
     state.context = std::make_unique<EGLSurfacelessContext>();
     if (!state.context->Create(major, state.options.width, state.options.height))
     {

@@ -8,8 +8,8 @@
 
 struct GLESDeviceStartupOptions
 {
-    // 2: OpenGL ES 2.0; 3: OpenGL ES 3.0. The platform may offer less (setting
-    // "gles.max_version"), which fails the start-up.
+    // 2: OpenGL ES 2.0; 3: OpenGL ES 3.0. A version above the highest the platform offers
+    // (setting "gles.max_version", default 3) fails the start-up.
     int32_t majorVersion = 2;
     // The app framebuffer, pixels.
     int32_t width = 640;

@@ -1,13 +1,10 @@
 #include "platform/gles/EGLSurfacelessContext.h"
 
-#include "Runtime/Utilities/Settings.h"
-
 #include <EGL/eglext.h>
 
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
-#include <string>
 
 EGLSurfacelessContext::~EGLSurfacelessContext()
 {
@@ -17,14 +14,6 @@ EGLSurfacelessContext::~EGLSurfacelessContext()
 bool EGLSurfacelessContext::Create(int majorVersion, int width, int height)
 {
     Destroy();
-    // The highest version the platform offers (a phone with OpenGL ES 2.0 only: 2).
-    const int64_t offered = Settings::GetInt("gles.max_version", 3);
-    if (majorVersion > offered)
-    {
-        m_Error = "the platform offers OpenGL ES " + std::to_string(offered) +
-                  ".0 at most (setting gles.max_version)";
-        return false;
-    }
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasExtensionWord(clientExtensions, "EGL_MESA_platform_surfaceless"))
     {

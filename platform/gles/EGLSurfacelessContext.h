@@ -19,8 +19,7 @@ public:
 
     // Creates an OpenGL ES `majorVersion` (2 or 3) context and its framebuffer, makes both
     // current. False with the reason in Error() when the platform, a driver or the
-    // context is unavailable, or when the version is above the highest the platform offers
-    // (setting "gles.max_version", default 3).
+    // context is unavailable.
     [[nodiscard]] bool Create(int majorVersion, int width, int height);
     // Only one context object may live per process at a time: destroying terminates the
     // display (the driver's libraries stay mapped until exit).

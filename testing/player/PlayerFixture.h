@@ -197,6 +197,7 @@ protected:
         PlayerStartupOptions options;
         options.dataFolder = m_DataFolder;
         options.graphics = graphics;
+        options.registerAreas = m_RegisterAreas;
         const bool started = PlayerStartup(options);
         if (expectSuccess)
         {
@@ -324,4 +325,6 @@ protected:
     }
 
     std::string m_DataFolder;
+    // The other areas' start-up for Start (PlayerStartupOptions::registerAreas).
+    std::function<void()> m_RegisterAreas;
 };

@@ -1,6 +1,5 @@
 #include "testing/script-player/ScriptPlayerFixture.h"
 
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -17,8 +16,8 @@ void ScriptPlayerTest::SetUp()
     BeginWriting();
     ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
     EndWriting();
-    SetGfxDevice(new RecordingGfxDevice());
     RegisterStartup();
+    m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
     ASSERT_TRUE(Start(true));
     MonoManager* manager = GetMonoManagerPtr();
     ASSERT_NE(manager, nullptr);
@@ -30,8 +29,6 @@ void ScriptPlayerTest::SetUp()
 void ScriptPlayerTest::TearDown()
 {
     PlayerShutdown();
-    if (IsGfxDevicePresent())
-        ShutdownGfxDevice();
     PlayerTest::TearDown();
 }
 

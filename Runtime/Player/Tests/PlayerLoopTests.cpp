@@ -60,18 +60,17 @@ protected:
     }
     bool StartWithDevice()
     {
-        m_Device = new RecordingGfxDevice();
-        SetGfxDevice(m_Device);
+        m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
         PlayerShellHooks shell;
         shell.presentFrame = &RecordPresent;
         SetPlayerShellHooks(shell);
-        return Start(true);
+        const bool started = Start(true);
+        m_Device = GetStartedRecordingGfxDevice();
+        return started;
     }
     void TearDown() override
     {
         PlayerShutdown();
-        if (m_Device != nullptr)
-            ShutdownGfxDevice();
         SetPlayerShellHooks(PlayerShellHooks());
         PlayerTest::TearDown();
     }
@@ -323,7 +322,6 @@ TEST_F(PlayerLoopTest, FocusNoticesDependOnTheContentVersion)
             "OnApplicationFocus true Child"};
         EXPECT_EQ(Trace(), c.sent ? expected : std::vector<std::string>());
         PlayerShutdown();
-        ShutdownGfxDevice();
         m_Device = nullptr;
     }
 }

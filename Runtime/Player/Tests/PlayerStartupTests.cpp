@@ -38,8 +38,6 @@ protected:
     void TearDown() override
     {
         PlayerShutdown();
-        if (IsGfxDevicePresent())
-            ShutdownGfxDevice();
         PlayerTest::TearDown();
     }
     static int32_t LiveObjectCount()
@@ -83,7 +81,7 @@ TEST_F(PlayerStartupTest, WithoutGraphicsOnlyTheFivePreloadedManagersAreRead)
 TEST_F(PlayerStartupTest, WithGraphicsTheFirstSceneIsLoadedAndShutdownEmptiesEverySlot)
 {
     WriteMainData();
-    SetGfxDevice(new RecordingGfxDevice());
+    m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
     ASSERT_TRUE(Start(true));
     EXPECT_NE(PlayerTesting::Console().find("Initialize engine version: 4.6.6f2"), std::string::npos);
     for (int32_t slot = 0; slot < ManagerContext_Count; ++slot)
@@ -114,15 +112,14 @@ TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSetti
     Settings::SetOverrideForTests("hwstats.url", "https://stats.test/");
 
     // Off by default: nothing is sent and the installation is not marked as reported.
-    SetGfxDevice(new RecordingGfxDevice());
+    m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
     ASSERT_TRUE(Start(true));
     EXPECT_TRUE(sender.posts.empty());
     EXPECT_EQ(PlayerPrefsIPhone::GetString("StatsDone", ""), "");
     PlayerShutdown();
-    ShutdownGfxDevice();
 
     Settings::SetOverrideForTests("hwstats.enabled", "true");
-    SetGfxDevice(new RecordingGfxDevice());
+    m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
     ASSERT_TRUE(Start(true));
     ASSERT_EQ(sender.posts.size(), 1u);
     EXPECT_EQ(sender.posts[0].url.rfind("https://stats.test", 0), 0u);
@@ -191,12 +188,12 @@ TEST_F(PlayerStartupTest, TheQualityLevelSetsTheTextureLimits)
         ASSERT_TRUE(WriteFile("mainData", objects));
         EndWriting();
 
-        SetGfxDevice(new RecordingGfxDevice());
         ProvideClasses();
         PlayerStartupOptions options;
         options.dataFolder = m_DataFolder;
         options.registerAreas = []
         {
+            RegisterRecordingGfxDeviceStartup();
             ShaderStartupOptions shaders;
             shaders.builtinShaders = false;
             Zemra::RegisterShaderStartup(shaders);
@@ -206,7 +203,6 @@ TEST_F(PlayerStartupTest, TheQualityLevelSetsTheTextureLimits)
         EXPECT_EQ(Texture::GetMasterTextureLimit(), expected);
         PlayerShutdown();
         EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
-        ShutdownGfxDevice();
     }
 }
 

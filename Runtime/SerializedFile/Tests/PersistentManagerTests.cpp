@@ -2,13 +2,13 @@
 // unloading and re-reading, resource images, files from memory, a multi-file fixture.
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "testing/ConsoleCapture.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 #include "Runtime/Utilities/Log.h"
+#include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -457,8 +457,7 @@ TEST_F(DemoRunTest, ASecondStartInTheSameProcessPlaysLikeTheFirst)
     {
         SCOPED_TRACE(run);
         Console().clear();
-        AppOptions options = RunOptions(30, {30});
-        options.graphics.screenshotDir = ShotFolder() + "-" + std::to_string(run);
+        const AppOptions options = RunOptions(30, {30});
         {
             AppController app(options);
             ASSERT_TRUE(app.DidFinishLaunching()) << Console();
