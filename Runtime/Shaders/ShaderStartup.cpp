@@ -5,6 +5,7 @@
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
@@ -90,7 +91,13 @@ void DeclareShaderSeams()
 
 void StopShaderSystem()
 {
+    // The default material and shader share the built-in error shader: they go before it.
+    Material::ForgetDefault();
+    Shader::ForgetDefault();
     ShaderLab::UnloadBuiltinShaders();
+    ShaderLab::GetShadersDrawnWithErrorShader().clear();
+    ShaderLab::GetShaderCaps() = ShaderLab::ShaderCaps();
+    ShaderLab::GetPassRenderContext() = ShaderLab::PassRenderContext();
     ShaderLab::CleanupShaderLab();
     ShaderOptions() = ShaderStartupOptions();
 }

@@ -75,11 +75,11 @@ Scene& GetScene()
         Zemra::RegisterShaderClasses();
         Zemra::RegisterCameraClasses();
         Zemra::RegisterFiltersClasses();
-        ShaderTesting::StartShaderTestDevice();
-        ShaderLab::SetBuiltinResourcesFolder(BUILTIN_RESOURCES_DIR);
-        if (!ShaderLab::LoadBuiltinShaders())
+        ShaderStartupOptions shaders;
+        shaders.builtinResources = BUILTIN_RESOURCES_DIR;
+        ShaderTesting::RegisterShaderTestDeviceStartup(shaders);
+        if (!StartupDriver::Run(StartupLevel::Graphics))
             std::abort();
-        StartupDriver::Run(StartupLevel::Objects);
         Zemra::GetRenderManager().SetWindowRect(Rectf{0, 0, 1024, 768});
 
         auto* opaque =
