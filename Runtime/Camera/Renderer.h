@@ -155,7 +155,8 @@ Transform& GetIdentityTransform();
 // settings; on without them).
 bool IsDynamicBatchingEnabled();
 
-// Hands the renderer and scene-settings classes to the registry; call before
-// RegisterAllClasses, at the game-code level.
+// Hands the renderer and scene-settings classes to the registry and registers the game-code
+// step that hands in the camera internal calls; call before RegisterAllClasses, at the
+// game-code level.
 void RegisterCameraClasses();
 } // namespace Zemra

@@ -2,35 +2,18 @@
 
 #include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontInternalCalls.h"
 #include "Runtime/Fonts/FontRegistration.h"
 #include "Runtime/Fonts/TextMesh.h"
-#include "Runtime/Mono/CoreScriptingClasses.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 namespace
 {
-// A dynamic font rebuilt its texture: its script object hears of it (nothing when the font
-// has no script object or the engine API offers no such call).
-void NotifyScriptFontTextureRebuilt(Font& font)
-{
-    ScriptingMethodPtr method = GetCoreScriptingClasses().fontInvokeTextureRebuilt;
-    if (method == kScriptingMethodNone)
-        return;
-    zrt::Object* instance = ScriptingObjectFromNative(&font);
-    if (instance == nullptr)
-        return;
-    ScriptingInvocation invocation(method);
-    invocation.object = instance;
-    invocation.Invoke();
-}
-
 void StartBuiltinFont()
 {
     RegisterBuiltinFontResource();
-    SetFontTextureRebuiltCallback(&NotifyScriptFontTextureRebuilt);
+    SetFontTextureRebuiltCallback(&Zemra::NotifyScriptFontTextureRebuilt);
 }
 
 void StopBuiltinFont()

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/TextureInternalCalls.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/SettingsGraphicsServices.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
@@ -74,6 +75,8 @@ void RegisterGraphicsClasses()
     ProvideClassImplementation(ClassID(Texture3D), &Texture3D::RegisterClass);
     ProvideClassImplementation(ClassID(SparseTexture), &SparseTexture::RegisterClass);
     ProvideClassImplementation(ClassID(LowerResBlitTexture), &LowerResBlitTexture::RegisterClass);
+    StartupDriver::Register(StartupLevel::GameCode, "texture internal calls", &AddTextureInternalCalls,
+                            nullptr);
 }
 
 void RegisterGraphicsStartup()

@@ -104,12 +104,9 @@ void AddEngineInternalCallList(const EngineInternalCall* entries, size_t count)
         return;
     CallLists& lists = Lists();
     std::lock_guard<std::mutex> lock(lists.mutex);
-    // A second start of the player hands the same lists in again.
-    for (const auto& list : lists.lists)
-    {
-        if (list.first == entries)
+    for (const auto& kept : lists.lists)
+        if (kept.first == entries)
             return;
-    }
     lists.lists.emplace_back(entries, count);
 }
 

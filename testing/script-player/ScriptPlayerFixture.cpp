@@ -16,14 +16,19 @@ void ScriptPlayerTest::SetUp()
     BeginWriting();
     ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
     EndWriting();
+    SetUpGfxDevice();
     RegisterStartup();
-    m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
     ASSERT_TRUE(Start(true));
     MonoManager* manager = GetMonoManagerPtr();
     ASSERT_NE(manager, nullptr);
     WakeScriptingManagerWithoutErrors(manager);
     // The first frames take the start step and the nominal step.
     Frames(2);
+}
+
+void ScriptPlayerTest::SetUpGfxDevice()
+{
+    m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
 }
 
 void ScriptPlayerTest::TearDown()

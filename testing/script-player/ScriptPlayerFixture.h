@@ -16,6 +16,9 @@ protected:
     virtual void RegisterScriptClasses() {}
     // Start-up steps of a test's own, registered just before the player starts.
     virtual void RegisterStartup() {}
+    // Chooses the device the player draws with, through the player's option registerAreas
+    // (with the graphics areas a fixture wants): the recording device here.
+    virtual void SetUpGfxDevice();
 
     // One player frame `seconds` (of the fake clock) after the last one.
     static void Frame(double seconds = 0.125);

@@ -1,0 +1,97 @@
+#include "testing/script-player/MesaScriptPlayerFixture.h"
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Fonts/FontStartup.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderStartup.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "platform/gles/EGLSurfacelessContext.h"
+
+// Mesa's software driver keeps a few small allocations of its shader compiler until the
+// process ends; they are the driver's, not ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\nleak:libgallium\n";
+}
+
+namespace
+{
+void SetTestWindowRect()
+{
+    Zemra::GetRenderManager().SetWindowRect(
+        Rectf{0.0f, 0.0f, float(MesaScriptPlayerTest::kFrameSize), float(MesaScriptPlayerTest::kFrameSize)});
+}
+} // namespace
+
+MesaScriptPlayerTest::MesaScriptPlayerTest() = default;
+MesaScriptPlayerTest::~MesaScriptPlayerTest() = default;
+
+void MesaScriptPlayerTest::SetUp()
+{
+    {
+        EGLSurfacelessContext probe;
+        if (!probe.Create(2, kFrameSize, kFrameSize))
+            GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
+    }
+    m_Available = true;
+    ScriptPlayerTest::SetUp();
+    // The areas handed their internal calls in at the game-code level; the script runtime
+    // started before them (once per process) takes them now.
+    RegisterEngineInternalCalls();
+}
+
+void MesaScriptPlayerTest::TearDown()
+{
+    if (m_Available)
+        ScriptPlayerTest::TearDown();
+}
+
+// The OpenGL ES 2.0 device over a 64 x 64 framebuffer and the graphics areas, through their
+// start-up (the player makes the device at the graphics level).
+void MesaScriptPlayerTest::SetUpGfxDevice()
+{
+    m_RegisterAreas = []
+    {
+        GLESDeviceStartupOptions gles;
+        gles.majorVersion = 2;
+        gles.width = kFrameSize;
+        gles.height = kFrameSize;
+        RegisterGLESDeviceStartup(gles);
+        ShaderStartupOptions shaders;
+        shaders.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+        Zemra::RegisterShaderStartup(shaders);
+        Zemra::RegisterFontStartup();
+        StartupDriver::Register(StartupLevel::Shell, "test screen", &SetTestWindowRect, nullptr);
+    };
+}
+
+Shader* MesaScriptPlayerTest::AddBuiltinShader(const std::string& name)
+{
+    std::string text;
+    const char* file = ShaderLab::FindBuiltinShaderFileName(name);
+    if (file == nullptr || !ShaderLab::ReadBuiltinResourceText(file, text))
+        return nullptr;
+    auto* shader = CreateObjectFromCode<Shader>();
+    shader->SetScript(text);
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    if (mapper == nullptr)
+    {
+        mapper = CreateObjectFromCode<ScriptMapper>();
+        SetGameManager(ManagerContext_ScriptMapper, mapper);
+    }
+    mapper->AddShader(*shader, name);
+    return shader;
+}
+
+std::vector<uint8_t> MesaScriptPlayerTest::DrawnFrame()
+{
+    std::vector<uint8_t> rgba(size_t(kFrameSize) * kFrameSize * 4);
+    EXPECT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kFrameSize, kFrameSize, rgba.data()));
+    return rgba;
+}
