@@ -378,7 +378,6 @@ protected:
         MeshComponentTest::ProvideAreas();
         Zemra::RegisterTagManagerStartup();
     }
-    StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
     void SetUp() override
     {
         MeshComponentTest::SetUp();
