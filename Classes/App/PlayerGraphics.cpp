@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontInternalCalls.h"
 #include "Runtime/Fonts/FontRegistration.h"
 #include "Runtime/Fonts/TextMesh.h"
 #include "Runtime/GameCode/ResourceManager.h"
@@ -20,9 +21,6 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Rectf.h"
-#include "Runtime/Mono/CoreScriptingClasses.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
@@ -149,25 +147,11 @@ ShaderLab::TexEnvTexture* ResolveSavedTexture(int32_t instanceID)
                                                                                : nullptr;
 }
 
-// A dynamic font rebuilt its texture: its script object hears of it (nothing when the
-// font has no script object or the engine API offers no such call).
-void NotifyScriptFontTextureRebuilt(Font& font)
-{
-    ScriptingMethodPtr method = GetCoreScriptingClasses().fontInvokeTextureRebuilt;
-    if (method == kScriptingMethodNone)
-        return;
-    zrt::Object* instance = ScriptingObjectFromNative(&font);
-    if (instance == nullptr)
-        return;
-    ScriptingInvocation invocation(method);
-    invocation.object = instance;
-    invocation.Invoke();
-}
-
 void StartEngineApi()
 {
     ZemraEngine::RegisterScriptingApiClasses();
-    SetFontTextureRebuiltCallback(&NotifyScriptFontTextureRebuilt);
+    // A dynamic font that rebuilt its texture tells its script object.
+    SetFontTextureRebuiltCallback(&Zemra::NotifyScriptFontTextureRebuilt);
 }
 
 void StopEngineApi()

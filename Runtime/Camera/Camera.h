@@ -86,6 +86,7 @@ public:
     float GetNear() const { return m_NearClip; }
     float GetFar() const { return m_FarClip; }
     bool GetOrthographic() const { return m_Orthographic; }
+    float GetOrthographicSize() const { return m_OrthographicSize; }
     float GetAspect() const { return m_Aspect; }
     float GetDepth() const { return m_Depth; }
     int GetClearFlags() const { return static_cast<int>(m_ClearFlags); }

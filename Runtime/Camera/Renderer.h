@@ -162,7 +162,8 @@ Transform& GetIdentityTransform();
 void SetDynamicBatchingEnabled(bool enabled);
 bool IsDynamicBatchingEnabled();
 
-// Hands the renderer and scene-settings classes to the registry; call before
-// RegisterAllClasses, at the game-code level.
+// Hands the renderer and scene-settings classes to the registry and registers the game-code
+// step that hands in the camera internal calls; call before RegisterAllClasses, at the
+// game-code level.
 void RegisterCameraClasses();
 } // namespace Zemra

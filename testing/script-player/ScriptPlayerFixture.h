@@ -16,6 +16,9 @@ protected:
     virtual void RegisterScriptClasses() {}
     // Start-up steps of a test's own, registered just before the player starts.
     virtual void RegisterStartup() {}
+    // Sets the device the player draws with before it starts: a recording device. A fixture
+    // that sets none lets the player make the device of the selected rendering interface.
+    virtual void SetUpGfxDevice();
 
     // One player frame `seconds` (of the fake clock) after the last one.
     static void Frame(double seconds = 0.125);
