@@ -243,5 +243,9 @@ TEST_F(ScriptingApiTest, AnimationCurvesTakeKeysInTimeOrderAndEvaluate)
     EXPECT_FLOAT_EQ(curve->Evaluate(0.0f), 0.0f);
     EXPECT_FLOAT_EQ(curve->Evaluate(0.5f), 1.0f);
     EXPECT_FLOAT_EQ(curve->Evaluate(1.0f), 2.0f);
-    EXPECT_EQ(AnimationCurve::New(nullptr)->length(), 0);
+    AnimationCurve* empty = AnimationCurve::New(nullptr);
+    EXPECT_EQ(empty->length(), 0);
+    // Their finalizers free the native curves.
+    curve->Finalize();
+    empty->Finalize();
 }

@@ -29,11 +29,7 @@ constexpr int32_t kQuadLayer = 2;
 class ViewportCameraTest : public MesaScriptPlayerTest
 {
 protected:
-    void RegisterStartup() override
-    {
-        MesaScriptPlayerTest::RegisterStartup();
-        RegisterToolkitCoreStartup();
-    }
+    void RegisterStartup() override { RegisterToolkitCoreStartup(); }
     void SetUp() override
     {
         MesaScriptPlayerTest::SetUp();
