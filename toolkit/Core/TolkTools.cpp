@@ -242,18 +242,25 @@ void TolkTools::MarkParentAsChanged(GameObject* go)
 
 // ---- Creation ----
 
+namespace
+{
+// At the parent's origin, unrotated, unscaled, on its layer.
+void PlaceUnder(GameObject* go, GameObject* parent)
+{
+    Transform* t = go->transform();
+    t->set_parent(parent->transform());
+    t->set_localPosition(Vector3::zero());
+    t->set_localRotation(ZemraEngine::Quaternion::identity());
+    t->set_localScale(Vector3::one());
+    go->set_layer(parent->layer());
+}
+} // namespace
+
 GameObject* TolkTools::AddChild(GameObject* parent, bool)
 {
     GameObject* go = GameObject::New();
     if (Object::Alive(parent))
-    {
-        Transform* t = go->transform();
-        t->set_parent(parent->transform());
-        t->set_localPosition(Vector3::zero());
-        t->set_localRotation(ZemraEngine::Quaternion::identity());
-        t->set_localScale(Vector3::one());
-        go->set_layer(parent->layer());
-    }
+        PlaceUnder(go, parent);
     return go;
 }
 
@@ -261,14 +268,7 @@ GameObject* TolkTools::AddChild(GameObject* parent, GameObject* prefab)
 {
     GameObject* go = zrt::Cast<GameObject>(Object::Instantiate(prefab));
     if (Object::Alive(go) && Object::Alive(parent))
-    {
-        Transform* t = go->transform();
-        t->set_parent(parent->transform());
-        t->set_localPosition(Vector3::zero());
-        t->set_localRotation(ZemraEngine::Quaternion::identity());
-        t->set_localScale(Vector3::one());
-        go->set_layer(parent->layer());
-    }
+        PlaceUnder(go, parent);
     return go;
 }
 
@@ -646,40 +646,40 @@ Vector2 OrthographicHalfSize(Camera* cam)
     const float aspect = (screen.x / screen.y) * (rect.width() / rect.height());
     return Vector2(size * aspect, size);
 }
-
-void ToRelative(zrt::Array<Vector3>* points, Transform* relativeTo)
-{
-    if (!Object::Alive(relativeTo))
-        return;
-    for (Vector3& point : *points)
-        point = relativeTo->InverseTransformPoint(point);
-}
 } // namespace
 
-zrt::Array<Vector3>* TolkTools::GetSides(Camera* cam, float depth, Transform* relativeTo)
+zrt::Array<Vector3>* TolkTools::ViewPoints(Camera* cam, float depth, Transform* relativeTo,
+                                           const Vector2 (&places)[4])
 {
-    zrt::Array<Vector3>* sides = Sides();
-    Vector3* out = sides->begin();
+    zrt::Array<Vector3>* points = Sides();
+    Vector3* out = points->begin();
     if (cam->orthographic())
     {
         const Vector2 half = OrthographicHalfSize(cam);
         Transform* t = cam->transform();
         const ZemraEngine::Quaternion rotation = t->rotation();
         const Vector3 position = t->position();
-        out[0] = rotation * Vector3(-half.x, 0.0f, depth) + position;
-        out[1] = rotation * Vector3(0.0f, half.y, depth) + position;
-        out[2] = rotation * Vector3(half.x, 0.0f, depth) + position;
-        out[3] = rotation * Vector3(0.0f, -half.y, depth) + position;
+        for (int i = 0; i < 4; ++i)
+            out[i] = rotation * Vector3((places[i].x * 2.0f - 1.0f) * half.x,
+                                        (places[i].y * 2.0f - 1.0f) * half.y, depth) +
+                     position;
     }
     else
     {
-        out[0] = cam->ViewportToWorldPoint(Vector3(0.0f, 0.5f, depth));
-        out[1] = cam->ViewportToWorldPoint(Vector3(0.5f, 1.0f, depth));
-        out[2] = cam->ViewportToWorldPoint(Vector3(1.0f, 0.5f, depth));
-        out[3] = cam->ViewportToWorldPoint(Vector3(0.5f, 0.0f, depth));
+        for (int i = 0; i < 4; ++i)
+            out[i] = cam->ViewportToWorldPoint(Vector3(places[i].x, places[i].y, depth));
     }
-    ToRelative(sides, relativeTo);
-    return sides;
+    if (Object::Alive(relativeTo))
+        for (Vector3& point : *points)
+            point = relativeTo->InverseTransformPoint(point);
+    return points;
+}
+
+zrt::Array<Vector3>* TolkTools::GetSides(Camera* cam, float depth, Transform* relativeTo)
+{
+    // The midpoints of the left, top, right and bottom edges.
+    static const Vector2 kPlaces[4] = {{0.0f, 0.5f}, {0.5f, 1.0f}, {1.0f, 0.5f}, {0.5f, 0.0f}};
+    return ViewPoints(cam, depth, relativeTo, kPlaces);
 }
 
 zrt::Array<Vector3>* TolkTools::GetSides(Camera* cam)
@@ -700,28 +700,9 @@ zrt::Array<Vector3>* TolkTools::GetSides(Camera* cam, Transform* relativeTo)
 
 zrt::Array<Vector3>* TolkTools::GetWorldCorners(Camera* cam, float depth, Transform* relativeTo)
 {
-    zrt::Array<Vector3>* corners = Sides();
-    Vector3* out = corners->begin();
-    if (cam->orthographic())
-    {
-        const Vector2 half = OrthographicHalfSize(cam);
-        Transform* t = cam->transform();
-        const ZemraEngine::Quaternion rotation = t->rotation();
-        const Vector3 position = t->position();
-        out[0] = rotation * Vector3(-half.x, -half.y, depth) + position;
-        out[1] = rotation * Vector3(-half.x, half.y, depth) + position;
-        out[2] = rotation * Vector3(half.x, half.y, depth) + position;
-        out[3] = rotation * Vector3(half.x, -half.y, depth) + position;
-    }
-    else
-    {
-        out[0] = cam->ViewportToWorldPoint(Vector3(0.0f, 0.0f, depth));
-        out[1] = cam->ViewportToWorldPoint(Vector3(0.0f, 1.0f, depth));
-        out[2] = cam->ViewportToWorldPoint(Vector3(1.0f, 1.0f, depth));
-        out[3] = cam->ViewportToWorldPoint(Vector3(1.0f, 0.0f, depth));
-    }
-    ToRelative(corners, relativeTo);
-    return corners;
+    // Bottom-left, top-left, top-right, bottom-right.
+    static const Vector2 kPlaces[4] = {{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}};
+    return ViewPoints(cam, depth, relativeTo, kPlaces);
 }
 
 zrt::Array<Vector3>* TolkTools::GetWorldCorners(Camera* cam)
@@ -751,16 +732,8 @@ Camera* TolkTools::FindCameraForLayer(int32_t layer)
     const int32_t mask = LayerBit(layer);
     if (mask == 0)
         return nullptr;
-    BetterList<UICamera*>* eventCameras = UICamera::list();
-    for (int32_t i = 0; i < eventCameras->size; ++i)
-    {
-        UICamera* eventCamera = (*eventCameras)[i];
-        if (!Object::Alive(eventCamera))
-            continue;
-        Camera* camera = eventCamera->cachedCamera();
-        if (Object::Alive(camera) && (camera->cullingMask() & mask) != 0)
-            return camera;
-    }
+    if (UICamera* eventCamera = UICamera::FindCameraForLayer(layer))
+        return eventCamera->cachedCamera();
     Camera* main = Camera::main();
     if (Object::Alive(main) && (main->cullingMask() & mask) != 0)
         return main;

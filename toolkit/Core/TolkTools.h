@@ -189,6 +189,11 @@ private:
     static std::string ShortTypeName(const zrt::Class* klass);
     static void ExecuteNamed(ZemraEngine::Component* component, const std::string& funcName);
     static zrt::Array<ZemraEngine::Vector3>* Sides();
+    // Four points of the camera's view at the depth, each given by its place across the view
+    // (0..1 in x and y), in the shared array.
+    static zrt::Array<ZemraEngine::Vector3>* ViewPoints(ZemraEngine::Camera* cam, float depth,
+                                                        ZemraEngine::Transform* relativeTo,
+                                                        const ZemraEngine::Vector2 (&places)[4]);
 
     static bool mLoaded;
     static float mGlobalVolume;

@@ -233,13 +233,7 @@ zrt::Array<Vector3>* UIPanel::localCorners()
             corner = t->InverseTransformPoint(corner);
         return corners;
     }
-    const Vector4 e = ClipEdges();
-    Vector3* corners = Corners()->begin();
-    corners[0] = Vector3(e.x, e.y, 0.0f);
-    corners[1] = Vector3(e.x, e.w, 0.0f);
-    corners[2] = Vector3(e.z, e.w, 0.0f);
-    corners[3] = Vector3(e.z, e.y, 0.0f);
-    return mCorners;
+    return EdgeCorners(ClipEdges(), Corners());
 }
 
 zrt::Array<Vector3>* UIPanel::worldCorners()
@@ -256,12 +250,7 @@ zrt::Array<Vector3>* UIPanel::worldCorners()
     if (Object::Alive(camera))
         return TolkTools::GetWorldCorners(camera, cameraRayDistance(), nullptr);
     const Vector2 size = GetViewSize();
-    const float x0 = -0.5f * size.x, y0 = -0.5f * size.y;
-    Vector3* corners = Corners()->begin();
-    corners[0] = Vector3(x0, y0, 0.0f);
-    corners[1] = Vector3(x0, -y0, 0.0f);
-    corners[2] = Vector3(-x0, -y0, 0.0f);
-    corners[3] = Vector3(-x0, y0, 0.0f);
+    EdgeCorners(Vector4(-0.5f * size.x, -0.5f * size.y, 0.5f * size.x, 0.5f * size.y), Corners());
     // A camera below the panel moves with it, so its view already includes the offset.
     if (anchorOffset &&
         (!Object::Alive(camera) || !Object::Equals(camera->transform()->parent(), cachedTransform())))
@@ -276,23 +265,7 @@ zrt::Array<Vector3>* UIPanel::worldCorners()
 zrt::Array<Vector3>* UIPanel::GetSides(Transform* relativeTo)
 {
     if (mClipping != UIDrawCallClipping::None)
-    {
-        const Vector4 e = ClipEdges();
-        const float cx = (e.x + e.z) * 0.5f;
-        const float cy = (e.y + e.w) * 0.5f;
-        Transform* t = cachedTransform();
-        if (UIRect::mSides == nullptr)
-            UIRect::mSides = zrt::Array<Vector3>::New(4);
-        Vector3* sides = UIRect::mSides->begin();
-        sides[0] = t->TransformPoint(Vector3(e.x, cy, 0.0f));
-        sides[1] = t->TransformPoint(Vector3(cx, e.w, 0.0f));
-        sides[2] = t->TransformPoint(Vector3(e.z, cy, 0.0f));
-        sides[3] = t->TransformPoint(Vector3(cx, e.y, 0.0f));
-        if (Object::Alive(relativeTo))
-            for (Vector3& side : *UIRect::mSides)
-                side = relativeTo->InverseTransformPoint(side);
-        return UIRect::mSides;
-    }
+        return EdgeMidpoints(ClipEdges(), relativeTo, SharedSides());
     ZemraEngine::Camera* camera = anchorCamera();
     if (Object::Alive(camera) && anchorOffset)
     {

@@ -288,10 +288,8 @@ zrt::Array<Vector3>* UIRect::GetSides(Transform* relativeTo)
         ResetAnchors();
     if (Object::Alive(mCam))
         return TolkTools::GetSides(mCam, cameraRayDistance(), relativeTo);
-    if (mSides == nullptr)
-        mSides = zrt::Array<Vector3>::New(4);
     const Vector3 position = cachedTransform()->position();
-    for (Vector3& side : *mSides)
+    for (Vector3& side : *SharedSides())
         side = Object::Alive(relativeTo) ? relativeTo->InverseTransformPoint(position) : position;
     return mSides;
 }
@@ -452,6 +450,40 @@ void UIRect::Update()
             OnAnchor();
     }
     OnUpdate();
+}
+
+zrt::Array<Vector3>* UIRect::SharedSides()
+{
+    if (mSides == nullptr)
+        mSides = zrt::Array<Vector3>::New(4);
+    return mSides;
+}
+
+zrt::Array<Vector3>* UIRect::EdgeCorners(const ZemraEngine::Vector4& edges, zrt::Array<Vector3>* out)
+{
+    Vector3* corners = out->begin();
+    corners[0] = Vector3(edges.x, edges.y, 0.0f);
+    corners[1] = Vector3(edges.x, edges.w, 0.0f);
+    corners[2] = Vector3(edges.z, edges.w, 0.0f);
+    corners[3] = Vector3(edges.z, edges.y, 0.0f);
+    return out;
+}
+
+zrt::Array<Vector3>* UIRect::EdgeMidpoints(const ZemraEngine::Vector4& edges, Transform* relativeTo,
+                                           zrt::Array<Vector3>* out)
+{
+    const float cx = (edges.x + edges.z) * 0.5f;
+    const float cy = (edges.y + edges.w) * 0.5f;
+    Transform* t = cachedTransform();
+    Vector3* sides = out->begin();
+    sides[0] = t->TransformPoint(Vector3(edges.x, cy, 0.0f));
+    sides[1] = t->TransformPoint(Vector3(cx, edges.w, 0.0f));
+    sides[2] = t->TransformPoint(Vector3(edges.z, cy, 0.0f));
+    sides[3] = t->TransformPoint(Vector3(cx, edges.y, 0.0f));
+    if (Object::Alive(relativeTo))
+        for (Vector3& side : *out)
+            side = relativeTo->InverseTransformPoint(side);
+    return out;
 }
 
 void UIRect::ResetClassState()

@@ -153,5 +153,19 @@ public:
 
     // Class-wide state back to its start (a new run of the player).
     static void ResetClassState();
+
+protected:
+    // mSides, made on first use.
+    static zrt::Array<ZemraEngine::Vector3>* SharedSides();
+    // The corners bottom-left, top-left, top-right, bottom-right of the rectangle (x0, y0, x1,
+    // y1), z 0, written into `out`.
+    static zrt::Array<ZemraEngine::Vector3>* EdgeCorners(const ZemraEngine::Vector4& edges,
+                                                         zrt::Array<ZemraEngine::Vector3>* out);
+    // The midpoints of the left, top, right and bottom edges of the rectangle (x0, y0, x1, y1)
+    // of this rectangle's local space, in world space (relativeTo's when given), written into
+    // `out`.
+    zrt::Array<ZemraEngine::Vector3>* EdgeMidpoints(const ZemraEngine::Vector4& edges,
+                                                    ZemraEngine::Transform* relativeTo,
+                                                    zrt::Array<ZemraEngine::Vector3>* out);
 };
 ZRT_ENUM(UIRect::AnchorUpdate);

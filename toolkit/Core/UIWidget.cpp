@@ -292,13 +292,7 @@ Vector4 UIWidget::LocalEdges()
 
 zrt::Array<Vector3>* UIWidget::localCorners()
 {
-    const Vector4 e = LocalEdges();
-    Vector3* corners = mCorners->begin();
-    corners[0] = Vector3(e.x, e.y, 0.0f);
-    corners[1] = Vector3(e.x, e.w, 0.0f);
-    corners[2] = Vector3(e.z, e.w, 0.0f);
-    corners[3] = Vector3(e.z, e.y, 0.0f);
-    return mCorners;
+    return EdgeCorners(LocalEdges(), mCorners);
 }
 
 zrt::Array<Vector3>* UIWidget::worldCorners()
@@ -350,19 +344,7 @@ ZemraEngine::Shader* UIWidget::shader()
 
 zrt::Array<Vector3>* UIWidget::GetSides(Transform* relativeTo)
 {
-    const Vector4 e = LocalEdges();
-    const float cx = (e.x + e.z) * 0.5f;
-    const float cy = (e.y + e.w) * 0.5f;
-    Transform* t = cachedTransform();
-    Vector3* sides = mCorners->begin();
-    sides[0] = t->TransformPoint(Vector3(e.x, cy, 0.0f));
-    sides[1] = t->TransformPoint(Vector3(cx, e.w, 0.0f));
-    sides[2] = t->TransformPoint(Vector3(e.z, cy, 0.0f));
-    sides[3] = t->TransformPoint(Vector3(cx, e.y, 0.0f));
-    if (Object::Alive(relativeTo))
-        for (Vector3& side : *mCorners)
-            side = relativeTo->InverseTransformPoint(side);
-    return mCorners;
+    return EdgeMidpoints(LocalEdges(), relativeTo, mCorners);
 }
 
 ZemraEngine::Bounds UIWidget::CalculateBounds(Transform* relativeParent)
