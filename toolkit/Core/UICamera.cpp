@@ -1,5 +1,6 @@
 #include "toolkit/Core/UICamera.h"
 
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/TolkDebug.h"
 #include "toolkit/Core/TolkTools.h"
