@@ -256,7 +256,10 @@ void UIWidget::set_depth(int32_t value)
         return;
     panel->AddWidget(this);
     if (!ZemraEngine::Application::isPlaying())
+    {
         panel->SortWidgets();
+        panel->RebuildAllDrawCalls();
+    }
 }
 
 int32_t UIWidget::raycastDepth()
