@@ -653,3 +653,8 @@ void CleanupPersistentManager()
     delete gPersistentManager;
     gPersistentManager = nullptr;
 }
+
+void ResetPersistentManagerForTests()
+{
+    InitPersistentManager();
+}
