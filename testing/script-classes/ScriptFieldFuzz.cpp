@@ -226,13 +226,11 @@ int FuzzScriptFieldsRead(const uint8_t* data, size_t size)
     typeTree.BeginNode("Base", "MonoBehaviour", subject, 0);
     TransferScriptFieldsTypeTree(typeTree, subject, subject->GetClass(), g_Cache);
     typeTree.EndNode();
-    // The natives of collected wrappers go with their finalizers, so long runs stay small.
-    static uint32_t s_Inputs = 0;
-    if (++s_Inputs % 256 == 0)
-    {
-        zrt::Collect();
-        zrt::RunFinalizers();
-    }
+    // The natives of collected wrappers go with their finalizers. Collecting after every input
+    // keeps the native heap level from one input to the next, so the fuzzer's leak check (which
+    // rescans the whole heap after an input that allocated more than it freed) stays rare.
+    zrt::Collect();
+    zrt::RunFinalizers();
     return 0;
 }
 
