@@ -21,8 +21,10 @@ namespace
 {
 // A few hundred bytes of a tracker module can play for half an hour, and a sound created as a
 // sample is decoded whole: the kit's blocks are capped here (the kit answers such a sound with
-// its out-of-memory result), as the process's memory is capped for every other input.
-constexpr unsigned kLargestKitBlock = 64u << 20;
+// its out-of-memory result), as the process's memory is capped for every other input. 8 MiB
+// (a million stereo frames) holds every seed whole many times over and keeps the decoding of
+// one input to milliseconds; a longer sound exercises the same decoding, only for longer.
+constexpr unsigned kLargestKitBlock = 8u << 20;
 void* CappedKitAlloc(unsigned size, MemoryType)
 {
     return size <= kLargestKitBlock ? std::malloc(size) : nullptr;
