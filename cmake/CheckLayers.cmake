@@ -1,8 +1,34 @@
-# The layer order, lowest first. A file may include headers of its own layer and of the
-# layers below it, never of a layer above. Run by CTest (test "LayerOrder"):
-#   cmake -DSOURCE_DIR=<project> -P cmake/CheckLayers.cmake
-# A new area adds its folder to the line of its layer (or a new line in its place); a
-# folder missing from the table fails the check so that no area is left unplaced.
+# The include rules of the project, run by CTest (test "LayerOrder"):
+#   cmake -DSOURCE_DIR=<project> -DTARGET_MAP=<build>/ZemraTargets.cmake -P cmake/CheckLayers.cmake
+#
+# 1. Layers. The table below lists the layers, lowest first. A file may include headers of
+#    its own layer and of the layers below it, never of a layer above. A new area adds its
+#    folder to the line of its layer (or a new line in its place); a folder missing from the
+#    table fails the check so that no area is left unplaced. Tests sit on top of every layer.
+#
+# 2. No cycles inside a layer. Folders of one layer (Runtime/GfxDevice, Runtime/Shaders ...)
+#    may include each other in one direction only: the graph of includes between the folders
+#    of a layer has no cycle. Sub-folders count as their folder (Runtime/GfxDevice/X is
+#    Runtime/GfxDevice). Tests are left out, as above.
+#
+# 3. Declared dependencies. A file compiled into target X (a library or a test executable)
+#    that includes a header of library Y needs Y among what X may use:
+#      - Y is X itself or a direct dependency of X (PUBLIC, PRIVATE or INTERFACE), or
+#      - Y is passed on to X: reached from a direct dependency of X through PUBLIC (or
+#        INTERFACE) dependencies only.
+#    This is what CMake's usage requirements promise: a PUBLIC dependency is part of the
+#    library's interface, so whoever uses the library gets it too; a PRIVATE dependency is the
+#    library's own business and may go away without its users noticing, so reaching it that
+#    way is not sound (in a static build it links anyway, which is why only this check sees
+#    it). Every target includes from the project folder, so the compiler cannot tell.
+#    Which target a file belongs to comes from the map cmake/ZemraArea.cmake writes at
+#    configure time (every zemra_area and zemra_area_tests target, its sources and its
+#    dependencies): the targets that list the file, else those listing a source of the same
+#    name beside it (Foo.h with Foo.cpp), else the targets with sources in its folder or, going
+#    up, the nearest folder that has some (libraries before test executables). A header of
+#    several targets may be included where any one of them may be used.
+cmake_policy(VERSION 3.25)
+
 set(ZEMRA_LAYERS
     "Runtime/Utilities Runtime/Threads Runtime/Math"
     "Runtime/Allocator"
@@ -25,35 +51,107 @@ set(ZEMRA_LAYERS
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "CheckLayers: pass -DSOURCE_DIR=<project folder>")
 endif()
+if(NOT TARGET_MAP OR NOT EXISTS "${TARGET_MAP}")
+    message(FATAL_ERROR "CheckLayers: pass -DTARGET_MAP=<build folder>/ZemraTargets.cmake (written by configuring)")
+endif()
+include("${TARGET_MAP}")
 
 set(rank 0)
 foreach(line IN LISTS ZEMRA_LAYERS)
     string(REPLACE " " ";" folders "${line}")
     foreach(folder IN LISTS folders)
-        string(MAKE_C_IDENTIFIER "${folder}" key)
-        set(layer_${key} ${rank})
+        set("layer_${folder}" ${rank})
         set(layer_name_${rank} "${line}")
     endforeach()
     math(EXPR rank "${rank} + 1")
 endforeach()
 
-# The layer of a project path: its two-part folder (Runtime/Math) when listed, else its
-# top folder (platform, game, testing ...). Empty when neither is listed.
-function(layer_of path out_var)
-    string(REGEX MATCH "^[^/]+/[^/]+" two "${path}")
-    string(REGEX MATCH "^[^/]+" one "${path}")
-    string(MAKE_C_IDENTIFIER "${two}" two_key)
-    string(MAKE_C_IDENTIFIER "${one}" one_key)
-    if(DEFINED layer_${two_key})
-        set(${out_var} ${layer_${two_key}} PARENT_SCOPE)
-    elseif(DEFINED layer_${one_key})
-        set(${out_var} ${layer_${one_key}} PARENT_SCOPE)
+# The folder of a project path as the layer table names it, its two-part folder
+# (Runtime/Math) when listed, else its top folder (platform, game, testing ...), and its
+# layer. Both empty when neither is listed.
+function(folder_of path folder_var layer_var)
+    get_filename_component(dir "${path}" DIRECTORY)
+    string(REGEX MATCH "^[^/]+/[^/]+" two "${dir}")
+    string(REGEX MATCH "^[^/]+" one "${dir}")
+    if(DEFINED "layer_${two}")
+        set(${folder_var} "${two}" PARENT_SCOPE)
+        set(${layer_var} ${layer_${two}} PARENT_SCOPE)
+    elseif(DEFINED "layer_${one}")
+        # Areas of a top folder (game/Framework, toolkit/Core) are folders of its layer.
+        if(two STREQUAL "")
+            set(two "${one}")
+        endif()
+        set(${folder_var} "${two}" PARENT_SCOPE)
+        set(${layer_var} ${layer_${one}} PARENT_SCOPE)
     else()
-        set(${out_var} "" PARENT_SCOPE)
+        set(${folder_var} "" PARENT_SCOPE)
+        set(${layer_var} "" PARENT_SCOPE)
     endif()
 endfunction()
 
+# Ownership: the targets listing each file, and the targets with sources in each folder.
+foreach(target IN LISTS ZEMRA_TARGETS)
+    foreach(source IN LISTS ZEMRA_${target}_SOURCES)
+        list(APPEND "owner_${source}" ${target})
+        get_filename_component(dir "${source}" DIRECTORY)
+        if(ZEMRA_${target}_TYPE STREQUAL "EXECUTABLE")
+            list(APPEND "dir_tests_${dir}" ${target})
+        else()
+            list(APPEND "dir_libraries_${dir}" ${target})
+        endif()
+    endforeach()
+endforeach()
+
+# The targets a file belongs to (see the top), remembered per file. by_folder_var is set when
+# they come from the file's folder alone: such a file (a header of several test executables,
+# say) is compiled wherever it is included, so one of them may stand for it.
+macro(owners_of path out_var by_folder_var)
+    if(NOT DEFINED "owners_${path}")
+        set(found "${owner_${path}}")
+        if(NOT found)
+            string(REGEX REPLACE "\\.[^./]+$" "" stem "${path}")
+            foreach(extension cpp c mm)
+                list(APPEND found ${owner_${stem}.${extension}})
+            endforeach()
+        endif()
+        set("by_folder_${path}" OFF)
+        if(NOT found)
+            set("by_folder_${path}" ON)
+        endif()
+        get_filename_component(dir "${path}" DIRECTORY)
+        while(NOT found AND NOT dir STREQUAL "")
+            set(found ${dir_libraries_${dir}})
+            if(NOT found)
+                set(found ${dir_tests_${dir}})
+            endif()
+            get_filename_component(dir "${dir}" DIRECTORY)
+        endwhile()
+        list(REMOVE_DUPLICATES found)
+        set("owners_${path}" "${found}")
+    endif()
+    set(${out_var} "${owners_${path}}")
+    set(${by_folder_var} "${by_folder_${path}}")
+endmacro()
+
+# What each target may include: itself, its direct dependencies, and what those pass on
+# through PUBLIC dependencies.
+foreach(target IN LISTS ZEMRA_TARGETS)
+    set(reached ${target} ${ZEMRA_${target}_DEPS})
+    set(queue ${ZEMRA_${target}_DEPS})
+    while(queue)
+        list(POP_FRONT queue next)
+        foreach(passed IN LISTS ZEMRA_${next}_PUBLIC)
+            if(NOT passed IN_LIST reached)
+                list(APPEND reached ${passed})
+                list(APPEND queue ${passed})
+            endif()
+        endforeach()
+    endwhile()
+    set(may_use_${target} ${reached})
+endforeach()
+
 set(violations "")
+set(edges "")
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
     "${SOURCE_DIR}/Runtime/*.h" "${SOURCE_DIR}/Runtime/*.cpp"
     "${SOURCE_DIR}/platform/*.h" "${SOURCE_DIR}/platform/*.cpp"
@@ -63,36 +161,102 @@ file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
     "${SOURCE_DIR}/Classes/*.h" "${SOURCE_DIR}/Classes/*.cpp" "${SOURCE_DIR}/Classes/*.mm"
     "${SOURCE_DIR}/testing/*.h" "${SOURCE_DIR}/testing/*.cpp")
 foreach(source IN LISTS sources)
-    layer_of("${source}" own)
+    folder_of("${source}" own_folder own)
     if(own STREQUAL "")
         string(REGEX MATCH "^[^/]+/[^/]+" folder "${source}")
         list(APPEND violations "${source}: its folder ${folder} is not in the layer table (cmake/CheckLayers.cmake)")
         continue()
     endif()
-    # Tests sit on top of every layer, with the shared test support and the tools.
+    set(is_test OFF)
     if(source MATCHES "/Tests/")
-        continue()
+        set(is_test ON)
     endif()
+    owners_of("${source}" source_owners source_by_folder)
     file(STRINGS "${SOURCE_DIR}/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
     foreach(line IN LISTS includes)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
         if(NOT EXISTS "${SOURCE_DIR}/${header}")
             continue() # a local or generated header, not a project path
         endif()
-        layer_of("${header}" theirs)
-        if(theirs STREQUAL "")
+        folder_of("${header}" their_folder theirs)
+        if(NOT is_test AND NOT theirs STREQUAL "")
+            if(theirs GREATER own)
+                list(APPEND violations
+                     "${source} (layer '${layer_name_${own}}') includes ${header} (higher layer '${layer_name_${theirs}}')")
+            elseif(theirs EQUAL own AND NOT their_folder STREQUAL own_folder)
+                set(edge "${own_folder}>${their_folder}")
+                if(NOT DEFINED "edge_${edge}")
+                    set("edge_${edge}" "${source} includes ${header}")
+                    list(APPEND "next_${own_folder}" "${their_folder}")
+                    list(APPEND edges "${edge}")
+                endif()
+            endif()
+        endif()
+        if(NOT source_owners)
             continue()
         endif()
-        if(theirs GREATER own)
-            list(APPEND violations
-                 "${source} (layer '${layer_name_${own}}') includes ${header} (higher layer '${layer_name_${theirs}}')")
+        owners_of("${header}" header_owners header_by_folder)
+        if(NOT header_owners)
+            continue()
         endif()
+        set(refused "")
+        foreach(owner IN LISTS source_owners)
+            set(allowed OFF)
+            foreach(candidate IN LISTS header_owners)
+                if(candidate IN_LIST may_use_${owner})
+                    set(allowed ON)
+                    break()
+                endif()
+            endforeach()
+            if(allowed AND source_by_folder)
+                set(refused "")
+                break()
+            elseif(NOT allowed)
+                list(APPEND refused ${owner})
+            endif()
+        endforeach()
+        list(JOIN header_owners " or " named)
+        foreach(owner IN LISTS refused)
+            list(APPEND violations
+                 "${source} (${owner}) includes ${header} of ${named}, which ${owner} does not declare")
+        endforeach()
     endforeach()
+endforeach()
+
+# A cycle: an include from folder A to folder B of the same layer while B reaches A.
+set(reported "")
+foreach(edge IN LISTS edges)
+    string(REPLACE ">" ";" ends "${edge}")
+    list(GET ends 0 from)
+    list(GET ends 1 to)
+    set(seen ${to})
+    set(queue ${to})
+    set(back "")
+    while(queue)
+        list(POP_FRONT queue node)
+        foreach(next IN LISTS "next_${node}")
+            if(next STREQUAL from)
+                set(back "${node}>${from}")
+                set(queue "")
+                break()
+            endif()
+            if(NOT next IN_LIST seen)
+                list(APPEND seen ${next})
+                list(APPEND queue ${next})
+            endif()
+        endforeach()
+    endwhile()
+    if(back AND NOT "${to}>${from}" IN_LIST reported)
+        list(APPEND reported "${edge}")
+        list(APPEND violations
+             "${from} and ${to} (one layer) include each other: ${edge_${edge}}, and on the way back ${edge_${back}}")
+    endif()
 endforeach()
 
 if(violations)
     list(JOIN violations "\n  " text)
-    message(FATAL_ERROR "Layer order broken:\n  ${text}")
+    list(LENGTH violations count)
+    message(FATAL_ERROR "Include rules broken (${count}):\n  ${text}")
 endif()
 list(LENGTH sources count)
-message(STATUS "Layer order holds in ${count} files")
+message(STATUS "Layers, folder order and declared dependencies hold in ${count} files")

@@ -2,7 +2,8 @@
 #
 #   zemra_area(NAME <target> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 #       A static library. Include paths are rooted at the project folder, so
-#       headers are included as "Runtime/Utilities/Log.h".
+#       headers are included as "Runtime/Utilities/Log.h". Sources that are all
+#       headers (a test fixture) make an interface library instead.
 #
 #   zemra_area_tests(NAME <target> SOURCES ... [DEPS ...])
 #       One GoogleTest executable for the area, registered with CTest. Test
@@ -114,12 +115,100 @@ function(zemra_write_batches target)
     set_property(TARGET ${target} PROPERTY SOURCES ${kept})
 endfunction()
 
+# The layer check (cmake/CheckLayers.cmake, test "LayerOrder") needs to know which target
+# compiles which file and what each target declares it uses. Every library and test executable
+# made here is recorded with its own sources (before batching replaces them); once the whole
+# project is configured, ZemraTargets.cmake in the build folder lists, per target, its sources,
+# its folder, its direct dependencies and those it passes on (PUBLIC and INTERFACE).
+function(zemra_record_target target)
+    set(sources)
+    foreach(source ${ARGN})
+        if(source MATCHES "^\\$<")
+            continue() # object files of another target
+        endif()
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+        list(APPEND sources ${relative})
+    endforeach()
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    set_property(GLOBAL APPEND PROPERTY ZEMRA_RECORDED_TARGETS ${target})
+    set_property(TARGET ${target} PROPERTY ZEMRA_RECORDED_SOURCES ${sources})
+    set_property(TARGET ${target} PROPERTY ZEMRA_RECORDED_FOLDER ${folder})
+endfunction()
+
+# Link entries that are recorded targets; $<LINK_ONLY:x> (a static library's PRIVATE
+# dependency as its consumers see it) is dropped unless keep_link_only.
+function(zemra_recorded_links entries keep_link_only out_var)
+    get_property(recorded GLOBAL PROPERTY ZEMRA_RECORDED_TARGETS)
+    set(result)
+    foreach(entry ${entries})
+        if(entry MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
+            if(NOT keep_link_only)
+                continue()
+            endif()
+            set(entry ${CMAKE_MATCH_1})
+        endif()
+        if(entry IN_LIST recorded)
+            list(APPEND result ${entry})
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES result)
+    set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
+function(zemra_write_target_map)
+    get_property(recorded GLOBAL PROPERTY ZEMRA_RECORDED_TARGETS)
+    set(text "# Generated at configure time (cmake/ZemraArea.cmake); read by cmake/CheckLayers.cmake.\n")
+    string(APPEND text "set(ZEMRA_TARGETS ${recorded})\n")
+    foreach(target ${recorded})
+        get_target_property(type ${target} TYPE)
+        get_target_property(sources ${target} ZEMRA_RECORDED_SOURCES)
+        get_target_property(folder ${target} ZEMRA_RECORDED_FOLDER)
+        get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+        if(NOT interface)
+            set(interface)
+        endif()
+        if(type STREQUAL "INTERFACE_LIBRARY")
+            set(linked ${interface})
+        else()
+            get_target_property(linked ${target} LINK_LIBRARIES)
+            if(NOT linked)
+                set(linked)
+            endif()
+        endif()
+        zemra_recorded_links("${linked}" ON direct)
+        set(public)
+        if(NOT type STREQUAL "EXECUTABLE")
+            zemra_recorded_links("${interface}" OFF public)
+        endif()
+        string(APPEND text "set(ZEMRA_${target}_FOLDER \"${folder}\")\n")
+        string(APPEND text "set(ZEMRA_${target}_TYPE ${type})\n")
+        string(APPEND text "set(ZEMRA_${target}_SOURCES ${sources})\n")
+        string(APPEND text "set(ZEMRA_${target}_DEPS ${direct})\n")
+        string(APPEND text "set(ZEMRA_${target}_PUBLIC ${public})\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/ZemraTargets.cmake CONTENT "${text}" @ONLY)
+endfunction()
+# Runs once the top list file (and every area it adds) is done.
+cmake_language(DEFER CALL zemra_write_target_map)
+
 function(zemra_area)
     cmake_parse_arguments(A "" "NAME" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    set(compiled ${A_SOURCES})
+    list(FILTER compiled INCLUDE REGEX "\\.(cpp|c|mm)$")
+    if(NOT compiled)
+        # Headers only (test fixtures): an interface library that passes its dependencies on.
+        add_library(${A_NAME} INTERFACE ${A_SOURCES})
+        target_include_directories(${A_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${A_NAME} INTERFACE ${A_PUBLIC_DEPS} ${A_PRIVATE_DEPS})
+        zemra_record_target(${A_NAME} ${A_SOURCES})
+        return()
+    endif()
     add_library(${A_NAME} STATIC ${A_SOURCES})
     target_include_directories(${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${A_NAME} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_PRIVATE_DEPS})
     zemra_batched(${A_NAME})
+    zemra_record_target(${A_NAME} ${A_SOURCES})
 endfunction()
 
 # One variable: the test discovery would split a list of them. The leak and undefined-behaviour
@@ -137,7 +226,13 @@ function(zemra_area_tests)
     endif()
     add_executable(${A_NAME} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/testing/SanitizerDefaults.cpp)
     target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} zemra_testing GTest::gmock GTest::gtest_main)
+    # Test code at -O0 in the sanitizer build: the sanitizers' instrumentation of the many
+    # test bodies costs several times more to optimise than the tests gain at run time (the
+    # libraries they test keep -O1). No fuzzer coverage counters either (root CMakeLists.txt).
+    set_target_properties(${A_NAME} PROPERTIES ZEMRA_TEST_CODE ON)
+    target_compile_options(${A_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
     zemra_batched(${A_NAME})
+    zemra_record_target(${A_NAME} ${A_SOURCES})
     gtest_discover_tests(${A_NAME}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120

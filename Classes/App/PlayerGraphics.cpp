@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontInternalCalls.h"
 #include "Runtime/Fonts/FontRegistration.h"
 #include "Runtime/Fonts/TextMesh.h"
 #include "Runtime/GameCode/ResourceManager.h"
@@ -20,10 +21,8 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Rectf.h"
-#include "Runtime/Mono/CoreScriptingClasses.h"
-#include "Runtime/Mono/ScriptingInvocation.h"
-#include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -99,8 +98,6 @@ void StopDeviceContext()
         return;
     SetGLESMainContext(nullptr);
     SetSelectedRenderingAPI(0);
-    // The driver stays mapped, so what it keeps until exit is reported under its name.
-    PinLoadedGLDriver();
     state.context->Destroy();
     state.context.reset();
     SetGLApi(nullptr);
@@ -150,25 +147,11 @@ ShaderLab::TexEnvTexture* ResolveSavedTexture(int32_t instanceID)
                                                                                : nullptr;
 }
 
-// A dynamic font rebuilt its texture: its script object hears of it (nothing when the
-// font has no script object or the engine API offers no such call).
-void NotifyScriptFontTextureRebuilt(Font& font)
-{
-    ScriptingMethodPtr method = GetCoreScriptingClasses().fontInvokeTextureRebuilt;
-    if (method == kScriptingMethodNone)
-        return;
-    zrt::Object* instance = ScriptingObjectFromNative(&font);
-    if (instance == nullptr)
-        return;
-    ScriptingInvocation invocation(method);
-    invocation.object = instance;
-    invocation.Invoke();
-}
-
 void StartEngineApi()
 {
     ZemraEngine::RegisterScriptingApiClasses();
-    SetFontTextureRebuiltCallback(&NotifyScriptFontTextureRebuilt);
+    // A dynamic font that rebuilt its texture tells its script object.
+    SetFontTextureRebuiltCallback(&Zemra::NotifyScriptFontTextureRebuilt);
 }
 
 void StopEngineApi()
@@ -176,14 +159,29 @@ void StopEngineApi()
     SetFontTextureRebuiltCallback(nullptr);
 }
 
+// The folder of the built-in shader files and the other built-in resources.
+std::string BuiltinResourcesFolder()
+{
+    const std::string& chosen = State().options.builtinResources;
+    return chosen.empty() ? std::string(ZEMRA_BUILTIN_RESOURCES_DIR) : chosen;
+}
+
+// Serialization level, before any file is read: files may name files of the built-in
+// resources folder by absolute path (the loader takes absolute folders only).
+void PermitBuiltinResourcesFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(BuiltinResourcesFolder(), error);
+    if (!error)
+        GetPersistentManager().SetBuiltinResourcesFolder(folder.lexically_normal().string());
+}
+
 // Graphics level, after the device and the global managers: the shader system, the
 // built-in shaders and textures, the built-in resource table with its font, the screen.
 void StartShadersAndResources()
 {
     GraphicsState& state = State();
-    ShaderLab::SetBuiltinResourcesFolder(state.options.builtinResources.empty()
-                                             ? ZEMRA_BUILTIN_RESOURCES_DIR
-                                             : state.options.builtinResources);
+    ShaderLab::SetBuiltinResourcesFolder(BuiltinResourcesFolder());
     ShaderLab::InitializeShaderLab();
     if (!ShaderLab::LoadBuiltinShaders())
     {
@@ -291,6 +289,8 @@ void RegisterPlayerGraphics(const PlayerStartupOptions& startup, const PlayerGra
     StartupDriver::Register(StartupLevel::Graphics, "player device context", &StartDeviceContext,
                             &StopDeviceContext);
     RegisterPlayerStartup(startup);
+    StartupDriver::Register(StartupLevel::Serialization, "player built-in resources folder",
+                            &PermitBuiltinResourcesFolder, nullptr);
     Zemra::RegisterShaderClasses();
     Zemra::RegisterCameraClasses();
     Zemra::RegisterFiltersClasses();

@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
+#include "platform/shell/ShellClipboard.h"
 
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
@@ -25,7 +26,6 @@ constexpr const char* kPayFailed = "4000";
 
 struct BridgeState
 {
-    std::string clipboard;
     int feedbackRequests = 0;
 };
 
@@ -131,10 +131,10 @@ extern "C" void executePulginsEvent(const char* parameters)
         Purchase(argument);
         return;
     case kEventCopyText:
-        GlobalBridgeState().clipboard = argument;
+        ShellClipboardSetText(argument);
         return;
     case kEventGetText:
-        Answer(kGlobalPanel, "GetRoomNum", GlobalBridgeState().clipboard);
+        Answer(kGlobalPanel, "GetRoomNum", ShellClipboardGetText());
         return;
     default:
         LogString(("executePulginsEvent: event " + number + " is not handled on this platform").c_str());
@@ -166,11 +166,6 @@ extern "C" void GetiOSUUID()
     answer["ErrorStr"] = "";
     answer["Through"] = through.dump();
     Answer(kGlobalPanel, "LoginMsg3rd", answer.dump());
-}
-
-const std::string& GetShellClipboardText()
-{
-    return GlobalBridgeState().clipboard;
 }
 
 int GetFeedbackScreenRequestCount()

@@ -11,7 +11,7 @@
 //         and, when no social-login application is installed, "AndroidEvent"."GetWay" with "1"
 //   1001  a store purchase for the web service's order reply {"Code": "200", "Message":
 //         "<order>_<price>_<product>"}: "GlobalPanel"."PaySuccess" or "PayFailure"
-//   8001  puts the text on the clipboard
+//   8001  puts the text on the shell's clipboard (platform/shell/ShellClipboard.h)
 //   8002  "GlobalPanel"."GetRoomNum" with the clipboard's text
 //   any other number is logged and ignored.
 //
@@ -33,8 +33,6 @@ extern "C"
     void GetiOSUUID();
 }
 
-// The shell's clipboard (8001 writes it, 8002 reads it).
-const std::string& GetShellClipboardText();
 // How often the feedback screen was asked for since the last reset.
 int GetFeedbackScreenRequestCount();
 void ResetShellBridgeForTests();

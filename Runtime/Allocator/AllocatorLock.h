@@ -5,24 +5,26 @@
 // plain store to release; a waiter spins briefly and then yields its time slice, so a
 // holder that was preempted is not starved. Not recursive.
 
+#include "Runtime/Utilities/ThreadSafetyAnnotations.h"
+
 #include <atomic>
 #include <sched.h>
 
-class AllocatorLock
+class CAPABILITY("allocator lock") AllocatorLock
 {
 public:
-    void Lock()
+    void Lock() ACQUIRE()
     {
         while (m_Held.exchange(true, std::memory_order_acquire))
             WaitUntilFree();
     }
-    void Unlock() { m_Held.store(false, std::memory_order_release); }
+    void Unlock() RELEASE() { m_Held.store(false, std::memory_order_release); }
 
-    class AutoLock
+    class SCOPED_CAPABILITY AutoLock
     {
     public:
-        explicit AutoLock(AllocatorLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
-        ~AutoLock() { m_Lock.Unlock(); }
+        explicit AutoLock(AllocatorLock& lock) ACQUIRE(lock) : m_Lock(lock) { m_Lock.Lock(); }
+        ~AutoLock() RELEASE() { m_Lock.Unlock(); }
         AutoLock(const AutoLock&) = delete;
         AutoLock& operator=(const AutoLock&) = delete;
 

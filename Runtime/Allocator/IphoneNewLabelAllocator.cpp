@@ -89,7 +89,7 @@ void IphoneNewLabelAllocator::Deallocate(void* pointer)
 
 bool IphoneNewLabelAllocator::Contains(const void* pointer)
 {
-    return m_Tree.Contains(pointer);
+    return TreeForLookup().Contains(pointer);
 }
 
 size_t IphoneNewLabelAllocator::GetSystemBlockSize(const void* pointer)

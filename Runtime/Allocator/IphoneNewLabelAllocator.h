@@ -26,6 +26,9 @@ private:
     bool Record(void* pointer);
     void Forget(void* pointer);
 
-    AllocationBitTree m_Tree;
+    // Contains reads the tree without the lock (its tables are atomic); changes take it.
+    const AllocationBitTree& TreeForLookup() const NO_THREAD_SAFETY_ANALYSIS { return m_Tree; }
+
+    AllocationBitTree m_Tree GUARDED_BY(m_Lock);
     AllocatorLock m_Lock;
 };

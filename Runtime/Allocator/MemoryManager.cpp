@@ -459,6 +459,14 @@ void MemoryManager::AppendMemoryOverview(std::string& text)
     }
 }
 
+size_t MemoryManager::GetAllocatedMemorySize() const
+{
+    size_t bytes = m_FallbackAllocator->GetAllocatedMemorySize();
+    for (int32_t i = 0; i < m_NumAllocators; ++i)
+        bytes += m_Allocators[i]->GetAllocatedMemorySize();
+    return bytes;
+}
+
 constinit std::atomic<MemoryManager*> gMemoryManagerInstance{nullptr};
 
 MemoryManager& CreateMemoryManagerInstance()

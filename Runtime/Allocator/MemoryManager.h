@@ -222,6 +222,10 @@ public:
 
     void ReportOutOfMemory(size_t size, int32_t alignment, MemoryLabel label, int32_t line, const char* file);
     void AppendMemoryOverview(std::string& text);
+    // Bytes of the live blocks of every allocator, the fallback heap included, as their
+    // callers asked for them; the threads' temporary stacks are left out (they empty at
+    // every scope's end). Counters are read without a lock: a figure for a quiet moment.
+    size_t GetAllocatedMemorySize() const;
 
     bool IsInitialized() const { return m_IsInitialized; }
     bool IsActive() const { return m_IsActive; }

@@ -411,7 +411,7 @@ void* ZemraDefaultAllocator<LLAlloc>::Reallocate(void* pointer, size_t size, int
 template <class LLAlloc> bool ZemraDefaultAllocator<LLAlloc>::Contains(const void* pointer)
 {
     // The tree says the pointer is one of this allocator's blocks, so its header can be read.
-    if (!m_Tree.Contains(pointer))
+    if (!TreeForLookup().Contains(pointer))
         return false;
     return LiveWord(AllocationHeader::GetRaw(pointer)).load(std::memory_order_acquire) != 0;
 }

@@ -86,13 +86,16 @@ private:
     static void ThreadEnded();
     friend struct DefaultAllocatorThreadEnd;
 
+    // Contains reads the tree without the lock (its tables are atomic); changes take it.
+    const AllocationBitTree& TreeForLookup() const NO_THREAD_SAFETY_ANALYSIS { return m_Tree; }
+
     const uint64_t m_Serial;
-    AllocationBitTree m_Tree;
-    mutable AllocatorLock m_Lock; // the tree and the base totals
+    AllocationBitTree m_Tree GUARDED_BY(m_Lock);
+    mutable AllocatorLock m_Lock;
     // Totals of the ended threads and of work done without a thread record.
-    int64_t m_BaseRequested = 0;
-    int64_t m_BaseCount = 0;
-    int64_t m_BasePeak = 0;
+    int64_t m_BaseRequested GUARDED_BY(m_Lock) = 0;
+    int64_t m_BaseCount GUARDED_BY(m_Lock) = 0;
+    int64_t m_BasePeak GUARDED_BY(m_Lock) = 0;
 };
 
 class LowLevelAllocator;

@@ -228,6 +228,7 @@ Object* CreateObjectByClassId(int32_t classId, int32_t instanceId, MemoryLabel l
     }
     else if (mode == CreateLockHeld)
     {
+        AssertObjectTableLockHeld("Creating an object in the lock-held mode");
         object->SetInstanceIDInternal(AllocateRunTimeInstanceIdNoLock());
         object->SetCachedClassIDInternal(object->GetClassID());
         InsertInstanceIdNoLock(object);

@@ -19,11 +19,11 @@
 
 namespace
 {
-InstanceIdTable* gInstanceIdTable = nullptr;
-int32_t gInstanceIdCounter = -10;
-int32_t gDisallowImmediateDestroy = 0;
-
 constinit ObjectTableMutex gObjectLock;
+
+InstanceIdTable* gInstanceIdTable = nullptr;
+int32_t gInstanceIdCounter GUARDED_BY(GetObjectTableMutex()) = -10;
+int32_t gDisallowImmediateDestroy = 0;
 // How often the calling thread holds the object lock (it is recursive), and whether its
 // outermost take went through the bias.
 constinit thread_local int32_t tObjectLockDepth = 0;
@@ -232,8 +232,9 @@ void Object::InvokeEvent(int32_t eventCode)
 
 namespace
 {
-// The object lock's takes and releases, inlined into the create and delete paths.
-inline void TakeObjectTableLock()
+// The object lock's takes and releases, inlined into the create and delete paths. Only a
+// thread's outermost take and last release touch the mutex, which the analysis cannot follow.
+inline void TakeObjectTableLock() ACQUIRE(GetObjectTableMutex()) NO_THREAD_SAFETY_ANALYSIS
 {
     if (tObjectLockDepth > 0)
     {
@@ -250,7 +251,7 @@ inline void TakeObjectTableLock()
 #endif
 }
 
-inline void ReleaseObjectTableLock()
+inline void ReleaseObjectTableLock() RELEASE(GetObjectTableMutex()) NO_THREAD_SAFETY_ANALYSIS
 {
     if (tObjectLockDepth > 1)
     {
@@ -267,10 +268,10 @@ inline void ReleaseObjectTableLock()
     gObjectLock.Unlock(tObjectLockBiased);
 }
 
-struct InlineObjectTableLock
+struct SCOPED_CAPABILITY InlineObjectTableLock
 {
-    InlineObjectTableLock() { TakeObjectTableLock(); }
-    ~InlineObjectTableLock() { ReleaseObjectTableLock(); }
+    InlineObjectTableLock() ACQUIRE(GetObjectTableMutex()) { TakeObjectTableLock(); }
+    ~InlineObjectTableLock() RELEASE() { ReleaseObjectTableLock(); }
     InlineObjectTableLock(const InlineObjectTableLock&) = delete;
     InlineObjectTableLock& operator=(const InlineObjectTableLock&) = delete;
 };
@@ -309,6 +310,11 @@ void Object::CleanupBeforeDelete()
 
 // ---------------------------------------------------------------------------------
 // The instance-ID table
+
+ObjectTableMutex& GetObjectTableMutex()
+{
+    return gObjectLock;
+}
 
 void LockObjectTable()
 {
@@ -400,7 +406,19 @@ void RegisterObjectWithExistingId(Object* object)
 
 int32_t GetInstanceIdCounter()
 {
+    ObjectTableLock lock;
     return gInstanceIdCounter;
+}
+
+void AssertObjectTableLockHeld(const char* operation)
+{
+#if ZEMRA_DEBUG_CHECKS
+    if (tObjectLockDepth == 0)
+        ErrorString(
+            FormatString("%s needs the object lock, which the calling thread does not hold", operation));
+#else
+    (void)operation;
+#endif
 }
 
 void ResetInstanceIdCounterForLoading()
@@ -440,9 +458,7 @@ Object* ReadObjectFromPersistentManager(int32_t instanceId)
 void CheckMainThreadFastPath(const char* operation)
 {
 #if ZEMRA_DEBUG_CHECKS
-    if (CurrentThread::IsMainThreadRecorded() && !CurrentThread::IsMainThread())
-        ErrorString(FormatString(
-            "%s is for the main thread only; other threads use FindOrLoadObjectThreadSafe", operation));
+    CurrentThread::ReportIfNotMainThread(operation, "; other threads use FindOrLoadObjectThreadSafe");
 #else
     (void)operation;
 #endif

@@ -10,6 +10,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+#include "Runtime/BaseClasses/ObjectTableMutex.h"
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
 
 #include <cstdint>
@@ -116,12 +117,12 @@ private:
 
 // The object lock: one process-wide recursive mutex over the instance-ID table and the
 // run-time ID counter.
-void LockObjectTable();
-void UnlockObjectTable();
-struct ObjectTableLock
+void LockObjectTable() ACQUIRE(GetObjectTableMutex());
+void UnlockObjectTable() RELEASE(GetObjectTableMutex());
+struct SCOPED_CAPABILITY ObjectTableLock
 {
-    ObjectTableLock() { LockObjectTable(); }
-    ~ObjectTableLock() { UnlockObjectTable(); }
+    ObjectTableLock() ACQUIRE(GetObjectTableMutex()) { LockObjectTable(); }
+    ~ObjectTableLock() RELEASE() { UnlockObjectTable(); }
     ObjectTableLock(const ObjectTableLock&) = delete;
     ObjectTableLock& operator=(const ObjectTableLock&) = delete;
 };

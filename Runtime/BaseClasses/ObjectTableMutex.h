@@ -19,16 +19,18 @@
 //
 // Constant-initialised: usable from static constructors to process exit.
 
+#include "Runtime/Utilities/ThreadSafetyAnnotations.h"
+
 #include <atomic>
 #include <cstdint>
 
-class ObjectTableMutex
+class CAPABILITY("mutex") ObjectTableMutex
 {
 public:
     static constexpr uint32_t kQuietTakesForBias = 1024;
 
     // Answers whether the take went through the bias; Unlock needs the answer.
-    bool Lock()
+    bool Lock() ACQUIRE()
     {
         if (m_BiasOwner.load(std::memory_order_relaxed) == ThreadToken())
         {
@@ -43,7 +45,7 @@ public:
         LockWord();
         return false;
     }
-    void Unlock(bool biased)
+    void Unlock(bool biased) RELEASE()
     {
         if (biased)
             m_OwnerInside.store(0, std::memory_order_release);
@@ -72,3 +74,7 @@ private:
     uint64_t m_OtherTakesSeen = 0;
     uint32_t m_QuietTakes = 0;
 };
+
+// The mutex under the process's object lock (Object.cpp); what the lock annotations of
+// LockObjectTable and ObjectTableLock name.
+ObjectTableMutex& GetObjectTableMutex();

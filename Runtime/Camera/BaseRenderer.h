@@ -43,7 +43,16 @@ public:
     virtual MaterialPPtr GetMaterial(int index) const = 0;
     virtual int GetSubsetIndex(int materialIndex) const = 0;
     virtual bool IsStaticBatched() const { return false; }
+    // 255: no lightmap; 254: assigned but not lightmapped; below 254: the lightmap's index.
     virtual uint8_t GetLightmapIndex() const { return 255; }
+    // The index with 255 read as -1 (none).
+    int GetLightmapIndexInt() const
+    {
+        const uint8_t index = GetLightmapIndex();
+        return index == 255 ? -1 : index;
+    }
+    bool IsLightmapped() const { return GetLightmapIndex() < 254; }
+    bool HasLightmapIndex() const { return GetLightmapIndex() != 255; }
     virtual int16_t GetSortingLayerIndex() const { return 0; }
     virtual int16_t GetSortingOrder() const { return 0; }
     // The last key of the replacement-shader sort; 0 for every renderer that has none.

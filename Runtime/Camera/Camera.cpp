@@ -15,15 +15,15 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -502,10 +502,34 @@ int Camera::GetRenderingPath() const
     return path;
 }
 
+void Camera::GetClipPlaneDistances(float& n, float& f) const
+{
+    n = m_NearClip;
+    f = m_FarClip;
+    if (m_ImplicitProjection)
+        return;
+    // An explicit projection whose 3x3 part is diagonal (no skew, no off-centre frustum)
+    // names its own planes: row 3 plus and minus row 2 give the near and far plane.
+    const Matrix4x4f& p = m_Projection;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (row != column && p.Get(row, column) != 0.0f)
+                return;
+    const float nearLength =
+        Magnitude(Vector3f(p.Get(3, 0) + p.Get(2, 0), p.Get(3, 1) + p.Get(2, 1), p.Get(3, 2) + p.Get(2, 2)));
+    const float farLength =
+        Magnitude(Vector3f(p.Get(3, 0) - p.Get(2, 0), p.Get(3, 1) - p.Get(2, 1), p.Get(3, 2) - p.Get(2, 2)));
+    // A matrix without depth planes keeps the clip fields.
+    if (!(nearLength > 0.0f) || !(farLength > 0.0f))
+        return;
+    n = -(p.Get(3, 3) + p.Get(2, 3)) / nearLength;
+    f = (p.Get(3, 3) - p.Get(2, 3)) / farLength;
+}
+
 void Camera::GetZBufferParams(float out[4])
 {
-    const float n = m_NearClip;
-    const float f = m_FarClip;
+    float n = 0.0f, f = 0.0f;
+    GetClipPlaneDistances(n, f);
     out[0] = 1.0f - f / n;
     out[1] = f / n;
     out[2] = out[0] / f;
@@ -633,7 +657,7 @@ void Camera::CullLights(CullResults& results)
     for (VisibleNode& node : results.visibleNodes)
     {
         node.lightIndexStart = static_cast<uint32_t>(results.lightIndices.size());
-        const bool lightmapped = node.renderer->GetLightmapIndex() < 0xFE;
+        const bool lightmapped = node.renderer->IsLightmapped();
         CollectObjectLightIndices(results.lights, node.worldAABB, node.localAABB, node,
                                   node.renderer->GetRendererType(), node.layerMask, lightmapped,
                                   GetSceneLightmapsDual(), results.lightIndices);
@@ -746,7 +770,8 @@ void Camera::SetupRender(int flags)
 
     const Vector3f position = GetPosition();
     SetBuiltinVector("_WorldSpaceCameraPos", position.x, position.y, position.z, 0);
-    const float n = m_NearClip, f = m_FarClip;
+    float n = 0.0f, f = 0.0f;
+    GetClipPlaneDistances(n, f);
     device.GetBuiltinParamValues().SetVector(kShaderVecProjectionParams,
                                              device.GetFlipProjection() ? -1.0f : 1.0f, n, f, 1.0f / f);
     const Rectf screen = GetRenderRectangle(true);

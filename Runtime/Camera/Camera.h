@@ -86,6 +86,7 @@ public:
     float GetNear() const { return m_NearClip; }
     float GetFar() const { return m_FarClip; }
     bool GetOrthographic() const { return m_Orthographic; }
+    float GetOrthographicSize() const { return m_OrthographicSize; }
     float GetAspect() const { return m_Aspect; }
     float GetDepth() const { return m_Depth; }
     int GetClearFlags() const { return static_cast<int>(m_ClearFlags); }
@@ -129,6 +130,9 @@ public:
     // The camera's depth texture of this render (the deferred path on devices that cannot
     // sample depth with stencil); null when none was made.
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    // The near and far distances the shader constants use: the clip planes, or the planes
+    // of an explicit projection whose upper-left 3x3 part is diagonal.
+    void GetClipPlaneDistances(float& n, float& f) const;
     // (1 - f/n, f/n, (1 - f/n)/f, (f/n)/f).
     void GetZBufferParams(float out[4]);
     // The background colour, r, g and b in linear space when the project renders linear.

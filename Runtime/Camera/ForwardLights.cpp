@@ -4,8 +4,8 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Math/ColorSpace.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 
 #include <algorithm>

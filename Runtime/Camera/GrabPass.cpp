@@ -4,9 +4,9 @@
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
-#include "Runtime/Shaders/ShaderLab/TexEnv.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 
 #include <cmath>
 #include <utility>

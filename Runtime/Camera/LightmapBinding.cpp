@@ -2,12 +2,12 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 
 namespace Zemra

@@ -3,11 +3,11 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
-#include "Runtime/Shaders/ShaderLab/TexEnv.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>

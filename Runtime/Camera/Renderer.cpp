@@ -4,8 +4,10 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/StructTransfer.h"
+#include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
 
@@ -275,6 +277,16 @@ void Renderer::AwakeAfterLoad(int32_t mode)
                 static_cast<uint16_t>(m_SortingLayerIndex);
 }
 
+void Renderer::SetLightmapIndex(int32_t index)
+{
+    if (index < -1 || index > 255)
+    {
+        ErrorString("Lightmap index must be less than 256");
+        index = -1;
+    }
+    m_LightmapIndex = index == -1 ? 255 : static_cast<uint8_t>(index);
+}
+
 void Renderer::SetSortingOrder(int16_t order)
 {
     if (order == m_SortingOrder)
@@ -424,8 +436,8 @@ template <class TransferFunction> void Renderer::Transfer(TransferFunction& tran
         m_CastShadows = castShadows;
         m_ReceiveShadows = receiveShadows;
         m_UseLightProbes = useLightProbes;
-        // Sorting layers other than the default are not known yet.
-        m_SortingLayerIndex = 0;
+        // 0 (the Default layer) for ID 0 and for IDs the tag manager does not know.
+        m_SortingLayerIndex = static_cast<int16_t>(TagManager::GetSortingLayerIndexFromId(m_SortingLayerID));
     }
 }
 

@@ -83,9 +83,9 @@ public:
     // 1 / uniform scale of the world matrix (after GetWorldMatrix brought it up to date).
     float GetInverseScale() const { return m_InverseScale; }
     uint8_t GetLightmapIndex() const override { return m_LightmapIndex; }
-    // 254 and 255 mean no lightmap.
-    bool IsLightmapped() const { return m_LightmapIndex < 0xFE; }
-    void SetLightmapIndex(int32_t index) { m_LightmapIndex = static_cast<uint8_t>(index); }
+    // -1 stores none (255); 0 to 255 store themselves; any other value logs an error and
+    // stores none.
+    void SetLightmapIndex(int32_t index);
     int16_t GetSortingLayerIndex() const override { return m_SortingLayerIndex; }
 
     // Visibility (from the registry).
@@ -162,7 +162,8 @@ Transform& GetIdentityTransform();
 void SetDynamicBatchingEnabled(bool enabled);
 bool IsDynamicBatchingEnabled();
 
-// Hands the renderer and scene-settings classes to the registry; call before
-// RegisterAllClasses, at the game-code level.
+// Hands the renderer and scene-settings classes to the registry and registers the game-code
+// step that hands in the camera internal calls; call before RegisterAllClasses, at the
+// game-code level.
 void RegisterCameraClasses();
 } // namespace Zemra

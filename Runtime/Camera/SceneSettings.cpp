@@ -1,5 +1,6 @@
 #include "Runtime/Camera/SceneSettings.h"
 
+#include "Runtime/Camera/CameraInternalCalls.h"
 #include "Runtime/Camera/GrabPass.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/Light.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Camera/TempRenderTexturePool.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -84,5 +86,7 @@ void RegisterCameraClasses()
                                nullptr, &Renderer::StaticCleanup);
     ProvideClassImplementation(ClassID(SceneSettings), &SceneSettings::RegisterClass,
                                &SceneSettings::StaticInitialize, nullptr, &SceneSettings::StaticCleanup);
+    StartupDriver::Register(StartupLevel::GameCode, "camera internal calls", &AddCameraInternalCalls,
+                            nullptr);
 }
 } // namespace Zemra

@@ -7,6 +7,9 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/Filters/Sprite.h"
+#include "Runtime/Filters/SpriteInternalCalls.h"
+#include "Runtime/Filters/SpriteRenderer.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
@@ -130,7 +133,11 @@ void RegisterFiltersClasses()
                                &MeshRenderer::StaticInitialize);
     ProvideClassImplementation(ClassID(MeshFilter), &MeshFilter::RegisterClass,
                                &MeshFilter::StaticInitialize);
+    ProvideClassImplementation(ClassID(Sprite), &Sprite::RegisterClass);
+    ProvideClassImplementation(ClassID(SpriteRenderer), &SpriteRenderer::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "mesh and renderer internal calls", &AddMeshInternalCalls,
+                            nullptr);
+    StartupDriver::Register(StartupLevel::GameCode, "sprite internal calls", &AddSpriteInternalCalls,
                             nullptr);
 }
 } // namespace Zemra

@@ -8,10 +8,10 @@
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <iterator>
-#include <mutex>
 #include <string>
 
 namespace
@@ -152,6 +152,30 @@ void Renderer_set_enabled(zrt::Object* self, int32_t value)
     ScriptingWrapperToNativeOrThrow<Renderer>(self)->SetEnabled(value != 0);
 }
 
+// The renderer's own copy of its first material (of the default material when it has
+// none), made on first use and put into slot 0.
+zrt::Object* Renderer_get_material(zrt::Object* self)
+{
+    Renderer& renderer = *ScriptingWrapperToNativeOrThrow<Renderer>(self);
+    Material* shared = nullptr;
+    if (renderer.GetMaterialCount() > 0)
+    {
+        Object* object = PPtrToObject(renderer.GetMaterial(0).GetInstanceID());
+        if (object != nullptr && object->IsDerivedFromClassID(ClassID(Material)))
+            shared = static_cast<Material*>(object);
+    }
+    Material* instance = Material::GetInstantiatedMaterial(shared, renderer.GetInstanceID(), 0);
+    if (instance == nullptr)
+        return nullptr;
+    if (instance != shared)
+    {
+        if (renderer.GetMaterialCount() == 0)
+            renderer.SetMaterialCount(1);
+        renderer.SetMaterial(0, MaterialPPtr(instance->GetInstanceID()));
+    }
+    return ScriptingObjectFromNative(instance);
+}
+
 zrt::Object* Renderer_get_sharedMaterial(zrt::Object* self)
 {
     Renderer& renderer = *ScriptingWrapperToNativeOrThrow<Renderer>(self);
@@ -194,34 +218,29 @@ void Renderer_set_sortingOrder(zrt::Object* self, int32_t value)
     ScriptingWrapperToNativeOrThrow<Renderer>(self)->SetSortingOrder(static_cast<int16_t>(value));
 }
 
-#define ZEMRA_MESH_CALL(klass, method)                                                                       \
-    {                                                                                                        \
-        "ZemraEngine." #klass "::" #method, ZEMRA_INTERNAL_CALL(klass##_##method)                            \
-    }
-
 const EngineInternalCall kMeshCalls[] = {
-    ZEMRA_MESH_CALL(MeshFilter, get_mesh),
-    ZEMRA_MESH_CALL(MeshFilter, set_mesh),
-    ZEMRA_MESH_CALL(Mesh, Internal_Create),
-    ZEMRA_MESH_CALL(Mesh, Clear),
-    ZEMRA_MESH_CALL(Mesh, set_vertices),
-    ZEMRA_MESH_CALL(Mesh, set_normals),
-    ZEMRA_MESH_CALL(Mesh, set_tangents),
-    ZEMRA_MESH_CALL(Mesh, set_uv),
-    ZEMRA_MESH_CALL(Mesh, set_colors32),
-    ZEMRA_MESH_CALL(Mesh, RecalculateBounds),
-    ZEMRA_MESH_CALL(Mesh, set_triangles),
-    ZEMRA_MESH_CALL(Mesh, get_vertexCount),
-    ZEMRA_MESH_CALL(Mesh, MarkDynamic),
-    ZEMRA_MESH_CALL(Renderer, get_enabled),
-    ZEMRA_MESH_CALL(Renderer, set_enabled),
-    ZEMRA_MESH_CALL(Renderer, get_sharedMaterial),
-    ZEMRA_MESH_CALL(Renderer, set_sharedMaterials),
-    ZEMRA_MESH_CALL(Renderer, get_sortingLayerID),
-    ZEMRA_MESH_CALL(Renderer, get_sortingOrder),
-    ZEMRA_MESH_CALL(Renderer, set_sortingOrder),
+    ZEMRA_ENGINE_CALL(MeshFilter, get_mesh),
+    ZEMRA_ENGINE_CALL(MeshFilter, set_mesh),
+    ZEMRA_ENGINE_CALL(Mesh, Internal_Create),
+    ZEMRA_ENGINE_CALL(Mesh, Clear),
+    ZEMRA_ENGINE_CALL(Mesh, set_vertices),
+    ZEMRA_ENGINE_CALL(Mesh, set_normals),
+    ZEMRA_ENGINE_CALL(Mesh, set_tangents),
+    ZEMRA_ENGINE_CALL(Mesh, set_uv),
+    ZEMRA_ENGINE_CALL(Mesh, set_colors32),
+    ZEMRA_ENGINE_CALL(Mesh, RecalculateBounds),
+    ZEMRA_ENGINE_CALL(Mesh, set_triangles),
+    ZEMRA_ENGINE_CALL(Mesh, get_vertexCount),
+    ZEMRA_ENGINE_CALL(Mesh, MarkDynamic),
+    ZEMRA_ENGINE_CALL(Renderer, get_enabled),
+    ZEMRA_ENGINE_CALL(Renderer, set_enabled),
+    ZEMRA_ENGINE_CALL(Renderer, get_material),
+    ZEMRA_ENGINE_CALL(Renderer, get_sharedMaterial),
+    ZEMRA_ENGINE_CALL(Renderer, set_sharedMaterials),
+    ZEMRA_ENGINE_CALL(Renderer, get_sortingLayerID),
+    ZEMRA_ENGINE_CALL(Renderer, get_sortingOrder),
+    ZEMRA_ENGINE_CALL(Renderer, set_sortingOrder),
 };
-#undef ZEMRA_MESH_CALL
 } // namespace
 
 namespace Zemra
@@ -234,7 +253,6 @@ const EngineInternalCall* GetMeshInternalCalls(size_t& count)
 
 void AddMeshInternalCalls()
 {
-    static std::once_flag s_Added;
-    std::call_once(s_Added, [] { AddEngineInternalCallList(kMeshCalls, std::size(kMeshCalls)); });
+    AddEngineInternalCallList(kMeshCalls, std::size(kMeshCalls));
 }
 } // namespace Zemra

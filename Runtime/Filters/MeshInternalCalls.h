@@ -11,7 +11,7 @@
 namespace Zemra
 {
 const EngineInternalCall* GetMeshInternalCalls(size_t& count);
-// Hands the list to AddEngineInternalCallList once per process (the start-up step of the
-// game-code level, so it is in place before the script runtime starts).
+// Hands the list to AddEngineInternalCallList: the area's start-up step at the game-code
+// level, so the calls are in place before the script runtime starts.
 void AddMeshInternalCalls();
 } // namespace Zemra

@@ -73,7 +73,8 @@ void RenderMeshRenderersMultiple(const BatchInstanceData* entries, size_t count,
 void DrawSubmeshWithVBO(VBO& vbo, Mesh& mesh, const VertexChannelMap& channels, int submesh);
 void DrawMeshSubmesh(const VertexChannelMap& channels, Mesh& mesh, int submesh);
 
-// Hands Mesh, MeshRenderer and MeshFilter to the registry; call before
+// Hands Mesh, MeshRenderer, MeshFilter, Sprite and SpriteRenderer to the registry and
+// registers the game-code steps that hand in their internal calls; call before
 // RegisterAllClasses, after RegisterCameraClasses, at the game-code level.
 void RegisterFiltersClasses();
 } // namespace Zemra

@@ -2,10 +2,10 @@
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>

@@ -446,9 +446,14 @@ const uint8_t* GetGlyphBitmap(Font& font, uint32_t ch, int32_t size, int32_t sty
         if (state.conversion.num_grays != 256 && state.conversion.num_grays > 1)
         {
             const float factor = (1.0f / static_cast<float>(state.conversion.num_grays - 1)) * 255.0f;
-            const size_t bytes = size_t(state.conversion.rows) * size_t(std::abs(state.conversion.pitch));
-            for (size_t k = 0; k < bytes; ++k)
-                state.conversion.buffer[k] = static_cast<uint8_t>(factor * state.conversion.buffer[k]);
+            // Only the pixels of each row: the conversion leaves the row padding unset.
+            const size_t pitch = size_t(std::abs(state.conversion.pitch));
+            for (size_t row = 0; row < size_t(state.conversion.rows); ++row)
+            {
+                uint8_t* pixels = state.conversion.buffer + row * pitch;
+                for (size_t k = 0; k < size_t(state.conversion.width); ++k)
+                    pixels[k] = static_cast<uint8_t>(factor * pixels[k]);
+            }
         }
         bitmap = &state.conversion;
     }

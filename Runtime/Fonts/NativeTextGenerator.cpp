@@ -1,6 +1,7 @@
 #include "Runtime/Fonts/NativeTextGenerator.h"
 
 #include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/RichText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +10,11 @@
 
 namespace
 {
-constexpr int32_t kMaxGeneratorFontSize = 1000;
-
 int32_t ScaledSize(int32_t size, float scale)
 {
     const float scaled = std::floor(float(size) * scale);
-    if (!(scaled < float(kMaxGeneratorFontSize)))
-        return kMaxGeneratorFontSize;
+    if (!(scaled < float(kMaxTextFontSize)))
+        return kMaxTextFontSize;
     return scaled > -1.0e9f ? static_cast<int32_t>(scaled) : -1000000000;
 }
 

@@ -97,7 +97,7 @@ void ApplyValue(TextFormatChange& change, int tag, const std::string& value)
         change.color = ParseColorValue(value);
         break;
     case kTagSize:
-        change.size = ParseLeadingInteger(value, kMaxRichTextSize);
+        change.size = ParseLeadingInteger(value, kMaxTextFontSize);
         break;
     case kTagMaterial:
         change.material = ParseLeadingInteger(value, INT32_MAX);
@@ -312,9 +312,9 @@ void ParseRichText(std::u16string_view text, std::vector<TextFormatChange>& chan
             else if (tag == kTagColor || tag == kTagSize || tag == kTagMaterial)
                 ApplyValue(change, tag, ReadValue(text, reading, false));
         }
-        // The stopping unit belongs to the tag; at the end of the text it is the last unit.
-        const size_t last = std::min(reading, text.size() - 1);
-        change.skipCharacters = static_cast<int32_t>(last - start + 1);
+        // The stopping unit belongs to the tag; reading that ran to the end of the text
+        // stopped one past its last unit.
+        change.skipCharacters = static_cast<int32_t>(reading - start + 1);
         changes.push_back(change);
         if (tag == kTagQuad && !closing)
         {
@@ -323,7 +323,7 @@ void ParseRichText(std::u16string_view text, std::vector<TextFormatChange>& chan
             end.skipCharacters = 0;
             changes.push_back(end);
         }
-        position = last;
+        position = reading;
     }
     if (!ValidateNesting(changes))
         changes.clear();

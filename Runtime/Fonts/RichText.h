@@ -22,14 +22,18 @@ enum TextFormatFlags : int32_t
     kFormatPop = 0x8000,
 };
 
-// Largest value a size tag can ask for, in pixels. Larger values are cut to it so that one
-// tag cannot make a dynamic font grow its texture to the limit or render huge glyphs.
-constexpr int32_t kMaxRichTextSize = 500;
+// Largest font size, in pixels, that a size tag or a generated text can ask for. Larger
+// values are cut to it so that one request cannot make a dynamic font grow its texture to
+// the limit or render huge glyphs.
+constexpr int32_t kMaxTextFontSize = 1000;
 
 struct TextFormatChange
 {
-    int32_t startPosition = 0;  // index of the tag's '<' in UTF-16 units
-    int32_t skipCharacters = 0; // units the tag covers; 0 for the end record of a quad
+    int32_t startPosition = 0; // index of the tag's '<' in UTF-16 units
+    // Units the tag covers, through the unit reading stopped at; 0 for the end record of a
+    // quad. A tag cut off by the end of the text reaches one unit past it, so that a layout
+    // meets the end before the tag and applies nothing.
+    int32_t skipCharacters = 0;
     ColorRGBA32 color{255, 255, 255, 255};
     int32_t size = 0;
     int32_t material = 0;

@@ -139,7 +139,7 @@ bool TextLayout::Begin()
             const float scaled = change.size != 0
                                      ? float(change.size) * m_Settings.scaleFactor * m_Settings.bestFitScale
                                      : float(m_FontSizePx) * m_Settings.scaleFactor;
-            change.size = std::min(TruncateToInt(scaled), kMaxRichTextSize);
+            change.size = std::min(TruncateToInt(scaled), kMaxTextFontSize);
             smallest = std::min(smallest, change.size);
         }
         if (change.flags & (kFormatMaterial | kFormatImage))
@@ -422,7 +422,8 @@ bool TextLayout::WordWrap(int32_t i)
             closedHeight = std::max(closedHeight, MaxHeight(m_WordStart, i - 1));
         }
     }
-    const float shift = BaselineShift(m_LineHeight);
+    // The closed line sits on its own baseline: the next line's height must not move it.
+    const float shift = BaselineShift(closedHeight);
     if (shift != 0.0f)
         Move(m_LineStart, stopping ? i - 1 : m_WordStart - 1, 0.0f, shift);
     m_LineStarts.push_back(m_LineStart);

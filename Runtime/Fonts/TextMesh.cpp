@@ -6,10 +6,12 @@
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Fonts/FontEngine.h"
+#include "Runtime/Fonts/FontInternalCalls.h"
 #include "Runtime/Fonts/TextMeshGenerator.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 namespace Zemra
 {
@@ -169,5 +171,6 @@ void RegisterFontClasses()
                                &CleanupFontEngine);
     ProvideClassImplementation(ClassID(TextMesh), &TextMesh::RegisterClass, &TextMesh::StaticInitialize,
                                nullptr, &TextMesh::StaticCleanup);
+    StartupDriver::Register(StartupLevel::GameCode, "font internal calls", &AddFontInternalCalls, nullptr);
 }
 } // namespace Zemra

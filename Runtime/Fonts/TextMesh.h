@@ -71,7 +71,8 @@ private:
     int32_t m_MeshID = 0;
 };
 
-// Provides Font and TextMesh to the class registry (call before the objects level runs).
+// Provides Font and TextMesh to the class registry and registers the game-code step that hands
+// in the font and text-generator internal calls (call before the objects level runs).
 void RegisterFontClasses();
 // Frame hook name of the text mesh generator collection (PostRender stage).
 constexpr const char* kTextMeshGeneratorCollectHook = "text mesh generator collection";

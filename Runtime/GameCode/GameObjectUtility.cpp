@@ -6,6 +6,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ScriptComponentQueries.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Utilities/CurrentThread.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
@@ -192,6 +193,7 @@ void AppendComponentsDerivedFrom(GameObject& gameObject, int32_t classId, Dynami
 
 void DestroyObjectHighLevel(Object* object, bool force)
 {
+    ASSERT_MAIN_THREAD("DestroyObjectHighLevel");
     if (object == nullptr)
         return;
     if (object->IsDerivedFromClassID(ClassID(Component)))
@@ -228,6 +230,7 @@ void DelayedDestroyCallback(Object* object, void*)
 
 void DestroyObjectDelayed(Object* object, float delay)
 {
+    ASSERT_MAIN_THREAD("DestroyObjectDelayed");
     if (DelayedCallManager* delayedCalls = GetDelayedCallManagerPtr())
         delayedCalls->CallDelayed(&DelayedDestroyCallback, object, delay, nullptr, 0.0f, nullptr,
                                   kDelayedCallFixedStep | kDelayedCallFrame);

@@ -4,7 +4,7 @@
 // the index each name maps to, and the block of values every device carries.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Shaders/ShaderLab/TexEnv.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 
 constexpr int kBuiltinDeviceMatrixCount = 15;
 constexpr int kBuiltinScaleCount = 1;

@@ -1,5 +1,5 @@
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
-#include "Runtime/Shaders/ShaderLab/Program.h"
+#include "Runtime/GfxDevice/ShaderLab/Program.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "Runtime/Allocator/DynamicArray.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Shaders/ShaderLab/ParserValues.h"
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/ShaderLab/Program.h"
+#include "Runtime/GfxDevice/ShaderLab/Program.h"
 
 #include <algorithm>
 

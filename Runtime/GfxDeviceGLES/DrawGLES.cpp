@@ -499,16 +499,20 @@ void GfxDeviceGLES::ImmediateEnd()
     const auto* base = name ? nullptr : reinterpret_cast<const uint8_t*>(list.data());
     constexpr int stride = sizeof(ImmediateVertexGLES);
     VertexAttribSourceGLES sources[kShaderChannelCount];
-    sources[kShaderChannelVertex] = {name, base + offsetof(ImmediateVertexGLES, position), stride,
-                                     kChannelFormatFloat, 3};
-    sources[kShaderChannelNormal] = {name, base + offsetof(ImmediateVertexGLES, normal), stride,
-                                     kChannelFormatFloat, 3};
-    sources[kShaderChannelColor] = {name, base + offsetof(ImmediateVertexGLES, color), stride,
-                                    kChannelFormatColor, 1};
-    sources[kShaderChannelTexCoord0] = {name, base + offsetof(ImmediateVertexGLES, texCoords), stride,
-                                        kChannelFormatFloat, 3};
-    sources[kShaderChannelTexCoord1] = {name, base + offsetof(ImmediateVertexGLES, texCoords) + 12, stride,
-                                        kChannelFormatFloat, 3};
+    sources[kShaderChannelVertex] = {name,
+                                     VertexAttribPointerGLES(base, offsetof(ImmediateVertexGLES, position)),
+                                     stride, kChannelFormatFloat, 3};
+    sources[kShaderChannelNormal] = {name,
+                                     VertexAttribPointerGLES(base, offsetof(ImmediateVertexGLES, normal)),
+                                     stride, kChannelFormatFloat, 3};
+    sources[kShaderChannelColor] = {name, VertexAttribPointerGLES(base, offsetof(ImmediateVertexGLES, color)),
+                                    stride, kChannelFormatColor, 1};
+    sources[kShaderChannelTexCoord0] = {
+        name, VertexAttribPointerGLES(base, offsetof(ImmediateVertexGLES, texCoords)), stride,
+        kChannelFormatFloat, 3};
+    sources[kShaderChannelTexCoord1] = {
+        name, VertexAttribPointerGLES(base, offsetof(ImmediateVertexGLES, texCoords) + 12), stride,
+        kChannelFormatFloat, 3};
     SetVertexAttribs(nullptr, sources);
     BeforeDrawCall(true);
     int primitives = 0;

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDeviceGLES/FixedFunctionGLES.h"
 
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/Shaders/ShaderLab/ParserValues.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
-#include "Runtime/Shaders/ShaderLab/TexEnv.h"
 
 #include <algorithm>
 #include <vector>

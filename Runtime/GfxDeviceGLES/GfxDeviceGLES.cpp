@@ -1,10 +1,10 @@
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/FixedFunctionGLES.h"
 
+#include "Runtime/GfxDevice/ShaderLab/Program.h"
 #include "Runtime/GfxDeviceGLES/DataBufferGLES30.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/VertexBuffersGLES.h"
-#include "Runtime/Shaders/ShaderLab/Program.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>

@@ -30,11 +30,7 @@ bool MakeMainContextCurrent(int majorVersion)
         return true;
     s_OwnContext = std::make_unique<EGLSurfacelessContext>();
     if (s_OwnContext->Create(majorVersion, 640, 480))
-    {
-        // The driver stays mapped, so what it keeps until exit is reported under its name.
-        PinLoadedGLDriver();
         return true;
-    }
     ErrorString("OpenGL ES context could not be created: " + s_OwnContext->Error());
     s_OwnContext.reset();
     return false;

@@ -1,11 +1,11 @@
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Shaders/GLSLFogPatch.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
-#include "Runtime/Shaders/ShaderLab/TexEnv.h"
 #include "Runtime/Utilities/Hash.h"
 #include "Runtime/Utilities/Log.h"
 

@@ -172,8 +172,8 @@ void VertexBufferGLES::Draw(const VertexChannelMap& channels, GLuint indexBuffer
         const int s = channel.stream;
         const GLuint buffer = m_StreamBuffers[s].Name();
         const uint8_t* base = buffer ? nullptr : GetStreamData(s);
-        sources[c] = {buffer, base + channel.offset, m_CopyStreams[s].stride, channel.format,
-                      channel.dimension};
+        sources[c] = {buffer, VertexAttribPointerGLES(base, channel.offset), m_CopyStreams[s].stride,
+                      channel.format, channel.dimension};
     }
     m_Device.SetVertexAttribs(&channels, sources);
     m_Device.BeforeDrawCall(false);

@@ -36,6 +36,13 @@ struct VertexAttribSourceGLES
     int dimension = 0; // 0: absent
 };
 
+// The `pointer` of an attribute `offset` bytes into its vertices: an address in client memory
+// at `clientBase`, or (clientBase null) the offset itself, as GL takes it for a bound buffer.
+inline const uint8_t* VertexAttribPointerGLES(const uint8_t* clientBase, size_t offset)
+{
+    return clientBase != nullptr ? clientBase + offset : reinterpret_cast<const uint8_t*>(offset);
+}
+
 class VertexBufferGLES final : public BufferedVBO
 {
 public:

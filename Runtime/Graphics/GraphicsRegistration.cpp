@@ -4,6 +4,8 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Graphics/TextureInternalCalls.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 void RegisterGraphicsClasses()
 {
@@ -13,4 +15,6 @@ void RegisterGraphicsClasses()
     ProvideClassImplementation(ClassID(Texture3D), &Texture3D::RegisterClass);
     ProvideClassImplementation(ClassID(SparseTexture), &SparseTexture::RegisterClass);
     ProvideClassImplementation(ClassID(LowerResBlitTexture), &LowerResBlitTexture::RegisterClass);
+    StartupDriver::Register(StartupLevel::GameCode, "texture internal calls", &AddTextureInternalCalls,
+                            nullptr);
 }

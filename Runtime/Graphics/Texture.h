@@ -6,7 +6,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Shaders/ShaderLab/TexEnv.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 
 #include <cstdint>
 #include <vector>

@@ -289,19 +289,24 @@ void Texture2D::ProcessDeferredUploads()
     int64_t bytes = 0;
     for (Texture2D* texture : batch)
         bytes += texture->m_CompleteImageSize;
-    bool locked = true;
+    auto upload = [&batch]
+    {
+        for (Texture2D* texture : batch)
+        {
+            if (texture->m_TexData != nullptr)
+                texture->UploadTexture(false);
+        }
+    };
     if (bytes <= kDeferredUploadLockBytes)
     {
         mutex.Unlock();
-        locked = false;
+        upload();
     }
-    for (Texture2D* texture : batch)
+    else
     {
-        if (texture->m_TexData != nullptr)
-            texture->UploadTexture(false);
-    }
-    if (locked)
+        upload();
         mutex.Unlock();
+    }
 }
 
 bool Texture2D::IsDeferredUploadQueueLocked()

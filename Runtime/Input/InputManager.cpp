@@ -14,9 +14,11 @@ namespace
 // would divide 0 by 0.
 constexpr float kLargestDeadZone = 0.99999994f;
 
+// Code 0 is no key: it is never pressed, or every empty key slot of the axes would read
+// as pressed with it.
 bool IsKeyCode(int32_t code)
 {
-    return code >= 0 && code < kKeyCodeCount;
+    return code > 0 && code < kKeyCodeCount;
 }
 
 template <class TransferFunction>

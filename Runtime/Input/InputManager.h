@@ -103,7 +103,7 @@ public:
     void ResetInputAfterFrame();
     void ResetInput();
 
-    // Codes outside 0..569 are ignored.
+    // Code 0 (no key) and codes outside 0..569 are ignored, and read as not pressed.
     void SetKeyState(int32_t code, bool down);
     bool GetKey(int32_t code) const;
     bool GetKeyDown(int32_t code) const;

@@ -119,10 +119,12 @@ private:
     // Clears both headers over a buffer of m_Size bytes and, in threaded mode, makes the lock and the
     // two semaphores.
     void StartEmpty(int32_t mode);
-    void Publish(Header& header);
+    // These take m_Mutex only in the threaded mode, which the lock analysis cannot follow.
+    void Publish(Header& header) NO_THREAD_SAFETY_ANALYSIS;
     // How far a side may go, from the other side's published cursor and lap.
     uint32_t ComputeLimit(const Header& own, const Header& other, bool isWriter) const;
-    bool HandleOverflow(Header& own, const Header& other, bool isWriter, uint32_t& start, uint32_t& end);
+    bool HandleOverflow(Header& own, const Header& other, bool isWriter, uint32_t& start,
+                        uint32_t& end) NO_THREAD_SAFETY_ANALYSIS;
 
     int32_t m_Mode;
     uint8_t* m_Buffer;

@@ -1,6 +1,9 @@
 #pragma once
 // Packed 8-bit colour: bytes r, g, b, a in memory, so the little-endian 32-bit form has r
-// in bits 0-7, g in 8-15, b in 16-23 and a in 24-31.
+// in bits 0-7, g in 8-15, b in 16-23 and a in 24-31; and the rounding conversion from float
+// colours.
+
+#include "Runtime/Math/ColorRGBAf.h"
 
 #include <cstdint>
 
@@ -36,3 +39,19 @@ struct ColorRGBA32
 };
 
 static_assert(sizeof(ColorRGBA32) == 4, "ColorRGBA32 is four bytes");
+
+// A float colour to bytes, channel by channel: below 0 (or not a number) gives 0, above 1
+// gives 255, any other v the integer part of v x 255 + 0.5.
+inline uint8_t ConvertColorChannelToByte(float value)
+{
+    if (!(value > 0.0f))
+        return 0;
+    if (value > 1.0f)
+        return 255;
+    return static_cast<uint8_t>(value * 255.0f + 0.5f);
+}
+inline ColorRGBA32 ConvertColorToColor32(const ColorRGBAf& color)
+{
+    return ColorRGBA32(ConvertColorChannelToByte(color.r), ConvertColorChannelToByte(color.g),
+                       ConvertColorChannelToByte(color.b), ConvertColorChannelToByte(color.a));
+}

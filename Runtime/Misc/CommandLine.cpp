@@ -1,6 +1,7 @@
 #include "Runtime/Misc/CommandLine.h"
 
 #include "Runtime/Utilities/StringUtilities.h"
+#include "platform/shell/ShellClipboard.h"
 
 namespace
 {
@@ -8,7 +9,6 @@ int32_t gArgc = 0;
 const char* const* gArgv = nullptr;
 bool m_BatchMode = false;
 bool m_Automated = false;
-std::string gCopyBuffer;
 
 bool IsOption(const char* argument, const std::string& name)
 {
@@ -78,10 +78,10 @@ bool IsInteractiveSession()
 
 std::string GetSystemCopyBuffer()
 {
-    return gCopyBuffer;
+    return ShellClipboardGetText();
 }
 
 void SetSystemCopyBuffer(const std::string& text)
 {
-    gCopyBuffer = text;
+    ShellClipboardSetText(text);
 }

@@ -33,6 +33,7 @@ std::string GetFirstValueForArgument(const std::string& name);
 // Neither "batchmode" nor "automated" was given.
 bool IsInteractiveSession();
 
-// The immediate GUI's copy buffer; not connected to any system clipboard.
+// The immediate GUI's copy buffer: the shell's clipboard (platform/shell/ShellClipboard.h),
+// which the game's copy events share.
 std::string GetSystemCopyBuffer();
 void SetSystemCopyBuffer(const std::string& text);

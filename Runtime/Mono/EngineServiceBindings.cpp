@@ -15,6 +15,7 @@
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -579,6 +580,20 @@ void Gradient_SetKeys(zrt::Object* self, zrt::ArrayBase* colorKeys, zrt::ArrayBa
     Gradient_set_alphaKeys(self, alphaKeys);
 }
 
+// ---- GUIUtility: the copy buffer -------------------------------------------------------------
+
+zrt::Object* GUIUtility_get_systemCopyBuffer()
+{
+    const std::string text = GetSystemCopyBuffer();
+    return Scripting::StringNewLen(text.data(), int32_t(text.size()));
+}
+
+// A null text empties the buffer.
+void GUIUtility_set_systemCopyBuffer(zrt::String* value)
+{
+    SetSystemCopyBuffer(Scripting::StringToUTF8(value));
+}
+
 // ---- Quaternion and Matrix4x4 ----------------------------------------------------------------
 
 Quaternionf Quaternion_INTERNAL_CALL_LookRotation(const Vector3f* forward, const Vector3f* upwards)
@@ -732,6 +747,8 @@ const EngineInternalCall kEngineServiceCalls[] = {
     {"ZemraEngine.RectOffset::get_horizontal", ZEMRA_INTERNAL_CALL(RectOffset_get_horizontal)},
     {"ZemraEngine.RectOffset::get_vertical", ZEMRA_INTERNAL_CALL(RectOffset_get_vertical)},
     {"ZemraEngine.RectOffset::INTERNAL_CALL_Remove", ZEMRA_INTERNAL_CALL(RectOffset_INTERNAL_CALL_Remove)},
+    {"ZemraEngine.GUIUtility::get_systemCopyBuffer", ZEMRA_INTERNAL_CALL(GUIUtility_get_systemCopyBuffer)},
+    {"ZemraEngine.GUIUtility::set_systemCopyBuffer", ZEMRA_INTERNAL_CALL(GUIUtility_set_systemCopyBuffer)},
     {"ZemraEngine.LayerMask::LayerToName", ZEMRA_INTERNAL_CALL(LayerMask_LayerToName)},
     {"ZemraEngine.LayerMask::NameToLayer", ZEMRA_INTERNAL_CALL(LayerMask_NameToLayer)},
     {"ZemraEngine.Application::get_isPlaying", ZEMRA_INTERNAL_CALL(Application_get_isPlaying)},

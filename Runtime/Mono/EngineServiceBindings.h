@@ -1,8 +1,8 @@
 #pragma once
 // The bridge's internal calls of the engine's static services: time, input, random numbers,
-// the debug log, layer names, the application's state and folders, the active colour space,
-// and the math helpers of quaternions and matrices. They join the bridge's own list
-// (RegisterEngineInternalCalls).
+// the debug log, layer names, the immediate GUI's copy buffer, the application's state and
+// folders, the active colour space, and the math helpers of quaternions and matrices. They
+// join the bridge's own list (RegisterEngineInternalCalls).
 
 #include "Runtime/Mono/InternalCallRegistration.h"
 

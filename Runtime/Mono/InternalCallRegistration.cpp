@@ -104,6 +104,9 @@ void AddEngineInternalCallList(const EngineInternalCall* entries, size_t count)
         return;
     CallLists& lists = Lists();
     std::lock_guard<std::mutex> lock(lists.mutex);
+    for (const auto& kept : lists.lists)
+        if (kept.first == entries)
+            return;
     lists.lists.emplace_back(entries, count);
 }
 

@@ -21,6 +21,11 @@ struct EngineInternalCall
     zrt::InternalCallFunction function;
 };
 #define ZEMRA_INTERNAL_CALL(function) reinterpret_cast<zrt::InternalCallFunction>(&function)
+// The entry "ZemraEngine.<klass>::<method>" of the function <klass>_<method>.
+#define ZEMRA_ENGINE_CALL(klass, method)                                                                     \
+    {                                                                                                        \
+        "ZemraEngine." #klass "::" #method, ZEMRA_INTERNAL_CALL(klass##_##method)                            \
+    }
 
 namespace Scripting
 {
@@ -32,9 +37,9 @@ template <class F> void RegisterInternalCall(const char* name, F* function)
 }
 } // namespace Scripting
 
-// Keeps a list (static storage, not copied) for RegisterEngineInternalCalls. Lists are
-// registered in the order handed in, the bridge's own first (its messages and enabled
-// state, then the object model's, ObjectInternalCalls.h).
+// Keeps a list (static storage, not copied) for RegisterEngineInternalCalls; a list handed
+// in again is kept once. Lists are registered in the order handed in, the bridge's own
+// first (its messages and enabled state, then the object model's, ObjectInternalCalls.h).
 void AddEngineInternalCallList(const EngineInternalCall* entries, size_t count);
 // Registers every entry of every list.
 void RegisterEngineInternalCalls();

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
@@ -34,6 +35,13 @@ constexpr float kMinimumRepeatRate = 0.00001f;
 constexpr int32_t kAnimationAwakeBit = 0x10;
 // Curve values within this distance of 0 switch a behaviour off.
 constexpr float kEnabledThreshold = 0.001f;
+
+// The awake queue's order of a behaviour it wakes (queued objects of class MonoBehaviour).
+int32_t BehaviourExecutionOrder(Object& behaviour)
+{
+    const auto* mono = dynamic_cast<const MonoBehaviour*>(&behaviour);
+    return mono != nullptr ? mono->GetExecutionOrder() : 0;
+}
 
 // Engine-message bits of GetSupportedMessages.
 constexpr uint32_t kSupportsCollisionStay = 1;
@@ -151,10 +159,12 @@ void MonoBehaviour::InitializeClass()
     RegisterFieldRename("GUISkin", "customStyles", "m_CustomStyles");
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     RegisterMonoBehaviourPropertyBinding();
+    AwakeFromLoadQueue::SetExecutionOrderCallback(&BehaviourExecutionOrder);
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    AwakeFromLoadQueue::SetExecutionOrderCallback(nullptr);
     UnregisterMonoBehaviourPropertyBinding();
 }
 
@@ -349,8 +359,7 @@ void MonoBehaviour::AddToManager()
     if (HasStartMethod() && delayedCalls)
         delayedCalls->CallDelayed(&LazyStartCallback, this, kLazyStartDelay, nullptr, 0.0f, nullptr,
                                   kLazyStartModes);
-    const MonoScript* script = GetScript();
-    const int32_t order = script ? script->GetExecutionOrder() : 0;
+    const int32_t order = GetExecutionOrder();
     if (GetMethod(kUpdateSlot) && Zemra::GetBehaviourManagerPtr())
         Zemra::GetBehaviourManager().AddBehaviour(m_UpdateNode, order);
     if (GetMethod(kFixedUpdateSlot) && Zemra::GetFixedBehaviourManagerPtr())
@@ -452,6 +461,12 @@ MonoScript* MonoBehaviour::GetScript() const
 {
     Object* object = m_Script != 0 ? FindObjectNoLock(m_Script) : nullptr;
     return object && object->GetClassID() == ClassID(MonoScript) ? static_cast<MonoScript*>(object) : nullptr;
+}
+
+int32_t MonoBehaviour::GetExecutionOrder() const
+{
+    const MonoScript* script = GetScript();
+    return script != nullptr ? script->GetExecutionOrder() : 0;
 }
 
 void MonoBehaviour::SetScript(int32_t scriptInstanceId, zrt::Object* wrapper)

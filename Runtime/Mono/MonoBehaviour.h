@@ -28,7 +28,8 @@ public:
     ~MonoBehaviour() override;
 
     // Class start-up: the dynamic message handler, the field renames, the enabled-state
-    // animation binding. Clean-up frees the binding.
+    // animation binding, and the awake queue's execution order of behaviours. Clean-up
+    // frees the binding and withdraws the execution order.
     static void InitializeClass();
     static void CleanupClass();
 
@@ -62,6 +63,9 @@ public:
     void WarnIfScriptMissing();
     int32_t GetScriptInstanceID() const { return m_Script; }
     MonoScript* GetScript() const;
+    // The script's execution order (0 without a script): the update passes run behaviours
+    // by it, and the awake queue wakes copied and activated behaviours by it.
+    int32_t GetExecutionOrder() const;
 
     // The managed instance (the bound wrapper), null before it is created.
     zrt::Object* GetInstance() const { return static_cast<zrt::Object*>(GetScriptingObject()); }

@@ -40,6 +40,8 @@ public:
     const std::string& GetNameSpace() const { return m_Namespace; }
     const std::string& GetAssemblyName() const { return m_AssemblyName; }
     int32_t GetExecutionOrder() const { return m_ExecutionOrder; }
+    // Stored scripts carry their order; scripts made from code (and tests) set it here.
+    void SetExecutionOrder(int32_t order) { m_ExecutionOrder = order; }
     uint32_t GetPropertiesHash() const { return m_PropertiesHash; }
     bool IsEditorScript() const { return m_IsEditorScript; }
 

@@ -10,7 +10,10 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace Zemra
@@ -149,11 +152,28 @@ zrt::Object* Resources_UnloadUnusedAssets()
     return Zemra::UnloadUnusedAssetsFromScript();
 }
 
+// A text asset's bytes as text (UTF-8) and as a byte array.
+zrt::Object* TextAsset_get_text(zrt::Object* self)
+{
+    const std::string& script = ScriptingWrapperToNativeOrThrow<TextAsset>(self)->GetScript();
+    return Scripting::StringNewLen(script.data(), int32_t(script.size()));
+}
+
+zrt::ArrayBase* TextAsset_get_bytes(zrt::Object* self)
+{
+    const std::string& script = ScriptingWrapperToNativeOrThrow<TextAsset>(self)->GetScript();
+    auto* bytes = zrt::Array<uint8_t>::New(int32_t(script.size()));
+    std::copy(script.begin(), script.end(), bytes->begin());
+    return bytes;
+}
+
 const EngineInternalCall kResourceCalls[] = {
     {"ZemraEngine.Resources::FindObjectsOfTypeAll", ZEMRA_INTERNAL_CALL(Resources_FindObjectsOfTypeAll)},
     {"ZemraEngine.Resources::Load", ZEMRA_INTERNAL_CALL(Resources_Load)},
     {"ZemraEngine.Resources::GetBuiltinResource", ZEMRA_INTERNAL_CALL(Resources_GetBuiltinResource)},
     {"ZemraEngine.Resources::UnloadUnusedAssets", ZEMRA_INTERNAL_CALL(Resources_UnloadUnusedAssets)},
+    {"ZemraEngine.TextAsset::get_text", ZEMRA_INTERNAL_CALL(TextAsset_get_text)},
+    {"ZemraEngine.TextAsset::get_bytes", ZEMRA_INTERNAL_CALL(TextAsset_get_bytes)},
 };
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // The bridge's internal calls of Resources: look-up by resource path, the built-in assets
-// by name, the search over every loaded object and the unload of unused assets. They join the bridge's own
-// list (RegisterEngineInternalCalls).
+// by name, the search over every loaded object and the unload of unused assets; and a
+// text asset's text and bytes. They join the bridge's own list (RegisterEngineInternalCalls).
 
 #include "Runtime/Mono/EngineServiceBindings.h"
 #include "Runtime/Mono/ScriptingBackend.h"

@@ -161,6 +161,45 @@ std::string StringToUTF8(const zrt::String* string)
         return std::string();
     return string->ToUTF8();
 }
+
+ScriptingArrayPtr StringArrayNew(const std::vector<std::string>& texts)
+{
+    auto* array = zrt::Array<zrt::String*>::New(int32_t(texts.size()));
+    for (size_t i = 0; i < texts.size(); ++i)
+        array->begin()[i] = zrt::String::New(texts[i]);
+    return array;
+}
+
+ScriptingArrayPtr ValueArrayNew(ScriptingClassPtr elementClass, const void* records, int32_t count)
+{
+    Scripting::RaiseIfNull(elementClass);
+    ScriptingArrayPtr array = ArrayNew(elementClass, 0, count < 0 ? 0 : count);
+    if (count > 0)
+        std::memcpy(array->Data(), records, size_t(count) * size_t(elementClass->GetArrayElementSize()));
+    return array;
+}
+
+void FillValueList(zrt::Object* list, ScriptingClassPtr elementClass, const void* records, int32_t count)
+{
+    auto field = [list](const char* name) -> void*
+    {
+        ScriptingFieldPtr found = list ? ClassGetFieldFromName(ObjectGetClass(list), name) : nullptr;
+        return found ? reinterpret_cast<char*>(list) + FieldGetOffset(found) : nullptr;
+    };
+    auto* items = static_cast<ScriptingArrayPtr*>(field("_items"));
+    auto* size = static_cast<int32_t*>(field("_size"));
+    auto* version = static_cast<int32_t*>(field("_version"));
+    if (!items || !size || !version)
+        RaiseArgumentException("The results list cannot be null");
+    Scripting::RaiseIfNull(elementClass);
+    count = count < 0 ? 0 : count;
+    if (*items == nullptr || ArrayLength(*items) < count)
+        *items = ArrayNew(elementClass, 0, count);
+    if (count > 0)
+        std::memcpy((*items)->Data(), records, size_t(count) * size_t(elementClass->GetArrayElementSize()));
+    *size = count;
+    *version += 1;
+}
 } // namespace Scripting
 
 // ---- Wrappers ------------------------------------------------------------------------------

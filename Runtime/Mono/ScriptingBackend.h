@@ -313,6 +313,16 @@ inline void ArraySetString(zrt::ArrayBase* array, int32_t index, zrt::String* va
 {
     ArraySetObject(array, index, value);
 }
+// A new string[] holding a new string for each text, in order.
+ScriptingArrayPtr StringArrayNew(const std::vector<std::string>& texts);
+// A new array of `count` value records of the element class, copied from `records`.
+ScriptingArrayPtr ValueArrayNew(ScriptingClassPtr elementClass, const void* records, int32_t count);
+// Fills a generic list of value records (its `_items`, `_size` and `_version`) with copies
+// of `count` records: the backing array is kept when it holds `count` elements, else a new
+// one of exactly `count` replaces it; the count becomes `count`, the change counter grows by
+// one. A null list (or an object without the list's fields) raises ArgumentException "The
+// results list cannot be null".
+void FillValueList(zrt::Object* list, ScriptingClassPtr elementClass, const void* records, int32_t count);
 
 // ---- GC handles and collection -------------------------------------------------------------
 // Every handle is pinned: the collector never moves objects. Prefer zrt::Handle<T>.

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/Utilities/CurrentThread.h"
 
 #include <algorithm>
 #include <string>
@@ -127,6 +128,7 @@ void CollectAndProduceClones(Object& object, TempRemapTable& table)
 
 Object* CloneObjectImpl(Object& source, TempRemapTable& table)
 {
+    ASSERT_MAIN_THREAD("Cloning an object");
     CollectAndProduceClones(source, table);
 
     // One block writer serves every object of the operation: each is written from 0.

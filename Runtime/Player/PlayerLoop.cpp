@@ -14,6 +14,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
+#include "Runtime/Utilities/CurrentThread.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PlatformClock.h"
@@ -163,6 +164,7 @@ const PlayerShellHooks& GetPlayerShellHooks()
 
 bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHook)
 {
+    ASSERT_MAIN_THREAD("PlayerLoop");
     PlayerState& state = PlayerLoopState();
     if (state.loopRunning)
     {

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +22,13 @@ int32_t ExecutionOrderOf(int32_t instanceId)
     return callback != nullptr ? callback(*object) : 0;
 }
 } // namespace
+
+void AwakeObjectAfterLoad(Object& object, int32_t mode)
+{
+    if ((mode & kDidLoadFromDisk) != 0)
+        object.CheckConsistency();
+    object.AwakeAfterLoad(mode);
+}
 
 AwakeFromLoadQueue::AwakeFromLoadQueue(MemoryLabel label) : m_Label(label) {}
 
@@ -106,7 +114,7 @@ void AwakeFromLoadQueue::AwakeItems(const Bucket& bucket, int32_t mode)
     {
         // An object destroyed since it was queued is skipped.
         if (Object* object = PPtrToObject(bucket.items[i].instanceId))
-            object->AwakeAfterLoad(mode);
+            AwakeObjectAfterLoad(*object, mode);
     }
 }
 

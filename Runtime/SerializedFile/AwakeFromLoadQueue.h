@@ -14,6 +14,13 @@
 
 class Object;
 
+// Wakes one object with the mode. An object read from a file (the mode carries
+// kDidLoadFromDisk) gets its consistency check first: the check repairs what damaged,
+// partly missing or older data left behind, and the awake then builds on the repaired
+// values (the time manager derives its fixed-step rate from the clamped timestep). Copies
+// and activations are only woken.
+void AwakeObjectAfterLoad(Object& object, int32_t mode);
+
 class AwakeFromLoadQueue
 {
 public:

@@ -34,15 +34,29 @@ bool LessIgnoringAsciiCase(const std::string& a, const std::string& b)
     return ToLowerAscii(a) < ToLowerAscii(b);
 }
 
+// The name files use for the built-in resource file; the application remaps it to the file.
+constexpr const char* kBuiltinResourcesPath = "library/zemra default resources";
+
 // Files whose objects are built-in resources (hidden, never version-checked).
 bool IsBuiltinResourcesPath(const std::string& path)
 {
     const std::string lower = ToLowerAscii(path);
-    return lower == "library/zemra default resources" || lower == "library/zemra_web_old" ||
+    return lower == kBuiltinResourcesPath || lower == "library/zemra_web_old" ||
            lower == "library/zemra editor resources";
 }
 
 const char* const kResourceImageExtensions[3] = {"resG", "res", "resS"};
+
+// Whether a path whose dots are resolved lies below an absolute folder; never below an
+// empty, relative or root folder.
+bool IsPathBelowFolder(const std::string& resolvedPath, const std::string& folder)
+{
+    if (folder.empty() || folder[0] != '/')
+        return false;
+    const std::string prefix = ResolveDotsInPath(folder + "/", false);
+    return prefix.size() > 1 && resolvedPath.size() > prefix.size() &&
+           resolvedPath.compare(0, prefix.size(), prefix) == 0;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------
@@ -163,6 +177,12 @@ void PersistentManager::SetPathRemap(const std::string& path, const std::string&
 
 std::string PersistentManager::GetPathRemap(const std::string& path) const
 {
+    Mutex::AutoLock lock(m_Mutex);
+    return FindPathRemap(path);
+}
+
+std::string PersistentManager::FindPathRemap(const std::string& path) const
+{
     auto it = std::lower_bound(m_PathRemap.begin(), m_PathRemap.end(), path,
                                [](const std::pair<std::string, std::string>& entry, const std::string& key)
                                { return LessIgnoringAsciiCase(entry.first, key); });
@@ -173,7 +193,7 @@ std::string PersistentManager::GetPathRemap(const std::string& path) const
 
 std::string PersistentManager::ResolvePath(const std::string& path) const
 {
-    const std::string remapped = GetPathRemap(path);
+    const std::string remapped = FindPathRemap(path);
     if (!remapped.empty())
         return remapped;
     if (!path.empty() && path[0] == '/')
@@ -183,16 +203,30 @@ std::string PersistentManager::ResolvePath(const std::string& path) const
     return AppendPathNameFromData(GetApplicationDataPath(), path);
 }
 
+void PersistentManager::SetBuiltinResourcesFolder(const std::string& folder)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_BuiltinResourcesFolder = folder;
+}
+
+std::string PersistentManager::GetBuiltinResourcesFolder() const
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_BuiltinResourcesFolder;
+}
+
 bool PersistentManager::IsExternalNameAllowed(const std::string& name) const
 {
     // A relative name is joined to the data folder and cannot leave it; an absolute one
-    // (as a file stores it) must lie inside the data folder unless the application remapped it.
-    if (name.empty() || name[0] != '/' || !GetPathRemap(name).empty())
+    // (as a file stores it) must lie inside the data folder or a folder of built-in
+    // resources unless the application remapped it.
+    if (name.empty() || name[0] != '/' || !FindPathRemap(name).empty())
         return true;
-    const std::string folder = ResolveDotsInPath(GetApplicationDataPath() + "/", false);
     const std::string resolved = ResolveDotsInPath(name, false);
-    return folder.size() > 1 && resolved.size() > folder.size() &&
-           resolved.compare(0, folder.size(), folder) == 0;
+    const std::string builtinFile = FindPathRemap(kBuiltinResourcesPath);
+    return IsPathBelowFolder(resolved, GetApplicationDataPath()) ||
+           IsPathBelowFolder(resolved, m_BuiltinResourcesFolder) ||
+           (!builtinFile.empty() && IsPathBelowFolder(resolved, DeleteLastPathNameComponent(builtinFile)));
 }
 
 void PersistentManager::LoadResourceImages(int32_t fileIndex, const std::string& absolutePath)
@@ -254,7 +288,7 @@ void PersistentManager::FillReferenceTables(int32_t fileIndex)
         if (!IsExternalNameAllowed(name))
         {
             ErrorString("The file '" + PathIDToPathName(fileIndex) + "' refers to '" + name +
-                        "', which lies outside the data folder; it is not opened");
+                        "', which lies outside the data and built-in resources folders; it is not opened");
             continue;
         }
         indices[i] = InsertPathName(name, true);
@@ -385,10 +419,11 @@ void PersistentManager::UnloadUnusedStreams()
         CloseStream(static_cast<int32_t>(i));
         ++closed;
     }
-    LogString(FormatString(
-        "Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized "
-        "files: %d)\n",
-        closed, left, 0));
+    // A console note, not a log entry: it follows every replacing level load, and the scripts'
+    // log callback has no use for it.
+    PrintConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized "
+                 "files: %d)\n",
+                 closed, left, 0);
 }
 
 int32_t PersistentManager::GetOpenStreamCount()
@@ -528,7 +563,7 @@ Object* PersistentManager::ReadObject(int32_t instanceId)
     file->ReadObject(identifier.localId, instanceId, false, true, &object);
     m_ActiveNameSpace.pop_back();
     if (object != nullptr)
-        object->AwakeAfterLoad(kDidLoadFromDisk);
+        AwakeObjectAfterLoad(*object, kDidLoadFromDisk);
     return object;
 }
 
@@ -552,10 +587,7 @@ bool PersistentManager::ReloadFromDisk(Object* object)
     m_ActiveNameSpace.push_back(identifier.fileIndex);
     file->ReadObject(identifier.localId, object->GetInstanceID(), false, true, &object);
     m_ActiveNameSpace.pop_back();
-    // A big-endian file's data is not read (the reader logged why): nothing was reloaded.
-    if (file->ShouldSwapEndian())
-        return false;
-    object->AwakeAfterLoad(kDidLoadFromDisk);
+    AwakeObjectAfterLoad(*object, kDidLoadFromDisk);
     return true;
 }
 
@@ -568,7 +600,7 @@ bool PersistentManager::IsObjectAvailable(int32_t instanceId)
     if (!m_Remapper.Lookup(instanceId, identifier))
         return false;
     SerializedFile* file = OpenStream(identifier.fileIndex);
-    return file != nullptr && file->CanProduceObject(identifier.localId);
+    return file != nullptr && file->IsAvailable(identifier.localId);
 }
 
 void PersistentManager::MarkDestroyedInFile(int32_t instanceId)

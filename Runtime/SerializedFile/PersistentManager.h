@@ -91,8 +91,8 @@ public:
     ~PersistentManager() override;
 
     // The manager's own recursive lock (the main mutex).
-    void Lock() { m_Mutex.Lock(); }
-    void Unlock() { m_Mutex.Unlock(); }
+    void Lock() ACQUIRE(m_Mutex) { m_Mutex.Lock(); }
+    void Unlock() RELEASE(m_Mutex) { m_Mutex.Unlock(); }
 
     // Path names: the index of a path, created when new and create is set; -1 otherwise.
     virtual int32_t InsertPathName(const std::string& path, bool create) = 0;
@@ -100,6 +100,12 @@ public:
 
     void SetPathRemap(const std::string& path, const std::string& replacement);
     std::string GetPathRemap(const std::string& path) const;
+    // The folder of built-in resources the application was started with (an absolute path;
+    // empty: none). A file may name files inside it by absolute path, as it may name files
+    // inside the data folder and the folder that "library/zemra default resources" is
+    // remapped into. Set at start-up, before files are read.
+    void SetBuiltinResourcesFolder(const std::string& folder);
+    std::string GetBuiltinResourcesFolder() const;
 
     // The open file of an index, opened on first use; null when it cannot be.
     SerializedFile* OpenStream(int32_t fileIndex);
@@ -162,7 +168,7 @@ public:
 
 protected:
     // Called under the main mutex when a new index appears.
-    void AddStreamEntry();
+    void AddStreamEntry() REQUIRES(m_Mutex);
 
 private:
     using ThreadedAwakeData = ThreadedActivationQueue::Record;
@@ -182,35 +188,44 @@ private:
         bool refused = false;
     };
 
-    void FillReferenceTables(int32_t fileIndex);
-    void CloseStream(int32_t fileIndex);
-    void LoadResourceImages(int32_t fileIndex, const std::string& absolutePath);
-    std::string ResolvePath(const std::string& path) const;
+    void FillReferenceTables(int32_t fileIndex) REQUIRES(m_Mutex);
+    void CloseStream(int32_t fileIndex) REQUIRES(m_Mutex);
+    void LoadResourceImages(int32_t fileIndex, const std::string& absolutePath) REQUIRES(m_Mutex);
+    std::string FindPathRemap(const std::string& path) const REQUIRES(m_Mutex);
+    std::string ResolvePath(const std::string& path) const REQUIRES(m_Mutex);
     // Whether a file may open the external file of this stored name.
-    bool IsExternalNameAllowed(const std::string& name) const;
+    bool IsExternalNameAllowed(const std::string& name) const REQUIRES(m_Mutex);
     Object* ReadAndActivate(int32_t instanceId, const InstanceIDRemapper::Identifier& identifier);
 
     // Threaded helpers (integration mutex taken inside).
     void QueueThreadLoaded(int32_t instanceId);
     void ClearLoadedOrQueuedIds(std::vector<int32_t>& ids);
     // Called with the integration mutex held once; releases it.
-    void ActivateThreadLoaded(const ThreadedAwakeData& record);
+    void ActivateThreadLoaded(const ThreadedAwakeData& record) RELEASE(m_IntegrationMutex);
+    // The loading set changes only under both mutexes, so the holder of the main mutex may
+    // read it without the integration mutex (which the analysis cannot express).
+    bool IsInLoadingSet(int32_t instanceId) const REQUIRES(m_Mutex) NO_THREAD_SAFETY_ANALYSIS
+    {
+        return m_LoadingSet.count(instanceId) != 0;
+    }
     void FinishThreadedRead(int32_t instanceId, Object* object);
 
-    Mutex m_Mutex;
+    mutable Mutex m_Mutex;
     Mutex m_IntegrationMutex;
     Mutex m_MemoryLoadedPathsMutex;
 
-    std::deque<StreamEntry> m_Streams;
-    InstanceIDRemapper m_Remapper;
-    std::vector<std::pair<std::string, std::string>> m_PathRemap; // sorted, case-insensitive
-    int32_t m_CacheBlockCount;
-    std::deque<int32_t> m_ActiveNameSpace;
-    std::set<std::string> m_MemoryLoadedPaths;
+    std::deque<StreamEntry> m_Streams GUARDED_BY(m_Mutex);
+    InstanceIDRemapper m_Remapper GUARDED_BY(m_Mutex);
+    std::vector<std::pair<std::string, std::string>>
+        m_PathRemap GUARDED_BY(m_Mutex); // sorted, case-insensitive
+    std::string m_BuiltinResourcesFolder GUARDED_BY(m_Mutex);
+    int32_t m_CacheBlockCount GUARDED_BY(m_Mutex);
+    std::deque<int32_t> m_ActiveNameSpace GUARDED_BY(m_Mutex);
+    std::set<std::string> m_MemoryLoadedPaths GUARDED_BY(m_MemoryLoadedPathsMutex);
 
     std::atomic<bool> m_IntegrationAllowed{false};
-    ThreadedActivationQueue m_ActivationQueue;
-    std::set<int32_t> m_LoadingSet;
+    ThreadedActivationQueue m_ActivationQueue GUARDED_BY(m_IntegrationMutex);
+    std::set<int32_t> m_LoadingSet GUARDED_BY(m_IntegrationMutex);
 };
 
 // The one persistent manager: the path-name table over the base.

@@ -185,7 +185,7 @@ void PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
     {
         const int32_t id = ids[i];
         // An object a nested load has read meanwhile is skipped here.
-        if (id == 0 || m_LoadingSet.count(id) != 0)
+        if (id == 0 || IsInLoadingSet(id))
         {
             if (progress != nullptr)
                 progress->Tick();
@@ -235,7 +235,7 @@ void PersistentManager::ActivateThreadLoaded(const ThreadedAwakeData& record)
         InsertInstanceIdLocked(object);
     m_IntegrationMutex.Unlock();
     if (object != nullptr)
-        object->AwakeAfterLoad(kDidLoadFromDisk | kDidLoadThreaded);
+        AwakeObjectAfterLoad(*object, kDidLoadFromDisk | kDidLoadThreaded);
 }
 
 void PersistentManager::IntegrateThreadedObjects(double timeBudgetSeconds)

@@ -115,9 +115,9 @@ private:
     Semaphore m_QueueSemaphore;
     Semaphore m_IntegrationSemaphore;
 
-    std::vector<PreloadManagerOperation*> m_Queue;         // queue lock
-    PreloadManagerOperation* m_CurrentOperation = nullptr; // queue lock
-    std::vector<PreloadManagerOperation*> m_Processed;     // queue lock
+    std::vector<PreloadManagerOperation*> m_Queue GUARDED_BY(m_QueueMutex);
+    PreloadManagerOperation* m_CurrentOperation GUARDED_BY(m_QueueMutex) = nullptr;
+    std::vector<PreloadManagerOperation*> m_Processed GUARDED_BY(m_QueueMutex);
     std::atomic<PreloadManagerOperation*> m_IntegrationSlot{nullptr};
 };
 

@@ -337,12 +337,6 @@ const SerializedObjectEntry* SerializedFile::FindEntry(int32_t localId) const
     return &*it;
 }
 
-bool SerializedFile::IsAvailable(int32_t localId) const
-{
-    const SerializedObjectEntry* entry = FindEntry(localId);
-    return entry != nullptr && entry->destroyed == 0;
-}
-
 int32_t SerializedFile::GetClassID(int32_t localId) const
 {
     const SerializedObjectEntry* entry = FindEntry(localId);
@@ -359,7 +353,7 @@ bool SerializedFile::CanProduce(const SerializedObjectEntry& entry) const
     return record != nullptr && record->factory != nullptr && !record->isAbstract;
 }
 
-bool SerializedFile::CanProduceObject(int32_t localId) const
+bool SerializedFile::IsAvailable(int32_t localId) const
 {
     const SerializedObjectEntry* entry = FindEntry(localId);
     return entry != nullptr && CanProduce(*entry);

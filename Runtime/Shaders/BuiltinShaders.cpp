@@ -1,9 +1,9 @@
 #include "Runtime/Shaders/BuiltinShaders.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cstring>

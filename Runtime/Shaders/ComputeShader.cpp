@@ -1,8 +1,8 @@
 #include "Runtime/Shaders/ComputeShader.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>

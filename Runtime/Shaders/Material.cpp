@@ -1,10 +1,10 @@
 #include "Runtime/Shaders/Material.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
@@ -415,6 +415,48 @@ bool Material::HasProperty(int name)
     if (!m_Properties)
         BuildPropertySheet();
     return m_Properties && m_Properties->HasProperty(name);
+}
+
+void Material::SetTexture(int name, ShaderLab::TexEnvTexture* texture, int32_t textureID)
+{
+    m_SavedProperties.m_TexEnvs[name].m_Texture = texture ? textureID : 0;
+    if (!m_Properties)
+        BuildPropertySheet();
+    m_PropertiesChanged = true;
+    if (!m_Properties)
+        return;
+    m_Properties->SetTexture(name, texture);
+    UpdateHashesForProperty(name);
+}
+
+int32_t Material::GetTexture(int name) const
+{
+    const auto it = m_SavedProperties.m_TexEnvs.find(name);
+    return it == m_SavedProperties.m_TexEnvs.end() ? 0 : it->second.m_Texture;
+}
+
+void Material::SetTextureOffset(int name, float x, float y)
+{
+    ZemraTexEnv& saved = m_SavedProperties.m_TexEnvs[name];
+    saved.m_Offset[0] = x;
+    saved.m_Offset[1] = y;
+    if (!m_Properties)
+        BuildPropertySheet();
+    m_PropertiesChanged = true;
+    if (m_Properties)
+        m_Properties->SetTextureOffset(name, x, y);
+}
+
+void Material::SetTextureScale(int name, float x, float y)
+{
+    ZemraTexEnv& saved = m_SavedProperties.m_TexEnvs[name];
+    saved.m_Scale[0] = x;
+    saved.m_Scale[1] = y;
+    if (!m_Properties)
+        BuildPropertySheet();
+    m_PropertiesChanged = true;
+    if (m_Properties)
+        m_Properties->SetTextureScale(name, x, y);
 }
 
 void Material::CopyPropertiesFromMaterial(Material& other)

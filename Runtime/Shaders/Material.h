@@ -6,9 +6,9 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +18,8 @@ class ThreadSharedObject;
 namespace ShaderLab
 {
 class PropertySheet;
-}
+class TexEnvTexture;
+} // namespace ShaderLab
 
 class Material : public NamedObject
 {
@@ -67,6 +68,12 @@ public:
     void SetColorComponent(int name, int component, float value);
     bool HasProperty(int name);
     void CopyPropertiesFromMaterial(Material& other);
+    // Textures by their slot interface and instance ID (null and 0 for none); the ID is
+    // what the material saves and what GetTexture answers (0 when none was set).
+    void SetTexture(int name, ShaderLab::TexEnvTexture* texture, int32_t textureID);
+    int32_t GetTexture(int name) const;
+    void SetTextureOffset(int name, float x, float y);
+    void SetTextureScale(int name, float x, float y);
 
     void SetShaderKeywords(const std::vector<std::string>& names);
     void EnableKeyword(const std::string& name);

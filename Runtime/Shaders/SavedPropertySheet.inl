@@ -1,6 +1,6 @@
 // Transfer of ZemraPropertySheet; included by SavedPropertySheet.h only.
 
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 
 #include <utility>
 

@@ -2,17 +2,19 @@
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/ComputeShader.h"
 #include "Runtime/Shaders/LegacyShaderNames.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/Shaders/ShaderInternalCalls.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 #include <algorithm>
 
@@ -492,5 +494,7 @@ void RegisterShaderClasses()
     ProvideClassImplementation(ClassID(ScriptMapper), &ScriptMapper::RegisterClass);
     ProvideClassImplementation(ClassID(Material), &Material::RegisterClass);
     ProvideClassImplementation(ClassID(ComputeShader), &ComputeShader::RegisterClass);
+    StartupDriver::Register(StartupLevel::GameCode, "shader and material internal calls",
+                            &AddShaderInternalCalls, nullptr);
 }
 } // namespace Zemra

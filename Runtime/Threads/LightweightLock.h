@@ -4,20 +4,21 @@
 // are released one per unlock.
 
 #include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Utilities/ThreadSafetyAnnotations.h"
 
 #include <atomic>
 #include <cstdint>
 
-class LightweightLock
+class CAPABILITY("lock") LightweightLock
 {
 public:
     LightweightLock() : m_Count(0) {}
-    void Lock()
+    void Lock() ACQUIRE()
     {
         if (m_Count.fetch_add(1, std::memory_order_seq_cst) + 1 != 1)
             m_Semaphore.WaitForSignal();
     }
-    void Unlock()
+    void Unlock() RELEASE()
     {
         if (m_Count.fetch_sub(1, std::memory_order_seq_cst) - 1 != 0)
             m_Semaphore.Signal();

@@ -17,6 +17,8 @@
 // memory-loaded paths. Nothing that holds the object table calls into the persistent
 // manager, and no event callback, message or destructor runs under the object table.
 
+#include "Runtime/Utilities/ThreadSafetyAnnotations.h"
+
 #include <cstdint>
 #include <pthread.h>
 
@@ -31,7 +33,7 @@ enum class LockRank : int32_t
     kMemoryLoadedPaths = 400,
 };
 
-class Mutex
+class CAPABILITY("mutex") Mutex
 {
 public:
     // The name appears in lock-order reports.
@@ -40,9 +42,9 @@ public:
     Mutex(const Mutex&) = delete;
     Mutex& operator=(const Mutex&) = delete;
 
-    void Lock();
-    void Unlock();
-    bool TryLock();
+    void Lock() ACQUIRE();
+    void Unlock() RELEASE();
+    bool TryLock() TRY_ACQUIRE(true);
     // True when another thread holds the mutex; the holder itself gets false.
     bool IsLocked();
 
@@ -50,15 +52,15 @@ public:
     const char* GetName() const { return m_Name != nullptr ? m_Name : "unnamed mutex"; }
 
     // BasicLockable, so std::lock_guard and std::unique_lock work.
-    void lock() { Lock(); }
-    void unlock() { Unlock(); }
-    bool try_lock() { return TryLock(); }
+    void lock() ACQUIRE() { Lock(); }
+    void unlock() RELEASE() { Unlock(); }
+    bool try_lock() TRY_ACQUIRE(true) { return TryLock(); }
 
-    class AutoLock
+    class SCOPED_CAPABILITY AutoLock
     {
     public:
-        explicit AutoLock(Mutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
-        ~AutoLock() { m_Mutex.Unlock(); }
+        explicit AutoLock(Mutex& mutex) ACQUIRE(mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+        ~AutoLock() RELEASE() { m_Mutex.Unlock(); }
         AutoLock(const AutoLock&) = delete;
         AutoLock& operator=(const AutoLock&) = delete;
 

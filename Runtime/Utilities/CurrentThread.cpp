@@ -1,5 +1,8 @@
 #include "Runtime/Utilities/CurrentThread.h"
 
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
 #include <atomic>
 
 namespace
@@ -35,5 +38,11 @@ bool IsMainThread()
 {
     return gMainThreadRecorded.load(std::memory_order_acquire) &&
            pthread_equal(pthread_self(), gMainThreadId);
+}
+
+void ReportIfNotMainThread(const char* operation, const char* note)
+{
+    if (IsMainThreadRecorded() && !IsMainThread())
+        ErrorString(FormatString("%s is for the main thread only%s", operation, note));
 }
 } // namespace CurrentThread

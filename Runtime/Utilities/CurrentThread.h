@@ -19,4 +19,16 @@ ThreadId GetMainThreadID();
 bool IsMainThread();
 // True once RecordMainThread ran.
 bool IsMainThreadRecorded();
+// Logs the error "<operation> is for the main thread only<note>" when called from another
+// thread once a main thread is recorded (before that, no thread is wrong). Reports and goes
+// on, as the other debug checks do. Use ASSERT_MAIN_THREAD, which release builds drop.
+void ReportIfNotMainThread(const char* operation, const char* note = "");
 } // namespace CurrentThread
+
+// On the entry points that only the main thread may call (the frame, destroying and
+// cloning objects ...), in debug builds (ZEMRA_DEBUG_CHECKS).
+#if ZEMRA_DEBUG_CHECKS
+#define ASSERT_MAIN_THREAD(operation) CurrentThread::ReportIfNotMainThread(operation)
+#else
+#define ASSERT_MAIN_THREAD(operation) static_cast<void>(0)
+#endif

@@ -7,6 +7,7 @@
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "Runtime/iPhone/TouchScreenKeyboardIPhone.h"
 
 #include <atomic>
 #include <iterator>
@@ -123,6 +124,88 @@ zrt::String* SystemInfo_get_deviceUniqueIdentifier()
     return zrt::String::New(GetDeviceUniqueIdentifier());
 }
 
+// ---- TouchScreenKeyboard: the record in the script object's first field; a missing record is
+// no keyboard ----------------------------------------------------------------------------------
+
+struct KeyboardConstructorArguments
+{
+    uint32_t keyboardType, autocorrection, multiline, secure, alert;
+};
+static_assert(sizeof(KeyboardConstructorArguments) == 20);
+
+TouchScreenKeyboardIPhone*& KeyboardSlot(zrt::Object* self)
+{
+    return *reinterpret_cast<TouchScreenKeyboardIPhone**>(reinterpret_cast<char*>(self) +
+                                                          sizeof(zrt::Object));
+}
+
+TouchScreenKeyboardIPhone* KeyboardOf(zrt::Object* self)
+{
+    return self != nullptr ? KeyboardSlot(self) : nullptr;
+}
+
+void TouchScreenKeyboard_TouchScreenKeyboard_InternalConstructorHelper(
+    zrt::Object* self, const KeyboardConstructorArguments* arguments, zrt::String* text,
+    zrt::String* placeholder)
+{
+    Scripting::RaiseIfNull(self);
+    delete KeyboardSlot(self);
+    KeyboardSlot(self) = new TouchScreenKeyboardIPhone(
+        Text(text), int(arguments->keyboardType), arguments->autocorrection != 0, arguments->multiline != 0,
+        arguments->secure != 0, arguments->alert != 0, Text(placeholder));
+}
+
+// The slot is cleared, so a second release of the same object frees nothing twice.
+void TouchScreenKeyboard_Destroy(zrt::Object* self)
+{
+    if (self == nullptr)
+        return;
+    TouchScreenKeyboardIPhone*& slot = KeyboardSlot(self);
+    delete slot;
+    slot = nullptr;
+}
+
+zrt::String* TouchScreenKeyboard_get_text(zrt::Object* self)
+{
+    const TouchScreenKeyboardIPhone* keyboard = KeyboardOf(self);
+    return zrt::String::New(keyboard != nullptr ? keyboard->GetText() : std::string());
+}
+
+void TouchScreenKeyboard_set_text(zrt::Object* self, zrt::String* value)
+{
+    if (TouchScreenKeyboardIPhone* keyboard = KeyboardOf(self))
+        keyboard->SetText(Text(value));
+}
+
+void TouchScreenKeyboard_set_hideInput(int32_t value)
+{
+    ShellKeyboardSetInputHidden(value != 0);
+}
+
+int32_t TouchScreenKeyboard_get_active(zrt::Object* self)
+{
+    const TouchScreenKeyboardIPhone* keyboard = KeyboardOf(self);
+    return keyboard != nullptr && keyboard->IsActive() ? 1 : 0;
+}
+
+void TouchScreenKeyboard_set_active(zrt::Object* self, int32_t value)
+{
+    if (TouchScreenKeyboardIPhone* keyboard = KeyboardOf(self))
+        keyboard->SetActive(value != 0);
+}
+
+int32_t TouchScreenKeyboard_get_done(zrt::Object* self)
+{
+    const TouchScreenKeyboardIPhone* keyboard = KeyboardOf(self);
+    return keyboard != nullptr && keyboard->IsDone() ? 1 : 0;
+}
+
+int32_t TouchScreenKeyboard_get_wasCanceled(zrt::Object* self)
+{
+    const TouchScreenKeyboardIPhone* keyboard = KeyboardOf(self);
+    return keyboard != nullptr && keyboard->WasCanceled() ? 1 : 0;
+}
+
 // ---- GameCenterPlatform: the Game Center binding; answers come back by name --------------------
 
 void GameCenterPlatform_Internal_Authenticate()
@@ -223,7 +306,21 @@ void GameCenterPlatform_Internal_ShowSpecificLeaderboardUI(zrt::String* leaderbo
             ZEMRA_INTERNAL_CALL(GameCenterPlatform_##name)                                                   \
     }
 
+#define ZEMRA_KEYBOARD_CALL(name)                                                                            \
+    {                                                                                                        \
+        "ZemraEngine.TouchScreenKeyboard::" #name, ZEMRA_INTERNAL_CALL(TouchScreenKeyboard_##name)           \
+    }
+
 const EngineInternalCall kDeviceCalls[] = {
+    ZEMRA_KEYBOARD_CALL(TouchScreenKeyboard_InternalConstructorHelper),
+    ZEMRA_KEYBOARD_CALL(Destroy),
+    ZEMRA_KEYBOARD_CALL(get_text),
+    ZEMRA_KEYBOARD_CALL(set_text),
+    ZEMRA_KEYBOARD_CALL(set_hideInput),
+    ZEMRA_KEYBOARD_CALL(get_active),
+    ZEMRA_KEYBOARD_CALL(set_active),
+    ZEMRA_KEYBOARD_CALL(get_done),
+    ZEMRA_KEYBOARD_CALL(get_wasCanceled),
     ZEMRA_GAMECENTER_CALL(Internal_Authenticate),
     ZEMRA_GAMECENTER_CALL(Internal_Authenticated),
     ZEMRA_GAMECENTER_CALL(Internal_UserName),
@@ -265,6 +362,7 @@ const EngineInternalCall kDeviceCalls[] = {
     {"ZemraEngine.SystemInfo::get_deviceUniqueIdentifier",
      ZEMRA_INTERNAL_CALL(SystemInfo_get_deviceUniqueIdentifier)},
 };
+#undef ZEMRA_KEYBOARD_CALL
 } // namespace
 
 void RegisterDeviceInternalCalls()

@@ -1,6 +1,7 @@
 #pragma once
-// The device layer's internal calls: player preferences, the display, the screen's size and density, and
-// the system information (graphics version, shader level, device identifier). Call
+// The device layer's internal calls: player preferences, the display, the screen's size and
+// density, the system information (graphics version, shader level, device identifier), the
+// on-screen keyboard (its record in the script object's first field) and Game Center. Call
 // RegisterDeviceInternalCalls() before the scripting start-up (Zemra::StartScripting); a
 // second call adds nothing.
 

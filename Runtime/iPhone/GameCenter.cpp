@@ -21,7 +21,7 @@ struct QueuedGameCenterCallback
 struct CallbackQueue
 {
     Mutex lock;
-    std::deque<QueuedGameCenterCallback> entries;
+    std::deque<QueuedGameCenterCallback> entries GUARDED_BY(lock);
 };
 
 CallbackQueue& Queue()

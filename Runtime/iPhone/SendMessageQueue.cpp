@@ -1,5 +1,6 @@
 #include "Runtime/iPhone/SendMessageQueue.h"
 
+#include "Runtime/Utilities/CurrentThread.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
 
@@ -68,6 +69,7 @@ SendMessageQueue& GetSendMessageQueue()
 
 void DeliverSendMessageQueue(SendMessageQueue& queue)
 {
+    ASSERT_MAIN_THREAD("DeliverSendMessageQueue");
     size_t limit;
     {
         Mutex::AutoLock lock(queue.m_Lock);

@@ -38,7 +38,7 @@ private:
     friend void DeliverSendMessageQueue(SendMessageQueue& queue);
 
     Mutex m_Lock;
-    std::deque<QueuedSendMessage> m_Records;
+    std::deque<QueuedSendMessage> m_Records GUARDED_BY(m_Lock);
 };
 
 // The process-wide queue, created once on first use (from any thread) and never destroyed.

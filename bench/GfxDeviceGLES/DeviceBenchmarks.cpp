@@ -4,10 +4,10 @@
 // ETC2 through the device. Every timed iteration ends with glFinish, so the GPU work of
 // both paths is in the figure.
 
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Utilities/Log.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 

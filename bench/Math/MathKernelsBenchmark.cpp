@@ -3,8 +3,8 @@
 // (kernel / reference) per pair.
 
 #include "Runtime/Math/SkinningKernels.h"
-#include "Runtime/Math/Tests/ScalarKernelReference.h"
 #include "Runtime/Math/VertexKernels.h"
+#include "testing/math-kernels/ScalarKernelReference.h"
 
 #include <benchmark/benchmark.h>
 

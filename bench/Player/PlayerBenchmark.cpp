@@ -10,12 +10,12 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRegistration.h"
-#include "Runtime/Mono/Tests/EngineTestImage.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "testing/script-bridge/EngineTestImage.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <benchmark/benchmark.h>

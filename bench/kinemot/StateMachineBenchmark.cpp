@@ -5,8 +5,8 @@
 
 #include "Runtime/Animation/kinemot/Clip.h"
 #include "Runtime/Animation/kinemot/StateMachine.h"
-#include "Runtime/Animation/kinemot/Tests/BlobBuilder.h"
 #include "Runtime/Animation/kinemot/ValueArray.h"
+#include "testing/kinemot-blobs/BlobBuilder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,25 +1,36 @@
 // A script-side call of a common wrapper through its internal call, beside the direct
-// native call it ends in: Time.deltaTime, Transform.position get and set, GetComponent<T>().
+// native call it ends in: Time.deltaTime, Transform.position get and set, GetComponent<T>();
+// and four vertex arrays of 1,000 vertices (vertices, normals, uv, colours) set on a mesh
+// through the API beside the native mesh calls alone with the same data (the API adds per
+// array the resolved slot, the wrapper to mesh, the readable check and the array's length
+// and data).
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/ComponentSearch.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-// The engine at its game-code level with a time manager in its slot, and scripting started.
+// The engine at its game-code level with the mesh classes (whose start-up hands in the mesh
+// calls) and a time manager in its slot, and scripting started.
 void SetUp()
 {
     static bool done = false;
@@ -28,6 +39,9 @@ void SetUp()
     done = true;
     Zemra::RegisterGameCodeStartup();
     Zemra::RegisterMonoClasses();
+    Zemra::RegisterShaderClasses();
+    Zemra::RegisterCameraClasses();
+    Zemra::RegisterFiltersClasses();
     StartupDriver::Run(StartupLevel::GameCode);
     Zemra::StartScripting(0, nullptr);
     ZemraEngine::RegisterScriptingApiClasses();
@@ -146,6 +160,80 @@ void BM_GetComponentTransform_Direct(benchmark::State& state)
         benchmark::DoNotOptimize(go.QueryComponentByExactClassId(ClassID(Transform)));
 }
 BENCHMARK(BM_GetComponentTransform_Direct);
+
+constexpr int32_t kVertices = 1000;
+
+// The arrays as script code holds them, kept for the whole run.
+struct ScriptArrays
+{
+    zrt::Handle<zrt::Array<ZemraEngine::Vector3>> vertices, normals;
+    zrt::Handle<zrt::Array<ZemraEngine::Vector2>> uv;
+    zrt::Handle<zrt::Array<ZemraEngine::Color32>> colors;
+    zrt::Handle<ZemraEngine::Mesh> mesh;
+};
+
+ScriptArrays& Arrays()
+{
+    static ScriptArrays* s_Arrays = []
+    {
+        auto* arrays = new ScriptArrays();
+        auto* vertices = zrt::Array<ZemraEngine::Vector3>::New(kVertices);
+        auto* normals = zrt::Array<ZemraEngine::Vector3>::New(kVertices);
+        auto* uv = zrt::Array<ZemraEngine::Vector2>::New(kVertices);
+        auto* colors = zrt::Array<ZemraEngine::Color32>::New(kVertices);
+        for (int32_t i = 0; i < kVertices; ++i)
+        {
+            vertices->begin()[i] = ZemraEngine::Vector3(float(i % 40), float(i / 40), 0);
+            normals->begin()[i] = ZemraEngine::Vector3(0, 0, -1);
+            uv->begin()[i] = ZemraEngine::Vector2(float(i % 2), float(i / 2 % 2));
+            colors->begin()[i] = ZemraEngine::Color32(255, 255, 255, 255);
+        }
+        arrays->vertices.Reset(vertices);
+        arrays->normals.Reset(normals);
+        arrays->uv.Reset(uv);
+        arrays->colors.Reset(colors);
+        arrays->mesh.Reset(ZemraEngine::Mesh::New());
+        return arrays;
+    }();
+    return *s_Arrays;
+}
+
+void BM_MeshFourArrays_Script(benchmark::State& state)
+{
+    SetUp();
+    ScriptArrays& arrays = Arrays();
+    ZemraEngine::Mesh* mesh = arrays.mesh.Get();
+    for (auto _ : state)
+    {
+        mesh->set_vertices(arrays.vertices.Get());
+        mesh->set_normals(arrays.normals.Get());
+        mesh->set_uv(arrays.uv.Get());
+        mesh->set_colors32(arrays.colors.Get());
+    }
+    state.SetItemsProcessed(state.iterations() * kVertices);
+}
+BENCHMARK(BM_MeshFourArrays_Script);
+
+// The mesh calls the internal calls end in, on the same bytes.
+void BM_MeshFourArrays_Native(benchmark::State& state)
+{
+    SetUp();
+    ScriptArrays& arrays = Arrays();
+    Mesh& mesh = *ScriptingWrapperToNative<Mesh>(arrays.mesh.Get());
+    const auto* vertices = reinterpret_cast<const Vector3f*>(arrays.vertices.Get()->begin());
+    const auto* normals = reinterpret_cast<const Vector3f*>(arrays.normals.Get()->begin());
+    const auto* uv = reinterpret_cast<const Vector2f*>(arrays.uv.Get()->begin());
+    const auto* colors = reinterpret_cast<const ColorRGBA32*>(arrays.colors.Get()->begin());
+    for (auto _ : state)
+    {
+        mesh.SetVertices(vertices, kVertices);
+        mesh.SetNormals(normals, kVertices);
+        mesh.SetUv(0, uv, kVertices);
+        mesh.SetColors(colors, kVertices);
+    }
+    state.SetItemsProcessed(state.iterations() * kVertices);
+}
+BENCHMARK(BM_MeshFourArrays_Native);
 } // namespace
 
 BENCHMARK_MAIN();

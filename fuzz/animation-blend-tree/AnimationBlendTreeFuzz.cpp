@@ -1,7 +1,7 @@
 // Blend-tree blobs built from a description in the input (BlendTreeDescription.h); the validator
 // decides, and a tree it accepts is evaluated once.
 
-#include "Runtime/Animation/kinemot/Tests/BlobBuilder.h"
+#include "testing/kinemot-blobs/BlobBuilder.h"
 
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/animation-blend-tree/BlendTreeDescription.h"

@@ -5,7 +5,6 @@
 #include "fuzz/FuzzTarget.h"
 #include "platform/audio-kit/AudioKit.h"
 
-#include <cstdlib>
 #include <vector>
 
 using namespace AudioKit;
@@ -19,26 +18,10 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace
 {
-// A few hundred bytes of a tracker module can play for half an hour, and a sound created as a
-// sample is decoded whole: the kit's blocks are capped here (the kit answers such a sound with
-// its out-of-memory result), as the process's memory is capped for every other input. 8 MiB
-// (a million stereo frames) holds every seed whole many times over and keeps the decoding of
-// one input to milliseconds; a longer sound exercises the same decoding, only for longer.
-constexpr unsigned kLargestKitBlock = 8u << 20;
-void* CappedKitAlloc(unsigned size, MemoryType)
-{
-    return size <= kLargestKitBlock ? std::malloc(size) : nullptr;
-}
-void CappedKitFree(void* block, MemoryType)
-{
-    std::free(block);
-}
-
 System& ManualSystem()
 {
     static System* system = []
     {
-        Memory_Initialize(CappedKitAlloc, nullptr, CappedKitFree);
         System* created = nullptr;
         System_Create(&created);
         created->SetOutput(kOutputManual);

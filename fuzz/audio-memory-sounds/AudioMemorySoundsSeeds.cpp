@@ -2,7 +2,7 @@
 // PCM, behind the creation-choosing bytes.
 
 #include "fuzz/FuzzTarget.h"
-#include "platform/audio-kit/Tests/AudioKitTestSupport.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <sndfile.h>
 

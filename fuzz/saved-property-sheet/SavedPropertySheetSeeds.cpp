@@ -1,7 +1,7 @@
 // Property sheets written by the write transfer: empty, and one of each kind of value.
 
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"
 

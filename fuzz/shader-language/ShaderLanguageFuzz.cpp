@@ -1,8 +1,8 @@
 // The shader language front end: the first byte picks the renderer kind, the rest is the text.
 // A tree that comes out is dumped, which walks every record of it.
 
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ParseTreeDump.h"
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "fuzz/FuzzTarget.h"
 

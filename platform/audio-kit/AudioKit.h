@@ -451,6 +451,9 @@ public:
     Result GetChannelsPlaying(int* channels);
     Result GetMasterChannelGroup(ChannelGroup** group);
     Result CreateChannelGroup(const char* name, ChannelGroup** group);
+    // A sound created as a sample is decoded whole; one whose samples would take more than the
+    // setting "audio.max_decoded_sample_bytes" (default 128 MiB, read when the system is made)
+    // is refused with kResultMemory (streams and compressed samples decode as they play).
     Result CreateSound(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound);
     Result CreateStream(const char* nameOrData, uint32_t mode, CreateSoundInfo* info, Sound** sound);
     Result CreateDSP(const DSPDescription* description, DSP** dsp);

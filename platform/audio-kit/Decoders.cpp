@@ -306,6 +306,7 @@ public:
         m_Info.format = kSoundFormatPCMFloat;
         m_Info.bits = 32;
         m_Info.frames = static_cast<uint64_t>(openmpt_module_get_duration_seconds(m_Module) * rate);
+        m_Info.framesExact = true;
         return true;
     }
     size_t Read(float* out, size_t frames) override

@@ -131,6 +131,9 @@ struct SourceRecipe
 struct DecoderInfo
 {
     uint64_t frames = 0; // 0 when unknown
+    // The length was found by playing the data through (tracker modules), not read from a
+    // header that may be damaged.
+    bool framesExact = false;
     int channels = 0;
     int rate = 0;
     SoundType type = kSoundTypeUnknown;
@@ -387,6 +390,9 @@ public:
     unsigned bufferLength = 1024;
     int bufferCount = 4;
     size_t streamBufferBytes = 16384;
+    // The most bytes of samples a sound decoded whole may take (setting
+    // "audio.max_decoded_sample_bytes", read when the system is made).
+    uint64_t mostDecodedSampleBytes = 0;
     std::string outputFile;
     int driver = 0;
     int manualDrivers = 1;

@@ -21,12 +21,19 @@ constexpr size_t kDecodeChunk = 16384;
 constexpr uint64_t kMostFramesReservedFromHeader = uint64_t(1) << 22;
 
 // Decodes everything into `pcm`. Fails with kResultNotReady when the data stops early
-// because it has not arrived.
-Result DecodeAll(Decoder* decoder, FloatBuffer& pcm, uint64_t* frames)
+// because it has not arrived, and with kResultMemory when the samples would take more than
+// `mostBytes`: as soon as the decoder knows the exact length, else once that many frames
+// have decoded.
+Result DecodeAll(Decoder* decoder, uint64_t mostBytes, FloatBuffer& pcm, uint64_t* frames)
 {
-    int ch = decoder->Info().channels;
-    size_t capacity =
-        size_t(std::clamp<uint64_t>(decoder->Info().frames, kDecodeChunk, kMostFramesReservedFromHeader)) + 1;
+    const DecoderInfo& info = decoder->Info();
+    int ch = info.channels;
+    const uint64_t mostFrames = mostBytes / (uint64_t(ch) * sizeof(float));
+    if (info.framesExact && info.frames > mostFrames)
+        return kResultMemory;
+    // One frame past the ceiling is room enough to see a sound is too long.
+    size_t capacity = size_t(std::min(
+        std::clamp<uint64_t>(info.frames, kDecodeChunk, kMostFramesReservedFromHeader) + 1, mostFrames + 1));
     FloatBuffer buffer(kMemoryTypeSampleData);
     if (!buffer.Allocate(capacity * ch))
         return kResultMemory;
@@ -35,12 +42,15 @@ Result DecodeAll(Decoder* decoder, FloatBuffer& pcm, uint64_t* frames)
     {
         if (used == capacity)
         {
+            if (used > mostFrames)
+                return kResultMemory;
+            const size_t grown = size_t(std::min<uint64_t>(uint64_t(capacity) * 2, mostFrames + 1));
             FloatBuffer bigger(kMemoryTypeSampleData);
-            if (!bigger.Allocate(capacity * 2 * ch))
+            if (!bigger.Allocate(grown * ch))
                 return kResultMemory;
             std::memcpy(bigger.Data(), buffer.Data(), used * ch * sizeof(float));
             buffer.Swap(bigger);
-            capacity *= 2;
+            capacity = grown;
         }
         size_t n = decoder->Read(buffer.Data() + used * ch, capacity - used);
         if (n == 0)
@@ -204,7 +214,7 @@ Result SystemImpl::CreateSoundImpl(const char* nameOrData, uint32_t mode, Create
         snd->lengthFrames = di.frames;
         if (!stream && !compressed)
         {
-            r = DecodeAll(decoder, snd->pcm, &snd->lengthFrames);
+            r = DecodeAll(decoder, mostDecodedSampleBytes, snd->pcm, &snd->lengthFrames);
             snd->isSample = true;
             delete decoder;
             decoder = nullptr;

@@ -1,6 +1,7 @@
 // The system object: set-up, objects, channels' allocation and the main-thread update.
 #include "platform/audio-kit/KitInternal.h"
 
+#include "Runtime/Utilities/Settings.h"
 #include "Runtime/Utilities/UTF8.h"
 
 #include <algorithm>
@@ -15,6 +16,15 @@ using SystemGuard = std::lock_guard<std::recursive_mutex>;
 namespace
 {
 constexpr int kMaxChannelLimit = 4093;
+// The default ceiling of a sound decoded whole: about six minutes of stereo at 44.1 kHz
+// in 32-bit float samples. Longer sounds are streamed or kept compressed.
+constexpr int64_t kDefaultMostDecodedSampleBytes = int64_t(128) << 20;
+
+uint64_t MostDecodedSampleBytesSetting()
+{
+    const int64_t value = Settings::GetInt("audio.max_decoded_sample_bytes", kDefaultMostDecodedSampleBytes);
+    return uint64_t(value > 0 ? value : kDefaultMostDecodedSampleBytes);
+}
 constexpr uint32_t kChannelModeBits =
     kModeLoopOff | kModeLoopNormal | kMode2D | kMode3D | kMode3DCustomRolloff;
 
@@ -51,6 +61,7 @@ Result System_Create(System** system)
 SystemImpl::SystemImpl()
 {
     output = DefaultOutputType();
+    mostDecodedSampleBytes = MostDecodedSampleBytesSetting();
 }
 
 SystemImpl::~SystemImpl() = default;

@@ -123,6 +123,28 @@ void EGLSurfacelessContext::ReleaseCurrent()
         eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 
+namespace
+{
+// Keeps the loaded GL driver mapped after the display is terminated, so reports about memory
+// it still holds at exit stay named (leak checkers suppress them by module name; an unloaded
+// module's allocations show as "<unknown module>").
+void PinLoadedGLDriverLibraries()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) -> int
+        {
+            // The driver, the vendor library the EGL dispatcher loads for it and the GL
+            // dispatch library: each carries thread-local data.
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libEGL_mesa") ||
+                         std::strstr(name, "libglapi") || std::strstr(name, "libgallium")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+} // namespace
+
 void EGLSurfacelessContext::Destroy()
 {
     if (m_Context != EGL_NO_CONTEXT && eglGetCurrentContext() == m_Context)
@@ -136,6 +158,7 @@ void EGLSurfacelessContext::Destroy()
     m_Renderbuffers[0] = m_Renderbuffers[1] = 0;
     if (m_Display != EGL_NO_DISPLAY)
     {
+        PinLoadedGLDriverLibraries();
         eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (m_Context != EGL_NO_CONTEXT)
             eglDestroyContext(m_Display, m_Context);
@@ -159,20 +182,4 @@ bool InstallGLDebugCallback(GLDebugCallback callback, const void* user)
     glEnable(GL_DEBUG_OUTPUT_KHR);
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS_KHR);
     return true;
-}
-
-void PinLoadedGLDriver()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) -> int
-        {
-            // The driver, the vendor library the EGL dispatcher loads for it and the GL
-            // dispatch library: each carries thread-local data.
-            const char* name = info->dlpi_name;
-            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libEGL_mesa") ||
-                         std::strstr(name, "libglapi") || std::strstr(name, "libgallium")))
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
 }

@@ -22,7 +22,7 @@ public:
     // context is unavailable.
     bool Create(int majorVersion, int width, int height);
     // Only one context object may live per process at a time: destroying terminates the
-    // display.
+    // display (the driver's libraries stay mapped until exit).
     void Destroy();
     bool MakeCurrent();
     // Leaves the calling thread without a current context (when this one was current).
@@ -52,7 +52,3 @@ private:
 using GLDebugCallback = void (*)(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
                                  const GLchar* message, const void* user);
 bool InstallGLDebugCallback(GLDebugCallback callback, const void* user);
-
-// Keeps the loaded GL driver mapped after the display is terminated, so reports about
-// memory it still holds at exit stay named (leak checkers suppress them by module name).
-void PinLoadedGLDriver();

@@ -2,7 +2,6 @@
 
 #include "scripting-api/ZemraEngine/EngineCall.h"
 
-#include <cstddef>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -126,31 +125,6 @@ ZRT_BEGIN_STRUCT(BoneWeight, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_BoneIndex2).Private();
     ZRT_FIELD(m_BoneIndex3).Private();
 ZRT_END_CLASS()
-ZRT_BEGIN_STRUCT(CharacterInfo, zrt::kEngineAssemblyName, "ZemraEngine")
-    ZRT_FIELD(index);
-    ZRT_FIELD(uv);
-    ZRT_FIELD(vert);
-    ZRT_FIELD(width);
-    ZRT_FIELD(size);
-    ZRT_FIELD(style);
-    ZRT_FIELD(flipped);
-ZRT_END_CLASS()
-ZRT_BEGIN_STRUCT(UIVertex, zrt::kEngineAssemblyName, "ZemraEngine")
-    ZRT_FIELD(position);
-    ZRT_FIELD(normal);
-    ZRT_FIELD(color);
-    ZRT_FIELD(uv0);
-    ZRT_FIELD(uv1);
-    ZRT_FIELD(tangent);
-ZRT_END_CLASS()
-ZRT_BEGIN_STRUCT(UICharInfo, zrt::kEngineAssemblyName, "ZemraEngine")
-    ZRT_FIELD(cursorPos);
-    ZRT_FIELD(charWidth);
-ZRT_END_CLASS()
-ZRT_BEGIN_STRUCT(UILineInfo, zrt::kEngineAssemblyName, "ZemraEngine")
-    ZRT_FIELD(startCharIdx);
-    ZRT_FIELD(height);
-ZRT_END_CLASS()
 ZRT_BEGIN_STRUCT(AnimatorStateInfo, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Name).Private();
     ZRT_FIELD(m_Path).Private();
@@ -165,27 +139,7 @@ ZRT_BEGIN_STRUCT(CacheIndex, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 
 // Native code copies these as blocks: their sizes are the native records' sizes.
-static_assert(sizeof(Keyframe) == 16 && sizeof(CharacterInfo) == 52 && sizeof(UIVertex) == 60);
-static_assert(sizeof(UICharInfo) == 12 && sizeof(UILineInfo) == 8 && sizeof(AnimatorStateInfo) == 24);
-static_assert(offsetof(CharacterInfo, flipped) == 48);
-
-ZRT_BEGIN_CLASS(Camera, zrt::kEngineAssemblyName, "ZemraEngine")
-ZRT_END_CLASS()
-ZRT_BEGIN_CLASS(Texture, zrt::kEngineAssemblyName, "ZemraEngine")
-ZRT_END_CLASS()
-ZRT_BEGIN_CLASS(RenderTexture, zrt::kEngineAssemblyName, "ZemraEngine")
-ZRT_END_CLASS()
-ZRT_BEGIN_CLASS(Texture2D, zrt::kEngineAssemblyName, "ZemraEngine")
-ZRT_END_CLASS()
-ZRT_BEGIN_CLASS(Font, zrt::kEngineAssemblyName, "ZemraEngine")
-    ZRT_METHOD(InvokeTextureRebuilt_Internal);
-ZRT_END_CLASS()
-
-void Font::InvokeTextureRebuilt_Internal()
-{
-    if (textureRebuildCallback)
-        textureRebuildCallback(this);
-}
+static_assert(sizeof(Keyframe) == 16 && sizeof(AnimatorStateInfo) == 24);
 
 ZRT_BEGIN_CLASS(AttributeHelperEngine, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(GetRequiredComponents);
@@ -307,8 +261,7 @@ void RegisterCoreTypeClasses()
 {
     zrt::RegisterClasses<ScriptableObject, SerializeField, SerializePrivateVariables, HideInInspector,
                          DisallowMultipleComponent, ExecuteInEditMode, RequireComponent, RectOffset,
-                         ISerializationCallbackReceiver, Resolution, Keyframe, BoneWeight, CharacterInfo,
-                         UIVertex, UICharInfo, UILineInfo, AnimatorStateInfo, Particle, CacheIndex, Camera,
-                         Texture, RenderTexture, Texture2D, Font, AttributeHelperEngine, SetupCoroutine>();
+                         ISerializationCallbackReceiver, Resolution, Keyframe, BoneWeight, AnimatorStateInfo,
+                         Particle, CacheIndex, AttributeHelperEngine, SetupCoroutine>();
 }
 } // namespace ZemraEngine

@@ -2,11 +2,16 @@
 // Engine API classes the engine looks up by name when the scripting manager starts: value
 // types that native code reads and writes in place (their field order is the native
 // layout), the serialization attribute and callback interface, and the helpers the engine
-// calls back into (attribute queries on script classes, calls by method name).
+// calls back into (attribute queries on script classes, calls by method name). The engine
+// classes it also looks up by name (cameras, textures, fonts, glyph and UI vertex records,
+// the text generator) come with Camera.h, Textures.h and Text.h, included here.
 
+#include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Text.h"
+#include "scripting-api/ZemraEngine/Textures.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
 
 #include <cstdint>
@@ -135,45 +140,6 @@ struct BoneWeight
     int32_t m_BoneIndex3 = 0;
 };
 
-// One glyph of a font (52 bytes): the flag sits in a 4-byte slot.
-struct CharacterInfo
-{
-    ZRT_STRUCT(CharacterInfo)
-    int32_t index = 0;
-    Rect uv;
-    Rect vert;
-    float width = 0.0f;
-    int32_t size = 0;
-    int32_t style = 0;
-    bool flipped = false;
-};
-
-// The 60-byte vertex shared with the UI renderer's native vertex arrays.
-struct UIVertex
-{
-    ZRT_STRUCT(UIVertex)
-    Vector3 position;
-    Vector3 normal;
-    Color32 color;
-    Vector2 uv0;
-    Vector2 uv1;
-    Vector4 tangent;
-};
-
-struct UICharInfo
-{
-    ZRT_STRUCT(UICharInfo)
-    Vector2 cursorPos;
-    float charWidth = 0.0f;
-};
-
-struct UILineInfo
-{
-    ZRT_STRUCT(UILineInfo)
-    int32_t startCharIdx = 0;
-    int32_t height = 0;
-};
-
 // Filled by the native side: the names, path and tag are hashes.
 struct AnimatorStateInfo
 {
@@ -195,39 +161,6 @@ struct Particle
 struct CacheIndex
 {
     ZRT_STRUCT(CacheIndex)
-};
-
-// Engine objects the scripting manager gives their own script class, so script code sees
-// cameras and textures by their kind; their members reach the engine as they are added.
-class Camera : public Behaviour
-{
-    ZRT_CLASS(Camera, Behaviour)
-};
-class Texture : public Object
-{
-    ZRT_CLASS(Texture, Object)
-};
-class RenderTexture : public Texture
-{
-    ZRT_CLASS(RenderTexture, Texture)
-};
-class Texture2D : public Texture
-{
-    ZRT_CLASS(Texture2D, Texture)
-};
-
-// A font asset. The engine calls InvokeTextureRebuilt_Internal after a dynamic font rebuilt its
-// texture: glyph rectangles read before then are stale.
-class Font : public Object
-{
-    ZRT_CLASS(Font, Object)
-public:
-    using TextureRebuildCallback = void (*)(Font* font);
-    // Run after each rebuild of this font's texture; null for none. Kept on the script
-    // object, so it lives as long as the font's wrapper does.
-    TextureRebuildCallback textureRebuildCallback = nullptr;
-
-    void InvokeTextureRebuilt_Internal();
 };
 
 // Attribute queries the engine makes on script classes, given their System.Type.

@@ -1,6 +1,7 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 
 #include "scripting-api/ZemraEngine/Animation.h"
+#include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/GUI.h"
@@ -11,8 +12,12 @@
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/StackTraceUtility.h"
+#include "scripting-api/ZemraEngine/Text.h"
+#include "scripting-api/ZemraEngine/Textures.h"
+#include "scripting-api/ZemraEngine/TouchScreenKeyboard.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
 
 namespace ZemraEngine
@@ -133,6 +138,11 @@ void RegisterScriptingApiClasses()
     RegisterObjectModelClasses();
     RegisterCoreTypeClasses();
     RegisterGUIClasses();
+    RegisterRenderingClasses();
+    RegisterTextureClasses();
+    RegisterCameraClasses();
+    RegisterTextClasses();
+    RegisterTouchScreenKeyboardClasses();
     RegisterAnimationClasses();
     SocialPlatforms::GameCenter::RegisterGameCenterClasses();
 }

@@ -1,8 +1,11 @@
 #include "scripting-api/ZemraEngine/GUI.h"
 
+#include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
 
+#include <algorithm>
 #include <atomic>
+#include <string>
 
 namespace ZemraEngine
 {
@@ -15,8 +18,15 @@ ZRT_BEGIN_CLASS(GUIStyle, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Ptr).Private();
     ZRT_CTOR(Init);
 ZRT_END_CLASS()
-ZRT_BEGIN_CLASS(TextGenerator, zrt::kEngineAssemblyName, "ZemraEngine")
-    ZRT_FIELD(m_Ptr).Private();
+ZRT_BEGIN_CLASS(GUIContent, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Text).Private();
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(TextEditor, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(content);
+    ZRT_FIELD(pos);
+    ZRT_FIELD(selectPos);
+    ZRT_FIELD(multiline);
+    ZRT_FIELD(isPasswordField);
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(GUIUtility, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_METHOD(BeginGUI).Private();
@@ -117,6 +127,117 @@ int32_t GUIUtility::guiOwner()
     return gGUIOwner.load(std::memory_order_relaxed);
 }
 
+zrt::String* GUIUtility::systemCopyBuffer()
+{
+    return EngineCall<"GUIUtility::get_systemCopyBuffer", zrt::String*()>();
+}
+
+void GUIUtility::set_systemCopyBuffer(zrt::String* value)
+{
+    EngineCall<"GUIUtility::set_systemCopyBuffer", void(zrt::String*)>(value);
+}
+
+GUIContent* GUIContent::New(zrt::String* text)
+{
+    GUIContent* content = zrt::New<GUIContent>();
+    content->m_Text = text;
+    return content;
+}
+
+zrt::String* GUIContent::text()
+{
+    return m_Text != nullptr ? m_Text : zrt::String::Empty();
+}
+
+TextEditor* TextEditor::New()
+{
+    TextEditor* editor = zrt::New<TextEditor>();
+    editor->content = GUIContent::New();
+    return editor;
+}
+
+namespace
+{
+// The editor's positions kept inside its text.
+int32_t ClampedIndex(int32_t index, const zrt::String* text)
+{
+    return std::clamp(index, 0, text->Length());
+}
+
+// "\r\n", "\n" and "\r" each become one space.
+zrt::String* NewlinesToSpaces(const zrt::String* text)
+{
+    std::u16string units(reinterpret_cast<const char16_t*>(text->Chars()), size_t(text->Length()));
+    std::u16string result;
+    for (size_t i = 0; i < units.size(); ++i)
+    {
+        if (units[i] == u'\r' && i + 1 < units.size() && units[i + 1] == u'\n')
+            ++i;
+        result += units[i] == u'\r' || units[i] == u'\n' ? u' ' : units[i];
+    }
+    return zrt::String::NewUTF16(reinterpret_cast<const uint16_t*>(result.data()), int32_t(result.size()));
+}
+} // namespace
+
+void TextEditor::OnFocus()
+{
+    selectPos = 0;
+    pos = content->text()->Length();
+}
+
+void TextEditor::Copy()
+{
+    zrt::String* text = content->text();
+    const int32_t from = std::min(ClampedIndex(pos, text), ClampedIndex(selectPos, text));
+    const int32_t to = std::max(ClampedIndex(pos, text), ClampedIndex(selectPos, text));
+    if (from == to || isPasswordField)
+        return;
+    GUIUtility::set_systemCopyBuffer(zrt::String::NewUTF16(text->Chars() + from, to - from));
+}
+
+bool TextEditor::Paste()
+{
+    zrt::String* pasted = GUIUtility::systemCopyBuffer();
+    if (pasted == nullptr || pasted->Length() == 0)
+        return false;
+    ReplaceSelection(multiline ? pasted : NewlinesToSpaces(pasted));
+    return true;
+}
+
+void TextEditor::ReplaceSelection(zrt::String* replacement)
+{
+    zrt::String* text = content->text();
+    const int32_t from = std::min(ClampedIndex(pos, text), ClampedIndex(selectPos, text));
+    const int32_t to = std::max(ClampedIndex(pos, text), ClampedIndex(selectPos, text));
+    const int32_t inserted = replacement != nullptr ? replacement->Length() : 0;
+    std::u16string units(reinterpret_cast<const char16_t*>(text->Chars()), size_t(from));
+    if (inserted > 0)
+        units.append(reinterpret_cast<const char16_t*>(replacement->Chars()), size_t(inserted));
+    units.append(reinterpret_cast<const char16_t*>(text->Chars()) + to, size_t(text->Length() - to));
+    content->set_text(
+        zrt::String::NewUTF16(reinterpret_cast<const uint16_t*>(units.data()), int32_t(units.size())));
+    pos = selectPos = from + inserted;
+}
+
+namespace
+{
+void LogUndrawnLabel(const char* call, zrt::String* text)
+{
+    Debug::LogWarning(std::string(call) + "(\"" + zrt::String::ToUTF8(text) +
+                      "\") is not drawn: no immediate-mode GUI pass runs on this player");
+}
+} // namespace
+
+void GUILayout::Label(zrt::String* text)
+{
+    LogUndrawnLabel("GUILayout.Label", text);
+}
+
+void GUI::Label(const Rect&, zrt::String* text)
+{
+    LogUndrawnLabel("GUI.Label", text);
+}
+
 WindowFunction* WindowFunction::New(Function function)
 {
     WindowFunction* callback = zrt::New<WindowFunction>();
@@ -146,6 +267,7 @@ void SendMouseEvents::DoSendMouseEvents(int32_t, int32_t)
 
 void RegisterGUIClasses()
 {
-    zrt::RegisterClasses<Event, GUIStyle, TextGenerator, GUIUtility, WindowFunction, GUI, SendMouseEvents>();
+    zrt::RegisterClasses<Event, GUIStyle, GUIContent, TextEditor, GUIUtility, WindowFunction, GUI,
+                         SendMouseEvents>();
 }
 } // namespace ZemraEngine

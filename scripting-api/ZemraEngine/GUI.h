@@ -1,10 +1,12 @@
 #pragma once
-// The immediate-mode GUI's script side as far as the engine reaches it: the event record,
-// the style and text-generator records (native records kept in their first field), and the
-// static methods the engine calls around each behaviour's GUI pass, each window and each
-// frame's mouse messages.
+// The immediate-mode GUI's script side as far as the engine reaches it: the event record and
+// the style record (native records kept in their first field), the static methods the engine
+// calls around each behaviour's GUI pass, each window and each frame's mouse messages; and
+// what game and toolkit code use of it: content, the text editor over the copy buffer, and
+// the layout label.
 
 #include "platform/script-runtime/ScriptRuntime.h"
+#include "scripting-api/ZemraEngine/Geometry.h"
 
 #include <cstdint>
 
@@ -45,13 +47,52 @@ public:
     void* m_Ptr = nullptr; // the native style
 };
 
-// Lays text out into vertices, characters and lines; the engine keeps its native generator
-// record in m_Ptr.
-class TextGenerator : public zrt::Object
+// What a control shows: its text.
+class GUIContent : public zrt::Object
 {
-    ZRT_CLASS(TextGenerator, zrt::Object)
+    ZRT_CLASS(GUIContent, zrt::Object)
 public:
-    void* m_Ptr = nullptr; // the native generator record
+    static GUIContent* New(zrt::String* text = nullptr);
+    // The empty text when none was set.
+    zrt::String* text();
+    void set_text(zrt::String* value) { m_Text = value; }
+
+    zrt::String* m_Text = nullptr;
+};
+
+// Editing state over a content's text: the cursor (pos) and the other end of the selection
+// (selectPos), as character indices. Copy and Paste go through the system copy buffer
+// (GUIUtility.systemCopyBuffer, the shell's clipboard).
+class TextEditor : public zrt::Object
+{
+    ZRT_CLASS(TextEditor, zrt::Object)
+public:
+    // With an empty content.
+    static TextEditor* New();
+
+    // Selects the whole text.
+    void OnFocus();
+    // The selection to the copy buffer; nothing without a selection or in a password field.
+    void Copy();
+    // The copy buffer's text in place of the selection (line breaks become spaces unless the
+    // editor is multi-line); false, nothing changed, when the buffer is empty.
+    bool Paste();
+    // Replaces the selection (or inserts at the cursor) and puts the cursor after the text.
+    void ReplaceSelection(zrt::String* replacement);
+
+    GUIContent* content = nullptr;
+    int32_t pos = 0;
+    int32_t selectPos = 0;
+    bool multiline = false;
+    bool isPasswordField = false;
+};
+
+// Laid-out controls of the immediate-mode GUI. No GUI pass runs on this player (nothing
+// sends the GUI event messages), so a label is not drawn: each call logs a warning naming it.
+class GUILayout
+{
+public:
+    static void Label(zrt::String* text);
 };
 
 // The engine's calls around one behaviour's GUI pass (each GUI event). The skin and the
@@ -73,6 +114,10 @@ public:
 
     // The instance ID of the behaviour whose GUI pass runs now; 0 outside a pass.
     static int32_t guiOwner();
+
+    // The system copy buffer (the shell's clipboard); null sets the empty text.
+    static zrt::String* systemCopyBuffer();
+    static void set_systemCopyBuffer(zrt::String* value);
 };
 
 // A window's contents: the function the window's ID is passed to.
@@ -92,6 +137,10 @@ class GUI : public zrt::Object
 {
     ZRT_CLASS(GUI, zrt::Object)
 public:
+    // A label at the rectangle (pixels, origin top left); like GUILayout.Label it is not
+    // drawn on this player and logs a warning naming it.
+    static void Label(const Rect& position, zrt::String* text);
+
     // The engine's call that runs one window's contents: `callback` (the window's function)
     // is called with the window's ID; the skin, the force-rect flag, the window's size and its
     // style are the window's settings, which only the GUI layout classes read. A null

@@ -17,7 +17,9 @@
 
 namespace ZemraEngine
 {
+class Camera;
 class GameObject;
+class Renderer;
 class Transform;
 
 class Object : public zrt::EngineWrapper
@@ -70,6 +72,9 @@ public:
     GameObject* gameObject();
     std::string tag();
     void set_tag(const std::string& value);
+    // The game object's first renderer and camera, or null (Rendering.h, Camera.h).
+    Renderer* renderer();
+    Camera* camera();
 
     Component* GetComponent(zrt::Object* type);
     template <class T> T* GetComponent() { return static_cast<T*>(GetComponent(TypeOf<T>())); }
@@ -204,6 +209,8 @@ public:
     static GameObject* Find(const std::string& path);
 
     Transform* transform();
+    // The first renderer, or null (Rendering.h).
+    Renderer* renderer();
     void SetActive(bool value);
     bool activeSelf();
     bool activeInHierarchy();

@@ -1,8 +1,8 @@
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/ShaderLab/Program.h"
-#include "Runtime/Shaders/ShaderLab/TexEnv.h"
+#include "Runtime/GfxDevice/ShaderLab/Program.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 
 #include <cstring>
 #include <iomanip>

@@ -5,8 +5,8 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 void ScriptPlayerTest::SetUp()
 {
@@ -17,7 +17,7 @@ void ScriptPlayerTest::SetUp()
     BeginWriting();
     ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
     EndWriting();
-    SetGfxDevice(new RecordingGfxDevice());
+    SetUpGfxDevice();
     RegisterStartup();
     ASSERT_TRUE(Start(true));
     MonoManager* manager = GetMonoManagerPtr();
@@ -25,6 +25,11 @@ void ScriptPlayerTest::SetUp()
     WakeScriptingManagerWithoutErrors(manager);
     // The first frames take the start step and the nominal step.
     Frames(2);
+}
+
+void ScriptPlayerTest::SetUpGfxDevice()
+{
+    SetGfxDevice(new RecordingGfxDevice());
 }
 
 void ScriptPlayerTest::TearDown()

@@ -1,12 +1,11 @@
 #pragma once
 // The player started from a small data folder with a recording device and the scripting
 // manager for the engine API's and the game's images, driven by a fake clock: tests add
-// behaviours through the engine API and run frames with Frame(seconds). Compile it, with
-// scripting-api/ZemraEngine/Tests/ScriptingApiFixture.cpp and
-// Runtime/Player/Tests/PlayerFixture.cpp, into the test executable.
+// behaviours through the engine API and run frames with Frame(seconds). Link
+// zemra_testing_scriptplayer.
 
-#include "Runtime/Player/Tests/PlayerFixture.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "testing/player/PlayerFixture.h"
 
 class ScriptPlayerTest : public PlayerTest
 {
@@ -17,6 +16,9 @@ protected:
     virtual void RegisterScriptClasses() {}
     // Start-up steps of a test's own, registered just before the player starts.
     virtual void RegisterStartup() {}
+    // Sets the device the player draws with before it starts: a recording device. A fixture
+    // that sets none lets the player make the device of the selected rendering interface.
+    virtual void SetUpGfxDevice();
 
     // One player frame `seconds` (of the fake clock) after the last one.
     static void Frame(double seconds = 0.125);

@@ -1,10 +1,10 @@
 #include "testing/shader-fuzz/ShaderFuzz.h"
 
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 
 #include <memory>

@@ -4,12 +4,15 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/Tests/PlayerFixture.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "testing/LogCapture.h"
+#include "testing/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 #include <sys/wait.h>
 
@@ -195,6 +198,18 @@ TEST_F(AppControllerTest, AFailedStartEndsWithStatusOne)
     EXPECT_FALSE(app.DidBecomeActive());
     EXPECT_FALSE(app.Refresh());
     EXPECT_EQ(PlayerTesting::Console(), "No mainData file was found, quitting player!\n");
+}
+
+// Launching hands the built-in resources folder, made absolute, to the loader (files may
+// name files inside it by absolute path).
+TEST_F(AppControllerTest, LaunchingHandsTheBuiltinResourcesFolderToTheLoader)
+{
+    AppOptions options = Options();
+    options.graphics.builtinResources = "builtin/../shaders";
+    AppController app(options);
+    ASSERT_TRUE(app.DidFinishLaunching());
+    EXPECT_EQ(GetPersistentManager().GetBuiltinResourcesFolder(),
+              (std::filesystem::current_path() / "shaders").string());
 }
 
 int RunPlayer(const std::string& arguments)

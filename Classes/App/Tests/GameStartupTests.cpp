@@ -3,12 +3,12 @@
 
 #include "Classes/App/GameStartup.h"
 #include "game/Framework/EventMgr.h"
-#include "game/Framework/Tests/FrameworkFixture.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketWork.h"
 #include "game/NetScripts/NetBehaviours.h"
 #include "game/NetScripts/ServerMessageEvents.h"
+#include "testing/game-framework/FrameworkFixture.h"
 
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "testing/LogCapture.h"

@@ -5,6 +5,7 @@
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
+#include "platform/shell/ShellClipboard.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -156,7 +157,7 @@ TEST_F(ShellBridgeTest, AnOrderThatIsNotASuccessfulReplyFailsThePurchase)
 TEST_F(ShellBridgeTest, ClipboardEventsAndFeedback)
 {
     executePulginsEvent("8001#room 42#pw");
-    EXPECT_EQ(GetShellClipboardText(), "room 42#pw") << "only the first '#' separates the number";
+    EXPECT_EQ(ShellClipboardGetText(), "room 42#pw") << "only the first '#' separates the number";
     executePulginsEvent("8002#");
     EXPECT_THAT(NextFrame(), ::testing::ElementsAre(Delivered{"GlobalPanel", "GetRoomNum", "room 42#pw"}));
 

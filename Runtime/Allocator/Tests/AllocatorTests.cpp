@@ -4,9 +4,9 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
-#include "Runtime/Allocator/Tests/ConsoleCapture.h"
 #include "Runtime/Allocator/Tests/FailLowLevelFrom.h"
 #include "Runtime/Allocator/ZemraDefaultAllocator.h"
+#include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

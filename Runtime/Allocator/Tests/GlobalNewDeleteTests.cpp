@@ -4,8 +4,8 @@
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Allocator/Tests/ConsoleCapture.h"
 #include "Runtime/Utilities/CurrentThread.h"
+#include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

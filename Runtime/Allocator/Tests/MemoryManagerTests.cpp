@@ -1,8 +1,8 @@
 #include "Runtime/Allocator/AllocationBitTree.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
-#include "Runtime/Allocator/Tests/ConsoleCapture.h"
 #include "Runtime/Allocator/Tests/FailLowLevelFrom.h"
 #include "Runtime/Allocator/Tests/ManagerFixture.h"
+#include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
 
 #include <atomic>
@@ -128,6 +128,29 @@ TEST_F(ManagerTest, StartUpRoutesEveryLabelToItsAllocator)
     // The main thread's stack is 512 KiB.
     ASSERT_NE(MainStack(), nullptr);
     EXPECT_EQ(MainStack()->GetBlockSize(), 524288u);
+}
+
+// The manager's figure of live bytes adds up its allocators and the fallback heap, before
+// and after start-up; the temporary stacks are not in it.
+TEST_F(ManagerTest, AllocatedBytesCountEveryAllocatorAndTheFallbackHeap)
+{
+    const size_t empty = Manager().GetAllocatedMemorySize();
+    void* early = Manager().Allocate(100, 16, kMemTexture);
+    ASSERT_NE(early, nullptr);
+    EXPECT_EQ(Manager().GetAllocatedMemorySize(), empty + 100);
+    Start(); // the main thread's stack record is allocated too
+    const size_t started = Manager().GetAllocatedMemorySize();
+    EXPECT_GT(started, empty + 100);
+    void* object = Manager().Allocate(48, 16, kMemBaseObject);
+    void* geometry = Manager().Allocate(1000, 16, kMemGeometry);
+    void* temporary = Manager().Allocate(64, 16, kMemTempAlloc);
+    ASSERT_TRUE(object != nullptr && geometry != nullptr && temporary != nullptr);
+    EXPECT_EQ(Manager().GetAllocatedMemorySize(), started + 48 + 1000);
+    Manager().Deallocate(temporary, kMemTempAlloc);
+    Manager().Deallocate(geometry, kMemGeometry);
+    Manager().Deallocate(object, kMemBaseObject);
+    Manager().Deallocate(early, kMemTexture);
+    EXPECT_EQ(Manager().GetAllocatedMemorySize(), started - 100);
 }
 
 TEST_F(ManagerTest, ABlockOfTheLabelsOwnAllocatorGoesBackWithoutAnOwnerLookUp)

@@ -1,6 +1,6 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryPool.h"
-#include "Runtime/Allocator/Tests/ConsoleCapture.h"
+#include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>

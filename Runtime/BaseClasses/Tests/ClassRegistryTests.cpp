@@ -2,9 +2,9 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 #include <set>
 #include <string>
@@ -127,6 +127,18 @@ TEST_F(ClassRegistryTest, CreationByClassId)
     UnlockObjectTable();
     EXPECT_EQ(held->GetInstanceID(), -12);
     EXPECT_EQ(FindObjectNoLock(-12), held);
+
+    // A lock-held creation from a thread without the lock is reported (debug builds); the
+    // object is still made.
+    LogCapture log;
+    Object* unlocked = Create(ClassID(Transform), 0, CreateLockHeld);
+    ASSERT_NE(unlocked, nullptr);
+    EXPECT_EQ(unlocked->GetInstanceID(), -14);
+#if ZEMRA_DEBUG_CHECKS
+    EXPECT_TRUE(log.Contains(LogModeError, "Creating an object in the lock-held mode needs the object lock"));
+#else
+    EXPECT_EQ(log.Count(), 0u);
+#endif
 }
 
 namespace

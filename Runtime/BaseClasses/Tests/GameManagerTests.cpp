@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 using GameManagerTest = ObjectModelTest;
 

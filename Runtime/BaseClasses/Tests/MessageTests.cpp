@@ -1,8 +1,8 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 namespace
 {

@@ -2,10 +2,10 @@
 // lock order and of the main-thread-only lookups.
 
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 #include <chrono>
 #include <future>

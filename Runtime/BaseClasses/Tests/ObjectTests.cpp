@@ -2,7 +2,7 @@
 #include "Runtime/BaseClasses/InstanceIdTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 #include <algorithm>
 #include <thread>

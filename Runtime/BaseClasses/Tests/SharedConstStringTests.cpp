@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/SharedConstString.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 using SharedConstStringTest = ObjectModelTest;
 

@@ -3,12 +3,12 @@
 
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
-#include "Runtime/Camera/Tests/RenderFixture.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "testing/LogCapture.h"
+#include "testing/render/RenderFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -2,9 +2,9 @@
 // one camera they were queued for) and gone afterwards; matrix classification at queue time.
 
 #include "Runtime/Camera/IntermediateRenderer.h"
-#include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/Filters/MeshIntermediateRenderer.h"
 #include "Runtime/Utilities/FrameHooks.h"
+#include "testing/render/RenderFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -5,7 +5,6 @@
 #include "Runtime/Camera/ForwardLights.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
-#include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Cachers.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "testing/LogCapture.h"
+#include "testing/render/RenderFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -4,16 +4,16 @@
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/OcclusionArea.h"
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/render/RenderFixture.h"
 
 #include <gmock/gmock.h>
 

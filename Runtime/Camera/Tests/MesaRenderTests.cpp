@@ -3,16 +3,16 @@
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderTexture.h"
-#include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Utilities/Log.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/gles/GLApi.h"
 #include "testing/LogCapture.h"
+#include "testing/render/RenderFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,6 @@ protected:
             m_Device.reset(CreateDeviceForRenderer(ShaderTesting::kRendererGLES20, false));
             SetLogOutputHook(nullptr);
         }
-        PinLoadedGLDriver();
         ASSERT_TRUE(m_Device);
         SetGfxDevice(m_Device.get());
         ShaderLab::InitializeShaderLab();

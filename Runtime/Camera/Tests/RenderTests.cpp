@@ -2,7 +2,6 @@
 // recording device.
 
 #include "Runtime/Camera/RendererScene.h"
-#include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Math/ColorSpace.h"
@@ -10,6 +9,7 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "testing/LogCapture.h"
+#include "testing/render/RenderFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -41,6 +41,17 @@ int FindLine(const std::vector<std::string>& log, const std::string& prefix, siz
             return static_cast<int>(i);
     }
     return -1;
+}
+
+// The device's value of the built-in vector `name`.
+std::vector<float> BuiltinVector(GfxDevice& device, const char* name)
+{
+    int index = -1;
+    EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
+    if (index < 0)
+        return std::vector<float>(4, 0.0f);
+    const float* v = device.GetBuiltinParamValues().GetVector(index);
+    return std::vector<float>(v, v + 4);
 }
 
 class CountingRenderable : public Zemra::Renderable
@@ -139,17 +150,48 @@ TEST_F(RenderTest, PixelRectAspectAndDepthBufferParameters)
     EXPECT_FLOAT_EQ(screen.z, -2.0f);
 }
 
+TEST_F(RenderTest, ExplicitProjectionGivesTheDepthConstantsItsOwnPlanes)
+{
+    auto vector = [&](const char* name) { return BuiltinVector(*device, name); };
+    Camera* camera = NewCamera("c", 0); // near 0.3, far 1000
+    Matrix4x4f perspective, orthographic, offCentre;
+    perspective.SetPerspective(60.0f, 1.0f, 1.0f, 100.0f);
+    orthographic.SetOrtho(-1.0f, 1.0f, -1.0f, 1.0f, 2.0f, 50.0f);
+    offCentre.SetFrustum(-1.0f, 3.0f, 1.0f, -1.0f, 1.0f, 100.0f);
+    const struct
+    {
+        const Matrix4x4f* projection; // null: the camera's own
+        float n, f;
+    } cases[] = {
+        {&perspective, 1.0f, 100.0f},
+        {&orthographic, 2.0f, 50.0f},
+        {&offCentre, 0.3f, 1000.0f}, // skewed: the clip fields stay
+        {nullptr, 0.3f, 1000.0f},
+    };
+    for (const auto& c : cases)
+    {
+        if (c.projection != nullptr)
+            camera->SetProjectionMatrix(*c.projection);
+        else
+            camera->ResetProjectionMatrix();
+        GetRenderManager().RenderCameras();
+        const std::vector<float> projection = vector("_ProjectionParams");
+        EXPECT_NEAR(projection[1], c.n, c.n * 1e-4f) << (&c - cases);
+        EXPECT_NEAR(projection[2], c.f, c.f * 1e-4f) << (&c - cases);
+        EXPECT_NEAR(projection[3], 1.0f / c.f, 1e-4f / c.f) << (&c - cases);
+        const std::vector<float> zBuffer = vector("_ZBufferParams");
+        const float ratio = c.f / c.n;
+        EXPECT_NEAR(zBuffer[0], 1.0f - ratio, ratio * 1e-4f) << (&c - cases);
+        EXPECT_NEAR(zBuffer[1], ratio, ratio * 1e-4f) << (&c - cases);
+        EXPECT_NEAR(zBuffer[3], ratio / c.f, ratio / c.f * 1e-4f) << (&c - cases);
+    }
+}
+
 TEST_F(RenderTest, TimeConstantsFollowTheLevelTime)
 {
     auto* time = static_cast<Zemra::TimeManager*>(Create(ClassID(TimeManager)));
     SetGameManager(ManagerContext_TimeManager, time);
-    auto vector = [&](const char* name)
-    {
-        int index = -1;
-        EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
-        const float* v = device->GetBuiltinParamValues().GetVector(index);
-        return std::vector<float>(v, v + 4);
-    };
+    auto vector = [&](const char* name) { return BuiltinVector(*device, name); };
     using ::testing::FloatNear;
     using ::testing::Pointwise;
     NewCamera("c", 0);

@@ -3,16 +3,16 @@
 
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/Camera/TempRenderTexturePool.h"
-#include "Runtime/Camera/Tests/RenderFixture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/RenderSurfaceBase.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Math/ColorSpace.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/render/RenderFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -1,8 +1,14 @@
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Filters/Tests/MeshFixture.h"
+#include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
+#include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <gmock/gmock.h>
+
+#include <cstring>
 
 using ::testing::ElementsAre;
 using Zemra::GameObject;
@@ -321,5 +327,95 @@ TEST_F(MeshComponentTest, ADestroyedRendererLeavesNoNodeBehind)
     ASSERT_EQ(GetRendererScene().GetNodeCount(), 1);
     EXPECT_EQ(GetRendererScene().GetNode(0).renderer, second);
     EXPECT_EQ(second->GetSceneHandle(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshComponentTest, LightmapIndexOutsideTheByteIsLoggedAndStoredAsNone)
+{
+    const struct
+    {
+        int32_t index;
+        int indexInt;
+        bool hasIndex, lightmapped, logged;
+    } cases[] = {
+        {-1, -1, false, false, false},  {0, 0, true, true, false},      {253, 253, true, true, false},
+        {254, 254, true, false, false}, {255, -1, false, false, false}, {256, -1, false, false, true},
+        {300, -1, false, false, true},  {-2, -1, false, false, true},
+    };
+    auto* renderer = static_cast<MeshRenderer*>(Create(ClassID(MeshRenderer)));
+    for (const auto& c : cases)
+    {
+        renderer->SetLightmapIndex(0);
+        LogCapture log;
+        renderer->SetLightmapIndex(c.index);
+        EXPECT_EQ(renderer->GetLightmapIndexInt(), c.indexInt) << c.index;
+        EXPECT_EQ(renderer->HasLightmapIndex(), c.hasIndex) << c.index;
+        EXPECT_EQ(renderer->IsLightmapped(), c.lightmapped) << c.index;
+        EXPECT_EQ(log.Contains(LogModeError, "Lightmap index must be less than 256"), c.logged) << c.index;
+        EXPECT_EQ(log.Count(), c.logged ? 1u : 0u) << c.index;
+    }
+}
+
+// A tag manager in its slot that knows the sorting layers "Back" (stored ID 101) and
+// "Front" (103) after the Default layer it adds in front of them.
+class RendererSortingLayerTest : public MeshComponentTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        MeshComponentTest::ProvideAreas();
+        Zemra::RegisterTagManagerStartup();
+    }
+    StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
+    void SetUp() override
+    {
+        MeshComponentTest::SetUp();
+        auto* tags = static_cast<Zemra::TagManager*>(Create(ClassID(TagManager)));
+        SetGameManager(ManagerContext_TagManager, tags);
+        ByteStreamBuilder stored;
+        stored.I32(0); // no user tags
+        for (int layer = 0; layer < 32; ++layer)
+            stored.String("");
+        stored.I32(2).String("Back").U32(11).U32(101).String("Front").U32(13).U32(103);
+        MeshTesting::Read(*tags, stored.Data());
+        ASSERT_EQ(Zemra::TagManager::GetSortingLayerIndexFromId(103), 2);
+    }
+    void TearDown() override
+    {
+        ClearGameManagerTable();
+        MeshComponentTest::TearDown();
+    }
+};
+
+TEST_F(RendererSortingLayerTest, ReadingFindsTheSortingLayerOfTheStoredID)
+{
+    auto* original = static_cast<MeshRenderer*>(Create(ClassID(MeshRenderer)));
+    original->SetSortingOrder(-1);
+    const struct
+    {
+        uint32_t layerID;
+        int16_t index;
+        uint32_t sortKey;
+    } cases[] = {
+        {103, 2, 0xFFFF0002u},
+        {101, 1, 0xFFFF0001u},
+        {0, 0, 0xFFFF0000u},
+        {999, 0, 0xFFFF0000u}, // no such layer: the Default one
+    };
+    for (const auto& c : cases)
+    {
+        // The stored form ends with m_SortingLayerID, m_SortingOrder and two bytes of padding.
+        std::vector<uint8_t> bytes = MeshTesting::Write(*original);
+        ASSERT_GE(bytes.size(), 8u);
+        std::memcpy(bytes.data() + bytes.size() - 8, &c.layerID, 4);
+        auto* copy = static_cast<MeshRenderer*>(Create(ClassID(MeshRenderer)));
+        MeshTesting::Read(*copy, bytes);
+        copy->AwakeAfterLoad(kDidLoadFromDisk);
+        EXPECT_EQ(copy->GetSortingLayerID(), c.layerID);
+        EXPECT_EQ(copy->GetSortingLayerIndex(), c.index) << c.layerID;
+        EXPECT_EQ(copy->GetSortKey(), c.sortKey) << c.layerID;
+    }
 }
 } // namespace

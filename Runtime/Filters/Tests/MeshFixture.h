@@ -4,7 +4,6 @@
 // TextMesh's ID) links itself into a mesh's user list and logs the messages it gets.
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/mesh-fuzz/MeshFuzz.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 #include <string>
 #include <vector>

@@ -9,9 +9,9 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
-#include "Runtime/Mono/Tests/MonoTestFixture.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/script-bridge/MonoTestFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Runtime/Fonts/Tests/FontFixture.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,6 @@
 // recording device that keeps the pixels uploaded into each texture's sub-rectangles, a
 // frame counter the test sets, and helpers that make static and dynamic fonts.
 
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -21,6 +20,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 #include <map>
 #include <string>

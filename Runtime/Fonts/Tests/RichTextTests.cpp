@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -36,6 +37,9 @@ TEST(RichText, RecordsOfTags)
         {u"<x>a</x>", {}},
         {u"text<", {}},
         {u"<quad>", {{0, 6, 32}, {0, 0, 0x8020}}},
+        // A quad cut off by the end of the text reaches one unit past it.
+        {u"ab<quad x=1", {{2, 10, 32}, {2, 0, 0x8020}}},
+        {u"<quad ", {{0, 7, 32}, {0, 0, 0x8020}}},
     };
     for (const RecordCase& c : cases)
     {
@@ -91,9 +95,14 @@ TEST(RichText, QuadAttributes)
 
 TEST(RichText, SizeTagsAreCapped)
 {
-    EXPECT_EQ(Parse(u"<size=99999999999999>x</size>")[0].size, kMaxRichTextSize);
-    EXPECT_EQ(Parse(u"<size=500>x</size>")[0].size, 500);
-    EXPECT_EQ(Parse(u"<size=abc>x</size>")[0].size, 0);
+    // Sizes above 500 are valid; the cap is the generated text's 1000.
+    const std::pair<const char16_t*, int32_t> sizes[] = {
+        {u"<size=501>x</size>", 501},   {u"<size=1000>x</size>", 1000},
+        {u"<size=1001>x</size>", 1000}, {u"<size=99999999999999>x</size>", 1000},
+        {u"<size=abc>x</size>", 0},
+    };
+    for (const auto& [text, size] : sizes)
+        EXPECT_EQ(Parse(text)[0].size, size) << size;
     EXPECT_EQ(Parse(u"<material=99999999999999>x</material>")[0].material, INT32_MAX);
 }
 

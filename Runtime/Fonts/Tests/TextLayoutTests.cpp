@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -159,6 +160,72 @@ TEST_F(TextLayoutTest, MarkupCharactersTakeNoRoomAndColourTheText)
     // Markup that does not nest is laid out as text.
     LayoutRun broken(NewStaticFont(), u"<b>x", 0.0f, 0, false, true);
     EXPECT_EQ(broken.Corner(3, 0).x, 10.0f);
+}
+
+TEST_F(TextLayoutTest, QuadCutOffByTheEndOfTheTextDrawsNoImage)
+{
+    // With an ascent of 10 a quad is a 10 x 10 image after the two glyphs.
+    Font* font = NewStaticFont();
+    font->SetAscent(10.0f);
+    const struct
+    {
+        const char16_t* text;
+        size_t indices;
+        float width;
+    } cases[] = {
+        {u"ab<quad>", 18, 30.0f},
+        {u"ab<quad width=1", 12, 20.0f},
+        {u"ab<quad ", 12, 20.0f},
+    };
+    for (const auto& c : cases)
+    {
+        LayoutRun run(font, c.text, 0.0f, 0, false, true);
+        EXPECT_EQ(run.layout->GetIndices(0).size(), c.indices) << (&c - cases);
+        EXPECT_EQ(run.layout->GetTextRect().width, c.width) << (&c - cases);
+    }
+}
+
+TEST_F(TextLayoutTest, SizeTagsAbove500SetTheLineHeightUpToTheCap)
+{
+    // The static font's lines are as high as the size asked for.
+    const std::pair<const char16_t*, float> cases[] = {
+        {u"<size=800>a</size>", 800.0f},
+        {u"<size=1000>a</size>", 1000.0f},
+        {u"<size=1200>a</size>", 1000.0f},
+    };
+    for (const auto& [text, height] : cases)
+    {
+        LogCapture log; // a static font draws its glyphs at their one size
+        LayoutRun run(NewStaticFont(), text, 0.0f, 0, false, true);
+        EXPECT_THAT(run.layout->GetLineHeights(), testing::ElementsAre(height));
+        EXPECT_TRUE(log.Contains(LogModeError, "only supported for dynamic fonts"));
+    }
+}
+
+TEST_F(TextLayoutTest, WrappedLinesKeepTheirOwnBaselines)
+{
+    // b wraps at the limit of 20. A taller next line leaves the line above it in place; a
+    // taller closed line moves its shorter characters down to its own baseline.
+    const struct
+    {
+        const char16_t* text;
+        int32_t a, b; // character indices
+        float aY, bY;
+        std::vector<float> lineHeights;
+    } cases[] = {
+        {u"a <size=30>b</size>", 0, 11, 0.0f, 30.0f, {10.0f, 30.0f}},
+        {u"<size=30>a</size> b", 9, 18, 20.0f, 30.0f, {30.0f, 10.0f}},
+    };
+    for (const auto& c : cases)
+    {
+        LogCapture log; // a static font draws its glyphs at their one size
+        LayoutRun run(NewStaticFont(), c.text, 20.0f, 0, false, true);
+        EXPECT_TRUE(log.Contains(LogModeError, "only supported for dynamic fonts"));
+        EXPECT_EQ(run.layout->GetLineHeights(), c.lineHeights) << (&c - cases);
+        EXPECT_EQ(run.Corner(c.a, 0).y, c.aY) << (&c - cases);
+        EXPECT_EQ(run.Corner(c.b, 0).y, c.bY) << (&c - cases);
+        EXPECT_EQ(run.Corner(c.b, 0).x, 0.0f) << (&c - cases);
+    }
 }
 
 TEST_F(TextLayoutTest, TooManyMaterialsAreLoggedAndUseTheFirst)

@@ -2,12 +2,12 @@
 // from their documented byte order, read and written back.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/GameCode/AssetBundle.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/PreloadData.h"
+#include "testing/object-model/ObjectModelFixture.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 using namespace Zemra;

@@ -1,11 +1,11 @@
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Tests/StoredBytes.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/VersionString.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 using namespace Zemra;
 

@@ -4,10 +4,10 @@
 // deactivations and the transform messages it receives.
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/Transform.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 #include <functional>
 #include <string>

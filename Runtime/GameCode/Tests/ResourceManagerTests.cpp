@@ -1,7 +1,6 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Tests/StoredBytes.h"
@@ -9,6 +8,7 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 #include <iterator>
 

@@ -166,8 +166,9 @@ TEST_F(SceneLoadingTest, ASceneWithPlaceholderComponentsLoadsActivatesAnswersQue
     EXPECT_EQ(LoadedGameObject(3)->QueryTransform()->GetParent(), root->QueryTransform());
     EXPECT_EQ(root->QueryTransform()->GetChildrenCount(), 1);
 
-    // The script behaviour comes from the other file and is a real, enabled Behaviour,
-    // attached to the game object that lists it when that was activated.
+    // The script behaviour comes from the other file and is a real, enabled Behaviour. Its
+    // stored game-object reference is empty (an asset cannot name a level's object): the
+    // load's repair attached it to the game object that lists it.
     auto* behaviour = dynamic_cast<Behaviour*>(root->QueryComponentDerivedFrom(ClassID(Behaviour)));
     ASSERT_NE(behaviour, nullptr);
     EXPECT_EQ(behaviour->GetClassID(), ClassID(MonoBehaviour));
@@ -191,7 +192,9 @@ TEST_F(SceneLoadingTest, ASceneWithPlaceholderComponentsLoadsActivatesAnswersQue
     }
     EXPECT_EQ(rendererWarnings, 1u);
     EXPECT_EQ(scriptWarnings, 1u);
-    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "Component (MonoBehaviour) has a broken GameObject reference. Fixing!"));
+    EXPECT_EQ(log.Count(), 3u);
 
     // Destroyed: components first, then the game objects (the sanitizers watch).
     std::vector<Object*> loaded;

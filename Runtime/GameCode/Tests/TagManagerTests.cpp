@@ -1,11 +1,11 @@
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 #include <cstring>
 

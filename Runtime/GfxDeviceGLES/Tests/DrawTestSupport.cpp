@@ -1,8 +1,8 @@
 #include "Runtime/GfxDeviceGLES/Tests/DrawTestSupport.h"
 
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 
 #include <png.h>
 

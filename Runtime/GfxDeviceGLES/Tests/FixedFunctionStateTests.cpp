@@ -1,9 +1,9 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
 #include "Runtime/GfxDeviceGLES/FixedFunctionGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/DrawTestSupport.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
-#include "Runtime/Shaders/ShaderLab/ParserValues.h"
-#include "Runtime/Shaders/ShaderLab/TexEnv.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>

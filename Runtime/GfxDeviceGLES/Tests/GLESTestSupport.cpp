@@ -52,7 +52,6 @@ bool MesaGLESTest::StartContext(int majorVersion)
 {
     if (!m_Context.Create(majorVersion, 64, 64))
         return false;
-    PinLoadedGLDriver();
     EXPECT_TRUE(InstallGLDebugCallback(FailOnGLError, nullptr)) << "no GL_KHR_debug on this context";
     SetGLApi(&GetRealGLApi());
     return true;

@@ -1,8 +1,8 @@
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
 #include "Runtime/GfxDeviceGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDeviceGLES/Tests/GLESTestSupport.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Tests/GraphicsFixture.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include <cstring>
 

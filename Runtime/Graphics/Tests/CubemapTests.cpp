@@ -1,5 +1,5 @@
 #include "Runtime/Graphics/Cubemap.h"
-#include "Runtime/Graphics/Tests/GraphicsFixture.h"
+#include "testing/graphics-fixture/GraphicsFixture.h"
 
 TEST_F(GraphicsTest, CubemapFacesMustBeSquarePowersOfTwo)
 {

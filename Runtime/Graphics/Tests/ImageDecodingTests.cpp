@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/JpegMemorySource.h"
-#include "Runtime/Graphics/Tests/GraphicsFixture.h"
+#include "testing/graphics-fixture/GraphicsFixture.h"
 #include "testing/image-decoding-fuzz/TestJPEG.h"
 
 #include <png.h>

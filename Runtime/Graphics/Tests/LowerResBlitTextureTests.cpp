@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/LowerResBlitTexture.h"
-#include "Runtime/Graphics/Tests/GraphicsFixture.h"
 #include "Runtime/Image/Image.h"
+#include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include <vector>
 

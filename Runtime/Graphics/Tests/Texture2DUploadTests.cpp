@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Tests/GraphicsFixture.h"
+#include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
-#include "Runtime/Graphics/Tests/GraphicsFixture.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "testing/graphics-fixture/GraphicsFixture.h"
 
 TEST_F(GraphicsTest, Texture3DSizesFormatsAndLevels)
 {

@@ -1,5 +1,5 @@
-#include "Runtime/Graphics/Tests/GraphicsFixture.h"
-#include "Runtime/Shaders/ShaderLab/TexEnv.h"
+#include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
+#include "testing/graphics-fixture/GraphicsFixture.h"
 
 namespace
 {

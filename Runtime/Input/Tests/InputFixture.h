@@ -4,10 +4,10 @@
 // both in their game-manager slots.
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 class InputTest : public ObjectModelTest
 {

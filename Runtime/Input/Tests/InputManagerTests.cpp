@@ -179,6 +179,25 @@ TEST_F(InputTest, KeyStatesWithinAndAcrossFrames)
     }
 }
 
+TEST_F(InputTest, NoKeyCodePressesNothing)
+{
+    // Code 0 fills the empty key slots of the default axes ("Fire1" has no negative key,
+    // "Jump" only a positive one); pressing it must not press them.
+    m_Input->SetKeyState(0, true);
+    EXPECT_FALSE(m_Input->GetKey(0));
+    EXPECT_FALSE(m_Input->GetKeyDown(0));
+    for (const char* name : {"Fire1", "Jump", "Submit", "Cancel"})
+        EXPECT_FALSE(m_Input->GetButtonDown(name)) << name;
+    Frame(0.1f);
+    for (const char* name : {"Fire1", "Horizontal", "Jump"})
+    {
+        EXPECT_EQ(m_Input->GetAxis(name), 0.0f) << name;
+        EXPECT_EQ(m_Input->GetAxisRaw(name), 0.0f) << name;
+    }
+    m_Input->SetKeyState(0, false);
+    EXPECT_FALSE(m_Input->GetKeyUp(0));
+}
+
 TEST_F(InputTest, ButtonDownOnAnyKeyOfAnyKeyAxisOfTheName)
 {
     for (const char* key : {"left ctrl", "mouse 0", "joystick button 0"})

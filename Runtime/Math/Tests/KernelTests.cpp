@@ -1,7 +1,7 @@
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Math/SkinningKernels.h"
-#include "Runtime/Math/Tests/ScalarKernelReference.h"
 #include "Runtime/Math/VertexKernels.h"
+#include "testing/math-kernels/ScalarKernelReference.h"
 
 #include <gtest/gtest.h>
 

@@ -130,7 +130,13 @@ protected:
         Console().clear();
         LogCapture log;
         UnloadUnusedAssetsNow();
-        m_Report = Console();
+        // The persistent manager's note on the files it closed comes first; the report follows.
+        const std::string console = Console();
+        const size_t report = console.find("\nUnloading ");
+        EXPECT_NE(console.substr(0, report).find(" Unused Serialized files (Serialized files now loaded: "),
+                  std::string::npos)
+            << console;
+        m_Report = report != std::string::npos ? console.substr(report) : console;
         EXPECT_FALSE(log.Contains(LogModeError, "")) << "unexpected error";
     }
 

@@ -11,8 +11,8 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/Tests/MonoTestFixture.h"
 #include "Runtime/Utilities/PlatformClock.h"
+#include "testing/script-bridge/MonoTestFixture.h"
 
 #include <string>
 #include <vector>

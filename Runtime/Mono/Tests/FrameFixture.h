@@ -6,8 +6,8 @@
 // and the script exception they raise.
 
 #include "Runtime/Mono/Tests/BehaviourFixture.h"
-#include "Runtime/Mono/Tests/DelayedCallFrameHooks.h"
 #include "Runtime/Utilities/FrameHooks.h"
+#include "testing/script-bridge/DelayedCallFrameHooks.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Internal calls: resolving names, registration order, and the wrapper-to-native rules of
 // the bridge's own calls.
 
-#include "Runtime/Mono/Tests/MonoTestFixture.h"
+#include "testing/script-bridge/MonoTestFixture.h"
 
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Mono/InternalCallRegistration.h"

@@ -1,7 +1,7 @@
 // The scripting manager: loading from "mainData", the core table, class look-ups and the
 // class-ID tables.
 
-#include "Runtime/Mono/Tests/MonoTestFixture.h"
+#include "testing/script-bridge/MonoTestFixture.h"
 
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"

@@ -1,6 +1,6 @@
 // Scripts and their shared message caches.
 
-#include "Runtime/Mono/Tests/MonoTestFixture.h"
+#include "testing/script-bridge/MonoTestFixture.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"

@@ -108,7 +108,7 @@ TEST_F(ObjectCallTest, ScriptableObjectsAreMadeByTypeByNameAndAfterNew)
     CreateMonoScriptObject(GameImage::SettingsAsset::StaticClass());
     CreateMonoScriptObject(GameImage::OtherAsset::StaticClass());
     CreateMonoScriptObject(GameImage::LifeCycle::StaticClass());
-    const auto byName = [this](const char* name)
+    const auto byName = [](const char* name)
     {
         return Call<zrt::Object*(zrt::String*)>("ZemraEngine.ScriptableObject::CreateInstance")(
             zrt::String::New(name));

@@ -2,7 +2,7 @@
 // Script classes of "Assembly-CSharp.dll" whose fields the script-field serialization tests
 // move: one class per behaviour under test.
 
-#include "Runtime/Mono/Tests/EngineTestImage.h"
+#include "testing/script-bridge/EngineTestImage.h"
 
 namespace FieldImage
 {

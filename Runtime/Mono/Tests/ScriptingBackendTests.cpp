@@ -1,7 +1,7 @@
 // The backend: wrappers, raised exceptions, method search, thread attachment, the log's
 // stack-trace callback and array-or-list fields.
 
-#include "Runtime/Mono/Tests/MonoTestFixture.h"
+#include "testing/script-bridge/MonoTestFixture.h"
 
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"

@@ -1,6 +1,6 @@
 // Invocations: arguments, checks, results, and exceptions kept and logged once.
 
-#include "Runtime/Mono/Tests/MonoTestFixture.h"
+#include "testing/script-bridge/MonoTestFixture.h"
 
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Utilities/Log.h"

@@ -1,6 +1,6 @@
 // TextAsset: bytes with zeros through a write and a read, and the stored layout.
 
-#include "Runtime/Mono/Tests/MonoTestFixture.h"
+#include "testing/script-bridge/MonoTestFixture.h"
 
 #include "Runtime/Mono/TextAsset.h"
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/Cloning.h"
-#include "Runtime/Player/Tests/PlayerFixture.h"
+#include "testing/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
 

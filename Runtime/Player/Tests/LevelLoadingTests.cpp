@@ -2,9 +2,9 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/LevelLoading.h"
-#include "Runtime/Player/Tests/PlayerFixture.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -90,6 +90,34 @@ TEST_F(LevelLoadingTest, LevelPathsByNameAndIndex)
     EXPECT_TRUE(log.Contains(LogModeError, "Level 'Nowhere' (-1) couldn't be loaded"));
     EXPECT_EQ(log.Count(), 2u);
     EXPECT_NE(FindGameObject("Main"), nullptr); // a refused load changes nothing
+}
+
+// A level's objects are repaired as they are integrated: a stored game object without a
+// Transform gets one, first in its list, before its components wake.
+TEST_F(LevelLoadingTest, ALoadedGameObjectWithoutATransformGetsOne)
+{
+    auto* bare = static_cast<Zemra::GameObject*>(Make(ClassID(GameObject)));
+    bare->SetName("Bare");
+    bare->SetSelfActiveInternal(true);
+    auto* tracer = static_cast<PlayerTesting::Tracer*>(Make(ClassID(WindZone)));
+    tracer->m_Label = "Bare";
+    bare->AttachComponent(tracer);
+    ASSERT_TRUE(WriteFile("level1", {{bare, 1}, {tracer, 2}}));
+    DeleteObject(tracer);
+    DeleteObject(bare);
+
+    LogCapture log;
+    ASSERT_TRUE(LoadLevelNow("Third", -1, kLoadLevelReplacing));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "Transform component could not be found on game object. Adding one!"));
+    EXPECT_EQ(log.Count(), 1u);
+    Zemra::GameObject* loaded = FindGameObject("Bare");
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->GetComponentCount(), 2);
+    EXPECT_EQ(loaded->GetComponentClassIDAtIndex(0), ClassID(Transform));
+    EXPECT_EQ(loaded->GetComponentClassIDAtIndex(1), ClassID(WindZone));
+    // The behaviour woke with its game object placed at the new Transform.
+    EXPECT_THAT(Trace(), Contains("Awake Bare 3 Bare x=0"));
 }
 
 TEST_F(LevelLoadingTest, AReplacingLoadKeepsDontDestroyOnLoadObjectsAndWhatTheyReference)

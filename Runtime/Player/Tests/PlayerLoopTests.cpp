@@ -4,10 +4,10 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -165,6 +165,70 @@ TEST_F(PlayerLoopTest, OneFrameRunsEveryStageInOrderWithThreeFixedSteps)
     EXPECT_THAT(Trace(), ::testing::Not(::testing::Contains("stage FixedUpdate")));
     EXPECT_EQ(gPresented.fixedStepCount, 0);
 }
+
+// The time manager stored in mainData is repaired when it loads, before it wakes: a fixed
+// step outside 0.0001-10 s is clamped, a maximum step below the fixed step is raised to it,
+// and the fixed clock's smoothed step (set when it wakes) is the repaired one.
+struct StoredTime
+{
+    float fixed, maximum;
+    float expectedFixed, expectedMaximum;
+    double frameAdvance; // of a 0.5 s frame
+    int fixedSteps;      // in that frame
+};
+
+class StoredTimeManagerTest : public PlayerLoopTest, public ::testing::WithParamInterface<StoredTime>
+{
+protected:
+    static std::vector<std::pair<float, float>>& FixedSteps()
+    {
+        static std::vector<std::pair<float, float>> steps;
+        return steps;
+    }
+    // The delta and the smoothed delta scripts see in each fixed step.
+    static void RecordFixedStep()
+    {
+        const Zemra::TimeManager& time = Zemra::GetTimeManager();
+        FixedSteps().emplace_back(time.GetDeltaTime(), time.GetSmoothDeltaTime());
+    }
+};
+
+TEST_P(StoredTimeManagerTest, TheStoredValuesAreRepairedBeforeTheManagerWakes)
+{
+    const StoredTime& c = GetParam();
+    BeginWriting();
+    std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.scene"});
+    auto* stored = static_cast<Zemra::TimeManager*>(Make(ClassID(TimeManager)));
+    stored->SetFixedDeltaTime(c.fixed);
+    stored->SetMaximumAllowedTimestep(c.maximum);
+    objects.push_back({stored, 2000});
+    ASSERT_TRUE(WriteFile("mainData", objects));
+    EndWriting();
+    ASSERT_TRUE(StartWithDevice());
+    FixedSteps().clear();
+    FrameHooks::Add(FrameStage::FixedUpdate, "fixed steps", &RecordFixedStep);
+
+    Zemra::TimeManager& time = Zemra::GetTimeManager();
+    EXPECT_EQ(time.GetFixedDeltaTime(), c.expectedFixed);
+    EXPECT_EQ(time.GetMaximumAllowedTimestep(), c.expectedMaximum);
+    // The first two frames take the start step (one fixed step at time 0) and the nominal step.
+    PlayerLoop(false, true, nullptr);
+    PlayerLoop(false, true, nullptr);
+    ASSERT_FALSE(FixedSteps().empty());
+    EXPECT_EQ(FixedSteps()[0], std::make_pair(c.expectedFixed, c.expectedFixed));
+
+    FixedSteps().clear();
+    const double before = time.GetCurTime();
+    Advance(0.5);
+    PlayerLoop(false, true, nullptr);
+    EXPECT_NEAR(time.GetCurTime() - before, c.frameAdvance, 1e-6);
+    EXPECT_EQ(FixedSteps().size(), static_cast<size_t>(c.fixedSteps));
+}
+
+INSTANTIATE_TEST_SUITE_P(Repairs, StoredTimeManagerTest,
+                         ::testing::Values(StoredTime{0.0625f, 0.03f, 0.0625f, 0.0625f, 0.0625, 1},
+                                           StoredTime{50.0f, 0.3f, 10.0f, 10.0f, 0.5, 0},
+                                           StoredTime{0.0625f, 0.25f, 0.0625f, 0.25f, 0.25, 4}));
 
 TEST_F(PlayerLoopTest, TimeStoppedHookRunsOnlyWhileTheTimeScaleIsZero)
 {

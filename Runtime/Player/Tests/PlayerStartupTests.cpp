@@ -3,13 +3,13 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
-#include "Runtime/iPhone/Tests/RecordingStatsSender.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/player/PlayerFixture.h"
+#include "testing/stats-sender/RecordingStatsSender.h"
 
 #include <gmock/gmock.h>
 

@@ -4,7 +4,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/PreloadData.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
@@ -12,6 +11,7 @@
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -1,21 +1,20 @@
 // The persistent manager: path indices, instance IDs, references, reading on demand,
 // unloading and re-reading, resource images, files from memory, a multi-file fixture.
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/SerializedFile/Tests/SerializedFileTestClasses.h"
 #include "Runtime/Utilities/Log.h"
+#include "testing/ConsoleCapture.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
-
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
 
 namespace
 {
@@ -135,8 +134,69 @@ TEST_F(PersistentManagerTest, AbsoluteExternalNamesOpenOnlyInsideTheDataFolder)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->m_Strong.GetInstanceID(), 0);
     EXPECT_EQ(log.Count(), 2u);
-    EXPECT_TRUE(log.Contains(LogModeError, "refers to '/etc/passwd', which lies outside the data folder"));
-    EXPECT_TRUE(log.Contains(LogModeError, "outside.assets', which lies outside the data folder"));
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "refers to '/etc/passwd', which lies outside the data and built-in"));
+    EXPECT_TRUE(log.Contains(LogModeError, "outside.assets', which lies outside the data and built-in"));
+}
+
+// Absolute names may also point into the built-in resources folder the application was
+// started with and into the folder its built-in resource file is remapped into (both outside
+// the data folder here); leaving them with ".." is still refused.
+TEST_F(PersistentManagerTest, AbsoluteExternalNamesOpenInsideTheBuiltinResourcesFolders)
+{
+    const std::string builtin = m_DataFolder + "-builtin";
+    const std::string bundle = m_DataFolder + "-bundle";
+    std::filesystem::create_directory(builtin);
+    std::filesystem::create_directory(bundle);
+    struct RemoveFolders
+    {
+        std::vector<std::string> folders;
+        ~RemoveFolders()
+        {
+            std::error_code ignored;
+            for (const std::string& folder : folders)
+                std::filesystem::remove_all(folder, ignored);
+        }
+    } removeFolders{{builtin, bundle}};
+    SerializedFileBuilder extra;
+    extra.AddObject(7, ClassID(Texture2D), TextureBytes("stone", 8, 4, {4, 5, 6}));
+    ASSERT_TRUE(extra.WriteToFile(builtin + "/extra.assets"));
+    ASSERT_TRUE(extra.WriteToFile(bundle + "/other.assets"));
+    Manager().SetPathRemap("library/zemra default resources", bundle + "/zemra default resources");
+
+    const auto levelReferringTo =
+        [&](const char* levelName, const std::string& first, const std::string& second)
+    {
+        SerializedFileBuilder level;
+        level.AddExternal(first);
+        level.AddExternal(second);
+        level.AddObject(1, ClassID(Material), MaterialBytes("m", 1, 7, 2, 7, 11));
+        Write(levelName, level);
+        return static_cast<TestMaterial*>(
+            PPtrToObject(Manager().GetInstanceIDForPathAndLocalID(levelName, 1)));
+    };
+    {
+        // Before start-up names the folder, only the remapped file's folder is open.
+        LogCapture log;
+        TestMaterial* material =
+            levelReferringTo("level0", builtin + "/extra.assets", bundle + "/other.assets");
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(material->m_Strong.GetInstanceID(), 0);
+        EXPECT_NE(PPtrToObject(material->m_Weak.GetInstanceID()), nullptr);
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_TRUE(log.Contains(LogModeError, "extra.assets', which lies outside the data and built-in"));
+    }
+    Manager().SetBuiltinResourcesFolder(builtin);
+    LogCapture log;
+    TestMaterial* material =
+        levelReferringTo("level1", builtin + "/extra.assets", builtin + "/../outside.assets");
+    ASSERT_NE(material, nullptr);
+    TestTexture* texture = static_cast<TestTexture*>(PPtrToObject(material->m_Strong.GetInstanceID()));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetName(), std::string("stone"));
+    EXPECT_EQ(material->m_Weak.GetInstanceID(), 0);
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogModeError, "outside.assets', which lies outside the data and built-in"));
 }
 
 TEST_F(PersistentManagerTest, FollowingAReferenceReadsTheObjectFromItsFile)
@@ -172,11 +232,13 @@ TEST_F(PersistentManagerTest, UnloadedFilesReopenAndObjectsAreReadAgainUnderTheS
     EXPECT_EQ(Manager().GetOpenStreamCount(), 1);
 
     {
+        // A console note, not a log entry (scripts' log callbacks do not see it).
         LogCapture log;
+        ConsoleCapture console;
         Manager().UnloadUnusedStreams();
-        EXPECT_TRUE(log.Contains(LogModeLog,
-                                 "Unloading 1 Unused Serialized files (Serialized files now loaded: 0 / "
-                                 "Dirty serialized files: 0)"));
+        EXPECT_EQ(console.Get(), "Unloading 1 Unused Serialized files (Serialized files now loaded: 0 / "
+                                 "Dirty serialized files: 0)\n");
+        EXPECT_EQ(log.Count(), 0u);
     }
     EXPECT_FALSE(Manager().IsStreamOpen("sharedassets0.assets"));
     // Destroyed in memory (without marking the file), the object is read again.
@@ -319,10 +381,10 @@ TEST_F(PersistentManagerTest, FilesFromMemoryStayOpenUntilUnloaded)
     EXPECT_TRUE(Manager().IsStreamLoaded("BuildPlayer-Level"));
     EXPECT_FALSE(Manager().IsStreamLoaded("buildplayer-level")); // the memory set keeps exact names
     {
-        LogCapture log;
+        ConsoleCapture console;
         Manager().UnloadUnusedStreams();
-        EXPECT_TRUE(
-            log.Contains(LogModeLog, "Unloading 0 Unused Serialized files (Serialized files now loaded: 1"));
+        EXPECT_EQ(console.Get(), "Unloading 0 Unused Serialized files (Serialized files now loaded: 1 / "
+                                 "Dirty serialized files: 0)\n");
     }
     EXPECT_TRUE(Manager().IsStreamOpen("BuildPlayer-Level"));
     TestMesh* mesh = static_cast<TestMesh*>(
@@ -361,8 +423,9 @@ TEST_F(PersistentManagerTest, FileQueriesOfTheGameManagerLoader)
     manager->Unlock();
 }
 
-// What the file queries promise is what a read produces: objects whose data is in the
-// other byte order are refused by the reader, so they are neither available nor listed.
+// What the file queries promise is what a read produces, and the file and the manager give
+// the same answer: objects whose data is in the other byte order are refused by the reader,
+// so they are neither available nor listed; nor is an object of a class without a factory.
 TEST_F(PersistentManagerTest, FileQueriesAgreeWithWhatAReadProduces)
 {
     for (const bool bigEndian : {false, true})
@@ -373,15 +436,26 @@ TEST_F(PersistentManagerTest, FileQueriesAgreeWithWhatAReadProduces)
         builder.SetBigEndian(bigEndian);
         builder.AddObject(1, ClassID(Mesh), ByteStreamBuilder(bigEndian).I32(1).I32(2).I32(3).Data());
         builder.AddObject(2, ClassID(Mesh), ByteStreamBuilder(bigEndian).I32(4).I32(5).I32(6).Data());
+        builder.AddObject(3, 999, ByteStreamBuilder(bigEndian).I32(7).Data());
         Write(path, builder);
         const int32_t first = Manager().GetInstanceIDForPathAndLocalID(path, 1);
         const int32_t second = Manager().GetInstanceIDForPathAndLocalID(path, 2);
+        SerializedFile* file = Manager().GetSerializedFileForPath(path);
+        ASSERT_NE(file, nullptr);
+        for (const int32_t local : {1, 2, 3})
+        {
+            const bool expected = local != 3 && !bigEndian;
+            EXPECT_EQ(file->IsAvailable(local), expected) << local;
+            EXPECT_EQ(Manager().IsObjectAvailable(Manager().GetInstanceIDForPathAndLocalID(path, local)),
+                      expected)
+                << local;
+        }
 
         LogCapture log;
         std::vector<int64_t> listed;
         Manager().ListObjectIDs(path, listed);
         std::vector<int32_t> listedInFile;
-        Manager().GetSerializedFileForPath(path)->ListObjectIDs(listedInFile);
+        file->ListObjectIDs(listedInFile);
         const bool available = Manager().IsObjectAvailable(first);
         Object* read = PPtrToObject(first);
         Object* readAgain = PPtrToObject(second);
@@ -448,15 +522,12 @@ TEST_F(PersistentManagerTest, ARefusedFileIsParsedAndReportedOnce)
     EXPECT_NE(PPtrToObject(Manager().GetInstanceIDForPathAndLocalID("level2", 1)), nullptr);
 }
 // Loading a level and its shared file and unloading both again keeps nothing per cycle:
-// the bytes the allocator holds after warm-up cycles stay flat over a hundred more. Two
-// roads: a read on demand with the objects dropped from memory only, and a whole-file
-// threaded load whose objects are destroyed through the object model (their instance-ID
-// pairs go and new ones are handed out the next time).
+// the bytes the engine's allocators account for after warm-up cycles stay exactly the same
+// over a hundred more. Two roads: a read on demand with the objects dropped from memory
+// only, and a whole-file threaded load whose objects are destroyed through the object model
+// (their instance-ID pairs go and new ones are handed out the next time).
 TEST_F(PersistentManagerTest, LoadUnloadCyclesKeepNoMemory)
 {
-#if !defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "needs AddressSanitizer's allocator statistics (the debug build)";
-#else
     SerializedFileBuilder shared;
     shared.AddObject(7, ClassID(Texture2D), TextureBytes("wood", 64, 64, std::vector<uint8_t>(4096, 0x5A)));
     Write("sharedassets0", shared);
@@ -478,12 +549,14 @@ TEST_F(PersistentManagerTest, LoadUnloadCyclesKeepNoMemory)
     for (bool threaded : {false, true})
     {
         SCOPED_TRACE(threaded ? "threaded load, objects destroyed" : "read on demand, objects dropped");
+        size_t loadedBytes = 0;
         const auto cycle = [&]
         {
             Object* material = threaded ? loadThreaded() : loadOnDemand();
             ASSERT_NE(material, nullptr);
             std::set<int32_t> referenced;
             CollectReferencedInstanceIDs(*material, referenced); // reads the texture
+            loadedBytes = GetMemoryManager().GetAllocatedMemorySize();
             ASSERT_EQ(referenced.size(), 2u);
             if (threaded)
             {
@@ -500,12 +573,13 @@ TEST_F(PersistentManagerTest, LoadUnloadCyclesKeepNoMemory)
         };
         for (int i = 0; i < 10; ++i)
             cycle();
-        const size_t before = __sanitizer_get_current_allocated_bytes();
+        const size_t before = GetMemoryManager().GetAllocatedMemorySize();
         for (int i = 0; i < 100; ++i)
             cycle();
-        const size_t after = __sanitizer_get_current_allocated_bytes();
-        EXPECT_LE(after, before + 2048) << "grew by " << (after - before) << " bytes over 100 cycles";
+        const size_t after = GetMemoryManager().GetAllocatedMemorySize();
+        EXPECT_EQ(after, before) << "grew by " << int64_t(after - before) << " bytes over 100 cycles";
+        // The accounting sees what a cycle holds: the objects and the open files.
+        EXPECT_GT(loadedBytes, before + 4096);
     }
-#endif
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/Settings.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +16,25 @@ std::vector<AwakeRecord>& AwakeLog()
 {
     static std::vector<AwakeRecord> log;
     return log;
+}
+
+std::vector<int32_t>& ConsistencyLog()
+{
+    static std::vector<int32_t> log;
+    return log;
+}
+
+void RecordAwake(const Object& object, int32_t mode)
+{
+    const int32_t id = object.GetInstanceID();
+    const auto checks =
+        static_cast<int32_t>(std::count(ConsistencyLog().begin(), ConsistencyLog().end(), id));
+    AwakeLog().push_back(AwakeRecord{object.GetClassID(), id, mode, CurrentThread::IsMainThread(), checks});
+}
+
+void RecordConsistencyCheck(const Object& object)
+{
+    ConsistencyLog().push_back(object.GetInstanceID());
 }
 
 template <> const char* TestGameObject::GetClassStringStatic()
@@ -54,11 +74,6 @@ template <class TransferFunction> void TestTexture::Transfer(TransferFunction& t
 }
 ZEMRA_IMPLEMENT_SERIALIZE(TestTexture)
 
-void TestTexture::AwakeAfterLoad(int32_t mode)
-{
-    AwakeLog().push_back(AwakeRecord{kClassID, GetInstanceID(), mode, CurrentThread::IsMainThread()});
-}
-
 template <class TransferFunction> void TestMaterial::Transfer(TransferFunction& transfer)
 {
     NamedObject::Transfer(transfer);
@@ -67,11 +82,6 @@ template <class TransferFunction> void TestMaterial::Transfer(TransferFunction& 
     transfer.Transfer(m_Value, "m_Value");
 }
 ZEMRA_IMPLEMENT_SERIALIZE(TestMaterial)
-
-void TestMaterial::AwakeAfterLoad(int32_t mode)
-{
-    AwakeLog().push_back(AwakeRecord{kClassID, GetInstanceID(), mode, CurrentThread::IsMainThread()});
-}
 
 ReadGate& MeshReadGate()
 {
@@ -105,11 +115,6 @@ template <class TransferFunction> void TestBehaviour::Transfer(TransferFunction&
     }
 }
 ZEMRA_IMPLEMENT_SERIALIZE(TestBehaviour)
-
-void TestBehaviour::AwakeAfterLoad(int32_t mode)
-{
-    AwakeLog().push_back(AwakeRecord{kClassID, GetInstanceID(), mode, CurrentThread::IsMainThread()});
-}
 
 // ---------------------------------------------------------------------------------
 
@@ -150,6 +155,7 @@ void SerializedFileTest::SetUp()
     StartupDriver::Run(TopLevel());
     SetInstanceIdCounterForTests(-10);
     AwakeLog().clear();
+    ConsistencyLog().clear();
 
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern =

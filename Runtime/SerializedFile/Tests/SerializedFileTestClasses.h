@@ -34,8 +34,15 @@ struct AwakeRecord
     int32_t instanceId;
     int32_t mode;
     bool onMainThread;
+    // How often the object's CheckConsistency had run when it was woken.
+    int32_t checksBefore;
 };
 std::vector<AwakeRecord>& AwakeLog();
+// The instance IDs of the CheckConsistency calls, in order.
+std::vector<int32_t>& ConsistencyLog();
+// What the test classes' AwakeAfterLoad and CheckConsistency do.
+void RecordAwake(const Object& object, int32_t mode);
+void RecordConsistencyCheck(const Object& object);
 
 // Texture2D: a name, a size, and pixel bytes inline or in a resource image.
 //   m_ImageKind -1: m_ImageData inline; 0/1: (size, offset) into image "resG"/"res";
@@ -46,7 +53,8 @@ class TestTexture : public NamedObject
     ZEMRA_DECLARE_SERIALIZE()
 public:
     TestTexture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    void AwakeAfterLoad(int32_t mode) override;
+    void AwakeAfterLoad(int32_t mode) override { RecordAwake(*this, mode); }
+    void CheckConsistency() override { RecordConsistencyCheck(*this); }
     void AwakeAfterLoadThreaded() override { ++m_ThreadedAwakes; }
 
     int32_t m_Width = 0;
@@ -64,7 +72,8 @@ class TestMaterial : public NamedObject
     ZEMRA_DECLARE_SERIALIZE()
 public:
     TestMaterial(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    void AwakeAfterLoad(int32_t mode) override;
+    void AwakeAfterLoad(int32_t mode) override { RecordAwake(*this, mode); }
+    void CheckConsistency() override { RecordConsistencyCheck(*this); }
 
     PPtr<Object> m_Strong;
     PPtr<Object> m_Weak;
@@ -101,7 +110,8 @@ class TestBehaviour : public Object
     ZEMRA_DECLARE_SERIALIZE()
 public:
     TestBehaviour(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
-    void AwakeAfterLoad(int32_t mode) override;
+    void AwakeAfterLoad(int32_t mode) override { RecordAwake(*this, mode); }
+    void CheckConsistency() override { RecordConsistencyCheck(*this); }
     bool HasPerInstanceLayout() const override { return true; }
 
     int32_t m_Value = 0;
@@ -109,8 +119,8 @@ public:
     int32_t m_ExecutionOrder = 0;
 };
 
-// Classes whose only job is to record their awake: a game object, a renderer and a
-// level game manager.
+// Classes whose only job is to record their awake and check: a game object, a renderer
+// and a level game manager.
 template <int32_t Id, int32_t BaseId> class AwakeRecorder : public Object
 {
 public:
@@ -122,10 +132,8 @@ public:
     static void RegisterClass() { RegisterNativeClassOf<AwakeRecorder>(); }
 
     AwakeRecorder(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
-    void AwakeAfterLoad(int32_t mode) override
-    {
-        AwakeLog().push_back(AwakeRecord{kClassID, GetInstanceID(), mode, CurrentThread::IsMainThread()});
-    }
+    void AwakeAfterLoad(int32_t mode) override { RecordAwake(*this, mode); }
+    void CheckConsistency() override { RecordConsistencyCheck(*this); }
 };
 using TestGameObject = AwakeRecorder<ClassID(GameObject), ClassID(EditorExtension)>;
 using TestMeshRenderer = AwakeRecorder<ClassID(MeshRenderer), ClassID(Renderer)>;

@@ -392,8 +392,7 @@ TEST_F(SerializedFileReaderTest, BigEndianObjectsAreRefused)
     builder.AddObject(1, ClassID(Mesh), ByteStreamBuilder(true).I32(1).I32(2).I32(3).Data());
     auto file = Open(builder);
     ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(file->IsAvailable(1));
-    EXPECT_FALSE(file->CanProduceObject(1)); // what the reader can give, not what the table lists
+    EXPECT_FALSE(file->IsAvailable(1)); // what the reader can give, not what the table lists
 
     LogCapture log;
     Object* object = nullptr;

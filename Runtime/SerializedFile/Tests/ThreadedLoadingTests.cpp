@@ -423,6 +423,105 @@ TEST_F(AwakeQueueTest, DestroyedEntriesAreSkippedAndStorageGrows)
     EXPECT_TRUE(queue.IsEmpty());
 }
 
+// Every path that reads objects from a file checks each one (CheckConsistency) right before
+// it wakes it; copies and activations are only woken.
+TEST_F(ThreadedLoadingTest, ObjectsReadFromFilesAreCheckedRightBeforeTheyWake)
+{
+    WriteTextures("sharedassets0.assets", {1, 2, 3, 4, 5, 6, 7});
+    const auto idOf = [this](int32_t local)
+    { return Manager().GetInstanceIDForPathAndLocalID("sharedassets0.assets", local); };
+    const auto loadOnThread = [this](int32_t id)
+    { RunOnPreloadThread([this, id] { Manager().LoadObjectsThreaded(&id, 1, nullptr); }); };
+    struct Path
+    {
+        const char* name;
+        std::function<void()> load;
+        int32_t awakes;
+    };
+    const Path paths[] = {
+        {"read on dereference", [&] { PPtrToObject(idOf(1)); }, 1},
+        {"reloaded", [&] { EXPECT_TRUE(Manager().ReloadFromDisk(PPtrToObject(idOf(1)))); }, 1},
+        {"loaded on the loading thread, taken on dereference",
+         [&]
+         {
+             loadOnThread(idOf(2));
+             PPtrToObject(idOf(2));
+         },
+         1},
+        {"integrated within the frame budget",
+         [&]
+         {
+             loadOnThread(idOf(3));
+             Manager().SetIntegrationAllowed(true);
+             Manager().IntegrateThreadedObjects(10.0);
+             Manager().SetIntegrationAllowed(false);
+         },
+         1},
+        {"integrated all at once",
+         [&]
+         {
+             loadOnThread(idOf(4));
+             Manager().IntegrateAllThreadedObjects();
+         },
+         1},
+        {"a level's queue",
+         [&]
+         {
+             AwakeFromLoadQueue queue(kMemTempAlloc);
+             RunOnPreloadThread(
+                 [&]
+                 {
+                     const int32_t locals[] = {5, 6};
+                     Manager().Lock();
+                     Manager().LoadFileCompletelyThreaded("sharedassets0.assets", locals, nullptr, 2, true,
+                                                          nullptr);
+                     Manager().MoveThreadLoadedToQueue(queue);
+                     Manager().Unlock();
+                 });
+             queue.RegisterInstanceIDs();
+             AwakeQueuedObjectsForLevel(queue);
+         },
+         2},
+        {"one bucket of a queue",
+         [&]
+         {
+             loadOnThread(idOf(7));
+             AwakeFromLoadQueue queue(kMemTempAlloc);
+             Manager().MoveThreadLoadedToQueue(queue);
+             queue.RegisterInstanceIDs();
+             queue.AwakeBucket(1, kDidLoadFromDisk | kDidLoadThreaded);
+         },
+         1},
+    };
+    for (const Path& path : paths)
+    {
+        SCOPED_TRACE(path.name);
+        AwakeLog().clear();
+        ConsistencyLog().clear();
+        path.load();
+        ASSERT_EQ(AwakeLog().size(), static_cast<size_t>(path.awakes));
+        EXPECT_EQ(ConsistencyLog().size(), AwakeLog().size());
+        for (const AwakeRecord& record : AwakeLog())
+        {
+            EXPECT_EQ(record.checksBefore, 1) << record.instanceId;
+            EXPECT_TRUE(record.mode & kDidLoadFromDisk);
+        }
+    }
+
+    // Copies and activations: woken, not checked.
+    for (const int32_t mode : {kInstantiateOrCreateFromCodeAwakeFromLoad, kActivateAwakeFromLoad})
+    {
+        AwakeLog().clear();
+        ConsistencyLog().clear();
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        queue.Add(*CreateObjectByClassId(ClassID(Texture2D), 0, kMemBaseObject, CreateDefault));
+        queue.Add(*CreateObjectByClassId(ClassID(GameObject), 0, kMemBaseObject, CreateDefault));
+        queue.AwakeAllOrdered(mode);
+        EXPECT_EQ(AwakeLog().size(), 2u);
+        EXPECT_TRUE(ConsistencyLog().empty()) << mode;
+    }
+}
+
 // ---------------------------------------------------------------------------------
 // A level load over a multi-file fixture: mainData, a shared-assets file with a
 // streamed image, and a level file.

@@ -3,10 +3,10 @@
 // holds integers, and fake graphics services that record what is applied to them.
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/Tests/ObjectModelFixture.h"
 #include "Runtime/Misc/Preferences.h"
 #include "Runtime/Settings/SettingsGraphicsServices.h"
 #include "Runtime/Settings/SettingsRegistration.h"
+#include "testing/object-model/ObjectModelFixture.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderLab/ParseTree.h"
 
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Utilities/StringUtilities.h"
 
 #include <cstring>

@@ -7,8 +7,9 @@
 //
 // Ownership: a ParserShader owns its whole tree; every record copies the text it keeps.
 
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderLab/ParserState.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
 
 #include <memory>
 #include <string>
@@ -32,15 +33,6 @@ enum ParserPropertyFlags
 {
     kParserPropertyHideInInspector = 1 << 0,
     kParserPropertyPerRendererData = 1 << 1,
-};
-
-// Default texture of a texture property.
-struct ParserTexEnv
-{
-    std::string m_MatrixName; // empty = none
-    std::string m_DefaultTextureName;
-    int m_Dimension = 5;  // texture dimension code; 5 = any
-    int m_TexGenMode = 0; // 0 none, 1 SphereMap, 2 ObjectLinear, 3 EyeLinear, 4 CubeReflect, 5 CubeNormal
 };
 
 struct ParserProperty

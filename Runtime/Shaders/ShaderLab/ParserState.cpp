@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderLab/ParserState.h"
 
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 // Material, Fog and Stencil block; each new block starts as a copy of the enclosing
 // one, so render state is inherited inward.
 
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
-#include "Runtime/Shaders/ShaderLab/ParserValues.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
 #include <string>

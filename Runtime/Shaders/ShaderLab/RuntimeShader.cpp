@@ -1,8 +1,8 @@
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/ShaderLab/Program.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/Program.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Utilities/Hash.h"
 #include "Runtime/Utilities/Log.h"

@@ -5,8 +5,8 @@
 // Main thread only.
 
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
-#include "Runtime/Shaders/ShaderLab/ParserValues.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 

@@ -1,9 +1,9 @@
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderLab/ParserState.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"

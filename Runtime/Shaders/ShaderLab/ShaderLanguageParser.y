@@ -10,7 +10,7 @@
  */
 
 %code requires {
-#include "Runtime/Shaders/ShaderLab/ParserValues.h"
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
 #include <cstdint>
@@ -36,10 +36,10 @@ struct ParserFloat4
 }
 
 %code {
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/ParseTree.h"
 #include "Runtime/Shaders/ShaderLab/ScratchStringArena.h"
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Utilities/StringUtilities.h"

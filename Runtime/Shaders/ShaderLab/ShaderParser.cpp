@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ScratchStringArena.h"
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Utilities/StringUtilities.h"
 

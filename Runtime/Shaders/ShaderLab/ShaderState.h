@@ -6,8 +6,8 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
-#include "Runtime/Shaders/ShaderLab/ParserValues.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
+#include "Runtime/GfxDevice/ShaderLab/ParserValues.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 
 #include <cstddef>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Runtime/GfxDevice/GfxRenderStateDescriptors.h"
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderLab/Program.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/Program.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
 
 #include <gmock/gmock.h>

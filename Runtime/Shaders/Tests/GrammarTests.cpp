@@ -1,5 +1,5 @@
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ParseTreeDump.h"
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ParseTreeDump.h"
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 #include "Runtime/Utilities/StringUtilities.h"
 

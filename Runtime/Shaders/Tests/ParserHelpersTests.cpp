@@ -1,8 +1,8 @@
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderLab/ParseTree.h"
 #include "Runtime/Shaders/ShaderLab/ScratchStringArena.h"
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
-#include "Runtime/Shaders/ShaderLab/ShaderKeyword.h"
 #include "Runtime/Shaders/ShaderLab/ShaderTags.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/ShaderLab/Program.h"
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
+#include "Runtime/GfxDevice/ShaderLab/Program.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
 
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Utilities/Log.h"

@@ -6,9 +6,9 @@
 // "needs-vertex" (a fragment program of the type that needs a vertex program).
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/shader-fuzz/ShaderTestDevice.h"
 

@@ -1,5 +1,5 @@
-#include "Runtime/Shaders/ShaderLab/FastPropertyName.h"
-#include "Runtime/Shaders/ShaderLab/PropertySheet.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/Shaders/Tests/RuntimeShaderFixture.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"

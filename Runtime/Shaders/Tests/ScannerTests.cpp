@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/ShaderLab/ShaderErrorSet.h"
+#include "Runtime/GfxDevice/ShaderLab/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderLanguage.h"
 #include "Runtime/Shaders/ShaderLab/ShaderParser.h"
 

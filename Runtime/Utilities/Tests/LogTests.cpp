@@ -68,6 +68,20 @@ protected:
 };
 } // namespace
 
+TEST_F(LogTest, MainThreadAssertionReportsOtherThreads)
+{
+    LogCapture log;
+    ASSERT_MAIN_THREAD("Stepping the frame");
+    EXPECT_EQ(log.Count(), 0u);
+    std::thread([] { ASSERT_MAIN_THREAD("Stepping the frame"); }).join();
+#if ZEMRA_DEBUG_CHECKS
+    EXPECT_EQ(log.Count(), 1u);
+    EXPECT_TRUE(log.Contains(LogModeError, "Stepping the frame is for the main thread only"));
+#else
+    EXPECT_EQ(log.Count(), 0u);
+#endif
+}
+
 TEST_F(LogTest, ConsoleFormsWithAndWithoutErrorCode)
 {
     LogMessage("Stale touch detected!", 0, "", 345, LogModeError, 0, 0);

@@ -1,6 +1,6 @@
 #include "Runtime/iPhone/GameCenter.h"
 
-#include "Runtime/Graphics/Tests/GraphicsFixture.h"
+#include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include "Runtime/Utilities/CurrentThread.h"
 

@@ -1,5 +1,5 @@
 #include "Runtime/iPhone/HardwareStatistics.h"
-#include "Runtime/iPhone/Tests/RecordingStatsSender.h"
+#include "testing/stats-sender/RecordingStatsSender.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/SystemInfo.h"

@@ -1,11 +1,11 @@
-#include "Runtime/Allocator/Tests/ConsoleCapture.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "testing/ConsoleCapture.h"
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
-#include "Runtime/Graphics/Tests/GraphicsFixture.h"
 #include "Runtime/Utilities/Settings.h"
 #include "platform/shell/ShellDevice.h"
+#include "testing/graphics-fixture/GraphicsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Runtime/Allocator/Tests/ConsoleCapture.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
+#include "testing/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 

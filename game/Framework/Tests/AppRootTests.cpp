@@ -8,10 +8,10 @@
 #include "game/Framework/GameApp.h"
 #include "game/Framework/ModelData.h"
 #include "game/Framework/TAVOStart.h"
-#include "game/Framework/Tests/FrameworkFixture.h"
 #include "game/Framework/TimerMgr.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkFixture.h"
 
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>

@@ -3,8 +3,8 @@
 
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/ModelData.h"
-#include "game/Framework/Tests/FrameworkFixture.h"
 #include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkFixture.h"
 
 #include <gmock/gmock.h>
 

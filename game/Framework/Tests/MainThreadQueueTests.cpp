@@ -5,8 +5,8 @@
 #include "Runtime/Utilities/Settings.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/GlobalUpdate.h"
-#include "game/Framework/Tests/FrameworkFixture.h"
 #include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -7,9 +7,9 @@
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/GlobalUpdate.h"
 #include "game/Framework/PrefabTest.h"
-#include "game/Framework/Tests/FrameworkFixture.h"
 #include "game/Framework/UIPanelAlphaClass.h"
 #include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkFixture.h"
 #include "toolkit/Core/UITextList.h"
 
 #include <gmock/gmock.h>

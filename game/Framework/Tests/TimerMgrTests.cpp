@@ -1,8 +1,8 @@
 // Timers in the player loop, frames of 0.125 s (exact in binary, so due times are exact).
 
-#include "game/Framework/Tests/FrameworkFixture.h"
 #include "game/Framework/TimerMgr.h"
 #include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkFixture.h"
 
 #include "Runtime/GameCode/TimeManager.h"
 

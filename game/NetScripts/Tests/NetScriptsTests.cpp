@@ -3,7 +3,6 @@
 // reaching both the scene controller and listeners of the event bus as script values.
 
 #include "game/Framework/EventMgr.h"
-#include "game/Framework/Tests/FrameworkFixture.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/Response.h"
 #include "game/Net/ServiceTV.h"
@@ -11,6 +10,7 @@
 #include "game/Net/SocketWork.h"
 #include "game/NetScripts/NetBehaviours.h"
 #include "game/NetScripts/ServerMessageEvents.h"
+#include "testing/game-framework/FrameworkFixture.h"
 
 #include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"

@@ -1,4 +1,4 @@
-#include "platform/audio-kit/Tests/AudioKitTestSupport.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -1,4 +1,5 @@
-#include "platform/audio-kit/Tests/AudioKitTestSupport.h"
+#include "Runtime/Utilities/Settings.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -111,6 +112,67 @@ TEST(AudioKitSound, AHeaderClaimingBillionsOfFramesReservesOnlyWhatDecodes)
     EXPECT_EQ(kResultOk, Memory_Initialize(nullptr, nullptr, nullptr));
     // Before, the claim was reserved (and zeroed) up front: 2^36 floats.
     EXPECT_LT(g_LargestSampleAllocation.load(), size_t(17u << 20));
+}
+
+// A sound decoded whole may take at most the configured bytes of samples: a module whose
+// played length exceeds them is refused before it decodes, any other format once its frames
+// pass them; streams and compressed samples of the same data are not bound by it.
+TEST(AudioKitSound, SoundsDecodedWholeStopAtTheConfiguredCeiling)
+{
+    const std::vector<uint8_t> shortModule = SquareModule();                        // about 7.7 s
+    const std::vector<uint8_t> longModule = SquareModule(128, 31);                  // about 85 minutes
+    const std::vector<uint8_t> longWav = SineWav(48000, 2, 48000 * 12, 440, 0.5f);  // 4.6 MB as floats
+    const std::vector<uint8_t> shortWav = SineWav(48000, 2, 48000 * 10, 440, 0.5f); // 3.8 MB
+    struct Case
+    {
+        const char* name;
+        const std::vector<uint8_t>& bytes;
+        uint32_t kind;
+        Result result;
+    };
+    const Case cases[] = {
+        {"short module", shortModule, kModeCreateSample, kResultOk},
+        {"long module", longModule, kModeCreateSample, kResultMemory},
+        {"long module streamed", longModule, kModeCreateStream, kResultOk},
+        {"long module compressed", longModule, kModeCreateCompressedSample, kResultOk},
+        {"short wav", shortWav, kModeCreateSample, kResultOk},
+        {"long wav", longWav, kModeCreateSample, kResultMemory},
+        {"long wav streamed", longWav, kModeCreateStream, kResultOk},
+    };
+    const size_t ceiling = 4u << 20;
+    Settings::SetOverrideForTests("audio.max_decoded_sample_bytes", std::to_string(ceiling));
+    g_LargestSampleAllocation = 0;
+    ASSERT_EQ(kResultOk, Memory_Initialize(LargestSampleAlloc, NoSampleRealloc, LargestSampleFree));
+    {
+        ManualSystem system;
+        for (const Case& c : cases)
+        {
+            CreateSoundInfo info = MakeInfo();
+            info.length = unsigned(c.bytes.size());
+            Sound* sound = nullptr;
+            EXPECT_EQ(c.result, system->CreateSound(reinterpret_cast<const char*>(c.bytes.data()),
+                                                    kModeOpenMemory | c.kind, &info, &sound))
+                << c.name;
+            EXPECT_EQ(c.result == kResultOk, sound != nullptr) << c.name;
+            if (sound != nullptr)
+                sound->Release();
+        }
+    }
+    Settings::ClearOverridesForTests();
+    {
+        // The default ceiling refuses the 2 KB module that plays for an hour and a half.
+        ManualSystem system;
+        CreateSoundInfo info = MakeInfo();
+        info.length = unsigned(longModule.size());
+        Sound* sound = nullptr;
+        EXPECT_EQ(kResultMemory, system->CreateSound(reinterpret_cast<const char*>(longModule.data()),
+                                                     kModeOpenMemory | kModeCreateSample, &info, &sound));
+        EXPECT_EQ(nullptr, sound);
+    }
+    EXPECT_EQ(kResultOk, Memory_Initialize(nullptr, nullptr, nullptr));
+    // At most one stereo frame past the ceiling, to see that a sound is too long; the modules
+    // were refused before any of their samples were reserved.
+    EXPECT_LE(g_LargestSampleAllocation.load(), ceiling + 8);
 }
 
 TEST(AudioKitSound, PathMemoryFileRangeAndUnicodeNames)
@@ -322,6 +384,9 @@ TEST(AudioKitSound, StreamOverAPartialDownloadWaitsForItsData)
     download.available = download.bytes.size();
     std::vector<float> rest = system.Render(48000);
     EXPECT_GT(Rms(rest, 0), 0.2f);
+    // Released while the download it reads still exists.
+    stream->Release();
+    EXPECT_EQ(download.opens, download.closes);
 }
 
 TEST(AudioKitSound, AccurateTimeGivesTheDecodedLengthOfAStreamedMPEG)

@@ -1,5 +1,5 @@
-#include "platform/audio-kit/Tests/AudioKitTestSupport.h"
 #include "testing/WaitUntil.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

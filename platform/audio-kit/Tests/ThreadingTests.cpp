@@ -1,8 +1,8 @@
 // Stopping and releasing synchronise with the mixer thread: once Stop or Release
 // returns, no mixer callback can reach the object's owner. The owners here are freed
 // right after; the sanitizer build reports any late access.
-#include "platform/audio-kit/Tests/AudioKitTestSupport.h"
 #include "testing/WaitUntil.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <gtest/gtest.h>
 

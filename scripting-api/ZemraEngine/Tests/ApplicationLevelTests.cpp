@@ -6,7 +6,7 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/GameCode/ResourceManager.h"
@@ -14,12 +14,12 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/OpenURL.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,7 @@
 // The classes the engine looks up at start-up, and the helpers it calls back into.
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
-#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace ZemraEngine;
 
@@ -177,19 +178,30 @@ TEST(CoreTypeTest, InvokeByNameConvertsTheArgumentAndReportsMissingMethods)
     EXPECT_NE(RaisedBy([] { SetupCoroutine::InvokeMember(nullptr, zrt::String::New("Add"), nullptr); }), "");
 }
 
-TEST(CoreTypeTest, ARebuiltFontTextureRunsTheFontsCallbackWhenOneIsSet)
+TEST(CoreTypeTest, ARebuiltFontTextureRunsTheFontsCombinedCallbacksInOrder)
 {
     StartScriptingApiOnce();
-    static Font* s_Rebuilt = nullptr;
+    static std::vector<zrt::Object*> s_Runs;
+    s_Runs.clear();
     Font* font = zrt::New<Font>();
     font->InvokeTextureRebuilt_Internal(); // none set: nothing runs
-    EXPECT_EQ(s_Rebuilt, nullptr);
-    font->textureRebuildCallback = [](Font* rebuilt) { s_Rebuilt = rebuilt; };
+    EXPECT_TRUE(s_Runs.empty());
+    zrt::Object* first = zrt::New<Font>();
+    zrt::Object* second = zrt::New<Font>();
+    auto record = [](zrt::Object* target) { s_Runs.push_back(target); };
+    FontTextureRebuildCallback* installed = FontTextureRebuildCallback::New(record, first);
+    font->set_textureRebuildCallback(installed);
+    font->set_textureRebuildCallback(FontTextureRebuildCallback::Combine(
+        font->textureRebuildCallback(), FontTextureRebuildCallback::New(record, second)));
     zrt::Object* exception = nullptr;
     zrt::Invoke(Font::StaticClass()->GetMethodFromName("InvokeTextureRebuilt_Internal", 0), font, nullptr,
                 &exception);
     EXPECT_EQ(exception, nullptr);
-    EXPECT_EQ(s_Rebuilt, font);
+    EXPECT_EQ(s_Runs, (std::vector<zrt::Object*>{first, second}));
+    // Combining made a new list: the callback installed first still runs alone.
+    s_Runs.clear();
+    installed->Invoke();
+    EXPECT_EQ(s_Runs, std::vector<zrt::Object*>{first});
 }
 
 TEST_F(ScriptingApiTest, RectOffsetKeepsFourInsetsAndShrinksRectangles)

@@ -6,7 +6,7 @@
 #include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/GUIStyle.h"

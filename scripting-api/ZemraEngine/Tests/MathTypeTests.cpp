@@ -6,8 +6,8 @@
 #include "scripting-api/ZemraEngine/Mathf.h"
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
-#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"

@@ -4,7 +4,7 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -13,6 +13,7 @@
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,47 @@ ZRT_END_CLASS()
 
 namespace
 {
+// The Awake calls of the crew behaviours, in order.
+std::vector<std::string>& Woken()
+{
+    static std::vector<std::string> woken;
+    return woken;
+}
+
+// A behaviour that notes its class name when it wakes; the three crew classes, whose
+// scripts the test gives different execution orders, inherit its Awake.
+class CrewMember : public MonoBehaviour
+{
+    ZRT_CLASS(CrewMember, MonoBehaviour)
+public:
+    void Awake() { Woken().push_back(GetClass()->GetName()); }
+};
+class Lookout : public CrewMember
+{
+    ZRT_CLASS(Lookout, CrewMember)
+};
+class Pilot : public CrewMember
+{
+    ZRT_CLASS(Pilot, CrewMember)
+};
+class Gunner : public CrewMember
+{
+    ZRT_CLASS(Gunner, CrewMember)
+};
+} // namespace
+
+ZRT_BEGIN_CLASS(CrewMember, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(Awake);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Lookout, zrt::kGameAssemblyName, "")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Pilot, zrt::kGameAssemblyName, "")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Gunner, zrt::kGameAssemblyName, "")
+ZRT_END_CLASS()
+
+namespace
+{
 // The API's classes found by the scripting manager (the classes it looks for that this API
 // does not declare are reported and skipped).
 class ObjectModelTest : public ScriptingApiTest
@@ -44,7 +86,7 @@ protected:
     void SetUp() override
     {
         ScriptingApiTest::SetUp();
-        zrt::RegisterClasses<Walker>();
+        zrt::RegisterClasses<Walker, CrewMember, Lookout, Pilot, Gunner>();
         m_Manager = static_cast<MonoManager*>(
             CreateObjectByClassId(ClassID(MonoManager), 0, kMemBaseObject, CreateDefault));
         SetGameManager(ManagerContext_MonoManager, m_Manager);
@@ -186,6 +228,43 @@ TEST_F(ObjectModelTest, InstantiateCopiesTheWholeGameObjectAndQuitIsAskedAndWith
     EXPECT_TRUE(m_Input->GetQuitRequested());
     Application::CancelQuit();
     EXPECT_FALSE(m_Input->GetQuitRequested());
+}
+
+// A copy's behaviours, and those of a game object switched on, wake by their scripts'
+// execution order (ascending), not in the order of the component list.
+TEST_F(ObjectModelTest, CopiedAndActivatedBehavioursWakeByExecutionOrder)
+{
+    const std::pair<ScriptingClassPtr, int32_t> orders[] = {
+        {Lookout::StaticClass(), 100}, {Pilot::StaticClass(), -50}, {Gunner::StaticClass(), 0}};
+    for (const auto& [klass, order] : orders)
+    {
+        MonoScript* script = CreateMonoScriptObject(klass);
+        ASSERT_NE(script, nullptr);
+        script->SetExecutionOrder(order);
+    }
+    const auto crew = [](GameObject* go)
+    {
+        go->AddComponent<Lookout>();
+        go->AddComponent<Pilot>();
+        go->AddComponent<Gunner>();
+    };
+    const std::vector<std::string> byOrder = {"Pilot", "Gunner", "Lookout"};
+
+    GameObject* ship = GameObject::New("Ship");
+    crew(ship);
+    Woken().clear();
+    ASSERT_NE(ZemraEngine::Object::Instantiate(ship), nullptr);
+    EXPECT_EQ(Woken(), byOrder);
+    Woken().clear();
+    ASSERT_NE(ZemraEngine::Object::Instantiate(ship, Vector3(1, 2, 3), Quaternion::identity()), nullptr);
+    EXPECT_EQ(Woken(), byOrder);
+
+    GameObject* docked = GameObject::New("Docked");
+    docked->SetActive(false);
+    crew(docked);
+    Woken().clear();
+    docked->SetActive(true);
+    EXPECT_EQ(Woken(), byOrder);
 }
 
 TEST_F(ObjectModelTest, TransformsMoveRotateScaleAndMapPointsThroughTheirParents)

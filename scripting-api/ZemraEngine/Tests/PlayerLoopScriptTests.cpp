@@ -6,15 +6,15 @@
 #include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/Tests/PlayerFixture.h"
 #include "Runtime/iPhone/ApplicationEvents.h"
 #include "Runtime/iPhone/ScriptDeviceCallbacks.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
 

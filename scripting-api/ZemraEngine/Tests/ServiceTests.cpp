@@ -9,7 +9,7 @@
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/StackTraceUtility.h"
-#include "scripting-api/ZemraEngine/Tests/ScriptingApiFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Files/ApplicationFolders.h"

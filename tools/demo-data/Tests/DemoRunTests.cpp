@@ -140,8 +140,6 @@ protected:
             EGLSurfacelessContext probe;
             if (!probe.Create(2, 16, 16))
                 GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
-            // The driver stays mapped, so what it keeps until exit is reported under its name.
-            PinLoadedGLDriver();
         }
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern =

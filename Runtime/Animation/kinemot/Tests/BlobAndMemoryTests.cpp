@@ -1,6 +1,6 @@
 #include "Runtime/Animation/kinemot/Blob.h"
 #include "Runtime/Animation/kinemot/Memory.h"
-#include "Runtime/Animation/kinemot/Tests/BlobBuilder.h"
+#include "testing/kinemot-blobs/BlobBuilder.h"
 
 #include <gtest/gtest.h>
 

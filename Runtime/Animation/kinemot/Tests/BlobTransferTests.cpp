@@ -1,9 +1,9 @@
 #include "Runtime/Animation/kinemot/BlobTransfer.h"
-#include "Runtime/Animation/kinemot/Tests/BlobBuilder.h"
 #include "Runtime/Animation/kinemot/ValueArray.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "testing/LogCapture.h"
+#include "testing/kinemot-blobs/BlobBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Animation/kinemot/Clip.h"
-#include "Runtime/Animation/kinemot/Tests/BlobBuilder.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/kinemot-blobs/BlobBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Runtime/Animation/kinemot/StateMachine.h"
-#include "Runtime/Animation/kinemot/Tests/BlobBuilder.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/kinemot-blobs/BlobBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,81 @@
+#pragma once
+// The Sprite asset: a rectangle of a Texture2D (often of a packed atlas) with the small
+// triangle mesh covering its visible pixels, a pivot offset and a nine-slice border; and
+// its UV rectangles and padding as script code and widgets ask for them. Sprites are read
+// from data files; the mesh's texture coordinates are not computed here (nothing draws a
+// sprite's mesh yet). Main thread only.
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Rectf.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+
+#include <cstdint>
+#include <vector>
+
+class Texture2D;
+
+struct SpriteVertex
+{
+    Vector3f pos;
+    Vector2f uv; // not stored
+
+    static const char* GetTypeString() { return "SpriteVertex"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+
+// The sprite's render data (stored as "m_RD"); named apart from the device's batching record.
+struct SpriteMeshData
+{
+    PPtr<Texture2D> texture;
+    std::vector<SpriteVertex> vertices;
+    std::vector<uint16_t> indices;
+    Rectf textureRect;          // texture pixels
+    Vector2f textureRectOffset; // the trimmed margin at the left and the bottom, pixels
+    uint32_t settingsRaw = 0;   // bit 0 packed, bit 1 rectangle packing
+    Vector4f uvTransform{1, 0, 1, 0};
+
+    // Bits 0-1 reading 1: tightly packed, no valid texture rectangle.
+    bool IsTightlyPacked() const { return (settingsRaw & 3u) == 1u; }
+
+    static const char* GetTypeString() { return "SpriteRenderData"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+};
+
+class Sprite : public NamedObject
+{
+    ZEMRA_DECLARE_OBJECT(Sprite, Sprite, NamedObject, false)
+    ZEMRA_DECLARE_SERIALIZE()
+public:
+    Sprite(MemoryLabel label, ObjectCreationMode mode);
+
+    const Rectf& GetRect() const { return m_Rect; }
+    void SetRect(const Rectf& rect) { m_Rect = rect; }
+    const Vector2f& GetOffset() const { return m_Offset; }
+    // x left, y bottom, z right, w top; pixels.
+    const Vector4f& GetBorder() const { return m_Border; }
+    void SetBorder(const Vector4f& border) { m_Border = border; }
+    float GetPixelsToUnits() const { return m_PixelsToUnits; }
+    void SetPixelsToUnits(float pixelsToUnits) { m_PixelsToUnits = pixelsToUnits; }
+    SpriteMeshData& GetRenderData() { return m_RD; }
+    const SpriteMeshData& GetRenderData() const { return m_RD; }
+    // The texture, read from its file when needed; null without one.
+    Texture2D* GetTexture() const;
+
+    // (uMin, vMin, uMax, vMax) over the texture's device size; (0, 0, 1, 1) without a texture.
+    Vector4f GetOuterUV() const;
+    // The same inside the border.
+    Vector4f GetInnerUV() const;
+    // (left, bottom, right, top) pixels trimmed away around the texture rectangle.
+    Vector4f GetPadding() const;
+
+private:
+    Rectf m_Rect;
+    Vector2f m_Offset;
+    Vector4f m_Border;
+    SpriteMeshData m_RD;
+    float m_PixelsToUnits = 100.0f;
+    uint32_t m_Extrude = 0;
+};

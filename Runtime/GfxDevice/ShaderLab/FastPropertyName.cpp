@@ -1,0 +1,115 @@
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+// Ordered by byte comparison of the names, case-sensitive.
+std::unique_ptr<std::map<std::string, int>> s_NameTable;
+int s_NextOrdinaryID = 0;
+
+uint32_t Crc32(const char* text)
+{
+    static uint32_t table[256];
+    static bool tableReady = false;
+    if (!tableReady)
+    {
+        for (uint32_t i = 0; i < 256; ++i)
+        {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+        tableReady = true;
+    }
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
+        crc = table[(crc ^ *p) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+int Classify(const char* name)
+{
+    int index;
+    if (FindBuiltinVectorParam(name, &index))
+        return index | kFastPropertyBuiltinVector;
+    if (FindBuiltinMatrixParam(name, &index))
+        return index | kFastPropertyBuiltinMatrix;
+    if (FindBuiltinTexEnvParam(name, &index))
+        return index | kFastPropertyBuiltinTexEnv;
+    return s_NextOrdinaryID++;
+}
+} // namespace
+
+int FastPropertyName::Init(const char* name)
+{
+    if (!s_NameTable)
+    {
+        InitBuiltinShaderParamNames();
+        s_NameTable = std::make_unique<std::map<std::string, int>>();
+    }
+    auto found = s_NameTable->find(name);
+    if (found != s_NameTable->end())
+        return found->second;
+    int id = Classify(name);
+    s_NameTable->emplace(name, id);
+    return id;
+}
+
+const char* FastPropertyName::GetName(int id)
+{
+    if (id == -1)
+        return "<noninit>";
+    const char* builtin = nullptr;
+    switch (id & kFastPropertyTagMask)
+    {
+    case kFastPropertyBuiltinVector:
+        builtin = GetBuiltinVectorParamName(BuiltinIndex(id));
+        break;
+    case kFastPropertyBuiltinMatrix:
+        builtin = GetBuiltinMatrixParamName(BuiltinIndex(id));
+        break;
+    case kFastPropertyBuiltinTexEnv:
+        builtin = GetBuiltinTexEnvParamName(BuiltinIndex(id));
+        break;
+    default:
+        if (!s_NameTable)
+            return "<noninit>";
+        for (const auto& entry : *s_NameTable)
+        {
+            if (entry.second == id)
+                return entry.first.c_str();
+        }
+        return "<noninit>";
+    }
+    return builtin ? builtin : "<noninit>";
+}
+
+uint32_t HashPropertyName(const char* name)
+{
+    return Crc32(name) & 0x0FFFFFFFu;
+}
+
+int FindPropertyIDByNameHash(uint32_t hash)
+{
+    if (!s_NameTable)
+        return -1;
+    int result = -1;
+    for (const auto& entry : *s_NameTable)
+    {
+        if (HashPropertyName(entry.first.c_str()) == hash)
+            result = entry.second;
+    }
+    return result;
+}
+
+void CleanupPropertyNameTable()
+{
+    s_NameTable.reset();
+    FreeBuiltinShaderParamNames();
+}

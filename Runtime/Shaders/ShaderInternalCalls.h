@@ -1,0 +1,15 @@
+#pragma once
+// The internal calls of the scripting API's Shader and Material: shaders found by name,
+// property names as IDs, materials made for script objects and their shader, colours,
+// floats, textures with their placement, render queue and keywords. Conventions as the
+// object model's calls: `this` and object arguments as wrappers (a dead `this` raises
+// NullReferenceException), booleans as int32, value types by address.
+
+#include "Runtime/Mono/InternalCallRegistration.h"
+
+namespace Zemra
+{
+// Hands the list to AddEngineInternalCallList: the area's start-up step at the game-code
+// level, so the calls are in place before the script runtime starts.
+void AddShaderInternalCalls();
+} // namespace Zemra

@@ -1,0 +1,42 @@
+# The layer check's own test (CTest "LayerCheckFindsViolations"): run on the made-up project in
+# cmake/layer-check-fixture, it must fail with exactly these findings.
+#   cmake -DSOURCE_DIR=<project> -P cmake/CheckLayersTest.cmake
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "CheckLayersTest: pass -DSOURCE_DIR=<project folder>")
+endif()
+set(fixture "${SOURCE_DIR}/cmake/layer-check-fixture")
+execute_process(
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${fixture} -DTARGET_MAP=${fixture}/ZemraTargets.cmake
+            -P ${SOURCE_DIR}/cmake/CheckLayers.cmake
+    RESULT_VARIABLE result
+    ERROR_VARIABLE output
+    OUTPUT_VARIABLE ignored)
+if(result EQUAL 0)
+    message(FATAL_ERROR "The layer check passed a project that breaks its rules")
+endif()
+set(expected
+    # a layer above
+    "Runtime/Utilities/Log.h (layer 'Runtime/Utilities Runtime/Threads Runtime/Math') includes Runtime/Player/Player.h (higher layer 'Runtime/Player')"
+    # a folder outside the table
+    "Runtime/Unplaced/Unplaced.h: its folder Runtime/Unplaced is not in the layer table"
+    # a cycle inside one layer
+    "Runtime/GfxDevice and Runtime/Shaders (one layer) include each other"
+    # no dependency at all
+    "Runtime/GfxDevice/Device.h (zemra_gfxdevice) includes Runtime/Shaders/Shader.h of zemra_shaders, which zemra_gfxdevice does not declare"
+    "Runtime/Utilities/Log.h (zemra_utilities) includes Runtime/Player/Player.h of zemra_player"
+    # reached only through a PRIVATE dependency of a dependency
+    "Runtime/Player/Player.cpp (zemra_player) includes Runtime/GfxDevice/Device.h of zemra_gfxdevice, which zemra_player does not declare")
+foreach(line IN LISTS expected)
+    string(FIND "${output}" "${line}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "The layer check missed: ${line}\nIt said:\n${output}")
+    endif()
+endforeach()
+# What the player reaches through PUBLIC dependencies (camera, shaders, utilities) is allowed.
+if(output MATCHES "Player.cpp \\(zemra_player\\) includes Runtime/(Camera|Shaders|Utilities)/")
+    message(FATAL_ERROR "The layer check refused an include passed on through PUBLIC dependencies:\n${output}")
+endif()
+if(NOT output MATCHES "Include rules broken \\(6\\)")
+    message(FATAL_ERROR "The layer check found other than the six faults:\n${output}")
+endif()
+message(STATUS "The layer check finds each kind of fault")

@@ -1,0 +1,1 @@
+#include "Runtime/GfxDevice/Device.h"

@@ -1,0 +1,5 @@
+#include "Runtime/Player/Player.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GfxDevice/Device.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/Log.h"

@@ -1,0 +1,1 @@
+#include "Runtime/Utilities/Log.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "Runtime/Player/Player.h"

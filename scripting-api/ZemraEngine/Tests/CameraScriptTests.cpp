@@ -1,0 +1,121 @@
+// Cameras from script code: the main camera and the enabled ones, their settings, and the
+// conversions between world, screen and viewport points on the 64 x 64 frame.
+
+#include "scripting-api/ZemraEngine/Camera.h"
+#include "testing/script-player/MesaScriptPlayerFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+
+#include <gtest/gtest.h>
+
+namespace CameraScriptTesting
+{
+using ZemraEngine::CameraClearFlags;
+using ZemraEngine::Color;
+using ZemraEngine::GameObject;
+using ZemraEngine::Ray;
+using ZemraEngine::Rect;
+using ZemraEngine::Vector3;
+using ScriptCamera = ZemraEngine::Camera;
+
+using CameraScriptTest = MesaScriptPlayerTest;
+
+ScriptCamera* NewCamera(const char* name)
+{
+    return GameObject::New(name)->AddComponent<ScriptCamera>();
+}
+
+void ExpectPoint(const Vector3& got, const Vector3& expected, const std::string& what)
+{
+    EXPECT_NEAR(got.x, expected.x, 1e-3f) << what;
+    EXPECT_NEAR(got.y, expected.y, 1e-3f) << what;
+    EXPECT_NEAR(got.z, expected.z, 1e-3f) << what;
+}
+
+TEST_F(CameraScriptTest, TheMainCameraIsTheTaggedOneAndEveryEnabledCameraIsListed)
+{
+    EXPECT_EQ(ScriptCamera::main(), nullptr);
+    ScriptCamera* first = NewCamera("First");
+    ScriptCamera* second = NewCamera("Second");
+    // The test's data has no tag manager to name tags: the tag is set by number ("MainCamera").
+    ScriptingWrapperToNative<Zemra::GameObject>(second->gameObject())->SetTag(5);
+    EXPECT_EQ(ScriptCamera::main(), second);
+    EXPECT_EQ(ScriptCamera::allCamerasCount(), 2);
+
+    zrt::Array<ScriptCamera*>* one = zrt::Array<ScriptCamera*>::New(1);
+    EXPECT_EQ(ScriptCamera::GetAllCameras(one), 1) << "as many as fit";
+    zrt::Array<ScriptCamera*>* three = zrt::Array<ScriptCamera*>::New(3);
+    ASSERT_EQ(ScriptCamera::GetAllCameras(three), 2);
+    EXPECT_TRUE((three->begin()[0] == first && three->begin()[1] == second) ||
+                (three->begin()[0] == second && three->begin()[1] == first));
+    EXPECT_EQ(three->begin()[2], nullptr);
+    EXPECT_NE(RaisedBy([] { ScriptCamera::GetAllCameras(nullptr); }).find("NullReferenceException"),
+              std::string::npos);
+
+    ScriptingWrapperToNative<Zemra::Camera>(first)->SetEnabled(false);
+    EXPECT_EQ(ScriptCamera::allCamerasCount(), 1);
+}
+
+TEST_F(CameraScriptTest, SettingsReadBackAsSet)
+{
+    ScriptCamera* camera = NewCamera("Eye");
+    camera->set_cullingMask(1 << 5 | 1);
+    EXPECT_EQ(camera->cullingMask(), 33);
+    camera->set_orthographic(true);
+    EXPECT_TRUE(camera->isOrthoGraphic());
+    camera->set_orthographicSize(2.5f);
+    EXPECT_FLOAT_EQ(camera->orthographicSize(), 2.5f);
+    camera->set_fieldOfView(45.0f);
+    EXPECT_FLOAT_EQ(camera->fieldOfView(), 45.0f);
+    camera->set_nearClipPlane(0.5f);
+    camera->set_farClipPlane(50.0f);
+    EXPECT_FLOAT_EQ(camera->nearClipPlane(), 0.5f);
+    EXPECT_FLOAT_EQ(camera->farClipPlane(), 50.0f);
+    camera->set_depth(3.0f);
+    EXPECT_FLOAT_EQ(camera->depth(), 3.0f);
+    camera->set_clearFlags(CameraClearFlags::Depth);
+    EXPECT_EQ(camera->clearFlags(), CameraClearFlags::Depth);
+    camera->set_backgroundColor(Color(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_TRUE(camera->backgroundColor().Equals(Color(0.1f, 0.2f, 0.3f, 1.0f)));
+    camera->set_transparencySortMode(2);
+    EXPECT_EQ(camera->transparencySortMode(), 2);
+    // The right half of the frame.
+    camera->set_rect(Rect(0.5f, 0.0f, 0.5f, 1.0f));
+    EXPECT_TRUE(camera->rect() == Rect(0.5f, 0.0f, 0.5f, 1.0f));
+    EXPECT_TRUE(camera->pixelRect() == Rect(32.0f, 0.0f, 32.0f, 64.0f));
+}
+
+// An orthographic camera of size 1 at the origin sees x and y in -1..1 over the 64 x 64 frame.
+TEST_F(CameraScriptTest, PointsConvertBetweenWorldScreenAndViewport)
+{
+    ScriptCamera* camera = NewCamera("Flat");
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(1.0f);
+    const Vector3 world(0.5f, 0.5f, 5.0f);
+    ExpectPoint(camera->WorldToScreenPoint(world), Vector3(48, 48, 5), "world to screen");
+    ExpectPoint(camera->WorldToViewportPoint(world), Vector3(0.75f, 0.75f, 5), "world to viewport");
+    ExpectPoint(camera->ScreenToWorldPoint(Vector3(48, 48, 5)), world, "screen to world");
+    ExpectPoint(camera->ViewportToWorldPoint(Vector3(0.75f, 0.75f, 5)), world, "viewport to world");
+    ExpectPoint(camera->ScreenToViewportPoint(Vector3(16, 48, 3)), Vector3(0.25f, 0.75f, 3),
+                "screen to viewport");
+
+    ScriptCamera* wide = NewCamera("Wide");
+    wide->set_fieldOfView(90.0f);
+    wide->transform()->set_position(Vector3(1, 2, -3));
+    for (const Vector3& point : {Vector3(0, 0, 4), Vector3(2, 3, 1), Vector3(-1.5f, 2.5f, 10)})
+    {
+        const Vector3 screen = wide->WorldToScreenPoint(point);
+        EXPECT_NEAR(screen.z, point.z + 3, 1e-3f) << "the distance in front of the camera";
+        ExpectPoint(wide->ScreenToWorldPoint(screen), point, "perspective round trip");
+        ExpectPoint(wide->ViewportToWorldPoint(wide->WorldToViewportPoint(point)), point,
+                    "viewport round trip");
+    }
+    // Through the frame's centre: from the near plane straight ahead.
+    const Ray ray = wide->ScreenPointToRay(Vector3(32, 32, 0));
+    ExpectPoint(ray.origin(), Vector3(1, 2, -3 + wide->nearClipPlane()), "ray origin");
+    ExpectPoint(ray.direction(), Vector3(0, 0, 1), "ray direction");
+}
+} // namespace CameraScriptTesting

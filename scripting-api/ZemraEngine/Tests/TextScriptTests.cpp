@@ -1,0 +1,247 @@
+// Text from script code: a dynamic font's glyph requests, records and rebuild callbacks, text
+// assets, the text generator (its colour conversion and its record's release), the text
+// editor's copy and paste over the shell's clipboard, the layout label and the keyboard.
+
+#include "scripting-api/ZemraEngine/GUI.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
+#include "scripting-api/ZemraEngine/Text.h"
+#include "scripting-api/ZemraEngine/TouchScreenKeyboard.h"
+#include "testing/script-player/MesaScriptPlayerFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
+
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontRegistration.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "platform/shell/ShellClipboard.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace TextScriptTesting
+{
+using ZemraEngine::Color;
+using ZemraEngine::Color32;
+using ZemraEngine::FontStyle;
+using ZemraEngine::FontTextureRebuildCallback;
+using ZemraEngine::GUIContent;
+using ZemraEngine::GUILayout;
+using ZemraEngine::GUIUtility;
+using ZemraEngine::TextEditor;
+using ZemraEngine::TextGenerationSettings;
+using ZemraEngine::TextGenerator;
+using ZemraEngine::TouchScreenKeyboard;
+using ScriptFont = ZemraEngine::Font;
+using ScriptCharacterInfo = ZemraEngine::CharacterInfo;
+
+zrt::String* S(const char* text)
+{
+    return zrt::String::New(text);
+}
+
+class TextScriptTest : public MesaScriptPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        MesaScriptPlayerTest::SetUp();
+        if (IsSkipped())
+            return;
+        ShellClipboardSetText("");
+        ::Font* font = CreateBuiltinFont();
+        ASSERT_NE(font, nullptr);
+        m_Font = zrt::Cast<ScriptFont>(ScriptingObjectFromNative(font));
+    }
+
+    ScriptFont* m_Font = nullptr;
+};
+
+TEST_F(TextScriptTest, RequestedGlyphsAreAnsweredWithTheirRecords)
+{
+    EXPECT_TRUE(m_Font->dynamic());
+    EXPECT_EQ(m_Font->fontSize(), 16);
+    zrt::Array<zrt::String*>* names = m_Font->fontNames();
+    ASSERT_GE(names->Length(), 1);
+    EXPECT_EQ(zrt::String::ToUTF8(names->begin()[names->Length() - 1]), "Arial");
+    EXPECT_TRUE(m_Font->HasCharacter(u'A'));
+    EXPECT_FALSE(m_Font->HasCharacter(u'\t'));
+
+    ScriptCharacterInfo info;
+    info.index = -7;
+    EXPECT_FALSE(m_Font->GetCharacterInfo(u'Q', info, 20, FontStyle::Bold));
+    EXPECT_EQ(info.index, -7) << "untouched";
+    m_Font->RequestCharactersInTexture(S("Qj"), 20, FontStyle::Bold);
+    ASSERT_TRUE(m_Font->GetCharacterInfo(u'Q', info, 20, FontStyle::Bold));
+    EXPECT_EQ(info.index, int32_t(u'Q'));
+    EXPECT_EQ(info.size, 20);
+    EXPECT_EQ(info.style, 1);
+    EXPECT_GT(info.width, 0.0f);
+    EXPECT_GT(info.uv.width(), 0.0f);
+    // The quad's height is negative: its top is yMin, its bottom yMax.
+    EXPECT_LT(info.vert.height(), 0.0f);
+    EXPECT_LT(info.vert.yMax(), info.vert.yMin());
+    EXPECT_FALSE(m_Font->GetCharacterInfo(u'Q', info, 20, FontStyle::Normal)) << "another style";
+
+    EXPECT_EQ(m_Font->material(), nullptr);
+    AddBuiltinShader("GUI/Text Shader");
+    ZemraEngine::Material* material =
+        ZemraEngine::Material::New(ZemraEngine::Shader::Find("GUI/Text Shader"));
+    ScriptingWrapperToNative<::Font>(m_Font)->SetDefaultMaterialID(material->GetInstanceID());
+    EXPECT_EQ(m_Font->material(), material);
+}
+
+TEST_F(TextScriptTest, TheRebuildCallbackRunsOncePerRebuild)
+{
+    static int s_Rebuilds;
+    s_Rebuilds = 0;
+    m_Font->set_textureRebuildCallback(
+        FontTextureRebuildCallback::New([](zrt::Object*) { ++s_Rebuilds; }, nullptr));
+    m_Font->RequestCharactersInTexture(S("abc"), 16);
+    EXPECT_EQ(s_Rebuilds, 0) << "room enough";
+    // Every printable character at 90 pixels fills 256 x 256 many times over: the texture is
+    // rebuilt larger, once for the request however often it grows.
+    std::string printable;
+    for (char c = '!'; c <= '~'; ++c)
+        printable += c;
+    m_Font->RequestCharactersInTexture(S(printable.c_str()), 90);
+    EXPECT_EQ(s_Rebuilds, 1);
+    ScriptCharacterInfo info;
+    EXPECT_TRUE(m_Font->GetCharacterInfo(u'~', info, 90));
+    m_Font->RequestCharactersInTexture(S("~"), 90);
+    EXPECT_EQ(s_Rebuilds, 1) << "nothing new";
+}
+
+TEST_F(TextScriptTest, ATextAssetShowsItsBytesAsTextAndAsBytes)
+{
+    auto* asset = CreateObjectFromCode<::TextAsset>();
+    asset->AssignScript(std::string("h\xc3\xa9llo\0!", 8));
+    auto* script = zrt::Cast<ZemraEngine::TextAsset>(ScriptingObjectFromNative(asset));
+    zrt::String* text = script->text();
+    ASSERT_EQ(text->Length(), 7);
+    EXPECT_EQ(text->Chars()[1], 0xE9);
+    EXPECT_EQ(text->Chars()[5], 0);
+    zrt::Array<uint8_t>* bytes = script->bytes();
+    ASSERT_EQ(bytes->Length(), 8);
+    EXPECT_EQ(bytes->begin()[2], 0xA9);
+    EXPECT_EQ(bytes->begin()[7], '!');
+}
+
+// The generator's colour goes to bytes rounded: below 0 gives 0, above 1 gives 255, any other
+// value v the integer part of v x 255 + 0.5.
+TEST_F(TextScriptTest, TheGeneratorRoundsItsColourToBytes)
+{
+    TextGenerator* generator = TextGenerator::New();
+    TextGenerationSettings settings;
+    settings.font = m_Font;
+    settings.fontSize = 16;
+    settings.lineSpacing = 1.0f;
+    settings.scaleFactor = 1.0f;
+    settings.generationExtents = ZemraEngine::Vector2(200, 50);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        Color color;
+        Color32 bytes;
+    } cases[] = {
+        {Color(1.2f, 0.5f, -0.1f, 1.0f), Color32(255, 128, 0, 255)},
+        {Color(0.2f, 0.4f, 0.6f, 0.8f), Color32(51, 102, 153, 204)},
+        {Color(0.998f, 0.002f, 0.0f, 1.0f), Color32(254, 1, 0, 255)},
+        {Color(nan, 1.0f, 0.0f, 0.0f), Color32(0, 255, 0, 0)},
+    };
+    for (const auto& entry : cases)
+    {
+        settings.color = entry.color;
+        EXPECT_TRUE(generator->Populate(S("AB"), settings));
+        zrt::List<ZemraEngine::UIVertex>* verts = generator->verts();
+        ASSERT_GT(verts->Count(), 0);
+        ASSERT_EQ(verts->Count(), generator->vertexCount());
+        for (const ZemraEngine::UIVertex& vertex : *verts)
+        {
+            const Color32 got = vertex.color;
+            ASSERT_TRUE(got.Equals(entry.bytes)) << int(got.r) << " " << int(got.g) << " " << int(got.b)
+                                                 << " " << int(got.a) << " for red " << entry.color.r;
+        }
+    }
+    EXPECT_EQ(generator->lineCount(), 1);
+    EXPECT_GT(generator->rectExtents().width(), 0.0f);
+    // The list keeps its storage when it is large enough.
+    auto* storage = generator->verts()->_items;
+    settings.color = Color::white();
+    generator->Populate(S("CD"), settings);
+    EXPECT_EQ(generator->verts()->_items, storage);
+    generator->Dispose();
+}
+
+// The generator's record is released once: a second release frees nothing twice, and the
+// released generator raises in every query.
+TEST_F(TextScriptTest, AReleasedGeneratorRaisesAndReleasesOnce)
+{
+    TextGenerator* generator = TextGenerator::New(-5);
+    EXPECT_EQ(generator->verts()->Count(), 0) << "a negative capacity counts as none";
+    generator->Dispose();
+    generator->Dispose();
+    EXPECT_EQ(generator->m_Ptr, nullptr);
+    EXPECT_EQ(RaisedBy([&] { generator->vertexCount(); }), "System.NullReferenceException: GetRef");
+    EXPECT_EQ(RaisedBy([&] { generator->Populate(S("A"), TextGenerationSettings()); }),
+              "System.NullReferenceException: GetRef");
+    generator->Finalize();
+}
+
+TEST_F(TextScriptTest, TheTextEditorCopiesAndPastesThroughTheShellsClipboard)
+{
+    TextEditor* copying = TextEditor::New();
+    copying->content = GUIContent::New(S("room 42"));
+    copying->Copy();
+    EXPECT_EQ(ShellClipboardGetText(), "") << "nothing selected";
+    copying->OnFocus();
+    copying->Copy();
+    EXPECT_EQ(ShellClipboardGetText(), "room 42");
+    EXPECT_EQ(zrt::String::ToUTF8(GUIUtility::systemCopyBuffer()), "room 42");
+
+    TextEditor* pasting = TextEditor::New();
+    EXPECT_TRUE(pasting->Paste());
+    EXPECT_EQ(zrt::String::ToUTF8(pasting->content->text()), "room 42");
+
+    // Line breaks become spaces in a single-line editor; pasting replaces the selection.
+    ShellClipboardSetText("a\r\nb\nc");
+    pasting->OnFocus();
+    EXPECT_TRUE(pasting->Paste());
+    EXPECT_EQ(zrt::String::ToUTF8(pasting->content->text()), "a b c");
+    GUIUtility::set_systemCopyBuffer(nullptr);
+    EXPECT_EQ(ShellClipboardGetText(), "");
+    EXPECT_FALSE(TextEditor::New()->Paste());
+}
+
+TEST_F(TextScriptTest, LabelsAreLoggedWhileNoGuiPassRuns)
+{
+    LogCapture log;
+    GUILayout::Label(S("fps 60"));
+    ZemraEngine::GUI::Label(ZemraEngine::Rect(0, 0, 100, 20), S("tips"));
+    EXPECT_TRUE(log.Contains(LogModeWarning, "GUILayout.Label(\"fps 60\") is not drawn"));
+    EXPECT_TRUE(log.Contains(LogModeWarning, "GUI.Label(\"tips\") is not drawn"));
+}
+
+TEST_F(TextScriptTest, AKeyboardWithoutItsRecordReadsAsAbsent)
+{
+    TouchScreenKeyboard* keyboard = TouchScreenKeyboard::Open(S("abc"));
+    EXPECT_TRUE(keyboard->active());
+    EXPECT_EQ(zrt::String::ToUTF8(keyboard->text()), "abc");
+    keyboard->set_text(S("xyz"));
+    EXPECT_EQ(zrt::String::ToUTF8(keyboard->text()), "xyz");
+    EXPECT_FALSE(keyboard->done());
+    keyboard->Destroy();
+    keyboard->Destroy();
+    EXPECT_EQ(keyboard->m_Ptr, nullptr);
+    EXPECT_EQ(zrt::String::ToUTF8(keyboard->text()), "");
+    EXPECT_FALSE(keyboard->active());
+    EXPECT_FALSE(keyboard->done());
+    EXPECT_FALSE(keyboard->wasCanceled());
+    keyboard->set_active(true);
+    EXPECT_FALSE(keyboard->active());
+}
+} // namespace TextScriptTesting

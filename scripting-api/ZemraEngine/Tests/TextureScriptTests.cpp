@@ -1,0 +1,173 @@
+// Textures and sprites from script code: sizes, pixels and their upload, the refusals of a
+// texture script code may not touch or cannot make, a sprite's rectangles, border and UV
+// rectangles, and its renderer's sprite and colour.
+
+#include "scripting-api/ZemraEngine/Textures.h"
+#include "testing/script-player/MesaScriptPlayerFixture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
+
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Filters/Sprite.h"
+#include "Runtime/Filters/SpriteRenderer.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace TextureScriptTesting
+{
+using ZemraEngine::Color;
+using ZemraEngine::GameObject;
+using ZemraEngine::Rect;
+using ZemraEngine::Sprite;
+using ZemraEngine::SpriteRenderer;
+using ZemraEngine::Texture2D;
+using ZemraEngine::TextureFormat;
+using ZemraEngine::Vector2;
+using ZemraEngine::Vector4;
+using ZemraEngine::Sprites::DataUtility;
+
+using TextureScriptTest = MesaScriptPlayerTest;
+
+void ExpectVector(const Vector4& got, const Vector4& expected, const char* what)
+{
+    EXPECT_FLOAT_EQ(got.x, expected.x) << what;
+    EXPECT_FLOAT_EQ(got.y, expected.y) << what;
+    EXPECT_FLOAT_EQ(got.z, expected.z) << what;
+    EXPECT_FLOAT_EQ(got.w, expected.w) << what;
+}
+
+TEST_F(TextureScriptTest, ATextureMadeByScriptCodeKeepsItsSizeAndPixels)
+{
+    Texture2D* texture = Texture2D::New(4, 2, TextureFormat::ARGB32, false);
+    EXPECT_EQ(texture->width(), 4);
+    EXPECT_EQ(texture->height(), 2);
+    for (int32_t y = 0; y < 2; ++y)
+    {
+        texture->SetPixel(0, y, Color(1, 0, 0, 1));
+        texture->SetPixel(1, y, Color(0, 0, 1, 1));
+    }
+    texture->Apply();
+    // A texel's corner samples it alone: halfway between the first two, half red, half blue.
+    const Color mixed = texture->GetPixelBilinear(0.125f, 0.0f);
+    EXPECT_NEAR(mixed.r, 0.5f, 0.01f);
+    EXPECT_NEAR(mixed.b, 0.5f, 0.01f);
+    EXPECT_TRUE(ScriptingWrapperToNative<::Texture2D>(texture)->IsUploaded());
+    EXPECT_EQ(Texture2D::whiteTexture()->width(), 4) << "the built-in white texture";
+}
+
+TEST_F(TextureScriptTest, OutOfRangeSizesRaiseAndLeaveNoTextureBehind)
+{
+    const auto countTextures = []
+    {
+        std::vector<Object*> textures;
+        FindObjectsOfClassId(ClassID(Texture2D), &textures, false);
+        return textures.size();
+    };
+    const size_t before = countTextures();
+    for (int32_t width : {10001, -1})
+    {
+        LogCapture log;
+        EXPECT_EQ(RaisedBy([&] { Texture2D::New(width, 4, TextureFormat::ARGB32, false); }),
+                  "ZemraEngine.ZemraException: Failed to create texture because of invalid parameters.")
+            << width;
+        EXPECT_TRUE(log.ContainsText("Texture has out of range width / height")) << width;
+    }
+    EXPECT_EQ(countTextures(), before);
+    EXPECT_EQ(Texture2D::New(10000, 1, TextureFormat::Alpha8, false)->width(), 10000);
+}
+
+TEST_F(TextureScriptTest, PixelsOfAnUnreadableTextureRaise)
+{
+    Texture2D* texture = Texture2D::New(2, 2, TextureFormat::ARGB32, false);
+    texture->set_name("Atlas");
+    ScriptingWrapperToNative<::Texture2D>(texture)->SetIsReadable(false);
+    const std::string refusal =
+        "ZemraEngine.ZemraException: Texture 'Atlas' is not readable, the texture memory "
+        "can not be accessed from scripts. You can make the texture readable in the "
+        "Texture Import Settings.";
+    EXPECT_EQ(RaisedBy([&] { texture->SetPixel(0, 0, Color::red()); }), refusal);
+    EXPECT_EQ(RaisedBy([&] { texture->GetPixelBilinear(0.5f, 0.5f); }), refusal);
+    EXPECT_EQ(RaisedBy([&] { texture->Apply(); }), refusal);
+}
+
+// A sprite as the data holds it: a 40 x 30 rectangle trimmed to 30 x 20 at (5, 6), placed at
+// (64, 32) of a 128 x 64 texture, with the border (2, 3, 4, 5).
+Sprite* NewSprite(::Texture2D* texture, uint32_t settings)
+{
+    auto* sprite = CreateObjectFromCode<::Sprite>();
+    sprite->SetRect(Rectf{0, 0, 40, 30});
+    sprite->SetBorder(Vector4f(2, 3, 4, 5));
+    sprite->SetPixelsToUnits(32.0f);
+    SpriteMeshData& data = sprite->GetRenderData();
+    data.texture = PPtr<::Texture2D>(texture);
+    data.textureRect = Rectf{64, 32, 30, 20};
+    data.textureRectOffset = Vector2f(5, 6);
+    data.settingsRaw = settings;
+    return zrt::Cast<Sprite>(ScriptingObjectFromNative(sprite));
+}
+
+TEST_F(TextureScriptTest, ASpriteAnswersItsRectanglesBorderAndUVs)
+{
+    auto* texture =
+        ScriptingWrapperToNative<::Texture2D>(Texture2D::New(128, 64, TextureFormat::ARGB32, false));
+    Sprite* sprite = NewSprite(texture, 2);
+    EXPECT_FLOAT_EQ(sprite->rect().width(), 40.0f);
+    EXPECT_FLOAT_EQ(sprite->pixelsPerUnit(), 32.0f);
+    EXPECT_EQ(sprite->texture()->GetInstanceID(), texture->GetInstanceID());
+    EXPECT_FLOAT_EQ(sprite->textureRect().x(), 64.0f);
+    EXPECT_FLOAT_EQ(sprite->textureRectOffset().y, 6.0f);
+    ExpectVector(sprite->border(), Vector4(2, 3, 4, 5), "border");
+    ExpectVector(DataUtility::GetOuterUV(sprite), Vector4(0.5f, 0.5f, 94.0f / 128, 52.0f / 64), "outer");
+    // Inside the border, less what trimming took: left 2 - 5, bottom 3 - 6, right
+    // 4 - (40 - 35), top 5 - (30 - 26).
+    ExpectVector(DataUtility::GetInnerUV(sprite), Vector4(61.0f / 128, 29.0f / 64, 95.0f / 128, 51.0f / 64),
+                 "inner");
+    ExpectVector(DataUtility::GetPadding(sprite), Vector4(5, 6, 5, 4), "padding");
+    const Vector2 minimum = DataUtility::GetMinSize(sprite);
+    EXPECT_FLOAT_EQ(minimum.x, 6.0f);
+    EXPECT_FLOAT_EQ(minimum.y, 8.0f);
+
+    Sprite* bare = NewSprite(nullptr, 0);
+    EXPECT_EQ(bare->texture(), nullptr);
+    ExpectVector(DataUtility::GetOuterUV(bare), Vector4(0, 0, 1, 1), "outer without a texture");
+    ExpectVector(DataUtility::GetInnerUV(bare), Vector4(0, 0, 1, 1), "inner without a texture");
+}
+
+TEST_F(TextureScriptTest, OnlyTightlyPackedSpritesRefuseTheirTextureRectangle)
+{
+    for (uint32_t settings : {0u, 1u, 2u, 3u, 5u})
+    {
+        Sprite* sprite = NewSprite(nullptr, settings);
+        const bool tight = (settings & 3u) == 1u;
+        EXPECT_EQ(RaisedBy([&] { sprite->textureRect(); }),
+                  tight
+                      ? "ZemraEngine.ZemraException: Sprite is not rectangle-packed. TextureRect is invalid."
+                      : "")
+            << settings;
+        EXPECT_EQ(
+            RaisedBy([&] { sprite->textureRectOffset(); }),
+            tight
+                ? "ZemraEngine.ZemraException: Sprite is not rectangle-packed. TextureRectOffset is invalid."
+                : "")
+            << settings;
+    }
+}
+
+TEST_F(TextureScriptTest, ASpriteRendererKeepsItsSpriteAndColour)
+{
+    SpriteRenderer* renderer = GameObject::New("Sprite")->AddComponent<SpriteRenderer>();
+    auto* native = ScriptingWrapperToNative<Zemra::SpriteRenderer>(renderer);
+    ASSERT_NE(native, nullptr);
+    Sprite* sprite = NewSprite(nullptr, 0);
+    renderer->set_sprite(sprite);
+    EXPECT_EQ(native->GetSprite().GetInstanceID(), sprite->GetInstanceID());
+    renderer->set_sprite(nullptr);
+    EXPECT_EQ(native->GetSprite().GetInstanceID(), 0);
+    EXPECT_TRUE(renderer->color().Equals(Color(1, 1, 1, 1)));
+    renderer->set_color(Color(0.25f, 0.5f, 0.75f, 0.5f));
+    EXPECT_TRUE(renderer->color().Equals(Color(0.25f, 0.5f, 0.75f, 0.5f)));
+}
+} // namespace TextureScriptTesting

@@ -1,0 +1,40 @@
+#include "testing/game-framework/FrameworkFixture.h"
+
+#include "Runtime/Utilities/Settings.h"
+#include "game/Framework/DebugLog.h"
+#include "game/Framework/EventMgr.h"
+#include "game/Framework/FrameworkRegistration.h"
+#include "game/Framework/GameApp.h"
+#include "game/Framework/GlobalUpdate.h"
+#include "game/Framework/ModelData.h"
+#include "game/Framework/TimerMgr.h"
+#include "toolkit/Core/ToolkitRegistration.h"
+
+namespace
+{
+void ResetFramework()
+{
+    ModelDataMgr::ResetForTests();
+    TimerMgr::ResetForTests();
+    GlobalUpdate::ResetForTests();
+    debug::ResetForTests();
+    Singleton<EventMgr>::ResetForTests();
+    Singleton<TimerMgr>::ResetForTests();
+    SetGameAppServices(GameAppServices());
+    Settings::ClearOverridesForTests();
+}
+} // namespace
+
+void FrameworkTest::RegisterScriptClasses()
+{
+    RegisterToolkitClasses();
+    RegisterFrameworkClasses();
+    ResetFramework();
+}
+
+void FrameworkTest::TearDown()
+{
+    ResetFramework();
+    ScriptPlayerTest::TearDown();
+    ResetFramework();
+}
