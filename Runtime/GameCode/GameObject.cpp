@@ -186,9 +186,23 @@ Component* GameObject::GetComponentAtIndex(int index)
 
 int GameObject::GetComponentIndex(Component* component)
 {
+    if (component == nullptr)
+    {
+        for (int i = 0; i < GetComponentCount(); ++i)
+            if (Resolve(m_Component[i]) == nullptr)
+                return i;
+        return -1;
+    }
+    // By instance ID, with the class check Resolve makes: resolving the entries would load the
+    // other components, whose own repairs call here and may add to the list while it is walked.
+    const int32_t instanceId = component->GetInstanceID();
     for (int i = 0; i < GetComponentCount(); ++i)
-        if (Resolve(m_Component[i]) == component)
+    {
+        const ComponentPair& entry = m_Component[i];
+        if (entry.second.GetInstanceID() == instanceId &&
+            (component->GetCachedClassID() == entry.first || component->IsDerivedFromClassID(entry.first)))
             return i;
+    }
     return -1;
 }
 

@@ -42,8 +42,14 @@ void GameObject::CheckConsistency()
         }
         ++i;
     }
-    for (ComponentPair& entry : m_Component)
-        entry.second.Get();
+    // Loading a component runs its own repair, which may add it to this list and so move the
+    // list's storage: each entry is resolved through a copy and written back by index.
+    for (size_t i = 0; i < m_Component.size(); ++i)
+    {
+        LazyObjectPtr<Component> reference = m_Component[i].second;
+        reference.Get();
+        m_Component[i].second = reference;
+    }
 
     for (size_t i = 0; i < m_Component.size();)
     {
