@@ -42,18 +42,12 @@ void GameObject::CheckConsistency()
         }
         ++i;
     }
-    // Loading a component runs its own repair, which may add it to this list and so move the
-    // list's storage: each entry is resolved through a copy and written back by index.
     for (size_t i = 0; i < m_Component.size(); ++i)
-    {
-        LazyObjectPtr<Component> reference = m_Component[i].second;
-        reference.Get();
-        m_Component[i].second = reference;
-    }
+        LoadComponentAt(i);
 
     for (size_t i = 0; i < m_Component.size();)
     {
-        Component* component = m_Component[i].second.Get();
+        Component* component = LoadComponentAt(i);
         if (component == nullptr)
         {
             ErrorStringObject("Failed to load component (" + ClassIdToString(m_Component[i].first) +
@@ -104,8 +98,8 @@ void GameObject::EnsureSingleTransformFirst(bool preferPlainTransform, bool forc
         }
         if (!force && IsPersistent())
             return;
-        Transform* keptTransform = static_cast<Transform*>(m_Component[kept].second.Get());
-        Transform* other = static_cast<Transform*>(m_Component[i].second.Get());
+        Transform* keptTransform = static_cast<Transform*>(LoadComponentAt(kept));
+        Transform* other = static_cast<Transform*>(LoadComponentAt(i));
         if (m_Component[i].first == m_Component[kept].first || mixed)
         {
             if (other != nullptr && keptTransform != nullptr)

@@ -1,16 +1,16 @@
 // Shader text parsed and built into a runtime shader on an OpenGL ES 2.0 recording device whose
 // GLES programs all run, so the passes survive into the building and choosing of subshaders.
-// Each input gets a fresh device and shader system, so what one input made (device states, the
-// device's records, interned names) is gone before the next.
 
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
+#include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/shader-fuzz/ShaderFuzz.h"
 
 #include <cstdarg>
+#include <cstdlib>
 
 namespace
 {
@@ -31,21 +31,39 @@ int DropConsoleLine(int, const char*, va_list)
 {
     return 0;
 }
+
+void InstallRunnablePrograms()
+{
+    RegisterGpuProgramFactory(kGpuProgramGLES, &MakeRunnableProgram);
+}
+
+// Once per process, through the start-up: the recording device, the programs that all run,
+// the shader system without built-in shaders.
+RecordingGfxDevice& StartDeviceOnce()
+{
+    static RecordingGfxDevice* s_Device = []
+    {
+        SetLogOutputHook(&DropConsoleLine);
+        RegisterRecordingGfxDeviceStartup();
+        StartupDriver::Register(StartupLevel::Graphics, "runnable programs", &InstallRunnablePrograms,
+                                nullptr);
+        ShaderStartupOptions shaders;
+        shaders.builtinShaders = false;
+        Zemra::RegisterShaderStartup(shaders);
+        if (!StartupDriver::Run(StartupLevel::Graphics))
+            std::abort();
+        return GetStartedRecordingGfxDevice();
+    }();
+    return *s_Device;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_Hooked = []
-    {
-        RegisterGpuProgramFactory(kGpuProgramGLES, &MakeRunnableProgram);
-        SetLogOutputHook(&DropConsoleLine);
-        return true;
-    }();
-    (void)s_Hooked;
-    RecordingGfxDevice device{RecordingGfxDevice::Caps()};
-    SetGfxDevice(&device);
+    RecordingGfxDevice& device = StartDeviceOnce();
     const int result = FuzzShaderText(data, size);
-    ShaderLab::ResetShaderLabForTests();
-    SetGfxDevice(nullptr);
+    // The device's records of the input go with it (kept, they would look like a leak to the
+    // fuzzer after every input).
+    device.ClearLog();
     return result;
 }
