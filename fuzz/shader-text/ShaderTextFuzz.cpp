@@ -61,9 +61,11 @@ RecordingGfxDevice& StartDeviceOnce()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     RecordingGfxDevice& device = StartDeviceOnce();
+    const size_t states = device.GetStateObjectCount();
     const int result = FuzzShaderText(data, size);
-    // The device's records of the input go with it (kept, they would look like a leak to the
-    // fuzzer after every input).
+    // The device's records and the states of the input's shader go with it: kept, they would
+    // look like a leak to the fuzzer after every input.
     device.ClearLog();
+    device.ReleaseStateObjectsFrom(states);
     return result;
 }
