@@ -95,30 +95,21 @@ protected:
     void CheckPollingThread() { EXPECT_EQ(std::this_thread::get_id(), m_PollingThread); }
 
     // Polls as the frame loop would (one Update per "frame") until the condition holds.
-    template <class Condition>
-    bool PollUntil(Condition condition, std::chrono::milliseconds timeout = kTestWaitDeadline)
+    template <class Condition> bool PollUntil(Condition condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
+        return WaitUntil(
+            [&]
+            {
+                if (condition())
+                    return true;
+                m_Client->Update();
                 return false;
-            m_Client->Update();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+            });
     }
 
-    bool WaitQueued(size_t count, std::chrono::milliseconds timeout = kTestWaitDeadline)
+    bool WaitQueued(size_t count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (m_Client->QueuedFrameCount() < count)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+        return WaitUntil([&] { return m_Client->QueuedFrameCount() >= count; });
     }
 
     void ConnectTo(const std::string& scriptText, bool debug = true)
