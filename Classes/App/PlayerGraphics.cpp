@@ -21,6 +21,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
@@ -296,6 +297,7 @@ void RegisterPlayerGraphics(const PlayerStartupOptions& startup, const PlayerGra
     Zemra::RegisterFiltersClasses();
     RegisterGraphicsClasses();
     Zemra::RegisterFontClasses();
+    Zemra::RegisterPhysics2DStartup();
     if (startup.scripting)
     {
         StartupDriver::Register(StartupLevel::Scripting, "engine api classes", &StartEngineApi,

@@ -29,7 +29,7 @@ float ClampSetting(float value, float low, float high)
 } // namespace
 
 Physics2DSettings::Physics2DSettings(MemoryLabel label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode)
+    : GlobalGameManager(label, mode), m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu)
 {
 }
 
