@@ -90,6 +90,9 @@ void BoxCollider2D::Create(Rigidbody2D* ignoreRigidbody)
         matrix.Map(Vector2f(m_Center.x + halfWidth, m_Center.y + halfHeight)),
         matrix.Map(Vector2f(m_Center.x - halfWidth, m_Center.y + halfHeight)),
     };
+    for (const Vector2f& corner : corners)
+        if (!IsWithinShapeRange2D(corner))
+            return;
     std::vector<Vector2f> welded;
     if (!IsValidPolygonShape(corners, 4, &welded))
         return;
@@ -138,8 +141,9 @@ void CircleCollider2D::Create(Rigidbody2D* ignoreRigidbody)
     ColliderToBody2D matrix;
     b2Body* body = GetBodyAndTransform(ignoreRigidbody, matrix);
     const Vector2f center = matrix.Map(m_Center);
-    // A transform the library cannot place (not finite) gets no circle until it changes.
-    if (body == nullptr || !IsFinite2(center))
+    // A centre the library cannot place (not finite, or out of its range) gets no circle
+    // until something changes.
+    if (body == nullptr || !IsFinite2(center) || !IsWithinShapeRange2D(center))
         return;
     const Vector3f scale = go->QueryTransform()->GetWorldRotationAndScale();
     b2CircleShape circle;

@@ -271,6 +271,11 @@ void Collider2D::LayersChanged()
         fixture->Refilter();
 }
 
+bool IsWithinShapeRange2D(const Vector2f& point)
+{
+    return std::fabs(point.x) <= kMaxShapeCoordinate2D && std::fabs(point.y) <= kMaxShapeCoordinate2D;
+}
+
 bool IsValidPolygonShape(const Vector2f* points, int32_t count, std::vector<Vector2f>* welded)
 {
     if (points == nullptr || count < 3 || count > 8)

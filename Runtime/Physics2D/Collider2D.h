@@ -93,6 +93,12 @@ private:
     std::vector<b2Fixture*> m_Fixtures;
 };
 
+// The largest coordinate (body space) a shape may have: the library's time-of-impact solver
+// asserts on shapes much larger or farther out (it works in single precision). Shapes beyond
+// it are not built, as shapes the library cannot make.
+constexpr float kMaxShapeCoordinate2D = 1000000.0f;
+bool IsWithinShapeRange2D(const Vector2f& point);
+
 // True when Box2D makes a proper convex polygon of the points: 3 to 8 points which, welded
 // (points closer than 0.05 to a kept one dropped), wrap into a hull of 3 to 8 points whose
 // edges are not degenerate and whose area exceeds 1.1920929e-7. `welded` (when given) receives

@@ -8,6 +8,7 @@
 
 #include "Runtime/Math/Vector2.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
