@@ -1034,6 +1034,11 @@ CollisionMessageConverter GetCollisionMessageConverter(int32_t parameterKind)
     return slot ? *slot : nullptr;
 }
 
+bool HasCollisionMessageConverter()
+{
+    return s_CollisionConverter != nullptr || s_Collision2DConverter != nullptr;
+}
+
 // ---- The enabled-state animation binding ---------------------------------------------------------
 
 float MonoBehaviourPropertyBinding::GetFloatValue(Object* target) const

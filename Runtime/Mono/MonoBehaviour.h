@@ -185,6 +185,8 @@ private:
 using CollisionMessageConverter = zrt::Object* (*)(void* record);
 void SetCollisionMessageConverter(int32_t parameterKind, CollisionMessageConverter converter);
 CollisionMessageConverter GetCollisionMessageConverter(int32_t parameterKind);
+// True when any collision kind has its converter (the seam's probe).
+bool HasCollisionMessageConverter();
 
 // The animation binding of a behaviour's enabled state ("m_Enabled" curves on class 114).
 // The animation area registers the instance with its binding cache under binding type

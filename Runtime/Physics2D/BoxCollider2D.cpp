@@ -48,6 +48,22 @@ void BoxCollider2D::CheckConsistency()
         m_Center = Vector2f(0.0f, 0.0f);
 }
 
+void BoxCollider2D::ResetFromSurroundings()
+{
+    Super::ResetFromSurroundings();
+    Vector3f center, extent;
+    if (GetLocalBoundsForFitting(center, extent))
+    {
+        m_Size = Vector2f(2.0f * extent.x, 2.0f * extent.y);
+        m_Center = Vector2f(center.x, center.y);
+    }
+    else
+    {
+        m_Size = Vector2f(1.0f, 1.0f);
+        m_Center = Vector2f(0.0f, 0.0f);
+    }
+}
+
 template <class TransferFunction> void BoxCollider2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -122,6 +138,22 @@ void CircleCollider2D::CheckConsistency()
     m_Radius = ClampRadius(m_Radius);
     if (!IsFinite2(m_Center))
         m_Center = Vector2f(0.0f, 0.0f);
+}
+
+void CircleCollider2D::ResetFromSurroundings()
+{
+    Super::ResetFromSurroundings();
+    Vector3f center, extent;
+    if (GetLocalBoundsForFitting(center, extent))
+    {
+        m_Radius = ClampRadius(std::max(extent.x, extent.y));
+        m_Center = Vector2f(center.x, center.y);
+    }
+    else
+    {
+        m_Radius = 0.5f;
+        m_Center = Vector2f(0.0f, 0.0f);
+    }
 }
 
 template <class TransferFunction> void CircleCollider2D::Transfer(TransferFunction& transfer)

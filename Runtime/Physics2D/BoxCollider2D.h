@@ -19,6 +19,9 @@ public:
 
     void CheckConsistency() override;
     void Reset() override;
+    // Fits the box to the renderer's or mesh's local bounds (no minimum; no rebuild); without
+    // either: size (1, 1), centre (0, 0).
+    void ResetFromSurroundings() override;
     void Create(Rigidbody2D* ignoreRigidbody) override;
 
     const Vector2f& GetSize() const { return m_Size; }
@@ -44,6 +47,9 @@ public:
 
     void CheckConsistency() override;
     void Reset() override;
+    // Radius the larger half extent of the renderer's or mesh's local bounds (clamped), centre
+    // theirs (no rebuild); without either: radius 0.5, centre (0, 0).
+    void ResetFromSurroundings() override;
     void Create(Rigidbody2D* ignoreRigidbody) override;
 
     float GetRadius() const { return m_Radius; }

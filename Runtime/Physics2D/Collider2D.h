@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics2D/PhysicsMaterial2D.h"
 
 #include <cstdint>
@@ -78,6 +79,10 @@ public:
     void LayersChanged();
 
 protected:
+    // The bounds a shape fits itself to when the object model fully resets it (a new
+    // component): the enabled renderer's local bounds, else the mesh filter's mesh bounds;
+    // false when the game object has neither.
+    bool GetLocalBoundsForFitting(Vector3f& center, Vector3f& extent) const;
     // The body to attach to and the collider-to-body matrix.
     b2Body* GetBodyAndTransform(Rigidbody2D* ignoreRigidbody, ColliderToBody2D& matrix) const;
     // One fixture per shape (or one from the definition's own shape), with the surface values,

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DInternalCalls.h"
@@ -28,6 +29,7 @@ void StopPhysics2DScripting()
 
 void RegisterPhysics2DStartup()
 {
+    RegisterGameCodeStartup();
     // The module starts with the settings class (its class start-up), after the registry has
     // every class: the manager gathers the collider classes then.
     ProvideClassImplementation(ClassID(Physics2DSettings), &Physics2DSettings::RegisterClass,

@@ -1,5 +1,8 @@
 #include "Runtime/Physics2D/Tests/Physics2DFixture.h"
 
+#include "Runtime/Filters/FiltersStartup.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
@@ -356,5 +359,46 @@ TEST_F(Physics2DTest, AnEmptyWorldStartsAgainWithTheSettingsGravity)
     Zemra::DestroyObjectHighLevel(&box->GetGameObject(), true);
     Zemra::RecreateEmptyWorld2D();
     EXPECT_EQ(Zemra::GetPhysics2DWorld()->GetGravity(), b2Vec2(0, -3));
+}
+} // namespace
+
+namespace
+{
+// With the mesh classes, so that a new collider can fit itself to a mesh.
+class Physics2DFitTest : public Physics2DTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        Zemra::RegisterFiltersStartup();
+        Physics2DTest::ProvideAreas();
+    }
+};
+
+TEST_F(Physics2DFitTest, NewShapesFitTheMeshBoundsOrTakeTheirDefaults)
+{
+    auto* mesh = static_cast<Mesh*>(Create(ClassID(Mesh)));
+    mesh->SetBounds(AABB(Vector3f(1, 2, 3), Vector3f(0.25f, 2, 9)));
+    Zemra::GameObject* quad = NewObject("Quad", {"MeshFilter"});
+    quad->QueryComponent<Zemra::MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+    std::string error;
+    auto* box = static_cast<Zemra::BoxCollider2D*>(Zemra::AddComponentByName(*quad, "BoxCollider2D", error));
+    ASSERT_NE(box, nullptr) << error;
+    EXPECT_EQ(box->GetSize(), Vector2f(0.5f, 4));
+    EXPECT_EQ(box->GetCenter(), Vector2f(1, 2));
+
+    Zemra::GameObject* disc = NewObject("Disc", {"MeshFilter"});
+    disc->QueryComponent<Zemra::MeshFilter>()->SetSharedMesh(PPtr<Mesh>(mesh));
+    auto* circle =
+        static_cast<Zemra::CircleCollider2D*>(Zemra::AddComponentByName(*disc, "CircleCollider2D", error));
+    ASSERT_NE(circle, nullptr) << error;
+    EXPECT_EQ(circle->GetRadius(), 2.0f);
+    EXPECT_EQ(circle->GetCenter(), Vector2f(1, 2));
+
+    // Nothing to fit to: the defaults.
+    Zemra::BoxCollider2D* plain = NewBox("Plain", Vector3f(0, 0, 0), Vector2f(1, 1));
+    plain->ResetFromSurroundings();
+    EXPECT_EQ(plain->GetSize(), Vector2f(1, 1));
+    EXPECT_EQ(plain->GetCenter(), Vector2f(0, 0));
 }
 } // namespace

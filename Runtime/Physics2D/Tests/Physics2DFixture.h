@@ -2,7 +2,7 @@
 // A fresh object model with the game-code and 2D physics classes, the settings and a time
 // manager (fixed step 0.02 s) in their slots, a two-fixture collider for the cases a box or a
 // circle cannot show (registered under EdgeCollider2D's ID), and a recording component
-// (under MeshFilter's ID) that logs the 2D collision and trigger messages it receives.
+// (under LODGroup's ID) that logs the 2D collision and trigger messages it receives.
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
@@ -78,7 +78,7 @@ inline std::function<void(Object* receiver, const ReceivedMessage&)>& ReceiveHoo
 
 class MessageRecorder : public Zemra::Component
 {
-    ZEMRA_DECLARE_OBJECT(MessageRecorder, MeshFilter, Zemra::Component, false)
+    ZEMRA_DECLARE_OBJECT(MessageRecorder, LODGroup, Zemra::Component, false)
 public:
     MessageRecorder(MemoryLabel label, ObjectCreationMode mode) : Zemra::Component(label, mode) {}
     static void RegisterMessageHandlers();
@@ -108,8 +108,7 @@ inline void MessageRecorder::RegisterMessageHandlers()
 {
     for (const MessageIdentifier* message : {&kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D,
                                              &kOnTriggerEnter2D, &kOnTriggerStay2D, &kOnTriggerExit2D})
-        RegisterMessageHandler(ClassID(MeshFilter), *message, &RecordContactMessage,
-                               message->parameterClassId);
+        RegisterMessageHandler(ClassID(LODGroup), *message, &RecordContactMessage, message->parameterClassId);
 }
 } // namespace Physics2DTesting
 
@@ -122,7 +121,7 @@ protected:
         Zemra::RegisterPhysics2DStartup();
         ProvideClassImplementation(ClassID(EdgeCollider2D),
                                    &Physics2DTesting::TwoBoxCollider2D::RegisterClass);
-        ProvideClassImplementation(ClassID(MeshFilter), &Physics2DTesting::MessageRecorder::RegisterClass,
+        ProvideClassImplementation(ClassID(LODGroup), &Physics2DTesting::MessageRecorder::RegisterClass,
                                    &Physics2DTesting::MessageRecorder::RegisterMessageHandlers);
     }
     StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
@@ -178,7 +177,7 @@ protected:
     // The recording component, which hears every 2D contact message of the game object.
     static void AddRecorder(Zemra::GameObject* go)
     {
-        Zemra::AddComponentUnchecked(*go, ClassID(MeshFilter), nullptr, nullptr);
+        Zemra::AddComponentUnchecked(*go, ClassID(LODGroup), nullptr, nullptr);
     }
     static Zemra::BoxCollider2D* Box(Zemra::GameObject* go)
     {
