@@ -40,6 +40,14 @@ Rigidbody2D* RigidbodyOfFixture(b2Fixture* fixture)
                                             : reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
 }
 
+// The colliders of a library contact's two fixtures; false when either fixture has none.
+bool CollidersOfContact(b2Contact& contact, Collider2D*& colliderA, Collider2D*& colliderB)
+{
+    colliderA = ColliderOfFixture(contact.GetFixtureA());
+    colliderB = ColliderOfFixture(contact.GetFixtureB());
+    return colliderA != nullptr && colliderB != nullptr;
+}
+
 bool IsColliderLive(const Collider2D* collider)
 {
     GameObject* go = collider->GetGameObjectPtr();
@@ -84,12 +92,12 @@ bool CollisionListener2D::KeyHolds(const PairKey& key, const Collider2D& collide
 
 void CollisionListener2D::BeginContact(b2Contact& contact)
 {
+    Collider2D* colliderA = nullptr;
+    Collider2D* colliderB = nullptr;
+    if (!CollidersOfContact(contact, colliderA, colliderB))
+        return;
     b2Fixture* fixtureA = contact.GetFixtureA();
     b2Fixture* fixtureB = contact.GetFixtureB();
-    Collider2D* colliderA = ColliderOfFixture(fixtureA);
-    Collider2D* colliderB = ColliderOfFixture(fixtureB);
-    if (colliderA == nullptr || colliderB == nullptr)
-        return;
     auto [it, added] = m_Pairs.try_emplace(MakeKey(*colliderA, *colliderB));
     ContactRecord2D& record = it->second;
     if (!added && (record.state == kContactEntered || record.state == kContactStaying))
@@ -117,9 +125,9 @@ void CollisionListener2D::BeginContact(b2Contact& contact)
 
 void CollisionListener2D::EndContact(b2Contact& contact)
 {
-    Collider2D* colliderA = ColliderOfFixture(contact.GetFixtureA());
-    Collider2D* colliderB = ColliderOfFixture(contact.GetFixtureB());
-    if (colliderA == nullptr || colliderB == nullptr)
+    Collider2D* colliderA = nullptr;
+    Collider2D* colliderB = nullptr;
+    if (!CollidersOfContact(contact, colliderA, colliderB))
         return;
     auto it = m_Pairs.find(MakeKey(*colliderA, *colliderB));
     if (it == m_Pairs.end())
@@ -141,11 +149,9 @@ void CollisionListener2D::EndContact(b2Contact& contact)
 
 void CollisionListener2D::PreSolve(b2Contact& contact)
 {
-    b2Fixture* fixtureA = contact.GetFixtureA();
-    b2Fixture* fixtureB = contact.GetFixtureB();
-    Collider2D* colliderA = ColliderOfFixture(fixtureA);
-    Collider2D* colliderB = ColliderOfFixture(fixtureB);
-    if (colliderA == nullptr || colliderB == nullptr)
+    Collider2D* colliderA = nullptr;
+    Collider2D* colliderB = nullptr;
+    if (!CollidersOfContact(contact, colliderA, colliderB))
         return;
     auto it = m_Pairs.find(MakeKey(*colliderA, *colliderB));
     if (it == m_Pairs.end())
@@ -164,8 +170,8 @@ void CollisionListener2D::PreSolve(b2Contact& contact)
         record.points[i] = Vector2f(world.points[i].x, world.points[i].y);
         record.separations[i] = world.separations[i];
     }
-    const b2Vec2 velocity = VelocityAtPoint(*fixtureB->GetBody(), world.points[0]) -
-                            VelocityAtPoint(*fixtureA->GetBody(), world.points[0]);
+    const b2Vec2 velocity = VelocityAtPoint(*contact.GetFixtureB()->GetBody(), world.points[0]) -
+                            VelocityAtPoint(*contact.GetFixtureA()->GetBody(), world.points[0]);
     record.relativeVelocity = Vector2f(velocity.x, velocity.y);
 }
 

@@ -3,10 +3,9 @@
 #include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
-#include "Runtime/Serialize/Cachers.h"
-#include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/object-model/ObjectBytes.h"
 
 #include <gmock/gmock.h>
 
@@ -17,26 +16,6 @@ namespace
 {
 using Zemra::Physics2DSettings;
 using Zemra::Rigidbody2D;
-
-std::vector<uint8_t> WriteObject(Object& object)
-{
-    std::vector<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer write(0);
-    write.SetOutput(&sink);
-    object.TransferWrite(write);
-    write.CompleteWriting();
-    return bytes;
-}
-
-void ReadObject(Object& object, const std::vector<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    ReadTransfer read(0);
-    read.SetInput(&source, 0, bytes.size());
-    object.TransferRead(read);
-    read.EndReading();
-}
 
 template <class T> void PutAt(std::vector<uint8_t>& bytes, size_t offset, T value)
 {
@@ -149,7 +128,7 @@ TEST_F(Physics2DTest, RigidbodyValuesAreClampedAndRoundTrip)
 
     // The component's own part: four floats, five bytes, padding to 4.
     body->Reset();
-    const std::vector<uint8_t> bytes = WriteObject(*body);
+    const std::vector<uint8_t> bytes = WriteObjectBytes(*body);
     ASSERT_EQ(bytes.size(), 8u + 16u + 8u);
     float mass = 0;
     std::memcpy(&mass, bytes.data() + 8, 4);
@@ -215,10 +194,10 @@ TEST_F(Physics2DTest, BoxesAndCirclesFollowTheirValuesAndScale)
 
     // Loaded data that is no number: size and centre as after a reset. The shape's two
     // vectors are the last 16 bytes.
-    std::vector<uint8_t> bytes = WriteObject(*box);
+    std::vector<uint8_t> bytes = WriteObjectBytes(*box);
     PutAt(bytes, bytes.size() - 16, NAN);
     PutAt(bytes, bytes.size() - 8, INFINITY);
-    ReadObject(*box, bytes);
+    ReadObjectBytes(*box, bytes);
     box->CheckConsistency();
     EXPECT_EQ(box->GetSize(), Vector2f(1, 1));
     EXPECT_EQ(box->GetCenter(), Vector2f(0, 0));
@@ -310,18 +289,18 @@ TEST_F(Physics2DTest, SettingsStoreEveryTuningValueAndReadTheFormerFieldName)
     m_Settings->m_LinearSleepTolerance = 0.02f;
     m_Settings->m_AngularSleepTolerance = 3;
     m_Settings->m_ChangeStopsCallbacks = true;
-    std::vector<uint8_t> bytes = WriteObject(*m_Settings);
+    std::vector<uint8_t> bytes = WriteObjectBytes(*m_Settings);
     // Gravity (8), material (8), two ints (8), eleven floats (44), three bytes and padding (4),
     // then the matrix: a count and 32 entries.
     ASSERT_EQ(bytes.size(), 72u + 4u + 32u * 4u);
     auto* copy = static_cast<Physics2DSettings*>(Create(ClassID(Physics2DSettings)));
-    ReadObject(*copy, bytes);
-    EXPECT_EQ(WriteObject(*copy), bytes);
+    ReadObjectBytes(*copy, bytes);
+    EXPECT_EQ(WriteObjectBytes(*copy), bytes);
     EXPECT_EQ(copy->m_BaumgarteTimeOfImpactScale, 0.6f);
     EXPECT_EQ(copy->m_AngularSleepTolerance, 3.0f);
     // The byte the former name wrote sits where m_ChangeStopsCallbacks is read from.
     PutAt<uint8_t>(bytes, 70, 0);
-    ReadObject(*copy, bytes);
+    ReadObjectBytes(*copy, bytes);
     EXPECT_FALSE(copy->m_ChangeStopsCallbacks);
 
     // The two the library reads at run time reach the fixtures and polygons built after.

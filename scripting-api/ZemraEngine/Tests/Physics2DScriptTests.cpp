@@ -5,15 +5,11 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Physics2D.h"
-#include "testing/scripting-api/ScriptingApiFixture.h"
 
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Physics2D/Physics2DInternalCalls.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
-#include "testing/player/PlayerFixture.h"
+#include "testing/script-player/ScriptPlayerFixture.h"
 
 #include <gmock/gmock.h>
 
@@ -60,44 +56,24 @@ ZRT_END_CLASS()
 
 namespace
 {
-class Physics2DScriptTest : public PlayerTest
+class Physics2DScriptTest : public ScriptPlayerTest
 {
 protected:
     void SetUp() override
     {
-        PlayerTest::SetUp();
         Heard().clear();
         // The calls must be in the table before the runtime starts (once per process).
         Zemra::AddPhysics2DInternalCalls();
-        StartScriptingApiOnce();
-        zrt::RegisterClasses<Bumper>();
+        ScriptPlayerTest::SetUp();
     }
-    void TearDown() override
+    void RegisterScriptClasses() override { zrt::RegisterClasses<Bumper>(); }
+    void SetUpGfxDevice() override
     {
-        PlayerShutdown();
-        if (IsGfxDevicePresent())
-            ShutdownGfxDevice();
-        PlayerTest::TearDown();
-    }
-    void StartPlayer()
-    {
-        BeginWriting();
-        ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
-        EndWriting();
-        // The area registers with the player's start-up (writing the data stopped an engine).
-        Zemra::RegisterPhysics2DStartup();
-        SetGfxDevice(new RecordingGfxDevice());
-        ASSERT_TRUE(Start(true));
-        MonoManager* manager = GetMonoManagerPtr();
-        ASSERT_NE(manager, nullptr);
-        WakeScriptingManagerWithoutErrors(manager);
-        for (int frame = 0; frame < 2; ++frame)
-            Frame();
-    }
-    static void Frame()
-    {
-        PlayerTesting::FakeNanoseconds() += 50000000ull; // 0.05 s
-        EXPECT_TRUE(PlayerLoop(false, true, nullptr));
+        m_RegisterAreas = []
+        {
+            RegisterRecordingGfxDeviceStartup();
+            Zemra::RegisterPhysics2DStartup();
+        };
     }
     static GameObject* NewBox(const char* name, const Vector3& position, const Vector2& size)
     {
@@ -117,7 +93,6 @@ protected:
 
 TEST_F(Physics2DScriptTest, ABodyFallsOntoTheFloorAndItsBehaviourHearsTheCollision)
 {
-    StartPlayer();
     GameObject* floor = NewBox("Floor", Vector3(0, 0, 0), Vector2(10, 1));
     GameObject* crate = GameObject::New("Crate");
     crate->transform()->set_position(Vector3(0, 2, 0));
@@ -130,7 +105,7 @@ TEST_F(Physics2DScriptTest, ABodyFallsOntoTheFloorAndItsBehaviourHearsTheCollisi
     EXPECT_EQ(box->size(), Vector2(1, 1));
 
     for (int frame = 0; frame < 20 && Heard().empty(); ++frame)
-        Frame();
+        Frame(0.05);
     ASSERT_THAT(Heard(), ::testing::ElementsAre("enter Floor body null contacts 2 other Crate"));
     EXPECT_LT(crate->transform()->position().y, 2.0f) << "the player loop stepped the world";
     // The crate's velocity relative to the floor points down.
@@ -141,14 +116,12 @@ TEST_F(Physics2DScriptTest, ABodyFallsOntoTheFloorAndItsBehaviourHearsTheCollisi
     GameObject* sensor = NewBox("Sensor", Vector3(0, 0, 0), Vector2(1, 4));
     sensor->GetComponent<BoxCollider2D>()->set_isTrigger(true);
     EXPECT_TRUE(sensor->GetComponent<BoxCollider2D>()->isTrigger());
-    for (int frame = 0; frame < 3; ++frame)
-        Frame();
+    Frames(3, 0.05);
     EXPECT_THAT(Heard(), ::testing::Contains("trigger Sensor"));
 }
 
 TEST_F(Physics2DScriptTest, QueriesAnswerInTheirOrders)
 {
-    StartPlayer();
     NewBox("Back", Vector3(0, 0, 3), Vector2(2, 2));
     NewBox("Front", Vector3(0.5f, 0, -2), Vector2(2, 2));
     NewBox("Right", Vector3(6, 0, 0), Vector2(1, 1));
