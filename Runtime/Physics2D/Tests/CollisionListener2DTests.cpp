@@ -132,4 +132,25 @@ TEST_F(CollisionListener2DTest, ChangingTheTriggerFlagKeepsThePairGoing)
     EXPECT_EQ(Count("OnTriggerEnter2D Crate<-Floor"), 0);
     EXPECT_GT(Count("OnTriggerStay2D Crate<-Floor"), 0) << ::testing::PrintToString(Messages());
 }
+TEST_F(CollisionListener2DTest, ALayerChangeRefiltersTheContacts)
+{
+    Zemra::GameObject* crate = NewFaller("Crate", "BoxCollider2D");
+    Step(3);
+    ASSERT_EQ(Count("OnCollisionEnter2D Crate<-Floor"), 1);
+    m_Settings->SetIgnoreLayerCollision(0, 3, true);
+    crate->SetLayer(3);
+    Step();
+    EXPECT_EQ(Count("OnCollisionExit2D Crate<-Floor"), 1);
+    EXPECT_EQ(Count("OnCollisionExit2D Floor<-Crate"), 1);
+}
+
+TEST_F(CollisionListener2DTest, WithoutADynamicBodyNothingTouchesNotEvenATrigger)
+{
+    // Box2D 2.4 makes contacts only where one body is dynamic (b2Body::ShouldCollide).
+    Zemra::GameObject* platform = NewFaller("Platform", "BoxCollider2D", 0.9f);
+    Body(platform)->SetIsKinematic(true);
+    Box(platform)->SetIsTrigger(true);
+    Step(3);
+    EXPECT_TRUE(Received().empty()) << ::testing::PrintToString(Messages());
+}
 } // namespace

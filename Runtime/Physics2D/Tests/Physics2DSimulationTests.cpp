@@ -105,6 +105,23 @@ TEST_F(Physics2DTest, APoseThatIsNoNumberResetsToTheOrigin)
     EXPECT_LT(T(pushed)->GetPosition().y, 0.0f) << "and falls from there";
 }
 
+TEST_F(Physics2DTest, AVelocityThatOverflowsEndsEachStepAtTheOrigin)
+{
+    // Gravity as large as a float holds, scaled up: the velocity overflows within a step.
+    m_Settings->m_Gravity = Vector2f(0, -3e38f);
+    m_Settings->AwakeAfterLoad(0);
+    NewBox("Floor", Vector3f(0, -3, 0), Vector2f(10, 1));
+    Zemra::GameObject* crate = NewObject("Crate", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 2, 0));
+    Body(crate)->SetGravityScale(1e6f);
+    for (int step = 0; step < 20; ++step)
+    {
+        Step();
+        const Vector3f position = T(crate)->GetPosition();
+        ASSERT_TRUE(std::isfinite(position.x) && std::isfinite(position.y)) << step;
+    }
+    EXPECT_EQ(T(crate)->GetPosition(), Vector3f(0, 0, 0));
+}
+
 TEST_F(Physics2DTest, InterpolatingBodiesJoinAtTheNextStepAndBlendBetweenPoses)
 {
     Zemra::GameObject* ball = NewObject("Ball", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 10, 0));
@@ -145,5 +162,40 @@ TEST_F(Physics2DTest, SleepingModesAndGravityScaleWakeAsDocumented)
     EXPECT_FLOAT_EQ(T(asleep)->GetPosition().y, 5);
     body->SetGravityScale(1);
     EXPECT_TRUE(body->GetBody()->IsAwake());
+}
+TEST_F(Physics2DTest, AnInterpolatingBodyTakesOnlyRealMovesFromItsTransform)
+{
+    Zemra::GameObject* ball = NewObject("Ball", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 10, 0));
+    Rigidbody2D* body = Body(ball);
+    body->SetInterpolation(Zemra::RigidbodyInterpolation2D::Interpolate);
+    Step(3);
+    ASSERT_TRUE(body->m_PosesValid);
+    const b2Vec2 before = body->GetBody()->GetPosition();
+    // Within 1e-4 of the last written pose: taken as the manager's own interpolation write.
+    T(ball)->SetPosition(T(ball)->GetPosition() + Vector3f(5e-5f, 0, 0));
+    EXPECT_EQ(body->GetBody()->GetPosition(), before);
+    EXPECT_TRUE(body->m_PosesValid);
+    // A rotation always moves the body; a real move too, and it ends the interpolation.
+    T(ball)->SetRotation(RotationAboutZ(1.0f));
+    EXPECT_NEAR(body->GetBody()->GetAngle(), 1.0f, 1e-5f);
+    T(ball)->SetPosition(Vector3f(3, 10, 0));
+    EXPECT_FLOAT_EQ(body->GetBody()->GetPosition().x, 3);
+    EXPECT_FALSE(body->m_PosesValid);
+}
+
+TEST_F(Physics2DTest, ATurnForOneStepIsUndoneAfterIt)
+{
+    Zemra::GameObject* wheel = NewObject("Wheel", {"Rigidbody2D", "BoxCollider2D"});
+    Rigidbody2D* body = Body(wheel);
+    body->SetGravityScale(0);
+    body->GetBody()->SetAngularVelocity(0.5f);
+    body->MoveRotationOneStep(0.1f);
+    EXPECT_NEAR(body->GetBody()->GetAngularVelocity(), 0.1f / 0.02f, 1e-4f);
+    EXPECT_EQ(body->GetBody()->GetAngularDamping(), 0.0f);
+    EXPECT_NEAR(body->GetAngularVelocityDegrees(), 0.5f * 57.29578f, 1e-3f) << "reports the saved velocity";
+    Step();
+    EXPECT_NEAR(body->GetBody()->GetAngle(), 0.1f, 1e-4f);
+    EXPECT_FLOAT_EQ(body->GetBody()->GetAngularVelocity(), 0.5f);
+    EXPECT_FLOAT_EQ(body->GetBody()->GetAngularDamping(), 0.05f);
 }
 } // namespace
