@@ -123,20 +123,24 @@ void CollisionListener2D::BeginContact(b2Contact& contact)
     record.relativeVelocity = Vector2f(0.0f, 0.0f);
 }
 
-void CollisionListener2D::EndContact(b2Contact& contact)
+CollisionListener2D::PairTable::iterator CollisionListener2D::FindPair(b2Contact& contact)
 {
     Collider2D* colliderA = nullptr;
     Collider2D* colliderB = nullptr;
-    if (!CollidersOfContact(contact, colliderA, colliderB))
-        return;
-    auto it = m_Pairs.find(MakeKey(*colliderA, *colliderB));
+    return CollidersOfContact(contact, colliderA, colliderB) ? m_Pairs.find(MakeKey(*colliderA, *colliderB))
+                                                             : m_Pairs.end();
+}
+
+void CollisionListener2D::EndContact(b2Contact& contact)
+{
+    auto it = FindPair(contact);
     if (it == m_Pairs.end())
         return;
     ContactRecord2D& record = it->second;
     if (--record.touchingContacts > 0)
         return;
     record.touchingContacts = 0;
-    if (!IsColliderLive(colliderA) || !IsColliderLive(colliderB))
+    if (!IsColliderLive(record.colliderA) || !IsColliderLive(record.colliderB))
         record.state = kContactNone;
     else if (record.state == kContactNone || record.state == kContactSuspended)
         return;
@@ -149,11 +153,7 @@ void CollisionListener2D::EndContact(b2Contact& contact)
 
 void CollisionListener2D::PreSolve(b2Contact& contact)
 {
-    Collider2D* colliderA = nullptr;
-    Collider2D* colliderB = nullptr;
-    if (!CollidersOfContact(contact, colliderA, colliderB))
-        return;
-    auto it = m_Pairs.find(MakeKey(*colliderA, *colliderB));
+    auto it = FindPair(contact);
     if (it == m_Pairs.end())
         return;
     ContactRecord2D& record = it->second;

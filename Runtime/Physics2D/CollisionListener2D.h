@@ -88,12 +88,17 @@ private:
     {
         size_t operator()(const PairKey& key) const;
     };
+    using PairTable = std::unordered_map<PairKey, ContactRecord2D, PairKeyHash>;
+
     static PairKey MakeKey(const Collider2D& a, const Collider2D& b);
+    // The record of a library contact's pair; the table's end when there is none (or a fixture
+    // has no collider).
+    PairTable::iterator FindPair(b2Contact& contact);
     static bool KeyHolds(const PairKey& key, const Collider2D& collider);
     void DropPendingOf(const Collider2D* collider, const Rigidbody2D* body);
     void Deliver(ContactRecord2D& record);
 
-    std::unordered_map<PairKey, ContactRecord2D, PairKeyHash> m_Pairs;
+    PairTable m_Pairs;
     std::vector<ContactRecord2D> m_Pending;
     b2ContactListener* m_Adapter = nullptr;
 };
