@@ -26,6 +26,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
@@ -142,6 +143,7 @@ public:
         shaders.builtinShaders = false;
         Zemra::RegisterShaderStartup(shaders);
         Zemra::RegisterFontStartup();
+        Zemra::RegisterPhysics2DStartup();
         m_Started = StartupDriver::Run(StartupLevel::Graphics);
     }
     ~WriterEngine()
@@ -357,9 +359,9 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
 
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
-    for (int32_t classId :
-         {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
-          ClassID(QualitySettings), ClassID(TagManager), ClassID(TimeManager), ClassID(MonoManager)})
+    for (int32_t classId : {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings),
+                            ClassID(GraphicsSettings), ClassID(QualitySettings), ClassID(TagManager),
+                            ClassID(TimeManager), ClassID(MonoManager), ClassID(Physics2DSettings)})
     {
         Object* manager = file.Add(Make(classId));
         if (classId == ClassID(BuildSettings))
