@@ -38,13 +38,19 @@ void CoroutineWaitCleanup(void* userData)
 }
 } // namespace
 
-WWW* WWW::Create(const std::string& url, const uint8_t* postData, int32_t postLength, const RequestHeaders& headers,
-                 bool cached, int32_t cacheVersion, uint32_t crc)
+WWW::RequestHeaders WWW::MakeRequestHeaders(const std::string& url, const RequestHeaders& headers)
 {
     RequestHeaders requestHeaders = headers;
     if (url.size() > 3 && url.compare(0, 4, "http") == 0)
         requestHeaders[kVersionHeader] = kSerializedFileEngineVersion;
-    return iPhoneWWW::Create(url, postData, postLength, requestHeaders, cached, cacheVersion, crc);
+    return requestHeaders;
+}
+
+WWW* WWW::Create(const std::string& url, const uint8_t* postData, int32_t postLength, const RequestHeaders& headers,
+                 bool cached, int32_t cacheVersion, uint32_t crc)
+{
+    return iPhoneWWW::Create(url, postData, postLength, MakeRequestHeaders(url, headers), cached, cacheVersion,
+                             crc);
 }
 
 WWW::WWW(bool cached, int32_t cacheVersion, uint32_t crc) : m_Cached(cached), m_CacheVersion(cacheVersion), m_Crc(crc)

@@ -32,6 +32,9 @@ public:
     static WWW* Create(const std::string& url, const uint8_t* postData, int32_t postLength,
                        const RequestHeaders& headers, bool cached = false, int32_t cacheVersion = 0,
                        uint32_t crc = 0);
+    // The headers a request to the URL sends: the caller's, with the version header for an
+    // http or https URL.
+    static RequestHeaders MakeRequestHeaders(const std::string& url, const RequestHeaders& headers);
 
     // The device's operations.
     virtual const uint8_t* GetData() = 0;

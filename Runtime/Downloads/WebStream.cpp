@@ -239,7 +239,9 @@ void WebStream::FeedData(const uint8_t* bytes, size_t length, bool downloadFinis
             std::lock_guard<std::mutex> lock(m_QueueMutex);
             m_Queue.push_back(buffer);
         }
-        m_QueueChanged.notify_all();
+        // The thread takes only full buffers while the download goes on.
+        if (buffer.used == kWebStreamBufferSize)
+            m_QueueChanged.notify_all();
     }
     if (downloadFinished)
     {

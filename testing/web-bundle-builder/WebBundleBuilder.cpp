@@ -38,6 +38,18 @@ void AppendBigEndian(std::vector<uint8_t>& bytes, uint32_t value)
         bytes.push_back(static_cast<uint8_t>(value >> shift));
 }
 
+namespace
+{
+// Files start at multiples of this offset in the payload (the reader aligns fields by their
+// position in the payload).
+constexpr size_t kFileAlignment = 16;
+
+size_t AlignFileOffset(size_t offset)
+{
+    return (offset + kFileAlignment - 1) & ~(kFileAlignment - 1);
+}
+} // namespace
+
 std::vector<uint32_t> WebPayloadFileEnds(const std::vector<WebBundleFile>& files)
 {
     size_t offset = 4;
@@ -46,7 +58,7 @@ std::vector<uint32_t> WebPayloadFileEnds(const std::vector<WebBundleFile>& files
     std::vector<uint32_t> ends;
     for (const WebBundleFile& file : files)
     {
-        offset += file.bytes.size();
+        offset = AlignFileOffset(offset) + file.bytes.size();
         ends.push_back(static_cast<uint32_t>(offset));
     }
     return ends;
@@ -64,8 +76,11 @@ std::vector<uint8_t> BuildWebPayload(const std::vector<WebBundleFile>& files)
         AppendBigEndian(payload, ends[i] - size);
         AppendBigEndian(payload, size);
     }
-    for (const WebBundleFile& file : files)
-        payload.insert(payload.end(), file.bytes.begin(), file.bytes.end());
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        payload.resize(ends[i] - files[i].bytes.size(), 0);
+        payload.insert(payload.end(), files[i].bytes.begin(), files[i].bytes.end());
+    }
     return payload;
 }
 

@@ -36,7 +36,7 @@ struct WebBundleSpec
     uint32_t dictionarySize = 1u << 16;
 };
 
-// The directory and the files' bytes, in order.
+// The directory and the files' bytes, in order, each file starting at a multiple of 16.
 std::vector<uint8_t> BuildWebPayload(const std::vector<WebBundleFile>& files);
 // The payload's end offset of each file.
 std::vector<uint32_t> WebPayloadFileEnds(const std::vector<WebBundleFile>& files);
