@@ -75,7 +75,8 @@ bool CacheEntryWriter::SetLayout(const std::vector<WebFileEntry>& entries, uint6
         m_Names.push_back(entry.name);
     }
     std::stable_sort(m_Layout.begin(), m_Layout.end(),
-                     [](const WebDirectoryEntry& a, const WebDirectoryEntry& b) { return a.start < b.start; });
+                     [](const WebDirectoryEntry& a, const WebDirectoryEntry& b)
+                     { return a.start < b.start; });
     // Files are written one after the other as the payload arrives: each must lie inside it,
     // and none may overlap the next.
     for (size_t i = 0; i < m_Layout.size(); ++i)
@@ -100,7 +101,8 @@ bool CacheEntryWriter::Write(uint64_t position, const uint8_t* bytes, size_t len
         if (m_Writing != static_cast<int64_t>(i))
         {
             CloseFile();
-            if (!m_File.Open(AppendPathName(m_TempFolder, entry.name), kWritePermission, kSilentReturnOnOpenFail))
+            if (!m_File.Open(AppendPathName(m_TempFolder, entry.name), kWritePermission,
+                             kSilentReturnOnOpenFail))
             {
                 error = "Couldn't write to cache file!";
                 continue;
@@ -149,7 +151,8 @@ bool CacheEntryWriter::Commit(std::string& error)
         return false;
     }
     m_Written += infoBytes;
-    const std::string finalFolder = cache->GetEntryFolder(GetCacheEntryName(m_CacheKey, m_CacheVersion), false);
+    const std::string finalFolder =
+        cache->GetEntryFolder(GetCacheEntryName(m_CacheKey, m_CacheVersion), false);
     if (IsDirectoryCreated(finalFolder) && !DeleteFileOrDirectory(finalFolder))
     {
         error = kRemoveError;
@@ -179,7 +182,8 @@ bool CacheEntryWriter::RemoveEntry(std::string& error)
     BundleCache* cache = GetCachingManager().GetCurrentCache();
     if (cache == nullptr)
         return true;
-    const std::string finalFolder = cache->GetEntryFolder(GetCacheEntryName(m_CacheKey, m_CacheVersion), false);
+    const std::string finalFolder =
+        cache->GetEntryFolder(GetCacheEntryName(m_CacheKey, m_CacheVersion), false);
     if (!finalFolder.empty() && IsDirectoryCreated(finalFolder) && !DeleteFileOrDirectory(finalFolder))
     {
         error = kRemoveError;
@@ -228,7 +232,8 @@ void AbortCacheEntry(FileStream& stream, CacheEntryWriter& writer)
 
 // ---- CompressedFileStreamDiskCache ----
 
-CompressedFileStreamDiskCache::CompressedFileStreamDiskCache(const std::string& cacheKey, int32_t cacheVersion)
+CompressedFileStreamDiskCache::CompressedFileStreamDiskCache(const std::string& cacheKey,
+                                                             int32_t cacheVersion)
     : m_Writer(cacheKey, cacheVersion)
 {
     if (!m_Writer.GetCreationError().empty())
@@ -250,7 +255,8 @@ void CompressedFileStreamDiskCache::WriteChunk(const uint8_t* bytes, size_t leng
         m_DirectoryRead = true;
     }
     const uint64_t position = GetProcessedSize();
-    length = static_cast<size_t>(std::min<uint64_t>(length, GetTotalSize() - std::min(GetTotalSize(), position)));
+    length =
+        static_cast<size_t>(std::min<uint64_t>(length, GetTotalSize() - std::min(GetTotalSize(), position)));
     std::string error;
     if (!m_Writer.Write(position, bytes, length, error))
         SetError(error);
@@ -270,7 +276,8 @@ void CompressedFileStreamDiskCache::Abort()
 
 // ---- UncompressedFileStreamDiskCache ----
 
-UncompressedFileStreamDiskCache::UncompressedFileStreamDiskCache(const std::string& cacheKey, int32_t cacheVersion)
+UncompressedFileStreamDiskCache::UncompressedFileStreamDiskCache(const std::string& cacheKey,
+                                                                 int32_t cacheVersion)
     : m_Writer(cacheKey, cacheVersion)
 {
     if (!m_Writer.GetCreationError().empty())

@@ -214,7 +214,8 @@ uint64_t GetFolderSize(const std::string& folder)
         return 0;
     uint64_t total = 0;
     for (const std::string& entry : entries)
-        total += IsDirectoryCreated(entry) ? GetFolderSize(entry) : static_cast<uint64_t>(GetFileLength(entry));
+        total +=
+            IsDirectoryCreated(entry) ? GetFolderSize(entry) : static_cast<uint64_t>(GetFileLength(entry));
     return total;
 }
 
@@ -363,8 +364,9 @@ void BundleCache::WriteFolderInfoLocked(bool renew)
         m_ExpirationTime.store(CurrentUnixTime() + m_ExpirationPeriod);
     const uint64_t oldest = m_Entries.empty() ? 0 : m_Entries.begin()->second.lastUsed;
     // A failure is of no consequence: the record is rewritten at the next scan.
-    WriteInfoText(folder, FormatString("%llu\n%d\n%llu\n", static_cast<unsigned long long>(m_ExpirationTime.load()),
-                                       1, static_cast<unsigned long long>(oldest)));
+    WriteInfoText(folder,
+                  FormatString("%llu\n%d\n%llu\n", static_cast<unsigned long long>(m_ExpirationTime.load()),
+                               1, static_cast<unsigned long long>(oldest)));
 }
 
 bool BundleCache::ReadFolderInfo()

@@ -44,9 +44,8 @@ void* LzmaAllocate(void*, size_t size)
         if (!shared.taken)
         {
             if (shared.buffer == nullptr)
-                shared.buffer =
-                    static_cast<uint8_t*>(MemoryAllocate(size, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory,
-                                                         __FILE__, __LINE__));
+                shared.buffer = static_cast<uint8_t*>(MemoryAllocate(
+                    size, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
             if (shared.buffer != nullptr)
             {
                 shared.taken = true;
@@ -173,8 +172,8 @@ void CompressedFileStream::Feed(const uint8_t* bytes, size_t length)
         const ELzmaFinishMode finish = remaining < kLzmaChunkSize ? LZMA_FINISH_END : LZMA_FINISH_ANY;
         SizeT used = length - consumed;
         ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
-        const SRes result =
-            LzmaDec_DecodeToBuf(&m_Decoder->state, m_Chunk, &produced, bytes + consumed, &used, finish, &status);
+        const SRes result = LzmaDec_DecodeToBuf(&m_Decoder->state, m_Chunk, &produced, bytes + consumed,
+                                                &used, finish, &status);
         if (result != SZ_OK)
         {
             SetError("Invalid Zemra Web File (Decompression Failure).");

@@ -46,14 +46,15 @@ WWW::RequestHeaders WWW::MakeRequestHeaders(const std::string& url, const Reques
     return requestHeaders;
 }
 
-WWW* WWW::Create(const std::string& url, const uint8_t* postData, int32_t postLength, const RequestHeaders& headers,
-                 bool cached, int32_t cacheVersion, uint32_t crc)
+WWW* WWW::Create(const std::string& url, const uint8_t* postData, int32_t postLength,
+                 const RequestHeaders& headers, bool cached, int32_t cacheVersion, uint32_t crc)
 {
-    return iPhoneWWW::Create(url, postData, postLength, MakeRequestHeaders(url, headers), cached, cacheVersion,
-                             crc);
+    return iPhoneWWW::Create(url, postData, postLength, MakeRequestHeaders(url, headers), cached,
+                             cacheVersion, crc);
 }
 
-WWW::WWW(bool cached, int32_t cacheVersion, uint32_t crc) : m_Cached(cached), m_CacheVersion(cacheVersion), m_Crc(crc)
+WWW::WWW(bool cached, int32_t cacheVersion, uint32_t crc)
+    : m_Cached(cached), m_CacheVersion(cacheVersion), m_Crc(crc)
 {
 }
 
@@ -138,7 +139,8 @@ WWW::RemainingTime WWW::EstimateRemainingTime(uint64_t received, uint64_t expect
     estimate.remainingBytes = expected > received ? expected - received : 0;
     estimate.difference = static_cast<int64_t>(expected) - static_cast<int64_t>(received);
     if (received > 0)
-        estimate.seconds = static_cast<double>(estimate.remainingBytes) / (static_cast<double>(received) / elapsed);
+        estimate.seconds =
+            static_cast<double>(estimate.remainingBytes) / (static_cast<double>(received) / elapsed);
     return estimate;
 }
 

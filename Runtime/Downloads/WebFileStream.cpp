@@ -29,8 +29,8 @@ public:
     {
         if (m_End - m_Position < 4)
             return false;
-        value = (uint32_t(m_Position[0]) << 24) | (uint32_t(m_Position[1]) << 16) | (uint32_t(m_Position[2]) << 8) |
-                uint32_t(m_Position[3]);
+        value = (uint32_t(m_Position[0]) << 24) | (uint32_t(m_Position[1]) << 16) |
+                (uint32_t(m_Position[2]) << 8) | uint32_t(m_Position[3]);
         m_Position += 4;
         return true;
     }
@@ -167,7 +167,8 @@ uint32_t WebMemoryBlocks::Crc32(uint32_t crc, uint64_t start, uint64_t end) cons
     {
         const size_t index = static_cast<size_t>(start / kWebStreamBlockSize);
         const size_t offset = static_cast<size_t>(start % kWebStreamBlockSize);
-        const size_t count = static_cast<size_t>(std::min<uint64_t>(end - start, kWebStreamBlockSize - offset));
+        const size_t count =
+            static_cast<size_t>(std::min<uint64_t>(end - start, kWebStreamBlockSize - offset));
         if (index >= m_BlockCount || m_Blocks[index] == nullptr)
             break;
         crc = static_cast<uint32_t>(crc32(crc, m_Blocks[index] + offset, static_cast<uInt>(count)));
@@ -248,8 +249,9 @@ void FileStream::FinishMemory(WebMemoryBlocks& blocks)
             crc = blocks.Crc32(crc, entry.start, entry.end);
     }
     if (crc != m_ExpectedCRC)
-        SetError(FormatString("CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load AssetBundle",
-                              m_ExpectedCRC, crc));
+        SetError(FormatString(
+            "CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load AssetBundle",
+            m_ExpectedCRC, crc));
 }
 
 // ---- UncompressedFileStream ----
@@ -289,8 +291,8 @@ void UncompressedFileStream::Finish()
     FinishMemory(m_Blocks);
 }
 
-std::unique_ptr<FileStream> CreateFileStream(bool compressed, const std::string& cacheKey, int32_t cacheVersion,
-                                             uint64_t rawSize)
+std::unique_ptr<FileStream> CreateFileStream(bool compressed, const std::string& cacheKey,
+                                             int32_t cacheVersion, uint64_t rawSize)
 {
     if (compressed)
     {

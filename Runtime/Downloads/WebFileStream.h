@@ -149,8 +149,8 @@ private:
 
 // Makes the storage object for a stream: compressed or not, into the cache under the key
 // and version when the key is not empty. An uncompressed object expects `rawSize` bytes.
-std::unique_ptr<FileStream> CreateFileStream(bool compressed, const std::string& cacheKey, int32_t cacheVersion,
-                                             uint64_t rawSize);
+std::unique_ptr<FileStream> CreateFileStream(bool compressed, const std::string& cacheKey,
+                                             int32_t cacheVersion, uint64_t rawSize);
 
 // The process-wide 8 MiB buffer the LZMA decoder takes for its dictionary when it is free.
 bool IsSharedLzmaDictionaryInUse();

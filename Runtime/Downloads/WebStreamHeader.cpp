@@ -28,8 +28,8 @@ public:
     {
         if (m_End - m_Position < 4)
             return false;
-        value = (uint32_t(m_Position[0]) << 24) | (uint32_t(m_Position[1]) << 16) | (uint32_t(m_Position[2]) << 8) |
-                uint32_t(m_Position[3]);
+        value = (uint32_t(m_Position[0]) << 24) | (uint32_t(m_Position[1]) << 16) |
+                (uint32_t(m_Position[2]) << 8) | uint32_t(m_Position[3]);
         m_Position += 4;
         return true;
     }
@@ -53,7 +53,8 @@ WebHeaderParseResult ParseWebHeader(WebStreamHeader& header, const uint8_t* begi
     header.compressed = signature == kCompressedSignature;
 
     if (!reader.ReadU32(header.version) || !reader.ReadText(header.firstText) ||
-        !reader.ReadText(header.secondText) || !reader.ReadU32(header.unused) || !reader.ReadU32(header.headerSize))
+        !reader.ReadText(header.secondText) || !reader.ReadU32(header.unused) ||
+        !reader.ReadU32(header.headerSize))
         return kWebHeaderNeedMoreData;
     if (static_cast<uint64_t>(end - begin) < header.headerSize)
         return kWebHeaderNeedMoreData;

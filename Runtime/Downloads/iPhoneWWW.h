@@ -52,8 +52,8 @@ public:
     int32_t GetType() override { return 1; }
 
 private:
-    iPhoneWWW(const std::string& url, const uint8_t* postData, int32_t postLength, bool cached, int32_t cacheVersion,
-              uint32_t crc);
+    iPhoneWWW(const std::string& url, const uint8_t* postData, int32_t postLength, bool cached,
+              int32_t cacheVersion, uint32_t crc);
     // Stops the transfer (it ends at its next progress call) and waits for its thread.
     ~iPhoneWWW() override;
 
@@ -61,7 +61,8 @@ private:
     void RunTransfer();
     static size_t OnHeader(char* text, size_t size, size_t count, void* self);
     static size_t OnData(char* bytes, size_t size, size_t count, void* self);
-    static int OnProgress(void* self, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal, int64_t uploaded);
+    static int OnProgress(void* self, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal,
+                          int64_t uploaded);
     bool AcceptResponse();
     void Finish(const std::string& error);
 

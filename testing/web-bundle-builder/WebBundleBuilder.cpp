@@ -94,8 +94,9 @@ std::vector<uint8_t> EncodeLzma(const std::vector<uint8_t>& data, uint32_t dicti
     std::vector<uint8_t> encoded(data.size() + data.size() / 2 + 1024 + 13);
     SizeT encodedSize = encoded.size() - 13;
     SizeT propsSize = LZMA_PROPS_SIZE;
-    const SRes result = LzmaEncode(encoded.data() + 13, &encodedSize, data.data(), data.size(), &props,
-                                   encoded.data(), &propsSize, 0, nullptr, &g_EncoderAllocator, &g_EncoderAllocator);
+    const SRes result =
+        LzmaEncode(encoded.data() + 13, &encodedSize, data.data(), data.size(), &props, encoded.data(),
+                   &propsSize, 0, nullptr, &g_EncoderAllocator, &g_EncoderAllocator);
     if (result != SZ_OK)
         std::abort();
     const uint64_t size = data.size();
@@ -107,7 +108,8 @@ std::vector<uint8_t> EncodeLzma(const std::vector<uint8_t>& data, uint32_t dicti
 
 std::vector<uint8_t> BuildWebHeader(const WebBundleSpec& spec, size_t storedPayloadSize)
 {
-    const std::vector<uint32_t> levels = spec.levelEnds.empty() ? WebPayloadFileEnds(spec.files) : spec.levelEnds;
+    const std::vector<uint32_t> levels =
+        spec.levelEnds.empty() ? WebPayloadFileEnds(spec.files) : spec.levelEnds;
     const uint32_t ready = spec.readyLevelCount < 0 ? static_cast<uint32_t>(levels.size())
                                                     : static_cast<uint32_t>(spec.readyLevelCount);
     const auto build = [&](uint32_t headerSize)

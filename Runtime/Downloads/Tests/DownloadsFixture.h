@@ -83,8 +83,9 @@ protected:
 
     // A stream (one reference held) fed the bytes in pieces of `chunk`, the last piece
     // finishing the download.
-    static WebStream* Stream(const std::vector<uint8_t>& bytes, size_t chunk, const std::string& cacheKey = "",
-                             int32_t version = 0, uint32_t crc = 0, bool intoPersistentManager = true)
+    static WebStream* Stream(const std::vector<uint8_t>& bytes, size_t chunk,
+                             const std::string& cacheKey = "", int32_t version = 0, uint32_t crc = 0,
+                             bool intoPersistentManager = true)
     {
         auto* stream = new WebStream(cacheKey, version, crc);
         stream->Retain();
@@ -93,8 +94,8 @@ protected:
         return stream;
     }
 
-    static void Feed(WebStream& stream, const std::vector<uint8_t>& bytes, size_t from, size_t to, size_t chunk,
-                     bool finish)
+    static void Feed(WebStream& stream, const std::vector<uint8_t>& bytes, size_t from, size_t to,
+                     size_t chunk, bool finish)
     {
         for (size_t offset = from; offset < to; offset += chunk)
         {

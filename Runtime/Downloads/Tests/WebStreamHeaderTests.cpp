@@ -61,7 +61,8 @@ TEST(WebStreamHeaderTest, EveryPrefixOfAHeaderNeedsMoreAndTheWholeOneIsComplete)
         spec.readyLevelCount = 1;
         const std::vector<uint8_t> header = Testing::BuildWebHeader(spec, 1000);
         for (size_t length = 0; length < header.size(); ++length)
-            ASSERT_EQ(Parse(std::vector<uint8_t>(header.begin(), header.begin() + length)), kWebHeaderNeedMoreData)
+            ASSERT_EQ(Parse(std::vector<uint8_t>(header.begin(), header.begin() + length)),
+                      kWebHeaderNeedMoreData)
                 << "version " << version << ", " << length << " bytes";
 
         WebStreamHeader parsed;

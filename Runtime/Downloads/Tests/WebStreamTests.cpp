@@ -48,11 +48,12 @@ TEST_F(WebStreamTest, StoredAndCompressedBundlesInPiecesOfAnySizeBecomeFilesRead
         const std::vector<uint8_t> bundle = Testing::BuildWebBundle(Spec(files, compressed));
         for (size_t chunk : {size_t(1), size_t(131071), bundle.size()})
         {
-            SCOPED_TRACE(testing::Message() << (compressed ? "ZemraWeb" : "ZemraRaw") << " in pieces of " << chunk);
+            SCOPED_TRACE(testing::Message()
+                         << (compressed ? "ZemraWeb" : "ZemraRaw") << " in pieces of " << chunk);
             WebStream* stream = Stream(bundle, chunk);
             EXPECT_EQ(Finished(*stream), "");
-            EXPECT_EQ(stream->GetStorageKind(), compressed ? FileStream::kCompressedMemory
-                                                           : FileStream::kUncompressedMemory);
+            EXPECT_EQ(stream->GetStorageKind(),
+                      compressed ? FileStream::kCompressedMemory : FileStream::kUncompressedMemory);
             EXPECT_TRUE(stream->IsReady());
             EXPECT_EQ(stream->GetLevelsReady(), 2);
             EXPECT_EQ(stream->GetRegisteredPaths(), (std::vector<std::string>{"CAB-one", "CAB-two"}));
@@ -116,7 +117,8 @@ TEST_F(WebStreamTest, WithACrcTheStreamIsDoneOnlyOnceTheWholePayloadIsChecked)
     auto* stream = new WebStream("", 0, crc);
     stream->Retain();
     Feed(*stream, bundle, 0, 2 * kWebStreamBufferSize, 65536, false);
-    ASSERT_TRUE(WaitUntil([&] { return stream->GetProcessedSize() >= Testing::WebPayloadFileEnds(files)[0]; }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return stream->GetProcessedSize() >= Testing::WebPayloadFileEnds(files)[0]; }));
     WebStreamManager::Update();
     EXPECT_TRUE(stream->IsReady());
     EXPECT_FALSE(stream->IsDone());
@@ -126,7 +128,8 @@ TEST_F(WebStreamTest, WithACrcTheStreamIsDoneOnlyOnceTheWholePayloadIsChecked)
 
     WebStream* wrong = Stream(bundle, bundle.size(), "", 0, crc ^ 1);
     EXPECT_EQ(Finished(*wrong), "CRC Mismatch. Provided " + FormatString("%x", crc ^ 1) + ", calculated " +
-                                    FormatString("%x", crc) + " from downloaded data. Will not load AssetBundle");
+                                    FormatString("%x", crc) +
+                                    " from downloaded data. Will not load AssetBundle");
     EXPECT_TRUE(wrong->IsFailed());
     wrong->Release();
 }
@@ -154,20 +157,24 @@ TEST_F(WebStreamTest, BrokenBundlesFailWithTheirTexts)
         std::vector<uint8_t> bytes;
         std::string error;
     };
-    const std::string props = FormatString("ff%02x%02x%02x%02x", compressed[compressedHeader + 1],
-                                           compressed[compressedHeader + 2], compressed[compressedHeader + 3],
-                                           compressed[compressedHeader + 4]);
+    const std::string props =
+        FormatString("ff%02x%02x%02x%02x", compressed[compressedHeader + 1], compressed[compressedHeader + 2],
+                     compressed[compressedHeader + 3], compressed[compressedHeader + 4]);
     const Case cases[] = {
         {"truncated", std::vector<uint8_t>(stored.begin(), stored.end() - 10), "Bad file length."},
-        {"truncated compressed", std::vector<uint8_t>(compressed.begin(), compressed.end() - 10), "Bad file length."},
+        {"truncated compressed", std::vector<uint8_t>(compressed.begin(), compressed.end() - 10),
+         "Bad file length."},
         {"bad properties", badProperties,
          "Invalid Zemra Web File (Couldn't Decode LZMA Header, Error 4, props: " + props + ")"},
         {"corrupt", corrupt, "Invalid Zemra Web File (Decompression Failure)."},
         {"short LZMA header", shortLzma, "Invalid Zemra Web File (LZMA header to short, got 5, needed 13)."},
-        {"no web file", std::vector<uint8_t>{'Z', 'i', 'p', 0, 1, 2}, "Invalid Zemra Web File (Can't parse header)."},
+        {"no web file", std::vector<uint8_t>{'Z', 'i', 'p', 0, 1, 2},
+         "Invalid Zemra Web File (Can't parse header)."},
         // A stored payload's size comes from the complete file size, which version 1 lacks.
-        {"stored version 1", Testing::BuildWebBundle(version1), "Invalid Zemra Web File (Can't parse header)."},
-        {"reserved name", Testing::BuildWebBundle(reservedName), "Invalid Zemra Web File (Can't read Directory)."},
+        {"stored version 1", Testing::BuildWebBundle(version1),
+         "Invalid Zemra Web File (Can't parse header)."},
+        {"reserved name", Testing::BuildWebBundle(reservedName),
+         "Invalid Zemra Web File (Can't read Directory)."},
     };
     for (const Case& c : cases)
     {
@@ -216,8 +223,8 @@ TEST_F(WebStreamTest, ABundleWithoutLevelsFinishesOnceItsPayloadIsComplete)
 {
     const Testing::WebBundleSpec spec = Spec({{"CAB-one", BundleFile("one")}}, true);
     const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
-    const std::vector<uint8_t> payload(bundle.begin() + static_cast<long>(Testing::BuildWebHeader(spec, 0).size()),
-                                       bundle.end());
+    const std::vector<uint8_t> payload(
+        bundle.begin() + static_cast<long>(Testing::BuildWebHeader(spec, 0).size()), bundle.end());
     // The same payload behind a header that lists no level.
     Testing::WebBundleSpec none = spec;
     none.files.clear();
@@ -284,9 +291,17 @@ TEST(WebDirectoryTest, NamesAreNormalisedAndUnsafeOnesRefused)
         std::string expected;
     };
     const Case cases[] = {
-        {"CAB-one", "CAB-one"}, {"./CAB-one", "CAB-one"}, {"/CAB-one", "CAB-one"}, {"../../CAB-one", "CAB-one"},
-        {"a/../b", "b"},        {"a/b", ""},              {"a\\b", ""},        {"", ""},
-        {"..", ""},             {"__info", ""},           {"x/../__lock", ""},
+        {"CAB-one", "CAB-one"},
+        {"./CAB-one", "CAB-one"},
+        {"/CAB-one", "CAB-one"},
+        {"../../CAB-one", "CAB-one"},
+        {"a/../b", "b"},
+        {"a/b", ""},
+        {"a\\b", ""},
+        {"", ""},
+        {"..", ""},
+        {"__info", ""},
+        {"x/../__lock", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(NormaliseWebFileName(c.name), c.expected) << c.name;
