@@ -26,6 +26,13 @@ namespace Testing
 {
 struct WebReply
 {
+    WebReply() = default;
+    WebReply(int replyStatus, std::string replyBody,
+             std::vector<std::pair<std::string, std::string>> replyHeaders = {})
+        : status(replyStatus), body(std::move(replyBody)), headers(std::move(replyHeaders))
+    {
+    }
+
     int status = 200;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
