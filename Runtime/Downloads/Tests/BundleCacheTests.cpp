@@ -58,7 +58,8 @@ TEST_F(BundleCacheTest, EntryNamesAreTheDigestOfTheNormalisedUrlAndVersion)
 
     const std::string plain = GetCacheEntryName("http://cdn.example/a/b.bundle?x=1", 0);
     // Equal addresses share an entry whatever their spelling ...
-    for (const char* same : {"HTTP://CDN.example:80/a/./b.bundle?x=1", "http://cdn.example/c/../a/b.bundle?x=1#top"})
+    for (const char* same :
+         {"HTTP://CDN.example:80/a/./b.bundle?x=1", "http://cdn.example/c/../a/b.bundle?x=1#top"})
         EXPECT_EQ(GetCacheEntryName(same, 0), plain) << same;
     // ... and another folder, host, query or version is another entry.
     for (const char* other : {"http://cdn.example/c/b.bundle?x=1", "http://other.example/a/b.bundle?x=1",
@@ -99,7 +100,8 @@ TEST_F(BundleCacheTest, ACachedStreamWritesItsFilesAndRecordIntoTheEntryFolder)
         EXPECT_GE(time, before);
         EXPECT_LE(time, CurrentUnixTime());
         EXPECT_EQ(names, (std::vector<std::string>{"CAB-one", "CAB-two"}));
-        EXPECT_EQ(Read(entry + "/__info"), FormatString("-1\n%d\n2\nCAB-one\nCAB-two\n", static_cast<int>(time)));
+        EXPECT_EQ(Read(entry + "/__info"),
+                  FormatString("-1\n%d\n2\nCAB-one\nCAB-two\n", static_cast<int>(time)));
         // The temporary folder became the entry; the console names the address without its query.
         EXPECT_TRUE(fs::is_empty(Temp()));
         EXPECT_TRUE(console.Contains("http://127.0.0.1/bundles/level.bundle cached to " + entry));
@@ -108,8 +110,8 @@ TEST_F(BundleCacheTest, ACachedStreamWritesItsFilesAndRecordIntoTheEntryFolder)
         BundleCache& cache = *GetCachingManager().GetCurrentCache();
         bool accounted = false;
         for (const CacheEntryInfo& info : cache.GetEntries())
-            accounted |= info.path == entry &&
-                         info.size == files[0].bytes.size() + files[1].bytes.size() + Read(entry + "/__info").size();
+            accounted |= info.path == entry && info.size == files[0].bytes.size() + files[1].bytes.size() +
+                                                                Read(entry + "/__info").size();
         EXPECT_TRUE(accounted);
         stream->Release();
     }

@@ -36,7 +36,8 @@ protected:
     static std::string Text(WWW& www)
     {
         const uint8_t* data = www.GetData();
-        return data != nullptr ? std::string(reinterpret_cast<const char*>(data), www.GetSize()) : std::string();
+        return data != nullptr ? std::string(reinterpret_cast<const char*>(data), www.GetSize())
+                               : std::string();
     }
 
     Testing::LoopbackWebServer m_Server;
@@ -51,7 +52,8 @@ TEST_F(WWWTest, GetAndPostCarryTheVersionHeaderAndAnEmptyPostIsAGet)
     EXPECT_EQ(get->GetError(), "");
     EXPECT_EQ(get->GetProgress(), 1.0f);
     EXPECT_EQ(get->GetETA(), 0.0f);
-    EXPECT_NE(get->GetResponseHeaders().find("X-Reply: yes\n"), std::string::npos) << get->GetResponseHeaders();
+    EXPECT_NE(get->GetResponseHeaders().find("X-Reply: yes\n"), std::string::npos)
+        << get->GetResponseHeaders();
     EXPECT_EQ(get->GetWebStream(), nullptr);
     get->Release();
 
@@ -164,7 +166,8 @@ TEST_F(WWWTest, AWebBundleInTheBytesIsHandedToAStream)
         EXPECT_EQ(www->GetWebStreamFileSize(), bundle.size());
         // The bytes stay available as they arrived.
         EXPECT_EQ(www->GetSize(), bundle.size());
-        const std::string entry = CacheRoot() + "/Shared/" + GetCacheEntryName(m_Server.Url("/level.bundle"), 5);
+        const std::string entry =
+            CacheRoot() + "/Shared/" + GetCacheEntryName(m_Server.Url("/level.bundle"), 5);
         EXPECT_EQ(std::filesystem::exists(entry + "/CAB-two"), cached);
         www->Release();
     }
@@ -195,8 +198,8 @@ TEST(RequestHeadersTest, HeadersPassInKeyOrderAndLineBreaksRefuseTheWholeMap)
     EXPECT_TRUE(MakeRequestHeadersDictionary({{"X-B", "2"}, {"Accept", "text/plain; q=0.5"}}, out));
     EXPECT_EQ(out, (Pairs{{"Accept", "text/plain; q=0.5"}, {"X-B", "2"}}));
 
-    for (const Headers& bad :
-         {Headers{{"X-A", "1\r\nX-Injected: 1"}}, Headers{{"X\nB", "1"}}, Headers{{"Ok", "1"}, {"X-C", "\r"}}})
+    for (const Headers& bad : {Headers{{"X-A", "1\r\nX-Injected: 1"}}, Headers{{"X\nB", "1"}},
+                               Headers{{"Ok", "1"}, {"X-C", "\r"}}})
     {
         LogCapture log;
         EXPECT_FALSE(MakeRequestHeadersDictionary(bad, out));
