@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Downloads/DownloadsStartup.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/PathNameUtility.h"
@@ -267,6 +268,8 @@ void RegisterPlayerStartup(const PlayerStartupOptions& options)
     StartupDriver::Register(StartupLevel::GameCode, "screen manager", &InitScreenManager,
                             &ReleaseScreenManager);
     StartupDriver::Register(StartupLevel::GameCode, "player settings", &PreloadSettings, nullptr);
+    // Web streams announce their levels before the preload queue's step in each frame.
+    RegisterDownloadsStartup();
     StartupDriver::Register(StartupLevel::GameCode, "preload manager", &StartPreloading, &StopPreloading);
     RegisterPlayerInternalCallsStartup();
     if (options.scripting)
