@@ -1,6 +1,7 @@
 #include "Runtime/Downloads/WebFileStream.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Downloads/BigEndianReader.h"
 #include "Runtime/Downloads/WebFileStreamClasses.h"
 #include "Runtime/Files/PathNameUtility.h"
 #include "Runtime/Utilities/Log.h"
@@ -19,39 +20,6 @@ constexpr const char* kDirectoryError = "Invalid Zemra Web File (Can't read Dire
 // File positions of the cache are int32.
 constexpr uint64_t kLargestPayload = 0x7FFFFFFFull;
 constexpr int64_t kDefaultMaximumPayload = 1024ll * 1024 * 1024;
-
-class WebDirectoryReader
-{
-public:
-    WebDirectoryReader(const uint8_t* bytes, size_t length) : m_Position(bytes), m_End(bytes + length) {}
-
-    bool ReadU32(uint32_t& value)
-    {
-        if (m_End - m_Position < 4)
-            return false;
-        value = (uint32_t(m_Position[0]) << 24) | (uint32_t(m_Position[1]) << 16) |
-                (uint32_t(m_Position[2]) << 8) | uint32_t(m_Position[3]);
-        m_Position += 4;
-        return true;
-    }
-
-    bool ReadName(std::string& name)
-    {
-        const void* nul = std::memchr(m_Position, 0, static_cast<size_t>(m_End - m_Position));
-        if (nul == nullptr)
-            return false;
-        const uint8_t* stop = static_cast<const uint8_t*>(nul);
-        name.assign(reinterpret_cast<const char*>(m_Position), static_cast<size_t>(stop - m_Position));
-        m_Position = stop + 1;
-        return true;
-    }
-
-    size_t Remaining() const { return static_cast<size_t>(m_End - m_Position); }
-
-private:
-    const uint8_t* m_Position;
-    const uint8_t* m_End;
-};
 } // namespace
 
 uint64_t GetMaximumWebPayloadSize()
@@ -72,7 +40,8 @@ std::string FormatWebPayloadTooLarge(uint64_t size)
 std::string NormaliseWebFileName(const std::string& name)
 {
     const std::string normalised = ResolveDotsInPath(name, true);
-    if (normalised.empty() || normalised.find('/') != std::string::npos || normalised == "__info" ||
+    // A colon would read as a drive prefix when the name is normalised again.
+    if (normalised.empty() || normalised.find_first_of("/:") != std::string::npos || normalised == "__info" ||
         normalised == "__lock")
         return std::string();
     return normalised;
@@ -83,7 +52,7 @@ bool ParseWebDirectory(const uint8_t* bytes, size_t length, std::vector<WebDirec
     entries.clear();
     if (bytes == nullptr)
         return false;
-    WebDirectoryReader reader(bytes, length);
+    BigEndianReader reader(bytes, bytes + length);
     uint32_t count = 0;
     if (!reader.ReadU32(count))
         return false;
@@ -98,7 +67,7 @@ bool ParseWebDirectory(const uint8_t* bytes, size_t length, std::vector<WebDirec
         WebDirectoryEntry entry;
         uint32_t offset = 0;
         uint32_t size = 0;
-        if (!reader.ReadName(entry.name) || !reader.ReadU32(offset) || !reader.ReadU32(size))
+        if (!reader.ReadText(entry.name) || !reader.ReadU32(offset) || !reader.ReadU32(size))
         {
             entries.clear();
             return false;

@@ -7,7 +7,7 @@
 //   u32 fileCount, then per file: name (NUL-terminated), u32 offset, u32 size (big-endian)
 //
 // offsets counting from the start of the processed payload. Names are normalised as
-// relative paths; a name that is empty, holds a separator, is reserved ("__info",
+// relative paths; a name that is empty, holds a separator or a colon, is reserved ("__info",
 // "__lock") or repeats an earlier one makes the directory unreadable, so a file name
 // never leaves the folder it is written into.
 //

@@ -1,50 +1,18 @@
 #include "Runtime/Downloads/WebStreamHeader.h"
 
-#include <cstring>
+#include "Runtime/Downloads/BigEndianReader.h"
 
 namespace
 {
 constexpr char kCompressedSignature[] = "ZemraWeb";
 constexpr char kRawSignature[] = "ZemraRaw";
-
-// Reads forward through the bytes available; every read fails once the end is reached.
-class WebHeaderReader
-{
-public:
-    WebHeaderReader(const uint8_t* begin, const uint8_t* end) : m_Position(begin), m_End(end) {}
-
-    bool ReadText(std::string& text)
-    {
-        const void* nul = std::memchr(m_Position, 0, static_cast<size_t>(m_End - m_Position));
-        if (nul == nullptr)
-            return false;
-        const uint8_t* stop = static_cast<const uint8_t*>(nul);
-        text.assign(reinterpret_cast<const char*>(m_Position), static_cast<size_t>(stop - m_Position));
-        m_Position = stop + 1;
-        return true;
-    }
-
-    bool ReadU32(uint32_t& value)
-    {
-        if (m_End - m_Position < 4)
-            return false;
-        value = (uint32_t(m_Position[0]) << 24) | (uint32_t(m_Position[1]) << 16) |
-                (uint32_t(m_Position[2]) << 8) | uint32_t(m_Position[3]);
-        m_Position += 4;
-        return true;
-    }
-
-private:
-    const uint8_t* m_Position;
-    const uint8_t* m_End;
-};
 } // namespace
 
 WebHeaderParseResult ParseWebHeader(WebStreamHeader& header, const uint8_t* begin, const uint8_t* end)
 {
     if (begin == nullptr || end < begin)
         return kWebHeaderNeedMoreData;
-    WebHeaderReader reader(begin, end);
+    BigEndianReader reader(begin, end);
     std::string signature;
     if (!reader.ReadText(signature))
         return kWebHeaderNeedMoreData;

@@ -198,8 +198,10 @@ void iPhoneWWW::Finish(const std::string& error)
 {
     m_TransferError = error;
     m_ETA.store(0.0f);
-    m_Done.store(true, std::memory_order_release);
+    // The stream first: a web bundle first recognised in the last bytes must be the
+    // download's done state before the transfer reads as done.
     FeedWebStream(true);
+    m_Done.store(true, std::memory_order_release);
 }
 
 bool iPhoneWWW::AcceptResponse()
