@@ -16,8 +16,8 @@ public:
     {
         if (m_End - m_Position < 4)
             return false;
-        value = (uint32_t(m_Position[0]) << 24) | (uint32_t(m_Position[1]) << 16) | (uint32_t(m_Position[2]) << 8) |
-                uint32_t(m_Position[3]);
+        value = (uint32_t(m_Position[0]) << 24) | (uint32_t(m_Position[1]) << 16) |
+                (uint32_t(m_Position[2]) << 8) | uint32_t(m_Position[3]);
         m_Position += 4;
         return true;
     }

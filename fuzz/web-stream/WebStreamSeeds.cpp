@@ -25,7 +25,8 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
             std::vector<uint8_t> bytes{selector++};
             const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
             bytes.insert(bytes.end(), bundle.begin(), bundle.end());
-            seeds.Add(std::string(compressed ? "web" : "raw") + "-v" + std::to_string(version), std::move(bytes));
+            seeds.Add(std::string(compressed ? "web" : "raw") + "-v" + std::to_string(version),
+                      std::move(bytes));
         }
     }
 }

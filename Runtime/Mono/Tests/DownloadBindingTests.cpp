@@ -21,8 +21,8 @@ using ::testing::IsEmpty;
 
 namespace
 {
-using StartByName = zrt::Object*(zrt::Object*, zrt::String*, zrt::Object*);
-using ReleaseCoroutine = void(zrt::Object*);
+using StartCoroutineCall = zrt::Object*(zrt::Object*, zrt::String*, zrt::Object*);
+using ReleaseCoroutineCall = void(zrt::Object*);
 using WWWCall = zrt::Object*(zrt::Object*);
 using WWWBytes = zrt::ArrayBase*(zrt::Object*);
 using WWWDone = bool(zrt::Object*);
@@ -76,14 +76,14 @@ protected:
     void TearDown() override
     {
         for (zrt::Object* managed : m_Managed)
-            Call<ReleaseCoroutine>("ZemraEngine.Coroutine::ReleaseCoroutine")(managed);
+            Call<ReleaseCoroutineCall>("ZemraEngine.Coroutine::ReleaseCoroutine")(managed);
         m_Managed.clear();
         FrameTest::TearDown();
     }
 
     void Start(const char* name, zrt::Object* value)
     {
-        zrt::Object* managed = Call<StartByName>("ZemraEngine.MonoBehaviour::StartCoroutine")(
+        zrt::Object* managed = Call<StartCoroutineCall>("ZemraEngine.MonoBehaviour::StartCoroutine")(
             m_Behaviour->GetInstance(), zrt::String::New(name), value);
         if (managed != nullptr)
             m_Managed.push_back(managed);

@@ -171,8 +171,10 @@ TEST_F(DownloadScriptTest, BytesAreEmptyUntilTheDownloadIsDoneAndADisposedDownlo
 
     www->Dispose();
     www->Dispose();
-    EXPECT_EQ(RaisedBy([&] { www->isDone(); }), "System.NullReferenceException: WWW class has already been disposed.");
-    EXPECT_EQ(RaisedBy([&] { www->bytes(); }), "System.NullReferenceException: WWW class has already been disposed.");
+    EXPECT_EQ(RaisedBy([&] { www->isDone(); }),
+              "System.NullReferenceException: WWW class has already been disposed.");
+    EXPECT_EQ(RaisedBy([&] { www->bytes(); }),
+              "System.NullReferenceException: WWW class has already been disposed.");
 }
 
 TEST(WWWFormTest, FieldsAreEscapedAndJoined)
