@@ -8,7 +8,7 @@
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/DownloadBindings.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/Tests/FrameFixture.h"
+#include "Runtime/Mono/Tests/CoroutineFixture.h"
 #include "testing/web-server/LoopbackWebServer.h"
 
 #include <gmock/gmock.h>
@@ -21,8 +21,6 @@ using ::testing::IsEmpty;
 
 namespace
 {
-using StartCoroutineCall = zrt::Object*(zrt::Object*, zrt::String*, zrt::Object*);
-using ReleaseCoroutineCall = void(zrt::Object*);
 using WWWCall = zrt::Object*(zrt::Object*);
 using WWWBytes = zrt::ArrayBase*(zrt::Object*);
 using WWWDone = bool(zrt::Object*);
@@ -61,34 +59,9 @@ private:
     int* m_Destroyed;
 };
 
-class DownloadBindingTest : public FrameTest
+class DownloadBindingTest : public CoroutineTest
 {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        m_Object = MakeGameObject("Go");
-        m_Behaviour = AddScript(m_Object, "Stepper");
-        ASSERT_NE(m_Behaviour, nullptr);
-        RunFrame(); // Awake, OnEnable, Start
-        TakeCalls();
-    }
-    void TearDown() override
-    {
-        for (zrt::Object* managed : m_Managed)
-            Call<ReleaseCoroutineCall>("ZemraEngine.Coroutine::ReleaseCoroutine")(managed);
-        m_Managed.clear();
-        FrameTest::TearDown();
-    }
-
-    void Start(const char* name, zrt::Object* value)
-    {
-        zrt::Object* managed = Call<StartCoroutineCall>("ZemraEngine.MonoBehaviour::StartCoroutine")(
-            m_Behaviour->GetInstance(), zrt::String::New(name), value);
-        if (managed != nullptr)
-            m_Managed.push_back(managed);
-    }
-
     static zrt::Object* DownloadObject(WWW* download)
     {
         auto* object = zrt::New<EngineImage::WWW>();
@@ -102,10 +75,6 @@ protected:
         const auto* begin = static_cast<const char*>(array->Data());
         return std::string(begin, begin + array->Length());
     }
-
-    Zemra::GameObject* m_Object = nullptr;
-    MonoBehaviour* m_Behaviour = nullptr;
-    std::vector<zrt::Object*> m_Managed;
 };
 
 TEST_F(DownloadBindingTest, ACoroutineWaitingForADownloadResumesTheFrameAfterItIsDone)
