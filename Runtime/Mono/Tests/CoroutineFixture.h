@@ -37,8 +37,9 @@ protected:
     zrt::Object* Start(const char* name, zrt::Object* value = nullptr, MonoBehaviour* behaviour = nullptr)
     {
         MonoBehaviour* target = behaviour ? behaviour : m_Behaviour;
-        zrt::Object* managed = Call<zrt::Object*(zrt::Object*, zrt::String*, zrt::Object*)>("ZemraEngine.MonoBehaviour::StartCoroutine")(
-            target->GetInstance(), zrt::String::New(name), value);
+        zrt::Object* managed = Call<zrt::Object*(zrt::Object*, zrt::String*, zrt::Object*)>(
+            "ZemraEngine.MonoBehaviour::StartCoroutine")(target->GetInstance(), zrt::String::New(name),
+                                                         value);
         if (managed)
             m_Managed.push_back(managed);
         return managed;
