@@ -4,6 +4,7 @@
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "scripting-api/ZemraEngine/Downloads.h"
 #include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
@@ -146,6 +147,7 @@ void RegisterScriptingApiClasses()
     RegisterTouchScreenKeyboardClasses();
     RegisterAnimationClasses();
     RegisterPhysics2DClasses();
+    RegisterDownloadClasses();
     SocialPlatforms::GameCenter::RegisterGameCenterClasses();
 }
 } // namespace ZemraEngine
