@@ -36,7 +36,7 @@ set(ZEMRA_LAYERS
     "Runtime/Serialize"
     "Runtime/BaseClasses"
     "Runtime/SerializedFile"
-    "Runtime/GameCode Runtime/Input Runtime/Settings"
+    "Runtime/GameCode Runtime/Input Runtime/Settings Runtime/Downloads"
     "Runtime/Mono"
     "Runtime/GfxDevice Runtime/GfxDeviceGLES Runtime/Shaders Runtime/Image"
     "Runtime/Graphics Runtime/Camera Runtime/Filters Runtime/Fonts"

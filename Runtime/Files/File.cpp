@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -353,6 +354,13 @@ bool DeleteFileOrDirectory(const std::string& path)
 bool MoveFileOrDirectory(const std::string& from, const std::string& to)
 {
     return rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool SetNoBackupAttribute(const std::string& path)
+{
+    static const char kValue[] = "false";
+    return setxattr(PathToAbsolutePath(path).c_str(), "user.xdg.robots.backup", kValue, sizeof(kValue) - 1,
+                    0) == 0;
 }
 
 int64_t GetFileLength(const std::string& path)

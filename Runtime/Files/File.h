@@ -97,6 +97,10 @@ bool IsFileOrDirectoryInUse(const std::string& path);
 bool DeleteFileOrDirectory(const std::string& path);
 // rename(2) with both paths as passed (not made absolute).
 bool MoveFileOrDirectory(const std::string& from, const std::string& to);
+// Marks a file or folder so that backups skip it (the extended attribute
+// "user.xdg.robots.backup" set to "false"); false where the file system keeps no such
+// attributes, which callers may ignore.
+bool SetNoBackupAttribute(const std::string& path);
 
 // 0 when the file cannot be opened.
 int64_t GetFileLength(const std::string& path);

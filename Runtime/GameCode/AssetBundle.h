@@ -59,6 +59,13 @@ public:
 
     bool IsIgnoredByAssetCollector() const { return true; }
 
+    // The entries whose key equals the name lower-cased (A-Z only), in container order. Keys
+    // are kept as the bundle's builder wrote them: only lower-case keys can be found.
+    std::pair<Container::const_iterator, Container::const_iterator> FindAssets(const std::string& name) const;
+    // Loads the objects of an asset's preload range, in order; a range reaching beyond the
+    // preload table is cut at its end.
+    void LoadPreloadRange(const AssetInfo& info) const;
+
     std::vector<PPtr<Object>> m_PreloadTable;
     Container m_Container;
     AssetInfo m_MainAsset;

@@ -1,8 +1,11 @@
 #include "Runtime/Graphics/TextureInternalCalls.h"
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Downloads/WWW.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/DownloadBindings.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 
@@ -68,6 +71,21 @@ void Texture2D_Apply(zrt::Object* self, int32_t updateMipmaps, int32_t makeNoLon
     ReadableTexture(self).Apply(updateMipmaps != 0, makeNoLongerReadable != 0);
 }
 
+// A new texture of the download's image: JPEG, else PNG, else (and before the download is
+// done) the 8 x 8 error picture.
+zrt::Object* WWW_GetTexture(zrt::Object* self, int32_t markNonReadable)
+{
+    WWW& download = GetDownloadOrThrow(self);
+    auto* texture = CreateObjectFromCode<Texture2D>(kMemTexture);
+    texture->Reset();
+    texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    const bool done = download.IsDownloadingDone();
+    // Always true: bytes that are no image give the error picture.
+    (void)LoadMemoryBufferIntoTexture(*texture, done ? download.GetData() : nullptr,
+                                      done ? download.GetSize() : 0, markNonReadable != 0);
+    return ScriptingObjectFromNative(texture);
+}
+
 const EngineInternalCall kTextureCalls[] = {
     ZEMRA_ENGINE_CALL(Texture, Internal_GetWidth),
     ZEMRA_ENGINE_CALL(Texture, Internal_GetHeight),
@@ -76,6 +94,7 @@ const EngineInternalCall kTextureCalls[] = {
     ZEMRA_ENGINE_CALL(Texture2D, INTERNAL_CALL_SetPixel),
     ZEMRA_ENGINE_CALL(Texture2D, GetPixelBilinear),
     ZEMRA_ENGINE_CALL(Texture2D, Apply),
+    ZEMRA_ENGINE_CALL(WWW, GetTexture),
 };
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/Coroutine.h"
 
 #include "Runtime/BaseClasses/AsyncOperation.h"
+#include "Runtime/Downloads/WWW.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -80,6 +81,18 @@ Coroutine* GetCoroutineFromScripting(zrt::Object* coroutineObject)
 {
     void** address = PointerFieldAddress(coroutineObject);
     return address ? static_cast<Coroutine*>(*address) : nullptr;
+}
+
+WWW* GetDownloadFromScripting(zrt::Object* downloadObject)
+{
+    void** address = PointerFieldAddress(downloadObject);
+    return address ? static_cast<WWW*>(*address) : nullptr;
+}
+
+void SetDownloadOfScripting(zrt::Object* downloadObject, WWW* download)
+{
+    if (void** address = PointerFieldAddress(downloadObject))
+        *address = download;
 }
 
 AsyncOperation* GetAsyncOperationFromScripting(zrt::Object* operationObject)
@@ -210,6 +223,16 @@ void Coroutine::HandleIEnumerableCurrentReturnValue(zrt::Object* yielded)
         awaited->m_ContinueWhenFinished = this;
         m_WaitingFor = awaited;
     }
+    else if (IsInstanceOf(klass, core.www))
+    {
+        // A disposed download (no native part) ends the coroutine.
+        if (WWW* download = GetDownloadFromScripting(yielded))
+        {
+            ++m_RefCount;
+            WWW::SetCoroutineCallback(download, &ContinueCoroutineAfterDownload, m_Behaviour, this,
+                                      &ReleaseCoroutine);
+        }
+    }
     else if (AsyncOperation* operation =
                  IsInstanceOf(klass, core.asyncOperation) ? GetAsyncOperationFromScripting(yielded) : nullptr)
     {
@@ -257,6 +280,13 @@ void Coroutine::ContinueCoroutineAfterOperation(Object* object, void* userData)
         operation->Release();
     }
     ContinueCoroutine(object, userData);
+}
+
+void Coroutine::ContinueCoroutineAfterDownload(Object* object, void* userData)
+{
+    // A coroutine stopped while it waited has left its behaviour: nothing to continue.
+    if (static_cast<Coroutine*>(userData)->m_Behaviour != nullptr)
+        ContinueCoroutine(object, userData);
 }
 
 void Coroutine::ReleaseCoroutine(void* userData)

@@ -3,7 +3,7 @@
 // enumerator over frames. Each step calls MoveNext; the value yielded (Current) decides
 // when the next step runs: a delayed call (next frame after Update, after a game-time
 // delay, after the next fixed step, at the end of this frame), the end of another
-// coroutine, or the completion of an asynchronous operation.
+// coroutine, the completion of an asynchronous operation, or the end of a download.
 //
 // The record is reference counted: the code running a step and every pending resumption
 // (a delayed call, a wait for a coroutine or an operation) hold one reference; the
@@ -18,6 +18,7 @@
 class AsyncOperation;
 class MonoBehaviour;
 class Object;
+class WWW;
 
 // The links of a behaviour's coroutine list; a head has no record. Both links are null
 // while the node is in no list.
@@ -72,6 +73,7 @@ private:
     void ProcessCoroutineCurrent();
     void HandleIEnumerableCurrentReturnValue(zrt::Object* yielded);
     static void ContinueCoroutineAfterOperation(Object* object, void* userData);
+    static void ContinueCoroutineAfterDownload(Object* object, void* userData);
     // The membership of every live record, so a record only a script object points to is
     // still reachable from native memory.
     CoroutineListNode m_LiveNode;
@@ -80,6 +82,9 @@ private:
 // The script Coroutine object's native pointer (its m_Ptr field); null for null or unset.
 Coroutine* GetCoroutineFromScripting(zrt::Object* coroutineObject);
 void SetCoroutineOfScripting(zrt::Object* coroutineObject, Coroutine* coroutine);
+// The download of a script WWW (its first field, m_Ptr); null for null, unset or disposed.
+WWW* GetDownloadFromScripting(zrt::Object* downloadObject);
+void SetDownloadOfScripting(zrt::Object* downloadObject, WWW* download);
 // The native operation of a script AsyncOperation (its m_Ptr field); null for null or unset.
 AsyncOperation* GetAsyncOperationFromScripting(zrt::Object* operationObject);
 // False when the object has no m_Ptr field.

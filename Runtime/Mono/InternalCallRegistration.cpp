@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Mono/DownloadBindings.h"
 #include "Runtime/Mono/EngineServiceBindings.h"
 #include "Runtime/Mono/ObjectInternalCalls.h"
 #include "Runtime/Mono/ResourceBindings.h"
@@ -85,6 +86,8 @@ std::vector<std::pair<const EngineInternalCall*, size_t>> AllLists()
     all.emplace_back(services.entries, services.count);
     const EngineInternalCallList resources = GetResourceInternalCalls();
     all.emplace_back(resources.entries, resources.count);
+    const EngineInternalCallList downloads = GetDownloadInternalCalls();
+    all.emplace_back(downloads.entries, downloads.count);
     all.insert(all.end(), lists.lists.begin(), lists.lists.end());
     return all;
 }

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Downloads/WWW.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -857,7 +858,7 @@ void MonoBehaviour::StopAllCoroutines()
     if (!m_ActiveCoroutines.next || m_ActiveCoroutines.next == &m_ActiveCoroutines)
         return;
     if (DelayedCallManager* delayedCalls = Zemra::GetDelayedCallManagerPtr())
-        delayedCalls->CancelAllForObject(this, &Coroutine::ContinueCoroutine, &Coroutine::ContinueCoroutine);
+        delayedCalls->CancelAllForObject(this, &Coroutine::ContinueCoroutine, &WWW::CoroutineWaitCall);
     while (m_ActiveCoroutines.next != &m_ActiveCoroutines)
         RemoveCoroutine(static_cast<Coroutine*>(m_ActiveCoroutines.next));
 }

@@ -96,13 +96,21 @@ zrt::Object* LoadResourceFromScript(const std::string& path, zrt::Object* system
         if (object == nullptr)
             continue;
         manager->PreloadDependencies(id);
-        zrt::Object* wrapper = ScriptingObjectFromNative(object);
-        if (WrapperIsOf(wrapper, klass))
-            return wrapper;
-        if (auto* gameObject = dynamic_cast<GameObject*>(object))
-            if (zrt::Object* component = GetComponentWrapperByScriptingClass(*gameObject, klass))
-                return component;
+        if (zrt::Object* found = WrapperOfScriptingClass(object, klass))
+            return found;
     }
+    return nullptr;
+}
+
+zrt::Object* WrapperOfScriptingClass(Object* object, ScriptingClassPtr klass)
+{
+    if (object == nullptr)
+        return nullptr;
+    zrt::Object* wrapper = ScriptingObjectFromNative(object);
+    if (WrapperIsOf(wrapper, klass))
+        return wrapper;
+    if (auto* gameObject = dynamic_cast<GameObject*>(object))
+        return klass != nullptr ? GetComponentWrapperByScriptingClass(*gameObject, klass) : nullptr;
     return nullptr;
 }
 

@@ -15,6 +15,9 @@ EngineInternalCallList GetResourceInternalCalls();
 
 namespace Zemra
 {
+// The wrapper of the object when it is of the class, else of a stored game object's first
+// component of the class; null when neither.
+zrt::Object* WrapperOfScriptingClass(Object* object, ScriptingClassPtr klass);
 // The first object of the lower-cased path's entries whose wrapper is of the type (or the
 // component of the type on a stored game object); null when none. A null type raises
 // NullReferenceException "(null)".

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/ObjectInternal.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Downloads/DownloadsStartup.h"
 #include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/PathNameUtility.h"
@@ -268,6 +269,8 @@ void RegisterPlayerSteps(const PlayerStartupOptions& options)
                             &ReleaseScreenManager);
     RegisterDeviceStartup();
     StartupDriver::Register(StartupLevel::GameCode, "player settings", &PreloadSettings, nullptr);
+    // Web streams announce their levels before the preload queue's step in each frame.
+    RegisterDownloadsStartup();
     StartupDriver::Register(StartupLevel::GameCode, "preload manager", &StartPreloading, &StopPreloading);
     RegisterPlayerInternalCallsStartup();
     if (options.scripting)

@@ -232,7 +232,7 @@ void SendHardwareStatistics(HardwareStatsRequestRef& pending, const HardwareStat
         url.pop_back();
     HardwareStatsSender* sender = gSender.load(std::memory_order_acquire);
     if (sender == nullptr)
-        sender = &GetCurlHardwareStatsSender();
+        sender = &GetDefaultHardwareStatsSender();
     pending = sender->Post(url + kReportPath, body, {"Content-Type: application/x-www-form-urlencoded"});
 }
 

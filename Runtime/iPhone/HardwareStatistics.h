@@ -79,8 +79,8 @@ public:
 };
 using HardwareStatsRequestRef = std::shared_ptr<HardwareStatsRequest>;
 
-// Starts a POST and answers at once. The default sender posts with libcurl on a thread
-// of its own; tests install their own.
+// Starts a POST and answers at once. The default sender posts through an engine download
+// (WWW::Create); tests install their own.
 class HardwareStatsSender
 {
 public:
@@ -91,7 +91,7 @@ public:
 // Null restores the default sender.
 void SetHardwareStatsSender(HardwareStatsSender* sender);
 bool HasHardwareStatsSender();
-HardwareStatsSender& GetCurlHardwareStatsSender();
+HardwareStatsSender& GetDefaultHardwareStatsSender();
 
 // Whether an address may carry the report (https, or http to a loopback host).
 bool IsAllowedHardwareStatsURL(const std::string& url);

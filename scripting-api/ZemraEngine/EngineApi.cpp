@@ -5,6 +5,7 @@
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "scripting-api/ZemraEngine/Downloads.h"
 #include "scripting-api/ZemraEngine/GUI.h"
 #include "scripting-api/ZemraEngine/GameCenterPlatform.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
@@ -148,6 +149,7 @@ void RegisterScriptingApiClasses()
     RegisterAnimationClasses();
     RegisterAudioClasses();
     RegisterPhysics2DClasses();
+    RegisterDownloadClasses();
     SocialPlatforms::GameCenter::RegisterGameCenterClasses();
 }
 } // namespace ZemraEngine

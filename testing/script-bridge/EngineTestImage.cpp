@@ -66,6 +66,9 @@ ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(EngineImage::WaitForSeconds, zrt::kEngineAssemblyName, "ZemraEngine")
     ZRT_FIELD(m_Seconds).Private();
 ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(EngineImage::WWW, zrt::kEngineAssemblyName, "ZemraEngine")
+    ZRT_FIELD(m_Ptr).Private();
+ZRT_END_CLASS()
 ZEMRA_REGISTER_PLAIN(GameImage::Camera, zrt::kGameAssemblyName, "")
 ZEMRA_REGISTER_PLAIN(GameImage::FastPlayer, zrt::kGameAssemblyName, "")
 ZEMRA_REGISTER_PLAIN(GameImage::Helper, zrt::kGameAssemblyName, "")
@@ -353,8 +356,8 @@ void RegisterBridgeTestImages()
         GameImage::Helper, GameImage::CoroutineStart, GameImage::PlainStart, GameImage::OwnUpdate,
         GameImage::InheritedUpdate, GameImage::BadSignatures, GameImage::LifeCycle, GameImage::LateLifeCycle,
         GameImage::SettingsAsset, EngineImage::SetupCoroutine, EngineImage::GameObject, EngineImage::Renderer,
-        EngineImage::Coroutine, EngineImage::AsyncOperation, EngineImage::WaitForSeconds, GameImage::Stepper,
-        GameImage::OtherAsset>();
+        EngineImage::Coroutine, EngineImage::AsyncOperation, EngineImage::WaitForSeconds, EngineImage::WWW,
+        GameImage::Stepper, GameImage::OtherAsset>();
 #define ZEMRA_MAKE_NAMED(Name, ...) zrt::ClassOf<EngineImage::Name>();
     ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED, ZEMRA_MAKE_NAMED)
 }

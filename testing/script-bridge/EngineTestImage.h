@@ -50,6 +50,13 @@ class WaitForSeconds : public zrt::Object
 public:
     float m_Seconds;
 };
+// A download: its native part in the first field.
+class WWW : public zrt::Object
+{
+    ZRT_CLASS(WWW, zrt::Object)
+public:
+    void* m_Ptr;
+};
 
 // Script methods the engine calls by name.
 class StackTraceUtility : public zrt::Object
@@ -206,7 +213,7 @@ public:
     zrt::Enumerator YieldOther();
     zrt::Enumerator Immediate();
     zrt::Enumerator Forever();
-    // Yields the object (a Coroutine or an AsyncOperation) once.
+    // Yields the object (a Coroutine, an AsyncOperation or a WWW) once.
     zrt::Enumerator Await(zrt::Object* other);
     // Yields the first, then the second.
     zrt::Enumerator AwaitBoth(zrt::Object* first, zrt::Object* second);

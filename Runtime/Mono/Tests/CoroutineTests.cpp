@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Mono/Tests/FrameFixture.h"
+#include "Runtime/Mono/Tests/CoroutineFixture.h"
 #include "testing/LogCapture.h"
 
 #include <gmock/gmock.h>
@@ -19,7 +19,6 @@ using StartByName = zrt::Object*(zrt::Object*, zrt::String*, zrt::Object*);
 using StartByEnumerator = zrt::Object*(zrt::Object*, zrt::Object*);
 using StopByName = void(zrt::Object*, zrt::String*);
 using StopByObject = void(zrt::Object*, zrt::Object*);
-using ReleaseCoroutine = void(zrt::Object*);
 
 class TestOperation : public AsyncOperation
 {
@@ -32,68 +31,6 @@ public:
 private:
     ~TestOperation() override { ++*m_Destroyed; }
     int* m_Destroyed;
-};
-
-class CoroutineTest : public FrameTest
-{
-protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        m_LiveAtStart = Coroutine::GetLiveCount();
-        m_Object = MakeGameObject("Go");
-        m_Behaviour = AddScript(m_Object, "Stepper");
-        ASSERT_NE(m_Behaviour, nullptr);
-        RunFrame(); // Awake, OnEnable, Start
-        TakeCalls();
-    }
-
-    void TearDown() override
-    {
-        // Script Coroutine objects are finalized here, freeing the records they hold.
-        for (zrt::Object* managed : m_Managed)
-            Call<ReleaseCoroutine>("ZemraEngine.Coroutine::ReleaseCoroutine")(managed);
-        m_Managed.clear();
-        FrameTest::TearDown();
-        EXPECT_EQ(Coroutine::GetLiveCount(), m_LiveAtStart);
-    }
-
-    zrt::Object* Start(const char* name, zrt::Object* value = nullptr, MonoBehaviour* behaviour = nullptr)
-    {
-        MonoBehaviour* target = behaviour ? behaviour : m_Behaviour;
-        zrt::Object* managed = Call<StartByName>("ZemraEngine.MonoBehaviour::StartCoroutine")(
-            target->GetInstance(), zrt::String::New(name), value);
-        if (managed)
-            m_Managed.push_back(managed);
-        return managed;
-    }
-
-    // Starts the coroutine from inside the first Update of the next frame.
-    void StartFromUpdate(const char* name, zrt::Object* value)
-    {
-        std::string method = name;
-        bool started = false;
-        GameImage::ScriptHook() = [this, method, value, started](Object*, const std::string& called) mutable
-        {
-            if (called == "Update" && !started)
-            {
-                started = true;
-                Start(method.c_str(), value);
-            }
-        };
-    }
-
-    zrt::Object* OperationObject(AsyncOperation* operation)
-    {
-        auto* object = zrt::New<EngineImage::AsyncOperation>();
-        object->m_Ptr = operation;
-        return object;
-    }
-
-    int32_t m_LiveAtStart = 0;
-    Zemra::GameObject* m_Object = nullptr;
-    MonoBehaviour* m_Behaviour = nullptr;
-    std::vector<zrt::Object*> m_Managed;
 };
 
 TEST_F(CoroutineTest, EachYieldedValueResumesInItsPassOfTheFrame)

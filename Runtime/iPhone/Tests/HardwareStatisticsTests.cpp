@@ -315,6 +315,8 @@ TEST_F(HardwareStatisticsTest, TheDefaultSenderPostsTheFormOverHttp)
     const std::string request = listener.Request();
     EXPECT_EQ(request.rfind("POST /HWStats.cgi HTTP/1.1\r\n", 0), 0u) << request;
     EXPECT_NE(request.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::string::npos);
+    // An engine download: it carries the engine's version.
+    EXPECT_NE(request.find("\r\nX-Zemra-Version: 4.6.6f2\r\n"), std::string::npos);
     EXPECT_EQ(request.substr(request.find("\r\n\r\n") + 4), FixtureBody(GetProcessorCount()));
     EXPECT_TRUE(WaitUntil([&] { return m_Pending->IsDone(); }));
     ReleaseHardwareStatsRequest(m_Pending);

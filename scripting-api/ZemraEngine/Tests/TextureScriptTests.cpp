@@ -2,6 +2,7 @@
 // texture script code may not touch or cannot make, a sprite's rectangles, border and UV
 // rectangles, and its renderer's sprite and colour.
 
+#include "scripting-api/ZemraEngine/Downloads.h"
 #include "scripting-api/ZemraEngine/Textures.h"
 #include "testing/script-player/MesaScriptPlayerFixture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
@@ -9,12 +10,19 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Filters/Sprite.h"
 #include "Runtime/Filters/SpriteRenderer.h"
+#include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/Image.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "testing/LogCapture.h"
+#include "testing/web-server/LoopbackWebServer.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace TextureScriptTesting
 {
@@ -169,5 +177,41 @@ TEST_F(TextureScriptTest, ASpriteRendererKeepsItsSpriteAndColour)
     EXPECT_TRUE(renderer->color().Equals(Color(1, 1, 1, 1)));
     renderer->set_color(Color(0.25f, 0.5f, 0.75f, 0.5f));
     EXPECT_TRUE(renderer->color().Equals(Color(0.25f, 0.5f, 0.75f, 0.5f)));
+}
+TEST_F(TextureScriptTest, ADownloadsTextureIsItsImageOrTheErrorPicture)
+{
+    Image image(3, 2, kTexFormatRGB24);
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePNG(image, png));
+    Testing::LoopbackWebServer server;
+    Testing::WebReply held(200, std::string(png.begin(), png.end()));
+    held.held = true;
+    server.SetReply("/image.png", held);
+    server.SetReply("/page", Testing::WebReply(200, "<html>not an image</html>"));
+    const auto finish = [](ZemraEngine::WWW* www)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!www->isDone() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    };
+
+    ZemraEngine::WWW* picture = ZemraEngine::WWW::New(server.Url("/image.png"));
+    // Not done yet: the 8 x 8 error picture.
+    Texture2D* early = picture->texture();
+    EXPECT_EQ(early->width(), 8);
+    EXPECT_EQ(early->height(), 8);
+    server.ReleaseHeldReplies();
+    finish(picture);
+    Texture2D* decoded = picture->texture();
+    EXPECT_EQ(decoded->width(), 3);
+    EXPECT_EQ(decoded->height(), 2);
+    EXPECT_TRUE(ScriptingWrapperToNative<::Texture2D>(decoded)->GetIsReadable());
+    EXPECT_FALSE(ScriptingWrapperToNative<::Texture2D>(picture->textureNonReadable())->GetIsReadable());
+
+    ZemraEngine::WWW* page = ZemraEngine::WWW::New(server.Url("/page"));
+    finish(page);
+    EXPECT_EQ(page->texture()->width(), 8);
+    picture->Dispose();
+    page->Dispose();
 }
 } // namespace TextureScriptTesting

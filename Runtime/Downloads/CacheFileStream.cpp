@@ -1,0 +1,320 @@
+#include "Runtime/Downloads/CachingManager.h"
+#include "Runtime/Downloads/WebFileStreamClasses.h"
+#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+constexpr const char* kCacheLockFileName = "__lock";
+constexpr const char* kRemoveError = "Couldn't remove existing cached file.";
+
+// The key as the console shows it: without its query, which may carry a credential.
+std::string KeyForConsole(const std::string& key)
+{
+    return key.substr(0, key.find('?'));
+}
+} // namespace
+
+// ---- CacheEntryWriter ----
+
+CacheEntryWriter::CacheEntryWriter(const std::string& cacheKey, int32_t cacheVersion)
+    : m_CacheKey(cacheKey), m_CacheVersion(cacheVersion)
+{
+    // The manager first: its start deletes abandoned temporary folders.
+    GetCachingManager();
+    m_TempFolder = GetCacheTempFolder();
+    if (m_TempFolder.empty())
+    {
+        m_CreationError = "Couldn't create a temporary cache folder.";
+        return;
+    }
+    const std::string lockPath = AppendPathName(m_TempFolder, kCacheLockFileName);
+    m_LockDescriptor = open(lockPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The lock tells a later start that this folder is still being written.
+    if (m_LockDescriptor < 0 || flock(m_LockDescriptor, LOCK_EX | LOCK_NB) != 0)
+        m_CreationError = "Couldn't write to cache file!";
+}
+
+CacheEntryWriter::~CacheEntryWriter()
+{
+    CloseFile();
+    if (m_LockDescriptor >= 0)
+        close(m_LockDescriptor);
+    if (!m_TempFolder.empty() && IsDirectoryCreated(m_TempFolder))
+        DeleteFileOrDirectory(m_TempFolder);
+}
+
+void CacheEntryWriter::CloseFile()
+{
+    if (m_File.IsOpen())
+        m_File.Close();
+    m_Writing = -1;
+}
+
+bool CacheEntryWriter::ReserveRoom(uint64_t expectedSize)
+{
+    BundleCache* cache = GetCachingManager().GetCurrentCache();
+    if (cache == nullptr)
+        return false;
+    return cache->GetFreeBytes() >= expectedSize || cache->MakeRoom(expectedSize);
+}
+
+bool CacheEntryWriter::SetLayout(const std::vector<WebFileEntry>& entries, uint64_t expectedSize)
+{
+    m_Layout.clear();
+    m_Names.clear();
+    for (const WebFileEntry& entry : entries)
+    {
+        m_Layout.push_back(WebDirectoryEntry{entry.name, entry.start, entry.end});
+        m_Names.push_back(entry.name);
+    }
+    std::stable_sort(m_Layout.begin(), m_Layout.end(),
+                     [](const WebDirectoryEntry& a, const WebDirectoryEntry& b)
+                     { return a.start < b.start; });
+    // Files are written one after the other as the payload arrives: each must lie inside it,
+    // and none may overlap the next.
+    for (size_t i = 0; i < m_Layout.size(); ++i)
+    {
+        if (m_Layout[i].end > expectedSize || (i > 0 && m_Layout[i].start < m_Layout[i - 1].end))
+        {
+            m_Layout.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CacheEntryWriter::Write(uint64_t position, const uint8_t* bytes, size_t length, std::string& error)
+{
+    const uint64_t stop = position + length;
+    for (size_t i = 0; i < m_Layout.size(); ++i)
+    {
+        const WebDirectoryEntry& entry = m_Layout[i];
+        if (entry.start >= stop || entry.end <= position)
+            continue;
+        if (m_Writing != static_cast<int64_t>(i))
+        {
+            CloseFile();
+            if (!m_File.Open(AppendPathName(m_TempFolder, entry.name), kWritePermission,
+                             kSilentReturnOnOpenFail))
+            {
+                error = "Couldn't write to cache file!";
+                continue;
+            }
+            m_Writing = static_cast<int64_t>(i);
+        }
+        const uint64_t from = std::max(position, entry.start);
+        const uint64_t to = std::min(stop, entry.end);
+        if (!m_File.WriteAt(static_cast<int32_t>(from - entry.start), bytes + (from - position),
+                            static_cast<int32_t>(to - from)))
+        {
+            error = "Couldn't write to cache file!";
+            CloseFile();
+            continue;
+        }
+        m_Written += to - from;
+        if (to == entry.end)
+            CloseFile();
+    }
+    return error.empty();
+}
+
+bool CacheEntryWriter::Commit(std::string& error)
+{
+    CloseFile();
+    BundleCache* cache = GetCachingManager().GetCurrentCache();
+    if (cache == nullptr || cache->GetEntryFolder(std::string(), true).empty())
+    {
+        error = "Couldn't move cache data into place.";
+        return false;
+    }
+    for (const WebDirectoryEntry& entry : m_Layout)
+    {
+        // Files of no bytes were never opened: they are made here.
+        const std::string path = AppendPathName(m_TempFolder, entry.name);
+        if (entry.start == entry.end && !IsFileCreated(path) && !WriteBytesToFile(nullptr, 0, path))
+        {
+            error = "Couldn't write to cache file!";
+            return false;
+        }
+    }
+    const size_t infoBytes = WriteCacheInfoFileNow(m_TempFolder, m_Names);
+    if (infoBytes == 0)
+    {
+        error = "Couldn't write cache header file.";
+        return false;
+    }
+    m_Written += infoBytes;
+    const std::string finalFolder =
+        cache->GetEntryFolder(GetCacheEntryName(m_CacheKey, m_CacheVersion), false);
+    if (IsDirectoryCreated(finalFolder) && !DeleteFileOrDirectory(finalFolder))
+    {
+        error = kRemoveError;
+        return false;
+    }
+    if (m_LockDescriptor >= 0)
+    {
+        close(m_LockDescriptor);
+        m_LockDescriptor = -1;
+    }
+    DeleteFileOrDirectory(AppendPathName(m_TempFolder, kCacheLockFileName));
+    if (!MoveFileOrDirectory(m_TempFolder, finalFolder))
+    {
+        error = "Couldn't move cache data into place.";
+        return false;
+    }
+    m_TempFolder.clear();
+    for (const std::string& name : m_Names)
+        SetNoBackupAttribute(AppendPathName(finalFolder, name));
+    PrintConsole("%s cached to %s\n", KeyForConsole(m_CacheKey).c_str(), finalFolder.c_str());
+    cache->AddEntry(finalFolder, m_Written);
+    return true;
+}
+
+bool CacheEntryWriter::RemoveEntry(std::string& error)
+{
+    BundleCache* cache = GetCachingManager().GetCurrentCache();
+    if (cache == nullptr)
+        return true;
+    const std::string finalFolder =
+        cache->GetEntryFolder(GetCacheEntryName(m_CacheKey, m_CacheVersion), false);
+    if (!finalFolder.empty() && IsDirectoryCreated(finalFolder) && !DeleteFileOrDirectory(finalFolder))
+    {
+        error = kRemoveError;
+        return false;
+    }
+    return true;
+}
+
+// ---- the steps both disk-cache kinds share ----
+
+bool ReadCacheDirectory(FileStream& stream, CacheEntryWriter& writer, const uint8_t* bytes, size_t length,
+                        uint64_t expectedSize)
+{
+    if (!stream.ReadWebDirectory(bytes, length))
+        return false;
+    if (!writer.ReserveRoom(expectedSize))
+    {
+        stream.SetError("Not enough space in cache to write file.");
+        return false;
+    }
+    bool laidOut = false;
+    {
+        Mutex::AutoLock lock(stream.GetMutex());
+        laidOut = writer.SetLayout(stream.GetEntries(), expectedSize);
+    }
+    if (!laidOut)
+        stream.SetError("Invalid Zemra Web File (Can't read Directory).");
+    return laidOut;
+}
+
+void CommitCacheEntry(FileStream& stream, CacheEntryWriter& writer)
+{
+    if (stream.HasError())
+        return;
+    std::string error;
+    if (!writer.Commit(error))
+        stream.SetError(error);
+}
+
+void AbortCacheEntry(FileStream& stream, CacheEntryWriter& writer)
+{
+    std::string error;
+    if (!writer.RemoveEntry(error))
+        stream.SetError(error);
+}
+
+// ---- CompressedFileStreamDiskCache ----
+
+CompressedFileStreamDiskCache::CompressedFileStreamDiskCache(const std::string& cacheKey,
+                                                             int32_t cacheVersion)
+    : m_Writer(cacheKey, cacheVersion)
+{
+    if (!m_Writer.GetCreationError().empty())
+        SetError(m_Writer.GetCreationError());
+}
+
+void CompressedFileStreamDiskCache::AddFile(const std::string& name, uint64_t start, uint64_t end)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_Entries.push_back(WebFileEntry{name, end, nullptr, start});
+}
+
+void CompressedFileStreamDiskCache::WriteChunk(const uint8_t* bytes, size_t length)
+{
+    if (!m_DirectoryRead)
+    {
+        if (!ReadCacheDirectory(*this, m_Writer, bytes, length, GetTotalSize()))
+            return;
+        m_DirectoryRead = true;
+    }
+    const uint64_t position = GetProcessedSize();
+    length =
+        static_cast<size_t>(std::min<uint64_t>(length, GetTotalSize() - std::min(GetTotalSize(), position)));
+    std::string error;
+    if (!m_Writer.Write(position, bytes, length, error))
+        SetError(error);
+}
+
+void CompressedFileStreamDiskCache::Finish()
+{
+    CommitCacheEntry(*this, m_Writer);
+    ReleaseDecoder();
+}
+
+void CompressedFileStreamDiskCache::Abort()
+{
+    AbortCacheEntry(*this, m_Writer);
+    ReleaseDecoder();
+}
+
+// ---- UncompressedFileStreamDiskCache ----
+
+UncompressedFileStreamDiskCache::UncompressedFileStreamDiskCache(const std::string& cacheKey,
+                                                                 int32_t cacheVersion)
+    : m_Writer(cacheKey, cacheVersion)
+{
+    if (!m_Writer.GetCreationError().empty())
+        SetError(m_Writer.GetCreationError());
+}
+
+void UncompressedFileStreamDiskCache::AddFile(const std::string& name, uint64_t start, uint64_t end)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_Entries.push_back(WebFileEntry{name, end, nullptr, start});
+}
+
+void UncompressedFileStreamDiskCache::Store(const uint8_t* bytes, size_t length)
+{
+    if (HasError())
+        return;
+    if (!m_DirectoryRead)
+    {
+        if (!ReadCacheDirectory(*this, m_Writer, bytes, length, m_ExpectedSize))
+            return;
+        m_DirectoryRead = true;
+    }
+    std::string error;
+    if (!m_Writer.Write(GetProcessedSize(), bytes, length, error))
+    {
+        SetError(error);
+        return;
+    }
+    AddProcessed(length);
+}
+
+void UncompressedFileStreamDiskCache::Finish()
+{
+    CommitCacheEntry(*this, m_Writer);
+}
+
+void UncompressedFileStreamDiskCache::Abort()
+{
+    AbortCacheEntry(*this, m_Writer);
+}

@@ -1,0 +1,456 @@
+#include "Runtime/Downloads/CachingManager.h"
+
+#include "Runtime/Files/ApplicationFolders.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Files/PathNameUtility.h"
+#include "Runtime/Utilities/Guid.h"
+#include "Runtime/Utilities/Settings.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+#include <mutex>
+#include <set>
+
+namespace
+{
+constexpr const char* kCacheRootName = "ZemraCache";
+constexpr const char* kTempFolderName = "Temp";
+constexpr const char* kSharedCacheName = "Shared";
+constexpr const char* kInfoFileName = "__info";
+constexpr const char* kLockFileName = "__lock";
+constexpr uint64_t kNoCacheLimit = 0x7FFFFFFFFFFFFFFFull;
+
+std::mutex& CachingManagerLock()
+{
+    static std::mutex* s_Lock = new std::mutex();
+    return *s_Lock;
+}
+
+std::unique_ptr<CachingManager>& CachingManagerInstance()
+{
+    static std::unique_ptr<CachingManager>* s_Manager = new std::unique_ptr<CachingManager>();
+    return *s_Manager;
+}
+
+// Writes the text into the folder's "__info" (silently, retrying) and marks it excluded from
+// backups; answers the bytes written, 0 on failure.
+size_t WriteInfoText(const std::string& folder, const std::string& text)
+{
+    const std::string path = AppendPathName(folder, kInfoFileName);
+    File file;
+    if (!file.Open(path, kWritePermission, kSilentReturnOnOpenFail | kRetryOnOpenFail))
+        return 0;
+    SetNoBackupAttribute(path);
+    const bool written = file.Write(text.data(), static_cast<int32_t>(text.size()));
+    file.Close();
+    return written ? text.size() : 0;
+}
+
+// The text's leading decimal integer; false when the text does not start with one.
+bool ParseLeadingInteger(const std::string& text, int64_t& value)
+{
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i])))
+        return false;
+    value = StringToInt(text.c_str());
+    return true;
+}
+
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+} // namespace
+
+uint64_t CurrentUnixTime()
+{
+    const std::time_t now = std::time(nullptr);
+    return now > 0 ? static_cast<uint64_t>(now) : 0;
+}
+
+std::string GetCacheRootFolder()
+{
+    const std::string configured = Settings::GetString("cache.folder", "");
+    if (!configured.empty())
+        return configured;
+    const std::string library = GetCachesFolderPath();
+    return library.empty() ? std::string() : AppendPathName(library, kCacheRootName);
+}
+
+std::string GetCacheFolder(const std::string& relativePath, bool create)
+{
+    const std::string root = GetCacheRootFolder();
+    if (root.empty())
+        return std::string();
+    const std::string folder = relativePath.empty() ? root : AppendPathName(root, relativePath);
+    if (create && !CreateDirectoryRecursive(folder))
+        return std::string();
+    return folder;
+}
+
+std::string GetCacheTempFolder()
+{
+    GUID guid;
+    GenerateGUID(guid);
+    if (!guid.IsValid())
+        return std::string();
+    return GetCacheFolder(AppendPathName(kTempFolderName, GUIDToString(guid)), true);
+}
+
+void CleanCacheTempFolders()
+{
+    const std::string temp = GetCacheFolder(kTempFolderName, false);
+    if (temp.empty())
+        return;
+    std::set<std::string> folders;
+    if (!GetFolderContentsAtPath(temp, folders))
+        return;
+    for (const std::string& folder : folders)
+    {
+        if (!IsDirectoryCreated(folder))
+            continue;
+        if (!IsFileCreated(AppendPathName(folder, kLockFileName)) || !IsFileOrDirectoryInUse(folder))
+            DeleteFileOrDirectory(folder);
+    }
+}
+
+std::string Sha1HexDigest(const std::string& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr) != 1 || length != 20)
+        return std::string();
+    return BytesToHexString(digest, length);
+}
+
+std::string NormaliseCacheURL(const std::string& url)
+{
+    std::string rest = url.substr(0, url.find('#'));
+    const size_t schemeEnd = rest.find("://");
+    if (schemeEnd == std::string::npos)
+        return rest;
+    const std::string scheme = LowerAscii(rest.substr(0, schemeEnd));
+    rest = rest.substr(schemeEnd + 3);
+    const size_t authorityEnd = rest.find_first_of("/?");
+    std::string authority = LowerAscii(rest.substr(0, authorityEnd));
+    std::string tail = authorityEnd == std::string::npos ? std::string() : rest.substr(authorityEnd);
+    const std::string defaultPort = scheme == "http" ? ":80" : scheme == "https" ? ":443" : std::string();
+    if (!defaultPort.empty() && authority.size() > defaultPort.size() &&
+        authority.compare(authority.size() - defaultPort.size(), defaultPort.size(), defaultPort) == 0)
+        authority.erase(authority.size() - defaultPort.size());
+    const size_t queryStart = tail.find('?');
+    std::string path = tail.substr(0, queryStart);
+    const std::string query = queryStart == std::string::npos ? std::string() : tail.substr(queryStart);
+    if (!path.empty())
+    {
+        const bool trailingSlash = path.back() == '/';
+        path = "/" + ResolveDotsInPath(path, true);
+        if (trailingSlash && path.back() != '/')
+            path += '/';
+    }
+    return scheme + "://" + authority + path + query;
+}
+
+std::string GetCacheEntryName(const std::string& url, int32_t version)
+{
+    std::string key = NormaliseCacheURL(url);
+    if (version != 0)
+        key += "@" + IntToString(version);
+    return Sha1HexDigest(key);
+}
+
+bool ReadCacheInfoFile(const std::string& folder, uint64_t* time, std::vector<std::string>* names)
+{
+    std::string text;
+    if (!ReadStringFromFile(&text, AppendPathName(folder, kInfoFileName)))
+        return false;
+    const std::vector<std::string> lines = SplitString(text, '\n');
+    int64_t marker = 0;
+    if (lines.empty() || !ParseLeadingInteger(lines[0], marker) || marker >= 0)
+        return false;
+    if (lines.size() < 3)
+        return false;
+    if (time != nullptr)
+    {
+        // Written as an int32: a negative value is read back sign-extended, as it was meant.
+        const int32_t written = static_cast<int32_t>(StringToInt(lines[1].c_str()));
+        *time = static_cast<uint64_t>(static_cast<int64_t>(written));
+    }
+    if (names == nullptr)
+        return true;
+    const int64_t count = StringToInt(lines[2].c_str());
+    if (count < 0 || static_cast<uint64_t>(count) > lines.size() - 3)
+        return false;
+    names->assign(lines.begin() + 3, lines.begin() + 3 + count);
+    return true;
+}
+
+size_t WriteCacheInfoFile(const std::string& folder, const std::vector<std::string>& names, uint64_t time)
+{
+    std::string text = "-1\n" + IntToString(static_cast<int32_t>(time)) + "\n" +
+                       IntToString(static_cast<int32_t>(names.size())) + "\n";
+    for (const std::string& name : names)
+        text += name + "\n";
+    return WriteInfoText(folder, text);
+}
+
+size_t WriteCacheInfoFileNow(const std::string& folder, const std::vector<std::string>& names)
+{
+    return WriteCacheInfoFile(folder, names, CurrentUnixTime());
+}
+
+uint64_t GetFolderSize(const std::string& folder)
+{
+    std::set<std::string> entries;
+    if (!GetFolderContentsAtPath(folder, entries))
+        return 0;
+    uint64_t total = 0;
+    for (const std::string& entry : entries)
+        total +=
+            IsDirectoryCreated(entry) ? GetFolderSize(entry) : static_cast<uint64_t>(GetFileLength(entry));
+    return total;
+}
+
+// ---- BundleCache ----
+
+BundleCache::BundleCache()
+{
+    m_ScanThread.SetName("ZemraCacheScan");
+}
+
+BundleCache::~BundleCache()
+{
+    m_ScanDone.store(true, std::memory_order_release);
+    WaitForScan();
+}
+
+void BundleCache::WaitForScan()
+{
+    if (m_ScanThread.IsRunning())
+        m_ScanThread.WaitForExit();
+}
+
+void BundleCache::Open(const std::string& name, bool rescan)
+{
+    WaitForScan();
+    m_Name = name;
+    m_ExpirationTime.store(CurrentUnixTime() + m_ExpirationPeriod);
+    ReadFolderInfo();
+    if (!rescan)
+    {
+        m_ScanDone.store(true, std::memory_order_release);
+        return;
+    }
+    m_ScanDone.store(false, std::memory_order_release);
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        m_UsedBytes = 0;
+        m_Entries.clear();
+    }
+    m_ScanThread.Run(&BundleCache::ScanFolderThread, this);
+}
+
+std::string BundleCache::GetEntryFolder(const std::string& entryName, bool create) const
+{
+    return GetCacheFolder(entryName.empty() ? m_Name : AppendPathName(m_Name, entryName), create);
+}
+
+void* BundleCache::ScanFolderThread(void* self)
+{
+    static_cast<BundleCache*>(self)->ScanFolder();
+    return nullptr;
+}
+
+void BundleCache::ScanFolder()
+{
+    const std::string folder = GetEntryFolder(std::string(), false);
+    std::set<std::string> entries;
+    if (!folder.empty())
+        GetFolderContentsAtPath(folder, entries);
+    for (const std::string& entry : entries)
+    {
+        if (m_ScanDone.load(std::memory_order_acquire) || m_ScanThread.IsQuitSignaled())
+            break;
+        if (IsDirectoryCreated(entry))
+            AddEntry(entry, GetFolderSize(entry));
+    }
+    Mutex::AutoLock lock(m_Mutex);
+    WriteFolderInfoLocked(false);
+    m_ScanDone.store(true, std::memory_order_release);
+}
+
+void BundleCache::AddEntry(const std::string& folder, uint64_t size)
+{
+    uint64_t time = 0;
+    if (!ReadCacheInfoFile(folder, &time, nullptr))
+        time = 0;
+    const uint64_t now = CurrentUnixTime();
+    if (time > 0 && now > m_ExpirationPeriod && time < now - m_ExpirationPeriod)
+    {
+        DeleteFileOrDirectory(folder);
+        return;
+    }
+    CacheEntryInfo info;
+    info.path = folder;
+    info.size = size;
+    info.lastUsed = time;
+    const std::string last = GetLastPathNameComponent(folder);
+    const size_t at = last.rfind('@');
+    if (at != std::string::npos)
+        info.version = static_cast<int32_t>(StringToInt(last.c_str() + at + 1));
+    Mutex::AutoLock lock(m_Mutex);
+    m_UsedBytes += size;
+    m_Entries.emplace(time, std::move(info));
+}
+
+void BundleCache::TouchEntry(const std::string& folder, uint64_t time)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it)
+    {
+        if (it->second.path != folder)
+            continue;
+        CacheEntryInfo info = std::move(it->second);
+        m_Entries.erase(it);
+        info.lastUsed = time;
+        m_Entries.emplace(time, std::move(info));
+        return;
+    }
+}
+
+bool BundleCache::MakeRoom(uint64_t bytes)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    for (auto it = m_Entries.begin(); it != m_Entries.end() && !HasRoom(bytes);)
+    {
+        const CacheEntryInfo& entry = it->second;
+        const bool gone = !IsDirectoryCreated(entry.path);
+        if (gone || (!IsFileOrDirectoryInUse(entry.path) && DeleteFileOrDirectory(entry.path)))
+        {
+            m_UsedBytes -= std::min(m_UsedBytes, entry.size);
+            it = m_Entries.erase(it);
+        }
+        else
+            ++it;
+    }
+    return HasRoom(bytes);
+}
+
+bool BundleCache::HasRoom(uint64_t bytes) const
+{
+    return m_MaximumBytes >= m_UsedBytes && m_MaximumBytes - m_UsedBytes >= bytes;
+}
+
+void BundleCache::WriteFolderInfo(bool renew)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    WriteFolderInfoLocked(renew);
+}
+
+void BundleCache::WriteFolderInfoLocked(bool renew)
+{
+    const std::string folder = GetEntryFolder(std::string(), false);
+    if (folder.empty() || !IsDirectoryCreated(folder))
+        return;
+    if (renew)
+        m_ExpirationTime.store(CurrentUnixTime() + m_ExpirationPeriod);
+    const uint64_t oldest = m_Entries.empty() ? 0 : m_Entries.begin()->second.lastUsed;
+    // A failure is of no consequence: the record is rewritten at the next scan.
+    WriteInfoText(folder,
+                  FormatString("%llu\n%d\n%llu\n", static_cast<unsigned long long>(m_ExpirationTime.load()),
+                               1, static_cast<unsigned long long>(oldest)));
+}
+
+bool BundleCache::ReadFolderInfo()
+{
+    std::string text;
+    if (!ReadStringFromFile(&text, AppendPathName(GetEntryFolder(std::string(), false), kInfoFileName)))
+        return false;
+    const std::vector<std::string> lines = SplitString(text, '\n');
+    int64_t expiration = 0;
+    if (!lines.empty() && ParseLeadingInteger(lines[0], expiration))
+        m_ExpirationTime.store(static_cast<uint64_t>(static_cast<int64_t>(static_cast<int32_t>(expiration))));
+    int64_t marker = 0;
+    return lines.size() >= 3 && ParseLeadingInteger(lines[1], marker) && marker > 0;
+}
+
+uint64_t BundleCache::GetUsedBytes()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_UsedBytes;
+}
+
+uint64_t BundleCache::GetMaximumBytes()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_MaximumBytes;
+}
+
+void BundleCache::SetMaximumBytes(uint64_t bytes)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    m_MaximumBytes = bytes;
+}
+
+uint64_t BundleCache::GetFreeBytes()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    return m_MaximumBytes > m_UsedBytes ? m_MaximumBytes - m_UsedBytes : 0;
+}
+
+uint64_t BundleCache::GetExpirationTime()
+{
+    return m_ExpirationTime.load();
+}
+
+std::vector<CacheEntryInfo> BundleCache::GetEntries()
+{
+    Mutex::AutoLock lock(m_Mutex);
+    std::vector<CacheEntryInfo> entries;
+    for (const auto& [time, entry] : m_Entries)
+        entries.push_back(entry);
+    return entries;
+}
+
+// ---- CachingManager ----
+
+CachingManager::CachingManager() : m_CurrentCache(std::make_unique<BundleCache>())
+{
+    BundleCache& cache = *m_CurrentCache;
+    // The name first: the folder it names is where the renewed record goes.
+    cache.Open(kSharedCacheName, false);
+    if (IsDirectoryCreated(cache.GetEntryFolder(std::string(), false)))
+        cache.WriteFolderInfo(true);
+    const int64_t maximum = Settings::GetInt("cache.maximum_bytes", static_cast<int64_t>(kNoCacheLimit));
+    cache.SetMaximumBytes(maximum > 0 ? static_cast<uint64_t>(maximum) : 0);
+    cache.Open(kSharedCacheName, true);
+    CleanCacheTempFolders();
+}
+
+CachingManager::~CachingManager() = default;
+
+CachingManager& GetCachingManager()
+{
+    std::lock_guard<std::mutex> lock(CachingManagerLock());
+    std::unique_ptr<CachingManager>& manager = CachingManagerInstance();
+    if (!manager)
+        manager = std::make_unique<CachingManager>();
+    return *manager;
+}
+
+void DestroyCachingManager()
+{
+    std::unique_ptr<CachingManager> manager;
+    {
+        std::lock_guard<std::mutex> lock(CachingManagerLock());
+        manager = std::move(CachingManagerInstance());
+    }
+}

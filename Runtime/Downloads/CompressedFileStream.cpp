@@ -1,0 +1,212 @@
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Downloads/WebFileStreamClasses.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+extern "C"
+{
+#include <lzma/LzmaDec.h>
+}
+
+#include <algorithm>
+#include <mutex>
+
+namespace
+{
+// The dictionary size most bundles are compressed with: one buffer of it is shared.
+constexpr size_t kSharedDictionarySize = 8388608;
+
+struct SharedDictionary
+{
+    std::mutex mutex;
+    uint8_t* buffer = nullptr;
+    bool taken = false;
+};
+
+SharedDictionary& GetSharedDictionary()
+{
+    static SharedDictionary* s_Dictionary = new SharedDictionary();
+    return *s_Dictionary;
+}
+
+// The decoder's allocations: 16-byte aligned under the memory manager; the 8 MiB dictionary
+// takes the shared buffer when it is free. Requests above the payload limit are refused (the
+// decoder then reports that it is out of memory), so the properties of a download never
+// make it allocate more than a bundle may hold.
+void* LzmaAllocate(void*, size_t size)
+{
+    if (size == 0 || size > GetMaximumWebPayloadSize())
+        return nullptr;
+    if (size == kSharedDictionarySize)
+    {
+        SharedDictionary& shared = GetSharedDictionary();
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (!shared.taken)
+        {
+            if (shared.buffer == nullptr)
+                shared.buffer = static_cast<uint8_t*>(MemoryAllocate(
+                    size, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
+            if (shared.buffer != nullptr)
+            {
+                shared.taken = true;
+                return shared.buffer;
+            }
+        }
+    }
+    return MemoryAllocate(size, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+}
+
+void LzmaFree(void*, void* address)
+{
+    if (address == nullptr)
+        return;
+    SharedDictionary& shared = GetSharedDictionary();
+    {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        if (address == shared.buffer)
+        {
+            shared.taken = false;
+            return;
+        }
+    }
+    ZEMRA_FREE(kMemFile, address);
+}
+
+ISzAlloc g_LzmaAllocator = {&LzmaAllocate, &LzmaFree};
+} // namespace
+
+bool IsSharedLzmaDictionaryInUse()
+{
+    SharedDictionary& shared = GetSharedDictionary();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    return shared.taken;
+}
+
+void FreeSharedLzmaDictionary()
+{
+    SharedDictionary& shared = GetSharedDictionary();
+    std::lock_guard<std::mutex> lock(shared.mutex);
+    if (shared.taken)
+        return;
+    ZEMRA_FREE(kMemFile, shared.buffer);
+    shared.buffer = nullptr;
+}
+
+struct CompressedFileStream::Decoder
+{
+    CLzmaDec state;
+    bool allocated = false;
+};
+
+CompressedFileStream::CompressedFileStream() : m_Decoder(std::make_unique<Decoder>())
+{
+    LzmaDec_Construct(&m_Decoder->state);
+}
+
+CompressedFileStream::~CompressedFileStream()
+{
+    ReleaseDecoder();
+}
+
+void CompressedFileStream::ReleaseDecoder()
+{
+    if (m_Decoder->allocated)
+    {
+        LzmaDec_Free(&m_Decoder->state, &g_LzmaAllocator);
+        m_Decoder->allocated = false;
+    }
+    ZEMRA_FREE(kMemFile, m_Chunk);
+    m_Chunk = nullptr;
+}
+
+bool CompressedFileStream::ReadLzmaHeader(const uint8_t* bytes, size_t length)
+{
+    if (length < kLzmaHeaderSize)
+    {
+        SetError(FormatString("Invalid Zemra Web File (LZMA header to short, got %d, needed %d).",
+                              static_cast<int>(length), static_cast<int>(kLzmaHeaderSize)));
+        return false;
+    }
+    const SRes result = LzmaDec_Allocate(&m_Decoder->state, bytes, LZMA_PROPS_SIZE, &g_LzmaAllocator);
+    if (result != SZ_OK)
+    {
+        SetError(FormatString("Invalid Zemra Web File (Couldn't Decode LZMA Header, Error %d, props: "
+                              "%02x%02x%02x%02x%02x)",
+                              static_cast<int>(result), bytes[0], bytes[1], bytes[2], bytes[3], bytes[4]));
+        return false;
+    }
+    m_Decoder->allocated = true;
+    LzmaDec_Init(&m_Decoder->state);
+    const uint64_t expected = uint64_t(bytes[5]) | (uint64_t(bytes[6]) << 8) | (uint64_t(bytes[7]) << 16) |
+                              (uint64_t(bytes[8]) << 24);
+    if (expected > GetMaximumWebPayloadSize())
+    {
+        SetError(FormatWebPayloadTooLarge(expected));
+        ReleaseDecoder();
+        return false;
+    }
+    m_ExpectedSize.store(expected, std::memory_order_release);
+    m_Chunk = static_cast<uint8_t*>(ZEMRA_MALLOC_ALIGNED(kMemFile, kLzmaChunkSize, 16));
+    m_HeaderRead = true;
+    return true;
+}
+
+void CompressedFileStream::Feed(const uint8_t* bytes, size_t length)
+{
+    if (HasError())
+        return;
+    if (!m_HeaderRead)
+    {
+        if (!ReadLzmaHeader(bytes, length))
+            return;
+        bytes += kLzmaHeaderSize;
+        length -= kLzmaHeaderSize;
+    }
+    if (!m_Decoder->allocated)
+        return;
+    size_t consumed = 0;
+    for (;;)
+    {
+        const uint64_t remaining = GetTotalSize() - std::min(GetTotalSize(), GetProcessedSize());
+        SizeT produced = static_cast<SizeT>(std::min<uint64_t>(remaining, kLzmaChunkSize));
+        const ELzmaFinishMode finish = remaining < kLzmaChunkSize ? LZMA_FINISH_END : LZMA_FINISH_ANY;
+        SizeT used = length - consumed;
+        ELzmaStatus status = LZMA_STATUS_NOT_SPECIFIED;
+        const SRes result = LzmaDec_DecodeToBuf(&m_Decoder->state, m_Chunk, &produced, bytes + consumed,
+                                                &used, finish, &status);
+        if (result != SZ_OK)
+        {
+            SetError("Invalid Zemra Web File (Decompression Failure).");
+            return;
+        }
+        if (produced == 0)
+            return;
+        WriteChunk(m_Chunk, produced);
+        if (HasError())
+            return;
+        AddProcessed(produced);
+        consumed += used;
+    }
+}
+
+// ---- CompressedFileStreamMemory ----
+
+void CompressedFileStreamMemory::WriteChunk(const uint8_t* bytes, size_t length)
+{
+    m_Blocks.Reserve(GetTotalSize());
+    if (!m_Blocks.Write(GetProcessedSize(), bytes, length))
+        SetError(FormatString("Could not allocate small decompress buffer block (size %d)",
+                              static_cast<int>(kWebStreamBlockSize)));
+}
+
+void CompressedFileStreamMemory::AddFile(const std::string& name, uint64_t start, uint64_t end)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    AddCompleteFile(m_Blocks.GetBlocks(), name, start, end);
+}
+
+void CompressedFileStreamMemory::Finish()
+{
+    FinishMemory(m_Blocks);
+    ReleaseDecoder();
+}

@@ -1,0 +1,30 @@
+#include "Runtime/Downloads/DownloadsStartup.h"
+
+#include "Runtime/Downloads/CachingManager.h"
+#include "Runtime/Downloads/WebStream.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+namespace
+{
+constexpr const char* kWebStreamHook = "web streams";
+
+void StartDownloads()
+{
+    FrameHooks::Add(FrameStage::Initialization, kWebStreamHook, &WebStreamManager::Update);
+}
+
+void StopDownloads()
+{
+    FrameHooks::Remove(FrameStage::Initialization, kWebStreamHook);
+    WebStreamManager::Cleanup();
+    DestroyCachingManager();
+}
+} // namespace
+
+void RegisterDownloadsStartup()
+{
+    Zemra::RegisterGameCodeStartup();
+    StartupDriver::Register(StartupLevel::GameCode, "downloads", &StartDownloads, &StopDownloads);
+}

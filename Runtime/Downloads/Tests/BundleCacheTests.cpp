@@ -1,0 +1,253 @@
+// The disk cache of downloaded bundles: entry names, the entry written by a cached stream,
+// the records, the scan at start (expiry, versions, abandoned temporary folders), eviction,
+// and a full cache sending the download to memory.
+
+#include "Runtime/Downloads/CachingManager.h"
+#include "Runtime/Downloads/Tests/DownloadsFixture.h"
+#include "Runtime/Downloads/WebFileStream.h"
+#include "Runtime/Files/File.h"
+#include "Runtime/Utilities/StringUtilities.h"
+#include "testing/ConsoleCapture.h"
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* kUrl = "http://127.0.0.1/bundles/level.bundle?session=1";
+
+class BundleCacheTest : public DownloadsTest
+{
+protected:
+    std::string Shared() const { return CacheRoot() + "/Shared"; }
+    std::string Temp() const { return CacheRoot() + "/Temp"; }
+
+    std::vector<Testing::WebBundleFile> Files()
+    {
+        return {{"CAB-one", BundleFile("one")}, {"CAB-two", BundleFile("two", 300000)}};
+    }
+
+    static void WriteInfo(const std::string& folder, uint64_t time)
+    {
+        fs::create_directories(folder);
+        ASSERT_GT(WriteCacheInfoFile(folder, {"CAB-x"}, time), 0u);
+    }
+
+    static std::string Read(const std::string& path)
+    {
+        std::string text;
+        ReadStringFromFile(&text, path);
+        return text;
+    }
+    static std::vector<uint8_t> Bytes(const std::string& path)
+    {
+        const std::string text = Read(path);
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
+};
+
+TEST_F(BundleCacheTest, EntryNamesAreTheDigestOfTheNormalisedUrlAndVersion)
+{
+    EXPECT_EQ(Sha1HexDigest("b.bundle"), "1b716248875c4cab50aba469df288f575096e7af");
+    EXPECT_EQ(GetCacheEntryName("b.bundle", 0), "1b716248875c4cab50aba469df288f575096e7af");
+    EXPECT_EQ(GetCacheEntryName("b.bundle", 3), "121dafe9829a83cd82d055f66fb0e91227721689");
+
+    const std::string plain = GetCacheEntryName("http://cdn.example/a/b.bundle?x=1", 0);
+    // Equal addresses share an entry whatever their spelling ...
+    for (const char* same :
+         {"HTTP://CDN.example:80/a/./b.bundle?x=1", "http://cdn.example/c/../a/b.bundle?x=1#top"})
+        EXPECT_EQ(GetCacheEntryName(same, 0), plain) << same;
+    // ... and another folder, host, query or version is another entry.
+    for (const char* other : {"http://cdn.example/c/b.bundle?x=1", "http://other.example/a/b.bundle?x=1",
+                              "http://cdn.example/a/b.bundle?x=2", "https://cdn.example/a/b.bundle?x=1"})
+        EXPECT_NE(GetCacheEntryName(other, 0), plain) << other;
+    EXPECT_NE(GetCacheEntryName("http://cdn.example/a/b.bundle?x=1", 3), plain);
+    EXPECT_EQ(NormaliseCacheURL("HTTPS://Host:443/a//b/../c?Q=1#f"), "https://host/a/c?Q=1");
+}
+
+TEST_F(BundleCacheTest, ACachedStreamWritesItsFilesAndRecordIntoTheEntryFolder)
+{
+    const std::vector<Testing::WebBundleFile> files = Files();
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed ? "ZemraWeb" : "ZemraRaw");
+        Testing::WebBundleSpec spec;
+        spec.files = files;
+        spec.compressed = compressed;
+        const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+        const uint64_t before = CurrentUnixTime();
+        ConsoleCapture console;
+        WebStream* stream = Stream(bundle, 65536, kUrl, 2);
+        stream->CompleteLoading();
+        EXPECT_EQ(stream->GetError(), "");
+        EXPECT_TRUE(stream->IsDone());
+        EXPECT_EQ(stream->GetStorageKind(),
+                  compressed ? FileStream::kCompressedDiskCache : FileStream::kUncompressedDiskCache);
+        EXPECT_EQ(stream->GetCacheKey(), kUrl);
+        // Files in the cache are not registered from memory.
+        EXPECT_TRUE(stream->GetRegisteredPaths().empty());
+
+        const std::string entry = Shared() + "/" + GetCacheEntryName(kUrl, 2);
+        EXPECT_EQ(Bytes(entry + "/CAB-one"), files[0].bytes);
+        EXPECT_EQ(Bytes(entry + "/CAB-two"), files[1].bytes);
+        uint64_t time = 0;
+        std::vector<std::string> names;
+        ASSERT_TRUE(ReadCacheInfoFile(entry, &time, &names));
+        EXPECT_GE(time, before);
+        EXPECT_LE(time, CurrentUnixTime());
+        EXPECT_EQ(names, (std::vector<std::string>{"CAB-one", "CAB-two"}));
+        EXPECT_EQ(Read(entry + "/__info"),
+                  FormatString("-1\n%d\n2\nCAB-one\nCAB-two\n", static_cast<int>(time)));
+        // The temporary folder became the entry; the console names the address without its query.
+        EXPECT_TRUE(fs::is_empty(Temp()));
+        EXPECT_TRUE(console.Contains("http://127.0.0.1/bundles/level.bundle cached to " + entry));
+        EXPECT_FALSE(console.Contains("session"));
+
+        BundleCache& cache = *GetCachingManager().GetCurrentCache();
+        bool accounted = false;
+        for (const CacheEntryInfo& info : cache.GetEntries())
+            accounted |= info.path == entry && info.size == files[0].bytes.size() + files[1].bytes.size() +
+                                                                Read(entry + "/__info").size();
+        EXPECT_TRUE(accounted);
+        stream->Release();
+    }
+}
+
+TEST_F(BundleCacheTest, AFullCacheSendsTheDownloadToMemory)
+{
+    Settings::SetOverrideForTests("cache.maximum_bytes", "1000");
+    const std::vector<Testing::WebBundleFile> files = Files();
+    for (bool compressed : {false, true})
+    {
+        Testing::WebBundleSpec spec;
+        spec.files = files;
+        spec.compressed = compressed;
+        const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+        WebStream* stream = Stream(bundle, bundle.size(), kUrl, 0);
+        stream->CompleteLoading();
+        EXPECT_EQ(stream->GetError(), "");
+        EXPECT_EQ(stream->GetStorageKind(),
+                  compressed ? FileStream::kCompressedMemory : FileStream::kUncompressedMemory);
+        EXPECT_EQ(stream->GetCacheKey(), "");
+        EXPECT_EQ(stream->GetRegisteredPaths(), (std::vector<std::string>{"CAB-one", "CAB-two"}));
+        EXPECT_FALSE(fs::exists(Shared() + "/" + GetCacheEntryName(kUrl, 0)));
+        stream->Release();
+    }
+}
+
+TEST_F(BundleCacheTest, TheScanAtStartExpiresOldEntriesReadsVersionsAndCleansTemporaryFolders)
+{
+    const uint64_t now = CurrentUnixTime();
+    WriteInfo(Shared() + "/old", now - kCacheExpirationPeriod - 10);
+    WriteInfo(Shared() + "/fresh", now - 86400);
+    fs::create_directories(Shared() + "/unreadable@7");
+    ASSERT_TRUE(WriteBytesToFile("12345", 5, Shared() + "/unreadable@7/CAB-x"));
+    // Left by an earlier run: with a lock nobody holds, without one, and one still being written.
+    fs::create_directories(Temp() + "/aaaa");
+    ASSERT_TRUE(WriteBytesToFile("", 0, Temp() + "/aaaa/__lock"));
+    fs::create_directories(Temp() + "/bbbb");
+    ASSERT_TRUE(WriteBytesToFile("x", 1, Temp() + "/bbbb/CAB-x"));
+    fs::create_directories(Temp() + "/cccc");
+    const int held = open((Temp() + "/cccc/__lock").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    BundleCache& cache = *GetCachingManager().GetCurrentCache();
+    cache.WaitForScan();
+    EXPECT_TRUE(cache.IsScanDone());
+    EXPECT_FALSE(fs::exists(Shared() + "/old"));
+    EXPECT_TRUE(fs::exists(Shared() + "/fresh"));
+    EXPECT_FALSE(fs::exists(Temp() + "/aaaa"));
+    EXPECT_FALSE(fs::exists(Temp() + "/bbbb"));
+    EXPECT_TRUE(fs::exists(Temp() + "/cccc"));
+    close(held);
+
+    const std::vector<CacheEntryInfo> entries = cache.GetEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    // An unreadable record counts as never used: first to go.
+    EXPECT_EQ(entries[0].path, Shared() + "/unreadable@7");
+    EXPECT_EQ(entries[0].version, 7);
+    EXPECT_EQ(entries[0].lastUsed, 0u);
+    EXPECT_EQ(entries[0].size, 5u);
+    EXPECT_EQ(entries[1].path, Shared() + "/fresh");
+    EXPECT_EQ(entries[1].lastUsed, now - 86400);
+    EXPECT_EQ(cache.GetUsedBytes(), 5u + Read(Shared() + "/fresh/__info").size());
+
+    // The cache's own record: expiration, 1, the oldest entry's last use.
+    const std::vector<std::string> lines = SplitString(Read(Shared() + "/__info"), '\n');
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(static_cast<uint64_t>(StringToInt(lines[0].c_str())), cache.GetExpirationTime());
+    EXPECT_GE(cache.GetExpirationTime(), now + kCacheExpirationPeriod);
+    EXPECT_EQ(lines[1], "1");
+    EXPECT_EQ(lines[2], "0");
+}
+
+TEST_F(BundleCacheTest, MakingRoomEvictsTheLeastRecentlyUsedEntriesNotInUse)
+{
+    const uint64_t now = CurrentUnixTime();
+    WriteInfo(Shared() + "/a", now - 300);
+    WriteInfo(Shared() + "/b", now - 200);
+    WriteInfo(Shared() + "/c", now - 100);
+    BundleCache& cache = *GetCachingManager().GetCurrentCache();
+    cache.WaitForScan();
+    const uint64_t entrySize = cache.GetUsedBytes() / 3;
+    // The "Shared" cache has no limit: nothing goes.
+    EXPECT_TRUE(cache.MakeRoom(1ull << 40));
+    EXPECT_EQ(cache.GetEntries().size(), 3u);
+
+    cache.SetMaximumBytes(3 * entrySize);
+    // "a" is in use (a reader holds a lock on one of its files); "b" becomes the newest.
+    const int held = open((Shared() + "/a/__info").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    cache.TouchEntry(Shared() + "/b", now);
+    EXPECT_TRUE(cache.MakeRoom(entrySize));
+    EXPECT_TRUE(fs::exists(Shared() + "/a"));
+    EXPECT_TRUE(fs::exists(Shared() + "/b"));
+    EXPECT_FALSE(fs::exists(Shared() + "/c"));
+    EXPECT_FALSE(cache.MakeRoom(3 * entrySize));
+    EXPECT_TRUE(fs::exists(Shared() + "/a"));
+    EXPECT_FALSE(fs::exists(Shared() + "/b"));
+    close(held);
+    EXPECT_TRUE(cache.MakeRoom(3 * entrySize));
+    EXPECT_TRUE(cache.GetEntries().empty());
+    EXPECT_EQ(cache.GetUsedBytes(), 0u);
+}
+
+TEST_F(BundleCacheTest, EntryRecordsAreValidOnlyWhenComplete)
+{
+    struct Case
+    {
+        const char* text;
+        bool valid;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"-1\n1700000000\n2\nA\nB\n", true, {"A", "B"}},
+        {"-1\n1700000000\n1\nA\nB\n", true, {"A"}},
+        {"-1\n1700000000\n3\nA\nB\n", false, {}},
+        {"-1\n1700000000\n-1\n", false, {}},
+        {"1\n1700000000\n0\n", false, {}},
+        {"-1\n1700000000\n", false, {}},
+        {"", false, {}},
+    };
+    const std::string folder = m_Folder + "/entry";
+    fs::create_directories(folder);
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(WriteBytesToFile(c.text, static_cast<int32_t>(std::strlen(c.text)), folder + "/__info"));
+        std::vector<std::string> names;
+        uint64_t time = 0;
+        EXPECT_EQ(ReadCacheInfoFile(folder, &time, &names), c.valid) << c.text;
+        if (c.valid)
+        {
+            EXPECT_EQ(names, c.names) << c.text;
+            EXPECT_EQ(time, 1700000000u);
+        }
+    }
+}
+} // namespace

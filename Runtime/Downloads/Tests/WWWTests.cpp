@@ -1,0 +1,210 @@
+// Downloads against a web server on 127.0.0.1: GET and POST, the version header, error
+// texts, the size limit and the idle time-out, refused headers, and a web bundle detected in
+// the bytes and handed to a stream (kept in memory or in the cache).
+
+#include "Runtime/Downloads/CachingManager.h"
+#include "Runtime/Downloads/Tests/DownloadsFixture.h"
+#include "Runtime/Downloads/WWW.h"
+#include "Runtime/Downloads/iPhoneWWW.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PlatformClock.h"
+#include "testing/ConsoleCapture.h"
+#include "testing/LogCapture.h"
+#include "testing/web-server/LoopbackWebServer.h"
+
+#include <cmath>
+
+namespace
+{
+class WWWTest : public DownloadsTest
+{
+protected:
+    static WWW* Get(const std::string& url, const WWW::RequestHeaders& headers = {})
+    {
+        return WWW::Create(url, nullptr, -1, headers);
+    }
+    // Waits for the download, running the frame's web-stream step meanwhile.
+    static bool Finish(WWW& www)
+    {
+        return WaitUntil(
+            [&]
+            {
+                WebStreamManager::Update();
+                return www.IsDone();
+            });
+    }
+    static std::string Text(WWW& www)
+    {
+        const uint8_t* data = www.GetData();
+        return data != nullptr ? std::string(reinterpret_cast<const char*>(data), www.GetSize())
+                               : std::string();
+    }
+
+    Testing::LoopbackWebServer m_Server;
+};
+
+TEST_F(WWWTest, GetAndPostCarryTheVersionHeaderAndAnEmptyPostIsAGet)
+{
+    m_Server.SetReply("/hello", {200, "hello", {{"X-Reply", "yes"}}});
+    WWW* get = Get(m_Server.Url("/hello"), {{"X-Zemra-Version", "9.9"}, {"Accept", "text/plain"}});
+    ASSERT_TRUE(Finish(*get));
+    EXPECT_EQ(Text(*get), "hello");
+    EXPECT_EQ(get->GetError(), "");
+    EXPECT_EQ(get->GetProgress(), 1.0f);
+    EXPECT_EQ(get->GetETA(), 0.0f);
+    EXPECT_NE(get->GetResponseHeaders().find("X-Reply: yes\n"), std::string::npos)
+        << get->GetResponseHeaders();
+    EXPECT_EQ(get->GetWebStream(), nullptr);
+    get->Release();
+
+    const std::string form = "name=zemra&score=10";
+    WWW* post = WWW::Create(m_Server.Url("/hello"), reinterpret_cast<const uint8_t*>(form.data()),
+                            static_cast<int32_t>(form.size()), {});
+    ASSERT_TRUE(Finish(*post));
+    post->Release();
+    const uint8_t nothing = 0;
+    WWW* empty = WWW::Create(m_Server.Url("/hello"), &nothing, 0, {});
+    ASSERT_TRUE(Finish(*empty));
+    empty->Release();
+
+    const std::vector<Testing::WebRequestRecord> requests = m_Server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].method, "GET");
+    // The caller's own version header is replaced.
+    EXPECT_EQ(requests[0].headers.at("X-Zemra-Version"), "4.6.6f2");
+    EXPECT_EQ(requests[0].headers.at("Accept"), "text/plain");
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].body, form);
+    EXPECT_EQ(requests[1].headers.at("X-Zemra-Version"), "4.6.6f2");
+    EXPECT_EQ(requests[2].method, "GET");
+    EXPECT_EQ(requests[2].body, "");
+}
+
+TEST_F(WWWTest, OnlyHttpAndHttpsRequestsGetTheVersionHeader)
+{
+    struct Case
+    {
+        const char* url;
+        bool versioned;
+    };
+    const Case cases[] = {
+        {"http://host/a", true}, {"https://host/a", true}, {"ftp://host/a", false},
+        {"file:///a", false},    {"htt", false},           {"http", true},
+    };
+    for (const Case& c : cases)
+    {
+        const WWW::RequestHeaders headers = WWW::MakeRequestHeaders(c.url, {{"X-Zemra-Version", "mine"}});
+        EXPECT_EQ(headers.at("X-Zemra-Version"), c.versioned ? "4.6.6f2" : "mine") << c.url;
+    }
+}
+
+TEST_F(WWWTest, FailedTransfersReportTheirTexts)
+{
+    m_Server.SetReply("/large", {200, std::string(100, 'x')});
+    struct Case
+    {
+        std::string url;
+        std::string error;
+    };
+    const Case cases[] = {
+        {m_Server.Url("/missing"), "404: Not Found"},
+        // Nothing listens on port 1.
+        {"http://127.0.0.1:1/", "Couldn't connect to server"},
+        {m_Server.Url("/large"), "Response larger than the allowed 10 bytes."},
+        {"gopher://127.0.0.1/", "Unsupported protocol"},
+    };
+    Settings::SetOverrideForTests("www.max_response_bytes", "10");
+    for (const Case& c : cases)
+    {
+        WWW* www = Get(c.url);
+        ASSERT_TRUE(Finish(*www)) << c.url;
+        EXPECT_EQ(www->GetError(), c.error) << c.url;
+        EXPECT_EQ(www->GetSize(), 0u) << c.url;
+        www->Release();
+    }
+
+    // A header that could start another one is refused: nothing is sent.
+    LogCapture log;
+    WWW* injected = Get(m_Server.Url("/large"), {{"X-A", "1\r\nX-B: 2"}});
+    ASSERT_TRUE(Finish(*injected));
+    EXPECT_EQ(injected->GetError(), "Request headers refused: a header name or value contains a line break");
+    EXPECT_TRUE(log.Contains(LogModeError, "Request headers refused"));
+    injected->Release();
+}
+
+TEST_F(WWWTest, ATransferThatReceivesNothingTimesOut)
+{
+    Settings::SetOverrideForTests("www.idle_timeout_s", "1");
+    Testing::WebReply stalled{200, "late"};
+    stalled.held = true;
+    m_Server.SetReply("/stalled", stalled);
+    WWW* www = Get(m_Server.Url("/stalled"));
+    ASSERT_TRUE(Finish(*www));
+    EXPECT_EQ(www->GetError(), "Timeout was reached");
+    www->Release();
+}
+
+TEST_F(WWWTest, AWebBundleInTheBytesIsHandedToAStream)
+{
+    Testing::WebBundleSpec spec;
+    spec.files = {{"CAB-one", BundleFile("one")}, {"CAB-two", BundleFile("two", 300000)}};
+    const std::vector<uint8_t> bundle = Testing::BuildWebBundle(spec);
+    m_Server.SetReply("/level.bundle", {200, std::string(bundle.begin(), bundle.end())});
+    for (bool cached : {false, true})
+    {
+        SCOPED_TRACE(cached ? "cached" : "in memory");
+        ConsoleCapture console;
+        WWW* www = WWW::Create(m_Server.Url("/level.bundle"), nullptr, -1, {}, cached, 5,
+                               Testing::WebBundleCrc(spec.files));
+        ASSERT_TRUE(Finish(*www));
+        EXPECT_EQ(www->GetError(), "");
+        WebStream* stream = www->GetWebStream();
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->GetError(), "");
+        EXPECT_TRUE(stream->IsDone());
+        EXPECT_EQ(www->IsCached(), cached);
+        EXPECT_EQ(www->GetWebStreamFileSize(), bundle.size());
+        // The bytes stay available as they arrived.
+        EXPECT_EQ(www->GetSize(), bundle.size());
+        const std::string entry =
+            CacheRoot() + "/Shared/" + GetCacheEntryName(m_Server.Url("/level.bundle"), 5);
+        EXPECT_EQ(std::filesystem::exists(entry + "/CAB-two"), cached);
+        www->Release();
+    }
+}
+
+TEST_F(WWWTest, TheRemainingTimeNeedsSomethingReceived)
+{
+    const double start = GetTimeSinceStartup();
+    const WWW::RemainingTime none = WWW::EstimateRemainingTime(0, 1000, start);
+    EXPECT_EQ(none.seconds, 0.0);
+    EXPECT_EQ(none.remainingBytes, 1000u);
+    // At least 0.1 s counts as elapsed: 500 bytes in 0.1 s leave 0.1 s for the other 500.
+    const WWW::RemainingTime half = WWW::EstimateRemainingTime(500, 1000, start + 10.0);
+    EXPECT_NEAR(half.seconds, 0.1, 1e-9);
+    const WWW::RemainingTime over = WWW::EstimateRemainingTime(1200, 1000, start);
+    EXPECT_EQ(over.remainingBytes, 0u);
+    EXPECT_EQ(over.difference, -200);
+    EXPECT_TRUE(std::isfinite(over.seconds));
+}
+
+TEST(RequestHeadersTest, HeadersPassInKeyOrderAndLineBreaksRefuseTheWholeMap)
+{
+    using Headers = std::map<std::string, std::string>;
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    Pairs out = {{"stale", "x"}};
+    EXPECT_TRUE(MakeRequestHeadersDictionary({}, out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_TRUE(MakeRequestHeadersDictionary({{"X-B", "2"}, {"Accept", "text/plain; q=0.5"}}, out));
+    EXPECT_EQ(out, (Pairs{{"Accept", "text/plain; q=0.5"}, {"X-B", "2"}}));
+
+    for (const Headers& bad : {Headers{{"X-A", "1\r\nX-Injected: 1"}}, Headers{{"X\nB", "1"}},
+                               Headers{{"Ok", "1"}, {"X-C", "\r"}}})
+    {
+        LogCapture log;
+        EXPECT_FALSE(MakeRequestHeadersDictionary(bad, out));
+        EXPECT_TRUE(out.empty());
+        EXPECT_TRUE(log.Contains(LogModeError, "Request headers refused"));
+    }
+}
+} // namespace

@@ -1,0 +1,364 @@
+#include "Runtime/Downloads/iPhoneWWW.h"
+
+#include "Runtime/Downloads/WebStream.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PlatformClock.h"
+#include "Runtime/Utilities/Settings.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
+#include <curl/curl.h>
+
+#include <cstring>
+#include <type_traits>
+
+static_assert(std::is_same_v<curl_off_t, int64_t>, "the progress callback takes curl_off_t as int64_t");
+
+namespace
+{
+constexpr int64_t kDefaultConnectTimeoutMs = 30000;
+constexpr int64_t kDefaultIdleTimeoutSeconds = 60;
+constexpr int64_t kDefaultMaximumResponseBytes = 268435456;
+
+bool HasLineBreak(const std::string& text)
+{
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// The reason phrase of a status whose response carried none (HTTP/2 has no phrases).
+const char* StandardReasonPhrase(long status)
+{
+    switch (status)
+    {
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
+    case 409:
+        return "Conflict";
+    case 410:
+        return "Gone";
+    case 413:
+        return "Payload Too Large";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 501:
+        return "Not Implemented";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    case 504:
+        return "Gateway Timeout";
+    default:
+        return "";
+    }
+}
+
+std::string TrimLineEnd(std::string text)
+{
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+void InitializeCurlOnce()
+{
+    static std::once_flag s_Initialised;
+    std::call_once(s_Initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+} // namespace
+
+bool MakeRequestHeadersDictionary(const std::map<std::string, std::string>& headers,
+                                  std::vector<std::pair<std::string, std::string>>& out)
+{
+    out.clear();
+    for (const auto& [name, value] : headers)
+    {
+        if (HasLineBreak(name) || HasLineBreak(value))
+        {
+            // The header itself is not logged: it may carry a credential.
+            ErrorString("Request headers refused: a header name or value contains a line break");
+            out.clear();
+            return false;
+        }
+    }
+    out.reserve(headers.size());
+    for (const auto& header : headers)
+        out.push_back(header);
+    return true;
+}
+
+iPhoneWWW* iPhoneWWW::Create(const std::string& url, const uint8_t* postData, int32_t postLength,
+                             const RequestHeaders& headers, bool cached, int32_t cacheVersion, uint32_t crc)
+{
+    InitializeCurlOnce();
+    auto* download = new iPhoneWWW(url, postData, postLength, cached, cacheVersion, crc);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    if (!MakeRequestHeadersDictionary(headers, pairs))
+        download->m_RefusedHeaders = "Request headers refused: a header name or value contains a line break";
+    for (const auto& [name, value] : pairs)
+        download->m_HeaderLines.push_back(name + ": " + value);
+    download->m_Thread.SetName("ZemraWWW");
+    download->m_Thread.Run(&iPhoneWWW::TransferThread, download);
+    return download;
+}
+
+iPhoneWWW::iPhoneWWW(const std::string& url, const uint8_t* postData, int32_t postLength, bool cached,
+                     int32_t cacheVersion, uint32_t crc)
+    : WWW(cached, cacheVersion, crc), m_Url(url), m_Post(postData != nullptr && postLength > 0),
+      m_MaximumBytes(Settings::GetInt("www.max_response_bytes", kDefaultMaximumResponseBytes)),
+      m_StartTime(GetTimeSinceStartup())
+{
+    if (m_Post)
+        m_PostData.assign(postData, postData + postLength);
+}
+
+iPhoneWWW::~iPhoneWWW()
+{
+    m_Cancelled.store(true, std::memory_order_release);
+    if (m_Thread.IsRunning())
+        m_Thread.WaitForExit();
+}
+
+void* iPhoneWWW::TransferThread(void* self)
+{
+    static_cast<iPhoneWWW*>(self)->RunTransfer();
+    return nullptr;
+}
+
+void iPhoneWWW::RunTransfer()
+{
+    if (!m_RefusedHeaders.empty())
+    {
+        Finish(m_RefusedHeaders);
+        return;
+    }
+    CURL* curl = curl_easy_init();
+    if (curl == nullptr)
+    {
+        Finish("Could not start the transfer");
+        return;
+    }
+    curl_slist* headers = nullptr;
+    for (const std::string& line : m_HeaderLines)
+        headers = curl_slist_append(headers, line.c_str());
+    // No "Expect: 100-continue" round trip before a body.
+    headers = curl_slist_append(headers, "Expect:");
+    curl_easy_setopt(curl, CURLOPT_URL, m_Url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (m_Post)
+    {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, m_PostData.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(m_PostData.size()));
+    }
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &iPhoneWWW::OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &iPhoneWWW::OnData);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &iPhoneWWW::OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(Settings::GetInt("www.connect_timeout_ms", kDefaultConnectTimeoutMs)));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                     static_cast<long>(Settings::GetInt("www.idle_timeout_s", kDefaultIdleTimeoutSeconds)));
+    const CURLcode result = curl_easy_perform(curl);
+    std::string error = m_TransferError;
+    if (error.empty() && result != CURLE_OK)
+        error = curl_easy_strerror(result);
+    if (error.empty())
+    {
+        // A response without a body (a 404 with nothing in it) is judged here.
+        if (!AcceptResponse())
+            error = m_TransferError;
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    Finish(error);
+}
+
+void iPhoneWWW::Finish(const std::string& error)
+{
+    m_TransferError = error;
+    m_ETA.store(0.0f);
+    // The stream first: a web bundle first recognised in the last bytes must be the
+    // download's done state before the transfer reads as done.
+    FeedWebStream(true);
+    m_Done.store(true, std::memory_order_release);
+}
+
+bool iPhoneWWW::AcceptResponse()
+{
+    if (m_ResponseJudged)
+        return m_TransferError.empty();
+    m_ResponseJudged = true;
+    // Statuses belong to http and https; a file has none.
+    if (m_Status != 0 && (m_Status < 200 || m_Status > 299))
+    {
+        const std::string reason = m_Reason.empty() ? StandardReasonPhrase(m_Status) : m_Reason;
+        m_TransferError = FormatString("%ld: ", m_Status) + reason;
+        return false;
+    }
+    const int64_t expected = m_ExpectedLength.load();
+    if (m_MaximumBytes > 0 && expected > m_MaximumBytes)
+    {
+        m_TransferError = FormatString("Response larger than the allowed %lld bytes.",
+                                       static_cast<long long>(m_MaximumBytes));
+        return false;
+    }
+    return true;
+}
+
+size_t iPhoneWWW::OnHeader(char* text, size_t size, size_t count, void* self)
+{
+    auto* download = static_cast<iPhoneWWW*>(self);
+    const std::string line = TrimLineEnd(std::string(text, size * count));
+    if (line.compare(0, 5, "HTTP/") == 0)
+    {
+        // A new response (after a redirect or an interim status): its own headers only.
+        download->m_ResponseHeaderText.clear();
+        download->m_ExpectedLength.store(-1);
+        const size_t codeStart = line.find(' ');
+        download->m_Status =
+            codeStart == std::string::npos ? 0 : std::strtol(line.c_str() + codeStart + 1, nullptr, 10);
+        const size_t reasonStart =
+            codeStart == std::string::npos ? std::string::npos : line.find(' ', codeStart + 1);
+        download->m_Reason = reasonStart == std::string::npos ? std::string() : line.substr(reasonStart + 1);
+    }
+    else if (!line.empty())
+    {
+        const size_t colon = line.find(':');
+        if (colon != std::string::npos)
+        {
+            const std::string name = line.substr(0, colon);
+            size_t valueStart = colon + 1;
+            while (valueStart < line.size() && line[valueStart] == ' ')
+                ++valueStart;
+            const std::string value = line.substr(valueStart);
+            download->m_ResponseHeaderText += name + ": " + value + "\n";
+            if (StrICmp(name.c_str(), "Content-Length") == 0)
+                download->m_ExpectedLength.store(StringToInt(value.c_str()));
+        }
+    }
+    return size * count;
+}
+
+size_t iPhoneWWW::OnData(char* bytes, size_t size, size_t count, void* self)
+{
+    auto* download = static_cast<iPhoneWWW*>(self);
+    const size_t length = size * count;
+    download->m_ResponseStarted.store(true);
+    // The status and announced size are judged at the first bytes: an error's body is not read.
+    if (!download->AcceptResponse())
+        return 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(download->m_DataMutex);
+        if (download->m_MaximumBytes > 0 &&
+            static_cast<int64_t>(download->m_Data.size() + length) > download->m_MaximumBytes)
+        {
+            download->m_TransferError = FormatString("Response larger than the allowed %lld bytes.",
+                                                     static_cast<long long>(download->m_MaximumBytes));
+            return 0;
+        }
+        download->m_Data.insert(download->m_Data.end(), bytes, bytes + length);
+    }
+    download->FeedWebStream(false);
+    return length;
+}
+
+int iPhoneWWW::OnProgress(void* self, int64_t, int64_t downloaded, int64_t uploadTotal, int64_t uploaded)
+{
+    auto* download = static_cast<iPhoneWWW*>(self);
+    if (uploadTotal > 0)
+        download->m_UploadProgress.store(static_cast<float>(uploaded) / static_cast<float>(uploadTotal));
+    const int64_t expected = download->m_ExpectedLength.load();
+    const uint64_t total = expected >= 0 ? static_cast<uint64_t>(expected) : download->GetWebStreamFileSize();
+    if (total > 0 && downloaded > 0)
+        download->m_ETA.store(static_cast<float>(
+            EstimateRemainingTime(static_cast<uint64_t>(downloaded), total, download->m_StartTime).seconds));
+    return download->m_Cancelled.load(std::memory_order_acquire) ? 1 : 0;
+}
+
+const uint8_t* iPhoneWWW::GetData()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DataMutex);
+    return m_Data.empty() ? nullptr : m_Data.data();
+}
+
+const uint8_t* iPhoneWWW::GetPartialData()
+{
+    return GetData();
+}
+
+size_t iPhoneWWW::GetSize()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_DataMutex);
+    return m_Data.size();
+}
+
+size_t iPhoneWWW::GetPartialSize()
+{
+    return GetSize();
+}
+
+float iPhoneWWW::GetETA()
+{
+    return IsDownloadingDone() ? 0.0f : m_ETA.load();
+}
+
+void iPhoneWWW::Cancel()
+{
+    if (!IsDownloadingDone())
+        m_Cancelled.store(true, std::memory_order_release);
+}
+
+float iPhoneWWW::GetProgress()
+{
+    if (IsDownloadingDone())
+        return 1.0f;
+    const int64_t announced = m_ExpectedLength.load();
+    const uint64_t expected = announced >= 0 ? static_cast<uint64_t>(announced) : GetWebStreamFileSize();
+    if (expected == 0)
+        return 0.0f;
+    return static_cast<float>(static_cast<double>(GetSize()) / static_cast<double>(expected));
+}
+
+float iPhoneWWW::GetUploadProgress()
+{
+    return m_ResponseStarted.load() || IsDownloadingDone() ? 1.0f : m_UploadProgress.load();
+}
+
+std::string iPhoneWWW::GetError()
+{
+    return IsDownloadingDone() ? m_TransferError : std::string();
+}
+
+std::string iPhoneWWW::GetResponseHeaders()
+{
+    return IsDownloadingDone() ? m_ResponseHeaderText : std::string();
+}
+
+void iPhoneWWW::BlockUntilDone()
+{
+    if (m_Thread.IsRunning())
+        m_Thread.WaitForExit();
+    if (WebStream* stream = GetWebStream())
+        stream->CompleteLoading();
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The device's download class: the transfer of a WWW through libcurl on a thread of its own.
+// Only http, https and file URLs are fetched, and redirects only to http and https. Results
+// reach the main thread through the done flag: the bytes, headers and error are complete
+// once IsDownloadingDone answers true.
+//
+// Error texts: for a response whose status is outside 200-299, "<status>: <reason phrase>"
+// (the body is not read); for a failed transfer, libcurl's description of the failure;
+// for a response above the size limit, "Response larger than the allowed <n> bytes.".
+//
+// Settings (never logged):
+//   www.connect_timeout_ms   30000       time allowed to connect
+//   www.idle_timeout_s       60          a transfer that receives nothing for this long fails
+//   www.max_response_bytes   268435456   the largest response kept (256 MiB)
+
+#include "Runtime/Downloads/WWW.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The headers as the request takes them, in the map's key order. A name or value holding CR
+// or LF could start a header or a request of its own: such a map is refused whole (false,
+// an error logged, `out` empty).
+bool MakeRequestHeadersDictionary(const std::map<std::string, std::string>& headers,
+                                  std::vector<std::pair<std::string, std::string>>& out);
+
+class iPhoneWWW : public WWW
+{
+public:
+    static iPhoneWWW* Create(const std::string& url, const uint8_t* postData, int32_t postLength,
+                             const RequestHeaders& headers, bool cached, int32_t cacheVersion, uint32_t crc);
+
+    const uint8_t* GetData() override;
+    const uint8_t* GetPartialData() override;
+    size_t GetSize() override;
+    size_t GetPartialSize() override;
+    float GetETA() override;
+    void LockPartialData() override { m_DataMutex.lock(); }
+    void UnlockPartialData() override { m_DataMutex.unlock(); }
+    void Cancel() override;
+    float GetProgress() override;
+    float GetUploadProgress() override;
+    std::string GetError() override;
+    std::string GetUrl() override { return m_Url; }
+    std::string GetResponseHeaders() override;
+    bool IsDownloadingDone() override { return m_Done.load(std::memory_order_acquire); }
+    void BlockUntilDone() override;
+    int32_t GetType() override { return 1; }
+
+private:
+    iPhoneWWW(const std::string& url, const uint8_t* postData, int32_t postLength, bool cached,
+              int32_t cacheVersion, uint32_t crc);
+    // Stops the transfer (it ends at its next progress call) and waits for its thread.
+    ~iPhoneWWW() override;
+
+    static void* TransferThread(void* self);
+    void RunTransfer();
+    static size_t OnHeader(char* text, size_t size, size_t count, void* self);
+    static size_t OnData(char* bytes, size_t size, size_t count, void* self);
+    static int OnProgress(void* self, int64_t downloadTotal, int64_t downloaded, int64_t uploadTotal,
+                          int64_t uploaded);
+    bool AcceptResponse();
+    void Finish(const std::string& error);
+
+    std::string m_Url;
+    std::vector<uint8_t> m_PostData;
+    bool m_Post;
+    std::vector<std::string> m_HeaderLines;
+    std::string m_RefusedHeaders;
+    int64_t m_MaximumBytes;
+
+    std::recursive_mutex m_DataMutex;
+    std::vector<uint8_t> m_Data;
+    // Written by the transfer thread; read once done.
+    std::string m_ResponseHeaderText;
+    std::string m_TransferError;
+    long m_Status = 0;
+    std::string m_Reason;
+    bool m_ResponseJudged = false;
+
+    std::atomic<bool> m_Done{false};
+    std::atomic<bool> m_Cancelled{false};
+    std::atomic<bool> m_ResponseStarted{false};
+    std::atomic<int64_t> m_ExpectedLength{-1};
+    std::atomic<float> m_ETA{0.0f};
+    std::atomic<float> m_UploadProgress{0.0f};
+    double m_StartTime;
+    Thread m_Thread;
+};

@@ -1,0 +1,102 @@
+#include "testing/web-server/LoopbackWebServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+
+namespace Testing
+{
+namespace
+{
+void Respond(const WebReply& reply, httplib::Response& response)
+{
+    response.status = reply.status;
+    for (const auto& [name, value] : reply.headers)
+        response.set_header(name, value);
+    response.set_content(reply.body, "application/octet-stream");
+}
+} // namespace
+
+LoopbackWebServer::LoopbackWebServer() : m_Server(std::make_unique<httplib::Server>())
+{
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response)
+    {
+        WebRequestRecord record;
+        record.method = request.method;
+        record.path = request.path;
+        record.body = request.body;
+        for (const auto& [name, value] : request.headers)
+            record.headers[name] = value;
+        Respond(Answer(record), response);
+    };
+    m_Server->Get(".*", handler);
+    m_Server->Post(".*", handler);
+    m_Port = m_Server->bind_to_any_port("127.0.0.1");
+    m_Thread = std::thread([this] { m_Server->listen_after_bind(); });
+    // The socket listens from bind on; waiting for the accept loop keeps a stop that comes
+    // right after construction from being missed.
+    while (!m_Server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+LoopbackWebServer::~LoopbackWebServer()
+{
+    ReleaseHeldReplies();
+    m_Server->stop();
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
+
+std::string LoopbackWebServer::Url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_Port) + path;
+}
+
+void LoopbackWebServer::SetReply(const std::string& path, const WebReply& reply)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Replies[path] = reply;
+}
+
+void LoopbackWebServer::ReleaseHeldReplies()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Releasing = true;
+    }
+    m_Released.notify_all();
+}
+
+std::vector<WebRequestRecord> LoopbackWebServer::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Requests;
+}
+
+int32_t LoopbackWebServer::HeldCount() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Held;
+}
+
+WebReply LoopbackWebServer::Answer(const WebRequestRecord& request)
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Requests.push_back(request);
+    const auto found = m_Replies.find(request.path);
+    if (found == m_Replies.end())
+    {
+        WebReply missing;
+        missing.status = 404;
+        return missing;
+    }
+    WebReply reply = found->second;
+    if (reply.held)
+    {
+        ++m_Held;
+        m_Released.wait(lock, [this] { return m_Releasing; });
+        --m_Held;
+    }
+    return reply;
+}
+} // namespace Testing
