@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -144,6 +145,7 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
 
 MonoBehaviour::~MonoBehaviour()
 {
+    ReleaseAudioCustomFilter();
     StopAllCoroutines();
     {
         ObjectTableLock lock;
@@ -317,6 +319,7 @@ void MonoBehaviour::WillDestroyComponent()
     }
     m_IsDestroying = true;
     StopAllCoroutines();
+    ReleaseAudioCustomFilter();
     zrt::Object* instance = GetInstance();
     if (!instance || !m_DidAwake)
         return;
@@ -350,8 +353,27 @@ void MonoBehaviour::UnlinkAllNodes()
         node->RemoveFromList();
 }
 
+void MonoBehaviour::UpdateAudioFilterBypass()
+{
+    if (m_AudioCustomFilter == nullptr)
+        return;
+    if (IAudio* audio = GetAudioModuleInterface())
+        audio->SetDSPBypass(audio->GetCustomFilterDSP(*m_AudioCustomFilter), !GetEnabled());
+}
+
+void MonoBehaviour::ReleaseAudioCustomFilter()
+{
+    AudioCustomFilter* filter = m_AudioCustomFilter;
+    if (filter == nullptr)
+        return;
+    m_AudioCustomFilter = nullptr;
+    if (IAudio* audio = GetAudioModuleInterface())
+        audio->DestroyCustomFilter(filter);
+}
+
 void MonoBehaviour::AddToManager()
 {
+    UpdateAudioFilterBypass();
     zrt::Object* instance = GetInstance();
     if (!instance)
         return;
@@ -385,6 +407,7 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::RemoveFromManager()
 {
+    UpdateAudioFilterBypass();
     UnlinkAllNodes();
     zrt::Object* instance = GetInstance();
     if (!instance)
