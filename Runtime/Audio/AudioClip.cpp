@@ -99,14 +99,15 @@ void AudioClip::AwakeAfterLoad(int32_t mode)
 
 uint32_t AudioClip::GetSoundMode() const
 {
-    uint32_t mode = kMode3DCustomRolloff | kModeMPEGSearch | kModeSoftware | kModeLoopNormal |
-                    (m_3D ? kMode3D : kMode2D);
+    uint32_t mode =
+        kMode3DCustomRolloff | kModeMPEGSearch | kModeSoftware | kModeLoopNormal | (m_3D ? kMode3D : kMode2D);
     if (!m_StreamedPath.empty())
         mode |= kModeCreateStream;
     else if (m_Stream == kDecompressOnLoad)
         mode |= kModeOpenMemory;
     else
-        mode |= kModeOpenMemory | (IsCompressedSampleType(m_Type) ? kModeCreateCompressedSample : kModeCreateStream);
+        mode |= kModeOpenMemory |
+                (IsCompressedSampleType(m_Type) ? kModeCreateCompressedSample : kModeCreateStream);
     if (IsAccurateTimeType(m_Type))
         mode |= kModeAccurateTime;
     return mode;

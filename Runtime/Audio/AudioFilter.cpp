@@ -71,7 +71,8 @@ DSP* AudioFilter::GetDSP()
 void AudioFilter::CreateDSP()
 {
     AudioManager* manager = GetAudioManagerPtr();
-    if (m_DSP != nullptr || m_DSPType == kNoBuiltinUnit || manager == nullptr || manager->GetKitSystem() == nullptr)
+    if (m_DSP != nullptr || m_DSPType == kNoBuiltinUnit || manager == nullptr ||
+        manager->GetKitSystem() == nullptr)
         return;
     DSP* dsp = nullptr;
     if (manager->GetKitSystem()->CreateDSPByType(DSPType(m_DSPType), &dsp) != kResultOk)
@@ -141,7 +142,8 @@ void AudioChorusFilter::ApplyParameters()
 
 // ---- AudioDistortionFilter -------------------------------------------------------------------------
 
-AudioDistortionFilter::AudioDistortionFilter(MemoryLabel label, ObjectCreationMode mode) : AudioFilter(label, mode)
+AudioDistortionFilter::AudioDistortionFilter(MemoryLabel label, ObjectCreationMode mode)
+    : AudioFilter(label, mode)
 {
     m_DSPType = kDSPTypeDistortion;
 }
@@ -220,7 +222,8 @@ void AudioEchoFilter::ApplyParameters()
 
 // ---- AudioHighPassFilter ---------------------------------------------------------------------------
 
-AudioHighPassFilter::AudioHighPassFilter(MemoryLabel label, ObjectCreationMode mode) : AudioFilter(label, mode)
+AudioHighPassFilter::AudioHighPassFilter(MemoryLabel label, ObjectCreationMode mode)
+    : AudioFilter(label, mode)
 {
     m_DSPType = kDSPTypeHighPass;
 }

@@ -48,7 +48,8 @@ void AudioSource_set_pitch(zrt::Object* self, float value)
     // Refused before `this` is looked up: a dead source only logs.
     if (std::isinf(value))
     {
-        WarningStringObject("Attempt to set pitch to infinite value from script ignored!", WarningContext(self));
+        WarningStringObject("Attempt to set pitch to infinite value from script ignored!",
+                            WarningContext(self));
         return;
     }
     if (std::isnan(value))
@@ -72,8 +73,9 @@ void AudioSource_set_clip(zrt::Object* self, zrt::Object* value)
 void AudioSource_Play(zrt::Object* self, uint64_t delay)
 {
     if (delay != 0)
-        WarningStringObject("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!",
-                            WarningContext(self));
+        WarningStringObject(
+            "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!",
+            WarningContext(self));
     AudioSource& source = SourceOf(self);
     // The delay counts samples at 44,100 Hz whatever the output's rate; it starts that long
     // from now.

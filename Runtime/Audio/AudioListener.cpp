@@ -7,7 +7,6 @@
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 
-
 namespace
 {
 void ApplyListenerFiltersOnAdd(Object* receiver, int32_t, MessageData&)
@@ -27,7 +26,8 @@ Vector3f WorldDirection(const Zemra::Transform& transform, const Vector3f& local
 }
 } // namespace
 
-AudioListener::AudioListener(MemoryLabel label, ObjectCreationMode mode) : AudioBehaviour(label, mode), m_Node(this)
+AudioListener::AudioListener(MemoryLabel label, ObjectCreationMode mode)
+    : AudioBehaviour(label, mode), m_Node(this)
 {
 }
 
@@ -87,8 +87,10 @@ void AudioListener::UpdateAttributes()
         return;
     const Vector3f position = transform->GetPosition();
     const Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
-    const Vector3f velocity = (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
-    manager->UpdateListenerAttributes(position, velocity, WorldDirection(*transform, Vector3f(0.0f, 1.0f, 0.0f)),
+    const Vector3f velocity =
+        (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    manager->UpdateListenerAttributes(position, velocity,
+                                      WorldDirection(*transform, Vector3f(0.0f, 1.0f, 0.0f)),
                                       WorldDirection(*transform, Vector3f(0.0f, 0.0f, 1.0f)));
     m_LastPosition = position;
 }

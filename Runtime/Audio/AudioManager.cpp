@@ -116,7 +116,8 @@ Result DeviceListChanged(System* system, SystemCallbackType type, void*, void*)
     result = system->SetDriver(0);
     if (result != kResultOk)
         ErrorString(FormatString(
-            "Default audio device was changed, but the audio system failed to initialize it (%s). This may be "
+            "Default audio device was changed, but the audio system failed to initialize it (%s). This may "
+            "be "
             "because the audio device that Zemra was started on and the device switched to have different "
             "sampling rates or speaker configurations. To get sound back you can either adjust the sampling "
             "rate on the new device (on Windows using the control panel, on Mac via the Audio MIDI Setup "
@@ -205,7 +206,8 @@ AudioManager::~AudioManager()
         m_System = nullptr;
         Memory_Initialize(nullptr, nullptr, nullptr);
     }
-    for (Zemra::ListNode* head : {&m_Sources, &m_PausedSources, &m_Listeners, &m_ScheduledSources, &m_ReverbZones})
+    for (Zemra::ListNode* head :
+         {&m_Sources, &m_PausedSources, &m_Listeners, &m_ScheduledSources, &m_ReverbZones})
         while (head->next != head)
             head->next->RemoveFromList();
 }
@@ -258,22 +260,29 @@ bool AudioManager::InitAudioSystem()
         }
     }
     // A failing step leaves no system behind: the manager then runs without audio.
-    const bool ready =
-        SetUpDriverAndSpeakers() &&
-        CheckInit(m_System->SetStreamBufferSize(64000, kTimeUnitRawBytes), "AudioKit failed to initialize ... ") &&
-        CheckInit(m_System->SetCallback(&DeviceListChanged), "AudioKit failed to setup system callbacks ... ") &&
-        CheckInit(m_System->Set3DRolloffCallback(&SourceRolloff), "AudioKit failed to setup channel callbacks ... ");
+    const bool ready = SetUpDriverAndSpeakers() &&
+                       CheckInit(m_System->SetStreamBufferSize(64000, kTimeUnitRawBytes),
+                                 "AudioKit failed to initialize ... ") &&
+                       CheckInit(m_System->SetCallback(&DeviceListChanged),
+                                 "AudioKit failed to setup system callbacks ... ") &&
+                       CheckInit(m_System->Set3DRolloffCallback(&SourceRolloff),
+                                 "AudioKit failed to setup channel callbacks ... ");
     bool groups = ready && CheckInit(m_System->GetMasterChannelGroup(&m_MasterGroup),
                                      "AudioKit failed to setup channel groups ... ");
-    for (auto [name, group] : {std::pair{"FX_IgnoreVol", &m_FXIgnoreVolume}, std::pair{"FX_UseVol", &m_FXUseVolume},
-                               std::pair{"NoFX_IgnoreVol", &m_NoFXIgnoreVolume},
-                               std::pair{"NoFX_UseVol", &m_NoFXUseVolume}})
-        groups = groups && CheckInit(m_System->CreateChannelGroup(name, group), "AudioKit failed to setup channel groups ... ");
+    for (auto [name, group] :
+         {std::pair{"FX_IgnoreVol", &m_FXIgnoreVolume}, std::pair{"FX_UseVol", &m_FXUseVolume},
+          std::pair{"NoFX_IgnoreVol", &m_NoFXIgnoreVolume}, std::pair{"NoFX_UseVol", &m_NoFXUseVolume}})
+        groups = groups && CheckInit(m_System->CreateChannelGroup(name, group),
+                                     "AudioKit failed to setup channel groups ... ");
     groups = groups &&
-             CheckInit(m_MasterGroup->AddGroup(m_FXIgnoreVolume), "AudioKit failed to setup channel groups ... ") &&
-             CheckInit(m_FXIgnoreVolume->AddGroup(m_FXUseVolume), "AudioKit failed to setup channel groups ... ") &&
-             CheckInit(m_MasterGroup->AddGroup(m_NoFXIgnoreVolume), "AudioKit failed to setup channel groups ... ") &&
-             CheckInit(m_NoFXIgnoreVolume->AddGroup(m_NoFXUseVolume), "AudioKit failed to setup channel groups ... ");
+             CheckInit(m_MasterGroup->AddGroup(m_FXIgnoreVolume),
+                       "AudioKit failed to setup channel groups ... ") &&
+             CheckInit(m_FXIgnoreVolume->AddGroup(m_FXUseVolume),
+                       "AudioKit failed to setup channel groups ... ") &&
+             CheckInit(m_MasterGroup->AddGroup(m_NoFXIgnoreVolume),
+                       "AudioKit failed to setup channel groups ... ") &&
+             CheckInit(m_NoFXIgnoreVolume->AddGroup(m_NoFXUseVolume),
+                       "AudioKit failed to setup channel groups ... ");
     if (!groups)
     {
         m_System->Release();
@@ -309,10 +318,12 @@ bool AudioManager::SetUpDriverAndSpeakers()
     m_ActiveSpeakerMode = chosen;
     if (m_System->SetSpeakerMode(SpeakerMode(chosen)) != kResultOk)
     {
-        ErrorString("AudioKit could not set speaker mode to the one specified in the project settings. Falling "
-                    "back to stereo.");
+        ErrorString(
+            "AudioKit could not set speaker mode to the one specified in the project settings. Falling "
+            "back to stereo.");
         m_ActiveSpeakerMode = kSpeakerModeStereo;
-        if (!CheckInit(m_System->SetSpeakerMode(kSpeakerModeStereo), "AudioKit failed to set speaker mode ... "))
+        if (!CheckInit(m_System->SetSpeakerMode(kSpeakerModeStereo),
+                       "AudioKit failed to set speaker mode ... "))
             return false;
     }
     const uint32_t flags = HasCommandLineArgument("fmodprofiler") ? kInitEnableProfile : kInitNormal;
@@ -463,13 +474,12 @@ void AudioManager::ProcessScheduledSources()
             m_System->GetSoftwareFormat(&rate, nullptr, nullptr);
             // A positive delay is an audio time that does not count time spent paused; a
             // negative one counts from now.
-            const uint64_t start = delay > 0.0 ? uint64_t(delay * rate) + m_PausedDSPTicks
-                                               : uint64_t(-delay * rate) + clock;
+            const uint64_t start =
+                delay > 0.0 ? uint64_t(delay * rate) + m_PausedDSPTicks : uint64_t(-delay * rate) + clock;
             channel.SetDelay(kDelayDSPClockStart, start);
             source->SetScheduledStartFlag(true);
         }
-        const bool paused =
-            source->IsPausedBySource() || (m_IsPaused && !source->GetIgnoreListenerPause());
+        const bool paused = source->IsPausedBySource() || (m_IsPaused && !source->GetIgnoreListenerPause());
         channel.SetPaused(paused);
         MoveSource(*source, paused);
         source->GetScheduledNode().RemoveFromList();
@@ -558,7 +568,8 @@ int32_t AudioManager::GetVelocityUpdateMode(Zemra::GameObject& gameObject)
     return 2;
 }
 
-Sound* AudioManager::CreateSound(const char* nameOrData, CreateSoundInfo& info, uint32_t mode, bool useHardware)
+Sound* AudioManager::CreateSound(const char* nameOrData, CreateSoundInfo& info, uint32_t mode,
+                                 bool useHardware)
 {
     if (m_System == nullptr)
         return nullptr;
@@ -569,7 +580,8 @@ Sound* AudioManager::CreateSound(const char* nameOrData, CreateSoundInfo& info, 
         if (!ConvertUTF8ToUTF16Array(nameOrData, int32_t(std::strlen(nameOrData)), wide))
             wide.clear();
         wide.push_back(0);
-        return CreateSound(reinterpret_cast<const char*>(wide.data()), info, mode | kModeUnicode, useHardware);
+        return CreateSound(reinterpret_cast<const char*>(wide.data()), info, mode | kModeUnicode,
+                           useHardware);
     }
     if (mode & kModeCreateStream)
     {
@@ -607,8 +619,8 @@ Channel AudioManager::PlaySound(Sound* sound, bool paused)
     return channel;
 }
 
-void AudioManager::UpdateListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& up,
-                                            const Vector3f& forward)
+void AudioManager::UpdateListenerAttributes(const Vector3f& position, const Vector3f& velocity,
+                                            const Vector3f& up, const Vector3f& forward)
 {
     if (m_System == nullptr)
         return;

@@ -89,7 +89,8 @@ void AudioSource::AwakeAfterLoad(int32_t mode)
     if (active)
         SetupGroups();
     ApplyChannelProperties();
-    if ((mode & (kDidLoadFromDisk | kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad)) != 0 &&
+    if ((mode & (kDidLoadFromDisk | kInstantiateOrCreateFromCodeAwakeFromLoad | kActivateAwakeFromLoad)) !=
+            0 &&
         active)
         m_LastPosition = GetWorldPosition();
     Super::AwakeAfterLoad(mode);
@@ -123,7 +124,8 @@ void AudioSource::Cleanup()
         for (int i = 0; i < go->GetComponentCount(); ++i)
             if (Object* component = go->GetComponentAtIndex(i);
                 component != nullptr && component->IsDerivedFromClassID(ClassID(MonoBehaviour)))
-                if (AudioCustomFilter* filter = static_cast<MonoBehaviour*>(component)->GetAudioCustomFilter())
+                if (AudioCustomFilter* filter =
+                        static_cast<MonoBehaviour*>(component)->GetAudioCustomFilter())
                     filter->ReleaseDSP();
     ReleaseGroups();
 }
@@ -149,15 +151,15 @@ void AudioSource::SetupGroups()
     for (auto [name, group] : {std::pair{"Dry Group", &m_DryGroup}, std::pair{"Wet Group", &m_WetGroup}})
     {
         ChannelGroup* made = nullptr;
-        if (*group == nullptr &&
-            CheckAudioKitResult(system->CreateChannelGroup(name, &made), "AudioSource could not create a channel group: "))
+        if (*group == nullptr && CheckAudioKitResult(system->CreateChannelGroup(name, &made),
+                                                     "AudioSource could not create a channel group: "))
             *group = made;
     }
-    ChannelGroup* target = m_BypassListenerEffects
-                               ? (m_IgnoreListenerVolume ? manager->GetNoFXIgnoreVolumeGroup()
-                                                         : manager->GetNoFXUseVolumeGroup())
-                               : (m_IgnoreListenerVolume ? manager->GetFXIgnoreVolumeGroup()
-                                                         : manager->GetFXUseVolumeGroup());
+    ChannelGroup* target =
+        m_BypassListenerEffects
+            ? (m_IgnoreListenerVolume ? manager->GetNoFXIgnoreVolumeGroup()
+                                      : manager->GetNoFXUseVolumeGroup())
+            : (m_IgnoreListenerVolume ? manager->GetFXIgnoreVolumeGroup() : manager->GetFXUseVolumeGroup());
     const char* routeError = "AudioSource could not route its channel groups: ";
     if (m_BypassEffects)
     {
@@ -273,9 +275,10 @@ bool AudioSource::PlayFilterDirectly()
     units[0]->GetUserData(&userData);
     if (userData == nullptr)
     {
-        WarningString(FormatString("Only custom filters can be played. Please add a custom filter or an audioclip "
-                                   "to the audiosource (%s).",
-                                   GetGameObject().GetName()));
+        WarningString(
+            FormatString("Only custom filters can be played. Please add a custom filter or an audioclip "
+                         "to the audiosource (%s).",
+                         GetGameObject().GetName()));
         return false;
     }
     AudioManager& manager = GetAudioManager();
@@ -340,7 +343,8 @@ void AudioSource::ReleasePlayedDSP()
     CheckAudioKitResult(m_PlayedDSP->Remove(), "AudioSource could not stop the filter it plays: ");
     void* userData = nullptr;
     m_PlayedDSP->GetUserData(&userData);
-    if (auto* filter = static_cast<AudioCustomFilter*>(userData); filter != nullptr && filter->GetPlayer() == this)
+    if (auto* filter = static_cast<AudioCustomFilter*>(userData);
+        filter != nullptr && filter->GetPlayer() == this)
         filter->SetPlayer(nullptr);
     m_PlayedDSP = nullptr;
 }
@@ -407,7 +411,8 @@ void AudioSource::SetScheduledEndTime(double time)
         return;
     int rate = 0;
     manager->GetKitSystem()->GetSoftwareFormat(&rate, nullptr, nullptr);
-    if (m_Channel.SetDelay(kDelayDSPClockEnd, uint64_t(time * rate) + manager->GetPausedDSPTicks()) == kResultOk)
+    if (m_Channel.SetDelay(kDelayDSPClockEnd, uint64_t(time * rate) + manager->GetPausedDSPTicks()) ==
+        kResultOk)
         m_HasScheduledEnd = true;
 }
 
@@ -475,7 +480,8 @@ bool AudioSource::Update3D(Channel channel, OneShot*)
     Zemra::Transform* transform = go != nullptr ? go->QueryTransform() : nullptr;
     const Vector3f position = GetWorldPosition();
     const Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
-    const Vector3f velocity = (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
+    const Vector3f velocity =
+        (position - m_LastPosition) * (time != nullptr ? time->GetInvDeltaTime() : 0.0f);
     Vector3f orientation =
         transform != nullptr ? QuaternionToEuler(transform->GetRotation()) : Vector3f(0.0f, 0.0f, 0.0f);
     const float orientationLength = Magnitude(orientation);
@@ -496,8 +502,9 @@ bool AudioSource::Update3D(Channel channel, OneShot*)
                                             go->QueryComponentByExactClassId(ClassID(AudioLowPassFilter)))
                                       : nullptr;
         if (lowPass != nullptr && lowPass->m_LowpassLevelCustomCurve.GetKeyCount() > 1)
-            lowPass->SetCutoffFrequency(
-                22000.0f - 21990.0f * EvaluateDistanceCurve(lowPass->m_LowpassLevelCustomCurve, distance, m_MaxDistance));
+            lowPass->SetCutoffFrequency(22000.0f -
+                                        21990.0f * EvaluateDistanceCurve(lowPass->m_LowpassLevelCustomCurve,
+                                                                         distance, m_MaxDistance));
     }
     m_LastPosition = position;
     return true;

@@ -65,7 +65,8 @@ void AudioSource::ApplyPitch()
 
 void AudioSource::ApplyDistances()
 {
-    ApplyToChannels([this](Channel channel, OneShot*) { channel.Set3DMinMaxDistance(m_MinDistance, m_MaxDistance); });
+    ApplyToChannels([this](Channel channel, OneShot*)
+                    { channel.Set3DMinMaxDistance(m_MinDistance, m_MaxDistance); });
 }
 
 void AudioSource::ApplyLoop(bool loop)
@@ -76,8 +77,9 @@ void AudioSource::ApplyLoop(bool loop)
 
 void AudioSource::ApplyChannelProperties()
 {
-    ApplyToChannels([this](Channel channel, OneShot*)
-                    { channel.Set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume); });
+    ApplyToChannels(
+        [this](Channel channel, OneShot*)
+        { channel.Set3DConeSettings(m_ConeInsideAngle, m_ConeOutsideAngle, m_ConeOutsideVolume); });
     SetupGroups();
     ApplyToChannels([this](Channel channel, OneShot*) { channel.Set3DDopplerLevel(m_DopplerLevel); });
     ApplyPitch();
@@ -104,12 +106,14 @@ void AudioSource::SetPitch(float pitch)
 {
     if (std::isinf(pitch))
     {
-        ErrorStringObject("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!", GetInstanceID());
+        ErrorStringObject("Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!",
+                          GetInstanceID());
         return;
     }
     if (std::isnan(pitch))
     {
-        ErrorStringObject("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!", GetInstanceID());
+        ErrorStringObject("Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!",
+                          GetInstanceID());
         return;
     }
     m_Pitch = pitch;

@@ -7,8 +7,8 @@
 #include "Runtime/Audio/AudioReverb.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
-#include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/AudioModuleInterface.h"
+#include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Seams.h"
@@ -82,8 +82,10 @@ void RegisterAudioStartup()
     RegisterGameCodeStartup();
     RegisterMonoClasses();
     ProvideClassImplementation(ClassID(AudioManager), &AudioManager::RegisterClass);
-    ProvideClassImplementation(ClassID(AudioListener), &AudioListener::RegisterClass, &AudioListener::InitializeClass);
-    ProvideClassImplementation(ClassID(AudioSource), &AudioSource::RegisterClass, &AudioSource::InitializeClass);
+    ProvideClassImplementation(ClassID(AudioListener), &AudioListener::RegisterClass,
+                               &AudioListener::InitializeClass);
+    ProvideClassImplementation(ClassID(AudioSource), &AudioSource::RegisterClass,
+                               &AudioSource::InitializeClass);
     ProvideClassImplementation(ClassID(AudioClip), &AudioClip::RegisterClass);
     ProvideClassImplementation(ClassID(AudioBehaviour), &AudioBehaviour::RegisterClass);
     ProvideClassImplementation(ClassID(AudioReverbFilter), &AudioReverbFilter::RegisterClass);

@@ -10,7 +10,8 @@ using namespace AudioKit;
 
 std::vector<uint8_t> Encoded(int format, int channels, int frames)
 {
-    return AudioKitTest::Encode(AudioKitTest::Tone(44100, channels, frames, 440, 0.5f), 44100, channels, format);
+    return AudioKitTest::Encode(AudioKitTest::Tone(44100, channels, frames, 440, 0.5f), 44100, channels,
+                                format);
 }
 
 using AudioClipTest = AudioTest;
@@ -31,7 +32,8 @@ TEST_F(AudioClipTest, EveryFormatInEveryLoadModeReportsItsLengthRateAndChannels)
     };
     for (const Format& format : formats)
     {
-        for (int32_t mode : {AudioClip::kDecompressOnLoad, AudioClip::kCompressedInMemory, AudioClip::kStreaming})
+        for (int32_t mode :
+             {AudioClip::kDecompressOnLoad, AudioClip::kCompressedInMemory, AudioClip::kStreaming})
         {
             for (int channels : {1, 2})
             {
@@ -46,8 +48,8 @@ TEST_F(AudioClipTest, EveryFormatInEveryLoadModeReportsItsLengthRateAndChannels)
                 EXPECT_EQ(clip->GetChannelCount(), channels);
                 EXPECT_EQ(clip->GetBitsPerSample(), 16);
                 // Decoded and compressed sounds keep no encoded bytes; a stream reads them again.
-                const bool stream = mode != AudioClip::kDecompressOnLoad &&
-                                    format.type == kSoundTypeOggVorbis;
+                const bool stream =
+                    mode != AudioClip::kDecompressOnLoad && format.type == kSoundTypeOggVorbis;
                 EXPECT_EQ(clip->GetAudioData().size(), stream ? bytes.size() : 0u);
                 EXPECT_EQ(clip->GetSoundInstanceCount(), stream ? 1u : 0u);
                 DeleteObject(clip);
@@ -102,8 +104,8 @@ TEST_F(AudioClipTest, StreamedMpegFromAResourceFileIsRetriedAsMpegAndKeepsItsLen
 
 TEST_F(AudioClipTest, InlineMpegInStreamingModeIsHeldAsACompressedSample)
 {
-    AudioClip* clip = NewClip(Encoded(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, 44100), AudioClip::kStreaming,
-                              false, kSoundTypeMPEG);
+    AudioClip* clip = NewClip(Encoded(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, 44100),
+                              AudioClip::kStreaming, false, kSoundTypeMPEG);
     ASSERT_NE(clip->GetSound(), nullptr);
     EXPECT_EQ(clip->GetSoundInstanceCount(), 0u);
     EXPECT_TRUE(clip->GetAudioData().empty());

@@ -94,8 +94,9 @@ TEST_F(AudioListenerTest, FiltersOnASourceProcessItsWetGroupUnlessItBypassesEffe
 
 TEST_F(AudioListenerTest, FilterParametersAreHeldInRangeAndDisablingBypassesTheUnit)
 {
-    Zemra::GameObject* go = NewObject("Filters", {"AudioListener", "AudioChorusFilter", "AudioEchoFilter",
-                                                  "AudioHighPassFilter", "AudioLowPassFilter", "AudioDistortionFilter"});
+    Zemra::GameObject* go =
+        NewObject("Filters", {"AudioListener", "AudioChorusFilter", "AudioEchoFilter", "AudioHighPassFilter",
+                              "AudioLowPassFilter", "AudioDistortionFilter"});
     auto* chorus = go->QueryComponent<AudioChorusFilter>();
     auto* echo = go->QueryComponent<AudioEchoFilter>();
     auto* highPass = go->QueryComponent<AudioHighPassFilter>();
@@ -108,7 +109,8 @@ TEST_F(AudioListenerTest, FilterParametersAreHeldInRangeAndDisablingBypassesTheU
     highPass->m_HighpassResonanceQ = 0.0f;
     lowPass->m_CutoffFrequency = 40000.0f;
     distortion->m_DistortionLevel = 2.0f;
-    for (AudioFilter* filter : std::initializer_list<AudioFilter*>{chorus, echo, highPass, lowPass, distortion})
+    for (AudioFilter* filter :
+         std::initializer_list<AudioFilter*>{chorus, echo, highPass, lowPass, distortion})
     {
         filter->CheckConsistency();
         filter->ApplyParameters();
@@ -141,7 +143,8 @@ TEST_F(AudioListenerTest, FilterParametersAreHeldInRangeAndDisablingBypassesTheU
 
 TEST_F(AudioListenerTest, ReverbFilterPresetsOverrideItsFields)
 {
-    auto* reverb = NewObject("Hall", {"AudioListener", "AudioReverbFilter"})->QueryComponent<AudioReverbFilter>();
+    auto* reverb =
+        NewObject("Hall", {"AudioListener", "AudioReverbFilter"})->QueryComponent<AudioReverbFilter>();
     reverb->m_Room = -5.0f;
     reverb->m_DryLevel = -300.0f;
     reverb->m_ReverbPreset = 4;
@@ -166,7 +169,8 @@ TEST_F(AudioListenerTest, ReverbFilterPresetsOverrideItsFields)
 
 TEST_F(AudioListenerTest, ReverbZonesSendTheirPresetOrARecordBuiltFromTheirFields)
 {
-    auto* zone = NewObject("Zone", {"AudioReverbZone"}, Vector3f(1.0f, 2.0f, 3.0f))->QueryComponent<AudioReverbZone>();
+    auto* zone =
+        NewObject("Zone", {"AudioReverbZone"}, Vector3f(1.0f, 2.0f, 3.0f))->QueryComponent<AudioReverbZone>();
     Reverb3D* reverb = zone->GetKitReverb();
     ASSERT_NE(reverb, nullptr);
     bool active = false;

@@ -31,7 +31,8 @@ uint64_t ClockAfter(System* system, uint64_t from)
 {
     uint64_t clock = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (system->GetDSPClock(&clock) == kResultOk && clock <= from && std::chrono::steady_clock::now() < deadline)
+    while (system->GetDSPClock(&clock) == kResultOk && clock <= from &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     return clock;
 }
@@ -114,9 +115,10 @@ TEST_F(AudioManagerTest, SpeakerModeFollowsTheDriverExceptTheStereoEncodedModeAn
         bool refused;
     };
     // The manual output reports a stereo device.
-    for (const Case& c : {Case{kSpeakerMode5Point1, kSpeakerModeStereo, false},
-                          Case{kSpeakerModeMono, kSpeakerModeMono, false},
-                          Case{kSpeakerModePrologic, kSpeakerModePrologic, false}, Case{-1, kSpeakerModeStereo, true}})
+    for (const Case& c :
+         {Case{kSpeakerMode5Point1, kSpeakerModeStereo, false},
+          Case{kSpeakerModeMono, kSpeakerModeMono, false},
+          Case{kSpeakerModePrologic, kSpeakerModePrologic, false}, Case{-1, kSpeakerModeStereo, true}})
     {
         SCOPED_TRACE(c.requested);
         DeleteAudioManager();
@@ -126,8 +128,9 @@ TEST_F(AudioManagerTest, SpeakerModeFollowsTheDriverExceptTheStereoEncodedModeAn
         SpeakerMode mode = kSpeakerModeRaw;
         Kit()->GetSpeakerMode(&mode);
         EXPECT_EQ(mode, c.expected);
-        EXPECT_EQ(log.Contains(LogModeError, "AudioKit could not set speaker mode to the one specified in the "
-                                             "project settings. Falling back to stereo."),
+        EXPECT_EQ(log.Contains(LogModeError,
+                               "AudioKit could not set speaker mode to the one specified in the "
+                               "project settings. Falling back to stereo."),
                   c.refused);
         EXPECT_EQ(log.Count(), c.refused ? 1u : 0u);
     }

@@ -100,8 +100,9 @@ protected:
                                     SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     }
 
-    static AudioClip* NewClip(const std::vector<uint8_t>& bytes, int32_t loadMode = AudioClip::kDecompressOnLoad,
-                              bool is3D = false, int32_t type = 0, bool useHardware = false)
+    static AudioClip* NewClip(const std::vector<uint8_t>& bytes,
+                              int32_t loadMode = AudioClip::kDecompressOnLoad, bool is3D = false,
+                              int32_t type = 0, bool useHardware = false)
     {
         auto* clip = CreateObjectFromCode<AudioClip>();
         clip->SetAudioData(bytes.data(), bytes.size(), is3D, useHardware, loadMode, type, 0);
