@@ -2,6 +2,7 @@
 
 #include "Classes/App/GameStartup.h"
 
+#include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
@@ -296,6 +297,7 @@ void RegisterPlayerGraphics(const PlayerStartupOptions& startup, const PlayerGra
     Zemra::RegisterFiltersClasses();
     RegisterGraphicsClasses();
     Zemra::RegisterFontClasses();
+    Zemra::RegisterAudioStartup();
     if (startup.scripting)
     {
         StartupDriver::Register(StartupLevel::Scripting, "engine api classes", &StartEngineApi,

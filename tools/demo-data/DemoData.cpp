@@ -1,5 +1,10 @@
 #include "tools/demo-data/DemoData.h"
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
@@ -38,7 +43,9 @@
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -118,6 +125,7 @@ public:
         Zemra::RegisterFiltersClasses();
         RegisterGraphicsClasses();
         Zemra::RegisterFontClasses();
+        Zemra::RegisterAudioStartup();
         m_Started = StartupDriver::Run(StartupLevel::GameCode);
         SetGfxDevice(new NullGfxDevice());
         ShaderLab::InitializeShaderLab();
@@ -267,6 +275,44 @@ Zemra::MeshRenderer* AddRenderer(FileContents& file, Zemra::GameObject* go, Mate
     return renderer;
 }
 
+// A mono 16-bit WAV of the demo's tone: kDemoToneSeconds of a kDemoToneHz sine at half level,
+// whole periods, so that it loops without a click.
+std::vector<uint8_t> DemoToneWav()
+{
+    constexpr int kRate = 22050;
+    const int frames = int(kDemoToneSeconds * kRate);
+    std::vector<uint8_t> wav(44 + size_t(frames) * 2);
+    auto put32 = [&](size_t at, uint32_t value) { std::memcpy(&wav[at], &value, 4); };
+    auto put16 = [&](size_t at, uint16_t value) { std::memcpy(&wav[at], &value, 2); };
+    std::memcpy(&wav[0], "RIFF", 4);
+    put32(4, uint32_t(wav.size() - 8));
+    std::memcpy(&wav[8], "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1); // PCM
+    put16(22, 1); // mono
+    put32(24, kRate);
+    put32(28, kRate * 2);
+    put16(32, 2);
+    put16(34, 16);
+    std::memcpy(&wav[36], "data", 4);
+    put32(40, uint32_t(frames * 2));
+    for (int f = 0; f < frames; ++f)
+        put16(44 + size_t(f) * 2,
+              uint16_t(int16_t(std::lround(16383.0 * std::sin(2.0 * M_PI * kDemoToneHz * f / kRate)))));
+    return wav;
+}
+
+AudioClip* NewToneClip(FileContents& file)
+{
+    auto* clip = file.Add(static_cast<AudioClip*>(Make(ClassID(AudioClip))));
+    clip->SetName("DemoTone");
+    // No audio manager runs here: the clip keeps its bytes as they are stored.
+    const std::vector<uint8_t> wav = DemoToneWav();
+    clip->SetAudioData(wav.data(), wav.size(), false, false, AudioClip::kDecompressOnLoad,
+                       AudioKit::kSoundTypeWAV, AudioKit::kSoundFormatPCM16);
+    return clip;
+}
+
 struct SharedAssets
 {
     Material* quadMaterial = nullptr;
@@ -275,6 +321,7 @@ struct SharedAssets
     Mesh* quad = nullptr;
     Font* font = nullptr;
     MonoScript* spinner = nullptr;
+    AudioClip* tone = nullptr;
 };
 
 bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, SharedAssets& out,
@@ -314,6 +361,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.font->SetTexture(PPtr<Texture>(fontTexture));
     out.font->SetDefaultMaterialID(out.fontMaterial->GetInstanceID());
 
+    out.tone = NewToneClip(file);
     out.spinner = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
     out.spinner->SetName(kDemoSpinnerClassName);
     out.spinner->Init(std::string(), kDemoSpinnerClassName, std::string(), zrt::kGameAssemblyName, false);
@@ -322,11 +370,13 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
 
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
-    for (int32_t classId :
-         {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
-          ClassID(QualitySettings), ClassID(TagManager), ClassID(TimeManager), ClassID(MonoManager)})
+    for (int32_t classId : {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings),
+                            ClassID(GraphicsSettings), ClassID(QualitySettings), ClassID(TagManager),
+                            ClassID(TimeManager), ClassID(MonoManager), ClassID(AudioManager)})
     {
         Object* manager = file.Add(Make(classId));
+        if (classId == ClassID(AudioManager))
+            manager->Reset();
         if (classId == ClassID(BuildSettings))
         {
             auto* build = static_cast<Zemra::BuildSettings*>(manager);
@@ -357,6 +407,7 @@ void MakeFirstScene(FileContents& file, const SharedAssets& shared)
     camera->SetNear(0.3f);
     camera->SetFar(100.0f);
     camera->SetEnabled(true);
+    AddComponent<AudioListener>(file, cameraObject, ClassID(AudioListener));
 
     Zemra::GameObject* quad = NewGameObject(file, "Spinning Quad", Vector3f(0, 0, 0));
     AddComponent<Zemra::MeshFilter>(file, quad, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
@@ -370,6 +421,11 @@ void MakeFirstScene(FileContents& file, const SharedAssets& shared)
         SetLogOutputHook(nullptr);
     }
     spinner->SetEnabled(true);
+    auto* sound = AddComponent<AudioSource>(file, quad, ClassID(AudioSource));
+    sound->Reset();
+    sound->SetAudioClip(shared.tone);
+    sound->SetLoop(true);
+    sound->SetVolume(kDemoToneVolume);
 
     // In front of the quad, so the label stays readable where they meet.
     Zemra::GameObject* label = NewGameObject(file, "Label", Vector3f(0, kDemoLabelY, -1));
