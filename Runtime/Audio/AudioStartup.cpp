@@ -25,6 +25,17 @@ public:
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->SetPause(paused);
     }
+    void AddScriptFilter(Zemra::Behaviour& behaviour) override
+    {
+        Zemra::GameObject* go = behaviour.GetGameObjectPtr();
+        if (go == nullptr)
+            return;
+        if (auto* listener = go->QueryComponent<AudioListener>();
+            listener != nullptr && listener->IsAddedToManager())
+            listener->ApplyFilters();
+        if (auto* source = go->QueryComponent<AudioSource>())
+            source->AttachCustomFilters();
+    }
     AudioKit::DSP* GetCustomFilterDSP(AudioCustomFilter& filter) override { return filter.GetDSPIfExists(); }
     void SetDSPBypass(AudioKit::DSP* dsp, bool bypass) override
     {

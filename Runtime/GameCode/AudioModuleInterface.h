@@ -1,14 +1,18 @@
 #pragma once
 // The audio module: how areas below the audio components reach them without linking them.
 // The player's pause pauses every sound; a script behaviour that filters audio (its script
-// handles "OnAudioFilterRead") keeps its filter's unit bypassed while it is disabled and
-// releases the filter when it is destroyed. The audio area installs the module when it
-// starts and removes it when it stops; while the slot is empty callers skip audio.
-// Main thread only.
+// handles "OnAudioFilterRead") joins its game object's effect path when it is enabled, keeps
+// its filter's unit bypassed while it is disabled and releases the filter when it is
+// destroyed. The audio area installs the module when it starts and removes it when it stops;
+// while the slot is empty callers skip audio. Main thread only.
 
 namespace AudioKit
 {
 class DSP;
+}
+namespace Zemra
+{
+class Behaviour;
 }
 class AudioCustomFilter;
 
@@ -19,6 +23,9 @@ public:
     // Pauses (true) or resumes every playing sound, keeping scheduled plays at the same
     // audio time.
     virtual void SetPause(bool paused) = 0;
+    // An enabled script behaviour that handles "OnAudioFilterRead" and has no filter yet: the
+    // listener or source on its game object puts one into its effect path.
+    virtual void AddScriptFilter(Zemra::Behaviour& behaviour) = 0;
     // The filter's kit unit, null when it has none.
     virtual AudioKit::DSP* GetCustomFilterDSP(AudioCustomFilter& filter) = 0;
     // A bypassed unit passes its input through unchanged.

@@ -353,12 +353,15 @@ void MonoBehaviour::UnlinkAllNodes()
         node->RemoveFromList();
 }
 
-void MonoBehaviour::UpdateAudioFilterBypass()
+void MonoBehaviour::UpdateAudioFilter()
 {
-    if (m_AudioCustomFilter == nullptr)
+    IAudio* audio = GetAudioModuleInterface();
+    if (audio == nullptr)
         return;
-    if (IAudio* audio = GetAudioModuleInterface())
+    if (m_AudioCustomFilter != nullptr)
         audio->SetDSPBypass(audio->GetCustomFilterDSP(*m_AudioCustomFilter), !GetEnabled());
+    else if (GetEnabled() && GetMethod(kOnAudioFilterReadSlot) != kScriptingMethodNone)
+        audio->AddScriptFilter(*this);
 }
 
 void MonoBehaviour::ReleaseAudioCustomFilter()
@@ -373,7 +376,7 @@ void MonoBehaviour::ReleaseAudioCustomFilter()
 
 void MonoBehaviour::AddToManager()
 {
-    UpdateAudioFilterBypass();
+    UpdateAudioFilter();
     zrt::Object* instance = GetInstance();
     if (!instance)
         return;
@@ -407,7 +410,7 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::RemoveFromManager()
 {
-    UpdateAudioFilterBypass();
+    UpdateAudioFilter();
     UnlinkAllNodes();
     zrt::Object* instance = GetInstance();
     if (!instance)

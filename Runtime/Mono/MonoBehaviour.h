@@ -109,9 +109,10 @@ public:
     static bool HasMessageHandler(Object* receiver, int32_t messageId);
 
     // The audio filter of a script that handles "OnAudioFilterRead", made by the audio area
-    // when a source or listener first needs it; null before (and without audio). The
-    // behaviour bypasses its unit while disabled and releases it when destroyed, through the
-    // audio module (AudioModuleInterface.h).
+    // when a source or listener first needs it; null before (and without audio). Through the
+    // audio module (AudioModuleInterface.h) the behaviour offers it to its game object's
+    // listener or source when enabled, bypasses its unit while disabled and releases it when
+    // destroyed.
     AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
     void SetAudioCustomFilter(AudioCustomFilter* filter) { m_AudioCustomFilter = filter; }
 
@@ -157,7 +158,9 @@ private:
     void CallLazyStart();
     void CallUpdateMethod(int32_t slot);
     void UnlinkAllNodes();
-    void UpdateAudioFilterBypass();
+    // Enabled: the filter's unit passes samples (or the filter is offered to the audio area);
+    // disabled: it is bypassed.
+    void UpdateAudioFilter();
     void ReleaseAudioCustomFilter();
     bool HasStartMethod() const
     {

@@ -115,6 +115,16 @@ TEST_F(AudioScriptTest, AScriptFilterChangesTheSamplesAndADisabledOnePassesThemT
     EXPECT_NEAR(AudioKitTest::Peak(Render(1024), 0), 0.25f, 0.002f);
 }
 
+TEST_F(AudioScriptTest, AScriptFilterAddedToTheListenersObjectFiltersTheWholeEffectPath)
+{
+    Zemra::GameObject* ear = NewObject("Ear", {"AudioListener"});
+    AudioSource* source = NewSource(NewClip(LevelWav(0.5f, kRate * 2)));
+    source->Play();
+    EXPECT_NEAR(AudioKitTest::Peak(Render(1024), 0), 0.5f, 0.002f);
+    AddScript<Halver>(*ear);
+    EXPECT_NEAR(AudioKitTest::Peak(Render(1024), 0), 0.25f, 0.002f);
+}
+
 TEST_F(AudioScriptTest, AFilterThatThrowsIsLoggedOncePerBlockAndPassesTheBlockThrough)
 {
     AudioSource* source = NewSource(NewClip(LevelWav(0.5f, kRate * 2)));
