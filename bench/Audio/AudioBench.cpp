@@ -139,7 +139,8 @@ void BM_Mix32Sources3DWithScriptFilter_Components(benchmark::State& state)
     AudioManager& audio = Engine();
     const std::vector<uint8_t> wav = ToneWav();
     auto* clip = CreateObjectFromCode<AudioClip>();
-    clip->SetAudioData(wav.data(), wav.size(), true, false, AudioClip::kDecompressOnLoad, AudioKit::kSoundTypeWAV, 0);
+    clip->SetAudioData(wav.data(), wav.size(), true, false, AudioClip::kDecompressOnLoad,
+                       AudioKit::kSoundTypeWAV, 0);
     Zemra::GameObject* ear = Zemra::CreateGameObjectWithComponents("Ear", {"AudioListener"});
     std::string error;
     Zemra::AddComponent(*ear, ClassID(MonoBehaviour), zrt::ClassOf<AudioBenchScripts::Gain>(), error);
@@ -192,8 +193,8 @@ void BM_Mix32Voices3D_KitAlone(benchmark::State& state)
     info.cbsize = sizeof info;
     info.length = unsigned(wav.size());
     Sound* sound = nullptr;
-    system->CreateSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory | kMode3D | kModeLoopNormal,
-                        &info, &sound);
+    system->CreateSound(reinterpret_cast<const char*>(wav.data()),
+                        kModeOpenMemory | kMode3D | kModeLoopNormal, &info, &sound);
     for (int i = 0; i < kVoices; ++i)
     {
         Channel channel;
