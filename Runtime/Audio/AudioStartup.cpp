@@ -110,9 +110,10 @@ void RegisterAudioStartup()
     // At the game-code level: the internal calls are in their table before the script runtime
     // starts.
     StartupDriver::Register(StartupLevel::GameCode, "audio", &StartAudio, &StopAudio);
-    Seams::Declare({"SetAudioModuleInterface", "Runtime/GameCode", SeamKind::Optional, StartupLevel::GameCode,
-                    &IsAudioModuleInstalled,
-                    "the audio components (Runtime/Audio): the player's pause and script behaviours' audio "
-                    "filters"});
+    Seams::Declare(
+        {"SetAudioModuleInterface", "Runtime/GameCode", SeamKind::Optional, StartupLevel::GameCode,
+         &IsAudioModuleInstalled,
+         "the audio area's start-up (the player's pause, script behaviours' audio filters); empty: "
+         "pausing and script behaviours skip audio"});
 }
 } // namespace Zemra

@@ -7,11 +7,13 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/GameCode/ScriptComponentQueries.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/SerializedFile/PreloadData.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
+#include "Runtime/Utilities/Seams.h"
 
 namespace Zemra
 {
@@ -33,9 +35,21 @@ void RegisterGameCodeClasses()
     RegisterClassCallbacks_AssetBundle();
 }
 
+namespace
+{
+bool HasScriptComponentQueries()
+{
+    return GetScriptComponentQueries() != nullptr;
+}
+} // namespace
+
 void RegisterGameCodeStartup()
 {
     RegisterSerializedFileStartup();
+    Seams::Declare(
+        {"Zemra::SetScriptComponentQueries", "Runtime/GameCode", SeamKind::Optional, StartupLevel::Scripting,
+         &HasScriptComponentQueries,
+         "the script bridge when the runtime starts; empty: no script answers the component rules"});
     RegisterGameCodeClasses();
     RegisterComponentRequirementStartup();
     RegisterTagManagerStartup();

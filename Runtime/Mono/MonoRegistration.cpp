@@ -5,9 +5,11 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Mono/ScriptLayerSlots.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 namespace
@@ -41,6 +43,9 @@ namespace Zemra
 {
 void RegisterMonoClasses()
 {
+    Seams::Declare({"Zemra::SetUnloadUnusedAssetsOperationFactory", "Runtime/Mono", SeamKind::Optional,
+                    StartupLevel::GameCode, &HasUnloadUnusedAssetsOperationFactory,
+                    "the player's preload queue; empty: Resources.UnloadUnusedAssets unloads at once"});
     ProvideClassImplementation(ClassID(TextAsset), &TextAsset::RegisterClass);
     ProvideClassImplementation(ClassID(MonoScript), &MonoScript::RegisterClass);
     ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);
@@ -61,5 +66,6 @@ void StopScripting()
 {
     RemoveScriptLayerSlots();
     SetScriptingObjectBindings(nullptr);
+    Scripting::CleanupRootDomain();
 }
 } // namespace Zemra

@@ -49,7 +49,7 @@ using Go = ZemraEngine::GameObject*;
 using Clip = ZemraEngine::AudioClip*;
 
 // Every static field back to its initial value.
-void ResetForTests();
+void Reset();
 } // namespace SceneState
 
 // Every record with shared fields, with its list.
