@@ -60,9 +60,7 @@ public:
     int32_t GetChannelCount() const { return m_Channels; }
     int32_t GetBitsPerSample() const { return m_BitsPerSample; }
     int32_t GetType() const { return m_Type; }
-    int32_t GetFormat() const { return m_Format; }
     int32_t GetLoadMode() const { return m_Stream; }
-    bool GetUseHardware() const { return m_UseHardware; }
     int32_t GetLoadState() const { return m_LoadState; }
     AudioKit::Sound* GetSound() const { return m_Sound; }
     // The encoded bytes still held (a streamed clip keeps them; others free them once loaded).

@@ -228,7 +228,6 @@ ZEMRA_IMPLEMENT_SERIALIZE(AudioManager)
 
 void AudioManager::NoteKitError(Result result)
 {
-    m_LastKitError = result;
     m_LastKitErrorText = GetResultText(result);
 }
 
@@ -304,17 +303,17 @@ bool AudioManager::SetUpDriverAndSpeakers()
         !CheckInit(m_System->SetOutput(kOutputNoSound), "AudioKit failed to initialize nosound device ... "))
         return false;
     int driver = 0;
+    uint32_t caps = 0;
     SpeakerMode driverMode = kSpeakerModeStereo;
     if (!CheckInit(m_System->GetDriver(&driver), "AudioKit failed to get driver capabilities ... ") ||
-        !CheckInit(m_System->GetDriverCaps(driver, &m_DriverCaps, nullptr, &driverMode),
+        !CheckInit(m_System->GetDriverCaps(driver, &caps, nullptr, &driverMode),
                    "AudioKit failed to get driver capabilities ... "))
         return false;
-    m_DriverSpeakerMode = driverMode;
     // A device with fewer speakers than asked for plays on its own layout; the stereo-encoded
     // surround mode is always asked for as it is.
     int32_t chosen = m_DefaultSpeakerMode;
-    if (m_DriverSpeakerMode < chosen && chosen != kSpeakerModePrologic)
-        chosen = m_DriverSpeakerMode;
+    if (driverMode < chosen && chosen != kSpeakerModePrologic)
+        chosen = driverMode;
     m_ActiveSpeakerMode = chosen;
     if (m_System->SetSpeakerMode(SpeakerMode(chosen)) != kResultOk)
     {

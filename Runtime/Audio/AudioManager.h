@@ -104,19 +104,15 @@ public:
     float GetVolume() const { return m_Volume; }
     void SetRolloffScale(float scale) { m_RolloffScale = scale; }
     float GetRolloffScale() const { return m_RolloffScale; }
-    void SetDopplerFactor(float factor) { m_DopplerFactor = factor; }
-    void SetSpeedOfSound(float speed) { m_SpeedOfSound = speed; }
     void SetSpeakerMode(int32_t mode) { m_DefaultSpeakerMode = mode; }
     int32_t GetSpeakerMode() const { return m_DefaultSpeakerMode; }
-    int32_t GetActiveSpeakerMode() const { return m_ActiveSpeakerMode; }
     void SetDSPBufferSize(int32_t frames) { m_DSPBufferSize = frames; }
     void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
     bool IsAudioDisabled() const { return m_DisableAudio; }
     // Mixer-clock ticks spent paused since the start.
     uint64_t GetPausedDSPTicks() const { return m_PausedDSPTicks; }
-    // The text and code of the last failed kit call made through the manager (0: none).
+    // The kit's text for the last failed kit call made through the manager.
     const std::string& GetLastKitErrorText() const { return m_LastKitErrorText; }
-    int32_t GetLastKitError() const { return m_LastKitError; }
     void NoteKitError(AudioKit::Result result);
 
     // The output a new kit system is made with (the player's choice: the device, or a WAV
@@ -147,11 +143,8 @@ private:
     AudioKit::ChannelGroup* m_NoFXUseVolume = nullptr;
     int32_t m_DefaultSpeakerMode = AudioKit::kSpeakerModeStereo;
     int32_t m_ActiveSpeakerMode = AudioKit::kSpeakerModeStereo;
-    uint32_t m_DriverCaps = 0;
-    int32_t m_DriverSpeakerMode = AudioKit::kSpeakerModeStereo;
     int32_t m_DSPBufferSize = 0;
     std::string m_LastKitErrorText;
-    int32_t m_LastKitError = 0;
     std::unique_ptr<ScriptBuffers> m_ScriptBuffers;
     uint64_t m_PausedDSPTicks = 0;
     uint64_t m_PauseStartTicks = 0;

@@ -214,16 +214,24 @@ bool AudioSource::IsPausedByManager() const
     return manager != nullptr && manager->GetPause() && !m_IgnoreListenerPause;
 }
 
-void AudioSource::Play(double delay)
+AudioManager* AudioSource::ManagerToPlay()
 {
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->IsAudioDisabled())
-        return;
+        return nullptr;
     if (!GetEnabled() || GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
     {
         WarningStringObject("Can not play a disabled audio source", GetInstanceID());
-        return;
+        return nullptr;
     }
+    return manager;
+}
+
+void AudioSource::Play(double delay)
+{
+    AudioManager* manager = ManagerToPlay();
+    if (manager == nullptr)
+        return;
     SetupGroups();
     AudioClip* clip = GetAudioClip();
     if (m_Channel)
@@ -300,14 +308,9 @@ bool AudioSource::PlayFilterDirectly()
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 {
-    AudioManager* manager = GetAudioManagerPtr();
-    if (manager == nullptr || manager->IsAudioDisabled())
+    AudioManager* manager = ManagerToPlay();
+    if (manager == nullptr)
         return;
-    if (!GetEnabled() || GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
-    {
-        WarningStringObject("Can not play a disabled audio source", GetInstanceID());
-        return;
-    }
     SetupGroups();
     auto* oneShot = new OneShot;
     oneShot->channel = clip.CreateChannel();

@@ -24,6 +24,7 @@
 #include <vector>
 
 class AudioClip;
+class AudioManager;
 
 class AudioSource : public AudioBehaviour
 {
@@ -103,7 +104,6 @@ public:
     void SetBypassEffects(bool bypass) { m_BypassEffects = bypass; }
     void SetBypassListenerEffects(bool bypass) { m_BypassListenerEffects = bypass; }
     void SetBypassReverbZones(bool bypass) { m_BypassReverbZones = bypass; }
-    void SetIgnoreListenerPause(bool ignore) { m_IgnoreListenerPause = ignore; }
     void SetIgnoreListenerVolume(bool ignore) { m_IgnoreListenerVolume = ignore; }
     // The same clip changes nothing; another one stops the source and its one-shots.
     void SetAudioClip(AudioClip* clip);
@@ -130,8 +130,6 @@ public:
     AudioKit::Channel GetMainChannel() const { return m_Channel; }
     size_t GetOneShotCount() const { return m_OneShots.size(); }
     const OneShot& GetOneShot(size_t index) const { return *m_OneShots[index]; }
-    AudioKit::ChannelGroup* GetDryGroup() const { return m_DryGroup; }
-    AudioKit::ChannelGroup* GetWetGroup() const { return m_WetGroup; }
     bool HasScheduledStart() const { return m_HasScheduledStart; }
     bool HasScheduledEnd() const { return m_HasScheduledEnd; }
     void SetScheduledStartFlag(bool value) { m_HasScheduledStart = value; }
@@ -160,6 +158,9 @@ private:
     // With no one-shot left: the filter units leave the chains, the source leaves the lists.
     void DetachWhenSilent();
     bool IsPausedByManager() const;
+    // The manager to play with; null when audio is off (disabled, or no manager) or, with the
+    // warning "Can not play a disabled audio source", when the source or its game object is.
+    AudioManager* ManagerToPlay();
     // Without a clip: plays the first filter unit of the game object when it is a script
     // filter's (warns when it is a built-in one). False when nothing plays.
     bool PlayFilterDirectly();

@@ -23,12 +23,13 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdlib>
 #include <vector>
 
 namespace AudioBenchScripts
@@ -62,25 +63,7 @@ constexpr int kVoices = 32;
 // A 16-bit mono WAV image of a two-second 440 Hz tone at 44.1 kHz.
 std::vector<uint8_t> ToneWav()
 {
-    const int rate = 44100, frames = rate * 2;
-    std::vector<uint8_t> b(44 + frames * 2);
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
-    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); };
-    std::memcpy(&b[0], "RIFF", 4);
-    put32(4, uint32_t(36 + frames * 2));
-    std::memcpy(&b[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 1);
-    put32(24, rate);
-    put32(28, rate * 2);
-    put16(32, 2);
-    put16(34, 16);
-    std::memcpy(&b[36], "data", 4);
-    put32(40, uint32_t(frames * 2));
-    for (int f = 0; f < frames; ++f)
-        put16(44 + f * 2, uint16_t(int16_t(12000 * std::sin(2 * M_PI * 440 * f / rate))));
-    return b;
+    return AudioKitTest::SineWav(44100, 1, 88200, 440.0f, 12000.0f / 32768.0f);
 }
 
 Vector3f VoicePosition(int i)
@@ -115,8 +98,8 @@ AudioManager& Engine()
     {
         AudioKit::SetDefaultOutputType(AudioKit::kOutputManual);
         Zemra::RegisterAudioStartup();
-        StartupDriver::Run(StartupLevel::GameCode);
-        Zemra::StartScripting(0, nullptr);
+        if (!StartupDriver::Run(StartupLevel::GameCode) || !Zemra::StartScripting(0, nullptr))
+            std::abort();
         ZemraEngine::RegisterScriptingApiClasses();
         zrt::RegisterClasses<AudioBenchScripts::Gain>();
         auto* time = CreateObjectFromCode<Zemra::TimeManager>();
@@ -182,23 +165,12 @@ BENCHMARK(BM_Mix32Sources3DWithScriptFilter_Components)->Unit(benchmark::kMicros
 void BM_Mix32Voices3D_KitAlone(benchmark::State& state)
 {
     using namespace AudioKit;
-    System* system = nullptr;
-    System_Create(&system);
-    system->SetOutput(kOutputManual);
-    system->SetSoftwareFormat(kRate);
-    system->SetDSPBufferSize(kBlock, 4);
-    system->Init(100, 0, nullptr);
-    const std::vector<uint8_t> wav = ToneWav();
-    CreateSoundInfo info{};
-    info.cbsize = sizeof info;
-    info.length = unsigned(wav.size());
-    Sound* sound = nullptr;
-    system->CreateSound(reinterpret_cast<const char*>(wav.data()),
-                        kModeOpenMemory | kMode3D | kModeLoopNormal, &info, &sound);
+    // 48 kHz, 1024-frame blocks.
+    AudioKitTest::ManualSystem system(kSpeakerModeStereo, kRate);
+    Sound* sound = system.MemorySound(ToneWav(), kMode3D | kModeLoopNormal);
     for (int i = 0; i < kVoices; ++i)
     {
-        Channel channel;
-        system->PlaySound(kChannelFree, sound, true, &channel);
+        Channel channel = system.Play(sound, true);
         const Vector3f p = VoicePosition(i);
         const Vector position{p.x, p.y, p.z};
         const Vector velocity{};
@@ -217,8 +189,7 @@ void BM_Mix32Voices3D_KitAlone(benchmark::State& state)
         system->RenderManual(out.data(), kBlock);
         benchmark::DoNotOptimize(out.data());
     }
-    SetBlockCounters(state, *system);
-    system->Release();
+    SetBlockCounters(state, *system.Get());
 }
 BENCHMARK(BM_Mix32Voices3D_KitAlone)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -7,8 +7,6 @@
 #include "Runtime/Audio/AudioFilter.h"
 #include "Runtime/Audio/AudioReverb.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Serialize/Cachers.h"
-#include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "fuzz/FuzzTarget.h"
@@ -81,13 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Object* object = CreateFuzzAudioObject(kFuzzAudioClasses[data[0] % std::size(kFuzzAudioClasses)]);
     // The stored bytes in their own allocation, so reading past them is caught.
     const std::vector<uint8_t> bytes(data + 1, data + size);
-    {
-        MemoryCacheReader source(bytes);
-        ReadTransfer transfer;
-        transfer.SetInput(&source, 0, bytes.size());
-        object->TransferRead(transfer);
-        transfer.EndReading();
-    }
+    ReadObjectFromVector(*object, bytes, 0);
     object->CheckConsistency();
     UseObject(*object);
     std::vector<uint8_t> written;

@@ -40,12 +40,11 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Demo/DemoSpinner.h"
 #include "platform/script-runtime/Metadata.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdarg>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -270,31 +269,11 @@ Zemra::MeshRenderer* AddRenderer(FileContents& file, Zemra::GameObject* go, Mate
     return renderer;
 }
 
-// A mono 16-bit WAV of the demo's tone: kDemoToneSeconds of a kDemoToneHz sine at half level,
-// whole periods, so that it loops without a click.
+// A mono 16-bit WAV of the demo's tone at 22,050 Hz: kDemoToneSeconds of a kDemoToneHz sine at
+// half level, whole periods, so that it loops without a click.
 std::vector<uint8_t> DemoToneWav()
 {
-    constexpr int kRate = 22050;
-    const int frames = int(kDemoToneSeconds * kRate);
-    std::vector<uint8_t> wav(44 + size_t(frames) * 2);
-    auto put32 = [&](size_t at, uint32_t value) { std::memcpy(&wav[at], &value, 4); };
-    auto put16 = [&](size_t at, uint16_t value) { std::memcpy(&wav[at], &value, 2); };
-    std::memcpy(&wav[0], "RIFF", 4);
-    put32(4, uint32_t(wav.size() - 8));
-    std::memcpy(&wav[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1); // PCM
-    put16(22, 1); // mono
-    put32(24, kRate);
-    put32(28, kRate * 2);
-    put16(32, 2);
-    put16(34, 16);
-    std::memcpy(&wav[36], "data", 4);
-    put32(40, uint32_t(frames * 2));
-    for (int f = 0; f < frames; ++f)
-        put16(44 + size_t(f) * 2,
-              uint16_t(int16_t(std::lround(16383.0 * std::sin(2.0 * M_PI * kDemoToneHz * f / kRate)))));
-    return wav;
+    return AudioKitTest::SineWav(22050, 1, int(kDemoToneSeconds * 22050), kDemoToneHz, 0.5f);
 }
 
 AudioClip* NewToneClip(FileContents& file)
