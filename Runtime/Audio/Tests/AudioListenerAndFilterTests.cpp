@@ -42,6 +42,29 @@ TEST_F(AudioListenerTest, TheListenerEnabledLastIsTheActiveOne)
     EXPECT_EQ(m_Audio->GetActiveListener(), nullptr);
 }
 
+TEST_F(AudioListenerTest, UnderARigidbodyTheListenerMovesInTheFixedStepOnly)
+{
+    Zemra::GameObject* body = NewObject("Body", {"Rigidbody"});
+    Zemra::GameObject* ear = NewObject("Ear", {"AudioListener"});
+    ear->QueryTransform()->SetParent(body->QueryTransform());
+    body->QueryTransform()->SetPosition(Vector3f(4.0f, 0.0f, 0.0f));
+    auto listenerAt = [&]
+    {
+        AudioKit::Vector position{};
+        Kit()->Get3DListenerAttributes(0, &position, nullptr, nullptr, nullptr);
+        return position.x;
+    };
+    m_Audio->Update();
+    EXPECT_EQ(listenerAt(), 0.0f);
+    m_Audio->FixedUpdate();
+    EXPECT_EQ(listenerAt(), 4.0f);
+    // Without the body, every frame.
+    auto* free = NewObject("Free ear", {"AudioListener"})->QueryComponent<AudioListener>();
+    free->GetGameObject().QueryTransform()->SetPosition(Vector3f(-2.0f, 0.0f, 0.0f));
+    m_Audio->Update();
+    EXPECT_EQ(listenerAt(), -2.0f);
+}
+
 TEST_F(AudioListenerTest, TheListenersFiltersProcessTheEffectPathUntilItIsDisabled)
 {
     Zemra::GameObject* ear = NewObject("Ear", {"AudioListener"});
