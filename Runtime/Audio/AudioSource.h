@@ -108,7 +108,6 @@ public:
     // The same clip changes nothing; another one stops the source and its one-shots.
     void SetAudioClip(AudioClip* clip);
     AudioClip* GetAudioClip() const;
-    int32_t GetAudioClipInstanceID() const { return m_AudioClip.GetInstanceID(); }
     AnimationCurve& GetRolloffCurve() { return m_RolloffCustomCurve; }
     AnimationCurve& GetPanLevelCurve() { return m_PanLevelCustomCurve; }
     AnimationCurve& GetSpreadCurve() { return m_SpreadCustomCurve; }
