@@ -10,6 +10,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/Log.h"
@@ -204,6 +205,7 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
         options.builtinResources.empty() ? ZEMRA_BUILTIN_RESOURCES_DIR : options.builtinResources;
     Zemra::RegisterShaderStartup(shaders);
     Zemra::RegisterFontStartup();
+    Zemra::RegisterPhysics2DStartup();
     Zemra::RegisterAudioStartup();
     if (scripting)
     {

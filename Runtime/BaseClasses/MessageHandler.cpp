@@ -178,6 +178,17 @@ bool MessageHandler::HasMessageBit(int32_t classId, int32_t messageId) const
     return (bits[bit / 8] & (1u << (bit % 8))) != 0;
 }
 
+void MessageHandler::SetMessageBit(int32_t classId, int32_t messageId, bool handles)
+{
+    if (!m_Built || classId < 0 || messageId < 0 || classId >= classCount || messageId >= messageCount)
+        return;
+    const size_t bit = static_cast<size_t>(messageId) * classCount + classId;
+    if (handles)
+        bits[bit / 8] = static_cast<uint8_t>(bits[bit / 8] | (1u << (bit % 8)));
+    else
+        bits[bit / 8] = static_cast<uint8_t>(bits[bit / 8] & ~(1u << (bit % 8)));
+}
+
 bool MessageHandler::WillHandle(Object* receiver, int32_t classId, int32_t messageId) const
 {
     if (!m_Built || classId < 0 || classId >= classCount || messageId < 0 || messageId >= messageCount)

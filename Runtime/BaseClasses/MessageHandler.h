@@ -89,6 +89,9 @@ class MessageHandler
 {
 public:
     bool HasMessageBit(int32_t classId, int32_t messageId) const;
+    // Switches whether the class handles the message (an area that must not hear its own
+    // writes turns its handlers off around them); ignored before the build and out of range.
+    void SetMessageBit(int32_t classId, int32_t messageId, bool handles);
     bool WillHandle(Object* receiver, int32_t classId, int32_t messageId) const;
     void HandleMessage(Object* receiver, int32_t classId, int32_t messageId, MessageData& data) const;
     int32_t GetMessageCount() const { return messageCount; }

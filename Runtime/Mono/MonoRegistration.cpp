@@ -46,6 +46,10 @@ void RegisterMonoClasses()
     Seams::Declare({"Zemra::SetUnloadUnusedAssetsOperationFactory", "Runtime/Mono", SeamKind::Optional,
                     StartupLevel::GameCode, &HasUnloadUnusedAssetsOperationFactory,
                     "the player's preload queue; empty: Resources.UnloadUnusedAssets unloads at once"});
+    Seams::Declare({"SetCollisionMessageConverter", "Runtime/Mono", SeamKind::Optional,
+                    StartupLevel::GameCode, &HasCollisionMessageConverter,
+                    "the physics areas' start-up (collision records as script objects); empty: collision "
+                    "messages reach no script"});
     ProvideClassImplementation(ClassID(TextAsset), &TextAsset::RegisterClass);
     ProvideClassImplementation(ClassID(MonoScript), &MonoScript::RegisterClass);
     ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);

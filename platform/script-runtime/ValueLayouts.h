@@ -53,6 +53,15 @@ struct RaycastHit2D
 };
 static_assert(sizeof(RaycastHit2D) == 40 && offsetof(RaycastHit2D, m_Collider) == 32);
 
+struct ContactPoint2D
+{
+    Vector2 m_Point;
+    Vector2 m_Normal;
+    void* m_Collider; // script objects
+    void* m_OtherCollider;
+};
+static_assert(sizeof(ContactPoint2D) == 32 && offsetof(ContactPoint2D, m_OtherCollider) == 24);
+
 struct UIVertex
 {
     Vector3 position;

@@ -12,6 +12,7 @@
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Physics2D.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -146,6 +147,7 @@ void RegisterScriptingApiClasses()
     RegisterTouchScreenKeyboardClasses();
     RegisterAnimationClasses();
     RegisterAudioClasses();
+    RegisterPhysics2DClasses();
     SocialPlatforms::GameCenter::RegisterGameCenterClasses();
 }
 } // namespace ZemraEngine

@@ -7,10 +7,9 @@
 #include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
-#include "Runtime/Serialize/Cachers.h"
-#include "Runtime/Serialize/Transfers.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "testing/object-model/ObjectBytes.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
 #include <gmock/gmock.h>
@@ -54,22 +53,10 @@ protected:
         return texture;
     }
     // The object's bytes as its write transfer gives them, and a read of bytes into an object.
-    static std::vector<uint8_t> WriteObject(Object& object)
-    {
-        std::vector<uint8_t> bytes;
-        MemoryCacheWriter sink(bytes);
-        WriteTransfer write(0);
-        write.SetOutput(&sink);
-        object.TransferWrite(write);
-        write.CompleteWriting();
-        return bytes;
-    }
+    static std::vector<uint8_t> WriteObject(Object& object) { return WriteObjectBytes(object); }
     static void ReadObject(Object& object, const std::vector<uint8_t>& bytes)
     {
-        MemoryCacheReader source(bytes);
-        ReadTransfer read(0);
-        read.SetInput(&source, 0, bytes.size());
-        object.TransferRead(read);
+        ReadObjectBytes(object, bytes);
     }
     std::vector<std::string> Calls(const std::string& name) const { return device->Calls(name); }
     static std::string Id(TextureID id) { return std::to_string(id); }

@@ -31,6 +31,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
@@ -123,6 +124,7 @@ public:
         shaders.builtinShaders = false;
         Zemra::RegisterShaderStartup(shaders);
         Zemra::RegisterFontStartup();
+        Zemra::RegisterPhysics2DStartup();
         Zemra::RegisterAudioStartup();
         m_Started = StartupDriver::Run(StartupLevel::Graphics);
     }
@@ -344,9 +346,10 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
 
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
-    for (int32_t classId : {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings),
-                            ClassID(GraphicsSettings), ClassID(QualitySettings), ClassID(TagManager),
-                            ClassID(TimeManager), ClassID(MonoManager), ClassID(AudioManager)})
+    for (int32_t classId :
+         {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
+          ClassID(QualitySettings), ClassID(TagManager), ClassID(TimeManager), ClassID(MonoManager),
+          ClassID(Physics2DSettings), ClassID(AudioManager)})
     {
         Object* manager = file.Add(Make(classId));
         if (classId == ClassID(AudioManager))

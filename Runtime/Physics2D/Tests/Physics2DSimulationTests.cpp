@@ -1,0 +1,201 @@
+#include "Runtime/Physics2D/Tests/Physics2DFixture.h"
+
+#include <cmath>
+
+namespace
+{
+using Zemra::Rigidbody2D;
+
+Quaternionf RotationAboutZ(float radians)
+{
+    return Quaternionf(0, 0, std::sin(radians / 2), std::cos(radians / 2));
+}
+
+TEST_F(Physics2DTest, ABodyFallsAndItsTransformFollows)
+{
+    Zemra::GameObject* crate = NewObject("Crate", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(1, 10, 4));
+    Rigidbody2D* body = Body(crate);
+    ASSERT_NE(body->GetBody(), nullptr);
+    EXPECT_EQ(Box(crate)->GetRigidbody(), body);
+
+    Step(25);
+    const Vector3f position = T(crate)->GetPosition();
+    // Half a second of free fall: about 9.81 / 2 × 0.25 down (the solver integrates per step).
+    EXPECT_NEAR(position.y, 10 - 0.5f * 9.81f * 0.25f, 0.1f);
+    EXPECT_FLOAT_EQ(position.x, 1);
+    EXPECT_FLOAT_EQ(position.z, 4) << "z is the Transform's own";
+    EXPECT_LT(body->GetVelocity().y, -4.5f);
+
+    // A kinematic body stops at once and stays.
+    body->SetIsKinematic(true);
+    EXPECT_EQ(body->GetVelocity(), Vector2f(0, 0));
+    Step(5);
+    EXPECT_FLOAT_EQ(T(crate)->GetPosition().y, position.y);
+}
+
+TEST_F(Physics2DTest, PosesAreWrittenBackParentsBeforeChildren)
+{
+    // The parent falls; the child floats (no gravity). Were the child written first, the
+    // parent's write would carry its Transform away from the child's body.
+    Zemra::GameObject* parent = NewObject("Parent", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 5, 0));
+    Zemra::GameObject* child = NewObject("Child", {}, Vector3f(3, 5, 0));
+    T(child)->SetParent(T(parent));
+    std::string error;
+    ASSERT_NE(Zemra::AddComponentByName(*child, "Rigidbody2D", error), nullptr) << error;
+    ASSERT_NE(Zemra::AddComponentByName(*child, "BoxCollider2D", error), nullptr) << error;
+    Body(child)->SetGravityScale(0);
+    EXPECT_EQ(Manager().GetDepthListIndexForTests(*Body(parent)), 0);
+    EXPECT_EQ(Manager().GetDepthListIndexForTests(*Body(child)), 1);
+    EXPECT_EQ(Box(child)->GetRigidbody(), Body(child)) << "the nearest body";
+
+    Step(10);
+    EXPECT_LT(T(parent)->GetPosition().y, 4.9f);
+    EXPECT_NEAR(T(child)->GetPosition().y, 5.0f, 1e-4f);
+    EXPECT_NEAR(T(child)->GetPosition().x, 3.0f, 1e-4f);
+
+    // Depth is capped: a body under 70 ancestors sits in the last list.
+    Zemra::GameObject* top = NewObject("Chain", {});
+    Zemra::Transform* link = T(top);
+    for (int i = 0; i < 69; ++i)
+    {
+        Zemra::GameObject* next = NewObject("Link", {});
+        T(next)->SetParent(link);
+        link = T(next);
+    }
+    Zemra::GameObject* deep = NewObject("Deep", {});
+    T(deep)->SetParent(link);
+    ASSERT_NE(Zemra::AddComponentByName(*deep, "Rigidbody2D", error), nullptr) << error;
+    EXPECT_EQ(Manager().GetDepthListIndexForTests(*Body(deep)), Zemra::Physics2DManager::kDepthListCount - 1);
+}
+
+TEST_F(Physics2DTest, TheWriteBackReplacesOnlyTheTurnAboutZ)
+{
+    Zemra::GameObject* card = NewObject("Card", {"Rigidbody2D", "BoxCollider2D"});
+    const Quaternionf tilt(std::sin(0.3f), 0, 0, std::cos(0.3f)); // 0.6 rad about x
+    T(card)->SetRotation(RotationAboutZ(0.5f) * tilt);
+    Body(card)->GetBody()->SetAngularVelocity(1.0f);
+    Step();
+    const Quaternionf rotation = T(card)->GetRotation();
+    const float angle = Body(card)->GetBody()->GetAngle();
+    EXPECT_NEAR(Zemra::ZAngleOfRotation(rotation), angle, 1e-4f);
+    // Taking the body's turn out again leaves the tilt.
+    const Quaternionf rest = RotationAboutZ(-angle) * rotation;
+    EXPECT_NEAR(std::fabs(rest.x), std::sin(0.3f), 1e-4f);
+    EXPECT_NEAR(std::fabs(rest.w), std::cos(0.3f), 1e-4f);
+}
+
+TEST_F(Physics2DTest, APoseThatIsNoNumberResetsToTheOrigin)
+{
+    // Inside the library (a body without fixtures, so nothing else sees the value).
+    Zemra::GameObject* lost = NewObject("Lost", {"Rigidbody2D"}, Vector3f(2, 3, 7));
+    b2Body* body = Body(lost)->GetBody();
+    body->SetLinearVelocity(b2Vec2(1, 1));
+    body->SetTransform(b2Vec2(NAN, 1), 0);
+    Step();
+    EXPECT_EQ(T(lost)->GetPosition(), Vector3f(0, 0, 7));
+    EXPECT_EQ(Body(lost)->GetVelocity(), Vector2f(0, 0));
+    EXPECT_EQ(body->GetAngularVelocity(), 0.0f);
+
+    // From the Transform: the value never reaches the library; the body starts from the origin.
+    Zemra::GameObject* pushed = NewObject("Pushed", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(2, 3, 0));
+    T(pushed)->SetPosition(Vector3f(INFINITY, 3, 0));
+    EXPECT_EQ(Body(pushed)->GetBody()->GetPosition(), b2Vec2(0, 0));
+    Step();
+    EXPECT_NEAR(T(pushed)->GetPosition().x, 0.0f, 1e-6f);
+    EXPECT_LT(T(pushed)->GetPosition().y, 0.0f) << "and falls from there";
+}
+
+TEST_F(Physics2DTest, AVelocityThatOverflowsEndsEachStepAtTheOrigin)
+{
+    // Gravity as large as a float holds, scaled up: the velocity overflows within a step.
+    m_Settings->m_Gravity = Vector2f(0, -3e38f);
+    m_Settings->AwakeAfterLoad(0);
+    NewBox("Floor", Vector3f(0, -3, 0), Vector2f(10, 1));
+    Zemra::GameObject* crate = NewObject("Crate", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 2, 0));
+    Body(crate)->SetGravityScale(1e6f);
+    for (int step = 0; step < 20; ++step)
+    {
+        Step();
+        const Vector3f position = T(crate)->GetPosition();
+        ASSERT_TRUE(std::isfinite(position.x) && std::isfinite(position.y)) << step;
+    }
+    EXPECT_EQ(T(crate)->GetPosition(), Vector3f(0, 0, 0));
+}
+
+TEST_F(Physics2DTest, InterpolatingBodiesJoinAtTheNextStepAndBlendBetweenPoses)
+{
+    Zemra::GameObject* ball = NewObject("Ball", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 10, 0));
+    Rigidbody2D* body = Body(ball);
+    Step();
+    body->SetInterpolation(Zemra::RigidbodyInterpolation2D::Interpolate);
+    EXPECT_TRUE(Manager().GetInterpolationListForTests().empty());
+    Step();
+    EXPECT_EQ(Manager().GetInterpolationListForTests(), std::vector<Rigidbody2D*>{body});
+    EXPECT_FALSE(body->m_PosesValid) << "the first step after joining is not interpolated";
+    Step();
+    ASSERT_TRUE(body->m_PosesValid);
+    const float previous = body->m_PreviousPose.position.y;
+    const float current = body->m_CurrentPose.position.y;
+    ASSERT_LT(current, previous);
+
+    // Half a fixed step after the last one: halfway between the two poses.
+    m_Time->SetTime(m_Time->GetFixedTime() + 0.01);
+    Manager().InterpolateBodies();
+    EXPECT_NEAR(T(ball)->GetPosition().y, (previous + current) / 2, 1e-4f);
+    EXPECT_EQ(body->GetBody()->GetPosition().y, current) << "the body itself is not moved";
+}
+
+TEST_F(Physics2DTest, SleepingModesAndGravityScaleWakeAsDocumented)
+{
+    Zemra::GameObject* asleep = NewObject("Asleep", {}, Vector3f(0, 5, 0));
+    std::string error;
+    auto* body = static_cast<Rigidbody2D*>(Zemra::AddComponentByName(*asleep, "Rigidbody2D", error));
+    ASSERT_NE(body, nullptr) << error;
+    // Made awake (the default), then told to start asleep: the next body is made asleep.
+    body->Deactivate(0);
+    body->m_SleepingMode = uint8_t(Zemra::RigidbodySleepMode2D::StartAsleep);
+    body->Create();
+    EXPECT_FALSE(body->GetBody()->IsAwake());
+    body->SetGravityScale(0);
+    EXPECT_FALSE(body->GetBody()->IsAwake()) << "a gravity scale of 0 wakes nothing";
+    Step(3);
+    EXPECT_FLOAT_EQ(T(asleep)->GetPosition().y, 5);
+    body->SetGravityScale(1);
+    EXPECT_TRUE(body->GetBody()->IsAwake());
+}
+TEST_F(Physics2DTest, AnInterpolatingBodyTakesOnlyRealMovesFromItsTransform)
+{
+    Zemra::GameObject* ball = NewObject("Ball", {"Rigidbody2D", "BoxCollider2D"}, Vector3f(0, 10, 0));
+    Rigidbody2D* body = Body(ball);
+    body->SetInterpolation(Zemra::RigidbodyInterpolation2D::Interpolate);
+    Step(3);
+    ASSERT_TRUE(body->m_PosesValid);
+    const b2Vec2 before = body->GetBody()->GetPosition();
+    // Within 1e-4 of the last written pose: taken as the manager's own interpolation write.
+    T(ball)->SetPosition(T(ball)->GetPosition() + Vector3f(5e-5f, 0, 0));
+    EXPECT_EQ(body->GetBody()->GetPosition(), before);
+    EXPECT_TRUE(body->m_PosesValid);
+    // A rotation always moves the body; a real move too, and it ends the interpolation.
+    T(ball)->SetRotation(RotationAboutZ(1.0f));
+    EXPECT_NEAR(body->GetBody()->GetAngle(), 1.0f, 1e-5f);
+    T(ball)->SetPosition(Vector3f(3, 10, 0));
+    EXPECT_FLOAT_EQ(body->GetBody()->GetPosition().x, 3);
+    EXPECT_FALSE(body->m_PosesValid);
+}
+
+TEST_F(Physics2DTest, ATurnForOneStepIsUndoneAfterIt)
+{
+    Zemra::GameObject* wheel = NewObject("Wheel", {"Rigidbody2D", "BoxCollider2D"});
+    Rigidbody2D* body = Body(wheel);
+    body->SetGravityScale(0);
+    body->GetBody()->SetAngularVelocity(0.5f);
+    body->MoveRotationOneStep(0.1f);
+    EXPECT_NEAR(body->GetBody()->GetAngularVelocity(), 0.1f / 0.02f, 1e-4f);
+    EXPECT_EQ(body->GetBody()->GetAngularDamping(), 0.0f);
+    EXPECT_NEAR(body->GetAngularVelocityDegrees(), 0.5f * 57.29578f, 1e-3f) << "reports the saved velocity";
+    Step();
+    EXPECT_NEAR(body->GetBody()->GetAngle(), 0.1f, 1e-4f);
+    EXPECT_FLOAT_EQ(body->GetBody()->GetAngularVelocity(), 0.5f);
+    EXPECT_FLOAT_EQ(body->GetBody()->GetAngularDamping(), 0.05f);
+}
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// The stored forms the physics2d-objects target reads: byte 0 of an input picks the class
+// (modulo the count), byte 1 how the object is used, the rest is the object's stored bytes.
+// The object model with the game-code and 2D physics classes starts once per process, with
+// the 2D settings and a time manager in their slots.
+
+#include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Physics2DStartup.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+#include <cstdint>
+
+// New classes go at the end: the regression inputs pick theirs by byte 0.
+constexpr int32_t kFuzzPhysics2DClasses[] = {ClassID(Physics2DSettings), ClassID(PhysicsMaterial2D),
+                                             ClassID(Rigidbody2D), ClassID(BoxCollider2D),
+                                             ClassID(CircleCollider2D)};
+
+inline void StartPhysics2DFuzzEngine()
+{
+    static const bool s_Started = []
+    {
+        Zemra::RegisterGameCodeStartup();
+        Zemra::RegisterPhysics2DStartup();
+        StartupDriver::Run(StartupLevel::GameCode);
+        SetGameManager(ManagerContext_Physics2DSettings,
+                       CreateGameManagerFromCode(ClassID(Physics2DSettings)));
+        auto* time = static_cast<Zemra::TimeManager*>(CreateGameManagerFromCode(ClassID(TimeManager)));
+        time->SetFixedDeltaTime(0.02f);
+        SetGameManager(ManagerContext_TimeManager, time);
+        return true;
+    }();
+    (void)s_Started;
+}
+
+inline Object* CreateFuzzPhysics2DObject(int32_t classId)
+{
+    StartPhysics2DFuzzEngine();
+    return CreateObjectByClassId(classId, 0, kMemBaseObject, CreateDefault);
+}
