@@ -1,5 +1,6 @@
 #include "Classes/App/PlayerGraphics.h"
 
+#include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -205,6 +206,7 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     Zemra::RegisterShaderStartup(shaders);
     Zemra::RegisterFontStartup();
     Zemra::RegisterPhysics2DStartup();
+    Zemra::RegisterAudioStartup();
     if (scripting)
     {
         RegisterGameStartup();

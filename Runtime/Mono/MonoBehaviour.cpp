@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Downloads/WWW.h"
+#include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -145,6 +146,7 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
 
 MonoBehaviour::~MonoBehaviour()
 {
+    ReleaseAudioCustomFilter();
     StopAllCoroutines();
     {
         ObjectTableLock lock;
@@ -318,6 +320,7 @@ void MonoBehaviour::WillDestroyComponent()
     }
     m_IsDestroying = true;
     StopAllCoroutines();
+    ReleaseAudioCustomFilter();
     zrt::Object* instance = GetInstance();
     if (!instance || !m_DidAwake)
         return;
@@ -351,8 +354,30 @@ void MonoBehaviour::UnlinkAllNodes()
         node->RemoveFromList();
 }
 
+void MonoBehaviour::UpdateAudioFilter()
+{
+    IAudio* audio = GetAudioModuleInterface();
+    if (audio == nullptr)
+        return;
+    if (m_AudioCustomFilter != nullptr)
+        audio->SetDSPBypass(audio->GetCustomFilterDSP(*m_AudioCustomFilter), !GetEnabled());
+    else if (GetEnabled() && GetMethod(kOnAudioFilterReadSlot) != kScriptingMethodNone)
+        audio->AddScriptFilter(*this);
+}
+
+void MonoBehaviour::ReleaseAudioCustomFilter()
+{
+    AudioCustomFilter* filter = m_AudioCustomFilter;
+    if (filter == nullptr)
+        return;
+    m_AudioCustomFilter = nullptr;
+    if (IAudio* audio = GetAudioModuleInterface())
+        audio->DestroyCustomFilter(filter);
+}
+
 void MonoBehaviour::AddToManager()
 {
+    UpdateAudioFilter();
     zrt::Object* instance = GetInstance();
     if (!instance)
         return;
@@ -386,6 +411,7 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::RemoveFromManager()
 {
+    UpdateAudioFilter();
     UnlinkAllNodes();
     zrt::Object* instance = GetInstance();
     if (!instance)

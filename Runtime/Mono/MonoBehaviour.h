@@ -17,6 +17,7 @@
 
 #include <string>
 
+class AudioCustomFilter;
 class MonoScript;
 
 class MonoBehaviour : public Zemra::Behaviour
@@ -107,6 +108,14 @@ public:
     static void HandleMessage(Object* receiver, int32_t messageId, MessageData& data);
     static bool HasMessageHandler(Object* receiver, int32_t messageId);
 
+    // The audio filter of a script that handles "OnAudioFilterRead", made by the audio area
+    // when a source or listener first needs it; null before (and without audio). Through the
+    // audio module (AudioModuleInterface.h) the behaviour offers it to its game object's
+    // listener or source when enabled, bypasses its unit while disabled and releases it when
+    // destroyed.
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+    void SetAudioCustomFilter(AudioCustomFilter* filter) { m_AudioCustomFilter = filter; }
+
     bool IsAwakeCalled() const { return m_DidAwake; }
     bool IsStarted() const { return m_DidStart; }
     bool IsDestroying() const { return m_IsDestroying; }
@@ -149,6 +158,10 @@ private:
     void CallLazyStart();
     void CallUpdateMethod(int32_t slot);
     void UnlinkAllNodes();
+    // Enabled: the filter's unit passes samples (or the filter is offered to the audio area);
+    // disabled: it is bypassed.
+    void UpdateAudioFilter();
+    void ReleaseAudioCustomFilter();
     bool HasStartMethod() const
     {
         return GetMethod(kCoroutineStartSlot) != kScriptingMethodNone ||
@@ -165,6 +178,7 @@ private:
     MonoScriptCache* m_ScriptCache = nullptr;
     // The cache's method table, kept here while the class is usable.
     MonoScriptCache* m_Methods = nullptr;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
     Zemra::ListNode m_UpdateNode;
     Zemra::ListNode m_FixedUpdateNode;
     Zemra::ListNode m_LateUpdateNode;

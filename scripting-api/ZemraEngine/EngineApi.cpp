@@ -1,6 +1,7 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 
 #include "scripting-api/ZemraEngine/Animation.h"
+#include "scripting-api/ZemraEngine/Audio.h"
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
@@ -146,6 +147,7 @@ void RegisterScriptingApiClasses()
     RegisterTextClasses();
     RegisterTouchScreenKeyboardClasses();
     RegisterAnimationClasses();
+    RegisterAudioClasses();
     RegisterPhysics2DClasses();
     RegisterDownloadClasses();
     SocialPlatforms::GameCenter::RegisterGameCenterClasses();
