@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/RaycastInterface.h"
 #include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/TagManager.h"
@@ -12,6 +13,7 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/SerializedFile/PreloadData.h"
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
+#include "Runtime/Utilities/Seams.h"
 
 namespace Zemra
 {
@@ -36,6 +38,10 @@ void RegisterGameCodeClasses()
 void RegisterGameCodeStartup()
 {
     RegisterSerializedFileStartup();
+    Seams::Declare({"SetRaycastInterface", "Runtime/GameCode", SeamKind::Optional, StartupLevel::Objects,
+                    [] { return GetRaycastInterface() != nullptr; },
+                    "the 3D physics start-up; no engine code casts through it yet (lens flares and particle "
+                    "collisions will)"});
     RegisterGameCodeClasses();
     RegisterComponentRequirementStartup();
     RegisterTagManagerStartup();

@@ -6,6 +6,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptTransferCommands.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -980,9 +981,14 @@ void MonoBehaviour::HandleMessage(Object* receiver, int32_t messageId, MessageDa
         }
         case kMessageParameterCollision:
         case kMessageParameterCollision2D:
-            // Collisions become script objects through the physics modules, which are
-            // not part of this build: the message is not delivered.
-            return;
+        {
+            // Each receiver gets a script object of its own, made by the physics module.
+            ScriptCollisionConverter convert = GetScriptCollisionConverter(data.type);
+            if (convert == nullptr)
+                return;
+            arguments.AddObject(convert(data.data.pointerValue));
+            break;
+        }
         case 0:
             arguments.AddObject(nullptr);
             break;
