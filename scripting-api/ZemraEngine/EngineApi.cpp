@@ -11,6 +11,7 @@
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -144,6 +145,7 @@ void RegisterScriptingApiClasses()
     RegisterTextClasses();
     RegisterTouchScreenKeyboardClasses();
     RegisterAnimationClasses();
+    RegisterPhysicsClasses();
     SocialPlatforms::GameCenter::RegisterGameCenterClasses();
 }
 } // namespace ZemraEngine
