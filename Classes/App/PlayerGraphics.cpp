@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Dynamics/DynamicsRegistration.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontInternalCalls.h"
@@ -296,6 +297,7 @@ void RegisterPlayerGraphics(const PlayerStartupOptions& startup, const PlayerGra
     Zemra::RegisterFiltersClasses();
     RegisterGraphicsClasses();
     Zemra::RegisterFontClasses();
+    Zemra::RegisterDynamicsStartup();
     if (startup.scripting)
     {
         StartupDriver::Register(StartupLevel::Scripting, "engine api classes", &StartEngineApi,
