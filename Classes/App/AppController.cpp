@@ -3,7 +3,7 @@
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PlatformClock.h"
+#include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "platform/shell/FrameInterval.h"
 #include "platform/shell/ShellTouches.h"
@@ -28,22 +28,24 @@ uint64_t ManualClock()
 {
     return ManualNanoseconds();
 }
+
+// The drawable surface made at launch; the shell-level step hands its size to the screen
+// before the first scene loads.
+AppController* s_LaunchingController = nullptr;
+
+void TakeLaunchSurfaceSize()
+{
+    if (s_LaunchingController != nullptr)
+        s_LaunchingController->SurfaceSizeChanged(s_LaunchingController->GetOptions().surfaceWidth,
+                                                  s_LaunchingController->GetOptions().surfaceHeight);
+}
 } // namespace
 
-AppController::AppController(const AppOptions& options) : m_Options(options)
-{
-    if (m_Options.manualClock)
-    {
-        ManualNanoseconds() = 1000000000ull;
-        SetMonotonicClockSourceForTests(&ManualClock);
-    }
-}
+AppController::AppController(const AppOptions& options) : m_Options(options) {}
 
 AppController::~AppController()
 {
     WillTerminate();
-    if (m_Options.manualClock)
-        SetMonotonicClockSourceForTests(nullptr);
 }
 
 bool AppController::DidFinishLaunching()
@@ -53,14 +55,28 @@ bool AppController::DidFinishLaunching()
     startup.applicationFolder = m_Options.dataFolder.empty() ? std::string() : m_Options.dataFolder + "/..";
     startup.scripting = m_Options.scripting;
     startup.memoryManager = m_Options.memoryManager;
-    m_Launched = true;
-    RegisterPlayerGraphics(startup, m_Options.graphics);
-    if (!PlayerInitEngineNoGraphics(startup))
+    if (m_Options.manualClock)
+    {
+        ManualNanoseconds() = 1000000000ull;
+        startup.clock = &ManualClock;
+    }
+    const PlayerGraphicsOptions graphics = m_Options.graphics;
+    const bool scripting = m_Options.scripting;
+    startup.registerAreas = [graphics, scripting]
+    {
+        RegisterPlayerAreas(graphics, scripting);
+        StartupDriver::Register(StartupLevel::Shell, "shell surface", &TakeLaunchSurfaceSize, nullptr);
+    };
+    s_LaunchingController = this;
+    const bool started = PlayerStartup(startup);
+    s_LaunchingController = nullptr;
+    if (!started)
     {
         m_ExitStatus = 1;
         m_Ended = true;
         return false;
     }
+    m_Launched = true;
     return true;
 }
 
@@ -68,20 +84,9 @@ bool AppController::DidBecomeActive()
 {
     if (m_Ended)
         return false;
-    if (!m_GraphicsStarted)
-    {
-        m_GraphicsStarted = true;
-        if (!PlayerInitEngineGraphics())
-        {
-            m_ExitStatus = 1;
-            m_Ended = true;
-            return false;
-        }
-        SurfaceSizeChanged(m_Options.surfaceWidth, m_Options.surfaceHeight);
-        PlayerStartFirstScene();
-    }
-    else
-        SetPlayerPause(0);
+    if (m_Active)
+        return true;
+    SetPlayerPause(0);
     m_Active = true;
     return true;
 }
@@ -99,7 +104,7 @@ void AppController::WillTerminate()
     m_Launched = false;
     m_Active = false;
     m_Ended = true;
-    PlayerCleanup(true, true);
+    PlayerShutdown();
 }
 
 void AppController::SurfaceSizeChanged(int32_t width, int32_t height)

@@ -36,11 +36,12 @@ public:
     AppController(const AppController&) = delete;
     AppController& operator=(const AppController&) = delete;
 
-    // Launching finished: the engine without graphics (data folder, scripting, classes,
-    // the preloaded managers). False when a step failed (its message printed).
-    bool DidFinishLaunching();
-    // The first activation starts the graphics side and the first scene; later ones resume
-    // the paused player. False when the graphics start failed.
+    // Launching finished: the whole engine starts (PlayerStartup: data folder, scripting,
+    // the device and graphics areas, the game, the surface's size, the first scene). False,
+    // exit status 1, when a step failed (its message printed; every started step stopped).
+    [[nodiscard]] bool DidFinishLaunching();
+    // The application is active: the pump runs frames; after a deactivation the paused
+    // player resumes. False once the application has ended (or never started).
     bool DidBecomeActive();
     // Pauses the player; the pump skips its ticks until the next activation.
     void WillResignActive();
@@ -63,11 +64,11 @@ public:
     int64_t GetFramesRun() const { return m_FramesRun; }
     // 0 after a quit or the last frame; 1 after a failed start.
     int GetExitStatus() const { return m_ExitStatus; }
+    const AppOptions& GetOptions() const { return m_Options; }
 
 private:
     AppOptions m_Options;
     bool m_Launched = false;
-    bool m_GraphicsStarted = false;
     bool m_Active = false;
     bool m_Ended = false;
     int m_RefreshesSinceTick = 0;

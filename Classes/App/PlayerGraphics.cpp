@@ -1,45 +1,28 @@
 #include "Classes/App/PlayerGraphics.h"
 
-#include "Classes/App/GameStartup.h"
-
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Dynamics/DynamicsRegistration.h"
-#include "Runtime/Filters/MeshRenderer.h"
-#include "Runtime/Fonts/Font.h"
-#include "Runtime/Fonts/FontInternalCalls.h"
-#include "Runtime/Fonts/FontRegistration.h"
-#include "Runtime/Fonts/TextMesh.h"
-#include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDeviceGLES/GfxDeviceGLES.h"
-#include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
 #include "Runtime/Graphics/ImageDecoding.h"
-#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/SerializedFile/PersistentManager.h"
-#include "Runtime/Shaders/BuiltinShaders.h"
-#include "Runtime/Shaders/SavedPropertySheet.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
+#include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Demo/DemoSpinner.h"
-#include "platform/gles/EGLSurfacelessContext.h"
-#include "platform/gles/GLApi.h"
+#include "game/Startup/GameStartup.h"
 #include "platform/shell/ShellWindow.h"
-#include "scripting-api/ZemraEngine/EngineApi.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -53,7 +36,6 @@ namespace
 struct GraphicsState
 {
     PlayerGraphicsOptions options;
-    std::unique_ptr<EGLSurfacelessContext> context;
     std::unique_ptr<ShellWindow> window;
     int64_t presents = 0;
 };
@@ -67,41 +49,6 @@ GraphicsState& State()
 bool IsGLES(PlayerDevice device)
 {
     return device == PlayerDevice::GLES20 || device == PlayerDevice::GLES30;
-}
-
-// Graphics level, before the player's device step: the context whose framebuffer the
-// device takes as its back buffer, and the interface the device is made for.
-void StartDeviceContext()
-{
-    GraphicsState& state = State();
-    if (!IsGLES(state.options.device))
-        return;
-    const int major = state.options.device == PlayerDevice::GLES30 ? 3 : 2;
-    state.context = std::make_unique<EGLSurfacelessContext>();
-    if (!state.context->Create(major, state.options.width, state.options.height))
-    {
-        PrintConsole("PlayerInitEngineGraphics: OpenGL ES %d.0 is unavailable: %s\n", major,
-                     state.context->Error().c_str());
-        state.context.reset();
-        StartupDriver::Fail();
-        return;
-    }
-    SetGLApi(&GetRealGLApi());
-    RegisterGLESGfxDevices();
-    SetGLESMainContext(state.context.get());
-    SetSelectedRenderingAPI(major == 3 ? 3 : 2);
-}
-
-void StopDeviceContext()
-{
-    GraphicsState& state = State();
-    if (!state.context)
-        return;
-    SetGLESMainContext(nullptr);
-    SetSelectedRenderingAPI(0);
-    state.context->Destroy();
-    state.context.reset();
-    SetGLApi(nullptr);
 }
 
 void WriteScreenshot(int64_t frame, const std::vector<uint8_t>& bottomUp, int width, int height)
@@ -140,71 +87,27 @@ void PresentFrame(const ZemraFrameStats*)
         state.window->Present(rgba.data(), width, height);
 }
 
-// The saved material properties name their textures by instance ID (read on demand).
-ShaderLab::TexEnvTexture* ResolveSavedTexture(int32_t instanceID)
-{
-    Object* object = PPtrToObject(instanceID);
-    return object != nullptr && object->IsDerivedFromClassID(ClassID(Texture)) ? static_cast<Texture*>(object)
-                                                                               : nullptr;
-}
-
-void StartEngineApi()
-{
-    ZemraEngine::RegisterScriptingApiClasses();
-    // A dynamic font that rebuilt its texture tells its script object.
-    SetFontTextureRebuiltCallback(&Zemra::NotifyScriptFontTextureRebuilt);
-}
-
-void StopEngineApi()
-{
-    SetFontTextureRebuiltCallback(nullptr);
-}
-
-// The folder of the built-in shader files and the other built-in resources.
-std::string BuiltinResourcesFolder()
-{
-    const std::string& chosen = State().options.builtinResources;
-    return chosen.empty() ? std::string(ZEMRA_BUILTIN_RESOURCES_DIR) : chosen;
-}
-
-// Serialization level, before any file is read: files may name files of the built-in
-// resources folder by absolute path (the loader takes absolute folders only).
-void PermitBuiltinResourcesFolder()
+// Makes the folder and proves a file can be written in it (a read-only file system, or a
+// folder that is not ours, shows up now rather than at the first screenshot).
+bool MakeWritableFolder(const std::string& folder, std::string& problem)
 {
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::absolute(BuiltinResourcesFolder(), error);
-    if (!error)
-        GetPersistentManager().SetBuiltinResourcesFolder(folder.lexically_normal().string());
-}
-
-// Graphics level, after the device and the global managers: the shader system, the
-// built-in shaders and textures, the built-in resource table with its font, the screen.
-void StartShadersAndResources()
-{
-    GraphicsState& state = State();
-    ShaderLab::SetBuiltinResourcesFolder(BuiltinResourcesFolder());
-    ShaderLab::InitializeShaderLab();
-    if (!ShaderLab::LoadBuiltinShaders())
+    std::filesystem::create_directories(folder, error);
+    if (error)
     {
-        PrintConsole("PlayerInitEngineGraphics: the built-in shaders could not be loaded from %s\n",
-                     ShaderLab::GetBuiltinResourcesFolder().c_str());
-        StartupDriver::Fail();
-        return;
+        problem = error.message();
+        return false;
     }
-    SetSavedTextureResolver(&ResolveSavedTexture);
-    BuiltinTextures::Create();
-    // The table itself was made when the device started; the font joins it now.
-    RegisterBuiltinFontResource();
-    Zemra::GetRenderManager().SetWindowRect(
-        Rectf{0.0f, 0.0f, static_cast<float>(state.options.width), static_cast<float>(state.options.height)});
-}
-
-void StopShadersAndResources()
-{
-    BuiltinTextures::Destroy();
-    SetSavedTextureResolver(nullptr);
-    ShaderLab::UnloadBuiltinShaders();
-    ShaderLab::CleanupShaderLab();
+    const std::filesystem::path probe = std::filesystem::path(folder) / ".zemra-write-check";
+    std::FILE* file = std::fopen(probe.c_str(), "wb");
+    if (file == nullptr)
+    {
+        problem = std::strerror(errno);
+        return false;
+    }
+    std::fclose(file);
+    std::filesystem::remove(probe, error);
+    return true;
 }
 
 void StartShell()
@@ -213,16 +116,17 @@ void StartShell()
     state.presents = 0;
     if (!state.options.screenshotFrames.empty())
     {
-        std::error_code error;
-        std::filesystem::create_directories(state.options.screenshotDir, error);
-        if (error)
+        std::string problem;
+        if (!MakeWritableFolder(state.options.screenshotDir, problem))
         {
-            PrintConsole("player: cannot make the screenshot folder %s: %s\n",
-                         state.options.screenshotDir.c_str(), error.message().c_str());
+            PrintConsole("player: cannot write screenshots to %s: %s\n", state.options.screenshotDir.c_str(),
+                         problem.c_str());
             StartupDriver::Fail();
             return;
         }
     }
+    Zemra::GetRenderManager().SetWindowRect(
+        Rectf{0.0f, 0.0f, static_cast<float>(state.options.width), static_cast<float>(state.options.height)});
     if (state.options.window)
     {
         state.window = std::make_unique<ShellWindow>();
@@ -281,32 +185,31 @@ bool ParseFrameList(const std::string& text, std::set<int64_t>& frames)
     return true;
 }
 
-void RegisterPlayerGraphics(const PlayerStartupOptions& startup, const PlayerGraphicsOptions& options)
+void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
 {
     GraphicsState& state = State();
     state.options = options;
-    // Before the player's own steps, so the context exists when its graphics step makes
-    // the device, and goes after the device at shutdown.
-    StartupDriver::Register(StartupLevel::Graphics, "player device context", &StartDeviceContext,
-                            &StopDeviceContext);
-    RegisterPlayerStartup(startup);
-    StartupDriver::Register(StartupLevel::Serialization, "player built-in resources folder",
-                            &PermitBuiltinResourcesFolder, nullptr);
-    Zemra::RegisterShaderClasses();
-    Zemra::RegisterCameraClasses();
-    Zemra::RegisterFiltersClasses();
-    RegisterGraphicsClasses();
-    Zemra::RegisterFontClasses();
-    Zemra::RegisterDynamicsStartup();
-    if (startup.scripting)
+    if (IsGLES(options.device))
     {
-        StartupDriver::Register(StartupLevel::Scripting, "engine api classes", &StartEngineApi,
-                                &StopEngineApi);
+        GLESDeviceStartupOptions device;
+        device.majorVersion = options.device == PlayerDevice::GLES30 ? 3 : 2;
+        device.width = options.width;
+        device.height = options.height;
+        RegisterGLESDeviceStartup(device);
+    }
+    else
+        RegisterGfxDeviceStartup();
+    ShaderStartupOptions shaders;
+    shaders.builtinResources =
+        options.builtinResources.empty() ? ZEMRA_BUILTIN_RESOURCES_DIR : options.builtinResources;
+    Zemra::RegisterShaderStartup(shaders);
+    Zemra::RegisterFontStartup();
+    Zemra::RegisterDynamicsStartup();
+    if (scripting)
+    {
         RegisterGameStartup();
         RegisterDemoScriptsStartup();
     }
-    StartupDriver::Register(StartupLevel::Graphics, "player shaders and resources", &StartShadersAndResources,
-                            &StopShadersAndResources);
     StartupDriver::Register(StartupLevel::Shell, "player present", &StartShell, &StopShell);
 }
 
@@ -321,13 +224,8 @@ bool ResizePlayerSurface(int32_t width, int32_t height)
     GraphicsState& state = State();
     if (width < 1 || height < 1)
         return false;
-    if (state.context)
-    {
-        if (!state.context->Resize(width, height))
-            return false;
-        if (GfxDeviceGLES* device = GetCurrentGLESDevice())
-            device->SetBackBufferFramebuffer(state.context->Framebuffer(), width, height);
-    }
+    if (!ResizeGLESStartupSurface(width, height))
+        return false;
     state.options.width = width;
     state.options.height = height;
     return true;

@@ -1,13 +1,9 @@
 #pragma once
-// The player's graphics side: which device it draws with, the areas it provides (shaders
-// and materials, cameras, meshes, textures, fonts and text meshes, the built-in shaders,
-// textures and font), the app framebuffer's context, and what the shell does at each
-// present (screenshots of chosen frames as PNG files, the optional window).
-//
-// RegisterPlayerGraphics wraps the player's own start-up registration: call it where the
-// shell would call RegisterPlayerStartup, before the driver runs.
+// The player's graphics side as the shell runs it: which device it draws with, the areas it
+// starts (through their own start-up functions: the device, shaders, textures, cameras,
+// meshes, fonts, the game and the demo's scripts), and what the shell does at each present
+// (screenshots of chosen frames as PNG files, the optional window).
 
-#include "Runtime/Player/PlayerStartup.h"
 #include "platform/shell/ShellWindow.h"
 
 #include <cstdint>
@@ -42,11 +38,14 @@ bool ParsePlayerDevice(const std::string& text, PlayerDevice& device);
 // "1,60,120": ascending or not, each a frame number of at least 1; false for anything else.
 bool ParseFrameList(const std::string& text, std::set<int64_t>& frames);
 
-// Registers the graphics areas and the player's steps (RegisterPlayerStartup included).
-void RegisterPlayerGraphics(const PlayerStartupOptions& startup, const PlayerGraphicsOptions& options);
+// Registers the areas' start-up and the shell's step "player present" (shell level: the
+// screenshot folder, which must be writable when screenshots are asked for, the window, the
+// present hook). The player's option `registerAreas` calls it; `scripting` adds the game's
+// and the demo's start-up.
+void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting);
 // The events of the window since the last call; false (input untouched) without a window.
 bool PollPlayerWindow(ShellWindowInput& input);
 // The drawable surface takes a new size: the app framebuffer (and the device's back
 // buffer) when a GL device draws, and the frames read back for screenshots and the window.
 // False, nothing changed, for a size the surface cannot take.
-bool ResizePlayerSurface(int32_t width, int32_t height);
+[[nodiscard]] bool ResizePlayerSurface(int32_t width, int32_t height);

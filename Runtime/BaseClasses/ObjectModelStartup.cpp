@@ -9,8 +9,10 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/BaseClasses/ScriptingObjectBindings.h"
 #include "Runtime/BaseClasses/SharedConstString.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 namespace
@@ -79,11 +81,40 @@ void StopMessages()
     RunClassCleanUpCallbacks();
     CleanupMessageHandlerTable();
 }
+
+bool HasSerializedReferenceMapping()
+{
+    return GetSerializedReferenceMapping() != nullptr;
+}
+
+bool HasPersistentManagerInterface()
+{
+    return GetPersistentManagerInterface() != nullptr;
+}
+
+bool HasScriptingObjectBindings()
+{
+    return GetScriptingObjectBindings() != nullptr;
+}
+
+void DeclareObjectModelSeams()
+{
+    Seams::Declare({"SetSerializedReferenceMapping", "Runtime/Serialize", SeamKind::Required,
+                    StartupLevel::Objects, &HasSerializedReferenceMapping,
+                    "the object model's statics (instance IDs to file identifiers)"});
+    Seams::Declare({"SetPersistentManagerInterface", "Runtime/BaseClasses", SeamKind::Optional,
+                    StartupLevel::Serialization, &HasPersistentManagerInterface,
+                    "the loading area's persistent manager; empty: nothing is read on demand"});
+    Seams::Declare({"SetScriptingObjectBindings", "Runtime/BaseClasses", SeamKind::Optional,
+                    StartupLevel::Scripting, &HasScriptingObjectBindings,
+                    "the script bridge when the runtime starts; empty: objects have no script wrappers"});
+}
 } // namespace
 
 void RegisterObjectModelStartup()
 {
     RegisterCoreStartup();
+    DeclareObjectModelSeams();
     StartupDriver::Register(StartupLevel::Objects, "object statics", &CreateObjectStatics,
                             &DestroyObjectStatics);
     StartupDriver::Register(StartupLevel::Objects, "classes", &RegisterClasses, &ForgetClasses);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Intersection.h"
 #include "Runtime/Camera/StructTransfer.h"
+#include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -16,8 +17,6 @@ namespace Zemra
 namespace
 {
 PendingRendererList s_Pending;
-RendererMaterialHook s_MaterialHook = nullptr;
-bool s_DynamicBatching = true;
 
 void OnTransformChangedMessage(Object* receiver, int32_t, MessageData&)
 {
@@ -443,28 +442,9 @@ template <class TransferFunction> void Renderer::Transfer(TransferFunction& tran
 
 ZEMRA_IMPLEMENT_SERIALIZE(Renderer)
 
-void SetRendererMaterialHook(RendererMaterialHook hook)
-{
-    s_MaterialHook = hook;
-}
-
-void DrawRendererMaterials(Renderer& renderer, const VertexChannelMap& channels)
-{
-    for (int i = 0; i < renderer.GetMaterialCount(); ++i)
-    {
-        if (s_MaterialHook != nullptr)
-            s_MaterialHook(renderer, renderer.GetMaterial(i), i);
-        renderer.Render(renderer.GetSubsetIndex(i), channels);
-    }
-}
-
-void SetDynamicBatchingEnabled(bool enabled)
-{
-    s_DynamicBatching = enabled;
-}
-
 bool IsDynamicBatchingEnabled()
 {
-    return s_DynamicBatching;
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings == nullptr || settings->enableDynamicBatching;
 }
 } // namespace Zemra

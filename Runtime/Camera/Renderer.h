@@ -148,18 +148,11 @@ private:
 // Registers every renderer waiting on the pending-update list (once per frame).
 void UpdatePendingRenderers();
 
-// Draws each material of a visible renderer: material i draws submesh GetSubsetIndex(i).
-// The hook applies a material before its subset draws (the material layer installs
-// it); without one the subsets draw with the device's current state.
-using RendererMaterialHook = void (*)(Renderer& renderer, MaterialPPtr material, int materialIndex);
-void SetRendererMaterialHook(RendererMaterialHook hook);
-void DrawRendererMaterials(Renderer& renderer, const VertexChannelMap& channels);
-
-// The build setting that allows dynamic batching (on by default).
 // A hidden transform at the origin (hide flags 13), made on first use and again when it was
 // destroyed; what statically batched renderers without a root stand under.
 Transform& GetIdentityTransform();
-void SetDynamicBatchingEnabled(bool enabled);
+// The build setting that allows dynamic batching ("enableDynamicBatching" of the build
+// settings; on without them).
 bool IsDynamicBatchingEnabled();
 
 // Hands the renderer and scene-settings classes to the registry and registers the game-code

@@ -21,6 +21,11 @@ void SetRendererBatchRoutine(RendererType type, RendererBatchRoutine routine)
     s_Routines[type] = routine;
 }
 
+bool HasRendererBatchRoutine(RendererType type)
+{
+    return s_Routines[type] != nullptr;
+}
+
 RendererBatch::RendererBatch()
 {
     m_Entries.reserve(128);

@@ -328,6 +328,11 @@ void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback)
     g_TextureRebuiltCallback = callback;
 }
 
+bool HasFontTextureRebuiltCallback()
+{
+    return g_TextureRebuiltCallback != nullptr;
+}
+
 void InvokeFontTextureRebuilt(Font& font)
 {
     if (g_TextureRebuiltCallback != nullptr)
@@ -337,6 +342,11 @@ void InvokeFontTextureRebuilt(Font& font)
 void SetApplyAllTextMeshesHook(void (*hook)())
 {
     g_ApplyAllTextMeshes = hook;
+}
+
+bool HasApplyAllTextMeshesHook()
+{
+    return g_ApplyAllTextMeshes != nullptr;
 }
 
 void ApplyAllTextMeshes()

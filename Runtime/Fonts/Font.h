@@ -236,10 +236,12 @@ private:
 // callback here; empty: nothing runs.
 using FontTextureRebuiltCallback = void (*)(Font& font);
 void SetFontTextureRebuiltCallback(FontTextureRebuiltCallback callback);
+bool HasFontTextureRebuiltCallback();
 void InvokeFontTextureRebuilt(Font& font);
 
 // Regenerates every live TextMesh; installed by the TextMesh class start-up.
 void SetApplyAllTextMeshesHook(void (*hook)());
+bool HasApplyAllTextMeshesHook();
 void ApplyAllTextMeshes();
 
 // The frame counter glyphs are stamped with: the time manager's frame count, or what a test

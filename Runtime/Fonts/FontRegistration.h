@@ -18,7 +18,7 @@ void SetBuiltinFontFile(const std::string& path);
 const std::string& GetBuiltinFontFile();
 // Makes the built-in font from the configured file (graphics level, once the device is
 // there). Logs and answers null when the file cannot be read.
-Font* CreateBuiltinFont();
+[[nodiscard]] Font* CreateBuiltinFont();
 // Lets the built-in resource table answer Font "Arial.ttf" with the live built-in font, made
 // by CreateBuiltinFont on the first request when none is alive. Call at start-up, before
 // scripts can ask for built-in resources.

@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/RaycastInterface.h"
 #include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/GameCode/ScriptComponentQueries.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
@@ -35,6 +36,14 @@ void RegisterGameCodeClasses()
     RegisterClassCallbacks_AssetBundle();
 }
 
+namespace
+{
+bool HasScriptComponentQueries()
+{
+    return GetScriptComponentQueries() != nullptr;
+}
+} // namespace
+
 void RegisterGameCodeStartup()
 {
     RegisterSerializedFileStartup();
@@ -42,6 +51,10 @@ void RegisterGameCodeStartup()
                     [] { return GetRaycastInterface() != nullptr; },
                     "the 3D physics start-up; no engine code casts through it yet (lens flares and particle "
                     "collisions will)"});
+    Seams::Declare(
+        {"Zemra::SetScriptComponentQueries", "Runtime/GameCode", SeamKind::Optional, StartupLevel::Scripting,
+         &HasScriptComponentQueries,
+         "the script bridge when the runtime starts; empty: no script answers the component rules"});
     RegisterGameCodeClasses();
     RegisterComponentRequirementStartup();
     RegisterTagManagerStartup();

@@ -23,19 +23,6 @@ void InitHead(ActiveListNode& head)
     head.owner = nullptr;
 }
 
-// Entries present but unresolvable are skipped by every operation below. So is an entry whose
-// object is not of the class the entry records (a damaged file): the queries by class trust the
-// recorded class.
-Component* Resolve(GameObject::ComponentPair& entry)
-{
-    Component* component = entry.second.Get();
-    // The recorded class is nearly always the object's own: that case needs no table look-up.
-    if (component != nullptr && component->GetCachedClassID() != entry.first &&
-        !component->IsDerivedFromClassID(entry.first))
-        return nullptr;
-    return component;
-}
-
 bool IsTransformKind(int32_t classId)
 {
     return classId == ClassID(Transform) || classId == ClassID(RectTransform);
@@ -124,8 +111,8 @@ void GameObject::SetName(const char* name)
 void GameObject::SetHideFlags(uint32_t flags)
 {
     Object::SetHideFlags(flags);
-    for (ComponentPair& entry : m_Component)
-        if (Component* component = Resolve(entry))
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = ResolveComponentAt(i))
             component->SetHideFlags(flags);
 }
 
@@ -149,6 +136,31 @@ template <class TransferFunction> void GameObject::Transfer(TransferFunction& tr
 // ---------------------------------------------------------------------------------
 // Component list
 
+// Entries present but unresolvable are skipped by every operation below, and so is an entry
+// whose object is not of the class the entry records.
+Component* GameObject::LoadComponentAt(size_t index)
+{
+    LazyObjectPtr<Component>& entry = m_Component[index].second;
+    if (!entry.HoldsInstanceID())
+        return entry.Get();
+    const int32_t instanceId = entry.GetInstanceID();
+    Component* component = PPtr<Component>(instanceId);
+    // Looked up again: the read may have appended to the list (appends keep the indices).
+    m_Component[index].second = component;
+    return component;
+}
+
+Component* GameObject::ResolveComponentAt(size_t index)
+{
+    Component* component = LoadComponentAt(index);
+    const int32_t classId = m_Component[index].first;
+    // The recorded class is nearly always the object's own: that case needs no table look-up.
+    if (component != nullptr && component->GetCachedClassID() != classId &&
+        !component->IsDerivedFromClassID(classId))
+        return nullptr;
+    return component;
+}
+
 void GameObject::AddComponentInternal(Component* component)
 {
     m_Component.emplace_back(component->GetClassID(), LazyObjectPtr<Component>(component));
@@ -170,7 +182,7 @@ void GameObject::RemoveComponentAtIndex(int index)
 {
     if (index < 0 || index >= GetComponentCount())
         return;
-    Component* component = Resolve(m_Component[index]);
+    Component* component = ResolveComponentAt(index);
     m_Component.erase(m_Component.begin() + index);
     if (component != nullptr)
         component->SetGameObjectInternal(nullptr);
@@ -181,38 +193,38 @@ Component* GameObject::GetComponentAtIndex(int index)
 {
     if (index < 0 || index >= GetComponentCount())
         return nullptr;
-    return Resolve(m_Component[index]);
+    return ResolveComponentAt(index);
 }
 
 int GameObject::GetComponentIndex(Component* component)
 {
     for (int i = 0; i < GetComponentCount(); ++i)
-        if (Resolve(m_Component[i]) == component)
+        if (ResolveComponentAt(i) == component)
             return i;
     return -1;
 }
 
 Component* GameObject::QueryComponentByExactClassId(int32_t classId)
 {
-    for (ComponentPair& entry : m_Component)
-        if (entry.first == classId)
-            return Resolve(entry);
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (m_Component[i].first == classId)
+            return ResolveComponentAt(i);
     return nullptr;
 }
 
 Component* GameObject::QueryComponentDerivedFrom(int32_t classId)
 {
-    for (ComponentPair& entry : m_Component)
-        if (IsDerivedFrom(entry.first, classId))
-            return Resolve(entry);
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (IsDerivedFrom(m_Component[i].first, classId))
+            return ResolveComponentAt(i);
     return nullptr;
 }
 
 Transform* GameObject::QueryTransform()
 {
-    for (ComponentPair& entry : m_Component)
-        if (IsTransformKind(entry.first))
-            return static_cast<Transform*>(Resolve(entry));
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (IsTransformKind(m_Component[i].first))
+            return static_cast<Transform*>(ResolveComponentAt(i));
     return nullptr;
 }
 
@@ -297,7 +309,7 @@ void GameObject::ActivateAwakeRecursive(int32_t mode, AwakeFromLoadQueue& queue)
     {
         for (int i = 0; i < GetComponentCount(); ++i)
         {
-            Component* component = Resolve(m_Component[i]);
+            Component* component = ResolveComponentAt(i);
             if (component == nullptr)
                 continue;
             if (nowActive)
@@ -355,7 +367,7 @@ void GameObject::WillDestroyGameObject()
     m_IsDestroying = true;
     const size_t count = m_Component.size();
     for (size_t i = 0; i < count && i < m_Component.size(); ++i)
-        if (Component* component = Resolve(m_Component[i]))
+        if (Component* component = ResolveComponentAt(i))
             component->WillDestroyComponent();
 }
 
@@ -401,7 +413,7 @@ void GameObject::SendMessage(const MessageIdentifier& message, MessageData& data
         const int32_t classId = m_Component[i].first;
         if (!table->HasMessageBit(classId, message.messageId))
             continue;
-        if (Component* component = Resolve(m_Component[i]))
+        if (Component* component = ResolveComponentAt(i))
             table->HandleMessage(component, classId, message.messageId, data);
     }
 }
@@ -411,12 +423,13 @@ bool GameObject::WillHandleMessage(const MessageIdentifier& message)
     MessageHandler* table = GetMessageHandlerTable();
     if (table == nullptr || !table->IsBuilt() || message.messageId < 0)
         return false;
-    for (ComponentPair& entry : m_Component)
+    for (size_t i = 0; i < m_Component.size(); ++i)
     {
-        if (!table->HasMessageBit(entry.first, message.messageId))
+        const int32_t classId = m_Component[i].first;
+        if (!table->HasMessageBit(classId, message.messageId))
             continue;
-        Component* component = Resolve(entry);
-        if (component != nullptr && table->WillHandle(component, entry.first, message.messageId))
+        Component* component = ResolveComponentAt(i);
+        if (component != nullptr && table->WillHandle(component, classId, message.messageId))
             return true;
     }
     return false;
@@ -428,13 +441,13 @@ void GameObject::UpdateSupportedMessages()
     m_SupportedMessages = 0;
     if (m_IsDestroying)
         return;
-    for (ComponentPair& entry : m_Component)
-        if (Component* component = Resolve(entry))
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = ResolveComponentAt(i))
             m_SupportedMessages |= component->GetSupportedMessages();
     if (m_SupportedMessages == old)
         return;
-    for (ComponentPair& entry : m_Component)
-        if (Component* component = Resolve(entry))
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        if (Component* component = ResolveComponentAt(i))
             component->SupportedMessagesDidChange(m_SupportedMessages);
 }
 

@@ -139,6 +139,14 @@ private:
     void RunActivationPass(int32_t mode);
     void ActivateAwakeRecursive(int32_t mode, AwakeFromLoadQueue& queue);
     void AddTransformFirstUnchecked();
+    // The component of entry `index`, read from its file when it is not loaded yet. A read runs
+    // the component's load-time checks, which may append to this list (a damaged file's
+    // component joins the game object it names) and so move its storage: callers walk the list
+    // by index and hold no entry across the call.
+    Component* LoadComponentAt(size_t index);
+    // LoadComponentAt, or null when the object is not of the class the entry records (a
+    // damaged file): the queries by class trust the recorded class.
+    Component* ResolveComponentAt(size_t index);
 
     Container m_Component;
     uint32_t m_Layer;

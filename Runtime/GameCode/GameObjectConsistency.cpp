@@ -42,12 +42,12 @@ void GameObject::CheckConsistency()
         }
         ++i;
     }
-    for (ComponentPair& entry : m_Component)
-        entry.second.Get();
+    for (size_t i = 0; i < m_Component.size(); ++i)
+        LoadComponentAt(i);
 
     for (size_t i = 0; i < m_Component.size();)
     {
-        Component* component = m_Component[i].second.Get();
+        Component* component = LoadComponentAt(i);
         if (component == nullptr)
         {
             ErrorStringObject("Failed to load component (" + ClassIdToString(m_Component[i].first) +
@@ -98,8 +98,8 @@ void GameObject::EnsureSingleTransformFirst(bool preferPlainTransform, bool forc
         }
         if (!force && IsPersistent())
             return;
-        Transform* keptTransform = static_cast<Transform*>(m_Component[kept].second.Get());
-        Transform* other = static_cast<Transform*>(m_Component[i].second.Get());
+        Transform* keptTransform = static_cast<Transform*>(LoadComponentAt(kept));
+        Transform* other = static_cast<Transform*>(LoadComponentAt(i));
         if (m_Component[i].first == m_Component[kept].first || mixed)
         {
             if (other != nullptr && keptTransform != nullptr)

@@ -3,7 +3,7 @@
 // fixed-step clock advanced in equal steps by the fixed-step loop, and the active clock
 // every other part reads (the fixed clock inside a fixed step, else the frame clock).
 // Absolute times are seconds in float64, deltas and rates float32. The real-time clock is
-// GetTimeSinceStartup, whose source tests replace with SetMonotonicClockSourceForTests.
+// GetTimeSinceStartup, whose source tests replace with SetMonotonicClockSource.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"

@@ -470,14 +470,15 @@ int GetSelectedRenderingAPI();
 // starts. CreateDeviceForRenderer answers null for a renderer without one.
 using GfxDeviceFactory = GfxDevice* (*)(int renderer, bool forceReference);
 void RegisterGfxDeviceFactory(int renderer, GfxDeviceFactory factory);
-GfxDevice* CreateDeviceForRenderer(int renderer, bool forceReference);
+bool HasGfxDeviceFactory(int renderer);
+[[nodiscard]] GfxDevice* CreateDeviceForRenderer(int renderer, bool forceReference);
 // Renderer for a selected rendering interface: 2 -> 8, 3 -> 11, 4 -> 16, else 4.
 int GetRendererForRenderingAPI(int api);
 
 // Graphics-level start-up: forces the threading setting to 0, creates the device for the
 // selected interface directly (no threaded client exists here) and makes it current.
 // False when no device could be made.
-bool InitializeGfxDevice();
+[[nodiscard]] bool InitializeGfxDevice();
 // Graphics-level shutdown: destroys the current device and clears the accessors and the
 // factory table.
 void ShutdownGfxDevice();
@@ -486,5 +487,6 @@ void ShutdownGfxDevice();
 // BeforePluginEvent on the real device, the callback, AfterPluginEvent.
 using RenderPluginEventCallback = void (*)(int eventID);
 void RegisterRenderPluginEventCallback(RenderPluginEventCallback callback);
+bool HasRenderPluginEventCallbacks();
 void ClearRenderPluginEventCallbacks();
 void InvokeRenderPluginEvent(int eventID);

@@ -132,6 +132,11 @@ void RegisterGfxDeviceFactory(int renderer, GfxDeviceFactory factory)
         s_Factories[renderer] = factory;
 }
 
+bool HasGfxDeviceFactory(int renderer)
+{
+    return renderer >= 0 && renderer <= kGfxRendererMetal && s_Factories[renderer] != nullptr;
+}
+
 GfxDevice* CreateDeviceForRenderer(int renderer, bool forceReference)
 {
     switch (renderer)
@@ -187,6 +192,11 @@ void ShutdownGfxDevice()
 void RegisterRenderPluginEventCallback(RenderPluginEventCallback callback)
 {
     s_PluginCallbacks.push_back(callback);
+}
+
+bool HasRenderPluginEventCallbacks()
+{
+    return !s_PluginCallbacks.empty();
 }
 
 void ClearRenderPluginEventCallbacks()

@@ -79,6 +79,11 @@ void RegisterGpuProgramFactory(int kind, GpuProgramFactory factory)
         s_ProgramFactories[kind] = factory;
 }
 
+bool HasGpuProgramFactory(int kind)
+{
+    return kind >= 0 && kind < kGpuProgramKindCount && s_ProgramFactories[kind] != nullptr;
+}
+
 namespace
 {
 enum ProgramTextKind

@@ -229,6 +229,7 @@ enum GpuProgramKind
 using GpuProgramFactory = GpuProgram* (*)(const std::string& text, GpuProgramCreationOutput& output);
 // The device areas register their program factories when they start.
 void RegisterGpuProgramFactory(int kind, GpuProgramFactory factory);
+bool HasGpuProgramFactory(int kind);
 
 // Whether a program text can run on the current device.
 bool IsGpuProgramTypeSupported(const char* text);

@@ -74,6 +74,11 @@ void SetGLESMainContext(EGLSurfacelessContext* context)
     s_MainContext = context;
 }
 
+bool HasGLESMainContext()
+{
+    return s_MainContext != nullptr;
+}
+
 void ReleaseGLESOwnContext()
 {
     s_OwnContext.reset();

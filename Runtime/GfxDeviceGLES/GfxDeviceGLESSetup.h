@@ -10,6 +10,7 @@ void RegisterGLESGfxDevices();
 // The context the devices draw into (the shell's). When none is set and no context is
 // current, device creation makes its own surfaceless context of 640x480.
 void SetGLESMainContext(EGLSurfacelessContext* context);
+bool HasGLESMainContext();
 // Releases the context device creation made for itself, if any.
 void ReleaseGLESOwnContext();
 

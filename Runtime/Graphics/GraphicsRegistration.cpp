@@ -1,11 +1,71 @@
 #include "Runtime/Graphics/GraphicsRegistration.h"
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Graphics/TextureInternalCalls.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Settings/SettingsGraphicsServices.h"
+#include "Runtime/Shaders/SavedPropertySheet.h"
+#include "Runtime/Shaders/ShaderStartup.h"
+#include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
+
+namespace
+{
+// The saved material properties name their textures by instance ID (read on demand).
+ShaderLab::TexEnvTexture* ResolveSavedTexture(int32_t instanceID)
+{
+    Object* object = PPtrToObject(instanceID);
+    return object != nullptr && object->IsDerivedFromClassID(ClassID(Texture)) ? static_cast<Texture*>(object)
+                                                                               : nullptr;
+}
+
+void SetMasterTextureLimit(int32_t limit, bool reloadTextures)
+{
+    Texture::SetMasterTextureLimit(limit, reloadTextures);
+}
+
+void SetAnisotropicFiltering(int32_t level)
+{
+    Texture::SetAnisotropicFiltering(level);
+}
+
+// The devices here offer no choice of colour space (no sRGB framebuffers), and no LOD group
+// manager exists: those entries stay empty, so gamma space and no LOD limits apply.
+const SettingsGraphicsServices kTextureGraphicsServices = {
+    &IsGfxDevicePresent, nullptr, &SetAnisotropicFiltering, &SetMasterTextureLimit, nullptr, nullptr,
+};
+
+void StartBuiltinTextures()
+{
+    if (!IsGfxDevicePresent())
+    {
+        PrintConsole("PlayerInitEngineGraphics: the built-in textures need a graphics device\n");
+        StartupDriver::Fail();
+        return;
+    }
+    SetSavedTextureResolver(&ResolveSavedTexture);
+    BuiltinTextures::Create();
+    SetSettingsGraphicsServices(&kTextureGraphicsServices);
+    // The quality settings were loaded with the global managers, before the textures could
+    // take their limits.
+    if (Zemra::QualitySettings* quality = Zemra::GetQualitySettingsPtr())
+        quality->ApplySettings();
+}
+
+void StopBuiltinTextures()
+{
+    SetSettingsGraphicsServices(nullptr);
+    BuiltinTextures::Destroy();
+    SetSavedTextureResolver(nullptr);
+    Texture::ResetGlobalTextureSettings();
+}
+} // namespace
 
 void RegisterGraphicsClasses()
 {
@@ -17,4 +77,12 @@ void RegisterGraphicsClasses()
     ProvideClassImplementation(ClassID(LowerResBlitTexture), &LowerResBlitTexture::RegisterClass);
     StartupDriver::Register(StartupLevel::GameCode, "texture internal calls", &AddTextureInternalCalls,
                             nullptr);
+}
+
+void RegisterGraphicsStartup()
+{
+    Zemra::RegisterShaderStartup();
+    RegisterGraphicsClasses();
+    StartupDriver::Register(StartupLevel::Graphics, "built-in textures", &StartBuiltinTextures,
+                            &StopBuiltinTextures);
 }

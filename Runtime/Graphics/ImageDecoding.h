@@ -16,12 +16,13 @@ constexpr uint64_t kMaxDecodedImagePixels = 32u * 1024u * 1024u;
 
 // JPEG, else PNG; bytes that are neither give an 8 x 8 RGB24 error picture (a red question
 // mark on white). The texture is then uploaded (mips rebuilt when it has them). Always true.
-bool LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, bool markNonReadable);
+[[nodiscard]] bool LoadMemoryBufferIntoTexture(Texture2D& texture, const uint8_t* data, size_t size,
+                                               bool markNonReadable);
 // RGB24 texture of the image's size; false (texture unchanged) for bytes that are not a
 // usable JPEG.
-bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size);
+[[nodiscard]] bool LoadJPEGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size);
 // ARGB32 texture of the image's size; false for bytes that are not a usable PNG.
-bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size);
+[[nodiscard]] bool LoadPNGIntoTexture(Texture2D& texture, const uint8_t* data, size_t size);
 
 // 8-bit RGB for RGB24 and RGB565 images, 8-bit RGBA for other plain formats. Appends to output.
 bool EncodePNG(const ImageReference& image, std::vector<uint8_t>& output);

@@ -12,6 +12,11 @@ void SetActiveColorSpaceProvider(ActiveColorSpaceProvider provider)
     g_ActiveColorSpaceProvider.store(provider);
 }
 
+bool HasActiveColorSpaceProvider()
+{
+    return g_ActiveColorSpaceProvider.load() != nullptr;
+}
+
 int GetActiveColorSpace()
 {
     const ActiveColorSpaceProvider provider = g_ActiveColorSpaceProvider.load();

@@ -6,4 +6,5 @@
 using ActiveColorSpaceProvider = int (*)();
 
 void SetActiveColorSpaceProvider(ActiveColorSpaceProvider provider);
+bool HasActiveColorSpaceProvider();
 int GetActiveColorSpace();

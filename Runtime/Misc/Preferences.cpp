@@ -12,6 +12,11 @@ void SetPreferenceStore(const PreferenceStoreInterface* store)
     gStore.store(store, std::memory_order_release);
 }
 
+bool HasPreferenceStore()
+{
+    return gStore.load(std::memory_order_acquire) != nullptr;
+}
+
 std::string GetStringPreference(const char* key)
 {
     const PreferenceStoreInterface* store = gStore.load(std::memory_order_acquire);

@@ -19,6 +19,7 @@ struct PreferenceStoreInterface
 
 // The store is not copied: it must stay valid until the slot is emptied (null).
 void SetPreferenceStore(const PreferenceStoreInterface* store);
+bool HasPreferenceStore();
 
 std::string GetStringPreference(const char* key);
 void SetStringPreference(const char* key, const std::string& value);

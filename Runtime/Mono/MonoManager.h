@@ -148,6 +148,6 @@ namespace Scripting
 zrt::Object* ObjectNewOrNull(ScriptingClassPtr klass);
 // The folders the runtime would load assemblies from; our runtime has its images compiled
 // in, so they are only kept. Always succeeds.
-bool InitRuntime(const std::string& dataFolder, const std::string& configurationFolder);
+[[nodiscard]] bool InitRuntime(const std::string& dataFolder, const std::string& configurationFolder);
 const std::string& GetRuntimeDataFolder();
 } // namespace Scripting

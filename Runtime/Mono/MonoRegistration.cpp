@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Mono/ScriptLayerSlots.h"
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingBackend.h"
@@ -60,6 +61,9 @@ void RegisterMonoClasses()
         {"SetScriptCollisionConverter(Collision2D)", "Runtime/Mono", SeamKind::Optional,
          StartupLevel::Scripting, &HasCollision2DConverter,
          "the 2D physics start-up (Collision2D objects); empty: 2D collision messages skip scripts"});
+    Seams::Declare({"Zemra::SetUnloadUnusedAssetsOperationFactory", "Runtime/Mono", SeamKind::Optional,
+                    StartupLevel::GameCode, &HasUnloadUnusedAssetsOperationFactory,
+                    "the player's preload queue; empty: Resources.UnloadUnusedAssets unloads at once"});
     ProvideClassImplementation(ClassID(TextAsset), &TextAsset::RegisterClass);
     ProvideClassImplementation(ClassID(MonoScript), &MonoScript::RegisterClass);
     ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);
@@ -80,5 +84,6 @@ void StopScripting()
 {
     RemoveScriptLayerSlots();
     SetScriptingObjectBindings(nullptr);
+    Scripting::CleanupRootDomain();
 }
 } // namespace Zemra

@@ -14,7 +14,8 @@
 namespace Zemra
 {
 void RegisterMonoClasses();
-// Scripting::CreateRootDomain and the engine objects' script bindings; false when called twice.
-bool StartScripting(int argc, const char* const* argv);
+// Scripting::CreateRootDomain and the engine objects' script bindings; false when called
+// again before StopScripting.
+[[nodiscard]] bool StartScripting(int argc, const char* const* argv);
 void StopScripting();
 } // namespace Zemra

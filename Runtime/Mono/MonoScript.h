@@ -39,6 +39,7 @@ public:
     std::string GetScriptFullClassName() const;
     const std::string& GetNameSpace() const { return m_Namespace; }
     const std::string& GetAssemblyName() const { return m_AssemblyName; }
+    // Lower first: the passes, and the awakes of one activation or instantiation.
     int32_t GetExecutionOrder() const { return m_ExecutionOrder; }
     // Stored scripts carry their order; scripts made from code (and tests) set it here.
     void SetExecutionOrder(int32_t order) { m_ExecutionOrder = order; }

@@ -19,8 +19,6 @@ constexpr uint32_t kScriptClassKeySeed = 0xd00dd00d;
 constexpr const char* kCacheLogFile = "Runtime/Mono/MonoScriptCache";
 constexpr int kScriptCheckErrorMode = LogModeScriptCheck | LogModeLog;
 
-std::atomic<RPCMethodCallback> g_RPCMethodCallback{nullptr};
-
 const char* const kFixedSlotNames[kFixedMessageSlotCount] = {
     "Update",
     "LateUpdate",
@@ -372,14 +370,6 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, bool, Object* con
     }
     for (int32_t messageId = 0; messageId < messageCount; ++messageId)
         FillMessageSlot(*cache, cache->m_Methods, messageId, context);
-
-    RPCMethodCallback rpc = g_RPCMethodCallback.load();
-    if (rpc && core.rpc)
-    {
-        for (const auto& [name, method] : cache->m_MethodsByName)
-            if (Scripting::MethodHasAttribute(method, core.rpc))
-                rpc(name.c_str());
-    }
     return cache;
 }
 
@@ -426,9 +416,4 @@ bool CheckMessageSignature(ScriptingMethodPtr method, ScriptingClassPtr klass,
         return false;
     }
     return true;
-}
-
-void SetRPCMethodCallback(RPCMethodCallback callback)
-{
-    g_RPCMethodCallback.store(callback);
 }

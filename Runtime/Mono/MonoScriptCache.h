@@ -135,7 +135,3 @@ bool CheckMessageSignature(ScriptingMethodPtr method, ScriptingClassPtr klass,
 // The class's methods passing the flags (1 instance only, 2 static only, 4 no parameters,
 // 8 this class only), then those of each parent.
 void CollectScriptMethods(ScriptingClassPtr klass, std::vector<ScriptingMethodPtr>& out, int32_t flags);
-
-// The one process-wide hook told of every RPC method when a cache is built.
-using RPCMethodCallback = void (*)(const char* methodName);
-void SetRPCMethodCallback(RPCMethodCallback callback);

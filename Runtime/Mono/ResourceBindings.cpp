@@ -49,6 +49,11 @@ void SetUnloadUnusedAssetsOperationFactory(UnloadUnusedAssetsOperationFactory fa
     s_UnloadFactory = factory;
 }
 
+bool HasUnloadUnusedAssetsOperationFactory()
+{
+    return s_UnloadFactory != nullptr;
+}
+
 zrt::Object* UnloadUnusedAssetsFromScript()
 {
     AsyncOperation* operation = nullptr;

@@ -62,6 +62,12 @@ bool CreateRootDomain(int argc, const char* const* argv)
     return true;
 }
 
+void CleanupRootDomain()
+{
+    RootDomainArguments().clear();
+    g_RootDomainCreated.store(false);
+}
+
 const std::vector<std::string>& GetRootDomainArguments()
 {
     return RootDomainArguments();

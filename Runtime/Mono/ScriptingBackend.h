@@ -28,10 +28,14 @@ constexpr ScriptingMethodPtr kScriptingMethodNone = nullptr;
 namespace Scripting
 {
 // ---- Start-up -----------------------------------------------------------------------
-// Once, on the main thread, by the process entry: registers the engine's internal calls
+// On the main thread, at the scripting start-up level: registers the engine's internal calls
 // and the modules' initialisations (RegisterEngineInternalCallsAndModules), then starts
-// the runtime. No script code may run before. Answers false when called twice.
-bool CreateRootDomain(int argc, const char* const* argv);
+// the runtime (the collector itself starts once per process and stays). No script code may
+// run before. Answers false when called again before CleanupRootDomain.
+[[nodiscard]] bool CreateRootDomain(int argc, const char* const* argv);
+// The scripting level's shutdown: the root domain may be created again (a second start of
+// the player in the same process). Class records and internal calls stay registered.
+void CleanupRootDomain();
 // The arguments CreateRootDomain was given.
 const std::vector<std::string>& GetRootDomainArguments();
 zrt::Image* GetCorlibImage();

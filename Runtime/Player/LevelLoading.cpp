@@ -422,3 +422,8 @@ void SetLightmapSettingsOperations(const LightmapSettingsOperations& operations)
 {
     LightmapOperations() = operations;
 }
+
+bool HasLightmapSettingsOperations()
+{
+    return LightmapOperations().appendLightmaps != nullptr;
+}

@@ -52,7 +52,7 @@ PreloadManagerOperation* LoadLevelAsync(const std::string& name, int32_t index, 
                                         bool mustCompleteNextFrame);
 // Queues the load and waits for the whole preload queue. False (nothing changed) when the
 // level is not in the build.
-bool LoadLevelNow(const std::string& name, int32_t index, LevelLoadMode mode);
+[[nodiscard]] bool LoadLevelNow(const std::string& name, int32_t index, LevelLoadMode mode);
 // The first scene: the level state at 0, "mainData" with "sharedassets0.assets" loaded as the
 // main data through the preload queue, time reset.
 void PlayerLoadFirstLevel();
@@ -68,3 +68,4 @@ struct LightmapSettingsOperations
     void (*appendLightmaps)(Object& current, Object& loaded) = nullptr;
 };
 void SetLightmapSettingsOperations(const LightmapSettingsOperations& operations);
+bool HasLightmapSettingsOperations();

@@ -69,3 +69,8 @@ void SetURLOpener(URLOpener opener)
 {
     gOpener.store(opener, std::memory_order_release);
 }
+
+bool HasURLOpener()
+{
+    return gOpener.load(std::memory_order_acquire) != nullptr;
+}

@@ -14,3 +14,4 @@ bool OpenURLIOS(const std::string& url);
 bool IsOpenableURL(const std::string& url);
 // Null restores the system opener.
 void SetURLOpener(URLOpener opener);
+bool HasURLOpener();

@@ -23,6 +23,7 @@
 #include "Runtime/iPhone/GameCenter.h"
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
+#include "Runtime/iPhone/TouchToMouse.h"
 
 #include <cmath>
 
@@ -196,6 +197,8 @@ bool PlayerLoop(bool batchMode, bool performRendering, PlayerFrameHook* frameHoo
     FrameHooks::RunStage(FrameStage::CanvasScreenFit);
     if (playing)
     {
+        // The shell's touches of this frame hold the mouse buttons and move the mouse.
+        SimulateMouseWithTouches();
         if (Zemra::InputManager* input = Zemra::GetInputManagerPtr())
             input->ProcessInput();
     }

@@ -16,14 +16,14 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/TimeManager.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Jobs/JobScheduler.h"
 #include "Runtime/Mono/GarbageCollectSharedAssets.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Player/OpenURL.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/UserAuthorization.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
@@ -33,10 +33,14 @@
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "Runtime/iPhone/DeviceStartup.h"
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/ScriptDeviceCallbacks.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -49,8 +53,6 @@ struct StartupState
 {
     PlayerStartupOptions options;
     std::string dataFolder;
-    bool graphicsInitialized = false;
-    bool createdGfxDevice = false;
 };
 
 StartupState& GlobalStartupState()
@@ -59,10 +61,29 @@ StartupState& GlobalStartupState()
     return state;
 }
 
+// A relative folder is taken from the working folder now, so every path made from it later
+// (the relative path base, the loader's file names) names the same files.
+std::string AbsoluteFolder(const std::string& folder)
+{
+    if (folder.empty())
+        return folder;
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    if (error)
+        return folder;
+    std::string text = absolute.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
 void CheckDataFolder()
 {
     StartupState& state = GlobalStartupState();
-    state.dataFolder = state.options.dataFolder.empty() ? GetApplicationDataPath() : state.options.dataFolder;
+    if (state.options.clock != nullptr)
+        SetMonotonicClockSource(state.options.clock);
+    state.dataFolder = AbsoluteFolder(state.options.dataFolder.empty() ? GetApplicationDataPath()
+                                                                       : state.options.dataFolder);
     if (!IsFileCreated(AppendPathName(state.dataFolder, kMainData)))
     {
         PrintConsole("No mainData file was found, quitting player!\n");
@@ -82,6 +103,9 @@ void ForgetDataFolder()
     GetUserAuthorizationManager().Reset();
     ClearRelativePathBase();
     SetApplicationDataPathOverride(std::string());
+    if (GlobalStartupState().options.clock != nullptr)
+        SetMonotonicClockSource(nullptr);
+    GlobalStartupState() = StartupState();
 }
 
 void SetDataPaths()
@@ -89,8 +113,9 @@ void SetDataPaths()
     const StartupState& state = GlobalStartupState();
     SetRelativePathBase(state.dataFolder);
     PersistentManager& manager = GetPersistentManager();
-    manager.SetPathRemap("library/zemra default resources",
-                         AppendPathName(state.options.applicationFolder, "Data/zemra default resources"));
+    manager.SetPathRemap(
+        "library/zemra default resources",
+        AppendPathName(AbsoluteFolder(state.options.applicationFolder), "Data/zemra default resources"));
     std::string extra = "Resources/zemra_builtin_extra";
     std::string lowered = extra;
     ToLowerInPlace(lowered);
@@ -153,42 +178,14 @@ void StopScriptingStep()
     Zemra::StopScripting();
 }
 
-bool InitializeEngineGraphics()
+// The device was made by the device's own step before this one.
+void StartGraphics()
 {
-    StartupState& state = GlobalStartupState();
-    if (state.graphicsInitialized)
-        return true;
     PrintConsole("Initialize engine version: %s\n", kEngineVersion);
     if (GetJobScheduler() == nullptr)
         CreateJobScheduler();
-    if (!IsGfxDevicePresent())
-    {
-        // Without a rendering interface chosen by the shell the null device stands in;
-        // a chosen one that cannot be made is a failure.
-        const int32_t api = GetSelectedRenderingAPI();
-        if (api >= 2 && api <= 4)
-        {
-            if (!InitializeGfxDevice())
-                return false;
-        }
-        else
-            SetGfxDevice(new NullGfxDevice());
-        state.createdGfxDevice = true;
-    }
     Zemra::GetBuiltinResourceManager().InitBuiltinResources();
-    state.graphicsInitialized = true;
     GetGlobalCallbacks()[kGraphicsStartedCallbacks].Invoke();
-    return true;
-}
-
-void StartGraphics()
-{
-    if (!InitializeEngineGraphics())
-    {
-        PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
-        StartupDriver::Fail();
-        return;
-    }
     const std::string error = PlayerLoadGlobalManagers(kMainData);
     if (!error.empty())
     {
@@ -199,16 +196,9 @@ void StartGraphics()
 
 void StopGraphics()
 {
-    StartupState& state = GlobalStartupState();
-    if (IsGfxDevicePresent())
-        GetGfxDevice().FinishRendering();
     if (GetJobScheduler() != nullptr)
         DestroyJobScheduler();
-    if (state.createdGfxDevice)
-        ShutdownGfxDevice();
     Zemra::GetBuiltinResourceManager().Clear();
-    state.createdGfxDevice = false;
-    state.graphicsInitialized = false;
 }
 
 void StartFirstScene()
@@ -220,8 +210,8 @@ void StartFirstScene()
         time->ResetTime();
 }
 
-// Runs first at shutdown (it is the last step started): every object goes while every
-// area it may call into still runs.
+// Registered last, at the highest level the player runs, so it stops first: every object
+// goes while every area it may call into (scripts, the device, the shader system) still runs.
 void CleanupEngine()
 {
     CleanupAllObjects();
@@ -243,19 +233,29 @@ bool IsMarked(const Object& object)
     return (object.GetHideFlags() & kDontSave) != 0;
 }
 
-bool RegisterAndRun(const PlayerStartupOptions& options, StartupLevel upTo)
+bool HasPresentHook()
 {
-    RegisterPlayerStartup(options);
-    const bool started = StartupDriver::Run(upTo);
-    // Registered at a level that ran, it starts at once and so stops first.
-    StartupDriver::Register(StartupLevel::Core, "player objects", nullptr, &CleanupEngine);
-    return started;
+    return GetPlayerShellHooks().presentFrame != nullptr;
 }
-} // namespace
 
-void RegisterPlayerStartup(const PlayerStartupOptions& options)
+void DeclarePlayerSeams()
+{
+    Seams::Declare(
+        {"SetPlayerShellHooks", "Runtime/Player", SeamKind::Optional, StartupLevel::Shell, &HasPresentHook,
+         "the shell's present, frame-rate and input hooks; empty entries are skipped (a headless run "
+         "without screenshots)"});
+    Seams::Declare({"SetLightmapSettingsOperations", "Runtime/Player", SeamKind::Unfilled,
+                    StartupLevel::GameCode, &HasLightmapSettingsOperations,
+                    "no lightmap area exists: an additive level's lightmap settings are dropped"});
+    Seams::Declare(
+        {"SetURLOpener", "Runtime/Player", SeamKind::Unfilled, StartupLevel::Shell, &HasURLOpener,
+         "Application.OpenURL hands checked addresses to the system's opener; only tests replace it"});
+}
+
+void RegisterPlayerSteps(const PlayerStartupOptions& options)
 {
     GlobalStartupState().options = options;
+    DeclarePlayerSeams();
     StartupDriver::Register(StartupLevel::Core, "player data folder", &CheckDataFolder, &ForgetDataFolder);
     if (options.memoryManager)
         RegisterMemoryManagerStartup();
@@ -266,61 +266,46 @@ void RegisterPlayerStartup(const PlayerStartupOptions& options)
     StartupDriver::Register(StartupLevel::Serialization, "player data paths", &SetDataPaths, nullptr);
     StartupDriver::Register(StartupLevel::GameCode, "screen manager", &InitScreenManager,
                             &ReleaseScreenManager);
+    RegisterDeviceStartup();
     StartupDriver::Register(StartupLevel::GameCode, "player settings", &PreloadSettings, nullptr);
     StartupDriver::Register(StartupLevel::GameCode, "preload manager", &StartPreloading, &StopPreloading);
     RegisterPlayerInternalCallsStartup();
     if (options.scripting)
         StartupDriver::Register(StartupLevel::Scripting, "scripting", &StartScriptingStep,
                                 &StopScriptingStep);
+    if (options.registerAreas)
+        options.registerAreas();
     if (options.graphics)
     {
+        // The null device unless the caller chose one before.
+        RegisterGfxDeviceStartup();
         StartupDriver::Register(StartupLevel::Graphics, "player graphics", &StartGraphics, &StopGraphics);
         RegisterPlayerHardwareStatsStartup();
         StartupDriver::Register(StartupLevel::Shell, "first scene", &StartFirstScene, nullptr);
-        // In the two-step start "player objects" starts before the graphics level, so it
-        // would stop after the device: this one stops first there, while the device and
-        // the shader system still take back what the objects hold.
-        StartupDriver::Register(StartupLevel::Shell, "player scene objects", nullptr, &CleanupEngine);
     }
 }
 
+bool IsPlayerRunning()
+{
+    return StartupDriver::GetReachedLevel() >= 0 || StartupDriver::GetRegisteredStepCount() > 0;
+}
+} // namespace
+
 bool PlayerStartup(const PlayerStartupOptions& options)
 {
-    return RegisterAndRun(options, options.graphics ? StartupLevel::Shell : StartupLevel::Scripting);
+    RegisterPlayerSteps(options);
+    const StartupLevel upTo = options.graphics ? StartupLevel::Shell : StartupLevel::Scripting;
+    StartupDriver::Register(upTo, "player objects", nullptr, &CleanupEngine);
+    if (StartupDriver::Run(upTo))
+        return true;
+    StartupDriver::Shutdown();
+    return false;
 }
 
-void PlayerShutdown()
+bool PlayerShutdown(bool forceQuit)
 {
-    PlayerCleanup(true, true);
-}
-
-bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
-{
-    PlayerStartupOptions options;
-    options.dataFolder = dataFolder;
-    options.applicationFolder = applicationFolder;
-    options.scripting = true;
-    options.memoryManager = true;
-    return PlayerInitEngineNoGraphics(options);
-}
-
-bool PlayerInitEngineNoGraphics(const PlayerStartupOptions& options)
-{
-    return RegisterAndRun(options, StartupLevel::Scripting);
-}
-
-bool PlayerInitEngineGraphics()
-{
-    return StartupDriver::Run(StartupLevel::Graphics);
-}
-
-void PlayerStartFirstScene()
-{
-    StartupDriver::Run(StartupLevel::Shell);
-}
-
-bool PlayerCleanup(bool unloadEngine, bool forceQuit)
-{
+    if (!IsPlayerRunning())
+        return true;
     SetPlayerPauseState(2);
     if (GetGameManager(ManagerContext_PlayerSettings) != nullptr)
     {
@@ -346,8 +331,7 @@ bool PlayerCleanup(bool unloadEngine, bool forceQuit)
     ShutdownPreloadManager();
     if (GetPlayerShellHooks().resetInput != nullptr)
         GetPlayerShellHooks().resetInput();
-    if (unloadEngine)
-        StartupDriver::Shutdown();
+    StartupDriver::Shutdown();
     return true;
 }
 

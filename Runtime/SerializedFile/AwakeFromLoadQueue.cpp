@@ -42,6 +42,11 @@ void AwakeFromLoadQueue::SetExecutionOrderCallback(ExecutionOrderCallback callba
     gExecutionOrder.store(callback, std::memory_order_release);
 }
 
+bool AwakeFromLoadQueue::HasExecutionOrderCallback()
+{
+    return gExecutionOrder.load(std::memory_order_acquire) != nullptr;
+}
+
 int32_t AwakeFromLoadQueue::DetermineBucket(int32_t classId)
 {
     if (classId == ClassID(MonoBehaviour))

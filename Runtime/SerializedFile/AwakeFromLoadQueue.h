@@ -63,6 +63,7 @@ public:
     // without one every behaviour counts as order 0).
     using ExecutionOrderCallback = int32_t (*)(Object& behaviour);
     static void SetExecutionOrderCallback(ExecutionOrderCallback callback);
+    static bool HasExecutionOrderCallback();
 
 private:
     struct Bucket

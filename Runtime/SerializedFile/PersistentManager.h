@@ -111,7 +111,8 @@ public:
     SerializedFile* OpenStream(int32_t fileIndex);
     SerializedFile* GetSerializedFileForPath(const std::string& path);
     bool IsStreamOpen(const std::string& path);
-    bool LoadStreamFromMemory(const std::string& path, uint8_t** blocks, uint32_t startOffset, size_t length);
+    [[nodiscard]] bool LoadStreamFromMemory(const std::string& path, uint8_t** blocks, uint32_t startOffset,
+                                            size_t length);
     bool IsStreamLoaded(const std::string& path);
     void UnloadStream(const std::string& path);
     void UnloadUnusedStreams();

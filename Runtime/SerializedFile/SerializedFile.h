@@ -59,10 +59,12 @@ public:
     SerializedFile& operator=(const SerializedFile&) = delete;
 
     // A file on disk through a block cache of blockCount blocks of blockSize bytes.
-    bool InitializeRead(const std::string& path, const ResourceImageGroup& images, size_t blockSize,
-                        size_t blockCount, uint32_t options, uint32_t startOffset);
+    [[nodiscard]] bool InitializeRead(const std::string& path, const ResourceImageGroup& images,
+                                      size_t blockSize, size_t blockCount, uint32_t options,
+                                      uint32_t startOffset);
     // A file lying in equal memory blocks of 102400 bytes owned by the caller.
-    bool InitializeMemoryBlocks(uint8_t** blocks, uint32_t startOffset, size_t length, uint32_t options);
+    [[nodiscard]] bool InitializeMemoryBlocks(uint8_t** blocks, uint32_t startOffset, size_t length,
+                                              uint32_t options);
 
     // Reads one object. With *object null a new one is produced by the entry's class
     // (registered at once unless threaded); an existing object is read into.

@@ -1,12 +1,30 @@
 #include "Runtime/SerializedFile/SerializedFileStartup.h"
 
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/PreloadManager.h"
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
+
+namespace
+{
+bool HasUnloadUnusedAssetsHandlerInstalled()
+{
+    return GetUnloadUnusedAssetsHandler() != nullptr;
+}
+} // namespace
 
 void RegisterSerializedFileStartup()
 {
     RegisterObjectModelStartup();
+    Seams::Declare({"SetUnloadUnusedAssetsHandler", "Runtime/SerializedFile", SeamKind::Optional,
+                    StartupLevel::GameCode, &HasUnloadUnusedAssetsHandlerInstalled,
+                    "the player's preload queue (unused assets collected after replacing level loads)"});
+    Seams::Declare(
+        {"AwakeFromLoadQueue::SetExecutionOrderCallback", "Runtime/SerializedFile", SeamKind::Optional,
+         StartupLevel::Objects, &AwakeFromLoadQueue::HasExecutionOrderCallback,
+         "the MonoBehaviour class start-up (scripts' execution order); empty: every behaviour is 0"});
     StartupDriver::Register(StartupLevel::Serialization, "persistent manager", &InitPersistentManager,
                             &CleanupPersistentManager);
 }

@@ -23,7 +23,7 @@ bool ReadBuiltinResourceText(const std::string& fileName, std::string& outText);
 // Graphics level, after the device and the shader system exist: parses
 // "Internal-ErrorShader.shader" into the shared default runtime shader and
 // "Internal-Clear.shader". False (with an error) when the error shader cannot be built.
-bool LoadBuiltinShaders();
+[[nodiscard]] bool LoadBuiltinShaders();
 RuntimeShader* GetClearRuntimeShader();
 // Graphics-level shutdown, before the shader system's clean-up.
 void UnloadBuiltinShaders();

@@ -15,6 +15,11 @@ void SetSavedTextureResolver(SavedTextureResolver resolver)
     s_TextureResolver = resolver;
 }
 
+bool HasSavedTextureResolver()
+{
+    return s_TextureResolver != nullptr;
+}
+
 float GammaToLinearSpace(float value)
 {
     if (value <= 0.04045f)

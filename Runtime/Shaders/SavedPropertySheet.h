@@ -58,6 +58,7 @@ class TexEnvTexture;
 }
 using SavedTextureResolver = ShaderLab::TexEnvTexture* (*)(int32_t instanceID);
 void SetSavedTextureResolver(SavedTextureResolver resolver);
+bool HasSavedTextureResolver();
 
 // Colour-space conversion of one channel (r, g or b).
 float GammaToLinearSpace(float value);

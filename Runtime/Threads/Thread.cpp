@@ -68,6 +68,17 @@ bool Thread::AddThreadHooks(ThreadHook onStart, ThreadHook onEnd)
     return false;
 }
 
+bool Thread::HasThreadHooks()
+{
+    std::lock_guard<std::mutex> guard(gHooksLock);
+    for (const HookPair& pair : gHooks)
+    {
+        if (pair.onStart.load() != nullptr || pair.onEnd.load() != nullptr)
+            return true;
+    }
+    return false;
+}
+
 void Thread::RemoveThreadHooks(ThreadHook onStart, ThreadHook onEnd)
 {
     std::lock_guard<std::mutex> guard(gHooksLock);
@@ -84,6 +95,11 @@ void Thread::RemoveThreadHooks(ThreadHook onStart, ThreadHook onEnd)
 void Thread::SetSchedulingInterface(const SchedulingInterface* scheduling)
 {
     gScheduling.store(scheduling != nullptr ? scheduling : &kPosixScheduling, std::memory_order_release);
+}
+
+bool Thread::HasSchedulingInterface()
+{
+    return gScheduling.load(std::memory_order_acquire) != &kPosixScheduling;
 }
 
 void* Thread::ThreadWrapper(void* selfPointer)

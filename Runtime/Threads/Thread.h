@@ -54,6 +54,7 @@ public:
     static constexpr int kMaxThreadHooks = 4;
     static bool AddThreadHooks(ThreadHook onStart, ThreadHook onEnd);
     static void RemoveThreadHooks(ThreadHook onStart, ThreadHook onEnd);
+    static bool HasThreadHooks();
 
     // The scheduling calls, replaceable so tests can give a policy its own range.
     struct SchedulingInterface
@@ -64,6 +65,8 @@ public:
         int (*priorityMax)(int policy);
     };
     static void SetSchedulingInterface(const SchedulingInterface* scheduling); // null restores POSIX
+    // False while the POSIX calls are in use.
+    static bool HasSchedulingInterface();
 
 private:
     static void* ThreadWrapper(void* self);

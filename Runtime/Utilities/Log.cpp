@@ -122,10 +122,20 @@ void SetLogMessageCallback(LogMessagePreprocessor preprocessor)
     gPreprocessor.store(preprocessor, std::memory_order_release);
 }
 
+bool HasLogMessageCallback()
+{
+    return gPreprocessor.load(std::memory_order_acquire) != nullptr;
+}
+
 void SetScriptLogCallback(ScriptLogCallback callback, bool allowOffMainThread)
 {
     gScriptCallbackOffMainThread.store(allowOffMainThread, std::memory_order_release);
     gScriptCallback.store(callback, std::memory_order_release);
+}
+
+bool HasScriptLogCallback()
+{
+    return gScriptCallback.load(std::memory_order_acquire) != nullptr;
 }
 
 void SetLogOutputHook(LogOutputHook hook)
@@ -133,10 +143,20 @@ void SetLogOutputHook(LogOutputHook hook)
     gOutputHook.store(hook, std::memory_order_release);
 }
 
+bool HasLogOutputHook()
+{
+    return gOutputHook.load(std::memory_order_acquire) != nullptr;
+}
+
 void SetLogEntryObserver(LogEntryObserver observer, void* userData)
 {
     gEntryObserverData.store(userData, std::memory_order_release);
     gEntryObserver.store(observer, std::memory_order_release);
+}
+
+bool HasLogEntryObserver()
+{
+    return gEntryObserver.load(std::memory_order_acquire) != nullptr;
 }
 
 void ConsoleVPrintf(int level, const char* format, va_list arguments)

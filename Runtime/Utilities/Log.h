@@ -56,14 +56,17 @@ using LogMessagePreprocessor = void (*)(const std::string& message, std::string&
                                         std::string& fullStackTrace, int errorCode, std::string& file,
                                         int& line, int mode, int instanceId);
 void SetLogMessageCallback(LogMessagePreprocessor preprocessor);
+bool HasLogMessageCallback();
 
 using ScriptLogCallback = void (*)(const std::string& message, const std::string& strippedStackTrace,
                                    int type);
 void SetScriptLogCallback(ScriptLogCallback callback, bool allowOffMainThread);
+bool HasScriptLogCallback();
 
 // Answers 0 to suppress the console output of that entry.
 using LogOutputHook = int (*)(int level, const char* format, va_list arguments);
 void SetLogOutputHook(LogOutputHook hook);
+bool HasLogOutputHook();
 
 // Sees every classified entry the log core prints, after the scripts' callback and
 // before the console: (mode, console text, console level, instance ID of the object
@@ -72,6 +75,7 @@ void SetLogOutputHook(LogOutputHook hook);
 using LogEntryObserver = bool (*)(int mode, const char* consoleText, int consoleLevel, int instanceId,
                                   void* userData);
 void SetLogEntryObserver(LogEntryObserver observer, void* userData);
+bool HasLogEntryObserver();
 
 void ConsoleVPrintf(int level, const char* format, va_list arguments);
 void PrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -31,8 +31,13 @@ double GetTimeSinceStartup()
     return now > origin ? double(now - origin) * 1e-9 : 0.0;
 }
 
-void SetMonotonicClockSourceForTests(MonotonicClockSource source)
+void SetMonotonicClockSource(MonotonicClockSource source)
 {
     gSource.store(source != nullptr ? source : &SystemMonotonicNanoseconds, std::memory_order_release);
     gOrigin.store(kNoOrigin, std::memory_order_release);
+}
+
+bool HasMonotonicClockSource()
+{
+    return gSource.load(std::memory_order_acquire) != &SystemMonotonicNanoseconds;
 }

@@ -24,6 +24,11 @@ void SetApplicationEventInvoker(ApplicationEventInvoker invoker)
     gInvoker = invoker;
 }
 
+bool HasApplicationEventInvoker()
+{
+    return gInvoker != nullptr;
+}
+
 void SetDisplaysUpdatedEvent()
 {
     gEvents[0].raised = true;

@@ -57,6 +57,11 @@ void SetGameCenterScripts(GameCenterScripts* scripts)
     gScripts.store(scripts, std::memory_order_release);
 }
 
+bool HasGameCenterScripts()
+{
+    return gScripts.load(std::memory_order_acquire) != nullptr;
+}
+
 namespace GameCenter
 {
 bool IsAvailable()

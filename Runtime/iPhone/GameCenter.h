@@ -32,6 +32,7 @@ public:
     virtual void InvokeStaticWithInt(const char* methodName, int32_t value) = 0;
 };
 void SetGameCenterScripts(GameCenterScripts* scripts);
+bool HasGameCenterScripts();
 
 namespace GameCenter
 {

@@ -188,6 +188,11 @@ void SetHardwareStatsSender(HardwareStatsSender* sender)
     gSender.store(sender, std::memory_order_release);
 }
 
+bool HasHardwareStatsSender()
+{
+    return gSender.load(std::memory_order_acquire) != nullptr;
+}
+
 bool IsAllowedHardwareStatsURL(const std::string& url)
 {
     if (StartsWith(url, "https://"))

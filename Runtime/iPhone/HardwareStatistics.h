@@ -90,6 +90,7 @@ public:
 };
 // Null restores the default sender.
 void SetHardwareStatsSender(HardwareStatsSender* sender);
+bool HasHardwareStatsSender();
 HardwareStatsSender& GetCurlHardwareStatsSender();
 
 // Whether an address may carry the report (https, or http to a loopback host).

@@ -38,7 +38,7 @@ std::string GetPlayerPrefsIPhonePath();
 // at `path` (GetPlayerPrefsIPhonePath() when empty) and installs it as the engine's
 // preference store (SetPreferenceStore). False when the file was damaged or there is no
 // path; the store then works in memory (and from the fresh file once it is written).
-bool InitPlayerPrefsIPhone(const std::string& path = std::string());
+[[nodiscard]] bool InitPlayerPrefsIPhone(const std::string& path = std::string());
 // Shutdown: writes the store, empties the engine's preference slot and unbinds the file.
 void ReleasePlayerPrefsIPhone();
 

@@ -46,7 +46,12 @@ void SetTouchMouseInput(TouchMouseInput* input)
     gInput = input;
 }
 
-void ResetTouchToMouseStateForTests()
+TouchMouseInput* GetTouchMouseInput()
+{
+    return gInput;
+}
+
+void ResetTouchToMouseState()
 {
     gTouchState = EmulationState();
 }

@@ -30,8 +30,9 @@ struct GuiMouseEvent
 // Key code of mouse button 0; buttons 1 and 2 follow.
 constexpr int kMouse0KeyCode = 323;
 
-// What the emulation needs of the input manager and the GUI's event queue; the input
-// area installs it when it starts. While the slot is empty the emulation does nothing.
+// What the emulation needs of the input manager and the GUI's event queue; the device
+// layer's start-up installs the input manager's (DeviceStartup.h). While the slot is empty
+// the emulation does nothing.
 class TouchMouseInput
 {
 public:
@@ -47,7 +48,10 @@ public:
 };
 
 void SetTouchMouseInput(TouchMouseInput* input);
+TouchMouseInput* GetTouchMouseInput();
 
-// Once per frame, after the shell updated its touch table (ShellTouches.h).
+// Once per frame, after the shell updated its touch table (ShellTouches.h): the player loop
+// runs it before the input manager's frame.
 void SimulateMouseWithTouches();
-void ResetTouchToMouseStateForTests();
+// Forgets the fingers held and the last mean position (start-up and shutdown).
+void ResetTouchToMouseState();

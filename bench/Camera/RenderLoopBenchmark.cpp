@@ -21,6 +21,7 @@
 #include "testing/shader-fuzz/ShaderTestDevice.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 
 #include <algorithm>
 #include <random>
@@ -74,10 +75,11 @@ Scene& GetScene()
         Zemra::RegisterShaderClasses();
         Zemra::RegisterCameraClasses();
         Zemra::RegisterFiltersClasses();
-        ShaderTesting::StartShaderTestDevice();
-        ShaderLab::SetBuiltinResourcesFolder(BUILTIN_RESOURCES_DIR);
-        ShaderLab::LoadBuiltinShaders();
-        StartupDriver::Run(StartupLevel::Objects);
+        ShaderStartupOptions shaders;
+        shaders.builtinResources = BUILTIN_RESOURCES_DIR;
+        ShaderTesting::RegisterShaderTestDeviceStartup(shaders);
+        if (!StartupDriver::Run(StartupLevel::Graphics))
+            std::abort();
         Zemra::GetRenderManager().SetWindowRect(Rectf{0, 0, 1024, 768});
 
         auto* opaque =

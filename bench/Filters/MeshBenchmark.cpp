@@ -4,9 +4,11 @@
 // whose buffers keep a CPU copy (the upload is a copy, as on a device whose buffers live
 // in shared memory).
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
@@ -160,7 +162,13 @@ void DrawWidgets(benchmark::State& state, bool batching)
 {
     RecordingGfxDevice& device = Device();
     static Widgets widgets(500);
-    Zemra::SetDynamicBatchingEnabled(batching);
+    static Zemra::BuildSettings* settings = []
+    {
+        auto* made = CreateObjectFromCode<Zemra::BuildSettings>(kMemBaseObject);
+        SetGameManager(ManagerContext_BuildSettings, made);
+        return made;
+    }();
+    settings->enableDynamicBatching = batching;
     VertexChannelMap channels;
     channels.m_SourceMap = 0x0D;
     for (auto _ : state)

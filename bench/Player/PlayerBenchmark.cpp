@@ -156,6 +156,13 @@ void WriteMainData(const std::string& folder)
     StartupDriver::Shutdown();
 }
 
+// Once the runtime is up: the bridge's test images and the benchmark's behaviour.
+void RegisterBenchScripts()
+{
+    RegisterBridgeTestImages();
+    zrt::RegisterClasses<BenchScript>();
+}
+
 class World
 {
 public:
@@ -169,17 +176,21 @@ public:
             std::abort();
         m_Folder = pattern;
         WriteMainData(m_Folder);
-        if (!PlayerInitEngineNoGraphics(m_Folder, m_Folder))
+        PlayerStartupOptions options;
+        options.dataFolder = m_Folder;
+        options.applicationFolder = m_Folder;
+        options.scripting = true;
+        options.memoryManager = true;
+        options.registerAreas = [] {
+            StartupDriver::Register(StartupLevel::Scripting, "benchmark scripts", &RegisterBenchScripts,
+                                    nullptr);
+        };
+        if (!PlayerStartup(options))
             std::abort();
-        RegisterBridgeTestImages();
-        zrt::RegisterClasses<BenchScript>();
-        if (!PlayerInitEngineGraphics())
-            std::abort();
-        PlayerStartFirstScene();
     }
     ~World()
     {
-        PlayerCleanup(true, true);
+        PlayerShutdown();
         std::error_code ignored;
         std::filesystem::remove_all(m_Folder, ignored);
         SetLogOutputHook(nullptr);

@@ -26,6 +26,7 @@
 #include "scripting-api/ZemraEngine/Services.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 
 namespace
 {
@@ -42,8 +43,8 @@ void SetUp()
     Zemra::RegisterShaderClasses();
     Zemra::RegisterCameraClasses();
     Zemra::RegisterFiltersClasses();
-    StartupDriver::Run(StartupLevel::GameCode);
-    Zemra::StartScripting(0, nullptr);
+    if (!StartupDriver::Run(StartupLevel::GameCode) || !Zemra::StartScripting(0, nullptr))
+        std::abort();
     ZemraEngine::RegisterScriptingApiClasses();
     auto* time = static_cast<Zemra::TimeManager*>(
         CreateObjectByClassId(ClassID(TimeManager), 0, kMemBaseObject, CreateDefault));

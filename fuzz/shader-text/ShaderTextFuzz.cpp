@@ -2,12 +2,15 @@
 // GLES programs all run, so the passes survive into the building and choosing of subshaders.
 
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StartupDriver.h"
 #include "fuzz/FuzzTarget.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/shader-fuzz/ShaderFuzz.h"
 
 #include <cstdarg>
+#include <cstdlib>
 
 namespace
 {
@@ -29,15 +32,27 @@ int DropConsoleLine(int, const char*, va_list)
     return 0;
 }
 
+void InstallRunnablePrograms()
+{
+    RegisterGpuProgramFactory(kGpuProgramGLES, &MakeRunnableProgram);
+}
+
+// Once per process, through the start-up: the recording device, the programs that all run,
+// the shader system without built-in shaders.
 void StartDeviceOnce()
 {
     static RecordingGfxDevice* s_Device = []
     {
-        auto* device = new RecordingGfxDevice(RecordingGfxDevice::Caps());
-        SetGfxDevice(device);
-        RegisterGpuProgramFactory(kGpuProgramGLES, &MakeRunnableProgram);
         SetLogOutputHook(&DropConsoleLine);
-        return device;
+        RegisterRecordingGfxDeviceStartup();
+        StartupDriver::Register(StartupLevel::Graphics, "runnable programs", &InstallRunnablePrograms,
+                                nullptr);
+        ShaderStartupOptions shaders;
+        shaders.builtinShaders = false;
+        Zemra::RegisterShaderStartup(shaders);
+        if (!StartupDriver::Run(StartupLevel::Graphics))
+            std::abort();
+        return GetStartedRecordingGfxDevice();
     }();
     s_Device->ClearLog();
 }

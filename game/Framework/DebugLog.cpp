@@ -220,7 +220,12 @@ void debug::SetScreenListFactory(ScreenListFactory factory)
     s_Factory = factory;
 }
 
-void debug::ResetForTests()
+bool debug::HasScreenListFactory()
+{
+    return s_Factory != nullptr;
+}
+
+void debug::Reset()
 {
     ShowLog = false;
     s_Factory = nullptr;

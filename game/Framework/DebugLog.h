@@ -47,7 +47,8 @@ public:
     // without that prefab (one error) lines are only logged.
     using ScreenListFactory = std::unique_ptr<DebugScreenList> (*)();
     static void SetScreenListFactory(ScreenListFactory factory);
+    static bool HasScreenListFactory();
     static std::unique_ptr<DebugScreenList> MakePrefabScreenList();
     // Forgets the list (and the factory) and turns debug mode off.
-    static void ResetForTests();
+    static void Reset();
 };

@@ -28,6 +28,12 @@ void SetGameAppServices(const GameAppServices& services)
     s_Services = services;
 }
 
+bool HasGameAppServices()
+{
+    return s_Services.setUIPrePath != nullptr || s_Services.addGameModel != nullptr ||
+           s_Services.removeGameModel != nullptr;
+}
+
 void GameApp::Awake()
 {
     ZemraEngine::Object::DontDestroyOnLoad(gameObject());

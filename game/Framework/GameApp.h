@@ -20,6 +20,7 @@ struct GameAppServices
     void (*removeGameModel)() = nullptr;
 };
 void SetGameAppServices(const GameAppServices& services);
+bool HasGameAppServices();
 
 class GameApp : public ZemraEngine::MonoBehaviour
 {

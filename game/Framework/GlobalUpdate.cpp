@@ -145,7 +145,7 @@ size_t GlobalUpdate::LogLineCount()
     return queue.m_LogLines.size();
 }
 
-void GlobalUpdate::ResetForTests()
+void GlobalUpdate::Reset()
 {
     ActionQueue& queue = Queue();
     std::deque<Action> actions;

@@ -44,5 +44,5 @@ public:
     static size_t Count();
     static size_t LogLineCount();
     // Drops everything queued and reads the capacities again.
-    static void ResetForTests();
+    static void Reset();
 };

@@ -190,7 +190,7 @@ void ModelDataMgr::Remove(const std::string& shortName)
     model->Destroy();
 }
 
-void ModelDataMgr::ResetForTests()
+void ModelDataMgr::Reset()
 {
     ModelDataMgr& registry = Instance();
     while (!registry.dataModelBuffer.empty())

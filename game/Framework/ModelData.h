@@ -96,7 +96,7 @@ public:
     Model_DataBase* Find(const std::string& shortName) const;
 
     // Destroys every model and forgets them.
-    static void ResetForTests();
+    static void Reset();
 
 private:
     template <class T> static std::string ShortName() { return zrt::ClassOf<T>()->m_Name; }

@@ -73,7 +73,7 @@ void PrefabTest::RemoveTableGame(TableGame game, ITableGameConnection* controlle
     RemoveIfCurrent(s_TableGames[size_t(game)], controller);
 }
 
-void PrefabTest::ResetForTests()
+void PrefabTest::Reset()
 {
     s_BankWindow = nullptr;
     s_LoginReturn = nullptr;

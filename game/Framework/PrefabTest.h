@@ -81,7 +81,7 @@ public:
     static void RemoveLoginReturn(IPrefabTestLoginReturn* loginReturn);
     static void SetTableGame(TableGame game, ITableGameConnection* controller);
     static void RemoveTableGame(TableGame game, ITableGameConnection* controller);
-    static void ResetForTests();
+    static void Reset();
 
 private:
     void ShowBankDialog(const std::string& text, Callback onYes);

@@ -68,8 +68,9 @@ public:
         s_Instance = nullptr;
     }
 
-    // Tests start each case with no instance and creation allowed.
-    static void ResetForTests()
+    // No instance and creation allowed: the game's shutdown, so that a new start of the player
+    // (or the next test) creates it again.
+    static void Reset()
     {
         s_ApplicationIsQuitting = false;
         s_Instance = nullptr;

@@ -255,7 +255,7 @@ int32_t TimerMgr::PoolCount()
     return int32_t(State().m_Pool.size());
 }
 
-void TimerMgr::ResetForTests()
+void TimerMgr::Reset()
 {
     State() = TimerState();
 }

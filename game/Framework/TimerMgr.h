@@ -21,7 +21,7 @@ class TimerMgr : public Singleton<TimerMgr>
     ZRT_CLASS(TimerMgr, Singleton<TimerMgr>)
 public:
     // One scheduled call; pooled. Native: the manager owns every event until the process ends
-    // (or ResetForTests), so a handle's reference stays valid after the event is recycled.
+    // (or Reset), so a handle's reference stays valid after the event is recycled.
     class Event
     {
     public:
@@ -82,7 +82,7 @@ public:
     static int32_t ActiveCount();
     static int32_t PoolCount();
     // Forgets every event (handles made before must not be used after it).
-    static void ResetForTests();
+    static void Reset();
 };
 
 // A reference to a scheduled event. Plain data: a script class may hold one as a field.

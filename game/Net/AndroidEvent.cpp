@@ -161,9 +161,19 @@ void AndroidEvent::SetHostResolver(HostResolver resolver)
     s_Resolver = std::move(resolver);
 }
 
+bool AndroidEvent::HasHostResolver()
+{
+    return static_cast<bool>(s_Resolver);
+}
+
 void AndroidEvent::SetApplicationQuitter(std::function<void()> quit)
 {
     s_Quit = std::move(quit);
+}
+
+bool AndroidEvent::HasApplicationQuitter()
+{
+    return static_cast<bool>(s_Quit);
 }
 
 void AndroidEvent::SetAnySdkStarter(std::function<void(int)> start)
@@ -171,7 +181,12 @@ void AndroidEvent::SetAnySdkStarter(std::function<void(int)> start)
     s_StartAnySdk = std::move(start);
 }
 
-void AndroidEvent::ResetForTests()
+bool AndroidEvent::HasAnySdkStarter()
+{
+    return static_cast<bool>(s_StartAnySdk);
+}
+
+void AndroidEvent::Reset()
 {
     s_Resolver = nullptr;
     s_Quit = nullptr;

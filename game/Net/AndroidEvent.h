@@ -38,10 +38,13 @@ public:
     // resolve. The default asks the system resolver.
     using HostResolver = std::function<std::optional<std::string>(const std::string& host)>;
     static void SetHostResolver(HostResolver resolver);
+    static bool HasHostResolver();
     // Quits the application after an empty start-up answer (the shell installs it).
     static void SetApplicationQuitter(std::function<void()> quit);
+    static bool HasApplicationQuitter();
     // Starts the channel SDK named by the answer's "AnySDK" (the device bridge installs it).
     static void SetAnySdkStarter(std::function<void(int)> start);
+    static bool HasAnySdkStarter();
 
-    static void ResetForTests();
+    static void Reset();
 };

@@ -21,7 +21,7 @@ void GameInfoForConfig::SetQuitAndLogOutType(int32_t value)
     LogOutType = value & 0xFF;
 }
 
-void GameInfoForConfig::ResetForTests()
+void GameInfoForConfig::Reset()
 {
     UniqueSerial.reset();
     ShowWay = 0;
@@ -42,7 +42,7 @@ std::optional<std::string> ServerInfo::str_AnonymousLoginURL;
 float ServerInfo::f_NetDelayTime = 0.0f;
 bool ServerInfo::isNetDelayTest = false;
 
-void ServerInfo::ResetForTests()
+void ServerInfo::Reset()
 {
     str_platformID.clear();
     isOpen360Web_Addiction = isMaintain = isNetDelayTest = false;
@@ -87,7 +87,7 @@ void SDKType::SetSDKType(int32_t mask)
     strShowDiamond = (mask & (1 << 8)) ? kDiamonds : kYuan;
 }
 
-void SDKType::ResetForTests()
+void SDKType::Reset()
 {
     for (const Switch& s : kSwitches)
         *s.field = true;
@@ -97,7 +97,7 @@ void SDKType::ResetForTests()
 bool GlobalClass::bLoginErrorSendServer = false;
 int32_t GlobalClass::iLoginNum = 0;
 
-void GlobalClass::ResetForTests()
+void GlobalClass::Reset()
 {
     bLoginErrorSendServer = false;
     iLoginNum = 0;
@@ -107,7 +107,7 @@ double PayInfo::double_PayMoney = 0.0;
 double PayInfo::double_PayScore = 0.0;
 std::optional<std::string> PayInfo::str_Pay_errorCause;
 
-void PayInfo::ResetForTests()
+void PayInfo::Reset()
 {
     double_PayMoney = double_PayScore = 0.0;
     str_Pay_errorCause.reset();
@@ -116,7 +116,7 @@ void PayInfo::ResetForTests()
 bool LoginClass::isclearEdit = false;
 bool LoginClass::isrememberAccount = false;
 
-void LoginClass::ResetForTests()
+void LoginClass::Reset()
 {
     isclearEdit = isrememberAccount = false;
 }

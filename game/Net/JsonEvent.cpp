@@ -207,3 +207,8 @@ void JsonEvent::SetLiveClientQuery(LiveClientQuery query)
 {
     gLiveClientQuery.store(query);
 }
+
+bool JsonEvent::HasLiveClientQuery()
+{
+    return gLiveClientQuery.load() != nullptr;
+}

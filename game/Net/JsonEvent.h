@@ -70,6 +70,7 @@ public:
     // first connect attempt) a send is refused with a logged error.
     using LiveClientQuery = SocketClass::SocketClass* (*)();
     static void SetLiveClientQuery(LiveClientQuery query);
+    static bool HasLiveClientQuery();
 
 private:
     JsonEvent() = default;

@@ -34,10 +34,22 @@ void SetMainThreadPoster(MainThreadPoster poster)
     s_Poster = std::move(poster);
 }
 
+bool HasMainThreadPoster()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return static_cast<bool>(s_Poster);
+}
+
 void SetDelayedCaller(DelayedCaller caller)
 {
     std::lock_guard<std::mutex> lock(s_Lock);
     s_DelayedCaller = std::move(caller);
+}
+
+bool HasDelayedCaller()
+{
+    std::lock_guard<std::mutex> lock(s_Lock);
+    return static_cast<bool>(s_DelayedCaller);
 }
 
 void PostToMainThread(MainThreadAction action)
@@ -85,7 +97,7 @@ size_t RunDueMainThreadActions()
     return due.size();
 }
 
-void ResetMainThreadActionsForTests()
+void ResetMainThreadActions()
 {
     std::lock_guard<std::mutex> lock(s_Lock);
     s_Queue.clear();

@@ -19,7 +19,9 @@ using DelayedCaller = std::function<void(double seconds, MainThreadAction action
 
 // An empty function restores the queue of this layer.
 void SetMainThreadPoster(MainThreadPoster poster);
+bool HasMainThreadPoster();
 void SetDelayedCaller(DelayedCaller caller);
+bool HasDelayedCaller();
 
 void PostToMainThread(MainThreadAction action);
 void CallAfter(double seconds, MainThreadAction action);
@@ -29,5 +31,5 @@ void CallAfter(double seconds, MainThreadAction action);
 // Answers how many ran.
 size_t RunDueMainThreadActions();
 // Drops every queued action and restores both defaults (tests).
-void ResetMainThreadActionsForTests();
+void ResetMainThreadActions();
 } // namespace GameNet

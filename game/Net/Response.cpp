@@ -126,9 +126,19 @@ void Response::SetEventSink(IEventSink* sink)
     s_EventSink = sink;
 }
 
+bool Response::HasEventSink()
+{
+    return s_EventSink != nullptr;
+}
+
 void Response::SetLoadedSceneNameSource(std::function<std::string()> source)
 {
     s_SceneName = std::move(source);
+}
+
+bool Response::HasLoadedSceneNameSource()
+{
+    return static_cast<bool>(s_SceneName);
 }
 
 std::string Response::LoadedSceneName()
@@ -136,7 +146,7 @@ std::string Response::LoadedSceneName()
     return s_SceneName ? s_SceneName() : std::string();
 }
 
-void Response::ResetForTests()
+void Response::Reset()
 {
     s_Handlers.fill(nullptr);
     s_EventSink = nullptr;

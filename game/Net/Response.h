@@ -61,9 +61,11 @@ public:
 
     // Null: no event is raised.
     static void SetEventSink(IEventSink* sink);
+    static bool HasEventSink();
     // The name of the loaded level; empty until set (so every scene-bound message is dropped).
     static void SetLoadedSceneNameSource(std::function<std::string()> source);
+    static bool HasLoadedSceneNameSource();
     static std::string LoadedSceneName();
 
-    static void ResetForTests();
+    static void Reset();
 };

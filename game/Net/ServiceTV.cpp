@@ -73,7 +73,7 @@ void SetWebName(const std::string& address)
     s_WebName = address;
 }
 
-void ResetWebNameForTests()
+void ResetWebName()
 {
     std::lock_guard<std::mutex> lock(s_WebNameMutex);
     s_WebName.reset();

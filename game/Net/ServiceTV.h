@@ -24,7 +24,7 @@ std::string ServiceNamespace();
 std::string GetWebName();
 void SetWebName(const std::string& address);
 // Forgets the address start-up set (tests).
-void ResetWebNameForTests();
+void ResetWebName();
 
 struct SoapCallResult
 {

@@ -347,6 +347,11 @@ void SocketWork::SetDiceGameConnection(IDiceGameConnection* dice)
     s_Dice = dice;
 }
 
+bool SocketWork::HasDiceGameConnection()
+{
+    return s_Dice != nullptr;
+}
+
 void SocketWork::RemoveDiceGameConnection(IDiceGameConnection* dice)
 {
     if (s_Dice == dice)
@@ -374,19 +379,18 @@ void SocketWork::Shutdown()
         client->CloseSocket(0);
 }
 
-void SocketWork::ResetForTests()
-{
-    Shutdown();
-}
-
-void ResetNetworkForTests()
+void ShutdownNetwork()
 {
     WebService::SendMsgForWebService::WaitForRequests();
-    SocketWork::ResetForTests();
-    GameNet::ResetMainThreadActionsForTests();
-    Response::ResetForTests();
-    AndroidEvent::ResetForTests();
-    WebService::ResetWebNameForTests();
-    GameInfoForConfig::ResetForTests();
-    GlobalClass::ResetForTests();
+    SocketWork::Shutdown();
+    GameNet::ResetMainThreadActions();
+    Response::Reset();
+    AndroidEvent::Reset();
+    WebService::ResetWebName();
+    GameInfoForConfig::Reset();
+    ServerInfo::Reset();
+    SDKType::Reset();
+    GlobalClass::Reset();
+    PayInfo::Reset();
+    LoginClass::Reset();
 }

@@ -79,15 +79,16 @@ public:
     static int32_t ServerIpID();
 
     static void SetDiceGameConnection(IDiceGameConnection* dice);
+    static bool HasDiceGameConnection();
     static void RemoveDiceGameConnection(IDiceGameConnection* dice);
 
     // Main thread, at process shutdown: closes every client and forgets the list, the index,
     // pending retries and the dice game's registration.
     static void Shutdown();
-    static void ResetForTests();
 };
 
-// The whole connection road back to its start, for tests: waits for pending web requests,
-// then resets the connection manager, this layer's main-thread queue, the router, the
-// start-up answer's receiver, the web-service address and the global records.
-void ResetNetworkForTests();
+// The whole connection road back to its start (the game's shutdown, so that a new start of
+// the player begins as the first did): waits for pending web requests, then resets the
+// connection manager, this layer's main-thread queue, the router, the start-up answer's
+// receiver, the web-service address and the global records.
+void ShutdownNetwork();

@@ -98,9 +98,19 @@ void ServerClassBehaviour::SetGameSpeedApplier(GameSpeedApplier apply)
     s_ApplyGameSpeed = apply;
 }
 
+bool ServerClassBehaviour::HasGameSpeedApplier()
+{
+    return s_ApplyGameSpeed != nullptr;
+}
+
 void ServerClassBehaviour::SetAnalyticsStarter(AnalyticsStarter start)
 {
     s_StartAnalytics = start;
+}
+
+bool ServerClassBehaviour::HasAnalyticsStarter()
+{
+    return s_StartAnalytics != nullptr;
 }
 
 void AndroidEventBehaviour::Awake()
@@ -158,7 +168,7 @@ bool CreateNetworkObjects()
     return config && answer && socket;
 }
 
-void ResetNetScriptsForTests()
+void ResetNetScripts()
 {
     ServerClassBehaviour::serverClass = nullptr;
     SocketWorkBehaviour::socketWork = nullptr;

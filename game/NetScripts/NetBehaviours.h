@@ -60,7 +60,9 @@ public:
     using GameSpeedApplier = void (*)(GameSpeed speed);
     using AnalyticsStarter = void (*)(const std::string& appKey, const std::string& channelId);
     static void SetGameSpeedApplier(GameSpeedApplier apply);
+    static bool HasGameSpeedApplier();
     static void SetAnalyticsStarter(AnalyticsStarter start);
+    static bool HasAnalyticsStarter();
 };
 
 class AndroidEventBehaviour : public ZemraEngine::MonoBehaviour
@@ -104,4 +106,4 @@ void RegisterNetScriptClasses();
 // when a behaviour cannot be added.
 bool CreateNetworkObjects();
 
-void ResetNetScriptsForTests();
+void ResetNetScripts();

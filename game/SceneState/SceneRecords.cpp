@@ -39,7 +39,7 @@ void RegisterSceneStateClasses()
     zrt::RegisterClasses<HallClass, GameClass, SearchClass, StoneClass, MusicInfo>();
 }
 
-void SceneState::ResetForTests()
+void SceneState::Reset()
 {
 #define ZEMRA_SCENE_RESET(R, type, name, init) R::name = type init;
 #define ZEMRA_SCENE_RESET_RECORD(R, LIST) LIST(ZEMRA_SCENE_RESET, R)

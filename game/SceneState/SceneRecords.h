@@ -48,7 +48,7 @@ using Go = ZemraEngine::GameObject*;
 using Clip = ZemraEngine::Object*;
 
 // Every static field back to its initial value.
-void ResetForTests();
+void Reset();
 } // namespace SceneState
 
 // Every record with shared fields, with its list.

@@ -20,7 +20,7 @@ public:
     // Creates an OpenGL ES `majorVersion` (2 or 3) context and its framebuffer, makes both
     // current. False with the reason in Error() when the platform, a driver or the
     // context is unavailable.
-    bool Create(int majorVersion, int width, int height);
+    [[nodiscard]] bool Create(int majorVersion, int width, int height);
     // Only one context object may live per process at a time: destroying terminates the
     // display (the driver's libraries stay mapped until exit).
     void Destroy();
@@ -30,7 +30,7 @@ public:
     // Gives the framebuffer new storage of width x height pixels (contents undefined until
     // drawn); the framebuffer keeps its name. False, size unchanged, without a framebuffer or
     // for a size outside 1..the largest renderbuffer the driver makes.
-    bool Resize(int width, int height);
+    [[nodiscard]] bool Resize(int width, int height);
 
     const std::string& Error() const { return m_Error; }
     GLuint Framebuffer() const { return m_Framebuffer; }

@@ -14,12 +14,12 @@ namespace
 {
 void ResetFramework()
 {
-    ModelDataMgr::ResetForTests();
-    TimerMgr::ResetForTests();
-    GlobalUpdate::ResetForTests();
-    debug::ResetForTests();
-    Singleton<EventMgr>::ResetForTests();
-    Singleton<TimerMgr>::ResetForTests();
+    ModelDataMgr::Reset();
+    TimerMgr::Reset();
+    GlobalUpdate::Reset();
+    debug::Reset();
+    Singleton<EventMgr>::Reset();
+    Singleton<TimerMgr>::Reset();
     SetGameAppServices(GameAppServices());
     Settings::ClearOverridesForTests();
 }

@@ -1,5 +1,8 @@
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/Program.h"
 #include "Runtime/GfxDevice/ShaderLab/TexEnv.h"
@@ -715,4 +718,35 @@ void RegisterRecordingGfxDeviceFactories()
 {
     for (int renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES30, kGfxRendererMetal})
         RegisterGfxDeviceFactory(renderer, &CreateRecordingDevice);
+}
+
+namespace
+{
+int s_StartupRenderer = kGfxRendererOpenGLES20;
+
+void StartRecordingDeviceChoice()
+{
+    RegisterRecordingGfxDeviceFactories();
+    SetSelectedRenderingAPI(s_StartupRenderer == kGfxRendererOpenGLES30 ? 3
+                            : s_StartupRenderer == kGfxRendererMetal    ? 4
+                                                                        : 2);
+}
+
+void StopRecordingDeviceChoice()
+{
+    SetSelectedRenderingAPI(0);
+}
+} // namespace
+
+void RegisterRecordingGfxDeviceStartup(int renderer)
+{
+    s_StartupRenderer = renderer;
+    StartupDriver::Register(StartupLevel::Graphics, "recording device", &StartRecordingDeviceChoice,
+                            &StopRecordingDeviceChoice);
+    RegisterGfxDeviceStartup();
+}
+
+RecordingGfxDevice* GetStartedRecordingGfxDevice()
+{
+    return IsGfxDevicePresent() ? dynamic_cast<RecordingGfxDevice*>(&GetGfxDevice()) : nullptr;
 }

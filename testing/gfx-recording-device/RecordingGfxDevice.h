@@ -276,3 +276,10 @@ std::string FormatGfxArgument(float value);
 // Registers the recording device as the factory for renderers 8, 11 and 16, so the
 // graphics start-up creates it.
 void RegisterRecordingGfxDeviceFactories();
+// The recording device through the graphics start-up, where a test wants no GL: registers
+// "recording device" at StartupLevel::Graphics (the factories, the rendering interface of
+// `renderer`: 8 OpenGL ES 2.0, 11 OpenGL ES 3.0, 16 Metal) and then the graphics device step,
+// which makes the device and destroys it at shutdown.
+void RegisterRecordingGfxDeviceStartup(int renderer = kGfxRendererOpenGLES20);
+// The device the graphics start-up made; null when it made none (or another kind).
+RecordingGfxDevice* GetStartedRecordingGfxDevice();

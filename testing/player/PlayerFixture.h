@@ -171,7 +171,7 @@ protected:
         PlayerTesting::Console().clear();
         PlayerTesting::Tracer::OnQuit() = nullptr;
         PlayerTesting::FakeNanoseconds() = 1000000000ull;
-        SetMonotonicClockSourceForTests(&PlayerTesting::FakeClock);
+        SetMonotonicClockSource(&PlayerTesting::FakeClock);
         SetLogOutputHook(&PlayerTesting::CaptureConsole);
     }
     void TearDown() override
@@ -179,7 +179,7 @@ protected:
         if (StartupDriver::GetReachedLevel() >= 0 || StartupDriver::GetRegisteredStepCount() > 0)
             StartupDriver::Shutdown();
         SetLogOutputHook(nullptr);
-        SetMonotonicClockSourceForTests(nullptr);
+        SetMonotonicClockSource(nullptr);
         PlayerTesting::Tracer::OnQuit() = nullptr;
         std::error_code ignored;
         std::filesystem::remove_all(m_DataFolder, ignored);
@@ -197,6 +197,7 @@ protected:
         PlayerStartupOptions options;
         options.dataFolder = m_DataFolder;
         options.graphics = graphics;
+        options.registerAreas = m_RegisterAreas;
         const bool started = PlayerStartup(options);
         if (expectSuccess)
         {
@@ -324,4 +325,6 @@ protected:
     }
 
     std::string m_DataFolder;
+    // The other areas' start-up for Start (PlayerStartupOptions::registerAreas).
+    std::function<void()> m_RegisterAreas;
 };

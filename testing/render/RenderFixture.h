@@ -75,6 +75,7 @@ class RenderTest : public ObjectModelTest
 protected:
     void ProvideAreas() override
     {
+        RegisterDevice();
         Zemra::RegisterGameCodeClasses();
         Zemra::RegisterMonoClasses();
         Zemra::RegisterShaderClasses();
@@ -83,12 +84,12 @@ protected:
         ProvideClassImplementation(ClassID(Halo), &RenderTesting::CameraScript::RegisterClass,
                                    &RenderTesting::RegisterCameraScriptMessages);
     }
+    StartupLevel TopLevel() const override { return StartupLevel::Graphics; }
     void SetUp() override
     {
-        StartDevice();
-        ShaderLab::SetBuiltinResourcesFolder(BUILTIN_RESOURCES_DIR);
-        ASSERT_TRUE(ShaderLab::LoadBuiltinShaders());
         ObjectModelTest::SetUp();
+        ASSERT_TRUE(IsGfxDevicePresent());
+        device = GetStartedRecordingGfxDevice();
         Zemra::GetRenderManager().SetWindowRect(Rectf{0, 0, 1024, 768});
         RenderTesting::MessageLog().clear();
     }
@@ -97,13 +98,16 @@ protected:
         Zemra::SetSceneSkyboxMaterial(0);
         ObjectModelTest::TearDown();
         Mesh::ResetMeshIndicesForTests();
-        ShaderLab::UnloadBuiltinShaders();
-        StopDevice();
     }
-    // The device the shaders load on and the cameras draw with: the recording one unless a
-    // fixture brings a real device.
-    virtual void StartDevice() { device = ShaderTesting::StartShaderTestDevice(); }
-    virtual void StopDevice() { ShaderTesting::StopShaderTestDevice(device); }
+    static ShaderStartupOptions BuiltinShaders()
+    {
+        ShaderStartupOptions shaders;
+        shaders.builtinResources = BUILTIN_RESOURCES_DIR;
+        return shaders;
+    }
+    // The device the shaders load on and the cameras draw with, with the shader system: the
+    // recording one unless a fixture brings a real device.
+    virtual void RegisterDevice() { ShaderTesting::RegisterShaderTestDeviceStartup(BuiltinShaders()); }
 
     Zemra::GameObject* NewGameObject(const char* name, const Vector3f& position = Vector3f(0, 0, 0))
     {

@@ -1,10 +1,12 @@
 #include "testing/script-bridge/EngineTestImage.h"
 
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ScriptingObjectBindings.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 
 #include <atomic>
+#include <cstdlib>
 
 namespace EngineImage
 {
@@ -338,9 +340,11 @@ ZEMRA_NAMED_ENGINE_CLASSES(ZEMRA_REGISTER_NAMED0, ZEMRA_REGISTER_NAMED1, ZEMRA_R
 
 void RegisterBridgeTestImages()
 {
+    // The runtime once per process, unless a running player started it already.
     static std::atomic<bool> s_Started{false};
-    if (!s_Started.exchange(true))
-        Zemra::StartScripting(0, nullptr);
+    if (!s_Started.exchange(true) && GetScriptingObjectBindings() == nullptr &&
+        !Zemra::StartScripting(0, nullptr))
+        std::abort();
     RegisterEngineScriptClasses();
     zrt::RegisterClasses<
         EngineImage::Camera, EngineImage::Transform, EngineImage::Texture, EngineImage::RenderTexture,

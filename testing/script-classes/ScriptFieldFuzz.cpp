@@ -15,6 +15,7 @@
 #include "testing/LogCapture.h"
 #include "testing/script-classes/EngineScriptClasses.h"
 
+#include <cstdlib>
 #include <memory>
 
 namespace FuzzImage
@@ -187,8 +188,8 @@ void InitializeScriptFieldsFuzz()
         return;
     Zemra::RegisterGameCodeStartup();
     Zemra::RegisterMonoClasses();
-    StartupDriver::Run(StartupLevel::GameCode);
-    Zemra::StartScripting(0, nullptr);
+    if (!StartupDriver::Run(StartupLevel::GameCode) || !Zemra::StartScripting(0, nullptr))
+        std::abort();
     RegisterEngineScriptClasses();
     zrt::RegisterClasses<FuzzImage::Cell, FuzzImage::Node, FuzzImage::Subject>();
     auto* manager = static_cast<MonoManager*>(

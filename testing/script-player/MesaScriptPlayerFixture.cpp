@@ -3,24 +3,15 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Filters/MeshRenderer.h"
-#include "Runtime/Fonts/Font.h"
-#include "Runtime/Fonts/FontInternalCalls.h"
-#include "Runtime/Fonts/TextMesh.h"
+#include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
-#include "Runtime/Graphics/BuiltinTextures.h"
-#include "Runtime/Graphics/GraphicsRegistration.h"
-#include "Runtime/Graphics/Texture.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
-#include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
+#include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "platform/gles/EGLSurfacelessContext.h"
-#include "platform/gles/GLApi.h"
 
 // Mesa's software driver keeps a few small allocations of its shader compiler until the
 // process ends; they are the driver's, not ours.
@@ -31,39 +22,10 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace
 {
-// The saved material properties name their textures by instance ID.
-ShaderLab::TexEnvTexture* ResolveTestTexture(int32_t instanceID)
+void SetTestWindowRect()
 {
-    Object* object = PPtrToObject(instanceID);
-    return object != nullptr && object->IsDerivedFromClassID(ClassID(Texture)) ? static_cast<Texture*>(object)
-                                                                               : nullptr;
-}
-
-// After the device: the shader system, the built-in shaders and textures, font rebuilds
-// reaching script objects, the screen.
-void StartTestShadersAndResources()
-{
-    ShaderLab::SetBuiltinResourcesFolder(ZEMRA_BUILTIN_RESOURCES_DIR);
-    ShaderLab::InitializeShaderLab();
-    if (!ShaderLab::LoadBuiltinShaders())
-    {
-        StartupDriver::Fail();
-        return;
-    }
-    SetSavedTextureResolver(&ResolveTestTexture);
-    SetFontTextureRebuiltCallback(&Zemra::NotifyScriptFontTextureRebuilt);
-    BuiltinTextures::Create();
     Zemra::GetRenderManager().SetWindowRect(
         Rectf{0.0f, 0.0f, float(MesaScriptPlayerTest::kFrameSize), float(MesaScriptPlayerTest::kFrameSize)});
-}
-
-void StopTestShadersAndResources()
-{
-    BuiltinTextures::Destroy();
-    SetFontTextureRebuiltCallback(nullptr);
-    SetSavedTextureResolver(nullptr);
-    ShaderLab::UnloadBuiltinShaders();
-    ShaderLab::CleanupShaderLab();
 }
 } // namespace
 
@@ -72,9 +34,12 @@ MesaScriptPlayerTest::~MesaScriptPlayerTest() = default;
 
 void MesaScriptPlayerTest::SetUp()
 {
-    m_Context = std::make_unique<EGLSurfacelessContext>();
-    if (!m_Context->Create(2, kFrameSize, kFrameSize))
-        GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << m_Context->Error();
+    {
+        EGLSurfacelessContext probe;
+        if (!probe.Create(2, kFrameSize, kFrameSize))
+            GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
+    }
+    m_Available = true;
     ScriptPlayerTest::SetUp();
     // The areas handed their internal calls in at the game-code level; the script runtime
     // started before them (once per process) takes them now.
@@ -83,35 +48,27 @@ void MesaScriptPlayerTest::SetUp()
 
 void MesaScriptPlayerTest::TearDown()
 {
-    if (!m_Context)
-        return;
-    ScriptPlayerTest::TearDown();
-    SetGLESMainContext(nullptr);
-    SetSelectedRenderingAPI(0);
-    m_Context->Destroy();
-    m_Context.reset();
-    SetGLApi(nullptr);
+    if (m_Available)
+        ScriptPlayerTest::TearDown();
 }
 
-// No device of its own: the player makes the OpenGL ES 2.0 one over the context.
+// The OpenGL ES 2.0 device over a 64 x 64 framebuffer and the graphics areas, through their
+// start-up (the player makes the device at the graphics level).
 void MesaScriptPlayerTest::SetUpGfxDevice()
 {
-    SetGLApi(&GetRealGLApi());
-    RegisterGLESGfxDevices();
-    SetGLESMainContext(m_Context.get());
-    SetSelectedRenderingAPI(2);
-}
-
-void MesaScriptPlayerTest::RegisterStartup()
-{
-    Zemra::RegisterShaderClasses();
-    Zemra::RegisterCameraClasses();
-    Zemra::RegisterFiltersClasses();
-    RegisterGraphicsClasses();
-    Zemra::RegisterFontClasses();
-    // Shell level, so it runs after the player made the device at the graphics level.
-    StartupDriver::Register(StartupLevel::Shell, "test shaders and resources", &StartTestShadersAndResources,
-                            &StopTestShadersAndResources);
+    m_RegisterAreas = []
+    {
+        GLESDeviceStartupOptions gles;
+        gles.majorVersion = 2;
+        gles.width = kFrameSize;
+        gles.height = kFrameSize;
+        RegisterGLESDeviceStartup(gles);
+        ShaderStartupOptions shaders;
+        shaders.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+        Zemra::RegisterShaderStartup(shaders);
+        Zemra::RegisterFontStartup();
+        StartupDriver::Register(StartupLevel::Shell, "test screen", &SetTestWindowRect, nullptr);
+    };
 }
 
 Shader* MesaScriptPlayerTest::AddBuiltinShader(const std::string& name)

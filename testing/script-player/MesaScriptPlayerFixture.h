@@ -8,11 +8,9 @@
 #include "testing/script-player/ScriptPlayerFixture.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-class EGLSurfacelessContext;
 class Shader;
 
 class MesaScriptPlayerTest : public ScriptPlayerTest
@@ -33,7 +31,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
     void SetUpGfxDevice() override;
-    void RegisterStartup() override;
 
     // A built-in shader asset made from its resource file and listed by its name, so that
     // Shader.Find answers it.
@@ -42,5 +39,5 @@ protected:
     static std::vector<uint8_t> DrawnFrame();
 
 private:
-    std::unique_ptr<EGLSurfacelessContext> m_Context;
+    bool m_Available = false;
 };

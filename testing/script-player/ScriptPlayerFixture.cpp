@@ -1,6 +1,5 @@
 #include "testing/script-player/ScriptPlayerFixture.h"
 
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -29,14 +28,12 @@ void ScriptPlayerTest::SetUp()
 
 void ScriptPlayerTest::SetUpGfxDevice()
 {
-    SetGfxDevice(new RecordingGfxDevice());
+    m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
 }
 
 void ScriptPlayerTest::TearDown()
 {
     PlayerShutdown();
-    if (IsGfxDevicePresent())
-        ShutdownGfxDevice();
     PlayerTest::TearDown();
 }
 

@@ -16,8 +16,8 @@ protected:
     virtual void RegisterScriptClasses() {}
     // Start-up steps of a test's own, registered just before the player starts.
     virtual void RegisterStartup() {}
-    // Sets the device the player draws with before it starts: a recording device. A fixture
-    // that sets none lets the player make the device of the selected rendering interface.
+    // Chooses the device the player draws with, through the player's option registerAreas
+    // (with the graphics areas a fixture wants): the recording device here.
     virtual void SetUpGfxDevice();
 
     // One player frame `seconds` (of the fake clock) after the last one.

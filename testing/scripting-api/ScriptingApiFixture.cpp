@@ -14,6 +14,7 @@
 #include "testing/LogCapture.h"
 
 #include <atomic>
+#include <cstdlib>
 
 void StartScriptingApiOnce()
 {
@@ -22,7 +23,8 @@ void StartScriptingApiOnce()
         return;
     RegisterDeviceInternalCalls();
     AddPlayerInternalCalls();
-    Zemra::StartScripting(0, nullptr);
+    if (!Zemra::StartScripting(0, nullptr))
+        std::abort();
     ZemraEngine::RegisterScriptingApiClasses();
 }
 

@@ -5,14 +5,12 @@
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Shaders/SavedPropertySheet.h"
 #include "Runtime/Shaders/ShaderLab/ShaderBuilder.h"
-#include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
 
 #include <memory>
 #include <vector>
 
 int FuzzShaderText(const uint8_t* data, size_t size)
 {
-    ShaderLab::InitializeShaderLab();
     std::vector<int> dependencies;
     ShaderErrorSet errors;
     std::unique_ptr<ShaderLab::ParserShader> tree;

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Shader text: parse and build a runtime shader on the current device (or none).
+// Shader text: parse and build a runtime shader on the current device (or none), with the
+// shader system started by the caller (RegisterShaderStartup).
 int FuzzShaderText(const uint8_t* data, size_t size);
 // A material's saved properties as stored (three maps of named values).
 int FuzzSavedPropertySheet(const uint8_t* data, size_t size);

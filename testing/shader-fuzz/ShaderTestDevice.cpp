@@ -1,8 +1,7 @@
 #include "testing/shader-fuzz/ShaderTestDevice.h"
 
 #include "Runtime/GfxDevice/GpuProgram.h"
-#include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
-#include "Runtime/Shaders/ShaderLab/ShaderState.h"
+#include "Runtime/Utilities/StartupDriver.h"
 
 #include <string>
 
@@ -27,27 +26,38 @@ GpuProgram* MakeFakeProgram(const std::string& text, GpuProgramCreationOutput& o
     const bool needsVertex = text.find("needs-vertex") != std::string::npos;
     return new FakeProgram(text.find("unsupported") == std::string::npos, needsVertex ? 6 : 0);
 }
+
+void InstallFakePrograms()
+{
+    RegisterGpuProgramFactory(kGpuProgramGLES, &MakeFakeProgram);
+}
+
+void RemoveFakePrograms()
+{
+    RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
+}
 } // namespace
+
+void RegisterShaderTestDeviceStartup(const ShaderStartupOptions& shaders)
+{
+    RegisterRecordingGfxDeviceStartup(kRendererGLES20);
+    StartupDriver::Register(StartupLevel::Graphics, "shader test programs", &InstallFakePrograms,
+                            &RemoveFakePrograms);
+    Zemra::RegisterShaderStartup(shaders);
+}
 
 RecordingGfxDevice* StartShaderTestDevice()
 {
-    RecordingGfxDevice::Caps caps;
-    caps.renderer = kRendererGLES20;
-    auto* device = new RecordingGfxDevice(caps);
-    SetGfxDevice(device);
-    RegisterGpuProgramFactory(kGpuProgramGLES, &MakeFakeProgram);
-    ShaderLab::InitializeShaderLab();
-    ShaderLab::GetShaderCaps() = ShaderLab::ShaderCaps();
-    ShaderLab::GetPassRenderContext() = ShaderLab::PassRenderContext();
-    return device;
+    ShaderStartupOptions shaders;
+    shaders.builtinShaders = false;
+    RegisterShaderTestDeviceStartup(shaders);
+    if (!StartupDriver::Run(StartupLevel::Graphics))
+        return nullptr;
+    return GetStartedRecordingGfxDevice();
 }
 
-void StopShaderTestDevice(RecordingGfxDevice* device)
+void StopShaderTestDevice()
 {
-    ShaderLab::GetShadersDrawnWithErrorShader().clear();
-    RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
-    SetGfxDevice(nullptr);
-    delete device;
-    ShaderLab::ResetShaderLabForTests();
+    StartupDriver::Shutdown();
 }
 } // namespace ShaderTesting

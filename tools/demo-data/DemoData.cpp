@@ -10,15 +10,15 @@
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontEngine.h"
+#include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/Fonts/TextMesh.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
-#include "Runtime/Graphics/GraphicsRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Input/InputManager.h"
@@ -30,7 +30,7 @@
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
+#include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Demo/DemoSpinner.h"
@@ -102,8 +102,9 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
     return !bytes.empty();
 }
 
-// The engine the objects are made in: the classes of every area the data uses, the shader
-// system's name tables on the null device (materials name their properties).
+// The engine the objects are made in: every area the data uses, started through the areas'
+// own start-up on the null device (materials name their properties in the shader system's
+// tables); the built-in shaders are not needed.
 class WriterEngine
 {
 public:
@@ -111,16 +112,12 @@ public:
     {
         Zemra::RegisterInputClasses();
         Zemra::RegisterSettingsClasses();
-        Zemra::RegisterMonoClasses();
-        Zemra::RegisterGameCodeStartup();
-        Zemra::RegisterShaderClasses();
-        Zemra::RegisterCameraClasses();
-        Zemra::RegisterFiltersClasses();
-        RegisterGraphicsClasses();
-        Zemra::RegisterFontClasses();
-        m_Started = StartupDriver::Run(StartupLevel::GameCode);
-        SetGfxDevice(new NullGfxDevice());
-        ShaderLab::InitializeShaderLab();
+        RegisterGfxDeviceStartup();
+        ShaderStartupOptions shaders;
+        shaders.builtinShaders = false;
+        Zemra::RegisterShaderStartup(shaders);
+        Zemra::RegisterFontStartup();
+        m_Started = StartupDriver::Run(StartupLevel::Graphics);
     }
     ~WriterEngine()
     {
@@ -140,8 +137,6 @@ public:
                         DeleteObject(object);
                 }
         }
-        ShaderLab::CleanupShaderLab();
-        ShutdownGfxDevice();
         StartupDriver::Shutdown();
     }
     bool Started() const { return m_Started; }

@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include <sys/wait.h>
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         PlayerTest::SetUp();
-        SetMonotonicClockSourceForTests(nullptr); // the controller's manual clock instead
+        SetMonotonicClockSource(nullptr); // the controller's manual clock instead
         BeginWriting();
         std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.scene"});
         int64_t local = 1;
@@ -200,23 +201,48 @@ TEST_F(AppControllerTest, AFailedStartEndsWithStatusOne)
     EXPECT_EQ(PlayerTesting::Console(), "No mainData file was found, quitting player!\n");
 }
 
+struct PlayerRun
+{
+    int status = -1;
+    std::string output;
+};
+
+// The player executable with the arguments (in `folder` when given, with the environment
+// assignments in front), its exit status and what it printed.
+PlayerRun RunPlayerIn(const std::string& folder, const std::string& arguments,
+                      const std::string& environment = "")
+{
+    std::string command = folder.empty() ? std::string() : "cd '" + folder + "' && ";
+    command += environment + " " + std::string(ZEMRA_PLAYER_EXECUTABLE) + " " + arguments + " 2>&1";
+    PlayerRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    char buffer[4096];
+    size_t read = 0;
+    while ((read = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, read);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
 // Launching hands the built-in resources folder, made absolute, to the loader (files may
 // name files inside it by absolute path).
 TEST_F(AppControllerTest, LaunchingHandsTheBuiltinResourcesFolderToTheLoader)
 {
+    const std::filesystem::path folder(ZEMRA_BUILTIN_RESOURCES_DIR);
     AppOptions options = Options();
-    options.graphics.builtinResources = "builtin/../shaders";
+    options.graphics.builtinResources =
+        (std::filesystem::relative(folder) / ".." / folder.filename()).string();
     AppController app(options);
-    ASSERT_TRUE(app.DidFinishLaunching());
-    EXPECT_EQ(GetPersistentManager().GetBuiltinResourcesFolder(),
-              (std::filesystem::current_path() / "shaders").string());
+    ASSERT_TRUE(app.DidFinishLaunching()) << PlayerTesting::Console();
+    EXPECT_EQ(GetPersistentManager().GetBuiltinResourcesFolder(), folder.lexically_normal().string());
 }
 
 int RunPlayer(const std::string& arguments)
 {
-    const std::string command = std::string(ZEMRA_PLAYER_EXECUTABLE) + " " + arguments + " > /dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunPlayerIn("", arguments).status;
 }
 
 TEST_F(AppControllerTest, ThePlayerExecutableRunsFramesHeadlessFromADataFolder)
@@ -224,5 +250,60 @@ TEST_F(AppControllerTest, ThePlayerExecutableRunsFramesHeadlessFromADataFolder)
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames 5 --headless --manual-clock"), 0);
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + "/missing --frames 5 --headless"), 1);
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames many"), 1);
+}
+
+TEST_F(AppControllerTest, ARelativeDataFolderPlaysLikeTheAbsoluteOne)
+{
+    const std::filesystem::path folder(m_DataFolder);
+    const std::string arguments = " --frames 3 --headless --manual-clock --device null";
+    const PlayerRun absolute = RunPlayerIn("", "--data " + m_DataFolder + arguments);
+    const PlayerRun relative =
+        RunPlayerIn(folder.parent_path().string(), "--data " + folder.filename().string() + arguments);
+    const PlayerRun dotted =
+        RunPlayerIn(m_DataFolder, "--data ../" + folder.filename().string() + "/" + arguments);
+    for (const PlayerRun* run : {&absolute, &relative, &dotted})
+    {
+        EXPECT_EQ(run->status, 0) << run->output;
+        EXPECT_EQ(run->output.find("Could not"), std::string::npos) << run->output;
+    }
+    EXPECT_EQ(relative.output, absolute.output);
+    EXPECT_EQ(dotted.output, absolute.output);
+}
+
+// A step that fails at start-up ends the player with status 1 and its message, whichever
+// level it sits at: the shell's screenshot folder, the shader system's resources, the device.
+TEST_F(AppControllerTest, AFailedStartUpStepEndsThePlayerWithStatusOne)
+{
+    const std::string notAFolder = m_DataFolder + "/mainData/screenshots";
+    struct Case
+    {
+        std::string arguments;
+        std::string environment;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--device null --screenshot-frames 1 --screenshot-dir " + notAFolder, "",
+         "player: cannot write screenshots to " + notAFolder},
+        {"--device null --builtin-resources " + m_DataFolder + "/no-resources", "",
+         "PlayerInitEngineGraphics: the built-in shaders could not be loaded from " + m_DataFolder +
+             "/no-resources"},
+        {"--device gles3", "ZEMRA_GLES_MAX_VERSION=2",
+         "PlayerInitEngineGraphics: OpenGL ES 3.0 is unavailable: the platform offers OpenGL ES 2.0 at most"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const PlayerRun run =
+            RunPlayerIn("", "--data " + m_DataFolder + " --frames 3 --headless --manual-clock " + c.arguments,
+                        c.environment);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("ERROR: AddressSanitizer"), std::string::npos) << run.output;
+    }
+    // The same device where the platform offers it starts.
+    const PlayerRun gles2 =
+        RunPlayerIn("", "--data " + m_DataFolder + " --frames 3 --headless --manual-clock --device gles2",
+                    "ZEMRA_GLES_MAX_VERSION=2");
+    EXPECT_EQ(gles2.status, 0) << gles2.output;
 }
 } // namespace

@@ -1,13 +1,13 @@
 // The game's start-up in the player: the network objects made at the first frame, the shell's
 // send-messages reaching them, and server messages raised on the event bus.
 
-#include "Classes/App/GameStartup.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketWork.h"
 #include "game/NetScripts/NetBehaviours.h"
 #include "game/NetScripts/ServerMessageEvents.h"
+#include "game/Startup/GameStartup.h"
 #include "testing/game-framework/FrameworkFixture.h"
 
 #include "Runtime/iPhone/SendMessageQueue.h"
@@ -56,8 +56,8 @@ protected:
     void TearDown() override
     {
         FrameworkTest::TearDown();
-        ResetNetworkForTests();
-        ResetNetScriptsForTests();
+        ShutdownNetwork();
+        ResetNetScripts();
     }
 };
 

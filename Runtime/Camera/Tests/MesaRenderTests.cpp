@@ -5,12 +5,10 @@
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
-#include "Runtime/GfxDeviceGLES/GfxDeviceGLESSetup.h"
-#include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
+#include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
 #include "Runtime/Shaders/ShaderLab/ShaderState.h"
 #include "Runtime/Utilities/Log.h"
 #include "platform/gles/EGLSurfacelessContext.h"
-#include "platform/gles/GLApi.h"
 #include "testing/LogCapture.h"
 #include "testing/render/RenderFixture.h"
 
@@ -45,10 +43,18 @@ class MesaRenderTest : public RenderTest
 protected:
     void SetUp() override
     {
-        if (!m_Context.Create(2, kSize, kSize))
-            GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << m_Context.Error();
+        {
+            EGLSurfacelessContext probe;
+            if (!probe.Create(2, kSize, kSize))
+                GTEST_SKIP() << "Mesa's surfaceless EGL platform is unavailable: " << probe.Error();
+        }
         m_Started = true;
-        RenderTest::SetUp();
+        {
+            LogCapture quiet; // the device reports its capabilities
+            SetLogOutputHook(QuietConsole);
+            RenderTest::SetUp();
+            SetLogOutputHook(nullptr);
+        }
         GetRenderManager().SetWindowRect(Rectf{0, 0, kSize, kSize});
     }
     void TearDown() override
@@ -56,31 +62,14 @@ protected:
         if (m_Started)
             RenderTest::TearDown();
     }
-    void StartDevice() override
+    void RegisterDevice() override
     {
-        SetGLApi(&GetRealGLApi());
-        RegisterGLESGfxDevices();
-        {
-            LogCapture quiet; // the device reports its capabilities
-            SetLogOutputHook(QuietConsole);
-            m_Device.reset(CreateDeviceForRenderer(ShaderTesting::kRendererGLES20, false));
-            SetLogOutputHook(nullptr);
-        }
-        ASSERT_TRUE(m_Device);
-        SetGfxDevice(m_Device.get());
-        ShaderLab::InitializeShaderLab();
-        ShaderLab::GetShaderCaps() = ShaderLab::ShaderCaps();
-        ShaderLab::GetPassRenderContext() = ShaderLab::PassRenderContext();
-    }
-    void StopDevice() override
-    {
-        ShaderLab::GetShadersDrawnWithErrorShader().clear();
-        RegisterGpuProgramFactory(kGpuProgramGLES, nullptr);
-        SetGfxDevice(nullptr);
-        m_Device.reset();
-        ShaderLab::ResetShaderLabForTests();
-        SetGLApi(nullptr);
-        m_Context.Destroy();
+        GLESDeviceStartupOptions gles;
+        gles.majorVersion = 2;
+        gles.width = kSize;
+        gles.height = kSize;
+        RegisterGLESDeviceStartup(gles);
+        Zemra::RegisterShaderStartup(BuiltinShaders());
     }
 
     // A built-in shader read from its resource file.
@@ -97,16 +86,14 @@ protected:
     std::vector<uint8_t> DrawFrame()
     {
         UpdatePendingRenderers();
-        m_Device->BeginFrame();
+        GetGfxDevice().BeginFrame();
         GetRenderManager().RenderCameras();
-        m_Device->EndFrame();
+        GetGfxDevice().EndFrame();
         std::vector<uint8_t> rgba(kSize * kSize * 4);
-        EXPECT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, rgba.data()));
+        EXPECT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kSize, kSize, rgba.data()));
         return rgba;
     }
 
-    EGLSurfacelessContext m_Context;
-    std::unique_ptr<GfxDevice> m_Device;
     bool m_Started = false;
 };
 
@@ -195,17 +182,17 @@ TEST_F(MesaRenderTest, CameraDrawsIntoItsTargetTextureAndLeavesTheFramebuffer)
     NewQuad("quad", material, Vector3f(0, 0, 5));
 
     UpdatePendingRenderers();
-    m_Device->BeginFrame();
+    GetGfxDevice().BeginFrame();
     GetRenderManager().RenderOffscreenCameras();
     ASSERT_TRUE(target->IsCreated());
     ASSERT_EQ(RenderTexture::GetActive(), target);
     std::vector<uint8_t> texture(32 * 32 * 4);
-    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 32, 32, texture.data()));
+    ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, 32, 32, texture.data()));
     GetRenderManager().RenderCameras();
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
     std::vector<uint8_t> frame(kSize * kSize * 4);
-    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, kSize, kSize, frame.data()));
-    m_Device->EndFrame();
+    ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, kSize, kSize, frame.data()));
+    GetGfxDevice().EndFrame();
 
     auto at = [](const std::vector<uint8_t>& image, int width, int x, int y)
     {
@@ -223,7 +210,7 @@ TEST_F(MesaRenderTest, CameraDrawsIntoItsTargetTextureAndLeavesTheFramebuffer)
 
     ASSERT_TRUE(RenderTexture::SetActive(target));
     std::vector<uint8_t> again(32 * 32 * 4);
-    ASSERT_TRUE(m_Device->CaptureScreenshot(0, 0, 32, 32, again.data()));
+    ASSERT_TRUE(GetGfxDevice().CaptureScreenshot(0, 0, 32, 32, again.data()));
     EXPECT_EQ(again, texture);
     RenderTexture::SetActive(nullptr);
 }

@@ -1,7 +1,7 @@
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
-#include "Runtime/Dynamics/DynamicsRegistration.h"
+#include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Serialize/Cachers.h"
@@ -10,7 +10,6 @@
 
 void PhysicsTest::SetUp()
 {
-    Zemra::RegisterGameCodeStartup();
     Zemra::RegisterDynamicsStartup();
     ASSERT_TRUE(StartupDriver::Run(StartupLevel::GameCode));
     SetInstanceIdCounterForTests(-10);

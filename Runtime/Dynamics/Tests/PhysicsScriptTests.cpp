@@ -3,7 +3,7 @@
 // road and the calls of Rigidbody, Collider and BoxCollider.
 
 #include "Runtime/Dynamics/BoxCollider.h"
-#include "Runtime/Dynamics/DynamicsRegistration.h"
+#include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Mono/InternalCallRegistration.h"

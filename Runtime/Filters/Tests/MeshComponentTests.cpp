@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Filters/Tests/MeshFixture.h"
+#include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/GfxDevice/VertexChannelMap.h"
 #include "Runtime/Utilities/Log.h"
@@ -45,6 +46,12 @@ protected:
         entry.transformType = renderer->GetTransformType();
         return entry;
     }
+    // Material i draws submesh GetSubsetIndex(i), as the render loop draws a renderer.
+    static void DrawMaterials(Zemra::Renderer& renderer, const VertexChannelMap& channels)
+    {
+        for (int i = 0; i < renderer.GetMaterialCount(); ++i)
+            renderer.Render(renderer.GetSubsetIndex(i), channels);
+    }
     Mesh* QuadMesh(int quads, float x0 = 0.0f)
     {
         Mesh* mesh = NewMesh();
@@ -66,7 +73,7 @@ TEST_F(MeshComponentTest, FilterHandsItsMeshToARendererAddedLaterAndItDrawsAfter
     EXPECT_FLOAT_EQ(GetRendererScene().GetBounds(renderer->GetSceneHandle()).m_Center.x, 0.5f);
 
     device->ClearLog();
-    Zemra::DrawRendererMaterials(*renderer, Channels(0x0D));
+    DrawMaterials(*renderer, Channels(0x0D));
     EXPECT_THAT(device->Calls("VBO.DrawVBO"), ElementsAre("VBO.DrawVBO(0,6,0,0,4)"));
 }
 
@@ -79,7 +86,7 @@ TEST_F(MeshComponentTest, ThreeMaterialsOnTwoSubmeshesDrawTheLastSubmeshAgain)
     MeshRenderer* renderer = NewWidget(mesh);
     renderer->SetMaterialCount(3);
     device->ClearLog();
-    Zemra::DrawRendererMaterials(*renderer, Channels(0x0D));
+    DrawMaterials(*renderer, Channels(0x0D));
     EXPECT_THAT(device->Calls("VBO.DrawVBO"),
                 ElementsAre("VBO.DrawVBO(0,12,0,0,8)", "VBO.DrawVBO(24,3,0,4,3)", "VBO.DrawVBO(24,3,0,4,3)"));
 
@@ -194,9 +201,12 @@ TEST_F(MeshComponentTest, SmallRenderersWithOneMaterialBecomeOneDynamicBatch)
     EXPECT_EQ(chunk->m_Indices[36], 24) << "the second mesh's indices follow its vertices";
 
     // The build setting off: each draws alone.
-    Zemra::SetDynamicBatchingEnabled(false);
+    auto* build = static_cast<Zemra::BuildSettings*>(Create(ClassID(BuildSettings)));
+    build->enableDynamicBatching = false;
+    SetGameManager(ManagerContext_BuildSettings, build);
     device->ClearLog();
     Zemra::RenderMeshRenderersMultiple(entries, 2, Channels(0x0D));
+    SetGameManager(ManagerContext_BuildSettings, nullptr);
     EXPECT_EQ(CountCalls("DynamicVBO.GetChunk"), 0u);
     EXPECT_EQ(CountCalls("VBO.DrawVBO"), 2u);
 }
@@ -368,7 +378,6 @@ protected:
         MeshComponentTest::ProvideAreas();
         Zemra::RegisterTagManagerStartup();
     }
-    StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
     void SetUp() override
     {
         MeshComponentTest::SetUp();

@@ -69,27 +69,27 @@ class MeshTest : public ObjectModelTest
 protected:
     void ProvideAreas() override
     {
+        RegisterRecordingGfxDeviceStartup();
         Zemra::RegisterGameCodeClasses();
         Zemra::RegisterCameraClasses();
         Zemra::RegisterFiltersClasses();
         ProvideClassImplementation(ClassID(TextMesh), &MeshTesting::MeshUser::RegisterClass,
                                    &MeshTesting::RegisterMeshUserMessages);
     }
+    // The recording device is made by the graphics start-up, at the graphics level.
+    StartupLevel TopLevel() const override { return StartupLevel::Graphics; }
     void SetUp() override
     {
-        device = new RecordingGfxDevice;
-        SetGfxDevice(device);
-        GetGraphicsCaps() = GraphicsCaps();
         ObjectModelTest::SetUp();
-        Zemra::SetDynamicBatchingEnabled(true);
+        GetGraphicsCaps() = GraphicsCaps();
+        device = GetStartedRecordingGfxDevice();
+        ASSERT_NE(device, nullptr);
         device->ClearLog();
     }
     void TearDown() override
     {
         ObjectModelTest::TearDown();
         Mesh::ResetMeshIndicesForTests();
-        SetGfxDevice(nullptr);
-        delete device;
     }
 
     Mesh* NewMesh(const char* name = "mesh")

@@ -9,6 +9,7 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Utilities/StartupDriver.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/script-bridge/MonoTestFixture.h"
@@ -69,11 +70,13 @@ class MeshCallTest : public MonoTest
 protected:
     void SetUp() override
     {
-        SetGfxDevice(&m_Device);
-        GetGraphicsCaps() = GraphicsCaps();
         Zemra::RegisterCameraClasses();
         Zemra::RegisterFiltersClasses();
         MonoTest::SetUp();
+        // The recording device through the graphics start-up.
+        RegisterRecordingGfxDeviceStartup();
+        ASSERT_TRUE(StartupDriver::Run(StartupLevel::Graphics));
+        GetGraphicsCaps() = GraphicsCaps();
         LoadMonoManager();
         // The start-up step handed the list in before the runtime started; a runtime started
         // by an earlier test in this process takes it now.
@@ -83,7 +86,6 @@ protected:
     {
         MonoTest::TearDown();
         Mesh::ResetMeshIndicesForTests();
-        SetGfxDevice(nullptr);
     }
 
     template <class Signature> static Signature* Call(const char* name)
@@ -110,8 +112,6 @@ protected:
         Call<void(zrt::Object*, zrt::ArrayBase*)>("ZemraEngine.Mesh::set_vertices")(Wrap(mesh),
                                                                                     NewArray(vertices));
     }
-
-    RecordingGfxDevice m_Device;
 };
 
 TEST_F(MeshCallTest, TheToolkitsCallSequenceBuildsAQuad)

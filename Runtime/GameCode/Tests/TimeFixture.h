@@ -26,14 +26,14 @@ protected:
     {
         GameCodeTest::SetUp();
         GameCodeTesting::FakeNanoseconds() = 1000000000ull;
-        SetMonotonicClockSourceForTests(&GameCodeTesting::FakeClock);
+        SetMonotonicClockSource(&GameCodeTesting::FakeClock);
         m_Time = static_cast<Zemra::TimeManager*>(Create(ClassID(TimeManager)));
         SetGameManager(ManagerContext_TimeManager, m_Time);
     }
     void TearDown() override
     {
         ClearGameManagerTable();
-        SetMonotonicClockSourceForTests(nullptr);
+        SetMonotonicClockSource(nullptr);
         GameCodeTest::TearDown();
     }
     // Advances the fake real-time clock.

@@ -38,7 +38,7 @@ protected:
         MonoTest::SetUp();
         LoadMonoManager();
         BehaviourTesting::FakeNanoseconds() = 1000000000ull;
-        SetMonotonicClockSourceForTests(&BehaviourTesting::FakeClock);
+        SetMonotonicClockSource(&BehaviourTesting::FakeClock);
         m_Time = static_cast<Zemra::TimeManager*>(
             CreateObjectByClassId(ClassID(TimeManager), 0, kMemBaseObject, CreateDefault));
         SetGameManager(ManagerContext_TimeManager, m_Time);
@@ -57,7 +57,7 @@ protected:
         GameImage::ScriptHook() = nullptr;
         GameImage::ScriptCalls().clear();
         ClearGameManagerTable();
-        SetMonotonicClockSourceForTests(nullptr);
+        SetMonotonicClockSource(nullptr);
         MonoTest::TearDown();
     }
 

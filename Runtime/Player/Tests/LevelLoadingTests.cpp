@@ -38,7 +38,7 @@ protected:
             ASSERT_TRUE(WriteFile(file, level));
         }
         EndWriting();
-        SetGfxDevice(new RecordingGfxDevice());
+        m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
         ASSERT_TRUE(Start(true));
         Trace().clear();
         PlayerTesting::Console().clear();
@@ -46,8 +46,6 @@ protected:
     void TearDown() override
     {
         PlayerShutdown();
-        if (IsGfxDevicePresent())
-            ShutdownGfxDevice();
         PlayerTest::TearDown();
     }
 };

@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/iPhone/TouchToMouse.h"
+#include "platform/shell/ShellTouches.h"
 #include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/player/PlayerFixture.h"
@@ -58,18 +60,17 @@ protected:
     }
     bool StartWithDevice()
     {
-        m_Device = new RecordingGfxDevice();
-        SetGfxDevice(m_Device);
+        m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
         PlayerShellHooks shell;
         shell.presentFrame = &RecordPresent;
         SetPlayerShellHooks(shell);
-        return Start(true);
+        const bool started = Start(true);
+        m_Device = GetStartedRecordingGfxDevice();
+        return started;
     }
     void TearDown() override
     {
         PlayerShutdown();
-        if (m_Device != nullptr)
-            ShutdownGfxDevice();
         SetPlayerShellHooks(PlayerShellHooks());
         PlayerTest::TearDown();
     }
@@ -321,7 +322,6 @@ TEST_F(PlayerLoopTest, FocusNoticesDependOnTheContentVersion)
             "OnApplicationFocus true Child"};
         EXPECT_EQ(Trace(), c.sent ? expected : std::vector<std::string>());
         PlayerShutdown();
-        ShutdownGfxDevice();
         m_Device = nullptr;
     }
 }
@@ -332,7 +332,7 @@ TEST_F(PlayerLoopTest, AQuitNotForcedCanBeCancelledByAScript)
     ASSERT_TRUE(StartWithDevice());
     PlayerTesting::Tracer::OnQuit() = [] { Zemra::GetInputManager().SetQuitRequested(false); };
     Trace().clear();
-    EXPECT_FALSE(PlayerCleanup(true, false));
+    EXPECT_FALSE(PlayerShutdown(false));
     EXPECT_EQ(GetPlayerPause(), 0);
     EXPECT_FALSE(IsQuitRequested());
     EXPECT_EQ(Trace(), (std::vector<std::string>{"OnApplicationQuit Main", "OnApplicationQuit Child"}));
@@ -343,7 +343,7 @@ TEST_F(PlayerLoopTest, AQuitNotForcedCanBeCancelledByAScript)
     EXPECT_TRUE(IsQuitRequested());
     // A forced quit proceeds whatever the script does.
     Trace().clear();
-    EXPECT_TRUE(PlayerCleanup(true, true));
+    EXPECT_TRUE(PlayerShutdown(true));
     EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
     EXPECT_EQ(Trace().size(), 2u);
 }
@@ -359,5 +359,40 @@ TEST_F(PlayerLoopTest, TheTargetFrameRateReachesTheShell)
     EXPECT_EQ(GetTargetFrameRate(), 30);
     EXPECT_EQ(reported, 30);
     EXPECT_FALSE(IsScreenshotRequested());
+}
+
+std::string gMouseSeen;
+void RecordMouse()
+{
+    const Zemra::InputManager& input = Zemra::GetInputManager();
+    gMouseSeen = std::string(input.GetKey(kMouse0KeyCode) ? "down" : "up") + " " +
+                 std::to_string(static_cast<int>(input.GetMousePosition().x)) + "," +
+                 std::to_string(static_cast<int>(input.GetMousePosition().y));
+}
+
+// The shell's touches reach game code as the mouse: the first finger holds button 0 and the
+// touch's position is the mouse position, in the frame the touch arrives.
+TEST_F(PlayerLoopTest, ATouchBecomesTheMouse)
+{
+    WriteHierarchyData();
+    ASSERT_TRUE(StartWithDevice());
+    FrameHooks::Add(FrameStage::Update, "mouse", &RecordMouse);
+    ShellTouch touch;
+    touch.position = Vector2f(120.0f, 340.0f);
+    touch.phase = TouchPhase::kBegan;
+    touch.updatedThisFrame = true;
+    touch.tapCount = 1;
+    SetShellTouchesForFrame({touch});
+    Advance(0.02);
+    ASSERT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_EQ(gMouseSeen, "down 120,340");
+
+    touch.phase = TouchPhase::kEnded;
+    touch.position = Vector2f(130.0f, 300.0f);
+    SetShellTouchesForFrame({touch});
+    Advance(0.02);
+    ASSERT_TRUE(PlayerLoop(false, true, nullptr));
+    EXPECT_EQ(gMouseSeen, "up 130,300");
+    SetShellTouchesForFrame({});
 }
 } // namespace

@@ -2,8 +2,12 @@
 // destruction of every object at shutdown.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
@@ -34,8 +38,6 @@ protected:
     void TearDown() override
     {
         PlayerShutdown();
-        if (IsGfxDevicePresent())
-            ShutdownGfxDevice();
         PlayerTest::TearDown();
     }
     static int32_t LiveObjectCount()
@@ -79,7 +81,7 @@ TEST_F(PlayerStartupTest, WithoutGraphicsOnlyTheFivePreloadedManagersAreRead)
 TEST_F(PlayerStartupTest, WithGraphicsTheFirstSceneIsLoadedAndShutdownEmptiesEverySlot)
 {
     WriteMainData();
-    SetGfxDevice(new RecordingGfxDevice());
+    m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
     ASSERT_TRUE(Start(true));
     EXPECT_NE(PlayerTesting::Console().find("Initialize engine version: 4.6.6f2"), std::string::npos);
     for (int32_t slot = 0; slot < ManagerContext_Count; ++slot)
@@ -110,15 +112,14 @@ TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSetti
     Settings::SetOverrideForTests("hwstats.url", "https://stats.test/");
 
     // Off by default: nothing is sent and the installation is not marked as reported.
-    SetGfxDevice(new RecordingGfxDevice());
+    m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
     ASSERT_TRUE(Start(true));
     EXPECT_TRUE(sender.posts.empty());
     EXPECT_EQ(PlayerPrefsIPhone::GetString("StatsDone", ""), "");
     PlayerShutdown();
-    ShutdownGfxDevice();
 
     Settings::SetOverrideForTests("hwstats.enabled", "true");
-    SetGfxDevice(new RecordingGfxDevice());
+    m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
     ASSERT_TRUE(Start(true));
     ASSERT_EQ(sender.posts.size(), 1u);
     EXPECT_EQ(sender.posts[0].url.rfind("https://stats.test", 0), 0u);
@@ -128,22 +129,6 @@ TEST_F(PlayerStartupTest, TheGraphicsStartSendsTheHardwareReportOnlyWhenItsSetti
     SetHardwareStatsSender(nullptr);
     PlayerPrefsIPhone::DeleteAll();
     Settings::ClearOverridesForTests();
-}
-
-TEST_F(PlayerStartupTest, TheTwoStepFormStartsTheSameWay)
-{
-    WriteMainData();
-    SetGfxDevice(new RecordingGfxDevice());
-    ProvideClasses();
-    ASSERT_TRUE(PlayerInitEngineNoGraphics(m_DataFolder, m_DataFolder));
-    EXPECT_EQ(FindGameObject("Main"), nullptr);
-    ASSERT_TRUE(PlayerInitEngineGraphics());
-    PlayerStartFirstScene();
-    EXPECT_NE(FindGameObject("Main"), nullptr);
-    EXPECT_TRUE(PlayerLoop(false, true, nullptr));
-    EXPECT_TRUE(PlayerCleanup(true, true));
-    EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
-    EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
 }
 
 void CountsRenders()
@@ -174,9 +159,51 @@ TEST_F(PlayerStartupTest, AChosenRenderingInterfaceWithoutItsDeviceFailsTheGraph
     const bool started = Start(true, false);
     SetSelectedRenderingAPI(0);
     EXPECT_FALSE(started);
-    EXPECT_NE(PlayerTesting::Console().find("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n"),
+    EXPECT_NE(PlayerTesting::Console().find(
+                  "PlayerInitEngineGraphics: no graphics device could be made for rendering interface 3\n"),
               std::string::npos);
     EXPECT_EQ(FindGameObject("Main"), nullptr);
+}
+
+// The quality level read with the global managers reaches the textures once the texture area
+// has started: its mip levels dropped become the master texture limit, and go back at shutdown.
+TEST_F(PlayerStartupTest, TheQualityLevelSetsTheTextureLimits)
+{
+    for (const int32_t level : {0, 5})
+    {
+        SCOPED_TRACE(level);
+        BeginWriting();
+        std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.scene"});
+        int32_t expected = -1;
+        for (const PlayerTesting::FileObject& entry : objects)
+        {
+            if (entry.object->GetClassID() != ClassID(QualitySettings))
+                continue;
+            auto* quality = static_cast<Zemra::QualitySettings*>(entry.object);
+            quality->GetLevels() = Zemra::QualitySettings::MakeDefaultLevels();
+            quality->GetLevels()[level].textureQuality = level == 0 ? 2 : 0;
+            quality->SetCurrentIndex(level);
+            expected = quality->GetLevels()[level].textureQuality;
+        }
+        ASSERT_TRUE(WriteFile("mainData", objects));
+        EndWriting();
+
+        ProvideClasses();
+        PlayerStartupOptions options;
+        options.dataFolder = m_DataFolder;
+        options.registerAreas = []
+        {
+            RegisterRecordingGfxDeviceStartup();
+            ShaderStartupOptions shaders;
+            shaders.builtinShaders = false;
+            Zemra::RegisterShaderStartup(shaders);
+            RegisterGraphicsStartup();
+        };
+        ASSERT_TRUE(PlayerStartup(options)) << PlayerTesting::Console();
+        EXPECT_EQ(Texture::GetMasterTextureLimit(), expected);
+        PlayerShutdown();
+        EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
+    }
 }
 
 TEST(ToLowerInPlaceTest, OnlyAsciiCapitalsChange)

@@ -127,7 +127,7 @@ protected:
         ASSERT_TRUE(WriteFile("sharedassets0.assets", shared));
         EndWriting();
 
-        SetGfxDevice(new RecordingGfxDevice());
+        m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
         ProvideTestClasses();
         SetLightmapSettingsOperations(TestLightmapOperations());
         ASSERT_TRUE(Start(true));
@@ -137,8 +137,6 @@ protected:
     void TearDown() override
     {
         PlayerShutdown();
-        if (IsGfxDevicePresent())
-            ShutdownGfxDevice();
         SetLightmapSettingsOperations(LightmapSettingsOperations());
         PlayerTest::TearDown();
     }

@@ -123,6 +123,11 @@ void SetShaderLookup(ShaderLookupFunction lookup)
     s_ShaderLookup = lookup;
 }
 
+bool HasShaderLookup()
+{
+    return s_ShaderLookup != nullptr;
+}
+
 RuntimeShader* FindRuntimeShaderByName(const std::string& name, std::vector<int>& dependencies, bool baked)
 {
     const std::string savedName = g_CurrentShaderName;
@@ -312,6 +317,11 @@ GrabPassHook s_GrabPassHook = nullptr;
 void SetGrabPassHook(GrabPassHook hook)
 {
     s_GrabPassHook = hook;
+}
+
+bool HasGrabPassHook()
+{
+    return s_GrabPassHook != nullptr;
 }
 
 const VertexChannelMap* RuntimePass::ApplyPass(int stateKey, const PropertySheet* sheet, int shaderInstanceID)

@@ -59,6 +59,7 @@ int TagIDLightMode();
 // `grabTextureName` (-1: "_GrabTexture"); the camera layer installs it, null clears.
 using GrabPassHook = void (*)(int grabTextureName);
 void SetGrabPassHook(GrabPassHook hook);
+bool HasGrabPassHook();
 
 class RuntimePass
 {
@@ -192,6 +193,7 @@ public:
 using ShaderLookupFunction = RuntimeShader* (*)(const std::string& name, std::vector<int>& dependencies,
                                                 bool baked);
 void SetShaderLookup(ShaderLookupFunction lookup);
+bool HasShaderLookup();
 RuntimeShader* FindRuntimeShaderByName(const std::string& name, std::vector<int>& dependencies, bool baked);
 
 // Prints a "WARNING: Shader " console line with the current shader name's message.

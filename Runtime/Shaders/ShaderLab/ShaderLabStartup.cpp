@@ -25,6 +25,7 @@ void InitializeShaderLab()
 
 void CleanupShaderLab()
 {
+    s_Initialized = false;
     ReleaseShaderLabGlobals();
     ClearNameTables();
     g_CurrentShaderName.clear();
@@ -37,11 +38,5 @@ void ClearNameTables()
     CleanupPropertyNameTable();
     CleanupShaderKeywords();
     ClearShaderTagTable();
-}
-
-void ResetShaderLabForTests()
-{
-    CleanupShaderLab();
-    s_Initialized = false;
 }
 } // namespace ShaderLab

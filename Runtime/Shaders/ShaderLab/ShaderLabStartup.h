@@ -5,13 +5,12 @@
 
 namespace ShaderLab
 {
-// Does its work on the first call only; every Shader construction may call it.
+// Does its work on the first call after start or clean-up; every Shader construction may
+// call it.
 void InitializeShaderLab();
-// Releases the global sheet, the default slots and the name tables. The first-call flag
-// stays set: the global sheet stays absent for the rest of the process.
+// Releases the global sheet, the default slots and the name tables; the next
+// InitializeShaderLab makes them anew (a second start in the same process).
 void CleanupShaderLab();
 // Releases the property-name and keyword tables and empties the tag table.
 void ClearNameTables();
-// Test support: cleans up and forgets that InitializeShaderLab ran.
-void ResetShaderLabForTests();
 } // namespace ShaderLab

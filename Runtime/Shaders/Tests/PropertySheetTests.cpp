@@ -89,7 +89,7 @@ protected:
     void TearDown() override
     {
         sheet->Release();
-        ShaderLab::ResetShaderLabForTests();
+        ShaderLab::CleanupShaderLab();
         SetGfxDevice(nullptr);
         delete device;
     }
@@ -290,7 +290,7 @@ TEST_F(PropertySheets, CopiedSlotsFollowTheirTexture)
     EXPECT_EQ(texture.UserCount(), 1);
 }
 
-TEST_F(PropertySheets, StartUpCreatesTheGlobalsOnce)
+TEST_F(PropertySheets, StartUpCreatesTheGlobalsOnceUntilCleanUp)
 {
     ShaderLab::InitializeShaderLab();
     EXPECT_EQ(ShaderLab::GetGlobalShaderProperties(), global);
@@ -304,8 +304,10 @@ TEST_F(PropertySheets, StartUpCreatesTheGlobalsOnce)
     EXPECT_EQ(ShaderLab::GetGlobalShaderProperties(), nullptr);
     EXPECT_TRUE(ShaderLab::g_CurrentShaderName.empty());
     EXPECT_EQ(ShaderLab::GetParserContext().stateStack.capacity(), 0u);
-    ShaderLab::InitializeShaderLab(); // the first-call flag stays set
-    EXPECT_EQ(ShaderLab::GetGlobalShaderProperties(), nullptr);
+    ShaderLab::InitializeShaderLab(); // a second start makes them anew
+    ASSERT_NE(ShaderLab::GetGlobalShaderProperties(), nullptr);
+    EXPECT_EQ(ShaderLab::GetGlobalMaximumShaderLOD(), 0x7FFFFFFF);
+    global = ShaderLab::GetGlobalShaderProperties();
 }
 
 TEST(TexEnvSlot, ScaleNearOneIsNeutralAndUVScaleScalesTheMatrix)

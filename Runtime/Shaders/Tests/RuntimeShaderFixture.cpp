@@ -69,6 +69,7 @@ std::map<std::string, ShaderLab::RuntimeShader*>& LookupTable()
 void RuntimeShaderTest::SetUp()
 {
     device = StartShaderTestDevice();
+    ASSERT_NE(device, nullptr);
     ShaderLab::SetShaderLookup(&Lookup);
     console = std::make_unique<ConsoleCapture>();
 }
@@ -80,7 +81,7 @@ void RuntimeShaderTest::TearDown()
     ShaderLab::SetShaderLookup(nullptr);
     ShaderLab::SetDefaultRuntimeShader(nullptr);
     built.clear();
-    StopShaderTestDevice(device);
+    StopShaderTestDevice();
 }
 
 ShaderLab::RuntimeShader* RuntimeShaderTest::Build(const std::string& text, bool choose)

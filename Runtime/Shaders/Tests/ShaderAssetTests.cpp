@@ -63,15 +63,16 @@ class ShaderAssetTest : public ObjectModelTest
 protected:
     void ProvideAreas() override
     {
-        Zemra::RegisterMonoClasses();
-        Zemra::RegisterShaderClasses();
+        ShaderStartupOptions shaders;
+        shaders.builtinResources = BUILTIN_RESOURCES_DIR;
+        ShaderTesting::RegisterShaderTestDeviceStartup(shaders);
     }
+    StartupLevel TopLevel() const override { return StartupLevel::Graphics; }
     void SetUp() override
     {
-        device = ShaderTesting::StartShaderTestDevice();
-        ShaderLab::SetBuiltinResourcesFolder(BUILTIN_RESOURCES_DIR);
-        ASSERT_TRUE(ShaderLab::LoadBuiltinShaders());
         ObjectModelTest::SetUp();
+        device = GetStartedRecordingGfxDevice();
+        ASSERT_NE(device, nullptr);
         console = std::make_unique<ConsoleCapture>();
     }
     void TearDown() override
@@ -80,8 +81,6 @@ protected:
         if (mapper)
             SetGameManager(ManagerContext_ScriptMapper, nullptr);
         ObjectModelTest::TearDown();
-        ShaderLab::UnloadBuiltinShaders();
-        ShaderTesting::StopShaderTestDevice(device);
         SetActiveColorSpaceProvider(nullptr);
     }
 

@@ -93,11 +93,11 @@ uint64_t FakeClock()
 TEST(Platform, TimeSinceStartupFollowsTheInjectedClock)
 {
     gFakeNow = 5'000'000'000ull;
-    SetMonotonicClockSourceForTests(&FakeClock);
+    SetMonotonicClockSource(&FakeClock);
     EXPECT_DOUBLE_EQ(GetTimeSinceStartup(), 0.0); // the first call fixes the origin
     gFakeNow += 1'500'000'000ull;
     EXPECT_DOUBLE_EQ(GetTimeSinceStartup(), 1.5);
-    SetMonotonicClockSourceForTests(nullptr);
+    SetMonotonicClockSource(nullptr);
     const double a = GetTimeSinceStartup();
     const double b = GetTimeSinceStartup();
     EXPECT_LE(a, b);

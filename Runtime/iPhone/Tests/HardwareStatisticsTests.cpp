@@ -70,7 +70,7 @@ protected:
     {
         m_Folder = std::filesystem::temp_directory_path() / ("zemra-hwstats-" + std::to_string(::getpid()));
         std::filesystem::create_directories(m_Folder);
-        InitPlayerPrefsIPhone((m_Folder / "PlayerPrefs").string());
+        ASSERT_TRUE(InitPlayerPrefsIPhone((m_Folder / "PlayerPrefs").string()));
         PlayerPrefsIPhone::DeleteAll();
         PlayerPrefsIPhone::SetString("ZemraDeviceIdentifier", kUuid);
 
@@ -185,7 +185,7 @@ TEST_F(HardwareStatisticsTest, SentOnceWithTheFixtureBodyAndGuardedAcrossRestart
 
     // A restart: the guard was written to the file before sending.
     ReleasePlayerPrefsIPhone();
-    InitPlayerPrefsIPhone((m_Folder / "PlayerPrefs").string());
+    ASSERT_TRUE(InitPlayerPrefsIPhone((m_Folder / "PlayerPrefs").string()));
     SendHardwareStatistics(m_Pending, m_Context);
     EXPECT_EQ(m_Sender.posts.size(), 1u);
 }

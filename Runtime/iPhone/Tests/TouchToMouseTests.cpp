@@ -45,7 +45,7 @@ protected:
         ResetIOSScreenStateForTests();
         InitScreenManager();
         UpdateScreenSurfaceSizeIOS(640, 1136, kPortrait);
-        ResetTouchToMouseStateForTests();
+        ResetTouchToMouseState();
         SetTouchMouseInput(&m_Input);
     }
     void TearDown() override

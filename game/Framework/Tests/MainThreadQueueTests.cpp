@@ -151,7 +151,7 @@ TEST_F(MainThreadQueueTest, EightThreadsAppendWhileTheMainThreadDrains)
 TEST_F(MainThreadQueueTest, AFullQueueRefusesActionsWithOneWarning)
 {
     Settings::SetOverrideForTests("game.main_queue_capacity", "4");
-    GlobalUpdate::ResetForTests();
+    GlobalUpdate::Reset();
     int runs = 0;
     LogCapture log;
     for (int i = 0; i < 4; ++i)

@@ -171,13 +171,13 @@ protected:
     void SetUp() override
     {
         FrameworkTest::SetUp();
-        PrefabTest::ResetForTests();
+        PrefabTest::Reset();
         GameObject::New("PrefabTest")->AddComponent<PrefabTest>();
         Frame();
     }
     void TearDown() override
     {
-        PrefabTest::ResetForTests();
+        PrefabTest::Reset();
         FrameworkTest::TearDown();
     }
     // The key goes down and up within one frame.

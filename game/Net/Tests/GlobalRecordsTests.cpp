@@ -13,8 +13,8 @@ class GlobalRecordsTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        GameInfoForConfig::ResetForTests();
-        SDKType::ResetForTests();
+        GameInfoForConfig::Reset();
+        SDKType::Reset();
     }
 };
 

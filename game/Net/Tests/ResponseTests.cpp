@@ -40,7 +40,7 @@ protected:
         Response::SetEventSink(&m_Bus);
         Response::SetLoadedSceneNameSource([this] { return m_Scene; });
     }
-    void TearDown() override { Response::ResetForTests(); }
+    void TearDown() override { Response::Reset(); }
 
     void Route(int32_t mainID)
     {

@@ -100,7 +100,7 @@ protected:
 
     void TearDown() override
     {
-        ResetNetworkForTests();
+        ShutdownNetwork();
         Settings::ClearOverridesForTests();
     }
 
@@ -178,7 +178,7 @@ TEST_F(SocketWorkTest, StartupAnswerFetchesTheListAndFailsOverToTheNextServer)
     auto second = StartGameServer();
     ServeList(Entry(refused) + "," + Entry(second->Port()));
     Settings::SetOverrideForTests("web.address", "127.0.0.1:1");
-    WebService::ResetWebNameForTests();
+    WebService::ResetWebName();
     Settings::SetOverrideForTests("web.candidates.test", "127.0.0.1");
     Settings::SetOverrideForTests("web.candidate_port.test", std::to_string(m_Soap.Port()));
 
@@ -290,7 +290,7 @@ TEST_F(SocketWorkTest, UnusableEntriesMoveTheIndexOn)
     for (const std::string bad : {"not-an-address:80", "127.0.0.1:http", "127.0.0.1:70000", "127.0.0.1"})
     {
         SCOPED_TRACE(bad);
-        SocketWork::ResetForTests();
+        SocketWork::Shutdown();
         m_Log.Clear();
         ServeList(bad + "," + Entry(server->Port()));
         GameInfoForConfig::UniqueSerial = "abc";
@@ -301,7 +301,7 @@ TEST_F(SocketWorkTest, UnusableEntriesMoveTheIndexOn)
         ASSERT_TRUE(WaitForConnected());
     }
     // An unusable last entry wraps to 0 like a refusal.
-    SocketWork::ResetForTests();
+    SocketWork::Shutdown();
     ServeList("bad:1");
     SocketWork::SocketConnect();
     ASSERT_TRUE(PumpUntil([&] { return m_Log.ContainsText("全部链接失败 重来"); }));
@@ -379,7 +379,7 @@ TEST_F(SocketWorkTest, LostConnectionShowsTheDiceGameNoticeOnlyInTheDiceGame)
     for (const char* scene : {"DiceGame", "2_Hall"})
     {
         SCOPED_TRACE(scene);
-        SocketWork::ResetForTests();
+        SocketWork::Shutdown();
         RecordingDice dice;
         SocketWork::SetDiceGameConnection(&dice);
         m_Scene = scene;
@@ -500,7 +500,7 @@ TEST(MainThreadActionsTest, DefaultQueueRunsDueActionsInOrder)
     ASSERT_EQ(posted.size(), 1u);
     posted[0]();
     EXPECT_EQ(ran.back(), 4);
-    GameNet::ResetMainThreadActionsForTests();
+    GameNet::ResetMainThreadActions();
 }
 } // namespace
 

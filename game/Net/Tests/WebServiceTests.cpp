@@ -39,8 +39,8 @@ protected:
     void TearDown() override
     {
         SendMsgForWebService::WaitForRequests();
-        GameNet::ResetMainThreadActionsForTests();
-        ResetWebNameForTests();
+        GameNet::ResetMainThreadActions();
+        ResetWebName();
         Settings::ClearOverridesForTests();
     }
 

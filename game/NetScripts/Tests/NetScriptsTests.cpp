@@ -104,9 +104,9 @@ protected:
 
     void TearDown() override
     {
-        ResetNetworkForTests();
+        ShutdownNetwork();
         SocketClass::SocketCalculate::SetPayloadEncryption(true);
-        ResetNetScriptsForTests();
+        ResetNetScripts();
         RemoveScriptSendMessageTarget();
         FrameworkTest::TearDown();
         Heard().clear();

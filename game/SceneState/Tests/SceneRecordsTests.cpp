@@ -58,9 +58,9 @@ protected:
     void SetUp() override
     {
         StartRuntime();
-        SceneState::ResetForTests();
+        SceneState::Reset();
     }
-    void TearDown() override { SceneState::ResetForTests(); }
+    void TearDown() override { SceneState::Reset(); }
 };
 } // namespace
 
@@ -104,7 +104,7 @@ TEST_F(SceneRecordsTest, ResetBringsEveryRecordBackToItsInitialValues)
     Ranklist::int_MyLikeOrUnLikeTime = 4;
     SearchClass::str_colliderName = "Cube3";
 
-    SceneState::ResetForTests();
+    SceneState::Reset();
 
     EXPECT_EQ(DiceGameClass::GuaranteePoint, 50000);
     EXPECT_TRUE(DiceGameClass::opponentPlayerDice.empty());

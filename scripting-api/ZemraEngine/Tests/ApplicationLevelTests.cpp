@@ -90,7 +90,7 @@ protected:
             ASSERT_TRUE(WriteFile(file, level));
         }
         EndWriting();
-        SetGfxDevice(new RecordingGfxDevice());
+        m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
         ASSERT_TRUE(Start(true));
         MonoManager* manager = GetMonoManagerPtr();
         ASSERT_NE(manager, nullptr);
@@ -105,8 +105,6 @@ protected:
         zrt::Collect();
         zrt::RunFinalizers();
         PlayerShutdown();
-        if (IsGfxDevicePresent())
-            ShutdownGfxDevice();
         PlayerTest::TearDown();
     }
     static void Frame()

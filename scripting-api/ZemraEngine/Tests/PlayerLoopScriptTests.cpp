@@ -172,8 +172,6 @@ protected:
     void TearDown() override
     {
         PlayerShutdown();
-        if (IsGfxDevicePresent())
-            ShutdownGfxDevice();
         PlayerTest::TearDown();
     }
     // The player started from a folder with the preloaded managers and an empty first scene,
@@ -183,7 +181,7 @@ protected:
         BeginWriting();
         ASSERT_TRUE(WriteFile("mainData", Managers({"Assets/Main.scene"})));
         EndWriting();
-        SetGfxDevice(new RecordingGfxDevice());
+        m_RegisterAreas = [] { RegisterRecordingGfxDeviceStartup(); };
         ASSERT_TRUE(Start(true));
         // The folder lists no assemblies: the player's scripting manager is given the images.
         MonoManager* manager = GetMonoManagerPtr();

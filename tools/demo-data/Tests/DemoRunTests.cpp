@@ -4,7 +4,17 @@
 // second level; the log holds no error.
 
 #include "Classes/App/AppController.h"
+#include "Runtime/BaseClasses/ScriptingObjectBindings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
+#include "Runtime/SerializedFile/PreloadManager.h"
+#include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Seams.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/MainThreadActions.h"
+#include "game/Net/Response.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "testing/LogCapture.h"
 #include "tools/demo-data/DemoData.h"
@@ -16,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -387,5 +398,86 @@ TEST_F(DemoRunTest, TheOpenGLES3DeviceDrawsWhatTheES2DeviceDraws)
     int cx, cy;
     ToPixel(0, 0, cx, cy);
     EXPECT_TRUE(Near(shots[1].At(cx, cy), kDemoQuadRGB)) << Describe(shots[1].At(cx, cy));
+}
+
+// Every slot the running player's areas declare, with its kind and whether it is filled, as
+// the stored list says (Tests/PlayerSeams.txt; ZEMRA_WRITE_PLAYER_SEAMS=1 writes it anew):
+// a slot added, dropped, or left empty by a start-up change shows here. No required slot is
+// empty in the running player.
+TEST_F(DemoRunTest, EverySlotOfTheRunningPlayerIsAsStored)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    std::string seams;
+    {
+        AppController app(RunOptions(2, {}));
+        ASSERT_TRUE(app.DidFinishLaunching());
+        ASSERT_TRUE(app.DidBecomeActive());
+        while (app.GetFramesRun() < 1 && app.Refresh())
+        {
+        }
+        seams = Seams::Describe();
+    }
+    EXPECT_TRUE(Seams::List().empty()) << "the shutdown forgets every declaration";
+    EXPECT_EQ(seams.find("| required | empty |"), std::string::npos) << seams;
+    if (const char* write = std::getenv("ZEMRA_WRITE_PLAYER_SEAMS"); write != nullptr && *write == '1')
+    {
+        std::ofstream(ZEMRA_PLAYER_SEAMS_FILE) << seams;
+        return;
+    }
+    EXPECT_EQ(seams, ReadText(ZEMRA_PLAYER_SEAMS_FILE));
+}
+
+// What the engine, the shader system, the preload queue, the script layer and the game's
+// network layer keep between starts: nothing once the player has shut down.
+void ExpectNothingLeftRunning()
+{
+    EXPECT_EQ(StartupDriver::GetReachedLevel(), -1);
+    EXPECT_EQ(StartupDriver::GetRegisteredStepCount(), 0);
+    EXPECT_TRUE(Seams::List().empty());
+    for (int32_t stage = 0; stage < static_cast<int32_t>(FrameStage::Count); ++stage)
+        EXPECT_EQ(FrameHooks::GetHookCount(static_cast<FrameStage>(stage)), 0) << stage;
+    EXPECT_FALSE(IsGfxDevicePresent());
+    EXPECT_EQ(ShaderLab::GetGlobalShaderProperties(), nullptr);
+    EXPECT_EQ(GetPreloadManagerPtr(), nullptr);
+    EXPECT_EQ(GetScriptingObjectBindings(), nullptr);
+    EXPECT_FALSE(GameNet::HasMainThreadPoster());
+    EXPECT_FALSE(Response::HasEventSink());
+    EXPECT_FALSE(JsonEvent::HasLiveClientQuery());
+}
+
+// The player started and stopped twice in one process: the second run starts from nothing
+// the first left behind and plays the same frames, logs and slots.
+TEST_F(DemoRunTest, ASecondStartInTheSameProcessPlaysLikeTheFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    SetLogOutputHook(&KeepConsole);
+    std::string consoles[2], seams[2];
+    Picture shots[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        Console().clear();
+        const AppOptions options = RunOptions(30, {30});
+        {
+            AppController app(options);
+            ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+            ASSERT_TRUE(app.DidBecomeActive()) << Console();
+            while (app.Refresh())
+            {
+                if (app.GetFramesRun() == 1)
+                    seams[run] = Seams::Describe();
+            }
+            EXPECT_EQ(app.GetExitStatus(), 0);
+            EXPECT_EQ(app.GetFramesRun(), 30);
+        }
+        ExpectNothingLeftRunning();
+        consoles[run] = Console();
+        ASSERT_TRUE(ReadPng(options.graphics.screenshotDir + "/frame-0030.png", shots[run])) << Console();
+    }
+    SetLogOutputHook(nullptr);
+    EXPECT_NE(consoles[0].find("DemoSpinner frame 1\n"), std::string::npos) << consoles[0];
+    EXPECT_EQ(consoles[1], consoles[0]);
+    EXPECT_EQ(seams[1], seams[0]);
+    EXPECT_EQ(shots[1].rgba, shots[0].rgba);
 }
 } // namespace

@@ -1,4 +1,4 @@
-#include "Runtime/Dynamics/DynamicsRegistration.h"
+#include "Runtime/Dynamics/DynamicsStartup.h"
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Dynamics/BoxCollider.h"
@@ -8,12 +8,14 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/PhysicsScriptBindings.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 namespace Zemra
 {
 void RegisterDynamicsStartup()
 {
+    RegisterGameCodeStartup();
     ProvideClassImplementation(ClassID(Rigidbody), &Rigidbody::RegisterClass, &Rigidbody::InitializeClass);
     ProvideClassImplementation(ClassID(PhysicsManager), &PhysicsManager::RegisterClass,
                                &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass);

@@ -5,6 +5,7 @@
 // ("ServerClass", "AndroidEvent", "SocketWork", kept across scene loads), and the shell's
 // send-messages delivered to scripts.
 
-// Registers the start-up step (scripting level); the player executable calls it with the
-// other graphics and game registrations.
+// Registers the steps "engine api classes" and "game code" (scripting level)
+// and "shell send-messages" (shell level); the player executable calls it with the other area
+// registrations, before PlayerStartup.
 void RegisterGameStartup();

@@ -1,6 +1,6 @@
 #pragma once
-// Start-up of the 3D physics area. Call before the driver runs (with the other areas' class
-// providers); the player and every test that needs physics call it:
+// Start-up of the 3D physics area, with the game-code start-up below it. Call before the
+// driver runs; the player and every test that needs physics call it:
 //   - provides the classes Rigidbody, PhysicsManager, Collider, BoxCollider, ConstantForce and
 //     PhysicMaterial; the PhysicsManager class start-up (objects level) starts the physics kit,
 //     makes the scenes, installs the ray-cast interface, the bridge's collision converter and

@@ -1,0 +1,39 @@
+#include "Runtime/Fonts/FontStartup.h"
+
+#include "Runtime/Filters/FiltersStartup.h"
+#include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontInternalCalls.h"
+#include "Runtime/Fonts/FontRegistration.h"
+#include "Runtime/Fonts/TextMesh.h"
+#include "Runtime/Utilities/Seams.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+namespace
+{
+void StartBuiltinFont()
+{
+    RegisterBuiltinFontResource();
+    SetFontTextureRebuiltCallback(&Zemra::NotifyScriptFontTextureRebuilt);
+}
+
+void StopBuiltinFont()
+{
+    SetFontTextureRebuiltCallback(nullptr);
+}
+} // namespace
+
+namespace Zemra
+{
+void RegisterFontStartup()
+{
+    RegisterFiltersStartup();
+    Seams::Declare({"SetFontTextureRebuiltCallback", "Runtime/Fonts", SeamKind::Required,
+                    StartupLevel::Graphics, &HasFontTextureRebuiltCallback,
+                    "the font area's start-up (the font's script object hears of a rebuilt texture)"});
+    Seams::Declare({"SetApplyAllTextMeshesHook", "Runtime/Fonts", SeamKind::Required, StartupLevel::Objects,
+                    &HasApplyAllTextMeshesHook,
+                    "the TextMesh class start-up (text meshes follow a rebuilt font)"});
+    RegisterFontClasses();
+    StartupDriver::Register(StartupLevel::Graphics, "built-in font", &StartBuiltinFont, &StopBuiltinFont);
+}
+} // namespace Zemra

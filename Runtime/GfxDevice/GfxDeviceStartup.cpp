@@ -1,0 +1,78 @@
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceNull.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Seams.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+namespace
+{
+bool s_MadeGfxDevice = false;
+
+void StartGfxDevice()
+{
+    if (IsGfxDevicePresent())
+        return;
+    const int32_t api = GetSelectedRenderingAPI();
+    if (GetRendererForRenderingAPI(api) == kGfxRendererNone)
+    {
+        SetGfxDevice(new NullGfxDevice());
+        GetGraphicsCaps().UpdateHighEndFlag();
+    }
+    else if (!InitializeGfxDevice())
+    {
+        PrintConsole(
+            "PlayerInitEngineGraphics: no graphics device could be made for rendering interface %d\n", api);
+        StartupDriver::Fail();
+        return;
+    }
+    s_MadeGfxDevice = true;
+}
+
+void StopGfxDevice()
+{
+    if (!s_MadeGfxDevice)
+        return;
+    s_MadeGfxDevice = false;
+    if (IsGfxDevicePresent())
+        GetGfxDevice().FinishRendering();
+    ShutdownGfxDevice();
+    // The next device (a second start) describes itself anew.
+    GetGraphicsCaps() = GraphicsCaps();
+}
+
+bool HasGLESGpuProgramFactory()
+{
+    return HasGpuProgramFactory(kGpuProgramGLES);
+}
+
+bool HasAnyGfxDeviceFactory()
+{
+    for (int renderer : {kGfxRendererOpenGLES20, kGfxRendererOpenGLES30, kGfxRendererMetal})
+    {
+        if (HasGfxDeviceFactory(renderer))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void RegisterGfxDeviceStartup()
+{
+    Seams::Declare({"SetGfxDevice", "Runtime/GfxDevice", SeamKind::Required, StartupLevel::Graphics,
+                    &IsGfxDevicePresent,
+                    "the graphics device step (the selected device, else the null one)"});
+    Seams::Declare(
+        {"RegisterGfxDeviceFactory", "Runtime/GfxDevice", SeamKind::Optional, StartupLevel::Graphics,
+         &HasAnyGfxDeviceFactory,
+         "the OpenGL ES devices' start-up (or a test's recording device); empty: the null device"});
+    Seams::Declare({"RegisterGpuProgramFactory", "Runtime/GfxDevice", SeamKind::Optional,
+                    StartupLevel::Graphics, &HasGLESGpuProgramFactory,
+                    "the OpenGL ES devices' GLSL programs; empty: every program text is refused"});
+    Seams::Declare({"RegisterRenderPluginEventCallback", "Runtime/GfxDevice", SeamKind::Unfilled,
+                    StartupLevel::Graphics, &HasRenderPluginEventCallbacks,
+                    "no native rendering plug-ins exist on this platform"});
+    StartupDriver::Register(StartupLevel::Graphics, "graphics device", &StartGfxDevice, &StopGfxDevice);
+}

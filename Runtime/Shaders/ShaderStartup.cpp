@@ -1,0 +1,124 @@
+#include "Runtime/Shaders/ShaderStartup.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Mono/MonoRegistration.h"
+#include "Runtime/SerializedFile/PersistentManager.h"
+#include "Runtime/SerializedFile/SerializedFileStartup.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/SavedPropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderLab/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderLab/ShaderLabStartup.h"
+#include "Runtime/Shaders/ShaderLab/ShaderState.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Seams.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace
+{
+ShaderStartupOptions& ShaderOptions()
+{
+    static ShaderStartupOptions options;
+    return options;
+}
+
+// The folder of the built-in shader files and the other built-in resources.
+std::string BuiltinResourcesFolder()
+{
+    const ShaderStartupOptions& options = ShaderOptions();
+    return options.builtinResources.empty() ? ShaderLab::GetBuiltinResourcesFolder()
+                                            : options.builtinResources;
+}
+
+// Serialization level, before any file is read: files may name files of the built-in
+// resources folder by absolute path (the loader takes absolute folders only).
+void PermitBuiltinResourcesFolder()
+{
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(BuiltinResourcesFolder(), error);
+    if (!error)
+        GetPersistentManager().SetBuiltinResourcesFolder(folder.lexically_normal().string());
+}
+
+void StartShaderSystem()
+{
+    const ShaderStartupOptions& options = ShaderOptions();
+    if (!IsGfxDevicePresent())
+    {
+        PrintConsole("PlayerInitEngineGraphics: the shader system needs a graphics device\n");
+        StartupDriver::Fail();
+        return;
+    }
+    ShaderLab::SetBuiltinResourcesFolder(BuiltinResourcesFolder());
+    ShaderLab::InitializeShaderLab();
+    if (!options.builtinShaders)
+        return;
+    if (!ShaderLab::LoadBuiltinShaders())
+    {
+        PrintConsole("PlayerInitEngineGraphics: the built-in shaders could not be loaded from %s\n",
+                     ShaderLab::GetBuiltinResourcesFolder().c_str());
+        StartupDriver::Fail();
+    }
+}
+
+bool HasDefaultRuntimeShader()
+{
+    return ShaderLab::GetDefaultRuntimeShader() != nullptr;
+}
+
+void DeclareShaderSeams()
+{
+    Seams::Declare({"ShaderLab::SetShaderLookup", "Runtime/Shaders", SeamKind::Required,
+                    StartupLevel::Objects, &ShaderLab::HasShaderLookup,
+                    "the Shader class start-up (UsePass and fallbacks by name)"});
+    Seams::Declare({"SetSavedTextureResolver", "Runtime/Shaders", SeamKind::Optional, StartupLevel::Graphics,
+                    &HasSavedTextureResolver,
+                    "the texture area's start-up (materials' saved textures); empty: they apply as none"});
+    Seams::Declare({"ShaderLab::SetGrabPassHook", "Runtime/Shaders", SeamKind::Optional,
+                    StartupLevel::Objects, &ShaderLab::HasGrabPassHook,
+                    "the rendering area's scene settings (grab passes); empty: skipped"});
+    Seams::Declare(
+        {"ShaderLab::SetDefaultRuntimeShader", "Runtime/Shaders", SeamKind::Optional, StartupLevel::Graphics,
+         &HasDefaultRuntimeShader,
+         "the built-in error shader (when the built-in shaders load); empty: a failed shader draws "
+         "nothing"});
+}
+
+void StopShaderSystem()
+{
+    // The default material and shader share the built-in error shader: they go before it.
+    Material::ForgetDefault();
+    Shader::ForgetDefault();
+    ShaderLab::UnloadBuiltinShaders();
+    ShaderLab::GetShadersDrawnWithErrorShader().clear();
+    ShaderLab::GetShaderCaps() = ShaderLab::ShaderCaps();
+    ShaderLab::GetPassRenderContext() = ShaderLab::PassRenderContext();
+    ShaderLab::CleanupShaderLab();
+    ShaderOptions() = ShaderStartupOptions();
+}
+} // namespace
+
+namespace Zemra
+{
+void RegisterShaderStartup(const ShaderStartupOptions& options)
+{
+    ShaderOptions() = options;
+    RegisterShaderStartup();
+}
+
+void RegisterShaderStartup()
+{
+    DeclareShaderSeams();
+    RegisterSerializedFileStartup();
+    RegisterMonoClasses();
+    RegisterShaderClasses();
+    StartupDriver::Register(StartupLevel::Serialization, "built-in resources folder",
+                            &PermitBuiltinResourcesFolder, nullptr);
+    StartupDriver::Register(StartupLevel::Graphics, "shader system", &StartShaderSystem, &StopShaderSystem);
+}
+} // namespace Zemra

@@ -1,0 +1,101 @@
+#include "Runtime/iPhone/DeviceStartup.h"
+
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Utilities/Seams.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "Runtime/iPhone/ApplicationEvents.h"
+#include "Runtime/iPhone/GameCenter.h"
+#include "Runtime/iPhone/HardwareStatistics.h"
+#include "Runtime/iPhone/SendMessageScripts.h"
+#include "Runtime/iPhone/TouchToMouse.h"
+
+namespace
+{
+// The emulation's view of the input manager (absent: nothing held, nothing moves). No
+// immediate-mode GUI area exists to take the GUI mouse events, so they are dropped.
+class InputManagerTouchMouse : public TouchMouseInput
+{
+public:
+    bool GetMouseFromTouches() override
+    {
+        const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+        return input != nullptr && input->GetMouseFromTouches();
+    }
+    void SetKeyState(int keyCode, bool down) override
+    {
+        if (Zemra::InputManager* input = Zemra::GetInputManagerPtr())
+            input->SetKeyState(keyCode, down);
+    }
+    Vector2f GetMousePosition() override
+    {
+        const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+        return input != nullptr ? input->GetMousePosition() : Vector2f();
+    }
+    void SetMousePosition(const Vector2f& position) override
+    {
+        if (Zemra::InputManager* input = Zemra::GetInputManagerPtr())
+            input->SetMousePosition(position);
+    }
+    Vector4f GetMouseDelta() override
+    {
+        const Zemra::InputManager* input = Zemra::GetInputManagerPtr();
+        if (input == nullptr)
+            return Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+        const Vector2f delta = input->GetMouseDelta();
+        const Vector2f scroll = input->GetMouseScrollDelta();
+        return Vector4f(delta.x, delta.y, scroll.x, scroll.y);
+    }
+    void SetMouseDelta(const Vector4f& delta) override
+    {
+        if (Zemra::InputManager* input = Zemra::GetInputManagerPtr())
+        {
+            input->SetMouseDelta(Vector2f(delta.x, delta.y));
+            input->SetMouseScrollDelta(Vector2f(delta.z, delta.w));
+        }
+    }
+    void QueueEvent(const GuiMouseEvent&) override {}
+};
+
+InputManagerTouchMouse s_TouchMouse;
+
+void StartTouchToMouse()
+{
+    ResetTouchToMouseState();
+    SetTouchMouseInput(&s_TouchMouse);
+}
+
+void StopTouchToMouse()
+{
+    SetTouchMouseInput(nullptr);
+    ResetTouchToMouseState();
+}
+
+bool HasTouchMouseInput()
+{
+    return GetTouchMouseInput() != nullptr;
+}
+
+bool HasSendMessageScripts()
+{
+    return GetSendMessageScripts() != nullptr;
+}
+} // namespace
+
+void RegisterDeviceStartup()
+{
+    Seams::Declare({"SetTouchMouseInput", "Runtime/iPhone", SeamKind::Required, StartupLevel::GameCode,
+                    &HasTouchMouseInput, "the device layer's start-up (touches hold the mouse buttons)"});
+    Seams::Declare({"SetSendMessageScripts", "Runtime/iPhone", SeamKind::Optional, StartupLevel::Shell,
+                    &HasSendMessageScripts,
+                    "the game's start-up once scripting runs (the shell's answers reach the scripts); empty: "
+                    "they are dropped"});
+    Seams::Declare({"SetApplicationEventInvoker", "Runtime/iPhone", SeamKind::Optional,
+                    StartupLevel::Scripting, &HasApplicationEventInvoker,
+                    "the player's scripting step (static script methods by name)"});
+    Seams::Declare({"SetGameCenterScripts", "Runtime/iPhone", SeamKind::Optional, StartupLevel::Scripting,
+                    &HasGameCenterScripts, "the player's scripting step (GameCenterPlatform's callbacks)"});
+    Seams::Declare({"SetHardwareStatsSender", "Runtime/iPhone", SeamKind::Unfilled, StartupLevel::Graphics,
+                    &HasHardwareStatsSender,
+                    "the hardware report goes out through libcurl; only tests record it"});
+    StartupDriver::Register(StartupLevel::GameCode, "touch to mouse", &StartTouchToMouse, &StopTouchToMouse);
+}

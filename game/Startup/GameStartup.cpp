@@ -1,0 +1,129 @@
+#include "game/Startup/GameStartup.h"
+
+#include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/Seams.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "Runtime/iPhone/ScriptSendMessageTarget.h"
+#include "game/Framework/DebugLog.h"
+#include "game/Framework/EventMgr.h"
+#include "game/Framework/FrameworkRegistration.h"
+#include "game/Framework/GameApp.h"
+#include "game/Framework/GlobalUpdate.h"
+#include "game/Framework/ModelData.h"
+#include "game/Framework/PrefabTest.h"
+#include "game/Framework/TimerMgr.h"
+#include "game/Net/AndroidEvent.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/MainThreadActions.h"
+#include "game/Net/Response.h"
+#include "game/Net/SocketWork.h"
+#include "game/NetScripts/NetBehaviours.h"
+#include "game/NetScripts/ServerMessageEvents.h"
+#include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/EngineApi.h"
+#include "toolkit/Core/ToolkitRegistration.h"
+
+#include <utility>
+
+namespace
+{
+constexpr const char* kNetworkObjectsHook = "game network objects";
+
+// The first frame: the scripts' assemblies are loaded, so the objects the network layer's
+// behaviours live on can be made. The "SocketWork" behaviour then polls the connection in
+// every frame's Update pass.
+void CreateNetworkObjectsOnce()
+{
+    FrameHooks::Remove(FrameStage::Initialization, kNetworkObjectsHook);
+    CreateNetworkObjects();
+}
+
+void StartGame()
+{
+    RegisterToolkitClasses();
+    RegisterFrameworkClasses();
+    RegisterSceneStateClasses();
+    RegisterNetScriptClasses();
+    // Replies of web requests and connection results run where game code runs: in the
+    // game's main-thread queue (which refuses, with a warning, what overflows it).
+    GameNet::SetMainThreadPoster([](GameNet::MainThreadAction action)
+                                 { GlobalUpdate::Add(std::move(action)); });
+    Response::SetLoadedSceneNameSource(&GetLoadedLevelName);
+    // Messages of the hall and the games reach the event bus as well as their controllers.
+    InstallServerMessageEvents();
+    FrameHooks::Add(FrameStage::Initialization, kNetworkObjectsHook, &CreateNetworkObjectsOnce);
+}
+
+// Everything the game kept for the process goes back to its start, so a new start of the
+// player begins as the first did: the connection road and its records, the scene records,
+// the framework's queues, timers, data models and singletons.
+void StopGame()
+{
+    FrameHooks::Remove(FrameStage::Initialization, kNetworkObjectsHook);
+    RemoveServerMessageEvents();
+    Response::SetLoadedSceneNameSource(nullptr);
+    GameNet::SetMainThreadPoster(nullptr);
+    ShutdownNetwork();
+    for (void (*reset)() : {&SceneState::Reset, &ResetNetScripts, &GlobalUpdate::Reset, &TimerMgr::Reset,
+                            &Singleton<TimerMgr>::Reset, &ModelDataMgr::Reset, &debug::Reset,
+                            &PrefabTest::Reset, &Singleton<EventMgr>::Reset})
+        reset();
+}
+
+// The slots of the game's libraries, which start from here.
+void DeclareGameSeams()
+{
+    Seams::Declare({"GameNet::SetMainThreadPoster", "game/Net", SeamKind::Required, StartupLevel::Scripting,
+                    &GameNet::HasMainThreadPoster, "the game code step (the game's main-thread queue)"});
+    Seams::Declare({"GameNet::SetDelayedCaller", "game/Net", SeamKind::Unfilled, StartupLevel::Scripting,
+                    &GameNet::HasDelayedCaller,
+                    "the network layer's own queue with a due time serves the delayed connects"});
+    Seams::Declare({"Response::SetEventSink", "game/Net", SeamKind::Required, StartupLevel::Scripting,
+                    &Response::HasEventSink, "the game code step (server messages raised on the event bus)"});
+    Seams::Declare({"Response::SetLoadedSceneNameSource", "game/Net", SeamKind::Required,
+                    StartupLevel::Scripting, &Response::HasLoadedSceneNameSource,
+                    "the game code step (the loaded level's name)"});
+    Seams::Declare(
+        {"SocketWork::SetDiceGameConnection", "game/Net", SeamKind::Optional, StartupLevel::Shell,
+         &SocketWork::HasDiceGameConnection,
+         "the dice game's controller while its scene runs; empty: its lost-connection notice is skipped"});
+    Seams::Declare({"JsonEvent::SetLiveClientQuery", "game/Net", SeamKind::Optional, StartupLevel::Shell,
+                    &JsonEvent::HasLiveClientQuery,
+                    "the connection manager from its first connect; empty: a send is refused with an error"});
+    Seams::Declare({"AndroidEvent::SetHostResolver", "game/Net", SeamKind::Unfilled, StartupLevel::Scripting,
+                    &AndroidEvent::HasHostResolver, "the system resolver serves; only tests replace it"});
+    Seams::Declare({"AndroidEvent::SetApplicationQuitter", "game/Net", SeamKind::Unfilled,
+                    StartupLevel::Scripting, &AndroidEvent::HasApplicationQuitter,
+                    "the headless shell keeps running after an empty start-up answer"});
+    Seams::Declare({"AndroidEvent::SetAnySdkStarter", "game/Net", SeamKind::Unfilled, StartupLevel::Scripting,
+                    &AndroidEvent::HasAnySdkStarter, "no channel SDK exists on this platform"});
+    Seams::Declare({"ServerClassBehaviour::SetGameSpeedApplier", "game/NetScripts", SeamKind::Unfilled,
+                    StartupLevel::Scripting, &ServerClassBehaviour::HasGameSpeedApplier,
+                    "no main game's timing table is built into this player"});
+    Seams::Declare({"ServerClassBehaviour::SetAnalyticsStarter", "game/NetScripts", SeamKind::Unfilled,
+                    StartupLevel::Scripting, &ServerClassBehaviour::HasAnalyticsStarter,
+                    "no analytics service exists on this platform"});
+    Seams::Declare(
+        {"SetGameAppServices", "game/Framework", SeamKind::Unfilled, StartupLevel::Scripting,
+         &HasGameAppServices,
+         "the window manager and room model are not part of this player; empty entries are skipped"});
+    Seams::Declare(
+        {"debug::SetScreenListFactory", "game/Framework", SeamKind::Unfilled, StartupLevel::Scripting,
+         &debug::HasScreenListFactory,
+         "the default list of the resources prefab \"showDebugForWin\" serves; only tests replace it"});
+}
+} // namespace
+
+void RegisterGameStartup()
+{
+    DeclareGameSeams();
+    // The engine API's class records, once the runtime is up (the player's scripting step
+    // runs first), before the game's classes that derive from them.
+    StartupDriver::Register(StartupLevel::Scripting, "engine api classes",
+                            &ZemraEngine::RegisterScriptingApiClasses, nullptr);
+    StartupDriver::Register(StartupLevel::Scripting, "game code", &StartGame, &StopGame);
+    // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
+    StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
+                            &RemoveScriptSendMessageTarget);
+}
