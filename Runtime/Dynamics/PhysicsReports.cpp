@@ -114,9 +114,17 @@ void DeliverCollision(CollisionRecord& record)
     }
 }
 
+// The live joint component of the record, or null.
+Component* JointOf(const BrokenJointRecord& record)
+{
+    Object* object = PPtrToObject(record.jointInstanceID);
+    return object != nullptr && object->IsDerivedFromClassID(ClassID(Joint)) ? static_cast<Component*>(object)
+                                                                             : nullptr;
+}
+
 void DeliverJointBreak(const BrokenJointRecord& record)
 {
-    auto* joint = dynamic_cast<Component*>(PPtrToObject(record.jointInstanceID));
+    Component* joint = JointOf(record);
     if (joint == nullptr)
         return;
     GameObject* gameObject = joint->GetGameObjectPtr();
@@ -126,7 +134,7 @@ void DeliverJointBreak(const BrokenJointRecord& record)
         gameObject->SendMessage(kOnJointBreak, data);
     }
     // The message may have destroyed it meanwhile.
-    joint = dynamic_cast<Component*>(PPtrToObject(record.jointInstanceID));
+    joint = JointOf(record);
     if (joint != nullptr && joint->GetGameObjectPtr() != nullptr)
     {
         const int32_t refused = GetDisallowImmediateDestroy();

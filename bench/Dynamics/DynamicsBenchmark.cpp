@@ -70,8 +70,9 @@ struct ComponentWorld
         {
             Zemra::GameObject* go = Zemra::CreateGameObjectWithHideFlags("box", true, 0, {"Transform"});
             go->QueryTransform()->SetPosition(bodies ? FallingStart(i) : GridPosition(i));
-            Zemra::AddComponentsByNames(*go, bodies ? std::initializer_list<const char*>{"Rigidbody", "BoxCollider"}
-                                                    : std::initializer_list<const char*>{"BoxCollider"});
+            Zemra::AddComponentsByNames(
+                *go, bodies ? std::initializer_list<const char*>{"Rigidbody", "BoxCollider"}
+                            : std::initializer_list<const char*>{"BoxCollider"});
             if (!bodies)
                 static_cast<Zemra::BoxCollider*>(go->QueryComponentDerivedFrom(ClassID(BoxCollider)))
                     ->SetIsTrigger(true);
@@ -163,8 +164,8 @@ void BM_RaycastsKitOnly(benchmark::State& state)
         for (int i = 0; i < kRays; ++i)
         {
             PhysicsKit::RaycastHit hit;
-            hits += world.scene->raycastClosestShape(RayOf(i), PhysicsKit::kAllShapes, hit, 0xFFFFFFFFu, 100.0f) !=
-                            nullptr
+            hits += world.scene->raycastClosestShape(RayOf(i), PhysicsKit::kAllShapes, hit, 0xFFFFFFFFu,
+                                                     100.0f) != nullptr
                         ? 1
                         : 0;
         }
@@ -186,7 +187,8 @@ void BM_RaycastsKitOnComponentScene(benchmark::State& state)
         for (int i = 0; i < kRays; ++i)
         {
             PhysicsKit::RaycastHit hit;
-            hits += scene.raycastClosestShape(RayOf(i), PhysicsKit::kAllShapes, hit, 0xFFFFFFFFu, 100.0f) != nullptr
+            hits += scene.raycastClosestShape(RayOf(i), PhysicsKit::kAllShapes, hit, 0xFFFFFFFFu, 100.0f) !=
+                            nullptr
                         ? 1
                         : 0;
         }

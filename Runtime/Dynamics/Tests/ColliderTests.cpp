@@ -1,6 +1,7 @@
 // Colliders: where the kit shape lives and how it follows the box's size, centre, scale,
 // layer, activity and body.
 
+#include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/Tests/PhysicsFixture.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -167,5 +168,43 @@ TEST_F(PhysicsTest, ANonFiniteSizeIsRefusedAsIllegalParameters)
     EXPECT_TRUE(log.Contains(LogModeError, "This collider has some illegal parameters. Choose 'Reset' in the "
                                            "component popup menu to fix it."));
     EXPECT_EQ(box->GetShape(), nullptr);
+}
+TEST_F(PhysicsTest, ContinuousCollisionGivesTheBodysBoxesASkeletonThatFollowsTheirSize)
+{
+    GameObject* bullet = Make("bullet", {"Rigidbody", "BoxCollider"}, Vector3f(0, 5, 0));
+    auto* body = Get<Rigidbody>(bullet);
+    auto* box = Get<BoxCollider>(bullet);
+    EXPECT_EQ(box->GetShape()->getCCDSkeleton(), nullptr);
+    body->SetCollisionDetectionMode(2);
+    ASSERT_NE(box->GetShape()->getCCDSkeleton(), nullptr);
+    EXPECT_EQ(box->GetShape()->getCCDSkeleton()->getVertexCount(), 8u);
+    EXPECT_TRUE(box->GetShape()->getFlag(PhysicsKit::kShapeDynamicDynamicCCD));
+    const float radius = box->GetShape()->getCCDSkeleton()->getSweptRadius();
+    box->SetSize(Vector3f(4, 4, 4));
+    ASSERT_NE(box->GetShape()->getCCDSkeleton(), nullptr);
+    EXPECT_GT(box->GetShape()->getCCDSkeleton()->getSweptRadius(), radius);
+    body->SetCollisionDetectionMode(0);
+    EXPECT_EQ(box->GetShape()->getCCDSkeleton(), nullptr);
+}
+
+TEST_F(PhysicsTest, ABoxsBoundsAndMaterialComeFromItsShape)
+{
+    BoxCollider* box = StaticBox(Vector3f(1, 2, 3), Vector3f(2, 4, 6));
+    const AABB bounds = box->GetBounds();
+    ExpectVectorNear(bounds.m_Center, Vector3f(1, 2, 3));
+    // The kit's bounds may carry its contact margin.
+    EXPECT_NEAR(bounds.m_Extent.y, 2.0f, 0.05f);
+    box->SetEnabled(false);
+    EXPECT_EQ(box->GetBounds().m_Extent, Vector3f(0, 0, 0));
+    EXPECT_EQ(box->GetBounds().m_Center, Vector3f(1, 2, 3));
+    box->SetEnabled(true);
+
+    auto* ice = CreateObjectFromCode<PhysicMaterial>();
+    ice->Reset();
+    ice->AwakeAfterLoad(0);
+    box->SetMaterial(ice);
+    EXPECT_EQ(box->GetShape()->getMaterial(), ice->GetMaterialIndex());
+    box->SetMaterial(PPtr<PhysicMaterial>());
+    EXPECT_EQ(box->GetShape()->getMaterial(), 0);
 }
 } // namespace Zemra

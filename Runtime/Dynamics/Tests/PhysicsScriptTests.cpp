@@ -6,6 +6,7 @@
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "scripting-api/ZemraEngine/Physics.h"
@@ -54,6 +55,7 @@ public:
     {
         Heard().push_back("OnCollisionStay " + NameOf(collision->collider()));
     }
+    void OnJointBreak(float force) { Heard().push_back("OnJointBreak " + std::to_string(int(force))); }
 };
 } // namespace
 
@@ -63,6 +65,7 @@ ZRT_BEGIN_CLASS(PhysicsListener, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnTriggerExit);
     ZRT_METHOD(OnCollisionEnter);
     ZRT_METHOD(OnCollisionStay);
+    ZRT_METHOD(OnJointBreak);
 ZRT_END_CLASS()
 
 namespace ZemraEngine
@@ -168,6 +171,36 @@ TEST_F(PhysicsScriptTest, AStepsTriggersAreDeliveredBeforeItsCollisionsAndEnterB
     EXPECT_EQ(groundSeen->relativeVelocity(), Vector3(0, -3, 0));
     EXPECT_EQ((*groundSeen->contacts())[0].normal(), Vector3(0, -1, 0));
     EXPECT_EQ(NameOf((*groundSeen->contacts())[0].thisCollider()), "ground");
+}
+
+TEST_F(PhysicsScriptTest, WhileTimeStandsStillEachFrameStepsTheWorldByZeroAndDeliversItsReports)
+{
+    Zemra::GetTimeManager().SetTimeScale(0.0f);
+    Box("gate", Vector3(0, 0, 0), Vector3(4, 4, 4), true);
+    GameObject* ball = Box("ball", Vector3(0, 0, 0), Vector3(1, 1, 1));
+    ball->AddComponent<Rigidbody>();
+    ball->AddComponent<PhysicsListener>();
+    Frames(2);
+    EXPECT_THAT(Heard(), ElementsAre("OnTriggerEnter gate"));
+    EXPECT_EQ(ball->transform()->position(), Vector3(0, 0, 0));
+    Zemra::GetTimeManager().SetTimeScale(1.0f);
+}
+
+TEST_F(PhysicsScriptTest, ABrokenJointIsAnnouncedOnItsActiveObjectAndDestroyed)
+{
+    GameObject* door = GameObject::New("door");
+    door->AddComponent<PhysicsListener>();
+    auto* hinge = static_cast<Zemra::Component*>(
+        CreateObjectByClassId(ClassID(HingeJoint), 0, kMemBaseObject, CreateDefault));
+    Native<Zemra::GameObject>(door)->AddComponentInternal(hinge);
+    const int32_t hingeID = hinge->GetInstanceID();
+    Zemra::PhysicsManager* manager = Zemra::GetPhysicsManagerPtr();
+    manager->GetBrokenJointRecords().push_back({12.0f, hingeID});
+    // A joint already gone is skipped.
+    manager->GetBrokenJointRecords().push_back({5.0f, 0});
+    manager->ProcessReports();
+    EXPECT_THAT(Heard(), ElementsAre("OnJointBreak 12"));
+    EXPECT_EQ(PPtrToObject(hingeID), nullptr);
 }
 
 TEST_F(PhysicsScriptTest, TouchRaysFindTriggerWidgetsAndAZeroDirectionFindsNothing)
