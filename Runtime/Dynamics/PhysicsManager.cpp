@@ -112,28 +112,11 @@ void CreateDynamicsScene()
     scene->createMaterial(frictionless);
 }
 
-void RunFixedStep()
+// A per-frame hook: the manager's work, nothing without a manager or a world.
+template <void (PhysicsManager::*Work)()> void RunOnManager()
 {
     if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && GetDynamicsScene() != nullptr)
-        manager->FixedUpdate();
-}
-
-void RunBeforeFixedSteps()
-{
-    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && GetDynamicsScene() != nullptr)
-        manager->RestoreBodyPoses();
-}
-
-void RunInterpolation()
-{
-    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && GetDynamicsScene() != nullptr)
-        manager->InterpolateBodies();
-}
-
-void RunTimeStopped()
-{
-    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && GetDynamicsScene() != nullptr)
-        manager->SimulateZeroTimeScale();
+        (manager->*Work)();
 }
 
 struct SavedMaterial
@@ -208,10 +191,14 @@ void PhysicsManager::InitializeClass()
     }
     gWorld->sdk->setParameter(PhysicsKit::kParamAsynchronousMeshCreation, 0.0f);
     CreateDynamicsScene();
-    FrameHooks::Add(FrameStage::PhysicsFixedStep, "physics step", &RunFixedStep);
-    FrameHooks::Add(FrameStage::PhysicsBeforeFixedSteps, "physics body poses", &RunBeforeFixedSteps);
-    FrameHooks::Add(FrameStage::PhysicsInterpolation, "physics interpolation", &RunInterpolation);
-    FrameHooks::Add(FrameStage::PhysicsTimeStopped, "physics zero time step", &RunTimeStopped);
+    FrameHooks::Add(FrameStage::PhysicsFixedStep, "physics step",
+                    &RunOnManager<&PhysicsManager::FixedUpdate>);
+    FrameHooks::Add(FrameStage::PhysicsBeforeFixedSteps, "physics body poses",
+                    &RunOnManager<&PhysicsManager::RestoreBodyPoses>);
+    FrameHooks::Add(FrameStage::PhysicsInterpolation, "physics interpolation",
+                    &RunOnManager<&PhysicsManager::InterpolateBodies>);
+    FrameHooks::Add(FrameStage::PhysicsTimeStopped, "physics zero time step",
+                    &RunOnManager<&PhysicsManager::SimulateZeroTimeScale>);
     GetGlobalCallbacks()[kAfterLevelUnloadedCallbacks].Register(&ResetDynamicsSceneIfEmpty);
 }
 

@@ -480,28 +480,30 @@ void Rigidbody::WakeUp()
         m_Actor->wakeUp(PhysicsKit::kDefaultWakeCounter);
 }
 
-void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
+void Rigidbody::ApplyForce(ActorForce apply, const Vector3f& amount, int32_t mode)
 {
     if (m_Actor != nullptr && !m_IsKinematic)
-        m_Actor->addForce(force, mode, true);
+        (m_Actor->*apply)(amount, mode, true);
+}
+
+void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
+{
+    ApplyForce(&PhysicsKit::Actor::addForce, force, mode);
 }
 
 void Rigidbody::AddRelativeForce(const Vector3f& force, int32_t mode)
 {
-    if (m_Actor != nullptr && !m_IsKinematic)
-        m_Actor->addLocalForce(force, mode, true);
+    ApplyForce(&PhysicsKit::Actor::addLocalForce, force, mode);
 }
 
 void Rigidbody::AddTorque(const Vector3f& torque, int32_t mode)
 {
-    if (m_Actor != nullptr && !m_IsKinematic)
-        m_Actor->addTorque(torque, mode, true);
+    ApplyForce(&PhysicsKit::Actor::addTorque, torque, mode);
 }
 
 void Rigidbody::AddRelativeTorque(const Vector3f& torque, int32_t mode)
 {
-    if (m_Actor != nullptr && !m_IsKinematic)
-        m_Actor->addLocalTorque(torque, mode, true);
+    ApplyForce(&PhysicsKit::Actor::addLocalTorque, torque, mode);
 }
 
 // ---- Messages -----------------------------------------------------------------------------

@@ -113,6 +113,9 @@ public:
     void ApplyRootMotion(RootMotionData& motion);
 
 private:
+    using ActorForce = void (PhysicsKit::Actor::*)(const Vector3f&, int, bool);
+    // Nothing for a kinematic body or without an actor; wakes the body.
+    void ApplyForce(ActorForce apply, const Vector3f& amount, int32_t mode);
     void RemoveInterpolationEntry();
     void MarkInterpolationMoved();
     Transform* GetTransform() const;

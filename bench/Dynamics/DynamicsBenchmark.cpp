@@ -15,8 +15,8 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/Transform.h"
-#include "Runtime/Utilities/StartupDriver.h"
 #include "platform/physics-kit/PhysicsKit.h"
+#include "testing/physics-world/PhysicsWorld.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,19 +28,6 @@ constexpr int kColliders = 500;
 constexpr int kRays = 1000;
 constexpr int kBodies = 200;
 constexpr int kStepsBetweenResets = 200;
-
-void StartPhysics()
-{
-    static const bool s_Started = []
-    {
-        Zemra::RegisterDynamicsStartup();
-        StartupDriver::Run(StartupLevel::GameCode);
-        SetGameManager(ManagerContext_TimeManager, CreateGameManagerFromCode(ClassID(TimeManager)));
-        SetGameManager(ManagerContext_PhysicsManager, CreateGameManagerFromCode(ClassID(PhysicsManager)));
-        return true;
-    }();
-    (void)s_Started;
-}
 
 Vector3f GridPosition(int i)
 {
@@ -64,7 +51,7 @@ struct ComponentWorld
 {
     ComponentWorld(bool bodies)
     {
-        StartPhysics();
+        PhysicsTesting::StartPhysicsWorldOnce();
         const int count = bodies ? kBodies : kColliders;
         for (int i = 0; i < count; ++i)
         {
@@ -100,7 +87,7 @@ struct KitWorld
 {
     KitWorld(bool bodies)
     {
-        StartPhysics();
+        PhysicsTesting::StartPhysicsWorldOnce();
         PhysicsKit::SceneDesc desc;
         desc.flags = 0x40;
         desc.gravity = Vector3f(0, -9.81f, 0);
@@ -135,43 +122,44 @@ struct KitWorld
     std::vector<PhysicsKit::Actor*> actors;
 };
 
-void BM_RaycastsThroughComponents(benchmark::State& state)
+// Each iteration casts the 1,000 rays with `cast` (true: a hit).
+template <class Cast> void CastRays(benchmark::State& state, Cast cast)
 {
-    ComponentWorld world(false);
-    Zemra::PhysicsManager& manager = *Zemra::GetPhysicsManagerPtr();
     int hits = 0;
     for (auto _ : state)
     {
         hits = 0;
         for (int i = 0; i < kRays; ++i)
-        {
-            Zemra::RaycastHit hit;
-            hits += manager.Raycast(RayOf(i), hit, 0xFFFFFFFFu, 100.0f) ? 1 : 0;
-        }
+            hits += cast(RayOf(i)) ? 1 : 0;
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = hits;
 }
+
+void BM_RaycastsThroughComponents(benchmark::State& state)
+{
+    ComponentWorld world(false);
+    Zemra::PhysicsManager& manager = *Zemra::GetPhysicsManagerPtr();
+    CastRays(state,
+             [&](const PhysicsKit::Ray& ray)
+             {
+                 Zemra::RaycastHit hit;
+                 return manager.Raycast(ray, hit, 0xFFFFFFFFu, 100.0f);
+             });
+}
 BENCHMARK(BM_RaycastsThroughComponents)->Unit(benchmark::kMicrosecond);
+
+// The kit's closest-hit cast in the scene.
+bool KitCast(PhysicsKit::Scene& scene, const PhysicsKit::Ray& ray)
+{
+    PhysicsKit::RaycastHit hit;
+    return scene.raycastClosestShape(ray, PhysicsKit::kAllShapes, hit, 0xFFFFFFFFu, 100.0f) != nullptr;
+}
 
 void BM_RaycastsKitOnly(benchmark::State& state)
 {
     KitWorld world(false);
-    int hits = 0;
-    for (auto _ : state)
-    {
-        hits = 0;
-        for (int i = 0; i < kRays; ++i)
-        {
-            PhysicsKit::RaycastHit hit;
-            hits += world.scene->raycastClosestShape(RayOf(i), PhysicsKit::kAllShapes, hit, 0xFFFFFFFFu,
-                                                     100.0f) != nullptr
-                        ? 1
-                        : 0;
-        }
-        benchmark::DoNotOptimize(hits);
-    }
-    state.counters["hits"] = hits;
+    CastRays(state, [&](const PhysicsKit::Ray& ray) { return KitCast(*world.scene, ray); });
 }
 BENCHMARK(BM_RaycastsKitOnly)->Unit(benchmark::kMicrosecond);
 
@@ -179,29 +167,13 @@ BENCHMARK(BM_RaycastsKitOnly)->Unit(benchmark::kMicrosecond);
 void BM_RaycastsKitOnComponentScene(benchmark::State& state)
 {
     ComponentWorld world(false);
-    PhysicsKit::Scene& scene = *Zemra::GetDynamicsScene();
-    int hits = 0;
-    for (auto _ : state)
-    {
-        hits = 0;
-        for (int i = 0; i < kRays; ++i)
-        {
-            PhysicsKit::RaycastHit hit;
-            hits += scene.raycastClosestShape(RayOf(i), PhysicsKit::kAllShapes, hit, 0xFFFFFFFFu, 100.0f) !=
-                            nullptr
-                        ? 1
-                        : 0;
-        }
-        benchmark::DoNotOptimize(hits);
-    }
-    state.counters["hits"] = hits;
+    CastRays(state, [&](const PhysicsKit::Ray& ray) { return KitCast(*Zemra::GetDynamicsScene(), ray); });
 }
 BENCHMARK(BM_RaycastsKitOnComponentScene)->Unit(benchmark::kMicrosecond);
 
-void BM_StepThroughComponents(benchmark::State& state)
+// Each iteration is one `step`; the world's boxes are put back every 200 steps, untimed.
+template <class World, class Step> void RunSteps(benchmark::State& state, World& world, Step step)
 {
-    ComponentWorld world(true);
-    Zemra::PhysicsManager& manager = *Zemra::GetPhysicsManagerPtr();
     int steps = 0;
     for (auto _ : state)
     {
@@ -212,32 +184,30 @@ void BM_StepThroughComponents(benchmark::State& state)
             steps = 0;
             state.ResumeTiming();
         }
-        manager.FixedUpdate();
+        step();
         ++steps;
     }
     state.counters["bodies"] = kBodies;
+}
+
+void BM_StepThroughComponents(benchmark::State& state)
+{
+    ComponentWorld world(true);
+    Zemra::PhysicsManager& manager = *Zemra::GetPhysicsManagerPtr();
+    RunSteps(state, world, [&] { manager.FixedUpdate(); });
 }
 BENCHMARK(BM_StepThroughComponents)->Unit(benchmark::kMicrosecond);
 
 void BM_StepKitOnly(benchmark::State& state)
 {
     KitWorld world(true);
-    int steps = 0;
-    for (auto _ : state)
-    {
-        if (steps == kStepsBetweenResets)
-        {
-            state.PauseTiming();
-            world.PutBack();
-            steps = 0;
-            state.ResumeTiming();
-        }
-        world.scene->simulate(0.02f);
-        world.scene->flushStream();
-        world.scene->fetchResults(1, true);
-        ++steps;
-    }
-    state.counters["bodies"] = kBodies;
+    RunSteps(state, world,
+             [&]
+             {
+                 world.scene->simulate(0.02f);
+                 world.scene->flushStream();
+                 world.scene->fetchResults(1, true);
+             });
 }
 BENCHMARK(BM_StepKitOnly)->Unit(benchmark::kMicrosecond);
 } // namespace

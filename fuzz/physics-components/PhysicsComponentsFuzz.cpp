@@ -9,8 +9,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
-#include "Runtime/Serialize/Cachers.h"
-#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/SerializedFile/SerializeUtility.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/TransferSeeds.h"
 #include "fuzz/physics-components/PhysicsComponentClasses.h"
@@ -21,15 +20,6 @@
 
 namespace
 {
-void ReadInto(Object& object, const std::vector<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    ReadTransfer transfer;
-    transfer.SetInput(&source, 0, bytes.size());
-    object.TransferRead(transfer);
-    transfer.EndReading();
-}
-
 // Steps the world once and casts a ray down through the origin.
 void StepAndCast(Zemra::PhysicsManager& manager)
 {
@@ -50,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto* manager = static_cast<Zemra::PhysicsManager*>(GetGameManager(ManagerContext_PhysicsManager));
     static const std::vector<uint8_t> s_ManagerDefaults =
         WriteFuzzTransfer([&](WriteTransfer& transfer) { manager->TransferWrite(transfer); });
-    ReadInto(*object, std::vector<uint8_t>(data + 1, data + size));
+    ReadObjectFromVector(*object, std::vector<uint8_t>(data + 1, data + size), 0);
     object->CheckConsistency();
 
     if (classId == ClassID(PhysicsManager))
@@ -60,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             Zemra::CreateGameObjectWithHideFlags("body", true, 0, {"Transform", "Rigidbody", "BoxCollider"});
         StepAndCast(*manager);
         Zemra::DestroyObjectHighLevel(body, true);
-        ReadInto(*manager, s_ManagerDefaults);
+        ReadObjectFromVector(*manager, s_ManagerDefaults, 0);
         manager->AwakeAfterLoad(kDidLoadFromDisk);
         return 0;
     }

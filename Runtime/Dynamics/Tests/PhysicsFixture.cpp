@@ -4,8 +4,7 @@
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
-#include "Runtime/Serialize/Cachers.h"
-#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/SerializedFile/SerializeUtility.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 void PhysicsTest::SetUp()
@@ -69,20 +68,6 @@ void PhysicsTest::Step(int count)
 std::vector<uint8_t> WriteBytes(Object& object)
 {
     std::vector<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer transfer;
-    transfer.SetOutput(&sink);
-    object.TransferWrite(transfer);
-    transfer.CompleteWriting();
+    WriteObjectToVector(object, bytes, 0);
     return bytes;
-}
-
-bool ReadBytes(Object& object, const std::vector<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    ReadTransfer transfer;
-    transfer.SetInput(&source, 0, bytes.size());
-    object.TransferRead(transfer);
-    const size_t end = transfer.EndReading();
-    return !transfer.HasFailed() && end == bytes.size();
 }

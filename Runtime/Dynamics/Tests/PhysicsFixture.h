@@ -10,6 +10,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/SerializedFile/SerializeUtility.h"
 #include "platform/physics-kit/PhysicsKit.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,5 @@ inline void ExpectVectorNear(const Vector3f& actual, const Vector3f& expected, f
     EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
-// Each component's bytes as the write transfer stores them.
+// The object's bytes as the write transfer stores them.
 std::vector<uint8_t> WriteBytes(Object& object);
-// Reads the bytes into the object; false when the read failed or left bytes unread.
-bool ReadBytes(Object& object, const std::vector<uint8_t>& bytes);

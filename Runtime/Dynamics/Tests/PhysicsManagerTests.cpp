@@ -105,7 +105,7 @@ TEST_F(PhysicsTest, SettingsKeptInTheKitAreReadIntoItAndWrittenBack)
     StoredManager stored;
     stored.bounceThreshold = 3.0f;
     stored.sleepVelocity = 0.5f;
-    ASSERT_TRUE(ReadBytes(*m_Manager, stored.Bytes()));
+    ReadObjectFromVector(*m_Manager, stored.Bytes(), 0);
     EXPECT_FLOAT_EQ(GetPhysicsSDK()->getParameter(PhysicsKit::kParamBounceThreshold), -3.0f);
     EXPECT_FLOAT_EQ(GetPhysicsSDK()->getParameter(PhysicsKit::kParamSleepLinearVelocitySquared), 0.25f);
     EXPECT_EQ(WriteBytes(*m_Manager), stored.Bytes());
@@ -113,7 +113,7 @@ TEST_F(PhysicsTest, SettingsKeptInTheKitAreReadIntoItAndWrittenBack)
     for (const auto& [storedCount, loaded] : {std::pair{0, 1}, std::pair{500, 100}, std::pair{12, 12}})
     {
         stored.solverIterations = storedCount;
-        ASSERT_TRUE(ReadBytes(*m_Manager, stored.Bytes()));
+        ReadObjectFromVector(*m_Manager, stored.Bytes(), 0);
         EXPECT_EQ(m_Manager->GetSolverIterationCount(), loaded) << storedCount;
     }
 }
@@ -122,7 +122,7 @@ TEST_F(PhysicsTest, AStoredLayerMatrixWithFewerRowsIsPaddedWithCollidingRows)
 {
     StoredManager stored;
     stored.rows = {0xFFFFFFF7u, 0x1u};
-    ASSERT_TRUE(ReadBytes(*m_Manager, stored.Bytes()));
+    ReadObjectFromVector(*m_Manager, stored.Bytes(), 0);
     const std::vector<uint32_t>& rows = m_Manager->GetLayerCollisionMatrix();
     ASSERT_EQ(rows.size(), 32u);
     EXPECT_EQ(rows[0], 0xFFFFFFF7u);

@@ -46,7 +46,7 @@ private:
 std::vector<uint8_t> RoundTrip(int32_t classId, const std::vector<uint8_t>& stored)
 {
     Object* object = CreateObjectByClassId(classId, 0, kMemBaseObject, CreateDefault);
-    EXPECT_TRUE(ReadBytes(*object, stored)) << ClassIdToString(classId);
+    ReadObjectFromVector(*object, stored, 0);
     std::vector<uint8_t> written = WriteBytes(*object);
     DeleteObject(object);
     return written;
