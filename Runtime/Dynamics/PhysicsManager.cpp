@@ -24,7 +24,7 @@ namespace Zemra
 namespace
 {
 // The kit's allocations go to the engine's memory manager under the physics label.
-class NovodexAllocator final : public PhysicsKit::UserAllocator
+class PhysicsKitAllocator final : public PhysicsKit::UserAllocator
 {
 public:
     void* malloc(size_t size, const char* file, int line) override
@@ -63,7 +63,7 @@ public:
 // What the module's start-up makes and its shutdown releases.
 struct PhysicsWorld
 {
-    NovodexAllocator allocator;
+    PhysicsKitAllocator allocator;
     ErrorStream errors;
     PhysicsKit::PhysicsSDK* sdk = nullptr;
     PhysicsKit::Scene* scene = nullptr;
@@ -179,7 +179,7 @@ void PhysicsManager::InitializeClass()
 {
     RegisterFieldRename("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
     gWorld = new PhysicsWorld();
-    gWorld->raycast = CreatePhysXRaycast();
+    gWorld->raycast = CreatePhysicsRaycast();
     SetRaycastInterface(gWorld->raycast);
     SetScriptCollisionConverter(kMessageParameterCollision, &ConvertCollisionToScripting);
     gWorld->sdk = PhysicsKit::CreatePhysicsSDK(PhysicsKit::kSDKVersion, &gWorld->allocator, &gWorld->errors,
@@ -213,7 +213,7 @@ void PhysicsManager::CleanupClass()
     FrameHooks::Remove(FrameStage::PhysicsTimeStopped, "physics zero time step");
     SetScriptCollisionConverter(kMessageParameterCollision, nullptr);
     SetRaycastInterface(nullptr);
-    DestroyPhysXRaycast(gWorld->raycast);
+    DestroyPhysicsRaycast(gWorld->raycast);
     if (gWorld->sdk != nullptr)
     {
         ReleaseComponentKitObjects();

@@ -78,7 +78,7 @@ bool BoxesOverlap(const QueryBox& a, const QueryBox& b)
 constexpr float kQueryBoxSlack = 1e-5f;
 constexpr uint32_t kMaxBatchShapes = 256;
 
-class PhysXRaycast final : public IRaycast
+class PhysicsRaycast final : public IRaycast
 {
 public:
     int32_t RaycastBatch(const BatchedRaycast* segments, int32_t count, BatchedRaycastResult* answers,
@@ -89,7 +89,7 @@ private:
     LightweightLock m_Lock;
 };
 
-bool PhysXRaycast::Raycast(const RaycastRay& ray, uint32_t layerMask, RaycastHitInfo& hit, float distance)
+bool PhysicsRaycast::Raycast(const RaycastRay& ray, uint32_t layerMask, RaycastHitInfo& hit, float distance)
 {
     PhysicsManager* manager = GetPhysicsManagerPtr();
     RaycastHit found;
@@ -100,8 +100,8 @@ bool PhysXRaycast::Raycast(const RaycastRay& ray, uint32_t layerMask, RaycastHit
     return true;
 }
 
-int32_t PhysXRaycast::RaycastBatch(const BatchedRaycast* segments, int32_t count,
-                                   BatchedRaycastResult* answers, uint32_t layerMask, bool staticOnly)
+int32_t PhysicsRaycast::RaycastBatch(const BatchedRaycast* segments, int32_t count,
+                                     BatchedRaycastResult* answers, uint32_t layerMask, bool staticOnly)
 {
     PhysicsKit::Scene* scene = GetDynamicsScene();
     if (scene == nullptr || segments == nullptr || count <= 0)
@@ -179,12 +179,12 @@ int32_t PhysXRaycast::RaycastBatch(const BatchedRaycast* segments, int32_t count
 }
 } // namespace
 
-IRaycast* CreatePhysXRaycast()
+IRaycast* CreatePhysicsRaycast()
 {
-    return new PhysXRaycast();
+    return new PhysicsRaycast();
 }
 
-void DestroyPhysXRaycast(IRaycast* raycast)
+void DestroyPhysicsRaycast(IRaycast* raycast)
 {
     delete raycast;
 }

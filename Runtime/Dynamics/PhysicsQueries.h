@@ -6,6 +6,6 @@ class IRaycast;
 
 namespace Zemra
 {
-IRaycast* CreatePhysXRaycast();
-void DestroyPhysXRaycast(IRaycast* raycast);
+IRaycast* CreatePhysicsRaycast();
+void DestroyPhysicsRaycast(IRaycast* raycast);
 } // namespace Zemra
