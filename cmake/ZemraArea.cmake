@@ -213,8 +213,12 @@ endfunction()
 
 # One variable: the test discovery would split a list of them. The leak and undefined-behaviour
 # checks take their settings from testing/SanitizerDefaults.cpp, linked into every test.
+# intercept_tls_get_addr=0: clang 14's leak checker keeps a record of each thread's dynamic TLS
+# blocks that goes stale with this glibc once the GL driver's threads have come and gone, and
+# its exit-time scan then faults on it (seen with the OpenGL ES tests, depending on the
+# process's environment); the blocks it would scan are the driver's.
 set(ZEMRA_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=detect_stack_use_after_return=0:detect_leaks=1:abort_on_error=0")
+    "ASAN_OPTIONS=detect_stack_use_after_return=0:detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0")
 
 function(zemra_area_tests)
     if(NOT ZEMRA_BUILD_TESTS)

@@ -30,6 +30,8 @@ TEST(ZEMRA_FUZZ_SUITE, Seeds)
     for (const FuzzSeed& seed : seeds.All())
     {
         EXPECT_FALSE(seed.bytes.empty()) << seed.name;
+        // libFuzzer cuts a longer seed short, so the fuzzer would never start from it whole.
+        EXPECT_LE(seed.bytes.size(), size_t(ZEMRA_FUZZ_MAX_LEN)) << seed.name << " is longer than MAX_LEN";
         Replay(seed.name, seed.bytes);
     }
 }

@@ -17,6 +17,7 @@ std::string gRelativePathBase;
 
 constexpr int kOpenAttempts = 5;
 constexpr double kOpenRetryDelaySeconds = 0.2;
+FileOpenRetryWait gOpenRetryWait = nullptr;
 
 const char* ModeString(int32_t permission)
 {
@@ -108,7 +109,12 @@ bool File::Open(const std::string& path, int32_t permission, int32_t flags)
     for (int attempt = 0; attempt < attempts; ++attempt)
     {
         if (attempt != 0)
-            Thread::Sleep(kOpenRetryDelaySeconds);
+        {
+            if (gOpenRetryWait != nullptr)
+                gOpenRetryWait(kOpenRetryDelaySeconds);
+            else
+                Thread::Sleep(kOpenRetryDelaySeconds);
+        }
         m_Stream = OpenAbsolute(absolutePath, permission);
         m_Position = 0;
         if (m_Stream != nullptr)
@@ -121,6 +127,11 @@ bool File::Open(const std::string& path, int32_t permission, int32_t flags)
     if ((flags & kSilentReturnOnOpenFail) == 0)
         ErrorString("Failed to open file at path: " + path);
     return false;
+}
+
+void SetFileOpenRetryWaitForTests(FileOpenRetryWait wait)
+{
+    gOpenRetryWait = wait;
 }
 
 bool File::Close()

@@ -65,6 +65,11 @@ private:
     FILE* m_Stream;
 };
 
+// Tests: what waits between the attempts of kRetryOnOpenFail, given the seconds; null restores
+// the real sleep. Set while no file is being opened.
+using FileOpenRetryWait = void (*)(double seconds);
+void SetFileOpenRetryWaitForTests(FileOpenRetryWait wait);
+
 // The path itself when it starts with '/', otherwise the base folder joined with it.
 std::string PathToAbsolutePath(const std::string& path);
 void SetRelativePathBase(const std::string& folder);

@@ -110,6 +110,10 @@ public:
     // Seconds each side has spent waiting for the other.
     double GetReaderWaitTime() const { return m_ReaderWaitTime; }
     double GetWriterWaitTime() const { return m_WriterWaitTime; }
+    // Whether a side has gone to wait for the other and not been woken yet (threaded mode), so
+    // a test can act once the other thread really waits.
+    bool IsReaderWaiting() const { return m_ReaderWaiting.load() != 0; }
+    bool IsWriterWaiting() const { return m_WriterWaiting.load() != 0; }
 
 private:
     // Clears both headers over a buffer of m_Size bytes and, in threaded mode, makes the lock and the

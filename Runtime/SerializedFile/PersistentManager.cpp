@@ -685,3 +685,8 @@ void CleanupPersistentManager()
     delete gPersistentManager;
     gPersistentManager = nullptr;
 }
+
+void ResetPersistentManagerForTests()
+{
+    InitPersistentManager();
+}

@@ -2,9 +2,11 @@
 // bit 2: raw PCM, whose format and channel count come from byte 1); the rest is the data. A
 // sound that is created is played and a few blocks are mixed.
 
+#include "Runtime/Utilities/Settings.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/audio-kit/AudioKit.h"
 
+#include <string>
 #include <vector>
 
 using namespace AudioKit;
@@ -22,6 +24,11 @@ System& ManualSystem()
 {
     static System* system = []
     {
+        // A sound decoded whole past the kit's ceiling is refused with the out-of-memory result.
+        // 8 MiB (a million stereo frames) holds every seed whole many times over and keeps one
+        // input to milliseconds: a few hundred bytes of a tracker module can play for half an
+        // hour, and a longer sound only runs the same decoding for longer.
+        Settings::SetOverrideForTests("audio.max_decoded_sample_bytes", std::to_string(8 << 20));
         System* created = nullptr;
         System_Create(&created);
         created->SetOutput(kOutputManual);

@@ -1,6 +1,7 @@
 // A serialized file taken from memory blocks, then every object it lists read through the
 // persistent manager with the real game-object classes (and placeholders for the classes
-// not built), awoken, and deleted again.
+// not built), awoken, and deleted again. The engine starts once; after each input every
+// object is deleted and the persistent manager replaced, so no input sees what another read.
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -39,9 +40,14 @@ void DeleteEveryObject()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    RegisterObjectModelStartup();
-    Zemra::RegisterGameCodeStartup();
-    StartupDriver::Run(StartupLevel::GameCode);
+    static const bool s_Started = []
+    {
+        RegisterObjectModelStartup();
+        Zemra::RegisterGameCodeStartup();
+        return StartupDriver::Run(StartupLevel::GameCode);
+    }();
+    if (!s_Started)
+        __builtin_trap();
 
     FuzzBlocks blocks(data, size, kSerializedFileCacheBlockSize);
     PersistentManager& manager = GetPersistentManager();
@@ -56,6 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         manager.UnloadStream(kPath);
     }
     DeleteEveryObject();
-    StartupDriver::Shutdown();
+    ResetPersistentManagerForTests();
     return 0;
 }

@@ -39,7 +39,7 @@ void InstallRunnablePrograms()
 
 // Once per process, through the start-up: the recording device, the programs that all run,
 // the shader system without built-in shaders.
-void StartDeviceOnce()
+RecordingGfxDevice& StartDeviceOnce()
 {
     static RecordingGfxDevice* s_Device = []
     {
@@ -54,12 +54,18 @@ void StartDeviceOnce()
             std::abort();
         return GetStartedRecordingGfxDevice();
     }();
-    s_Device->ClearLog();
+    return *s_Device;
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartDeviceOnce();
-    return FuzzShaderText(data, size);
+    RecordingGfxDevice& device = StartDeviceOnce();
+    const size_t states = device.GetStateObjectCount();
+    const int result = FuzzShaderText(data, size);
+    // The device's records and the states of the input's shader go with it: kept, they would
+    // look like a leak to the fuzzer after every input.
+    device.ClearLog();
+    device.ReleaseStateObjectsFrom(states);
+    return result;
 }

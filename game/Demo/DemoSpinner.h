@@ -12,6 +12,5 @@ constexpr float kDemoSpinDegreesPerSecond = 20.0f;
 constexpr int32_t kDemoAdditiveLoadFrame = 30;
 
 // Registers the start-up step (scripting level, after the script runtime and the engine
-// API's classes) that makes the demo's class records and adds the frame hook that carries
-// out its level requests.
+// API's classes) that makes the demo's class records.
 void RegisterDemoScriptsStartup();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace AudioKit
 {
@@ -305,7 +306,12 @@ public:
         m_Info.rate = rate;
         m_Info.format = kSoundFormatPCMFloat;
         m_Info.bits = 32;
-        m_Info.frames = static_cast<uint64_t>(openmpt_module_get_duration_seconds(m_Module) * rate);
+        // A module that never ends reports an infinite duration: it counts as the most frames
+        // there are (so the decoding ceiling refuses it), an undefined or negative one as none.
+        const double frames = openmpt_module_get_duration_seconds(m_Module) * rate;
+        m_Info.frames = !(frames > 0.0)                    ? 0
+                        : frames >= 18446744073709551616.0 ? std::numeric_limits<uint64_t>::max()
+                                                           : static_cast<uint64_t>(frames);
         m_Info.framesExact = true;
         return true;
     }

@@ -97,6 +97,14 @@ public:
 
     const std::vector<std::string>& Log() const { return m_Log; }
     void ClearLog() { m_Log.clear(); }
+    // State objects (blend, depth, raster, stencil) stay until the device goes. A caller whose
+    // states are all gone again (a fuzz entry after each input) drops those made after a count.
+    size_t GetStateObjectCount() const { return m_Handles.size(); }
+    void ReleaseStateObjectsFrom(size_t count)
+    {
+        if (count < m_Handles.size())
+            m_Handles.resize(count);
+    }
     // The log lines whose operation name is `name`.
     std::vector<std::string> Calls(const std::string& name) const;
     const Caps& GetCaps() const { return m_Caps; }

@@ -11,42 +11,83 @@
 
 namespace
 {
+// Every native made so far, counted across the pools (guarded by NativeLock).
+uint64_t s_NativeCount = 0;
+
+std::mutex& NativeLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 // Natives made by script constructors, owned here until their wrapper is finalized (the
-// collector does not see native memory, so natives it alone kept would count as leaked).
+// collector does not see native memory, so natives it alone kept would count as leaked) or
+// released with everything made after a mark. Each remembers its wrapper's field, which a
+// release clears; a wrapper is never reclaimed before its finalizer ran, so the field is there.
 template <class T> class NativePool
 {
 public:
-    static T* Make()
+    static T* Make(T** field)
     {
-        std::lock_guard<std::mutex> guard(Lock());
+        std::lock_guard<std::mutex> guard(NativeLock());
         auto native = std::make_unique<T>();
         T* address = native.get();
-        Natives()[address] = std::move(native);
+        Natives()[address] = Owned{std::move(native), field, s_NativeCount++};
         return address;
     }
     static void Release(T* native)
     {
-        std::lock_guard<std::mutex> guard(Lock());
+        std::lock_guard<std::mutex> guard(NativeLock());
         Natives().erase(native);
+    }
+    // With NativeLock held.
+    static void ReleaseSince(uint64_t mark)
+    {
+        for (auto it = Natives().begin(); it != Natives().end();)
+        {
+            if (it->second.number < mark)
+            {
+                ++it;
+                continue;
+            }
+            *it->second.field = nullptr;
+            it = Natives().erase(it);
+        }
     }
 
 private:
-    static std::mutex& Lock()
+    struct Owned
     {
-        static std::mutex lock;
-        return lock;
-    }
-    static std::map<T*, std::unique_ptr<T>>& Natives()
+        std::unique_ptr<T> native;
+        T** field;
+        uint64_t number;
+    };
+    static std::map<T*, Owned>& Natives()
     {
-        static std::map<T*, std::unique_ptr<T>> natives;
+        static std::map<T*, Owned> natives;
         return natives;
     }
 };
 } // namespace
 
+uint64_t GetEngineNativeCount()
+{
+    std::lock_guard<std::mutex> guard(NativeLock());
+    return s_NativeCount;
+}
+
+void ReleaseEngineNativesSince(uint64_t mark)
+{
+    std::lock_guard<std::mutex> guard(NativeLock());
+    NativePool<::AnimationCurve>::ReleaseSince(mark);
+    NativePool<::Gradient>::ReleaseSince(mark);
+    NativePool<::RectOffset>::ReleaseSince(mark);
+    NativePool<::GUIStyle>::ReleaseSince(mark);
+}
+
 void EngineImage::AnimationCurve::Init()
 {
-    m_Ptr = NativePool<::AnimationCurve>::Make();
+    m_Ptr = NativePool<::AnimationCurve>::Make(&m_Ptr);
 }
 void EngineImage::AnimationCurve::Finalize()
 {
@@ -54,7 +95,7 @@ void EngineImage::AnimationCurve::Finalize()
 }
 void EngineImage::Gradient::Init()
 {
-    m_Ptr = NativePool<::Gradient>::Make();
+    m_Ptr = NativePool<::Gradient>::Make(&m_Ptr);
 }
 void EngineImage::Gradient::Finalize()
 {
@@ -62,7 +103,7 @@ void EngineImage::Gradient::Finalize()
 }
 void EngineImage::RectOffset::Init()
 {
-    m_Ptr = NativePool<::RectOffset>::Make();
+    m_Ptr = NativePool<::RectOffset>::Make(&m_Ptr);
 }
 void EngineImage::RectOffset::Finalize()
 {
@@ -70,7 +111,7 @@ void EngineImage::RectOffset::Finalize()
 }
 void EngineImage::GUIStyle::Init()
 {
-    m_Ptr = NativePool<::GUIStyle>::Make();
+    m_Ptr = NativePool<::GUIStyle>::Make(&m_Ptr);
 }
 void EngineImage::GUIStyle::Finalize()
 {

@@ -92,7 +92,8 @@ struct LayerMask
 };
 
 // Wrappers of native values. The script constructor makes the native value; natives live in
-// a pool standing in for the engine's internal calls, released when the wrapper is finalized.
+// a pool standing in for the engine's internal calls, released when the wrapper is finalized
+// (or by ReleaseEngineNativesSince below).
 class AnimationCurve : public zrt::Object
 {
     ZRT_CLASS(AnimationCurve, zrt::Object)
@@ -144,3 +145,10 @@ struct ISerializationCallbackReceiver
 
 // Makes the classes above (idempotent).
 void RegisterEngineScriptClasses();
+
+// How many natives the wrappers' constructors have made so far: a mark for the call below.
+uint64_t GetEngineNativeCount();
+// Deletes the natives made since `mark` and clears their wrappers' pointers (a finalizer then
+// has nothing left to release). For a caller whose wrappers are garbage once its work ends,
+// such as a fuzz entry after each input: their natives go at once instead of with a collection.
+void ReleaseEngineNativesSince(uint64_t mark);

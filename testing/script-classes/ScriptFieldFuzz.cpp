@@ -207,6 +207,7 @@ void InitializeScriptFieldsFuzz()
 int FuzzScriptFieldsRead(const uint8_t* data, size_t size)
 {
     InitializeScriptFieldsFuzz();
+    const uint64_t nativesBefore = GetEngineNativeCount();
     // An allocation of exactly the input's size, so reads past it are caught.
     const std::vector<uint8_t> stream(data, data + size);
     zrt::Object* subject = NewSubject();
@@ -227,13 +228,12 @@ int FuzzScriptFieldsRead(const uint8_t* data, size_t size)
     typeTree.BeginNode("Base", "MonoBehaviour", subject, 0);
     TransferScriptFieldsTypeTree(typeTree, subject, subject->GetClass(), g_Cache);
     typeTree.EndNode();
-    // The natives of collected wrappers go with their finalizers, so long runs stay small.
-    static uint32_t s_Inputs = 0;
-    if (++s_Inputs % 256 == 0)
-    {
-        zrt::Collect();
-        zrt::RunFinalizers();
-    }
+    // The input's wrappers are garbage now: their natives go with the input, so the native heap
+    // is level from one input to the next (the fuzzer rescans the whole heap for leaks after an
+    // input that allocated more than it freed). The collector reclaims the wrappers in its own
+    // time; the finalizers of those it found unreachable run here.
+    ReleaseEngineNativesSince(nativesBefore);
+    zrt::RunFinalizers();
     return 0;
 }
 

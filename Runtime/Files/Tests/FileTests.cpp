@@ -1,15 +1,14 @@
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/Tests/TemporaryFolder.h"
-#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PlatformClock.h"
 #include "testing/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace
 {
@@ -32,18 +31,45 @@ std::string ReadAll(const std::string& path)
 }
 } // namespace
 
-TEST(FileOpen, MissingFileWithRetryTriesFiveTimesOverEightTenthsOfASecond)
+namespace
+{
+// The waits between open attempts, recorded instead of slept; gAtOpenRetry runs at each.
+std::vector<double> gOpenRetryWaits;
+std::function<void()> gAtOpenRetry;
+
+void RecordOpenRetryWait(double seconds)
+{
+    gOpenRetryWaits.push_back(seconds);
+    if (gAtOpenRetry)
+        gAtOpenRetry();
+}
+
+class FileOpen : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gOpenRetryWaits.clear();
+        gAtOpenRetry = nullptr;
+        SetFileOpenRetryWaitForTests(&RecordOpenRetryWait);
+    }
+    void TearDown() override
+    {
+        SetFileOpenRetryWaitForTests(nullptr);
+        gAtOpenRetry = nullptr;
+    }
+};
+} // namespace
+
+TEST_F(FileOpen, MissingFileWithRetryTriesFiveTimesOverEightTenthsOfASecond)
 {
     TemporaryFolder folder;
     const std::string missing = folder / "missing.bin";
     {
         LogCapture log;
-        const double start = GetTimeSinceStartup();
         File file;
         EXPECT_FALSE(file.Open(missing, kReadPermission, kRetryOnOpenFail));
-        const double elapsed = GetTimeSinceStartup() - start;
-        EXPECT_GE(elapsed, 0.79);
-        EXPECT_LT(elapsed, 2.0);
+        EXPECT_EQ(gOpenRetryWaits, (std::vector<double>{0.2, 0.2, 0.2, 0.2})); // between five attempts
         EXPECT_EQ(log.Count(), 1u);
         EXPECT_TRUE(log.Contains(LogModeError, "Failed to open file at path: " + missing));
     }
@@ -55,26 +81,21 @@ TEST(FileOpen, MissingFileWithRetryTriesFiveTimesOverEightTenthsOfASecond)
     }
 }
 
-TEST(FileOpen, RetrySucceedsWhenTheFileAppearsMeanwhile)
+TEST_F(FileOpen, RetrySucceedsWhenTheFileAppearsMeanwhile)
 {
     TemporaryFolder folder;
-    std::thread writer(
-        [&]
-        {
-            Thread::Sleep(0.3);
-            folder.WriteFile("late.bin", "late");
-        });
+    gAtOpenRetry = [&] { folder.WriteFile("late.bin", "late"); };
     LogCapture log;
     File file;
     EXPECT_TRUE(file.Open(folder / "late.bin", kReadPermission, kRetryOnOpenFail));
-    writer.join();
+    EXPECT_EQ(gOpenRetryWaits.size(), 1u); // found at the second attempt
     char buffer[8] = {};
     EXPECT_EQ(file.ReadNext(buffer, 8), 4);
     EXPECT_EQ(std::string(buffer), "late");
     EXPECT_EQ(log.Count(), 0u);
 }
 
-TEST(FileOpen, FailuresWithoutRetryAreImmediateAndNameThePathAsPassed)
+TEST_F(FileOpen, FailuresWithoutRetryAreImmediateAndNameThePathAsPassed)
 {
     TemporaryFolder folder;
     folder.WriteFile("present.bin", "x");
@@ -94,11 +115,10 @@ TEST(FileOpen, FailuresWithoutRetryAreImmediateAndNameThePathAsPassed)
     for (const Case& c : cases)
     {
         LogCapture log;
-        const double start = GetTimeSinceStartup();
         File file;
         EXPECT_FALSE(file.Open(c.path, c.permission));
         EXPECT_FALSE(file.IsOpen());
-        EXPECT_LT(GetTimeSinceStartup() - start, 0.15);
+        EXPECT_TRUE(gOpenRetryWaits.empty()) << c.path; // one attempt, no wait
         EXPECT_TRUE(log.Contains(LogModeError, "Failed to open file at path: " + c.path)) << c.path;
     }
     ClearRelativePathBase();

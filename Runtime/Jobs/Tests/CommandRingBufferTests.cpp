@@ -1,8 +1,7 @@
 #include "Runtime/Jobs/CommandRingBuffer.h"
-#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PlatformClock.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +48,7 @@ TEST(CommandRingBuffer, ThreadedWriterWrapsAndWaitsForTheReaderToRelease)
             ring.SubmitWrittenData();
         });
 
-    Thread::Sleep(0.05);
+    EXPECT_TRUE(WaitUntil([&] { return ring.IsWriterWaiting(); })) << "the writer never waited";
     EXPECT_FALSE(secondPut.load()); // nothing released yet: the writer waits
     const uint8_t* firstSource = static_cast<const uint8_t*>(ring.GetReadDataPointer(1000, 4));
     ASSERT_NE(firstSource, nullptr);
@@ -80,7 +79,7 @@ TEST(CommandRingBuffer, AReaderWaitingOnAnEmptyBufferWakesAtTheNextSubmit)
             value = read;
             ring.ReleaseReadData();
         });
-    Thread::Sleep(0.05);
+    EXPECT_TRUE(WaitUntil([&] { return ring.IsReaderWaiting(); })) << "the reader never waited";
     EXPECT_EQ(value.load(), 0);
     EXPECT_TRUE(ring.WriteValueType<int32_t>(77));
     ring.SubmitWrittenData();

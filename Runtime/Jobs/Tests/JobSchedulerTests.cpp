@@ -2,8 +2,8 @@
 #include "Runtime/Misc/SystemInfo.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
-#include "Runtime/Utilities/PlatformClock.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +15,6 @@
 
 namespace
 {
-// Polls until the condition holds or 10 seconds pass; answers whether it held.
-template <class Condition> bool WaitUntil(Condition condition)
-{
-    const double deadline = GetTimeSinceStartup() + 10.0;
-    while (!condition())
-    {
-        if (GetTimeSinceStartup() > deadline)
-            return false;
-        Thread::Sleep(0.001);
-    }
-    return true;
-}
-
 bool WaitForSleepingWorkers(const JobScheduler& scheduler, int32_t count)
 {
     return WaitUntil([&] { return scheduler.GetSleepingWorkerCount() == count; });

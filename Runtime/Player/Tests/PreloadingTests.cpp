@@ -9,12 +9,14 @@
 #include "Runtime/SerializedFile/PreloadManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/player/PlayerFixture.h"
 
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
 
 using PlayerTesting::Trace;
 using ::testing::ElementsAre;
@@ -164,7 +166,8 @@ protected:
     // activation. Its progress never passes 0.9 and it is never done meanwhile.
     static void FramesUntilAwaitingActivation(AsyncOperation& operation)
     {
-        for (int attempt = 0; attempt < 1000 && operation.GetProgress() < 0.9f; ++attempt)
+        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
+        while (operation.GetProgress() < 0.9f && std::chrono::steady_clock::now() < deadline)
         {
             Frame();
             ASSERT_LE(operation.GetProgress(), 0.9f);
@@ -184,7 +187,8 @@ protected:
             }
             return true;
         };
-        for (int attempt = 0; attempt < 1000 && !allDone(); ++attempt)
+        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
+        while (!allDone() && std::chrono::steady_clock::now() < deadline)
         {
             Frame();
             Thread::Sleep(0.005);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -207,11 +208,17 @@ TEST(Thread, JoiningItselfLogsBothMessages)
 
 TEST(Thread, SleepHasMicrosecondResolution)
 {
-    const auto start = std::chrono::steady_clock::now();
-    Thread::Sleep(0.0000015);
-    Thread::Sleep(-1.0);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(elapsed, std::chrono::milliseconds(500));
+    // A tiny sleep rounded up to a second, or a negative one taken as huge, would show in every
+    // try; a busy machine delays some tries, not the fastest of five.
+    auto fastest = std::chrono::steady_clock::duration::max();
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Thread::Sleep(0.0000015);
+        Thread::Sleep(-1.0);
+        fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+    }
+    EXPECT_LT(fastest, std::chrono::milliseconds(500));
 
     const auto start2 = std::chrono::steady_clock::now();
     Thread::Sleep(0.03);

@@ -9,11 +9,11 @@
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/iPhone/SystemInfoIPhone.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <netinet/in.h>
@@ -316,9 +316,7 @@ TEST_F(HardwareStatisticsTest, TheDefaultSenderPostsTheFormOverHttp)
     EXPECT_EQ(request.rfind("POST /HWStats.cgi HTTP/1.1\r\n", 0), 0u) << request;
     EXPECT_NE(request.find("\r\nContent-Type: application/x-www-form-urlencoded\r\n"), std::string::npos);
     EXPECT_EQ(request.substr(request.find("\r\n\r\n") + 4), FixtureBody(GetProcessorCount()));
-    for (int i = 0; i < 500 && !m_Pending->IsDone(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(m_Pending->IsDone());
+    EXPECT_TRUE(WaitUntil([&] { return m_Pending->IsDone(); }));
     ReleaseHardwareStatsRequest(m_Pending);
 }
 

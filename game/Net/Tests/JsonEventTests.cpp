@@ -4,6 +4,7 @@
 
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,7 @@ protected:
             m_Client->StartSocket([&connected](SocketClass::ConnectErrorType cet)
                                   { connected = cet == SocketClass::ConnectErrorType::ConnectSuccess; },
                                   nullptr, nullptr, nullptr));
-        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
         while (!connected && std::chrono::steady_clock::now() < deadline)
         {
             m_Client->Update();
@@ -100,7 +101,7 @@ protected:
     }
     std::vector<Fake::ReceivedFrame> WaitReceived(size_t count)
     {
-        EXPECT_TRUE(m_Server->WaitForReceived(count, 3s));
+        EXPECT_TRUE(m_Server->WaitForReceived(count, kTestWaitDeadline));
         return m_Server->Received();
     }
 

@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Settings.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 
 #include <gtest/gtest.h>
@@ -94,29 +95,21 @@ protected:
     void CheckPollingThread() { EXPECT_EQ(std::this_thread::get_id(), m_PollingThread); }
 
     // Polls as the frame loop would (one Update per "frame") until the condition holds.
-    template <class Condition> bool PollUntil(Condition condition, std::chrono::milliseconds timeout = 3s)
+    template <class Condition> bool PollUntil(Condition condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
+        return WaitUntil(
+            [&]
+            {
+                if (condition())
+                    return true;
+                m_Client->Update();
                 return false;
-            m_Client->Update();
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+            });
     }
 
-    bool WaitQueued(size_t count, std::chrono::milliseconds timeout = 3s)
+    bool WaitQueued(size_t count)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (m_Client->QueuedFrameCount() < count)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(1ms);
-        }
-        return true;
+        return WaitUntil([&] { return m_Client->QueuedFrameCount() >= count; });
     }
 
     void ConnectTo(const std::string& scriptText, bool debug = true)
@@ -240,12 +233,12 @@ TEST_F(SocketClientTest, CloseSocketReportsOnceAndTheServerSeesTheClose)
 {
     ConnectTo("encrypt on\n");
     EXPECT_TRUE(m_Client->IsConnect());
-    ASSERT_TRUE(m_Server->WaitForAccepted(1, 2s));
+    ASSERT_TRUE(m_Server->WaitForAccepted(1, kTestWaitDeadline));
     m_Client->CloseSocket(0);
     EXPECT_FALSE(m_Client->IsConnect());
     m_Client->Update();
     EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::CloseSocket});
-    EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, 2s));
+    EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, kTestWaitDeadline));
     // The read loop and the keep-alive end after it; their reports are only logged. (The
     // read ends with ReceiveMsgError1 when it was waiting, ReceiveMsgError0 when it was due.)
     ASSERT_TRUE(PollUntil([this] { return m_Log.ContainsText("判断到断开链接 SendMsgError0"); }));
@@ -308,7 +301,7 @@ TEST_F(SocketClientTest, CloseSocketWithTimeoutLetsQueuedFramesOut)
     for (int i = 0; i < 20; ++i)
         ASSERT_TRUE(m_Client->SendOneceMsg(200 + i, ClientBytes(std::string(1000, 'p')), 0));
     m_Client->CloseSocket(5);
-    ASSERT_TRUE(m_Server->WaitForReceived(20, 3s));
+    ASSERT_TRUE(m_Server->WaitForReceived(20, kTestWaitDeadline));
     const auto received = m_Server->Received();
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(received[i].MainID, 200 + i); // in the order of the calls
@@ -326,7 +319,7 @@ TEST_F(SocketClientTest, SentFramesReachTheServerEncryptedOrPlain)
         message.MainID = 183;
         message.Data = ClientBytes("via struct");
         ASSERT_TRUE(m_Client->SendOneceMsg(message));
-        ASSERT_TRUE(m_Server->WaitForReceived(2, 2s));
+        ASSERT_TRUE(m_Server->WaitForReceived(2, kTestWaitDeadline));
         const auto received = m_Server->Received();
         EXPECT_EQ(received[0].MainID, 182);
         EXPECT_EQ(received[0].AssistantID, 25355);
@@ -354,7 +347,7 @@ expect 1
     EXPECT_EQ(m_Reports.frames, std::vector<ByteArray>{ServerFrame(80, "good")});
     EXPECT_EQ(m_Reports.closes, std::vector<ConnectErrorType>{ConnectErrorType::ReceiveMsgError1});
     EXPECT_TRUE(m_Log.Contains(LogModeError, "Game-server connection closed: frame length 8 outside 12.."));
-    EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, 2s));
+    EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, kTestWaitDeadline));
 }
 
 TEST_F(SocketClientTest, FrameAboveTheConfiguredMaximumClosesBeforeBuffering)
@@ -455,6 +448,6 @@ TEST_F(SocketClientTest, DestroyingAnOpenClientStopsItsThreadsPromptly)
     const auto start = std::chrono::steady_clock::now();
     m_Client.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, 2s));
+    EXPECT_TRUE(m_Server->WaitForOpenAtMost(0, kTestWaitDeadline));
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Settings.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
 
@@ -112,7 +113,8 @@ protected:
     }
 
     // Runs frames (as the game's per-frame behaviour would) until `done` holds.
-    static bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s)
+    static bool PumpUntil(const std::function<bool()>& done,
+                          std::chrono::milliseconds timeout = kTestWaitDeadline)
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (!done())
@@ -205,7 +207,7 @@ TEST_F(SocketWorkTest, StartupAnswerFetchesTheListAndFailsOverToTheNextServer)
     // The next attempt goes straight to the second server, without a web request.
     SocketWork::SocketConnect();
     ASSERT_TRUE(WaitForConnected());
-    EXPECT_TRUE(second->WaitForAccepted(1, 5s));
+    EXPECT_TRUE(second->WaitForAccepted(1, kTestWaitDeadline));
     EXPECT_EQ(ListRequests(), 1u);
     EXPECT_EQ(SocketWork::ServerIpID(), 0);
 }
@@ -228,7 +230,7 @@ TEST_F(SocketWorkTest, ReceivedFramesReachTheSceneControllerAndTheBus)
 
     // Replies go out over the same connection.
     EXPECT_TRUE(JsonEvent::getInstance().SendJsonMsg("seat", "3", 187));
-    ASSERT_TRUE(server->WaitForReceived(1, 5s));
+    ASSERT_TRUE(server->WaitForReceived(1, kTestWaitDeadline));
     EXPECT_EQ(server->Received()[0].MainID, 187);
     EXPECT_EQ(server->Received()[0].Text(), R"({"seat":"3"})");
 }
@@ -241,7 +243,7 @@ TEST_F(SocketWorkTest, AfterASuccessTheNextAttemptAsksAgainAndClosesThePreviousC
     GameInfoForConfig::UniqueSerial = "abc";
     SocketWork::SocketConnect();
     ASSERT_TRUE(WaitForConnected());
-    ASSERT_TRUE(first->WaitForAccepted(1, 5s));
+    ASSERT_TRUE(first->WaitForAccepted(1, kTestWaitDeadline));
     const auto firstClient = SocketWork::PySocket();
 
     m_Log.Clear();
@@ -250,9 +252,9 @@ TEST_F(SocketWorkTest, AfterASuccessTheNextAttemptAsksAgainAndClosesThePreviousC
     ASSERT_TRUE(PumpUntil([&] { return SocketWork::PySocket() != firstClient; }));
     ASSERT_TRUE(WaitForConnected());
     EXPECT_EQ(ListRequests(), 2u);
-    EXPECT_TRUE(second->WaitForAccepted(1, 5s));
+    EXPECT_TRUE(second->WaitForAccepted(1, kTestWaitDeadline));
     EXPECT_FALSE(firstClient->IsConnect());
-    EXPECT_TRUE(first->WaitForOpenAtMost(0, 5s));
+    EXPECT_TRUE(first->WaitForOpenAtMost(0, kTestWaitDeadline));
 }
 
 TEST_F(SocketWorkTest, EveryServerRefusedStartsAgainWithAFreshList)

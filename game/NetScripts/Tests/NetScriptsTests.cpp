@@ -16,6 +16,7 @@
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
 
@@ -145,7 +146,8 @@ protected:
     }
 
     // Player frames, with real time passing for the sockets and timers, until `done` holds.
-    static bool FramesUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 8s)
+    static bool FramesUntil(const std::function<bool()>& done,
+                            std::chrono::milliseconds timeout = kTestWaitDeadline)
     {
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (!done())

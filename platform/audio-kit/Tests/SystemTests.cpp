@@ -1,35 +1,18 @@
+#include "testing/WaitUntil.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
-#include <thread>
 
 using namespace AudioKit;
 using namespace AudioKitTest;
-
-namespace
-{
-// Waits until `condition` holds, at most two seconds.
-template <class F> bool WaitFor(F condition)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!condition())
-    {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-} // namespace
 
 TEST(AudioKitResults, TextsCoverZeroTo95AndUnknownAbove)
 {
@@ -239,14 +222,14 @@ TEST(AudioKitSystem, NoSoundOutputStillAdvancesTimeAndEndsChannels)
               system->CreateSound(reinterpret_cast<const char*>(wav.data()), kModeOpenMemory, &info, &sound));
     Channel channel;
     ASSERT_EQ(kResultOk, system->PlaySound(kChannelFree, sound, false, &channel));
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(WaitUntil(
         [&]
         {
             uint64_t clock = 0;
             system->GetDSPClock(&clock);
             return clock > 4800;
         }));
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(WaitUntil(
         [&]
         {
             bool playing = false;
@@ -278,7 +261,7 @@ TEST(AudioKitSystem, WavWriterOutputWritesTheMix)
     system->PlaySound(kChannelFree, sound, false, nullptr);
     uint64_t started = 0;
     system->GetDSPClock(&started);
-    ASSERT_TRUE(WaitFor(
+    ASSERT_TRUE(WaitUntil(
         [&]
         {
             uint64_t clock = 0;
@@ -311,7 +294,7 @@ TEST(AudioKitSystem, DeviceOutputRunsItsCallbackThreadAsTheMixer)
         unsetenv("SDL_AUDIODRIVER");
         GTEST_SKIP() << "SDL has no dummy audio driver here";
     }
-    EXPECT_TRUE(WaitFor(
+    EXPECT_TRUE(WaitUntil(
         [&]
         {
             uint64_t clock = 0;

@@ -1,6 +1,7 @@
 // Stopping and releasing synchronise with the mixer thread: once Stop or Release
 // returns, no mixer callback can reach the object's owner. The owners here are freed
 // right after; the sanitizer build reports any late access.
+#include "testing/WaitUntil.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,9 +64,13 @@ TEST(AudioKitThreads, StopAndReleaseNeverLeaveCallbacksWithAFreedOwner)
     ChannelGroup* group = nullptr;
     system->CreateChannelGroup("Wet Group", &group);
 
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    // Rounds for at least 300 ms, and on until the mixer has called both owners: on a busy
+    // machine its thread may not run at all within the first 300 ms.
+    const auto start = std::chrono::steady_clock::now();
+    const auto calledBoth = [] { return g_RolloffCalls.load() > 0 && g_ReadCalls.load() > 0; };
     int rounds = 0;
-    while (std::chrono::steady_clock::now() < until)
+    while (std::chrono::steady_clock::now() < start + std::chrono::milliseconds(300) ||
+           (!calledBoth() && std::chrono::steady_clock::now() < start + kTestWaitDeadline))
     {
         auto* channelOwner = new Owner{0.5f, &g_RolloffCalls};
         auto* unitOwner = new Owner{0.5f, &g_ReadCalls};
@@ -107,11 +112,9 @@ TEST(AudioKitThreads, StreamsDecodeOnTheStreamingThreadForRealTimeOutputs)
                                              kModeOpenMemory | kModeCreateStream, &info, &stream));
     Channel channel;
     ASSERT_EQ(kResultOk, system->PlaySound(kChannelFree, stream, false, &channel));
-    // 100 ms of audio ends within two seconds of real time; releasing mid-way is safe.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // 100 ms of audio plays to its end; releasing mid-way is safe.
     bool playing = true;
-    while (channel.IsPlaying(&playing) == kResultOk && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(WaitUntil([&] { return channel.IsPlaying(&playing) != kResultOk; }));
     EXPECT_EQ(kResultInvalidHandle, channel.IsPlaying(&playing));
     for (int i = 0; i < 20; ++i)
     {

@@ -4,6 +4,7 @@
 
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -200,7 +201,7 @@ expect 182
     client.Send(ClientFrame(182, Bytes("{\"Page\":\"3\"}"), encrypt));
     ByteArray expected;
     ASSERT_TRUE(server.EncodeFrame(TextFrame(183, "{\"Code\":\"200\"}"), expected));
-    EXPECT_EQ(client.ReadExactly(expected.size(), 2s), expected);
+    EXPECT_EQ(client.ReadExactly(expected.size(), kTestWaitDeadline), expected);
 
     // A different value, and a payload that is no JSON at all, fall through to the second rule.
     client.Send(ClientFrame(182, Bytes("{\"Page\":\"4\"}"), encrypt));
@@ -208,10 +209,10 @@ expect 182
     ASSERT_TRUE(server.EncodeFrame(TextFrame(184, "other"), expected));
     ByteArray twice = expected;
     twice.insert(twice.end(), expected.begin(), expected.end());
-    EXPECT_EQ(client.ReadExactly(twice.size(), 2s), twice);
+    EXPECT_EQ(client.ReadExactly(twice.size(), kTestWaitDeadline), twice);
     client.Send(ClientFrame(90, std::nullopt, encrypt));
 
-    ASSERT_TRUE(server.WaitForReceived(4, 2s));
+    ASSERT_TRUE(server.WaitForReceived(4, kTestWaitDeadline));
     const std::vector<ReceivedFrame> received = server.Received();
     EXPECT_EQ(received[0].MainID, 182);
     EXPECT_EQ(received[0].AssistantID, 25355);
@@ -241,12 +242,12 @@ expect 1
     ASSERT_TRUE(server.Start());
     RawClient client(server.Port());
     // The first piece stands alone; the rest of the 20-byte frame follows in later reads.
-    EXPECT_EQ(client.ReadSome(2s).size(), 2u);
-    EXPECT_EQ(client.ReadSome(2s).size(), 5u);
-    EXPECT_EQ(client.ReadExactly(13, 2s).size(), 13u);
+    EXPECT_EQ(client.ReadSome(kTestWaitDeadline).size(), 2u);
+    EXPECT_EQ(client.ReadSome(kTestWaitDeadline).size(), 5u);
+    EXPECT_EQ(client.ReadExactly(13, kTestWaitDeadline).size(), 13u);
 
     client.Send(ClientFrame(1, std::nullopt, false));
-    EXPECT_EQ(client.ReadSome(2s).size(), 26u); // both frames in one write
+    EXPECT_EQ(client.ReadSome(kTestWaitDeadline).size(), 26u); // both frames in one write
 }
 
 TEST(FakeGameServerWriteTest, PushAfterDelayAndCloseComeInOrder)
@@ -261,22 +262,22 @@ on connect
     ASSERT_TRUE(server.Start());
     RawClient client(server.Port());
     const auto start = std::chrono::steady_clock::now();
-    ByteArray now = client.ReadExactly(15, 2s);
+    ByteArray now = client.ReadExactly(15, kTestWaitDeadline);
     ASSERT_EQ(now.size(), 15u);
     EXPECT_EQ(SocketClass::ReadInt32LE(now.data() + 4), 6);
-    ByteArray late = client.ReadExactly(16, 2s);
+    ByteArray late = client.ReadExactly(16, kTestWaitDeadline);
     ASSERT_EQ(late.size(), 16u);
     EXPECT_EQ(SocketClass::ReadInt32LE(late.data() + 4), 7);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 190ms);
-    EXPECT_TRUE(client.WaitClosed(2s));
-    EXPECT_TRUE(server.WaitForOpenAtMost(0, 2s));
+    EXPECT_TRUE(client.WaitClosed(kTestWaitDeadline));
+    EXPECT_TRUE(server.WaitForOpenAtMost(0, kTestWaitDeadline));
 
     // Pushing by hand reaches every open client.
     RawClient second(server.Port());
-    ASSERT_TRUE(server.WaitForAccepted(2, 2s));
-    second.ReadExactly(15, 2s);
+    ASSERT_TRUE(server.WaitForAccepted(2, kTestWaitDeadline));
+    second.ReadExactly(15, kTestWaitDeadline);
     server.Push(SendAction({HeaderOnlyFrame(9, 3)}));
-    const ByteArray pushed = second.ReadExactly(12, 2s);
+    const ByteArray pushed = second.ReadExactly(12, kTestWaitDeadline);
     ASSERT_EQ(pushed.size(), 12u);
     EXPECT_EQ(SocketClass::ReadInt32LE(pushed.data() + 8), 3);
 }
@@ -292,15 +293,15 @@ TEST(FakeGameServerFaultTest, BadLengthClosesTheClientAndUndecodablePayloadIsDro
         ByteArray frame = ClientFrame(50, Bytes("plain"), false);
         client.Send(frame);
         client.Send(ClientFrame(51, Bytes("fine"), true));
-        ASSERT_TRUE(server.WaitForReceived(1, 2s));
+        ASSERT_TRUE(server.WaitForReceived(1, kTestWaitDeadline));
         EXPECT_EQ(server.DroppedCount(), 1u);
         EXPECT_EQ(server.Received()[0].MainID, 51);
         EXPECT_TRUE(log.Contains(LogModeError, "dropped a frame of client 1"));
 
         client.Send(ByteArray{8, 0, 0, 0, 1, 0, 0, 0});
-        EXPECT_TRUE(client.WaitClosed(2s));
+        EXPECT_TRUE(client.WaitClosed(kTestWaitDeadline));
         EXPECT_TRUE(log.Contains(LogModeError, "frame length 8 outside"));
     }
-    EXPECT_TRUE(server.WaitForOpenAtMost(0, 2s));
+    EXPECT_TRUE(server.WaitForOpenAtMost(0, kTestWaitDeadline));
 }
 } // namespace

@@ -1,8 +1,10 @@
 #include "game/Net/SocketCalculate.h"
+#include "testing/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -55,10 +57,11 @@ public:
         close(m_Output);
     }
     bool Started() const { return m_Started; }
-    // Reads output until it holds `text` or 5 s passed.
+    // Reads output until it holds `text` (the deadline only ends a wait for text that never comes).
     bool WaitForOutput(const std::string& text)
     {
-        for (int i = 0; i < 100 && m_Text.find(text) == std::string::npos; ++i)
+        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
+        while (m_Text.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline)
         {
             pollfd waitFor{m_Output, POLLIN, 0};
             if (poll(&waitFor, 1, 50) <= 0)
