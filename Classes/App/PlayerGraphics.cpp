@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
@@ -207,6 +208,7 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     Zemra::RegisterFontStartup();
     Zemra::RegisterPhysics2DStartup();
     Zemra::RegisterAudioStartup();
+    Zemra::RegisterDynamicsStartup();
     if (scripting)
     {
         RegisterGameStartup();

@@ -8,6 +8,7 @@
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptTransferCommands.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -1008,11 +1009,11 @@ void MonoBehaviour::HandleMessage(Object* receiver, int32_t messageId, MessageDa
         case kMessageParameterCollision:
         case kMessageParameterCollision2D:
         {
-            // Collisions become script objects through the physics area that made them.
-            CollisionMessageConverter converter = GetCollisionMessageConverter(data.type);
-            if (converter == nullptr)
+            // Each receiver gets a script object of its own, made by the physics module.
+            ScriptCollisionConverter convert = GetScriptCollisionConverter(data.type);
+            if (convert == nullptr)
                 return;
-            arguments.AddObject(converter(data.data.pointerValue));
+            arguments.AddObject(convert(data.data.pointerValue));
             break;
         }
         case 0:
@@ -1028,42 +1029,6 @@ void MonoBehaviour::HandleMessage(Object* receiver, int32_t messageId, MessageDa
     // A message method may be a coroutine.
     if (result && !exception && IsAlive(instance))
         behaviour->StartCoroutineManaged(method, result);
-}
-
-// ---- Collision parameters ---------------------------------------------------------------------
-
-namespace
-{
-CollisionMessageConverter s_CollisionConverter = nullptr;
-CollisionMessageConverter s_Collision2DConverter = nullptr;
-
-CollisionMessageConverter* CollisionConverterSlot(int32_t parameterKind)
-{
-    if (parameterKind == kMessageParameterCollision)
-        return &s_CollisionConverter;
-    if (parameterKind == kMessageParameterCollision2D)
-        return &s_Collision2DConverter;
-    return nullptr;
-}
-} // namespace
-
-void SetCollisionMessageConverter(int32_t parameterKind, CollisionMessageConverter converter)
-{
-    if (CollisionMessageConverter* slot = CollisionConverterSlot(parameterKind))
-        *slot = converter;
-    else
-        ErrorString(FormatString("No collision message parameter kind %d", parameterKind));
-}
-
-CollisionMessageConverter GetCollisionMessageConverter(int32_t parameterKind)
-{
-    CollisionMessageConverter* slot = CollisionConverterSlot(parameterKind);
-    return slot ? *slot : nullptr;
-}
-
-bool HasCollisionMessageConverter()
-{
-    return s_CollisionConverter != nullptr || s_Collision2DConverter != nullptr;
 }
 
 // ---- The enabled-state animation binding ---------------------------------------------------------

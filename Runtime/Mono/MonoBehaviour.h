@@ -192,16 +192,6 @@ private:
     bool m_IsDestroying = false;
 };
 
-// Collision records (message parameters kMessageParameterCollision and
-// kMessageParameterCollision2D) become new script objects through the physics area that made
-// them: it installs its converter for its parameter kind when it starts and removes it (null)
-// when it stops. A collision message without a converter is not delivered to scripts.
-using CollisionMessageConverter = zrt::Object* (*)(void* record);
-void SetCollisionMessageConverter(int32_t parameterKind, CollisionMessageConverter converter);
-CollisionMessageConverter GetCollisionMessageConverter(int32_t parameterKind);
-// True when any collision kind has its converter (the seam's probe).
-bool HasCollisionMessageConverter();
-
 // The animation binding of a behaviour's enabled state ("m_Enabled" curves on class 114).
 // The animation area registers the instance with its binding cache under binding type
 // index 24 when it starts.
