@@ -14,6 +14,7 @@
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Physics2D.h"
+#include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -150,6 +151,7 @@ void RegisterScriptingApiClasses()
     RegisterAudioClasses();
     RegisterPhysics2DClasses();
     RegisterDownloadClasses();
+    RegisterPhysicsClasses();
     SocialPlatforms::GameCenter::RegisterGameCenterClasses();
 }
 } // namespace ZemraEngine

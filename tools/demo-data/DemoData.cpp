@@ -1,5 +1,10 @@
 #include "tools/demo-data/DemoData.h"
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
@@ -36,6 +41,7 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Demo/DemoSpinner.h"
 #include "platform/script-runtime/Metadata.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <algorithm>
@@ -144,6 +150,7 @@ public:
         Zemra::RegisterShaderStartup(shaders);
         Zemra::RegisterFontStartup();
         Zemra::RegisterPhysics2DStartup();
+        Zemra::RegisterAudioStartup();
         m_Started = StartupDriver::Run(StartupLevel::Graphics);
     }
     ~WriterEngine()
@@ -289,6 +296,24 @@ Zemra::MeshRenderer* AddRenderer(FileContents& file, Zemra::GameObject* go, Mate
     return renderer;
 }
 
+// A mono 16-bit WAV of the demo's tone at 22,050 Hz: kDemoToneSeconds of a kDemoToneHz sine at
+// half level, whole periods, so that it loops without a click.
+std::vector<uint8_t> DemoToneWav()
+{
+    return AudioKitTest::SineWav(22050, 1, int(kDemoToneSeconds * 22050), kDemoToneHz, 0.5f);
+}
+
+AudioClip* NewToneClip(FileContents& file)
+{
+    auto* clip = file.Add(static_cast<AudioClip*>(Make(ClassID(AudioClip))));
+    clip->SetName("DemoTone");
+    // No audio manager runs here: the clip keeps its bytes as they are stored.
+    const std::vector<uint8_t> wav = DemoToneWav();
+    clip->SetAudioData(wav.data(), wav.size(), false, false, AudioClip::kDecompressOnLoad,
+                       AudioKit::kSoundTypeWAV, AudioKit::kSoundFormatPCM16);
+    return clip;
+}
+
 struct SharedAssets
 {
     Material* quadMaterial = nullptr;
@@ -297,6 +322,7 @@ struct SharedAssets
     Mesh* quad = nullptr;
     Font* font = nullptr;
     MonoScript* spinner = nullptr;
+    AudioClip* tone = nullptr;
     // The toolkit's behaviours the scene holds.
     MonoScript* uiRoot = nullptr;
     MonoScript* uiPanel = nullptr;
@@ -349,6 +375,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.font->SetTexture(PPtr<Texture>(fontTexture));
     out.font->SetDefaultMaterialID(out.fontMaterial->GetInstanceID());
 
+    out.tone = NewToneClip(file);
     out.spinner = NewScript(file, kDemoSpinnerClassName);
     out.uiRoot = NewScript(file, "UIRoot");
     out.uiPanel = NewScript(file, "UIPanel");
@@ -359,11 +386,14 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
 
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
-    for (int32_t classId : {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings),
-                            ClassID(GraphicsSettings), ClassID(QualitySettings), ClassID(TagManager),
-                            ClassID(TimeManager), ClassID(MonoManager), ClassID(Physics2DSettings)})
+    for (int32_t classId :
+         {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
+          ClassID(QualitySettings), ClassID(TagManager), ClassID(TimeManager), ClassID(MonoManager),
+          ClassID(Physics2DSettings), ClassID(AudioManager)})
     {
         Object* manager = file.Add(Make(classId));
+        if (classId == ClassID(AudioManager))
+            manager->Reset();
         if (classId == ClassID(BuildSettings))
         {
             auto* build = static_cast<Zemra::BuildSettings*>(manager);
@@ -537,11 +567,17 @@ void MakeFirstScene(FileContents& file, const SharedAssets& shared)
     Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
     Zemra::Camera* camera = AddCamera(file, cameraObject, kDemoCameraHalfHeight, Zemra::kClearSolidColor,
                                       kDemoBackgroundRGB, 0.0f, ~0u);
+    AddComponent<AudioListener>(file, cameraObject, ClassID(AudioListener));
 
     Zemra::GameObject* quad = NewGameObject(file, "Spinning Quad", Vector3f(0, 0, 0));
     AddComponent<Zemra::MeshFilter>(file, quad, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
     AddRenderer(file, quad, shared.quadMaterial);
     AddBehaviour(file, quad, shared.spinner);
+    auto* sound = AddComponent<AudioSource>(file, quad, ClassID(AudioSource));
+    sound->Reset();
+    sound->SetAudioClip(shared.tone);
+    sound->SetLoop(true);
+    sound->SetVolume(kDemoToneVolume);
 
     // In front of the quad, so the label stays readable where they meet.
     Zemra::GameObject* label = NewGameObject(file, "Label", Vector3f(0, kDemoLabelY, -1));
