@@ -3,6 +3,8 @@
 #include "scripting-api/ZemraEngine/Audio.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/GUI.h"
+#include "scripting-api/ZemraEngine/Physics.h"
+#include "scripting-api/ZemraEngine/Physics2D.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/TolkMath.h"
 #include "toolkit/Core/UICamera.h"
@@ -28,6 +30,7 @@ using ZemraEngine::Transform;
 using ZemraEngine::Vector2;
 using ZemraEngine::Vector3;
 
+ZemraEngine::AudioListener* TolkTools::mListener = nullptr;
 bool TolkTools::mLoaded = false;
 float TolkTools::mGlobalVolume = 1.0f;
 zrt::Array<Vector3>* TolkTools::mSides = nullptr;
@@ -76,6 +79,40 @@ void TolkTools::set_soundVolume(float value)
     mLoaded = true;
     mGlobalVolume = value;
     ZemraEngine::PlayerPrefs::SetFloat(zrt::String::New("Sound"), value);
+}
+
+ZemraEngine::AudioSource* TolkTools::PlaySound(ZemraEngine::AudioClip* clip, float volume, float pitch)
+{
+    volume *= soundVolume();
+    if (!Object::Alive(clip) || volume <= 0.01f)
+        return nullptr;
+    if (!GetActive(mListener))
+    {
+        // The first enabled, active listener; none keeps the one held (it may be disabled).
+        for (ZemraEngine::AudioListener* listener : FindActive<ZemraEngine::AudioListener>())
+            if (GetActive(listener))
+            {
+                mListener = listener;
+                break;
+            }
+    }
+    if (!Object::Alive(mListener))
+    {
+        Camera* camera = Camera::main();
+        if (!Object::Alive(camera))
+        {
+            const std::vector<Camera*> cameras = FindActive<Camera>();
+            camera = cameras.empty() ? nullptr : cameras.front();
+        }
+        if (Object::Alive(camera))
+            mListener = camera->gameObject()->AddComponent<ZemraEngine::AudioListener>();
+    }
+    if (!GetActive(mListener))
+        return nullptr;
+    ZemraEngine::AudioSource* source = AddMissingComponent<ZemraEngine::AudioSource>(mListener->gameObject());
+    source->set_pitch(pitch);
+    source->PlayOneShot(clip, volume);
+    return source;
 }
 
 // ---- Activity ----
@@ -367,6 +404,113 @@ UIPanel* TolkTools::CreateUI(Transform* trans, bool advanced3D, int32_t layer)
     return panel;
 }
 
+// ---- Colliders ----
+
+void TolkTools::AddWidgetCollider(GameObject* go, bool considerInactive)
+{
+    if (!Object::Alive(go))
+        return;
+    ZemraEngine::Collider* collider = go->GetComponent<ZemraEngine::Collider>();
+    if (Object::Alive(collider))
+    {
+        // Another kind of 3D collider is left as it is.
+        if (auto* box = zrt::Cast<ZemraEngine::BoxCollider>(collider))
+            UpdateWidgetCollider(box, considerInactive);
+        return;
+    }
+    ZemraEngine::BoxCollider2D* box2D = go->GetComponent<ZemraEngine::BoxCollider2D>();
+    if (Object::Alive(box2D))
+    {
+        UpdateWidgetCollider(box2D, considerInactive);
+        return;
+    }
+    UICamera* eventCamera = UICamera::FindCameraForLayer(go->layer());
+    const bool flat = eventCamera != nullptr && (eventCamera->eventType == UICamera::EventType::World_2D ||
+                                                 eventCamera->eventType == UICamera::EventType::UI_2D);
+    UIWidget* widget = go->GetComponent<UIWidget>();
+    if (flat)
+    {
+        box2D = go->AddComponent<ZemraEngine::BoxCollider2D>();
+        box2D->set_isTrigger(true);
+    }
+    else
+    {
+        collider = go->AddComponent<ZemraEngine::BoxCollider>();
+        collider->set_isTrigger(true);
+    }
+    if (Object::Alive(widget))
+        widget->autoResizeBoxCollider = true;
+    if (flat)
+        UpdateWidgetCollider(box2D, considerInactive);
+    else
+        UpdateWidgetCollider(static_cast<ZemraEngine::BoxCollider*>(collider), considerInactive);
+}
+
+void TolkTools::UpdateWidgetCollider(GameObject* go, bool considerInactive)
+{
+    if (!Object::Alive(go))
+        return;
+    ZemraEngine::BoxCollider* box = go->GetComponent<ZemraEngine::BoxCollider>();
+    if (Object::Alive(box))
+    {
+        UpdateWidgetCollider(box, considerInactive);
+        return;
+    }
+    ZemraEngine::BoxCollider2D* box2D = go->GetComponent<ZemraEngine::BoxCollider2D>();
+    if (Object::Alive(box2D))
+        UpdateWidgetCollider(box2D, considerInactive);
+}
+
+namespace
+{
+// The centre and size of the box a collider on go takes: its widget's rectangle (the drawn part
+// of it with useDrawRegion), else the widgets below it with a size of 0 in z.
+void WidgetBox(GameObject* go, bool considerInactive, bool useDrawRegion, Vector3& center, Vector3& size)
+{
+    UIWidget* widget = go->GetComponent<UIWidget>();
+    if (!Object::Alive(widget))
+    {
+        const ZemraEngine::Bounds bounds =
+            TolkMath::CalculateRelativeWidgetBounds(go->transform(), considerInactive);
+        center = bounds.center();
+        size = Vector3(bounds.size().x, bounds.size().y, 0.0f);
+        return;
+    }
+    const ZemraEngine::Vector4 region = widget->drawRegion();
+    if (useDrawRegion && (region.x != 0.0f || region.y != 0.0f || region.z != 1.0f || region.w != 1.0f))
+    {
+        const ZemraEngine::Vector4 drawn = widget->drawingDimensions();
+        center = Vector3((drawn.x + drawn.z) * 0.5f, (drawn.y + drawn.w) * 0.5f, 0.0f);
+        size = Vector3(drawn.z - drawn.x, drawn.w - drawn.y, 0.0f);
+        return;
+    }
+    zrt::Array<Vector3>* corners = widget->localCorners();
+    center = Vector3::Lerp((*corners)[0], (*corners)[2], 0.5f);
+    size = (*corners)[2] - (*corners)[0];
+}
+} // namespace
+
+void TolkTools::UpdateWidgetCollider(ZemraEngine::BoxCollider* box, bool considerInactive)
+{
+    if (!Object::Alive(box))
+        return;
+    Vector3 center, size;
+    WidgetBox(box->gameObject(), considerInactive, true, center, size);
+    box->set_center(center);
+    box->set_size(size);
+}
+
+// A 2D box does not consult the drawn region.
+void TolkTools::UpdateWidgetCollider(ZemraEngine::BoxCollider2D* box, bool considerInactive)
+{
+    if (!Object::Alive(box))
+        return;
+    Vector3 center, size;
+    WidgetBox(box->gameObject(), considerInactive, false, center, size);
+    box->set_center(Vector2(center));
+    box->set_size(Vector2(size));
+}
+
 // ---- Depth ----
 
 int32_t TolkTools::CalculateRaycastDepth(GameObject* go)
@@ -384,11 +528,20 @@ int32_t TolkTools::CalculateRaycastDepth(GameObject* go)
     return depth;
 }
 
-int32_t TolkTools::CalculateNextDepth(GameObject* go)
+int32_t TolkTools::CalculateNextDepth(GameObject* go, bool ignoreChildrenWithColliders)
 {
     int32_t depth = -1;
     for (UIWidget* widget : go->GetComponentsInChildren<UIWidget>())
+    {
+        if (ignoreChildrenWithColliders)
+        {
+            GameObject* owner = widget->gameObject();
+            if (!Object::Equals(owner, go) && (Object::Alive(owner->GetComponent<ZemraEngine::Collider>()) ||
+                                               Object::Alive(owner->GetComponent<ZemraEngine::Collider2D>())))
+                continue;
+        }
         depth = std::max(depth, widget->depth());
+    }
     return depth + 1;
 }
 
@@ -769,6 +922,7 @@ void TolkTools::ImmediatelyCreateDrawCalls(GameObject* root)
 
 void TolkTools::ResetClassState()
 {
+    mListener = nullptr;
     mLoaded = false;
     mGlobalVolume = 1.0f;
     mSides = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
-// The toolkit's static scene operations: the sound volume, activity tests and activation,
-// creation of children, widgets and whole UI roots, depth queries and renumbering, layers,
-// roots and broadcasts, pixel snapping, small files in the persistent data folder, the
-// clipboard, colour text, the sides and corners of a camera's view, and calling a named
-// method on components.
+// The toolkit's static scene operations: the sound volume and one-shot sounds, activity tests
+// and activation, creation of children, widgets and whole UI roots, box colliders sized to
+// widgets, depth queries and renumbering, layers, roots and broadcasts, pixel snapping, small
+// files in the persistent data folder, the clipboard, colour text, the sides and corners of a
+// camera's view, and calling a named method on components.
 //
 // GetSides and GetWorldCorners answer one shared array: each call overwrites it, so a caller
 // copies what it keeps. Save and Load take a bare file name inside the persistent data
@@ -23,6 +23,15 @@
 class UIPanel;
 class UIWidget;
 
+namespace ZemraEngine
+{
+class AudioClip;
+class AudioListener;
+class AudioSource;
+class BoxCollider;
+class BoxCollider2D;
+} // namespace ZemraEngine
+
 class TolkTools
 {
 public:
@@ -32,6 +41,11 @@ public:
     static float soundVolume();
     // A different value is cached and stored in the preference.
     static void set_soundVolume(float value);
+    // Plays the clip once at soundVolume x volume through the audio source on the listener's
+    // object (found, or added to the main camera when there is none); null when nothing plays
+    // (no clip, a volume of 0.01 or less, no usable listener).
+    static ZemraEngine::AudioSource* PlaySound(ZemraEngine::AudioClip* clip, float volume = 1.0f,
+                                               float pitch = 1.0f);
 
     // ---- Activity ----
 
@@ -102,13 +116,26 @@ public:
         return CreateUI(nullptr, advanced3D, layer);
     }
 
+    // ---- Colliders ----
+
+    // Makes sure go has a trigger box collider sized to its widgets (a 2D one when its layer's
+    // event camera raises 2D events); an existing box is resized, another kind of collider
+    // left alone. Nothing for null.
+    static void AddWidgetCollider(ZemraEngine::GameObject* go, bool considerInactive = false);
+    // Resizes go's box collider, else its 2D box collider; nothing without either.
+    static void UpdateWidgetCollider(ZemraEngine::GameObject* go, bool considerInactive = false);
+    // To the widget on its object (its drawn region), else to the widgets below it.
+    static void UpdateWidgetCollider(ZemraEngine::BoxCollider* box, bool considerInactive);
+    static void UpdateWidgetCollider(ZemraEngine::BoxCollider2D* box, bool considerInactive);
+
     // ---- Depth ----
 
     // The depth that orders hits on go: its widget's raycast depth, else the smallest among
     // the enabled widgets below (2^31 - 1 when all are disabled), 0 without widgets.
     static int32_t CalculateRaycastDepth(ZemraEngine::GameObject* go);
-    // One above the highest widget depth on go and its active descendants (0 without any).
-    static int32_t CalculateNextDepth(ZemraEngine::GameObject* go);
+    // One above the highest widget depth on go and its active descendants (0 without any);
+    // optionally without the widgets of descendants that carry a collider.
+    static int32_t CalculateNextDepth(ZemraEngine::GameObject* go, bool ignoreChildrenWithColliders = false);
     // Shifts the depths of the panels at and below go (result 1) or, without a panel on go,
     // of the widgets below go that belong to go's panel (result 2); 0 when nothing changed.
     static int32_t AdjustDepth(ZemraEngine::GameObject* go, int32_t adjustment);
@@ -195,6 +222,7 @@ private:
                                                         ZemraEngine::Transform* relativeTo,
                                                         const ZemraEngine::Vector2 (&places)[4]);
 
+    static ZemraEngine::AudioListener* mListener;
     static bool mLoaded;
     static float mGlobalVolume;
     static zrt::Array<ZemraEngine::Vector3>* mSides;

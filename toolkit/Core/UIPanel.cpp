@@ -1,7 +1,9 @@
 #include "toolkit/Core/UIPanel.h"
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "scripting-api/ZemraEngine/Physics.h"
 #include "toolkit/Core/TolkTools.h"
+#include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UIWidget.h"
 
 #include <algorithm>
@@ -309,6 +311,19 @@ void UIPanel::OnInit()
 {
     UIRect::OnInit();
     FindParent();
+    // A top panel seen by a 3D event camera moves as a kinematic body, so touches reach it.
+    if (!Object::Alive(GetComponent<ZemraEngine::Rigidbody>()) && !Object::Alive(mParentPanel))
+    {
+        ZemraEngine::Camera* camera = anchorCamera();
+        UICamera* eventCamera = Object::Alive(camera) ? camera->GetComponent<UICamera>() : nullptr;
+        if (Object::Alive(eventCamera) && (eventCamera->eventType == UICamera::EventType::World_3D ||
+                                           eventCamera->eventType == UICamera::EventType::UI_3D))
+        {
+            ZemraEngine::Rigidbody* body = gameObject()->AddComponent<ZemraEngine::Rigidbody>();
+            body->set_isKinematic(true);
+            body->set_useGravity(false);
+        }
+    }
     mRebuild = true;
     mAlphaFrameID = -1;
     mMatrixFrame = -1;

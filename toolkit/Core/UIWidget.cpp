@@ -2,6 +2,8 @@
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Physics.h"
+#include "scripting-api/ZemraEngine/Physics2D.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/TolkMath.h"
 #include "toolkit/Core/TolkTools.h"
@@ -99,6 +101,8 @@ ZRT_BEGIN_CLASS(UIWidget, zrt::kGameAssemblyName, "")
     ZRT_METHOD_NAMED("get_border", border);
     ZRT_METHOD(set_border);
     ZRT_METHOD(SetDimensions);
+    ZRT_METHOD(ResizeCollider);
+    ZRT_METHOD_NAMED("get_hasBoxCollider", hasBoxCollider);
     ZRT_METHOD(CalculateCumulativeAlpha);
     ZRT_METHOD(UpdateFinalAlpha);
     ZRT_METHOD(UpdateVisibility);
@@ -191,7 +195,22 @@ void UIWidget::SetDimensions(int32_t w, int32_t h)
     else if (keepAspectRatio == AspectRatioSource::BasedOnWidth)
         mHeight = Mathf::RoundToInt(float(mWidth) / aspectRatio);
     mMoved = true;
+    if (autoResizeBoxCollider)
+        ResizeCollider();
     MarkAsChanged();
+}
+
+void UIWidget::ResizeCollider()
+{
+    if (TolkTools::GetActive(this))
+        TolkTools::UpdateWidgetCollider(gameObject());
+}
+
+bool UIWidget::hasBoxCollider()
+{
+    if (Object::Alive(zrt::Cast<ZemraEngine::BoxCollider>(GetComponent<ZemraEngine::Collider>())))
+        return true;
+    return Object::Alive(GetComponent<ZemraEngine::BoxCollider2D>());
 }
 
 // ---- Colour, pivot, depth ----
@@ -236,6 +255,8 @@ void UIWidget::set_rawPivot(Pivot value)
     if (mPivot == value)
         return;
     mPivot = value;
+    if (autoResizeBoxCollider)
+        ResizeCollider();
     MarkAsChanged();
 }
 
@@ -274,6 +295,8 @@ void UIWidget::set_drawRegion(const Vector4& value)
     if (mDrawRegion == value)
         return;
     mDrawRegion = value;
+    if (autoResizeBoxCollider)
+        ResizeCollider();
     MarkAsChanged();
 }
 
@@ -506,6 +529,7 @@ void UIWidget::UpgradeFrom265()
     const Vector3 scale = cachedTransform()->localScale();
     mWidth = Mathf::Abs(Mathf::RoundToInt(scale.x));
     mHeight = Mathf::Abs(Mathf::RoundToInt(scale.y));
+    TolkTools::UpdateWidgetCollider(gameObject(), true);
 }
 
 void UIWidget::OnDisable()
@@ -625,6 +649,8 @@ void UIWidget::OnAnchor()
         mHeight = h;
         if (mIsInFront)
             mChanged = true;
+        if (autoResizeBoxCollider)
+            ResizeCollider();
     }
 }
 

@@ -4,7 +4,8 @@
 // within its panel, higher on top), a colour whose alpha is the widget's own, and a draw
 // region. It solves its anchors, keeps its corners and sides, belongs to the nearest panel
 // above it (which keeps its widgets in drawing order) and computes its final alpha once a
-// frame. Geometry, draw calls and the panel's visibility tests come with the drawing work;
+// frame, and keeps a box collider sized to it when asked (autoResizeBoxCollider). Geometry,
+// draw calls and the panel's visibility tests come with the drawing work;
 // a plain widget draws nothing anyway and serves as an invisible, anchorable rectangle.
 //
 // The corner and side getters share one four-element array per widget, overwritten by the
@@ -110,6 +111,10 @@ public:
 
     // Stores the size (no minimum), keeps the aspect rule, marks the widget moved and changed.
     void SetDimensions(int32_t w, int32_t h);
+    // The object's box collider (3D or 2D) sized to the widget, when the widget is active.
+    void ResizeCollider();
+    // The object's collider is a box collider, or it has a 2D box collider.
+    bool hasBoxCollider();
     float CalculateCumulativeAlpha(int32_t frameID);
     void UpdateFinalAlpha(int32_t frameID);
     // True (and mChanged) when either visibility differs.
