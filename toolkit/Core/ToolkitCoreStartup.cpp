@@ -1,15 +1,21 @@
 #include "toolkit/Core/ToolkitCoreStartup.h"
 
 #include "Runtime/Utilities/StartupDriver.h"
+#include "toolkit/Core/BMFont.h"
 #include "toolkit/Core/RealTime.h"
 #include "toolkit/Core/TolkDebug.h"
+#include "toolkit/Core/TolkNameIndex.h"
+#include "toolkit/Core/TolkText.h"
 #include "toolkit/Core/TolkTools.h"
+#include "toolkit/Core/UIAtlas.h"
 #include "toolkit/Core/UICamera.h"
+#include "toolkit/Core/UIFont.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UIOrthoCamera.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIRect.h"
 #include "toolkit/Core/UIRoot.h"
+#include "toolkit/Core/UISpriteData.h"
 #include "toolkit/Core/UITextList.h"
 #include "toolkit/Core/UIViewport.h"
 #include "toolkit/Core/UIWidget.h"
@@ -19,7 +25,9 @@ namespace
 void StartToolkitCore()
 {
     zrt::RegisterClasses<UIRect, UIRect::AnchorPoint, UIWidget, UIPanel, UIRoot, UISnapshotPoint, UICamera,
-                         UIOrthoCamera, UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
+                         UIOrthoCamera, UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList,
+                         TolkNameIndex, UISpriteData, UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol,
+                         UIFont>();
 }
 
 void StopToolkitCore()
@@ -30,6 +38,7 @@ void StopToolkitCore()
     UIRoot::ResetClassState();
     UICamera::ResetClassState();
     TolkDebug::ResetClassState();
+    TolkText::ResetClassState();
 }
 } // namespace
 
