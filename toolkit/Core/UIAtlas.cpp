@@ -236,9 +236,11 @@ void UIAtlas::set_replacement(UIAtlas* value)
 
 UISpriteData* UIAtlas::GetSprite(zrt::String* name)
 {
-    UIAtlas* end = ChainEnd();
-    if (end != this)
-        return end->GetSprite(name);
+    return ChainEnd()->FindSprite(name);
+}
+
+UISpriteData* UIAtlas::FindSprite(zrt::String* name)
+{
     if (IsNullOrEmpty(name))
         return nullptr;
     if (mSprites->Count() == 0)
@@ -290,9 +292,15 @@ void UIAtlas::SortAlphabetically()
 
 BetterList<zrt::String*>* UIAtlas::GetListOfSprites()
 {
-    zrt::List<UISpriteData*>* list = spriteList();
+    return ChainEnd()->ListNames();
+}
+
+BetterList<zrt::String*>* UIAtlas::ListNames()
+{
+    if (mSprites->Count() == 0)
+        UpgradeSelf();
     BetterList<zrt::String*>* names = BetterList<zrt::String*>::New();
-    for (UISpriteData* sprite : *list)
+    for (UISpriteData* sprite : *mSprites)
         if (sprite != nullptr && !IsNullOrEmpty(sprite->name))
             names->Add(sprite->name);
     return names;
@@ -302,7 +310,7 @@ BetterList<zrt::String*>* UIAtlas::GetListOfSprites(zrt::String* match)
 {
     UIAtlas* end = ChainEnd();
     if (IsNullOrEmpty(match))
-        return end->GetListOfSprites();
+        return end->ListNames();
     if (end->mSprites->Count() == 0)
         end->UpgradeSelf();
     BetterList<zrt::String*>* names = BetterList<zrt::String*>::New();

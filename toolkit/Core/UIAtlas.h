@@ -108,7 +108,11 @@ public:
     bool Upgrade();
 
 private:
+    // The end of a chain may itself lead on (a stored cycle), so what the end answers is
+    // worked out without walking again.
     UIAtlas* ChainEnd();
+    UISpriteData* FindSprite(zrt::String* name);
+    BetterList<zrt::String*>* ListNames();
     // The end of the chain's upgrade step.
     bool UpgradeSelf();
     // This atlas's own part of MarkAsChanged.

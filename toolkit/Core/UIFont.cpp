@@ -194,8 +194,8 @@ void UIFont::set_atlas(UIAtlas* value)
     {
         if (Object::Alive(end->mAtlas))
             end->mMat = end->mAtlas->spriteMaterial();
-        if (end->sprite() != nullptr)
-            end->mUVRect = end->uvRect();
+        if (end->ResolveSprite() != nullptr)
+            end->mUVRect = end->OwnUVRect();
     }
     end->mPMA = -1;
     end->mAtlas = value;
@@ -204,9 +204,11 @@ void UIFont::set_atlas(UIAtlas* value)
 
 UISpriteData* UIFont::sprite()
 {
-    UIFont* end = ChainEnd();
-    if (end != this)
-        return end->sprite();
+    return ChainEnd()->ResolveSprite();
+}
+
+UISpriteData* UIFont::ResolveSprite()
+{
     if (mSprite != nullptr)
         return mSprite;
     if (!Object::Alive(mAtlas) || mFont == nullptr || IsNullOrEmptyName(mFont->spriteName()))
@@ -221,7 +223,7 @@ UISpriteData* UIFont::sprite()
         mSprite = found;
         UpdateUVRect();
     }
-    for (BMSymbol* symbol : *symbols())
+    for (BMSymbol* symbol : *mSymbols)
         if (symbol != nullptr)
             symbol->MarkAsChanged();
     return mSprite;
@@ -229,21 +231,25 @@ UISpriteData* UIFont::sprite()
 
 Material* UIFont::material()
 {
-    UIFont* end = ChainEnd();
-    if (Object::Alive(end->mAtlas))
-        return end->mAtlas->spriteMaterial();
-    if (Object::Alive(end->mMat))
+    return ChainEnd()->OwnMaterial();
+}
+
+Material* UIFont::OwnMaterial()
+{
+    if (Object::Alive(mAtlas))
+        return mAtlas->spriteMaterial();
+    if (Object::Alive(mMat))
     {
-        if (Object::Alive(end->mDynamicFont))
+        if (Object::Alive(mDynamicFont))
         {
-            Material* fontMat = end->mDynamicFont->material();
-            if (Object::Alive(fontMat) && fontMat != end->mMat)
-                end->mMat->set_mainTexture(fontMat->mainTexture());
+            Material* fontMat = mDynamicFont->material();
+            if (Object::Alive(fontMat) && fontMat != mMat)
+                mMat->set_mainTexture(fontMat->mainTexture());
         }
-        return end->mMat;
+        return mMat;
     }
-    if (Object::Alive(end->mDynamicFont))
-        return end->mDynamicFont->material();
+    if (Object::Alive(mDynamicFont))
+        return mDynamicFont->material();
     return nullptr;
 }
 
@@ -263,7 +269,7 @@ bool UIFont::premultipliedAlphaShader()
     if (Object::Alive(end->mAtlas))
         return end->mAtlas->premultipliedAlpha();
     if (end->mPMA == -1)
-        end->mPMA = ShaderNameContains(end->material(), "Premultiplied") ? 1 : 0;
+        end->mPMA = ShaderNameContains(end->OwnMaterial(), "Premultiplied") ? 1 : 0;
     return end->mPMA == 1;
 }
 
@@ -273,27 +279,35 @@ bool UIFont::packedFontShader()
     if (Object::Alive(end->mAtlas))
         return false;
     if (end->mPacked == -1)
-        end->mPacked = ShaderNameContains(end->material(), "Packed") ? 1 : 0;
+        end->mPacked = ShaderNameContains(end->OwnMaterial(), "Packed") ? 1 : 0;
     return end->mPacked == 1;
 }
 
 ZemraEngine::Texture2D* UIFont::texture()
 {
-    Material* mat = material();
+    return ChainEnd()->OwnTexture();
+}
+
+ZemraEngine::Texture2D* UIFont::OwnTexture()
+{
+    Material* mat = OwnMaterial();
     return Object::Alive(mat) ? zrt::Cast<ZemraEngine::Texture2D>(mat->mainTexture()) : nullptr;
 }
 
 Rect UIFont::uvRect()
 {
-    UIFont* end = ChainEnd();
-    return Object::Alive(end->mAtlas) && end->sprite() != nullptr ? end->mUVRect
-                                                                  : Rect(0.0f, 0.0f, 1.0f, 1.0f);
+    return ChainEnd()->OwnUVRect();
+}
+
+Rect UIFont::OwnUVRect()
+{
+    return Object::Alive(mAtlas) && ResolveSprite() != nullptr ? mUVRect : Rect(0.0f, 0.0f, 1.0f, 1.0f);
 }
 
 void UIFont::set_uvRect(const Rect& value)
 {
     UIFont* end = ChainEnd();
-    if (end->sprite() != nullptr)
+    if (end->ResolveSprite() != nullptr)
         return;
     if (end->mUVRect != value)
     {
@@ -370,8 +384,12 @@ void UIFont::set_dynamicFont(ZemraEngine::Font* value)
     UIFont* end = ChainEnd();
     if (Object::Equals(end->mDynamicFont, value))
         return;
-    if (Object::Alive(end->mDynamicFont))
-        end->set_material(nullptr);
+    if (Object::Alive(end->mDynamicFont) && Object::Alive(end->mMat))
+    {
+        end->mPMA = -1;
+        end->mMat = nullptr;
+        end->MarkAsChanged();
+    }
     end->mDynamicFont = value;
     end->MarkAsChanged();
 }
@@ -435,7 +453,7 @@ void UIFont::Trim()
 {
     if (!Object::Alive(mAtlas) || !Object::Alive(mAtlas->texture()) || mSprite == nullptr || mFont == nullptr)
         return;
-    ZemraEngine::Texture2D* tex = texture();
+    ZemraEngine::Texture2D* tex = OwnTexture();
     if (!Object::Alive(tex))
         return;
     const Rect full = TolkMath::ConvertToPixels(mUVRect, tex->width(), tex->height(), true);

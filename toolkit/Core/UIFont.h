@@ -112,7 +112,13 @@ public:
     BMSymbol* MatchSymbol(zrt::String* text, int32_t offset, int32_t textLength);
 
 private:
+    // The end of a chain may itself lead on (a stored cycle), so what the end answers is
+    // worked out without walking again.
     UIFont* ChainEnd();
+    UISpriteData* ResolveSprite();
+    ZemraEngine::Material* OwnMaterial();
+    ZemraEngine::Rect OwnUVRect();
+    ZemraEngine::Texture2D* OwnTexture();
     // This font's own part of MarkAsChanged.
     void RefreshUsers();
 };

@@ -5,7 +5,12 @@
 // ASCII: advance 10, image 8 x 12 one pixel right of and two below the pen ('A' then 'V'
 // kerned by -2); the space has no image. Chinese (你好世界中文): advance 16, image 14 x 14.
 
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
+#include "scripting-api/ZemraEngine/Textures.h"
 #include "toolkit/Core/BMFont.h"
 #include "toolkit/Core/Tests/ToolkitFixture.h"
 #include "toolkit/Core/TolkText.h"
@@ -57,6 +62,18 @@ inline BMFont* MakeGlyphData()
         AddGlyph(data, *c, 16, 14, 14, 1, 1);
     data->GetGlyph('V')->SetKerning('A', -2);
     return data;
+}
+
+// A material of a shader named `shaderName` (one empty pass) over a new texture of that size.
+inline ZemraEngine::Material* NewMaterial(const std::string& shaderName, int32_t width = 256,
+                                          int32_t height = 256)
+{
+    ::Shader* shader = CreateObjectFromCode<::Shader>();
+    shader->SetScript("Shader \"" + shaderName + "\" { SubShader { Pass { } } }");
+    auto* material =
+        ZemraEngine::Material::New(zrt::Cast<ZemraEngine::Shader>(ScriptingObjectFromNative(shader)));
+    material->set_mainTexture(ZemraEngine::Texture2D::New(width, height));
+    return material;
 }
 
 // A font asset on a game object of its own.
