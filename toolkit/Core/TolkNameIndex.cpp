@@ -1,6 +1,6 @@
 #include "toolkit/Core/TolkNameIndex.h"
 
-#include <cstring>
+#include "toolkit/Core/TolkStrings.h"
 
 ZRT_BEGIN_CLASS(TolkNameIndex, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mKeys).Private().NotSerialized();
@@ -19,12 +19,6 @@ uint32_t NameHash(const zrt::String* name)
         hash = (hash ^ chars[i]) * 16777619u;
     return hash;
 }
-
-bool SameName(const zrt::String* a, const zrt::String* b)
-{
-    return a == b || (a->Length() == b->Length() &&
-                      std::memcmp(a->Chars(), b->Chars(), size_t(a->Length()) * sizeof(uint16_t)) == 0);
-}
 } // namespace
 
 void TolkNameIndex::Clear()
@@ -39,7 +33,7 @@ int32_t TolkNameIndex::FindSlot(zrt::String* name) const
 {
     const uint32_t mask = uint32_t(mKeys->Length() - 1);
     uint32_t slot = NameHash(name) & mask;
-    while (mKeys->begin()[slot] != nullptr && !SameName(mKeys->begin()[slot], name))
+    while (mKeys->begin()[slot] != nullptr && !TolkStrings::Equals(mKeys->begin()[slot], name))
         slot = (slot + 1) & mask;
     return int32_t(slot);
 }

@@ -3,6 +3,7 @@
 #include "scripting-api/ZemraEngine/Mathf.h"
 #include "toolkit/Core/BMFont.h"
 #include "toolkit/Core/TolkMath.h"
+#include "toolkit/Core/TolkStrings.h"
 #include "toolkit/Core/UIFont.h"
 
 #include <algorithm>
@@ -56,11 +57,6 @@ namespace
 constexpr int32_t kThinSpace = 0x2009;
 // Characters from here on are eastern: lines break anywhere.
 constexpr int32_t kFirstEasternChar = 0x3000;
-
-bool IsEmptyText(const zrt::String* text)
-{
-    return text == nullptr || text->Length() == 0;
-}
 
 zrt::String* ToScriptString(const std::u16string& text)
 {
@@ -264,6 +260,29 @@ TolkText::GlyphInfo* TolkText::GetGlyph(int32_t ch, int32_t prev)
     return nullptr;
 }
 
+bool TolkText::SkipTag(zrt::String* text, int32_t& i)
+{
+    if (!encoding)
+        return false;
+    int32_t after = i;
+    if (!ParseSymbol(text, after))
+        return false;
+    i = after - 1;
+    return true;
+}
+
+bool TolkText::MeasureCharacter(zrt::String* text, int32_t i, int32_t prev, float& width, BMSymbol*& symbol)
+{
+    symbol = useSymbols ? GetSymbol(text, i, text->Length()) : nullptr;
+    if (symbol != nullptr)
+    {
+        width = float(symbol->advance()) * fontScale;
+        return true;
+    }
+    width = GetGlyphWidth(text->Chars()[i], prev);
+    return width != 0.0f;
+}
+
 // ---- Markup ----
 
 bool TolkText::IsHex(char16_t ch)
@@ -323,35 +342,36 @@ bool TolkText::ParseSymbol(zrt::String* text, int32_t& index, BetterList<Color>*
     if (index < 0 || index + 3 > length || chars[index] != '[')
         return false;
 
+    // The style switch a tag letter names, or null.
+    auto styleFlag = [&](uint16_t letter) -> bool*
+    {
+        switch (letter)
+        {
+        case 'b':
+            return &bold;
+        case 'i':
+            return &italic;
+        case 'u':
+            return &underline;
+        case 's':
+            return &strike;
+        case 'c':
+            return &ignoreColor;
+        default:
+            return nullptr;
+        }
+    };
+
     if (chars[index + 2] == ']')
     {
-        bool* flag = nullptr;
-        switch (chars[index + 1])
+        if (chars[index + 1] == '-')
         {
-        case '-':
             if (colors != nullptr && colors->size > 1)
                 colors->RemoveAt(colors->size - 1);
             index += 3;
             return true;
-        case 'b':
-            flag = &bold;
-            break;
-        case 'i':
-            flag = &italic;
-            break;
-        case 'u':
-            flag = &underline;
-            break;
-        case 's':
-            flag = &strike;
-            break;
-        case 'c':
-            flag = &ignoreColor;
-            break;
-        default:
-            break;
         }
-        if (flag != nullptr)
+        if (bool* flag = styleFlag(chars[index + 1]))
         {
             *flag = true;
             index += 3;
@@ -363,35 +383,12 @@ bool TolkText::ParseSymbol(zrt::String* text, int32_t& index, BetterList<Color>*
         return false;
     if (chars[index + 3] == ']')
     {
-        if (chars[index + 1] == '/')
+        bool* flag = chars[index + 1] == '/' ? styleFlag(chars[index + 2]) : nullptr;
+        if (flag != nullptr)
         {
-            bool* flag = nullptr;
-            switch (chars[index + 2])
-            {
-            case 'b':
-                flag = &bold;
-                break;
-            case 'i':
-                flag = &italic;
-                break;
-            case 'u':
-                flag = &underline;
-                break;
-            case 's':
-                flag = &strike;
-                break;
-            case 'c':
-                flag = &ignoreColor;
-                break;
-            default:
-                break;
-            }
-            if (flag != nullptr)
-            {
-                *flag = false;
-                index += 4;
-                return true;
-            }
+            *flag = false;
+            index += 4;
+            return true;
         }
         if (IsHex(char16_t(chars[index + 1])) && IsHex(char16_t(chars[index + 2])))
         {
@@ -519,7 +516,7 @@ void TolkText::ReplaceSpaceWithNewline(std::u16string& s)
 
 ZemraEngine::Vector2 TolkText::CalculatePrintedSize(zrt::String* text)
 {
-    if (IsEmptyText(text))
+    if (TolkStrings::IsNullOrEmpty(text))
         return Vector2(0.0f, 0.0f);
     if (encoding)
         text = StripSymbols(text);
@@ -542,21 +539,17 @@ ZemraEngine::Vector2 TolkText::CalculatePrintedSize(zrt::String* text)
             continue;
 
         float w;
-        BMSymbol* symbol = useSymbols ? GetSymbol(text, i, textLength) : nullptr;
+        BMSymbol* symbol;
+        if (!MeasureCharacter(text, i, prev, w, symbol))
+            continue;
+        w += finalSpacingX;
         if (symbol != nullptr)
         {
-            w = finalSpacingX + float(symbol->advance()) * fontScale;
             i += symbol->length() - 1;
             prev = 0;
         }
         else
-        {
-            w = GetGlyphWidth(ch, prev);
-            if (w == 0.0f)
-                continue;
-            w += finalSpacingX;
             prev = ch;
-        }
 
         if (Mathf::RoundToInt(x + w) > regionWidth)
         {
@@ -573,7 +566,7 @@ ZemraEngine::Vector2 TolkText::CalculatePrintedSize(zrt::String* text)
 
 int32_t TolkText::CalculateOffsetToFit(zrt::String* text)
 {
-    if (IsEmptyText(text) || regionWidth < 1)
+    if (TolkStrings::IsNullOrEmpty(text) || regionWidth < 1)
         return 0;
     Prepare(text);
 
@@ -584,20 +577,18 @@ int32_t TolkText::CalculateOffsetToFit(zrt::String* text)
     int32_t prev = 0;
     for (int32_t i = 0; i < textLength; ++i)
     {
-        BMSymbol* symbol = useSymbols ? GetSymbol(text, i, textLength) : nullptr;
+        float w;
+        BMSymbol* symbol;
+        sizes->Add(MeasureCharacter(text, i, prev, w, symbol) ? w + finalSpacingX : 0.0f);
         if (symbol != nullptr)
         {
-            sizes->Add(finalSpacingX + float(symbol->advance()) * fontScale);
             for (int32_t b = 1; b < symbol->length(); ++b)
                 sizes->Add(0.0f);
             i += symbol->length() - 1;
             prev = 0;
-            continue;
         }
-        const int32_t ch = text->Chars()[i];
-        const float w = GetGlyphWidth(ch, prev);
-        sizes->Add(w != 0.0f ? w + finalSpacingX : 0.0f);
-        prev = ch;
+        else
+            prev = text->Chars()[i];
     }
 
     float remaining = float(regionWidth);
@@ -612,7 +603,7 @@ int32_t TolkText::CalculateOffsetToFit(zrt::String* text)
 
 zrt::String* TolkText::GetEndOfLineThatFits(zrt::String* text)
 {
-    if (IsEmptyText(text))
+    if (TolkStrings::IsNullOrEmpty(text))
         return text;
     const int32_t offset = CalculateOffsetToFit(text);
     return zrt::String::NewUTF16(text->Chars() + offset, text->Length() - offset);
@@ -634,7 +625,7 @@ bool TolkText::WrapText(zrt::String* text, zrt::String*& finalText, bool keepCha
         finalText = zrt::String::Empty();
         return false;
     }
-    if (IsEmptyText(text))
+    if (TolkStrings::IsNullOrEmpty(text))
         text = zrt::String::New(" ");
     Prepare(text);
 
@@ -679,27 +670,13 @@ bool TolkText::WrapText(zrt::String* text, zrt::String*& finalText, bool keepCha
             continue;
         }
 
-        if (encoding)
-        {
-            int32_t after = offset;
-            if (ParseSymbol(text, after))
-            {
-                offset = after - 1;
-                continue;
-            }
-        }
-
-        BMSymbol* symbol = useSymbols ? GetSymbol(text, offset, textLength) : nullptr;
+        if (SkipTag(text, offset))
+            continue;
         float glyphWidth;
-        if (symbol != nullptr)
-            glyphWidth = finalSpacingX + float(symbol->advance()) * fontScale;
-        else
-        {
-            const float w = GetGlyphWidth(ch, prev);
-            if (w == 0.0f)
-                continue;
-            glyphWidth = finalSpacingX + w;
-        }
+        BMSymbol* symbol;
+        if (!MeasureCharacter(text, offset, prev, glyphWidth, symbol))
+            continue;
+        glyphWidth += finalSpacingX;
         remaining -= glyphWidth;
 
         // A western word ends at a space: it joins the line with the space, which is left out

@@ -192,6 +192,18 @@ public:
     static void ResetClassState();
 
 private:
+    // With markup on, a tag at i is skipped: i moves to its last unit. True when one was.
+    static bool SkipTag(zrt::String* text, int32_t& i);
+    // The room the character at i takes before spacing: the symbol starting there (its advance,
+    // `symbol` set) or the glyph after prev; false for a glyph the font lacks.
+    static bool MeasureCharacter(zrt::String* text, int32_t i, int32_t prev, float& width, BMSymbol*& symbol);
+    // Unless Left, aligns the vertices from indexOffset as a line ending at the pen x; the next
+    // line's vertices start after them.
+    static void AlignLine(BetterList<ZemraEngine::Vector3>* verts, int32_t& indexOffset, float x);
+    // Boundaries (one position, then one per character with a width) or boxes (two corners per
+    // character with a width).
+    static void PrintCharacterPositions(zrt::String* text, BetterList<ZemraEngine::Vector3>* verts,
+                                        BetterList<int32_t>* indices, bool boxes);
     static BetterList<ZemraEngine::Color>* Colors();
     static BetterList<float>* Sizes();
 

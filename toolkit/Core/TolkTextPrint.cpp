@@ -6,6 +6,7 @@
 
 #include "scripting-api/ZemraEngine/Mathf.h"
 #include "toolkit/Core/BMFont.h"
+#include "toolkit/Core/TolkStrings.h"
 #include "toolkit/Core/UIFont.h"
 
 #include <cmath>
@@ -37,11 +38,6 @@ constexpr float kEmptyLineHighlight = 2.0f;
 // A line is justified only once it reaches this share of the rectangle's width.
 constexpr float kJustifyThreshold = 0.65f;
 
-bool IsEmptyPrintText(const zrt::String* text)
-{
-    return text == nullptr || text->Length() == 0;
-}
-
 void AddQuad(BetterList<Vector3>* list, float x0, float y0, float x1, float y1)
 {
     list->Add(Vector3(x0, y0));
@@ -69,7 +65,7 @@ void ToTexCoords(TolkText::GlyphInfo& g, const Rect& uvRect, float invX, float i
 void TolkText::Print(zrt::String* text, BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
                      BetterList<Color32>* cols)
 {
-    if (IsEmptyPrintText(text))
+    if (TolkStrings::IsNullOrEmpty(text))
         return;
     zrt::RaiseIfNull(verts);
     int32_t indexOffset = verts->size;
@@ -106,11 +102,7 @@ void TolkText::Print(zrt::String* text, BetterList<Vector3>* verts, BetterList<V
     {
         if (x == 0.0f)
             return false;
-        if (alignment != Alignment::Left && indexOffset < verts->size)
-        {
-            Align(verts, indexOffset, x - finalSpacingX);
-            indexOffset = verts->size;
-        }
+        AlignLine(verts, indexOffset, x);
         v0x -= x;
         v1x -= x;
         v0y -= finalLineHeight;
@@ -126,11 +118,7 @@ void TolkText::Print(zrt::String* text, BetterList<Vector3>* verts, BetterList<V
 
         if (ch == '\n')
         {
-            if (alignment != Alignment::Left)
-            {
-                Align(verts, indexOffset, x - finalSpacingX);
-                indexOffset = verts->size;
-            }
+            AlignLine(verts, indexOffset, x);
             y += finalLineHeight;
             x = 0.0f;
             prev = 0;
@@ -378,8 +366,7 @@ void TolkText::Print(zrt::String* text, BetterList<Vector3>* verts, BetterList<V
         prev = ch;
     }
 
-    if (alignment != Alignment::Left && indexOffset < verts->size)
-        Align(verts, indexOffset, x - finalSpacingX);
+    AlignLine(verts, indexOffset, x);
     colors->Clear();
 }
 
@@ -443,103 +430,37 @@ void TolkText::Align(BetterList<Vector3>* verts, int32_t indexOffset, float prin
     }
 }
 
+void TolkText::AlignLine(BetterList<Vector3>* verts, int32_t& indexOffset, float x)
+{
+    if (alignment == Alignment::Left || indexOffset >= verts->size)
+        return;
+    Align(verts, indexOffset, x - finalSpacingX);
+    indexOffset = verts->size;
+}
+
 void TolkText::PrintApproximateCharacterPositions(zrt::String* text, BetterList<Vector3>* verts,
                                                   BetterList<int32_t>* indices)
 {
-    zrt::RaiseIfNull(verts);
-    zrt::RaiseIfNull(indices);
-    if (IsEmptyPrintText(text))
-        text = zrt::String::New(" ");
-    Prepare(text);
-
-    const float half = float(fontSize) * fontScale * 0.5f;
-    float x = 0.0f, y = 0.0f;
-    int32_t prev = 0;
-    int32_t indexOffset = verts->size;
-    const int32_t textLength = text->Length();
-    for (int32_t i = 0; i < textLength; ++i)
-    {
-        verts->Add(Vector3(x, -y - half));
-        indices->Add(i);
-
-        const int32_t ch = text->Chars()[i];
-        if (ch == '\n')
-        {
-            if (alignment != Alignment::Left)
-            {
-                Align(verts, indexOffset, x - finalSpacingX);
-                indexOffset = verts->size;
-            }
-            x = 0.0f;
-            y += finalLineHeight;
-            prev = 0;
-            continue;
-        }
-        if (ch < ' ')
-        {
-            prev = 0;
-            continue;
-        }
-        if (encoding)
-        {
-            int32_t after = i;
-            if (ParseSymbol(text, after))
-            {
-                i = after - 1;
-                continue;
-            }
-        }
-
-        BMSymbol* symbol = useSymbols ? GetSymbol(text, i, textLength) : nullptr;
-        float w;
-        if (symbol != nullptr)
-            w = float(symbol->advance()) * fontScale + finalSpacingX;
-        else
-        {
-            w = GetGlyphWidth(ch, prev);
-            if (w == 0.0f)
-                continue;
-            w += finalSpacingX;
-        }
-
-        if (Mathf::RoundToInt(x + w) > regionWidth)
-        {
-            if (x == 0.0f)
-                return;
-            if (alignment != Alignment::Left && indexOffset < verts->size)
-            {
-                Align(verts, indexOffset, x - finalSpacingX);
-                indexOffset = verts->size;
-            }
-            x = w;
-            y += finalLineHeight;
-        }
-        else
-            x += w;
-
-        verts->Add(Vector3(x, -y - half));
-        indices->Add(i + 1);
-        if (symbol != nullptr)
-        {
-            i += symbol->length() - 1;
-            prev = 0;
-        }
-        else
-            prev = ch;
-    }
-    if (alignment != Alignment::Left && indexOffset < verts->size)
-        Align(verts, indexOffset, x - finalSpacingX);
+    PrintCharacterPositions(text, verts, indices, false);
 }
 
 void TolkText::PrintExactCharacterPositions(zrt::String* text, BetterList<Vector3>* verts,
                                             BetterList<int32_t>* indices)
 {
+    PrintCharacterPositions(text, verts, indices, true);
+}
+
+void TolkText::PrintCharacterPositions(zrt::String* text, BetterList<Vector3>* verts,
+                                       BetterList<int32_t>* indices, bool boxes)
+{
     zrt::RaiseIfNull(verts);
     zrt::RaiseIfNull(indices);
-    if (IsEmptyPrintText(text))
+    if (TolkStrings::IsNullOrEmpty(text))
         text = zrt::String::New(" ");
     Prepare(text);
 
+    // Boundaries sit at mid-line; boxes span the whole font size.
+    const float half = float(fontSize) * fontScale * 0.5f;
     const float full = float(fontSize) * fontScale;
     float x = 0.0f, y = 0.0f;
     int32_t prev = 0;
@@ -547,14 +468,16 @@ void TolkText::PrintExactCharacterPositions(zrt::String* text, BetterList<Vector
     const int32_t textLength = text->Length();
     for (int32_t i = 0; i < textLength; ++i)
     {
+        if (!boxes)
+        {
+            verts->Add(Vector3(x, -y - half));
+            indices->Add(i);
+        }
+
         const int32_t ch = text->Chars()[i];
         if (ch == '\n')
         {
-            if (alignment != Alignment::Left)
-            {
-                Align(verts, indexOffset, x - finalSpacingX);
-                indexOffset = verts->size;
-            }
+            AlignLine(verts, indexOffset, x);
             x = 0.0f;
             y += finalLineHeight;
             prev = 0;
@@ -565,48 +488,47 @@ void TolkText::PrintExactCharacterPositions(zrt::String* text, BetterList<Vector
             prev = 0;
             continue;
         }
-        if (encoding)
-        {
-            int32_t after = i;
-            if (ParseSymbol(text, after))
-            {
-                i = after - 1;
-                continue;
-            }
-        }
+        if (SkipTag(text, i))
+            continue;
 
-        BMSymbol* symbol = useSymbols ? GetSymbol(text, i, textLength) : nullptr;
         float w;
-        if (symbol != nullptr)
-            w = float(symbol->advance()) * fontScale + finalSpacingX;
-        else
-        {
-            w = GetGlyphWidth(ch, prev);
-            if (w == 0.0f)
-                continue;
-            w += finalSpacingX;
-        }
+        BMSymbol* symbol;
+        if (!MeasureCharacter(text, i, prev, w, symbol))
+            continue;
+        w += finalSpacingX;
 
         if (Mathf::RoundToInt(x + w) > regionWidth)
         {
             if (x == 0.0f)
                 return;
-            if (alignment != Alignment::Left && indexOffset < verts->size)
-            {
-                Align(verts, indexOffset, x - finalSpacingX);
-                indexOffset = verts->size;
-            }
-            x = 0.0f;
+            AlignLine(verts, indexOffset, x);
             y += finalLineHeight;
-            prev = 0;
-            --i; // the same character again, on the new line
-            continue;
+            if (boxes)
+            {
+                // The same character again, at the start of the new line.
+                x = 0.0f;
+                prev = 0;
+                --i;
+                continue;
+            }
+            // The character is counted on the new line.
+            x = w;
         }
+        else if (boxes)
+        {
+            indices->Add(i);
+            verts->Add(Vector3(x, -y - full));
+            verts->Add(Vector3(x + w, -y));
+            x += w;
+        }
+        else
+            x += w;
 
-        indices->Add(i);
-        verts->Add(Vector3(x, -y - full));
-        verts->Add(Vector3(x + w, -y));
-        x += w;
+        if (!boxes)
+        {
+            verts->Add(Vector3(x, -y - half));
+            indices->Add(i + 1);
+        }
         if (symbol != nullptr)
         {
             i += symbol->length() - 1;
@@ -615,8 +537,7 @@ void TolkText::PrintExactCharacterPositions(zrt::String* text, BetterList<Vector
         else
             prev = ch;
     }
-    if (alignment != Alignment::Left && indexOffset < verts->size)
-        Align(verts, indexOffset, x - finalSpacingX);
+    AlignLine(verts, indexOffset, x);
 }
 
 int32_t TolkText::GetApproximateCharacterIndex(BetterList<Vector3>* verts, BetterList<int32_t>* indices,
@@ -661,7 +582,7 @@ int32_t TolkText::GetExactCharacterIndex(BetterList<Vector3>* verts, BetterList<
 void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t end,
                                       BetterList<Vector3>* caret, BetterList<Vector3>* highlight)
 {
-    if (IsEmptyPrintText(text))
+    if (TolkStrings::IsNullOrEmpty(text))
         text = zrt::String::New(" ");
     Prepare(text);
 
@@ -705,11 +626,7 @@ void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t 
         }
         else if (start <= index && end > index)
             addEmptyLineHighlight();
-        if (alignment != Alignment::Left && highlightOffset < highlight->size)
-        {
-            Align(highlight, highlightOffset, x - finalSpacingX);
-            highlightOffset = highlight->size;
-        }
+        AlignLine(highlight, highlightOffset, x);
     };
 
     for (; index < textLength; ++index)
@@ -734,19 +651,11 @@ void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t 
             prev = 0;
             continue;
         }
-        if (encoding)
-        {
-            int32_t after = index;
-            if (ParseSymbol(text, after))
-            {
-                index = after - 1;
-                continue;
-            }
-        }
-
-        BMSymbol* symbol = useSymbols ? GetSymbol(text, index, textLength) : nullptr;
-        const float w = symbol != nullptr ? float(symbol->advance()) * fontScale : GetGlyphWidth(ch, prev);
-        if (w == 0.0f)
+        if (SkipTag(text, index))
+            continue;
+        float w;
+        BMSymbol* symbol;
+        if (!MeasureCharacter(text, index, prev, w, symbol))
             continue;
 
         float v0x = x, v1x = x + w, v0y = -y - fs, v1y = -y;
@@ -809,7 +718,6 @@ void TolkText::PrintCaretAndSelection(zrt::String* text, int32_t start, int32_t 
         }
         else if (start < index && end == index)
             addEmptyLineHighlight();
-        if (alignment != Alignment::Left && highlightOffset < highlight->size)
-            Align(highlight, highlightOffset, x - finalSpacingX);
+        AlignLine(highlight, highlightOffset, x);
     }
 }

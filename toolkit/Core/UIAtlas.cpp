@@ -5,10 +5,10 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/ReplacementChain.h"
 #include "toolkit/Core/TolkMath.h"
+#include "toolkit/Core/TolkStrings.h"
 #include "toolkit/Core/UIFont.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 using ZemraEngine::Material;
@@ -83,11 +83,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-bool IsNullOrEmpty(const zrt::String* s)
-{
-    return s == nullptr || s->Length() == 0;
-}
-
 // Case folding of one UTF-16 unit for the ordinal case-insensitive comparisons (ASCII and
 // Latin-1 letters; others compare as they are).
 uint16_t FoldCase(uint16_t c)
@@ -113,12 +108,6 @@ bool EqualsIgnoringCase(const zrt::String* a, const zrt::String* b)
         if (FoldCase(a->Chars()[i]) != FoldCase(b->Chars()[i]))
             return false;
     return true;
-}
-
-bool SameText(const zrt::String* a, const zrt::String* b)
-{
-    return a->Length() == b->Length() &&
-           std::memcmp(a->Chars(), b->Chars(), size_t(a->Length()) * sizeof(uint16_t)) == 0;
 }
 
 // The text order of the sort: letters compared without case first, then lower case before
@@ -241,7 +230,7 @@ UISpriteData* UIAtlas::GetSprite(zrt::String* name)
 
 UISpriteData* UIAtlas::FindSprite(zrt::String* name)
 {
-    if (IsNullOrEmpty(name))
+    if (TolkStrings::IsNullOrEmpty(name))
         return nullptr;
     if (mSprites->Count() == 0)
         UpgradeSelf();
@@ -262,7 +251,8 @@ UISpriteData* UIAtlas::FindSprite(zrt::String* name)
     for (int32_t i = 0; i < count; ++i)
     {
         UISpriteData* sprite = (*mSprites)[i];
-        if (sprite != nullptr && !IsNullOrEmpty(sprite->name) && SameText(sprite->name, name))
+        if (sprite != nullptr && !TolkStrings::IsNullOrEmpty(sprite->name) &&
+            TolkStrings::Equals(sprite->name, name))
         {
             MarkSpriteListAsChanged();
             return sprite;
@@ -301,7 +291,7 @@ BetterList<zrt::String*>* UIAtlas::ListNames()
         UpgradeSelf();
     BetterList<zrt::String*>* names = BetterList<zrt::String*>::New();
     for (UISpriteData* sprite : *mSprites)
-        if (sprite != nullptr && !IsNullOrEmpty(sprite->name))
+        if (sprite != nullptr && !TolkStrings::IsNullOrEmpty(sprite->name))
             names->Add(sprite->name);
     return names;
 }
@@ -309,13 +299,14 @@ BetterList<zrt::String*>* UIAtlas::ListNames()
 BetterList<zrt::String*>* UIAtlas::GetListOfSprites(zrt::String* match)
 {
     UIAtlas* end = ChainEnd();
-    if (IsNullOrEmpty(match))
+    if (TolkStrings::IsNullOrEmpty(match))
         return end->ListNames();
     if (end->mSprites->Count() == 0)
         end->UpgradeSelf();
     BetterList<zrt::String*>* names = BetterList<zrt::String*>::New();
     for (UISpriteData* sprite : *end->mSprites)
-        if (sprite != nullptr && !IsNullOrEmpty(sprite->name) && EqualsIgnoringCase(sprite->name, match))
+        if (sprite != nullptr && !TolkStrings::IsNullOrEmpty(sprite->name) &&
+            EqualsIgnoringCase(sprite->name, match))
         {
             names->Add(sprite->name);
             return names;
@@ -334,7 +325,7 @@ BetterList<zrt::String*>* UIAtlas::GetListOfSprites(zrt::String* match)
     }
     for (UISpriteData* sprite : *end->mSprites)
     {
-        if (sprite == nullptr || IsNullOrEmpty(sprite->name))
+        if (sprite == nullptr || TolkStrings::IsNullOrEmpty(sprite->name))
             continue;
         const std::u16string name = Lowered(sprite->name);
         const bool all =

@@ -4,6 +4,7 @@
 #include "scripting-api/ZemraEngine/Mathf.h"
 #include "toolkit/Core/ReplacementChain.h"
 #include "toolkit/Core/TolkMath.h"
+#include "toolkit/Core/TolkStrings.h"
 #include "toolkit/Core/UIAtlas.h"
 
 #include <cstring>
@@ -103,19 +104,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-bool IsNullOrEmptyName(const zrt::String* s)
-{
-    return s == nullptr || s->Length() == 0;
-}
-
-bool SameUnits(const zrt::String* a, const zrt::String* b)
-{
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    return a->Length() == b->Length() &&
-           std::memcmp(a->Chars(), b->Chars(), size_t(a->Length()) * sizeof(uint16_t)) == 0;
-}
-
 bool ShaderNameContains(Material* mat, const char* part)
 {
     ZemraEngine::Shader* shader = Object::Alive(mat) ? mat->shader() : nullptr;
@@ -211,7 +199,7 @@ UISpriteData* UIFont::ResolveSprite()
 {
     if (mSprite != nullptr)
         return mSprite;
-    if (!Object::Alive(mAtlas) || mFont == nullptr || IsNullOrEmptyName(mFont->spriteName()))
+    if (!Object::Alive(mAtlas) || mFont == nullptr || TolkStrings::IsNullOrEmpty(mFont->spriteName()))
         return nullptr;
     UISpriteData* found = mAtlas->GetSprite(mFont->spriteName());
     if (found == nullptr)
@@ -325,7 +313,7 @@ zrt::String* UIFont::spriteName()
 void UIFont::set_spriteName(zrt::String* value)
 {
     UIFont* end = ChainEnd();
-    if (end->mFont == nullptr || SameUnits(end->mFont->spriteName(), value))
+    if (end->mFont == nullptr || TolkStrings::Equals(end->mFont->spriteName(), value))
         return;
     end->mFont->set_spriteName(value);
     end->MarkAsChanged();
@@ -477,7 +465,7 @@ bool UIFont::CheckIfRelated(UIFont* a, UIFont* b)
         zrt::String* nameA = FirstFontName(a->dynamicFont());
         zrt::String* nameB = FirstFontName(b->dynamicFont());
         // An engine font listing no family name relates by the chain alone.
-        if (nameA != nullptr && nameB != nullptr && SameUnits(nameA, nameB))
+        if (nameA != nullptr && nameB != nullptr && TolkStrings::Equals(nameA, nameB))
             return true;
     }
     return a == b || a->References(b) || b->References(a);
@@ -486,7 +474,7 @@ bool UIFont::CheckIfRelated(UIFont* a, UIFont* b)
 BMSymbol* UIFont::GetSymbol(zrt::String* sequence, bool createIfMissing)
 {
     for (BMSymbol* symbol : *mSymbols)
-        if (symbol != nullptr && SameUnits(symbol->sequence, sequence))
+        if (symbol != nullptr && TolkStrings::Equals(symbol->sequence, sequence))
             return symbol;
     if (!createIfMissing)
         return nullptr;
@@ -524,12 +512,12 @@ void UIFont::RenameSymbol(zrt::String* before, zrt::String* after)
 
 bool UIFont::UsesSprite(zrt::String* s)
 {
-    if (IsNullOrEmptyName(s))
+    if (TolkStrings::IsNullOrEmpty(s))
         return false;
-    if (SameUnits(s, spriteName()))
+    if (TolkStrings::Equals(s, spriteName()))
         return true;
     for (BMSymbol* symbol : *symbols())
-        if (symbol != nullptr && SameUnits(s, symbol->spriteName))
+        if (symbol != nullptr && TolkStrings::Equals(s, symbol->spriteName))
             return true;
     return false;
 }
