@@ -36,6 +36,7 @@ ZRT_BEGIN_CLASS_NAMED(UIAtlas::Sprite, zrt::kGameAssemblyName, "UIAtlas", "Sprit
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UIAtlas, zrt::kGameAssemblyName, "")
+    ZRT_CLASS_ATTRIBUTE(ZemraEngine::ExecuteInEditMode);
     ZRT_FIELD(material)
         .Private()
         .Attribute<ZemraEngine::HideInInspector>()

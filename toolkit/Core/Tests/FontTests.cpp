@@ -177,6 +177,13 @@ TEST_F(FontTest, AnAtlasFontDrawsFromItsSheetSprite)
     EXPECT_EQ(sheet->x, 64);
     // The untrimmed sheet (62, 27)-(168, 85) of 256 x 128, in texture coordinates.
     EXPECT_EQ(font->uvRect(), Rect(62.0f / 256.0f, 1.0f - 85.0f / 128.0f, 106.0f / 256.0f, 58.0f / 128.0f));
+    // The sheet's padding trims the glyphs to the sprite, (2, 5)-(102, 55) of the untrimmed
+    // sheet: '0' at (0, 48), 8 x 12, loses two columns on the left and five rows at the bottom.
+    BMGlyph* zero = font->bmFont()->GetGlyph('0');
+    EXPECT_EQ(zero->x, 2);
+    EXPECT_EQ(zero->width, 6);
+    EXPECT_EQ(zero->offsetX, 3);
+    EXPECT_EQ(zero->height, 7);
     EXPECT_EQ(font->material(), atlas->spriteMaterial());
     EXPECT_EQ(font->texture()->width(), 256);
 
@@ -272,7 +279,15 @@ TEST_F(FontTest, SymbolsPrintAsTheirSpriteInTheTextLayout)
     EXPECT_EQ((*cols)[0].g, 0) << "in the text colour";
 
     // Glyph texture coordinates land inside the sheet sprite's rectangle of the atlas.
-    EXPECT_GE((*uvs)[0].x, 0.0f);
+    verts->Clear();
+    uvs->Clear();
+    TolkText::Print(S("a"), verts, uvs, nullptr);
+    const Rect sheet = font->uvRect();
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_GE((*uvs)[i].x, sheet.xMin());
+        EXPECT_LE((*uvs)[i].x, sheet.xMax());
+    }
     TolkText::symbolStyle = TolkText::SymbolStyle::None;
     TolkText::Update();
     EXPECT_FALSE(TolkText::useSymbols);
