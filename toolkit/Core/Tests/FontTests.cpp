@@ -1,6 +1,7 @@
 // Bitmap font data and fonts: glyph look-up and creation, kerning, trimming, symbols and their
 // sprites, replacement chains (a stored cycle included), atlas fonts and their sheet sprite,
-// and symbols as the text layout prints them. Dynamic fonts: DynamicTextTests.cpp.
+// symbols as the text layout prints them, and the stored fields of atlases and fonts. Dynamic
+// fonts: DynamicTextTests.cpp.
 
 #include "toolkit/Core/Tests/TextFixture.h"
 
@@ -291,5 +292,47 @@ TEST_F(FontTest, SymbolsPrintAsTheirSpriteInTheTextLayout)
     TolkText::symbolStyle = TolkText::SymbolStyle::None;
     TolkText::Update();
     EXPECT_FALSE(TolkText::useSymbols);
+}
+
+TEST_F(FontTest, AtlasesAndFontsCopyThroughTheirStoredFields)
+{
+    UIAtlas* atlas = NewAtlas();
+    AddSprite(atlas, "star", 1, 2, 3, 4)->SetBorder(1, 2, 3, 4);
+    UIAtlas::Sprite* old = UIAtlas::Sprite::New();
+    old->outer = ZemraEngine::Rect(5.0f, 6.0f, 7.0f, 8.0f);
+    atlas->sprites->Add(old);
+    atlas->mPixelSize = 2.0f;
+    atlas->mCoordinates = UIAtlas::Coordinates::TexCoords;
+
+    UIFont* font = NewBitmapFont();
+    font->mAtlas = atlas;
+    font->mUVRect = ZemraEngine::Rect(0.5f, 0.25f, 0.5f, 0.75f);
+    font->AddSymbol(S(":)"), S("star"));
+    font->mDynamicFontStyle = ZemraEngine::FontStyle::Italic;
+
+    auto* atlasCopy = ZemraEngine::Object::Instantiate(atlas->gameObject())->GetComponent<UIAtlas>();
+    ASSERT_NE(atlasCopy, nullptr);
+    ASSERT_EQ(atlasCopy->mSprites->Count(), 1);
+    EXPECT_EQ(Utf8((*atlasCopy->mSprites)[0]->name), "star");
+    EXPECT_EQ((*atlasCopy->mSprites)[0]->borderTop, 4);
+    ASSERT_EQ(atlasCopy->sprites->Count(), 1);
+    EXPECT_EQ((*atlasCopy->sprites)[0]->outer, ZemraEngine::Rect(5.0f, 6.0f, 7.0f, 8.0f));
+    EXPECT_EQ(atlasCopy->mPixelSize, 2.0f);
+    EXPECT_EQ(atlasCopy->mCoordinates, UIAtlas::Coordinates::TexCoords);
+
+    auto* fontCopy = ZemraEngine::Object::Instantiate(font->gameObject())->GetComponent<UIFont>();
+    ASSERT_NE(fontCopy, nullptr);
+    EXPECT_EQ(fontCopy->mAtlas, atlas);
+    EXPECT_EQ(fontCopy->mUVRect, ZemraEngine::Rect(0.5f, 0.25f, 0.5f, 0.75f));
+    EXPECT_EQ(fontCopy->mDynamicFontStyle, ZemraEngine::FontStyle::Italic);
+    ASSERT_EQ(fontCopy->mSymbols->Count(), 1);
+    EXPECT_EQ(Utf8((*fontCopy->mSymbols)[0]->spriteName), "star");
+    BMFont* data = fontCopy->mFont;
+    ASSERT_NE(data, font->mFont) << "read back from the stored fields";
+    EXPECT_EQ(data->charSize(), 16);
+    EXPECT_EQ(data->glyphCount(), 95 + 6);
+    ASSERT_NE(data->GetGlyph('V'), nullptr);
+    EXPECT_EQ(data->GetGlyph('V')->GetKerning('A'), -2);
+    EXPECT_EQ(data->GetGlyph(u'你')->advance, 16);
 }
 } // namespace
