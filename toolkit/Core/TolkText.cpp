@@ -83,8 +83,11 @@ bool TagIs(const zrt::String* text, int32_t index, const char* tag)
     return true;
 }
 
+// Units at..at+1 as two hex digits; outside the text raises IndexOutOfRangeException.
 int32_t HexPair(const zrt::String* text, int32_t at)
 {
+    if (at < 0 || at + 1 >= text->Length())
+        zrt::RaiseIndexOutOfRangeException();
     return (TolkMath::HexToDecimal(char16_t(text->Chars()[at])) << 4) |
            TolkMath::HexToDecimal(char16_t(text->Chars()[at + 1]));
 }

@@ -2,6 +2,7 @@
 // glyph widths, measuring, the tail that fits a line, and wrapping of Latin and Chinese text
 // with line limits.
 
+#include "testing/scripting-api/ScriptingApiFixture.h"
 #include "toolkit/Core/Tests/TextFixture.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,13 @@ TEST_F(TextMarkupTest, ColoursEncodeAndDecodeAsUppercaseHex)
     EXPECT_EQ(TolkText::ParseColor(S("x80FF00"), 1), Color(128.0f / 255.0f, 1.0f, 0.0f, 1.0f));
     EXPECT_EQ(TolkText::ParseColor32(S("0000ff40"), 0), Color(0.0f, 0.0f, 1.0f, 64.0f / 255.0f));
     EXPECT_FLOAT_EQ(TolkText::ParseAlpha(S("[80]"), 0), 128.0f / 255.0f);
+    // Digits past the end of the text are an error, not a read beyond it.
+    EXPECT_NE(RaisedBy([] { TolkText::ParseAlpha(S("[8"), 0); }).find("IndexOutOfRangeException"),
+              std::string::npos);
+    EXPECT_NE(RaisedBy([] { TolkText::ParseColor(S("ff00"), 0); }).find("IndexOutOfRangeException"),
+              std::string::npos);
+    EXPECT_NE(RaisedBy([] { TolkText::ParseColor32(S("ff0000f"), 0); }).find("IndexOutOfRangeException"),
+              std::string::npos);
 }
 
 TEST_F(TextMarkupTest, StripSymbolsRemovesTagsAndKeepsOtherBrackets)
