@@ -380,6 +380,15 @@ void AnimationCurve_Init(zrt::Object* self, zrt::ArrayBase* keys)
     RecordSlot<AnimationCurveTpl<float>>(self) = curve;
 }
 
+// A curve released by its finalizer raises "GetRef".
+float AnimationCurve_Evaluate(zrt::Object* self, float time)
+{
+    AnimationCurveTpl<float>* curve = self != nullptr ? RecordSlot<AnimationCurveTpl<float>>(self) : nullptr;
+    if (curve == nullptr)
+        RaiseNullException("GetRef");
+    return curve->Evaluate(time);
+}
+
 // The slot is cleared, so a second clean-up of the same wrapper frees nothing twice.
 template <class T> void NativeValue_Cleanup(zrt::Object* self)
 {
@@ -732,6 +741,7 @@ const EngineInternalCall kEngineServiceCalls[] = {
     {"ZemraEngine.AnimationCurve::Init", ZEMRA_INTERNAL_CALL(AnimationCurve_Init)},
     {"ZemraEngine.AnimationCurve::Cleanup",
      ZEMRA_INTERNAL_CALL(NativeValue_Cleanup<AnimationCurveTpl<float>>)},
+    {"ZemraEngine.AnimationCurve::Evaluate", ZEMRA_INTERNAL_CALL(AnimationCurve_Evaluate)},
     {"ZemraEngine.GUIStyle::Init", ZEMRA_INTERNAL_CALL(GUIStyle_Init)},
     {"ZemraEngine.GUIStyle::Cleanup", ZEMRA_INTERNAL_CALL(NativeValue_Cleanup<GUIStyle>)},
     {"ZemraEngine.RectOffset::Init", ZEMRA_INTERNAL_CALL(RectOffset_Init)},
