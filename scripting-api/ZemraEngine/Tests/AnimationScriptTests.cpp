@@ -18,6 +18,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 using namespace ZemraEngine;
 
 namespace
@@ -302,6 +304,9 @@ TEST_F(AnimationScriptTest, ScriptingErrorsOfTheAnimationClasses)
     EXPECT_EQ(curve->Evaluate(1.0f), 4.0f);
     EXPECT_EQ(curve->Evaluate(5.0f), 2.0f);
     curve->Finalize();
-    EXPECT_EQ(RaisedBy([&] { curve->Evaluate(0.0f); }), "System.NullReferenceException: (null)");
+    for (const auto& call :
+         {std::function<void()>([&] { curve->Evaluate(0.0f); }),
+          std::function<void()>([&] { curve->keys(); }), std::function<void()>([&] { curve->length(); })})
+        EXPECT_EQ(RaisedBy(call), "System.NullReferenceException: GetRef");
 }
 } // namespace
