@@ -66,6 +66,14 @@ public:
         gameObject()->GetComponent<Animation>()->AddClip(Replacement(), "loop");
     }
 
+    // An event function that returns an enumerator runs on as a coroutine.
+    zrt::Enumerator OnWalk()
+    {
+        Heard().push_back("walk starts");
+        co_yield nullptr;
+        Heard().push_back("walk goes on");
+    }
+
     static AnimationEvent*& KeptEvent()
     {
         static AnimationEvent* kept = nullptr;
@@ -76,6 +84,14 @@ public:
         static AnimationClip* replacement = nullptr;
         return replacement;
     }
+};
+// A second behaviour whose function of the same name takes a float: it is still called when the
+// first behaviour's cannot be.
+class FloatListener : public MonoBehaviour
+{
+    ZRT_CLASS(FloatListener, MonoBehaviour)
+public:
+    void OnVector(float value) { Heard().push_back("other float " + std::to_string(value)); }
 };
 } // namespace
 
@@ -90,6 +106,10 @@ ZRT_BEGIN_CLASS(Listener, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnEvent);
     ZRT_METHOD(OnVector);
     ZRT_METHOD(Replace);
+    ZRT_METHOD(OnWalk);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(FloatListener, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(OnVector);
 ZRT_END_CLASS()
 
 namespace
@@ -110,7 +130,7 @@ protected:
         Zemra::AddAnimationInternalCalls();
         ScriptPlayerTest::SetUp();
     }
-    void RegisterScriptClasses() override { zrt::RegisterClasses<Mover, Listener>(); }
+    void RegisterScriptClasses() override { zrt::RegisterClasses<Mover, Listener, FloatListener>(); }
     void SetUpGfxDevice() override
     {
         m_RegisterAreas = []
@@ -234,16 +254,24 @@ TEST_F(AnimationScriptTest, EventsFireInOrderAcrossALoopWithTheirArguments)
 {
     GameObject* go = GameObject::New("Dancer");
     go->AddComponent<Listener>();
+    go->AddComponent<FloatListener>();
     Animation* animation = go->AddComponent<Animation>();
-    animation->AddClip(
-        LoopWithEvents(
-            {{0.2f, "OnEvent"}, {1.8f, "OnFloat"}, {1.8f, "OnInt"}, {1.9f, "OnVector"}, {2.0f, "OnText"}}),
-        "loop");
+    animation->AddClip(LoopWithEvents({{0.2f, "OnEvent"},
+                                       {1.8f, "OnFloat"},
+                                       {1.8f, "OnInt"},
+                                       {1.9f, "OnVector"},
+                                       {1.95f, "OnWalk"},
+                                       {2.0f, "OnText"}}),
+                       "loop");
     animation->Play("loop");
     (*animation)["loop"]->set_time(1.5f);
     LogCapture log;
     Frames(4, 0.25);
-    EXPECT_THAT(Heard(), ::testing::ElementsAre("float 0.500000", "int 7", "text step", "event loop step"));
+    // Frame by frame: 1.75, 2.0 (the coroutine's first step), 2.25 (its second step in the frame's
+    // coroutine pass), 2.5.
+    EXPECT_THAT(Heard(),
+                ::testing::ElementsAre("float 0.500000", "int 7", "other float 0.500000", "walk starts",
+                                       "text step", "walk goes on", "event loop step"));
     EXPECT_TRUE(log.Contains(LogModeError,
                              "Failed to call AnimationEvent OnVector of class Listener.\nThe function "
                              "must have either 0 or 1 parameters and the parameter can only be: "
@@ -252,6 +280,44 @@ TEST_F(AnimationScriptTest, EventsFireInOrderAcrossALoopWithTheirArguments)
     ASSERT_NE(Listener::KeptEvent(), nullptr);
     EXPECT_EQ(RaisedBy([] { Listener::KeptEvent()->stringParameter(); }),
               "System.NullReferenceException: Animation Event is out of scope");
+}
+
+// The windows the animator hands a clip: forward ones, ones wrapped around the clip's end, empty
+// ones; an event at 0 fires at a window's start only as the first event.
+TEST_F(AnimationScriptTest, AClipFiresTheEventsOfAWindowByItsRules)
+{
+    GameObject* go = GameObject::New("Dancer");
+    Listener* listener = go->AddComponent<Listener>();
+    AnimationClip* clip = AnimationClip::New();
+    Zemra::AnimationClip& native = Native(clip);
+    for (const auto& [time, parameter] :
+         {std::pair{0.0f, 0}, std::pair{0.0f, 1}, std::pair{0.5f, 5}, std::pair{1.0f, 10}})
+    {
+        Zemra::AnimationEvent event;
+        event.time = time;
+        event.functionName = "OnInt";
+        event.intParameter = parameter;
+        native.GetEvents().push_back(event);
+    }
+    native.ClipWasModified(false);
+    auto& target = *ScriptingWrapperToNative<Zemra::Component>(listener);
+    const struct
+    {
+        float from, to;
+        std::vector<std::string> heard;
+    } windows[] = {
+        {0.0f, 1.0f, {"int 0", "int 5", "int 10"}},
+        {0.5f, 1.0f, {"int 10"}},
+        {0.9f, 0.1f, {"int 10", "int 0", "int 1"}},
+        {0.0f, 0.0f, {}},
+        {0.5f, 0.5f, {}},
+    };
+    for (const auto& window : windows)
+    {
+        Heard().clear();
+        native.FireAnimationEvents(window.from, window.to, target);
+        EXPECT_EQ(Heard(), window.heard) << window.from << " to " << window.to;
+    }
 }
 
 TEST_F(AnimationScriptTest, AStateReplacedByItsOwnEventGoesAfterTheWalk)
