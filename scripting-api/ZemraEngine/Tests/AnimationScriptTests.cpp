@@ -74,6 +74,19 @@ public:
         Heard().push_back("walk goes on");
     }
 
+    // Switches two other components while the manager walks its list.
+    void Switch()
+    {
+        Heard().push_back("switch");
+        Switched()[0]->set_enabled(false);
+        Switched()[1]->set_enabled(true);
+    }
+
+    static Animation** Switched()
+    {
+        static Animation* switched[2] = {};
+        return switched;
+    }
     static AnimationEvent*& KeptEvent()
     {
         static AnimationEvent* kept = nullptr;
@@ -107,6 +120,7 @@ ZRT_BEGIN_CLASS(Listener, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnVector);
     ZRT_METHOD(Replace);
     ZRT_METHOD(OnWalk);
+    ZRT_METHOD(Switch);
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(FloatListener, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnVector);
@@ -126,6 +140,7 @@ protected:
         Heard().clear();
         Listener::KeptEvent() = nullptr;
         Listener::Replacement() = nullptr;
+        Listener::Switched()[0] = Listener::Switched()[1] = nullptr;
         // The calls must be in the table before the runtime starts (once per process).
         Zemra::AddAnimationInternalCalls();
         ScriptPlayerTest::SetUp();
@@ -318,6 +333,37 @@ TEST_F(AnimationScriptTest, AClipFiresTheEventsOfAWindowByItsRules)
         native.FireAnimationEvents(window.from, window.to, target);
         EXPECT_EQ(Heard(), window.heard) << window.from << " to " << window.to;
     }
+}
+
+// An event that disables a component later in the manager's list and enables another: the first
+// is not updated in that pass, the second first in the next one.
+TEST_F(AnimationScriptTest, ComponentsSwitchedByAnEventLeaveAndJoinTheWalkAtItsEnd)
+{
+    Animation* animations[3] = {};
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject* go = GameObject::New("Dancer " + std::to_string(i));
+        if (i == 0)
+            go->AddComponent<Listener>();
+        animations[i] = go->AddComponent<Animation>();
+        animations[i]->AddClip(i == 0 ? LoopWithEvents({{0.3f, "Switch"}}) : LoopWithEvents({}), "loop");
+        animations[i]->Play("loop");
+    }
+    animations[2]->set_enabled(false);
+    Listener::Switched()[0] = animations[1];
+    Listener::Switched()[1] = animations[2];
+    const auto time = [&](int i) { return (*animations[i])["loop"]->time(); };
+
+    Frame(0.25);
+    EXPECT_FLOAT_EQ(time(1), 0.25f);
+    Frame(0.25);
+    EXPECT_THAT(Heard(), ::testing::ElementsAre("switch"));
+    EXPECT_FLOAT_EQ(time(0), 0.5f);
+    EXPECT_FLOAT_EQ(time(1), 0.25f) << "disabled before its turn in the walk";
+    EXPECT_EQ(time(2), 0.0f) << "enabled during the walk: not in it";
+    Frame(0.25);
+    EXPECT_GT(time(2), 0.0f);
+    EXPECT_FLOAT_EQ(time(1), 0.25f);
 }
 
 TEST_F(AnimationScriptTest, AStateReplacedByItsOwnEventGoesAfterTheWalk)
