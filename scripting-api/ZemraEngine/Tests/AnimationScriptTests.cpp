@@ -40,8 +40,11 @@ class Mover : public MonoBehaviour
 {
     ZRT_CLASS(Mover, MonoBehaviour)
 public:
+    void Update() { ++updates; }
+
     float m_Speed = 0.0f;
     bool m_Flag = false;
+    int32_t updates = 0;
 };
 
 // Event functions of every signature the events can call, and one they cannot.
@@ -111,6 +114,7 @@ public:
 ZRT_BEGIN_CLASS(Mover, zrt::kGameAssemblyName, "")
     ZRT_FIELD(m_Speed);
     ZRT_FIELD(m_Flag);
+    ZRT_METHOD(Update);
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(Listener, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnFloat);
@@ -263,6 +267,34 @@ TEST_F(AnimationScriptTest, AClipBuiltFromCurvesPlaysOntoTheHierarchy)
     animation->Sample();
     EXPECT_NEAR(child->transform()->localPosition().x, Hermite(0, 0, 2, 2, 1, 0.5f, 1.5f), 1e-5f);
     EXPECT_EQ(animation->GetStateAtIndex(0), animation->GetStateAtIndex(0)) << "one script object per state";
+}
+
+// A curve on a behaviour's enabled flag switches the behaviour as enabling it from code would:
+// it leaves the update pass and comes back.
+TEST_F(AnimationScriptTest, ACurveOnTheEnabledFlagSwitchesABehaviour)
+{
+    GameObject* go = GameObject::New("Blinker");
+    Mover* mover = go->AddComponent<Mover>();
+    AnimationClip* clip = AnimationClip::New();
+    clip->set_name("blink");
+    // On until 0.5 s, off until 1 s (values below 0.001 read as off), on again at the end.
+    Curve<Mover>(clip, "", "m_Enabled", {Key(0, 1), Key(0.5f, 0), Key(0.9f, 0), Key(1, 1)});
+    Native(clip).SetWrapMode(Zemra::AnimationState::kClampForever);
+    Animation* animation = go->AddComponent<Animation>();
+    animation->AddClip(clip, "blink");
+    animation->Play("blink");
+
+    Frame(0.25);
+    EXPECT_TRUE(mover->enabled());
+    Frame(0.25);
+    EXPECT_FALSE(mover->enabled());
+    const int32_t updates = mover->updates;
+    Frames(2, 0.125);
+    EXPECT_EQ(mover->updates, updates) << "a disabled behaviour is not updated";
+    Frames(3, 0.125);
+    EXPECT_TRUE(mover->enabled());
+    Frame(0.125);
+    EXPECT_GT(mover->updates, updates);
 }
 
 TEST_F(AnimationScriptTest, EventsFireInOrderAcrossALoopWithTheirArguments)
