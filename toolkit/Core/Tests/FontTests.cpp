@@ -272,6 +272,25 @@ TEST_F(FontTest, SymbolsPrintAsTheirSpriteInTheTextLayout)
     EXPECT_EQ((*cols)[4].a, 127);
     EXPECT_EQ((*verts)[8].x, 10.0f + 24.0f + 1.0f);
 
+    // A symbol wraps as one piece of its advance (breaking a western word: not a fit); the
+    // tail that fits counts its units.
+    TolkText::regionWidth = 40;
+    TolkText::Update();
+    zrt::String* wrapped = nullptr;
+    EXPECT_FALSE(TolkText::WrapText(S("ab:)c"), wrapped, true));
+    EXPECT_EQ(Utf8(wrapped), "ab:)c");
+    EXPECT_EQ(Utf8(TolkText::GetEndOfLineThatFits(S("abc:)"))), "c:)");
+    BetterList<int32_t>* indices = BetterList<int32_t>::New();
+    verts->Clear();
+    TolkText::PrintExactCharacterPositions(S("ab:)c"), verts, indices);
+    ASSERT_EQ(indices->size, 4);
+    EXPECT_EQ((*indices)[2], 2);
+    EXPECT_EQ((*verts)[4], Vector3(0.0f, -32.0f)) << "the symbol starts the second line";
+    EXPECT_EQ((*indices)[3], 4);
+    EXPECT_EQ((*verts)[6], Vector3(24.0f, -32.0f));
+    TolkText::regionWidth = 1000000;
+    TolkText::Update();
+
     TolkText::symbolStyle = TolkText::SymbolStyle::Colored;
     verts->Clear();
     uvs->Clear();

@@ -277,6 +277,21 @@ TEST_F(TextPrintTest, TheCaretAndSelectionCoverTheRange)
     EXPECT_EQ((*highlight)[6], Vector3(10.0f, -16.0f));
     EXPECT_EQ((*caret)[0], Vector3(9.0f, -16.0f));
 
+    // Tags take no room; a centred line carries its caret along.
+    caret->Clear();
+    highlight->Clear();
+    TolkText::encoding = true;
+    TolkText::PrintCaretAndSelection(S("[b]ab[/b]c"), 3, 5, caret, highlight);
+    ASSERT_EQ(highlight->size, 4);
+    EXPECT_EQ((*highlight)[0].x, 0.0f);
+    EXPECT_EQ((*highlight)[2].x, 20.0f);
+    TolkText::alignment = TolkText::Alignment::Center;
+    TolkText::rectWidth = 100;
+    caret->Clear();
+    TolkText::PrintCaretAndSelection(S("abcd"), 0, 0, caret, nullptr);
+    EXPECT_EQ((*caret)[0].x, -1.0f + 30.0f);
+    TolkText::alignment = TolkText::Alignment::Left;
+
     // The caret after the last character, with no highlight list.
     caret->Clear();
     TolkText::PrintCaretAndSelection(S("ab"), 0, 2, caret, nullptr);
