@@ -21,10 +21,10 @@ namespace
 void StartToolkitCore()
 {
     zrt::RegisterClasses<UIRect, UIRect::AnchorPoint, UIGeometry, UIWidget, UIWidget::OnDimensionsChanged,
-                         UIWidget::OnPostFillCallback, UIDrawCall, UIDrawCall::OnRenderCallback, UIPanel,
-                         UIPanel::OnGeometryUpdated, UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint,
-                         UICamera, UIOrthoCamera, UIViewport, RealTime, TolkDebug, UILabel, Paragraph,
-                         UITextList>();
+                         UIWidget::HitCheck, UIWidget::OnPostFillCallback, UIDrawCall,
+                         UIDrawCall::OnRenderCallback, UIPanel, UIPanel::OnGeometryUpdated,
+                         UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera, UIOrthoCamera,
+                         UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
 }
 
 void StopToolkitCore()

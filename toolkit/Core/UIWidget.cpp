@@ -45,6 +45,18 @@ ZRT_BEGIN_CLASS_NAMED(UIWidget::OnPostFillCallback, zrt::kGameAssemblyName, "UIW
     ZRT_CLASS_FLAGS(zrt::kTypeSealed);
 ZRT_END_CLASS()
 
+ZRT_BEGIN_CLASS_NAMED(UIWidget::HitCheck, zrt::kGameAssemblyName, "UIWidget", "HitCheck")
+    ZRT_CLASS_FLAGS(zrt::kTypeSealed);
+ZRT_END_CLASS()
+
+UIWidget::HitCheck* UIWidget::HitCheck::New(Function function, zrt::Object* target)
+{
+    HitCheck* check = zrt::New<HitCheck>();
+    check->m_Function = function;
+    check->m_target = target;
+    return check;
+}
+
 ZRT_BEGIN_CLASS(UIWidget, zrt::kGameAssemblyName, "")
     ZRT_CLASS_ATTRIBUTE(ZemraEngine::ExecuteInEditMode);
     ZRT_FIELD(mColor)
@@ -74,6 +86,7 @@ ZRT_BEGIN_CLASS(UIWidget, zrt::kGameAssemblyName, "")
     ZRT_FIELD(hideIfOffScreen);
     ZRT_FIELD(keepAspectRatio);
     ZRT_FIELD(aspectRatio);
+    ZRT_FIELD(hitCheck).NotSerialized();
     ZRT_FIELD(panel).NotSerialized();
     ZRT_FIELD(geometry).NotSerialized();
     ZRT_FIELD(fillGeometry).NotSerialized();

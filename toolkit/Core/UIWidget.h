@@ -68,6 +68,19 @@ public:
         ZRT_CLASS(OnPostFillCallback, zrt::MulticastDelegate)
     };
 
+    // A precise hit test the event system runs when a ray hits the widget's collider: false
+    // discards the hit.
+    class HitCheck : public zrt::MulticastDelegate
+    {
+        ZRT_CLASS(HitCheck, zrt::MulticastDelegate)
+    public:
+        using Function = bool (*)(zrt::Object* target, ZemraEngine::Vector3 worldPos);
+        Function m_Function = nullptr;
+
+        static HitCheck* New(Function function, zrt::Object* target = nullptr);
+        bool Invoke(const ZemraEngine::Vector3& worldPos) { return m_Function(m_target, worldPos); }
+    };
+
     // Stored.
     ZemraEngine::Color mColor = ZemraEngine::Color::white();
     Pivot mPivot = Pivot::Center;
@@ -86,6 +99,9 @@ public:
     bool hideIfOffScreen = false;
     AspectRatioSource keepAspectRatio = AspectRatioSource::Free;
     float aspectRatio = 1.0f;
+
+    // Run-time.
+    HitCheck* hitCheck = nullptr;
 
     // Run-time.
     // The panel that draws this widget.
