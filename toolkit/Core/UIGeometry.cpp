@@ -34,8 +34,9 @@ void UIGeometry::ApplyTransform(const ZemraEngine::Matrix4x4& widgetToPanel)
     mRtpVerts->Clear();
     if (verts->size == 0)
         return;
+    const Vector3* filled = verts->buffer->begin();
     for (int32_t i = 0; i < verts->size; ++i)
-        mRtpVerts->Add(widgetToPanel.MultiplyPoint3x4((*verts)[i]));
+        mRtpVerts->Add(widgetToPanel.MultiplyPoint3x4(filled[i]));
     mRtpNormal = widgetToPanel.MultiplyVector(Vector3(0.0f, 0.0f, -1.0f)).normalized();
     const Vector3 tangent = widgetToPanel.MultiplyVector(Vector3(1.0f, 0.0f, 0.0f)).normalized();
     mRtpTan = Vector4(tangent.x, tangent.y, tangent.z, -1.0f);
@@ -47,14 +48,13 @@ void UIGeometry::WriteToBuffers(BetterList<Vector3>* v, BetterList<Vector2>* u, 
     if (mRtpVerts->size == 0)
         return;
     const int32_t count = mRtpVerts->size;
-    for (int32_t i = 0; i < count; ++i)
-        v->Add((*mRtpVerts)[i]);
+    v->AddRange(mRtpVerts->buffer->begin(), count);
     // A filler that left out texture coordinates or colours leaves the streams unequal, which
     // the draw call refuses, instead of reading past what was filled.
-    for (int32_t i = 0, end = std::min(count, uvs->size); i < end; ++i)
-        u->Add((*uvs)[i]);
-    for (int32_t i = 0, end = std::min(count, cols->size); i < end; ++i)
-        c->Add((*cols)[i]);
+    if (uvs->size > 0)
+        u->AddRange(uvs->buffer->begin(), std::min(count, uvs->size));
+    if (cols->size > 0)
+        c->AddRange(cols->buffer->begin(), std::min(count, cols->size));
     if (n == nullptr)
         return;
     for (int32_t i = 0; i < count; ++i)

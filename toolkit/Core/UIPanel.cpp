@@ -579,7 +579,7 @@ void UIPanel::UpdateWidgets()
     for (int32_t i = 0, count = widgets->size; i < count; ++i)
     {
         UIWidget* w = (*widgets)[i];
-        if (!Object::Alive(w) || !Object::Equals(w->panel, this) || !w->enabled())
+        if (w->panel != this || !Object::Alive(w) || !w->enabled())
             continue;
         if (w->UpdateTransform(frame) || mResized)
         {
@@ -696,7 +696,8 @@ bool UIPanel::FillDrawCall(UIDrawCall* dc)
             widgets->RemoveAt(i);
             continue;
         }
-        if (Object::Equals(w->drawCall, dc))
+        // The same wrapper: cheaper than the engine's comparison, for every widget of the panel.
+        if (w->drawCall == dc)
         {
             if (w->isVisible() && w->hasVertices())
             {
