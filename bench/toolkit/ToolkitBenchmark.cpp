@@ -48,64 +48,45 @@ constexpr int kLabelsPerPanel = 10;
 constexpr int kGlyphsPerLabel = 10;
 constexpr int kMovedPerFrame = 100;
 
-// Appends a quad over x0..x1, y0..y1 in the widget's colour.
-void AddQuad(UIWidget* w, float x0, float y0, float x1, float y1, BetterList<ZemraEngine::Vector3>* verts,
-             BetterList<ZemraEngine::Vector2>* uvs, BetterList<ZemraEngine::Color32>* cols)
+// A sprite (one quad) or a label (one quad per glyph along its width) as far as the panels
+// see them: its quads, in its colour, on its material.
+class BenchWidget : public UIWidget
 {
-    verts->Add(ZemraEngine::Vector3(x0, y0, 0));
-    verts->Add(ZemraEngine::Vector3(x0, y1, 0));
-    verts->Add(ZemraEngine::Vector3(x1, y1, 0));
-    verts->Add(ZemraEngine::Vector3(x1, y0, 0));
-    uvs->Add(ZemraEngine::Vector2(0, 0));
-    uvs->Add(ZemraEngine::Vector2(0, 1));
-    uvs->Add(ZemraEngine::Vector2(1, 1));
-    uvs->Add(ZemraEngine::Vector2(1, 0));
-    ZemraEngine::Color c = w->color();
-    c.a = w->finalAlpha;
-    const ZemraEngine::Color32 c32 = c;
-    for (int i = 0; i < 4; ++i)
-        cols->Add(c32);
-}
-
-// A sprite's share of the work: one quad on the atlas material.
-class BenchSprite : public UIWidget
-{
-    ZRT_CLASS(BenchSprite, UIWidget)
+    ZRT_CLASS(BenchWidget, UIWidget)
 public:
     ZemraEngine::Material* mMat = nullptr;
+    int32_t quads = 1;
     ZemraEngine::Material* material() override { return mMat; }
     void OnFill(BetterList<ZemraEngine::Vector3>* verts, BetterList<ZemraEngine::Vector2>* uvs,
                 BetterList<ZemraEngine::Color32>* cols) override
     {
         const ZemraEngine::Vector4 d = drawingDimensions();
-        AddQuad(this, d.x, d.y, d.z, d.w, verts, uvs, cols);
-    }
-};
-
-// A label's share: one quad per glyph along its width, on the font material.
-class BenchLabel : public UIWidget
-{
-    ZRT_CLASS(BenchLabel, UIWidget)
-public:
-    ZemraEngine::Material* mMat = nullptr;
-    ZemraEngine::Material* material() override { return mMat; }
-    void OnFill(BetterList<ZemraEngine::Vector3>* verts, BetterList<ZemraEngine::Vector2>* uvs,
-                BetterList<ZemraEngine::Color32>* cols) override
-    {
-        const ZemraEngine::Vector4 d = drawingDimensions();
-        const float step = (d.z - d.x) / kGlyphsPerLabel;
-        for (int i = 0; i < kGlyphsPerLabel; ++i)
-            AddQuad(this, d.x + step * i, d.y, d.x + step * (i + 0.8f), d.w, verts, uvs, cols);
+        const float step = (d.z - d.x) / float(quads);
+        ZemraEngine::Color c = color();
+        c.a = finalAlpha;
+        const ZemraEngine::Color32 c32 = c;
+        for (int32_t q = 0; q < quads; ++q)
+        {
+            const float x0 = d.x + step * float(q);
+            const float x1 = quads == 1 ? d.z : x0 + step * 0.8f;
+            verts->Add(ZemraEngine::Vector3(x0, d.y, 0));
+            verts->Add(ZemraEngine::Vector3(x0, d.w, 0));
+            verts->Add(ZemraEngine::Vector3(x1, d.w, 0));
+            verts->Add(ZemraEngine::Vector3(x1, d.y, 0));
+            uvs->Add(ZemraEngine::Vector2(0, 0));
+            uvs->Add(ZemraEngine::Vector2(0, 1));
+            uvs->Add(ZemraEngine::Vector2(1, 1));
+            uvs->Add(ZemraEngine::Vector2(1, 0));
+            for (int i = 0; i < 4; ++i)
+                cols->Add(c32);
+        }
     }
 };
 } // namespace
 
-ZRT_BEGIN_CLASS(BenchSprite, zrt::kGameAssemblyName, "")
+ZRT_BEGIN_CLASS(BenchWidget, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mMat);
-ZRT_END_CLASS()
-
-ZRT_BEGIN_CLASS(BenchLabel, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(mMat);
+    ZRT_FIELD(quads);
 ZRT_END_CLASS()
 
 namespace
@@ -148,7 +129,7 @@ void WriteMainData(const std::string& folder)
 
 void RegisterBenchScripts()
 {
-    zrt::RegisterClasses<BenchSprite, BenchLabel>();
+    zrt::RegisterClasses<BenchWidget>();
 }
 
 // The plain shader, listed by name for the draw calls' look-up.
@@ -273,19 +254,9 @@ private:
                 go->transform()->SetParent(panelObject->transform());
                 go->transform()->set_localPosition(
                     Vector3(float(i % 20) * 40.0f - 400.0f, float(i / 20) * 40.0f - 300.0f + p * 4.0f, 0));
-                UIWidget* w;
-                if (label)
-                {
-                    BenchLabel* l = go->AddComponent<BenchLabel>();
-                    l->mMat = font;
-                    w = l;
-                }
-                else
-                {
-                    BenchSprite* s = go->AddComponent<BenchSprite>();
-                    s->mMat = atlas;
-                    w = s;
-                }
+                BenchWidget* w = go->AddComponent<BenchWidget>();
+                w->mMat = label ? font : atlas;
+                w->quads = label ? kGlyphsPerLabel : 1;
                 w->set_depth(i);
                 w->SetDimensions(label ? 60 : 30, 30);
                 if (i % ((kSpritesPerPanel + kLabelsPerPanel) * kPanels / kMovedPerFrame) == 0)

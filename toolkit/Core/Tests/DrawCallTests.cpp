@@ -287,26 +287,20 @@ TEST_F(DrawCallTest, UploadsRefuseMalformedAndOversizedStreamsAndClearTheirOwnMe
               (std::vector<int32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
 }
 
-TEST_F(DrawCallTest, ClippedPanelsPickTheClippedShaderAndHandTheirRectanglesToIt)
+TEST_F(DrawCallTest, ClippedPanelsPickTheClippedShaderVariant)
 {
+    // The rectangles handed to the shader: DrawCallRenderTests.cpp.
     UIPanel* outer = NewPanel("Outer");
     outer->set_clipping(UIDrawCall::Clipping::SoftClip);
-    outer->set_baseClipRegion(Vector4(0, 0, 400, 200));
-    outer->set_clipSoftness(Vector2(0, 20));
     UIPanel* inner = NewPanel("Inner", outer->gameObject());
-    inner->transform()->set_localPosition(Vector3(10, 20, 0));
     inner->set_clipping(UIDrawCall::Clipping::SoftClip);
-    inner->set_baseClipRegion(Vector4(5, 0, 100, 50));
-    inner->set_clipSoftness(Vector2(10, 10));
-    QuadWidget* quad = NewQuad(inner, M, 0);
-    quad->SetDimensions(20, 20);
+    NewQuad(inner, M, 0);
     Frame();
     EXPECT_EQ(inner->clipCount(), 2);
     ASSERT_EQ(inner->drawCalls->size, 1);
-    UIDrawCall* dc = (*inner->drawCalls)[0];
-    EXPECT_TRUE(dc->isClipped());
-    EXPECT_EQ(dc->shader(), ZemraEngine::Shader::Find("Hidden/Unlit/Transparent Colored 2"));
-    EXPECT_EQ(inner->drawCallClipRange, Vector4(5, 0, 50, 25));
+    EXPECT_TRUE((*inner->drawCalls)[0]->isClipped());
+    EXPECT_EQ((*inner->drawCalls)[0]->shader(),
+              ZemraEngine::Shader::Find("Hidden/Unlit/Transparent Colored 2"));
 
     // Shader names: a clip-count suffix, "Hidden/" and the text shader's old name are reduced.
     struct Case
