@@ -10,25 +10,19 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/CameraStartup.h"
 #include "Runtime/Filters/FiltersStartup.h"
-#include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Input/InputManager.h"
-#include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderStartup.h"
-#include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "bench/PlayerBenchData.h"
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
-#include "testing/serialized-file-builder/SerializedFileBuilder.h"
 #include "toolkit/Core/ToolkitCoreStartup.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIWidget.h"
@@ -36,7 +30,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,42 +84,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-int QuietConsole(int, const char*, va_list)
-{
-    return 0;
-}
-
-// mainData: the preloaded managers and a MonoManager naming the engine API's and the game's
-// images.
-void WriteMainData(const std::string& folder)
-{
-    Zemra::RegisterInputClasses();
-    Zemra::RegisterSettingsClasses();
-    Zemra::RegisterMonoClasses();
-    Zemra::RegisterGameCodeStartup();
-    StartupDriver::Run(StartupLevel::GameCode);
-    SerializedFileBuilder builder;
-    std::vector<Object*> made;
-    int64_t local = 1;
-    for (int32_t classId : {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings),
-                            ClassID(GraphicsSettings), ClassID(QualitySettings)})
-    {
-        Object* manager = CreateObjectByClassId(classId, 0, kMemBaseObject, CreateDefault);
-        if (classId == ClassID(BuildSettings))
-            static_cast<Zemra::BuildSettings*>(manager)->levels = {"Assets/Main.scene"};
-        builder.AddObject(local++, *manager);
-        made.push_back(manager);
-    }
-    ByteStreamBuilder mono;
-    mono.I32(0).I32(2).String("ZemraEngine.dll").String(zrt::kGameAssemblyName);
-    builder.AddObject(local++, ClassID(MonoManager), mono.Data());
-    builder.WriteToFile(folder + "/mainData");
-    for (Object* object : made)
-        DeleteObject(object);
-    ClearGameManagerTable();
-    StartupDriver::Shutdown();
-}
-
 void RegisterBenchScripts()
 {
     zrt::RegisterClasses<BenchWidget>();
@@ -151,45 +108,24 @@ class World
 {
 public:
     World()
+        : m_Player(
+              []
+              {
+                  RegisterRecordingGfxDeviceStartup();
+                  ShaderStartupOptions shaders;
+                  shaders.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+                  shaders.builtinShaders = false;
+                  Zemra::RegisterShaderStartup(shaders);
+                  Zemra::RegisterCameraStartup();
+                  Zemra::RegisterFiltersStartup();
+                  StartupDriver::Register(StartupLevel::Scripting, "engine api classes",
+                                          &ZemraEngine::RegisterScriptingApiClasses, nullptr);
+                  RegisterToolkitCoreStartup();
+                  StartupDriver::Register(StartupLevel::Scripting, "benchmark scripts", &RegisterBenchScripts,
+                                          nullptr);
+              })
     {
-        SetLogOutputHook(&QuietConsole);
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        m_Folder = pattern;
-        WriteMainData(m_Folder);
-        PlayerStartupOptions options;
-        options.dataFolder = m_Folder;
-        options.applicationFolder = m_Folder;
-        options.scripting = true;
-        options.memoryManager = true;
-        options.registerAreas = []
-        {
-            RegisterRecordingGfxDeviceStartup();
-            ShaderStartupOptions shaders;
-            shaders.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
-            shaders.builtinShaders = false;
-            Zemra::RegisterShaderStartup(shaders);
-            Zemra::RegisterCameraStartup();
-            Zemra::RegisterFiltersStartup();
-            StartupDriver::Register(StartupLevel::Scripting, "engine api classes",
-                                    &ZemraEngine::RegisterScriptingApiClasses, nullptr);
-            RegisterToolkitCoreStartup();
-            StartupDriver::Register(StartupLevel::Scripting, "benchmark scripts", &RegisterBenchScripts,
-                                    nullptr);
-        };
-        if (!PlayerStartup(options))
-            std::abort();
         Build();
-    }
-    ~World()
-    {
-        PlayerShutdown();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Folder, ignored);
-        SetLogOutputHook(nullptr);
     }
 
     // The UI on and the pre-built meshes off, or the other way round.
@@ -300,7 +236,7 @@ private:
             std::abort();
     }
 
-    std::string m_Folder;
+    PlayerBenchData m_Player;
     int32_t m_UIRoot = 0;
     int32_t m_Direct = 0;
     std::vector<Zemra::Transform*> m_Moving;
