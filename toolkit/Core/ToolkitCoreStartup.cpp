@@ -9,7 +9,9 @@
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UIAtlas.h"
 #include "toolkit/Core/UICamera.h"
+#include "toolkit/Core/UIDrawCall.h"
 #include "toolkit/Core/UIFont.h"
+#include "toolkit/Core/UIGeometry.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UIOrthoCamera.h"
 #include "toolkit/Core/UIPanel.h"
@@ -24,10 +26,12 @@ namespace
 {
 void StartToolkitCore()
 {
-    zrt::RegisterClasses<UIRect, UIRect::AnchorPoint, UIWidget, UIPanel, UIRoot, UISnapshotPoint, UICamera,
-                         UIOrthoCamera, UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList,
-                         TolkNameIndex, UISpriteData, UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol,
-                         UIFont>();
+    zrt::RegisterClasses<UIRect, UIRect::AnchorPoint, UIGeometry, UIWidget, UIWidget::OnDimensionsChanged,
+                         UIWidget::HitCheck, UIWidget::OnPostFillCallback, UIDrawCall,
+                         UIDrawCall::OnRenderCallback, UIPanel, UIPanel::OnGeometryUpdated,
+                         UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera, UIOrthoCamera,
+                         UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList, TolkNameIndex, UISpriteData,
+                         UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol, UIFont>();
 }
 
 void StopToolkitCore()
@@ -35,6 +39,7 @@ void StopToolkitCore()
     TolkTools::ResetClassState();
     UIRect::ResetClassState();
     UIPanel::ResetClassState();
+    UIDrawCall::ResetClassState();
     UIRoot::ResetClassState();
     UICamera::ResetClassState();
     TolkDebug::ResetClassState();
