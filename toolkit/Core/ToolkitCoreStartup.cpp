@@ -8,6 +8,7 @@
 #include "toolkit/Core/TolkText.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UIAtlas.h"
+#include "toolkit/Core/UIBasicSprite.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UIDrawCall.h"
 #include "toolkit/Core/UIFont.h"
@@ -26,12 +27,12 @@ namespace
 {
 void StartToolkitCore()
 {
-    zrt::RegisterClasses<UIRect, UIRect::AnchorPoint, UIGeometry, UIWidget, UIWidget::OnDimensionsChanged,
-                         UIWidget::HitCheck, UIWidget::OnPostFillCallback, UIDrawCall,
-                         UIDrawCall::OnRenderCallback, UIPanel, UIPanel::OnGeometryUpdated,
-                         UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera, UIOrthoCamera,
-                         UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList, TolkNameIndex, UISpriteData,
-                         UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol, UIFont>();
+    zrt::RegisterClasses<
+        UIRect, UIRect::AnchorPoint, UIGeometry, UIWidget, UIWidget::OnDimensionsChanged, UIWidget::HitCheck,
+        UIWidget::OnPostFillCallback, UIDrawCall, UIDrawCall::OnRenderCallback, UIPanel,
+        UIPanel::OnGeometryUpdated, UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera,
+        UIOrthoCamera, UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList, TolkNameIndex,
+        UISpriteData, UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol, UIFont, UIBasicSprite>();
 }
 
 void StopToolkitCore()
