@@ -18,6 +18,7 @@
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIRect.h"
 #include "toolkit/Core/UIRoot.h"
+#include "toolkit/Core/UISprite.h"
 #include "toolkit/Core/UISpriteData.h"
 #include "toolkit/Core/UITextList.h"
 #include "toolkit/Core/UIViewport.h"
@@ -32,7 +33,7 @@ void StartToolkitCore()
         UIWidget::OnPostFillCallback, UIDrawCall, UIDrawCall::OnRenderCallback, UIPanel,
         UIPanel::OnGeometryUpdated, UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera,
         UIOrthoCamera, UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList, TolkNameIndex,
-        UISpriteData, UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol, UIFont, UIBasicSprite>();
+        UISpriteData, UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol, UIFont, UIBasicSprite, UISprite>();
 }
 
 void StopToolkitCore()

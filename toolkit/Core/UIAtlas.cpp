@@ -7,6 +7,7 @@
 #include "toolkit/Core/TolkMath.h"
 #include "toolkit/Core/TolkStrings.h"
 #include "toolkit/Core/UIFont.h"
+#include "toolkit/Core/UISprite.h"
 
 #include <algorithm>
 #include <vector>
@@ -361,6 +362,14 @@ void UIAtlas::MarkAsChanged()
 void UIAtlas::RefreshUsers()
 {
     using Resources = ZemraEngine::Resources;
+    for (UISprite* sprite : Object::FindObjectsOfType<UISprite>())
+    {
+        if (!CheckIfRelated(this, sprite->atlas()))
+            continue;
+        UIAtlas* atlas = sprite->atlas();
+        sprite->set_atlas(nullptr);
+        sprite->set_atlas(atlas);
+    }
     for (UIFont* font : Object::Elements<UIFont>(Resources::FindObjectsOfTypeAll(Object::TypeOf<UIFont>())))
     {
         if (!CheckIfRelated(this, font->atlas()))
