@@ -7,6 +7,7 @@
 #include "toolkit/Core/TolkNameIndex.h"
 #include "toolkit/Core/TolkText.h"
 #include "toolkit/Core/TolkTools.h"
+#include "toolkit/Core/UI2DSprite.h"
 #include "toolkit/Core/UIAtlas.h"
 #include "toolkit/Core/UIBasicSprite.h"
 #include "toolkit/Core/UICamera.h"
@@ -28,12 +29,13 @@ namespace
 {
 void StartToolkitCore()
 {
-    zrt::RegisterClasses<
-        UIRect, UIRect::AnchorPoint, UIGeometry, UIWidget, UIWidget::OnDimensionsChanged, UIWidget::HitCheck,
-        UIWidget::OnPostFillCallback, UIDrawCall, UIDrawCall::OnRenderCallback, UIPanel,
-        UIPanel::OnGeometryUpdated, UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera,
-        UIOrthoCamera, UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList, TolkNameIndex,
-        UISpriteData, UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol, UIFont, UIBasicSprite, UISprite>();
+    zrt::RegisterClasses<UIRect, UIRect::AnchorPoint, UIGeometry, UIWidget, UIWidget::OnDimensionsChanged,
+                         UIWidget::HitCheck, UIWidget::OnPostFillCallback, UIDrawCall,
+                         UIDrawCall::OnRenderCallback, UIPanel, UIPanel::OnGeometryUpdated,
+                         UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera, UIOrthoCamera,
+                         UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList, TolkNameIndex,
+                         UISpriteData, UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol, UIFont,
+                         UIBasicSprite, UISprite, UI2DSprite>();
 }
 
 void StopToolkitCore()

@@ -16,7 +16,10 @@ using ZemraEngine::Vector4;
 
 ZRT_BEGIN_CLASS(UISprite, zrt::kGameAssemblyName, "")
     ZRT_CLASS_ATTRIBUTE(ZemraEngine::ExecuteInEditMode);
-    ZRT_FIELD(mAtlas).Private().Attribute<ZemraEngine::HideInInspector>().Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mAtlas)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
     ZRT_FIELD(mSpriteName)
         .Private()
         .Attribute<ZemraEngine::HideInInspector>()
@@ -137,7 +140,8 @@ Vector4 UISprite::border()
     UISpriteData* sp = GetAtlasSprite();
     if (sp == nullptr)
         return UIBasicSprite::border();
-    return Vector4(float(sp->borderLeft), float(sp->borderBottom), float(sp->borderRight), float(sp->borderTop));
+    return Vector4(float(sp->borderLeft), float(sp->borderBottom), float(sp->borderRight),
+                   float(sp->borderTop));
 }
 
 float UISprite::pixelSize()
@@ -199,8 +203,8 @@ Vector4 UISprite::drawingDimensions()
     const Vector4 b = Object::Alive(mAtlas) ? border() * pixelSize() : Vector4();
     const float bw = b.x + b.z, bh = b.y + b.w;
     const Vector4 r = mDrawRegion;
-    return Vector4(Mathf::Lerp(x0, x1 - bw, r.x), Mathf::Lerp(y0, y1 - bh, r.y), Mathf::Lerp(x0 + bw, x1, r.z),
-                   Mathf::Lerp(y0 + bh, y1, r.w));
+    return Vector4(Mathf::Lerp(x0, x1 - bw, r.x), Mathf::Lerp(y0, y1 - bh, r.y),
+                   Mathf::Lerp(x0 + bw, x1, r.z), Mathf::Lerp(y0 + bh, y1, r.w));
 }
 
 int32_t UISprite::MinSize(float borderSum, int32_t padding, int32_t base)
@@ -218,7 +222,8 @@ int32_t UISprite::minWidth()
         return UIBasicSprite::minWidth();
     const Vector4 b = border() * pixelSize();
     UISpriteData* sp = GetAtlasSprite();
-    return MinSize(b.x + b.z, sp != nullptr ? sp->paddingLeft + sp->paddingRight : 0, UIBasicSprite::minWidth());
+    return MinSize(b.x + b.z, sp != nullptr ? sp->paddingLeft + sp->paddingRight : 0,
+                   UIBasicSprite::minWidth());
 }
 
 int32_t UISprite::minHeight()
@@ -228,7 +233,8 @@ int32_t UISprite::minHeight()
         return UIBasicSprite::minHeight();
     const Vector4 b = border() * pixelSize();
     UISpriteData* sp = GetAtlasSprite();
-    return MinSize(b.y + b.w, sp != nullptr ? sp->paddingBottom + sp->paddingTop : 0, UIBasicSprite::minHeight());
+    return MinSize(b.y + b.w, sp != nullptr ? sp->paddingBottom + sp->paddingTop : 0,
+                   UIBasicSprite::minHeight());
 }
 
 void UISprite::MakePixelPerfect()
@@ -255,7 +261,8 @@ void UISprite::MakePixelPerfect()
     }
 }
 
-void UISprite::OnFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs, BetterList<ZemraEngine::Color32>* cols)
+void UISprite::OnFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
+                      BetterList<ZemraEngine::Color32>* cols)
 {
     ZemraEngine::Texture* tex = mainTexture();
     if (!Object::Alive(tex))
@@ -271,7 +278,8 @@ void UISprite::OnFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs, Bett
                      float(sp->height - sp->borderBottom - sp->borderTop));
     const int32_t w = tex->width(), h = tex->height();
     const int32_t offset = verts->size;
-    Fill(verts, uvs, cols, TolkMath::ConvertToTexCoords(outer, w, h), TolkMath::ConvertToTexCoords(inner, w, h));
+    Fill(verts, uvs, cols, TolkMath::ConvertToTexCoords(outer, w, h),
+         TolkMath::ConvertToTexCoords(inner, w, h));
     if (onPostFill != nullptr)
         onPostFill->Invoke(this, offset, verts, uvs, cols);
 }

@@ -122,8 +122,8 @@ TEST_F(SpriteWidgetTest, ASlicedSpriteFillsNineQuadsFromTheAtlas)
     BetterList<Color32>* cols = BetterList<Color32>::New();
     static int32_t s_PostFillOffset = -1;
     m_Sprite->onPostFill = UIWidget::OnPostFillCallback::New(
-        [](zrt::Object*, UIWidget*, int32_t offset, BetterList<Vector3>*, BetterList<Vector2>*, BetterList<Color32>*)
-        { s_PostFillOffset = offset; });
+        [](zrt::Object*, UIWidget*, int32_t offset, BetterList<Vector3>*, BetterList<Vector2>*,
+           BetterList<Color32>*) { s_PostFillOffset = offset; });
     verts->Add(Vector3(7.0f, 7.0f));
     uvs->Add(Vector2());
     cols->Add(Color32());
