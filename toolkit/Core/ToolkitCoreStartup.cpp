@@ -22,6 +22,7 @@
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Core/UISpriteData.h"
 #include "toolkit/Core/UITextList.h"
+#include "toolkit/Core/UITexture.h"
 #include "toolkit/Core/UIViewport.h"
 #include "toolkit/Core/UIWidget.h"
 
@@ -35,7 +36,7 @@ void StartToolkitCore()
                          UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera, UIOrthoCamera,
                          UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList, TolkNameIndex,
                          UISpriteData, UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol, UIFont,
-                         UIBasicSprite, UISprite, UI2DSprite>();
+                         UIBasicSprite, UISprite, UI2DSprite, UITexture>();
 }
 
 void StopToolkitCore()

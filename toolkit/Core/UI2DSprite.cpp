@@ -13,10 +13,22 @@ using ZemraEngine::Vector4;
 
 ZRT_BEGIN_CLASS(UI2DSprite, zrt::kGameAssemblyName, "")
     ZRT_CLASS_ATTRIBUTE(ZemraEngine::ExecuteInEditMode);
-    ZRT_FIELD(mSprite).Private().Attribute<ZemraEngine::HideInInspector>().Attribute<ZemraEngine::SerializeField>();
-    ZRT_FIELD(mMat).Private().Attribute<ZemraEngine::HideInInspector>().Attribute<ZemraEngine::SerializeField>();
-    ZRT_FIELD(mShader).Private().Attribute<ZemraEngine::HideInInspector>().Attribute<ZemraEngine::SerializeField>();
-    ZRT_FIELD(mBorder).Private().Attribute<ZemraEngine::HideInInspector>().Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mSprite)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mMat)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mShader)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mBorder)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
     ZRT_FIELD(mFixedAspect)
         .Private()
         .Attribute<ZemraEngine::HideInInspector>()
@@ -154,8 +166,8 @@ Vector4 UI2DSprite::drawingDimensions()
     const float bw = mFixedAspect ? 0.0f : mBorder.x + mBorder.z;
     const float bh = mFixedAspect ? 0.0f : mBorder.y + mBorder.w;
     const Vector4 d = mDrawRegion;
-    return Vector4(Mathf::Lerp(x0, x1 - bw, d.x), Mathf::Lerp(y0, y1 - bh, d.y), Mathf::Lerp(x0 + bw, x1, d.z),
-                   Mathf::Lerp(y0 + bh, y1, d.w));
+    return Vector4(Mathf::Lerp(x0, x1 - bw, d.x), Mathf::Lerp(y0, y1 - bh, d.y),
+                   Mathf::Lerp(x0 + bw, x1, d.z), Mathf::Lerp(y0 + bh, y1, d.w));
 }
 
 void UI2DSprite::OnUpdate()
@@ -204,7 +216,8 @@ void UI2DSprite::MakePixelPerfect()
     set_height(y);
 }
 
-void UI2DSprite::OnFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs, BetterList<ZemraEngine::Color32>* cols)
+void UI2DSprite::OnFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
+                        BetterList<ZemraEngine::Color32>* cols)
 {
     ZemraEngine::Texture* tex = mainTexture();
     if (!Object::Alive(tex) || !Object::Alive(mSprite))
@@ -216,8 +229,10 @@ void UI2DSprite::OnFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs, Be
     inner.xMax(inner.xMax() - mBorder.z);
     inner.yMax(inner.yMax() - mBorder.w);
     const float w = 1.0f / float(tex->width()), h = 1.0f / float(tex->height());
-    const Rect outerUV = Rect::MinMaxRect(outer.xMin() * w, outer.yMin() * h, outer.xMax() * w, outer.yMax() * h);
-    const Rect innerUV = Rect::MinMaxRect(inner.xMin() * w, inner.yMin() * h, inner.xMax() * w, inner.yMax() * h);
+    const Rect outerUV =
+        Rect::MinMaxRect(outer.xMin() * w, outer.yMin() * h, outer.xMax() * w, outer.yMax() * h);
+    const Rect innerUV =
+        Rect::MinMaxRect(inner.xMin() * w, inner.yMin() * h, inner.xMax() * w, inner.yMax() * h);
     const int32_t offset = verts->size;
     Fill(verts, uvs, cols, outerUV, innerUV);
     if (onPostFill != nullptr)
