@@ -1,6 +1,8 @@
 #include "toolkit/Core/ToolkitCoreStartup.h"
 
 #include "Runtime/Utilities/StartupDriver.h"
+#include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Core/PropertyBinding.h"
 #include "toolkit/Core/RealTime.h"
 #include "toolkit/Core/TolkDebug.h"
 #include "toolkit/Core/TolkTools.h"
@@ -20,6 +22,8 @@ void StartToolkitCore()
 {
     zrt::RegisterClasses<UIRect, UIRect::AnchorPoint, UIWidget, UIPanel, UIRoot, UISnapshotPoint, UICamera,
                          UIOrthoCamera, UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
+    zrt::RegisterClasses<EventDelegate, EventDelegate::Callback, EventDelegate::Parameter, PropertyReference,
+                         PropertyBinding>();
 }
 
 void StopToolkitCore()
