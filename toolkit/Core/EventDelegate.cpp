@@ -69,7 +69,8 @@ EventDelegate::Callback* EventDelegate::Callback::New(Function function, zrt::Ob
 EventDelegate::Callback* EventDelegate::Callback::New(zrt::Object* target, const std::string& methodName)
 {
     zrt::RaiseIfNull(target);
-    zrt::Method* found = target->GetClass()->GetMethodFromName(methodName.c_str(), 0, zrt::kSearchInstanceOnly);
+    zrt::Method* found =
+        target->GetClass()->GetMethodFromName(methodName.c_str(), 0, zrt::kSearchInstanceOnly);
     if (found == nullptr)
     {
         ZemraEngine::Debug::LogError("No method '" + methodName + "' without parameters on " +
@@ -278,7 +279,8 @@ void EventDelegate::Cache()
         return;
     if (mCachedCallback != nullptr &&
         ZemraEngine::Object::Equals(TargetBehaviour(mCachedCallback), mTarget) &&
-        mCachedCallback->method != nullptr && mMethodName != nullptr && mMethodName->Equals(mCachedCallback->methodName().c_str()))
+        mCachedCallback->method != nullptr && mMethodName != nullptr &&
+        mMethodName->Equals(mCachedCallback->methodName().c_str()))
         return;
     if (!ZemraEngine::Object::Alive(mTarget) || IsNullOrEmpty(mMethodName))
         return;

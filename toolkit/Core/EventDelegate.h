@@ -130,7 +130,10 @@ public:
     static EventDelegate* Add(zrt::List<EventDelegate*>* list, Callback* callback, bool oneShot = false);
     static void Add(zrt::List<EventDelegate*>* list, EventDelegate* ev);
     static void Add(zrt::List<EventDelegate*>* list, EventDelegate* ev, bool oneShot);
-    static bool Remove(zrt::List<EventDelegate*>* list, Callback* callback) { return RemoveEqual(list, callback); }
+    static bool Remove(zrt::List<EventDelegate*>* list, Callback* callback)
+    {
+        return RemoveEqual(list, callback);
+    }
     static bool Remove(zrt::List<EventDelegate*>* list, EventDelegate* ev) { return RemoveEqual(list, ev); }
 
 private:

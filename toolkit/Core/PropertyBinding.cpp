@@ -454,7 +454,8 @@ std::string PropertyReference::ToString(Component* comp, const std::string& prop
 {
     if (!ZemraEngine::Object::Alive(comp))
         return std::string();
-    return ScriptText::ShortClassName(comp->GetClass()) + (property.empty() ? std::string(".[property]") : "." + property);
+    return ScriptText::ShortClassName(comp->GetClass()) +
+           (property.empty() ? std::string(".[property]") : "." + property);
 }
 
 // ---- PropertyBinding ----

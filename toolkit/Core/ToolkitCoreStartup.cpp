@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/StartupDriver.h"
 #include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Core/Localization.h"
 #include "toolkit/Core/PropertyBinding.h"
 #include "toolkit/Core/RealTime.h"
 #include "toolkit/Core/TolkDebug.h"
@@ -34,6 +35,7 @@ void StopToolkitCore()
     UIRoot::ResetClassState();
     UICamera::ResetClassState();
     TolkDebug::ResetClassState();
+    Localization::ResetClassState();
 }
 } // namespace
 

@@ -241,11 +241,12 @@ TEST_F(EventDelegateTest, AnArgumentThatDoesNotFitIsLoggedWithBothSignatures)
     LogCapture log;
     EXPECT_TRUE(take->Execute());
     EXPECT_EQ(m_Probe->received, 0);
-    EXPECT_EQ(OnlyMessage(log).rfind("Error calling DelegateProbe.Take: Object of type 'System.String' cannot be "
-                                     "converted to type 'System.Int32'.\n  Expected: System.Int32\n  Received: "
-                                     "System.String\n",
-                                     0),
-              0u)
+    EXPECT_EQ(
+        OnlyMessage(log).rfind("Error calling DelegateProbe.Take: Object of type 'System.String' cannot be "
+                               "converted to type 'System.Int32'.\n  Expected: System.Int32\n  Received: "
+                               "System.String\n",
+                               0),
+        0u)
         << OnlyMessage(log);
 }
 

@@ -59,8 +59,8 @@ protected:
         m_A = m_Object->AddComponent<BindProbe>();
         m_B = m_Object->AddComponent<BindProbe>();
     }
-    PropertyBinding* Bind(BindProbe* source, const char* sourceName, BindProbe* target, const char* targetName,
-                          Direction direction)
+    PropertyBinding* Bind(BindProbe* source, const char* sourceName, BindProbe* target,
+                          const char* targetName, Direction direction)
     {
         auto* binding = m_Object->AddComponent<PropertyBinding>();
         binding->source = PropertyReference::New(source, sourceName);
@@ -119,8 +119,9 @@ TEST_F(PropertyBindingTest, TheConversionTableInBothOneWayDirections)
     for (const Direction direction : {Direction::SourceUpdatesTarget, Direction::TargetUpdatesSource})
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(std::string(c.what) + (direction == Direction::SourceUpdatesTarget ? ", source to target"
-                                                                                            : ", target to source"));
+            SCOPED_TRACE(std::string(c.what) + (direction == Direction::SourceUpdatesTarget
+                                                    ? ", source to target"
+                                                    : ", target to source"));
             // The typed member is on m_A; the value sits in m_B's `any` on the other side.
             m_A->text = zrt::String::New("old");
             m_A->count = 5;
@@ -128,9 +129,9 @@ TEST_F(PropertyBindingTest, TheConversionTableInBothOneWayDirections)
             m_A->mStars = 1;
             m_A->hidden = 1;
             m_B->any = c.value;
-            PropertyBinding* binding =
-                direction == Direction::SourceUpdatesTarget ? Bind(m_B, "any", m_A, c.member, direction)
-                                                            : Bind(m_A, c.member, m_B, "any", direction);
+            PropertyBinding* binding = direction == Direction::SourceUpdatesTarget
+                                           ? Bind(m_B, "any", m_A, c.member, direction)
+                                           : Bind(m_A, c.member, m_B, "any", direction);
             LogCapture log;
             binding->UpdateTarget();
             EXPECT_EQ(Shown(m_A, c.member), c.shown);
