@@ -1,6 +1,6 @@
-// Property bindings: the conversion table applied in both one-way directions, the two-way mode
-// (a source change wins, a target change flows back, members of different types never copy),
-// when a binding runs, and the references' lookup (marked members only), equality and text.
+// Property bindings: the conversion table in every direction (both ways, members of different
+// types never copy), the two-way mode (a source change wins, a target change flows back), when a
+// binding runs, and the references' lookup (marked members only), equality and text.
 
 #include "Runtime/Utilities/Log.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
@@ -9,6 +9,7 @@
 #include "toolkit/Core/Tests/ToolkitFixture.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -88,7 +89,7 @@ protected:
     BindProbe* m_B = nullptr;
 };
 
-TEST_F(PropertyBindingTest, TheConversionTableInBothOneWayDirections)
+TEST_F(PropertyBindingTest, TheConversionTableInEveryDirection)
 {
     struct Case
     {
@@ -116,12 +117,14 @@ TEST_F(PropertyBindingTest, TheConversionTableInBothOneWayDirections)
         {"to a read-only property", zrt::Box<int32_t>(6), "total", "6", ""},
         {"to an unmarked field", zrt::Box<int32_t>(6), "hidden", "1", ""},
     };
-    for (const Direction direction : {Direction::SourceUpdatesTarget, Direction::TargetUpdatesSource})
+    const std::pair<Direction, const char*> directions[] = {
+        {Direction::SourceUpdatesTarget, ", source to target"},
+        {Direction::TargetUpdatesSource, ", target to source"},
+        {Direction::BiDirectional, ", both ways"}};
+    for (const auto& [direction, way] : directions)
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(std::string(c.what) + (direction == Direction::SourceUpdatesTarget
-                                                    ? ", source to target"
-                                                    : ", target to source"));
+            SCOPED_TRACE(std::string(c.what) + way);
             // The typed member is on m_A; the value sits in m_B's `any` on the other side.
             m_A->text = zrt::String::New("old");
             m_A->count = 5;
@@ -129,13 +132,15 @@ TEST_F(PropertyBindingTest, TheConversionTableInBothOneWayDirections)
             m_A->mStars = 1;
             m_A->hidden = 1;
             m_B->any = c.value;
-            PropertyBinding* binding = direction == Direction::SourceUpdatesTarget
-                                           ? Bind(m_B, "any", m_A, c.member, direction)
-                                           : Bind(m_A, c.member, m_B, "any", direction);
+            PropertyBinding* binding = direction == Direction::TargetUpdatesSource
+                                           ? Bind(m_A, c.member, m_B, "any", direction)
+                                           : Bind(m_B, "any", m_A, c.member, direction);
+            const std::string before = Shown(m_A, c.member);
             LogCapture log;
             binding->UpdateTarget();
-            EXPECT_EQ(Shown(m_A, c.member), c.shown);
-            if (*c.error == 0)
+            // Both ways, members of different types (here an object and a typed member) never copy.
+            EXPECT_EQ(Shown(m_A, c.member), direction == Direction::BiDirectional ? before : c.shown);
+            if (*c.error == 0 || direction == Direction::BiDirectional)
                 EXPECT_EQ(log.Count(), 0u);
             else
                 EXPECT_TRUE(log.Count() == 1 && log.Contains(LogModeScriptError, c.error));
