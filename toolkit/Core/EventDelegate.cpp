@@ -262,14 +262,10 @@ void EventDelegate::SetCallback(Callback* call)
 
 void EventDelegate::Clear()
 {
+    DropResolution();
     mTarget = nullptr;
     mMethodName = nullptr;
-    mParameters = nullptr;
-    mCachedCallback = nullptr;
-    mMethod = nullptr;
     mArgs = nullptr;
-    mRawDelegate = false;
-    mCached = false;
 }
 
 void EventDelegate::Cache()

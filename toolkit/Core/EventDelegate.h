@@ -139,6 +139,7 @@ public:
 private:
     void SetCallback(Callback* call);
     void Cache();
+    // The resolution and the bindings back to none (mArgs stays).
     void DropResolution();
     bool EqualsCallback(const Callback* callback) const;
     bool EqualsEntry(const EventDelegate* other) const;
