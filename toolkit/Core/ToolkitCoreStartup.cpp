@@ -2,6 +2,9 @@
 
 #include "Runtime/Utilities/StartupDriver.h"
 #include "toolkit/Core/BMFont.h"
+#include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Core/Localization.h"
+#include "toolkit/Core/PropertyBinding.h"
 #include "toolkit/Core/RealTime.h"
 #include "toolkit/Core/TolkDebug.h"
 #include "toolkit/Core/TolkNameIndex.h"
@@ -37,6 +40,8 @@ void StartToolkitCore()
                          UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList, TolkNameIndex,
                          UISpriteData, UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol, UIFont,
                          UIBasicSprite, UISprite, UI2DSprite, UITexture>();
+    zrt::RegisterClasses<EventDelegate, EventDelegate::Callback, EventDelegate::Parameter, PropertyReference,
+                         PropertyBinding>();
 }
 
 void StopToolkitCore()
@@ -49,6 +54,7 @@ void StopToolkitCore()
     UICamera::ResetClassState();
     TolkDebug::ResetClassState();
     TolkText::ResetClassState();
+    Localization::ResetClassState();
 }
 } // namespace
 
