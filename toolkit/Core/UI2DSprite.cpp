@@ -61,11 +61,7 @@ void UI2DSprite::set_material(ZemraEngine::Material* value)
 
 ZemraEngine::Shader* UI2DSprite::shader()
 {
-    if (Object::Alive(mMat))
-        return mMat->shader();
-    if (!Object::Alive(mShader))
-        mShader = ZemraEngine::Shader::Find("Unlit/Transparent Colored");
-    return mShader;
+    return Object::Alive(mMat) ? mMat->shader() : DefaultShader(mShader);
 }
 
 void UI2DSprite::set_shader(ZemraEngine::Shader* value)
@@ -93,10 +89,7 @@ ZemraEngine::Texture* UI2DSprite::mainTexture()
 bool UI2DSprite::premultipliedAlpha()
 {
     if (mPMA == -1)
-    {
-        ZemraEngine::Shader* sh = shader();
-        mPMA = Object::Alive(sh) && sh->name().find("Premultiplied") != std::string::npos ? 1 : 0;
-    }
+        mPMA = IsPremultiplied(shader()) ? 1 : 0;
     return mPMA == 1;
 }
 
@@ -183,19 +176,8 @@ void UI2DSprite::OnUpdate()
         return;
     const Vector4 pad = Padding();
     const Rect r = mSprite->rect();
-    const float w = float(mWidth), h = float(mHeight);
-    const float aspect = (float(Mathf::RoundToInt(r.width())) + pad.x + pad.z) /
-                         (float(Mathf::RoundToInt(r.height())) + pad.y + pad.w);
-    if (aspect < w / h)
-    {
-        const float x = (w - h * aspect) / w * 0.5f;
-        set_drawRegion(Vector4(x, 0.0f, 1.0f - x, 1.0f));
-    }
-    else
-    {
-        const float y = (h - w / aspect) / h * 0.5f;
-        set_drawRegion(Vector4(0.0f, y, 1.0f, 1.0f - y));
-    }
+    FitDrawRegion((float(Mathf::RoundToInt(r.width())) + pad.x + pad.z) /
+                  (float(Mathf::RoundToInt(r.height())) + pad.y + pad.w));
 }
 
 void UI2DSprite::MakePixelPerfect()
@@ -222,19 +204,5 @@ void UI2DSprite::OnFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
     ZemraEngine::Texture* tex = mainTexture();
     if (!Object::Alive(tex) || !Object::Alive(mSprite))
         return;
-    const Rect outer = mSprite->textureRect();
-    Rect inner = outer;
-    inner.xMin(inner.xMin() + mBorder.x);
-    inner.yMin(inner.yMin() + mBorder.y);
-    inner.xMax(inner.xMax() - mBorder.z);
-    inner.yMax(inner.yMax() - mBorder.w);
-    const float w = 1.0f / float(tex->width()), h = 1.0f / float(tex->height());
-    const Rect outerUV =
-        Rect::MinMaxRect(outer.xMin() * w, outer.yMin() * h, outer.xMax() * w, outer.yMax() * h);
-    const Rect innerUV =
-        Rect::MinMaxRect(inner.xMin() * w, inner.yMin() * h, inner.xMax() * w, inner.yMax() * h);
-    const int32_t offset = verts->size;
-    Fill(verts, uvs, cols, outerUV, innerUV);
-    if (onPostFill != nullptr)
-        onPostFill->Invoke(this, offset, verts, uvs, cols);
+    FillAndNotify(verts, uvs, cols, mSprite->textureRect(), mBorder, tex);
 }

@@ -613,3 +613,51 @@ void UIBasicSprite::AdvancedFill(BetterList<Vector3>* verts, BetterList<Vector2>
                      });
         }
 }
+
+void UIBasicSprite::FillAndNotify(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
+                                  BetterList<Color32>* cols, const Rect& outer, const Rect& inner)
+{
+    const int32_t offset = verts->size;
+    Fill(verts, uvs, cols, outer, inner);
+    if (onPostFill != nullptr)
+        onPostFill->Invoke(this, offset, verts, uvs, cols);
+}
+
+void UIBasicSprite::FillAndNotify(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
+                                  BetterList<Color32>* cols, const Rect& outerPixels, const Vector4& border,
+                                  ZemraEngine::Texture* tex)
+{
+    const float fw = 1.0f / float(tex->width()), fh = 1.0f / float(tex->height());
+    const Rect& o = outerPixels;
+    const Rect outer = Rect::MinMaxRect(o.xMin() * fw, o.yMin() * fh, o.xMax() * fw, o.yMax() * fh);
+    const Rect inner = Rect::MinMaxRect((o.xMin() + border.x) * fw, (o.yMin() + border.y) * fh,
+                                        (o.xMax() - border.z) * fw, (o.yMax() - border.w) * fh);
+    FillAndNotify(verts, uvs, cols, outer, inner);
+}
+
+void UIBasicSprite::FitDrawRegion(float aspect)
+{
+    const float width = float(mWidth), height = float(mHeight);
+    if (aspect < width / height)
+    {
+        const float x = (width - height * aspect) / width * 0.5f;
+        set_drawRegion(Vector4(x, 0.0f, 1.0f - x, 1.0f));
+    }
+    else
+    {
+        const float y = (height - width / aspect) / height * 0.5f;
+        set_drawRegion(Vector4(0.0f, y, 1.0f, 1.0f - y));
+    }
+}
+
+ZemraEngine::Shader* UIBasicSprite::DefaultShader(ZemraEngine::Shader*& own)
+{
+    if (!ZemraEngine::Object::Alive(own))
+        own = ZemraEngine::Shader::Find("Unlit/Transparent Colored");
+    return own;
+}
+
+bool UIBasicSprite::IsPremultiplied(ZemraEngine::Shader* shader)
+{
+    return ZemraEngine::Object::Alive(shader) && shader->name().find("Premultiplied") != std::string::npos;
+}

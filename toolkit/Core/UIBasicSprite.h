@@ -102,6 +102,25 @@ public:
                           int32_t corner);
 
 protected:
+    // Fills from the piece's rectangles (texture coordinates), then runs the widget's
+    // onPostFill with the first vertex of the fill.
+    void FillAndNotify(BetterList<ZemraEngine::Vector3>* verts, BetterList<ZemraEngine::Vector2>* uvs,
+                       BetterList<ZemraEngine::Color32>* cols, const ZemraEngine::Rect& outer,
+                       const ZemraEngine::Rect& inner);
+    // The same from a rectangle in texture pixels (y up) and a border (left, bottom, right,
+    // top) in pixels inside it.
+    void FillAndNotify(BetterList<ZemraEngine::Vector3>* verts, BetterList<ZemraEngine::Vector2>* uvs,
+                       BetterList<ZemraEngine::Color32>* cols, const ZemraEngine::Rect& outerPixels,
+                       const ZemraEngine::Vector4& border, ZemraEngine::Texture* tex);
+    // Shrinks the draw region so that a picture of this aspect (width / height) keeps it,
+    // centred in the widget.
+    void FitDrawRegion(float aspect);
+    // The shader a widget without a material uses: `own`, first set to the engine's
+    // "Unlit/Transparent Colored" when none.
+    static ZemraEngine::Shader* DefaultShader(ZemraEngine::Shader*& own);
+    // The shader's name contains "Premultiplied".
+    static bool IsPremultiplied(ZemraEngine::Shader* shader);
+
     void SimpleFill(BetterList<ZemraEngine::Vector3>* verts, BetterList<ZemraEngine::Vector2>* uvs,
                     BetterList<ZemraEngine::Color32>* cols);
     void SlicedFill(BetterList<ZemraEngine::Vector3>* verts, BetterList<ZemraEngine::Vector2>* uvs,

@@ -277,11 +277,8 @@ void UISprite::OnFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
                      float(sp->width - sp->borderLeft - sp->borderRight),
                      float(sp->height - sp->borderBottom - sp->borderTop));
     const int32_t w = tex->width(), h = tex->height();
-    const int32_t offset = verts->size;
-    Fill(verts, uvs, cols, TolkMath::ConvertToTexCoords(outer, w, h),
-         TolkMath::ConvertToTexCoords(inner, w, h));
-    if (onPostFill != nullptr)
-        onPostFill->Invoke(this, offset, verts, uvs, cols);
+    FillAndNotify(verts, uvs, cols, TolkMath::ConvertToTexCoords(outer, w, h),
+                  TolkMath::ConvertToTexCoords(inner, w, h));
 }
 
 void UISprite::OnInit()

@@ -13,11 +13,26 @@ using ZemraEngine::Vector4;
 
 ZRT_BEGIN_CLASS(UITexture, zrt::kGameAssemblyName, "")
     ZRT_CLASS_ATTRIBUTE(ZemraEngine::ExecuteInEditMode);
-    ZRT_FIELD(mRect).Private().Attribute<ZemraEngine::HideInInspector>().Attribute<ZemraEngine::SerializeField>();
-    ZRT_FIELD(mTexture).Private().Attribute<ZemraEngine::HideInInspector>().Attribute<ZemraEngine::SerializeField>();
-    ZRT_FIELD(mMat).Private().Attribute<ZemraEngine::HideInInspector>().Attribute<ZemraEngine::SerializeField>();
-    ZRT_FIELD(mShader).Private().Attribute<ZemraEngine::HideInInspector>().Attribute<ZemraEngine::SerializeField>();
-    ZRT_FIELD(mBorder).Private().Attribute<ZemraEngine::HideInInspector>().Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mRect)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mTexture)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mMat)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mShader)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mBorder)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
     ZRT_FIELD(mFixedAspect)
         .Private()
         .Attribute<ZemraEngine::HideInInspector>()
@@ -72,11 +87,7 @@ void UITexture::set_material(ZemraEngine::Material* value)
 
 ZemraEngine::Shader* UITexture::shader()
 {
-    if (Object::Alive(mMat))
-        return mMat->shader();
-    if (!Object::Alive(mShader))
-        mShader = ZemraEngine::Shader::Find("Unlit/Transparent Colored");
-    return mShader;
+    return Object::Alive(mMat) ? mMat->shader() : DefaultShader(mShader);
 }
 
 void UITexture::set_shader(ZemraEngine::Shader* value)
@@ -101,8 +112,7 @@ bool UITexture::premultipliedAlpha()
     if (mPMA == -1)
     {
         ZemraEngine::Material* mat = material();
-        ZemraEngine::Shader* sh = Object::Alive(mat) ? mat->shader() : nullptr;
-        mPMA = Object::Alive(sh) && sh->name().find("Premultiplied") != std::string::npos ? 1 : 0;
+        mPMA = Object::Alive(mat) && IsPremultiplied(mat->shader()) ? 1 : 0;
     }
     return mPMA == 1;
 }
@@ -166,8 +176,8 @@ Vector4 UITexture::drawingDimensions()
     const float fw = mFixedAspect ? 0.0f : mBorder.x + mBorder.z;
     const float fh = mFixedAspect ? 0.0f : mBorder.y + mBorder.w;
     const Vector4 r = mDrawRegion;
-    return Vector4(Mathf::Lerp(x0, x1 - fw, r.x), Mathf::Lerp(y0, y1 - fh, r.y), Mathf::Lerp(x0 + fw, x1, r.z),
-                   Mathf::Lerp(y0 + fh, y1, r.w));
+    return Vector4(Mathf::Lerp(x0, x1 - fw, r.x), Mathf::Lerp(y0, y1 - fh, r.y),
+                   Mathf::Lerp(x0 + fw, x1, r.z), Mathf::Lerp(y0 + fh, y1, r.w));
 }
 
 void UITexture::OnUpdate()
@@ -181,18 +191,7 @@ void UITexture::OnUpdate()
         ++w;
     if ((h & 1) != 0)
         ++h;
-    const float width = float(mWidth), height = float(mHeight);
-    const float textureAspect = float(w) / float(h);
-    if (textureAspect < width / height)
-    {
-        const float x = (width - height * textureAspect) / width * 0.5f;
-        set_drawRegion(Vector4(x, 0.0f, 1.0f - x, 1.0f));
-    }
-    else
-    {
-        const float y = (height - width / textureAspect) / height * 0.5f;
-        set_drawRegion(Vector4(0.0f, y, 1.0f, 1.0f - y));
-    }
+    FitDrawRegion(float(w) / float(h));
 }
 
 void UITexture::MakePixelPerfect()
@@ -214,23 +213,13 @@ void UITexture::MakePixelPerfect()
     set_height(h);
 }
 
-void UITexture::OnFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs, BetterList<ZemraEngine::Color32>* cols)
+void UITexture::OnFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
+                       BetterList<ZemraEngine::Color32>* cols)
 {
     ZemraEngine::Texture* tex = mainTexture();
     if (!Object::Alive(tex))
         return;
     const float w = float(tex->width()), h = float(tex->height());
-    Rect outer(mRect.x() * w, mRect.y() * h, w * mRect.width(), h * mRect.height());
-    Rect inner = outer;
-    inner.xMin(inner.xMin() + mBorder.x);
-    inner.yMin(inner.yMin() + mBorder.y);
-    inner.xMax(inner.xMax() - mBorder.z);
-    inner.yMax(inner.yMax() - mBorder.w);
-    const float fw = 1.0f / w, fh = 1.0f / h;
-    const Rect outerUV = Rect::MinMaxRect(outer.xMin() * fw, outer.yMin() * fh, outer.xMax() * fw, outer.yMax() * fh);
-    const Rect innerUV = Rect::MinMaxRect(inner.xMin() * fw, inner.yMin() * fh, inner.xMax() * fw, inner.yMax() * fh);
-    const int32_t offset = verts->size;
-    Fill(verts, uvs, cols, outerUV, innerUV);
-    if (onPostFill != nullptr)
-        onPostFill->Invoke(this, offset, verts, uvs, cols);
+    FillAndNotify(verts, uvs, cols, Rect(mRect.x() * w, mRect.y() * h, w * mRect.width(), h * mRect.height()),
+                  mBorder, tex);
 }

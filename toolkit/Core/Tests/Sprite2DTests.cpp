@@ -19,7 +19,6 @@ using ZemraEngine::Color32;
 using ZemraEngine::Vector2;
 using ZemraEngine::Vector3;
 using ZemraEngine::Vector4;
-using Type = UIBasicSprite::Type;
 
 class Sprite2DTest : public ToolkitTest
 {
@@ -53,7 +52,7 @@ TEST_F(Sprite2DTest, TrimmingMovesTheRectangleInAndTheTextureRectangleIsSampled)
 {
     // 40 x 30 trimmed to 30 x 20 at (5, 6): margins left 5, bottom 6, right 5, top 4.
     m_Widget->set_sprite2D(NewSprite(40.0f, 30.0f, 30.0f, 20.0f, 5.0f, 6.0f));
-    m_Widget->set_type(Type::Sliced);
+    m_Widget->set_type(UIBasicSprite::Type::Sliced);
     m_Widget->SetDimensions(100, 50);
     EXPECT_EQ(m_Widget->drawingDimensions(), Vector4(-45.0f, -19.0f, 45.0f, 21.0f));
     EXPECT_EQ(m_Widget->mainTexture(), m_Texture);
@@ -70,7 +69,7 @@ TEST_F(Sprite2DTest, TrimmingMovesTheRectangleInAndTheTextureRectangleIsSampled)
     // sprite's, made even.
     m_Widget->MakePixelPerfect();
     EXPECT_EQ(m_Widget->width(), 100);
-    m_Widget->set_type(Type::Simple);
+    m_Widget->set_type(UIBasicSprite::Type::Simple);
     m_Widget->set_sprite2D(NewSprite(41.0f, 30.0f, 41.0f, 30.0f, 0.0f, 0.0f));
     m_Widget->MakePixelPerfect();
     EXPECT_EQ(m_Widget->width(), 42);

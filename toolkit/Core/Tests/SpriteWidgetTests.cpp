@@ -15,7 +15,6 @@ using ZemraEngine::Color32;
 using ZemraEngine::Vector2;
 using ZemraEngine::Vector3;
 using ZemraEngine::Vector4;
-using Type = UIBasicSprite::Type;
 
 class SpriteWidgetTest : public ToolkitTest
 {
@@ -84,11 +83,11 @@ TEST_F(SpriteWidgetTest, PaddingMovesTheDrawnRectangleIn)
     EXPECT_FLOAT_EQ(simple.w, 25.0f);
 
     // Sliced: paddings count in widget units, the border keeps the rectangle at least its size.
-    m_Sprite->set_type(Type::Sliced);
+    m_Sprite->set_type(UIBasicSprite::Type::Sliced);
     m_Sprite->set_spriteName(S("frame"));
     EXPECT_EQ(Dims(), Vector4(-49.0f, -23.0f, 49.0f, 23.0f));
     // Tiled: padding ignored.
-    m_Sprite->set_type(Type::Tiled);
+    m_Sprite->set_type(UIBasicSprite::Type::Tiled);
     EXPECT_EQ(Dims(), Vector4(-50.0f, -25.0f, 50.0f, 25.0f));
 }
 
@@ -101,14 +100,14 @@ TEST_F(SpriteWidgetTest, PixelPerfectAndMinimumSizes)
     EXPECT_EQ(m_Sprite->height(), 40);
 
     m_Sprite->set_spriteName(S("frame"));
-    m_Sprite->set_type(Type::Sliced);
+    m_Sprite->set_type(UIBasicSprite::Type::Sliced);
     m_Sprite->SetDimensions(100, 50);
     m_Sprite->MakePixelPerfect();
     EXPECT_EQ(m_Sprite->width(), 100) << "a sliced sprite with a border keeps its size";
     // Borders 5 + 4 and paddings 1 + 1: 11, made even.
     EXPECT_EQ(m_Sprite->minWidth(), 12);
     EXPECT_EQ(m_Sprite->minHeight(), 18);
-    m_Sprite->set_type(Type::Simple);
+    m_Sprite->set_type(UIBasicSprite::Type::Simple);
     EXPECT_EQ(m_Sprite->minWidth(), 2);
 }
 
@@ -116,7 +115,7 @@ TEST_F(SpriteWidgetTest, ASlicedSpriteFillsNineQuadsFromTheAtlas)
 {
     m_Sprite->set_atlas(m_Atlas);
     m_Sprite->set_spriteName(S("frame"));
-    m_Sprite->set_type(Type::Sliced);
+    m_Sprite->set_type(UIBasicSprite::Type::Sliced);
     BetterList<Vector3>* verts = BetterList<Vector3>::New();
     BetterList<Vector2>* uvs = BetterList<Vector2>::New();
     BetterList<Color32>* cols = BetterList<Color32>::New();
