@@ -441,7 +441,8 @@ void ParticleRenderer::Render(int /*subsetIndex*/, const VertexChannelMap& chann
     DynamicVBO& vbo = device.GetDynamicVBO();
     const int vertexCount = int(particles.size() * 4);
     void* vertices = nullptr;
-    if (!vbo.GetChunk(kParticleChannels, vertexCount, 0, kDrawQuads, &vertices, nullptr))
+    uint16_t* noIndices = nullptr;
+    if (!vbo.GetChunk(kParticleChannels, vertexCount, 0, kDrawQuads, &vertices, &noIndices))
         return;
     WriteParticleQuads(settings, particles.data(), particles.size(), static_cast<ParticleVertex*>(vertices));
     vbo.ReleaseChunk(vertexCount, 0);

@@ -36,6 +36,11 @@ namespace Zemra
 void RegisterParticlesStartup()
 {
     RegisterFiltersStartup();
+    RegisterParticlesClasses();
+}
+
+void RegisterParticlesClasses()
+{
     ProvideClassImplementation(ClassID(ParticleEmitter), &ParticleEmitter::RegisterClass,
                                &ParticleEmitter::InitializeClass, nullptr, &ParticleEmitter::CleanupClass);
     ProvideClassImplementation(ClassID(EllipsoidParticleEmitter), &EllipsoidParticleEmitter::RegisterClass,

@@ -12,4 +12,7 @@
 namespace Zemra
 {
 void RegisterParticlesStartup();
-}
+// The classes and the game-code step alone, for fixtures that register the areas below
+// class by class (testing/render).
+void RegisterParticlesClasses();
+} // namespace Zemra
