@@ -11,6 +11,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Particles/ParticlesStartup.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/ShaderStartup.h"
@@ -209,6 +210,7 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     Zemra::RegisterPhysics2DStartup();
     Zemra::RegisterAudioStartup();
     Zemra::RegisterDynamicsStartup();
+    Zemra::RegisterParticlesStartup();
     if (scripting)
     {
         RegisterGameStartup();
