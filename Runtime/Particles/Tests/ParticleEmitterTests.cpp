@@ -2,6 +2,7 @@
 // emitters the LegacyParticles stage walks; the ellipsoid's shell and the mesh emitter's
 // vertices, triangles and normals.
 
+#include "Runtime/BaseClasses/CallbackArray.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Particles/MeshParticleEmitter.h"
@@ -10,6 +11,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <iterator>
 
 using namespace Zemra;
 using ::testing::ElementsAre;
@@ -182,5 +184,38 @@ TEST_F(ParticleTest, NewParticlesTakeAShareOfTheEmittersMovementInWorldSpaceOnly
             ExpectVectorNear(emitter->GetParticles()[i].velocity,
                              world ? Vector3f(0.5f, 0, 0) : Vector3f(0, 0, 0));
         DestroyObjectHighLevel(emitter->GetGameObjectPtr(), true);
+    }
+}
+
+TEST(XorshiftRandomTest, SeedsItsWordsByTheMultiplierAndStepsAsXorshift128)
+{
+    XorshiftRandom zero(0);
+    EXPECT_EQ(zero.x, 0u);
+    EXPECT_EQ(zero.y, 1u);
+    EXPECT_EQ(zero.z, 1812433254u);
+    EXPECT_EQ(zero.w, 1900727103u);
+    // The first step by hand: t = x ^ (x << 11) = 0, so w ^= w >> 19.
+    EXPECT_EQ(zero.Next(), 1900727103u ^ (1900727103u >> 19));
+    XorshiftRandom seven(7);
+    EXPECT_EQ(seven.z, 7u * 88293849u + 1812433254u);
+    EXPECT_EQ(seven.w, 7u * 1790253981u + 1900727103u);
+}
+
+TEST_F(ParticleTest, EveryParticleGeneratorStartsOverAfterALevelLoad)
+{
+    XorshiftRandom* generators[] = {&ParticleAnimator::GetRandom(), &EllipsoidParticleEmitter::GetRandom(),
+                                    &MeshParticleEmitter::GetRandom(), &ParticleEmitter::GetEmissionRandom()};
+    const uint32_t seeds[] = {2, 3, 4, 5};
+    // Some effects ran; then a level loads.
+    PointEmitter(20, 1, {"ParticleAnimator"});
+    for (int i = 0; i < 4; ++i)
+        Frame(0.25);
+    for (XorshiftRandom* generator : generators)
+        generator->Next();
+    GetGlobalCallbacks()[kAfterLevelLoadedCallbacks].Invoke();
+    for (size_t i = 0; i < std::size(generators); ++i)
+    {
+        XorshiftRandom fresh(seeds[i]);
+        EXPECT_EQ(generators[i]->Next(), fresh.Next()) << "seed " << seeds[i];
     }
 }
