@@ -14,8 +14,10 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
+#include "platform/script-runtime/GC.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -156,6 +158,19 @@ MonoBehaviour::~MonoBehaviour()
     UnlinkAllNodes();
 }
 
+namespace
+{
+constexpr const char* kScriptFinalizersHook = "script finalizers";
+
+// Once a frame, after the present: the finalizers of script objects the collector has found
+// unreachable (wrappers give their native records back there).
+void RunPendingScriptFinalizers()
+{
+    if (zrt::HasPendingFinalizers())
+        zrt::RunFinalizers();
+}
+} // namespace
+
 void MonoBehaviour::InitializeClass()
 {
     RegisterDynamicMessageHandler(ClassID(MonoBehaviour), &MonoBehaviour::HandleMessage,
@@ -164,10 +179,12 @@ void MonoBehaviour::InitializeClass()
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     RegisterMonoBehaviourPropertyBinding();
     AwakeFromLoadQueue::SetExecutionOrderCallback(&BehaviourExecutionOrder);
+    FrameHooks::Add(FrameStage::PostRender, kScriptFinalizersHook, &RunPendingScriptFinalizers);
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    FrameHooks::Remove(FrameStage::PostRender, kScriptFinalizersHook);
     AwakeFromLoadQueue::SetExecutionOrderCallback(nullptr);
     UnregisterMonoBehaviourPropertyBinding();
 }

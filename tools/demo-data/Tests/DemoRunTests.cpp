@@ -1,7 +1,7 @@
 // The demo data folder written by the writer and run by the player for 60 frames on Mesa's
 // software driver, headless: the screenshots of frames 1 and 60 show the quad (its colour,
-// its place, its turn), the label's text and, from frame 31 on, the additively loaded
-// second level; the log holds no error.
+// its place, its turn), the label's text, the inset a viewport camera draws between two
+// markers and, from frame 31 on, the additively loaded second level; the log holds no error.
 
 #include "Classes/App/AppController.h"
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
@@ -239,6 +239,12 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
     ToPixel(100 / kPixelsPerUnit, 0, sideX, sideY);
     ToPixel(71 / kPixelsPerUnit, 71 / kPixelsPerUnit, diagonalX, diagonalY);
     ToPixel(kDemoSecondX, kDemoSecondY, secondX, secondY);
+    // The inset: its middle shows the quad's centre, its corner its own background, just
+    // beside it the main camera's.
+    int insetX, insetY, insetCornerX, insetCornerY, besideX, besideY;
+    ToPixel((kDemoInsetLeft + kDemoInsetRight) / 2, (kDemoInsetTop + kDemoInsetBottom) / 2, insetX, insetY);
+    ToPixel(kDemoInsetLeft + 0.1f, kDemoInsetBottom + 0.1f, insetCornerX, insetCornerY);
+    ToPixel(kDemoInsetRight + 0.2f, (kDemoInsetTop + kDemoInsetBottom) / 2, besideX, besideY);
 
     struct Probe
     {
@@ -259,6 +265,11 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
         {"frame 60 side", last, sideX, sideY, true, nullptr},
         {"frame 60 second level", last, secondX, secondY, false, kDemoSecondRGB},
         {"frame 60 corner", last, 5, 5, false, kDemoBackgroundRGB},
+        {"frame 1 inset", first, insetX, insetY, false, kDemoQuadRGB},
+        {"frame 1 inset corner", first, insetCornerX, insetCornerY, false, kDemoInsetRGB},
+        {"frame 1 beside the inset", first, besideX, besideY, false, kDemoBackgroundRGB},
+        {"frame 60 inset", last, insetX, insetY, false, kDemoQuadRGB},
+        {"frame 60 inset corner", last, insetCornerX, insetCornerY, false, kDemoInsetRGB},
     };
     for (const Probe& probe : probes)
     {
