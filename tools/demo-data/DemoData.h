@@ -4,9 +4,9 @@
 //                          layers, input, player, graphics and quality settings, time, the
 //                          scripting manager, audio) and the first scene: an orthographic
 //                          camera with the audio listener, the textured quad with the
-//                          "DemoSpinner" behaviour and a source looping the tone, a text
-//                          label, an inset camera framed by two markers (the toolkit's
-//                          UIViewport) and a UI root with its panel and UI camera (UIRoot,
+//                          "DemoSpinner" behaviour and a source looping the tone, rising
+//                          sparks (legacy particles), a text label, an inset camera framed by two markers
+//                          (the toolkit's UIViewport) and a UI root with its panel and UI camera (UIRoot,
 //                          UIPanel, UICamera; no widgets yet)
 //   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored" and
 //                          "GUI/Text Shader"), the generated textures, the materials, the
@@ -56,6 +56,13 @@ constexpr float kDemoInsetRight = -1.8f;
 constexpr float kDemoInsetBottom = -2.8f;
 constexpr float kDemoInsetFullSize = 6.0f;
 constexpr unsigned char kDemoInsetRGB[3] = {70, 70, 90};
+
+// The sparks: an effect at (kDemoSparksX, kDemoSparksY) units whose particles rise about a unit
+// and a half in kDemoSparksRGB; stored with emission off, switched on by the spinner's first
+// frame through the emitter's emit property (the object kDemoSparksName, DemoSpinner.h).
+constexpr float kDemoSparksX = 3.0f;
+constexpr float kDemoSparksY = 0.5f;
+constexpr unsigned char kDemoSparksRGB[3] = {255, 220, 60};
 
 // The tone the quad's source loops (a generated 16-bit WAV clip, decoded on load).
 constexpr float kDemoToneHz = 440.0f;
