@@ -3,10 +3,13 @@
 // bounds, and what happens without an emitter.
 
 #include "Runtime/Camera/Intersection.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Particles/EllipsoidParticleEmitter.h"
 #include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Particles/ParticlesStartup.h"
+#include "Runtime/Particles/Pipeline.h"
 #include "Runtime/Particles/Tests/ParticleFixture.h"
 #include "testing/render/RenderFixture.h"
 
@@ -376,4 +379,34 @@ TEST_F(ParticleRenderTest, WithoutAnEmitterTheRendererDrawsNothingAndLeavesTheFr
     EXPECT_FALSE(renderer->IsLinkedForUpdate());
     renderer->BoundsChanged();
     ExpectVectorNear(renderer->GetWorldAABB().m_Extent, Vector3f(0, 0, 0));
+}
+
+TEST_F(ParticleRenderTest, LocalBoundsComeFromTheVisibleRendererElseTheMeshFilter)
+{
+    // A visible particle renderer on a scaled object: the particles' world box brought into
+    // the object's frame by position and rotation; the renderer's world matrix carries the
+    // scale and the world-to-local matrix takes it off again.
+    ParticleRenderer* renderer = Particles({At(Vector3f(11, 0, 0), 0.0f), At(Vector3f(13, 2, 0), 0.0f)},
+                                           kParticleBillboard, Vector3f(10, 0, 0));
+    GameObject& go = renderer->GetGameObject();
+    go.QueryTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    Draw(); // the per-frame update shows it
+    ASSERT_TRUE(renderer->GetVisible());
+    AABB bounds;
+    ASSERT_TRUE(CalculateLocalAABB(go, bounds));
+    ExpectVectorNear(bounds.m_Center, Vector3f(2, 1, 0));
+    ExpectVectorNear(bounds.m_Extent, Vector3f(1, 1, 0));
+
+    // Hidden: the mesh filter's mesh bounds; without one nothing and false.
+    renderer->SetVisible(false);
+    EXPECT_FALSE(CalculateLocalAABB(go, bounds));
+    ExpectVectorNear(bounds.m_Extent, Vector3f(0, 0, 0));
+    auto* mesh = static_cast<Mesh*>(Create(ClassID(Mesh)));
+    const Vector3f positions[] = {Vector3f(-1, -2, 0), Vector3f(3, 2, 1), Vector3f(0, 0, -1)};
+    mesh->SetVertices(positions, 3);
+    mesh->RecalculateBounds();
+    Add<MeshFilter>(&go, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(mesh->GetInstanceID()));
+    ASSERT_TRUE(CalculateLocalAABB(go, bounds));
+    ExpectVectorNear(bounds.m_Center, Vector3f(1, 0, 0));
+    ExpectVectorNear(bounds.m_Extent, Vector3f(2, 2, 1));
 }
