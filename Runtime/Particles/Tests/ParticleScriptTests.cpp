@@ -138,6 +138,51 @@ TEST_F(ParticleScriptTest, AParticleFallingOntoAColliderBouncesAtHalfSpeedAndBot
     EXPECT_THAT(Collisions(),
                 ::testing::UnorderedElementsAre("sparks hit by ground", "ground hit by sparks"));
 }
+TEST_F(ParticleScriptTest, AHitCostsLifeAndSlowParticlesDieWhileAMaskWithoutTheLayerLetsThemThrough)
+{
+    GameObject* ground = GameObject::New("ground");
+    ground->AddComponent<BoxCollider>()->set_size(Vector3(10, 1, 10));
+    struct Case
+    {
+        const char* what;
+        float speed, energyLoss, minKillVelocity;
+        uint32_t mask;
+        float life;
+        bool survives;
+        float velocityAfter; // y
+    };
+    const Case cases[] = {
+        {"a second of life lost at the hit", 10, 1, 0, ~0u, 0.5f, false, 0},
+        {"slower than the kill speed after the bounce", 5, 0, 3, ~0u, 5, false, 0},
+        {"fast enough to bounce on", 7, 0, 3, ~0u, 5, true, 3.5f},
+        {"no layer in the mask", 10, 0, 0, 0u, 5, true, -10},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject* sparks = WithComponents(
+            "sparks", {"EllipsoidParticleEmitter", "ParticleAnimator", "WorldParticleCollider"});
+        auto* collider = ScriptingWrapperToNative<Zemra::GameObject>(sparks)
+                             ->QueryComponent<Zemra::WorldParticleCollider>();
+        collider->m_CollisionEnergyLoss = c.energyLoss;
+        collider->m_MinKillVelocity = c.minKillVelocity;
+        collider->m_CollidesWith = c.mask;
+        Zemra::ParticleEmitter* emitter = NativeEmitter(sparks);
+        emitter->SetEmit(false);
+        Zemra::EmitterParticle particle;
+        particle.position =
+            Vector3f(0, 0.5f + c.speed * 0.125f * 0.5f, 0); // halfway through the top in the frame
+        particle.velocity = Vector3f(0, -c.speed, 0);
+        particle.size = 0.2f;
+        particle.energy = particle.startEnergy = c.life;
+        emitter->GetParticles().push_back(particle);
+        Frame(0.125);
+        ASSERT_EQ(emitter->GetParticles().size(), c.survives ? 1u : 0u) << c.what;
+        if (c.survives)
+            EXPECT_NEAR(emitter->GetParticles()[0].velocity.y, c.velocityAfter, 1e-4f) << c.what;
+        Object::DestroyImmediate(sparks);
+    }
+}
+
 TEST_F(ParticleScriptTest, TheCameraDrawsEachParticleAsASquareInItsColour)
 {
     AddBuiltinShader("Unlit/Transparent Colored");
