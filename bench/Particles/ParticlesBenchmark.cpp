@@ -42,7 +42,8 @@ struct Effects
             Zemra::GameObject* go = Zemra::CreateGameObjectWithHideFlags("effect", true, 0, {"Transform"});
             go->QueryTransform()->SetPosition(Vector3f(float(i) * 2.0f, 0, 10));
             Zemra::AddComponentsByNames(*go, {"EllipsoidParticleEmitter", "ParticleAnimator"});
-            auto* emitter = static_cast<Zemra::ParticleEmitter*>(go->QueryComponentDerivedFrom(ClassID(ParticleEmitter)));
+            auto* emitter =
+                static_cast<Zemra::ParticleEmitter*>(go->QueryComponentDerivedFrom(ClassID(ParticleEmitter)));
             // 1,000 a second living one second: about 1,000 alive once the first second is over.
             emitter->m_MinEmission = emitter->m_MaxEmission = 1000.0f;
             emitter->m_MinEnergy = emitter->m_MaxEnergy = 1.0f;
@@ -95,8 +96,8 @@ struct Effects
             {
                 const Vector3f P = settings.view.MultiplyPoint3(particle.position);
                 const float h = particle.size * 0.5f;
-                const Vector3f corners[4] = {P + Vector3f(-h, h, 0), P + Vector3f(h, h, 0), P + Vector3f(h, -h, 0),
-                                             P + Vector3f(-h, -h, 0)};
+                const Vector3f corners[4] = {P + Vector3f(-h, h, 0), P + Vector3f(h, h, 0),
+                                             P + Vector3f(h, -h, 0), P + Vector3f(-h, -h, 0)};
                 const float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
                 for (int c = 0; c < 4; ++c, ++out)
                 {

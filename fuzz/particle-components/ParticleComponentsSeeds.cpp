@@ -60,11 +60,7 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     {
         Object* object = CreateFuzzParticleObject(kFuzzParticleClasses[choice]);
         Configure(*object);
-        const std::vector<uint8_t> stream =
-            WriteFuzzTransfer([&](WriteTransfer& transfer) { object->TransferWrite(transfer); });
-        std::vector<uint8_t> bytes{choice};
-        bytes.insert(bytes.end(), stream.begin(), stream.end());
-        seeds.Add(object->GetClassName(), std::move(bytes));
+        seeds.Add(object->GetClassName(), ChosenClassSeed(choice, *object));
         DeleteObject(object);
     }
 }
