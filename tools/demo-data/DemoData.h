@@ -4,14 +4,15 @@
 //                          layers, input, player, graphics and quality settings, time, the
 //                          scripting manager, audio) and the first scene: an orthographic
 //                          camera with the audio listener, the textured quad with the
-//                          "DemoSpinner" behaviour and a source looping the tone, rising
-//                          sparks (legacy particles), a text label, an inset camera framed by two markers
-//                          (the toolkit's UIViewport) and a UI root with its panel and UI camera (UIRoot,
-//                          UIPanel, UICamera; no widgets yet)
+//                          "DemoSpinner" behaviour and a source looping the tone, a small
+//                          tile whose Animation component plays the slide clip, rising
+//                          sparks (legacy particles), a text label, an inset camera framed by
+//                          two markers (the toolkit's UIViewport) and a UI root with its panel
+//                          and UI camera (UIRoot, UIPanel, UICamera; no widgets yet)
 //   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored" and
 //                          "GUI/Text Shader"), the generated textures, the materials, the
-//                          quad mesh, the dynamic font, the tone clip, the behaviours' script
-//                          assets
+//                          quad mesh, the dynamic font, the tone clip, the slide clip, the
+//                          behaviours' script assets
 //   "level0"               the second level ("Second"), loaded additively by the behaviour:
 //                          a small green quad in the bottom right corner
 //
@@ -57,12 +58,11 @@ constexpr float kDemoInsetBottom = -2.8f;
 constexpr float kDemoInsetFullSize = 6.0f;
 constexpr unsigned char kDemoInsetRGB[3] = {70, 70, 90};
 
-// The sparks: an effect at (kDemoSparksX, kDemoSparksY) units whose particles rise about a unit
-// and a half in kDemoSparksRGB; stored with emission off, switched on by the spinner's first
-// frame through the emitter's emit property (the object kDemoSparksName, DemoSpinner.h).
-constexpr float kDemoSparksX = 3.0f;
-constexpr float kDemoSparksY = 0.5f;
-constexpr unsigned char kDemoSparksRGB[3] = {255, 220, 60};
+//                          "DemoSpinner" behaviour and a source looping the tone, a small
+//                          tile whose Animation component plays the slide clip, rising
+//                          sparks (legacy particles), a text label, an inset camera framed by
+//                          two markers (the toolkit's UIViewport) and a UI root with its panel
+//                          and UI camera (UIRoot,
 
 // The tone the quad's source loops (a generated 16-bit WAV clip, decoded on load).
 constexpr float kDemoToneHz = 440.0f;
