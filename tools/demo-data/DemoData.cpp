@@ -601,7 +601,7 @@ void MakeUIRoot(FileContents& file, const SharedAssets& shared)
     file.SetScriptFields(eventCamera, ScriptFields(file).Int(1).Bool(false).Bytes());
 }
 
-// Sparks rising from a small ellipsoid in the top right corner, stored with emission off:
+// Sparks rising from a small ellipsoid on the right, below the tile, stored with emission off:
 // the spinner switches it on through the engine API.
 void MakeSparks(FileContents& file, const SharedAssets& shared)
 {

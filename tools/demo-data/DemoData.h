@@ -58,11 +58,22 @@ constexpr float kDemoInsetBottom = -2.8f;
 constexpr float kDemoInsetFullSize = 6.0f;
 constexpr unsigned char kDemoInsetRGB[3] = {70, 70, 90};
 
-//                          "DemoSpinner" behaviour and a source looping the tone, a small
-//                          tile whose Animation component plays the slide clip, rising
-//                          sparks (legacy particles), a text label, an inset camera framed by
-//                          two markers (the toolkit's UIViewport) and a UI root with its panel
-//                          and UI camera (UIRoot,
+// The sparks: an effect at (kDemoSparksX, kDemoSparksY) units whose particles rise about a unit
+// and a half in kDemoSparksRGB, below the tile; stored with emission off, switched on by the
+// spinner's first frame through the emitter's emit property (the object kDemoSparksName,
+// DemoSpinner.h).
+constexpr float kDemoSparksX = 3.0f;
+constexpr float kDemoSparksY = -0.8f;
+constexpr unsigned char kDemoSparksRGB[3] = {255, 220, 60};
+
+// The tile: a quad of half size kDemoTileHalfSize units (40 x 40 pixels) with the quad's
+// texture, in the upper right. Its clip moves it over kDemoSlideSeconds from kDemoSlideFromX to
+// kDemoSlideToX at height kDemoSlideY, then holds it there.
+constexpr float kDemoTileHalfSize = 0.25f;
+constexpr float kDemoSlideFromX = 2.5f;
+constexpr float kDemoSlideToX = 3.5f;
+constexpr float kDemoSlideY = 2.2f;
+constexpr float kDemoSlideSeconds = 0.5f;
 
 // The tone the quad's source loops (a generated 16-bit WAV clip, decoded on load).
 constexpr float kDemoToneHz = 440.0f;
