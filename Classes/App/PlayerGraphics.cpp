@@ -12,6 +12,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Particles/ParticlesStartup.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/ShaderStartup.h"
@@ -210,6 +211,7 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     Zemra::RegisterPhysics2DStartup();
     Zemra::RegisterAudioStartup();
     Zemra::RegisterDynamicsStartup();
+    Zemra::RegisterParticlesStartup();
     Zemra::RegisterAnimationClipsStartup();
     if (scripting)
     {
