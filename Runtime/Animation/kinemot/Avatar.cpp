@@ -9,7 +9,8 @@
 
 namespace kinemot
 {
-template <class TransferFunction> void Skeleton::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
+template <class TransferFunction>
+void Skeleton::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
 {
     TransferBlobArray(m_Count, m_Node, "m_Node", transfer, alloc);
     // m_ID shares the node count in memory but is stored with a count of its own.
@@ -110,7 +111,8 @@ void TransferAvatarFields(AvatarConstant& c, TransferFunction& transfer, memory:
     TransferOffsetPtr(c.m_AvatarSkeleton, "m_AvatarSkeleton", transfer, alloc);
     TransferOffsetPtr(c.m_AvatarSkeletonPose, "m_AvatarSkeletonPose", transfer, alloc);
     TransferOffsetPtr(c.m_DefaultPose, "m_DefaultPose", transfer, alloc);
-    TransferBlobArray(c.m_SkeletonNameIDCount, c.m_SkeletonNameIDArray, "m_SkeletonNameIDArray", transfer, alloc);
+    TransferBlobArray(c.m_SkeletonNameIDCount, c.m_SkeletonNameIDArray, "m_SkeletonNameIDArray", transfer,
+                      alloc);
     TransferOffsetPtr(c.m_Human, "m_Human", transfer, alloc);
     TransferBlobArray(c.m_HumanSkeletonIndexCount, c.m_HumanSkeletonIndexArray, "m_HumanSkeletonIndexArray",
                       transfer, alloc);
@@ -168,7 +170,8 @@ bool HumanFits(const Human& human)
                        "a human collider"))
         return false;
     for (const OffsetPtr<Hand>* hand : {&human.m_LeftHand, &human.m_RightHand})
-        if (!hand->IsNull() && !IndexListFits((*hand)->m_HandBoneIndex.begin(), kHandBoneCount, 0, nodes, "a hand bone"))
+        if (!hand->IsNull() &&
+            !IndexListFits((*hand)->m_HandBoneIndex.begin(), kHandBoneCount, 0, nodes, "a hand bone"))
             return false;
     return true;
 }

@@ -45,6 +45,9 @@ struct ValueArrayConstant
 {
     uint32_t m_Count = 0;
     OffsetPtr<ValueConstant> m_ValueArray;
+
+    static const char* GetTypeString() { return "ValueArrayConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 struct ValueArray
@@ -61,6 +64,9 @@ struct ValueArray
     OffsetPtr<float4> m_QuaternionValues;
     uint32_t m_ScaleCount = 0;
     OffsetPtr<float4> m_ScaleValues;
+
+    static const char* GetTypeString() { return "ValueArray"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 // One byte per value, nonzero = selected. Masks made here select no bools.
