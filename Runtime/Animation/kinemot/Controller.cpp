@@ -62,10 +62,11 @@ void LeafInfoConstant::Transfer(TransferFunction& transfer, memory::Allocator& a
     transfer.Transfer(m_IndexOffset, "m_IndexOffset");
 }
 
-template <class TransferFunction> void StateConstant::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
+template <class TransferFunction>
+void StateConstant::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
 {
-    TransferBlobPointerArray(m_TransitionConstantCount, m_TransitionConstantArray, "m_TransitionConstantArray",
-                             transfer, alloc);
+    TransferBlobPointerArray(m_TransitionConstantCount, m_TransitionConstantArray,
+                             "m_TransitionConstantArray", transfer, alloc);
     TransferBlobArray(m_BlendTreeConstantIndexCount, m_BlendTreeConstantIndexArray,
                       "m_BlendTreeConstantIndexArray", transfer, alloc);
     // Stored as a full array of its own; the state check holds it to the index array.
@@ -86,7 +87,8 @@ template <class TransferFunction> void StateConstant::Transfer(TransferFunction&
 template <class TransferFunction>
 void StateMachineConstant::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
 {
-    TransferBlobPointerArray(m_StateConstantCount, m_StateConstantArray, "m_StateConstantArray", transfer, alloc);
+    TransferBlobPointerArray(m_StateConstantCount, m_StateConstantArray, "m_StateConstantArray", transfer,
+                             alloc);
     TransferBlobPointerArray(m_AnyStateTransitionConstantCount, m_AnyStateTransitionConstantArray,
                              "m_AnyStateTransitionConstantArray", transfer, alloc);
     transfer.Transfer(m_DefaultState, "m_DefaultState");
@@ -114,8 +116,8 @@ void Blend2dDataConstant::Transfer(TransferFunction& transfer, memory::Allocator
                          alloc);
     TransferBlobArray(m_ChildPairAvgMagInvCount, m_ChildPairAvgMagInvArray, "m_ChildPairAvgMagInvArray",
                       transfer, alloc);
-    TransferBlobArray(m_ChildNeighborListCount, m_ChildNeighborListArray, "m_ChildNeighborListArray", transfer,
-                      alloc);
+    TransferBlobArray(m_ChildNeighborListCount, m_ChildNeighborListArray, "m_ChildNeighborListArray",
+                      transfer, alloc);
 }
 
 template <class TransferFunction>
@@ -148,7 +150,8 @@ void ValueArrayConstant::Transfer(TransferFunction& transfer, memory::Allocator&
     TransferBlobArray(m_Count, m_ValueArray, "m_ValueArray", transfer, alloc);
 }
 
-template <class TransferFunction> void ValueArray::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
+template <class TransferFunction>
+void ValueArray::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
 {
     TransferBlobArray(m_BoolCount, m_BoolValues, "m_BoolValues", transfer, alloc);
     transfer.Align();
@@ -159,12 +162,14 @@ template <class TransferFunction> void ValueArray::Transfer(TransferFunction& tr
     TransferBlobArray(m_ScaleCount, m_ScaleValues, "m_ScaleValues", transfer, alloc);
 }
 
-template <class TransferFunction> void SkeletonMask::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
+template <class TransferFunction>
+void SkeletonMask::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
 {
     TransferBlobArray(m_Count, m_Data, "m_Data", transfer, alloc);
 }
 
-template <class TransferFunction> void LayerConstant::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
+template <class TransferFunction>
+void LayerConstant::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
 {
     transfer.Transfer(m_StateMachineIndex, "m_StateMachineIndex");
     transfer.Transfer(m_StateMachineMotionSetIndex, "m_StateMachineMotionSetIndex");
@@ -191,12 +196,14 @@ void TransferControllerFields(ControllerConstant& c, TransferFunction& transfer,
 }
 } // namespace
 
-void TransferControllerConstant(ControllerConstant& constant, WriteTransfer& transfer, memory::Allocator& alloc)
+void TransferControllerConstant(ControllerConstant& constant, WriteTransfer& transfer,
+                                memory::Allocator& alloc)
 {
     TransferControllerFields(constant, transfer, alloc);
 }
 
-void TransferControllerConstant(ControllerConstant& constant, ReadTransfer& transfer, memory::Allocator& alloc)
+void TransferControllerConstant(ControllerConstant& constant, ReadTransfer& transfer,
+                                memory::Allocator& alloc)
 {
     TransferControllerFields(constant, transfer, alloc);
 }
@@ -216,7 +223,8 @@ void RegisterControllerConstantRenames()
 
 bool ValidateControllerConstant(const ControllerConstant& c)
 {
-    if ((c.m_LayerCount && c.m_LayerArray.IsNull()) || (c.m_StateMachineCount && c.m_StateMachineArray.IsNull()))
+    if ((c.m_LayerCount && c.m_LayerArray.IsNull()) ||
+        (c.m_StateMachineCount && c.m_StateMachineArray.IsNull()))
     {
         ErrorString("Controller has a count without its array");
         return false;
@@ -246,8 +254,9 @@ bool ValidateControllerConstant(const ControllerConstant& c)
             layer->m_StateMachineMotionSetIndex >=
                 c.m_StateMachineArray[layer->m_StateMachineIndex]->m_MotionSetCount)
         {
-            ErrorString(FormatString("Controller layer %u names state machine %u motion set %u, which do not exist",
-                                     i, layer->m_StateMachineIndex, layer->m_StateMachineMotionSetIndex));
+            ErrorString(
+                FormatString("Controller layer %u names state machine %u motion set %u, which do not exist",
+                             i, layer->m_StateMachineIndex, layer->m_StateMachineMotionSetIndex));
             return false;
         }
     }

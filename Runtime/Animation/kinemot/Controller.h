@@ -92,8 +92,10 @@ struct ControllerConstant
 };
 
 // The constant's fields in stored order, depth first ("ControllerConstant" in the type tree).
-void TransferControllerConstant(ControllerConstant& constant, WriteTransfer& transfer, memory::Allocator& alloc);
-void TransferControllerConstant(ControllerConstant& constant, ReadTransfer& transfer, memory::Allocator& alloc);
+void TransferControllerConstant(ControllerConstant& constant, WriteTransfer& transfer,
+                                memory::Allocator& alloc);
+void TransferControllerConstant(ControllerConstant& constant, ReadTransfer& transfer,
+                                memory::Allocator& alloc);
 void TransferControllerConstant(ControllerConstant& constant, TypeTreeTransfer& transfer,
                                 memory::Allocator& alloc);
 

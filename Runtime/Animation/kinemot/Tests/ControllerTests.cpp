@@ -43,13 +43,15 @@ bool ReadController(const std::vector<uint8_t>& bytes, ControllerConstant& const
 ControllerConstant* TwoLayerController(testing::BlobBuilder& blob)
 {
     using testing::BlobBuilder;
-    ValueArrayConstant* values = blob.Values({{"Speed", kFloatType}, {"Go", kTriggerType}, {"Grounded", kBoolType}});
+    ValueArrayConstant* values =
+        blob.Values({{"Speed", kFloatType}, {"Go", kTriggerType}, {"Grounded", kBoolType}});
     BlendTreeConstant* walkRun =
         blob.Tree({blob.Node1d("Speed", {1, 2}, {0.f, 1.f}), blob.Leaf(1, 0.8f), blob.Leaf(2, 0.5f, 0.25f)});
     StateConstant* idle =
         blob.State("Idle", {blob.Transition(1, {blob.Condition(kConditionIf, "Go")}, 0.25f)},
                    blob.Tree({blob.Leaf(0, 2.f)}), {0}, 0);
-    StateConstant* move = blob.State("Move", {blob.Transition(0, {blob.ExitTime(0.9f)})}, walkRun, {1, 2}, 1, 1.5f);
+    StateConstant* move =
+        blob.State("Move", {blob.Transition(0, {blob.ExitTime(0.9f)})}, walkRun, {1, 2}, 1, 1.5f);
     StateMachineConstant* machine = blob.Machine({idle, move});
 
     ControllerConstant* c = blob.New<ControllerConstant>();
@@ -86,7 +88,8 @@ TEST(ControllerConstant, ATwoLayerControllerReadsBackEqual)
     EXPECT_TRUE(ValidateControllerConstant(read));
     ASSERT_EQ(read.m_LayerCount, 2u);
     EXPECT_EQ(read.m_LayerArray[0]->m_BodyMask.word1, 0x3u);
-    EXPECT_EQ(read.m_LayerArray[1]->m_StateMachineIndex, kNoStateMachine) << "a layer without a machine stays";
+    EXPECT_EQ(read.m_LayerArray[1]->m_StateMachineIndex, kNoStateMachine)
+        << "a layer without a machine stays";
     EXPECT_EQ(read.m_LayerArray[1]->m_LayerBlendingMode, kLayerBlendingAdditive);
     EXPECT_EQ(read.m_LayerArray[1]->m_SkeletonMask->m_Data[0].m_Weight, 0.5f);
     const StateMachineConstant& machine = *read.m_StateMachineArray[0];
@@ -178,8 +181,12 @@ TEST(ControllerConstant, TypeTreeAndRenames)
     EXPECT_EQ(node->m_Type, "BlendTreeNodeConstant");
     EXPECT_EQ(node->m_Version, 2);
     EXPECT_EQ(node->FindChild("m_Blend1dData")->m_Children[0]->m_Type, "Blend2dDataConstant");
-    const TypeTree* positions =
-        node->FindChild("m_Blend2dData")->m_Children[0]->FindChild("m_ChildPositionArray")->m_Children[0]->m_Children[1].get();
+    const TypeTree* positions = node->FindChild("m_Blend2dData")
+                                    ->m_Children[0]
+                                    ->FindChild("m_ChildPositionArray")
+                                    ->m_Children[0]
+                                    ->m_Children[1]
+                                    .get();
     ASSERT_NE(positions, nullptr);
     EXPECT_EQ(positions->m_Type, "Vector2f");
     EXPECT_EQ(positions->m_MetaFlag, kLocalTransformValueMask);

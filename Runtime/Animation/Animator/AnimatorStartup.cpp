@@ -1,0 +1,28 @@
+#include "Runtime/Animation/Animator/AnimatorStartup.h"
+
+#include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Animation/Clips/AnimationClipsStartup.h"
+#include "Runtime/Animation/kinemot/Avatar.h"
+#include "Runtime/Animation/kinemot/Controller.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+namespace Zemra
+{
+namespace
+{
+void StartAnimatorData()
+{
+    kinemot::RegisterAvatarConstantRenames();
+    kinemot::RegisterControllerConstantRenames();
+    InitializeHumanNames();
+}
+} // namespace
+
+void RegisterAnimatorStartup()
+{
+    RegisterAnimationClipsStartup();
+    ProvideClassImplementation(ClassID(Avatar), &Avatar::RegisterClass);
+    StartupDriver::Register(StartupLevel::Objects, "animator data", &StartAnimatorData, &CleanupHumanNames);
+}
+} // namespace Zemra
