@@ -35,7 +35,8 @@ AvatarConstant* SeedAvatar(testing::BlobBuilder& blob)
         blob.SetArray(p->m_Count, p->m_X, std::vector<xform>{xform(), moved, moved});
         *pose = p;
     }
-    blob.SetArray(avatar->m_SkeletonNameIDCount, avatar->m_SkeletonNameIDArray, std::vector<uint32_t>{1, 2, 3});
+    blob.SetArray(avatar->m_SkeletonNameIDCount, avatar->m_SkeletonNameIDArray,
+                  std::vector<uint32_t>{1, 2, 3});
     avatar->m_RootMotionBoneIndex = 1;
     return avatar;
 }
@@ -43,11 +44,12 @@ AvatarConstant* SeedAvatar(testing::BlobBuilder& blob)
 ControllerConstant* SeedController(testing::BlobBuilder& blob)
 {
     ValueArrayConstant* values = blob.Values({{"Speed", kFloatType}, {"Go", kTriggerType}});
-    StateConstant* idle = blob.State("Idle", {blob.Transition(1, {blob.Condition(kConditionIf, "Go")}, 0.25f)},
-                                     blob.Tree({blob.Leaf(0, 2.f)}), {0}, 0);
-    StateConstant* move =
-        blob.State("Move", {blob.Transition(0, {blob.ExitTime(0.9f)})},
-                   blob.Tree({blob.Node1d("Speed", {1, 2}, {0.f, 1.f}), blob.Leaf(1), blob.Leaf(2)}), {1, 2}, 1);
+    StateConstant* idle =
+        blob.State("Idle", {blob.Transition(1, {blob.Condition(kConditionIf, "Go")}, 0.25f)},
+                   blob.Tree({blob.Leaf(0, 2.f)}), {0}, 0);
+    StateConstant* move = blob.State(
+        "Move", {blob.Transition(0, {blob.ExitTime(0.9f)})},
+        blob.Tree({blob.Node1d("Speed", {1, 2}, {0.f, 1.f}), blob.Leaf(1), blob.Leaf(2)}), {1, 2}, 1);
     ControllerConstant* c = blob.New<ControllerConstant>();
     LayerConstant* base = blob.New<LayerConstant>();
     base->m_DefaultWeight = 1.f;
@@ -66,19 +68,25 @@ ControllerConstant* SeedController(testing::BlobBuilder& blob)
 void AddFuzzSeeds(FuzzSeeds& seeds)
 {
     testing::BlobBuilder blob;
-    seeds.Add("avatar-generic", Selected(0, WriteFuzzTransfer([&](WriteTransfer& t)
-                                                              { TransferAvatarConstant(*SeedAvatar(blob), t, blob.Allocator()); })));
-    seeds.Add("avatar-empty", Selected(0, WriteFuzzTransfer([&](WriteTransfer& t)
-                                                            {
-                                                                AvatarConstant empty;
-                                                                TransferAvatarConstant(empty, t, blob.Allocator());
-                                                            })));
+    seeds.Add(
+        "avatar-generic",
+        Selected(0, WriteFuzzTransfer([&](WriteTransfer& t)
+                                      { TransferAvatarConstant(*SeedAvatar(blob), t, blob.Allocator()); })));
+    seeds.Add("avatar-empty", Selected(0, WriteFuzzTransfer(
+                                              [&](WriteTransfer& t)
+                                              {
+                                                  AvatarConstant empty;
+                                                  TransferAvatarConstant(empty, t, blob.Allocator());
+                                              })));
     seeds.Add("controller-two-layers",
-              Selected(1, WriteFuzzTransfer([&](WriteTransfer& t)
-                                            { TransferControllerConstant(*SeedController(blob), t, blob.Allocator()); })));
-    seeds.Add("muscle-clip-default", Selected(2, WriteFuzzTransfer([&](WriteTransfer& t)
-                                                                   {
-                                                                       ClipMuscleConstant constant;
-                                                                       TransferClipMuscleConstant(constant, t, blob.Allocator());
-                                                                   })));
+              Selected(1, WriteFuzzTransfer(
+                              [&](WriteTransfer& t)
+                              { TransferControllerConstant(*SeedController(blob), t, blob.Allocator()); })));
+    seeds.Add("muscle-clip-default", Selected(2, WriteFuzzTransfer(
+                                                     [&](WriteTransfer& t)
+                                                     {
+                                                         ClipMuscleConstant constant;
+                                                         TransferClipMuscleConstant(constant, t,
+                                                                                    blob.Allocator());
+                                                     })));
 }
