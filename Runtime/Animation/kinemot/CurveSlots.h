@@ -13,10 +13,10 @@ namespace kinemot::animation
 {
 constexpr int32_t kMotionFrameSlot = 0;
 constexpr int32_t kRootFrameSlot = 7;
-constexpr int32_t kGoalFrameSlot = 14;      // goal g at 14 + 7g: left foot, right foot, left hand, right hand
-constexpr int32_t kMuscleSlot = 42;         // muscle m at 42 + m
-constexpr int32_t kLeftFingerSlot = 94;     // finger f, degree d at 94 + 4f + d
-constexpr int32_t kRightFingerSlot = 114;   // the same for the right hand
+constexpr int32_t kGoalFrameSlot = 14;    // goal g at 14 + 7g: left foot, right foot, left hand, right hand
+constexpr int32_t kMuscleSlot = 42;       // muscle m at 42 + m
+constexpr int32_t kLeftFingerSlot = 94;   // finger f, degree d at 94 + 4f + d
+constexpr int32_t kRightFingerSlot = 114; // the same for the right hand
 constexpr uint32_t kCurveSlotNameSize = 128;
 
 // Builds the slot names once (the animator's class start-up); later calls change nothing.

@@ -50,14 +50,20 @@ TEST(CurveSlots, NamesAreComposedAsTheTableSays)
     using animation::GetCurveSlotName;
     EXPECT_STREQ(GetCurveSlotName(0), "");
     animation::InitCurveSlotNames();
-    const std::pair<uint32_t, const char*> cases[] = {
-        {0, "MotionT.x"},         {6, "MotionQ.w"},
-        {7, "RootT.x"},           {13, "RootQ.w"},
-        {14, "LeftFootT.x"},      {27, "RightFootQ.w"},
-        {41, "RightHandQ.w"},     {42, "Spine Front-Back"},
-        {93, "Right Hand In-Out"}, {94, "LeftHand.Thumb.1 Stretched"},
-        {95, "LeftHand.Thumb.Spread"}, {113, "LeftHand.Little.3 Stretched"},
-        {114, "RightHand.Thumb.1 Stretched"}, {133, "RightHand.Little.3 Stretched"}};
+    const std::pair<uint32_t, const char*> cases[] = {{0, "MotionT.x"},
+                                                      {6, "MotionQ.w"},
+                                                      {7, "RootT.x"},
+                                                      {13, "RootQ.w"},
+                                                      {14, "LeftFootT.x"},
+                                                      {27, "RightFootQ.w"},
+                                                      {41, "RightHandQ.w"},
+                                                      {42, "Spine Front-Back"},
+                                                      {93, "Right Hand In-Out"},
+                                                      {94, "LeftHand.Thumb.1 Stretched"},
+                                                      {95, "LeftHand.Thumb.Spread"},
+                                                      {113, "LeftHand.Little.3 Stretched"},
+                                                      {114, "RightHand.Thumb.1 Stretched"},
+                                                      {133, "RightHand.Little.3 Stretched"}};
     for (const auto& [slot, name] : cases)
         EXPECT_STREQ(GetCurveSlotName(slot), name) << slot;
     EXPECT_STREQ(GetCurveSlotName(134), "");
