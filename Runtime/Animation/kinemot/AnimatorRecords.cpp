@@ -125,7 +125,8 @@ void DestroyAvatarConstant(AvatarConstant* avatar, memory::Allocator& alloc)
 
 // ---- Animation set and clip memory ----------------------------------------------------------------
 
-AnimationSet* CreateAnimationSet(const ControllerConstant& controller, uint32_t clipCount, memory::Allocator& alloc)
+AnimationSet* CreateAnimationSet(const ControllerConstant& controller, uint32_t clipCount,
+                                 memory::Allocator& alloc)
 {
     AnimationSet* set = alloc.Construct<AnimationSet>();
     if (set == nullptr)
@@ -173,8 +174,8 @@ ClipMemorySet* CreateClipMemorySet(const AnimationSet& set, bool boundCurveCount
         if (entry.m_Clip == nullptr || entry.m_Clip->m_Clip.IsNull())
             continue;
         const Clip& clip = *entry.m_Clip->m_Clip;
-        const uint32_t curves =
-            boundCurveCount ? static_cast<uint32_t>(std::max(entry.m_BoundCurveCount, 0)) : GetClipCurveCount(clip);
+        const uint32_t curves = boundCurveCount ? static_cast<uint32_t>(std::max(entry.m_BoundCurveCount, 0))
+                                                : GetClipCurveCount(clip);
         memories->m_ClipMemory[c] = CreateClipMemory(clip, curves, alloc);
         largest = std::max(largest, curves);
     }
@@ -252,7 +253,8 @@ void DestroyAvatarWorkspace(AvatarWorkspace* workspace, memory::Allocator& alloc
     alloc.Deallocate(workspace);
 }
 
-AvatarOutput* CreateAvatarOutput(const AvatarConstant& avatar, bool hasTransformHierarchy, memory::Allocator& alloc)
+AvatarOutput* CreateAvatarOutput(const AvatarConstant& avatar, bool hasTransformHierarchy,
+                                 memory::Allocator& alloc)
 {
     AvatarOutput* output = alloc.Construct<AvatarOutput>();
     if (output == nullptr)
@@ -296,7 +298,8 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, c
     const bool human = IsHumanAvatar(avatar);
     const bool motion = human || HasRootMotionNode(avatar);
     memory->m_LayerCount = controller.m_LayerCount;
-    memory->m_InteruptedTransitionsBlendingStateArray = alloc.ConstructArray<BlendingState>(controller.m_LayerCount);
+    memory->m_InteruptedTransitionsBlendingStateArray =
+        alloc.ConstructArray<BlendingState>(controller.m_LayerCount);
     memory->m_LayerWeights = NewRecordArray<float>(alloc, controller.m_LayerCount, 0.f);
     for (uint32_t l = 0; l < controller.m_LayerCount; ++l)
     {
@@ -332,8 +335,8 @@ void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& alloc)
     for (uint32_t m = 0; memory->m_StateMachineMemory != nullptr && m < memory->m_StateMachineCount; ++m)
         DestroyStateMachineMemory(memory->m_StateMachineMemory[m], alloc);
     alloc.Deallocate(memory->m_StateMachineMemory);
-    for (uint32_t l = 0; memory->m_InteruptedTransitionsBlendingStateArray != nullptr && l < memory->m_LayerCount;
-         ++l)
+    for (uint32_t l = 0;
+         memory->m_InteruptedTransitionsBlendingStateArray != nullptr && l < memory->m_LayerCount; ++l)
     {
         BlendingState& blending = memory->m_InteruptedTransitionsBlendingStateArray[l];
         DestroyValueArray(blending.m_DynamicValuesBlending, alloc);
@@ -347,8 +350,8 @@ void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& alloc)
     alloc.Deallocate(memory);
 }
 
-ClipBlendingArrays* CreateClipBlendingArrays(const ValueArrayConstant& values, uint32_t capacity, bool rootMotion,
-                                             bool human, memory::Allocator& alloc)
+ClipBlendingArrays* CreateClipBlendingArrays(const ValueArrayConstant& values, uint32_t capacity,
+                                             bool rootMotion, bool human, memory::Allocator& alloc)
 {
     ClipBlendingArrays* arrays = alloc.Construct<ClipBlendingArrays>();
     if (arrays == nullptr)
@@ -378,9 +381,9 @@ void DestroyClipBlendingArrays(ClipBlendingArrays* arrays, memory::Allocator& al
     alloc.Deallocate(arrays);
 }
 
-ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& controller, const AvatarConstant& avatar,
-                                               const AnimationSet& set, const ValueArrayConstant& values,
-                                               memory::Allocator& alloc)
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& controller,
+                                               const AvatarConstant& avatar, const AnimationSet& set,
+                                               const ValueArrayConstant& values, memory::Allocator& alloc)
 {
     ControllerWorkspace* workspace = alloc.Construct<ControllerWorkspace>();
     if (workspace == nullptr)
@@ -397,7 +400,8 @@ ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& control
         const StateMachineConstant& machine = *controller.m_StateMachineArray[m];
         motionSets = std::max(motionSets, machine.m_MotionSetCount);
         if (workspace->m_StateMachineWorkspace != nullptr)
-            workspace->m_StateMachineWorkspace[m] = CreateStateMachineWorkspace(machine, set.m_ClipCapacity, alloc);
+            workspace->m_StateMachineWorkspace[m] =
+                CreateStateMachineWorkspace(machine, set.m_ClipCapacity, alloc);
         if (workspace->m_StateMachineOutput != nullptr)
             workspace->m_StateMachineOutput[m] = CreateStateMachineOutput(machine, set.m_ClipCapacity, alloc);
     }

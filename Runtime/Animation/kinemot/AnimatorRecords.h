@@ -32,8 +32,16 @@ struct RootMotionOutput
 };
 void InitRootMotionOutput(RootMotionOutput& output);
 
-// The value kinds of a clip's binding maps: positions, quaternions, scales, floats, integers.
-constexpr uint32_t kBindingKindCount = 5;
+// The value kinds of a clip's binding maps.
+enum BindingKind : uint32_t
+{
+    kBindPosition = 0,
+    kBindQuaternion = 1,
+    kBindScale = 2,
+    kBindFloat = 3,
+    kBindInteger = 4,
+    kBindingKindCount = 5,
+};
 
 struct AnimationSetClip
 {
@@ -44,6 +52,7 @@ struct AnimationSetClip
     // by the controller's bindings.
     int16_t* m_Bindings[kBindingKindCount] = {};
     int32_t* m_IntegerTable = nullptr;
+    uint32_t m_IntegerTableSize = 0; // bytes
 };
 
 struct AnimationSet
@@ -194,7 +203,8 @@ AvatarConstant* CreateAvatarConstant(Skeleton* skeleton, SkeletonPose* pose, Ske
                                      const xform& rootMotionBoneX, memory::Allocator& alloc);
 void DestroyAvatarConstant(AvatarConstant* avatar, memory::Allocator& alloc);
 
-AnimationSet* CreateAnimationSet(const ControllerConstant& controller, uint32_t clipCount, memory::Allocator& alloc);
+AnimationSet* CreateAnimationSet(const ControllerConstant& controller, uint32_t clipCount,
+                                 memory::Allocator& alloc);
 void DestroyAnimationSet(AnimationSet* set, memory::Allocator& alloc);
 // boundCurveCount: size each clip by the curves its bindings use, else by all its curves.
 ClipMemorySet* CreateClipMemorySet(const AnimationSet& set, bool boundCurveCount, memory::Allocator& alloc);
@@ -215,11 +225,11 @@ ControllerMemory* CreateControllerMemory(const ControllerConstant& controller, c
                                          const AnimationSet& set, const ValueArrayConstant& values,
                                          memory::Allocator& alloc);
 void DestroyControllerMemory(ControllerMemory* memory, memory::Allocator& alloc);
-ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& controller, const AvatarConstant& avatar,
-                                               const AnimationSet& set, const ValueArrayConstant& values,
-                                               memory::Allocator& alloc);
+ControllerWorkspace* CreateControllerWorkspace(const ControllerConstant& controller,
+                                               const AvatarConstant& avatar, const AnimationSet& set,
+                                               const ValueArrayConstant& values, memory::Allocator& alloc);
 void DestroyControllerWorkspace(ControllerWorkspace* workspace, memory::Allocator& alloc);
-ClipBlendingArrays* CreateClipBlendingArrays(const ValueArrayConstant& values, uint32_t capacity, bool rootMotion,
-                                             bool human, memory::Allocator& alloc);
+ClipBlendingArrays* CreateClipBlendingArrays(const ValueArrayConstant& values, uint32_t capacity,
+                                             bool rootMotion, bool human, memory::Allocator& alloc);
 void DestroyClipBlendingArrays(ClipBlendingArrays* arrays, memory::Allocator& alloc);
 } // namespace kinemot::animation

@@ -31,7 +31,8 @@ protected:
             blob.Values({{"Speed", kFloatType}, {"Go", kTriggerType}, {"Grounded", kBoolType}});
         StateConstant* idle = blob.State("Idle", {}, blob.Tree({blob.Leaf(0)}), {0}, 0);
         StateConstant* move = blob.State(
-            "Move", {}, blob.Tree({blob.Node1d("Speed", {1, 2}, {0.f, 1.f}), blob.Leaf(1), blob.Leaf(2)}), {1, 2}, 1);
+            "Move", {}, blob.Tree({blob.Node1d("Speed", {1, 2}, {0.f, 1.f}), blob.Leaf(1), blob.Leaf(2)}),
+            {1, 2}, 1);
         ControllerConstant* c = blob.New<ControllerConstant>();
         LayerConstant* layer = blob.New<LayerConstant>();
         layer->m_DefaultWeight = 0.75f;
@@ -78,12 +79,14 @@ TEST_F(AnimatorRecordTest, WhatEachKindOfAvatarGets)
     ValueArrayConstant* animated = blob.Values({{"x", kFloatType}, {"r", kQuaternionType}});
     Human* human = blob.New<Human>();
     human->m_Skeleton = Chain({20, 30});
-    AvatarConstant* plain = CreateAvatarConstant(Chain({10, 20}), nullptr, nullptr, nullptr, nullptr, -1, xform(), heap);
-    AvatarConstant* rooted =
-        CreateAvatarConstant(Chain({10, 20, 30}), nullptr, nullptr, nullptr, Chain({20, 40}), 1, xform(), heap);
+    AvatarConstant* plain =
+        CreateAvatarConstant(Chain({10, 20}), nullptr, nullptr, nullptr, nullptr, -1, xform(), heap);
+    AvatarConstant* rooted = CreateAvatarConstant(Chain({10, 20, 30}), nullptr, nullptr, nullptr,
+                                                  Chain({20, 40}), 1, xform(), heap);
     AvatarConstant* humanoid =
         CreateAvatarConstant(Chain({10, 20, 30}), nullptr, nullptr, human, nullptr, -1, xform(), heap);
-    AvatarConstant* bodiless = CreateAvatarConstant(nullptr, nullptr, nullptr, human, nullptr, -1, xform(), heap);
+    AvatarConstant* bodiless =
+        CreateAvatarConstant(nullptr, nullptr, nullptr, human, nullptr, -1, xform(), heap);
 
     ASSERT_EQ(rooted->m_RootMotionSkeletonIndexCount, 2u);
     EXPECT_EQ(rooted->m_RootMotionSkeletonIndexArray[0], 1);
@@ -98,13 +101,16 @@ TEST_F(AnimatorRecordTest, WhatEachKindOfAvatarGets)
     {
         AvatarConstant* avatar;
         bool motion, human, humanPoses;
-    } cases[] = {{plain, false, false, false}, {rooted, true, false, false}, {humanoid, true, true, true},
+    } cases[] = {{plain, false, false, false},
+                 {rooted, true, false, false},
+                 {humanoid, true, true, true},
                  {bodiless, true, true, false}};
     for (const auto& k : cases)
     {
         AnimationSet* set = CreateAnimationSet(*controller, 3, heap);
         ControllerMemory* memory = CreateControllerMemory(*controller, *k.avatar, *set, *animated, heap);
-        ControllerWorkspace* workspace = CreateControllerWorkspace(*controller, *k.avatar, *set, *animated, heap);
+        ControllerWorkspace* workspace =
+            CreateControllerWorkspace(*controller, *k.avatar, *set, *animated, heap);
         AvatarWorkspace* avatarWorkspace = CreateAvatarWorkspace(*k.avatar, heap);
         AvatarOutput* output = CreateAvatarOutput(*k.avatar, true, heap);
         const BlendingState& blending = memory->m_InteruptedTransitionsBlendingStateArray[0];
@@ -137,7 +143,8 @@ TEST_F(AnimatorRecordTest, InitialValuesOfMemoryAndWorkspaces)
 {
     ControllerConstant* controller = Controller();
     ValueArrayConstant* animated = blob.Values({{"x", kFloatType}});
-    AvatarConstant* avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), heap);
+    AvatarConstant* avatar =
+        CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), heap);
     AnimationSet* set = CreateAnimationSet(*controller, 3, heap);
     ControllerMemory* memory = CreateControllerMemory(*controller, *avatar, *set, *animated, heap);
     EXPECT_EQ(memory->m_LayerWeights[0], 0.75f);
