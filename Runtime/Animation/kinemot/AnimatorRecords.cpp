@@ -135,6 +135,7 @@ AnimationSet* CreateAnimationSet(const ControllerConstant& controller, uint32_t 
     set->m_LayerCount = controller.m_LayerCount;
     set->m_ClipCount = clipCount;
     set->m_ClipArray = alloc.ConstructArray<AnimationSetClip>(clipCount);
+    set->m_ClipTimes = alloc.ConstructArray<ClipTimeRange>(clipCount);
     set->m_ValueCount = controller.m_Values.IsNull() ? 0 : controller.m_Values->m_Count;
     set->m_ValueIndex = NewRecordArray<int32_t>(alloc, set->m_ValueCount, -1);
     set->m_LayerMasks = alloc.ConstructArray<ValueArrayMask*>(set->m_LayerCount);
@@ -155,6 +156,7 @@ void DestroyAnimationSet(AnimationSet* set, memory::Allocator& alloc)
     }
     alloc.Deallocate(set->m_LayerMasks);
     alloc.Deallocate(set->m_ClipArray);
+    alloc.Deallocate(set->m_ClipTimes);
     alloc.Deallocate(set->m_ValueIndex);
     DestroyArrayCopy16(set->m_ArrayCopy16, alloc);
     alloc.Deallocate(set);

@@ -6,6 +6,7 @@
 // matching destroy (which accepts null). Sub-arrays of size 0 stay null.
 
 #include "Runtime/Animation/kinemot/Avatar.h"
+#include "Runtime/Animation/kinemot/BlendTree.h"
 #include "Runtime/Animation/kinemot/Blob.h"
 #include "Runtime/Animation/kinemot/Clip.h"
 #include "Runtime/Animation/kinemot/Controller.h"
@@ -63,6 +64,7 @@ struct AnimationSet
     uint32_t m_LayerCount = 0;
     uint32_t m_ClipCount = 0;
     AnimationSetClip* m_ClipArray = nullptr;
+    ClipTimeRange* m_ClipTimes = nullptr; // per clip, for the state machines' durations
     uint32_t m_ValueCount = 0;
     int32_t* m_ValueIndex = nullptr; // per controller value, -1 until bound
     ValueArrayConstant* m_ArrayCopy16 = nullptr;
