@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 
+#include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Animation/kinemot/Avatar.h"
@@ -23,6 +24,9 @@ void RegisterAnimatorStartup()
 {
     RegisterAnimationClipsStartup();
     ProvideClassImplementation(ClassID(Avatar), &Avatar::RegisterClass);
+    ProvideClassImplementation(ClassID(RuntimeAnimatorController), &RuntimeAnimatorController::RegisterClass);
+    ProvideClassImplementation(ClassID(AnimatorController), &AnimatorController::RegisterClass,
+                               &AnimatorController::InitializeClass);
     StartupDriver::Register(StartupLevel::Objects, "animator data", &StartAnimatorData, &CleanupHumanNames);
 }
 } // namespace Zemra

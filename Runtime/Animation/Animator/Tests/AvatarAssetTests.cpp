@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -15,6 +16,8 @@
 
 namespace
 {
+using AnimatorTesting::ReadObject;
+using AnimatorTesting::WriteObject;
 using Zemra::Avatar;
 
 // A component standing in for an animator: it links into an avatar's user list and records
@@ -38,26 +41,6 @@ void RecordAvatarMessage(Object* receiver, int32_t, MessageData&)
 void RegisterAvatarUserMessages()
 {
     RegisterMessageHandler(ClassID(TextMesh), kOnDidModifyAvatar, &RecordAvatarMessage, 0);
-}
-
-std::vector<uint8_t> WriteObject(Object& object)
-{
-    std::vector<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    WriteTransfer transfer;
-    transfer.SetOutput(&sink);
-    object.TransferWrite(transfer);
-    transfer.CompleteWriting();
-    return bytes;
-}
-
-void ReadObject(Object& object, const std::vector<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    ReadTransfer transfer;
-    transfer.SetInput(&source, 0, bytes.size());
-    object.TransferRead(transfer);
-    transfer.EndReading();
 }
 
 class AvatarAssetTest : public ObjectModelTest
