@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <new>
 
@@ -35,19 +36,22 @@ Avatar::~Avatar()
 void Avatar::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
+    m_Refused = m_Avatar != nullptr && !kinemot::ValidateAvatarConstant(*m_Avatar);
+    if (m_Refused)
+        ErrorStringObject(std::string("Avatar '") + GetName() + "' holds an invalid avatar", GetInstanceID());
     m_UserList.SendMessage(kOnDidModifyAvatar);
 }
 
 bool Avatar::IsHuman() const
 {
-    return m_Avatar != nullptr && !m_Avatar->m_Human.IsNull() && !m_Avatar->m_Human->m_Skeleton.IsNull() &&
-           m_Avatar->m_Human->m_Skeleton->m_Count > 0;
+    return GetAvatarConstant() != nullptr && !m_Avatar->m_Human.IsNull() &&
+           !m_Avatar->m_Human->m_Skeleton.IsNull() && m_Avatar->m_Human->m_Skeleton->m_Count > 0;
 }
 
 void Avatar::CheckConsistency()
 {
     Super::CheckConsistency();
-    if (!IsHuman())
+    if (m_Refused || !IsHuman())
         return;
     const kinemot::Skeleton& human = *m_Avatar->m_Human->m_Skeleton;
     if (m_Avatar->m_HumanSkeletonIndexCount == human.m_Count)

@@ -33,9 +33,10 @@ public:
     // match the human skeleton.
     void CheckConsistency() override;
 
-    // Null until a transfer pass made the constant.
-    const kinemot::AvatarConstant* GetAvatarConstant() const { return m_Avatar; }
-    kinemot::AvatarConstant* GetAvatarConstant() { return m_Avatar; }
+    // Null until a transfer pass made the constant, and for a loaded constant its check refused
+    // (kept for storing, never offered to animators).
+    const kinemot::AvatarConstant* GetAvatarConstant() const { return m_Refused ? nullptr : m_Avatar; }
+    kinemot::AvatarConstant* GetAvatarConstant() { return m_Refused ? nullptr : m_Avatar; }
     // A constant whose human has at least one skeleton node.
     bool IsHuman() const;
 
@@ -55,6 +56,7 @@ private:
     TOSMap m_TOS;
     uint32_t m_AvatarSize;
     UserList m_UserList;
+    bool m_Refused;
 };
 
 // The names of the 92 muscles (52 body, then 20 per hand, left first) and of the 54 bones

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/kinemot/ControllerEvaluation.h"
 
+#include "Runtime/Animation/kinemot/AvatarEvaluation.h"
 #include "Runtime/Animation/kinemot/ClipEvaluation.h"
 #include "Runtime/Animation/kinemot/KinemotMath.h"
 
@@ -277,6 +278,8 @@ void EvaluateStateClips(const EvaluationBindings& bindings, const AvatarInput&, 
             RootMotionOutput& motion = arrays.m_Motion[n];
             if (additive)
                 InitRootMotionOutput(motion);
+            else
+                EvaluateGenericRootMotion(bindings, motion, destination, workspace);
             const int32_t gravity = set.m_GravityWeightIndex;
             motion.m_GravityWeight = gravity >= 0 && uint32_t(gravity) < destination.m_FloatCount &&
                                              cw.m_ClipMask->m_FloatValues[gravity]

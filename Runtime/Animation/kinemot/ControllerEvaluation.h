@@ -10,6 +10,15 @@
 
 namespace kinemot::animation
 {
+// The animated values of one avatar skeleton node: indexes into the position, quaternion and
+// scale values, -1 for a component that nothing animates.
+struct SkeletonNodeBinding
+{
+    int32_t m_Position = -1;
+    int32_t m_Quaternion = -1;
+    int32_t m_Scale = -1;
+};
+
 // What one evaluation reads besides its records.
 struct EvaluationBindings
 {
@@ -19,6 +28,7 @@ struct EvaluationBindings
     const AvatarConstant* m_Avatar = nullptr;
     const ControllerConstant* m_Controller = nullptr;
     const AnimationSet* m_AnimationSet = nullptr;
+    const SkeletonNodeBinding* m_SkeletonBindings = nullptr; // per avatar skeleton node, or null
 };
 
 // Bits of a layer's body mask.

@@ -7,6 +7,8 @@
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +179,23 @@ TEST_F(AvatarAssetTest, UsersHearLoadsAndDestructionLastFirst)
     EXPECT_EQ(m_Heard, order);
     EXPECT_FALSE(first->node.IsLinked());
     EXPECT_FALSE(second->node.IsLinked());
+}
+
+TEST_F(AvatarAssetTest, ALoadedAvatarItsCheckRefusesIsNotOffered)
+{
+    Avatar* avatar = NewAvatar();
+    avatar->SetName("Broken");
+    WriteObject(*avatar);
+    avatar->GetAvatarConstant()->m_RootMotionBoneIndex = 3; // no skeleton has node 3
+    const std::vector<uint8_t> bytes = WriteObject(*avatar);
+    Avatar* read = NewAvatar();
+    ReadObject(*read, bytes);
+    LogCapture log;
+    read->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(read->GetAvatarConstant(), nullptr);
+    EXPECT_FALSE(read->IsHuman());
+    EXPECT_TRUE(log.Contains(LogModeError, "holds an invalid avatar"));
+    EXPECT_EQ(WriteObject(*read), bytes) << "kept as stored";
 }
 
 TEST_F(AvatarAssetTest, TypeTreeAndHumanNames)
