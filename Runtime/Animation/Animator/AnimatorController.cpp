@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Animator/AnimatorController.h"
 
+#include "Runtime/Animation/Animator/AnimationSetBindings.h"
+
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -18,13 +20,14 @@ constexpr uint32_t kMaxControllerReservation = 16u << 20;
 
 void ControllerHeardMotionChange(Object* receiver, int32_t, MessageData&)
 {
-    static_cast<AnimatorController*>(receiver)->NotifyUsers(kOnDidModifyAnimatorController);
+    static_cast<AnimatorController*>(receiver)->ClipWasModified();
 }
 } // namespace
 
 AnimatorController::AnimatorController(MemoryLabel label, ObjectCreationMode mode)
     : RuntimeAnimatorController(label, mode), m_Allocator(kControllerBlockSize), m_Controller(nullptr),
-      m_ControllerSize(0), m_AnimationSet(nullptr), m_Refused(false)
+      m_ControllerSize(0), m_BindingAllocator(kMemAnimation), m_AnimationSetBindings(nullptr),
+      m_Refused(false)
 {
 }
 
@@ -33,7 +36,7 @@ AnimatorController::~AnimatorController()
     // The animators drop what they took while the constant is still there.
     NotifyUsers(kOnDidModifyAnimatorController);
     m_TOS.clear();
-    m_AnimationSet = nullptr;
+    DropAnimationSet();
     m_Controller = nullptr;
     m_Allocator.Reset();
     Clips().swap(m_AnimationClips);
@@ -47,7 +50,7 @@ void AnimatorController::InitializeClass()
 void AnimatorController::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
-    if (m_AnimationSet != nullptr || m_Controller == nullptr)
+    if (m_AnimationSetBindings != nullptr || m_Controller == nullptr)
         return;
     m_Refused = !kinemot::ValidateControllerConstant(*m_Controller);
     if (m_Refused)
@@ -57,6 +60,29 @@ void AnimatorController::AwakeAfterLoad(int32_t mode)
         return;
     }
     LinkAnimationClipUsers();
+    BuildAnimationSet();
+}
+
+void AnimatorController::ClipWasModified()
+{
+    NotifyUsers(kOnDidModifyAnimatorController);
+    if (m_AnimationSetBindings == nullptr)
+        return;
+    DropAnimationSet();
+    BuildAnimationSet();
+}
+
+void AnimatorController::BuildAnimationSet()
+{
+    if (!m_Refused && m_Controller != nullptr)
+        m_AnimationSetBindings =
+            CreateAnimationSetBindings(m_Controller, m_AnimationClips, m_BindingAllocator);
+}
+
+void AnimatorController::DropAnimationSet()
+{
+    DestroyAnimationSetBindings(m_AnimationSetBindings, m_BindingAllocator);
+    m_AnimationSetBindings = nullptr;
 }
 
 const kinemot::ControllerConstant* AnimatorController::GetAsset()

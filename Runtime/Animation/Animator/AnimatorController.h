@@ -4,7 +4,9 @@
 // that changes makes it tell its animators ("OnDidModifyAnimatorController").
 //
 // A constant read from data is checked after loading; one the check refuses is kept (it is
-// stored back unchanged) but not offered for evaluation.
+// stored back unchanged) but not offered for evaluation. The animation-set bindings point into
+// the clips' muscle data: when a clip changes they are dropped (after the animators were told)
+// and built again.
 
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/kinemot/Memory.h"
@@ -27,9 +29,11 @@ public:
     static void InitializeClass();
 
     void AwakeAfterLoad(int32_t mode) override;
+    // A clip it plays changed: the animators drop their bindings, the animation set is rebuilt.
+    void ClipWasModified();
 
     const kinemot::ControllerConstant* GetAsset() override;
-    kinemot::animation::AnimationSet* GetAnimationSetBindings() override { return m_AnimationSet; }
+    AnimationSetBindings* GetAnimationSetBindings() override { return m_AnimationSetBindings; }
     Clips GetAnimationClips() const override { return m_AnimationClips; }
     std::string StringFromID(uint32_t id) const override;
     Clips GetDependentClips() const override { return m_AnimationClips; }
@@ -42,13 +46,17 @@ public:
 
 private:
     void EnsureController();
+    void BuildAnimationSet();
+    void DropAnimationSet();
     template <class TransferFunction> void TransferConstant(TransferFunction& transfer);
 
     Clips m_AnimationClips;
     kinemot::memory::ChainedAllocator m_Allocator;
     kinemot::ControllerConstant* m_Controller;
     uint32_t m_ControllerSize;
-    kinemot::animation::AnimationSet* m_AnimationSet;
+    // Built and dropped as the clips change, so from a heap allocator of its own.
+    kinemot::memory::KinemotAllocator m_BindingAllocator;
+    AnimationSetBindings* m_AnimationSetBindings;
     TOSMap m_TOS;
     // Set by the check after a load; a constant made in code is trusted.
     bool m_Refused;

@@ -18,6 +18,7 @@
 namespace Zemra
 {
 class AnimationClip;
+struct AnimationSetBindings;
 
 class RuntimeAnimatorController : public NamedObject
 {
@@ -31,7 +32,7 @@ public:
 
     // Null when the controller has nothing an animator can evaluate.
     virtual const kinemot::ControllerConstant* GetAsset() = 0;
-    virtual kinemot::animation::AnimationSet* GetAnimationSetBindings() = 0;
+    virtual AnimationSetBindings* GetAnimationSetBindings() = 0;
     // A copy the caller owns.
     virtual Clips GetAnimationClips() const = 0;
     // The stored text of an ID, or "".
