@@ -74,7 +74,8 @@ AnimationSetBindings* CreateAnimationSetBindings(const kinemot::ControllerConsta
     if (controller == nullptr)
         return nullptr;
     const uint32_t clipCount = static_cast<uint32_t>(clipList.size());
-    kinemot::animation::AnimationSet* set = kinemot::animation::CreateAnimationSet(*controller, clipCount, alloc);
+    kinemot::animation::AnimationSet* set =
+        kinemot::animation::CreateAnimationSet(*controller, clipCount, alloc);
     if (set == nullptr)
         return nullptr;
     set->m_IntegerStride = 4;
@@ -99,7 +100,8 @@ AnimationSetBindings* CreateAnimationSetBindings(const kinemot::ControllerConsta
         for (size_t k = 0; table != nullptr && k < mapping.size(); ++k)
             table[k] = mapping[k].GetInstanceID();
         set->m_ClipArray[i].m_IntegerTable = table;
-        set->m_ClipArray[i].m_IntegerTableSize = table != nullptr ? uint32_t(mapping.size() * sizeof(int32_t)) : 0;
+        set->m_ClipArray[i].m_IntegerTableSize =
+            table != nullptr ? uint32_t(mapping.size() * sizeof(int32_t)) : 0;
     }
 
     // Merge: a transform curve from the constant part stays constant while every clip holds the
@@ -145,10 +147,10 @@ AnimationSetBindings* CreateAnimationSetBindings(const kinemot::ControllerConsta
     {
         if (binding->classID == kTransformBindingClass)
         {
-            const uint32_t kinds[4] = {kinemot::kNoStorageType, kinemot::kPositionType, kinemot::kQuaternionType,
-                                       kinemot::kScaleType};
+            const uint32_t kinds[4] = {kinemot::kNoStorageType, kinemot::kPositionType,
+                                       kinemot::kQuaternionType, kinemot::kScaleType};
             entry->kind = binding->attribute >= 1 && binding->attribute <= 3 ? kinds[binding->attribute]
-                                                                              : kinemot::kNoStorageType;
+                                                                             : kinemot::kNoStorageType;
             entry->floatCount = CurvesOf(*binding);
         }
         else if (binding->isPPtrCurve)
@@ -182,8 +184,8 @@ AnimationSetBindings* CreateAnimationSetBindings(const kinemot::ControllerConsta
             continue;
         kinemot::animation::AnimationSetClip& entry = set->m_ClipArray[i];
         const uint32_t mapSizes[kinemot::animation::kBindingKindCount] = {
-            counters[kinemot::kPositionType], counters[kinemot::kQuaternionType], counters[kinemot::kScaleType],
-            counters[kinemot::kFloatType], counters[kinemot::kIntType]};
+            counters[kinemot::kPositionType], counters[kinemot::kQuaternionType],
+            counters[kinemot::kScaleType], counters[kinemot::kFloatType], counters[kinemot::kIntType]};
         for (uint32_t k = 0; k < kinemot::animation::kBindingKindCount; ++k)
         {
             entry.m_Bindings[k] = alloc.ConstructArray<int16_t>(mapSizes[k]);
@@ -232,7 +234,8 @@ AnimationSetBindings* CreateAnimationSetBindings(const kinemot::ControllerConsta
     set->m_ArrayCopy16 = kinemot::CreateArrayCopy16(view, view.m_Count, alloc);
 
     // Per layer, the values its skeleton mask lets through.
-    for (uint32_t l = 0; set->m_ArrayCopy16 != nullptr && set->m_LayerMasks != nullptr && l < set->m_LayerCount; ++l)
+    for (uint32_t l = 0;
+         set->m_ArrayCopy16 != nullptr && set->m_LayerMasks != nullptr && l < set->m_LayerCount; ++l)
     {
         kinemot::ValueArrayMask* mask = kinemot::CreateValueArrayMask(*set->m_ArrayCopy16, alloc);
         set->m_LayerMasks[l] = mask;
@@ -285,7 +288,8 @@ AnimationSetBindings* CreateAnimationSetBindings(const kinemot::ControllerConsta
     {
         if (result->m_FloatBindings[k].classID != kAnimatorBindingClass)
             continue;
-        const int32_t parameter = kinemot::FindValueIndex(controller->m_Values.Get(), result->m_FloatBindings[k].attribute);
+        const int32_t parameter =
+            kinemot::FindValueIndex(controller->m_Values.Get(), result->m_FloatBindings[k].attribute);
         if (parameter >= 0 && uint32_t(parameter) < set->m_ValueCount)
             set->m_ValueIndex[parameter] = static_cast<int32_t>(k);
     }

@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 
 #include "Runtime/Animation/Animator/AnimatorController.h"
+#include "Runtime/Animation/Animator/AnimatorOverrideController.h"
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Animation/kinemot/Avatar.h"
@@ -27,6 +28,9 @@ void RegisterAnimatorStartup()
     ProvideClassImplementation(ClassID(RuntimeAnimatorController), &RuntimeAnimatorController::RegisterClass);
     ProvideClassImplementation(ClassID(AnimatorController), &AnimatorController::RegisterClass,
                                &AnimatorController::InitializeClass);
+    ProvideClassImplementation(ClassID(AnimatorOverrideController),
+                               &AnimatorOverrideController::RegisterClass,
+                               &AnimatorOverrideController::InitializeClass);
     StartupDriver::Register(StartupLevel::Objects, "animator data", &StartAnimatorData, &CleanupHumanNames);
 }
 } // namespace Zemra

@@ -59,10 +59,11 @@ protected:
         const size_t tail = 4 + 20 * bindings.size() + 4 + 4;
         const size_t muscle = bytes.size() - tail - 1688;
         kinemot::ClipMuscleConstant constant;
-        constant.m_Clip = blob.MakeClip({}, 0,
-                                        sampled ? std::vector<std::vector<float>>{std::vector<float>(sampled, 0.f)}
-                                                : std::vector<std::vector<float>>{},
-                                        30.f, 0.f, constants);
+        constant.m_Clip =
+            blob.MakeClip({}, 0,
+                          sampled ? std::vector<std::vector<float>>{std::vector<float>(sampled, 0.f)}
+                                  : std::vector<std::vector<float>>{},
+                          30.f, 0.f, constants);
         std::vector<uint8_t> stored;
         {
             MemoryCacheWriter sink(stored);
@@ -105,8 +106,8 @@ TEST_F(AnimationSetBindingTest, MergesTheClipsBindings)
     // and a muscle curve, which takes no value yet moves the curve offset.
     AnimationClip* b = NewClip({Float(1, 95, 8), Float(speed, 95), Transform(9, 1), Transform(8, 2)}, 2,
                                {1.f, 2.f, 3.f, 0.f, 0.f, 0.f, 1.f});
-    AnimationSetBindings* bindings =
-        CreateAnimationSetBindings(Controller(2), {PPtr<AnimationClip>(a), PPtr<AnimationClip>(), PPtr<AnimationClip>(b)}, heap);
+    AnimationSetBindings* bindings = CreateAnimationSetBindings(
+        Controller(2), {PPtr<AnimationClip>(a), PPtr<AnimationClip>(), PPtr<AnimationClip>(b)}, heap);
     ASSERT_NE(bindings, nullptr);
     // Varying transform bindings first: path 7; then the constant ones in merged order:
     // positions before rotations.
@@ -141,7 +142,8 @@ TEST_F(AnimationSetBindingTest, MergesTheClipsBindings)
     EXPECT_EQ(set.m_ValueIndex[0], int32_t(speedFloat)) << "the parameter is driven by its curve";
     EXPECT_EQ(set.m_GravityWeightIndex, -1);
     ASSERT_NE(set.m_LayerMasks[1], nullptr);
-    EXPECT_EQ(set.m_LayerMasks[1]->m_PositionValues[1], 1) << "an empty skeleton mask lets everything through";
+    EXPECT_EQ(set.m_LayerMasks[1]->m_PositionValues[1], 1)
+        << "an empty skeleton mask lets everything through";
     DestroyAnimationSetBindings(bindings, heap);
     EXPECT_EQ(CreateAnimationSetBindings(nullptr, {}, heap), nullptr);
 }
