@@ -380,15 +380,6 @@ void AnimationCurve_Init(zrt::Object* self, zrt::ArrayBase* keys)
     RecordSlot<AnimationCurveTpl<float>>(self) = curve;
 }
 
-// A curve released by its finalizer raises "GetRef".
-float AnimationCurve_Evaluate(zrt::Object* self, float time)
-{
-    AnimationCurveTpl<float>* curve = self != nullptr ? RecordSlot<AnimationCurveTpl<float>>(self) : nullptr;
-    if (curve == nullptr)
-        RaiseNullException("GetRef");
-    return curve->Evaluate(time);
-}
-
 // The slot is cleared, so a second clean-up of the same wrapper frees nothing twice.
 template <class T> void NativeValue_Cleanup(zrt::Object* self)
 {
@@ -522,6 +513,36 @@ zrt::ArrayBase* NewKeyArray(const char* className, int32_t length)
         zrt::ClassFromName(zrt::GetOrCreateImage(zrt::kEngineAssemblyName), "ZemraEngine", className);
     Scripting::RaiseIfNull(klass);
     return zrt::ArrayBase::New(klass, length);
+}
+
+// A curve released by its finalizer raises "GetRef", as the animation calls' records do.
+AnimationCurveTpl<float>& NativeCurve(zrt::Object* self)
+{
+    AnimationCurveTpl<float>* curve = self != nullptr ? RecordSlot<AnimationCurveTpl<float>>(self) : nullptr;
+    if (curve == nullptr)
+        RaiseNullException("GetRef");
+    return *curve;
+}
+
+// A new array of the keys in time order.
+zrt::ArrayBase* AnimationCurve_get_keys(zrt::Object* self)
+{
+    const AnimationCurveTpl<float>& curve = NativeCurve(self);
+    zrt::ArrayBase* array = NewKeyArray("Keyframe", curve.GetKeyCount());
+    auto* keys = static_cast<Keyframe<float>*>(array->Data());
+    for (int i = 0; i < curve.GetKeyCount(); ++i)
+        keys[i] = curve.GetKey(i);
+    return array;
+}
+
+int32_t AnimationCurve_get_length(zrt::Object* self)
+{
+    return NativeCurve(self).GetKeyCount();
+}
+
+float AnimationCurve_Evaluate(zrt::Object* self, float time)
+{
+    return NativeCurve(self).Evaluate(time);
 }
 
 zrt::ArrayBase* Gradient_get_colorKeys(zrt::Object* self)
@@ -739,9 +760,11 @@ const EngineInternalCall kEngineServiceCalls[] = {
     {"ZemraEngine.Gradient::set_alphaKeys", ZEMRA_INTERNAL_CALL(Gradient_set_alphaKeys)},
     {"ZemraEngine.Gradient::SetKeys", ZEMRA_INTERNAL_CALL(Gradient_SetKeys)},
     {"ZemraEngine.AnimationCurve::Init", ZEMRA_INTERNAL_CALL(AnimationCurve_Init)},
+    {"ZemraEngine.AnimationCurve::get_keys", ZEMRA_INTERNAL_CALL(AnimationCurve_get_keys)},
+    {"ZemraEngine.AnimationCurve::get_length", ZEMRA_INTERNAL_CALL(AnimationCurve_get_length)},
+    {"ZemraEngine.AnimationCurve::Evaluate", ZEMRA_INTERNAL_CALL(AnimationCurve_Evaluate)},
     {"ZemraEngine.AnimationCurve::Cleanup",
      ZEMRA_INTERNAL_CALL(NativeValue_Cleanup<AnimationCurveTpl<float>>)},
-    {"ZemraEngine.AnimationCurve::Evaluate", ZEMRA_INTERNAL_CALL(AnimationCurve_Evaluate)},
     {"ZemraEngine.GUIStyle::Init", ZEMRA_INTERNAL_CALL(GUIStyle_Init)},
     {"ZemraEngine.GUIStyle::Cleanup", ZEMRA_INTERNAL_CALL(NativeValue_Cleanup<GUIStyle>)},
     {"ZemraEngine.RectOffset::Init", ZEMRA_INTERNAL_CALL(RectOffset_Init)},

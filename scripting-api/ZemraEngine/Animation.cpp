@@ -64,14 +64,25 @@ void AnimationCurve::Init()
     EngineCall<"AnimationCurve::Init", void(AnimationCurve*, zrt::ArrayBase*)>(this, nullptr);
 }
 
-void AnimationCurve::Finalize()
+zrt::Array<Keyframe>* AnimationCurve::keys()
 {
-    EngineCall<"AnimationCurve::Cleanup", void(AnimationCurve*)>(this);
+    return static_cast<zrt::Array<Keyframe>*>(
+        EngineCall<"AnimationCurve::get_keys", zrt::ArrayBase*(AnimationCurve*)>(this));
+}
+
+int32_t AnimationCurve::length()
+{
+    return EngineCall<"AnimationCurve::get_length", int32_t(AnimationCurve*)>(this);
 }
 
 float AnimationCurve::Evaluate(float time)
 {
     return EngineCall<"AnimationCurve::Evaluate", float(AnimationCurve*, float)>(this, time);
+}
+
+void AnimationCurve::Finalize()
+{
+    EngineCall<"AnimationCurve::Cleanup", void(AnimationCurve*)>(this);
 }
 
 // ---- AnimationEvent -----------------------------------------------------------------------------
@@ -320,5 +331,7 @@ void RegisterAnimationClasses()
 {
     zrt::RegisterClasses<AnimationCurve, AnimationEvent, Motion, AnimationClip, AnimationState, Animation,
                          AnimatorTransitionInfo, SkeletonBone, HumanBone>();
+    // The engine makes key arrays by element class: this makes them arrays of the typed view.
+    zrt::ClassOf<zrt::Array<Keyframe>>();
 }
 } // namespace ZemraEngine

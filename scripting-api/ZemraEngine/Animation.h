@@ -21,13 +21,17 @@ class AnimationCurve : public zrt::Object
 public:
     // A new curve without keys.
     static AnimationCurve* New();
-    // A new curve with the keys, put in time order (a key at a time already taken is dropped).
+    // A new curve through the keys, taken in time order (a key at a time already taken is
+    // dropped); null gives no keys.
     static AnimationCurve* New(zrt::Array<Keyframe>* keys);
     // The script constructor: makes the native curve.
     void Init();
     void Finalize() override;
 
-    // The curve's value at the time (its wrap modes applied outside its keys).
+    // A new array of the keys in time order.
+    zrt::Array<Keyframe>* keys();
+    int32_t length();
+    // The curve's value at the time.
     float Evaluate(float time);
 
     void* m_Ptr = nullptr; // the native curve

@@ -18,7 +18,6 @@ namespace Zemra
 {
 namespace
 {
-constexpr int32_t kRendererClassID = 25;
 constexpr float kMinSampledWeight = 1e-4f;
 constexpr float kInstantFade = 0.001f;
 constexpr const char* kQueuedCloneSuffix = " - Queued Clone";
@@ -635,7 +634,7 @@ namespace
 void CollectFirstRenderers(Transform& transform, std::vector<Renderer*>& renderers)
 {
     if (GameObject* gameObject = transform.GetGameObjectPtr())
-        if (Component* renderer = gameObject->QueryComponentDerivedFrom(kRendererClassID))
+        if (Component* renderer = gameObject->QueryComponentDerivedFrom(ClassID(Renderer)))
             renderers.push_back(static_cast<Renderer*>(renderer));
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
         if (Transform* child = transform.GetChild(i))

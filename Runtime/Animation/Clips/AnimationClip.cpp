@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Clips/ClipCurveEditing.h"
 #include "Runtime/Animation/Clips/ClipCurveTransfer.h"
 #include "Runtime/Animation/Clips/CompressedAnimationCurve.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/StructTransfer.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -24,8 +25,6 @@ constexpr size_t kClipAllocatorBlockSize = 4096;
 constexpr uint32_t kMaxMuscleClipReservation = 4u << 20;
 constexpr float kUnsetRangeStart = std::numeric_limits<float>::infinity();
 constexpr float kUnsetRangeStop = -std::numeric_limits<float>::infinity();
-constexpr int32_t kTransformClassID = 4;
-constexpr int32_t kRectTransformClassID = 224;
 // The meta flag of the two curve-quality switches.
 constexpr int32_t kClipSwitchFlags = 0x10;
 
@@ -101,27 +100,6 @@ template <class Records> void WidenRangeByCurves(std::pair<float, float>& range,
 }
 } // namespace
 
-// ---- The state list -------------------------------------------------------------------------
-
-void ClipStateNode::InsertAtEnd(ClipStateNode& head)
-{
-    RemoveFromList();
-    prev = head.prev;
-    next = &head;
-    head.prev->next = this;
-    head.prev = this;
-}
-
-void ClipStateNode::RemoveFromList()
-{
-    if (!IsInList())
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = nullptr;
-    next = nullptr;
-}
-
 // ---- Motion ---------------------------------------------------------------------------------
 
 Motion::Motion(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_UserList(this) {}
@@ -137,13 +115,13 @@ void Motion::AddObjectUser(UserList& user)
 
 bool GenericBinding::operator<(const GenericBinding& other) const
 {
-    if (classID == kTransformClassID && other.classID == kTransformClassID)
+    if (classID == ClassID(Transform) && other.classID == ClassID(Transform))
     {
         if (attribute != other.attribute)
             return attribute < other.attribute;
         return path < other.path;
     }
-    const auto classKey = [](uint16_t id) { return id == kTransformClassID ? -1 : int32_t(id); };
+    const auto classKey = [](uint16_t id) { return id == ClassID(Transform) ? -1 : int32_t(id); };
     if (classKey(classID) != classKey(other.classID))
         return classKey(classID) < classKey(other.classID);
     if (isPPtrCurve != other.isPPtrCurve)
@@ -288,13 +266,13 @@ void AnimationClip::SetCurve(const std::string& relativePath, int32_t classID, i
         ErrorString("Can't assign curve because the type does not inherit from Component.");
         return;
     }
-    const bool transformLike = classID == kTransformClassID || classID == kRectTransformClassID;
+    const bool transformLike = classID == ClassID(Transform) || classID == ClassID(RectTransform);
     bool changed;
     if (transformLike &&
         (StartsWith(propertyName, "m_LocalRotation") || StartsWith(propertyName, "localRotation")))
         changed = SetTransformCurve(m_RotationCurves, relativePath, propertyName, curve, 4,
                                     {"m_LocalRotation", "localRotation", "animation rotation curve"});
-    else if (classID == kTransformClassID &&
+    else if (classID == ClassID(Transform) &&
              (StartsWith(propertyName, "m_LocalPosition") || StartsWith(propertyName, "localPosition")))
         changed = SetTransformCurve(m_PositionCurves, relativePath, propertyName, curve, 3,
                                     {"m_LocalPosition", "localPosition", "position animation curve"});

@@ -11,6 +11,7 @@
 // objects that depend on it (its user list, sent "OnDidModifyMotion"). Main thread only.
 
 #include "Runtime/Animation/Clips/AnimationEvent.h"
+#include "Runtime/Animation/Clips/OwnedListNode.h"
 #include "Runtime/Animation/kinemot/Memory.h"
 #include "Runtime/Animation/kinemot/MuscleClip.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -99,27 +100,8 @@ struct GenericBinding
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
-// The states that play a clip: a circular list whose head points at itself when empty.
-struct ClipStateNode
-{
-    ClipStateNode* prev = nullptr;
-    ClipStateNode* next = nullptr;
-    AnimationState* owner = nullptr;
-
-    explicit ClipStateNode(AnimationState* nodeOwner = nullptr) : owner(nodeOwner) {}
-    ClipStateNode(const ClipStateNode&) = delete;
-    ClipStateNode& operator=(const ClipStateNode&) = delete;
-    bool IsInList() const { return prev != nullptr; }
-    void MakeEmptyHead()
-    {
-        prev = this;
-        next = this;
-    }
-    // Leaves any list first.
-    void InsertAtEnd(ClipStateNode& head);
-    // Unlinks and clears both links.
-    void RemoveFromList();
-};
+// The states that play a clip.
+using ClipStateNode = OwnedListNode<AnimationState>;
 
 // The base of clips and blend trees: the objects that depend on it (controllers) are linked
 // into its user list both ways.

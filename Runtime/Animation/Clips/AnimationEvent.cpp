@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Clips/AnimationEvent.h"
 
 #include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -12,7 +13,6 @@ namespace Zemra
 {
 namespace
 {
-constexpr int32_t kMonoBehaviourClassID = 114;
 
 // The native event a script AnimationEvent object stands for (its first field).
 AnimationEvent*& EventSlotOf(zrt::Object* wrapper)
@@ -59,7 +59,7 @@ bool FireAnimationEvent(AnimationEvent& event, AnimationState* stateSender, Comp
     // By index: a function may add components to the game object.
     for (int index = 0; index < gameObject->GetComponentCount(); ++index)
     {
-        if (gameObject->GetComponentClassIDAtIndex(index) != kMonoBehaviourClassID)
+        if (gameObject->GetComponentClassIDAtIndex(index) != ClassID(MonoBehaviour))
             continue;
         auto* behaviour = static_cast<MonoBehaviour*>(gameObject->GetComponentAtIndex(index));
         zrt::Object* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;

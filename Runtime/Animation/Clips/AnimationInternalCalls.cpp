@@ -19,8 +19,6 @@ using Zemra::AnimationClip;
 using Zemra::AnimationState;
 using NativeAnimationEvent = Zemra::AnimationEvent;
 
-constexpr int32_t kMonoBehaviourClassID = 114;
-
 // The native record a script object keeps in its first field.
 template <class T> T*& NativeRecordSlot(zrt::Object* self)
 {
@@ -193,7 +191,7 @@ void AnimationClip_SetCurve(zrt::Object* self, zrt::String* relativePath, zrt::O
     ScriptingClassPtr klass = Scripting::ClassFromSystemType(type);
     const int32_t classID = GetNativeClassIDFromScriptingClass(klass);
     int32_t script = 0;
-    if (classID == kMonoBehaviourClassID)
+    if (classID == ClassID(MonoBehaviour))
     {
         MonoManager* manager = GetMonoManagerPtr();
         MonoScript* found = manager != nullptr ? manager->FindScriptByClass(klass) : nullptr;

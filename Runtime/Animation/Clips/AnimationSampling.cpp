@@ -4,6 +4,7 @@
 // write, and notify the transforms that moved.
 
 #include "Runtime/Animation/Clips/Animation.h"
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/GameCode/Transform.h"
 
 #include <algorithm>
@@ -245,18 +246,17 @@ void Animation::Rebind()
             ComputeLegacyCurveIDHash(id);
             return id;
         };
-        constexpr int32_t kTransformClassID = 4;
         // Each clip curve with its identity, as visited in the same order below.
         const auto visitCurves = [&](AnimationClip& clip, auto visit)
         {
             for (const QuaternionCurve& curve : clip.GetRotationCurves())
-                visit(identify(curve.path.c_str(), kTransformClassID, "m_LocalRotation", 0), &curve.curve,
+                visit(identify(curve.path.c_str(), ClassID(Transform), "m_LocalRotation", 0), &curve.curve,
                       curve.curve.GetKeyCount(), false);
             for (const Vector3Curve& curve : clip.GetPositionCurves())
-                visit(identify(curve.path.c_str(), kTransformClassID, "m_LocalPosition", 0), &curve.curve,
+                visit(identify(curve.path.c_str(), ClassID(Transform), "m_LocalPosition", 0), &curve.curve,
                       curve.curve.GetKeyCount(), false);
             for (const Vector3Curve& curve : clip.GetScaleCurves())
-                visit(identify(curve.path.c_str(), kTransformClassID, "m_LocalScale", 0), &curve.curve,
+                visit(identify(curve.path.c_str(), ClassID(Transform), "m_LocalScale", 0), &curve.curve,
                       curve.curve.GetKeyCount(), false);
             for (const FloatCurve& curve : clip.GetFloatCurves())
                 visit(identify(curve.path.c_str(), curve.classID, curve.attribute.c_str(),

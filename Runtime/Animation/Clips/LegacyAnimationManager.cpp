@@ -31,25 +31,6 @@ int32_t CountNodes(const AnimationManagerNode& head)
 }
 } // namespace
 
-void AnimationManagerNode::InsertAtEnd(AnimationManagerNode& head)
-{
-    RemoveFromList();
-    prev = head.prev;
-    next = &head;
-    head.prev->next = this;
-    head.prev = this;
-}
-
-void AnimationManagerNode::RemoveFromList()
-{
-    if (!IsInList())
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = nullptr;
-    next = nullptr;
-}
-
 LegacyAnimationManager::LegacyAnimationManager()
 {
     m_PerFrame.MakeEmptyHead();

@@ -5,6 +5,7 @@
 // and picks the list by whether a fixed step is running. Also the network provider through
 // which legacy networking reads and writes the states of a component. Main thread only.
 
+#include "Runtime/Animation/Clips/OwnedListNode.h"
 #include "Runtime/GameCode/AnimationNetworkProvider.h"
 
 #include <cstdint>
@@ -13,27 +14,8 @@ namespace Zemra
 {
 class Animation;
 
-// A component's membership in one list; a head has no owner and points at itself when empty.
-struct AnimationManagerNode
-{
-    AnimationManagerNode* prev = nullptr;
-    AnimationManagerNode* next = nullptr;
-    Animation* owner = nullptr;
-
-    explicit AnimationManagerNode(Animation* nodeOwner = nullptr) : owner(nodeOwner) {}
-    AnimationManagerNode(const AnimationManagerNode&) = delete;
-    AnimationManagerNode& operator=(const AnimationManagerNode&) = delete;
-    bool IsInList() const { return prev != nullptr; }
-    void MakeEmptyHead()
-    {
-        prev = this;
-        next = this;
-    }
-    // Appends at the end of the list of `head`, leaving any list first.
-    void InsertAtEnd(AnimationManagerNode& head);
-    // Unlinks in constant time and clears both links.
-    void RemoveFromList();
-};
+// A component's membership in one list.
+using AnimationManagerNode = OwnedListNode<Animation>;
 
 class LegacyAnimationManager
 {

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Clips/LegacyCurveBinding.h"
 
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
@@ -15,11 +16,6 @@ namespace Zemra
 {
 namespace
 {
-constexpr int32_t kGameObjectClassID = 1;
-constexpr int32_t kTransformClassID = 4;
-constexpr int32_t kMaterialClassID = 21;
-constexpr int32_t kRendererClassID = 25;
-constexpr int32_t kMonoBehaviourClassID = 114;
 // A byte field counts as a bool when its type tree marks it not editable as a number.
 constexpr int32_t kByteAsBoolFlag = 0x100;
 // A float written to a bool or an active state is true beyond this.
@@ -126,7 +122,7 @@ bool BindThroughTypeTree(int32_t classID, Object& object, const char* attribute,
 {
     std::unique_ptr<TypeTree> owned;
     const TypeTree* tree = nullptr;
-    if (classID != kMonoBehaviourClassID && gTypeTreeCache != nullptr)
+    if (classID != ClassID(MonoBehaviour) && gTypeTreeCache != nullptr)
         if (auto cached = gTypeTreeCache->find(classID); cached != gTypeTreeCache->end())
             tree = cached->second.get();
     if (tree == nullptr)
@@ -134,7 +130,7 @@ bool BindThroughTypeTree(int32_t classID, Object& object, const char* attribute,
         owned = std::make_unique<TypeTree>();
         BuildTypeTree(object, *owned, 0);
         tree = owned.get();
-        if (classID != kMonoBehaviourClassID && gTypeTreeCache != nullptr)
+        if (classID != ClassID(MonoBehaviour) && gTypeTreeCache != nullptr)
             tree = ((*gTypeTreeCache)[classID] = std::move(owned)).get();
     }
     const TypeTree* node = FindChildByPath(*tree, attribute);
@@ -142,7 +138,7 @@ bool BindThroughTypeTree(int32_t classID, Object& object, const char* attribute,
         return false;
     char* base = reinterpret_cast<char*>(&object);
     void* address = nullptr;
-    if (classID == kMonoBehaviourClassID)
+    if (classID == ClassID(MonoBehaviour))
     {
         auto& behaviour = static_cast<MonoBehaviour&>(object);
         zrt::Object* instance = behaviour.GetInstance();
@@ -261,7 +257,7 @@ bool BindLegacyCurveToTarget(int32_t classID, Object& target, const char* attrib
 {
     outTarget = nullptr;
     outKind = kUnbound;
-    if (classID == kTransformClassID)
+    if (classID == ClassID(Transform))
     {
         static const char* const kChannels[] = {"m_LocalPosition", "m_LocalRotation", "m_LocalScale"};
         for (int32_t channel = 0; channel < 3; ++channel)
@@ -272,13 +268,13 @@ bool BindLegacyCurveToTarget(int32_t classID, Object& target, const char* attrib
                 return true;
             }
     }
-    else if (classID == kGameObjectClassID && std::strcmp(attribute, "m_IsActive") == 0)
+    else if (classID == ClassID(GameObject) && std::strcmp(attribute, "m_IsActive") == 0)
     {
         outTarget = &target;
         outKind = kBindGameObjectActive;
         return true;
     }
-    else if (classID == kMaterialClassID)
+    else if (classID == ClassID(Material))
     {
         if (BindMaterialChannel(attribute, outTarget, outKind))
             return true;
@@ -311,10 +307,10 @@ void BindLegacyCurves(const LegacyCurveIDTable& table, Transform& root,
         if (gameObject == nullptr)
             continue;
         Object* object = nullptr;
-        if (id.classID == kGameObjectClassID)
+        if (id.classID == ClassID(GameObject))
             object = gameObject;
-        else if (id.classID == kMaterialClassID)
-            object = gameObject->QueryComponentDerivedFrom(kRendererClassID);
+        else if (id.classID == ClassID(Material))
+            object = gameObject->QueryComponentDerivedFrom(ClassID(Renderer));
         else
             object = gameObject->GetComponentByClassOrScript(id.classID, id.script);
         if (object == nullptr)
@@ -323,7 +319,7 @@ void BindLegacyCurves(const LegacyCurveIDTable& table, Transform& root,
         int32_t kind = kUnbound;
         if (!BindLegacyCurveToTarget(id.classID, *object, id.attribute, target, kind))
             continue;
-        if (id.classID == kTransformClassID)
+        if (id.classID == ClassID(Transform))
         {
             transform->SetScratchMark(true);
             if (StartsWithText(id.attribute, "m_LocalRotation"))
