@@ -23,7 +23,8 @@ struct AnimationClipOverride
 
 class AnimatorOverrideController : public RuntimeAnimatorController
 {
-    ZEMRA_DECLARE_OBJECT(AnimatorOverrideController, AnimatorOverrideController, RuntimeAnimatorController, false)
+    ZEMRA_DECLARE_OBJECT(AnimatorOverrideController, AnimatorOverrideController, RuntimeAnimatorController,
+                         false)
     ZEMRA_DECLARE_SERIALIZE()
 public:
     AnimatorOverrideController(MemoryLabel label, ObjectCreationMode mode);

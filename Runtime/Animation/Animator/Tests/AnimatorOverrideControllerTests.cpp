@@ -43,7 +43,8 @@ protected:
     void ProvideAreas() override
     {
         RegisterAnimatorStartup();
-        ProvideClassImplementation(ClassID(TextMesh), &OverrideUser::RegisterClass, &RegisterOverrideUserMessages);
+        ProvideClassImplementation(ClassID(TextMesh), &OverrideUser::RegisterClass,
+                                   &RegisterOverrideUserMessages);
     }
     StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
     AnimationClip* NewClip()
@@ -82,9 +83,11 @@ TEST_F(OverrideControllerTest, OverridesReplaceClips)
                                 {PPtr<AnimationClip>(c), missing},
                                 {PPtr<AnimationClip>(a), PPtr<AnimationClip>(y)}};
     using Clips = RuntimeAnimatorController::Clips;
-    EXPECT_EQ(override->GetAnimationClips(), (Clips{PPtr<AnimationClip>(x), PPtr<AnimationClip>(b), PPtr<AnimationClip>(c)}))
+    EXPECT_EQ(override->GetAnimationClips(),
+              (Clips{PPtr<AnimationClip>(x), PPtr<AnimationClip>(b), PPtr<AnimationClip>(c)}))
         << "the first pair of a clip wins; a missing override is not played";
-    EXPECT_EQ(override->GetDependentClips(), (Clips{PPtr<AnimationClip>(x), PPtr<AnimationClip>(b), missing}));
+    EXPECT_EQ(override->GetDependentClips(),
+              (Clips{PPtr<AnimationClip>(x), PPtr<AnimationClip>(b), missing}));
     EXPECT_NE(override->GetAsset(), nullptr);
 
     AnimationSetBindings* bindings = override->GetAnimationSetBindings();
