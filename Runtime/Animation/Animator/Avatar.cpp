@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Animator/Avatar.h"
 
+#include "Runtime/Animation/kinemot/CurveSlots.h"
+
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
@@ -108,38 +110,6 @@ ZEMRA_IMPLEMENT_SERIALIZE(Avatar)
 
 namespace
 {
-const char* const kBodyMuscleNames[] = {"Spine Front-Back",
-                                        "Spine Left-Right",
-                                        "Spine Twist Left-Right",
-                                        "Chest Front-Back",
-                                        "Chest Left-Right",
-                                        "Chest Twist Left-Right",
-                                        "Neck Nod Down-Up",
-                                        "Neck Tilt Left-Right",
-                                        "Neck Turn Left-Right",
-                                        "Head Nod Down-Up",
-                                        "Head Tilt Left-Right",
-                                        "Head Turn Left-Right",
-                                        "Left Eye Down-Up",
-                                        "Left Eye In-Out",
-                                        "Right Eye Down-Up",
-                                        "Right Eye In-Out",
-                                        "Jaw Close",
-                                        "Jaw Left-Right"};
-const char* const kLegMuscleNames[] = {
-    "Upper Leg Front-Back",   "Upper Leg In-Out", "Upper Leg Twist In-Out", "Lower Leg Stretch",
-    "Lower Leg Twist In-Out", "Foot Up-Down",     "Foot Twist In-Out",      "Toes Up-Down"};
-const char* const kArmMuscleNames[] = {"Shoulder Down-Up",     "Shoulder Front-Back", "Arm Down-Up",
-                                       "Arm Front-Back",       "Arm Twist In-Out",    "Forearm Stretch",
-                                       "Forearm Twist In-Out", "Hand Down-Up",        "Hand In-Out"};
-const char* const kBodyBoneNames[] = {
-    "Hips",          "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftFoot",
-    "RightFoot",     "Spine",        "Chest",         "Neck",         "Head",          "LeftShoulder",
-    "RightShoulder", "LeftUpperArm", "RightUpperArm", "LeftLowerArm", "RightLowerArm", "LeftHand",
-    "RightHand",     "LeftToes",     "RightToes",     "LeftEye",      "RightEye",      "Jaw"};
-const char* const kFingerNames[] = {"Thumb", "Index", "Middle", "Ring", "Little"};
-const char* const kPhalanxNames[] = {"Proximal", "Intermediate", "Distal"};
-const char* const kFingerMuscleNames[] = {"1 Stretched", "Spread", "2 Stretched", "3 Stretched"};
 const char* const kSideNames[] = {"Left ", "Right "};
 } // namespace
 
@@ -157,21 +127,16 @@ const std::vector<std::string>& GetHumanBoneNames()
 
 void InitializeHumanNames()
 {
+    using namespace kinemot::animation;
     CleanupHumanNames();
     gHumanMuscleNames =
-        new std::vector<std::string>(std::begin(kBodyMuscleNames), std::end(kBodyMuscleNames));
-    for (const char* side : kSideNames)
-        for (const char* muscle : kLegMuscleNames)
-            gHumanMuscleNames->push_back(std::string(side) + muscle);
-    for (const char* side : kSideNames)
-        for (const char* muscle : kArmMuscleNames)
-            gHumanMuscleNames->push_back(std::string(side) + muscle);
+        new std::vector<std::string>(std::begin(kHumanMuscleNames), std::end(kHumanMuscleNames));
     for (const char* side : kSideNames)
         for (uint32_t k = 0; k < 20; ++k)
             gHumanMuscleNames->push_back(std::string(side) + kFingerNames[k / 4] + " " +
-                                         kFingerMuscleNames[k % 4]);
+                                         kFingerDoFNames[k % 4]);
 
-    gHumanBoneNames = new std::vector<std::string>(std::begin(kBodyBoneNames), std::end(kBodyBoneNames));
+    gHumanBoneNames = new std::vector<std::string>(std::begin(kHumanBoneNames), std::end(kHumanBoneNames));
     for (const char* side : kSideNames)
         for (uint32_t k = 0; k < 15; ++k)
             gHumanBoneNames->push_back(std::string(side) + kFingerNames[k / 3] + " " + kPhalanxNames[k % 3]);
