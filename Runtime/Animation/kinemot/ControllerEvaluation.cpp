@@ -288,6 +288,9 @@ void EvaluateStateClips(const EvaluationBindings& bindings, const AvatarInput&, 
         }
         if (additive)
             ValueArraySubtractReference(*cw.m_LoopStartValues, destination, *cw.m_ClipMask);
+        if (c.m_LoopTime && c.m_LoopBlend)
+            ValueArrayLoopBlend(*cw.m_LoopStartValues, *cw.m_LoopStopValues, destination, *cw.m_ClipMask,
+                                normalized);
         const float weight = leaves->m_Weight[i] * stateWeight;
         arrays.m_Weights[n] = weight;
         if (cw.m_ClipInfoCount < set.m_ClipCapacity * controller.m_LayerCount)

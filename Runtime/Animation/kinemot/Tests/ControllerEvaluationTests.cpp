@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -161,6 +162,42 @@ TEST_F(ControllerStepTest, OverrideAndAdditiveLayersOverDefaults)
     avatarMemory->m_ControllerMemory->m_LayerWeights[2] = 0.f;
     Step(0.1f);
     EXPECT_FLOAT_EQ(Value(0), 1.f);
+}
+
+TEST_F(ControllerStepTest, LoopBlendEndsALoopWhereItStarts)
+{
+    // Clip 0's B curve runs from 2 at the loop's start to 2.4 at its stop: with loop blend, a
+    // point u into the loop gains u of (2 - 2.4).
+    deltas[0] = ValueDelta{0.1f, 0.1f};
+    ValueDelta clipDeltas[2] = {{1.f, 1.f}, {2.f, 2.4f}};
+    clips[0].m_ValueArrayDeltaCount = 2;
+    clips[0].m_ValueArrayDelta = clipDeltas;
+    clips[0].m_LoopBlend = true;
+    Step(0.25f); // a quarter into the one-second loop
+    EXPECT_NEAR(Value(1), 2.f - 0.1f + 0.2f, 1e-5f) << "the base value corrected, then the additive layer";
+    clips[0].m_LoopBlend = false;
+}
+
+TEST(ValueArrayLoopBlend, CorrectsEachKindByTheLoopPosition)
+{
+    kinemot::testing::BlobBuilder blob;
+    ValueArrayConstant* constant =
+        blob.Values({{"p", kPositionType}, {"r", kQuaternionType}, {"f", kFloatType}});
+    ValueArray* start = CreateValueArray(*constant, blob.Allocator());
+    ValueArray* stop = CreateValueArray(*constant, blob.Allocator());
+    ValueArray* values = CreateValueArray(*constant, blob.Allocator());
+    ValueArrayMask* mask = CreateValueArrayMask(*constant, blob.Allocator());
+    SetValueArrayMask(*mask, 1);
+    stop->m_PositionValues[0] = float4{2.f, 0.f, 0.f, 0.f};
+    stop->m_FloatValues[0] = 4.f;
+    stop->m_QuaternionValues[0] = float4{0.f, std::sin(0.5f), 0.f, std::cos(0.5f)};
+    ValueArrayLoopBlend(*start, *stop, *values, *mask, 1.f);
+    EXPECT_FLOAT_EQ(values->m_PositionValues[0].x, -2.f);
+    EXPECT_FLOAT_EQ(values->m_FloatValues[0], -4.f);
+    EXPECT_NEAR(values->m_QuaternionValues[0].y, -std::sin(0.5f), 1e-5f) << "the whole turn back at the end";
+    mask->m_FloatValues[0] = 0;
+    ValueArrayLoopBlend(*start, *stop, *values, *mask, 1.f);
+    EXPECT_FLOAT_EQ(values->m_FloatValues[0], -4.f) << "unmasked values stay";
 }
 
 TEST_F(ControllerStepTest, AStepAllocatesNothing)
