@@ -300,9 +300,11 @@ void EvaluateStateClips(const EvaluationBindings& bindings, const AvatarInput&, 
             info.m_ClipIndex = entry.m_ClipIndex;
             info.m_LayerIndex = static_cast<int32_t>(layerIndex);
             info.m_Weight = weight;
+            // Both ends of the event window carry the leaf's cycle offset too, so a leaf with one
+            // fires its events once per loop.
             info.m_PreviousTime =
                 MapClipTime(c.m_LoopTime, reverse, previousNormalized, cycles, state.m_PreviousNormalizedTime,
-                            c.m_StartTime, c.m_StopTime, c.m_CycleOffset);
+                            c.m_StartTime, c.m_StopTime, c.m_CycleOffset + cycleOffset);
             info.m_Time = time;
             info.m_Reverse = reverse;
         }

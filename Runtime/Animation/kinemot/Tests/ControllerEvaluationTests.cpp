@@ -200,6 +200,21 @@ TEST(ValueArrayLoopBlend, CorrectsEachKindByTheLoopPosition)
     EXPECT_FLOAT_EQ(values->m_FloatValues[0], -4.f) << "unmasked values stay";
 }
 
+TEST_F(ControllerStepTest, EventWindowsOfALeafUseItsCycleOffsetAtBothEnds)
+{
+    // The base layer's leaf starts a quarter into its clip.
+    BlendTreeNodeConstant& leaf = *controller->m_StateMachineArray[0]
+                                       ->m_StateConstantArray[0]
+                                       ->m_BlendTreeConstantArray[0]
+                                       ->m_NodeArray[0];
+    leaf.m_CycleOffset = 0.25f;
+    Step(0.f);
+    Step(0.5f);
+    const ClipInfo& info = avatarWorkspace->m_ControllerWorkspace->m_ClipInfo[0];
+    EXPECT_NEAR(info.m_PreviousTime, 0.25f, 1e-5f);
+    EXPECT_NEAR(info.m_Time, 0.75f, 1e-5f) << "the window is the half second the state played";
+}
+
 TEST_F(ControllerStepTest, AStepAllocatesNothing)
 {
     Step(0.1f);
