@@ -25,32 +25,18 @@ using AnimatorTesting::WriteObject;
 using Zemra::AnimationClip;
 using Zemra::AnimatorController;
 
-// Stands in for an animator playing a controller (registered under TextMesh's ID): it counts
-// the controller's notices.
-class ControllerUser : public Zemra::Component
-{
-    ZEMRA_DECLARE_OBJECT(ControllerUser, TextMesh, Zemra::Component, false)
-public:
-    ControllerUser(MemoryLabel label, ObjectCreationMode mode) : Zemra::Component(label, mode), node(this) {}
-    UserListNode node;
-    int32_t notices = 0;
-    // Whether the controller still had its constant when the first notice came.
-    bool sawConstant = false;
-    AnimatorController* playing = nullptr;
-};
+using AnimatorTesting::AnimatorStandIn;
 
-void CountControllerNotice(Object* receiver, int32_t, MessageData&)
+// The controller a test destroys, and whether it still had its constant at the first notice.
+AnimatorController* gDying = nullptr;
+bool gSawConstant = false;
+
+void NoteConstantAtFirstNotice(AnimatorStandIn& user)
 {
-    auto* user = static_cast<ControllerUser*>(receiver);
     // Only the first notice looks at the controller: a later one may come from the base part's
     // destructor, when the controller is no longer whole.
-    if (user->notices++ == 0)
-        user->sawConstant = user->playing != nullptr && user->playing->GetStoredConstant() != nullptr;
-}
-
-void RegisterControllerUserMessages()
-{
-    RegisterMessageHandler(ClassID(TextMesh), kOnDidModifyAnimatorController, &CountControllerNotice, 0);
+    if (user.notices == 1 && gDying != nullptr)
+        gSawConstant = gDying->GetStoredConstant() != nullptr;
 }
 
 template <class T> void Append(std::vector<uint8_t>& bytes, const T& value)
@@ -65,18 +51,17 @@ protected:
     void ProvideAreas() override
     {
         Zemra::RegisterAnimatorStartup();
-        ProvideClassImplementation(ClassID(TextMesh), &ControllerUser::RegisterClass,
-                                   &RegisterControllerUserMessages);
+        ProvideClassImplementation(ClassID(TextMesh), &AnimatorStandIn::RegisterClass,
+                                   &AnimatorTesting::RegisterAnimatorStandInMessages);
     }
     StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
     AnimatorController* NewController()
     {
         return static_cast<AnimatorController*>(Create(ClassID(AnimatorController)));
     }
-    ControllerUser* NewUser(AnimatorController& controller)
+    AnimatorStandIn* NewUser(AnimatorController& controller)
     {
-        auto* user = static_cast<ControllerUser*>(Create(ClassID(TextMesh)));
-        user->playing = &controller;
+        auto* user = static_cast<AnimatorStandIn*>(Create(ClassID(TextMesh)));
         controller.GetUserList().Add(user->node);
         return user;
     }
@@ -166,7 +151,7 @@ TEST_F(AnimatorControllerTest, ClipChangesReachTheAnimators)
         << "the empty entry is skipped, the repeated clip linked twice";
     EXPECT_EQ(controller->GetAnimationClips().size(), 3u);
 
-    ControllerUser* user = NewUser(*controller);
+    AnimatorStandIn* user = NewUser(*controller);
     clip->ClipWasModified(false);
     EXPECT_GE(user->notices, 1);
     DeleteObject(clip);
@@ -177,10 +162,15 @@ TEST_F(AnimatorControllerTest, DestructionTellsTheAnimatorsTwiceFirstWithTheCons
 {
     auto* controller = CreateObjectFromCode<AnimatorController>(kMemAnimation);
     WriteObject(*controller);
-    ControllerUser* user = NewUser(*controller);
+    AnimatorStandIn* user = NewUser(*controller);
+    gDying = controller;
+    gSawConstant = false;
+    AnimatorStandIn::onNotice = &NoteConstantAtFirstNotice;
     DeleteObject(controller);
+    AnimatorStandIn::onNotice = nullptr;
+    gDying = nullptr;
     EXPECT_EQ(user->notices, 2);
-    EXPECT_TRUE(user->sawConstant);
+    EXPECT_TRUE(gSawConstant);
     EXPECT_FALSE(user->node.IsLinked());
 }
 

@@ -17,25 +17,7 @@ namespace
 {
 using namespace Zemra;
 
-// Stands in for an animator playing the override controller (registered under TextMesh's ID).
-class OverrideUser : public Component
-{
-    ZEMRA_DECLARE_OBJECT(OverrideUser, TextMesh, Component, false)
-public:
-    OverrideUser(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode), node(this) {}
-    UserListNode node;
-    int32_t notices = 0;
-};
-
-void CountOverrideNotice(Object* receiver, int32_t, MessageData&)
-{
-    ++static_cast<OverrideUser*>(receiver)->notices;
-}
-
-void RegisterOverrideUserMessages()
-{
-    RegisterMessageHandler(ClassID(TextMesh), kOnDidModifyAnimatorController, &CountOverrideNotice, 0);
-}
+using AnimatorTesting::AnimatorStandIn;
 
 class OverrideControllerTest : public ObjectModelTest
 {
@@ -43,8 +25,8 @@ protected:
     void ProvideAreas() override
     {
         RegisterAnimatorStartup();
-        ProvideClassImplementation(ClassID(TextMesh), &OverrideUser::RegisterClass,
-                                   &RegisterOverrideUserMessages);
+        ProvideClassImplementation(ClassID(TextMesh), &AnimatorStandIn::RegisterClass,
+                                   &AnimatorTesting::RegisterAnimatorStandInMessages);
     }
     StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
     AnimationClip* NewClip()
@@ -96,7 +78,7 @@ TEST_F(OverrideControllerTest, OverridesReplaceClips)
     EXPECT_EQ(override->GetAnimationSetBindings(), bindings) << "built once";
 
     // A watched clip changes: the animators are told, the bindings dropped and rebuilt on demand.
-    auto* user = static_cast<OverrideUser*>(Create(ClassID(TextMesh)));
+    auto* user = static_cast<AnimatorStandIn*>(Create(ClassID(TextMesh)));
     override->GetUserList().Add(user->node);
     x->ClipWasModified(false);
     EXPECT_EQ(user->notices, 1);
@@ -140,7 +122,7 @@ TEST_F(OverrideControllerTest, StoredFormAndBaseChanges)
     // The base controller changes: the copy drops its bindings.
     ASSERT_NE(copy->GetAnimationSetBindings(), nullptr);
     base->NotifyUsers(kOnDidModifyAnimatorController);
-    auto* user = static_cast<OverrideUser*>(Create(ClassID(TextMesh)));
+    auto* user = static_cast<AnimatorStandIn*>(Create(ClassID(TextMesh)));
     copy->GetUserList().Add(user->node);
     copy->GetAnimationSetBindings();
     base->NotifyUsers(kOnDidModifyAnimatorController);

@@ -22,27 +22,15 @@ using AnimatorTesting::ReadObject;
 using AnimatorTesting::WriteObject;
 using Zemra::Avatar;
 
-// A component standing in for an animator: it links into an avatar's user list and records
-// the order in which users hear "OnDidModifyAvatar" (registered under TextMesh's ID).
-class AvatarUser : public Zemra::Component
-{
-    ZEMRA_DECLARE_OBJECT(AvatarUser, TextMesh, Zemra::Component, false)
-public:
-    AvatarUser(MemoryLabel label, ObjectCreationMode mode) : Zemra::Component(label, mode), node(this) {}
-    UserListNode node;
-    static std::vector<int32_t>* heard;
-};
-std::vector<int32_t>* AvatarUser::heard = nullptr;
+using AnimatorTesting::AnimatorStandIn;
 
-void RecordAvatarMessage(Object* receiver, int32_t, MessageData&)
-{
-    if (AvatarUser::heard != nullptr)
-        AvatarUser::heard->push_back(receiver->GetInstanceID());
-}
+// The order in which the stand-ins hear the avatar, while a test watches.
+std::vector<int32_t>* gHeardOrder = nullptr;
 
-void RegisterAvatarUserMessages()
+void RecordHeardOrder(AnimatorStandIn& user)
 {
-    RegisterMessageHandler(ClassID(TextMesh), kOnDidModifyAvatar, &RecordAvatarMessage, 0);
+    if (gHeardOrder != nullptr)
+        gHeardOrder->push_back(user.GetInstanceID());
 }
 
 class AvatarAssetTest : public ObjectModelTest
@@ -51,18 +39,20 @@ protected:
     void ProvideAreas() override
     {
         Zemra::RegisterAnimatorStartup();
-        ProvideClassImplementation(ClassID(TextMesh), &AvatarUser::RegisterClass,
-                                   &RegisterAvatarUserMessages);
+        ProvideClassImplementation(ClassID(TextMesh), &AnimatorStandIn::RegisterClass,
+                                   &AnimatorTesting::RegisterAnimatorStandInMessages);
     }
     StartupLevel TopLevel() const override { return StartupLevel::GameCode; }
     void SetUp() override
     {
         ObjectModelTest::SetUp();
-        AvatarUser::heard = &m_Heard;
+        gHeardOrder = &m_Heard;
+        AnimatorStandIn::onNotice = &RecordHeardOrder;
     }
     void TearDown() override
     {
-        AvatarUser::heard = nullptr;
+        gHeardOrder = nullptr;
+        AnimatorStandIn::onNotice = nullptr;
         ObjectModelTest::TearDown();
     }
     Avatar* NewAvatar() { return static_cast<Avatar*>(Create(ClassID(Avatar))); }
@@ -161,8 +151,8 @@ TEST_F(AvatarAssetTest, UsersHearLoadsAndDestructionLastFirst)
 {
     // Deleted by the test itself, so not one of the fixture's objects.
     Avatar* avatar = CreateObjectFromCode<Avatar>();
-    auto* first = static_cast<AvatarUser*>(Create(ClassID(TextMesh)));
-    auto* second = static_cast<AvatarUser*>(Create(ClassID(TextMesh)));
+    auto* first = static_cast<AnimatorStandIn*>(Create(ClassID(TextMesh)));
+    auto* second = static_cast<AnimatorStandIn*>(Create(ClassID(TextMesh)));
     avatar->AddObjectUser(first->node);
     avatar->AddObjectUser(second->node);
 
