@@ -21,26 +21,6 @@ float SignOf(float v)
     return v > 0.f ? 1.f : (v < 0.f ? -1.f : 0.f);
 }
 
-// The clip's level and kept positions as a translation, its orientation offset and kept heading
-// as a rotation.
-void RootOffsets(const ClipMuscleConstant& c, const xform& start, float4& translation, float4& rotation)
-{
-    translation = float4{0.f, c.m_Level, 0.f, 0.f};
-    if (c.m_KeepOriginalPositionY)
-        translation.y = c.m_Level - start.t.y;
-    if (c.m_KeepOriginalPositionXZ)
-    {
-        translation.x -= start.t.x;
-        translation.z -= start.t.z;
-    }
-    const float theta = c.m_OrientationOffsetY * kDegreesToRadians;
-    float half = SignOf(theta) * ((std::fabs(theta) * 0.5f + kRightAngle) - kRightAngle);
-    half = half < -kHalfAngleLimit ? -kHalfAngleLimit : (half > kHalfAngleLimit ? kHalfAngleLimit : half);
-    rotation = Normalize4(float4{0.f, std::tan(half), 0.f, 1.f});
-    if (c.m_KeepOriginalOrientation)
-        rotation = Normalize4(QuatMul(rotation, QuatConj(Heading(start.q))));
-}
-
 const ValueDelta* DeltaAt(const ClipMuscleConstant& c, int32_t offset, uint32_t components)
 {
     if (offset < 0 || uint64_t(offset) + components > c.m_ValueArrayDeltaCount)
@@ -68,6 +48,42 @@ float MapClipTime(bool loop, bool reverse, float& normalized, float& cycles, flo
         u = 1.f - u;
     normalized = u;
     return startTime + (stopTime - startTime) * u;
+}
+
+// The clip's level and kept positions as a translation, its orientation offset and kept heading
+// as a rotation.
+void ComputeRootOffsets(const ClipMuscleConstant& c, const xform& start, float4& translation,
+                        float4& rotation)
+{
+    translation = float4{0.f, c.m_Level, 0.f, 0.f};
+    if (c.m_KeepOriginalPositionY)
+        translation.y = c.m_Level - start.t.y;
+    if (c.m_KeepOriginalPositionXZ)
+    {
+        translation.x -= start.t.x;
+        translation.z -= start.t.z;
+    }
+    const float theta = c.m_OrientationOffsetY * kDegreesToRadians;
+    float half = SignOf(theta) * ((std::fabs(theta) * 0.5f + kRightAngle) - kRightAngle);
+    half = half < -kHalfAngleLimit ? -kHalfAngleLimit : (half > kHalfAngleLimit ? kHalfAngleLimit : half);
+    rotation = Normalize4(float4{0.f, std::tan(half), 0.f, 1.f});
+    if (c.m_KeepOriginalOrientation)
+        rotation = Normalize4(QuatMul(rotation, QuatConj(Heading(start.q))));
+}
+
+xform ComputeLoopDelta(bool loop, const ClipEvalInput& input, float previousU, float currentU,
+                       const xform& previous, const xform& current, const xform& start, const xform& stop)
+{
+    if (loop && std::fabs(currentU - previousU) > 0.5f)
+    {
+        // Playback wrapped: carry the move through the end it crossed.
+        const xform through = previousU > currentU ? math::XformMul(stop, RelativeXform(start, current))
+                                                   : math::XformMul(start, RelativeXform(stop, current));
+        return RelativeXform(previous, through);
+    }
+    if (loop ? currentU != previousU : input.m_Time != input.m_PreviousTime)
+        return RelativeXform(previous, current);
+    return xform();
 }
 
 bool HasMotionCurves(const ClipMuscleConstant& constant)
@@ -121,7 +137,7 @@ void EvaluateClipMotionDelta(const ClipMuscleConstant& c, const ClipEvalInput& i
         frame->q = Heading(frame->q);
 
     float4 translation, rotation;
-    RootOffsets(c, start, translation, rotation);
+    ComputeRootOffsets(c, start, translation, rotation);
     for (xform* frame : frames)
     {
         frame->t = frame->t + translation;
@@ -144,17 +160,8 @@ void EvaluateClipMotionDelta(const ClipMuscleConstant& c, const ClipEvalInput& i
     output.m_MotionStartX = xform{start.t, start.q, c.m_MotionStartX.s};
     output.m_MotionStopX = xform{stop.t, stop.q, c.m_MotionStopX.s};
 
-    xform delta;
-    if (c.m_LoopTime && std::fabs(currentU - previousU) > 0.5f)
-    {
-        // Playback wrapped: carry the move through the end it crossed.
-        const xform through = previousU > currentU
-                                  ? math::XformMul(output.m_MotionStopX, RelativeXform(start, current))
-                                  : math::XformMul(output.m_MotionStartX, RelativeXform(stop, current));
-        delta = RelativeXform(previous, through);
-    }
-    else if (c.m_LoopTime ? currentU != previousU : input.m_Time != input.m_PreviousTime)
-        delta = RelativeXform(previous, current);
+    xform delta = ComputeLoopDelta(c.m_LoopTime, input, previousU, currentU, previous, current,
+                                   output.m_MotionStartX, output.m_MotionStopX);
 
     // Only the turn about Y remains, after the bakes.
     float turn = delta.q.y * SafeRcp(delta.q.w);

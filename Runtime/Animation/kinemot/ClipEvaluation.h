@@ -39,6 +39,16 @@ float4 Heading(const float4& q);
 // Frame b seen from frame a, scales ignored.
 xform RelativeXform(const xform& a, const xform& b);
 
+// The clip's root offsets from its start frame: a translation (level, kept height and position)
+// added unrotated, and a rotation (orientation offset, kept heading) applied on the left.
+void ComputeRootOffsets(const ClipMuscleConstant& constant, const xform& start, float4& translation,
+                        float4& rotation);
+// The move from previous to current: through the stop frame (then from start) when looping
+// playback wrapped forwards, through the start frame when it wrapped backwards, straight when the
+// time moved, else none. previousU and currentU are the mapped loop positions.
+xform ComputeLoopDelta(bool loop, const ClipEvalInput& input, float previousU, float currentU,
+                       const xform& previous, const xform& current, const xform& start, const xform& stop);
+
 // Writes m_DX, m_MotionX, m_MotionStartX and m_MotionStopX of the clip's root motion: identity
 // move and frame when the clip has no "MotionT.x" curve (the start and stop frames then stay).
 void EvaluateClipMotionDelta(const ClipMuscleConstant& constant, const ClipEvalInput& input,
