@@ -38,8 +38,8 @@ using namespace kinemot::math;
 namespace
 {
 // Mirror sign of the first 18 body muscles (spine, chest, neck, head, eyes, jaw).
-constexpr float kMirrorSigns[18] = {1.f, -1.f, -1.f, 1.f, -1.f, -1.f, 1.f, -1.f, -1.f,
-                                    1.f, -1.f, -1.f, 1.f, -1.f, 1.f, -1.f, 1.f, -1.f};
+constexpr float kMirrorSigns[18] = {1.f, -1.f, -1.f, 1.f, -1.f, -1.f, 1.f,  -1.f, -1.f,
+                                    1.f, -1.f, -1.f, 1.f, -1.f, 1.f,  -1.f, 1.f,  -1.f};
 constexpr uint32_t kLeftLegMuscle = 18, kRightLegMuscle = 26, kLegMuscles = 8;
 constexpr uint32_t kLeftArmMuscle = 34, kRightArmMuscle = 43, kArmMuscles = 9;
 
@@ -139,7 +139,8 @@ float4 TurnOf(const float4& q, const float4& turn)
 }
 } // namespace
 
-void ReadHumanPoseFromValues(const ClipMuscleConstant& c, const float* samples, uint32_t sampleCount, HumanPose& pose)
+void ReadHumanPoseFromValues(const ClipMuscleConstant& c, const float* samples, uint32_t sampleCount,
+                             HumanPose& pose)
 {
     ReadPoseFromSlots(pose,
                       [&](int32_t slot, float fallback)
@@ -155,17 +156,18 @@ void ReadHumanPoseFromDeltaStart(const ClipMuscleConstant& c, HumanPose& pose)
                       [&](int32_t slot, float fallback)
                       {
                           const int32_t k = c.m_IndexArray[static_cast<uint32_t>(slot)];
-                          return k >= 0 && uint32_t(k) < c.m_ValueArrayDeltaCount ? c.m_ValueArrayDelta[k].m_Start
-                                                                                  : fallback;
+                          return k >= 0 && uint32_t(k) < c.m_ValueArrayDeltaCount
+                                     ? c.m_ValueArrayDelta[k].m_Start
+                                     : fallback;
                       });
 }
 
-void EvaluatePrevRootAndFeet(const ClipMuscleConstant& c, const ClipEvalInput& input, RootMotionOutput& output,
-                             ClipMemory& memory)
+void EvaluatePrevRootAndFeet(const ClipMuscleConstant& c, const ClipEvalInput& input,
+                             RootMotionOutput& output, ClipMemory& memory)
 {
     float u = 0.f, cycles = 0.f;
-    const float time = MapClipTime(c.m_LoopTime, input.m_Reverse, u, cycles, input.m_PreviousTime, c.m_StartTime,
-                                   c.m_StopTime, c.m_CycleOffset + input.m_CycleOffset);
+    const float time = MapClipTime(c.m_LoopTime, input.m_Reverse, u, cycles, input.m_PreviousTime,
+                                   c.m_StartTime, c.m_StopTime, c.m_CycleOffset + input.m_CycleOffset);
     output.m_PrevRootX = ReadRootFrame(c, time, memory);
     output.m_PrevLeftFootX = ReadGoalFrame(c, time, memory, 0);
     output.m_PrevRightFootX = ReadGoalFrame(c, time, memory, 1);
@@ -176,8 +178,8 @@ void EvaluateHumanClip(const ClipMuscleConstant& c, const ClipEvalInput& input, 
 {
     const float cycleOffset = c.m_CycleOffset + input.m_CycleOffset;
     float previousU = 0.f, currentU = 0.f, targetU = 1.f, cycles = 0.f;
-    const float previousTime = MapClipTime(c.m_LoopTime, input.m_Reverse, previousU, cycles, input.m_PreviousTime,
-                                           c.m_StartTime, c.m_StopTime, cycleOffset);
+    const float previousTime = MapClipTime(c.m_LoopTime, input.m_Reverse, previousU, cycles,
+                                           input.m_PreviousTime, c.m_StartTime, c.m_StopTime, cycleOffset);
     const float currentTime = MapClipTime(c.m_LoopTime, input.m_Reverse, currentU, cycles, input.m_Time,
                                           c.m_StartTime, c.m_StopTime, cycleOffset);
     const bool motionMode = HasMotionCurves(c);
@@ -190,8 +192,8 @@ void EvaluateHumanClip(const ClipMuscleConstant& c, const ClipEvalInput& input, 
     const bool targetAtEnd = input.m_TargetTime == 1.f;
     float targetTime = c.m_StopTime;
     if (!targetAtEnd)
-        targetTime = MapClipTime(c.m_LoopTime, input.m_Reverse, targetU, cycles, input.m_TargetTime, c.m_StartTime,
-                                 c.m_StopTime, cycleOffset);
+        targetTime = MapClipTime(c.m_LoopTime, input.m_Reverse, targetU, cycles, input.m_TargetTime,
+                                 c.m_StartTime, c.m_StopTime, cycleOffset);
 
     xform start, stop, previous, current, target;
     if (motionMode)
@@ -228,17 +230,18 @@ void EvaluateHumanClip(const ClipMuscleConstant& c, const ClipEvalInput& input, 
     {
         if (c.m_HeightFromFeet)
         {
-            const auto lowest = [](xform& frame, const xform& base, const xform& left, const xform& right)
-            {
-                frame.t.y = std::min(frame.t.y,
-                                     std::min(XformMul(base, left).t.y, XformMul(base, right).t.y));
+            const auto lowest = [](xform& frame, const xform& base, const xform& left, const xform& right) {
+                frame.t.y =
+                    std::min(frame.t.y, std::min(XformMul(base, left).t.y, XformMul(base, right).t.y));
             };
             lowest(start, c.m_StartX, c.m_LeftFootStartX, c.m_RightFootStartX);
-            lowest(stop, stopRoot, XformMul(c.m_LeftFootStartX, XformInverse(c.m_DeltaPose.m_GoalArray[0].m_X)),
+            lowest(stop, stopRoot,
+                   XformMul(c.m_LeftFootStartX, XformInverse(c.m_DeltaPose.m_GoalArray[0].m_X)),
                    XformMul(c.m_RightFootStartX, XformInverse(c.m_DeltaPose.m_GoalArray[1].m_X)));
             lowest(previous, output.m_PrevRootX, output.m_PrevLeftFootX, output.m_PrevRightFootX);
             lowest(current, root, pose.m_GoalArray[0].m_X, pose.m_GoalArray[1].m_X);
-            lowest(target, targetRoot, ReadGoalFrame(c, targetTime, memory, 0), ReadGoalFrame(c, targetTime, memory, 1));
+            lowest(target, targetRoot, ReadGoalFrame(c, targetTime, memory, 0),
+                   ReadGoalFrame(c, targetTime, memory, 1));
         }
         float4 translation, rotation;
         ComputeRootOffsets(c, start, translation, rotation);
@@ -269,7 +272,8 @@ void EvaluateHumanClip(const ClipMuscleConstant& c, const ClipEvalInput& input, 
 
     if (c.m_LoopTime && c.m_LoopBlend)
     {
-        const xform rootDelta = RelativeXform(RelativeXform(stop, stopRoot), RelativeXform(start, c.m_StartX));
+        const xform rootDelta =
+            RelativeXform(RelativeXform(stop, stopRoot), RelativeXform(start, c.m_StartX));
         HumanPose weighted = pose;
         human::HumanPoseWeight(weighted, c.m_DeltaPose, currentU);
         for (uint32_t m = 0; m < kHumanDoFCount; ++m)
@@ -283,8 +287,10 @@ void EvaluateHumanClip(const ClipMuscleConstant& c, const ClipEvalInput& input, 
             pose.m_GoalArray[g].m_X = XformMul(pose.m_GoalArray[g].m_X, weighted.m_GoalArray[g].m_X);
         newRoot = XformMul(newRoot, XformWeight(rootDelta, currentU));
         previousRoot = XformMul(previousRoot, XformWeight(rootDelta, previousU));
-        previousLeftFoot = XformMul(output.m_PrevLeftFootX, XformWeight(c.m_DeltaPose.m_GoalArray[0].m_X, previousU));
-        previousRightFoot = XformMul(output.m_PrevRightFootX, XformWeight(c.m_DeltaPose.m_GoalArray[1].m_X, previousU));
+        previousLeftFoot =
+            XformMul(output.m_PrevLeftFootX, XformWeight(c.m_DeltaPose.m_GoalArray[0].m_X, previousU));
+        previousRightFoot =
+            XformMul(output.m_PrevRightFootX, XformWeight(c.m_DeltaPose.m_GoalArray[1].m_X, previousU));
         targetRootRelative = XformMul(targetRootRelative, XformWeight(rootDelta, targetU));
         if (goal >= 0)
             targetGoal = XformMul(targetGoal, XformWeight(c.m_DeltaPose.m_GoalArray[goal].m_X, targetU));

@@ -21,7 +21,8 @@ protected:
     void SetUp() override
     {
         const float tilt = std::sin(0.2f), w = std::cos(0.2f);
-        constant.m_Clip = blob.MakeClip({}, 0, {{0.f}, {0.2f}}, 1.f, 0.f, {1.f, 0.9f, 2.f, tilt, w, 0.1f, 0.3f});
+        constant.m_Clip =
+            blob.MakeClip({}, 0, {{0.f}, {0.2f}}, 1.f, 0.f, {1.f, 0.9f, 2.f, tilt, w, 0.1f, 0.3f});
         const int32_t slots[][2] = {{kRootFrameSlot, 1},     {kRootFrameSlot + 1, 2}, {kRootFrameSlot + 2, 3},
                                     {kRootFrameSlot + 3, 4}, {kRootFrameSlot + 6, 5}, {kMuscleSlot + 5, 6},
                                     {kGoalFrameSlot, 7}};
@@ -42,8 +43,8 @@ protected:
     void Evaluate(const ClipEvalInput& input, RootMotionOutput& motion, HumanPose& pose)
     {
         float u = 0.f, cycles = 0.f;
-        const float time = MapClipTime(constant.m_LoopTime, input.m_Reverse, u, cycles, input.m_Time, 0.f, 1.f,
-                                       constant.m_CycleOffset + input.m_CycleOffset);
+        const float time = MapClipTime(constant.m_LoopTime, input.m_Reverse, u, cycles, input.m_Time, 0.f,
+                                       1.f, constant.m_CycleOffset + input.m_CycleOffset);
         EvaluateClip(*constant.m_Clip, time, *memory, *output);
         EvaluatePrevRootAndFeet(constant, input, motion, *memory);
         EvaluateHumanClip(constant, input, output->m_Values, output->m_Count, motion, pose, *memory);
@@ -100,7 +101,7 @@ TEST_F(HumanClipTest, MirroringTwiceIsNoMirror)
 TEST_F(HumanClipTest, MotionCurvesKeepTheirTiltAndLoopBlendAddsTheDeltaPose)
 {
     constant.m_IndexArray[kMotionFrameSlot + 3] = 0; // MotionQ.x
-    constant.m_HeightFromFeet = true;                 // ignored with motion curves
+    constant.m_HeightFromFeet = true;                // ignored with motion curves
     ClipEvalInput input;
     input.m_PreviousTime = 0.f;
     input.m_Time = 0.5f;
