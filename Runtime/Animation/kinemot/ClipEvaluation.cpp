@@ -71,6 +71,29 @@ void ComputeRootOffsets(const ClipMuscleConstant& c, const xform& start, float4&
         rotation = Normalize4(QuatMul(rotation, QuatConj(Heading(start.q))));
 }
 
+void OffsetAndBakeFrames(const ClipMuscleConstant& c, xform& start, xform* const* others, uint32_t count)
+{
+    float4 translation, rotation;
+    ComputeRootOffsets(c, start, translation, rotation);
+    start.t = start.t + translation;
+    start.q = Normalize4(QuatMul(rotation, start.q));
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        xform& frame = *others[i];
+        frame.t = frame.t + translation;
+        frame.q = Normalize4(QuatMul(rotation, frame.q));
+        if (c.m_LoopBlendOrientation)
+            frame.q = start.q;
+        if (c.m_LoopBlendPositionY)
+            frame.t.y = start.t.y;
+        if (c.m_LoopBlendPositionXZ)
+        {
+            frame.t.x = start.t.x;
+            frame.t.z = start.t.z;
+        }
+    }
+}
+
 xform ComputeLoopDelta(bool loop, const ClipEvalInput& input, float previousU, float currentU,
                        const xform& previous, const xform& current, const xform& start, const xform& stop)
 {
@@ -136,25 +159,8 @@ void EvaluateClipMotionDelta(const ClipMuscleConstant& c, const ClipEvalInput& i
     for (xform* frame : frames)
         frame->q = Heading(frame->q);
 
-    float4 translation, rotation;
-    ComputeRootOffsets(c, start, translation, rotation);
-    for (xform* frame : frames)
-    {
-        frame->t = frame->t + translation;
-        frame->q = Normalize4(QuatMul(rotation, frame->q));
-    }
-    for (xform* frame : {&previous, &current, &stop})
-    {
-        if (c.m_LoopBlendOrientation)
-            frame->q = start.q;
-        if (c.m_LoopBlendPositionY)
-            frame->t.y = start.t.y;
-        if (c.m_LoopBlendPositionXZ)
-        {
-            frame->t.x = start.t.x;
-            frame->t.z = start.t.z;
-        }
-    }
+    xform* const others[3] = {&previous, &current, &stop};
+    OffsetAndBakeFrames(c, start, others, 3);
 
     output.m_MotionX = current;
     output.m_MotionStartX = xform{start.t, start.q, c.m_MotionStartX.s};

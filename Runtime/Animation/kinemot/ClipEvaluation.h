@@ -43,6 +43,10 @@ xform RelativeXform(const xform& a, const xform& b);
 // added unrotated, and a rotation (orientation offset, kept heading) applied on the left.
 void ComputeRootOffsets(const ClipMuscleConstant& constant, const xform& start, float4& translation,
                         float4& rotation);
+// The root offsets (from start) applied to start and the other frames, then the bakes: the
+// other frames take start's rotation, height or ground position as the clip's flags ask.
+void OffsetAndBakeFrames(const ClipMuscleConstant& constant, xform& start, xform* const* others,
+                         uint32_t count);
 // The move from previous to current: through the stop frame (then from start) when looping
 // playback wrapped forwards, through the start frame when it wrapped backwards, straight when the
 // time moved, else none. previousU and currentU are the mapped loop positions.

@@ -243,25 +243,8 @@ void EvaluateHumanClip(const ClipMuscleConstant& c, const ClipEvalInput& input, 
             lowest(target, targetRoot, ReadGoalFrame(c, targetTime, memory, 0),
                    ReadGoalFrame(c, targetTime, memory, 1));
         }
-        float4 translation, rotation;
-        ComputeRootOffsets(c, start, translation, rotation);
-        for (xform* frame : {&start, &stop, &previous, &current, &target})
-        {
-            frame->t = frame->t + translation;
-            frame->q = Normalize4(QuatMul(rotation, frame->q));
-        }
-        for (xform* frame : {&stop, &previous, &current, &target})
-        {
-            if (c.m_LoopBlendOrientation)
-                frame->q = start.q;
-            if (c.m_LoopBlendPositionY)
-                frame->t.y = start.t.y;
-            if (c.m_LoopBlendPositionXZ)
-            {
-                frame->t.x = start.t.x;
-                frame->t.z = start.t.z;
-            }
-        }
+        xform* const others[4] = {&stop, &previous, &current, &target};
+        OffsetAndBakeFrames(c, start, others, 4);
     }
 
     xform newRoot = RelativeXform(current, root);
