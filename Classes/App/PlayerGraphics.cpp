@@ -1,5 +1,6 @@
 #include "Classes/App/PlayerGraphics.h"
 
+#include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -213,6 +214,7 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     Zemra::RegisterDynamicsStartup();
     Zemra::RegisterParticlesStartup();
     Zemra::RegisterAnimationClipsStartup();
+    Zemra::RegisterAnimatorStartup();
     if (scripting)
     {
         RegisterGameStartup();
