@@ -19,7 +19,11 @@ namespace
 void StartToolkitCore()
 {
     zrt::RegisterClasses<UIRect, UIRect::AnchorPoint, UIWidget, UIPanel, UIRoot, UISnapshotPoint, UICamera,
-                         UIOrthoCamera, UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
+                         UICamera::MouseOrTouch, UICamera::DepthEntry, UICamera::OnScreenResize,
+                         UICamera::OnCustomInput, UICamera::MoveDelegate, UICamera::VoidDelegate,
+                         UICamera::BoolDelegate, UICamera::FloatDelegate, UICamera::VectorDelegate,
+                         UICamera::ObjectDelegate, UICamera::KeyCodeDelegate, UIOrthoCamera, UIViewport,
+                         RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
 }
 
 void StopToolkitCore()
