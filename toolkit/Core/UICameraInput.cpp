@@ -565,7 +565,9 @@ void UICamera::ProcessRelease(bool isMouse, float dragSquared)
                 if (onClick != nullptr)
                     onClick->Invoke(touch->pressed);
                 Notify(touch->pressed, "OnClick", nullptr);
-                if (t < touch->clickTime + kDoubleClickSeconds)
+                // A record that never clicked (clickTime 0) has no first click to pair with,
+                // also in the first 0.35 s of the run.
+                if (touch->clickTime != 0.0f && t < touch->clickTime + kDoubleClickSeconds)
                 {
                     if (onDoubleClick != nullptr)
                         onDoubleClick->Invoke(touch->pressed);
