@@ -6,6 +6,7 @@
 // keys for the selected object, the listener's callbacks and forwarding.
 
 #include "Runtime/GameCode/TagManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "platform/shell/ShellTouches.h"
@@ -76,6 +77,8 @@ public:
     void OnDrop(GameObject* go) { Add("OnDrop", Name(go)); }
     void OnKey(KeyCode key) { Add("OnKey", std::to_string(static_cast<int32_t>(key))); }
     void OnSubmit() { Add("OnSubmit"); }
+    void OnTooltip(bool show) { Add("OnTooltip", Flag(show)); }
+    void OnScroll(float delta) { Add("OnScroll", std::to_string(static_cast<int>(delta))); }
 };
 
 ZRT_BEGIN_CLASS(EventRecorder, "ToolkitEventTests.dll", "")
@@ -92,6 +95,8 @@ ZRT_BEGIN_CLASS(EventRecorder, "ToolkitEventTests.dll", "")
     ZRT_METHOD(OnDrop);
     ZRT_METHOD(OnKey);
     ZRT_METHOD(OnSubmit);
+    ZRT_METHOD(OnTooltip);
+    ZRT_METHOD(OnScroll);
 ZRT_END_CLASS()
 
 class EventSystemTest : public ToolkitTest
@@ -341,6 +346,40 @@ TEST_F(EventSystemTest, APauseReleasesEveryPressWithoutAClick)
     SetPlayerPause(2);
     EXPECT_EQ(Recorded(), (Log{"B.OnPress(False)"}));
     SetPlayerPause(0);
+}
+
+TEST_F(EventSystemTest, TheRestingMouseHoversShowsTooltipsAndScrolls)
+{
+    AddWidget("A", -50.0f, 1);
+    AddWidget("B", 50.0f, 2);
+    Frame();
+    m_Events->useTouch = false;
+    m_Events->useMouse = true;
+    // With no finger down the mouse is the input manager's own.
+    const auto moveMouse = [](float x)
+    { Zemra::GetInputManager().SetMousePosition(Vector2f(kScreenCentreX + x, kScreenCentreY)); };
+
+    moveMouse(-60.0f);
+    EXPECT_EQ(InputFrame(0.1), (Log{"A.OnHover(True)"}));
+    // Due 1 s after the mouse came to rest on A.
+    EXPECT_EQ(InputFrame(0.8), Log{});
+    EXPECT_EQ(InputFrame(0.3), (Log{"A.OnTooltip(True)"}));
+    // Sticky: moving within A keeps the tooltip.
+    moveMouse(-40.0f);
+    EXPECT_EQ(InputFrame(0.1), Log{});
+    moveMouse(60.0f);
+    EXPECT_EQ(InputFrame(0.1), (Log{"A.OnTooltip(False)", "A.OnHover(False)", "B.OnHover(True)"}));
+    // The scroll axis goes to the hovered object; a held shift shows the tooltip at once.
+    static float scroll = 0.0f;
+    static bool shift = false;
+    UICamera::GetAxis = [](zrt::String* axis)
+    { return zrt::String::ToUTF8(axis) == "Mouse ScrollWheel" ? scroll : 0.0f; };
+    UICamera::GetKey = [](KeyCode key) { return shift && key == KeyCode::LeftShift; };
+    scroll = 2.0f;
+    shift = true;
+    EXPECT_EQ(InputFrame(0.1), (Log{"B.OnScroll(2)", "B.OnTooltip(True)"}));
+    scroll = 0.0f;
+    shift = false;
 }
 
 TEST_F(EventSystemTest, KeysActOnTheSelectedObject)
