@@ -10,7 +10,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "platform/shell/ShellTouches.h"
-#include "toolkit/Core/Tests/ToolkitFixture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UIPanel.h"
