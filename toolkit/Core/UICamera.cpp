@@ -162,6 +162,21 @@ bool PanelShowsPoint(UIPanel* panel, const Vector3& worldPoint)
            local.y >= region.y - halfHeight && local.y <= region.y + halfHeight;
 }
 
+// The rigidbody that owns a hit object in the world modes: the walk up ends at a panel.
+template <class Body> Body* FindRootBody(ZemraEngine::Transform* trans)
+{
+    while (Object::Alive(trans))
+    {
+        if (Object::Alive(trans->GetComponent<UIPanel>()))
+            return nullptr;
+        Body* body = trans->GetComponent<Body>();
+        if (Object::Alive(body))
+            return body;
+        trans = trans->parent();
+    }
+    return nullptr;
+}
+
 // Clears the delivery flag however the delivery ends.
 struct NotifyingScope
 {
@@ -421,14 +436,7 @@ bool UICamera::isOverUI()
 
 bool UICamera::IsPressed(GameObject* go)
 {
-    for (int32_t i = 0; i < 3; ++i)
-        if (Object::Equals(GetMouse(i)->pressed, go))
-            return true;
-    if (mTouches != nullptr)
-        for (MouseOrTouch* touch : *mTouches)
-            if (Object::Equals(touch->pressed, go))
-                return true;
-    return Object::Equals(controller()->pressed, go);
+    return CountRecords([go](MouseOrTouch* record) { return Object::Equals(record->pressed, go); }) > 0;
 }
 
 bool UICamera::IsHighlighted(GameObject* go)
@@ -447,60 +455,22 @@ bool UICamera::IsHighlighted(GameObject* go)
 
 int32_t UICamera::touchCount()
 {
-    int32_t count = 0;
-    if (mTouches != nullptr)
-        for (MouseOrTouch* touch : *mTouches)
-            if (Object::Alive(touch->pressed))
-                ++count;
-    for (int32_t i = 0; i < 3; ++i)
-        if (Object::Alive(GetMouse(i)->pressed))
-            ++count;
-    if (Object::Alive(controller()->pressed))
-        ++count;
-    return count;
+    return CountRecords([](MouseOrTouch* record) { return Object::Alive(record->pressed); });
 }
 
 int32_t UICamera::dragCount()
 {
-    int32_t count = 0;
-    if (mTouches != nullptr)
-        for (MouseOrTouch* touch : *mTouches)
-            if (Object::Alive(touch->dragged))
-                ++count;
-    for (int32_t i = 0; i < 3; ++i)
-        if (Object::Alive(GetMouse(i)->dragged))
-            ++count;
-    if (Object::Alive(controller()->dragged))
-        ++count;
-    return count;
+    return CountRecords([](MouseOrTouch* record) { return Object::Alive(record->dragged); });
 }
 
 ZemraEngine::Rigidbody* UICamera::FindRootRigidbody(ZemraEngine::Transform* trans)
 {
-    while (Object::Alive(trans))
-    {
-        if (Object::Alive(trans->GetComponent<UIPanel>()))
-            return nullptr;
-        ZemraEngine::Rigidbody* body = trans->GetComponent<ZemraEngine::Rigidbody>();
-        if (Object::Alive(body))
-            return body;
-        trans = trans->parent();
-    }
-    return nullptr;
+    return FindRootBody<ZemraEngine::Rigidbody>(trans);
 }
 
 ZemraEngine::Rigidbody2D* UICamera::FindRootRigidbody2D(ZemraEngine::Transform* trans)
 {
-    while (Object::Alive(trans))
-    {
-        if (Object::Alive(trans->GetComponent<UIPanel>()))
-            return nullptr;
-        ZemraEngine::Rigidbody2D* body = trans->GetComponent<ZemraEngine::Rigidbody2D>();
-        if (Object::Alive(body))
-            return body;
-        trans = trans->parent();
-    }
-    return nullptr;
+    return FindRootBody<ZemraEngine::Rigidbody2D>(trans);
 }
 
 // ---- Ray casts ----

@@ -324,7 +324,17 @@ private:
     static int32_t CompareDepth(DepthEntry a, DepthEntry b);
     // Nothing hit: the fall-through object, else the generic handler.
     static void UseFallThrough();
-    static void ClearPointers();
+    // The pointer records (mouse buttons, touches, controller) that pass the test.
+    template <class Test> static int32_t CountRecords(Test test)
+    {
+        int32_t count = 0;
+        for (int32_t i = 0; i < 3; ++i)
+            count += test(GetMouse(i)) ? 1 : 0;
+        if (mTouches != nullptr)
+            for (MouseOrTouch* touch : *mTouches)
+                count += test(touch) ? 1 : 0;
+        return count + (test(controller()) ? 1 : 0);
+    }
 
     static BetterList<UICamera*>* s_List;
     static ZemraEngine::GameObject* mGenericHandler;

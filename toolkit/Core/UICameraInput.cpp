@@ -263,26 +263,23 @@ void UICamera::ProcessOthers()
     MouseOrTouch* pad = controller();
     currentTouch = pad;
 
+    // A later key overwrites currentKey.
     bool down = false, up = false;
-    if (WentDown(submitKey0))
+    for (KeyCode submit : {submitKey0, submitKey1})
     {
-        currentKey = submitKey0;
-        down = true;
+        if (WentDown(submit))
+        {
+            currentKey = submit;
+            down = true;
+        }
     }
-    if (WentDown(submitKey1))
+    for (KeyCode submit : {submitKey0, submitKey1})
     {
-        currentKey = submitKey1;
-        down = true;
-    }
-    if (WentUp(submitKey0))
-    {
-        currentKey = submitKey0;
-        up = true;
-    }
-    if (WentUp(submitKey1))
-    {
-        currentKey = submitKey1;
-        up = true;
+        if (WentUp(submit))
+        {
+            currentKey = submit;
+            up = true;
+        }
     }
     if (down || up)
     {

@@ -141,6 +141,15 @@ protected:
         return widget;
     }
 
+    // "A" left of the centre, "B" right of it, B selected by a tap.
+    void TwoWidgetsWithBSelected()
+    {
+        AddWidget("A", -50.0f, 1);
+        AddWidget("B", 50.0f, 2);
+        Frame();
+        Tap(50.0f);
+        ASSERT_EQ(UICamera::selectedObject()->name(), "B");
+    }
     // One report of a finger at x pixels from the screen's centre (on the centre line).
     void Touch(uintptr_t finger, float x, ::TouchPhase phase, int tapCount = 1)
     {
@@ -178,11 +187,7 @@ protected:
 
 TEST_F(EventSystemTest, ATapPressesSelectsAtTheFramesEndReleasesAndClicks)
 {
-    AddWidget("A", -50.0f, 1);
-    AddWidget("B", 50.0f, 2);
-    Frame();
-    Tap(50.0f);
-    ASSERT_EQ(UICamera::selectedObject()->name(), "B");
+    ASSERT_NO_FATAL_FAILURE(TwoWidgetsWithBSelected());
 
     Touch(1, -50.0f, ::TouchPhase::kBegan);
     EXPECT_EQ(InputFrame(), (Log{"A.OnPress(True)", "B.OnSelect(False)", "A.OnSelect(True)"}));
@@ -215,11 +220,7 @@ TEST_F(EventSystemTest, ATapPressesSelectsAtTheFramesEndReleasesAndClicks)
 
 TEST_F(EventSystemTest, PressAndReleaseInOneFrameLeaveTheSelectionOnThePressedObject)
 {
-    AddWidget("A", -50.0f, 1);
-    AddWidget("B", 50.0f, 2);
-    Frame();
-    Tap(50.0f);
-    ASSERT_EQ(UICamera::selectedObject()->name(), "B");
+    ASSERT_NO_FATAL_FAILURE(TwoWidgetsWithBSelected());
 
     Touch(1, -50.0f, ::TouchPhase::kBegan);
     Touch(1, -50.0f, ::TouchPhase::kEnded);
