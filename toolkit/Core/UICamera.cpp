@@ -529,11 +529,27 @@ bool UICamera::PickTopHit(DepthEntry& winner)
     return found;
 }
 
+void UICamera::AddCandidate(GameObject* go, const Vector3& point, const ZemraEngine::RaycastHit* hit)
+{
+    if (!PassesFilter(go, point))
+        return;
+    // The largest depth stands for an object whose widgets are all disabled.
+    const int32_t depth = TolkTools::CalculateRaycastDepth(go);
+    if (depth == std::numeric_limits<int32_t>::max())
+        return;
+    DepthEntry entry;
+    entry.depth = depth;
+    if (hit != nullptr)
+        entry.hit = *hit;
+    entry.point = point;
+    entry.go = go;
+    mHits->Add(entry);
+}
+
 bool UICamera::Raycast(const Vector3& inPos)
 {
     if (mHits == nullptr)
         mHits = BetterList<DepthEntry>::New();
-    constexpr int32_t kNoWidget = std::numeric_limits<int32_t>::max();
     BetterList<UICamera*>* cameras = list();
     for (int32_t i = 0; i < cameras->size; ++i)
     {
@@ -583,18 +599,7 @@ bool UICamera::Raycast(const Vector3& inPos)
             for (int32_t h = 0; h < count; ++h)
             {
                 const ZemraEngine::RaycastHit& hit = (*hits)[h];
-                GameObject* go = hit.collider()->gameObject();
-                if (!PassesFilter(go, hit.point()))
-                    continue;
-                const int32_t depth = TolkTools::CalculateRaycastDepth(go);
-                if (depth == kNoWidget)
-                    continue;
-                DepthEntry entry;
-                entry.depth = depth;
-                entry.hit = hit;
-                entry.point = hit.point();
-                entry.go = go;
-                mHits->Add(entry);
+                AddCandidate(hit.collider()->gameObject(), hit.point(), &hit);
             }
             DepthEntry winner;
             if (!PickTopHit(winner))
@@ -641,19 +646,7 @@ bool UICamera::Raycast(const Vector3& inPos)
                 return true;
             }
             for (int32_t h = 0; h < count; ++h)
-            {
-                GameObject* go = (*colliders)[h]->gameObject();
-                if (!PassesFilter(go, lastWorldPosition))
-                    continue;
-                const int32_t depth = TolkTools::CalculateRaycastDepth(go);
-                if (depth == kNoWidget)
-                    continue;
-                DepthEntry entry;
-                entry.depth = depth;
-                entry.point = lastWorldPosition;
-                entry.go = go;
-                mHits->Add(entry);
-            }
+                AddCandidate((*colliders)[h]->gameObject(), lastWorldPosition, nullptr);
             DepthEntry winner;
             if (!PickTopHit(winner))
                 continue;

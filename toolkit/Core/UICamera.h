@@ -322,6 +322,12 @@ private:
     // Sorts mHits and answers the first visible entry.
     static bool PickTopHit(DepthEntry& winner);
     static int32_t CompareDepth(DepthEntry a, DepthEntry b);
+    // A touch's (or the simulated touch's) new position: its delta, the object under it, the
+    // camera of its press.
+    static void MoveCurrentTouch(const ZemraEngine::Vector2& position, bool pressed);
+    // Adds a multi-hit candidate with a widget to mHits (hit: 3D modes only).
+    static void AddCandidate(ZemraEngine::GameObject* go, const ZemraEngine::Vector3& point,
+                             const ZemraEngine::RaycastHit* hit);
     // Nothing hit: the fall-through object, else the generic handler.
     static void UseFallThrough();
     // The pointer records (mouse buttons, touches, controller) that pass the test.

@@ -61,6 +61,22 @@ void UICamera::UseFallThrough()
         hoveredObject = mGenericHandler;
 }
 
+void UICamera::MoveCurrentTouch(const Vector2& position, bool pressed)
+{
+    currentTouch->delta = pressed ? Vector2() : position - currentTouch->pos;
+    currentTouch->pos = position;
+    if (!Raycast(Vector3(position.x, position.y, 0.0f)))
+        UseFallThrough();
+    currentTouch->last = currentTouch->current;
+    currentTouch->current = hoveredObject;
+    lastTouchPosition = currentTouch->pos;
+    // The camera of the press stays for the whole press.
+    if (pressed)
+        currentTouch->pressedCam = currentCamera;
+    else if (Object::Alive(currentTouch->pressed))
+        currentCamera = currentTouch->pressedCam;
+}
+
 void UICamera::Update()
 {
     if (!handlesEvents())
@@ -122,17 +138,7 @@ void UICamera::ProcessTouches()
         const bool unpressed = touch.phase() == ZemraEngine::TouchPhase::Ended ||
                                touch.phase() == ZemraEngine::TouchPhase::Canceled;
         currentTouch->touchBegan = false;
-        currentTouch->delta = pressed ? Vector2() : touch.position() - currentTouch->pos;
-        currentTouch->pos = touch.position();
-        if (!Raycast(Vector3(currentTouch->pos.x, currentTouch->pos.y, 0.0f)))
-            UseFallThrough();
-        currentTouch->last = currentTouch->current;
-        currentTouch->current = hoveredObject;
-        lastTouchPosition = currentTouch->pos;
-        if (pressed)
-            currentTouch->pressedCam = currentCamera;
-        else if (Object::Alive(currentTouch->pressed))
-            currentCamera = currentTouch->pressedCam;
+        MoveCurrentTouch(touch.position(), pressed);
         // A multi-tap release counts as a double click.
         if (touch.tapCount() > 1)
             currentTouch->clickTime = RealTime::time();
@@ -597,18 +603,7 @@ void UICamera::ProcessFakeTouches()
     if (pressed)
         currentTouch->pressTime = RealTime::time();
     const Vector3 mouse = ZemraEngine::Input::mousePosition();
-    const Vector2 position(mouse.x, mouse.y);
-    currentTouch->delta = pressed ? Vector2() : position - currentTouch->pos;
-    currentTouch->pos = position;
-    if (!Raycast(mouse))
-        UseFallThrough();
-    currentTouch->last = currentTouch->current;
-    currentTouch->current = hoveredObject;
-    lastTouchPosition = currentTouch->pos;
-    if (pressed)
-        currentTouch->pressedCam = currentCamera;
-    else if (Object::Alive(currentTouch->pressed))
-        currentCamera = currentTouch->pressedCam;
+    MoveCurrentTouch(Vector2(mouse.x, mouse.y), pressed);
     ProcessTouch(pressed, unpressed);
     if (unpressed)
         RemoveTouch(1);
