@@ -1,4 +1,7 @@
 #include "tools/demo-data/DemoData.h"
+#include "Runtime/Animation/Clips/Animation.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -153,6 +156,7 @@ public:
         Zemra::RegisterFontStartup();
         Zemra::RegisterPhysics2DStartup();
         Zemra::RegisterAudioStartup();
+        Zemra::RegisterAnimationClipsStartup();
         m_Started = StartupDriver::Run(StartupLevel::Graphics);
     }
     ~WriterEngine()
@@ -316,6 +320,31 @@ AudioClip* NewToneClip(FileContents& file)
     return clip;
 }
 
+// The tile's slide: kDemoSlideSeconds from kDemoSlideFromX to kDemoSlideToX at height
+// kDemoSlideY (flat ends, so it eases in and out), then held there.
+Zemra::AnimationClip* NewSlideClip(FileContents& file)
+{
+    auto* clip = file.Add(static_cast<Zemra::AnimationClip*>(Make(ClassID(AnimationClip))));
+    clip->Reset();
+    clip->SetName("DemoSlide");
+    const struct
+    {
+        const char* property;
+        float from, to;
+    } axes[] = {{"m_LocalPosition.x", kDemoSlideFromX, kDemoSlideToX},
+                {"m_LocalPosition.y", kDemoSlideY, kDemoSlideY},
+                {"m_LocalPosition.z", 0.0f, 0.0f}};
+    for (const auto& axis : axes)
+    {
+        AnimationCurve curve;
+        curve.AddKey(Keyframe<float>(0.0f, axis.from));
+        curve.AddKey(Keyframe<float>(kDemoSlideSeconds, axis.to));
+        clip->SetCurve("", ClassID(Transform), 0, axis.property, &curve);
+    }
+    clip->SetWrapMode(Zemra::AnimationState::kClampForever);
+    return clip;
+}
+
 struct SharedAssets
 {
     Material* quadMaterial = nullptr;
@@ -325,6 +354,7 @@ struct SharedAssets
     Font* font = nullptr;
     MonoScript* spinner = nullptr;
     AudioClip* tone = nullptr;
+    Zemra::AnimationClip* slide = nullptr;
     // The toolkit's behaviours the scene holds.
     MonoScript* uiRoot = nullptr;
     MonoScript* uiPanel = nullptr;
@@ -379,6 +409,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.font->SetDefaultMaterialID(out.fontMaterial->GetInstanceID());
 
     out.tone = NewToneClip(file);
+    out.slide = NewSlideClip(file);
     out.spinner = NewScript(file, kDemoSpinnerClassName);
     out.uiRoot = NewScript(file, "UIRoot");
     out.uiPanel = NewScript(file, "UIPanel");
@@ -611,6 +642,16 @@ void MakeFirstScene(FileContents& file, const SharedAssets& shared)
     sound->SetAudioClip(shared.tone);
     sound->SetLoop(true);
     sound->SetVolume(kDemoToneVolume);
+
+    // The tile: a small quad whose Animation component plays the slide by itself.
+    Zemra::GameObject* tile = NewGameObject(file, "Sliding Tile", Vector3f(kDemoSlideFromX, kDemoSlideY, 0),
+                                            Vector3f(kDemoTileHalfSize, kDemoTileHalfSize, 1));
+    AddComponent<Zemra::MeshFilter>(file, tile, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
+    AddRenderer(file, tile, shared.quadMaterial);
+    auto* animation = AddComponent<Zemra::Animation>(file, tile, ClassID(Animation));
+    animation->SetClip(shared.slide);
+    animation->AddClip(shared.slide, shared.slide->GetName(), Zemra::Animation::kNoFirstFrame,
+                       Zemra::Animation::kNoLastFrame, false);
 
     // In front of the quad, so the label stays readable where they meet.
     Zemra::GameObject* label = NewGameObject(file, "Label", Vector3f(0, kDemoLabelY, -1));

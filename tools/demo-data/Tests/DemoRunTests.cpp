@@ -200,7 +200,7 @@ protected:
     std::string m_Folder;
 };
 
-TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
+TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSecondLevel)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());
 
@@ -243,6 +243,11 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
     // The inset: its middle shows the quad's centre, its corner its own background, just
     // beside it the main camera's.
     int insetX, insetY, insetCornerX, insetCornerY, besideX, besideY;
+    // The tile at both ends of its slide: where it starts in frame 1, where it came to rest by
+    // frame 60.
+    int slideFromX, slideFromY, slideToX, slideToY;
+    ToPixel(kDemoSlideFromX, kDemoSlideY, slideFromX, slideFromY);
+    ToPixel(kDemoSlideToX, kDemoSlideY, slideToX, slideToY);
     ToPixel((kDemoInsetLeft + kDemoInsetRight) / 2, (kDemoInsetTop + kDemoInsetBottom) / 2, insetX, insetY);
     ToPixel(kDemoInsetLeft + 0.1f, kDemoInsetBottom + 0.1f, insetCornerX, insetCornerY);
     ToPixel(kDemoInsetRight + 0.2f, (kDemoInsetTop + kDemoInsetBottom) / 2, besideX, besideY);
@@ -271,6 +276,10 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
         {"frame 1 beside the inset", first, besideX, besideY, false, kDemoBackgroundRGB},
         {"frame 60 inset", last, insetX, insetY, false, kDemoQuadRGB},
         {"frame 60 inset corner", last, insetCornerX, insetCornerY, false, kDemoInsetRGB},
+        {"frame 1 tile", first, slideFromX, slideFromY, false, kDemoQuadRGB},
+        {"frame 1 tile's end", first, slideToX, slideToY, false, kDemoBackgroundRGB},
+        {"frame 60 tile's start", last, slideFromX, slideFromY, false, kDemoBackgroundRGB},
+        {"frame 60 tile", last, slideToX, slideToY, false, kDemoQuadRGB},
     };
     for (const Probe& probe : probes)
     {
