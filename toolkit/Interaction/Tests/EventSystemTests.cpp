@@ -321,6 +321,37 @@ TEST_F(EventSystemTest, TheHigherRaycastDepthWinsOverTheNearerCollider)
     EXPECT_EQ(UICamera::hoveredObject->name(), "Far");
 }
 
+TEST_F(EventSystemTest, EveryEventTypeFindsItsObject)
+{
+    // The world modes take the nearest collider, the UI modes the highest widget; the 2D modes
+    // test the point on the plane z = 0 against 2D colliders, which the widgets get under a
+    // 2D event camera.
+    struct Case
+    {
+        UICamera::EventType type;
+        const char* winner;
+    };
+    const Case cases[] = {
+        {UICamera::EventType::World_3D, "Near"},
+        {UICamera::EventType::UI_2D, "Far"},
+        {UICamera::EventType::World_2D, "Near"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        m_Events->eventType = c.type;
+        UIWidget* nearWidget = AddWidget("Near", 0.0f, 1, -5.0f);
+        UIWidget* farWidget = AddWidget("Far", 0.0f, 3, 5.0f);
+        Frame();
+        const Log log = Tap(0.0f);
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log[0], std::string(c.winner) + ".OnPress(True)");
+        TolkTools::DestroyImmediate(nearWidget->gameObject());
+        TolkTools::DestroyImmediate(farWidget->gameObject());
+        Frame();
+    }
+}
+
 TEST_F(EventSystemTest, APauseReleasesEveryPressWithoutAClick)
 {
     AddWidget("A", -50.0f, 1);
