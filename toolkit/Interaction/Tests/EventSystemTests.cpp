@@ -99,10 +99,24 @@ ZRT_BEGIN_CLASS(EventRecorder, "ToolkitEventTests.dll", "")
     ZRT_METHOD(OnScroll);
 ZRT_END_CLASS()
 
+// On a press, tries to deliver another message from inside the delivery.
+class NestedNotifier : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(NestedNotifier, ZemraEngine::MonoBehaviour)
+public:
+    GameObject* other = nullptr;
+    void OnPress(bool) { UICamera::Notify(other, "OnClick", nullptr); }
+};
+
+ZRT_BEGIN_CLASS(NestedNotifier, "ToolkitEventTests.dll", "")
+    ZRT_FIELD(other);
+    ZRT_METHOD(OnPress);
+ZRT_END_CLASS()
+
 class EventSystemTest : public ToolkitTest
 {
 protected:
-    void RegisterScriptClasses() override { zrt::RegisterClasses<EventRecorder>(); }
+    void RegisterScriptClasses() override { zrt::RegisterClasses<EventRecorder, NestedNotifier>(); }
     void RegisterStartup() override { RegisterToolkitInteractionStartup(); }
     void SetUp() override
     {
@@ -350,6 +364,31 @@ TEST_F(EventSystemTest, EveryEventTypeFindsItsObject)
         TolkTools::DestroyImmediate(farWidget->gameObject());
         Frame();
     }
+}
+
+TEST_F(EventSystemTest, DeliveryCopiesToTheGenericHandlerAndDropsNestedMessages)
+{
+    GameObject* a = AddWidget("A", -50.0f, 1)->gameObject();
+    GameObject* b = AddWidget("B", 50.0f, 2)->gameObject();
+    GameObject* generic = GameObject::New("Generic");
+    generic->AddComponent<EventRecorder>();
+    UICamera::set_genericEventHandler(generic);
+    a->AddComponent<NestedNotifier>()->other = b;
+    Frame();
+
+    // B's "OnClick" asked for during A's "OnPress" is dropped, not queued.
+    EXPECT_EQ(Tap(-50.0f),
+              (Log{"A.OnPress(True)", "Generic.OnPress(True)", "A.OnSelect(True)", "Generic.OnSelect(True)",
+                   "A.OnPress(False)", "Generic.OnPress(False)", "A.OnClick()", "Generic.OnClick()"}));
+    // An inactive object gets nothing, and the generic handler no copy.
+    a->SetActive(false);
+    Recorded().clear();
+    UICamera::Notify(a, "OnClick", nullptr);
+    UICamera::Notify(nullptr, "OnClick", nullptr);
+    EXPECT_EQ(Recorded(), Log{});
+    UICamera::Notify(b, "OnClick", nullptr);
+    EXPECT_EQ(Recorded(), (Log{"B.OnClick()", "Generic.OnClick()"}));
+    UICamera::set_genericEventHandler(nullptr);
 }
 
 TEST_F(EventSystemTest, APauseReleasesEveryPressWithoutAClick)
