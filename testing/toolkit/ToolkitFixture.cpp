@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/Camera/CameraStartup.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Physics2D/Physics2DInternalCalls.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
@@ -17,8 +18,11 @@ void ToolkitTest::SetUpGfxDevice()
         RegisterRecordingGfxDeviceStartup();
         ShaderStartupOptions shaders;
         shaders.builtinShaders = false;
+        // The toolkit's shaders are listed from there (AddBuiltinShader).
+        shaders.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
         Zemra::RegisterShaderStartup(shaders);
         Zemra::RegisterCameraStartup();
+        Zemra::RegisterFiltersStartup();
         Zemra::RegisterAudioStartup();
         Zemra::RegisterDynamicsStartup();
         Zemra::RegisterPhysics2DStartup();

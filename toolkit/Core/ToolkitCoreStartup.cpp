@@ -5,6 +5,8 @@
 #include "toolkit/Core/TolkDebug.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UICamera.h"
+#include "toolkit/Core/UIDrawCall.h"
+#include "toolkit/Core/UIGeometry.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UIOrthoCamera.h"
 #include "toolkit/Core/UIPanel.h"
@@ -18,12 +20,14 @@ namespace
 {
 void StartToolkitCore()
 {
-    zrt::RegisterClasses<UIRect, UIRect::AnchorPoint, UIWidget, UIPanel, UIRoot, UISnapshotPoint, UICamera,
-                         UICamera::MouseOrTouch, UICamera::DepthEntry, UICamera::OnScreenResize,
-                         UICamera::OnCustomInput, UICamera::MoveDelegate, UICamera::VoidDelegate,
-                         UICamera::BoolDelegate, UICamera::FloatDelegate, UICamera::VectorDelegate,
-                         UICamera::ObjectDelegate, UICamera::KeyCodeDelegate, UIOrthoCamera, UIViewport,
-                         RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
+    zrt::RegisterClasses<
+        UIRect, UIRect::AnchorPoint, UIGeometry, UIWidget, UIWidget::OnDimensionsChanged, UIWidget::HitCheck,
+        UIWidget::OnPostFillCallback, UIDrawCall, UIDrawCall::OnRenderCallback, UIPanel,
+        UIPanel::OnGeometryUpdated, UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera,
+        UICamera::MouseOrTouch, UICamera::DepthEntry, UICamera::OnScreenResize, UICamera::OnCustomInput,
+        UICamera::MoveDelegate, UICamera::VoidDelegate, UICamera::BoolDelegate, UICamera::FloatDelegate,
+        UICamera::VectorDelegate, UICamera::ObjectDelegate, UICamera::KeyCodeDelegate, UIOrthoCamera,
+        UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
 }
 
 void StopToolkitCore()
@@ -31,6 +35,7 @@ void StopToolkitCore()
     TolkTools::ResetClassState();
     UIRect::ResetClassState();
     UIPanel::ResetClassState();
+    UIDrawCall::ResetClassState();
     UIRoot::ResetClassState();
     UICamera::ResetClassState();
     TolkDebug::ResetClassState();

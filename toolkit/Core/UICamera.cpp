@@ -147,21 +147,6 @@ float EngineGetAxis(zrt::String* axisName)
     return ZemraEngine::Input::GetAxis(axisName);
 }
 
-// The panel shows the world point: inside its clip region (any point without clipping), and
-// the panel is not fully transparent.
-bool PanelShowsPoint(UIPanel* panel, const Vector3& worldPoint)
-{
-    if (panel->finalAlpha < 0.001f)
-        return false;
-    if (panel->clipping() == UIDrawCallClipping::None)
-        return true;
-    const Vector3 local = panel->transform()->InverseTransformPoint(worldPoint);
-    const ZemraEngine::Vector4 region = panel->finalClipRegion();
-    const float halfWidth = region.z * 0.5f, halfHeight = region.w * 0.5f;
-    return local.x >= region.x - halfWidth && local.x <= region.x + halfWidth &&
-           local.y >= region.y - halfHeight && local.y <= region.y + halfHeight;
-}
-
 // The rigidbody that owns a hit object in the world modes: the walk up ends at a panel.
 template <class Body> Body* FindRootBody(ZemraEngine::Transform* trans)
 {
@@ -475,11 +460,11 @@ ZemraEngine::Rigidbody2D* UICamera::FindRootRigidbody2D(ZemraEngine::Transform* 
 
 // ---- Ray casts ----
 
-bool UICamera::PassesFilter(GameObject* go, const Vector3&)
+bool UICamera::PassesFilter(GameObject* go, const Vector3& point)
 {
     UIWidget* widget = go->GetComponent<UIWidget>();
     if (Object::Alive(widget))
-        return widget->isVisible();
+        return widget->isVisible() && (widget->hitCheck == nullptr || widget->hitCheck->Invoke(point));
     UIRect* rect = TolkTools::FindInParents<UIRect>(go);
     return !Object::Alive(rect) || rect->finalAlpha >= 0.001f;
 }
@@ -489,7 +474,7 @@ bool UICamera::IsVisible(const Vector3& worldPoint, GameObject* go)
     UIPanel* panel = TolkTools::FindInParents<UIPanel>(go);
     while (Object::Alive(panel))
     {
-        if (!PanelShowsPoint(panel, worldPoint))
+        if (!panel->IsVisible(worldPoint))
             return false;
         panel = panel->parentPanel();
     }

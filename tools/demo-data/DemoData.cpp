@@ -361,6 +361,9 @@ struct SharedAssets
     MonoScript* uiCamera = nullptr;
     MonoScript* uiViewport = nullptr;
     MonoScript* touchPad = nullptr;
+    // Every shader of the data, which scripts find by name (Shader.Find): the toolkit's
+    // plain, clipped and text shaders among them.
+    std::vector<std::pair<Shader*, std::string>> shaders;
 };
 
 MonoScript* NewScript(FileContents& file, const char* className)
@@ -374,10 +377,17 @@ MonoScript* NewScript(FileContents& file, const char* className)
 bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, SharedAssets& out,
                       std::string& error)
 {
-    Shader* unlit = NewBuiltinShader(file, "Unlit/Transparent Colored", error);
-    Shader* text = unlit != nullptr ? NewBuiltinShader(file, "GUI/Text Shader", error) : nullptr;
-    if (text == nullptr)
-        return false;
+    for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
+                             "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3",
+                             "Unlit/Text", "GUI/Text Shader"})
+    {
+        Shader* shader = NewBuiltinShader(file, name, error);
+        if (shader == nullptr)
+            return false;
+        out.shaders.emplace_back(shader, name);
+    }
+    Shader* unlit = out.shaders.front().first;
+    Shader* text = out.shaders.back().first;
     out.quadMaterial = NewMaterial(file, *unlit, "DemoQuad", NewQuadTexture(file));
     out.secondMaterial =
         NewMaterial(file, *unlit, "DemoSecond", NewSolidTexture(file, "DemoSecond", kDemoSecondRGB));
@@ -424,9 +434,14 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
     for (int32_t classId :
          {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
           ClassID(QualitySettings), ClassID(TagManager), ClassID(TimeManager), ClassID(MonoManager),
-          ClassID(Physics2DSettings), ClassID(AudioManager)})
+          ClassID(Physics2DSettings), ClassID(AudioManager), ClassID(ScriptMapper)})
     {
         Object* manager = file.Add(Make(classId));
+        if (classId == ClassID(ScriptMapper))
+        {
+            for (const auto& [shader, name] : shared.shaders)
+                static_cast<ScriptMapper*>(manager)->AddShader(*shader, name);
+        }
         if (classId == ClassID(AudioManager))
             manager->Reset();
         if (classId == ClassID(BuildSettings))
@@ -571,11 +586,21 @@ void MakeUIRoot(FileContents& file, const SharedAssets& shared)
                                      .Bool(false)
                                      .Bytes());
     MonoBehaviour* panel = AddBehaviour(file, root, shared.uiPanel);
-    // No anchors; no anchor offset, alpha 1, no clipping, the default clip region and softness,
-    // depth 0, no clip offset.
+    // No anchors; shown in the panel tool, no normals, widgets not static, culled while
+    // dragging, bounds recomputed, no anchor offset, soft border padding, automatic render
+    // queues from 3000, alpha 1, no clipping, the default clip region and softness, depth 0,
+    // sorting order 0, no clip offset.
     file.SetScriptFields(panel, ScriptFields(file)
                                     .FreeAnchors()
+                                    .Bool(true)
                                     .Bool(false)
+                                    .Bool(false)
+                                    .Bool(true)
+                                    .Bool(false)
+                                    .Bool(false)
+                                    .Bool(true)
+                                    .Int(0)
+                                    .Int(3000)
                                     .Float(1.0f)
                                     .Int(0)
                                     .Float(0.0f)
@@ -584,6 +609,7 @@ void MakeUIRoot(FileContents& file, const SharedAssets& shared)
                                     .Float(200.0f)
                                     .Float(4.0f)
                                     .Float(4.0f)
+                                    .Int(0)
                                     .Int(0)
                                     .Float(0.0f)
                                     .Float(0.0f)

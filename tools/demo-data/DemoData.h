@@ -2,16 +2,17 @@
 // The demo data folder, built through the engine's own write transfer:
 //   "mainData"             the global managers (build settings listing both levels, tags and
 //                          layers, input, player, graphics and quality settings, time, the
-//                          scripting manager, audio) and the first scene: an orthographic
-//                          camera with the audio listener, the textured quad with the
-//                          "DemoSpinner" behaviour and a source looping the tone, a small
-//                          tile whose Animation component plays the slide clip, a text
-//                          label, an inset camera framed by two markers (the toolkit's
-//                          UIViewport) and a UI root with its panel and UI camera (UIRoot,
-//                          UIPanel, UICamera) with two "DemoTouchPad" widgets (box
+//                          scripting manager, audio, the shader-name map) and the first
+//                          scene: an orthographic camera with the audio listener, the
+//                          textured quad with the "DemoSpinner" behaviour and a source looping
+//                          the tone, a small tile whose Animation component plays the slide
+//                          clip, a text label, an inset camera framed by two markers (the
+//                          toolkit's UIViewport) and a UI root with its panel and UI camera
+//                          (UIRoot, UIPanel, UICamera) with two "DemoTouchPad" widgets (box
 //                          colliders, drawing nothing) that log the toolkit's messages
-//   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored" and
-//                          "GUI/Text Shader"), the generated textures, the materials, the
+//   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored", the toolkit's
+//                          clipped "Hidden/Unlit/Transparent Colored 1" to "3", "Unlit/Text"
+//                          and "GUI/Text Shader"), the generated textures, the materials, the
 //                          quad mesh, the dynamic font, the tone clip, the slide clip, the
 //                          behaviours' script assets
 //   "level0"               the second level ("Second"), loaded additively by the behaviour:

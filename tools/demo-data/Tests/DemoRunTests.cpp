@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Seams.h"
@@ -210,6 +211,13 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
         AppController app(RunOptions(60, {1, 60}));
         ASSERT_TRUE(app.DidFinishLaunching()) << Console();
         ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        // The toolkit's shaders are found by name, as its draw calls look them up.
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        ASSERT_NE(mapper, nullptr);
+        for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
+                                 "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3",
+                                 "Unlit/Text", "GUI/Text Shader"})
+            EXPECT_NE(mapper->FindShader(name), nullptr) << name;
         while (app.Refresh())
         {
         }
