@@ -13,6 +13,7 @@
 #include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UICamera.h"
+#include "toolkit/Core/UIDrawCall.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIWidget.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
@@ -389,6 +390,35 @@ TEST_F(EventSystemTest, DeliveryCopiesToTheGenericHandlerAndDropsNestedMessages)
     UICamera::Notify(b, "OnClick", nullptr);
     EXPECT_EQ(Recorded(), (Log{"B.OnClick()", "Generic.OnClick()"}));
     UICamera::set_genericEventHandler(nullptr);
+}
+
+TEST_F(EventSystemTest, HitChecksAndClippingPanelsNarrowTheHits)
+{
+    UIWidget* nearWidget = AddWidget("Near", 0.0f, 1, -5.0f);
+    UIWidget* farWidget = AddWidget("Far", 0.0f, 3, 5.0f);
+    // Far's own hit test takes only its left half.
+    farWidget->hitCheck = UIWidget::HitCheck::New(
+        [](zrt::Object* self, Vector3 worldPos)
+        { return static_cast<UIWidget*>(self)->transform()->InverseTransformPoint(worldPos).x < 0.0f; },
+        farWidget);
+    Frame();
+    EXPECT_EQ(Tap(-25.0f)[0], "Far.OnPress(True)");
+    EXPECT_EQ(Tap(25.0f)[0], "Near.OnPress(True)");
+
+    // Near in a clipping panel whose region ends 10 pixels right of the centre: a hit beyond
+    // it falls through to the root.
+    GameObject* clipped = GameObject::New("Clipped");
+    clipped->set_layer(kEventsUILayer);
+    clipped->transform()->SetParent(m_Panel->transform(), false);
+    UIPanel* panel = clipped->AddComponent<UIPanel>();
+    panel->set_clipping(UIDrawCall::Clipping::SoftClip);
+    panel->set_baseClipRegion(ZemraEngine::Vector4(-45.0f, 0.0f, 110.0f, 200.0f));
+    nearWidget->transform()->SetParent(clipped->transform(), false);
+    Frames(2);
+    EXPECT_EQ(Tap(5.0f)[0], "Near.OnPress(True)");
+    // Pressing the root moves the selection to it.
+    EXPECT_EQ(Tap(25.0f), (Log{"Near.OnSelect(False)"}));
+    EXPECT_EQ(UICamera::hoveredObject, UICamera::fallThrough);
 }
 
 TEST_F(EventSystemTest, APauseReleasesEveryPressWithoutAClick)
