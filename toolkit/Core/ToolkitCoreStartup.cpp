@@ -1,6 +1,9 @@
 #include "toolkit/Core/ToolkitCoreStartup.h"
 
 #include "Runtime/Utilities/StartupDriver.h"
+#include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Core/Localization.h"
+#include "toolkit/Core/PropertyBinding.h"
 #include "toolkit/Core/RealTime.h"
 #include "toolkit/Core/TolkDebug.h"
 #include "toolkit/Core/TolkTools.h"
@@ -28,6 +31,8 @@ void StartToolkitCore()
         UICamera::MoveDelegate, UICamera::VoidDelegate, UICamera::BoolDelegate, UICamera::FloatDelegate,
         UICamera::VectorDelegate, UICamera::ObjectDelegate, UICamera::KeyCodeDelegate, UIOrthoCamera,
         UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
+    zrt::RegisterClasses<EventDelegate, EventDelegate::Callback, EventDelegate::Parameter, PropertyReference,
+                         PropertyBinding>();
 }
 
 void StopToolkitCore()
@@ -39,6 +44,7 @@ void StopToolkitCore()
     UIRoot::ResetClassState();
     UICamera::ResetClassState();
     TolkDebug::ResetClassState();
+    Localization::ResetClassState();
 }
 } // namespace
 
