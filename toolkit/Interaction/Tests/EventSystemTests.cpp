@@ -11,6 +11,7 @@
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "platform/shell/ShellTouches.h"
 #include "testing/toolkit/ToolkitFixture.h"
+#include "toolkit/Core/EventDelegate.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UIDrawCall.h"
@@ -18,6 +19,7 @@
 #include "toolkit/Core/UIWidget.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
 #include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
 
 #include <algorithm>
@@ -558,6 +560,55 @@ TEST_F(EventSystemTest, TheListenerRunsItsCallbacksWithItsOwnObject)
     Frame();
     Tap(-50.0f);
     EXPECT_EQ(calls, (Log{"second A", "first A"}));
+}
+
+TEST_F(EventSystemTest, TriggersRunTheirListsOneAtATime)
+{
+    GameObject* a = AddWidget("A", -50.0f, 1)->gameObject();
+    GameObject* b = AddWidget("B", 50.0f, 2)->gameObject();
+    Frame();
+    static Log calls;
+    calls.clear();
+    UIEventTrigger* trigger = a->AddComponent<UIEventTrigger>();
+    const auto add =
+        [](zrt::List<EventDelegate*>* list, EventDelegate::Callback::Function function, zrt::Object* target)
+    { EventDelegate::Add(list, EventDelegate::Callback::New(function, target)); };
+    add(
+        trigger->onPress, [](zrt::Object*) { calls.push_back("press"); }, nullptr);
+    add(
+        trigger->onRelease, [](zrt::Object*) { calls.push_back("release"); }, nullptr);
+    add(
+        trigger->onSelect, [](zrt::Object*) { calls.push_back("select"); }, nullptr);
+    // The click list messages B, whose trigger stays quiet while A's list runs.
+    add(
+        trigger->onClick,
+        [](zrt::Object* target)
+        {
+            calls.push_back(UIEventTrigger::current != nullptr
+                                ? "click by " + UIEventTrigger::current->gameObject()->name()
+                                : "click");
+            static_cast<GameObject*>(target)->SendMessage("OnClick");
+        },
+        b);
+    add(
+        trigger->onDragOver, [](zrt::Object*) { calls.push_back("drag over"); }, nullptr);
+    UIEventTrigger* other = b->AddComponent<UIEventTrigger>();
+    add(
+        other->onClick, [](zrt::Object*) { calls.push_back("B click"); }, nullptr);
+
+    Tap(-50.0f);
+    EXPECT_EQ(calls, (Log{"press", "select", "release", "click by A"}));
+    EXPECT_EQ(UIEventTrigger::current, nullptr);
+
+    // Whatever is dragged over A runs its drag-over list.
+    calls.clear();
+    Touch(1, 50.0f, ::TouchPhase::kBegan);
+    InputFrame();
+    Touch(1, -50.0f, ::TouchPhase::kMoved);
+    InputFrame();
+    Touch(1, -50.0f, ::TouchPhase::kEnded);
+    InputFrame();
+    EXPECT_EQ(calls, (Log{"drag over"}));
 }
 
 TEST_F(EventSystemTest, ForwardingPassesOnlyTheChosenMessages)
