@@ -187,6 +187,20 @@ protected:
         BeginShellTouchFrame();
         return Recorded();
     }
+    // A finger pressed at one place, moved to another and lifted there, a frame each.
+    Log Drag(float from, float to)
+    {
+        Log log;
+        for (const auto& [x, phase] :
+             {std::pair{from, ::TouchPhase::kBegan}, std::pair{to, ::TouchPhase::kMoved},
+              std::pair{to, ::TouchPhase::kEnded}})
+        {
+            Touch(1, x, phase);
+            const Log frame = InputFrame();
+            log.insert(log.end(), frame.begin(), frame.end());
+        }
+        return log;
+    }
     Log Tap(float x, double seconds = 0.05)
     {
         Touch(1, x, ::TouchPhase::kBegan);
@@ -543,12 +557,7 @@ TEST_F(EventSystemTest, TheListenerRunsItsCallbacksWithItsOwnObject)
 
     // B dragged onto A drops B there.
     calls.clear();
-    Touch(1, 50.0f, ::TouchPhase::kBegan);
-    InputFrame();
-    Touch(1, -50.0f, ::TouchPhase::kMoved);
-    InputFrame();
-    Touch(1, -50.0f, ::TouchPhase::kEnded);
-    InputFrame();
+    Drag(50.0f, -50.0f);
     EXPECT_EQ(calls, (Log{"A got B"}));
 
     // An inactive object gets nothing; reactivated, its callbacks are back.
@@ -602,12 +611,7 @@ TEST_F(EventSystemTest, TriggersRunTheirListsOneAtATime)
 
     // Whatever is dragged over A runs its drag-over list.
     calls.clear();
-    Touch(1, 50.0f, ::TouchPhase::kBegan);
-    InputFrame();
-    Touch(1, -50.0f, ::TouchPhase::kMoved);
-    InputFrame();
-    Touch(1, -50.0f, ::TouchPhase::kEnded);
-    InputFrame();
+    Drag(50.0f, -50.0f);
     EXPECT_EQ(calls, (Log{"drag over"}));
 }
 
@@ -629,12 +633,7 @@ TEST_F(EventSystemTest, ForwardingPassesOnlyTheChosenMessages)
                         "Target.OnClick()"}));
 
     // A's own drag is forwarded with its delta, and a drop onto A with the dragged object.
-    Touch(1, 50.0f, ::TouchPhase::kBegan);
-    InputFrame();
-    Touch(1, -50.0f, ::TouchPhase::kMoved);
-    InputFrame();
-    Touch(1, -50.0f, ::TouchPhase::kEnded);
-    const Log drop = InputFrame();
+    const Log drop = Drag(50.0f, -50.0f);
     EXPECT_NE(std::find(drop.begin(), drop.end(), "Target.OnDrop(B)"), drop.end());
     Touch(1, -50.0f, ::TouchPhase::kBegan);
     InputFrame();
