@@ -283,7 +283,9 @@ int32_t AnimationBindingCache::BindScriptField(const GenericBinding& binding, Tr
 {
     GameObject* gameObject = transform.GetGameObjectPtr();
     Component* component = gameObject != nullptr ? FindBindingTarget(binding, *gameObject) : nullptr;
-    auto* behaviour = static_cast<MonoBehaviour*>(component);
+    auto* behaviour = component != nullptr && component->IsDerivedFromClassID(ClassID(MonoBehaviour))
+                          ? static_cast<MonoBehaviour*>(component)
+                          : nullptr;
     zrt::Object* instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
     if (instance == nullptr || behaviour->GetClass() == nullptr)
     {
