@@ -11,32 +11,73 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace Zemra
 {
 class Behaviour;
 
-// Intrusive list element held by the managers; a head has no owner and an empty list's
-// head points to itself. Both links are null while the node is in no list.
+class BehaviourList;
+
+// A behaviour's place in one of the managers' lists: the list and its slot there, the list
+// null while the node is in none.
 struct ListNode
 {
-    ListNode* prev = nullptr;
-    ListNode* next = nullptr;
     Behaviour* owner = nullptr;
+    BehaviourList* list = nullptr;
+    uint32_t slot = 0;
 
     explicit ListNode(Behaviour* nodeOwner = nullptr) : owner(nodeOwner) {}
     ListNode(const ListNode&) = delete;
     ListNode& operator=(const ListNode&) = delete;
-    bool IsInList() const { return prev != nullptr; }
-    void RemoveFromList();
-    // Links this node at the end of the list of `head`.
-    void InsertAtEnd(ListNode& head);
-    void MakeEmptyHead()
-    {
-        prev = this;
-        next = this;
-    }
+    bool IsInList() const { return list != nullptr; }
+    inline void RemoveFromList();
 };
+
+// The nodes of one execution order in one manager, in order, as an array a pass walks by
+// index: a removed node's slot is cleared (a pass passes over it) and the array closes up
+// between passes. Appending and removing never move the other nodes.
+class BehaviourList
+{
+public:
+    struct Entry
+    {
+        ListNode* node;
+        Behaviour* owner;
+    };
+
+    void Append(ListNode& node)
+    {
+        node.list = this;
+        node.slot = static_cast<uint32_t>(m_Entries.size());
+        m_Entries.push_back(Entry{&node, node.owner});
+    }
+    void Remove(ListNode& node)
+    {
+        m_Entries[node.slot] = Entry{nullptr, nullptr};
+        node.list = nullptr;
+        ++m_ClearedCount;
+    }
+    // Drops the cleared slots, keeping the order (no pass may be walking the list).
+    void CloseUp();
+    // Hands every node, in order, to `target` and leaves this list empty.
+    void MoveAllTo(BehaviourList& target);
+    // Takes every node out of the list.
+    void Clear();
+    size_t GetSlotCount() const { return m_Entries.size(); }
+    size_t GetClearedCount() const { return m_ClearedCount; }
+    const Entry& At(size_t slot) const { return m_Entries[slot]; }
+
+private:
+    std::vector<Entry> m_Entries;
+    size_t m_ClearedCount = 0;
+};
+
+inline void ListNode::RemoveFromList()
+{
+    if (list != nullptr)
+        list->Remove(*this);
+}
 
 class Behaviour : public Component
 {
@@ -89,16 +130,13 @@ protected:
 private:
     struct Lists
     {
-        Lists()
-        {
-            active.MakeEmptyHead();
-            pending.MakeEmptyHead();
-        }
-        ListNode active;
-        ListNode pending;
+        BehaviourList active;
+        BehaviourList pending;
     };
-    // Map nodes never move, so an order's heads stay valid while a pass runs.
+    // Map nodes never move, so an order's lists stay valid while a pass runs.
     std::map<int32_t, Lists> m_Lists;
+    // Passes under way (a call may start another): the active lists close up only at 0.
+    int32_t m_PassDepth = 0;
 };
 
 class BehaviourManager : public BaseBehaviourManager

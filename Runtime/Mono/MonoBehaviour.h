@@ -49,9 +49,9 @@ public:
     // script types 1 and 2. False when the script destroyed the object meanwhile.
     bool WillUnloadScriptableObject();
     void Deactivate(int32_t mode) override;
-    void Update() override { CallUpdateMethod(kUpdateSlot); }
-    void FixedUpdate() override { CallUpdateMethod(kFixedUpdateSlot); }
-    void LateUpdate() override { CallUpdateMethod(kLateUpdateSlot); }
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
 
@@ -147,7 +147,8 @@ private:
     // OnDisable, then OnDisableINTERNAL while the instance lives.
     void CallOnDisable(zrt::Object* instance);
     void CallLazyStart();
-    void CallUpdateMethod(int32_t slot);
+    // The body of the update passes' calls, one copy per slot.
+    template <int32_t Slot> void CallUpdateMethod();
     void UnlinkAllNodes();
     bool HasStartMethod() const
     {
@@ -160,22 +161,24 @@ private:
     void CancelCoroutineCalls(bool (*shouldCancel)(void* userData, void* cancelData), void* cancelData);
     static void InvokeCallback(Object* object, void* userData);
 
-    int32_t m_Script = 0;
-    std::string m_Name;
-    MonoScriptCache* m_ScriptCache = nullptr;
-    // The cache's method table, kept here while the class is usable.
-    MonoScriptCache* m_Methods = nullptr;
-    Zemra::ListNode m_UpdateNode;
-    Zemra::ListNode m_FixedUpdateNode;
-    Zemra::ListNode m_LateUpdateNode;
-    Zemra::ListNode m_GUINode;
-    Zemra::ListNode m_OnRenderObjectNode;
-    // Running coroutines, in start order.
-    CoroutineListNode m_ActiveCoroutines;
+    // What an update pass reads comes first, next to the object's header (its wrapper and game
+    // object): one or two cache lines per behaviour and pass.
     bool m_DidAwake = false;
     bool m_DidStart = false;
     bool m_UseGUILayout = true;
     bool m_IsDestroying = false;
+    // The cache's method table, kept here while the class is usable.
+    MonoScriptCache* m_Methods = nullptr;
+    int32_t m_Script = 0;
+    Zemra::ListNode m_UpdateNode;
+    Zemra::ListNode m_LateUpdateNode;
+    Zemra::ListNode m_FixedUpdateNode;
+    Zemra::ListNode m_GUINode;
+    Zemra::ListNode m_OnRenderObjectNode;
+    // Running coroutines, in start order.
+    CoroutineListNode m_ActiveCoroutines;
+    MonoScriptCache* m_ScriptCache = nullptr;
+    std::string m_Name;
 };
 
 // Collision records (message parameters kMessageParameterCollision and

@@ -73,6 +73,7 @@ template <class C> C* SelfPointer(Object* self)
 template <class R, class... A> struct SignatureTypes
 {
     static_assert(sizeof...(A) <= size_t(kMaxInvokeParameters), "at most 10 parameters");
+    static constexpr bool kAnswersBool = std::is_same_v<std::remove_cvref_t<R>, bool>;
     static Type* ReturnType() { return TypeOf<R>(); }
     static std::vector<Type*> ParamTypes() { return std::vector<Type*>{TypeOf<A>()...}; }
 };
@@ -86,19 +87,29 @@ template <auto Fn, class C, class R, class... A> struct MemberThunk : SignatureT
     using Self = C;
     static Object* Call(Object* self, void** args)
     {
-        return Expand(self, args, std::index_sequence_for<A...>{});
-    }
-    template <size_t... I>
-    static Object* Expand(Object* self, [[maybe_unused]] void** args, std::index_sequence<I...>)
-    {
-        C* target = SelfPointer<C>(self);
         if constexpr (std::is_void_v<R>)
         {
-            (target->*Fn)(UnpackArgument<A>(args[I])...);
+            Direct(self, args, std::index_sequence_for<A...>{});
             return nullptr;
         }
         else
-            return PackResult<R>((target->*Fn)(UnpackArgument<A>(args[I])...));
+            return PackResult<R>(Direct(self, args, std::index_sequence_for<A...>{}));
+    }
+    static bool CallBool(Object* self, void** args)
+    {
+        return Direct(self, args, std::index_sequence_for<A...>{});
+    }
+    static BoolInvoker BoolCall()
+    {
+        if constexpr (SignatureTypes<R, A...>::kAnswersBool)
+            return &CallBool;
+        else
+            return nullptr;
+    }
+    template <size_t... I>
+    static decltype(auto) Direct(Object* self, [[maybe_unused]] void** args, std::index_sequence<I...>)
+    {
+        return (SelfPointer<C>(self)->*Fn)(UnpackArgument<A>(args[I])...);
     }
 };
 
@@ -106,16 +117,28 @@ template <auto Fn, class R, class... A> struct StaticThunk : SignatureTypes<R, A
 {
     static constexpr bool kIsStatic = true;
     using Self = void;
-    static Object* Call(Object*, void** args) { return Expand(args, std::index_sequence_for<A...>{}); }
-    template <size_t... I> static Object* Expand([[maybe_unused]] void** args, std::index_sequence<I...>)
+    static Object* Call(Object*, void** args)
     {
         if constexpr (std::is_void_v<R>)
         {
-            Fn(UnpackArgument<A>(args[I])...);
+            Direct(args, std::index_sequence_for<A...>{});
             return nullptr;
         }
         else
-            return PackResult<R>(Fn(UnpackArgument<A>(args[I])...));
+            return PackResult<R>(Direct(args, std::index_sequence_for<A...>{}));
+    }
+    static bool CallBool(Object*, void** args) { return Direct(args, std::index_sequence_for<A...>{}); }
+    static BoolInvoker BoolCall()
+    {
+        if constexpr (SignatureTypes<R, A...>::kAnswersBool)
+            return &CallBool;
+        else
+            return nullptr;
+    }
+    template <size_t... I>
+    static decltype(auto) Direct([[maybe_unused]] void** args, std::index_sequence<I...>)
+    {
+        return Fn(UnpackArgument<A>(args[I])...);
     }
 };
 

@@ -180,9 +180,8 @@ TEST_F(BehaviourTest, DeactivationRemovesAndManagerDestructionUnlinks)
     EXPECT_TRUE(b->IsAddedToManager());
 
     Behaviour::StaticCleanup();
-    EXPECT_EQ(a->UpdateNode().prev, nullptr);
-    EXPECT_EQ(a->UpdateNode().next, nullptr);
-    EXPECT_EQ(b->UpdateNode().prev, nullptr);
+    EXPECT_FALSE(a->UpdateNode().IsInList());
+    EXPECT_FALSE(b->UpdateNode().IsInList());
     Behaviour::StaticInitialize();
 }
 
