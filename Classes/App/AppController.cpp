@@ -1,5 +1,6 @@
 #include "Classes/App/AppController.h"
 
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Utilities/Log.h"
@@ -198,6 +199,15 @@ int RunPlayerMain(int argc, const char* const* argv)
     if (options.graphics.screenshotDir.empty())
         options.graphics.screenshotDir = "screenshots";
     options.graphics.builtinResources = GetFirstValueForArgument("-builtin-resources");
+    // The mix goes to a WAV file instead of the sound device.
+    const std::string audioWav = GetFirstValueForArgument("-audio-wav");
+    if (HasCommandLineArgument("-audio-wav") && audioWav.empty())
+    {
+        PrintConsole("player: --audio-wav takes the path of the WAV file to write\n");
+        return 1;
+    }
+    if (!audioWav.empty())
+        AudioManager::SetOutput(AudioKit::kOutputWavWriter, audioWav);
     // Headless is the default; "--headless" is accepted for the scripts that say so.
     options.graphics.window = HasCommandLineArgument("-window") && !HasCommandLineArgument("-headless");
     AppController app(options);

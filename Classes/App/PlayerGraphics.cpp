@@ -1,6 +1,8 @@
 #include "Classes/App/PlayerGraphics.h"
 
+#include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
@@ -205,6 +207,8 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     Zemra::RegisterShaderStartup(shaders);
     Zemra::RegisterFontStartup();
     Zemra::RegisterPhysics2DStartup();
+    Zemra::RegisterAudioStartup();
+    Zemra::RegisterDynamicsStartup();
     if (scripting)
     {
         RegisterGameStartup();

@@ -319,6 +319,22 @@ void BuildMessageHandlerTable()
     gPending->clear();
 }
 
+void SetMessageHandledByClass(int32_t classId, const MessageIdentifier& message, bool handled)
+{
+    if (gMessageTable == nullptr || !gMessageTable->m_Built)
+        return;
+    MessageHandler& table = *gMessageTable;
+    const int32_t messageId = message.messageId;
+    if (classId < 0 || classId >= table.classCount || messageId < 0 || messageId >= table.messageCount)
+        return;
+    if (handled && !table.forwarders[static_cast<size_t>(classId)].HasHandler(message))
+        return;
+    const size_t bit = static_cast<size_t>(messageId) * table.classCount + classId;
+    const auto mask = static_cast<uint8_t>(1u << (bit % 8));
+    table.bits[bit / 8] =
+        static_cast<uint8_t>(handled ? (table.bits[bit / 8] | mask) : (table.bits[bit / 8] & ~mask));
+}
+
 void CleanupMessageHandlerTable()
 {
     delete gMessageTable;

@@ -115,6 +115,10 @@ void RegisterMessageHandler(int32_t classId, const MessageIdentifier& message, M
 void RegisterDynamicMessageHandler(int32_t classId, MessageHandlerFunction generalHandler,
                                    MessageCanHandleFunction canHandle);
 void BuildMessageHandlerTable();
+// Switches delivery of one message to one class on or off in the built table (the classes
+// derived from it keep their own bits). A class without a handler for the message is never
+// switched on. Nothing before the build.
+void SetMessageHandledByClass(int32_t classId, const MessageIdentifier& message, bool handled);
 void CleanupMessageHandlerTable();
 MessageHandler* GetMessageHandlerTable();
 

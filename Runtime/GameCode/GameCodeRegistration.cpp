@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/RaycastInterface.h"
 #include "Runtime/GameCode/RectTransform.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/ScriptComponentQueries.h"
@@ -46,6 +47,10 @@ bool HasScriptComponentQueries()
 void RegisterGameCodeStartup()
 {
     RegisterSerializedFileStartup();
+    Seams::Declare({"SetRaycastInterface", "Runtime/GameCode", SeamKind::Optional, StartupLevel::Objects,
+                    [] { return GetRaycastInterface() != nullptr; },
+                    "the 3D physics start-up; no engine code casts through it yet (lens flares and particle "
+                    "collisions will)"});
     Seams::Declare(
         {"Zemra::SetScriptComponentQueries", "Runtime/GameCode", SeamKind::Optional, StartupLevel::Scripting,
          &HasScriptComponentQueries,

@@ -14,6 +14,8 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -168,10 +170,22 @@ public:
     KeyframeContainer& GetKeys() { return m_Curve; }
 
     // "m_Curve", "m_PreInfinity", "m_PostInfinity" (hidden fields, meta flags 1); reading
-    // invalidates the caches.
+    // replaces the keys and invalidates the caches. A reader told that the next array lies in
+    // its resource image reads the key count and the keys' byte offset in the image instead
+    // of the keys, and takes them from there (its request is then cleared).
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
-        transfer.Transfer(m_Curve, "m_Curve", 1);
+        bool keysRead = false;
+        if constexpr (TransferFunction::IsReading())
+        {
+            if (transfer.HasActiveResourceImage())
+            {
+                ReadKeysFromResourceImage(transfer);
+                keysRead = true;
+            }
+        }
+        if (!keysRead)
+            transfer.Transfer(m_Curve, "m_Curve", 1);
         transfer.Transfer(m_PreInfinity, "m_PreInfinity", 1);
         transfer.Transfer(m_PostInfinity, "m_PostInfinity", 1);
         if constexpr (TransferFunction::IsReading())
@@ -182,6 +196,24 @@ public:
     const Cache& GetClampCache() const { return m_ClampCache; }
 
 private:
+    template <class Reader> void ReadKeysFromResourceImage(Reader& transfer)
+    {
+        uint32_t count = 0;
+        uint32_t offset = 0;
+        transfer.TransferBasicData(count);
+        transfer.TransferBasicData(offset);
+        // In 64 bits: a count near 2^32 must not wrap to a small size.
+        const uint64_t size = uint64_t(count) * sizeof(KeyframeType);
+        const uint8_t* bytes = size <= UINT32_MAX ? transfer.GetResourceImageData(offset, uint32_t(size))
+                                                  : transfer.RefuseResourceImageData();
+        transfer.SetActiveResourceImage(-1);
+        m_Curve.clear();
+        if (bytes == nullptr || count == 0)
+            return;
+        m_Curve.resize(count);
+        std::memcpy(static_cast<void*>(m_Curve.data()), bytes, size_t(size));
+    }
+
     T EvaluateWrapped(float t) const;
     T EvaluateClampedInternal(float t) const;
     T HermiteWithoutCache(float t) const;

@@ -515,6 +515,34 @@ zrt::ArrayBase* NewKeyArray(const char* className, int32_t length)
     return zrt::ArrayBase::New(klass, length);
 }
 
+AnimationCurveTpl<float>& NativeCurve(zrt::Object* self)
+{
+    AnimationCurveTpl<float>* curve = RecordSlot<AnimationCurveTpl<float>>(self);
+    Scripting::RaiseIfNull(curve);
+    return *curve;
+}
+
+// A new array of the keys in time order.
+zrt::ArrayBase* AnimationCurve_get_keys(zrt::Object* self)
+{
+    const AnimationCurveTpl<float>& curve = NativeCurve(self);
+    zrt::ArrayBase* array = NewKeyArray("Keyframe", curve.GetKeyCount());
+    auto* keys = static_cast<Keyframe<float>*>(array->Data());
+    for (int i = 0; i < curve.GetKeyCount(); ++i)
+        keys[i] = curve.GetKey(i);
+    return array;
+}
+
+int32_t AnimationCurve_get_length(zrt::Object* self)
+{
+    return NativeCurve(self).GetKeyCount();
+}
+
+float AnimationCurve_Evaluate(zrt::Object* self, float time)
+{
+    return NativeCurve(self).Evaluate(time);
+}
+
 zrt::ArrayBase* Gradient_get_colorKeys(zrt::Object* self)
 {
     const Gradient& gradient = NativeGradient(self);
@@ -730,6 +758,9 @@ const EngineInternalCall kEngineServiceCalls[] = {
     {"ZemraEngine.Gradient::set_alphaKeys", ZEMRA_INTERNAL_CALL(Gradient_set_alphaKeys)},
     {"ZemraEngine.Gradient::SetKeys", ZEMRA_INTERNAL_CALL(Gradient_SetKeys)},
     {"ZemraEngine.AnimationCurve::Init", ZEMRA_INTERNAL_CALL(AnimationCurve_Init)},
+    {"ZemraEngine.AnimationCurve::get_keys", ZEMRA_INTERNAL_CALL(AnimationCurve_get_keys)},
+    {"ZemraEngine.AnimationCurve::get_length", ZEMRA_INTERNAL_CALL(AnimationCurve_get_length)},
+    {"ZemraEngine.AnimationCurve::Evaluate", ZEMRA_INTERNAL_CALL(AnimationCurve_Evaluate)},
     {"ZemraEngine.AnimationCurve::Cleanup",
      ZEMRA_INTERNAL_CALL(NativeValue_Cleanup<AnimationCurveTpl<float>>)},
     {"ZemraEngine.GUIStyle::Init", ZEMRA_INTERNAL_CALL(GUIStyle_Init)},

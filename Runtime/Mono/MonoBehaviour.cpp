@@ -4,16 +4,20 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Downloads/WWW.h"
+#include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptTransferCommands.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/SerializedFile/AwakeFromLoadQueue.h"
+#include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
+#include "platform/script-runtime/GC.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -145,6 +149,7 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
 
 MonoBehaviour::~MonoBehaviour()
 {
+    ReleaseAudioCustomFilter();
     StopAllCoroutines();
     {
         ObjectTableLock lock;
@@ -152,6 +157,19 @@ MonoBehaviour::~MonoBehaviour()
     }
     UnlinkAllNodes();
 }
+
+namespace
+{
+constexpr const char* kScriptFinalizersHook = "script finalizers";
+
+// Once a frame, after the present: the finalizers of script objects the collector has found
+// unreachable (wrappers give their native records back there).
+void RunPendingScriptFinalizers()
+{
+    if (zrt::HasPendingFinalizers())
+        zrt::RunFinalizers();
+}
+} // namespace
 
 void MonoBehaviour::InitializeClass()
 {
@@ -161,10 +179,12 @@ void MonoBehaviour::InitializeClass()
     RegisterFieldRename("MonoBehaviour", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
     RegisterMonoBehaviourPropertyBinding();
     AwakeFromLoadQueue::SetExecutionOrderCallback(&BehaviourExecutionOrder);
+    FrameHooks::Add(FrameStage::PostRender, kScriptFinalizersHook, &RunPendingScriptFinalizers);
 }
 
 void MonoBehaviour::CleanupClass()
 {
+    FrameHooks::Remove(FrameStage::PostRender, kScriptFinalizersHook);
     AwakeFromLoadQueue::SetExecutionOrderCallback(nullptr);
     UnregisterMonoBehaviourPropertyBinding();
 }
@@ -318,6 +338,7 @@ void MonoBehaviour::WillDestroyComponent()
     }
     m_IsDestroying = true;
     StopAllCoroutines();
+    ReleaseAudioCustomFilter();
     zrt::Object* instance = GetInstance();
     if (!instance || !m_DidAwake)
         return;
@@ -351,8 +372,30 @@ void MonoBehaviour::UnlinkAllNodes()
         node->RemoveFromList();
 }
 
+void MonoBehaviour::UpdateAudioFilter()
+{
+    IAudio* audio = GetAudioModuleInterface();
+    if (audio == nullptr)
+        return;
+    if (m_AudioCustomFilter != nullptr)
+        audio->SetDSPBypass(audio->GetCustomFilterDSP(*m_AudioCustomFilter), !GetEnabled());
+    else if (GetEnabled() && GetMethod(kOnAudioFilterReadSlot) != kScriptingMethodNone)
+        audio->AddScriptFilter(*this);
+}
+
+void MonoBehaviour::ReleaseAudioCustomFilter()
+{
+    AudioCustomFilter* filter = m_AudioCustomFilter;
+    if (filter == nullptr)
+        return;
+    m_AudioCustomFilter = nullptr;
+    if (IAudio* audio = GetAudioModuleInterface())
+        audio->DestroyCustomFilter(filter);
+}
+
 void MonoBehaviour::AddToManager()
 {
+    UpdateAudioFilter();
     zrt::Object* instance = GetInstance();
     if (!instance)
         return;
@@ -386,6 +429,7 @@ void MonoBehaviour::AddToManager()
 
 void MonoBehaviour::RemoveFromManager()
 {
+    UpdateAudioFilter();
     UnlinkAllNodes();
     zrt::Object* instance = GetInstance();
     if (!instance)
@@ -996,11 +1040,11 @@ void MonoBehaviour::HandleMessage(Object* receiver, int32_t messageId, MessageDa
         case kMessageParameterCollision:
         case kMessageParameterCollision2D:
         {
-            // Collisions become script objects through the physics area that made them.
-            CollisionMessageConverter converter = GetCollisionMessageConverter(data.type);
-            if (converter == nullptr)
+            // Each receiver gets a script object of its own, made by the physics module.
+            ScriptCollisionConverter convert = GetScriptCollisionConverter(data.type);
+            if (convert == nullptr)
                 return;
-            arguments.AddObject(converter(data.data.pointerValue));
+            arguments.AddObject(convert(data.data.pointerValue));
             break;
         }
         case 0:
@@ -1016,42 +1060,6 @@ void MonoBehaviour::HandleMessage(Object* receiver, int32_t messageId, MessageDa
     // A message method may be a coroutine.
     if (result && !exception && IsAlive(instance))
         behaviour->StartCoroutineManaged(method, result);
-}
-
-// ---- Collision parameters ---------------------------------------------------------------------
-
-namespace
-{
-CollisionMessageConverter s_CollisionConverter = nullptr;
-CollisionMessageConverter s_Collision2DConverter = nullptr;
-
-CollisionMessageConverter* CollisionConverterSlot(int32_t parameterKind)
-{
-    if (parameterKind == kMessageParameterCollision)
-        return &s_CollisionConverter;
-    if (parameterKind == kMessageParameterCollision2D)
-        return &s_Collision2DConverter;
-    return nullptr;
-}
-} // namespace
-
-void SetCollisionMessageConverter(int32_t parameterKind, CollisionMessageConverter converter)
-{
-    if (CollisionMessageConverter* slot = CollisionConverterSlot(parameterKind))
-        *slot = converter;
-    else
-        ErrorString(FormatString("No collision message parameter kind %d", parameterKind));
-}
-
-CollisionMessageConverter GetCollisionMessageConverter(int32_t parameterKind)
-{
-    CollisionMessageConverter* slot = CollisionConverterSlot(parameterKind);
-    return slot ? *slot : nullptr;
-}
-
-bool HasCollisionMessageConverter()
-{
-    return s_CollisionConverter != nullptr || s_Collision2DConverter != nullptr;
 }
 
 // ---- The enabled-state animation binding ---------------------------------------------------------

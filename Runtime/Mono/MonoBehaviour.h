@@ -17,6 +17,7 @@
 
 #include <string>
 
+class AudioCustomFilter;
 class MonoScript;
 
 class MonoBehaviour : public Zemra::Behaviour
@@ -107,6 +108,14 @@ public:
     static void HandleMessage(Object* receiver, int32_t messageId, MessageData& data);
     static bool HasMessageHandler(Object* receiver, int32_t messageId);
 
+    // The audio filter of a script that handles "OnAudioFilterRead", made by the audio area
+    // when a source or listener first needs it; null before (and without audio). Through the
+    // audio module (AudioModuleInterface.h) the behaviour offers it to its game object's
+    // listener or source when enabled, bypasses its unit while disabled and releases it when
+    // destroyed.
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+    void SetAudioCustomFilter(AudioCustomFilter* filter) { m_AudioCustomFilter = filter; }
+
     bool IsAwakeCalled() const { return m_DidAwake; }
     bool IsStarted() const { return m_DidStart; }
     bool IsDestroying() const { return m_IsDestroying; }
@@ -150,6 +159,10 @@ private:
     // The body of the update passes' calls, one copy per slot.
     template <int32_t Slot> void CallUpdateMethod();
     void UnlinkAllNodes();
+    // Enabled: the filter's unit passes samples (or the filter is offered to the audio area);
+    // disabled: it is bypassed.
+    void UpdateAudioFilter();
+    void ReleaseAudioCustomFilter();
     bool HasStartMethod() const
     {
         return GetMethod(kCoroutineStartSlot) != kScriptingMethodNone ||
@@ -178,18 +191,9 @@ private:
     // Running coroutines, in start order.
     CoroutineListNode m_ActiveCoroutines;
     MonoScriptCache* m_ScriptCache = nullptr;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
     std::string m_Name;
 };
-
-// Collision records (message parameters kMessageParameterCollision and
-// kMessageParameterCollision2D) become new script objects through the physics area that made
-// them: it installs its converter for its parameter kind when it starts and removes it (null)
-// when it stops. A collision message without a converter is not delivered to scripts.
-using CollisionMessageConverter = zrt::Object* (*)(void* record);
-void SetCollisionMessageConverter(int32_t parameterKind, CollisionMessageConverter converter);
-CollisionMessageConverter GetCollisionMessageConverter(int32_t parameterKind);
-// True when any collision kind has its converter (the seam's probe).
-bool HasCollisionMessageConverter();
 
 // The animation binding of a behaviour's enabled state ("m_Enabled" curves on class 114).
 // The animation area registers the instance with its binding cache under binding type

@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ResourceBindings.h"
 #include "Runtime/Mono/ScriptLayerSlots.h"
+#include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Utilities/Seams.h"
@@ -35,6 +36,16 @@ int32_t BindingGetInstanceId(ScriptingObjectPtr wrapper)
     return GetInstanceIDFromScriptingWrapper(static_cast<zrt::Object*>(wrapper));
 }
 
+bool HasCollisionConverter()
+{
+    return GetScriptCollisionConverter(kMessageParameterCollision) != nullptr;
+}
+
+bool HasCollision2DConverter()
+{
+    return GetScriptCollisionConverter(kMessageParameterCollision2D) != nullptr;
+}
+
 const ScriptingObjectBindings kBindings = {&BindingHandleNew, &zrt::GCHandleFree, &BindingGetCachedPtr,
                                            &BindingSetCachedPtr, &BindingGetInstanceId};
 } // namespace
@@ -43,13 +54,16 @@ namespace Zemra
 {
 void RegisterMonoClasses()
 {
+    Seams::Declare({"SetScriptCollisionConverter(Collision)", "Runtime/Mono", SeamKind::Optional,
+                    StartupLevel::Scripting, &HasCollisionConverter,
+                    "the 3D physics start-up (Collision objects); empty: collision messages skip scripts"});
+    Seams::Declare(
+        {"SetScriptCollisionConverter(Collision2D)", "Runtime/Mono", SeamKind::Optional,
+         StartupLevel::Scripting, &HasCollision2DConverter,
+         "the 2D physics start-up (Collision2D objects); empty: 2D collision messages skip scripts"});
     Seams::Declare({"Zemra::SetUnloadUnusedAssetsOperationFactory", "Runtime/Mono", SeamKind::Optional,
                     StartupLevel::GameCode, &HasUnloadUnusedAssetsOperationFactory,
                     "the player's preload queue; empty: Resources.UnloadUnusedAssets unloads at once"});
-    Seams::Declare({"SetCollisionMessageConverter", "Runtime/Mono", SeamKind::Optional,
-                    StartupLevel::GameCode, &HasCollisionMessageConverter,
-                    "the physics areas' start-up (collision records as script objects); empty: collision "
-                    "messages reach no script"});
     ProvideClassImplementation(ClassID(TextAsset), &TextAsset::RegisterClass);
     ProvideClassImplementation(ClassID(MonoScript), &MonoScript::RegisterClass);
     ProvideClassImplementation(ClassID(MonoManager), &MonoManager::RegisterClass);

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Serialize/AnimationCurveTransfer.h"
 #include "Runtime/Serialize/Transfers.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringUtilities.h"
@@ -17,20 +18,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// The native curve travels as "AnimationCurve" (version 2) around its own fields.
-template <> struct SerializeTraits<AnimationCurve>
-{
-    static const char* GetTypeString() { return "AnimationCurve"; }
-    static constexpr bool kIsBasicType = false;
-    static constexpr bool kMightContainPPtr = false;
-    static constexpr size_t kMinByteSize = 12;
-    template <class TransferFunction> static void Transfer(AnimationCurve& data, TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        data.Transfer(transfer);
-    }
-};
 
 namespace
 {

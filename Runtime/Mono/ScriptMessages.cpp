@@ -3,7 +3,39 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StringUtilities.h"
+
 #include <vector>
+
+namespace
+{
+ScriptCollisionConverter gCollisionConverter = nullptr;
+ScriptCollisionConverter gCollision2DConverter = nullptr;
+
+ScriptCollisionConverter* CollisionConverterSlot(int32_t parameterKind)
+{
+    if (parameterKind == kMessageParameterCollision)
+        return &gCollisionConverter;
+    if (parameterKind == kMessageParameterCollision2D)
+        return &gCollision2DConverter;
+    return nullptr;
+}
+} // namespace
+
+void SetScriptCollisionConverter(int32_t parameterKind, ScriptCollisionConverter converter)
+{
+    if (ScriptCollisionConverter* slot = CollisionConverterSlot(parameterKind))
+        *slot = converter;
+    else
+        ErrorString(FormatString("No collision message parameter kind %d", parameterKind));
+}
+
+ScriptCollisionConverter GetScriptCollisionConverter(int32_t parameterKind)
+{
+    ScriptCollisionConverter* slot = CollisionConverterSlot(parameterKind);
+    return slot != nullptr ? *slot : nullptr;
+}
 
 bool SendMessageToScripts(Zemra::GameObject& gameObject, const char* methodName, zrt::Object* argument)
 {

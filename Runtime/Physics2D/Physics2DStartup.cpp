@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Physics2DInternalCalls.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
@@ -18,12 +19,12 @@ namespace
 void StartPhysics2DScripting()
 {
     AddPhysics2DInternalCalls();
-    SetCollisionMessageConverter(kMessageParameterCollision2D, &ConvertCollision2DToScripting);
+    SetScriptCollisionConverter(kMessageParameterCollision2D, &ConvertCollision2DToScripting);
 }
 
 void StopPhysics2DScripting()
 {
-    SetCollisionMessageConverter(kMessageParameterCollision2D, nullptr);
+    SetScriptCollisionConverter(kMessageParameterCollision2D, nullptr);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/GameCode/AudioModuleInterface.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -375,6 +376,8 @@ void SetPlayerPause(int32_t state)
         return;
     if (Zemra::TimeManager* time = Zemra::GetTimeManagerPtr())
         time->OnPauseStateChanged();
+    if (IAudio* audio = GetAudioModuleInterface())
+        audio->SetPause(state == 1 || state == 2);
     if (state == 2)
     {
         if (ScreenManager* screen = GetScreenManagerPtr())

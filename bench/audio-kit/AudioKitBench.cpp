@@ -3,12 +3,12 @@
 // 48 kHz on the manual output (the calling thread mixes, so one core). The counter
 // "realtime_fraction" is mixing time divided by the audio time the block holds.
 #include "platform/audio-kit/AudioKit.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -21,43 +21,15 @@ constexpr unsigned kBlock = 1024;
 // A 16-bit mono WAV image of a two-second 440 Hz tone at 44.1 kHz.
 std::vector<uint8_t> ToneWav()
 {
-    const int rate = 44100, frames = rate * 2;
-    std::vector<uint8_t> b(44 + frames * 2);
-    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(&b[at], &v, 4); };
-    auto put16 = [&](size_t at, uint16_t v) { std::memcpy(&b[at], &v, 2); };
-    std::memcpy(&b[0], "RIFF", 4);
-    put32(4, uint32_t(36 + frames * 2));
-    std::memcpy(&b[8], "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 1);
-    put32(24, rate);
-    put32(28, rate * 2);
-    put16(32, 2);
-    put16(34, 16);
-    std::memcpy(&b[36], "data", 4);
-    put32(40, uint32_t(frames * 2));
-    for (int f = 0; f < frames; ++f)
-        put16(44 + f * 2, uint16_t(int16_t(12000 * std::sin(2 * M_PI * 440 * f / rate))));
-    return b;
+    return AudioKitTest::SineWav(44100, 1, 88200, 440.0f, 12000.0f / 32768.0f);
 }
 
 void BM_Mix32Voices3DResampled(benchmark::State& state)
 {
     const bool withFilter = state.range(0) != 0;
-    System* system = nullptr;
-    System_Create(&system);
-    system->SetOutput(kOutputManual);
-    system->SetSoftwareFormat(kRate);
-    system->SetDSPBufferSize(kBlock, 4);
-    system->Init(100, 0, nullptr);
-    std::vector<uint8_t> wav = ToneWav();
-    CreateSoundInfo info{};
-    info.cbsize = sizeof info;
-    info.length = unsigned(wav.size());
-    Sound* sound = nullptr;
-    system->CreateSound(reinterpret_cast<const char*>(wav.data()),
-                        kModeOpenMemory | kMode3D | kModeLoopNormal, &info, &sound);
+    // 48 kHz, 1024-frame blocks.
+    AudioKitTest::ManualSystem system(kSpeakerModeStereo, kRate);
+    Sound* sound = system.MemorySound(ToneWav(), kMode3D | kModeLoopNormal);
     ChannelGroup* group = nullptr;
     system->CreateChannelGroup("FX_UseVol", &group);
     if (withFilter)
@@ -70,7 +42,7 @@ void BM_Mix32Voices3DResampled(benchmark::State& state)
     std::vector<Channel> channels(32);
     for (int i = 0; i < 32; ++i)
     {
-        system->PlaySound(kChannelFree, sound, true, &channels[i]);
+        channels[i] = system.Play(sound, true);
         float angle = float(i) * 0.196f;
         Vector position{10 * std::cos(angle), 0, 10 * std::sin(angle)};
         Vector velocity{float(i % 5), 0, 0};
@@ -94,7 +66,6 @@ void BM_Mix32Voices3DResampled(benchmark::State& state)
     state.counters["realtime_fraction"] = benchmark::Counter(
         blockSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(int64_t(state.iterations()) * kBlock);
-    system->Release();
 }
 BENCHMARK(BM_Mix32Voices3DResampled)->Arg(0)->Arg(1)->ArgName("lowpass")->Unit(benchmark::kMicrosecond);
 

@@ -18,6 +18,7 @@
 // declare them, define them with their initial values and give the reset of the tests, so a
 // field cannot be added to one and missed by another.
 
+#include "scripting-api/ZemraEngine/Audio.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
@@ -45,7 +46,7 @@ using ScriptFloats = zrt::Array<float>*;
 using ScriptRecords3 = zrt::Array<zrt::Array<zrt::Array<zrt::Object*>*>*>*;
 using Go = ZemraEngine::GameObject*;
 // An audio clip held in a static field.
-using Clip = ZemraEngine::Object*;
+using Clip = ZemraEngine::AudioClip*;
 
 // Every static field back to its initial value.
 void Reset();

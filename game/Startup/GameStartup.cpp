@@ -22,7 +22,7 @@
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
-#include "toolkit/Core/ToolkitRegistration.h"
+#include "toolkit/Interaction/ToolkitInteractionStartup.h"
 
 #include <utility>
 
@@ -41,7 +41,6 @@ void CreateNetworkObjectsOnce()
 
 void StartGame()
 {
-    RegisterToolkitClasses();
     RegisterFrameworkClasses();
     RegisterSceneStateClasses();
     RegisterNetScriptClasses();
@@ -122,6 +121,8 @@ void RegisterGameStartup()
     // runs first), before the game's classes that derive from them.
     StartupDriver::Register(StartupLevel::Scripting, "engine api classes",
                             &ZemraEngine::RegisterScriptingApiClasses, nullptr);
+    // The toolkit's classes, which the game's derive from and hold.
+    RegisterToolkitInteractionStartup();
     StartupDriver::Register(StartupLevel::Scripting, "game code", &StartGame, &StopGame);
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,

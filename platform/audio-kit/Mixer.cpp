@@ -60,6 +60,17 @@ void FoldToStereo(const float* in, int channels, float* out, size_t frames)
     }
 }
 
+// dst[i] += src[i] x gain over `count` samples (the buffers do not overlap).
+void AddScaled(float* __restrict dst, const float* __restrict src, float gain, size_t count)
+{
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (size_t k = 0; k < 8; ++k)
+            dst[i + k] += src[i + k] * gain;
+    for (; i < count; ++i)
+        dst[i] += src[i] * gain;
+}
+
 float Hermite(float xm1, float x0, float x1, float x2, float t)
 {
     return x0 + 0.5f * t * (x1 - xm1 + t * (2 * xm1 - 5 * x0 + 4 * x1 - x2 + t * (3 * (x0 - x1) + x2 - xm1)));
@@ -410,6 +421,14 @@ void SystemImpl::ProcessGroup(GroupImpl* g, unsigned frames)
         ProcessGroup(child, frames);
         const float* cb = child->buffer.Data();
         float from = child->appliedVolume, to = child->volume;
+        if (from == to)
+        {
+            // A steady volume (most groups, most blocks): one gain for the block, eight samples
+            // at a time so that the compiler vectorises the adds. The ramp below gives the same
+            // gain when from equals to.
+            AddScaled(buf, cb, to, size_t(frames) * 2);
+            continue;
+        }
         float inv = 1.0f / float(frames);
         for (unsigned f = 0; f < frames; ++f)
         {

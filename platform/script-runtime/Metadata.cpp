@@ -25,7 +25,8 @@ struct Registry
 {
     std::vector<Image*> images;
     std::vector<Class*> allClasses;
-    std::map<Class*, Class*> listClasses; // element class -> List`1 instance
+    // (definition, argument class) -> the closed instance (List`1 and script generics)
+    std::map<std::pair<Class*, Class*>, Class*> genericInstances;
 };
 
 Registry& GetRegistry()
@@ -507,27 +508,51 @@ void* AllocatePrototype(Class* klass)
     return AllocateObjectMemory(size_t(klass->m_InstanceSize), true);
 }
 
-Class* ObtainListClass(Class* elementClass, int32_t instanceSize, Class::Constructor constructor,
-                       void (*describe)(Class*))
+Class* CreateGenericDefinition(const char* assembly, const char* nameSpace, const char* name, Class* parent,
+                               int32_t instanceSize)
+{
+    RegistrationLock lock;
+    ClassSetup setup{assembly, nameSpace, name,  ClassKind::Class, instanceSize,
+                     parent,   nullptr,   false, nullptr};
+    Class* definition = CreateClass(setup);
+    definition->m_Flags |= kTypeAbstract;
+    definition->m_Type.code = definition->m_ByRefType.code = kTypeGenericInst;
+    return definition;
+}
+
+Class* ObtainGenericInstance(Class* definition, Class* argument, int32_t instanceSize,
+                             Class::Constructor constructor, bool hasFinalizer, void (*describe)(Class*))
 {
     RegistrationLock lock;
     Registry& registry = GetRegistry();
-    auto found = registry.listClasses.find(elementClass);
-    if (found != registry.listClasses.end())
+    const std::pair<Class*, Class*> key{definition, argument};
+    auto found = registry.genericInstances.find(key);
+    if (found != registry.genericInstances.end())
         return found->second;
-    const CoreClasses& core = GetCoreClasses();
-    ClassSetup setup{kCorlibName,  "System.Collections.Generic",
-                     "List`1",     ClassKind::Class,
-                     instanceSize, core.object,
-                     constructor,  false,
-                     nullptr,      false};
+    ClassSetup setup{definition->GetImage()->GetName(),
+                     definition->GetNamespace(),
+                     definition->GetName(),
+                     ClassKind::Class,
+                     instanceSize,
+                     definition->GetParent(),
+                     constructor,
+                     hasFinalizer,
+                     nullptr,
+                     false};
     Class* klass = CreateClass(setup);
-    klass->m_GenericDefinition = core.listDefinition;
-    klass->m_GenericArguments.push_back(elementClass);
+    klass->m_GenericDefinition = definition;
+    klass->m_GenericArguments.push_back(argument);
     klass->m_Type.code = klass->m_ByRefType.code = kTypeGenericInst;
-    registry.listClasses[elementClass] = klass;
+    registry.genericInstances[key] = klass;
     describe(klass);
     return klass;
+}
+
+Class* ObtainListClass(Class* elementClass, int32_t instanceSize, Class::Constructor constructor,
+                       void (*describe)(Class*))
+{
+    return ObtainGenericInstance(GetCoreClasses().listDefinition, elementClass, instanceSize, constructor,
+                                 false, describe);
 }
 } // namespace detail
 } // namespace zrt

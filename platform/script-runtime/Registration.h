@@ -213,6 +213,15 @@ Class* CreateClass(const ClassSetup& setup);
 // After the description: value-type reference analysis and the like.
 void FinishClass(Class* klass, int32_t nativeSize);
 
+// Generic script classes (a C++ template over one element type): the open definition
+// ("BetterList`1") is registered by name in its image once; each closed instance, one per
+// argument class, is made on first use with the definition's image, namespace, name and
+// parent, described by `describe`, and kept out of the name table.
+Class* CreateGenericDefinition(const char* assembly, const char* nameSpace, const char* name, Class* parent,
+                               int32_t instanceSize);
+Class* ObtainGenericInstance(Class* definition, Class* argument, int32_t instanceSize,
+                             Class::Constructor constructor, bool hasFinalizer, void (*describe)(Class*));
+
 template <class C, class Signature> using MemberFunction = Signature C::*;
 
 // Script objects are never destroyed: the collector reclaims their memory without running
@@ -277,6 +286,24 @@ template <class T> void DescribeClass(Class* klass, void (*describe)(ClassBuilde
     ClassBuilder<T> builder(klass);
     describe(builder);
     FinishClass(klass, std::is_base_of_v<Object, T> ? 0 : int32_t(sizeof(T)));
+}
+
+// The StaticClass of a generic script class T (an instance of `definition` for `argument`),
+// cached in `slot`; T describes its members in ZrtDescribe as other script classes do.
+template <class T> Class* ObtainGenericClass(std::atomic<Class*>& slot, Class* definition, Class* argument)
+{
+    if (Class* klass = slot.load(std::memory_order_acquire))
+        return klass;
+    RegistrationLock lock;
+    if (Class* klass = slot.load(std::memory_order_acquire))
+        return klass;
+    static_assert(ScriptMemberCheck<T>::kPassed);
+    Class* klass = ObtainGenericInstance(
+        definition, argument, int32_t(sizeof(T)), [](void* memory) { ::new (memory) T; },
+        !std::is_same_v<decltype(&T::Finalize), void (Object::*)()>,
+        [](Class* made) { DescribeClass<T>(made, &T::ZrtDescribe); });
+    slot.store(klass, std::memory_order_release);
+    return klass;
 }
 } // namespace detail
 

@@ -1,7 +1,8 @@
 #pragma once
 // Byte layouts of the value types that native code writes straight into script
-// memory (by address, or as array elements from byte 32 of an array). The script
-// API's own value types must match them field for field; it checks with
+// memory (by address, or as array elements from byte 32 of an array), and of the few
+// class fields it fills in objects it makes. The script API's own types must match them
+// field for field; it checks with
 //   static_assert(sizeof(ZemraEngine::RaycastHit) == sizeof(zrt::layout::RaycastHit));
 // Every field is 4-byte aligned except the references (8).
 
@@ -41,6 +42,27 @@ struct RaycastHit
     void* m_Collider; // native collider, then replaced by its script object
 };
 static_assert(sizeof(RaycastHit) == 48 && offsetof(RaycastHit, m_Collider) == 40);
+
+struct ContactPoint
+{
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    void* m_ThisCollider; // script Collider objects
+    void* m_OtherCollider;
+};
+static_assert(sizeof(ContactPoint) == 40 && offsetof(ContactPoint, m_ThisCollider) == 24);
+
+// The fields of a Collision object (a class), from byte 16 after the object header.
+struct CollisionFields
+{
+    Vector3 m_RelativeVelocity;
+    void* m_Rigidbody; // script Rigidbody object
+    void* m_Collider;  // script Collider object
+    void* m_Contacts;  // ContactPoint array
+};
+static_assert(sizeof(CollisionFields) == 40 && offsetof(CollisionFields, m_Rigidbody) == 16 &&
+              offsetof(CollisionFields, m_Contacts) == 32);
+constexpr size_t kCollisionFieldsOffset = 16;
 
 struct RaycastHit2D
 {

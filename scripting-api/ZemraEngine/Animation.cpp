@@ -1,5 +1,6 @@
 #include "scripting-api/ZemraEngine/Animation.h"
 
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/EngineCall.h"
 
 namespace ZemraEngine
@@ -27,9 +28,32 @@ AnimationCurve* AnimationCurve::New()
     return curve;
 }
 
+AnimationCurve* AnimationCurve::New(zrt::Array<Keyframe>* keys)
+{
+    AnimationCurve* curve = zrt::New<AnimationCurve>();
+    EngineCall<"AnimationCurve::Init", void(AnimationCurve*, zrt::ArrayBase*)>(curve, keys);
+    return curve;
+}
+
 void AnimationCurve::Init()
 {
     EngineCall<"AnimationCurve::Init", void(AnimationCurve*, zrt::ArrayBase*)>(this, nullptr);
+}
+
+zrt::Array<Keyframe>* AnimationCurve::keys()
+{
+    return static_cast<zrt::Array<Keyframe>*>(
+        EngineCall<"AnimationCurve::get_keys", zrt::ArrayBase*(AnimationCurve*)>(this));
+}
+
+int32_t AnimationCurve::length()
+{
+    return EngineCall<"AnimationCurve::get_length", int32_t(AnimationCurve*)>(this);
+}
+
+float AnimationCurve::Evaluate(float time)
+{
+    return EngineCall<"AnimationCurve::Evaluate", float(AnimationCurve*, float)>(this, time);
 }
 
 void AnimationCurve::Finalize()
@@ -52,5 +76,7 @@ void AnimationEvent::Finalize()
 void RegisterAnimationClasses()
 {
     zrt::RegisterClasses<AnimationCurve, AnimationEvent, AnimatorTransitionInfo, SkeletonBone, HumanBone>();
+    // The engine makes key arrays by element class: this makes them arrays of the typed view.
+    zrt::ClassOf<zrt::Array<Keyframe>>();
 }
 } // namespace ZemraEngine

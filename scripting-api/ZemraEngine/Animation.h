@@ -8,6 +8,8 @@
 
 namespace ZemraEngine
 {
+struct Keyframe;
+
 // A keyframed curve. The engine keeps the native curve in m_Ptr (made by the constructor,
 // freed when the wrapper is finalized); the script bridge copies stored curves into it.
 class AnimationCurve : public zrt::Object
@@ -16,9 +18,18 @@ class AnimationCurve : public zrt::Object
 public:
     // A new curve without keys.
     static AnimationCurve* New();
+    // A new curve through the keys, taken in time order (a key at a time already taken is
+    // dropped); null gives no keys.
+    static AnimationCurve* New(zrt::Array<Keyframe>* keys);
     // The script constructor: makes the native curve.
     void Init();
     void Finalize() override;
+
+    // A new array of the keys in time order.
+    zrt::Array<Keyframe>* keys();
+    int32_t length();
+    // The curve's value at the time.
+    float Evaluate(float time);
 
     void* m_Ptr = nullptr; // the native curve
 };

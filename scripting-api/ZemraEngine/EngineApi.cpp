@@ -1,6 +1,7 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 
 #include "scripting-api/ZemraEngine/Animation.h"
+#include "scripting-api/ZemraEngine/Audio.h"
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
@@ -12,6 +13,7 @@
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Physics2D.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
@@ -146,8 +148,10 @@ void RegisterScriptingApiClasses()
     RegisterTextClasses();
     RegisterTouchScreenKeyboardClasses();
     RegisterAnimationClasses();
+    RegisterAudioClasses();
     RegisterPhysics2DClasses();
     RegisterDownloadClasses();
+    RegisterPhysicsClasses();
     SocialPlatforms::GameCenter::RegisterGameCenterClasses();
 }
 } // namespace ZemraEngine

@@ -211,6 +211,16 @@ void Component::BroadcastMessage(const std::string& methodName, zrt::Object* val
         this, S(methodName), value, 0);
 }
 
+bool Behaviour::enabled()
+{
+    return EngineCall<"Behaviour::get_enabled", int32_t(Behaviour*)>(this) != 0;
+}
+
+void Behaviour::set_enabled(bool value)
+{
+    EngineCall<"Behaviour::set_enabled", void(Behaviour*, int32_t)>(this, value ? 1 : 0);
+}
+
 bool Behaviour::isActiveAndEnabled()
 {
     return EngineCall<"Behaviour::get_isActiveAndEnabled", int32_t(Behaviour*)>(this) != 0;

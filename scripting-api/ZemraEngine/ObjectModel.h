@@ -90,6 +90,9 @@ class Behaviour : public Component
 {
     ZRT_CLASS(Behaviour, Component)
 public:
+    // A disabled behaviour gets no update messages.
+    bool enabled();
+    void set_enabled(bool value);
     bool isActiveAndEnabled();
 };
 

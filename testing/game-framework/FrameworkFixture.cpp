@@ -8,7 +8,7 @@
 #include "game/Framework/GlobalUpdate.h"
 #include "game/Framework/ModelData.h"
 #include "game/Framework/TimerMgr.h"
-#include "toolkit/Core/ToolkitRegistration.h"
+#include "toolkit/Interaction/ToolkitInteractionStartup.h"
 
 namespace
 {
@@ -27,9 +27,13 @@ void ResetFramework()
 
 void FrameworkTest::RegisterScriptClasses()
 {
-    RegisterToolkitClasses();
     RegisterFrameworkClasses();
     ResetFramework();
+}
+
+void FrameworkTest::RegisterStartup()
+{
+    RegisterToolkitInteractionStartup();
 }
 
 void FrameworkTest::TearDown()

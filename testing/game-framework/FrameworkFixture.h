@@ -1,7 +1,7 @@
 #pragma once
-// The script player with the toolkit's and the framework's script classes: tests add
-// behaviours through the engine API and drive frames with Frame(seconds). Every framework
-// state is reset around each test.
+// The script player with the toolkit's (through its start-up) and the framework's script
+// classes: tests add behaviours through the engine API and drive frames with Frame(seconds).
+// Every framework state is reset around each test.
 
 #include "testing/script-player/ScriptPlayerFixture.h"
 
@@ -9,5 +9,7 @@ class FrameworkTest : public ScriptPlayerTest
 {
 protected:
     void RegisterScriptClasses() override;
+    // The toolkit's start-up.
+    void RegisterStartup() override;
     void TearDown() override;
 };

@@ -1,5 +1,10 @@
 #include "tools/demo-data/DemoData.h"
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
@@ -36,6 +41,7 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Demo/DemoSpinner.h"
 #include "platform/script-runtime/Metadata.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <algorithm>
@@ -43,6 +49,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 
 namespace
@@ -67,9 +74,29 @@ public:
         return object;
     }
     const std::vector<std::pair<Object*, int64_t>>& Objects() const { return m_Objects; }
+    // 0 for an object of another file.
+    int64_t LocalId(const Object* object) const
+    {
+        for (const auto& [added, localId] : m_Objects)
+            if (added == object)
+                return localId;
+        return 0;
+    }
+    // The stored script fields of a behaviour: no script runtime runs here, so the engine
+    // writes the behaviour's own fields only and these bytes follow them.
+    void SetScriptFields(const Object* behaviour, std::vector<uint8_t> bytes)
+    {
+        m_ScriptFields[behaviour] = std::move(bytes);
+    }
+    const std::vector<uint8_t>* ScriptFields(const Object* behaviour) const
+    {
+        auto found = m_ScriptFields.find(behaviour);
+        return found != m_ScriptFields.end() ? &found->second : nullptr;
+    }
 
 private:
     std::vector<std::pair<Object*, int64_t>> m_Objects;
+    std::map<const Object*, std::vector<uint8_t>> m_ScriptFields;
     int64_t m_Next;
 };
 
@@ -90,7 +117,11 @@ bool WriteFile(const std::string& path, const FileContents& contents, const File
     for (const auto& [object, localId] : objects)
         builder.MapReference(object->GetInstanceID(), 0, static_cast<int32_t>(localId));
     for (const auto& [object, localId] : objects)
-        builder.AddObject(localId, *object);
+    {
+        SerializedFileBuilder::ObjectEntry& entry = builder.AddObject(localId, *object);
+        if (const std::vector<uint8_t>* fields = contents.ScriptFields(object))
+            entry.bytes.insert(entry.bytes.end(), fields->begin(), fields->end());
+    }
     return builder.WriteToFile(path);
 }
 
@@ -119,6 +150,7 @@ public:
         Zemra::RegisterShaderStartup(shaders);
         Zemra::RegisterFontStartup();
         Zemra::RegisterPhysics2DStartup();
+        Zemra::RegisterAudioStartup();
         m_Started = StartupDriver::Run(StartupLevel::Graphics);
     }
     ~WriterEngine()
@@ -264,6 +296,24 @@ Zemra::MeshRenderer* AddRenderer(FileContents& file, Zemra::GameObject* go, Mate
     return renderer;
 }
 
+// A mono 16-bit WAV of the demo's tone at 22,050 Hz: kDemoToneSeconds of a kDemoToneHz sine at
+// half level, whole periods, so that it loops without a click.
+std::vector<uint8_t> DemoToneWav()
+{
+    return AudioKitTest::SineWav(22050, 1, int(kDemoToneSeconds * 22050), kDemoToneHz, 0.5f);
+}
+
+AudioClip* NewToneClip(FileContents& file)
+{
+    auto* clip = file.Add(static_cast<AudioClip*>(Make(ClassID(AudioClip))));
+    clip->SetName("DemoTone");
+    // No audio manager runs here: the clip keeps its bytes as they are stored.
+    const std::vector<uint8_t> wav = DemoToneWav();
+    clip->SetAudioData(wav.data(), wav.size(), false, false, AudioClip::kDecompressOnLoad,
+                       AudioKit::kSoundTypeWAV, AudioKit::kSoundFormatPCM16);
+    return clip;
+}
+
 struct SharedAssets
 {
     Material* quadMaterial = nullptr;
@@ -272,7 +322,21 @@ struct SharedAssets
     Mesh* quad = nullptr;
     Font* font = nullptr;
     MonoScript* spinner = nullptr;
+    AudioClip* tone = nullptr;
+    // The toolkit's behaviours the scene holds.
+    MonoScript* uiRoot = nullptr;
+    MonoScript* uiPanel = nullptr;
+    MonoScript* uiCamera = nullptr;
+    MonoScript* uiViewport = nullptr;
 };
+
+MonoScript* NewScript(FileContents& file, const char* className)
+{
+    auto* script = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
+    script->SetName(className);
+    script->Init(std::string(), className, std::string(), zrt::kGameAssemblyName, false);
+    return script;
+}
 
 bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, SharedAssets& out,
                       std::string& error)
@@ -311,19 +375,25 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.font->SetTexture(PPtr<Texture>(fontTexture));
     out.font->SetDefaultMaterialID(out.fontMaterial->GetInstanceID());
 
-    out.spinner = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
-    out.spinner->SetName(kDemoSpinnerClassName);
-    out.spinner->Init(std::string(), kDemoSpinnerClassName, std::string(), zrt::kGameAssemblyName, false);
+    out.tone = NewToneClip(file);
+    out.spinner = NewScript(file, kDemoSpinnerClassName);
+    out.uiRoot = NewScript(file, "UIRoot");
+    out.uiPanel = NewScript(file, "UIPanel");
+    out.uiCamera = NewScript(file, "UICamera");
+    out.uiViewport = NewScript(file, "UIViewport");
     return true;
 }
 
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
-    for (int32_t classId : {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings),
-                            ClassID(GraphicsSettings), ClassID(QualitySettings), ClassID(TagManager),
-                            ClassID(TimeManager), ClassID(MonoManager), ClassID(Physics2DSettings)})
+    for (int32_t classId :
+         {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
+          ClassID(QualitySettings), ClassID(TagManager), ClassID(TimeManager), ClassID(MonoManager),
+          ClassID(Physics2DSettings), ClassID(AudioManager)})
     {
         Object* manager = file.Add(Make(classId));
+        if (classId == ClassID(AudioManager))
+            manager->Reset();
         if (classId == ClassID(BuildSettings))
         {
             auto* build = static_cast<Zemra::BuildSettings*>(manager);
@@ -335,41 +405,183 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
         {
             auto* scripting = static_cast<MonoManager*>(manager);
             scripting->SetAssemblyNames({"ZemraEngine.dll", zrt::kGameAssemblyName});
-            scripting->RegisterScript(shared.spinner->GetInstanceID());
+            for (MonoScript* script :
+                 {shared.spinner, shared.uiRoot, shared.uiPanel, shared.uiCamera, shared.uiViewport})
+                scripting->RegisterScript(script->GetInstanceID());
         }
     }
+}
+
+// A script behaviour of the script asset; its stored fields are the caller's.
+MonoBehaviour* AddBehaviour(FileContents& file, Zemra::GameObject* go, MonoScript* script)
+{
+    auto* behaviour = AddComponent<MonoBehaviour>(file, go, ClassID(MonoBehaviour));
+    {
+        // No script runtime runs here, so the behaviour reports its class as missing; only
+        // the reference to the script asset is written.
+        SetLogOutputHook([](int, const char*, va_list) { return 0; });
+        behaviour->SetScript(script->GetInstanceID());
+        SetLogOutputHook(nullptr);
+    }
+    behaviour->SetEnabled(true);
+    return behaviour;
+}
+
+// Stored script fields as the engine's field rule lays them out: a bool is a byte aligned to 4,
+// an object reference (file 0, local ID), a record its fields in order; the bytes follow the
+// behaviour's own, which end aligned to 4.
+class ScriptFields
+{
+public:
+    explicit ScriptFields(const FileContents& file) : m_File(file) {}
+    ScriptFields& Int(int32_t value)
+    {
+        m_Bytes.I32(value);
+        return *this;
+    }
+    ScriptFields& Float(float value)
+    {
+        m_Bytes.F32(value);
+        return *this;
+    }
+    ScriptFields& Bool(bool value)
+    {
+        m_Bytes.Bool(value).Align4();
+        return *this;
+    }
+    ScriptFields& Reference(const Object* object)
+    {
+        m_Bytes.PPtr(0, static_cast<int32_t>(object != nullptr ? m_File.LocalId(object) : 0));
+        return *this;
+    }
+    // UIRect's four free anchors (relative 0, 1, 0, 1) and its update mode (every frame).
+    ScriptFields& FreeAnchors()
+    {
+        for (float relative : {0.0f, 1.0f, 0.0f, 1.0f})
+            Reference(nullptr).Float(relative).Int(0);
+        return Int(1);
+    }
+    std::vector<uint8_t> Bytes() const { return m_Bytes.Data(); }
+
+private:
+    const FileContents& m_File;
+    ByteStreamBuilder m_Bytes;
+};
+
+Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHeight, int clearFlags,
+                         const unsigned char rgb[3], float depth, uint32_t cullingMask)
+{
+    auto* camera = AddComponent<Zemra::Camera>(file, go, ClassID(Camera));
+    camera->Reset();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(halfHeight);
+    camera->SetClearFlags(clearFlags);
+    const float background[4] = {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f};
+    camera->SetBackgroundColor(background);
+    camera->SetNear(0.3f);
+    camera->SetFar(100.0f);
+    camera->SetDepth(depth);
+    camera->SetCullingMask(cullingMask);
+    camera->SetEnabled(true);
+    return camera;
+}
+
+// The label's layer, which the inset leaves out ("TransparentFX").
+constexpr uint32_t kLabelLayer = 1;
+
+// The inset: a second camera that UIViewport fits to the part of the screen between two
+// markers, drawing the scene zoomed out on its own background.
+void MakeInset(FileContents& file, const SharedAssets& shared, Zemra::Camera* mainCamera)
+{
+    Zemra::GameObject* topLeft =
+        NewGameObject(file, "Inset Top Left", Vector3f(kDemoInsetLeft, kDemoInsetTop, 0));
+    Zemra::GameObject* bottomRight =
+        NewGameObject(file, "Inset Bottom Right", Vector3f(kDemoInsetRight, kDemoInsetBottom, 0));
+    Zemra::GameObject* insetObject = NewGameObject(file, "Inset Camera", Vector3f(0, 0, -10));
+    AddCamera(file, insetObject, kDemoInsetFullSize, Zemra::kClearSolidColor, kDemoInsetRGB, 1.0f,
+              ~(1u << kLabelLayer));
+    MonoBehaviour* viewport = AddBehaviour(file, insetObject, shared.uiViewport);
+    file.SetScriptFields(viewport, ScriptFields(file)
+                                       .Reference(mainCamera)
+                                       .Reference(topLeft->QueryTransform())
+                                       .Reference(bottomRight->QueryTransform())
+                                       .Float(kDemoInsetFullSize)
+                                       .Bytes());
+}
+
+// A UI root on the "UI" layer: the root and its panel, and the UI camera with its event camera
+// (orthographic, size 1, drawing the UI layer over the scene). It holds no widgets yet.
+void MakeUIRoot(FileContents& file, const SharedAssets& shared)
+{
+    constexpr uint32_t kUILayer = 5;
+    Zemra::GameObject* root = NewGameObject(file, "UI Root", Vector3f(0, 0, 0));
+    root->SetLayer(kUILayer);
+    MonoBehaviour* uiRoot = AddBehaviour(file, root, shared.uiRoot);
+    // Flexible: the screen's height within 320 to 1536 virtual pixels.
+    file.SetScriptFields(uiRoot, ScriptFields(file)
+                                     .Int(0)
+                                     .Int(1280)
+                                     .Int(720)
+                                     .Int(320)
+                                     .Int(1536)
+                                     .Bool(false)
+                                     .Bool(true)
+                                     .Bool(false)
+                                     .Bool(false)
+                                     .Bytes());
+    MonoBehaviour* panel = AddBehaviour(file, root, shared.uiPanel);
+    // No anchors; no anchor offset, alpha 1, no clipping, the default clip region and softness,
+    // depth 0, no clip offset.
+    file.SetScriptFields(panel, ScriptFields(file)
+                                    .FreeAnchors()
+                                    .Bool(false)
+                                    .Float(1.0f)
+                                    .Int(0)
+                                    .Float(0.0f)
+                                    .Float(0.0f)
+                                    .Float(300.0f)
+                                    .Float(200.0f)
+                                    .Float(4.0f)
+                                    .Float(4.0f)
+                                    .Int(0)
+                                    .Float(0.0f)
+                                    .Float(0.0f)
+                                    .Bytes());
+
+    Zemra::GameObject* cameraObject = NewGameObject(file, "Camera", Vector3f(0, 0, 0));
+    cameraObject->SetLayer(kUILayer);
+    cameraObject->QueryTransform()->SetParent(root->QueryTransform(),
+                                              Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+    const unsigned char grey[3] = {128, 128, 128};
+    Zemra::Camera* camera =
+        AddCamera(file, cameraObject, 1.0f, Zemra::kClearDepth, grey, 2.0f, 1u << kUILayer);
+    camera->SetNear(-10.0f);
+    camera->SetFar(10.0f);
+    MonoBehaviour* eventCamera = AddBehaviour(file, cameraObject, shared.uiCamera);
+    // 3D UI events, no debug display.
+    file.SetScriptFields(eventCamera, ScriptFields(file).Int(1).Bool(false).Bytes());
 }
 
 void MakeFirstScene(FileContents& file, const SharedAssets& shared)
 {
     Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
-    auto* camera = AddComponent<Zemra::Camera>(file, cameraObject, ClassID(Camera));
-    camera->Reset();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(kDemoCameraHalfHeight);
-    camera->SetClearFlags(Zemra::kClearSolidColor);
-    const float background[4] = {kDemoBackgroundRGB[0] / 255.0f, kDemoBackgroundRGB[1] / 255.0f,
-                                 kDemoBackgroundRGB[2] / 255.0f, 1.0f};
-    camera->SetBackgroundColor(background);
-    camera->SetNear(0.3f);
-    camera->SetFar(100.0f);
-    camera->SetEnabled(true);
+    Zemra::Camera* camera = AddCamera(file, cameraObject, kDemoCameraHalfHeight, Zemra::kClearSolidColor,
+                                      kDemoBackgroundRGB, 0.0f, ~0u);
+    AddComponent<AudioListener>(file, cameraObject, ClassID(AudioListener));
 
     Zemra::GameObject* quad = NewGameObject(file, "Spinning Quad", Vector3f(0, 0, 0));
     AddComponent<Zemra::MeshFilter>(file, quad, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
     AddRenderer(file, quad, shared.quadMaterial);
-    auto* spinner = AddComponent<MonoBehaviour>(file, quad, ClassID(MonoBehaviour));
-    {
-        // No script runtime runs here, so the behaviour reports its class as missing; only
-        // the reference to the script asset is written.
-        SetLogOutputHook([](int, const char*, va_list) { return 0; });
-        spinner->SetScript(shared.spinner->GetInstanceID());
-        SetLogOutputHook(nullptr);
-    }
-    spinner->SetEnabled(true);
+    AddBehaviour(file, quad, shared.spinner);
+    auto* sound = AddComponent<AudioSource>(file, quad, ClassID(AudioSource));
+    sound->Reset();
+    sound->SetAudioClip(shared.tone);
+    sound->SetLoop(true);
+    sound->SetVolume(kDemoToneVolume);
 
     // In front of the quad, so the label stays readable where they meet.
     Zemra::GameObject* label = NewGameObject(file, "Label", Vector3f(0, kDemoLabelY, -1));
+    label->SetLayer(kLabelLayer);
     AddRenderer(file, label, shared.fontMaterial);
     auto* text = AddComponent<Zemra::TextMesh>(file, label, ClassID(TextMesh));
     text->Reset();
@@ -379,6 +591,9 @@ void MakeFirstScene(FileContents& file, const SharedAssets& shared)
     text->SetAlignment(1); // centred lines
     text->SetCharacterSize(0.1f);
     text->SetColor(ColorRGBA32(255, 255, 255, 255));
+
+    MakeInset(file, shared, camera);
+    MakeUIRoot(file, shared);
 }
 
 void MakeSecondLevel(FileContents& file, const SharedAssets& shared)

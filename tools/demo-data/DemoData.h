@@ -2,11 +2,16 @@
 // The demo data folder, built through the engine's own write transfer:
 //   "mainData"             the global managers (build settings listing both levels, tags and
 //                          layers, input, player, graphics and quality settings, time, the
-//                          scripting manager) and the first scene: an orthographic camera,
-//                          the textured quad with the "DemoSpinner" behaviour, a text label
+//                          scripting manager, audio) and the first scene: an orthographic
+//                          camera with the audio listener, the textured quad with the
+//                          "DemoSpinner" behaviour and a source looping the tone, a text
+//                          label, an inset camera framed by two markers (the toolkit's
+//                          UIViewport) and a UI root with its panel and UI camera (UIRoot,
+//                          UIPanel, UICamera; no widgets yet)
 //   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored" and
 //                          "GUI/Text Shader"), the generated textures, the materials, the
-//                          quad mesh, the dynamic font, the behaviour's script asset
+//                          quad mesh, the dynamic font, the tone clip, the behaviours' script
+//                          assets
 //   "level0"               the second level ("Second"), loaded additively by the behaviour:
 //                          a small green quad in the bottom right corner
 //
@@ -40,6 +45,22 @@ constexpr const char* kDemoLabelText = "你好，世界 Hello, World";
 constexpr float kDemoSecondX = 3.0f;
 constexpr float kDemoSecondY = -2.0f;
 constexpr unsigned char kDemoSecondRGB[3] = {0, 200, 0};
+
+// The inset: markers at world (kDemoInsetLeft, kDemoInsetTop) and (kDemoInsetRight,
+// kDemoInsetBottom), a 160 x 160 pixel square in the lower left corner, framed by a camera at
+// the origin whose orthographic size is kDemoInsetFullSize times the inset's share of the screen
+// height (2 units: the quad at half size), on a kDemoInsetRGB background; it leaves the label out.
+constexpr float kDemoInsetLeft = -3.8f;
+constexpr float kDemoInsetTop = -0.8f;
+constexpr float kDemoInsetRight = -1.8f;
+constexpr float kDemoInsetBottom = -2.8f;
+constexpr float kDemoInsetFullSize = 6.0f;
+constexpr unsigned char kDemoInsetRGB[3] = {70, 70, 90};
+
+// The tone the quad's source loops (a generated 16-bit WAV clip, decoded on load).
+constexpr float kDemoToneHz = 440.0f;
+constexpr float kDemoToneSeconds = 0.5f;
+constexpr float kDemoToneVolume = 0.5f;
 
 // Writes the three files into `folder` (made when missing). False with the reason.
 bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, std::string& error);

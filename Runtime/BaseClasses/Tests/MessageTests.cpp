@@ -84,6 +84,26 @@ TEST_F(MessageTest, HandlersAreInheritedAndOwnHandlersWin)
         GetMessageHandlerTable()->WillHandle(gameObject, ClassID(GameObject), kOnTransformChanged.messageId));
 }
 
+TEST_F(MessageTest, DeliveryToOneClassIsSwitchedOffAndOnWithoutTouchingItsSubclasses)
+{
+    RegisterMessageHandler(ClassID(Collider), kOnTransformChanged, &Handler<'C'>, kMessageParameterInt);
+    BuildMessageHandlerTable();
+    Object* box = Create(ClassID(BoxCollider));
+    Object* sphere = Create(ClassID(SphereCollider));
+    MessageData data = MessageData::FromInt(1);
+
+    SetMessageHandledByClass(ClassID(BoxCollider), kOnTransformChanged, false);
+    box->SendMessage(kOnTransformChanged, data);
+    sphere->SendMessage(kOnTransformChanged, data);
+    SetMessageHandledByClass(ClassID(BoxCollider), kOnTransformChanged, true);
+    box->SendMessage(kOnTransformChanged, data);
+    // A class without a handler stays off.
+    SetMessageHandledByClass(ClassID(GameObject), kOnTransformChanged, true);
+    EXPECT_FALSE(GetMessageHandlerTable()->HasMessageBit(ClassID(GameObject), kOnTransformChanged.messageId));
+    EXPECT_EQ(gReceived, (std::vector<std::pair<int32_t, std::string>>{{135, "COnTransformChanged"},
+                                                                       {65, "COnTransformChanged"}}));
+}
+
 TEST_F(MessageTest, AMismatchedParameterKindIsLoggedAndDisabled)
 {
     RegisterMessageHandler(ClassID(MeshCollider), kOnDidModifyMeshDelete, &Handler<'X'>, ClassID(Component));

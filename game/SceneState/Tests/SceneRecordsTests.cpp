@@ -158,4 +158,6 @@ TEST_F(SceneRecordsTest, AudioClipsHeldInStaticsAreVisibleToTheRuntime)
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(field->IsStatic());
     EXPECT_EQ(field->GetStaticAddress(), &MusicInfo::Go_Radio_DragonBallTo);
+    // Typed as the engine API's clip, so the game hands them to audio sources as they are.
+    EXPECT_EQ(field->GetType()->GetClass(), zrt::ClassOf<ZemraEngine::AudioClip>());
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -296,6 +297,53 @@ TEST(ScriptMetadata, ArrayClassesAndGenericInstances)
     EXPECT_EQ(std::vector<zrt::Class*>{zrt::ClassOf<Wrapper>()}, wrappers->GetGenericArguments());
     // Instances are not found by name; the definition is.
     EXPECT_EQ(zrt::GetCoreClasses().listDefinition, zrt::FindClass("System.Collections.Generic", "List`1"));
+}
+
+// A generic script class of one element type, as toolkit code declares its own.
+zrt::Class* PairDefinition()
+{
+    static zrt::Class* const s_Definition =
+        zrt::detail::CreateGenericDefinition(kTestImage, "Tests", "Pair`1", zrt::GetCoreClasses().object, 16);
+    return s_Definition;
+}
+
+template <class T> class Pair : public zrt::Object
+{
+public:
+    using Super = zrt::Object;
+    using ZrtSelf = Pair;
+    static zrt::Class* StaticClass()
+    {
+        static std::atomic<zrt::Class*> s_Class{nullptr};
+        return zrt::detail::ObtainGenericClass<Pair>(s_Class, PairDefinition(),
+                                                     zrt::ClassOf<typename zrt::detail::Referent<T>::type>());
+    }
+    static void ZrtDescribe(zrt::ClassBuilder<Pair>& builder)
+    {
+        builder.Field("first", &Pair::first);
+        builder.Field("second", &Pair::second);
+    }
+    T first{};
+    T second{};
+};
+
+TEST(ScriptMetadata, GenericScriptClassesHaveOneInstancePerArgument)
+{
+    zrt::Class* numbers = zrt::ClassOf<Pair<int32_t>>();
+    zrt::Class* animals = zrt::ClassOf<Pair<Animal*>>();
+    EXPECT_NE(numbers, animals);
+    EXPECT_EQ(numbers, Pair<int32_t>::StaticClass()) << "made once";
+    EXPECT_EQ(PairDefinition(), numbers->GetGenericDefinition());
+    EXPECT_EQ(std::vector<zrt::Class*>{zrt::ClassOf<Animal>()}, animals->GetGenericArguments());
+    EXPECT_EQ("Tests.Pair`1<System.Int32>", numbers->GetType()->GetName());
+    EXPECT_EQ(zrt::kTypeGenericInst, numbers->GetType()->GetCode());
+    EXPECT_EQ((std::vector<std::string>{"first", "second"}), FieldNames(animals));
+    EXPECT_EQ(24, animals->GetFieldFromName("second")->GetOffset());
+    // The definition is found by name; its instances are not.
+    EXPECT_EQ(PairDefinition(), zrt::FindClass("Tests", "Pair`1"));
+    EXPECT_TRUE(PairDefinition()->IsAbstract());
+    Pair<int32_t>* pair = zrt::New<Pair<int32_t>>();
+    EXPECT_EQ(numbers, pair->GetClass());
 }
 
 TEST(ScriptMetadata, NewMakesInstancesAndRefusesInterfaces)

@@ -1,5 +1,6 @@
 // The classes the engine looks up at start-up, and the helpers it calls back into.
 
+#include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
 
@@ -224,4 +225,27 @@ TEST_F(ScriptingApiTest, RectOffsetKeepsFourInsetsAndShrinksRectangles)
     offset->Finalize();
     offset->Finalize();
     EXPECT_EQ(RaisedBy([&] { offset->left(); }), "System.NullReferenceException: (null)");
+}
+
+TEST_F(ScriptingApiTest, AnimationCurvesTakeKeysInTimeOrderAndEvaluate)
+{
+    // A straight line from (0, 0) to (1, 2), given out of order.
+    zrt::Array<Keyframe>* keys = zrt::Array<Keyframe>::New(3);
+    (*keys)[0] = Keyframe{1.0f, 2.0f, 2.0f, 2.0f};
+    (*keys)[1] = Keyframe{0.0f, 0.0f, 2.0f, 2.0f};
+    (*keys)[2] = Keyframe{1.0f, 5.0f, 0.0f, 0.0f}; // a time already taken: dropped
+    AnimationCurve* curve = AnimationCurve::New(keys);
+    ASSERT_EQ(curve->length(), 2);
+    zrt::Array<Keyframe>* stored = curve->keys();
+    ASSERT_EQ(stored->Length(), 2);
+    EXPECT_EQ((*stored)[0].m_Time, 0.0f);
+    EXPECT_EQ((*stored)[1].m_Value, 2.0f);
+    EXPECT_FLOAT_EQ(curve->Evaluate(0.0f), 0.0f);
+    EXPECT_FLOAT_EQ(curve->Evaluate(0.5f), 1.0f);
+    EXPECT_FLOAT_EQ(curve->Evaluate(1.0f), 2.0f);
+    AnimationCurve* empty = AnimationCurve::New(nullptr);
+    EXPECT_EQ(empty->length(), 0);
+    // Their finalizers free the native curves.
+    curve->Finalize();
+    empty->Finalize();
 }

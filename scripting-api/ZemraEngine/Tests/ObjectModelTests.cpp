@@ -189,6 +189,11 @@ TEST_F(ObjectModelTest, ComponentsAreAddedAndFoundByTypeOnTheObjectItsChildrenAn
     EXPECT_EQ(child->GetComponents<Component>().size(), 2u);
     EXPECT_EQ(root->GetComponentsInChildren<Transform>().size(), 2u);
     EXPECT_TRUE(walker->isActiveAndEnabled());
+    EXPECT_TRUE(walker->enabled());
+    walker->set_enabled(false);
+    EXPECT_FALSE(walker->enabled());
+    EXPECT_FALSE(walker->isActiveAndEnabled());
+    walker->set_enabled(true);
     std::vector<Walker*> walkers = ZemraEngine::Object::FindObjectsOfType<Walker>();
     ASSERT_EQ(walkers.size(), 1u);
     EXPECT_EQ(walkers[0], walker);

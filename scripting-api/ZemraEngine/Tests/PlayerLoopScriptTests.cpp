@@ -29,6 +29,24 @@ std::vector<std::string>& Calls()
     return calls;
 }
 
+// A script object whose finalizer counts (a wrapper giving its native record back stands so).
+class Dropped : public zrt::Object
+{
+    ZRT_CLASS(Dropped, zrt::Object)
+public:
+    static int32_t s_Finalized;
+    int32_t payload = 0;
+    void Finalize() override { ++s_Finalized; }
+};
+int32_t Dropped::s_Finalized = 0;
+
+// Made in a frame of its own, so no stale copy of a pointer stays on the test's stack.
+__attribute__((noinline)) void DropObjects(int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        zrt::New<Dropped>()->payload = i;
+}
+
 // The behaviour under test.
 class Hero : public MonoBehaviour
 {
@@ -144,6 +162,10 @@ ZRT_BEGIN_CLASS(Quitter, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Pace);
 ZRT_END_CLASS()
 
+ZRT_BEGIN_CLASS(Dropped, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(payload);
+ZRT_END_CLASS()
+
 ZRT_BEGIN_CLASS(Hero, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
@@ -167,7 +189,7 @@ protected:
         PlayerTest::SetUp();
         Calls().clear();
         StartScriptingApiOnce();
-        zrt::RegisterClasses<Hero, Quitter>();
+        zrt::RegisterClasses<Hero, Quitter, Dropped>();
     }
     void TearDown() override
     {
@@ -252,6 +274,21 @@ TEST_F(PlayerLoopScriptTest, AGameBehaviourRunsItsEventsCoroutinesAndDelayedCall
     EXPECT_THAT(Calls(), ElementsAre("OnDestroy"));
     EXPECT_FALSE(ZemraEngine::Object::Alive(hero));
     EXPECT_TRUE(ZemraEngine::Object::Equals(go, nullptr));
+}
+
+TEST_F(PlayerLoopScriptTest, ObjectsNobodyHoldsAreFinalizedByTheFrameAfterACollection)
+{
+    StartPlayer();
+    constexpr int32_t kObjects = 200;
+    const int32_t before = Dropped::s_Finalized;
+    DropObjects(kObjects);
+    zrt::Collect();
+    // Nothing runs finalizers outside the frame.
+    EXPECT_EQ(Dropped::s_Finalized, before);
+    Frame();
+    // The collector is conservative: a stray word may keep one or two alive.
+    EXPECT_GE(Dropped::s_Finalized - before, kObjects - 5);
+    EXPECT_FALSE(zrt::HasPendingFinalizers());
 }
 
 TEST_F(PlayerLoopScriptTest, StopAllCoroutinesEndsEveryCoroutineOfTheBehaviour)

@@ -53,7 +53,10 @@ TEST_F(PanelAlphaTest, TheFinalAlphaMultipliesThroughThePanelsAboveAndFollowsThe
     GameObject* between = GameObject::New("Between");
     between->transform()->SetParent(outer->transform());
     UIPanel* inner = NewPanel("Inner", between);
+    // Started: each panel has found the rectangle above it.
+    Frame();
     EXPECT_EQ(inner->parent(), outer);
+    EXPECT_EQ(inner->parentPanel(), outer);
     EXPECT_EQ(outer->parent(), nullptr);
 
     outer->set_alpha(0.5f);

@@ -1,7 +1,7 @@
 // The demo data folder written by the writer and run by the player for 60 frames on Mesa's
 // software driver, headless: the screenshots of frames 1 and 60 show the quad (its colour,
-// its place, its turn), the label's text and, from frame 31 on, the additively loaded
-// second level; the log holds no error.
+// its place, its turn), the label's text, the inset a viewport camera draws between two
+// markers and, from frame 31 on, the additively loaded second level; the log holds no error.
 
 #include "Classes/App/AppController.h"
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
@@ -15,13 +15,16 @@
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/Response.h"
+#include "platform/audio-kit/AudioKit.h"
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "testing/LogCapture.h"
 #include "tools/demo-data/DemoData.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sndfile.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -158,9 +161,12 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
         Console().clear();
+        // The player in this process mixes its sounds on the no-sound output, never a device.
+        AudioKit::SetDefaultOutputType(AudioKit::kOutputNoSound);
     }
     void TearDown() override
     {
+        AudioKit::SetDefaultOutputType(AudioKit::kOutputAutoDetect);
         SetLogOutputHook(nullptr);
         std::error_code ignored;
         if (!m_Folder.empty())
@@ -233,6 +239,12 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
     ToPixel(100 / kPixelsPerUnit, 0, sideX, sideY);
     ToPixel(71 / kPixelsPerUnit, 71 / kPixelsPerUnit, diagonalX, diagonalY);
     ToPixel(kDemoSecondX, kDemoSecondY, secondX, secondY);
+    // The inset: its middle shows the quad's centre, its corner its own background, just
+    // beside it the main camera's.
+    int insetX, insetY, insetCornerX, insetCornerY, besideX, besideY;
+    ToPixel((kDemoInsetLeft + kDemoInsetRight) / 2, (kDemoInsetTop + kDemoInsetBottom) / 2, insetX, insetY);
+    ToPixel(kDemoInsetLeft + 0.1f, kDemoInsetBottom + 0.1f, insetCornerX, insetCornerY);
+    ToPixel(kDemoInsetRight + 0.2f, (kDemoInsetTop + kDemoInsetBottom) / 2, besideX, besideY);
 
     struct Probe
     {
@@ -253,6 +265,11 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
         {"frame 60 side", last, sideX, sideY, true, nullptr},
         {"frame 60 second level", last, secondX, secondY, false, kDemoSecondRGB},
         {"frame 60 corner", last, 5, 5, false, kDemoBackgroundRGB},
+        {"frame 1 inset", first, insetX, insetY, false, kDemoQuadRGB},
+        {"frame 1 inset corner", first, insetCornerX, insetCornerY, false, kDemoInsetRGB},
+        {"frame 1 beside the inset", first, besideX, besideY, false, kDemoBackgroundRGB},
+        {"frame 60 inset", last, insetX, insetY, false, kDemoQuadRGB},
+        {"frame 60 inset corner", last, insetCornerX, insetCornerY, false, kDemoInsetRGB},
     };
     for (const Probe& probe : probes)
     {
@@ -313,13 +330,53 @@ TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
     EXPECT_NE(ReadText(out).find("player: no window (no display"), std::string::npos) << ReadText(out);
 
     // Bad options are refused with a message and status 1.
-    for (const char* options : {"--device vulkan", "--screenshot-frames 0", "--screenshot-frames 1,,2"})
+    for (const char* options :
+         {"--device vulkan", "--screenshot-frames 0", "--screenshot-frames 1,,2", "--audio-wav"})
     {
         const std::string bad = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
                                 " --frames 1 " + options + " > /dev/null 2>&1";
         const int refused = std::system(bad.c_str());
         EXPECT_TRUE(WIFEXITED(refused) && WEXITSTATUS(refused) == 1) << options;
     }
+}
+
+// "--audio-wav FILE": the mix of the demo's looping tone, written as it plays (the player paced
+// at 60 Hz for half a second).
+TEST_F(DemoRunTest, ThePlayerWritesTheMixIntoAWavFile)
+{
+    const std::string write =
+        std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + DataFolder() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+    const std::string wav = m_Folder + "/mix.wav";
+    const std::string run = std::string(ZEMRA_PLAYER_EXECUTABLE) + " --data " + DataFolder() +
+                            " --frames 30 --headless --audio-wav " + wav + " > /dev/null 2>&1";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    std::vector<float> mix(size_t(info.frames) * size_t(info.channels));
+    sf_readf_float(file, mix.data(), info.frames);
+    sf_close(file);
+    ASSERT_EQ(info.channels, 2);
+    // The tone starts once the first scene is awake; from there on it fills the mix.
+    size_t first = 0;
+    while (first < mix.size() / 2 && std::fabs(mix[first * 2]) < 0.05f)
+        ++first;
+    const size_t frames = mix.size() / 2 - first;
+    ASSERT_GT(frames, size_t(info.samplerate / 20)) << "less than 50 ms of the tone in the file";
+    float peak = 0.0f;
+    int crossings = 0;
+    for (size_t f = first; f < mix.size() / 2; ++f)
+    {
+        peak = std::max(peak, std::fabs(mix[f * 2]));
+        if (f > first && mix[(f - 1) * 2] < 0.0f && mix[f * 2] >= 0.0f)
+            ++crossings;
+    }
+    EXPECT_NEAR(peak, 0.5f * kDemoToneVolume, 0.01f);
+    EXPECT_NEAR(float(crossings) * float(info.samplerate) / float(frames), kDemoToneHz, 10.0f);
 }
 
 // A window resized between two frames: the next frame is drawn at the new size, the scene

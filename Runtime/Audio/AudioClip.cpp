@@ -1,0 +1,279 @@
+#include "Runtime/Audio/AudioClip.h"
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Serialize/Transfers.h"
+
+#include <algorithm>
+
+using namespace AudioKit;
+
+namespace
+{
+// Types the kit can keep compressed in memory.
+bool IsCompressedSampleType(int32_t type)
+{
+    switch (type)
+    {
+    case 2:
+    case kSoundTypeIT:
+    case kSoundTypeMOD:
+    case kSoundTypeMPEG:
+    case kSoundTypeS3M:
+    case kSoundTypeWAV:
+    case kSoundTypeXM:
+    case 22:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Types whose length the kit measures exactly only when asked to (tracker modules, MPEG).
+bool IsAccurateTimeType(int32_t type)
+{
+    return type == kSoundTypeIT || type == kSoundTypeMOD || type == kSoundTypeMPEG || type == kSoundTypeS3M ||
+           type == kSoundTypeXM;
+}
+
+// A channel that still plays or waits paused belongs to a play in progress.
+bool IsChannelBusy(Channel channel)
+{
+    bool playing = false;
+    bool paused = false;
+    channel.IsPlaying(&playing);
+    return playing || (channel.GetPaused(&paused) == kResultOk && paused);
+}
+} // namespace
+
+AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+
+AudioClip::~AudioClip()
+{
+    ReleaseSounds();
+}
+
+template <class TransferFunction> void AudioClip::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(4);
+    transfer.Transfer(m_Format, "m_Format", 16);
+    transfer.Transfer(m_Type, "m_Type", 16);
+    transfer.Transfer(m_3D, "m_3D", 16);
+    transfer.Transfer(m_UseHardware, "m_UseHardware", 16);
+    transfer.Align();
+    transfer.Transfer(m_Stream, "m_Stream", 16);
+    if constexpr (TransferFunction::IsReading())
+    {
+        m_StreamedPath.clear();
+        m_StreamedOffset = 0;
+        m_StreamedSize = 0;
+        if (m_Stream == kStreaming)
+        {
+            // Streamed data beside the file: its size and offset in the resource file.
+            transfer.SetActiveResourceImage(2);
+            if (transfer.HasActiveResourceImage())
+            {
+                StreamedResource resource;
+                transfer.GetStreamedResourceInfo(resource);
+                m_StreamedPath = resource.path;
+                m_StreamedOffset = resource.offset;
+                m_StreamedSize = resource.size;
+                m_AudioData.clear();
+                return;
+            }
+        }
+    }
+    transfer.Transfer(m_AudioData, "m_AudioData");
+    transfer.Align();
+}
+
+ZEMRA_IMPLEMENT_SERIALIZE(AudioClip)
+
+void AudioClip::AwakeAfterLoad(int32_t mode)
+{
+    Super::AwakeAfterLoad(mode);
+    // Also after a threaded read: the sound is made here, on the main thread, not by the
+    // loading thread.
+    LoadSound();
+}
+
+uint32_t AudioClip::GetSoundMode() const
+{
+    uint32_t mode =
+        kMode3DCustomRolloff | kModeMPEGSearch | kModeSoftware | kModeLoopNormal | (m_3D ? kMode3D : kMode2D);
+    if (!m_StreamedPath.empty())
+        mode |= kModeCreateStream;
+    else if (m_Stream == kDecompressOnLoad)
+        mode |= kModeOpenMemory;
+    else
+        mode |= kModeOpenMemory |
+                (IsCompressedSampleType(m_Type) ? kModeCreateCompressedSample : kModeCreateStream);
+    if (IsAccurateTimeType(m_Type))
+        mode |= kModeAccurateTime;
+    return mode;
+}
+
+Sound* AudioClip::CreateMainSound(uint32_t mode)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return nullptr;
+    CreateSoundInfo info{};
+    info.cbsize = sizeof(info);
+    info.length = uint32_t(m_AudioData.size());
+    info.numchannels = m_Channels;
+    info.defaultfrequency = m_Frequency;
+    info.format = m_Format;
+    info.suggestedsoundtype = m_Type;
+    info.userdata = this;
+    if (!m_StreamedPath.empty())
+    {
+        info.length = uint32_t(m_StreamedSize);
+        info.fileoffset = uint32_t(m_StreamedOffset);
+        return manager->CreateSound(m_StreamedPath.c_str(), info, mode, m_UseHardware);
+    }
+    if (m_AudioData.empty())
+        return nullptr;
+    Sound* sound =
+        manager->CreateSound(reinterpret_cast<const char*>(m_AudioData.data()), info, mode, m_UseHardware);
+    // The kit keeps its own copy of a decoded or compressed sound; a stream reads the bytes
+    // again for each instance.
+    if (sound != nullptr && (mode & kModeCreateStream) == 0)
+        std::vector<uint8_t>().swap(m_AudioData);
+    return sound;
+}
+
+bool AudioClip::LoadSound()
+{
+    ReleaseSounds();
+    // Kept for the instances made later: the type read from the kit below may change the mode
+    // the clip's fields would give.
+    const uint32_t mode = m_SoundMode = GetSoundMode();
+    m_Sound = CreateMainSound(mode);
+    if (m_Sound == nullptr)
+        return false;
+    m_LoadState = kLoaded;
+    // A stream plays one channel at a time: the main sound is the first instance. (The
+    // device's hardware decoder, which made a new sound for every play, does not exist here:
+    // a clip asking for it keeps its sound like any other stream.)
+    if ((mode & kModeCreateStream) != 0)
+        m_Instances.push_back(Instance{m_Sound, Channel()});
+    SoundType type = kSoundTypeUnknown;
+    SoundFormat format = kSoundFormatNone;
+    int channels = 0;
+    int bits = 0;
+    m_Sound->GetFormat(&type, &format, &channels, &bits);
+    if (m_Type == 0)
+        m_Type = type;
+    if (m_Format == 0)
+        m_Format = format;
+    m_Channels = channels;
+    m_BitsPerSample = bits;
+    float frequency = 0.0f;
+    m_Sound->GetDefaults(&frequency, nullptr);
+    m_Frequency = int32_t(frequency);
+    uint32_t soundMode = 0;
+    m_Sound->GetMode(&soundMode);
+    m_3D = (soundMode & kMode3D) != 0;
+    return true;
+}
+
+void AudioClip::ReleaseSounds()
+{
+    if (m_Instances.empty())
+    {
+        if (m_Sound != nullptr)
+            m_Sound->Release();
+    }
+    else
+    {
+        for (Instance& instance : m_Instances)
+        {
+            instance.channel.Stop();
+            if (instance.sound != nullptr)
+                instance.sound->Release();
+        }
+        m_Instances.clear();
+    }
+    m_Sound = nullptr;
+}
+
+Channel AudioClip::CreateChannel()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || m_Sound == nullptr)
+        return Channel();
+    const uint32_t mode = m_SoundMode;
+    Channel channel;
+    if ((mode & kModeCreateStream) == 0)
+        channel = manager->PlaySound(m_Sound, true);
+    else
+    {
+        // A finished instance plays again; its former channel's handle (a generation behind)
+        // answers "invalid handle" to whoever still holds it. When every instance is busy, a
+        // new one joins them.
+        auto free = std::find_if(m_Instances.begin(), m_Instances.end(),
+                                 [](const Instance& instance) { return !IsChannelBusy(instance.channel); });
+        if (free != m_Instances.end())
+        {
+            channel = manager->PlaySound(free->sound, true);
+            free->channel = channel;
+        }
+        else if (Sound* sound = CreateMainSound(mode))
+        {
+            channel = manager->PlaySound(sound, true);
+            m_Instances.push_back(Instance{sound, channel});
+        }
+    }
+    if (channel)
+        channel.SetMode(m_3D ? kMode3D : kMode2D);
+    return channel;
+}
+
+void AudioClip::Set3D(bool is3D)
+{
+    m_3D = is3D;
+    const uint32_t mode = is3D ? kMode3D : kMode2D;
+    if (m_Sound != nullptr)
+        m_Sound->SetMode(mode);
+    for (Instance& instance : m_Instances)
+        instance.channel.SetMode(mode);
+}
+
+float AudioClip::GetLength() const
+{
+    unsigned int milliseconds = 0;
+    if (m_Sound == nullptr || m_Sound->GetLength(&milliseconds, kTimeUnitMS) != kResultOk)
+        return 0.0f;
+    return float(milliseconds) / 1000.0f;
+}
+
+uint32_t AudioClip::GetLengthInSamples() const
+{
+    unsigned int samples = 0;
+    if (m_Sound == nullptr || m_Sound->GetLength(&samples, kTimeUnitPCM) != kResultOk)
+        return 0;
+    return samples;
+}
+
+bool AudioClip::SetAudioData(const uint8_t* bytes, size_t size, bool is3D, bool useHardware, int32_t loadMode,
+                             int32_t type, int32_t format)
+{
+    m_3D = is3D;
+    m_UseHardware = useHardware;
+    m_Stream = loadMode;
+    m_Type = type;
+    m_Format = format;
+    m_StreamedPath.clear();
+    m_AudioData.assign(bytes, bytes + size);
+    return LoadSound();
+}
+
+void AudioClip::SetStreamedResource(const std::string& path, uint64_t offset, uint64_t size)
+{
+    m_Stream = kStreaming;
+    m_StreamedPath = path;
+    m_StreamedOffset = offset;
+    m_StreamedSize = size;
+    m_AudioData.clear();
+}

@@ -1,0 +1,119 @@
+#include "Runtime/Audio/AudioStartup.h"
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioReverb.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/GameCode/AudioModuleInterface.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Mono/MonoRegistration.h"
+#include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/Seams.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+namespace
+{
+// What the engine below reaches of audio through the module slot.
+class AudioModule final : public IAudio
+{
+public:
+    void SetPause(bool paused) override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->SetPause(paused);
+    }
+    void AddScriptFilter(Zemra::Behaviour& behaviour) override
+    {
+        Zemra::GameObject* go = behaviour.GetGameObjectPtr();
+        if (go == nullptr)
+            return;
+        if (auto* listener = go->QueryComponent<AudioListener>();
+            listener != nullptr && listener->IsAddedToManager())
+            listener->ApplyFilters();
+        if (auto* source = go->QueryComponent<AudioSource>())
+            source->AttachCustomFilters();
+    }
+    AudioKit::DSP* GetCustomFilterDSP(AudioCustomFilter& filter) override { return filter.GetDSPIfExists(); }
+    void SetDSPBypass(AudioKit::DSP* dsp, bool bypass) override
+    {
+        if (dsp != nullptr)
+            dsp->SetBypass(bypass);
+    }
+    void DestroyCustomFilter(AudioCustomFilter* filter) override { delete filter; }
+};
+
+AudioModule& Module()
+{
+    static AudioModule module;
+    return module;
+}
+
+void UpdateAudio()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->Update();
+}
+
+void FixedUpdateAudio()
+{
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->FixedUpdate();
+}
+
+void StartAudio()
+{
+    Zemra::AddAudioInternalCalls();
+    FrameHooks::Add(FrameStage::AudioFixedUpdate, "audio fixed update", &FixedUpdateAudio);
+    FrameHooks::Add(FrameStage::Audio, "audio", &UpdateAudio);
+    SetAudioModuleInterface(&Module());
+}
+
+void StopAudio()
+{
+    SetAudioModuleInterface(nullptr);
+    // Behaviours that outlive the area forget their filters.
+    AudioCustomFilter::DestroyAll();
+    FrameHooks::Remove(FrameStage::Audio, "audio");
+    FrameHooks::Remove(FrameStage::AudioFixedUpdate, "audio fixed update");
+}
+
+bool IsAudioModuleInstalled()
+{
+    return GetAudioModuleInterface() != nullptr;
+}
+} // namespace
+
+namespace Zemra
+{
+void RegisterAudioStartup()
+{
+    RegisterGameCodeStartup();
+    RegisterMonoClasses();
+    ProvideClassImplementation(ClassID(AudioManager), &AudioManager::RegisterClass);
+    ProvideClassImplementation(ClassID(AudioListener), &AudioListener::RegisterClass,
+                               &AudioListener::InitializeClass);
+    ProvideClassImplementation(ClassID(AudioSource), &AudioSource::RegisterClass,
+                               &AudioSource::InitializeClass);
+    ProvideClassImplementation(ClassID(AudioClip), &AudioClip::RegisterClass);
+    ProvideClassImplementation(ClassID(AudioBehaviour), &AudioBehaviour::RegisterClass);
+    ProvideClassImplementation(ClassID(AudioReverbFilter), &AudioReverbFilter::RegisterClass);
+    ProvideClassImplementation(ClassID(AudioHighPassFilter), &AudioHighPassFilter::RegisterClass);
+    ProvideClassImplementation(ClassID(AudioChorusFilter), &AudioChorusFilter::RegisterClass);
+    ProvideClassImplementation(ClassID(AudioReverbZone), &AudioReverbZone::RegisterClass);
+    ProvideClassImplementation(ClassID(AudioEchoFilter), &AudioEchoFilter::RegisterClass);
+    ProvideClassImplementation(ClassID(AudioLowPassFilter), &AudioLowPassFilter::RegisterClass);
+    ProvideClassImplementation(ClassID(AudioDistortionFilter), &AudioDistortionFilter::RegisterClass);
+    ProvideClassImplementation(ClassID(AudioFilter), &AudioFilter::RegisterClass);
+    // At the game-code level: the internal calls are in their table before the script runtime
+    // starts.
+    StartupDriver::Register(StartupLevel::GameCode, "audio", &StartAudio, &StopAudio);
+    Seams::Declare(
+        {"SetAudioModuleInterface", "Runtime/GameCode", SeamKind::Optional, StartupLevel::GameCode,
+         &IsAudioModuleInstalled,
+         "the audio area's start-up (the player's pause, script behaviours' audio filters); empty: "
+         "pausing and script behaviours skip audio"});
+}
+} // namespace Zemra

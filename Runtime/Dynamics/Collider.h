@@ -1,0 +1,99 @@
+#pragma once
+// The base of the 3D colliders: one kit shape whose user data is the collider, on the actor
+// of the nearest active Rigidbody on the game object or above it, else on a static actor of
+// its own. This class owns where the shape lives, its flags (trigger, ray-cast visibility,
+// collision group = the game object's layer), its material, its pose relative to the body,
+// continuous-collision skeletons and the rebuilding when the object, its transform, its layer
+// or its body change. The concrete classes describe the shape (BoxCollider). A collider
+// class no area implements yet is built as this class: it never makes a shape.
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+
+namespace PhysicsKit
+{
+class CCDSkeleton;
+class Shape;
+struct Pose;
+struct ShapeDesc;
+} // namespace PhysicsKit
+
+namespace Zemra
+{
+class Rigidbody;
+class Transform;
+
+// Transform change bit of a collider's own centre change ("OnTransformChanged" mask).
+constexpr uint32_t kColliderCenterChanged = 0x80000000u;
+
+class Collider : public Component
+{
+    ZEMRA_DECLARE_OBJECT(Collider, Collider, Component, true)
+    ZEMRA_DECLARE_SERIALIZE()
+public:
+    Collider(MemoryLabel label, ObjectCreationMode mode);
+    ~Collider() override;
+
+    void AwakeAfterLoad(int32_t mode) override;
+    void SupportedMessagesDidChange(uint32_t mask) override;
+    void Deactivate(int32_t mode) override;
+
+    static void InitializeClass();
+
+    virtual void SetEnabled(bool enabled);
+    virtual bool SupportsMaterial() const { return true; }
+    virtual void SetIsTrigger(bool trigger);
+    // The shape's world bounds; without a shape the transform's position and no extents.
+    virtual AABB GetBounds() const;
+    // Builds the kit shape (rebuilding an existing one), ignoring the given body.
+    virtual void Create(Rigidbody* /*ignore*/) {}
+    virtual void ScaleChanged() {}
+    virtual void Cleanup();
+    virtual void ReCreate();
+    virtual bool GetRelativePose(const Transform& collider, const Transform& body,
+                                 PhysicsKit::Pose& pose) const;
+    virtual void TransformChanged(uint32_t mask);
+    virtual void UpdatePoseFromTransform();
+    virtual PhysicsKit::CCDSkeleton* CreateCCDSkeleton(float /*scale*/) const { return nullptr; }
+
+    bool GetEnabled() const { return m_Enabled; }
+    bool GetIsTrigger() const { return m_IsTrigger; }
+    PPtr<PhysicMaterial> GetMaterial() const { return m_Material; }
+    void SetMaterial(PPtr<PhysicMaterial> material);
+    // The kit index of the material, 0 without one.
+    int32_t GetMaterialIndex() const;
+    int32_t GetMaterialID() const { return m_Material.GetInstanceID(); }
+    PhysicsKit::Shape* GetShape() const { return m_Shape; }
+    // The body whose actor carries the shape; null for a static collider or without a shape.
+    Rigidbody* GetRigidbody() const;
+
+    PhysicsKit::Shape* EnsureShape();
+    void CreateIgnoring(Rigidbody* ignore);
+    void UpdateAttachedRigidbodyMass();
+    void UpdateCCDSkeleton();
+    Rigidbody* FindNewAttachedRigidbody(Rigidbody* ignore) const;
+
+protected:
+    Transform* GetTransform() const;
+    // Puts the described shape on the body's actor or on a static actor of its own.
+    void CreateShapeOnActor(PhysicsKit::ShapeDesc& desc, bool withMaterial, Rigidbody* ignore);
+    // The pose of the point `center` (local to `collider`, scaled with it) in the body's frame.
+    bool GetRelativePoseAt(const Transform& collider, const Transform& body, const Vector3f& center,
+                           PhysicsKit::Pose& pose) const;
+    void UpdatePoseFromTransformAt(const Vector3f& center);
+    // The pose step shared by box-like classes after a transform change.
+    void ApplyTransformChange(uint32_t mask);
+    bool IsActiveAndEnabled() const;
+
+private:
+    PPtr<PhysicMaterial> m_Material;
+    PhysicsKit::Shape* m_Shape;
+    bool m_IsTrigger;
+    bool m_Enabled;
+};
+} // namespace Zemra

@@ -1,0 +1,30 @@
+#include "Runtime/Dynamics/DynamicsStartup.h"
+
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/PhysicsScriptBindings.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+namespace Zemra
+{
+void RegisterDynamicsStartup()
+{
+    RegisterGameCodeStartup();
+    ProvideClassImplementation(ClassID(Rigidbody), &Rigidbody::RegisterClass, &Rigidbody::InitializeClass);
+    ProvideClassImplementation(ClassID(PhysicsManager), &PhysicsManager::RegisterClass,
+                               &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass);
+    ProvideClassImplementation(ClassID(Collider), &Collider::RegisterClass, &Collider::InitializeClass);
+    ProvideClassImplementation(ClassID(BoxCollider), &BoxCollider::RegisterClass);
+    ProvideClassImplementation(ClassID(ConstantForce), &ConstantForce::RegisterClass);
+    ProvideClassImplementation(ClassID(PhysicMaterial), &PhysicMaterial::RegisterClass,
+                               &PhysicMaterial::InitializeClass);
+    StartupDriver::Register(StartupLevel::GameCode, "physics internal calls", &AddPhysicsInternalCalls,
+                            nullptr);
+}
+} // namespace Zemra

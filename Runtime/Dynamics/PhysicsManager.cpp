@@ -1,0 +1,471 @@
+#include "Runtime/Dynamics/PhysicsManager.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/CallbackArray.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsQueries.h"
+#include "Runtime/Dynamics/PhysicsScriptBindings.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/GameCode/RaycastInterface.h"
+#include "Runtime/Mono/ScriptMessages.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/Log.h"
+#include "platform/physics-kit/PhysicsKit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Zemra
+{
+namespace
+{
+// The kit's allocations go to the engine's memory manager under the physics label.
+class PhysicsKitAllocator final : public PhysicsKit::UserAllocator
+{
+public:
+    void* malloc(size_t size, const char* file, int line) override
+    {
+        return MemoryAllocate(size, 16, kMemPhysics, 0, file != nullptr ? file : __FILE__, line);
+    }
+    void* realloc(void* memory, size_t size) override
+    {
+        return MemoryReallocate(memory, size, 16, kMemPhysics, 0, __FILE__, __LINE__);
+    }
+    void free(void* memory) override
+    {
+        if (memory != nullptr)
+            MemoryFree(memory, kMemPhysics);
+    }
+};
+
+// The kit's messages in the engine's log; its debug warnings are dropped.
+class ErrorStream final : public PhysicsKit::UserOutputStream
+{
+public:
+    void reportError(int code, const char* message, const char* file, int line) override
+    {
+        if (code == PhysicsKit::kErrorDebugWarning)
+            return;
+        LogMessage(message, 0, file != nullptr ? file : "", line, LogModeError, 0, 0);
+    }
+    int reportAssertViolation(const char* message, const char* file, int line) override
+    {
+        LogMessage(message, 0, file != nullptr ? file : "", line, LogModeAssert, 0, 0);
+        return 0;
+    }
+    void print(const char* message) override { LogMessage(message, 0, "", 0, LogModeLog, 0, 0); }
+};
+
+// What the module's start-up makes and its shutdown releases.
+struct PhysicsWorld
+{
+    PhysicsKitAllocator allocator;
+    ErrorStream errors;
+    PhysicsKit::PhysicsSDK* sdk = nullptr;
+    PhysicsKit::Scene* scene = nullptr;
+    PhysicsKit::Scene* inactiveScene = nullptr;
+    IRaycast* raycast = nullptr;
+};
+PhysicsWorld* gWorld = nullptr;
+
+constexpr float kDefaultBounceThreshold = 2.0f;
+constexpr float kDefaultSleepVelocity = 0.15f;
+constexpr float kDefaultSleepAngularVelocity = 0.14f;
+constexpr float kDefaultMaxAngularVelocity = 7.0f;
+constexpr uint32_t kAllLayersCollide = 0xFFFFFFFFu;
+constexpr int32_t kLayerCount = 32;
+// Report flags of an actor group (PhysicsKit::ContactPairFlag): group 1 hears the start and
+// end of touch, group 2 also continued touch.
+constexpr uint32_t kGroupReportFlags[3] = {0, 6, 14};
+// Shapes of this collision group never collide with each other.
+constexpr uint16_t kNonCollidingGroup = 3;
+
+const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
+
+void CreateDynamicsScene()
+{
+    PhysicsKit::SceneDesc desc;
+    // The kit's default flags without "simulate on a thread of its own": the main scene steps
+    // on the calling thread.
+    desc.flags = 0x40;
+    if (gWorld->inactiveScene == nullptr)
+        gWorld->inactiveScene = gWorld->sdk->createScene(desc);
+    PhysicsKit::Scene* scene = gWorld->sdk->createScene(desc);
+    gWorld->scene = scene;
+    if (scene == nullptr)
+        return;
+    scene->setGravity(kDefaultGravity);
+    // Each simulate call advances exactly by the time given.
+    scene->setTiming(1.0f, 8, PhysicsKit::kTimeStepVariable);
+    for (uint16_t i = 0; i < 3; ++i)
+        for (uint16_t j = 0; j < 3; ++j)
+            scene->setActorGroupPairFlags(i, j, kGroupReportFlags[i] | kGroupReportFlags[j]);
+    scene->setGroupCollisionFlag(kNonCollidingGroup, kNonCollidingGroup, false);
+    PhysicsKit::MaterialDesc frictionless;
+    frictionless.dirOfAnisotropy = Vector3f(1.0f, 0.0f, 0.0f);
+    scene->createMaterial(frictionless);
+    frictionless.flags = PhysicsKit::kMaterialDisableFriction;
+    scene->createMaterial(frictionless);
+}
+
+// A per-frame hook: the manager's work, nothing without a manager or a world.
+template <void (PhysicsManager::*Work)()> void RunOnManager()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr(); manager != nullptr && GetDynamicsScene() != nullptr)
+        (manager->*Work)();
+}
+
+struct SavedMaterial
+{
+    PhysicMaterial* material;
+    PhysicsKit::MaterialDesc desc;
+};
+
+// Every live material saves its kit material and releases it from the main scene.
+std::vector<SavedMaterial> ReleasePhysicMaterials()
+{
+    std::vector<SavedMaterial> saved;
+    for (PhysicMaterial* material : FindObjectsOfType<PhysicMaterial>())
+    {
+        SavedMaterial entry{material, {}};
+        if (PhysicsKit::Material* kit = material->GetKitMaterial())
+        {
+            kit->saveToDesc(entry.desc);
+            kit->getScene().releaseMaterial(*kit);
+        }
+        material->SetKitMaterial(nullptr, material->GetMaterialIndex());
+        saved.push_back(entry);
+    }
+    return saved;
+}
+
+// Before the scenes go: no component may keep a kit object the scenes release.
+void ReleaseComponentKitObjects()
+{
+    for (Collider* collider : FindObjectsOfType<Collider>())
+        collider->Cleanup();
+    for (Rigidbody* body : FindObjectsOfType<Rigidbody>())
+        body->ReleaseActor(false);
+}
+} // namespace
+
+PhysicsKit::PhysicsSDK* GetPhysicsSDK()
+{
+    return gWorld != nullptr ? gWorld->sdk : nullptr;
+}
+
+PhysicsKit::Scene* GetDynamicsScene()
+{
+    return gWorld != nullptr ? gWorld->scene : nullptr;
+}
+
+PhysicsKit::Scene* GetInactiveScene()
+{
+    return gWorld != nullptr ? gWorld->inactiveScene : nullptr;
+}
+
+PhysicsManager* GetPhysicsManagerPtr()
+{
+    return GetGameManagerOfClass<PhysicsManager>(ManagerContext_PhysicsManager);
+}
+
+// ---- Start-up and shutdown of the module --------------------------------------------------
+
+void PhysicsManager::InitializeClass()
+{
+    RegisterFieldRename("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    gWorld = new PhysicsWorld();
+    gWorld->raycast = CreatePhysicsRaycast();
+    SetRaycastInterface(gWorld->raycast);
+    SetScriptCollisionConverter(kMessageParameterCollision, &ConvertCollisionToScripting);
+    gWorld->sdk = PhysicsKit::CreatePhysicsSDK(PhysicsKit::kSDKVersion, &gWorld->allocator, &gWorld->errors,
+                                               PhysicsKit::SDKDesc());
+    if (gWorld->sdk == nullptr)
+    {
+        ErrorString("Couldn't load physics");
+        return;
+    }
+    gWorld->sdk->setParameter(PhysicsKit::kParamAsynchronousMeshCreation, 0.0f);
+    CreateDynamicsScene();
+    FrameHooks::Add(FrameStage::PhysicsFixedStep, "physics step",
+                    &RunOnManager<&PhysicsManager::FixedUpdate>);
+    FrameHooks::Add(FrameStage::PhysicsBeforeFixedSteps, "physics body poses",
+                    &RunOnManager<&PhysicsManager::RestoreBodyPoses>);
+    FrameHooks::Add(FrameStage::PhysicsInterpolation, "physics interpolation",
+                    &RunOnManager<&PhysicsManager::InterpolateBodies>);
+    FrameHooks::Add(FrameStage::PhysicsTimeStopped, "physics zero time step",
+                    &RunOnManager<&PhysicsManager::SimulateZeroTimeScale>);
+    GetGlobalCallbacks()[kAfterLevelUnloadedCallbacks].Register(&ResetDynamicsSceneIfEmpty);
+}
+
+void PhysicsManager::CleanupClass()
+{
+    if (gWorld == nullptr)
+        return;
+    GetGlobalCallbacks()[kAfterLevelUnloadedCallbacks].Unregister(&ResetDynamicsSceneIfEmpty);
+    FrameHooks::Remove(FrameStage::PhysicsFixedStep, "physics step");
+    FrameHooks::Remove(FrameStage::PhysicsBeforeFixedSteps, "physics body poses");
+    FrameHooks::Remove(FrameStage::PhysicsInterpolation, "physics interpolation");
+    FrameHooks::Remove(FrameStage::PhysicsTimeStopped, "physics zero time step");
+    SetScriptCollisionConverter(kMessageParameterCollision, nullptr);
+    SetRaycastInterface(nullptr);
+    DestroyPhysicsRaycast(gWorld->raycast);
+    if (gWorld->sdk != nullptr)
+    {
+        ReleaseComponentKitObjects();
+        ReleasePhysicMaterials();
+        if (PhysicsManager* manager = GetPhysicsManagerPtr())
+            manager->RemoveSceneReports();
+        if (gWorld->scene != nullptr)
+            gWorld->sdk->releaseScene(*gWorld->scene);
+        if (gWorld->inactiveScene != nullptr)
+            gWorld->sdk->releaseScene(*gWorld->inactiveScene);
+        PhysicsKit::ReleasePhysicsSDK(*gWorld->sdk);
+    }
+    delete gWorld;
+    gWorld = nullptr;
+}
+
+void ResetDynamicsSceneIfEmpty()
+{
+    PhysicsKit::Scene* scene = GetDynamicsScene();
+    if (scene == nullptr || scene->getNbActors() != 0 || scene->getNbStaticShapes() != 0 ||
+        scene->getNbJoints() != 0)
+        return;
+    const std::vector<SavedMaterial> saved = ReleasePhysicMaterials();
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager != nullptr)
+        manager->RemoveSceneReports();
+    gWorld->sdk->releaseScene(*scene);
+    gWorld->scene = nullptr;
+    CreateDynamicsScene();
+    if (manager != nullptr)
+        manager->InstallSceneReports();
+    for (const SavedMaterial& entry : saved)
+    {
+        PhysicsKit::Material* kit =
+            gWorld->scene != nullptr ? gWorld->scene->createMaterial(entry.desc) : nullptr;
+        if (kit == nullptr)
+            ErrorString(std::string("Invalid physics material ") + entry.material->GetName());
+        entry.material->SetKitMaterial(kit, kit != nullptr ? kit->getMaterialIndex() : 0);
+        entry.material->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+    if (manager != nullptr)
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+}
+
+// ---- The manager object -------------------------------------------------------------------
+
+PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_Gravity(kDefaultGravity), m_RaycastsHitTriggers(true),
+      m_ColliderTransformMessages(true), m_CurrentDefaultMaterial(0), m_SolverIterationCount(6),
+      m_LayerCollisionMatrix(kLayerCount, kAllLayersCollide)
+{
+    for (PhysicsListNode<Rigidbody>& head : m_Ordering)
+        head.MakeHead();
+    m_Interpolation.MakeHead();
+    m_TriggerReport = new TriggerMessage(m_TriggerRecords);
+    m_ContactReport = new ContactMessage(m_CollisionRecords);
+    m_JointReport = new BrokenJointMessage(m_BrokenJointRecords);
+    FindAllDerivedClasses(ClassID(Collider), &m_ColliderClasses, true);
+    if (PhysicsKit::PhysicsSDK* sdk = GetPhysicsSDK())
+    {
+        sdk->setParameter(PhysicsKit::kParamSkinWidth, 0.01f);
+        sdk->setParameter(PhysicsKit::kParamContinuousCD, 1.0f);
+        sdk->setParameter(PhysicsKit::kParamCCDEpsilon, 0.01f);
+        ApplyDefaultMaterial();
+        InstallSceneReports();
+    }
+}
+
+PhysicsManager::~PhysicsManager()
+{
+    RemoveSceneReports();
+    delete m_TriggerReport;
+    delete m_ContactReport;
+    delete m_JointReport;
+    // Bodies outlive the manager in some shutdowns: they must not point at its lists.
+    for (PhysicsListNode<Rigidbody>& head : m_Ordering)
+        head.UnlinkAll();
+    m_Interpolation.UnlinkAll();
+}
+
+void PhysicsManager::InstallSceneReports()
+{
+    if (PhysicsKit::Scene* scene = GetDynamicsScene())
+    {
+        scene->setUserTriggerReport(m_TriggerReport);
+        scene->setUserContactReport(m_ContactReport);
+        scene->setUserNotify(m_JointReport);
+    }
+}
+
+void PhysicsManager::RemoveSceneReports()
+{
+    PhysicsKit::Scene* scene = GetDynamicsScene();
+    if (scene == nullptr)
+        return;
+    // Another manager may have put its own reports on the scene since.
+    if (scene->getUserTriggerReport() == m_TriggerReport)
+        scene->setUserTriggerReport(nullptr);
+    if (scene->getUserContactReport() == m_ContactReport)
+        scene->setUserContactReport(nullptr);
+    if (scene->getUserNotify() == m_JointReport)
+        scene->setUserNotify(nullptr);
+}
+
+void PhysicsManager::Reset()
+{
+    Super::Reset();
+    if (GetPhysicsSDK() == nullptr)
+        return;
+    m_Gravity = kDefaultGravity;
+    if (m_LayerCollisionMatrix.size() < size_t(kLayerCount))
+        m_LayerCollisionMatrix.resize(kLayerCount, kAllLayersCollide);
+    m_SolverIterationCount = 6;
+    GetPhysicsSDK()->setParameter(PhysicsKit::kParamSkinWidth, 0.01f);
+}
+
+void PhysicsManager::AwakeAfterLoad(int32_t mode)
+{
+    Super::AwakeAfterLoad(mode);
+    PhysicsKit::Scene* scene = GetDynamicsScene();
+    if (scene == nullptr)
+        return;
+    scene->setGravity(m_Gravity);
+    ApplyLayerCollisionMatrix();
+    if (GetPhysicsManagerPtr() != nullptr)
+        ApplyDefaultMaterial();
+}
+
+void PhysicsManager::SetLayerCollisionMatrix(const std::vector<uint32_t>& rows)
+{
+    m_LayerCollisionMatrix = rows;
+    if (m_LayerCollisionMatrix.size() < size_t(kLayerCount))
+        m_LayerCollisionMatrix.resize(kLayerCount, kAllLayersCollide);
+}
+
+uint32_t PhysicsManager::LayerCollisionRow(int32_t layer) const
+{
+    return size_t(layer) < m_LayerCollisionMatrix.size() ? m_LayerCollisionMatrix[size_t(layer)]
+                                                         : kAllLayersCollide;
+}
+
+void PhysicsManager::ApplyLayerCollisionMatrix()
+{
+    PhysicsKit::Scene* scene = GetDynamicsScene();
+    if (scene == nullptr)
+        return;
+    // Only the upper triangle is read: row i's bit j for j >= i.
+    for (int32_t i = 0; i < kLayerCount; ++i)
+        for (int32_t j = i; j < kLayerCount; ++j)
+            scene->setGroupCollisionFlag(uint16_t(i), uint16_t(j), ((LayerCollisionRow(i) >> j) & 1u) != 0);
+}
+
+void PhysicsManager::ApplyDefaultMaterial()
+{
+    PhysicsKit::Scene* scene = GetDynamicsScene();
+    if (scene == nullptr)
+        return;
+    PhysicMaterial* material = m_DefaultMaterial;
+    m_CurrentDefaultMaterial = material != nullptr ? material->GetInstanceID() : 0;
+    PhysicsKit::MaterialDesc desc;
+    if (material != nullptr && material->GetKitMaterial() != nullptr)
+        material->GetKitMaterial()->saveToDesc(desc);
+    else
+    {
+        desc.dynamicFriction = 0.6f;
+        desc.staticFriction = 0.6f;
+        desc.restitution = 0.0f;
+    }
+    scene->getMaterialFromIndex(0)->loadFromDesc(desc);
+}
+
+void PhysicsManager::SetColliderTransformMessagesEnabled(bool enabled)
+{
+    for (int32_t classId : m_ColliderClasses)
+        SetMessageHandledByClass(classId, kOnTransformChanged, enabled);
+    m_ColliderTransformMessages = enabled;
+}
+
+void PhysicsManager::InsertIntoOrdering(PhysicsListNode<Rigidbody>& node, int32_t depth)
+{
+    if (depth >= kOrderingDepths - 1)
+    {
+        ErrorString(
+            "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+        depth = kOrderingDepths - 1;
+    }
+    node.InsertAtEnd(m_Ordering[std::max(depth, 0)]);
+}
+
+void PhysicsManager::AddInterpolationEntry(RigidbodyInterpolationEntry& entry)
+{
+    entry.node.InsertAtEnd(m_Interpolation);
+}
+
+// ---- Settings kept inside the kit ---------------------------------------------------------
+
+PhysicsManager::KitSettings PhysicsManager::ReadKitSettings() const
+{
+    const PhysicsKit::PhysicsSDK* sdk = GetPhysicsSDK();
+    if (sdk == nullptr)
+        return {kDefaultBounceThreshold, kDefaultSleepVelocity, kDefaultSleepAngularVelocity,
+                kDefaultMaxAngularVelocity, 1.0f};
+    return {-sdk->getParameter(PhysicsKit::kParamBounceThreshold),
+            std::sqrt(sdk->getParameter(PhysicsKit::kParamSleepLinearVelocitySquared)),
+            std::sqrt(sdk->getParameter(PhysicsKit::kParamSleepAngularVelocitySquared)),
+            sdk->getParameter(PhysicsKit::kParamMaxAngularVelocity),
+            sdk->getParameter(PhysicsKit::kParamSkinWidth)};
+}
+
+void PhysicsManager::WriteKitSettings(const KitSettings& settings)
+{
+    PhysicsKit::PhysicsSDK* sdk = GetPhysicsSDK();
+    if (sdk == nullptr)
+        return;
+    sdk->setParameter(PhysicsKit::kParamBounceThreshold, -settings.bounceThreshold);
+    sdk->setParameter(PhysicsKit::kParamSleepLinearVelocitySquared,
+                      settings.sleepVelocity * settings.sleepVelocity);
+    sdk->setParameter(PhysicsKit::kParamSleepAngularVelocitySquared,
+                      settings.sleepAngularVelocity * settings.sleepAngularVelocity);
+    sdk->setParameter(PhysicsKit::kParamMaxAngularVelocity, settings.maxAngularVelocity);
+    sdk->setParameter(PhysicsKit::kParamSkinWidth, settings.minPenetrationForPenalty);
+}
+
+template <class TransferFunction> void PhysicsManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Gravity, "m_Gravity", kSimpleEditorMask | kVectorValueMetaFlag);
+    transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial", kSimpleEditorMask);
+    KitSettings settings = ReadKitSettings();
+    transfer.Transfer(settings.bounceThreshold, "m_BounceThreshold");
+    transfer.Transfer(settings.sleepVelocity, "m_SleepVelocity");
+    transfer.Transfer(settings.sleepAngularVelocity, "m_SleepAngularVelocity");
+    transfer.Transfer(settings.maxAngularVelocity, "m_MaxAngularVelocity");
+    transfer.Transfer(settings.minPenetrationForPenalty, "m_MinPenetrationForPenalty");
+    int32_t solverIterations = m_SolverIterationCount;
+    transfer.Transfer(solverIterations, "m_SolverIterationCount");
+    transfer.Transfer(m_RaycastsHitTriggers, "m_RaycastsHitTriggers");
+    transfer.Align();
+    transfer.Transfer(m_LayerCollisionMatrix, "m_LayerCollisionMatrix", kHideInEditorMask);
+    if constexpr (TransferFunction::IsReading())
+    {
+        // Without an SDK the kit-held values have nowhere to go.
+        if (GetPhysicsSDK() != nullptr)
+        {
+            WriteKitSettings(settings);
+            m_SolverIterationCount = std::clamp(solverIterations, 1, 100);
+        }
+        // Every layer has a row; older data may hold fewer.
+        if (m_LayerCollisionMatrix.size() < size_t(kLayerCount))
+            m_LayerCollisionMatrix.resize(kLayerCount, kAllLayersCollide);
+    }
+}
+
+ZEMRA_IMPLEMENT_SERIALIZE(PhysicsManager)
+} // namespace Zemra

@@ -1,0 +1,167 @@
+// Stored forms: each class's bytes typed by hand from the documented layout, read into a fresh
+// object and written back byte for byte, and the type trees' names, versions and flags.
+
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/Tests/PhysicsFixture.h"
+#include "Runtime/SerializedFile/SerializeUtility.h"
+
+#include <string>
+
+namespace Zemra
+{
+
+namespace
+{
+class Bytes
+{
+public:
+    template <class T> Bytes& Add(const T& value)
+    {
+        const auto* p = reinterpret_cast<const uint8_t*>(&value);
+        m_Bytes.insert(m_Bytes.end(), p, p + sizeof(T));
+        return *this;
+    }
+    Bytes& Floats(std::initializer_list<float> values)
+    {
+        for (float value : values)
+            Add(value);
+        return *this;
+    }
+    Bytes& Pad()
+    {
+        while (m_Bytes.size() % 4 != 0)
+            m_Bytes.push_back(0);
+        return *this;
+    }
+    // m_GameObject of an unattached component, or a reference to nothing.
+    Bytes& NoReference() { return Add(int32_t(0)).Add(int32_t(0)); }
+    const std::vector<uint8_t>& Get() const { return m_Bytes; }
+
+private:
+    std::vector<uint8_t> m_Bytes;
+};
+
+// Reads the stored form into a fresh object of the class and writes it back.
+std::vector<uint8_t> RoundTrip(int32_t classId, const std::vector<uint8_t>& stored)
+{
+    Object* object = CreateObjectByClassId(classId, 0, kMemBaseObject, CreateDefault);
+    ReadObjectFromVector(*object, stored, 0);
+    std::vector<uint8_t> written = WriteBytes(*object);
+    DeleteObject(object);
+    return written;
+}
+
+const TypeTree& Child(const TypeTree& tree, const char* name)
+{
+    const TypeTree* child = FindChildByPath(tree, name);
+    EXPECT_NE(child, nullptr) << name;
+    static const TypeTree kMissing;
+    return child != nullptr ? *child : kMissing;
+}
+} // namespace
+
+TEST_F(PhysicsTest, StoredFormsRoundTripByteForByte)
+{
+    struct Case
+    {
+        int32_t classId;
+        std::vector<uint8_t> stored;
+    };
+    const Case cases[] = {
+        {ClassID(PhysicsManager), Bytes()
+                                      .Floats({0.0f, -20.0f, 1.0f})
+                                      .NoReference()
+                                      .Floats({1.5f, 0.25f, 0.5f, 9.0f, 0.02f})
+                                      .Add(int32_t(12))
+                                      .Add(uint8_t(0))
+                                      .Pad()
+                                      .Add(int32_t(32))
+                                      .Add(0xFFFFFFF0u)
+                                      .Get()},
+        {ClassID(Rigidbody), Bytes()
+                                 .NoReference()
+                                 .Floats({2.5f, 0.1f, 0.2f})
+                                 .Add(uint8_t(0))
+                                 .Add(uint8_t(1))
+                                 .Add(uint8_t(2))
+                                 .Pad()
+                                 .Add(int32_t(0x12))
+                                 .Add(int32_t(1))
+                                 .Get()},
+        {ClassID(BoxCollider), Bytes()
+                                   .NoReference()
+                                   .NoReference()
+                                   .Add(uint8_t(1))
+                                   .Add(uint8_t(0))
+                                   .Pad()
+                                   .Floats({1, 2, 3, 0.5f, -0.5f, 4})
+                                   .Get()},
+        {ClassID(PhysicMaterial), Bytes()
+                                      .Add(int32_t(3))
+                                      .Add('i')
+                                      .Add('c')
+                                      .Add('e')
+                                      .Pad()
+                                      .Floats({0.05f, 0.1f, 0.8f})
+                                      .Add(int32_t(1))
+                                      .Add(int32_t(3))
+                                      .Floats({0, 1, 0, 0.2f, 0.3f})
+                                      .Get()},
+        {ClassID(ConstantForce),
+         Bytes().NoReference().Add(uint8_t(1)).Pad().Floats({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}).Get()},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> stored = c.stored;
+        if (c.classId == ClassID(PhysicsManager))
+        {
+            // 31 more rows after the first.
+            stored.resize(stored.size() + 31 * 4, 0xFF);
+        }
+        EXPECT_EQ(RoundTrip(c.classId, stored), stored) << ClassIdToString(c.classId);
+    }
+}
+
+TEST_F(PhysicsTest, TypeTreesNameTheFieldsWithTheirVersionsAndFlags)
+{
+    struct Case
+    {
+        int32_t classId;
+        int32_t version;
+        const char* field;
+        const char* type;
+        int32_t metaFlags;
+    };
+    const Case cases[] = {
+        {ClassID(PhysicsManager), 1, "m_Gravity", "Vector3f", 0x800 | 0x200000},
+        {ClassID(PhysicsManager), 1, "m_DefaultMaterial", "PPtr<PhysicMaterial>", 0x800},
+        {ClassID(PhysicsManager), 1, "m_BounceThreshold", "float", 0},
+        {ClassID(PhysicsManager), 1, "m_RaycastsHitTriggers", "bool", 0x4000},
+        {ClassID(PhysicsManager), 1, "m_LayerCollisionMatrix", "vector", 1},
+        {ClassID(Rigidbody), 2, "m_Mass", "float", 0x800},
+        {ClassID(Rigidbody), 2, "m_Interpolate", "UInt8", 0x4000},
+        {ClassID(Rigidbody), 2, "m_Constraints", "int", 0x400001},
+        {ClassID(BoxCollider), 2, "m_Material", "PPtr<PhysicMaterial>", 0x800},
+        {ClassID(BoxCollider), 2, "m_Enabled", "bool", 0x101 | 0x4000},
+        {ClassID(BoxCollider), 2, "m_Size", "Vector3f", 0x800 | 0x200000},
+        {ClassID(BoxCollider), 2, "m_Center", "Vector3f", 0x200000},
+        {ClassID(PhysicMaterial), 1, "bounciness", "float", 0x800},
+        {ClassID(PhysicMaterial), 1, "frictionDirection2", "Vector3f", 0x200000},
+        {ClassID(ConstantForce), 1, "m_RelativeTorque", "Vector3f", 0x200000},
+    };
+    for (const Case& c : cases)
+    {
+        Object* object = CreateObjectByClassId(c.classId, 0, kMemBaseObject, CreateDefault);
+        TypeTree tree;
+        BuildTypeTree(*object, tree, 0);
+        EXPECT_EQ(tree.m_Name, "Base");
+        EXPECT_EQ(tree.m_Type, ClassIdToString(c.classId));
+        EXPECT_EQ(tree.m_Version, c.version) << tree.m_Type;
+        const TypeTree& field = Child(tree, c.field);
+        EXPECT_EQ(field.m_Type, c.type) << c.field;
+        EXPECT_EQ(field.m_MetaFlag & ~0x8000, c.metaFlags) << tree.m_Type << "." << c.field;
+        DeleteObject(object);
+    }
+}
+} // namespace Zemra

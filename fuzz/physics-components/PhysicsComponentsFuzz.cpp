@@ -1,0 +1,77 @@
+// A stored physics manager, body, box collider, material or constant force (byte 0) read from
+// the bytes and checked; a component is then woken on a live game object, a material awoken
+// and given to a box; the world steps once and a ray is cast through it. The manager's own
+// stored defaults are read back after each input, so inputs stay independent.
+
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/GameCode/ComponentRequirements.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/SerializedFile/SerializeUtility.h"
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/TransferSeeds.h"
+#include "fuzz/physics-components/PhysicsComponentClasses.h"
+#include "platform/physics-kit/PhysicsKit.h"
+
+#include <iterator>
+#include <vector>
+
+namespace
+{
+// Steps the world once and casts a ray down through the origin.
+void StepAndCast(Zemra::PhysicsManager& manager)
+{
+    manager.FixedUpdate();
+    Zemra::RaycastHit hit;
+    const PhysicsKit::Ray ray{Vector3f(0, 10, 0), Vector3f(0, -1, 0)};
+    manager.Raycast(ray, hit, 0xFFFFFFFFu, 100.0f);
+    manager.RaycastAll(ray, 0xFFFFFFFFu, 100.0f);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return -1;
+    const int32_t classId = kFuzzPhysicsClasses[data[0] % std::size(kFuzzPhysicsClasses)];
+    Object* object = CreateFuzzPhysicsObject(classId);
+    auto* manager = static_cast<Zemra::PhysicsManager*>(GetGameManager(ManagerContext_PhysicsManager));
+    static const std::vector<uint8_t> s_ManagerDefaults =
+        WriteFuzzTransfer([&](WriteTransfer& transfer) { manager->TransferWrite(transfer); });
+    ReadObjectFromVector(*object, std::vector<uint8_t>(data + 1, data + size), 0);
+    object->CheckConsistency();
+
+    if (classId == ClassID(PhysicsManager))
+    {
+        manager->AwakeAfterLoad(kDidLoadFromDisk);
+        Zemra::GameObject* body =
+            Zemra::CreateGameObjectWithHideFlags("body", true, 0, {"Transform", "Rigidbody", "BoxCollider"});
+        StepAndCast(*manager);
+        Zemra::DestroyObjectHighLevel(body, true);
+        ReadObjectFromVector(*manager, s_ManagerDefaults, 0);
+        manager->AwakeAfterLoad(kDidLoadFromDisk);
+        return 0;
+    }
+    Zemra::GameObject* holder = Zemra::CreateGameObjectWithHideFlags("holder", true, 0, {"Transform"});
+    if (auto* material = dynamic_cast<Zemra::PhysicMaterial*>(object))
+    {
+        material->AwakeAfterLoad(kDidLoadFromDisk);
+        Zemra::AddComponentsByNames(*holder, {"BoxCollider"});
+        auto* box = static_cast<Zemra::BoxCollider*>(holder->QueryComponentDerivedFrom(ClassID(BoxCollider)));
+        box->SetMaterial(material);
+        StepAndCast(*manager);
+        Zemra::DestroyObjectHighLevel(holder, true);
+        DeleteObject(material);
+        return 0;
+    }
+    // The stored game object reference is the file's; the component joins the live one.
+    holder->AddComponentInternal(static_cast<Zemra::Component*>(object));
+    object->AwakeAfterLoad(kDidLoadFromDisk);
+    if (auto* force = dynamic_cast<Zemra::ConstantForce*>(object))
+        force->FixedUpdate();
+    StepAndCast(*manager);
+    Zemra::DestroyObjectHighLevel(holder, true);
+    return 0;
+}

@@ -1,0 +1,64 @@
+// Each class as its own write transfer stores one with settings off their defaults.
+
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/TransferSeeds.h"
+#include "fuzz/physics-components/PhysicsComponentClasses.h"
+
+#include <iterator>
+
+namespace
+{
+void Configure(Object& object)
+{
+    if (auto* manager = dynamic_cast<Zemra::PhysicsManager*>(&object))
+    {
+        std::vector<uint32_t> rows(32, 0xFFFFFFFFu);
+        rows[3] &= ~(1u << 5);
+        manager->SetLayerCollisionMatrix(rows);
+    }
+    else if (auto* body = dynamic_cast<Zemra::Rigidbody*>(&object))
+    {
+        body->SetMass(2.5f);
+        body->SetConstraints(0x12);
+        body->SetInterpolation(Zemra::Rigidbody::kInterpolate);
+    }
+    else if (auto* box = dynamic_cast<Zemra::BoxCollider*>(&object))
+    {
+        box->SetSize(Vector3f(1, 2, 3));
+        box->SetCenter(Vector3f(0, 0.5f, 0));
+        box->SetIsTrigger(true);
+    }
+    else if (auto* material = dynamic_cast<Zemra::PhysicMaterial*>(&object))
+    {
+        material->SetName("ice");
+        material->SetBounciness(0.8f);
+        material->SetFrictionDirection2(Vector3f(0, 1, 0));
+    }
+    else if (auto* force = dynamic_cast<Zemra::ConstantForce*>(&object))
+        force->m_Force = Vector3f(0, 20, 0);
+}
+} // namespace
+
+void AddFuzzSeeds(FuzzSeeds& seeds)
+{
+    for (uint8_t choice = 0; choice < std::size(kFuzzPhysicsClasses); ++choice)
+    {
+        Object* object = CreateFuzzPhysicsObject(kFuzzPhysicsClasses[choice]);
+        Configure(*object);
+        const std::vector<uint8_t> stream =
+            WriteFuzzTransfer([&](WriteTransfer& transfer) { object->TransferWrite(transfer); });
+        std::vector<uint8_t> bytes{choice};
+        bytes.insert(bytes.end(), stream.begin(), stream.end());
+        seeds.Add(object->GetClassName(), std::move(bytes));
+        // The manager is the one in its slot: it goes back to its defaults.
+        if (auto* manager = dynamic_cast<Zemra::PhysicsManager*>(object))
+            manager->SetLayerCollisionMatrix(std::vector<uint32_t>(32, 0xFFFFFFFFu));
+        else
+            DeleteObject(object);
+    }
+}

@@ -1,0 +1,21 @@
+#include "testing/physics-world/PhysicsWorld.h"
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+namespace PhysicsTesting
+{
+void StartPhysicsWorldOnce()
+{
+    static const bool s_Started = []
+    {
+        Zemra::RegisterDynamicsStartup();
+        StartupDriver::Run(StartupLevel::GameCode);
+        SetGameManager(ManagerContext_TimeManager, CreateGameManagerFromCode(ClassID(TimeManager)));
+        SetGameManager(ManagerContext_PhysicsManager, CreateGameManagerFromCode(ClassID(PhysicsManager)));
+        return true;
+    }();
+    (void)s_Started;
+}
+} // namespace PhysicsTesting

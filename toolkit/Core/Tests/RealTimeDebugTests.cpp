@@ -1,0 +1,97 @@
+// The toolkit's clock during a pause, and the debug overlay: its capped log, the line of
+// values, its object, the raycast display an event camera switches on, what its GUI pass
+// shows, and the bounds it draws.
+
+#include "Runtime/GameCode/TimeManager.h"
+#include "testing/LogCapture.h"
+#include "toolkit/Core/RealTime.h"
+#include "toolkit/Core/Tests/ToolkitFixture.h"
+#include "toolkit/Core/TolkDebug.h"
+#include "toolkit/Core/UICamera.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using ZemraEngine::GameObject;
+
+class RealTimeDebugTest : public ToolkitTest
+{
+protected:
+    static std::vector<std::string> Lines()
+    {
+        std::vector<std::string> lines;
+        for (zrt::String* line : *TolkDebug::lines())
+            lines.push_back(zrt::String::ToUTF8(line));
+        return lines;
+    }
+};
+
+TEST_F(RealTimeDebugTest, RealTimeKeepsRunningWhileTheGameIsPaused)
+{
+    // The clock measures real time from the third frame on.
+    Frame();
+    Zemra::GetTimeManager().SetTimeScale(0.0f);
+    const float before = RealTime::time();
+    Frame(0.125);
+    EXPECT_FLOAT_EQ(RealTime::deltaTime(), 0.125f);
+    EXPECT_FLOAT_EQ(RealTime::time() - before, 0.125f);
+    EXPECT_EQ(ZemraEngine::Time::deltaTime(), 0.0f) << "game time stands still";
+    Zemra::GetTimeManager().SetTimeScale(1.0f);
+}
+
+TEST_F(RealTimeDebugTest, TheOverlayKeepsTheLast21LinesOnAnObjectThatSurvivesLoads)
+{
+    EXPECT_EQ(GameObject::Find("_Tolk Debug"), nullptr);
+    for (int i = 1; i <= 25; ++i)
+        (TolkDebug::LogString)("line " + std::to_string(i));
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 21u);
+    EXPECT_EQ(lines.front(), "line 5");
+    EXPECT_EQ(lines.back(), "line 25");
+    GameObject* holder = GameObject::Find("_Tolk Debug");
+    ASSERT_NE(holder, nullptr);
+    EXPECT_NE(holder->GetComponent<TolkDebug>(), nullptr);
+    EXPECT_EQ(ZemraEngine::Object::FindObjectsOfType<TolkDebug>().size(), 1u) << "one overlay";
+
+    TolkDebug::Clear();
+    TolkDebug::Log(1, "a", 2.5);
+    TolkDebug::Log();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"1, a, 2.5", ""}));
+
+    // Its GUI pass labels each line (the player has no GUI pass to draw them: each label is
+    // reported), and the hovered object only when there are no lines.
+    TolkDebug::set_debugRaycast(true);
+    GameObject* parent = GameObject::New("Panel \"main\"");
+    GameObject* hovered = GameObject::New("Button");
+    hovered->transform()->SetParent(parent->transform());
+    UICamera::hoveredObject = hovered;
+    {
+        LogCapture log;
+        holder->GetComponent<TolkDebug>()->OnGUI();
+        EXPECT_EQ(log.Count(), 2u);
+        EXPECT_TRUE(log.ContainsText("1, a, 2.5"));
+        EXPECT_FALSE(log.ContainsText("Last Hit"));
+    }
+    TolkDebug::Clear();
+    {
+        LogCapture log;
+        holder->GetComponent<TolkDebug>()->OnGUI();
+        EXPECT_EQ(log.Count(), 1u);
+        EXPECT_TRUE(log.ContainsText("Last Hit: Panel main\\Button"));
+    }
+    TolkDebug::DrawBounds(ZemraEngine::Bounds(ZemraEngine::Vector3(1, 2, 3), ZemraEngine::Vector3(4, 2, 0)));
+}
+
+TEST_F(RealTimeDebugTest, AnEventCameraSetsTheRaycastDisplayWhenItStarts)
+{
+    EXPECT_FALSE(TolkDebug::debugRaycast());
+    GameObject* eye = GameObject::New("Eye");
+    eye->AddComponent<ZemraEngine::Camera>();
+    eye->AddComponent<UICamera>()->debug = true;
+    Frame();
+    EXPECT_TRUE(TolkDebug::debugRaycast());
+    EXPECT_NE(GameObject::Find("_Tolk Debug"), nullptr);
+}
+} // namespace

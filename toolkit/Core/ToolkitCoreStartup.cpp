@@ -1,0 +1,40 @@
+#include "toolkit/Core/ToolkitCoreStartup.h"
+
+#include "Runtime/Utilities/StartupDriver.h"
+#include "toolkit/Core/RealTime.h"
+#include "toolkit/Core/TolkDebug.h"
+#include "toolkit/Core/TolkTools.h"
+#include "toolkit/Core/UICamera.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UIOrthoCamera.h"
+#include "toolkit/Core/UIPanel.h"
+#include "toolkit/Core/UIRect.h"
+#include "toolkit/Core/UIRoot.h"
+#include "toolkit/Core/UITextList.h"
+#include "toolkit/Core/UIViewport.h"
+#include "toolkit/Core/UIWidget.h"
+
+namespace
+{
+void StartToolkitCore()
+{
+    zrt::RegisterClasses<UIRect, UIRect::AnchorPoint, UIWidget, UIPanel, UIRoot, UISnapshotPoint, UICamera,
+                         UIOrthoCamera, UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
+}
+
+void StopToolkitCore()
+{
+    TolkTools::ResetClassState();
+    UIRect::ResetClassState();
+    UIPanel::ResetClassState();
+    UIRoot::ResetClassState();
+    UICamera::ResetClassState();
+    TolkDebug::ResetClassState();
+}
+} // namespace
+
+void RegisterToolkitCoreStartup()
+{
+    StartupDriver::Register(StartupLevel::Scripting, "toolkit core classes", &StartToolkitCore,
+                            &StopToolkitCore);
+}
