@@ -17,6 +17,24 @@ LateBehaviourManager* gLateBehaviourManager = nullptr;
 UpdateManager* gUpdateManager = nullptr;
 } // namespace
 
+void ListNode::RemoveFromList()
+{
+    if (prev == nullptr)
+        return;
+    prev->next = next;
+    next->prev = prev;
+    prev = nullptr;
+    next = nullptr;
+}
+
+void ListNode::InsertAtEnd(ListNode& head)
+{
+    prev = head.prev;
+    next = &head;
+    head.prev->next = this;
+    head.prev = this;
+}
+
 // ---------------------------------------------------------------------------------
 // Behaviour
 
@@ -162,7 +180,7 @@ BaseBehaviourManager::~BaseBehaviourManager()
     }
 }
 
-void BaseBehaviourManager::AddBehaviour(ListNode& node, int32_t executionOrder)
+void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int32_t executionOrder)
 {
     Lists& lists = m_Lists[executionOrder];
     node.RemoveFromList();
@@ -172,7 +190,7 @@ void BaseBehaviourManager::AddBehaviour(ListNode& node, int32_t executionOrder)
     lists.pending.Append(node);
 }
 
-void BaseBehaviourManager::RemoveBehaviour(ListNode& node)
+void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node)
 {
     node.RemoveFromList();
 }

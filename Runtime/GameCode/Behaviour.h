@@ -19,17 +19,39 @@ class Behaviour;
 
 class BehaviourList;
 
-// A behaviour's place in one of the managers' lists: the list and its slot there, the list
-// null while the node is in none.
+// Intrusive list element; a head has no owner and an empty list's head points to itself.
+// Both links are null while the node is in no list.
 struct ListNode
+{
+    ListNode* prev = nullptr;
+    ListNode* next = nullptr;
+    Behaviour* owner = nullptr;
+
+    explicit ListNode(Behaviour* nodeOwner = nullptr) : owner(nodeOwner) {}
+    ListNode(const ListNode&) = delete;
+    ListNode& operator=(const ListNode&) = delete;
+    bool IsInList() const { return prev != nullptr; }
+    void RemoveFromList();
+    // Links this node at the end of the list of `head`.
+    void InsertAtEnd(ListNode& head);
+    void MakeEmptyHead()
+    {
+        prev = this;
+        next = this;
+    }
+};
+
+// A behaviour's place in one of the behaviour managers' lists: the list and its slot there,
+// the list null while the node is in none.
+struct BehaviourListNode
 {
     Behaviour* owner = nullptr;
     BehaviourList* list = nullptr;
     uint32_t slot = 0;
 
-    explicit ListNode(Behaviour* nodeOwner = nullptr) : owner(nodeOwner) {}
-    ListNode(const ListNode&) = delete;
-    ListNode& operator=(const ListNode&) = delete;
+    explicit BehaviourListNode(Behaviour* nodeOwner = nullptr) : owner(nodeOwner) {}
+    BehaviourListNode(const BehaviourListNode&) = delete;
+    BehaviourListNode& operator=(const BehaviourListNode&) = delete;
     bool IsInList() const { return list != nullptr; }
     inline void RemoveFromList();
 };
@@ -42,17 +64,17 @@ class BehaviourList
 public:
     struct Entry
     {
-        ListNode* node;
+        BehaviourListNode* node;
         Behaviour* owner;
     };
 
-    void Append(ListNode& node)
+    void Append(BehaviourListNode& node)
     {
         node.list = this;
         node.slot = static_cast<uint32_t>(m_Entries.size());
         m_Entries.push_back(Entry{&node, node.owner});
     }
-    void Remove(ListNode& node)
+    void Remove(BehaviourListNode& node)
     {
         m_Entries[node.slot] = Entry{nullptr, nullptr};
         node.list = nullptr;
@@ -73,7 +95,7 @@ private:
     size_t m_ClearedCount = 0;
 };
 
-inline void ListNode::RemoveFromList()
+inline void BehaviourListNode::RemoveFromList()
 {
     if (list != nullptr)
         list->Remove(*this);
@@ -118,8 +140,8 @@ public:
     virtual void Update() = 0;
 
     // Links the node at the end of the pending list of its execution order (ascending).
-    void AddBehaviour(ListNode& node, int32_t executionOrder);
-    void RemoveBehaviour(ListNode& node);
+    void AddBehaviour(BehaviourListNode& node, int32_t executionOrder);
+    void RemoveBehaviour(BehaviourListNode& node);
     void IntegrateLists();
 
 protected:

@@ -367,7 +367,7 @@ void MonoBehaviour::Deactivate(int32_t mode)
 
 void MonoBehaviour::UnlinkAllNodes()
 {
-    for (Zemra::ListNode* node :
+    for (Zemra::BehaviourListNode* node :
          {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_OnRenderObjectNode})
         node->RemoveFromList();
 }

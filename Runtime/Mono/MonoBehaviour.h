@@ -121,7 +121,7 @@ public:
     bool IsDestroying() const { return m_IsDestroying; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     // Whether the OnGUI node is linked (the GUI manager draws linked scripts).
-    const Zemra::ListNode& GetGUINode() const { return m_GUINode; }
+    const Zemra::BehaviourListNode& GetGUINode() const { return m_GUINode; }
 
     // Coroutines. A method's result starts as one only when the method is declared to
     // return exactly System.Collections.IEnumerator.
@@ -183,11 +183,11 @@ private:
     // The cache's method table, kept here while the class is usable.
     MonoScriptCache* m_Methods = nullptr;
     int32_t m_Script = 0;
-    Zemra::ListNode m_UpdateNode;
-    Zemra::ListNode m_LateUpdateNode;
-    Zemra::ListNode m_FixedUpdateNode;
-    Zemra::ListNode m_GUINode;
-    Zemra::ListNode m_OnRenderObjectNode;
+    Zemra::BehaviourListNode m_UpdateNode;
+    Zemra::BehaviourListNode m_LateUpdateNode;
+    Zemra::BehaviourListNode m_FixedUpdateNode;
+    Zemra::BehaviourListNode m_GUINode;
+    Zemra::BehaviourListNode m_OnRenderObjectNode;
     // Running coroutines, in start order.
     CoroutineListNode m_ActiveCoroutines;
     MonoScriptCache* m_ScriptCache = nullptr;
