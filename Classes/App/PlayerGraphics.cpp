@@ -1,5 +1,6 @@
 #include "Classes/App/PlayerGraphics.h"
 
+#include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
@@ -209,6 +210,7 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     Zemra::RegisterPhysics2DStartup();
     Zemra::RegisterAudioStartup();
     Zemra::RegisterDynamicsStartup();
+    Zemra::RegisterAnimationClipsStartup();
     if (scripting)
     {
         RegisterGameStartup();

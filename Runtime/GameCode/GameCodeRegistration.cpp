@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/GameCode/AnimationNetworkProvider.h"
 #include "Runtime/GameCode/AssetBundle.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BuildSettings.h"
@@ -42,6 +43,11 @@ bool HasScriptComponentQueries()
 {
     return GetScriptComponentQueries() != nullptr;
 }
+
+bool HasAnimationNetworkProvider()
+{
+    return GetAnimationNetworkProvider() != nullptr;
+}
 } // namespace
 
 void RegisterGameCodeStartup()
@@ -55,6 +61,10 @@ void RegisterGameCodeStartup()
         {"Zemra::SetScriptComponentQueries", "Runtime/GameCode", SeamKind::Optional, StartupLevel::Scripting,
          &HasScriptComponentQueries,
          "the script bridge when the runtime starts; empty: no script answers the component rules"});
+    Seams::Declare({"Zemra::SetAnimationNetworkProvider", "Runtime/GameCode", SeamKind::Optional,
+                    StartupLevel::Objects, &HasAnimationNetworkProvider,
+                    "the Animation class start-up (legacy animation states of network views); empty: no "
+                    "animation state is synchronised"});
     RegisterGameCodeClasses();
     RegisterComponentRequirementStartup();
     RegisterTagManagerStartup();

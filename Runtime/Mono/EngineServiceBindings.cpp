@@ -515,10 +515,12 @@ zrt::ArrayBase* NewKeyArray(const char* className, int32_t length)
     return zrt::ArrayBase::New(klass, length);
 }
 
+// A curve released by its finalizer raises "GetRef", as the animation calls' records do.
 AnimationCurveTpl<float>& NativeCurve(zrt::Object* self)
 {
-    AnimationCurveTpl<float>* curve = RecordSlot<AnimationCurveTpl<float>>(self);
-    Scripting::RaiseIfNull(curve);
+    AnimationCurveTpl<float>* curve = self != nullptr ? RecordSlot<AnimationCurveTpl<float>>(self) : nullptr;
+    if (curve == nullptr)
+        RaiseNullException("GetRef");
     return *curve;
 }
 

@@ -3,26 +3,18 @@
 // same calls made directly on plain objects (and plain C++ coroutines) in the same run.
 // Figures are per frame (per pass over the 1,000 objects for the plain calls).
 
-#include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/ComponentRequirements.h"
 #include "Runtime/GameCode/GameObject.h"
-#include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Settings/SettingsRegistration.h"
-#include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "bench/PlayerBenchData.h"
 #include "testing/script-bridge/EngineTestImage.h"
-#include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <coroutine>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -121,41 +113,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-int QuietConsole(int, const char*, va_list)
-{
-    return 0;
-}
-
-// mainData: the five preloaded managers and a MonoManager naming both script images.
-void WriteMainData(const std::string& folder)
-{
-    Zemra::RegisterInputClasses();
-    Zemra::RegisterSettingsClasses();
-    Zemra::RegisterMonoClasses();
-    Zemra::RegisterGameCodeStartup();
-    StartupDriver::Run(StartupLevel::GameCode);
-    SerializedFileBuilder builder;
-    std::vector<Object*> made;
-    int64_t local = 1;
-    for (int32_t classId : {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings),
-                            ClassID(GraphicsSettings), ClassID(QualitySettings)})
-    {
-        Object* manager = CreateObjectByClassId(classId, 0, kMemBaseObject, CreateDefault);
-        if (classId == ClassID(BuildSettings))
-            static_cast<Zemra::BuildSettings*>(manager)->levels = {"Assets/Main.scene"};
-        builder.AddObject(local++, *manager);
-        made.push_back(manager);
-    }
-    ByteStreamBuilder mono;
-    mono.I32(0).I32(2).String("ZemraEngine.dll").String("Assembly-CSharp.dll");
-    builder.AddObject(local++, ClassID(MonoManager), mono.Data());
-    builder.WriteToFile(folder + "/mainData");
-    for (Object* object : made)
-        DeleteObject(object);
-    ClearGameManagerTable();
-    StartupDriver::Shutdown();
-}
-
 // Once the runtime is up: the bridge's test images and the benchmark's behaviour.
 void RegisterBenchScripts()
 {
@@ -167,33 +124,12 @@ class World
 {
 public:
     World()
+        : m_Player(
+              [] {
+                  StartupDriver::Register(StartupLevel::Scripting, "benchmark scripts", &RegisterBenchScripts,
+                                          nullptr);
+              })
     {
-        SetLogOutputHook(&QuietConsole);
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-bench-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        m_Folder = pattern;
-        WriteMainData(m_Folder);
-        PlayerStartupOptions options;
-        options.dataFolder = m_Folder;
-        options.applicationFolder = m_Folder;
-        options.scripting = true;
-        options.memoryManager = true;
-        options.registerAreas = [] {
-            StartupDriver::Register(StartupLevel::Scripting, "benchmark scripts", &RegisterBenchScripts,
-                                    nullptr);
-        };
-        if (!PlayerStartup(options))
-            std::abort();
-    }
-    ~World()
-    {
-        PlayerShutdown();
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Folder, ignored);
-        SetLogOutputHook(nullptr);
     }
     // Once: the behaviours, and their Start in a first frame.
     void EnsureScripts()
@@ -234,7 +170,7 @@ private:
         }
     }
 
-    std::string m_Folder;
+    PlayerBenchData m_Player;
     std::vector<int32_t> m_Behaviours;
     bool m_CoroutinesStarted = false;
 };

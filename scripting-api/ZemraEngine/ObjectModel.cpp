@@ -117,6 +117,10 @@ AsyncOperation* Resources::UnloadUnusedAssets()
 
 bool Object::Equals(const Object* a, const Object* b)
 {
+    // The same wrapper (or null twice) is equal whatever the engine says of it; this spares
+    // the engine call for the many liveness tests of empty references.
+    if (a == b)
+        return true;
     return EngineCall<"Object::CompareBaseObjectsInternal", int32_t(const Object*, const Object*)>(a, b) != 0;
 }
 

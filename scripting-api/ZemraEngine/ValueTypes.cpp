@@ -335,12 +335,23 @@ Matrix4x4 Matrix4x4::Scale(const Vector3& v)
 
 Matrix4x4 operator*(const Matrix4x4& lhs, const Matrix4x4& rhs)
 {
-    Matrix4x4 result;
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            result(row, column) = lhs(row, 0) * rhs(0, column) + lhs(row, 1) * rhs(1, column) +
-                                  lhs(row, 2) * rhs(2, column) + lhs(row, 3) * rhs(3, column);
-    return result;
+    // Written out: the toolkit multiplies a matrix per moved widget every frame, and the
+    // checked element access costs several times the arithmetic.
+    const Matrix4x4& a = lhs;
+    Matrix4x4 r;
+    const auto column =
+        [&a](float b0, float b1, float b2, float b3, float& c0, float& c1, float& c2, float& c3)
+    {
+        c0 = a.m00 * b0 + a.m01 * b1 + a.m02 * b2 + a.m03 * b3;
+        c1 = a.m10 * b0 + a.m11 * b1 + a.m12 * b2 + a.m13 * b3;
+        c2 = a.m20 * b0 + a.m21 * b1 + a.m22 * b2 + a.m23 * b3;
+        c3 = a.m30 * b0 + a.m31 * b1 + a.m32 * b2 + a.m33 * b3;
+    };
+    column(rhs.m00, rhs.m10, rhs.m20, rhs.m30, r.m00, r.m10, r.m20, r.m30);
+    column(rhs.m01, rhs.m11, rhs.m21, rhs.m31, r.m01, r.m11, r.m21, r.m31);
+    column(rhs.m02, rhs.m12, rhs.m22, rhs.m32, r.m02, r.m12, r.m22, r.m32);
+    column(rhs.m03, rhs.m13, rhs.m23, rhs.m33, r.m03, r.m13, r.m23, r.m33);
+    return r;
 }
 
 Vector4 operator*(const Matrix4x4& lhs, const Vector4& v)

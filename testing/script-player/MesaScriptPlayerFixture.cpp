@@ -1,14 +1,11 @@
 #include "testing/script-player/MesaScriptPlayerFixture.h"
 
-#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
-#include "Runtime/Shaders/BuiltinShaders.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "platform/gles/EGLSurfacelessContext.h"
@@ -69,24 +66,6 @@ void MesaScriptPlayerTest::SetUpGfxDevice()
         Zemra::RegisterFontStartup();
         StartupDriver::Register(StartupLevel::Shell, "test screen", &SetTestWindowRect, nullptr);
     };
-}
-
-Shader* MesaScriptPlayerTest::AddBuiltinShader(const std::string& name)
-{
-    std::string text;
-    const char* file = ShaderLab::FindBuiltinShaderFileName(name);
-    if (file == nullptr || !ShaderLab::ReadBuiltinResourceText(file, text))
-        return nullptr;
-    auto* shader = CreateObjectFromCode<Shader>();
-    shader->SetScript(text);
-    ScriptMapper* mapper = GetScriptMapperPtr();
-    if (mapper == nullptr)
-    {
-        mapper = CreateObjectFromCode<ScriptMapper>();
-        SetGameManager(ManagerContext_ScriptMapper, mapper);
-    }
-    mapper->AddShader(*shader, name);
-    return shader;
 }
 
 std::vector<uint8_t> MesaScriptPlayerTest::DrawnFrame()

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-class Shader;
-
 class MesaScriptPlayerTest : public ScriptPlayerTest
 {
 public:
@@ -32,9 +30,6 @@ protected:
     void TearDown() override;
     void SetUpGfxDevice() override;
 
-    // A built-in shader asset made from its resource file and listed by its name, so that
-    // Shader.Find answers it.
-    static Shader* AddBuiltinShader(const std::string& name);
     // RGBA bytes of the app framebuffer after the last frame, bottom row first.
     static std::vector<uint8_t> DrawnFrame();
 

@@ -1,8 +1,12 @@
 #include "testing/script-player/ScriptPlayerFixture.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/Shader.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
@@ -58,4 +62,22 @@ ZemraEngine::Font* ScriptPlayerTest::NewFont()
 {
     Object* font = CreateObjectByClassId(ClassID(Font), 0, kMemBaseObject, CreateDefault);
     return zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(font));
+}
+
+Shader* ScriptPlayerTest::AddBuiltinShader(const std::string& name, const std::string& listedAs)
+{
+    std::string text;
+    const char* file = ShaderLab::FindBuiltinShaderFileName(name);
+    if (file == nullptr || !ShaderLab::ReadBuiltinResourceText(file, text))
+        return nullptr;
+    auto* shader = CreateObjectFromCode<Shader>();
+    shader->SetScript(text);
+    ScriptMapper* mapper = GetScriptMapperPtr();
+    if (mapper == nullptr)
+    {
+        mapper = CreateObjectFromCode<ScriptMapper>();
+        SetGameManager(ManagerContext_ScriptMapper, mapper);
+    }
+    mapper->AddShader(*shader, listedAs.empty() ? name : listedAs);
+    return shader;
 }

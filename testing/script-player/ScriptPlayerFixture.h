@@ -7,6 +7,10 @@
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "testing/player/PlayerFixture.h"
 
+#include <string>
+
+class Shader;
+
 class ScriptPlayerTest : public PlayerTest
 {
 protected:
@@ -27,4 +31,7 @@ protected:
     static float Now();
     // A new empty font asset, as script code holds it.
     static ZemraEngine::Font* NewFont();
+    // A built-in shader asset made from its resource file and listed by its name, so that
+    // Shader.Find answers it (or under listedAs when given); null when the file cannot be read.
+    static Shader* AddBuiltinShader(const std::string& name, const std::string& listedAs = std::string());
 };

@@ -167,6 +167,17 @@ public:
         ++size;
     }
 
+    // Appends count items at once (native callers): the storage grows as it would by Add.
+    void AddRange(const T* items, int32_t count)
+    {
+        if (count <= 0)
+            return;
+        while (buffer == nullptr || size + count > buffer->Length())
+            AllocateMore();
+        std::copy(items, items + count, buffer->begin() + size);
+        size += count;
+    }
+
     bool Contains(T item) { return IndexOf(item) != -1; }
 
     int32_t IndexOf(T item)

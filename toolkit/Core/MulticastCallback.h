@@ -10,8 +10,8 @@
 //   spring->onFinished = OnFinished::Combine(spring->onFinished, OnFinished::Bind<&Menu::Close>(menu));
 //   if (spring->onFinished != nullptr) spring->onFinished->Invoke();
 //
-// Combining never changes a callback: it makes a new one holding both lists (null counts as
-// none). Main thread only.
+// Combining and removing never change a callback: they make a new one (null counts as none).
+// Main thread only.
 
 #include "platform/script-runtime/ScriptRuntime.h"
 
@@ -58,6 +58,35 @@ public:
         return combined;
     }
 
+    // a without the last run of b's handlers in it (a handler matching by function and
+    // target); a itself when b's handlers do not occur in it, none when nothing is left.
+    static Self* Remove(Self* a, Self* b)
+    {
+        if (a == nullptr || b == nullptr)
+            return a;
+        const int32_t countA = a->HandlerCount(), countB = b->HandlerCount();
+        for (int32_t start = countA - countB; start >= 0; --start)
+        {
+            bool same = true;
+            for (int32_t i = 0; i < countB && same; ++i)
+                same = SameHandler(a->Handler(start + i), b->Handler(i));
+            if (!same)
+                continue;
+            const int32_t left = countA - countB;
+            if (left == 0)
+                return nullptr;
+            if (left == 1)
+                return a->Handler(start == 0 ? countB : 0);
+            Self* rest = zrt::New<Self>();
+            rest->m_Handlers = zrt::Array<Self*>::New(left);
+            for (int32_t i = 0, j = 0; i < countA; ++i)
+                if (i < start || i >= start + countB)
+                    (*rest->m_Handlers)[j++] = a->Handler(i);
+            return rest;
+        }
+        return a;
+    }
+
     void Invoke(Args... args)
     {
         for (int32_t i = 0, count = HandlerCount(); i < count; ++i)
@@ -70,5 +99,9 @@ public:
     int32_t HandlerCount() const { return m_Handlers != nullptr ? m_Handlers->Length() : 1; }
 
 private:
+    static bool SameHandler(Self* a, Self* b)
+    {
+        return a->m_Function == b->m_Function && a->m_target == b->m_target;
+    }
     Self* Handler(int32_t i) { return m_Handlers != nullptr ? (*m_Handlers)[i] : static_cast<Self*>(this); }
 };

@@ -86,7 +86,7 @@ struct RelativeBoundsWalk
         {
             if (!panel->enabled())
                 return;
-            if (panel->clipping() != UIDrawCallClipping::None)
+            if (panel->clipping() != UIDrawCall::Clipping::None)
             {
                 AddCorners(panel->worldCorners());
                 return;

@@ -5,6 +5,8 @@
 #include "toolkit/Core/TolkDebug.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UICamera.h"
+#include "toolkit/Core/UIDrawCall.h"
+#include "toolkit/Core/UIGeometry.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UIOrthoCamera.h"
 #include "toolkit/Core/UIPanel.h"
@@ -18,8 +20,11 @@ namespace
 {
 void StartToolkitCore()
 {
-    zrt::RegisterClasses<UIRect, UIRect::AnchorPoint, UIWidget, UIPanel, UIRoot, UISnapshotPoint, UICamera,
-                         UIOrthoCamera, UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
+    zrt::RegisterClasses<UIRect, UIRect::AnchorPoint, UIGeometry, UIWidget, UIWidget::OnDimensionsChanged,
+                         UIWidget::HitCheck, UIWidget::OnPostFillCallback, UIDrawCall,
+                         UIDrawCall::OnRenderCallback, UIPanel, UIPanel::OnGeometryUpdated,
+                         UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera, UIOrthoCamera,
+                         UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
 }
 
 void StopToolkitCore()
@@ -27,6 +32,7 @@ void StopToolkitCore()
     TolkTools::ResetClassState();
     UIRect::ResetClassState();
     UIPanel::ResetClassState();
+    UIDrawCall::ResetClassState();
     UIRoot::ResetClassState();
     UICamera::ResetClassState();
     TolkDebug::ResetClassState();

@@ -36,6 +36,27 @@ ZRT_BEGIN_ENUM(UIWidget::AspectRatioSource, zrt::kGameAssemblyName, "UIWidget")
     ZRT_ENUM_VALUE(BasedOnHeight);
 ZRT_END_ENUM()
 
+ZRT_BEGIN_CLASS_NAMED(UIWidget::OnDimensionsChanged, zrt::kGameAssemblyName, "UIWidget",
+                      "OnDimensionsChanged")
+    ZRT_CLASS_FLAGS(zrt::kTypeSealed);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(UIWidget::OnPostFillCallback, zrt::kGameAssemblyName, "UIWidget", "OnPostFillCallback")
+    ZRT_CLASS_FLAGS(zrt::kTypeSealed);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(UIWidget::HitCheck, zrt::kGameAssemblyName, "UIWidget", "HitCheck")
+    ZRT_CLASS_FLAGS(zrt::kTypeSealed);
+ZRT_END_CLASS()
+
+UIWidget::HitCheck* UIWidget::HitCheck::New(Function function, zrt::Object* target)
+{
+    HitCheck* check = zrt::New<HitCheck>();
+    check->m_Function = function;
+    check->m_target = target;
+    return check;
+}
+
 ZRT_BEGIN_CLASS(UIWidget, zrt::kGameAssemblyName, "")
     ZRT_CLASS_ATTRIBUTE(ZemraEngine::ExecuteInEditMode);
     ZRT_FIELD(mColor)
@@ -58,19 +79,31 @@ ZRT_BEGIN_CLASS(UIWidget, zrt::kGameAssemblyName, "")
         .Protected()
         .Attribute<ZemraEngine::HideInInspector>()
         .Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(onChange).NotSerialized();
+    ZRT_FIELD(onPostFill).NotSerialized();
+    ZRT_FIELD(mOnRender).Protected().NotSerialized();
     ZRT_FIELD(autoResizeBoxCollider);
     ZRT_FIELD(hideIfOffScreen);
     ZRT_FIELD(keepAspectRatio);
     ZRT_FIELD(aspectRatio);
+    ZRT_FIELD(hitCheck).NotSerialized();
     ZRT_FIELD(panel).NotSerialized();
+    ZRT_FIELD(geometry).NotSerialized();
+    ZRT_FIELD(fillGeometry).NotSerialized();
     ZRT_FIELD(mPlayMode).Protected().NotSerialized();
     ZRT_FIELD(mDrawRegion).Protected().NotSerialized();
+    ZRT_FIELD(mLocalToPanel).Private().NotSerialized();
     ZRT_FIELD(mIsVisibleByAlpha).Protected().NotSerialized();
     ZRT_FIELD(mIsVisibleByPanel).Protected().NotSerialized();
     ZRT_FIELD(mIsInFront).Protected().NotSerialized();
+    ZRT_FIELD(mLastAlpha).Protected().NotSerialized();
     ZRT_FIELD(mMoved).Protected().NotSerialized();
+    ZRT_FIELD(drawCall).NotSerialized();
     ZRT_FIELD(mCorners).Protected().NotSerialized();
     ZRT_FIELD(mAlphaFrameID).Protected().NotSerialized();
+    ZRT_FIELD(mMatrixFrame).Private().NotSerialized();
+    ZRT_FIELD(mOldV0).Private().NotSerialized();
+    ZRT_FIELD(mOldV1).Private().NotSerialized();
     ZRT_METHOD_NAMED("get_width", width);
     ZRT_METHOD(set_width);
     ZRT_METHOD_NAMED("get_height", height);
@@ -94,8 +127,14 @@ ZRT_BEGIN_CLASS(UIWidget, zrt::kGameAssemblyName, "")
     ZRT_METHOD_NAMED("get_relativeSize", relativeSize);
     ZRT_METHOD_NAMED("get_drawingDimensions", drawingDimensions);
     ZRT_METHOD_NAMED("get_material", material);
+    ZRT_METHOD(set_material);
     ZRT_METHOD_NAMED("get_mainTexture", mainTexture);
+    ZRT_METHOD(set_mainTexture);
     ZRT_METHOD_NAMED("get_shader", shader);
+    ZRT_METHOD(set_shader);
+    ZRT_METHOD_NAMED("get_onRender", onRender);
+    ZRT_METHOD(set_onRender);
+    ZRT_METHOD_NAMED("get_hasVertices", hasVertices);
     ZRT_METHOD_NAMED("get_minWidth", minWidth);
     ZRT_METHOD_NAMED("get_minHeight", minHeight);
     ZRT_METHOD_NAMED("get_border", border);
@@ -110,6 +149,12 @@ ZRT_BEGIN_CLASS(UIWidget, zrt::kGameAssemblyName, "")
     ZRT_METHOD(RemoveFromPanel);
     ZRT_METHOD(CheckLayer);
     ZRT_METHOD(MarkAsChanged);
+    ZRT_METHOD(SetDirty);
+    ZRT_METHOD(UpdateTransform);
+    ZRT_METHOD(UpdateGeometry);
+    ZRT_METHOD(WriteToBuffers);
+    ZRT_METHOD(OnFill);
+    ZRT_METHOD(OnApplicationPause);
     ZRT_METHOD(MakePixelPerfect);
     ZRT_METHOD(CalculateBounds);
     ZRT_METHOD(UpgradeFrom265);
@@ -368,6 +413,47 @@ ZemraEngine::Shader* UIWidget::shader()
     return Object::Alive(own) ? own->shader() : nullptr;
 }
 
+namespace
+{
+[[noreturn]] void RaiseNoSetter(UIWidget* widget, const char* what)
+{
+    const std::string message = TolkTools::GetTypeName(widget) + " has no " + what + " setter";
+    zrt::RaiseExceptionByName("mscorlib.dll", "System", "NotImplementedException", "%s", message.c_str());
+}
+} // namespace
+
+void UIWidget::set_material(ZemraEngine::Material*)
+{
+    RaiseNoSetter(this, "material");
+}
+
+void UIWidget::set_mainTexture(ZemraEngine::Texture*)
+{
+    RaiseNoSetter(this, "mainTexture");
+}
+
+void UIWidget::set_shader(ZemraEngine::Shader*)
+{
+    RaiseNoSetter(this, "shader");
+}
+
+void UIWidget::set_onRender(UIDrawCall::OnRenderCallback* value)
+{
+    if (mOnRender == value)
+        return;
+    const bool hasDrawCall = Object::Alive(drawCall);
+    if (hasDrawCall && drawCall->onRender != nullptr && mOnRender != nullptr)
+        drawCall->onRender = UIDrawCall::OnRenderCallback::Remove(drawCall->onRender, mOnRender);
+    mOnRender = value;
+    if (hasDrawCall)
+        drawCall->onRender = UIDrawCall::OnRenderCallback::Combine(drawCall->onRender, value);
+}
+
+bool UIWidget::hasVertices()
+{
+    return geometry != nullptr && geometry->hasVertices();
+}
+
 zrt::Array<Vector3>* UIWidget::GetSides(Transform* relativeTo)
 {
     return EdgeMidpoints(LocalEdges(), relativeTo, mCorners);
@@ -430,13 +516,16 @@ void UIWidget::Invalidate(bool includeChildren)
     mAlphaFrameID = -1;
     if (!Object::Alive(panel))
         return;
-    // The panel's culling of widgets outside its view comes with the drawing work; until then
-    // every widget counts as inside it.
     const int32_t frame = ZemraEngine::Time::frameCount();
-    UpdateVisibility(CalculateCumulativeAlpha(frame) > 0.001f, true);
+    UpdateVisibility(CalculateCumulativeAlpha(frame) > 0.001f, VisibleByPanel());
     UpdateFinalAlpha(frame);
     if (includeChildren)
         UIRect::Invalidate(true);
+}
+
+bool UIWidget::VisibleByPanel()
+{
+    return (hideIfOffScreen || panel->hasCumulativeClipping()) ? panel->IsVisible(this) : true;
 }
 
 // ---- Panel membership ----
@@ -460,8 +549,19 @@ UIPanel* UIWidget::CreatePanel()
 void UIWidget::RemoveFromPanel()
 {
     if (Object::Alive(panel))
+    {
         panel->RemoveWidget(this);
-    panel = nullptr;
+        panel = nullptr;
+    }
+    drawCall = nullptr;
+}
+
+void UIWidget::SetDirty()
+{
+    if (Object::Alive(drawCall))
+        drawCall->isDirty = true;
+    else if (isVisible() && hasVertices())
+        CreatePanel();
 }
 
 void UIWidget::CheckLayer()
@@ -486,8 +586,110 @@ void UIWidget::MarkAsChanged()
     mChanged = true;
     // While editing the panel is told at once; while playing its next pass does the rest.
     if (Object::Alive(panel) && enabled() && TolkTools::GetActive(gameObject()) && !mPlayMode)
+    {
+        SetDirty();
         CheckLayer();
+    }
 }
+
+void UIWidget::OnApplicationPause(bool paused)
+{
+    if (!paused)
+        MarkAsChanged();
+}
+
+// ---- Geometry ----
+
+void UIWidget::UpdateLocalToPanel(int32_t frame)
+{
+    mLocalToPanel = panel->worldToLocal * cachedTransform()->localToWorldMatrix();
+    mMatrixFrame = frame;
+}
+
+bool UIWidget::UpdateTransform(int32_t frame)
+{
+    Transform* t = cachedTransform();
+    if (!mMoved && !panel->widgetsAreStatic && t->hasChanged())
+    {
+        t->set_hasChanged(false);
+        UpdateLocalToPanel(frame);
+        // Two corners in the panel's space tell a move more cheaply than the whole matrix.
+        const Vector4 edges = LocalEdges();
+        const ZemraEngine::Matrix4x4 localToWorld = t->localToWorldMatrix();
+        const Vector3 v0 = panel->worldToLocal.MultiplyPoint3x4(
+            localToWorld.MultiplyPoint3x4(Vector3(edges.x, edges.y, 0.0f)));
+        const Vector3 v1 = panel->worldToLocal.MultiplyPoint3x4(
+            localToWorld.MultiplyPoint3x4(Vector3(edges.z, edges.w, 0.0f)));
+        if (Vector3::SqrMagnitude(mOldV0 - v0) > 0.000001f || Vector3::SqrMagnitude(mOldV1 - v1) > 0.000001f)
+        {
+            mMoved = true;
+            mOldV0 = v0;
+            mOldV1 = v1;
+        }
+    }
+    if (mMoved)
+    {
+        if (onChange != nullptr)
+            onChange->Invoke();
+        return true;
+    }
+    return mChanged;
+}
+
+bool UIWidget::UpdateGeometry(int32_t frame)
+{
+    const float a = CalculateFinalAlpha(frame);
+    if (mIsVisibleByAlpha && mLastAlpha != a)
+        mChanged = true;
+    mLastAlpha = a;
+
+    if (mChanged)
+    {
+        mChanged = false;
+        if (mIsVisibleByAlpha && a > 0.001f && Object::Alive(shader()))
+        {
+            const bool hadVertices = geometry->hasVertices();
+            if (fillGeometry)
+            {
+                geometry->Clear();
+                OnFill(geometry->verts, geometry->uvs, geometry->cols);
+            }
+            if (!geometry->hasVertices())
+                return hadVertices;
+            if (mMatrixFrame != frame)
+                UpdateLocalToPanel(frame);
+            geometry->ApplyTransform(mLocalToPanel);
+            mMoved = false;
+            return true;
+        }
+        if (geometry->hasVertices())
+        {
+            if (fillGeometry)
+                geometry->Clear();
+            mMoved = false;
+            return true;
+        }
+    }
+    else if (mMoved && geometry->hasVertices())
+    {
+        if (mMatrixFrame != frame)
+            UpdateLocalToPanel(frame);
+        geometry->ApplyTransform(mLocalToPanel);
+        mMoved = false;
+        return true;
+    }
+    mMoved = false;
+    return false;
+}
+
+void UIWidget::WriteToBuffers(BetterList<Vector3>* v, BetterList<Vector2>* u,
+                              BetterList<ZemraEngine::Color32>* c, BetterList<Vector3>* n,
+                              BetterList<Vector4>* t)
+{
+    geometry->WriteToBuffers(v, u, c, n, t);
+}
+
+void UIWidget::OnFill(BetterList<Vector3>*, BetterList<Vector2>*, BetterList<ZemraEngine::Color32>*) {}
 
 void UIWidget::ParentHasChanged()
 {

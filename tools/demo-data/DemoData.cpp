@@ -1,4 +1,7 @@
 #include "tools/demo-data/DemoData.h"
+#include "Runtime/Animation/Clips/Animation.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -50,6 +53,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace
@@ -151,6 +155,7 @@ public:
         Zemra::RegisterFontStartup();
         Zemra::RegisterPhysics2DStartup();
         Zemra::RegisterAudioStartup();
+        Zemra::RegisterAnimationClipsStartup();
         m_Started = StartupDriver::Run(StartupLevel::Graphics);
     }
     ~WriterEngine()
@@ -314,6 +319,31 @@ AudioClip* NewToneClip(FileContents& file)
     return clip;
 }
 
+// The tile's slide: kDemoSlideSeconds from kDemoSlideFromX to kDemoSlideToX at height
+// kDemoSlideY (flat ends, so it eases in and out), then held there.
+Zemra::AnimationClip* NewSlideClip(FileContents& file)
+{
+    auto* clip = file.Add(static_cast<Zemra::AnimationClip*>(Make(ClassID(AnimationClip))));
+    clip->Reset();
+    clip->SetName("DemoSlide");
+    const struct
+    {
+        const char* property;
+        float from, to;
+    } axes[] = {{"m_LocalPosition.x", kDemoSlideFromX, kDemoSlideToX},
+                {"m_LocalPosition.y", kDemoSlideY, kDemoSlideY},
+                {"m_LocalPosition.z", 0.0f, 0.0f}};
+    for (const auto& axis : axes)
+    {
+        AnimationCurve curve;
+        curve.AddKey(Keyframe<float>(0.0f, axis.from));
+        curve.AddKey(Keyframe<float>(kDemoSlideSeconds, axis.to));
+        clip->SetCurve("", ClassID(Transform), 0, axis.property, &curve);
+    }
+    clip->SetWrapMode(Zemra::AnimationState::kClampForever);
+    return clip;
+}
+
 struct SharedAssets
 {
     Material* quadMaterial = nullptr;
@@ -323,11 +353,15 @@ struct SharedAssets
     Font* font = nullptr;
     MonoScript* spinner = nullptr;
     AudioClip* tone = nullptr;
+    Zemra::AnimationClip* slide = nullptr;
     // The toolkit's behaviours the scene holds.
     MonoScript* uiRoot = nullptr;
     MonoScript* uiPanel = nullptr;
     MonoScript* uiCamera = nullptr;
     MonoScript* uiViewport = nullptr;
+    // Every shader of the data, which scripts find by name (Shader.Find): the toolkit's
+    // plain, clipped and text shaders among them.
+    std::vector<std::pair<Shader*, std::string>> shaders;
 };
 
 MonoScript* NewScript(FileContents& file, const char* className)
@@ -341,10 +375,17 @@ MonoScript* NewScript(FileContents& file, const char* className)
 bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, SharedAssets& out,
                       std::string& error)
 {
-    Shader* unlit = NewBuiltinShader(file, "Unlit/Transparent Colored", error);
-    Shader* text = unlit != nullptr ? NewBuiltinShader(file, "GUI/Text Shader", error) : nullptr;
-    if (text == nullptr)
-        return false;
+    for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
+                             "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3",
+                             "Unlit/Text", "GUI/Text Shader"})
+    {
+        Shader* shader = NewBuiltinShader(file, name, error);
+        if (shader == nullptr)
+            return false;
+        out.shaders.emplace_back(shader, name);
+    }
+    Shader* unlit = out.shaders.front().first;
+    Shader* text = out.shaders.back().first;
     out.quadMaterial = NewMaterial(file, *unlit, "DemoQuad", NewQuadTexture(file));
     out.secondMaterial =
         NewMaterial(file, *unlit, "DemoSecond", NewSolidTexture(file, "DemoSecond", kDemoSecondRGB));
@@ -376,6 +417,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.font->SetDefaultMaterialID(out.fontMaterial->GetInstanceID());
 
     out.tone = NewToneClip(file);
+    out.slide = NewSlideClip(file);
     out.spinner = NewScript(file, kDemoSpinnerClassName);
     out.uiRoot = NewScript(file, "UIRoot");
     out.uiPanel = NewScript(file, "UIPanel");
@@ -389,9 +431,14 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
     for (int32_t classId :
          {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
           ClassID(QualitySettings), ClassID(TagManager), ClassID(TimeManager), ClassID(MonoManager),
-          ClassID(Physics2DSettings), ClassID(AudioManager)})
+          ClassID(Physics2DSettings), ClassID(AudioManager), ClassID(ScriptMapper)})
     {
         Object* manager = file.Add(Make(classId));
+        if (classId == ClassID(ScriptMapper))
+        {
+            for (const auto& [shader, name] : shared.shaders)
+                static_cast<ScriptMapper*>(manager)->AddShader(*shader, name);
+        }
         if (classId == ClassID(AudioManager))
             manager->Reset();
         if (classId == ClassID(BuildSettings))
@@ -530,11 +577,21 @@ void MakeUIRoot(FileContents& file, const SharedAssets& shared)
                                      .Bool(false)
                                      .Bytes());
     MonoBehaviour* panel = AddBehaviour(file, root, shared.uiPanel);
-    // No anchors; no anchor offset, alpha 1, no clipping, the default clip region and softness,
-    // depth 0, no clip offset.
+    // No anchors; shown in the panel tool, no normals, widgets not static, culled while
+    // dragging, bounds recomputed, no anchor offset, soft border padding, automatic render
+    // queues from 3000, alpha 1, no clipping, the default clip region and softness, depth 0,
+    // sorting order 0, no clip offset.
     file.SetScriptFields(panel, ScriptFields(file)
                                     .FreeAnchors()
+                                    .Bool(true)
                                     .Bool(false)
+                                    .Bool(false)
+                                    .Bool(true)
+                                    .Bool(false)
+                                    .Bool(false)
+                                    .Bool(true)
+                                    .Int(0)
+                                    .Int(3000)
                                     .Float(1.0f)
                                     .Int(0)
                                     .Float(0.0f)
@@ -543,6 +600,7 @@ void MakeUIRoot(FileContents& file, const SharedAssets& shared)
                                     .Float(200.0f)
                                     .Float(4.0f)
                                     .Float(4.0f)
+                                    .Int(0)
                                     .Int(0)
                                     .Float(0.0f)
                                     .Float(0.0f)
@@ -578,6 +636,16 @@ void MakeFirstScene(FileContents& file, const SharedAssets& shared)
     sound->SetAudioClip(shared.tone);
     sound->SetLoop(true);
     sound->SetVolume(kDemoToneVolume);
+
+    // The tile: a small quad whose Animation component plays the slide by itself.
+    Zemra::GameObject* tile = NewGameObject(file, "Sliding Tile", Vector3f(kDemoSlideFromX, kDemoSlideY, 0),
+                                            Vector3f(kDemoTileHalfSize, kDemoTileHalfSize, 1));
+    AddComponent<Zemra::MeshFilter>(file, tile, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
+    AddRenderer(file, tile, shared.quadMaterial);
+    auto* animation = AddComponent<Zemra::Animation>(file, tile, ClassID(Animation));
+    animation->SetClip(shared.slide);
+    animation->AddClip(shared.slide, shared.slide->GetName(), Zemra::Animation::kNoFirstFrame,
+                       Zemra::Animation::kNoLastFrame, false);
 
     // In front of the quad, so the label stays readable where they meet.
     Zemra::GameObject* label = NewGameObject(file, "Label", Vector3f(0, kDemoLabelY, -1));

@@ -2,16 +2,18 @@
 // The demo data folder, built through the engine's own write transfer:
 //   "mainData"             the global managers (build settings listing both levels, tags and
 //                          layers, input, player, graphics and quality settings, time, the
-//                          scripting manager, audio) and the first scene: an orthographic
-//                          camera with the audio listener, the textured quad with the
-//                          "DemoSpinner" behaviour and a source looping the tone, a text
-//                          label, an inset camera framed by two markers (the toolkit's
-//                          UIViewport) and a UI root with its panel and UI camera (UIRoot,
-//                          UIPanel, UICamera; no widgets yet)
-//   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored" and
-//                          "GUI/Text Shader"), the generated textures, the materials, the
-//                          quad mesh, the dynamic font, the tone clip, the behaviours' script
-//                          assets
+//                          scripting manager, audio, the shader-name map) and the first
+//                          scene: an orthographic camera with the audio listener, the
+//                          textured quad with the "DemoSpinner" behaviour and a source looping
+//                          the tone, a small tile whose Animation component plays the slide
+//                          clip, a text label, an inset camera framed by two markers (the
+//                          toolkit's UIViewport) and a UI root with its panel and UI camera
+//                          (UIRoot, UIPanel, UICamera; no widgets yet)
+//   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored", the toolkit's
+//                          clipped "Hidden/Unlit/Transparent Colored 1" to "3", "Unlit/Text"
+//                          and "GUI/Text Shader"), the generated textures, the materials, the
+//                          quad mesh, the dynamic font, the tone clip, the slide clip, the
+//                          behaviours' script assets
 //   "level0"               the second level ("Second"), loaded additively by the behaviour:
 //                          a small green quad in the bottom right corner
 //
@@ -56,6 +58,15 @@ constexpr float kDemoInsetRight = -1.8f;
 constexpr float kDemoInsetBottom = -2.8f;
 constexpr float kDemoInsetFullSize = 6.0f;
 constexpr unsigned char kDemoInsetRGB[3] = {70, 70, 90};
+
+// The tile: a quad of half size kDemoTileHalfSize units (40 x 40 pixels) with the quad's
+// texture, in the upper right. Its clip moves it over kDemoSlideSeconds from kDemoSlideFromX to
+// kDemoSlideToX at height kDemoSlideY, then holds it there.
+constexpr float kDemoTileHalfSize = 0.25f;
+constexpr float kDemoSlideFromX = 2.5f;
+constexpr float kDemoSlideToX = 3.5f;
+constexpr float kDemoSlideY = 2.2f;
+constexpr float kDemoSlideSeconds = 0.5f;
 
 // The tone the quad's source loops (a generated 16-bit WAV clip, decoded on load).
 constexpr float kDemoToneHz = 440.0f;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -83,6 +84,37 @@ TEST_F(BetterListTest, StorageGrowsTo32ThenDoublesKeepingTheItemsInOrder)
     for (int32_t i = 0; i <= 32; ++i)
         EXPECT_EQ((*list)[i], i);
     EXPECT_EQ(list->size, 33);
+}
+
+// The draw calls decide on the storage's length whether to trim: a range must leave the
+// storage Add would have left.
+TEST_F(BetterListTest, AddingARangeGrowsTheStorageAsAddingOneByOne)
+{
+    const std::vector<int32_t> items(150, 7);
+    for (const auto& [before, count] : std::vector<std::pair<int32_t, int32_t>>{
+             {0, 1}, {0, 32}, {0, 33}, {31, 1}, {31, 2}, {5, 150}, {20, 0}})
+    {
+        SCOPED_TRACE(testing::Message() << before << " + " << count);
+        BetterList<int32_t>* ranged = BetterList<int32_t>::New();
+        BetterList<int32_t>* single = BetterList<int32_t>::New();
+        for (int32_t i = 0; i < before; ++i)
+        {
+            ranged->Add(i);
+            single->Add(i);
+        }
+        ranged->AddRange(items.data(), count);
+        for (int32_t i = 0; i < count; ++i)
+            single->Add(7);
+        EXPECT_EQ(Items(ranged), Items(single));
+        EXPECT_EQ(ranged->buffer == nullptr ? 0 : ranged->buffer->Length(),
+                  single->buffer == nullptr ? 0 : single->buffer->Length());
+    }
+    // After a trim the next growth doubles the trimmed length, as Add does.
+    BetterList<int32_t>* trimmed = Numbers({1, 2, 3, 4, 5});
+    trimmed->ToArray();
+    trimmed->AddRange(items.data(), 40);
+    EXPECT_EQ(trimmed->buffer->Length(), 64);
+    EXPECT_EQ(trimmed->size, 45);
 }
 
 TEST_F(BetterListTest, ToArrayHandsOutTheTrimmedStorageUntilTheNextGrowth)

@@ -275,7 +275,7 @@ TEST_F(TolkMathTest, WidgetBoundsCoverTheEnabledWidgetsAndClippingPanelsByTheirR
     clipped->transform()->SetParent(root->cachedTransform(), false);
     clipped->transform()->set_localPosition(Vector3(-100, 0, 0));
     UIPanel* panel = clipped->AddComponent<UIPanel>();
-    panel->set_clipping(UIDrawCallClipping::SoftClip);
+    panel->set_clipping(UIDrawCall::Clipping::SoftClip);
     panel->mClipRange = ZemraEngine::Vector4(0, 0, 40, 20);
     NewWidget("Far", Pivot::Center, 10, 10, clipped)
         ->cachedTransform()

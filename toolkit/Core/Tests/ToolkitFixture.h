@@ -1,13 +1,15 @@
 #pragma once
 // The script player with the toolkit core's script classes, through the core's own start-up,
 // and the engine areas the toolkit reaches through the engine API, as the player has them:
-// rendering (on the recording device), whose cameras it looks up, places and creates; audio,
+// rendering (on the recording device), whose cameras it looks up, places and creates, and whose
+// meshes and renderers its draw calls fill; audio,
 // whose listener and sources play its sounds; 3D and 2D physics, whose box colliders it sizes
 // to widgets and whose kinematic body carries a panel.
 
 #include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/Camera/CameraStartup.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/Filters/FiltersStartup.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Physics2D/Physics2DInternalCalls.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
@@ -26,8 +28,11 @@ protected:
             RegisterRecordingGfxDeviceStartup();
             ShaderStartupOptions shaders;
             shaders.builtinShaders = false;
+            // The toolkit's shaders are listed from there (AddBuiltinShader).
+            shaders.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
             Zemra::RegisterShaderStartup(shaders);
             Zemra::RegisterCameraStartup();
+            Zemra::RegisterFiltersStartup();
             Zemra::RegisterAudioStartup();
             Zemra::RegisterDynamicsStartup();
             Zemra::RegisterPhysics2DStartup();

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderLab/PropertySheet.h"
 #include "Runtime/SerializedFile/PreloadManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Seams.h"
@@ -199,7 +200,7 @@ protected:
     std::string m_Folder;
 };
 
-TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
+TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSecondLevel)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());
 
@@ -209,6 +210,13 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
         AppController app(RunOptions(60, {1, 60}));
         ASSERT_TRUE(app.DidFinishLaunching()) << Console();
         ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        // The toolkit's shaders are found by name, as its draw calls look them up.
+        ScriptMapper* mapper = GetScriptMapperPtr();
+        ASSERT_NE(mapper, nullptr);
+        for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
+                                 "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3",
+                                 "Unlit/Text", "GUI/Text Shader"})
+            EXPECT_NE(mapper->FindShader(name), nullptr) << name;
         while (app.Refresh())
         {
         }
@@ -242,6 +250,11 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
     // The inset: its middle shows the quad's centre, its corner its own background, just
     // beside it the main camera's.
     int insetX, insetY, insetCornerX, insetCornerY, besideX, besideY;
+    // The tile at both ends of its slide: where it starts in frame 1, where it came to rest by
+    // frame 60.
+    int slideFromX, slideFromY, slideToX, slideToY;
+    ToPixel(kDemoSlideFromX, kDemoSlideY, slideFromX, slideFromY);
+    ToPixel(kDemoSlideToX, kDemoSlideY, slideToX, slideToY);
     ToPixel((kDemoInsetLeft + kDemoInsetRight) / 2, (kDemoInsetTop + kDemoInsetBottom) / 2, insetX, insetY);
     ToPixel(kDemoInsetLeft + 0.1f, kDemoInsetBottom + 0.1f, insetCornerX, insetCornerY);
     ToPixel(kDemoInsetRight + 0.2f, (kDemoInsetTop + kDemoInsetBottom) / 2, besideX, besideY);
@@ -270,6 +283,10 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheLabelAndTheSecondLevel)
         {"frame 1 beside the inset", first, besideX, besideY, false, kDemoBackgroundRGB},
         {"frame 60 inset", last, insetX, insetY, false, kDemoQuadRGB},
         {"frame 60 inset corner", last, insetCornerX, insetCornerY, false, kDemoInsetRGB},
+        {"frame 1 tile", first, slideFromX, slideFromY, false, kDemoQuadRGB},
+        {"frame 1 tile's end", first, slideToX, slideToY, false, kDemoBackgroundRGB},
+        {"frame 60 tile's start", last, slideFromX, slideFromY, false, kDemoBackgroundRGB},
+        {"frame 60 tile", last, slideToX, slideToY, false, kDemoQuadRGB},
     };
     for (const Probe& probe : probes)
     {

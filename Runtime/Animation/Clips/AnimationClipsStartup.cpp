@@ -1,0 +1,22 @@
+#include "Runtime/Animation/Clips/AnimationClipsStartup.h"
+
+#include "Runtime/Animation/Clips/Animation.h"
+#include "Runtime/Animation/Clips/AnimationInternalCalls.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+namespace Zemra
+{
+void RegisterAnimationClipsStartup()
+{
+    RegisterGameCodeStartup();
+    ProvideClassImplementation(ClassID(Motion), &Motion::RegisterClass);
+    ProvideClassImplementation(ClassID(AnimationClip), &AnimationClip::RegisterClass,
+                               &AnimationClip::InitializeClass);
+    ProvideClassImplementation(ClassID(Animation), &Animation::RegisterClass, &Animation::InitializeClass,
+                               nullptr, &Animation::CleanupClass);
+    StartupDriver::Register(StartupLevel::GameCode, "animation scripting", &AddAnimationInternalCalls,
+                            nullptr);
+}
+} // namespace Zemra

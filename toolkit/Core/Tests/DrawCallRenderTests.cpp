@@ -1,0 +1,170 @@
+// Panels drawing through real shaders on Mesa's 64 x 64 frame: coloured widgets land at their
+// places, a soft-clipping panel cuts them at its rectangle, and nested clipping panels hand
+// their rectangles to the clipped shader.
+
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
+#include "scripting-api/ZemraEngine/Textures.h"
+#include "testing/script-player/MesaScriptPlayerFixture.h"
+#include "toolkit/Core/Tests/QuadWidget.h"
+#include "toolkit/Core/ToolkitCoreStartup.h"
+#include "toolkit/Core/UIPanel.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using ZemraEngine::Camera;
+using ZemraEngine::Color;
+using ZemraEngine::GameObject;
+using ZemraEngine::Material;
+using ZemraEngine::Vector2;
+using ZemraEngine::Vector3;
+using ZemraEngine::Vector4;
+
+class DrawCallRenderTest : public MesaScriptPlayerTest
+{
+protected:
+    void RegisterStartup() override { RegisterToolkitCoreStartup(); }
+    void RegisterScriptClasses() override { zrt::RegisterClasses<QuadWidget>(); }
+    void SetUp() override
+    {
+        MesaScriptPlayerTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
+                                 "Hidden/Unlit/Transparent Colored 2"})
+            ASSERT_NE(AddBuiltinShader(name), nullptr) << name;
+        SetScreenSizeIOS(kFrameSize, kFrameSize);
+        // One unit per pixel, the frame's centre at the origin, looking along +z.
+        Camera* camera = GameObject::New("UI Camera")->AddComponent<Camera>();
+        camera->set_orthographic(true);
+        camera->set_orthographicSize(kFrameSize / 2);
+        camera->set_clearFlags(ZemraEngine::CameraClearFlags::SolidColor);
+        camera->set_backgroundColor(Color::black());
+        camera->set_nearClipPlane(-10.0f);
+        camera->set_farClipPlane(10.0f);
+        m_White = Material::New(ZemraEngine::Shader::Find("Unlit/Transparent Colored"));
+        m_White->set_mainTexture(ZemraEngine::Texture2D::whiteTexture());
+    }
+    void TearDown() override
+    {
+        MesaScriptPlayerTest::TearDown();
+        ResetIOSScreenStateForTests();
+    }
+
+    static UIPanel* NewPanel(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject* go = GameObject::New(name);
+        if (parent != nullptr)
+            go->transform()->SetParent(parent->transform());
+        return go->AddComponent<UIPanel>();
+    }
+    QuadWidget* NewQuad(UIPanel* panel, const Color& colour, int32_t depth, Vector3 position, int32_t size)
+    {
+        GameObject* go = GameObject::New("Quad");
+        go->transform()->SetParent(panel->transform());
+        go->transform()->set_localPosition(position);
+        QuadWidget* quad = go->AddComponent<QuadWidget>();
+        quad->mMat = m_White;
+        quad->set_color(colour);
+        quad->set_depth(depth);
+        quad->SetDimensions(size, size);
+        return quad;
+    }
+    // "rgb" with 1 for a full channel, 0 for an empty one, ? between.
+    static std::string Colour(const std::vector<uint8_t>& frame, int x, int y)
+    {
+        const uint8_t* p = Pixel(frame, x, y);
+        const auto channel = [](uint8_t value) { return value > 200 ? '1' : value < 55 ? '0' : '?'; };
+        return {channel(p[0]), channel(p[1]), channel(p[2])};
+    }
+
+    Material* m_White = nullptr;
+};
+
+TEST_F(DrawCallRenderTest, APanelDrawsItsWidgetsInPlaceAndASoftClipPanelCutsThem)
+{
+    UIPanel* panel = NewPanel("Panel");
+    // Pixel x = world x + 32: red over pixels 6..26, green 38..58.
+    NewQuad(panel, Color(1, 0, 0, 1), 0, Vector3(-16, -16, 0), 20);
+    NewQuad(panel, Color(0, 1, 0, 1), 1, Vector3(16, 16, 0), 20);
+    // Blue at a higher depth over the lower right, half over red's corner.
+    NewQuad(panel, Color(0, 0, 1, 1), 2, Vector3(16, -16, 0), 20);
+    NewQuad(panel, Color(0, 0, 1, 1), 3, Vector3(-6, -6, 0), 10);
+    Frames(2);
+    const std::vector<uint8_t> frame = DrawnFrame();
+    struct Probe
+    {
+        int x, y;
+        const char* rgb;
+    };
+    const Probe probes[] = {{16, 16, "100"}, {48, 48, "010"}, {48, 16, "001"},
+                            {16, 48, "000"}, {25, 25, "001"}, {2, 2, "000"}};
+    for (const Probe& p : probes)
+        EXPECT_EQ(Colour(frame, p.x, p.y), p.rgb) << p.x << ", " << p.y;
+    EXPECT_EQ(panel->drawCalls->size, 1) << "one material, one texture: one batch";
+
+    // A soft-clipping panel 24 pixels wide around the centre, hard-edged: pixels 20..44.
+    UIPanel* clipped = NewPanel("Clipped");
+    clipped->transform()->set_position(Vector3(0, 0, -1));
+    clipped->set_clipping(UIDrawCall::Clipping::SoftClip);
+    clipped->set_baseClipRegion(Vector4(0, 0, 24, 64));
+    clipped->set_clipSoftness(Vector2(0, 0));
+    clipped->set_depth(1);
+    QuadWidget* wide = NewQuad(clipped, Color(1, 1, 1, 1), 0, Vector3(0, 0, 0), 40);
+    // Outside the rectangle: culled, not drawn at all.
+    QuadWidget* outside = NewQuad(clipped, Color(1, 1, 1, 1), 1, Vector3(-28, 0, 0), 6);
+    Frames(2);
+    EXPECT_TRUE(wide->isVisible());
+    EXPECT_FALSE(outside->isVisible());
+    const std::vector<uint8_t> cut = DrawnFrame();
+    EXPECT_EQ(Colour(cut, 32, 32), "111");
+    EXPECT_EQ(Colour(cut, 22, 40), "111");
+    EXPECT_EQ(Colour(cut, 42, 40), "111");
+    EXPECT_EQ(Colour(cut, 16, 40), "000") << "left of the rectangle: background";
+    EXPECT_EQ(Colour(cut, 48, 48), "010") << "right of the rectangle: the green quad behind";
+    EXPECT_EQ(Colour(cut, 16, 16), "100");
+
+    // Scrolling the rectangle 8 pixels right.
+    clipped->set_clipOffset(Vector2(8, 0));
+    Frames(2);
+    const std::vector<uint8_t> scrolled = DrawnFrame();
+    EXPECT_EQ(Colour(scrolled, 22, 40), "000");
+    EXPECT_EQ(Colour(scrolled, 48, 40), "111");
+}
+
+TEST_F(DrawCallRenderTest, NestedClippingPanelsHandTheirRectanglesToTheClippedShader)
+{
+    UIPanel* outer = NewPanel("Outer");
+    outer->set_clipping(UIDrawCall::Clipping::SoftClip);
+    outer->set_baseClipRegion(Vector4(0, 0, 400, 200));
+    outer->set_clipSoftness(Vector2(0, 20));
+    UIPanel* inner = NewPanel("Inner", outer->gameObject());
+    inner->transform()->set_localPosition(Vector3(10, 20, 0));
+    inner->set_clipping(UIDrawCall::Clipping::SoftClip);
+    inner->set_baseClipRegion(Vector4(5, 0, 100, 50));
+    inner->set_clipSoftness(Vector2(10, 10));
+    NewQuad(inner, Color(1, 1, 1, 1), 0, Vector3::zero(), 20);
+    Frames(2);
+    ASSERT_EQ(inner->drawCalls->size, 1);
+    UIDrawCall* dc = (*inner->drawCalls)[0];
+    EXPECT_EQ(dc->shader(), ZemraEngine::Shader::Find("Hidden/Unlit/Transparent Colored 2"));
+    EXPECT_EQ(inner->drawCallClipRange, Vector4(5, 0, 50, 25));
+
+    Material* mat = dc->dynamicMaterial();
+    ASSERT_NE(mat, nullptr);
+    const auto vector = [&](const char* name)
+    {
+        const Color c = mat->GetColor(name);
+        return Vector4(c.r, c.g, c.b, c.a);
+    };
+    // Level 0 is the draw call's own panel; level 1 the outer one, moved into the inner's
+    // space. Sharpness is the half size over the softness, 1000 without softness.
+    EXPECT_EQ(vector("_ClipRange0"), Vector4(-5.0f / 50, 0, 1.0f / 50, 1.0f / 25));
+    EXPECT_EQ(vector("_ClipArgs0"), Vector4(5, 2.5f, 0, 1));
+    EXPECT_EQ(vector("_ClipRange1"), Vector4(10.0f / 200, 20.0f / 100, 1.0f / 200, 1.0f / 100));
+    EXPECT_EQ(vector("_ClipArgs1"), Vector4(1000, 5, 0, 1));
+}
+} // namespace

@@ -1,0 +1,452 @@
+// Widgets batched into draw calls by their panels: batching by material and depth, render
+// queues, partial refills and full rebuilds, the uploaded meshes and their limits, the clipped
+// shader variants, the draw-call pool, re-mapping of moved widgets, alpha and clipping culling.
+// The clip rectangles handed to the shaders need shaders that run: DrawCallRenderTests.cpp.
+
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "testing/LogCapture.h"
+#include "toolkit/Core/Tests/QuadWidget.h"
+#include "toolkit/Core/Tests/ToolkitFixture.h"
+#include "toolkit/Core/UIDrawCall.h"
+#include "toolkit/Core/UIPanel.h"
+
+#include <vector>
+
+namespace
+{
+using ZemraEngine::Color;
+using ZemraEngine::Color32;
+using ZemraEngine::GameObject;
+using ZemraEngine::Material;
+using ZemraEngine::Vector2;
+using ZemraEngine::Vector3;
+using ZemraEngine::Vector4;
+
+class DrawCallTest : public ToolkitTest
+{
+protected:
+    void RegisterScriptClasses() override { zrt::RegisterClasses<QuadWidget>(); }
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
+                                 "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3",
+                                 "Unlit/Text", "GUI/Text Shader"})
+            ASSERT_NE(AddBuiltinShader(name), nullptr) << name;
+        M = NewMaterial("M");
+        N = NewMaterial("N");
+    }
+
+    static Material* NewMaterial(const char* name)
+    {
+        Material* material = Material::New(ZemraEngine::Shader::Find("Unlit/Transparent Colored"));
+        material->set_name(name);
+        return material;
+    }
+    static UIPanel* NewPanel(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject* go = GameObject::New(name);
+        if (parent != nullptr)
+            go->transform()->SetParent(parent->transform());
+        return go->AddComponent<UIPanel>();
+    }
+    static QuadWidget* NewQuad(UIPanel* panel, Material* material, int32_t depth,
+                               Vector3 position = Vector3::zero())
+    {
+        GameObject* go = GameObject::New("Quad");
+        go->transform()->SetParent(panel->transform());
+        go->transform()->set_localPosition(position);
+        QuadWidget* quad = go->AddComponent<QuadWidget>();
+        quad->mMat = material;
+        quad->set_depth(depth);
+        return quad;
+    }
+    static ::Mesh* NativeMesh(UIDrawCall* dc) { return ScriptingWrapperToNative<::Mesh>(dc->mMesh); }
+    static std::vector<UIDrawCall*> DrawCalls(UIPanel* panel)
+    {
+        std::vector<UIDrawCall*> out;
+        for (UIDrawCall* dc : *panel->drawCalls)
+            out.push_back(dc);
+        return out;
+    }
+
+    Material* M = nullptr;
+    Material* N = nullptr;
+};
+
+TEST_F(DrawCallTest, AlternatingMaterialsGiveOneDrawCallEachWithTheirQuadsAsOneMesh)
+{
+    UIPanel* panel = NewPanel("Panel");
+    QuadWidget* a = NewQuad(panel, M, 1, Vector3(10, 0, 0));
+    QuadWidget* b = NewQuad(panel, N, 2);
+    QuadWidget* c = NewQuad(panel, M, 3);
+    c->set_color(Color(1, 0, 0, 0.5f));
+    Frame();
+
+    // C returns to A's material, but B lies between them: three draw calls, not two.
+    const std::vector<UIDrawCall*> dcs = DrawCalls(panel);
+    ASSERT_EQ(dcs.size(), 3u);
+    EXPECT_EQ(a->drawCall, dcs[0]);
+    EXPECT_EQ(b->drawCall, dcs[1]);
+    EXPECT_EQ(c->drawCall, dcs[2]);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(dcs[i]->depthStart, i + 1);
+        EXPECT_EQ(dcs[i]->depthEnd, i + 1);
+        EXPECT_EQ(dcs[i]->renderQueue(), 3000 + i);
+        EXPECT_EQ(dcs[i]->finalRenderQueue(), 3000 + i);
+        EXPECT_EQ(dcs[i]->widgetCount, 1);
+        EXPECT_EQ(dcs[i]->triangles(), 2);
+        EXPECT_EQ(dcs[i]->manager, panel);
+    }
+    EXPECT_EQ(UIDrawCall::Count(panel), 3);
+    EXPECT_EQ(dcs[0]->baseMaterial(), M);
+    EXPECT_EQ(dcs[1]->baseMaterial(), N);
+    EXPECT_EQ(dcs[0]->dynamicMaterial()->name(), "[Tolk] M");
+
+    // A's quad in the panel's space: corners bottom-left, top-left, top-right, bottom-right.
+    ::Mesh* mesh = NativeMesh(dcs[0]);
+    ASSERT_NE(mesh, nullptr);
+    std::vector<Vector3f> positions;
+    std::vector<Vector2f> uv;
+    std::vector<int32_t> indices;
+    mesh->ExtractVertices(positions);
+    mesh->ExtractUV(0, uv);
+    mesh->GetTriangles(indices);
+    ASSERT_EQ(positions.size(), 4u);
+    const float expected[4][2] = {{-40, -50}, {-40, 50}, {60, 50}, {60, -50}};
+    const float expectedUV[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(positions[i].x, expected[i][0]) << i;
+        EXPECT_FLOAT_EQ(positions[i].y, expected[i][1]) << i;
+        EXPECT_FLOAT_EQ(uv[i].x, expectedUV[i][0]) << i;
+        EXPECT_FLOAT_EQ(uv[i].y, expectedUV[i][1]) << i;
+    }
+    EXPECT_EQ(indices, (std::vector<int32_t>{0, 1, 2, 2, 3, 0}));
+    const ColorRGBA32 tint = NativeMesh(dcs[2])->GetColor(3);
+    EXPECT_EQ(int(tint.r), 255);
+    EXPECT_EQ(int(tint.g), 0);
+    EXPECT_EQ(int(tint.a), 127) << "0.5 of 255, truncated";
+
+    // Two widgets of one material side by side share one draw call and one mesh.
+    b->set_material(M);
+    Frames(2);
+    ASSERT_EQ(panel->drawCalls->size, 1);
+    EXPECT_EQ((*panel->drawCalls)[0]->widgetCount, 3);
+    EXPECT_EQ((*panel->drawCalls)[0]->depthStart, 1);
+    EXPECT_EQ((*panel->drawCalls)[0]->depthEnd, 3);
+    EXPECT_EQ(NativeMesh((*panel->drawCalls)[0])->GetVertexCount(), 12u);
+    std::vector<int32_t> twelve;
+    NativeMesh((*panel->drawCalls)[0])->GetTriangles(twelve);
+    EXPECT_EQ(twelve, (std::vector<int32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4, 8, 9, 10, 10, 11, 8}));
+}
+
+TEST_F(DrawCallTest, PanelsTakeRenderQueuesInPanelOrderFrom3000)
+{
+    struct PanelCase
+    {
+        UIPanel::RenderQueue mode;
+        int32_t start;
+        int32_t drawCalls;
+        std::vector<int32_t> queues;
+    };
+    const std::vector<std::vector<PanelCase>> cases = {
+        {{UIPanel::RenderQueue::Automatic, 0, 2, {3000, 3001}},
+         {UIPanel::RenderQueue::Automatic, 0, 3, {3002, 3003, 3004}}},
+        {{UIPanel::RenderQueue::Automatic, 0, 1, {3000}},
+         {UIPanel::RenderQueue::StartAt, 4000, 2, {4000, 4001}},
+         {UIPanel::RenderQueue::Automatic, 0, 1, {4002}}},
+        {{UIPanel::RenderQueue::Explicit, 3500, 3, {3500, 3500, 3500}},
+         {UIPanel::RenderQueue::Automatic, 0, 1, {3501}}},
+        // Without draw calls a StartAt panel does not move the running queue.
+        {{UIPanel::RenderQueue::StartAt, 5000, 0, {}}, {UIPanel::RenderQueue::Automatic, 0, 2, {3000, 3001}}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c)
+    {
+        SCOPED_TRACE(c);
+        std::vector<UIPanel*> panels;
+        for (size_t p = 0; p < cases[c].size(); ++p)
+        {
+            const PanelCase& spec = cases[c][p];
+            UIPanel* panel = NewPanel("Panel");
+            panel->set_depth(int32_t(p));
+            panel->renderQueue = spec.mode;
+            panel->startingRenderQueue = spec.start;
+            for (int32_t i = 0; i < spec.drawCalls; ++i)
+                NewQuad(panel, i % 2 == 0 ? M : N, i);
+            panels.push_back(panel);
+        }
+        Frame();
+        for (size_t p = 0; p < panels.size(); ++p)
+        {
+            std::vector<int32_t> queues;
+            for (UIDrawCall* dc : DrawCalls(panels[p]))
+                queues.push_back(dc->finalRenderQueue());
+            EXPECT_EQ(queues, cases[c][p].queues) << "panel " << p;
+        }
+        for (UIPanel* panel : panels)
+            ZemraEngine::Object::DestroyImmediate(panel->gameObject());
+    }
+}
+
+TEST_F(DrawCallTest, OnlyAWidgetAtTheEdgeOfADepthWindowForcesAFullRebuild)
+{
+    UIPanel* panel = NewPanel("Panel");
+    QuadWidget* first = NewQuad(panel, M, 1);
+    QuadWidget* middle = NewQuad(panel, M, 2);
+    NewQuad(panel, M, 3);
+    NewQuad(panel, N, 5);
+    Frame();
+    ASSERT_EQ(panel->drawCalls->size, 2);
+    UIDrawCall* dc = (*panel->drawCalls)[0];
+
+    // Strictly inside the depth range: only that draw call is refilled.
+    middle->set_enabled(false);
+    EXPECT_FALSE(panel->mRebuild);
+    EXPECT_TRUE(dc->isDirty);
+    Frame();
+    EXPECT_EQ(dc->widgetCount, 2);
+    EXPECT_EQ((*panel->drawCalls)[0], dc);
+
+    // A new widget inside the window of a draw call with its material joins it; with another
+    // material (and texture) it forces a rebuild.
+    QuadWidget* joining = NewQuad(panel, M, 2);
+    Frame();
+    EXPECT_EQ(joining->drawCall, dc);
+    EXPECT_EQ(dc->widgetCount, 3);
+    EXPECT_FALSE(panel->mRebuild);
+    QuadWidget* other = NewQuad(panel, N, 2);
+    Frame();
+    EXPECT_EQ(panel->drawCalls->size, 4) << "M 1, N 2, M 2-3, N 5";
+    EXPECT_EQ(other->drawCall, (*panel->drawCalls)[1]);
+
+    // At the edge of its draw call's depth range.
+    first->set_enabled(false);
+    EXPECT_TRUE(panel->mRebuild);
+}
+
+TEST_F(DrawCallTest, UploadsRefuseMalformedAndOversizedStreamsAndClearTheirOwnMesh)
+{
+    UIPanel* panel = NewPanel("Panel");
+    Frame();
+    UIDrawCall* dc = UIDrawCall::Create(panel, M, nullptr, nullptr);
+    const auto fill = [&](int32_t n)
+    {
+        for (int32_t i = 0; i < n; ++i)
+        {
+            dc->verts->Add(Vector3(float(i % 100), float(i / 100), 0));
+            dc->uvs->Add(Vector2(0, 0));
+            dc->cols->Add(Color32(255, 255, 255, 255));
+        }
+    };
+    fill(64996);
+    {
+        LogCapture log;
+        dc->UpdateGeometry(1);
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    ZemraEngine::Mesh* mesh = dc->mMesh;
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->vertexCount(), 64996);
+    EXPECT_EQ(dc->triangles(), 32498);
+    EXPECT_EQ(dc->verts->size, 0) << "emptied after the upload";
+
+    struct Case
+    {
+        int32_t vertices;
+        const char* error;
+    };
+    const Case cases[] = {{65000, "Too many vertices on one panel: 65000"},
+                          {6, "UIWidgets must fill the buffer with 4 vertices per quad. Found 6"},
+                          {0, "UIWidgets must fill the buffer with 4 vertices per quad. Found 0"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.vertices);
+        fill(c.vertices);
+        LogCapture log;
+        dc->UpdateGeometry(1);
+        EXPECT_TRUE(log.ContainsText(c.error));
+        EXPECT_EQ(log.Count(), 1u);
+        // The draw call's own mesh is emptied: nothing of the batch is drawn, and no copy of it
+        // is made for the error.
+        EXPECT_EQ(dc->mMesh, mesh);
+        EXPECT_EQ(mesh->vertexCount(), 0);
+        EXPECT_EQ(dc->verts->size + dc->uvs->size + dc->cols->size, 0);
+    }
+    EXPECT_EQ(dc->triangles(), 0);
+
+    // Index buffers are shared by vertex count.
+    zrt::Array<int32_t>* shared = UIDrawCall::GenerateCachedIndexBuffer(8, 12);
+    EXPECT_EQ(UIDrawCall::GenerateCachedIndexBuffer(8, 12), shared);
+    EXPECT_EQ(std::vector<int32_t>(shared->begin(), shared->end()),
+              (std::vector<int32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+}
+
+TEST_F(DrawCallTest, ClippedPanelsPickTheClippedShaderVariant)
+{
+    // The rectangles handed to the shader: DrawCallRenderTests.cpp.
+    UIPanel* outer = NewPanel("Outer");
+    outer->set_clipping(UIDrawCall::Clipping::SoftClip);
+    UIPanel* inner = NewPanel("Inner", outer->gameObject());
+    inner->set_clipping(UIDrawCall::Clipping::SoftClip);
+    NewQuad(inner, M, 0);
+    Frame();
+    EXPECT_EQ(inner->clipCount(), 2);
+    ASSERT_EQ(inner->drawCalls->size, 1);
+    EXPECT_TRUE((*inner->drawCalls)[0]->isClipped());
+    EXPECT_EQ((*inner->drawCalls)[0]->shader(),
+              ZemraEngine::Shader::Find("Hidden/Unlit/Transparent Colored 2"));
+
+    // Shader names: a clip-count suffix, "Hidden/" and the text shader's old name are reduced.
+    struct Case
+    {
+        const char* shader;
+        int32_t clipping; // soft-clipping panels around the draw call
+        const char* listedAs;
+    };
+    const Case cases[] = {{"Hidden/Unlit/Transparent Colored 2", 1, "Hidden/Unlit/Transparent Colored 1"},
+                          {"GUI/Text Shader", 2, "Hidden/Unlit/Text 2"},
+                          {"Hidden/Unlit/Text 3", 0, "Unlit/Text"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shader);
+        ZemraEngine::Shader* expected = ZemraEngine::Shader::Find(c.listedAs);
+        if (expected == nullptr)
+            expected = zrt::Cast<ZemraEngine::Shader>(
+                ScriptingObjectFromNative(AddBuiltinShader("Unlit/Text", c.listedAs)));
+        ZemraEngine::Shader* base = ZemraEngine::Shader::Find(c.shader);
+        if (base == nullptr)
+            base = zrt::Cast<ZemraEngine::Shader>(
+                ScriptingObjectFromNative(AddBuiltinShader("Unlit/Text", c.shader)));
+        UIPanel* owner = c.clipping == 2 ? inner : c.clipping == 1 ? outer : NewPanel("Unclipped");
+        UIDrawCall* probe = UIDrawCall::Create(owner, nullptr, nullptr, base);
+        probe->panel = owner;
+        probe->OnWillRenderObject();
+        EXPECT_EQ(probe->shader(), expected);
+        ASSERT_NE(probe->dynamicMaterial(), nullptr);
+        UIDrawCall::Destroy(probe);
+    }
+
+    // Without a clipped version of the base material's shader the content is drawn unclipped.
+    Material* plain = Material::New(ZemraEngine::Shader::Find("Unlit/Text"));
+    UIDrawCall* unclipped = UIDrawCall::Create(outer, plain, nullptr, nullptr);
+    unclipped->panel = outer;
+    LogCapture log;
+    unclipped->OnWillRenderObject();
+    EXPECT_TRUE(
+        log.ContainsText("Unlit/Text shader doesn't have a clipped shader version for 1 clip regions"));
+    EXPECT_EQ(unclipped->dynamicMaterial()->shader(), plain->shader());
+}
+
+TEST_F(DrawCallTest, ThePoolHandsBackTheDrawCallParkedLast)
+{
+    UIPanel* panel = NewPanel("Panel");
+    Frame();
+    UIDrawCall* first = UIDrawCall::Create(panel, M, nullptr, nullptr);
+    UIDrawCall* second = UIDrawCall::Create(panel, N, nullptr, nullptr);
+    EXPECT_EQ(UIDrawCall::activeList()->size, 2);
+    UIDrawCall::Destroy(first);
+    UIDrawCall::Destroy(second);
+    EXPECT_EQ(UIDrawCall::activeList()->size, 0);
+    EXPECT_EQ(UIDrawCall::inactiveList()->size, 2);
+    EXPECT_FALSE(second->gameObject()->activeSelf());
+    EXPECT_EQ(second->manager, nullptr) << "cleared when parked";
+
+    // Parking one that is not active only drops its render callback.
+    second->onRender = UIDrawCall::OnRenderCallback::New([](zrt::Object*, Material*) {});
+    UIDrawCall::Destroy(second);
+    EXPECT_EQ(second->onRender, nullptr);
+    EXPECT_EQ(UIDrawCall::inactiveList()->size, 2);
+
+    EXPECT_EQ(UIDrawCall::Create(panel, M, nullptr, nullptr), second);
+    EXPECT_TRUE(second->gameObject()->activeSelf());
+    EXPECT_EQ(second->manager, panel);
+    EXPECT_EQ(UIDrawCall::Create(panel, M, nullptr, nullptr), first);
+
+    // Disabling the last panel empties both pools.
+    UIDrawCall::Destroy(first);
+    panel->set_enabled(false);
+    EXPECT_EQ(UIDrawCall::activeList()->size, 0);
+    EXPECT_EQ(UIDrawCall::inactiveList()->size, 0);
+}
+
+TEST_F(DrawCallTest, AMovedWidgetIsReMappedWithoutARefill)
+{
+    UIPanel* panel = NewPanel("Panel");
+    QuadWidget* quad = NewQuad(panel, M, 0);
+    Frame();
+    ASSERT_EQ(quad->fills, 1);
+    ASSERT_NE(quad->drawCall, nullptr);
+    const int32_t moves = 2;
+    for (int32_t i = 0; i < moves; ++i)
+    {
+        quad->transform()->set_localPosition(Vector3(float(i + 1) * 10, 0, 0));
+        Frame();
+    }
+    EXPECT_EQ(quad->fills, 1) << "only re-mapped";
+    EXPECT_FLOAT_EQ((*quad->geometry->mRtpVerts)[0].x, -30.0f);
+    std::vector<Vector3f> positions;
+    NativeMesh(quad->drawCall)->ExtractVertices(positions);
+    ASSERT_EQ(positions.size(), 4u);
+    EXPECT_FLOAT_EQ(positions[0].x, -30.0f);
+
+    // Less than a thousandth of a pixel is no move; a colour change refills.
+    quad->transform()->set_localPosition(Vector3(20.0005f, 0, 0));
+    Frame();
+    EXPECT_FLOAT_EQ((*quad->geometry->mRtpVerts)[0].x, -30.0f);
+    quad->set_color(Color(0, 1, 0, 1));
+    Frame();
+    EXPECT_EQ(quad->fills, 2);
+}
+
+TEST_F(DrawCallTest, HiddenByAlphaOrOutsideASoftClipPanelAWidgetDrawsNothing)
+{
+    UIPanel* outer = NewPanel("Outer");
+    UIPanel* panel = NewPanel("Panel", outer->gameObject());
+    QuadWidget* quad = NewQuad(panel, M, 0);
+    Frame();
+    ASSERT_EQ(panel->drawCalls->size, 1);
+
+    outer->set_alpha(0.0005f);
+    Frame();
+    EXPECT_FALSE(quad->isVisible());
+    EXPECT_EQ(panel->drawCalls->size, 0) << "no geometry below a transparent panel";
+    outer->set_alpha(1.0f);
+    Frame();
+    EXPECT_EQ(panel->drawCalls->size, 1);
+    EXPECT_TRUE(quad->isVisible());
+
+    // A soft-clipping panel culls what lies outside its rectangle; a quad touching its edge stays.
+    panel->set_clipping(UIDrawCall::Clipping::SoftClip);
+    panel->set_baseClipRegion(Vector4(0, 0, 200, 200));
+    QuadWidget* touching = NewQuad(panel, M, 1, Vector3(150, 0, 0));
+    QuadWidget* outside = NewQuad(panel, M, 2, Vector3(151, 0, 0));
+    Frame();
+    EXPECT_TRUE(touching->isVisible());
+    EXPECT_FALSE(outside->isVisible());
+    EXPECT_EQ(outside->drawCall, nullptr);
+    ASSERT_EQ(panel->drawCalls->size, 1);
+    EXPECT_EQ((*panel->drawCalls)[0]->widgetCount, 2);
+
+    // Scrolling the clip rectangle brings it in; changes of a thousandth or less are ignored.
+    int32_t moved = 0;
+    static int32_t* s_Moved = nullptr;
+    s_Moved = &moved;
+    panel->onClipMove = UIPanel::OnClippingMoved::New([](zrt::Object*, UIPanel*) { ++*s_Moved; });
+    panel->set_clipOffset(Vector2(0.0005f, 0.0005f));
+    EXPECT_EQ(moved, 0);
+    EXPECT_FALSE(panel->mResized);
+    panel->set_baseClipRegion(Vector4(0.0005f, 0.0005f, 200.0005f, 200.0005f));
+    EXPECT_EQ(moved, 0);
+    panel->set_clipOffset(Vector2(100, 0));
+    EXPECT_EQ(moved, 1);
+    Frame();
+    EXPECT_TRUE(outside->isVisible());
+    EXPECT_EQ((*panel->drawCalls)[0]->widgetCount, 3);
+}
+} // namespace
