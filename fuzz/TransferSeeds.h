@@ -18,3 +18,13 @@ template <class Write> std::vector<uint8_t> WriteFuzzTransfer(Write write)
     transfer.CompleteWriting();
     return bytes;
 }
+
+// A seed of a target whose byte 0 picks the class: the choice, then the object's stored bytes.
+template <class Stored> std::vector<uint8_t> ChosenClassSeed(uint8_t choice, Stored& object)
+{
+    const std::vector<uint8_t> stream =
+        WriteFuzzTransfer([&](WriteTransfer& transfer) { object.TransferWrite(transfer); });
+    std::vector<uint8_t> bytes{choice};
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    return bytes;
+}

@@ -1,5 +1,6 @@
 #include "Classes/App/PlayerGraphics.h"
 
+#include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Image/Image.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Rectf.h"
+#include "Runtime/Particles/ParticlesStartup.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/ShaderStartup.h"
@@ -210,7 +212,9 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     Zemra::RegisterPhysics2DStartup();
     Zemra::RegisterAudioStartup();
     Zemra::RegisterDynamicsStartup();
+    Zemra::RegisterParticlesStartup();
     Zemra::RegisterAnimationClipsStartup();
+    Zemra::RegisterAnimatorStartup();
     if (scripting)
     {
         RegisterGameStartup();

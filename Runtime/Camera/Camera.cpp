@@ -428,6 +428,30 @@ Vector3f Camera::GetPosition()
     return transform ? transform->GetPosition() : Vector3f(0, 0, 0);
 }
 
+float Camera::GetFarPlaneWorldWidth()
+{
+    Matrix4x4f clipToCamera;
+    if (!GetProjectionMatrix().Invert(clipToCamera))
+        return 0.0f;
+    // The view's left and right edges at mid depth, taken along their rays to the far plane
+    // (camera space looks down -z).
+    Vector3f edges[2];
+    for (int side = 0; side < 2; ++side)
+    {
+        const float clip[4] = {side == 0 ? -1.0f : 1.0f, 0.0f, 0.0f, 1.0f};
+        float point[4] = {0, 0, 0, 0};
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                point[row] += clipToCamera.Get(row, column) * clip[column];
+        if (point[3] == 0.0f)
+            return 0.0f;
+        edges[side] = Vector3f(point[0], point[1], point[2]) / point[3];
+        if (!m_Orthographic && edges[side].z != 0.0f)
+            edges[side] = edges[side] * (m_FarClip / -edges[side].z);
+    }
+    return Magnitude(edges[1] - edges[0]);
+}
+
 Rectf Camera::GetRenderRectangle(bool ignoreWindowOffset) const
 {
     Rectf base;
@@ -678,6 +702,13 @@ void Camera::Render(CullResults& results)
         return;
     }
     m_IsRendering = true;
+    const Vector3f position = GetPosition();
+    const TimeManager* time = GetTimeManagerPtr();
+    m_Velocity = m_HasRendered && time != nullptr
+                     ? (position - m_LastRenderPosition) * time->GetInvDeltaTime()
+                     : Vector3f(0, 0, 0);
+    m_LastRenderPosition = position;
+    m_HasRendered = true;
     GetRenderManager().SetCurrentCamera(this);
     RenderDepthTextures(results);
     SetupRender(2 | 4);

@@ -105,6 +105,12 @@ public:
     const Matrix4x4f& GetWorldToClipMatrix();
     Matrix4x4f GetCameraToWorldMatrix();
     Vector3f GetPosition();
+    // World units per second: the change of position since the camera's previous render times
+    // the frame's inverse delta time, taken at the start of each render (zero before the
+    // second).
+    const Vector3f& GetVelocity() const { return m_Velocity; }
+    // The world distance between the left and right edges of the view at the far clip plane.
+    float GetFarPlaneWorldWidth();
 
     // The pixel rectangle within the target (the render manager's window for the screen).
     Rectf GetRenderRectangle(bool ignoreWindowOffset) const;
@@ -198,6 +204,9 @@ private:
     bool m_IsCulling = false;
     bool m_UsingHDR = false;
     RenderTexture* m_DepthTexture = nullptr;
+    Vector3f m_Velocity{0, 0, 0};
+    Vector3f m_LastRenderPosition{0, 0, 0};
+    bool m_HasRendered = false;
 };
 
 // The skybox material of the scene's render settings (the level settings install it; null

@@ -56,6 +56,7 @@ public:
     void SetEnabled(bool enabled);
     bool GetEnabled() const { return m_Enabled != 0; }
     void SetVisible(bool visible);
+    bool GetVisible() const { return m_Visible != 0; }
     bool ShouldBeInScene() const;
     virtual void UpdateRenderer();
     void RemoveFromScene();
@@ -103,12 +104,18 @@ public:
     static void StaticInitialize();
     static void StaticCleanup();
 
-protected:
-    void UpdateTransformInfo();
+    // Brings the world matrix and the bounds up to date when they are marked changed, and
+    // clears both marks (the getters above call it).
+    virtual void UpdateTransformInfo();
 
+protected:
     AABB m_LocalAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
     uint8_t m_TransformDirty = 1;
     uint8_t m_BoundsDirty = 1;
+    Matrix4x4f m_WorldMatrix;
+    AABB m_WorldAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
+    float m_InverseScale = 1.0f;
+    int m_TransformType = 0;
 
 private:
     void LinkForUpdate();
@@ -123,10 +130,6 @@ private:
     uint8_t m_CastShadows = 1;
     uint8_t m_ReceiveShadows = 1;
     uint8_t m_VisibleInScene = 0;
-    Matrix4x4f m_WorldMatrix;
-    AABB m_WorldAABB{Vector3f(0, 0, 0), Vector3f(0, 0, 0)};
-    float m_InverseScale = 1.0f;
-    int m_TransformType = 0;
     uint32_t m_SortKey = 0;
 
     SceneHandle m_SceneHandle = kInvalidSceneHandle;

@@ -61,6 +61,21 @@ template <class TransferFunction> void MeshFilter::Transfer(TransferFunction& tr
 
 ZEMRA_IMPLEMENT_SERIALIZE(MeshFilter)
 
+namespace
+{
+MeshFilterMeshHook s_MeshHook = nullptr;
+}
+
+void SetMeshFilterMeshHook(MeshFilterMeshHook hook)
+{
+    s_MeshHook = hook;
+}
+
+MeshFilterMeshHook GetMeshFilterMeshHook()
+{
+    return s_MeshHook;
+}
+
 void MeshFilter::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
@@ -70,10 +85,13 @@ void MeshFilter::AwakeAfterLoad(int32_t mode)
 void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
 {
     m_Mesh = mesh;
-    if (GameObject* go = GetGameObjectPtr())
-        if (auto* renderer =
-                static_cast<MeshRenderer*>(go->QueryComponentByExactClassId(ClassID(MeshRenderer))))
-            renderer->SetSharedMesh(m_Mesh);
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    if (auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentByExactClassId(ClassID(MeshRenderer))))
+        renderer->SetSharedMesh(m_Mesh);
+    if (s_MeshHook != nullptr)
+        s_MeshHook(*go, m_Mesh);
 }
 
 void MeshFilter::SetMeshFromScript(Mesh* mesh)
@@ -89,6 +107,8 @@ void MeshFilter::AssignMeshToRenderer()
     auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentByExactClassId(ClassID(MeshRenderer)));
     if (renderer != nullptr && renderer->GetSharedMeshID() != m_Mesh)
         renderer->SetSharedMesh(m_Mesh);
+    if (s_MeshHook != nullptr)
+        s_MeshHook(*go, m_Mesh);
 }
 
 Mesh* MeshFilter::GetInstantiatedMesh()

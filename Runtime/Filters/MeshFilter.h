@@ -31,6 +31,12 @@ private:
     PPtr<Mesh> m_Mesh;
 };
 
+// Told whenever a MeshFilter's mesh is set, and at its awake, so that other components of its
+// game object follow it (the particles area's mesh emitters); null clears.
+using MeshFilterMeshHook = void (*)(GameObject& gameObject, PPtr<Mesh> mesh);
+void SetMeshFilterMeshHook(MeshFilterMeshHook hook);
+MeshFilterMeshHook GetMeshFilterMeshHook();
+
 // The requesting component's own mesh: the mesh itself when it already is one, else a
 // copy (a mesh with CPU vertices) or the mesh renamed (one without), or a new empty mesh.
 Mesh* InstantiateMesh(Mesh* mesh, Object& component);

@@ -55,8 +55,8 @@ void RegisterGameCodeStartup()
     RegisterSerializedFileStartup();
     Seams::Declare({"SetRaycastInterface", "Runtime/GameCode", SeamKind::Optional, StartupLevel::Objects,
                     [] { return GetRaycastInterface() != nullptr; },
-                    "the 3D physics start-up; no engine code casts through it yet (lens flares and particle "
-                    "collisions will)"});
+                    "the 3D physics start-up (particle collisions cast through it); empty: particles pass "
+                    "through everything"});
     Seams::Declare(
         {"Zemra::SetScriptComponentQueries", "Runtime/GameCode", SeamKind::Optional, StartupLevel::Scripting,
          &HasScriptComponentQueries,

@@ -49,7 +49,8 @@ int PrimitiveCount(int topology, int indices)
     }
 }
 
-// The six channel sources of interleaved vertices in the default layout.
+// The six channel sources of interleaved vertices in the default layout: addresses in client
+// memory from `base`, or, from a buffer (base null), byte offsets into it in pointer form.
 void DefaultLayoutSources(uint32_t mask, int stride, GLuint buffer, const uint8_t* base,
                           VertexAttribSourceGLES out[kShaderChannelCount])
 {
@@ -59,7 +60,9 @@ void DefaultLayoutSources(uint32_t mask, int stride, GLuint buffer, const uint8_
         out[c] = {};
         if (!(mask & (1u << c)))
             continue;
-        out[c] = {buffer, base + offset, stride, GetDefaultChannelFormat(c), GetDefaultChannelDimension(c)};
+        const uint8_t* pointer =
+            base != nullptr ? base + offset : reinterpret_cast<const uint8_t*>(uintptr_t(offset));
+        out[c] = {buffer, pointer, stride, GetDefaultChannelFormat(c), GetDefaultChannelDimension(c)};
         offset += GetDefaultChannelByteSize(c);
     }
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Cubemap.h"
 #include "Runtime/Graphics/Texture3D.h"
 #include "Runtime/Image/TextureFormat.h"
+#include "Runtime/Math/XorshiftRandom.h"
 
 #include <cmath>
 #include <cstring>
@@ -17,27 +18,13 @@ constexpr uint32_t kBuiltinHideFlags = kHideInHierarchy | kDontSave | kNotEditab
 constexpr int kDimensionEntries = 6;
 constexpr int kAttenuationWidth = 1024;
 
-struct XorShift
-{
-    uint32_t x = 0, y = 1, z = 0x6c078966u, w = 0x714acb3fu;
-    uint32_t Next()
-    {
-        const uint32_t t = x ^ (x << 11);
-        x = y;
-        y = z;
-        z = w;
-        w = w ^ (w >> 19) ^ t ^ (t >> 8);
-        return w;
-    }
-};
-
 struct BuiltinState
 {
     bool created = false;
     int32_t bump = 0, white = 0, black = 0, randomRotation = 0, red = 0, grey = 0, greyRamp = 0,
             haloFalloff = 0, attenuation = 0, default2D = 0, default3D = 0, defaultCube = 0, ditherMask = 0;
     TextureID dimensionIDs[kDimensionEntries] = {};
-    XorShift random;
+    XorshiftRandom random; // seed 0
 };
 BuiltinState& State()
 {

@@ -15,6 +15,7 @@
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/XorshiftRandom.h"
 #include "Runtime/Misc/CommandLine.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -33,52 +34,27 @@ namespace ScriptRandom
 {
 namespace
 {
-struct State
-{
-    uint32_t x, y, z, w;
-};
-
-State SeededState(uint32_t seed)
-{
-    State state{};
-    state.x = seed;
-    state.y = state.x * 1812433253u + 1u;
-    state.z = state.y * 1812433253u + 1u;
-    state.w = state.z * 1812433253u + 1u;
-    return state;
-}
-
-State& Words()
+XorshiftRandom& Generator()
 {
     // Seeded from the calendar clock on first use, so each run starts differently.
-    static State s_State = SeededState(uint32_t(std::time(nullptr)));
-    return s_State;
+    static XorshiftRandom s_Random(uint32_t(std::time(nullptr)));
+    return s_Random;
 }
 } // namespace
 
 void Seed(uint32_t seed)
 {
-    Words() = SeededState(seed);
+    Generator().Seed(seed);
 }
 
 uint32_t Next()
 {
-    State& state = Words();
-    const uint32_t t = state.x ^ (state.x << 11);
-    state.x = state.y;
-    state.y = state.z;
-    state.z = state.w;
-    state.w = state.w ^ (state.w >> 19) ^ t ^ (t >> 8);
-    return state.w;
+    return Generator().Next();
 }
 
 float NextFloat01()
 {
-    // The float of bits 0x34000001, a little more than 2^-23, so that 0x7FFFFF maps to 1.
-    constexpr uint32_t kScaleBits = 0x34000001u;
-    float scale;
-    std::memcpy(&scale, &kScaleBits, sizeof(scale));
-    return float(Next() & 0x7FFFFFu) * scale;
+    return Generator().NextFloat01();
 }
 
 int32_t RangeInt(int32_t min, int32_t max)

@@ -11,25 +11,13 @@
 
 #include <string>
 
-namespace
-{
-std::vector<uint8_t> Seed(uint8_t choice, Object& object)
-{
-    const std::vector<uint8_t> stream =
-        WriteFuzzTransfer([&](WriteTransfer& transfer) { object.TransferWrite(transfer); });
-    std::vector<uint8_t> bytes{choice};
-    bytes.insert(bytes.end(), stream.begin(), stream.end());
-    return bytes;
-}
-} // namespace
-
 void AddFuzzSeeds(FuzzSeeds& seeds)
 {
     for (uint8_t choice = 0; choice < std::size(kFuzzAudioClasses); ++choice)
     {
         Object* object = CreateFuzzAudioObject(kFuzzAudioClasses[choice]);
         object->Reset();
-        seeds.Add(object->GetClassName(), Seed(choice, *object));
+        seeds.Add(object->GetClassName(), ChosenClassSeed(choice, *object));
         DeleteObject(object);
     }
     struct Format
@@ -52,7 +40,8 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
         {
             auto* clip = static_cast<AudioClip*>(CreateFuzzAudioObject(ClassID(AudioClip)));
             clip->SetAudioData(data.data(), data.size(), mode == 1, false, mode, format.type, 0);
-            seeds.Add(std::string("clip-") + format.name + "-" + std::to_string(mode), Seed(0, *clip));
+            seeds.Add(std::string("clip-") + format.name + "-" + std::to_string(mode),
+                      ChosenClassSeed(0, *clip));
             DeleteObject(clip);
         }
     }

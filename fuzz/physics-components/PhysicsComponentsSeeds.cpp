@@ -50,11 +50,7 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     {
         Object* object = CreateFuzzPhysicsObject(kFuzzPhysicsClasses[choice]);
         Configure(*object);
-        const std::vector<uint8_t> stream =
-            WriteFuzzTransfer([&](WriteTransfer& transfer) { object->TransferWrite(transfer); });
-        std::vector<uint8_t> bytes{choice};
-        bytes.insert(bytes.end(), stream.begin(), stream.end());
-        seeds.Add(object->GetClassName(), std::move(bytes));
+        seeds.Add(object->GetClassName(), ChosenClassSeed(choice, *object));
         // The manager is the one in its slot: it goes back to its defaults.
         if (auto* manager = dynamic_cast<Zemra::PhysicsManager*>(object))
             manager->SetLayerCollisionMatrix(std::vector<uint32_t>(32, 0xFFFFFFFFu));

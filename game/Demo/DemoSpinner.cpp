@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Particles.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
 
@@ -24,6 +25,14 @@ public:
         transform()->set_localEulerAngles(ZemraEngine::Vector3(0.0f, 0.0f, m_Angle));
         if (m_Frames == 1 || m_Frames % 30 == 0)
             ZemraEngine::Debug::Log("DemoSpinner frame " + std::to_string(m_Frames));
+        if (m_Frames == 1)
+        {
+            ZemraEngine::GameObject* sparks = ZemraEngine::GameObject::Find(kDemoSparksName);
+            ZemraEngine::ParticleEmitter* emitter =
+                sparks != nullptr ? sparks->GetComponent<ZemraEngine::ParticleEmitter>() : nullptr;
+            if (emitter != nullptr)
+                emitter->set_emit(true);
+        }
         // Queued now, loaded by the preload update at the start of the next frame.
         if (m_Frames == kDemoAdditiveLoadFrame)
             ZemraEngine::Application::LoadLevelAdditive(zrt::String::New(kDemoSecondLevelName));

@@ -232,51 +232,54 @@ bool InvokeBool(Method* method, Object* self, void** args, Object** exception)
     return answer;
 }
 
+void ConvertArguments(Method* method, Object** args, int32_t count, ConvertedArguments& converted)
+{
+    if (!method)
+        RaiseNullReferenceException("(null)");
+    if (count != method->GetParamCount())
+        RaiseArgumentException("Method '%s' takes %d arguments, %d given", method->GetFullName().c_str(),
+                               method->GetParamCount(), count);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Type* type = method->m_Params[size_t(i)];
+        Class* parameter = type->GetClass();
+        Object* argument = args[i];
+        if (!parameter->IsValueType())
+        {
+            if (argument && !parameter->m_IsGenericParameter && !argument->IsInstanceOf(parameter))
+                RaiseConversion(argument, parameter);
+            converted.pointers[i] = type->byRef ? static_cast<void*>(&args[i]) : argument;
+            continue;
+        }
+        if (!argument)
+            argument = parameter->New(); // a zero value
+        Class* argumentClass = argument->GetClass();
+        if (argumentClass == parameter)
+            converted.pointers[i] = static_cast<Boxed*>(argument)->Value();
+        else if (argumentClass->IsValueType() && IsNumeric(ValueCode(argumentClass)) &&
+                 IsNumeric(ValueCode(parameter)) && !type->byRef)
+        {
+            ConvertPrimitive(static_cast<Boxed*>(argument)->Value(), ValueCode(argumentClass),
+                             &converted.storage[i], ValueCode(parameter));
+            converted.pointers[i] = &converted.storage[i];
+        }
+        else
+            RaiseConversion(argument, parameter);
+    }
+}
+
 Object* InvokeConvertArgs(Method* method, Object* self, Object** args, int32_t count, Object** exception,
                           bool convert)
 {
     if (!convert)
         return Invoke(method, self, reinterpret_cast<void**>(args), exception);
-    return Guarded(
-        exception,
-        [&]() -> Object*
-        {
-            if (!method)
-                RaiseNullReferenceException("(null)");
-            if (count != method->GetParamCount())
-                RaiseArgumentException("Method '%s' takes %d arguments, %d given",
-                                       method->GetFullName().c_str(), method->GetParamCount(), count);
-            void* pointers[kMaxInvokeParameters] = {};
-            uint64_t converted[kMaxInvokeParameters] = {};
-            for (int32_t i = 0; i < count; ++i)
-            {
-                const Type* type = method->m_Params[size_t(i)];
-                Class* parameter = type->GetClass();
-                Object* argument = args[i];
-                if (!parameter->IsValueType())
-                {
-                    if (argument && !parameter->m_IsGenericParameter && !argument->IsInstanceOf(parameter))
-                        RaiseConversion(argument, parameter);
-                    pointers[i] = type->byRef ? static_cast<void*>(&args[i]) : argument;
-                    continue;
-                }
-                if (!argument)
-                    argument = parameter->New(); // a zero value
-                Class* argumentClass = argument->GetClass();
-                if (argumentClass == parameter)
-                    pointers[i] = static_cast<Boxed*>(argument)->Value();
-                else if (argumentClass->IsValueType() && IsNumeric(ValueCode(argumentClass)) &&
-                         IsNumeric(ValueCode(parameter)) && !type->byRef)
-                {
-                    ConvertPrimitive(static_cast<Boxed*>(argument)->Value(), ValueCode(argumentClass),
-                                     &converted[i], ValueCode(parameter));
-                    pointers[i] = &converted[i];
-                }
-                else
-                    RaiseConversion(argument, parameter);
-            }
-            return CallMethod(method, self, pointers);
-        });
+    return Guarded(exception,
+                   [&]() -> Object*
+                   {
+                       ConvertedArguments converted;
+                       ConvertArguments(method, args, count, converted);
+                       return CallMethod(method, self, converted.pointers);
+                   });
 }
 
 bool ObjectInit(Object* object, Object** exception)

@@ -12,6 +12,7 @@
 //
 // Abstract methods (interface members) run the override of the object's class.
 
+#include "platform/script-runtime/InvokerThunks.h"
 #include "platform/script-runtime/Metadata.h"
 #include "platform/script-runtime/TypeTraits.h"
 
@@ -32,6 +33,17 @@ bool InvokeBool(Method* method, Object* self, void** args, Object** exception);
 // pointer array of Invoke.
 Object* InvokeConvertArgs(Method* method, Object* self, Object** args, int32_t count, Object** exception,
                           bool convert);
+
+// The pointer array of Invoke made from `count` boxed arguments, converted to the method's
+// parameter types as InvokeConvertArgs converts them. `args` must outlive the call (by-reference
+// parameters point into it). Raises ArgumentException for a wrong count or an argument that does
+// not fit its parameter; nothing is called.
+struct ConvertedArguments
+{
+    void* pointers[kMaxInvokeParameters] = {};
+    uint64_t storage[kMaxInvokeParameters] = {}; // primitives converted to another width
+};
+void ConvertArguments(Method* method, Object** args, int32_t count, ConvertedArguments& converted);
 
 // Calls the method directly: exceptions propagate to the caller as ManagedException
 // (or whatever C++ exception the method throws). For C++ code that wants them.

@@ -16,6 +16,8 @@ ZRT_BEGIN_CLASS(SerializePrivateVariables, zrt::kEngineAssemblyName, "ZemraEngin
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(HideInInspector, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(CallableFromData, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(RequireComponent, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(DisallowMultipleComponent, zrt::kEngineAssemblyName, "ZemraEngine")
@@ -260,8 +262,8 @@ zrt::Object* SetupCoroutine::InvokeStatic(zrt::Object* type, zrt::String* name, 
 void RegisterCoreTypeClasses()
 {
     zrt::RegisterClasses<ScriptableObject, SerializeField, SerializePrivateVariables, HideInInspector,
-                         DisallowMultipleComponent, ExecuteInEditMode, RequireComponent, RectOffset,
-                         ISerializationCallbackReceiver, Resolution, Keyframe, BoneWeight, AnimatorStateInfo,
-                         Particle, CacheIndex, AttributeHelperEngine, SetupCoroutine>();
+                         CallableFromData, DisallowMultipleComponent, ExecuteInEditMode, RequireComponent,
+                         RectOffset, ISerializationCallbackReceiver, Resolution, Keyframe, BoneWeight,
+                         AnimatorStateInfo, Particle, CacheIndex, AttributeHelperEngine, SetupCoroutine>();
 }
 } // namespace ZemraEngine

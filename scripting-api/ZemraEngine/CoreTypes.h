@@ -36,6 +36,13 @@ class SerializePrivateVariables : public zrt::Attribute
     ZRT_CLASS(SerializePrivateVariables, zrt::Attribute)
 };
 
+// On a method, a property's accessor or a public field: stored data (event delegates, property
+// bindings) may name it. Members without it are out of reach of names read from scene data.
+class CallableFromData : public zrt::Attribute
+{
+    ZRT_CLASS(CallableFromData, zrt::Attribute)
+};
+
 // Keeps a serialized field out of the inspector.
 class HideInInspector : public zrt::Attribute
 {

@@ -13,6 +13,7 @@
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "scripting-api/ZemraEngine/Particles.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Physics2D.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
@@ -152,6 +153,7 @@ void RegisterScriptingApiClasses()
     RegisterPhysics2DClasses();
     RegisterDownloadClasses();
     RegisterPhysicsClasses();
+    RegisterParticleClasses();
     SocialPlatforms::GameCenter::RegisterGameCenterClasses();
 }
 } // namespace ZemraEngine

@@ -1,6 +1,9 @@
 #include "toolkit/Core/ToolkitCoreStartup.h"
 
 #include "Runtime/Utilities/StartupDriver.h"
+#include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Core/Localization.h"
+#include "toolkit/Core/PropertyBinding.h"
 #include "toolkit/Core/RealTime.h"
 #include "toolkit/Core/TolkDebug.h"
 #include "toolkit/Core/TolkTools.h"
@@ -25,6 +28,8 @@ void StartToolkitCore()
                          UIDrawCall::OnRenderCallback, UIPanel, UIPanel::OnGeometryUpdated,
                          UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera, UIOrthoCamera,
                          UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
+    zrt::RegisterClasses<EventDelegate, EventDelegate::Callback, EventDelegate::Parameter, PropertyReference,
+                         PropertyBinding>();
 }
 
 void StopToolkitCore()
@@ -36,6 +41,7 @@ void StopToolkitCore()
     UIRoot::ResetClassState();
     UICamera::ResetClassState();
     TolkDebug::ResetClassState();
+    Localization::ResetClassState();
 }
 } // namespace
 

@@ -34,6 +34,10 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRegistration.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/ParticleAnimator.h"
+#include "Runtime/Particles/ParticleRenderer.h"
+#include "Runtime/Particles/ParticlesStartup.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
@@ -155,6 +159,7 @@ public:
         Zemra::RegisterFontStartup();
         Zemra::RegisterPhysics2DStartup();
         Zemra::RegisterAudioStartup();
+        Zemra::RegisterParticlesStartup();
         Zemra::RegisterAnimationClipsStartup();
         m_Started = StartupDriver::Run(StartupLevel::Graphics);
     }
@@ -349,6 +354,7 @@ struct SharedAssets
     Material* quadMaterial = nullptr;
     Material* secondMaterial = nullptr;
     Material* fontMaterial = nullptr;
+    Material* sparksMaterial = nullptr;
     Mesh* quad = nullptr;
     Font* font = nullptr;
     MonoScript* spinner = nullptr;
@@ -389,6 +395,8 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.quadMaterial = NewMaterial(file, *unlit, "DemoQuad", NewQuadTexture(file));
     out.secondMaterial =
         NewMaterial(file, *unlit, "DemoSecond", NewSolidTexture(file, "DemoSecond", kDemoSecondRGB));
+    const unsigned char white[3] = {255, 255, 255};
+    out.sparksMaterial = NewMaterial(file, *unlit, "DemoSparks", NewSolidTexture(file, "DemoSparks", white));
     out.quad = NewQuadMesh(file);
 
     std::vector<uint8_t> bytes;
@@ -620,6 +628,30 @@ void MakeUIRoot(FileContents& file, const SharedAssets& shared)
     file.SetScriptFields(eventCamera, ScriptFields(file).Int(1).Bool(false).Bytes());
 }
 
+// Sparks rising from a small ellipsoid on the right, below the tile, stored with emission off:
+// the spinner switches it on through the engine API.
+void MakeSparks(FileContents& file, const SharedAssets& shared)
+{
+    Zemra::GameObject* go = NewGameObject(file, kDemoSparksName, Vector3f(kDemoSparksX, kDemoSparksY, 0));
+    auto* emitter =
+        AddComponent<Zemra::EllipsoidParticleEmitter>(file, go, ClassID(EllipsoidParticleEmitter));
+    emitter->SetEmit(false);
+    emitter->m_MinSize = emitter->m_MaxSize = 0.25f;
+    emitter->m_MinEnergy = 1.0f;
+    emitter->m_MaxEnergy = 1.5f;
+    emitter->m_MinEmission = emitter->m_MaxEmission = 30.0f;
+    emitter->m_WorldVelocity = Vector3f(0, 1, 0);
+    emitter->m_RndVelocity = Vector3f(0.4f, 0.2f, 0);
+    emitter->m_Ellipsoid = Vector3f(0.2f, 0.1f, 0);
+    auto* animator = AddComponent<Zemra::ParticleAnimator>(file, go, ClassID(ParticleAnimator));
+    for (ColorRGBA32& key : animator->m_ColorAnimation)
+        key = ColorRGBA32(kDemoSparksRGB[0], kDemoSparksRGB[1], kDemoSparksRGB[2], 255);
+    auto* renderer = AddComponent<Zemra::ParticleRenderer>(file, go, ClassID(ParticleRenderer));
+    renderer->Reset();
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(0, MaterialPPtr(shared.sparksMaterial->GetInstanceID()));
+}
+
 void MakeFirstScene(FileContents& file, const SharedAssets& shared)
 {
     Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
@@ -660,6 +692,7 @@ void MakeFirstScene(FileContents& file, const SharedAssets& shared)
     text->SetCharacterSize(0.1f);
     text->SetColor(ColorRGBA32(255, 255, 255, 255));
 
+    MakeSparks(file, shared);
     MakeInset(file, shared, camera);
     MakeUIRoot(file, shared);
 }

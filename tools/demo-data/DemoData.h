@@ -6,9 +6,10 @@
 //                          scene: an orthographic camera with the audio listener, the
 //                          textured quad with the "DemoSpinner" behaviour and a source looping
 //                          the tone, a small tile whose Animation component plays the slide
-//                          clip, a text label, an inset camera framed by two markers (the
-//                          toolkit's UIViewport) and a UI root with its panel and UI camera
-//                          (UIRoot, UIPanel, UICamera; no widgets yet)
+//                          clip, rising sparks (legacy particles), a text label, an inset
+//                          camera framed by two markers (the toolkit's UIViewport) and a UI
+//                          root with its panel and UI camera (UIRoot, UIPanel, UICamera; no
+//                          widgets yet)
 //   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored", the toolkit's
 //                          clipped "Hidden/Unlit/Transparent Colored 1" to "3", "Unlit/Text"
 //                          and "GUI/Text Shader"), the generated textures, the materials, the
@@ -58,6 +59,14 @@ constexpr float kDemoInsetRight = -1.8f;
 constexpr float kDemoInsetBottom = -2.8f;
 constexpr float kDemoInsetFullSize = 6.0f;
 constexpr unsigned char kDemoInsetRGB[3] = {70, 70, 90};
+
+// The sparks: an effect at (kDemoSparksX, kDemoSparksY) units whose particles rise about a unit
+// and a half in kDemoSparksRGB, below the tile; stored with emission off, switched on by the
+// spinner's first frame through the emitter's emit property (the object kDemoSparksName,
+// DemoSpinner.h).
+constexpr float kDemoSparksX = 3.0f;
+constexpr float kDemoSparksY = -0.8f;
+constexpr unsigned char kDemoSparksRGB[3] = {255, 220, 60};
 
 // The tile: a quad of half size kDemoTileHalfSize units (40 x 40 pixels) with the quad's
 // texture, in the upper right. Its clip moves it over kDemoSlideSeconds from kDemoSlideFromX to

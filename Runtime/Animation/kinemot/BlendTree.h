@@ -27,12 +27,19 @@ struct Blend1dDataConstant
 {
     uint32_t m_ChildCount = 0;
     OffsetPtr<float> m_ChildThresholdArray; // ascending
+
+    // Stored data name this record by the 2D record's type name.
+    static const char* GetTypeString() { return "Blend2dDataConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 struct MotionNeighborList
 {
     uint32_t m_Count = 0;
     OffsetPtr<uint32_t> m_NeighborArray;
+
+    static const char* GetTypeString() { return "MotionNeighborList"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 // Pair arrays hold n * n entries, entry i + j * n for children i and j.
@@ -48,6 +55,9 @@ struct Blend2dDataConstant
     OffsetPtr<float> m_ChildPairAvgMagInvArray;
     uint32_t m_ChildNeighborListCount = 0;
     OffsetPtr<MotionNeighborList> m_ChildNeighborListArray;
+
+    static const char* GetTypeString() { return "Blend2dDataConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 struct BlendTreeNodeConstant
@@ -64,6 +74,9 @@ struct BlendTreeNodeConstant
     float m_Duration = 0.f;
     float m_CycleOffset = 0.f;
     bool m_Mirror = false;
+
+    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 // Node 0 is the root; every node comes after its parent.
@@ -71,6 +84,9 @@ struct BlendTreeConstant
 {
     uint32_t m_NodeCount = 0;
     OffsetPtr<OffsetPtr<BlendTreeNodeConstant>> m_NodeArray;
+
+    static const char* GetTypeString() { return "BlendTreeConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 // Start and stop times (seconds) of one bound clip of the animator.

@@ -164,6 +164,46 @@ void TransferBlobArray(uint32_t& count, OffsetPtr<T>& pointer, const char* name,
     }
 }
 
+// Array of records held through offset pointers: stored as a blob array whose elements are
+// "OffsetPtr" nodes, each record in place. Every record takes at least 4 stream bytes, which
+// bounds the count a read accepts; a read gives every entry a fresh default record.
+template <class T, class TransferFunction>
+void TransferBlobPointerArray(uint32_t& count, OffsetPtr<OffsetPtr<T>>& pointer, const char* name,
+                              TransferFunction& transfer, memory::Allocator& alloc)
+{
+    if constexpr (TransferFunction::IsTypeTree())
+    {
+        int32_t size = static_cast<int32_t>(count);
+        OffsetPtr<T> description;
+        transfer.BeginNode(name, "vector", &count, 0);
+        transfer.BeginArrayNode("Array", "Array", &size, 0);
+        TransferOffsetPtr(description, "data", transfer, alloc);
+        transfer.EndArrayNode();
+        transfer.EndNode();
+    }
+    else if constexpr (TransferFunction::IsReading())
+    {
+        const int32_t stored = transfer.ReadCount(4);
+        count = 0;
+        pointer = nullptr;
+        if (stored <= 0)
+            return;
+        OffsetPtr<T>* entries = alloc.ConstructArray<OffsetPtr<T>>(static_cast<size_t>(stored));
+        if (!entries)
+            return;
+        pointer = entries;
+        count = static_cast<uint32_t>(stored);
+        for (uint32_t i = 0; i < count; ++i)
+            TransferOffsetPtr(entries[i], "data", transfer, alloc);
+    }
+    else if constexpr (TransferFunction::IsWriting())
+    {
+        transfer.TransferBasicData(count);
+        for (uint32_t i = 0; i < count; ++i)
+            TransferOffsetPtr(pointer[i], "data", transfer, alloc);
+    }
+}
+
 // staticvector: written as its capacity N and all N elements. A read clamps the
 // stored count to N (a negative count counts as above N), fills that many
 // elements, keeps the rest, and consumes the stream bytes of any excess elements

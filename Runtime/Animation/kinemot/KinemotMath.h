@@ -89,6 +89,19 @@ inline float4 Normalize4(const float4& a)
     return a * Rsqrt(Dot4(a, a));
 }
 
+// 0 for a zero vector, else its length over all four lanes.
+inline float Length4(const float4& a)
+{
+    const float squared = Dot4(a, a);
+    return squared == 0.f ? 0.f : squared * Rsqrt(squared);
+}
+
+// 1/x with 0 read as 1e-6, so the result stays finite (and clamped to +-FLT_MAX).
+inline float SafeRcp(float x)
+{
+    return Rcp(x == 0.f ? 1e-6f : x);
+}
+
 inline float4 QuatConj(const float4& q)
 {
     return {-q.x, -q.y, -q.z, q.w};
@@ -133,6 +146,41 @@ inline xform XformInvMul(const xform& p, const xform& g)
     r.q = Normalize4(QuatMul(QuatConj(p.q), g.q));
     r.s = invS * g.s;
     return r;
+}
+
+// The rotation as three angles: 2 atan(v / w) per lane of x, y, z (w lane 0). Its length is the
+// rotation measure of angular speeds and limits; w = 0 stays finite.
+inline float4 QuatToAngleVector(const float4& q)
+{
+    const float inverseW = SafeRcp(q.w);
+    return {2.f * std::atan(q.x * inverseW), 2.f * std::atan(q.y * inverseW), 2.f * std::atan(q.z * inverseW),
+            0.f};
+}
+
+// The rotation of an angle vector: per lane the half angle, held just inside +-pi/2, through a
+// rational tangent approximation, then normalised with w = 1.
+inline float4 AngleVectorToQuat(const float4& r)
+{
+    // Adding and removing pi/2 rounds the half angle as the reference computation does.
+    constexpr float kQuarterTurn = 1.5707964f;
+    constexpr float kLowest = -1.5707954f;
+    constexpr float kHighest = 1.5707973f;
+    const auto tangent = [](float angle)
+    {
+        const float sign = angle > 0.f ? 1.f : (angle < 0.f ? -1.f : 0.f);
+        float h = sign * ((std::fabs(angle) * 0.5f + kQuarterTurn) - kQuarterTurn);
+        h = h < kLowest ? kLowest : (h > kHighest ? kHighest : h);
+        const float h2 = h * h;
+        return h * (1.f - 0.0957823f * h2) / (1.f + h2 * (0.009709937f * h2 - 0.4291162f));
+    };
+    return Normalize4(float4{tangent(r.x), tangent(r.y), tangent(r.z), 1.f});
+}
+
+// Linear blend of two rotations along the shorter way, normalised.
+inline float4 QuatLerp(const float4& a, const float4& b, float weight)
+{
+    const float4 near = Dot4(a, b) < 0.f ? b * -1.f : b;
+    return Normalize4(a + (near - a) * weight);
 }
 
 } // namespace kinemot::math

@@ -143,6 +143,16 @@ uint32_t CRC32(const char* text)
     return CRC32(text, std::strlen(text));
 }
 
+uint32_t AppendPathHash(uint32_t parent, const char* name)
+{
+    uint32_t crc = parent;
+    if (crc != kEmptyPathHash)
+        crc = kCrcTable[(crc ^ uint8_t('/')) & 0xFF] ^ (crc >> 8);
+    for (const char* c = name; *c != '\0'; ++c)
+        crc = kCrcTable[(crc ^ static_cast<uint8_t>(*c)) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
 const NodeInputEntry* GetNodeInputRegistry()
 {
     std::call_once(g_RegistryOnce,

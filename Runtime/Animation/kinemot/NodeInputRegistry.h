@@ -14,6 +14,13 @@ namespace kinemot
 uint32_t CRC32(const char* text, size_t length);
 uint32_t CRC32(const char* text);
 
+// Path hashes: the running CRC register of a transform path hashed one name at a time, so the
+// IDs of a hierarchy cost one pass over each name. 0xFFFFFFFF is the empty path; continuing a
+// path hashes "/" before the name. A path's ID is the complement of its running value, the
+// CRC32 of the path text (Hips/Spine).
+constexpr uint32_t kEmptyPathHash = 0xFFFFFFFFu;
+uint32_t AppendPathHash(uint32_t parent, const char* name);
+
 struct NodeInputEntry
 {
     uint32_t m_ID;

@@ -14,12 +14,26 @@ struct Node
 {
     int32_t m_ParentId = -1;
     int32_t m_AxesId = -1;
+
+    static const char* GetTypeString() { return "Node"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_ParentId, "m_ParentId");
+        transfer.Transfer(m_AxesId, "m_AxesId");
+    }
 };
 
 struct Limit
 {
     float4 m_Min{0.f, 0.f, 0.f, 0.f};
     float4 m_Max{0.f, 0.f, 0.f, 0.f};
+
+    static const char* GetTypeString() { return "Limit"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Min, "m_Min");
+        transfer.Transfer(m_Max, "m_Max");
+    }
 };
 
 // Muscle axes of a node; angles in radians.
@@ -31,6 +45,17 @@ struct Axes
     Limit m_Limit;
     float m_Length = 1.f;
     uint32_t m_Type = 0;
+
+    static const char* GetTypeString() { return "Axes"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_PreQ, "m_PreQ");
+        transfer.Transfer(m_PostQ, "m_PostQ");
+        transfer.Transfer(m_Sgn, "m_Sgn");
+        transfer.Transfer(m_Limit, "m_Limit");
+        transfer.Transfer(m_Length, "m_Length");
+        transfer.Transfer(m_Type, "m_Type");
+    }
 };
 
 struct Skeleton
@@ -40,12 +65,20 @@ struct Skeleton
     OffsetPtr<uint32_t> m_ID;
     uint32_t m_AxesCount = 0;
     OffsetPtr<Axes> m_AxesArray;
+
+    // Stored form (Avatar.cpp): m_ID is stored as a full array of its own; a read keeps as
+    // many nodes as both arrays hold.
+    static const char* GetTypeString() { return "Skeleton"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 struct SkeletonPose
 {
     uint32_t m_Count = 0;
     OffsetPtr<xform> m_X;
+
+    static const char* GetTypeString() { return "SkeletonPose"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 // Refuses (logs, returns false) a skeleton that breaks the hierarchy rules: node

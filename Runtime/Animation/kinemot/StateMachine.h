@@ -35,6 +35,9 @@ struct ConditionConstant
     uint32_t m_EventID = 0;
     float m_EventThreshold = 0.f;
     float m_ExitTime = 0.f; // normalized
+
+    static const char* GetTypeString() { return "ConditionConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct TransitionConstant
@@ -48,6 +51,9 @@ struct TransitionConstant
     float m_TransitionOffset = 0.f;   // normalized start time in the destination
     bool m_Atomic = false;
     bool m_CanTransitionToSelf = false;
+
+    static const char* GetTypeString() { return "TransitionConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 struct LeafInfoConstant
@@ -55,6 +61,9 @@ struct LeafInfoConstant
     uint32_t m_Count = 0;
     OffsetPtr<uint32_t> m_IDArray;
     uint32_t m_IndexOffset = 0;
+
+    static const char* GetTypeString() { return "LeafInfoConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 struct StateConstant
@@ -75,6 +84,9 @@ struct StateConstant
     bool m_IKOnFeet = true;
     bool m_Loop = false;
     bool m_Mirror = false;
+
+    static const char* GetTypeString() { return "StateConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 struct StateMachineConstant
@@ -85,6 +97,9 @@ struct StateMachineConstant
     OffsetPtr<OffsetPtr<TransitionConstant>> m_AnyStateTransitionConstantArray;
     uint32_t m_DefaultState = 0;
     uint32_t m_MotionSetCount = 0;
+
+    static const char* GetTypeString() { return "StateMachineConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 struct StateMachineMemory

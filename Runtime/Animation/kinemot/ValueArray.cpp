@@ -572,6 +572,31 @@ void ValueArraySubtractReference(const ValueArray& reference, ValueArray& values
             values.m_FloatValues[i] -= reference.m_FloatValues[i];
 }
 
+void ValueArrayLoopBlend(const ValueArray& start, const ValueArray& stop, ValueArray& values,
+                         const ValueArrayMask& mask, float u)
+{
+    for (uint32_t i = 0; i < values.m_PositionCount; ++i)
+        if (mask.m_PositionValues[i])
+            values.m_PositionValues[i] =
+                values.m_PositionValues[i] + (start.m_PositionValues[i] - stop.m_PositionValues[i]) * u;
+    for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
+    {
+        if (!mask.m_QuaternionValues[i])
+            continue;
+        const float4 turn =
+            Normalize4(QuatMul(QuatConj(stop.m_QuaternionValues[i]), start.m_QuaternionValues[i]));
+        const float4 part = QuatLerp(float4{0.f, 0.f, 0.f, 1.f}, turn, u);
+        values.m_QuaternionValues[i] = Normalize4(QuatMul(values.m_QuaternionValues[i], part));
+    }
+    for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
+        if (mask.m_ScaleValues[i])
+            values.m_ScaleValues[i] =
+                values.m_ScaleValues[i] + (start.m_ScaleValues[i] - stop.m_ScaleValues[i]) * u;
+    for (uint32_t i = 0; i < values.m_FloatCount; ++i)
+        if (mask.m_FloatValues[i])
+            values.m_FloatValues[i] += (start.m_FloatValues[i] - stop.m_FloatValues[i]) * u;
+}
+
 void ValueArrayAddAdditive(const ValueArray& values, const ValueArray& reference, ValueArray& output,
                            const ValueArrayMask& mask, float w)
 {

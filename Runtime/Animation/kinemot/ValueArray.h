@@ -45,6 +45,9 @@ struct ValueArrayConstant
 {
     uint32_t m_Count = 0;
     OffsetPtr<ValueConstant> m_ValueArray;
+
+    static const char* GetTypeString() { return "ValueArrayConstant"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 struct ValueArray
@@ -61,6 +64,9 @@ struct ValueArray
     OffsetPtr<float4> m_QuaternionValues;
     uint32_t m_ScaleCount = 0;
     OffsetPtr<float4> m_ScaleValues;
+
+    static const char* GetTypeString() { return "ValueArray"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer, memory::Allocator& alloc);
 };
 
 // One byte per value, nonzero = selected. Masks made here select no bools.
@@ -122,6 +128,11 @@ void ValueArrayAccumulateLayer(const ValueArray& defaults, const ValueArray& lay
                                const ValueArrayMask& layerMask, bool additive, ValueArray& output,
                                ValueArrayMask& pending, float weight);
 void ValueArraySubtractReference(const ValueArray& reference, ValueArray& values, const ValueArrayMask& mask);
+// Spreads the difference between a looping clip's start and stop values over the loop, so the
+// masked values end where they start: position u (0..1) of the loop adds u of (start - stop)
+// (for rotations, u of the turn from the stop to the start rotation).
+void ValueArrayLoopBlend(const ValueArray& start, const ValueArray& stop, ValueArray& values,
+                         const ValueArrayMask& mask, float u);
 void ValueArrayAddAdditive(const ValueArray& values, const ValueArray& reference, ValueArray& output,
                            const ValueArrayMask& mask, float weight);
 

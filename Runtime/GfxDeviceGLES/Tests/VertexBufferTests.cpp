@@ -149,13 +149,14 @@ TEST_F(RecordingGLESTest, SmallDynamicChunksStayOnTheCpuAndLargeOnesGetBuffers)
 {
     auto device = MakeDevice(true);
     DynamicVBOGLES& dynamic = static_cast<DynamicVBOGLES&>(device->GetDynamicVBO());
-    const uint32_t mask = 1u << kShaderChannelVertex; // 12 bytes a vertex
+    // Position and colour, 16 bytes a vertex: in a buffer the colour's source is an offset.
+    const uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor);
     struct Case
     {
         int vertices;
         bool inGL;
     };
-    for (const Case c : {Case{66, false}, Case{167, true}}) // 792 and 2,004 bytes
+    for (const Case c : {Case{60, false}, Case{125, true}}) // 960 and 2,000 bytes
     {
         void* vertices = nullptr;
         uint16_t* indices = nullptr;

@@ -297,6 +297,22 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
             EXPECT_TRUE(Near(got, probe.rgb)) << probe.what << ": " << Describe(got);
     }
 
+    // The sparks: none before the spinner's first frame switches their emission on, a
+    // column of them rising from the emitter by frame 60.
+    int sparksLeft, sparksTop, sparksRight, sparksBottom;
+    ToPixel(kDemoSparksX - 0.8f, kDemoSparksY + 2.0f, sparksLeft, sparksTop);
+    ToPixel(kDemoSparksX + 0.8f, kDemoSparksY - 0.3f, sparksRight, sparksBottom);
+    auto countSparks = [&](const Picture& picture)
+    {
+        int count = 0;
+        for (int y = sparksTop; y < sparksBottom; ++y)
+            for (int x = sparksLeft; x < sparksRight; ++x)
+                count += Near(picture.At(x, y), kDemoSparksRGB, 8) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(countSparks(first), 0);
+    EXPECT_GT(countSparks(last), 400) << "about 40 sparks of 20 x 20 pixels";
+
     // The label: text pixels in both halves of its line (the Chinese words on the left, the
     // Latin ones on the right), and far from a filled box.
     int labelX, labelY;

@@ -59,3 +59,22 @@ TEST(NodeInputRegistry, IdentifiersAreTheCrcOfTheNames)
 
 } // namespace
 } // namespace kinemot
+
+namespace kinemot
+{
+namespace
+{
+TEST(PathHash, HashesPathsOneNameAtATime)
+{
+    EXPECT_EQ(CRC32("123456789"), 0xCBF43926u);
+    const uint32_t hips = AppendPathHash(kEmptyPathHash, "Hips");
+    EXPECT_EQ(~hips, CRC32("Hips"));
+    const uint32_t spine = AppendPathHash(hips, "Spine");
+    EXPECT_EQ(~spine, CRC32("Hips/Spine"));
+    EXPECT_EQ(~AppendPathHash(spine, "Chest"), CRC32("Hips/Spine/Chest"));
+    // An empty name continues with the separator alone; an empty path stays empty.
+    EXPECT_EQ(~AppendPathHash(hips, ""), CRC32("Hips/"));
+    EXPECT_EQ(AppendPathHash(kEmptyPathHash, ""), kEmptyPathHash);
+}
+} // namespace
+} // namespace kinemot

@@ -1,0 +1,67 @@
+#pragma once
+// Support of the animator area's tests: an object's bytes through its own write and read
+// passes, and a component standing in for an animator that hears the assets' notices.
+
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/BaseClasses/UserList.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Serialize/Cachers.h"
+#include "Runtime/Serialize/Transfers.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace AnimatorTesting
+{
+inline std::vector<uint8_t> WriteObject(Object& object)
+{
+    std::vector<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    WriteTransfer transfer;
+    transfer.SetOutput(&sink);
+    object.TransferWrite(transfer);
+    transfer.CompleteWriting();
+    return bytes;
+}
+
+inline void ReadObject(Object& object, const std::vector<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    ReadTransfer transfer;
+    transfer.SetInput(&source, 0, bytes.size());
+    object.TransferRead(transfer);
+    transfer.EndReading();
+}
+// Stands in for an animator (registered under TextMesh's ID): it links into an asset's user list
+// and counts the "OnDidModifyAvatar" and "OnDidModifyAnimatorController" notices it hears; a
+// test may watch each notice through onNotice.
+class AnimatorStandIn : public Zemra::Component
+{
+    ZEMRA_DECLARE_OBJECT(AnimatorStandIn, TextMesh, Zemra::Component, false)
+public:
+    AnimatorStandIn(MemoryLabel label, ObjectCreationMode mode) : Zemra::Component(label, mode), node(this) {}
+    UserListNode node;
+    int32_t notices = 0;
+    static inline void (*onNotice)(AnimatorStandIn& user) = nullptr;
+};
+
+inline void CountAnimatorNotice(Object* receiver, int32_t, MessageData&)
+{
+    auto* user = static_cast<AnimatorStandIn*>(receiver);
+    ++user->notices;
+    if (AnimatorStandIn::onNotice != nullptr)
+        AnimatorStandIn::onNotice(*user);
+}
+
+// The stand-in's class start-up; provide it with ProvideClassImplementation(ClassID(TextMesh),
+// &AnimatorStandIn::RegisterClass, &RegisterAnimatorStandInMessages).
+inline void RegisterAnimatorStandInMessages()
+{
+    AnimatorStandIn::onNotice = nullptr;
+    RegisterMessageHandler(ClassID(TextMesh), kOnDidModifyAvatar, &CountAnimatorNotice, 0);
+    RegisterMessageHandler(ClassID(TextMesh), kOnDidModifyAnimatorController, &CountAnimatorNotice, 0);
+}
+} // namespace AnimatorTesting

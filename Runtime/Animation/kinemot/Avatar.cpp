@@ -1,0 +1,222 @@
+#include "Runtime/Animation/kinemot/Avatar.h"
+
+#include "Runtime/Animation/kinemot/BlobTransfer.h"
+#include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <string>
+
+namespace kinemot
+{
+template <class TransferFunction>
+void Skeleton::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
+{
+    TransferBlobArray(m_Count, m_Node, "m_Node", transfer, alloc);
+    // m_ID shares the node count in memory but is stored with a count of its own.
+    uint32_t idCount = m_Count;
+    TransferBlobArray(idCount, m_ID, "m_ID", transfer, alloc);
+    if constexpr (TransferFunction::IsReading())
+        m_Count = std::min(m_Count, idCount);
+    TransferBlobArray(m_AxesCount, m_AxesArray, "m_AxesArray", transfer, alloc);
+}
+
+template <class TransferFunction>
+void SkeletonPose::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
+{
+    TransferBlobArray(m_Count, m_X, "m_X", transfer, alloc);
+}
+
+Hand::Hand()
+{
+    for (int32_t& index : m_HandBoneIndex)
+        index = -1;
+}
+
+template <class TransferFunction> void Hand::Transfer(TransferFunction& transfer)
+{
+    TransferStaticVector(m_HandBoneIndex, "m_HandBoneIndex", transfer);
+}
+
+template <class TransferFunction> void Handle::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_X, "m_X");
+    transfer.Transfer(m_ParentHumanIndex, "m_ParentHumanIndex");
+    transfer.Transfer(m_ID, "m_ID");
+}
+
+template <class TransferFunction> void Collider::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_X, "m_X");
+    transfer.Transfer(m_Type, "m_Type");
+    transfer.Transfer(m_XMotionType, "m_XMotionType");
+    transfer.Transfer(m_YMotionType, "m_YMotionType");
+    transfer.Transfer(m_ZMotionType, "m_ZMotionType");
+    transfer.Transfer(m_MinLimitX, "m_MinLimitX");
+    transfer.Transfer(m_MaxLimitX, "m_MaxLimitX");
+    transfer.Transfer(m_MaxLimitY, "m_MaxLimitY");
+    transfer.Transfer(m_MaxLimitZ, "m_MaxLimitZ");
+}
+
+namespace
+{
+// Relative masses of the body segments, from the hips to the toes; normalised by their sum.
+constexpr float kDefaultBoneMass[kHumanBoneCount] = {12.f, 10.f, 10.f, 4.f,  4.f,  0.8f, 0.8f, 2.5f,
+                                                     24.f, 1.f,  4.f,  0.5f, 0.5f, 2.f,  2.f,  1.5f,
+                                                     1.5f, 0.5f, 0.5f, 0.2f, 0.2f, 0.f,  0.f,  0.f};
+constexpr float kDefaultBoneMassSum = 82.5f;
+} // namespace
+
+Human::Human()
+{
+    for (uint32_t i = 0; i < kHumanBoneCount; ++i)
+    {
+        m_HumanBoneIndex[i] = -1;
+        m_ColliderIndex[i] = -1;
+        m_HumanBoneMass[i] = kDefaultBoneMass[i] / kDefaultBoneMassSum;
+    }
+}
+
+template <class TransferFunction> void Human::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
+{
+    transfer.Transfer(m_RootX, "m_RootX");
+    TransferOffsetPtr(m_Skeleton, "m_Skeleton", transfer, alloc);
+    TransferOffsetPtr(m_SkeletonPose, "m_SkeletonPose", transfer, alloc);
+    TransferOffsetPtr(m_LeftHand, "m_LeftHand", transfer, alloc);
+    TransferOffsetPtr(m_RightHand, "m_RightHand", transfer, alloc);
+    TransferBlobArray(m_HandlesCount, m_Handles, "m_Handles", transfer, alloc);
+    TransferBlobArray(m_ColliderCount, m_ColliderArray, "m_ColliderArray", transfer, alloc);
+    TransferStaticVector(m_HumanBoneIndex, "m_HumanBoneIndex", transfer);
+    TransferStaticVector(m_HumanBoneMass, "m_HumanBoneMass", transfer);
+    TransferStaticVector(m_ColliderIndex, "m_ColliderIndex", transfer);
+    transfer.Transfer(m_Scale, "m_Scale");
+    transfer.Transfer(m_ArmTwist, "m_ArmTwist");
+    transfer.Transfer(m_ForeArmTwist, "m_ForeArmTwist");
+    transfer.Transfer(m_UpperLegTwist, "m_UpperLegTwist");
+    transfer.Transfer(m_LegTwist, "m_LegTwist");
+    transfer.Transfer(m_ArmStretch, "m_ArmStretch");
+    transfer.Transfer(m_LegStretch, "m_LegStretch");
+    transfer.Transfer(m_FeetSpacing, "m_FeetSpacing");
+    transfer.Transfer(m_HasLeftHand, "m_HasLeftHand");
+    transfer.Transfer(m_HasRightHand, "m_HasRightHand");
+    transfer.Align();
+}
+
+namespace
+{
+template <class TransferFunction>
+void TransferAvatarFields(AvatarConstant& c, TransferFunction& transfer, memory::Allocator& alloc)
+{
+    transfer.SetVersion(3);
+    TransferOffsetPtr(c.m_AvatarSkeleton, "m_AvatarSkeleton", transfer, alloc);
+    TransferOffsetPtr(c.m_AvatarSkeletonPose, "m_AvatarSkeletonPose", transfer, alloc);
+    TransferOffsetPtr(c.m_DefaultPose, "m_DefaultPose", transfer, alloc);
+    TransferBlobArray(c.m_SkeletonNameIDCount, c.m_SkeletonNameIDArray, "m_SkeletonNameIDArray", transfer,
+                      alloc);
+    TransferOffsetPtr(c.m_Human, "m_Human", transfer, alloc);
+    TransferBlobArray(c.m_HumanSkeletonIndexCount, c.m_HumanSkeletonIndexArray, "m_HumanSkeletonIndexArray",
+                      transfer, alloc);
+    TransferBlobArray(c.m_HumanSkeletonReverseIndexCount, c.m_HumanSkeletonReverseIndexArray,
+                      "m_HumanSkeletonReverseIndexArray", transfer, alloc);
+    transfer.Transfer(c.m_RootMotionBoneIndex, "m_RootMotionBoneIndex");
+    transfer.Transfer(c.m_RootMotionBoneX, "m_RootMotionBoneX");
+    TransferOffsetPtr(c.m_RootMotionSkeleton, "m_RootMotionSkeleton", transfer, alloc);
+    TransferOffsetPtr(c.m_RootMotionSkeletonPose, "m_RootMotionSkeletonPose", transfer, alloc);
+    TransferBlobArray(c.m_RootMotionSkeletonIndexCount, c.m_RootMotionSkeletonIndexArray,
+                      "m_RootMotionSkeletonIndexArray", transfer, alloc);
+    transfer.Align();
+}
+
+uint32_t NodeCount(const OffsetPtr<Skeleton>& skeleton)
+{
+    return skeleton.IsNull() ? 0 : skeleton->m_Count;
+}
+
+bool RefuseAvatar(const std::string& what)
+{
+    ErrorString("Avatar: " + what);
+    return false;
+}
+
+bool SkeletonAndPoseFit(const OffsetPtr<Skeleton>& skeleton, const OffsetPtr<SkeletonPose>& pose,
+                        const char* name)
+{
+    if (!skeleton.IsNull() && !ValidateSkeleton(*skeleton))
+        return RefuseAvatar(std::string(name) + " is not a valid hierarchy");
+    if (!pose.IsNull() && pose->m_Count != 0 && pose->m_Count < NodeCount(skeleton))
+        return RefuseAvatar(std::string(name) + " has a pose shorter than its nodes");
+    return true;
+}
+
+// An index list of count entries that must cover `covered` entries when it is not empty, each
+// entry -1 or a node below `limit`.
+bool IndexListFits(const int32_t* list, uint32_t count, uint32_t covered, uint32_t limit, const char* name)
+{
+    if (count != 0 && count < covered)
+        return RefuseAvatar(std::string(name) + " is shorter than its skeleton");
+    for (uint32_t i = 0; i < count; ++i)
+        if (list[i] < -1 || list[i] >= static_cast<int32_t>(limit))
+            return RefuseAvatar(std::string(name) + " names a node outside its skeleton");
+    return true;
+}
+
+bool HumanFits(const Human& human)
+{
+    if (!SkeletonAndPoseFit(human.m_Skeleton, human.m_SkeletonPose, "the human skeleton"))
+        return false;
+    const uint32_t nodes = NodeCount(human.m_Skeleton);
+    if (!IndexListFits(human.m_HumanBoneIndex.begin(), kHumanBoneCount, 0, nodes, "a human bone") ||
+        !IndexListFits(human.m_ColliderIndex.begin(), kHumanBoneCount, 0, human.m_ColliderCount,
+                       "a human collider"))
+        return false;
+    for (const OffsetPtr<Hand>* hand : {&human.m_LeftHand, &human.m_RightHand})
+        if (!hand->IsNull() &&
+            !IndexListFits((*hand)->m_HandBoneIndex.begin(), kHandBoneCount, 0, nodes, "a hand bone"))
+            return false;
+    return true;
+}
+} // namespace
+
+void TransferAvatarConstant(AvatarConstant& constant, WriteTransfer& transfer, memory::Allocator& alloc)
+{
+    TransferAvatarFields(constant, transfer, alloc);
+}
+
+void TransferAvatarConstant(AvatarConstant& constant, ReadTransfer& transfer, memory::Allocator& alloc)
+{
+    TransferAvatarFields(constant, transfer, alloc);
+}
+
+void TransferAvatarConstant(AvatarConstant& constant, TypeTreeTransfer& transfer, memory::Allocator& alloc)
+{
+    TransferAvatarFields(constant, transfer, alloc);
+}
+
+void RegisterAvatarConstantRenames()
+{
+    RegisterFieldRename("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+    RegisterFieldRename("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
+}
+
+bool ValidateAvatarConstant(const AvatarConstant& c)
+{
+    const uint32_t nodes = NodeCount(c.m_AvatarSkeleton);
+    if (!SkeletonAndPoseFit(c.m_AvatarSkeleton, c.m_AvatarSkeletonPose, "the avatar skeleton") ||
+        !SkeletonAndPoseFit(c.m_AvatarSkeleton, c.m_DefaultPose, "the avatar skeleton's default") ||
+        !SkeletonAndPoseFit(c.m_RootMotionSkeleton, c.m_RootMotionSkeletonPose, "the root-motion skeleton"))
+        return false;
+    if (c.m_SkeletonNameIDCount != 0 && c.m_SkeletonNameIDCount < nodes)
+        return RefuseAvatar("the skeleton names are fewer than its nodes");
+    if (c.m_RootMotionBoneIndex < -1 || c.m_RootMotionBoneIndex >= static_cast<int32_t>(nodes))
+        return RefuseAvatar("the root-motion node is outside the skeleton");
+    const uint32_t humanNodes = c.m_Human.IsNull() ? 0 : NodeCount(c.m_Human->m_Skeleton);
+    if (!c.m_Human.IsNull() && !HumanFits(*c.m_Human))
+        return false;
+    return IndexListFits(c.m_HumanSkeletonIndexArray.Get(), c.m_HumanSkeletonIndexCount, humanNodes, nodes,
+                         "the human skeleton's index") &&
+           IndexListFits(c.m_HumanSkeletonReverseIndexArray.Get(), c.m_HumanSkeletonReverseIndexCount, nodes,
+                         humanNodes, "the avatar skeleton's human index") &&
+           IndexListFits(c.m_RootMotionSkeletonIndexArray.Get(), c.m_RootMotionSkeletonIndexCount,
+                         NodeCount(c.m_RootMotionSkeleton), nodes, "the root-motion skeleton's index");
+}
+} // namespace kinemot

@@ -1,0 +1,30 @@
+#pragma once
+// The avatar side of an evaluation step for generic avatars: the avatar frame moved by the
+// blended root motion, the skeleton pose written from the animated values (and back), and the
+// root motion taken out of a root-motion node's animated values.
+
+#include "Runtime/Animation/kinemot/ControllerEvaluation.h"
+
+namespace kinemot::animation
+{
+// m_AvatarX = m_AvatarX composed with the output's m_DX (its move scaled by a human's scale);
+// nothing for an avatar with neither a human nor a root-motion node.
+void CommitAvatarFrame(const AvatarConstant& avatar, const AvatarOutput& output, AvatarMemory& memory);
+
+// Nodes from firstNode on that are not human bones (reverse index -1, or no index at all) take
+// each bound component from the values, the others from the default pose.
+void ValuesToSkeletonPose(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,
+                          const SkeletonNodeBinding* bindings, SkeletonPose& pose,
+                          const int32_t* humanReverseIndex, uint32_t firstNode);
+// Every node's frame into the values its bindings name.
+void SkeletonPoseToValues(uint32_t nodeCount, const SkeletonPose& pose, const SkeletonNodeBinding* bindings,
+                          ValueArray& values);
+
+// Re-expresses the root-motion node's animated values relative to the motion frame x.
+void ExtractRootMotionNode(const EvaluationBindings& bindings, const xform& x, ValueArray& values,
+                           AvatarWorkspace& workspace);
+// The root-motion node taken out of the loop start values (m_MotionStartX), the loop stop
+// values (m_MotionStopX) and the clip's values (m_MotionX), in this order.
+void EvaluateGenericRootMotion(const EvaluationBindings& bindings, const RootMotionOutput& motion,
+                               ValueArray& values, AvatarWorkspace& workspace);
+} // namespace kinemot::animation

@@ -1,0 +1,484 @@
+#include "Runtime/Animation/kinemot/ControllerEvaluation.h"
+
+#include "Runtime/Animation/kinemot/AvatarEvaluation.h"
+#include "Runtime/Animation/kinemot/ClipEvaluation.h"
+#include "Runtime/Animation/kinemot/KinemotMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kinemot::animation
+{
+using namespace kinemot::math;
+
+namespace
+{
+constexpr float kFullWeightTolerance = 1e-6f;
+
+bool MaskBit(const HumanPoseMask& mask, uint32_t bit)
+{
+    const uint32_t word = bit < 32 ? mask.word0 : mask.word1;
+    return (word >> (bit % 32)) & 1u;
+}
+
+// The sixteen leg muscles (bits 19 to 34) are all set.
+bool LegsSelected(const HumanPoseMask& mask)
+{
+    for (uint32_t bit = 19; bit <= 34; ++bit)
+        if (!MaskBit(mask, bit))
+            return false;
+    return true;
+}
+
+// Runs f over each selected xform field of a pair of motion records; gravity goes with m_DX.
+template <class Function>
+void ForSelectedMotion(RootMotionOutput& d, const RootMotionOutput& s, bool root, bool human,
+                       const HumanPoseMask& mask, Function f)
+{
+    if (root || MaskBit(mask, kBodyMaskRoot))
+        f(d.m_DX, s.m_DX);
+    if (root)
+    {
+        f(d.m_MotionX, s.m_MotionX);
+        f(d.m_MotionStartX, s.m_MotionStartX);
+        f(d.m_MotionStopX, s.m_MotionStopX);
+    }
+    if (human && LegsSelected(mask))
+    {
+        f(d.m_PrevRootX, s.m_PrevRootX);
+        f(d.m_PrevLeftFootX, s.m_PrevLeftFootX);
+        f(d.m_PrevRightFootX, s.m_PrevRightFootX);
+    }
+    if (human && MaskBit(mask, kBodyMaskRoot))
+        f(d.m_TargetX, s.m_TargetX);
+}
+
+bool GravitySelected(bool root, const HumanPoseMask& mask)
+{
+    return root || MaskBit(mask, kBodyMaskRoot);
+}
+
+const MotionSetLeafList* StateLeaves(const StateMachineOutput& output, bool nextState, uint32_t motionSet)
+{
+    if (motionSet >= output.m_MotionSetCount)
+        return nullptr;
+    const StateOutput& state = nextState ? output.m_NextState : output.m_CurrentState;
+    if (state.m_LeafLists == nullptr || state.m_LeafLists[motionSet].m_Count == 0)
+        return nullptr;
+    return &state.m_LeafLists[motionSet];
+}
+} // namespace
+
+// ---- Motion records -----------------------------------------------------------------------------
+
+void CopyMotionOutput(RootMotionOutput& d, const RootMotionOutput& s, bool root, bool human,
+                      const HumanPoseMask& mask)
+{
+    if (!root && !human)
+        return;
+    ForSelectedMotion(d, s, root, human, mask, [](xform& a, const xform& b) { a = b; });
+    if (GravitySelected(root, mask))
+        d.m_GravityWeight = s.m_GravityWeight;
+}
+
+void AccumulateMotionOutputs(RootMotionOutput& d, const RootMotionOutput* sources, const float* weights,
+                             uint32_t count, bool root, bool human, const HumanPoseMask& mask)
+{
+    if (!root && !human)
+        return;
+    const xform zero{float4{0.f, 0.f, 0.f, 0.f}, float4{0.f, 0.f, 0.f, 0.f}, float4{1.f, 1.f, 1.f, 1.f}};
+    ForSelectedMotion(d, d, root, human, mask, [&](xform& a, const xform&) { a = zero; });
+    const bool gravity = GravitySelected(root, mask);
+    if (gravity)
+        d.m_GravityWeight = 0.f;
+    float total = 0.f;
+    for (uint32_t j = 0; j < count; ++j)
+    {
+        const float w = weights[j];
+        total += w;
+        ForSelectedMotion(d, sources[j], root, human, mask,
+                          [w](xform& a, const xform& b)
+                          {
+                              a.t = a.t + b.t * w;
+                              a.q = a.q + (Dot4(a.q, b.q) < 0.f ? b.q * -1.f : b.q) * w;
+                          });
+        if (gravity)
+            d.m_GravityWeight += w * sources[j].m_GravityWeight;
+    }
+    const float rest = std::fmin(std::fmax(1.f - total, 0.f), 1.f);
+    ForSelectedMotion(d, d, root, human, mask,
+                      [rest](xform& a, const xform&)
+                      {
+                          a.q.w += rest;
+                          a.q = Normalize4(a.q);
+                      });
+    if (gravity && total > 0.f)
+        d.m_GravityWeight /= total;
+}
+
+void LerpMotionOutput(RootMotionOutput& d, const RootMotionOutput& s, bool root, bool human,
+                      const HumanPoseMask& mask, float w)
+{
+    if (w >= 1.f)
+    {
+        CopyMotionOutput(d, s, root, human, mask);
+        return;
+    }
+    if (!root && !human)
+        return;
+    ForSelectedMotion(d, s, root, human, mask,
+                      [w](xform& a, const xform& b)
+                      {
+                          a.t = a.t + (b.t - a.t) * w;
+                          a.s = a.s + (b.s - a.s) * w;
+                          a.q = QuatLerp(a.q, b.q, w);
+                      });
+    if (GravitySelected(root, mask))
+        d.m_GravityWeight += (s.m_GravityWeight - d.m_GravityWeight) * w;
+}
+
+void BlendLayerMotionOutput(const RootMotionOutput& s, uint32_t layerIndex, bool additive,
+                            RootMotionOutput& d, bool root, bool human, const HumanPoseMask& mask, float w)
+{
+    if (layerIndex == 0)
+    {
+        d = s;
+        return;
+    }
+    if (w <= 0.f)
+        return;
+    if (!additive)
+    {
+        LerpMotionOutput(d, s, root, human, mask, w);
+        return;
+    }
+    if (!root && !human)
+        return;
+    ForSelectedMotion(d, s, root, human, mask,
+                      [w](xform& a, const xform& b)
+                      {
+                          const float4 t = b.t * w;
+                          const float4 q = Normalize4(float4{w * b.q.x, w * b.q.y, w * b.q.z, b.q.w});
+                          a.t = a.t + QuatRotate(a.q, t * a.s);
+                          a.q = Normalize4(QuatMul(a.q, q));
+                      });
+    if (GravitySelected(root, mask))
+        d.m_GravityWeight += w * s.m_GravityWeight;
+}
+
+// ---- State machines -----------------------------------------------------------------------------
+
+void EvaluateStateMachines(const AvatarInput& input, AvatarMemory& memory, AvatarWorkspace& workspace,
+                           const ControllerConstant& controller, const AnimationSet& set)
+{
+    ControllerWorkspace& cw = *workspace.m_ControllerWorkspace;
+    ControllerMemory& cm = *memory.m_ControllerMemory;
+    workspace.m_IKOnFeet = false;
+    for (uint32_t i = 0; i < cw.m_TriggerCount; ++i)
+        cw.m_TriggerResetFlags[i] = 0;
+    const ClipTable clips{set.m_ClipTimes, set.m_ClipCount};
+    for (uint32_t s = 0; s < controller.m_StateMachineCount; ++s)
+    {
+        StateMachineMemory* machineMemory = cm.m_StateMachineMemory[s];
+        StateMachineOutput* output = cw.m_StateMachineOutput[s];
+        StateMachineWorkspace* machineWorkspace = cw.m_StateMachineWorkspace[s];
+        if (machineMemory == nullptr || output == nullptr || machineWorkspace == nullptr)
+            continue;
+        StateMachineInput machineInput;
+        machineInput.m_DeltaTime = input.m_DeltaTime;
+        machineInput.m_Values = cm.m_Values;
+        machineInput.m_MotionSetWeights = cw.m_MotionSetWeights;
+        for (uint32_t l = 0; l < controller.m_LayerCount; ++l)
+        {
+            const LayerConstant& layer = *controller.m_LayerArray[l];
+            const uint32_t k = layer.m_StateMachineMotionSetIndex;
+            if (layer.m_StateMachineIndex != s || k >= cw.m_MotionSetWeightCount)
+                continue;
+            if (k == 0)
+            {
+                cw.m_MotionSetWeights[0] = 1.f;
+                if (input.m_GotoStateInfos != nullptr)
+                    machineInput.m_GotoStateRequest = &input.m_GotoStateInfos[l];
+            }
+            else
+                cw.m_MotionSetWeights[k] = layer.m_SyncedLayerAffectsTiming ? cm.m_LayerWeights[l] : 0.f;
+        }
+        machineWorkspace->m_ValuesConstant = controller.m_Values.Get();
+        machineWorkspace->m_ConsumedTriggers = cw.m_TriggerResetFlags;
+        machineWorkspace->m_ConsumedTriggerCount = cw.m_TriggerCount;
+        EvaluateStateMachine(*controller.m_StateMachineArray[s], machineInput, *output, *machineMemory,
+                             *machineWorkspace, clips);
+        workspace.m_IKOnFeet =
+            workspace.m_IKOnFeet || output->m_CurrentState.m_IKOnFeet || output->m_NextState.m_IKOnFeet;
+    }
+    for (uint32_t i = 0; i < cw.m_TriggerCount && cm.m_Values != nullptr; ++i)
+        if (cw.m_TriggerResetFlags[i] && i < cm.m_Values->m_BoolCount)
+            cm.m_Values->m_BoolValues[i] = false;
+}
+
+// ---- Clips of a state ---------------------------------------------------------------------------
+
+void EvaluateStateClips(const EvaluationBindings& bindings, const AvatarInput&, uint32_t layerIndex,
+                        bool additive, bool nextState, uint32_t& n, AvatarWorkspace& workspace,
+                        float stateWeight, ValueArray* outputValues, ClipMemorySet& clipMemory)
+{
+    ControllerWorkspace& cw = *workspace.m_ControllerWorkspace;
+    const ControllerConstant& controller = *bindings.m_Controller;
+    const AnimationSet& set = *bindings.m_AnimationSet;
+    const LayerConstant& layer = *controller.m_LayerArray[layerIndex];
+    const StateMachineOutput* machineOutput = cw.m_StateMachineOutput[layer.m_StateMachineIndex];
+    const MotionSetLeafList* leaves =
+        machineOutput != nullptr ? StateLeaves(*machineOutput, nextState, layer.m_StateMachineMotionSetIndex)
+                                 : nullptr;
+    if (leaves == nullptr)
+        return;
+    const StateOutput& state = nextState ? machineOutput->m_NextState : machineOutput->m_CurrentState;
+    const bool human = IsHumanAvatar(*bindings.m_Avatar);
+    const bool rootNode = !human && HasRootMotionNode(*bindings.m_Avatar);
+    ClipBlendingArrays& arrays = *cw.m_BlendingArrays;
+    ClipOutput& samples = *clipMemory.m_ClipOutput;
+
+    for (uint32_t i = 0; i < leaves->m_Count && n < arrays.m_Capacity; ++i)
+    {
+        const int32_t clipIndex = leaves->m_ClipIndex[i];
+        if (clipIndex < 0 || uint32_t(clipIndex) >= set.m_ClipCount ||
+            uint32_t(clipIndex) >= clipMemory.m_Count)
+            continue;
+        const AnimationSetClip& entry = set.m_ClipArray[clipIndex];
+        ClipMemory* memory = clipMemory.m_ClipMemory[clipIndex];
+        if (entry.m_Clip == nullptr || entry.m_Clip->m_Clip.IsNull() || memory == nullptr)
+            continue;
+        const ClipMuscleConstant& c = *entry.m_Clip;
+        const bool reverse = leaves->m_Reverse[i];
+        const float cycleOffset = leaves->m_CycleOffset[i];
+        if (rootNode && arrays.m_Motion != nullptr)
+        {
+            ClipEvalInput clipInput;
+            clipInput.m_Time = state.m_NormalizedTime;
+            clipInput.m_PreviousTime = state.m_PreviousNormalizedTime;
+            clipInput.m_Reverse = reverse;
+            clipInput.m_Mirror = leaves->m_Mirror[i];
+            clipInput.m_CycleOffset = cycleOffset;
+            EvaluateClipMotionDelta(c, clipInput, arrays.m_Motion[n], *memory);
+        }
+        ValueArray& destination =
+            layerIndex == 0 && n == 0 && outputValues != nullptr ? *outputValues : *arrays.m_Values[n];
+        float normalized = 0.f, cycles = 0.f;
+        const float time = MapClipTime(c.m_LoopTime, reverse, normalized, cycles, state.m_NormalizedTime,
+                                       c.m_StartTime, c.m_StopTime, c.m_CycleOffset + cycleOffset);
+        EvaluateClip(*c.m_Clip, time, *memory, samples);
+        const uint32_t sampleCount = std::min(samples.m_Count, GetClipCurveCount(*c.m_Clip));
+        SampleToValues(*bindings.m_DefaultValues, samples.m_Values, sampleCount, entry, set.m_IntegerStride,
+                       destination, *cw.m_ClipMask);
+        OrValueArrayMask(*cw.m_LayerMask, *cw.m_ClipMask);
+        if (additive || (c.m_LoopTime && c.m_LoopBlend))
+            FillLoopDeltaValues(c, entry, *cw.m_ClipMask, *cw.m_LoopStartValues, *cw.m_LoopStopValues);
+        if (rootNode && arrays.m_Motion != nullptr)
+        {
+            RootMotionOutput& motion = arrays.m_Motion[n];
+            if (additive)
+                InitRootMotionOutput(motion);
+            else
+                EvaluateGenericRootMotion(bindings, motion, destination, workspace);
+            const int32_t gravity = set.m_GravityWeightIndex;
+            motion.m_GravityWeight = gravity >= 0 && uint32_t(gravity) < destination.m_FloatCount &&
+                                             cw.m_ClipMask->m_FloatValues[gravity]
+                                         ? destination.m_FloatValues[gravity]
+                                         : (c.m_LoopBlendPositionY ? 1.f : 0.f);
+        }
+        if (additive)
+            ValueArraySubtractReference(*cw.m_LoopStartValues, destination, *cw.m_ClipMask);
+        if (c.m_LoopTime && c.m_LoopBlend)
+            ValueArrayLoopBlend(*cw.m_LoopStartValues, *cw.m_LoopStopValues, destination, *cw.m_ClipMask,
+                                normalized);
+        const float weight = leaves->m_Weight[i] * stateWeight;
+        arrays.m_Weights[n] = weight;
+        if (cw.m_ClipInfoCount < set.m_ClipCapacity * controller.m_LayerCount)
+        {
+            float previousNormalized = 0.f;
+            ClipInfo& info = cw.m_ClipInfo[cw.m_ClipInfoCount++];
+            info.m_ClipIndex = entry.m_ClipIndex;
+            info.m_LayerIndex = static_cast<int32_t>(layerIndex);
+            info.m_Weight = weight;
+            // Both ends of the event window carry the leaf's cycle offset too, so a leaf with one
+            // fires its events once per loop.
+            info.m_PreviousTime =
+                MapClipTime(c.m_LoopTime, reverse, previousNormalized, cycles, state.m_PreviousNormalizedTime,
+                            c.m_StartTime, c.m_StopTime, c.m_CycleOffset + cycleOffset);
+            info.m_Time = time;
+            info.m_Reverse = reverse;
+        }
+        ++n;
+    }
+}
+
+// ---- Layers -------------------------------------------------------------------------------------
+
+uint32_t EvaluateLayer(const EvaluationBindings& bindings, const AvatarInput& input, uint32_t layerIndex,
+                       LayerResult& result, AvatarMemory& memory, AvatarWorkspace& workspace,
+                       ValueArray* outputValues, ClipMemorySet& clipMemory, bool& writtenInPlace)
+{
+    writtenInPlace = false;
+    ControllerWorkspace& cw = *workspace.m_ControllerWorkspace;
+    ControllerMemory& cm = *memory.m_ControllerMemory;
+    const ControllerConstant& controller = *bindings.m_Controller;
+    const LayerConstant& layer = *controller.m_LayerArray[layerIndex];
+    const uint32_t s = layer.m_StateMachineIndex;
+    const uint32_t k = layer.m_StateMachineMotionSetIndex;
+    const StateMachineOutput& machineOutput = *cw.m_StateMachineOutput[s];
+    const StateMachineMemory& machineMemory = *cm.m_StateMachineMemory[s];
+    BlendingState& blending = cm.m_InteruptedTransitionsBlendingStateArray[layerIndex];
+    ClipBlendingArrays& arrays = *cw.m_BlendingArrays;
+    const bool additive = layer.m_LayerBlendingMode == kLayerBlendingAdditive;
+    const bool human = IsHumanAvatar(*bindings.m_Avatar);
+    const bool rootNode = HasRootMotionNode(*bindings.m_Avatar);
+    const bool root =
+        rootNode && bindings.m_LayerRootMotion != nullptr && bindings.m_LayerRootMotion[layerIndex];
+    const float transition = machineOutput.m_BlendFactor;
+
+    SetValueArrayMask(*cw.m_LayerMask, 0);
+    uint32_t n = 0;
+    if (machineMemory.m_InInterruptedTransition)
+    {
+        arrays.m_Weights[0] = 1.f - transition;
+        ValueArrayCopy(*blending.m_DynamicValuesBlending, *arrays.m_Values[0]);
+        CopyValueArrayMask(*cw.m_ClipMask, *blending.m_DynamicValuesBlendingMask);
+        OrValueArrayMask(*cw.m_LayerMask, *cw.m_ClipMask);
+        if ((human || rootNode) && arrays.m_Motion != nullptr && blending.m_MotionBlending != nullptr)
+            CopyMotionOutput(arrays.m_Motion[0], *blending.m_MotionBlending, rootNode, human,
+                             layer.m_BodyMask);
+        n = 1;
+    }
+    else
+    {
+        const float weight = StateLeaves(machineOutput, true, k) != nullptr ? 1.f - transition : 1.f;
+        EvaluateStateClips(bindings, input, layerIndex, additive, false, n, workspace, weight, outputValues,
+                           clipMemory);
+    }
+    const bool currentHasLeaves = StateLeaves(machineOutput, false, k) != nullptr;
+    EvaluateStateClips(bindings, input, layerIndex, additive, true, n, workspace,
+                       currentHasLeaves || machineMemory.m_InInterruptedTransition ? transition : 1.f,
+                       outputValues, clipMemory);
+
+    // Values. Layer 0's first clip went straight into the output values.
+    const bool layerZero =
+        layerIndex == 0 && outputValues != nullptr && !machineMemory.m_InInterruptedTransition;
+    if (n == 0)
+        ValueArrayCopy(*bindings.m_DefaultValues, *result.m_Values);
+    else if (n == 1 && std::fabs(arrays.m_Weights[0] - 1.f) < kFullWeightTolerance)
+    {
+        if (layerZero)
+            writtenInPlace = true;
+        else
+            ValueArrayCopy(*arrays.m_Values[0], *result.m_Values);
+    }
+    else
+    {
+        ValueArray* first = arrays.m_Values[0];
+        if (layerZero)
+            arrays.m_Values[0] = outputValues;
+        ValueArrayBlend(additive ? nullptr : bindings.m_DefaultValues, *result.m_Values, arrays.m_Values,
+                        arrays.m_Weights, n, *cw.m_LayerMask);
+        arrays.m_Values[0] = first;
+    }
+    if (machineMemory.m_InTransition)
+    {
+        ValueArrayCopy(writtenInPlace ? *outputValues : *result.m_Values, *blending.m_DynamicValuesBlending);
+        CopyValueArrayMask(*blending.m_DynamicValuesBlendingMask, *cw.m_LayerMask);
+    }
+
+    // Root motion.
+    if ((human || rootNode) && arrays.m_Motion != nullptr && result.m_Motion != nullptr)
+    {
+        if (n == 1 && std::fabs(arrays.m_Weights[0] - 1.f) < kFullWeightTolerance)
+            CopyMotionOutput(*result.m_Motion, arrays.m_Motion[0], root, human, layer.m_BodyMask);
+        else if (n > 1)
+            AccumulateMotionOutputs(*result.m_Motion, arrays.m_Motion, arrays.m_Weights, n, root, human,
+                                    layer.m_BodyMask);
+        if (machineMemory.m_InTransition && blending.m_MotionBlending != nullptr)
+            CopyMotionOutput(*blending.m_MotionBlending, *result.m_Motion, root, human, layer.m_BodyMask);
+    }
+    return n;
+}
+
+void EvaluateLayers(const EvaluationBindings& bindings, const AvatarInput& input, AvatarOutput& output,
+                    AvatarMemory& memory, AvatarWorkspace& workspace, ClipMemorySet& clipMemory)
+{
+    ControllerWorkspace& cw = *workspace.m_ControllerWorkspace;
+    ControllerMemory& cm = *memory.m_ControllerMemory;
+    const ControllerConstant& controller = *bindings.m_Controller;
+    const AnimationSet& set = *bindings.m_AnimationSet;
+    const bool human = IsHumanAvatar(*bindings.m_Avatar);
+    const bool rootNode = HasRootMotionNode(*bindings.m_Avatar);
+    ValueArray& values = *output.m_DynamicValuesOutput;
+
+    SetValueArrayMask(*cw.m_RemainingMask, 1);
+    cw.m_ClipInfoCount = 0;
+    if ((human || rootNode) && output.m_MotionOutput != nullptr)
+        InitRootMotionOutput(*output.m_MotionOutput);
+    if (human)
+    {
+        workspace.m_LeftFootSpeedT = workspace.m_LeftFootSpeedQ = 0.f;
+        workspace.m_RightFootSpeedT = workspace.m_RightFootSpeedQ = 0.f;
+    }
+
+    for (uint32_t l = 0; l < controller.m_LayerCount; ++l)
+    {
+        const LayerConstant& layer = *controller.m_LayerArray[l];
+        if (layer.m_StateMachineIndex == kNoStateMachine)
+            continue;
+        const StateMachineMemory* machineMemory = cm.m_StateMachineMemory[layer.m_StateMachineIndex];
+        float weight = 1.f;
+        if (l > 0)
+            weight = cm.m_LayerWeights[l] *
+                     (machineMemory != nullptr &&
+                              layer.m_StateMachineMotionSetIndex < machineMemory->m_MotionSetCount
+                          ? machineMemory->m_MotionSetAutoWeightArray[layer.m_StateMachineMotionSetIndex]
+                          : 0.f);
+        const bool additive = layer.m_LayerBlendingMode == kLayerBlendingAdditive;
+        LayerResult result{cw.m_LayerValues, cw.m_LayerMotion};
+        bool inPlace = false;
+        const uint32_t n = EvaluateLayer(bindings, input, l, result, memory, workspace,
+                                         l == 0 ? &values : nullptr, clipMemory, inPlace);
+        if (set.m_LayerMasks != nullptr && set.m_LayerMasks[l] != nullptr)
+            AndValueArrayMask(*cw.m_LayerMask, *set.m_LayerMasks[l]);
+        if (inPlace)
+        {
+            CopyValueArrayMask(*cw.m_RemainingMask, *cw.m_LayerMask);
+            InvertValueArrayMask(*cw.m_RemainingMask);
+        }
+        else
+            ValueArrayAccumulateLayer(*bindings.m_DefaultValues, *cw.m_LayerValues, *cw.m_LayerMask, additive,
+                                      values, *cw.m_RemainingMask, weight);
+        if ((human || rootNode) && output.m_MotionOutput != nullptr && cw.m_LayerMotion != nullptr)
+        {
+            const bool root =
+                rootNode && bindings.m_LayerRootMotion != nullptr && bindings.m_LayerRootMotion[l];
+            if (l == 0 && n == 0)
+                InitRootMotionOutput(*output.m_MotionOutput);
+            else
+                BlendLayerMotionOutput(*cw.m_LayerMotion, l, additive, *output.m_MotionOutput, root, human,
+                                       layer.m_BodyMask, weight);
+        }
+    }
+    ValueArrayMaskedCopy(*bindings.m_DefaultValues, values, *cw.m_RemainingMask);
+
+    // Parameters driven by curves take the animated values.
+    const ValueArrayConstant* parameters = controller.m_Values.Get();
+    for (uint32_t i = 0; parameters != nullptr && cm.m_Values != nullptr && i < set.m_ValueCount; ++i)
+    {
+        const int32_t animated = set.m_ValueIndex[i];
+        if (animated < 0 || uint32_t(animated) >= bindings.m_ValuesConstant->m_Count)
+            continue;
+        const ValueConstant& p = parameters->m_ValueArray[i];
+        const ValueConstant& a = bindings.m_ValuesConstant->m_ValueArray[animated];
+        if (p.m_Type != a.m_Type)
+            continue;
+        if (p.m_Type == kFloatType && a.m_Index < values.m_FloatCount &&
+            p.m_Index < cm.m_Values->m_FloatCount)
+            cm.m_Values->m_FloatValues[p.m_Index] = values.m_FloatValues[a.m_Index];
+        else if (p.m_Type == kIntType && a.m_Index < values.m_IntCount && p.m_Index < cm.m_Values->m_IntCount)
+            cm.m_Values->m_IntValues[p.m_Index] = values.m_IntValues[a.m_Index];
+    }
+}
+} // namespace kinemot::animation

@@ -1,0 +1,457 @@
+#include "Runtime/Particles/ParticleRenderer.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Intersection.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Serialize/Transfers.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace Zemra
+{
+namespace
+{
+constexpr int kParticleChannels = (1 << kShaderChannelVertex) | (1 << kShaderChannelNormal) |
+                                  (1 << kShaderChannelColor) | (1 << kShaderChannelTexCoord0);
+constexpr float kHalfDiagonal = 0.70710677f;
+
+// Non-negative, NaN as 0.
+float NonNegative(float value)
+{
+    return value > 0.0f ? value : 0.0f;
+}
+
+// The half size of a quad whose depth is z: the particle's size, at most the size limit.
+float HalfSize(const ParticleQuadSettings& settings, float z, float size)
+{
+    const float limit =
+        settings.orthographic ? settings.sizeLimit : -settings.sizeLimit / settings.farClip * z;
+    return std::min(limit, size) * 0.5f;
+}
+
+void SetCorner(ParticleVertex& vertex, const Vector3f& position, ColorRGBA32 color, float u, float v)
+{
+    vertex.position = position;
+    vertex.normal = Vector3f(0, 0, 1);
+    vertex.color = color;
+    vertex.u = u;
+    vertex.v = v;
+}
+
+// The stretch factor of modes 1 and 3: length per unit of the relative velocity w.
+float StretchFactor(const ParticleQuadSettings& settings, const Vector3f& w, float size)
+{
+    const float squared = SqrMagnitude(w);
+    if (!(squared > 0.00001f))
+        return 0.0f;
+    return settings.velocityScale + settings.lengthScale * size / std::sqrt(squared);
+}
+
+// The scratch of the depth sort, shared by every particle renderer; it only grows.
+struct SortScratch
+{
+    std::vector<std::pair<float, uint32_t>> keys;
+    std::vector<EmitterParticle> particles;
+};
+
+SortScratch& GetSortScratch()
+{
+    static SortScratch scratch;
+    return scratch;
+}
+
+// float(int(value)) without leaving int's range.
+float WholeFrames(double value)
+{
+    if (!(value > double(INT_MIN)))
+        return value < 0.0 ? float(INT_MIN) : 0.0f;
+    if (value >= double(INT_MAX))
+        return float(INT_MAX);
+    return float(int(value));
+}
+} // namespace
+
+template <class TransferFunction> void UVAnimation::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(xTile, "x Tile", kSimpleEditorMask);
+    transfer.Transfer(yTile, "y Tile", kSimpleEditorMask);
+    transfer.Transfer(cycles, "cycles", kSimpleEditorMask);
+}
+
+void GetUVFrame(int32_t xTile, int32_t yTile, uint64_t frame, float out[4])
+{
+    const uint64_t columns = uint64_t(xTile);
+    out[0] = float(frame % columns) / float(xTile);
+    out[1] = 1.0f - 1.0f / float(yTile) - float(frame / columns) / float(yTile);
+    out[2] = 1.0f / float(xTile);
+    out[3] = 1.0f / float(yTile);
+}
+
+void WriteParticleQuads(const ParticleQuadSettings& settings, const EmitterParticle* particles, size_t count,
+                        ParticleVertex* out)
+{
+    const Matrix4x4f& view = settings.view;
+    const Vector3f& right = settings.right;
+    const Vector3f& up = settings.up;
+    for (size_t i = 0; i < count; ++i, out += 4)
+    {
+        const EmitterParticle& particle = particles[i];
+        const Vector3f& p = particle.position;
+        const Vector3f P = view.MultiplyPoint3(p);
+        Vector3f c1 = P, c2 = P, c3 = P, c4 = P;
+        switch (settings.mode)
+        {
+        case kParticleBillboard:
+        {
+            const float h = HalfSize(settings, P.z, particle.size);
+            if (particle.rotation != 0.0f)
+            {
+                const float s = std::sin(particle.rotation), k = std::cos(particle.rotation);
+                c1 = P + Vector3f(s - k, s + k, 0) * h;
+                c2 = P + Vector3f(s + k, k - s, 0) * h;
+                c3 = P + Vector3f(k - s, -s - k, 0) * h;
+                c4 = P + Vector3f(-s - k, s - k, 0) * h;
+            }
+            else
+            {
+                c1 = P + Vector3f(-h, h, 0);
+                c2 = P + Vector3f(h, h, 0);
+                c3 = P + Vector3f(h, -h, 0);
+                c4 = P + Vector3f(-h, -h, 0);
+            }
+            break;
+        }
+        case kParticleStretchedForward:
+        {
+            const Vector3f w = particle.velocity - settings.cameraVelocity * settings.cameraVelocityScale;
+            const Vector3f Q = view.MultiplyPoint3(p + w * StretchFactor(settings, w, particle.size));
+            float dx = Q.x - P.x, dy = Q.y - P.y;
+            if (dx * dx + dy * dy < 0.00001f)
+            {
+                dx = 1.0f;
+                dy = 0.0f;
+            }
+            const float h = HalfSize(settings, Q.z, particle.size);
+            const Vector3f side = Vector3f(-dy, dx, 0) * h / std::sqrt(dx * dx + dy * dy);
+            c1 = P + side;
+            c2 = Q + side;
+            c3 = Q - side;
+            c4 = P - side;
+            break;
+        }
+        case kParticleStretched:
+        {
+            const Vector3f w = particle.velocity - settings.cameraVelocity * settings.cameraVelocityScale;
+            const Vector3f Q = view.MultiplyPoint3(p - w * StretchFactor(settings, w, particle.size));
+            const Vector3f D = P - Q;
+            // Across the view ray: the x and y of P x D, normalised in the screen's plane.
+            float sx = P.y * D.z - P.z * D.y, sy = P.z * D.x - P.x * D.z;
+            const float length = std::sqrt(sx * sx + sy * sy);
+            if (length > 0.0f)
+            {
+                sx /= length;
+                sy /= length;
+            }
+            const float h = HalfSize(settings, Q.z, particle.size);
+            const Vector3f side(sx * h, sy * h, 0);
+            c1 = P + side;
+            c2 = Q + side;
+            c3 = Q - side;
+            c4 = P - side;
+            break;
+        }
+        case kParticleHorizontalBillboard:
+        {
+            if (particle.rotation != 0.0f)
+            {
+                const float h = HalfSize(settings, P.z, particle.size);
+                const float s = std::sin(particle.rotation), k = std::cos(particle.rotation);
+                c1 = view.MultiplyPoint3(p + (right * k + up * s) * h);
+                c2 = view.MultiplyPoint3(p + (up * k - right * s) * h);
+                c3 = view.MultiplyPoint3(p - (right * k + up * s) * h);
+                c4 = view.MultiplyPoint3(p + (right * s - up * k) * h);
+            }
+            else
+            {
+                const float h = HalfSize(settings, P.z - particle.size * kHalfDiagonal, particle.size);
+                c1 = view.MultiplyPoint3(p - right * h + up * h);
+                c2 = view.MultiplyPoint3(p + right * h + up * h);
+                c3 = view.MultiplyPoint3(p + right * h - up * h);
+                c4 = view.MultiplyPoint3(p - right * h - up * h);
+            }
+            break;
+        }
+        default:
+            // Unknown modes: quads of no area.
+            break;
+        }
+
+        float u0 = 0.0f, v0 = 0.0f, width = 1.0f, height = 1.0f;
+        if (settings.frameCount != 0)
+        {
+            const float ratio = particle.energy / particle.startEnergy;
+            const float rest = ratio > 0.0f ? std::min(ratio, 1.0f) : 0.0f;
+            const uint64_t frame =
+                uint64_t(TruncateToUnsigned(settings.totalFrames * (1.0f - rest))) % settings.frameCount;
+            float rect[4];
+            GetUVFrame(settings.xTile, settings.yTile, frame, rect);
+            u0 = rect[0];
+            v0 = rect[1];
+            width = rect[2];
+            height = rect[3];
+        }
+        SetCorner(out[0], c1, particle.color, u0, v0 + height);
+        SetCorner(out[1], c2, particle.color, u0 + width, v0 + height);
+        SetCorner(out[2], c3, particle.color, u0 + width, v0);
+        SetCorner(out[3], c4, particle.color, u0, v0);
+    }
+}
+
+void SortParticlesByDepth(ParticleArray& particles, const Matrix4x4f& view)
+{
+    // A stable sort by depth gives what the exchange sort of neighbours gives (farthest
+    // first, equal depths in their order), in n log n whatever the order was.
+    SortScratch& scratch = GetSortScratch();
+    const size_t count = particles.size();
+    scratch.keys.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Vector3f& p = particles[i].position;
+        const float depth = view.Get(2, 0) * p.x + view.Get(2, 1) * p.y + view.Get(2, 2) * p.z;
+        scratch.keys[i] = {depth == depth ? depth : INFINITY, uint32_t(i)};
+    }
+    std::stable_sort(scratch.keys.begin(), scratch.keys.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    scratch.particles.assign(particles.begin(), particles.end());
+    for (size_t i = 0; i < count; ++i)
+        particles[i] = scratch.particles[scratch.keys[i].second];
+}
+
+ParticleRenderer::ParticleRenderer(MemoryLabel label, ObjectCreationMode mode)
+    : Renderer(label, mode, kRendererLegacyParticle)
+{
+    SetVisible(false);
+}
+
+template <class TransferFunction> void ParticleRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+    transfer.Transfer(m_CameraVelocityScale, "m_CameraVelocityScale");
+    transfer.Transfer(m_StretchParticles, "m_StretchParticles", kSimpleEditorMask);
+    transfer.Transfer(m_LengthScale, "m_LengthScale", kSimpleEditorMask);
+    transfer.Transfer(m_VelocityScale, "m_VelocityScale");
+    transfer.Transfer(m_MaxParticleSize, "m_MaxParticleSize");
+    transfer.Transfer(m_UVAnimation, "UV Animation");
+}
+
+ZEMRA_IMPLEMENT_SERIALIZE(ParticleRenderer)
+
+void ParticleRenderer::Reset()
+{
+    Super::Reset();
+    m_CameraVelocityScale = 0.0f;
+    m_StretchParticles = kParticleBillboard;
+    m_LengthScale = 2.0f;
+    m_VelocityScale = 0.0f;
+    m_MaxParticleSize = 0.25f;
+    m_UVAnimation = UVAnimation();
+}
+
+void ParticleRenderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_MaxParticleSize = NonNegative(m_MaxParticleSize);
+    if (m_UVAnimation.xTile < 2)
+        m_UVAnimation.xTile = 1;
+    if (m_UVAnimation.yTile < 2)
+        m_UVAnimation.yTile = 1;
+    m_UVAnimation.cycles = NonNegative(m_UVAnimation.cycles);
+}
+
+void ParticleRenderer::AwakeAfterLoad(int32_t mode)
+{
+    Super::AwakeAfterLoad(mode);
+    BuildUVFrames();
+}
+
+void ParticleRenderer::BuildUVFrames()
+{
+    m_UVAnimation.xTile = std::max(m_UVAnimation.xTile, 1);
+    m_UVAnimation.yTile = std::max(m_UVAnimation.yTile, 1);
+    // Frames are computed where they are drawn, so a large sheet costs no table.
+    m_FrameCount = uint64_t(m_UVAnimation.xTile) * uint64_t(m_UVAnimation.yTile);
+    if (m_FrameCount == 1)
+        m_FrameCount = 0;
+}
+
+ParticleEmitter* ParticleRenderer::GetEmitter() const
+{
+    GameObject* go = GetGameObjectPtr();
+    return go != nullptr
+               ? static_cast<ParticleEmitter*>(go->QueryComponentDerivedFrom(ClassID(ParticleEmitter)))
+               : nullptr;
+}
+
+void ParticleRenderer::UpdateRenderer()
+{
+    if (ParticleEmitter* emitter = GetEmitter())
+    {
+        const bool hasParticles = !emitter->GetParticles().empty();
+        SetVisible(hasParticles);
+        if (hasParticles)
+            BoundsChanged();
+    }
+    else
+        SetNeedsUpdateEachFrame(false);
+    Super::UpdateRenderer();
+}
+
+void ParticleRenderer::UpdateTransformInfo()
+{
+    Transform* transform = GetTransform();
+    if (m_TransformDirty != 0)
+    {
+        m_InverseScale = 1.0f;
+        if (transform != nullptr)
+            m_TransformType = int(transform->CalculateLocalToWorldMatrix(m_WorldMatrix));
+        else
+        {
+            m_WorldMatrix.SetIdentity();
+            m_TransformType = 0;
+        }
+    }
+    if (m_BoundsDirty != 0)
+    {
+        ParticleEmitter* emitter = GetEmitter();
+        if (emitter == nullptr)
+        {
+            m_LocalAABB = m_WorldAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+        }
+        else
+        {
+            const EmitterParticleInfo& info = emitter->GetInfo();
+            MinMaxAABB box = info.bounds;
+            if (m_StretchParticles == kParticleStretched)
+            {
+                // The tails reach back along the velocities.
+                for (const EmitterParticle& particle : emitter->GetParticles())
+                {
+                    const float squared = SqrMagnitude(particle.velocity);
+                    if (squared > 0.00001f)
+                        box.Encapsulate(particle.position -
+                                        particle.velocity * (m_VelocityScale + m_LengthScale * particle.size /
+                                                                                   std::sqrt(squared)));
+                }
+            }
+            const Vector3f margin = Vector3f(1, 1, 1) * (info.maxParticleSize * kHalfDiagonal);
+            const Vector3f low = box.m_Min - margin, high = box.m_Max + margin;
+            const AABB bounds((low + high) * 0.5f, (high - low) * 0.5f);
+            Vector3f position(0, 0, 0);
+            Quaternionf rotation;
+            if (transform != nullptr)
+                transform->GetPositionAndRotation(position, rotation);
+            // Scale plays no part either way.
+            if (info.useWorldSpace)
+            {
+                m_WorldAABB = bounds;
+                m_LocalAABB = InverseTransformAABBByPositionRotation(bounds, position, rotation);
+            }
+            else
+            {
+                m_LocalAABB = bounds;
+                m_WorldAABB = TransformAABBByPositionRotation(bounds, position, rotation);
+            }
+        }
+    }
+    m_TransformDirty = 0;
+    m_BoundsDirty = 0;
+}
+
+void ParticleRenderer::Render(int /*subsetIndex*/, const VertexChannelMap& channels)
+{
+    ParticleEmitter* emitter = GetEmitter();
+    if (emitter == nullptr || emitter->GetParticles().empty())
+        return;
+    Camera* camera = GetRenderManager().GetCurrentCamera();
+    if (camera == nullptr)
+        return;
+    GameObject& go = GetGameObject();
+    Transform* transform = go.QueryTransform();
+    const bool local = !emitter->GetUseWorldSpace() && transform != nullptr;
+    GfxDevice& device = GetGfxDevice();
+
+    ParticleQuadSettings settings;
+    settings.mode = m_StretchParticles;
+    if (settings.mode == kParticleHorizontalBillboard)
+    {
+        settings.right = Vector3f(1, 0, 0);
+        settings.up = Vector3f(0, 0, 1);
+    }
+    else if (settings.mode == kParticleVerticalBillboard)
+    {
+        // Upright, turned to face the camera's heading (from its world rotation even for a
+        // local-space emitter).
+        settings.up = Vector3f(0, 1, 0);
+        GameObject* cameraObject = camera->GetGameObjectPtr();
+        Transform* cameraTransform = cameraObject != nullptr ? cameraObject->QueryTransform() : nullptr;
+        const Vector3f forward = cameraTransform != nullptr
+                                     ? cameraTransform->TransformDirection(Vector3f(0, 0, 1))
+                                     : Vector3f(0, 0, 1);
+        const Vector3f side(forward.z, 0, -forward.x);
+        const float length = Magnitude(side);
+        settings.right = length > 0.00001f ? side / length : Vector3f(0, 0, 0);
+    }
+    settings.view = Matrix4x4f(device.GetViewMatrix());
+    settings.cameraVelocity = camera->GetVelocity();
+    if (local)
+    {
+        settings.view.MultiplyInPlace(transform->GetLocalToWorldMatrixNoScale());
+        settings.cameraVelocity = transform->InverseTransformDirection(settings.cameraVelocity);
+    }
+    settings.orthographic = camera->GetOrthographic();
+    settings.farClip = camera->GetFar();
+    settings.sizeLimit = camera->GetFarPlaneWorldWidth() * m_MaxParticleSize;
+    settings.cameraVelocityScale = m_CameraVelocityScale;
+    settings.velocityScale = m_VelocityScale;
+    settings.lengthScale = m_LengthScale;
+
+    ParticleArray& particles = emitter->GetParticles();
+    if (settings.mode == kParticleSortedBillboard)
+    {
+        SortParticlesByDepth(particles, settings.view);
+        settings.mode = kParticleBillboard;
+    }
+    else if (settings.mode == kParticleVerticalBillboard)
+        settings.mode = kParticleHorizontalBillboard;
+
+    settings.xTile = m_UVAnimation.xTile;
+    settings.yTile = m_UVAnimation.yTile;
+    settings.frameCount = m_FrameCount;
+    settings.totalFrames = WholeFrames(double(float(m_FrameCount) * m_UVAnimation.cycles));
+
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    const int vertexCount = int(particles.size() * 4);
+    void* vertices = nullptr;
+    uint16_t* noIndices = nullptr;
+    if (!vbo.GetChunk(kParticleChannels, vertexCount, 0, kDrawQuads, &vertices, &noIndices))
+        return;
+    WriteParticleQuads(settings, particles.data(), particles.size(), static_cast<ParticleVertex*>(vertices));
+    vbo.ReleaseChunk(vertexCount, 0);
+
+    // The quads are in camera space already.
+    const Matrix4x4f savedView(device.GetViewMatrix());
+    const Matrix4x4f identity;
+    device.SetViewMatrix(identity.GetPtr());
+    vbo.DrawChunk(channels);
+    device.SetViewMatrix(savedView.GetPtr());
+}
+} // namespace Zemra

@@ -1,0 +1,62 @@
+#include "Runtime/Particles/ParticlesStartup.h"
+
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Filters/FiltersStartup.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/MeshParticleEmitter.h"
+#include "Runtime/Particles/ParticleAnimator.h"
+#include "Runtime/Particles/ParticleInternalCalls.h"
+#include "Runtime/Particles/ParticleRenderer.h"
+#include "Runtime/Particles/Pipeline.h"
+#include "Runtime/Particles/WorldParticleCollider.h"
+#include "Runtime/Utilities/FrameHooks.h"
+#include "Runtime/Utilities/StartupDriver.h"
+
+namespace
+{
+void StartLegacyParticles()
+{
+    ResetAutoRandomSeed();
+    Zemra::AddParticleInternalCalls();
+    Zemra::SetMeshFilterMeshHook(&Zemra::FollowMeshFilter);
+    FrameHooks::Add(FrameStage::LegacyParticles, "particle emitters",
+                    &Zemra::ParticleEmitter::UpdateAllParticleEmitters);
+}
+
+void StopLegacyParticles()
+{
+    FrameHooks::Remove(FrameStage::LegacyParticles, "particle emitters");
+    Zemra::SetMeshFilterMeshHook(nullptr);
+}
+} // namespace
+
+namespace Zemra
+{
+void RegisterParticlesStartup()
+{
+    RegisterFiltersStartup();
+    RegisterParticlesClasses();
+}
+
+void RegisterParticlesClasses()
+{
+    ProvideClassImplementation(ClassID(ParticleEmitter), &ParticleEmitter::RegisterClass,
+                               &ParticleEmitter::InitializeClass, nullptr, &ParticleEmitter::CleanupClass);
+    ProvideClassImplementation(ClassID(EllipsoidParticleEmitter), &EllipsoidParticleEmitter::RegisterClass,
+                               &EllipsoidParticleEmitter::InitializeClass, nullptr,
+                               &EllipsoidParticleEmitter::CleanupClass);
+    ProvideClassImplementation(ClassID(MeshParticleEmitter), &MeshParticleEmitter::RegisterClass,
+                               &MeshParticleEmitter::InitializeClass, nullptr,
+                               &MeshParticleEmitter::CleanupClass);
+    ProvideClassImplementation(ClassID(ParticleAnimator), &ParticleAnimator::RegisterClass,
+                               &ParticleAnimator::InitializeClass, nullptr, &ParticleAnimator::CleanupClass);
+    ProvideClassImplementation(ClassID(ParticleRenderer), &ParticleRenderer::RegisterClass);
+    ProvideClassImplementation(ClassID(WorldParticleCollider), &WorldParticleCollider::RegisterClass);
+    ProvideClassImplementation(ClassID(Pipeline), &Pipeline::RegisterClass);
+    // At the game-code level: the internal call is in its table before the script runtime
+    // starts.
+    StartupDriver::Register(StartupLevel::GameCode, "legacy particles", &StartLegacyParticles,
+                            &StopLegacyParticles);
+}
+} // namespace Zemra

@@ -1,0 +1,87 @@
+// Localization texts: any bytes read as rows, as key = value lines and line by line, then loaded
+// as the table. The script runtime starts once per process (the table logs duplicate keys
+// through the engine API); each input's table is dropped again before the next one.
+
+#include "Runtime/Utilities/CurrentThread.h"
+#include "Runtime/Utilities/Log.h"
+#include "fuzz/FuzzTarget.h"
+#include "toolkit/Core/ByteReader.h"
+#include "toolkit/Core/Localization.h"
+
+#include <vector>
+
+namespace
+{
+// The engine's log entry point, as the player registers it.
+void LocalizationDebugLog(int32_t level, zrt::String* message, zrt::Object*)
+{
+    const std::string text = zrt::String::ToUTF8(message);
+    LogMessage(text.c_str(), 0, "", 0, level == 0 ? LogModeScriptLog : LogModeScriptError, 0, 0);
+}
+
+void StartOnce()
+{
+    static bool s_Started = false;
+    if (!s_Started)
+    {
+        CurrentThread::RecordMainThread();
+        zrt::AddInternalCall("ZemraEngine.Debug::Internal_Log", &LocalizationDebugLog);
+        zrt::Initialize();
+        s_Started = true;
+    }
+}
+
+// Text without control bytes reads back as itself: what the reader hands out is well-formed UTF-8.
+void CheckWellFormed(const std::string& text)
+{
+    for (const char c : text)
+        if (uint8_t(c) < 32)
+            return;
+    ByteReader reader(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    std::string line;
+    if (!text.empty() && (!reader.ReadLine(line, false) || line != text))
+        __builtin_trap();
+}
+
+bool HasEscapedLineFeed(const std::string& text)
+{
+    return text.find("\\n") != std::string::npos;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    StartOnce();
+    const std::vector<uint8_t> bytes(data, data + size);
+
+    ByteReader rows(bytes);
+    while (const std::vector<std::string>* row = rows.ReadCSV())
+        for (const std::string& field : *row)
+        {
+            CheckWellFormed(field);
+            if (HasEscapedLineFeed(field))
+                __builtin_trap();
+        }
+    if (rows.canRead())
+        __builtin_trap();
+
+    ByteReader pairs(bytes);
+    for (const auto& [key, value] : pairs.ReadDictionary())
+    {
+        CheckWellFormed(key);
+        CheckWellFormed(value);
+        if (HasEscapedLineFeed(value) || (!key.empty() && (key.front() == ' ' || key.back() == ' ')))
+            __builtin_trap();
+    }
+
+    ByteReader lines(bytes);
+    std::string line;
+    size_t count = 0;
+    while (lines.ReadLine(line, (count & 1) != 0))
+        if (++count > size + 1)
+            __builtin_trap(); // every line consumes at least its terminator
+
+    Localization::LoadCSV(bytes.data(), bytes.size());
+    Localization::ResetClassState();
+    return 0;
+}

@@ -1,0 +1,66 @@
+// Each class as its own write transfer stores one with settings off their defaults.
+
+#include "Runtime/Particles/EllipsoidParticleEmitter.h"
+#include "Runtime/Particles/MeshParticleEmitter.h"
+#include "Runtime/Particles/ParticleAnimator.h"
+#include "Runtime/Particles/ParticleRenderer.h"
+#include "Runtime/Particles/WorldParticleCollider.h"
+#include "fuzz/FuzzTarget.h"
+#include "fuzz/TransferSeeds.h"
+#include "fuzz/particle-components/ParticleComponentClasses.h"
+
+#include <iterator>
+
+namespace
+{
+void Configure(Object& object)
+{
+    if (auto* emitter = dynamic_cast<Zemra::ParticleEmitter*>(&object))
+    {
+        emitter->m_MinEmission = 20.0f;
+        emitter->m_MaxEmission = 40.0f;
+        emitter->m_RndVelocity = Vector3f(1, 2, 1);
+        emitter->m_TangentVelocity = Vector3f(0, 1, 0);
+        emitter->m_RndRotation = true;
+        emitter->m_OneShot = dynamic_cast<Zemra::MeshParticleEmitter*>(&object) != nullptr;
+    }
+    if (auto* ellipsoid = dynamic_cast<Zemra::EllipsoidParticleEmitter*>(&object))
+        ellipsoid->m_MinEmitterRange = 0.5f;
+    else if (auto* mesh = dynamic_cast<Zemra::MeshParticleEmitter*>(&object))
+    {
+        mesh->m_InterpolateTriangles = true;
+        mesh->m_MaxNormalVelocity = 2.0f;
+    }
+    else if (auto* animator = dynamic_cast<Zemra::ParticleAnimator*>(&object))
+    {
+        animator->m_SizeGrow = 0.5f;
+        animator->m_RndForce = Vector3f(1, 1, 1);
+        animator->m_LocalRotationAxis = Vector3f(0, 1, 0);
+        animator->m_Damping = 0.5f;
+    }
+    else if (auto* renderer = dynamic_cast<Zemra::ParticleRenderer*>(&object))
+    {
+        renderer->m_StretchParticles = Zemra::kParticleStretched;
+        renderer->m_VelocityScale = 0.5f;
+        renderer->m_UVAnimation.xTile = 4;
+        renderer->m_UVAnimation.yTile = 2;
+        renderer->m_UVAnimation.cycles = 2.0f;
+    }
+    else if (auto* collider = dynamic_cast<Zemra::WorldParticleCollider*>(&object))
+    {
+        collider->m_SendCollisionMessage = true;
+        collider->m_MinKillVelocity = 1.0f;
+    }
+}
+} // namespace
+
+void AddFuzzSeeds(FuzzSeeds& seeds)
+{
+    for (uint8_t choice = 0; choice < std::size(kFuzzParticleClasses); ++choice)
+    {
+        Object* object = CreateFuzzParticleObject(kFuzzParticleClasses[choice]);
+        Configure(*object);
+        seeds.Add(object->GetClassName(), ChosenClassSeed(choice, *object));
+        DeleteObject(object);
+    }
+}
