@@ -265,9 +265,9 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
       m_ColliderTransformMessages(true), m_CurrentDefaultMaterial(0), m_SolverIterationCount(6),
       m_LayerCollisionMatrix(kLayerCount, kAllLayersCollide)
 {
-    for (PhysicsListNode<Rigidbody>& head : m_Ordering)
-        head.MakeHead();
-    m_Interpolation.MakeHead();
+    for (OwnedListNode<Rigidbody>& head : m_Ordering)
+        head.MakeEmptyHead();
+    m_Interpolation.MakeEmptyHead();
     m_TriggerReport = new TriggerMessage(m_TriggerRecords);
     m_ContactReport = new ContactMessage(m_CollisionRecords);
     m_JointReport = new BrokenJointMessage(m_BrokenJointRecords);
@@ -289,9 +289,9 @@ PhysicsManager::~PhysicsManager()
     delete m_ContactReport;
     delete m_JointReport;
     // Bodies outlive the manager in some shutdowns: they must not point at its lists.
-    for (PhysicsListNode<Rigidbody>& head : m_Ordering)
-        head.UnlinkAll();
-    m_Interpolation.UnlinkAll();
+    for (OwnedListNode<Rigidbody>& head : m_Ordering)
+        head.RemoveAll();
+    m_Interpolation.RemoveAll();
 }
 
 void PhysicsManager::InstallSceneReports()
@@ -392,7 +392,7 @@ void PhysicsManager::SetColliderTransformMessagesEnabled(bool enabled)
     m_ColliderTransformMessages = enabled;
 }
 
-void PhysicsManager::InsertIntoOrdering(PhysicsListNode<Rigidbody>& node, int32_t depth)
+void PhysicsManager::InsertIntoOrdering(OwnedListNode<Rigidbody>& node, int32_t depth)
 {
     if (depth >= kOrderingDepths - 1)
     {

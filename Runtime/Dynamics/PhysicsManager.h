@@ -9,11 +9,11 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Dynamics/PhysicsLists.h"
 #include "Runtime/Dynamics/PhysicsReports.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/OwnedListNode.h"
 
 #include <cstdint>
 #include <vector>
@@ -54,7 +54,7 @@ struct RigidbodyInterpolationEntry
     Rigidbody* body;
     // Set when the body was teleported; cleared by each fixed step.
     int32_t moved = 1;
-    PhysicsListNode<RigidbodyInterpolationEntry> node;
+    OwnedListNode<RigidbodyInterpolationEntry> node;
 };
 
 class PhysicsManager : public GlobalGameManager
@@ -111,7 +111,7 @@ public:
     void ProcessReports();
 
     // Bodies by transform depth (the last list holds every depth of 63 or more).
-    void InsertIntoOrdering(PhysicsListNode<Rigidbody>& node, int32_t depth);
+    void InsertIntoOrdering(OwnedListNode<Rigidbody>& node, int32_t depth);
     void AddInterpolationEntry(RigidbodyInterpolationEntry& entry);
 
     std::vector<TriggerRecord>& GetTriggerRecords() { return m_TriggerRecords; }
@@ -151,8 +151,8 @@ private:
     ContactMessage* m_ContactReport = nullptr;
     BrokenJointMessage* m_JointReport = nullptr;
 
-    PhysicsListNode<Rigidbody> m_Ordering[kOrderingDepths];
-    PhysicsListNode<RigidbodyInterpolationEntry> m_Interpolation;
+    OwnedListNode<Rigidbody> m_Ordering[kOrderingDepths];
+    OwnedListNode<RigidbodyInterpolationEntry> m_Interpolation;
 };
 
 // The manager in game-manager slot 9, or null.

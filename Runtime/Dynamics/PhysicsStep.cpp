@@ -45,7 +45,7 @@ void PhysicsManager::FixedUpdate()
     TimeManager* time = GetTimeManagerPtr();
     if (scene == nullptr || time == nullptr)
         return;
-    for (PhysicsListNode<RigidbodyInterpolationEntry>* n = m_Interpolation.next; n != &m_Interpolation;
+    for (OwnedListNode<RigidbodyInterpolationEntry>* n = m_Interpolation.next; n != &m_Interpolation;
          n = n->next)
     {
         RigidbodyInterpolationEntry& entry = *n->owner;
@@ -64,9 +64,9 @@ void PhysicsManager::FixedUpdate()
 
     SetColliderTransformMessagesEnabled(false);
     // Parents before children: a sleeping child body follows its moved parent.
-    for (PhysicsListNode<Rigidbody>& head : m_Ordering)
+    for (OwnedListNode<Rigidbody>& head : m_Ordering)
     {
-        for (PhysicsListNode<Rigidbody>* n = head.next; n != &head; n = n->next)
+        for (OwnedListNode<Rigidbody>* n = head.next; n != &head; n = n->next)
         {
             Rigidbody& body = *n->owner;
             PhysicsKit::Actor* actor = body.GetActor();
@@ -106,7 +106,7 @@ void PhysicsManager::SimulateZeroTimeScale()
 
 void PhysicsManager::RestoreBodyPoses()
 {
-    for (PhysicsListNode<RigidbodyInterpolationEntry>* n = m_Interpolation.next; n != &m_Interpolation;
+    for (OwnedListNode<RigidbodyInterpolationEntry>* n = m_Interpolation.next; n != &m_Interpolation;
          n = n->next)
     {
         Rigidbody& body = *n->owner->body;
@@ -131,7 +131,7 @@ void PhysicsManager::InterpolateBodies()
     const float elapsed = static_cast<float>(time->GetCurTime() - time->GetFixedTime());
     const float fixedStep = time->GetFixedDeltaTime();
     const float t = std::clamp(fixedStep > 0.0f ? elapsed / fixedStep : 1.0f, 0.0f, 1.0f);
-    for (PhysicsListNode<RigidbodyInterpolationEntry>* n = m_Interpolation.next; n != &m_Interpolation;
+    for (OwnedListNode<RigidbodyInterpolationEntry>* n = m_Interpolation.next; n != &m_Interpolation;
          n = n->next)
     {
         RigidbodyInterpolationEntry& entry = *n->owner;

@@ -176,7 +176,7 @@ void Rigidbody::ReleaseActor(bool reattach)
         RemoveInterpolationEntry();
         m_AppliedCollisionDetection = m_CollisionDetection;
     }
-    m_OrderingNode.Unlink();
+    m_OrderingNode.RemoveFromList();
 }
 
 void Rigidbody::UpdateMassProperties()
@@ -219,7 +219,7 @@ void Rigidbody::RemoveInterpolationEntry()
 {
     if (m_InterpolationEntry == nullptr)
         return;
-    m_InterpolationEntry->node.Unlink();
+    m_InterpolationEntry->node.RemoveFromList();
     delete m_InterpolationEntry;
     m_InterpolationEntry = nullptr;
 }
@@ -247,7 +247,7 @@ void Rigidbody::SetActorPoseFromTransform()
 
 void Rigidbody::UpdateOrdering()
 {
-    m_OrderingNode.Unlink();
+    m_OrderingNode.RemoveFromList();
     PhysicsManager* manager = GetPhysicsManagerPtr();
     Transform* transform = GetTransform();
     if (m_Actor != nullptr && m_InActiveScene && manager != nullptr && transform != nullptr)
@@ -293,7 +293,7 @@ void Rigidbody::Deactivate(int32_t mode)
     Super::Deactivate(mode);
     if (mode != 3)
         CreateActor(false);
-    m_OrderingNode.Unlink();
+    m_OrderingNode.RemoveFromList();
 }
 
 void Rigidbody::SupportedMessagesDidChange(uint32_t mask)

@@ -5,10 +5,10 @@
 // own put their shapes on that actor; the fixed step writes the simulated pose back to the
 // transform (PhysicsStep.cpp). Settings made before the actor exists are only stored.
 
-#include "Runtime/Dynamics/PhysicsLists.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/OwnedListNode.h"
 
 #include <cstdint>
 
@@ -120,7 +120,7 @@ private:
     void MarkInterpolationMoved();
     Transform* GetTransform() const;
 
-    PhysicsListNode<Rigidbody> m_OrderingNode;
+    OwnedListNode<Rigidbody> m_OrderingNode;
     PhysicsKit::Actor* m_Actor;
     float m_Mass;
     float m_Drag;

@@ -11,7 +11,6 @@
 // objects that depend on it (its user list, sent "OnDidModifyMotion"). Main thread only.
 
 #include "Runtime/Animation/Clips/AnimationEvent.h"
-#include "Runtime/Animation/Clips/OwnedListNode.h"
 #include "Runtime/Animation/kinemot/Memory.h"
 #include "Runtime/Animation/kinemot/MuscleClip.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -19,6 +18,7 @@
 #include "Runtime/BaseClasses/UserList.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Utilities/OwnedListNode.h"
 
 #include <cstdint>
 #include <string>

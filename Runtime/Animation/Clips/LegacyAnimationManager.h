@@ -5,8 +5,8 @@
 // and picks the list by whether a fixed step is running. Also the network provider through
 // which legacy networking reads and writes the states of a component. Main thread only.
 
-#include "Runtime/Animation/Clips/OwnedListNode.h"
 #include "Runtime/GameCode/AnimationNetworkProvider.h"
+#include "Runtime/Utilities/OwnedListNode.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 // A node of a circular, doubly linked list whose nodes sit inside their owners (the states that
-// play a clip, the components of a manager list). A head has no owner and points at itself when
-// empty; a node outside any list has null links. Linking and unlinking take constant time.
-// Main thread only.
+// play a clip, the components of a manager list, the physics manager's bodies by depth). A head has no owner
+// and points at itself when empty; a node outside any list has null links. Linking and unlinking take
+// constant time. Main thread only.
 
 namespace Zemra
 {
@@ -39,6 +39,12 @@ template <class Owner> struct OwnedListNode
         next->prev = prev;
         prev = nullptr;
         next = nullptr;
+    }
+    // Unlinks every node of the list of this head.
+    void RemoveAll()
+    {
+        while (next != this && next != nullptr)
+            next->RemoveFromList();
     }
 };
 } // namespace Zemra
