@@ -1,21 +1,31 @@
 #include "toolkit/Core/ToolkitCoreStartup.h"
 
 #include "Runtime/Utilities/StartupDriver.h"
+#include "toolkit/Core/BMFont.h"
 #include "toolkit/Core/EventDelegate.h"
 #include "toolkit/Core/Localization.h"
 #include "toolkit/Core/PropertyBinding.h"
 #include "toolkit/Core/RealTime.h"
 #include "toolkit/Core/TolkDebug.h"
+#include "toolkit/Core/TolkNameIndex.h"
+#include "toolkit/Core/TolkText.h"
 #include "toolkit/Core/TolkTools.h"
+#include "toolkit/Core/UI2DSprite.h"
+#include "toolkit/Core/UIAtlas.h"
+#include "toolkit/Core/UIBasicSprite.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UIDrawCall.h"
+#include "toolkit/Core/UIFont.h"
 #include "toolkit/Core/UIGeometry.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UIOrthoCamera.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIRect.h"
 #include "toolkit/Core/UIRoot.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Core/UISpriteData.h"
 #include "toolkit/Core/UITextList.h"
+#include "toolkit/Core/UITexture.h"
 #include "toolkit/Core/UIViewport.h"
 #include "toolkit/Core/UIWidget.h"
 
@@ -27,7 +37,9 @@ void StartToolkitCore()
                          UIWidget::HitCheck, UIWidget::OnPostFillCallback, UIDrawCall,
                          UIDrawCall::OnRenderCallback, UIPanel, UIPanel::OnGeometryUpdated,
                          UIPanel::OnClippingMoved, UIRoot, UISnapshotPoint, UICamera, UIOrthoCamera,
-                         UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
+                         UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList, TolkNameIndex,
+                         UISpriteData, UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol, UIFont,
+                         UIBasicSprite, UISprite, UI2DSprite, UITexture>();
     zrt::RegisterClasses<EventDelegate, EventDelegate::Callback, EventDelegate::Parameter, PropertyReference,
                          PropertyBinding>();
 }
@@ -41,6 +53,7 @@ void StopToolkitCore()
     UIRoot::ResetClassState();
     UICamera::ResetClassState();
     TolkDebug::ResetClassState();
+    TolkText::ResetClassState();
     Localization::ResetClassState();
 }
 } // namespace
