@@ -1,6 +1,7 @@
 #include "game/Demo/DemoSpinner.h"
 
 #include "Runtime/Utilities/StartupDriver.h"
+#include "game/Demo/DemoTouchPad.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Particles.h"
@@ -41,7 +42,7 @@ public:
 
 void StartDemoScripts()
 {
-    zrt::RegisterClasses<DemoSpinner>();
+    zrt::RegisterClasses<DemoSpinner, DemoTouchPad>();
 }
 } // namespace
 

@@ -14,6 +14,14 @@ std::string Text(zrt::String* text)
 {
     return text ? zrt::String::ToUTF8(text) : std::string();
 }
+// The engine object a wrapper is bound to, or null when it is null, has no instance ID or its
+// cached pointer is not (or no longer) set.
+const void* BoundObjectOf(const Object* wrapper)
+{
+    if (wrapper == nullptr || zrt::EngineWrapper::GetInstanceID(wrapper) == 0)
+        return nullptr;
+    return zrt::EngineWrapper::GetCachedPtr(wrapper);
+}
 } // namespace
 
 ZRT_BEGIN_CLASS(Object, zrt::kEngineAssemblyName, "ZemraEngine")
@@ -121,6 +129,13 @@ bool Object::Equals(const Object* a, const Object* b)
     // the engine call for the many liveness tests of empty references.
     if (a == b)
         return true;
+    // A wrapper still bound to its object (an instance ID and the cached pointer, which the
+    // engine clears when it destroys the object) stands for that object, as the engine's
+    // comparison reads it; only an unbound wrapper needs the engine to look its object up.
+    const void* pa = BoundObjectOf(a);
+    const void* pb = BoundObjectOf(b);
+    if ((pa != nullptr || a == nullptr) && (pb != nullptr || b == nullptr))
+        return pa == pb;
     return EngineCall<"Object::CompareBaseObjectsInternal", int32_t(const Object*, const Object*)>(a, b) != 0;
 }
 

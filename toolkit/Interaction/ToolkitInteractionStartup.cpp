@@ -3,13 +3,24 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "toolkit/Core/ToolkitCoreStartup.h"
 #include "toolkit/Interaction/SpringPanel.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIEventTrigger.h"
+#include "toolkit/Interaction/UIForwardEvents.h"
 #include "toolkit/Interaction/UITweener.h"
 
 namespace
 {
 void StartToolkitInteraction()
 {
-    zrt::RegisterClasses<UITweener, SpringPanel, SpringPanel::OnFinished>();
+    zrt::RegisterClasses<
+        UITweener, SpringPanel, SpringPanel::OnFinished, UIEventListener, UIEventListener::VoidDelegate,
+        UIEventListener::BoolDelegate, UIEventListener::FloatDelegate, UIEventListener::VectorDelegate,
+        UIEventListener::ObjectDelegate, UIEventListener::KeyCodeDelegate, UIEventTrigger, UIForwardEvents>();
+}
+
+void StopToolkitInteraction()
+{
+    UIEventTrigger::ResetClassState();
 }
 } // namespace
 
@@ -17,5 +28,5 @@ void RegisterToolkitInteractionStartup()
 {
     RegisterToolkitCoreStartup();
     StartupDriver::Register(StartupLevel::Scripting, "toolkit interaction classes", &StartToolkitInteraction,
-                            nullptr);
+                            &StopToolkitInteraction);
 }

@@ -47,6 +47,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Demo/DemoSpinner.h"
+#include "game/Demo/DemoTouchPad.h"
 #include "platform/script-runtime/Metadata.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
@@ -365,6 +366,7 @@ struct SharedAssets
     MonoScript* uiPanel = nullptr;
     MonoScript* uiCamera = nullptr;
     MonoScript* uiViewport = nullptr;
+    MonoScript* touchPad = nullptr;
     // Every shader of the data, which scripts find by name (Shader.Find): the toolkit's
     // plain, clipped and text shaders among them.
     std::vector<std::pair<Shader*, std::string>> shaders;
@@ -431,6 +433,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.uiPanel = NewScript(file, "UIPanel");
     out.uiCamera = NewScript(file, "UICamera");
     out.uiViewport = NewScript(file, "UIViewport");
+    out.touchPad = NewScript(file, kDemoTouchPadClassName);
     return true;
 }
 
@@ -460,8 +463,8 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
         {
             auto* scripting = static_cast<MonoManager*>(manager);
             scripting->SetAssemblyNames({"ZemraEngine.dll", zrt::kGameAssemblyName});
-            for (MonoScript* script :
-                 {shared.spinner, shared.uiRoot, shared.uiPanel, shared.uiCamera, shared.uiViewport})
+            for (MonoScript* script : {shared.spinner, shared.uiRoot, shared.uiPanel, shared.uiCamera,
+                                       shared.uiViewport, shared.touchPad})
                 scripting->RegisterScript(script->GetInstanceID());
         }
     }
@@ -502,6 +505,12 @@ public:
     ScriptFields& Bool(bool value)
     {
         m_Bytes.Bool(value).Align4();
+        return *this;
+    }
+    // Length, UTF-8 bytes, aligned to 4.
+    ScriptFields& String(const std::string& text)
+    {
+        m_Bytes.String(text).Align4();
         return *this;
     }
     ScriptFields& Reference(const Object* object)
@@ -565,7 +574,7 @@ void MakeInset(FileContents& file, const SharedAssets& shared, Zemra::Camera* ma
 }
 
 // A UI root on the "UI" layer: the root and its panel, and the UI camera with its event camera
-// (orthographic, size 1, drawing the UI layer over the scene). It holds no widgets yet.
+// (orthographic, size 1, drawing the UI layer over the scene), and two touch pads.
 void MakeUIRoot(FileContents& file, const SharedAssets& shared)
 {
     constexpr uint32_t kUILayer = 5;
@@ -624,8 +633,31 @@ void MakeUIRoot(FileContents& file, const SharedAssets& shared)
     camera->SetNear(-10.0f);
     camera->SetFar(10.0f);
     MonoBehaviour* eventCamera = AddBehaviour(file, cameraObject, shared.uiCamera);
-    // 3D UI events, no debug display.
-    file.SetScriptFields(eventCamera, ScriptFields(file).Int(1).Bool(false).Bytes());
+    // 3D UI events on every layer, no debug display; the mouse, touches (several), keys and
+    // the controller; sticky tooltips after 1 s; drag and click thresholds of 4 and 10 pixels
+    // for the mouse, 40 for touches; the camera's depth range; the axes; Return and joystick
+    // button 0 submit, Escape and joystick button 1 cancel.
+    ScriptFields cameraFields(file);
+    cameraFields.Int(1).Int(-1).Bool(false);
+    for (int i = 0; i < 6; ++i)
+        cameraFields.Bool(true);
+    cameraFields.Float(1.0f).Float(4.0f).Float(10.0f).Float(40.0f).Float(40.0f).Float(-1.0f);
+    cameraFields.String("Mouse ScrollWheel").String("Vertical").String("Horizontal");
+    cameraFields.Int(13).Int(330).Int(27).Int(331);
+    file.SetScriptFields(eventCamera, cameraFields.Bytes());
+
+    // Two touch pads on the root, which make themselves widgets with box colliders.
+    const std::pair<const char*, float> pads[] = {{"Left Pad", kDemoLeftPadX}, {"Right Pad", kDemoRightPadX}};
+    for (const auto& [name, x] : pads)
+    {
+        Zemra::GameObject* pad = NewGameObject(file, name, Vector3f(x, kDemoPadY, 0));
+        pad->SetLayer(kUILayer);
+        pad->QueryTransform()->SetParent(root->QueryTransform(),
+                                         Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+        MonoBehaviour* behaviour = AddBehaviour(file, pad, shared.touchPad);
+        file.SetScriptFields(behaviour,
+                             ScriptFields(file).Int(kDemoPadWidth).Int(kDemoPadHeight).Int(1).Bytes());
+    }
 }
 
 // Sparks rising from a small ellipsoid on the right, below the tile, stored with emission off:

@@ -8,8 +8,9 @@
 //                          the tone, a small tile whose Animation component plays the slide
 //                          clip, rising sparks (legacy particles), a text label, an inset
 //                          camera framed by two markers (the toolkit's UIViewport) and a UI
-//                          root with its panel and UI camera (UIRoot, UIPanel, UICamera; no
-//                          widgets yet)
+//                          root with its panel and UI camera (UIRoot, UIPanel, UICamera) with
+//                          two "DemoTouchPad" widgets (box colliders, drawing nothing) that log
+//                          the toolkit's messages
 //   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored", the toolkit's
 //                          clipped "Hidden/Unlit/Transparent Colored 1" to "3", "Unlit/Text"
 //                          and "GUI/Text Shader"), the generated textures, the materials, the
@@ -21,6 +22,7 @@
 // The numbers below are what the scene shows on a 640 x 480 frame; the run test checks
 // its screenshots against them.
 
+#include <cstdint>
 #include <string>
 
 struct DemoDataOptions
@@ -30,6 +32,14 @@ struct DemoDataOptions
     // A font file with Latin and Chinese glyphs, stored in the dynamic font.
     std::string fontFile = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 };
+
+// The touch pads: kDemoPadWidth x kDemoPadHeight UI pixels (screen pixels on a 480-pixel-high
+// frame), centred kDemoLeftPadX / kDemoRightPadX right of and kDemoPadY above the screen's centre.
+constexpr int32_t kDemoPadWidth = 120;
+constexpr int32_t kDemoPadHeight = 80;
+constexpr float kDemoLeftPadX = -200.0f;
+constexpr float kDemoRightPadX = -60.0f;
+constexpr float kDemoPadY = 150.0f;
 
 // The camera's orthographic half height in world units: 3 on a 480-pixel-high frame, so one
 // unit is 80 pixels and the frame's centre is the world origin.

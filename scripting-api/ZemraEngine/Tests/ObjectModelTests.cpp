@@ -147,6 +147,29 @@ TEST_F(ObjectModelTest, ADestroyedObjectEqualsNullAndItsNameAndIdComeFromTheEngi
     EXPECT_TRUE(ZemraEngine::Object::Equals(go, transform));
 }
 
+// Liveness is answered from a bound wrapper without the engine; a wrapper that only carries an
+// instance ID (no cached pointer) is still looked up, and one without an ID is null whatever
+// pointer it holds.
+TEST_F(ObjectModelTest, WrappersWithoutACachedPointerOrInstanceIdCompareAsTheEngineLooksThemUp)
+{
+    GameObject* go = GameObject::New("Buoy");
+    auto* byId = zrt::New<ZemraEngine::Object>();
+    byId->m_ZemraRuntimeReferenceData.instanceID = go->GetInstanceID();
+    EXPECT_TRUE(ZemraEngine::Object::Alive(byId));
+    EXPECT_TRUE(ZemraEngine::Object::Equals(byId, go));
+    EXPECT_TRUE(ZemraEngine::Object::Equals(go, byId));
+    EXPECT_FALSE(ZemraEngine::Object::Equals(byId, go->transform()));
+
+    auto* noId = zrt::New<ZemraEngine::Object>();
+    noId->m_ZemraRuntimeReferenceData.cachedPtr = go->m_ZemraRuntimeReferenceData.cachedPtr;
+    EXPECT_FALSE(ZemraEngine::Object::Alive(noId));
+    EXPECT_FALSE(ZemraEngine::Object::Equals(noId, go));
+
+    ZemraEngine::Object::DestroyImmediate(go);
+    EXPECT_FALSE(ZemraEngine::Object::Alive(byId));
+    EXPECT_TRUE(ZemraEngine::Object::Equals(byId, go));
+}
+
 TEST_F(ObjectModelTest, GameObjectsActivateFindAndCarryLayersAndTags)
 {
     Zemra::TagManager::RegisterDefaultTagsAndLayers();

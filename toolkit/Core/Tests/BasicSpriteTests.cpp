@@ -3,7 +3,7 @@
 // vertex colour.
 
 #include "scripting-api/ZemraEngine/Textures.h"
-#include "toolkit/Core/Tests/ToolkitFixture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/UIBasicSprite.h"
 
 #include <gtest/gtest.h>

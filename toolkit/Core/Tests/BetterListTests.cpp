@@ -3,8 +3,8 @@
 // the errors of the indexer and the sort, and the element equality of its users' types.
 
 #include "testing/scripting-api/ScriptingApiFixture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/BetterList.h"
-#include "toolkit/Core/Tests/ToolkitFixture.h"
 
 #include <cmath>
 #include <string>

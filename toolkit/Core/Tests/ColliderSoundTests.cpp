@@ -15,7 +15,7 @@
 #include "scripting-api/ZemraEngine/Physics2D.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
-#include "toolkit/Core/Tests/ToolkitFixture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UIPanel.h"

@@ -9,8 +9,8 @@
 #include "Runtime/Shaders/Shader.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/Tests/QuadWidget.h"
-#include "toolkit/Core/Tests/ToolkitFixture.h"
 #include "toolkit/Core/UIDrawCall.h"
 #include "toolkit/Core/UIPanel.h"
 

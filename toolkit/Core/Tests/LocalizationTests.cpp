@@ -7,9 +7,9 @@
 #include "Runtime/Utilities/Log.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/ByteReader.h"
 #include "toolkit/Core/Localization.h"
-#include "toolkit/Core/Tests/ToolkitFixture.h"
 #include "toolkit/Core/UIRoot.h"
 
 #include <map>

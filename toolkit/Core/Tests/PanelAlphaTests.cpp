@@ -1,7 +1,7 @@
 // A panel's alpha: clamped, changed only by a new value, and multiplied down through the
 // panels above it into a final alpha cached per frame.
 
-#include "toolkit/Core/Tests/ToolkitFixture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/UIPanel.h"
 
 namespace

@@ -5,8 +5,8 @@
 #include "Runtime/Utilities/Log.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "testing/LogCapture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/PropertyBinding.h"
-#include "toolkit/Core/Tests/ToolkitFixture.h"
 
 #include <string>
 #include <utility>

@@ -4,8 +4,8 @@
 
 #include "Runtime/GameCode/TimeManager.h"
 #include "testing/LogCapture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/RealTime.h"
-#include "toolkit/Core/Tests/ToolkitFixture.h"
 #include "toolkit/Core/TolkDebug.h"
 #include "toolkit/Core/UICamera.h"
 

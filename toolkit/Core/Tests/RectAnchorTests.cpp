@@ -4,7 +4,7 @@
 // rectangle tree's root, and the widget's size, rectangle and pivot setters.
 
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
-#include "toolkit/Core/Tests/ToolkitFixture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIRoot.h"
 #include "toolkit/Core/UIWidget.h"

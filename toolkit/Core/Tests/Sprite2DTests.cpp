@@ -8,7 +8,7 @@
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
 #include "scripting-api/ZemraEngine/Textures.h"
-#include "toolkit/Core/Tests/ToolkitFixture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/UI2DSprite.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // scrolling by wheel and drag, the chat style's start at the newest lines, and a list without
 // a usable label.
 
-#include "toolkit/Core/Tests/ToolkitFixture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/UITextList.h"
 
 #include <string>

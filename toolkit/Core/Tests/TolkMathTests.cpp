@@ -5,7 +5,7 @@
 
 #include "testing/LogCapture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
-#include "toolkit/Core/Tests/ToolkitFixture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/TolkMath.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIWidget.h"

@@ -5,7 +5,7 @@
 #include "Runtime/GameCode/TagManager.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "testing/LogCapture.h"
-#include "toolkit/Core/Tests/ToolkitFixture.h"
+#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/UIOrthoCamera.h"
 #include "toolkit/Core/UIRoot.h"
 

@@ -18,6 +18,7 @@
 #include "game/Net/Response.h"
 #include "platform/audio-kit/AudioKit.h"
 #include "platform/gles/EGLSurfacelessContext.h"
+#include "platform/shell/ShellWindow.h"
 #include "testing/LogCapture.h"
 #include "tools/demo-data/DemoData.h"
 
@@ -410,6 +411,83 @@ TEST_F(DemoRunTest, ThePlayerWritesTheMixIntoAWavFile)
     }
     EXPECT_NEAR(peak, 0.5f * kDemoToneVolume, 0.01f);
     EXPECT_NEAR(float(crossings) * float(info.samplerate) / float(frames), kDemoToneHz, 10.0f);
+}
+
+// A scripted timeline of the window's finger (what `player --window` makes of the left mouse
+// button) goes through the shell's touch table to the toolkit's event system in the player: a
+// click on the left touch pad, then a drag from the right pad onto the left one. The pads log
+// what they hear (hover messages from the device's mouse path aside).
+TEST_F(DemoRunTest, TheWindowsFingerDrivesTheTouchPadsThroughTheEventSystem)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    // Screen pixels, origin at the bottom left, of the pads' centres.
+    const float padY = kHeight / 2 + kDemoPadY;
+    const float leftX = kWidth / 2 + kDemoLeftPadX;
+    const float rightX = kWidth / 2 + kDemoRightPadX;
+    struct Step
+    {
+        int64_t frame; // reported after this many player frames
+        TouchPhase phase;
+        float x;
+    };
+    const Step timeline[] = {
+        {3, TouchPhase::kBegan, leftX},   {4, TouchPhase::kEnded, leftX},
+        {10, TouchPhase::kBegan, rightX}, {11, TouchPhase::kMoved, rightX - 50},
+        {12, TouchPhase::kMoved, leftX},  {13, TouchPhase::kEnded, leftX},
+    };
+
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    {
+        AppController app(RunOptions(20, {}));
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        for (const Step& step : timeline)
+        {
+            while (app.GetFramesRun() < step.frame && app.Refresh())
+            {
+            }
+            ShellTouchEvent touch;
+            touch.touchKey = kShellMouseTouchKey;
+            touch.position = Vector2f(step.x, padY);
+            touch.phase = step.phase;
+            touch.timestamp = static_cast<double>(step.frame) / 60.0;
+            ShellWindowInput input;
+            input.touches.push_back(touch);
+            app.HandleWindowInput(input);
+        }
+        while (app.Refresh())
+        {
+        }
+        EXPECT_EQ(app.GetExitStatus(), 0);
+    }
+    SetLogOutputHook(nullptr);
+    ExpectNoErrors(log);
+
+    std::vector<std::string> heard;
+    for (const CapturedLogEntry& entry : log.Entries())
+        if (entry.text.rfind("DemoTouchPad ", 0) == 0 && entry.text.find(" OnHover ") == std::string::npos)
+            heard.push_back(entry.text.substr(0, entry.text.find('\n')));
+    const std::vector<std::string> expected = {
+        "DemoTouchPad Left Pad OnPress True",
+        "DemoTouchPad Left Pad OnSelect True",
+        "DemoTouchPad Left Pad OnPress False",
+        "DemoTouchPad Left Pad OnClick",
+        "DemoTouchPad Right Pad OnPress True",
+        "DemoTouchPad Left Pad OnSelect False",
+        "DemoTouchPad Right Pad OnSelect True",
+        "DemoTouchPad Right Pad OnDragStart",
+        "DemoTouchPad Right Pad OnDragOver Right Pad",
+        "DemoTouchPad Right Pad OnDrag -50,0",
+        "DemoTouchPad Right Pad OnDragOut Right Pad",
+        "DemoTouchPad Left Pad OnDragOver Right Pad",
+        "DemoTouchPad Right Pad OnDrag " + std::to_string(static_cast<int>(leftX - rightX + 50)) + ",0",
+        "DemoTouchPad Left Pad OnDragOut Right Pad",
+        "DemoTouchPad Right Pad OnDragEnd",
+        "DemoTouchPad Right Pad OnPress False",
+        "DemoTouchPad Left Pad OnDrop Right Pad",
+    };
+    EXPECT_EQ(heard, expected) << Console();
 }
 
 // A window resized between two frames: the next frame is drawn at the new size, the scene

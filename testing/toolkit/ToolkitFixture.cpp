@@ -1,0 +1,45 @@
+#include "testing/toolkit/ToolkitFixture.h"
+
+#include "Runtime/Audio/AudioStartup.h"
+#include "Runtime/Camera/CameraStartup.h"
+#include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/Filters/FiltersStartup.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Physics2D/Physics2DInternalCalls.h"
+#include "Runtime/Physics2D/Physics2DStartup.h"
+#include "Runtime/Shaders/ShaderStartup.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+#include "toolkit/Core/ToolkitCoreStartup.h"
+
+void ToolkitTest::SetUpGfxDevice()
+{
+    m_RegisterAreas = []
+    {
+        RegisterRecordingGfxDeviceStartup();
+        ShaderStartupOptions shaders;
+        shaders.builtinShaders = false;
+        // The toolkit's shaders are listed from there (AddBuiltinShader).
+        shaders.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+        Zemra::RegisterShaderStartup(shaders);
+        Zemra::RegisterCameraStartup();
+        Zemra::RegisterFiltersStartup();
+        Zemra::RegisterAudioStartup();
+        Zemra::RegisterDynamicsStartup();
+        Zemra::RegisterPhysics2DStartup();
+    };
+}
+
+void ToolkitTest::RegisterStartup()
+{
+    RegisterToolkitCoreStartup();
+}
+
+void ToolkitTest::SetUp()
+{
+    // The 2D physics calls join the table before the script runtime starts (once per process).
+    Zemra::AddPhysics2DInternalCalls();
+    ScriptPlayerTest::SetUp();
+    // The other areas handed their internal calls in at the game-code level; the script
+    // runtime started before them (once per process) takes them now.
+    RegisterEngineInternalCalls();
+}
