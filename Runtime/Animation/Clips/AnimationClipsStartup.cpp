@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 
 #include "Runtime/Animation/Clips/Animation.h"
+#include "Runtime/Animation/Clips/AnimationBinding.h"
 #include "Runtime/Animation/Clips/AnimationInternalCalls.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -11,6 +12,9 @@ namespace Zemra
 void RegisterAnimationClipsStartup()
 {
     RegisterGameCodeStartup();
+    // Before any component class registers the custom binding of its values.
+    StartupDriver::Register(StartupLevel::Objects, "animation binding cache", &CreateAnimationBindingCache,
+                            &DestroyAnimationBindingCache);
     ProvideClassImplementation(ClassID(Motion), &Motion::RegisterClass);
     ProvideClassImplementation(ClassID(AnimationClip), &AnimationClip::RegisterClass,
                                &AnimationClip::InitializeClass);

@@ -130,12 +130,17 @@ NodeInputEntry g_Registry[kNodeInputCount];
 std::once_flag g_RegistryOnce;
 } // namespace
 
-uint32_t CRC32(const char* text, size_t length)
+uint32_t AppendCRC32(uint32_t running, const char* text, size_t length)
 {
-    uint32_t crc = 0xFFFFFFFFu;
+    uint32_t crc = running;
     for (size_t i = 0; i < length; ++i)
         crc = kCrcTable[(crc ^ static_cast<uint8_t>(text[i])) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    return crc;
+}
+
+uint32_t CRC32(const char* text, size_t length)
+{
+    return ~AppendCRC32(0xFFFFFFFFu, text, length);
 }
 
 uint32_t CRC32(const char* text)

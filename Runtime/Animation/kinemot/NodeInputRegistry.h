@@ -13,6 +13,9 @@ namespace kinemot
 // identifier of names and paths throughout the runtime.
 uint32_t CRC32(const char* text, size_t length);
 uint32_t CRC32(const char* text);
+// The running register (before the final complement) continued over the text; a CRC32 starts
+// from 0xFFFFFFFF and is the complement of the last running value.
+uint32_t AppendCRC32(uint32_t running, const char* text, size_t length);
 
 // Path hashes: the running CRC register of a transform path hashed one name at a time, so the
 // IDs of a hierarchy cost one pass over each name. 0xFFFFFFFF is the empty path; continuing a
