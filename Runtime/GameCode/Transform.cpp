@@ -228,8 +228,10 @@ void Transform::SendTransformChanged(uint32_t mask)
             }
         }
     }
+    // Only links both ends agree on: a damaged file's child lists may loop before the
+    // children's own checks have run.
     for (int i = 0; i < GetChildrenCount(); ++i)
-        if (Transform* child = GetChild(i))
+        if (Transform* child = GetChild(i); child != nullptr && child->GetParent() == this)
             child->SendTransformChanged(childMask);
 }
 
@@ -241,7 +243,7 @@ void Transform::SendPendingNotificationsRecursive()
         return;
     }
     for (int i = 0; i < GetChildrenCount(); ++i)
-        if (Transform* child = GetChild(i))
+        if (Transform* child = GetChild(i); child != nullptr && child->GetParent() == this)
             child->SendPendingNotificationsRecursive();
 }
 
@@ -410,8 +412,9 @@ void Transform::RepairLoadedLinks()
 void Transform::AwakeAfterLoad(int32_t mode)
 {
     Super::AwakeAfterLoad(mode);
-    if ((mode & kDidLoadFromDisk) != 0)
-        RepairLoadedLinks();
+    // Also outside loads from disk: a component found missing from its game object's list is
+    // awoken by that check, before its own load awakening repairs its links.
+    RepairLoadedLinks();
     MarkHierarchyChanged();
     if ((mode & kDidLoadFromDisk) == 0)
     {

@@ -382,6 +382,33 @@ TEST_F(GameCodeTest, LoadedSelfLinksAndFatherCyclesAreBroken)
     EXPECT_EQ(b->GetPosition(), Vector3f(0, 0, 0));
 }
 
+TEST_F(GameCodeTest, ChangesSentThroughDamagedLinksEndEvenBeforeTheLoadRepair)
+{
+    // A component found missing from its game object's list is awoken by that check, before
+    // its own load awakening: its notifications must not run round a loop of links.
+    // Father cycle: p and q each the other's father and child.
+    Transform* p = T(NewNode("p"));
+    Transform* q = T(NewNode("q"));
+    p->SetParentInternal(q);
+    q->SetParentInternal(p);
+    p->GetChildrenInternal().emplace_back(q);
+    q->GetChildrenInternal().emplace_back(p);
+    // Child lists looping below a sound father: a -> b -> c -> b, c's list not yet checked.
+    Transform* a = T(NewNode("a"));
+    Transform* b = T(NewNode("b", a));
+    Transform* c = T(NewNode("c", b));
+    c->GetChildrenInternal().emplace_back(b);
+
+    LogCapture log;
+    p->AwakeAfterLoad(kActivateAwakeFromLoad);
+    a->AwakeAfterLoad(kActivateAwakeFromLoad);
+    EXPECT_TRUE(
+        log.Contains(LogModeError, "Transform's fathers form a cycle; the link to its father is removed"));
+    EXPECT_EQ(p->GetParent(), nullptr);
+    EXPECT_EQ(q->GetChildrenCount(), 0);
+    EXPECT_EQ(b->GetParent(), a);
+}
+
 TEST_F(GameCodeTest, TransformLayoutRoundTrips)
 {
     GameObject* parentGO = NewNode("parent");
