@@ -23,6 +23,7 @@
 #include "toolkit/Core/UIRect.h"
 #include "toolkit/Core/UIRoot.h"
 #include "toolkit/Core/UISprite.h"
+#include "toolkit/Core/UISpriteAnimation.h"
 #include "toolkit/Core/UISpriteData.h"
 #include "toolkit/Core/UITextList.h"
 #include "toolkit/Core/UITexture.h"
@@ -42,7 +43,7 @@ void StartToolkitCore()
         UICamera::VectorDelegate, UICamera::ObjectDelegate, UICamera::KeyCodeDelegate, UIOrthoCamera,
         UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
     zrt::RegisterClasses<TolkNameIndex, UISpriteData, UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol,
-                         UIFont, UIBasicSprite, UISprite, UI2DSprite, UITexture>();
+                         UIFont, UIBasicSprite, UISprite, UI2DSprite, UITexture, UISpriteAnimation>();
     zrt::RegisterClasses<EventDelegate, EventDelegate::Callback, EventDelegate::Parameter, PropertyReference,
                          PropertyBinding>();
 }
