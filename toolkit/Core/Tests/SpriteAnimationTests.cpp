@@ -1,8 +1,19 @@
-// Sprite animations over an in-code atlas, driven by player frames of a fake clock: frames in
+// Sprite animations driven by player frames of a fake clock. Over an in-code atlas: frames in
 // name order, one frame at most per update once strictly more than a frame's time has gathered,
-// the prefix choosing the frames, looping or stopping on the last frame, pause and rewind.
+// the prefix choosing the frames, looping or stopping on the last frame, pause and rewind. Over
+// engine sprites: backward stepping, stopping and rewinding at either end, scaled time, no
+// target or no frames.
 
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Filters/Sprite.h"
+#include "Runtime/Filters/SpriteRenderer.h"
+#include "Runtime/GameCode/TimeManager.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
+#include "scripting-api/ZemraEngine/Physics.h"
 #include "toolkit/Core/Tests/TextFixture.h"
+#include "toolkit/Core/UI2DSprite.h"
+#include "toolkit/Core/UI2DSpriteAnimation.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Core/UISpriteAnimation.h"
 
@@ -159,5 +170,110 @@ TEST_F(SpriteAnimationTest, PrefixLoopPauseAndRewind)
     Frame();
     EXPECT_EQ(Shown(), "c");
     EXPECT_EQ(m_Sprite->width(), 64);
+}
+} // namespace
+
+namespace
+{
+class Sprite2DAnimationTest : public ToolkitTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolkitTest::SetUp();
+        Frames(2);
+        m_Frames = zrt::Array<ZemraEngine::Sprite*>::New(4);
+        for (int32_t i = 0; i < 4; ++i)
+            (*m_Frames)[i] =
+                zrt::Cast<ZemraEngine::Sprite>(ScriptingObjectFromNative(CreateObjectFromCode<::Sprite>()));
+    }
+    // A paused animation of the four frames on a new object with the component given.
+    template <class Target> UI2DSpriteAnimation* NewAnimation(int32_t framerate, bool loop)
+    {
+        ZemraEngine::GameObject* object = ZemraEngine::GameObject::New("Animated");
+        object->AddComponent<Target>();
+        UI2DSpriteAnimation* animation = object->AddComponent<UI2DSpriteAnimation>();
+        animation->set_framesPerSecond(framerate);
+        animation->loop = loop;
+        animation->frames = m_Frames;
+        return animation;
+    }
+    int32_t FrameOf(ZemraEngine::Sprite* sprite)
+    {
+        for (int32_t i = 0; i < m_Frames->Length(); ++i)
+            if ((*m_Frames)[i] == sprite)
+                return i;
+        return -1;
+    }
+
+    zrt::Array<ZemraEngine::Sprite*>* m_Frames = nullptr;
+};
+
+TEST_F(Sprite2DAnimationTest, BackwardLoopingAndStoppingAtEitherEnd)
+{
+    // Backward at 10 frames a second on 0.125 s frames: a step every frame, wrapping around.
+    UI2DSpriteAnimation* looping = NewAnimation<UI2DSprite>(-10, true);
+    UI2DSprite* widget = looping->GetComponent<UI2DSprite>();
+    Frame(); // Start shows frame 0 on the widget's next update
+    std::vector<int32_t> shown{looping->mIndex};
+    for (int i = 0; i < 5; ++i)
+    {
+        Frame();
+        shown.push_back(looping->mIndex);
+        EXPECT_EQ(widget->nextSprite, (*m_Frames)[looping->mIndex]);
+    }
+    EXPECT_EQ(shown, (std::vector<int32_t>{0, 3, 2, 1, 0, 3}));
+
+    // Without loop the first step backward from 0 stops, frame 0 still shown on the renderer.
+    UI2DSpriteAnimation* once = NewAnimation<ZemraEngine::SpriteRenderer>(-10, false);
+    Frames(2);
+    EXPECT_FALSE(once->isPlaying());
+    EXPECT_EQ(once->mIndex, 0);
+    auto* renderer =
+        ScriptingWrapperToNative<Zemra::SpriteRenderer>(once->GetComponent<ZemraEngine::SpriteRenderer>());
+    EXPECT_EQ(FrameOf(zrt::Cast<ZemraEngine::Sprite>(ScriptingObjectFromNative(renderer->GetSprite()))), 0);
+
+    // Play rewinds a finished animation: to the last frame backward, to the first forward.
+    once->Play();
+    EXPECT_TRUE(once->isPlaying());
+    EXPECT_EQ(once->mIndex, 3);
+    Frames(4);
+    EXPECT_EQ(once->mIndex, 0);
+    EXPECT_FALSE(once->isPlaying());
+    once->set_framesPerSecond(10);
+    once->mIndex = 3;
+    once->Play();
+    EXPECT_EQ(once->mIndex, 0);
+
+    // Rate 0 holds; pausing holds.
+    once->set_framesPerSecond(0);
+    Frames(3);
+    EXPECT_EQ(once->mIndex, 0);
+    EXPECT_TRUE(once->isPlaying());
+    once->set_framesPerSecond(10);
+    once->Pause();
+    Frames(3);
+    EXPECT_EQ(once->mIndex, 0);
+
+    // Scaled time: a paused game holds the animation unless it ignores the time scale.
+    looping->ignoreTimeScale = false;
+    Frames(3); // the next due time moves onto game time
+    Zemra::GetTimeManager().SetTimeScale(0.0f);
+    const int32_t held = looping->mIndex;
+    Frames(3);
+    EXPECT_EQ(looping->mIndex, held);
+    Zemra::GetTimeManager().SetTimeScale(1.0f);
+    Frame();
+    EXPECT_NE(looping->mIndex, held);
+
+    // No target on the object disables it; no frames disables it on its update.
+    UI2DSpriteAnimation* bare = NewAnimation<ZemraEngine::BoxCollider>(10, true);
+    Frame();
+    EXPECT_FALSE(bare->isPlaying());
+    UI2DSpriteAnimation* empty = NewAnimation<UI2DSprite>(10, true);
+    empty->frames = zrt::Array<ZemraEngine::Sprite*>::New(0);
+    Frame();
+    EXPECT_FALSE(empty->isPlaying());
+    empty->ResetToBeginning(); // no frame to show, nothing read past the end
 }
 } // namespace
