@@ -441,6 +441,12 @@ Object* FindObjectNoLock(int32_t instanceId)
     return gInstanceIdTable->Find(instanceId);
 }
 
+void PrefetchObjectLookup(int32_t instanceId)
+{
+    if (gInstanceIdTable != nullptr)
+        __builtin_prefetch(gInstanceIdTable->HomeEntry(instanceId));
+}
+
 Object* FindObjectThreadSafe(int32_t instanceId)
 {
     ObjectTableLock lock;

@@ -143,6 +143,9 @@ void ResetInstanceIdCounterForLoading();
 void SetInstanceIdCounterForTests(int32_t value);
 
 Object* FindObjectNoLock(int32_t instanceId);
+// Asks for the memory a FindObjectNoLock of the ID reads (a hint: changes nothing), for loops
+// that look up a known series of IDs and can ask a few ahead.
+void PrefetchObjectLookup(int32_t instanceId);
 Object* FindObjectThreadSafe(int32_t instanceId);
 Object* FindOrLoadObjectThreadSafe(int32_t instanceId);
 Object* ReadObjectFromPersistentManager(int32_t instanceId);

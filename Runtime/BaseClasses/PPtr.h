@@ -85,6 +85,8 @@ public:
     }
     T* operator->() { return Get(); }
     operator T*() { return Get(); }
+    // The address without resolving: null while only the instance ID is known.
+    const T* GetIfResolved() const { return (m_Value & 1u) ? nullptr : reinterpret_cast<const T*>(m_Value); }
 
 private:
     uintptr_t m_Value;

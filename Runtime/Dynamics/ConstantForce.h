@@ -26,6 +26,6 @@ public:
     Vector3f m_RelativeTorque;
 
 private:
-    ListNode m_FixedNode;
+    BehaviourListNode m_FixedNode;
 };
 } // namespace Zemra

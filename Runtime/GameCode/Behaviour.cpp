@@ -6,6 +6,11 @@ namespace Zemra
 {
 namespace
 {
+// How far ahead the update passes ask for the memory of the behaviours they call: the first
+// bytes of the behaviour (those a call reads) four calls ahead, what they point to two ahead.
+constexpr size_t kPrefetchObjects = 4;
+constexpr size_t kPrefetchReferences = 2;
+constexpr size_t kPrefetchObjectBytes = 56;
 BehaviourManager* gBehaviourManager = nullptr;
 FixedBehaviourManager* gFixedBehaviourManager = nullptr;
 LateBehaviourManager* gLateBehaviourManager = nullptr;
@@ -132,22 +137,60 @@ UpdateManager* GetUpdateManagerPtr()
 // ---------------------------------------------------------------------------------
 // Managers
 
+void BehaviourList::CloseUp()
+{
+    if (m_ClearedCount == 0)
+        return;
+    size_t kept = 0;
+    for (const Entry& entry : m_Entries)
+    {
+        if (entry.node == nullptr)
+            continue;
+        entry.node->slot = static_cast<uint32_t>(kept);
+        m_Entries[kept++] = entry;
+    }
+    m_Entries.resize(kept);
+    m_ClearedCount = 0;
+}
+
+void BehaviourList::MoveAllTo(BehaviourList& target)
+{
+    for (const Entry& entry : m_Entries)
+        if (entry.node != nullptr)
+            target.Append(*entry.node);
+    m_Entries.clear();
+    m_ClearedCount = 0;
+}
+
+void BehaviourList::Clear()
+{
+    for (const Entry& entry : m_Entries)
+        if (entry.node != nullptr)
+            entry.node->list = nullptr;
+    m_Entries.clear();
+    m_ClearedCount = 0;
+}
+
 BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (auto& entry : m_Lists)
-        for (ListNode* head : {&entry.second.active, &entry.second.pending})
-            while (head->next != head)
-                head->next->RemoveFromList();
+    {
+        entry.second.active.Clear();
+        entry.second.pending.Clear();
+    }
 }
 
-void BaseBehaviourManager::AddBehaviour(ListNode& node, int32_t executionOrder)
+void BaseBehaviourManager::AddBehaviour(BehaviourListNode& node, int32_t executionOrder)
 {
     Lists& lists = m_Lists[executionOrder];
     node.RemoveFromList();
-    node.InsertAtEnd(lists.pending);
+    // Behaviours switched on and off between passes leave cleared slots here.
+    if (lists.pending.GetClearedCount() > lists.pending.GetSlotCount() / 2)
+        lists.pending.CloseUp();
+    lists.pending.Append(node);
 }
 
-void BaseBehaviourManager::RemoveBehaviour(ListNode& node)
+void BaseBehaviourManager::RemoveBehaviour(BehaviourListNode& node)
 {
     node.RemoveFromList();
 }
@@ -156,47 +199,45 @@ void BaseBehaviourManager::IntegrateLists()
 {
     for (auto& entry : m_Lists)
     {
-        ListNode& pending = entry.second.pending;
-        ListNode& active = entry.second.active;
-        if (pending.next == &pending)
-            continue;
-        // Splice the whole pending list, in order, to the end of the active list.
-        ListNode* first = pending.next;
-        ListNode* last = pending.prev;
-        first->prev = active.prev;
-        active.prev->next = first;
-        last->next = &active;
-        active.prev = last;
-        pending.MakeEmptyHead();
+        BehaviourList& active = entry.second.active;
+        if (m_PassDepth == 0)
+            active.CloseUp();
+        // The whole pending list, in order, goes to the end of the active list.
+        entry.second.pending.MoveAllTo(active);
     }
 }
 
 template <void (Behaviour::*Hook)()> void BaseBehaviourManager::CommonUpdate()
 {
     IntegrateLists();
+    ++m_PassDepth;
     for (auto& entry : m_Lists)
     {
-        ListNode& active = entry.second.active;
-        if (active.next == &active)
-            continue;
-        // A temporary head takes over the active list; each node goes back to the active
-        // list before its call, so removals and re-additions during the call are safe.
-        ListNode temporary;
-        temporary.prev = active.prev;
-        temporary.next = active.next;
-        temporary.prev->next = &temporary;
-        temporary.next->prev = &temporary;
-        active.MakeEmptyHead();
-        while (temporary.next != &temporary)
+        // Slots are read again at every step: a call may remove behaviours (their slots are
+        // cleared) and add them (to the pending lists, which the next pass takes in).
+        const BehaviourList& active = entry.second.active;
+        for (size_t slot = 0; slot < active.GetSlotCount(); ++slot)
         {
-            ListNode* node = temporary.next;
-            node->RemoveFromList();
-            node->InsertAtEnd(active);
-            (node->owner->*Hook)();
+            // The calls read each behaviour's object, its game object and its script object:
+            // asked for a few behaviours ahead, they arrive during the calls before.
+            if (slot + kPrefetchObjects < active.GetSlotCount())
+                if (const Behaviour* ahead = active.At(slot + kPrefetchObjects).owner)
+                {
+                    __builtin_prefetch(ahead);
+                    __builtin_prefetch(reinterpret_cast<const char*>(ahead) + kPrefetchObjectBytes);
+                }
+            if (slot + kPrefetchReferences < active.GetSlotCount())
+                if (const Behaviour* ahead = active.At(slot + kPrefetchReferences).owner)
+                {
+                    __builtin_prefetch(ahead->GetScriptingObject());
+                    if (const GameObject* gameObject = ahead->PeekGameObject())
+                        __builtin_prefetch(gameObject->GetActivityAddress());
+                }
+            if (Behaviour* behaviour = active.At(slot).owner)
+                (behaviour->*Hook)();
         }
-        temporary.prev = nullptr;
-        temporary.next = nullptr;
     }
+    --m_PassDepth;
 }
 
 void BehaviourManager::UpdateAll()

@@ -11,13 +11,16 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace Zemra
 {
 class Behaviour;
 
-// Intrusive list element held by the managers; a head has no owner and an empty list's
-// head points to itself. Both links are null while the node is in no list.
+class BehaviourList;
+
+// Intrusive list element; a head has no owner and an empty list's head points to itself.
+// Both links are null while the node is in no list.
 struct ListNode
 {
     ListNode* prev = nullptr;
@@ -37,6 +40,66 @@ struct ListNode
         next = this;
     }
 };
+
+// A behaviour's place in one of the behaviour managers' lists: the list and its slot there,
+// the list null while the node is in none.
+struct BehaviourListNode
+{
+    Behaviour* owner = nullptr;
+    BehaviourList* list = nullptr;
+    uint32_t slot = 0;
+
+    explicit BehaviourListNode(Behaviour* nodeOwner = nullptr) : owner(nodeOwner) {}
+    BehaviourListNode(const BehaviourListNode&) = delete;
+    BehaviourListNode& operator=(const BehaviourListNode&) = delete;
+    bool IsInList() const { return list != nullptr; }
+    inline void RemoveFromList();
+};
+
+// The nodes of one execution order in one manager, in order, as an array a pass walks by
+// index: a removed node's slot is cleared (a pass passes over it) and the array closes up
+// between passes. Appending and removing never move the other nodes.
+class BehaviourList
+{
+public:
+    struct Entry
+    {
+        BehaviourListNode* node;
+        Behaviour* owner;
+    };
+
+    void Append(BehaviourListNode& node)
+    {
+        node.list = this;
+        node.slot = static_cast<uint32_t>(m_Entries.size());
+        m_Entries.push_back(Entry{&node, node.owner});
+    }
+    void Remove(BehaviourListNode& node)
+    {
+        m_Entries[node.slot] = Entry{nullptr, nullptr};
+        node.list = nullptr;
+        ++m_ClearedCount;
+    }
+    // Drops the cleared slots, keeping the order (no pass may be walking the list).
+    void CloseUp();
+    // Hands every node, in order, to `target` and leaves this list empty.
+    void MoveAllTo(BehaviourList& target);
+    // Takes every node out of the list.
+    void Clear();
+    size_t GetSlotCount() const { return m_Entries.size(); }
+    size_t GetClearedCount() const { return m_ClearedCount; }
+    const Entry& At(size_t slot) const { return m_Entries[slot]; }
+
+private:
+    std::vector<Entry> m_Entries;
+    size_t m_ClearedCount = 0;
+};
+
+inline void BehaviourListNode::RemoveFromList()
+{
+    if (list != nullptr)
+        list->Remove(*this);
+}
 
 class Behaviour : public Component
 {
@@ -77,8 +140,8 @@ public:
     virtual void Update() = 0;
 
     // Links the node at the end of the pending list of its execution order (ascending).
-    void AddBehaviour(ListNode& node, int32_t executionOrder);
-    void RemoveBehaviour(ListNode& node);
+    void AddBehaviour(BehaviourListNode& node, int32_t executionOrder);
+    void RemoveBehaviour(BehaviourListNode& node);
     void IntegrateLists();
 
 protected:
@@ -89,16 +152,13 @@ protected:
 private:
     struct Lists
     {
-        Lists()
-        {
-            active.MakeEmptyHead();
-            pending.MakeEmptyHead();
-        }
-        ListNode active;
-        ListNode pending;
+        BehaviourList active;
+        BehaviourList pending;
     };
-    // Map nodes never move, so an order's heads stay valid while a pass runs.
+    // Map nodes never move, so an order's lists stay valid while a pass runs.
     std::map<int32_t, Lists> m_Lists;
+    // Passes under way (a call may start another): the active lists close up only at 0.
+    int32_t m_PassDepth = 0;
 };
 
 class BehaviourManager : public BaseBehaviourManager

@@ -2,6 +2,7 @@
 
 #include "Runtime/GameCode/TimeManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -11,15 +12,20 @@ namespace Zemra
 {
 namespace
 {
-double CurrentTime()
+constexpr size_t kMaxSpareNodes = 64;
+// Dead lane entries kept before a compaction, and the smallest ring.
+constexpr size_t kLaneSlack = 64;
+constexpr size_t kLaneMinimumSize = 64;
+// How many lane entries ahead Update asks for the object look-up.
+constexpr uint64_t kLaneLookupAhead = 4;
+
+double CurrentTime(const TimeManager* time)
 {
-    TimeManager* time = GetTimeManagerPtr();
     return time != nullptr ? time->GetCurTime() : 0.0;
 }
 
-int32_t CurrentFrame()
+int32_t CurrentFrame(const TimeManager* time)
 {
-    TimeManager* time = GetTimeManagerPtr();
     return time != nullptr ? time->GetFrameCount() : 0;
 }
 } // namespace
@@ -36,14 +42,25 @@ DelayedCallManager::~DelayedCallManager()
 
 DelayedCallManager::Container::iterator DelayedCallManager::Insert(const DelayedCall& call)
 {
-    // A multimap inserts after all records of an equal key: equal times keep their order.
-    return m_CallQueue.insert(Container::value_type(call.time, call));
+    if (m_SpareNodes.empty())
+    {
+        auto inserted = m_CallQueue.insert(m_CallQueue.end(), Container::value_type(call.time, call));
+        inserted->second.sequence = m_NextSequence++;
+        return inserted;
+    }
+    Container::node_type node = std::move(m_SpareNodes.back());
+    m_SpareNodes.pop_back();
+    node.key() = call.time;
+    node.mapped() = call;
+    return Insert(std::move(node));
 }
 
 DelayedCallManager::Container::iterator DelayedCallManager::Insert(Container::node_type&& node)
 {
+    // A multimap inserts after all records of an equal key: equal times keep their order.
     // Hinted at the end: a record due after all others (the common repetition) goes there
-    // in constant time; any other lands after all records of an equal time, as above.
+    // in constant time; any other lands after all records of an equal time.
+    node.mapped().sequence = m_NextSequence++;
     return m_CallQueue.insert(m_CallQueue.end(), std::move(node));
 }
 
@@ -51,7 +68,70 @@ void DelayedCallManager::Remove(Container::iterator it)
 {
     if (it == m_NextIterator)
         ++m_NextIterator;
-    m_CallQueue.erase(it);
+    if (m_SpareNodes.size() < kMaxSpareNodes)
+        m_SpareNodes.push_back(m_CallQueue.extract(it));
+    else
+        m_CallQueue.erase(it);
+}
+
+void DelayedCallManager::RemoveFromLane(uint64_t position)
+{
+    LaneAt(position).live = false;
+    --m_LaneLiveCount;
+}
+
+void DelayedCallManager::AppendToLane(const DelayedCall& call)
+{
+    if (m_LaneEnd - m_LaneBegin == m_Lane.size())
+    {
+        // Twice the entries, each at its position's place in the larger ring.
+        std::vector<LaneEntry> grown(std::max<size_t>(kLaneMinimumSize, m_Lane.size() * 2));
+        for (uint64_t position = m_LaneBegin; position != m_LaneEnd; ++position)
+            grown[position & (grown.size() - 1)] = LaneAt(position);
+        m_Lane.swap(grown);
+    }
+    LaneEntry& entry = LaneAt(m_LaneEnd++);
+    entry.live = true;
+    entry.call = call;
+    ++m_LaneLiveCount;
+}
+
+void DelayedCallManager::CompactLane()
+{
+    if (m_LaneWalks != 0)
+        return;
+    while (m_LaneBegin != m_LaneEnd && !LaneAt(m_LaneBegin).live)
+        ++m_LaneBegin;
+    // Dead entries behind a waiting one (a call for another pass) are dropped once they
+    // outnumber the live ones: the live ones close up towards the end.
+    const size_t dead = static_cast<size_t>(m_LaneEnd - m_LaneBegin) - m_LaneLiveCount;
+    if (dead <= kLaneSlack || dead <= m_LaneLiveCount)
+        return;
+    uint64_t to = m_LaneEnd;
+    for (uint64_t from = m_LaneEnd; from != m_LaneBegin;)
+    {
+        --from;
+        if (LaneAt(from).live)
+            LaneAt(--to) = LaneAt(from);
+    }
+    m_LaneBegin = to;
+}
+
+bool DelayedCallManager::NextIsInLane(Cursor& cursor)
+{
+    while (cursor.lane != m_LaneEnd && !LaneAt(cursor.lane).live)
+        ++cursor.lane;
+    if (cursor.lane == m_LaneEnd)
+        return false;
+    return cursor.tree == m_CallQueue.end() || !RunsBefore(cursor.tree->second, LaneAt(cursor.lane).call);
+}
+
+const DelayedCallManager::DelayedCall* DelayedCallManager::RecordAt(Cursor& cursor, bool& inLane)
+{
+    inLane = NextIsInLane(cursor);
+    if (inLane)
+        return &LaneAt(cursor.lane).call;
+    return cursor.tree != m_CallQueue.end() ? &cursor.tree->second : nullptr;
 }
 
 void DelayedCallManager::CallDelayed(DelayedCallFunction call, Object* object, float delay, void* userData,
@@ -61,11 +141,12 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, Object* object, f
     // A delay of exactly 0 is due at once, not at an equal time. A call repeating at a
     // positive rate still counts its repeats from now: from a second early it would catch up
     // about 1/rate runs in its first pass.
-    const double now = CurrentTime();
+    const TimeManager* time = GetTimeManagerPtr();
+    const double now = CurrentTime(time);
     record.time = static_cast<double>(delay == 0.0f ? -1.0f : delay) + now;
     if (delay == 0.0f && now + static_cast<double>(repeatRate) > now)
         record.repeatFrom = now;
-    record.frame = (mode & kDelayedCallNextFrame) ? CurrentFrame() + 1 : -1;
+    record.frame = (mode & kDelayedCallNextFrame) ? CurrentFrame(time) + 1 : -1;
     record.repeatRate = repeatRate;
     record.repeat = repeatRate != 0.0f;
     record.userData = userData;
@@ -74,6 +155,16 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction call, Object* object, f
     record.object = object != nullptr ? object->GetInstanceID() : 0;
     record.mode = mode;
     record.timeStamp = m_CallObjectsCounter;
+    if (delay == 0.0f && (m_LaneBegin == m_LaneEnd ||
+                          (record.mode == m_LaneMode && LaneAt(m_LaneEnd - 1).call.time <= record.time)))
+    {
+        CompactLane();
+        if (m_LaneBegin == m_LaneEnd)
+            m_LaneMode = record.mode;
+        record.sequence = m_NextSequence++;
+        AppendToLane(record);
+        return;
+    }
     Insert(record);
 }
 
@@ -82,19 +173,33 @@ void DelayedCallManager::CancelMatching(int32_t instanceId, DelayedCallFunction 
                                         void* cancelData)
 {
     std::vector<DelayedCall> removed;
-    for (auto it = m_CallQueue.begin(); it != m_CallQueue.end();)
+    ++m_LaneWalks;
+    Cursor cursor{m_CallQueue.begin(), m_LaneBegin};
+    bool inLane = false;
+    while (const DelayedCall* found = RecordAt(cursor, inLane))
     {
-        const DelayedCall& record = it->second;
+        const DelayedCall& record = *found;
         const bool matches = record.object == instanceId && (record.call == callA || record.call == callB) &&
                              (shouldCancel == nullptr || shouldCancel(record.userData, cancelData));
-        auto next = std::next(it);
+        if (inLane)
+        {
+            if (matches)
+            {
+                removed.push_back(record);
+                RemoveFromLane(cursor.lane);
+            }
+            ++cursor.lane;
+            continue;
+        }
+        auto next = std::next(cursor.tree);
         if (matches)
         {
             removed.push_back(record);
-            Remove(it);
+            Remove(cursor.tree);
         }
-        it = next;
+        cursor.tree = next;
     }
+    --m_LaneWalks;
     // Clean-ups run after the removal: they may schedule or cancel again.
     for (const DelayedCall& record : removed)
         if (record.cleanup != nullptr && record.userData != nullptr)
@@ -115,26 +220,82 @@ void DelayedCallManager::CancelAllForObject(Object* object, DelayedCallFunction 
 
 void DelayedCallManager::Update(int32_t mask)
 {
-    const double now = CurrentTime();
-    const int32_t currentFrame = CurrentFrame();
+    const TimeManager* time = GetTimeManagerPtr();
+    const double now = CurrentTime(time);
+    const int32_t currentFrame = CurrentFrame(time);
     ++m_CallObjectsCounter;
 
-    auto it = m_CallQueue.begin();
-    while (it != m_CallQueue.end() && it->first <= now)
+    const auto skipped = [&](const DelayedCall& record)
     {
-        m_NextIterator = std::next(it);
-        DelayedCall& record = it->second;
-        if ((record.mode & mask) == 0 || record.timeStamp == m_CallObjectsCounter ||
-            record.frame > currentFrame)
+        return (record.mode & mask) == 0 || record.timeStamp == m_CallObjectsCounter ||
+               record.frame > currentFrame;
+    };
+    ++m_LaneWalks;
+    // A pass of other modes passes over the whole lane (its entries share one mode).
+    Cursor cursor{m_CallQueue.begin(), (m_LaneMode & mask) != 0 ? m_LaneBegin : m_LaneEnd};
+    for (;;)
+    {
+        // The next record by (time, sequence) that this pass runs: the walk ends at the first
+        // record not yet due. The lane's entries before the tree's next record are passed in
+        // a loop of their own (a pass passes over every due record of other passes).
+        const DelayedCall* tree = cursor.tree != m_CallQueue.end() ? &cursor.tree->second : nullptr;
+        const DelayedCall* found = nullptr;
+        bool ended = false;
+        for (; cursor.lane != m_LaneEnd; ++cursor.lane)
         {
-            it = m_NextIterator;
-            continue;
+            const LaneEntry& entry = LaneAt(cursor.lane);
+            if (!entry.live)
+                continue;
+            if (tree != nullptr && RunsBefore(*tree, entry.call))
+                break;
+            ended = !(entry.call.time <= now);
+            if (ended || !skipped(entry.call))
+            {
+                found = &entry.call;
+                break;
+            }
+            // Entries added during this run are the lane's last: none of them runs in it.
+            if (entry.call.timeStamp == m_CallObjectsCounter)
+            {
+                cursor.lane = m_LaneEnd;
+                break;
+            }
         }
+        if (ended)
+            break;
+        const bool inLane = found != nullptr;
+        if (!inLane)
+        {
+            if (tree == nullptr || !(tree->time <= now))
+                break;
+            if (skipped(*tree))
+            {
+                ++cursor.tree;
+                continue;
+            }
+            found = tree;
+            m_NextIterator = std::next(cursor.tree);
+        }
+        else
+        {
+            // Cursors past the record: a call may remove records (the tree's cursor is
+            // re-pointed then) or add them (at the lane's end, or in the tree).
+            m_NextIterator = cursor.tree;
+        }
+        const uint64_t laneNext = inLane ? cursor.lane + 1 : cursor.lane;
+        // The look-up of a lane entry's object misses the cache (one random bucket each): it
+        // is asked for a few entries ahead, during the calls before.
+        if (inLane && cursor.lane + kLaneLookupAhead < m_LaneEnd)
+            PrefetchObjectLookup(LaneAt(cursor.lane + kLaneLookupAhead).call.object);
+        const DelayedCall& record = *found;
         Object* object = FindObjectNoLock(record.object);
         if (object == nullptr)
         {
             const DelayedCall gone = record;
-            Remove(it);
+            if (inLane)
+                RemoveFromLane(cursor.lane);
+            else
+                Remove(cursor.tree);
             if (gone.cleanup != nullptr && gone.userData != nullptr)
                 gone.cleanup(gone.userData);
         }
@@ -142,8 +303,16 @@ void DelayedCallManager::Update(int32_t mask)
         {
             // The record's own node moves to its next time: no allocation per repetition.
             // Taking it out first leaves every other position as inserting a copy and
-            // removing the old record would (the cursor already points past it).
-            auto node = m_CallQueue.extract(it);
+            // removing the old record would (the cursor already points past it). A record of
+            // the lane moves to the tree.
+            Container::node_type node;
+            if (inLane)
+            {
+                node = m_CallQueue.extract(Insert(record));
+                RemoveFromLane(cursor.lane);
+            }
+            else
+                node = m_CallQueue.extract(cursor.tree);
             DelayedCall& next = node.mapped();
             const double previousTime = next.time;
             const double base = std::isnan(next.repeatFrom) ? previousTime : next.repeatFrom;
@@ -168,23 +337,42 @@ void DelayedCallManager::Update(int32_t mask)
         else
         {
             const DelayedCall once = record;
-            Remove(it);
+            if (inLane)
+                RemoveFromLane(cursor.lane);
+            else
+                Remove(cursor.tree);
             once.call(object, once.userData);
             if (once.cleanup != nullptr && once.userData != nullptr)
                 once.cleanup(once.userData);
         }
-        it = m_NextIterator;
+        cursor.tree = m_NextIterator;
+        cursor.lane = laneNext;
     }
     m_NextIterator = m_CallQueue.end();
+    --m_LaneWalks;
+    CompactLane();
 }
 
 void DelayedCallManager::ClearAll()
 {
     std::vector<DelayedCall> records;
-    for (auto& entry : m_CallQueue)
-        records.push_back(entry.second);
+    Cursor cursor{m_CallQueue.begin(), m_LaneBegin};
+    bool inLane = false;
+    while (const DelayedCall* found = RecordAt(cursor, inLane))
+    {
+        records.push_back(*found);
+        if (inLane)
+            ++cursor.lane;
+        else
+            ++cursor.tree;
+    }
     m_CallQueue.clear();
     m_NextIterator = m_CallQueue.end();
+    // Positions stay: a running Update may hold one.
+    for (uint64_t position = m_LaneBegin; position != m_LaneEnd; ++position)
+        LaneAt(position).live = false;
+    m_LaneLiveCount = 0;
+    CompactLane();
     for (const DelayedCall& record : records)
         if (record.cleanup != nullptr && record.userData != nullptr)
             record.cleanup(record.userData);

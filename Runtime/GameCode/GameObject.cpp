@@ -245,10 +245,8 @@ void GameObject::SwapComponentEntries(int a, int b)
 // ---------------------------------------------------------------------------------
 // Activation
 
-bool GameObject::IsActive()
+bool GameObject::ComputeIsActive()
 {
-    if (m_IsActiveCached != kActiveUnknown)
-        return m_IsActiveCached != 0;
     m_IsActiveCached = (m_IsActive && !IsPersistent()) ? 1 : 0;
     if (Transform* transform = QueryTransform())
     {
@@ -473,12 +471,6 @@ void Component::SetName(const char* name)
 {
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SetName(name);
-}
-
-bool Component::IsActive() const
-{
-    GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr && gameObject->IsActive();
 }
 
 void Component::SendMessage(const MessageIdentifier& message, MessageData& data)

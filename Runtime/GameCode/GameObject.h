@@ -100,9 +100,16 @@ public:
     // Exchanges two entries (used to put the Transform first).
     void SwapComponentEntries(int a, int b);
 
-    // Activation.
-    bool IsActive();
+    // Activation. Known after the first question until the hierarchy's activity changes.
+    bool IsActive()
+    {
+        if (m_IsActiveCached != kActiveUnknown)
+            return m_IsActiveCached != 0;
+        return ComputeIsActive();
+    }
     bool IsSelfActive() const { return m_IsActive; }
+    // Where IsActive reads, for passes that ask for it ahead.
+    const void* GetActivityAddress() const { return &m_IsActiveCached; }
     bool IsActiveCacheKnown() const { return m_IsActiveCached != kActiveUnknown; }
     bool IsActivating() const { return m_IsActivating; }
     bool IsDestroying() const { return m_IsDestroying; }
@@ -136,6 +143,8 @@ public:
 private:
     static constexpr uint8_t kActiveUnknown = 255;
 
+    // Works the activity out from the own flag and the parents' and keeps it.
+    bool ComputeIsActive();
     void RunActivationPass(int32_t mode);
     void ActivateAwakeRecursive(int32_t mode, AwakeFromLoadQueue& queue);
     void AddTransformFirstUnchecked();
@@ -148,7 +157,8 @@ private:
     // damaged file): the queries by class trust the recorded class.
     Component* ResolveComponentAt(size_t index);
 
-    Container m_Component;
+    // The activity and flags first: the update passes read the activity of every behaviour's
+    // game object.
     uint32_t m_Layer;
     uint16_t m_Tag;
     bool m_IsActive;
@@ -156,6 +166,7 @@ private:
     bool m_IsDestroying;
     bool m_IsActivating;
     uint32_t m_SupportedMessages;
+    Container m_Component;
     SharedConstString m_Name;
     ActiveListNode m_ActiveGONode;
 };
@@ -180,10 +191,16 @@ public:
     virtual void Deactivate(int32_t /*mode*/) {}
 
     GameObject* GetGameObjectPtr() const { return m_GameObject.Get(); }
+    // The game object when its address is already known, else null (nothing is resolved).
+    const GameObject* PeekGameObject() const { return m_GameObject.GetIfResolved(); }
     GameObject& GetGameObject() const { return *m_GameObject.Get(); }
     int32_t GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
     void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = gameObject; }
-    bool IsActive() const;
+    bool IsActive() const
+    {
+        GameObject* gameObject = GetGameObjectPtr();
+        return gameObject != nullptr && gameObject->IsActive();
+    }
 
     void SendMessage(const MessageIdentifier& message, MessageData& data);
 

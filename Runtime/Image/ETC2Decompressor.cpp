@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/StringUtilities.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace
@@ -62,146 +63,106 @@ inline int32_t Delta3(uint32_t x)
 
 uint64_t ReadBlockWord(const uint8_t* p)
 {
-    uint64_t word = 0;
-    for (int i = 0; i < 8; ++i)
-        word = word << 8 | p[i];
+    uint64_t word;
+    std::memcpy(&word, p, sizeof(word));
+    // The block's first byte is its most significant.
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
     return word;
 }
 
-// 2-bit index of texel number i (column-major): most significant bit from bit 16 + i.
-inline uint32_t TexelIndex(uint64_t word, int32_t i)
+// Texels are decoded as RGBA words, R in the lowest byte: in memory (on the little-endian
+// targets) the destination's R, G, B, A bytes.
+static_assert(std::endian::native == std::endian::little, "texel words are stored as R, G, B, A bytes");
+constexpr uint32_t kOpaque = 0xFF000000u;
+// A punch-through transparent texel: black, alpha 0.
+constexpr uint32_t kTransparent = 0;
+
+inline uint32_t PackOpaque(int32_t r, int32_t g, int32_t b)
 {
-    return (Bits(word, 16 + i, 1) << 1) | Bits(word, i, 1);
+    return uint32_t(Clamp255(r)) | uint32_t(Clamp255(g)) << 8 | uint32_t(Clamp255(b)) << 16 | kOpaque;
 }
 
-void SetTexel(uint8_t rgbOut[16][3], uint8_t* alphaOut, int32_t x, int32_t y, int32_t r, int32_t g, int32_t b,
-              bool transparent)
+// The four colours of a base colour and a distance or modifier row: the paint or sub-block
+// colour by 2-bit index.
+struct BlockColours
 {
-    uint8_t* texel = rgbOut[y * 4 + x];
-    if (transparent)
+    uint32_t colour[2][4];
+};
+
+// 2-bit indices of the 16 texels (column-major, texel i: most significant bit from bit 16 + i)
+// written through the colour table into row-major words. `sub` picks each texel's table.
+template <class Sub>
+void WriteIndexedTexels(uint64_t word, const BlockColours& colours, Sub sub, uint32_t out[16])
+{
+    const uint32_t low = uint32_t(word);
+    const uint32_t high = low >> 16;
+#pragma GCC unroll 16
+    for (int32_t i = 0; i < 16; ++i)
     {
-        texel[0] = texel[1] = texel[2] = 0;
-        if (alphaOut)
-            alphaOut[y * 4 + x] = 0;
-        return;
+        const uint32_t index = ((high >> i) & 1u) << 1 | ((low >> i) & 1u);
+        const int32_t x = i >> 2;
+        const int32_t y = i & 3;
+        out[y * 4 + x] = colours.colour[sub(x, y)][index];
     }
-    texel[0] = uint8_t(Clamp255(r));
-    texel[1] = uint8_t(Clamp255(g));
-    texel[2] = uint8_t(Clamp255(b));
-    if (alphaOut)
-        alphaOut[y * 4 + x] = 255;
 }
 
-void DecodeSubBlocks(uint64_t word, const int32_t base[2][3], uint8_t rgbOut[16][3], uint8_t* alphaOut,
-                     bool punchTransparent)
+void DecodeSubBlocks(uint64_t word, const int32_t base[2][3], uint32_t out[16], bool punchTransparent)
 {
     const bool flip = Bits(word, 32, 1) != 0;
     const uint32_t tables[2] = {Bits(word, 37, 3), Bits(word, 34, 3)};
-    for (int32_t i = 0; i < 16; ++i)
+    // The eight colours as three channels of eight lanes, each lane a base plus a modifier
+    // clamped to 0..255 (plain loops the compiler turns into a few vector operations).
+    int32_t modifiers[8];
+    int32_t bases[3][8];
+    for (int32_t k = 0; k < 8; ++k)
     {
-        const int32_t x = i / 4;
-        const int32_t y = i % 4;
-        const int32_t sub = flip ? (y < 2 ? 0 : 1) : (x < 2 ? 0 : 1);
-        const uint32_t index = TexelIndex(word, i);
-        int32_t modifier = kETC1Modifiers[tables[sub]][index];
-        bool transparent = false;
-        if (punchTransparent)
+        const int32_t sub = k >> 2;
+        const uint32_t index = uint32_t(k & 3);
+        // Opaque bit clear: an even index adds nothing (and index 2 is transparent, below).
+        modifiers[k] = punchTransparent && (index & 1) == 0 ? 0 : kETC1Modifiers[tables[sub]][index];
+        for (int32_t c = 0; c < 3; ++c)
+            bases[c][k] = base[sub][c];
+    }
+    BlockColours colours;
+    uint32_t* packed = &colours.colour[0][0];
+    for (int32_t k = 0; k < 8; ++k)
+        packed[k] = kOpaque;
+    for (int32_t c = 0; c < 3; ++c)
+        for (int32_t k = 0; k < 8; ++k)
         {
-            // Opaque bit clear: index 2 is transparent and an even index adds nothing.
-            transparent = index == 2;
-            if ((index & 1) == 0)
-                modifier = 0;
+            int32_t v = bases[c][k] + modifiers[k];
+            v = v < 0 ? 0 : v;
+            v = v > 255 ? 255 : v;
+            packed[k] |= uint32_t(v) << (8 * c);
         }
-        SetTexel(rgbOut, alphaOut, x, y, base[sub][0] + modifier, base[sub][1] + modifier,
-                 base[sub][2] + modifier, transparent);
-    }
-}
-
-void DecodePaintBlock(uint64_t word, const int32_t paints[4][3], uint8_t rgbOut[16][3], uint8_t* alphaOut,
-                      bool punchTransparent)
-{
-    for (int32_t i = 0; i < 16; ++i)
+    if (punchTransparent)
     {
-        const uint32_t index = TexelIndex(word, i);
-        const int32_t* p = paints[index];
-        SetTexel(rgbOut, alphaOut, i / 4, i % 4, p[0], p[1], p[2], punchTransparent && index == 2);
+        colours.colour[0][2] = kTransparent;
+        colours.colour[1][2] = kTransparent;
     }
+    if (flip)
+        WriteIndexedTexels(
+            word, colours, [](int32_t, int32_t y) { return y >> 1; }, out);
+    else
+        WriteIndexedTexels(
+            word, colours, [](int32_t x, int32_t) { return x >> 1; }, out);
 }
 
-using BlockDecoder = void (*)(const uint8_t* block, uint8_t rgb[16][3], uint8_t alpha[16]);
-
-void DecodeRGBBlock(const uint8_t* block, uint8_t rgb[16][3], uint8_t alpha[16])
+void DecodePaintBlock(uint64_t word, const int32_t paints[4][3], uint32_t out[16], bool punchTransparent)
 {
-    DecodeETC2ColorBlock(ReadBlockWord(block), rgb, nullptr, false);
-    std::memset(alpha, 255, 16);
+    BlockColours colours;
+    for (uint32_t index = 0; index < 4; ++index)
+        colours.colour[0][index] = punchTransparent && index == 2
+                                       ? kTransparent
+                                       : PackOpaque(paints[index][0], paints[index][1], paints[index][2]);
+    WriteIndexedTexels(
+        word, colours, [](int32_t, int32_t) { return 0; }, out);
 }
 
-void DecodeRGBA1Block(const uint8_t* block, uint8_t rgb[16][3], uint8_t alpha[16])
-{
-    DecodeETC2ColorBlock(ReadBlockWord(block), rgb, alpha, true);
-}
-
-void DecodeRGBA8Block(const uint8_t* block, uint8_t rgb[16][3], uint8_t alpha[16])
-{
-    DecodeEACAlphaBlock(ReadBlockWord(block), alpha);
-    DecodeETC2ColorBlock(ReadBlockWord(block + 8), rgb, nullptr, false);
-}
-
-bool DecompressBlocks(uint8_t* destination, const uint8_t* source, size_t sourceSize, int32_t width,
-                      int32_t height, int32_t dstWidth, int32_t dstHeight, int32_t blockBytes,
-                      BlockDecoder decode, const char* name)
-{
-    if (width < 0 || height < 0 || dstWidth < 0 || dstHeight < 0)
-    {
-        ErrorString(FormatString("%s decompression: invalid size %dx%d", name, width, height));
-        return false;
-    }
-    const size_t needed = ETC2BlockGridBytes(width, height, blockBytes);
-    if (sourceSize < needed)
-    {
-        ErrorString(FormatString("%s decompression: %dx%d needs %zu bytes of data, got %zu", name, width,
-                                 height, needed, sourceSize));
-        return false;
-    }
-    const int32_t blocksX = (width + 3) / 4;
-    const int32_t blocksY = (height + 3) / 4;
-    uint8_t rgb[16][3];
-    uint8_t alpha[16];
-    for (int32_t by = 0; by < blocksY; ++by)
-    {
-        const int32_t rows = std::min(4, dstHeight - by * 4);
-        for (int32_t bx = 0; bx < blocksX; ++bx, source += blockBytes)
-        {
-            const int32_t columns = std::min(4, dstWidth - bx * 4);
-            if (rows <= 0 || columns <= 0)
-                continue;
-            decode(source, rgb, alpha);
-            for (int32_t y = 0; y < rows; ++y)
-            {
-                uint8_t* out = destination + (size_t(by * 4 + y) * size_t(dstWidth) + size_t(bx) * 4) * 4;
-                for (int32_t x = 0; x < columns; ++x, out += 4)
-                {
-                    const int32_t t = y * 4 + x;
-                    out[0] = rgb[t][0];
-                    out[1] = rgb[t][1];
-                    out[2] = rgb[t][2];
-                    out[3] = alpha[t];
-                }
-            }
-        }
-    }
-    return true;
-}
-} // namespace
-
-size_t ETC2BlockGridBytes(int32_t width, int32_t height, int32_t blockBytes)
-{
-    if (width <= 0 || height <= 0)
-        return 0;
-    return size_t((width + 3) / 4) * size_t((height + 3) / 4) * size_t(blockBytes);
-}
-
-void DecodeETC2ColorBlock(uint64_t word, uint8_t rgbOut[16][3], uint8_t* alphaOut, bool punchThrough)
+// One colour block into 16 row-major RGBA words: alpha 255, or the transparent word where a
+// punch-through block says so. With punchThrough, bit 33 is the opaque bit.
+void DecodeColourWords(uint64_t word, uint32_t out[16], bool punchThrough)
 {
     const bool differentialBit = Bits(word, 33, 1) != 0;
     // In punch-through blocks bit 33 says opaque; a clear bit enables transparency.
@@ -214,7 +175,7 @@ void DecodeETC2ColorBlock(uint64_t word, uint8_t rgbOut[16][3], uint8_t* alphaOu
             {Extend4(Bits(word, 60, 4)), Extend4(Bits(word, 52, 4)), Extend4(Bits(word, 44, 4))},
             {Extend4(Bits(word, 56, 4)), Extend4(Bits(word, 48, 4)), Extend4(Bits(word, 40, 4))},
         };
-        DecodeSubBlocks(word, base, rgbOut, alphaOut, false);
+        DecodeSubBlocks(word, base, out, false);
         return;
     }
 
@@ -239,7 +200,7 @@ void DecodeETC2ColorBlock(uint64_t word, uint8_t rgbOut[16][3], uint8_t* alphaOu
             {c2[0], c2[1], c2[2]},
             {c2[0] - d, c2[1] - d, c2[2] - d},
         };
-        DecodePaintBlock(word, paints, rgbOut, alphaOut, punchTransparent);
+        DecodePaintBlock(word, paints, out, punchTransparent);
         return;
     }
     if (g2 < 0 || g2 > 31)
@@ -260,7 +221,7 @@ void DecodeETC2ColorBlock(uint64_t word, uint8_t rgbOut[16][3], uint8_t* alphaOu
             {c2[0] + d, c2[1] + d, c2[2] + d},
             {c2[0] - d, c2[1] - d, c2[2] - d},
         };
-        DecodePaintBlock(word, paints, rgbOut, alphaOut, punchTransparent);
+        DecodePaintBlock(word, paints, out, punchTransparent);
         return;
     }
     if (b2 < 0 || b2 > 31)
@@ -283,7 +244,7 @@ void DecodeETC2ColorBlock(uint64_t word, uint8_t rgbOut[16][3], uint8_t* alphaOu
                     c[k] = (4 * origin[k] + x * (horizontal[k] - origin[k]) + y * (vertical[k] - origin[k]) +
                             2) >>
                            2;
-                SetTexel(rgbOut, alphaOut, x, y, c[0], c[1], c[2], false);
+                out[y * 4 + x] = PackOpaque(c[0], c[1], c[2]);
             }
         return;
     }
@@ -292,19 +253,122 @@ void DecodeETC2ColorBlock(uint64_t word, uint8_t rgbOut[16][3], uint8_t* alphaOu
         {Extend5(uint32_t(r)), Extend5(uint32_t(g)), Extend5(uint32_t(b))},
         {Extend5(uint32_t(r2)), Extend5(uint32_t(g2)), Extend5(uint32_t(b2))},
     };
-    DecodeSubBlocks(word, base, rgbOut, alphaOut, punchTransparent);
+    DecodeSubBlocks(word, base, out, punchTransparent);
 }
 
-void DecodeEACAlphaBlock(uint64_t word, uint8_t alphaOut[16])
+using BlockDecoder = void (*)(const uint8_t* block, uint32_t texels[16]);
+
+void DecodeRGBBlock(const uint8_t* block, uint32_t texels[16])
+{
+    DecodeColourWords(ReadBlockWord(block), texels, false);
+}
+
+void DecodeRGBA1Block(const uint8_t* block, uint32_t texels[16])
+{
+    DecodeColourWords(ReadBlockWord(block), texels, true);
+}
+
+// The eight alpha values of an EAC block by 3-bit index.
+void EACAlphaValues(uint64_t word, uint8_t values[8])
 {
     const int32_t base = int32_t(Bits(word, 56, 8));
     const int32_t multiplier = int32_t(Bits(word, 52, 4));
     const int32_t* modifiers = kEACModifiers[Bits(word, 48, 4)];
+    for (int32_t index = 0; index < 8; ++index)
+        values[index] = uint8_t(Clamp255(base + modifiers[index] * multiplier));
+}
+
+void DecodeRGBA8Block(const uint8_t* block, uint32_t texels[16])
+{
+    const uint64_t alphaWord = ReadBlockWord(block);
+    uint8_t values[8];
+    EACAlphaValues(alphaWord, values);
+    uint32_t alpha[16];
+#pragma GCC unroll 16
     for (int32_t i = 0; i < 16; ++i)
     {
         // Texel i (column-major) has its index in bits 47 - 3i .. 45 - 3i.
-        const uint32_t index = Bits(word, 45 - 3 * i, 3);
-        alphaOut[(i % 4) * 4 + i / 4] = uint8_t(Clamp255(base + modifiers[index] * multiplier));
+        alpha[(i % 4) * 4 + i / 4] = uint32_t(values[Bits(alphaWord, 45 - 3 * i, 3)]) << 24;
+    }
+    DecodeColourWords(ReadBlockWord(block + 8), texels, false);
+    // In row order, a few vector operations.
+    for (int32_t t = 0; t < 16; ++t)
+        texels[t] = (texels[t] & ~kOpaque) | alpha[t];
+}
+
+bool DecompressBlocks(uint8_t* destination, const uint8_t* source, size_t sourceSize, int32_t width,
+                      int32_t height, int32_t dstWidth, int32_t dstHeight, int32_t blockBytes,
+                      BlockDecoder decode, const char* name)
+{
+    if (width < 0 || height < 0 || dstWidth < 0 || dstHeight < 0)
+    {
+        ErrorString(FormatString("%s decompression: invalid size %dx%d", name, width, height));
+        return false;
+    }
+    const size_t needed = ETC2BlockGridBytes(width, height, blockBytes);
+    if (sourceSize < needed)
+    {
+        ErrorString(FormatString("%s decompression: %dx%d needs %zu bytes of data, got %zu", name, width,
+                                 height, needed, sourceSize));
+        return false;
+    }
+    const int32_t blocksX = (width + 3) / 4;
+    const int32_t blocksY = (height + 3) / 4;
+    uint32_t texels[16];
+    for (int32_t by = 0; by < blocksY; ++by)
+    {
+        const int32_t rows = std::min(4, dstHeight - by * 4);
+        for (int32_t bx = 0; bx < blocksX; ++bx, source += blockBytes)
+        {
+            const int32_t columns = std::min(4, dstWidth - bx * 4);
+            if (rows <= 0 || columns <= 0)
+                continue;
+            decode(source, texels);
+            for (int32_t y = 0; y < rows; ++y)
+            {
+                uint8_t* out = destination + (size_t(by * 4 + y) * size_t(dstWidth) + size_t(bx) * 4) * 4;
+                // A whole row as one fixed-size copy (a move), the image's last column of blocks
+                // as many texels as it shows.
+                if (columns == 4)
+                    std::memcpy(out, &texels[y * 4], 16);
+                else
+                    std::memcpy(out, &texels[y * 4], size_t(columns) * 4);
+            }
+        }
+    }
+    return true;
+}
+} // namespace
+
+size_t ETC2BlockGridBytes(int32_t width, int32_t height, int32_t blockBytes)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    return size_t((width + 3) / 4) * size_t((height + 3) / 4) * size_t(blockBytes);
+}
+
+void DecodeETC2ColorBlock(uint64_t word, uint8_t rgbOut[16][3], uint8_t* alphaOut, bool punchThrough)
+{
+    uint32_t texels[16];
+    DecodeColourWords(word, texels, punchThrough);
+    for (int32_t t = 0; t < 16; ++t)
+    {
+        rgbOut[t][0] = uint8_t(texels[t]);
+        rgbOut[t][1] = uint8_t(texels[t] >> 8);
+        rgbOut[t][2] = uint8_t(texels[t] >> 16);
+        if (alphaOut)
+            alphaOut[t] = uint8_t(texels[t] >> 24);
+    }
+}
+
+void DecodeEACAlphaBlock(uint64_t word, uint8_t alphaOut[16])
+{
+    uint8_t values[8];
+    EACAlphaValues(word, values);
+    for (int32_t i = 0; i < 16; ++i)
+    {
+        // Texel i (column-major) has its index in bits 47 - 3i .. 45 - 3i.
+        alphaOut[(i % 4) * 4 + i / 4] = values[Bits(word, 45 - 3 * i, 3)];
     }
 }
 

@@ -137,12 +137,10 @@ bool Coroutine::Run(Coroutine* coroutine)
 {
     MonoBehaviour* behaviour = coroutine->m_Behaviour;
     ++coroutine->m_RefCount;
-    ScriptingInvocationNoArgs moveNext(coroutine->m_MoveNext);
-    moveNext.object = coroutine->m_CoroutineEnumerator;
-    moveNext.logInstanceID = behaviour ? behaviour->GetInstanceID() : 0;
     zrt::Object* exception = nullptr;
-    zrt::Object* result = moveNext.InvokeWithExceptionOut(&exception);
-    const bool keepWaiting = !exception && result && zrt::Unbox<bool>(result);
+    const bool keepWaiting =
+        InvokeBoolNoArgsLoggingException(coroutine->m_MoveNext, coroutine->m_CoroutineEnumerator,
+                                         behaviour ? behaviour->GetInstanceID() : 0, &exception);
 
     const int32_t count = coroutine->m_RefCount;
     Release(coroutine);
@@ -169,11 +167,9 @@ bool Coroutine::Run(Coroutine* coroutine)
 
 void Coroutine::ProcessCoroutineCurrent()
 {
-    ScriptingInvocationNoArgs current(m_Current);
-    current.object = m_CoroutineEnumerator;
-    current.logInstanceID = m_Behaviour->GetInstanceID();
     zrt::Object* exception = nullptr;
-    zrt::Object* yielded = current.InvokeWithExceptionOut(&exception);
+    zrt::Object* yielded = InvokeNoArgsLoggingException(m_Current, m_CoroutineEnumerator,
+                                                        m_Behaviour->GetInstanceID(), &exception);
     // Current may have stopped the coroutine or destroyed its behaviour.
     if (exception || !m_Behaviour)
         return;

@@ -59,7 +59,7 @@ constexpr uint32_t kSupportsCollision2D = 256;
 MonoBehaviourPropertyBinding* gPropertyBinding = nullptr;
 
 // The wrapper still stands for a native object (a script call may have destroyed it).
-bool IsAlive(zrt::Object* instance)
+inline bool IsAlive(zrt::Object* instance)
 {
     return instance != nullptr && GetCachedPtrFromScriptingWrapper(instance) != nullptr;
 }
@@ -141,7 +141,7 @@ void* ConvertPrimitive(zrt::Object* argument, int32_t argumentCode, int32_t para
 } // namespace
 
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this),
+    : Behaviour(label, mode), m_UpdateNode(this), m_LateUpdateNode(this), m_FixedUpdateNode(this),
       m_GUINode(this), m_OnRenderObjectNode(this)
 {
     m_ActiveCoroutines.MakeEmptyHead();
@@ -367,7 +367,7 @@ void MonoBehaviour::Deactivate(int32_t mode)
 
 void MonoBehaviour::UnlinkAllNodes()
 {
-    for (Zemra::ListNode* node :
+    for (Zemra::BehaviourListNode* node :
          {&m_UpdateNode, &m_FixedUpdateNode, &m_LateUpdateNode, &m_GUINode, &m_OnRenderObjectNode})
         node->RemoveFromList();
 }
@@ -484,20 +484,34 @@ void MonoBehaviour::LazyStartCallback(Object* object, void*)
     static_cast<MonoBehaviour*>(object)->CallLazyStart();
 }
 
-void MonoBehaviour::CallUpdateMethod(int32_t slot)
+template <int32_t Slot> void MonoBehaviour::CallUpdateMethod()
 {
     zrt::Object* instance = GetInstance();
-    CallLazyStart();
+    if (!m_DidStart)
+        CallLazyStart();
     if (!IsAlive(instance))
         return;
-    ScriptingMethodPtr method = GetMethod(slot);
+    ScriptingMethodPtr method = GetMethod(Slot);
     if (!method || !IsActive())
         return;
     // The result is ignored: an Update written as a coroutine does not start one.
-    ScriptingInvocationNoArgs invocation(method);
-    invocation.object = instance;
-    invocation.logInstanceID = GetInstanceID();
-    invocation.Invoke();
+    zrt::Object* exception = nullptr;
+    InvokeNoArgsLoggingException(method, instance, GetInstanceID(), &exception);
+}
+
+void MonoBehaviour::Update()
+{
+    CallUpdateMethod<kUpdateSlot>();
+}
+
+void MonoBehaviour::FixedUpdate()
+{
+    CallUpdateMethod<kFixedUpdateSlot>();
+}
+
+void MonoBehaviour::LateUpdate()
+{
+    CallUpdateMethod<kLateUpdateSlot>();
 }
 
 // ---- Setting the script -----------------------------------------------------------------------

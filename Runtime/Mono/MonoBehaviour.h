@@ -50,9 +50,9 @@ public:
     // script types 1 and 2. False when the script destroyed the object meanwhile.
     bool WillUnloadScriptableObject();
     void Deactivate(int32_t mode) override;
-    void Update() override { CallUpdateMethod(kUpdateSlot); }
-    void FixedUpdate() override { CallUpdateMethod(kFixedUpdateSlot); }
-    void LateUpdate() override { CallUpdateMethod(kLateUpdateSlot); }
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
 
@@ -121,7 +121,7 @@ public:
     bool IsDestroying() const { return m_IsDestroying; }
     bool GetUseGUILayout() const { return m_UseGUILayout; }
     // Whether the OnGUI node is linked (the GUI manager draws linked scripts).
-    const Zemra::ListNode& GetGUINode() const { return m_GUINode; }
+    const Zemra::BehaviourListNode& GetGUINode() const { return m_GUINode; }
 
     // Coroutines. A method's result starts as one only when the method is declared to
     // return exactly System.Collections.IEnumerator.
@@ -156,7 +156,8 @@ private:
     // OnDisable, then OnDisableINTERNAL while the instance lives.
     void CallOnDisable(zrt::Object* instance);
     void CallLazyStart();
-    void CallUpdateMethod(int32_t slot);
+    // The body of the update passes' calls, one copy per slot.
+    template <int32_t Slot> void CallUpdateMethod();
     void UnlinkAllNodes();
     // Enabled: the filter's unit passes samples (or the filter is offered to the audio area);
     // disabled: it is bypassed.
@@ -173,23 +174,25 @@ private:
     void CancelCoroutineCalls(bool (*shouldCancel)(void* userData, void* cancelData), void* cancelData);
     static void InvokeCallback(Object* object, void* userData);
 
-    int32_t m_Script = 0;
-    std::string m_Name;
-    MonoScriptCache* m_ScriptCache = nullptr;
-    // The cache's method table, kept here while the class is usable.
-    MonoScriptCache* m_Methods = nullptr;
-    AudioCustomFilter* m_AudioCustomFilter = nullptr;
-    Zemra::ListNode m_UpdateNode;
-    Zemra::ListNode m_FixedUpdateNode;
-    Zemra::ListNode m_LateUpdateNode;
-    Zemra::ListNode m_GUINode;
-    Zemra::ListNode m_OnRenderObjectNode;
-    // Running coroutines, in start order.
-    CoroutineListNode m_ActiveCoroutines;
+    // What an update pass reads comes first, next to the object's header (its wrapper and game
+    // object): one or two cache lines per behaviour and pass.
     bool m_DidAwake = false;
     bool m_DidStart = false;
     bool m_UseGUILayout = true;
     bool m_IsDestroying = false;
+    // The cache's method table, kept here while the class is usable.
+    MonoScriptCache* m_Methods = nullptr;
+    int32_t m_Script = 0;
+    Zemra::BehaviourListNode m_UpdateNode;
+    Zemra::BehaviourListNode m_LateUpdateNode;
+    Zemra::BehaviourListNode m_FixedUpdateNode;
+    Zemra::BehaviourListNode m_GUINode;
+    Zemra::BehaviourListNode m_OnRenderObjectNode;
+    // Running coroutines, in start order.
+    CoroutineListNode m_ActiveCoroutines;
+    MonoScriptCache* m_ScriptCache = nullptr;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
+    std::string m_Name;
 };
 
 // The animation binding of a behaviour's enabled state ("m_Enabled" curves on class 114).

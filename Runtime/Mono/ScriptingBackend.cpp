@@ -220,11 +220,6 @@ void SetInstanceIDOfScriptingWrapper(zrt::Object* wrapper, int32_t instanceId)
     AsWrapper(wrapper)->m_ZemraRuntimeReferenceData.instanceID = instanceId;
 }
 
-void* GetCachedPtrFromScriptingWrapper(zrt::Object* wrapper)
-{
-    return zrt::EngineWrapper::GetCachedPtr(AsWrapper(wrapper));
-}
-
 void SetCachedPtrOfScriptingWrapper(zrt::Object* wrapper, void* nativeObject)
 {
     AsWrapper(wrapper)->m_ZemraRuntimeReferenceData.cachedPtr = nativeObject;

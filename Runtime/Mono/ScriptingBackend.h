@@ -208,6 +208,18 @@ inline zrt::Object* InvokeMethod(ScriptingMethodPtr method, zrt::Object* object,
 {
     return zrt::Invoke(method, object, arguments, exception);
 }
+// InvokeMethod expanded at the call (zrt::InvokeInline): the per-frame calls of behaviours.
+inline zrt::Object* InvokeMethodInline(ScriptingMethodPtr method, zrt::Object* object, void** arguments,
+                                       zrt::Object** exception)
+{
+    return zrt::InvokeInline(method, object, arguments, exception);
+}
+// The method's result read as a bool, unboxed where the method answers bool (zrt::InvokeBool).
+inline bool InvokeMethodBool(ScriptingMethodPtr method, zrt::Object* object, void** arguments,
+                             zrt::Object** exception)
+{
+    return zrt::InvokeBool(method, object, arguments, exception);
+}
 inline zrt::Object* InvokeMethodConvertArgs(ScriptingMethodPtr method, zrt::Object* object,
                                             zrt::Object** arguments, int32_t count, zrt::Object** exception,
                                             bool convert)
@@ -378,7 +390,11 @@ inline void RaiseIfNull(const void* reference)
 // The wrapper's {instanceID, cachedPtr} at bytes 16 and 24 (zrt::EngineWrapper).
 int32_t GetInstanceIDFromScriptingWrapper(zrt::Object* wrapper); // 0 for null
 void SetInstanceIDOfScriptingWrapper(zrt::Object* wrapper, int32_t instanceId);
-void* GetCachedPtrFromScriptingWrapper(zrt::Object* wrapper); // null for null
+// Null for null. Inline: every script call of the update passes asks it.
+inline void* GetCachedPtrFromScriptingWrapper(zrt::Object* wrapper)
+{
+    return zrt::EngineWrapper::GetCachedPtr(static_cast<zrt::EngineWrapper*>(wrapper));
+}
 void SetCachedPtrOfScriptingWrapper(zrt::Object* wrapper, void* nativeObject);
 
 ScriptingClassPtr GetScriptingClassByName(const char* assembly, const char* nameSpace, const char* name);

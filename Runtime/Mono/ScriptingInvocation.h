@@ -121,6 +121,35 @@ private:
     ScriptingArguments m_Arguments;
 };
 
+// A call without arguments whose exception goes to the slot and is logged with
+// `logInstanceID`: what a ScriptingInvocationNoArgs with these fields does, without the
+// invocation record (the update passes and coroutine steps make one per behaviour and frame).
+inline zrt::Object* InvokeNoArgsLoggingException(ScriptingMethodPtr method, zrt::Object* object,
+                                                 int32_t logInstanceID, zrt::Object** exception);
+// The same for a method read as a bool (Scripting::InvokeMethodBool): false after an exception.
+inline bool InvokeBoolNoArgsLoggingException(ScriptingMethodPtr method, zrt::Object* object,
+                                             int32_t logInstanceID, zrt::Object** exception);
+
 // Logs a script exception as one exception record (mode 0x20104) carrying its message (after
 // `prefix`), stack traces and the instance ID, straight to the log core.
 void LogScriptingException(zrt::Object* exception, int32_t instanceId, const char* prefix);
+
+inline zrt::Object* InvokeNoArgsLoggingException(ScriptingMethodPtr method, zrt::Object* object,
+                                                 int32_t logInstanceID, zrt::Object** exception)
+{
+    zrt::Object* result = Scripting::InvokeMethodInline(method, object, nullptr, exception);
+    if (*exception == nullptr) [[likely]]
+        return result;
+    LogScriptingException(*exception, logInstanceID, "");
+    return nullptr;
+}
+
+inline bool InvokeBoolNoArgsLoggingException(ScriptingMethodPtr method, zrt::Object* object,
+                                             int32_t logInstanceID, zrt::Object** exception)
+{
+    const bool answer = Scripting::InvokeMethodBool(method, object, nullptr, exception);
+    if (*exception == nullptr) [[likely]]
+        return answer;
+    LogScriptingException(*exception, logInstanceID, "");
+    return false;
+}

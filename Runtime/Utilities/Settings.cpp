@@ -6,16 +6,19 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace
 {
 std::mutex gLock;
 bool gFileLoaded = false;
-std::map<std::string, std::string> gFileValues;
-std::map<std::string, std::string> gOverrides;
+// Looked up by string_view (std::less<>): a look-up makes no string of its key.
+std::map<std::string, std::string, std::less<>> gFileValues;
+std::map<std::string, std::string, std::less<>> gOverrides;
 
 std::string Trim(const std::string& text)
 {
@@ -62,15 +65,41 @@ void LoadFileLocked()
     std::fclose(file);
 }
 
+// The letters of a key's environment variable after "ZEMRA_" (see EnvironmentNameForKey).
+char EnvironmentLetter(char c)
+{
+    if (c >= 'a' && c <= 'z')
+        return static_cast<char>(c - 'a' + 'A');
+    if (c == '.' || c == '-')
+        return '_';
+    return c;
+}
+
+// getenv of the key's environment variable; the name is made on the stack for the usual
+// short keys (settings are read per network frame).
+const char* GetEnvironmentForKey(const char* key)
+{
+    static constexpr char kPrefix[] = "ZEMRA_";
+    char name[128];
+    const size_t length = std::strlen(key);
+    if (sizeof(kPrefix) + length > sizeof(name))
+        return std::getenv(Settings::EnvironmentNameForKey(key).c_str());
+    std::memcpy(name, kPrefix, sizeof(kPrefix) - 1);
+    for (size_t i = 0; i < length; ++i)
+        name[sizeof(kPrefix) - 1 + i] = EnvironmentLetter(key[i]);
+    name[sizeof(kPrefix) - 1 + length] = '\0';
+    return std::getenv(name);
+}
+
 std::optional<std::string> Lookup(const char* key)
 {
     std::lock_guard<std::mutex> guard(gLock);
-    if (auto it = gOverrides.find(key); it != gOverrides.end())
+    if (auto it = gOverrides.find(std::string_view(key)); it != gOverrides.end())
         return it->second;
-    if (const char* fromEnvironment = std::getenv(Settings::EnvironmentNameForKey(key).c_str()))
+    if (const char* fromEnvironment = GetEnvironmentForKey(key))
         return std::string(fromEnvironment);
     LoadFileLocked();
-    if (auto it = gFileValues.find(key); it != gFileValues.end())
+    if (auto it = gFileValues.find(std::string_view(key)); it != gFileValues.end())
         return it->second;
     return std::nullopt;
 }
@@ -82,14 +111,7 @@ std::string EnvironmentNameForKey(const char* key)
 {
     std::string name = "ZEMRA_";
     for (const char* p = key; *p != '\0'; ++p)
-    {
-        char c = *p;
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        else if (c == '.' || c == '-')
-            c = '_';
-        name.push_back(c);
-    }
+        name.push_back(EnvironmentLetter(*p));
     return name;
 }
 

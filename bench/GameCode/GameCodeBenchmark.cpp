@@ -34,7 +34,7 @@ public:
     int64_t counter = 0;
 
 private:
-    ListNode m_Node;
+    BehaviourListNode m_Node;
 };
 
 struct World

@@ -6,6 +6,7 @@
 
 #include "game/Net/Utf8Text.h"
 
+#include <openssl/crypto.h>
 #include <openssl/des.h>
 #include <openssl/evp.h>
 
@@ -45,6 +46,50 @@ struct CipherContextDeleter
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
 
+// A context set up for one cipher and key, kept per thread and direction: setting up a
+// context (allocating it and expanding the key) costs more than encrypting a game frame's
+// few blocks, and the key rarely changes. Only the expanded key carries over from one pass
+// to the next; each pass starts from a reset context.
+struct PreparedAes
+{
+    CipherContext context;
+    const EVP_CIPHER* cipher = nullptr;
+    std::string key;
+};
+thread_local PreparedAes tPreparedAes[2];
+
+// The thread's context for the direction, reset for a new pass with `cipher` and `key`;
+// null (with the error set) when it cannot be made.
+EVP_CIPHER_CTX* PreparedContext(bool encrypt, const EVP_CIPHER* cipher, const std::string& key,
+                                std::string* error)
+{
+    PreparedAes& prepared = tPreparedAes[encrypt ? 1 : 0];
+    const int direction = encrypt ? 1 : 0;
+    if (prepared.context && prepared.cipher == cipher && prepared.key == key &&
+        EVP_CipherInit_ex(prepared.context.get(), nullptr, nullptr, nullptr, nullptr, direction) == 1)
+        return prepared.context.get();
+    // The old key's bytes do not stay behind in memory the string gives up.
+    OPENSSL_cleanse(prepared.key.data(), prepared.key.size());
+    prepared.key.clear();
+    prepared.cipher = nullptr;
+    if (!prepared.context)
+        prepared.context.reset(EVP_CIPHER_CTX_new());
+    if (!prepared.context)
+    {
+        SetError(error, "AES context could not be created");
+        return nullptr;
+    }
+    const uint8_t* keyBytes = reinterpret_cast<const uint8_t*>(key.data());
+    if (EVP_CipherInit_ex(prepared.context.get(), cipher, nullptr, keyBytes, nullptr, direction) != 1)
+    {
+        SetError(error, "AES cipher could not be initialised");
+        return nullptr;
+    }
+    prepared.cipher = cipher;
+    prepared.key = key;
+    return prepared.context.get();
+}
+
 // Runs one whole AES-ECB-PKCS7 pass. `encrypt` selects the direction.
 bool RunAes(bool encrypt, const uint8_t* input, size_t inputLength, const std::string& key, ByteArray& output,
             std::string* error)
@@ -65,28 +110,19 @@ bool RunAes(bool encrypt, const uint8_t* input, size_t inputLength, const std::s
         SetError(error, "AES input too long");
         return false;
     }
-    CipherContext context(EVP_CIPHER_CTX_new());
-    if (!context)
-    {
-        SetError(error, "AES context could not be created");
+    EVP_CIPHER_CTX* context = PreparedContext(encrypt, cipher, key, error);
+    if (context == nullptr)
         return false;
-    }
-    const uint8_t* keyBytes = reinterpret_cast<const uint8_t*>(key.data());
-    if (EVP_CipherInit_ex(context.get(), cipher, nullptr, keyBytes, nullptr, encrypt ? 1 : 0) != 1)
-    {
-        SetError(error, "AES cipher could not be initialised");
-        return false;
-    }
     output.resize(inputLength + kAesBlockSize);
     int written = 0;
-    if (EVP_CipherUpdate(context.get(), output.data(), &written, input, static_cast<int>(inputLength)) != 1)
+    if (EVP_CipherUpdate(context, output.data(), &written, input, static_cast<int>(inputLength)) != 1)
     {
         output.clear();
         SetError(error, "AES cipher failed");
         return false;
     }
     int finalWritten = 0;
-    if (EVP_CipherFinal_ex(context.get(), output.data() + written, &finalWritten) != 1)
+    if (EVP_CipherFinal_ex(context, output.data() + written, &finalWritten) != 1)
     {
         output.clear();
         SetError(error, encrypt ? "AES cipher failed" : "AES padding is invalid");
@@ -144,13 +180,19 @@ bool AES::Encrypt(const ByteArray& toEncryptArray, const std::string& key, ByteA
 bool AES::Decrypt(const ByteArray& toEncryptArray, const std::string& key, NullableBytes& result,
                   std::string* error)
 {
-    if (toEncryptArray.empty())
+    return Decrypt(toEncryptArray.data(), toEncryptArray.size(), key, result, error);
+}
+
+bool AES::Decrypt(const uint8_t* cipherText, size_t length, const std::string& key, NullableBytes& result,
+                  std::string* error)
+{
+    if (length == 0)
     {
         result.reset();
         return true;
     }
     ByteArray plain;
-    if (!RunAes(false, toEncryptArray.data(), toEncryptArray.size(), key, plain, error))
+    if (!RunAes(false, cipherText, length, key, plain, error))
         return false;
     result = std::move(plain);
     return true;

@@ -23,6 +23,9 @@ public:
     // The inverse of Encrypt. An empty input gives null (not an empty array).
     static bool Decrypt(const ByteArray& toEncryptArray, const std::string& key, NullableBytes& result,
                         std::string* error = nullptr);
+    // The same for `length` bytes at `cipherText` (a frame's payload where it lies).
+    static bool Decrypt(const uint8_t* cipherText, size_t length, const std::string& key,
+                        NullableBytes& result, std::string* error = nullptr);
     // Base64 (standard alphabet, '=' padding, no line breaks) of Encrypt(UTF-8 of the text).
     static bool EncryptBase64(const std::string& toEncrypt, const std::string& key, std::string& result,
                               std::string* error = nullptr);

@@ -108,14 +108,13 @@ bool SocketCalculate::UnzipMyMessage(const uint8_t* byteMessage, size_t length, 
     MessageStruct decoded;
     decoded.MainID = ReadInt32LE(byteMessage + 4);
     decoded.AssistantID = ReadInt32LE(byteMessage + 8);
-    ByteArray payload(byteMessage + kHeaderLength, byteMessage + length);
     if (decrypt)
     {
-        if (!AES::Decrypt(payload, key, decoded.Data, error))
+        if (!AES::Decrypt(byteMessage + kHeaderLength, length - kHeaderLength, key, decoded.Data, error))
             return false;
     }
     else
-        decoded.Data = std::move(payload);
+        decoded.Data = ByteArray(byteMessage + kHeaderLength, byteMessage + length);
     if (decoded.Data && !Utf8Text::IsValid(decoded.Data->data(), decoded.Data->size()))
         return fail("payload is not UTF-8");
     result = std::move(decoded);

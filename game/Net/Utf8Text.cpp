@@ -1,5 +1,7 @@
 #include "game/Net/Utf8Text.h"
 
+#include <cstring>
+
 namespace Utf8Text
 {
 bool DecodeNext(const uint8_t* data, size_t length, size_t& i, uint32_t& codePoint)
@@ -67,7 +69,18 @@ bool IsValid(const uint8_t* data, size_t length)
     uint32_t codePoint;
     while (i < length)
     {
-        // Payloads are mostly ASCII (the client's JSON is all ASCII): skip it fast.
+        // Payloads are mostly ASCII (the client's JSON is all ASCII): skip it fast, eight
+        // bytes at a time while no byte has its high bit set.
+        uint64_t word;
+        if (i + sizeof(word) <= length)
+        {
+            std::memcpy(&word, data + i, sizeof(word));
+            if ((word & 0x8080808080808080ull) == 0)
+            {
+                i += sizeof(word);
+                continue;
+            }
+        }
         if (data[i] < 0x80)
         {
             ++i;

@@ -14,8 +14,6 @@ namespace zrt
 {
 namespace
 {
-thread_local std::vector<const Method*> t_Frames;
-
 std::string DescribeException(Exception* exception)
 {
     if (!exception)
@@ -50,21 +48,13 @@ void Format(FormattedMessage& message, const char* format, va_list arguments)
 }
 } // namespace
 
-void detail::PushFrame(const Method* method)
-{
-    t_Frames.push_back(method);
-}
-
-void detail::PopFrame()
-{
-    t_Frames.pop_back();
-}
+constinit thread_local const detail::FrameRecord* detail::t_InnermostFrame = nullptr;
 
 std::string CurrentStackTrace()
 {
     std::string trace;
-    for (auto frame = t_Frames.rbegin(); frame != t_Frames.rend(); ++frame)
-        trace += (*frame)->GetFullName() + "\n";
+    for (const detail::FrameRecord* frame = detail::t_InnermostFrame; frame; frame = frame->caller)
+        trace += frame->method->GetFullName() + "\n";
     return trace;
 }
 

@@ -40,21 +40,9 @@ template <class Body> Object* Guarded(Object** exception, Body&& body)
     {
         return body();
     }
-    catch (abi::__forced_unwind&)
-    {
-        throw; // thread cancellation must unwind
-    }
-    catch (const ManagedException& managed)
-    {
-        StoreException(exception, managed.GetException());
-    }
-    catch (const std::exception& native)
-    {
-        StoreException(exception, NativeException(native.what()));
-    }
     catch (...)
     {
-        StoreException(exception, NativeException("A native exception of unknown type was thrown"));
+        detail::StoreCaughtException(exception);
     }
     return nullptr;
 }
@@ -174,7 +162,7 @@ void ConvertPrimitive(const void* source, ElementType from, void* target, Elemen
 }
 } // namespace
 
-Object* CallMethod(Method* method, Object* self, void** args)
+Method* detail::ResolveInvokedMethod(Method* method, Object* self)
 {
     if (!method)
         RaiseNullReferenceException("(null)");
@@ -188,13 +176,60 @@ Object* CallMethod(Method* method, Object* self, void** args)
     }
     if (!target->m_Invoker)
         RaiseMissingMethodException("Method '%s' has no implementation", method->GetFullName().c_str());
+    return target;
+}
+
+void detail::StoreCaughtException(Object** exception)
+{
+    try
+    {
+        throw;
+    }
+    catch (abi::__forced_unwind&)
+    {
+        throw; // thread cancellation must unwind
+    }
+    catch (const ManagedException& managed)
+    {
+        StoreException(exception, managed.GetException());
+    }
+    catch (const std::exception& native)
+    {
+        StoreException(exception, NativeException(native.what()));
+    }
+    catch (...)
+    {
+        StoreException(exception, NativeException("A native exception of unknown type was thrown"));
+    }
+}
+
+Object* CallMethod(Method* method, Object* self, void** args)
+{
+    Method* target = detail::InvokedMethod(method, self);
     detail::FrameScope frame(target);
     return target->m_Invoker(self, args);
 }
 
 Object* Invoke(Method* method, Object* self, void** args, Object** exception)
 {
-    return Guarded(exception, [&] { return CallMethod(method, self, args); });
+    return InvokeInline(method, self, args, exception);
+}
+
+bool InvokeBool(Method* method, Object* self, void** args, Object** exception)
+{
+    bool answer = false;
+    Guarded(exception,
+            [&]() -> Object*
+            {
+                Method* target = detail::InvokedMethod(method, self);
+                detail::FrameScope frame(target);
+                if (target->m_BoolInvoker)
+                    answer = target->m_BoolInvoker(self, args);
+                else if (Object* result = target->m_Invoker(self, args))
+                    answer = Unbox<bool>(result);
+                return nullptr;
+            });
+    return answer;
 }
 
 void ConvertArguments(Method* method, Object** args, int32_t count, ConvertedArguments& converted)

@@ -22,6 +22,9 @@
 namespace zrt
 {
 Object* Invoke(Method* method, Object* self, void** args, Object** exception);
+// Invoke of a method whose result is read as a bool (a box's first byte; false for null), without
+// boxing it when the method is registered as answering bool. False when the slot got an exception.
+bool InvokeBool(Method* method, Object* self, void** args, Object** exception);
 
 // `args` are `count` objects. With `convert`, boxed values are converted to the
 // parameter types first (numeric primitives widen or narrow as by a cast; a null
@@ -57,6 +60,44 @@ Method* ObjectGetVirtualMethod(Object* object, Method* method);
 
 namespace detail
 {
+// The script call stack of the calling thread (methods entered through Invoke): a chain of
+// records on the native stack, innermost first, so entering and leaving a method costs two
+// stores and no allocation.
+struct FrameRecord
+{
+    const Method* method;
+    const FrameRecord* caller;
+};
+extern constinit thread_local const FrameRecord* t_InnermostFrame;
+struct FrameScope
+{
+    explicit FrameScope(const Method* method) : m_Record{method, t_InnermostFrame}
+    {
+        t_InnermostFrame = &m_Record;
+    }
+    ~FrameScope() { t_InnermostFrame = m_Record.caller; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+
+private:
+    FrameRecord m_Record;
+};
+
+// The method that runs for `self` (the override of an abstract one); raises what calling a
+// missing method or a method of a missing object raises.
+Method* ResolveInvokedMethod(Method* method, Object* self);
+inline Method* InvokedMethod(Method* method, Object* self)
+{
+    if (method && method->m_Invoker && (self || method->IsStatic())) [[likely]]
+        return method;
+    return ResolveInvokedMethod(method, self);
+}
+
+// Called in a catch handler: the exception being handled goes to the slot, or to the log
+// without one (a C++ exception as a System.Exception with its text). Thread cancellation is
+// thrown on.
+void StoreCaughtException(Object** exception);
+
 template <class T> void* ArgumentPointer(const T& value)
 {
     if constexpr (std::is_same_v<T, std::nullptr_t>)
@@ -67,6 +108,24 @@ template <class T> void* ArgumentPointer(const T& value)
         return const_cast<T*>(&value);
 }
 } // namespace detail
+
+// Invoke, expanded at the call: for the engine's calls of every behaviour in every frame.
+inline Object* InvokeInline(Method* method, Object* self, void** args, Object** exception)
+{
+    if (exception)
+        *exception = nullptr;
+    try
+    {
+        Method* target = detail::InvokedMethod(method, self);
+        detail::FrameScope frame(target);
+        return target->m_Invoker(self, args);
+    }
+    catch (...)
+    {
+        detail::StoreCaughtException(exception);
+        return nullptr;
+    }
+}
 
 // Invoke with C++ arguments: zrt::InvokeArgs(method, self, &exception, 3, 1.5f, name).
 template <class... A> Object* InvokeArgs(Method* method, Object* self, Object** exception, const A&... args)

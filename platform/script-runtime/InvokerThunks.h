@@ -80,42 +80,57 @@ template <class R, class... A> struct SignatureTypes<R(A...)> : SignatureTypes<R
 {
 };
 
-template <auto Fn, class C, class R, class... A> struct MemberThunk : SignatureTypes<R, A...>
+// The invokers of a thunk whose Run(self, args) calls the function: Call boxes the result
+// (void as null), CallBool hands a bool answer back unboxed, BoolCall names CallBool for
+// functions answering bool (null for the others).
+template <class Thunk, class R> struct ThunkCalls
+{
+    static Object* Call(Object* self, void** args)
+    {
+        if constexpr (std::is_void_v<R>)
+        {
+            Thunk::Run(self, args);
+            return nullptr;
+        }
+        else
+            return PackResult<R>(Thunk::Run(self, args));
+    }
+    static bool CallBool(Object* self, void** args) { return Thunk::Run(self, args); }
+    static BoolInvoker BoolCall()
+    {
+        if constexpr (std::is_same_v<std::remove_cvref_t<R>, bool>)
+            return &CallBool;
+        else
+            return nullptr;
+    }
+};
+
+template <auto Fn, class C, class R, class... A>
+struct MemberThunk : SignatureTypes<R, A...>, ThunkCalls<MemberThunk<Fn, C, R, A...>, R>
 {
     static constexpr bool kIsStatic = false;
     using Self = C;
-    static Object* Call(Object* self, void** args)
+    static decltype(auto) Run(Object* self, void** args)
     {
         return Expand(self, args, std::index_sequence_for<A...>{});
     }
     template <size_t... I>
-    static Object* Expand(Object* self, [[maybe_unused]] void** args, std::index_sequence<I...>)
+    static decltype(auto) Expand(Object* self, [[maybe_unused]] void** args, std::index_sequence<I...>)
     {
-        C* target = SelfPointer<C>(self);
-        if constexpr (std::is_void_v<R>)
-        {
-            (target->*Fn)(UnpackArgument<A>(args[I])...);
-            return nullptr;
-        }
-        else
-            return PackResult<R>((target->*Fn)(UnpackArgument<A>(args[I])...));
+        return (SelfPointer<C>(self)->*Fn)(UnpackArgument<A>(args[I])...);
     }
 };
 
-template <auto Fn, class R, class... A> struct StaticThunk : SignatureTypes<R, A...>
+template <auto Fn, class R, class... A>
+struct StaticThunk : SignatureTypes<R, A...>, ThunkCalls<StaticThunk<Fn, R, A...>, R>
 {
     static constexpr bool kIsStatic = true;
     using Self = void;
-    static Object* Call(Object*, void** args) { return Expand(args, std::index_sequence_for<A...>{}); }
-    template <size_t... I> static Object* Expand([[maybe_unused]] void** args, std::index_sequence<I...>)
+    static decltype(auto) Run(Object*, void** args) { return Expand(args, std::index_sequence_for<A...>{}); }
+    template <size_t... I>
+    static decltype(auto) Expand([[maybe_unused]] void** args, std::index_sequence<I...>)
     {
-        if constexpr (std::is_void_v<R>)
-        {
-            Fn(UnpackArgument<A>(args[I])...);
-            return nullptr;
-        }
-        else
-            return PackResult<R>(Fn(UnpackArgument<A>(args[I])...));
+        return Fn(UnpackArgument<A>(args[I])...);
     }
 };
 

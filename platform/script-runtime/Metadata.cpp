@@ -467,7 +467,7 @@ Field* AddField(Class* klass, const char* name, Type* type, int32_t offset, void
 }
 
 Method* AddMethod(Class* klass, const char* name, uint16_t flags, Type* returnType, std::vector<Type*> params,
-                  Invoker invoker)
+                  Invoker invoker, BoolInvoker boolInvoker)
 {
     Method* method = new Method();
     method->m_Name = name;
@@ -476,6 +476,7 @@ Method* AddMethod(Class* klass, const char* name, uint16_t flags, Type* returnTy
     method->m_ReturnType = returnType;
     method->m_Params = std::move(params);
     method->m_Invoker = invoker;
+    method->m_BoolInvoker = boolInvoker;
     klass->m_Methods.push_back(method);
     return method;
 }

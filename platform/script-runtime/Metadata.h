@@ -133,6 +133,8 @@ public:
 // references: the reference itself; by-reference parameters: the address of the
 // variable). Value results come back boxed, void as null. It may throw.
 using Invoker = Object* (*)(Object* self, void** args);
+// The invoker of a method answering bool that hands the answer back unboxed.
+using BoolInvoker = bool (*)(Object* self, void** args);
 
 class Method
 {
@@ -162,6 +164,7 @@ public:
     std::vector<Type*> m_Params;
     std::vector<Class*> m_Attributes;
     Invoker m_Invoker = nullptr;
+    BoolInvoker m_BoolInvoker = nullptr; // methods answering bool only
 };
 
 class Class

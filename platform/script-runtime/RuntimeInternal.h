@@ -16,16 +16,5 @@ namespace zrt::detail
 // and registers its finalizer.
 Object* ConstructInstance(Class* klass, void* memory);
 
-// The script call stack of the calling thread (methods entered through Invoke).
-void PushFrame(const Method* method);
-void PopFrame();
-struct FrameScope
-{
-    explicit FrameScope(const Method* method) { PushFrame(method); }
-    ~FrameScope() { PopFrame(); }
-    FrameScope(const FrameScope&) = delete;
-    FrameScope& operator=(const FrameScope&) = delete;
-};
-
 void EnsureInitialized();
 } // namespace zrt::detail

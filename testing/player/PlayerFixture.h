@@ -87,9 +87,9 @@ private:
         m_FixedNode.RemoveFromList();
         m_LateNode.RemoveFromList();
     }
-    Zemra::ListNode m_UpdateNode;
-    Zemra::ListNode m_FixedNode;
-    Zemra::ListNode m_LateNode;
+    Zemra::BehaviourListNode m_UpdateNode;
+    Zemra::BehaviourListNode m_FixedNode;
+    Zemra::BehaviourListNode m_LateNode;
 };
 
 inline void Tracer::AwakeAfterLoad(int32_t mode)

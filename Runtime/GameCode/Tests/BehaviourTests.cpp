@@ -33,7 +33,7 @@ public:
     void FixedUpdate() override { Hook("F", nullptr); }
     void LateUpdate() override { Hook("L", nullptr); }
 
-    const ListNode& UpdateNode() const { return m_UpdateNode; }
+    const BehaviourListNode& UpdateNode() const { return m_UpdateNode; }
     std::string label;
     int32_t order = -1;
     int adds = 0;
@@ -53,9 +53,9 @@ private:
         m_FixedNode.RemoveFromList();
         m_LateNode.RemoveFromList();
     }
-    ListNode m_UpdateNode;
-    ListNode m_FixedNode;
-    ListNode m_LateNode;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedNode;
+    BehaviourListNode m_LateNode;
 };
 
 class BehaviourTest : public GameCodeTest
@@ -180,9 +180,8 @@ TEST_F(BehaviourTest, DeactivationRemovesAndManagerDestructionUnlinks)
     EXPECT_TRUE(b->IsAddedToManager());
 
     Behaviour::StaticCleanup();
-    EXPECT_EQ(a->UpdateNode().prev, nullptr);
-    EXPECT_EQ(a->UpdateNode().next, nullptr);
-    EXPECT_EQ(b->UpdateNode().prev, nullptr);
+    EXPECT_FALSE(a->UpdateNode().IsInList());
+    EXPECT_FALSE(b->UpdateNode().IsInList());
     Behaviour::StaticInitialize();
 }
 

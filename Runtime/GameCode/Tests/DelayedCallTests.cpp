@@ -214,3 +214,42 @@ TEST_F(DelayedCallTest, CancelFiltersAndClearAll)
     EXPECT_EQ(Log(), (CallNames{"cleanup b"}));
     EXPECT_EQ(m_Calls->GetCallCount(), 0u);
 }
+
+namespace
+{
+bool NameIsMultipleOfThree(void* userData, void*)
+{
+    return std::stoi(static_cast<const char*>(userData)) % 3 == 0;
+}
+} // namespace
+
+TEST_F(DelayedCallTest, CallsWithoutDelayKeepTheirOrderAmongTheOthers)
+{
+    // Calls without delay are due a second back, like a delay of -1: records of one time run
+    // in the order they were scheduled, whatever their delay, and earlier times first.
+    Schedule("a", 0, kDelayedCallFrame);
+    Schedule("b", -1, kDelayedCallFrame);
+    Schedule("c", 0, kDelayedCallFrame);
+    Schedule("d", -2, kDelayedCallFrame);
+    Schedule("e", 0, kDelayedCallFixedStep);
+    Schedule("f", 0, kDelayedCallFrame);
+    EXPECT_EQ(Run(kDelayedCallFrame), (CallNames{"d", "cleanup d", "a", "cleanup a", "b", "cleanup b", "c",
+                                                 "cleanup c", "f", "cleanup f"}));
+    EXPECT_EQ(Run(kDelayedCallFixedStep), (CallNames{"e", "cleanup e"}));
+
+    // Many of them (more than the store first holds), a third cancelled: the others keep order.
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back(std::to_string(i));
+    for (const std::string& name : names)
+        Schedule(name.c_str(), 0, kDelayedCallFrame);
+    m_Calls->CancelCallDelayed(m_Target, &Call, &NameIsMultipleOfThree, nullptr);
+    Schedule("last", -1, kDelayedCallFrame);
+    CallNames expected;
+    for (int i = 0; i < 300; ++i)
+        if (i % 3 != 0)
+            expected.insert(expected.end(), {names[i], "cleanup " + names[i]});
+    expected.insert(expected.end(), {"last", "cleanup last"});
+    EXPECT_EQ(Run(kDelayedCallFrame), expected);
+    EXPECT_EQ(m_Calls->GetCallCount(), 0u);
+}

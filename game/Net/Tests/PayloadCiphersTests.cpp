@@ -110,6 +110,30 @@ TEST(AESTest, FailuresAnswerFalseWithAReasonAndNeverShowTheKey)
     EXPECT_TRUE(AES::Encrypt(CipherBytes("x"), std::string(32, 'k'), out));
 }
 
+TEST(AESTest, EachCallUsesItsOwnKeyWhateverRanBefore)
+{
+    // Keys alternate (same length and other lengths), and a failed pass comes between
+    // good ones: every answer is the one the key alone gives.
+    const ByteArray abc = CipherBytes("abc");
+    const ByteArray known = FromHex("8dea9f9a31cb8731640c9a05214fad14");
+    ByteArray cipherText;
+    for (const std::string& other :
+         {std::string("0123456789abcdef"), std::string(24, 'k'), std::string(32, 'k')})
+    {
+        ASSERT_TRUE(AES::Encrypt(abc, kPayloadKey, cipherText));
+        EXPECT_EQ(cipherText, known);
+        ByteArray otherCipher;
+        ASSERT_TRUE(AES::Encrypt(abc, other, otherCipher));
+        EXPECT_NE(otherCipher, known) << other.size();
+        NullableBytes back;
+        EXPECT_FALSE(AES::Decrypt(known, other, back)) << other.size(); // bad padding
+        ASSERT_TRUE(AES::Decrypt(otherCipher, other, back));
+        EXPECT_EQ(*back, abc);
+        ASSERT_TRUE(AES::Decrypt(known, kPayloadKey, back));
+        EXPECT_EQ(*back, abc);
+    }
+}
+
 TEST(AESTest, DecryptedBytesThatAreNotUtf8AreRefused)
 {
     ByteArray cipherText;
