@@ -11,6 +11,7 @@
 #include "toolkit/Core/TolkText.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UI2DSprite.h"
+#include "toolkit/Core/UI2DSpriteAnimation.h"
 #include "toolkit/Core/UIAtlas.h"
 #include "toolkit/Core/UIBasicSprite.h"
 #include "toolkit/Core/UICamera.h"
@@ -23,6 +24,7 @@
 #include "toolkit/Core/UIRect.h"
 #include "toolkit/Core/UIRoot.h"
 #include "toolkit/Core/UISprite.h"
+#include "toolkit/Core/UISpriteAnimation.h"
 #include "toolkit/Core/UISpriteData.h"
 #include "toolkit/Core/UITextList.h"
 #include "toolkit/Core/UITexture.h"
@@ -42,7 +44,8 @@ void StartToolkitCore()
         UICamera::VectorDelegate, UICamera::ObjectDelegate, UICamera::KeyCodeDelegate, UIOrthoCamera,
         UIViewport, RealTime, TolkDebug, UILabel, Paragraph, UITextList>();
     zrt::RegisterClasses<TolkNameIndex, UISpriteData, UIAtlas::Sprite, UIAtlas, BMGlyph, BMFont, BMSymbol,
-                         UIFont, UIBasicSprite, UISprite, UI2DSprite, UITexture>();
+                         UIFont, UIBasicSprite, UISprite, UI2DSprite, UITexture, UISpriteAnimation,
+                         UI2DSpriteAnimation>();
     zrt::RegisterClasses<EventDelegate, EventDelegate::Callback, EventDelegate::Parameter, PropertyReference,
                          PropertyBinding>();
 }

@@ -85,20 +85,11 @@ ZRT_END_CLASS()
 
 namespace
 {
-// Case folding of one UTF-16 unit for the ordinal case-insensitive comparisons (ASCII and
-// Latin-1 letters; others compare as they are).
-uint16_t FoldCase(uint16_t c)
-{
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        return uint16_t(c + 32);
-    return c;
-}
-
 std::u16string Lowered(const zrt::String* s)
 {
     std::u16string text(reinterpret_cast<const char16_t*>(s->Chars()), size_t(s->Length()));
     for (char16_t& c : text)
-        c = char16_t(FoldCase(c));
+        c = char16_t(TolkStrings::FoldCase(c));
     return text;
 }
 
@@ -107,34 +98,11 @@ bool EqualsIgnoringCase(const zrt::String* a, const zrt::String* b)
     if (a->Length() != b->Length())
         return false;
     for (int32_t i = 0; i < a->Length(); ++i)
-        if (FoldCase(a->Chars()[i]) != FoldCase(b->Chars()[i]))
+        if (TolkStrings::FoldCase(a->Chars()[i]) != TolkStrings::FoldCase(b->Chars()[i]))
             return false;
     return true;
 }
 
-// The text order of the sort: letters compared without case first, then lower case before
-// upper case at the first difference, then ordinally. Null first.
-int32_t CompareNames(const zrt::String* a, const zrt::String* b)
-{
-    if (a == nullptr || b == nullptr)
-        return a == b ? 0 : (a == nullptr ? -1 : 1);
-    const int32_t common = std::min(a->Length(), b->Length());
-    for (int32_t i = 0; i < common; ++i)
-    {
-        const uint16_t fa = FoldCase(a->Chars()[i]), fb = FoldCase(b->Chars()[i]);
-        if (fa != fb)
-            return fa < fb ? -1 : 1;
-    }
-    if (a->Length() != b->Length())
-        return a->Length() < b->Length() ? -1 : 1;
-    for (int32_t i = 0; i < common; ++i)
-    {
-        const uint16_t ca = a->Chars()[i], cb = b->Chars()[i];
-        if (ca != cb)
-            return FoldCase(ca) == ca ? -1 : 1; // the lower-case unit first
-    }
-    return 0;
-}
 } // namespace
 
 UIAtlas* UIAtlas::ChainEnd()
@@ -276,10 +244,12 @@ void UIAtlas::SortAlphabetically()
     UISpriteData** first = mSprites->begin();
     if (first == nullptr)
         return;
-    std::stable_sort(
-        first, mSprites->end(),
-        [](UISpriteData* a, UISpriteData* b)
-        { return CompareNames(a != nullptr ? a->name : nullptr, b != nullptr ? b->name : nullptr) < 0; });
+    std::stable_sort(first, mSprites->end(),
+                     [](UISpriteData* a, UISpriteData* b)
+                     {
+                         return TolkStrings::CompareNames(a != nullptr ? a->name : nullptr,
+                                                          b != nullptr ? b->name : nullptr) < 0;
+                     });
 }
 
 BetterList<zrt::String*>* UIAtlas::GetListOfSprites()
