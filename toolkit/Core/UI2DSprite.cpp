@@ -188,14 +188,7 @@ void UI2DSprite::MakePixelPerfect()
     if (mType != Type::Simple && mType != Type::Filled && hasBorder())
         return;
     const Rect r = mSprite->rect();
-    int32_t x = Mathf::RoundToInt(r.width());
-    int32_t y = Mathf::RoundToInt(r.height());
-    if ((x & 1) == 1)
-        ++x;
-    if ((y & 1) == 1)
-        ++y;
-    set_width(x);
-    set_height(y);
+    SetEvenDimensions(Mathf::RoundToInt(r.width()), Mathf::RoundToInt(r.height()));
 }
 
 void UI2DSprite::OnFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,

@@ -270,10 +270,7 @@ int32_t UIBasicSprite::minWidth()
     if (t != Type::Sliced && t != Type::Advanced)
         return UIWidget::minWidth();
     const Vector4 b = border() * pixelSize();
-    int32_t min = Mathf::RoundToInt(b.x + b.z);
-    if ((min & 1) == 1)
-        ++min;
-    return std::max(min, UIWidget::minWidth());
+    return std::max(EvenUp(Mathf::RoundToInt(b.x + b.z)), UIWidget::minWidth());
 }
 
 int32_t UIBasicSprite::minHeight()
@@ -282,10 +279,7 @@ int32_t UIBasicSprite::minHeight()
     if (t != Type::Sliced && t != Type::Advanced)
         return UIWidget::minHeight();
     const Vector4 b = border() * pixelSize();
-    int32_t min = Mathf::RoundToInt(b.y + b.w);
-    if ((min & 1) == 1)
-        ++min;
-    return std::max(min, UIWidget::minHeight());
+    return std::max(EvenUp(Mathf::RoundToInt(b.y + b.w)), UIWidget::minHeight());
 }
 
 Vector4 UIBasicSprite::drawingUVs()

@@ -102,6 +102,13 @@ public:
                           int32_t corner);
 
 protected:
+    // Pixel-perfect sizes stay even, so a centred pivot falls on a whole pixel.
+    static int32_t EvenUp(int32_t value) { return value + (value & 1); }
+    void SetEvenDimensions(int32_t w, int32_t h)
+    {
+        set_width(EvenUp(w));
+        set_height(EvenUp(h));
+    }
     // Fills from the piece's rectangles (texture coordinates), then runs the widget's
     // onPostFill with the first vertex of the fill.
     void FillAndNotify(BetterList<ZemraEngine::Vector3>* verts, BetterList<ZemraEngine::Vector2>* uvs,

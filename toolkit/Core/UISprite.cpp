@@ -250,14 +250,8 @@ void UISprite::MakePixelPerfect()
     if (mType == Type::Simple || mType == Type::Filled || !sp->hasBorder())
     {
         const float ps = pixelSize();
-        int32_t x = Mathf::RoundToInt(ps * float(sp->width + sp->paddingLeft + sp->paddingRight));
-        int32_t y = Mathf::RoundToInt(ps * float(sp->height + sp->paddingTop + sp->paddingBottom));
-        if ((x & 1) == 1)
-            ++x;
-        if ((y & 1) == 1)
-            ++y;
-        set_width(x);
-        set_height(y);
+        SetEvenDimensions(Mathf::RoundToInt(ps * float(sp->width + sp->paddingLeft + sp->paddingRight)),
+                          Mathf::RoundToInt(ps * float(sp->height + sp->paddingTop + sp->paddingBottom)));
     }
 }
 

@@ -204,13 +204,7 @@ void UITexture::MakePixelPerfect()
         return;
     if ((mType == Type::Sliced || mType == Type::Advanced) && hasBorder())
         return;
-    int32_t w = tex->width(), h = tex->height();
-    if ((w & 1) == 1)
-        ++w;
-    if ((h & 1) == 1)
-        ++h;
-    set_width(w);
-    set_height(h);
+    SetEvenDimensions(tex->width(), tex->height());
 }
 
 void UITexture::OnFill(BetterList<Vector3>* verts, BetterList<Vector2>* uvs,
