@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraStartup.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Filters/FiltersStartup.h"
+#include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Physics2D/Physics2DInternalCalls.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
@@ -21,6 +22,8 @@ void ToolkitTest::SetUpGfxDevice()
         // The toolkit's shaders are listed from there (AddBuiltinShader).
         shaders.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
         Zemra::RegisterShaderStartup(shaders);
+        // Labels over dynamic fonts lay their text out through the engine font.
+        Zemra::RegisterFontStartup();
         Zemra::RegisterCameraStartup();
         Zemra::RegisterFiltersStartup();
         Zemra::RegisterAudioStartup();

@@ -43,6 +43,20 @@ float TolkText::baseline = 0.0f;
 bool TolkText::useSymbols = false;
 
 const Color TolkText::mInvisible = Color(0.0f, 0.0f, 0.0f, 0.0f);
+ZRT_BEGIN_ENUM(TolkText::Alignment, zrt::kGameAssemblyName, "TolkText")
+    ZRT_ENUM_VALUE(Automatic);
+    ZRT_ENUM_VALUE(Left);
+    ZRT_ENUM_VALUE(Center);
+    ZRT_ENUM_VALUE(Right);
+    ZRT_ENUM_VALUE(Justified);
+ZRT_END_ENUM()
+
+ZRT_BEGIN_ENUM(TolkText::SymbolStyle, zrt::kGameAssemblyName, "TolkText")
+    ZRT_ENUM_VALUE(None);
+    ZRT_ENUM_VALUE(Normal);
+    ZRT_ENUM_VALUE(Colored);
+ZRT_END_ENUM()
+
 BetterList<Color>* TolkText::mColors = nullptr;
 float TolkText::mAlpha = 1.0f;
 ZemraEngine::CharacterInfo TolkText::mTempChar;

@@ -216,3 +216,5 @@ private:
     static ZemraEngine::Color32 s_c1;
     static const float mBoldOffset[8];
 };
+ZRT_ENUM(TolkText::Alignment);
+ZRT_ENUM(TolkText::SymbolStyle);

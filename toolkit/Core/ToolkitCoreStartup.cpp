@@ -60,6 +60,7 @@ void StopToolkitCore()
     UICamera::ResetClassState();
     TolkDebug::ResetClassState();
     TolkText::ResetClassState();
+    UILabel::ResetClassState();
     Localization::ResetClassState();
 }
 } // namespace

@@ -1,0 +1,258 @@
+// Labels over the in-code bitmap font (advance 10, size 16): the shrink loop against the
+// layout's own wrap, resizing to the printed size, shadow and outline copies, and the caret,
+// word and link queries; and a dynamic-font label re-requesting its glyphs after the engine
+// rebuilt the font texture.
+
+#include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontRegistration.h"
+#include "toolkit/Core/Tests/TextFixture.h"
+#include "toolkit/Core/UILabel.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace TextTesting;
+using ZemraEngine::Color32;
+using ZemraEngine::GameObject;
+using ZemraEngine::KeyCode;
+using ZemraEngine::Vector2;
+using ZemraEngine::Vector3;
+
+class LabelTest : public ToolkitTest
+{
+protected:
+    UILabel* NewLabel(const std::string& text, int32_t width, int32_t height,
+                      UILabel::Overflow overflow = UILabel::Overflow::ShrinkContent)
+    {
+        if (m_Font == nullptr)
+            m_Font = NewBitmapFont();
+        UILabel* label = GameObject::New("Label")->AddComponent<UILabel>();
+        label->mFont = m_Font;
+        label->mOverflow = overflow;
+        label->mPivot = UIWidget::Pivot::TopLeft;
+        label->mWidth = width;
+        label->mHeight = height;
+        label->set_text(S(text));
+        return label;
+    }
+    // Fills the label's geometry as its panel would.
+    static void Fill(UILabel* label, BetterList<Vector3>*& verts, BetterList<Color32>*& cols)
+    {
+        verts = BetterList<Vector3>::New();
+        cols = BetterList<Color32>::New();
+        label->OnFill(verts, BetterList<Vector2>::New(), cols);
+    }
+
+    UIFont* m_Font = nullptr;
+};
+
+// The layout's own wrap of the label's text at font size ps of the font's default size: true
+// when it fits.
+bool FitsAt(UILabel* label, int32_t ps, zrt::String*& wrapped)
+{
+    label->UpdateTolkText();
+    const float defaultSize = float(label->bitmapFont()->defaultSize());
+    TolkText::fontScale = float(ps) / defaultSize * (float(label->fontSize()) / defaultSize);
+    TolkText::Update(false);
+    const bool fits = TolkText::WrapText(label->text(), wrapped, true);
+    TolkText::bitmapFont = nullptr;
+    return fits;
+}
+
+TEST_F(LabelTest, ShrinkContentStepsTheSizeDownByTwoUntilTheTextFits)
+{
+    struct Case
+    {
+        int32_t defaultSize;
+        int32_t fontSize;
+        const char* text;
+        int32_t width;
+        int32_t height;
+    };
+    const Case cases[] = {
+        {16, 16, "Hello world again", 50, 20},
+        {16, 20, "Hello world again", 50, 20},
+        {15, 15, "Hello world again and again", 60, 20},
+        {16, 16, "Short", 100, 40},
+        // Never fits: the wrap at the smallest size tried (2) is kept.
+        {16, 16, "x", 100, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        m_Font = NewBitmapFont();
+        m_Font->mFont->set_charSize(c.defaultSize);
+        UILabel* label = NewLabel(c.text, c.width, c.height);
+        label->mCalculatedSize = Vector2(7.0f, 7.0f);
+        label->set_fontSize(c.fontSize);
+        zrt::String* processed = label->processedText();
+        int32_t expected = c.defaultSize;
+        zrt::String* wrapped = nullptr;
+        bool fits = FitsAt(label, expected, wrapped);
+        while (!fits && expected - 2 >= 1)
+        {
+            expected -= 2;
+            fits = FitsAt(label, expected, wrapped);
+        }
+        EXPECT_FLOAT_EQ(label->mScale, float(expected) / float(c.defaultSize));
+        EXPECT_EQ(Utf8(processed), Utf8(wrapped));
+        if (fits)
+        {
+            EXPECT_LE(label->printedSize().y, float(c.height));
+            EXPECT_LE(label->printedSize().x, float(c.width));
+        }
+        else
+            EXPECT_EQ(label->printedSize(), Vector2(7.0f, 7.0f));
+    }
+}
+
+TEST_F(LabelTest, ResizeFreelyTakesThePrintedSizeRaisedToEvenNumbers)
+{
+    // Two glyphs (10 each) and a gap of 81; one line (16) and a gap of 21.
+    UILabel* label = NewLabel("AB", 10, 10, UILabel::Overflow::ResizeFreely);
+    label->set_spacingX(81);
+    label->set_spacingY(21);
+    label->processedText();
+    ASSERT_EQ(label->printedSize(), Vector2(101.0f, 37.0f));
+    EXPECT_EQ(label->width(), 102);
+    EXPECT_EQ(label->height(), 38);
+
+    // A glyph printed at a sixteenth of its size (0.625 x 1) gives the minimum, 2 x 2.
+    UILabel* tiny = NewLabel("x", 10, 10, UILabel::Overflow::ResizeFreely);
+    tiny->set_fontSize(1);
+    tiny->processedText();
+    ASSERT_LT(tiny->printedSize().x, 1.0f);
+    EXPECT_EQ(tiny->width(), 2);
+    EXPECT_EQ(tiny->height(), 2);
+
+    // ResizeHeight leaves the width.
+    UILabel* tall = NewLabel("one two three four", 50, 10, UILabel::Overflow::ResizeHeight);
+    tall->processedText();
+    EXPECT_EQ(tall->width(), 50);
+    EXPECT_GT(tall->height(), 10);
+    EXPECT_EQ(tall->height() % 2, 0);
+}
+
+TEST_F(LabelTest, ShadowDoublesAndOutlineMultipliesTheVerticesByFive)
+{
+    UILabel* label = NewLabel("ABCDEFGHIJ", 400, 40);
+    BetterList<Vector3>* plain = nullptr;
+    BetterList<Color32>* plainCols = nullptr;
+    Fill(label, plain, plainCols);
+    ASSERT_EQ(plain->size, 40);
+
+    struct Case
+    {
+        UILabel::Effect effect;
+        int32_t count;
+    };
+    for (const Case& c : {Case{UILabel::Effect::Shadow, 80}, Case{UILabel::Effect::Outline, 200}})
+    {
+        label->set_effectStyle(c.effect);
+        label->set_effectDistance(Vector2(2.0f, 3.0f));
+        BetterList<Vector3>* verts = nullptr;
+        BetterList<Color32>* cols = nullptr;
+        Fill(label, verts, cols);
+        ASSERT_EQ(verts->size, c.count);
+        // The text is the last copy, unmoved and in its own colour; the first is the effect,
+        // moved right and down, in the effect colour (black).
+        for (int32_t i = 0; i < 40; ++i)
+        {
+            EXPECT_EQ((*verts)[c.count - 40 + i], (*plain)[i]);
+            EXPECT_EQ((*cols)[c.count - 40 + i].r, (*plainCols)[i].r);
+            EXPECT_EQ((*verts)[i], (*plain)[i] + Vector3(2.0f, -3.0f, 0.0f));
+            EXPECT_EQ((*cols)[i].r, 0);
+        }
+    }
+
+    // A colour change without an effect does not re-process.
+    label->set_effectStyle(UILabel::Effect::None);
+    label->processedText();
+    label->set_effectColor(ZemraEngine::Color::red());
+    EXPECT_FALSE(label->shouldBeProcessed());
+}
+
+TEST_F(LabelTest, WordsAndLinksUnderACharacter)
+{
+    UILabel* label = NewLabel("one two,three", 400, 40);
+    EXPECT_EQ(Utf8(label->GetWordAtCharacterIndex(5)), "two");
+    EXPECT_EQ(Utf8(label->GetWordAtCharacterIndex(0)), "one");
+    EXPECT_EQ(label->GetWordAtCharacterIndex(-1), nullptr);
+    EXPECT_EQ(label->GetWordAtCharacterIndex(13), nullptr);
+
+    const std::string text = "see [url=abc]here[/url] and more text";
+    label->set_text(S(text));
+    EXPECT_EQ(Utf8(label->GetUrlAtCharacterIndex(int32_t(text.find("here")))), "abc");
+    EXPECT_EQ(label->GetUrlAtCharacterIndex(int32_t(text.find("and"))), nullptr);
+    EXPECT_EQ(label->GetUrlAtCharacterIndex(int32_t(text.find("url"))), nullptr);
+    EXPECT_EQ(Utf8(label->GetUrlAtCharacterIndex(int32_t(text.find("[url")))), "abc");
+    EXPECT_EQ(label->GetUrlAtCharacterIndex(int32_t(text.size()) - 6), nullptr);
+}
+
+TEST_F(LabelTest, CaretAndCharacterQueriesFollowThePrintedText)
+{
+    UILabel* label = NewLabel("abcd\nefgh", 400, 40);
+    // Top-left pivot: the first line spans y 0..-16, characters 10 apart.
+    EXPECT_EQ(label->GetCharacterIndexAtPosition(Vector2(25.0f, -8.0f), true), 2);
+    EXPECT_EQ(label->GetCharacterIndexAtPosition(Vector2(15.0f, -24.0f), true), 6);
+    EXPECT_EQ(label->GetCharacterIndexAtPosition(Vector2(19.0f, -8.0f), false), 2);
+
+    struct Case
+    {
+        int32_t from;
+        KeyCode key;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {1, KeyCode::DownArrow, 6}, {6, KeyCode::UpArrow, 1}, {2, KeyCode::End, 4},
+        {7, KeyCode::Home, 5},      {1, KeyCode::UpArrow, 0}, {7, KeyCode::DownArrow, 9},
+        {3, KeyCode::A, 3},         {42, KeyCode::End, 9},    {42, KeyCode::Home, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(label->GetCharacterIndex(c.from, c.key), c.expected);
+    }
+    EXPECT_EQ(TolkText::bitmapFont, nullptr);
+
+    // Without a font every query answers its neutral value.
+    UILabel* bare = GameObject::New("Bare")->AddComponent<UILabel>();
+    bare->mText = S("abc");
+    EXPECT_EQ(bare->GetCharacterIndex(2, KeyCode::End), 2);
+    EXPECT_EQ(bare->GetCharacterIndexAtPosition(Vector2(), true), 0);
+}
+
+TEST_F(LabelTest, ADynamicFontRebuildReRequestsTheGlyphsOfItsLabels)
+{
+    ZemraEngine::Font* font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateBuiltinFont()));
+    ASSERT_NE(font, nullptr);
+    GameObject* go = GameObject::New("Dynamic");
+    UILabel* label = go->AddComponent<UILabel>();
+    label->set_trueTypeFont(font);
+    label->set_fontSize(20);
+    label->set_text(S("Qz"));
+    Frame();
+    ASSERT_EQ(UILabel::list()->IndexOf(label) >= 0, true);
+    ASSERT_NE(font->textureRebuildCallback(), nullptr);
+
+    // A second label shares the one callback; disabling both unhooks it.
+    UILabel* other = GameObject::New("Other")->AddComponent<UILabel>();
+    other->set_trueTypeFont(font);
+    Frame();
+    ZemraEngine::FontTextureRebuildCallback* hook = font->textureRebuildCallback();
+
+    label->mPrintedSize = 31;
+    ZemraEngine::CharacterInfo info;
+    ASSERT_FALSE(font->GetCharacterInfo(u'Q', info, 31));
+    hook->Invoke();
+    EXPECT_TRUE(font->GetCharacterInfo(u'Q', info, 31));
+    EXPECT_TRUE(font->GetCharacterInfo(u'z', info, 31));
+    EXPECT_NE(label->panel, nullptr);
+
+    other->set_enabled(false);
+    EXPECT_EQ(font->textureRebuildCallback(), hook);
+    label->set_enabled(false);
+    EXPECT_EQ(font->textureRebuildCallback(), nullptr);
+}
+} // namespace
