@@ -6,7 +6,9 @@
 #include "toolkit/Core/ReplacementChain.h"
 #include "toolkit/Core/TolkMath.h"
 #include "toolkit/Core/TolkStrings.h"
+#include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UIFont.h"
+#include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 
 #include <algorithm>
@@ -347,6 +349,15 @@ void UIAtlas::RefreshUsers()
         UIAtlas* atlas = font->atlas();
         font->set_atlas(nullptr);
         font->set_atlas(atlas);
+    }
+    // Labels drawing with a font on this atlas rebuild their text.
+    for (UILabel* label : TolkTools::FindActive<UILabel>())
+    {
+        UIFont* font = label->bitmapFont();
+        if (!Object::Alive(font) || !CheckIfRelated(this, font->atlas()))
+            continue;
+        label->set_bitmapFont(nullptr);
+        label->set_bitmapFont(font);
     }
 }
 

@@ -5,7 +5,9 @@
 #include "toolkit/Core/ReplacementChain.h"
 #include "toolkit/Core/TolkMath.h"
 #include "toolkit/Core/TolkStrings.h"
+#include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UIAtlas.h"
+#include "toolkit/Core/UILabel.h"
 
 #include <cstring>
 
@@ -416,6 +418,14 @@ void UIFont::MarkAsChanged()
 void UIFont::RefreshUsers()
 {
     mSprite = nullptr;
+    for (UILabel* label : TolkTools::FindActive<UILabel>())
+    {
+        UIFont* font = label->bitmapFont();
+        if (!label->enabled() || !TolkTools::GetActive(label->gameObject()) || !CheckIfRelated(this, font))
+            continue;
+        label->set_bitmapFont(nullptr);
+        label->set_bitmapFont(font);
+    }
     for (BMSymbol* symbol : *symbols())
         if (symbol != nullptr)
             symbol->MarkAsChanged();

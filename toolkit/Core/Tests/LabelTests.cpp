@@ -256,3 +256,34 @@ TEST_F(LabelTest, ADynamicFontRebuildReRequestsTheGlyphsOfItsLabels)
     EXPECT_EQ(font->textureRebuildCallback(), nullptr);
 }
 } // namespace
+
+namespace
+{
+TEST_F(LabelTest, AFontOrAtlasChangeMakesItsLabelsProcessAgain)
+{
+    UILabel* label = NewLabel("abc", 100, 40);
+    UIAtlas* atlas = NewAtlas();
+    m_Font->set_atlas(atlas);
+    UILabel* other = NewLabel("abc", 100, 40);
+    other->set_bitmapFont(NewBitmapFont("Other Font"));
+    label->processedText();
+    other->processedText();
+    ASSERT_FALSE(label->shouldBeProcessed());
+
+    m_Font->MarkAsChanged();
+    EXPECT_TRUE(label->shouldBeProcessed());
+    EXPECT_FALSE(other->shouldBeProcessed());
+    EXPECT_EQ(label->bitmapFont(), m_Font);
+
+    label->processedText();
+    atlas->MarkAsChanged();
+    EXPECT_TRUE(label->shouldBeProcessed());
+    EXPECT_FALSE(other->shouldBeProcessed());
+
+    // A disabled label is left alone.
+    label->processedText();
+    label->set_enabled(false);
+    m_Font->MarkAsChanged();
+    EXPECT_FALSE(label->shouldBeProcessed());
+}
+} // namespace
