@@ -1,0 +1,138 @@
+// A label with Latin and Chinese text in a dynamic font, and a sliced atlas sprite, drawn by a
+// panel on Mesa's 64 x 64 frame: the read-back shows glyph coverage inside each part of the
+// text and the sprite's frame and centre, and nothing elsewhere.
+
+#include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontRegistration.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
+#include "scripting-api/ZemraEngine/Textures.h"
+#include "testing/script-player/MesaScriptPlayerFixture.h"
+#include "toolkit/Core/ToolkitCoreStartup.h"
+#include "toolkit/Core/UIAtlas.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UIPanel.h"
+#include "toolkit/Core/UISprite.h"
+
+#include <vector>
+
+namespace
+{
+using ZemraEngine::Camera;
+using ZemraEngine::Color;
+using ZemraEngine::GameObject;
+using ZemraEngine::Vector3;
+
+constexpr const char* kLabelCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+
+class LabelRenderTest : public MesaScriptPlayerTest
+{
+protected:
+    void RegisterStartup() override { RegisterToolkitCoreStartup(); }
+    void SetUp() override
+    {
+        MesaScriptPlayerTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char* name : {"Unlit/Transparent Colored", "GUI/Text Shader", "Unlit/Text"})
+            ASSERT_NE(AddBuiltinShader(name), nullptr) << name;
+        SetScreenSizeIOS(kFrameSize, kFrameSize);
+        // One unit per pixel, the frame's centre at the origin.
+        Camera* camera = GameObject::New("UI Camera")->AddComponent<Camera>();
+        camera->set_orthographic(true);
+        camera->set_orthographicSize(kFrameSize / 2);
+        camera->set_clearFlags(ZemraEngine::CameraClearFlags::SolidColor);
+        camera->set_backgroundColor(Color::black());
+        camera->set_nearClipPlane(-10.0f);
+        camera->set_farClipPlane(10.0f);
+        m_Panel = GameObject::New("Panel")->AddComponent<UIPanel>();
+    }
+    void TearDown() override
+    {
+        MesaScriptPlayerTest::TearDown();
+        ResetIOSScreenStateForTests();
+    }
+    // Pixels brighter than the background within x0..x1 (exclusive), y0..y1 of the frame
+    // (y up from the bottom row).
+    static int Lit(const std::vector<uint8_t>& frame, int x0, int y0, int x1, int y1)
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += Pixel(frame, x, y)[0] > 60 ? 1 : 0;
+        return count;
+    }
+
+    UIPanel* m_Panel = nullptr;
+};
+
+TEST_F(LabelRenderTest, LatinAndChineseGlyphsAndASlicedSpriteShowWhereTheyAreLaidOut)
+{
+    ::Font* native = CreateDynamicFontFromFile(kLabelCjkFont, "label font", 16);
+    if (native == nullptr)
+        GTEST_SKIP() << "no CJK font at " << kLabelCjkFont;
+    auto* font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(native));
+
+    // The label's top-left corner at pixel (4, 60): "AB" over pixels 4..~26, two Chinese
+    // glyphs after them, one line 16 high.
+    GameObject* labelObject = GameObject::New("Label");
+    labelObject->transform()->SetParent(m_Panel->transform());
+    labelObject->transform()->set_localPosition(Vector3(-28.0f, 28.0f, 0.0f));
+    UILabel* label = labelObject->AddComponent<UILabel>();
+    label->mPivot = UIWidget::Pivot::TopLeft;
+    label->set_trueTypeFont(font);
+    label->set_fontSize(16);
+    label->mOverflow = UILabel::Overflow::ResizeFreely;
+    label->set_text(zrt::String::New("AB\xe4\xb8\xad\xe6\x96\x87"));
+    // A font read from a file brings no material: the label gets one over the glyph texture
+    // its text was just rendered into.
+    ASSERT_NE(native->GetFontTexture(), nullptr);
+    auto* textMaterial = ZemraEngine::Material::New(ZemraEngine::Shader::Find("GUI/Text Shader"));
+    textMaterial->set_mainTexture(
+        zrt::Cast<ZemraEngine::Texture>(ScriptingObjectFromNative(native->GetFontTexture())));
+    label->set_material(textMaterial);
+
+    // A 20 x 20 sliced sprite centred at pixel (32, 16): a white 4-pixel frame around a grey
+    // centre.
+    UIAtlas* atlas = GameObject::New("Atlas")->AddComponent<UIAtlas>();
+    auto* texture = ZemraEngine::Texture2D::New(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+        {
+            const bool centre = x >= 2 && x < 6 && y >= 2 && y < 6;
+            texture->SetPixel(x, y, centre ? Color(0.5f, 0.5f, 0.5f, 1.0f) : Color::white());
+        }
+    texture->Apply();
+    auto* material = ZemraEngine::Material::New(ZemraEngine::Shader::Find("Unlit/Transparent Colored"));
+    material->set_mainTexture(texture);
+    atlas->set_spriteMaterial(material);
+    UISpriteData* frameSprite = UISpriteData::New();
+    frameSprite->name = zrt::String::New("frame");
+    frameSprite->SetRect(0, 0, 8, 8);
+    frameSprite->SetBorder(2, 2, 2, 2);
+    atlas->mSprites->Add(frameSprite);
+    GameObject* spriteObject = GameObject::New("Sprite");
+    spriteObject->transform()->SetParent(m_Panel->transform());
+    spriteObject->transform()->set_localPosition(Vector3(0.0f, -16.0f, 0.0f));
+    UISprite* sprite = spriteObject->AddComponent<UISprite>();
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(zrt::String::New("frame"));
+    sprite->set_type(UIBasicSprite::Type::Sliced);
+    sprite->SetDimensions(20, 20);
+
+    Frames(3);
+    const std::vector<uint8_t> frame = DrawnFrame();
+    const int width = label->width();
+    // Latin glyphs in the first 20 pixels, Chinese ones after them, all in the top 16 rows.
+    EXPECT_GT(Lit(frame, 4, 44, 24, 64), 20);
+    EXPECT_GT(Lit(frame, 26, 44, 4 + width, 64), 40);
+    EXPECT_EQ(Lit(frame, 0, 28, 64, 42), 0) << "between the text and the sprite";
+    // The sprite: white frame, grey centre.
+    EXPECT_GT(Pixel(frame, 23, 16)[0], 200);
+    EXPECT_GT(Pixel(frame, 32, 24)[0], 200);
+    EXPECT_NEAR(Pixel(frame, 32, 16)[0], 128, 20);
+    EXPECT_EQ(Lit(frame, 0, 0, 64, 4), 0) << "below the sprite";
+}
+} // namespace
