@@ -6,6 +6,7 @@
 #include "toolkit/Core/ReplacementChain.h"
 #include "toolkit/Core/TolkMath.h"
 #include "toolkit/Core/UIFont.h"
+#include "toolkit/Core/UIGeometry.h"
 #include "toolkit/Core/UIRoot.h"
 
 #include <algorithm>
@@ -420,6 +421,57 @@ void UILabel::set_multiLine(bool value)
     set_shouldBeProcessed(true);
 }
 
+void UILabel::set_applyGradient(bool value)
+{
+    if (mApplyGradient == value)
+        return;
+    mApplyGradient = value;
+    MarkAsChanged();
+}
+
+void UILabel::set_gradientTop(const Color& value)
+{
+    if (mGradientTop == value)
+        return;
+    mGradientTop = value;
+    if (mApplyGradient)
+        MarkAsChanged();
+}
+
+void UILabel::set_gradientBottom(const Color& value)
+{
+    if (mGradientBottom == value)
+        return;
+    mGradientBottom = value;
+    if (mApplyGradient)
+        MarkAsChanged();
+}
+
+void UILabel::set_supportEncoding(bool value)
+{
+    if (mEncoding == value)
+        return;
+    mEncoding = value;
+    set_shouldBeProcessed(true);
+}
+
+void UILabel::set_symbolStyle(TolkText::SymbolStyle value)
+{
+    if (mSymbols == value)
+        return;
+    mSymbols = value;
+    set_shouldBeProcessed(true);
+}
+
+void UILabel::set_shrinkToFit(bool value)
+{
+    if (value && mOverflow != Overflow::ShrinkContent)
+    {
+        mOverflow = Overflow::ShrinkContent;
+        set_shouldBeProcessed(true);
+    }
+}
+
 bool UILabel::keepCrisp()
 {
     // OnDesktop acts as Never on the device.
@@ -522,6 +574,19 @@ void UILabel::MarkAsChanged()
 {
     set_shouldBeProcessed(true);
     UIWidget::MarkAsChanged();
+}
+
+void UILabel::OnAnchor()
+{
+    if (mOverflow == Overflow::ResizeFreely)
+    {
+        if (isFullyAnchored())
+            mOverflow = Overflow::ShrinkContent;
+    }
+    else if (mOverflow == Overflow::ResizeHeight && Object::Alive(topAnchor->target) &&
+             Object::Alive(bottomAnchor->target))
+        mOverflow = Overflow::ShrinkContent;
+    UIWidget::OnAnchor();
 }
 
 void UILabel::OnInit()
@@ -1075,6 +1140,52 @@ zrt::String* UILabel::GetUrlAtCharacterIndex(int32_t characterIndex)
     if (urlEnd == -1 || characterIndex <= urlEnd)
         return LabelSubstring(s, targetStart, close);
     return nullptr;
+}
+
+namespace
+{
+// The UV and colour of overlay vertices appended from `from` on.
+void LabelPaintOverlay(UIGeometry* geometry, int32_t from, const Color& colour, float alpha)
+{
+    Color c = colour;
+    c.a *= alpha;
+    for (int32_t i = from; i < geometry->verts->size; ++i)
+    {
+        geometry->uvs->Add(Vector2(0.5f, 0.5f));
+        geometry->cols->Add(Color32(c));
+    }
+}
+} // namespace
+
+void UILabel::PrintOverlay(int32_t start, int32_t end, UIGeometry* caret, UIGeometry* highlight,
+                           const Color& caretColor, const Color& highlightColor)
+{
+    if (caret == nullptr)
+        return;
+    caret->Clear();
+    if (highlight != nullptr)
+        highlight->Clear();
+    if (!isValid())
+        return;
+    zrt::String* printed = processedText();
+    UpdateTolkText();
+    const int32_t caretStart = caret->verts->size;
+    const float alpha = finalAlpha;
+    if (highlight != nullptr && start != end)
+    {
+        const int32_t highlightStart = highlight->verts->size;
+        TolkText::PrintCaretAndSelection(printed, start, end, caret->verts, highlight->verts);
+        if (highlight->verts->size > highlightStart)
+        {
+            ApplyOffset(highlight->verts, highlightStart);
+            LabelPaintOverlay(highlight, highlightStart, highlightColor, alpha);
+        }
+    }
+    else
+        TolkText::PrintCaretAndSelection(printed, start, end, caret->verts, nullptr);
+    ApplyOffset(caret->verts, caretStart);
+    LabelPaintOverlay(caret, caretStart, caretColor, alpha);
+    ClearLayoutFonts();
 }
 
 bool UILabel::Wrap(zrt::String* text, zrt::String*& finalText, int32_t height)

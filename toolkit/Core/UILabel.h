@@ -124,6 +124,20 @@ public:
     void set_maxLineCount(int32_t value);
     bool multiLine() { return mMaxLineCount != 1; }
     void set_multiLine(bool value);
+    bool applyGradient() { return mApplyGradient; }
+    void set_applyGradient(bool value);
+    ZemraEngine::Color gradientTop() { return mGradientTop; }
+    // Marks changed only while the gradient is applied.
+    void set_gradientTop(const ZemraEngine::Color& value);
+    ZemraEngine::Color gradientBottom() { return mGradientBottom; }
+    void set_gradientBottom(const ZemraEngine::Color& value);
+    bool supportEncoding() { return mEncoding; }
+    void set_supportEncoding(bool value);
+    TolkText::SymbolStyle symbolStyle() { return mSymbols; }
+    void set_symbolStyle(TolkText::SymbolStyle value);
+    bool shrinkToFit() { return mOverflow == Overflow::ShrinkContent; }
+    // True switches to ShrinkContent; false does nothing.
+    void set_shrinkToFit(bool value);
     bool keepCrisp();
     bool shouldBeProcessed() { return mShouldBeProcessed; }
     void set_shouldBeProcessed(bool value);
@@ -144,6 +158,8 @@ public:
     ZemraEngine::Vector4 drawingDimensions() override;
     void MarkAsChanged() override;
     void MakePixelPerfect() override;
+    // A label that anchors fix on both sides cannot resize itself: it shrinks instead.
+    void OnAnchor() override;
     void OnInit() override;
     void OnDisable() override;
     void OnStart() override;
@@ -167,6 +183,10 @@ public:
     zrt::String* GetWordAtCharacterIndex(int32_t characterIndex);
     zrt::String* GetUrlAtPosition(const ZemraEngine::Vector2& localPos);
     zrt::String* GetUrlAtCharacterIndex(int32_t characterIndex);
+    // The caret quad at `end` and, with a highlight and start != end, the selection quads,
+    // placed as the text is, in the colours given (alpha times the label's).
+    void PrintOverlay(int32_t start, int32_t end, UIGeometry* caret, UIGeometry* highlight,
+                      const ZemraEngine::Color& caretColor, const ZemraEngine::Color& highlightColor);
     // Wraps as the label would, up to `height` pixels; true when all of it fits.
     bool Wrap(zrt::String* text, zrt::String*& finalText, int32_t height = 1000000);
 

@@ -287,3 +287,86 @@ TEST_F(LabelTest, AFontOrAtlasChangeMakesItsLabelsProcessAgain)
     EXPECT_FALSE(label->shouldBeProcessed());
 }
 } // namespace
+
+namespace
+{
+TEST_F(LabelTest, SettersStoreAndReProcessAsTheirRulesSay)
+{
+    UILabel* label = NewLabel("abc", 100, 40);
+    struct Case
+    {
+        const char* name;
+        void (*change)(UILabel*);
+        bool processes;
+    };
+    const Case cases[] = {
+        {"effect colour without an effect", [](UILabel* l) { l->set_effectColor(ZemraEngine::Color::red()); },
+         false},
+        {"gradient top without a gradient", [](UILabel* l) { l->set_gradientTop(ZemraEngine::Color::red()); },
+         false},
+        {"shrinkToFit false", [](UILabel* l) { l->set_shrinkToFit(false); }, false},
+        {"the same text", [](UILabel* l) { l->set_text(S("abc")); }, false},
+        {"encoding", [](UILabel* l) { l->set_supportEncoding(false); }, true},
+        {"symbols", [](UILabel* l) { l->set_symbolStyle(TolkText::SymbolStyle::None); }, true},
+        {"single line", [](UILabel* l) { l->set_multiLine(false); }, true},
+        {"gradient", [](UILabel* l) { l->set_applyGradient(true); }, true},
+        {"gradient top with a gradient", [](UILabel* l) { l->set_gradientTop(ZemraEngine::Color::blue()); },
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        label->processedText();
+        c.change(label);
+        EXPECT_EQ(label->shouldBeProcessed(), c.processes);
+    }
+    EXPECT_EQ(label->maxLineCount(), 1);
+    label->set_multiLine(true);
+    EXPECT_EQ(label->maxLineCount(), 0);
+    label->set_overflowMethod(UILabel::Overflow::ClampContent);
+    label->set_shrinkToFit(true);
+    EXPECT_EQ(label->overflowMethod(), UILabel::Overflow::ShrinkContent);
+
+    label->set_fontSize(300);
+    EXPECT_EQ(label->fontSize(), 256);
+    label->set_fontSize(-5);
+    EXPECT_EQ(label->fontSize(), 0);
+
+    // Setting either kind of font clears the other.
+    label->set_trueTypeFont(NewFont());
+    EXPECT_EQ(label->bitmapFont(), nullptr);
+    label->set_ambigiousFont(m_Font);
+    EXPECT_EQ(label->mTrueTypeFont, nullptr);
+    EXPECT_EQ(label->ambigiousFont(), m_Font);
+}
+
+TEST_F(LabelTest, TheOverlayPlacesTheCaretAndSelectionAsTheTextIsPlaced)
+{
+    UILabel* label = NewLabel("abcd", 100, 40);
+    UIGeometry* caret = UIGeometry::New();
+    UIGeometry* highlight = UIGeometry::New();
+    label->PrintOverlay(1, 3, caret, highlight, ZemraEngine::Color::white(),
+                        ZemraEngine::Color(0, 0, 1, 0.5f));
+    ASSERT_EQ(caret->verts->size, 4);
+    ASSERT_EQ(highlight->verts->size, 4);
+    // Top-left pivot: the layout's own coordinates, the caret at the end of the selection.
+    float minX = 1e9f, maxX = -1e9f;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        minX = std::min(minX, (*highlight->verts)[i].x);
+        maxX = std::max(maxX, (*highlight->verts)[i].x);
+        EXPECT_EQ((*highlight->cols)[i].a, 127);
+        EXPECT_EQ((*caret->uvs)[i], Vector2(0.5f, 0.5f));
+    }
+    EXPECT_FLOAT_EQ(minX, 10.0f);
+    EXPECT_FLOAT_EQ(maxX, 30.0f);
+    EXPECT_NEAR((*caret->verts)[0].x, 30.0f, 1.0f);
+
+    // A centre pivot moves both by the same offset as the text.
+    label->set_rawPivot(UIWidget::Pivot::Center);
+    label->PrintOverlay(1, 3, caret, highlight, ZemraEngine::Color::white(), ZemraEngine::Color::white());
+    ASSERT_EQ(highlight->verts->size, 4);
+    EXPECT_LT((*highlight->verts)[0].x, 10.0f);
+    EXPECT_EQ(TolkText::bitmapFont, nullptr);
+}
+} // namespace
