@@ -1011,6 +1011,12 @@ void UILabel::OnFontTextureChanged(zrt::Object*)
 
 // ---- Queries ----
 
+int32_t UILabel::GetCharacterIndexAtPosition(const Vector3& worldPos, bool precise)
+{
+    const Vector3 local = transform()->InverseTransformPoint(worldPos);
+    return GetCharacterIndexAtPosition(Vector2(local.x, local.y), precise);
+}
+
 int32_t UILabel::GetCharacterIndexAtPosition(const Vector2& localPos, bool precise)
 {
     if (!isValid())
@@ -1186,6 +1192,16 @@ void UILabel::PrintOverlay(int32_t start, int32_t end, UIGeometry* caret, UIGeom
     ApplyOffset(caret->verts, caretStart);
     LabelPaintOverlay(caret, caretStart, caretColor, alpha);
     ClearLayoutFonts();
+}
+
+int32_t UILabel::CalculateOffsetToFit(zrt::String* text)
+{
+    UpdateTolkText();
+    TolkText::encoding = false;
+    TolkText::symbolStyle = TolkText::SymbolStyle::None;
+    const int32_t offset = TolkText::CalculateOffsetToFit(text);
+    ClearLayoutFonts();
+    return offset;
 }
 
 bool UILabel::Wrap(zrt::String* text, zrt::String*& finalText, int32_t height)

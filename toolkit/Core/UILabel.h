@@ -175,6 +175,8 @@ public:
     // Moves vertices from start on by the pivot offset; the offset.
     ZemraEngine::Vector2 ApplyOffset(BetterList<ZemraEngine::Vector3>* verts, int32_t start);
     void AssumeNaturalSize();
+    // The same for a point in world space.
+    int32_t GetCharacterIndexAtPosition(const ZemraEngine::Vector3& worldPos, bool precise);
     // The character index at a point in local space (0 when none).
     int32_t GetCharacterIndexAtPosition(const ZemraEngine::Vector2& localPos, bool precise);
     // The caret moved from currentIndex by a key (up, down, home, end).
@@ -187,6 +189,9 @@ public:
     // placed as the text is, in the colours given (alpha times the label's).
     void PrintOverlay(int32_t start, int32_t end, UIGeometry* caret, UIGeometry* highlight,
                       const ZemraEngine::Color& caretColor, const ZemraEngine::Color& highlightColor);
+    // The index of the first character of the longest tail that fits on one line, markup
+    // read as plain text.
+    int32_t CalculateOffsetToFit(zrt::String* text);
     // Wraps as the label would, up to `height` pixels; true when all of it fits.
     bool Wrap(zrt::String* text, zrt::String*& finalText, int32_t height = 1000000);
 

@@ -2,12 +2,10 @@
 // places, a soft-clipping panel cuts them at its rectangle, and nested clipping panels hand
 // their rectangles to the clipped shader.
 
-#include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Textures.h"
-#include "testing/script-player/MesaScriptPlayerFixture.h"
 #include "toolkit/Core/Tests/QuadWidget.h"
-#include "toolkit/Core/ToolkitCoreStartup.h"
+#include "toolkit/Core/Tests/UIRenderFixture.h"
 #include "toolkit/Core/UIPanel.h"
 
 #include <string>
@@ -15,7 +13,6 @@
 
 namespace
 {
-using ZemraEngine::Camera;
 using ZemraEngine::Color;
 using ZemraEngine::GameObject;
 using ZemraEngine::Material;
@@ -23,35 +20,19 @@ using ZemraEngine::Vector2;
 using ZemraEngine::Vector3;
 using ZemraEngine::Vector4;
 
-class DrawCallRenderTest : public MesaScriptPlayerTest
+class DrawCallRenderTest : public UIRenderTest
 {
 protected:
-    void RegisterStartup() override { RegisterToolkitCoreStartup(); }
     void RegisterScriptClasses() override { zrt::RegisterClasses<QuadWidget>(); }
     void SetUp() override
     {
-        MesaScriptPlayerTest::SetUp();
+        UIRenderTest::SetUp();
         if (IsSkipped())
             return;
-        for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
-                                 "Hidden/Unlit/Transparent Colored 2"})
-            ASSERT_NE(AddBuiltinShader(name), nullptr) << name;
-        SetScreenSizeIOS(kFrameSize, kFrameSize);
-        // One unit per pixel, the frame's centre at the origin, looking along +z.
-        Camera* camera = GameObject::New("UI Camera")->AddComponent<Camera>();
-        camera->set_orthographic(true);
-        camera->set_orthographicSize(kFrameSize / 2);
-        camera->set_clearFlags(ZemraEngine::CameraClearFlags::SolidColor);
-        camera->set_backgroundColor(Color::black());
-        camera->set_nearClipPlane(-10.0f);
-        camera->set_farClipPlane(10.0f);
+        ASSERT_TRUE(SetUpFrame({"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
+                                "Hidden/Unlit/Transparent Colored 2"}));
         m_White = Material::New(ZemraEngine::Shader::Find("Unlit/Transparent Colored"));
         m_White->set_mainTexture(ZemraEngine::Texture2D::whiteTexture());
-    }
-    void TearDown() override
-    {
-        MesaScriptPlayerTest::TearDown();
-        ResetIOSScreenStateForTests();
     }
 
     static UIPanel* NewPanel(const char* name, GameObject* parent = nullptr)

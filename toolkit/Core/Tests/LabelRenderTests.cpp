@@ -6,11 +6,9 @@
 #include "Runtime/Fonts/FontRegistration.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Textures.h"
-#include "testing/script-player/MesaScriptPlayerFixture.h"
-#include "toolkit/Core/ToolkitCoreStartup.h"
+#include "toolkit/Core/Tests/UIRenderFixture.h"
 #include "toolkit/Core/UIAtlas.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UIPanel.h"
@@ -20,39 +18,22 @@
 
 namespace
 {
-using ZemraEngine::Camera;
 using ZemraEngine::Color;
 using ZemraEngine::GameObject;
 using ZemraEngine::Vector3;
 
 constexpr const char* kLabelCjkFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
-class LabelRenderTest : public MesaScriptPlayerTest
+class LabelRenderTest : public UIRenderTest
 {
 protected:
-    void RegisterStartup() override { RegisterToolkitCoreStartup(); }
     void SetUp() override
     {
-        MesaScriptPlayerTest::SetUp();
+        UIRenderTest::SetUp();
         if (IsSkipped())
             return;
-        for (const char* name : {"Unlit/Transparent Colored", "GUI/Text Shader", "Unlit/Text"})
-            ASSERT_NE(AddBuiltinShader(name), nullptr) << name;
-        SetScreenSizeIOS(kFrameSize, kFrameSize);
-        // One unit per pixel, the frame's centre at the origin.
-        Camera* camera = GameObject::New("UI Camera")->AddComponent<Camera>();
-        camera->set_orthographic(true);
-        camera->set_orthographicSize(kFrameSize / 2);
-        camera->set_clearFlags(ZemraEngine::CameraClearFlags::SolidColor);
-        camera->set_backgroundColor(Color::black());
-        camera->set_nearClipPlane(-10.0f);
-        camera->set_farClipPlane(10.0f);
+        ASSERT_TRUE(SetUpFrame({"Unlit/Transparent Colored", "GUI/Text Shader"}));
         m_Panel = GameObject::New("Panel")->AddComponent<UIPanel>();
-    }
-    void TearDown() override
-    {
-        MesaScriptPlayerTest::TearDown();
-        ResetIOSScreenStateForTests();
     }
     // Pixels brighter than the background within x0..x1 (exclusive), y0..y1 of the frame
     // (y up from the bottom row).
