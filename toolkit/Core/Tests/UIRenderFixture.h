@@ -25,7 +25,8 @@ protected:
             }
         SetScreenSizeIOS(kFrameSize, kFrameSize);
         // Looking along +z.
-        ZemraEngine::Camera* camera = ZemraEngine::GameObject::New("UI Camera")->AddComponent<ZemraEngine::Camera>();
+        ZemraEngine::Camera* camera =
+            ZemraEngine::GameObject::New("UI Camera")->AddComponent<ZemraEngine::Camera>();
         camera->set_orthographic(true);
         camera->set_orthographicSize(kFrameSize / 2);
         camera->set_clearFlags(ZemraEngine::CameraClearFlags::SolidColor);
