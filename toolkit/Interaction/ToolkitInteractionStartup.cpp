@@ -3,6 +3,14 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "toolkit/Core/ToolkitCoreStartup.h"
 #include "toolkit/Interaction/SpringPanel.h"
+#include "toolkit/Interaction/SpringPosition.h"
+#include "toolkit/Interaction/TweenAlpha.h"
+#include "toolkit/Interaction/TweenColor.h"
+#include "toolkit/Interaction/TweenHeight.h"
+#include "toolkit/Interaction/TweenPosition.h"
+#include "toolkit/Interaction/TweenRotation.h"
+#include "toolkit/Interaction/TweenScale.h"
+#include "toolkit/Interaction/TweenWidth.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
@@ -12,15 +20,19 @@ namespace
 {
 void StartToolkitInteraction()
 {
-    zrt::RegisterClasses<
-        UITweener, SpringPanel, SpringPanel::OnFinished, UIEventListener, UIEventListener::VoidDelegate,
-        UIEventListener::BoolDelegate, UIEventListener::FloatDelegate, UIEventListener::VectorDelegate,
-        UIEventListener::ObjectDelegate, UIEventListener::KeyCodeDelegate, UIEventTrigger, UIForwardEvents>();
+    zrt::RegisterClasses<UITweener, SpringPanel, SpringPanel::OnFinished, UIEventListener,
+                         UIEventListener::VoidDelegate, UIEventListener::BoolDelegate,
+                         UIEventListener::FloatDelegate, UIEventListener::VectorDelegate,
+                         UIEventListener::ObjectDelegate, UIEventListener::KeyCodeDelegate, UIEventTrigger,
+                         UIForwardEvents, TweenAlpha, TweenColor, TweenHeight, TweenPosition, TweenRotation,
+                         TweenScale, TweenWidth, SpringPosition, SpringPosition::OnFinished>();
 }
 
 void StopToolkitInteraction()
 {
     UIEventTrigger::ResetClassState();
+    UITweener::ResetClassState();
+    SpringPosition::ResetClassState();
 }
 } // namespace
 

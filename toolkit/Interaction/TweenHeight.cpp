@@ -1,0 +1,52 @@
+#include "toolkit/Interaction/TweenHeight.h"
+
+#include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "scripting-api/ZemraEngine/Mathf.h"
+
+ZRT_BEGIN_CLASS(TweenHeight, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(from);
+    ZRT_FIELD(to);
+    ZRT_FIELD(mWidget).Private().NotSerialized();
+    ZRT_METHOD_NAMED("get_cachedWidget", cachedWidget);
+    ZRT_METHOD_NAMED("get_value", value);
+    ZRT_METHOD(set_value);
+    ZRT_METHOD_NAMED("get_height", height);
+    ZRT_METHOD(set_height);
+    ZRT_METHOD(SetCurrentValueToStart);
+    ZRT_METHOD(SetCurrentValueToEnd);
+    ZRT_STATIC_METHOD_OVERLOAD(Begin, TweenHeight * (UIWidget*, float, int32_t));
+ZRT_END_CLASS()
+
+UIWidget* TweenHeight::cachedWidget()
+{
+    if (!ZemraEngine::Object::Alive(mWidget))
+        mWidget = GetComponent<UIWidget>();
+    return mWidget;
+}
+
+int32_t TweenHeight::value()
+{
+    UIWidget* widget = cachedWidget();
+    return ZemraEngine::Object::Alive(widget) ? widget->height() : 0;
+}
+
+void TweenHeight::set_value(int32_t value)
+{
+    UIWidget* widget = cachedWidget();
+    if (ZemraEngine::Object::Alive(widget))
+        widget->set_height(value);
+}
+
+void TweenHeight::OnUpdate(float factor, bool)
+{
+    set_value(ZemraEngine::Mathf::RoundToInt(float(from) * (1.0f - factor) + float(to) * factor));
+}
+
+TweenHeight* TweenHeight::Begin(UIWidget* widget, float duration, int32_t height)
+{
+    TweenHeight* comp = UITweener::Begin<TweenHeight>(widget->gameObject(), duration);
+    comp->from = widget->height();
+    comp->to = height;
+    comp->FinishIfInstant(duration);
+    return comp;
+}

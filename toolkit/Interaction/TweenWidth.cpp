@@ -1,0 +1,52 @@
+#include "toolkit/Interaction/TweenWidth.h"
+
+#include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "scripting-api/ZemraEngine/Mathf.h"
+
+ZRT_BEGIN_CLASS(TweenWidth, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(from);
+    ZRT_FIELD(to);
+    ZRT_FIELD(mWidget).Private().NotSerialized();
+    ZRT_METHOD_NAMED("get_cachedWidget", cachedWidget);
+    ZRT_METHOD_NAMED("get_value", value);
+    ZRT_METHOD(set_value);
+    ZRT_METHOD_NAMED("get_width", width);
+    ZRT_METHOD(set_width);
+    ZRT_METHOD(SetCurrentValueToStart);
+    ZRT_METHOD(SetCurrentValueToEnd);
+    ZRT_STATIC_METHOD_OVERLOAD(Begin, TweenWidth * (UIWidget*, float, int32_t));
+ZRT_END_CLASS()
+
+UIWidget* TweenWidth::cachedWidget()
+{
+    if (!ZemraEngine::Object::Alive(mWidget))
+        mWidget = GetComponent<UIWidget>();
+    return mWidget;
+}
+
+int32_t TweenWidth::value()
+{
+    UIWidget* widget = cachedWidget();
+    return ZemraEngine::Object::Alive(widget) ? widget->width() : 0;
+}
+
+void TweenWidth::set_value(int32_t value)
+{
+    UIWidget* widget = cachedWidget();
+    if (ZemraEngine::Object::Alive(widget))
+        widget->set_width(value);
+}
+
+void TweenWidth::OnUpdate(float factor, bool)
+{
+    set_value(ZemraEngine::Mathf::RoundToInt(float(from) * (1.0f - factor) + float(to) * factor));
+}
+
+TweenWidth* TweenWidth::Begin(UIWidget* widget, float duration, int32_t width)
+{
+    TweenWidth* comp = UITweener::Begin<TweenWidth>(widget->gameObject(), duration);
+    comp->from = widget->width();
+    comp->to = width;
+    comp->FinishIfInstant(duration);
+    return comp;
+}
