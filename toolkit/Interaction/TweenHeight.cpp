@@ -1,7 +1,6 @@
 #include "toolkit/Interaction/TweenHeight.h"
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
-#include "scripting-api/ZemraEngine/Mathf.h"
 
 ZRT_BEGIN_CLASS(TweenHeight, zrt::kGameAssemblyName, "")
     ZRT_FIELD(from);
@@ -16,13 +15,6 @@ ZRT_BEGIN_CLASS(TweenHeight, zrt::kGameAssemblyName, "")
     ZRT_METHOD(SetCurrentValueToEnd);
     ZRT_STATIC_METHOD_OVERLOAD(Begin, TweenHeight * (UIWidget*, float, int32_t));
 ZRT_END_CLASS()
-
-UIWidget* TweenHeight::cachedWidget()
-{
-    if (!ZemraEngine::Object::Alive(mWidget))
-        mWidget = GetComponent<UIWidget>();
-    return mWidget;
-}
 
 int32_t TweenHeight::value()
 {
@@ -39,7 +31,7 @@ void TweenHeight::set_value(int32_t value)
 
 void TweenHeight::OnUpdate(float factor, bool)
 {
-    set_value(ZemraEngine::Mathf::RoundToInt(float(from) * (1.0f - factor) + float(to) * factor));
+    set_value(LerpRounded(from, to, factor));
 }
 
 TweenHeight* TweenHeight::Begin(UIWidget* widget, float duration, int32_t height)

@@ -1,7 +1,6 @@
 #include "toolkit/Interaction/TweenWidth.h"
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
-#include "scripting-api/ZemraEngine/Mathf.h"
 
 ZRT_BEGIN_CLASS(TweenWidth, zrt::kGameAssemblyName, "")
     ZRT_FIELD(from);
@@ -16,13 +15,6 @@ ZRT_BEGIN_CLASS(TweenWidth, zrt::kGameAssemblyName, "")
     ZRT_METHOD(SetCurrentValueToEnd);
     ZRT_STATIC_METHOD_OVERLOAD(Begin, TweenWidth * (UIWidget*, float, int32_t));
 ZRT_END_CLASS()
-
-UIWidget* TweenWidth::cachedWidget()
-{
-    if (!ZemraEngine::Object::Alive(mWidget))
-        mWidget = GetComponent<UIWidget>();
-    return mWidget;
-}
 
 int32_t TweenWidth::value()
 {
@@ -39,7 +31,7 @@ void TweenWidth::set_value(int32_t value)
 
 void TweenWidth::OnUpdate(float factor, bool)
 {
-    set_value(ZemraEngine::Mathf::RoundToInt(float(from) * (1.0f - factor) + float(to) * factor));
+    set_value(LerpRounded(from, to, factor));
 }
 
 TweenWidth* TweenWidth::Begin(UIWidget* widget, float duration, int32_t width)

@@ -15,7 +15,7 @@ public:
 
     UIWidget* mWidget = nullptr;
 
-    UIWidget* cachedWidget();
+    UIWidget* cachedWidget() { return OwnComponent(mWidget); }
     // 0 without a widget.
     int32_t value();
     void set_value(int32_t value);

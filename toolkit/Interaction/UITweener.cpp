@@ -1,6 +1,7 @@
 #include "toolkit/Interaction/UITweener.h"
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "scripting-api/ZemraEngine/Mathf.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/TolkStrings.h"
 
@@ -292,4 +293,9 @@ void UITweener::FinishIfInstant(float duration)
         return;
     Sample(1.0f, true);
     set_enabled(false);
+}
+
+int32_t UITweener::LerpRounded(int32_t from, int32_t to, float factor)
+{
+    return ZemraEngine::Mathf::RoundToInt(float(from) * (1.0f - factor) + float(to) * factor);
 }

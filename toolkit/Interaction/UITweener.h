@@ -134,6 +134,16 @@ public:
 protected:
     // The tween's own transform, looked up again when the cached one is gone.
     ZemraEngine::Transform* OwnTransform(ZemraEngine::Transform*& cache);
+    // The component C on the tween's object, looked up again while the cached one is missing.
+    template <class C> C* OwnComponent(C*& cache)
+    {
+        if (!ZemraEngine::Object::Alive(cache))
+            cache = GetComponent<C>();
+        return cache;
+    }
+    // from * (1 - factor) + to * factor, rounded to the nearest whole number (halves away from
+    // zero).
+    static int32_t LerpRounded(int32_t from, int32_t to, float factor);
     // Ends a tween a static Begin started with a duration of 0 or less: samples the end and
     // disables it.
     void FinishIfInstant(float duration);

@@ -1,13 +1,19 @@
 // The tweens: the easing table, the three play styles on a fake clock, the finish notification
-// (one-shot handlers once, no nested notification), the widget size tweens' rounding, and the
-// position spring's snap threshold.
+// (one-shot handlers once, no nested notification), the widget size tweens' rounding, Euler
+// blending against the transform tween's shortest turn, the volume tween without a source, and
+// the position spring's snap threshold.
 
 #include "scripting-api/ZemraEngine/Services.h"
+#include "testing/LogCapture.h"
 #include "testing/script-player/ScriptPlayerFixture.h"
 #include "toolkit/Core/UIWidget.h"
 #include "toolkit/Interaction/SpringPosition.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
+#include "toolkit/Interaction/TweenAlpha.h"
 #include "toolkit/Interaction/TweenHeight.h"
+#include "toolkit/Interaction/TweenRotation.h"
+#include "toolkit/Interaction/TweenTransform.h"
+#include "toolkit/Interaction/TweenVolume.h"
 #include "toolkit/Interaction/TweenWidth.h"
 #include "toolkit/Interaction/UITweener.h"
 
@@ -255,6 +261,51 @@ TEST_F(TweenTest, WidgetSizeTweensRoundHalvesAwayFromZero)
     EXPECT_EQ(widget->height(), 240) << "a zero duration ends at once";
     EXPECT_FALSE(height->enabled());
     EXPECT_EQ(height->value(), 240);
+}
+
+TEST_F(TweenTest, RotationBlendsAnglesWhileTheTransformTweenTurnsTheShortestWay)
+{
+    GameObject* spun = GameObject::New("Spun");
+    TweenRotation* rotation = spun->AddComponent<TweenRotation>();
+    rotation->animationCurve = nullptr;
+    rotation->to = Vector3(0.0f, 0.0f, 360.0f);
+    rotation->Sample(0.5f, false);
+    EXPECT_NEAR(std::fabs(spun->transform()->localEulerAngles().z - 180.0f), 0.0f, 1e-2f)
+        << "half of a full turn";
+
+    // Between two transforms 360 degrees apart there is no turn at all; the object is moved,
+    // and re-parented to `to` only by the finishing sample.
+    GameObject* target = GameObject::New("Target");
+    target->transform()->set_position(Vector3(10.0f, 0.0f, 0.0f));
+    target->transform()->set_rotation(ZemraEngine::Quaternion::Euler(0.0f, 0.0f, 360.0f));
+    GameObject* moved = GameObject::New("Moved");
+    TweenTransform* tween = moved->AddComponent<TweenTransform>();
+    tween->animationCurve = nullptr;
+    tween->to = target->transform();
+    tween->parentWhenFinished = true;
+    tween->Sample(0.5f, false);
+    EXPECT_NEAR(moved->transform()->position().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(ZemraEngine::Quaternion::Dot(moved->transform()->rotation(),
+                                                       ZemraEngine::Quaternion::identity())),
+                1.0f, 1e-4f);
+    EXPECT_EQ(moved->transform()->parent(), nullptr);
+    tween->Sample(1.0f, true);
+    EXPECT_EQ(moved->transform()->parent(), target->transform());
+
+    // A zero duration ends an alpha tween at once and leaves it disabled.
+    UIWidget* widget = GameObject::New("Faded")->AddComponent<UIWidget>();
+    TweenAlpha* alpha = TweenAlpha::Begin(widget->gameObject(), 0.0f, 0.25f);
+    EXPECT_FLOAT_EQ(widget->alpha(), 0.25f);
+    EXPECT_FALSE(alpha->enabled());
+}
+
+TEST_F(TweenTest, VolumeTweenWithoutASourceComplainsAndStops)
+{
+    TweenVolume* tween = GameObject::New("Silent")->AddComponent<TweenVolume>();
+    LogCapture log;
+    EXPECT_EQ(tween->value(), 0.0f);
+    EXPECT_TRUE(log.ContainsText("TweenVolume needs an AudioSource to work with"));
+    EXPECT_FALSE(tween->enabled());
 }
 
 TEST_F(TweenTest, SpringPositionSnapsWithinItsThreshold)
