@@ -72,9 +72,5 @@ void TweenAlpha::OnUpdate(float factor, bool)
 
 TweenAlpha* TweenAlpha::Begin(ZemraEngine::GameObject* go, float duration, float alpha)
 {
-    TweenAlpha* comp = UITweener::Begin<TweenAlpha>(go, duration);
-    comp->from = comp->value();
-    comp->to = alpha;
-    comp->FinishIfInstant(duration);
-    return comp;
+    return BeginFromCurrent<TweenAlpha>(go, duration, alpha);
 }

@@ -66,9 +66,5 @@ void TweenColor::OnUpdate(float factor, bool)
 
 TweenColor* TweenColor::Begin(ZemraEngine::GameObject* go, float duration, const ZemraEngine::Color& color)
 {
-    TweenColor* comp = UITweener::Begin<TweenColor>(go, duration);
-    comp->from = comp->value();
-    comp->to = color;
-    comp->FinishIfInstant(duration);
-    return comp;
+    return BeginFromCurrent<TweenColor>(go, duration, color);
 }

@@ -17,19 +17,6 @@ ZRT_BEGIN_CLASS(TweenFOV, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Begin);
 ZRT_END_CLASS()
 
-float TweenFOV::value()
-{
-    ZemraEngine::Camera* cam = cachedCamera();
-    return ZemraEngine::Object::Alive(cam) ? cam->fieldOfView() : 0.0f;
-}
-
-void TweenFOV::set_value(float value)
-{
-    ZemraEngine::Camera* cam = cachedCamera();
-    if (ZemraEngine::Object::Alive(cam))
-        cam->set_fieldOfView(value);
-}
-
 void TweenFOV::OnUpdate(float factor, bool)
 {
     set_value(from * (1.0f - factor) + to * factor);
@@ -37,9 +24,5 @@ void TweenFOV::OnUpdate(float factor, bool)
 
 TweenFOV* TweenFOV::Begin(ZemraEngine::GameObject* go, float duration, float to)
 {
-    TweenFOV* comp = UITweener::Begin<TweenFOV>(go, duration);
-    comp->from = comp->value();
-    comp->to = to;
-    comp->FinishIfInstant(duration);
-    return comp;
+    return BeginFromCurrent<TweenFOV>(go, duration, to);
 }

@@ -16,8 +16,11 @@ public:
 
     ZemraEngine::Camera* cachedCamera() { return OwnComponent(mCam); }
     // 0 without a camera, which is then not written.
-    float value();
-    void set_value(float value);
+    float value() { return ReadOr(cachedCamera(), &ZemraEngine::Camera::fieldOfView, 0.0f); }
+    void set_value(float value)
+    {
+        WriteIfThere(cachedCamera(), &ZemraEngine::Camera::set_fieldOfView, value);
+    }
     float fov() { return value(); }
     void set_fov(float v) { set_value(v); }
 

@@ -16,19 +16,6 @@ ZRT_BEGIN_CLASS(TweenHeight, zrt::kGameAssemblyName, "")
     ZRT_STATIC_METHOD_OVERLOAD(Begin, TweenHeight * (UIWidget*, float, int32_t));
 ZRT_END_CLASS()
 
-int32_t TweenHeight::value()
-{
-    UIWidget* widget = cachedWidget();
-    return ZemraEngine::Object::Alive(widget) ? widget->height() : 0;
-}
-
-void TweenHeight::set_value(int32_t value)
-{
-    UIWidget* widget = cachedWidget();
-    if (ZemraEngine::Object::Alive(widget))
-        widget->set_height(value);
-}
-
 void TweenHeight::OnUpdate(float factor, bool)
 {
     set_value(LerpRounded(from, to, factor));

@@ -17,8 +17,8 @@ public:
 
     UIWidget* cachedWidget() { return OwnComponent(mWidget); }
     // 0 without a widget.
-    int32_t value();
-    void set_value(int32_t value);
+    int32_t value() { return ReadOr(cachedWidget(), &UIWidget::height, 0); }
+    void set_value(int32_t value) { WriteIfThere(cachedWidget(), &UIWidget::set_height, value); }
     int32_t height() { return value(); }
     void set_height(int32_t v) { set_value(v); }
 

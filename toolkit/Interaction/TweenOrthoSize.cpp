@@ -17,19 +17,6 @@ ZRT_BEGIN_CLASS(TweenOrthoSize, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Begin);
 ZRT_END_CLASS()
 
-float TweenOrthoSize::value()
-{
-    ZemraEngine::Camera* cam = cachedCamera();
-    return ZemraEngine::Object::Alive(cam) ? cam->orthographicSize() : 0.0f;
-}
-
-void TweenOrthoSize::set_value(float value)
-{
-    ZemraEngine::Camera* cam = cachedCamera();
-    if (ZemraEngine::Object::Alive(cam))
-        cam->set_orthographicSize(value);
-}
-
 void TweenOrthoSize::OnUpdate(float factor, bool)
 {
     set_value(from * (1.0f - factor) + to * factor);
@@ -37,9 +24,5 @@ void TweenOrthoSize::OnUpdate(float factor, bool)
 
 TweenOrthoSize* TweenOrthoSize::Begin(ZemraEngine::GameObject* go, float duration, float to)
 {
-    TweenOrthoSize* comp = UITweener::Begin<TweenOrthoSize>(go, duration);
-    comp->from = comp->value();
-    comp->to = to;
-    comp->FinishIfInstant(duration);
-    return comp;
+    return BeginFromCurrent<TweenOrthoSize>(go, duration, to);
 }

@@ -23,9 +23,5 @@ void TweenScale::OnUpdate(float factor, bool)
 
 TweenScale* TweenScale::Begin(ZemraEngine::GameObject* go, float duration, const ZemraEngine::Vector3& scale)
 {
-    TweenScale* comp = UITweener::Begin<TweenScale>(go, duration);
-    comp->from = comp->value();
-    comp->to = scale;
-    comp->FinishIfInstant(duration);
-    return comp;
+    return BeginFromCurrent<TweenScale>(go, duration, scale);
 }

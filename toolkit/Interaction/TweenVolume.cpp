@@ -49,8 +49,5 @@ void TweenVolume::OnUpdate(float factor, bool)
 
 TweenVolume* TweenVolume::Begin(ZemraEngine::GameObject* go, float duration, float targetVolume)
 {
-    TweenVolume* comp = UITweener::Begin<TweenVolume>(go, duration);
-    comp->from = comp->value();
-    comp->to = targetVolume;
-    return comp;
+    return BeginFromCurrent<TweenVolume>(go, duration, targetVolume, false);
 }

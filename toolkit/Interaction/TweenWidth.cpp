@@ -16,19 +16,6 @@ ZRT_BEGIN_CLASS(TweenWidth, zrt::kGameAssemblyName, "")
     ZRT_STATIC_METHOD_OVERLOAD(Begin, TweenWidth * (UIWidget*, float, int32_t));
 ZRT_END_CLASS()
 
-int32_t TweenWidth::value()
-{
-    UIWidget* widget = cachedWidget();
-    return ZemraEngine::Object::Alive(widget) ? widget->width() : 0;
-}
-
-void TweenWidth::set_value(int32_t value)
-{
-    UIWidget* widget = cachedWidget();
-    if (ZemraEngine::Object::Alive(widget))
-        widget->set_width(value);
-}
-
 void TweenWidth::OnUpdate(float factor, bool)
 {
     set_value(LerpRounded(from, to, factor));

@@ -17,8 +17,8 @@ public:
 
     UIWidget* cachedWidget() { return OwnComponent(mWidget); }
     // 0 without a widget.
-    int32_t value();
-    void set_value(int32_t value);
+    int32_t value() { return ReadOr(cachedWidget(), &UIWidget::width, 0); }
+    void set_value(int32_t value) { WriteIfThere(cachedWidget(), &UIWidget::set_width, value); }
     int32_t width() { return value(); }
     void set_width(int32_t v) { set_value(v); }
 

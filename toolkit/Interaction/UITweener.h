@@ -134,6 +134,30 @@ public:
 protected:
     // The tween's own transform, looked up again when the cached one is gone.
     ZemraEngine::Transform* OwnTransform(ZemraEngine::Transform*& cache);
+    // Begin<T>, then from = the current value and to = `to`; a duration of 0 or less ends the
+    // tween at once unless `sampleWhenInstant` is false.
+    template <class T, class V>
+    static T* BeginFromCurrent(ZemraEngine::GameObject* go, float duration, const V& to,
+                               bool sampleWhenInstant = true)
+    {
+        T* comp = Begin<T>(go, duration);
+        comp->from = comp->value();
+        comp->to = to;
+        if (sampleWhenInstant)
+            comp->FinishIfInstant(duration);
+        return comp;
+    }
+    // The value of a target that may be missing (then `fallback`), and a write to it when there.
+    template <class Target, class V> static V ReadOr(Target* target, V (Target::*get)(), V fallback)
+    {
+        return ZemraEngine::Object::Alive(target) ? (target->*get)() : fallback;
+    }
+    template <class Target, class V, class Arg>
+    static void WriteIfThere(Target* target, void (Target::*set)(Arg), V value)
+    {
+        if (ZemraEngine::Object::Alive(target))
+            (target->*set)(value);
+    }
     // The component C on the tween's object, looked up again while the cached one is missing.
     template <class C> C* OwnComponent(C*& cache)
     {
