@@ -2,7 +2,21 @@
 
 #include "Runtime/Utilities/StartupDriver.h"
 #include "toolkit/Core/ToolkitCoreStartup.h"
+#include "toolkit/Interaction/AnimatedAlpha.h"
+#include "toolkit/Interaction/AnimatedColor.h"
 #include "toolkit/Interaction/SpringPanel.h"
+#include "toolkit/Interaction/SpringPosition.h"
+#include "toolkit/Interaction/TweenAlpha.h"
+#include "toolkit/Interaction/TweenColor.h"
+#include "toolkit/Interaction/TweenFOV.h"
+#include "toolkit/Interaction/TweenHeight.h"
+#include "toolkit/Interaction/TweenOrthoSize.h"
+#include "toolkit/Interaction/TweenPosition.h"
+#include "toolkit/Interaction/TweenRotation.h"
+#include "toolkit/Interaction/TweenScale.h"
+#include "toolkit/Interaction/TweenTransform.h"
+#include "toolkit/Interaction/TweenVolume.h"
+#include "toolkit/Interaction/TweenWidth.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
@@ -12,15 +26,20 @@ namespace
 {
 void StartToolkitInteraction()
 {
-    zrt::RegisterClasses<
-        UITweener, SpringPanel, SpringPanel::OnFinished, UIEventListener, UIEventListener::VoidDelegate,
-        UIEventListener::BoolDelegate, UIEventListener::FloatDelegate, UIEventListener::VectorDelegate,
-        UIEventListener::ObjectDelegate, UIEventListener::KeyCodeDelegate, UIEventTrigger, UIForwardEvents>();
+    zrt::RegisterClasses<UITweener, SpringPanel, SpringPanel::OnFinished, UIEventListener,
+                         UIEventListener::VoidDelegate, UIEventListener::BoolDelegate,
+                         UIEventListener::FloatDelegate, UIEventListener::VectorDelegate,
+                         UIEventListener::ObjectDelegate, UIEventListener::KeyCodeDelegate, UIEventTrigger,
+                         UIForwardEvents, TweenAlpha, TweenColor, TweenHeight, TweenPosition, TweenRotation,
+                         TweenScale, TweenWidth, SpringPosition, SpringPosition::OnFinished, TweenFOV,
+                         TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
 }
 
 void StopToolkitInteraction()
 {
     UIEventTrigger::ResetClassState();
+    UITweener::ResetClassState();
+    SpringPosition::ResetClassState();
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "testing/script-player/ScriptPlayerFixture.h"
 #include "toolkit/Interaction/SpringPanel.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
+#include "toolkit/Interaction/TweenAlpha.h"
 #include "toolkit/Interaction/UITweener.h"
 
 #include <string>
@@ -13,11 +14,6 @@
 namespace
 {
 using ZemraEngine::GameObject;
-
-class TweenAlpha : public UITweener
-{
-    ZRT_CLASS(TweenAlpha, UITweener)
-};
 
 // Remembers the order in which its handlers ran.
 class Listener : public zrt::Object
@@ -34,9 +30,6 @@ public:
 };
 } // namespace
 
-ZRT_BEGIN_CLASS(TweenAlpha, zrt::kGameAssemblyName, "")
-ZRT_END_CLASS()
-
 ZRT_BEGIN_CLASS(Listener, zrt::kGameAssemblyName, "")
     ZRT_FIELD(name);
 ZRT_END_CLASS()
@@ -46,7 +39,7 @@ namespace
 class TweenerSpringTest : public ScriptPlayerTest
 {
 protected:
-    void RegisterScriptClasses() override { zrt::RegisterClasses<TweenAlpha, Listener>(); }
+    void RegisterScriptClasses() override { zrt::RegisterClasses<Listener>(); }
     void RegisterStartup() override { RegisterToolkitInteractionStartup(); }
     void TearDown() override
     {

@@ -1,0 +1,351 @@
+// The tweens: the easing table, the three play styles on a fake clock, the finish notification
+// (one-shot handlers once, no nested notification), the widget size tweens' rounding, Euler
+// blending against the transform tween's shortest turn, the volume tween without a source, and
+// the position spring's snap threshold.
+
+#include "scripting-api/ZemraEngine/Services.h"
+#include "testing/LogCapture.h"
+#include "testing/script-player/ScriptPlayerFixture.h"
+#include "toolkit/Core/UIWidget.h"
+#include "toolkit/Interaction/SpringPosition.h"
+#include "toolkit/Interaction/ToolkitInteractionStartup.h"
+#include "toolkit/Interaction/TweenAlpha.h"
+#include "toolkit/Interaction/TweenHeight.h"
+#include "toolkit/Interaction/TweenRotation.h"
+#include "toolkit/Interaction/TweenTransform.h"
+#include "toolkit/Interaction/TweenVolume.h"
+#include "toolkit/Interaction/TweenWidth.h"
+#include "toolkit/Interaction/UITweener.h"
+
+#include <cmath>
+
+namespace
+{
+using ZemraEngine::GameObject;
+using ZemraEngine::Vector3;
+
+// Counts the samples it is given and keeps the last.
+class RecordingTween : public UITweener
+{
+    ZRT_CLASS(RecordingTween, UITweener)
+public:
+    int32_t samples = 0;
+    float last = -1.0f;
+    bool lastFinished = false;
+    void OnUpdate(float factor, bool isFinished) override
+    {
+        ++samples;
+        last = factor;
+        lastFinished = isFinished;
+    }
+};
+} // namespace
+
+ZRT_BEGIN_CLASS(RecordingTween, zrt::kGameAssemblyName, "")
+ZRT_END_CLASS()
+
+namespace
+{
+class TweenTest : public ScriptPlayerTest
+{
+protected:
+    void RegisterScriptClasses() override { zrt::RegisterClasses<RecordingTween>(); }
+    void RegisterStartup() override { RegisterToolkitInteractionStartup(); }
+    void TearDown() override
+    {
+        ScriptPlayerTest::TearDown();
+        // The tweens' curves go with their finalizers.
+        zrt::Collect();
+        zrt::RunFinalizers();
+    }
+
+    // A started tween of one second whose factor moves from `factor` by exactly one frame's
+    // time per frame from the next frame on.
+    static RecordingTween* Running(UITweener::Style style, float factor)
+    {
+        RecordingTween* tween = GameObject::New("Tweened")->AddComponent<RecordingTween>();
+        Frame();
+        tween->style = style;
+        tween->mFactor = factor;
+        tween->mStarted = true;
+        tween->mStartTime = 0.0f;
+        tween->samples = 0;
+        return tween;
+    }
+};
+
+TEST_F(TweenTest, EasingMethodsShapeTheFactor)
+{
+    using M = UITweener::Method;
+    struct Case
+    {
+        M method;
+        bool steeper;
+        float factor;
+        float expected;
+    };
+    const Case cases[] = {
+        {M::Linear, false, 0.3f, 0.3f},
+        {M::Linear, false, 1.7f, 1.0f}, // clamped first
+        {M::EaseIn, false, 0.5f, 1.0f - std::sin(0.7853982f)},
+        {M::EaseIn, true, 0.5f, 0.25f},
+        {M::EaseOut, false, 0.5f, std::sin(0.7853982f)},
+        {M::EaseOut, true, 0.5f, 0.75f},
+        {M::EaseInOut, false, 0.25f, 0.25f - 1.0f / 6.2831855f},
+        {M::EaseInOut, false, 0.5f, 0.5f},
+        {M::EaseInOut, true, 0.5f, 0.5f},
+        {M::EaseInOut, true, 0.25f, 0.125f},
+        {M::EaseInOut, true, 0.75f, 0.875f},
+        {M::BounceIn, false, 0.2f, 7.5625f * 0.04f},
+        {M::BounceIn, false, 1.0f, 1.0f},
+        {M::BounceOut, false, 0.5f, 1.0f - (7.5625f * 0.045454f * 0.045454f + 0.75f)},
+    };
+    RecordingTween* tween = GameObject::New("Eased")->AddComponent<RecordingTween>();
+    tween->animationCurve = nullptr;
+    for (const Case& c : cases)
+    {
+        tween->method = c.method;
+        tween->steeperCurves = c.steeper;
+        tween->Sample(c.factor, false);
+        EXPECT_NEAR(tween->last, c.expected, 2e-4f)
+            << "method " << int(c.method) << (c.steeper ? " steeper" : "") << " at " << c.factor;
+    }
+
+    // The bounce's four arcs meet: no jump where one range gives way to the next.
+    for (float edge : {0.363636f, 0.727272f, 0.90909f})
+        EXPECT_NEAR(UITweener::BounceLogic(std::nextafter(edge, 0.0f)), UITweener::BounceLogic(edge), 1e-3f)
+            << edge;
+
+    // The default curve passes the eased value on unchanged.
+    RecordingTween* curved = GameObject::New("Curved")->AddComponent<RecordingTween>();
+    curved->method = M::EaseOut;
+    curved->Sample(0.5f, true);
+    EXPECT_NEAR(curved->last, std::sin(0.7853982f), 1e-3f);
+    EXPECT_TRUE(curved->lastFinished);
+}
+
+TEST_F(TweenTest, OnceStopsAtTheEndLoopWrapsAndPingPongTurns)
+{
+    RecordingTween* once = Running(UITweener::Style::Once, 0.0f);
+    Frames(3, 0.25);
+    EXPECT_EQ(once->samples, 3);
+    EXPECT_EQ(once->last, 0.75f);
+    Frame(0.25);
+    EXPECT_EQ(once->last, 1.0f);
+    EXPECT_FALSE(once->lastFinished) << "the factor has not left [0, 1] yet";
+    EXPECT_TRUE(once->enabled());
+    Frame(0.25);
+    EXPECT_EQ(once->samples, 5);
+    EXPECT_EQ(once->last, 1.0f);
+    EXPECT_TRUE(once->lastFinished);
+    EXPECT_FALSE(once->enabled());
+    Frame(0.25);
+    EXPECT_EQ(once->samples, 5) << "a finished tween is idle";
+
+    // Played in reverse from the end, it runs down and finishes at 0.
+    once->PlayReverse();
+    EXPECT_EQ(once->direction(), AnimationOrTween::Direction::Reverse);
+    Frames(6, 0.25);
+    EXPECT_EQ(once->last, 0.0f);
+    EXPECT_TRUE(once->lastFinished);
+    EXPECT_FALSE(once->enabled());
+
+    RecordingTween* loop = Running(UITweener::Style::Loop, 0.75f);
+    Frame(0.5);
+    EXPECT_FLOAT_EQ(loop->tweenFactor(), 0.25f);
+    EXPECT_TRUE(loop->enabled());
+    // Backwards a loop never wraps: the factor falls below 0 and samples as 0.
+    loop->mAmountPerDelta = -1.0f;
+    Frames(2, 0.25);
+    EXPECT_FLOAT_EQ(loop->tweenFactor(), -0.25f);
+    EXPECT_EQ(loop->last, 0.0f);
+    EXPECT_TRUE(loop->enabled());
+
+    RecordingTween* pingPong = Running(UITweener::Style::PingPong, 0.8f);
+    Frame(0.5);
+    EXPECT_NEAR(pingPong->tweenFactor(), 0.7f, 1e-5f) << "overshooting 1 by 0.3";
+    EXPECT_EQ(pingPong->direction(), AnimationOrTween::Direction::Reverse);
+    pingPong->mFactor = 0.1f;
+    Frame(0.25);
+    EXPECT_NEAR(pingPong->tweenFactor(), 0.15f, 1e-5f) << "overshooting 0 by 0.15";
+    EXPECT_EQ(pingPong->direction(), AnimationOrTween::Direction::Forward);
+    EXPECT_TRUE(pingPong->enabled());
+
+    // Toggle turns a tween moving backwards forward; at factor 0 it plays forward.
+    pingPong->mAmountPerDelta = -1.0f;
+    pingPong->Toggle();
+    EXPECT_EQ(pingPong->direction(), AnimationOrTween::Direction::Forward);
+    pingPong->mFactor = 0.0f;
+    pingPong->mAmountPerDelta = -1.0f;
+    pingPong->Toggle();
+    EXPECT_EQ(pingPong->direction(), AnimationOrTween::Direction::Forward);
+}
+
+struct TweenFinishCounts
+{
+    int oneShot = 0;
+    int kept = 0;
+    int nested = 0;
+    UITweener* currentSeen = nullptr;
+};
+TweenFinishCounts& TweenFinishLog()
+{
+    static TweenFinishCounts log;
+    return log;
+}
+
+TEST_F(TweenTest, FinishHandlersRunOnceForOneShotsAndNeverNested)
+{
+    TweenFinishLog() = TweenFinishCounts();
+    RecordingTween* tween = Running(UITweener::Style::Once, 0.0f);
+    RecordingTween* inner = GameObject::New("Inner")->AddComponent<RecordingTween>();
+    inner->set_enabled(false);
+    inner->AddOnFinished(EventDelegate::Callback::New([](zrt::Object*) { ++TweenFinishLog().nested; }));
+
+    EventDelegate::Add(tween->onFinished,
+                       EventDelegate::Callback::New([](zrt::Object*) { ++TweenFinishLog().oneShot; }), true);
+    // A kept handler that also plays a zero-length tween: that one finishes at once, inside this
+    // notification, so it sends none.
+    tween->AddOnFinished(EventDelegate::Callback::New(
+        [](zrt::Object* target)
+        {
+            ++TweenFinishLog().kept;
+            TweenFinishLog().currentSeen = UITweener::current;
+            auto* other = static_cast<RecordingTween*>(target);
+            other->duration = 0.0f;
+            other->PlayForward();
+        },
+        inner));
+
+    Frames(5, 0.25);
+    EXPECT_FALSE(tween->enabled());
+    EXPECT_EQ(TweenFinishLog().oneShot, 1);
+    EXPECT_EQ(TweenFinishLog().kept, 1);
+    EXPECT_EQ(TweenFinishLog().currentSeen, tween);
+    EXPECT_EQ(UITweener::current, nullptr);
+    EXPECT_TRUE(inner->lastFinished);
+    EXPECT_FALSE(inner->enabled());
+    EXPECT_EQ(TweenFinishLog().nested, 0);
+
+    // Played again: only the kept handler runs.
+    tween->ResetToBeginning();
+    tween->PlayForward();
+    Frames(6, 0.25);
+    EXPECT_FALSE(tween->enabled());
+    EXPECT_EQ(TweenFinishLog().oneShot, 1);
+    EXPECT_EQ(TweenFinishLog().kept, 2);
+    EXPECT_EQ(tween->onFinished->Count(), 1);
+
+    // On its own the inner tween notifies.
+    inner->ResetToBeginning();
+    inner->PlayForward();
+    EXPECT_EQ(TweenFinishLog().nested, 1);
+    // No native pointer keeps the tweens from their finalizers.
+    TweenFinishLog() = TweenFinishCounts();
+}
+
+TEST_F(TweenTest, WidgetSizeTweensRoundHalvesAwayFromZero)
+{
+    UIWidget* widget = GameObject::New("Sized")->AddComponent<UIWidget>();
+    TweenWidth* width = widget->gameObject()->AddComponent<TweenWidth>();
+    width->animationCurve = nullptr;
+    width->from = 100;
+    width->to = 101;
+    width->Sample(0.5f, false);
+    EXPECT_EQ(widget->width(), 101);
+    width->Sample(0.49f, false);
+    EXPECT_EQ(widget->width(), 100);
+
+    TweenHeight* height = TweenHeight::Begin(widget, 0.0f, 240);
+    EXPECT_EQ(height->from, 100) << "from the widget's height";
+    EXPECT_EQ(widget->height(), 240) << "a zero duration ends at once";
+    EXPECT_FALSE(height->enabled());
+    EXPECT_EQ(height->value(), 240);
+}
+
+TEST_F(TweenTest, RotationBlendsAnglesWhileTheTransformTweenTurnsTheShortestWay)
+{
+    GameObject* spun = GameObject::New("Spun");
+    TweenRotation* rotation = spun->AddComponent<TweenRotation>();
+    rotation->animationCurve = nullptr;
+    rotation->to = Vector3(0.0f, 0.0f, 360.0f);
+    rotation->Sample(0.5f, false);
+    EXPECT_NEAR(std::fabs(spun->transform()->localEulerAngles().z - 180.0f), 0.0f, 1e-2f)
+        << "half of a full turn";
+
+    // Between two transforms 360 degrees apart there is no turn at all; the object is moved,
+    // and re-parented to `to` only by the finishing sample.
+    GameObject* target = GameObject::New("Target");
+    target->transform()->set_position(Vector3(10.0f, 0.0f, 0.0f));
+    target->transform()->set_rotation(ZemraEngine::Quaternion::Euler(0.0f, 0.0f, 360.0f));
+    GameObject* moved = GameObject::New("Moved");
+    TweenTransform* tween = moved->AddComponent<TweenTransform>();
+    tween->animationCurve = nullptr;
+    tween->to = target->transform();
+    tween->parentWhenFinished = true;
+    tween->Sample(0.5f, false);
+    EXPECT_NEAR(moved->transform()->position().x, 5.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(ZemraEngine::Quaternion::Dot(moved->transform()->rotation(),
+                                                       ZemraEngine::Quaternion::identity())),
+                1.0f, 1e-4f);
+    EXPECT_EQ(moved->transform()->parent(), nullptr);
+    tween->Sample(1.0f, true);
+    EXPECT_EQ(moved->transform()->parent(), target->transform());
+
+    // A zero duration ends an alpha tween at once and leaves it disabled.
+    UIWidget* widget = GameObject::New("Faded")->AddComponent<UIWidget>();
+    TweenAlpha* alpha = TweenAlpha::Begin(widget->gameObject(), 0.0f, 0.25f);
+    EXPECT_FLOAT_EQ(widget->alpha(), 0.25f);
+    EXPECT_FALSE(alpha->enabled());
+}
+
+TEST_F(TweenTest, VolumeTweenWithoutASourceComplainsAndStops)
+{
+    TweenVolume* tween = GameObject::New("Silent")->AddComponent<TweenVolume>();
+    LogCapture log;
+    EXPECT_EQ(tween->value(), 0.0f);
+    EXPECT_TRUE(log.ContainsText("TweenVolume needs an AudioSource to work with"));
+    EXPECT_FALSE(tween->enabled());
+}
+
+TEST_F(TweenTest, SpringPositionSnapsWithinItsThreshold)
+{
+    GameObject* go = GameObject::New("Sprung");
+    go->transform()->set_localPosition(Vector3(100.0f, 0.0f, 0.0f));
+    SpringPosition* spring = SpringPosition::Begin(go, Vector3(0.0f, 0.0f, 0.0f), 10.0f);
+    static int finished;
+    finished = 0;
+    spring->onFinished = SpringPosition::OnFinished::New([](zrt::Object*) { ++finished; });
+
+    // Local space: a hundred-thousandth of the squared start distance, so within about 0.32.
+    int frames = 0;
+    while (spring->enabled() && frames < 100)
+    {
+        Frame(0.125);
+        ++frames;
+        const Vector3 at = go->transform()->localPosition();
+        if (spring->enabled())
+            EXPECT_GT(at.sqrMagnitude(), spring->mThreshold) << "frame " << frames;
+        else
+            EXPECT_EQ(at, Vector3(0.0f, 0.0f, 0.0f)) << "snapped exactly";
+    }
+    EXPECT_NEAR(spring->mThreshold, 0.1f, 1e-5f);
+    EXPECT_GT(frames, 1);
+    EXPECT_FALSE(spring->enabled());
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(SpringPosition::current, nullptr);
+    EXPECT_NE(spring->onFinished, nullptr) << "kept until the next Begin";
+
+    // World space from the same distance: a thousandth, within about 3.16. Retargeted while
+    // running, the spring keeps that threshold.
+    go->transform()->set_position(Vector3(0.0f, 100.0f, 0.0f));
+    spring->worldSpace = true;
+    SpringPosition::Begin(go, Vector3(0.0f, 0.0f, 0.0f), 10.0f);
+    EXPECT_EQ(spring->onFinished, nullptr);
+    Frame(0.125);
+    EXPECT_NEAR(spring->mThreshold, 10.0f, 1e-3f);
+    SpringPosition::Begin(go, Vector3(0.0f, 50.0f, 0.0f), 10.0f);
+    Frame(0.125);
+    EXPECT_NEAR(spring->mThreshold, 10.0f, 1e-3f);
+}
+} // namespace
