@@ -2,14 +2,21 @@
 // from its resources prefab, and the developer keys with what they reach.
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontRegistration.h"
+#include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/ShaderStartup.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/GlobalUpdate.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Framework/UIPanelAlphaClass.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkFixture.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "toolkit/Core/UITextList.h"
 
 #include <gmock/gmock.h>
@@ -60,9 +67,23 @@ TEST_F(FrameworkTest, ThePanelAlphaHolderWithoutAPanelRemovesItself)
 class OnScreenLogTest : public FrameworkTest
 {
 protected:
+    // The list's label lays its lines out in a real engine font.
+    void SetUpGfxDevice() override
+    {
+        m_RegisterAreas = []
+        {
+            RegisterRecordingGfxDeviceStartup();
+            ShaderStartupOptions shaders;
+            shaders.builtinShaders = false;
+            Zemra::RegisterShaderStartup(shaders);
+            Zemra::RegisterFontStartup();
+        };
+    }
     void SetUp() override
     {
         FrameworkTest::SetUp();
+        // The font area handed its internal calls in after the script runtime started.
+        RegisterEngineInternalCalls();
         if (Zemra::GetResourceManagerPtr() == nullptr)
         {
             m_Index = static_cast<Zemra::ResourceManager*>(
@@ -92,7 +113,7 @@ protected:
         UITextList* list = area->AddComponent<UITextList>();
         list->style = UITextList::Chat;
         UILabel* label = area->AddComponent<UILabel>();
-        label->mTrueTypeFont = NewFont();
+        label->mTrueTypeFont = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateBuiltinFont()));
         Zemra::GetResourceManager().AddResource("showdebugforwin", PPtrToObject(root->GetInstanceID()));
         return root;
     }
