@@ -199,7 +199,9 @@ TEST_F(LabelTest, CaretAndCharacterQueriesFollowThePrintedText)
     EXPECT_EQ(label->GetCharacterIndexAtPosition(Vector2(19.0f, -8.0f), false), 2);
     label->transform()->set_position(Vector3(100.0f, 50.0f, 0.0f));
     EXPECT_EQ(label->GetCharacterIndexAtPosition(Vector3(125.0f, 42.0f, 0.0f), true), 2);
-    // 100 pixels hold ten characters: the last ten of twelve.
+    // The whole width holds all twelve; 100 pixels hold ten characters: the last ten of twelve.
+    EXPECT_EQ(label->CalculateOffsetToFit(S("abcdefghijkl")), 0);
+    label->set_width(100);
     EXPECT_EQ(label->CalculateOffsetToFit(S("abcdefghijkl")), 2);
 
     struct Case
