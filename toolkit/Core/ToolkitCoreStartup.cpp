@@ -1,5 +1,6 @@
 #include "toolkit/Core/ToolkitCoreStartup.h"
 
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "toolkit/Core/BMFont.h"
 #include "toolkit/Core/EventDelegate.h"
@@ -67,6 +68,9 @@ void StopToolkitCore()
 
 void RegisterToolkitCoreStartup()
 {
+    Seams::Declare({"UIPanel::SetSpringStarter", "toolkit/Core", SeamKind::Optional, StartupLevel::Scripting,
+                    [] { return UIPanel::GetSpringStarter() != nullptr; },
+                    "the interaction layer's position spring; empty: constrained content moves at once"});
     StartupDriver::Register(StartupLevel::Scripting, "toolkit core classes", &StartToolkitCore,
                             &StopToolkitCore);
 }

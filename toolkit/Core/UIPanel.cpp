@@ -142,6 +142,8 @@ zrt::Array<Vector3>* UIPanel::Corners()
     return mCorners;
 }
 
+UIPanel::SpringStarter UIPanel::s_SpringStarter = nullptr;
+
 void UIPanel::ResetClassState()
 {
     s_List = nullptr;
@@ -406,6 +408,46 @@ Vector3 UIPanel::CalculateConstrainOffset(const Vector2& min, const Vector2& max
     }
     const Vector2 offset = TolkMath::ConstrainRect(min, max, areaMin, areaMax);
     return Vector3(offset.x, offset.y, 0.0f);
+}
+
+namespace
+{
+// The interaction layer's position spring on the target, found by its class name, or null.
+ZemraEngine::Behaviour* PanelTargetSpring(Transform* target)
+{
+    zrt::Class* springClass = zrt::FindClass("", "SpringPosition");
+    if (springClass == nullptr)
+        return nullptr;
+    return zrt::Cast<ZemraEngine::Behaviour>(target->GetComponent(springClass->GetTypeObject()));
+}
+} // namespace
+
+bool UIPanel::ConstrainTargetToBounds(Transform* target, ZemraEngine::Bounds& targetBounds, bool immediate)
+{
+    const Vector3 bmin = targetBounds.min();
+    const Vector3 bmax = targetBounds.max();
+    const Vector3 offset = CalculateConstrainOffset(Vector2(bmin.x, bmin.y), Vector2(bmax.x, bmax.y));
+    if (offset.sqrMagnitude() <= 0.0f)
+        return false;
+    // Strength of the spring that carries the target in.
+    constexpr float kConstrainStrength = 13.0f;
+    if (immediate || s_SpringStarter == nullptr)
+    {
+        target->set_localPosition(target->localPosition() + offset);
+        targetBounds.center(targetBounds.center() + offset);
+        ZemraEngine::Behaviour* spring = PanelTargetSpring(target);
+        if (Object::Alive(spring))
+            spring->set_enabled(false);
+    }
+    else
+        s_SpringStarter(target, target->localPosition() + offset, kConstrainStrength);
+    return true;
+}
+
+bool UIPanel::ConstrainTargetToBounds(Transform* target, bool immediate)
+{
+    ZemraEngine::Bounds bounds = TolkMath::CalculateRelativeWidgetBounds(cachedTransform(), target);
+    return ConstrainTargetToBounds(target, bounds, immediate);
 }
 
 // ---- Widgets ----
