@@ -582,6 +582,8 @@ void UIPanel::UpdateSelf()
         for (int32_t i = 0; i < drawCalls->size;)
         {
             UIDrawCall* dc = (*drawCalls)[i];
+            if (!dc->isDirty && dc->mPositionsPatched && !dc->UploadPatchedPositions())
+                dc->isDirty = true;
             if (dc->isDirty && !FillDrawCall(dc))
             {
                 UIDrawCall::Destroy(dc);
@@ -636,7 +638,10 @@ void UIPanel::UpdateWidgets()
         if (mRebuild)
             continue;
         if (Object::Alive(w->drawCall))
-            w->drawCall->isDirty = true;
+        {
+            if (!PatchMovedWidget(w, w->drawCall))
+                w->drawCall->isDirty = true;
+        }
         else
             FindDrawCall(w);
     }
@@ -648,12 +653,35 @@ void UIPanel::UpdateWidgets()
 void UIPanel::WriteWidget(UIWidget* w, UIDrawCall* dc)
 {
     w->drawCall = dc;
+    w->mDrawCallStart = dc->verts->size;
+    // The upload that follows the fill.
+    w->mDrawCallUpload = dc->mUploads + 1;
     if (generateNormals)
         w->WriteToBuffers(dc->verts, dc->uvs, dc->cols, dc->norms, dc->tans);
     else
         w->WriteToBuffers(dc->verts, dc->uvs, dc->cols, nullptr, nullptr);
+    w->mDrawCallCount = dc->verts->size - w->mDrawCallStart;
     if (w->mOnRender != nullptr)
         mOnRender = UIDrawCall::OnRenderCallback::Combine(mOnRender, w->mOnRender);
+}
+
+bool UIPanel::PatchMovedWidget(UIWidget* w, UIDrawCall* dc)
+{
+    if (dc->isDirty)
+        return true; // refilled whole anyway
+    // Normals and tangents turn with the widget; a widget written in an earlier upload may
+    // have moved within the streams since.
+    if (!w->mMovedOnly || generateNormals || !dc->mKeptValid || w->mDrawCallUpload != dc->mUploads ||
+        dc->manager != this)
+        return false;
+    BetterList<Vector3>* moved = w->geometry->mRtpVerts;
+    zrt::Array<Vector3>* kept = dc->verts->buffer;
+    if (moved->size != w->mDrawCallCount || kept == nullptr ||
+        w->mDrawCallStart + moved->size > kept->Length())
+        return false;
+    std::copy_n(moved->buffer->begin(), moved->size, kept->begin() + w->mDrawCallStart);
+    dc->mPositionsPatched = true;
+    return true;
 }
 
 void UIPanel::CloseDrawCall(UIDrawCall* dc, int32_t count)

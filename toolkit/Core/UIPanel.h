@@ -261,6 +261,9 @@ private:
     void FillAllDrawCalls();
     // Appends the widget's geometry to the draw call and collects its render callback.
     void WriteWidget(UIWidget* w, UIDrawCall* dc);
+    // A widget that only moved: its new positions written over its place in the draw call's
+    // kept storage; false when that place is not known (the draw call must be refilled).
+    bool PatchMovedWidget(UIWidget* w, UIDrawCall* dc);
     // Uploads the draw call with its widgets and hands it the collected render callbacks.
     void CloseDrawCall(UIDrawCall* dc, int32_t count);
     UIDrawCall* FindDrawCall(UIWidget* w);

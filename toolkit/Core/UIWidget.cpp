@@ -104,6 +104,10 @@ ZRT_BEGIN_CLASS(UIWidget, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mMatrixFrame).Private().NotSerialized();
     ZRT_FIELD(mOldV0).Private().NotSerialized();
     ZRT_FIELD(mOldV1).Private().NotSerialized();
+    ZRT_FIELD(mDrawCallStart).Private().NotSerialized();
+    ZRT_FIELD(mDrawCallCount).Private().NotSerialized();
+    ZRT_FIELD(mDrawCallUpload).Private().NotSerialized();
+    ZRT_FIELD(mMovedOnly).Private().NotSerialized();
     ZRT_METHOD_NAMED("get_width", width);
     ZRT_METHOD(set_width);
     ZRT_METHOD_NAMED("get_height", height);
@@ -638,6 +642,7 @@ bool UIWidget::UpdateTransform(int32_t frame)
 
 bool UIWidget::UpdateGeometry(int32_t frame)
 {
+    mMovedOnly = false;
     const float a = CalculateFinalAlpha(frame);
     if (mIsVisibleByAlpha && mLastAlpha != a)
         mChanged = true;
@@ -676,6 +681,7 @@ bool UIWidget::UpdateGeometry(int32_t frame)
             UpdateLocalToPanel(frame);
         geometry->ApplyTransform(mLocalToPanel);
         mMoved = false;
+        mMovedOnly = true;
         return true;
     }
     mMoved = false;
