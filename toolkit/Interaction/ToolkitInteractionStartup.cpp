@@ -17,10 +17,13 @@
 #include "toolkit/Interaction/TweenTransform.h"
 #include "toolkit/Interaction/TweenVolume.h"
 #include "toolkit/Interaction/TweenWidth.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIButtonColor.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
 #include "toolkit/Interaction/UITweener.h"
+#include "toolkit/Interaction/UIWidgetContainer.h"
 
 namespace
 {
@@ -33,6 +36,8 @@ void StartToolkitInteraction()
                          UIForwardEvents, TweenAlpha, TweenColor, TweenHeight, TweenPosition, TweenRotation,
                          TweenScale, TweenWidth, SpringPosition, SpringPosition::OnFinished, TweenFOV,
                          TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
+    // Buttons, button effects, toggles and key navigation.
+    zrt::RegisterClasses<UIWidgetContainer, UIButtonColor, UIButton>();
 }
 
 void StopToolkitInteraction()
@@ -40,6 +45,7 @@ void StopToolkitInteraction()
     UIEventTrigger::ResetClassState();
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();
+    UIButton::ResetClassState();
 }
 } // namespace
 
