@@ -18,10 +18,16 @@
 #include "toolkit/Interaction/TweenVolume.h"
 #include "toolkit/Interaction/TweenWidth.h"
 #include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIButtonActivate.h"
 #include "toolkit/Interaction/UIButtonColor.h"
+#include "toolkit/Interaction/UIButtonMessage.h"
+#include "toolkit/Interaction/UIButtonOffset.h"
+#include "toolkit/Interaction/UIButtonRotation.h"
+#include "toolkit/Interaction/UIButtonScale.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
+#include "toolkit/Interaction/UIImageButton.h"
 #include "toolkit/Interaction/UITweener.h"
 #include "toolkit/Interaction/UIWidgetContainer.h"
 
@@ -37,7 +43,8 @@ void StartToolkitInteraction()
                          TweenScale, TweenWidth, SpringPosition, SpringPosition::OnFinished, TweenFOV,
                          TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
     // Buttons, button effects, toggles and key navigation.
-    zrt::RegisterClasses<UIWidgetContainer, UIButtonColor, UIButton>();
+    zrt::RegisterClasses<UIWidgetContainer, UIButtonColor, UIButton, UIImageButton, UIButtonOffset,
+                         UIButtonRotation, UIButtonScale, UIButtonMessage, UIButtonActivate>();
 }
 
 void StopToolkitInteraction()
