@@ -28,6 +28,10 @@
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
 #include "toolkit/Interaction/UIImageButton.h"
+#include "toolkit/Interaction/UISavedOption.h"
+#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Interaction/UIToggledComponents.h"
+#include "toolkit/Interaction/UIToggledObjects.h"
 #include "toolkit/Interaction/UITweener.h"
 #include "toolkit/Interaction/UIWidgetContainer.h"
 
@@ -44,7 +48,8 @@ void StartToolkitInteraction()
                          TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
     // Buttons, button effects, toggles and key navigation.
     zrt::RegisterClasses<UIWidgetContainer, UIButtonColor, UIButton, UIImageButton, UIButtonOffset,
-                         UIButtonRotation, UIButtonScale, UIButtonMessage, UIButtonActivate>();
+                         UIButtonRotation, UIButtonScale, UIButtonMessage, UIButtonActivate, UIToggle,
+                         UIToggledComponents, UIToggledObjects, UISavedOption>();
 }
 
 void StopToolkitInteraction()
@@ -53,6 +58,7 @@ void StopToolkitInteraction()
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();
     UIButton::ResetClassState();
+    UIToggle::ResetClassState();
 }
 } // namespace
 
