@@ -20,6 +20,7 @@
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
+#include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UITweener.h"
 
 namespace
@@ -33,6 +34,7 @@ void StartToolkitInteraction()
                          UIForwardEvents, TweenAlpha, TweenColor, TweenHeight, TweenPosition, TweenRotation,
                          TweenScale, TweenWidth, SpringPosition, SpringPosition::OnFinished, TweenFOV,
                          TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
+    zrt::RegisterClasses<UIInput, UIInput::OnValidate>();
 }
 
 void StopToolkitInteraction()
@@ -40,6 +42,7 @@ void StopToolkitInteraction()
     UIEventTrigger::ResetClassState();
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();
+    UIInput::ResetClassState();
 }
 } // namespace
 
