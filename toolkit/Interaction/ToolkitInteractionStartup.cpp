@@ -21,6 +21,7 @@
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
 #include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UILocalize.h"
 #include "toolkit/Interaction/UITweener.h"
 
 namespace
@@ -34,7 +35,7 @@ void StartToolkitInteraction()
                          UIForwardEvents, TweenAlpha, TweenColor, TweenHeight, TweenPosition, TweenRotation,
                          TweenScale, TweenWidth, SpringPosition, SpringPosition::OnFinished, TweenFOV,
                          TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
-    zrt::RegisterClasses<UIInput, UIInput::OnValidate>();
+    zrt::RegisterClasses<UIInput, UIInput::OnValidate, UILocalize>();
 }
 
 void StopToolkitInteraction()
