@@ -264,6 +264,11 @@ bool UIInput::IsActiveField()
     return enabled() && gameObject()->activeInHierarchy();
 }
 
+bool UIInput::HoldsPassword()
+{
+    return inputType == InputType::Password || validation == Validation::Password;
+}
+
 bool UIInput::KeyboardIsVisible()
 {
     return mKeyboard != nullptr && !inputShouldBeHidden();
@@ -530,7 +535,7 @@ void UIInput::ExecuteOnChange()
 void UIInput::SaveToPlayerPrefs(zrt::String* text)
 {
     // A password is never written to the preferences, which are stored in the clear.
-    if (TolkStrings::IsNullOrEmpty(savedAs) || inputType == InputType::Password)
+    if (TolkStrings::IsNullOrEmpty(savedAs) || HoldsPassword())
         return;
     if (TolkStrings::IsNullOrEmpty(text))
         ZemraEngine::PlayerPrefs::DeleteKey(savedAs);
@@ -896,7 +901,7 @@ bool UIInput::ProcessEvent(KeyCode key, bool control, bool shift)
         return true;
     case KeyCode::C:
         // A password is never put on the clipboard.
-        if (control && inputType != InputType::Password)
+        if (control && !HoldsPassword())
             ZemraEngine::GUIUtility::set_systemCopyBuffer(GetSelection());
         return true;
     case KeyCode::V:
@@ -904,7 +909,7 @@ bool UIInput::ProcessEvent(KeyCode key, bool control, bool shift)
             Insert(ZemraEngine::GUIUtility::systemCopyBuffer());
         return true;
     case KeyCode::X:
-        if (control && inputType != InputType::Password)
+        if (control && !HoldsPassword())
         {
             ZemraEngine::GUIUtility::set_systemCopyBuffer(GetSelection());
             Insert(zrt::String::Empty());

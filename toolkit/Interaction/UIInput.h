@@ -8,9 +8,9 @@
 // keeps its value in the player preferences under `savedAs`, and runs `onChange` and
 // `onSubmit`.
 //
-// A password field never stores its value in the preferences and never copies or cuts to
-// the clipboard. Text from the clipboard and from the on-screen keyboard passes the field's
-// validation and length limit before it becomes the value.
+// A password field (masked, or validated as a password) never stores its value in the
+// preferences and never copies or cuts to the clipboard. Text from the clipboard and from the on-screen
+// keyboard passes the field's validation and length limit before it becomes the value.
 //
 // Only one field has the focus (`selection`) and one on-screen keyboard is open at a time;
 // the scroll position `mDrawStart` is shared and belongs to the selected field. Main thread
@@ -219,6 +219,7 @@ private:
     bool IsActiveField();
     bool ShowsCaret();
     bool KeyboardIsVisible();
+    bool HoldsPassword();
     char16_t Filter(const std::u16string& accepted, char16_t ch);
     void SetCaret(int32_t position, bool moveAnchor);
     UITexture* OverlayWidget(UITexture* widget, const char* name);

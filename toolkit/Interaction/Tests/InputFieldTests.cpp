@@ -8,6 +8,7 @@
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "platform/shell/ShellClipboard.h"
 #include "platform/shell/ShellKeyboard.h"
+#include "platform/shell/ShellTouches.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "toolkit/Core/Tests/TextFixture.h"
@@ -82,6 +83,7 @@ protected:
     void TearDown() override
     {
         ShellKeyboardReset();
+        SetShellTouchesForFrame({});
         ToolkitTest::TearDown();
         ResetIOSScreenStateForTests();
     }
@@ -476,6 +478,12 @@ TEST_F(InputFieldTest, TheValueIsKeptUnderSavedAsButAPasswordNeverIs)
     password->Submit();
     password->SaveValue();
     EXPECT_FALSE(PlayerPrefs::HasKey(passwordKey));
+    // Nor is a field validated as a password, even unmasked.
+    UIInput* validated = NewField(Validation::Password);
+    validated->savedAs = passwordKey;
+    validated->set_value(S("hunter3"));
+    validated->SaveValue();
+    EXPECT_FALSE(PlayerPrefs::HasKey(passwordKey));
 }
 
 TEST_F(InputFieldTest, AJustifiedLabelIsSetToLeftWithAWarning)
@@ -521,5 +529,38 @@ TEST_F(InputFieldTest, TheCaretBlinksEveryHalfSecond)
     }
     // 0.3 on, 0.6 off, 0.9 off, 1.2 on.
     EXPECT_EQ(shown, (std::vector<bool>{true, false, false, true}));
+}
+} // namespace
+
+namespace
+{
+TEST_F(InputFieldTest, APressPutsTheCaretUnderTheFinger)
+{
+    // The label's left edge 200 pixels left of the screen's centre (320, 240).
+    UIInput* input = NewField();
+    input->hideInput = true;
+    input->label->cachedTransform()->set_localPosition(ZemraEngine::Vector3(-200.0f, 0.0f, 0.0f));
+    TolkTools::AddWidgetCollider(input->gameObject());
+    input->set_value(S("abcdefgh"));
+    m_Panel->GetComponentInChildren<UICamera>()->useMouse = false;
+    ASSERT_NO_FATAL_FAILURE(Select(input));
+    ASSERT_EQ(input->selectionEnd(), 8);
+
+    BeginShellTouchFrame();
+    ShellTouchEvent touch;
+    touch.touchKey = 1;
+    // Three characters and a little (10 pixels each) into the text.
+    touch.position = Vector2f(120.0f + 32.0f, 240.0f);
+    touch.phase = ::TouchPhase::kBegan;
+    touch.tapCount = 1;
+    ReportShellTouchEvent(touch);
+    Frame();
+    EXPECT_EQ(input->selectionStart(), 3);
+    EXPECT_EQ(input->selectionEnd(), 3);
+    BeginShellTouchFrame();
+    touch.phase = ::TouchPhase::kEnded;
+    ReportShellTouchEvent(touch);
+    Frame();
+    EXPECT_TRUE(input->isSelected());
 }
 } // namespace
