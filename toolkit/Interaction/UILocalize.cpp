@@ -6,6 +6,7 @@
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIInput.h"
 
 ZRT_BEGIN_CLASS(UILocalize, zrt::kGameAssemblyName, "")
@@ -32,6 +33,9 @@ void UILocalize::set_value(zrt::String* value)
     }
     else if (UISprite* sprite = zrt::Cast<UISprite>(widget))
     {
+        UIButton* button = TolkTools::FindInParents<UIButton>(gameObject());
+        if (Object::Alive(button) && button->tweenTarget == gameObject())
+            button->set_normalSprite(value);
         sprite->set_spriteName(value);
         sprite->MakePixelPerfect();
     }

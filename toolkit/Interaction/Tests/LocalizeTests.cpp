@@ -1,5 +1,6 @@
 // The localized-text component on a UI root: a label's text, a text field's placeholder and a
-// sprite's name follow the language; a label without a key localizes its own text.
+// sprite's name (with its button's normal sprite) follow the language; a label without a key localizes its
+// own text.
 
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Localization.h"
@@ -9,6 +10,7 @@
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
+#include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UILocalize.h"
 
@@ -111,18 +113,32 @@ TEST_F(LocalizeTest, ASpriteShowsTheSpriteNamedByItsKeyAtItsPixelSize)
     atlas->set_spriteMaterial(NewMaterial("Unlit/Transparent Colored", 256, 128));
     AddSprite(atlas, "flag_en", 0, 0, 40, 20);
     AddSprite(atlas, "flag_fr", 64, 0, 30, 24);
+    // A button tinting the sprite below it: its normal sprite follows the language too.
+    GameObject* buttonObject = GameObject::New("Button");
+    buttonObject->transform()->SetParent(m_Panel->transform(), false);
+    UIButton* button = buttonObject->AddComponent<UIButton>();
     GameObject* go = GameObject::New("Flag");
-    go->transform()->SetParent(m_Panel->transform(), false);
+    go->transform()->SetParent(buttonObject->transform(), false);
     UISprite* sprite = go->AddComponent<UISprite>();
     sprite->set_atlas(atlas);
+    button->tweenTarget = go;
     go->AddComponent<UILocalize>()->key = S("flag");
     Frame();
     EXPECT_EQ(Utf8(sprite->spriteName()), "flag_en");
+    EXPECT_EQ(Utf8(button->normalSprite()), "flag_en");
     EXPECT_EQ(sprite->width(), 40);
     EXPECT_EQ(sprite->height(), 20);
     French();
     EXPECT_EQ(Utf8(sprite->spriteName()), "flag_fr");
+    EXPECT_EQ(Utf8(button->normalSprite()), "flag_fr");
     EXPECT_EQ(sprite->width(), 30);
     EXPECT_EQ(sprite->height(), 24);
+
+    // A button tinting another object keeps its own normal sprite.
+    button->tweenTarget = buttonObject;
+    button->set_normalSprite(S("plain"));
+    Localization::Set("English", Localization::TextDictionary{{"flag", "flag_en"}});
+    EXPECT_EQ(Utf8(sprite->spriteName()), "flag_en");
+    EXPECT_EQ(Utf8(button->normalSprite()), "plain");
 }
 } // namespace
