@@ -971,11 +971,15 @@ int32_t UIInput::GetCharUnderMouse()
     return mDrawStart + label->GetCharacterIndexAtPosition(ray.GetPoint(distance), false);
 }
 
+bool UIInput::PointerScheme()
+{
+    return UICamera::currentScheme == UICamera::ControlScheme::Mouse ||
+           UICamera::currentScheme == UICamera::ControlScheme::Touch;
+}
+
 void UIInput::OnPress(bool isPressed)
 {
-    const bool pointer = UICamera::currentScheme == UICamera::ControlScheme::Mouse ||
-                         UICamera::currentScheme == UICamera::ControlScheme::Touch;
-    if (!isPressed || !isSelected() || !Object::Alive(label) || !pointer)
+    if (!isPressed || !isSelected() || !Object::Alive(label) || !PointerScheme())
         return;
     const int32_t index = GetCharUnderMouse();
     set_selectionEnd(index);
@@ -985,9 +989,7 @@ void UIInput::OnPress(bool isPressed)
 
 void UIInput::OnDrag(Vector2)
 {
-    const bool pointer = UICamera::currentScheme == UICamera::ControlScheme::Mouse ||
-                         UICamera::currentScheme == UICamera::ControlScheme::Touch;
-    if (Object::Alive(label) && pointer)
+    if (Object::Alive(label) && PointerScheme())
         set_selectionEnd(GetCharUnderMouse());
 }
 
@@ -999,26 +1001,28 @@ void UIInput::RestoreLabelPivot()
         label->set_pivot(mPivot);
 }
 
+namespace
+{
+// The pivot on the left or right side at the same height as `pivot` (bottom, top or middle).
+UIWidget::Pivot SidePivot(UIWidget::Pivot pivot, bool left)
+{
+    const float y = TolkMath::GetPivotOffset(pivot).y;
+    if (y == 0.0f)
+        return left ? UIWidget::Pivot::BottomLeft : UIWidget::Pivot::BottomRight;
+    if (y == 1.0f)
+        return left ? UIWidget::Pivot::TopLeft : UIWidget::Pivot::TopRight;
+    return left ? UIWidget::Pivot::Left : UIWidget::Pivot::Right;
+}
+} // namespace
+
 void UIInput::SetPivotToLeft()
 {
-    const Vector2 offset = TolkMath::GetPivotOffset(mPivot);
-    if (offset.y == 0.0f)
-        label->set_pivot(UIWidget::Pivot::BottomLeft);
-    else if (offset.y == 1.0f)
-        label->set_pivot(UIWidget::Pivot::TopLeft);
-    else
-        label->set_pivot(UIWidget::Pivot::Left);
+    label->set_pivot(SidePivot(mPivot, true));
 }
 
 void UIInput::SetPivotToRight()
 {
-    const Vector2 offset = TolkMath::GetPivotOffset(mPivot);
-    if (offset.y == 0.0f)
-        label->set_pivot(UIWidget::Pivot::BottomRight);
-    else if (offset.y == 1.0f)
-        label->set_pivot(UIWidget::Pivot::TopRight);
-    else
-        label->set_pivot(UIWidget::Pivot::Right);
+    label->set_pivot(SidePivot(mPivot, false));
 }
 
 UITexture* UIInput::OverlayWidget(UITexture* widget, const char* name)

@@ -220,6 +220,8 @@ private:
     bool ShowsCaret();
     bool KeyboardIsVisible();
     bool HoldsPassword();
+    // The event system's current input is the mouse or a finger.
+    static bool PointerScheme();
     char16_t Filter(const std::u16string& accepted, char16_t ch);
     void SetCaret(int32_t position, bool moveAnchor);
     UITexture* OverlayWidget(UITexture* widget, const char* name);

@@ -4,20 +4,15 @@
 // protocol through the shell's keyboard, the keys a selected field acts on (read through the
 // event system's key hooks), the clipboard, and the value kept in the preferences.
 
-#include "Runtime/GameCode/TagManager.h"
-#include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "platform/shell/ShellClipboard.h"
 #include "platform/shell/ShellKeyboard.h"
-#include "platform/shell/ShellTouches.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "toolkit/Core/Tests/TextFixture.h"
-#include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UITexture.h"
-#include "toolkit/Interaction/ToolkitInteractionStartup.h"
+#include "toolkit/Interaction/Tests/ControlTestFixture.h"
 #include "toolkit/Interaction/UIInput.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +29,6 @@ using ZemraEngine::GameObject;
 using ZemraEngine::KeyCode;
 using ZemraEngine::PlayerPrefs;
 using Validation = UIInput::Validation;
-
-constexpr int32_t kInputUILayer = 5;
 
 // Keys held and pressed this frame, as the event system's key hooks report them.
 std::set<KeyCode>& HeldKeys()
@@ -60,15 +53,12 @@ int& Changes()
     return count;
 }
 
-class InputFieldTest : public ToolkitTest
+class InputFieldTest : public ControlTest
 {
 protected:
-    void RegisterStartup() override { RegisterToolkitInteractionStartup(); }
     void SetUp() override
     {
-        ToolkitTest::SetUp();
-        Zemra::TagManager::RegisterLayer(kInputUILayer, "UI");
-        SetScreenSizeIOS(640, 480);
+        ControlTest::SetUp();
         ShellKeyboardReset();
         ShellClipboardSetText("");
         HeldKeys().clear();
@@ -76,26 +66,20 @@ protected:
         Submits() = Changes() = 0;
         UICamera::GetKey = [](KeyCode key) { return HeldKeys().count(key) != 0; };
         UICamera::GetKeyDown = [](KeyCode key) { return PressedKeys().count(key) != 0; };
-        m_Panel = TolkTools::CreateUI(false);
         m_Font = NewBitmapFont();
-        Frame();
     }
     void TearDown() override
     {
+        ControlTest::TearDown();
         ShellKeyboardReset();
-        SetShellTouchesForFrame({});
-        ToolkitTest::TearDown();
-        ResetIOSScreenStateForTests();
     }
 
-    // A field whose label (placeholder "Name here", grey) is `width` pixels wide.
+    // A field whose label (placeholder "Name here", grey) is `width` pixels wide, its left
+    // edge 200 pixels left of the screen's centre.
     UIInput* NewField(Validation validation = Validation::None, int32_t width = 400,
                       UILabel::Overflow overflow = UILabel::Overflow::ClampContent, int32_t lines = 1)
     {
-        GameObject* go = GameObject::New("Field");
-        go->set_layer(kInputUILayer);
-        go->transform()->SetParent(m_Panel->transform(), false);
-        UILabel* label = go->AddComponent<UILabel>();
+        UILabel* label = AddControl<UILabel>("Field", -200.0f, 0.0f, false);
         label->mFont = m_Font;
         label->mOverflow = overflow;
         label->mMaxLineCount = lines;
@@ -104,7 +88,8 @@ protected:
         label->mHeight = 20 * lines;
         label->set_text(S("Name here"));
         label->set_color(Color(0.5f, 0.5f, 0.5f, 1.0f));
-        UIInput* input = go->AddComponent<UIInput>();
+        TolkTools::AddWidgetCollider(label->gameObject());
+        UIInput* input = label->gameObject()->AddComponent<UIInput>();
         input->label = label;
         input->validation = validation;
         EventDelegate::Add(input->onSubmit, EventDelegate::Callback::New([](zrt::Object*) { ++Submits(); }));
@@ -129,14 +114,6 @@ protected:
         PressedKeys().clear();
         HeldKeys().clear();
     }
-    // Types the characters one by one, as key strokes arrive.
-    static void Type(UIInput* input, const std::string& text)
-    {
-        for (char c : text)
-            input->Insert(S(std::string(1, c)));
-    }
-
-    UIPanel* m_Panel = nullptr;
     UIFont* m_Font = nullptr;
 };
 
@@ -536,31 +513,19 @@ namespace
 {
 TEST_F(InputFieldTest, APressPutsTheCaretUnderTheFinger)
 {
-    // The label's left edge 200 pixels left of the screen's centre (320, 240).
     UIInput* input = NewField();
     input->hideInput = true;
-    input->label->cachedTransform()->set_localPosition(ZemraEngine::Vector3(-200.0f, 0.0f, 0.0f));
-    TolkTools::AddWidgetCollider(input->gameObject());
     input->set_value(S("abcdefgh"));
-    m_Panel->GetComponentInChildren<UICamera>()->useMouse = false;
     ASSERT_NO_FATAL_FAILURE(Select(input));
     ASSERT_EQ(input->selectionEnd(), 8);
 
-    BeginShellTouchFrame();
-    ShellTouchEvent touch;
-    touch.touchKey = 1;
-    // Three characters and a little (10 pixels each) into the text.
-    touch.position = Vector2f(120.0f + 32.0f, 240.0f);
-    touch.phase = ::TouchPhase::kBegan;
-    touch.tapCount = 1;
-    ReportShellTouchEvent(touch);
-    Frame();
+    // Three characters (10 pixels each) and a little into the text.
+    Touch(-200.0f + 32.0f, ::TouchPhase::kBegan);
+    InputFrame();
     EXPECT_EQ(input->selectionStart(), 3);
     EXPECT_EQ(input->selectionEnd(), 3);
-    BeginShellTouchFrame();
-    touch.phase = ::TouchPhase::kEnded;
-    ReportShellTouchEvent(touch);
-    Frame();
+    Touch(-200.0f + 32.0f, ::TouchPhase::kEnded);
+    InputFrame();
     EXPECT_TRUE(input->isSelected());
 }
 } // namespace
