@@ -8,7 +8,7 @@
 #include "platform/shell/ShellKeyboard.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
-#include "toolkit/Core/Tests/TextFixture.h"
+#include "testing/toolkit/ToolkitTextAssets.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UITexture.h"

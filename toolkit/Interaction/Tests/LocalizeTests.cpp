@@ -3,13 +3,11 @@
 // own text.
 
 #include "scripting-api/ZemraEngine/Services.h"
+#include "testing/toolkit/ToolkitTextAssets.h"
 #include "toolkit/Core/Localization.h"
-#include "toolkit/Core/Tests/TextFixture.h"
-#include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/ToolkitInteractionStartup.h"
+#include "toolkit/Interaction/Tests/ControlTestFixture.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UILocalize.h"
@@ -21,13 +19,12 @@ namespace
 using namespace TextTesting;
 using ZemraEngine::GameObject;
 
-class LocalizeTest : public ToolkitTest
+class LocalizeTest : public ControlTest
 {
 protected:
-    void RegisterStartup() override { RegisterToolkitInteractionStartup(); }
     void SetUp() override
     {
-        ToolkitTest::SetUp();
+        ControlTest::SetUp();
         ZemraEngine::PlayerPrefs::DeleteKey(S("Language"));
         // No table and no language asset: the texts come from the dictionaries set here.
         Localization::loadFunction = [](const std::string&) -> zrt::Array<uint8_t>* { return nullptr; };
@@ -35,13 +32,12 @@ protected:
                                                                   {"Hello", "Hi there"},
                                                                   {"hint", "Type here"},
                                                                   {"flag", "flag_en"}});
-        m_Panel = TolkTools::CreateUI(false);
         m_Font = NewBitmapFont();
     }
     void TearDown() override
     {
         Localization::ResetClassState();
-        ToolkitTest::TearDown();
+        ControlTest::TearDown();
     }
     static void French()
     {
@@ -61,7 +57,6 @@ protected:
         return label;
     }
 
-    UIPanel* m_Panel = nullptr;
     UIFont* m_Font = nullptr;
 };
 
