@@ -31,6 +31,8 @@
 #include "toolkit/Interaction/UIImageButton.h"
 #include "toolkit/Interaction/UIKeyBinding.h"
 #include "toolkit/Interaction/UIKeyNavigation.h"
+#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UILocalize.h"
 #include "toolkit/Interaction/UISavedOption.h"
 #include "toolkit/Interaction/UIToggle.h"
 #include "toolkit/Interaction/UIToggledComponents.h"
@@ -54,6 +56,8 @@ void StartToolkitInteraction()
                          UIButtonRotation, UIButtonScale, UIButtonMessage, UIButtonActivate, UIToggle,
                          UIToggledComponents, UIToggledObjects, UISavedOption, UIKeyNavigation, UIButtonKeys,
                          UIKeyBinding>();
+    // Text fields and localized text.
+    zrt::RegisterClasses<UIInput, UIInput::OnValidate, UILocalize>();
 }
 
 void StopToolkitInteraction()
@@ -61,6 +65,7 @@ void StopToolkitInteraction()
     UIEventTrigger::ResetClassState();
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();
+    UIInput::ResetClassState();
     UIButton::ResetClassState();
     UIToggle::ResetClassState();
     UIKeyNavigation::ResetClassState();
