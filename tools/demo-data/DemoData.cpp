@@ -219,22 +219,28 @@ Texture2D* NewTexture(FileContents& file, const char* name, int size, int format
     return texture;
 }
 
-// Orange with a white border: the border shows the quad's edges as it turns.
-Texture2D* NewQuadTexture(FileContents& file)
+// A square texture of one colour inside a white border `border` texels wide.
+Texture2D* NewBorderedTexture(FileContents& file, const char* name, int size, int border,
+                              const unsigned char centre[3])
 {
-    Texture2D* texture = NewTexture(file, "DemoQuad", kDemoTextureSize, kTexFormatRGBA32);
+    Texture2D* texture = NewTexture(file, name, size, kTexFormatRGBA32);
     uint8_t* pixels = texture->GetRawImageData();
-    for (int y = 0; y < kDemoTextureSize; ++y)
-        for (int x = 0; x < kDemoTextureSize; ++x)
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
         {
-            const bool border =
-                std::min({x, y, kDemoTextureSize - 1 - x, kDemoTextureSize - 1 - y}) < kDemoBorderTexels;
-            uint8_t* texel = pixels + (y * kDemoTextureSize + x) * 4;
+            const bool inBorder = std::min({x, y, size - 1 - x, size - 1 - y}) < border;
+            uint8_t* texel = pixels + (y * size + x) * 4;
             for (int c = 0; c < 3; ++c)
-                texel[c] = border ? 255 : kDemoQuadRGB[c];
+                texel[c] = inBorder ? 255 : centre[c];
             texel[3] = 255;
         }
     return texture;
+}
+
+// Orange with a white border: the border shows the quad's edges as it turns.
+Texture2D* NewQuadTexture(FileContents& file)
+{
+    return NewBorderedTexture(file, "DemoQuad", kDemoTextureSize, kDemoBorderTexels, kDemoQuadRGB);
 }
 
 Texture2D* NewSolidTexture(FileContents& file, const char* name, const unsigned char rgb[3])
@@ -392,22 +398,12 @@ MonoScript* NewScript(FileContents& file, const char* className)
     return script;
 }
 
-// The frame sprite's texture: a light border kDemoFrameBorder texels wide round a darker
+// The frame sprite's texture: a white border kDemoFrameBorder texels wide round a darker
 // centre, both tinted by the sprite's colour.
 Texture2D* NewFrameTexture(FileContents& file)
 {
-    Texture2D* texture = NewTexture(file, "DemoFrame", kDemoFrameSize, kTexFormatRGBA32);
-    uint8_t* pixels = texture->GetRawImageData();
-    for (int y = 0; y < kDemoFrameSize; ++y)
-        for (int x = 0; x < kDemoFrameSize; ++x)
-        {
-            const bool border =
-                std::min({x, y, kDemoFrameSize - 1 - x, kDemoFrameSize - 1 - y}) < kDemoFrameBorder;
-            uint8_t* texel = pixels + (y * kDemoFrameSize + x) * 4;
-            texel[0] = texel[1] = texel[2] = border ? 255 : kDemoFrameCentreLevel;
-            texel[3] = 255;
-        }
-    return texture;
+    const unsigned char centre[3] = {kDemoFrameCentreLevel, kDemoFrameCentreLevel, kDemoFrameCentreLevel};
+    return NewBorderedTexture(file, "DemoFrame", kDemoFrameSize, kDemoFrameBorder, centre);
 }
 
 void MakeWidgetAssets(FileContents& file, Shader& unlit, DemoWidgetAssets& out)
