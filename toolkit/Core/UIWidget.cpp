@@ -351,8 +351,10 @@ void UIWidget::set_drawRegion(const Vector4& value)
 
 bool UIWidget::isVisible()
 {
+    // Active and enabled, with the game object cached (a component's never changes): one engine
+    // call fewer for each widget of every refilled draw call.
     return mIsVisibleByAlpha && mIsVisibleByPanel && mIsInFront && finalAlpha > 0.001f &&
-           TolkTools::GetActive(this);
+           Object::Alive(this) && enabled() && cachedGameObject()->activeInHierarchy();
 }
 
 // ---- Corners and sides ----
