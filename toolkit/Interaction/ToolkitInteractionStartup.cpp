@@ -20,7 +20,12 @@
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
+#include "toolkit/Interaction/UIProgressBar.h"
+#include "toolkit/Interaction/UIScrollBar.h"
+#include "toolkit/Interaction/UISlider.h"
+#include "toolkit/Interaction/UISoundVolume.h"
 #include "toolkit/Interaction/UITweener.h"
+#include "toolkit/Interaction/UIWidgetContainer.h"
 
 namespace
 {
@@ -33,6 +38,9 @@ void StartToolkitInteraction()
                          UIForwardEvents, TweenAlpha, TweenColor, TweenHeight, TweenPosition, TweenRotation,
                          TweenScale, TweenWidth, SpringPosition, SpringPosition::OnFinished, TweenFOV,
                          TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
+    zrt::RegisterClasses<UIWidgetContainer>();
+    zrt::RegisterClasses<UIProgressBar, UIProgressBar::OnDragFinished, UISlider, UIScrollBar,
+                         UISoundVolume>();
 }
 
 void StopToolkitInteraction()
@@ -40,6 +48,7 @@ void StopToolkitInteraction()
     UIEventTrigger::ResetClassState();
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();
+    UIProgressBar::ResetClassState();
 }
 } // namespace
 
