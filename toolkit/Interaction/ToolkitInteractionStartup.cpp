@@ -20,6 +20,7 @@
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
+#include "toolkit/Interaction/UIPopupList.h"
 #include "toolkit/Interaction/UIProgressBar.h"
 #include "toolkit/Interaction/UIScrollBar.h"
 #include "toolkit/Interaction/UISlider.h"
@@ -39,6 +40,7 @@ void StartToolkitInteraction()
                          TweenScale, TweenWidth, SpringPosition, SpringPosition::OnFinished, TweenFOV,
                          TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
     zrt::RegisterClasses<UIWidgetContainer>();
+    zrt::RegisterClasses<UIPopupList, UIPopupList::LegacyEvent>();
     zrt::RegisterClasses<UIProgressBar, UIProgressBar::OnDragFinished, UISlider, UIScrollBar,
                          UISoundVolume>();
 }
@@ -49,6 +51,7 @@ void StopToolkitInteraction()
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();
     UIProgressBar::ResetClassState();
+    UIPopupList::ResetClassState();
 }
 } // namespace
 
