@@ -27,6 +27,7 @@
 #include "toolkit/Interaction/UISoundVolume.h"
 #include "toolkit/Interaction/UITweener.h"
 #include "toolkit/Interaction/UIWidgetContainer.h"
+#include "toolkit/Interaction/ValueControls.h"
 
 namespace
 {
@@ -43,6 +44,7 @@ void StartToolkitInteraction()
     zrt::RegisterClasses<UIPopupList, UIPopupList::LegacyEvent>();
     zrt::RegisterClasses<UIProgressBar, UIProgressBar::OnDragFinished, UISlider, UIScrollBar,
                          UISoundVolume>();
+    InstallValueControlHooks();
 }
 
 void StopToolkitInteraction()
@@ -52,6 +54,7 @@ void StopToolkitInteraction()
     SpringPosition::ResetClassState();
     UIProgressBar::ResetClassState();
     UIPopupList::ResetClassState();
+    RemoveValueControlHooks();
 }
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Localization.h"
 #include "toolkit/Core/TolkMath.h"
+#include "toolkit/Core/TolkStrings.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UIAtlas.h"
 #include "toolkit/Core/UICamera.h"
@@ -123,14 +124,6 @@ ZRT_BEGIN_CLASS(UIPopupList, zrt::kGameAssemblyName, "")
     ZRT_METHOD(UpdateTweenPosition).Private();
 ZRT_END_CLASS()
 
-namespace
-{
-bool IsNullOrEmpty(zrt::String* text)
-{
-    return text == nullptr || text->Length() == 0;
-}
-} // namespace
-
 int32_t UIPopupList::IndexOfItem(zrt::String* text)
 {
     for (int32_t i = 0; i < items->Count(); ++i)
@@ -238,7 +231,7 @@ void UIPopupList::TriggerCallbacks()
         mLegacyEvent->Invoke(mSelectedItem);
     if (EventDelegate::IsValid(onChange))
         EventDelegate::Execute(onChange);
-    else if (Object::Alive(eventReceiver) && !IsNullOrEmpty(functionName))
+    else if (Object::Alive(eventReceiver) && !TolkStrings::IsNullOrEmpty(functionName))
         eventReceiver->SendMessage(zrt::String::ToUTF8(functionName), mSelectedItem);
     current = previous;
 }
@@ -325,9 +318,9 @@ void UIPopupList::Start()
     }
     if (!ZemraEngine::Application::isPlaying())
         return;
-    if (IsNullOrEmpty(mSelectedItem) && items->Count() > 0)
+    if (TolkStrings::IsNullOrEmpty(mSelectedItem) && items->Count() > 0)
         mSelectedItem = (*items)[0];
-    if (!IsNullOrEmpty(mSelectedItem))
+    if (!TolkStrings::IsNullOrEmpty(mSelectedItem))
         TriggerCallbacks();
 }
 
@@ -596,7 +589,7 @@ void UIPopupList::Show()
         listener->onClick = UIEventListener::VoidDelegate::Bind<&UIPopupList::OnItemClick>(this);
         listener->parameter = item;
 
-        if (zrt::String::Equals(item, mSelectedItem) || (i == 0 && IsNullOrEmpty(mSelectedItem)))
+        if (zrt::String::Equals(item, mSelectedItem) || (i == 0 && TolkStrings::IsNullOrEmpty(mSelectedItem)))
             Highlight(lbl, true);
         mLabelList->Add(lbl);
     }

@@ -7,6 +7,7 @@
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "testing/LogCapture.h"
+#include "toolkit/Core/Localization.h"
 #include "toolkit/Core/Tests/TextFixture.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UICamera.h"
@@ -280,5 +281,30 @@ TEST_F(PopupListTest, AnAnimatedPopupClosesAtOnceAndIsDestroyedAfterItsFade)
     Frame(0.1f);
     Frame(0.1f);
     EXPECT_FALSE(ZemraEngine::Object::Alive(root));
+}
+TEST_F(PopupListTest, AnOlderSelectionLabelBecomesAListenerAndShowsTheLocalizedSelectionFromTheStart)
+{
+    Localization::Set("English",
+                      Localization::TextDictionary{{"fruit.apple", "Apple"}, {"fruit.pear", "Pear"}});
+    UIPopupList* list = AddList(120, {"fruit.apple", "fruit.pear"});
+    list->isLocalized = true;
+    UILabel* shown = GameObject::New("Shown")->AddComponent<UILabel>();
+    shown->set_text(S("before"));
+    list->textLabel = shown;
+    Frame();
+    EXPECT_EQ(list->textLabel, nullptr);
+    EXPECT_EQ(Utf8(list->value()), "fruit.apple") << "the first item is selected at start";
+    EXPECT_EQ(Utf8(shown->text()), "Apple");
+    EXPECT_EQ(Selections(), (std::vector<std::string>{"fruit.apple"})) << "one report at start";
+
+    list->set_value(S("fruit.pear"));
+    EXPECT_EQ(Utf8(shown->text()), "Pear");
+    list->isLocalized = false;
+    list->set_value(S("plain"));
+    EXPECT_EQ(Utf8(shown->text()), "plain");
+
+    // Outside a list's report the label keeps its text.
+    shown->SetCurrentSelection();
+    EXPECT_EQ(Utf8(shown->text()), "plain");
 }
 } // namespace

@@ -11,6 +11,7 @@
 #include "toolkit/Core/EventDelegate.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UICamera.h"
+#include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
@@ -385,5 +386,37 @@ TEST_F(ValueControlTest, TheSoundVolumeFollowsItsSlider)
     EXPECT_FLOAT_EQ(slider->value(), 0.4f) << "the slider starts at the volume";
     slider->set_value(0.9f);
     EXPECT_FLOAT_EQ(TolkTools::soundVolume(), 0.9f);
+}
+TEST_F(ValueControlTest, ALabelShowsTheReportingBarsValueInFixedPointOrAsAPercentage)
+{
+    UIProgressBar* bar = AddBar<UIProgressBar>();
+    UILabel* fixed = GameObject::New("Fixed")->AddComponent<UILabel>();
+    UILabel* percent = GameObject::New("Percent")->AddComponent<UILabel>();
+    // Entries as scene data stores them: a target and a method name.
+    EventDelegate::Add(bar->onChange, EventDelegate::New(fixed, "SetCurrentProgress"));
+    EventDelegate::Add(bar->onChange, EventDelegate::New(percent, "SetCurrentPercent"));
+
+    struct Case
+    {
+        float value;
+        const char* fixed;
+        const char* percent;
+    };
+    // Seven significant digits first, then halves away from zero.
+    const Case cases[] = {{0.5f, "0.50", "50%"},  {0.125f, "0.13", "13%"}, {0.285f, "0.29", "29%"},
+                          {0.004f, "0.00", "0%"}, {0.005f, "0.01", "1%"},  {1.0f, "1.00", "100%"},
+                          {0.0f, "0.00", "0%"},   {0.999f, "1.00", "100%"}};
+    for (const Case& c : cases)
+    {
+        bar->set_value(c.value);
+        EXPECT_EQ(zrt::String::ToUTF8(fixed->text()), c.fixed) << c.value;
+        EXPECT_EQ(zrt::String::ToUTF8(percent->text()), c.percent) << c.value;
+    }
+
+    // Called when no bar reports: the text stays.
+    fixed->SetCurrentProgress();
+    percent->SetCurrentPercent();
+    EXPECT_EQ(zrt::String::ToUTF8(fixed->text()), "1.00");
+    EXPECT_EQ(zrt::String::ToUTF8(percent->text()), "100%");
 }
 } // namespace
