@@ -17,14 +17,26 @@
 #include "toolkit/Interaction/TweenTransform.h"
 #include "toolkit/Interaction/TweenVolume.h"
 #include "toolkit/Interaction/TweenWidth.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIButtonActivate.h"
+#include "toolkit/Interaction/UIButtonColor.h"
+#include "toolkit/Interaction/UIButtonMessage.h"
+#include "toolkit/Interaction/UIButtonOffset.h"
+#include "toolkit/Interaction/UIButtonRotation.h"
+#include "toolkit/Interaction/UIButtonScale.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
+#include "toolkit/Interaction/UIImageButton.h"
 #include "toolkit/Interaction/UIPopupList.h"
 #include "toolkit/Interaction/UIProgressBar.h"
+#include "toolkit/Interaction/UISavedOption.h"
 #include "toolkit/Interaction/UIScrollBar.h"
 #include "toolkit/Interaction/UISlider.h"
 #include "toolkit/Interaction/UISoundVolume.h"
+#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Interaction/UIToggledComponents.h"
+#include "toolkit/Interaction/UIToggledObjects.h"
 #include "toolkit/Interaction/UITweener.h"
 #include "toolkit/Interaction/UIWidgetContainer.h"
 #include "toolkit/Interaction/ValueControls.h"
@@ -40,7 +52,10 @@ void StartToolkitInteraction()
                          UIForwardEvents, TweenAlpha, TweenColor, TweenHeight, TweenPosition, TweenRotation,
                          TweenScale, TweenWidth, SpringPosition, SpringPosition::OnFinished, TweenFOV,
                          TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
-    zrt::RegisterClasses<UIWidgetContainer>();
+    // Buttons, button effects, toggles and key navigation.
+    zrt::RegisterClasses<UIWidgetContainer, UIButtonColor, UIButton, UIImageButton, UIButtonOffset,
+                         UIButtonRotation, UIButtonScale, UIButtonMessage, UIButtonActivate, UIToggle,
+                         UIToggledComponents, UIToggledObjects, UISavedOption>();
     zrt::RegisterClasses<UIPopupList, UIPopupList::LegacyEvent>();
     zrt::RegisterClasses<UIProgressBar, UIProgressBar::OnDragFinished, UISlider, UIScrollBar,
                          UISoundVolume>();
@@ -52,6 +67,8 @@ void StopToolkitInteraction()
     UIEventTrigger::ResetClassState();
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();
+    UIButton::ResetClassState();
+    UIToggle::ResetClassState();
     UIProgressBar::ResetClassState();
     UIPopupList::ResetClassState();
     RemoveValueControlHooks();

@@ -3,18 +3,12 @@
 // the width of the button), placement above or below by the button's place on screen, the
 // keys, pressing and clicking items through their listeners, and what the selection reports.
 
-#include "Runtime/GameCode/TagManager.h"
-#include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "scripting-api/ZemraEngine/Physics.h"
-#include "testing/LogCapture.h"
 #include "toolkit/Core/Localization.h"
 #include "toolkit/Core/Tests/TextFixture.h"
-#include "toolkit/Core/TolkTools.h"
-#include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/ToolkitInteractionStartup.h"
+#include "toolkit/Interaction/Tests/ControlTestFixture.h"
 #include "toolkit/Interaction/UIPopupList.h"
 
 #include <string>
@@ -27,60 +21,44 @@ using ZemraEngine::GameObject;
 using ZemraEngine::KeyCode;
 using ZemraEngine::Vector3;
 
-constexpr int32_t kPopupUILayer = 5;
-
-std::vector<std::string>& Selections()
+std::vector<std::string>& PopupSelections()
 {
     static std::vector<std::string> selections;
     return selections;
 }
 
-void RecordSelection(zrt::Object*)
+void RecordPopupSelection(zrt::Object*)
 {
     zrt::String* value = UIPopupList::current->value();
-    Selections().push_back(value != nullptr ? Utf8(value) : std::string("null"));
+    PopupSelections().push_back(value != nullptr ? Utf8(value) : std::string("null"));
 }
 
 // Sets the list's value from inside its own report.
-void SetValueInReport(zrt::Object*)
+void SetPopupValueInReport(zrt::Object*)
 {
-    RecordSelection(nullptr);
+    RecordPopupSelection(nullptr);
     UIPopupList::current->set_value(S("Echo"));
 }
 
-class PopupListTest : public ToolkitTest
+class PopupListTest : public ControlTest
 {
 protected:
-    void RegisterStartup() override { RegisterToolkitInteractionStartup(); }
     void SetUp() override
     {
-        ToolkitTest::SetUp();
-        Zemra::TagManager::RegisterLayer(kPopupUILayer, "UI");
-        SetScreenSizeIOS(640, 480);
-        Selections().clear();
-        m_Panel = TolkTools::CreateUI(false);
-        Frame();
+        ControlTest::SetUp();
+        PopupSelections().clear();
         m_Atlas = NewAtlas();
         AddSprite(m_Atlas, "Back", 0, 0, 32, 32);
         UISpriteData* highlight = AddSprite(m_Atlas, "Light", 32, 0, 16, 16);
         highlight->SetBorder(3, 2, 3, 2);
         m_Font = NewBitmapFont();
     }
-    void TearDown() override
-    {
-        ToolkitTest::TearDown();
-        ResetIOSScreenStateForTests();
-        // The popup's tweens' curves go with their finalizers.
-        zrt::Collect();
-        zrt::RunFinalizers();
-    }
-
     // A list on a button widget of that width, 24 high, centred at (0, y) on the panel, with
-    // the items given, unanimated, reporting into Selections().
+    // the items given, unanimated, reporting into PopupSelections().
     UIPopupList* AddList(int32_t buttonWidth, std::initializer_list<const char*> texts, float y = 0.0f)
     {
         GameObject* go = GameObject::New("Button");
-        go->set_layer(kPopupUILayer);
+        go->set_layer(kControlsUILayer);
         go->transform()->SetParent(m_Panel->transform(), false);
         go->transform()->set_localPosition(Vector3(0.0f, y, 0.0f));
         go->AddComponent<UISprite>()->SetDimensions(buttonWidth, 24);
@@ -93,12 +71,11 @@ protected:
         list->position = UIPopupList::Position::Below;
         for (const char* text : texts)
             list->AddItem(S(text));
-        EventDelegate::Add(list->onChange, EventDelegate::Callback::New(&RecordSelection));
+        EventDelegate::Add(list->onChange, EventDelegate::Callback::New(&RecordPopupSelection));
         return list;
     }
     static UILabel* Label(UIPopupList* list, int32_t i) { return (*list->mLabelList)[i]; }
 
-    UIPanel* m_Panel = nullptr;
     UIAtlas* m_Atlas = nullptr;
     UIFont* m_Font = nullptr;
 };
@@ -175,11 +152,11 @@ TEST_F(PopupListTest, KeysMoveTheSelectionWithinTheItemsAndEscapeCloses)
     ASSERT_TRUE(list->isOpen());
 
     list->OnKey(KeyCode::UpArrow);
-    EXPECT_TRUE(Selections().empty()) << "nothing above the first item";
+    EXPECT_TRUE(PopupSelections().empty()) << "nothing above the first item";
     list->OnKey(KeyCode::DownArrow);
     list->OnKey(KeyCode::DownArrow);
     list->OnKey(KeyCode::DownArrow);
-    EXPECT_EQ(Selections(), (std::vector<std::string>{"Two", "Three"})) << "nothing below the last";
+    EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"Two", "Three"})) << "nothing below the last";
     EXPECT_EQ(list->mHighlightedLabel, Label(list, 2));
     list->OnKey(KeyCode::UpArrow);
     EXPECT_EQ(Utf8(list->value()), "Two");
@@ -193,19 +170,19 @@ TEST_F(PopupListTest, PressingAnItemSelectsItOnceAndItsClickCloses)
     UIPopupList* list = AddList(120, {"One", "Two", "Three"});
     list->AddItem(S("Four"), S("data of four"));
     list->set_value(S("Three"));
-    Selections().clear();
+    PopupSelections().clear();
     list->Show();
     ASSERT_TRUE(list->isOpen());
     EXPECT_EQ(list->mHighlightedLabel, Label(list, 2)) << "the selection is highlighted";
 
     GameObject* item = Label(list, 3)->gameObject();
     UICamera::Notify(item, "OnPress", zrt::Box(true));
-    EXPECT_EQ(Selections(), (std::vector<std::string>{"Four"}));
+    EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"Four"}));
     EXPECT_EQ(Utf8(static_cast<zrt::String*>(list->data())), "data of four");
     EXPECT_TRUE(list->isOpen());
     UICamera::Notify(item, "OnClick", nullptr);
     EXPECT_FALSE(list->isOpen());
-    EXPECT_EQ(Selections().size(), 1u);
+    EXPECT_EQ(PopupSelections().size(), 1u);
 
     // A selection that is not an item is cleared when the popup opens.
     list->mSelectedItem = S("Gone");
@@ -219,15 +196,15 @@ TEST_F(PopupListTest, TheValueReportsUnlessNullAndNeverInsideItsOwnReport)
 {
     UIPopupList* list = AddList(120, {"One", "Two"});
     list->set_value(nullptr);
-    EXPECT_TRUE(Selections().empty());
+    EXPECT_TRUE(PopupSelections().empty());
     list->set_value(S("Elsewhere"));
-    EXPECT_EQ(Selections(), (std::vector<std::string>{"Elsewhere"})) << "any text reports";
+    EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"Elsewhere"})) << "any text reports";
     EXPECT_EQ(list->data(), nullptr);
 
-    EventDelegate::Set(list->onChange, EventDelegate::Callback::New(&SetValueInReport));
-    Selections().clear();
+    EventDelegate::Set(list->onChange, EventDelegate::Callback::New(&SetPopupValueInReport));
+    PopupSelections().clear();
     list->set_value(S("One"));
-    EXPECT_EQ(Selections(), (std::vector<std::string>{"One"}));
+    EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"One"}));
     EXPECT_EQ(Utf8(list->value()), "Echo") << "stored without a second report";
     EXPECT_EQ(UIPopupList::current, nullptr);
 }
@@ -295,7 +272,7 @@ TEST_F(PopupListTest, AnOlderSelectionLabelBecomesAListenerAndShowsTheLocalizedS
     EXPECT_EQ(list->textLabel, nullptr);
     EXPECT_EQ(Utf8(list->value()), "fruit.apple") << "the first item is selected at start";
     EXPECT_EQ(Utf8(shown->text()), "Apple");
-    EXPECT_EQ(Selections(), (std::vector<std::string>{"fruit.apple"})) << "one report at start";
+    EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"fruit.apple"})) << "one report at start";
 
     list->set_value(S("fruit.pear"));
     EXPECT_EQ(Utf8(shown->text()), "Pear");

@@ -4,17 +4,10 @@
 // the shell's touches, the arrow keys, the scroll bar's travelling bar, the thumb placement and
 // the sound-volume binding.
 
-#include "Runtime/GameCode/TagManager.h"
-#include "Runtime/iPhone/ScreenManagerIPhone.h"
-#include "platform/shell/ShellTouches.h"
-#include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/EventDelegate.h"
-#include "toolkit/Core/TolkTools.h"
-#include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UILabel.h"
-#include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UISprite.h"
-#include "toolkit/Interaction/ToolkitInteractionStartup.h"
+#include "toolkit/Interaction/Tests/ControlTestFixture.h"
 #include "toolkit/Interaction/UIProgressBar.h"
 #include "toolkit/Interaction/UIScrollBar.h"
 #include "toolkit/Interaction/UISlider.h"
@@ -32,49 +25,30 @@ using ZemraEngine::Vector3;
 using ZemraEngine::Vector4;
 using Fill = UIProgressBar::FillDirection;
 
-constexpr int32_t kValueUILayer = 5;
-// The screen's centre, where the panel's origin shows.
-constexpr float kCentreX = 320.0f;
-constexpr float kCentreY = 240.0f;
-
 // The bars whose onChange ran, in order, with the value each showed.
-struct Report
+struct BarReport
 {
     UIProgressBar* bar;
     float value;
 };
-std::vector<Report>& Reports()
+std::vector<BarReport>& BarReports()
 {
-    static std::vector<Report> reports;
+    static std::vector<BarReport> reports;
     return reports;
 }
 
-void RecordReport(zrt::Object*)
+void RecordBarReport(zrt::Object*)
 {
-    Reports().push_back({UIProgressBar::current, UIProgressBar::current->value()});
+    BarReports().push_back({UIProgressBar::current, UIProgressBar::current->value()});
 }
 
-class ValueControlTest : public ToolkitTest
+class ValueControlTest : public ControlTest
 {
 protected:
-    void RegisterStartup() override { RegisterToolkitInteractionStartup(); }
     void SetUp() override
     {
-        ToolkitTest::SetUp();
-        Zemra::TagManager::RegisterLayer(kValueUILayer, "UI");
-        SetScreenSizeIOS(640, 480);
-        Reports().clear();
-        BeginShellTouchFrame();
-        m_Panel = TolkTools::CreateUI(false);
-        m_Events = m_Panel->GetComponentInChildren<UICamera>();
-        Frame();
-        m_Events->useMouse = false;
-    }
-    void TearDown() override
-    {
-        SetShellTouchesForFrame({});
-        ToolkitTest::TearDown();
-        ResetIOSScreenStateForTests();
+        ControlTest::SetUp();
+        BarReports().clear();
     }
 
     // A sprite widget of that size centred at (x, y) on `parent` (the panel when null).
@@ -82,7 +56,7 @@ protected:
                         ZemraEngine::Transform* parent = nullptr)
     {
         GameObject* go = GameObject::New(name);
-        go->set_layer(kValueUILayer);
+        go->set_layer(kControlsUILayer);
         go->transform()->SetParent(parent != nullptr ? parent : m_Panel->transform(), false);
         go->transform()->set_localPosition(Vector3(x, y, 0.0f));
         UISprite* sprite = go->AddComponent<UISprite>();
@@ -91,7 +65,7 @@ protected:
     }
 
     // A bar of type T on its own object at the panel's origin: a 200 x 20 background with a
-    // collider and a foreground of the same size, reporting into Reports().
+    // collider and a foreground of the same size, reporting into BarReports().
     template <class T> T* AddBar(Fill fill = Fill::LeftToRight)
     {
         UISprite* bg = AddSprite("Background", 200, 20);
@@ -101,28 +75,16 @@ protected:
         bar->set_backgroundWidget(bg);
         bar->set_foregroundWidget(fg);
         bar->mFill = fill;
-        EventDelegate::Add(bar->onChange, EventDelegate::Callback::New(&RecordReport));
+        EventDelegate::Add(bar->onChange, EventDelegate::Callback::New(&RecordBarReport));
         return bar;
     }
 
-    // One touch report at (x, y) pixels from the screen's centre, read by the next frame.
-    void Touch(float x, float y, ::TouchPhase phase)
+    // Finger 1 at x pixels from the screen's centre, read by its own frame.
+    void Finger(float x, ::TouchPhase phase)
     {
-        ShellTouchEvent event;
-        event.touchKey = 1;
-        event.position = Vector2f(kCentreX + x, kCentreY + y);
-        event.phase = phase;
-        event.tapCount = 1;
-        m_Clock += 0.05;
-        event.timestamp = m_Clock;
-        ReportShellTouchEvent(event);
-        Frame(0.05);
-        BeginShellTouchFrame();
+        Touch(x, phase);
+        InputFrame();
     }
-
-    UIPanel* m_Panel = nullptr;
-    UICamera* m_Events = nullptr;
-    double m_Clock = 0.0;
 };
 
 TEST_F(ValueControlTest, StepsSnapTheShownValueAndOnlyAVisibleChangeRedrawsAndReports)
@@ -151,7 +113,7 @@ TEST_F(ValueControlTest, StepsSnapTheShownValueAndOnlyAVisibleChangeRedrawsAndRe
     EXPECT_EQ(bar->mValue, 1.0f);
     bar->set_value(-3.0f);
     EXPECT_EQ(bar->mValue, 0.0f);
-    Reports().clear();
+    BarReports().clear();
 
     bar->numberOfSteps = 5;
     bar->mValue = 0.3f;
@@ -163,25 +125,25 @@ TEST_F(ValueControlTest, StepsSnapTheShownValueAndOnlyAVisibleChangeRedrawsAndRe
     fg->set_drawRegion(Vector4(0.0f, 0.0f, 1.0f, 1.0f));
     bar->set_value(0.32f);
     EXPECT_EQ(bar->mValue, 0.32f);
-    EXPECT_TRUE(Reports().empty());
+    EXPECT_TRUE(BarReports().empty());
     EXPECT_EQ(fg->drawRegion(), Vector4(0.0f, 0.0f, 1.0f, 1.0f)) << "not redrawn";
 
     bar->set_value(0.4f);
-    ASSERT_EQ(Reports().size(), 1u);
-    EXPECT_EQ(Reports()[0].bar, bar);
-    EXPECT_FLOAT_EQ(Reports()[0].value, 0.5f);
+    ASSERT_EQ(BarReports().size(), 1u);
+    EXPECT_EQ(BarReports()[0].bar, bar);
+    EXPECT_FLOAT_EQ(BarReports()[0].value, 0.5f);
     EXPECT_EQ(UIProgressBar::current, nullptr) << "current is cleared after the report";
     EXPECT_EQ(fg->drawRegion(), Vector4(0.0f, 0.0f, 0.5f, 1.0f));
 
     // An inactive bar redraws but reports nothing.
     bar->set_enabled(false);
     bar->set_value(1.0f);
-    EXPECT_EQ(Reports().size(), 1u);
+    EXPECT_EQ(BarReports().size(), 1u);
     EXPECT_EQ(fg->drawRegion(), Vector4(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
 // Sets the target bar's value from inside a report.
-struct Chain
+struct BarChain
 {
     static UIProgressBar*& Target()
     {
@@ -195,14 +157,14 @@ TEST_F(ValueControlTest, ABarSetFromAnotherBarsReportRedrawsWithoutReporting)
 {
     UIProgressBar* first = AddBar<UIProgressBar>();
     UIProgressBar* second = AddBar<UIProgressBar>();
-    Chain::Target() = second;
-    EventDelegate::Add(first->onChange, EventDelegate::Callback::New(&Chain::Forward));
+    BarChain::Target() = second;
+    EventDelegate::Add(first->onChange, EventDelegate::Callback::New(&BarChain::Forward));
 
     first->set_value(0.6f);
     EXPECT_FLOAT_EQ(second->value(), 0.6f);
     EXPECT_EQ(second->foregroundWidget()->drawRegion(), Vector4(0.0f, 0.0f, 0.6f, 1.0f));
-    ASSERT_EQ(Reports().size(), 1u);
-    EXPECT_EQ(Reports()[0].bar, first);
+    ASSERT_EQ(BarReports().size(), 1u);
+    EXPECT_EQ(BarReports()[0].bar, first);
 }
 
 TEST_F(ValueControlTest, EachFillDirectionCutsTheForegroundAndFilledSpritesGetTheirAmount)
@@ -260,7 +222,7 @@ TEST_F(ValueControlTest, APressOnTheTrackJumpsToThePointerAndADragOnTheThumbKeep
     finished = 0;
     slider->onDragFinished = UIProgressBar::OnDragFinished::New([](zrt::Object*) { ++finished; });
     Frame();
-    Reports().clear();
+    BarReports().clear();
 
     // Right to left: the right edge is 0, the left edge 1.
     EXPECT_FLOAT_EQ(slider->LocalToValue(Vector2(100.0f, 0.0f)), 0.0f);
@@ -270,29 +232,30 @@ TEST_F(ValueControlTest, APressOnTheTrackJumpsToThePointerAndADragOnTheThumbKeep
     EXPECT_EQ(thumbWidget->cachedTransform()->localPosition(), Vector3(-100.0f, 0.0f, 0.0f))
         << "the thumb at the value's end of the track";
 
-    // A press on the track, 50 pixels right of its centre: 0.25; the drag follows the finger.
-    Touch(50.0f, 0.0f, ::TouchPhase::kBegan);
+    // A press on the track, 50 pixels right of its centre: 0.25; the drag (beyond the touch
+    // drag threshold) follows the finger.
+    Finger(50.0f, ::TouchPhase::kBegan);
     EXPECT_FLOAT_EQ(slider->value(), 0.25f);
-    Touch(90.0f, 2.0f, ::TouchPhase::kMoved);
-    EXPECT_NEAR(slider->value(), 0.05f, 1e-5f);
-    Touch(90.0f, 2.0f, ::TouchPhase::kEnded);
-    EXPECT_EQ(thumbWidget->cachedTransform()->localPosition(), Vector3(90.0f, 0.0f, 0.0f));
-    ASSERT_EQ(Reports().size(), 2u) << "one report per change";
+    Finger(92.0f, ::TouchPhase::kMoved);
+    EXPECT_NEAR(slider->value(), 0.04f, 1e-5f);
+    Finger(92.0f, ::TouchPhase::kEnded);
+    EXPECT_EQ(thumbWidget->cachedTransform()->localPosition(), Vector3(92.0f, 0.0f, 0.0f));
+    ASSERT_EQ(BarReports().size(), 2u) << "one report per change";
     EXPECT_EQ(finished, 1) << "the release finishes the drag";
 
     // The thumb grabbed 6 pixels off its centre: the value moves by the finger's travel only.
-    Touch(96.0f, 0.0f, ::TouchPhase::kBegan);
-    EXPECT_NEAR(slider->value(), 0.05f, 1e-5f) << "a press on the thumb does not jump";
-    Touch(36.0f, 0.0f, ::TouchPhase::kMoved);
-    EXPECT_NEAR(slider->value(), 0.35f, 1e-5f);
-    Touch(36.0f, 0.0f, ::TouchPhase::kEnded);
+    Finger(98.0f, ::TouchPhase::kBegan);
+    EXPECT_NEAR(slider->value(), 0.04f, 1e-5f) << "a press on the thumb does not jump";
+    Finger(38.0f, ::TouchPhase::kMoved);
+    EXPECT_NEAR(slider->value(), 0.34f, 1e-5f);
+    Finger(38.0f, ::TouchPhase::kEnded);
     EXPECT_EQ(finished, 2);
 
     // The controller drives the UI: pointer handlers do nothing.
     UICamera::currentScheme = UICamera::ControlScheme::Controller;
     UICamera::lastTouchPosition = Vector2(kCentreX - 100.0f, kCentreY);
     slider->OnPressBackground(slider->gameObject(), true);
-    EXPECT_NEAR(slider->value(), 0.35f, 1e-5f);
+    EXPECT_NEAR(slider->value(), 0.34f, 1e-5f);
     UICamera::currentScheme = UICamera::ControlScheme::Touch;
 }
 
@@ -330,7 +293,7 @@ TEST_F(ValueControlTest, TheScrollBarsBarTravelsWithItsCentreAndItsSizeReports)
 {
     UIScrollBar* bar = AddBar<UIScrollBar>();
     bar->set_barSize(0.5f);
-    ASSERT_EQ(Reports().size(), 1u) << "a new bar size reports";
+    ASSERT_EQ(BarReports().size(), 1u) << "a new bar size reports";
     bar->set_value(0.0f);
     EXPECT_EQ(bar->foregroundWidget()->drawRegion(), Vector4(0.0f, 0.0f, 0.5f, 1.0f));
     bar->set_value(1.0f);
@@ -352,10 +315,10 @@ TEST_F(ValueControlTest, TheScrollBarsBarTravelsWithItsCentreAndItsSizeReports)
     EXPECT_FLOAT_EQ(bar->LocalToValue(Vector2(-90.0f, 0.0f)), bar->value());
 
     // Inactive: only marked for redrawing.
-    const size_t reports = Reports().size();
+    const size_t reports = BarReports().size();
     bar->gameObject()->SetActive(false);
     bar->set_barSize(0.2f);
-    EXPECT_EQ(Reports().size(), reports);
+    EXPECT_EQ(BarReports().size(), reports);
     EXPECT_TRUE(bar->mIsDirty);
 }
 
