@@ -1,8 +1,6 @@
 #include "toolkit/Interaction/UIScrollBar.h"
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
-#include "scripting-api/ZemraEngine/Physics.h"
-#include "scripting-api/ZemraEngine/Physics2D.h"
 #include "toolkit/Core/TolkMath.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UIWidget.h"
@@ -67,10 +65,7 @@ void UIScrollBar::Upgrade()
 void UIScrollBar::OnStart()
 {
     UISlider::OnStart();
-    if (!Object::Alive(mFG) || mFG->gameObject() == gameObject())
-        return;
-    if (!Object::Alive(mFG->GetComponent<ZemraEngine::Collider>()) &&
-        !Object::Alive(mFG->GetComponent<ZemraEngine::Collider2D>()))
+    if (!Object::Alive(mFG) || mFG->gameObject() == gameObject() || !HasAnyCollider(mFG))
         return;
     // The bar itself can be grabbed.
     ListenForeground(mFG->gameObject());

@@ -49,14 +49,11 @@ void UISlider::Upgrade()
     direction = Direction::Upgraded;
 }
 
-namespace
-{
-bool HasAnyCollider(ZemraEngine::Component* component)
+bool UISlider::HasAnyCollider(ZemraEngine::Component* component)
 {
     return Object::Alive(component->GetComponent<ZemraEngine::Collider>()) ||
            Object::Alive(component->GetComponent<ZemraEngine::Collider2D>());
 }
-} // namespace
 
 void UISlider::OnStart()
 {

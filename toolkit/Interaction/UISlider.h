@@ -47,6 +47,8 @@ protected:
     bool TakePointerEvent();
     // The value under the event system's last touch position.
     float PointerValue();
+    // A 3D or 2D collider on the component's object.
+    static bool HasAnyCollider(ZemraEngine::Component* component);
     // Adds the press and drag handlers of the thumb to go's listener.
     void ListenForeground(ZemraEngine::GameObject* go);
 };

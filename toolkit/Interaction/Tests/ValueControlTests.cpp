@@ -322,6 +322,25 @@ TEST_F(ValueControlTest, TheScrollBarsBarTravelsWithItsCentreAndItsSizeReports)
     EXPECT_TRUE(bar->mIsDirty);
 }
 
+TEST_F(ValueControlTest, TheScrollBarsBarCanBeGrabbedAndDraggedByTheFingersTravel)
+{
+    UIScrollBar* bar = AddBar<UIScrollBar>();
+    UIWidget* fg = bar->foregroundWidget();
+    fg->set_depth(1);
+    TolkTools::AddWidgetCollider(fg->gameObject());
+    bar->set_barSize(0.5f);
+    bar->set_value(0.0f);
+    Frame();
+    EXPECT_TRUE(fg->autoResizeBoxCollider) << "the collider follows the bar";
+
+    // The bar spans -100..0; grabbed 10 pixels right of its centre, it keeps that grab point.
+    Finger(-40.0f, ::TouchPhase::kBegan);
+    EXPECT_EQ(bar->value(), 0.0f);
+    Finger(20.0f, ::TouchPhase::kMoved);
+    EXPECT_NEAR(bar->value(), 0.6f, 1e-5f);
+    Finger(20.0f, ::TouchPhase::kEnded);
+}
+
 TEST_F(ValueControlTest, TheThumbLandsOnWholeUnitsAndMovesOnlyBeyondTheTolerance)
 {
     UIProgressBar* bar = AddBar<UIProgressBar>();
