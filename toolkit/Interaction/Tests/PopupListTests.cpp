@@ -4,12 +4,14 @@
 // keys, pressing and clicking items through their listeners, and what the selection reports.
 
 #include "scripting-api/ZemraEngine/Physics.h"
+#include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/Localization.h"
 #include "toolkit/Core/Tests/TextFixture.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
 #include "toolkit/Interaction/UIPopupList.h"
+#include "toolkit/Interaction/UISavedOption.h"
 
 #include <string>
 #include <vector>
@@ -283,5 +285,27 @@ TEST_F(PopupListTest, AnOlderSelectionLabelBecomesAListenerAndShowsTheLocalizedS
     // Outside a list's report the label keeps its text.
     shown->SetCurrentSelection();
     EXPECT_EQ(Utf8(shown->text()), "plain");
+}
+TEST_F(PopupListTest, ASavedOptionStoresEachReportedSelectionAndRestoresItWhenEnabled)
+{
+    using ZemraEngine::PlayerPrefs;
+    PlayerPrefs::DeleteAll();
+    zrt::String* key = S("Tolk State: Button");
+    UIPopupList* list = AddList(120, {"One", "Two", "Three"});
+    UISavedOption* option = list->gameObject()->AddComponent<UISavedOption>();
+    EXPECT_EQ(list->value(), nullptr) << "nothing stored, nothing restored";
+    Frame();
+    EXPECT_EQ(Utf8(PlayerPrefs::GetString(key)), "One") << "the report at start is stored";
+    list->set_value(S("Three"));
+    EXPECT_EQ(Utf8(PlayerPrefs::GetString(key)), "Three");
+
+    option->set_enabled(false);
+    list->set_value(S("Two"));
+    EXPECT_EQ(Utf8(PlayerPrefs::GetString(key)), "Three") << "a disabled option stores nothing";
+    PopupSelections().clear();
+    option->set_enabled(true);
+    EXPECT_EQ(Utf8(list->value()), "Three");
+    EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"Three"})) << "the restored selection reports";
+    PlayerPrefs::DeleteAll();
 }
 } // namespace
