@@ -42,9 +42,28 @@ void SetPopupValueInReport(zrt::Object*)
     UIPopupList::current->set_value(S("Echo"));
 }
 
+// An older scene's receiver of the list's selection message.
+class SelectionReceiver : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(SelectionReceiver, ZemraEngine::MonoBehaviour)
+public:
+    void OnSelectionChange(zrt::String* selection)
+    {
+        PopupSelections().push_back("message " + Utf8(selection));
+    }
+};
+} // namespace
+
+ZRT_BEGIN_CLASS(SelectionReceiver, "PopupListTests.dll", "")
+    ZRT_METHOD(OnSelectionChange);
+ZRT_END_CLASS()
+
+namespace
+{
 class PopupListTest : public ControlTest
 {
 protected:
+    void RegisterScriptClasses() override { zrt::RegisterClasses<SelectionReceiver>(); }
     void SetUp() override
     {
         ControlTest::SetUp();
@@ -307,5 +326,23 @@ TEST_F(PopupListTest, ASavedOptionStoresEachReportedSelectionAndRestoresItWhenEn
     EXPECT_EQ(Utf8(list->value()), "Three");
     EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"Three"})) << "the restored selection reports";
     PlayerPrefs::DeleteAll();
+}
+TEST_F(PopupListTest, WithoutAListenerTheSelectionGoesToTheOlderReceiverAfterTheOlderCallback)
+{
+    UIPopupList* list = AddList(120, {"One", "Two"});
+    list->onChange->Clear();
+    list->eventReceiver = GameObject::New("Receiver");
+    list->eventReceiver->AddComponent<SelectionReceiver>();
+    list->set_onSelectionChange(
+        UIPopupList::LegacyEvent::New([](zrt::Object*, zrt::String* selection)
+                                      { PopupSelections().push_back("callback " + Utf8(selection)); }));
+    list->set_value(S("Two"));
+    EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"callback Two", "message Two"}));
+
+    // A listener takes the receiver's place.
+    PopupSelections().clear();
+    EventDelegate::Add(list->onChange, EventDelegate::Callback::New(&RecordPopupSelection));
+    list->set_value(S("One"));
+    EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"callback One", "One"}));
 }
 } // namespace
