@@ -1,9 +1,9 @@
 #pragma once
-// The text layout tests' state over the in-code bitmap font and atlases of
-// testing/toolkit/ToolkitAssets.h.
+// The text layout tests' state over the toolkit's in-code fonts and atlases
+// (testing/toolkit/ToolkitTextAssets.h).
 
-#include "testing/toolkit/ToolkitAssets.h"
 #include "testing/toolkit/ToolkitFixture.h"
+#include "testing/toolkit/ToolkitTextAssets.h"
 #include "toolkit/Core/TolkText.h"
 
 namespace TextTesting

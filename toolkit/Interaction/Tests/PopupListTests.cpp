@@ -5,7 +5,7 @@
 
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "testing/toolkit/ToolkitAssets.h"
+#include "testing/toolkit/ToolkitTextAssets.h"
 #include "toolkit/Core/Localization.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"

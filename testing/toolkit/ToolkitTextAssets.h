@@ -1,9 +1,9 @@
 #pragma once
-// Toolkit assets built in code for the toolkit's tests, on the toolkit's script player. The
-// bitmap font: size 16 on a 256 x 256 sheet; printable ASCII and a few Chinese characters, each
-// glyph's image at (16 * (code % 16), 16 * (code / 16 % 16)). ASCII: advance 10, image 8 x 12
-// one pixel right of and two below the pen ('A' then 'V' kerned by -2); the space has no image.
-// Chinese (你好世界中文): advance 16, image 14 x 14. Atlases get sprite records by rectangle.
+// Fonts and atlases built in code for the toolkit's tests, on the toolkit's script player. The
+// bitmap font: size 16 on a 256 x 256 sheet; printable ASCII and a few Chinese characters,
+// each glyph's image at (16 * (code % 16), 16 * (code / 16 % 16)). ASCII: advance 10, image
+// 8 x 12 one pixel right of and two below the pen ('A' then 'V' kerned by -2); the space has
+// no image. Chinese (你好世界中文): advance 16, image 14 x 14.
 
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
