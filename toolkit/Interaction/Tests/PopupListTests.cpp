@@ -10,6 +10,7 @@
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
+#include "toolkit/Interaction/UIKeyNavigation.h"
 #include "toolkit/Interaction/UIPopupList.h"
 #include "toolkit/Interaction/UISavedOption.h"
 
@@ -344,5 +345,21 @@ TEST_F(PopupListTest, WithoutAListenerTheSelectionGoesToTheOlderReceiverAfterThe
     EventDelegate::Add(list->onChange, EventDelegate::Callback::New(&RecordPopupSelection));
     list->set_value(S("One"));
     EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"callback One", "One"}));
+}
+TEST_F(PopupListTest, TheOpenPopupTakesTheKeysFromTheButtonsKeyNavigation)
+{
+    UIPopupList* list = AddList(120, {"One", "Two"});
+    UIKeyNavigation* nav = list->gameObject()->AddComponent<UIKeyNavigation>();
+    EXPECT_FALSE(list->handleEvents());
+    list->OnKey(KeyCode::DownArrow);
+    EXPECT_TRUE(PopupSelections().empty()) << "closed: the keys navigate";
+
+    list->Show();
+    ASSERT_TRUE(list->isOpen());
+    EXPECT_FALSE(nav->enabled());
+    list->OnKey(KeyCode::DownArrow);
+    EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"Two"}));
+    list->Close();
+    EXPECT_TRUE(nav->enabled());
 }
 } // namespace
