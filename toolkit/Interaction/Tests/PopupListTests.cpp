@@ -362,4 +362,30 @@ TEST_F(PopupListTest, TheOpenPopupTakesTheKeysFromTheButtonsKeyNavigation)
     list->Close();
     EXPECT_TRUE(nav->enabled());
 }
+TEST_F(PopupListTest, OlderFontSettingsAreConvertedOnEnableAndTheFontSetterKeepsOne)
+{
+    UIPopupList* list = AddList(120, {"One"});
+    list->bitmapFont = nullptr;
+    list->font = m_Font;
+    list->textScale = 1.5f;
+    list->OnEnable();
+    EXPECT_EQ(list->bitmapFont, m_Font);
+    EXPECT_EQ(list->font, nullptr);
+    EXPECT_EQ(list->fontSize, 24) << "the bitmap font's 16 times the older scale";
+    EXPECT_EQ(list->textScale, 0.0f);
+    EXPECT_EQ(list->activeFontSize(), 16);
+    EXPECT_FLOAT_EQ(list->activeFontScale(), 1.5f);
+
+    ZemraEngine::Font* dynamic = NewFont();
+    list->set_ambigiousFont(dynamic);
+    EXPECT_EQ(list->trueTypeFont, dynamic);
+    EXPECT_EQ(list->bitmapFont, nullptr);
+    EXPECT_EQ(list->activeFontSize(), 24);
+    EXPECT_EQ(list->activeFontScale(), 1.0f);
+    list->set_ambigiousFont(m_Atlas);
+    EXPECT_EQ(list->ambigiousFont(), dynamic) << "neither kind of font: ignored";
+    list->set_ambigiousFont(m_Font);
+    EXPECT_EQ(list->ambigiousFont(), m_Font);
+    EXPECT_EQ(list->trueTypeFont, nullptr);
+}
 } // namespace
