@@ -5,8 +5,8 @@
 
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "testing/toolkit/ToolkitTextAssets.h"
 #include "toolkit/Core/Localization.h"
-#include "toolkit/Core/Tests/TextFixture.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
