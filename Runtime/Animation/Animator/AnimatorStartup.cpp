@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Animator/AnimatorOverrideController.h"
 #include "Runtime/Animation/Animator/Avatar.h"
@@ -25,6 +26,8 @@ void RegisterAnimatorStartup()
 {
     RegisterAnimationClipsStartup();
     ProvideClassImplementation(ClassID(Avatar), &Avatar::RegisterClass);
+    ProvideClassImplementation(ClassID(Animator), &Animator::RegisterClass, &Animator::InitializeClass,
+                               nullptr, &Animator::CleanupClass);
     ProvideClassImplementation(ClassID(RuntimeAnimatorController), &RuntimeAnimatorController::RegisterClass);
     ProvideClassImplementation(ClassID(AnimatorController), &AnimatorController::RegisterClass,
                                &AnimatorController::InitializeClass);

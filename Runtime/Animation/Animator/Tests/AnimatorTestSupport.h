@@ -1,7 +1,11 @@
 #pragma once
 // Support of the animator area's tests: an object's bytes through its own write and read
-// passes, and a component standing in for an animator that hears the assets' notices.
+// passes, stored controllers and clips around constants the blob builder made, and a component
+// standing in for an animator that hears the assets' notices.
 
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/kinemot/Controller.h"
+#include "Runtime/Animation/kinemot/MuscleClip.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -12,6 +16,7 @@
 #include "Runtime/Serialize/Transfers.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace AnimatorTesting
@@ -34,6 +39,58 @@ inline void ReadObject(Object& object, const std::vector<uint8_t>& bytes)
     transfer.SetInput(&source, 0, bytes.size());
     object.TransferRead(transfer);
     transfer.EndReading();
+}
+
+template <class T> void AppendBytes(std::vector<uint8_t>& bytes, const T& value)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+    bytes.insert(bytes.end(), p, p + sizeof(T));
+}
+
+// An AnimatorController's stored form (named "Base", no texts, no clips) around a constant.
+inline std::vector<uint8_t> StoredController(kinemot::ControllerConstant& constant,
+                                             kinemot::memory::Allocator& alloc)
+{
+    std::vector<uint8_t> bytes;
+    AppendBytes<int32_t>(bytes, 4);
+    bytes.insert(bytes.end(), {'B', 'a', 's', 'e'});
+    AppendBytes<uint32_t>(bytes, 0);
+    std::vector<uint8_t> stored;
+    MemoryCacheWriter sink(stored);
+    WriteTransfer transfer;
+    transfer.SetOutput(&sink);
+    kinemot::TransferControllerConstant(constant, transfer, alloc);
+    transfer.CompleteWriting();
+    bytes.insert(bytes.end(), stored.begin(), stored.end());
+    AppendBytes<int32_t>(bytes, 0); // m_TOS
+    AppendBytes<int32_t>(bytes, 0); // m_AnimationClips
+    return bytes;
+}
+
+// Gives a fresh clip (default muscle data, no events) the muscle data of constant: the default
+// data in the clip's stored form is replaced and the clip reads the result back.
+inline void SetMuscleClip(Zemra::AnimationClip& clip, kinemot::ClipMuscleConstant& constant,
+                          kinemot::memory::Allocator& alloc)
+{
+    constexpr size_t kDefaultMuscleClipSize = 1688;
+    std::vector<uint8_t> bytes = WriteObject(clip);
+    // After the muscle data: the bindings (count, 20 bytes each), the events and one more field.
+    const size_t tail = 4 + 20 * clip.GetGenericBindings().size() + 4 + 4;
+    const size_t muscle = bytes.size() - tail - kDefaultMuscleClipSize;
+    std::vector<uint8_t> stored;
+    {
+        MemoryCacheWriter sink(stored);
+        WriteTransfer transfer;
+        transfer.SetOutput(&sink);
+        kinemot::TransferClipMuscleConstant(constant, transfer, alloc);
+        transfer.CompleteWriting();
+    }
+    const uint32_t size = 4096;
+    std::memcpy(bytes.data() + muscle - 4, &size, 4);
+    bytes.erase(bytes.begin() + std::ptrdiff_t(muscle),
+                bytes.begin() + std::ptrdiff_t(muscle + kDefaultMuscleClipSize));
+    bytes.insert(bytes.begin() + std::ptrdiff_t(muscle), stored.begin(), stored.end());
+    ReadObject(clip, bytes);
 }
 // Stands in for an animator (registered under TextMesh's ID): it links into an asset's user list
 // and counts the "OnDidModifyAvatar" and "OnDidModifyAnimatorController" notices it hears; a
