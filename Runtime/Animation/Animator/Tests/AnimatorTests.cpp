@@ -9,6 +9,7 @@
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Clips/Tests/AnimationClipsFixture.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "testing/LogCapture.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
 
@@ -415,5 +416,43 @@ TEST_F(AnimatorTest, FloatWritersWakeEachTargetOncePerRun)
     EXPECT_FLOAT_EQ(second->m_Speed, 2.f);
     animator->UpdateWithDelta(0.1f);
     EXPECT_EQ(fields->awakenings, before + 1) << "unchanged values wake nothing";
+}
+TEST_F(AnimatorTest, StoredForm)
+{
+    auto* animator = Add<Animator>(root);
+    animator->SetUpdateMode(Animator::kUpdateUnscaledTime);
+    animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    animator->SetApplyRootMotion(false);
+    animator->SetAllowConstantClipSamplingOptimization(false);
+    const std::vector<uint8_t> bytes = AnimatorTesting::WriteObject(*animator);
+    auto* copy = Add<Animator>(NewObject("Copy"));
+    AnimatorTesting::ReadObject(*copy, bytes);
+    EXPECT_EQ(copy->GetUpdateMode(), Animator::kUpdateUnscaledTime);
+    EXPECT_EQ(copy->GetCullingMode(), Animator::kCullBasedOnRenderers);
+    EXPECT_FALSE(copy->GetApplyRootMotion());
+    EXPECT_TRUE(copy->GetHasTransformHierarchy());
+    EXPECT_EQ(AnimatorTesting::WriteObject(*copy), bytes);
+
+    TypeTree tree;
+    TypeTreeTransfer transfer(0, tree, nullptr, 0);
+    transfer.BeginNode("Base", "Animator", animator, 0);
+    animator->TransferTypeTree(transfer);
+    transfer.EndNode();
+    EXPECT_EQ(tree.m_Version, 3);
+    const std::vector<std::string> tail{"m_Avatar",
+                                        "m_Controller",
+                                        "m_CullingMode",
+                                        "m_UpdateMode",
+                                        "m_ApplyRootMotion",
+                                        "m_HasTransformHierarchy",
+                                        "m_AllowConstantClipSamplingOptimization"};
+    ASSERT_GE(tree.m_Children.size(), tail.size());
+    const size_t first = tree.m_Children.size() - tail.size();
+    for (size_t i = 0; i < tail.size(); ++i)
+        EXPECT_EQ(tree.m_Children[first + i]->m_Name, tail[i]);
+    EXPECT_EQ(tree.m_Children[first]->m_Type, "PPtr<Avatar>");
+    EXPECT_EQ(tree.m_Children[first + 1]->m_Type, "PPtr<RuntimeAnimatorController>");
+    EXPECT_EQ(tree.m_Children[first + 4]->m_MetaFlag & 0x800000, 0x800000);
+    EXPECT_EQ(tree.m_Children[first + 6]->m_MetaFlag, 0);
 }
 } // namespace
