@@ -53,14 +53,13 @@ protected:
         auto* clip = CreateObjectFromCode<AnimationClip>(kMemAnimation);
         m_Clips.push_back(clip);
         clip->SetAnimationType(AnimationClip::kGeneric);
-        clip->GetGenericBindings() = bindings;
         kinemot::ClipMuscleConstant constant;
         constant.m_Clip =
             blob.MakeClip({}, 0,
                           sampled ? std::vector<std::vector<float>>{std::vector<float>(sampled, 0.f)}
                                   : std::vector<std::vector<float>>{},
                           30.f, 0.f, constants);
-        AnimatorTesting::SetMuscleClip(*clip, constant, blob.Allocator());
+        EXPECT_TRUE(clip->SetMuscleClip(constant, blob.Allocator(), bindings));
         EXPECT_NE(clip->GetRuntimeAsset(), nullptr);
         return clip;
     }

@@ -1,11 +1,9 @@
 #pragma once
 // Support of the animator area's tests: an object's bytes through its own write and read
-// passes, stored controllers and clips around constants the blob builder made, and a component
+// passes, a stored controller around a constant the blob builder made, and a component
 // standing in for an animator that hears the assets' notices.
 
-#include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/kinemot/Controller.h"
-#include "Runtime/Animation/kinemot/MuscleClip.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -16,7 +14,6 @@
 #include "Runtime/Serialize/Transfers.h"
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 namespace AnimatorTesting
@@ -65,32 +62,6 @@ inline std::vector<uint8_t> StoredController(kinemot::ControllerConstant& consta
     AppendBytes<int32_t>(bytes, 0); // m_TOS
     AppendBytes<int32_t>(bytes, 0); // m_AnimationClips
     return bytes;
-}
-
-// Gives a fresh clip (default muscle data, no events) the muscle data of constant: the default
-// data in the clip's stored form is replaced and the clip reads the result back.
-inline void SetMuscleClip(Zemra::AnimationClip& clip, kinemot::ClipMuscleConstant& constant,
-                          kinemot::memory::Allocator& alloc)
-{
-    constexpr size_t kDefaultMuscleClipSize = 1688;
-    std::vector<uint8_t> bytes = WriteObject(clip);
-    // After the muscle data: the bindings (count, 20 bytes each), the events and one more field.
-    const size_t tail = 4 + 20 * clip.GetGenericBindings().size() + 4 + 4;
-    const size_t muscle = bytes.size() - tail - kDefaultMuscleClipSize;
-    std::vector<uint8_t> stored;
-    {
-        MemoryCacheWriter sink(stored);
-        WriteTransfer transfer;
-        transfer.SetOutput(&sink);
-        kinemot::TransferClipMuscleConstant(constant, transfer, alloc);
-        transfer.CompleteWriting();
-    }
-    const uint32_t size = 4096;
-    std::memcpy(bytes.data() + muscle - 4, &size, 4);
-    bytes.erase(bytes.begin() + std::ptrdiff_t(muscle),
-                bytes.begin() + std::ptrdiff_t(muscle + kDefaultMuscleClipSize));
-    bytes.insert(bytes.begin() + std::ptrdiff_t(muscle), stored.begin(), stored.end());
-    ReadObject(clip, bytes);
 }
 // Stands in for an animator (registered under TextMesh's ID): it links into an asset's user list
 // and counts the "OnDidModifyAvatar" and "OnDidModifyAnimatorController" notices it hears; a

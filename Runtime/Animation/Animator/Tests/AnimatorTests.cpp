@@ -107,13 +107,11 @@ protected:
     {
         AnimationClip* clip = NewClip("Clip");
         clip->SetAnimationType(AnimationClip::kGeneric);
-        clip->GetGenericBindings() = bindings;
         kinemot::ClipMuscleConstant constant;
         constant.m_Clip = blob.MakeClip({}, 0, frames, 1.f, 0.f, constants);
         constant.m_StartTime = 0.f;
         constant.m_StopTime = 1.f;
-        AnimatorTesting::SetMuscleClip(*clip, constant, blob.Allocator());
-        EXPECT_NE(clip->GetRuntimeAsset(), nullptr);
+        EXPECT_TRUE(clip->SetMuscleClip(constant, blob.Allocator(), bindings));
         return clip;
     }
 
@@ -140,12 +138,9 @@ protected:
         b.SetPointerArray(constant->m_LayerCount, constant->m_LayerArray, layers);
         b.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray,
                           std::vector<kinemot::StateMachineConstant*>{base, second});
-        controller =
-            static_cast<AnimatorController*>(CreateObjectFromCode<AnimatorController>(kMemAnimation));
-        AnimatorTesting::ReadObject(*controller, AnimatorTesting::StoredController(*constant, b.Allocator()));
-        controller->GetClipList() = {PPtr<AnimationClip>(idle), PPtr<AnimationClip>(move)};
-        controller->AwakeAfterLoad(kDidLoadFromDisk);
-        EXPECT_NE(controller->GetAsset(), nullptr);
+        controller = CreateObjectFromCode<AnimatorController>(kMemAnimation);
+        EXPECT_TRUE(controller->SetControllerConstant(
+            *constant, b.Allocator(), {PPtr<AnimationClip>(idle), PPtr<AnimationClip>(move)}));
         return controller;
     }
 
