@@ -100,6 +100,7 @@ Animator::Animator(MemoryLabel label, ObjectCreationMode mode)
 Animator::~Animator()
 {
     ClearCullingRenderers();
+    RemoveFromManager();
     // Records still bound (an animator destroyed without being deactivated) go with it.
     ClearObject();
     m_ControllerUser.Clear();
