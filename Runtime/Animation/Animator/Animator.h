@@ -54,6 +54,7 @@ struct AnimatorStateInfo
     int32_t m_Tag = 0;
     int32_t m_Loop = 0;
 };
+static_assert(sizeof(AnimatorStateInfo) == 24, "the script value's layout");
 
 // What "OnAnimatorMoveBuiltin" hands the physics components, by address; laid out as the
 // bodies read it. One that applies the move sets handled.

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
+#include "Runtime/Animation/Animator/AnimatorInternalCalls.h"
 #include "Runtime/Animation/Animator/AnimatorOverrideController.h"
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
@@ -35,5 +36,6 @@ void RegisterAnimatorStartup()
                                &AnimatorOverrideController::RegisterClass,
                                &AnimatorOverrideController::InitializeClass);
     StartupDriver::Register(StartupLevel::Objects, "animator data", &StartAnimatorData, &CleanupHumanNames);
+    StartupDriver::Register(StartupLevel::GameCode, "animator scripting", &AddAnimatorInternalCalls, nullptr);
 }
 } // namespace Zemra
