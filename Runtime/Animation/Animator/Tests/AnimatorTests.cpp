@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Animator/AnimatorBindings.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Animator/AnimatorManager.h"
+#include "Runtime/Animation/Animator/AnimatorOverrideController.h"
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Clips/Tests/AnimationClipsFixture.h"
@@ -449,5 +450,27 @@ TEST_F(AnimatorTest, StoredForm)
     EXPECT_EQ(tree.m_Children[first + 1]->m_Type, "PPtr<RuntimeAnimatorController>");
     EXPECT_EQ(tree.m_Children[first + 4]->m_MetaFlag & 0x800000, 0x800000);
     EXPECT_EQ(tree.m_Children[first + 6]->m_MetaFlag, 0);
+}
+TEST_F(AnimatorTest, AnOverrideControllerPlaysItsReplacementClips)
+{
+    Animator* animator = NewAnimator();
+    // Idle replaced by a clip holding the child at x = 7.
+    AnimationClip* held = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {7.f, 0.f, 0.f});
+    auto* override = CreateObjectFromCode<AnimatorOverrideController>(kMemAnimation);
+    override->SetController(controller);
+    override->GetOverrides().push_back({controller->GetClipList()[0], PPtr<AnimationClip>(held)});
+    animator->SetRuntimeAnimatorController(override);
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_FLOAT_EQ(X(child), 7.f);
+
+    // The override goes: the animator is told and binds the base controller's clip again.
+    override->GetOverrides().clear();
+    override->DependencyWasModified();
+    EXPECT_EQ(animator->GetDataSet().m_AvatarMemory, nullptr);
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_FLOAT_EQ(X(child), 0.f);
+    animator->SetRuntimeAnimatorController(nullptr);
+    EXPECT_EQ(animator->GetUpdateListIndex(), -1) << "no controller: out of the list";
+    DeleteObject(override);
 }
 } // namespace
