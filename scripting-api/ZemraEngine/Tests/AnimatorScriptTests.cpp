@@ -74,7 +74,8 @@ protected:
     }
 
     Zemra::AnimationClip* NewClip(const std::vector<Zemra::GenericBinding>& bindings,
-                                  const std::vector<std::vector<float>>& frames, const std::vector<float>& constants)
+                                  const std::vector<std::vector<float>>& frames,
+                                  const std::vector<float>& constants)
     {
         auto* clip = CreateObjectFromCode<Zemra::AnimationClip>(kMemAnimation);
         m_Clips.push_back(clip);
