@@ -433,8 +433,7 @@ void Animator::SkeletonOutput()
     const kinemot::ValueArray& values = *data.m_AvatarOutput->m_DynamicValuesOutput;
     if (m_HasTransformHierarchy)
     {
-        Transform* own = GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->QueryTransform() : nullptr;
-        SetGenericTransformValues(*data.m_GenericBindings, values, own);
+        SetGenericTransformValues(*data.m_GenericBindings, values, m_JobTransform);
         return;
     }
     const kinemot::AvatarConstant& avatar = *data.m_AvatarConstant;
@@ -486,6 +485,8 @@ void Animator::BatchUpdate(Animator* const* animators, size_t count, bool firstP
             if (!animator->Prepare() || !animator->m_Visible)
                 continue;
             evaluation.push_back(animator);
+            GameObject* gameObject = animator->GetGameObjectPtr();
+            animator->m_JobTransform = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
             animator->m_DataSet.m_AvatarWorkspace->m_ControllerWorkspace->m_SkeletonPoseOutputWanted = true;
         }
         RunAnimatorJobs(evaluation, &Animator::SkeletonOutputJob);

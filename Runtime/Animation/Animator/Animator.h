@@ -215,5 +215,7 @@ private:
     UserListNode m_ControllerUser;
     bool m_AllowConstantClipSamplingOptimization;
     bool m_HasTransformHierarchy;
+    // The own transform, looked up on the main thread before the skeleton output job runs.
+    Transform* m_JobTransform;
 };
 } // namespace Zemra

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ZemraEngine;
 
 namespace
@@ -32,12 +34,22 @@ class Strider : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(Strider, ZemraEngine::MonoBehaviour)
 public:
+    // An animation event of the move clip.
+    void Step(float value)
+    {
+        ++steps;
+        lastStep = value;
+    }
+
     float m_Speed = 0.0f;
     bool m_Flag = false;
+    int32_t steps = 0;
+    float lastStep = 0.0f;
 };
 ZRT_BEGIN_CLASS(Strider, zrt::kGameAssemblyName, "")
     ZRT_FIELD(m_Speed);
     ZRT_FIELD(m_Flag);
+    ZRT_METHOD(Step);
 ZRT_END_CLASS()
 
 // Root with an Animator, child "Child" with a Strider. Layer 0: "Idle" (child at the origin,
@@ -93,6 +105,8 @@ protected:
         child->transform()->SetParent(m_Root->transform());
         m_Child = child->transform();
         m_Strider = child->AddComponent<Strider>();
+        // Animation events go to the Animator's own game object.
+        m_Listener = m_Root->AddComponent<Strider>();
 
         const uint32_t path = kinemot::CRC32("Child");
         Zemra::GenericBinding position;
@@ -112,6 +126,12 @@ protected:
         }
         Zemra::AnimationClip* idle = NewClip(bindings, {}, {0.f, 0.f, 0.f, 0.f, 0.f});
         Zemra::AnimationClip* move = NewClip(bindings, {{0.f, 0.f, 0.f, 0.f}, {2.f, 0.f, 0.f, 4.f}}, {1.f});
+        Zemra::AnimationEvent step;
+        step.time = 0.1f;
+        step.functionName = "Step";
+        step.floatParameter = 0.5f;
+        move->GetEvents().push_back(step);
+        move->ClipWasModified(false);
 
         kinemot::testing::BlobBuilder& b = m_Blob;
         kinemot::ControllerConstant* constant = b.New<kinemot::ControllerConstant>();
@@ -145,6 +165,7 @@ protected:
     GameObject* m_Root = nullptr;
     Transform* m_Child = nullptr;
     Strider* m_Strider = nullptr;
+    Strider* m_Listener = nullptr;
     Zemra::AnimatorController* m_Controller = nullptr;
     std::vector<Zemra::AnimationClip*> m_Clips;
 };
@@ -167,6 +188,9 @@ TEST_F(AnimatorScriptTest, TheManagersPassesMoveTheChildAndSetTheScriptsFields)
     EXPECT_NEAR(m_Child->localPosition().x, 2.f * t, 1e-4f);
     EXPECT_NEAR(m_Strider->m_Speed, 4.f * t, 1e-4f);
     EXPECT_TRUE(m_Strider->m_Flag);
+    EXPECT_EQ(m_Listener->steps, 1) << "the move clip's event fired once on the way";
+    EXPECT_EQ(m_Listener->lastStep, 0.5f);
+    EXPECT_EQ(m_Strider->steps, 0);
 
     // Play by name jumps back without blending; Update evaluates at once.
     animator->Play("Idle", 0, 0.f);

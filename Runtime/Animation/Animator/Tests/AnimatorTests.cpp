@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Animator/AnimatorManager.h"
 #include "Runtime/Animation/Animator/AnimatorOverrideController.h"
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
+#include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Clips/Tests/AnimationClipsFixture.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
@@ -102,9 +103,10 @@ protected:
         AnimationClipsTest::TearDown();
     }
 
+    // motionX: the curve carrying the x of the clip's motion frame, -1 for none.
     AnimationClip* NewMuscleClip(const std::vector<GenericBinding>& bindings,
                                  const std::vector<std::vector<float>>& frames,
-                                 const std::vector<float>& constants)
+                                 const std::vector<float>& constants, int32_t motionX = -1)
     {
         AnimationClip* clip = NewClip("Clip");
         clip->SetAnimationType(AnimationClip::kGeneric);
@@ -112,14 +114,25 @@ protected:
         constant.m_Clip = blob.MakeClip({}, 0, frames, 1.f, 0.f, constants);
         constant.m_StartTime = 0.f;
         constant.m_StopTime = 1.f;
+        constant.m_IndexArray[0] = motionX;
         EXPECT_TRUE(clip->SetMuscleClip(constant, blob.Allocator(), bindings));
         return clip;
     }
 
-    // The controller over the given clips (clip 0 idle, clip 1 move).
-    AnimatorController* NewController(AnimationClip* idle, AnimationClip* move)
+    // The controller over the given clips (clip 0 idle, clip 1 move); layer 0's skeleton mask
+    // takes the node of maskedPath when it is given.
+    AnimatorController* NewController(AnimationClip* idle, AnimationClip* move, uint32_t maskedPath = 0)
     {
         kinemot::testing::BlobBuilder& b = constants;
+        kinemot::SkeletonMask* mask = nullptr;
+        if (maskedPath != 0)
+        {
+            mask = b.New<kinemot::SkeletonMask>();
+            kinemot::SkeletonMaskElement element;
+            element.m_PathHash = maskedPath;
+            element.m_Weight = 1.f;
+            b.SetArray(mask->m_Count, mask->m_Data, std::vector<kinemot::SkeletonMaskElement>{element});
+        }
         kinemot::ControllerConstant* constant = b.New<kinemot::ControllerConstant>();
         constant->m_Values = b.Values(
             {{"Go", kinemot::kTriggerType}, {"Walk", kinemot::kBoolType}, {"Speed", kinemot::kFloatType}});
@@ -134,6 +147,8 @@ protected:
             kinemot::LayerConstant* layer = b.New<kinemot::LayerConstant>();
             layer->m_StateMachineIndex = l;
             layer->m_DefaultWeight = l == 0 ? 1.f : 0.f;
+            if (l == 0)
+                layer->m_SkeletonMask.Set(mask);
             layers.push_back(layer);
         }
         b.SetPointerArray(constant->m_LayerCount, constant->m_LayerArray, layers);
@@ -472,5 +487,97 @@ TEST_F(AnimatorTest, AnOverrideControllerPlaysItsReplacementClips)
     animator->SetRuntimeAnimatorController(nullptr);
     EXPECT_EQ(animator->GetUpdateListIndex(), -1) << "no controller: out of the list";
     DeleteObject(override);
+}
+TEST_F(AnimatorTest, TheFirstTransformOfAPathInHierarchyOrderIsBound)
+{
+    // A second "Child" below the first one's sibling: same path, later in hierarchy order.
+    GameObject* twin = NewObject("Child", root);
+    Animator* animator = NewAnimator();
+    ASSERT_TRUE(animator->Prepare());
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    animator->UpdateWithDelta(0.1f);
+    animator->UpdateWithDelta(0.5f);
+    EXPECT_GT(X(child), 0.f);
+    EXPECT_FLOAT_EQ(X(twin), 0.f);
+    const GenericBindingSet& set = *animator->GetDataSet().m_GenericBindings;
+    ASSERT_EQ(set.m_TransformCount, 1u);
+    EXPECT_EQ(set.m_TransformCurves[0].targetObject, child->QueryTransform());
+    EXPECT_EQ(set.m_OwnPositionIndex, -1) << "a curve on a child is not the animator's own";
+    EXPECT_FALSE(HasAnimatorTransformBindings(set));
+    const TransformBindingSet& transforms = *animator->GetDataSet().m_TransformBindings;
+    EXPECT_EQ(transforms.m_NodeCount, 0u) << "no avatar skeleton: no node slots";
+    EXPECT_EQ(transforms.m_ChangedMask, 0u);
+}
+
+TEST_F(AnimatorTest, ACulledAnimatorRunsItsStateMachinesButWritesNothing)
+{
+    Animator* animator = NewAnimator();
+    animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    animator->InitializeVisibilityCulling();
+    EXPECT_FALSE(animator->IsVisible()) << "no renderer below it";
+    ASSERT_TRUE(animator->Prepare());
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    animator->UpdateWithDelta(0.1f);
+    animator->UpdateWithDelta(0.5f);
+    EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Move"));
+    EXPECT_FLOAT_EQ(X(child), 0.f);
+    EXPECT_FLOAT_EQ(fields->m_Speed, 0.f);
+
+    animator->SetCullingMode(Animator::kCullAlwaysAnimate);
+    animator->InitializeVisibilityCulling();
+    animator->UpdateWithDelta(0.f);
+    EXPECT_GT(X(child), 0.f);
+}
+TEST_F(AnimatorTest, TheRootMotionOfAGenericAvatarMovesTheObject)
+{
+    // The avatar: the root and "Child", its root-motion node; layer 0's mask takes that node.
+    kinemot::testing::BlobBuilder& b = constants;
+    kinemot::Skeleton* skeleton = b.New<kinemot::Skeleton>();
+    std::vector<kinemot::Node> nodes(2);
+    nodes[1].m_ParentId = 0;
+    b.SetArray(skeleton->m_Count, skeleton->m_Node, nodes);
+    uint32_t idCount = 0;
+    b.SetArray(idCount, skeleton->m_ID, std::vector<uint32_t>{0u, childPath});
+    kinemot::SkeletonPose* pose = b.New<kinemot::SkeletonPose>();
+    b.SetArray(pose->m_Count, pose->m_X, std::vector<kinemot::xform>(2));
+    kinemot::memory::KinemotAllocator heap{kMemAnimation};
+    kinemot::AvatarConstant* constant = kinemot::animation::CreateAvatarConstant(
+        skeleton, pose, pose, nullptr, skeleton, 1, kinemot::xform(), heap);
+    auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
+    ASSERT_TRUE(avatar->SetAvatarConstant(*constant, heap));
+    kinemot::animation::DestroyAvatarConstant(constant, heap);
+
+    AnimationClip* idle = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {0.f, 0.f, 0.f});
+    // The move clip's fourth curve is its motion frame's x, a muscle curve of the animator.
+    GenericBinding motion;
+    motion.classID = uint16_t(ClassID(Animator));
+    motion.customType = 8;
+    AnimationClip* move = NewMuscleClip({TransformCurve(childPath, 1), motion},
+                                        {{0.f, 0.f, 0.f, 0.f}, {2.f, 0.f, 0.f, 2.f}}, {}, 3);
+    auto* animator = Add<Animator>(root);
+    animator->SetAvatar(avatar);
+    animator->SetRuntimeAnimatorController(NewController(idle, move, childPath));
+    ASSERT_TRUE(animator->Prepare());
+    EXPECT_TRUE(animator->HasRootMotion());
+    EXPECT_EQ(avatar->GetUserList().GetSize(), 1u);
+
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    animator->UpdateWithDelta(0.1f);
+    const float start = X(root);
+    animator->UpdateWithDelta(0.25f);
+    EXPECT_NEAR(animator->GetDeltaPosition().x, 0.5f, 1e-3f) << "a quarter second of 2 units a second";
+    EXPECT_NEAR(X(root) - start, 0.5f, 1e-3f) << "the root takes the move";
+    EXPECT_NEAR(X(child), 0.f, 1e-3f) << "the root-motion node stays under the root";
+
+    // Without applying root motion the object stays; the avatar frame follows the object.
+    animator->SetApplyRootMotion(false);
+    const float held = X(root);
+    animator->UpdateWithDelta(0.25f);
+    EXPECT_GT(animator->GetDeltaPosition().x, 0.f);
+    EXPECT_FLOAT_EQ(X(root), held);
+    EXPECT_FLOAT_EQ(animator->GetDataSet().m_AvatarMemory->m_AvatarX.t.x, held);
+
+    DestroyObjectHighLevel(root, true);
+    DeleteObject(avatar);
 }
 } // namespace
