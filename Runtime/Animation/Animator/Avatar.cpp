@@ -24,7 +24,7 @@ std::vector<std::string>* gHumanBoneNames = nullptr;
 
 Avatar::Avatar(MemoryLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_Allocator(kAvatarBlockSize), m_Avatar(nullptr), m_AvatarSize(0),
-      m_UserList(this)
+      m_UserList(this), m_Refused(false)
 {
 }
 

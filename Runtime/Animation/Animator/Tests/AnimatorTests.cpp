@@ -580,4 +580,74 @@ TEST_F(AnimatorTest, TheRootMotionOfAGenericAvatarMovesTheObject)
     DestroyObjectHighLevel(root, true);
     DeleteObject(avatar);
 }
+TEST_F(AnimatorTest, AFlattenedHierarchyFollowsTheSkeletonPose)
+{
+    // The avatar: the root and "Child", named by their path hashes.
+    kinemot::testing::BlobBuilder& b = constants;
+    kinemot::Skeleton* skeleton = b.New<kinemot::Skeleton>();
+    std::vector<kinemot::Node> nodes(2);
+    nodes[1].m_ParentId = 0;
+    b.SetArray(skeleton->m_Count, skeleton->m_Node, nodes);
+    uint32_t idCount = 0;
+    b.SetArray(idCount, skeleton->m_ID, std::vector<uint32_t>{0u, childPath});
+    kinemot::SkeletonPose* pose = b.New<kinemot::SkeletonPose>();
+    b.SetArray(pose->m_Count, pose->m_X, std::vector<kinemot::xform>(2));
+    kinemot::memory::KinemotAllocator heap{kMemAnimation};
+    kinemot::AvatarConstant* constant = kinemot::animation::CreateAvatarConstant(
+        skeleton, pose, pose, nullptr, nullptr, -1, kinemot::xform(), heap);
+    b.SetArray(constant->m_SkeletonNameIDCount, constant->m_SkeletonNameIDArray,
+               std::vector<uint32_t>{0u, childPath});
+    auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
+    ASSERT_TRUE(avatar->SetAvatarConstant(*constant, heap));
+    kinemot::animation::DestroyAvatarConstant(constant, heap);
+
+    root->QueryTransform()->SetPosition(Vector3f(0.f, 5.f, 0.f));
+    Animator* animator = NewAnimator();
+    animator->SetHasTransformHierarchy(false);
+    animator->SetAvatar(avatar);
+    ASSERT_TRUE(animator->Prepare());
+    const AnimatorDataSet& data = animator->GetDataSet();
+    EXPECT_EQ(data.m_GenericBindings->m_TransformCount, 0u) << "transform curves go through the skeleton";
+    ASSERT_EQ(data.m_TransformBindings->m_ExposedCount, 1u);
+    EXPECT_EQ(data.m_TransformBindings->m_Exposed[0].m_Transform, child->QueryTransform());
+    EXPECT_EQ(animator->GetSkeletonPoseOutput(), nullptr) << "no pose before the first evaluation";
+
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    animator->UpdateWithDelta(0.1f);
+    animator->UpdateWithDelta(0.25f);
+    const float t = State(*animator).m_NormalizedTime;
+    ASSERT_NE(animator->GetSkeletonPoseOutput(), nullptr);
+    const Vector3f position = child->QueryTransform()->GetPosition();
+    EXPECT_NEAR(position.x, 2.f * t, 1e-4f) << "the exposed child takes its node's world pose";
+    EXPECT_NEAR(position.y, 5.f, 1e-4f) << "below the root's avatar frame";
+    EXPECT_NEAR(fields->m_Speed, 4.f * t, 1e-4f) << "a field of the node's transform still binds";
+
+    DestroyObjectHighLevel(root, true);
+    DeleteObject(avatar);
+}
+
+TEST_F(AnimatorTest, AnAnimatePhysicsAnimatorRunsInTheFixedPassesOnly)
+{
+    Animator* animator = NewAnimator();
+    animator->SetUpdateMode(Animator::kUpdateAnimatePhysics);
+    animator->AwakeAfterLoad(kDidLoadFromDisk);
+    ASSERT_EQ(animator->GetPhysicsListIndex(), 0);
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    ManagerFrame(0.0);
+    ManagerFrame(0.5);
+    EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Idle"))
+        << "the per-frame passes leave it alone";
+
+    m_Time->SetFixedDeltaTime(0.f);
+    AnimatorManager::Get()->FixedUpdateFirstPass();
+    EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Idle"))
+        << "a fixed step of 0 skips the passes";
+    m_Time->SetFixedDeltaTime(0.25f);
+    AnimatorManager::Get()->FixedUpdateFirstPass();
+    AnimatorManager::Get()->FixedUpdateSecondPass();
+    AnimatorManager::Get()->FixedUpdateFirstPass();
+    AnimatorManager::Get()->FixedUpdateSecondPass();
+    EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Move"));
+    EXPECT_GT(X(child), 0.f);
+}
 } // namespace
