@@ -332,10 +332,15 @@ void Animator::CreateControllerData(const kinemot::ControllerConstant& controlle
 
 Transform* Animator::GetAvatarRoot()
 {
-    // The search for the transform that best matches an avatar's skeleton is not built yet:
-    // bindings start at the animator's own transform.
     GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
+    Transform* own = gameObject != nullptr ? gameObject->QueryTransform() : nullptr;
+    Avatar* avatar = GetAvatar();
+    const kinemot::AvatarConstant* constant = avatar != nullptr ? avatar->GetAvatarConstant() : nullptr;
+    if (own == nullptr || constant == nullptr || constant->m_AvatarSkeleton.IsNull())
+        return own;
+    Transform* best = FindBestAvatarRoot(*constant->m_AvatarSkeleton, constant->m_SkeletonNameIDArray.Get(),
+                                         constant->m_SkeletonNameIDCount, *own, m_HasTransformHierarchy);
+    return best != nullptr ? best : own;
 }
 
 void Animator::ClearObject()

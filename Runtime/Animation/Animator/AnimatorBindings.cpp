@@ -7,6 +7,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -23,6 +24,12 @@ struct BindingTransform
     Transform* m_Transform;
     int32_t m_SkeletonIndex;
 };
+
+const char* TransformName(const Transform& transform)
+{
+    GameObject* gameObject = transform.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->GetName() : "";
+}
 
 const kinemot::Skeleton* AvatarSkeleton(const kinemot::AvatarConstant& avatar)
 {
@@ -55,9 +62,8 @@ void CollectBindingTransforms(Transform& transform, uint32_t running, const kine
         Transform* child = transform.GetChild(i);
         if (child == nullptr || child->GetParent() != &transform)
             continue;
-        GameObject* gameObject = child->GetGameObjectPtr();
-        const char* name = gameObject != nullptr ? gameObject->GetName() : "";
-        CollectBindingTransforms(*child, kinemot::AppendPathHash(running, name), avatar, byNameID, out);
+        CollectBindingTransforms(*child, kinemot::AppendPathHash(running, TransformName(*child)), avatar,
+                                 byNameID, out);
     }
 }
 
@@ -648,6 +654,105 @@ void DestroyEvaluationBindings(AnimatorEvaluationBindings* eval, kinemot::memory
     alloc.Deallocate(eval->m_SkeletonBindings);
     alloc.Deallocate(eval->m_LayerRootMotion);
     alloc.Deallocate(eval);
+}
+
+// ---- Avatar root --------------------------------------------------------------------------------
+
+namespace
+{
+// The transform and its descendants in pre-order.
+void CollectCandidates(Transform& transform, std::vector<Transform*>& out)
+{
+    out.push_back(&transform);
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        if (Transform* child = transform.GetChild(i); child != nullptr && child->GetParent() == &transform)
+            CollectCandidates(*child, out);
+}
+
+// The first child (trying from index start on, wrapping) whose path continued from running
+// hashes to id; its running value in childRunning.
+Transform* FindChildByPathHash(Transform& transform, uint32_t running, uint32_t id, uint32_t start,
+                               uint32_t& childRunning)
+{
+    const int count = transform.GetChildrenCount();
+    for (int k = 0; k < count; ++k)
+    {
+        Transform* child = transform.GetChild(int((start + uint32_t(k)) % uint32_t(count)));
+        if (child == nullptr || child->GetParent() != &transform)
+            continue;
+        const uint32_t value = kinemot::AppendPathHash(running, TransformName(*child));
+        if (~value == id)
+        {
+            childRunning = value;
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// Skeleton nodes below node parent matched by transforms below transform, counted through the
+// whole subtree. Nodes come after their parents, so only later nodes are looked at.
+uint32_t CountMatchingNodes(Transform& transform, const kinemot::Skeleton& skeleton, uint32_t parent,
+                            uint32_t running)
+{
+    uint32_t matched = 0;
+    uint32_t total = 0;
+    for (uint32_t j = parent + 1; j < skeleton.m_Count; ++j)
+    {
+        if (skeleton.m_Node[j].m_ParentId != int32_t(parent))
+            continue;
+        uint32_t childRunning = 0;
+        if (Transform* child =
+                FindChildByPathHash(transform, running, skeleton.m_ID[j], matched, childRunning))
+        {
+            total += 1 + CountMatchingNodes(*child, skeleton, j, childRunning);
+            ++matched;
+        }
+    }
+    return total;
+}
+
+uint32_t CountMatchingChildNames(const Transform& transform, const uint32_t* nameIDs, uint32_t count)
+{
+    uint32_t score = 0;
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+    {
+        const Transform* child = transform.GetChild(i);
+        if (child == nullptr || child->GetParent() != &transform)
+            continue;
+        const uint32_t hash = kinemot::CRC32(TransformName(*child));
+        for (uint32_t n = 0; n < count; ++n)
+            if (nameIDs[n] == hash)
+                ++score;
+    }
+    return score;
+}
+} // namespace
+
+Transform* FindBestAvatarRoot(const kinemot::Skeleton& skeleton, const uint32_t* nameIDs,
+                              uint32_t nameIDCount, Transform& root, bool byPaths)
+{
+    std::vector<Transform*> candidates;
+    candidates.reserve(size_t(skeleton.m_Count) * 2);
+    CollectCandidates(root, candidates);
+    const uint32_t names = nameIDs != nullptr ? std::min(nameIDCount, skeleton.m_Count) : 0;
+    Transform* best = nullptr;
+    size_t bestScore = 0;
+    for (size_t i = 0; i < candidates.size(); ++i)
+    {
+        const size_t score = byPaths
+                                 ? CountMatchingNodes(*candidates[i], skeleton, 0, kinemot::kEmptyPathHash)
+                                 : CountMatchingChildNames(*candidates[i], nameIDs, names);
+        if (score > bestScore)
+        {
+            best = candidates[i];
+            bestScore = score;
+        }
+        // No later candidate can score more than the candidates left.
+        if (bestScore >= candidates.size() - 1 - i)
+            break;
+    }
+    return best;
 }
 
 // ---- Value writers ------------------------------------------------------------------------------

@@ -100,6 +100,12 @@ AnimatorEvaluationBindings* CreateEvaluationBindings(const kinemot::ControllerCo
                                                      kinemot::memory::Allocator& alloc);
 void DestroyEvaluationBindings(AnimatorEvaluationBindings* bindings, kinemot::memory::Allocator& alloc);
 
+// The transform under root (root included) whose hierarchy best matches the avatar skeleton:
+// by transform paths, or (byPaths false) by the names of its children among nameIDs; null when
+// nothing matches. Ties keep the earlier transform in hierarchy order.
+Transform* FindBestAvatarRoot(const kinemot::Skeleton& skeleton, const uint32_t* nameIDs,
+                              uint32_t nameIDCount, Transform& root, bool byPaths);
+
 // ---- Value writers ---------------------------------------------------------------------------
 
 // Each run of changed curves on one target ends with one after-load call on it.

@@ -650,4 +650,46 @@ TEST_F(AnimatorTest, AnAnimatePhysicsAnimatorRunsInTheFixedPassesOnly)
     EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Move"));
     EXPECT_GT(X(child), 0.f);
 }
+TEST_F(AnimatorTest, TheAvatarRootIsTheBestMatchOfTheSkeleton)
+{
+    // Root / A / Hips / Spine and Root / B / Hips / Spine: the skeleton (root, Hips, Hips/Spine)
+    // matches below A and B alike; the earlier one wins, with the score n - 1.
+    kinemot::testing::BlobBuilder& b = constants;
+    kinemot::Skeleton* skeleton = b.New<kinemot::Skeleton>();
+    std::vector<kinemot::Node> nodes(3);
+    nodes[1].m_ParentId = 0;
+    nodes[2].m_ParentId = 1;
+    b.SetArray(skeleton->m_Count, skeleton->m_Node, nodes);
+    uint32_t idCount = 0;
+    const std::vector<uint32_t> ids{0u, kinemot::CRC32("Hips"), kinemot::CRC32("Hips/Spine")};
+    b.SetArray(idCount, skeleton->m_ID, ids);
+    const std::vector<uint32_t> names{0u, kinemot::CRC32("Hips"), kinemot::CRC32("Spine")};
+
+    GameObject* a = NewObject("A", root);
+    NewObject("Spine", NewObject("Hips", a));
+    GameObject* other = NewObject("B", root);
+    NewObject("Spine", NewObject("Hips", other));
+    Transform& start = *root->QueryTransform();
+    EXPECT_EQ(FindBestAvatarRoot(*skeleton, names.data(), 3, start, true), a->QueryTransform());
+    EXPECT_EQ(FindBestAvatarRoot(*skeleton, names.data(), 3, start, false), a->QueryTransform())
+        << "by child names: A has Hips";
+    EXPECT_EQ(FindBestAvatarRoot(*skeleton, names.data(), 3, *child->QueryTransform(), true), nullptr)
+        << "nothing matches below the child";
+
+    // An Animator with that avatar binds from A.
+    kinemot::SkeletonPose* pose = b.New<kinemot::SkeletonPose>();
+    b.SetArray(pose->m_Count, pose->m_X, std::vector<kinemot::xform>(3));
+    kinemot::memory::KinemotAllocator heap{kMemAnimation};
+    kinemot::AvatarConstant* constant = kinemot::animation::CreateAvatarConstant(
+        skeleton, pose, pose, nullptr, nullptr, -1, kinemot::xform(), heap);
+    auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
+    ASSERT_TRUE(avatar->SetAvatarConstant(*constant, heap));
+    kinemot::animation::DestroyAvatarConstant(constant, heap);
+    auto* animator = Add<Animator>(root);
+    EXPECT_EQ(animator->GetAvatarRoot(), root->QueryTransform());
+    animator->SetAvatar(avatar);
+    EXPECT_EQ(animator->GetAvatarRoot(), a->QueryTransform());
+    DestroyObjectHighLevel(root, true);
+    DeleteObject(avatar);
+}
 } // namespace
