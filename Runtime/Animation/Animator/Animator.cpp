@@ -547,15 +547,6 @@ void Animator::FireAnimationEvents()
     }
 }
 
-void Animator::SendOnAnimatorIK(int32_t layerIndex)
-{
-    GameObject* gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr || !gameObject->WillHandleMessage(kOnAnimatorIK))
-        return;
-    MessageData data = MessageData::FromInt(layerIndex);
-    gameObject->SendMessage(kOnAnimatorIK, data);
-}
-
 // ---- Parameters and states ----------------------------------------------------------------------
 
 int32_t Animator::StringToHash(const char* name)

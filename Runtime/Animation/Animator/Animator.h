@@ -129,7 +129,6 @@ public:
     // Binds on demand; true when the controller is bound.
     bool Prepare();
     void FireAnimationEvents();
-    void SendOnAnimatorIK(int32_t layerIndex);
 
     // ---- Parameters and states ----
     // The CRC-32 of the name's UTF-8 bytes; 0 for null and "".
