@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/RootMotionData.h"
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Jobs/JobScheduler.h"
@@ -743,21 +744,21 @@ void Animator::ApplyBuiltinRootMotion()
     const kinemot::animation::AvatarMemory* memory = m_DataSet.m_AvatarMemory;
     const kinemot::animation::RootMotionOutput* motion =
         m_DataSet.m_AvatarOutput != nullptr ? m_DataSet.m_AvatarOutput->m_MotionOutput : nullptr;
-    AnimatorMoveBuiltinData move;
-    move.m_DeltaPosition = m_DeltaPosition;
+    RootMotionData move;
+    move.deltaPosition = m_DeltaPosition;
     const kinemot::float4 q = memory != nullptr ? kinemot::math::Normalize4(memory->m_AvatarX.q)
                                                 : kinemot::float4{0.f, 0.f, 0.f, 1.f};
-    move.m_Rotation = Quaternionf(q.x, q.y, q.z, q.w);
-    move.m_GravityWeight = motion != nullptr ? motion->m_GravityWeight : 0.f;
+    move.targetRotation = Quaternionf(q.x, q.y, q.z, q.w);
+    move.gravityWeight = motion != nullptr ? motion->m_GravityWeight : 0.f;
     MessageData data;
     data.type = kMessageParameterRootMotion;
     data.data.pointerValue = &move;
     gameObject->SendMessage(kOnAnimatorMoveBuiltin, data);
-    if (move.m_Handled)
+    if (move.didApply)
         return;
     const kinemot::float4 t = memory != nullptr ? memory->m_AvatarX.t : kinemot::float4{0.f, 0.f, 0.f, 0.f};
     if (Transform* transform = gameObject->QueryTransform())
-        transform->SetPositionAndRotation(Vector3f(t.x, t.y, t.z), move.m_Rotation);
+        transform->SetPositionAndRotation(Vector3f(t.x, t.y, t.z), move.targetRotation);
 }
 
 // ---- Visibility culling -------------------------------------------------------------------------

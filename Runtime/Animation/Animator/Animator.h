@@ -56,16 +56,6 @@ struct AnimatorStateInfo
 };
 static_assert(sizeof(AnimatorStateInfo) == 24, "the script value's layout");
 
-// What "OnAnimatorMoveBuiltin" hands the physics components, by address; laid out as the
-// bodies read it. One that applies the move sets handled.
-struct AnimatorMoveBuiltinData
-{
-    Vector3f m_DeltaPosition;
-    Quaternionf m_Rotation;
-    float m_GravityWeight = 0.f;
-    bool m_Handled = false;
-};
-
 class Animator : public Behaviour
 {
     ZEMRA_DECLARE_OBJECT(Animator, Animator, Behaviour, false)
