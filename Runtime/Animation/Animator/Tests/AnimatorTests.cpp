@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/Clips/Tests/AnimationClipsFixture.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
+#include "Runtime/GameCode/RootMotionData.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "testing/LogCapture.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
@@ -29,7 +30,7 @@ using AnimatorTesting::AnimatorStandIn;
 // What the stand-in component (under TextMesh's ID) heard, and whether it takes the built-in move.
 int gAnimatorMoves = 0;
 bool gTakeBuiltinMove = false;
-AnimatorMoveBuiltinData gLastBuiltinMove;
+RootMotionData gLastBuiltinMove;
 
 void HeardAnimatorMove(Object*, int32_t, MessageData&)
 {
@@ -38,10 +39,10 @@ void HeardAnimatorMove(Object*, int32_t, MessageData&)
 
 void HeardBuiltinMove(Object*, int32_t, MessageData& data)
 {
-    auto& move = *static_cast<AnimatorMoveBuiltinData*>(data.data.pointerValue);
+    auto& move = *static_cast<RootMotionData*>(data.data.pointerValue);
     gLastBuiltinMove = move;
     if (gTakeBuiltinMove)
-        move.m_Handled = true;
+        move.didApply = true;
 }
 
 void RegisterMoveListener()
@@ -100,6 +101,8 @@ protected:
         m_Objects.clear();
         if (controller != nullptr)
             DeleteObject(controller);
+        for (Avatar* avatar : m_Avatars)
+            DeleteObject(avatar);
         AnimationClipsTest::TearDown();
     }
 
@@ -174,6 +177,33 @@ protected:
         return animator;
     }
 
+    // An avatar over a skeleton of the given parents and node IDs (names: its name IDs, none when
+    // empty) with root-motion node rootMotion (-1 for none).
+    Avatar* NewAvatar(const std::vector<int32_t>& parents, const std::vector<uint32_t>& ids,
+                      int32_t rootMotion, const std::vector<uint32_t>& names = {})
+    {
+        kinemot::testing::BlobBuilder& b = constants;
+        kinemot::Skeleton* skeleton = b.New<kinemot::Skeleton>();
+        std::vector<kinemot::Node> nodes(parents.size());
+        for (size_t i = 0; i < parents.size(); ++i)
+            nodes[i].m_ParentId = parents[i];
+        b.SetArray(skeleton->m_Count, skeleton->m_Node, nodes);
+        uint32_t idCount = 0;
+        b.SetArray(idCount, skeleton->m_ID, ids);
+        kinemot::SkeletonPose* pose = b.New<kinemot::SkeletonPose>();
+        b.SetArray(pose->m_Count, pose->m_X, std::vector<kinemot::xform>(parents.size()));
+        kinemot::memory::KinemotAllocator heap{kMemAnimation};
+        kinemot::AvatarConstant* constant = kinemot::animation::CreateAvatarConstant(
+            skeleton, pose, pose, nullptr, rootMotion >= 0 ? skeleton : nullptr, rootMotion, kinemot::xform(),
+            heap);
+        b.SetArray(constant->m_SkeletonNameIDCount, constant->m_SkeletonNameIDArray, names);
+        auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
+        EXPECT_TRUE(avatar->SetAvatarConstant(*constant, heap));
+        kinemot::animation::DestroyAvatarConstant(constant, heap);
+        m_Avatars.push_back(avatar);
+        return avatar;
+    }
+
     // One frame of the player: the clock, then both per-frame passes.
     void ManagerFrame(double time)
     {
@@ -193,6 +223,7 @@ protected:
     AnimatedFields* fields = nullptr;
     uint32_t childPath = 0;
     AnimatorController* controller = nullptr;
+    std::vector<Avatar*> m_Avatars;
     kinemot::testing::BlobBuilder blob;
     kinemot::testing::BlobBuilder constants;
 };
@@ -334,7 +365,7 @@ TEST_F(AnimatorTest, RootMotionGoesToOnAnimatorMoveElseTheBodyElseTheTransform)
     gTakeBuiltinMove = true;
     animator->ApplyBuiltinRootMotion();
     EXPECT_FLOAT_EQ(X(root), 0.f);
-    EXPECT_FLOAT_EQ(gLastBuiltinMove.m_Rotation.w, 1.f);
+    EXPECT_FLOAT_EQ(gLastBuiltinMove.targetRotation.w, 1.f);
     gTakeBuiltinMove = false;
     animator->ApplyBuiltinRootMotion();
     EXPECT_FLOAT_EQ(X(root), 3.f);
@@ -428,6 +459,7 @@ TEST_F(AnimatorTest, FloatWritersWakeEachTargetOncePerRun)
     animator->UpdateWithDelta(0.1f);
     EXPECT_EQ(fields->awakenings, before + 1) << "unchanged values wake nothing";
 }
+
 TEST_F(AnimatorTest, StoredForm)
 {
     auto* animator = Add<Animator>(root);
@@ -466,6 +498,7 @@ TEST_F(AnimatorTest, StoredForm)
     EXPECT_EQ(tree.m_Children[first + 4]->m_MetaFlag & 0x800000, 0x800000);
     EXPECT_EQ(tree.m_Children[first + 6]->m_MetaFlag, 0);
 }
+
 TEST_F(AnimatorTest, AnOverrideControllerPlaysItsReplacementClips)
 {
     Animator* animator = NewAnimator();
@@ -488,6 +521,7 @@ TEST_F(AnimatorTest, AnOverrideControllerPlaysItsReplacementClips)
     EXPECT_EQ(animator->GetUpdateListIndex(), -1) << "no controller: out of the list";
     DeleteObject(override);
 }
+
 TEST_F(AnimatorTest, TheFirstTransformOfAPathInHierarchyOrderIsBound)
 {
     // A second "Child" below the first one's sibling: same path, later in hierarchy order.
@@ -528,24 +562,11 @@ TEST_F(AnimatorTest, ACulledAnimatorRunsItsStateMachinesButWritesNothing)
     animator->UpdateWithDelta(0.f);
     EXPECT_GT(X(child), 0.f);
 }
+
 TEST_F(AnimatorTest, TheRootMotionOfAGenericAvatarMovesTheObject)
 {
     // The avatar: the root and "Child", its root-motion node; layer 0's mask takes that node.
-    kinemot::testing::BlobBuilder& b = constants;
-    kinemot::Skeleton* skeleton = b.New<kinemot::Skeleton>();
-    std::vector<kinemot::Node> nodes(2);
-    nodes[1].m_ParentId = 0;
-    b.SetArray(skeleton->m_Count, skeleton->m_Node, nodes);
-    uint32_t idCount = 0;
-    b.SetArray(idCount, skeleton->m_ID, std::vector<uint32_t>{0u, childPath});
-    kinemot::SkeletonPose* pose = b.New<kinemot::SkeletonPose>();
-    b.SetArray(pose->m_Count, pose->m_X, std::vector<kinemot::xform>(2));
-    kinemot::memory::KinemotAllocator heap{kMemAnimation};
-    kinemot::AvatarConstant* constant = kinemot::animation::CreateAvatarConstant(
-        skeleton, pose, pose, nullptr, skeleton, 1, kinemot::xform(), heap);
-    auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
-    ASSERT_TRUE(avatar->SetAvatarConstant(*constant, heap));
-    kinemot::animation::DestroyAvatarConstant(constant, heap);
+    Avatar* avatar = NewAvatar({-1, 0}, {0u, childPath}, 1);
 
     AnimationClip* idle = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {0.f, 0.f, 0.f});
     // The move clip's fourth curve is its motion frame's x, a muscle curve of the animator.
@@ -576,30 +597,12 @@ TEST_F(AnimatorTest, TheRootMotionOfAGenericAvatarMovesTheObject)
     EXPECT_GT(animator->GetDeltaPosition().x, 0.f);
     EXPECT_FLOAT_EQ(X(root), held);
     EXPECT_FLOAT_EQ(animator->GetDataSet().m_AvatarMemory->m_AvatarX.t.x, held);
-
-    DestroyObjectHighLevel(root, true);
-    DeleteObject(avatar);
 }
+
 TEST_F(AnimatorTest, AFlattenedHierarchyFollowsTheSkeletonPose)
 {
     // The avatar: the root and "Child", named by their path hashes.
-    kinemot::testing::BlobBuilder& b = constants;
-    kinemot::Skeleton* skeleton = b.New<kinemot::Skeleton>();
-    std::vector<kinemot::Node> nodes(2);
-    nodes[1].m_ParentId = 0;
-    b.SetArray(skeleton->m_Count, skeleton->m_Node, nodes);
-    uint32_t idCount = 0;
-    b.SetArray(idCount, skeleton->m_ID, std::vector<uint32_t>{0u, childPath});
-    kinemot::SkeletonPose* pose = b.New<kinemot::SkeletonPose>();
-    b.SetArray(pose->m_Count, pose->m_X, std::vector<kinemot::xform>(2));
-    kinemot::memory::KinemotAllocator heap{kMemAnimation};
-    kinemot::AvatarConstant* constant = kinemot::animation::CreateAvatarConstant(
-        skeleton, pose, pose, nullptr, nullptr, -1, kinemot::xform(), heap);
-    b.SetArray(constant->m_SkeletonNameIDCount, constant->m_SkeletonNameIDArray,
-               std::vector<uint32_t>{0u, childPath});
-    auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
-    ASSERT_TRUE(avatar->SetAvatarConstant(*constant, heap));
-    kinemot::animation::DestroyAvatarConstant(constant, heap);
+    Avatar* avatar = NewAvatar({-1, 0}, {0u, childPath}, -1, {0u, childPath});
 
     root->QueryTransform()->SetPosition(Vector3f(0.f, 5.f, 0.f));
     Animator* animator = NewAnimator();
@@ -621,9 +624,6 @@ TEST_F(AnimatorTest, AFlattenedHierarchyFollowsTheSkeletonPose)
     EXPECT_NEAR(position.x, 2.f * t, 1e-4f) << "the exposed child takes its node's world pose";
     EXPECT_NEAR(position.y, 5.f, 1e-4f) << "below the root's avatar frame";
     EXPECT_NEAR(fields->m_Speed, 4.f * t, 1e-4f) << "a field of the node's transform still binds";
-
-    DestroyObjectHighLevel(root, true);
-    DeleteObject(avatar);
 }
 
 TEST_F(AnimatorTest, AnAnimatePhysicsAnimatorRunsInTheFixedPassesOnly)
@@ -650,20 +650,15 @@ TEST_F(AnimatorTest, AnAnimatePhysicsAnimatorRunsInTheFixedPassesOnly)
     EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Move"));
     EXPECT_GT(X(child), 0.f);
 }
+
 TEST_F(AnimatorTest, TheAvatarRootIsTheBestMatchOfTheSkeleton)
 {
     // Root / A / Hips / Spine and Root / B / Hips / Spine: the skeleton (root, Hips, Hips/Spine)
     // matches below A and B alike; the earlier one wins, with the score n - 1.
-    kinemot::testing::BlobBuilder& b = constants;
-    kinemot::Skeleton* skeleton = b.New<kinemot::Skeleton>();
-    std::vector<kinemot::Node> nodes(3);
-    nodes[1].m_ParentId = 0;
-    nodes[2].m_ParentId = 1;
-    b.SetArray(skeleton->m_Count, skeleton->m_Node, nodes);
-    uint32_t idCount = 0;
-    const std::vector<uint32_t> ids{0u, kinemot::CRC32("Hips"), kinemot::CRC32("Hips/Spine")};
-    b.SetArray(idCount, skeleton->m_ID, ids);
     const std::vector<uint32_t> names{0u, kinemot::CRC32("Hips"), kinemot::CRC32("Spine")};
+    Avatar* avatar =
+        NewAvatar({-1, 0, 1}, {0u, kinemot::CRC32("Hips"), kinemot::CRC32("Hips/Spine")}, -1, names);
+    const kinemot::Skeleton* skeleton = avatar->GetAvatarConstant()->m_AvatarSkeleton.Get();
 
     GameObject* a = NewObject("A", root);
     NewObject("Spine", NewObject("Hips", a));
@@ -677,19 +672,9 @@ TEST_F(AnimatorTest, TheAvatarRootIsTheBestMatchOfTheSkeleton)
         << "nothing matches below the child";
 
     // An Animator with that avatar binds from A.
-    kinemot::SkeletonPose* pose = b.New<kinemot::SkeletonPose>();
-    b.SetArray(pose->m_Count, pose->m_X, std::vector<kinemot::xform>(3));
-    kinemot::memory::KinemotAllocator heap{kMemAnimation};
-    kinemot::AvatarConstant* constant = kinemot::animation::CreateAvatarConstant(
-        skeleton, pose, pose, nullptr, nullptr, -1, kinemot::xform(), heap);
-    auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
-    ASSERT_TRUE(avatar->SetAvatarConstant(*constant, heap));
-    kinemot::animation::DestroyAvatarConstant(constant, heap);
     auto* animator = Add<Animator>(root);
     EXPECT_EQ(animator->GetAvatarRoot(), root->QueryTransform());
     animator->SetAvatar(avatar);
     EXPECT_EQ(animator->GetAvatarRoot(), a->QueryTransform());
-    DestroyObjectHighLevel(root, true);
-    DeleteObject(avatar);
 }
 } // namespace
