@@ -20,6 +20,7 @@
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIButtonActivate.h"
 #include "toolkit/Interaction/UIButtonColor.h"
+#include "toolkit/Interaction/UIButtonKeys.h"
 #include "toolkit/Interaction/UIButtonMessage.h"
 #include "toolkit/Interaction/UIButtonOffset.h"
 #include "toolkit/Interaction/UIButtonRotation.h"
@@ -28,6 +29,10 @@
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
 #include "toolkit/Interaction/UIImageButton.h"
+#include "toolkit/Interaction/UIKeyBinding.h"
+#include "toolkit/Interaction/UIKeyNavigation.h"
+#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UILocalize.h"
 #include "toolkit/Interaction/UISavedOption.h"
 #include "toolkit/Interaction/UIToggle.h"
 #include "toolkit/Interaction/UIToggledComponents.h"
@@ -49,7 +54,10 @@ void StartToolkitInteraction()
     // Buttons, button effects, toggles and key navigation.
     zrt::RegisterClasses<UIWidgetContainer, UIButtonColor, UIButton, UIImageButton, UIButtonOffset,
                          UIButtonRotation, UIButtonScale, UIButtonMessage, UIButtonActivate, UIToggle,
-                         UIToggledComponents, UIToggledObjects, UISavedOption>();
+                         UIToggledComponents, UIToggledObjects, UISavedOption, UIKeyNavigation, UIButtonKeys,
+                         UIKeyBinding>();
+    // Text fields and localized text.
+    zrt::RegisterClasses<UIInput, UIInput::OnValidate, UILocalize>();
 }
 
 void StopToolkitInteraction()
@@ -57,8 +65,10 @@ void StopToolkitInteraction()
     UIEventTrigger::ResetClassState();
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();
+    UIInput::ResetClassState();
     UIButton::ResetClassState();
     UIToggle::ResetClassState();
+    UIKeyNavigation::ResetClassState();
 }
 } // namespace
 
