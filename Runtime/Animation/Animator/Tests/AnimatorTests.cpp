@@ -9,11 +9,11 @@
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
-#include "Runtime/Animation/Clips/Tests/AnimationClipsFixture.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "Runtime/GameCode/RootMotionData.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "testing/LogCapture.h"
+#include "testing/animation-clips/AnimationClipsFixture.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
 
 #include <gtest/gtest.h>
