@@ -1,0 +1,121 @@
+#include "game/Framework/UIItem.h"
+
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Core/UITexture.h"
+
+namespace Client::UIScript
+{
+ZRT_BEGIN_CLASS(UIItem, zrt::kGameAssemblyName, "Client.UIScript")
+    ZRT_FIELD(_gameObject);
+    ZRT_FIELD(_root);
+    ZRT_FIELD(_label);
+    ZRT_FIELD(_sprite);
+    ZRT_FIELD(_texture);
+ZRT_END_CLASS()
+
+namespace
+{
+// The cached component while it lives, else the one found now (possibly null), cached.
+template <class T, class Find> T* Cached(T*& cache, Find find)
+{
+    if (!ZemraEngine::Object::Alive(cache))
+        cache = find();
+    return ZemraEngine::Object::Alive(cache) ? cache : nullptr;
+}
+} // namespace
+
+UIItem* UIItem::New(ZemraEngine::GameObject* gameObject)
+{
+    UIItem* item = zrt::New<UIItem>();
+    item->_gameObject = gameObject;
+    item->_root = ZemraEngine::Object::Alive(gameObject) ? gameObject->transform() : nullptr;
+    return item;
+}
+
+void UIItem::Destroy()
+{
+    if (ZemraEngine::Object::Alive(_gameObject))
+        ZemraEngine::Object::Destroy(_gameObject);
+    _gameObject = nullptr;
+}
+
+UILabel* UIItem::label()
+{
+    return Cached(_label,
+                  [this]() -> UILabel*
+                  {
+                      return ZemraEngine::Object::Alive(_gameObject)
+                                 ? _gameObject->GetComponentInChildren<UILabel>()
+                                 : nullptr;
+                  });
+}
+
+std::string UIItem::text()
+{
+    UILabel* found = label();
+    return found != nullptr ? zrt::String::ToUTF8(found->text()) : std::string();
+}
+
+void UIItem::set_text(const std::string& value)
+{
+    if (UILabel* found = label())
+        found->set_text(zrt::String::New(value));
+}
+
+UISprite* UIItem::sprite()
+{
+    return Cached(_sprite,
+                  [this]() -> UISprite* {
+                      return ZemraEngine::Object::Alive(_gameObject) ? _gameObject->GetComponent<UISprite>()
+                                                                     : nullptr;
+                  });
+}
+
+std::string UIItem::spriteName()
+{
+    UISprite* found = sprite();
+    return found != nullptr ? zrt::String::ToUTF8(found->spriteName()) : std::string();
+}
+
+void UIItem::set_spriteName(const std::string& value)
+{
+    if (UISprite* found = sprite())
+        found->set_spriteName(zrt::String::New(value));
+}
+
+UITexture* UIItem::texture()
+{
+    return Cached(_texture,
+                  [this]() -> UITexture* {
+                      return ZemraEngine::Object::Alive(_gameObject) ? _gameObject->GetComponent<UITexture>()
+                                                                     : nullptr;
+                  });
+}
+
+ZemraEngine::Texture* UIItem::mainTexture()
+{
+    UITexture* found = texture();
+    return found != nullptr ? found->mainTexture() : nullptr;
+}
+
+void UIItem::set_mainTexture(ZemraEngine::Texture* value)
+{
+    if (UITexture* found = texture())
+        found->set_mainTexture(value);
+}
+
+void UIItem::ActiveObj(ZemraEngine::Component* component, bool active)
+{
+    if (ZemraEngine::Object::Alive(component))
+        component->gameObject()->SetActive(active);
+}
+
+void UIItem::ActiveObj(const std::string& childName, bool active)
+{
+    if (!ZemraEngine::Object::Alive(_root) || childName.empty())
+        return;
+    if (ZemraEngine::Transform* child = _root->Find(childName); ZemraEngine::Object::Alive(child))
+        child->gameObject()->SetActive(active);
+}
+} // namespace Client::UIScript
