@@ -81,7 +81,7 @@ void PrefabTest::Test()
     if (ZemraEngine::Object::Alive(tween))
         tween->ResetToBeginning();
     else
-        ReportMissing("position tween on target1");
+        ZemraEngine::Debug::LogError("PrefabTest: target1 has no TweenPosition");
 }
 
 void PrefabTest::Test2(zrt::String* obj)

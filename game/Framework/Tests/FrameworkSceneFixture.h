@@ -63,6 +63,9 @@ protected:
             DeleteObject(m_Index);
         }
         FrameworkTest::TearDown();
+        // What script objects hold natively (tween curves) goes with their finalizers.
+        zrt::Collect();
+        zrt::RunFinalizers();
     }
 
     // Lists `object` in the resources under `path` (as Resources.Load finds it).

@@ -106,7 +106,8 @@ TEST_F(UtilityTest, ChildrenAreFoundByPathFirstThenDepthFirst)
     // The path at a level wins over a deeper match in an earlier child.
     EXPECT_TRUE(ZemraEngine::Object::Equals(TransformExtend::FindTransform(root->transform(), "B/C"),
                                             direct->transform()));
-    EXPECT_TRUE(ZemraEngine::Object::Equals(GameUtility::UItool::FindDeepChild(root, "Target"), early->transform()));
+    EXPECT_TRUE(
+        ZemraEngine::Object::Equals(GameUtility::UItool::FindDeepChild(root, "Target"), early->transform()));
     EXPECT_EQ(GameUtility::UItool::FindDeepChild(root, "Nowhere"), nullptr);
     EXPECT_EQ(GameUtility::UItool::FindDeepChild<TestControl>(root, "Target"), nullptr);
     early->AddComponent<TestControl>();
@@ -186,8 +187,8 @@ TEST_F(UtilityTest, EveryControlBelowAnObjectGetsTheClickHandler)
         buttons.back()->AddComponent<TestControl>();
     }
     GameObject* plain = Child(view, "Plain");
-    auto* handler = UIEventListener::VoidDelegate::New(
-        [](zrt::Object*, GameObject* clicked) { Clicks().push_back(clicked->name()); });
+    auto* handler = UIEventListener::VoidDelegate::New([](zrt::Object*, GameObject* clicked)
+                                                       { Clicks().push_back(clicked->name()); });
     zrt::Object* controlType = zrt::ClassOf<TestControl>()->GetTypeObject();
     GameObjectExtend::SetOnClickListener(view, controlType, nullptr);
     EXPECT_EQ(plain->GetComponent<UIEventListener>(), nullptr);
@@ -212,8 +213,8 @@ TEST_F(UtilityTest, TimesAreSplitAndWritten)
                           Case{75.25f, {false, false, true, false, false, true}, "15:250"},
                           Case{5.0625f, {false, false, false, false, false, true}, "062"}})
     {
-        EXPECT_EQ(TimeUtility::TimeToString(c.seconds, c.parts[0], c.parts[1], c.parts[2], c.parts[3], c.parts[4],
-                                            c.parts[5], ':'),
+        EXPECT_EQ(TimeUtility::TimeToString(c.seconds, c.parts[0], c.parts[1], c.parts[2], c.parts[3],
+                                            c.parts[4], c.parts[5], ':'),
                   c.text);
     }
     const TimeUtility::Units units = TimeUtility::TimeToUnits(75.25f);
@@ -237,7 +238,8 @@ TEST_F(UtilityTest, TimesAreSplitAndWritten)
     const TimeUtility::Units now = TimeUtility::SystemTimeToUnits(clock);
     EXPECT_EQ(std::vector<int32_t>({now.deciSeconds, now.centiSeconds, now.milliSeconds}),
               std::vector<int32_t>({6, 67, 678}));
-    EXPECT_EQ(TimeUtility::SystemTimeToString(clock, true, true, true, true, false, false, ':'), "13:04:05:6");
+    EXPECT_EQ(TimeUtility::SystemTimeToString(clock, true, true, true, true, false, false, ':'),
+              "13:04:05:6");
 
     EXPECT_TRUE(MathUtility::FloatIsZero(0.00009f));
     EXPECT_TRUE(MathUtility::FloatIsZero(0.0001f)) << "the float nearest 0.0001 lies just below it";
