@@ -4,28 +4,21 @@
 #include "game/Framework/UIItem.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIWidgetContainer.h"
 
 #include <cmath>
 
 namespace
 {
-// The listener of every object below `o` carrying a control, with `assign` run on it.
-template <class Assign>
-void ForEachControlListener(ZemraEngine::GameObject* o, zrt::Object* controlType, Assign assign)
+// The listener of every object below `o` carrying one of the toolkit's controls, with `assign`
+// run on it.
+template <class Assign> void ForEachControlListener(ZemraEngine::GameObject* o, Assign assign)
 {
-    if (!ZemraEngine::Object::Alive(o) || controlType == nullptr)
+    if (!ZemraEngine::Object::Alive(o))
         return;
-    for (ZemraEngine::Component* control : ZemraEngine::Object::Elements<ZemraEngine::Component>(
-             o->GetComponentsInternal(controlType, true, false, false)))
+    for (UIWidgetContainer* control : o->GetComponentsInChildren<UIWidgetContainer>())
         assign(UIEventListener::Get(control->gameObject()));
-}
-
-// The base class of the toolkit's controls, found by its script name: nothing when the
-// toolkit's controls are not registered.
-zrt::Object* ControlBaseType()
-{
-    zrt::Class* klass = zrt::FindClass("", "UIWidgetContainer");
-    return klass != nullptr ? klass->GetTypeObject() : nullptr;
 }
 
 void CollectContaining(ZemraEngine::Transform* o, const std::string& name,
@@ -152,43 +145,50 @@ void GameObjectExtend::ClearAllChild(ZemraEngine::GameObject* o)
 void GameObjectExtend::SetOnClickListener(ZemraEngine::GameObject* o,
                                           UIEventListener::VoidDelegate* DelegateClick)
 {
-    SetOnClickListener(o, ControlBaseType(), DelegateClick);
+    if (DelegateClick != nullptr)
+        ForEachControlListener(o, [&](UIEventListener* listener) { listener->onClick = DelegateClick; });
 }
 
 void GameObjectExtend::SetOnScrollListener(ZemraEngine::GameObject* o,
                                            UIEventListener::FloatDelegate* DelegateScroll)
 {
-    SetOnScrollListener(o, ControlBaseType(), DelegateScroll);
+    if (DelegateScroll != nullptr)
+        ForEachControlListener(o, [&](UIEventListener* listener) { listener->onScroll = DelegateScroll; });
 }
 
 void GameObjectExtend::SetonHoverListener(ZemraEngine::GameObject* o,
                                           UIEventListener::BoolDelegate* hoverDelegate)
 {
-    SetonHoverListener(o, ControlBaseType(), hoverDelegate);
-}
-
-void GameObjectExtend::SetOnClickListener(ZemraEngine::GameObject* o, zrt::Object* controlType,
-                                          UIEventListener::VoidDelegate* DelegateClick)
-{
-    if (DelegateClick != nullptr)
-        ForEachControlListener(o, controlType,
-                               [&](UIEventListener* listener) { listener->onClick = DelegateClick; });
-}
-
-void GameObjectExtend::SetOnScrollListener(ZemraEngine::GameObject* o, zrt::Object* controlType,
-                                           UIEventListener::FloatDelegate* DelegateScroll)
-{
-    if (DelegateScroll != nullptr)
-        ForEachControlListener(o, controlType,
-                               [&](UIEventListener* listener) { listener->onScroll = DelegateScroll; });
-}
-
-void GameObjectExtend::SetonHoverListener(ZemraEngine::GameObject* o, zrt::Object* controlType,
-                                          UIEventListener::BoolDelegate* hoverDelegate)
-{
     if (hoverDelegate != nullptr)
-        ForEachControlListener(o, controlType,
-                               [&](UIEventListener* listener) { listener->onHover = hoverDelegate; });
+        ForEachControlListener(o, [&](UIEventListener* listener) { listener->onHover = hoverDelegate; });
+}
+
+void TolkUtility::SwapButtonColor(UIButton* btn)
+{
+    if (!ZemraEngine::Object::Alive(btn))
+        return;
+    const ZemraEngine::Color resting = btn->defaultColor();
+    btn->set_defaultColor(btn->pressed);
+    btn->pressed = resting;
+    btn->hover = resting;
+}
+
+void TolkUtility::SwapButtonSprite(UIButton* btn)
+{
+    if (!ZemraEngine::Object::Alive(btn))
+        return;
+    zrt::String* resting = btn->normalSprite();
+    btn->set_normalSprite(btn->pressedSprite);
+    btn->hoverSprite = resting;
+    btn->pressedSprite = resting;
+}
+
+void TolkUtility::SwapButtonState(UIButton* btn, bool bColor, bool bSprite)
+{
+    if (bColor)
+        SwapButtonColor(btn);
+    if (bSprite)
+        SwapButtonSprite(btn);
 }
 
 ZemraEngine::Transform* TransformExtend::FindTransform(ZemraEngine::Transform* o, const std::string& name)

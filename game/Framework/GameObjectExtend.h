@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class UIButton;
+
 class GameObjectExtend
 {
 public:
@@ -36,20 +38,12 @@ public:
     static void ClearAllChild(ZemraEngine::GameObject* o);
 
     // The listener of every object below `o` (active ones, `o` included) carrying one of the
-    // toolkit's controls (buttons, sliders, toggles, popup lists, grids: the script class
-    // "UIWidgetContainer" and its subclasses) gets the callback, replacing its earlier one; a
-    // null callback changes nothing.
+    // toolkit's controls (UIWidgetContainer: buttons, toggles, sliders, popup lists, grids) gets
+    // the callback, replacing its earlier one; a null callback changes nothing.
     static void SetOnClickListener(ZemraEngine::GameObject* o, UIEventListener::VoidDelegate* DelegateClick);
     static void SetOnScrollListener(ZemraEngine::GameObject* o,
                                     UIEventListener::FloatDelegate* DelegateScroll);
     static void SetonHoverListener(ZemraEngine::GameObject* o, UIEventListener::BoolDelegate* hoverDelegate);
-    // The same over the components of `controlType` (a System.Type).
-    static void SetOnClickListener(ZemraEngine::GameObject* o, zrt::Object* controlType,
-                                   UIEventListener::VoidDelegate* DelegateClick);
-    static void SetOnScrollListener(ZemraEngine::GameObject* o, zrt::Object* controlType,
-                                    UIEventListener::FloatDelegate* DelegateScroll);
-    static void SetonHoverListener(ZemraEngine::GameObject* o, zrt::Object* controlType,
-                                   UIEventListener::BoolDelegate* hoverDelegate);
 };
 
 class TransformExtend
@@ -61,6 +55,17 @@ public:
     static void FindTransformContainName(ZemraEngine::Transform* o, const std::string& name,
                                          std::vector<ZemraEngine::GameObject*>& transList);
     static void SetTransformLayer(ZemraEngine::Transform* transform, const std::string& layerName);
+};
+
+// Swapping a button's looks between its resting and pressed states.
+class TolkUtility
+{
+public:
+    // The default colour becomes the pressed one; pressed and hover take the old default.
+    static void SwapButtonColor(UIButton* btn);
+    // The normal sprite becomes the pressed one; hover and pressed take the old normal one.
+    static void SwapButtonSprite(UIButton* btn);
+    static void SwapButtonState(UIButton* btn, bool bColor, bool bSprite);
 };
 
 class ObjectExtend

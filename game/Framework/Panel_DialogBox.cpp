@@ -55,12 +55,6 @@ void Panel_DialogBox::Construct(Client::UIScript::UIBaseWindow* window, const st
     GameObjectExtend::AssignAssetsInChildren(_view, uiInfo);
     auto* click = UIEventListener::VoidDelegate::Bind<&Panel_DialogBox::OnButtonClick>(this);
     GameObjectExtend::SetOnClickListener(_view, click);
-    // The dialog's own buttons get the handler also where no toolkit control marks them.
-    for (ZemraEngine::GameObject* button : {uiInfo->Btn_OK, uiInfo->Btn_Cancle, uiInfo->Btn_Yes})
-    {
-        if (ZemraEngine::Object::Alive(button))
-            UIEventListener::Get(button)->onClick = click;
-    }
     Hide();
 }
 

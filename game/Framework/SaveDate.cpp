@@ -22,28 +22,63 @@ void ReportFailure(const std::string& key, const std::string& what)
     ZemraEngine::Debug::LogError("SaveDate: preference \"" + key + "\": " + what);
 }
 
+// The whole text as a number.
+template <class T> bool ParseWhole(const std::string& text, T& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [last, status] = std::from_chars(text.data(), end, value);
+    return !text.empty() && status == std::errc() && last == end;
+}
+
 // The stored text of `key`, decrypted.
 bool ReadText(const std::string& key, std::string& text)
 {
-    text.clear();
     const std::string stored = zrt::String::ToUTF8(ZemraEngine::PlayerPrefs::GetString(PreferenceName(key)));
+    std::string error;
+    if (SaveDate::DecodeValue(key, stored, text, &error))
+        return true;
+    ReportFailure(key, error);
+    return false;
+}
+} // namespace
+
+bool SaveDate::DecodeValue(const std::string& key, const std::string& stored, std::string& text,
+                           std::string* error)
+{
+    text.clear();
     if (stored.empty())
         return true;
-    std::string cipherKey, error;
-    if (!SaveDate::CalculateKey(key, cipherKey))
+    std::string cipherKey, fault;
+    if (!CalculateKey(key, cipherKey))
     {
-        ReportFailure(key, "the name gives no key");
+        if (error != nullptr)
+            *error = "the name gives no key";
         return false;
     }
-    if (!AES::DecryptBase64(stored, cipherKey, text, &error))
+    if (!AES::DecryptBase64(stored, cipherKey, text, &fault))
     {
-        ReportFailure(key, "the stored value does not decrypt (" + error + ")");
+        if (error != nullptr)
+            *error = "the stored value does not decrypt (" + fault + ")";
         text.clear();
         return false;
     }
     return true;
 }
-} // namespace
+
+bool SaveDate::ParseInt(const std::string& text, int32_t& value)
+{
+    return ParseWhole(text, value);
+}
+
+bool SaveDate::ParseFloat(const std::string& text, float& value)
+{
+    if (text == "NaN" || text == "Infinity" || text == "-Infinity")
+    {
+        value = text == "NaN" ? NAN : (text[0] == '-' ? -INFINITY : INFINITY);
+        return true;
+    }
+    return ParseWhole(text, value);
+}
 
 bool SaveDate::CalculateKey(const std::string& key, std::string& result)
 {
@@ -109,9 +144,7 @@ bool SaveDate::GetInt(const std::string& key, int32_t& value)
     std::string text;
     if (!ReadText(key, text))
         return false;
-    const char* end = text.data() + text.size();
-    const auto [last, status] = std::from_chars(text.data(), end, value);
-    if (text.empty() || status != std::errc() || last != end)
+    if (!ParseInt(text, value))
     {
         ReportFailure(key, "the value is not an integer");
         return false;
@@ -124,14 +157,7 @@ bool SaveDate::GetFloat(const std::string& key, float& value)
     std::string text;
     if (!ReadText(key, text))
         return false;
-    if (text == "NaN" || text == "Infinity" || text == "-Infinity")
-    {
-        value = text == "NaN" ? NAN : (text[0] == '-' ? -INFINITY : INFINITY);
-        return true;
-    }
-    const char* end = text.data() + text.size();
-    const auto [last, status] = std::from_chars(text.data(), end, value);
-    if (text.empty() || status != std::errc() || last != end)
+    if (!ParseFloat(text, value))
     {
         ReportFailure(key, "the value is not a number");
         return false;

@@ -3,6 +3,7 @@
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Core/UITexture.h"
+#include "toolkit/Interaction/UIToggle.h"
 
 namespace Client::UIScript
 {
@@ -12,6 +13,7 @@ ZRT_BEGIN_CLASS(UIItem, zrt::kGameAssemblyName, "Client.UIScript")
     ZRT_FIELD(_label);
     ZRT_FIELD(_sprite);
     ZRT_FIELD(_texture);
+    ZRT_FIELD(_uiToggle);
 ZRT_END_CLASS()
 
 namespace
@@ -22,6 +24,15 @@ template <class T, class Find> T* Cached(T*& cache, Find find)
     if (!ZemraEngine::Object::Alive(cache))
         cache = find();
     return ZemraEngine::Object::Alive(cache) ? cache : nullptr;
+}
+
+// The cached component T of the object itself.
+template <class T> T* OwnComponent(T*& cache, ZemraEngine::GameObject* gameObject)
+{
+    return Cached(cache,
+                  [gameObject]() -> T* {
+                      return ZemraEngine::Object::Alive(gameObject) ? gameObject->GetComponent<T>() : nullptr;
+                  });
 }
 } // namespace
 
@@ -65,11 +76,7 @@ void UIItem::set_text(const std::string& value)
 
 UISprite* UIItem::sprite()
 {
-    return Cached(_sprite,
-                  [this]() -> UISprite* {
-                      return ZemraEngine::Object::Alive(_gameObject) ? _gameObject->GetComponent<UISprite>()
-                                                                     : nullptr;
-                  });
+    return OwnComponent(_sprite, _gameObject);
 }
 
 std::string UIItem::spriteName()
@@ -86,11 +93,7 @@ void UIItem::set_spriteName(const std::string& value)
 
 UITexture* UIItem::texture()
 {
-    return Cached(_texture,
-                  [this]() -> UITexture* {
-                      return ZemraEngine::Object::Alive(_gameObject) ? _gameObject->GetComponent<UITexture>()
-                                                                     : nullptr;
-                  });
+    return OwnComponent(_texture, _gameObject);
 }
 
 ZemraEngine::Texture* UIItem::mainTexture()
@@ -103,6 +106,11 @@ void UIItem::set_mainTexture(ZemraEngine::Texture* value)
 {
     if (UITexture* found = texture())
         found->set_mainTexture(value);
+}
+
+UIToggle* UIItem::uiToggle()
+{
+    return OwnComponent(_uiToggle, _gameObject);
 }
 
 void UIItem::ActiveObj(ZemraEngine::Component* component, bool active)

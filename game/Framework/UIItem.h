@@ -7,6 +7,7 @@
 #include <string>
 
 class UILabel;
+class UIToggle;
 class UISprite;
 class UITexture;
 namespace ZemraEngine
@@ -25,6 +26,7 @@ public:
     UILabel* _label = nullptr;
     UISprite* _sprite = nullptr;
     UITexture* _texture = nullptr;
+    UIToggle* _uiToggle = nullptr;
 
     static UIItem* New(ZemraEngine::GameObject* gameObject);
 
@@ -45,6 +47,7 @@ public:
     void set_texture(UITexture* value) { _texture = value; }
     ZemraEngine::Texture* mainTexture();
     void set_mainTexture(ZemraEngine::Texture* value);
+    UIToggle* uiToggle();
 
     // Sets the active flag of the component's object; null is ignored.
     static void ActiveObj(ZemraEngine::Component* component, bool active);

@@ -11,6 +11,7 @@
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIWidgetContainer.h"
 
 #include <gmock/gmock.h>
 
@@ -70,7 +71,11 @@ protected:
         Child(dialog, "Label_Title")->AddComponent<UILabel>();
         Child(Child(dialog, "Bg"), "Label_Content")->AddComponent<UILabel>();
         for (const char* button : {"Btn_OK", "Btn_Cancle", "Btn_Yes"})
-            Child(Child(dialog, button), "Label")->AddComponent<UILabel>();
+        {
+            GameObject* control = Child(dialog, button);
+            control->AddComponent<UIWidgetContainer>();
+            Child(control, "Label")->AddComponent<UILabel>();
+        }
         StorePrefab("UI/Skin1/Common/Panel_DialogBox", dialog);
         StorePrefab("UI/Bank/Skin1/Panel_DialogBox", dialog);
         m_Window = UIMgr::GetInstance()->StartWindow(Intent::For<Win_Bank>());

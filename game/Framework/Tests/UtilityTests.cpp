@@ -8,6 +8,9 @@
 #include "game/Framework/TimeUtility.h"
 #include "game/Framework/UIItem.h"
 #include "testing/LogCapture.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIWidgetContainer.h"
 
 #include <gmock/gmock.h>
 
@@ -35,10 +38,10 @@ ZRT_BEGIN_CLASS(BindingInfo, zrt::kGameAssemblyName, "FrameworkTests")
     ZRT_FIELD(Missing);
 ZRT_END_CLASS()
 
-// A control the click wiring looks for.
-class TestControl : public ZemraEngine::MonoBehaviour
+// One of the toolkit's controls, as the click wiring finds them.
+class TestControl : public UIWidgetContainer
 {
-    ZRT_CLASS(TestControl, ZemraEngine::MonoBehaviour)
+    ZRT_CLASS(TestControl, UIWidgetContainer)
 };
 ZRT_BEGIN_CLASS(TestControl, zrt::kGameAssemblyName, "FrameworkTests")
 ZRT_END_CLASS()
@@ -189,14 +192,38 @@ TEST_F(UtilityTest, EveryControlBelowAnObjectGetsTheClickHandler)
     GameObject* plain = Child(view, "Plain");
     auto* handler = UIEventListener::VoidDelegate::New([](zrt::Object*, GameObject* clicked)
                                                        { Clicks().push_back(clicked->name()); });
-    zrt::Object* controlType = zrt::ClassOf<TestControl>()->GetTypeObject();
-    GameObjectExtend::SetOnClickListener(view, controlType, nullptr);
+    GameObjectExtend::SetOnClickListener(view, nullptr);
     EXPECT_EQ(plain->GetComponent<UIEventListener>(), nullptr);
-    GameObjectExtend::SetOnClickListener(view, controlType, handler);
+    GameObjectExtend::SetOnClickListener(view, handler);
     for (GameObject* button : buttons)
         UIEventListener::Get(button)->OnClick();
     EXPECT_THAT(Clicks(), ElementsAre("One", "Two", "Three"));
     EXPECT_EQ(plain->GetComponent<UIEventListener>(), nullptr);
+}
+
+TEST_F(UtilityTest, AButtonsRestingAndPressedLooksSwap)
+{
+    GameObject* go = GameObject::New("Btn_Music");
+    go->AddComponent<UISprite>();
+    UIButton* button = go->AddComponent<UIButton>();
+    Frame();
+    const ZemraEngine::Color resting = button->defaultColor();
+    const ZemraEngine::Color pressed = button->pressed;
+    button->set_normalSprite(zrt::String::New("music_on"));
+    button->pressedSprite = zrt::String::New("music_off");
+
+    TolkUtility::SwapButtonState(button, true, true);
+    EXPECT_EQ(button->defaultColor(), pressed);
+    EXPECT_EQ(button->pressed, resting);
+    EXPECT_EQ(button->hover, resting);
+    EXPECT_EQ(zrt::String::ToUTF8(button->normalSprite()), "music_off");
+    EXPECT_EQ(zrt::String::ToUTF8(button->pressedSprite), "music_on");
+    EXPECT_EQ(zrt::String::ToUTF8(button->hoverSprite), "music_on");
+
+    // Colour only.
+    TolkUtility::SwapButtonState(button, true, false);
+    EXPECT_EQ(button->defaultColor(), resting);
+    EXPECT_EQ(zrt::String::ToUTF8(button->normalSprite()), "music_off");
 }
 
 TEST_F(UtilityTest, TimesAreSplitAndWritten)
