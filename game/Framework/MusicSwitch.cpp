@@ -9,6 +9,7 @@
 #include "toolkit/Core/TolkTools.h"
 
 #include <cmath>
+#include <strings.h>
 
 ZRT_BEGIN_ENUM(playMusicName, zrt::kGameAssemblyName, "")
     ZRT_ENUM_VALUE(None);
@@ -70,12 +71,7 @@ bool PreferenceIsTrue(const char* name)
     const std::string text = zrt::String::ToUTF8(
         ZemraEngine::PlayerPrefs::GetString(zrt::String::New(name), zrt::String::Empty()));
     // A boolean's text, as the settings toggles write it ("True" / "False"), in any case.
-    if (text.size() != 4)
-        return false;
-    std::string lower;
-    for (char c : text)
-        lower.push_back(char(std::tolower(static_cast<unsigned char>(c))));
-    return lower == "true";
+    return strcasecmp(text.c_str(), "true") == 0;
 }
 
 ZemraEngine::AudioSource* EffectSource(ZemraEngine::AudioClip* clip)
@@ -117,6 +113,34 @@ void FitCamera(ZemraEngine::MonoBehaviour* behaviour, bool (*choose)(float, floa
         ZemraEngine::Object::Alive(camera))
         camera->set_orthographicSize(size);
     behaviour->transform()->set_localPosition(position);
+}
+
+// One row of a camera's fitting table: the ratio above `above` and below `below`. The first
+// row compares the ratio widened to double with the double 1.7; the others compare
+// single-precision values, so ratios of exactly 1.4 or 1.61 match no row.
+struct CameraRow
+{
+    double above;
+    bool widened;
+    float below;
+    float size;
+    ZemraEngine::Vector3 position;
+};
+
+template <size_t N>
+bool ChooseRow(const CameraRow (&rows)[N], float r, float& size, ZemraEngine::Vector3& position)
+{
+    for (const CameraRow& row : rows)
+    {
+        const bool aboveLow = row.widened ? double(r) > row.above : r > float(row.above);
+        if (aboveLow && r < row.below)
+        {
+            size = row.size;
+            position = row.position;
+            return true;
+        }
+    }
+    return false;
 }
 
 void StoreScreenRatio()
@@ -262,31 +286,14 @@ void MainCameraScale::Start()
 
 bool MainCameraScale::Choose(float r, float& size, ZemraEngine::Vector3& position)
 {
-    // The first row compares the ratio widened to double with the double 1.7; the others
-    // compare single-precision values, so ratios of exactly 1.4 or 1.61 match no row.
-    if (double(r) > 1.7 || (r > 1.61f && r < 1.7f))
-    {
-        size = 3.15f;
-        position = ZemraEngine::Vector3(0.92f, 0.1f, -10.0f);
-    }
-    else if (r > 1.4f && r < 1.6f)
-    {
-        size = 3.46f;
-        position = ZemraEngine::Vector3(0.92f, 0.09f, -10.0f);
-    }
-    else if (r > 1.59f && r < 1.61f)
-    {
-        size = 3.26f;
-        position = ZemraEngine::Vector3(0.92f, 0.09f, -10.0f);
-    }
-    else if (r < 1.4f)
-    {
-        size = 3.8f;
-        position = ZemraEngine::Vector3(0.92f, 0.03f, -10.0f);
-    }
-    else
-        return false;
-    return true;
+    static const CameraRow kRows[] = {
+        {1.7, true, INFINITY, 3.15f, {0.92f, 0.1f, -10.0f}},
+        {1.61, false, 1.7f, 3.15f, {0.92f, 0.1f, -10.0f}},
+        {1.4, false, 1.6f, 3.46f, {0.92f, 0.09f, -10.0f}},
+        {1.59, false, 1.61f, 3.26f, {0.92f, 0.09f, -10.0f}},
+        {-INFINITY, false, 1.4f, 3.8f, {0.92f, 0.03f, -10.0f}},
+    };
+    return ChooseRow(kRows, r, size, position);
 }
 
 void MainCameraScale2::Awake()
@@ -302,29 +309,14 @@ void MainCameraScale2::Start()
 bool MainCameraScale2::Choose(float r, float& size, ZemraEngine::Vector3& position)
 {
     // The middle bands are tested in the opposite order from MainCameraScale's.
-    if (double(r) > 1.7 || (r > 1.61f && r < 1.7f))
-    {
-        size = 3.2f;
-        position = ZemraEngine::Vector3(0.82f, -0.06f, -10.0f);
-    }
-    else if (r > 1.59f && r < 1.61f)
-    {
-        size = 3.29f;
-        position = ZemraEngine::Vector3(0.82f, -0.06f, -10.0f);
-    }
-    else if (r > 1.4f && r < 1.6f)
-    {
-        size = 3.5f;
-        position = ZemraEngine::Vector3(0.82f, -0.08f, -10.0f);
-    }
-    else if (r < 1.4f)
-    {
-        size = 4.0f;
-        position = ZemraEngine::Vector3(0.82f, -0.09f, -10.0f);
-    }
-    else
-        return false;
-    return true;
+    static const CameraRow kRows[] = {
+        {1.7, true, INFINITY, 3.2f, {0.82f, -0.06f, -10.0f}},
+        {1.61, false, 1.7f, 3.2f, {0.82f, -0.06f, -10.0f}},
+        {1.59, false, 1.61f, 3.29f, {0.82f, -0.06f, -10.0f}},
+        {1.4, false, 1.6f, 3.5f, {0.82f, -0.08f, -10.0f}},
+        {-INFINITY, false, 1.4f, 4.0f, {0.82f, -0.09f, -10.0f}},
+    };
+    return ChooseRow(kRows, r, size, position);
 }
 
 void UICameraController::Awake()

@@ -2,7 +2,7 @@
 
 #include "scripting-api/ZemraEngine/Debug.h"
 
-#include <cctype>
+#include <strings.h>
 
 ZRT_BEGIN_CLASS(SoundMgr, zrt::kGameAssemblyName, "")
     ZRT_FIELD(m_FinishCall).Private();
@@ -29,17 +29,6 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 SoundMgr* SoundMgr::Instance()
@@ -159,7 +148,8 @@ ZemraEngine::AudioSource* SoundMgr::GetAudioSource(ZemraEngine::GameObject* obj,
     for (ZemraEngine::AudioSource* source : obj->GetComponents<ZemraEngine::AudioSource>())
     {
         ZemraEngine::AudioClip* clip = source->clip();
-        if (ZemraEngine::Object::Alive(clip) && SameIgnoringCase(Trimmed(clip->name()), wanted))
+        if (ZemraEngine::Object::Alive(clip) &&
+            strcasecmp(Trimmed(clip->name()).c_str(), wanted.c_str()) == 0)
             return source;
     }
     return nullptr;

@@ -1,22 +1,16 @@
 // The small behaviours in the player loop: the panel-alpha holder, the logger's on-screen list
 // from its resources prefab, and the developer keys with what they reach.
 
-#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontRegistration.h"
-#include "Runtime/Fonts/FontStartup.h"
-#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Shaders/ShaderStartup.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/GlobalUpdate.h"
 #include "game/Framework/PrefabTest.h"
+#include "game/Framework/Tests/FrameworkSceneFixture.h"
 #include "game/Framework/UIPanelAlphaClass.h"
 #include "testing/LogCapture.h"
-#include "testing/game-framework/FrameworkFixture.h"
-#include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "toolkit/Core/UITextList.h"
 
 #include <gmock/gmock.h>
@@ -64,43 +58,15 @@ TEST_F(FrameworkTest, ThePanelAlphaHolderWithoutAPanelRemovesItself)
     }
 }
 
-class OnScreenLogTest : public FrameworkTest
+// The list's label lays its lines out in the scene fixture's real engine font.
+class OnScreenLogTest : public FrameworkSceneTest
 {
 protected:
-    // The list's label lays its lines out in a real engine font.
-    void SetUpGfxDevice() override
-    {
-        m_RegisterAreas = []
-        {
-            RegisterRecordingGfxDeviceStartup();
-            ShaderStartupOptions shaders;
-            shaders.builtinShaders = false;
-            Zemra::RegisterShaderStartup(shaders);
-            Zemra::RegisterFontStartup();
-        };
-    }
     void SetUp() override
     {
-        FrameworkTest::SetUp();
-        // The font area handed its internal calls in after the script runtime started.
-        RegisterEngineInternalCalls();
-        if (Zemra::GetResourceManagerPtr() == nullptr)
-        {
-            m_Index = static_cast<Zemra::ResourceManager*>(
-                CreateObjectByClassId(ClassID(ResourceManager), 0, kMemBaseObject, CreateDefault));
-            SetGameManager(ManagerContext_ResourceManager, m_Index);
-        }
+        FrameworkSceneTest::SetUp();
         GameObject::New("GlobalUpdate")->AddComponent<GlobalUpdate>();
         debug::ShowLog = true;
-    }
-    void TearDown() override
-    {
-        if (m_Index != nullptr)
-        {
-            SetGameManager(ManagerContext_ResourceManager, nullptr);
-            DeleteObject(m_Index);
-        }
-        FrameworkTest::TearDown();
     }
     // The prefab as the game ships it: a root with the "Chat Area" list deeper down.
     GameObject* StorePrefab()
@@ -114,12 +80,10 @@ protected:
         list->style = UITextList::Chat;
         UILabel* label = area->AddComponent<UILabel>();
         label->mTrueTypeFont = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateBuiltinFont()));
-        Zemra::GetResourceManager().AddResource("showdebugforwin", PPtrToObject(root->GetInstanceID()));
+        StoreResource("showDebugForWin", root);
         return root;
     }
     static std::string Shown(UITextList* list) { return zrt::String::ToUTF8(list->textLabel->text()); }
-
-    Zemra::ResourceManager* m_Index = nullptr;
 };
 
 TEST_F(OnScreenLogTest, LinesGoToTheListOfAKeptCopyOfThePrefab)
