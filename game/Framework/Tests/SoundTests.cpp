@@ -254,6 +254,32 @@ TEST_F(SoundTest, CamerasAreFittedByTheFirstMatchingRowOfTheRatio)
     EXPECT_EQ(go->transform()->localPosition(), position);
 }
 
+TEST_F(SoundTest, SmallBehavioursPlayOnEnableAndTakeTheUIRootsScale)
+{
+    // The sound plays through the listener's object each time the object is enabled.
+    GameObject* ear = GameObject::New("Ear");
+    ear->AddComponent<ZemraEngine::AudioListener>();
+    GameObject* popup = GameObject::New("Popup");
+    PlayAudioForEnable* sound = popup->AddComponent<PlayAudioForEnable>();
+    sound->playAudio = NewClip("Open", 0.5f);
+    popup->SetActive(false);
+    popup->SetActive(true);
+    ScriptSource* source = ear->GetComponent<ScriptSource>();
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(Native(source).GetOneShotCount(), 1u);
+    sound->playOnAwake = false;
+    popup->SetActive(false);
+    popup->SetActive(true);
+    EXPECT_EQ(Native(source).GetOneShotCount(), 1u);
+
+    GameObject* root = GameObject::New("UI Root");
+    root->transform()->set_localScale(ZemraEngine::Vector3(0.5f, 0.5f, 0.5f));
+    GameObject* camera = GameObject::New("UICamera");
+    camera->AddComponent<UICameraController>();
+    Frame();
+    EXPECT_EQ(camera->transform()->localScale(), ZemraEngine::Vector3(0.5f, 0.5f, 0.5f));
+}
+
 TEST_F(SoundTest, TheTimingTableTakesTheQuickOrTheSlowColumn)
 {
     PieceSpeed::SetSlowSpeed();
