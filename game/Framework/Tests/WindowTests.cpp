@@ -2,6 +2,7 @@
 // window stack and its two lists, depth layers handed to panels, panels from prefabs (or empty
 // stand-ins), and widget access through items.
 
+#include "game/Framework/EventMgr.h"
 #include "game/Framework/Tests/FrameworkSceneFixture.h"
 #include "game/Framework/UIBaseWindow.h"
 #include "game/Framework/UIItem.h"
@@ -69,6 +70,13 @@ public:
     void RegisterListen() override
     {
         WindowTrace().push_back(std::string("listen, view ") + (_view == nullptr ? "absent" : "present"));
+        EventMgr::Instance()->AddListener(this, "refresh");
+    }
+    void RemoveListen() override { EventMgr::Instance()->RemoveListener(this, "refresh"); }
+    bool HandleEvent(zrt::String* eventName, zrt::Object*, zrt::Object*, zrt::Object*) override
+    {
+        WindowTrace().push_back("event " + zrt::String::ToUTF8(eventName));
+        return true;
     }
     void Start() override { WindowTrace().push_back("start Panel_Main"); }
 };
@@ -295,6 +303,9 @@ TEST_F(WindowTest, PanelsComeFromTheirPrefabOrAnEmptyStandInAndAreMadeOnce)
     WindowTrace().clear();
     EXPECT_EQ(login->GetUIPanel<Panel_Main>(), main);
     EXPECT_TRUE(WindowTrace().empty());
+    // The panel hears the event bus until it is destroyed with its window.
+    EXPECT_TRUE(EventMgr::Instance()->SendEvent("refresh"));
+    EXPECT_THAT(WindowTrace(), ElementsAre("event refresh"));
     EXPECT_EQ(m_Manager->CurrentLayerNum, 110);
     // A class of the same short name in another namespace is that panel too (not of its type).
     EXPECT_TRUE(login->ContainUIPanel<FrameworkTestsOther::Panel_Main>());
@@ -323,6 +334,8 @@ TEST_F(WindowTest, PanelsComeFromTheirPrefabOrAnEmptyStandInAndAreMadeOnce)
     Frame();
     EXPECT_FALSE(ZemraEngine::Object::Alive(side->View()));
     EXPECT_TRUE(ZemraEngine::Object::Alive(main->View()));
+    login->RemoveWindow();
+    EXPECT_FALSE(EventMgr::Instance()->SendEvent("refresh"));
 }
 
 TEST_F(WindowTest, DepthLayersMoveUpAndPanelsOnObjectsAreFoundByActivity)
