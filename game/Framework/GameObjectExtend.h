@@ -44,6 +44,12 @@ public:
     static void SetOnScrollListener(ZemraEngine::GameObject* o,
                                     UIEventListener::FloatDelegate* DelegateScroll);
     static void SetonHoverListener(ZemraEngine::GameObject* o, UIEventListener::BoolDelegate* hoverDelegate);
+    // Nothing in the game calls it; it wires its handler where SetonHoverListener does.
+    static void SetOnKeyCodeListener(ZemraEngine::GameObject* o,
+                                     UIEventListener::BoolDelegate* keyCodeDelegate)
+    {
+        SetonHoverListener(o, keyCodeDelegate);
+    }
 };
 
 class TransformExtend
