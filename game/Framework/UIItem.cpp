@@ -3,6 +3,9 @@
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Core/UITexture.h"
+#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIPopupList.h"
+#include "toolkit/Interaction/UISlider.h"
 #include "toolkit/Interaction/UIToggle.h"
 
 namespace Client::UIScript
@@ -13,6 +16,9 @@ ZRT_BEGIN_CLASS(UIItem, zrt::kGameAssemblyName, "Client.UIScript")
     ZRT_FIELD(_label);
     ZRT_FIELD(_sprite);
     ZRT_FIELD(_texture);
+    ZRT_FIELD(_slider);
+    ZRT_FIELD(_input);
+    ZRT_FIELD(_uiPopupList);
     ZRT_FIELD(_uiToggle);
 ZRT_END_CLASS()
 
@@ -106,6 +112,59 @@ void UIItem::set_mainTexture(ZemraEngine::Texture* value)
 {
     if (UITexture* found = texture())
         found->set_mainTexture(value);
+}
+
+UISlider* UIItem::slider()
+{
+    return OwnComponent(_slider, _gameObject);
+}
+
+float UIItem::value()
+{
+    UISlider* found = slider();
+    return found != nullptr ? found->value() : 0.0f;
+}
+
+void UIItem::set_value(float value)
+{
+    if (UISlider* found = slider())
+        found->set_value(value);
+}
+
+UIInput* UIItem::Input()
+{
+    return OwnComponent(_input, _gameObject);
+}
+
+std::string UIItem::InputValue()
+{
+    UIInput* found = Input();
+    return found != nullptr ? zrt::String::ToUTF8(found->value()) : std::string();
+}
+
+void UIItem::set_InputValue(const std::string& value)
+{
+    if (UIInput* found = Input())
+        found->set_value(zrt::String::New(value));
+}
+
+void UIItem::InputClear()
+{
+    UIInput* found = Input();
+    if (found == nullptr)
+        return;
+    found->set_value(zrt::String::Empty());
+    ZemraEngine::Transform* transform = found->transform();
+    if (transform->childCount() == 0)
+        return;
+    if (UILabel* shown = transform->GetChild(0)->gameObject()->GetComponent<UILabel>();
+        ZemraEngine::Object::Alive(shown))
+        shown->set_text(zrt::String::Empty());
+}
+
+UIPopupList* UIItem::uiPopupList()
+{
+    return OwnComponent(_uiPopupList, _gameObject);
 }
 
 UIToggle* UIItem::uiToggle()

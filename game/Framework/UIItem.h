@@ -6,7 +6,10 @@
 
 #include <string>
 
+class UIInput;
 class UILabel;
+class UIPopupList;
+class UISlider;
 class UIToggle;
 class UISprite;
 class UITexture;
@@ -26,6 +29,9 @@ public:
     UILabel* _label = nullptr;
     UISprite* _sprite = nullptr;
     UITexture* _texture = nullptr;
+    UISlider* _slider = nullptr;
+    UIInput* _input = nullptr;
+    UIPopupList* _uiPopupList = nullptr;
     UIToggle* _uiToggle = nullptr;
 
     static UIItem* New(ZemraEngine::GameObject* gameObject);
@@ -47,6 +53,17 @@ public:
     void set_texture(UITexture* value) { _texture = value; }
     ZemraEngine::Texture* mainTexture();
     void set_mainTexture(ZemraEngine::Texture* value);
+    UISlider* slider();
+    // 0 without a slider; setting without one does nothing.
+    float value();
+    void set_value(float value);
+    UIInput* Input();
+    // The empty text without an input; setting without one does nothing.
+    std::string InputValue();
+    void set_InputValue(const std::string& value);
+    // Empties the input and the label on its first child (an input field's own label).
+    void InputClear();
+    UIPopupList* uiPopupList();
     UIToggle* uiToggle();
 
     // Sets the active flag of the component's object; null is ignored.

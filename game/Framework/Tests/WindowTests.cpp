@@ -11,6 +11,7 @@
 #include "testing/LogCapture.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UIPanel.h"
+#include "toolkit/Interaction/UIInput.h"
 
 #include <gmock/gmock.h>
 
@@ -402,6 +403,23 @@ TEST_F(WindowTest, ItemsFindTheirWidgetsWhenTheyAppear)
     Client::UIScript::UIItem::ActiveObj(label, false);
     EXPECT_FALSE(label->gameObject()->activeSelf());
     Client::UIScript::UIItem::ActiveObj(nullptr, true);
+
+    // Value controls: nothing without them, their values with them.
+    EXPECT_EQ(item->value(), 0.0f);
+    item->set_value(0.5f);
+    EXPECT_EQ(item->InputValue(), "");
+    item->InputClear();
+    GameObject* field = Child(GameObject::New("Input_Account"), "Input");
+    UILabel* typed = Child(field, "Label")->AddComponent<UILabel>();
+    UIInput* input = field->AddComponent<UIInput>();
+    input->label = typed;
+    Client::UIScript::UIItem* account = Client::UIScript::UIItem::New(field);
+    account->set_InputValue("player1");
+    EXPECT_EQ(zrt::String::ToUTF8(input->value()), "player1");
+    EXPECT_EQ(account->InputValue(), "player1");
+    account->InputClear();
+    EXPECT_EQ(account->InputValue(), "");
+    EXPECT_EQ(zrt::String::ToUTF8(typed->text()), "");
 
     item->Destroy();
     EXPECT_EQ(item->Content(), nullptr);
