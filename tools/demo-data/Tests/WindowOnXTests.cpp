@@ -34,9 +34,9 @@ struct ChildProcess
 
 // Starts `arguments` with `environment` added; output is read through ChildProcess::output
 // unless `outputFd` names the child's descriptor that gets the pipe's writing end (then the
-// child's stdout and stderr are left alone).
-ChildProcess StartChild(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                        int outputFd = -1)
+// child's stdout and stderr go to /dev/null).
+ChildProcess StartChild(const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment, int outputFd = -1)
 {
     ChildProcess child;
     // Everything the child needs is made before the fork: it only duplicates descriptors
@@ -49,8 +49,10 @@ ChildProcess StartChild(const std::vector<std::string>& arguments, const std::ve
     for (char** variable = environ; *variable != nullptr; ++variable)
     {
         const std::string current(*variable);
-        const bool replaced = std::any_of(environment.begin(), environment.end(), [&](const std::string& added)
-                                          { return current.compare(0, added.find('=') + 1, added, 0, added.find('=') + 1) == 0; });
+        const bool replaced = std::any_of(
+            environment.begin(), environment.end(),
+            [&](const std::string& added)
+            { return current.compare(0, added.find('=') + 1, added, 0, added.find('=') + 1) == 0; });
         if (!replaced)
             envp.push_back(*variable);
     }
@@ -168,9 +170,11 @@ bool DecodeXwd(const std::string& bytes, XPicture& out, std::string& problem)
     for (size_t i = 0; i < kHeaderFields; ++i)
         field[i] = BigEndian32(data + i * 4);
     const uint32_t headerSize = field[0], version = field[1], format = field[2], width = field[4],
-                   height = field[5], byteOrder = field[7], bitsPerPixel = field[11], bytesPerLine = field[12],
-                   redMask = field[14], greenMask = field[15], blueMask = field[16], colours = field[19];
-    if (version != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 || height == 0)
+                   height = field[5], byteOrder = field[7], bitsPerPixel = field[11],
+                   bytesPerLine = field[12], redMask = field[14], greenMask = field[15], blueMask = field[16],
+                   colours = field[19];
+    if (version != 7 || format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24) || width == 0 ||
+        height == 0)
     {
         problem = "version " + std::to_string(version) + ", format " + std::to_string(format) + ", " +
                   std::to_string(bitsPerPixel) + " bits per pixel";
@@ -179,7 +183,8 @@ bool DecodeXwd(const std::string& bytes, XPicture& out, std::string& problem)
     const size_t pixels = size_t(headerSize) + size_t(colours) * 12;
     if (bytesPerLine < width * (bitsPerPixel / 8) || bytes.size() < pixels + size_t(bytesPerLine) * height)
     {
-        problem = "a dump shorter than its " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+        problem =
+            "a dump shorter than its " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
         return false;
     }
     out.width = int(width);
@@ -192,7 +197,8 @@ bool DecodeXwd(const std::string& bytes, XPicture& out, std::string& problem)
             const uint8_t* p = data + pixels + size_t(y) * bytesPerLine + size_t(x) * pixelBytes;
             uint32_t pixel = 0;
             for (size_t b = 0; b < pixelBytes; ++b)
-                pixel |= uint32_t(p[b]) << (byteOrder == 0 ? 8 * b : 8 * (pixelBytes - 1 - b)); // 0: LSB first
+                pixel |= uint32_t(p[b])
+                         << (byteOrder == 0 ? 8 * b : 8 * (pixelBytes - 1 - b)); // 0: LSB first
             uint8_t* rgb = out.rgb.data() + (size_t(y) * width + x) * 3;
             rgb[0] = Channel(pixel, redMask);
             rgb[1] = Channel(pixel, greenMask);
@@ -219,8 +225,7 @@ class WindowOnXTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Folder = (std::filesystem::temp_directory_path() /
-                    ("zemra-window-x-" + std::to_string(getpid())))
+        m_Folder = (std::filesystem::temp_directory_path() / ("zemra-window-x-" + std::to_string(getpid())))
                        .string();
         std::filesystem::remove_all(m_Folder);
         std::filesystem::create_directories(m_Folder);
