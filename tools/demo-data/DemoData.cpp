@@ -2,6 +2,7 @@
 #include "Runtime/Animation/Clips/Animation.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
+#include "tools/demo-data/WriterSupport.h"
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -63,153 +64,7 @@
 
 namespace
 {
-constexpr const char* kSharedAssets = "sharedassets0.assets";
-// m_FileID of a reference into the shared-assets file: the first external of a level file.
-constexpr int32_t kSharedAssetsFileID = 1;
-
-Object* Make(int32_t classId)
-{
-    return CreateObjectByClassId(classId, 0, kMemBaseObject, CreateDefault);
-}
-
-// The objects of one file with their local IDs, in the order they are made.
-class FileContents
-{
-public:
-    explicit FileContents(int64_t firstLocalId) : m_Next(firstLocalId) {}
-    template <class T> T* Add(T* object)
-    {
-        m_Objects.push_back({object, m_Next++});
-        return object;
-    }
-    const std::vector<std::pair<Object*, int64_t>>& Objects() const { return m_Objects; }
-    // 0 for an object of another file.
-    int64_t LocalId(const Object* object) const
-    {
-        for (const auto& [added, localId] : m_Objects)
-            if (added == object)
-                return localId;
-        return 0;
-    }
-    // The stored script fields of a behaviour: no script runtime runs here, so the engine
-    // writes the behaviour's own fields only and these bytes follow them.
-    void SetScriptFields(const Object* behaviour, std::vector<uint8_t> bytes)
-    {
-        m_ScriptFields[behaviour] = std::move(bytes);
-    }
-    const std::vector<uint8_t>* ScriptFields(const Object* behaviour) const
-    {
-        auto found = m_ScriptFields.find(behaviour);
-        return found != m_ScriptFields.end() ? &found->second : nullptr;
-    }
-
-private:
-    std::vector<std::pair<Object*, int64_t>> m_Objects;
-    std::map<const Object*, std::vector<uint8_t>> m_ScriptFields;
-    int64_t m_Next;
-};
-
-// Writes `contents` to `path`; references to objects of `shared` go through the first
-// external (the shared-assets file) when `shared` is given.
-bool WriteFile(const std::string& path, const FileContents& contents, const FileContents* shared)
-{
-    SerializedFileBuilder builder;
-    if (shared != nullptr)
-    {
-        builder.AddExternal(kSharedAssets);
-        for (const auto& [object, localId] : shared->Objects())
-            builder.MapReference(object->GetInstanceID(), kSharedAssetsFileID, static_cast<int32_t>(localId));
-    }
-    std::vector<std::pair<Object*, int64_t>> objects = contents.Objects();
-    std::sort(objects.begin(), objects.end(),
-              [](const auto& a, const auto& b) { return a.second < b.second; });
-    for (const auto& [object, localId] : objects)
-        builder.MapReference(object->GetInstanceID(), 0, static_cast<int32_t>(localId));
-    for (const auto& [object, localId] : objects)
-    {
-        SerializedFileBuilder::ObjectEntry& entry = builder.AddObject(localId, *object);
-        if (const std::vector<uint8_t>* fields = contents.ScriptFields(object))
-            entry.bytes.insert(entry.bytes.end(), fields->begin(), fields->end());
-    }
-    return builder.WriteToFile(path);
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !bytes.empty();
-}
-
-// The engine the objects are made in: every area the data uses, started through the areas'
-// own start-up on the null device (materials name their properties in the shader system's
-// tables); the built-in shaders are not needed.
-class WriterEngine
-{
-public:
-    WriterEngine()
-    {
-        Zemra::RegisterInputClasses();
-        Zemra::RegisterSettingsClasses();
-        RegisterGfxDeviceStartup();
-        ShaderStartupOptions shaders;
-        shaders.builtinShaders = false;
-        Zemra::RegisterShaderStartup(shaders);
-        Zemra::RegisterFontStartup();
-        Zemra::RegisterPhysics2DStartup();
-        Zemra::RegisterAudioStartup();
-        Zemra::RegisterParticlesStartup();
-        Zemra::RegisterAnimationClipsStartup();
-        m_Started = StartupDriver::Run(StartupLevel::Graphics);
-    }
-    ~WriterEngine()
-    {
-        // Game objects first (with their components, which may own objects of their
-        // own), then the rest; by ID, since a deletion can take other objects with it.
-        ClearGameManagerTable();
-        for (int32_t classId : {ClassID(GameObject), ClassID(Object)})
-        {
-            std::vector<int32_t> ids;
-            FindObjectIdsOfClassId(classId, &ids, false);
-            for (int32_t id : ids)
-                if (Object* object = PPtrToObject(id))
-                {
-                    if (classId == ClassID(GameObject))
-                        Zemra::DestroyObjectHighLevel(object, false);
-                    else
-                        DeleteObject(object);
-                }
-        }
-        StartupDriver::Shutdown();
-    }
-    bool Started() const { return m_Started; }
-
-private:
-    bool m_Started = false;
-};
-
-Zemra::GameObject* NewGameObject(FileContents& file, const char* name, const Vector3f& position,
-                                 const Vector3f& scale = Vector3f(1, 1, 1))
-{
-    auto* go = file.Add(static_cast<Zemra::GameObject*>(Make(ClassID(GameObject))));
-    go->SetName(name);
-    auto* transform = file.Add(static_cast<Zemra::Transform*>(Make(ClassID(Transform))));
-    go->AttachComponent(transform);
-    transform->Reset();
-    transform->SetLocalPosition(position);
-    transform->SetLocalScale(scale);
-    go->SetSelfActiveInternal(true);
-    return go;
-}
-
-template <class T> T* AddComponent(FileContents& file, Zemra::GameObject* go, int32_t classId)
-{
-    auto* component = file.Add(static_cast<T*>(Make(classId)));
-    go->AddComponentInternal(component);
-    return component;
-}
+using namespace DemoWriter;
 
 Texture2D* NewTexture(FileContents& file, const char* name, int size, int format)
 {
@@ -269,25 +124,6 @@ Mesh* NewQuadMesh(FileContents& file)
     mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles);
     mesh->RecalculateBounds();
     return mesh;
-}
-
-// A built-in shader, its text read from the built-in resources; null (with the reason)
-// when the file is missing.
-Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::string& error)
-{
-    std::string text;
-    const char* fileName = ShaderLab::FindBuiltinShaderFileName(name);
-    if (fileName == nullptr || !ShaderLab::ReadBuiltinResourceText(fileName, text))
-    {
-        error = "the built-in shader \"" + name + "\" cannot be read from " +
-                ShaderLab::GetBuiltinResourcesFolder();
-        return nullptr;
-    }
-    auto* shader = file.Add(static_cast<Shader*>(Make(ClassID(Shader))));
-    shader->SetName(name.c_str());
-    // Stored as text; the player parses it for its device.
-    shader->SetScriptString(text);
-    return shader;
 }
 
 Material* NewMaterial(FileContents& file, Shader& shader, const char* name, Texture* mainTexture)
@@ -371,14 +207,6 @@ struct SharedAssets
     // plain, clipped and text shaders among them.
     std::vector<std::pair<Shader*, std::string>> shaders;
 };
-
-MonoScript* NewScript(FileContents& file, const char* className)
-{
-    auto* script = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
-    script->SetName(className);
-    script->Init(std::string(), className, std::string(), zrt::kGameAssemblyName, false);
-    return script;
-}
 
 bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, SharedAssets& out,
                       std::string& error)
@@ -468,21 +296,6 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
                 scripting->RegisterScript(script->GetInstanceID());
         }
     }
-}
-
-// A script behaviour of the script asset; its stored fields are the caller's.
-MonoBehaviour* AddBehaviour(FileContents& file, Zemra::GameObject* go, MonoScript* script)
-{
-    auto* behaviour = AddComponent<MonoBehaviour>(file, go, ClassID(MonoBehaviour));
-    {
-        // No script runtime runs here, so the behaviour reports its class as missing; only
-        // the reference to the script asset is written.
-        SetLogOutputHook([](int, const char*, va_list) { return 0; });
-        behaviour->SetScript(script->GetInstanceID());
-        SetLogOutputHook(nullptr);
-    }
-    behaviour->SetEnabled(true);
-    return behaviour;
 }
 
 // Stored script fields as the engine's field rule lays them out: a bool is a byte aligned to 4,

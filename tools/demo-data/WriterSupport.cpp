@@ -1,0 +1,158 @@
+#include "tools/demo-data/WriterSupport.h"
+
+#include "Runtime/Animation/Clips/AnimationClipsStartup.h"
+#include "Runtime/Audio/AudioStartup.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Fonts/FontStartup.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Particles/ParticlesStartup.h"
+#include "Runtime/Physics2D/Physics2DStartup.h"
+#include "Runtime/Settings/SettingsRegistration.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderStartup.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "platform/script-runtime/Metadata.h"
+#include "testing/serialized-file-builder/SerializedFileBuilder.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <fstream>
+#include <iterator>
+
+namespace DemoWriter
+{
+Object* Make(int32_t classId)
+{
+    return CreateObjectByClassId(classId, 0, kMemBaseObject, CreateDefault);
+}
+
+bool WriteFile(const std::string& path, const FileContents& contents, const FileContents* shared)
+{
+    SerializedFileBuilder builder;
+    if (shared != nullptr)
+    {
+        builder.AddExternal(kSharedAssets);
+        for (const auto& [object, localId] : shared->Objects())
+            builder.MapReference(object->GetInstanceID(), kSharedAssetsFileID, static_cast<int32_t>(localId));
+    }
+    std::vector<std::pair<Object*, int64_t>> objects = contents.Objects();
+    std::sort(objects.begin(), objects.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [object, localId] : objects)
+        builder.MapReference(object->GetInstanceID(), 0, static_cast<int32_t>(localId));
+    for (const auto& [object, localId] : objects)
+    {
+        SerializedFileBuilder::ObjectEntry& entry = builder.AddObject(localId, *object);
+        if (const std::vector<uint8_t>* fields = contents.ScriptFields(object))
+            entry.bytes.insert(entry.bytes.end(), fields->begin(), fields->end());
+    }
+    return builder.WriteToFile(path);
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !bytes.empty();
+}
+
+WriterEngine::WriterEngine()
+{
+    Zemra::RegisterInputClasses();
+    Zemra::RegisterSettingsClasses();
+    RegisterGfxDeviceStartup();
+    ShaderStartupOptions shaders;
+    shaders.builtinShaders = false;
+    Zemra::RegisterShaderStartup(shaders);
+    Zemra::RegisterFontStartup();
+    Zemra::RegisterPhysics2DStartup();
+    Zemra::RegisterAudioStartup();
+    Zemra::RegisterParticlesStartup();
+    Zemra::RegisterAnimationClipsStartup();
+    m_Started = StartupDriver::Run(StartupLevel::Graphics);
+}
+
+WriterEngine::~WriterEngine()
+{
+    // Game objects first (with their components, which may own objects of their
+    // own), then the rest; by ID, since a deletion can take other objects with it.
+    ClearGameManagerTable();
+    for (int32_t classId : {ClassID(GameObject), ClassID(Object)})
+    {
+        std::vector<int32_t> ids;
+        FindObjectIdsOfClassId(classId, &ids, false);
+        for (int32_t id : ids)
+            if (Object* object = PPtrToObject(id))
+            {
+                if (classId == ClassID(GameObject))
+                    Zemra::DestroyObjectHighLevel(object, false);
+                else
+                    DeleteObject(object);
+            }
+    }
+    StartupDriver::Shutdown();
+}
+
+Zemra::GameObject* NewGameObject(FileContents& file, const char* name, const Vector3f& position,
+                                 const Vector3f& scale)
+{
+    auto* go = file.Add(static_cast<Zemra::GameObject*>(Make(ClassID(GameObject))));
+    go->SetName(name);
+    auto* transform = file.Add(static_cast<Zemra::Transform*>(Make(ClassID(Transform))));
+    go->AttachComponent(transform);
+    transform->Reset();
+    transform->SetLocalPosition(position);
+    transform->SetLocalScale(scale);
+    go->SetSelfActiveInternal(true);
+    return go;
+}
+
+Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::string& error)
+{
+    std::string text;
+    const char* fileName = ShaderLab::FindBuiltinShaderFileName(name);
+    if (fileName == nullptr || !ShaderLab::ReadBuiltinResourceText(fileName, text))
+    {
+        error = "the built-in shader \"" + name + "\" cannot be read from " +
+                ShaderLab::GetBuiltinResourcesFolder();
+        return nullptr;
+    }
+    auto* shader = file.Add(static_cast<Shader*>(Make(ClassID(Shader))));
+    shader->SetName(name.c_str());
+    // Stored as text; the player parses it for its device.
+    shader->SetScriptString(text);
+    return shader;
+}
+
+MonoScript* NewScript(FileContents& file, const char* className)
+{
+    auto* script = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
+    script->SetName(className);
+    script->Init(std::string(), className, std::string(), zrt::kGameAssemblyName, false);
+    return script;
+}
+
+MonoBehaviour* AddBehaviour(FileContents& file, Zemra::GameObject* go, MonoScript* script)
+{
+    auto* behaviour = AddComponent<MonoBehaviour>(file, go, ClassID(MonoBehaviour));
+    {
+        // No script runtime runs here, so the behaviour reports its class as missing; only
+        // the reference to the script asset is written.
+        SetLogOutputHook([](int, const char*, va_list) { return 0; });
+        behaviour->SetScript(script->GetInstanceID());
+        SetLogOutputHook(nullptr);
+    }
+    behaviour->SetEnabled(true);
+    return behaviour;
+}
+} // namespace DemoWriter

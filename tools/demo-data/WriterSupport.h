@@ -1,0 +1,103 @@
+#pragma once
+// What the demo data writer and the game's scenes share: the engine the objects are made in,
+// the objects of one file with their local IDs, writing a file, and making game objects,
+// components, script assets, behaviours and built-in shaders.
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class MonoBehaviour;
+class MonoScript;
+class Shader;
+
+namespace DemoWriter
+{
+constexpr const char* kSharedAssets = "sharedassets0.assets";
+// m_FileID of a reference into the shared-assets file: the first external of a level file.
+constexpr int32_t kSharedAssetsFileID = 1;
+
+Object* Make(int32_t classId);
+
+// The objects of one file with their local IDs, in the order they are made.
+class FileContents
+{
+public:
+    explicit FileContents(int64_t firstLocalId) : m_Next(firstLocalId) {}
+    template <class T> T* Add(T* object)
+    {
+        m_Objects.push_back({object, m_Next++});
+        return object;
+    }
+    const std::vector<std::pair<Object*, int64_t>>& Objects() const { return m_Objects; }
+    // 0 for an object of another file.
+    int64_t LocalId(const Object* object) const
+    {
+        for (const auto& [added, localId] : m_Objects)
+            if (added == object)
+                return localId;
+        return 0;
+    }
+    // The stored script fields of a behaviour: no script runtime runs here, so the engine
+    // writes the behaviour's own fields only and these bytes follow them.
+    void SetScriptFields(const Object* behaviour, std::vector<uint8_t> bytes)
+    {
+        m_ScriptFields[behaviour] = std::move(bytes);
+    }
+    const std::vector<uint8_t>* ScriptFields(const Object* behaviour) const
+    {
+        auto found = m_ScriptFields.find(behaviour);
+        return found != m_ScriptFields.end() ? &found->second : nullptr;
+    }
+
+private:
+    std::vector<std::pair<Object*, int64_t>> m_Objects;
+    std::map<const Object*, std::vector<uint8_t>> m_ScriptFields;
+    int64_t m_Next;
+};
+
+// Writes `contents` to `path`; references to objects of `shared` go through the first
+// external (the shared-assets file) when `shared` is given.
+bool WriteFile(const std::string& path, const FileContents& contents, const FileContents* shared);
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes);
+
+// The engine the objects are made in: every area the data uses, started through the areas'
+// own start-up on the null device (materials name their properties in the shader system's
+// tables); the built-in shaders are not needed.
+class WriterEngine
+{
+public:
+    WriterEngine();
+    ~WriterEngine();
+    WriterEngine(const WriterEngine&) = delete;
+    WriterEngine& operator=(const WriterEngine&) = delete;
+    bool Started() const { return m_Started; }
+
+private:
+    bool m_Started = false;
+};
+
+Zemra::GameObject* NewGameObject(FileContents& file, const char* name, const Vector3f& position,
+                                 const Vector3f& scale = Vector3f(1, 1, 1));
+
+template <class T> T* AddComponent(FileContents& file, Zemra::GameObject* go, int32_t classId)
+{
+    auto* component = file.Add(static_cast<T*>(Make(classId)));
+    go->AddComponentInternal(component);
+    return component;
+}
+
+// A built-in shader, its text read from the built-in resources; null (with the reason)
+// when the file is missing.
+Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::string& error);
+// The script asset of a class of the game's assembly.
+MonoScript* NewScript(FileContents& file, const char* className);
+// A script behaviour of the script asset; its stored fields are the caller's.
+MonoBehaviour* AddBehaviour(FileContents& file, Zemra::GameObject* go, MonoScript* script);
+} // namespace DemoWriter
