@@ -267,35 +267,12 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
 
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
-    for (int32_t classId :
-         {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
-          ClassID(QualitySettings), ClassID(TagManager), ClassID(TimeManager), ClassID(MonoManager),
-          ClassID(Physics2DSettings), ClassID(AudioManager), ClassID(ScriptMapper)})
-    {
-        Object* manager = file.Add(Make(classId));
-        if (classId == ClassID(ScriptMapper))
-        {
-            for (const auto& [shader, name] : shared.shaders)
-                static_cast<ScriptMapper*>(manager)->AddShader(*shader, name);
-        }
-        if (classId == ClassID(AudioManager))
-            manager->Reset();
-        if (classId == ClassID(BuildSettings))
-        {
-            auto* build = static_cast<Zemra::BuildSettings*>(manager);
-            build->levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
-            build->m_Version = "4.6.6f2";
-            build->usesOnMouseEvents = false;
-        }
-        else if (classId == ClassID(MonoManager))
-        {
-            auto* scripting = static_cast<MonoManager*>(manager);
-            scripting->SetAssemblyNames({"ZemraEngine.dll", zrt::kGameAssemblyName});
-            for (MonoScript* script : {shared.spinner, shared.uiRoot, shared.uiPanel, shared.uiCamera,
-                                       shared.uiViewport, shared.touchPad})
-                scripting->RegisterScript(script->GetInstanceID());
-        }
-    }
+    GlobalManagerContents contents;
+    contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
+    contents.scripts = {shared.spinner,  shared.uiRoot,     shared.uiPanel,
+                        shared.uiCamera, shared.uiViewport, shared.touchPad};
+    contents.shaders = shared.shaders;
+    DemoWriter::MakeGlobalManagers(file, contents);
 }
 
 // Stored script fields as the engine's field rule lays them out: a bool is a byte aligned to 4,

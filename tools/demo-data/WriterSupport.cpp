@@ -1,15 +1,19 @@
 #include "tools/demo-data/WriterSupport.h"
 
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Fonts/FontStartup.h"
+#include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Particles/ParticlesStartup.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
@@ -154,5 +158,44 @@ MonoBehaviour* AddBehaviour(FileContents& file, Zemra::GameObject* go, MonoScrip
     }
     behaviour->SetEnabled(true);
     return behaviour;
+}
+
+Zemra::ResourceManager* MakeGlobalManagers(FileContents& file, const GlobalManagerContents& contents)
+{
+    Zemra::ResourceManager* resources = nullptr;
+    std::vector<int32_t> managers = {
+        ClassID(PlayerSettings),    ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
+        ClassID(QualitySettings),   ClassID(TagManager),   ClassID(TimeManager),   ClassID(MonoManager),
+        ClassID(Physics2DSettings), ClassID(AudioManager), ClassID(ScriptMapper)};
+    if (contents.resources)
+        managers.push_back(ClassID(ResourceManager));
+    for (int32_t classId : managers)
+    {
+        Object* manager = file.Add(Make(classId));
+        if (classId == ClassID(ScriptMapper))
+        {
+            for (const auto& [shader, name] : contents.shaders)
+                static_cast<ScriptMapper*>(manager)->AddShader(*shader, name);
+        }
+        else if (classId == ClassID(AudioManager))
+            manager->Reset();
+        else if (classId == ClassID(BuildSettings))
+        {
+            auto* build = static_cast<Zemra::BuildSettings*>(manager);
+            build->levels = contents.levels;
+            build->m_Version = "4.6.6f2";
+            build->usesOnMouseEvents = false;
+        }
+        else if (classId == ClassID(MonoManager))
+        {
+            auto* scripting = static_cast<MonoManager*>(manager);
+            scripting->SetAssemblyNames({"ZemraEngine.dll", zrt::kGameAssemblyName});
+            for (MonoScript* script : contents.scripts)
+                scripting->RegisterScript(script->GetInstanceID());
+        }
+        else if (classId == ClassID(ResourceManager))
+            resources = static_cast<Zemra::ResourceManager*>(manager);
+    }
+    return resources;
 }
 } // namespace DemoWriter

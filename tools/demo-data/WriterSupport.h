@@ -16,6 +16,10 @@
 class MonoBehaviour;
 class MonoScript;
 class Shader;
+namespace Zemra
+{
+class ResourceManager;
+}
 
 namespace DemoWriter
 {
@@ -100,4 +104,21 @@ Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::strin
 MonoScript* NewScript(FileContents& file, const char* className);
 // A script behaviour of the script asset; its stored fields are the caller's.
 MonoBehaviour* AddBehaviour(FileContents& file, Zemra::GameObject* go, MonoScript* script);
+
+// What the global managers of "mainData" list.
+struct GlobalManagerContents
+{
+    // The levels in build order, as paths whose file names are the scene names.
+    std::vector<std::string> levels;
+    // Every script asset of the data.
+    std::vector<MonoScript*> scripts;
+    // Every shader of the data by the name scripts find it by (Shader.Find).
+    std::vector<std::pair<Shader*, std::string>> shaders;
+    // Whether the data has a resources table.
+    bool resources = false;
+};
+// The managers, made before the objects of the scenes (a behaviour made before the scripting
+// manager would keep its script's cache from being released). The resources table, when one
+// is made, or null.
+Zemra::ResourceManager* MakeGlobalManagers(FileContents& file, const GlobalManagerContents& contents);
 } // namespace DemoWriter

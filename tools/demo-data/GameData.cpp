@@ -1,0 +1,135 @@
+// The game's data folder written from the scene descriptions.
+
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "tools/demo-data/GameScenes.h"
+#include "tools/demo-data/WriterSupport.h"
+
+#include <filesystem>
+#include <map>
+
+namespace
+{
+using namespace DemoWriter;
+
+// Every object of the game's scenes is on the toolkit's layer.
+constexpr uint32_t kGameUILayer = 5;
+
+// The script assets of every behaviour the descriptions name, by class name.
+using GameScripts = std::map<std::string, MonoScript*>;
+
+void MakeScripts(FileContents& shared, const GameObjectDescription& description, GameScripts& scripts)
+{
+    for (const std::string& behaviour : description.behaviours)
+    {
+        MonoScript*& script = scripts[behaviour];
+        if (script == nullptr)
+            script = NewScript(shared, behaviour.c_str());
+    }
+    for (const GameObjectDescription& child : description.children)
+        MakeScripts(shared, child, scripts);
+}
+
+Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& description,
+                               Zemra::Transform* parent, const GameScripts& scripts)
+{
+    Zemra::GameObject* go = NewGameObject(file, description.name.c_str(), Vector3f(0, 0, 0));
+    go->SetLayer(kGameUILayer);
+    if (parent != nullptr)
+        go->QueryTransform()->SetParent(parent, Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+    for (const std::string& behaviour : description.behaviours)
+        AddBehaviour(file, go, scripts.at(behaviour));
+    for (const GameObjectDescription& child : description.children)
+        WriteObject(file, child, go->QueryTransform(), scripts);
+    return go;
+}
+
+// The path a scene's build-settings entry gives, whose file name is the scene's name.
+std::string ScenePath(const std::string& name)
+{
+    return "Assets/Scenes/" + name + ".unity";
+}
+} // namespace
+
+bool WriteGameData(const std::string& folder, const DemoDataOptions& options, std::string& error)
+{
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made)
+    {
+        error = "cannot make " + folder + ": " + made.message();
+        return false;
+    }
+    WriterEngine engine;
+    if (!engine.Started())
+    {
+        error = "the engine did not start";
+        return false;
+    }
+    ShaderLab::SetBuiltinResourcesFolder(options.builtinResources);
+
+    FileContents shared(1), mainData(1);
+    GlobalManagerContents managers;
+    for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
+                             "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3",
+                             "Unlit/Text", "GUI/Text Shader"})
+    {
+        Shader* shader = NewBuiltinShader(shared, name, error);
+        if (shader == nullptr)
+            return false;
+        managers.shaders.emplace_back(shader, name);
+    }
+    GameScripts scripts;
+    for (const GameSceneDescription& scene : GameSceneDescriptions())
+    {
+        if (!scene.prefab)
+            managers.levels.push_back(ScenePath(scene.name));
+        for (const GameObjectDescription& root : scene.roots)
+            MakeScripts(shared, root, scripts);
+    }
+    for (const auto& [name, script] : scripts)
+        managers.scripts.push_back(script);
+    managers.resources = true;
+    Zemra::ResourceManager* resources = MakeGlobalManagers(mainData, managers);
+
+    for (const GameTextAsset& asset : GameTextAssets())
+    {
+        auto* text = shared.Add(static_cast<TextAsset*>(Make(ClassID(TextAsset))));
+        text->SetName(std::filesystem::path(asset.path).filename().string().c_str());
+        text->SetScriptString(asset.text);
+        resources->AddResource(Zemra::ToLower(asset.path), text);
+    }
+    // The scenes in build order: the first in "mainData", the others in "level0" on.
+    std::vector<FileContents> levels;
+    bool first = true;
+    for (const GameSceneDescription& scene : GameSceneDescriptions())
+    {
+        if (scene.prefab)
+        {
+            for (const GameObjectDescription& root : scene.roots)
+                resources->AddResource(Zemra::ToLower(scene.name),
+                                       WriteObject(shared, root, nullptr, scripts));
+            continue;
+        }
+        FileContents& file = first ? mainData : levels.emplace_back(1);
+        first = false;
+        for (const GameObjectDescription& root : scene.roots)
+            WriteObject(file, root, nullptr, scripts);
+    }
+
+    const std::filesystem::path base(folder);
+    bool written = WriteFile((base / kSharedAssets).string(), shared, nullptr) &&
+                   WriteFile((base / "mainData").string(), mainData, &shared);
+    for (size_t i = 0; i < levels.size() && written; ++i)
+        written = WriteFile((base / ("level" + std::to_string(i))).string(), levels[i], &shared);
+    if (!written)
+    {
+        error = "cannot write the files into " + folder;
+        return false;
+    }
+    return true;
+}
