@@ -73,7 +73,8 @@ void CollectBelow(Zemra::GameObject& go, std::vector<Zemra::GameObject*>& all)
 }
 
 // The loaded object against its description: name, behaviours and children in order.
-void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& description, const std::string& path)
+void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& description,
+                       const std::string& path)
 {
     SCOPED_TRACE(path);
     EXPECT_EQ(go.GetName(), description.name);
@@ -90,7 +91,8 @@ class GameScenesTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_Folder = (std::filesystem::temp_directory_path() / ("zemra-game-data-" + std::to_string(getpid()))).string();
+        s_Folder = (std::filesystem::temp_directory_path() / ("zemra-game-data-" + std::to_string(getpid())))
+                       .string();
         const std::string write =
             std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + s_Folder + "/Data --game > /dev/null 2>&1";
         s_Written = std::system(write.c_str()) == 0;
@@ -122,7 +124,8 @@ protected:
     }
 
     // "UI Root/UpdatePanel": a top-level object, then children by name.
-    static Zemra::GameObject* ObjectAtPath(const std::vector<Zemra::GameObject*>& roots, const std::string& path)
+    static Zemra::GameObject* ObjectAtPath(const std::vector<Zemra::GameObject*>& roots,
+                                           const std::string& path)
     {
         size_t slash = path.find('/');
         Zemra::GameObject* go = RootNamed(roots, path.substr(0, slash));
@@ -135,7 +138,8 @@ protected:
         return go;
     }
 
-    static void CheckDescription(const GameSceneDescription& scene, const std::vector<Zemra::GameObject*>& roots)
+    static void CheckDescription(const GameSceneDescription& scene,
+                                 const std::vector<Zemra::GameObject*>& roots)
     {
         SCOPED_TRACE(scene.name);
         for (const GameObjectDescription& root : scene.roots)
@@ -149,7 +153,8 @@ protected:
             CollectBelow(*root, all);
         for (const GameLookup& lookup : scene.lookups)
         {
-            SCOPED_TRACE(lookup.owner + " looks up " + lookup.root + " " + lookup.name + " " + lookup.behaviour);
+            SCOPED_TRACE(lookup.owner + " looks up " + lookup.root + " " + lookup.name + " " +
+                         lookup.behaviour);
             Zemra::GameObject* found = nullptr;
             switch (lookup.scope)
             {
@@ -175,7 +180,8 @@ protected:
             if (!lookup.behaviour.empty())
             {
                 const std::vector<std::string> behaviours = BehavioursOf(*found);
-                EXPECT_NE(std::find(behaviours.begin(), behaviours.end(), lookup.behaviour), behaviours.end());
+                EXPECT_NE(std::find(behaviours.begin(), behaviours.end(), lookup.behaviour),
+                          behaviours.end());
             }
         }
     }
@@ -204,8 +210,8 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
     for (const GameSceneDescription& scene : GameSceneDescriptions())
         if (!scene.prefab)
             sceneNames.push_back(scene.name);
-    EXPECT_EQ(sceneNames, (std::vector<std::string>{"0_Awake", "1_Login", "2_Hall", "3_TAVO", "4_VUZA", "5_Stone",
-                                                    "6_VURU", "DiceGame"}));
+    EXPECT_EQ(sceneNames, (std::vector<std::string>{"0_Awake", "1_Login", "2_Hall", "3_TAVO", "4_VUZA",
+                                                    "5_Stone", "6_VURU", "DiceGame"}));
     const Zemra::BuildSettings& build = Zemra::GetBuildSettings();
     ASSERT_EQ(build.GetLevelCount(), int32_t(sceneNames.size()));
     for (size_t i = 0; i < sceneNames.size(); ++i)
@@ -250,6 +256,7 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
     // Until the controllers exist, their behaviours' scripts are missing; nothing else is
     // reported.
     for (const CapturedLogEntry& entry : log.Entries())
-        EXPECT_EQ(entry.text.rfind("The referenced script on this Behaviour is missing!", 0), 0u) << entry.text;
+        EXPECT_EQ(entry.text.rfind("The referenced script on this Behaviour is missing!", 0), 0u)
+            << entry.text;
 }
 } // namespace
