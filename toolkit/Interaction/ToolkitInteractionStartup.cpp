@@ -17,10 +17,23 @@
 #include "toolkit/Interaction/TweenTransform.h"
 #include "toolkit/Interaction/TweenVolume.h"
 #include "toolkit/Interaction/TweenWidth.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIButtonActivate.h"
+#include "toolkit/Interaction/UIButtonColor.h"
+#include "toolkit/Interaction/UIButtonMessage.h"
+#include "toolkit/Interaction/UIButtonOffset.h"
+#include "toolkit/Interaction/UIButtonRotation.h"
+#include "toolkit/Interaction/UIButtonScale.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
+#include "toolkit/Interaction/UIImageButton.h"
+#include "toolkit/Interaction/UISavedOption.h"
+#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Interaction/UIToggledComponents.h"
+#include "toolkit/Interaction/UIToggledObjects.h"
 #include "toolkit/Interaction/UITweener.h"
+#include "toolkit/Interaction/UIWidgetContainer.h"
 
 namespace
 {
@@ -33,6 +46,10 @@ void StartToolkitInteraction()
                          UIForwardEvents, TweenAlpha, TweenColor, TweenHeight, TweenPosition, TweenRotation,
                          TweenScale, TweenWidth, SpringPosition, SpringPosition::OnFinished, TweenFOV,
                          TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
+    // Buttons, button effects, toggles and key navigation.
+    zrt::RegisterClasses<UIWidgetContainer, UIButtonColor, UIButton, UIImageButton, UIButtonOffset,
+                         UIButtonRotation, UIButtonScale, UIButtonMessage, UIButtonActivate, UIToggle,
+                         UIToggledComponents, UIToggledObjects, UISavedOption>();
 }
 
 void StopToolkitInteraction()
@@ -40,6 +57,8 @@ void StopToolkitInteraction()
     UIEventTrigger::ResetClassState();
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();
+    UIButton::ResetClassState();
+    UIToggle::ResetClassState();
 }
 } // namespace
 
