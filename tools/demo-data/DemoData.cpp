@@ -275,71 +275,6 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
     DemoWriter::MakeGlobalManagers(file, contents);
 }
 
-// Stored script fields as the engine's field rule lays them out: a bool is a byte aligned to 4,
-// an object reference (file 0, local ID), a record its fields in order; the bytes follow the
-// behaviour's own, which end aligned to 4.
-class ScriptFields
-{
-public:
-    explicit ScriptFields(const FileContents& file) : m_File(file) {}
-    ScriptFields& Int(int32_t value)
-    {
-        m_Bytes.I32(value);
-        return *this;
-    }
-    ScriptFields& Float(float value)
-    {
-        m_Bytes.F32(value);
-        return *this;
-    }
-    ScriptFields& Bool(bool value)
-    {
-        m_Bytes.Bool(value).Align4();
-        return *this;
-    }
-    // Length, UTF-8 bytes, aligned to 4.
-    ScriptFields& String(const std::string& text)
-    {
-        m_Bytes.String(text).Align4();
-        return *this;
-    }
-    ScriptFields& Reference(const Object* object)
-    {
-        m_Bytes.PPtr(0, static_cast<int32_t>(object != nullptr ? m_File.LocalId(object) : 0));
-        return *this;
-    }
-    // UIRect's four free anchors (relative 0, 1, 0, 1) and its update mode (every frame).
-    ScriptFields& FreeAnchors()
-    {
-        for (float relative : {0.0f, 1.0f, 0.0f, 1.0f})
-            Reference(nullptr).Float(relative).Int(0);
-        return Int(1);
-    }
-    std::vector<uint8_t> Bytes() const { return m_Bytes.Data(); }
-
-private:
-    const FileContents& m_File;
-    ByteStreamBuilder m_Bytes;
-};
-
-Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHeight, int clearFlags,
-                         const unsigned char rgb[3], float depth, uint32_t cullingMask)
-{
-    auto* camera = AddComponent<Zemra::Camera>(file, go, ClassID(Camera));
-    camera->Reset();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(halfHeight);
-    camera->SetClearFlags(clearFlags);
-    const float background[4] = {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f};
-    camera->SetBackgroundColor(background);
-    camera->SetNear(0.3f);
-    camera->SetFar(100.0f);
-    camera->SetDepth(depth);
-    camera->SetCullingMask(cullingMask);
-    camera->SetEnabled(true);
-    return camera;
-}
-
 // The label's layer, which the inset leaves out ("TransparentFX").
 constexpr uint32_t kLabelLayer = 1;
 
@@ -367,74 +302,17 @@ void MakeInset(FileContents& file, const SharedAssets& shared, Zemra::Camera* ma
 // (orthographic, size 1, drawing the UI layer over the scene), and two touch pads.
 void MakeUIRoot(FileContents& file, const SharedAssets& shared)
 {
-    constexpr uint32_t kUILayer = 5;
     Zemra::GameObject* root = NewGameObject(file, "UI Root", Vector3f(0, 0, 0));
     root->SetLayer(kUILayer);
-    MonoBehaviour* uiRoot = AddBehaviour(file, root, shared.uiRoot);
-    // Flexible: the screen's height within 320 to 1536 virtual pixels.
-    file.SetScriptFields(uiRoot, ScriptFields(file)
-                                     .Int(0)
-                                     .Int(1280)
-                                     .Int(720)
-                                     .Int(320)
-                                     .Int(1536)
-                                     .Bool(false)
-                                     .Bool(true)
-                                     .Bool(false)
-                                     .Bool(false)
-                                     .Bytes());
-    MonoBehaviour* panel = AddBehaviour(file, root, shared.uiPanel);
-    // No anchors; shown in the panel tool, no normals, widgets not static, culled while
-    // dragging, bounds recomputed, no anchor offset, soft border padding, automatic render
-    // queues from 3000, alpha 1, no clipping, the default clip region and softness, depth 0,
-    // sorting order 0, no clip offset.
-    file.SetScriptFields(panel, ScriptFields(file)
-                                    .FreeAnchors()
-                                    .Bool(true)
-                                    .Bool(false)
-                                    .Bool(false)
-                                    .Bool(true)
-                                    .Bool(false)
-                                    .Bool(false)
-                                    .Bool(true)
-                                    .Int(0)
-                                    .Int(3000)
-                                    .Float(1.0f)
-                                    .Int(0)
-                                    .Float(0.0f)
-                                    .Float(0.0f)
-                                    .Float(300.0f)
-                                    .Float(200.0f)
-                                    .Float(4.0f)
-                                    .Float(4.0f)
-                                    .Int(0)
-                                    .Int(0)
-                                    .Float(0.0f)
-                                    .Float(0.0f)
-                                    .Bytes());
+    file.SetScriptFields(AddBehaviour(file, root, shared.uiRoot), UIRootFields(file));
+    file.SetScriptFields(AddBehaviour(file, root, shared.uiPanel), UIPanelFields(file));
 
     Zemra::GameObject* cameraObject = NewGameObject(file, "Camera", Vector3f(0, 0, 0));
     cameraObject->SetLayer(kUILayer);
     cameraObject->QueryTransform()->SetParent(root->QueryTransform(),
                                               Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
-    const unsigned char grey[3] = {128, 128, 128};
-    Zemra::Camera* camera =
-        AddCamera(file, cameraObject, 1.0f, Zemra::kClearDepth, grey, 2.0f, 1u << kUILayer);
-    camera->SetNear(-10.0f);
-    camera->SetFar(10.0f);
-    MonoBehaviour* eventCamera = AddBehaviour(file, cameraObject, shared.uiCamera);
-    // 3D UI events on every layer, no debug display; the mouse, touches (several), keys and
-    // the controller; sticky tooltips after 1 s; drag and click thresholds of 4 and 10 pixels
-    // for the mouse, 40 for touches; the camera's depth range; the axes; Return and joystick
-    // button 0 submit, Escape and joystick button 1 cancel.
-    ScriptFields cameraFields(file);
-    cameraFields.Int(1).Int(-1).Bool(false);
-    for (int i = 0; i < 6; ++i)
-        cameraFields.Bool(true);
-    cameraFields.Float(1.0f).Float(4.0f).Float(10.0f).Float(40.0f).Float(40.0f).Float(-1.0f);
-    cameraFields.String("Mouse ScrollWheel").String("Vertical").String("Horizontal");
-    cameraFields.Int(13).Int(330).Int(27).Int(331);
-    file.SetScriptFields(eventCamera, cameraFields.Bytes());
+    AddUICamera(file, cameraObject);
+    file.SetScriptFields(AddBehaviour(file, cameraObject, shared.uiCamera), UICameraFields(file));
 
     // Two touch pads on the root, which make themselves widgets with box colliders.
     const std::pair<const char*, float> pads[] = {{"Left Pad", kDemoLeftPadX}, {"Right Pad", kDemoRightPadX}};

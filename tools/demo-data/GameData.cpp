@@ -3,6 +3,7 @@
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
@@ -15,9 +16,6 @@
 namespace
 {
 using namespace DemoWriter;
-
-// Every object of the game's scenes is on the toolkit's layer.
-constexpr uint32_t kGameUILayer = 5;
 
 // The script assets of every behaviour the descriptions name, by class name.
 using GameScripts = std::map<std::string, MonoScript*>;
@@ -38,11 +36,23 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                Zemra::Transform* parent, const GameScripts& scripts)
 {
     Zemra::GameObject* go = NewGameObject(file, description.name.c_str(), Vector3f(0, 0, 0));
-    go->SetLayer(kGameUILayer);
+    go->SetLayer(kUILayer);
     if (parent != nullptr)
         go->QueryTransform()->SetParent(parent, Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
     for (const std::string& behaviour : description.behaviours)
-        AddBehaviour(file, go, scripts.at(behaviour));
+    {
+        // The toolkit's root behaviours carry their stored fields; the game's controllers
+        // have none yet. A UI camera drives an engine camera.
+        if (behaviour == "UICamera")
+            AddUICamera(file, go);
+        MonoBehaviour* added = AddBehaviour(file, go, scripts.at(behaviour));
+        if (behaviour == "UIRoot")
+            file.SetScriptFields(added, UIRootFields(file));
+        else if (behaviour == "UIPanel")
+            file.SetScriptFields(added, UIPanelFields(file));
+        else if (behaviour == "UICamera")
+            file.SetScriptFields(added, UICameraFields(file));
+    }
     for (const GameObjectDescription& child : description.children)
         WriteObject(file, child, go->QueryTransform(), scripts);
     return go;

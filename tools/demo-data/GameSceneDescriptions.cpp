@@ -74,7 +74,8 @@ GameSceneDescription AwakeScene()
 {
     GameSceneDescription scene;
     scene.name = "0_Awake";
-    scene.roots = {Node("GlobalPanel", {"GlobalPanel"}), Node("UI Root", {}, {Node("Camera"), UpdatePanel()}),
+    scene.roots = {Node("GlobalPanel", {"GlobalPanel"}),
+                   Node("UI Root", {"UIRoot", "UIPanel"}, {Node("Camera", {"UICamera"}), UpdatePanel()}),
                    Node("ServerMsg", {"ServerMsg"})};
     // The device shell sends its messages to the object named "GlobalPanel"; the shared
     // panels take the local scale of "UI Root".
@@ -107,7 +108,8 @@ GameSceneDescription LoginScene()
     const GameObjectDescription guest = Node("AnonymousTipsPanel", {"AnonymousTipsPanel"},
                                              Nodes({"Btn_AnonymousCancel", "Btn_AnonymousSure"}));
     scene.roots = {
-        Node("UI Root", {}, {Node("Camera"), thirdLogin, login, registration, guest, UpdatePanel()}),
+        Node("UI Root", {"UIRoot", "UIPanel"},
+             {Node("Camera", {"UICamera"}), thirdLogin, login, registration, guest, UpdatePanel()}),
         Node("LoginEvent", {"LoginEvent"}), Node("ServerMsg", {"ServerMsg"})};
 
     scene.lookups = {Carried("ServerMsg", "ServerMsg"),

@@ -5,6 +5,7 @@
 #include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -197,5 +198,96 @@ Zemra::ResourceManager* MakeGlobalManagers(FileContents& file, const GlobalManag
             resources = static_cast<Zemra::ResourceManager*>(manager);
     }
     return resources;
+}
+Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHeight, int clearFlags,
+                         const unsigned char rgb[3], float depth, uint32_t cullingMask)
+{
+    auto* camera = AddComponent<Zemra::Camera>(file, go, ClassID(Camera));
+    camera->Reset();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(halfHeight);
+    camera->SetClearFlags(clearFlags);
+    const float background[4] = {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f};
+    camera->SetBackgroundColor(background);
+    camera->SetNear(0.3f);
+    camera->SetFar(100.0f);
+    camera->SetDepth(depth);
+    camera->SetCullingMask(cullingMask);
+    camera->SetEnabled(true);
+    return camera;
+}
+
+std::vector<uint8_t> UIRootFields(const FileContents& file)
+{
+    // Flexible, the manual height 1280 x 720, the screen's height within 320 to 1536 virtual
+    // pixels; fit neither width nor height; shrink the portrait UI; no adjustment by DPI.
+    return ScriptFields(file)
+        .Int(0)
+        .Int(1280)
+        .Int(720)
+        .Int(320)
+        .Int(1536)
+        .Bool(false)
+        .Bool(true)
+        .Bool(false)
+        .Bool(false)
+        .Bytes();
+}
+
+std::vector<uint8_t> UIPanelFields(const FileContents& file)
+{
+    // No anchors; shown in the panel tool, no normals, widgets not static, culled while
+    // dragging, bounds recomputed, no anchor offset, soft border padding, automatic render
+    // queues from 3000, alpha 1, no clipping, the default clip region and softness, depth 0,
+    // sorting order 0, no clip offset.
+    return ScriptFields(file)
+        .FreeAnchors()
+        .Bool(true)
+        .Bool(false)
+        .Bool(false)
+        .Bool(true)
+        .Bool(false)
+        .Bool(false)
+        .Bool(true)
+        .Int(0)
+        .Int(3000)
+        .Float(1.0f)
+        .Int(0)
+        .Float(0.0f)
+        .Float(0.0f)
+        .Float(300.0f)
+        .Float(200.0f)
+        .Float(4.0f)
+        .Float(4.0f)
+        .Int(0)
+        .Int(0)
+        .Float(0.0f)
+        .Float(0.0f)
+        .Bytes();
+}
+
+std::vector<uint8_t> UICameraFields(const FileContents& file)
+{
+    // 3D UI events on every layer, no debug display; the mouse, touches (several), keys and
+    // the controller; sticky tooltips after 1 s; drag and click thresholds of 4 and 10 pixels
+    // for the mouse, 40 for touches; the camera's depth range; the axes; Return and joystick
+    // button 0 submit, Escape and joystick button 1 cancel.
+    ScriptFields fields(file);
+    fields.Int(1).Int(-1).Bool(false);
+    for (int i = 0; i < 6; ++i)
+        fields.Bool(true);
+    fields.Float(1.0f).Float(4.0f).Float(10.0f).Float(40.0f).Float(40.0f).Float(-1.0f);
+    fields.String("Mouse ScrollWheel").String("Vertical").String("Horizontal");
+    fields.Int(13).Int(330).Int(27).Int(331);
+    return fields.Bytes();
+}
+
+Zemra::Camera* AddUICamera(FileContents& file, Zemra::GameObject* go)
+{
+    const unsigned char grey[3] = {128, 128, 128};
+    Zemra::Camera* camera = AddCamera(file, go, 1.0f, Zemra::kClearDepth, grey, 2.0f, 1u << kUILayer);
+    camera->SetNear(-10.0f);
+    camera->SetFar(10.0f);
+    return camera;
 }
 } // namespace DemoWriter

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/Math/Vector3.h"
+#include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <cstdint>
 #include <map>
@@ -18,8 +19,9 @@ class MonoScript;
 class Shader;
 namespace Zemra
 {
+class Camera;
 class ResourceManager;
-}
+} // namespace Zemra
 
 namespace DemoWriter
 {
@@ -121,4 +123,68 @@ struct GlobalManagerContents
 // manager would keep its script's cache from being released). The resources table, when one
 // is made, or null.
 Zemra::ResourceManager* MakeGlobalManagers(FileContents& file, const GlobalManagerContents& contents);
+// Stored script fields as the engine's field rule lays them out: a bool is a byte aligned to 4,
+// an object reference (file 0, local ID), a record its fields in order; the bytes follow the
+// behaviour's own, which end aligned to 4.
+class ScriptFields
+{
+public:
+    explicit ScriptFields(const FileContents& file) : m_File(file) {}
+    ScriptFields& Int(int32_t value)
+    {
+        m_Bytes.I32(value);
+        return *this;
+    }
+    ScriptFields& Float(float value)
+    {
+        m_Bytes.F32(value);
+        return *this;
+    }
+    ScriptFields& Bool(bool value)
+    {
+        m_Bytes.Bool(value).Align4();
+        return *this;
+    }
+    // Length, UTF-8 bytes, aligned to 4.
+    ScriptFields& String(const std::string& text)
+    {
+        m_Bytes.String(text).Align4();
+        return *this;
+    }
+    ScriptFields& Reference(const Object* object)
+    {
+        m_Bytes.PPtr(0, static_cast<int32_t>(object != nullptr ? m_File.LocalId(object) : 0));
+        return *this;
+    }
+    // UIRect's four free anchors (relative 0, 1, 0, 1) and its update mode (every frame).
+    ScriptFields& FreeAnchors()
+    {
+        for (float relative : {0.0f, 1.0f, 0.0f, 1.0f})
+            Reference(nullptr).Float(relative).Int(0);
+        return Int(1);
+    }
+    std::vector<uint8_t> Bytes() const { return m_Bytes.Data(); }
+
+private:
+    const FileContents& m_File;
+    ByteStreamBuilder m_Bytes;
+};
+
+// The toolkit's layer ("UI").
+constexpr uint32_t kUILayer = 5;
+
+// An orthographic camera of the half height, clear flags, background, depth and layers.
+Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHeight, int clearFlags,
+                         const unsigned char rgb[3], float depth, uint32_t cullingMask);
+
+// The stored fields of the toolkit's root behaviours, as the demo and the game's scenes use them.
+// UIRoot: flexible, the screen's height within 320 to 1536 virtual pixels.
+std::vector<uint8_t> UIRootFields(const FileContents& file);
+// UIPanel: no anchors, no clipping, depth 0, automatic render queues from 3000.
+std::vector<uint8_t> UIPanelFields(const FileContents& file);
+// UICamera: 3D UI events on every layer from the mouse, touches, keys and the controller.
+std::vector<uint8_t> UICameraFields(const FileContents& file);
+// The engine camera a UI camera drives: orthographic size 1, depth 2, clearing depth only,
+// drawing the UI layer over the scene.
+Zemra::Camera* AddUICamera(FileContents& file, Zemra::GameObject* go);
 } // namespace DemoWriter
