@@ -232,7 +232,9 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
             continue;
         }
         if (!first)
+        {
             ASSERT_TRUE(LoadLevelNow(scene.name, -1, kLoadLevelReplacing)) << scene.name;
+        }
         first = false;
         EXPECT_EQ(GetLoadedLevelName(), scene.name);
         CheckDescription(scene, SceneRoots());
