@@ -211,15 +211,8 @@ struct SharedAssets
 bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, SharedAssets& out,
                       std::string& error)
 {
-    for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
-                             "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3",
-                             "Unlit/Text", "GUI/Text Shader"})
-    {
-        Shader* shader = NewBuiltinShader(file, name, error);
-        if (shader == nullptr)
-            return false;
-        out.shaders.emplace_back(shader, name);
-    }
+    if (!NewToolkitShaders(file, out.shaders, error))
+        return false;
     Shader* unlit = out.shaders.front().first;
     Shader* text = out.shaders.back().first;
     out.quadMaterial = NewMaterial(file, *unlit, "DemoQuad", NewQuadTexture(file));
@@ -408,20 +401,9 @@ void MakeSecondLevel(FileContents& file, const SharedAssets& shared)
 
 bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, std::string& error)
 {
-    std::error_code made;
-    std::filesystem::create_directories(folder, made);
-    if (made)
-    {
-        error = "cannot make " + folder + ": " + made.message();
-        return false;
-    }
     WriterEngine engine;
-    if (!engine.Started())
-    {
-        error = "the engine did not start";
+    if (!engine.Prepare(folder, options.builtinResources, error))
         return false;
-    }
-    ShaderLab::SetBuiltinResourcesFolder(options.builtinResources);
 
     FileContents shared(1), mainData(1), level(1);
     SharedAssets assets;

@@ -6,7 +6,6 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/Shaders/BuiltinShaders.h"
 #include "tools/demo-data/GameScenes.h"
 #include "tools/demo-data/WriterSupport.h"
 
@@ -67,32 +66,14 @@ std::string ScenePath(const std::string& name)
 
 bool WriteGameData(const std::string& folder, const DemoDataOptions& options, std::string& error)
 {
-    std::error_code made;
-    std::filesystem::create_directories(folder, made);
-    if (made)
-    {
-        error = "cannot make " + folder + ": " + made.message();
-        return false;
-    }
     WriterEngine engine;
-    if (!engine.Started())
-    {
-        error = "the engine did not start";
+    if (!engine.Prepare(folder, options.builtinResources, error))
         return false;
-    }
-    ShaderLab::SetBuiltinResourcesFolder(options.builtinResources);
 
     FileContents shared(1), mainData(1);
     GlobalManagerContents managers;
-    for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
-                             "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3",
-                             "Unlit/Text", "GUI/Text Shader"})
-    {
-        Shader* shader = NewBuiltinShader(shared, name, error);
-        if (shader == nullptr)
-            return false;
-        managers.shaders.emplace_back(shader, name);
-    }
+    if (!NewToolkitShaders(shared, managers.shaders, error))
+        return false;
     GameScripts scripts;
     for (const GameSceneDescription& scene : GameSceneDescriptions())
     {

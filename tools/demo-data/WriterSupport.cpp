@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -108,6 +109,24 @@ WriterEngine::~WriterEngine()
     StartupDriver::Shutdown();
 }
 
+bool WriterEngine::Prepare(const std::string& folder, const std::string& builtinResources, std::string& error)
+{
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made)
+    {
+        error = "cannot make " + folder + ": " + made.message();
+        return false;
+    }
+    if (!m_Started)
+    {
+        error = "the engine did not start";
+        return false;
+    }
+    ShaderLab::SetBuiltinResourcesFolder(builtinResources);
+    return true;
+}
+
 Zemra::GameObject* NewGameObject(FileContents& file, const char* name, const Vector3f& position,
                                  const Vector3f& scale)
 {
@@ -137,6 +156,21 @@ Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::strin
     // Stored as text; the player parses it for its device.
     shader->SetScriptString(text);
     return shader;
+}
+
+bool NewToolkitShaders(FileContents& file, std::vector<std::pair<Shader*, std::string>>& shaders,
+                       std::string& error)
+{
+    for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
+                             "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3",
+                             "Unlit/Text", "GUI/Text Shader"})
+    {
+        Shader* shader = NewBuiltinShader(file, name, error);
+        if (shader == nullptr)
+            return false;
+        shaders.emplace_back(shader, name);
+    }
+    return true;
 }
 
 MonoScript* NewScript(FileContents& file, const char* className)

@@ -84,6 +84,10 @@ public:
     WriterEngine(const WriterEngine&) = delete;
     WriterEngine& operator=(const WriterEngine&) = delete;
     bool Started() const { return m_Started; }
+    // Makes the data folder and points the shader system at the built-in resources folder
+    // (the shaders' texts are read from it). False with the reason, also when the engine did
+    // not start.
+    bool Prepare(const std::string& folder, const std::string& builtinResources, std::string& error);
 
 private:
     bool m_Started = false;
@@ -102,6 +106,11 @@ template <class T> T* AddComponent(FileContents& file, Zemra::GameObject* go, in
 // A built-in shader, its text read from the built-in resources; null (with the reason)
 // when the file is missing.
 Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::string& error);
+// The shaders scripts find by name (Shader.Find), from the built-in resources: the plain
+// "Unlit/Transparent Colored" first, the toolkit's clipped ones, "Unlit/Text" and "GUI/Text
+// Shader" last. False with the reason when one cannot be read.
+bool NewToolkitShaders(FileContents& file, std::vector<std::pair<Shader*, std::string>>& shaders,
+                       std::string& error);
 // The script asset of a class of the game's assembly.
 MonoScript* NewScript(FileContents& file, const char* className);
 // A script behaviour of the script asset; its stored fields are the caller's.

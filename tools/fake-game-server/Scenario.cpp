@@ -10,25 +10,6 @@ namespace FakeServers
 {
 namespace
 {
-std::string TrimmedScenarioText(const std::string& text)
-{
-    const char* spaces = " \t\r\n";
-    const size_t first = text.find_first_not_of(spaces);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(spaces) - first + 1);
-}
-
-// Splits off the first white-space separated word of `rest`.
-std::string NextScenarioWord(std::string& rest)
-{
-    rest = TrimmedScenarioText(rest);
-    const size_t end = rest.find_first_of(" \t");
-    std::string word = rest.substr(0, end);
-    rest = end == std::string::npos ? std::string() : TrimmedScenarioText(rest.substr(end));
-    return word;
-}
-
 bool ParseScenarioNumber(const std::string& text, long minimum, long maximum, int& value)
 {
     char* end = nullptr;
@@ -43,7 +24,7 @@ bool ParseScenarioNumber(const std::string& text, long minimum, long maximum, in
 // "web OPERATION [status=N] [delay=MS] [fault|raw|list] [TEXT]" without the word "web".
 bool ParseWebLine(std::string rest, WebReply& web, std::string& problem)
 {
-    web.Operation = NextScenarioWord(rest);
+    web.Operation = FakeGameServer::NextWord(rest);
     if (web.Operation.empty())
     {
         problem = "web needs an operation";
@@ -60,7 +41,7 @@ bool ParseWebLine(std::string rest, WebReply& web, std::string& problem)
     for (;;)
     {
         std::string peek = rest;
-        const std::string word = NextScenarioWord(peek);
+        const std::string word = FakeGameServer::NextWord(peek);
         if (word.rfind("status=", 0) == 0)
         {
             if (!ParseScenarioNumber(word.substr(7), 100, 599, web.Reply.status))
@@ -134,7 +115,7 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
     {
         ++number;
         std::string rest = line;
-        if (NextScenarioWord(rest) != "web")
+        if (FakeGameServer::NextWord(rest) != "web")
         {
             gameText += line + "\n";
             continue;

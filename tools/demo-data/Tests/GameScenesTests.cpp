@@ -37,7 +37,9 @@ std::vector<std::string> BehavioursOf(Zemra::GameObject& go)
     return names;
 }
 
-Zemra::GameObject* ChildNamed(Zemra::GameObject& parent, const std::string& name)
+// The first object named `name` below `parent`: a direct child, or with `deep` depth first
+// through the whole tree, as the controllers search.
+Zemra::GameObject* ChildNamed(Zemra::GameObject& parent, const std::string& name, bool deep = false)
 {
     Zemra::Transform* transform = parent.QueryTransform();
     for (int i = 0; i < transform->GetChildrenCount(); ++i)
@@ -45,20 +47,7 @@ Zemra::GameObject* ChildNamed(Zemra::GameObject& parent, const std::string& name
         Zemra::GameObject& child = transform->GetChild(i)->GetGameObject();
         if (name == child.GetName())
             return &child;
-    }
-    return nullptr;
-}
-
-// Depth first, as the controllers search.
-Zemra::GameObject* DeepChildNamed(Zemra::GameObject& parent, const std::string& name)
-{
-    Zemra::Transform* transform = parent.QueryTransform();
-    for (int i = 0; i < transform->GetChildrenCount(); ++i)
-    {
-        Zemra::GameObject& child = transform->GetChild(i)->GetGameObject();
-        if (name == child.GetName())
-            return &child;
-        if (Zemra::GameObject* found = DeepChildNamed(child, name))
+        if (Zemra::GameObject* found = deep ? ChildNamed(child, name, true) : nullptr)
             return found;
     }
     return nullptr;
@@ -164,8 +153,7 @@ protected:
             case GameLookupScope::Deep:
             case GameLookupScope::Child:
                 if (Zemra::GameObject* below = ObjectAtPath(roots, lookup.root))
-                    found = lookup.scope == GameLookupScope::Deep ? DeepChildNamed(*below, lookup.name)
-                                                                  : ChildNamed(*below, lookup.name);
+                    found = ChildNamed(*below, lookup.name, lookup.scope == GameLookupScope::Deep);
                 break;
             case GameLookupScope::Behaviour:
                 for (Zemra::GameObject* go : all)
