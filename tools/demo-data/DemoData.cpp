@@ -1,7 +1,10 @@
 #include "tools/demo-data/DemoData.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Clips/Animation.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
+#include "Runtime/Animation/kinemot/NodeInputRegistry.h"
 #include "tools/demo-data/WriterSupport.h"
 
 #include "Runtime/Audio/AudioClip.h"
@@ -51,6 +54,7 @@
 #include "game/Demo/DemoTouchPad.h"
 #include "platform/script-runtime/Metadata.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
+#include "testing/kinemot-blobs/BlobBuilder.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <algorithm>
@@ -345,6 +349,55 @@ void MakeSparks(FileContents& file, const SharedAssets& shared)
     renderer->SetMaterial(0, MaterialPPtr(shared.sparksMaterial->GetInstanceID()));
 }
 
+// The animated tile: an Animator whose controller's one state plays a clip moving its child
+// tile kDemoAnimatorTravel units right over kDemoAnimatorSeconds, then holding it there. The
+// clip's curves (the tile's local position) are sampled at both ends; the controller and clip
+// are made with the runtime's blob builder and handed to the assets as copies.
+void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
+{
+    constexpr const char* kTileName = "Animated Tile";
+    kinemot::testing::BlobBuilder blob;
+    auto* clip = file.Add(static_cast<Zemra::AnimationClip*>(Make(ClassID(AnimationClip))));
+    clip->Reset();
+    clip->SetName("DemoAnimatorSlide");
+    clip->SetAnimationType(Zemra::AnimationClip::kGeneric);
+    Zemra::GenericBinding position;
+    position.path = kinemot::CRC32(kTileName);
+    position.attribute = 1; // local position
+    position.classID = uint16_t(ClassID(Transform));
+    kinemot::ClipMuscleConstant muscle;
+    muscle.m_Clip = blob.MakeClip({}, 0, {{0.0f, 0.0f, 0.0f}, {kDemoAnimatorTravel, 0.0f, 0.0f}},
+                                  1.0f / kDemoAnimatorSeconds, 0.0f, {});
+    muscle.m_StartTime = 0.0f;
+    muscle.m_StopTime = kDemoAnimatorSeconds;
+    clip->SetMuscleClip(muscle, blob.Allocator(), {position});
+
+    kinemot::ControllerConstant* constant = blob.New<kinemot::ControllerConstant>();
+    constant->m_Values = blob.Values({});
+    constant->m_DefaultValues = kinemot::CreateValueArray(*constant->m_Values, blob.Allocator());
+    kinemot::LayerConstant* layer = blob.New<kinemot::LayerConstant>();
+    layer->m_DefaultWeight = 1.0f;
+    blob.SetPointerArray(constant->m_LayerCount, constant->m_LayerArray,
+                         std::vector<kinemot::LayerConstant*>{layer});
+    blob.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray,
+                         std::vector<kinemot::StateMachineConstant*>{
+                             blob.Machine({blob.State("Slide", {}, blob.Tree({blob.Leaf(0)}), {0}, 0)})});
+    auto* controller = file.Add(static_cast<Zemra::AnimatorController*>(Make(ClassID(AnimatorController))));
+    controller->SetName("DemoAnimatorController");
+    controller->SetControllerConstant(*constant, blob.Allocator(), {PPtr<Zemra::AnimationClip>(clip)});
+
+    Zemra::GameObject* root =
+        NewGameObject(file, "Animated Tile Root", Vector3f(kDemoAnimatorX, kDemoAnimatorY, 0));
+    auto* animator = AddComponent<Zemra::Animator>(file, root, ClassID(Animator));
+    animator->Reset();
+    animator->SetRuntimeAnimatorController(controller);
+    Zemra::GameObject* tile =
+        NewGameObject(file, kTileName, Vector3f(0, 0, 0), Vector3f(kDemoTileHalfSize, kDemoTileHalfSize, 1));
+    tile->QueryTransform()->SetParent(root->QueryTransform(), Zemra::kLocalPositionStays);
+    AddComponent<Zemra::MeshFilter>(file, tile, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
+    AddRenderer(file, tile, shared.quadMaterial);
+}
+
 void MakeFirstScene(FileContents& file, const SharedAssets& shared)
 {
     Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
@@ -386,6 +439,7 @@ void MakeFirstScene(FileContents& file, const SharedAssets& shared)
     text->SetColor(ColorRGBA32(255, 255, 255, 255));
 
     MakeSparks(file, shared);
+    MakeAnimatedTile(file, shared);
     MakeInset(file, shared, camera);
     MakeUIRoot(file, shared);
 }

@@ -1,5 +1,6 @@
 #include "tools/demo-data/WriterSupport.h"
 
+#include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioStartup.h"
@@ -85,6 +86,7 @@ WriterEngine::WriterEngine()
     Zemra::RegisterAudioStartup();
     Zemra::RegisterParticlesStartup();
     Zemra::RegisterAnimationClipsStartup();
+    Zemra::RegisterAnimatorStartup();
     m_Started = StartupDriver::Run(StartupLevel::Graphics);
 }
 
