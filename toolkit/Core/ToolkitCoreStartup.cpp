@@ -31,6 +31,7 @@
 #include "toolkit/Core/UITexture.h"
 #include "toolkit/Core/UIViewport.h"
 #include "toolkit/Core/UIWidget.h"
+#include "toolkit/Core/ValueControlHooks.h"
 
 namespace
 {
@@ -68,6 +69,10 @@ void StopToolkitCore()
 
 void RegisterToolkitCoreStartup()
 {
+    Seams::Declare({"ValueControlHooks::Set", "toolkit/Core", SeamKind::Optional, StartupLevel::Scripting,
+                    &ValueControlHooks::IsSet,
+                    "toolkit/Interaction's value controls (progress bars, scroll bars, popup lists); empty: "
+                    "labels ignore their reports and text lists scroll without a bar"});
     Seams::Declare({"UIPanel::SetSpringStarter", "toolkit/Core", SeamKind::Optional, StartupLevel::Scripting,
                     [] { return UIPanel::GetSpringStarter() != nullptr; },
                     "the interaction layer's position spring; empty: constrained content moves at once"});

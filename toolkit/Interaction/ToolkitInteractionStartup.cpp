@@ -34,12 +34,18 @@
 #include "toolkit/Interaction/UIKeyBinding.h"
 #include "toolkit/Interaction/UIKeyNavigation.h"
 #include "toolkit/Interaction/UILocalize.h"
+#include "toolkit/Interaction/UIPopupList.h"
+#include "toolkit/Interaction/UIProgressBar.h"
 #include "toolkit/Interaction/UISavedOption.h"
+#include "toolkit/Interaction/UIScrollBar.h"
+#include "toolkit/Interaction/UISlider.h"
+#include "toolkit/Interaction/UISoundVolume.h"
 #include "toolkit/Interaction/UIToggle.h"
 #include "toolkit/Interaction/UIToggledComponents.h"
 #include "toolkit/Interaction/UIToggledObjects.h"
 #include "toolkit/Interaction/UITweener.h"
 #include "toolkit/Interaction/UIWidgetContainer.h"
+#include "toolkit/Interaction/ValueControls.h"
 
 namespace
 {
@@ -68,6 +74,11 @@ void StartToolkitInteraction()
                          UIKeyBinding>();
     // Text fields and localized text.
     zrt::RegisterClasses<UIInput, UIInput::OnValidate, UILocalize>();
+    // Value controls and the popup list.
+    zrt::RegisterClasses<UIPopupList, UIPopupList::LegacyEvent>();
+    zrt::RegisterClasses<UIProgressBar, UIProgressBar::OnDragFinished, UISlider, UIScrollBar,
+                         UISoundVolume>();
+    InstallValueControlHooks();
     UIPanel::SetSpringStarter(&BeginConstrainSpring);
 }
 
@@ -81,6 +92,9 @@ void StopToolkitInteraction()
     UIButton::ResetClassState();
     UIToggle::ResetClassState();
     UIKeyNavigation::ResetClassState();
+    UIProgressBar::ResetClassState();
+    UIPopupList::ResetClassState();
+    RemoveValueControlHooks();
 }
 } // namespace
 
