@@ -4,11 +4,6 @@
 
 namespace NavGeometry
 {
-float Distance(const float* a, const float* b)
-{
-    return std::sqrt(DistanceSqr(a, b));
-}
-
 static float Dot3(const float* a, const float* b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];

@@ -4,6 +4,8 @@
 // y up; the "2D" helpers work in the x-z plane. Polygons are wound so that pointInConvexPoly
 // holds for interior points: (r.z - q.z)(p.x - q.x) >= (r.x - q.x)(p.z - q.z) on every edge q->r.
 
+#include <cmath>
+
 namespace NavGeometry
 {
 inline float Dot2D(const float* a, const float* b)
@@ -15,7 +17,10 @@ inline float DistanceSqr(const float* a, const float* b)
     const float dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
     return dx * dx + dy * dy + dz * dz;
 }
-float Distance(const float* a, const float* b);
+inline float Distance(const float* a, const float* b)
+{
+    return std::sqrt(DistanceSqr(a, b));
+}
 inline float DistanceSqr2D(const float* a, const float* b)
 {
     const float dx = b[0] - a[0], dz = b[2] - a[2];

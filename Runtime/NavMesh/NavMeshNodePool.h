@@ -14,6 +14,7 @@ struct dtNode
     float pos[3];
     float cost;              // accumulated from the start
     float total;             // cost + heuristic
+    float heuristic;         // estimate to the end, made when the polygon was first reached
     uint32_t parentAndState; // parent index + 1 in the low 30 bits, state in the top 2
     dtPolyHandle id;
 
