@@ -7,6 +7,7 @@
 #include "toolkit/Core/Localization.h"
 #include "toolkit/Core/PropertyBinding.h"
 #include "toolkit/Core/RealTime.h"
+#include "toolkit/Core/ScrollViewHooks.h"
 #include "toolkit/Core/TolkDebug.h"
 #include "toolkit/Core/TolkNameIndex.h"
 #include "toolkit/Core/TolkText.h"
@@ -73,6 +74,9 @@ void RegisterToolkitCoreStartup()
                     &ValueControlHooks::IsSet,
                     "toolkit/Interaction's value controls (progress bars, scroll bars, popup lists); empty: "
                     "labels ignore their reports and text lists scroll without a bar"});
+    Seams::Declare({"ScrollViewHooks::Set", "toolkit/Core", SeamKind::Optional, StartupLevel::Scripting,
+                    &ScrollViewHooks::IsSet,
+                    "toolkit/Interaction's scroll views; empty: panels have no scroll view to refresh"});
     StartupDriver::Register(StartupLevel::Scripting, "toolkit core classes", &StartToolkitCore,
                             &StopToolkitCore);
 }

@@ -25,6 +25,8 @@
 #include "toolkit/Interaction/UIButtonOffset.h"
 #include "toolkit/Interaction/UIButtonRotation.h"
 #include "toolkit/Interaction/UIButtonScale.h"
+#include "toolkit/Interaction/UICenterOnChild.h"
+#include "toolkit/Interaction/UIDragScrollView.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
@@ -37,6 +39,7 @@
 #include "toolkit/Interaction/UIProgressBar.h"
 #include "toolkit/Interaction/UISavedOption.h"
 #include "toolkit/Interaction/UIScrollBar.h"
+#include "toolkit/Interaction/UIScrollView.h"
 #include "toolkit/Interaction/UISlider.h"
 #include "toolkit/Interaction/UISoundVolume.h"
 #include "toolkit/Interaction/UIToggle.h"
@@ -69,6 +72,10 @@ void StartToolkitInteraction()
     zrt::RegisterClasses<UIProgressBar, UIProgressBar::OnDragFinished, UISlider, UIScrollBar,
                          UISoundVolume>();
     InstallValueControlHooks();
+    // Scroll views and centring.
+    zrt::RegisterClasses<UIScrollView, UIScrollView::OnDragNotification, UIDragScrollView, UICenterOnChild,
+                         UICenterOnChild::OnCenterCallback, UICenterOnClick>();
+    InstallScrollViewHooks();
 }
 
 void StopToolkitInteraction()
@@ -83,6 +90,9 @@ void StopToolkitInteraction()
     UIProgressBar::ResetClassState();
     UIPopupList::ResetClassState();
     RemoveValueControlHooks();
+    UIScrollView::ResetClassState();
+    SpringPanel::ResetClassState();
+    RemoveScrollViewHooks();
 }
 } // namespace
 
