@@ -26,7 +26,9 @@
 #include "toolkit/Interaction/UIButtonRotation.h"
 #include "toolkit/Interaction/UIButtonScale.h"
 #include "toolkit/Interaction/UICenterOnChild.h"
+#include "toolkit/Interaction/UIDragResize.h"
 #include "toolkit/Interaction/UIDragScrollView.h"
+#include "toolkit/Interaction/UIDraggableCamera.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
@@ -76,6 +78,8 @@ void StartToolkitInteraction()
     zrt::RegisterClasses<UIScrollView, UIScrollView::OnDragNotification, UIDragScrollView, UICenterOnChild,
                          UICenterOnChild::OnCenterCallback, UICenterOnClick>();
     InstallScrollViewHooks();
+    // Dragging cameras and resizing widgets.
+    zrt::RegisterClasses<UIDraggableCamera, UIDragCamera, UIDragResize>();
 }
 
 void StopToolkitInteraction()
