@@ -4,6 +4,10 @@
 #include "toolkit/Core/ToolkitCoreStartup.h"
 #include "toolkit/Interaction/AnimatedAlpha.h"
 #include "toolkit/Interaction/AnimatedColor.h"
+#include "toolkit/Interaction/InvBaseItem.h"
+#include "toolkit/Interaction/InvDatabase.h"
+#include "toolkit/Interaction/InvGameItem.h"
+#include "toolkit/Interaction/InvStat.h"
 #include "toolkit/Interaction/SpringPanel.h"
 #include "toolkit/Interaction/SpringPosition.h"
 #include "toolkit/Interaction/TweenAlpha.h"
@@ -17,6 +21,7 @@
 #include "toolkit/Interaction/TweenTransform.h"
 #include "toolkit/Interaction/TweenVolume.h"
 #include "toolkit/Interaction/TweenWidth.h"
+#include "toolkit/Interaction/TypewriterEffect.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIButtonActivate.h"
 #include "toolkit/Interaction/UIButtonColor.h"
@@ -80,6 +85,9 @@ void StartToolkitInteraction()
     InstallScrollViewHooks();
     // Dragging cameras and resizing widgets.
     zrt::RegisterClasses<UIDraggableCamera, UIDragCamera, UIDragResize>();
+    // The examples: the inventory's data and the typewriter.
+    zrt::RegisterClasses<InvStat, InvBaseItem, InvGameItem, InvDatabase, TypewriterEffect,
+                         TypewriterEffect::FadeEntry>();
 }
 
 void StopToolkitInteraction()
@@ -97,6 +105,8 @@ void StopToolkitInteraction()
     UIScrollView::ResetClassState();
     SpringPanel::ResetClassState();
     RemoveScrollViewHooks();
+    InvDatabase::ResetClassState();
+    TypewriterEffect::ResetClassState();
 }
 } // namespace
 
