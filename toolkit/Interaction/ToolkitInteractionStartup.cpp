@@ -32,6 +32,7 @@
 #include "toolkit/Interaction/UIButtonRotation.h"
 #include "toolkit/Interaction/UIButtonScale.h"
 #include "toolkit/Interaction/UICenterOnChild.h"
+#include "toolkit/Interaction/UIDragObject.h"
 #include "toolkit/Interaction/UIDragResize.h"
 #include "toolkit/Interaction/UIDragScrollView.h"
 #include "toolkit/Interaction/UIDraggableCamera.h"
@@ -96,6 +97,7 @@ void StartToolkitInteraction()
     InstallScrollViewHooks();
     // Dragging cameras and resizing widgets.
     zrt::RegisterClasses<UIDraggableCamera, UIDragCamera, UIDragResize>();
+    zrt::RegisterClasses<UIDragObject>();
     // The examples: the inventory's data and the typewriter.
     zrt::RegisterClasses<InvStat, InvBaseItem, InvGameItem, InvDatabase, TypewriterEffect,
                          TypewriterEffect::FadeEntry>();
