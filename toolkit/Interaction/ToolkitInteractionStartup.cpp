@@ -5,6 +5,7 @@
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Interaction/AnimatedAlpha.h"
 #include "toolkit/Interaction/AnimatedColor.h"
+#include "toolkit/Interaction/ExampleBehaviours.h"
 #include "toolkit/Interaction/InvBaseItem.h"
 #include "toolkit/Interaction/InvDatabase.h"
 #include "toolkit/Interaction/InvGameItem.h"
@@ -101,6 +102,9 @@ void StartToolkitInteraction()
     // The examples: the inventory's data and the typewriter.
     zrt::RegisterClasses<InvStat, InvBaseItem, InvGameItem, InvDatabase, TypewriterEffect,
                          TypewriterEffect::FadeEntry>();
+    zrt::RegisterClasses<LagPosition, LagRotation, LookAtTarget, Spin, SpinWithMouse, PanWithMouse,
+                         WindowAutoYaw, WindowDragTilt, UISliderColors, SetColorOnSelection, Tutorial5,
+                         LoadLevelOnClick, EnvelopContent, ChatInput, LanguageSelection>();
 }
 
 void StopToolkitInteraction()
