@@ -1,8 +1,10 @@
 #include "toolkit/Interaction/ExampleBehaviours.h"
 
+#include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Downloads.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Mathf.h"
 #include "scripting-api/ZemraEngine/Physics.h"
@@ -18,6 +20,7 @@
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Core/UITextList.h"
+#include "toolkit/Core/UITexture.h"
 #include "toolkit/Core/UIWidget.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIPopupList.h"
@@ -158,6 +161,28 @@ ZRT_BEGIN_CLASS(LanguageSelection, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mList).Private().NotSerialized();
     ZRT_METHOD(Start);
     ZRT_METHOD(OnChange);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS(DownloadTexture, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(url).Attribute<CallableFromData>();
+    ZRT_FIELD(pixelPerfect).Attribute<CallableFromData>();
+    ZRT_FIELD(mTex).Private().NotSerialized();
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnDestroy);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS(OpenURLOnClick, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(OnClick);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS(PlayIdleAnimations, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(mAnim).Private().NotSerialized();
+    ZRT_FIELD(mIdle).Private().NotSerialized();
+    ZRT_FIELD(mBreaks).Private().NotSerialized();
+    ZRT_FIELD(mNextBreak).Private().NotSerialized();
+    ZRT_FIELD(mLastIndex).Private().NotSerialized();
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
 ZRT_END_CLASS()
 
 namespace
@@ -504,4 +529,103 @@ void LanguageSelection::OnChange()
 {
     if (Object::Alive(UIPopupList::current))
         Localization::set_language(zrt::String::ToUTF8(UIPopupList::current->value()));
+}
+
+void DownloadTexture::Start()
+{
+    StartCoroutine(Download());
+}
+
+zrt::Enumerator DownloadTexture::Download()
+{
+    ZemraEngine::WWW* www = ZemraEngine::WWW::New(zrt::String::ToUTF8(url));
+    while (!www->isDone())
+        co_yield nullptr;
+    mTex = www->texture();
+    if (Object::Alive(mTex))
+    {
+        UITexture* ut = GetComponent<UITexture>();
+        if (Object::Alive(ut))
+        {
+            ut->set_mainTexture(mTex);
+            if (pixelPerfect)
+                ut->MakePixelPerfect();
+        }
+    }
+    www->Dispose();
+}
+
+void DownloadTexture::OnDestroy()
+{
+    if (Object::Alive(mTex))
+        Object::Destroy(mTex);
+}
+
+void OpenURLOnClick::OnClick()
+{
+    UILabel* lbl = GetComponent<UILabel>();
+    if (!Object::Alive(lbl))
+        return;
+    zrt::String* link = lbl->GetUrlAtPosition(UICamera::lastWorldPosition);
+    if (!TolkStrings::IsNullOrEmpty(link))
+        ZemraEngine::Application::OpenURL(link);
+}
+
+void PlayIdleAnimations::Start()
+{
+    mAnim = gameObject()->GetComponentInChildren<ZemraEngine::Animation>();
+    if (!Object::Alive(mAnim))
+    {
+        ZemraEngine::Debug::LogWarning(TolkTools::GetHierarchy(gameObject()) + " has no Animation component");
+        Object::Destroy(this);
+        return;
+    }
+    const int32_t count = mAnim->GetStateCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ZemraEngine::AnimationState* state = mAnim->GetStateAtIndex(i);
+        const std::string name = state->name();
+        if (name == "idle")
+        {
+            state->set_layer(0);
+            mIdle = state->clip();
+            mAnim->Play(name);
+        }
+        else if (name.starts_with("idle"))
+        {
+            state->set_layer(1);
+            mBreaks->Add(state->clip());
+        }
+    }
+    if (mBreaks->Count() == 0)
+        Object::Destroy(this);
+}
+
+void PlayIdleAnimations::Update()
+{
+    const float now = ZemraEngine::Time::time();
+    if (mNextBreak >= now)
+        return;
+    const int32_t count = mBreaks->Count();
+    ZemraEngine::AnimationClip* clip = nullptr;
+    if (count == 1)
+    {
+        clip = (*mBreaks)[0];
+        mNextBreak = now + clip->length() + ZemraEngine::Random::Range(5.0f, 15.0f);
+    }
+    else
+    {
+        // Drawn from all but one, then moved past the last pick: never the same twice in a row.
+        int32_t index = ZemraEngine::Random::Range(0, count - 1);
+        if (index == mLastIndex)
+        {
+            ++index;
+            if (index >= count)
+                index = 0;
+        }
+        mLastIndex = index;
+        clip = (*mBreaks)[index];
+        mNextBreak = now + clip->length() + ZemraEngine::Random::Range(2.0f, 8.0f);
+    }
+    mAnim->CrossFade(clip->name());
 }

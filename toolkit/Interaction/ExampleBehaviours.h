@@ -6,6 +6,7 @@
 // pixels or world units as the transform has them. Main thread only.
 
 #include "scripting-api/ZemraEngine/Color.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
 class UIBasicSprite;
@@ -17,8 +18,11 @@ class UITextList;
 class UIWidget;
 namespace ZemraEngine
 {
+class Animation;
+class AnimationClip;
 class Camera;
 class Rigidbody;
+class Texture2D;
 } // namespace ZemraEngine
 
 // Follows its parent's motion with a lag per axis: each step closes clamp01(speed × dt) of the
@@ -236,4 +240,46 @@ public:
 
     void Start();
     void OnChange();
+};
+
+// Shows the image at `url` on the object's texture widget, sized to its pixels when
+// `pixelPerfect`.
+class DownloadTexture : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(DownloadTexture, ZemraEngine::MonoBehaviour)
+public:
+    zrt::String* url = zrt::String::New("https://www.example.com/images/logo.png");
+    bool pixelPerfect = true;
+    ZemraEngine::Texture2D* mTex = nullptr;
+
+    void Start();
+    void OnDestroy();
+
+private:
+    zrt::Enumerator Download();
+};
+
+// Opens the link under the click in the object's label with the platform's browser.
+class OpenURLOnClick : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(OpenURLOnClick, ZemraEngine::MonoBehaviour)
+public:
+    void OnClick();
+};
+
+// Plays the clip named "idle" and now and then cross-fades to another clip whose name starts with
+// "idle", never the same break twice in a row when there are several.
+class PlayIdleAnimations : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(PlayIdleAnimations, ZemraEngine::MonoBehaviour)
+public:
+    ZemraEngine::Animation* mAnim = nullptr;
+    ZemraEngine::AnimationClip* mIdle = nullptr;
+    zrt::List<ZemraEngine::AnimationClip*>* mBreaks = zrt::List<ZemraEngine::AnimationClip*>::New();
+    // Scaled time of the next break, seconds.
+    float mNextBreak = 0.0f;
+    int32_t mLastIndex = 0;
+
+    void Start();
+    void Update();
 };

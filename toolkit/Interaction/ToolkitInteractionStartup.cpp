@@ -104,7 +104,8 @@ void StartToolkitInteraction()
                          TypewriterEffect::FadeEntry>();
     zrt::RegisterClasses<LagPosition, LagRotation, LookAtTarget, Spin, SpinWithMouse, PanWithMouse,
                          WindowAutoYaw, WindowDragTilt, UISliderColors, SetColorOnSelection, Tutorial5,
-                         LoadLevelOnClick, EnvelopContent, ChatInput, LanguageSelection>();
+                         LoadLevelOnClick, EnvelopContent, ChatInput, LanguageSelection, DownloadTexture,
+                         OpenURLOnClick, PlayIdleAnimations>();
 }
 
 void StopToolkitInteraction()

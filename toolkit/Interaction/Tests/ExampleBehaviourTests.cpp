@@ -1,8 +1,10 @@
 // The small example behaviours on a real UI: slider colours along red, yellow and green, colours
 // chosen by a popup list, an object lagging behind its parent, a window tilting as it moves,
 // an envelope sized around its sibling's widgets, tween durations set by a progress bar, and a
-// view turning toward the pointer at the screen's edge.
+// view turning toward the pointer at the screen's edge, idle breaks that never repeat at once.
 
+#include "Runtime/Animation/Clips/AnimationClipsStartup.h"
+#include "scripting-api/ZemraEngine/Animation.h"
 #include "testing/LogCapture.h"
 #include "toolkit/Core/EventDelegate.h"
 #include "toolkit/Core/UISprite.h"
@@ -160,5 +162,54 @@ TEST_F(ExampleBehaviourTest, APointerAtTheRightEdgeTurnsTheViewByItsFullDegrees)
     EXPECT_NEAR(view->transform()->localRotation().eulerAngles().x, 0.0f, 1e-2f);
     Touch(kCentreX, ::TouchPhase::kEnded);
     InputFrame();
+}
+
+// With the legacy animation component's area started too.
+class IdleAnimationTest : public ControlTest
+{
+protected:
+    void RegisterStartup() override
+    {
+        ControlTest::RegisterStartup();
+        Zemra::RegisterAnimationClipsStartup();
+    }
+};
+
+TEST_F(IdleAnimationTest, IdleBreaksNeverRepeatAtOnceAndNoAnimationWarnsAndRemovesTheComponent)
+{
+    {
+        GameObject* bare = GameObject::New("Bare");
+        bare->AddComponent<PlayIdleAnimations>();
+        LogCapture capture;
+        Frame();
+        EXPECT_TRUE(capture.ContainsText("Bare has no Animation component"));
+        EXPECT_FALSE(ZemraEngine::Object::Alive(bare->GetComponent<PlayIdleAnimations>()));
+    }
+    GameObject* actor = GameObject::New("Actor");
+    ZemraEngine::Animation* anim = actor->AddComponent<ZemraEngine::Animation>();
+    const char* const names[] = {"idle", "idleWave", "idleYawn", "idleStretch", "walk"};
+    for (const char* name : names)
+        anim->AddClip(ZemraEngine::AnimationClip::New(), name);
+    PlayIdleAnimations* idle = actor->AddComponent<PlayIdleAnimations>();
+    Frame();
+    EXPECT_TRUE(anim->IsPlaying("idle"));
+    ASSERT_EQ(idle->mBreaks->Count(), 3);
+    std::vector<std::string> picks;
+    float due = idle->mNextBreak;
+    for (int i = 0; i < 400; ++i)
+    {
+        Frame(0.5);
+        if (idle->mNextBreak == due)
+            continue;
+        due = idle->mNextBreak;
+        for (const char* name : {"idleWave", "idleYawn", "idleStretch"})
+        {
+            if (anim->IsPlaying(name))
+                picks.push_back(name);
+        }
+    }
+    ASSERT_GT(picks.size(), 10u);
+    for (size_t i = 1; i < picks.size(); ++i)
+        EXPECT_NE(picks[i], picks[i - 1]) << i;
 }
 } // namespace
