@@ -8,6 +8,7 @@
 #include "toolkit/Interaction/ExampleBehaviours.h"
 #include "toolkit/Interaction/InvBaseItem.h"
 #include "toolkit/Interaction/InvDatabase.h"
+#include "toolkit/Interaction/InvEquipment.h"
 #include "toolkit/Interaction/InvGameItem.h"
 #include "toolkit/Interaction/InvStat.h"
 #include "toolkit/Interaction/SpringPanel.h"
@@ -42,6 +43,7 @@
 #include "toolkit/Interaction/UIForwardEvents.h"
 #include "toolkit/Interaction/UIImageButton.h"
 #include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIItemSlot.h"
 #include "toolkit/Interaction/UIKeyBinding.h"
 #include "toolkit/Interaction/UIKeyNavigation.h"
 #include "toolkit/Interaction/UILocalize.h"
@@ -126,6 +128,8 @@ void StopToolkitInteraction()
     RemoveScrollViewHooks();
     InvDatabase::ResetClassState();
     TypewriterEffect::ResetClassState();
+    UIItemSlot::ResetClassState();
+    UICursor::ResetClassState();
 }
 } // namespace
 
