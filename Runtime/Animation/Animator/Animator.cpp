@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animator/AnimatorBindings.h"
 #include "Runtime/Animation/Animator/AnimatorManager.h"
 #include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Animation/Animator/KinemotAnimation.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/kinemot/AvatarEvaluation.h"
@@ -48,10 +49,10 @@ kinemot::float4 ToFloat4(const Quaternionf& q)
     return kinemot::float4{q.x, q.y, q.z, q.w};
 }
 
+// The world scale with the world rotation taken out (a rotated animator keeps its scale).
 kinemot::float4 LossyScale(const Transform& transform)
 {
-    const Matrix3x3f m = transform.GetWorldRotationAndScaleMatrix();
-    return kinemot::float4{m.Get(0, 0), m.Get(1, 1), m.Get(2, 2), 1.f};
+    return ToFloat4(transform.GetWorldRotationAndScale(), 1.f);
 }
 
 void ClearAnimatorObject(Object* receiver, int32_t, MessageData&)
@@ -118,10 +119,12 @@ void Animator::InitializeClass()
     RegisterMessageHandler(ClassID(Animator), kOnDidAddComponent, &AnimatorDidAddComponent,
                            ClassID(Component));
     AnimatorManager::Initialize();
+    KinemotAnimation::Install();
 }
 
 void Animator::CleanupClass()
 {
+    KinemotAnimation::Uninstall();
     AnimatorManager::Cleanup();
 }
 
