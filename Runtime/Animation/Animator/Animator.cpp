@@ -72,6 +72,49 @@ void AnimatorDidAddComponent(Object* receiver, int32_t, MessageData& data)
         static_cast<Animator*>(receiver)->InitializeVisibilityCulling();
 }
 
+// The batch update's work lists, kept between passes so a steady frame allocates nothing. An
+// event or root-motion handler may update animators inside a pass, so each nesting depth has
+// lists of its own; nesting deeper than the kept lists uses a list of its own for the pass.
+constexpr int32_t kKeptWorkLists = 8;
+std::vector<Animator*>* gWorkLists[kKeptWorkLists] = {};
+int32_t gWorkListDepth = 0;
+
+class BatchWorkList
+{
+public:
+    BatchWorkList() : m_Depth(gWorkListDepth++), m_List(&m_Own)
+    {
+        if (m_Depth >= kKeptWorkLists)
+            return;
+        if (gWorkLists[m_Depth] == nullptr)
+            gWorkLists[m_Depth] = new std::vector<Animator*>();
+        m_List = gWorkLists[m_Depth];
+        m_List->clear();
+    }
+    ~BatchWorkList()
+    {
+        m_List->clear();
+        --gWorkListDepth;
+    }
+    BatchWorkList(const BatchWorkList&) = delete;
+    BatchWorkList& operator=(const BatchWorkList&) = delete;
+    std::vector<Animator*>& operator*() { return *m_List; }
+
+private:
+    int32_t m_Depth;
+    std::vector<Animator*> m_Own;
+    std::vector<Animator*>* m_List;
+};
+
+void FreeBatchWorkLists()
+{
+    for (std::vector<Animator*>*& list : gWorkLists)
+    {
+        delete list;
+        list = nullptr;
+    }
+}
+
 // One job per animator of the list, then a wait for all of them; without a scheduler (or a
 // free group) they run here in order.
 void RunAnimatorJobs(const std::vector<Animator*>& animators, JobScheduler::JobFunction job)
@@ -126,6 +169,7 @@ void Animator::CleanupClass()
 {
     KinemotAnimation::Uninstall();
     AnimatorManager::Cleanup();
+    FreeBatchWorkLists();
 }
 
 template <class TransferFunction> void Animator::Transfer(TransferFunction& transfer)
@@ -464,14 +508,16 @@ void Animator::BatchUpdate(Animator* const* animators, size_t count, bool firstP
 {
     if (firstPass)
     {
-        std::vector<Animator*> work;
+        BatchWorkList workList;
+        std::vector<Animator*>& work = *workList;
         for (size_t i = 0; i < count; ++i)
             if (animators[i]->Prepare())
                 work.push_back(animators[i]);
         for (Animator* animator : work)
             animator->m_DataSet.m_AvatarInput->m_DeltaTime =
                 animator->EffectiveDelta(deltaTime, unscaledDeltaTime);
-        std::vector<Animator*> jobs;
+        BatchWorkList jobList;
+        std::vector<Animator*>& jobs = *jobList;
         std::copy_if(work.begin(), work.end(), std::back_inserter(jobs),
                      [](const Animator* animator) { return animator->HasControllerMemory(); });
         RunAnimatorJobs(jobs, &Animator::StateMachineJob);
@@ -487,7 +533,8 @@ void Animator::BatchUpdate(Animator* const* animators, size_t count, bool firstP
     {
         // The human goal, inverse-kinematics and retargeting steps are not built yet: every
         // animator's pose is written from its animated values.
-        std::vector<Animator*> evaluation;
+        BatchWorkList evaluationList;
+        std::vector<Animator*>& evaluation = *evaluationList;
         for (size_t i = 0; i < count; ++i)
         {
             Animator* animator = animators[i];
@@ -531,7 +578,6 @@ void Animator::FireAnimationEvents()
     RuntimeAnimatorController* controller = GetRuntimeAnimatorController();
     if (controller == nullptr)
         return;
-    const RuntimeAnimatorController::Clips clips = controller->GetAnimationClips();
     for (uint32_t i = 0; HasControllerMemory(); ++i)
     {
         const kinemot::animation::ControllerWorkspace* workspace =
@@ -539,9 +585,9 @@ void Animator::FireAnimationEvents()
         if (workspace == nullptr || i >= workspace->m_ClipInfoCount)
             break;
         const kinemot::animation::ClipInfo info = workspace->m_ClipInfo[i];
-        if (info.m_ClipIndex < 0 || size_t(info.m_ClipIndex) >= clips.size())
+        if (info.m_ClipIndex < 0 || size_t(info.m_ClipIndex) >= controller->GetAnimationClipCount())
             continue;
-        AnimationClip* clip = clips[size_t(info.m_ClipIndex)];
+        AnimationClip* clip = controller->GetAnimationClip(size_t(info.m_ClipIndex));
         if (clip == nullptr || !clip->HasAnimationEvents())
             continue;
         if (info.m_Reverse)
