@@ -35,9 +35,14 @@ int gAnimatorMoves = 0;
 bool gTakeBuiltinMove = false;
 RootMotionData gLastBuiltinMove;
 
-void HeardAnimatorMove(Object*, int32_t, MessageData&)
+// A test may act inside the handler (on the listener that heard it).
+void (*gOnAnimatorMove)(Object& listener) = nullptr;
+
+void HeardAnimatorMove(Object* receiver, int32_t, MessageData&)
 {
     ++gAnimatorMoves;
+    if (gOnAnimatorMove != nullptr)
+        gOnAnimatorMove(*receiver);
 }
 
 void HeardBuiltinMove(Object*, int32_t, MessageData& data)
@@ -52,6 +57,7 @@ void RegisterMoveListener()
 {
     gAnimatorMoves = 0;
     gTakeBuiltinMove = false;
+    gOnAnimatorMove = nullptr;
     RegisterMessageHandler(ClassID(TextMesh), kOnAnimatorMove, &HeardAnimatorMove, 0);
     RegisterMessageHandler(ClassID(TextMesh), kOnAnimatorMoveBuiltin, &HeardBuiltinMove,
                            kMessageParameterRootMotion);
@@ -787,4 +793,47 @@ TEST_F(AnimatorTest, SkinMatricesComeFromTheDefaultPoseUntilTheAnimatorEvaluates
 
     animator->SetAvatar(nullptr);
     EXPECT_FALSE(animation->ComputeSkinMatrices(*animator, nodes, 1, matrices)) << "no avatar";
+}
+
+// Set for the nesting test: the listener on this object updates the other animator.
+GameObject* gNestingListenerObject = nullptr;
+Animator* gNestedAnimator = nullptr;
+
+TEST_F(AnimatorTest, AHandlerMayUpdateAnimatorsInsideAPass)
+{
+    Animator* animator = NewAnimator();
+    GameObject* other = NewObject("Other");
+    auto* nested = Add<Animator>(other);
+    nested->SetRuntimeAnimatorController(controller);
+    Add<AnimatorStandIn>(root);
+    Add<AnimatorStandIn>(other);
+    gNestingListenerObject = root;
+    gNestedAnimator = nested;
+    gOnAnimatorMove = [](Object& listener)
+    {
+        if (static_cast<Component&>(listener).GetGameObjectPtr() == gNestingListenerObject)
+            gNestedAnimator->UpdateWithDelta(0.1f);
+    };
+    ManagerFrame(0.0);
+    gAnimatorMoves = 0;
+    ManagerFrame(0.1);
+    EXPECT_EQ(gAnimatorMoves, 3) << "both animators of the pass, and the nested update in between";
+    EXPECT_GT(State(*nested).m_NormalizedTime, State(*animator).m_NormalizedTime)
+        << "the nested animator took the extra step";
+    gOnAnimatorMove = nullptr;
+}
+
+TEST_F(AnimatorTest, UnscaledTimeAnimatorsAdvanceWhileTheTimeScaleIsZero)
+{
+    Animator* scaled = NewAnimator();
+    GameObject* other = NewObject("Other");
+    auto* unscaled = Add<Animator>(other);
+    unscaled->SetRuntimeAnimatorController(controller);
+    unscaled->SetUpdateMode(Animator::kUpdateUnscaledTime);
+    Animator* const both[] = {scaled, unscaled};
+    Animator::BatchUpdate(both, 2, true, true, 0.f, 0.f);
+    // A stopped clock (scaled delta 0) while real time runs a quarter second.
+    Animator::BatchUpdate(both, 2, true, true, 0.f, 0.25f);
+    EXPECT_FLOAT_EQ(State(*scaled).m_NormalizedTime, 0.f);
+    EXPECT_NEAR(State(*unscaled).m_NormalizedTime, 0.25f, 1e-5f) << "the one-second Idle clip, a quarter in";
 }
