@@ -10,6 +10,8 @@
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
+#include "Runtime/Filters/FiltersStartup.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GameCode/AnimationInterface.h"
 #include "Runtime/GameCode/RootMotionData.h"
 #include "Runtime/Math/MatrixKernels.h"
@@ -91,6 +93,7 @@ protected:
     void ProvideAreas() override
     {
         RegisterAnimatorStartup();
+        RegisterFiltersStartup();
         ProvideClassImplementation(ClassID(WindZone), &AnimatedFields::RegisterClass);
         ProvideClassImplementation(ClassID(TextMesh), &AnimatorStandIn::RegisterClass, &RegisterMoveListener);
     }
@@ -836,4 +839,38 @@ TEST_F(AnimatorTest, UnscaledTimeAnimatorsAdvanceWhileTheTimeScaleIsZero)
     Animator::BatchUpdate(both, 2, true, true, 0.f, 0.25f);
     EXPECT_FLOAT_EQ(State(*scaled).m_NormalizedTime, 0.f);
     EXPECT_NEAR(State(*unscaled).m_NormalizedTime, 0.25f, 1e-5f) << "the one-second Idle clip, a quarter in";
+}
+
+TEST_F(AnimatorTest, RenderersBelowTheAnimatorDecideWhetherItWrites)
+{
+    Animator* animator = NewAnimator();
+    animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    animator->InitializeVisibilityCulling();
+    EXPECT_FALSE(animator->IsVisible());
+    // A renderer added to the animator's object is watched from then on.
+    auto* renderer = Add<MeshRenderer>(root);
+    ASSERT_EQ(animator->GetCullingRenderers().size(), 1u);
+    EXPECT_EQ(animator->GetCullingRenderers()[0], renderer);
+
+    ASSERT_TRUE(animator->Prepare());
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    animator->UpdateWithDelta(0.1f);
+    animator->UpdateWithDelta(0.25f);
+    EXPECT_FLOAT_EQ(X(child), 0.f) << "not seen yet";
+
+    renderer->RendererBecameVisible();
+    EXPECT_TRUE(animator->IsVisible());
+    animator->UpdateWithDelta(0.f);
+    const float seen = X(child);
+    EXPECT_GT(seen, 0.f);
+
+    renderer->RendererBecameInvisible();
+    EXPECT_FALSE(animator->IsVisible());
+    animator->UpdateWithDelta(0.25f);
+    EXPECT_FLOAT_EQ(X(child), seen) << "culled again";
+
+    renderer->RendererBecameVisible();
+    DestroyObjectHighLevel(renderer, true);
+    EXPECT_TRUE(animator->GetCullingRenderers().empty()) << "a destroyed renderer is let go";
+    EXPECT_FALSE(animator->IsVisible());
 }
