@@ -25,6 +25,8 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
 
+#include "bench/HeapAllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -33,32 +35,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::atomic<uint64_t> g_AnimatorBenchNews{0};
-}
-
-// Every operator new of the process is counted, so a frame that allocates shows.
-void* operator new(size_t size)
-{
-    g_AnimatorBenchNews.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// The replacement new above allocates with malloc, so free is its match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -251,11 +227,11 @@ void BM_AnimatorsFrame(benchmark::State& state)
         state.SkipWithError("the animators do not write the bones");
         return;
     }
-    const uint64_t news = g_AnimatorBenchNews.load();
+    const uint64_t news = BenchHeap::Allocations();
     const int64_t blocks = LiveEngineBlocks();
     for (auto _ : state)
         AnimatorFrame(scene);
-    ReportCounters(state, g_AnimatorBenchNews.load() - news, LiveEngineBlocks() - blocks);
+    ReportCounters(state, BenchHeap::Allocations() - news, LiveEngineBlocks() - blocks);
 }
 BENCHMARK(BM_AnimatorsFrame)->Unit(benchmark::kMicrosecond);
 
@@ -280,12 +256,12 @@ void BM_KinemotStateMachinesFrame(benchmark::State& state)
         }
         records.push_back(&animator->GetDataSet());
     }
-    const uint64_t news = g_AnimatorBenchNews.load();
+    const uint64_t news = BenchHeap::Allocations();
     const int64_t blocks = LiveEngineBlocks();
     for (auto _ : state)
         for (const AnimatorDataSet* data : records)
             EvaluateDirectly(*data);
-    ReportCounters(state, g_AnimatorBenchNews.load() - news, LiveEngineBlocks() - blocks);
+    ReportCounters(state, BenchHeap::Allocations() - news, LiveEngineBlocks() - blocks);
 }
 BENCHMARK(BM_KinemotStateMachinesFrame)->Unit(benchmark::kMicrosecond);
 } // namespace
