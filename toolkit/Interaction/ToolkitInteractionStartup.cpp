@@ -17,9 +17,11 @@
 #include "toolkit/Interaction/TweenTransform.h"
 #include "toolkit/Interaction/TweenVolume.h"
 #include "toolkit/Interaction/TweenWidth.h"
+#include "toolkit/Interaction/UIAnchor.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
+#include "toolkit/Interaction/UIStretch.h"
 #include "toolkit/Interaction/UITweener.h"
 
 namespace
@@ -33,6 +35,8 @@ void StartToolkitInteraction()
                          UIForwardEvents, TweenAlpha, TweenColor, TweenHeight, TweenPosition, TweenRotation,
                          TweenScale, TweenWidth, SpringPosition, SpringPosition::OnFinished, TweenFOV,
                          TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
+    // Layout.
+    zrt::RegisterClasses<UIAnchor, UIStretch>();
 }
 
 void StopToolkitInteraction()
