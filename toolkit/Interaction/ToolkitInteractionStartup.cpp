@@ -21,7 +21,9 @@
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
+#include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIStretch.h"
+#include "toolkit/Interaction/UITable.h"
 #include "toolkit/Interaction/UITweener.h"
 
 namespace
@@ -36,7 +38,8 @@ void StartToolkitInteraction()
                          TweenScale, TweenWidth, SpringPosition, SpringPosition::OnFinished, TweenFOV,
                          TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
     // Layout.
-    zrt::RegisterClasses<UIAnchor, UIStretch>();
+    zrt::RegisterClasses<UIAnchor, UIStretch, UIGrid, UIGrid::OnReposition, UIGrid::TransformComparison,
+                         UITable, UITable::OnReposition>();
 }
 
 void StopToolkitInteraction()

@@ -40,6 +40,9 @@ protected:
     {
         ToolkitTest::TearDown();
         ResetIOSScreenStateForTests();
+        // Tween and clip curves go with their finalizers.
+        zrt::Collect();
+        zrt::RunFinalizers();
     }
 
     // An empty object under `parent` (default: the panel), on the UI layer.
