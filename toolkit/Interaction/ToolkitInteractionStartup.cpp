@@ -25,6 +25,7 @@
 #include "toolkit/Interaction/UIStretch.h"
 #include "toolkit/Interaction/UITable.h"
 #include "toolkit/Interaction/UITweener.h"
+#include "toolkit/Interaction/UIWrapContent.h"
 
 namespace
 {
