@@ -22,6 +22,8 @@
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
 #include "toolkit/Interaction/UIGrid.h"
+#include "toolkit/Interaction/UIPlaySound.h"
+#include "toolkit/Interaction/UIPlayTween.h"
 #include "toolkit/Interaction/UIStretch.h"
 #include "toolkit/Interaction/UITable.h"
 #include "toolkit/Interaction/UITweener.h"
@@ -40,7 +42,9 @@ void StartToolkitInteraction()
                          TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
     // Layout.
     zrt::RegisterClasses<UIAnchor, UIStretch, UIGrid, UIGrid::OnReposition, UIGrid::TransformComparison,
-                         UITable, UITable::OnReposition>();
+                         UITable, UITable::OnReposition, UIWrapContent, UIWrapContent::OnInitializeItem>();
+    // Animation and tween triggers.
+    zrt::RegisterClasses<UIPlayTween, UIPlaySound>();
 }
 
 void StopToolkitInteraction()
@@ -48,6 +52,7 @@ void StopToolkitInteraction()
     UIEventTrigger::ResetClassState();
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();
+    UIPlayTween::ResetClassState();
 }
 } // namespace
 

@@ -1,0 +1,38 @@
+#include "toolkit/Interaction/AnimationOrTween.h"
+
+namespace AnimationOrTween
+{
+ZRT_BEGIN_ENUM(Trigger, zrt::kGameAssemblyName, "AnimationOrTween")
+    ZRT_ENUM_VALUE(OnClick);
+    ZRT_ENUM_VALUE(OnHover);
+    ZRT_ENUM_VALUE(OnPress);
+    ZRT_ENUM_VALUE(OnHoverTrue);
+    ZRT_ENUM_VALUE(OnHoverFalse);
+    ZRT_ENUM_VALUE(OnPressTrue);
+    ZRT_ENUM_VALUE(OnPressFalse);
+    ZRT_ENUM_VALUE(OnActivate);
+    ZRT_ENUM_VALUE(OnActivateTrue);
+    ZRT_ENUM_VALUE(OnActivateFalse);
+    ZRT_ENUM_VALUE(OnDoubleClick);
+    ZRT_ENUM_VALUE(OnSelect);
+    ZRT_ENUM_VALUE(OnSelectTrue);
+    ZRT_ENUM_VALUE(OnSelectFalse);
+ZRT_END_ENUM()
+
+ZRT_BEGIN_ENUM(EnableCondition, zrt::kGameAssemblyName, "AnimationOrTween")
+    ZRT_ENUM_VALUE(DoNothing);
+    ZRT_ENUM_VALUE(EnableThenPlay);
+    ZRT_ENUM_VALUE(IgnoreDisabledState);
+ZRT_END_ENUM()
+
+ZRT_BEGIN_ENUM(DisableCondition, zrt::kGameAssemblyName, "AnimationOrTween")
+    ZRT_ENUM_VALUE(DisableAfterReverse);
+    ZRT_ENUM_VALUE(DoNotDisable);
+    ZRT_ENUM_VALUE(DisableAfterForward);
+ZRT_END_ENUM()
+
+bool MatchesEdge(Trigger trigger, Trigger plain, Trigger onTrue, Trigger onFalse, bool state)
+{
+    return trigger == plain || (trigger == onTrue && state) || (trigger == onFalse && !state);
+}
+} // namespace AnimationOrTween

@@ -1,0 +1,52 @@
+#pragma once
+// The events that start an animation or tween play, and what happens to an inactive object on
+// play and to the object when a play ends; shared by the playback and tween triggers and the
+// controls that play them. The play direction (AnimationOrTween::Direction) lives with the
+// tween base (UITweener.h). A DisableCondition is used as the Direction whose completion
+// deactivates the object.
+
+#include "platform/script-runtime/ScriptRuntime.h"
+
+#include <cstdint>
+
+namespace AnimationOrTween
+{
+enum class Trigger : int32_t
+{
+    OnClick = 0,
+    OnHover = 1,
+    OnPress = 2,
+    OnHoverTrue = 3,
+    OnHoverFalse = 4,
+    OnPressTrue = 5,
+    OnPressFalse = 6,
+    OnActivate = 7,
+    OnActivateTrue = 8,
+    OnActivateFalse = 9,
+    OnDoubleClick = 10,
+    OnSelect = 11,
+    OnSelectTrue = 12,
+    OnSelectFalse = 13,
+};
+ZRT_ENUM(Trigger);
+
+enum class EnableCondition : int32_t
+{
+    DoNothing = 0,
+    EnableThenPlay = 1,
+    IgnoreDisabledState = 2,
+};
+ZRT_ENUM(EnableCondition);
+
+enum class DisableCondition : int32_t
+{
+    DisableAfterReverse = -1,
+    DoNotDisable = 0,
+    DisableAfterForward = 1,
+};
+ZRT_ENUM(DisableCondition);
+
+// Whether a dual-state report (hover, press or selection, `state`) plays under the trigger:
+// the plain trigger always, its True and False forms on their edge only.
+bool MatchesEdge(Trigger trigger, Trigger plain, Trigger onTrue, Trigger onFalse, bool state);
+} // namespace AnimationOrTween
