@@ -1,5 +1,7 @@
 #include "toolkit/Interaction/AnimationOrTween.h"
 
+#include "toolkit/Core/UICamera.h"
+
 namespace AnimationOrTween
 {
 ZRT_BEGIN_ENUM(Trigger, zrt::kGameAssemblyName, "AnimationOrTween")
@@ -34,5 +36,17 @@ ZRT_END_ENUM()
 bool MatchesEdge(Trigger trigger, Trigger plain, Trigger onTrue, Trigger onFalse, bool state)
 {
     return trigger == plain || (trigger == onTrue && state) || (trigger == onFalse && !state);
+}
+
+bool ActivatedByCurrentTouch(Trigger trigger, ZemraEngine::GameObject* go, bool activated)
+{
+    UICamera::MouseOrTouch* touch = UICamera::currentTouch;
+    if (touch == nullptr)
+        return activated;
+    if (trigger == Trigger::OnPress || trigger == Trigger::OnPressTrue)
+        return touch->pressed == go;
+    if (trigger == Trigger::OnHover || trigger == Trigger::OnHoverTrue)
+        return touch->current == go;
+    return activated;
 }
 } // namespace AnimationOrTween

@@ -6,6 +6,7 @@
 // deactivates the object.
 
 #include "platform/script-runtime/ScriptRuntime.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include <cstdint>
 
@@ -49,4 +50,8 @@ ZRT_ENUM(DisableCondition);
 // Whether a dual-state report (hover, press or selection, `state`) plays under the trigger:
 // the plain trigger always, its True and False forms on their edge only.
 bool MatchesEdge(Trigger trigger, Trigger plain, Trigger onTrue, Trigger onFalse, bool state);
+// A dual-state trigger's "on" state for an object being enabled: whether the event system's
+// current touch presses it (press triggers) or is over it (hover triggers); `activated` when
+// there is no touch or the trigger is of another kind.
+bool ActivatedByCurrentTouch(Trigger trigger, ZemraEngine::GameObject* go, bool activated);
 } // namespace AnimationOrTween

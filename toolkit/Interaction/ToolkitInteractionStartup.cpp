@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/StartupDriver.h"
 #include "toolkit/Core/ToolkitCoreStartup.h"
+#include "toolkit/Interaction/ActiveAnimation.h"
 #include "toolkit/Interaction/AnimatedAlpha.h"
 #include "toolkit/Interaction/AnimatedColor.h"
 #include "toolkit/Interaction/SpringPanel.h"
@@ -22,6 +23,7 @@
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
 #include "toolkit/Interaction/UIGrid.h"
+#include "toolkit/Interaction/UIPlayAnimation.h"
 #include "toolkit/Interaction/UIPlaySound.h"
 #include "toolkit/Interaction/UIPlayTween.h"
 #include "toolkit/Interaction/UIStretch.h"
@@ -44,7 +46,7 @@ void StartToolkitInteraction()
     zrt::RegisterClasses<UIAnchor, UIStretch, UIGrid, UIGrid::OnReposition, UIGrid::TransformComparison,
                          UITable, UITable::OnReposition, UIWrapContent, UIWrapContent::OnInitializeItem>();
     // Animation and tween triggers.
-    zrt::RegisterClasses<UIPlayTween, UIPlaySound>();
+    zrt::RegisterClasses<UIPlayTween, UIPlaySound, ActiveAnimation, UIPlayAnimation>();
 }
 
 void StopToolkitInteraction()
@@ -53,6 +55,8 @@ void StopToolkitInteraction()
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();
     UIPlayTween::ResetClassState();
+    ActiveAnimation::ResetClassState();
+    UIPlayAnimation::ResetClassState();
 }
 } // namespace
 

@@ -66,13 +66,7 @@ void UIPlayTween::OnEnable()
 {
     if (mStarted)
         OnHover(UICamera::IsHighlighted(gameObject()));
-    if (UICamera::currentTouch != nullptr)
-    {
-        if (trigger == Trigger::OnPress || trigger == Trigger::OnPressTrue)
-            mActivated = UICamera::currentTouch->pressed == gameObject();
-        if (trigger == Trigger::OnHover || trigger == Trigger::OnHoverTrue)
-            mActivated = UICamera::currentTouch->current == gameObject();
-    }
+    mActivated = AnimationOrTween::ActivatedByCurrentTouch(trigger, gameObject(), mActivated);
 }
 
 void UIPlayTween::Update()
