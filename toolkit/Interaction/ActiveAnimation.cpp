@@ -179,7 +179,8 @@ void ActiveAnimation::Play(const std::string& clipName, Direction playDirection)
 }
 
 ActiveAnimation* ActiveAnimation::Play(ZemraEngine::Animation* anim, const std::string& clipName,
-                                       Direction playDirection, AnimationOrTween::EnableCondition enableBeforePlay,
+                                       Direction playDirection,
+                                       AnimationOrTween::EnableCondition enableBeforePlay,
                                        AnimationOrTween::DisableCondition disableCondition)
 {
     ZemraEngine::GameObject* go = anim->gameObject();

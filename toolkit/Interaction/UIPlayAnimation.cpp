@@ -79,15 +79,16 @@ bool UIPlayAnimation::PointerCounts()
 
 void UIPlayAnimation::OnHover(bool isOver)
 {
-    if (enabled() &&
-        AnimationOrTween::MatchesEdge(trigger, Trigger::OnHover, Trigger::OnHoverTrue, Trigger::OnHoverFalse, isOver))
+    if (enabled() && AnimationOrTween::MatchesEdge(trigger, Trigger::OnHover, Trigger::OnHoverTrue,
+                                                   Trigger::OnHoverFalse, isOver))
         Play(isOver, dualState());
 }
 
 void UIPlayAnimation::OnPress(bool isPressed)
 {
     if (enabled() && PointerCounts() &&
-        AnimationOrTween::MatchesEdge(trigger, Trigger::OnPress, Trigger::OnPressTrue, Trigger::OnPressFalse, isPressed))
+        AnimationOrTween::MatchesEdge(trigger, Trigger::OnPress, Trigger::OnPressTrue, Trigger::OnPressFalse,
+                                      isPressed))
         Play(isPressed, dualState());
 }
 
@@ -114,7 +115,8 @@ void UIPlayAnimation::OnDragOver(ZemraEngine::GameObject*)
 {
     if (!enabled() || !dualState())
         return;
-    const bool dragsThis = UICamera::currentTouch != nullptr && UICamera::currentTouch->dragged == gameObject();
+    const bool dragsThis =
+        UICamera::currentTouch != nullptr && UICamera::currentTouch->dragged == gameObject();
     if (dragsThis || (dragHighlight && trigger == Trigger::OnPress))
         Play(true, true);
 }
@@ -148,8 +150,8 @@ void UIPlayAnimation::Play(bool forward, bool onlyIfDifferent)
         UICamera::set_selectedObject(nullptr);
     // Back is the negated direction, so Toggle stays Toggle.
     const Direction dir = forward ? playDirection : static_cast<Direction>(-int32_t(playDirection));
-    ActiveAnimation* anim = ActiveAnimation::Play(target, zrt::String::ToUTF8(clipName), dir, ifDisabledOnPlay,
-                                                  disableWhenFinished);
+    ActiveAnimation* anim = ActiveAnimation::Play(target, zrt::String::ToUTF8(clipName), dir,
+                                                  ifDisabledOnPlay, disableWhenFinished);
     if (!Alive(anim))
         return;
     if (resetOnPlay)
