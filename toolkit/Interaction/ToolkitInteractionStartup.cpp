@@ -28,6 +28,7 @@
 #include "toolkit/Interaction/UIPlayTween.h"
 #include "toolkit/Interaction/UIStretch.h"
 #include "toolkit/Interaction/UITable.h"
+#include "toolkit/Interaction/UITooltip.h"
 #include "toolkit/Interaction/UITweener.h"
 #include "toolkit/Interaction/UIWrapContent.h"
 
@@ -47,6 +48,7 @@ void StartToolkitInteraction()
                          UITable, UITable::OnReposition, UIWrapContent, UIWrapContent::OnInitializeItem>();
     // Animation and tween triggers.
     zrt::RegisterClasses<UIPlayTween, UIPlaySound, ActiveAnimation, UIPlayAnimation>();
+    zrt::RegisterClasses<UITooltip>();
 }
 
 void StopToolkitInteraction()
@@ -57,6 +59,7 @@ void StopToolkitInteraction()
     UIPlayTween::ResetClassState();
     ActiveAnimation::ResetClassState();
     UIPlayAnimation::ResetClassState();
+    UITooltip::ResetClassState();
 }
 } // namespace
 
