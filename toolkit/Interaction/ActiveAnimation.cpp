@@ -2,7 +2,6 @@
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "toolkit/Core/RealTime.h"
-#include "toolkit/Core/TolkStrings.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UIPanel.h"
 
@@ -81,12 +80,7 @@ void ActiveAnimation::Reset()
 
 void ActiveAnimation::Start()
 {
-    // Older data named a receiver and a message; a valid list replaces them.
-    if (Alive(eventReceiver) && EventDelegate::IsValid(onFinished))
-    {
-        eventReceiver = nullptr;
-        callWhenFinished = nullptr;
-    }
+    AnimationOrTween::DropLegacyReceiver(onFinished, eventReceiver, callWhenFinished);
 }
 
 void ActiveAnimation::Update()
@@ -127,18 +121,7 @@ void ActiveAnimation::Update()
     if (!mNotify)
         return;
     mNotify = false;
-    if (current == nullptr)
-    {
-        current = this;
-        // A script error in a handler passes on, but not with this player still named.
-        struct Reset
-        {
-            ~Reset() { current = nullptr; }
-        } reset;
-        EventDelegate::Execute(onFinished);
-        if (Alive(eventReceiver) && !TolkStrings::IsNullOrEmpty(callWhenFinished))
-            eventReceiver->SendMessage(zrt::String::ToUTF8(callWhenFinished));
-    }
+    AnimationOrTween::ReportFinished(current, this, onFinished, eventReceiver, callWhenFinished);
     if (mDisableDirection != Direction::Toggle && mLastDirection == mDisableDirection)
         TolkTools::SetActive(gameObject(), false);
 }

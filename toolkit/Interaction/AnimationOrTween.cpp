@@ -1,5 +1,6 @@
 #include "toolkit/Interaction/AnimationOrTween.h"
 
+#include "toolkit/Core/TolkStrings.h"
 #include "toolkit/Core/UICamera.h"
 
 namespace AnimationOrTween
@@ -48,5 +49,23 @@ bool ActivatedByCurrentTouch(Trigger trigger, ZemraEngine::GameObject* go, bool 
     if (trigger == Trigger::OnHover || trigger == Trigger::OnHoverTrue)
         return touch->current == go;
     return activated;
+}
+
+void DropLegacyReceiver(zrt::List<EventDelegate*>* onFinished, ZemraEngine::GameObject*& eventReceiver,
+                        zrt::String*& callWhenFinished)
+{
+    if (ZemraEngine::Object::Alive(eventReceiver) && EventDelegate::IsValid(onFinished))
+    {
+        eventReceiver = nullptr;
+        callWhenFinished = nullptr;
+    }
+}
+
+void RunFinished(zrt::List<EventDelegate*>* onFinished, ZemraEngine::GameObject* eventReceiver,
+                 zrt::String* callWhenFinished)
+{
+    EventDelegate::Execute(onFinished);
+    if (ZemraEngine::Object::Alive(eventReceiver) && !TolkStrings::IsNullOrEmpty(callWhenFinished))
+        eventReceiver->SendMessage(zrt::String::ToUTF8(callWhenFinished));
 }
 } // namespace AnimationOrTween

@@ -7,6 +7,7 @@
 
 #include "platform/script-runtime/ScriptRuntime.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "toolkit/Core/EventDelegate.h"
 
 #include <cstdint>
 
@@ -54,4 +55,30 @@ bool MatchesEdge(Trigger trigger, Trigger plain, Trigger onTrue, Trigger onFalse
 // current touch presses it (press triggers) or is over it (hover triggers); `activated` when
 // there is no touch or the trigger is of another kind.
 bool ActivatedByCurrentTouch(Trigger trigger, ZemraEngine::GameObject* go, bool activated);
+
+// Older data named a receiver and a message to tell of an end; a valid onFinished list
+// replaces them, so they are cleared.
+void DropLegacyReceiver(zrt::List<EventDelegate*>* onFinished, ZemraEngine::GameObject*& eventReceiver,
+                        zrt::String*& callWhenFinished);
+// Runs onFinished, then sends the legacy message (no argument, no receiver required).
+void RunFinished(zrt::List<EventDelegate*>* onFinished, ZemraEngine::GameObject* eventReceiver,
+                 zrt::String* callWhenFinished);
+// A player's end report, naming it in its class's `current` meanwhile; nothing while another
+// report of the class runs (false then). A script error in a handler passes on, with current
+// cleared.
+template <class T>
+bool ReportFinished(T*& current, T* self, zrt::List<EventDelegate*>* onFinished,
+                    ZemraEngine::GameObject* eventReceiver, zrt::String* callWhenFinished)
+{
+    if (current != nullptr)
+        return false;
+    current = self;
+    struct Reset
+    {
+        T*& current;
+        ~Reset() { current = nullptr; }
+    } reset{current};
+    RunFinished(onFinished, eventReceiver, callWhenFinished);
+    return true;
+}
 } // namespace AnimationOrTween

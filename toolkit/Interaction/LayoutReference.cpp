@@ -2,6 +2,7 @@
 
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/TolkMath.h"
+#include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIRoot.h"
 #include "toolkit/Core/UIWidget.h"
@@ -55,4 +56,18 @@ LayoutReference::Source LayoutReference::Compute(ZemraEngine::GameObject* contai
         return Source::Camera;
     }
     return Source::None;
+}
+
+void LayoutReference::Resolve(ZemraEngine::GameObject* self, ZemraEngine::GameObject*& container,
+                              UIWidget*& widgetContainer, ZemraEngine::Camera*& uiCamera, UIRoot*& root)
+{
+    using ZemraEngine::Object;
+    if (!Object::Alive(container) && Object::Alive(widgetContainer))
+    {
+        container = widgetContainer->gameObject();
+        widgetContainer = nullptr;
+    }
+    if (!Object::Alive(uiCamera))
+        uiCamera = TolkTools::FindCameraForLayer(self->layer());
+    root = TolkTools::FindInParents<UIRoot>(self);
 }

@@ -7,8 +7,10 @@
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Geometry.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "toolkit/Core/UICamera.h"
 
 class UIRoot;
+class UIWidget;
 
 class LayoutReference
 {
@@ -28,4 +30,18 @@ public:
     // container. root scales the screen of a non-clipping panel into UI units.
     static Source Compute(ZemraEngine::GameObject* container, ZemraEngine::Transform* relativeParent,
                           ZemraEngine::Camera* camera, UIRoot* root, ZemraEngine::Rect& rect);
+
+    // At start: a widget given as container becomes the container, an empty camera the one
+    // drawing the object's layer; root is the UI root at or above the object.
+    static void Resolve(ZemraEngine::GameObject* self, ZemraEngine::GameObject*& container,
+                        UIWidget*& widgetContainer, ZemraEngine::Camera*& uiCamera, UIRoot*& root);
+    // Adds the behaviour's ScreenSizeChanged to the event system's screen-size notification,
+    // or takes it away.
+    template <class T> static void ListenToScreenSize(T* behaviour, bool listen)
+    {
+        using Resize = UICamera::OnScreenResize;
+        Resize* handler = Resize::template Bind<&T::ScreenSizeChanged>(behaviour);
+        UICamera::onScreenResize = listen ? Resize::Combine(UICamera::onScreenResize, handler)
+                                          : Resize::Remove(UICamera::onScreenResize, handler);
+    }
 };

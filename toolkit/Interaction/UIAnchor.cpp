@@ -3,8 +3,6 @@
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Mathf.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Core/TolkTools.h"
-#include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIRoot.h"
 #include "toolkit/Core/UIWidget.h"
@@ -44,7 +42,6 @@ ZRT_END_CLASS()
 
 namespace
 {
-using AnchorResize = UICamera::OnScreenResize;
 
 float RoundedAnchor(float v)
 {
@@ -56,14 +53,12 @@ void UIAnchor::Awake()
 {
     mTrans = transform();
     mAnim = GetComponent<ZemraEngine::Animation>();
-    UICamera::onScreenResize = AnchorResize::Combine(UICamera::onScreenResize,
-                                                     AnchorResize::Bind<&UIAnchor::ScreenSizeChanged>(this));
+    LayoutReference::ListenToScreenSize(this, true);
 }
 
 void UIAnchor::OnDestroy()
 {
-    UICamera::onScreenResize = AnchorResize::Remove(UICamera::onScreenResize,
-                                                    AnchorResize::Bind<&UIAnchor::ScreenSizeChanged>(this));
+    LayoutReference::ListenToScreenSize(this, false);
 }
 
 void UIAnchor::ScreenSizeChanged()
@@ -74,14 +69,7 @@ void UIAnchor::ScreenSizeChanged()
 
 void UIAnchor::Start()
 {
-    if (!Alive(container) && Alive(widgetContainer))
-    {
-        container = widgetContainer->gameObject();
-        widgetContainer = nullptr;
-    }
-    if (!Alive(uiCamera))
-        uiCamera = TolkTools::FindCameraForLayer(gameObject()->layer());
-    mRoot = TolkTools::FindInParents<UIRoot>(gameObject());
+    LayoutReference::Resolve(gameObject(), container, widgetContainer, uiCamera, mRoot);
     Update();
     mStarted = true;
 }

@@ -1,7 +1,6 @@
 #include "toolkit/Interaction/UIPlayAnimation.h"
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
-#include "toolkit/Core/TolkStrings.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Interaction/ActiveAnimation.h"
 
@@ -47,12 +46,7 @@ using AnimationOrTween::Trigger;
 
 void UIPlayAnimation::Awake()
 {
-    // Older data named a receiver and a message; a valid list replaces them.
-    if (Alive(eventReceiver) && EventDelegate::IsValid(onFinished))
-    {
-        eventReceiver = nullptr;
-        callWhenFinished = nullptr;
-    }
+    AnimationOrTween::DropLegacyReceiver(onFinished, eventReceiver, callWhenFinished);
 }
 
 void UIPlayAnimation::Start()
@@ -162,17 +156,7 @@ void UIPlayAnimation::Play(bool forward, bool onlyIfDifferent)
 
 void UIPlayAnimation::OnFinished()
 {
-    if (current != nullptr)
-        return;
-    current = this;
-    // A script error in a handler passes on, but not with this trigger still named.
-    struct Reset
-    {
-        ~Reset() { current = nullptr; }
-    } reset;
-    EventDelegate::Execute(onFinished);
-    if (Alive(eventReceiver) && !TolkStrings::IsNullOrEmpty(callWhenFinished))
-        eventReceiver->SendMessage(zrt::String::ToUTF8(callWhenFinished));
     // The legacy message goes out once.
-    eventReceiver = nullptr;
+    if (AnimationOrTween::ReportFinished(current, this, onFinished, eventReceiver, callWhenFinished))
+        eventReceiver = nullptr;
 }

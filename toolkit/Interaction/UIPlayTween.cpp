@@ -1,7 +1,6 @@
 #include "toolkit/Interaction/UIPlayTween.h"
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
-#include "toolkit/Core/TolkStrings.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UICamera.h"
 
@@ -47,12 +46,7 @@ using AnimationOrTween::Trigger;
 
 void UIPlayTween::Awake()
 {
-    // Older data named a receiver and a message; a valid list replaces them.
-    if (Alive(eventReceiver) && EventDelegate::IsValid(onFinished))
-    {
-        eventReceiver = nullptr;
-        callWhenFinished = nullptr;
-    }
+    AnimationOrTween::DropLegacyReceiver(onFinished, eventReceiver, callWhenFinished);
 }
 
 void UIPlayTween::Start()
@@ -202,16 +196,7 @@ void UIPlayTween::Play(bool forward)
 
 void UIPlayTween::OnFinished()
 {
-    if (--mActive != 0 || current != nullptr)
-        return;
-    current = this;
-    // A script error in a handler passes on, but not with this trigger still named.
-    struct Reset
-    {
-        ~Reset() { current = nullptr; }
-    } reset;
-    EventDelegate::Execute(onFinished);
-    if (Alive(eventReceiver) && !TolkStrings::IsNullOrEmpty(callWhenFinished))
-        eventReceiver->SendMessage(zrt::String::ToUTF8(callWhenFinished));
-    eventReceiver = nullptr;
+    if (--mActive == 0 &&
+        AnimationOrTween::ReportFinished(current, this, onFinished, eventReceiver, callWhenFinished))
+        eventReceiver = nullptr;
 }

@@ -3,9 +3,7 @@
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Mathf.h"
 #include "scripting-api/ZemraEngine/Services.h"
-#include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UIAtlas.h"
-#include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIRoot.h"
 #include "toolkit/Core/UISprite.h"
@@ -46,11 +44,6 @@ ZRT_BEGIN_CLASS(UIStretch, zrt::kGameAssemblyName, "")
     ZRT_METHOD(ScreenSizeChanged);
 ZRT_END_CLASS()
 
-namespace
-{
-using StretchResize = UICamera::OnScreenResize;
-} // namespace
-
 void UIStretch::Awake()
 {
     mAnim = GetComponent<ZemraEngine::Animation>();
@@ -59,14 +52,12 @@ void UIStretch::Awake()
     mWidget = GetComponent<UIWidget>();
     mSprite = GetComponent<UISprite>();
     mPanel = GetComponent<UIPanel>();
-    UICamera::onScreenResize = StretchResize::Combine(
-        UICamera::onScreenResize, StretchResize::Bind<&UIStretch::ScreenSizeChanged>(this));
+    LayoutReference::ListenToScreenSize(this, true);
 }
 
 void UIStretch::OnDestroy()
 {
-    UICamera::onScreenResize = StretchResize::Remove(
-        UICamera::onScreenResize, StretchResize::Bind<&UIStretch::ScreenSizeChanged>(this));
+    LayoutReference::ListenToScreenSize(this, false);
 }
 
 void UIStretch::ScreenSizeChanged()
@@ -77,14 +68,7 @@ void UIStretch::ScreenSizeChanged()
 
 void UIStretch::Start()
 {
-    if (!Alive(container) && Alive(widgetContainer))
-    {
-        container = widgetContainer->gameObject();
-        widgetContainer = nullptr;
-    }
-    if (!Alive(uiCamera))
-        uiCamera = TolkTools::FindCameraForLayer(gameObject()->layer());
-    mRoot = TolkTools::FindInParents<UIRoot>(gameObject());
+    LayoutReference::Resolve(gameObject(), container, widgetContainer, uiCamera, mRoot);
     Update();
     mStarted = true;
 }
@@ -138,19 +122,12 @@ void UIStretch::Update()
         size.y = rectHeight * relativeSize.y;
         break;
     case Style::FillKeepingRatio:
-        if (rectRatio > initialRatio)
-        {
-            size.x = rectWidth;
-            size.y = initialSize.y * rectWidth / initialSize.x;
-        }
-        else
-        {
-            size.x = initialSize.x * rectHeight / initialSize.y;
-            size.y = rectHeight;
-        }
-        break;
     case Style::FitInternalKeepingRatio:
-        if (rectRatio < initialRatio)
+    {
+        // Filling, the wider side follows the area's width; fitting, the narrower one.
+        const bool byWidth =
+            style == Style::FillKeepingRatio ? rectRatio > initialRatio : rectRatio < initialRatio;
+        if (byWidth)
         {
             size.x = rectWidth;
             size.y = initialSize.y * rectWidth / initialSize.x;
@@ -161,6 +138,7 @@ void UIStretch::Update()
             size.y = rectHeight;
         }
         break;
+    }
     case Style::None:
         break;
     }
