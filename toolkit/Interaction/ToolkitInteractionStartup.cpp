@@ -19,17 +19,30 @@
 #include "toolkit/Interaction/TweenVolume.h"
 #include "toolkit/Interaction/TweenWidth.h"
 #include "toolkit/Interaction/UIAnchor.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIButtonActivate.h"
+#include "toolkit/Interaction/UIButtonColor.h"
+#include "toolkit/Interaction/UIButtonMessage.h"
+#include "toolkit/Interaction/UIButtonOffset.h"
+#include "toolkit/Interaction/UIButtonRotation.h"
+#include "toolkit/Interaction/UIButtonScale.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
 #include "toolkit/Interaction/UIGrid.h"
+#include "toolkit/Interaction/UIImageButton.h"
 #include "toolkit/Interaction/UIPlayAnimation.h"
 #include "toolkit/Interaction/UIPlaySound.h"
 #include "toolkit/Interaction/UIPlayTween.h"
+#include "toolkit/Interaction/UISavedOption.h"
 #include "toolkit/Interaction/UIStretch.h"
 #include "toolkit/Interaction/UITable.h"
+#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Interaction/UIToggledComponents.h"
+#include "toolkit/Interaction/UIToggledObjects.h"
 #include "toolkit/Interaction/UITooltip.h"
 #include "toolkit/Interaction/UITweener.h"
+#include "toolkit/Interaction/UIWidgetContainer.h"
 #include "toolkit/Interaction/UIWrapContent.h"
 
 namespace
@@ -43,6 +56,10 @@ void StartToolkitInteraction()
                          UIForwardEvents, TweenAlpha, TweenColor, TweenHeight, TweenPosition, TweenRotation,
                          TweenScale, TweenWidth, SpringPosition, SpringPosition::OnFinished, TweenFOV,
                          TweenOrthoSize, TweenTransform, TweenVolume, AnimatedAlpha, AnimatedColor>();
+    // Buttons, button effects, toggles and key navigation.
+    zrt::RegisterClasses<UIWidgetContainer, UIButtonColor, UIButton, UIImageButton, UIButtonOffset,
+                         UIButtonRotation, UIButtonScale, UIButtonMessage, UIButtonActivate, UIToggle,
+                         UIToggledComponents, UIToggledObjects, UISavedOption>();
     // Layout.
     zrt::RegisterClasses<UIAnchor, UIStretch, UIGrid, UIGrid::OnReposition, UIGrid::TransformComparison,
                          UITable, UITable::OnReposition, UIWrapContent, UIWrapContent::OnInitializeItem>();
@@ -56,6 +73,8 @@ void StopToolkitInteraction()
     UIEventTrigger::ResetClassState();
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();
+    UIButton::ResetClassState();
+    UIToggle::ResetClassState();
     UIPlayTween::ResetClassState();
     ActiveAnimation::ResetClassState();
     UIPlayAnimation::ResetClassState();

@@ -1,0 +1,179 @@
+// Toggles on a real UI tapped through the shell's touch table: the radio group's order of
+// reports, option-can-be-none, the first state reported at start, the check mark's alpha, a
+// listener's change left unreported, objects switched with the toggle, and options saved to
+// and restored from the player preferences.
+
+#include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Interaction/Tests/ControlTestFixture.h"
+#include "toolkit/Interaction/UISavedOption.h"
+#include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Interaction/UIToggledObjects.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using ZemraEngine::GameObject;
+using ZemraEngine::PlayerPrefs;
+using Reports = std::vector<std::string>;
+
+Reports& Changes()
+{
+    static Reports changes;
+    return changes;
+}
+
+// Writes "Name=1" or "Name=0" for the toggle that reports.
+void RecordChange(zrt::Object*)
+{
+    Changes().push_back(UIToggle::current->gameObject()->name() + (UIToggle::current->value() ? "=1" : "=0"));
+}
+
+class ToggleTest : public ControlTest
+{
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        PlayerPrefs::DeleteAll();
+        Changes().clear();
+    }
+    void TearDown() override
+    {
+        PlayerPrefs::DeleteAll();
+        ControlTest::TearDown();
+    }
+    // A toggle on a tappable widget at x, with a check mark child, reporting to Changes().
+    UIToggle* AddToggle(const char* name, float x, int32_t group, bool startsActive = false,
+                        ZemraEngine::Transform* parent = nullptr)
+    {
+        UIWidget* widget = AddControl(name, x);
+        if (parent != nullptr)
+            widget->transform()->SetParent(parent, false);
+        UIWidget* mark = TolkTools::AddChild<UIWidget>(widget->gameObject());
+        UIToggle* toggle = widget->gameObject()->AddComponent<UIToggle>();
+        toggle->group = group;
+        toggle->startsActive = startsActive;
+        toggle->activeSprite = mark;
+        EventDelegate::Add(toggle->onChange, EventDelegate::Callback::New(&RecordChange));
+        return toggle;
+    }
+    Reports TapAndTakeChanges(float x)
+    {
+        Changes().clear();
+        Tap(x);
+        Reports taken = Changes();
+        Changes().clear();
+        return taken;
+    }
+};
+
+TEST_F(ToggleTest, ARadioGroupReportsTheUncheckedMemberFirstThenTheNewOne)
+{
+    UIToggle* a = AddToggle("A", -150.0f, 1, true);
+    UIToggle* b = AddToggle("B", 0.0f, 1);
+    AddToggle("C", 150.0f, 1);
+    InputFrame();
+    // Every toggle reports its first state once.
+    EXPECT_EQ(Changes(), (Reports{"A=1", "B=0", "C=0"}));
+    EXPECT_EQ(a->activeSprite->alpha(), 1.0f);
+    EXPECT_EQ(b->activeSprite->alpha(), 0.0f);
+
+    // The checked member stays checked and reports nothing.
+    EXPECT_EQ(TapAndTakeChanges(-150.0f), Reports{});
+    EXPECT_TRUE(a->value());
+    EXPECT_EQ(TapAndTakeChanges(0.0f), (Reports{"A=0", "B=1"}));
+    EXPECT_EQ(UIToggle::GetActiveToggle(1), b);
+    EXPECT_EQ(UIToggle::current, nullptr);
+    // The check marks fade over 0.15 s.
+    InputFrames(4);
+    EXPECT_EQ(a->activeSprite->alpha(), 0.0f);
+    EXPECT_EQ(b->activeSprite->alpha(), 1.0f);
+
+    // Setting the value it has reports nothing; a disabled toggle is not found even checked.
+    b->set_value(true);
+    EXPECT_EQ(Changes(), Reports{});
+    b->set_enabled(false);
+    EXPECT_EQ(UIToggle::GetActiveToggle(1), nullptr);
+}
+
+TEST_F(ToggleTest, WithOptionCanBeNoneTheCheckedMemberUnchecksAndTheGroupHasNone)
+{
+    UIToggle* a = AddToggle("A", -100.0f, 2, true);
+    AddToggle("B", 100.0f, 2);
+    a->optionCanBeNone = true;
+    InputFrame();
+    EXPECT_EQ(TapAndTakeChanges(-100.0f), Reports{"A=0"});
+    EXPECT_EQ(UIToggle::GetActiveToggle(2), nullptr);
+}
+
+TEST_F(ToggleTest, OfTwoMembersStartingCheckedTheFirstToStartWins)
+{
+    UIToggle* a = AddToggle("A", -100.0f, 3, true);
+    UIToggle* b = AddToggle("B", 100.0f, 3, true);
+    InputFrame();
+    EXPECT_EQ(Changes(), (Reports{"A=1", "B=0"}));
+    EXPECT_TRUE(a->value());
+    EXPECT_FALSE(b->value());
+}
+
+TEST_F(ToggleTest, AListenersChangeToAnotherToggleIsNotReported)
+{
+    static UIToggle* follower = nullptr;
+    UIToggle* leader = AddToggle("Leader", -100.0f, 0);
+    follower = AddToggle("Follower", 100.0f, 0);
+    EventDelegate::Add(
+        leader->onChange,
+        EventDelegate::Callback::New([](zrt::Object*) { follower->set_value(UIToggle::current->value()); }));
+    GameObject* shown = GameObject::New("Shown");
+    UIToggledObjects* objects = leader->gameObject()->AddComponent<UIToggledObjects>();
+    objects->activate->Add(shown);
+    InputFrame();
+    Changes().clear();
+
+    EXPECT_EQ(TapAndTakeChanges(-100.0f), Reports{"Leader=1"});
+    EXPECT_TRUE(follower->value());
+    EXPECT_TRUE(shown->activeSelf());
+    TapAndTakeChanges(-100.0f);
+    EXPECT_FALSE(shown->activeSelf());
+    follower = nullptr;
+}
+
+TEST_F(ToggleTest, ASavedToggleStartsCheckedAndKeepsItsState)
+{
+    UIToggle* toggle = AddToggle("Options", 0.0f, 0);
+    UISavedOption* saved = toggle->gameObject()->AddComponent<UISavedOption>();
+    InputFrame();
+    // Never saved: checked.
+    EXPECT_TRUE(toggle->value());
+    TapAndTakeChanges(0.0f);
+    EXPECT_EQ(PlayerPrefs::GetInt(zrt::String::New("Tolk State: Options"), -1), 0);
+
+    saved->keyName = zrt::String::New("music");
+    PlayerPrefs::SetInt(zrt::String::New("music"), 1);
+    saved->set_enabled(false);
+    saved->set_enabled(true);
+    EXPECT_TRUE(toggle->value());
+}
+
+TEST_F(ToggleTest, ASavedGroupStoresTheCheckedToggleByName)
+{
+    GameObject* options = GameObject::New("Options");
+    options->transform()->SetParent(m_Panel->transform(), false);
+    AddToggle("Low", -100.0f, 4, true, options->transform());
+    AddToggle("High", 100.0f, 4, false, options->transform());
+    UISavedOption* saved = options->AddComponent<UISavedOption>();
+    InputFrame();
+    TapAndTakeChanges(100.0f);
+    saved->set_enabled(false);
+    zrt::String* key = zrt::String::New("Tolk State: Options");
+    EXPECT_EQ(zrt::String::ToUTF8(PlayerPrefs::GetString(key)), "High");
+
+    // Restored by name when enabled again.
+    PlayerPrefs::SetString(key, zrt::String::New("Low"));
+    saved->set_enabled(true);
+    EXPECT_EQ(UIToggle::GetActiveToggle(4)->gameObject()->name(), "Low");
+}
+} // namespace

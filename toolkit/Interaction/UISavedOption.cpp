@@ -1,0 +1,67 @@
+#include "toolkit/Interaction/UISavedOption.h"
+
+#include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Core/TolkStrings.h"
+#include "toolkit/Interaction/UIToggle.h"
+
+using ZemraEngine::Object;
+using ZemraEngine::PlayerPrefs;
+
+ZRT_BEGIN_CLASS(UISavedOption, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(keyName);
+    ZRT_FIELD(mCheck).Private().NotSerialized();
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(OnEnable);
+    ZRT_METHOD(OnDisable);
+    ZRT_METHOD(SaveState).Attribute<ZemraEngine::CallableFromData>();
+ZRT_END_CLASS()
+
+std::string UISavedOption::key()
+{
+    if (!TolkStrings::IsNullOrEmpty(keyName))
+        return zrt::String::ToUTF8(keyName);
+    return "Tolk State: " + gameObject()->name();
+}
+
+void UISavedOption::Awake()
+{
+    mCheck = GetComponent<UIToggle>();
+}
+
+void UISavedOption::OnEnable()
+{
+    zrt::String* storedUnder = zrt::String::New(key());
+    if (Object::Alive(mCheck))
+    {
+        EventDelegate::Add(mCheck->onChange, EventDelegate::Callback::New(this, "SaveState"));
+        mCheck->set_value(PlayerPrefs::GetInt(storedUnder, 1) != 0);
+        return;
+    }
+    const std::string chosen = zrt::String::ToUTF8(PlayerPrefs::GetString(storedUnder));
+    for (UIToggle* toggle : gameObject()->GetComponentsInChildren<UIToggle>(true))
+        toggle->set_value(toggle->gameObject()->name() == chosen);
+}
+
+void UISavedOption::OnDisable()
+{
+    if (Object::Alive(mCheck))
+    {
+        EventDelegate::Remove(mCheck->onChange, EventDelegate::Callback::New(this, "SaveState"));
+        return;
+    }
+    // Nothing checked leaves the stored choice as it was.
+    for (UIToggle* toggle : gameObject()->GetComponentsInChildren<UIToggle>(true))
+        if (toggle->value())
+        {
+            PlayerPrefs::SetString(zrt::String::New(key()), zrt::String::New(toggle->gameObject()->name()));
+            return;
+        }
+}
+
+void UISavedOption::SaveState()
+{
+    if (UIToggle::current != nullptr)
+        PlayerPrefs::SetInt(zrt::String::New(key()), UIToggle::current->value() ? 1 : 0);
+}
