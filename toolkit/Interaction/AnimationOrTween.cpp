@@ -2,6 +2,7 @@
 
 #include "toolkit/Core/TolkStrings.h"
 #include "toolkit/Core/UICamera.h"
+#include "toolkit/Interaction/UIToggle.h"
 
 namespace AnimationOrTween
 {
@@ -49,6 +50,27 @@ bool ActivatedByCurrentTouch(Trigger trigger, ZemraEngine::GameObject* go, bool 
     if (trigger == Trigger::OnHover || trigger == Trigger::OnHoverTrue)
         return touch->current == go;
     return activated;
+}
+
+bool ToggleTriggers(Trigger trigger, bool& value)
+{
+    if (UIToggle::current == nullptr)
+        return false;
+    value = UIToggle::current->value();
+    return MatchesEdge(trigger, Trigger::OnActivate, Trigger::OnActivateTrue, Trigger::OnActivateFalse,
+                       value);
+}
+
+void ListenToToggle(ZemraEngine::MonoBehaviour* player, bool listen)
+{
+    UIToggle* toggle = player->GetComponent<UIToggle>();
+    if (!ZemraEngine::Object::Alive(toggle))
+        return;
+    EventDelegate::Callback* onToggle = EventDelegate::Callback::New(player, "OnToggle");
+    if (listen)
+        EventDelegate::Add(toggle->onChange, onToggle);
+    else
+        EventDelegate::Remove(toggle->onChange, onToggle);
 }
 
 void DropLegacyReceiver(zrt::List<EventDelegate*>* onFinished, ZemraEngine::GameObject*& eventReceiver,

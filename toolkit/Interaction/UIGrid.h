@@ -12,15 +12,16 @@
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "toolkit/Core/MulticastCallback.h"
 #include "toolkit/Core/UIWidget.h"
+#include "toolkit/Interaction/UIWidgetContainer.h"
 
 #include <cstdint>
 #include <vector>
 
 class UIPanel;
 
-class UIGrid : public ZemraEngine::MonoBehaviour
+class UIGrid : public UIWidgetContainer
 {
-    ZRT_CLASS(UIGrid, ZemraEngine::MonoBehaviour)
+    ZRT_CLASS(UIGrid, UIWidgetContainer)
 public:
     enum class Arrangement : int32_t
     {

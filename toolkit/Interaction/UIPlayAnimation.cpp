@@ -3,6 +3,7 @@
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Interaction/ActiveAnimation.h"
+#include "toolkit/Interaction/UIButton.h"
 
 ZRT_BEGIN_CLASS(UIPlayAnimation, zrt::kGameAssemblyName, "")
     ZRT_FIELD(current);
@@ -24,6 +25,8 @@ ZRT_BEGIN_CLASS(UIPlayAnimation, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
     ZRT_METHOD(OnEnable);
+    ZRT_METHOD(OnDisable);
+    ZRT_METHOD(OnToggle);
     ZRT_METHOD(OnHover);
     ZRT_METHOD(OnPress);
     ZRT_METHOD(OnClick);
@@ -46,6 +49,8 @@ using AnimationOrTween::Trigger;
 
 void UIPlayAnimation::Awake()
 {
+    if (UIButton* button = GetComponent<UIButton>(); Alive(button))
+        dragHighlight = button->dragHighlight;
     AnimationOrTween::DropLegacyReceiver(onFinished, eventReceiver, callWhenFinished);
 }
 
@@ -64,6 +69,19 @@ void UIPlayAnimation::OnEnable()
     if (mStarted)
         OnHover(UICamera::IsHighlighted(gameObject()));
     mActivated = AnimationOrTween::ActivatedByCurrentTouch(trigger, gameObject(), mActivated);
+    AnimationOrTween::ListenToToggle(this, true);
+}
+
+void UIPlayAnimation::OnDisable()
+{
+    AnimationOrTween::ListenToToggle(this, false);
+}
+
+void UIPlayAnimation::OnToggle()
+{
+    bool value = false;
+    if (enabled() && AnimationOrTween::ToggleTriggers(trigger, value))
+        Play(value);
 }
 
 bool UIPlayAnimation::PointerCounts()

@@ -6,8 +6,8 @@
 // below -1 (other mouse buttons, the controller) do not trigger clicks and presses. The end of
 // a play runs onFinished (then the legacy message). Main thread only.
 //
-// Not yet here, waiting for their classes: animator playback (the engine API has no Animator),
-// the button's drag highlight copied on wake and the toggle's change notification.
+// A toggle on the object plays with its state under the OnActivate triggers; a button's drag
+// highlight is copied on wake. Animator playback waits for an Animator in the engine API.
 
 #include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -50,12 +50,15 @@ public:
     void Awake();
     void Start();
     void OnEnable();
+    void OnDisable();
 
     void OnHover(bool isOver);
     void OnPress(bool isPressed);
     void OnClick();
     void OnDoubleClick();
     void OnSelect(bool isSelected);
+    // A toggle on the object changed (UIToggle::current).
+    void OnToggle();
     void OnDragOver(ZemraEngine::GameObject* go);
     void OnDragOut(ZemraEngine::GameObject* go);
     void OnDrop(ZemraEngine::GameObject* go);

@@ -3,6 +3,7 @@
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UICamera.h"
+#include "toolkit/Interaction/UIButton.h"
 
 ZRT_BEGIN_ENUM(UIPlaySound::Trigger, zrt::kGameAssemblyName, "UIPlaySound")
     ZRT_ENUM_VALUE(OnClick);
@@ -30,6 +31,14 @@ ZRT_BEGIN_CLASS(UIPlaySound, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnSelect);
     ZRT_METHOD(Play).Attribute<ZemraEngine::CallableFromData>();
 ZRT_END_CLASS()
+
+bool UIPlaySound::canPlay()
+{
+    if (!enabled())
+        return false;
+    UIButton* button = GetComponent<UIButton>();
+    return !Alive(button) || button->isEnabled();
+}
 
 void UIPlaySound::OnEnable()
 {

@@ -3,8 +3,7 @@
 // hovering in or out, a press or release, being enabled or disabled, or on demand (Play).
 // Keyboard and controller selection sound like hovering. Main thread only.
 //
-// Pointer events are silent while the behaviour is disabled; the button's own enabled state
-// joins canPlay when the toolkit has buttons.
+// Pointer events are silent while the behaviour or a button on the object is disabled.
 
 #include "scripting-api/ZemraEngine/Audio.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -36,7 +35,7 @@ public:
     // The last hover or press state seen.
     bool mIsOver = false;
 
-    bool canPlay() { return enabled(); }
+    bool canPlay();
 
     void OnEnable();
     void OnDisable();

@@ -25,6 +25,8 @@ ZRT_BEGIN_CLASS(UIPlayTween, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
     ZRT_METHOD(OnEnable);
+    ZRT_METHOD(OnDisable);
+    ZRT_METHOD(OnToggle);
     ZRT_METHOD(Update);
     ZRT_METHOD(OnHover);
     ZRT_METHOD(OnDragOut);
@@ -61,6 +63,19 @@ void UIPlayTween::OnEnable()
     if (mStarted)
         OnHover(UICamera::IsHighlighted(gameObject()));
     mActivated = AnimationOrTween::ActivatedByCurrentTouch(trigger, gameObject(), mActivated);
+    AnimationOrTween::ListenToToggle(this, true);
+}
+
+void UIPlayTween::OnDisable()
+{
+    AnimationOrTween::ListenToToggle(this, false);
+}
+
+void UIPlayTween::OnToggle()
+{
+    bool value = false;
+    if (enabled() && AnimationOrTween::ToggleTriggers(trigger, value))
+        Play(value);
 }
 
 void UIPlayTween::Update()

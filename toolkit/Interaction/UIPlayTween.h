@@ -3,9 +3,7 @@
 // children) in answer to UI events, reports once when the last of them has finished
 // (onFinished, then the legacy message), and can deactivate the target once they all ended in
 // a given direction. Main thread only.
-//
-// The toggle's change notification (OnToggle, and hooking it up on enable) joins when the
-// toolkit has toggles.
+// A toggle on the object plays the group with its state under the OnActivate triggers.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "toolkit/Core/EventDelegate.h"
@@ -46,6 +44,7 @@ public:
     void Awake();
     void Start();
     void OnEnable();
+    void OnDisable();
     void Update();
 
     void OnHover(bool isOver);
@@ -55,6 +54,8 @@ public:
     void OnClick();
     void OnDoubleClick();
     void OnSelect(bool isSelected);
+    // A toggle on the object changed (UIToggle::current).
+    void OnToggle();
 
     // Plays the group forward (or in reverse, for a Reverse direction the other way round).
     void Play(bool forward);

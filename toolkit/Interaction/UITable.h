@@ -9,14 +9,15 @@
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "toolkit/Core/UIWidget.h"
 #include "toolkit/Interaction/UIGrid.h"
+#include "toolkit/Interaction/UIWidgetContainer.h"
 
 #include <cstdint>
 
 class UIPanel;
 
-class UITable : public ZemraEngine::MonoBehaviour
+class UITable : public UIWidgetContainer
 {
-    ZRT_CLASS(UITable, ZemraEngine::MonoBehaviour)
+    ZRT_CLASS(UITable, UIWidgetContainer)
 public:
     enum class Direction : int32_t
     {

@@ -9,10 +9,14 @@
 #include "scripting-api/ZemraEngine/Audio.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 #include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Core/TolkTools.h"
+#include "toolkit/Core/UIWidget.h"
 #include "toolkit/Interaction/Tests/UISceneFixture.h"
 #include "toolkit/Interaction/TweenScale.h"
+#include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIPlaySound.h"
 #include "toolkit/Interaction/UIPlayTween.h"
+#include "toolkit/Interaction/UIToggle.h"
 
 #include <sndfile.h>
 
@@ -41,11 +45,12 @@ protected:
         tween->set_enabled(false);
         return tween;
     }
-    // A trigger on its own object playing group 1 of a target below it; reports are counted.
-    UIPlayTween* Trigger(GameObject* target)
+    // A trigger on its own object (or on `own`) playing group 1 of a target
+    // below it; reports are counted.
+    UIPlayTween* Trigger(GameObject* target, GameObject* own = nullptr)
     {
         TweenReports() = 0;
-        UIPlayTween* trigger = Child("Trigger")->AddComponent<UIPlayTween>();
+        UIPlayTween* trigger = (own != nullptr ? own : Child("Trigger"))->AddComponent<UIPlayTween>();
         trigger->tweenTarget = target;
         trigger->tweenGroup = 1;
         EventDelegate::Add(trigger->onFinished,
@@ -134,6 +139,34 @@ TEST_F(PlayTriggerTest, DirectionsAndToggling)
     EXPECT_EQ(tween->direction(), Direction::Reverse) << "a click is not its trigger";
 }
 
+TEST_F(PlayTriggerTest, AToggleOnTheObjectPlaysWithItsState)
+{
+    GameObject* target = Child("Target");
+    TweenScale* tween = Tween(target, 0.25f, 1);
+    GameObject* own = Child("Check");
+    UIToggle* toggle = own->AddComponent<UIToggle>();
+    UIPlayTween* trigger = Trigger(target, own);
+    trigger->trigger = AnimationOrTween::Trigger::OnActivate;
+
+    toggle->set_value(true);
+    EXPECT_EQ(tween->direction(), Direction::Forward);
+    EXPECT_TRUE(tween->enabled());
+    Frames(3);
+    toggle->set_value(false);
+    EXPECT_EQ(tween->direction(), Direction::Reverse);
+    Frames(3);
+    EXPECT_EQ(tween->tweenFactor(), 0.0f);
+
+    // OnActivateTrue answers only the checked state; a disabled trigger stops listening.
+    trigger->trigger = AnimationOrTween::Trigger::OnActivateTrue;
+    toggle->set_value(true);
+    Frames(3);
+    toggle->set_value(false);
+    EXPECT_EQ(tween->direction(), Direction::Forward);
+    trigger->set_enabled(false);
+    EXPECT_EQ(toggle->onChange->Count(), 0);
+}
+
 TEST_F(PlayTriggerTest, TheTargetIsDeactivatedOnlyAfterTheDisablingDirection)
 {
     GameObject* target = Child("Target");
@@ -196,5 +229,24 @@ TEST_F(PlayTriggerTest, SoundsPlayOnTheirEventOnly)
     EXPECT_EQ(OneShots(), 5u);
     release->Play();
     EXPECT_EQ(OneShots(), 6u);
+
+    // A disabled button stays silent for pointer events but still plays on enable.
+    GameObject* go = Child("Button");
+    go->AddComponent<UIWidget>()->SetDimensions(50, 20);
+    TolkTools::AddWidgetCollider(go);
+    UIButton* button = go->AddComponent<UIButton>();
+    UIPlaySound* click = go->AddComponent<UIPlaySound>();
+    click->audioClip = hover->audioClip;
+    Frame();
+    click->OnClick();
+    EXPECT_EQ(OneShots(), 7u);
+    button->set_isEnabled(false);
+    EXPECT_FALSE(click->canPlay());
+    click->OnClick();
+    EXPECT_EQ(OneShots(), 7u);
+    click->trigger = UIPlaySound::Trigger::OnEnable;
+    click->set_enabled(false);
+    click->set_enabled(true);
+    EXPECT_EQ(OneShots(), 8u);
 }
 } // namespace
