@@ -3,6 +3,8 @@
 // children left in place, the table's column widths and line heights, and the size tweens that
 // ask their table for a layout.
 
+#include "toolkit/Core/TolkMath.h"
+#include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIWidget.h"
 #include "toolkit/Interaction/SpringPosition.h"
 #include "toolkit/Interaction/Tests/UISceneFixture.h"
@@ -203,6 +205,26 @@ TEST_F(GridTableTest, HiddenInactiveChildrenStayPutWhateverThePivot)
     grid->transform()->GetChild(0)->gameObject()->AddComponent<SpringPosition>()->set_enabled(false);
     grid->Reposition();
     EXPECT_EQ(Placed(grid), (Positions{{-50, 0}, {30, 40}, {50, 0}}));
+}
+
+TEST_F(GridTableTest, AGridKeptWithinItsPanelMovesInsideTheClipRegion)
+{
+    UIPanel* clip = Child("Clip")->AddComponent<UIPanel>();
+    clip->set_clipping(UIDrawCall::Clipping::SoftClip);
+    clip->set_baseClipRegion(ZemraEngine::Vector4(0.0f, 0.0f, 300.0f, 300.0f));
+    GameObject* go = Child("Grid", Vector3(400.0f, 0.0f, 0.0f), clip->transform());
+    for (int32_t i = 0; i < 2; ++i)
+        Child("Cell", Vector3(), go->transform())->AddComponent<UIWidget>()->SetDimensions(100, 100);
+    UIGrid* grid = go->AddComponent<UIGrid>();
+    grid->cellWidth = 100.0f;
+    grid->keepWithinPanel = true;
+    Frame();
+
+    // The cells span 350..550 before; after, their right edge is inside the region's (150).
+    const ZemraEngine::Bounds b = TolkMath::CalculateRelativeWidgetBounds(clip->transform(), go->transform());
+    EXPECT_LE(b.max().x, 150.0f + 1e-3f);
+    EXPECT_GE(b.max().x, 140.0f);
+    EXPECT_LT(go->transform()->localPosition().x, 400.0f);
 }
 
 TEST_F(GridTableTest, TableColumnsAndLinesTakeTheirLargestCells)
