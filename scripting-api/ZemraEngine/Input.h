@@ -75,6 +75,8 @@ enum class KeyCode : int32_t
     LeftControl = 306,
     RightAlt = 307,
     LeftAlt = 308,
+    RightCommand = 309,
+    LeftCommand = 310,
     Menu = 319,
     Mouse0 = 323,
     Mouse1 = 324,

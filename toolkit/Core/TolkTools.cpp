@@ -7,9 +7,11 @@
 #include "scripting-api/ZemraEngine/Physics2D.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/TolkMath.h"
+#include "toolkit/Core/UIAtlas.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIRoot.h"
+#include "toolkit/Core/UISprite.h"
 #include "toolkit/Core/UIWidget.h"
 
 #include <algorithm>
@@ -307,6 +309,18 @@ GameObject* TolkTools::AddChild(GameObject* parent, GameObject* prefab)
     if (Object::Alive(go) && Object::Alive(parent))
         PlaceUnder(go, parent);
     return go;
+}
+
+UISprite* TolkTools::AddSprite(GameObject* go, UIAtlas* atlas, const std::string& spriteName)
+{
+    zrt::String* name = zrt::String::New(spriteName);
+    UISpriteData* record = ZemraEngine::Object::Alive(atlas) ? atlas->GetSprite(name) : nullptr;
+    UISprite* sprite = AddWidget<UISprite>(go);
+    sprite->set_type(record != nullptr && record->hasBorder() ? UIBasicSprite::Type::Sliced
+                                                              : UIBasicSprite::Type::Simple);
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(name);
+    return sprite;
 }
 
 UIPanel* TolkTools::CreateUI(Transform* trans, bool advanced3D, int32_t layer)

@@ -20,7 +20,9 @@
 #include <string>
 #include <vector>
 
+class UIAtlas;
 class UIPanel;
+class UISprite;
 class UIWidget;
 
 namespace ZemraEngine
@@ -107,6 +109,9 @@ public:
     // A 100 x 100 child widget one depth above the widgets already under go, on go's layer.
     template <class T> static T* AddWidget(ZemraEngine::GameObject* go);
     template <class T> static T* AddMissingComponent(ZemraEngine::GameObject* go);
+    // A child sprite widget (as AddWidget) showing the atlas's sprite of that name: sliced when
+    // the record has a border, else simple.
+    static UISprite* AddSprite(ZemraEngine::GameObject* go, UIAtlas* atlas, const std::string& spriteName);
     // Finds or builds a UI root with a camera and a panel on the layer (-1: the layer named
     // "UI", else "2D UI") and, given a transform, moves its tree under that panel. advanced3D
     // asks for a perspective root ("UI Root (3D)").

@@ -1,5 +1,6 @@
 #include "toolkit/Core/ToolkitCoreStartup.h"
 
+#include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "toolkit/Core/BMFont.h"
 #include "toolkit/Core/EventDelegate.h"
@@ -30,6 +31,7 @@
 #include "toolkit/Core/UITexture.h"
 #include "toolkit/Core/UIViewport.h"
 #include "toolkit/Core/UIWidget.h"
+#include "toolkit/Core/ValueControlHooks.h"
 
 namespace
 {
@@ -67,6 +69,10 @@ void StopToolkitCore()
 
 void RegisterToolkitCoreStartup()
 {
+    Seams::Declare({"ValueControlHooks::Set", "toolkit/Core", SeamKind::Optional, StartupLevel::Scripting,
+                    &ValueControlHooks::IsSet,
+                    "toolkit/Interaction's value controls (progress bars, scroll bars, popup lists); empty: "
+                    "labels ignore their reports and text lists scroll without a bar"});
     StartupDriver::Register(StartupLevel::Scripting, "toolkit core classes", &StartToolkitCore,
                             &StopToolkitCore);
 }

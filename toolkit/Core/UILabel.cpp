@@ -3,14 +3,19 @@
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Mathf.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/Localization.h"
 #include "toolkit/Core/ReplacementChain.h"
 #include "toolkit/Core/TolkMath.h"
 #include "toolkit/Core/UIFont.h"
 #include "toolkit/Core/UIGeometry.h"
 #include "toolkit/Core/UIRoot.h"
+#include "toolkit/Core/ValueControlHooks.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 using ZemraEngine::Color;
@@ -160,6 +165,9 @@ ZRT_BEGIN_CLASS(UILabel, zrt::kGameAssemblyName, "")
     ZRT_METHOD(AssumeNaturalSize);
     ZRT_METHOD(GetWordAtCharacterIndex);
     ZRT_METHOD(GetUrlAtCharacterIndex);
+    ZRT_METHOD(SetCurrentProgress).Attribute<ZemraEngine::CallableFromData>();
+    ZRT_METHOD(SetCurrentPercent).Attribute<ZemraEngine::CallableFromData>();
+    ZRT_METHOD(SetCurrentSelection).Attribute<ZemraEngine::CallableFromData>();
 ZRT_END_CLASS()
 
 namespace
@@ -1232,4 +1240,73 @@ std::vector<std::string> UILabel::WrapText(const std::string& text)
     }
     lines.push_back(wrapped.substr(start));
     return lines;
+}
+
+namespace
+{
+// A float in fixed point with two decimals as the script runtime's standard "F" format writes
+// it: first to its 7 significant digits, then rounded to hundredths with halves away from zero
+// (0.125 -> "0.13", 0.285 -> "0.29").
+std::string FormatFixedTwoDecimals(float value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0.0f ? "Infinity" : "-Infinity";
+    char digits[32];
+    // d.dddddde±x: 7 significant digits, correctly rounded.
+    std::snprintf(digits, sizeof(digits), "%.6e", double(std::fabs(value)));
+    int64_t mantissa = 0;
+    for (const char* c = digits; *c != 'e'; ++c)
+        if (*c >= '0' && *c <= '9')
+            mantissa = mantissa * 10 + (*c - '0');
+    const int32_t exponent = std::atoi(std::strchr(digits, 'e') + 1);
+    // hundredths = mantissa * 10^(exponent - 4), the division rounding halves away from zero.
+    int64_t hundredths = mantissa;
+    if (exponent - 4 >= 0)
+        for (int32_t i = 0; i < exponent - 4 && hundredths < (int64_t(1) << 55); ++i)
+            hundredths *= 10;
+    else
+    {
+        int64_t divisor = 1;
+        for (int32_t i = 0; i < 4 - exponent && divisor < (int64_t(1) << 55); ++i)
+            divisor *= 10;
+        hundredths = (mantissa + divisor / 2) / divisor;
+    }
+    char text[48];
+    const bool negative = std::signbit(value) && hundredths != 0;
+    std::snprintf(text, sizeof(text), "%s%lld.%02lld", negative ? "-" : "",
+                  static_cast<long long>(hundredths / 100), static_cast<long long>(hundredths % 100));
+    return text;
+}
+} // namespace
+
+void UILabel::SetCurrentProgress()
+{
+    float value = 0.0f;
+    const ValueControlHooks::Functions* controls = ValueControlHooks::Get();
+    if (controls == nullptr || !controls->currentProgress(value))
+        return;
+    set_text(zrt::String::New(FormatFixedTwoDecimals(value)));
+}
+
+void UILabel::SetCurrentPercent()
+{
+    float value = 0.0f;
+    const ValueControlHooks::Functions* controls = ValueControlHooks::Get();
+    if (controls == nullptr || !controls->currentProgress(value))
+        return;
+    set_text(zrt::String::New(std::to_string(ZemraEngine::Mathf::RoundToInt(value * 100.0f)) + "%"));
+}
+
+void UILabel::SetCurrentSelection()
+{
+    zrt::String* selection = nullptr;
+    bool localized = false;
+    const ValueControlHooks::Functions* controls = ValueControlHooks::Get();
+    if (controls == nullptr || !controls->currentSelection(selection, localized))
+        return;
+    if (localized && selection != nullptr)
+        selection = zrt::String::New(Localization::Get(zrt::String::ToUTF8(selection)));
+    set_text(selection);
 }

@@ -198,6 +198,13 @@ public:
     // The text as the label would print it, one element per line.
     std::vector<std::string> WrapText(const std::string& text);
 
+    // Handlers for the value controls' onChange lists: the reporting progress bar's value in
+    // fixed point with two decimals ("0.50") or as a whole percentage ("50%"), the reporting
+    // popup list's selection (localized when its items are keys). Nothing while none reports.
+    void SetCurrentProgress();
+    void SetCurrentPercent();
+    void SetCurrentSelection();
+
     // Every enabled label.
     static BetterList<UILabel*>* list();
     // Re-requests glyphs of every dynamic-font label, then rebuilds their geometry; the

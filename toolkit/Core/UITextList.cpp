@@ -1,6 +1,8 @@
 #include "toolkit/Core/UITextList.h"
 
 #include "scripting-api/ZemraEngine/Mathf.h"
+#include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Core/ValueControlHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,7 @@ ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS(UITextList, zrt::kGameAssemblyName, "")
     ZRT_FIELD(textLabel);
+    ZRT_FIELD(scrollBar);
     ZRT_FIELD(style);
     ZRT_FIELD(paragraphHistory);
     ZRT_FIELD(mParagraphs).Protected().NotSerialized();
@@ -31,6 +34,7 @@ ZRT_BEGIN_CLASS(UITextList, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Update);
     ZRT_METHOD(OnScroll);
     ZRT_METHOD(OnDrag);
+    ZRT_METHOD(OnScrollBar);
 ZRT_END_CLASS()
 
 zrt::List<Paragraph*>* UITextList::Paragraphs()
@@ -52,6 +56,13 @@ void UITextList::set_scrollValue(float value)
     value = std::clamp(value, 0.0f, 1.0f);
     if (!isValid() || value == mScroll)
         return;
+    const ValueControlHooks::Functions* controls = ValueControlHooks::Get();
+    if (controls != nullptr && controls->barOnChange(scrollBar) != nullptr)
+    {
+        // The bar reports back through OnScrollBar.
+        controls->setBarValue(scrollBar, value);
+        return;
+    }
     mScroll = value;
     UpdateVisibleText();
 }
@@ -109,9 +120,24 @@ void UITextList::Start()
 {
     if (!ZemraEngine::Object::Alive(textLabel))
         textLabel = GetComponentInChildren<UILabel>();
+    const ValueControlHooks::Functions* controls = ValueControlHooks::Get();
+    if (zrt::List<EventDelegate*>* barChanges =
+            controls != nullptr ? controls->barOnChange(scrollBar) : nullptr)
+        EventDelegate::Add(barChanges, EventDelegate::Callback::New(this, "OnScrollBar"));
     if (!ZemraEngine::Object::Alive(textLabel))
         return;
-    set_scrollValue(style == Chat ? 1.0f : 0.0f);
+    // The list picks the lines; the label only clips them.
+    textLabel->set_overflowMethod(UILabel::Overflow::ClampContent);
+    if (style == Chat)
+    {
+        textLabel->set_pivot(UIWidget::Pivot::BottomLeft);
+        set_scrollValue(1.0f);
+    }
+    else
+    {
+        textLabel->set_pivot(UIWidget::Pivot::TopLeft);
+        set_scrollValue(0.0f);
+    }
 }
 
 void UITextList::Update()
@@ -139,6 +165,10 @@ void UITextList::Rebuild()
             (*paragraph->lines)[int32_t(i)] = zrt::String::New(wrapped[i]);
         mTotalLines += int32_t(wrapped.size());
     }
+    // A scroll bar's bar shows the share of the lines in view.
+    if (const ValueControlHooks::Functions* controls = ValueControlHooks::Get(); controls != nullptr)
+        controls->setBarSize(scrollBar,
+                             mTotalLines == 0 ? 1.0f : 1.0f - float(scrollHeight()) / float(mTotalLines));
     UpdateVisibleText();
 }
 
@@ -190,4 +220,14 @@ void UITextList::OnDrag(ZemraEngine::Vector2 delta)
     const int32_t sh = scrollHeight();
     if (sh != 0)
         set_scrollValue(mScroll + (delta.y / lineHeight()) / float(sh));
+}
+
+void UITextList::OnScrollBar()
+{
+    float value = 0.0f;
+    const ValueControlHooks::Functions* controls = ValueControlHooks::Get();
+    if (controls == nullptr || !controls->currentProgress(value))
+        return;
+    mScroll = value;
+    UpdateVisibleText();
 }

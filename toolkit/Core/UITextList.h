@@ -4,6 +4,10 @@
 // paragraph is wrapped to the label, and the label shows the lines a scroll value (0 to 1)
 // selects. Chat lists start at their newest lines, text lists at the top.
 //
+// An optional scroll bar (a progress bar of the interaction layer, reached through
+// ValueControlHooks) takes the scroll value and reports it back; a scroll bar's bar size shows
+// the visible share of the lines.
+//
 // Without a label (none set and none on the object or below it) or without a font on it the
 // list is not valid: adding still keeps paragraphs, but nothing is wrapped or shown and
 // scrolling does nothing. Main thread only.
@@ -34,6 +38,8 @@ public:
     };
 
     UILabel* textLabel = nullptr;
+    // A progress bar (UIProgressBar, or a UIScrollBar whose bar size the list sets); optional.
+    ZemraEngine::MonoBehaviour* scrollBar = nullptr;
     int32_t style = Text; // a Style
     // The most paragraphs kept; at least 1.
     int32_t paragraphHistory = 50;
@@ -65,6 +71,8 @@ public:
     // Mouse wheel and drag, from the event system.
     void OnScroll(float delta);
     void OnDrag(ZemraEngine::Vector2 delta);
+    // The scroll bar's onChange handler: the reporting bar's value becomes the scroll value.
+    void OnScrollBar();
 
 protected:
     void Rebuild();

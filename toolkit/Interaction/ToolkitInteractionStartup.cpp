@@ -22,6 +22,7 @@
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIButtonActivate.h"
 #include "toolkit/Interaction/UIButtonColor.h"
+#include "toolkit/Interaction/UIButtonKeys.h"
 #include "toolkit/Interaction/UIButtonMessage.h"
 #include "toolkit/Interaction/UIButtonOffset.h"
 #include "toolkit/Interaction/UIButtonRotation.h"
@@ -31,10 +32,19 @@
 #include "toolkit/Interaction/UIForwardEvents.h"
 #include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIImageButton.h"
+#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIKeyBinding.h"
+#include "toolkit/Interaction/UIKeyNavigation.h"
+#include "toolkit/Interaction/UILocalize.h"
 #include "toolkit/Interaction/UIPlayAnimation.h"
 #include "toolkit/Interaction/UIPlaySound.h"
 #include "toolkit/Interaction/UIPlayTween.h"
+#include "toolkit/Interaction/UIPopupList.h"
+#include "toolkit/Interaction/UIProgressBar.h"
 #include "toolkit/Interaction/UISavedOption.h"
+#include "toolkit/Interaction/UIScrollBar.h"
+#include "toolkit/Interaction/UISlider.h"
+#include "toolkit/Interaction/UISoundVolume.h"
 #include "toolkit/Interaction/UIStretch.h"
 #include "toolkit/Interaction/UITable.h"
 #include "toolkit/Interaction/UIToggle.h"
@@ -44,6 +54,7 @@
 #include "toolkit/Interaction/UITweener.h"
 #include "toolkit/Interaction/UIWidgetContainer.h"
 #include "toolkit/Interaction/UIWrapContent.h"
+#include "toolkit/Interaction/ValueControls.h"
 
 namespace
 {
@@ -59,7 +70,15 @@ void StartToolkitInteraction()
     // Buttons, button effects, toggles and key navigation.
     zrt::RegisterClasses<UIWidgetContainer, UIButtonColor, UIButton, UIImageButton, UIButtonOffset,
                          UIButtonRotation, UIButtonScale, UIButtonMessage, UIButtonActivate, UIToggle,
-                         UIToggledComponents, UIToggledObjects, UISavedOption>();
+                         UIToggledComponents, UIToggledObjects, UISavedOption, UIKeyNavigation, UIButtonKeys,
+                         UIKeyBinding>();
+    // Text fields and localized text.
+    zrt::RegisterClasses<UIInput, UIInput::OnValidate, UILocalize>();
+    // Value controls and the popup list.
+    zrt::RegisterClasses<UIPopupList, UIPopupList::LegacyEvent>();
+    zrt::RegisterClasses<UIProgressBar, UIProgressBar::OnDragFinished, UISlider, UIScrollBar,
+                         UISoundVolume>();
+    InstallValueControlHooks();
     // Layout.
     zrt::RegisterClasses<UIAnchor, UIStretch, UIGrid, UIGrid::OnReposition, UIGrid::TransformComparison,
                          UITable, UITable::OnReposition, UIWrapContent, UIWrapContent::OnInitializeItem>();
@@ -73,12 +92,17 @@ void StopToolkitInteraction()
     UIEventTrigger::ResetClassState();
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();
+    UIInput::ResetClassState();
     UIButton::ResetClassState();
     UIToggle::ResetClassState();
+    UIKeyNavigation::ResetClassState();
+    UIProgressBar::ResetClassState();
+    UIPopupList::ResetClassState();
     UIPlayTween::ResetClassState();
     ActiveAnimation::ResetClassState();
     UIPlayAnimation::ResetClassState();
     UITooltip::ResetClassState();
+    RemoveValueControlHooks();
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/EventDelegate.h"
 #include "toolkit/Core/TolkStrings.h"
+#include "toolkit/Interaction/UIPopupList.h"
 #include "toolkit/Interaction/UIToggle.h"
 
 using ZemraEngine::Object;
@@ -11,10 +12,12 @@ using ZemraEngine::PlayerPrefs;
 
 ZRT_BEGIN_CLASS(UISavedOption, zrt::kGameAssemblyName, "")
     ZRT_FIELD(keyName);
+    ZRT_FIELD(mList).Private().NotSerialized();
     ZRT_FIELD(mCheck).Private().NotSerialized();
     ZRT_METHOD(Awake);
     ZRT_METHOD(OnEnable);
     ZRT_METHOD(OnDisable);
+    ZRT_METHOD(SaveSelection).Attribute<ZemraEngine::CallableFromData>();
     ZRT_METHOD(SaveState).Attribute<ZemraEngine::CallableFromData>();
 ZRT_END_CLASS()
 
@@ -27,15 +30,26 @@ std::string UISavedOption::key()
 
 void UISavedOption::Awake()
 {
+    mList = GetComponent<UIPopupList>();
     mCheck = GetComponent<UIToggle>();
 }
 
 void UISavedOption::OnEnable()
 {
+    if (Object::Alive(mList))
+        EventDelegate::Add(mList->onChange, EventDelegate::Callback::New(this, "SaveSelection"));
+    if (Object::Alive(mCheck))
+        EventDelegate::Add(mCheck->onChange, EventDelegate::Callback::New(this, "SaveState"));
     zrt::String* storedUnder = zrt::String::New(key());
+    if (Object::Alive(mList))
+    {
+        zrt::String* selection = PlayerPrefs::GetString(storedUnder);
+        if (!TolkStrings::IsNullOrEmpty(selection))
+            mList->set_value(selection);
+        return;
+    }
     if (Object::Alive(mCheck))
     {
-        EventDelegate::Add(mCheck->onChange, EventDelegate::Callback::New(this, "SaveState"));
         mCheck->set_value(PlayerPrefs::GetInt(storedUnder, 1) != 0);
         return;
     }
@@ -47,10 +61,11 @@ void UISavedOption::OnEnable()
 void UISavedOption::OnDisable()
 {
     if (Object::Alive(mCheck))
-    {
         EventDelegate::Remove(mCheck->onChange, EventDelegate::Callback::New(this, "SaveState"));
+    if (Object::Alive(mList))
+        EventDelegate::Remove(mList->onChange, EventDelegate::Callback::New(this, "SaveSelection"));
+    if (Object::Alive(mCheck) || Object::Alive(mList))
         return;
-    }
     // Nothing checked leaves the stored choice as it was.
     for (UIToggle* toggle : gameObject()->GetComponentsInChildren<UIToggle>(true))
         if (toggle->value())
@@ -58,6 +73,14 @@ void UISavedOption::OnDisable()
             PlayerPrefs::SetString(zrt::String::New(key()), zrt::String::New(toggle->gameObject()->name()));
             return;
         }
+}
+
+void UISavedOption::SaveSelection()
+{
+    if (UIPopupList::current == nullptr)
+        return;
+    zrt::String* selection = UIPopupList::current->value();
+    PlayerPrefs::SetString(zrt::String::New(key()), selection != nullptr ? selection : zrt::String::Empty());
 }
 
 void UISavedOption::SaveState()

@@ -6,6 +6,7 @@
 #include "toolkit/Core/UITextList.h"
 
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -122,6 +123,20 @@ TEST_F(TextListTest, AChatListStartsAtItsNewestLinesAndFollowsTheLabelSize)
     Frame();
     EXPECT_EQ(m_List->scrollHeight(), 5);
     EXPECT_EQ(Shown(), Lines(6, 12));
+}
+
+TEST_F(TextListTest, StartLetsTheLabelClipAndPinsItToTheEdgeItsStyleReadsFrom)
+{
+    for (const auto& [style, pivot] : {std::pair{UITextList::Chat, UIWidget::Pivot::BottomLeft},
+                                       std::pair{UITextList::Text, UIWidget::Pivot::TopLeft}})
+    {
+        m_Label->set_overflowMethod(UILabel::Overflow::ResizeFreely);
+        m_Label->set_pivot(UIWidget::Pivot::Center);
+        m_List->style = style;
+        m_List->Start();
+        EXPECT_EQ(m_Label->overflowMethod(), UILabel::Overflow::ClampContent) << style;
+        EXPECT_EQ(m_Label->pivot(), pivot) << style;
+    }
 }
 
 TEST_F(TextListTest, WithoutAUsableLabelParagraphsAreKeptButNothingIsShownOrScrolled)

@@ -4,10 +4,13 @@
 // of a tween.
 
 #include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Core/UIAtlas.h"
 #include "toolkit/Core/UISprite.h"
+#include "toolkit/Core/UISpriteData.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
 #include "toolkit/Interaction/TweenColor.h"
 #include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIImageButton.h"
 
 #include <string>
 #include <vector>
@@ -253,5 +256,48 @@ TEST_F(ButtonTest, EachStateShowsItsSpriteAndTheRestColourSurvivesADisable)
     button->set_enabled(true);
     InputFrames(5);
     EXPECT_TRUE(Near(ColorOf(button), kWhite));
+}
+
+TEST_F(ButtonTest, AnImageButtonShowsTheAtlasSpriteOfEachState)
+{
+    UIAtlas* atlas = GameObject::New("Atlas")->AddComponent<UIAtlas>();
+    for (const char* name : {"n", "h", "p", "d"})
+    {
+        UISpriteData* data = UISpriteData::New();
+        data->name = zrt::String::New(name);
+        data->SetRect(0, 0, 8, 8);
+        atlas->mSprites->Add(data);
+    }
+    UIWidget* holder = AddControl("Image", 0.0f);
+    UISprite* sprite = TolkTools::AddChild<UISprite>(holder->gameObject());
+    sprite->set_atlas(atlas);
+    sprite->set_spriteName(zrt::String::New("n"));
+    holder->gameObject()->SetActive(false);
+    UIImageButton* button = holder->gameObject()->AddComponent<UIImageButton>();
+    button->normalSprite = zrt::String::New("n");
+    button->hoverSprite = zrt::String::New("h");
+    button->pressedSprite = zrt::String::New("p");
+    button->disabledSprite = zrt::String::New("d");
+    button->pixelSnap = false;
+    // Enabling finds the sprite below.
+    holder->gameObject()->SetActive(true);
+    ASSERT_EQ(button->target, sprite);
+
+    button->OnHover(true);
+    EXPECT_EQ(ShownName(sprite), "h");
+    button->OnPress(true);
+    EXPECT_EQ(ShownName(sprite), "p");
+    // Under touch nothing stays highlighted.
+    UICamera::currentScheme = UICamera::ControlScheme::Touch;
+    button->OnPress(false);
+    EXPECT_EQ(ShownName(sprite), "n");
+    button->set_isEnabled(false);
+    EXPECT_FALSE(button->GetComponent<ZemraEngine::Collider>()->enabled());
+    EXPECT_EQ(ShownName(sprite), "d");
+    // Hover does nothing while disabled, and a name the atlas lacks is ignored.
+    button->OnHover(true);
+    EXPECT_EQ(ShownName(sprite), "d");
+    button->SetSprite(zrt::String::New("missing"));
+    EXPECT_EQ(ShownName(sprite), "d");
 }
 } // namespace

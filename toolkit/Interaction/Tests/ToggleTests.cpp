@@ -8,6 +8,7 @@
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
 #include "toolkit/Interaction/UISavedOption.h"
 #include "toolkit/Interaction/UIToggle.h"
+#include "toolkit/Interaction/UIToggledComponents.h"
 #include "toolkit/Interaction/UIToggledObjects.h"
 
 #include <string>
@@ -127,17 +128,34 @@ TEST_F(ToggleTest, AListenersChangeToAnotherToggleIsNotReported)
     EventDelegate::Add(
         leader->onChange,
         EventDelegate::Callback::New([](zrt::Object*) { follower->set_value(UIToggle::current->value()); }));
+    // The objects and behaviours switched with the leader; the older single target with
+    // `inverse` goes to the deactivated list.
     GameObject* shown = GameObject::New("Shown");
-    UIToggledObjects* objects = leader->gameObject()->AddComponent<UIToggledObjects>();
+    GameObject* hidden = GameObject::New("Hidden");
+    UIWidget* switched = GameObject::New("Switched")->AddComponent<UIWidget>();
+    GameObject* leaderObject = leader->gameObject();
+    leaderObject->SetActive(false);
+    UIToggledObjects* objects = leaderObject->AddComponent<UIToggledObjects>();
     objects->activate->Add(shown);
+    UIToggledObjects* older = leaderObject->AddComponent<UIToggledObjects>();
+    older->target = hidden;
+    older->inverse = true;
+    leaderObject->AddComponent<UIToggledComponents>()->activate->Add(switched);
+    leaderObject->SetActive(true);
     InputFrame();
+    EXPECT_FALSE(shown->activeSelf());
+    EXPECT_TRUE(hidden->activeSelf());
+    EXPECT_FALSE(switched->enabled());
     Changes().clear();
 
     EXPECT_EQ(TapAndTakeChanges(-100.0f), Reports{"Leader=1"});
     EXPECT_TRUE(follower->value());
     EXPECT_TRUE(shown->activeSelf());
+    EXPECT_FALSE(hidden->activeSelf());
+    EXPECT_TRUE(switched->enabled());
     TapAndTakeChanges(-100.0f);
     EXPECT_FALSE(shown->activeSelf());
+    EXPECT_TRUE(hidden->activeSelf());
     follower = nullptr;
 }
 
