@@ -20,6 +20,7 @@
 #include "toolkit/Interaction/TweenPosition.h"
 #include "toolkit/Interaction/TweenScale.h"
 #include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIKeyNavigation.h"
 
 #include <algorithm>
 #include <string>
@@ -187,25 +188,15 @@ void UIPopupList::set_ambigiousFont(ZemraEngine::Object* value)
     }
 }
 
-ZemraEngine::Behaviour* UIPopupList::KeyNavigation()
-{
-    // Key navigation is a behaviour of its own that a list may carry; found by its class.
-    zrt::Class* keyNavigation = zrt::FindClass("", "UIKeyNavigation");
-    if (keyNavigation == nullptr)
-        return nullptr;
-    auto* nav = zrt::Cast<ZemraEngine::Behaviour>(GetComponent(keyNavigation->GetTypeObject()));
-    return Object::Alive(nav) ? nav : nullptr;
-}
-
 bool UIPopupList::handleEvents()
 {
-    ZemraEngine::Behaviour* nav = KeyNavigation();
-    return nav == nullptr || !nav->enabled();
+    UIKeyNavigation* nav = GetComponent<UIKeyNavigation>();
+    return !Object::Alive(nav) || !nav->enabled();
 }
 
 void UIPopupList::set_handleEvents(bool value)
 {
-    if (ZemraEngine::Behaviour* nav = KeyNavigation(); nav != nullptr)
+    if (UIKeyNavigation* nav = GetComponent<UIKeyNavigation>(); Object::Alive(nav))
         nav->set_enabled(!value);
 }
 

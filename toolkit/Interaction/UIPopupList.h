@@ -163,8 +163,6 @@ protected:
 private:
     // Index of the item equal to text, or -1.
     int32_t IndexOfItem(zrt::String* text);
-    // The object's key navigation, when that behaviour exists.
-    ZemraEngine::Behaviour* KeyNavigation();
 };
 ZRT_ENUM(UIPopupList::Position);
 ZRT_ENUM(UIPopupList::OpenOn);

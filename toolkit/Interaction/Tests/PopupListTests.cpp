@@ -10,6 +10,7 @@
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
+#include "toolkit/Interaction/UIKeyNavigation.h"
 #include "toolkit/Interaction/UIPopupList.h"
 #include "toolkit/Interaction/UISavedOption.h"
 
@@ -344,5 +345,47 @@ TEST_F(PopupListTest, WithoutAListenerTheSelectionGoesToTheOlderReceiverAfterThe
     EventDelegate::Add(list->onChange, EventDelegate::Callback::New(&RecordPopupSelection));
     list->set_value(S("One"));
     EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"callback One", "One"}));
+}
+TEST_F(PopupListTest, TheOpenPopupTakesTheKeysFromTheButtonsKeyNavigation)
+{
+    UIPopupList* list = AddList(120, {"One", "Two"});
+    UIKeyNavigation* nav = list->gameObject()->AddComponent<UIKeyNavigation>();
+    EXPECT_FALSE(list->handleEvents());
+    list->OnKey(KeyCode::DownArrow);
+    EXPECT_TRUE(PopupSelections().empty()) << "closed: the keys navigate";
+
+    list->Show();
+    ASSERT_TRUE(list->isOpen());
+    EXPECT_FALSE(nav->enabled());
+    list->OnKey(KeyCode::DownArrow);
+    EXPECT_EQ(PopupSelections(), (std::vector<std::string>{"Two"}));
+    list->Close();
+    EXPECT_TRUE(nav->enabled());
+}
+TEST_F(PopupListTest, OlderFontSettingsAreConvertedOnEnableAndTheFontSetterKeepsOne)
+{
+    UIPopupList* list = AddList(120, {"One"});
+    list->bitmapFont = nullptr;
+    list->font = m_Font;
+    list->textScale = 1.5f;
+    list->OnEnable();
+    EXPECT_EQ(list->bitmapFont, m_Font);
+    EXPECT_EQ(list->font, nullptr);
+    EXPECT_EQ(list->fontSize, 24) << "the bitmap font's 16 times the older scale";
+    EXPECT_EQ(list->textScale, 0.0f);
+    EXPECT_EQ(list->activeFontSize(), 16);
+    EXPECT_FLOAT_EQ(list->activeFontScale(), 1.5f);
+
+    ZemraEngine::Font* dynamic = NewFont();
+    list->set_ambigiousFont(dynamic);
+    EXPECT_EQ(list->trueTypeFont, dynamic);
+    EXPECT_EQ(list->bitmapFont, nullptr);
+    EXPECT_EQ(list->activeFontSize(), 24);
+    EXPECT_EQ(list->activeFontScale(), 1.0f);
+    list->set_ambigiousFont(m_Atlas);
+    EXPECT_EQ(list->ambigiousFont(), dynamic) << "neither kind of font: ignored";
+    list->set_ambigiousFont(m_Font);
+    EXPECT_EQ(list->ambigiousFont(), m_Font);
+    EXPECT_EQ(list->trueTypeFont, nullptr);
 }
 } // namespace
