@@ -170,7 +170,7 @@ void UIGrid::ConstrainWithinPanel()
     // A scroll view on the panel would have its scroll bars brought up to date here; the grid
     // has none to serve yet.
     if (Alive(mPanel))
-        ConstrainToPanel(mPanel, transform());
+        mPanel->ConstrainTargetToBounds(transform(), true);
 }
 
 void UIGrid::OnValidate()
@@ -258,18 +258,6 @@ void UIGrid::ShiftChildren(zrt::List<ZemraEngine::Transform*>* list, float fx, f
         pos.y -= fy;
         t->set_localPosition(pos);
     }
-}
-
-void UIGrid::ConstrainToPanel(UIPanel* panel, ZemraEngine::Transform* target)
-{
-    const ZemraEngine::Bounds b = TolkMath::CalculateRelativeWidgetBounds(panel->transform(), target);
-    const ZemraEngine::Vector3 offset = panel->CalculateConstrainOffset(
-        ZemraEngine::Vector2(b.min().x, b.min().y), ZemraEngine::Vector2(b.max().x, b.max().y));
-    if (offset.sqrMagnitude() <= 0.0f)
-        return;
-    target->set_localPosition(target->localPosition() + offset);
-    if (SpringPosition* sp = target->GetComponent<SpringPosition>(); Alive(sp))
-        sp->set_enabled(false);
 }
 
 zrt::List<ZemraEngine::Transform*>* UIGrid::ChildrenOf(ZemraEngine::Transform* parent, bool hideInactive)

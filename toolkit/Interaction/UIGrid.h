@@ -118,8 +118,6 @@ public:
                         TransformComparison* custom);
     // Every listed child shifted by (-fx, -fy): a running spring's target, else the position.
     static void ShiftChildren(zrt::List<ZemraEngine::Transform*>* list, float fx, float fy);
-    // Moves target inside the panel's clip region at once.
-    static void ConstrainToPanel(UIPanel* panel, ZemraEngine::Transform* target);
 
 protected:
     void ResetPosition(zrt::List<ZemraEngine::Transform*>* list);

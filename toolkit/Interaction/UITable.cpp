@@ -96,7 +96,7 @@ void UITable::Reposition()
         RepositionVariableSize(list);
     // A scroll view on the panel would have its scroll bars brought up to date here as well.
     if (keepWithinPanel && Alive(mPanel))
-        UIGrid::ConstrainToPanel(mPanel, transform());
+        mPanel->ConstrainTargetToBounds(transform(), true);
     if (onReposition != nullptr)
         onReposition->Invoke();
 }
