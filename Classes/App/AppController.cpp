@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -39,6 +40,78 @@ void TakeLaunchSurfaceSize()
     if (s_LaunchingController != nullptr)
         s_LaunchingController->SurfaceSizeChanged(s_LaunchingController->GetOptions().surfaceWidth,
                                                   s_LaunchingController->GetOptions().surfaceHeight);
+}
+
+// The options the player takes; anything else is refused with this list.
+struct PlayerOption
+{
+    const char* name;
+    const char* value; // nullptr: a flag
+    const char* help;
+};
+
+constexpr PlayerOption kPlayerOptions[] = {
+    {"--data", "DIR", "the data folder to play (relative: from the working folder)"},
+    {"--frames", "N", "stops after N frames (default: until the game quits or the window closes)"},
+    {"--headless", nullptr, "no window (the default)"},
+    {"--window", nullptr, "shows the frames in an SDL2 window where a display exists"},
+    {"--manual-clock", nullptr, "the clock advances 1/60 s per frame, without pacing"},
+    {"--device", "null|gles2|gles3", "the graphics device (default gles2)"},
+    {"--screenshot-frames", "1,60", "frames saved as PNG files"},
+    {"--screenshot-dir", "DIR", "where screenshots go (default: screenshots)"},
+    {"--builtin-resources", "DIR", "the folder of the built-in shaders"},
+    {"--audio-wav", "FILE", "writes the sound mix to a WAV file instead of the sound device"},
+    {"-batchmode", nullptr, "not an interactive session"},
+    {"-automated", nullptr, "not an interactive session"},
+    {"--help", nullptr, "prints this list (also -h)"},
+};
+
+void PrintPlayerUsage()
+{
+    PrintConsole("usage: player [options]\n");
+    for (const PlayerOption& option : kPlayerOptions)
+    {
+        const std::string name =
+            std::string(option.name) + (option.value != nullptr ? std::string(" ") + option.value : "");
+        PrintConsole("  %-28s %s\n", name.c_str(), option.help);
+    }
+}
+
+const PlayerOption* FindPlayerOption(const char* argument)
+{
+    for (const PlayerOption& option : kPlayerOptions)
+    {
+        if (std::strcmp(argument, option.name) == 0)
+            return &option;
+    }
+    return nullptr;
+}
+
+// Every argument is a known option, and an option that takes a value has one. False, the
+// fault and the list printed, otherwise.
+bool CheckPlayerArguments(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const PlayerOption* option = FindPlayerOption(argv[i]);
+        if (option == nullptr)
+        {
+            PrintConsole("player: unknown option '%s'\n", argv[i]);
+            PrintPlayerUsage();
+            return false;
+        }
+        if (option->value == nullptr)
+            continue;
+        // A value never starts with '-' (the command line reads it so).
+        if (i + 1 >= argc || argv[i + 1][0] == '-')
+        {
+            PrintConsole("player: %s takes %s\n", option->name, option->value);
+            PrintPlayerUsage();
+            return false;
+        }
+        ++i;
+    }
+    return true;
 }
 } // namespace
 
@@ -163,6 +236,16 @@ bool AppController::Refresh()
 
 int RunPlayerMain(int argc, const char* const* argv)
 {
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+        {
+            PrintPlayerUsage();
+            return 0;
+        }
+    }
+    if (!CheckPlayerArguments(argc, argv))
+        return 1;
     ParseCommandLine(argc, argv);
     std::signal(SIGPIPE, SIG_IGN);
     AppOptions options;
@@ -201,11 +284,6 @@ int RunPlayerMain(int argc, const char* const* argv)
     options.graphics.builtinResources = GetFirstValueForArgument("-builtin-resources");
     // The mix goes to a WAV file instead of the sound device.
     const std::string audioWav = GetFirstValueForArgument("-audio-wav");
-    if (HasCommandLineArgument("-audio-wav") && audioWav.empty())
-    {
-        PrintConsole("player: --audio-wav takes the path of the WAV file to write\n");
-        return 1;
-    }
     if (!audioWav.empty())
         AudioManager::SetOutput(AudioKit::kOutputWavWriter, audioWav);
     // Headless is the default; "--headless" is accepted for the scripts that say so.

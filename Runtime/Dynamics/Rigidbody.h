@@ -6,6 +6,7 @@
 // transform (PhysicsStep.cpp). Settings made before the actor exists are only stored.
 
 #include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/RootMotionData.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/OwnedListNode.h"
@@ -21,15 +22,6 @@ namespace Zemra
 {
 struct RigidbodyInterpolationEntry;
 class Transform;
-
-// What an animator hands a body with "OnAnimatorMoveBuiltin" (kMessageParameterRootMotion).
-struct RootMotionData
-{
-    Vector3f deltaPosition;
-    Quaternionf targetRotation;
-    float gravityWeight = 1.0f;
-    bool didApply = false;
-};
 
 class Rigidbody : public Component
 {

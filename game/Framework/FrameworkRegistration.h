@@ -3,3 +3,7 @@
 // the engine API's classes), before scenes that carry them load. Calling again changes nothing.
 
 void RegisterFrameworkClasses();
+
+// The window manager, the sound manager and the sound switch forget their instances, so that a
+// new start of the player (or the next test) begins without them.
+void ResetFrameworkState();

@@ -1,5 +1,6 @@
 #include "game/Framework/GameApp.h"
 
+#include "game/Framework/UIMgr.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -30,8 +31,7 @@ void SetGameAppServices(const GameAppServices& services)
 
 bool HasGameAppServices()
 {
-    return s_Services.setUIPrePath != nullptr || s_Services.addGameModel != nullptr ||
-           s_Services.removeGameModel != nullptr;
+    return s_Services.addGameModel != nullptr || s_Services.removeGameModel != nullptr;
 }
 
 void GameApp::Awake()
@@ -45,8 +45,8 @@ void GameApp::InitGame()
 {
     if (bInitGame)
         return;
-    if (s_Services.setUIPrePath != nullptr)
-        s_Services.setUIPrePath(uiPath != nullptr ? zrt::String::ToUTF8(uiPath) : std::string("UI/Skin1/"));
+    UIMgr::GetInstance()->set_UIPrePath(uiPath != nullptr ? zrt::String::ToUTF8(uiPath)
+                                                          : std::string("UI/Skin1/"));
     if (s_Services.addGameModel != nullptr)
         s_Services.addGameModel();
     bInitGame = true;

@@ -3,9 +3,9 @@
 // rate, tells the window manager where the UI prefabs live, registers the game's data model
 // and unloads unused assets and collects the script heap every 600 frames.
 //
-// The frame-rate cap and the unloading go straight to the engine. What it asks of game areas
-// above the framework (the window manager's prefab prefix, the dice game's room model) goes
-// through GameAppServices, filled by those areas at start-up; an empty entry is skipped.
+// The frame-rate cap and the unloading go straight to the engine, the prefab prefix to the
+// window manager. What it asks of the dice game (its room model) goes through GameAppServices,
+// filled by that area at start-up; an empty entry is skipped.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
@@ -14,7 +14,6 @@
 
 struct GameAppServices
 {
-    void (*setUIPrePath)(const std::string& path) = nullptr;
     // AddDataModel / RemoveDataModel of the game's room model.
     void (*addGameModel)() = nullptr;
     void (*removeGameModel)() = nullptr;

@@ -1,5 +1,9 @@
 #include "game/Framework/PrefabTest.h"
 
+#include "game/Framework/Panel_DialogBox.h"
+#include "game/Framework/UIMgr.h"
+#include "toolkit/Interaction/TweenPosition.h"
+
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -20,11 +24,11 @@ ZRT_END_CLASS()
 
 namespace
 {
-IPrefabTestBankWindow* s_BankWindow = nullptr;
 IPrefabTestLoginReturn* s_LoginReturn = nullptr;
 std::array<ITableGameConnection*, size_t(TableGame::Count)> s_TableGames{};
 
 constexpr int32_t kYesLayout = 1;
+constexpr const char* kBankWindowClass = "Win_Bank";
 
 template <class T> void RemoveIfCurrent(T*& slot, T* registered)
 {
@@ -42,16 +46,6 @@ bool Released(ZemraEngine::KeyCode key)
     return ZemraEngine::Input::GetKeyUp(key);
 }
 } // namespace
-
-void PrefabTest::SetBankWindow(IPrefabTestBankWindow* window)
-{
-    s_BankWindow = window;
-}
-
-void PrefabTest::RemoveBankWindow(IPrefabTestBankWindow* window)
-{
-    RemoveIfCurrent(s_BankWindow, window);
-}
 
 void PrefabTest::SetLoginReturn(IPrefabTestLoginReturn* loginReturn)
 {
@@ -75,7 +69,6 @@ void PrefabTest::RemoveTableGame(TableGame game, ITableGameConnection* controlle
 
 void PrefabTest::Reset()
 {
-    s_BankWindow = nullptr;
     s_LoginReturn = nullptr;
     s_TableGames.fill(nullptr);
 }
@@ -83,6 +76,12 @@ void PrefabTest::Reset()
 void PrefabTest::Test()
 {
     ZemraEngine::Debug::Log("++++++++++++++++++++++test+++++++++++++++++++++++++++");
+    TweenPosition* tween =
+        ZemraEngine::Object::Alive(target1) ? target1->GetComponent<TweenPosition>() : nullptr;
+    if (ZemraEngine::Object::Alive(tween))
+        tween->ResetToBeginning();
+    else
+        ZemraEngine::Debug::LogError("PrefabTest: target1 has no TweenPosition");
 }
 
 void PrefabTest::Test2(zrt::String* obj)
@@ -95,15 +94,19 @@ void PrefabTest::DiceHandler(zrt::Object*)
     ZemraEngine::Debug::Log("+++++++++++++++++++++++++++++: ");
 }
 
-void PrefabTest::ShowBankDialog(const std::string& text, Callback onYes)
+void PrefabTest::ShowBankDialog(const std::string& text, ArgCallback onYes)
 {
-    if (s_BankWindow == nullptr)
+    zrt::Class* bankClass = zrt::FindClass("", kBankWindowClass);
+    UIMgr::UIBaseWindow* window =
+        bankClass != nullptr ? UIMgr::GetInstance()->ContainsWindow(bankClass->GetTypeObject()) : nullptr;
+    if (window == nullptr)
     {
-        ReportMissing("bank window");
+        ZemraEngine::Debug::LogError("PrefabTest: no Win_Bank window is open");
         return;
     }
     // No auto-close: the dialog stays until its button closes it.
-    s_BankWindow->ShowDialog(text, 0.0f, kYesLayout, std::move(onYes));
+    window->GetUIPanel<DiceGame::Panel_DialogBox>()->SetTipsPanel(nullptr, zrt::String::New(text), 0.0f,
+                                                                  kYesLayout, std::move(onYes), window);
 }
 
 void PrefabTest::TestTableGame(TableGame game)
@@ -118,16 +121,15 @@ void PrefabTest::Update()
 {
     using ZemraEngine::KeyCode;
     if (Released(KeyCode::Alpha1))
-    {
-        IPrefabTestBankWindow* window = s_BankWindow;
         ShowBankDialog("11111111111111",
-                       [window]
+                       [](zrt::Object* window)
                        {
-                           // Only while that window is still the open one.
-                           if (window != nullptr && s_BankWindow == window)
-                               window->DestroyWindow();
+                           // Only while that window is still open.
+                           UIMgr* manager = UIMgr::GetInstance();
+                           auto* bank = static_cast<UIMgr::UIBaseWindow*>(window);
+                           if (manager->HistoryWindow_List->Contains(bank))
+                               manager->DestroyWindow(bank);
                        });
-    }
     if (Released(KeyCode::Alpha2))
     {
         nlohmann::ordered_json reply = nlohmann::ordered_json::object();
@@ -140,7 +142,7 @@ void PrefabTest::Update()
         TestTableGame(TableGame::FiveSuit);
     if (Released(KeyCode::Alpha5))
         ShowBankDialog("您已断线，请重新登陆",
-                       []
+                       [](zrt::Object*)
                        {
                            if (s_LoginReturn != nullptr)
                            {

@@ -2,32 +2,17 @@
 // A developer behaviour: number keys of the main keyboard, on release, exercise the bank
 // window's dialog, the JSON writer and the table games' lost-connection handling.
 //
-// The window manager, the login screen, the analytics bridge and the table games' controllers
-// are later parts of the game: each registers what these keys reach through the interfaces
-// below while it lives, so this behaviour does not depend on them. A key whose target is not
-// registered logs an error and does nothing else. Main thread only.
+// Keys 1 and 5 show the shared dialog of the open window of class "Win_Bank" (found through
+// the window manager). The login screen, the analytics bridge and the table games'
+// controllers are later parts of the game: each registers what these keys reach through the
+// interfaces below while it lives, so this behaviour does not depend on them. A key whose
+// target is missing logs an error and does nothing else. Main thread only.
 
 #include "game/Framework/Callback.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include <cstdint>
 #include <string>
-
-// The open "Win_Bank" window and its shared dialog (keys 1 and 5).
-class IPrefabTestBankWindow
-{
-public:
-    // Shows `text` in the dialog with button layout `buttonState` (1: the single Yes button),
-    // closing by itself after `durationTime` seconds when that is at least 1; `onYes` runs
-    // when the Yes button closes it.
-    virtual void ShowDialog(const std::string& text, float durationTime, int32_t buttonState,
-                            Callback onYes) = 0;
-    // Destroys the window through the window manager.
-    virtual void DestroyWindow() = 0;
-
-protected:
-    ~IPrefabTestBankWindow() = default;
-};
 
 // Back to the login after a lost connection (key 5's dialog button).
 class IPrefabTestLoginReturn
@@ -69,14 +54,13 @@ public:
 
     void Start() {}
     void OnClick() {}
+    // Also resets target1's position tween to its beginning.
     void Test();
     void Test2(zrt::String* obj);
     void DiceHandler(zrt::Object* arg);
     void Update();
 
     // Null removes; Remove... removes only the one still registered.
-    static void SetBankWindow(IPrefabTestBankWindow* window);
-    static void RemoveBankWindow(IPrefabTestBankWindow* window);
     static void SetLoginReturn(IPrefabTestLoginReturn* loginReturn);
     static void RemoveLoginReturn(IPrefabTestLoginReturn* loginReturn);
     static void SetTableGame(TableGame game, ITableGameConnection* controller);
@@ -84,6 +68,8 @@ public:
     static void Reset();
 
 private:
-    void ShowBankDialog(const std::string& text, Callback onYes);
+    // The dialog of the open "Win_Bank" window with `text` and the Yes button, which runs
+    // `onYes` with that window.
+    static void ShowBankDialog(const std::string& text, ArgCallback onYes);
     static void TestTableGame(TableGame game);
 };

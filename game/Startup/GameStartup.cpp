@@ -11,6 +11,7 @@
 #include "game/Framework/GameApp.h"
 #include "game/Framework/GlobalUpdate.h"
 #include "game/Framework/ModelData.h"
+#include "game/Framework/MusicSwitch.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Framework/TimerMgr.h"
 #include "game/Net/AndroidEvent.h"
@@ -49,6 +50,10 @@ void StartGame()
     GameNet::SetMainThreadPoster([](GameNet::MainThreadAction action)
                                  { GlobalUpdate::Add(std::move(action)); });
     Response::SetLoadedSceneNameSource(&GetLoadedLevelName);
+    // The configuration object's speed choice sets the main game's timing table.
+    ServerClassBehaviour::SetGameSpeedApplier(
+        [](GameSpeed speed)
+        { speed == GameSpeed::Quick ? PieceSpeed::SetQuickSpeed() : PieceSpeed::SetSlowSpeed(); });
     // Messages of the hall and the games reach the event bus as well as their controllers.
     InstallServerMessageEvents();
     FrameHooks::Add(FrameStage::Initialization, kNetworkObjectsHook, &CreateNetworkObjectsOnce);
@@ -62,11 +67,12 @@ void StopGame()
     FrameHooks::Remove(FrameStage::Initialization, kNetworkObjectsHook);
     RemoveServerMessageEvents();
     Response::SetLoadedSceneNameSource(nullptr);
+    ServerClassBehaviour::SetGameSpeedApplier(nullptr);
     GameNet::SetMainThreadPoster(nullptr);
     ShutdownNetwork();
     for (void (*reset)() : {&SceneState::Reset, &ResetNetScripts, &GlobalUpdate::Reset, &TimerMgr::Reset,
                             &Singleton<TimerMgr>::Reset, &ModelDataMgr::Reset, &debug::Reset,
-                            &PrefabTest::Reset, &Singleton<EventMgr>::Reset})
+                            &PrefabTest::Reset, &Singleton<EventMgr>::Reset, &ResetFrameworkState})
         reset();
 }
 
@@ -97,16 +103,15 @@ void DeclareGameSeams()
                     "the headless shell keeps running after an empty start-up answer"});
     Seams::Declare({"AndroidEvent::SetAnySdkStarter", "game/Net", SeamKind::Unfilled, StartupLevel::Scripting,
                     &AndroidEvent::HasAnySdkStarter, "no channel SDK exists on this platform"});
-    Seams::Declare({"ServerClassBehaviour::SetGameSpeedApplier", "game/NetScripts", SeamKind::Unfilled,
+    Seams::Declare({"ServerClassBehaviour::SetGameSpeedApplier", "game/NetScripts", SeamKind::Required,
                     StartupLevel::Scripting, &ServerClassBehaviour::HasGameSpeedApplier,
-                    "no main game's timing table is built into this player"});
+                    "the game code step (the framework's PieceSpeed sets the main game's timing table)"});
     Seams::Declare({"ServerClassBehaviour::SetAnalyticsStarter", "game/NetScripts", SeamKind::Unfilled,
                     StartupLevel::Scripting, &ServerClassBehaviour::HasAnalyticsStarter,
                     "no analytics service exists on this platform"});
-    Seams::Declare(
-        {"SetGameAppServices", "game/Framework", SeamKind::Unfilled, StartupLevel::Scripting,
-         &HasGameAppServices,
-         "the window manager and room model are not part of this player; empty entries are skipped"});
+    Seams::Declare({"SetGameAppServices", "game/Framework", SeamKind::Unfilled, StartupLevel::Scripting,
+                    &HasGameAppServices,
+                    "the dice game's room model is not part of this player; empty entries are skipped"});
     Seams::Declare(
         {"debug::SetScreenListFactory", "game/Framework", SeamKind::Unfilled, StartupLevel::Scripting,
          &debug::HasScreenListFactory,

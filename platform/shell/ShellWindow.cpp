@@ -101,10 +101,16 @@ bool ShellWindow::Open(const char* title, int width, int height)
         return false;
     }
     m_VideoStarted = true;
+    // The window never touches OpenGL: the engine's context (surfaceless EGL) is current on
+    // this thread, and the GL dispatch allows one current context per thread across EGL and
+    // GLX, so a GL renderer or a GL-backed window surface fails on an X display (BadAccess
+    // from X_GLXMakeCurrent) or would take the engine's context away. Frames arrive as read-back
+    // pixels anyway; SDL's software renderer copies them into the window's own surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     m_Window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_RESIZABLE);
     if (m_Window != nullptr)
-        m_Renderer = SDL_CreateRenderer(m_Window, -1, 0);
+        m_Renderer = SDL_CreateRenderer(m_Window, -1, SDL_RENDERER_SOFTWARE);
     if (m_Renderer != nullptr)
         m_Texture = SDL_CreateTexture(m_Renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
                                       width, height);

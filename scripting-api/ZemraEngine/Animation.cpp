@@ -23,6 +23,12 @@ ZRT_BEGIN_CLASS(AnimationState, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 ZRT_BEGIN_CLASS(Animation, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(RuntimeAnimatorController, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(AnimatorOverrideController, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Animator, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
 ZRT_BEGIN_STRUCT(AnimatorTransitionInfo, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
 ZRT_BEGIN_STRUCT(SkeletonBone, zrt::kEngineAssemblyName, "ZemraEngine")
@@ -327,9 +333,55 @@ AnimationState* Animation::operator[](const std::string& name)
     return nullptr;
 }
 
+// ---- Animator -----------------------------------------------------------------------------------
+
+int32_t Animator::StringToHash(const std::string& name)
+{
+    return EngineCall<"Animator::StringToHash", int32_t(zrt::String*)>(AnimationText(name));
+}
+
+void Animator::SetTrigger(const std::string& name)
+{
+    EngineCall<"Animator::SetTriggerString", void(Animator*, zrt::String*)>(this, AnimationText(name));
+}
+
+void Animator::ResetTrigger(const std::string& name)
+{
+    EngineCall<"Animator::ResetTriggerString", void(Animator*, zrt::String*)>(this, AnimationText(name));
+}
+
+void Animator::Play(const std::string& stateName, int32_t layer, float normalizedTime)
+{
+    Play(StringToHash(stateName), layer, normalizedTime);
+}
+
+void Animator::Play(int32_t stateNameHash, int32_t layer, float normalizedTime)
+{
+    EngineCall<"Animator::Play", void(Animator*, int32_t, int32_t, float)>(this, stateNameHash, layer,
+                                                                           normalizedTime);
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int32_t layerIndex)
+{
+    return EngineCall<"Animator::GetCurrentAnimatorStateInfo", AnimatorStateInfo(Animator*, int32_t)>(
+        this, layerIndex);
+}
+
+RuntimeAnimatorController* Animator::runtimeAnimatorController()
+{
+    return static_cast<RuntimeAnimatorController*>(
+        EngineCall<"Animator::get_runtimeAnimatorController", zrt::Object*(Animator*)>(this));
+}
+
+void Animator::Update(float deltaTime)
+{
+    EngineCall<"Animator::Update", void(Animator*, float)>(this, deltaTime);
+}
+
 void RegisterAnimationClasses()
 {
     zrt::RegisterClasses<AnimationCurve, AnimationEvent, Motion, AnimationClip, AnimationState, Animation,
+                         RuntimeAnimatorController, AnimatorOverrideController, Animator,
                          AnimatorTransitionInfo, SkeletonBone, HumanBone>();
     // The engine makes key arrays by element class: this makes them arrays of the typed view.
     zrt::ClassOf<zrt::Array<Keyframe>>();

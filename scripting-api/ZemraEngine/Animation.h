@@ -1,12 +1,15 @@
 #pragma once
 // Animation as game and toolkit code use it: keyframed curves, clips built from curves, their
 // events, and the legacy Animation component that plays clips by name with fades, layers and
-// queues; plus the animator's value records the engine finds by name.
+// queues; the Animator playing state-machine controllers; plus the animator's value records the
+// engine finds by name.
 
 #include "platform/script-runtime/ScriptRuntime.h"
+#include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace ZemraEngine
@@ -168,6 +171,44 @@ public:
     AnimationState* GetStateAtIndex(int32_t index);
     // The state of that name, or null.
     AnimationState* operator[](const std::string& name);
+};
+
+// A state-machine controller asset an Animator plays.
+class RuntimeAnimatorController : public Object
+{
+    ZRT_CLASS(RuntimeAnimatorController, Object)
+};
+
+// Another controller's state machines with some of its clips replaced.
+class AnimatorOverrideController : public RuntimeAnimatorController
+{
+    ZRT_CLASS(AnimatorOverrideController, RuntimeAnimatorController)
+};
+
+// Plays a controller's state machines on the game object's hierarchy. Parameters and states
+// are named by hashes (StringToHash); requests for names the controller does not have change
+// nothing.
+class Animator : public Behaviour
+{
+    ZRT_CLASS(Animator, Behaviour)
+public:
+    // The CRC-32 of the name's UTF-8 bytes; 0 for "".
+    static int32_t StringToHash(const std::string& name);
+    // Sets (clears) a bool or trigger parameter; a trigger stays set until a transition uses it.
+    void SetTrigger(const std::string& name);
+    void ResetTrigger(const std::string& name);
+    // Jumps to the state without blending at the next update: layer -1 finds the layer that has
+    // it; a normalized time of negative infinity leaves a state that is already playing alone
+    // and starts another one at its beginning.
+    void Play(const std::string& stateName, int32_t layer = -1,
+              float normalizedTime = -std::numeric_limits<float>::infinity());
+    void Play(int32_t stateNameHash, int32_t layer = -1,
+              float normalizedTime = -std::numeric_limits<float>::infinity());
+    // All zero for a layer that does not exist (logged) or an Animator that is not bound.
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int32_t layerIndex);
+    RuntimeAnimatorController* runtimeAnimatorController();
+    // Evaluates this Animator now, seconds forward.
+    void Update(float deltaTime);
 };
 
 // Value records the animator fills; the engine looks them up by name.

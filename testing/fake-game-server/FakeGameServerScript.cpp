@@ -11,25 +11,6 @@ namespace FakeGameServer
 {
 namespace
 {
-std::string Trim(const std::string& text)
-{
-    const char* spaces = " \t\r\n";
-    const size_t first = text.find_first_not_of(spaces);
-    if (first == std::string::npos)
-        return std::string();
-    return text.substr(first, text.find_last_not_of(spaces) - first + 1);
-}
-
-// Splits off the first white-space separated word of `rest`.
-std::string NextWord(std::string& rest)
-{
-    rest = Trim(rest);
-    const size_t end = rest.find_first_of(" \t");
-    std::string word = rest.substr(0, end);
-    rest = end == std::string::npos ? std::string() : Trim(rest.substr(end));
-    return word;
-}
-
 bool ParseInt(const std::string& text, int64_t minimum, int64_t maximum, int64_t& value)
 {
     if (text.empty())
@@ -141,6 +122,24 @@ bool ParseFrame(std::string rest, int32_t assist, FakeFrame& frame, std::string&
     return true;
 }
 } // namespace
+
+std::string Trim(const std::string& text)
+{
+    const char* spaces = " \t\r\n";
+    const size_t first = text.find_first_not_of(spaces);
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(spaces) - first + 1);
+}
+
+std::string NextWord(std::string& rest)
+{
+    rest = Trim(rest);
+    const size_t end = rest.find_first_of(" \t");
+    std::string word = rest.substr(0, end);
+    rest = end == std::string::npos ? std::string() : Trim(rest.substr(end));
+    return word;
+}
 
 bool ParseScript(const std::string& text, Script& script, std::string& error)
 {

@@ -79,6 +79,11 @@ struct Script
 bool ParseScript(const std::string& text, Script& script, std::string& error);
 bool LoadScriptFile(const std::string& path, Script& script, std::string& error);
 
+// The script's text helpers: the text without the white space around it, and the first white-space
+// separated word split off `rest` (which keeps the trimmed remainder).
+std::string Trim(const std::string& text);
+std::string NextWord(std::string& rest);
+
 // Helpers for tests that build scripts in code.
 FakeFrame TextFrame(int32_t mainId, const std::string& payload, int32_t assistantId = 0);
 FakeFrame HeaderOnlyFrame(int32_t mainId, int32_t assistantId = 0);

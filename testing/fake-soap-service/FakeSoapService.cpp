@@ -63,7 +63,7 @@ FakeSoapReply DefaultReply(const std::string& operation)
 }
 } // namespace
 
-FakeSoapService::FakeSoapService() : m_Server(std::make_unique<httplib::Server>())
+FakeSoapService::FakeSoapService(int port) : m_Server(std::make_unique<httplib::Server>())
 {
     m_Server->Post("/ServiceTV.asmx",
                    [this](const httplib::Request& request, httplib::Response& response)
@@ -74,7 +74,15 @@ FakeSoapService::FakeSoapService() : m_Server(std::make_unique<httplib::Server>(
                        response.status = status;
                        response.set_content(body, "text/xml; charset=utf-8");
                    });
-    m_Port = m_Server->bind_to_any_port("127.0.0.1");
+    if (port == 0)
+        m_Port = m_Server->bind_to_any_port("127.0.0.1");
+    else
+        m_Port = m_Server->bind_to_port("127.0.0.1", port) ? port : -1;
+    if (m_Port <= 0)
+    {
+        m_Port = 0;
+        return;
+    }
     m_Thread = std::thread([this] { m_Server->listen_after_bind(); });
     // The socket listens from bind on; waiting for the accept loop keeps a stop that comes
     // right after construction from being missed.
@@ -98,6 +106,12 @@ void FakeSoapService::SetReply(const std::string& operation, const FakeSoapReply
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     m_Replies.emplace_back(operation, reply);
+}
+
+void FakeSoapService::QueueReply(const std::string& operation, const FakeSoapReply& reply)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Queued.emplace_back(operation, reply);
 }
 
 std::vector<FakeSoapRequest> FakeSoapService::Requests() const
@@ -164,10 +178,18 @@ std::string FakeSoapService::Answer(const std::string& soapAction, const std::st
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Requests.push_back(request);
-        // The latest reply set for the operation wins.
+        // The first queued reply of the operation answers once; without one the latest reply
+        // set for the operation wins.
+        const auto queued = std::find_if(m_Queued.begin(), m_Queued.end(),
+                                         [&](const auto& entry) { return entry.first == request.operation; });
         auto found = std::find_if(m_Replies.rbegin(), m_Replies.rend(),
                                   [&](const auto& entry) { return entry.first == request.operation; });
-        if (found != m_Replies.rend())
+        if (queued != m_Queued.end() && request.checkError.empty())
+        {
+            reply = queued->second;
+            m_Queued.erase(queued);
+        }
+        else if (found != m_Replies.rend())
             reply = found->second;
     }
     if (!request.checkError.empty())

@@ -8,7 +8,8 @@
 //
 // Default answers: GetData the encrypted server list "127.0.0.1:1", UserReg and ThirdLogin
 // a JSON object with "Code" "200", ThirdPayOrder and ChinaMobilePay an order number, ApplePay
-// "1|ok", GetMoneyByTpOrderNo "0". SetReply replaces the answer of one operation.
+// "1|ok", GetMoneyByTpOrderNo "0". SetReply replaces the answer of one operation; QueueReply
+// answers its next call.
 
 #include "game/Net/SoapEnvelope.h"
 
@@ -54,16 +55,21 @@ struct FakeSoapRequest
 class FakeSoapService
 {
 public:
-    FakeSoapService();
+    // Listens on `port` of 127.0.0.1 (0: a free port); Listening() tells whether it could.
+    explicit FakeSoapService(int port = 0);
     ~FakeSoapService();
     FakeSoapService(const FakeSoapService&) = delete;
     FakeSoapService& operator=(const FakeSoapService&) = delete;
 
+    bool Listening() const { return m_Port > 0; }
     int Port() const { return m_Port; }
     // "127.0.0.1:<port>", the form of the web-service address.
     std::string Address() const;
 
     void SetReply(const std::string& operation, const FakeSoapReply& reply);
+    // A reply for one call of the operation: queued replies answer the operation's calls in
+    // the order they were queued, each once; after them SetReply's (or the default) answers.
+    void QueueReply(const std::string& operation, const FakeSoapReply& reply);
     std::vector<FakeSoapRequest> Requests() const;
 
     // The server list answer of GetData: "Code" "200" and the list in "Msg", encrypted.
@@ -78,6 +84,7 @@ private:
     int m_Port = 0;
     mutable std::mutex m_Mutex;
     std::vector<std::pair<std::string, FakeSoapReply>> m_Replies;
+    std::vector<std::pair<std::string, FakeSoapReply>> m_Queued;
     std::vector<FakeSoapRequest> m_Requests;
 };
 } // namespace Testing

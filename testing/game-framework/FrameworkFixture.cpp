@@ -20,6 +20,7 @@ void ResetFramework()
     debug::Reset();
     Singleton<EventMgr>::Reset();
     Singleton<TimerMgr>::Reset();
+    ResetFrameworkState();
     SetGameAppServices(GameAppServices());
     Settings::ClearOverridesForTests();
 }

@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/StartupDriver.h"
 #include "toolkit/Core/ToolkitCoreStartup.h"
+#include "toolkit/Interaction/ActiveAnimation.h"
 #include "toolkit/Interaction/AnimatedAlpha.h"
 #include "toolkit/Interaction/AnimatedColor.h"
 #include "toolkit/Interaction/InvBaseItem.h"
@@ -22,6 +23,7 @@
 #include "toolkit/Interaction/TweenVolume.h"
 #include "toolkit/Interaction/TweenWidth.h"
 #include "toolkit/Interaction/TypewriterEffect.h"
+#include "toolkit/Interaction/UIAnchor.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIButtonActivate.h"
 #include "toolkit/Interaction/UIButtonColor.h"
@@ -37,11 +39,15 @@
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
+#include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIImageButton.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIKeyBinding.h"
 #include "toolkit/Interaction/UIKeyNavigation.h"
 #include "toolkit/Interaction/UILocalize.h"
+#include "toolkit/Interaction/UIPlayAnimation.h"
+#include "toolkit/Interaction/UIPlaySound.h"
+#include "toolkit/Interaction/UIPlayTween.h"
 #include "toolkit/Interaction/UIPopupList.h"
 #include "toolkit/Interaction/UIProgressBar.h"
 #include "toolkit/Interaction/UISavedOption.h"
@@ -49,11 +55,15 @@
 #include "toolkit/Interaction/UIScrollView.h"
 #include "toolkit/Interaction/UISlider.h"
 #include "toolkit/Interaction/UISoundVolume.h"
+#include "toolkit/Interaction/UIStretch.h"
+#include "toolkit/Interaction/UITable.h"
 #include "toolkit/Interaction/UIToggle.h"
 #include "toolkit/Interaction/UIToggledComponents.h"
 #include "toolkit/Interaction/UIToggledObjects.h"
+#include "toolkit/Interaction/UITooltip.h"
 #include "toolkit/Interaction/UITweener.h"
 #include "toolkit/Interaction/UIWidgetContainer.h"
+#include "toolkit/Interaction/UIWrapContent.h"
 #include "toolkit/Interaction/ValueControls.h"
 
 namespace
@@ -88,6 +98,12 @@ void StartToolkitInteraction()
     // The examples: the inventory's data and the typewriter.
     zrt::RegisterClasses<InvStat, InvBaseItem, InvGameItem, InvDatabase, TypewriterEffect,
                          TypewriterEffect::FadeEntry>();
+    // Layout.
+    zrt::RegisterClasses<UIAnchor, UIStretch, UIGrid, UIGrid::OnReposition, UIGrid::TransformComparison,
+                         UITable, UITable::OnReposition, UIWrapContent, UIWrapContent::OnInitializeItem>();
+    // Animation and tween triggers.
+    zrt::RegisterClasses<UIPlayTween, UIPlaySound, ActiveAnimation, UIPlayAnimation>();
+    zrt::RegisterClasses<UITooltip>();
 }
 
 void StopToolkitInteraction()
@@ -101,6 +117,10 @@ void StopToolkitInteraction()
     UIKeyNavigation::ResetClassState();
     UIProgressBar::ResetClassState();
     UIPopupList::ResetClassState();
+    UIPlayTween::ResetClassState();
+    ActiveAnimation::ResetClassState();
+    UIPlayAnimation::ResetClassState();
+    UITooltip::ResetClassState();
     RemoveValueControlHooks();
     UIScrollView::ResetClassState();
     SpringPanel::ResetClassState();

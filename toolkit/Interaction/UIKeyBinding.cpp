@@ -3,6 +3,7 @@
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "toolkit/Core/EventDelegate.h"
 #include "toolkit/Core/UICamera.h"
+#include "toolkit/Interaction/UIInput.h"
 
 using ZemraEngine::KeyCode;
 
@@ -58,20 +59,10 @@ bool UIKeyBinding::IsModifierActive()
 
 void UIKeyBinding::Start()
 {
-    // The text input is found by its class name, as the event system finds it, so that the
-    // binding does not depend on the text field's code.
-    zrt::Class* inputClass = zrt::FindClass("", "UIInput");
-    ZemraEngine::Component* input =
-        inputClass != nullptr ? GetComponent(inputClass->GetTypeObject()) : nullptr;
+    UIInput* input = GetComponent<UIInput>();
     mIsInput = ZemraEngine::Object::Alive(input);
-    if (!mIsInput)
-        return;
-    zrt::Field* field = inputClass->GetFieldFromName("onSubmit");
-    if (field == nullptr || field->IsStatic() ||
-        field->GetType()->GetClass() != zrt::ClassOf<zrt::List<EventDelegate*>>())
-        return;
-    auto* onSubmit = *static_cast<zrt::List<EventDelegate*>**>(field->GetAddress(input));
-    EventDelegate::Add(onSubmit, EventDelegate::Callback::New(this, "OnSubmit"));
+    if (mIsInput)
+        EventDelegate::Add(input->onSubmit, EventDelegate::Callback::New(this, "OnSubmit"));
 }
 
 void UIKeyBinding::OnSubmit()

@@ -1,7 +1,11 @@
 #include "tools/demo-data/DemoData.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorController.h"
 #include "Runtime/Animation/Clips/Animation.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
+#include "Runtime/Animation/kinemot/NodeInputRegistry.h"
+#include "tools/demo-data/WriterSupport.h"
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -50,6 +54,7 @@
 #include "game/Demo/DemoTouchPad.h"
 #include "platform/script-runtime/Metadata.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
+#include "testing/kinemot-blobs/BlobBuilder.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <algorithm>
@@ -63,153 +68,7 @@
 
 namespace
 {
-constexpr const char* kSharedAssets = "sharedassets0.assets";
-// m_FileID of a reference into the shared-assets file: the first external of a level file.
-constexpr int32_t kSharedAssetsFileID = 1;
-
-Object* Make(int32_t classId)
-{
-    return CreateObjectByClassId(classId, 0, kMemBaseObject, CreateDefault);
-}
-
-// The objects of one file with their local IDs, in the order they are made.
-class FileContents
-{
-public:
-    explicit FileContents(int64_t firstLocalId) : m_Next(firstLocalId) {}
-    template <class T> T* Add(T* object)
-    {
-        m_Objects.push_back({object, m_Next++});
-        return object;
-    }
-    const std::vector<std::pair<Object*, int64_t>>& Objects() const { return m_Objects; }
-    // 0 for an object of another file.
-    int64_t LocalId(const Object* object) const
-    {
-        for (const auto& [added, localId] : m_Objects)
-            if (added == object)
-                return localId;
-        return 0;
-    }
-    // The stored script fields of a behaviour: no script runtime runs here, so the engine
-    // writes the behaviour's own fields only and these bytes follow them.
-    void SetScriptFields(const Object* behaviour, std::vector<uint8_t> bytes)
-    {
-        m_ScriptFields[behaviour] = std::move(bytes);
-    }
-    const std::vector<uint8_t>* ScriptFields(const Object* behaviour) const
-    {
-        auto found = m_ScriptFields.find(behaviour);
-        return found != m_ScriptFields.end() ? &found->second : nullptr;
-    }
-
-private:
-    std::vector<std::pair<Object*, int64_t>> m_Objects;
-    std::map<const Object*, std::vector<uint8_t>> m_ScriptFields;
-    int64_t m_Next;
-};
-
-// Writes `contents` to `path`; references to objects of `shared` go through the first
-// external (the shared-assets file) when `shared` is given.
-bool WriteFile(const std::string& path, const FileContents& contents, const FileContents* shared)
-{
-    SerializedFileBuilder builder;
-    if (shared != nullptr)
-    {
-        builder.AddExternal(kSharedAssets);
-        for (const auto& [object, localId] : shared->Objects())
-            builder.MapReference(object->GetInstanceID(), kSharedAssetsFileID, static_cast<int32_t>(localId));
-    }
-    std::vector<std::pair<Object*, int64_t>> objects = contents.Objects();
-    std::sort(objects.begin(), objects.end(),
-              [](const auto& a, const auto& b) { return a.second < b.second; });
-    for (const auto& [object, localId] : objects)
-        builder.MapReference(object->GetInstanceID(), 0, static_cast<int32_t>(localId));
-    for (const auto& [object, localId] : objects)
-    {
-        SerializedFileBuilder::ObjectEntry& entry = builder.AddObject(localId, *object);
-        if (const std::vector<uint8_t>* fields = contents.ScriptFields(object))
-            entry.bytes.insert(entry.bytes.end(), fields->begin(), fields->end());
-    }
-    return builder.WriteToFile(path);
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !bytes.empty();
-}
-
-// The engine the objects are made in: every area the data uses, started through the areas'
-// own start-up on the null device (materials name their properties in the shader system's
-// tables); the built-in shaders are not needed.
-class WriterEngine
-{
-public:
-    WriterEngine()
-    {
-        Zemra::RegisterInputClasses();
-        Zemra::RegisterSettingsClasses();
-        RegisterGfxDeviceStartup();
-        ShaderStartupOptions shaders;
-        shaders.builtinShaders = false;
-        Zemra::RegisterShaderStartup(shaders);
-        Zemra::RegisterFontStartup();
-        Zemra::RegisterPhysics2DStartup();
-        Zemra::RegisterAudioStartup();
-        Zemra::RegisterParticlesStartup();
-        Zemra::RegisterAnimationClipsStartup();
-        m_Started = StartupDriver::Run(StartupLevel::Graphics);
-    }
-    ~WriterEngine()
-    {
-        // Game objects first (with their components, which may own objects of their
-        // own), then the rest; by ID, since a deletion can take other objects with it.
-        ClearGameManagerTable();
-        for (int32_t classId : {ClassID(GameObject), ClassID(Object)})
-        {
-            std::vector<int32_t> ids;
-            FindObjectIdsOfClassId(classId, &ids, false);
-            for (int32_t id : ids)
-                if (Object* object = PPtrToObject(id))
-                {
-                    if (classId == ClassID(GameObject))
-                        Zemra::DestroyObjectHighLevel(object, false);
-                    else
-                        DeleteObject(object);
-                }
-        }
-        StartupDriver::Shutdown();
-    }
-    bool Started() const { return m_Started; }
-
-private:
-    bool m_Started = false;
-};
-
-Zemra::GameObject* NewGameObject(FileContents& file, const char* name, const Vector3f& position,
-                                 const Vector3f& scale = Vector3f(1, 1, 1))
-{
-    auto* go = file.Add(static_cast<Zemra::GameObject*>(Make(ClassID(GameObject))));
-    go->SetName(name);
-    auto* transform = file.Add(static_cast<Zemra::Transform*>(Make(ClassID(Transform))));
-    go->AttachComponent(transform);
-    transform->Reset();
-    transform->SetLocalPosition(position);
-    transform->SetLocalScale(scale);
-    go->SetSelfActiveInternal(true);
-    return go;
-}
-
-template <class T> T* AddComponent(FileContents& file, Zemra::GameObject* go, int32_t classId)
-{
-    auto* component = file.Add(static_cast<T*>(Make(classId)));
-    go->AddComponentInternal(component);
-    return component;
-}
+using namespace DemoWriter;
 
 Texture2D* NewTexture(FileContents& file, const char* name, int size, int format)
 {
@@ -269,25 +128,6 @@ Mesh* NewQuadMesh(FileContents& file)
     mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles);
     mesh->RecalculateBounds();
     return mesh;
-}
-
-// A built-in shader, its text read from the built-in resources; null (with the reason)
-// when the file is missing.
-Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::string& error)
-{
-    std::string text;
-    const char* fileName = ShaderLab::FindBuiltinShaderFileName(name);
-    if (fileName == nullptr || !ShaderLab::ReadBuiltinResourceText(fileName, text))
-    {
-        error = "the built-in shader \"" + name + "\" cannot be read from " +
-                ShaderLab::GetBuiltinResourcesFolder();
-        return nullptr;
-    }
-    auto* shader = file.Add(static_cast<Shader*>(Make(ClassID(Shader))));
-    shader->SetName(name.c_str());
-    // Stored as text; the player parses it for its device.
-    shader->SetScriptString(text);
-    return shader;
 }
 
 Material* NewMaterial(FileContents& file, Shader& shader, const char* name, Texture* mainTexture)
@@ -372,26 +212,11 @@ struct SharedAssets
     std::vector<std::pair<Shader*, std::string>> shaders;
 };
 
-MonoScript* NewScript(FileContents& file, const char* className)
-{
-    auto* script = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
-    script->SetName(className);
-    script->Init(std::string(), className, std::string(), zrt::kGameAssemblyName, false);
-    return script;
-}
-
 bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, SharedAssets& out,
                       std::string& error)
 {
-    for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
-                             "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3",
-                             "Unlit/Text", "GUI/Text Shader"})
-    {
-        Shader* shader = NewBuiltinShader(file, name, error);
-        if (shader == nullptr)
-            return false;
-        out.shaders.emplace_back(shader, name);
-    }
+    if (!NewToolkitShaders(file, out.shaders, error))
+        return false;
     Shader* unlit = out.shaders.front().first;
     Shader* text = out.shaders.back().first;
     out.quadMaterial = NewMaterial(file, *unlit, "DemoQuad", NewQuadTexture(file));
@@ -439,115 +264,12 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
 
 void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
 {
-    for (int32_t classId :
-         {ClassID(PlayerSettings), ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
-          ClassID(QualitySettings), ClassID(TagManager), ClassID(TimeManager), ClassID(MonoManager),
-          ClassID(Physics2DSettings), ClassID(AudioManager), ClassID(ScriptMapper)})
-    {
-        Object* manager = file.Add(Make(classId));
-        if (classId == ClassID(ScriptMapper))
-        {
-            for (const auto& [shader, name] : shared.shaders)
-                static_cast<ScriptMapper*>(manager)->AddShader(*shader, name);
-        }
-        if (classId == ClassID(AudioManager))
-            manager->Reset();
-        if (classId == ClassID(BuildSettings))
-        {
-            auto* build = static_cast<Zemra::BuildSettings*>(manager);
-            build->levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
-            build->m_Version = "4.6.6f2";
-            build->usesOnMouseEvents = false;
-        }
-        else if (classId == ClassID(MonoManager))
-        {
-            auto* scripting = static_cast<MonoManager*>(manager);
-            scripting->SetAssemblyNames({"ZemraEngine.dll", zrt::kGameAssemblyName});
-            for (MonoScript* script : {shared.spinner, shared.uiRoot, shared.uiPanel, shared.uiCamera,
-                                       shared.uiViewport, shared.touchPad})
-                scripting->RegisterScript(script->GetInstanceID());
-        }
-    }
-}
-
-// A script behaviour of the script asset; its stored fields are the caller's.
-MonoBehaviour* AddBehaviour(FileContents& file, Zemra::GameObject* go, MonoScript* script)
-{
-    auto* behaviour = AddComponent<MonoBehaviour>(file, go, ClassID(MonoBehaviour));
-    {
-        // No script runtime runs here, so the behaviour reports its class as missing; only
-        // the reference to the script asset is written.
-        SetLogOutputHook([](int, const char*, va_list) { return 0; });
-        behaviour->SetScript(script->GetInstanceID());
-        SetLogOutputHook(nullptr);
-    }
-    behaviour->SetEnabled(true);
-    return behaviour;
-}
-
-// Stored script fields as the engine's field rule lays them out: a bool is a byte aligned to 4,
-// an object reference (file 0, local ID), a record its fields in order; the bytes follow the
-// behaviour's own, which end aligned to 4.
-class ScriptFields
-{
-public:
-    explicit ScriptFields(const FileContents& file) : m_File(file) {}
-    ScriptFields& Int(int32_t value)
-    {
-        m_Bytes.I32(value);
-        return *this;
-    }
-    ScriptFields& Float(float value)
-    {
-        m_Bytes.F32(value);
-        return *this;
-    }
-    ScriptFields& Bool(bool value)
-    {
-        m_Bytes.Bool(value).Align4();
-        return *this;
-    }
-    // Length, UTF-8 bytes, aligned to 4.
-    ScriptFields& String(const std::string& text)
-    {
-        m_Bytes.String(text).Align4();
-        return *this;
-    }
-    ScriptFields& Reference(const Object* object)
-    {
-        m_Bytes.PPtr(0, static_cast<int32_t>(object != nullptr ? m_File.LocalId(object) : 0));
-        return *this;
-    }
-    // UIRect's four free anchors (relative 0, 1, 0, 1) and its update mode (every frame).
-    ScriptFields& FreeAnchors()
-    {
-        for (float relative : {0.0f, 1.0f, 0.0f, 1.0f})
-            Reference(nullptr).Float(relative).Int(0);
-        return Int(1);
-    }
-    std::vector<uint8_t> Bytes() const { return m_Bytes.Data(); }
-
-private:
-    const FileContents& m_File;
-    ByteStreamBuilder m_Bytes;
-};
-
-Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHeight, int clearFlags,
-                         const unsigned char rgb[3], float depth, uint32_t cullingMask)
-{
-    auto* camera = AddComponent<Zemra::Camera>(file, go, ClassID(Camera));
-    camera->Reset();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(halfHeight);
-    camera->SetClearFlags(clearFlags);
-    const float background[4] = {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f};
-    camera->SetBackgroundColor(background);
-    camera->SetNear(0.3f);
-    camera->SetFar(100.0f);
-    camera->SetDepth(depth);
-    camera->SetCullingMask(cullingMask);
-    camera->SetEnabled(true);
-    return camera;
+    GlobalManagerContents contents;
+    contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
+    contents.scripts = {shared.spinner,  shared.uiRoot,     shared.uiPanel,
+                        shared.uiCamera, shared.uiViewport, shared.touchPad};
+    contents.shaders = shared.shaders;
+    DemoWriter::MakeGlobalManagers(file, contents);
 }
 
 // The label's layer, which the inset leaves out ("TransparentFX").
@@ -577,74 +299,17 @@ void MakeInset(FileContents& file, const SharedAssets& shared, Zemra::Camera* ma
 // (orthographic, size 1, drawing the UI layer over the scene), and two touch pads.
 void MakeUIRoot(FileContents& file, const SharedAssets& shared)
 {
-    constexpr uint32_t kUILayer = 5;
     Zemra::GameObject* root = NewGameObject(file, "UI Root", Vector3f(0, 0, 0));
     root->SetLayer(kUILayer);
-    MonoBehaviour* uiRoot = AddBehaviour(file, root, shared.uiRoot);
-    // Flexible: the screen's height within 320 to 1536 virtual pixels.
-    file.SetScriptFields(uiRoot, ScriptFields(file)
-                                     .Int(0)
-                                     .Int(1280)
-                                     .Int(720)
-                                     .Int(320)
-                                     .Int(1536)
-                                     .Bool(false)
-                                     .Bool(true)
-                                     .Bool(false)
-                                     .Bool(false)
-                                     .Bytes());
-    MonoBehaviour* panel = AddBehaviour(file, root, shared.uiPanel);
-    // No anchors; shown in the panel tool, no normals, widgets not static, culled while
-    // dragging, bounds recomputed, no anchor offset, soft border padding, automatic render
-    // queues from 3000, alpha 1, no clipping, the default clip region and softness, depth 0,
-    // sorting order 0, no clip offset.
-    file.SetScriptFields(panel, ScriptFields(file)
-                                    .FreeAnchors()
-                                    .Bool(true)
-                                    .Bool(false)
-                                    .Bool(false)
-                                    .Bool(true)
-                                    .Bool(false)
-                                    .Bool(false)
-                                    .Bool(true)
-                                    .Int(0)
-                                    .Int(3000)
-                                    .Float(1.0f)
-                                    .Int(0)
-                                    .Float(0.0f)
-                                    .Float(0.0f)
-                                    .Float(300.0f)
-                                    .Float(200.0f)
-                                    .Float(4.0f)
-                                    .Float(4.0f)
-                                    .Int(0)
-                                    .Int(0)
-                                    .Float(0.0f)
-                                    .Float(0.0f)
-                                    .Bytes());
+    file.SetScriptFields(AddBehaviour(file, root, shared.uiRoot), UIRootFields(file));
+    file.SetScriptFields(AddBehaviour(file, root, shared.uiPanel), UIPanelFields(file));
 
     Zemra::GameObject* cameraObject = NewGameObject(file, "Camera", Vector3f(0, 0, 0));
     cameraObject->SetLayer(kUILayer);
     cameraObject->QueryTransform()->SetParent(root->QueryTransform(),
                                               Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
-    const unsigned char grey[3] = {128, 128, 128};
-    Zemra::Camera* camera =
-        AddCamera(file, cameraObject, 1.0f, Zemra::kClearDepth, grey, 2.0f, 1u << kUILayer);
-    camera->SetNear(-10.0f);
-    camera->SetFar(10.0f);
-    MonoBehaviour* eventCamera = AddBehaviour(file, cameraObject, shared.uiCamera);
-    // 3D UI events on every layer, no debug display; the mouse, touches (several), keys and
-    // the controller; sticky tooltips after 1 s; drag and click thresholds of 4 and 10 pixels
-    // for the mouse, 40 for touches; the camera's depth range; the axes; Return and joystick
-    // button 0 submit, Escape and joystick button 1 cancel.
-    ScriptFields cameraFields(file);
-    cameraFields.Int(1).Int(-1).Bool(false);
-    for (int i = 0; i < 6; ++i)
-        cameraFields.Bool(true);
-    cameraFields.Float(1.0f).Float(4.0f).Float(10.0f).Float(40.0f).Float(40.0f).Float(-1.0f);
-    cameraFields.String("Mouse ScrollWheel").String("Vertical").String("Horizontal");
-    cameraFields.Int(13).Int(330).Int(27).Int(331);
-    file.SetScriptFields(eventCamera, cameraFields.Bytes());
+    AddUICamera(file, cameraObject);
+    file.SetScriptFields(AddBehaviour(file, cameraObject, shared.uiCamera), UICameraFields(file));
 
     // Two touch pads on the root, which make themselves widgets with box colliders.
     const std::pair<const char*, float> pads[] = {{"Left Pad", kDemoLeftPadX}, {"Right Pad", kDemoRightPadX}};
@@ -682,6 +347,55 @@ void MakeSparks(FileContents& file, const SharedAssets& shared)
     renderer->Reset();
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(0, MaterialPPtr(shared.sparksMaterial->GetInstanceID()));
+}
+
+// The animated tile: an Animator whose controller's one state plays a clip moving its child
+// tile kDemoAnimatorTravel units right over kDemoAnimatorSeconds, then holding it there. The
+// clip's curves (the tile's local position) are sampled at both ends; the controller and clip
+// are made with the runtime's blob builder and handed to the assets as copies.
+void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
+{
+    constexpr const char* kTileName = "Animated Tile";
+    kinemot::testing::BlobBuilder blob;
+    auto* clip = file.Add(static_cast<Zemra::AnimationClip*>(Make(ClassID(AnimationClip))));
+    clip->Reset();
+    clip->SetName("DemoAnimatorSlide");
+    clip->SetAnimationType(Zemra::AnimationClip::kGeneric);
+    Zemra::GenericBinding position;
+    position.path = kinemot::CRC32(kTileName);
+    position.attribute = 1; // local position
+    position.classID = uint16_t(ClassID(Transform));
+    kinemot::ClipMuscleConstant muscle;
+    muscle.m_Clip = blob.MakeClip({}, 0, {{0.0f, 0.0f, 0.0f}, {kDemoAnimatorTravel, 0.0f, 0.0f}},
+                                  1.0f / kDemoAnimatorSeconds, 0.0f, {});
+    muscle.m_StartTime = 0.0f;
+    muscle.m_StopTime = kDemoAnimatorSeconds;
+    clip->SetMuscleClip(muscle, blob.Allocator(), {position});
+
+    kinemot::ControllerConstant* constant = blob.New<kinemot::ControllerConstant>();
+    constant->m_Values = blob.Values({});
+    constant->m_DefaultValues = kinemot::CreateValueArray(*constant->m_Values, blob.Allocator());
+    kinemot::LayerConstant* layer = blob.New<kinemot::LayerConstant>();
+    layer->m_DefaultWeight = 1.0f;
+    blob.SetPointerArray(constant->m_LayerCount, constant->m_LayerArray,
+                         std::vector<kinemot::LayerConstant*>{layer});
+    blob.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray,
+                         std::vector<kinemot::StateMachineConstant*>{
+                             blob.Machine({blob.State("Slide", {}, blob.Tree({blob.Leaf(0)}), {0}, 0)})});
+    auto* controller = file.Add(static_cast<Zemra::AnimatorController*>(Make(ClassID(AnimatorController))));
+    controller->SetName("DemoAnimatorController");
+    controller->SetControllerConstant(*constant, blob.Allocator(), {PPtr<Zemra::AnimationClip>(clip)});
+
+    Zemra::GameObject* root =
+        NewGameObject(file, "Animated Tile Root", Vector3f(kDemoAnimatorX, kDemoAnimatorY, 0));
+    auto* animator = AddComponent<Zemra::Animator>(file, root, ClassID(Animator));
+    animator->Reset();
+    animator->SetRuntimeAnimatorController(controller);
+    Zemra::GameObject* tile =
+        NewGameObject(file, kTileName, Vector3f(0, 0, 0), Vector3f(kDemoTileHalfSize, kDemoTileHalfSize, 1));
+    tile->QueryTransform()->SetParent(root->QueryTransform(), Zemra::kLocalPositionStays);
+    AddComponent<Zemra::MeshFilter>(file, tile, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(shared.quad));
+    AddRenderer(file, tile, shared.quadMaterial);
 }
 
 void MakeFirstScene(FileContents& file, const SharedAssets& shared)
@@ -725,6 +439,7 @@ void MakeFirstScene(FileContents& file, const SharedAssets& shared)
     text->SetColor(ColorRGBA32(255, 255, 255, 255));
 
     MakeSparks(file, shared);
+    MakeAnimatedTile(file, shared);
     MakeInset(file, shared, camera);
     MakeUIRoot(file, shared);
 }
@@ -740,20 +455,9 @@ void MakeSecondLevel(FileContents& file, const SharedAssets& shared)
 
 bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, std::string& error)
 {
-    std::error_code made;
-    std::filesystem::create_directories(folder, made);
-    if (made)
-    {
-        error = "cannot make " + folder + ": " + made.message();
-        return false;
-    }
     WriterEngine engine;
-    if (!engine.Started())
-    {
-        error = "the engine did not start";
+    if (!engine.Prepare(folder, options.builtinResources, error))
         return false;
-    }
-    ShaderLab::SetBuiltinResourcesFolder(options.builtinResources);
 
     FileContents shared(1), mainData(1), level(1);
     SharedAssets assets;

@@ -6,7 +6,8 @@
 //                          scene: an orthographic camera with the audio listener, the
 //                          textured quad with the "DemoSpinner" behaviour and a source looping
 //                          the tone, a small tile whose Animation component plays the slide
-//                          clip, rising sparks (legacy particles), a text label, an inset
+//                          clip, a second tile moved by an Animator's controller, rising
+//                          sparks (legacy particles), a text label, an inset
 //                          camera framed by two markers (the toolkit's UIViewport) and a UI
 //                          root with its panel and UI camera (UIRoot, UIPanel, UICamera) with
 //                          two "DemoTouchPad" widgets (box colliders, drawing nothing) that log
@@ -86,6 +87,14 @@ constexpr float kDemoSlideFromX = 2.5f;
 constexpr float kDemoSlideToX = 3.5f;
 constexpr float kDemoSlideY = 2.2f;
 constexpr float kDemoSlideSeconds = 0.5f;
+
+// The animated tile: a tile like the sliding one below an Animator at (kDemoAnimatorX,
+// kDemoAnimatorY); the controller's one state plays a clip moving the tile kDemoAnimatorTravel
+// units right over kDemoAnimatorSeconds, then holding it there.
+constexpr float kDemoAnimatorX = -3.5f;
+constexpr float kDemoAnimatorY = 0.3f;
+constexpr float kDemoAnimatorTravel = 1.0f;
+constexpr float kDemoAnimatorSeconds = 0.5f;
 
 // The tone the quad's source loops (a generated 16-bit WAV clip, decoded on load).
 constexpr float kDemoToneHz = 440.0f;

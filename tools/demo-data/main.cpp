@@ -1,6 +1,8 @@
-// demo-data FOLDER [--builtin-resources DIR] [--font FILE]: writes the demo data folder.
+// demo-data FOLDER [--game] [--builtin-resources DIR] [--font FILE]: writes the demo data folder,
+// or with --game the game's data folder (its scenes and shared panels).
 
 #include "tools/demo-data/DemoData.h"
+#include "tools/demo-data/GameScenes.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,10 +17,13 @@ int main(int argc, char** argv)
     DemoDataOptions options;
     options.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
     std::string folder;
+    bool game = false;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--builtin-resources") == 0 && i + 1 < argc)
             options.builtinResources = argv[++i];
+        else if (std::strcmp(argv[i], "--game") == 0)
+            game = true;
         else if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc)
             options.fontFile = argv[++i];
         else if (folder.empty() && argv[i][0] != '-')
@@ -31,11 +36,11 @@ int main(int argc, char** argv)
     }
     if (folder.empty())
     {
-        std::fprintf(stderr, "usage: demo-data FOLDER [--builtin-resources DIR] [--font FILE]\n");
+        std::fprintf(stderr, "usage: demo-data FOLDER [--game] [--builtin-resources DIR] [--font FILE]\n");
         return 2;
     }
     std::string error;
-    if (!WriteDemoData(folder, options, error))
+    if (!(game ? WriteGameData(folder, options, error) : WriteDemoData(folder, options, error)))
     {
         std::fprintf(stderr, "demo-data: %s\n", error.c_str());
         return 1;

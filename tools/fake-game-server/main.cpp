@@ -1,16 +1,15 @@
-// fake-game-server: runs the scripted fake game server on 127.0.0.1 from a script file
-// until it is interrupted, printing every client frame it receives.
+// fake-game-server: runs the fake game server and the fake web service on 127.0.0.1 from one
+// scenario file (see the usage text) until it is interrupted, printing every client frame and
+// web-service call it receives.
 //
-//   fake-game-server SCRIPT [--port N] [--check]
-//
-// --port N   listen on port N (default 0: a free port, printed on start)
-// --check    only parse the script and report the first error
-//
-// Prints "listening on 127.0.0.1:PORT" once ready, then one line per decoded client
-// frame: "received client=C MainID=M AssistantID=A payload=TEXT". Exit status 0 after
-// SIGINT or SIGTERM, 2 for bad arguments or a bad script, 1 when it cannot listen.
+// Prints "listening on 127.0.0.1:PORT" (the game server) and "web service on 127.0.0.1:PORT"
+// once both are ready, then one line per decoded client frame: "received client=C MainID=M
+// AssistantID=A payload=TEXT", and one per web-service call: "web OPERATION" (with the
+// decrypted Through payload, or the reason the call was refused). Exit status 0 after SIGINT
+// or SIGTERM, 2 for bad arguments or a bad scenario, 1 when it cannot listen.
 
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "tools/fake-game-server/Scenario.h"
 
 #include <atomic>
 #include <chrono>
@@ -30,60 +29,126 @@ void OnSignal(int)
     gQuit.store(true);
 }
 
+const char kUsage[] = R"(usage: fake-game-server SCENARIO [--port N] [--web-port N] [--check]
+  --port N       the game server's port (default 0: a free port, printed on start)
+  --web-port N   the web service's port (default 0: a free port, printed on start)
+  --check        only reads the scenario and reports the first error
+  --help         prints this text
+
+A scenario file holds one flow (login, hall, a game), one statement per line; '#' starts a
+comment line, indentation is free.
+
+The game server (frames of MainID, AssistantID and payload; payloads AES-encrypted unless
+"encrypt off"):
+  encrypt on|off          payload encryption in both directions (default on)
+  gap MS                  pause between the writes of a split frame (default 20 ms)
+  on connect              starts the replies to a client's connecting
+  expect MAINID [KEY[=VALUE]]
+                          starts the replies to each client frame with that MainID whose JSON
+                          payload has member KEY (holding the text VALUE)
+    send [OPTIONS] MAINID [PAYLOAD]   one frame; PAYLOAD is the rest of the line; none gives
+                                      a header-only frame
+    push MS MAINID [PAYLOAD]          the same frame, sent MS milliseconds later
+    raw [OPTIONS] HEX                 these bytes as they stand (broken frames)
+    merge [OPTIONS]                   the frames of the following "frame MAINID [PAYLOAD]"
+      frame MAINID [PAYLOAD]          lines, up to "end", in one write
+    end
+    close [delay=MS]                  closes the connection after what was queued before
+  OPTIONS: split=A,B,... cuts the write into pieces of A, B, ... bytes; delay=MS sends later;
+  assist=N sets the frame's AssistantID (default 0).
+
+The web service (SOAP operations GetData, UserReg, ThirdLogin, ThirdPayOrder, ApplePay, ...):
+  web OPERATION [status=N] [delay=MS] [fault|raw|list] [TEXT]
+                          answers one call of the operation with TEXT as its result; "fault":
+                          a SOAP fault carrying TEXT; "raw": TEXT as the whole body; "list": the
+                          server-list answer of GetData (TEXT the list, encrypted as the client
+                          reads it). "{game}" in TEXT is the game server's 127.0.0.1:PORT. The
+                          lines of one operation answer its calls in order, the last one every
+                          later call too; an operation without a line gets a default answer.
+Every web call is checked as the real service checks it (SOAP action, body, Through, Sign);
+a call that fails the check is answered with a fault.
+)";
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: fake-game-server SCRIPT [--port N] [--check]\n");
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+bool ParsePort(const char* text, long& port)
+{
+    char* end = nullptr;
+    port = std::strtol(text, &end, 10);
+    return *text != '\0' && *end == '\0' && port >= 0 && port <= 65535;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string scriptPath;
+    std::string scenarioPath;
     long port = 0;
+    long webPort = 0;
     bool checkOnly = false;
     for (int i = 1; i < argc; ++i)
     {
+        if (std::strcmp(argv[i], "--help") == 0)
+        {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (std::strcmp(argv[i], "--check") == 0)
             checkOnly = true;
         else if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc)
         {
-            char* end = nullptr;
-            port = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || port < 0 || port > 65535)
+            if (!ParsePort(argv[++i], port))
                 return Usage();
         }
-        else if (argv[i][0] != '-' && scriptPath.empty())
-            scriptPath = argv[i];
+        else if (std::strcmp(argv[i], "--web-port") == 0 && i + 1 < argc)
+        {
+            if (!ParsePort(argv[++i], webPort))
+                return Usage();
+        }
+        else if (argv[i][0] != '-' && scenarioPath.empty())
+            scenarioPath = argv[i];
         else
             return Usage();
     }
-    if (scriptPath.empty())
+    if (scenarioPath.empty())
         return Usage();
 
-    FakeGameServer::Script script;
+    FakeServers::Scenario scenario;
     std::string error;
-    if (!FakeGameServer::LoadScriptFile(scriptPath, script, error))
+    if (!FakeServers::LoadScenarioFile(scenarioPath, scenario, error))
     {
-        std::fprintf(stderr, "fake-game-server: %s: %s\n", scriptPath.c_str(), error.c_str());
+        std::fprintf(stderr, "fake-game-server: %s: %s\n", scenarioPath.c_str(), error.c_str());
         return 2;
     }
     if (checkOnly)
     {
-        std::printf("%s: %zu rules, encryption %s\n", scriptPath.c_str(), script.Rules.size(),
-                    script.Encrypt ? "on" : "off");
+        std::printf("%s: %zu rules, %zu web replies, encryption %s\n", scenarioPath.c_str(),
+                    scenario.Game.Rules.size(), scenario.Web.size(), scenario.Game.Encrypt ? "on" : "off");
         return 0;
     }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    FakeGameServer::FakeGameServer server(script);
+    FakeGameServer::FakeGameServer server(scenario.Game);
     if (!server.Start(static_cast<uint16_t>(port)))
         return 1;
+    Testing::FakeSoapService web(static_cast<int>(webPort));
+    if (!web.Listening())
+    {
+        std::fprintf(stderr, "fake-game-server: the web service cannot listen on 127.0.0.1:%ld\n", webPort);
+        server.Stop();
+        return 1;
+    }
+    FakeServers::ApplyWebReplies(scenario, "127.0.0.1:" + std::to_string(server.Port()), web);
     std::printf("listening on 127.0.0.1:%u\n", server.Port());
+    std::printf("web service on %s\n", web.Address().c_str());
     std::fflush(stdout);
 
     size_t printed = 0;
+    size_t printedCalls = 0;
     while (!gQuit.load())
     {
         server.WaitForReceived(printed + 1, std::chrono::milliseconds(100));
@@ -93,6 +158,16 @@ int main(int argc, char** argv)
             const FakeGameServer::ReceivedFrame& frame = received[printed];
             std::printf("received client=%d MainID=%d AssistantID=%d payload=%s\n", frame.Connection,
                         frame.MainID, frame.AssistantID, frame.Data ? frame.Text().c_str() : "(none)");
+        }
+        const std::vector<Testing::FakeSoapRequest> calls = web.Requests();
+        for (; printedCalls < calls.size(); ++printedCalls)
+        {
+            const Testing::FakeSoapRequest& call = calls[printedCalls];
+            if (!call.checkError.empty())
+                std::printf("web %s refused: %s\n", call.operation.c_str(), call.checkError.c_str());
+            else
+                std::printf("web %s%s%s\n", call.operation.c_str(),
+                            call.through.empty() ? "" : " through=", call.through.c_str());
         }
         std::fflush(stdout);
     }

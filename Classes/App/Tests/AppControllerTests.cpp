@@ -252,6 +252,39 @@ TEST_F(AppControllerTest, ThePlayerExecutableRunsFramesHeadlessFromADataFolder)
     EXPECT_EQ(RunPlayer("--data " + m_DataFolder + " --frames many"), 1);
 }
 
+// "--help" lists the options and starts nothing; an argument that is no option, or an option
+// without its value, is refused with the same list.
+TEST_F(AppControllerTest, ThePlayerListsItsOptionsAndRefusesUnknownOnes)
+{
+    const PlayerRun help = RunPlayerIn("", "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: player [options]\n", 0), 0u) << help.output;
+    for (const char* option :
+         {"--data DIR", "--frames N", "--window", "--device null|gles2|gles3", "--audio-wav FILE"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.output.find("mainData"), std::string::npos) << help.output;
+
+    struct Case
+    {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--data " + m_DataFolder + " --frobnicate", "player: unknown option '--frobnicate'\n"},
+        {"--data " + m_DataFolder + " stray", "player: unknown option 'stray'\n"},
+        {"-data " + m_DataFolder, "player: unknown option '-data'\n"},
+        {"--data " + m_DataFolder + " --frames", "player: --frames takes N\n"},
+        {"--data " + m_DataFolder + " --audio-wav --headless", "player: --audio-wav takes FILE\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments);
+        const PlayerRun run = RunPlayerIn("", c.arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.output.rfind(c.message + help.output, 0), 0u) << run.output;
+    }
+}
+
 TEST_F(AppControllerTest, ARelativeDataFolderPlaysLikeTheAbsoluteOne)
 {
     const std::filesystem::path folder(m_DataFolder);

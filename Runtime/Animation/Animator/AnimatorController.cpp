@@ -1,6 +1,7 @@
 #include "Runtime/Animation/Animator/AnimatorController.h"
 
 #include "Runtime/Animation/Animator/AnimationSetBindings.h"
+#include "Runtime/Animation/kinemot/BlobTransfer.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -52,6 +53,11 @@ void AnimatorController::AwakeAfterLoad(int32_t mode)
     Super::AwakeAfterLoad(mode);
     if (m_AnimationSetBindings != nullptr || m_Controller == nullptr)
         return;
+    AdoptConstant();
+}
+
+void AnimatorController::AdoptConstant()
+{
     m_Refused = !kinemot::ValidateControllerConstant(*m_Controller);
     if (m_Refused)
     {
@@ -61,6 +67,34 @@ void AnimatorController::AwakeAfterLoad(int32_t mode)
     }
     LinkAnimationClipUsers();
     BuildAnimationSet();
+}
+
+bool AnimatorController::SetControllerConstant(kinemot::ControllerConstant& constant,
+                                               kinemot::memory::Allocator& constantAlloc, const Clips& clips)
+{
+    NotifyUsers(kOnDidModifyAnimatorController);
+    DropAnimationSet();
+    m_Controller = nullptr;
+    m_Allocator.Reset();
+    m_ControllerSize = 0;
+    m_AnimationClips = clips;
+    EnsureController();
+    if (m_Controller == nullptr)
+        return false;
+    m_ControllerSize = uint32_t(
+        kinemot::CopyThroughStoredForm(constant, constantAlloc, *m_Controller, m_Allocator,
+                                       [](auto& record, auto& transfer, kinemot::memory::Allocator& a)
+                                       { kinemot::TransferControllerConstant(record, transfer, a); }));
+    if (m_ControllerSize == 0)
+    {
+        ErrorStringObject(std::string("Animator controller '") + GetName() +
+                              "' could not take its controller",
+                          GetInstanceID());
+        m_Refused = true;
+        return false;
+    }
+    AdoptConstant();
+    return !m_Refused;
 }
 
 void AnimatorController::ClipWasModified()

@@ -31,6 +31,10 @@ public:
     void AwakeAfterLoad(int32_t mode) override;
     // A clip it plays changed: the animators drop their bindings, the animation set is rebuilt.
     void ClipWasModified();
+    // Replaces the constant by a copy of one made elsewhere (checked like a loaded one) and the
+    // clips it plays; the animators drop their bindings first. False when the copy is refused.
+    bool SetControllerConstant(kinemot::ControllerConstant& constant,
+                               kinemot::memory::Allocator& constantAlloc, const Clips& clips);
 
     const kinemot::ControllerConstant* GetAsset() override;
     AnimationSetBindings* GetAnimationSetBindings() override { return m_AnimationSetBindings; }
@@ -46,6 +50,8 @@ public:
 
 private:
     void EnsureController();
+    // Checks a constant read or copied in, then links the clips and builds the animation set.
+    void AdoptConstant();
     void BuildAnimationSet();
     void DropAnimationSet();
     template <class TransferFunction> void TransferConstant(TransferFunction& transfer);

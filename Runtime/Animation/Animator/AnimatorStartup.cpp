@@ -1,6 +1,8 @@
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorController.h"
+#include "Runtime/Animation/Animator/AnimatorInternalCalls.h"
 #include "Runtime/Animation/Animator/AnimatorOverrideController.h"
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
@@ -25,6 +27,8 @@ void RegisterAnimatorStartup()
 {
     RegisterAnimationClipsStartup();
     ProvideClassImplementation(ClassID(Avatar), &Avatar::RegisterClass);
+    ProvideClassImplementation(ClassID(Animator), &Animator::RegisterClass, &Animator::InitializeClass,
+                               nullptr, &Animator::CleanupClass);
     ProvideClassImplementation(ClassID(RuntimeAnimatorController), &RuntimeAnimatorController::RegisterClass);
     ProvideClassImplementation(ClassID(AnimatorController), &AnimatorController::RegisterClass,
                                &AnimatorController::InitializeClass);
@@ -32,5 +36,6 @@ void RegisterAnimatorStartup()
                                &AnimatorOverrideController::RegisterClass,
                                &AnimatorOverrideController::InitializeClass);
     StartupDriver::Register(StartupLevel::Objects, "animator data", &StartAnimatorData, &CleanupHumanNames);
+    StartupDriver::Register(StartupLevel::GameCode, "animator scripting", &AddAnimatorInternalCalls, nullptr);
 }
 } // namespace Zemra

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Animator/Avatar.h"
 
+#include "Runtime/Animation/kinemot/BlobTransfer.h"
 #include "Runtime/Animation/kinemot/CurveSlots.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -23,7 +24,7 @@ std::vector<std::string>* gHumanBoneNames = nullptr;
 
 Avatar::Avatar(MemoryLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_Allocator(kAvatarBlockSize), m_Avatar(nullptr), m_AvatarSize(0),
-      m_UserList(this)
+      m_UserList(this), m_Refused(false)
 {
 }
 
@@ -42,6 +43,25 @@ void Avatar::AwakeAfterLoad(int32_t mode)
     if (m_Refused)
         ErrorStringObject(std::string("Avatar '") + GetName() + "' holds an invalid avatar", GetInstanceID());
     m_UserList.SendMessage(kOnDidModifyAvatar);
+}
+
+bool Avatar::SetAvatarConstant(kinemot::AvatarConstant& constant, kinemot::memory::Allocator& constantAlloc)
+{
+    m_UserList.SendMessage(kOnDidModifyAvatar);
+    m_Avatar = nullptr;
+    m_Allocator.Reset();
+    m_AvatarSize = 0;
+    EnsureAvatarConstant();
+    if (m_Avatar == nullptr)
+        return false;
+    m_AvatarSize = uint32_t(
+        kinemot::CopyThroughStoredForm(constant, constantAlloc, *m_Avatar, m_Allocator,
+                                       [](auto& record, auto& transfer, kinemot::memory::Allocator& a)
+                                       { kinemot::TransferAvatarConstant(record, transfer, a); }));
+    m_Refused = m_AvatarSize == 0 || !kinemot::ValidateAvatarConstant(*m_Avatar);
+    if (m_Refused)
+        ErrorStringObject(std::string("Avatar '") + GetName() + "' holds an invalid avatar", GetInstanceID());
+    return !m_Refused;
 }
 
 bool Avatar::IsHuman() const

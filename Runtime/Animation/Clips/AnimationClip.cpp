@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Clips/ClipCurveEditing.h"
 #include "Runtime/Animation/Clips/ClipCurveTransfer.h"
 #include "Runtime/Animation/Clips/CompressedAnimationCurve.h"
+#include "Runtime/Animation/kinemot/BlobTransfer.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/StructTransfer.h"
@@ -354,6 +355,33 @@ float AnimationClip::GetLength()
 kinemot::ClipMuscleConstant* AnimationClip::GetRuntimeAsset()
 {
     return m_MuscleClip != nullptr && m_MuscleClipSize != 0 ? m_MuscleClip : nullptr;
+}
+
+bool AnimationClip::SetMuscleClip(kinemot::ClipMuscleConstant& constant,
+                                  kinemot::memory::Allocator& constantAlloc,
+                                  const std::vector<GenericBinding>& bindings)
+{
+    DropRuntimeData();
+    EnsureMuscleClip();
+    const size_t size =
+        m_MuscleClip == nullptr
+            ? 0
+            : kinemot::CopyThroughStoredForm(constant, constantAlloc, *m_MuscleClip, m_ClipAllocator,
+                                             [](auto& record, auto& transfer, kinemot::memory::Allocator& a)
+                                             { kinemot::TransferClipMuscleConstant(record, transfer, a); });
+    if (size == 0)
+    {
+        ErrorStringObject(std::string("Animation clip '") + GetName() + "' could not take its muscle clip",
+                          GetInstanceID());
+        DropRuntimeData();
+    }
+    else
+    {
+        m_MuscleClipSize = uint32_t(size);
+        m_GenericBindings = bindings;
+    }
+    ClipWasModified(false);
+    return size != 0;
 }
 
 void AnimationClip::NotifyUsers(const MessageIdentifier& message)

@@ -10,11 +10,13 @@
 
 #include "Runtime/Animation/kinemot/Blob.h"
 #include "Runtime/Animation/kinemot/Memory.h"
+#include "Runtime/Serialize/Cachers.h"
 #include "Runtime/Serialize/Transfers.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 template <> struct SerializeTraits<kinemot::float4>
 {
@@ -241,6 +243,31 @@ void TransferStaticVector(staticvector<T, N>& vector, const char* name, Transfer
         for (uint32_t i = 0; i < N; ++i)
             transfer.Transfer(vector[i], "data");
     }
+}
+
+// Copies a record with everything it points to into alloc by writing it through its stored form
+// and reading that back: the stored form is the one shape every blob can be rebuilt from.
+// transferRecord(record, transfer, allocator) is the record's stored-form function. Returns the
+// stored size, 0 when the copy could not be read back.
+template <class T, class TransferRecord>
+size_t CopyThroughStoredForm(T& source, memory::Allocator& sourceAlloc, T& destination,
+                             memory::Allocator& alloc, TransferRecord transferRecord)
+{
+    std::vector<uint8_t> bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        WriteTransfer write;
+        write.SetOutput(&sink);
+        transferRecord(source, write, sourceAlloc);
+        write.CompleteWriting();
+    }
+    MemoryCacheReader input(bytes);
+    ReadTransfer read;
+    read.SetInput(&input, 0, bytes.size());
+    transferRecord(destination, read, alloc);
+    const bool failed = read.HasFailed();
+    read.EndReading();
+    return failed ? 0 : bytes.size();
 }
 
 } // namespace kinemot

@@ -9,6 +9,7 @@
 #include "game/Framework/ModelData.h"
 #include "game/Framework/TAVOStart.h"
 #include "game/Framework/TimerMgr.h"
+#include "game/Framework/UIMgr.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkFixture.h"
@@ -216,7 +217,6 @@ TEST_F(AppRootTest, TheApplicationRootConfiguresTheGameOnce)
 {
     Services() = AppServicesLog();
     GameAppServices services;
-    services.setUIPrePath = [](const std::string& path) { Services().calls.push_back("ui " + path); };
     services.addGameModel = [] { Services().calls.push_back("add model"); };
     services.removeGameModel = [] { Services().calls.push_back("remove model"); };
     SetGameAppServices(services);
@@ -225,10 +225,13 @@ TEST_F(AppRootTest, TheApplicationRootConfiguresTheGameOnce)
 
     GameApp* app = ZemraEngine::GameObject::New("GameApp")->AddComponent<GameApp>();
     EXPECT_EQ(GetTargetFrameRate(), 45);
-    EXPECT_THAT(Services().calls, ElementsAre("ui UI/Skin1/", "add model"));
+    EXPECT_THAT(Services().calls, ElementsAre("add model"));
+    EXPECT_EQ(UIMgr::GetInstance()->UIPrePath(), "UI/Skin1/");
     EXPECT_TRUE(app->bInitGame);
+    UIMgr::GetInstance()->set_UIPrePath("elsewhere/");
     app->InitGame();
-    EXPECT_EQ(Services().calls.size(), 2u);
+    EXPECT_EQ(Services().calls.size(), 1u);
+    EXPECT_EQ(UIMgr::GetInstance()->UIPrePath(), "elsewhere/");
 
     // Unused assets are unloaded on every 600th frame.
     while (ZemraEngine::Time::frameCount() < 1250)

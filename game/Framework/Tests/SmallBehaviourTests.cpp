@@ -1,22 +1,16 @@
 // The small behaviours in the player loop: the panel-alpha holder, the logger's on-screen list
 // from its resources prefab, and the developer keys with what they reach.
 
-#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontRegistration.h"
-#include "Runtime/Fonts/FontStartup.h"
-#include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
-#include "Runtime/Shaders/ShaderStartup.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/GlobalUpdate.h"
 #include "game/Framework/PrefabTest.h"
+#include "game/Framework/Tests/FrameworkSceneFixture.h"
 #include "game/Framework/UIPanelAlphaClass.h"
 #include "testing/LogCapture.h"
-#include "testing/game-framework/FrameworkFixture.h"
-#include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "toolkit/Core/UITextList.h"
 
 #include <gmock/gmock.h>
@@ -64,43 +58,15 @@ TEST_F(FrameworkTest, ThePanelAlphaHolderWithoutAPanelRemovesItself)
     }
 }
 
-class OnScreenLogTest : public FrameworkTest
+// The list's label lays its lines out in the scene fixture's real engine font.
+class OnScreenLogTest : public FrameworkSceneTest
 {
 protected:
-    // The list's label lays its lines out in a real engine font.
-    void SetUpGfxDevice() override
-    {
-        m_RegisterAreas = []
-        {
-            RegisterRecordingGfxDeviceStartup();
-            ShaderStartupOptions shaders;
-            shaders.builtinShaders = false;
-            Zemra::RegisterShaderStartup(shaders);
-            Zemra::RegisterFontStartup();
-        };
-    }
     void SetUp() override
     {
-        FrameworkTest::SetUp();
-        // The font area handed its internal calls in after the script runtime started.
-        RegisterEngineInternalCalls();
-        if (Zemra::GetResourceManagerPtr() == nullptr)
-        {
-            m_Index = static_cast<Zemra::ResourceManager*>(
-                CreateObjectByClassId(ClassID(ResourceManager), 0, kMemBaseObject, CreateDefault));
-            SetGameManager(ManagerContext_ResourceManager, m_Index);
-        }
+        FrameworkSceneTest::SetUp();
         GameObject::New("GlobalUpdate")->AddComponent<GlobalUpdate>();
         debug::ShowLog = true;
-    }
-    void TearDown() override
-    {
-        if (m_Index != nullptr)
-        {
-            SetGameManager(ManagerContext_ResourceManager, nullptr);
-            DeleteObject(m_Index);
-        }
-        FrameworkTest::TearDown();
     }
     // The prefab as the game ships it: a root with the "Chat Area" list deeper down.
     GameObject* StorePrefab()
@@ -114,12 +80,10 @@ protected:
         list->style = UITextList::Chat;
         UILabel* label = area->AddComponent<UILabel>();
         label->mTrueTypeFont = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateBuiltinFont()));
-        Zemra::GetResourceManager().AddResource("showdebugforwin", PPtrToObject(root->GetInstanceID()));
+        StoreResource("showDebugForWin", root);
         return root;
     }
     static std::string Shown(UITextList* list) { return zrt::String::ToUTF8(list->textLabel->text()); }
-
-    Zemra::ResourceManager* m_Index = nullptr;
 };
 
 TEST_F(OnScreenLogTest, LinesGoToTheListOfAKeptCopyOfThePrefab)
@@ -170,19 +134,9 @@ TEST_F(OnScreenLogTest, WithoutThePrefabLinesAreOnlyLoggedAndTheLackIsReportedOn
 }
 
 // What the developer keys reach, recorded.
-struct KeyTargets : IPrefabTestBankWindow, IPrefabTestLoginReturn, ITableGameConnection
+struct KeyTargets : ITableGameConnection
 {
     std::vector<std::string> calls;
-    Callback onYes;
-    void ShowDialog(const std::string& text, float durationTime, int32_t buttonState, Callback yes) override
-    {
-        calls.push_back("dialog " + text + " " + std::to_string(int(durationTime)) + " " +
-                        std::to_string(buttonState));
-        onYes = std::move(yes);
-    }
-    void DestroyWindow() override { calls.push_back("destroy window"); }
-    void SetClearEdit() override { calls.push_back("clear edit"); }
-    void FailLevel(const std::string& level) override { calls.push_back("fail " + level); }
     void TestConnection() override { calls.push_back("test connection"); }
 };
 
@@ -213,12 +167,10 @@ protected:
 
 TEST_F(DeveloperKeysTest, KeysReachTheirRegisteredTargets)
 {
-    KeyTargets stone, five, dice, window;
+    KeyTargets stone, five, dice;
     PrefabTest::SetTableGame(TableGame::Stone, &stone);
     PrefabTest::SetTableGame(TableGame::FiveSuit, &five);
     PrefabTest::SetTableGame(TableGame::Dice, &dice);
-    PrefabTest::SetBankWindow(&window);
-    PrefabTest::SetLoginReturn(&window);
 
     Release(kAlpha1 + 2);
     Release(kAlpha1 + 3);
@@ -226,23 +178,6 @@ TEST_F(DeveloperKeysTest, KeysReachTheirRegisteredTargets)
     EXPECT_THAT(stone.calls, ElementsAre("test connection"));
     EXPECT_THAT(five.calls, ElementsAre("test connection"));
     EXPECT_THAT(dice.calls, ElementsAre("test connection"));
-
-    // Key 1: the dialog's Yes destroys the window while it is still the open one.
-    Release(kAlpha1);
-    EXPECT_THAT(window.calls, ElementsAre("dialog 11111111111111 0 1"));
-    window.onYes();
-    EXPECT_EQ(window.calls.back(), "destroy window");
-
-    // Key 5: back to the login scene, reported as a failed hall.
-    Release(kAlpha1 + 4);
-    EXPECT_EQ(window.calls.back(), "dialog 您已断线，请重新登陆 0 1");
-    {
-        LogCapture log; // this data has no scene "1_Login"
-        window.onYes();
-        EXPECT_EQ(log.Count(), 1u);
-    }
-    EXPECT_THAT(std::vector<std::string>(window.calls.end() - 2, window.calls.end()),
-                ElementsAre("clear edit", "fail 2_Hall"));
 
     // Key 2 writes a small JSON text; keys only act on release.
     LogCapture log;
@@ -256,20 +191,18 @@ TEST_F(DeveloperKeysTest, KeysReachTheirRegisteredTargets)
 
 TEST_F(DeveloperKeysTest, AKeyWithoutItsTargetReportsItAndAGoneTargetIsNotCalled)
 {
-    KeyTargets window, other;
-    PrefabTest::SetBankWindow(&window);
-    Release(kAlpha1);
-    // The window went away before its dialog's button was pressed; removing another changes nothing.
-    PrefabTest::RemoveBankWindow(&other);
-    PrefabTest::RemoveBankWindow(&window);
-    window.onYes();
-    EXPECT_THAT(window.calls, ElementsAre("dialog 11111111111111 0 1"));
+    KeyTargets stone, other;
+    PrefabTest::SetTableGame(TableGame::Stone, &stone);
+    // Removing another changes nothing; removing the registered one empties the slot.
+    PrefabTest::RemoveTableGame(TableGame::Stone, &other);
+    PrefabTest::RemoveTableGame(TableGame::Stone, &stone);
 
     LogCapture log;
-    for (int32_t key : {kAlpha1, kAlpha1 + 2, kAlpha1 + 3, kAlpha1 + 5})
+    for (int32_t key : {kAlpha1, kAlpha1 + 2, kAlpha1 + 3, kAlpha1 + 4, kAlpha1 + 5})
         Release(key);
-    EXPECT_EQ(log.Count(), 4u);
-    EXPECT_TRUE(log.Contains(LogModeScriptError, "PrefabTest: no bank window is registered"));
+    EXPECT_TRUE(stone.calls.empty());
+    EXPECT_EQ(log.Count(), 5u);
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "PrefabTest: no Win_Bank window is open"));
     EXPECT_TRUE(log.Contains(LogModeScriptError, "PrefabTest: no table game controller is registered"));
 }
 } // namespace

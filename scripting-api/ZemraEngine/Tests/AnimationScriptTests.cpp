@@ -7,6 +7,7 @@
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
+#include "Runtime/Animation/Animator/AnimatorInternalCalls.h"
 #include "Runtime/Animation/Clips/Animation.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Animation/Clips/AnimationInternalCalls.h"
@@ -147,6 +148,7 @@ protected:
         Listener::Switched()[0] = Listener::Switched()[1] = nullptr;
         // The calls must be in the table before the runtime starts (once per process).
         Zemra::AddAnimationInternalCalls();
+        Zemra::AddAnimatorInternalCalls();
         ScriptPlayerTest::SetUp();
     }
     void RegisterScriptClasses() override { zrt::RegisterClasses<Mover, Listener, FloatListener>(); }

@@ -8,6 +8,7 @@
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIButtonKeys.h"
+#include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIKeyBinding.h"
 #include "toolkit/Interaction/UIKeyNavigation.h"
 
@@ -228,5 +229,32 @@ TEST_F(KeyNavigationTest, ABindingPressesClicksAndSelectsUnderItsModifier)
     PressKey(KeyCode::Space);
     EXPECT_EQ(clicks, 2);
     EXPECT_EQ(NameOf(UICamera::selectedObject()), "B");
+}
+
+TEST_F(KeyNavigationTest, TheKeyThatSubmitsAFieldDoesNotSelectItAgainOnRelease)
+{
+    m_Events->useKeyboard = false;
+    GameObject* field = AddControl("Field", 0.0f)->gameObject();
+    UIInput* input = field->AddComponent<UIInput>();
+    UIKeyBinding* binding = field->AddComponent<UIKeyBinding>();
+    binding->keyCode = KeyCode::Return;
+    binding->action = UIKeyBinding::Action::Select;
+    InputFrame();
+    ASSERT_TRUE(binding->mIsInput);
+
+    // The field's submit list runs while Return is the current key: its release is ignored once.
+    UICamera::currentKey = KeyCode::Return;
+    EventDelegate::Execute(input->onSubmit);
+    Keys().up = KeyCode::Return;
+    InputFrame();
+    Keys().up = KeyCode::None;
+    InputFrame();
+    EXPECT_EQ(NameOf(UICamera::selectedObject()), "none");
+    // The next release selects it.
+    Keys().up = KeyCode::Return;
+    InputFrame();
+    Keys().up = KeyCode::None;
+    InputFrame();
+    EXPECT_EQ(NameOf(UICamera::selectedObject()), "Field");
 }
 } // namespace

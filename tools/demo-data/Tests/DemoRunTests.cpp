@@ -256,6 +256,10 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
     int slideFromX, slideFromY, slideToX, slideToY;
     ToPixel(kDemoSlideFromX, kDemoSlideY, slideFromX, slideFromY);
     ToPixel(kDemoSlideToX, kDemoSlideY, slideToX, slideToY);
+    // The Animator's tile, likewise.
+    int animatedFromX, animatedFromY, animatedToX, animatedToY;
+    ToPixel(kDemoAnimatorX, kDemoAnimatorY, animatedFromX, animatedFromY);
+    ToPixel(kDemoAnimatorX + kDemoAnimatorTravel, kDemoAnimatorY, animatedToX, animatedToY);
     ToPixel((kDemoInsetLeft + kDemoInsetRight) / 2, (kDemoInsetTop + kDemoInsetBottom) / 2, insetX, insetY);
     ToPixel(kDemoInsetLeft + 0.1f, kDemoInsetBottom + 0.1f, insetCornerX, insetCornerY);
     ToPixel(kDemoInsetRight + 0.2f, (kDemoInsetTop + kDemoInsetBottom) / 2, besideX, besideY);
@@ -288,6 +292,10 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
         {"frame 1 tile's end", first, slideToX, slideToY, false, kDemoBackgroundRGB},
         {"frame 60 tile's start", last, slideFromX, slideFromY, false, kDemoBackgroundRGB},
         {"frame 60 tile", last, slideToX, slideToY, false, kDemoQuadRGB},
+        {"frame 1 animated tile", first, animatedFromX, animatedFromY, false, kDemoQuadRGB},
+        {"frame 1 animated tile's end", first, animatedToX, animatedToY, false, kDemoBackgroundRGB},
+        {"frame 60 animated tile's start", last, animatedFromX, animatedFromY, false, kDemoBackgroundRGB},
+        {"frame 60 animated tile", last, animatedToX, animatedToY, false, kDemoQuadRGB},
     };
     for (const Probe& probe : probes)
     {

@@ -109,7 +109,7 @@ TEST(FakeGameServerToolTest, ServesAScriptFileAndPrintsWhatItReceives)
         WriteScript("tool-serve.script", "encrypt off\nexpect 182 Page=3\n    send 183 {\"Code\":\"200\"}\n");
     ToolProcess tool({script});
     ASSERT_TRUE(tool.Started());
-    ASSERT_TRUE(tool.WaitForOutput("listening on 127.0.0.1:"));
+    ASSERT_TRUE(tool.WaitForOutput("web service on 127.0.0.1:"));
     const size_t at = tool.Text().find("127.0.0.1:") + 10;
     const int port = std::atoi(tool.Text().c_str() + at);
     ASSERT_GT(port, 0);
@@ -142,7 +142,7 @@ TEST(FakeGameServerToolTest, CheckReportsTheBadLineAndArgumentsAreChecked)
 {
     ToolProcess good({WriteScript("tool-good.script", "on connect\n  send 1\n"), "--check"});
     EXPECT_EQ(good.Wait(), 0);
-    EXPECT_TRUE(good.WaitForOutput("1 rules, encryption on"));
+    EXPECT_TRUE(good.WaitForOutput("1 rules, 0 web replies, encryption on"));
 
     ToolProcess bad({WriteScript("tool-bad.script", "on connect\n  send 1\n  dance\n"), "--check"});
     EXPECT_EQ(bad.Wait(), 2);
@@ -150,7 +150,7 @@ TEST(FakeGameServerToolTest, CheckReportsTheBadLineAndArgumentsAreChecked)
 
     ToolProcess missing({"/nonexistent/x.script"});
     EXPECT_EQ(missing.Wait(), 2);
-    EXPECT_TRUE(missing.WaitForOutput("cannot open script file"));
+    EXPECT_TRUE(missing.WaitForOutput("cannot open scenario file"));
 
     ToolProcess noScript({"--port", "99999"});
     EXPECT_EQ(noScript.Wait(), 2);

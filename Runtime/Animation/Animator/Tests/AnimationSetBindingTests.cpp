@@ -53,30 +53,13 @@ protected:
         auto* clip = CreateObjectFromCode<AnimationClip>(kMemAnimation);
         m_Clips.push_back(clip);
         clip->SetAnimationType(AnimationClip::kGeneric);
-        clip->GetGenericBindings() = bindings;
-        // Replace the default muscle data of the stored clip with this clip's, then read it back.
-        std::vector<uint8_t> bytes = AnimatorTesting::WriteObject(*clip);
-        const size_t tail = 4 + 20 * bindings.size() + 4 + 4;
-        const size_t muscle = bytes.size() - tail - 1688;
         kinemot::ClipMuscleConstant constant;
         constant.m_Clip =
             blob.MakeClip({}, 0,
                           sampled ? std::vector<std::vector<float>>{std::vector<float>(sampled, 0.f)}
                                   : std::vector<std::vector<float>>{},
                           30.f, 0.f, constants);
-        std::vector<uint8_t> stored;
-        {
-            MemoryCacheWriter sink(stored);
-            WriteTransfer transfer;
-            transfer.SetOutput(&sink);
-            kinemot::TransferClipMuscleConstant(constant, transfer, blob.Allocator());
-            transfer.CompleteWriting();
-        }
-        const uint32_t size = 4096;
-        std::memcpy(bytes.data() + muscle - 4, &size, 4);
-        bytes.erase(bytes.begin() + std::ptrdiff_t(muscle), bytes.begin() + std::ptrdiff_t(muscle + 1688));
-        bytes.insert(bytes.begin() + std::ptrdiff_t(muscle), stored.begin(), stored.end());
-        AnimatorTesting::ReadObject(*clip, bytes);
+        EXPECT_TRUE(clip->SetMuscleClip(constant, blob.Allocator(), bindings));
         EXPECT_NE(clip->GetRuntimeAsset(), nullptr);
         return clip;
     }

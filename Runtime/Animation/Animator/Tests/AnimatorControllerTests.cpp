@@ -39,12 +39,6 @@ void NoteConstantAtFirstNotice(AnimatorStandIn& user)
         gSawConstant = gDying->GetStoredConstant() != nullptr;
 }
 
-template <class T> void Append(std::vector<uint8_t>& bytes, const T& value)
-{
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
-    bytes.insert(bytes.end(), p, p + sizeof(T));
-}
-
 class AnimatorControllerTest : public ObjectModelTest
 {
 protected:
@@ -64,25 +58,6 @@ protected:
         auto* user = static_cast<AnimatorStandIn*>(Create(ClassID(TextMesh)));
         controller.GetUserList().Add(user->node);
         return user;
-    }
-    // An AnimatorController's stored form around a controller constant the blob builder made.
-    std::vector<uint8_t> StoredController(kinemot::ControllerConstant& constant,
-                                          kinemot::memory::Allocator& alloc)
-    {
-        std::vector<uint8_t> bytes;
-        Append<int32_t>(bytes, 4);
-        bytes.insert(bytes.end(), {'B', 'a', 's', 'e'});
-        Append<uint32_t>(bytes, 0);
-        std::vector<uint8_t> stored;
-        MemoryCacheWriter sink(stored);
-        WriteTransfer transfer;
-        transfer.SetOutput(&sink);
-        kinemot::TransferControllerConstant(constant, transfer, alloc);
-        transfer.CompleteWriting();
-        bytes.insert(bytes.end(), stored.begin(), stored.end());
-        Append<int32_t>(bytes, 0); // m_TOS
-        Append<int32_t>(bytes, 0); // m_AnimationClips
-        return bytes;
     }
 };
 
@@ -121,7 +96,7 @@ TEST_F(AnimatorControllerTest, ReadsAStoredControllerAndRefusesABrokenOne)
                          std::vector<kinemot::StateMachineConstant*>{
                              blob.Machine({blob.State("Idle", {}, blob.Tree({blob.Leaf(0)}), {0}, 0)})});
     AnimatorController* controller = NewController();
-    ReadObject(*controller, StoredController(*constant, blob.Allocator()));
+    ReadObject(*controller, AnimatorTesting::StoredController(*constant, blob.Allocator()));
     controller->AwakeAfterLoad(kDidLoadFromDisk);
     ASSERT_NE(controller->GetAsset(), nullptr);
     ASSERT_EQ(controller->GetAsset()->m_StateMachineCount, 1u);
@@ -131,12 +106,22 @@ TEST_F(AnimatorControllerTest, ReadsAStoredControllerAndRefusesABrokenOne)
     layer->m_StateMachineIndex = 4;
     AnimatorController* broken = NewController();
     broken->SetName("Broken");
-    ReadObject(*broken, StoredController(*constant, blob.Allocator()));
+    ReadObject(*broken, AnimatorTesting::StoredController(*constant, blob.Allocator()));
     LogCapture log;
     broken->AwakeAfterLoad(kDidLoadFromDisk);
     EXPECT_EQ(broken->GetAsset(), nullptr);
     EXPECT_NE(broken->GetStoredConstant(), nullptr);
     EXPECT_TRUE(log.Contains(LogModeError, "holds an invalid controller"));
+
+    // A constant handed over in code is checked the same way; a sound one replaces it.
+    log.Clear();
+    EXPECT_FALSE(controller->SetControllerConstant(*constant, blob.Allocator(), {}));
+    EXPECT_EQ(controller->GetAsset(), nullptr);
+    EXPECT_TRUE(log.Contains(LogModeError, "holds an invalid controller"));
+    layer->m_StateMachineIndex = 0;
+    EXPECT_TRUE(broken->SetControllerConstant(*constant, blob.Allocator(), {}));
+    ASSERT_NE(broken->GetAsset(), nullptr);
+    EXPECT_EQ(broken->GetAsset()->m_StateMachineArray[0]->m_StateConstantCount, 1u);
 }
 
 TEST_F(AnimatorControllerTest, ClipChangesReachTheAnimators)

@@ -1,7 +1,9 @@
 #pragma once
 // Support of the animator area's tests: an object's bytes through its own write and read
-// passes, and a component standing in for an animator that hears the assets' notices.
+// passes, a stored controller around a constant the blob builder made, and a component
+// standing in for an animator that hears the assets' notices.
 
+#include "Runtime/Animation/kinemot/Controller.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -34,6 +36,32 @@ inline void ReadObject(Object& object, const std::vector<uint8_t>& bytes)
     transfer.SetInput(&source, 0, bytes.size());
     object.TransferRead(transfer);
     transfer.EndReading();
+}
+
+template <class T> void AppendBytes(std::vector<uint8_t>& bytes, const T& value)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+    bytes.insert(bytes.end(), p, p + sizeof(T));
+}
+
+// An AnimatorController's stored form (named "Base", no texts, no clips) around a constant.
+inline std::vector<uint8_t> StoredController(kinemot::ControllerConstant& constant,
+                                             kinemot::memory::Allocator& alloc)
+{
+    std::vector<uint8_t> bytes;
+    AppendBytes<int32_t>(bytes, 4);
+    bytes.insert(bytes.end(), {'B', 'a', 's', 'e'});
+    AppendBytes<uint32_t>(bytes, 0);
+    std::vector<uint8_t> stored;
+    MemoryCacheWriter sink(stored);
+    WriteTransfer transfer;
+    transfer.SetOutput(&sink);
+    kinemot::TransferControllerConstant(constant, transfer, alloc);
+    transfer.CompleteWriting();
+    bytes.insert(bytes.end(), stored.begin(), stored.end());
+    AppendBytes<int32_t>(bytes, 0); // m_TOS
+    AppendBytes<int32_t>(bytes, 0); // m_AnimationClips
+    return bytes;
 }
 // Stands in for an animator (registered under TextMesh's ID): it links into an asset's user list
 // and counts the "OnDidModifyAvatar" and "OnDidModifyAnimatorController" notices it hears; a

@@ -2,8 +2,8 @@
 // animator's own values and custom bindings, and the bound values' change tests.
 
 #include "Runtime/Animation/Clips/AnimationBinding.h"
-#include "Runtime/Animation/Clips/Tests/AnimationClipsFixture.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
+#include "testing/animation-clips/AnimationClipsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The clip's curve editing through SetCurve, its range and length, and what it tells its
 // users and states.
 
-#include "Runtime/Animation/Clips/Tests/AnimationClipsFixture.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "testing/LogCapture.h"
+#include "testing/animation-clips/AnimationClipsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // layer, cross-fades, the end of a clip, queued clones, added clips, the manager's lists and
 // the network provider.
 
-#include "Runtime/Animation/Clips/Tests/AnimationClipsFixture.h"
 #include "Runtime/GameCode/AnimationNetworkProvider.h"
 #include "testing/LogCapture.h"
+#include "testing/animation-clips/AnimationClipsFixture.h"
 
 #include <gtest/gtest.h>
 

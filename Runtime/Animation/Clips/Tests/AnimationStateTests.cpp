@@ -1,6 +1,6 @@
 // Time keeping of a legacy state: wrap modes, stopping, fades and pauses.
 
-#include "Runtime/Animation/Clips/Tests/AnimationClipsFixture.h"
+#include "testing/animation-clips/AnimationClipsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Merging component curves and copying time ranges of curves and clips.
 
 #include "Runtime/Animation/Clips/ClipCurveEditing.h"
-#include "Runtime/Animation/Clips/Tests/AnimationClipsFixture.h"
+#include "testing/animation-clips/AnimationClipsFixture.h"
 
 #include <gtest/gtest.h>
 

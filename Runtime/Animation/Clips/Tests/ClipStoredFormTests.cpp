@@ -1,10 +1,10 @@
 // The stored forms of clips (with compressed rotation curves) and of Animation components.
 
 #include "Runtime/Animation/Clips/CompressedAnimationCurve.h"
-#include "Runtime/Animation/Clips/Tests/AnimationClipsFixture.h"
 #include "Runtime/Serialize/Cachers.h"
 #include "Runtime/SerializedFile/SerializeUtility.h"
 #include "testing/LogCapture.h"
+#include "testing/animation-clips/AnimationClipsFixture.h"
 
 #include <gtest/gtest.h>
 

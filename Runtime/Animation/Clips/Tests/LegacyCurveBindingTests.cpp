@@ -1,8 +1,8 @@
 // Curve identities, their slots and what each binds to.
 
 #include "Runtime/Animation/Clips/LegacyCurveBinding.h"
-#include "Runtime/Animation/Clips/Tests/AnimationClipsFixture.h"
 #include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "testing/animation-clips/AnimationClipsFixture.h"
 
 #include <gtest/gtest.h>
 

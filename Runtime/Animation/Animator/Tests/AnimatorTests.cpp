@@ -1,0 +1,680 @@
+// The Animator over a generic controller: binding, the manager's passes moving a child and
+// setting behaviour fields, triggers, Play, state queries, root motion and manager membership.
+
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorBindings.h"
+#include "Runtime/Animation/Animator/AnimatorController.h"
+#include "Runtime/Animation/Animator/AnimatorManager.h"
+#include "Runtime/Animation/Animator/AnimatorOverrideController.h"
+#include "Runtime/Animation/Animator/AnimatorStartup.h"
+#include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
+#include "Runtime/Animation/kinemot/NodeInputRegistry.h"
+#include "Runtime/GameCode/RootMotionData.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "testing/LogCapture.h"
+#include "testing/animation-clips/AnimationClipsFixture.h"
+#include "testing/kinemot-blobs/BlobBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace
+{
+using namespace Zemra;
+using AnimationTesting::AnimatedFields;
+using AnimatorTesting::AnimatorStandIn;
+
+// What the stand-in component (under TextMesh's ID) heard, and whether it takes the built-in move.
+int gAnimatorMoves = 0;
+bool gTakeBuiltinMove = false;
+RootMotionData gLastBuiltinMove;
+
+void HeardAnimatorMove(Object*, int32_t, MessageData&)
+{
+    ++gAnimatorMoves;
+}
+
+void HeardBuiltinMove(Object*, int32_t, MessageData& data)
+{
+    auto& move = *static_cast<RootMotionData*>(data.data.pointerValue);
+    gLastBuiltinMove = move;
+    if (gTakeBuiltinMove)
+        move.didApply = true;
+}
+
+void RegisterMoveListener()
+{
+    gAnimatorMoves = 0;
+    gTakeBuiltinMove = false;
+    RegisterMessageHandler(ClassID(TextMesh), kOnAnimatorMove, &HeardAnimatorMove, 0);
+    RegisterMessageHandler(ClassID(TextMesh), kOnAnimatorMoveBuiltin, &HeardBuiltinMove,
+                           kMessageParameterRootMotion);
+}
+
+GenericBinding TransformCurve(uint32_t path, uint32_t kind)
+{
+    GenericBinding b;
+    b.path = path;
+    b.attribute = kind;
+    b.classID = uint16_t(ClassID(Transform));
+    return b;
+}
+
+GenericBinding FieldCurve(uint32_t path, const char* field)
+{
+    GenericBinding b;
+    b.path = path;
+    b.attribute = kinemot::CRC32(field);
+    b.classID = uint16_t(ClassID(WindZone));
+    return b;
+}
+
+// A root with a child "Child" holding AnimatedFields; an Animator on the root plays a controller
+// of two layers. Layer 0: "Idle" (clip 0: the child at the origin, speed 0, flag off) and "Move"
+// (clip 1: over one second the child's x runs 0 -> 2 and speed 0 -> 4; the flag is on), Idle
+// going to Move on the trigger "Go". Layer 1, of weight 0, holds only "Wave" (clip 0).
+class AnimatorTest : public AnimationClipsTest
+{
+protected:
+    void ProvideAreas() override
+    {
+        RegisterAnimatorStartup();
+        ProvideClassImplementation(ClassID(WindZone), &AnimatedFields::RegisterClass);
+        ProvideClassImplementation(ClassID(TextMesh), &AnimatorStandIn::RegisterClass, &RegisterMoveListener);
+    }
+    void SetUp() override
+    {
+        AnimationClipsTest::SetUp();
+        root = NewObject("Root");
+        child = NewObject("Child", root);
+        fields = Add<AnimatedFields>(child);
+        childPath = kinemot::CRC32("Child");
+    }
+    void TearDown() override
+    {
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+            if (Object* object = PPtrToObject(*it))
+                DestroyObjectHighLevel(object, true);
+        m_Objects.clear();
+        if (controller != nullptr)
+            DeleteObject(controller);
+        for (Avatar* avatar : m_Avatars)
+            DeleteObject(avatar);
+        AnimationClipsTest::TearDown();
+    }
+
+    // motionX: the curve carrying the x of the clip's motion frame, -1 for none.
+    AnimationClip* NewMuscleClip(const std::vector<GenericBinding>& bindings,
+                                 const std::vector<std::vector<float>>& frames,
+                                 const std::vector<float>& constants, int32_t motionX = -1)
+    {
+        AnimationClip* clip = NewClip("Clip");
+        clip->SetAnimationType(AnimationClip::kGeneric);
+        kinemot::ClipMuscleConstant constant;
+        constant.m_Clip = blob.MakeClip({}, 0, frames, 1.f, 0.f, constants);
+        constant.m_StartTime = 0.f;
+        constant.m_StopTime = 1.f;
+        constant.m_IndexArray[0] = motionX;
+        EXPECT_TRUE(clip->SetMuscleClip(constant, blob.Allocator(), bindings));
+        return clip;
+    }
+
+    // The controller over the given clips (clip 0 idle, clip 1 move); layer 0's skeleton mask
+    // takes the node of maskedPath when it is given.
+    AnimatorController* NewController(AnimationClip* idle, AnimationClip* move, uint32_t maskedPath = 0)
+    {
+        kinemot::testing::BlobBuilder& b = constants;
+        kinemot::SkeletonMask* mask = nullptr;
+        if (maskedPath != 0)
+        {
+            mask = b.New<kinemot::SkeletonMask>();
+            kinemot::SkeletonMaskElement element;
+            element.m_PathHash = maskedPath;
+            element.m_Weight = 1.f;
+            b.SetArray(mask->m_Count, mask->m_Data, std::vector<kinemot::SkeletonMaskElement>{element});
+        }
+        kinemot::ControllerConstant* constant = b.New<kinemot::ControllerConstant>();
+        constant->m_Values = b.Values(
+            {{"Go", kinemot::kTriggerType}, {"Walk", kinemot::kBoolType}, {"Speed", kinemot::kFloatType}});
+        constant->m_DefaultValues = kinemot::CreateValueArray(*constant->m_Values, b.Allocator());
+        kinemot::TransitionConstant* go = b.Transition(1, {b.Condition(kinemot::kConditionIf, "Go")});
+        kinemot::StateMachineConstant* base = b.Machine({b.State("Idle", {go}, b.Tree({b.Leaf(0)}), {0}, 0),
+                                                         b.State("Move", {}, b.Tree({b.Leaf(1)}), {1}, 1)});
+        kinemot::StateMachineConstant* second = b.Machine({b.State("Wave", {}, b.Tree({b.Leaf(0)}), {0}, 0)});
+        std::vector<kinemot::LayerConstant*> layers;
+        for (uint32_t l = 0; l < 2; ++l)
+        {
+            kinemot::LayerConstant* layer = b.New<kinemot::LayerConstant>();
+            layer->m_StateMachineIndex = l;
+            layer->m_DefaultWeight = l == 0 ? 1.f : 0.f;
+            if (l == 0)
+                layer->m_SkeletonMask.Set(mask);
+            layers.push_back(layer);
+        }
+        b.SetPointerArray(constant->m_LayerCount, constant->m_LayerArray, layers);
+        b.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray,
+                          std::vector<kinemot::StateMachineConstant*>{base, second});
+        controller = CreateObjectFromCode<AnimatorController>(kMemAnimation);
+        EXPECT_TRUE(controller->SetControllerConstant(
+            *constant, b.Allocator(), {PPtr<AnimationClip>(idle), PPtr<AnimationClip>(move)}));
+        return controller;
+    }
+
+    // The Animator on the root with the two-state controller.
+    Animator* NewAnimator()
+    {
+        AnimationClip* idle = NewMuscleClip(
+            {TransformCurve(childPath, 1), FieldCurve(childPath, "m_Speed"), FieldCurve(childPath, "m_Flag")},
+            {}, {0.f, 0.f, 0.f, 0.f, 0.f});
+        AnimationClip* move = NewMuscleClip(
+            {TransformCurve(childPath, 1), FieldCurve(childPath, "m_Speed"), FieldCurve(childPath, "m_Flag")},
+            {{0.f, 0.f, 0.f, 0.f}, {2.f, 0.f, 0.f, 4.f}}, {1.f});
+        auto* animator = Add<Animator>(root);
+        animator->SetRuntimeAnimatorController(NewController(idle, move));
+        return animator;
+    }
+
+    // An avatar over a skeleton of the given parents and node IDs (names: its name IDs, none when
+    // empty) with root-motion node rootMotion (-1 for none).
+    Avatar* NewAvatar(const std::vector<int32_t>& parents, const std::vector<uint32_t>& ids,
+                      int32_t rootMotion, const std::vector<uint32_t>& names = {})
+    {
+        kinemot::testing::BlobBuilder& b = constants;
+        kinemot::Skeleton* skeleton = b.New<kinemot::Skeleton>();
+        std::vector<kinemot::Node> nodes(parents.size());
+        for (size_t i = 0; i < parents.size(); ++i)
+            nodes[i].m_ParentId = parents[i];
+        b.SetArray(skeleton->m_Count, skeleton->m_Node, nodes);
+        uint32_t idCount = 0;
+        b.SetArray(idCount, skeleton->m_ID, ids);
+        kinemot::SkeletonPose* pose = b.New<kinemot::SkeletonPose>();
+        b.SetArray(pose->m_Count, pose->m_X, std::vector<kinemot::xform>(parents.size()));
+        kinemot::memory::KinemotAllocator heap{kMemAnimation};
+        kinemot::AvatarConstant* constant = kinemot::animation::CreateAvatarConstant(
+            skeleton, pose, pose, nullptr, rootMotion >= 0 ? skeleton : nullptr, rootMotion, kinemot::xform(),
+            heap);
+        b.SetArray(constant->m_SkeletonNameIDCount, constant->m_SkeletonNameIDArray, names);
+        auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
+        EXPECT_TRUE(avatar->SetAvatarConstant(*constant, heap));
+        kinemot::animation::DestroyAvatarConstant(constant, heap);
+        m_Avatars.push_back(avatar);
+        return avatar;
+    }
+
+    // One frame of the player: the clock, then both per-frame passes.
+    void ManagerFrame(double time)
+    {
+        m_Time->SetTime(time);
+        AnimatorManager::Get()->UpdateFirstPass();
+        AnimatorManager::Get()->UpdateSecondPass();
+    }
+    AnimatorStateInfo State(Animator& animator, int32_t layer = 0)
+    {
+        AnimatorStateInfo info;
+        animator.GetAnimatorStateInfo(layer, info);
+        return info;
+    }
+
+    GameObject* root = nullptr;
+    GameObject* child = nullptr;
+    AnimatedFields* fields = nullptr;
+    uint32_t childPath = 0;
+    AnimatorController* controller = nullptr;
+    std::vector<Avatar*> m_Avatars;
+    kinemot::testing::BlobBuilder blob;
+    kinemot::testing::BlobBuilder constants;
+};
+
+TEST_F(AnimatorTest, AControllerMovesAChildAndSetsFieldsThroughTheManagersPasses)
+{
+    Animator* animator = NewAnimator();
+    ASSERT_EQ(AnimatorManager::Get()->GetUpdateList().size(), 1u);
+    EXPECT_EQ(animator->GetUpdateListIndex(), 0);
+    ASSERT_TRUE(animator->Prepare());
+    EXPECT_EQ(animator->GetDataSet().m_GenericBindings->m_TransformCurves[0].targetObject,
+              child->QueryTransform());
+
+    ManagerFrame(0.0);
+    ManagerFrame(0.1);
+    EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Idle"));
+    EXPECT_FLOAT_EQ(X(child), 0.f);
+    EXPECT_FALSE(fields->m_Flag);
+
+    EXPECT_EQ(animator->SetTrigger(Animator::StringToHash("Go")), Animator::kTriggerDone);
+    ManagerFrame(0.2);
+    ManagerFrame(0.7);
+    const AnimatorStateInfo move = State(*animator);
+    EXPECT_EQ(move.m_Name, Animator::StringToHash("Move"));
+    EXPECT_EQ(move.m_Path, Animator::StringToHash("Base Layer.Move"));
+    const float t = move.m_NormalizedTime;
+    EXPECT_GT(t, 0.f);
+    EXPECT_NEAR(X(child), 2.f * t, 1e-4f) << "the child follows the move clip";
+    EXPECT_NEAR(fields->m_Speed, 4.f * t, 1e-4f);
+    EXPECT_TRUE(fields->m_Flag);
+    EXPECT_GT(fields->awakenings, 0) << "written fields wake their behaviour";
+
+    // A frame of no time (and no real time) runs neither pass.
+    const float x = X(child);
+    child->QueryTransform()->SetLocalPosition(Vector3f(9.f, 0.f, 0.f));
+    ManagerFrame(0.7);
+    EXPECT_FLOAT_EQ(X(child), 9.f);
+    ManagerFrame(0.8);
+    EXPECT_GT(X(child), x);
+}
+
+TEST_F(AnimatorTest, TriggerStatusCodes)
+{
+    Animator* animator = NewAnimator();
+    EXPECT_EQ(animator->SetTrigger(Animator::StringToHash("Go")), Animator::kTriggerUnbound)
+        << "not bound yet";
+    ASSERT_TRUE(animator->Prepare());
+    struct Case
+    {
+        const char* name;
+        bool reset;
+        int32_t status;
+    } cases[] = {
+        {"Go", false, Animator::kTriggerDone},
+        {"Go", true, Animator::kTriggerDone},
+        {"Walk", false, Animator::kTriggerDone},
+        {"Speed", false, Animator::kTriggerNotABool},
+        {"Missing", false, Animator::kTriggerNoParameter},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t id = Animator::StringToHash(c.name);
+        EXPECT_EQ(c.reset ? animator->ResetTrigger(id) : animator->SetTrigger(id), c.status) << c.name;
+    }
+    const kinemot::ValueArray& values = *animator->GetDataSet().m_AvatarMemory->m_ControllerMemory->m_Values;
+    EXPECT_FALSE(values.m_BoolValues[0]) << "Go was reset";
+    EXPECT_TRUE(values.m_BoolValues[1]);
+    EXPECT_FLOAT_EQ(values.m_FloatValues[0], 0.f) << "a float parameter is left alone";
+
+    // A parameter driven by a clip curve refuses: the Speed curve on the animator drives it.
+    AnimationClip* driving = NewMuscleClip({FieldCurve(0, "m_Speed")}, {}, {1.f});
+    driving->GetGenericBindings()[0].classID = uint16_t(ClassID(Animator));
+    driving->GetGenericBindings()[0].attribute = kinemot::CRC32("Speed");
+    controller->GetClipList()[0] = PPtr<AnimationClip>(driving);
+    controller->ClipWasModified();
+    ASSERT_TRUE(animator->Prepare());
+    EXPECT_EQ(animator->SetTrigger(Animator::StringToHash("Speed")), Animator::kTriggerDrivenByCurve);
+}
+
+TEST_F(AnimatorTest, PlayFindsTheStatesLayerOrLogs)
+{
+    Animator* animator = NewAnimator();
+    ASSERT_TRUE(animator->Prepare());
+    const kinemot::GotoStateRequest* requests = animator->GetDataSet().m_AvatarInput->m_GotoStateInfos;
+
+    animator->GotoState(-1, Animator::StringToHash("Wave"), 0.25f, 0.f, 0.f);
+    EXPECT_EQ(requests[1].m_StateID, uint32_t(Animator::StringToHash("Wave")));
+    EXPECT_FLOAT_EQ(requests[1].m_StartTime, 0.25f);
+    EXPECT_EQ(requests[0].m_StateID, 0u);
+    {
+        LogCapture log;
+        animator->GotoState(-1, Animator::StringToHash("Nowhere"), 0.f, 0.f, 0.f);
+        ASSERT_EQ(log.Count(), 2u);
+        EXPECT_TRUE(log.Contains(LogModeError, "Animator.GotoState: State could not be found"));
+        EXPECT_TRUE(log.Contains(LogModeError, "Invalid Layer Index"));
+    }
+    {
+        LogCapture log;
+        AnimatorStateInfo info;
+        EXPECT_FALSE(animator->GetAnimatorStateInfo(5, info));
+        EXPECT_TRUE(log.Contains(LogModeError, "Invalid Layer Index"));
+    }
+
+    // Play on the current state with negative infinity keeps it; two requests: the last wins.
+    animator->UpdateWithDelta(0.1f);
+    ASSERT_EQ(State(*animator).m_Name, Animator::StringToHash("Idle"));
+    animator->GotoState(0, Animator::StringToHash("Idle"), -std::numeric_limits<float>::infinity(), 0.f, 0.f);
+    EXPECT_EQ(requests[0].m_StateID, 0u);
+    animator->GotoState(0, Animator::StringToHash("Idle"), 0.5f, 0.f, 0.f);
+    animator->GotoState(0, Animator::StringToHash("Move"), 0.5f, 0.f, 0.f);
+    animator->UpdateWithDelta(0.f);
+    EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Move"));
+    EXPECT_NEAR(X(child), 1.f, 1e-4f) << "Move started half way";
+}
+
+TEST_F(AnimatorTest, RootMotionGoesToOnAnimatorMoveElseTheBodyElseTheTransform)
+{
+    // The clips also animate the root's own position.
+    AnimationClip* idle = NewMuscleClip({TransformCurve(0, 1)}, {}, {5.f, 0.f, 0.f});
+    AnimationClip* move = NewMuscleClip({TransformCurve(0, 1)}, {}, {5.f, 0.f, 0.f});
+    auto* animator = Add<Animator>(root);
+    animator->SetRuntimeAnimatorController(NewController(idle, move));
+    animator->SetAllowConstantClipSamplingOptimization(false);
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_FLOAT_EQ(X(root), 5.f) << "without a listener the own-transform curve moves the root";
+    EXPECT_FALSE(animator->HasRootMotion());
+
+    root->QueryTransform()->SetLocalPosition(Vector3f(0.f, 0.f, 0.f));
+    Add<AnimatorStandIn>(root);
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_EQ(gAnimatorMoves, 1);
+    EXPECT_FLOAT_EQ(X(root), 0.f) << "the listener decides";
+
+    // The built-in move: a body that takes it leaves the transform alone; else the transform
+    // goes to the avatar frame.
+    root->QueryTransform()->SetLocalPosition(Vector3f(3.f, 0.f, 0.f));
+    EXPECT_FLOAT_EQ(animator->GetDataSet().m_AvatarMemory->m_AvatarX.t.x, 3.f) << "the avatar frame follows";
+    root->QueryTransform()->SetPositionWithoutNotification(Vector3f(0.f, 0.f, 0.f));
+    gTakeBuiltinMove = true;
+    animator->ApplyBuiltinRootMotion();
+    EXPECT_FLOAT_EQ(X(root), 0.f);
+    EXPECT_FLOAT_EQ(gLastBuiltinMove.targetRotation.w, 1.f);
+    gTakeBuiltinMove = false;
+    animator->ApplyBuiltinRootMotion();
+    EXPECT_FLOAT_EQ(X(root), 3.f);
+}
+
+TEST_F(AnimatorTest, ManagerMembershipAndSwapRemoval)
+{
+    std::vector<Animator*> animators;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* animator = Add<Animator>(NewObject("A"));
+        EXPECT_EQ(animator->GetUpdateListIndex(), -1) << "no controller: never listed";
+        animators.push_back(animator);
+    }
+    AnimatorController* shared = NewController(nullptr, nullptr);
+    for (Animator* animator : animators)
+        animator->SetRuntimeAnimatorController(shared);
+    animators[0]->SetEnabled(false);
+    EXPECT_EQ(animators[0]->GetUpdateListIndex(), -1);
+    EXPECT_EQ(animators[2]->GetUpdateListIndex(), 0) << "the last entry fills the hole";
+    EXPECT_EQ(animators[1]->GetUpdateListIndex(), 1);
+
+    // Update mode 1 moves an animator to the animate-physics list at its next awake.
+    animators[1]->SetUpdateMode(Animator::kUpdateAnimatePhysics);
+    animators[1]->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(animators[1]->GetUpdateListIndex(), -1);
+    EXPECT_EQ(animators[1]->GetPhysicsListIndex(), 0);
+    EXPECT_EQ(AnimatorManager::Get()->GetUpdateList().size(), 1u);
+}
+
+TEST_F(AnimatorTest, ReleasingAndRebindingTheRecords)
+{
+    Animator* animator = NewAnimator();
+    ASSERT_TRUE(animator->Prepare());
+    EXPECT_TRUE(animator->GetDataSet().m_OwnsAvatarConstant) << "no Avatar: a default constant of its own";
+    EXPECT_EQ(controller->GetUserList().GetSize(), 1u);
+    animator->Rebind();
+    EXPECT_EQ(controller->GetUserList().GetSize(), 1u) << "linked once after two binds";
+
+    // A changed controller releases the records; the next pass binds again.
+    controller->ClipWasModified();
+    EXPECT_EQ(animator->GetDataSet().m_AvatarMemory, nullptr);
+    EXPECT_EQ(animator->GetSkeletonPoseOutput(), nullptr);
+    EXPECT_NE(animator->GetAvatarConstant(), nullptr) << "asking for the constant binds";
+
+    // A bound target that dies leaves an empty curve the writers skip.
+    DestroyObjectHighLevel(fields, true);
+    for (uint32_t i = 0; i < animator->GetDataSet().m_GenericBindings->m_FloatCount; ++i)
+        EXPECT_EQ(animator->GetDataSet().m_GenericBindings->m_FloatCurves[i].kind, kBoundNone);
+    animator->UpdateWithDelta(0.1f);
+
+    root->SetActive(false);
+    EXPECT_EQ(animator->GetDataSet().m_AvatarMemory, nullptr) << "deactivation releases everything";
+}
+
+TEST_F(AnimatorTest, ConstantCurvesThatHoldTheirValueAreNotBound)
+{
+    // Idle and Move hold the child at (1, 2, 3) in both clips: a constant curve.
+    AnimationClip* idle = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {1.f, 2.f, 3.f});
+    AnimationClip* move = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {1.f, 2.f, 3.f});
+    auto* animator = Add<Animator>(root);
+    animator->SetRuntimeAnimatorController(NewController(idle, move));
+    child->QueryTransform()->SetLocalPosition(Vector3f(1.f, 2.f, 3.f));
+    ASSERT_TRUE(animator->Prepare());
+    EXPECT_EQ(animator->GetDataSet().m_GenericBindings->m_TransformCount, 0u);
+    EXPECT_TRUE(animator->GetDataSet().m_GenericBindings->m_UseBoundCurveCount);
+
+    child->QueryTransform()->SetLocalPosition(Vector3f(1.f, 2.f, 4.f));
+    animator->Rebind();
+    ASSERT_EQ(animator->GetDataSet().m_GenericBindings->m_TransformCount, 1u) << "the scene differs: kept";
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_FLOAT_EQ(child->QueryTransform()->GetLocalPosition().z, 3.f);
+}
+
+TEST_F(AnimatorTest, FloatWritersWakeEachTargetOncePerRun)
+{
+    GameObject* other = NewObject("Other", root);
+    auto* second = Add<AnimatedFields>(other);
+    AnimationClip* clip = NewMuscleClip({FieldCurve(childPath, "m_Speed"), FieldCurve(childPath, "m_Flag"),
+                                         FieldCurve(kinemot::CRC32("Other"), "m_Speed")},
+                                        {}, {1.f, 1.f, 2.f});
+    auto* animator = Add<Animator>(root);
+    animator->SetRuntimeAnimatorController(NewController(clip, clip));
+    ASSERT_TRUE(animator->Prepare());
+    const int32_t before = fields->awakenings;
+    const int32_t secondBefore = second->awakenings;
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_EQ(fields->awakenings, before + 1);
+    EXPECT_EQ(second->awakenings, secondBefore + 1);
+    EXPECT_FLOAT_EQ(second->m_Speed, 2.f);
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_EQ(fields->awakenings, before + 1) << "unchanged values wake nothing";
+}
+
+TEST_F(AnimatorTest, StoredForm)
+{
+    auto* animator = Add<Animator>(root);
+    animator->SetUpdateMode(Animator::kUpdateUnscaledTime);
+    animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    animator->SetApplyRootMotion(false);
+    animator->SetAllowConstantClipSamplingOptimization(false);
+    const std::vector<uint8_t> bytes = AnimatorTesting::WriteObject(*animator);
+    auto* copy = Add<Animator>(NewObject("Copy"));
+    AnimatorTesting::ReadObject(*copy, bytes);
+    EXPECT_EQ(copy->GetUpdateMode(), Animator::kUpdateUnscaledTime);
+    EXPECT_EQ(copy->GetCullingMode(), Animator::kCullBasedOnRenderers);
+    EXPECT_FALSE(copy->GetApplyRootMotion());
+    EXPECT_TRUE(copy->GetHasTransformHierarchy());
+    EXPECT_EQ(AnimatorTesting::WriteObject(*copy), bytes);
+
+    TypeTree tree;
+    TypeTreeTransfer transfer(0, tree, nullptr, 0);
+    transfer.BeginNode("Base", "Animator", animator, 0);
+    animator->TransferTypeTree(transfer);
+    transfer.EndNode();
+    EXPECT_EQ(tree.m_Version, 3);
+    const std::vector<std::string> tail{"m_Avatar",
+                                        "m_Controller",
+                                        "m_CullingMode",
+                                        "m_UpdateMode",
+                                        "m_ApplyRootMotion",
+                                        "m_HasTransformHierarchy",
+                                        "m_AllowConstantClipSamplingOptimization"};
+    ASSERT_GE(tree.m_Children.size(), tail.size());
+    const size_t first = tree.m_Children.size() - tail.size();
+    for (size_t i = 0; i < tail.size(); ++i)
+        EXPECT_EQ(tree.m_Children[first + i]->m_Name, tail[i]);
+    EXPECT_EQ(tree.m_Children[first]->m_Type, "PPtr<Avatar>");
+    EXPECT_EQ(tree.m_Children[first + 1]->m_Type, "PPtr<RuntimeAnimatorController>");
+    EXPECT_EQ(tree.m_Children[first + 4]->m_MetaFlag & 0x800000, 0x800000);
+    EXPECT_EQ(tree.m_Children[first + 6]->m_MetaFlag, 0);
+}
+
+TEST_F(AnimatorTest, AnOverrideControllerPlaysItsReplacementClips)
+{
+    Animator* animator = NewAnimator();
+    // Idle replaced by a clip holding the child at x = 7.
+    AnimationClip* held = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {7.f, 0.f, 0.f});
+    auto* override = CreateObjectFromCode<AnimatorOverrideController>(kMemAnimation);
+    override->SetController(controller);
+    override->GetOverrides().push_back({controller->GetClipList()[0], PPtr<AnimationClip>(held)});
+    animator->SetRuntimeAnimatorController(override);
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_FLOAT_EQ(X(child), 7.f);
+
+    // The override goes: the animator is told and binds the base controller's clip again.
+    override->GetOverrides().clear();
+    override->DependencyWasModified();
+    EXPECT_EQ(animator->GetDataSet().m_AvatarMemory, nullptr);
+    animator->UpdateWithDelta(0.1f);
+    EXPECT_FLOAT_EQ(X(child), 0.f);
+    animator->SetRuntimeAnimatorController(nullptr);
+    EXPECT_EQ(animator->GetUpdateListIndex(), -1) << "no controller: out of the list";
+    DeleteObject(override);
+}
+
+TEST_F(AnimatorTest, TheFirstTransformOfAPathInHierarchyOrderIsBound)
+{
+    // A second "Child" below the first one's sibling: same path, later in hierarchy order.
+    GameObject* twin = NewObject("Child", root);
+    Animator* animator = NewAnimator();
+    ASSERT_TRUE(animator->Prepare());
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    animator->UpdateWithDelta(0.1f);
+    animator->UpdateWithDelta(0.5f);
+    EXPECT_GT(X(child), 0.f);
+    EXPECT_FLOAT_EQ(X(twin), 0.f);
+    const GenericBindingSet& set = *animator->GetDataSet().m_GenericBindings;
+    ASSERT_EQ(set.m_TransformCount, 1u);
+    EXPECT_EQ(set.m_TransformCurves[0].targetObject, child->QueryTransform());
+    EXPECT_EQ(set.m_OwnPositionIndex, -1) << "a curve on a child is not the animator's own";
+    EXPECT_FALSE(HasAnimatorTransformBindings(set));
+    const TransformBindingSet& transforms = *animator->GetDataSet().m_TransformBindings;
+    EXPECT_EQ(transforms.m_NodeCount, 0u) << "no avatar skeleton: no node slots";
+    EXPECT_EQ(transforms.m_ChangedMask, 0u);
+}
+
+TEST_F(AnimatorTest, ACulledAnimatorRunsItsStateMachinesButWritesNothing)
+{
+    Animator* animator = NewAnimator();
+    animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    animator->InitializeVisibilityCulling();
+    EXPECT_FALSE(animator->IsVisible()) << "no renderer below it";
+    ASSERT_TRUE(animator->Prepare());
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    animator->UpdateWithDelta(0.1f);
+    animator->UpdateWithDelta(0.5f);
+    EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Move"));
+    EXPECT_FLOAT_EQ(X(child), 0.f);
+    EXPECT_FLOAT_EQ(fields->m_Speed, 0.f);
+
+    animator->SetCullingMode(Animator::kCullAlwaysAnimate);
+    animator->InitializeVisibilityCulling();
+    animator->UpdateWithDelta(0.f);
+    EXPECT_GT(X(child), 0.f);
+}
+
+TEST_F(AnimatorTest, TheRootMotionOfAGenericAvatarMovesTheObject)
+{
+    // The avatar: the root and "Child", its root-motion node; layer 0's mask takes that node.
+    Avatar* avatar = NewAvatar({-1, 0}, {0u, childPath}, 1);
+
+    AnimationClip* idle = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {0.f, 0.f, 0.f});
+    // The move clip's fourth curve is its motion frame's x, a muscle curve of the animator.
+    GenericBinding motion;
+    motion.classID = uint16_t(ClassID(Animator));
+    motion.customType = 8;
+    AnimationClip* move = NewMuscleClip({TransformCurve(childPath, 1), motion},
+                                        {{0.f, 0.f, 0.f, 0.f}, {2.f, 0.f, 0.f, 2.f}}, {}, 3);
+    auto* animator = Add<Animator>(root);
+    animator->SetAvatar(avatar);
+    animator->SetRuntimeAnimatorController(NewController(idle, move, childPath));
+    ASSERT_TRUE(animator->Prepare());
+    EXPECT_TRUE(animator->HasRootMotion());
+    EXPECT_EQ(avatar->GetUserList().GetSize(), 1u);
+
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    animator->UpdateWithDelta(0.1f);
+    const float start = X(root);
+    animator->UpdateWithDelta(0.25f);
+    EXPECT_NEAR(animator->GetDeltaPosition().x, 0.5f, 1e-3f) << "a quarter second of 2 units a second";
+    EXPECT_NEAR(X(root) - start, 0.5f, 1e-3f) << "the root takes the move";
+    EXPECT_NEAR(X(child), 0.f, 1e-3f) << "the root-motion node stays under the root";
+
+    // Without applying root motion the object stays; the avatar frame follows the object.
+    animator->SetApplyRootMotion(false);
+    const float held = X(root);
+    animator->UpdateWithDelta(0.25f);
+    EXPECT_GT(animator->GetDeltaPosition().x, 0.f);
+    EXPECT_FLOAT_EQ(X(root), held);
+    EXPECT_FLOAT_EQ(animator->GetDataSet().m_AvatarMemory->m_AvatarX.t.x, held);
+}
+
+TEST_F(AnimatorTest, AFlattenedHierarchyFollowsTheSkeletonPose)
+{
+    // The avatar: the root and "Child", named by their path hashes.
+    Avatar* avatar = NewAvatar({-1, 0}, {0u, childPath}, -1, {0u, childPath});
+
+    root->QueryTransform()->SetPosition(Vector3f(0.f, 5.f, 0.f));
+    Animator* animator = NewAnimator();
+    animator->SetHasTransformHierarchy(false);
+    animator->SetAvatar(avatar);
+    ASSERT_TRUE(animator->Prepare());
+    const AnimatorDataSet& data = animator->GetDataSet();
+    EXPECT_EQ(data.m_GenericBindings->m_TransformCount, 0u) << "transform curves go through the skeleton";
+    ASSERT_EQ(data.m_TransformBindings->m_ExposedCount, 1u);
+    EXPECT_EQ(data.m_TransformBindings->m_Exposed[0].m_Transform, child->QueryTransform());
+    EXPECT_EQ(animator->GetSkeletonPoseOutput(), nullptr) << "no pose before the first evaluation";
+
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    animator->UpdateWithDelta(0.1f);
+    animator->UpdateWithDelta(0.25f);
+    const float t = State(*animator).m_NormalizedTime;
+    ASSERT_NE(animator->GetSkeletonPoseOutput(), nullptr);
+    const Vector3f position = child->QueryTransform()->GetPosition();
+    EXPECT_NEAR(position.x, 2.f * t, 1e-4f) << "the exposed child takes its node's world pose";
+    EXPECT_NEAR(position.y, 5.f, 1e-4f) << "below the root's avatar frame";
+    EXPECT_NEAR(fields->m_Speed, 4.f * t, 1e-4f) << "a field of the node's transform still binds";
+}
+
+TEST_F(AnimatorTest, AnAnimatePhysicsAnimatorRunsInTheFixedPassesOnly)
+{
+    Animator* animator = NewAnimator();
+    animator->SetUpdateMode(Animator::kUpdateAnimatePhysics);
+    animator->AwakeAfterLoad(kDidLoadFromDisk);
+    ASSERT_EQ(animator->GetPhysicsListIndex(), 0);
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    ManagerFrame(0.0);
+    ManagerFrame(0.5);
+    EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Idle"))
+        << "the per-frame passes leave it alone";
+
+    m_Time->SetFixedDeltaTime(0.f);
+    AnimatorManager::Get()->FixedUpdateFirstPass();
+    EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Idle"))
+        << "a fixed step of 0 skips the passes";
+    m_Time->SetFixedDeltaTime(0.25f);
+    AnimatorManager::Get()->FixedUpdateFirstPass();
+    AnimatorManager::Get()->FixedUpdateSecondPass();
+    AnimatorManager::Get()->FixedUpdateFirstPass();
+    AnimatorManager::Get()->FixedUpdateSecondPass();
+    EXPECT_EQ(State(*animator).m_Name, Animator::StringToHash("Move"));
+    EXPECT_GT(X(child), 0.f);
+}
+
+TEST_F(AnimatorTest, TheAvatarRootIsTheBestMatchOfTheSkeleton)
+{
+    // Root / A / Hips / Spine and Root / B / Hips / Spine: the skeleton (root, Hips, Hips/Spine)
+    // matches below A and B alike; the earlier one wins, with the score n - 1.
+    const std::vector<uint32_t> names{0u, kinemot::CRC32("Hips"), kinemot::CRC32("Spine")};
+    Avatar* avatar =
+        NewAvatar({-1, 0, 1}, {0u, kinemot::CRC32("Hips"), kinemot::CRC32("Hips/Spine")}, -1, names);
+    const kinemot::Skeleton* skeleton = avatar->GetAvatarConstant()->m_AvatarSkeleton.Get();
+
+    GameObject* a = NewObject("A", root);
+    NewObject("Spine", NewObject("Hips", a));
+    GameObject* other = NewObject("B", root);
+    NewObject("Spine", NewObject("Hips", other));
+    Transform& start = *root->QueryTransform();
+    EXPECT_EQ(FindBestAvatarRoot(*skeleton, names.data(), 3, start, true), a->QueryTransform());
+    EXPECT_EQ(FindBestAvatarRoot(*skeleton, names.data(), 3, start, false), a->QueryTransform())
+        << "by child names: A has Hips";
+    EXPECT_EQ(FindBestAvatarRoot(*skeleton, names.data(), 3, *child->QueryTransform(), true), nullptr)
+        << "nothing matches below the child";
+
+    // An Animator with that avatar binds from A.
+    auto* animator = Add<Animator>(root);
+    EXPECT_EQ(animator->GetAvatarRoot(), root->QueryTransform());
+    animator->SetAvatar(avatar);
+    EXPECT_EQ(animator->GetAvatarRoot(), a->QueryTransform());
+}
+} // namespace

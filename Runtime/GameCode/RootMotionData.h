@@ -1,0 +1,19 @@
+#pragma once
+// What an animator hands the physics components with "OnAnimatorMoveBuiltin"
+// (kMessageParameterRootMotion, by address): the move of its last evaluation. A component that
+// applies it sets didApply, so at most one of them moves the object and the animator leaves
+// the transform alone.
+
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+
+namespace Zemra
+{
+struct RootMotionData
+{
+    Vector3f deltaPosition; // world space
+    Quaternionf targetRotation;
+    float gravityWeight = 1.0f;
+    bool didApply = false;
+};
+} // namespace Zemra

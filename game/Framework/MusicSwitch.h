@@ -1,0 +1,135 @@
+#pragma once
+// The game's background music and effect sounds with the two switches the hall and the games
+// show ("Toggle_Music" and "Toggle_Sound" preferences, "True" or "False"), and small scene
+// behaviours: a sound played on enable, a texture scrolled through a grid of tiles, cameras
+// fitted to the screen's aspect ratio, the UI root's scale copied, and the main game's timing
+// table switched between quick and slow. Main thread only.
+
+#include "scripting-api/ZemraEngine/Audio.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+
+#include <cstdint>
+
+enum class playMusicName : int32_t
+{
+    None = -1,
+    BG = 0,
+    BG2 = 1,
+};
+ZRT_ENUM(playMusicName);
+
+// On the persistent audio object with the children "Music" and "Sound".
+class MusicSwitch : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(MusicSwitch, ZemraEngine::MonoBehaviour)
+public:
+    // Effect sounds on.
+    static inline bool soundClick = false;
+    zrt::Array<ZemraEngine::AudioClip*>* BGClip = nullptr;
+    ZemraEngine::AudioListener* listener = nullptr;
+    ZemraEngine::AudioSource* musicSource = nullptr;
+    ZemraEngine::AudioSource* soundSource = nullptr;
+
+    // The live instance, set in Start.
+    static MusicSwitch* This();
+    static void Reset();
+    void Start();
+
+    // The preference read as a boolean; false when missing or empty.
+    static bool GetPlayMusic();
+    static bool GetPlaySound();
+    // The music source is enabled exactly for a track (not None), and plays that track.
+    static void musicSwitch(playMusicName _name);
+    // Enables or disables the effect sources.
+    static void soundSwitch(bool b);
+    // One source per clip name, made on the first play (enabled only while effects are on).
+    static void playAudio(ZemraEngine::AudioClip* playAudiao);
+    static void stopAudio(ZemraEngine::AudioClip* playAudiao);
+    static bool AudioIsPlay(ZemraEngine::AudioClip* playAudiao);
+};
+
+class PlayAudioForEnable : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(PlayAudioForEnable, ZemraEngine::MonoBehaviour)
+public:
+    bool playOnAwake = true;
+    ZemraEngine::AudioClip* playAudio = nullptr;
+
+    void OnEnable();
+};
+
+class AnimatedTextureUV : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(AnimatedTextureUV, ZemraEngine::MonoBehaviour)
+public:
+    float uvAnimationTileX = 1.0f;
+    float uvAnimationTileY = 1.0f;
+    float framesPerSecond = 10.0f;
+    float index = 0.0f;
+    ZemraEngine::Vector2 size;
+    float uIndex = 0.0f;
+    float vIndex = 0.0f;
+    ZemraEngine::Vector2 offset;
+
+    void Update();
+};
+
+// Fits the orthographic camera on this object to the screen's aspect ratio.
+class MainCameraScale : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(MainCameraScale, ZemraEngine::MonoBehaviour)
+public:
+    void Awake();
+    void Start();
+    // The size and local position for the ratio; false when no row matches (camera kept).
+    static bool Choose(float ratio, float& size, ZemraEngine::Vector3& position);
+};
+
+class MainCameraScale2 : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(MainCameraScale2, ZemraEngine::MonoBehaviour)
+public:
+    void Awake();
+    void Start();
+    static bool Choose(float ratio, float& size, ZemraEngine::Vector3& position);
+};
+
+// Gives its object the local scale of the object "UI Root".
+class UICameraController : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(UICameraController, ZemraEngine::MonoBehaviour)
+public:
+    ZemraEngine::Transform* _tr = nullptr;
+
+    void Awake();
+    void Start();
+};
+
+// The main game's timing table, seconds.
+struct Speed
+{
+    static inline float fallSpeed = 1.0f;
+    static inline float StartNewGroup0 = 1.4f;
+    static inline float StartNewGroup1 = 2.0f;
+    static inline float StartNewGroup2 = 3.4f;
+    static inline float NewGroup = 0.5f;
+    static inline float StartShowRoundBallance0 = 1.4f;
+    static inline float StartShowRoundBallance1 = 2.0f;
+    static inline float StartShowRoundBallance2 = 3.0f;
+    static inline float DeleteDiggerAni = 0.5f;
+    static inline float DeleteAnimation = 0.5f;
+    static inline float ShowUpFall = 0.5f;
+    static inline float DiggerFallBallance = 0.5f;
+    static inline float FallBallance = 0.5f;
+    static inline float OnPayPress = 0.4f;
+    static inline float OnSplitEnd = 0.6f;
+    static inline float FallTime0 = 0.05f;
+    static inline float FallTime1 = 0.05f;
+};
+
+class PieceSpeed
+{
+public:
+    static void SetQuickSpeed();
+    static void SetSlowSpeed();
+};

@@ -1,0 +1,115 @@
+#pragma once
+// The framework's tests that build screens: the script player with the engine areas the
+// windows, panels and sounds reach (cameras, fonts, audio on the recording device), a resource
+// index the test fills with prefabs and clips, and small builders of scene objects.
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioStartup.h"
+#include "Runtime/BaseClasses/AsyncOperation.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Camera/CameraStartup.h"
+#include "Runtime/Fonts/FontStartup.h"
+#include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "Runtime/Mono/ResourceBindings.h"
+#include "Runtime/Mono/ScriptingObjectWrapper.h"
+#include "Runtime/Shaders/ShaderStartup.h"
+#include "scripting-api/ZemraEngine/Audio.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
+#include "testing/game-framework/FrameworkFixture.h"
+#include "testing/gfx-recording-device/RecordingGfxDevice.h"
+
+#include <sndfile.h>
+
+#include <string>
+
+class FrameworkSceneTest : public FrameworkTest
+{
+protected:
+    void SetUpGfxDevice() override
+    {
+        m_RegisterAreas = []
+        {
+            RegisterRecordingGfxDeviceStartup();
+            ShaderStartupOptions shaders;
+            shaders.builtinShaders = false;
+            Zemra::RegisterShaderStartup(shaders);
+            Zemra::RegisterFontStartup();
+            Zemra::RegisterCameraStartup();
+            Zemra::RegisterAudioStartup();
+        };
+    }
+    void SetUp() override
+    {
+        FrameworkTest::SetUp();
+        // The areas handed their internal calls in after the script runtime started.
+        RegisterEngineInternalCalls();
+        // Unloads are counted, not queued (the player's own factory comes back with its next
+        // start).
+        UnloadRequests() = 0;
+        Zemra::SetUnloadUnusedAssetsOperationFactory(&CountUnloadRequest);
+        if (Zemra::GetResourceManagerPtr() == nullptr)
+        {
+            m_Index = static_cast<Zemra::ResourceManager*>(
+                CreateObjectByClassId(ClassID(ResourceManager), 0, kMemBaseObject, CreateDefault));
+            SetGameManager(ManagerContext_ResourceManager, m_Index);
+        }
+    }
+    void TearDown() override
+    {
+        if (m_Index != nullptr)
+        {
+            SetGameManager(ManagerContext_ResourceManager, nullptr);
+            DeleteObject(m_Index);
+        }
+        FrameworkTest::TearDown();
+        // What script objects hold natively (tween curves) goes with their finalizers.
+        zrt::Collect();
+        zrt::RunFinalizers();
+    }
+
+    // Lists `object` in the resources under `path` (as Resources.Load finds it).
+    static void StoreResource(const std::string& path, ZemraEngine::Object* object)
+    {
+        std::string lower;
+        for (char c : path)
+            lower.push_back(char(std::tolower(static_cast<unsigned char>(c))));
+        Zemra::GetResourceManager().AddResource(lower, PPtrToObject(object->GetInstanceID()));
+    }
+    // A scene object stored as a prefab under `path` (it stays active, so its copies are).
+    static ZemraEngine::GameObject* StorePrefab(const std::string& path, ZemraEngine::GameObject* root)
+    {
+        StoreResource(path, root);
+        return root;
+    }
+    static ZemraEngine::GameObject* Child(ZemraEngine::GameObject* parent, const std::string& name)
+    {
+        ZemraEngine::GameObject* child = ZemraEngine::GameObject::New(name);
+        child->transform()->SetParent(parent->transform(), false);
+        return child;
+    }
+    // A clip of `seconds` of a quiet tone, named `name`.
+    static ZemraEngine::AudioClip* NewClip(const std::string& name, float seconds)
+    {
+        const int frames = int(48000 * seconds);
+        const std::vector<uint8_t> wav = AudioKitTest::Encode(
+            AudioKitTest::Tone(48000, 1, frames, 440.0f, 0.1f), 48000, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        auto* clip = CreateObjectFromCode<AudioClip>();
+        clip->SetAudioData(wav.data(), wav.size(), false, false, AudioClip::kDecompressOnLoad, 0, 0);
+        clip->SetName(name.c_str());
+        return zrt::Cast<ZemraEngine::AudioClip>(ScriptingObjectFromNative(clip));
+    }
+
+    static int& UnloadRequests()
+    {
+        static int count = 0;
+        return count;
+    }
+    static AsyncOperation* CountUnloadRequest()
+    {
+        ++UnloadRequests();
+        return nullptr;
+    }
+
+    Zemra::ResourceManager* m_Index = nullptr;
+};

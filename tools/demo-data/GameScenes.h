@@ -1,0 +1,75 @@
+#pragma once
+// The game's data folder: one description per scene and per shared-panel prefab drives both the
+// writer (WriteGameData) and the test that loads the written data and makes every look-up the
+// game's controllers make, so that a renamed object fails the test rather than the game.
+//
+//   "mainData"             the global managers (build settings listing the game's scenes in
+//                          order, the resources table, the shader-name map, the scripts) and
+//                          the start scene "0_Awake"
+//   "level0" ... "level6"  "1_Login", "2_Hall", "3_TAVO", "4_VUZA", "5_Stone", "6_VURU",
+//                          "DiceGame"
+//   "sharedassets0.assets" the toolkit's shaders, the script assets of the behaviours, the
+//                          shared panels' prefabs ("GlobalPanelPrefabs/...") and the text
+//                          assets "JsonSetting/BtnLoginType" and "JsonSetting/BtnPayType"
+//
+// Behaviours are the game's script classes by name: the objects carry them as the game's
+// controllers will look them up.
+
+#include "tools/demo-data/DemoData.h"
+
+#include <string>
+#include <vector>
+
+// One object: its name, the script classes of its behaviours, its children in order.
+struct GameObjectDescription
+{
+    std::string name;
+    std::vector<std::string> behaviours;
+    std::vector<GameObjectDescription> children;
+};
+
+// How a controller finds an object.
+enum class GameLookupScope
+{
+    Root,      // a top-level object of the scene (or the prefab's root) named `name`
+    Deep,      // the first object named `name` anywhere below the object `root` (depth first)
+    Child,     // the direct child named `name` of the object `root`
+    Behaviour, // some object of the scene carries `behaviour` (a controller the router or a
+               // static instance field reaches)
+};
+
+// One look-up of a controller (`owner`); `root` is a top-level object, or a path of names
+// from one ("TipsPanel", "RegisterPanel/PrivacyPolicyPanel"). The found object must carry the
+// behaviour `behaviour` when one is named.
+struct GameLookup
+{
+    std::string owner;
+    GameLookupScope scope = GameLookupScope::Root;
+    std::string root;
+    std::string name;
+    std::string behaviour;
+};
+
+// A scene of the build settings, or a prefab of the resources ("GlobalPanelPrefabs/TipsPanel",
+// one root).
+struct GameSceneDescription
+{
+    std::string name;
+    bool prefab = false;
+    std::vector<GameObjectDescription> roots;
+    std::vector<GameLookup> lookups;
+};
+
+// The scenes in build order, then the prefabs.
+const std::vector<GameSceneDescription>& GameSceneDescriptions();
+
+// A text asset of the resources: its path ("JsonSetting/BtnLoginType") and text.
+struct GameTextAsset
+{
+    std::string path;
+    std::string text;
+};
+const std::vector<GameTextAsset>& GameTextAssets();
+
+// Writes the game's data folder into `folder` (made when missing). False with the reason.
+bool WriteGameData(const std::string& folder, const DemoDataOptions& options, std::string& error);

@@ -1,0 +1,252 @@
+// The game's data folder as the player loads it: every scene of the build settings and every
+// shared-panel prefab of the resources holds the objects its description gives, and every
+// look-up the game's controllers make finds its object with the behaviour it expects.
+
+#include "Classes/App/AppController.h"
+#include "Runtime/GameCode/BuildSettings.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Player/LevelLoading.h"
+#include "testing/LogCapture.h"
+#include "tools/demo-data/GameScenes.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+std::vector<std::string> BehavioursOf(Zemra::GameObject& go)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+    {
+        if (go.GetComponentClassIDAtIndex(i) == ClassID(MonoBehaviour))
+            names.push_back(static_cast<MonoBehaviour*>(go.GetComponentAtIndex(i))->GetScriptClassName());
+    }
+    return names;
+}
+
+// The first object named `name` below `parent`: a direct child, or with `deep` depth first
+// through the whole tree, as the controllers search.
+Zemra::GameObject* ChildNamed(Zemra::GameObject& parent, const std::string& name, bool deep = false)
+{
+    Zemra::Transform* transform = parent.QueryTransform();
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Zemra::GameObject& child = transform->GetChild(i)->GetGameObject();
+        if (name == child.GetName())
+            return &child;
+        if (Zemra::GameObject* found = deep ? ChildNamed(child, name, true) : nullptr)
+            return found;
+    }
+    return nullptr;
+}
+
+void CollectBelow(Zemra::GameObject& go, std::vector<Zemra::GameObject*>& all)
+{
+    all.push_back(&go);
+    Zemra::Transform* transform = go.QueryTransform();
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+        CollectBelow(transform->GetChild(i)->GetGameObject(), all);
+}
+
+// The loaded object against its description: name, behaviours and children in order.
+void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& description,
+                       const std::string& path)
+{
+    SCOPED_TRACE(path);
+    EXPECT_EQ(go.GetName(), description.name);
+    EXPECT_EQ(BehavioursOf(go), description.behaviours);
+    Zemra::Transform* transform = go.QueryTransform();
+    ASSERT_EQ(transform->GetChildrenCount(), int(description.children.size()));
+    for (size_t i = 0; i < description.children.size(); ++i)
+        ExpectAsDescribed(transform->GetChild(int(i))->GetGameObject(), description.children[i],
+                          path + "/" + description.children[i].name);
+}
+
+class GameScenesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Folder = (std::filesystem::temp_directory_path() / ("zemra-game-data-" + std::to_string(getpid())))
+                       .string();
+        const std::string write =
+            std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + s_Folder + "/Data --game > /dev/null 2>&1";
+        s_Written = std::system(write.c_str()) == 0;
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(s_Folder); }
+
+    // The objects of the loaded scene: those the scene's file made, the tops of their trees
+    // first.
+    static std::vector<Zemra::GameObject*> SceneRoots()
+    {
+        std::vector<Object*> objects;
+        FindObjectsOfClassId(ClassID(GameObject), &objects, false);
+        std::vector<Zemra::GameObject*> roots;
+        for (Object* object : objects)
+        {
+            auto* go = static_cast<Zemra::GameObject*>(object);
+            if (!go->IsPersistent() && go->QueryTransform()->GetParent() == nullptr)
+                roots.push_back(go);
+        }
+        return roots;
+    }
+
+    static Zemra::GameObject* RootNamed(const std::vector<Zemra::GameObject*>& roots, const std::string& name)
+    {
+        for (Zemra::GameObject* root : roots)
+            if (name == root->GetName())
+                return root;
+        return nullptr;
+    }
+
+    // "UI Root/UpdatePanel": a top-level object, then children by name.
+    static Zemra::GameObject* ObjectAtPath(const std::vector<Zemra::GameObject*>& roots,
+                                           const std::string& path)
+    {
+        size_t slash = path.find('/');
+        Zemra::GameObject* go = RootNamed(roots, path.substr(0, slash));
+        while (go != nullptr && slash != std::string::npos)
+        {
+            const size_t next = path.find('/', slash + 1);
+            go = ChildNamed(*go, path.substr(slash + 1, next - slash - 1));
+            slash = next;
+        }
+        return go;
+    }
+
+    static void CheckDescription(const GameSceneDescription& scene,
+                                 const std::vector<Zemra::GameObject*>& roots)
+    {
+        SCOPED_TRACE(scene.name);
+        for (const GameObjectDescription& root : scene.roots)
+        {
+            Zemra::GameObject* go = RootNamed(roots, root.name);
+            ASSERT_NE(go, nullptr) << root.name;
+            ExpectAsDescribed(*go, root, root.name);
+        }
+        std::vector<Zemra::GameObject*> all;
+        for (Zemra::GameObject* root : roots)
+            CollectBelow(*root, all);
+        for (const GameLookup& lookup : scene.lookups)
+        {
+            SCOPED_TRACE(lookup.owner + " looks up " + lookup.root + " " + lookup.name + " " +
+                         lookup.behaviour);
+            Zemra::GameObject* found = nullptr;
+            switch (lookup.scope)
+            {
+            case GameLookupScope::Root:
+                found = RootNamed(roots, lookup.name);
+                break;
+            case GameLookupScope::Deep:
+            case GameLookupScope::Child:
+                if (Zemra::GameObject* below = ObjectAtPath(roots, lookup.root))
+                    found = ChildNamed(*below, lookup.name, lookup.scope == GameLookupScope::Deep);
+                break;
+            case GameLookupScope::Behaviour:
+                for (Zemra::GameObject* go : all)
+                {
+                    const std::vector<std::string> behaviours = BehavioursOf(*go);
+                    if (std::find(behaviours.begin(), behaviours.end(), lookup.behaviour) != behaviours.end())
+                        found = go;
+                }
+                break;
+            }
+            ASSERT_NE(found, nullptr) << "not found";
+            if (!lookup.behaviour.empty())
+            {
+                const std::vector<std::string> behaviours = BehavioursOf(*found);
+                EXPECT_NE(std::find(behaviours.begin(), behaviours.end(), lookup.behaviour),
+                          behaviours.end());
+            }
+        }
+    }
+
+    static std::string s_Folder;
+    static bool s_Written;
+};
+
+std::string GameScenesTest::s_Folder;
+bool GameScenesTest::s_Written = false;
+
+TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
+{
+    ASSERT_TRUE(s_Written);
+    AppOptions options;
+    options.dataFolder = s_Folder + "/Data";
+    options.manualClock = true;
+    options.graphics.device = PlayerDevice::Null;
+    LogCapture log;
+    AppController app(options);
+    ASSERT_TRUE(app.DidFinishLaunching());
+    ASSERT_TRUE(app.DidBecomeActive());
+
+    // The build settings list the game's scenes in order.
+    std::vector<std::string> sceneNames;
+    for (const GameSceneDescription& scene : GameSceneDescriptions())
+        if (!scene.prefab)
+            sceneNames.push_back(scene.name);
+    EXPECT_EQ(sceneNames, (std::vector<std::string>{"0_Awake", "1_Login", "2_Hall", "3_TAVO", "4_VUZA",
+                                                    "5_Stone", "6_VURU", "DiceGame"}));
+    const Zemra::BuildSettings& build = Zemra::GetBuildSettings();
+    ASSERT_EQ(build.GetLevelCount(), int32_t(sceneNames.size()));
+    for (size_t i = 0; i < sceneNames.size(); ++i)
+        EXPECT_EQ(build.GetLevelName(int32_t(i)), sceneNames[i]);
+
+    bool first = true;
+    for (const GameSceneDescription& scene : GameSceneDescriptions())
+    {
+        if (scene.prefab)
+        {
+            // A prefab: the resources table's one entry for its path, the root of its tree.
+            const Zemra::ResourceManager::Range found =
+                Zemra::GetResourceManager().FindResources(Zemra::ToLower(scene.name));
+            ASSERT_EQ(std::distance(found.first, found.second), 1) << scene.name;
+            auto* root = dynamic_cast<Zemra::GameObject*>(static_cast<Object*>(found.first->second));
+            ASSERT_NE(root, nullptr) << scene.name;
+            CheckDescription(scene, {root});
+            continue;
+        }
+        if (!first)
+        {
+            ASSERT_TRUE(LoadLevelNow(scene.name, -1, kLoadLevelReplacing)) << scene.name;
+        }
+        first = false;
+        EXPECT_EQ(GetLoadedLevelName(), scene.name);
+        CheckDescription(scene, SceneRoots());
+    }
+
+    // The settings texts are JSON objects with the members the login and pay buttons read.
+    for (const GameTextAsset& asset : GameTextAssets())
+    {
+        const Zemra::ResourceManager::Range found =
+            Zemra::GetResourceManager().FindResources(Zemra::ToLower(asset.path));
+        ASSERT_EQ(std::distance(found.first, found.second), 1) << asset.path;
+        auto* text = dynamic_cast<TextAsset*>(static_cast<Object*>(found.first->second));
+        ASSERT_NE(text, nullptr) << asset.path;
+        EXPECT_EQ(text->GetScript(), asset.text);
+        const nlohmann::json json = nlohmann::json::parse(text->GetScript(), nullptr, false);
+        ASSERT_TRUE(json.is_object()) << asset.path;
+        EXPECT_TRUE(json.contains("ButtonNum") && json["ButtonNum"].is_array()) << asset.path;
+        EXPECT_TRUE(json.contains("ButtonSetting") && json["ButtonSetting"].is_array()) << asset.path;
+    }
+
+    // Until the controllers exist, their behaviours' scripts are missing; nothing else is
+    // reported.
+    for (const CapturedLogEntry& entry : log.Entries())
+        EXPECT_EQ(entry.text.rfind("The referenced script on this Behaviour is missing!", 0), 0u)
+            << entry.text;
+}
+} // namespace

@@ -1,0 +1,329 @@
+#include "tools/demo-data/WriterSupport.h"
+
+#include "Runtime/Animation/Animator/AnimatorStartup.h"
+#include "Runtime/Animation/Clips/AnimationClipsStartup.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioStartup.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ObjectRegistration.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Fonts/FontStartup.h"
+#include "Runtime/GameCode/BuildSettings.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GameCode/ResourceManager.h"
+#include "Runtime/GameCode/Transform.h"
+#include "Runtime/GfxDevice/GfxDeviceStartup.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Particles/ParticlesStartup.h"
+#include "Runtime/Physics2D/Physics2DStartup.h"
+#include "Runtime/Settings/SettingsRegistration.h"
+#include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderStartup.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "platform/script-runtime/Metadata.h"
+#include "testing/serialized-file-builder/SerializedFileBuilder.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace DemoWriter
+{
+Object* Make(int32_t classId)
+{
+    return CreateObjectByClassId(classId, 0, kMemBaseObject, CreateDefault);
+}
+
+bool WriteFile(const std::string& path, const FileContents& contents, const FileContents* shared)
+{
+    SerializedFileBuilder builder;
+    if (shared != nullptr)
+    {
+        builder.AddExternal(kSharedAssets);
+        for (const auto& [object, localId] : shared->Objects())
+            builder.MapReference(object->GetInstanceID(), kSharedAssetsFileID, static_cast<int32_t>(localId));
+    }
+    std::vector<std::pair<Object*, int64_t>> objects = contents.Objects();
+    std::sort(objects.begin(), objects.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [object, localId] : objects)
+        builder.MapReference(object->GetInstanceID(), 0, static_cast<int32_t>(localId));
+    for (const auto& [object, localId] : objects)
+    {
+        SerializedFileBuilder::ObjectEntry& entry = builder.AddObject(localId, *object);
+        if (const std::vector<uint8_t>* fields = contents.ScriptFields(object))
+            entry.bytes.insert(entry.bytes.end(), fields->begin(), fields->end());
+    }
+    return builder.WriteToFile(path);
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !bytes.empty();
+}
+
+WriterEngine::WriterEngine()
+{
+    Zemra::RegisterInputClasses();
+    Zemra::RegisterSettingsClasses();
+    RegisterGfxDeviceStartup();
+    ShaderStartupOptions shaders;
+    shaders.builtinShaders = false;
+    Zemra::RegisterShaderStartup(shaders);
+    Zemra::RegisterFontStartup();
+    Zemra::RegisterPhysics2DStartup();
+    Zemra::RegisterAudioStartup();
+    Zemra::RegisterParticlesStartup();
+    Zemra::RegisterAnimationClipsStartup();
+    Zemra::RegisterAnimatorStartup();
+    m_Started = StartupDriver::Run(StartupLevel::Graphics);
+}
+
+WriterEngine::~WriterEngine()
+{
+    // Game objects first (with their components, which may own objects of their
+    // own), then the rest; by ID, since a deletion can take other objects with it.
+    ClearGameManagerTable();
+    for (int32_t classId : {ClassID(GameObject), ClassID(Object)})
+    {
+        std::vector<int32_t> ids;
+        FindObjectIdsOfClassId(classId, &ids, false);
+        for (int32_t id : ids)
+            if (Object* object = PPtrToObject(id))
+            {
+                if (classId == ClassID(GameObject))
+                    Zemra::DestroyObjectHighLevel(object, false);
+                else
+                    DeleteObject(object);
+            }
+    }
+    StartupDriver::Shutdown();
+}
+
+bool WriterEngine::Prepare(const std::string& folder, const std::string& builtinResources, std::string& error)
+{
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made)
+    {
+        error = "cannot make " + folder + ": " + made.message();
+        return false;
+    }
+    if (!m_Started)
+    {
+        error = "the engine did not start";
+        return false;
+    }
+    ShaderLab::SetBuiltinResourcesFolder(builtinResources);
+    return true;
+}
+
+Zemra::GameObject* NewGameObject(FileContents& file, const char* name, const Vector3f& position,
+                                 const Vector3f& scale)
+{
+    auto* go = file.Add(static_cast<Zemra::GameObject*>(Make(ClassID(GameObject))));
+    go->SetName(name);
+    auto* transform = file.Add(static_cast<Zemra::Transform*>(Make(ClassID(Transform))));
+    go->AttachComponent(transform);
+    transform->Reset();
+    transform->SetLocalPosition(position);
+    transform->SetLocalScale(scale);
+    go->SetSelfActiveInternal(true);
+    return go;
+}
+
+Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::string& error)
+{
+    std::string text;
+    const char* fileName = ShaderLab::FindBuiltinShaderFileName(name);
+    if (fileName == nullptr || !ShaderLab::ReadBuiltinResourceText(fileName, text))
+    {
+        error = "the built-in shader \"" + name + "\" cannot be read from " +
+                ShaderLab::GetBuiltinResourcesFolder();
+        return nullptr;
+    }
+    auto* shader = file.Add(static_cast<Shader*>(Make(ClassID(Shader))));
+    shader->SetName(name.c_str());
+    // Stored as text; the player parses it for its device.
+    shader->SetScriptString(text);
+    return shader;
+}
+
+bool NewToolkitShaders(FileContents& file, std::vector<std::pair<Shader*, std::string>>& shaders,
+                       std::string& error)
+{
+    for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
+                             "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3",
+                             "Unlit/Text", "GUI/Text Shader"})
+    {
+        Shader* shader = NewBuiltinShader(file, name, error);
+        if (shader == nullptr)
+            return false;
+        shaders.emplace_back(shader, name);
+    }
+    return true;
+}
+
+MonoScript* NewScript(FileContents& file, const char* className)
+{
+    auto* script = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
+    script->SetName(className);
+    script->Init(std::string(), className, std::string(), zrt::kGameAssemblyName, false);
+    return script;
+}
+
+MonoBehaviour* AddBehaviour(FileContents& file, Zemra::GameObject* go, MonoScript* script)
+{
+    auto* behaviour = AddComponent<MonoBehaviour>(file, go, ClassID(MonoBehaviour));
+    {
+        // No script runtime runs here, so the behaviour reports its class as missing; only
+        // the reference to the script asset is written.
+        SetLogOutputHook([](int, const char*, va_list) { return 0; });
+        behaviour->SetScript(script->GetInstanceID());
+        SetLogOutputHook(nullptr);
+    }
+    behaviour->SetEnabled(true);
+    return behaviour;
+}
+
+Zemra::ResourceManager* MakeGlobalManagers(FileContents& file, const GlobalManagerContents& contents)
+{
+    Zemra::ResourceManager* resources = nullptr;
+    std::vector<int32_t> managers = {
+        ClassID(PlayerSettings),    ClassID(InputManager), ClassID(BuildSettings), ClassID(GraphicsSettings),
+        ClassID(QualitySettings),   ClassID(TagManager),   ClassID(TimeManager),   ClassID(MonoManager),
+        ClassID(Physics2DSettings), ClassID(AudioManager), ClassID(ScriptMapper)};
+    if (contents.resources)
+        managers.push_back(ClassID(ResourceManager));
+    for (int32_t classId : managers)
+    {
+        Object* manager = file.Add(Make(classId));
+        if (classId == ClassID(ScriptMapper))
+        {
+            for (const auto& [shader, name] : contents.shaders)
+                static_cast<ScriptMapper*>(manager)->AddShader(*shader, name);
+        }
+        else if (classId == ClassID(AudioManager))
+            manager->Reset();
+        else if (classId == ClassID(BuildSettings))
+        {
+            auto* build = static_cast<Zemra::BuildSettings*>(manager);
+            build->levels = contents.levels;
+            build->m_Version = "4.6.6f2";
+            build->usesOnMouseEvents = false;
+        }
+        else if (classId == ClassID(MonoManager))
+        {
+            auto* scripting = static_cast<MonoManager*>(manager);
+            scripting->SetAssemblyNames({"ZemraEngine.dll", zrt::kGameAssemblyName});
+            for (MonoScript* script : contents.scripts)
+                scripting->RegisterScript(script->GetInstanceID());
+        }
+        else if (classId == ClassID(ResourceManager))
+            resources = static_cast<Zemra::ResourceManager*>(manager);
+    }
+    return resources;
+}
+Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHeight, int clearFlags,
+                         const unsigned char rgb[3], float depth, uint32_t cullingMask)
+{
+    auto* camera = AddComponent<Zemra::Camera>(file, go, ClassID(Camera));
+    camera->Reset();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(halfHeight);
+    camera->SetClearFlags(clearFlags);
+    const float background[4] = {rgb[0] / 255.0f, rgb[1] / 255.0f, rgb[2] / 255.0f, 1.0f};
+    camera->SetBackgroundColor(background);
+    camera->SetNear(0.3f);
+    camera->SetFar(100.0f);
+    camera->SetDepth(depth);
+    camera->SetCullingMask(cullingMask);
+    camera->SetEnabled(true);
+    return camera;
+}
+
+std::vector<uint8_t> UIRootFields(const FileContents& file)
+{
+    // Flexible, the manual height 1280 x 720, the screen's height within 320 to 1536 virtual
+    // pixels; fit neither width nor height; shrink the portrait UI; no adjustment by DPI.
+    return ScriptFields(file)
+        .Int(0)
+        .Int(1280)
+        .Int(720)
+        .Int(320)
+        .Int(1536)
+        .Bool(false)
+        .Bool(true)
+        .Bool(false)
+        .Bool(false)
+        .Bytes();
+}
+
+std::vector<uint8_t> UIPanelFields(const FileContents& file)
+{
+    // No anchors; shown in the panel tool, no normals, widgets not static, culled while
+    // dragging, bounds recomputed, no anchor offset, soft border padding, automatic render
+    // queues from 3000, alpha 1, no clipping, the default clip region and softness, depth 0,
+    // sorting order 0, no clip offset.
+    return ScriptFields(file)
+        .FreeAnchors()
+        .Bool(true)
+        .Bool(false)
+        .Bool(false)
+        .Bool(true)
+        .Bool(false)
+        .Bool(false)
+        .Bool(true)
+        .Int(0)
+        .Int(3000)
+        .Float(1.0f)
+        .Int(0)
+        .Float(0.0f)
+        .Float(0.0f)
+        .Float(300.0f)
+        .Float(200.0f)
+        .Float(4.0f)
+        .Float(4.0f)
+        .Int(0)
+        .Int(0)
+        .Float(0.0f)
+        .Float(0.0f)
+        .Bytes();
+}
+
+std::vector<uint8_t> UICameraFields(const FileContents& file)
+{
+    // 3D UI events on every layer, no debug display; the mouse, touches (several), keys and
+    // the controller; sticky tooltips after 1 s; drag and click thresholds of 4 and 10 pixels
+    // for the mouse, 40 for touches; the camera's depth range; the axes; Return and joystick
+    // button 0 submit, Escape and joystick button 1 cancel.
+    ScriptFields fields(file);
+    fields.Int(1).Int(-1).Bool(false);
+    for (int i = 0; i < 6; ++i)
+        fields.Bool(true);
+    fields.Float(1.0f).Float(4.0f).Float(10.0f).Float(40.0f).Float(40.0f).Float(-1.0f);
+    fields.String("Mouse ScrollWheel").String("Vertical").String("Horizontal");
+    fields.Int(13).Int(330).Int(27).Int(331);
+    return fields.Bytes();
+}
+
+Zemra::Camera* AddUICamera(FileContents& file, Zemra::GameObject* go)
+{
+    const unsigned char grey[3] = {128, 128, 128};
+    Zemra::Camera* camera = AddCamera(file, go, 1.0f, Zemra::kClearDepth, grey, 2.0f, 1u << kUILayer);
+    camera->SetNear(-10.0f);
+    camera->SetFar(10.0f);
+    return camera;
+}
+} // namespace DemoWriter

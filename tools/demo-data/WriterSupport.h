@@ -1,0 +1,199 @@
+#pragma once
+// What the demo data writer and the game's scenes share: the engine the objects are made in,
+// the objects of one file with their local IDs, writing a file, and making game objects,
+// components, script assets, behaviours and built-in shaders.
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/Math/Vector3.h"
+#include "testing/serialized-file-builder/SerializedFileBuilder.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+class MonoBehaviour;
+class MonoScript;
+class Shader;
+namespace Zemra
+{
+class Camera;
+class ResourceManager;
+} // namespace Zemra
+
+namespace DemoWriter
+{
+constexpr const char* kSharedAssets = "sharedassets0.assets";
+// m_FileID of a reference into the shared-assets file: the first external of a level file.
+constexpr int32_t kSharedAssetsFileID = 1;
+
+Object* Make(int32_t classId);
+
+// The objects of one file with their local IDs, in the order they are made.
+class FileContents
+{
+public:
+    explicit FileContents(int64_t firstLocalId) : m_Next(firstLocalId) {}
+    template <class T> T* Add(T* object)
+    {
+        m_Objects.push_back({object, m_Next++});
+        return object;
+    }
+    const std::vector<std::pair<Object*, int64_t>>& Objects() const { return m_Objects; }
+    // 0 for an object of another file.
+    int64_t LocalId(const Object* object) const
+    {
+        for (const auto& [added, localId] : m_Objects)
+            if (added == object)
+                return localId;
+        return 0;
+    }
+    // The stored script fields of a behaviour: no script runtime runs here, so the engine
+    // writes the behaviour's own fields only and these bytes follow them.
+    void SetScriptFields(const Object* behaviour, std::vector<uint8_t> bytes)
+    {
+        m_ScriptFields[behaviour] = std::move(bytes);
+    }
+    const std::vector<uint8_t>* ScriptFields(const Object* behaviour) const
+    {
+        auto found = m_ScriptFields.find(behaviour);
+        return found != m_ScriptFields.end() ? &found->second : nullptr;
+    }
+
+private:
+    std::vector<std::pair<Object*, int64_t>> m_Objects;
+    std::map<const Object*, std::vector<uint8_t>> m_ScriptFields;
+    int64_t m_Next;
+};
+
+// Writes `contents` to `path`; references to objects of `shared` go through the first
+// external (the shared-assets file) when `shared` is given.
+bool WriteFile(const std::string& path, const FileContents& contents, const FileContents* shared);
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes);
+
+// The engine the objects are made in: every area the data uses, started through the areas'
+// own start-up on the null device (materials name their properties in the shader system's
+// tables); the built-in shaders are not needed.
+class WriterEngine
+{
+public:
+    WriterEngine();
+    ~WriterEngine();
+    WriterEngine(const WriterEngine&) = delete;
+    WriterEngine& operator=(const WriterEngine&) = delete;
+    bool Started() const { return m_Started; }
+    // Makes the data folder and points the shader system at the built-in resources folder
+    // (the shaders' texts are read from it). False with the reason, also when the engine did
+    // not start.
+    bool Prepare(const std::string& folder, const std::string& builtinResources, std::string& error);
+
+private:
+    bool m_Started = false;
+};
+
+Zemra::GameObject* NewGameObject(FileContents& file, const char* name, const Vector3f& position,
+                                 const Vector3f& scale = Vector3f(1, 1, 1));
+
+template <class T> T* AddComponent(FileContents& file, Zemra::GameObject* go, int32_t classId)
+{
+    auto* component = file.Add(static_cast<T*>(Make(classId)));
+    go->AddComponentInternal(component);
+    return component;
+}
+
+// A built-in shader, its text read from the built-in resources; null (with the reason)
+// when the file is missing.
+Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::string& error);
+// The shaders scripts find by name (Shader.Find), from the built-in resources: the plain
+// "Unlit/Transparent Colored" first, the toolkit's clipped ones, "Unlit/Text" and "GUI/Text
+// Shader" last. False with the reason when one cannot be read.
+bool NewToolkitShaders(FileContents& file, std::vector<std::pair<Shader*, std::string>>& shaders,
+                       std::string& error);
+// The script asset of a class of the game's assembly.
+MonoScript* NewScript(FileContents& file, const char* className);
+// A script behaviour of the script asset; its stored fields are the caller's.
+MonoBehaviour* AddBehaviour(FileContents& file, Zemra::GameObject* go, MonoScript* script);
+
+// What the global managers of "mainData" list.
+struct GlobalManagerContents
+{
+    // The levels in build order, as paths whose file names are the scene names.
+    std::vector<std::string> levels;
+    // Every script asset of the data.
+    std::vector<MonoScript*> scripts;
+    // Every shader of the data by the name scripts find it by (Shader.Find).
+    std::vector<std::pair<Shader*, std::string>> shaders;
+    // Whether the data has a resources table.
+    bool resources = false;
+};
+// The managers, made before the objects of the scenes (a behaviour made before the scripting
+// manager would keep its script's cache from being released). The resources table, when one
+// is made, or null.
+Zemra::ResourceManager* MakeGlobalManagers(FileContents& file, const GlobalManagerContents& contents);
+// Stored script fields as the engine's field rule lays them out: a bool is a byte aligned to 4,
+// an object reference (file 0, local ID), a record its fields in order; the bytes follow the
+// behaviour's own, which end aligned to 4.
+class ScriptFields
+{
+public:
+    explicit ScriptFields(const FileContents& file) : m_File(file) {}
+    ScriptFields& Int(int32_t value)
+    {
+        m_Bytes.I32(value);
+        return *this;
+    }
+    ScriptFields& Float(float value)
+    {
+        m_Bytes.F32(value);
+        return *this;
+    }
+    ScriptFields& Bool(bool value)
+    {
+        m_Bytes.Bool(value).Align4();
+        return *this;
+    }
+    // Length, UTF-8 bytes, aligned to 4.
+    ScriptFields& String(const std::string& text)
+    {
+        m_Bytes.String(text).Align4();
+        return *this;
+    }
+    ScriptFields& Reference(const Object* object)
+    {
+        m_Bytes.PPtr(0, static_cast<int32_t>(object != nullptr ? m_File.LocalId(object) : 0));
+        return *this;
+    }
+    // UIRect's four free anchors (relative 0, 1, 0, 1) and its update mode (every frame).
+    ScriptFields& FreeAnchors()
+    {
+        for (float relative : {0.0f, 1.0f, 0.0f, 1.0f})
+            Reference(nullptr).Float(relative).Int(0);
+        return Int(1);
+    }
+    std::vector<uint8_t> Bytes() const { return m_Bytes.Data(); }
+
+private:
+    const FileContents& m_File;
+    ByteStreamBuilder m_Bytes;
+};
+
+// The toolkit's layer ("UI").
+constexpr uint32_t kUILayer = 5;
+
+// An orthographic camera of the half height, clear flags, background, depth and layers.
+Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHeight, int clearFlags,
+                         const unsigned char rgb[3], float depth, uint32_t cullingMask);
+
+// The stored fields of the toolkit's root behaviours, as the demo and the game's scenes use them.
+// UIRoot: flexible, the screen's height within 320 to 1536 virtual pixels.
+std::vector<uint8_t> UIRootFields(const FileContents& file);
+// UIPanel: no anchors, no clipping, depth 0, automatic render queues from 3000.
+std::vector<uint8_t> UIPanelFields(const FileContents& file);
+// UICamera: 3D UI events on every layer from the mouse, touches, keys and the controller.
+std::vector<uint8_t> UICameraFields(const FileContents& file);
+// The engine camera a UI camera drives: orthographic size 1, depth 2, clearing depth only,
+// drawing the UI layer over the scene.
+Zemra::Camera* AddUICamera(FileContents& file, Zemra::GameObject* go);
+} // namespace DemoWriter

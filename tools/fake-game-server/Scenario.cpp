@@ -1,0 +1,169 @@
+#include "tools/fake-game-server/Scenario.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace FakeServers
+{
+namespace
+{
+bool ParseScenarioNumber(const std::string& text, long minimum, long maximum, int& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || errno != 0 || *end != '\0' || parsed < minimum || parsed > maximum)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+// "web OPERATION [status=N] [delay=MS] [fault|raw|list] [TEXT]" without the word "web".
+bool ParseWebLine(std::string rest, WebReply& web, std::string& problem)
+{
+    web.Operation = FakeGameServer::NextWord(rest);
+    if (web.Operation.empty())
+    {
+        problem = "web needs an operation";
+        return false;
+    }
+    enum class Form
+    {
+        Result,
+        Fault,
+        Raw,
+        List,
+    };
+    Form form = Form::Result;
+    for (;;)
+    {
+        std::string peek = rest;
+        const std::string word = FakeGameServer::NextWord(peek);
+        if (word.rfind("status=", 0) == 0)
+        {
+            if (!ParseScenarioNumber(word.substr(7), 100, 599, web.Reply.status))
+            {
+                problem = "bad status '" + word.substr(7) + "'";
+                return false;
+            }
+        }
+        else if (word.rfind("delay=", 0) == 0)
+        {
+            if (!ParseScenarioNumber(word.substr(6), 0, 600000, web.Reply.delayMs))
+            {
+                problem = "bad delay '" + word.substr(6) + "'";
+                return false;
+            }
+        }
+        else if (word == "fault")
+            form = Form::Fault;
+        else if (word == "raw")
+            form = Form::Raw;
+        else if (word == "list")
+            form = Form::List;
+        else
+            break;
+        rest = peek;
+    }
+    switch (form)
+    {
+    case Form::Fault:
+        if (rest.empty())
+        {
+            problem = "a fault needs its text";
+            return false;
+        }
+        web.Reply.faultString = rest;
+        break;
+    case Form::Raw:
+        web.Reply.rawBody = rest;
+        web.Reply.useRawBody = true;
+        break;
+    case Form::List:
+        web.ServerList = true;
+        web.Reply.result = rest;
+        break;
+    case Form::Result:
+        web.Reply.result = rest;
+        break;
+    }
+    return true;
+}
+
+std::string WithGameAddress(std::string text, const std::string& gameAddress)
+{
+    const std::string mark = "{game}";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + gameAddress.size()))
+        text.replace(at, mark.size(), gameAddress);
+    return text;
+}
+} // namespace
+
+bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error)
+{
+    scenario = Scenario();
+    // The web lines leave empty lines behind, so that the game server's script reports its
+    // faults at the file's own line numbers.
+    std::istringstream lines(text);
+    std::string line;
+    std::string gameText;
+    int number = 0;
+    while (std::getline(lines, line))
+    {
+        ++number;
+        std::string rest = line;
+        if (FakeGameServer::NextWord(rest) != "web")
+        {
+            gameText += line + "\n";
+            continue;
+        }
+        gameText += "\n";
+        WebReply web;
+        std::string problem;
+        if (!ParseWebLine(rest, web, problem))
+        {
+            error = "line " + std::to_string(number) + ": " + problem;
+            return false;
+        }
+        scenario.Web.push_back(web);
+    }
+    return FakeGameServer::ParseScript(gameText, scenario.Game, error);
+}
+
+bool LoadScenarioFile(const std::string& path, Scenario& scenario, std::string& error)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        error = "cannot open scenario file";
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return ParseScenario(text.str(), scenario, error);
+}
+
+void ApplyWebReplies(const Scenario& scenario, const std::string& gameAddress, Testing::FakeSoapService& web)
+{
+    std::map<std::string, size_t> last;
+    for (size_t i = 0; i < scenario.Web.size(); ++i)
+        last[scenario.Web[i].Operation] = i;
+    for (size_t i = 0; i < scenario.Web.size(); ++i)
+    {
+        const WebReply& step = scenario.Web[i];
+        Testing::FakeSoapReply reply = step.Reply;
+        reply.result = WithGameAddress(reply.result, gameAddress);
+        reply.rawBody = WithGameAddress(reply.rawBody, gameAddress);
+        reply.faultString = WithGameAddress(reply.faultString, gameAddress);
+        if (step.ServerList)
+            reply.result = Testing::FakeSoapService::EncryptedServerList(reply.result);
+        if (last[step.Operation] == i)
+            web.SetReply(step.Operation, reply);
+        else
+            web.QueueReply(step.Operation, reply);
+    }
+}
+} // namespace FakeServers
