@@ -33,6 +33,7 @@
 #include "toolkit/Interaction/UIButtonRotation.h"
 #include "toolkit/Interaction/UIButtonScale.h"
 #include "toolkit/Interaction/UICenterOnChild.h"
+#include "toolkit/Interaction/UIDragDropItem.h"
 #include "toolkit/Interaction/UIDragResize.h"
 #include "toolkit/Interaction/UIDragScrollView.h"
 #include "toolkit/Interaction/UIDraggableCamera.h"
@@ -95,6 +96,8 @@ void StartToolkitInteraction()
     InstallScrollViewHooks();
     // Dragging cameras and resizing widgets.
     zrt::RegisterClasses<UIDraggableCamera, UIDragCamera, UIDragResize>();
+    // Drag and drop.
+    zrt::RegisterClasses<UIDragDropItem, UIDragDropContainer, UIDragDropRoot>();
     // The examples: the inventory's data and the typewriter.
     zrt::RegisterClasses<InvStat, InvBaseItem, InvGameItem, InvDatabase, TypewriterEffect,
                          TypewriterEffect::FadeEntry>();
@@ -125,6 +128,7 @@ void StopToolkitInteraction()
     UIScrollView::ResetClassState();
     SpringPanel::ResetClassState();
     RemoveScrollViewHooks();
+    UIDragDropRoot::ResetClassState();
     InvDatabase::ResetClassState();
     TypewriterEffect::ResetClassState();
 }
