@@ -151,6 +151,8 @@ bool UIScrollView::canMoveVertically()
 
 bool UIScrollView::shouldMoveHorizontally()
 {
+    if (!Object::Alive(mPanel))
+        return false;
     float size = bounds().size().x;
     if (mPanel->clipping() == Clipping::SoftClip)
         size += mPanel->clipSoftness().x * 2.0f;
@@ -159,6 +161,8 @@ bool UIScrollView::shouldMoveHorizontally()
 
 bool UIScrollView::shouldMoveVertically()
 {
+    if (!Object::Alive(mPanel))
+        return false;
     float size = bounds().size().y;
     if (mPanel->clipping() == Clipping::SoftClip)
         size += mPanel->clipSoftness().y * 2.0f;
@@ -171,6 +175,9 @@ bool UIScrollView::shouldMove()
         return true;
     if (!Object::Alive(mPanel))
         mPanel = GetComponent<UIPanel>();
+    // Without a panel there is no region to fit into.
+    if (!Object::Alive(mPanel))
+        return false;
     const Vector4 clip = mPanel->finalClipRegion();
     const Bounds b = bounds();
     // A side of 0 means the screen; its full size, not half of it, is the reach.
@@ -202,6 +209,8 @@ bool UIScrollView::RestrictWithinBounds(bool instant)
 
 bool UIScrollView::RestrictWithinBounds(bool instant, bool horizontal, bool vertical)
 {
+    if (!Object::Alive(mPanel))
+        return false;
     Vector3 constraint = ConstrainOffset();
     if (!horizontal)
         constraint.x = 0.0f;
@@ -325,6 +334,8 @@ void UIScrollView::SetDragAmount(float x, float y, bool updateScrollbars)
     if (!Object::Alive(mPanel))
         mPanel = GetComponent<UIPanel>();
     DisableSpring();
+    if (!Object::Alive(mPanel))
+        return;
     const Bounds b = bounds();
     if (b.min().x == b.max().x || b.min().y == b.max().y)
         return;
@@ -399,6 +410,8 @@ void UIScrollView::OnScrollBar()
 
 void UIScrollView::MoveRelative(const Vector3& relative)
 {
+    if (!Object::Alive(mPanel))
+        return;
     mTrans->set_localPosition(mTrans->localPosition() + relative);
     const Vector2 co = mPanel->clipOffset();
     mPanel->set_clipOffset(Vector2(co.x - relative.x, co.y - relative.y));
@@ -414,7 +427,8 @@ void UIScrollView::MoveAbsolute(const Vector3& absolute)
 
 bool UIScrollView::ActiveAndEnabled()
 {
-    return enabled() && gameObject()->activeInHierarchy();
+    // The view moves its own panel's content; without one it takes no input.
+    return enabled() && gameObject()->activeInHierarchy() && Object::Alive(mPanel);
 }
 
 void UIScrollView::Press(bool pressed)
@@ -559,6 +573,8 @@ void UIScrollView::FadeBar(UIProgressBar* bar, bool needed, float dt)
 void UIScrollView::LateUpdate()
 {
     if (!ZemraEngine::Application::isPlaying())
+        return;
+    if (!Object::Alive(mPanel))
         return;
     const float dt = RealTime::deltaTime();
     if (showScrollBars != ShowCondition::Always &&

@@ -283,4 +283,20 @@ TEST_F(ScrollViewTest, ASwipeBeyondThePageThresholdMovesOnFromTheCentredEntry)
     EXPECT_TRUE(
         capture.ContainsText("Next Page Threshold requires a sorted UIGrid in order to work properly"));
 }
+
+TEST_F(ScrollViewTest, AViewWithoutAPanelIgnoresDragsWheelAndFractions)
+{
+    GameObject* go = GameObject::New("Bare View");
+    go->transform()->SetParent(m_Panel->transform(), false);
+    UIScrollView* bare = go->AddComponent<UIScrollView>();
+    AddStrip("Row", go->transform(), 0.0f, 400)->transform()->set_localPosition(Vector3(0.0f, 150.0f, 0.0f));
+    Frame();
+    bare->Scroll(1.0f);
+    bare->SetDragAmount(1.0f, 1.0f, true);
+    bare->ResetPosition();
+    EXPECT_FALSE(bare->RestrictWithinBounds(true));
+    InputFrames(3);
+    EXPECT_TRUE(Near(go->transform()->localPosition(), Vector3::zero()));
+    EXPECT_EQ(bare->mScroll, 0.0f);
+}
 } // namespace
