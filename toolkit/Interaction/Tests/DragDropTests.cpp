@@ -17,21 +17,6 @@ using ZemraEngine::Vector3;
 class DragDropTest : public ControlTest
 {
 protected:
-    // Finger 1 from `from` through each point (a frame each), lifted at the last.
-    void Swipe(float from, std::initializer_list<float> through)
-    {
-        Touch(from, ::TouchPhase::kBegan);
-        InputFrame();
-        float last = from;
-        for (float x : through)
-        {
-            Touch(x, ::TouchPhase::kMoved);
-            InputFrame();
-            last = x;
-        }
-        Touch(last, ::TouchPhase::kEnded);
-        InputFrame();
-    }
     UIDragDropItem* AddItem(const char* name, float x)
     {
         return AddControl(name, x)->gameObject()->AddComponent<UIDragDropItem>();

@@ -71,22 +71,6 @@ protected:
 
     float ContentX() { return m_View->transform()->localPosition().x; }
 
-    // Presses at `from`, moves through each point (one frame each) and lifts at the last.
-    void Swipe(float from, std::initializer_list<float> through)
-    {
-        Touch(from, ::TouchPhase::kBegan);
-        InputFrame();
-        float last = from;
-        for (float x : through)
-        {
-            Touch(x, ::TouchPhase::kMoved);
-            InputFrame();
-            last = x;
-        }
-        Touch(last, ::TouchPhase::kEnded);
-        InputFrame();
-    }
-
     UIPanel* m_ClipPanel = nullptr;
     UIScrollView* m_View = nullptr;
     UIWidget* m_Content = nullptr;
