@@ -34,6 +34,7 @@
 #include "toolkit/Interaction/UIButtonRotation.h"
 #include "toolkit/Interaction/UIButtonScale.h"
 #include "toolkit/Interaction/UICenterOnChild.h"
+#include "toolkit/Interaction/UIDragDropItem.h"
 #include "toolkit/Interaction/UIDragResize.h"
 #include "toolkit/Interaction/UIDragScrollView.h"
 #include "toolkit/Interaction/UIDraggableCamera.h"
@@ -112,6 +113,8 @@ void StartToolkitInteraction()
     InstallScrollViewHooks();
     // Dragging cameras and resizing widgets.
     zrt::RegisterClasses<UIDraggableCamera, UIDragCamera, UIDragResize>();
+    // Drag and drop.
+    zrt::RegisterClasses<UIDragDropItem, UIDragDropContainer, UIDragDropRoot>();
     // The examples: the inventory's data and the typewriter.
     zrt::RegisterClasses<InvStat, InvBaseItem, InvGameItem, InvDatabase, TypewriterEffect,
                          TypewriterEffect::FadeEntry>();
@@ -137,6 +140,7 @@ void StopToolkitInteraction()
     UIScrollView::ResetClassState();
     SpringPanel::ResetClassState();
     RemoveScrollViewHooks();
+    UIDragDropRoot::ResetClassState();
     InvDatabase::ResetClassState();
     TypewriterEffect::ResetClassState();
 }

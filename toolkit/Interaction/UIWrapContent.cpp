@@ -6,6 +6,7 @@
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Interaction/UIGrid.h"
+#include "toolkit/Interaction/UIScrollView.h"
 
 #include <string>
 
@@ -22,6 +23,7 @@ ZRT_BEGIN_CLASS(UIWrapContent, zrt::kGameAssemblyName, "")
     ZRT_FIELD(onInitializeItem);
     ZRT_FIELD(mTrans).Private().NotSerialized();
     ZRT_FIELD(mPanel).Private().NotSerialized();
+    ZRT_FIELD(mScroll).Private().NotSerialized();
     ZRT_FIELD(mHorizontal).Private().NotSerialized();
     ZRT_FIELD(mFirstTime).Private().NotSerialized();
     ZRT_FIELD(mChildren).Private().NotSerialized();
@@ -38,8 +40,9 @@ void UIWrapContent::Start()
 {
     SortBasedOnScrollMovement();
     WrapContent();
-    // With a scroll view, its panel's onClipMove becomes OnMove here, so every change of the
-    // clip offset runs a pass.
+    // Every change of the clip offset (drags, momentum, springs) runs a pass.
+    if (Alive(mScroll))
+        mScroll->panel()->onClipMove = UIPanel::OnClippingMoved::Bind<&UIWrapContent::OnMove>(this);
     mFirstTime = false;
 }
 
@@ -62,8 +65,16 @@ bool UIWrapContent::CacheScrollView()
 {
     mTrans = transform();
     mPanel = TolkTools::FindInParents<UIPanel>(gameObject());
-    // The scroll view that would give the axis is not part of the toolkit yet.
-    return false;
+    mScroll = Alive(mPanel) ? mPanel->GetComponent<UIScrollView>() : nullptr;
+    if (!Alive(mScroll))
+        return false;
+    if (mScroll->movement == UIScrollView::Movement::Horizontal)
+        mHorizontal = true;
+    else if (mScroll->movement == UIScrollView::Movement::Vertical)
+        mHorizontal = false;
+    else
+        return false;
+    return true;
 }
 
 void UIWrapContent::SortBasedOnScrollMovement()
@@ -123,6 +134,7 @@ void UIWrapContent::WrapContent()
     const float low = along(corners[0]) - float(itemSize);
     const float high = along(corners[2]) + float(itemSize);
     const float clipOffset = axis == 0 ? mPanel->clipOffset().x : mPanel->clipOffset().y;
+    bool allWithinRange = true;
 
     for (int32_t i = 0, count = mChildren->Count(); i < count; ++i)
     {
@@ -142,8 +154,12 @@ void UIWrapContent::WrapContent()
                 UpdateItem(t, i);
                 t->set_name(std::to_string(realIndex));
             }
-            // Else the entry lies outside the range and the item stays; a scroll view then keeps
-            // the content within its bounds (restrictWithinPanel).
+            else
+            {
+                // The entry lies outside the range: the item stays, and the scroll view keeps
+                // the content within its bounds again.
+                allWithinRange = false;
+            }
         }
         else if (mFirstTime)
             UpdateItem(t, i);
@@ -155,6 +171,9 @@ void UIWrapContent::WrapContent()
                 TolkTools::SetActive(t->gameObject(), distance > low && distance < high, false);
         }
     }
+    // Without limits, or while none held an item back, the content drags without bounds.
+    if (Alive(mScroll))
+        mScroll->restrictWithinPanel = !allWithinRange;
 }
 
 void UIWrapContent::OnValidate()

@@ -8,9 +8,9 @@
 // two are equal. With cullContent, items more than one itemSize outside the visible band are
 // deactivated unless pressed. Main thread only.
 //
-// The axis and the pass on every clip move come from the scroll view on the panel; until the
-// toolkit has one, CacheScrollView finds the panel but reports no scroll view, so nothing is
-// hooked up by itself and a caller that knows the axis sets mHorizontal and runs the passes.
+// The axis and the pass on every clip move come from the scroll view on the panel (Horizontal
+// or Vertical movement; other movements and a panel without a view hook nothing up). Once an
+// item is held back by the index range, the view keeps the content within its bounds again.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "toolkit/Core/MulticastCallback.h"
@@ -18,6 +18,7 @@
 #include <cstdint>
 
 class UIPanel;
+class UIScrollView;
 
 class UIWrapContent : public ZemraEngine::MonoBehaviour
 {
@@ -39,6 +40,8 @@ public:
 
     ZemraEngine::Transform* mTrans = nullptr;
     UIPanel* mPanel = nullptr;
+    // The scroll view on the panel's object.
+    UIScrollView* mScroll = nullptr;
     bool mHorizontal = false;
     bool mFirstTime = true;
     // The items, sorted along the scroll axis.

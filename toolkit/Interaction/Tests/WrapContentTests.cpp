@@ -4,6 +4,7 @@
 
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Interaction/Tests/UISceneFixture.h"
+#include "toolkit/Interaction/UIScrollView.h"
 #include "toolkit/Interaction/UIWrapContent.h"
 
 #include <string>
@@ -117,5 +118,32 @@ TEST_F(WrapContentTest, ARangeHoldsItemsBackAtTheEndOfTheList)
     ScrollTo(wrap, -1000.0f);
     EXPECT_EQ(Names(wrap), (std::vector<std::string>{"-6", "-7", "-8", "-9", "Item4", "Item5"}));
     EXPECT_EQ((*wrap->mChildren)[4]->localPosition().y, -400.0f) << "entry -10 does not exist";
+}
+
+TEST_F(WrapContentTest, AVerticalScrollViewGivesTheAxisAndEachClipMoveRunsAPass)
+{
+    GameObject* clip = Child("Clip");
+    m_Clip = clip->AddComponent<UIPanel>();
+    m_Clip->set_clipping(UIDrawCall::Clipping::SoftClip);
+    m_Clip->set_baseClipRegion(ZemraEngine::Vector4(0.0f, -250.0f, 400.0f, 300.0f));
+    UIScrollView* view = clip->AddComponent<UIScrollView>();
+    view->movement = UIScrollView::Movement::Vertical;
+    GameObject* holder = Child("Holder", Vector3(), clip->transform());
+    for (int32_t i = 0; i < 6; ++i)
+        Child(("Item" + std::to_string(i)).c_str(), Vector3(0.0f, -100.0f * float(i), 0.0f),
+              holder->transform());
+    UIWrapContent* wrap = holder->AddComponent<UIWrapContent>();
+    wrap->cullContent = false;
+    wrap->minIndex = -9;
+    wrap->maxIndex = 0;
+    Frame();
+    EXPECT_FALSE(wrap->mHorizontal);
+    ASSERT_NE(m_Clip->onClipMove, nullptr);
+
+    // Clip moves alone run the passes; the range holding items back restores the view's bounds.
+    for (float y = -275.0f; y >= -1000.0f; y -= 25.0f)
+        m_Clip->set_clipOffset(Vector2(0.0f, y + 250.0f));
+    EXPECT_EQ(Names(wrap), (std::vector<std::string>{"-6", "-7", "-8", "-9", "Item4", "Item5"}));
+    EXPECT_TRUE(view->restrictWithinPanel);
 }
 } // namespace
