@@ -3,6 +3,8 @@
 
 #include "tools/demo-data/GameScenes.h"
 
+#include <algorithm>
+
 namespace
 {
 using Objects = std::vector<GameObjectDescription>;
@@ -138,6 +140,200 @@ GameSceneDescription LoginScene()
     return scene;
 }
 
+// The object at `path` below these ("Toggle/Toggle_Music" makes "Toggle" with its child),
+// sharing the objects that earlier paths made.
+void Insert(Objects& nodes, const std::string& path)
+{
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    auto node = std::find_if(nodes.begin(), nodes.end(),
+                             [&](const GameObjectDescription& n) { return n.name == first; });
+    if (node == nodes.end())
+    {
+        nodes.push_back(Node(first));
+        node = nodes.end() - 1;
+    }
+    if (slash != std::string::npos)
+        Insert(node->children, path.substr(slash + 1));
+}
+
+// Objects at these paths below one parent, in the order each name first appears.
+Objects Tree(const std::vector<std::string>& paths)
+{
+    Objects nodes;
+    for (const std::string& path : paths)
+        Insert(nodes, path);
+    return nodes;
+}
+
+// "Sprite_Prize/Sprite0" ... "Sprite_Prize/Sprite6": one slot path per day of the week.
+std::vector<std::string> Slots(const char* prefix)
+{
+    std::vector<std::string> paths;
+    for (int day = 0; day < 7; ++day)
+        paths.push_back(prefix + std::to_string(day));
+    return paths;
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> lists)
+{
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& list : lists)
+        all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+// The controller finds each name below `root`: a plain name by the deep search, a path
+// ("Toggle/Toggle_Music") by its first name's deep search, then child by child.
+std::vector<GameLookup> Found(const char* owner, const std::string& root,
+                              const std::vector<std::string>& names)
+{
+    std::vector<GameLookup> lookups;
+    for (const std::string& name : names)
+    {
+        size_t slash = name.find('/');
+        lookups.push_back(GameLookup{owner, GameLookupScope::Deep, root, name.substr(0, slash), ""});
+        while (slash != std::string::npos)
+        {
+            const size_t next = name.find('/', slash + 1);
+            lookups.push_back(GameLookup{owner, GameLookupScope::Child, root + "/" + name.substr(0, slash),
+                                         name.substr(slash + 1, next - slash - 1), ""});
+            slash = next;
+        }
+    }
+    return lookups;
+}
+
+// The guild screen: its sub-panels below its root, each with the controls the guild finds in it.
+GameObjectDescription ClubScreen(std::vector<GameLookup>& lookups)
+{
+    const std::vector<std::pair<const char*, std::vector<std::string>>> panels = {
+        {"ClubChoicePanel", {"Btn_CloseClubChoice", "Btn_CreatClub", "Btn_SearchClub"}},
+        {"CreatClubPanel",
+         {"Btn_CloseCreatClub", "Btn_CreatMyClub", "Lb_CreatClubCost", "Lb_CreatClubLevel",
+          "Input_ClubName"}},
+        {"SearchClubPanel",
+         {"Btn_CloseSearchClub", "Btn_JoinClub", "Btn_Search", "Lb_ClubName", "Input_ClubID"}},
+        {"ClubInfoPanel",
+         {"Btn_Upgrade", "Btn_CloseClubInfo", "Btn_ClubDole", "Btn_ClubTask", "Btn_Jurisdiction",
+          "Btn_ApplicantionInfo", "Btn_ClubSignOut", "Label/Lb_MyClubName", "Label/Lb_MyClubID",
+          "Label/Lb_MyClubMemberCount", "Label/Lb_MyClubLevel", "MyClubPanel/Grid", "ClubMemberInfo",
+          "Go_ClubListInfo", "Go_ClubJoinMsg", "ClubJoinPanel/Grid", "ClubJoinInfo"}},
+        {"ClubUpgradePanel",
+         {"Btn_CloseClubUpgrade", "Btn_UpgradeClub", "Lb_NextLevel", "Lb_ClubNum", "Lb_UpgradeCost",
+          "Lb_MyScore", "Go_UpgradeInfoList", "Go_UpgradeInfo"}},
+        {"ClubTaskPanel", {"Btn_CloseClubTask"}},
+        {"SignOutClubPanel", {"Btn_CloseSignOut", "Btn_SignOutClub"}},
+        {"JurisdictionPanel",
+         {"Btn_CloseJurisdictionPanel", "Btn_Setting", "JurisdictionInfo", "JurisdictionInfoPanel/Grid",
+          "UIP_JurisdictionControl"}},
+        {"PostionSettingPanel",
+         {"Btn_ClosePostionSetting", "Btn_PostionSetting", "Btn_MemberSignOut", "PostionSettingInfo",
+          "PostionPanel/Grid"}}};
+    const std::string root = "UI Root/ClubPanel";
+    Objects children;
+    lookups.push_back(Carried("ClubPanel", "ClubPanel"));
+    for (const auto& [panel, names] : panels)
+    {
+        Objects controls = Tree(names);
+        if (std::string(panel) == "ClubInfoPanel")
+            for (GameObjectDescription& control : controls)
+                if (control.name == "Btn_ApplicantionInfo")
+                    control.children = Nodes({"Lb_ApplicantionInfo", "Go_ApplyNum"});
+        children.push_back(Node(panel, {}, std::move(controls)));
+        Append(lookups, Found("ClubPanel", root, {panel}));
+        Append(lookups, Found("ClubPanel", root + "/" + panel, names));
+    }
+    Append(lookups, Found("ClubPanel", root + "/ClubInfoPanel/Btn_ApplicantionInfo",
+                          {"Lb_ApplicantionInfo", "Go_ApplyNum"}));
+    return Node("ClubPanel", {"ClubPanel"}, std::move(children));
+}
+
+GameSceneDescription HallScene()
+{
+    GameSceneDescription scene;
+    scene.name = "2_Hall";
+    const char* owner = "HallPanelController_Phone";
+    const std::string ui = "UI Root";
+
+    // The hall's main panel: its buttons and labels by their own names, the binding mark on its
+    // button, the VIP mark on the level bar, the bulletin table and template.
+    const std::vector<std::string> hall = {"Bg_Hall",
+                                           "Btn_Start",
+                                           "Btn_SettingHall",
+                                           "Btn_FeedBackHall",
+                                           "Btn_Club",
+                                           "Btn_Stone",
+                                           "Btn_Signin",
+                                           "Btn_Binding/Go_Sprite_Binding",
+                                           "Btn_VIPHall",
+                                           "Btn_Five",
+                                           "Btn_Dice",
+                                           "Btn_Activity_Bulletin",
+                                           "Btn_Mall",
+                                           "Label_UserAccount",
+                                           "Label_UserScore",
+                                           "Label_UserLevel",
+                                           "Label_UserID",
+                                           "Pro_LevelExp/Sprite_VIP",
+                                           "Go_ArenaCount/Label",
+                                           "Bulletin Log/BulletinPanel/Table",
+                                           "Bulletin Log/Go_Bulletin_Info/Button",
+                                           "Bulletin Log/Go_Bulletin_Info/Label_Title",
+                                           "Bulletin Log/Go_Bulletin_Info/Tween/Label_Description"};
+    const std::vector<std::string> tips = {"Label_Tips", "Btn_TipsSure"};
+    const std::vector<std::string> signIn = Joined({{"Btn_CloseSignIn", "Btn_Receive", "Label_SignInInfo"},
+                                                    Slots("Sprite_Prize/Sprite"),
+                                                    Slots("Sprite_SignIn_Bg/Sprite"),
+                                                    Slots("Label_PrizeAccount/Label"),
+                                                    Slots("Tick/Sprite")});
+    const std::vector<std::string> vip = {"Btn_CloseVIP",         "Btn_BecomeVIP",     "Btn_NotToBeVIP",
+                                          "Btn_RenewVIP",         "Label_VIPTimes",    "Btn_VIPMonth/Label",
+                                          "Btn_VIPQuarter/Label", "Btn_VIPYear/Label", "Toggle_VIPInfo",
+                                          "Toggle_VIPPrivilege",  "Label_VIPPrivilege"};
+    // The activity template: the entries are copies of it laid out by the grid.
+    const std::vector<std::string> activity = {"Btn_CloseActivityPanel",
+                                               "Go_Hongbao",
+                                               "ActivityPanel/Grid",
+                                               "Go_Activity_Info/Btn_ReceiveActivity",
+                                               "Go_Activity_Info/Label_ActivityTime",
+                                               "Go_Activity_Info/Label_ActivityInfo",
+                                               "Go_Activity_Info/Label_ActivityTitle",
+                                               "Go_Activity_Info/Sprite_ActivityIcon",
+                                               "Go_Activity_Info/Sprite_Hot",
+                                               "Go_Activity_Info/Sprite_Hot2"};
+    const std::vector<std::string> setting = {"Toggle/Toggle_Music", "Toggle/Toggle_Sound",
+                                              "Btn_CloseSetting", "Btn_LogOut"};
+    // The help pages and their controls, connected by the scene itself.
+    const std::vector<std::string> help = {"Bg_Help1",          "Bg_Help2",       "Btn_CloseHelp",
+                                           "Btn_PageDown",      "Btn_PageUp",     "Label_Pages",
+                                           "Label_CurrentPage", "Toggle_Explain", "Toogle_Introduce"};
+    const std::vector<std::pair<const char*, const std::vector<std::string>*>> panels = {
+        {"HallPanel", &hall},
+        {"TipsPanel", &tips},
+        {"SignInPanel", &signIn},
+        {"VIPPanel", &vip},
+        {"Activity_Bulletin_Panel", &activity},
+        {"SettingPanel", &setting},
+        {"HelpPanel", &help}};
+    Objects uiChildren = {Node("Camera", {"UICamera"})};
+    for (const auto& [panel, names] : panels)
+    {
+        uiChildren.push_back(Node(panel, {}, Tree(*names)));
+        Append(scene.lookups, Found(owner, ui, {panel}));
+        if (names != &help)
+            Append(scene.lookups, Found(owner, ui + "/" + panel, *names));
+    }
+    uiChildren.push_back(ClubScreen(scene.lookups));
+    scene.roots = {Node(ui, {"UIRoot", "UIPanel"}, std::move(uiChildren)), Node("HallController", {owner}),
+                   Node("ServerMsg", {"ServerMsg"})};
+    // The dice button is a direct child of the hall panel.
+    Append(scene.lookups, Children(owner, "UI Root/HallPanel", {"Btn_Dice"}));
+    scene.lookups.push_back(Carried(owner, owner));
+    scene.lookups.push_back(Carried("ServerMsg", "ServerMsg"));
+    return scene;
+}
+
 // A later scene: in the build settings at its place, its objects to come with its controllers.
 GameSceneDescription LaterScene(const char* name)
 {
@@ -165,7 +361,7 @@ GameObjectDescription PayButton(const char* name)
 std::vector<GameSceneDescription> MakeDescriptions()
 {
     std::vector<GameSceneDescription> scenes = {
-        AwakeScene(),         LoginScene(),          LaterScene("2_Hall"), LaterScene("3_TAVO"),
+        AwakeScene(),         LoginScene(),          HallScene(),          LaterScene("3_TAVO"),
         LaterScene("4_VUZA"), LaterScene("5_Stone"), LaterScene("6_VURU"), LaterScene("DiceGame")};
     // The nine shared panels in the order the shared panel loads them.
     scenes.push_back(Panel("PropsPanel", {}));
