@@ -358,6 +358,18 @@ GameObjectDescription PayButton(const char* name)
     return Node(name, {}, Nodes({"PayLabel", "PayIcon"}));
 }
 
+// A panel of the strongbox window: the prefab "UI/Bank/Skin1/" + the panel's class name, whose
+// widgets and controls the panel finds by name below its root.
+GameSceneDescription BankPanel(const char* name, const std::vector<std::string>& paths)
+{
+    GameSceneDescription panel;
+    panel.name = std::string("UI/Bank/Skin1/") + name;
+    panel.prefab = true;
+    panel.roots = {Node(name, {}, Tree(paths))};
+    panel.lookups = Found(name, name, paths);
+    return panel;
+}
+
 std::vector<GameSceneDescription> MakeDescriptions()
 {
     std::vector<GameSceneDescription> scenes = {
@@ -396,6 +408,18 @@ std::vector<GameSceneDescription> MakeDescriptions()
     scenes.push_back(Panel("ClubDolePanel", {}));
     scenes.push_back(Panel("ReceiveClubPanel", {}));
     scenes.push_back(Panel("ClubTipsPanel", {}));
+    // The strongbox window's panels, opened from the hall: deposit, draw, keypad and password.
+    scenes.push_back(
+        BankPanel("Panel_BankDeposit", {"Input", "ProtectPoints", "UsedPoints", "PassWord", "Label_PassError",
+                                        "AllMoneyBtn", "DrawToggle", "OKBtn", "CloseBtn"}));
+    scenes.push_back(BankPanel("Panel_BankDrawMoney",
+                               {"InputPassWord/Tips", "InputPoints/Num", "HelpTips", "Tips", "BG",
+                                "ProtectPoints", "UsedPoints", "BottomInfo", "Label_PassError",
+                                "Checkbox_Rember", "DepositToggle", "PasteBtn", "PasteBtn2", "AllMoneyBtn",
+                                "CloseBtn", "HelpBtn", "ModifyPassWordBtn", "OKBtn"}));
+    scenes.push_back(BankPanel("Panel_BankInputNum", {"Input", "DeleteBtn", "KeyBoard/Sprite", "CloseBtn"}));
+    scenes.push_back(BankPanel("Panel_BankModifyCode",
+                               {"InputOld", "InputNew", "InputNew2", "Tips", "BG", "CloseBtn", "OKBtn"}));
     return scenes;
 }
 

@@ -9,7 +9,8 @@
 //   "level0" ... "level6"  "1_Login", "2_Hall", "3_TAVO", "4_VUZA", "5_Stone", "6_VURU",
 //                          "DiceGame"
 //   "sharedassets0.assets" the toolkit's shaders, the script assets of the behaviours, the
-//                          shared panels' prefabs ("GlobalPanelPrefabs/...") and the text
+//                          shared panels' prefabs ("GlobalPanelPrefabs/..."), the strongbox's
+//                          panels ("UI/Bank/Skin1/..."), the text
 //                          assets "JsonSetting/BtnLoginType" and "JsonSetting/BtnPayType",
 //                          the sounds ("MusicPrefabs/...")
 //
