@@ -166,12 +166,12 @@ Objects Tree(const std::vector<std::string>& paths)
     return nodes;
 }
 
-// "Sprite_Prize/Sprite0" ... "Sprite_Prize/Sprite6": one slot path per day of the week.
-std::vector<std::string> Slots(const char* prefix)
+// An array of widgets: `prefix` followed by the index, 0 to count - 1 ("Sprite_Prize/Sprite0").
+std::vector<std::string> Indexed(const std::string& prefix, int count)
 {
     std::vector<std::string> paths;
-    for (int day = 0; day < 7; ++day)
-        paths.push_back(prefix + std::to_string(day));
+    for (int i = 0; i < count; ++i)
+        paths.push_back(prefix + std::to_string(i));
     return paths;
 }
 
@@ -184,15 +184,17 @@ std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> 
 }
 
 // The controller finds each name below `root`: a plain name by the deep search, a path
-// ("Toggle/Toggle_Music") by its first name's deep search, then child by child.
+// ("Toggle/Toggle_Music") by its first name's deep search, then child by child; with
+// `childPath` the first name too is a direct child of `root`.
 std::vector<GameLookup> Found(const char* owner, const std::string& root,
-                              const std::vector<std::string>& names)
+                              const std::vector<std::string>& names, bool childPath = false)
 {
     std::vector<GameLookup> lookups;
     for (const std::string& name : names)
     {
         size_t slash = name.find('/');
-        lookups.push_back(GameLookup{owner, GameLookupScope::Deep, root, name.substr(0, slash), ""});
+        lookups.push_back(GameLookup{owner, childPath ? GameLookupScope::Child : GameLookupScope::Deep, root,
+                                     name.substr(0, slash), ""});
         while (slash != std::string::npos)
         {
             const size_t next = name.find('/', slash + 1);
@@ -283,10 +285,10 @@ GameSceneDescription HallScene()
                                            "Bulletin Log/Go_Bulletin_Info/Tween/Label_Description"};
     const std::vector<std::string> tips = {"Label_Tips", "Btn_TipsSure"};
     const std::vector<std::string> signIn = Joined({{"Btn_CloseSignIn", "Btn_Receive", "Label_SignInInfo"},
-                                                    Slots("Sprite_Prize/Sprite"),
-                                                    Slots("Sprite_SignIn_Bg/Sprite"),
-                                                    Slots("Label_PrizeAccount/Label"),
-                                                    Slots("Tick/Sprite")});
+                                                    Indexed("Sprite_Prize/Sprite", 7),
+                                                    Indexed("Sprite_SignIn_Bg/Sprite", 7),
+                                                    Indexed("Label_PrizeAccount/Label", 7),
+                                                    Indexed("Tick/Sprite", 7)});
     const std::vector<std::string> vip = {"Btn_CloseVIP",         "Btn_BecomeVIP",     "Btn_NotToBeVIP",
                                           "Btn_RenewVIP",         "Label_VIPTimes",    "Btn_VIPMonth/Label",
                                           "Btn_VIPQuarter/Label", "Btn_VIPYear/Label", "Toggle_VIPInfo",
@@ -334,6 +336,77 @@ GameSceneDescription HallScene()
     return scene;
 }
 
+GameSceneDescription MainGameScene()
+{
+    GameSceneDescription scene;
+    scene.name = "3_TAVO";
+    const char* owner = "GamePanelController_Phone";
+    const std::string ui = "UI Root";
+    // Each panel root, found by its scene-wide name, and its widgets at their child paths.
+    const std::vector<std::pair<const char*, std::vector<std::string>>> panels = {
+        {"ExitPanel",
+         {"Btn_CloseExit", "Btn_GiveUpExit", "Btn_KeepExit", "Label_TodayScore", "Label_TotalScore"}},
+        {"GamePanel",
+         Joined({{"Btn_Addcount", "Btn_Addline", "Btn_ExitGame", "Btn_HelpGame", "Btn_MyBank", "Btn_ClubDole",
+                  "Btn_MakeSure", "Btn_Minusline", "Btn_Minuscount", "Btn_PropsGame", "Btn_TaskGame",
+                  "Btn_VedioGame", "Btn_VedioGame/Go_VedioTip1", "Btn_Ranklist", "Btn_SuperBet",
+                  "Btn_SuperBet/Btn_SuperBetSprite", "Btn_SuperBet/Go_SuperBetBoxClider"},
+                 Indexed("Btn_SuperBet/Toggle_Count", 4),
+                 {"Btn_SuperBet/Sprite_50W", "Btn_Setting", "Btn_SoltHelp", "Btn_Trusteeship",
+                  "Btn_TrusteeshipCancel", "Pro_WallLeft/Foreground", "Pro_WallRight/Foreground",
+                  "Pro_WallButton/Foreground", "Go_WallTips/Btn_CloseWallTips", "Slider_Count", "Label_Line",
+                  "Label_Count/Label_Count", "Label_SlotScore", "Label_TodayScore", "Label_TotalScore",
+                  "Btn_LoudSpeaker", "Btn_Lucky", "Go_Slot_Sprite"},
+                 Indexed("Label_Count/Label_Count", 5),
+                 Indexed("Sprite_Line/Sprite_Line", 5),
+                 {"Label_LoudSpeakerAmount", "Label_LuckyAmount"}})},
+        {"HelpPanel", Joined({Indexed("Bg_Help", 5),
+                              {"Btn_CloseHelp", "Btn_PageDown", "Btn_PageUp", "Label_Pages",
+                               "Label_CurrentPage", "Toggle_Explain", "Toogle_Introduce"}})},
+        {"SettingPanel", {"Toggle/Toggle_Music", "Toggle/Toggle_Sound", "Btn_CloseSetting"}},
+        {"TipsPanel", {"Label_Tips", "Btn_TipsSure"}},
+        {"ClearingPanel", {"Btn_BackHall", "Label_TodayScore", "Label_TotalScore"}},
+        {"InfoPanel",
+         {"Bg_Sprite_enterLevel", "Bg_Trusteeship/Btn_CloseTrusteeship", "Bg_Gauanqia", "Bg_GameLevel",
+          "Sprite_LoudSpeakerBg", "Go_Slot/Label_Go_Slot", "Label_WinningScore", "Sprite/Label",
+          "Props_LoudSpeaker/Btn_LoudSpeakerCancel", "Props_LoudSpeaker/Btn_LoudSpeakerSure",
+          "Props_LoudSpeaker/Input_LoudSpeaker", "Props_Lucky/Btn_LuckyCancel", "Props_Lucky/Btn_LuckySure"}},
+        {"LoudSpeakerPanel", {"Label_LoudSpeaker"}},
+        {"SlotHelpPanel", {"Btn_CloseSlotHelp"}},
+        {"TaskPanel",
+         {"Btn_CloseTask", "Btn_ReceiveGame", "Label_ReceiveScore", "Label_ReceiveConditions",
+          "Label_ReceiveTimes"}},
+        {"RanklistPanel", Joined({{"Btn_CloseRanklist"},
+                                  Indexed("RanklistPanel", 5),
+                                  Indexed("RanklistInfo", 5),
+                                  Indexed("Label_RanklistPanel", 4),
+                                  Indexed("Toggle_Ranklist", 4),
+                                  {"Label_MyRanklistInfo_CFPH", "Label_MyRanklistInfo_JRXYX_Tips",
+                                   "Label_MyRanklistInfo_JRXYX", "Label_MyRanklistInfo_ZRXYX", "Btn_Pay",
+                                   "Btn_Receive", "RanklistInfo1/Btn_Like", "RanklistInfo1/Btn_UnLike",
+                                   "Toggle_JackPot", "Toggle_AwardFixed"}})},
+        {"UpLoadingPanel", {"Btn_CloseUpLoading", "Btn_Up", "Input_VedioTitle"}},
+        {"ExitSurePanel", {"Slider_Exit/Thumb_Sure", "Btn_ExitCancel"}},
+        {"Go_groupBallance", {"Label_groupAmount", "Label_groupScore", "Sprite_jewel"}},
+        {"Go_NewBie",
+         {"Bg_NewBie/Go_Add_NewBie", "Bg_NewBie/Go_Minus_NewBie", "Bg_NewBie/Label_NewBie",
+          "Bg_NewBie/Go_Bricks_NewBie", "Bg_NewBie/Go_Drill_NewBie", "Bg_NewBie/Go_Jewel_NewBie",
+          "Btn_NewBieSkip", "Btn_NewBieBinding", "Btn_NoBinding", "Go_Hand_NewBie", "Go_Tips_NewBie",
+          "Go_Arrow_NewBie", "Go_Sp_NewBie1", "Go_Sp_NewBie2"}}};
+    Objects uiChildren = {Node("Camera", {"UICamera"})};
+    for (const auto& [panel, paths] : panels)
+    {
+        uiChildren.push_back(Node(panel, {}, Tree(paths)));
+        Append(scene.lookups, Found(owner, ui, {panel}));
+        Append(scene.lookups, Found(owner, ui + "/" + panel, paths, true));
+    }
+    scene.roots = {Node(ui, {"UIRoot", "UIPanel"}, std::move(uiChildren)), Node("GameController", {owner}),
+                   Node("ServerMsg", {"ServerMsg"})};
+    scene.lookups.push_back(Carried(owner, owner));
+    scene.lookups.push_back(Carried("ServerMsg", "ServerMsg"));
+    return scene;
+}
+
 // A later scene: in the build settings at its place, its objects to come with its controllers.
 GameSceneDescription LaterScene(const char* name)
 {
@@ -373,7 +446,7 @@ GameSceneDescription BankPanel(const char* name, const std::vector<std::string>&
 std::vector<GameSceneDescription> MakeDescriptions()
 {
     std::vector<GameSceneDescription> scenes = {
-        AwakeScene(),         LoginScene(),          HallScene(),          LaterScene("3_TAVO"),
+        AwakeScene(),         LoginScene(),          HallScene(),          MainGameScene(),
         LaterScene("4_VUZA"), LaterScene("5_Stone"), LaterScene("6_VURU"), LaterScene("DiceGame")};
     // The nine shared panels in the order the shared panel loads them.
     scenes.push_back(Panel("PropsPanel", {}));
