@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <array>
+#include <map>
 #include <utility>
 
 namespace
@@ -58,7 +59,8 @@ const TipText* FindTip(TipsEnum value)
 struct TipsPanelState
 {
     ITipsView* view = nullptr;
-    TipsPanel::DelayedCaller delayed;
+    double now = 0;                          // seconds of the panel's clock
+    std::multimap<double, unsigned> pending; // due time -> generation; equal times keep their order
     std::function<void()> reconnect;
     std::string lbTips;
     bool shown = false;
@@ -111,23 +113,28 @@ void TipsPanel::SetTipsPanel(TipsEnum code, int seconds, int buttonState,
     if (state.view != nullptr)
         state.view->SetText(state.lbTips);
     if (seconds != kNoExpiry)
-    {
-        if (state.delayed)
-        {
-            const unsigned generation = state.generation;
-            state.delayed(float(seconds), [generation] { Expire(generation); });
-        }
-        else
-            ErrorString("TipsPanel: no delayed caller; the tip does not expire");
-    }
+        state.pending.emplace(state.now + seconds, state.generation);
     WarningString("Label_Tips___" + state.lbTips);
 }
 
-void TipsPanel::Expire(unsigned generation)
+void TipsPanel::Update(float deltaTime)
 {
     TipsPanelState& state = PanelState();
-    if (generation != state.generation)
-        return;
+    const double until = state.now + double(deltaTime);
+    while (!state.pending.empty() && state.pending.begin()->first <= until)
+    {
+        const auto [due, generation] = *state.pending.begin();
+        state.pending.erase(state.pending.begin());
+        state.now = due;
+        if (generation == state.generation)
+            Expire();
+    }
+    state.now = until;
+}
+
+void TipsPanel::Expire()
+{
+    TipsPanelState& state = PanelState();
     const std::string& text = state.lbTips;
     const auto reconnect = [&state](const char* mark)
     {
@@ -178,16 +185,6 @@ void TipsPanel::RemoveView(ITipsView* view)
 {
     if (PanelState().view == view)
         PanelState().view = nullptr;
-}
-
-void TipsPanel::SetDelayedCaller(DelayedCaller caller)
-{
-    PanelState().delayed = std::move(caller);
-}
-
-bool TipsPanel::HasDelayedCaller()
-{
-    return bool(PanelState().delayed);
 }
 
 void TipsPanel::SetReconnector(std::function<void()> reconnect)

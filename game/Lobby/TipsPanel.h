@@ -5,9 +5,10 @@
 // reconnection, and so the connection and login flows get their time-outs from the tips.
 //
 // The panel's widgets stay behind ITipsView (the panel's behaviour fills it when it wakes), and
-// its expiry steps are delayed calls through SetDelayedCaller, so the chain runs in the player
-// and under a test clock alike. Hiding the panel ends every pending step, as deactivating its
-// object ends its routines. Main thread only.
+// its expiry steps wait on the panel's own clock, which the behaviour advances by the frame
+// time (Update), so the chain runs in the player and under a test clock alike. Hiding the
+// panel ends every pending step, as deactivating its object ends its routines. Main thread
+// only.
 
 #include <functional>
 #include <optional>
@@ -85,10 +86,9 @@ public:
 
     static void SetView(ITipsView* view);
     static void RemoveView(ITipsView* view);
-    // Runs `step` after `seconds`; steps of equal delay run in the order asked.
-    using DelayedCaller = std::function<void(float seconds, std::function<void()> step)>;
-    static void SetDelayedCaller(DelayedCaller caller);
-    static bool HasDelayedCaller();
+    // Advances the panel's clock and runs the expiry steps that fell due, earliest first;
+    // steps due at the same time run in the order they were started.
+    static void Update(float deltaTime);
     // Starts a new connection attempt (the connection manager's connect).
     static void SetReconnector(std::function<void()> reconnect);
     static bool HasReconnector();
@@ -96,5 +96,5 @@ public:
     static void Reset();
 
 private:
-    static void Expire(unsigned generation);
+    static void Expire();
 };

@@ -53,7 +53,6 @@ protected:
         ServerMsg::SetUpdateOffer(this);
         ServerMsg::SetLoginInputs([] { return std::pair<std::string, std::string>{"alice", "secret"}; });
         m_Handler.Awake();
-        TipsPanel::SetDelayedCaller([](float, std::function<void()>) {});
         LoginEvent::SetDeviceIdSource([] { return std::string("device-1"); });
         GameInfoForConfig::UniqueSerial = "serial-7";
 

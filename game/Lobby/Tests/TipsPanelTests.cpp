@@ -4,45 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
-#include <utility>
-
 namespace
 {
-// Delayed calls run by a test clock: due time, then the order they were asked in.
+// The panel's clock advanced by the test; reconnections counted.
 class TipClock
 {
 public:
     TipClock()
     {
         TipsPanel::Reset();
-        TipsPanel::SetDelayedCaller(
-            [this](float seconds, std::function<void()> step) {
-                m_Pending.emplace(std::pair{m_Now + seconds, m_Order++}, std::move(step));
-            });
         TipsPanel::SetReconnector([this] { ++m_Reconnects; });
     }
     ~TipClock() { TipsPanel::Reset(); }
-    void Advance(float seconds)
-    {
-        const float until = m_Now + seconds;
-        while (!m_Pending.empty() && m_Pending.begin()->first.first <= until)
-        {
-            auto step = std::move(m_Pending.begin()->second);
-            m_Now = m_Pending.begin()->first.first;
-            m_Pending.erase(m_Pending.begin());
-            step();
-        }
-        m_Now = until;
-    }
+    void Advance(float seconds) { TipsPanel::Update(seconds); }
     int Reconnects() const { return m_Reconnects; }
 
 private:
-    float m_Now = 0;
-    int m_Order = 0;
     int m_Reconnects = 0;
-    std::map<std::pair<float, int>, std::function<void()>> m_Pending;
 };
 
 TEST(TipsPanelTest, DescriptionsByMember)
