@@ -8,10 +8,13 @@
 #include "game/SceneState/SceneRecords.h"
 
 #include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <charconv>
+#include <string_view>
 #include <utility>
 
 ServerMsg* ServerMsg::serverMsg = nullptr;
@@ -325,4 +328,37 @@ void ServerMsg::Reset()
     if (serverMsg != nullptr)
         serverMsg->OnDestroy();
     MsgState() = ServerMsgState();
+}
+
+bool IsAllowedUpdateUrl(const std::string& url, const std::string& hosts)
+{
+    constexpr std::string_view kScheme = "https://";
+    if (url.compare(0, kScheme.size(), kScheme) != 0)
+        return false;
+    const std::string rest = url.substr(kScheme.size());
+    const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.empty() || authority.find('@') != std::string::npos)
+        return false;
+    std::string host = authority.substr(0, authority.find(':'));
+    for (char& c : host)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    size_t start = 0;
+    while (start <= hosts.size())
+    {
+        const size_t end = std::min(hosts.find(',', start), hosts.size());
+        std::string allowed = hosts.substr(start, end - start);
+        allowed.erase(0, allowed.find_first_not_of(' '));
+        allowed.erase(allowed.find_last_not_of(' ') + 1);
+        for (char& c : allowed)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (!allowed.empty() && allowed == host)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool UpdateUrlMayOpen(const std::string& url)
+{
+    return IsAllowedUpdateUrl(url, Settings::GetString("lobby.update_hosts", ""));
 }

@@ -52,3 +52,10 @@ private:
     static void Login_90(const NullableBytes& data);
     static bool Login_91(const std::string& text);
 };
+
+// Whether `url` is an https address whose host is one of the comma-separated `hosts`
+// (no user part, any port).
+bool IsAllowedUpdateUrl(const std::string& url, const std::string& hosts);
+// The update address may be opened: an https address of a host of the setting
+// lobby.update_hosts (none by default).
+bool UpdateUrlMayOpen(const std::string& url);
