@@ -1,3 +1,4 @@
+#include "game/Lobby/ServerMsg.h"
 #include "game/Lobby/TipsPanel.h"
 
 #include "testing/LogCapture.h"
@@ -73,5 +74,27 @@ TEST(TipsPanelTest, EveryStepActsOnTheTextShowingWhenItRuns)
     clock.Advance(1000);
     EXPECT_TRUE(TipsPanel::IsShown());
     EXPECT_EQ(TipsPanel::Lb_Tips(), "自定义");
+}
+} // namespace
+
+namespace
+{
+TEST(UpdateAddressTest, OnlyHttpsAddressesOfConfiguredHostsOpen)
+{
+    const std::string hosts = "update.example.com, cdn.example.com";
+    const std::pair<const char*, bool> cases[] = {
+        {"https://update.example.com/app.apk", true},
+        {"https://CDN.example.com:8443/x?y=1", true},
+        {"http://update.example.com/app.apk", false},    // not encrypted
+        {"https://evil.example.com/app.apk", false},     // another host
+        {"https://update.example.com.evil.net/", false}, // a longer name
+        {"https://update.example.com@evil.net/", false}, // a user part hiding the host
+        {"javascript:alert(1)", false},
+        {"", false},
+        {"https://", false},
+    };
+    for (const auto& [url, allowed] : cases)
+        EXPECT_EQ(IsAllowedUpdateUrl(url, hosts), allowed) << url;
+    EXPECT_FALSE(IsAllowedUpdateUrl("https://update.example.com/", ""));
 }
 } // namespace
