@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraInternalCalls.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTexture.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -267,6 +268,19 @@ ScriptRay Camera_INTERNAL_CALL_ScreenPointToRay(zrt::Object* self, const Vector3
     return ScriptRay{origin, length > 1e-5f ? direction / length : Vector3f(0, 0, 0)};
 }
 
+// ---- Light -------------------------------------------------------------------------------------
+
+void Light_INTERNAL_get_color(zrt::Object* self, ColorRGBAf* value)
+{
+    const float* color = ScriptingWrapperToNativeOrThrow<Zemra::Light>(self)->GetColor();
+    *value = ColorRGBAf(color[0], color[1], color[2], color[3]);
+}
+
+void Light_INTERNAL_set_color(zrt::Object* self, const ColorRGBAf* value)
+{
+    ScriptingWrapperToNativeOrThrow<Zemra::Light>(self)->SetColor(&value->r);
+}
+
 // ---- RenderTexture -----------------------------------------------------------------------------
 
 int32_t RenderTexture_Internal_GetWidth(zrt::Object* mono)
@@ -312,6 +326,8 @@ const EngineInternalCall kCameraCalls[] = {
     ZEMRA_ENGINE_CALL(Camera, INTERNAL_CALL_ViewportToWorldPoint),
     ZEMRA_ENGINE_CALL(Camera, INTERNAL_CALL_ScreenToViewportPoint),
     ZEMRA_ENGINE_CALL(Camera, INTERNAL_CALL_ScreenPointToRay),
+    ZEMRA_ENGINE_CALL(Light, INTERNAL_get_color),
+    ZEMRA_ENGINE_CALL(Light, INTERNAL_set_color),
     ZEMRA_ENGINE_CALL(RenderTexture, Internal_GetWidth),
     ZEMRA_ENGINE_CALL(RenderTexture, Internal_GetHeight),
 };

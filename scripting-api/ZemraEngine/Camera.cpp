@@ -8,10 +8,12 @@ ZRT_BEGIN_ENUM(CameraClearFlags, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_ENUM()
 ZRT_BEGIN_CLASS(Camera, zrt::kEngineAssemblyName, "ZemraEngine")
 ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Light, zrt::kEngineAssemblyName, "ZemraEngine")
+ZRT_END_CLASS()
 
 void RegisterCameraClasses()
 {
-    zrt::RegisterClasses<Camera>();
+    zrt::RegisterClasses<Camera, Light>();
     zrt::ClassOf<CameraClearFlags>();
 }
 
@@ -190,5 +192,27 @@ Ray Camera::ScreenPointToRay(const Vector3& position)
 Camera* Component::camera()
 {
     return GetComponent<Camera>();
+}
+
+Color Light::color()
+{
+    Color value;
+    EngineCall<"Light::INTERNAL_get_color", void(Light*, Color*)>(this, &value);
+    return value;
+}
+
+void Light::set_color(const Color& value)
+{
+    EngineCall<"Light::INTERNAL_set_color", void(Light*, const Color*)>(this, &value);
+}
+
+Light* Component::light()
+{
+    return GetComponent<Light>();
+}
+
+Light* GameObject::light()
+{
+    return GetComponent<Light>();
 }
 } // namespace ZemraEngine

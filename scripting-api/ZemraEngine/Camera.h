@@ -76,5 +76,14 @@ public:
     Ray ScreenPointToRay(const Vector3& position);
 };
 
+class Light : public Behaviour
+{
+    ZRT_CLASS(Light, Behaviour)
+public:
+    // The light's own colour (what it lights with also counts its intensity).
+    Color color();
+    void set_color(const Color& value);
+};
+
 void RegisterCameraClasses();
 } // namespace ZemraEngine

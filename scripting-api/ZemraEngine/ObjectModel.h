@@ -18,6 +18,7 @@
 namespace ZemraEngine
 {
 class Camera;
+class Light;
 class GameObject;
 class Renderer;
 class Transform;
@@ -72,9 +73,10 @@ public:
     GameObject* gameObject();
     std::string tag();
     void set_tag(const std::string& value);
-    // The game object's first renderer and camera, or null (Rendering.h, Camera.h).
+    // The game object's first renderer, camera and light, or null (Rendering.h, Camera.h).
     Renderer* renderer();
     Camera* camera();
+    Light* light();
 
     Component* GetComponent(zrt::Object* type);
     template <class T> T* GetComponent() { return static_cast<T*>(GetComponent(TypeOf<T>())); }
@@ -212,8 +214,9 @@ public:
     static GameObject* Find(const std::string& path);
 
     Transform* transform();
-    // The first renderer, or null (Rendering.h).
+    // The first renderer and light, or null (Rendering.h, Camera.h).
     Renderer* renderer();
+    Light* light();
     void SetActive(bool value);
     bool activeSelf();
     bool activeInHierarchy();

@@ -9,6 +9,7 @@ ZRT_BEGIN_CLASS(TweenColor, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mWidget).Private().NotSerialized();
     ZRT_FIELD(mMat).Private().NotSerialized();
     ZRT_FIELD(mSr).Private().NotSerialized();
+    ZRT_FIELD(mLight).Private().NotSerialized();
     ZRT_METHOD_NAMED("get_value", value);
     ZRT_METHOD(set_value);
     ZRT_METHOD_NAMED("get_color", color);
@@ -29,8 +30,12 @@ void TweenColor::Cache()
         return;
     ZemraEngine::Renderer* ren = gameObject()->renderer();
     if (ZemraEngine::Object::Alive(ren))
+    {
         mMat = ren->material();
-    else
+        return;
+    }
+    mLight = gameObject()->light();
+    if (!ZemraEngine::Object::Alive(mLight))
         mWidget = gameObject()->GetComponentInChildren<UIWidget>();
 }
 
@@ -44,6 +49,8 @@ ZemraEngine::Color TweenColor::value()
         return mMat->color();
     if (ZemraEngine::Object::Alive(mSr))
         return mSr->color();
+    if (ZemraEngine::Object::Alive(mLight))
+        return mLight->color();
     return ZemraEngine::Color(0.0f, 0.0f, 0.0f);
 }
 
@@ -57,6 +64,12 @@ void TweenColor::set_value(const ZemraEngine::Color& value)
         mMat->set_color(value);
     else if (ZemraEngine::Object::Alive(mSr))
         mSr->set_color(value);
+    else if (ZemraEngine::Object::Alive(mLight))
+    {
+        mLight->set_color(value);
+        // A light tweened to (nearly) black is switched off rather than left lighting nothing.
+        mLight->set_enabled(value.r + value.g + value.b > 0.01f);
+    }
 }
 
 void TweenColor::OnUpdate(float factor, bool)

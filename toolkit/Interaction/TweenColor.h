@@ -1,8 +1,10 @@
 #pragma once
 // Tweens a colour of its object: the widget's; else the sprite renderer's; else the colour of
-// its renderer's material; else the first widget on the object or its children. The target is
-// looked up once, on first use; without one nothing is written. Main thread only.
+// its renderer's material; else its light's (switched off when tweened to black); else the first
+// widget on the object or its children. The target is looked up once, on first use; without one
+// nothing is written. Main thread only.
 
+#include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Textures.h"
@@ -21,6 +23,7 @@ public:
     UIWidget* mWidget = nullptr;
     ZemraEngine::Material* mMat = nullptr;
     ZemraEngine::SpriteRenderer* mSr = nullptr;
+    ZemraEngine::Light* mLight = nullptr;
 
     // Black without a target.
     ZemraEngine::Color value();

@@ -1,5 +1,6 @@
 #include "toolkit/Interaction/UIButtonColor.h"
 
+#include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -79,17 +80,25 @@ void UIButtonColor::OnInit()
     else
     {
         ZemraEngine::Renderer* ren = tweenTarget->renderer();
-        if (!Object::Alive(ren))
+        ZemraEngine::Light* light = nullptr;
+        if (Object::Alive(ren))
         {
-            // Nothing to tint (the engine API has no lights): try again on the next use.
+            ZemraEngine::Material* mat =
+                ZemraEngine::Application::isPlaying() ? ren->material() : ren->sharedMaterial();
+            if (Object::Alive(mat))
+                mDefaultColor = mat->color();
+        }
+        else if (light = tweenTarget->light(); Object::Alive(light))
+        {
+            mDefaultColor = light->color();
+        }
+        else
+        {
+            // Nothing to tint: try again on the next use.
             tweenTarget = nullptr;
             mInitDone = false;
             return;
         }
-        ZemraEngine::Material* mat =
-            ZemraEngine::Application::isPlaying() ? ren->material() : ren->sharedMaterial();
-        if (Object::Alive(mat))
-            mDefaultColor = mat->color();
     }
     mStartingColor = mDefaultColor;
 }

@@ -1,8 +1,9 @@
 // Buttons on a real UI driven through the shell's touch table: the press tint and its tween,
 // enabling through the collider, the click guard of `UIButton::current`, the release state per
-// control scheme and the drag highlight, the sprite of each state, and a disable in the middle
-// of a tween.
+// control scheme and the drag highlight, the sprite of each state, a disable in the middle of a
+// tween, and a light as the tinted target.
 
+#include "scripting-api/ZemraEngine/Camera.h"
 #include "toolkit/Core/EventDelegate.h"
 #include "toolkit/Core/UIAtlas.h"
 #include "toolkit/Core/UISprite.h"
@@ -301,3 +302,22 @@ TEST_F(ButtonTest, AnImageButtonShowsTheAtlasSpriteOfEachState)
     EXPECT_EQ(ShownName(sprite), "d");
 }
 } // namespace
+
+TEST_F(ButtonTest, ALightTargetRestsAtItsColourAndATweenNearBlackSwitchesItOff)
+{
+    GameObject* lamp = GameObject::New("Lamp");
+    ZemraEngine::Light* light = lamp->AddComponent<ZemraEngine::Light>();
+    light->set_color(Color(0.25f, 0.5f, 0.75f, 1.0f));
+    UIButtonColor* button = GameObject::New("Switch")->AddComponent<UIButtonColor>();
+    button->tweenTarget = lamp;
+    EXPECT_EQ(button->defaultColor(), Color(0.25f, 0.5f, 0.75f, 1.0f));
+
+    button->SetState(State::Pressed, true);
+    EXPECT_EQ(light->color(), button->pressed);
+    TweenColor* tween = lamp->GetComponent<TweenColor>();
+    ASSERT_NE(tween, nullptr);
+    tween->set_value(Color(0.004f, 0.003f, 0.002f, 1.0f));
+    EXPECT_FALSE(light->enabled());
+    tween->set_value(Color(0.01f, 0.01f, 0.0f, 1.0f));
+    EXPECT_TRUE(light->enabled());
+}
