@@ -1,5 +1,6 @@
 #include "game/Lobby/ServerMsg.h"
 
+#include "game/Framework/DebugLog.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/ComClass.h"
@@ -293,6 +294,8 @@ bool ServerMsg::Login_91(const std::string& text)
         else
             ErrorString("ServerMsg: the start scene has no update panel");
     }
+    // The server may switch the game's own debug log on (it masks secrets itself).
+    debug::ShowLog = GameInfoForConfig::IsDebug == "True";
     ErrorString("91初始化完成");
     return true;
 }

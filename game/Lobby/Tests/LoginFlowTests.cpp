@@ -1,5 +1,6 @@
 // The login scenes against the scripted fake game server: the scenario of the login flow
 // drives the handler as the player's connection would, frame by frame on this thread.
+#include "game/Framework/DebugLog.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
@@ -227,15 +228,19 @@ TEST_F(LoginFlowTest, ConfigurationSwitchesAndTheUpdateOffer)
     EXPECT_FALSE(SDKType::bShowDice);
     EXPECT_EQ(GameInfoForConfig::QuitGameType, 1);
     EXPECT_EQ(GameInfoForConfig::LogOutType, 2);
+    EXPECT_FALSE(debug::ShowLog);
     EXPECT_TRUE(m_Loads.empty());
     ASSERT_EQ(m_Offers.size(), 1u);
     EXPECT_EQ(m_Offers[0], (std::pair<int32_t, std::string>{4, "new"}));
 
-    // Not a release: straight on to the login scene.
+    // Not a release: straight on to the login scene; the server switches the debug log on.
     std::string notRelease = config;
     notRelease.replace(notRelease.find("True"), 4, "False");
+    notRelease.replace(notRelease.find("\"IsDebug\":\"False\""), 17, "\"IsDebug\":\"True\"");
     Receive(91, notRelease);
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+    EXPECT_TRUE(debug::ShowLog);
+    debug::ShowLog = false;
 
     // Without "UpdateType" the reading fails after "IsRelease" was stored.
     Receive(91, R"({"IsRelease":"Maybe"})");
