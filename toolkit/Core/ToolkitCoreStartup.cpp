@@ -73,6 +73,9 @@ void RegisterToolkitCoreStartup()
                     &ValueControlHooks::IsSet,
                     "toolkit/Interaction's value controls (progress bars, scroll bars, popup lists); empty: "
                     "labels ignore their reports and text lists scroll without a bar"});
+    Seams::Declare({"UIPanel::SetSpringStarter", "toolkit/Core", SeamKind::Optional, StartupLevel::Scripting,
+                    [] { return UIPanel::GetSpringStarter() != nullptr; },
+                    "the interaction layer's position spring; empty: constrained content moves at once"});
     StartupDriver::Register(StartupLevel::Scripting, "toolkit core classes", &StartToolkitCore,
                             &StopToolkitCore);
 }

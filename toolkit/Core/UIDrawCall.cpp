@@ -56,6 +56,9 @@ ZRT_BEGIN_CLASS(UIDrawCall, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mRenderQueue).Private().NotSerialized();
     ZRT_FIELD(mTriangles).Private().NotSerialized();
     ZRT_FIELD(isDirty).Attribute<ZemraEngine::HideInInspector>().NotSerialized();
+    ZRT_FIELD(mUploads).Private().NotSerialized();
+    ZRT_FIELD(mKeptValid).Private().NotSerialized();
+    ZRT_FIELD(mPositionsPatched).Private().NotSerialized();
     ZRT_FIELD(onRender).NotSerialized();
     ZRT_METHOD_NAMED("get_list", list);
     ZRT_METHOD_NAMED("get_activeList", activeList);
@@ -211,6 +214,10 @@ void UIDrawCall::Destroy(UIDrawCall* dc)
     if (!Object::Alive(dc))
         return;
     dc->onRender = nullptr;
+    // Whoever uses it next writes it anew.
+    ++dc->mUploads;
+    dc->mKeptValid = false;
+    dc->mPositionsPatched = false;
     if (ZemraEngine::Application::isPlaying())
     {
         if (activeList()->Remove(dc))
@@ -421,6 +428,9 @@ void UIDrawCall::UpdateMaterials()
 void UIDrawCall::UpdateGeometry(int32_t count)
 {
     widgetCount = count;
+    ++mUploads;
+    mKeptValid = false;
+    mPositionsPatched = false;
     const int32_t n = verts->size;
     if (n > 0 && n == uvs->size && n % 4 == 0 && n == cols->size)
     {
@@ -488,6 +498,7 @@ void UIDrawCall::UpdateGeometry(int32_t count)
             if (trim || !alwaysOnScreen)
                 mMesh->RecalculateBounds();
             mFilter->set_mesh(mMesh);
+            mKeptValid = true;
         }
         else
         {
@@ -517,6 +528,19 @@ void UIDrawCall::UpdateGeometry(int32_t count)
     cols->Clear();
     norms->Clear();
     tans->Clear();
+}
+
+bool UIDrawCall::UploadPatchedPositions()
+{
+    mPositionsPatched = false;
+    // The storage given to the mesh, whole: the mesh holds as many vertices as it has slots.
+    if (!mKeptValid || !Object::Alive(mMesh) || verts->buffer == nullptr ||
+        mMesh->vertexCount() != verts->buffer->Length())
+        return false;
+    mMesh->set_vertices(verts->buffer);
+    if (!alwaysOnScreen)
+        mMesh->RecalculateBounds();
+    return true;
 }
 
 zrt::Array<int32_t>* UIDrawCall::GenerateCachedIndexBuffer(int32_t vertexCount, int32_t indexCount)

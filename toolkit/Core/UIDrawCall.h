@@ -84,6 +84,14 @@ public:
     int32_t mTriangles = 0;
     // The panel must refill this draw call before the next upload.
     bool isDirty = false;
+    // Uploads so far (a parked draw call counts one more): the panel tells by it which widgets
+    // were written in the last one.
+    int32_t mUploads = 0;
+    // The streams' storage still holds the vertices of the last upload, which succeeded (the
+    // upload empties the lists but keeps their storage).
+    bool mKeptValid = false;
+    // Positions were written over in the kept storage since the last upload.
+    bool mPositionsPatched = false;
     OnRenderCallback* onRender = nullptr;
 
     // The pools.
@@ -125,6 +133,9 @@ public:
 
     // Uploads the streams as the mesh (widgetCount widgets wrote them) and empties them.
     void UpdateGeometry(int32_t count);
+    // Uploads the positions written over in the kept storage, the other streams kept; false
+    // (nothing uploaded) when the mesh no longer holds the kept storage's vertices.
+    bool UploadPatchedPositions();
 
     void OnWillRenderObject();
     void OnEnable();

@@ -6,6 +6,7 @@
 #include "toolkit/Core/Localization.h"
 #include "toolkit/Core/ReplacementChain.h"
 #include "toolkit/Core/TolkMath.h"
+#include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UIFont.h"
 #include "toolkit/Core/UIGeometry.h"
 #include "toolkit/Core/UIRoot.h"
@@ -125,6 +126,26 @@ ZRT_BEGIN_CLASS(UILabel, zrt::kGameAssemblyName, "")
         .Private()
         .Attribute<ZemraEngine::HideInInspector>()
         .Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mShrinkToFit)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mMaxLineWidth)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mMaxLineHeight)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mLineWidth)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
+    ZRT_FIELD(mMultiline)
+        .Private()
+        .Attribute<ZemraEngine::HideInInspector>()
+        .Attribute<ZemraEngine::SerializeField>();
     ZRT_FIELD(mActiveTTF).Private().NotSerialized();
     ZRT_FIELD(mDensity).Private().NotSerialized();
     ZRT_FIELD(mShouldBeProcessed).Private().NotSerialized();
@@ -158,6 +179,10 @@ ZRT_BEGIN_CLASS(UILabel, zrt::kGameAssemblyName, "")
     ZRT_METHOD(set_maxLineCount);
     ZRT_METHOD_NAMED("get_multiLine", multiLine);
     ZRT_METHOD(set_multiLine);
+    ZRT_METHOD_NAMED("get_lineWidth", lineWidth);
+    ZRT_METHOD(set_lineWidth);
+    ZRT_METHOD_NAMED("get_lineHeight", lineHeight);
+    ZRT_METHOD(set_lineHeight);
     ZRT_METHOD_NAMED("get_isValid", isValid);
     ZRT_METHOD_NAMED("get_processedText", processedText);
     ZRT_METHOD_NAMED("get_printedSize", printedSize);
@@ -614,6 +639,16 @@ void UILabel::OnDisable()
 void UILabel::OnStart()
 {
     UIWidget::OnStart();
+    if (mLineWidth > 0.0f)
+    {
+        mMaxLineWidth = Mathf::RoundToInt(mLineWidth);
+        mLineWidth = 0.0f;
+    }
+    if (!mMultiline)
+    {
+        mMaxLineCount = 1;
+        mMultiline = true;
+    }
     ZemraEngine::Material* mat = material();
     ZemraEngine::Shader* shader = Object::Alive(mat) ? mat->shader() : nullptr;
     mPremultiply = Object::Alive(shader) && shader->name().find("Premultiplied") != std::string::npos;
@@ -637,14 +672,22 @@ void UILabel::ProcessText(bool legacyMode, bool full)
 
     const float regionX = mDrawRegion.z - mDrawRegion.x;
     const float regionY = mDrawRegion.w - mDrawRegion.y;
-    (void)legacyMode; // the old line limits are not read: old scene data is not loaded here
-    TolkText::rectWidth = mWidth;
-    TolkText::rectHeight = mHeight;
+    // Older data limited lines by its own fields (0: no limit) and sized text by the scale.
+    if (legacyMode)
+    {
+        TolkText::rectWidth = mMaxLineWidth != 0 ? mMaxLineWidth : 1000000;
+        TolkText::rectHeight = mMaxLineHeight != 0 ? mMaxLineHeight : 1000000;
+    }
+    else
+    {
+        TolkText::rectWidth = mWidth;
+        TolkText::rectHeight = mHeight;
+    }
     TolkText::regionWidth =
         regionX != 1.0f ? Mathf::RoundToInt(float(TolkText::rectWidth) * regionX) : TolkText::rectWidth;
     TolkText::regionHeight =
         regionY != 1.0f ? Mathf::RoundToInt(float(TolkText::rectHeight) * regionY) : TolkText::rectHeight;
-    mPrintedSize = std::abs(defaultFontSize());
+    mPrintedSize = std::abs(legacyMode ? Mathf::RoundToInt(transform()->localScale().x) : defaultFontSize());
     mScale = 1.0f;
     if (TolkText::regionWidth < 1 || TolkText::regionHeight < 0)
     {
@@ -705,6 +748,12 @@ void UILabel::ProcessText(bool legacyMode, bool full)
                 mWidth = fitted(minWidth(), mCalculatedSize.x, regionX);
             if (mOverflow == Overflow::ResizeFreely || mOverflow == Overflow::ResizeHeight)
                 mHeight = fitted(minHeight(), mCalculatedSize.y, regionY);
+            if (legacyMode)
+            {
+                set_width(Mathf::RoundToInt(mCalculatedSize.x));
+                set_height(Mathf::RoundToInt(mCalculatedSize.y));
+                transform()->set_localScale(Vector3(1.0f, 1.0f, 1.0f));
+            }
             break;
         }
     }
@@ -952,6 +1001,36 @@ void UILabel::AssumeNaturalSize()
     MarkAsChanged();
 }
 
+void UILabel::UpgradeFrom265()
+{
+    ProcessText(true, true);
+    if (mShrinkToFit)
+    {
+        mOverflow = Overflow::ShrinkContent;
+        mMaxLineCount = 0;
+    }
+    if (mMaxLineWidth != 0)
+    {
+        set_width(mMaxLineWidth);
+        mOverflow = mMaxLineCount > 0 ? Overflow::ResizeHeight : Overflow::ShrinkContent;
+    }
+    else
+        mOverflow = Overflow::ResizeFreely;
+    if (mMaxLineHeight != 0)
+        set_height(mMaxLineHeight);
+    if (Object::Alive(mFont))
+    {
+        const int32_t minimum = mFont->defaultSize();
+        if (height() < minimum)
+            set_height(minimum);
+        set_fontSize(minimum);
+    }
+    mMaxLineWidth = 0;
+    mMaxLineHeight = 0;
+    mShrinkToFit = false;
+    TolkTools::UpdateWidgetCollider(gameObject(), true);
+}
+
 // ---- Dynamic fonts ----
 
 void UILabel::SetActiveFont(Font* fnt)
@@ -1101,6 +1180,11 @@ int32_t UILabel::GetCharacterIndex(int32_t currentIndex, ZemraEngine::KeyCode ke
     return currentIndex;
 }
 
+zrt::String* UILabel::GetWordAtPosition(const Vector3& worldPos)
+{
+    return GetWordAtCharacterIndex(GetCharacterIndexAtPosition(worldPos, true));
+}
+
 zrt::String* UILabel::GetWordAtPosition(const Vector2& localPos)
 {
     return GetWordAtCharacterIndex(GetCharacterIndexAtPosition(localPos, true));
@@ -1124,6 +1208,11 @@ zrt::String* UILabel::GetWordAtCharacterIndex(int32_t characterIndex)
     if (wordEnd <= wordStart)
         return nullptr;
     return TolkText::StripSymbols(LabelSubstring(s, wordStart, wordEnd));
+}
+
+zrt::String* UILabel::GetUrlAtPosition(const Vector3& worldPos)
+{
+    return GetUrlAtCharacterIndex(GetCharacterIndexAtPosition(worldPos, true));
 }
 
 zrt::String* UILabel::GetUrlAtPosition(const Vector2& localPos)

@@ -71,6 +71,13 @@ public:
     // Pixels.
     int32_t mSpacingX = 0;
     int32_t mSpacingY = 0;
+    // Older scene data; read only when such a label is upgraded or started.
+    bool mShrinkToFit = false;
+    // Pixels, 0: none.
+    int32_t mMaxLineWidth = 0;
+    int32_t mMaxLineHeight = 0;
+    float mLineWidth = 0.0f;
+    bool mMultiline = true;
 
     // Run-time.
     // The dynamic font this label is counted as a user of.
@@ -139,6 +146,11 @@ public:
     // True switches to ShrinkContent; false does nothing.
     void set_shrinkToFit(bool value);
     bool keepCrisp();
+    // The widget's width and height.
+    int32_t lineWidth() { return width(); }
+    void set_lineWidth(int32_t value) { set_width(value); }
+    int32_t lineHeight() { return height(); }
+    void set_lineHeight(int32_t value) { set_height(value); }
     bool shouldBeProcessed() { return mShouldBeProcessed; }
     void set_shouldBeProcessed(bool value);
     bool isValid();
@@ -158,6 +170,9 @@ public:
     ZemraEngine::Vector4 drawingDimensions() override;
     void MarkAsChanged() override;
     void MakePixelPerfect() override;
+    // Older scene data: the text fitted by the old line limits and scale, then the overflow
+    // rule and size that give the same result.
+    void UpgradeFrom265() override;
     // A label that anchors fix on both sides cannot resize itself: it shrinks instead.
     void OnAnchor() override;
     void OnInit() override;
@@ -181,8 +196,10 @@ public:
     int32_t GetCharacterIndexAtPosition(const ZemraEngine::Vector2& localPos, bool precise);
     // The caret moved from currentIndex by a key (up, down, home, end).
     int32_t GetCharacterIndex(int32_t currentIndex, ZemraEngine::KeyCode key);
+    zrt::String* GetWordAtPosition(const ZemraEngine::Vector3& worldPos);
     zrt::String* GetWordAtPosition(const ZemraEngine::Vector2& localPos);
     zrt::String* GetWordAtCharacterIndex(int32_t characterIndex);
+    zrt::String* GetUrlAtPosition(const ZemraEngine::Vector3& worldPos);
     zrt::String* GetUrlAtPosition(const ZemraEngine::Vector2& localPos);
     zrt::String* GetUrlAtCharacterIndex(int32_t characterIndex);
     // The caret quad at `end` and, with a highlight and start != end, the selection quads,

@@ -142,6 +142,8 @@ zrt::Array<Vector3>* UIPanel::Corners()
     return mCorners;
 }
 
+UIPanel::SpringStarter UIPanel::s_SpringStarter = nullptr;
+
 void UIPanel::ResetClassState()
 {
     s_List = nullptr;
@@ -408,6 +410,46 @@ Vector3 UIPanel::CalculateConstrainOffset(const Vector2& min, const Vector2& max
     return Vector3(offset.x, offset.y, 0.0f);
 }
 
+namespace
+{
+// The interaction layer's position spring on the target, found by its class name, or null.
+ZemraEngine::Behaviour* PanelTargetSpring(Transform* target)
+{
+    zrt::Class* springClass = zrt::FindClass("", "SpringPosition");
+    if (springClass == nullptr)
+        return nullptr;
+    return zrt::Cast<ZemraEngine::Behaviour>(target->GetComponent(springClass->GetTypeObject()));
+}
+} // namespace
+
+bool UIPanel::ConstrainTargetToBounds(Transform* target, ZemraEngine::Bounds& targetBounds, bool immediate)
+{
+    const Vector3 bmin = targetBounds.min();
+    const Vector3 bmax = targetBounds.max();
+    const Vector3 offset = CalculateConstrainOffset(Vector2(bmin.x, bmin.y), Vector2(bmax.x, bmax.y));
+    if (offset.sqrMagnitude() <= 0.0f)
+        return false;
+    // Strength of the spring that carries the target in.
+    constexpr float kConstrainStrength = 13.0f;
+    if (immediate || s_SpringStarter == nullptr)
+    {
+        target->set_localPosition(target->localPosition() + offset);
+        targetBounds.center(targetBounds.center() + offset);
+        ZemraEngine::Behaviour* spring = PanelTargetSpring(target);
+        if (Object::Alive(spring))
+            spring->set_enabled(false);
+    }
+    else
+        s_SpringStarter(target, target->localPosition() + offset, kConstrainStrength);
+    return true;
+}
+
+bool UIPanel::ConstrainTargetToBounds(Transform* target, bool immediate)
+{
+    ZemraEngine::Bounds bounds = TolkMath::CalculateRelativeWidgetBounds(cachedTransform(), target);
+    return ConstrainTargetToBounds(target, bounds, immediate);
+}
+
 // ---- Widgets ----
 
 void UIPanel::AddWidget(UIWidget* w)
@@ -540,6 +582,8 @@ void UIPanel::UpdateSelf()
         for (int32_t i = 0; i < drawCalls->size;)
         {
             UIDrawCall* dc = (*drawCalls)[i];
+            if (!dc->isDirty && dc->mPositionsPatched && !dc->UploadPatchedPositions())
+                dc->isDirty = true;
             if (dc->isDirty && !FillDrawCall(dc))
             {
                 UIDrawCall::Destroy(dc);
@@ -594,7 +638,10 @@ void UIPanel::UpdateWidgets()
         if (mRebuild)
             continue;
         if (Object::Alive(w->drawCall))
-            w->drawCall->isDirty = true;
+        {
+            if (!PatchMovedWidget(w, w->drawCall))
+                w->drawCall->isDirty = true;
+        }
         else
             FindDrawCall(w);
     }
@@ -606,12 +653,35 @@ void UIPanel::UpdateWidgets()
 void UIPanel::WriteWidget(UIWidget* w, UIDrawCall* dc)
 {
     w->drawCall = dc;
+    w->mDrawCallStart = dc->verts->size;
+    // The upload that follows the fill.
+    w->mDrawCallUpload = dc->mUploads + 1;
     if (generateNormals)
         w->WriteToBuffers(dc->verts, dc->uvs, dc->cols, dc->norms, dc->tans);
     else
         w->WriteToBuffers(dc->verts, dc->uvs, dc->cols, nullptr, nullptr);
+    w->mDrawCallCount = dc->verts->size - w->mDrawCallStart;
     if (w->mOnRender != nullptr)
         mOnRender = UIDrawCall::OnRenderCallback::Combine(mOnRender, w->mOnRender);
+}
+
+bool UIPanel::PatchMovedWidget(UIWidget* w, UIDrawCall* dc)
+{
+    if (dc->isDirty)
+        return true; // refilled whole anyway
+    // Normals and tangents turn with the widget; a widget written in an earlier upload may
+    // have moved within the streams since.
+    if (!w->mMovedOnly || generateNormals || !dc->mKeptValid || w->mDrawCallUpload != dc->mUploads ||
+        dc->manager != this)
+        return false;
+    BetterList<Vector3>* moved = w->geometry->mRtpVerts;
+    zrt::Array<Vector3>* kept = dc->verts->buffer;
+    if (moved->size != w->mDrawCallCount || kept == nullptr ||
+        w->mDrawCallStart + moved->size > kept->Length())
+        return false;
+    std::copy_n(moved->buffer->begin(), moved->size, kept->begin() + w->mDrawCallStart);
+    dc->mPositionsPatched = true;
+    return true;
 }
 
 void UIPanel::CloseDrawCall(UIDrawCall* dc, int32_t count)

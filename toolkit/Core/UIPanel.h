@@ -17,6 +17,7 @@
 // scrolling noise does not re-clip. Corner and side arrays are shared and overwritten by the
 // next call. Main thread only.
 
+#include "scripting-api/ZemraEngine/Geometry.h"
 #include "scripting-api/ZemraEngine/Matrix4x4.h"
 #include "toolkit/Core/BetterList.h"
 #include "toolkit/Core/UIDrawCall.h"
@@ -194,6 +195,21 @@ public:
     // The offset that moves the box min..max inside the rectangle.
     virtual ZemraEngine::Vector3 CalculateConstrainOffset(const ZemraEngine::Vector2& min,
                                                           const ZemraEngine::Vector2& max);
+    // Moves the target so that the bounds (in the panel's space) lie inside the rectangle: at
+    // once (the bounds follow, a running position spring of the target stops) or by a spring
+    // of strength 13 on real time; false when they already lie inside.
+    bool ConstrainTargetToBounds(ZemraEngine::Transform* target, ZemraEngine::Bounds& targetBounds,
+                                 bool immediate);
+    // The same for the bounds of the target's widgets.
+    bool ConstrainTargetToBounds(ZemraEngine::Transform* target, bool immediate);
+
+    // Starts the position spring that carries a constrained target to a local position, at the
+    // given strength, on real time. The spring is the interaction layer's, which fills this
+    // slot in its start-up; while it is empty the target moves at once.
+    using SpringStarter = void (*)(ZemraEngine::Transform* target, const ZemraEngine::Vector3& localPosition,
+                                   float strength);
+    static void SetSpringStarter(SpringStarter starter) { s_SpringStarter = starter; }
+    static SpringStarter GetSpringStarter() { return s_SpringStarter; }
 
     // Inserts the widget in drawing order and finds it a draw call.
     void AddWidget(UIWidget* w);
@@ -245,6 +261,9 @@ private:
     void FillAllDrawCalls();
     // Appends the widget's geometry to the draw call and collects its render callback.
     void WriteWidget(UIWidget* w, UIDrawCall* dc);
+    // A widget that only moved: its new positions written over its place in the draw call's
+    // kept storage; false when that place is not known (the draw call must be refilled).
+    bool PatchMovedWidget(UIWidget* w, UIDrawCall* dc);
     // Uploads the draw call with its widgets and hands it the collected render callbacks.
     void CloseDrawCall(UIDrawCall* dc, int32_t count);
     UIDrawCall* FindDrawCall(UIWidget* w);
@@ -258,5 +277,6 @@ private:
     static zrt::Array<ZemraEngine::Vector3>* mCorners;
     // The frame in which the panels were last updated.
     static int32_t mUpdateFrame;
+    static SpringStarter s_SpringStarter;
 };
 ZRT_ENUM(UIPanel::RenderQueue);

@@ -104,6 +104,10 @@ ZRT_BEGIN_CLASS(UIWidget, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mMatrixFrame).Private().NotSerialized();
     ZRT_FIELD(mOldV0).Private().NotSerialized();
     ZRT_FIELD(mOldV1).Private().NotSerialized();
+    ZRT_FIELD(mDrawCallStart).Private().NotSerialized();
+    ZRT_FIELD(mDrawCallCount).Private().NotSerialized();
+    ZRT_FIELD(mDrawCallUpload).Private().NotSerialized();
+    ZRT_FIELD(mMovedOnly).Private().NotSerialized();
     ZRT_METHOD_NAMED("get_width", width);
     ZRT_METHOD(set_width);
     ZRT_METHOD_NAMED("get_height", height);
@@ -347,8 +351,10 @@ void UIWidget::set_drawRegion(const Vector4& value)
 
 bool UIWidget::isVisible()
 {
+    // Active and enabled, with the game object cached (a component's never changes): one engine
+    // call fewer for each widget of every refilled draw call.
     return mIsVisibleByAlpha && mIsVisibleByPanel && mIsInFront && finalAlpha > 0.001f &&
-           TolkTools::GetActive(this);
+           Object::Alive(this) && enabled() && cachedGameObject()->activeInHierarchy();
 }
 
 // ---- Corners and sides ----
@@ -638,6 +644,7 @@ bool UIWidget::UpdateTransform(int32_t frame)
 
 bool UIWidget::UpdateGeometry(int32_t frame)
 {
+    mMovedOnly = false;
     const float a = CalculateFinalAlpha(frame);
     if (mIsVisibleByAlpha && mLastAlpha != a)
         mChanged = true;
@@ -676,6 +683,7 @@ bool UIWidget::UpdateGeometry(int32_t frame)
             UpdateLocalToPanel(frame);
         geometry->ApplyTransform(mLocalToPanel);
         mMoved = false;
+        mMovedOnly = true;
         return true;
     }
     mMoved = false;

@@ -131,6 +131,14 @@ public:
     // The lower-left and upper-right corners in the panel's space at the last move test.
     ZemraEngine::Vector3 mOldV0;
     ZemraEngine::Vector3 mOldV1;
+    // Where the panel last wrote this widget's vertices into its draw call's streams (first
+    // vertex, count) and for which of the draw call's uploads.
+    int32_t mDrawCallStart = 0;
+    int32_t mDrawCallCount = 0;
+    int32_t mDrawCallUpload = -1;
+    // The last geometry update only re-mapped the vertices (a move): same count, texture
+    // coordinates and colours.
+    bool mMovedOnly = false;
 
     int32_t width() { return mWidth; }
     // Raised to minWidth; anchored sides move through AdjustWidget so the anchors keep it.

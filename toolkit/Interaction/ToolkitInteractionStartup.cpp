@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/StartupDriver.h"
 #include "toolkit/Core/ToolkitCoreStartup.h"
+#include "toolkit/Core/UIPanel.h"
 #include "toolkit/Interaction/AnimatedAlpha.h"
 #include "toolkit/Interaction/AnimatedColor.h"
 #include "toolkit/Interaction/SpringPanel.h"
@@ -48,6 +49,15 @@
 
 namespace
 {
+// The panels' spring for content constrained to their rectangle: local space, real time.
+void BeginConstrainSpring(ZemraEngine::Transform* target, const ZemraEngine::Vector3& localPosition,
+                          float strength)
+{
+    SpringPosition* spring = SpringPosition::Begin(target->gameObject(), localPosition, strength);
+    spring->ignoreTimeScale = true;
+    spring->worldSpace = false;
+}
+
 void StartToolkitInteraction()
 {
     zrt::RegisterClasses<UITweener, SpringPanel, SpringPanel::OnFinished, UIEventListener,
@@ -69,10 +79,12 @@ void StartToolkitInteraction()
     zrt::RegisterClasses<UIProgressBar, UIProgressBar::OnDragFinished, UISlider, UIScrollBar,
                          UISoundVolume>();
     InstallValueControlHooks();
+    UIPanel::SetSpringStarter(&BeginConstrainSpring);
 }
 
 void StopToolkitInteraction()
 {
+    UIPanel::SetSpringStarter(nullptr);
     UIEventTrigger::ResetClassState();
     UITweener::ResetClassState();
     SpringPosition::ResetClassState();

@@ -78,22 +78,28 @@ Texture2D* NewTexture(FileContents& file, const char* name, int size, int format
     return texture;
 }
 
-// Orange with a white border: the border shows the quad's edges as it turns.
-Texture2D* NewQuadTexture(FileContents& file)
+// A square texture of one colour inside a white border `border` texels wide.
+Texture2D* NewBorderedTexture(FileContents& file, const char* name, int size, int border,
+                              const unsigned char centre[3])
 {
-    Texture2D* texture = NewTexture(file, "DemoQuad", kDemoTextureSize, kTexFormatRGBA32);
+    Texture2D* texture = NewTexture(file, name, size, kTexFormatRGBA32);
     uint8_t* pixels = texture->GetRawImageData();
-    for (int y = 0; y < kDemoTextureSize; ++y)
-        for (int x = 0; x < kDemoTextureSize; ++x)
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
         {
-            const bool border =
-                std::min({x, y, kDemoTextureSize - 1 - x, kDemoTextureSize - 1 - y}) < kDemoBorderTexels;
-            uint8_t* texel = pixels + (y * kDemoTextureSize + x) * 4;
+            const bool inBorder = std::min({x, y, size - 1 - x, size - 1 - y}) < border;
+            uint8_t* texel = pixels + (y * size + x) * 4;
             for (int c = 0; c < 3; ++c)
-                texel[c] = border ? 255 : kDemoQuadRGB[c];
+                texel[c] = inBorder ? 255 : centre[c];
             texel[3] = 255;
         }
     return texture;
+}
+
+// Orange with a white border: the border shows the quad's edges as it turns.
+Texture2D* NewQuadTexture(FileContents& file)
+{
+    return NewBorderedTexture(file, "DemoQuad", kDemoTextureSize, kDemoBorderTexels, kDemoQuadRGB);
 }
 
 Texture2D* NewSolidTexture(FileContents& file, const char* name, const unsigned char rgb[3])
@@ -190,6 +196,16 @@ Zemra::AnimationClip* NewSlideClip(FileContents& file)
     return clip;
 }
 
+// The atlas (its frame texture and material) and the scripts of the toolkit widgets on the UI
+// root: an atlas sprite and a label over it.
+struct DemoWidgetAssets
+{
+    Material* atlasMaterial = nullptr;
+    MonoScript* atlas = nullptr;
+    MonoScript* sprite = nullptr;
+    MonoScript* label = nullptr;
+};
+
 struct SharedAssets
 {
     Material* quadMaterial = nullptr;
@@ -207,10 +223,28 @@ struct SharedAssets
     MonoScript* uiCamera = nullptr;
     MonoScript* uiViewport = nullptr;
     MonoScript* touchPad = nullptr;
+    // The atlas sprite and label on the UI root.
+    DemoWidgetAssets widgets;
     // Every shader of the data, which scripts find by name (Shader.Find): the toolkit's
     // plain, clipped and text shaders among them.
     std::vector<std::pair<Shader*, std::string>> shaders;
 };
+
+// The frame sprite's texture: a white border kDemoFrameBorder texels wide round a darker
+// centre, both tinted by the sprite's colour.
+Texture2D* NewFrameTexture(FileContents& file)
+{
+    const unsigned char centre[3] = {kDemoFrameCentreLevel, kDemoFrameCentreLevel, kDemoFrameCentreLevel};
+    return NewBorderedTexture(file, "DemoFrame", kDemoFrameSize, kDemoFrameBorder, centre);
+}
+
+void MakeWidgetAssets(FileContents& file, Shader& unlit, DemoWidgetAssets& out)
+{
+    out.atlasMaterial = NewMaterial(file, unlit, "DemoAtlas", NewFrameTexture(file));
+    out.atlas = NewScript(file, "UIAtlas");
+    out.sprite = NewScript(file, "UISprite");
+    out.label = NewScript(file, "UILabel");
+}
 
 bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, SharedAssets& out,
                       std::string& error)
@@ -259,6 +293,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.uiCamera = NewScript(file, "UICamera");
     out.uiViewport = NewScript(file, "UIViewport");
     out.touchPad = NewScript(file, kDemoTouchPadClassName);
+    MakeWidgetAssets(file, *unlit, out.widgets);
     return true;
 }
 
@@ -268,6 +303,8 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
     contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
     contents.scripts = {shared.spinner,  shared.uiRoot,     shared.uiPanel,
                         shared.uiCamera, shared.uiViewport, shared.touchPad};
+    for (MonoScript* script : {shared.widgets.atlas, shared.widgets.sprite, shared.widgets.label})
+        contents.scripts.push_back(script);
     contents.shaders = shared.shaders;
     DemoWriter::MakeGlobalManagers(file, contents);
 }
@@ -285,7 +322,7 @@ void MakeInset(FileContents& file, const SharedAssets& shared, Zemra::Camera* ma
         NewGameObject(file, "Inset Bottom Right", Vector3f(kDemoInsetRight, kDemoInsetBottom, 0));
     Zemra::GameObject* insetObject = NewGameObject(file, "Inset Camera", Vector3f(0, 0, -10));
     AddCamera(file, insetObject, kDemoInsetFullSize, Zemra::kClearSolidColor, kDemoInsetRGB, 1.0f,
-              ~(1u << kLabelLayer));
+              ~((1u << kLabelLayer) | (1u << kUILayer)));
     MonoBehaviour* viewport = AddBehaviour(file, insetObject, shared.uiViewport);
     file.SetScriptFields(viewport, ScriptFields(file)
                                        .Reference(mainCamera)
@@ -295,9 +332,65 @@ void MakeInset(FileContents& file, const SharedAssets& shared, Zemra::Camera* ma
                                        .Bytes());
 }
 
+// The toolkit's own drawing on the UI root: an atlas (on an object of its own) holding one
+// bordered frame sprite, a sliced sprite of it, and a label in the dynamic font over it.
+void MakeToolkitWidgets(FileContents& file, const FileContents& sharedFile, const SharedAssets& shared,
+                        Zemra::GameObject* root)
+{
+    Zemra::GameObject* atlasObject = NewGameObject(file, "Demo Atlas", Vector3f(0, 0, 0));
+    MonoBehaviour* atlas = AddBehaviour(file, atlasObject, shared.widgets.atlas);
+    // The material; one sprite record (name, pixel rectangle, border, padding); pixel size 1,
+    // no replacement, pixel coordinates, no older records.
+    ScriptFields atlasFields(file);
+    atlasFields.SharedReference(sharedFile, shared.widgets.atlasMaterial).Int(1).String(kDemoFrameSpriteName);
+    atlasFields.Int(0).Int(0).Int(kDemoFrameSize).Int(kDemoFrameSize);
+    for (int i = 0; i < 4; ++i)
+        atlasFields.Int(kDemoFrameBorder);
+    for (int i = 0; i < 4; ++i)
+        atlasFields.Int(0);
+    atlasFields.Float(1.0f).Reference(nullptr).Int(0).Int(0);
+    file.SetScriptFields(atlas, atlasFields.Bytes());
+
+    auto child = [&](const char* name)
+    {
+        Zemra::GameObject* go = NewGameObject(file, name, Vector3f(kDemoButtonX, kDemoButtonY, 0));
+        go->SetLayer(kUILayer);
+        go->QueryTransform()->SetParent(root->QueryTransform(),
+                                        Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+        return go;
+    };
+    MonoBehaviour* sprite = AddBehaviour(file, child("Demo Frame"), shared.widgets.sprite);
+    // Sliced, radial fill of 1 not inverted, no flip, every part of an advanced sprite sliced;
+    // the atlas, the sprite's name, the centre drawn.
+    ScriptFields spriteFields(file);
+    spriteFields.Widget(kDemoButtonRGB, kDemoButtonWidth, kDemoButtonHeight, 0);
+    spriteFields.Int(1).Int(4).Float(1.0f).Bool(false).Int(0);
+    for (int i = 0; i < 5; ++i)
+        spriteFields.Int(1);
+    spriteFields.Reference(atlas).String(kDemoFrameSpriteName).Bool(true);
+    file.SetScriptFields(sprite, spriteFields.Bytes());
+
+    MonoBehaviour* label = AddBehaviour(file, child("Demo Label"), shared.widgets.label);
+    const unsigned char white[3] = {255, 255, 255};
+    const unsigned char black[3] = {0, 0, 0};
+    const unsigned char grey[3] = {179, 179, 179};
+    // Crisp on the desktop only; the dynamic font, no bitmap font; the text at its size, normal
+    // style, automatic alignment, markup read, no line limit; no effect (black, normal symbols,
+    // distance 1, 1); shrinking to fit; the font's material; no gradient (white to grey); no
+    // extra spacing; none of the older line fields.
+    ScriptFields labelFields(file);
+    labelFields.Widget(white, kDemoButtonWidth, kDemoButtonHeight, 1);
+    labelFields.Int(1).SharedReference(sharedFile, shared.font).Reference(nullptr).String(kDemoButtonText);
+    labelFields.Int(kDemoButtonFontSize).Int(0).Int(0).Bool(true).Int(0);
+    labelFields.Int(0).Colour(black).Int(1).Float(1.0f).Float(1.0f).Int(0).Reference(nullptr);
+    labelFields.Bool(false).Colour(white).Colour(grey).Int(0).Int(0);
+    labelFields.Bool(false).Int(0).Int(0).Float(0.0f).Bool(true);
+    file.SetScriptFields(label, labelFields.Bytes());
+}
+
 // A UI root on the "UI" layer: the root and its panel, and the UI camera with its event camera
 // (orthographic, size 1, drawing the UI layer over the scene), and two touch pads.
-void MakeUIRoot(FileContents& file, const SharedAssets& shared)
+void MakeUIRoot(FileContents& file, const FileContents& sharedFile, const SharedAssets& shared)
 {
     Zemra::GameObject* root = NewGameObject(file, "UI Root", Vector3f(0, 0, 0));
     root->SetLayer(kUILayer);
@@ -323,6 +416,7 @@ void MakeUIRoot(FileContents& file, const SharedAssets& shared)
         file.SetScriptFields(behaviour,
                              ScriptFields(file).Int(kDemoPadWidth).Int(kDemoPadHeight).Int(1).Bytes());
     }
+    MakeToolkitWidgets(file, sharedFile, shared, root);
 }
 
 // Sparks rising from a small ellipsoid on the right, below the tile, stored with emission off:
@@ -398,11 +492,11 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
     AddRenderer(file, tile, shared.quadMaterial);
 }
 
-void MakeFirstScene(FileContents& file, const SharedAssets& shared)
+void MakeFirstScene(FileContents& file, const FileContents& sharedFile, const SharedAssets& shared)
 {
     Zemra::GameObject* cameraObject = NewGameObject(file, "Main Camera", Vector3f(0, 0, -10));
     Zemra::Camera* camera = AddCamera(file, cameraObject, kDemoCameraHalfHeight, Zemra::kClearSolidColor,
-                                      kDemoBackgroundRGB, 0.0f, ~0u);
+                                      kDemoBackgroundRGB, 0.0f, ~(1u << kUILayer));
     AddComponent<AudioListener>(file, cameraObject, ClassID(AudioListener));
 
     Zemra::GameObject* quad = NewGameObject(file, "Spinning Quad", Vector3f(0, 0, 0));
@@ -441,7 +535,7 @@ void MakeFirstScene(FileContents& file, const SharedAssets& shared)
     MakeSparks(file, shared);
     MakeAnimatedTile(file, shared);
     MakeInset(file, shared, camera);
-    MakeUIRoot(file, shared);
+    MakeUIRoot(file, sharedFile, shared);
 }
 
 void MakeSecondLevel(FileContents& file, const SharedAssets& shared)
@@ -464,7 +558,7 @@ bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, st
     if (!MakeSharedAssets(shared, options, assets, error))
         return false;
     MakeGlobalManagers(mainData, assets);
-    MakeFirstScene(mainData, assets);
+    MakeFirstScene(mainData, shared, assets);
     MakeSecondLevel(level, assets);
 
     const std::filesystem::path base(folder);

@@ -11,7 +11,8 @@
 //                          camera framed by two markers (the toolkit's UIViewport) and a UI
 //                          root with its panel and UI camera (UIRoot, UIPanel, UICamera) with
 //                          two "DemoTouchPad" widgets (box colliders, drawing nothing) that log
-//                          the toolkit's messages
+//                          the toolkit's messages, a sliced atlas sprite and a label over it
+//                          (UIAtlas on its own object, UISprite, UILabel)
 //   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored", the toolkit's
 //                          clipped "Hidden/Unlit/Transparent Colored 1" to "3", "Unlit/Text"
 //                          and "GUI/Text Shader"), the generated textures, the materials, the
@@ -100,6 +101,24 @@ constexpr float kDemoAnimatorSeconds = 0.5f;
 constexpr float kDemoToneHz = 440.0f;
 constexpr float kDemoToneSeconds = 0.5f;
 constexpr float kDemoToneVolume = 0.5f;
+
+// The toolkit's widgets on the UI root, centred kDemoButtonX right of and kDemoButtonY above
+// the screen's centre (UI pixels, screen pixels on a 480-pixel-high frame): a sliced atlas
+// sprite kDemoButtonWidth x kDemoButtonHeight in kDemoButtonRGB (its frame's border full, its
+// centre at kDemoFrameCentreLevel / 255 of it) and over it a white label in the dynamic font.
+constexpr float kDemoButtonX = 30.0f;
+constexpr float kDemoButtonY = -190.0f;
+constexpr int32_t kDemoButtonWidth = 220;
+constexpr int32_t kDemoButtonHeight = 56;
+constexpr unsigned char kDemoButtonRGB[3] = {40, 170, 160};
+constexpr const char* kDemoButtonText = "按钮 Button";
+constexpr int32_t kDemoButtonFontSize = 24;
+// The atlas's one sprite: the whole kDemoFrameSize texture, its border kDemoFrameBorder texels
+// (kept whole when sliced).
+constexpr const char* kDemoFrameSpriteName = "Frame";
+constexpr int kDemoFrameSize = 32;
+constexpr int kDemoFrameBorder = 6;
+constexpr unsigned char kDemoFrameCentreLevel = 110;
 
 // Writes the three files into `folder` (made when missing). False with the reason.
 bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, std::string& error);

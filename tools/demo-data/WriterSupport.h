@@ -172,6 +172,24 @@ public:
             Reference(nullptr).Float(relative).Int(0);
         return Int(1);
     }
+    // An object of the shared-assets file, through its external.
+    ScriptFields& SharedReference(const FileContents& shared, const Object* object)
+    {
+        m_Bytes.PPtr(kSharedAssetsFileID, static_cast<int32_t>(shared.LocalId(object)));
+        return *this;
+    }
+    // An opaque colour (four floats).
+    ScriptFields& Colour(const unsigned char rgb[3])
+    {
+        return Float(rgb[0] / 255.0f).Float(rgb[1] / 255.0f).Float(rgb[2] / 255.0f).Float(1.0f);
+    }
+    // A UIWidget's stored fields from its free anchors on: colour, centre pivot, size, depth,
+    // no collider resizing, not hidden off screen, free aspect (1).
+    ScriptFields& Widget(const unsigned char rgb[3], int32_t width, int32_t height, int32_t depth)
+    {
+        FreeAnchors().Colour(rgb).Int(4).Int(width).Int(height).Int(depth);
+        return Bool(false).Bool(false).Int(0).Float(1.0f);
+    }
     std::vector<uint8_t> Bytes() const { return m_Bytes.Data(); }
 
 private:

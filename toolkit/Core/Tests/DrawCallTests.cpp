@@ -404,6 +404,90 @@ TEST_F(DrawCallTest, AMovedWidgetIsReMappedWithoutARefill)
     EXPECT_EQ(quad->fills, 2);
 }
 
+TEST_F(DrawCallTest, MovesLeaveTheMeshAsARefillWould)
+{
+    // Three quads in one draw call; each case moves some and changes others in one frame. The
+    // mesh afterwards must be what refilling the draw call gives.
+    UIPanel* panel = NewPanel("Panel");
+    QuadWidget* quads[3] = {NewQuad(panel, M, 1, Vector3(-200, 0, 0)), NewQuad(panel, M, 2),
+                            NewQuad(panel, M, 3, Vector3(200, 0, 0))};
+    Frame();
+    UIDrawCall* dc = quads[0]->drawCall;
+    ASSERT_NE(dc, nullptr);
+    ASSERT_EQ(dc->widgetCount, 3);
+
+    struct Case
+    {
+        const char* what;
+        void (*change)(QuadWidget**, UIDrawCall*);
+    };
+    const Case cases[] = {
+        {"the middle one moved",
+         [](QuadWidget** q, UIDrawCall*) { q[1]->transform()->set_localPosition(Vector3(0, 30, 0)); }},
+        {"the outer ones moved beyond the old bounds",
+         [](QuadWidget** q, UIDrawCall*)
+         {
+             q[0]->transform()->set_localPosition(Vector3(-400, 0, 0));
+             q[2]->transform()->set_localPosition(Vector3(300, -250, 0));
+         }},
+        {"one moved, one recoloured",
+         [](QuadWidget** q, UIDrawCall*)
+         {
+             q[0]->transform()->set_localPosition(Vector3(-150, 10, 0));
+             q[2]->set_color(Color(0, 0, 1, 1));
+         }},
+        {"moved after the kept storage was handed out elsewhere",
+         [](QuadWidget** q, UIDrawCall* d)
+         {
+             for (QuadWidget* w : {q[0], q[1], q[2]})
+                 w->WriteToBuffers(d->verts, d->uvs, d->cols, nullptr, nullptr);
+             d->verts->ToArray();
+             d->verts->Clear();
+             d->uvs->Clear();
+             d->cols->Clear();
+             q[1]->transform()->set_localPosition(Vector3(0, -40, 0));
+         }},
+        {"the panel moved", [](QuadWidget** q, UIDrawCall*)
+         { q[0]->transform()->parent()->set_localPosition(Vector3(5, 5, 0)); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.change(quads, dc);
+        Frame();
+        ASSERT_EQ(quads[0]->drawCall, dc);
+        ::Mesh* mesh = NativeMesh(dc);
+        std::vector<Vector3f> positions;
+        mesh->ExtractVertices(positions);
+        std::vector<uint32_t> colours;
+        for (uint32_t i = 0; i < positions.size(); ++i)
+            colours.push_back(mesh->GetColor(i).GetUInt32());
+        const AABB bounds = mesh->GetBounds();
+        ASSERT_GE(positions.size(), 12u);
+        for (int32_t q = 0; q < 3; ++q)
+            for (int32_t v = 0; v < 4; ++v)
+            {
+                const Vector3 mapped = (*quads[q]->geometry->mRtpVerts)[v];
+                EXPECT_EQ(positions[size_t(q * 4 + v)], Vector3f(mapped.x, mapped.y, mapped.z))
+                    << q << " " << v;
+            }
+
+        dc->isDirty = true;
+        Frame();
+        std::vector<Vector3f> refilled;
+        mesh->ExtractVertices(refilled);
+        std::vector<uint32_t> refilledColours;
+        for (uint32_t i = 0; i < refilled.size(); ++i)
+            refilledColours.push_back(mesh->GetColor(i).GetUInt32());
+        EXPECT_EQ(positions, refilled);
+        EXPECT_EQ(colours, refilledColours);
+        EXPECT_EQ(bounds.GetMin(), mesh->GetBounds().GetMin());
+        EXPECT_EQ(bounds.GetMax(), mesh->GetBounds().GetMax());
+    }
+    for (QuadWidget* q : quads)
+        EXPECT_EQ(q->fills, q == quads[2] ? 2 : 1) << "moves re-map only";
+}
+
 TEST_F(DrawCallTest, HiddenByAlphaOrOutsideASoftClipPanelAWidgetDrawsNothing)
 {
     UIPanel* outer = NewPanel("Outer");

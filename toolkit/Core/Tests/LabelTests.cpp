@@ -6,6 +6,7 @@
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontRegistration.h"
 #include "toolkit/Core/Tests/TextFixture.h"
+#include "toolkit/Core/UIDrawCall.h"
 #include "toolkit/Core/UILabel.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,18 @@ TEST_F(LabelTest, WordsAndLinksUnderACharacter)
     EXPECT_EQ(label->GetUrlAtCharacterIndex(int32_t(text.find("url"))), nullptr);
     EXPECT_EQ(Utf8(label->GetUrlAtCharacterIndex(int32_t(text.find("[url")))), "abc");
     EXPECT_EQ(label->GetUrlAtCharacterIndex(int32_t(text.size()) - 6), nullptr);
+
+    // From a point: local, or in the world through the label's transform (top-left pivot,
+    // characters 10 apart on the line from y 0 to -16; the tags are not printed, so "here"
+    // is the fifth character shown and "and" the tenth).
+    label->transform()->set_position(Vector3(100.0f, 50.0f, 0.0f));
+    const float hereX = 45.0f;
+    EXPECT_EQ(Utf8(label->GetUrlAtPosition(Vector2(hereX, -8.0f))), "abc");
+    EXPECT_EQ(Utf8(label->GetUrlAtPosition(Vector3(100.0f + hereX, 42.0f, 0.0f))), "abc");
+    EXPECT_EQ(label->GetUrlAtPosition(Vector3(195.0f, 42.0f, 0.0f)), nullptr);
+    EXPECT_EQ(Utf8(label->GetWordAtPosition(Vector3(100.0f + hereX, 42.0f, 0.0f))), "here");
+    EXPECT_EQ(Utf8(label->GetWordAtPosition(Vector3(105.0f, 42.0f, 0.0f))), "see");
+    EXPECT_EQ(Utf8(label->GetWordAtPosition(Vector2(5.0f, -8.0f))), "see");
 }
 
 TEST_F(LabelTest, CaretAndCharacterQueriesFollowThePrintedText)
@@ -261,10 +274,141 @@ TEST_F(LabelTest, ADynamicFontRebuildReRequestsTheGlyphsOfItsLabels)
     label->set_enabled(false);
     EXPECT_EQ(font->textureRebuildCallback(), nullptr);
 }
+
+// The font's rebuild notification as the engine sends it, wrapped to see into the labels'
+// handler: a notification arriving while the handler runs (a glyph request rebuilt the
+// texture again) is nested. Taking a label out of its panel marks its draw call dirty, so a
+// clean draw call after the nested handler shows that it rebuilt nothing.
+int32_t g_LabelRebuildDepth = 0;
+int32_t g_LabelNestedRebuilds = 0;
+int32_t g_LabelNestedRebuildsThatTouchedGeometry = 0;
+UILabel* g_LabelWatched = nullptr;
+
+void LabelCountingRebuildHandler(zrt::Object* target)
+{
+    ++g_LabelRebuildDepth;
+    UIDrawCall* dc = g_LabelWatched->drawCall;
+    const bool nested = g_LabelRebuildDepth > 1;
+    if (nested)
+    {
+        ++g_LabelNestedRebuilds;
+        dc->isDirty = false;
+    }
+    UILabel::OnFontTextureChanged(target);
+    if (nested && dc->isDirty)
+        ++g_LabelNestedRebuildsThatTouchedGeometry;
+    --g_LabelRebuildDepth;
+}
+
+TEST_F(LabelTest, ARebuildWhileTheLabelsAreRebuiltDoesNotStartAnotherPass)
+{
+    ZemraEngine::Font* font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(CreateBuiltinFont()));
+    ASSERT_NE(font, nullptr);
+    UILabel* first = GameObject::New("First")->AddComponent<UILabel>();
+    first->set_trueTypeFont(font);
+    first->set_material(NewMaterial("Unlit/Text"));
+    first->set_text(S("Qz"));
+    // The second label's glyphs at a size not yet in the texture do not fit it: asking for
+    // them inside the handler rebuilds the texture, and the engine notifies again.
+    UILabel* second = GameObject::New("Second")->AddComponent<UILabel>();
+    second->set_trueTypeFont(font);
+    second->set_text(S("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"));
+    Frame();
+    Frame();
+    UIDrawCall* dc = first->drawCall;
+    ASSERT_NE(dc, nullptr);
+    second->mPrintedSize = 120;
+
+    g_LabelWatched = first;
+    g_LabelNestedRebuilds = 0;
+    g_LabelNestedRebuildsThatTouchedGeometry = 0;
+    font->set_textureRebuildCallback(
+        ZemraEngine::FontTextureRebuildCallback::New(&LabelCountingRebuildHandler));
+    font->textureRebuildCallback()->Invoke();
+
+    ASSERT_GT(g_LabelNestedRebuilds, 0);
+    EXPECT_EQ(g_LabelNestedRebuildsThatTouchedGeometry, 0);
+    // The outer run rebuilt the labels, with the glyphs at the new size in place.
+    EXPECT_TRUE(dc->isDirty);
+    EXPECT_NE(first->panel, nullptr);
+    ZemraEngine::CharacterInfo info;
+    EXPECT_TRUE(font->GetCharacterInfo(u'Q', info, 120));
+    g_LabelWatched = nullptr;
+}
 } // namespace
 
 namespace
 {
+TEST_F(LabelTest, OlderLabelDataBecomesTheOverflowRuleAndSizeThatFitIt)
+{
+    // Older data: a 100 x 100 label scaled to its font size (16, the font's), limited by its
+    // own line fields.
+    // "Hello world" is 110 x 16 on one line, 50 x 32 wrapped at 60.
+    struct Case
+    {
+        const char* name;
+        bool shrinkToFit;
+        int32_t maxLineWidth;
+        int32_t maxLineHeight;
+        int32_t maxLineCount;
+        UILabel::Overflow overflow;
+        int32_t width;
+        int32_t height;
+        int32_t lineCount;
+    };
+    const Case cases[] = {
+        {"no width limit", false, 0, 0, 0, UILabel::Overflow::ResizeFreely, 110, 16, 0},
+        {"a width limit", false, 60, 0, 0, UILabel::Overflow::ShrinkContent, 60, 32, 0},
+        {"a width and line limit", false, 60, 0, 2, UILabel::Overflow::ResizeHeight, 60, 32, 2},
+        {"shrinking", true, 60, 0, 3, UILabel::Overflow::ShrinkContent, 60, 32, 0},
+        {"a height limit", false, 60, 40, 0, UILabel::Overflow::ShrinkContent, 60, 40, 0},
+        {"a height below the font size", false, 60, 10, 0, UILabel::Overflow::ShrinkContent, 60, 16, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* go = GameObject::New("Old Label");
+        go->SetActive(false);
+        go->transform()->set_localScale(Vector3(16.0f, 16.0f, 1.0f));
+        UILabel* label = go->AddComponent<UILabel>();
+        label->mFont = m_Font != nullptr ? m_Font : (m_Font = NewBitmapFont());
+        label->mText = S("Hello world");
+        label->mPivot = UIWidget::Pivot::TopLeft;
+        label->mShrinkToFit = c.shrinkToFit;
+        label->mMaxLineWidth = c.maxLineWidth;
+        label->mMaxLineHeight = c.maxLineHeight;
+        label->mMaxLineCount = c.maxLineCount;
+        go->SetActive(true);
+        Frame();
+
+        EXPECT_EQ(label->overflowMethod(), c.overflow);
+        EXPECT_EQ(label->width(), c.width);
+        EXPECT_EQ(label->height(), c.height);
+        EXPECT_EQ(label->maxLineCount(), c.lineCount);
+        EXPECT_EQ(go->transform()->localScale(), Vector3(1.0f, 1.0f, 1.0f));
+        EXPECT_EQ(label->mMaxLineWidth, 0);
+        EXPECT_EQ(label->mMaxLineHeight, 0);
+        EXPECT_FALSE(label->mShrinkToFit);
+        EXPECT_EQ(TolkText::bitmapFont, nullptr);
+    }
+
+    // Still older data: a float line width and a single-line flag, converted when it starts.
+    UILabel* label = NewLabel("abc", 100, 40);
+    label->mLineWidth = 55.6f;
+    label->mMultiline = false;
+    label->OnStart();
+    EXPECT_EQ(label->mMaxLineWidth, 56);
+    EXPECT_EQ(label->mLineWidth, 0.0f);
+    EXPECT_EQ(label->maxLineCount(), 1);
+    EXPECT_TRUE(label->mMultiline);
+
+    // The line sizes are the widget's.
+    label->set_lineWidth(120);
+    label->set_lineHeight(30);
+    EXPECT_EQ(label->width(), 120);
+    EXPECT_EQ(label->lineHeight(), 30);
+}
+
 TEST_F(LabelTest, AFontOrAtlasChangeMakesItsLabelsProcessAgain)
 {
     UILabel* label = NewLabel("abc", 100, 40);

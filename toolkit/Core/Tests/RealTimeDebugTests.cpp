@@ -3,6 +3,7 @@
 // shows, and the bounds it draws.
 
 #include "Runtime/GameCode/TimeManager.h"
+#include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitFixture.h"
 #include "toolkit/Core/RealTime.h"

@@ -6,6 +6,7 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/script-player/ScriptPlayerFixture.h"
+#include "toolkit/Core/UIPanel.h"
 #include "toolkit/Core/UIWidget.h"
 #include "toolkit/Interaction/SpringPosition.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
@@ -347,5 +348,37 @@ TEST_F(TweenTest, SpringPositionSnapsWithinItsThreshold)
     SpringPosition::Begin(go, Vector3(0.0f, 50.0f, 0.0f), 10.0f);
     Frame(0.125);
     EXPECT_NEAR(spring->mThreshold, 10.0f, 1e-3f);
+}
+
+TEST_F(TweenTest, APanelCarriesContentInsideByThisLayersSpring)
+{
+    // Content 40 x 20 at x 100 sticks out 20 past a 200 x 100 SoftClip panel without a soft
+    // border.
+    UIPanel* panel = GameObject::New("Panel")->AddComponent<UIPanel>();
+    panel->set_clipping(UIDrawCall::Clipping::SoftClip);
+    panel->set_baseClipRegion(ZemraEngine::Vector4(0.0f, 0.0f, 200.0f, 100.0f));
+    panel->set_clipSoftness(ZemraEngine::Vector2(0.0f, 0.0f));
+    GameObject* content = GameObject::New("Content");
+    content->transform()->SetParent(panel->transform());
+    ZemraEngine::Bounds bounds(Vector3(100.0f, 0.0f, 0.0f), Vector3(40.0f, 20.0f, 0.0f));
+
+    // The spring moves it on real time, in local space.
+    ASSERT_TRUE(panel->ConstrainTargetToBounds(content->transform(), bounds, false));
+    SpringPosition* spring = content->GetComponent<SpringPosition>();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_TRUE(spring->enabled());
+    EXPECT_EQ(spring->target, Vector3(-20.0f, 0.0f, 0.0f));
+    EXPECT_EQ(spring->strength, 13.0f);
+    EXPECT_TRUE(spring->ignoreTimeScale);
+    EXPECT_FALSE(spring->worldSpace);
+    Frame(0.125);
+    EXPECT_LT(content->transform()->localPosition().x, 0.0f);
+
+    // Moved at once, the content stops its spring.
+    bounds = ZemraEngine::Bounds(Vector3(100.0f, 0.0f, 0.0f), Vector3(40.0f, 20.0f, 0.0f));
+    content->transform()->set_localPosition(Vector3::zero());
+    ASSERT_TRUE(panel->ConstrainTargetToBounds(content->transform(), bounds, true));
+    EXPECT_EQ(content->transform()->localPosition(), Vector3(-20.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(spring->enabled());
 }
 } // namespace

@@ -336,6 +336,30 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
         EXPECT_EQ(CountTextPixels(*picture, labelX - 160, labelY - 60, labelX + 160, labelY - 40), 0)
             << "text above the label's line";
     }
+
+    // The toolkit's widgets by frame 60 (UI pixels are screen pixels here): the sliced frame
+    // sprite's border and centre in its tint, and the label's text over the centre, Chinese on
+    // the left, Latin on the right.
+    const int buttonX = kWidth / 2 + int(kDemoButtonX);
+    const int buttonY = kHeight / 2 - int(kDemoButtonY);
+    const int buttonLeft = buttonX - kDemoButtonWidth / 2;
+    unsigned char centre[3];
+    for (int c = 0; c < 3; ++c)
+        centre[c] = static_cast<unsigned char>(kDemoButtonRGB[c] * kDemoFrameCentreLevel / 255);
+    const Rgb border = last.At(buttonLeft + kDemoFrameBorder / 2, buttonY);
+    EXPECT_TRUE(Near(border, kDemoButtonRGB)) << "the frame's border: " << Describe(border);
+    const Rgb inside =
+        last.At(buttonLeft + kDemoFrameBorder + 6, buttonY - kDemoButtonHeight / 2 + kDemoFrameBorder + 4);
+    EXPECT_TRUE(Near(inside, centre)) << "the frame's centre: " << Describe(inside);
+    const Rgb outside = last.At(buttonLeft - 4, buttonY);
+    EXPECT_TRUE(Near(outside, kDemoBackgroundRGB)) << "beside the frame: " << Describe(outside);
+    const int top = buttonY - kDemoButtonHeight / 2;
+    const int bottom = buttonY + kDemoButtonHeight / 2;
+    const int chinese = CountTextPixels(last, buttonLeft, top, buttonX - 20, bottom);
+    const int latin = CountTextPixels(last, buttonX - 20, top, buttonX + kDemoButtonWidth / 2, bottom);
+    EXPECT_GT(chinese, 60) << "the label's Chinese word";
+    EXPECT_GT(latin, 60) << "the label's Latin word";
+    EXPECT_LT(chinese + latin, kDemoButtonWidth * kDemoButtonHeight / 3) << "the label is a filled box";
 }
 
 // The executable with the run command's options: exit status 0 (a leak or a crash in the
