@@ -2,10 +2,10 @@
 // with the start scene's scale, the shell asked for the serial, a second shared panel that
 // makes nothing again, and the tip panel's widgets following the tips.
 
-#include "game/Framework/Tests/FrameworkSceneFixture.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/TipsPanel.h"
 #include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Interaction/UIEventListener.h"
 
