@@ -296,6 +296,122 @@ void DecodePVRTC(const uint8_t* source, int32_t width, int32_t height, int32_t d
         }
     }
 }
+// The 4-bit formats a block window at a time, on images of at least 2 x 2 blocks each way.
+// The pixels (4 bx + 2 + i, 4 by + 2 + j), i and j in 0..3 (wrapping at the edges), lie between
+// the centres of blocks P = (bx, by), Q = (bx + 1, by), R = (bx, by + 1) and S = (bx + 1, by + 1)
+// and share their colours, so each window is unpacked once and its 16 pixels leave as four
+// row pieces. Colours A and B travel as eight 16-bit lanes (A red, green, blue, alpha, then
+// B's); every intermediate value fits: interpolated channels are at most 16 x 31 before
+// scaling, blends at most 255 x 8.
+typedef int16_t PVRTCLanes8 __attribute__((vector_size(16)));
+typedef int16_t PVRTCLanes4 __attribute__((vector_size(8)));
+typedef uint8_t PVRTCBytes4 __attribute__((vector_size(4)));
+
+struct UnpackedBlock
+{
+    PVRTCLanes8 colours;
+    uint32_t modulation;
+    uint32_t weightRow; // row of kBlendWeights: 0 for the normal weights, 4 for punch-through
+};
+
+// Per modulation mode and value: colour A's share (8 - weight) in the first four lanes, B's
+// (weight) in the last four.
+alignas(16) const int16_t kBlendWeights[8][8] = {
+    {8, 8, 8, 8, 0, 0, 0, 0}, {5, 5, 5, 5, 3, 3, 3, 3}, {3, 3, 3, 3, 5, 5, 5, 5}, {0, 0, 0, 0, 8, 8, 8, 8},
+    {8, 8, 8, 8, 0, 0, 0, 0}, {4, 4, 4, 4, 4, 4, 4, 4}, {4, 4, 4, 4, 4, 4, 4, 4}, {0, 0, 0, 0, 8, 8, 8, 8},
+};
+// Per mode and value: the alpha kept (punch-through value 2 is transparent).
+alignas(8) const int16_t kAlphaMasks[8][4] = {
+    {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1},
+    {-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, 0},  {-1, -1, -1, -1},
+};
+
+inline UnpackedBlock UnpackBlockLanes(const uint8_t* block)
+{
+    const uint32_t colours = ReadLittleEndian32(block + 4);
+    int32_t a[4];
+    int32_t b[4];
+    UnpackColour(colours & 0xffff, true, a);
+    UnpackColour(colours >> 16, false, b);
+    UnpackedBlock unpacked;
+    unpacked.colours = PVRTCLanes8{int16_t(a[0]), int16_t(a[1]), int16_t(a[2]), int16_t(a[3]),
+                                   int16_t(b[0]), int16_t(b[1]), int16_t(b[2]), int16_t(b[3])};
+    unpacked.modulation = ReadLittleEndian32(block);
+    unpacked.weightRow = (colours & 1) * 4;
+    return unpacked;
+}
+
+void DecodePVRTC4Windows(const uint8_t* source, int32_t width, int32_t height, int32_t dstWidth,
+                         uint8_t* destination)
+{
+    const int32_t xBlocks = width / 4;
+    const int32_t yBlocks = height / 4;
+    const TwiddleOrder order(xBlocks, yBlocks);
+    const size_t rowBytes = size_t(dstWidth) * 4;
+    // Colour lanes are t / 2 + t / 64, alpha lanes t + t / 16: alpha doubled, then shifted as colour.
+    const PVRTCLanes8 alphaDoubled = {1, 1, 1, 2, 1, 1, 1, 2};
+    for (int32_t by = 0; by < yBlocks; ++by)
+    {
+        const uint32_t topPart = order.YPart(uint32_t(by));
+        const uint32_t bottomPart = order.YPart(uint32_t((by + 1) & (yBlocks - 1)));
+        uint8_t* rows[4];
+        for (int32_t j = 0; j < 4; ++j)
+            rows[j] = destination + size_t((4 * by + 2 + j) & (height - 1)) * rowBytes;
+        const uint32_t firstXPart = order.XPart(0);
+        UnpackedBlock p = UnpackBlockLanes(source + 8 * size_t(firstXPart | topPart));
+        UnpackedBlock r = UnpackBlockLanes(source + 8 * size_t(firstXPart | bottomPart));
+        for (int32_t bx = 0; bx < xBlocks; ++bx)
+        {
+            const uint32_t nextXPart = order.XPart(uint32_t((bx + 1) & (xBlocks - 1)));
+            const UnpackedBlock q = UnpackBlockLanes(source + 8 * size_t(nextXPart | topPart));
+            const UnpackedBlock s = UnpackBlockLanes(source + 8 * size_t(nextXPart | bottomPart));
+            // 4 x the bilinear sum: t(i, j) = 16 P + 4 j (R - P) + i (4 (Q - P) + j ((S - R) - (Q - P))).
+            const PVRTCLanes8 qd = q.colours - p.colours;
+            PVRTCLanes8 base = p.colours * 16;
+            const PVRTCLanes8 baseStep = (r.colours - p.colours) * 4;
+            PVRTCLanes8 step = qd * 4;
+            const PVRTCLanes8 stepStep = (s.colours - r.colours) - qd;
+            const size_t left = size_t(4 * bx + 2) * 4;                  // pixels 0 and 1
+            const size_t right = size_t((4 * bx + 4) & (width - 1)) * 4; // pixels 2 and 3
+            for (int32_t j = 0; j < 4; ++j, base += baseStep, step += stepStep)
+            {
+                // Window rows 0 and 1 are modulation rows 2 and 3 of P and Q; rows 2 and 3 are rows
+                // 0 and 1 of R and S. Pixels 0 and 1 are columns 2 and 3 of the left block,
+                // pixels 2 and 3 columns 0 and 1 of the right one (2 bits per pixel, row-major).
+                const UnpackedBlock& leftBlock = j < 2 ? p : r;
+                const UnpackedBlock& rightBlock = j < 2 ? q : s;
+                const uint32_t rowShift = 8 * uint32_t((j + 2) & 3);
+                const uint32_t leftBits = leftBlock.modulation >> (rowShift + 4);
+                const uint32_t rightBits = rightBlock.modulation >> rowShift;
+                alignas(16) uint8_t pixels[16];
+                PVRTCLanes8 t = base;
+                for (int32_t i = 0; i < 4; ++i, t += step)
+                {
+                    const uint32_t bits = i < 2 ? leftBits : rightBits;
+                    const uint32_t row =
+                        (i < 2 ? leftBlock : rightBlock).weightRow + ((bits >> (2 * (i & 1))) & 3);
+                    PVRTCLanes8 weights;
+                    std::memcpy(&weights, kBlendWeights[row], sizeof(weights));
+                    PVRTCLanes4 alphaMask;
+                    std::memcpy(&alphaMask, kAlphaMasks[row], sizeof(alphaMask));
+                    PVRTCLanes8 channels = (t * alphaDoubled) >> 1;
+                    channels += (channels * alphaDoubled) >> 5;
+                    const PVRTCLanes8 shares = channels * weights;
+                    const PVRTCLanes4 blended = ((__builtin_shufflevector(shares, shares, 0, 1, 2, 3) +
+                                                  __builtin_shufflevector(shares, shares, 4, 5, 6, 7)) >>
+                                                 3) &
+                                                alphaMask;
+                    const PVRTCBytes4 bytes = __builtin_convertvector(blended, PVRTCBytes4);
+                    std::memcpy(pixels + 4 * i, &bytes, 4);
+                }
+                std::memcpy(rows[j] + left, pixels, 8);
+                std::memcpy(rows[j] + right, pixels + 8, 8);
+            }
+            p = q;
+            r = s;
+        }
+    }
+}
 } // namespace
 
 size_t PVRTCBlockGridBytes(int32_t format, int32_t width, int32_t height)
@@ -350,6 +466,8 @@ bool DecompressPVRTC(int32_t format, int32_t width, int32_t height, const uint8_
     }
     if (format <= kTexFormatPVRTC_RGBA2)
         DecodePVRTC<true>(source, width, height, dstWidth, destination);
+    else if (width >= 8 && height >= 8)
+        DecodePVRTC4Windows(source, width, height, dstWidth, destination);
     else
         DecodePVRTC<false>(source, width, height, dstWidth, destination);
     return true;

@@ -183,24 +183,6 @@ dtPolyHandle dtNavMesh::encodeHandle(uint32_t salt, uint32_t slot, uint32_t poly
     return (salt << (m_PolyBits + m_TileBits)) | (slot << m_PolyBits) | poly;
 }
 
-uint32_t dtNavMesh::decodeSalt(dtPolyHandle handle) const
-{
-    const uint32_t mask = (1u << m_SaltBits) - 1u;
-    return (handle >> (m_PolyBits + m_TileBits)) & mask;
-}
-
-uint32_t dtNavMesh::decodeSlot(dtPolyHandle handle) const
-{
-    const uint32_t mask = (1u << m_TileBits) - 1u;
-    return (handle >> m_PolyBits) & mask;
-}
-
-uint32_t dtNavMesh::decodePoly(dtPolyHandle handle) const
-{
-    const uint32_t mask = (1u << m_PolyBits) - 1u;
-    return handle & mask;
-}
-
 void dtNavMesh::cellBounds(int* minX, int* minY, int* maxX, int* maxY) const
 {
     *minX = m_CellMinX;
@@ -655,42 +637,6 @@ dtPolyHandle dtNavMesh::handleBase(const dtMeshTile* tile) const
     if (tile == nullptr)
         return 0;
     return encodeHandle(tile->salt, static_cast<uint32_t>(tile - m_Tiles), 0);
-}
-
-dtResult dtNavMesh::lookupPoly(dtPolyHandle handle, const dtMeshTile** outTile,
-                               const dtPolygon** outPoly) const
-{
-    if (handle == 0)
-        return kNavFailure;
-    if (m_Tiles == nullptr)
-        return kNavFailure | kNavInvalidParam;
-    const uint32_t slot = decodeSlot(handle);
-    if (slot >= static_cast<uint32_t>(m_TileCapacity))
-        return kNavFailure | kNavInvalidParam;
-    const dtMeshTile* tile = &m_Tiles[slot];
-    if (tile->salt != decodeSalt(handle) || tile->header == nullptr)
-        return kNavFailure | kNavInvalidParam;
-    const uint32_t poly = decodePoly(handle);
-    if (poly >= static_cast<uint32_t>(tile->header->polyCount))
-        return kNavFailure | kNavInvalidParam;
-    if (outTile != nullptr)
-        *outTile = tile;
-    if (outPoly != nullptr)
-        *outPoly = &tile->polys[poly];
-    return kNavSuccess;
-}
-
-void dtNavMesh::lookupPolyUnchecked(dtPolyHandle handle, const dtMeshTile** outTile,
-                                    const dtPolygon** outPoly) const
-{
-    const dtMeshTile* tile = &m_Tiles[decodeSlot(handle)];
-    *outTile = tile;
-    *outPoly = &tile->polys[decodePoly(handle)];
-}
-
-bool dtNavMesh::isValidHandle(dtPolyHandle handle) const
-{
-    return lookupPoly(handle, nullptr, nullptr) == kNavSuccess;
 }
 
 void dtNavMesh::collectPolysInTile(const dtMeshTile* tile, const float* center, const float* extents,

@@ -208,6 +208,61 @@ private:
     int32_t m_CellMaxY;
 };
 
+// Handle decoding and polygon look-up sit on every step of a search: defined here to be inlined.
+inline uint32_t dtNavMesh::decodeSalt(dtPolyHandle handle) const
+{
+    const uint32_t mask = (1u << m_SaltBits) - 1u;
+    return (handle >> (m_PolyBits + m_TileBits)) & mask;
+}
+
+inline uint32_t dtNavMesh::decodeSlot(dtPolyHandle handle) const
+{
+    const uint32_t mask = (1u << m_TileBits) - 1u;
+    return (handle >> m_PolyBits) & mask;
+}
+
+inline uint32_t dtNavMesh::decodePoly(dtPolyHandle handle) const
+{
+    const uint32_t mask = (1u << m_PolyBits) - 1u;
+    return handle & mask;
+}
+
+inline dtResult dtNavMesh::lookupPoly(dtPolyHandle handle, const dtMeshTile** outTile,
+                                      const dtPolygon** outPoly) const
+{
+    if (handle == 0)
+        return kNavFailure;
+    if (m_Tiles == nullptr)
+        return kNavFailure | kNavInvalidParam;
+    const uint32_t slot = decodeSlot(handle);
+    if (slot >= static_cast<uint32_t>(m_TileCapacity))
+        return kNavFailure | kNavInvalidParam;
+    const dtMeshTile* tile = &m_Tiles[slot];
+    if (tile->salt != decodeSalt(handle) || tile->header == nullptr)
+        return kNavFailure | kNavInvalidParam;
+    const uint32_t poly = decodePoly(handle);
+    if (poly >= static_cast<uint32_t>(tile->header->polyCount))
+        return kNavFailure | kNavInvalidParam;
+    if (outTile != nullptr)
+        *outTile = tile;
+    if (outPoly != nullptr)
+        *outPoly = &tile->polys[poly];
+    return kNavSuccess;
+}
+
+inline void dtNavMesh::lookupPolyUnchecked(dtPolyHandle handle, const dtMeshTile** outTile,
+                                           const dtPolygon** outPoly) const
+{
+    const dtMeshTile* tile = &m_Tiles[decodeSlot(handle)];
+    *outTile = tile;
+    *outPoly = &tile->polys[decodePoly(handle)];
+}
+
+inline bool dtNavMesh::isValidHandle(dtPolyHandle handle) const
+{
+    return lookupPoly(handle, nullptr, nullptr) == kNavSuccess;
+}
+
 // Side of a neighbouring cell: 0 = (x+1, y), 1 = (x+1, y+1), ... 7 = (x+1, y-1).
 void NavSideOffset(int side, int* outDx, int* outDy);
 inline int NavOppositeSide(int side)

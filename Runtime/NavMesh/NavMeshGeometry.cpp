@@ -4,11 +4,6 @@
 
 namespace NavGeometry
 {
-float Distance(const float* a, const float* b)
-{
-    return std::sqrt(DistanceSqr(a, b));
-}
-
 static float Dot3(const float* a, const float* b)
 {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -96,27 +91,6 @@ bool heightOnTriangle(const float* p, const float* a, const float* b, const floa
         return true;
     }
     return false;
-}
-
-float distanceToSegment2D(const float* p, const float* a, const float* b, float* outT)
-{
-    const float dx = b[0] - a[0], dz = b[2] - a[2];
-    float px = p[0] - a[0], pz = p[2] - a[2];
-    const float d = dx * dx + dz * dz;
-    float t = dx * px + dz * pz;
-    if (d > 0.0f)
-        t /= d;
-    else
-        t = 0.0f;
-    if (t < 0.0f)
-        t = 0.0f;
-    else if (t > 1.0f)
-        t = 1.0f;
-    if (outT != nullptr)
-        *outT = t;
-    px = a[0] + t * dx - p[0];
-    pz = a[2] + t * dz - p[2];
-    return px * px + pz * pz;
 }
 
 bool distanceToPolyEdges(const float* p, const float* vertices, int count, float* outDistances, float* outT)

@@ -4,6 +4,8 @@
 // y up; the "2D" helpers work in the x-z plane. Polygons are wound so that pointInConvexPoly
 // holds for interior points: (r.z - q.z)(p.x - q.x) >= (r.x - q.x)(p.z - q.z) on every edge q->r.
 
+#include <cmath>
+
 namespace NavGeometry
 {
 inline float Dot2D(const float* a, const float* b)
@@ -15,7 +17,10 @@ inline float DistanceSqr(const float* a, const float* b)
     const float dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
     return dx * dx + dy * dy + dz * dz;
 }
-float Distance(const float* a, const float* b);
+inline float Distance(const float* a, const float* b)
+{
+    return std::sqrt(DistanceSqr(a, b));
+}
 inline float DistanceSqr2D(const float* a, const float* b)
 {
     const float dx = b[0] - a[0], dz = b[2] - a[2];
@@ -48,7 +53,26 @@ void closestPointOnTriangle(float* out, const float* p, const float* a, const fl
 // Height of the triangle under p (x-z); false when p lies outside (tolerance 0.0001 barycentric).
 bool heightOnTriangle(const float* p, const float* a, const float* b, const float* c, float* outHeight);
 // Squared x-z distance from p to segment ab; outT receives the clamped parameter.
-float distanceToSegment2D(const float* p, const float* a, const float* b, float* outT);
+inline float distanceToSegment2D(const float* p, const float* a, const float* b, float* outT)
+{
+    const float dx = b[0] - a[0], dz = b[2] - a[2];
+    float px = p[0] - a[0], pz = p[2] - a[2];
+    const float d = dx * dx + dz * dz;
+    float t = dx * px + dz * pz;
+    if (d > 0.0f)
+        t /= d;
+    else
+        t = 0.0f;
+    if (t < 0.0f)
+        t = 0.0f;
+    else if (t > 1.0f)
+        t = 1.0f;
+    if (outT != nullptr)
+        *outT = t;
+    px = a[0] + t * dx - p[0];
+    pz = a[2] + t * dz - p[2];
+    return px * px + pz * pz;
+}
 // Per-edge squared distances and parameters (edge j: vertex j to j+1); answers whether p is inside.
 bool distanceToPolyEdges(const float* p, const float* vertices, int count, float* outDistances, float* outT);
 bool pointInConvexPoly(const float* p, const float* vertices, int count);

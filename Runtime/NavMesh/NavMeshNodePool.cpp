@@ -71,6 +71,7 @@ dtNode* dtNodePool::nodeFor(dtPolyHandle handle)
     node->total = 0.0f;
     node->parentAndState = 0;
     node->id = handle;
+    node->heapIndex = -1;
     m_Next[index] = m_First[bucket];
     m_First[bucket] = index;
     return node;
@@ -97,10 +98,12 @@ void dtNodeQueue::bubbleUp(int index, dtNode* node)
     while (index > 0 && m_Heap[parent]->total > node->total)
     {
         m_Heap[index] = m_Heap[parent];
+        m_Heap[index]->heapIndex = index;
         index = parent;
         parent = (index - 1) / 2;
     }
     m_Heap[index] = node;
+    node->heapIndex = index;
 }
 
 void dtNodeQueue::trickleDown(int index, dtNode* node)
@@ -111,6 +114,7 @@ void dtNodeQueue::trickleDown(int index, dtNode* node)
         if (child + 1 < m_Size && m_Heap[child]->total > m_Heap[child + 1]->total)
             ++child;
         m_Heap[index] = m_Heap[child];
+        m_Heap[index]->heapIndex = index;
         index = child;
         child = index * 2 + 1;
     }
@@ -136,12 +140,8 @@ dtNode* dtNodeQueue::pop()
 
 void dtNodeQueue::modify(dtNode* node)
 {
-    for (int i = 0; i < m_Size; ++i)
-    {
-        if (m_Heap[i] == node)
-        {
-            bubbleUp(i, node);
-            return;
-        }
-    }
+    // Every move in the heap records the node's place; a node not in the heap is left alone.
+    const int32_t index = node->heapIndex;
+    if (index >= 0 && index < m_Size && m_Heap[index] == node)
+        bubbleUp(index, node);
 }

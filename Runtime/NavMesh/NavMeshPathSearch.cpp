@@ -45,6 +45,7 @@ dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle 
     Copy(start->pos, startPosition);
     start->cost = 0.0f;
     start->total = h;
+    start->heuristic = h;
     start->parentAndState = dtNode::kOpen;
     m_OpenList.push(start);
     m_Search.status = kNavInProgress;
@@ -53,7 +54,8 @@ dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle 
     return kNavInProgress;
 }
 
-void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, dtPolyHandle parentHandle)
+void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, dtPolyHandle parentHandle,
+                                float currentCostFactor)
 {
     const dtPolyHandle neighbour = link.target;
     if (neighbour == 0 || neighbour == parentHandle || !passesFilter(neighbour, m_Search.filter))
@@ -86,23 +88,31 @@ void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, dtPolyH
         }
     }
 
-    float cost =
-        current->cost + Distance(node->pos, current->pos) * costFactor(*m_Mesh, m_Search.filter, current->id);
+    float cost = current->cost + Distance(node->pos, current->pos) * currentCostFactor;
     float heuristic = 0.0f;
-    float closest[3];
     if (neighbour == m_Search.endHandle)
     {
         cost += Distance(m_Search.endPosition, node->pos) * costFactor(*m_Mesh, m_Search.filter, neighbour);
     }
-    else if (NavSucceeded(closestPointOnPoly(neighbour, m_Search.endPosition, closest)))
+    else if (wasOpen || node->isClosed())
     {
-        heuristic = Distance(m_Search.endPosition, closest) * kHeuristicScale;
+        // A polygon reached before keeps its estimate (it is already weighed against the best).
+        heuristic = node->heuristic;
     }
-    else if (const dtRuntimeOffMeshLink* con = m_Mesh->runtimeOffMeshLink(neighbour))
+    else
     {
-        const float a = Distance(&con->pos[0], m_Search.endPosition);
-        const float b = Distance(&con->pos[3], m_Search.endPosition);
-        heuristic = a < b ? a : b;
+        float closest[3];
+        if (NavSucceeded(closestPointOnPoly(neighbour, m_Search.endPosition, closest)))
+        {
+            heuristic = Distance(m_Search.endPosition, closest) * kHeuristicScale;
+        }
+        else if (const dtRuntimeOffMeshLink* con = m_Mesh->runtimeOffMeshLink(neighbour))
+        {
+            const float a = Distance(&con->pos[0], m_Search.endPosition);
+            const float b = Distance(&con->pos[3], m_Search.endPosition);
+            heuristic = a < b ? a : b;
+        }
+        node->heuristic = heuristic;
     }
     if (heuristic < m_Search.bestHeuristic)
     {
@@ -180,13 +190,15 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
                 return finish(kNavFailure);
             }
         }
+        // The cost of leaving this polygon is the same along every link.
+        const float bestCostFactor = costFactor(*m_Mesh, m_Search.filter, best->id);
         for (const dtPolyLink* link = m_Mesh->firstLinkOf(tile, best->id); link != nullptr;
              link = m_Mesh->nextLinkOf(tile, link))
-            expandLink(*link, best, parentHandle);
+            expandLink(*link, best, parentHandle, bestCostFactor);
         if (poly != nullptr)
         {
             for (uint32_t l = poly->firstLink; l != kNavNullLink; l = tile->links[l].next)
-                expandLink(tile->links[l], best, parentHandle);
+                expandLink(tile->links[l], best, parentHandle, bestCostFactor);
         }
     }
     if (m_OpenList.empty())

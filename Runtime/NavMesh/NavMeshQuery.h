@@ -98,7 +98,9 @@ private:
 
     dtResult groundHeight(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
                           float* outHeight) const;
-    void expandLink(const dtPolyLink& link, dtNode* current, dtPolyHandle parentHandle);
+    // currentCostFactor: the cost per unit of leaving current (its area's cost or its link's override).
+    void expandLink(const dtPolyLink& link, dtNode* current, dtPolyHandle parentHandle,
+                    float currentCostFactor);
     static int writeChain(dtNodePool& pool, dtNode* last, dtPolyHandle* outPath, int maxPath,
                           dtResult* status);
     // Writes the path of the finished search, ending at `last` (the start polygon alone when start

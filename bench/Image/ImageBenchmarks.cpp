@@ -5,6 +5,7 @@
 #include "Runtime/Image/ImageMipMap.h"
 #include "Runtime/Image/PVRTCDecompressor.h"
 #include "Runtime/Image/PixelBlitter.h"
+#include "Runtime/Image/Tests/PVRTCReferenceDecoder.h"
 #include "Runtime/Image/TextureFormat.h"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +50,20 @@ void BM_DecompressPVRTC4bpp(benchmark::State& state)
     SetPixelRate(state);
 }
 BENCHMARK(BM_DecompressPVRTC4bpp)->Unit(benchmark::kMillisecond);
+
+// The baseline: the decoder before windows were decoded whole, on the same image.
+void BM_DecompressPVRTC4bppReference(benchmark::State& state)
+{
+    const std::vector<uint8_t> source = RandomBytes(CalculateImageSize(kSize, kSize, kTexFormatPVRTC_RGBA4));
+    std::vector<uint8_t> destination(size_t(kSize) * kSize * 4);
+    for (auto _ : state)
+    {
+        pvrtc_reference::Decode(false, source.data(), kSize, kSize, kSize, destination.data());
+        benchmark::DoNotOptimize(destination.data());
+    }
+    SetPixelRate(state);
+}
+BENCHMARK(BM_DecompressPVRTC4bppReference)->Unit(benchmark::kMillisecond);
 
 void BM_DecompressETC2(benchmark::State& state)
 {

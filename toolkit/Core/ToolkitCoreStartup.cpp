@@ -7,6 +7,7 @@
 #include "toolkit/Core/Localization.h"
 #include "toolkit/Core/PropertyBinding.h"
 #include "toolkit/Core/RealTime.h"
+#include "toolkit/Core/ScrollViewHooks.h"
 #include "toolkit/Core/TolkDebug.h"
 #include "toolkit/Core/TolkNameIndex.h"
 #include "toolkit/Core/TolkText.h"
@@ -76,6 +77,9 @@ void RegisterToolkitCoreStartup()
     Seams::Declare({"UIPanel::SetSpringStarter", "toolkit/Core", SeamKind::Optional, StartupLevel::Scripting,
                     [] { return UIPanel::GetSpringStarter() != nullptr; },
                     "the interaction layer's position spring; empty: constrained content moves at once"});
+    Seams::Declare({"ScrollViewHooks::Set", "toolkit/Core", SeamKind::Optional, StartupLevel::Scripting,
+                    &ScrollViewHooks::IsSet,
+                    "toolkit/Interaction's scroll views; empty: panels have no scroll view to refresh"});
     StartupDriver::Register(StartupLevel::Scripting, "toolkit core classes", &StartToolkitCore,
                             &StopToolkitCore);
 }

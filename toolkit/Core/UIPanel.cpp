@@ -4,6 +4,7 @@
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/RealTime.h"
+#include "toolkit/Core/ScrollViewHooks.h"
 #include "toolkit/Core/TolkMath.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UICamera.h"
@@ -286,7 +287,9 @@ void UIPanel::set_baseClipRegion(const Vector4& value)
     PauseCulling();
     mClipRange = value;
     mMatrixFrame = -1;
-    // A scroll view on the panel follows with the interaction layer.
+    // A scroll view on the panel keeps its scrolled position.
+    if (const ScrollViewHooks::Functions* views = ScrollViewHooks::Get(); views != nullptr)
+        views->updatePosition(cachedGameObject());
     if (onClipMove != nullptr)
         onClipMove->Invoke(this);
 }
@@ -593,8 +596,13 @@ void UIPanel::UpdateSelf()
             ++i;
         }
     }
-    // A scroll view on the panel refreshes its scroll bars with the interaction layer.
-    mUpdateScroll = false;
+    if (mUpdateScroll)
+    {
+        mUpdateScroll = false;
+        // A scroll view on the panel refreshes its bars from the new content.
+        if (const ScrollViewHooks::Functions* views = ScrollViewHooks::Get(); views != nullptr)
+            views->updateScrollbars(cachedGameObject());
+    }
 }
 
 void UIPanel::UpdateLayers()

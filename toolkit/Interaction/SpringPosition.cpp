@@ -4,6 +4,8 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/TolkMath.h"
 #include "toolkit/Core/TolkStrings.h"
+#include "toolkit/Core/TolkTools.h"
+#include "toolkit/Interaction/UIScrollView.h"
 
 ZRT_BEGIN_CLASS_NAMED(SpringPosition::OnFinished, zrt::kGameAssemblyName, "SpringPosition", "OnFinished")
     ZRT_CLASS_FLAGS(zrt::kTypeSealed);
@@ -15,11 +17,13 @@ ZRT_BEGIN_CLASS(SpringPosition, zrt::kGameAssemblyName, "")
     ZRT_FIELD(strength);
     ZRT_FIELD(worldSpace);
     ZRT_FIELD(ignoreTimeScale);
+    ZRT_FIELD(updateScrollView);
     ZRT_FIELD(onFinished);
     ZRT_FIELD(eventReceiver);
     ZRT_FIELD(callWhenFinished);
     ZRT_FIELD(mTrans).Private().NotSerialized();
     ZRT_FIELD(mThreshold).Private().NotSerialized();
+    ZRT_FIELD(mSv).Private().NotSerialized();
     ZRT_METHOD(Start);
     ZRT_METHOD(Update);
     ZRT_METHOD(NotifyListeners);
@@ -31,6 +35,8 @@ SpringPosition* SpringPosition::current = nullptr;
 void SpringPosition::Start()
 {
     mTrans = transform();
+    if (updateScrollView)
+        mSv = TolkTools::FindInParents<UIScrollView>(gameObject());
 }
 
 void SpringPosition::Update()
@@ -56,6 +62,8 @@ void SpringPosition::Update()
         NotifyListeners();
         set_enabled(false);
     }
+    if (ZemraEngine::Object::Alive(mSv))
+        mSv->UpdateScrollbars(true);
 }
 
 void SpringPosition::NotifyListeners()

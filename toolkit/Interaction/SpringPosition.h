@@ -8,6 +8,8 @@
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "toolkit/Core/MulticastCallback.h"
 
+class UIScrollView;
+
 class SpringPosition : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(SpringPosition, ZemraEngine::MonoBehaviour)
@@ -25,6 +27,8 @@ public:
     float strength = 10.0f;
     bool worldSpace = false;
     bool ignoreTimeScale = false;
+    // Every step refreshes the bars of the scroll view at or above the object.
+    bool updateScrollView = false;
     OnFinished* onFinished = nullptr;
     ZemraEngine::GameObject* eventReceiver = nullptr;
     zrt::String* callWhenFinished = nullptr;
@@ -32,6 +36,7 @@ public:
     ZemraEngine::Transform* mTrans = nullptr;
     // Squared distance at which the spring snaps; 0 until the first step fixes it.
     float mThreshold = 0.0f;
+    UIScrollView* mSv = nullptr;
 
     void Start();
     void Update();

@@ -5,6 +5,10 @@
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Interaction/AnimatedAlpha.h"
 #include "toolkit/Interaction/AnimatedColor.h"
+#include "toolkit/Interaction/InvBaseItem.h"
+#include "toolkit/Interaction/InvDatabase.h"
+#include "toolkit/Interaction/InvGameItem.h"
+#include "toolkit/Interaction/InvStat.h"
 #include "toolkit/Interaction/SpringPanel.h"
 #include "toolkit/Interaction/SpringPosition.h"
 #include "toolkit/Interaction/TweenAlpha.h"
@@ -18,6 +22,7 @@
 #include "toolkit/Interaction/TweenTransform.h"
 #include "toolkit/Interaction/TweenVolume.h"
 #include "toolkit/Interaction/TweenWidth.h"
+#include "toolkit/Interaction/TypewriterEffect.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIButtonActivate.h"
 #include "toolkit/Interaction/UIButtonColor.h"
@@ -26,6 +31,10 @@
 #include "toolkit/Interaction/UIButtonOffset.h"
 #include "toolkit/Interaction/UIButtonRotation.h"
 #include "toolkit/Interaction/UIButtonScale.h"
+#include "toolkit/Interaction/UICenterOnChild.h"
+#include "toolkit/Interaction/UIDragResize.h"
+#include "toolkit/Interaction/UIDragScrollView.h"
+#include "toolkit/Interaction/UIDraggableCamera.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
@@ -38,6 +47,7 @@
 #include "toolkit/Interaction/UIProgressBar.h"
 #include "toolkit/Interaction/UISavedOption.h"
 #include "toolkit/Interaction/UIScrollBar.h"
+#include "toolkit/Interaction/UIScrollView.h"
 #include "toolkit/Interaction/UISlider.h"
 #include "toolkit/Interaction/UISoundVolume.h"
 #include "toolkit/Interaction/UIToggle.h"
@@ -80,6 +90,15 @@ void StartToolkitInteraction()
                          UISoundVolume>();
     InstallValueControlHooks();
     UIPanel::SetSpringStarter(&BeginConstrainSpring);
+    // Scroll views and centring.
+    zrt::RegisterClasses<UIScrollView, UIScrollView::OnDragNotification, UIDragScrollView, UICenterOnChild,
+                         UICenterOnChild::OnCenterCallback, UICenterOnClick>();
+    InstallScrollViewHooks();
+    // Dragging cameras and resizing widgets.
+    zrt::RegisterClasses<UIDraggableCamera, UIDragCamera, UIDragResize>();
+    // The examples: the inventory's data and the typewriter.
+    zrt::RegisterClasses<InvStat, InvBaseItem, InvGameItem, InvDatabase, TypewriterEffect,
+                         TypewriterEffect::FadeEntry>();
 }
 
 void StopToolkitInteraction()
@@ -95,6 +114,11 @@ void StopToolkitInteraction()
     UIProgressBar::ResetClassState();
     UIPopupList::ResetClassState();
     RemoveValueControlHooks();
+    UIScrollView::ResetClassState();
+    SpringPanel::ResetClassState();
+    RemoveScrollViewHooks();
+    InvDatabase::ResetClassState();
+    TypewriterEffect::ResetClassState();
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Runtime/Image/PVRTCDecompressor.h"
+#include "Runtime/Image/Tests/PVRTCReferenceDecoder.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 namespace
@@ -302,5 +304,35 @@ TEST(PVRTC, WritesIntoAPaddedDestination)
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 16; ++x)
             EXPECT_EQ(Pixel(out, 16, x, y)[1], x < 8 && y < 8 ? 255 : 0xcd) << x << "," << y;
+}
+TEST(PVRTC, DecodesRandomImagesAsTheReferenceDecoder)
+{
+    // Every bit pattern is a valid block, so random grids reach every mode, weight and colour
+    // form; sizes cover the smallest grids, wrap-around on either axis, unequal block counts
+    // both ways and a destination wider and taller than the image.
+    struct Size
+    {
+        int32_t width, height;
+    };
+    const Size sizes[] = {{4, 4}, {8, 8}, {16, 8}, {8, 32}, {64, 64}, {128, 16}, {16, 128}};
+    std::mt19937 random(68);
+    for (int32_t format = kTexFormatPVRTC_RGB2; format <= kTexFormatPVRTC_RGBA4; ++format)
+        for (const Size& size : sizes)
+            for (int32_t pass = 0; pass < 4; ++pass)
+            {
+                std::vector<uint8_t> data(PVRTCBlockGridBytes(format, size.width, size.height));
+                for (uint8_t& byte : data)
+                    byte = uint8_t(random());
+                const int32_t dstWidth = size.width + (pass & 1) * 4;
+                const int32_t dstHeight = size.height + (pass & 2);
+                std::vector<uint8_t> ours(size_t(dstWidth) * size_t(dstHeight) * 4, 0xcd);
+                std::vector<uint8_t> reference = ours;
+                ASSERT_TRUE(DecompressPVRTC(format, size.width, size.height, data.data(), data.size(),
+                                            dstWidth, dstHeight, ours.data()));
+                pvrtc_reference::Decode(format <= kTexFormatPVRTC_RGBA2, data.data(), size.width, size.height,
+                                        dstWidth, reference.data());
+                ASSERT_EQ(ours, reference)
+                    << "format " << format << ", " << size.width << "x" << size.height << ", pass " << pass;
+            }
 }
 } // namespace

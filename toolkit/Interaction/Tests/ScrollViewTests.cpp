@@ -1,0 +1,250 @@
+// Scroll views on a real UI driven through the shell's touches: a clipping panel 200 x 100
+// wide at the screen's centre whose content, a 400 x 100 strip (its left edge on the clip's),
+// forwards its drags to the view. The momentum's coasting, the spring back at strength 8, the
+// bars and the drag amounts following each other once, and centring on an entry.
+
+#include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Core/RealTime.h"
+#include "toolkit/Core/TolkMath.h"
+#include "toolkit/Interaction/SpringPanel.h"
+#include "toolkit/Interaction/Tests/ControlTestFixture.h"
+#include "toolkit/Interaction/UICenterOnChild.h"
+#include "toolkit/Interaction/UIDragScrollView.h"
+#include "toolkit/Interaction/UIScrollBar.h"
+#include "toolkit/Interaction/UIScrollView.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ZemraEngine::GameObject;
+using ZemraEngine::Transform;
+using ZemraEngine::Vector2;
+using ZemraEngine::Vector3;
+using ZemraEngine::Vector4;
+
+int g_BarReports = 0;
+void CountBarReport(zrt::Object*)
+{
+    ++g_BarReports;
+}
+
+int g_Stops = 0;
+void CountStop(zrt::Object*)
+{
+    ++g_Stops;
+}
+
+class ScrollViewTest : public ControlTest
+{
+protected:
+    void SetUp() override
+    {
+        ControlTest::SetUp();
+        g_BarReports = 0;
+        g_Stops = 0;
+        GameObject* go = GameObject::New("Scroll View");
+        go->set_layer(kControlsUILayer);
+        go->transform()->SetParent(m_Panel->transform(), false);
+        m_ClipPanel = go->AddComponent<UIPanel>();
+        m_ClipPanel->set_clipping(UIDrawCall::Clipping::ConstrainButDontClip);
+        m_ClipPanel->set_baseClipRegion(Vector4(0.0f, 0.0f, 200.0f, 100.0f));
+        m_View = go->AddComponent<UIScrollView>();
+        m_Content = AddStrip("Content", go->transform(), 100.0f, 400);
+    }
+
+    // A widget of that width and 100 high centred at x on `parent`, forwarding its drags.
+    UIWidget* AddStrip(const char* name, Transform* parent, float x, int32_t width)
+    {
+        GameObject* go = GameObject::New(name);
+        go->set_layer(kControlsUILayer);
+        go->transform()->SetParent(parent, false);
+        go->transform()->set_localPosition(Vector3(x, 0.0f, 0.0f));
+        UIWidget* w = go->AddComponent<UIWidget>();
+        w->SetDimensions(width, 100);
+        TolkTools::AddWidgetCollider(go);
+        go->AddComponent<UIDragScrollView>();
+        return w;
+    }
+
+    float ContentX() { return m_View->transform()->localPosition().x; }
+
+    // Presses at `from`, moves through each point (one frame each) and lifts at the last.
+    void Swipe(float from, std::initializer_list<float> through)
+    {
+        Touch(from, ::TouchPhase::kBegan);
+        InputFrame();
+        float last = from;
+        for (float x : through)
+        {
+            Touch(x, ::TouchPhase::kMoved);
+            InputFrame();
+            last = x;
+        }
+        Touch(last, ::TouchPhase::kEnded);
+        InputFrame();
+    }
+
+    UIPanel* m_ClipPanel = nullptr;
+    UIScrollView* m_View = nullptr;
+    UIWidget* m_Content = nullptr;
+};
+
+TEST_F(ScrollViewTest, TheContentFollowsTheDragThenCoastsOnSpringDampenedMomentumAndComesToRest)
+{
+    m_View->smoothDragStart = false;
+    m_View->onStoppedMoving = UIScrollView::OnDragNotification::New(&CountStop);
+    Swipe(0.0f, {-50.0f, -90.0f});
+    // The finger's whole travel moved the content, and the clip region moved the other way.
+    const float afterDrag = ContentX();
+    EXPECT_LT(afterDrag, -89.0f);
+    EXPECT_NEAR(m_ClipPanel->clipOffset().x, -afterDrag, 1e-3f);
+    ASSERT_LT(m_View->currentMomentum().x, 0.0f);
+
+    // One coasting frame: the distance and the momentum left are the damping's.
+    Vector3 momentum = m_View->currentMomentum();
+    const float before = ContentX();
+    InputFrame(0.05);
+    const Vector3 travel = TolkMath::SpringDampen(momentum, 9.0f, RealTime::deltaTime());
+    Transform* t = m_View->transform();
+    const float expected =
+        before + (t->InverseTransformPoint(travel) - t->InverseTransformPoint(Vector3::zero())).x;
+    EXPECT_NEAR(ContentX(), expected, 1e-3f);
+    EXPECT_TRUE(Near(m_View->currentMomentum(), momentum));
+
+    InputFrames(100);
+    EXPECT_EQ(g_Stops, 1);
+    EXPECT_LT(ContentX(), afterDrag);
+    // Still within the strip: nothing pulled it back.
+    EXPECT_FALSE(Near(m_View->transform()->localPosition(), Vector3::zero()));
+}
+
+TEST_F(ScrollViewTest, ContentPulledPastAnEdgeLagsBehindAndSpringsBackAtStrengthEight)
+{
+    m_View->smoothDragStart = false;
+    // The strip's left edge sits on the clip's: pulling right goes past the edge.
+    Swipe(0.0f, {60.0f, 120.0f});
+    EXPECT_GT(ContentX(), 0.0f);
+    EXPECT_LT(ContentX(), 120.0f); // half speed once past the edge
+    SpringPanel* spring = m_View->GetComponent<SpringPanel>();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_TRUE(spring->enabled());
+    EXPECT_EQ(spring->strength, 8.0f);
+    EXPECT_TRUE(Near(spring->target, Vector3::zero()));
+
+    InputFrames(120);
+    EXPECT_FALSE(spring->enabled());
+    EXPECT_EQ(ContentX(), 0.0f);
+    EXPECT_EQ(m_ClipPanel->clipOffset().x, 0.0f);
+}
+
+TEST_F(ScrollViewTest, WithoutSpringTheReleaseSnapsBackAndTheDragNeverPassesTheEdge)
+{
+    m_View->smoothDragStart = false;
+    m_View->dragEffect = UIScrollView::DragEffect::None;
+    Touch(0.0f, ::TouchPhase::kBegan);
+    InputFrame();
+    Touch(90.0f, ::TouchPhase::kMoved);
+    InputFrame();
+    EXPECT_NEAR(ContentX(), 0.0f, 1e-3f);
+    Touch(90.0f, ::TouchPhase::kEnded);
+    InputFrame();
+    EXPECT_NEAR(ContentX(), 0.0f, 1e-3f);
+    SpringPanel* spring = m_View->GetComponent<SpringPanel>();
+    EXPECT_TRUE(spring == nullptr || !spring->enabled());
+}
+
+TEST_F(ScrollViewTest, TheBarAndTheDragAmountFollowEachOtherOnceWithoutLooping)
+{
+    GameObject* barGo = GameObject::New("Bar");
+    barGo->transform()->SetParent(m_Panel->transform(), false);
+    UIWidget* bg = barGo->AddComponent<UIWidget>();
+    bg->SetDimensions(200, 20);
+    UIScrollBar* bar = barGo->AddComponent<UIScrollBar>();
+    bar->set_backgroundWidget(bg);
+    EventDelegate::Add(bar->onChange, EventDelegate::Callback::New(&CountBarReport));
+    m_View->horizontalScrollBar = bar;
+    m_View->OnEnable();
+    Frame();
+
+    m_View->ResetPosition();
+    EXPECT_NEAR(ContentX(), 0.0f, 1e-3f);
+    EXPECT_NEAR(bar->value(), 0.0f, 1e-4f);
+    EXPECT_NEAR(bar->barSize(), 0.5f, 1e-4f);
+
+    // The bar moves the content to its right edge; the content does not write the bar back.
+    g_BarReports = 0;
+    bar->set_value(1.0f);
+    EXPECT_EQ(g_BarReports, 1);
+    EXPECT_NEAR(ContentX(), -200.0f, 1e-3f);
+    EXPECT_NEAR(m_ClipPanel->clipOffset().x, 200.0f, 1e-3f);
+    EXPECT_NEAR(bar->value(), 1.0f, 1e-4f);
+
+    // Fractions place the content; the bar follows the content, reporting once.
+    g_BarReports = 0;
+    m_View->SetDragAmount(0.5f, 0.0f, false);
+    EXPECT_NEAR(ContentX(), -100.0f, 1e-3f);
+    m_View->UpdateScrollbars(false);
+    EXPECT_NEAR(bar->value(), 0.5f, 1e-4f);
+    EXPECT_EQ(g_BarReports, 1);
+    EXPECT_NEAR(ContentX(), -100.0f, 1e-3f);
+}
+
+TEST_F(ScrollViewTest, ARestingSwipeCentresTheNearestEntryAndAClickSpringsAnEntryToTheOrigin)
+{
+    // Three 190-wide entries 200 apart (the finger stays on the first) under a centring object; the first
+    // sits on the centre.
+    m_Content->gameObject()->SetActive(false);
+    GameObject* listGo = GameObject::New("List");
+    listGo->transform()->SetParent(m_View->transform(), false);
+    UIWidget* entries[3];
+    for (int i = 0; i < 3; ++i)
+        entries[i] = AddStrip("Entry", listGo->transform(), 200.0f * float(i), 190);
+    UICenterOnChild* center = listGo->AddComponent<UICenterOnChild>();
+    zrt::List<GameObject*>* centred = zrt::List<GameObject*>::New();
+    center->onCenter = UICenterOnChild::OnCenterCallback::New(
+        [](zrt::Object* target, GameObject* go) { static_cast<zrt::List<GameObject*>*>(target)->Add(go); },
+        centred);
+    m_View->smoothDragStart = false;
+    Frame();
+    ASSERT_EQ(center->centeredObject(), entries[0]->gameObject());
+
+    // A slow swipe of 140 to the left leaves the second entry (now at 60) nearest the centre.
+    Swipe(0.0f, {-70.0f, -140.0f});
+    InputFrames(5, 0.5);
+    EXPECT_EQ(center->centeredObject(), entries[1]->gameObject());
+    SpringPanel* spring = m_View->GetComponent<SpringPanel>();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(spring->strength, 8.0f);
+    EXPECT_NEAR(spring->target.x, -200.0f, 1e-3f);
+    InputFrames(60);
+    EXPECT_NEAR(ContentX(), -200.0f, 1e-3f);
+    EXPECT_GE(centred->Count(), 2);
+
+    // Without centring, a click on an entry springs the panel so that it lands on the origin.
+    center->set_enabled(false);
+    center->mScrollView = nullptr;
+    ZemraEngine::Object::DestroyImmediate(center);
+    Frame();
+    entries[2]->gameObject()->AddComponent<UICenterOnClick>()->OnClick();
+    SpringPanel* click = m_View->GetComponent<SpringPanel>();
+    EXPECT_EQ(click->strength, 6.0f);
+    EXPECT_NEAR(click->target.x, -400.0f, 1e-3f);
+}
+
+TEST_F(ScrollViewTest, AViewWithoutAPanelIgnoresDragsWheelAndFractions)
+{
+    GameObject* go = GameObject::New("Bare View");
+    go->transform()->SetParent(m_Panel->transform(), false);
+    UIScrollView* bare = go->AddComponent<UIScrollView>();
+    AddStrip("Row", go->transform(), 0.0f, 400)->transform()->set_localPosition(Vector3(0.0f, 150.0f, 0.0f));
+    Frame();
+    bare->Scroll(1.0f);
+    bare->SetDragAmount(1.0f, 1.0f, true);
+    bare->ResetPosition();
+    EXPECT_FALSE(bare->RestrictWithinBounds(true));
+    InputFrames(3);
+    EXPECT_TRUE(Near(go->transform()->localPosition(), Vector3::zero()));
+    EXPECT_EQ(bare->mScroll, 0.0f);
+}
+} // namespace
