@@ -1,5 +1,6 @@
 #include "Classes/App/PlayerGraphics.h"
 
+#include "Classes/App/ShellBridge.h"
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Audio/AudioStartup.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Demo/DemoSpinner.h"
+#include "game/Lobby/LobbyBehaviours.h"
 #include "game/Startup/GameStartup.h"
 #include "platform/shell/ShellWindow.h"
 
@@ -212,6 +214,20 @@ void StopShell()
     SetPlayerShellHooks(hooks);
     State().window.reset();
 }
+
+// The lobby fires its shell events ("<number>#<text>") through the shell bridge.
+void SendLobbyShellEvent(int32_t eventId, const std::string& text)
+{
+    executePulginsEvent((std::to_string(eventId) + "#" + text).c_str());
+}
+void ConnectLobbyShellEvents()
+{
+    GlobalPanelBehaviour::SetShellEventSender(&SendLobbyShellEvent);
+}
+void DisconnectLobbyShellEvents()
+{
+    GlobalPanelBehaviour::SetShellEventSender(nullptr);
+}
 } // namespace
 
 bool ParsePlayerDevice(const std::string& text, PlayerDevice& device)
@@ -299,6 +315,8 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     {
         RegisterGameStartup();
         RegisterDemoScriptsStartup();
+        StartupDriver::Register(StartupLevel::Shell, "lobby shell events", &ConnectLobbyShellEvents,
+                                &DisconnectLobbyShellEvents);
     }
     StartupDriver::Register(StartupLevel::Shell, "player present", &StartShell, &StopShell);
 }

@@ -68,7 +68,10 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
 {
     SCOPED_TRACE(path);
     EXPECT_EQ(go.GetName(), description.name);
-    EXPECT_EQ(BehavioursOf(go), description.behaviours);
+    // The screens give their buttons click listeners when they wake; those are not the data's.
+    std::vector<std::string> stored = BehavioursOf(go);
+    std::erase(stored, std::string("UIEventListener"));
+    EXPECT_EQ(stored, description.behaviours);
     Zemra::Transform* transform = go.QueryTransform();
     ASSERT_EQ(transform->GetChildrenCount(), int(description.children.size()));
     for (size_t i = 0; i < description.children.size(); ++i)
