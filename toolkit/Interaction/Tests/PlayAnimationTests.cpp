@@ -1,13 +1,17 @@
 // Legacy animations played by ActiveAnimation on the toolkit's unscaled clock and started by
 // UIPlayAnimation's events: forward and reverse, toggling, the end report and the disable
-// condition, the press trigger's edges, and pointers that do not count.
+// condition, the press trigger's edges, pointers that do not count, and a toggle's animation.
 
+#include "Runtime/Animation/Clips/Animation.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Mono/ScriptingWrapper.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/EventDelegate.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Interaction/ActiveAnimation.h"
 #include "toolkit/Interaction/Tests/UISceneFixture.h"
 #include "toolkit/Interaction/UIPlayAnimation.h"
+#include "toolkit/Interaction/UIToggle.h"
 
 namespace
 {
@@ -173,3 +177,25 @@ TEST_F(PlayAnimationTest, APressTriggerPlaysForwardOnPressAndBackOnRelease)
     EXPECT_NEAR(X(animation), 0.0f, 0.01f);
 }
 } // namespace
+
+TEST_F(PlayAnimationTest, AToggleAnimatesForwardOnCheckAndJumpsBackWhenInstant)
+{
+    ZemraEngine::Animation* animation = Sliding();
+    // A toggle plays the animation's default clip, which scene data sets (the engine API cannot).
+    Zemra::Animation* native = ScriptingWrapperToNative<Zemra::Animation>(animation);
+    ASSERT_NE(native, nullptr);
+    native->SetClip(ScriptingWrapperToNative<Zemra::AnimationClip>((*animation)["slide"]->clip()));
+    UIToggle* toggle = Child("Toggle")->AddComponent<UIToggle>();
+    toggle->activeAnimation = animation;
+    Frame();
+    EXPECT_NEAR(X(animation), 0.0f, 0.01f) << "the first state jumps to its end";
+
+    toggle->set_value(true);
+    Frames(4, 0.125);
+    EXPECT_NEAR(X(animation), 50.0f, 0.01f);
+
+    toggle->instantTween = true;
+    toggle->set_value(false);
+    Frame();
+    EXPECT_NEAR(X(animation), 0.0f, 0.01f);
+}
