@@ -59,6 +59,8 @@ constexpr PlayerOption kPlayerOptions[] = {
     {"--device", "null|gles2|gles3", "the graphics device (default gles2)"},
     {"--screenshot-frames", "1,60", "frames saved as PNG files"},
     {"--screenshot-dir", "DIR", "where screenshots go (default: screenshots)"},
+    {"--screenshot-marks", "FILE",
+     "saves NAME.png FRAMES frames after a \"NAME FRAMES\" line is added to FILE"},
     {"--builtin-resources", "DIR", "the folder of the built-in shaders"},
     {"--audio-wav", "FILE", "writes the sound mix to a WAV file instead of the sound device"},
     {"-batchmode", nullptr, "not an interactive session"},
@@ -281,6 +283,7 @@ int RunPlayerMain(int argc, const char* const* argv)
     options.graphics.screenshotDir = GetFirstValueForArgument("-screenshot-dir");
     if (options.graphics.screenshotDir.empty())
         options.graphics.screenshotDir = "screenshots";
+    options.graphics.screenshotMarks = GetFirstValueForArgument("-screenshot-marks");
     options.graphics.builtinResources = GetFirstValueForArgument("-builtin-resources");
     // The mix goes to a WAV file instead of the sound device.
     const std::string audioWav = GetFirstValueForArgument("-audio-wav");

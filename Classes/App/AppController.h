@@ -78,9 +78,8 @@ private:
 
 // The process entry: reads the options ("--data DIR", "--frames N", "--headless",
 // "--manual-clock", "--device null|gles2|gles3" (gles2 when not given), "--window",
-// "--screenshot-frames 1,60", "--screenshot-dir DIR", "--builtin-resources DIR", "--audio-wav FILE": the
-// mix written to a WAV file instead of the sound device; "--help" lists them, anything else
-// is refused with that list), ignores SIGPIPE, runs the
-// controller with the executable's 60 Hz pacing (none with the manual clock) and answers the process's exit
-// status.
+// "--screenshot-frames 1,60", "--screenshot-dir DIR", "--screenshot-marks FILE", "--builtin-resources DIR",
+// "--audio-wav FILE": the mix written to a WAV file instead of the sound device; "--help" lists them,
+// anything else is refused with that list), ignores SIGPIPE, runs the controller with the executable's 60 Hz
+// pacing (none with the manual clock) and answers the process's exit status.
 int RunPlayerMain(int argc, const char* const* argv);

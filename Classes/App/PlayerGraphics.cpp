@@ -1,5 +1,6 @@
 #include "Classes/App/PlayerGraphics.h"
 
+#include "Classes/App/ShellBridge.h"
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Audio/AudioStartup.h"
@@ -20,15 +21,18 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Demo/DemoSpinner.h"
+#include "game/Lobby/LobbyBehaviours.h"
 #include "game/Startup/GameStartup.h"
 #include "platform/shell/ShellWindow.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -43,6 +47,11 @@ struct GraphicsState
     PlayerGraphicsOptions options;
     std::unique_ptr<ShellWindow> window;
     int64_t presents = 0;
+    // The marks file: how far it was read, the unfinished last line, the named screenshots
+    // due by frame.
+    uintmax_t marksRead = 0;
+    std::string marksPartial;
+    std::multimap<int64_t, std::string> marked;
 };
 
 GraphicsState& State()
@@ -56,18 +65,52 @@ bool IsGLES(PlayerDevice device)
     return device == PlayerDevice::GLES20 || device == PlayerDevice::GLES30;
 }
 
-void WriteScreenshot(int64_t frame, const std::vector<uint8_t>& bottomUp, int width, int height)
+// The lines appended to the marks file since the last frame, each a screenshot due `frames`
+// frames from `frame`.
+void ReadScreenshotMarks(int64_t frame)
+{
+    GraphicsState& state = State();
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(state.options.screenshotMarks, error);
+    if (error || size <= state.marksRead)
+        return;
+    std::FILE* file = std::fopen(state.options.screenshotMarks.c_str(), "rb");
+    if (file == nullptr)
+        return;
+    std::string text(size_t(size - state.marksRead), '\0');
+    const bool read = std::fseek(file, long(state.marksRead), SEEK_SET) == 0 &&
+                      std::fread(text.data(), 1, text.size(), file) == text.size();
+    std::fclose(file);
+    if (!read)
+        return;
+    state.marksRead = size;
+    state.marksPartial += text;
+    size_t end;
+    while ((end = state.marksPartial.find('\n')) != std::string::npos)
+    {
+        const std::string line = state.marksPartial.substr(0, end);
+        state.marksPartial.erase(0, end + 1);
+        std::string name;
+        int64_t frames = 0;
+        if (ParseScreenshotMark(line, name, frames))
+            state.marked.emplace(frame + frames, name);
+        else
+            WarningString(("Ignoring the screenshot mark '" + line + "': NAME FRAMES expected").c_str());
+    }
+}
+
+// Saves the frame as `fileName` in the screenshot folder; `what` names it in the console line.
+void WriteScreenshot(const std::string& fileName, const std::string& what,
+                     const std::vector<uint8_t>& bottomUp, int width, int height)
 {
     const GraphicsState& state = State();
     // The encoder writes the bottom row last, as the read-back delivers it first.
     ImageReference image(width, height, width * 4, kTexFormatRGBA32, const_cast<uint8_t*>(bottomUp.data()));
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame-%04lld.png", static_cast<long long>(frame));
-    const std::string path = (std::filesystem::path(state.options.screenshotDir) / name).string();
+    const std::string path = (std::filesystem::path(state.options.screenshotDir) / fileName).string();
     if (!SaveImageAsPNG(image, path))
         ErrorString(("Could not write the screenshot " + path).c_str());
     else
-        PrintConsole("Screenshot of frame %lld written to %s\n", static_cast<long long>(frame), path.c_str());
+        PrintConsole("Screenshot of %s written to %s\n", what.c_str(), path.c_str());
 }
 
 // The shell's present: the frame is complete in the app framebuffer.
@@ -75,10 +118,16 @@ void PresentFrame(const ZemraFrameStats*)
 {
     GraphicsState& state = State();
     const int64_t frame = ++state.presents;
+    if (!state.options.screenshotMarks.empty())
+        ReadScreenshotMarks(frame);
     const bool screenshot = state.options.screenshotFrames.count(frame) != 0;
+    const auto [markedFrom, markedTo] = state.marked.equal_range(frame);
     const bool show = state.window && state.window->IsOpen();
-    if ((!screenshot && !show) || !IsGfxDevicePresent())
+    if ((!screenshot && markedFrom == markedTo && !show) || !IsGfxDevicePresent())
+    {
+        state.marked.erase(markedFrom, markedTo);
         return;
+    }
     const int width = state.options.width, height = state.options.height;
     std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
     if (!GetGfxDevice().CaptureScreenshot(0, 0, width, height, rgba.data()))
@@ -87,7 +136,14 @@ void PresentFrame(const ZemraFrameStats*)
         return;
     }
     if (screenshot)
-        WriteScreenshot(frame, rgba, width, height);
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%04lld.png", static_cast<long long>(frame));
+        WriteScreenshot(name, "frame " + std::to_string(frame), rgba, width, height);
+    }
+    for (auto mark = markedFrom; mark != markedTo; ++mark)
+        WriteScreenshot(mark->second + ".png", "mark " + mark->second, rgba, width, height);
+    state.marked.erase(markedFrom, markedTo);
     if (show)
         state.window->Present(rgba.data(), width, height);
 }
@@ -119,7 +175,10 @@ void StartShell()
 {
     GraphicsState& state = State();
     state.presents = 0;
-    if (!state.options.screenshotFrames.empty())
+    state.marksRead = 0;
+    state.marksPartial.clear();
+    state.marked.clear();
+    if (!state.options.screenshotFrames.empty() || !state.options.screenshotMarks.empty())
     {
         std::string problem;
         if (!MakeWritableFolder(state.options.screenshotDir, problem))
@@ -154,6 +213,20 @@ void StopShell()
     hooks.presentFrame = nullptr;
     SetPlayerShellHooks(hooks);
     State().window.reset();
+}
+
+// The lobby fires its shell events ("<number>#<text>") through the shell bridge.
+void SendLobbyShellEvent(int32_t eventId, const std::string& text)
+{
+    executePulginsEvent((std::to_string(eventId) + "#" + text).c_str());
+}
+void ConnectLobbyShellEvents()
+{
+    GlobalPanelBehaviour::SetShellEventSender(&SendLobbyShellEvent);
+}
+void DisconnectLobbyShellEvents()
+{
+    GlobalPanelBehaviour::SetShellEventSender(nullptr);
 }
 } // namespace
 
@@ -190,6 +263,29 @@ bool ParseFrameList(const std::string& text, std::set<int64_t>& frames)
     return true;
 }
 
+bool ParseScreenshotMark(const std::string& line, std::string& name, int64_t& frames)
+{
+    const size_t space = line.find(' ');
+    if (space == 0 || space == std::string::npos || space > 64)
+        return false;
+    const std::string word = line.substr(0, space);
+    // The name becomes a file name in the screenshot folder: no separators, no dots.
+    if (!std::all_of(word.begin(), word.end(),
+                     [](char c)
+                     { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }))
+        return false;
+    const std::string count = line.substr(space + 1);
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(count.c_str(), &end, 10);
+    if (count.empty() || !std::isdigit(static_cast<unsigned char>(count[0])) || *end != '\0' || errno != 0 ||
+        value > 100000)
+        return false;
+    name = word;
+    frames = value;
+    return true;
+}
+
 void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
 {
     GraphicsState& state = State();
@@ -219,6 +315,8 @@ void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)
     {
         RegisterGameStartup();
         RegisterDemoScriptsStartup();
+        StartupDriver::Register(StartupLevel::Shell, "lobby shell events", &ConnectLobbyShellEvents,
+                                &DisconnectLobbyShellEvents);
     }
     StartupDriver::Register(StartupLevel::Shell, "player present", &StartShell, &StopShell);
 }

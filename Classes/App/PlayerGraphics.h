@@ -28,6 +28,10 @@ struct PlayerGraphicsOptions
     // Frames (1 = the first frame the player runs) saved as "<dir>/frame-NNNN.png".
     std::set<int64_t> screenshotFrames;
     std::string screenshotDir;
+    // A file of screenshot marks that another program (the fake game server) appends to while
+    // the player runs, one "NAME FRAMES" line a mark: "<dir>/NAME.png" is saved FRAMES frames
+    // after the frame that finds the line (0: that frame). Empty: none.
+    std::string screenshotMarks;
     // Shows every frame in an SDL2 window; without a display the player runs headless
     // (with a message).
     bool window = false;
@@ -37,6 +41,10 @@ struct PlayerGraphicsOptions
 bool ParsePlayerDevice(const std::string& text, PlayerDevice& device);
 // "1,60,120": ascending or not, each a frame number of at least 1; false for anything else.
 bool ParseFrameList(const std::string& text, std::set<int64_t>& frames);
+
+// One line of the marks file: NAME of 1 to 64 letters, digits, '-' or '_', then FRAMES from 0
+// to 100000; false for anything else.
+bool ParseScreenshotMark(const std::string& line, std::string& name, int64_t& frames);
 
 // Registers the areas' start-up and the shell's step "player present" (shell level: the
 // screenshot folder, which must be writable when screenshots are asked for, the window, the

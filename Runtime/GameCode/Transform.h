@@ -149,6 +149,10 @@ public:
     uint8_t GetSupportsTransformChanged() const { return m_SupportsTransformChanged; }
     void SetSupportsTransformChangedInternal(uint8_t value) { m_SupportsTransformChanged = value; }
     void SetLocalPoseInternal(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    // One local channel stored as given, without notification or pending bits; the scale type
+    // depends on the scale only, so it stays as it is.
+    void SetLocalPositionInternal(const Vector3f& position) { m_LocalPosition = position; }
+    void SetLocalRotationInternal(const Quaternionf& rotation) { m_LocalRotation = rotation; }
 
 private:
     void SendBeforeParentChangedRecursive();

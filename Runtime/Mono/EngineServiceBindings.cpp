@@ -101,6 +101,24 @@ float Time_get_unscaledDeltaTime()
     return time ? float(time->GetUnscaledDeltaTime()) : 0.0f;
 }
 
+float Time_get_timeScale()
+{
+    const Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
+    return time ? time->GetTimeScale() : 1.0f;
+}
+
+void Time_set_timeScale(float scale)
+{
+    // A negative or undefined scale would run the game clock backwards or poison it.
+    if (!(scale >= 0.0f) || std::isinf(scale))
+    {
+        ErrorString("Time.timeScale must be a finite value of 0 or more");
+        return;
+    }
+    if (Zemra::TimeManager* time = Zemra::GetTimeManagerPtr())
+        time->SetTimeScale(scale);
+}
+
 int32_t Time_get_frameCount()
 {
     const Zemra::TimeManager* time = Zemra::GetTimeManagerPtr();
@@ -702,6 +720,8 @@ const EngineInternalCall kEngineServiceCalls[] = {
     {"ZemraEngine.Time::get_unscaledTime", ZEMRA_INTERNAL_CALL(Time_get_unscaledTime)},
     {"ZemraEngine.Time::get_unscaledDeltaTime", ZEMRA_INTERNAL_CALL(Time_get_unscaledDeltaTime)},
     {"ZemraEngine.Time::get_frameCount", ZEMRA_INTERNAL_CALL(Time_get_frameCount)},
+    {"ZemraEngine.Time::get_timeScale", ZEMRA_INTERNAL_CALL(Time_get_timeScale)},
+    {"ZemraEngine.Time::set_timeScale", ZEMRA_INTERNAL_CALL(Time_set_timeScale)},
     {"ZemraEngine.Random::set_seed", ZEMRA_INTERNAL_CALL(Random_set_seed)},
     {"ZemraEngine.Random::get_value", ZEMRA_INTERNAL_CALL(Random_get_value)},
     {"ZemraEngine.Random::Range", ZEMRA_INTERNAL_CALL(Random_Range)},

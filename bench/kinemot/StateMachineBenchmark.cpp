@@ -8,6 +8,8 @@
 #include "Runtime/Animation/kinemot/ValueArray.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
 
+#include "bench/HeapAllocationCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,32 +18,6 @@
 #include <cstring>
 #include <new>
 #include <vector>
-
-namespace
-{
-std::atomic<uint64_t> g_HeapAllocations{0};
-}
-
-// Every heap allocation of the process is counted, so a step that allocates shows.
-void* operator new(size_t size)
-{
-    g_HeapAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-// The replacement new above allocates with malloc, so free is its match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -215,7 +191,7 @@ void BM_StateMachineStep(benchmark::State& state)
             instances[i].Step(controller, false);
     }
 
-    const uint64_t heapBefore = g_HeapAllocations.load();
+    const uint64_t heapBefore = BenchHeap::Allocations();
     const uint64_t recordsBefore = alloc.m_Count;
     uint64_t steps = 0;
     for (auto _ : state)
@@ -225,7 +201,7 @@ void BM_StateMachineStep(benchmark::State& state)
         ++steps;
         benchmark::DoNotOptimize(instances[0].result->m_FloatValues[0]);
     }
-    const uint64_t heapAllocations = g_HeapAllocations.load() - heapBefore;
+    const uint64_t heapAllocations = BenchHeap::Allocations() - heapBefore;
     const uint64_t recordAllocations = alloc.m_Count - recordsBefore;
 
     uint64_t inTransition = 0;

@@ -14,6 +14,7 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Framework/TimerMgr.h"
+#include "game/Lobby/LobbyStartup.h"
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
@@ -129,6 +130,8 @@ void RegisterGameStartup()
     // The toolkit's classes, which the game's derive from and hold.
     RegisterToolkitInteractionStartup();
     StartupDriver::Register(StartupLevel::Scripting, "game code", &StartGame, &StopGame);
+    // The game's areas, after the code they build on.
+    RegisterLobbyStartup();
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
                             &RemoveScriptSendMessageTarget);

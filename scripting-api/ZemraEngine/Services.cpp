@@ -37,6 +37,16 @@ float Time::unscaledDeltaTime()
     return EngineCall<"Time::get_unscaledDeltaTime", float()>();
 }
 
+float Time::timeScale()
+{
+    return EngineCall<"Time::get_timeScale", float()>();
+}
+
+void Time::set_timeScale(float value)
+{
+    EngineCall<"Time::set_timeScale", void(float)>(value);
+}
+
 int32_t Time::frameCount()
 {
     return EngineCall<"Time::get_frameCount", int32_t()>();

@@ -23,6 +23,10 @@ public:
     static float unscaledDeltaTime();
     // One more each frame.
     static int32_t frameCount();
+    // The factor from real to game time (0 pauses the game clock); a negative or non-finite
+    // value is refused with an error.
+    static float timeScale();
+    static void set_timeScale(float value);
 };
 
 class Random

@@ -84,10 +84,14 @@ std::vector<uint8_t> Encode(const std::vector<float>& frames, int rate, int chan
     return image.bytes;
 }
 
+std::vector<uint8_t> Pcm16Wav(const std::vector<float>& frames, int rate, int channels)
+{
+    return Encode(frames, rate, channels, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+}
+
 std::vector<uint8_t> SineWav(int rate, int channels, int frames, float frequency, float amplitude)
 {
-    return Encode(Tone(rate, channels, frames, frequency, amplitude), rate, channels,
-                  SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    return Pcm16Wav(Tone(rate, channels, frames, frequency, amplitude), rate, channels);
 }
 
 std::vector<uint8_t> SquareModule(int orders, int ticksPerRow)

@@ -16,6 +16,8 @@ std::vector<float> Tone(int rate, int channels, int frames, float frequency, flo
 
 // Encodes frames (interleaved) into a file image of the given libsndfile format.
 std::vector<uint8_t> Encode(const std::vector<float>& frames, int rate, int channels, int format);
+// A 16-bit PCM WAV file image of the frames (interleaved).
+std::vector<uint8_t> Pcm16Wav(const std::vector<float>& frames, int rate, int channels);
 std::vector<uint8_t> SineWav(int rate, int channels, int frames, float frequency, float amplitude);
 
 // A small four-channel module with one square-wave instrument playing a note every eight rows:

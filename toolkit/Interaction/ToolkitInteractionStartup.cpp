@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "toolkit/Core/ToolkitCoreStartup.h"
 #include "toolkit/Core/UIPanel.h"
+#include "toolkit/Interaction/ActiveAnimation.h"
 #include "toolkit/Interaction/AnimatedAlpha.h"
 #include "toolkit/Interaction/AnimatedColor.h"
 #include "toolkit/Interaction/ExampleBehaviours.h"
@@ -25,6 +26,7 @@
 #include "toolkit/Interaction/TweenVolume.h"
 #include "toolkit/Interaction/TweenWidth.h"
 #include "toolkit/Interaction/TypewriterEffect.h"
+#include "toolkit/Interaction/UIAnchor.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIButtonActivate.h"
 #include "toolkit/Interaction/UIButtonColor.h"
@@ -34,6 +36,7 @@
 #include "toolkit/Interaction/UIButtonRotation.h"
 #include "toolkit/Interaction/UIButtonScale.h"
 #include "toolkit/Interaction/UICenterOnChild.h"
+#include "toolkit/Interaction/UIDragDropItem.h"
 #include "toolkit/Interaction/UIDragObject.h"
 #include "toolkit/Interaction/UIDragResize.h"
 #include "toolkit/Interaction/UIDragScrollView.h"
@@ -41,12 +44,16 @@
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIEventTrigger.h"
 #include "toolkit/Interaction/UIForwardEvents.h"
+#include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIImageButton.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIItemSlot.h"
 #include "toolkit/Interaction/UIKeyBinding.h"
 #include "toolkit/Interaction/UIKeyNavigation.h"
 #include "toolkit/Interaction/UILocalize.h"
+#include "toolkit/Interaction/UIPlayAnimation.h"
+#include "toolkit/Interaction/UIPlaySound.h"
+#include "toolkit/Interaction/UIPlayTween.h"
 #include "toolkit/Interaction/UIPopupList.h"
 #include "toolkit/Interaction/UIProgressBar.h"
 #include "toolkit/Interaction/UISavedOption.h"
@@ -54,11 +61,15 @@
 #include "toolkit/Interaction/UIScrollView.h"
 #include "toolkit/Interaction/UISlider.h"
 #include "toolkit/Interaction/UISoundVolume.h"
+#include "toolkit/Interaction/UIStretch.h"
+#include "toolkit/Interaction/UITable.h"
 #include "toolkit/Interaction/UIToggle.h"
 #include "toolkit/Interaction/UIToggledComponents.h"
 #include "toolkit/Interaction/UIToggledObjects.h"
+#include "toolkit/Interaction/UITooltip.h"
 #include "toolkit/Interaction/UITweener.h"
 #include "toolkit/Interaction/UIWidgetContainer.h"
+#include "toolkit/Interaction/UIWrapContent.h"
 #include "toolkit/Interaction/ValueControls.h"
 
 namespace
@@ -93,6 +104,12 @@ void StartToolkitInteraction()
     zrt::RegisterClasses<UIProgressBar, UIProgressBar::OnDragFinished, UISlider, UIScrollBar,
                          UISoundVolume>();
     InstallValueControlHooks();
+    // Layout.
+    zrt::RegisterClasses<UIAnchor, UIStretch, UIGrid, UIGrid::OnReposition, UIGrid::TransformComparison,
+                         UITable, UITable::OnReposition, UIWrapContent, UIWrapContent::OnInitializeItem>();
+    // Animation and tween triggers.
+    zrt::RegisterClasses<UIPlayTween, UIPlaySound, ActiveAnimation, UIPlayAnimation>();
+    zrt::RegisterClasses<UITooltip>();
     UIPanel::SetSpringStarter(&BeginConstrainSpring);
     // Scroll views and centring.
     zrt::RegisterClasses<UIScrollView, UIScrollView::OnDragNotification, UIDragScrollView, UICenterOnChild,
@@ -101,6 +118,8 @@ void StartToolkitInteraction()
     // Dragging cameras and resizing widgets.
     zrt::RegisterClasses<UIDraggableCamera, UIDragCamera, UIDragResize>();
     zrt::RegisterClasses<UIDragObject>();
+    // Drag and drop.
+    zrt::RegisterClasses<UIDragDropItem, UIDragDropContainer, UIDragDropRoot>();
     // The examples: the inventory's data and the typewriter.
     zrt::RegisterClasses<InvStat, InvBaseItem, InvGameItem, InvDatabase, TypewriterEffect,
                          TypewriterEffect::FadeEntry>();
@@ -122,10 +141,15 @@ void StopToolkitInteraction()
     UIKeyNavigation::ResetClassState();
     UIProgressBar::ResetClassState();
     UIPopupList::ResetClassState();
+    UIPlayTween::ResetClassState();
+    ActiveAnimation::ResetClassState();
+    UIPlayAnimation::ResetClassState();
+    UITooltip::ResetClassState();
     RemoveValueControlHooks();
     UIScrollView::ResetClassState();
     SpringPanel::ResetClassState();
     RemoveScrollViewHooks();
+    UIDragDropRoot::ResetClassState();
     InvDatabase::ResetClassState();
     TypewriterEffect::ResetClassState();
     UIItemSlot::ResetClassState();

@@ -12,8 +12,11 @@ public:
     // Stored.
     int32_t from = 100;
     int32_t to = 100;
+    // Lays the table above out again while the tween runs.
+    bool updateTable = false;
 
     UIWidget* mWidget = nullptr;
+    UITable* mTable = nullptr;
 
     UIWidget* cachedWidget() { return OwnComponent(mWidget); }
     // 0 without a widget.

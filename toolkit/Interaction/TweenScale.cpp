@@ -1,11 +1,14 @@
 #include "toolkit/Interaction/TweenScale.h"
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "toolkit/Interaction/UITable.h"
 
 ZRT_BEGIN_CLASS(TweenScale, zrt::kGameAssemblyName, "")
     ZRT_FIELD(from);
     ZRT_FIELD(to);
+    ZRT_FIELD(updateTable);
     ZRT_FIELD(mTrans).Private().NotSerialized();
+    ZRT_FIELD(mTable).Private().NotSerialized();
     ZRT_METHOD_NAMED("get_cachedTransform", cachedTransform);
     ZRT_METHOD_NAMED("get_value", value);
     ZRT_METHOD(set_value);
@@ -19,6 +22,7 @@ ZRT_END_CLASS()
 void TweenScale::OnUpdate(float factor, bool)
 {
     set_value(from * (1.0f - factor) + to * factor);
+    RequestTableLayout(updateTable, mTable);
 }
 
 TweenScale* TweenScale::Begin(ZemraEngine::GameObject* go, float duration, const ZemraEngine::Vector3& scale)

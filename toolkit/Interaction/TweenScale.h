@@ -10,8 +10,11 @@ public:
     // Stored.
     ZemraEngine::Vector3 from = ZemraEngine::Vector3(1.0f, 1.0f, 1.0f);
     ZemraEngine::Vector3 to = ZemraEngine::Vector3(1.0f, 1.0f, 1.0f);
+    // Lays the table above out again while the tween runs.
+    bool updateTable = false;
 
     ZemraEngine::Transform* mTrans = nullptr;
+    UITable* mTable = nullptr;
 
     ZemraEngine::Transform* cachedTransform() { return OwnTransform(mTrans); }
     ZemraEngine::Vector3 value() { return cachedTransform()->localScale(); }

@@ -1,11 +1,14 @@
 #include "toolkit/Interaction/TweenWidth.h"
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "toolkit/Interaction/UITable.h"
 
 ZRT_BEGIN_CLASS(TweenWidth, zrt::kGameAssemblyName, "")
     ZRT_FIELD(from);
     ZRT_FIELD(to);
+    ZRT_FIELD(updateTable);
     ZRT_FIELD(mWidget).Private().NotSerialized();
+    ZRT_FIELD(mTable).Private().NotSerialized();
     ZRT_METHOD_NAMED("get_cachedWidget", cachedWidget);
     ZRT_METHOD_NAMED("get_value", value);
     ZRT_METHOD(set_value);
@@ -19,6 +22,7 @@ ZRT_END_CLASS()
 void TweenWidth::OnUpdate(float factor, bool)
 {
     set_value(LerpRounded(from, to, factor));
+    RequestTableLayout(updateTable, mTable);
 }
 
 TweenWidth* TweenWidth::Begin(UIWidget* widget, float duration, int32_t width)

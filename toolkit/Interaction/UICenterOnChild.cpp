@@ -6,9 +6,11 @@
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UIPanel.h"
+#include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIProgressBar.h"
 #include "toolkit/Interaction/UIScrollView.h"
 
+#include <algorithm>
 #include <cmath>
 
 using ZemraEngine::GameObject;
@@ -193,7 +195,7 @@ void UICenterOnClick::OnClick()
     SpringPanel::Begin(panel->cachedGameObject(), offset, 6.0f);
 }
 
-Transform* UICenterOnChild::PageTarget(Transform* closest, int32_t)
+Transform* UICenterOnChild::PageTarget(Transform* closest, int32_t index)
 {
     const ZemraEngine::Vector2 totalDelta = UICamera::currentTouch->totalDelta;
     float swipe;
@@ -211,7 +213,18 @@ Transform* UICenterOnChild::PageTarget(Transform* closest, int32_t)
     }
     if (std::fabs(swipe) <= nextPageThreshold)
         return closest;
-    ZemraEngine::Debug::LogWarning("Next Page Threshold requires a sorted UIGrid in order to work properly",
-                                   this);
-    return closest;
+    UIGrid* grid = GetComponent<UIGrid>();
+    if (!Object::Alive(grid) || grid->sorting == UIGrid::Sorting::None)
+    {
+        ZemraEngine::Debug::LogWarning(
+            "Next Page Threshold requires a sorted UIGrid in order to work properly", this);
+        return closest;
+    }
+    // The index counts every child in hierarchy order and is read in the grid's sorted list.
+    zrt::List<Transform*>* entries = grid->GetChildList();
+    if (entries->Count() == 0)
+        return closest;
+    if (swipe > nextPageThreshold)
+        return (*entries)[index > 0 ? std::min(index - 1, entries->Count() - 1) : 0];
+    return (*entries)[std::min(index + 1, entries->Count() - 1)];
 }

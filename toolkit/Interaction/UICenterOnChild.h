@@ -48,7 +48,8 @@ public:
 private:
     void CenterOn(ZemraEngine::Transform* target, const ZemraEngine::Vector3& panelCenter);
     ZemraEngine::Vector3 PanelCenter();
-    // The entry a swipe past the threshold pages to from the child at `index`; `closest` when
+    // The entry a swipe past the threshold pages to from the child at `index` (the previous one
+    // for a positive swipe, the next for a negative one, stopping at the ends); `closest` when
     // the swipe is within the threshold or no sorted grid lists the entries.
     ZemraEngine::Transform* PageTarget(ZemraEngine::Transform* closest, int32_t index);
 };

@@ -5,6 +5,7 @@
 #include "toolkit/Core/TolkStrings.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/ActiveAnimation.h"
 #include "toolkit/Interaction/TweenAlpha.h"
 
 using ZemraEngine::Object;
@@ -169,6 +170,16 @@ void UIToggle::Set(bool state)
     }
     if (current == nullptr)
         Report(state);
+    if (Object::Alive(activeAnimation))
+    {
+        ActiveAnimation* player = ActiveAnimation::Play(
+            activeAnimation, std::string(),
+            state ? AnimationOrTween::Direction::Forward : AnimationOrTween::Direction::Reverse,
+            AnimationOrTween::EnableCondition::IgnoreDisabledState,
+            AnimationOrTween::DisableCondition::DoNotDisable);
+        if (player != nullptr && (instantTween || !TolkTools::GetActive(this)))
+            player->Finish();
+    }
 }
 
 void UIToggle::Report(bool state)

@@ -4,6 +4,8 @@
 #include "scripting-api/ZemraEngine/Mathf.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/TolkStrings.h"
+#include "toolkit/Core/TolkTools.h"
+#include "toolkit/Interaction/UITable.h"
 
 #include <algorithm>
 
@@ -298,4 +300,20 @@ void UITweener::FinishIfInstant(float duration)
 int32_t UITweener::LerpRounded(int32_t from, int32_t to, float factor)
 {
     return ZemraEngine::Mathf::RoundToInt(float(from) * (1.0f - factor) + float(to) * factor);
+}
+
+void UITweener::RequestTableLayout(bool& updateTable, UITable*& table)
+{
+    if (!updateTable)
+        return;
+    if (!ZemraEngine::Object::Alive(table))
+    {
+        table = TolkTools::FindInParents<UITable>(gameObject());
+        if (!ZemraEngine::Object::Alive(table))
+        {
+            updateTable = false;
+            return;
+        }
+    }
+    table->set_repositionNow(true);
 }

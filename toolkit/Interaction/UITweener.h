@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 
+class UITable;
+
 // The direction of an animation or tween, shared by the controls that play them.
 namespace AnimationOrTween
 {
@@ -168,6 +170,9 @@ protected:
     // from * (1 - factor) + to * factor, rounded to the nearest whole number (halves away from
     // zero).
     static int32_t LerpRounded(int32_t from, int32_t to, float factor);
+    // With updateTable set: the nearest table at or above the object (cached) lays out on the
+    // next frame; without a table updateTable is switched off.
+    void RequestTableLayout(bool& updateTable, UITable*& table);
     // Ends a tween a static Begin started with a duration of 0 or less: samples the end and
     // disables it.
     void FinishIfInstant(float duration);

@@ -162,13 +162,7 @@ std::vector<uint8_t> DemoToneWav()
 
 AudioClip* NewToneClip(FileContents& file)
 {
-    auto* clip = file.Add(static_cast<AudioClip*>(Make(ClassID(AudioClip))));
-    clip->SetName("DemoTone");
-    // No audio manager runs here: the clip keeps its bytes as they are stored.
-    const std::vector<uint8_t> wav = DemoToneWav();
-    clip->SetAudioData(wav.data(), wav.size(), false, false, AudioClip::kDecompressOnLoad,
-                       AudioKit::kSoundTypeWAV, AudioKit::kSoundFormatPCM16);
-    return clip;
+    return NewWavClip(file, "DemoTone", DemoToneWav());
 }
 
 // The tile's slide: kDemoSlideSeconds from kDemoSlideFromX to kDemoSlideToX at height

@@ -1,14 +1,19 @@
 // The game's data folder written from the scene descriptions.
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "testing/audio-kit/AudioKitTestSupport.h"
 #include "tools/demo-data/GameScenes.h"
 #include "tools/demo-data/WriterSupport.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 
@@ -64,6 +69,28 @@ std::string ScenePath(const std::string& name)
 }
 } // namespace
 
+std::vector<uint8_t> GameSoundWav(const GameSound& sound)
+{
+    constexpr double kTwoPi = 6.283185307179586;
+    const int frames = std::max(1, int(sound.seconds * kGameSoundRate));
+    std::vector<float> samples(size_t(frames), 0.0f);
+    double phase = 0;
+    // A fixed noise sequence, so that the same description writes the same bytes.
+    uint32_t noise = 0x2545F491u;
+    for (int i = 0; i < frames; ++i)
+    {
+        const float t = float(i) / float(frames);
+        phase += kTwoPi * double(sound.fromHz + (sound.toHz - sound.fromHz) * t) / kGameSoundRate;
+        noise = noise * 1664525u + 1013904223u;
+        const float white = float(noise >> 8) / float(1u << 23) - 1.0f;
+        // 5 ms of attack against the click, then a linear fade to silence.
+        const float attack = std::min(1.0f, float(i) / (0.005f * kGameSoundRate));
+        const float level = 0.6f * attack * (1.0f - t);
+        samples[size_t(i)] = level * ((1.0f - sound.noise) * float(std::sin(phase)) + sound.noise * white);
+    }
+    return AudioKitTest::Pcm16Wav(samples, kGameSoundRate, 1);
+}
+
 bool WriteGameData(const std::string& folder, const DemoDataOptions& options, std::string& error)
 {
     WriterEngine engine;
@@ -93,6 +120,13 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         text->SetName(std::filesystem::path(asset.path).filename().string().c_str());
         text->SetScriptString(asset.text);
         resources->AddResource(Zemra::ToLower(asset.path), text);
+    }
+    for (const GameSound& sound : GameSounds())
+    {
+        // The game's sound manager finds a clip by its name.
+        const std::string name = std::filesystem::path(sound.path).filename().string();
+        resources->AddResource(Zemra::ToLower(sound.path),
+                               NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
     // The scenes in build order: the first in "mainData", the others in "level0" on.
     std::vector<FileContents> levels;

@@ -3,6 +3,8 @@
 
 #include "tools/demo-data/GameScenes.h"
 
+#include <algorithm>
+
 namespace
 {
 using Objects = std::vector<GameObjectDescription>;
@@ -138,6 +140,273 @@ GameSceneDescription LoginScene()
     return scene;
 }
 
+// The object at `path` below these ("Toggle/Toggle_Music" makes "Toggle" with its child),
+// sharing the objects that earlier paths made.
+void Insert(Objects& nodes, const std::string& path)
+{
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    auto node = std::find_if(nodes.begin(), nodes.end(),
+                             [&](const GameObjectDescription& n) { return n.name == first; });
+    if (node == nodes.end())
+    {
+        nodes.push_back(Node(first));
+        node = nodes.end() - 1;
+    }
+    if (slash != std::string::npos)
+        Insert(node->children, path.substr(slash + 1));
+}
+
+// Objects at these paths below one parent, in the order each name first appears.
+Objects Tree(const std::vector<std::string>& paths)
+{
+    Objects nodes;
+    for (const std::string& path : paths)
+        Insert(nodes, path);
+    return nodes;
+}
+
+// An array of widgets: `prefix` followed by the index, 0 to count - 1 ("Sprite_Prize/Sprite0").
+std::vector<std::string> Indexed(const std::string& prefix, int count)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i)
+        paths.push_back(prefix + std::to_string(i));
+    return paths;
+}
+
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> lists)
+{
+    std::vector<std::string> all;
+    for (const std::vector<std::string>& list : lists)
+        all.insert(all.end(), list.begin(), list.end());
+    return all;
+}
+
+// The controller finds each name below `root`: a plain name by the deep search, a path
+// ("Toggle/Toggle_Music") by its first name's deep search, then child by child; with
+// `childPath` the first name too is a direct child of `root`.
+std::vector<GameLookup> Found(const char* owner, const std::string& root,
+                              const std::vector<std::string>& names, bool childPath = false)
+{
+    std::vector<GameLookup> lookups;
+    for (const std::string& name : names)
+    {
+        size_t slash = name.find('/');
+        lookups.push_back(GameLookup{owner, childPath ? GameLookupScope::Child : GameLookupScope::Deep, root,
+                                     name.substr(0, slash), ""});
+        while (slash != std::string::npos)
+        {
+            const size_t next = name.find('/', slash + 1);
+            lookups.push_back(GameLookup{owner, GameLookupScope::Child, root + "/" + name.substr(0, slash),
+                                         name.substr(slash + 1, next - slash - 1), ""});
+            slash = next;
+        }
+    }
+    return lookups;
+}
+
+// The guild screen: its sub-panels below its root, each with the controls the guild finds in it.
+GameObjectDescription ClubScreen(std::vector<GameLookup>& lookups)
+{
+    const std::vector<std::pair<const char*, std::vector<std::string>>> panels = {
+        {"ClubChoicePanel", {"Btn_CloseClubChoice", "Btn_CreatClub", "Btn_SearchClub"}},
+        {"CreatClubPanel",
+         {"Btn_CloseCreatClub", "Btn_CreatMyClub", "Lb_CreatClubCost", "Lb_CreatClubLevel",
+          "Input_ClubName"}},
+        {"SearchClubPanel",
+         {"Btn_CloseSearchClub", "Btn_JoinClub", "Btn_Search", "Lb_ClubName", "Input_ClubID"}},
+        {"ClubInfoPanel",
+         {"Btn_Upgrade", "Btn_CloseClubInfo", "Btn_ClubDole", "Btn_ClubTask", "Btn_Jurisdiction",
+          "Btn_ApplicantionInfo", "Btn_ClubSignOut", "Label/Lb_MyClubName", "Label/Lb_MyClubID",
+          "Label/Lb_MyClubMemberCount", "Label/Lb_MyClubLevel", "MyClubPanel/Grid", "ClubMemberInfo",
+          "Go_ClubListInfo", "Go_ClubJoinMsg", "ClubJoinPanel/Grid", "ClubJoinInfo"}},
+        {"ClubUpgradePanel",
+         {"Btn_CloseClubUpgrade", "Btn_UpgradeClub", "Lb_NextLevel", "Lb_ClubNum", "Lb_UpgradeCost",
+          "Lb_MyScore", "Go_UpgradeInfoList", "Go_UpgradeInfo"}},
+        {"ClubTaskPanel", {"Btn_CloseClubTask"}},
+        {"SignOutClubPanel", {"Btn_CloseSignOut", "Btn_SignOutClub"}},
+        {"JurisdictionPanel",
+         {"Btn_CloseJurisdictionPanel", "Btn_Setting", "JurisdictionInfo", "JurisdictionInfoPanel/Grid",
+          "UIP_JurisdictionControl"}},
+        {"PostionSettingPanel",
+         {"Btn_ClosePostionSetting", "Btn_PostionSetting", "Btn_MemberSignOut", "PostionSettingInfo",
+          "PostionPanel/Grid"}}};
+    const std::string root = "UI Root/ClubPanel";
+    Objects children;
+    lookups.push_back(Carried("ClubPanel", "ClubPanel"));
+    for (const auto& [panel, names] : panels)
+    {
+        Objects controls = Tree(names);
+        if (std::string(panel) == "ClubInfoPanel")
+            for (GameObjectDescription& control : controls)
+                if (control.name == "Btn_ApplicantionInfo")
+                    control.children = Nodes({"Lb_ApplicantionInfo", "Go_ApplyNum"});
+        children.push_back(Node(panel, {}, std::move(controls)));
+        Append(lookups, Found("ClubPanel", root, {panel}));
+        Append(lookups, Found("ClubPanel", root + "/" + panel, names));
+    }
+    Append(lookups, Found("ClubPanel", root + "/ClubInfoPanel/Btn_ApplicantionInfo",
+                          {"Lb_ApplicantionInfo", "Go_ApplyNum"}));
+    return Node("ClubPanel", {"ClubPanel"}, std::move(children));
+}
+
+GameSceneDescription HallScene()
+{
+    GameSceneDescription scene;
+    scene.name = "2_Hall";
+    const char* owner = "HallPanelController_Phone";
+    const std::string ui = "UI Root";
+
+    // The hall's main panel: its buttons and labels by their own names, the binding mark on its
+    // button, the VIP mark on the level bar, the bulletin table and template.
+    const std::vector<std::string> hall = {"Bg_Hall",
+                                           "Btn_Start",
+                                           "Btn_SettingHall",
+                                           "Btn_FeedBackHall",
+                                           "Btn_Club",
+                                           "Btn_Stone",
+                                           "Btn_Signin",
+                                           "Btn_Binding/Go_Sprite_Binding",
+                                           "Btn_VIPHall",
+                                           "Btn_Five",
+                                           "Btn_Dice",
+                                           "Btn_Activity_Bulletin",
+                                           "Btn_Mall",
+                                           "Label_UserAccount",
+                                           "Label_UserScore",
+                                           "Label_UserLevel",
+                                           "Label_UserID",
+                                           "Pro_LevelExp/Sprite_VIP",
+                                           "Go_ArenaCount/Label",
+                                           "Bulletin Log/BulletinPanel/Table",
+                                           "Bulletin Log/Go_Bulletin_Info/Button",
+                                           "Bulletin Log/Go_Bulletin_Info/Label_Title",
+                                           "Bulletin Log/Go_Bulletin_Info/Tween/Label_Description"};
+    const std::vector<std::string> tips = {"Label_Tips", "Btn_TipsSure"};
+    const std::vector<std::string> signIn = Joined({{"Btn_CloseSignIn", "Btn_Receive", "Label_SignInInfo"},
+                                                    Indexed("Sprite_Prize/Sprite", 7),
+                                                    Indexed("Sprite_SignIn_Bg/Sprite", 7),
+                                                    Indexed("Label_PrizeAccount/Label", 7),
+                                                    Indexed("Tick/Sprite", 7)});
+    const std::vector<std::string> vip = {"Btn_CloseVIP",         "Btn_BecomeVIP",     "Btn_NotToBeVIP",
+                                          "Btn_RenewVIP",         "Label_VIPTimes",    "Btn_VIPMonth/Label",
+                                          "Btn_VIPQuarter/Label", "Btn_VIPYear/Label", "Toggle_VIPInfo",
+                                          "Toggle_VIPPrivilege",  "Label_VIPPrivilege"};
+    // The activity template: the entries are copies of it laid out by the grid.
+    const std::vector<std::string> activity = {"Btn_CloseActivityPanel",
+                                               "Go_Hongbao",
+                                               "ActivityPanel/Grid",
+                                               "Go_Activity_Info/Btn_ReceiveActivity",
+                                               "Go_Activity_Info/Label_ActivityTime",
+                                               "Go_Activity_Info/Label_ActivityInfo",
+                                               "Go_Activity_Info/Label_ActivityTitle",
+                                               "Go_Activity_Info/Sprite_ActivityIcon",
+                                               "Go_Activity_Info/Sprite_Hot",
+                                               "Go_Activity_Info/Sprite_Hot2"};
+    const std::vector<std::string> setting = {"Toggle/Toggle_Music", "Toggle/Toggle_Sound",
+                                              "Btn_CloseSetting", "Btn_LogOut"};
+    // The help pages and their controls, connected by the scene itself.
+    const std::vector<std::string> help = {"Bg_Help1",          "Bg_Help2",       "Btn_CloseHelp",
+                                           "Btn_PageDown",      "Btn_PageUp",     "Label_Pages",
+                                           "Label_CurrentPage", "Toggle_Explain", "Toogle_Introduce"};
+    const std::vector<std::pair<const char*, const std::vector<std::string>*>> panels = {
+        {"HallPanel", &hall},
+        {"TipsPanel", &tips},
+        {"SignInPanel", &signIn},
+        {"VIPPanel", &vip},
+        {"Activity_Bulletin_Panel", &activity},
+        {"SettingPanel", &setting},
+        {"HelpPanel", &help}};
+    Objects uiChildren = {Node("Camera", {"UICamera"})};
+    for (const auto& [panel, names] : panels)
+    {
+        uiChildren.push_back(Node(panel, {}, Tree(*names)));
+        Append(scene.lookups, Found(owner, ui, {panel}));
+        if (names != &help)
+            Append(scene.lookups, Found(owner, ui + "/" + panel, *names));
+    }
+    uiChildren.push_back(ClubScreen(scene.lookups));
+    scene.roots = {Node(ui, {"UIRoot", "UIPanel"}, std::move(uiChildren)), Node("HallController", {owner}),
+                   Node("ServerMsg", {"ServerMsg"})};
+    // The dice button is a direct child of the hall panel.
+    Append(scene.lookups, Children(owner, "UI Root/HallPanel", {"Btn_Dice"}));
+    scene.lookups.push_back(Carried(owner, owner));
+    scene.lookups.push_back(Carried("ServerMsg", "ServerMsg"));
+    return scene;
+}
+
+GameSceneDescription MainGameScene()
+{
+    GameSceneDescription scene;
+    scene.name = "3_TAVO";
+    const char* owner = "GamePanelController_Phone";
+    const std::string ui = "UI Root";
+    // Each panel root, found by its scene-wide name, and its widgets at their child paths.
+    const std::vector<std::pair<const char*, std::vector<std::string>>> panels = {
+        {"ExitPanel",
+         {"Btn_CloseExit", "Btn_GiveUpExit", "Btn_KeepExit", "Label_TodayScore", "Label_TotalScore"}},
+        {"GamePanel",
+         Joined({{"Btn_Addcount", "Btn_Addline", "Btn_ExitGame", "Btn_HelpGame", "Btn_MyBank", "Btn_ClubDole",
+                  "Btn_MakeSure", "Btn_Minusline", "Btn_Minuscount", "Btn_PropsGame", "Btn_TaskGame",
+                  "Btn_VedioGame", "Btn_VedioGame/Go_VedioTip1", "Btn_Ranklist", "Btn_SuperBet",
+                  "Btn_SuperBet/Btn_SuperBetSprite", "Btn_SuperBet/Go_SuperBetBoxClider"},
+                 Indexed("Btn_SuperBet/Toggle_Count", 4),
+                 {"Btn_SuperBet/Sprite_50W", "Btn_Setting", "Btn_SoltHelp", "Btn_Trusteeship",
+                  "Btn_TrusteeshipCancel", "Pro_WallLeft/Foreground", "Pro_WallRight/Foreground",
+                  "Pro_WallButton/Foreground", "Go_WallTips/Btn_CloseWallTips", "Slider_Count", "Label_Line",
+                  "Label_Count/Label_Count", "Label_SlotScore", "Label_TodayScore", "Label_TotalScore",
+                  "Btn_LoudSpeaker", "Btn_Lucky", "Go_Slot_Sprite"},
+                 Indexed("Label_Count/Label_Count", 5),
+                 Indexed("Sprite_Line/Sprite_Line", 5),
+                 {"Label_LoudSpeakerAmount", "Label_LuckyAmount"}})},
+        {"HelpPanel", Joined({Indexed("Bg_Help", 5),
+                              {"Btn_CloseHelp", "Btn_PageDown", "Btn_PageUp", "Label_Pages",
+                               "Label_CurrentPage", "Toggle_Explain", "Toogle_Introduce"}})},
+        {"SettingPanel", {"Toggle/Toggle_Music", "Toggle/Toggle_Sound", "Btn_CloseSetting"}},
+        {"TipsPanel", {"Label_Tips", "Btn_TipsSure"}},
+        {"ClearingPanel", {"Btn_BackHall", "Label_TodayScore", "Label_TotalScore"}},
+        {"InfoPanel",
+         {"Bg_Sprite_enterLevel", "Bg_Trusteeship/Btn_CloseTrusteeship", "Bg_Gauanqia", "Bg_GameLevel",
+          "Sprite_LoudSpeakerBg", "Go_Slot/Label_Go_Slot", "Label_WinningScore", "Sprite/Label",
+          "Props_LoudSpeaker/Btn_LoudSpeakerCancel", "Props_LoudSpeaker/Btn_LoudSpeakerSure",
+          "Props_LoudSpeaker/Input_LoudSpeaker", "Props_Lucky/Btn_LuckyCancel", "Props_Lucky/Btn_LuckySure"}},
+        {"LoudSpeakerPanel", {"Label_LoudSpeaker"}},
+        {"SlotHelpPanel", {"Btn_CloseSlotHelp"}},
+        {"TaskPanel",
+         {"Btn_CloseTask", "Btn_ReceiveGame", "Label_ReceiveScore", "Label_ReceiveConditions",
+          "Label_ReceiveTimes"}},
+        {"RanklistPanel", Joined({{"Btn_CloseRanklist"},
+                                  Indexed("RanklistPanel", 5),
+                                  Indexed("RanklistInfo", 5),
+                                  Indexed("Label_RanklistPanel", 4),
+                                  Indexed("Toggle_Ranklist", 4),
+                                  {"Label_MyRanklistInfo_CFPH", "Label_MyRanklistInfo_JRXYX_Tips",
+                                   "Label_MyRanklistInfo_JRXYX", "Label_MyRanklistInfo_ZRXYX", "Btn_Pay",
+                                   "Btn_Receive", "RanklistInfo1/Btn_Like", "RanklistInfo1/Btn_UnLike",
+                                   "Toggle_JackPot", "Toggle_AwardFixed"}})},
+        {"UpLoadingPanel", {"Btn_CloseUpLoading", "Btn_Up", "Input_VedioTitle"}},
+        {"ExitSurePanel", {"Slider_Exit/Thumb_Sure", "Btn_ExitCancel"}},
+        {"Go_groupBallance", {"Label_groupAmount", "Label_groupScore", "Sprite_jewel"}},
+        {"Go_NewBie",
+         {"Bg_NewBie/Go_Add_NewBie", "Bg_NewBie/Go_Minus_NewBie", "Bg_NewBie/Label_NewBie",
+          "Bg_NewBie/Go_Bricks_NewBie", "Bg_NewBie/Go_Drill_NewBie", "Bg_NewBie/Go_Jewel_NewBie",
+          "Btn_NewBieSkip", "Btn_NewBieBinding", "Btn_NoBinding", "Go_Hand_NewBie", "Go_Tips_NewBie",
+          "Go_Arrow_NewBie", "Go_Sp_NewBie1", "Go_Sp_NewBie2"}}};
+    Objects uiChildren = {Node("Camera", {"UICamera"})};
+    for (const auto& [panel, paths] : panels)
+    {
+        uiChildren.push_back(Node(panel, {}, Tree(paths)));
+        Append(scene.lookups, Found(owner, ui, {panel}));
+        Append(scene.lookups, Found(owner, ui + "/" + panel, paths, true));
+    }
+    scene.roots = {Node(ui, {"UIRoot", "UIPanel"}, std::move(uiChildren)), Node("GameController", {owner}),
+                   Node("ServerMsg", {"ServerMsg"})};
+    scene.lookups.push_back(Carried(owner, owner));
+    scene.lookups.push_back(Carried("ServerMsg", "ServerMsg"));
+    return scene;
+}
+
 // A later scene: in the build settings at its place, its objects to come with its controllers.
 GameSceneDescription LaterScene(const char* name)
 {
@@ -162,10 +431,22 @@ GameObjectDescription PayButton(const char* name)
     return Node(name, {}, Nodes({"PayLabel", "PayIcon"}));
 }
 
+// A panel of the strongbox window: the prefab "UI/Bank/Skin1/" + the panel's class name, whose
+// widgets and controls the panel finds by name below its root.
+GameSceneDescription BankPanel(const char* name, const std::vector<std::string>& paths)
+{
+    GameSceneDescription panel;
+    panel.name = std::string("UI/Bank/Skin1/") + name;
+    panel.prefab = true;
+    panel.roots = {Node(name, {}, Tree(paths))};
+    panel.lookups = Found(name, name, paths);
+    return panel;
+}
+
 std::vector<GameSceneDescription> MakeDescriptions()
 {
     std::vector<GameSceneDescription> scenes = {
-        AwakeScene(),         LoginScene(),          LaterScene("2_Hall"), LaterScene("3_TAVO"),
+        AwakeScene(),         LoginScene(),          HallScene(),          MainGameScene(),
         LaterScene("4_VUZA"), LaterScene("5_Stone"), LaterScene("6_VURU"), LaterScene("DiceGame")};
     // The nine shared panels in the order the shared panel loads them.
     scenes.push_back(Panel("PropsPanel", {}));
@@ -200,6 +481,18 @@ std::vector<GameSceneDescription> MakeDescriptions()
     scenes.push_back(Panel("ClubDolePanel", {}));
     scenes.push_back(Panel("ReceiveClubPanel", {}));
     scenes.push_back(Panel("ClubTipsPanel", {}));
+    // The strongbox window's panels, opened from the hall: deposit, draw, keypad and password.
+    scenes.push_back(
+        BankPanel("Panel_BankDeposit", {"Input", "ProtectPoints", "UsedPoints", "PassWord", "Label_PassError",
+                                        "AllMoneyBtn", "DrawToggle", "OKBtn", "CloseBtn"}));
+    scenes.push_back(BankPanel("Panel_BankDrawMoney",
+                               {"InputPassWord/Tips", "InputPoints/Num", "HelpTips", "Tips", "BG",
+                                "ProtectPoints", "UsedPoints", "BottomInfo", "Label_PassError",
+                                "Checkbox_Rember", "DepositToggle", "PasteBtn", "PasteBtn2", "AllMoneyBtn",
+                                "CloseBtn", "HelpBtn", "ModifyPassWordBtn", "OKBtn"}));
+    scenes.push_back(BankPanel("Panel_BankInputNum", {"Input", "DeleteBtn", "KeyBoard/Sprite", "CloseBtn"}));
+    scenes.push_back(BankPanel("Panel_BankModifyCode",
+                               {"InputOld", "InputNew", "InputNew2", "Tips", "BG", "CloseBtn", "OKBtn"}));
     return scenes;
 }
 
@@ -231,6 +524,19 @@ const std::vector<GameSceneDescription>& GameSceneDescriptions()
 {
     static const std::vector<GameSceneDescription> scenes = MakeDescriptions();
     return scenes;
+}
+
+// The sounds the game plays by resource path: a piece falling, a bomb, gems spreading out, the
+// dragon ball flying in, a card opening and the lottery's restart.
+const std::vector<GameSound>& GameSounds()
+{
+    static const std::vector<GameSound> sounds = {{"MusicPrefabs/down", 660, 330, 0.15f, 0},
+                                                  {"MusicPrefabs/Bomb", 140, 40, 0.5f, 0.6f},
+                                                  {"MusicPrefabs/GemSpreadOut", 880, 1760, 0.3f, 0.1f},
+                                                  {"MusicPrefabs/DragonBallTo", 300, 1200, 0.8f, 0},
+                                                  {"MusicPrefabs/Open", 520, 780, 0.25f, 0},
+                                                  {"MusicPrefabs/Restart", 440, 880, 0.4f, 0}};
+    return sounds;
 }
 
 const std::vector<GameTextAsset>& GameTextAssets()

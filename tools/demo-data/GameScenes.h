@@ -9,14 +9,17 @@
 //   "level0" ... "level6"  "1_Login", "2_Hall", "3_TAVO", "4_VUZA", "5_Stone", "6_VURU",
 //                          "DiceGame"
 //   "sharedassets0.assets" the toolkit's shaders, the script assets of the behaviours, the
-//                          shared panels' prefabs ("GlobalPanelPrefabs/...") and the text
-//                          assets "JsonSetting/BtnLoginType" and "JsonSetting/BtnPayType"
+//                          shared panels' prefabs ("GlobalPanelPrefabs/..."), the strongbox's
+//                          panels ("UI/Bank/Skin1/..."), the text
+//                          assets "JsonSetting/BtnLoginType" and "JsonSetting/BtnPayType",
+//                          the sounds ("MusicPrefabs/...")
 //
 // Behaviours are the game's script classes by name: the objects carry them as the game's
 // controllers will look them up.
 
 #include "tools/demo-data/DemoData.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,6 +73,22 @@ struct GameTextAsset
     std::string text;
 };
 const std::vector<GameTextAsset>& GameTextAssets();
+
+// A sound of the resources ("MusicPrefabs/Bomb"): an audio clip named as the path's last name,
+// a mono 16-bit WAV at 22,050 Hz made at write time: a tone gliding from `fromHz` to `toHz`
+// over `seconds`, fading out, with `noise` (0 to 1) of its level as a noise burst.
+struct GameSound
+{
+    std::string path;
+    float fromHz = 440;
+    float toHz = 440;
+    float seconds = 0.2f;
+    float noise = 0;
+};
+const std::vector<GameSound>& GameSounds();
+constexpr int kGameSoundRate = 22050;
+// The sound's WAV file image.
+std::vector<uint8_t> GameSoundWav(const GameSound& sound);
 
 // Writes the game's data folder into `folder` (made when missing). False with the reason.
 bool WriteGameData(const std::string& folder, const DemoDataOptions& options, std::string& error);

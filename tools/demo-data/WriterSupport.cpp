@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioStartup.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -173,6 +174,16 @@ bool NewToolkitShaders(FileContents& file, std::vector<std::pair<Shader*, std::s
         shaders.emplace_back(shader, name);
     }
     return true;
+}
+
+AudioClip* NewWavClip(FileContents& file, const char* name, const std::vector<uint8_t>& wav)
+{
+    auto* clip = file.Add(static_cast<AudioClip*>(Make(ClassID(AudioClip))));
+    clip->SetName(name);
+    // No audio manager runs here: the clip keeps its bytes as they are stored.
+    clip->SetAudioData(wav.data(), wav.size(), false, false, AudioClip::kDecompressOnLoad,
+                       AudioKit::kSoundTypeWAV, AudioKit::kSoundFormatPCM16);
+    return clip;
 }
 
 MonoScript* NewScript(FileContents& file, const char* className)

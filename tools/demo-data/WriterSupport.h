@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class AudioClip;
 class MonoBehaviour;
 class MonoScript;
 class Shader;
@@ -111,6 +112,9 @@ Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::strin
 // Shader" last. False with the reason when one cannot be read.
 bool NewToolkitShaders(FileContents& file, std::vector<std::pair<Shader*, std::string>>& shaders,
                        std::string& error);
+// An audio clip named `name` holding a mono or stereo 16-bit WAV file image as it is stored
+// (decompressed when loaded).
+AudioClip* NewWavClip(FileContents& file, const char* name, const std::vector<uint8_t>& wav);
 // The script asset of a class of the game's assembly.
 MonoScript* NewScript(FileContents& file, const char* className);
 // A script behaviour of the script asset; its stored fields are the caller's.

@@ -93,6 +93,37 @@ bool ParseWebLine(std::string rest, WebReply& web, std::string& problem)
     return true;
 }
 
+// "screenshot NAME after MAINID [frames=N]" without the word "screenshot".
+bool ParseScreenshotLine(std::string rest, ScreenshotMark& mark, std::string& problem)
+{
+    mark.Name = FakeGameServer::NextWord(rest);
+    // The name becomes a file name in the player's screenshot folder.
+    const bool nameOk =
+        !mark.Name.empty() && mark.Name.size() <= 64 &&
+        mark.Name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") ==
+            std::string::npos;
+    if (!nameOk)
+    {
+        problem = "a screenshot needs a name of letters, digits, '-' or '_'";
+        return false;
+    }
+    const std::string after = FakeGameServer::NextWord(rest);
+    const std::string mainId = FakeGameServer::NextWord(rest);
+    if (after != "after" || !ParseScenarioNumber(mainId, 0, 2147483647, mark.MainID))
+    {
+        problem = "screenshot " + mark.Name + " needs 'after MAINID'";
+        return false;
+    }
+    const std::string frames = FakeGameServer::NextWord(rest);
+    if (!frames.empty() && (frames.rfind("frames=", 0) != 0 ||
+                            !ParseScenarioNumber(frames.substr(7), 0, 100000, mark.Frames) || !rest.empty()))
+    {
+        problem = "bad screenshot option '" + frames + "'";
+        return false;
+    }
+    return true;
+}
+
 std::string WithGameAddress(std::string text, const std::string& gameAddress)
 {
     const std::string mark = "{game}";
@@ -115,14 +146,26 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
     {
         ++number;
         std::string rest = line;
-        if (FakeGameServer::NextWord(rest) != "web")
+        const std::string first = FakeGameServer::NextWord(rest);
+        if (first != "web" && first != "screenshot")
         {
             gameText += line + "\n";
             continue;
         }
         gameText += "\n";
-        WebReply web;
         std::string problem;
+        if (first == "screenshot")
+        {
+            ScreenshotMark mark;
+            if (!ParseScreenshotLine(rest, mark, problem))
+            {
+                error = "line " + std::to_string(number) + ": " + problem;
+                return false;
+            }
+            scenario.Screenshots.push_back(mark);
+            continue;
+        }
+        WebReply web;
         if (!ParseWebLine(rest, web, problem))
         {
             error = "line " + std::to_string(number) + ": " + problem;
@@ -144,6 +187,21 @@ bool LoadScenarioFile(const std::string& path, Scenario& scenario, std::string& 
     std::ostringstream text;
     text << file.rdbuf();
     return ParseScenario(text.str(), scenario, error);
+}
+
+std::vector<std::string> DueScreenshotMarks(const Scenario& scenario, int mainId, std::vector<bool>& given)
+{
+    given.resize(scenario.Screenshots.size(), false);
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < scenario.Screenshots.size(); ++i)
+    {
+        const ScreenshotMark& mark = scenario.Screenshots[i];
+        if (given[i] || mark.MainID != mainId)
+            continue;
+        given[i] = true;
+        lines.push_back(mark.Name + " " + std::to_string(mark.Frames));
+    }
+    return lines;
 }
 
 void ApplyWebReplies(const Scenario& scenario, const std::string& gameAddress, Testing::FakeSoapService& web)

@@ -12,6 +12,14 @@
 // the client reads it). "{game}" in TEXT stands for the fake game server's address
 // (127.0.0.1:PORT). The web lines of one operation answer its calls in order; the last one
 // answers every later call too. An operation without a line gets the fake's default answer.
+//
+// A line starting with "screenshot" marks a moment for the player's screenshots:
+//
+//   screenshot NAME after MAINID [frames=N]
+//
+// once the first client frame with that MainID arrives, the player saves NAME.png N frames
+// later (default 30: the reply handled and the next screen shown); NAME is 1 to 64 letters,
+// digits, '-' or '_'.
 
 #include "testing/fake-game-server/FakeGameServerScript.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
@@ -28,11 +36,23 @@ struct WebReply
     bool ServerList = false; // Reply.result is a server list to encrypt
 };
 
+struct ScreenshotMark
+{
+    std::string Name;
+    int MainID = 0;
+    int Frames = 30;
+};
+
 struct Scenario
 {
     FakeGameServer::Script Game;
     std::vector<WebReply> Web;
+    std::vector<ScreenshotMark> Screenshots;
 };
+
+// The "NAME FRAMES" lines of the marks not yet given whose MainID is `mainId`; each mark is
+// given once (`given` keeps which, one entry per mark).
+std::vector<std::string> DueScreenshotMarks(const Scenario& scenario, int mainId, std::vector<bool>& given);
 
 // False with "line N: reason" in `error` at the first bad line.
 bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error);

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -29,9 +30,11 @@ void OnSignal(int)
     gQuit.store(true);
 }
 
-const char kUsage[] = R"(usage: fake-game-server SCENARIO [--port N] [--web-port N] [--check]
+const char kUsage[] = R"(usage: fake-game-server SCENARIO [--port N] [--web-port N] [--marks FILE] [--check]
   --port N       the game server's port (default 0: a free port, printed on start)
   --web-port N   the web service's port (default 0: a free port, printed on start)
+  --marks FILE   appends the scenario's screenshot marks to FILE as they fall due, one
+                 "NAME FRAMES" line each (the player's --screenshot-marks FILE reads them)
   --check        only reads the scenario and reports the first error
   --help         prints this text
 
@@ -67,6 +70,12 @@ The web service (SOAP operations GetData, UserReg, ThirdLogin, ThirdPayOrder, Ap
                           later call too; an operation without a line gets a default answer.
 Every web call is checked as the real service checks it (SOAP action, body, Through, Sign);
 a call that fails the check is answered with a fault.
+
+The moments to capture (with --marks):
+  screenshot NAME after MAINID [frames=N]
+                          once the first client frame with that MainID arrives, the player
+                          saves NAME.png N frames later (default 30); NAME is 1 to 64 letters,
+                          digits, '-' or '_'
 )";
 
 int Usage()
@@ -88,6 +97,7 @@ int main(int argc, char** argv)
     std::string scenarioPath;
     long port = 0;
     long webPort = 0;
+    std::string marksPath;
     bool checkOnly = false;
     for (int i = 1; i < argc; ++i)
     {
@@ -108,6 +118,8 @@ int main(int argc, char** argv)
             if (!ParsePort(argv[++i], webPort))
                 return Usage();
         }
+        else if (std::strcmp(argv[i], "--marks") == 0 && i + 1 < argc)
+            marksPath = argv[++i];
         else if (argv[i][0] != '-' && scenarioPath.empty())
             scenarioPath = argv[i];
         else
@@ -125,8 +137,9 @@ int main(int argc, char** argv)
     }
     if (checkOnly)
     {
-        std::printf("%s: %zu rules, %zu web replies, encryption %s\n", scenarioPath.c_str(),
-                    scenario.Game.Rules.size(), scenario.Web.size(), scenario.Game.Encrypt ? "on" : "off");
+        std::printf("%s: %zu rules, %zu web replies, %zu screenshots, encryption %s\n", scenarioPath.c_str(),
+                    scenario.Game.Rules.size(), scenario.Web.size(), scenario.Screenshots.size(),
+                    scenario.Game.Encrypt ? "on" : "off");
         return 0;
     }
 
@@ -149,6 +162,7 @@ int main(int argc, char** argv)
 
     size_t printed = 0;
     size_t printedCalls = 0;
+    std::vector<bool> marksGiven;
     while (!gQuit.load())
     {
         server.WaitForReceived(printed + 1, std::chrono::milliseconds(100));
@@ -158,6 +172,18 @@ int main(int argc, char** argv)
             const FakeGameServer::ReceivedFrame& frame = received[printed];
             std::printf("received client=%d MainID=%d AssistantID=%d payload=%s\n", frame.Connection,
                         frame.MainID, frame.AssistantID, frame.Data ? frame.Text().c_str() : "(none)");
+            for (const std::string& mark :
+                 FakeServers::DueScreenshotMarks(scenario, frame.MainID, marksGiven))
+            {
+                // The file first, so that the printed line means the player can see the mark.
+                std::FILE* marks = marksPath.empty() ? nullptr : std::fopen(marksPath.c_str(), "ab");
+                if (!marksPath.empty() && (marks == nullptr || std::fprintf(marks, "%s\n", mark.c_str()) < 0))
+                    std::fprintf(stderr, "fake-game-server: cannot write the mark to %s\n",
+                                 marksPath.c_str());
+                if (marks != nullptr)
+                    std::fclose(marks);
+                std::printf("screenshot %s\n", mark.c_str());
+            }
         }
         const std::vector<Testing::FakeSoapRequest> calls = web.Requests();
         for (; printedCalls < calls.size(); ++printedCalls)

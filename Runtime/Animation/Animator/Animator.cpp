@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animator/AnimatorBindings.h"
 #include "Runtime/Animation/Animator/AnimatorManager.h"
 #include "Runtime/Animation/Animator/Avatar.h"
+#include "Runtime/Animation/Animator/KinemotAnimation.h"
 #include "Runtime/Animation/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
 #include "Runtime/Animation/kinemot/AvatarEvaluation.h"
@@ -48,10 +49,10 @@ kinemot::float4 ToFloat4(const Quaternionf& q)
     return kinemot::float4{q.x, q.y, q.z, q.w};
 }
 
+// The world scale with the world rotation taken out (a rotated animator keeps its scale).
 kinemot::float4 LossyScale(const Transform& transform)
 {
-    const Matrix3x3f m = transform.GetWorldRotationAndScaleMatrix();
-    return kinemot::float4{m.Get(0, 0), m.Get(1, 1), m.Get(2, 2), 1.f};
+    return ToFloat4(transform.GetWorldRotationAndScale(), 1.f);
 }
 
 void ClearAnimatorObject(Object* receiver, int32_t, MessageData&)
@@ -69,6 +70,49 @@ void AnimatorDidAddComponent(Object* receiver, int32_t, MessageData& data)
     auto* component = static_cast<Object*>(data.data.pointerValue);
     if (component != nullptr && component->IsDerivedFromClassID(ClassID(Renderer)))
         static_cast<Animator*>(receiver)->InitializeVisibilityCulling();
+}
+
+// The batch update's work lists, kept between passes so a steady frame allocates nothing. An
+// event or root-motion handler may update animators inside a pass, so each nesting depth has
+// lists of its own; nesting deeper than the kept lists uses a list of its own for the pass.
+constexpr int32_t kKeptWorkLists = 8;
+std::vector<Animator*>* gWorkLists[kKeptWorkLists] = {};
+int32_t gWorkListDepth = 0;
+
+class BatchWorkList
+{
+public:
+    BatchWorkList() : m_Depth(gWorkListDepth++), m_List(&m_Own)
+    {
+        if (m_Depth >= kKeptWorkLists)
+            return;
+        if (gWorkLists[m_Depth] == nullptr)
+            gWorkLists[m_Depth] = new std::vector<Animator*>();
+        m_List = gWorkLists[m_Depth];
+        m_List->clear();
+    }
+    ~BatchWorkList()
+    {
+        m_List->clear();
+        --gWorkListDepth;
+    }
+    BatchWorkList(const BatchWorkList&) = delete;
+    BatchWorkList& operator=(const BatchWorkList&) = delete;
+    std::vector<Animator*>& operator*() { return *m_List; }
+
+private:
+    int32_t m_Depth;
+    std::vector<Animator*> m_Own;
+    std::vector<Animator*>* m_List;
+};
+
+void FreeBatchWorkLists()
+{
+    for (std::vector<Animator*>*& list : gWorkLists)
+    {
+        delete list;
+        list = nullptr;
+    }
 }
 
 // One job per animator of the list, then a wait for all of them; without a scheduler (or a
@@ -118,11 +162,14 @@ void Animator::InitializeClass()
     RegisterMessageHandler(ClassID(Animator), kOnDidAddComponent, &AnimatorDidAddComponent,
                            ClassID(Component));
     AnimatorManager::Initialize();
+    KinemotAnimation::Install();
 }
 
 void Animator::CleanupClass()
 {
+    KinemotAnimation::Uninstall();
     AnimatorManager::Cleanup();
+    FreeBatchWorkLists();
 }
 
 template <class TransferFunction> void Animator::Transfer(TransferFunction& transfer)
@@ -461,14 +508,16 @@ void Animator::BatchUpdate(Animator* const* animators, size_t count, bool firstP
 {
     if (firstPass)
     {
-        std::vector<Animator*> work;
+        BatchWorkList workList;
+        std::vector<Animator*>& work = *workList;
         for (size_t i = 0; i < count; ++i)
             if (animators[i]->Prepare())
                 work.push_back(animators[i]);
         for (Animator* animator : work)
             animator->m_DataSet.m_AvatarInput->m_DeltaTime =
                 animator->EffectiveDelta(deltaTime, unscaledDeltaTime);
-        std::vector<Animator*> jobs;
+        BatchWorkList jobList;
+        std::vector<Animator*>& jobs = *jobList;
         std::copy_if(work.begin(), work.end(), std::back_inserter(jobs),
                      [](const Animator* animator) { return animator->HasControllerMemory(); });
         RunAnimatorJobs(jobs, &Animator::StateMachineJob);
@@ -484,7 +533,8 @@ void Animator::BatchUpdate(Animator* const* animators, size_t count, bool firstP
     {
         // The human goal, inverse-kinematics and retargeting steps are not built yet: every
         // animator's pose is written from its animated values.
-        std::vector<Animator*> evaluation;
+        BatchWorkList evaluationList;
+        std::vector<Animator*>& evaluation = *evaluationList;
         for (size_t i = 0; i < count; ++i)
         {
             Animator* animator = animators[i];
@@ -528,7 +578,6 @@ void Animator::FireAnimationEvents()
     RuntimeAnimatorController* controller = GetRuntimeAnimatorController();
     if (controller == nullptr)
         return;
-    const RuntimeAnimatorController::Clips clips = controller->GetAnimationClips();
     for (uint32_t i = 0; HasControllerMemory(); ++i)
     {
         const kinemot::animation::ControllerWorkspace* workspace =
@@ -536,9 +585,9 @@ void Animator::FireAnimationEvents()
         if (workspace == nullptr || i >= workspace->m_ClipInfoCount)
             break;
         const kinemot::animation::ClipInfo info = workspace->m_ClipInfo[i];
-        if (info.m_ClipIndex < 0 || size_t(info.m_ClipIndex) >= clips.size())
+        if (info.m_ClipIndex < 0 || size_t(info.m_ClipIndex) >= controller->GetAnimationClipCount())
             continue;
-        AnimationClip* clip = clips[size_t(info.m_ClipIndex)];
+        AnimationClip* clip = controller->GetAnimationClip(size_t(info.m_ClipIndex));
         if (clip == nullptr || !clip->HasAnimationEvents())
             continue;
         if (info.m_Reverse)

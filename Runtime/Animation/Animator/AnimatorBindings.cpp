@@ -310,8 +310,7 @@ void WriteTransformChannel(Transform& transform, int32_t kind, const kinemot::fl
             transform.SetLocalPositionDeferred(ToVector(value));
         else
         {
-            transform.SetLocalPoseInternal(ToVector(value), transform.GetLocalRotation(),
-                                           transform.GetLocalScale());
+            transform.SetLocalPositionInternal(ToVector(value));
             transform.AddPendingChangeMask(kPositionChanged);
         }
         break;
@@ -322,7 +321,7 @@ void WriteTransformChannel(Transform& transform, int32_t kind, const kinemot::fl
             transform.SetLocalRotationDeferred(rotation);
         else
         {
-            transform.SetLocalPoseInternal(transform.GetLocalPosition(), rotation, transform.GetLocalScale());
+            transform.SetLocalRotationInternal(rotation);
             const bool oddNegative = (transform.GetCachedTransformType() & kOddNegativeScaleType) != 0;
             transform.AddPendingChangeMask(oddNegative ? kRotationChanged | kScaleChanged : kRotationChanged);
         }

@@ -39,6 +39,8 @@ public:
     const kinemot::ControllerConstant* GetAsset() override;
     AnimationSetBindings* GetAnimationSetBindings() override { return m_AnimationSetBindings; }
     Clips GetAnimationClips() const override { return m_AnimationClips; }
+    size_t GetAnimationClipCount() const override { return m_AnimationClips.size(); }
+    PPtr<AnimationClip> GetAnimationClip(size_t index) const override { return m_AnimationClips[index]; }
     std::string StringFromID(uint32_t id) const override;
     Clips GetDependentClips() const override { return m_AnimationClips; }
 

@@ -101,6 +101,21 @@ RuntimeAnimatorController::Clips AnimatorOverrideController::GetAnimationClips()
     return ApplyOverrides(true);
 }
 
+size_t AnimatorOverrideController::GetAnimationClipCount() const
+{
+    RuntimeAnimatorController* controller = ResolveController();
+    return controller != nullptr ? controller->GetAnimationClipCount() : 0;
+}
+
+PPtr<AnimationClip> AnimatorOverrideController::GetAnimationClip(size_t index) const
+{
+    PPtr<AnimationClip> clip = ResolveController()->GetAnimationClip(index);
+    for (const AnimationClipOverride& pair : m_Clips)
+        if (pair.m_OriginalClip == clip)
+            return pair.m_OverrideClip.IsValid() ? pair.m_OverrideClip : clip;
+    return clip;
+}
+
 RuntimeAnimatorController::Clips AnimatorOverrideController::GetDependentClips() const
 {
     return ApplyOverrides(false);

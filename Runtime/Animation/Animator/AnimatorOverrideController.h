@@ -42,6 +42,8 @@ public:
     // The base controller's clips, each replaced by the first pair naming it when that pair's
     // override is a live clip.
     Clips GetAnimationClips() const override;
+    size_t GetAnimationClipCount() const override;
+    PPtr<AnimationClip> GetAnimationClip(size_t index) const override;
     std::string StringFromID(uint32_t id) const override;
     // As GetAnimationClips, taking a pair's override even when it does not resolve.
     Clips GetDependentClips() const override;

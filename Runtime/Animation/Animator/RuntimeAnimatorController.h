@@ -35,6 +35,10 @@ public:
     virtual AnimationSetBindings* GetAnimationSetBindings() = 0;
     // A copy the caller owns.
     virtual Clips GetAnimationClips() const = 0;
+    // The size of GetAnimationClips and its entry at index (below the size), without copying
+    // the list: the per-frame event pass reads clips this way.
+    virtual size_t GetAnimationClipCount() const = 0;
+    virtual PPtr<AnimationClip> GetAnimationClip(size_t index) const = 0;
     // The stored text of an ID, or "".
     virtual std::string StringFromID(uint32_t id) const = 0;
     // Links the clip-links list with the user list of every clip GetDependentClips resolves,

@@ -8,9 +8,9 @@
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/GlobalUpdate.h"
 #include "game/Framework/PrefabTest.h"
-#include "game/Framework/Tests/FrameworkSceneFixture.h"
 #include "game/Framework/UIPanelAlphaClass.h"
 #include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/UITextList.h"
 
 #include <gmock/gmock.h>

@@ -4,10 +4,10 @@
 
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/ResourcesMgr.h"
-#include "game/Framework/Tests/FrameworkSceneFixture.h"
 #include "game/Framework/TimeUtility.h"
 #include "game/Framework/UIItem.h"
 #include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIWidgetContainer.h"

@@ -3,12 +3,12 @@
 // stand-ins), and widget access through items.
 
 #include "game/Framework/EventMgr.h"
-#include "game/Framework/Tests/FrameworkSceneFixture.h"
 #include "game/Framework/UIBaseWindow.h"
 #include "game/Framework/UIItem.h"
 #include "scripting-api/ZemraEngine/Camera.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Interaction/UIInput.h"

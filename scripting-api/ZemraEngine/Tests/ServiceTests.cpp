@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -91,6 +92,20 @@ TEST_F(ScriptingApiTest, TimeReadsTheTimeManagersClocks)
     EXPECT_EQ(Time::frameCount(), 2);
     EXPECT_EQ(Time::unscaledTime(), float(m_Time->GetUnscaledTime()));
     EXPECT_EQ(Time::unscaledDeltaTime(), float(m_Time->GetUnscaledDeltaTime()));
+
+    // The time scale: 0 pauses the game clock; a negative or undefined one is refused.
+    Time::set_timeScale(0.0f);
+    EXPECT_EQ(m_Time->GetTimeScale(), 0.0f);
+    {
+        LogCapture log;
+        Time::set_timeScale(-1.0f);
+        Time::set_timeScale(std::nanf(""));
+        EXPECT_EQ(log.Count(), 2u);
+        EXPECT_TRUE(log.Contains(LogModeError, "Time.timeScale must be a finite value of 0 or more"));
+    }
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Time::set_timeScale(1.0f);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(ScriptingApiTest, RandomRangesExcludeTheIntegerUpperBound)

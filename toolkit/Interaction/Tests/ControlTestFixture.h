@@ -14,6 +14,7 @@
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
 
 #include <cmath>
+#include <initializer_list>
 
 class ControlTest : public ToolkitTest
 {
@@ -84,6 +85,21 @@ protected:
     {
         for (int i = 0; i < count; ++i)
             InputFrame(seconds);
+    }
+    // Finger 1 pressed at `from`, moved through each point (a frame each) and lifted at the last.
+    void Swipe(float from, std::initializer_list<float> through)
+    {
+        Touch(from, ::TouchPhase::kBegan);
+        InputFrame();
+        float last = from;
+        for (float x : through)
+        {
+            Touch(x, ::TouchPhase::kMoved);
+            InputFrame();
+            last = x;
+        }
+        Touch(last, ::TouchPhase::kEnded);
+        InputFrame();
     }
     void Tap(float x)
     {

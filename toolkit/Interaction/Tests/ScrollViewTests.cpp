@@ -3,6 +3,7 @@
 // forwards its drags to the view. The momentum's coasting, the spring back at strength 8, the
 // bars and the drag amounts following each other once, and centring on an entry.
 
+#include "testing/LogCapture.h"
 #include "toolkit/Core/EventDelegate.h"
 #include "toolkit/Core/RealTime.h"
 #include "toolkit/Core/TolkMath.h"
@@ -10,6 +11,7 @@
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
 #include "toolkit/Interaction/UICenterOnChild.h"
 #include "toolkit/Interaction/UIDragScrollView.h"
+#include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIScrollBar.h"
 #include "toolkit/Interaction/UIScrollView.h"
 
@@ -68,22 +70,6 @@ protected:
     }
 
     float ContentX() { return m_View->transform()->localPosition().x; }
-
-    // Presses at `from`, moves through each point (one frame each) and lifts at the last.
-    void Swipe(float from, std::initializer_list<float> through)
-    {
-        Touch(from, ::TouchPhase::kBegan);
-        InputFrame();
-        float last = from;
-        for (float x : through)
-        {
-            Touch(x, ::TouchPhase::kMoved);
-            InputFrame();
-            last = x;
-        }
-        Touch(last, ::TouchPhase::kEnded);
-        InputFrame();
-    }
 
     UIPanel* m_ClipPanel = nullptr;
     UIScrollView* m_View = nullptr;
@@ -230,6 +216,56 @@ TEST_F(ScrollViewTest, ARestingSwipeCentresTheNearestEntryAndAClickSpringsAnEntr
     SpringPanel* click = m_View->GetComponent<SpringPanel>();
     EXPECT_EQ(click->strength, 6.0f);
     EXPECT_NEAR(click->target.x, -400.0f, 1e-3f);
+}
+
+TEST_F(ScrollViewTest, ASwipeBeyondThePageThresholdMovesOnFromTheCentredEntry)
+{
+    // Three entries A, B, C 200 apart in an alphabetically sorted grid.
+    m_Content->gameObject()->SetActive(false);
+    GameObject* listGo = GameObject::New("List");
+    listGo->transform()->SetParent(m_View->transform(), false);
+    UIGrid* grid = listGo->AddComponent<UIGrid>();
+    grid->sorting = UIGrid::Sorting::Alphabetic;
+    grid->cellWidth = 200.0f;
+    const char* names[] = {"A", "B", "C"};
+    UIWidget* entries[3];
+    for (int i = 0; i < 3; ++i)
+        entries[i] = AddStrip(names[i], listGo->transform(), 200.0f * float(i), 190);
+    UICenterOnChild* center = listGo->AddComponent<UICenterOnChild>();
+    center->nextPageThreshold = 100.0f;
+    Frame();
+
+    UICamera::MouseOrTouch* touch = zrt::New<UICamera::MouseOrTouch>();
+    struct Case
+    {
+        int from;
+        float swipe;
+        int to;
+    };
+    // From B: +150 pages back to A, -150 on to C, 80 stays; the ends stay where they are.
+    const Case cases[] = {{1, 150.0f, 0}, {1, -150.0f, 2}, {1, 80.0f, 1}, {0, 150.0f, 0}, {2, -150.0f, 2}};
+    for (const Case& c : cases)
+    {
+        center->CenterOn(entries[c.from]->transform());
+        InputFrames(60);
+        ASSERT_EQ(center->centeredObject(), entries[c.from]->gameObject());
+        touch->totalDelta = Vector2(c.swipe, 0.0f);
+        UICamera::currentTouch = touch;
+        center->Recenter();
+        UICamera::currentTouch = nullptr;
+        EXPECT_EQ(center->centeredObject(), entries[c.to]->gameObject()) << c.from << " " << c.swipe;
+    }
+
+    // Without a sorted grid: a warning, and the nearest entry stays.
+    grid->sorting = UIGrid::Sorting::None;
+    LogCapture capture;
+    touch->totalDelta = Vector2(150.0f, 0.0f);
+    UICamera::currentTouch = touch;
+    center->Recenter();
+    UICamera::currentTouch = nullptr;
+    EXPECT_EQ(center->centeredObject(), entries[2]->gameObject());
+    EXPECT_TRUE(
+        capture.ContainsText("Next Page Threshold requires a sorted UIGrid in order to work properly"));
 }
 
 TEST_F(ScrollViewTest, AViewWithoutAPanelIgnoresDragsWheelAndFractions)

@@ -406,6 +406,51 @@ TEST_F(DemoRunTest, ThePlayerExecutableWritesTheChosenScreenshots)
     }
 }
 
+// "--screenshot-marks FILE": lines appended while the player runs are read at the next frame,
+// an unfinished line once it is finished; each saves NAME.png FRAMES frames later; a line
+// that is not "NAME FRAMES" (or whose name would leave the folder) is ignored with a warning.
+TEST_F(DemoRunTest, ScreenshotMarksAppendedWhileThePlayerRunsSaveNamedScreenshots)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    const std::string marks = m_Folder + "/marks.txt";
+    const auto append = [&](const char* text) { std::ofstream(marks, std::ios::app) << text; };
+    append("start 0\n../escape 1\nlater 2\n");
+    AppOptions options = RunOptions(6, {});
+    options.graphics.screenshotMarks = marks;
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    {
+        AppController app(options);
+        ASSERT_TRUE(app.DidFinishLaunching());
+        ASSERT_TRUE(app.DidBecomeActive());
+        ASSERT_TRUE(app.Refresh()); // frame 1: start.png; later.png is due at frame 3
+        append("half");
+        ASSERT_TRUE(app.Refresh()); // frame 2: an unfinished line waits
+        append("way 1\n");
+        while (app.Refresh())
+        {
+        }
+        EXPECT_EQ(app.GetFramesRun(), 6);
+    }
+    SetLogOutputHook(nullptr);
+    Picture shot;
+    for (const char* name : {"/start.png", "/later.png", "/halfway.png"})
+        EXPECT_TRUE(ReadPng(ShotFolder() + name, shot) && shot.width == kWidth) << name;
+    EXPECT_FALSE(std::filesystem::exists(m_Folder + "/escape.png"));
+    EXPECT_TRUE(log.Contains(LogModeWarning, "Ignoring the screenshot mark '../escape 1'"));
+    EXPECT_NE(Console().find("Screenshot of mark later written to " + ShotFolder() + "/later.png"),
+              std::string::npos)
+        << Console();
+    ExpectNoErrors(log);
+
+    std::string name;
+    int64_t frames = 0;
+    EXPECT_TRUE(ParseScreenshotMark("login_1 30", name, frames) && name == "login_1" && frames == 30);
+    for (const char* bad : {"", "login", " login 1", "login -1", "login +1", "login 1x", "log.in 1", "a/b 1",
+                            "login 100001", "login 1 2"})
+        EXPECT_FALSE(ParseScreenshotMark(bad, name, frames)) << bad;
+}
+
 // "--audio-wav FILE": the mix of the demo's looping tone, written as it plays (the player paced
 // at 60 Hz for half a second).
 TEST_F(DemoRunTest, ThePlayerWritesTheMixIntoAWavFile)

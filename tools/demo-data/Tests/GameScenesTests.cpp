@@ -3,6 +3,7 @@
 // look-up the game's controllers make finds its object with the behaviour it expects.
 
 #include "Classes/App/AppController.h"
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
@@ -67,7 +68,10 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
 {
     SCOPED_TRACE(path);
     EXPECT_EQ(go.GetName(), description.name);
-    EXPECT_EQ(BehavioursOf(go), description.behaviours);
+    // The screens give their buttons click listeners when they wake; those are not the data's.
+    std::vector<std::string> stored = BehavioursOf(go);
+    std::erase(stored, std::string("UIEventListener"));
+    EXPECT_EQ(stored, description.behaviours);
     Zemra::Transform* transform = go.QueryTransform();
     ASSERT_EQ(transform->GetChildrenCount(), int(description.children.size()));
     for (size_t i = 0; i < description.children.size(); ++i)
@@ -241,6 +245,22 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
         ASSERT_TRUE(json.is_object()) << asset.path;
         EXPECT_TRUE(json.contains("ButtonNum") && json["ButtonNum"].is_array()) << asset.path;
         EXPECT_TRUE(json.contains("ButtonSetting") && json["ButtonSetting"].is_array()) << asset.path;
+    }
+
+    // The sounds: clips named as the game's sound manager asks for them, each a mono WAV of its
+    // length as the player's audio decodes it.
+    for (const GameSound& sound : GameSounds())
+    {
+        SCOPED_TRACE(sound.path);
+        const Zemra::ResourceManager::Range found =
+            Zemra::GetResourceManager().FindResources(Zemra::ToLower(sound.path));
+        ASSERT_EQ(std::distance(found.first, found.second), 1);
+        auto* clip = dynamic_cast<AudioClip*>(static_cast<Object*>(found.first->second));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(std::string(clip->GetName()), std::filesystem::path(sound.path).filename().string());
+        EXPECT_EQ(clip->GetFrequency(), kGameSoundRate);
+        EXPECT_EQ(clip->GetChannelCount(), 1);
+        EXPECT_NEAR(clip->GetLength(), sound.seconds, 0.01f);
     }
 
     // Until the controllers exist, their behaviours' scripts are missing; nothing else is

@@ -15,7 +15,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,9 +107,12 @@ std::string WriteScript(const std::string& name, const std::string& text)
 
 TEST(FakeGameServerToolTest, ServesAScriptFileAndPrintsWhatItReceives)
 {
-    const std::string script =
-        WriteScript("tool-serve.script", "encrypt off\nexpect 182 Page=3\n    send 183 {\"Code\":\"200\"}\n");
-    ToolProcess tool({script});
+    const std::string script = WriteScript(
+        "tool-serve.script", "encrypt off\nexpect 182 Page=3\n    send 183 {\"Code\":\"200\"}\n"
+                             "screenshot after_182 after 182 frames=5\nscreenshot never after 7\n");
+    const std::string marks = testing::TempDir() + "tool-serve.marks";
+    std::filesystem::remove(marks);
+    ToolProcess tool({script, "--marks", marks});
     ASSERT_TRUE(tool.Started());
     ASSERT_TRUE(tool.WaitForOutput("web service on 127.0.0.1:"));
     const size_t at = tool.Text().find("127.0.0.1:") + 10;
@@ -135,14 +140,18 @@ TEST(FakeGameServerToolTest, ServesAScriptFileAndPrintsWhatItReceives)
 
     EXPECT_TRUE(
         tool.WaitForOutput("received client=1 MainID=182 AssistantID=25355 payload={\"Page\":\"3\"}"));
+    // The mark of 182 falls due with it, once; the mark of 7 not at all.
+    ASSERT_TRUE(tool.WaitForOutput("screenshot after_182 5"));
     EXPECT_EQ(tool.Signal(SIGTERM), 0);
+    std::ifstream written(marks);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "after_182 5\n");
 }
 
 TEST(FakeGameServerToolTest, CheckReportsTheBadLineAndArgumentsAreChecked)
 {
     ToolProcess good({WriteScript("tool-good.script", "on connect\n  send 1\n"), "--check"});
     EXPECT_EQ(good.Wait(), 0);
-    EXPECT_TRUE(good.WaitForOutput("1 rules, 0 web replies, encryption on"));
+    EXPECT_TRUE(good.WaitForOutput("1 rules, 0 web replies, 0 screenshots, encryption on"));
 
     ToolProcess bad({WriteScript("tool-bad.script", "on connect\n  send 1\n  dance\n"), "--check"});
     EXPECT_EQ(bad.Wait(), 2);

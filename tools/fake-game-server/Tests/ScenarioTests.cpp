@@ -40,9 +40,21 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
                                            "    send 10009 a%b\n"
                                            "web ThirdLogin status=503 fault busy now\n"
                                            "web ApplePay raw <x/>\n"
-                                           "web GetMoneyByTpOrderNo\n",
+                                           "web GetMoneyByTpOrderNo\n"
+                                           "screenshot login after 91\n"
+                                           "screenshot hall-1 after 90 frames=0\n",
                                            scenario, error))
         << error;
+    ASSERT_EQ(scenario.Screenshots.size(), 2u);
+    EXPECT_EQ(scenario.Screenshots[0].Name, "login");
+    EXPECT_EQ(scenario.Screenshots[0].MainID, 91);
+    EXPECT_EQ(scenario.Screenshots[0].Frames, 30);
+    EXPECT_EQ(scenario.Screenshots[1].Frames, 0);
+    // Each mark falls due once, at the first frame of its MainID.
+    std::vector<bool> given;
+    EXPECT_TRUE(FakeServers::DueScreenshotMarks(scenario, 10009, given).empty());
+    EXPECT_EQ(FakeServers::DueScreenshotMarks(scenario, 90, given), std::vector<std::string>{"hall-1 0"});
+    EXPECT_TRUE(FakeServers::DueScreenshotMarks(scenario, 90, given).empty());
     EXPECT_FALSE(scenario.Game.Encrypt);
     ASSERT_EQ(scenario.Game.Rules.size(), 1u);
     ASSERT_EQ(scenario.Web.size(), 5u);
@@ -68,7 +80,14 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
           Case{"\nweb GetData status=99 x\n", "line 2: bad status '99'"},
           Case{"web GetData delay=soon x\n", "line 1: bad delay 'soon'"},
           Case{"web ThirdLogin fault\n", "line 1: a fault needs its text"},
-          Case{"web GetData list x\non connect\n  dance\n", "line 3: unknown statement 'dance'"}})
+          Case{"web GetData list x\non connect\n  dance\n", "line 3: unknown statement 'dance'"},
+          Case{"screenshot ../x after 1\n",
+               "line 1: a screenshot needs a name of letters, digits, '-' or '_'"},
+          Case{"screenshot\n", "line 1: a screenshot needs a name of letters, digits, '-' or '_'"},
+          Case{"screenshot a before 1\n", "line 1: screenshot a needs 'after MAINID'"},
+          Case{"screenshot a after\n", "line 1: screenshot a needs 'after MAINID'"},
+          Case{"screenshot a after 1 frames=-1\n", "line 1: bad screenshot option 'frames=-1'"},
+          Case{"screenshot a after 1 frames=2 x\n", "line 1: bad screenshot option 'frames=2'"}})
     {
         EXPECT_FALSE(FakeServers::ParseScenario(c.text, scenario, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;

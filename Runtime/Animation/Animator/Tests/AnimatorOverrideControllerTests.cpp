@@ -68,6 +68,10 @@ TEST_F(OverrideControllerTest, OverridesReplaceClips)
     EXPECT_EQ(override->GetAnimationClips(),
               (Clips{PPtr<AnimationClip>(x), PPtr<AnimationClip>(b), PPtr<AnimationClip>(c)}))
         << "the first pair of a clip wins; a missing override is not played";
+    const Clips clips = override->GetAnimationClips();
+    ASSERT_EQ(override->GetAnimationClipCount(), clips.size());
+    for (size_t i = 0; i < clips.size(); ++i)
+        EXPECT_EQ(override->GetAnimationClip(i), clips[i]) << "a clip by index is the list's entry " << i;
     EXPECT_EQ(override->GetDependentClips(),
               (Clips{PPtr<AnimationClip>(x), PPtr<AnimationClip>(b), missing}));
     EXPECT_NE(override->GetAsset(), nullptr);
@@ -93,6 +97,7 @@ TEST_F(OverrideControllerTest, WithoutABaseControllerTheOverridesAreKept)
     override->GetOverrides() = {{PPtr<AnimationClip>(a), PPtr<AnimationClip>(x)}};
     EXPECT_EQ(override->GetAnimationSetBindings(), nullptr);
     EXPECT_EQ(override->GetAsset(), nullptr);
+    EXPECT_EQ(override->GetAnimationClipCount(), 0u);
     EXPECT_EQ(override->StringFromID(1), "");
     EXPECT_EQ(override->GetOverrides().size(), 1u) << "kept for when the base controller is loaded";
 

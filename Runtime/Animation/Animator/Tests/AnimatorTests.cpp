@@ -10,7 +10,11 @@
 #include "Runtime/Animation/Animator/Avatar.h"
 #include "Runtime/Animation/Animator/Tests/AnimatorTestSupport.h"
 #include "Runtime/Animation/kinemot/NodeInputRegistry.h"
+#include "Runtime/Filters/FiltersStartup.h"
+#include "Runtime/Filters/MeshRenderer.h"
+#include "Runtime/GameCode/AnimationInterface.h"
 #include "Runtime/GameCode/RootMotionData.h"
+#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "testing/LogCapture.h"
 #include "testing/animation-clips/AnimationClipsFixture.h"
@@ -18,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -32,9 +37,14 @@ int gAnimatorMoves = 0;
 bool gTakeBuiltinMove = false;
 RootMotionData gLastBuiltinMove;
 
-void HeardAnimatorMove(Object*, int32_t, MessageData&)
+// A test may act inside the handler (on the listener that heard it).
+void (*gOnAnimatorMove)(Object& listener) = nullptr;
+
+void HeardAnimatorMove(Object* receiver, int32_t, MessageData&)
 {
     ++gAnimatorMoves;
+    if (gOnAnimatorMove != nullptr)
+        gOnAnimatorMove(*receiver);
 }
 
 void HeardBuiltinMove(Object*, int32_t, MessageData& data)
@@ -49,6 +59,7 @@ void RegisterMoveListener()
 {
     gAnimatorMoves = 0;
     gTakeBuiltinMove = false;
+    gOnAnimatorMove = nullptr;
     RegisterMessageHandler(ClassID(TextMesh), kOnAnimatorMove, &HeardAnimatorMove, 0);
     RegisterMessageHandler(ClassID(TextMesh), kOnAnimatorMoveBuiltin, &HeardBuiltinMove,
                            kMessageParameterRootMotion);
@@ -82,6 +93,7 @@ protected:
     void ProvideAreas() override
     {
         RegisterAnimatorStartup();
+        RegisterFiltersStartup();
         ProvideClassImplementation(ClassID(WindZone), &AnimatedFields::RegisterClass);
         ProvideClassImplementation(ClassID(TextMesh), &AnimatorStandIn::RegisterClass, &RegisterMoveListener);
     }
@@ -178,9 +190,11 @@ protected:
     }
 
     // An avatar over a skeleton of the given parents and node IDs (names: its name IDs, none when
-    // empty) with root-motion node rootMotion (-1 for none).
+    // empty) with root-motion node rootMotion (-1 for none); its default pose is defaultPose, the
+    // identity when empty.
     Avatar* NewAvatar(const std::vector<int32_t>& parents, const std::vector<uint32_t>& ids,
-                      int32_t rootMotion, const std::vector<uint32_t>& names = {})
+                      int32_t rootMotion, const std::vector<uint32_t>& names = {},
+                      const std::vector<kinemot::xform>& defaultPose = {})
     {
         kinemot::testing::BlobBuilder& b = constants;
         kinemot::Skeleton* skeleton = b.New<kinemot::Skeleton>();
@@ -192,10 +206,16 @@ protected:
         b.SetArray(idCount, skeleton->m_ID, ids);
         kinemot::SkeletonPose* pose = b.New<kinemot::SkeletonPose>();
         b.SetArray(pose->m_Count, pose->m_X, std::vector<kinemot::xform>(parents.size()));
+        kinemot::SkeletonPose* defaults = pose;
+        if (!defaultPose.empty())
+        {
+            defaults = b.New<kinemot::SkeletonPose>();
+            b.SetArray(defaults->m_Count, defaults->m_X, defaultPose);
+        }
         kinemot::memory::KinemotAllocator heap{kMemAnimation};
         kinemot::AvatarConstant* constant = kinemot::animation::CreateAvatarConstant(
-            skeleton, pose, pose, nullptr, rootMotion >= 0 ? skeleton : nullptr, rootMotion, kinemot::xform(),
-            heap);
+            skeleton, pose, defaults, nullptr, rootMotion >= 0 ? skeleton : nullptr, rootMotion,
+            kinemot::xform(), heap);
         b.SetArray(constant->m_SkeletonNameIDCount, constant->m_SkeletonNameIDArray, names);
         auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
         EXPECT_TRUE(avatar->SetAvatarConstant(*constant, heap));
@@ -678,3 +698,179 @@ TEST_F(AnimatorTest, TheAvatarRootIsTheBestMatchOfTheSkeleton)
     EXPECT_EQ(animator->GetAvatarRoot(), a->QueryTransform());
 }
 } // namespace
+
+TEST_F(AnimatorTest, SkinnedMeshBonesMapOntoTheAvatarSkeleton)
+{
+    IAnimation* animation = GetAnimationInterface();
+    ASSERT_NE(animation, nullptr) << "the Animator class start-up installs the interface";
+    const uint32_t boneA = kinemot::CRC32("A");
+    const uint32_t boneB = kinemot::CRC32("A/B");
+    Avatar* avatar = NewAvatar({-1, 0, 1}, {0u, boneA, boneB}, -1);
+    avatar->SetName("Body");
+    auto* animator = Add<Animator>(root);
+    animator->SetAvatar(avatar);
+
+    const uint32_t hashes[] = {boneA, kinemot::CRC32("Missing"), boneB};
+    int16_t indices[] = {7, 7, 7};
+    EXPECT_FALSE(animation->BonesToSkeletonIndices(*animator, hashes, 3, indices))
+        << "bones of game objects are not mapped";
+    EXPECT_EQ(indices[0], 7);
+
+    animator->SetHasTransformHierarchy(false);
+    {
+        LogCapture log;
+        EXPECT_FALSE(animation->BonesToSkeletonIndices(*animator, hashes, 3, indices));
+        EXPECT_EQ(indices[0], 1);
+        EXPECT_EQ(indices[1], -1);
+        EXPECT_EQ(indices[2], 7) << "the entries after the missing bone are left as they were";
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_TRUE(
+            log.Contains(LogModeError, "The input bones do not match the skeleton of the Avatar(Body)."));
+        EXPECT_EQ(log.Entries()[0].instanceId, avatar->GetInstanceID());
+    }
+    const uint32_t both[] = {boneB, 0u};
+    EXPECT_TRUE(animation->BonesToSkeletonIndices(*animator, both, 2, indices));
+    EXPECT_EQ(indices[0], 2);
+    EXPECT_EQ(indices[1], 0);
+    EXPECT_TRUE(animation->BonesToSkeletonIndices(*animator, hashes, 0, indices));
+
+    animator->SetAvatar(nullptr);
+    EXPECT_FALSE(animation->BonesToSkeletonIndices(*animator, hashes, 1, indices)) << "no avatar, no message";
+    EXPECT_FALSE(animation->BonesToSkeletonIndices(*root->QueryTransform(), hashes, 1, indices));
+}
+
+TEST_F(AnimatorTest, SkinMatricesComeFromTheDefaultPoseUntilTheAnimatorEvaluates)
+{
+    IAnimation* animation = GetAnimationInterface();
+    ASSERT_NE(animation, nullptr);
+    // The root, and "Child" one unit above it in the default pose.
+    kinemot::xform above;
+    above.t = kinemot::float4{0.f, 1.f, 0.f, 0.f};
+    Avatar* avatar = NewAvatar({-1, 0}, {0u, childPath}, -1, {0u, childPath}, {kinemot::xform(), above});
+    root->QueryTransform()->SetPosition(Vector3f(3.f, 0.f, 0.f));
+    root->QueryTransform()->SetRotation(Quaternionf(0.f, 0.f, std::sqrt(0.5f), std::sqrt(0.5f)));
+    Animator* animator = NewAnimator();
+    animator->SetHasTransformHierarchy(false);
+    animator->SetAvatar(avatar);
+
+    const uint16_t nodes[] = {1, 0};
+    Matrix4x4f matrices[2];
+    EXPECT_EQ(animation->GetGlobalSkeletonPose(*animator), nullptr);
+    ASSERT_TRUE(animation->ComputeSkinMatrices(*animator, nodes, 2, matrices));
+    const Vector3f lifted = matrices[0].GetPosition();
+    EXPECT_NEAR(lifted.x, 2.f, 1e-4f)
+        << "the default pose turned by the Animator's rotation (90 degrees about z)";
+    EXPECT_NEAR(lifted.y, 0.f, 1e-4f);
+    EXPECT_NEAR(matrices[1].GetPosition().x, 3.f, 1e-4f) << "the root at the Animator's position";
+
+    // After an evaluation the Animator's world-space pose is used, by the call and by the job.
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    animator->UpdateWithDelta(0.1f);
+    animator->UpdateWithDelta(0.25f);
+    const kinemot::SkeletonPose* pose = animation->GetGlobalSkeletonPose(*animator);
+    ASSERT_NE(pose, nullptr);
+    ASSERT_TRUE(animation->ComputeSkinMatrices(*animator, nodes, 2, matrices));
+    const Vector3f moved = child->QueryTransform()->GetPosition();
+    EXPECT_NEAR(moved.y, 2.f * State(*animator).m_NormalizedTime, 1e-4f)
+        << "the clip's x along the turned root keeps the root's scale";
+    EXPECT_NEAR(matrices[0].GetPosition().x, moved.x, 1e-4f);
+    EXPECT_NEAR(matrices[0].GetPosition().y, moved.y, 1e-4f);
+
+    Matrix4x4f bindPoses[2];
+    bindPoses[0].SetTranslate(Vector3f(0.f, 0.f, -1.f));
+    Matrix4x4f output[2];
+    SkinMatricesJobData job;
+    job.globalPose = pose;
+    job.boneIndices = nodes;
+    job.baseMatrix.SetTranslate(Vector3f(0.f, 10.f, 0.f));
+    job.boneCount = 2;
+    job.bindPoses = bindPoses;
+    job.output = output;
+    EXPECT_EQ(animation->GetSkinMatricesJob()(&job), nullptr);
+    Matrix4x4f expected;
+    MultiplyMatrices4x4(&job.baseMatrix, &matrices[0], &expected);
+    Matrix4x4f expectedWithBind;
+    MultiplyMatrices4x4(&expected, &bindPoses[0], &expectedWithBind);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(output[0].m_Data[i], expectedWithBind.m_Data[i], 1e-4f) << i;
+
+    animator->SetAvatar(nullptr);
+    EXPECT_FALSE(animation->ComputeSkinMatrices(*animator, nodes, 1, matrices)) << "no avatar";
+}
+
+// Set for the nesting test: the listener on this object updates the other animator.
+GameObject* gNestingListenerObject = nullptr;
+Animator* gNestedAnimator = nullptr;
+
+TEST_F(AnimatorTest, AHandlerMayUpdateAnimatorsInsideAPass)
+{
+    Animator* animator = NewAnimator();
+    GameObject* other = NewObject("Other");
+    auto* nested = Add<Animator>(other);
+    nested->SetRuntimeAnimatorController(controller);
+    Add<AnimatorStandIn>(root);
+    Add<AnimatorStandIn>(other);
+    gNestingListenerObject = root;
+    gNestedAnimator = nested;
+    gOnAnimatorMove = [](Object& listener)
+    {
+        if (static_cast<Component&>(listener).GetGameObjectPtr() == gNestingListenerObject)
+            gNestedAnimator->UpdateWithDelta(0.1f);
+    };
+    ManagerFrame(0.0);
+    gAnimatorMoves = 0;
+    ManagerFrame(0.1);
+    EXPECT_EQ(gAnimatorMoves, 3) << "both animators of the pass, and the nested update in between";
+    EXPECT_GT(State(*nested).m_NormalizedTime, State(*animator).m_NormalizedTime)
+        << "the nested animator took the extra step";
+    gOnAnimatorMove = nullptr;
+}
+
+TEST_F(AnimatorTest, UnscaledTimeAnimatorsAdvanceWhileTheTimeScaleIsZero)
+{
+    Animator* scaled = NewAnimator();
+    GameObject* other = NewObject("Other");
+    auto* unscaled = Add<Animator>(other);
+    unscaled->SetRuntimeAnimatorController(controller);
+    unscaled->SetUpdateMode(Animator::kUpdateUnscaledTime);
+    Animator* const both[] = {scaled, unscaled};
+    Animator::BatchUpdate(both, 2, true, true, 0.f, 0.f);
+    // A stopped clock (scaled delta 0) while real time runs a quarter second.
+    Animator::BatchUpdate(both, 2, true, true, 0.f, 0.25f);
+    EXPECT_FLOAT_EQ(State(*scaled).m_NormalizedTime, 0.f);
+    EXPECT_NEAR(State(*unscaled).m_NormalizedTime, 0.25f, 1e-5f) << "the one-second Idle clip, a quarter in";
+}
+
+TEST_F(AnimatorTest, RenderersBelowTheAnimatorDecideWhetherItWrites)
+{
+    Animator* animator = NewAnimator();
+    animator->SetCullingMode(Animator::kCullBasedOnRenderers);
+    animator->InitializeVisibilityCulling();
+    EXPECT_FALSE(animator->IsVisible());
+    // A renderer added to the animator's object is watched from then on.
+    auto* renderer = Add<MeshRenderer>(root);
+    ASSERT_EQ(animator->GetCullingRenderers().size(), 1u);
+    EXPECT_EQ(animator->GetCullingRenderers()[0], renderer);
+
+    ASSERT_TRUE(animator->Prepare());
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    animator->UpdateWithDelta(0.1f);
+    animator->UpdateWithDelta(0.25f);
+    EXPECT_FLOAT_EQ(X(child), 0.f) << "not seen yet";
+
+    renderer->RendererBecameVisible();
+    EXPECT_TRUE(animator->IsVisible());
+    animator->UpdateWithDelta(0.f);
+    const float seen = X(child);
+    EXPECT_GT(seen, 0.f);
+
+    renderer->RendererBecameInvisible();
+    EXPECT_FALSE(animator->IsVisible());
+    animator->UpdateWithDelta(0.25f);
+    EXPECT_FLOAT_EQ(X(child), seen) << "culled again";
+
+    renderer->RendererBecameVisible();
+    DestroyObjectHighLevel(renderer, true);
+    EXPECT_TRUE(animator->GetCullingRenderers().empty()) << "a destroyed renderer is let go";
+    EXPECT_FALSE(animator->IsVisible());
+}

@@ -1,0 +1,11 @@
+// Marks as the fake game server appends them, and lines a hand-written file may hold.
+
+#include "fuzz/FuzzTarget.h"
+
+void AddFuzzSeeds(FuzzSeeds& seeds)
+{
+    seeds.AddText("login-and-hall", "login 60\nhall 60\n");
+    seeds.AddText("now", "first_frame 0\n");
+    seeds.AddText("unfinished", "login 6");
+    seeds.AddText("bad", "../escape 1\nlog.in 2\nname -1\n");
+}

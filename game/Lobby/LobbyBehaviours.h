@@ -1,0 +1,94 @@
+#pragma once
+// The lobby's engine behaviours as the start and login scenes carry them:
+//   "GlobalPanel"  lives through every scene: makes the nine shared panels, asks the device
+//                  shell for the installation's serial (event 3000) and watches the game
+//                  connection once per frame.
+//   "ServerMsg"    the login scenes' message handler (the router reaches it while it lives).
+//   "TipsPanel"    the shared tip panel's widgets and clock.
+//   "UpdatePanel"  the start scene's update offer.
+// The work is this library's plain code (ServerMsg.h, TipsPanel.h); these classes give it its
+// script face. Main thread only.
+
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+
+#include <cstdint>
+#include <string>
+
+class GlobalPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(GlobalPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    static GlobalPanelBehaviour* This;
+    // The nine shared panels in load order; made once per process.
+    static zrt::List<ZemraEngine::GameObject*>* PanelList;
+
+    // The first one makes the shared panels and fires shell event 3000; one that wakes after
+    // it (the start scene loaded again) destroys its own object, so nothing is made twice.
+    void Awake();
+    // Advances the tip panel's clock and tests the game connection: a loss is handed to the
+    // loaded scene once per disconnection.
+    void Update();
+    void OnDestroy();
+
+    // Fires a device-shell event ("<number>#<text>").
+    using ShellEventSender = void (*)(int32_t eventId, const std::string& text);
+    static void SetShellEventSender(ShellEventSender sender);
+    static bool HasShellEventSender();
+    // The loaded scene's reaction to a lost connection (its controller's TestConnection).
+    using LostConnectionHandler = void (*)(const std::string& sceneName);
+    static void SetLostConnectionHandler(LostConnectionHandler handler);
+    static bool HasLostConnectionHandler();
+};
+
+class ServerMsgBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(ServerMsgBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    void Awake();
+    void OnDestroy();
+};
+
+class TipsPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(TipsPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    static TipsPanelBehaviour* tipsPanel;
+    // The widgets, found by name when the panel wakes (not stored with the panel).
+    ZemraEngine::GameObject* Label_Tips = nullptr;
+    ZemraEngine::GameObject* Btn_TipsSure = nullptr;
+    ZemraEngine::GameObject* Btn_TipsCancel = nullptr;
+    ZemraEngine::GameObject* Btn_Yes = nullptr;
+
+    void Awake();
+    // Hides the panel, then "正在连接服务器..." for 10 s.
+    void Start();
+    void OnDestroy();
+    void OnBtn_TipsSureClick(ZemraEngine::GameObject* go);
+    void OnBtn_TipsCancelClick(ZemraEngine::GameObject* go);
+    // Closes the game connection and returns to a fresh login scene.
+    void OnBtn_YesClick(ZemraEngine::GameObject* go);
+};
+
+class UpdatePanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(UpdatePanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    // The widgets, found by name when the panel wakes (not stored with the panel).
+    ZemraEngine::GameObject* Btn_Update = nullptr;
+    ZemraEngine::GameObject* Btn_Update2 = nullptr;
+    ZemraEngine::GameObject* Label_Update = nullptr;
+    ZemraEngine::GameObject* Btn_Close = nullptr;
+    ZemraEngine::GameObject* Btn_Close2 = nullptr;
+
+    void Awake();
+    void Start();
+    void OnDestroy();
+    void CloseUpdatePanel();
+    void OnBtn_CloseClick(ZemraEngine::GameObject* go);
+    // Opens the configured update address, only an https address of a host named in the
+    // setting lobby.update_hosts; otherwise shows "获取更新地址失败！" and closes 2 s later.
+    void OnBtn_UpdateClick(ZemraEngine::GameObject* go);
+};
+
+void RegisterLobbyClasses();
+void ResetLobbyBehaviours();

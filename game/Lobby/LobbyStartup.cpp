@@ -1,0 +1,52 @@
+#include "game/Lobby/LobbyStartup.h"
+
+#include "Runtime/Utilities/Seams.h"
+#include "Runtime/Utilities/StartupDriver.h"
+#include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/TipsPanel.h"
+#include "game/Net/SocketWork.h"
+#include "scripting-api/ZemraEngine/Services.h"
+
+namespace
+{
+void StartLobby()
+{
+    RegisterLobbyClasses();
+    ServerMsg::SetSceneLoader([](const std::string& name)
+                              { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); });
+    TipsPanel::SetReconnector(&SocketWork::SocketConnect);
+    LoginEvent::SetDeviceIdSource(
+        [] { return zrt::String::ToUTF8(ZemraEngine::SystemInfo::deviceUniqueIdentifier()); });
+}
+
+// Everything the lobby kept for the process goes back to its start.
+void StopLobby()
+{
+    ServerMsg::Reset();
+    TipsPanel::Reset();
+    LoginEvent::Reset();
+    UserInfo::Reset();
+    ResetLobbyBehaviours();
+}
+} // namespace
+
+void RegisterLobbyStartup()
+{
+    Seams::Declare({"ServerMsg::SetSceneLoader", "game/Lobby", SeamKind::Required, StartupLevel::Scripting,
+                    &ServerMsg::HasSceneLoader, "the lobby step (the engine's level loader)"});
+    Seams::Declare({"TipsPanel::SetReconnector", "game/Lobby", SeamKind::Required, StartupLevel::Scripting,
+                    &TipsPanel::HasReconnector, "the lobby step (the connection manager's connect)"});
+    Seams::Declare({"LoginEvent::SetDeviceIdSource", "game/Lobby", SeamKind::Required,
+                    StartupLevel::Scripting, &LoginEvent::HasDeviceIdSource,
+                    "the lobby step (the engine's device identifier)"});
+    Seams::Declare({"GlobalPanelBehaviour::SetShellEventSender", "game/Lobby", SeamKind::Optional,
+                    StartupLevel::Shell, &GlobalPanelBehaviour::HasShellEventSender,
+                    "the player's shell bridge; empty: the start-up event is logged as missing"});
+    Seams::Declare({"GlobalPanelBehaviour::SetLostConnectionHandler", "game/Lobby", SeamKind::Unfilled,
+                    StartupLevel::Scripting, &GlobalPanelBehaviour::HasLostConnectionHandler,
+                    "the hall's and the games' controllers do not exist yet"});
+    StartupDriver::Register(StartupLevel::Scripting, "lobby", &StartLobby, &StopLobby);
+}

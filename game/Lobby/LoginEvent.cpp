@@ -1,0 +1,61 @@
+#include "game/Lobby/LoginEvent.h"
+
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/TipsPanel.h"
+#include "game/Net/ComClass.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/PayloadCiphers.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <utility>
+#include <vector>
+
+namespace
+{
+std::function<std::string()>& DeviceIdSource()
+{
+    static std::function<std::string()> source;
+    return source;
+}
+} // namespace
+
+bool LoginEvent::LoginGame(const std::string& account, const std::string& password, const std::string& token)
+{
+    // The device identifier stays out of the log: it names the player's device.
+    LogString("LoginGame登录");
+    const std::string deviceId = DeviceIdSource() ? DeviceIdSource()() : std::string();
+    const std::vector<std::string> keys{"account", "password", "mac", "ptid", "deviceID", "token"};
+    const std::vector<std::string> values{account, password, ComClass::GetMac(), "-1", deviceId, token};
+    const bool sent = JsonEvent::getInstance().SendJsonMsg(keys, values, 90);
+    TipsPanel::SetTipsPanel(TipsEnum::ID1005, 5, 0);
+    UserInfo::str_lastUserAccount = UserInfo::str_UserAccount;
+    return sent;
+}
+
+void LoginEvent::SetDeviceIdSource(std::function<std::string()> source)
+{
+    DeviceIdSource() = std::move(source);
+}
+
+bool LoginEvent::HasDeviceIdSource()
+{
+    return bool(DeviceIdSource());
+}
+
+void LoginEvent::Reset()
+{
+    DeviceIdSource() = nullptr;
+}
+
+void LoginPanel::OnBtn_LoginClick(const std::string& account, const std::string& password)
+{
+    if (account.empty() || password.empty())
+    {
+        TipsPanel::SetTipsPanel(TipsEnum::ID1008, 2, 0);
+        return;
+    }
+    UserInfo::str_lastUserAccount = account;
+    LoginEvent::LoginGame(account, ToMD5::Encrypt(password), GameInfoForConfig::UniqueSerial.value_or(""));
+}

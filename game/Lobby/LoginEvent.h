@@ -1,0 +1,29 @@
+#pragma once
+// The login request that every kind of login ends in (MainID 90), and the account login of
+// the login panel. Main thread only.
+
+#include <functional>
+#include <string>
+
+class LoginEvent
+{
+public:
+    // Sends MainID 90 with the account, the password value exactly as given (the account
+    // login passes its digest), the device's network address, platform id "-1", the device
+    // identifier and the token; then shows "正在登录..." for 5 s. Answers whether it was sent.
+    static bool LoginGame(const std::string& account, const std::string& password, const std::string& token);
+
+    // The device's unique identifier (the engine's system information).
+    static void SetDeviceIdSource(std::function<std::string()> source);
+    static bool HasDeviceIdSource();
+    static void Reset();
+};
+
+class LoginPanel
+{
+public:
+    // The login button: empty account or password shows "账号或密码不能为空"; otherwise the
+    // login request with the password's MD5 digest and the unique serial as token. Each press
+    // sends another request.
+    static void OnBtn_LoginClick(const std::string& account, const std::string& password);
+};

@@ -1,0 +1,367 @@
+#include "game/Lobby/ServerMsg.h"
+
+#include "game/Framework/DebugLog.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/TipsPanel.h"
+#include "game/Net/ComClass.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <charconv>
+#include <string_view>
+#include <utility>
+
+ServerMsg* ServerMsg::serverMsg = nullptr;
+
+namespace
+{
+struct ServerMsgState
+{
+    std::function<void(const std::string&)> loadScene;
+    IUpdateOffer* updateOffer = nullptr;
+    std::function<std::pair<std::string, std::string>()> loginInputs;
+};
+
+ServerMsgState& MsgState()
+{
+    static ServerMsgState state;
+    return state;
+}
+
+void LoadScene(const std::string& name)
+{
+    if (MsgState().loadScene)
+        MsgState().loadScene(name);
+    else
+        ErrorString("ServerMsg: no scene loader for \"" + name + "\"");
+}
+
+// A whole decimal int32, nothing else.
+std::optional<int32_t> ParseInt32(const std::string& text)
+{
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+// The text of member `key`: "false" when the payload's text does not mention the key or the
+// member is null; none (a failure) when the key's text occurs only elsewhere in the payload.
+std::optional<std::string> ResolveJson(const std::string& text, const nlohmann::json& jd, const char* key)
+{
+    if (text.find(key) == std::string::npos)
+        return "false";
+    const auto member = jd.find(key);
+    if (member == jd.end())
+        return std::nullopt;
+    if (member->is_null())
+        return "false";
+    return member->is_string() ? member->get<std::string>() : member->dump();
+}
+
+struct LoginCase
+{
+    const char* code;
+    TipsEnum tip; // ID1000 marks success
+};
+
+// Result codes of the login reply; "5" and "7" share a text.
+constexpr LoginCase kLoginCases[] = {
+    {"0", TipsEnum::ID1000}, {"1", TipsEnum::ID1011}, {"2", TipsEnum::ID1002},
+    {"3", TipsEnum::ID1007}, {"4", TipsEnum::ID1003}, {"5", TipsEnum::ID1001},
+    {"7", TipsEnum::ID1001}, {"6", TipsEnum::ID1009}, {"8", TipsEnum::ID1013},
+};
+} // namespace
+
+void ServerMsg::Awake()
+{
+    serverMsg = this;
+    Response::SetHandler(ResponseHandler::ServerMsg, this);
+}
+
+void ServerMsg::OnDestroy()
+{
+    Response::RemoveHandler(ResponseHandler::ServerMsg, this);
+    if (serverMsg == this)
+        serverMsg = nullptr;
+}
+
+std::optional<std::vector<std::string>> ServerMsg::ResolveString(const NullableBytes& data)
+{
+    const std::string text = data ? ComClass::ByteToString(*data) : std::string();
+    if (text.find('%') == std::string::npos)
+        return std::nullopt;
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t end = std::min(text.find('%', start), text.size());
+        if (end > start)
+            fields.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return fields;
+}
+
+void ServerMsg::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
+{
+    const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
+    // Login-scene payloads carry no secret: the request with the password goes the other way.
+    LogString("Login___MainID==" + std::to_string(dataObj.MainID) + "__str==" + text);
+    switch (dataObj.MainID)
+    {
+    case 90:
+        Login_90(dataObj.Data);
+        break;
+    case 91:
+        if (!Login_91(text))
+            LogString("获取91消息失败");
+        break;
+    case 449:
+        LogString("系统维护中! " + text);
+        break;
+    case 10002:
+        TipsPanel::SetTipsPanel(TipsEnum::ID1012, TipsPanel::kNoExpiry, 1);
+        break;
+    case 10009:
+        Login_10009(dataObj.Data);
+        break;
+    default:
+        break;
+    }
+}
+
+void ServerMsg::Login_10009(const NullableBytes& data)
+{
+    if (!ResolveString(data))
+    {
+        LogString("获取10009消息失败");
+        return;
+    }
+    const std::string serial = GameInfoForConfig::UniqueSerial.value_or("");
+    // The serial is the login token: it stays out of the log.
+    LogString("获取10009消息成功");
+    JsonEvent::getInstance().SendJsonMsg("UniqueSerial", serial, 91);
+}
+
+void ServerMsg::Login_90(const NullableBytes& data)
+{
+    const auto fields = ResolveString(data);
+    if (!fields)
+    {
+        LogString("获取90消息失败");
+        return;
+    }
+    const std::vector<std::string>& f = *fields;
+    if (f.size() >= 10 && f[9] == "1")
+    {
+        LogString("断线重连。。。");
+        DiceGameClass::offLine = true;
+        TipsPanel::SetTipsPanel(TipsEnum::ID3007, 1, 0);
+        JsonEvent::getInstance().SendJsonMsg("id", f[3], 401);
+        return;
+    }
+    if (f.size() < 3)
+    {
+        ErrorString("获取90消息失败: " + std::to_string(f.size()) + " fields");
+        return;
+    }
+    const LoginCase* found = nullptr;
+    for (const LoginCase& c : kLoginCases)
+        if (f[2] == c.code)
+            found = &c;
+    if (found == nullptr)
+        TipsPanel::SetTipsPanel(TipsEnum::ID1000, 4, 0);
+    else if (found->tip != TipsEnum::ID1000)
+        TipsPanel::SetTipsPanel(found->tip, 2, 0);
+    else
+    {
+        // Success needs the user id, the nickname and the guest flag; a shorter reply keeps
+        // what it stored before the first missing field.
+        if (f.size() > 3)
+            UserInfo::str_UserID = f[3];
+        if (f.size() > 4)
+            UserInfo::str_UserNickname = f[4];
+        if (f.size() < 6)
+        {
+            ErrorString("获取90消息失败: the login reply lacks its player fields");
+            return;
+        }
+        if (f[5] == "1")
+            UserInfo::isAnonymous = true;
+        if (MsgState().loginInputs)
+        {
+            auto [account, password] = MsgState().loginInputs();
+            UserInfo::str_UserAccount = std::move(account);
+            UserInfo::str_UserPassword = std::move(password);
+        }
+        TipsPanel::ClosePanel();
+        LoadScene("2_Hall");
+    }
+    if (f.size() >= 7)
+        UserInfo::isNewbie = f[6] == "0";
+    if (f.size() >= 8)
+    {
+        const auto binding = ParseInt32(f[7]);
+        if (!binding)
+        {
+            ErrorString("获取90消息失败: the binding switch is not a number");
+            return;
+        }
+        HallClass::int_OpenBinding = *binding;
+    }
+}
+
+bool ServerMsg::Login_91(const std::string& text)
+{
+    LogString("获取91消息str==" + text);
+    if (text.empty())
+        return true;
+    const nlohmann::json jd = nlohmann::json::parse(text, nullptr, false);
+    if (jd.is_discarded() || !jd.is_object())
+        return false;
+    const auto read = [&](const char* key) { return ResolveJson(text, jd, key); };
+    const auto readInt = [&](const char* key) -> std::optional<int32_t>
+    {
+        const auto value = read(key);
+        return value ? ParseInt32(*value) : std::nullopt;
+    };
+
+    auto isRelease = read("IsRelease");
+    if (!isRelease)
+        return false;
+    GameInfoForConfig::IsRelease = *isRelease;
+    const auto updateType = readInt("UpdateType");
+    if (!updateType)
+        return false;
+    GameInfoForConfig::UpdateType = *updateType;
+    auto content = read("UpdateContent");
+    if (!content)
+        return false;
+    GameInfoForConfig::UpdateContent = *content;
+    auto url = read("UpdateURL");
+    if (!url)
+        return false;
+    GameInfoForConfig::UpdateURL = *url;
+    auto qq = read("ServiceQQ");
+    if (!qq)
+        return false;
+    GameInfoForConfig::QQ = *qq;
+    auto isDebug = read("IsDebug");
+    if (!isDebug)
+        return false;
+    GameInfoForConfig::IsDebug = *isDebug;
+    for (auto [key, field] : {std::pair{"LoginWay", &GameInfoForConfig::LoginWay},
+                              std::pair{"ButtonType", &GameInfoForConfig::ButtonType},
+                              std::pair{"PayWay", &GameInfoForConfig::PayWay}})
+    {
+        const auto value = readInt(key);
+        if (!value)
+            return false;
+        *field = *value;
+    }
+    const auto quitType = readInt("QuitGameType");
+    if (!quitType)
+        return false;
+    const auto sdkType = readInt("SDKType");
+    if (!sdkType)
+        return false;
+    GameInfoForConfig::SDKType = *sdkType;
+    SDKType::SetSDKType(*sdkType);
+    GameInfoForConfig::SetQuitAndLogOutType(*quitType);
+
+    TipsPanel::SetTipsPanel(TipsEnum::ID3007, 1, 0);
+    if (Response::LoadedSceneName() == "0_Awake")
+    {
+        const std::string& release = GameInfoForConfig::IsRelease;
+        const bool isTrue = release == "True" || release == "true";
+        if (!isTrue && release != "False" && release != "false")
+            return false;
+        if (!isTrue || GameInfoForConfig::UpdateType == 1)
+            LoadScene("1_Login");
+        else if (MsgState().updateOffer != nullptr)
+            MsgState().updateOffer->ShowOffer(GameInfoForConfig::UpdateType,
+                                              GameInfoForConfig::UpdateContent);
+        else
+            ErrorString("ServerMsg: the start scene has no update panel");
+    }
+    // The server may switch the game's own debug log on (it masks secrets itself).
+    debug::ShowLog = GameInfoForConfig::IsDebug == "True";
+    ErrorString("91初始化完成");
+    return true;
+}
+
+void ServerMsg::SetSceneLoader(std::function<void(const std::string&)> loader)
+{
+    MsgState().loadScene = std::move(loader);
+}
+
+bool ServerMsg::HasSceneLoader()
+{
+    return bool(MsgState().loadScene);
+}
+
+void ServerMsg::SetUpdateOffer(IUpdateOffer* offer)
+{
+    MsgState().updateOffer = offer;
+}
+
+void ServerMsg::RemoveUpdateOffer(IUpdateOffer* offer)
+{
+    if (MsgState().updateOffer == offer)
+        MsgState().updateOffer = nullptr;
+}
+
+void ServerMsg::SetLoginInputs(std::function<std::pair<std::string, std::string>()> inputs)
+{
+    MsgState().loginInputs = std::move(inputs);
+}
+
+void ServerMsg::Reset()
+{
+    if (serverMsg != nullptr)
+        serverMsg->OnDestroy();
+    MsgState() = ServerMsgState();
+}
+
+bool IsAllowedUpdateUrl(const std::string& url, const std::string& hosts)
+{
+    constexpr std::string_view kScheme = "https://";
+    if (url.compare(0, kScheme.size(), kScheme) != 0)
+        return false;
+    const std::string rest = url.substr(kScheme.size());
+    const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.empty() || authority.find('@') != std::string::npos)
+        return false;
+    std::string host = authority.substr(0, authority.find(':'));
+    for (char& c : host)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    size_t start = 0;
+    while (start <= hosts.size())
+    {
+        const size_t end = std::min(hosts.find(',', start), hosts.size());
+        std::string allowed = hosts.substr(start, end - start);
+        allowed.erase(0, allowed.find_first_not_of(' '));
+        allowed.erase(allowed.find_last_not_of(' ') + 1);
+        for (char& c : allowed)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (!allowed.empty() && allowed == host)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool UpdateUrlMayOpen(const std::string& url)
+{
+    return IsAllowedUpdateUrl(url, Settings::GetString("lobby.update_hosts", ""));
+}

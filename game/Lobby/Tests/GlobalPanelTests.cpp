@@ -1,0 +1,116 @@
+// The shared panel and the tip panel in the script player: the nine shared panels made once
+// with the start scene's scale, the shell asked for the serial, a second shared panel that
+// makes nothing again, and the tip panel's widgets following the tips.
+
+#include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/TipsPanel.h"
+#include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkSceneFixture.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Interaction/UIEventListener.h"
+
+#include <gtest/gtest.h>
+
+using ZemraEngine::GameObject;
+
+namespace
+{
+std::vector<std::pair<int32_t, std::string>>& ShellEvents()
+{
+    static std::vector<std::pair<int32_t, std::string>> events;
+    return events;
+}
+
+class GlobalPanelTest : public FrameworkSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkSceneTest::SetUp();
+        RegisterLobbyClasses();
+        ShellEvents().clear();
+        GlobalPanelBehaviour::SetShellEventSender([](int32_t id, const std::string& text)
+                                                  { ShellEvents().emplace_back(id, text); });
+        for (const char* name : {"PropsPanel", "PayChoicePanel", "QuitPanel", "BuyTipsPanel",
+                                 "AnonymousPanel", "ClubDolePanel", "ReceiveClubPanel", "ClubTipsPanel"})
+            StorePrefab(std::string("GlobalPanelPrefabs/") + name, GameObject::New(name));
+        // The tip panel as the game ships it: its label and three buttons below the root.
+        GameObject* tips = GameObject::New("TipsPanel");
+        Child(tips, "Label_Tips")->AddComponent<UILabel>();
+        for (const char* button : {"Btn_TipsSure", "Btn_TipsCancel", "Btn_Yes"})
+            Child(tips, button);
+        tips->AddComponent<TipsPanelBehaviour>();
+        StorePrefab("GlobalPanelPrefabs/TipsPanel", tips);
+        m_Root = GameObject::New("UI Root");
+        m_Root->transform()->set_localScale(ZemraEngine::Vector3(0.5f, 0.5f, 0.5f));
+    }
+    void TearDown() override
+    {
+        TipsPanel::Reset();
+        ResetLobbyBehaviours();
+        FrameworkSceneTest::TearDown();
+    }
+
+    GameObject* m_Root = nullptr;
+};
+
+TEST_F(GlobalPanelTest, TheSharedPanelsAreMadeOnceAndTheShellIsAskedForTheSerial)
+{
+    LogCapture log;
+    GameObject* global = GameObject::New("GlobalPanel");
+    global->AddComponent<GlobalPanelBehaviour>();
+    ASSERT_NE(GlobalPanelBehaviour::PanelList, nullptr);
+    ASSERT_EQ(GlobalPanelBehaviour::PanelList->Count(), 9);
+    const char* order[] = {"PropsPanel",    "PayChoicePanel",   "QuitPanel",
+                           "BuyTipsPanel",  "AnonymousPanel",   "TipsPanel",
+                           "ClubDolePanel", "ReceiveClubPanel", "ClubTipsPanel"};
+    for (int32_t i = 0; i < 9; ++i)
+    {
+        GameObject* panel = (*GlobalPanelBehaviour::PanelList)[i];
+        EXPECT_EQ(panel->name(), std::string(order[i]) + "(Clone)");
+        EXPECT_EQ(panel->transform()->localScale().x, 0.5f);
+        EXPECT_EQ(panel->transform()->position().z, -2.0f);
+    }
+    EXPECT_EQ(ShellEvents(), (std::vector<std::pair<int32_t, std::string>>{{3000, ""}}));
+
+    // The start scene loaded again: its shared panel removes itself and makes nothing.
+    GameObject* again = GameObject::New("GlobalPanel");
+    again->AddComponent<GlobalPanelBehaviour>();
+    Frame();
+    EXPECT_EQ(GlobalPanelBehaviour::PanelList->Count(), 9);
+    EXPECT_EQ(ShellEvents().size(), 1u);
+    EXPECT_FALSE(ZemraEngine::Object::Alive(again));
+    EXPECT_TRUE(log.ContainsText("GlobalPanel exists already"));
+}
+
+TEST_F(GlobalPanelTest, TheTipPanelShowsTheConnectingTipAndItsButtonsHide)
+{
+    LogCapture log;
+    GameObject::New("GlobalPanel")->AddComponent<GlobalPanelBehaviour>();
+    Frame(); // the tip panel starts: "正在连接服务器..." for 10 s
+    TipsPanelBehaviour* panel = TipsPanelBehaviour::tipsPanel;
+    ASSERT_TRUE(ZemraEngine::Object::Alive(panel));
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_EQ(zrt::String::ToUTF8(panel->Label_Tips->GetComponent<UILabel>()->text()), "正在连接服务器...");
+
+    TipsPanel::SetTipsPanel(TipsEnum::ID1012, TipsPanel::kNoExpiry, 1);
+    EXPECT_FALSE(panel->Btn_TipsSure->activeSelf());
+    EXPECT_TRUE(panel->Btn_Yes->activeSelf());
+    TipsPanel::SetTipsPanel(TipsEnum::ID1000, 4, 2);
+    EXPECT_TRUE(panel->Btn_TipsSure->activeSelf());
+    EXPECT_FALSE(panel->Btn_Yes->activeSelf());
+    UIEventListener::Get(panel->Btn_TipsSure)->OnClick();
+    EXPECT_FALSE(panel->gameObject()->activeSelf());
+    EXPECT_FALSE(TipsPanel::IsShown());
+}
+
+TEST_F(GlobalPanelTest, AStartSceneWithoutItsRootAsksTheShellNothing)
+{
+    LogCapture log;
+    ZemraEngine::Object::DestroyImmediate(m_Root);
+    GameObject::New("GlobalPanel")->AddComponent<GlobalPanelBehaviour>();
+    EXPECT_EQ(GlobalPanelBehaviour::PanelList->Count(), 9);
+    EXPECT_TRUE(ShellEvents().empty());
+    EXPECT_TRUE(log.ContainsText("has no \"UI Root\""));
+}
+} // namespace

@@ -1,0 +1,100 @@
+#include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/TipsPanel.h"
+
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The panel's clock advanced by the test; reconnections counted.
+class TipClock
+{
+public:
+    TipClock()
+    {
+        TipsPanel::Reset();
+        TipsPanel::SetReconnector([this] { ++m_Reconnects; });
+    }
+    ~TipClock() { TipsPanel::Reset(); }
+    void Advance(float seconds) { TipsPanel::Update(seconds); }
+    int Reconnects() const { return m_Reconnects; }
+
+private:
+    int m_Reconnects = 0;
+};
+
+TEST(TipsPanelTest, DescriptionsByMember)
+{
+    EXPECT_EQ(EnumUtility::GetDescription(TipsEnum::ID1012),
+              "本账号已在其他地方登录，\n\r如果不是本人操作，\n\r请及时修改密码。");
+    EXPECT_EQ(EnumUtility::GetDescription(TipsEnum::ID2009), "ID2009");
+    EXPECT_EQ(EnumUtility::GetDescription(TipsEnum(1999)), "UNKNOWN");
+    EXPECT_EQ(EnumUtility::GetName(TipsEnum::ID3007), "ID3007");
+    EXPECT_EQ(EnumUtility::GetName(TipsEnum(1999)), "");
+}
+
+TEST(TipsPanelTest, UnansweredLoginTimesOutThenReconnects)
+{
+    LogCapture log;
+    TipClock clock;
+    TipsPanel::SetTipsPanel(TipsEnum::ID1005, 5, 0);
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "正在登录...");
+    clock.Advance(4.9f);
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "正在登录...");
+    clock.Advance(0.1f);
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "连接超时，请检查网络");
+    EXPECT_EQ(clock.Reconnects(), 0);
+    clock.Advance(3);
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "正在重新连接...");
+    EXPECT_EQ(clock.Reconnects(), 1);
+    // Then every 6 s: "连接超时..." after 4 s, a new attempt 2 s later.
+    clock.Advance(4);
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "连接超时...");
+    clock.Advance(2);
+    EXPECT_EQ(clock.Reconnects(), 2);
+    EXPECT_TRUE(TipsPanel::IsShown());
+    EXPECT_TRUE(log.ContainsText("3333333333333333333333333333"));
+}
+
+TEST(TipsPanelTest, EveryStepActsOnTheTextShowingWhenItRuns)
+{
+    LogCapture log;
+    TipClock clock;
+    TipsPanel::SetTipsPanel(TipsEnum::ID3003, 6, 0);
+    TipsPanel::SetTipsPanel(TipsEnum::ID3007, 1, 0);
+    clock.Advance(1); // "连接成功" is not in the table: the panel hides
+    EXPECT_FALSE(TipsPanel::IsShown());
+    clock.Advance(10); // hiding ended the 6 s step with the panel's routines
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "连接成功");
+    EXPECT_EQ(clock.Reconnects(), 0);
+
+    // A tip that stays open never expires; a caller's text wins over the member's.
+    TipsPanel::SetTipsPanel(TipsEnum::ID2009, TipsPanel::kNoExpiry, 1, std::string("自定义"));
+    clock.Advance(1000);
+    EXPECT_TRUE(TipsPanel::IsShown());
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "自定义");
+}
+} // namespace
+
+namespace
+{
+TEST(UpdateAddressTest, OnlyHttpsAddressesOfConfiguredHostsOpen)
+{
+    const std::string hosts = "update.example.com, cdn.example.com";
+    const std::pair<const char*, bool> cases[] = {
+        {"https://update.example.com/app.apk", true},
+        {"https://CDN.example.com:8443/x?y=1", true},
+        {"http://update.example.com/app.apk", false},    // not encrypted
+        {"https://evil.example.com/app.apk", false},     // another host
+        {"https://update.example.com.evil.net/", false}, // a longer name
+        {"https://update.example.com@evil.net/", false}, // a user part hiding the host
+        {"javascript:alert(1)", false},
+        {"", false},
+        {"https://", false},
+    };
+    for (const auto& [url, allowed] : cases)
+        EXPECT_EQ(IsAllowedUpdateUrl(url, hosts), allowed) << url;
+    EXPECT_FALSE(IsAllowedUpdateUrl("https://update.example.com/", ""));
+}
+} // namespace

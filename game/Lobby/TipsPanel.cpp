@@ -1,0 +1,203 @@
+#include "game/Lobby/TipsPanel.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <array>
+#include <map>
+#include <utility>
+
+namespace
+{
+struct TipText
+{
+    TipsEnum member;
+    const char* name;
+    const char* text; // null: the member has no text of its own
+};
+
+constexpr std::array<TipText, 30> kTipTexts{{
+    {TipsEnum::ID1000, "ID1000", "未知错误..."},
+    {TipsEnum::ID1001, "ID1001", "此账号已登录"},
+    {TipsEnum::ID1002, "ID1002", "账号或密码错误..."},
+    {TipsEnum::ID1003, "ID1003", "账号或密码错误"},
+    {TipsEnum::ID1004, "ID1004", "房间人数已满"},
+    {TipsEnum::ID1005, "ID1005", "正在登录..."},
+    {TipsEnum::ID1006, "ID1006", "连接超时，请检查网络"},
+    {TipsEnum::ID1007, "ID1007", "本账号被禁用"},
+    {TipsEnum::ID1008, "ID1008", "账号或密码不能为空"},
+    {TipsEnum::ID1009, "ID1009", "登录平台不匹配"},
+    {TipsEnum::ID1010, "ID1010", "连接失败，请检查网络"},
+    {TipsEnum::ID1011, "ID1011", "此IP已经登录!"},
+    {TipsEnum::ID1012, "ID1012", "本账号已在其他地方登录，\n\r如果不是本人操作，\n\r请及时修改密码。"},
+    {TipsEnum::ID1013, "ID1013", "登录异常,错误8,请联系客服。"},
+    {TipsEnum::ID2001, "ID2001", "账号不能为空"},
+    {TipsEnum::ID2002, "ID2002", "昵称不能为空"},
+    {TipsEnum::ID2003, "ID2003", "登录密码不能为空"},
+    {TipsEnum::ID2004, "ID2004", "两次输入密码不同"},
+    {TipsEnum::ID2005, "ID2005", "您未同意隐私政策，\r\n无法注册！"},
+    {TipsEnum::ID2006, "ID2006", "账号登录错误"},
+    {TipsEnum::ID2007, "ID2007", "申请注册中,请稍等"},
+    {TipsEnum::ID2008, "ID2008", "对不起，注册失败"},
+    {TipsEnum::ID2009, "ID2009", nullptr},
+    {TipsEnum::ID3001, "ID3001", "正在加载中..."},
+    {TipsEnum::ID3002, "ID3002", "加载失败..."},
+    {TipsEnum::ID3003, "ID3003", "正在连接服务器..."},
+    {TipsEnum::ID3004, "ID3004", "正在重新连接..."},
+    {TipsEnum::ID3005, "ID3005", "连接超时..."},
+    {TipsEnum::ID3006, "ID3006", "当前人数较多,\n\r正在拼命为你加载.."},
+    {TipsEnum::ID3007, "ID3007", "连接成功"},
+}};
+
+const TipText* FindTip(TipsEnum value)
+{
+    for (const TipText& tip : kTipTexts)
+        if (tip.member == value)
+            return &tip;
+    return nullptr;
+}
+
+struct TipsPanelState
+{
+    ITipsView* view = nullptr;
+    double now = 0;                          // seconds of the panel's clock
+    std::multimap<double, unsigned> pending; // due time -> generation; equal times keep their order
+    std::function<void()> reconnect;
+    std::string lbTips;
+    bool shown = false;
+    // Raised by every hide: steps started before it find a different value and do nothing.
+    unsigned generation = 0;
+};
+
+TipsPanelState& PanelState()
+{
+    static TipsPanelState state;
+    return state;
+}
+
+void ShowPanel(bool shown)
+{
+    TipsPanelState& state = PanelState();
+    if (!shown && state.shown)
+        ++state.generation;
+    state.shown = shown;
+    if (state.view != nullptr)
+        state.view->SetShown(shown);
+}
+} // namespace
+
+namespace EnumUtility
+{
+std::string GetName(TipsEnum value)
+{
+    const TipText* tip = FindTip(value);
+    return tip != nullptr ? tip->name : std::string();
+}
+
+std::string GetDescription(TipsEnum value)
+{
+    const TipText* tip = FindTip(value);
+    if (tip == nullptr)
+        return "UNKNOWN";
+    return tip->text != nullptr ? tip->text : tip->name;
+}
+} // namespace EnumUtility
+
+void TipsPanel::SetTipsPanel(TipsEnum code, int seconds, int buttonState,
+                             const std::optional<std::string>& label)
+{
+    TipsPanelState& state = PanelState();
+    ShowPanel(true);
+    if (state.view != nullptr)
+        state.view->SetButtons(buttonState == 2, buttonState == 2, buttonState == 1);
+    state.lbTips = label ? *label : EnumUtility::GetDescription(code);
+    if (state.view != nullptr)
+        state.view->SetText(state.lbTips);
+    if (seconds != kNoExpiry)
+        state.pending.emplace(state.now + seconds, state.generation);
+    WarningString("Label_Tips___" + state.lbTips);
+}
+
+void TipsPanel::Update(float deltaTime)
+{
+    TipsPanelState& state = PanelState();
+    const double until = state.now + double(deltaTime);
+    while (!state.pending.empty() && state.pending.begin()->first <= until)
+    {
+        const auto [due, generation] = *state.pending.begin();
+        state.pending.erase(state.pending.begin());
+        state.now = due;
+        if (generation == state.generation)
+            Expire();
+    }
+    state.now = until;
+}
+
+void TipsPanel::Expire()
+{
+    TipsPanelState& state = PanelState();
+    const std::string& text = state.lbTips;
+    const auto reconnect = [&state](const char* mark)
+    {
+        SetTipsPanel(TipsEnum::ID3004, 4, 0);
+        LogString(mark);
+        if (state.reconnect)
+            state.reconnect();
+        else
+            ErrorString("TipsPanel: no connection to start again");
+    };
+    if (text == "正在登录...")
+        SetTipsPanel(TipsEnum::ID1006, 3, 0);
+    else if (text == "正在加载中...")
+        SetTipsPanel(TipsEnum::ID3002, 3, 0);
+    else if (text == "正在连接服务器..." || text == "正在重新连接...")
+        SetTipsPanel(TipsEnum::ID3005, 2, 0);
+    else if (text == "连接超时...")
+        reconnect("222222222222222222222");
+    else if (text == "申请注册中,请稍等")
+        SetTipsPanel(TipsEnum::ID2008, 2, 0);
+    else if (text == "连接超时，请检查网络")
+        reconnect("3333333333333333333333333333");
+    else
+        ShowPanel(false);
+}
+
+void TipsPanel::ClosePanel()
+{
+    ShowPanel(false);
+}
+
+bool TipsPanel::IsShown()
+{
+    return PanelState().shown;
+}
+
+const std::string& TipsPanel::Lb_Tips()
+{
+    return PanelState().lbTips;
+}
+
+void TipsPanel::SetView(ITipsView* view)
+{
+    PanelState().view = view;
+}
+
+void TipsPanel::RemoveView(ITipsView* view)
+{
+    if (PanelState().view == view)
+        PanelState().view = nullptr;
+}
+
+void TipsPanel::SetReconnector(std::function<void()> reconnect)
+{
+    PanelState().reconnect = std::move(reconnect);
+}
+
+bool TipsPanel::HasReconnector()
+{
+    return bool(PanelState().reconnect);
+}
+
+void TipsPanel::Reset()
+{
+    PanelState() = TipsPanelState();
+}

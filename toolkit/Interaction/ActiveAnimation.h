@@ -1,0 +1,79 @@
+#pragma once
+// Plays a legacy Animation forward or in reverse on the toolkit's unscaled clock, so UI
+// animations run while the game's time is paused: the animation component is switched off and
+// this player moves the states' times and samples them itself. The end of a play runs
+// onFinished (then the legacy message) once, and deactivates the object when the play ended in
+// the chosen direction. Added on demand to the animated object by the static Play, which
+// clears onFinished: listeners are added after each start. Main thread only.
+//
+// The engine API has no Animator yet; animator playback joins when it does.
+
+#include "scripting-api/ZemraEngine/Animation.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Interaction/AnimationOrTween.h"
+#include "toolkit/Interaction/UITweener.h"
+
+#include <string>
+
+class ActiveAnimation : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(ActiveAnimation, ZemraEngine::MonoBehaviour)
+public:
+    // The player whose onFinished list runs, else null.
+    static ActiveAnimation* current;
+
+    zrt::List<EventDelegate*>* onFinished = zrt::List<EventDelegate*>::New();
+    ZemraEngine::GameObject* eventReceiver = nullptr;
+    zrt::String* callWhenFinished = nullptr;
+
+    ZemraEngine::Animation* mAnim = nullptr;
+    AnimationOrTween::Direction mLastDirection = AnimationOrTween::Direction::Toggle;
+    // The direction whose end deactivates the object; Toggle: never.
+    AnimationOrTween::Direction mDisableDirection = AnimationOrTween::Direction::Toggle;
+    // A play waits for its end report.
+    bool mNotify = false;
+
+    // A state the animation plays has not reached the end of the direction (any playing state
+    // for Toggle).
+    bool isPlaying();
+    // Every state to the end of the current direction; sampled at the next frame.
+    void Finish();
+    // Every state to the start of the current direction.
+    void Reset();
+    void Start();
+    void Update();
+    // Starts the clip (every clip for an empty name) in the direction; Toggle turns the last
+    // one around. A reverse play from the start begins at the end, a forward one from the end
+    // at the start.
+    void Play(const std::string& clipName, AnimationOrTween::Direction playDirection);
+
+    // The object's player (added when missing) playing the animation; null when the object is
+    // inactive and the condition does not enable it.
+    static ActiveAnimation* Play(ZemraEngine::Animation* anim, const std::string& clipName,
+                                 AnimationOrTween::Direction playDirection,
+                                 AnimationOrTween::EnableCondition enableBeforePlay,
+                                 AnimationOrTween::DisableCondition disableCondition);
+    static ActiveAnimation* Play(ZemraEngine::Animation* anim, const std::string& clipName,
+                                 AnimationOrTween::Direction playDirection)
+    {
+        return Play(anim, clipName, playDirection, AnimationOrTween::EnableCondition::DoNothing,
+                    AnimationOrTween::DisableCondition::DoNotDisable);
+    }
+    static ActiveAnimation* Play(ZemraEngine::Animation* anim, AnimationOrTween::Direction playDirection)
+    {
+        return Play(anim, std::string(), playDirection);
+    }
+
+    static void ResetClassState() { current = nullptr; }
+
+private:
+    // Each state of the animation, in order.
+    template <class Visit> void ForEachState(Visit visit);
+};
+
+template <class Visit> void ActiveAnimation::ForEachState(Visit visit)
+{
+    for (int32_t i = 0, count = mAnim->GetStateCount(); i < count; ++i)
+        visit(mAnim->GetStateAtIndex(i));
+}

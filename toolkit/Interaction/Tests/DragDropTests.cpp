@@ -1,0 +1,80 @@
+// Drag and drop on a real UI driven through the shell's touches: an item carried under the drag
+// root into a container's grid, a copy dragged with cloneOnDrag and destroyed on release while
+// the source stays put, and the restrictions on the first drag's direction.
+
+#include "toolkit/Interaction/Tests/ControlTestFixture.h"
+#include "toolkit/Interaction/UIDragDropItem.h"
+#include "toolkit/Interaction/UIGrid.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ZemraEngine::GameObject;
+using ZemraEngine::Transform;
+using ZemraEngine::Vector3;
+
+class DragDropTest : public ControlTest
+{
+protected:
+    UIDragDropItem* AddItem(const char* name, float x)
+    {
+        return AddControl(name, x)->gameObject()->AddComponent<UIDragDropItem>();
+    }
+};
+
+TEST_F(DragDropTest, AnItemDroppedOnAContainerJoinsItsGridAndOverNothingGoesBack)
+{
+    GameObject* root = GameObject::New("Drag Root");
+    root->transform()->SetParent(m_Panel->transform(), false);
+    root->AddComponent<UIDragDropRoot>();
+    UIDragDropContainer* container =
+        AddControl("Container", 200.0f)->gameObject()->AddComponent<UIDragDropContainer>();
+    UIGrid* grid = container->gameObject()->AddComponent<UIGrid>();
+    UIDragDropItem* item = AddItem("Item", -200.0f);
+    Transform* home = item->transform()->parent();
+    Frame();
+
+    // Over nothing: back under its parent.
+    Swipe(-200.0f, {-100.0f, 0.0f});
+    EXPECT_EQ(item->transform()->parent(), home);
+    EXPECT_FALSE(item->mDragging);
+
+    // Carried under the root, then dropped on the container: its grid takes it.
+    Touch(item->transform()->localPosition().x, ::TouchPhase::kBegan);
+    InputFrame();
+    const float at = item->transform()->localPosition().x;
+    Touch(at + 100.0f, ::TouchPhase::kMoved);
+    InputFrame();
+    EXPECT_EQ(item->transform()->parent(), root->transform());
+    Touch(200.0f, ::TouchPhase::kMoved);
+    InputFrame();
+    Touch(200.0f, ::TouchPhase::kEnded);
+    InputFrame();
+    EXPECT_EQ(item->transform()->parent(), container->transform());
+    EXPECT_EQ(grid->GetIndex(item->transform()), 0);
+}
+
+TEST_F(DragDropTest, ACloneIsCarriedAndDestroyedOnReleaseWhileTheSourceStays)
+{
+    UIDragDropItem* item = AddItem("Item", 0.0f);
+    item->cloneOnDrag = true;
+    Frame();
+    const Vector3 start = item->transform()->localPosition();
+    const int children = m_Panel->transform()->childCount();
+    Touch(0.0f, ::TouchPhase::kBegan);
+    InputFrame();
+    Touch(60.0f, ::TouchPhase::kMoved);
+    InputFrame();
+    Touch(120.0f, ::TouchPhase::kMoved);
+    InputFrame();
+    ASSERT_EQ(m_Panel->transform()->childCount(), children + 1);
+    Transform* copy = m_Panel->transform()->GetChild(children);
+    EXPECT_GT(copy->localPosition().x, start.x);
+    EXPECT_FALSE(item->mDragging);
+    Touch(120.0f, ::TouchPhase::kEnded);
+    InputFrames(2);
+    EXPECT_EQ(m_Panel->transform()->childCount(), children);
+    EXPECT_TRUE(Near(item->transform()->localPosition(), start));
+}
+} // namespace
