@@ -15,7 +15,6 @@ namespace
 {
 using TextTesting::S;
 using ZemraEngine::GameObject;
-using ZemraEngine::Object;
 using ZemraEngine::Vector3;
 using Slot = InvBaseItem::Slot;
 
@@ -172,9 +171,9 @@ TEST_F(InventoryTest, EquipItemsEquipsKnownIdsWarnsOfUnknownOnesAndRemovesItself
             (*equip->itemIDs)[int32_t(i)] = c.ids[i];
         LogCapture capture;
         Frame();
-        EXPECT_FALSE(Object::Alive(hero->GetComponent<EquipItems>()));
+        EXPECT_FALSE(ZemraEngine::Object::Alive(hero->GetComponent<EquipItems>()));
         InvEquipment* eq = hero->GetComponent<InvEquipment>();
-        EXPECT_EQ(Object::Alive(eq) && eq->HasEquipped(Slot::Weapon), c.equipped);
+        EXPECT_EQ(ZemraEngine::Object::Alive(eq) && eq->HasEquipped(Slot::Weapon), c.equipped);
         if (c.equipped)
         {
             InvGameItem* item = eq->GetItem(Slot::Weapon);
