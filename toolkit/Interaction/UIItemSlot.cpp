@@ -6,12 +6,17 @@
 #include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Mathf.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/TolkStrings.h"
+#include "toolkit/Core/TolkText.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UIAtlas.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Core/UIWidget.h"
+#include "toolkit/Interaction/UITooltip.h"
+
+#include <string>
 
 using ZemraEngine::CallableFromData;
 using ZemraEngine::Color;
@@ -33,6 +38,7 @@ ZRT_BEGIN_CLASS(UIItemSlot, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mItem).Private().NotSerialized();
     ZRT_FIELD(mText).Private().NotSerialized();
     ZRT_FIELD(mDraggedItem).Private().NotSerialized();
+    ZRT_METHOD(OnTooltip);
     ZRT_METHOD(OnClick);
     ZRT_METHOD(OnDrag);
     ZRT_METHOD(OnDrop);
@@ -94,6 +100,46 @@ void UIItemSlot::Update()
     }
     if (Object::Alive(background))
         background->set_color(item != nullptr ? item->color() : Color::white());
+}
+
+namespace
+{
+std::string SlotName(InvBaseItem::Slot slot)
+{
+    static const char* const kNames[] = {"None",    "Weapon", "Shield",  "Body",         "Shoulders",
+                                         "Bracers", "Boots",  "Trinket", "_LastDoNotUse"};
+    const int32_t index = int32_t(slot);
+    return index >= 0 && index < 9 ? kNames[index] : std::to_string(index);
+}
+} // namespace
+
+void UIItemSlot::OnTooltip(bool show)
+{
+    InvGameItem* item = show ? mItem : nullptr;
+    InvBaseItem* baseItem = item != nullptr ? item->baseItem() : nullptr;
+    if (baseItem == nullptr)
+    {
+        UITooltip::ShowText(nullptr);
+        return;
+    }
+    std::string t = "[" + zrt::String::ToUTF8(TolkText::EncodeColor(item->color())) + "]" +
+                    zrt::String::ToUTF8(item->name()) + "[-]\n[AFAFAF]Level " +
+                    std::to_string(item->itemLevel) + " " + SlotName(baseItem->slot);
+    zrt::List<InvStat*>* stats = item->CalculateStats();
+    for (int32_t i = 0; i < stats->Count(); ++i)
+    {
+        InvStat* stat = (*stats)[i];
+        if (stat->amount == 0)
+            continue;
+        t += stat->amount < 0 ? "\n[FF0000]" + std::to_string(stat->amount)
+                              : "\n[00FF00]+" + std::to_string(stat->amount);
+        if (stat->modifier == InvStat::Modifier::Percent)
+            t += "%";
+        t += " " + zrt::String::ToUTF8(InvStat::GetName(stat->id)) + "[-]";
+    }
+    if (!TolkStrings::IsNullOrEmpty(baseItem->description))
+        t += "\n[FF9900]" + zrt::String::ToUTF8(baseItem->description);
+    UITooltip::ShowText(zrt::String::New(t));
 }
 
 void UIItemSlot::TakeItem()

@@ -1,8 +1,8 @@
 #pragma once
 // Slots of the example inventory: each shows the item it observes (name, icon, quality colour)
 // and moves items to and from the one item on the cursor by click or drag, with grab, place and
-// error sounds. UICursor is the icon that follows the pointer while an item is on it. Main
-// thread only.
+// error sounds, and describes it in the tooltip. UICursor is the icon that follows the pointer while an item
+// is on it. Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "toolkit/Interaction/InvEquipment.h"
@@ -38,6 +38,7 @@ public:
     // Puts item into the slot and returns what comes out (the item itself when refused).
     virtual InvGameItem* Replace(InvGameItem* item) { return item; }
 
+    void OnTooltip(bool show);
     void OnClick();
     void OnDrag(ZemraEngine::Vector2 delta);
     void OnDrop(ZemraEngine::GameObject* go);

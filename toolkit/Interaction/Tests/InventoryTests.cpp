@@ -1,13 +1,16 @@
 // The example inventory's equipment, storage and slots: items go into slots of their own kind
 // only and show their model on the attachment points, a storage lays its cells out in rows, and
-// items move between slots through the cursor by clicks, a refused drop keeping the item there.
+// items move between slots through the cursor by clicks, a refused drop keeping the item there,
+// and a slot describes its item in the tooltip.
 
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitTextAssets.h"
+#include "toolkit/Core/UILabel.h"
 #include "toolkit/Interaction/InvDatabase.h"
 #include "toolkit/Interaction/InvEquipment.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
 #include "toolkit/Interaction/UIItemSlot.h"
+#include "toolkit/Interaction/UITooltip.h"
 
 #include <gtest/gtest.h>
 
@@ -183,5 +186,34 @@ TEST_F(InventoryTest, EquipItemsEquipsKnownIdsWarnsOfUnknownOnesAndRemovesItself
         if (c.warning != nullptr)
             EXPECT_TRUE(capture.ContainsText(c.warning));
     }
+}
+
+TEST_F(InventoryTest, ASlotsTooltipListsTheScaledStatsInArmourOrderAndTheDescription)
+{
+    GameObject* tip = GameObject::New("Tooltip");
+    tip->transform()->SetParent(m_Panel->transform(), false);
+    UITooltip* tooltip = tip->AddComponent<UITooltip>();
+    tooltip->text = GameObject::New("Text")->AddComponent<UILabel>();
+    tooltip->text->transform()->SetParent(tip->transform(), false);
+    m_Sword->description = S("A blade");
+    m_Sword->stats->Add(InvStat::New(InvStat::Identifier::Crit, InvStat::Modifier::Percent, 5));
+    m_Sword->stats->Add(InvStat::New(InvStat::Identifier::Damage, InvStat::Modifier::Added, 10));
+    InvGameItem* sword = Item(m_Sword);
+    sword->quality = InvGameItem::Quality::Legendary;
+    sword->itemLevel = 50;
+    UIItemStorage* storage = GameObject::New("Storage")->AddComponent<UIItemStorage>();
+    storage->Replace(0, sword);
+    UIStorageSlot* bag = AddControl("Bag", 0.0f)->gameObject()->AddComponent<UIStorageSlot>();
+    bag->storage = storage;
+    Frame();
+
+    bag->OnTooltip(true);
+    EXPECT_TRUE(UITooltip::isVisible());
+    EXPECT_EQ(
+        TextTesting::Utf8(tooltip->text->text()),
+        "[FF9000]Legendary Sword[-]\n[AFAFAF]Level 50 Weapon\n[00FF00]+30 Damage[-]\n[00FF00]+15% Crit[-]"
+        "\n[FF9900]A blade");
+    bag->OnTooltip(false);
+    EXPECT_FALSE(UITooltip::isVisible());
 }
 } // namespace
