@@ -185,6 +185,14 @@ ZRT_BEGIN_CLASS(PlayIdleAnimations, zrt::kGameAssemblyName, "")
     ZRT_METHOD(Update);
 ZRT_END_CLASS()
 
+ZRT_BEGIN_CLASS(ExampleDragDropItem, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(prefab).Attribute<CallableFromData>();
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS(ExampleDragDropSurface, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(rotatePlacedObject).Attribute<CallableFromData>();
+ZRT_END_CLASS()
+
 namespace
 {
 float ExampleFrameTime(bool ignoreTimeScale)
@@ -628,4 +636,23 @@ void PlayIdleAnimations::Update()
         mNextBreak = now + clip->length() + ZemraEngine::Random::Range(2.0f, 8.0f);
     }
     mAnim->CrossFade(clip->name());
+}
+
+void ExampleDragDropItem::OnDragDropRelease(ZemraEngine::GameObject* surface)
+{
+    ExampleDragDropSurface* dds =
+        Object::Alive(surface) ? surface->GetComponent<ExampleDragDropSurface>() : nullptr;
+    if (!Object::Alive(dds))
+    {
+        UIDragDropItem::OnDragDropRelease(surface);
+        return;
+    }
+    ZemraEngine::GameObject* child = TolkTools::AddChild(surface, prefab);
+    ZemraEngine::Transform* trans = child->transform();
+    trans->set_localScale(surface->transform()->localScale());
+    trans->set_position(UICamera::lastWorldPosition);
+    if (dds->rotatePlacedObject)
+        trans->set_rotation(Quaternion::LookRotation(UICamera::lastHit.normal()) *
+                            Quaternion::Euler(90.0f, 0.0f, 0.0f));
+    Object::Destroy(gameObject());
 }

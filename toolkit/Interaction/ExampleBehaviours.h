@@ -2,12 +2,14 @@
 // Small ready-made behaviours that work by themselves once placed on an object: objects that lag
 // behind their parent, look at or spin, windows that yaw and tilt with the pointer, colour
 // helpers for sliders and popup lists, a chat line, a language chooser, a widget that envelops
-// its siblings and click actions. Angles are degrees, toolkit times unscaled seconds, positions
-// pixels or world units as the transform has them. Main thread only.
+// its siblings, click actions and a drag-and-drop item that places objects on a surface. Angles are degrees,
+// toolkit times unscaled seconds, positions pixels or world units as the transform has them. Main thread
+// only.
 
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "toolkit/Interaction/UIDragDropItem.h"
 
 class UIBasicSprite;
 class UIInput;
@@ -282,4 +284,24 @@ public:
 
     void Start();
     void Update();
+};
+
+// A drag-and-drop item that, released over an ExampleDragDropSurface, places a copy of `prefab`
+// on it where the pointer hit and goes away; elsewhere it drops as any item.
+class ExampleDragDropItem : public UIDragDropItem
+{
+    ZRT_CLASS(ExampleDragDropItem, UIDragDropItem)
+public:
+    ZemraEngine::GameObject* prefab = nullptr;
+
+    void OnDragDropRelease(ZemraEngine::GameObject* surface) override;
+};
+
+// Marks where ExampleDragDropItem places its objects.
+class ExampleDragDropSurface : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(ExampleDragDropSurface, ZemraEngine::MonoBehaviour)
+public:
+    // Turn placed objects to stand on the hit surface.
+    bool rotatePlacedObject = false;
 };

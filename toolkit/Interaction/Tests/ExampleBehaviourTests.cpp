@@ -1,7 +1,8 @@
 // The small example behaviours on a real UI: slider colours along red, yellow and green, colours
 // chosen by a popup list, an object lagging behind its parent, a window tilting as it moves,
 // an envelope sized around its sibling's widgets, tween durations set by a progress bar, and a
-// view turning toward the pointer at the screen's edge, idle breaks that never repeat at once.
+// view turning toward the pointer at the screen's edge, idle breaks that never repeat at once,
+// and a dropped item that places its object on a surface.
 
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "scripting-api/ZemraEngine/Animation.h"
@@ -211,5 +212,24 @@ TEST_F(IdleAnimationTest, IdleBreaksNeverRepeatAtOnceAndNoAnimationWarnsAndRemov
     ASSERT_GT(picks.size(), 10u);
     for (size_t i = 1; i < picks.size(); ++i)
         EXPECT_NE(picks[i], picks[i - 1]) << i;
+}
+
+TEST_F(ExampleBehaviourTest, AnItemReleasedOverASurfacePlacesItsObjectThereAndGoesAway)
+{
+    GameObject* surface = GameObject::New("Table");
+    surface->AddComponent<ExampleDragDropSurface>();
+    surface->transform()->set_localScale(Vector3(2.0f, 2.0f, 2.0f));
+    GameObject* prefab = GameObject::New("Cube");
+    ExampleDragDropItem* item = AddControl("Item", 0.0f)->gameObject()->AddComponent<ExampleDragDropItem>();
+    item->prefab = prefab;
+    Frame();
+    UICamera::lastWorldPosition = Vector3(1.0f, 2.0f, 3.0f);
+    item->OnDragDropRelease(surface);
+    Frame();
+    ASSERT_EQ(surface->transform()->childCount(), 1);
+    ZemraEngine::Transform* placed = surface->transform()->GetChild(0);
+    EXPECT_TRUE(Near(placed->position(), Vector3(1.0f, 2.0f, 3.0f)));
+    EXPECT_TRUE(Near(placed->localScale(), Vector3(2.0f, 2.0f, 2.0f)));
+    EXPECT_FALSE(ZemraEngine::Object::Alive(item));
 }
 } // namespace
