@@ -3,6 +3,7 @@
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Core/UITexture.h"
+#include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIPopupList.h"
 #include "toolkit/Interaction/UISlider.h"
@@ -20,6 +21,7 @@ ZRT_BEGIN_CLASS(UIItem, zrt::kGameAssemblyName, "Client.UIScript")
     ZRT_FIELD(_input);
     ZRT_FIELD(_uiPopupList);
     ZRT_FIELD(_uiToggle);
+    ZRT_FIELD(_uiGrid);
 ZRT_END_CLASS()
 
 namespace
@@ -170,6 +172,11 @@ UIPopupList* UIItem::uiPopupList()
 UIToggle* UIItem::uiToggle()
 {
     return OwnComponent(_uiToggle, _gameObject);
+}
+
+UIGrid* UIItem::grid()
+{
+    return OwnComponent(_uiGrid, _gameObject);
 }
 
 void UIItem::ActiveObj(ZemraEngine::Component* component, bool active)

@@ -6,6 +6,7 @@
 
 #include <string>
 
+class UIGrid;
 class UIInput;
 class UILabel;
 class UIPopupList;
@@ -33,6 +34,7 @@ public:
     UIInput* _input = nullptr;
     UIPopupList* _uiPopupList = nullptr;
     UIToggle* _uiToggle = nullptr;
+    UIGrid* _uiGrid = nullptr;
 
     static UIItem* New(ZemraEngine::GameObject* gameObject);
 
@@ -65,6 +67,8 @@ public:
     void InputClear();
     UIPopupList* uiPopupList();
     UIToggle* uiToggle();
+    UIGrid* grid();
+    void set_grid(UIGrid* value) { _uiGrid = value; }
 
     // Sets the active flag of the component's object; null is ignored.
     static void ActiveObj(ZemraEngine::Component* component, bool active);

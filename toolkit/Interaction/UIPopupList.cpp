@@ -21,6 +21,7 @@
 #include "toolkit/Interaction/TweenScale.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIKeyNavigation.h"
+#include "toolkit/Interaction/UIPlaySound.h"
 
 #include <algorithm>
 #include <string>
@@ -426,6 +427,12 @@ void UIPopupList::Select(UILabel* lbl, bool instant)
     mSelectedItem = Object::Alive(listener) ? zrt::Cast<zrt::String>(listener->parameter) : nullptr;
     if (mSelectedItem != nullptr)
         TriggerCallbacks();
+    // The item's click does not reach the list's own click sounds.
+    for (UIPlaySound* sound : GetComponents<UIPlaySound>())
+    {
+        if (sound->trigger == UIPlaySound::Trigger::OnClick)
+            TolkTools::PlaySound(sound->audioClip, sound->volume, 1.0f);
+    }
 }
 
 void UIPopupList::AnimateColor(UIWidget* widget)

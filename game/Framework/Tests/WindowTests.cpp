@@ -11,6 +11,7 @@
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UIPanel.h"
+#include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIInput.h"
 
 #include <gmock/gmock.h>
@@ -420,6 +421,11 @@ TEST_F(WindowTest, ItemsFindTheirWidgetsWhenTheyAppear)
     account->InputClear();
     EXPECT_EQ(account->InputValue(), "");
     EXPECT_EQ(zrt::String::ToUTF8(typed->text()), "");
+
+    // The grid on the object itself, found once it is there.
+    EXPECT_EQ(item->grid(), nullptr);
+    UIGrid* grid = go->AddComponent<UIGrid>();
+    EXPECT_EQ(item->grid(), grid);
 
     item->Destroy();
     EXPECT_EQ(item->Content(), nullptr);
