@@ -432,15 +432,16 @@ MonoBehaviour* MakeToolkitWidgets(FileContents& file, const FileContents& shared
     return atlas;
 }
 
-// The toolkit screen's scroll view: a clipping panel with a vertical scroll view, and in it a
-// grid of numbered buttons, each dragging the view.
+// The toolkit screen's scroll view: a panel bounding a vertical scroll view, and in it a grid
+// of numbered buttons, each dragging the view (springing back, as the grid fits).
 void MakeScrollGrid(FileContents& file, const FileContents& sharedFile, const SharedAssets& shared,
                     Zemra::GameObject* root, const MonoBehaviour* atlas)
 {
     const DemoWidgetAssets& widgets = shared.widgets;
     Zemra::GameObject* view = NewUIObject(file, "Demo Scroll View", root, kDemoScrollX, kDemoScrollY);
     UIPanelClip clip;
-    clip.clipping = 3; // soft clip
+    // The region bounds the dragged grid without clipping it: the font has no clipped shader.
+    clip.clipping = 4;
     clip.width = float(kDemoScrollWidth);
     clip.height = float(kDemoScrollHeight);
     clip.depth = 1;

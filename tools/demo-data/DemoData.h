@@ -123,15 +123,15 @@ constexpr int kDemoFrameBorder = 6;
 constexpr unsigned char kDemoFrameCentreLevel = 110;
 
 // The toolkit screen on the UI root, left of the quad (UI pixels from the screen's centre).
-// A scroll view kDemoScrollWidth x kDemoScrollHeight centred at (kDemoScrollX, kDemoScrollY),
-// clipping a grid of kDemoGridButtons numbered buttons (sliced frame sprites in
+// A scroll view kDemoScrollWidth x kDemoScrollHeight centred at (kDemoScrollX, kDemoScrollY)
+// bounding a grid of kDemoGridButtons numbered buttons (sliced frame sprites in
 // kDemoGridButtonRGB, kDemoGridPerLine a line in cells of kDemoGridCellWidth x
-// kDemoGridCellHeight from the view's top left), of which the first two lines show.
+// kDemoGridCellHeight from the view's top left).
 constexpr float kDemoScrollX = -225.0f;
 constexpr float kDemoScrollY = 77.0f;
 constexpr int32_t kDemoScrollWidth = 180;
 constexpr int32_t kDemoScrollHeight = 54;
-constexpr int32_t kDemoGridButtons = 9;
+constexpr int32_t kDemoGridButtons = 6;
 constexpr int32_t kDemoGridPerLine = 3;
 constexpr float kDemoGridCellWidth = 60.0f;
 constexpr float kDemoGridCellHeight = 28.0f;
