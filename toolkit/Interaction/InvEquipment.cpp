@@ -3,6 +3,7 @@
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
+#include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UIWidget.h"
 #include "toolkit/Interaction/InvDatabase.h"
