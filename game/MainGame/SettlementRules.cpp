@@ -28,8 +28,8 @@ bool WinAmount(const std::string& currentToday, const std::string& lastToday, st
     return true;
 }
 
-bool CountUpStepsFor(const std::string& currentToday, const std::string& shownToday, const std::string& currentTotal,
-                     const std::string& shownTotal, CountUpSteps& steps)
+bool CountUpStepsFor(const std::string& currentToday, const std::string& shownToday,
+                     const std::string& currentTotal, const std::string& shownTotal, CountUpSteps& steps)
 {
     int64_t today = 0;
     int64_t todayShown = 0;

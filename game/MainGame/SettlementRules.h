@@ -22,8 +22,8 @@ struct CountUpSteps
     int64_t today;
     int64_t total;
 };
-bool CountUpStepsFor(const std::string& currentToday, const std::string& shownToday, const std::string& currentTotal,
-                     const std::string& shownTotal, CountUpSteps& steps);
+bool CountUpStepsFor(const std::string& currentToday, const std::string& shownToday,
+                     const std::string& currentTotal, const std::string& shownTotal, CountUpSteps& steps);
 
 // One count-up step of a label: a label below its target climbs by the step, one above it
 // shows the target at once. A step that does not move the label towards its target (0, when
