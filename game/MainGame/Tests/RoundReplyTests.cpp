@@ -14,7 +14,8 @@ protected:
     static void SetUpTestSuite() { StartScriptingApiOnce(); }
 
     // A level-0 reply; fields 16 and 17 as given.
-    static std::string Reply(const std::string& slot, const std::string& bonus, const std::string& walls = "15,14,15")
+    static std::string Reply(const std::string& slot, const std::string& bonus,
+                             const std::string& walls = "15,14,15")
     {
         return "102%0%5000%1000%0%9000000000%1250%0%0%1,2,3,4;1,2,3,4;1,2,3,4;1,2,3,4%2;2;2;2%x%y%" + walls +
                "%3,4,0,250%0,0;0,1;0,2;0,3%" + slot + "%" + bonus;
