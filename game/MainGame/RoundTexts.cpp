@@ -50,6 +50,31 @@ bool GroupField(const std::string& text, int32_t groupInRound, size_t field, std
     return true;
 }
 
+// The ';'-separated lists of ','-separated piece types, each type made a cell by `place`
+// (list index, index in the list, type).
+template <typename Place>
+bool ReadTypeLists(const std::string& text, const char* what, std::vector<PStruct>& pieces, Place place)
+{
+    pieces.clear();
+    const std::vector<std::string> lists = RoundTexts::SplitNonEmpty(text, ';');
+    for (size_t j = 0; j < lists.size(); ++j)
+    {
+        const std::vector<std::string> types = RoundTexts::SplitNonEmpty(lists[j], ',');
+        for (size_t i = 0; i < types.size(); ++i)
+        {
+            int32_t type = 0;
+            if (!RoundTexts::ParseInt32(types[i], type))
+            {
+                LogRoundError(std::string(what) + " \"" + types[i] + "\" is no integer", text);
+                pieces.clear();
+                return false;
+            }
+            pieces.push_back(place(int32_t(j), int32_t(i), type));
+        }
+    }
+    return true;
+}
+
 bool GroupInt32(const std::string& text, int32_t groupInRound, size_t field, int32_t& value)
 {
     std::string part;
@@ -106,50 +131,23 @@ bool ParseInt64(const std::string& text, int64_t& value)
 
 bool GetInitPieces(const std::string& text, std::vector<PStruct>& pieces)
 {
-    pieces.clear();
-    std::vector<std::string> rows = SplitNonEmpty(text, ';');
-    for (size_t j = 0; j < rows.size(); ++j)
-    {
-        std::vector<std::string> cells = SplitNonEmpty(rows[j], ',');
-        for (size_t i = 0; i < cells.size(); ++i)
-        {
-            int32_t type = 0;
-            if (!ParseInt32(cells[i], type))
-            {
-                LogRoundError("piece type \"" + cells[i] + "\" is no integer", text);
-                pieces.clear();
-                return false;
-            }
-            pieces.emplace_back(PieceName(int32_t(i), int32_t(j)), type, std::to_string(i),
-                                std::to_string(j));
-        }
-    }
-    return true;
+    // Row j, column i.
+    return ReadTypeLists(text, "piece type", pieces,
+                         [](int32_t j, int32_t i, int32_t type)
+                         { return PStruct(PieceName(i, j), type, std::to_string(i), std::to_string(j)); });
 }
 
 bool GetSuppliment(const std::string& text, int32_t level, std::vector<PStruct>& pieces)
 {
-    pieces.clear();
     // Levels outside 0 and 1 stack from row 6, as the largest board does.
     const int32_t firstRow = level == 0 ? 4 : level == 1 ? 5 : 6;
-    std::vector<std::string> groups = SplitNonEmpty(text, ';');
-    for (size_t j = 0; j < groups.size(); ++j)
-    {
-        std::vector<std::string> types = SplitNonEmpty(groups[j], ',');
-        for (size_t i = 0; i < types.size(); ++i)
-        {
-            int32_t type = 0;
-            if (!ParseInt32(types[i], type))
-            {
-                LogRoundError("supply type \"" + types[i] + "\" is no integer", text);
-                pieces.clear();
-                return false;
-            }
-            const int32_t y = int32_t(i) + firstRow;
-            pieces.emplace_back(PieceName(int32_t(j), y), type, std::to_string(j), std::to_string(y));
-        }
-    }
-    return true;
+    // Column j, the i-th piece from the bottom.
+    return ReadTypeLists(text, "supply type", pieces,
+                         [firstRow](int32_t j, int32_t i, int32_t type)
+                         {
+                             const int32_t y = i + firstRow;
+                             return PStruct(PieceName(j, y), type, std::to_string(j), std::to_string(y));
+                         });
 }
 
 bool GetTurnDesData(const std::string& text, std::optional<TurnDesData>& turns)
