@@ -1,0 +1,87 @@
+#include "game/MainGame/RoundReply.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class RoundReplyTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartScriptingApiOnce(); }
+
+    // A level-0 reply; fields 16 and 17 as given.
+    static std::string Reply(const std::string& slot, const std::string& bonus,
+                             const std::string& walls = "15,14,15")
+    {
+        return "102%0%5000%1000%0%9000000000%1250%0%0%1,2,3,4;1,2,3,4;1,2,3,4;1,2,3,4%2;2;2;2%x%y%" + walls +
+               "%3,4,0,250%0,0;0,1;0,2;0,3%" + slot + "%" + bonus;
+    }
+};
+
+TEST_F(RoundReplyTest, FieldsOfARound)
+{
+    RoundReply reply;
+    ASSERT_TRUE(RoundReplies::Read(Reply("0", "0;"), reply));
+    EXPECT_EQ(reply.lastTotalScore, "5000");
+    EXPECT_EQ(reply.lastTodayScore, "1000");
+    EXPECT_EQ(reply.currentTotalScore, "9000000000");
+    EXPECT_EQ(reply.currentTodayScore, "1250");
+    EXPECT_EQ(reply.level, 0);
+    EXPECT_EQ(reply.init, "1,2,3,4;1,2,3,4;1,2,3,4;1,2,3,4");
+    EXPECT_EQ(reply.suppliment, "2;2;2;2");
+    EXPECT_EQ(reply.bricks, (std::array<float, 3>{15, 14, 15}));
+    EXPECT_EQ(reply.groupBallanceData, "3,4,0,250");
+    EXPECT_EQ(reply.turnDesData, "0,0;0,1;0,2;0,3");
+    EXPECT_FALSE(reply.isSlot);
+    EXPECT_FALSE(reply.entersBonus);
+
+    ASSERT_TRUE(RoundReplies::Read(Reply("1,800", "1;20,50,,100"), reply));
+    EXPECT_TRUE(reply.isSlot);
+    EXPECT_EQ(reply.slotScore, "800");
+    EXPECT_TRUE(reply.entersBonus);
+    EXPECT_EQ(reply.dragonOptions, (std::vector<std::string>{"20", "50", "100"}));
+}
+
+TEST_F(RoundReplyTest, RecordingKeyCountsUtf16Units)
+{
+    EXPECT_EQ(RoundReplies::Utf16Length("abc"), 3u);
+    EXPECT_EQ(RoundReplies::Utf16Length("点数"), 2u);
+    EXPECT_EQ(RoundReplies::Utf16Length("\xF0\x9F\x92\x8E"), 2u); // one gem, a surrogate pair
+    const std::string text = Reply("0", "0");
+    RoundReply reply;
+    ASSERT_TRUE(RoundReplies::Read(text, reply));
+    EXPECT_EQ(reply.recordingKey, std::to_string(text.size()) + "7" + "9" + "15");
+    EXPECT_EQ(RoundReplies::RecordingValue("a%b", 638000000000000000), "a%b@638000000000000000");
+}
+
+TEST_F(RoundReplyTest, MalformedRepliesAreRefused)
+{
+    LogCapture log;
+    RoundReply reply;
+    struct Case
+    {
+        std::string text;
+        const char* error;
+    };
+    const std::string full = Reply("0", "0");
+    for (const Case& c : {
+             Case{full.substr(0, full.rfind('%')), "field 17 is missing"},
+             Case{Reply("0", "0", "15,,15"), "walls \"15,,15\" are not three numbers"},
+             Case{Reply("0", "0", "15,14"), "walls \"15,14\""},
+             Case{Reply("5", "0"), "slot \"5\" names no win"},
+             Case{Reply("0", "1"), "bonus entry \"1\" names no options"},
+         })
+    {
+        EXPECT_FALSE(RoundReplies::Read(c.text, reply)) << c.error;
+        EXPECT_TRUE(log.Contains(LogModeScriptError, c.error)) << c.error;
+    }
+    std::string badLevel = full;
+    badLevel.replace(badLevel.find("%0%1,2"), 3, "%L%");
+    EXPECT_FALSE(RoundReplies::Read(badLevel, reply));
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "level \"L\" is no integer"));
+}
+} // namespace

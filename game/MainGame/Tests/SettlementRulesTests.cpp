@@ -1,0 +1,118 @@
+#include "game/MainGame/SettlementRules.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class SettlementRulesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { StartScriptingApiOnce(); }
+};
+
+// Runs the count-up as the labels see it: a step for both every 0.05 s until both show their
+// targets; answers the number of steps.
+int CountUp(int64_t today, int64_t todayTarget, int64_t total, int64_t totalTarget)
+{
+    SettlementRules::CountUpSteps steps{};
+    EXPECT_TRUE(SettlementRules::CountUpStepsFor(std::to_string(todayTarget), std::to_string(today),
+                                                 std::to_string(totalTarget), std::to_string(total), steps));
+    int runs = 0;
+    while ((today != todayTarget || total != totalTarget) && runs < 10000)
+    {
+        today = SettlementRules::CountUpStep(today, todayTarget, steps.today);
+        total = SettlementRules::CountUpStep(total, totalTarget, steps.total);
+        ++runs;
+    }
+    return runs;
+}
+
+TEST_F(SettlementRulesTest, WinShownOnlyWhenTodayChanged)
+{
+    std::optional<int64_t> win;
+    ASSERT_TRUE(SettlementRules::WinAmount("1250", "1000", win));
+    EXPECT_EQ(win, 250);
+    ASSERT_TRUE(SettlementRules::WinAmount("1000", "1000", win));
+    EXPECT_FALSE(win.has_value());
+    ASSERT_TRUE(SettlementRules::WinAmount("9000000000", "3000000000", win));
+    EXPECT_EQ(win, 6000000000);
+
+    LogCapture log;
+    EXPECT_FALSE(SettlementRules::WinAmount("12a", "1000", win));
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "score \"12a\" is no integer"));
+}
+
+TEST_F(SettlementRulesTest, CountUpReachesItsTargets)
+{
+    SettlementRules::CountUpSteps steps{};
+    ASSERT_TRUE(SettlementRules::CountUpStepsFor("1250", "1000", "5250", "5000", steps));
+    EXPECT_EQ(steps.today, 25);
+    EXPECT_EQ(steps.total, 25);
+    EXPECT_EQ(CountUp(1000, 1250, 5000, 5250), 10);
+    EXPECT_EQ(CountUp(1000, 1005, 5000, 5005), 5);
+    // A loss shows at once.
+    EXPECT_EQ(CountUp(1000, 400, 5000, 4400), 1);
+    // Today gained much, the total hardly moved or went down: the total still arrives.
+    EXPECT_EQ(CountUp(1000, 1250, 5000, 5005), 10);
+    EXPECT_EQ(CountUp(1000, 1250, 5000, 4000), 10);
+    // 64-bit scores.
+    EXPECT_EQ(CountUp(0, 50000000000, 10000000000, 60000000000), 10);
+}
+
+TEST_F(SettlementRulesTest, LevelEventsRoundEndsAndBricks)
+{
+    struct Case
+    {
+        std::array<float, 3> walls;
+        std::array<bool, 3> sent;
+        int32_t event;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{15, 15, 15}, {false, false, false}, 1},
+             {{15, 15, 15}, {true, false, false}, 0},
+             {{0, 15, 15}, {true, false, false}, 2},
+             {{0, 14, 15}, {true, true, false}, 0},
+             {{0, 0, 15}, {true, true, false}, 3},
+             {{0, 0, 0}, {true, true, false}, 0},
+         })
+        EXPECT_EQ(SettlementRules::LevelStartEvent(c.walls, c.sent), c.event)
+            << c.walls[0] << "," << c.walls[1] << "," << c.walls[2];
+
+    using SettlementRules::RoundEnd;
+    EXPECT_EQ(SettlementRules::RoundEndFor(true, {0, 0, 0}), RoundEnd::EnterBonus);
+    EXPECT_EQ(SettlementRules::RoundEndFor(false, {0, 0, 0}), RoundEnd::ClearingPanel);
+    EXPECT_EQ(SettlementRules::RoundEndFor(false, {0, 0, 1}), RoundEnd::Play);
+
+    std::array<float, 3> walls = {1, 15, 15};
+    EXPECT_TRUE(SettlementRules::TakeBrick(walls, 0));
+    EXPECT_TRUE(SettlementRules::TakeBrick(walls, 0));
+    EXPECT_EQ(walls[0], 0.0f);
+    EXPECT_TRUE(SettlementRules::TakeBrick(walls, 2));
+    EXPECT_EQ(walls[2], 14.0f);
+    EXPECT_FALSE(SettlementRules::TakeBrick(walls, 3));
+}
+
+TEST_F(SettlementRulesTest, EveryRoundGetsAFirstStep)
+{
+    const std::array<float, 3> newGroup = {1.4f, 2.0f, 3.4f};
+    const std::array<float, 3> settle = {1.4f, 2.0f, 3.0f};
+    SettlementRules::FirstStep step = SettlementRules::FirstStepFor(2, true, newGroup, settle);
+    EXPECT_TRUE(step.clear);
+    EXPECT_FLOAT_EQ(step.delay, 3.4f);
+    step = SettlementRules::FirstStepFor(2, false, newGroup, settle);
+    EXPECT_FALSE(step.clear);
+    EXPECT_FLOAT_EQ(step.delay, 3.0f);
+
+    LogCapture log;
+    step = SettlementRules::FirstStepFor(3, true, newGroup, settle);
+    EXPECT_FALSE(step.clear);
+    EXPECT_EQ(step.delay, 0.0f);
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "level 3 is none of 0 to 2"));
+}
+} // namespace
