@@ -75,6 +75,44 @@ float IconCoverage(const std::string& name, float px, float py)
     return std::max(head, body);
 }
 
+// The hall's main panel: the user's bar along the top, the three games in the middle, the
+// start button below them and the row of feature buttons at the bottom.
+void AddHallWidgets(std::vector<GameWidget>& all)
+{
+    const std::string hall = "UI Root/HallPanel/";
+    auto sprite = [&](const std::string& path, float x, float y, int32_t w, int32_t h, int32_t depth,
+                      std::initializer_list<unsigned char> rgb, const char* name)
+    {
+        GameWidget widget{"2_Hall", hall + path, x, y, w, h, depth, {}, name, "", 0};
+        std::copy(rgb.begin(), rgb.end(), widget.rgb);
+        all.push_back(widget);
+    };
+    auto label = [&](const std::string& path, float x, float y, int32_t w, const char* text, int32_t size) {
+        all.push_back({"2_Hall", hall + path, x, y, w, size + 8, 30, {255, 255, 255}, "", text, size});
+    };
+
+    sprite("Bg_Hall", 0, 0, 640, 480, 0, {30, 60, 50}, "Flat");
+    sprite("Pro_LevelExp", -120, 200, 120, 12, 2, {250, 200, 60}, "Flat");
+    sprite("Pro_LevelExp/Sprite_VIP", -70, 0, 20, 20, 3, {240, 80, 80}, "Icon_Circle");
+    label("Label_UserAccount", -250, 212, 120, "Player", 20);
+    label("Label_UserID", -250, 188, 120, "ID 1001", 16);
+    label("Label_UserLevel", -120, 222, 80, "Lv 1", 16);
+    label("Label_UserScore", 60, 200, 140, "0", 20);
+    sprite("Btn_Mall", 200, 200, 96, 36, 2, {240, 170, 40}, "Rounded");
+    sprite("Btn_Five", -200, 40, 170, 200, 2, {200, 70, 70}, "Rounded");
+    sprite("Btn_Dice", 0, 40, 170, 200, 2, {70, 120, 210}, "Rounded");
+    sprite("Btn_Stone", 200, 40, 170, 200, 2, {150, 90, 200}, "Rounded");
+    sprite("Btn_Start", 0, -110, 240, 56, 2, {60, 190, 90}, "Rounded");
+    const char* const row[] = {"Btn_SettingHall",      "Btn_FeedBackHall", "Btn_Club",
+                               "Btn_Signin",           "Btn_Binding",      "Btn_VIPHall",
+                               "Btn_Activity_Bulletin"};
+    for (int i = 0; i < 7; ++i)
+        sprite(row[i], -240.0f + 80.0f * float(i), -200, 56, 56, 2, {70, 100, 90}, "Bordered");
+    sprite("Btn_Binding/Go_Sprite_Binding", 22, 22, 14, 14, 3, {240, 60, 60}, "Icon_Circle");
+    sprite("Go_ArenaCount", 250, 120, 80, 28, 2, {40, 40, 40}, "Rounded");
+    label("Go_ArenaCount/Label", 0, 0, 70, "0", 18);
+}
+
 const char* const kGameIcons[] = {"Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check", "Icon_Person"};
 } // namespace
 
@@ -181,6 +219,7 @@ const std::vector<GameWidget>& GameWidgets()
             all.push_back(
                 {"1_Login", button + "/Label", 18, 0, 150, 40, 3, {255, 255, 255}, "", texts[i], 26});
         }
+        AddHallWidgets(all);
         return all;
     }();
     return widgets;
