@@ -113,6 +113,35 @@ void AddHallWidgets(std::vector<GameWidget>& all)
     label("Go_ArenaCount/Label", 0, 0, 70, "0", 18);
 }
 
+// The shared panels' message boxes, drawn over any scene (depths from 100): a rounded box, its
+// text and its buttons.
+void AddSharedPanelWidgets(std::vector<GameWidget>& all)
+{
+    auto add = [&](const char* panel, const std::string& path, float x, float y, int32_t w, int32_t h,
+                   int32_t depth, std::initializer_list<unsigned char> rgb, const char* sprite,
+                   const char* text = "", int32_t size = 0)
+    {
+        GameWidget widget{
+            std::string("GlobalPanelPrefabs/") + panel, path, x, y, w, h, depth, {}, sprite, text, size};
+        std::copy(rgb.begin(), rgb.end(), widget.rgb);
+        all.push_back(widget);
+    };
+    add("TipsPanel", "TipsPanel", 0, 0, 360, 200, 100, {50, 60, 90}, "Rounded");
+    add("TipsPanel", "TipsPanel/Label_Tips", 0, 30, 320, 60, 101, {255, 255, 255}, "", "提示", 22);
+    add("TipsPanel", "TipsPanel/Btn_TipsSure", -80, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
+    add("TipsPanel", "TipsPanel/Btn_TipsCancel", 80, -60, 120, 40, 101, {170, 80, 70}, "Rounded");
+    add("TipsPanel", "TipsPanel/Btn_Yes", 0, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
+    add("QuitPanel", "QuitPanel", 0, 0, 360, 220, 100, {50, 60, 90}, "Rounded");
+    add("QuitPanel", "QuitPanel/Btn_CloseQuit", 160, 90, 24, 24, 102, {240, 240, 240}, "Icon_Cross");
+    add("QuitPanel", "QuitPanel/Btn_Quit", -80, -60, 120, 40, 101, {170, 80, 70}, "Rounded");
+    add("QuitPanel", "QuitPanel/Btn_Back", 80, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
+    add("QuitPanel", "QuitPanel/Btn_ChangeAccount", 0, 20, 200, 40, 101, {70, 130, 220}, "Rounded");
+    add("BuyTipsPanel", "BuyTipsPanel", 0, 0, 360, 200, 100, {50, 60, 90}, "Rounded");
+    add("BuyTipsPanel", "BuyTipsPanel/Label_Tips", 0, 30, 320, 60, 101, {255, 255, 255}, "", "购买", 22);
+    add("BuyTipsPanel", "BuyTipsPanel/Btn_Buy", -80, -60, 120, 40, 101, {240, 170, 40}, "Rounded");
+    add("BuyTipsPanel", "BuyTipsPanel/Btn_Cancle", 80, -60, 120, 40, 101, {170, 80, 70}, "Rounded");
+}
+
 const char* const kGameIcons[] = {"Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check", "Icon_Person"};
 } // namespace
 
@@ -220,6 +249,7 @@ const std::vector<GameWidget>& GameWidgets()
                 {"1_Login", button + "/Label", 18, 0, 150, 40, 3, {255, 255, 255}, "", texts[i], 26});
         }
         AddHallWidgets(all);
+        AddSharedPanelWidgets(all);
         return all;
     }();
     return widgets;
