@@ -26,16 +26,23 @@ struct Picture
     }
 };
 
-inline bool ReadPng(const std::string& path, Picture& out)
+// The PNG file's pixels in `format` (PNG_FORMAT_RGBA, PNG_FORMAT_RGB), first row at the top.
+inline bool ReadPngPixels(const std::string& path, uint32_t format, int& width, int& height,
+                          std::vector<uint8_t>& pixels)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str()))
         return false;
-    image.format = PNG_FORMAT_RGBA;
-    out.width = int(image.width);
-    out.height = int(image.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+    image.format = format;
+    width = int(image.width);
+    height = int(image.height);
+    pixels.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+}
+
+inline bool ReadPng(const std::string& path, Picture& out)
+{
+    return ReadPngPixels(path, PNG_FORMAT_RGBA, out.width, out.height, out.rgba);
 }
 } // namespace DemoShots
