@@ -22,7 +22,6 @@
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Fonts/Font.h"
-#include "Runtime/Fonts/FontEngine.h"
 #include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/Fonts/TextMesh.h"
 #include "Runtime/GameCode/BuildSettings.h"
@@ -31,7 +30,6 @@
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
-#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Input/InputManager.h"
@@ -70,14 +68,6 @@
 namespace
 {
 using namespace DemoWriter;
-
-Texture2D* NewTexture(FileContents& file, const char* name, int size, int format)
-{
-    auto* texture = file.Add(static_cast<Texture2D*>(Make(ClassID(Texture2D))));
-    texture->SetName(name);
-    texture->InitTexture(size, size, format, 0, 1);
-    return texture;
-}
 
 // A square texture of one colour inside a white border `border` texels wide.
 Texture2D* NewBorderedTexture(FileContents& file, const char* name, int size, int border,
@@ -135,15 +125,6 @@ Mesh* NewQuadMesh(FileContents& file)
     mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles);
     mesh->RecalculateBounds();
     return mesh;
-}
-
-Material* NewMaterial(FileContents& file, Shader& shader, const char* name, Texture* mainTexture)
-{
-    Material* material = file.Add(Material::CreateMaterial(shader, 0));
-    material->SetName(name);
-    material->GetSavedProperties().m_TexEnvs[FastPropertyName::Init("_MainTex")].m_Texture =
-        mainTexture->GetInstanceID();
-    return material;
 }
 
 Zemra::MeshRenderer* AddRenderer(FileContents& file, Zemra::GameObject* go, Material* material)
@@ -270,30 +251,9 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
     out.sparksMaterial = NewMaterial(file, *unlit, "DemoSparks", NewSolidTexture(file, "DemoSparks", white));
     out.quad = NewQuadMesh(file);
 
-    std::vector<uint8_t> bytes;
-    std::string family;
-    float ascent = 0.0f, lineHeight = 0.0f;
-    constexpr int32_t kFontSize = 32;
-    if (!ReadFile(options.fontFile, bytes) ||
-        !MeasureFontFileMetrics(bytes.data(), bytes.size(), kFontSize, family, ascent, lineHeight))
-    {
-        error = "no usable font file at " + options.fontFile;
+    out.font = NewDynamicFont(file, *text, options.fontFile, "DemoFont", out.fontMaterial, error);
+    if (out.font == nullptr)
         return false;
-    }
-    // The dynamic font keeps its glyphs in this texture; the player sizes it as glyphs arrive.
-    Texture2D* fontTexture = NewTexture(file, "DemoFont Texture", 16, kTexFormatAlpha8);
-    out.fontMaterial = NewMaterial(file, *text, "DemoFont Material", fontTexture);
-    out.font = file.Add(static_cast<Font*>(Make(ClassID(Font))));
-    out.font->Reset();
-    out.font->SetName("DemoFont");
-    out.font->SetConvertCase(kDynamicFontConvertCase);
-    out.font->SetFontSize(kFontSize);
-    out.font->SetAscent(ascent);
-    out.font->SetLineSpacing(lineHeight);
-    out.font->GetFontData() = std::move(bytes);
-    out.font->GetFontNames() = {family};
-    out.font->SetTexture(PPtr<Texture>(fontTexture));
-    out.font->SetDefaultMaterialID(out.fontMaterial->GetInstanceID());
 
     out.tone = NewToneClip(file);
     out.slide = NewSlideClip(file);
@@ -413,17 +373,9 @@ MonoBehaviour* MakeToolkitWidgets(FileContents& file, const FileContents& shared
 {
     Zemra::GameObject* atlasObject = NewGameObject(file, "Demo Atlas", Vector3f(0, 0, 0));
     MonoBehaviour* atlas = AddBehaviour(file, atlasObject, shared.widgets.atlas);
-    // The material; one sprite record (name, pixel rectangle, border, padding); pixel size 1,
-    // no replacement, pixel coordinates, no older records.
-    ScriptFields atlasFields(file);
-    atlasFields.SharedReference(sharedFile, shared.widgets.atlasMaterial).Int(1).String(kDemoFrameSpriteName);
-    atlasFields.Int(0).Int(0).Int(kDemoFrameSize).Int(kDemoFrameSize);
-    for (int i = 0; i < 4; ++i)
-        atlasFields.Int(kDemoFrameBorder);
-    for (int i = 0; i < 4; ++i)
-        atlasFields.Int(0);
-    atlasFields.Float(1.0f).Reference(nullptr).Int(0).Int(0);
-    file.SetScriptFields(atlas, atlasFields.Bytes());
+    file.SetScriptFields(
+        atlas, AtlasFields(file, &sharedFile, shared.widgets.atlasMaterial,
+                           {{kDemoFrameSpriteName, 0, 0, kDemoFrameSize, kDemoFrameSize, kDemoFrameBorder}}));
 
     AddFrameSprite(file, shared, NewUIObject(file, "Demo Frame", root, kDemoButtonX, kDemoButtonY), atlas,
                    kDemoButtonRGB, kDemoButtonWidth, kDemoButtonHeight, 0);

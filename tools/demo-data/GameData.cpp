@@ -1,12 +1,17 @@
 // The game's data folder written from the scene descriptions.
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Fonts/Font.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Transform.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
 #include "tools/demo-data/GameScenes.h"
 #include "tools/demo-data/WriterSupport.h"
@@ -36,10 +41,38 @@ void MakeScripts(FileContents& shared, const GameObjectDescription& description,
         MakeScripts(shared, child, scripts);
 }
 
-Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& description,
-                               Zemra::Transform* parent, const GameScripts& scripts)
+// What the objects of one scene or prefab are written with: the script assets, the game's
+// atlas and font in the shared assets, and the widgets of the scene by object path.
+struct GameWriting
 {
-    Zemra::GameObject* go = NewGameObject(file, description.name.c_str(), Vector3f(0, 0, 0));
+    const FileContents& shared;
+    const GameScripts& scripts;
+    const Object* atlas = nullptr;
+    const Object* font = nullptr;
+    std::map<std::string, const GameWidget*> widgets;
+};
+
+// The widget fields of `widget` for an object of `file`.
+std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& writing,
+                                  const GameWidget& widget)
+{
+    // Objects of the shared assets reach the atlas and font directly, those of a level through
+    // its external.
+    const FileContents* through = &file == &writing.shared ? nullptr : &writing.shared;
+    if (!widget.sprite.empty())
+        return SlicedSpriteFields(file, through, writing.atlas, widget.sprite, widget.rgb, widget.width,
+                                  widget.height, widget.depth);
+    return LabelFields(file, through, writing.font, widget.text, widget.fontSize, widget.rgb, widget.width,
+                       widget.height, widget.depth);
+}
+
+Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& description,
+                               Zemra::Transform* parent, const GameWriting& writing, const std::string& path)
+{
+    auto widget = writing.widgets.find(path);
+    const GameWidget* drawn = widget != writing.widgets.end() ? widget->second : nullptr;
+    const Vector3f position = drawn != nullptr ? Vector3f(drawn->x, drawn->y, 0) : Vector3f(0, 0, 0);
+    Zemra::GameObject* go = NewGameObject(file, description.name.c_str(), position);
     go->SetLayer(kUILayer);
     if (parent != nullptr)
         go->QueryTransform()->SetParent(parent, Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
@@ -49,7 +82,7 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         // have none yet. A UI camera drives an engine camera.
         if (behaviour == "UICamera")
             AddUICamera(file, go);
-        MonoBehaviour* added = AddBehaviour(file, go, scripts.at(behaviour));
+        MonoBehaviour* added = AddBehaviour(file, go, writing.scripts.at(behaviour));
         if (behaviour == "UIRoot")
             file.SetScriptFields(added, UIRootFields(file));
         else if (behaviour == "UIPanel")
@@ -57,9 +90,29 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         else if (behaviour == "UICamera")
             file.SetScriptFields(added, UICameraFields(file));
     }
+    if (drawn != nullptr)
+    {
+        MonoBehaviour* added =
+            AddBehaviour(file, go, writing.scripts.at(drawn->sprite.empty() ? "UILabel" : "UISprite"));
+        file.SetScriptFields(added, WidgetFields(file, writing, *drawn));
+    }
     for (const GameObjectDescription& child : description.children)
-        WriteObject(file, child, go->QueryTransform(), scripts);
+        WriteObject(file, child, go->QueryTransform(), writing, path + "/" + child.name);
     return go;
+}
+
+// The game's atlas on an object of the shared assets: its texture drawn at write time and its
+// material of the toolkit's plain shader.
+const Object* MakeGameAtlas(FileContents& shared, Shader& unlit, MonoScript* script)
+{
+    Texture2D* texture = NewTexture(shared, "GameAtlas", kGameAtlasSize, kTexFormatRGBA32);
+    const std::vector<uint8_t> pixels = GameAtlasPixels();
+    std::copy(pixels.begin(), pixels.end(), texture->GetRawImageData());
+    Material* material = NewMaterial(shared, unlit, "GameAtlas", texture);
+    Zemra::GameObject* go = NewGameObject(shared, "GameAtlas", Vector3f(0, 0, 0));
+    MonoBehaviour* atlas = AddBehaviour(shared, go, script);
+    shared.SetScriptFields(atlas, AtlasFields(shared, nullptr, material, GameAtlasSprites()));
+    return atlas;
 }
 
 // The path a scene's build-settings entry gives, whose file name is the scene's name.
@@ -102,6 +155,8 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
     if (!NewToolkitShaders(shared, managers.shaders, error))
         return false;
     GameScripts scripts;
+    for (const char* widget : {"UIAtlas", "UISprite", "UILabel"})
+        scripts[widget] = NewScript(shared, widget);
     for (const GameSceneDescription& scene : GameSceneDescriptions())
     {
         if (!scene.prefab)
@@ -128,22 +183,38 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         resources->AddResource(Zemra::ToLower(sound.path),
                                NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
+    GameWriting writing{shared, scripts, nullptr, nullptr, {}};
+    writing.atlas = MakeGameAtlas(shared, *managers.shaders.front().first, scripts.at("UIAtlas"));
+    Material* fontMaterial = nullptr;
+    writing.font = NewDynamicFont(shared, *managers.shaders.back().first, options.fontFile, "GameFont",
+                                  fontMaterial, error);
+    if (writing.font == nullptr)
+        return false;
+    auto widgetsOf = [&](const std::string& scene)
+    {
+        writing.widgets.clear();
+        for (const GameWidget& widget : GameWidgets())
+            if (widget.scene == scene)
+                writing.widgets[widget.path] = &widget;
+    };
+
     // The scenes in build order: the first in "mainData", the others in "level0" on.
     std::vector<FileContents> levels;
     bool first = true;
     for (const GameSceneDescription& scene : GameSceneDescriptions())
     {
+        widgetsOf(scene.name);
         if (scene.prefab)
         {
             for (const GameObjectDescription& root : scene.roots)
                 resources->AddResource(Zemra::ToLower(scene.name),
-                                       WriteObject(shared, root, nullptr, scripts));
+                                       WriteObject(shared, root, nullptr, writing, root.name));
             continue;
         }
         FileContents& file = first ? mainData : levels.emplace_back(1);
         first = false;
         for (const GameObjectDescription& root : scene.roots)
-            WriteObject(file, root, nullptr, scripts);
+            WriteObject(file, root, nullptr, writing, root.name);
     }
 
     const std::filesystem::path base(folder);

@@ -18,6 +18,7 @@
 // controllers will look them up.
 
 #include "tools/demo-data/DemoData.h"
+#include "tools/demo-data/WriterSupport.h"
 
 #include <cstdint>
 #include <string>
@@ -89,6 +90,34 @@ const std::vector<GameSound>& GameSounds();
 constexpr int kGameSoundRate = 22050;
 // The sound's WAV file image.
 std::vector<uint8_t> GameSoundWav(const GameSound& sound);
+
+// The game's atlas ("GameAtlas" in the shared assets, drawn at write time): a kGameAtlasSize
+// square texture of white shapes the widgets tint: "Flat" (solid), "Bordered" (a white frame
+// round a centre at kGameBorderedCentreLevel / 255), "Rounded" (rounded corners, smooth edges),
+// the icons "Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check" and "Icon_Person"
+// (kGameIconSize square) and the digits "0" to "9".
+constexpr int kGameAtlasSize = 128;
+constexpr int kGameIconSize = 16;
+constexpr uint8_t kGameBorderedCentreLevel = 150;
+const std::vector<DemoWriter::AtlasSprite>& GameAtlasSprites();
+// The atlas texture's RGBA texels, rows from the bottom.
+std::vector<uint8_t> GameAtlasPixels();
+
+// A widget the writer adds to a described object of a scene or prefab: a sliced sprite of the
+// game's atlas, or (without a sprite) a label in the game's font (the system font). The object
+// is placed at (x, y) UI pixels from its parent.
+struct GameWidget
+{
+    std::string scene;
+    std::string path; // from a root: "UI Root/LoginPanel/Btn_Login"
+    float x = 0, y = 0;
+    int32_t width = 0, height = 0, depth = 0;
+    unsigned char rgb[3] = {255, 255, 255};
+    std::string sprite;
+    std::string text;
+    int32_t fontSize = 0;
+};
+const std::vector<GameWidget>& GameWidgets();
 
 // Writes the game's data folder into `folder` (made when missing). False with the reason.
 bool WriteGameData(const std::string& folder, const DemoDataOptions& options, std::string& error);

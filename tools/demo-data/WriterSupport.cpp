@@ -9,12 +9,17 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/Fonts/Font.h"
+#include "Runtime/Fonts/FontEngine.h"
 #include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
+#include "Runtime/GfxDevice/ShaderLab/FastPropertyName.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -23,6 +28,7 @@
 #include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Settings/SettingsRegistration.h"
 #include "Runtime/Shaders/BuiltinShaders.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/Log.h"
@@ -144,6 +150,111 @@ Zemra::GameObject* NewGameObject(FileContents& file, const char* name, const Vec
     transform->SetLocalScale(scale);
     go->SetSelfActiveInternal(true);
     return go;
+}
+
+Texture2D* NewTexture(FileContents& file, const char* name, int size, int format)
+{
+    auto* texture = file.Add(static_cast<Texture2D*>(Make(ClassID(Texture2D))));
+    texture->SetName(name);
+    texture->InitTexture(size, size, format, 0, 1);
+    return texture;
+}
+
+Material* NewMaterial(FileContents& file, Shader& shader, const char* name, Texture* mainTexture)
+{
+    Material* material = file.Add(Material::CreateMaterial(shader, 0));
+    material->SetName(name);
+    material->GetSavedProperties().m_TexEnvs[FastPropertyName::Init("_MainTex")].m_Texture =
+        mainTexture->GetInstanceID();
+    return material;
+}
+
+Font* NewDynamicFont(FileContents& file, Shader& textShader, const std::string& fontFile, const char* name,
+                     Material*& material, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    std::string family;
+    float ascent = 0.0f, lineHeight = 0.0f;
+    constexpr int32_t kFontSize = 32;
+    if (!ReadFile(fontFile, bytes) ||
+        !MeasureFontFileMetrics(bytes.data(), bytes.size(), kFontSize, family, ascent, lineHeight))
+    {
+        error = "no usable font file at " + fontFile;
+        return nullptr;
+    }
+    // The dynamic font keeps its glyphs in this texture; the player sizes it as glyphs arrive.
+    const std::string textureName = std::string(name) + " Texture";
+    const std::string materialName = std::string(name) + " Material";
+    Texture2D* fontTexture = NewTexture(file, textureName.c_str(), 16, kTexFormatAlpha8);
+    material = NewMaterial(file, textShader, materialName.c_str(), fontTexture);
+    auto* font = file.Add(static_cast<Font*>(Make(ClassID(Font))));
+    font->Reset();
+    font->SetName(name);
+    font->SetConvertCase(kDynamicFontConvertCase);
+    font->SetFontSize(kFontSize);
+    font->SetAscent(ascent);
+    font->SetLineSpacing(lineHeight);
+    font->GetFontData() = std::move(bytes);
+    font->GetFontNames() = {family};
+    font->SetTexture(PPtr<Texture>(fontTexture));
+    font->SetDefaultMaterialID(material->GetInstanceID());
+    return font;
+}
+
+std::vector<uint8_t> AtlasFields(const FileContents& file, const FileContents* shared, const Object* material,
+                                 const std::vector<AtlasSprite>& sprites)
+{
+    // The material; the sprite records (name, pixel rectangle, border, padding); pixel size 1,
+    // no replacement, pixel coordinates, no older records.
+    ScriptFields fields(file);
+    fields.Asset(shared, material).Int(int32_t(sprites.size()));
+    for (const AtlasSprite& sprite : sprites)
+    {
+        fields.String(sprite.name).Int(sprite.x).Int(sprite.y).Int(sprite.width).Int(sprite.height);
+        for (int i = 0; i < 4; ++i)
+            fields.Int(sprite.border);
+        for (int i = 0; i < 4; ++i)
+            fields.Int(0);
+    }
+    fields.Float(1.0f).Reference(nullptr).Int(0).Int(0);
+    return fields.Bytes();
+}
+
+std::vector<uint8_t> SlicedSpriteFields(const FileContents& file, const FileContents* shared,
+                                        const Object* atlas, const std::string& sprite,
+                                        const unsigned char rgb[3], int32_t width, int32_t height,
+                                        int32_t depth)
+{
+    // Sliced, radial fill of 1 not inverted, no flip, every part of an advanced sprite sliced;
+    // the atlas, the sprite's name, the centre drawn.
+    ScriptFields fields(file);
+    fields.Widget(rgb, width, height, depth);
+    fields.Int(1).Int(4).Float(1.0f).Bool(false).Int(0);
+    for (int i = 0; i < 5; ++i)
+        fields.Int(1);
+    fields.Asset(shared, atlas).String(sprite).Bool(true);
+    return fields.Bytes();
+}
+
+std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* shared, const Object* font,
+                                 const std::string& text, int32_t fontSize, const unsigned char rgb[3],
+                                 int32_t width, int32_t height, int32_t depth)
+{
+    const unsigned char white[3] = {255, 255, 255};
+    const unsigned char black[3] = {0, 0, 0};
+    const unsigned char grey[3] = {179, 179, 179};
+    // Crisp on the desktop only; the dynamic font, no bitmap font; the text at its size, normal
+    // style, automatic alignment, markup read, no line limit; no effect (black, normal symbols,
+    // distance 1, 1); shrinking to fit; the font's material; no gradient (white to grey); no
+    // extra spacing; none of the older line fields.
+    ScriptFields fields(file);
+    fields.Widget(rgb, width, height, depth);
+    fields.Int(1).Asset(shared, font).Reference(nullptr).String(text);
+    fields.Int(fontSize).Int(0).Int(0).Bool(true).Int(0);
+    fields.Int(0).Colour(black).Int(1).Float(1.0f).Float(1.0f).Int(0).Reference(nullptr);
+    fields.Bool(false).Colour(white).Colour(grey).Int(0).Int(0);
+    fields.Bool(false).Int(0).Int(0).Float(0.0f).Bool(true);
+    return fields.Bytes();
 }
 
 Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::string& error)

@@ -15,9 +15,13 @@
 #include <vector>
 
 class AudioClip;
+class Font;
+class Material;
 class MonoBehaviour;
 class MonoScript;
 class Shader;
+class Texture;
+class Texture2D;
 namespace Zemra
 {
 class Camera;
@@ -104,6 +108,15 @@ template <class T> T* AddComponent(FileContents& file, Zemra::GameObject* go, in
     return component;
 }
 
+// A square texture of `size` texels in `format`, its texels the caller's.
+Texture2D* NewTexture(FileContents& file, const char* name, int size, int format);
+// A material of the shader drawing `mainTexture`.
+Material* NewMaterial(FileContents& file, Shader& shader, const char* name, Texture* mainTexture);
+// A dynamic font `name` holding the font file at `fontFile` (its glyphs made as text needs
+// them), with its material of the text shader (`material`). Null with the reason when the file
+// is missing or no font.
+Font* NewDynamicFont(FileContents& file, Shader& textShader, const std::string& fontFile, const char* name,
+                     Material*& material, std::string& error);
 // A built-in shader, its text read from the built-in resources; null (with the reason)
 // when the file is missing.
 Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::string& error);
@@ -182,6 +195,11 @@ public:
         m_Bytes.PPtr(kSharedAssetsFileID, static_cast<int32_t>(shared.LocalId(object)));
         return *this;
     }
+    // An object of this file, or of the shared-assets file (`shared`) through its external.
+    ScriptFields& Asset(const FileContents* shared, const Object* object)
+    {
+        return shared != nullptr ? SharedReference(*shared, object) : Reference(object);
+    }
     // An opaque colour (four floats).
     ScriptFields& Colour(const unsigned char rgb[3])
     {
@@ -200,6 +218,28 @@ private:
     const FileContents& m_File;
     ByteStreamBuilder m_Bytes;
 };
+
+// A sprite of an atlas: its pixel rectangle (from the texture's top left) and the border kept
+// whole when sliced, the same on every side.
+struct AtlasSprite
+{
+    std::string name;
+    int32_t x = 0, y = 0, width = 0, height = 0, border = 0;
+};
+// UIAtlas: the material (an object of this file, or of `shared` when given) and its sprites.
+std::vector<uint8_t> AtlasFields(const FileContents& file, const FileContents* shared, const Object* material,
+                                 const std::vector<AtlasSprite>& sprites);
+// UISprite: a sliced sprite `sprite` of the atlas behaviour `atlas` (an object of this file, or
+// of `shared` when given) in `rgb`, `width` x `height` UI pixels at `depth`, its centre drawn.
+std::vector<uint8_t> SlicedSpriteFields(const FileContents& file, const FileContents* shared,
+                                        const Object* atlas, const std::string& sprite,
+                                        const unsigned char rgb[3], int32_t width, int32_t height,
+                                        int32_t depth);
+// UILabel: `text` in the dynamic font `font` (an object of this file, or of `shared` when given)
+// at `fontSize`, in `rgb`, shrinking to fit `width` x `height` UI pixels, at `depth`.
+std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* shared, const Object* font,
+                                 const std::string& text, int32_t fontSize, const unsigned char rgb[3],
+                                 int32_t width, int32_t height, int32_t depth);
 
 // The toolkit's layer ("UI").
 constexpr uint32_t kUILayer = 5;

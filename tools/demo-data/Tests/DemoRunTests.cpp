@@ -21,9 +21,9 @@
 #include "platform/shell/ShellWindow.h"
 #include "testing/LogCapture.h"
 #include "tools/demo-data/DemoData.h"
+#include "tools/demo-data/Tests/Screenshots.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sndfile.h>
 
 #include <cmath>
@@ -45,40 +45,12 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace
 {
+using namespace DemoShots;
+
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 // Pixels per world unit: the camera shows kDemoCameraHalfHeight units above the centre.
 constexpr float kPixelsPerUnit = kHeight / (2.0f * kDemoCameraHalfHeight);
-
-struct Rgb
-{
-    int r, g, b;
-};
-
-// A decoded screenshot, first row at the top.
-struct Picture
-{
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    Rgb At(int x, int y) const
-    {
-        const uint8_t* p = rgba.data() + (size_t(y) * size_t(width) + size_t(x)) * 4;
-        return {p[0], p[1], p[2]};
-    }
-};
-
-bool ReadPng(const std::string& path, Picture& out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    out.width = int(image.width);
-    out.height = int(image.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-}
 
 bool Near(const Rgb& got, const unsigned char want[3], int tolerance = 3)
 {

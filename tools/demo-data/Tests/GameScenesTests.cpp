@@ -62,20 +62,25 @@ void CollectBelow(Zemra::GameObject& go, std::vector<Zemra::GameObject*>& all)
         CollectBelow(transform->GetChild(i)->GetGameObject(), all);
 }
 
-// The loaded object against its description: name, behaviours and children in order.
+// The loaded object against its description: name, behaviours (and after them the widget the
+// writer adds at its path) and children in order.
 void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& description,
-                       const std::string& path)
+                       const std::string& scene, const std::string& path)
 {
     SCOPED_TRACE(path);
     EXPECT_EQ(go.GetName(), description.name);
     // The screens give their buttons click listeners when they wake; those are not the data's.
     std::vector<std::string> stored = BehavioursOf(go);
     std::erase(stored, std::string("UIEventListener"));
-    EXPECT_EQ(stored, description.behaviours);
+    std::vector<std::string> expected = description.behaviours;
+    for (const GameWidget& widget : GameWidgets())
+        if (widget.scene == scene && widget.path == path)
+            expected.push_back(widget.sprite.empty() ? "UILabel" : "UISprite");
+    EXPECT_EQ(stored, expected);
     Zemra::Transform* transform = go.QueryTransform();
     ASSERT_EQ(transform->GetChildrenCount(), int(description.children.size()));
     for (size_t i = 0; i < description.children.size(); ++i)
-        ExpectAsDescribed(transform->GetChild(int(i))->GetGameObject(), description.children[i],
+        ExpectAsDescribed(transform->GetChild(int(i))->GetGameObject(), description.children[i], scene,
                           path + "/" + description.children[i].name);
 }
 
@@ -139,7 +144,7 @@ protected:
         {
             Zemra::GameObject* go = RootNamed(roots, root.name);
             ASSERT_NE(go, nullptr) << root.name;
-            ExpectAsDescribed(*go, root, root.name);
+            ExpectAsDescribed(*go, root, scene.name, root.name);
         }
         std::vector<Zemra::GameObject*> all;
         for (Zemra::GameObject* root : roots)
@@ -268,5 +273,48 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
     for (const CapturedLogEntry& entry : log.Entries())
         EXPECT_EQ(entry.text.rfind("The referenced script on this Behaviour is missing!", 0), 0u)
             << entry.text;
+}
+// A widget on a path no description holds would silently be left out of the data.
+bool DescribedAt(const std::vector<GameObjectDescription>& objects, const std::string& path)
+{
+    const size_t slash = path.find('/');
+    for (const GameObjectDescription& object : objects)
+        if (object.name == path.substr(0, slash))
+            return slash == std::string::npos || DescribedAt(object.children, path.substr(slash + 1));
+    return false;
+}
+
+TEST(GameWidgetsTest, EveryWidgetIsOnADescribedObjectAndEverySpriteIsInTheAtlas)
+{
+    for (const GameWidget& widget : GameWidgets())
+    {
+        SCOPED_TRACE(widget.scene + " " + widget.path);
+        auto scene = std::find_if(GameSceneDescriptions().begin(), GameSceneDescriptions().end(),
+                                  [&](const GameSceneDescription& s) { return s.name == widget.scene; });
+        ASSERT_NE(scene, GameSceneDescriptions().end());
+        EXPECT_TRUE(DescribedAt(scene->roots, widget.path));
+        if (!widget.sprite.empty())
+            EXPECT_TRUE(std::any_of(GameAtlasSprites().begin(), GameAtlasSprites().end(),
+                                    [&](const DemoWriter::AtlasSprite& s)
+                                    { return s.name == widget.sprite; }));
+        else
+            EXPECT_FALSE(widget.text.empty());
+    }
+    // The sprites lie inside the texture and apart.
+    const std::vector<DemoWriter::AtlasSprite>& sprites = GameAtlasSprites();
+    for (size_t i = 0; i < sprites.size(); ++i)
+    {
+        const DemoWriter::AtlasSprite& a = sprites[i];
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= kGameAtlasSize &&
+                    a.y + a.height <= kGameAtlasSize)
+            << a.name;
+        for (size_t j = i + 1; j < sprites.size(); ++j)
+        {
+            const DemoWriter::AtlasSprite& b = sprites[j];
+            EXPECT_TRUE(a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                        b.y + b.height <= a.y)
+                << a.name << " overlaps " << b.name;
+        }
+    }
 }
 } // namespace

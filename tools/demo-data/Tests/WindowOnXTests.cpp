@@ -2,7 +2,10 @@
 // the player's frame, the player windowed on it, the X screen grabbed (xwd) while the player
 // is held still, and the grab compared with the player's own screenshot of a frame it showed.
 
+#include "tools/demo-data/Tests/Screenshots.h"
+
 #include <gtest/gtest.h>
+
 #include <png.h>
 
 #include <algorithm>
@@ -209,15 +212,7 @@ bool DecodeXwd(const std::string& bytes, XPicture& out, std::string& problem)
 
 bool ReadPngAsRgb(const std::string& path, XPicture& out)
 {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = int(image.width);
-    out.height = int(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
+    return DemoShots::ReadPngPixels(path, PNG_FORMAT_RGB, out.width, out.height, out.rgb);
 }
 
 class WindowOnXTest : public ::testing::Test

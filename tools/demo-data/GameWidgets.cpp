@@ -1,0 +1,256 @@
+// The game's atlas, drawn at write time, and the widgets the writer adds to described objects.
+
+#include "tools/demo-data/GameScenes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Digits 3 x 5 texels, a row of three bits per line from the top.
+constexpr uint8_t kGameDigitRows[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
+                                           {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
+                                           {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+// A digit is drawn at twice that size.
+constexpr int kGameDigitScale = 2;
+
+// Texels of an atlas image addressed from the top left, as sprite rectangles are; the stored
+// rows run from the bottom.
+class AtlasImage
+{
+public:
+    AtlasImage() : m_Pixels(size_t(kGameAtlasSize * kGameAtlasSize * 4), 0) {}
+    // White at `alpha` (0 to 1); widgets tint it.
+    void Plot(int x, int y, float alpha, uint8_t level = 255)
+    {
+        uint8_t* texel = &m_Pixels[size_t(((kGameAtlasSize - 1 - y) * kGameAtlasSize + x) * 4)];
+        texel[0] = texel[1] = texel[2] = level;
+        texel[3] = uint8_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+    std::vector<uint8_t> Take() { return std::move(m_Pixels); }
+
+private:
+    std::vector<uint8_t> m_Pixels;
+};
+
+// How much of the texel at (x, y) of a w x h box lies inside the box with corners rounded by
+// `radius`: 1 inside, 0 outside, a one-texel smooth edge between.
+float RoundedCoverage(int x, int y, int w, int h, float radius)
+{
+    const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+    const float dx = std::max({radius - px, px - (float(w) - radius), 0.0f});
+    const float dy = std::max({radius - py, py - (float(h) - radius), 0.0f});
+    return std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+}
+
+// Distance from (px, py) to the segment (ax, ay)-(bx, by).
+float SegmentDistance(float px, float py, float ax, float ay, float bx, float by)
+{
+    const float vx = bx - ax, vy = by - ay;
+    const float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+    const float dx = px - (ax + t * vx), dy = py - (ay + t * vy);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// An icon's coverage at a texel centre of a kGameIconSize square.
+float IconCoverage(const std::string& name, float px, float py)
+{
+    constexpr float c = kGameIconSize / 2.0f;
+    const float r = std::sqrt((px - c) * (px - c) + (py - c) * (py - c));
+    auto stroke = [](float distance, float half) { return std::clamp(half - distance + 0.5f, 0.0f, 1.0f); };
+    if (name == "Icon_Circle")
+        return std::clamp(c - 1.0f - r + 0.5f, 0.0f, 1.0f);
+    if (name == "Icon_Ring")
+        return stroke(std::fabs(r - (c - 3.0f)), 1.5f);
+    if (name == "Icon_Cross")
+        return std::max(stroke(SegmentDistance(px, py, 3, 3, 13, 13), 1.5f),
+                        stroke(SegmentDistance(px, py, 13, 3, 3, 13), 1.5f));
+    if (name == "Icon_Check")
+        return std::max(stroke(SegmentDistance(px, py, 2, 8, 6, 12), 1.5f),
+                        stroke(SegmentDistance(px, py, 6, 12, 14, 3), 1.5f));
+    // "Icon_Person": a head over shoulders.
+    const float head =
+        std::clamp(3.0f - std::sqrt((px - c) * (px - c) + (py - 5) * (py - 5)) + 0.5f, 0.0f, 1.0f);
+    const float body = py > 10.0f ? std::clamp(6.0f - std::fabs(px - c) + 0.5f, 0.0f, 1.0f) : 0.0f;
+    return std::max(head, body);
+}
+
+// The hall's main panel: the user's bar along the top, the three games in the middle, the
+// start button below them and the row of feature buttons at the bottom.
+void AddHallWidgets(std::vector<GameWidget>& all)
+{
+    const std::string hall = "UI Root/HallPanel/";
+    auto sprite = [&](const std::string& path, float x, float y, int32_t w, int32_t h, int32_t depth,
+                      std::initializer_list<unsigned char> rgb, const char* name)
+    {
+        GameWidget widget{"2_Hall", hall + path, x, y, w, h, depth, {}, name, "", 0};
+        std::copy(rgb.begin(), rgb.end(), widget.rgb);
+        all.push_back(widget);
+    };
+    auto label = [&](const std::string& path, float x, float y, int32_t w, const char* text, int32_t size) {
+        all.push_back({"2_Hall", hall + path, x, y, w, size + 8, 30, {255, 255, 255}, "", text, size});
+    };
+
+    sprite("Bg_Hall", 0, 0, 640, 480, 0, {30, 60, 50}, "Flat");
+    sprite("Pro_LevelExp", -120, 200, 120, 12, 2, {250, 200, 60}, "Flat");
+    sprite("Pro_LevelExp/Sprite_VIP", -70, 0, 20, 20, 3, {240, 80, 80}, "Icon_Circle");
+    label("Label_UserAccount", -250, 212, 120, "Player", 20);
+    label("Label_UserID", -250, 188, 120, "ID 1001", 16);
+    label("Label_UserLevel", -120, 222, 80, "Lv 1", 16);
+    label("Label_UserScore", 60, 200, 140, "0", 20);
+    sprite("Btn_Mall", 200, 200, 96, 36, 2, {240, 170, 40}, "Rounded");
+    sprite("Btn_Five", -200, 40, 170, 200, 2, {200, 70, 70}, "Rounded");
+    sprite("Btn_Dice", 0, 40, 170, 200, 2, {70, 120, 210}, "Rounded");
+    sprite("Btn_Stone", 200, 40, 170, 200, 2, {150, 90, 200}, "Rounded");
+    sprite("Btn_Start", 0, -110, 240, 56, 2, {60, 190, 90}, "Rounded");
+    const char* const row[] = {"Btn_SettingHall",      "Btn_FeedBackHall", "Btn_Club",
+                               "Btn_Signin",           "Btn_Binding",      "Btn_VIPHall",
+                               "Btn_Activity_Bulletin"};
+    for (int i = 0; i < 7; ++i)
+        sprite(row[i], -240.0f + 80.0f * float(i), -200, 56, 56, 2, {70, 100, 90}, "Bordered");
+    sprite("Btn_Binding/Go_Sprite_Binding", 22, 22, 14, 14, 3, {240, 60, 60}, "Icon_Circle");
+    sprite("Go_ArenaCount", 250, 120, 80, 28, 2, {40, 40, 40}, "Rounded");
+    label("Go_ArenaCount/Label", 0, 0, 70, "0", 18);
+}
+
+// The shared panels' message boxes, drawn over any scene (depths from 100): a rounded box, its
+// text and its buttons.
+void AddSharedPanelWidgets(std::vector<GameWidget>& all)
+{
+    auto add = [&](const char* panel, const std::string& path, float x, float y, int32_t w, int32_t h,
+                   int32_t depth, std::initializer_list<unsigned char> rgb, const char* sprite,
+                   const char* text = "", int32_t size = 0)
+    {
+        GameWidget widget{
+            std::string("GlobalPanelPrefabs/") + panel, path, x, y, w, h, depth, {}, sprite, text, size};
+        std::copy(rgb.begin(), rgb.end(), widget.rgb);
+        all.push_back(widget);
+    };
+    add("TipsPanel", "TipsPanel", 0, 0, 360, 200, 100, {50, 60, 90}, "Rounded");
+    add("TipsPanel", "TipsPanel/Label_Tips", 0, 30, 320, 60, 101, {255, 255, 255}, "", "提示", 22);
+    add("TipsPanel", "TipsPanel/Btn_TipsSure", -80, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
+    add("TipsPanel", "TipsPanel/Btn_TipsCancel", 80, -60, 120, 40, 101, {170, 80, 70}, "Rounded");
+    add("TipsPanel", "TipsPanel/Btn_Yes", 0, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
+    add("QuitPanel", "QuitPanel", 0, 0, 360, 220, 100, {50, 60, 90}, "Rounded");
+    add("QuitPanel", "QuitPanel/Btn_CloseQuit", 160, 90, 24, 24, 102, {240, 240, 240}, "Icon_Cross");
+    add("QuitPanel", "QuitPanel/Btn_Quit", -80, -60, 120, 40, 101, {170, 80, 70}, "Rounded");
+    add("QuitPanel", "QuitPanel/Btn_Back", 80, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
+    add("QuitPanel", "QuitPanel/Btn_ChangeAccount", 0, 20, 200, 40, 101, {70, 130, 220}, "Rounded");
+    add("BuyTipsPanel", "BuyTipsPanel", 0, 0, 360, 200, 100, {50, 60, 90}, "Rounded");
+    add("BuyTipsPanel", "BuyTipsPanel/Label_Tips", 0, 30, 320, 60, 101, {255, 255, 255}, "", "购买", 22);
+    add("BuyTipsPanel", "BuyTipsPanel/Btn_Buy", -80, -60, 120, 40, 101, {240, 170, 40}, "Rounded");
+    add("BuyTipsPanel", "BuyTipsPanel/Btn_Cancle", 80, -60, 120, 40, 101, {170, 80, 70}, "Rounded");
+}
+
+const char* const kGameIcons[] = {"Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check", "Icon_Person"};
+} // namespace
+
+const std::vector<DemoWriter::AtlasSprite>& GameAtlasSprites()
+{
+    static const std::vector<DemoWriter::AtlasSprite> sprites = []
+    {
+        std::vector<DemoWriter::AtlasSprite> all = {
+            {"Flat", 0, 0, 8, 8, 2}, {"Bordered", 10, 0, 24, 24, 6}, {"Rounded", 36, 0, 32, 32, 12}};
+        // Two texels apart, so that filtering at a sprite's edge does not reach its neighbour.
+        int x = 0;
+        for (const char* icon : kGameIcons)
+        {
+            all.push_back({icon, x, 36, kGameIconSize, kGameIconSize, 0});
+            x += kGameIconSize + 2;
+        }
+        for (int digit = 0; digit < 10; ++digit)
+            all.push_back({std::to_string(digit), digit * (3 * kGameDigitScale + 2), 56, 3 * kGameDigitScale,
+                           5 * kGameDigitScale, 0});
+        return all;
+    }();
+    return sprites;
+}
+
+std::vector<uint8_t> GameAtlasPixels()
+{
+    AtlasImage image;
+    for (const DemoWriter::AtlasSprite& sprite : GameAtlasSprites())
+        for (int y = 0; y < sprite.height; ++y)
+            for (int x = 0; x < sprite.width; ++x)
+            {
+                const int ax = sprite.x + x, ay = sprite.y + y;
+                if (sprite.name == "Flat")
+                    image.Plot(ax, ay, 1.0f);
+                else if (sprite.name == "Bordered")
+                {
+                    // A white frame round a grey centre, both tinted.
+                    const bool frame = std::min({x, y, sprite.width - 1 - x, sprite.height - 1 - y}) < 3;
+                    image.Plot(ax, ay, 1.0f, frame ? 255 : kGameBorderedCentreLevel);
+                }
+                else if (sprite.name == "Rounded")
+                    image.Plot(ax, ay, RoundedCoverage(x, y, sprite.width, sprite.height, 10.0f));
+                else if (sprite.name.rfind("Icon_", 0) == 0)
+                    image.Plot(ax, ay, IconCoverage(sprite.name, float(x) + 0.5f, float(y) + 0.5f));
+                else
+                {
+                    const int digit = sprite.name[0] - '0';
+                    const int row = y / kGameDigitScale, column = x / kGameDigitScale;
+                    image.Plot(ax, ay, (kGameDigitRows[digit][row] >> (2 - column)) & 1 ? 1.0f : 0.0f);
+                }
+            }
+    return image.Take();
+}
+
+const std::vector<GameWidget>& GameWidgets()
+{
+    // UI pixels from the screen's centre on a 480-pixel-high frame; depths order the widgets
+    // of a panel.
+    static const std::vector<GameWidget> widgets = []
+    {
+        const std::string third = "UI Root/ThirdLoginPanel";
+        const std::string login = "UI Root/LoginPanel";
+        // The login buttons on the left, the account's panel on the right.
+        std::vector<GameWidget> all = {
+            {"1_Login", third, 0, 0, 640, 480, 0, {24, 36, 70}, "Flat", "", 0},
+            {"1_Login", login, 130, 0, 340, 300, 20, {60, 80, 130}, "Rounded", "", 0},
+            {"1_Login", login + "/Input_Account", 0, 70, 260, 40, 21, {250, 250, 255}, "Bordered", "", 0},
+            {"1_Login", login + "/Input_Password", 0, 18, 260, 40, 21, {250, 250, 255}, "Bordered", "", 0},
+            {"1_Login",
+             login + "/Toggle_Account",
+             -120,
+             -28,
+             20,
+             20,
+             22,
+             {120, 220, 120},
+             "Icon_Check",
+             "",
+             0},
+            {"1_Login", login + "/Btn_Login", 0, -76, 200, 44, 21, {240, 170, 40}, "Rounded", "", 0},
+            {"1_Login", login + "/Btn_Register", 80, -124, 110, 30, 21, {90, 140, 210}, "Rounded", "", 0},
+            {"1_Login",
+             login + "/Btn_CloseLoginPanel",
+             150,
+             130,
+             24,
+             24,
+             22,
+             {240, 240, 240},
+             "Icon_Cross",
+             "",
+             0},
+        };
+        const unsigned char buttons[3][3] = {{60, 170, 90}, {70, 130, 220}, {230, 140, 40}};
+        const char* const texts[3] = {"账号登录", "游客登录", "微信登录"};
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::string button = third + "/Btn_Click" + std::to_string(i);
+            const float y = 70.0f - 70.0f * float(i);
+            all.push_back({"1_Login", button, -180, y, 220, 52, 1, {}, "Rounded", "", 0});
+            std::copy(buttons[i], buttons[i] + 3, all.back().rgb);
+            all.push_back(
+                {"1_Login", button + "/Icon", -78, 0, 28, 28, 2, {255, 255, 255}, "Icon_Person", "", 0});
+            all.push_back(
+                {"1_Login", button + "/Label", 18, 0, 150, 40, 3, {255, 255, 255}, "", texts[i], 26});
+        }
+        AddHallWidgets(all);
+        AddSharedPanelWidgets(all);
+        return all;
+    }();
+    return widgets;
+}
