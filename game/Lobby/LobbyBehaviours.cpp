@@ -1,6 +1,8 @@
 #include "game/Lobby/LobbyBehaviours.h"
 
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
@@ -10,6 +12,8 @@
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIToggle.h"
 
 ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalPanel")
     ZRT_FIELD(This);
@@ -52,7 +56,21 @@ ZRT_BEGIN_CLASS_NAMED(UpdatePanelBehaviour, zrt::kGameAssemblyName, "", "UpdateP
     ZRT_METHOD(OnBtn_UpdateClick);
 ZRT_END_CLASS()
 
+ZRT_BEGIN_CLASS_NAMED(LoginPanelBehaviour, zrt::kGameAssemblyName, "", "LoginPanel")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnBtn_LoginClick);
+    ZRT_METHOD(OnBtn_CloseLoginPanelClick);
+    ZRT_METHOD(OnToggle_AccountClcick);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(LoginEventBehaviour, zrt::kGameAssemblyName, "", "LoginEvent")
+    ZRT_METHOD(Start);
+ZRT_END_CLASS()
+
 GlobalPanelBehaviour* GlobalPanelBehaviour::This = nullptr;
+LoginPanelBehaviour::UILogin LoginPanelBehaviour::LoginUI;
 zrt::List<ZemraEngine::GameObject*>* GlobalPanelBehaviour::PanelList = nullptr;
 TipsPanelBehaviour* TipsPanelBehaviour::tipsPanel = nullptr;
 
@@ -356,10 +374,127 @@ void UpdatePanelBehaviour::OnBtn_UpdateClick(ZemraEngine::GameObject*)
     Invoke("CloseUpdatePanel", 2.0f);
 }
 
+namespace
+{
+std::string InputText(ZemraEngine::GameObject* go)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return {};
+    UIInput* input = go->GetComponent<UIInput>();
+    return ZemraEngine::Object::Alive(input) ? zrt::String::ToUTF8(input->value()) : std::string();
+}
+
+void SetInputText(ZemraEngine::GameObject* go, const std::string& text)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return;
+    if (UIInput* input = go->GetComponent<UIInput>(); ZemraEngine::Object::Alive(input))
+        input->set_value(zrt::String::New(text));
+}
+
+void SetToggle(ZemraEngine::GameObject* go, bool on)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return;
+    if (UIToggle* toggle = go->GetComponent<UIToggle>(); ZemraEngine::Object::Alive(toggle))
+        toggle->set_value(on);
+}
+} // namespace
+
+void LoginPanelBehaviour::Awake()
+{
+    ZemraEngine::GameObject* root = gameObject();
+    LoginUI.LoginPanel = root;
+    LoginUI.Btn_Login = FindChildObject(root, "Btn_Login");
+    LoginUI.Btn_CloseLoginPanel = FindChildObject(root, "Btn_CloseLoginPanel");
+    LoginUI.Btn_Register = FindChildObject(root, "Btn_Register");
+    LoginUI.Toggle_Account = FindChildObject(root, "Toggle_Account");
+    LoginUI.Input_Account = FindChildObject(root, "Input_Account");
+    LoginUI.Input_Password = FindChildObject(root, "Input_Password");
+    OnClick<&LoginPanelBehaviour::OnBtn_LoginClick>(LoginUI.Btn_Login, this);
+    OnClick<&LoginPanelBehaviour::OnBtn_CloseLoginPanelClick>(LoginUI.Btn_CloseLoginPanel, this);
+    OnClick<&LoginPanelBehaviour::OnToggle_AccountClcick>(LoginUI.Toggle_Account, this);
+    ServerMsg::SetLoginInputs(
+        [] {
+            return std::pair<std::string, std::string>{AccountText(), PasswordText()};
+        });
+}
+
+void LoginPanelBehaviour::Start()
+{
+    gameObject()->SetActive(false);
+}
+
+void LoginPanelBehaviour::OnDestroy()
+{
+    if (LoginUI.LoginPanel != gameObject())
+        return;
+    LoginUI = UILogin();
+    ServerMsg::SetLoginInputs(nullptr);
+}
+
+void LoginPanelBehaviour::OnBtn_LoginClick(ZemraEngine::GameObject*)
+{
+    LoginPanel::OnBtn_LoginClick(AccountText(), PasswordText());
+}
+
+void LoginPanelBehaviour::OnBtn_CloseLoginPanelClick(ZemraEngine::GameObject*)
+{
+    // The login-button panel is this panel's sibling below the scene's root; it is hidden
+    // while this one shows, so a search of the active objects would not find it.
+    ZemraEngine::Transform* parent =
+        ZemraEngine::Object::Alive(LoginUI.LoginPanel) ? LoginUI.LoginPanel->transform()->parent() : nullptr;
+    if (ZemraEngine::Object::Alive(parent))
+        SetObjectShown(FindChildObject(parent->gameObject(), "ThirdLoginPanel"), true);
+    SetObjectShown(LoginUI.LoginPanel, false);
+}
+
+void LoginPanelBehaviour::OnToggle_AccountClcick(ZemraEngine::GameObject*)
+{
+    LoginClass::isrememberAccount = !LoginClass::isrememberAccount;
+    SetToggle(LoginUI.Toggle_Account, LoginClass::isrememberAccount);
+}
+
+std::string LoginPanelBehaviour::AccountText()
+{
+    return InputText(LoginUI.Input_Account);
+}
+
+std::string LoginPanelBehaviour::PasswordText()
+{
+    return InputText(LoginUI.Input_Password);
+}
+
+void LoginPanelBehaviour::SetInputs(const std::string& account, const std::string& password, bool remembered)
+{
+    SetToggle(LoginUI.Toggle_Account, remembered);
+    SetInputText(LoginUI.Input_Account, account);
+    SetInputText(LoginUI.Input_Password, password);
+}
+
+void LoginEventBehaviour::Start()
+{
+    const RememberedAccount remembered = LoginEvent::AccountInfo_PlayerPrefs();
+    LoginPanelBehaviour::SetInputs(remembered.account, remembered.password, LoginClass::isrememberAccount);
+    if (GlobalPanelBehaviour::PanelList != nullptr)
+        for (int32_t i = 0; i < GlobalPanelBehaviour::PanelList->Count(); ++i)
+            SetObjectShown((*GlobalPanelBehaviour::PanelList)[i], false);
+    if (LoginClass::isclearEdit)
+    {
+        SetInputText(LoginPanelBehaviour::LoginUI.Input_Account, UserInfo::str_UserAccount);
+        SetInputText(LoginPanelBehaviour::LoginUI.Input_Password, UserInfo::str_UserPassword);
+    }
+    const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
+    if (socket != nullptr && socket->IsConnect())
+        return;
+    TipsPanel::SetTipsPanel(TipsEnum::ID3003, 6, 0);
+    TipsPanel::Connect();
+}
+
 void RegisterLobbyClasses()
 {
-    zrt::RegisterClasses<GlobalPanelBehaviour, ServerMsgBehaviour, TipsPanelBehaviour,
-                         UpdatePanelBehaviour>();
+    zrt::RegisterClasses<GlobalPanelBehaviour, ServerMsgBehaviour, TipsPanelBehaviour, UpdatePanelBehaviour,
+                         LoginPanelBehaviour, LoginEventBehaviour>();
 }
 
 void ResetLobbyBehaviours()
@@ -367,6 +502,7 @@ void ResetLobbyBehaviours()
     GlobalPanelBehaviour::This = nullptr;
     GlobalPanelBehaviour::PanelList = nullptr;
     TipsPanelBehaviour::tipsPanel = nullptr;
+    LoginPanelBehaviour::LoginUI = LoginPanelBehaviour::UILogin();
     s_UpdatePanel = nullptr;
     s_ShellEvents = nullptr;
     s_LostConnection = nullptr;

@@ -6,6 +6,8 @@
 //   "ServerMsg"    the login scenes' message handler (the router reaches it while it lives).
 //   "TipsPanel"    the shared tip panel's widgets and clock.
 //   "UpdatePanel"  the start scene's update offer.
+//   "LoginPanel"   the login scene's account and password panel.
+//   "LoginEvent"   prepares the login scene when it loads.
 // The work is this library's plain code (ServerMsg.h, TipsPanel.h); these classes give it its
 // script face. Main thread only.
 
@@ -88,6 +90,50 @@ public:
     // Opens the configured update address, only an https address of a host named in the
     // setting lobby.update_hosts; otherwise shows "获取更新地址失败！" and closes 2 s later.
     void OnBtn_UpdateClick(ZemraEngine::GameObject* go);
+};
+
+class LoginPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(LoginPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    // The panel's widgets, found by name when it wakes; empty until then.
+    struct UILogin
+    {
+        ZemraEngine::GameObject* LoginPanel = nullptr;
+        ZemraEngine::GameObject* Btn_Login = nullptr;
+        ZemraEngine::GameObject* Btn_CloseLoginPanel = nullptr;
+        ZemraEngine::GameObject* Btn_Register = nullptr;
+        ZemraEngine::GameObject* Toggle_Account = nullptr;
+        ZemraEngine::GameObject* Input_Account = nullptr;
+        ZemraEngine::GameObject* Input_Password = nullptr;
+    };
+    static UILogin LoginUI;
+
+    // Finds the widgets, wires the buttons and the toggle, and hands the inputs to the
+    // message handler (a successful login records what they hold).
+    void Awake();
+    // The scene opens on the login-button panel: this one starts hidden.
+    void Start();
+    void OnDestroy();
+    void OnBtn_LoginClick(ZemraEngine::GameObject* go);
+    // Shows the login-button panel and hides this one.
+    void OnBtn_CloseLoginPanelClick(ZemraEngine::GameObject* go);
+    // Flips whether the account and password are remembered.
+    void OnToggle_AccountClcick(ZemraEngine::GameObject* go);
+
+    static std::string AccountText();
+    static std::string PasswordText();
+    static void SetInputs(const std::string& account, const std::string& password, bool remembered);
+};
+
+class LoginEventBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(LoginEventBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    // Restores the remembered account, hides the shared panels, refills the inputs when the
+    // scene was returned to with LoginClass.isclearEdit, and, when the game connection is not
+    // up, shows "正在连接服务器..." for 6 s and connects.
+    void Start();
 };
 
 void RegisterLobbyClasses();
