@@ -1,6 +1,8 @@
 #include "game/Lobby/LobbyBehaviours.h"
 
+#include "game/Framework/EventMgr.h"
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Framework/UIMgr.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
@@ -8,9 +10,12 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/SocketClass.h"
 #include "game/Net/SocketWork.h"
+#include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UIPanel.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIToggle.h"
@@ -56,6 +61,12 @@ ZRT_BEGIN_CLASS_NAMED(UpdatePanelBehaviour, zrt::kGameAssemblyName, "", "UpdateP
     ZRT_METHOD(OnBtn_UpdateClick);
 ZRT_END_CLASS()
 
+ZRT_BEGIN_CLASS_NAMED(QuitPanelBehaviour, zrt::kGameAssemblyName, "", "QuitPanel")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnBtn_BackClick);
+ZRT_END_CLASS()
+
 ZRT_BEGIN_CLASS_NAMED(LoginPanelBehaviour, zrt::kGameAssemblyName, "", "LoginPanel")
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
@@ -71,6 +82,7 @@ ZRT_END_CLASS()
 
 GlobalPanelBehaviour* GlobalPanelBehaviour::This = nullptr;
 LoginPanelBehaviour::UILogin LoginPanelBehaviour::LoginUI;
+QuitPanelBehaviour::QuitElement QuitPanelBehaviour::QuitUI;
 zrt::List<ZemraEngine::GameObject*>* GlobalPanelBehaviour::PanelList = nullptr;
 TipsPanelBehaviour* TipsPanelBehaviour::tipsPanel = nullptr;
 
@@ -218,11 +230,33 @@ void GlobalPanelBehaviour::Awake()
         ZemraEngine::Debug::LogError(zrt::String::New("GlobalPanel: no device shell to ask for the serial"));
 }
 
+namespace
+{
+// The device's back key: closes the quit dialog when it shows, else opens it (the dice game
+// handles its own quit, and an external channel's exit has nothing to call on this platform).
+void AnswerBackKey()
+{
+    if (QuitPanelBehaviour::IsShown())
+    {
+        QuitPanelBehaviour::OnBtn_CloseQuitClick(nullptr);
+        return;
+    }
+    if (zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()) == "DiceGame")
+        EventMgr::Instance()->SendEvent("QuitDiceGame");
+    else if (GameInfoForConfig::QuitGameType == 1)
+        ZemraEngine::Debug::Log(zrt::String::New("back key: the channel's exit is not available here"));
+    else
+        QuitPanelBehaviour::OpenQuitPanel();
+}
+} // namespace
+
 void GlobalPanelBehaviour::Update()
 {
     if (This != this)
         return;
     TipsPanel::Update(ZemraEngine::Time::deltaTime());
+    if (ZemraEngine::Input::GetKeyDown(ZemraEngine::KeyCode::Escape))
+        AnswerBackKey();
     const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
     if (socket == nullptr || socket->IsConnect())
     {
@@ -401,6 +435,68 @@ void SetToggle(ZemraEngine::GameObject* go, bool on)
 }
 } // namespace
 
+void QuitPanelBehaviour::Awake()
+{
+    QuitUI.Go_QuitPanel = gameObject();
+    gameObject()->SetActive(false);
+    QuitUI.Btn_Back = FindChildObject(gameObject(), "Btn_Back");
+    QuitUI.Btn_CloseQuit = FindChildObject(gameObject(), "Btn_CloseQuit");
+    QuitUI.Btn_Quit = FindChildObject(gameObject(), "Btn_Quit");
+    OnClick<&QuitPanelBehaviour::OnBtn_BackClick>(QuitUI.Btn_Back, this);
+    if (ZemraEngine::Object::Alive(QuitUI.Btn_CloseQuit))
+        UIEventListener::Get(QuitUI.Btn_CloseQuit)->onClick = UIEventListener::VoidDelegate::New(
+            [](zrt::Object*, ZemraEngine::GameObject* go) { OnBtn_CloseQuitClick(go); });
+    if (ZemraEngine::Object::Alive(QuitUI.Btn_Quit))
+        UIEventListener::Get(QuitUI.Btn_Quit)->onClick = UIEventListener::VoidDelegate::New(
+            [](zrt::Object*, ZemraEngine::GameObject* go) { OnBtn_QuitClick(go); });
+}
+
+void QuitPanelBehaviour::OnDestroy()
+{
+    if (QuitUI.Go_QuitPanel == gameObject())
+        QuitUI = QuitElement();
+}
+
+bool QuitPanelBehaviour::IsShown()
+{
+    return ZemraEngine::Object::Alive(QuitUI.Go_QuitPanel) && QuitUI.Go_QuitPanel->activeSelf();
+}
+
+void QuitPanelBehaviour::OpenQuitPanel()
+{
+    if (!ZemraEngine::Object::Alive(QuitUI.Go_QuitPanel))
+    {
+        ZemraEngine::Debug::LogError(zrt::String::New("QuitPanel: no quit dialog to open"));
+        return;
+    }
+    if (UIMgr* windows = UIMgr::GetInstance(); windows != nullptr)
+    {
+        const int32_t layer = windows->UpDateCurrentLayerNum();
+        if (UIPanel* panel = QuitUI.Go_QuitPanel->GetComponent<UIPanel>(); ZemraEngine::Object::Alive(panel))
+            panel->set_depth(layer);
+    }
+    QuitUI.Go_QuitPanel->SetActive(true);
+}
+
+void QuitPanelBehaviour::OnBtn_CloseQuitClick(ZemraEngine::GameObject*)
+{
+    SetObjectShown(QuitUI.Go_QuitPanel, false);
+    GameClass::isquitAtOnce = false;
+}
+
+void QuitPanelBehaviour::OnBtn_BackClick(ZemraEngine::GameObject* go)
+{
+    OnBtn_CloseQuitClick(go);
+}
+
+void QuitPanelBehaviour::OnBtn_QuitClick(ZemraEngine::GameObject*)
+{
+    ZemraEngine::Debug::Log(zrt::String::New("退出大厅"));
+    GameClass::isquitAtOnce = true;
+    ZemraEngine::Application::Quit();
+    Bank::BankCode = std::nullopt;
+}
+
 void LoginPanelBehaviour::Awake()
 {
     ZemraEngine::GameObject* root = gameObject();
@@ -494,7 +590,7 @@ void LoginEventBehaviour::Start()
 void RegisterLobbyClasses()
 {
     zrt::RegisterClasses<GlobalPanelBehaviour, ServerMsgBehaviour, TipsPanelBehaviour, UpdatePanelBehaviour,
-                         LoginPanelBehaviour, LoginEventBehaviour>();
+                         QuitPanelBehaviour, LoginPanelBehaviour, LoginEventBehaviour>();
 }
 
 void ResetLobbyBehaviours()
@@ -503,6 +599,7 @@ void ResetLobbyBehaviours()
     GlobalPanelBehaviour::PanelList = nullptr;
     TipsPanelBehaviour::tipsPanel = nullptr;
     LoginPanelBehaviour::LoginUI = LoginPanelBehaviour::UILogin();
+    QuitPanelBehaviour::QuitUI = QuitPanelBehaviour::QuitElement();
     s_UpdatePanel = nullptr;
     s_ShellEvents = nullptr;
     s_LostConnection = nullptr;

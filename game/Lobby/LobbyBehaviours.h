@@ -6,6 +6,7 @@
 //   "ServerMsg"    the login scenes' message handler (the router reaches it while it lives).
 //   "TipsPanel"    the shared tip panel's widgets and clock.
 //   "UpdatePanel"  the start scene's update offer.
+//   "QuitPanel"    the shared quit dialog (leave the game or go back).
 //   "LoginPanel"   the login scene's account and password panel.
 //   "LoginEvent"   prepares the login scene when it loads.
 // The work is this library's plain code (ServerMsg.h, TipsPanel.h); these classes give it its
@@ -27,8 +28,9 @@ public:
     // The first one makes the shared panels and fires shell event 3000; one that wakes after
     // it (the start scene loaded again) destroys its own object, so nothing is made twice.
     void Awake();
-    // Advances the tip panel's clock and tests the game connection: a loss is handed to the
-    // loaded scene once per disconnection.
+    // Advances the tip panel's clock, answers the back key (the quit dialog; in the dice game
+    // its own quit event) and tests the game connection: a loss is handed to the loaded scene
+    // once per disconnection.
     void Update();
     void OnDestroy();
 
@@ -90,6 +92,32 @@ public:
     // Opens the configured update address, only an https address of a host named in the
     // setting lobby.update_hosts; otherwise shows "获取更新地址失败！" and closes 2 s later.
     void OnBtn_UpdateClick(ZemraEngine::GameObject* go);
+};
+
+class QuitPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(QuitPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    struct QuitElement
+    {
+        ZemraEngine::GameObject* Go_QuitPanel = nullptr;
+        ZemraEngine::GameObject* Btn_ChangeAccount = nullptr;
+        ZemraEngine::GameObject* Btn_CloseQuit = nullptr;
+        ZemraEngine::GameObject* Btn_Quit = nullptr;
+        ZemraEngine::GameObject* Btn_Back = nullptr;
+    };
+    static QuitElement QuitUI;
+
+    // Hides the dialog and wires its three buttons.
+    void Awake();
+    void OnDestroy();
+    static bool IsShown();
+    // Shows the dialog one window layer above everything open.
+    static void OpenQuitPanel();
+    static void OnBtn_CloseQuitClick(ZemraEngine::GameObject* go);
+    void OnBtn_BackClick(ZemraEngine::GameObject* go);
+    // Asks the application to quit; the strongbox password is forgotten.
+    static void OnBtn_QuitClick(ZemraEngine::GameObject* go);
 };
 
 class LoginPanelBehaviour : public ZemraEngine::MonoBehaviour
