@@ -2,12 +2,14 @@
 
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Framework/MusicSwitch.h"
 #include "game/Framework/UIMgr.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
 #include "game/Net/SocketClass.h"
 #include "game/Net/SocketWork.h"
 #include "game/SceneState/SceneRecords.h"
@@ -26,6 +28,10 @@ ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalP
     ZRT_METHOD(Awake);
     ZRT_METHOD(Update);
     ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(MusicEnabled);
+    ZRT_METHOD(LOGOUT_GAME);
+    ZRT_METHOD(BaiduChangeAccount);
+    ZRT_METHOD(QIHOO_360QUIT);
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(ServerMsgBehaviour, zrt::kGameAssemblyName, "", "ServerMsg")
@@ -268,6 +274,56 @@ void GlobalPanelBehaviour::Update()
     s_ConnectionLostReported = true;
     if (s_LostConnection != nullptr)
         s_LostConnection(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()));
+}
+
+namespace
+{
+std::string LoadedSceneName()
+{
+    return zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName());
+}
+
+void LoadLobbyScene(const char* name)
+{
+    ZemraEngine::Application::LoadLevel(zrt::String::New(name));
+}
+
+} // namespace
+
+void GlobalPanelBehaviour::MusicEnabled(zrt::String* isOpen)
+{
+    const std::string argument = zrt::String::ToUTF8(isOpen);
+    ZemraEngine::Debug::Log(zrt::String::New("音乐开关:   " + argument));
+    zrt::String* value = zrt::String::New(argument == "1" ? "True" : "False");
+    ZemraEngine::PlayerPrefs::SetString(zrt::String::New("Toggle_Music"), value);
+    ZemraEngine::PlayerPrefs::SetString(zrt::String::New("Toggle_Sound"), value);
+    MusicSwitch::musicSwitch(MusicSwitch::GetPlayMusic() ? playMusicName::BG : playMusicName::None);
+    MusicSwitch::soundSwitch(MusicSwitch::GetPlaySound());
+}
+
+void GlobalPanelBehaviour::LOGOUT_GAME()
+{
+    if (LoadedSceneName() != "2_Hall")
+        return;
+    LoadLobbyScene("1_Login");
+    JsonEvent::SendJsonMsg(10001);
+    if (const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket(); socket != nullptr)
+        socket->CloseSocket(0);
+    LoginClass::isclearEdit = true;
+    Bank::BankCode = std::nullopt;
+}
+
+void GlobalPanelBehaviour::BaiduChangeAccount(zrt::String*)
+{
+    ZemraEngine::Debug::Log(zrt::String::New("切换账号"));
+    LoginClass::isclearEdit = true;
+    LoadLobbyScene("1_Login");
+}
+
+void GlobalPanelBehaviour::QIHOO_360QUIT()
+{
+    GameClass::isquitAtOnce = true;
+    ZemraEngine::Application::Quit();
 }
 
 void GlobalPanelBehaviour::OnDestroy()

@@ -34,6 +34,17 @@ public:
     void Update();
     void OnDestroy();
 
+    // What the device shell reaches by name (its messages to the object "GlobalPanel"); a
+    // name that is not a method here reaches nothing.
+    // "1" switches music and sounds on, anything else off (both preferences).
+    void MusicEnabled(zrt::String* isOpen);
+    // Logs out of the hall to the login scene; outside the hall nothing happens.
+    void LOGOUT_GAME();
+    // Back to the login scene with the last inputs; the connection stays.
+    void BaiduChangeAccount(zrt::String* account);
+    // Quits at once.
+    void QIHOO_360QUIT();
+
     // Fires a device-shell event ("<number>#<text>").
     using ShellEventSender = void (*)(int32_t eventId, const std::string& text);
     static void SetShellEventSender(ShellEventSender sender);

@@ -58,6 +58,7 @@ protected:
         TipsPanel::Reset();
         ResetLobbyBehaviours();
         GameClass::isquitAtOnce = false;
+        LoginClass::Reset();
         Bank::BankCode = std::nullopt;
         FrameworkSceneTest::TearDown();
     }
@@ -173,4 +174,31 @@ TEST_F(GlobalPanelTest, WithTheExternalExitConfiguredTheBackKeyOpensNoDialog)
     GameInfoForConfig::QuitGameType = 0;
     EXPECT_FALSE(QuitPanelBehaviour::QuitUI.Go_QuitPanel->activeSelf());
 }
+TEST_F(GlobalPanelTest, TheShellsMessagesReachTheirEntryPointsByName)
+{
+    LogCapture log;
+    GameObject* global = GameObject::New("GlobalPanel");
+    global->AddComponent<GlobalPanelBehaviour>();
+    Frame();
+    auto preference = [](const char* key)
+    { return zrt::String::ToUTF8(ZemraEngine::PlayerPrefs::GetString(zrt::String::New(key))); };
+
+    global->SendMessage("MusicEnabled", zrt::String::New("1"));
+    EXPECT_EQ(preference("Toggle_Music"), "True");
+    EXPECT_EQ(preference("Toggle_Sound"), "True");
+    global->SendMessage("MusicEnabled", zrt::String::New("yes"));
+    EXPECT_EQ(preference("Toggle_Music"), "False");
+    EXPECT_EQ(preference("Toggle_Sound"), "False");
+
+    // Outside the hall the logout does nothing; the account change returns to the login
+    // scene with the last inputs.
+    global->SendMessage("LOGOUT_GAME");
+    EXPECT_FALSE(LoginClass::isclearEdit);
+    global->SendMessage("BaiduChangeAccount", zrt::String::New("someone"));
+    EXPECT_TRUE(LoginClass::isclearEdit);
+    LoginClass::Reset();
+    ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Music"));
+    ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Sound"));
+}
+
 } // namespace
