@@ -28,6 +28,7 @@ ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalP
     ZRT_METHOD(Awake);
     ZRT_METHOD(Update);
     ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnApplicationQuit);
     ZRT_METHOD(MusicEnabled);
     ZRT_METHOD(LOGOUT_GAME);
     ZRT_METHOD(BaiduChangeAccount);
@@ -289,6 +290,41 @@ void LoadLobbyScene(const char* name)
 }
 
 } // namespace
+
+namespace
+{
+// The server is told the player leaves (the main game first when it is open), then the
+// connection closes at once.
+void LeaveServer()
+{
+    if (LoadedSceneName() == "3_TAVO")
+        JsonEvent::SendJsonMsg(104);
+    JsonEvent::SendJsonMsg(10001);
+    if (const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket(); socket != nullptr)
+        socket->CloseSocket(0);
+}
+} // namespace
+
+void GlobalPanelBehaviour::OnApplicationQuit()
+{
+    const ZemraEngine::RuntimePlatform platform = ZemraEngine::Application::platform();
+    if (platform == ZemraEngine::RuntimePlatform::WindowsEditor)
+    {
+        LeaveServer();
+        ZemraEngine::Debug::Log(zrt::String::New("在工程里调试时，保存进度并且退出"));
+        return;
+    }
+    if (platform == ZemraEngine::RuntimePlatform::OSXWebPlayer ||
+        platform == ZemraEngine::RuntimePlatform::WindowsWebPlayer || GameClass::isquitAtOnce)
+    {
+        LeaveServer();
+        ZemraEngine::Application::Quit();
+        return;
+    }
+    GameClass::isquitAtOnce = true;
+    ZemraEngine::Application::CancelQuit();
+    SetObjectShown(QuitPanelBehaviour::QuitUI.Go_QuitPanel, true);
+}
 
 void GlobalPanelBehaviour::MusicEnabled(zrt::String* isOpen)
 {

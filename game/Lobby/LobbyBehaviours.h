@@ -33,6 +33,9 @@ public:
     // once per disconnection.
     void Update();
     void OnDestroy();
+    // The first quit request on a device is withheld and opens the quit dialog; a confirmed
+    // one (or a web player's, or the editor's) logs out, closes the connection and quits.
+    void OnApplicationQuit();
 
     // What the device shell reaches by name (its messages to the object "GlobalPanel"); a
     // name that is not a method here reaches nothing.

@@ -32,6 +32,9 @@ protected:
     {
         FrameworkSceneTest::SetUp();
         RegisterLobbyClasses();
+        // The previous test's player shut down with a shared panel alive, whose quit request
+        // marked the quit as confirmed.
+        GameClass::isquitAtOnce = false;
         ShellEvents().clear();
         GlobalPanelBehaviour::SetShellEventSender([](int32_t id, const std::string& text)
                                                   { ShellEvents().emplace_back(id, text); });
@@ -201,4 +204,21 @@ TEST_F(GlobalPanelTest, TheShellsMessagesReachTheirEntryPointsByName)
     ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Sound"));
 }
 
+TEST_F(GlobalPanelTest, TheFirstQuitRequestOpensTheQuitDialogAndASecondQuits)
+{
+    LogCapture log;
+    GameObject* global = GameObject::New("GlobalPanel");
+    global->AddComponent<GlobalPanelBehaviour>();
+    Frame();
+    GameObject* dialog = QuitPanelBehaviour::QuitUI.Go_QuitPanel;
+    ASSERT_FALSE(dialog->activeSelf());
+    global->SendMessage("OnApplicationQuit");
+    EXPECT_TRUE(dialog->activeSelf());
+    EXPECT_TRUE(GameClass::isquitAtOnce);
+
+    // Confirmed: the logout goes to the server (no connection here: refused and logged).
+    global->SendMessage("OnApplicationQuit");
+    ZemraEngine::Application::CancelQuit();
+    EXPECT_TRUE(log.ContainsText("SendJsonMsg 10001"));
+}
 } // namespace
