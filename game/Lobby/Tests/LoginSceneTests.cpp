@@ -8,6 +8,7 @@
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/Tests/MemoryAccountStores.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "testing/LogCapture.h"
@@ -18,43 +19,10 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 using ZemraEngine::GameObject;
 
 namespace
 {
-class ScenePreferences : public IAccountPreferences
-{
-public:
-    std::string GetString(const std::string& key) override
-    {
-        auto it = m_Values.find(key);
-        return it == m_Values.end() ? std::string() : it->second;
-    }
-    bool HasKey(const std::string& key) override { return m_Values.count(key) != 0; }
-    void SetString(const std::string& key, const std::string& value) override { m_Values[key] = value; }
-    void DeleteKey(const std::string& key) override { m_Values.erase(key); }
-    std::map<std::string, std::string> m_Values;
-};
-
-class SceneCredentials : public ICredentialStore
-{
-public:
-    std::optional<std::string> Read(const std::string& name) override
-    {
-        auto it = m_Secrets.find(name);
-        return it == m_Secrets.end() ? std::nullopt : std::optional<std::string>(it->second);
-    }
-    bool Write(const std::string& name, const std::string& secret) override
-    {
-        m_Secrets[name] = secret;
-        return true;
-    }
-    void Erase(const std::string& name) override { m_Secrets.erase(name); }
-    std::map<std::string, std::string> m_Secrets;
-};
-
 int& Connects()
 {
     static int connects = 0;
@@ -111,8 +79,8 @@ protected:
         go->GetComponent<UIInput>()->set_value(zrt::String::New(text));
     }
 
-    ScenePreferences m_Prefs;
-    SceneCredentials m_Secrets;
+    MemoryPreferences m_Prefs;
+    MemoryCredentials m_Secrets;
     GameObject* m_ThirdLogin = nullptr;
     GameObject* m_Panel = nullptr;
 };
