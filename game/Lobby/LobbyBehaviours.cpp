@@ -1,15 +1,26 @@
 #include "game/Lobby/LobbyBehaviours.h"
 
+#include "game/Framework/EventMgr.h"
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Framework/MusicSwitch.h"
+#include "game/Framework/UIMgr.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
 #include "game/Net/SocketClass.h"
 #include "game/Net/SocketWork.h"
+#include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Input.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UIPanel.h"
 #include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIToggle.h"
 
 ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalPanel")
     ZRT_FIELD(This);
@@ -17,6 +28,11 @@ ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalP
     ZRT_METHOD(Awake);
     ZRT_METHOD(Update);
     ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnApplicationQuit);
+    ZRT_METHOD(MusicEnabled);
+    ZRT_METHOD(LOGOUT_GAME);
+    ZRT_METHOD(BaiduChangeAccount);
+    ZRT_METHOD(QIHOO_360QUIT);
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(ServerMsgBehaviour, zrt::kGameAssemblyName, "", "ServerMsg")
@@ -52,7 +68,28 @@ ZRT_BEGIN_CLASS_NAMED(UpdatePanelBehaviour, zrt::kGameAssemblyName, "", "UpdateP
     ZRT_METHOD(OnBtn_UpdateClick);
 ZRT_END_CLASS()
 
+ZRT_BEGIN_CLASS_NAMED(QuitPanelBehaviour, zrt::kGameAssemblyName, "", "QuitPanel")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnBtn_BackClick);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(LoginPanelBehaviour, zrt::kGameAssemblyName, "", "LoginPanel")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnBtn_LoginClick);
+    ZRT_METHOD(OnBtn_CloseLoginPanelClick);
+    ZRT_METHOD(OnToggle_AccountClcick);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(LoginEventBehaviour, zrt::kGameAssemblyName, "", "LoginEvent")
+    ZRT_METHOD(Start);
+ZRT_END_CLASS()
+
 GlobalPanelBehaviour* GlobalPanelBehaviour::This = nullptr;
+LoginPanelBehaviour::UILogin LoginPanelBehaviour::LoginUI;
+QuitPanelBehaviour::QuitElement QuitPanelBehaviour::QuitUI;
 zrt::List<ZemraEngine::GameObject*>* GlobalPanelBehaviour::PanelList = nullptr;
 TipsPanelBehaviour* TipsPanelBehaviour::tipsPanel = nullptr;
 
@@ -200,11 +237,33 @@ void GlobalPanelBehaviour::Awake()
         ZemraEngine::Debug::LogError(zrt::String::New("GlobalPanel: no device shell to ask for the serial"));
 }
 
+namespace
+{
+// The device's back key: closes the quit dialog when it shows, else opens it (the dice game
+// handles its own quit, and an external channel's exit has nothing to call on this platform).
+void AnswerBackKey()
+{
+    if (QuitPanelBehaviour::IsShown())
+    {
+        QuitPanelBehaviour::OnBtn_CloseQuitClick(nullptr);
+        return;
+    }
+    if (zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()) == "DiceGame")
+        EventMgr::Instance()->SendEvent("QuitDiceGame");
+    else if (GameInfoForConfig::QuitGameType == 1)
+        ZemraEngine::Debug::Log(zrt::String::New("back key: the channel's exit is not available here"));
+    else
+        QuitPanelBehaviour::OpenQuitPanel();
+}
+} // namespace
+
 void GlobalPanelBehaviour::Update()
 {
     if (This != this)
         return;
     TipsPanel::Update(ZemraEngine::Time::deltaTime());
+    if (ZemraEngine::Input::GetKeyDown(ZemraEngine::KeyCode::Escape))
+        AnswerBackKey();
     const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
     if (socket == nullptr || socket->IsConnect())
     {
@@ -216,6 +275,91 @@ void GlobalPanelBehaviour::Update()
     s_ConnectionLostReported = true;
     if (s_LostConnection != nullptr)
         s_LostConnection(zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()));
+}
+
+namespace
+{
+std::string LoadedSceneName()
+{
+    return zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName());
+}
+
+void LoadLobbyScene(const char* name)
+{
+    ZemraEngine::Application::LoadLevel(zrt::String::New(name));
+}
+
+} // namespace
+
+namespace
+{
+// The server is told the player leaves (the main game first when it is open), then the
+// connection closes at once.
+void LeaveServer()
+{
+    if (LoadedSceneName() == "3_TAVO")
+        JsonEvent::SendJsonMsg(104);
+    JsonEvent::SendJsonMsg(10001);
+    if (const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket(); socket != nullptr)
+        socket->CloseSocket(0);
+}
+} // namespace
+
+void GlobalPanelBehaviour::OnApplicationQuit()
+{
+    const ZemraEngine::RuntimePlatform platform = ZemraEngine::Application::platform();
+    if (platform == ZemraEngine::RuntimePlatform::WindowsEditor)
+    {
+        LeaveServer();
+        ZemraEngine::Debug::Log(zrt::String::New("在工程里调试时，保存进度并且退出"));
+        return;
+    }
+    if (platform == ZemraEngine::RuntimePlatform::OSXWebPlayer ||
+        platform == ZemraEngine::RuntimePlatform::WindowsWebPlayer || GameClass::isquitAtOnce)
+    {
+        LeaveServer();
+        ZemraEngine::Application::Quit();
+        return;
+    }
+    GameClass::isquitAtOnce = true;
+    ZemraEngine::Application::CancelQuit();
+    SetObjectShown(QuitPanelBehaviour::QuitUI.Go_QuitPanel, true);
+}
+
+void GlobalPanelBehaviour::MusicEnabled(zrt::String* isOpen)
+{
+    const std::string argument = zrt::String::ToUTF8(isOpen);
+    ZemraEngine::Debug::Log(zrt::String::New("音乐开关:   " + argument));
+    zrt::String* value = zrt::String::New(argument == "1" ? "True" : "False");
+    ZemraEngine::PlayerPrefs::SetString(zrt::String::New("Toggle_Music"), value);
+    ZemraEngine::PlayerPrefs::SetString(zrt::String::New("Toggle_Sound"), value);
+    MusicSwitch::musicSwitch(MusicSwitch::GetPlayMusic() ? playMusicName::BG : playMusicName::None);
+    MusicSwitch::soundSwitch(MusicSwitch::GetPlaySound());
+}
+
+void GlobalPanelBehaviour::LOGOUT_GAME()
+{
+    if (LoadedSceneName() != "2_Hall")
+        return;
+    LoadLobbyScene("1_Login");
+    JsonEvent::SendJsonMsg(10001);
+    if (const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket(); socket != nullptr)
+        socket->CloseSocket(0);
+    LoginClass::isclearEdit = true;
+    Bank::BankCode = std::nullopt;
+}
+
+void GlobalPanelBehaviour::BaiduChangeAccount(zrt::String*)
+{
+    ZemraEngine::Debug::Log(zrt::String::New("切换账号"));
+    LoginClass::isclearEdit = true;
+    LoadLobbyScene("1_Login");
+}
+
+void GlobalPanelBehaviour::QIHOO_360QUIT()
+{
+    GameClass::isquitAtOnce = true;
+    ZemraEngine::Application::Quit();
 }
 
 void GlobalPanelBehaviour::OnDestroy()
@@ -356,10 +500,189 @@ void UpdatePanelBehaviour::OnBtn_UpdateClick(ZemraEngine::GameObject*)
     Invoke("CloseUpdatePanel", 2.0f);
 }
 
+namespace
+{
+std::string InputText(ZemraEngine::GameObject* go)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return {};
+    UIInput* input = go->GetComponent<UIInput>();
+    return ZemraEngine::Object::Alive(input) ? zrt::String::ToUTF8(input->value()) : std::string();
+}
+
+void SetInputText(ZemraEngine::GameObject* go, const std::string& text)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return;
+    if (UIInput* input = go->GetComponent<UIInput>(); ZemraEngine::Object::Alive(input))
+        input->set_value(zrt::String::New(text));
+}
+
+void SetToggle(ZemraEngine::GameObject* go, bool on)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return;
+    if (UIToggle* toggle = go->GetComponent<UIToggle>(); ZemraEngine::Object::Alive(toggle))
+        toggle->set_value(on);
+}
+} // namespace
+
+void QuitPanelBehaviour::Awake()
+{
+    QuitUI.Go_QuitPanel = gameObject();
+    gameObject()->SetActive(false);
+    QuitUI.Btn_Back = FindChildObject(gameObject(), "Btn_Back");
+    QuitUI.Btn_CloseQuit = FindChildObject(gameObject(), "Btn_CloseQuit");
+    QuitUI.Btn_Quit = FindChildObject(gameObject(), "Btn_Quit");
+    OnClick<&QuitPanelBehaviour::OnBtn_BackClick>(QuitUI.Btn_Back, this);
+    if (ZemraEngine::Object::Alive(QuitUI.Btn_CloseQuit))
+        UIEventListener::Get(QuitUI.Btn_CloseQuit)->onClick = UIEventListener::VoidDelegate::New(
+            [](zrt::Object*, ZemraEngine::GameObject* go) { OnBtn_CloseQuitClick(go); });
+    if (ZemraEngine::Object::Alive(QuitUI.Btn_Quit))
+        UIEventListener::Get(QuitUI.Btn_Quit)->onClick = UIEventListener::VoidDelegate::New(
+            [](zrt::Object*, ZemraEngine::GameObject* go) { OnBtn_QuitClick(go); });
+}
+
+void QuitPanelBehaviour::OnDestroy()
+{
+    if (QuitUI.Go_QuitPanel == gameObject())
+        QuitUI = QuitElement();
+}
+
+bool QuitPanelBehaviour::IsShown()
+{
+    return ZemraEngine::Object::Alive(QuitUI.Go_QuitPanel) && QuitUI.Go_QuitPanel->activeSelf();
+}
+
+void QuitPanelBehaviour::OpenQuitPanel()
+{
+    if (!ZemraEngine::Object::Alive(QuitUI.Go_QuitPanel))
+    {
+        ZemraEngine::Debug::LogError(zrt::String::New("QuitPanel: no quit dialog to open"));
+        return;
+    }
+    if (UIMgr* windows = UIMgr::GetInstance(); windows != nullptr)
+    {
+        const int32_t layer = windows->UpDateCurrentLayerNum();
+        if (UIPanel* panel = QuitUI.Go_QuitPanel->GetComponent<UIPanel>(); ZemraEngine::Object::Alive(panel))
+            panel->set_depth(layer);
+    }
+    QuitUI.Go_QuitPanel->SetActive(true);
+}
+
+void QuitPanelBehaviour::OnBtn_CloseQuitClick(ZemraEngine::GameObject*)
+{
+    SetObjectShown(QuitUI.Go_QuitPanel, false);
+    GameClass::isquitAtOnce = false;
+}
+
+void QuitPanelBehaviour::OnBtn_BackClick(ZemraEngine::GameObject* go)
+{
+    OnBtn_CloseQuitClick(go);
+}
+
+void QuitPanelBehaviour::OnBtn_QuitClick(ZemraEngine::GameObject*)
+{
+    ZemraEngine::Debug::Log(zrt::String::New("退出大厅"));
+    GameClass::isquitAtOnce = true;
+    ZemraEngine::Application::Quit();
+    Bank::BankCode = std::nullopt;
+}
+
+void LoginPanelBehaviour::Awake()
+{
+    ZemraEngine::GameObject* root = gameObject();
+    LoginUI.LoginPanel = root;
+    LoginUI.Btn_Login = FindChildObject(root, "Btn_Login");
+    LoginUI.Btn_CloseLoginPanel = FindChildObject(root, "Btn_CloseLoginPanel");
+    LoginUI.Btn_Register = FindChildObject(root, "Btn_Register");
+    LoginUI.Toggle_Account = FindChildObject(root, "Toggle_Account");
+    LoginUI.Input_Account = FindChildObject(root, "Input_Account");
+    LoginUI.Input_Password = FindChildObject(root, "Input_Password");
+    OnClick<&LoginPanelBehaviour::OnBtn_LoginClick>(LoginUI.Btn_Login, this);
+    OnClick<&LoginPanelBehaviour::OnBtn_CloseLoginPanelClick>(LoginUI.Btn_CloseLoginPanel, this);
+    OnClick<&LoginPanelBehaviour::OnToggle_AccountClcick>(LoginUI.Toggle_Account, this);
+    ServerMsg::SetLoginInputs(
+        [] {
+            return std::pair<std::string, std::string>{AccountText(), PasswordText()};
+        });
+}
+
+void LoginPanelBehaviour::Start()
+{
+    gameObject()->SetActive(false);
+}
+
+void LoginPanelBehaviour::OnDestroy()
+{
+    if (LoginUI.LoginPanel != gameObject())
+        return;
+    LoginUI = UILogin();
+    ServerMsg::SetLoginInputs(nullptr);
+}
+
+void LoginPanelBehaviour::OnBtn_LoginClick(ZemraEngine::GameObject*)
+{
+    LoginPanel::OnBtn_LoginClick(AccountText(), PasswordText());
+}
+
+void LoginPanelBehaviour::OnBtn_CloseLoginPanelClick(ZemraEngine::GameObject*)
+{
+    // The login-button panel is this panel's sibling below the scene's root; it is hidden
+    // while this one shows, so a search of the active objects would not find it.
+    ZemraEngine::Transform* parent =
+        ZemraEngine::Object::Alive(LoginUI.LoginPanel) ? LoginUI.LoginPanel->transform()->parent() : nullptr;
+    if (ZemraEngine::Object::Alive(parent))
+        SetObjectShown(FindChildObject(parent->gameObject(), "ThirdLoginPanel"), true);
+    SetObjectShown(LoginUI.LoginPanel, false);
+}
+
+void LoginPanelBehaviour::OnToggle_AccountClcick(ZemraEngine::GameObject*)
+{
+    LoginClass::isrememberAccount = !LoginClass::isrememberAccount;
+    SetToggle(LoginUI.Toggle_Account, LoginClass::isrememberAccount);
+}
+
+std::string LoginPanelBehaviour::AccountText()
+{
+    return InputText(LoginUI.Input_Account);
+}
+
+std::string LoginPanelBehaviour::PasswordText()
+{
+    return InputText(LoginUI.Input_Password);
+}
+
+void LoginPanelBehaviour::SetInputs(const std::string& account, const std::string& password, bool remembered)
+{
+    SetToggle(LoginUI.Toggle_Account, remembered);
+    SetInputText(LoginUI.Input_Account, account);
+    SetInputText(LoginUI.Input_Password, password);
+}
+
+void LoginEventBehaviour::Start()
+{
+    const RememberedAccount remembered = LoginEvent::AccountInfo_PlayerPrefs();
+    LoginPanelBehaviour::SetInputs(remembered.account, remembered.password, LoginClass::isrememberAccount);
+    if (GlobalPanelBehaviour::PanelList != nullptr)
+        for (int32_t i = 0; i < GlobalPanelBehaviour::PanelList->Count(); ++i)
+            SetObjectShown((*GlobalPanelBehaviour::PanelList)[i], false);
+    if (LoginClass::isclearEdit)
+    {
+        SetInputText(LoginPanelBehaviour::LoginUI.Input_Account, UserInfo::str_UserAccount);
+        SetInputText(LoginPanelBehaviour::LoginUI.Input_Password, UserInfo::str_UserPassword);
+    }
+    const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
+    if (socket != nullptr && socket->IsConnect())
+        return;
+    TipsPanel::SetTipsPanel(TipsEnum::ID3003, 6, 0);
+    TipsPanel::Connect();
+}
+
 void RegisterLobbyClasses()
 {
-    zrt::RegisterClasses<GlobalPanelBehaviour, ServerMsgBehaviour, TipsPanelBehaviour,
-                         UpdatePanelBehaviour>();
+    zrt::RegisterClasses<GlobalPanelBehaviour, ServerMsgBehaviour, TipsPanelBehaviour, UpdatePanelBehaviour,
+                         QuitPanelBehaviour, LoginPanelBehaviour, LoginEventBehaviour>();
 }
 
 void ResetLobbyBehaviours()
@@ -367,6 +690,8 @@ void ResetLobbyBehaviours()
     GlobalPanelBehaviour::This = nullptr;
     GlobalPanelBehaviour::PanelList = nullptr;
     TipsPanelBehaviour::tipsPanel = nullptr;
+    LoginPanelBehaviour::LoginUI = LoginPanelBehaviour::UILogin();
+    QuitPanelBehaviour::QuitUI = QuitPanelBehaviour::QuitElement();
     s_UpdatePanel = nullptr;
     s_ShellEvents = nullptr;
     s_LostConnection = nullptr;

@@ -6,6 +6,9 @@
 //   "ServerMsg"    the login scenes' message handler (the router reaches it while it lives).
 //   "TipsPanel"    the shared tip panel's widgets and clock.
 //   "UpdatePanel"  the start scene's update offer.
+//   "QuitPanel"    the shared quit dialog (leave the game or go back).
+//   "LoginPanel"   the login scene's account and password panel.
+//   "LoginEvent"   prepares the login scene when it loads.
 // The work is this library's plain code (ServerMsg.h, TipsPanel.h); these classes give it its
 // script face. Main thread only.
 
@@ -25,10 +28,25 @@ public:
     // The first one makes the shared panels and fires shell event 3000; one that wakes after
     // it (the start scene loaded again) destroys its own object, so nothing is made twice.
     void Awake();
-    // Advances the tip panel's clock and tests the game connection: a loss is handed to the
-    // loaded scene once per disconnection.
+    // Advances the tip panel's clock, answers the back key (the quit dialog; in the dice game
+    // its own quit event) and tests the game connection: a loss is handed to the loaded scene
+    // once per disconnection.
     void Update();
     void OnDestroy();
+    // The first quit request on a device is withheld and opens the quit dialog; a confirmed
+    // one (or a web player's, or the editor's) logs out, closes the connection and quits.
+    void OnApplicationQuit();
+
+    // What the device shell reaches by name (its messages to the object "GlobalPanel"); a
+    // name that is not a method here reaches nothing.
+    // "1" switches music and sounds on, anything else off (both preferences).
+    void MusicEnabled(zrt::String* isOpen);
+    // Logs out of the hall to the login scene; outside the hall nothing happens.
+    void LOGOUT_GAME();
+    // Back to the login scene with the last inputs; the connection stays.
+    void BaiduChangeAccount(zrt::String* account);
+    // Quits at once.
+    void QIHOO_360QUIT();
 
     // Fires a device-shell event ("<number>#<text>").
     using ShellEventSender = void (*)(int32_t eventId, const std::string& text);
@@ -88,6 +106,76 @@ public:
     // Opens the configured update address, only an https address of a host named in the
     // setting lobby.update_hosts; otherwise shows "获取更新地址失败！" and closes 2 s later.
     void OnBtn_UpdateClick(ZemraEngine::GameObject* go);
+};
+
+class QuitPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(QuitPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    struct QuitElement
+    {
+        ZemraEngine::GameObject* Go_QuitPanel = nullptr;
+        ZemraEngine::GameObject* Btn_ChangeAccount = nullptr;
+        ZemraEngine::GameObject* Btn_CloseQuit = nullptr;
+        ZemraEngine::GameObject* Btn_Quit = nullptr;
+        ZemraEngine::GameObject* Btn_Back = nullptr;
+    };
+    static QuitElement QuitUI;
+
+    // Hides the dialog and wires its three buttons.
+    void Awake();
+    void OnDestroy();
+    static bool IsShown();
+    // Shows the dialog one window layer above everything open.
+    static void OpenQuitPanel();
+    static void OnBtn_CloseQuitClick(ZemraEngine::GameObject* go);
+    void OnBtn_BackClick(ZemraEngine::GameObject* go);
+    // Asks the application to quit; the strongbox password is forgotten.
+    static void OnBtn_QuitClick(ZemraEngine::GameObject* go);
+};
+
+class LoginPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(LoginPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    // The panel's widgets, found by name when it wakes; empty until then.
+    struct UILogin
+    {
+        ZemraEngine::GameObject* LoginPanel = nullptr;
+        ZemraEngine::GameObject* Btn_Login = nullptr;
+        ZemraEngine::GameObject* Btn_CloseLoginPanel = nullptr;
+        ZemraEngine::GameObject* Btn_Register = nullptr;
+        ZemraEngine::GameObject* Toggle_Account = nullptr;
+        ZemraEngine::GameObject* Input_Account = nullptr;
+        ZemraEngine::GameObject* Input_Password = nullptr;
+    };
+    static UILogin LoginUI;
+
+    // Finds the widgets, wires the buttons and the toggle, and hands the inputs to the
+    // message handler (a successful login records what they hold).
+    void Awake();
+    // The scene opens on the login-button panel: this one starts hidden.
+    void Start();
+    void OnDestroy();
+    void OnBtn_LoginClick(ZemraEngine::GameObject* go);
+    // Shows the login-button panel and hides this one.
+    void OnBtn_CloseLoginPanelClick(ZemraEngine::GameObject* go);
+    // Flips whether the account and password are remembered.
+    void OnToggle_AccountClcick(ZemraEngine::GameObject* go);
+
+    static std::string AccountText();
+    static std::string PasswordText();
+    static void SetInputs(const std::string& account, const std::string& password, bool remembered);
+};
+
+class LoginEventBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(LoginEventBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    // Restores the remembered account, hides the shared panels, refills the inputs when the
+    // scene was returned to with LoginClass.isclearEdit, and, when the game connection is not
+    // up, shows "正在连接服务器..." for 6 s and connects.
+    void Start();
 };
 
 void RegisterLobbyClasses();

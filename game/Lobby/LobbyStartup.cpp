@@ -4,6 +4,7 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
 #include "game/Lobby/TipsPanel.h"
@@ -12,6 +13,34 @@
 
 namespace
 {
+// The remembered account's preferences are the engine's player preferences.
+class EnginePreferences : public IAccountPreferences
+{
+public:
+    std::string GetString(const std::string& key) override
+    {
+        return zrt::String::ToUTF8(ZemraEngine::PlayerPrefs::GetString(zrt::String::New(key)));
+    }
+    bool HasKey(const std::string& key) override
+    {
+        return ZemraEngine::PlayerPrefs::HasKey(zrt::String::New(key));
+    }
+    void SetString(const std::string& key, const std::string& value) override
+    {
+        ZemraEngine::PlayerPrefs::SetString(zrt::String::New(key), zrt::String::New(value));
+    }
+    void DeleteKey(const std::string& key) override
+    {
+        ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New(key));
+    }
+};
+
+EnginePreferences& LobbyPreferences()
+{
+    static EnginePreferences preferences;
+    return preferences;
+}
+
 void StartLobby()
 {
     RegisterLobbyClasses();
@@ -20,6 +49,7 @@ void StartLobby()
     TipsPanel::SetReconnector(&SocketWork::SocketConnect);
     LoginEvent::SetDeviceIdSource(
         [] { return zrt::String::ToUTF8(ZemraEngine::SystemInfo::deviceUniqueIdentifier()); });
+    LoginAccounts::SetPreferences(&LobbyPreferences());
 }
 
 // Everything the lobby kept for the process goes back to its start.
@@ -28,6 +58,7 @@ void StopLobby()
     ServerMsg::Reset();
     TipsPanel::Reset();
     LoginEvent::Reset();
+    LoginAccounts::Reset();
     UserInfo::Reset();
     ResetLobbyBehaviours();
 }
@@ -48,5 +79,11 @@ void RegisterLobbyStartup()
     Seams::Declare({"GlobalPanelBehaviour::SetLostConnectionHandler", "game/Lobby", SeamKind::Unfilled,
                     StartupLevel::Scripting, &GlobalPanelBehaviour::HasLostConnectionHandler,
                     "the hall's and the games' controllers do not exist yet"});
+    Seams::Declare({"LoginAccounts::SetPreferences", "game/Lobby", SeamKind::Required,
+                    StartupLevel::Scripting, &LoginAccounts::HasPreferences,
+                    "the lobby step (the engine's player preferences)"});
+    Seams::Declare({"LoginAccounts::SetCredentialStore", "game/Lobby", SeamKind::Optional,
+                    StartupLevel::Scripting, &LoginAccounts::HasCredentialStore,
+                    "the device's secure credential store; empty: only the account name is remembered"});
     StartupDriver::Register(StartupLevel::Scripting, "lobby", &StartLobby, &StopLobby);
 }

@@ -30,7 +30,7 @@ bool LoginEvent::LoginGame(const std::string& account, const std::string& passwo
     const std::vector<std::string> values{account, password, ComClass::GetMac(), "-1", deviceId, token};
     const bool sent = JsonEvent::getInstance().SendJsonMsg(keys, values, 90);
     TipsPanel::SetTipsPanel(TipsEnum::ID1005, 5, 0);
-    UserInfo::str_lastUserAccount = UserInfo::str_UserAccount;
+    UserInfo::str_lastUserAccount = account;
     return sent;
 }
 
@@ -49,6 +49,15 @@ void LoginEvent::Reset()
     DeviceIdSource() = nullptr;
 }
 
+RememberedAccount LoginEvent::AccountInfo_PlayerPrefs()
+{
+    RememberedAccount remembered = LoginAccounts::Restore();
+    LoginClass::isrememberAccount = !remembered.account.empty();
+    UserInfo::str_UserAccount = remembered.account;
+    UserInfo::str_UserPassword = remembered.password;
+    return remembered;
+}
+
 void LoginPanel::OnBtn_LoginClick(const std::string& account, const std::string& password)
 {
     if (account.empty() || password.empty())
@@ -57,5 +66,6 @@ void LoginPanel::OnBtn_LoginClick(const std::string& account, const std::string&
         return;
     }
     UserInfo::str_lastUserAccount = account;
+    LoginAccounts::Store(LoginClass::isrememberAccount, account, password);
     LoginEvent::LoginGame(account, ToMD5::Encrypt(password), GameInfoForConfig::UniqueSerial.value_or(""));
 }

@@ -2,6 +2,8 @@
 // The login request that every kind of login ends in (MainID 90), and the account login of
 // the login panel. Main thread only.
 
+#include "game/Lobby/LoginAccounts.h"
+
 #include <functional>
 #include <string>
 
@@ -17,13 +19,19 @@ public:
     static void SetDeviceIdSource(std::function<std::string()> source);
     static bool HasDeviceIdSource();
     static void Reset();
+
+    // Restores the remembered account: sets LoginClass.isrememberAccount and the player's
+    // account and password (both empty when nothing is remembered) and answers them for the
+    // login panel's toggle and inputs.
+    static RememberedAccount AccountInfo_PlayerPrefs();
 };
 
 class LoginPanel
 {
 public:
     // The login button: empty account or password shows "账号或密码不能为空"; otherwise the
-    // login request with the password's MD5 digest and the unique serial as token. Each press
-    // sends another request.
+    // account and password are remembered or forgotten by LoginClass.isrememberAccount, then
+    // the login request goes with the password's MD5 digest and the unique serial as token.
+    // Each press sends another request.
     static void OnBtn_LoginClick(const std::string& account, const std::string& password);
 };

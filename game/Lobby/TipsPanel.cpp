@@ -197,6 +197,12 @@ bool TipsPanel::HasReconnector()
     return bool(PanelState().reconnect);
 }
 
+void TipsPanel::Connect()
+{
+    if (PanelState().reconnect)
+        PanelState().reconnect();
+}
+
 void TipsPanel::Reset()
 {
     PanelState() = TipsPanelState();

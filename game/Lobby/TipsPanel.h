@@ -92,6 +92,8 @@ public:
     // Starts a new connection attempt (the connection manager's connect).
     static void SetReconnector(std::function<void()> reconnect);
     static bool HasReconnector();
+    // Starts a connection through the connector set above (nothing when none is set).
+    static void Connect();
 
     static void Reset();
 

@@ -2,8 +2,12 @@
 // with the start scene's scale, the shell asked for the serial, a second shared panel that
 // makes nothing again, and the tip panel's widgets following the tips.
 
+#include "Runtime/Input/InputManager.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/TipsPanel.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/UILabel.h"
@@ -28,12 +32,20 @@ protected:
     {
         FrameworkSceneTest::SetUp();
         RegisterLobbyClasses();
+        // The previous test's player shut down with a shared panel alive, whose quit request
+        // marked the quit as confirmed.
+        GameClass::isquitAtOnce = false;
         ShellEvents().clear();
         GlobalPanelBehaviour::SetShellEventSender([](int32_t id, const std::string& text)
                                                   { ShellEvents().emplace_back(id, text); });
-        for (const char* name : {"PropsPanel", "PayChoicePanel", "QuitPanel", "BuyTipsPanel",
-                                 "AnonymousPanel", "ClubDolePanel", "ReceiveClubPanel", "ClubTipsPanel"})
+        for (const char* name : {"PropsPanel", "PayChoicePanel", "BuyTipsPanel", "AnonymousPanel",
+                                 "ClubDolePanel", "ReceiveClubPanel", "ClubTipsPanel"})
             StorePrefab(std::string("GlobalPanelPrefabs/") + name, GameObject::New(name));
+        GameObject* quit = GameObject::New("QuitPanel");
+        for (const char* button : {"Btn_ChangeAccount", "Btn_CloseQuit", "Btn_Quit", "Btn_Back"})
+            Child(quit, button);
+        quit->AddComponent<QuitPanelBehaviour>();
+        StorePrefab("GlobalPanelPrefabs/QuitPanel", quit);
         // The tip panel as the game ships it: its label and three buttons below the root.
         GameObject* tips = GameObject::New("TipsPanel");
         Child(tips, "Label_Tips")->AddComponent<UILabel>();
@@ -48,7 +60,19 @@ protected:
     {
         TipsPanel::Reset();
         ResetLobbyBehaviours();
+        GameClass::isquitAtOnce = false;
+        LoginClass::Reset();
+        Bank::BankCode = std::nullopt;
         FrameworkSceneTest::TearDown();
+    }
+
+    // The back key goes down and up within one frame.
+    static void PressBackKey()
+    {
+        constexpr int32_t kEscape = 27;
+        Zemra::GetInputManager().SetKeyState(kEscape, true);
+        Zemra::GetInputManager().SetKeyState(kEscape, false);
+        Frame();
     }
 
     GameObject* m_Root = nullptr;
@@ -112,5 +136,89 @@ TEST_F(GlobalPanelTest, AStartSceneWithoutItsRootAsksTheShellNothing)
     EXPECT_EQ(GlobalPanelBehaviour::PanelList->Count(), 9);
     EXPECT_TRUE(ShellEvents().empty());
     EXPECT_TRUE(log.ContainsText("has no \"UI Root\""));
+}
+TEST_F(GlobalPanelTest, TheBackKeyOpensAndClosesTheQuitDialogAndItsQuitButtonQuits)
+{
+    LogCapture log;
+    GameObject::New("GlobalPanel")->AddComponent<GlobalPanelBehaviour>();
+    Frame();
+    GameObject* dialog = QuitPanelBehaviour::QuitUI.Go_QuitPanel;
+    ASSERT_TRUE(ZemraEngine::Object::Alive(dialog));
+    EXPECT_FALSE(dialog->activeSelf());
+
+    PressBackKey();
+    EXPECT_TRUE(dialog->activeSelf());
+    Frame(); // held over no further frame: nothing changes
+    EXPECT_TRUE(dialog->activeSelf());
+    GameClass::isquitAtOnce = true;
+    PressBackKey();
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_FALSE(GameClass::isquitAtOnce);
+
+    PressBackKey();
+    UIEventListener::Get(QuitPanelBehaviour::QuitUI.Btn_Back)->OnClick();
+    EXPECT_FALSE(dialog->activeSelf());
+
+    Bank::BankCode = "1234";
+    UIEventListener::Get(QuitPanelBehaviour::QuitUI.Btn_Quit)->OnClick();
+    ZemraEngine::Application::CancelQuit();
+    EXPECT_TRUE(GameClass::isquitAtOnce);
+    EXPECT_FALSE(Bank::BankCode.has_value());
+    EXPECT_TRUE(log.ContainsText("退出大厅"));
+}
+
+TEST_F(GlobalPanelTest, WithTheExternalExitConfiguredTheBackKeyOpensNoDialog)
+{
+    LogCapture log;
+    GameObject::New("GlobalPanel")->AddComponent<GlobalPanelBehaviour>();
+    Frame();
+    GameInfoForConfig::QuitGameType = 1;
+    PressBackKey();
+    GameInfoForConfig::QuitGameType = 0;
+    EXPECT_FALSE(QuitPanelBehaviour::QuitUI.Go_QuitPanel->activeSelf());
+}
+TEST_F(GlobalPanelTest, TheShellsMessagesReachTheirEntryPointsByName)
+{
+    LogCapture log;
+    GameObject* global = GameObject::New("GlobalPanel");
+    global->AddComponent<GlobalPanelBehaviour>();
+    Frame();
+    auto preference = [](const char* key)
+    { return zrt::String::ToUTF8(ZemraEngine::PlayerPrefs::GetString(zrt::String::New(key))); };
+
+    global->SendMessage("MusicEnabled", zrt::String::New("1"));
+    EXPECT_EQ(preference("Toggle_Music"), "True");
+    EXPECT_EQ(preference("Toggle_Sound"), "True");
+    global->SendMessage("MusicEnabled", zrt::String::New("yes"));
+    EXPECT_EQ(preference("Toggle_Music"), "False");
+    EXPECT_EQ(preference("Toggle_Sound"), "False");
+
+    // Outside the hall the logout does nothing; the account change returns to the login
+    // scene with the last inputs.
+    global->SendMessage("LOGOUT_GAME");
+    EXPECT_FALSE(LoginClass::isclearEdit);
+    global->SendMessage("BaiduChangeAccount", zrt::String::New("someone"));
+    EXPECT_TRUE(LoginClass::isclearEdit);
+    LoginClass::Reset();
+    ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Music"));
+    ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Sound"));
+}
+
+TEST_F(GlobalPanelTest, TheFirstQuitRequestOpensTheQuitDialogAndASecondQuits)
+{
+    LogCapture log;
+    GameObject* global = GameObject::New("GlobalPanel");
+    global->AddComponent<GlobalPanelBehaviour>();
+    Frame();
+    GameObject* dialog = QuitPanelBehaviour::QuitUI.Go_QuitPanel;
+    ASSERT_FALSE(dialog->activeSelf());
+    global->SendMessage("OnApplicationQuit");
+    EXPECT_TRUE(dialog->activeSelf());
+    EXPECT_TRUE(GameClass::isquitAtOnce);
+
+    // Confirmed: the logout goes to the server (no connection here: refused and logged).
+    global->SendMessage("OnApplicationQuit");
+    ZemraEngine::Application::CancelQuit();
+    EXPECT_TRUE(log.ContainsText("SendJsonMsg 10001"));
 }
 } // namespace

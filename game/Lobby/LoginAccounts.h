@@ -1,0 +1,53 @@
+#pragma once
+// The remembered login account. The account name is a plain preference ("account"); the
+// password lives only in the device's secure credential store, never as preference text. A
+// password that an earlier installation left as plain preference text ("password") is read
+// once, moved into the secure store and removed from the preferences. Main thread only.
+
+#include <optional>
+#include <string>
+
+// Text preferences kept between runs (the engine's player preferences in the player).
+class IAccountPreferences
+{
+public:
+    virtual ~IAccountPreferences() = default;
+    virtual std::string GetString(const std::string& key) = 0;
+    virtual bool HasKey(const std::string& key) = 0;
+    virtual void SetString(const std::string& key, const std::string& value) = 0;
+    virtual void DeleteKey(const std::string& key) = 0;
+};
+
+// The device's secure credential store: secrets by name, kept outside the preferences.
+class ICredentialStore
+{
+public:
+    virtual ~ICredentialStore() = default;
+    virtual std::optional<std::string> Read(const std::string& name) = 0;
+    virtual bool Write(const std::string& name, const std::string& secret) = 0;
+    virtual void Erase(const std::string& name) = 0;
+};
+
+struct RememberedAccount
+{
+    std::string account;
+    std::string password;
+};
+
+class LoginAccounts
+{
+public:
+    static void SetPreferences(IAccountPreferences* preferences);
+    static bool HasPreferences();
+    // Without a credential store no password is remembered (only the account name).
+    static void SetCredentialStore(ICredentialStore* store);
+    static bool HasCredentialStore();
+
+    // The remembered account and its password; both empty when nothing is remembered.
+    static RememberedAccount Restore();
+    // Remembers the account and password, or forgets both (an empty "account", the
+    // password erased from the secure store).
+    static void Store(bool remember, const std::string& account, const std::string& password);
+
+    static void Reset();
+};

@@ -1,0 +1,119 @@
+// The remembered login account: the name as a preference, the password only in the secure
+// store, an old plain-text password moved out of the preferences.
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LoginAccounts.h"
+#include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/TipsPanel.h"
+#include "game/Net/GlobalRecords.h"
+
+#include "game/Lobby/Tests/MemoryAccountStores.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class LoginAccountsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoginAccounts::SetPreferences(&m_Prefs);
+        LoginAccounts::SetCredentialStore(&m_Secrets);
+    }
+    void TearDown() override
+    {
+        LoginAccounts::Reset();
+        LoginEvent::Reset();
+        TipsPanel::Reset();
+        UserInfo::Reset();
+        LoginClass::Reset();
+        GameInfoForConfig::Reset();
+    }
+    // No value of the preferences holds the password.
+    void ExpectNoPasswordIn(const std::string& password)
+    {
+        for (const auto& [key, value] : m_Prefs.m_Values)
+            EXPECT_EQ(value.find(password), std::string::npos) << key;
+    }
+
+    LogCapture m_Log;
+    MemoryPreferences m_Prefs;
+    MemoryCredentials m_Secrets;
+};
+} // namespace
+
+TEST_F(LoginAccountsTest, RememberingKeepsTheNameAsPreferenceAndThePasswordOnlyInTheSecureStore)
+{
+    LoginClass::isrememberAccount = true;
+    GameInfoForConfig::UniqueSerial = "serial-7";
+    LoginPanel::OnBtn_LoginClick("alice", "s3cret-pw");
+    EXPECT_EQ(m_Prefs.GetString("account"), "alice");
+    ExpectNoPasswordIn("s3cret-pw");
+    EXPECT_EQ(UserInfo::str_lastUserAccount, "alice");
+
+    // The next start of the login scene restores both, the toggle on.
+    LoginClass::isrememberAccount = false;
+    const RememberedAccount restored = LoginEvent::AccountInfo_PlayerPrefs();
+    EXPECT_EQ(restored.account, "alice");
+    EXPECT_EQ(restored.password, "s3cret-pw");
+    EXPECT_TRUE(LoginClass::isrememberAccount);
+    EXPECT_EQ(UserInfo::str_UserAccount, "alice");
+    EXPECT_EQ(UserInfo::str_UserPassword, "s3cret-pw");
+
+    // Remembering off: an empty account, the password erased; the next start shows nothing.
+    LoginClass::isrememberAccount = false;
+    LoginPanel::OnBtn_LoginClick("alice", "s3cret-pw");
+    EXPECT_TRUE(m_Prefs.HasKey("account"));
+    EXPECT_EQ(m_Prefs.GetString("account"), "");
+    EXPECT_TRUE(m_Secrets.m_Secrets.empty());
+    const RememberedAccount forgotten = LoginEvent::AccountInfo_PlayerPrefs();
+    EXPECT_EQ(forgotten.account, "");
+    EXPECT_EQ(forgotten.password, "");
+    EXPECT_FALSE(LoginClass::isrememberAccount);
+    EXPECT_EQ(UserInfo::str_UserPassword, "");
+}
+
+TEST_F(LoginAccountsTest, EmptyInputsStoreNothing)
+{
+    m_Prefs.m_Values["account"] = "bob";
+    LoginClass::isrememberAccount = false;
+    LoginPanel::OnBtn_LoginClick("", "pw");
+    LoginPanel::OnBtn_LoginClick("bob", "");
+    EXPECT_EQ(m_Prefs.GetString("account"), "bob");
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "账号或密码不能为空");
+}
+
+TEST_F(LoginAccountsTest, APlainTextPasswordFromAnEarlierInstallationMovesIntoTheSecureStore)
+{
+    m_Prefs.m_Values = {{"account", "carol"}, {"password", "old-pw"}};
+    const RememberedAccount restored = LoginAccounts::Restore();
+    EXPECT_EQ(restored.account, "carol");
+    EXPECT_EQ(restored.password, "old-pw");
+    EXPECT_FALSE(m_Prefs.HasKey("password"));
+    ExpectNoPasswordIn("old-pw");
+    EXPECT_EQ(LoginAccounts::Restore().password, "old-pw"); // now from the secure store
+}
+
+TEST_F(LoginAccountsTest, WithoutASecureStoreNoPasswordIsKeptAndAPlainOneIsStillRemoved)
+{
+    LoginAccounts::SetCredentialStore(nullptr);
+    m_Prefs.m_Values = {{"account", "dave"}, {"password", "old-pw"}};
+    const RememberedAccount restored = LoginAccounts::Restore();
+    EXPECT_EQ(restored.account, "dave");
+    EXPECT_EQ(restored.password, "");
+    EXPECT_FALSE(m_Prefs.HasKey("password"));
+
+    LoginAccounts::Store(true, "dave", "new-pw");
+    EXPECT_EQ(m_Prefs.GetString("account"), "dave");
+    ExpectNoPasswordIn("new-pw");
+}
+
+TEST_F(LoginAccountsTest, ASecureStoreThatRefusesIsLoggedAndThePasswordStaysOutOfThePreferences)
+{
+    m_Secrets.m_Refuse = true;
+    LoginAccounts::Store(true, "erin", "pw-9");
+    EXPECT_EQ(m_Prefs.GetString("account"), "erin");
+    ExpectNoPasswordIn("pw-9");
+    EXPECT_TRUE(m_Log.ContainsText("Could not keep the remembered password in the secure store"));
+}

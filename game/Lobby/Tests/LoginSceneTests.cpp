@@ -1,0 +1,151 @@
+// The login scene's panels in the script player: the remembered account restored into the
+// inputs and the toggle, the login button reading the inputs and remembering what the toggle
+// says, the close button handing back to the login-button panel, and the connection started
+// when the scene loads without one.
+
+#include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LoginAccounts.h"
+#include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/Tests/MemoryAccountStores.h"
+#include "game/Lobby/TipsPanel.h"
+#include "game/Net/GlobalRecords.h"
+#include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkSceneFixture.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIToggle.h"
+
+#include <gtest/gtest.h>
+
+using ZemraEngine::GameObject;
+
+namespace
+{
+int& Connects()
+{
+    static int connects = 0;
+    return connects;
+}
+
+class LoginSceneTest : public FrameworkSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkSceneTest::SetUp();
+        RegisterLobbyClasses();
+        LoginAccounts::SetPreferences(&m_Prefs);
+        LoginAccounts::SetCredentialStore(&m_Secrets);
+        Connects() = 0;
+        TipsPanel::SetReconnector([] { ++Connects(); });
+        GameInfoForConfig::UniqueSerial = "serial-7";
+    }
+    void TearDown() override
+    {
+        LoginAccounts::Reset();
+        TipsPanel::Reset();
+        ServerMsg::Reset();
+        LoginEvent::Reset();
+        UserInfo::Reset();
+        LoginClass::Reset();
+        GameInfoForConfig::Reset();
+        ResetLobbyBehaviours();
+        FrameworkSceneTest::TearDown();
+    }
+    // The login scene as the game ships it: the login-button panel, the login panel with its
+    // widgets, and the scene's start-up behaviour.
+    void LoadScene()
+    {
+        GameObject* root = GameObject::New("UI Root");
+        m_ThirdLogin = Child(root, "ThirdLoginPanel");
+        m_Panel = Child(root, "LoginPanel");
+        for (const char* button : {"Btn_Login", "Btn_CloseLoginPanel", "Btn_Register"})
+            Child(m_Panel, button);
+        Child(m_Panel, "Toggle_Account")->AddComponent<UIToggle>();
+        Child(m_Panel, "Input_Account")->AddComponent<UIInput>();
+        Child(m_Panel, "Input_Password")->AddComponent<UIInput>();
+        m_Panel->AddComponent<LoginPanelBehaviour>();
+        GameObject::New("LoginEvent")->AddComponent<LoginEventBehaviour>();
+        Frame();
+    }
+    std::string InputText(GameObject* go)
+    {
+        return zrt::String::ToUTF8(go->GetComponent<UIInput>()->value());
+    }
+    void Type(GameObject* go, const std::string& text)
+    {
+        go->GetComponent<UIInput>()->set_value(zrt::String::New(text));
+    }
+
+    MemoryPreferences m_Prefs;
+    MemoryCredentials m_Secrets;
+    GameObject* m_ThirdLogin = nullptr;
+    GameObject* m_Panel = nullptr;
+};
+
+TEST_F(LoginSceneTest, TheRememberedAccountFillsThePanelAndTheLoginButtonRemembersByTheToggle)
+{
+    LogCapture log;
+    LoginAccounts::Store(true, "alice", "pw-1");
+    LoadScene();
+    const LoginPanelBehaviour::UILogin& ui = LoginPanelBehaviour::LoginUI;
+    ASSERT_EQ(ui.LoginPanel, m_Panel);
+    EXPECT_FALSE(m_Panel->activeSelf()); // the scene opens on the login-button panel
+    EXPECT_EQ(InputText(ui.Input_Account), "alice");
+    EXPECT_EQ(InputText(ui.Input_Password), "pw-1");
+    EXPECT_TRUE(ui.Toggle_Account->GetComponent<UIToggle>()->value());
+    EXPECT_TRUE(LoginClass::isrememberAccount);
+
+    // Toggle off, a new account typed: the login forgets the remembered one.
+    UIEventListener::Get(ui.Toggle_Account)->OnClick();
+    EXPECT_FALSE(LoginClass::isrememberAccount);
+    EXPECT_FALSE(ui.Toggle_Account->GetComponent<UIToggle>()->value());
+    Type(ui.Input_Account, "bob");
+    Type(ui.Input_Password, "pw-2");
+    UIEventListener::Get(ui.Btn_Login)->OnClick();
+    EXPECT_EQ(UserInfo::str_lastUserAccount, "bob");
+    EXPECT_EQ(m_Prefs.GetString("account"), "");
+    EXPECT_TRUE(m_Secrets.m_Secrets.empty());
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "正在登录...");
+
+    // Empty password: the tip, nothing stored.
+    UIEventListener::Get(ui.Toggle_Account)->OnClick();
+    Type(ui.Input_Password, "");
+    UIEventListener::Get(ui.Btn_Login)->OnClick();
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "账号或密码不能为空");
+    EXPECT_EQ(m_Prefs.GetString("account"), "");
+}
+
+TEST_F(LoginSceneTest, WithoutAConnectionTheSceneConnectsAndTheCloseButtonShowsTheButtonPanel)
+{
+    LogCapture log;
+    LoadScene();
+    EXPECT_EQ(Connects(), 1);
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "正在连接服务器...");
+    EXPECT_FALSE(LoginClass::isrememberAccount);
+    EXPECT_EQ(InputText(LoginPanelBehaviour::LoginUI.Input_Account), "");
+
+    m_Panel->SetActive(true);
+    m_ThirdLogin->SetActive(false);
+    UIEventListener::Get(LoginPanelBehaviour::LoginUI.Btn_CloseLoginPanel)->OnClick();
+    EXPECT_TRUE(m_ThirdLogin->activeSelf());
+    EXPECT_FALSE(m_Panel->activeSelf());
+}
+
+TEST_F(LoginSceneTest, ReturningWithClearEditRefillsTheInputsFromThePlayersRecord)
+{
+    LogCapture log;
+    LoginAccounts::Store(true, "carol", "pw-3");
+    LoginClass::isclearEdit = true;
+    LoadScene();
+    EXPECT_EQ(InputText(LoginPanelBehaviour::LoginUI.Input_Account), "carol");
+    EXPECT_EQ(InputText(LoginPanelBehaviour::LoginUI.Input_Password), "pw-3");
+    EXPECT_TRUE(LoginClass::isclearEdit);
+
+    // The panel gone with its scene, the message handler reads no inputs of it.
+    ZemraEngine::Object::DestroyImmediate(m_Panel);
+    EXPECT_EQ(LoginPanelBehaviour::LoginUI.Input_Account, nullptr);
+}
+} // namespace
