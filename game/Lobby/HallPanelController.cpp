@@ -1,0 +1,437 @@
+#include "game/Lobby/HallPanelController.h"
+
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/ComClass.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+HallPanelController_Phone* HallPanelController_Phone::hallpanelcontroller = nullptr;
+
+namespace
+{
+// The second batch of entry requests waits this long after the first.
+constexpr float kSignVipInfoDelay = 0.5f;
+// One step of the experience bar every this many seconds; a step is a tenth of the target.
+constexpr float kLevelExpStepSeconds = 0.05f;
+
+// `text` split on `separator` with empty pieces removed.
+std::vector<std::string> SplitNonEmpty(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t end = std::min(text.find(separator, start), text.size());
+        if (end > start)
+            pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+// A whole decimal number; none for anything else.
+template <typename T> std::optional<T> ParseHallNumber(const std::string& text)
+{
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+float HallFloatOrNaN(const std::string& text)
+{
+    return ParseHallNumber<float>(text).value_or(std::nanf(""));
+}
+
+void SendWithSerial(int32_t mainId)
+{
+    JsonEvent::getInstance().SendJsonMsg("key", GameInfoForConfig::UniqueSerial.value_or(""), mainId);
+}
+} // namespace
+
+HallPanelController_Phone::HallPanelController_Phone(IHallView& view,
+                                                     std::function<void(const std::string&)> loadScene)
+    : m_View(view), m_LoadScene(std::move(loadScene))
+{
+}
+
+HallPanelController_Phone::~HallPanelController_Phone()
+{
+    Response::RemoveHandler(ResponseHandler::HallPanelController_Phone, this);
+    if (hallpanelcontroller == this)
+        hallpanelcontroller = nullptr;
+}
+
+void HallPanelController_Phone::Awake()
+{
+    hallpanelcontroller = this;
+    Response::SetHandler(ResponseHandler::HallPanelController_Phone, this);
+}
+
+void HallPanelController_Phone::Start()
+{
+    if (ServerInfo::isMaintain)
+        m_View.ShowNotice("电脑端已限制登录！\n\r请联系客服或使用手机端登录！");
+    m_View.SetLabel(IHallView::Label::UserAccount, UserInfo::str_UserNickname);
+    SearchClass::str_dragonOption = SceneState::Texts(5);
+    hallClass.ischange = false;
+    hallClass.isshowTip = false;
+    hallClass.isloadStone = false;
+    GameClass::isquitAtOnce = false;
+    isinitHall();
+}
+
+void HallPanelController_Phone::isinitHall()
+{
+    m_View.SetLabel(IHallView::Label::UserID, UserInfo::str_UserID);
+    if (ServerInfo::isOpen360Web_Addiction)
+    {
+        ServerInfo::isOpen360Web_Addiction = false;
+        JsonEvent::SendJsonMsg(162);
+    }
+    JsonEvent::SendJsonMsg(113);
+    JsonEvent::SendJsonMsg(128);
+    if (HallClass::isOpenSignInPanel)
+        JsonEvent::SendJsonMsg(174);
+    JsonEvent::SendJsonMsg(125);
+    JsonEvent::SendJsonMsg(126);
+    JsonEvent::SendJsonMsg(158);
+    ClubClass::isFirstSendClubMsg = true;
+    JsonEvent::SendJsonMsg(1001);
+    hallClass.issetCurrentTotalScore = false;
+    hallClass.isUpdate_SystemSignInInfo = false;
+    hallClass.isUpdate_MySignInInfo = false;
+    hallClass.isUpdate_MyLevelExp = false;
+    m_SignVipInfoAt = m_Clock + kSignVipInfoDelay;
+}
+
+// The VIP offers, activities and bulletins, and on the first visit after a login the props
+// catalogue and the player's prop counts.
+void HallPanelController_Phone::Sign_Vip_Info()
+{
+    SendWithSerial(160);
+    JsonEvent::SendJsonMsg(176);
+    JsonEvent::SendJsonMsg(178);
+    if (HallClass::isOpenSignInPanel)
+    {
+        SendWithSerial(150);
+        JsonEvent::SendJsonMsg(151);
+        HallClass::isOpenSignInPanel = false;
+    }
+}
+
+void HallPanelController_Phone::RequestTip(const std::string& code, bool resetTime, bool showPanel)
+{
+    m_ErrorCause = code;
+    hallClass.isshowTip = true;
+    if (resetTime)
+        hallClass.f_publicTime = 0;
+    if (showPanel)
+        hallClass.isShowTipPanel = true;
+}
+
+void HallPanelController_Phone::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
+{
+    if (dataObj.MainID >= 1001 && dataObj.MainID <= 1015)
+        return; // the guild panel's messages
+    const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
+    Handle(dataObj.MainID, SplitNonEmpty(text, '%'));
+}
+
+void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::string>& fields)
+{
+    // Fields are read in order; a missing one ends the handling, keeping what came before.
+    const auto has = [&](size_t index) { return index < fields.size(); };
+    switch (mainId)
+    {
+    case 100:
+    {
+        if (!has(2))
+            return;
+        UserInfo::str_Game_lastTotalScore = fields[2];
+        if (!has(3))
+            return;
+        UserInfo::str_Game_lastTodayScore = fields[3];
+        if (!has(4))
+            return;
+        GameClass::int_level = ParseHallNumber<int32_t>(fields[4]).value_or(0);
+        if (!has(5))
+            return;
+        SceneState::Floats bricks(3);
+        const std::vector<std::string> parts = SplitNonEmpty(fields[5], ',');
+        for (size_t i = 0; i < bricks.size() && i < parts.size(); ++i)
+            bricks[i] = ParseHallNumber<float>(parts[i]).value_or(0);
+        GameClass::f_brickArray = bricks;
+        if (!has(6))
+            return;
+        UserInfo::str_Game_lastSlotScore = fields[6];
+        if (!has(7))
+            return;
+        gameClass.isSaved = fields[7] != "0";
+        hallClass.int_planeID = 1;
+        hallClass.ischange = true;
+        return;
+    }
+    case 113:
+        if (!has(2))
+            return;
+        LogString("收到113 处理 " + UserInfo::str_Hall_totalScore + " -> " + fields[2]);
+        UserInfo::str_Hall_totalScore = fields[2];
+        hallClass.issetCurrentTotalScore = true;
+        return;
+    case 125:
+    {
+        if (!has(2))
+            return;
+        const std::vector<std::string> days = SplitNonEmpty(fields[2], ',');
+        UserInfo::str_Hall_SignIn_Group = days;
+        UserInfo::str_Hall_SignIn_PrizeType.assign(days.size(), {});
+        UserInfo::str_Hall_SignIn_PrizePrices.assign(days.size(), {});
+        UserInfo::str_Hall_SignIn_PrizeAmount.assign(days.size(), {});
+        for (size_t i = 0; i < days.size(); ++i)
+        {
+            const std::vector<std::string> parts = SplitNonEmpty(days[i], '#');
+            if (parts.size() < 3)
+                return; // a broken entry ends the list where it stands
+            UserInfo::str_Hall_SignIn_PrizeType[i] = parts[0];
+            UserInfo::str_Hall_SignIn_PrizePrices[i] = parts[1];
+            UserInfo::str_Hall_SignIn_PrizeAmount[i] = parts[2];
+        }
+        hallClass.isUpdate_SystemSignInInfo = true;
+        return;
+    }
+    case 126:
+        if (!has(2))
+            return;
+        UserInfo::str_Hall_isSignIn = fields[2];
+        if (!has(3))
+            return;
+        UserInfo::str_Hall_SignInDays = fields[3];
+        hallClass.isUpdate_MySignInInfo = true;
+        return;
+    case 128:
+    {
+        std::string* targets[] = {&UserInfo::str_UserLevel, &UserInfo::str_MyUserExp,
+                                  &UserInfo::str_LastLevelExp, &UserInfo::str_NextLevelExp};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            if (!has(2 + i))
+                return;
+            *targets[i] = fields[2 + i];
+        }
+        hallClass.isUpdate_MyLevelExp = true;
+        return;
+    }
+    case 151:
+    {
+        if (fields.size() == 2)
+        {
+            GameClass::str_PropsAmount = {"0", "0"};
+            GameClass::str_PropsId = {"0", "0"};
+        }
+        else
+        {
+            if (!has(2))
+                return;
+            const std::vector<std::string> entries = SplitNonEmpty(fields[2], ';');
+            GameClass::str_PropsAmount.assign(entries.size(), {});
+            // Two slots (loudspeaker, lucky card), more when the server lists more props.
+            if (GameClass::str_PropsId.size() < std::max<size_t>(2, entries.size()))
+                GameClass::str_PropsId.resize(std::max<size_t>(2, entries.size()));
+            for (size_t i = 0; i < entries.size(); ++i)
+            {
+                const std::vector<std::string> parts = SplitNonEmpty(entries[i], ',');
+                if (parts.size() < 2)
+                    return;
+                GameClass::str_PropsId[i] = parts[0];
+                GameClass::str_PropsAmount[i] = parts[1];
+            }
+        }
+        gameClass.isUpdatePropsAmount = true;
+        return;
+    }
+    case 158:
+        if (has(2) && fields[2] == "1")
+        {
+            TaskClass::str_VIPStatus = "1";
+            if (!has(3))
+                return;
+            TaskClass::str_VIPDays = fields[3];
+            hallClass.isShowVIPLogo = true;
+        }
+        else if (has(2))
+            TaskClass::str_VIPStatus = "0";
+        return;
+    case 174:
+    {
+        if (!has(2))
+            return;
+        const std::vector<std::string> values = SplitNonEmpty(fields[2], ',');
+        HallClass::str_Hall_IntLevel = values;
+        std::string* targets[] = {&HallClass::str_ArenaCount,
+                                  &HallClass::str_isOpenSlot,
+                                  nullptr,
+                                  nullptr,
+                                  &HallClass::str_BindingPhone,
+                                  &HallClass::str_BindingPrice,
+                                  &HallClass::str_UnBindingPrice,
+                                  &HallClass::str_UnBindingTips,
+                                  &HallClass::str_SuperBetCount};
+        for (size_t i = 0; i < std::size(targets); ++i)
+        {
+            if (4 + i >= values.size())
+                return;
+            if (targets[i])
+                *targets[i] = values[4 + i];
+        }
+        if (values.size() <= 13)
+            return;
+        HallClass::str_BetCount = SplitNonEmpty(values[13], '#');
+        if (HallClass::int_OpenBinding != 0)
+            HallClass::int_OpenBinding = 1;
+        return;
+    }
+    case 201:
+    {
+        if (!has(2))
+            return;
+        const std::string& result = fields[2];
+        if (result == "0")
+            hallClass.isloadFive = true;
+        RequestTip(result == "0"   ? "4"
+                   : result == "1" ? "5"
+                   : result == "2" ? "12"
+                   : result == "3" ? "16"
+                                   : "37",
+                   true, true);
+        return;
+    }
+    case 301:
+        if (!has(2))
+            return;
+        if (fields[2] == "0")
+            hallClass.isloadStone = true;
+        else if (fields[2] == "1")
+            RequestTip("12", true, true);
+        return;
+    case 10002:
+        m_View.ShowNotice("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+        return;
+    default:
+        return;
+    }
+}
+
+std::pair<float, bool> HallPanelController_Phone::StepTowards(float value, float target, float step)
+{
+    if (std::isnan(target) || value > target)
+        return {value, true};
+    const float end = std::min(target, 1.0f);
+    if (!(step > 0) || target >= 1 || value + step >= end)
+        return {std::max(end, value), true};
+    return {value + step, false};
+}
+
+void HallPanelController_Phone::ChangeLevelExp()
+{
+    const auto [value, arrived] = StepTowards(m_View.LevelExp(), f_LevelExp, f_LevelExp5);
+    m_View.SetLevelExp(value);
+    m_LevelExpStepAt = arrived ? -1 : m_Clock + kLevelExpStepSeconds;
+}
+
+void HallPanelController_Phone::Update(float deltaTime)
+{
+    m_Clock += deltaTime;
+    if (m_SignVipInfoAt >= 0 && m_Clock >= m_SignVipInfoAt)
+    {
+        m_SignVipInfoAt = -1;
+        Sign_Vip_Info();
+    }
+    if (m_LevelExpStepAt >= 0 && m_Clock >= m_LevelExpStepAt)
+        ChangeLevelExp();
+
+    if (hallClass.isShowTipPanel)
+        hallClass.isShowTipPanel = false;
+    if (hallClass.isUpdate_MyLevelExp)
+    {
+        hallClass.isUpdate_MyLevelExp = false;
+        if (!UserInfo::str_MyUserExp.empty() || !UserInfo::str_NextLevelExp.empty())
+        {
+            const float exp = HallFloatOrNaN(UserInfo::str_MyUserExp);
+            const float last = HallFloatOrNaN(UserInfo::str_LastLevelExp);
+            const float next = HallFloatOrNaN(UserInfo::str_NextLevelExp);
+            f_LevelExp = (exp - last) / (next - last);
+            f_LevelExp5 = f_LevelExp / 10;
+            m_View.SetLabel(IHallView::Label::UserLevel, UserInfo::str_UserLevel);
+            m_LevelExpStepAt = m_Clock + kLevelExpStepSeconds;
+        }
+    }
+    if (hallClass.isShowVIPLogo)
+    {
+        hallClass.isShowVIPLogo = false;
+        m_View.ShowVIPLogo();
+    }
+    if (hallClass.issetCurrentTotalScore)
+    {
+        hallClass.issetCurrentTotalScore = false;
+        m_View.SetLabel(IHallView::Label::UserScore, UserInfo::str_Hall_totalScore);
+    }
+    if (hallClass.isUpdate_SystemSignInInfo)
+    {
+        hallClass.isUpdate_SystemSignInInfo = false;
+        m_View.ShowSignInPrizes(UserInfo::str_Hall_SignIn_PrizeType, UserInfo::str_Hall_SignIn_PrizePrices,
+                                UserInfo::str_Hall_SignIn_PrizeAmount);
+    }
+    if (hallClass.isUpdate_MySignInInfo)
+    {
+        hallClass.isUpdate_MySignInInfo = false;
+        m_View.ShowMySignIn(UserInfo::str_Hall_isSignIn, UserInfo::str_Hall_SignInDays);
+    }
+    if (hallClass.ischange)
+    {
+        hallClass.ischange = false;
+        if (hallClass.int_planeID == 2)
+            m_LoadScene("4_VUZA");
+        else if (hallClass.int_planeID == 1)
+            m_LoadScene("3_TAVO");
+    }
+    if (hallClass.isloadStone)
+    {
+        hallClass.isloadStone = false;
+        m_LoadScene("5_Stone");
+    }
+    if (hallClass.isloadFive)
+    {
+        hallClass.isloadFive = false;
+        m_LoadScene("6_VURU");
+    }
+}
+
+void HallPanelController_Phone::OnBtn_StartClick()
+{
+    RequestTip("4", true, false);
+    JsonEvent::SendJsonMsg(100);
+}
+
+void HallPanelController_Phone::OnBtn_FiveClick()
+{
+    JsonEvent::SendJsonMsg(201);
+}
+
+void HallPanelController_Phone::OnBtn_StoneClick()
+{
+    JsonEvent::SendJsonMsg(301);
+}
+
+void HallPanelController_Phone::OnBtn_ClubClick()
+{
+    JsonEvent::SendJsonMsg(1001);
+}
