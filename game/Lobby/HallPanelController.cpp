@@ -7,6 +7,7 @@
 
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -258,6 +259,29 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         gameClass.isUpdatePropsAmount = true;
         return;
     }
+    case 152:
+    {
+        if (!has(4))
+            return;
+        const std::string& result = fields[4];
+        if (result == "0")
+        {
+            m_ErrorCause = "23";
+            const bool inGame = !UserInfo::str_Game_currentTotalScore.empty();
+            UserInfo::str_Game_lastTodayScore = inGame ? UserInfo::str_Game_currentTodayScore : "0";
+            UserInfo::str_Game_lastTotalScore = inGame ? UserInfo::str_Game_currentTotalScore : "0";
+        }
+        else if (result == "1")
+            m_ErrorCause = "24";
+        else if (result == "2")
+            m_ErrorCause = "25";
+        else if (result == "3")
+            m_ErrorCause = "36";
+        JsonEvent::SendJsonMsg(151);
+        JsonEvent::SendJsonMsg(113);
+        gameClass.isShowPropsTips = true;
+        return;
+    }
     case 158:
         if (has(2) && fields[2] == "1")
         {
@@ -358,6 +382,12 @@ void HallPanelController_Phone::Update(float deltaTime)
     if (m_LevelExpStepAt >= 0 && m_Clock >= m_LevelExpStepAt)
         ChangeLevelExp();
 
+    if (gameClass.isShowPropsTips)
+    {
+        gameClass.isShowPropsTips = false;
+        hallClass.isshowTip = true;
+        hallClass.f_publicTime = 0;
+    }
     if (hallClass.isShowTipPanel)
         hallClass.isShowTipPanel = false;
     if (hallClass.isUpdate_MyLevelExp)
@@ -434,4 +464,42 @@ void HallPanelController_Phone::OnBtn_StoneClick()
 void HallPanelController_Phone::OnBtn_ClubClick()
 {
     JsonEvent::SendJsonMsg(1001);
+}
+
+void HallPanelController_Phone::OnBtn_TipsSureClick()
+{
+    static const char* const kClosingTips[] = {"30", "31", "32", "33", "34", "14"};
+    if (std::find(std::begin(kClosingTips), std::end(kClosingTips), m_ErrorCause) != std::end(kClosingTips))
+    {
+        m_View.HideNotice();
+        return;
+    }
+    LoginClass::isclearEdit = true;
+    m_LoadScene("1_Login");
+}
+
+void HallPanelController_Phone::TestConnection()
+{
+    RequestTip("3", true, false);
+}
+
+std::string HallPanelController_Phone::PayTipCode(const std::string& cause)
+{
+    if (cause == "9000" || cause == "1001")
+        return "30";
+    if (cause == "8000" || cause == "1004")
+        return "31";
+    if (cause == "6001" || cause == "1003")
+        return "33";
+    if (cause == "6002")
+        return "34";
+    return "32";
+}
+
+void HallPanelController_Phone::OnPayResult()
+{
+    const std::string cause = PayInfo::str_Pay_errorCause.value_or("");
+    const std::string code = PayTipCode(cause);
+    LogString("GlobalClass.PayInfo.str_Pay_errorCause:" + cause + "____str_errorCause:" + code);
+    RequestTip(code, true, false);
 }

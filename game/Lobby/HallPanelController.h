@@ -36,6 +36,7 @@ public:
     virtual void ShowVIPLogo() = 0;
     // The tip panel with a ready text and its confirm button (the take-over notice).
     virtual void ShowNotice(const std::string& text) = 0;
+    virtual void HideNotice() = 0;
 
 protected:
     ~IHallView() = default;
@@ -66,6 +67,16 @@ public:
     void OnBtn_FiveClick();
     void OnBtn_StoneClick();
     void OnBtn_ClubClick();
+    // The tip panel's confirm button: a payment or sign-in tip only closes the panel, any
+    // other (the lost connection, the take-over notice) goes back to the login scene.
+    void OnBtn_TipsSureClick();
+    // The connection to the game server is gone: tip "3".
+    void TestConnection();
+    // A purchase has ended with PayInfo::str_Pay_errorCause: its tip (30 to 34).
+    void OnPayResult();
+    // The payment tip of a store's result code: success "30", pending "31", failed "32",
+    // cancelled "33", network error "34"; an unknown code is a failure.
+    static std::string PayTipCode(const std::string& cause);
 
     // The last tip requested ("4" waiting for the main game, "12" refused...), empty if none.
     const std::string& TipCode() const { return m_ErrorCause; }

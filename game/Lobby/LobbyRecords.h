@@ -31,6 +31,9 @@ struct UserInfo
     static std::string str_Game_lastTotalScore;
     static std::string str_Game_lastTodayScore;
     static std::string str_Game_lastSlotScore;
+    // The main game's points while it runs; empty outside it.
+    static std::string str_Game_currentTotalScore;
+    static std::string str_Game_currentTodayScore;
     static bool isAnonymous;
     static bool isNewbie;
 

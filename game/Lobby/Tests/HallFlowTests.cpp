@@ -47,6 +47,7 @@ struct FakeHallView : IHallView
     }
     void ShowVIPLogo() override { vipLogo = true; }
     void ShowNotice(const std::string& text) override { notice = text; }
+    void HideNotice() override { notice.clear(); }
 
     std::map<Label, std::string> labels;
     float bar = 0;
@@ -103,6 +104,8 @@ protected:
         UserInfo::Reset();
         GameInfoForConfig::Reset();
         ServerInfo::isOpen360Web_Addiction = false;
+        LoginClass::Reset();
+        PayInfo::Reset();
         SceneState::Reset();
     }
     // The player's frames at 20 ms each: the connection's poll, then the hall's Update.
@@ -236,8 +239,57 @@ TEST_F(HallFlowTest, RefusalsAndShortRepliesChangeOnlyWhatTheyCarry)
     EXPECT_EQ(GameClass::str_PropsAmount, (std::vector<std::string>{"3", "5", "8"}));
     EXPECT_EQ(GameClass::str_PropsId, (std::vector<std::string>{"1", "2", "3"}));
 
+    // 174 with a binding switch other than 0: the switch becomes 1.
+    HallClass::int_OpenBinding = 3;
+    Receive(174, "174%config%10,0,0,2000,3,1,0,0,0,30,20,tip,500,10#50");
+    EXPECT_EQ(HallClass::int_OpenBinding, 1);
+}
+
+TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOver)
+{
+    // The take-over notice keeps the tip code before it: after "12" the confirm goes back.
     Receive(10002, "");
     EXPECT_EQ(m_View.notice, "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+    m_Hall->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+    EXPECT_TRUE(LoginClass::isclearEdit);
+    LoginClass::isclearEdit = false;
+
+    m_Hall->TestConnection();
+    EXPECT_EQ(m_Hall->TipCode(), "3");
+    m_Hall->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Loads.size(), 2u);
+
+    // Payment results map to their tips, which the confirm only closes.
+    const std::pair<const char*, const char*> pays[] = {
+        {"9000", "30"}, {"1001", "30"}, {"8000", "31"}, {"1004", "31"}, {"4000", "32"},
+        {"1002", "32"}, {"6001", "33"}, {"1003", "33"}, {"6002", "34"}, {"77", "32"}};
+    for (const auto& [cause, tip] : pays)
+    {
+        PayInfo::str_Pay_errorCause = cause;
+        m_Hall->OnPayResult();
+        EXPECT_EQ(m_Hall->TipCode(), tip) << cause;
+        m_View.notice = "shown";
+        m_Hall->OnBtn_TipsSureClick();
+        EXPECT_TRUE(m_View.notice.empty()) << cause;
+    }
+    EXPECT_EQ(m_Loads.size(), 2u);
+}
+
+TEST_F(HallFlowTest, PurchaseResultsShowTheirTipsAndRefreshCounts)
+{
+    const std::pair<const char*, const char*> results[] = {
+        {"1", "24"}, {"2", "25"}, {"3", "36"}, {"0", "23"}};
+    for (const auto& [result, tip] : results)
+    {
+        Receive(152, std::string("152%buy%order%9%") + result);
+        EXPECT_EQ(m_Hall->TipCode(), tip) << result;
+    }
+    // Outside the main game the "last" points go to "0".
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "0");
+    // Each result asks for the prop counts and the points again.
+    ASSERT_TRUE(m_Server->WaitForReceived(8, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{151, 113, 151, 113, 151, 113, 151, 113}));
 }
 
 TEST(HallLevelBar, StepsEndAtTheTargetForAnyStep)
