@@ -483,6 +483,12 @@ void HallPanelController_Phone::TestConnection()
     RequestTip("3", true, false);
 }
 
+void HallPanelController_Phone::OnLostConnection(const std::string& sceneName)
+{
+    if (sceneName == "2_Hall" && hallpanelcontroller != nullptr)
+        hallpanelcontroller->TestConnection();
+}
+
 std::string HallPanelController_Phone::PayTipCode(const std::string& cause)
 {
     if (cause == "9000" || cause == "1001")

@@ -72,6 +72,8 @@ public:
     void OnBtn_TipsSureClick();
     // The connection to the game server is gone: tip "3".
     void TestConnection();
+    // The connection test's reaction for the loaded scene: the hall's tip when the hall runs.
+    static void OnLostConnection(const std::string& sceneName);
     // A purchase has ended with PayInfo::str_Pay_errorCause: its tip (30 to 34).
     void OnPayResult();
     // The payment tip of a store's result code: success "30", pending "31", failed "32",

@@ -247,7 +247,8 @@ TEST_F(HallFlowTest, RefusalsAndShortRepliesChangeOnlyWhatTheyCarry)
 
 TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOver)
 {
-    // The take-over notice keeps the tip code before it: after "12" the confirm goes back.
+    // The take-over notice keeps the tip code before it; with no payment or sign-in tip
+    // pending the confirm goes back to the login.
     Receive(10002, "");
     EXPECT_EQ(m_View.notice, "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
     m_Hall->OnBtn_TipsSureClick();
@@ -255,7 +256,10 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
     EXPECT_TRUE(LoginClass::isclearEdit);
     LoginClass::isclearEdit = false;
 
-    m_Hall->TestConnection();
+    // The connection test reaches the hall only while the hall is the loaded scene.
+    HallPanelController_Phone::OnLostConnection("3_TAVO");
+    EXPECT_EQ(m_Hall->TipCode(), "");
+    HallPanelController_Phone::OnLostConnection("2_Hall");
     EXPECT_EQ(m_Hall->TipCode(), "3");
     m_Hall->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads.size(), 2u);
