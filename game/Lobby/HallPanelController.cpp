@@ -52,6 +52,77 @@ float HallFloatOrNaN(const std::string& text)
     return ParseHallNumber<float>(text).value_or(std::nanf(""));
 }
 
+// How a tip ends once its time (seconds, strictly exceeded) is up.
+enum class TipEnd
+{
+    KeepPanel, // the tip ends, the panel stays until a button closes it
+    Hide,      // the panel hides and the tip ends
+    Loading,   // the tip turns into the loading failure ("5")
+};
+
+struct HallTip
+{
+    const char* code;
+    const char* text; // null: the code's text is built when shown
+    bool sure;
+    TipEnd end;
+    float limit; // 0: at once
+};
+
+// Codes not listed (and ready texts) are shown as they stand and hide after 3 s.
+constexpr HallTip kHallTips[] = {
+    {"1", "您余额不足，请充值", false, TipEnd::KeepPanel, 3},
+    {"2", "您已断线，请重新登录", true, TipEnd::KeepPanel, 3},
+    {"3", "您已断线，请重新登录", true, TipEnd::KeepPanel, 3},
+    {"4", "正在加载中…", false, TipEnd::Loading, 20},
+    {"5", "加载失败，请重新进入!", false, TipEnd::Hide, 3},
+    {"7", nullptr, false, TipEnd::Hide, 6},
+    {"12", "请前往星河聚彩放弃点数,\r\n清除游戏进度后再来进入!", false, TipEnd::Hide, 2},
+    {"13", "签到成功!\r\n您已获得奖励!", false, TipEnd::Hide, 2},
+    {"14", "您不是VIP，无法领取每日奖励!", true, TipEnd::KeepPanel, 0},
+    {"15", nullptr, false, TipEnd::Hide, 2},
+    {"16", "rovu正在维护中...\n\r无法进入！", false, TipEnd::Hide, 2},
+    {"17", "消息异常，请重新登录!", true, TipEnd::Hide, 3},
+    {"23", "购买成功！", false, TipEnd::Hide, 2},
+    {"24", "购买失败！", false, TipEnd::Hide, 2},
+    {"25", "点数不足！", false, TipEnd::Hide, 2},
+    {"30", "订单支付成功！\r\n稍后到账！", true, TipEnd::KeepPanel, 0},
+    {"31", "正在处理中..", true, TipEnd::KeepPanel, 0},
+    {"32", "订单支付失败！", true, TipEnd::KeepPanel, 0},
+    {"33", "用户中途取消！", true, TipEnd::KeepPanel, 0},
+    {"34", "网络连接出错！", true, TipEnd::KeepPanel, 0},
+    {"35", "请勿重复提交订单！", false, TipEnd::Hide, 3},
+    {"36", "手气道具暂时停止开放...", false, TipEnd::Hide, 2},
+    {"37", "未知错误！", false, TipEnd::Hide, 2},
+    {"40", "领取成功！", false, TipEnd::Hide, 2},
+    {"41", "活动已过期！", false, TipEnd::Hide, 2},
+    {"42", "已领取过奖励！", false, TipEnd::Hide, 2},
+    {"43", "条件不符！", false, TipEnd::Hide, 2},
+    {"44", "未知错误！", false, TipEnd::Hide, 2},
+    {"45", nullptr, false, TipEnd::Hide, 2},
+    {"46", "红包已被抢空！", false, TipEnd::Hide, 2},
+    {"50", "修改成功！\r\n请重新登录...", false, TipEnd::Hide, 2},
+    {"51", "修改失败", false, TipEnd::Hide, 2},
+    {"52", "账号已存在", false, TipEnd::Hide, 2},
+    {"53", "昵称已存在", false, TipEnd::Hide, 2},
+    {"54", "用户名长度不符合要求", false, TipEnd::Hide, 2},
+    {"55", "密码长度不符合要求", false, TipEnd::Hide, 2},
+    {"56", "昵称长度不符合要求", false, TipEnd::Hide, 2},
+    {"57", "账号/密码/昵称不能为空", false, TipEnd::Hide, 2},
+    {"58", "此账号不是游客账号！", false, TipEnd::Hide, 2},
+    {"59", "账号/密码/昵称带有特殊符号！", false, TipEnd::Hide, 3},
+    {"510", "未知错误！", false, TipEnd::Hide, 3},
+};
+constexpr HallTip kTextTip = {"", nullptr, false, TipEnd::Hide, 3};
+
+const HallTip& FindHallTip(const std::string& code)
+{
+    for (const HallTip& tip : kHallTips)
+        if (code == tip.code)
+            return tip;
+    return kTextTip;
+}
+
 void SendWithSerial(int32_t mainId)
 {
     JsonEvent::getInstance().SendJsonMsg("key", GameInfoForConfig::UniqueSerial.value_or(""), mainId);
@@ -80,7 +151,7 @@ void HallPanelController_Phone::Awake()
 void HallPanelController_Phone::Start()
 {
     if (ServerInfo::isMaintain)
-        m_View.ShowNotice("电脑端已限制登录！\n\r请联系客服或使用手机端登录！");
+        m_View.ShowTipsPanel("电脑端已限制登录！\n\r请联系客服或使用手机端登录！", false);
     m_View.SetLabel(IHallView::Label::UserAccount, UserInfo::str_UserNickname);
     SearchClass::str_dragonOption = SceneState::Texts(5);
     hallClass.ischange = false;
@@ -347,7 +418,8 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
             RequestTip("12", true, true);
         return;
     case 10002:
-        m_View.ShowNotice("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+        m_View.ShowTipsPanel("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。",
+                             true);
         return;
     default:
         return;
@@ -371,9 +443,54 @@ void HallPanelController_Phone::ChangeLevelExp()
     m_LevelExpStepAt = arrived ? -1 : m_Clock + kLevelExpStepSeconds;
 }
 
+void HallPanelController_Phone::ShowTip(float deltaTime)
+{
+    if (!hallClass.isshowTip)
+        return;
+    const std::string code = m_ErrorCause;
+    const HallTip& tip = FindHallTip(code);
+    if (hallClass.f_publicTime == 0)
+    {
+        std::string text = tip.text ? tip.text : code;
+        if (code == "7")
+            text = m_AdminMessage;
+        else if (code == "15")
+            text = "您的等级需达到  [000000]" +
+                   (HallClass::str_Hall_IntLevel.empty() ? std::string() : HallClass::str_Hall_IntLevel[0]) +
+                   "级[-]  才能进入石头剪刀布！";
+        else if (code == "45")
+            text = "您成功抢得" + m_ActivityRedPacket + "点数的红包！";
+        m_View.ShowTipsPanel(text, tip.sure);
+    }
+    hallClass.f_publicTime += deltaTime;
+    if (!(hallClass.f_publicTime > tip.limit) && tip.limit > 0)
+        return;
+    switch (tip.end)
+    {
+    case TipEnd::Loading:
+        m_ErrorCause = "5";
+        hallClass.f_publicTime = 0;
+        return;
+    case TipEnd::Hide:
+        m_View.HideTipsPanel();
+        break;
+    case TipEnd::KeepPanel:
+        break;
+    }
+    hallClass.isshowTip = false;
+    hallClass.f_publicTime = 0;
+    if (code == "30")
+    {
+        JsonEvent::SendJsonMsg(113);
+        JsonEvent::SendJsonMsg(158);
+    }
+}
+
 void HallPanelController_Phone::Update(float deltaTime)
 {
     m_Clock += deltaTime;
+    // The tip's step waits for the frame after its request.
+    ShowTip(deltaTime);
     if (m_SignVipInfoAt >= 0 && m_Clock >= m_SignVipInfoAt)
     {
         m_SignVipInfoAt = -1;
@@ -471,7 +588,7 @@ void HallPanelController_Phone::OnBtn_TipsSureClick()
     static const char* const kClosingTips[] = {"30", "31", "32", "33", "34", "14"};
     if (std::find(std::begin(kClosingTips), std::end(kClosingTips), m_ErrorCause) != std::end(kClosingTips))
     {
-        m_View.HideNotice();
+        m_View.HideTipsPanel();
         return;
     }
     LoginClass::isclearEdit = true;

@@ -34,9 +34,9 @@ public:
     // The player's state: signed in today ("1") or not, and the consecutive days.
     virtual void ShowMySignIn(const std::string& isSignIn, const std::string& days) = 0;
     virtual void ShowVIPLogo() = 0;
-    // The tip panel with a ready text and its confirm button (the take-over notice).
-    virtual void ShowNotice(const std::string& text) = 0;
-    virtual void HideNotice() = 0;
+    // The tip panel with `text`, its confirm button shown or hidden.
+    virtual void ShowTipsPanel(const std::string& text, bool showSure) = 0;
+    virtual void HideTipsPanel() = 0;
 
 protected:
     ~IHallView() = default;
@@ -72,6 +72,8 @@ public:
     void OnBtn_TipsSureClick();
     // The connection to the game server is gone: tip "3".
     void TestConnection();
+    // A tip by its code (or a ready text), shown from the next frame on.
+    void RequestTip(const std::string& code, bool resetTime, bool showPanel);
     // The connection test's reaction for the loaded scene: the hall's tip when the hall runs.
     static void OnLostConnection(const std::string& sceneName);
     // A purchase has ended with PayInfo::str_Pay_errorCause: its tip (30 to 34).
@@ -97,7 +99,8 @@ private:
     void isinitHall();
     void Sign_Vip_Info();
     void ChangeLevelExp();
-    void RequestTip(const std::string& code, bool resetTime, bool showPanel);
+    // One step of the tip in progress: shown on its first step, ended by its code's rule.
+    void ShowTip(float deltaTime);
     void Handle(int32_t mainId, const std::vector<std::string>& fields);
 
     IHallView& m_View;
@@ -105,6 +108,9 @@ private:
     HallClass hallClass;
     GameClass gameClass;
     std::string m_ErrorCause;
+    // The administrator's message (tip "7") and the red packet's points (tip "45").
+    std::string m_AdminMessage;
+    std::string m_ActivityRedPacket;
     float f_LevelExp = 0;
     float f_LevelExp5 = 0;
     // The controller's clock (seconds) and when its timed steps are due; negative: none.

@@ -46,8 +46,8 @@ struct FakeHallView : IHallView
         signedIn = isSignIn, signInDays = days;
     }
     void ShowVIPLogo() override { vipLogo = true; }
-    void ShowNotice(const std::string& text) override { notice = text; }
-    void HideNotice() override { notice.clear(); }
+    void ShowTipsPanel(const std::string& text, bool showSure) override { notice = text, sure = showSure; }
+    void HideTipsPanel() override { notice.clear(); }
 
     std::map<Label, std::string> labels;
     float bar = 0;
@@ -55,6 +55,7 @@ struct FakeHallView : IHallView
     std::vector<std::string> prizeTypes, prizePrices, prizeAmounts;
     std::string signedIn, signInDays, notice;
     bool vipLogo = false;
+    bool sure = false;
 };
 
 class HallFlowTest : public ::testing::Test
@@ -251,6 +252,7 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
     // pending the confirm goes back to the login.
     Receive(10002, "");
     EXPECT_EQ(m_View.notice, "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+    EXPECT_TRUE(m_View.sure);
     m_Hall->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_TRUE(LoginClass::isclearEdit);
@@ -321,3 +323,51 @@ TEST(HallLevelBar, StepsEndAtTheTargetForAnyStep)
     }
 }
 } // namespace
+
+// The tips as the player sees them, frame by frame: their texts, their confirm buttons and
+// how long they stay.
+TEST_F(HallFlowTest, TipsShowTheirTextsAndEndByTheirCodes)
+{
+    const auto framesUntilHidden = [&](int limit)
+    {
+        int frames = 0;
+        while (!m_View.notice.empty() && frames < limit)
+            m_Hall->Update(0.25f), ++frames;
+        return frames;
+    };
+    // Loading: 20 s, then the failure for 3 s more, then the panel hides.
+    m_Hall->OnBtn_StartClick();
+    m_Hall->Update(0.25f);
+    EXPECT_EQ(m_View.notice, "正在加载中…");
+    EXPECT_FALSE(m_View.sure);
+    for (int frame = 0; frame < 80; ++frame) // 20 s more: the limit is strict
+        m_Hall->Update(0.25f);
+    EXPECT_EQ(m_View.notice, "正在加载中…");
+    m_Hall->Update(0.25f); // the code turned into "5" past 20 s
+    EXPECT_EQ(m_View.notice, "加载失败，请重新进入!");
+    EXPECT_EQ(framesUntilHidden(100), 12);
+
+    // Hiding tips by their limits: "59" stays 3 s beside the 2 s of "58"; a text 3 s.
+    const std::pair<const char*, int> hiding[] = {
+        {"58", 8}, {"59", 12}, {"44", 8}, {"510", 12}, {"a server's text", 12}};
+    m_Hall->RequestTip("a server's text", true, true);
+    m_Hall->Update(0.25f);
+    EXPECT_EQ(m_View.notice, "a server's text");
+    EXPECT_EQ(framesUntilHidden(100), 12);
+    for (const auto& [code, frames] : hiding)
+    {
+        m_Hall->RequestTip(code, true, true);
+        m_Hall->Update(0.25f);
+        ASSERT_FALSE(m_View.notice.empty()) << code;
+        EXPECT_EQ(framesUntilHidden(100), frames) << code;
+    }
+    // Tips that need the player: the panel stays with its confirm button.
+    PayInfo::str_Pay_errorCause = "9000";
+    m_Hall->OnPayResult();
+    m_Hall->Update(0.25f);
+    EXPECT_EQ(m_View.notice, "订单支付成功！\r\n稍后到账！");
+    EXPECT_TRUE(m_View.sure);
+    EXPECT_FALSE(m_Hall->State().isshowTip);
+    ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{100, 113, 158}));
+}
