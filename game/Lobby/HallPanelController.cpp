@@ -129,9 +129,8 @@ void SendWithSerial(int32_t mainId)
 }
 } // namespace
 
-HallPanelController_Phone::HallPanelController_Phone(IHallView& view,
-                                                     std::function<void(const std::string&)> loadScene)
-    : m_View(view), m_LoadScene(std::move(loadScene))
+HallPanelController_Phone::HallPanelController_Phone(IHallView& view, HallServices services)
+    : m_View(view), m_Services(std::move(services))
 {
 }
 
@@ -140,6 +139,14 @@ HallPanelController_Phone::~HallPanelController_Phone()
     Response::RemoveHandler(ResponseHandler::HallPanelController_Phone, this);
     if (hallpanelcontroller == this)
         hallpanelcontroller = nullptr;
+}
+
+void HallPanelController_Phone::LoadScene(const std::string& name)
+{
+    if (m_Services.loadScene)
+        m_Services.loadScene(name);
+    else
+        ErrorString("HallPanelController_Phone: no scene loader for \"" + name + "\"");
 }
 
 void HallPanelController_Phone::Awake()
@@ -546,19 +553,19 @@ void HallPanelController_Phone::Update(float deltaTime)
     {
         hallClass.ischange = false;
         if (hallClass.int_planeID == 2)
-            m_LoadScene("4_VUZA");
+            LoadScene("4_VUZA");
         else if (hallClass.int_planeID == 1)
-            m_LoadScene("3_TAVO");
+            LoadScene("3_TAVO");
     }
     if (hallClass.isloadStone)
     {
         hallClass.isloadStone = false;
-        m_LoadScene("5_Stone");
+        LoadScene("5_Stone");
     }
     if (hallClass.isloadFive)
     {
         hallClass.isloadFive = false;
-        m_LoadScene("6_VURU");
+        LoadScene("6_VURU");
     }
 }
 
@@ -592,7 +599,7 @@ void HallPanelController_Phone::OnBtn_TipsSureClick()
         return;
     }
     LoginClass::isclearEdit = true;
-    m_LoadScene("1_Login");
+    LoadScene("1_Login");
 }
 
 void HallPanelController_Phone::TestConnection()
@@ -625,4 +632,33 @@ void HallPanelController_Phone::OnPayResult()
     const std::string code = PayTipCode(cause);
     LogString("GlobalClass.PayInfo.str_Pay_errorCause:" + cause + "____str_errorCause:" + code);
     RequestTip(code, true, false);
+}
+
+void HallPanelController_Phone::OnBtn_LogOutClick()
+{
+    GlobalClass::iLoginNum = 0;
+    LogString("LogOutType==" + std::to_string(GameInfoForConfig::LogOutType));
+    if (GameInfoForConfig::LogOutType >= 1)
+    {
+        if (m_Services.shellEvent)
+            m_Services.shellEvent(4000, std::to_string(GameInfoForConfig::LogOutType));
+        if (GameInfoForConfig::LogOutType == 2)
+            LogoutGame();
+        return;
+    }
+    // No channel account service on this platform: neither its logout nor its account
+    // switch can succeed, so the game logs out itself.
+    LogString("无法登出");
+    LogString("无法同时无法切换");
+    LogoutGame();
+}
+
+void HallPanelController_Phone::LogoutGame()
+{
+    LoadScene("1_Login");
+    JsonEvent::SendJsonMsg(10001);
+    if (m_Services.closeConnection)
+        m_Services.closeConnection();
+    LoginClass::isclearEdit = true;
+    Bank::BankCode.reset();
 }

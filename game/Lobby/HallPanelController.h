@@ -42,14 +42,23 @@ protected:
     ~IHallView() = default;
 };
 
+// What the hall asks of the engine and the device: scene loads, closing the game-server
+// connection (the logout) and shell events (a platform's own logout). Empty ones do nothing.
+struct HallServices
+{
+    std::function<void(const std::string&)> loadScene;
+    std::function<void()> closeConnection;
+    std::function<void(int32_t eventId, const std::string& text)> shellEvent;
+};
+
 class HallPanelController_Phone final : public IExtensionResponse
 {
 public:
     // The running hall; null while none lives.
     static HallPanelController_Phone* hallpanelcontroller;
 
-    // `loadScene` loads a scene by name; both must outlive the controller.
-    HallPanelController_Phone(IHallView& view, std::function<void(const std::string&)> loadScene);
+    // `view` must outlive the controller.
+    HallPanelController_Phone(IHallView& view, HallServices services);
     ~HallPanelController_Phone();
     HallPanelController_Phone(const HallPanelController_Phone&) = delete;
     HallPanelController_Phone& operator=(const HallPanelController_Phone&) = delete;
@@ -70,6 +79,12 @@ public:
     // The tip panel's confirm button: a payment or sign-in tip only closes the panel, any
     // other (the lost connection, the take-over notice) goes back to the login scene.
     void OnBtn_TipsSureClick();
+    // The settings' logout: by the server's LogOutType, the platform's logout (shell event
+    // 4000) and/or the game's own (LogoutGame).
+    void OnBtn_LogOutClick();
+    // Back to the login scene: 10001 to the server, the connection closed, the login's
+    // fields cleared and the strongbox password forgotten.
+    void LogoutGame();
     // The connection to the game server is gone: tip "3".
     void TestConnection();
     // A tip by its code (or a ready text), shown from the next frame on.
@@ -99,12 +114,13 @@ private:
     void isinitHall();
     void Sign_Vip_Info();
     void ChangeLevelExp();
+    void LoadScene(const std::string& name);
     // One step of the tip in progress: shown on its first step, ended by its code's rule.
     void ShowTip(float deltaTime);
     void Handle(int32_t mainId, const std::vector<std::string>& fields);
 
     IHallView& m_View;
-    std::function<void(const std::string&)> m_LoadScene;
+    HallServices m_Services;
     HallClass hallClass;
     GameClass gameClass;
     std::string m_ErrorCause;

@@ -90,8 +90,12 @@ protected:
         gHallClient = m_Client.get();
         JsonEvent::SetLiveClientQuery(&HallClient);
         ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
-        m_Hall = std::make_unique<HallPanelController_Phone>(m_View, [this](const std::string& name)
-                                                             { m_Loads.push_back(name); });
+        HallServices services;
+        services.loadScene = [this](const std::string& name) { m_Loads.push_back(name); };
+        services.closeConnection = [this] { m_Client->CloseSocket(0); };
+        services.shellEvent = [this](int32_t id, const std::string& text)
+        { m_ShellEvents.emplace_back(id, text); };
+        m_Hall = std::make_unique<HallPanelController_Phone>(m_View, std::move(services));
         m_Hall->Awake();
     }
     void TearDown() override
@@ -144,6 +148,7 @@ protected:
     std::unique_ptr<HallPanelController_Phone> m_Hall;
     bool m_Connected = false;
     std::vector<std::string> m_Loads;
+    std::vector<std::pair<int32_t, std::string>> m_ShellEvents;
 };
 
 TEST_F(HallFlowTest, EntryRequestsFillTheLabelsSignInRowAndExperienceBar)
@@ -370,4 +375,39 @@ TEST_F(HallFlowTest, TipsShowTheirTextsAndEndByTheirCodes)
     EXPECT_FALSE(m_Hall->State().isshowTip);
     ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
     EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{100, 113, 158}));
+}
+
+TEST_F(HallFlowTest, LogoutByTheServersLogoutType)
+{
+    // 1: the platform logs out; the hall stays.
+    GameInfoForConfig::LogOutType = 1;
+    m_Hall->OnBtn_LogOutClick();
+    EXPECT_EQ(m_ShellEvents, (std::vector<std::pair<int32_t, std::string>>{{4000, "1"}}));
+    EXPECT_TRUE(m_Loads.empty());
+    EXPECT_FALSE(LoginClass::isclearEdit);
+
+    // 2: the platform's and then the game's own logout; 0: the game's own.
+    for (int32_t type : {2, 0})
+    {
+        m_ShellEvents.clear();
+        m_Loads.clear();
+        LoginClass::isclearEdit = false;
+        Bank::BankCode = "1234";
+        GameClass::isquitAtOnce = false;
+        GameInfoForConfig::LogOutType = type;
+        GlobalClass::iLoginNum = 3;
+        m_Hall->OnBtn_LogOutClick();
+        EXPECT_EQ(m_ShellEvents.size(), type == 2 ? 1u : 0u) << type;
+        EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"}) << type;
+        EXPECT_TRUE(LoginClass::isclearEdit);
+        EXPECT_FALSE(Bank::BankCode.has_value());
+        EXPECT_EQ(GlobalClass::iLoginNum, 0);
+        if (type == 2)
+        {
+            // The server got 10001 before the connection closed.
+            ASSERT_TRUE(m_Server->WaitForReceived(1, kTestWaitDeadline));
+            EXPECT_EQ(ReceivedIds(), std::vector<int32_t>{10001});
+            EXPECT_TRUE(RunFramesUntil([&] { return !m_Client->IsConnect(); }));
+        }
+    }
 }
