@@ -6,8 +6,10 @@
 #include "toolkit/Interaction/ActiveAnimation.h"
 #include "toolkit/Interaction/AnimatedAlpha.h"
 #include "toolkit/Interaction/AnimatedColor.h"
+#include "toolkit/Interaction/ExampleBehaviours.h"
 #include "toolkit/Interaction/InvBaseItem.h"
 #include "toolkit/Interaction/InvDatabase.h"
+#include "toolkit/Interaction/InvEquipment.h"
 #include "toolkit/Interaction/InvGameItem.h"
 #include "toolkit/Interaction/InvStat.h"
 #include "toolkit/Interaction/SpringPanel.h"
@@ -35,6 +37,7 @@
 #include "toolkit/Interaction/UIButtonScale.h"
 #include "toolkit/Interaction/UICenterOnChild.h"
 #include "toolkit/Interaction/UIDragDropItem.h"
+#include "toolkit/Interaction/UIDragObject.h"
 #include "toolkit/Interaction/UIDragResize.h"
 #include "toolkit/Interaction/UIDragScrollView.h"
 #include "toolkit/Interaction/UIDraggableCamera.h"
@@ -44,6 +47,7 @@
 #include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIImageButton.h"
 #include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIItemSlot.h"
 #include "toolkit/Interaction/UIKeyBinding.h"
 #include "toolkit/Interaction/UIKeyNavigation.h"
 #include "toolkit/Interaction/UILocalize.h"
@@ -113,11 +117,16 @@ void StartToolkitInteraction()
     InstallScrollViewHooks();
     // Dragging cameras and resizing widgets.
     zrt::RegisterClasses<UIDraggableCamera, UIDragCamera, UIDragResize>();
+    zrt::RegisterClasses<UIDragObject>();
     // Drag and drop.
     zrt::RegisterClasses<UIDragDropItem, UIDragDropContainer, UIDragDropRoot>();
     // The examples: the inventory's data and the typewriter.
     zrt::RegisterClasses<InvStat, InvBaseItem, InvGameItem, InvDatabase, TypewriterEffect,
                          TypewriterEffect::FadeEntry>();
+    zrt::RegisterClasses<LagPosition, LagRotation, LookAtTarget, Spin, SpinWithMouse, PanWithMouse,
+                         WindowAutoYaw, WindowDragTilt, UISliderColors, SetColorOnSelection, Tutorial5,
+                         LoadLevelOnClick, EnvelopContent, ChatInput, LanguageSelection, DownloadTexture,
+                         OpenURLOnClick, PlayIdleAnimations>();
 }
 
 void StopToolkitInteraction()
@@ -143,6 +152,8 @@ void StopToolkitInteraction()
     UIDragDropRoot::ResetClassState();
     InvDatabase::ResetClassState();
     TypewriterEffect::ResetClassState();
+    UIItemSlot::ResetClassState();
+    UICursor::ResetClassState();
 }
 } // namespace
 

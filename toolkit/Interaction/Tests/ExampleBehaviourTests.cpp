@@ -1,0 +1,235 @@
+// The small example behaviours on a real UI: slider colours along red, yellow and green, colours
+// chosen by a popup list, an object lagging behind its parent, a window tilting as it moves,
+// an envelope sized around its sibling's widgets, tween durations set by a progress bar, and a
+// view turning toward the pointer at the screen's edge, idle breaks that never repeat at once,
+// and a dropped item that places its object on a surface.
+
+#include "Runtime/Animation/Clips/AnimationClipsStartup.h"
+#include "scripting-api/ZemraEngine/Animation.h"
+#include "testing/LogCapture.h"
+#include "toolkit/Core/EventDelegate.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/ExampleBehaviours.h"
+#include "toolkit/Interaction/Tests/ControlTestFixture.h"
+#include "toolkit/Interaction/TweenAlpha.h"
+#include "toolkit/Interaction/UIPopupList.h"
+#include "toolkit/Interaction/UIProgressBar.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ZemraEngine::Color;
+using ZemraEngine::GameObject;
+using ZemraEngine::Vector3;
+
+using ExampleBehaviourTest = ControlTest;
+
+TEST_F(ExampleBehaviourTest, SliderColoursBlendAlongTheListAndKeepTheSpritesAlpha)
+{
+    UISprite* bar = AddControl<UISprite>("Bar", 0.0f, 0.0f, false);
+    UISprite* shown = AddControl<UISprite>("Shown", 0.0f, 0.0f, false);
+    shown->set_color(Color(0.0f, 0.0f, 0.0f, 0.5f));
+    UISliderColors* colors = bar->gameObject()->AddComponent<UISliderColors>();
+    colors->sprite = shown;
+    Frame();
+    struct Case
+    {
+        float value;
+        Color expected;
+    };
+    const Color yellow = Color::yellow();
+    const Case cases[] = {{0.0f, Color(1.0f, 0.0f, 0.0f, 0.5f)},
+                          {0.25f, Color(1.0f, yellow.g * 0.5f, yellow.b * 0.5f, 0.5f)},
+                          {0.5f, Color(yellow.r, yellow.g, yellow.b, 0.5f)},
+                          {1.0f, Color(0.0f, 1.0f, 0.0f, 0.5f)}};
+    for (const Case& c : cases)
+    {
+        bar->set_fillAmount(c.value);
+        colors->Update();
+        EXPECT_TRUE(Near(shown->color(), c.expected)) << c.value;
+    }
+}
+
+TEST_F(ExampleBehaviourTest, APopupListChoiceColoursTheWidgetAndAnUnknownNameChangesNothing)
+{
+    UIWidget* widget = AddControl("Swatch", 0.0f, 0.0f, false);
+    SetColorOnSelection* setter = widget->gameObject()->AddComponent<SetColorOnSelection>();
+    UIPopupList* list = AddControl("List", 200.0f)->gameObject()->AddComponent<UIPopupList>();
+    EventDelegate::Add(list->onChange, EventDelegate::Callback::New(setter, "SetSpriteBySelection"));
+    Frame();
+    list->set_value(zrt::String::New("Cyan"));
+    EXPECT_TRUE(Near(widget->color(), Color::cyan()));
+    list->set_value(zrt::String::New("Purple"));
+    EXPECT_TRUE(Near(widget->color(), Color::cyan()));
+    // Outside a list's notification there is no choice to follow.
+    setter->SetSpriteBySelection();
+    EXPECT_TRUE(Near(widget->color(), Color::cyan()));
+}
+
+TEST_F(ExampleBehaviourTest, ALaggingChildClosesPartOfTheWayPerFrameAndSnapsWhenARepositionEnds)
+{
+    GameObject* parent = GameObject::New("Parent");
+    GameObject* child = GameObject::New("Child");
+    child->transform()->SetParent(parent->transform(), false);
+    child->transform()->set_localPosition(Vector3(1.0f, 0.0f, 0.0f));
+    LagPosition* lag = child->AddComponent<LagPosition>();
+    lag->speed = Vector3(10.0f, 0.0f, 10.0f);
+    parent->transform()->set_position(Vector3(4.0f, 4.0f, 0.0f));
+    Frame(0.05);
+    // A factor of 10 x 0.05 s closes half of the x gap; a speed of 0 holds y.
+    EXPECT_TRUE(Near(child->transform()->position(), Vector3(3.0f, 0.0f, 0.0f)));
+    lag->speed = Vector3(10.0f, 10.0f, 10.0f);
+    child->SendMessage("OnRepositionEnd");
+    EXPECT_TRUE(Near(child->transform()->position(), Vector3(5.0f, 4.0f, 0.0f)));
+}
+
+TEST_F(ExampleBehaviourTest, AWindowMovedRightTiltsClockwiseAndSpringsBackUpright)
+{
+    GameObject* window = GameObject::New("Window");
+    WindowDragTilt* tilt = window->AddComponent<WindowDragTilt>();
+    window->transform()->set_position(Vector3(0.5f, 0.0f, 0.0f));
+    Frame(0.02);
+    EXPECT_GT(tilt->mAngle, 0.0f);
+    EXPECT_LT(tilt->mAngle, 15.0f);
+    Frame(1.0);
+    Frame(1.0);
+    EXPECT_NEAR(tilt->mAngle, 0.0f, 1e-3f);
+}
+
+TEST_F(ExampleBehaviourTest, AnEnvelopeEnclosesItsSiblingsWidgetsAndRefusesItselfOrAParentAsRoot)
+{
+    GameObject* content = GameObject::New("Content");
+    content->transform()->SetParent(m_Panel->transform(), false);
+    for (float x : {-100.0f, 100.0f})
+    {
+        UIWidget* w = AddControl("Item", x, 0.0f, false);
+        w->transform()->SetParent(content->transform(), false);
+    }
+    UIWidget* envelope = AddControl("Envelope", 0.0f, 0.0f, false);
+    EnvelopContent* env = envelope->gameObject()->AddComponent<EnvelopContent>();
+    env->targetRoot = content->transform();
+    env->padLeft = -10;
+    env->padRight = 10;
+    env->padTop = 6;
+    Frame();
+    EXPECT_EQ(envelope->width(), 320);
+    EXPECT_EQ(envelope->height(), 106);
+
+    struct Case
+    {
+        ZemraEngine::Transform* root;
+        const char* error;
+    };
+    const Case cases[] = {{envelope->transform(), "cannot be the same object that has Envelop Content"},
+                          {m_Panel->transform(), "should not be a parent of Envelop Content"}};
+    for (const Case& c : cases)
+    {
+        LogCapture capture;
+        env->targetRoot = c.root;
+        env->Execute();
+        EXPECT_TRUE(capture.ContainsText(c.error));
+        EXPECT_EQ(envelope->width(), 320);
+    }
+}
+
+TEST_F(ExampleBehaviourTest, TheProgressBarSetsTweenDurationsFromTwoSecondsDownToHalfASecond)
+{
+    GameObject* holder = GameObject::New("Holder");
+    GameObject* inner = GameObject::New("Inner");
+    inner->transform()->SetParent(holder->transform(), false);
+    TweenAlpha* tween = inner->AddComponent<TweenAlpha>();
+    Tutorial5* tutorial = holder->AddComponent<Tutorial5>();
+    UIProgressBar* bar = AddControl("Bar", 0.0f)->gameObject()->AddComponent<UIProgressBar>();
+    EventDelegate::Add(bar->onChange, EventDelegate::Callback::New(tutorial, "SetDurationToCurrentProgress"));
+    Frame();
+    for (auto [value, duration] : {std::pair{1.0f, 0.5f}, std::pair{0.5f, 1.25f}, std::pair{0.0f, 2.0f}})
+    {
+        bar->set_value(value);
+        EXPECT_NEAR(tween->duration, duration, 1e-4f) << value;
+    }
+}
+
+TEST_F(ExampleBehaviourTest, APointerAtTheRightEdgeTurnsTheViewByItsFullDegrees)
+{
+    GameObject* view = GameObject::New("View");
+    view->AddComponent<PanWithMouse>();
+    Frame();
+    Touch(kCentreX, ::TouchPhase::kBegan);
+    InputFrame();
+    Touch(kCentreX, ::TouchPhase::kStationary);
+    InputFrames(60);
+    EXPECT_NEAR(view->transform()->localRotation().eulerAngles().y, 5.0f, 1e-2f);
+    EXPECT_NEAR(view->transform()->localRotation().eulerAngles().x, 0.0f, 1e-2f);
+    Touch(kCentreX, ::TouchPhase::kEnded);
+    InputFrame();
+}
+
+// With the legacy animation component's area started too.
+class IdleAnimationTest : public ControlTest
+{
+protected:
+    void RegisterStartup() override
+    {
+        ControlTest::RegisterStartup();
+        Zemra::RegisterAnimationClipsStartup();
+    }
+};
+
+TEST_F(IdleAnimationTest, IdleBreaksNeverRepeatAtOnceAndNoAnimationWarnsAndRemovesTheComponent)
+{
+    {
+        GameObject* bare = GameObject::New("Bare");
+        bare->AddComponent<PlayIdleAnimations>();
+        LogCapture capture;
+        Frame();
+        EXPECT_TRUE(capture.ContainsText("Bare has no Animation component"));
+        EXPECT_FALSE(ZemraEngine::Object::Alive(bare->GetComponent<PlayIdleAnimations>()));
+    }
+    GameObject* actor = GameObject::New("Actor");
+    ZemraEngine::Animation* anim = actor->AddComponent<ZemraEngine::Animation>();
+    const char* const names[] = {"idle", "idleWave", "idleYawn", "idleStretch", "walk"};
+    for (const char* name : names)
+        anim->AddClip(ZemraEngine::AnimationClip::New(), name);
+    PlayIdleAnimations* idle = actor->AddComponent<PlayIdleAnimations>();
+    Frame();
+    EXPECT_TRUE(anim->IsPlaying("idle"));
+    ASSERT_EQ(idle->mBreaks->Count(), 3);
+    std::vector<std::string> picks;
+    float due = idle->mNextBreak;
+    for (int i = 0; i < 400; ++i)
+    {
+        Frame(0.5);
+        if (idle->mNextBreak == due)
+            continue;
+        due = idle->mNextBreak;
+        for (const char* name : {"idleWave", "idleYawn", "idleStretch"})
+        {
+            if (anim->IsPlaying(name))
+                picks.push_back(name);
+        }
+    }
+    ASSERT_GT(picks.size(), 10u);
+    for (size_t i = 1; i < picks.size(); ++i)
+        EXPECT_NE(picks[i], picks[i - 1]) << i;
+}
+
+TEST_F(ExampleBehaviourTest, AnItemReleasedOverASurfacePlacesItsObjectThereAndGoesAway)
+{
+    GameObject* surface = GameObject::New("Table");
+    surface->AddComponent<ExampleDragDropSurface>();
+    surface->transform()->set_localScale(Vector3(2.0f, 2.0f, 2.0f));
+    GameObject* prefab = GameObject::New("Cube");
+    ExampleDragDropItem* item = AddControl("Item", 0.0f)->gameObject()->AddComponent<ExampleDragDropItem>();
+    item->prefab = prefab;
+    Frame();
+    UICamera::lastWorldPosition = Vector3(1.0f, 2.0f, 3.0f);
+    item->OnDragDropRelease(surface);
+    Frame();
+    ASSERT_EQ(surface->transform()->childCount(), 1);
+    ZemraEngine::Transform* placed = surface->transform()->GetChild(0);
+    EXPECT_TRUE(Near(placed->position(), Vector3(1.0f, 2.0f, 3.0f)));
+    EXPECT_TRUE(Near(placed->localScale(), Vector3(2.0f, 2.0f, 2.0f)));
+    EXPECT_FALSE(ZemraEngine::Object::Alive(item));
+}
+} // namespace
