@@ -2,6 +2,7 @@
 // its labels, sign-in row and experience bar, and the game entries that load the next scene.
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/Tests/RouterClient.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -75,18 +76,8 @@ protected:
         UserInfo::str_UserNickname = "Player";
         HallClass::isOpenSignInPanel = true;
 
-        m_Client = std::make_unique<SocketClass::SocketClass>("127.0.0.1", m_Server->Port(), true);
-        ASSERT_TRUE(
-            m_Client->StartSocket([this](SocketClass::ConnectErrorType cet)
-                                  { m_Connected = cet == SocketClass::ConnectErrorType::ConnectSuccess; },
-                                  nullptr,
-                                  [](const ByteArray& bytes)
-                                  {
-                                      SocketClass::MessageStruct message;
-                                      if (SocketClass::SocketCalculate::UnzipMyMessage(bytes, message))
-                                          Response::OnExtensionResponse(message);
-                                  },
-                                  nullptr));
+        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
+        ASSERT_TRUE(m_Client);
         gHallClient = m_Client.get();
         JsonEvent::SetLiveClientQuery(&HallClient);
         ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
