@@ -35,10 +35,22 @@ ZRT_BEGIN_CLASS(UIProgressBar, zrt::kGameAssemblyName, "")
     ZRT_FIELD(current);
     ZRT_FIELD(onDragFinished);
     ZRT_FIELD(thumb).Attribute<CallableFromData>();
-    ZRT_FIELD(mBG).Private();
-    ZRT_FIELD(mFG).Private();
-    ZRT_FIELD(mValue).Private();
-    ZRT_FIELD(mFill).Private();
+    ZRT_FIELD(mBG)
+        .Private()
+        .Attribute<ZemraEngine::SerializeField>()
+        .Attribute<ZemraEngine::HideInInspector>();
+    ZRT_FIELD(mFG)
+        .Private()
+        .Attribute<ZemraEngine::SerializeField>()
+        .Attribute<ZemraEngine::HideInInspector>();
+    ZRT_FIELD(mValue)
+        .Private()
+        .Attribute<ZemraEngine::SerializeField>()
+        .Attribute<ZemraEngine::HideInInspector>();
+    ZRT_FIELD(mFill)
+        .Private()
+        .Attribute<ZemraEngine::SerializeField>()
+        .Attribute<ZemraEngine::HideInInspector>();
     ZRT_FIELD(mTrans).Protected().NotSerialized();
     ZRT_FIELD(mIsDirty).Protected().NotSerialized();
     ZRT_FIELD(mCam).Protected().NotSerialized();

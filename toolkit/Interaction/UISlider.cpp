@@ -18,10 +18,22 @@ ZRT_BEGIN_ENUM(UISlider::Direction, zrt::kGameAssemblyName, "UISlider")
 ZRT_END_ENUM()
 
 ZRT_BEGIN_CLASS(UISlider, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(foreground).Private();
-    ZRT_FIELD(rawValue).Private();
-    ZRT_FIELD(direction).Private();
-    ZRT_FIELD(mInverted).Protected();
+    ZRT_FIELD(foreground)
+        .Private()
+        .Attribute<ZemraEngine::SerializeField>()
+        .Attribute<ZemraEngine::HideInInspector>();
+    ZRT_FIELD(rawValue)
+        .Private()
+        .Attribute<ZemraEngine::SerializeField>()
+        .Attribute<ZemraEngine::HideInInspector>();
+    ZRT_FIELD(direction)
+        .Private()
+        .Attribute<ZemraEngine::SerializeField>()
+        .Attribute<ZemraEngine::HideInInspector>();
+    ZRT_FIELD(mInverted)
+        .Protected()
+        .Attribute<ZemraEngine::SerializeField>()
+        .Attribute<ZemraEngine::HideInInspector>();
     ZRT_METHOD_NAMED("get_sliderValue", sliderValue).Attribute<CallableFromData>();
     ZRT_METHOD(set_sliderValue).Attribute<CallableFromData>();
     ZRT_METHOD_NAMED("get_inverted", inverted).Attribute<CallableFromData>();

@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -198,6 +199,14 @@ struct DemoWidgetAssets
     MonoScript* atlas = nullptr;
     MonoScript* sprite = nullptr;
     MonoScript* label = nullptr;
+    // The toolkit screen's behaviours.
+    MonoScript* scrollView = nullptr;
+    MonoScript* dragScrollView = nullptr;
+    MonoScript* grid = nullptr;
+    MonoScript* button = nullptr;
+    MonoScript* slider = nullptr;
+    MonoScript* toggle = nullptr;
+    MonoScript* input = nullptr;
 };
 
 struct SharedAssets
@@ -238,6 +247,13 @@ void MakeWidgetAssets(FileContents& file, Shader& unlit, DemoWidgetAssets& out)
     out.atlas = NewScript(file, "UIAtlas");
     out.sprite = NewScript(file, "UISprite");
     out.label = NewScript(file, "UILabel");
+    out.scrollView = NewScript(file, "UIScrollView");
+    out.dragScrollView = NewScript(file, "UIDragScrollView");
+    out.grid = NewScript(file, "UIGrid");
+    out.button = NewScript(file, "UIButton");
+    out.slider = NewScript(file, "UISlider");
+    out.toggle = NewScript(file, "UIToggle");
+    out.input = NewScript(file, "UIInput");
 }
 
 bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, SharedAssets& out,
@@ -297,7 +313,10 @@ void MakeGlobalManagers(FileContents& file, const SharedAssets& shared)
     contents.levels = {"Assets/Demo.scene", std::string("Assets/") + kDemoSecondLevelName + ".scene"};
     contents.scripts = {shared.spinner,  shared.uiRoot,     shared.uiPanel,
                         shared.uiCamera, shared.uiViewport, shared.touchPad};
-    for (MonoScript* script : {shared.widgets.atlas, shared.widgets.sprite, shared.widgets.label})
+    const DemoWidgetAssets& widgets = shared.widgets;
+    for (MonoScript* script :
+         {widgets.atlas, widgets.sprite, widgets.label, widgets.scrollView, widgets.dragScrollView,
+          widgets.grid, widgets.button, widgets.slider, widgets.toggle, widgets.input})
         contents.scripts.push_back(script);
     contents.shaders = shared.shaders;
     DemoWriter::MakeGlobalManagers(file, contents);
@@ -326,10 +345,71 @@ void MakeInset(FileContents& file, const SharedAssets& shared, Zemra::Camera* ma
                                        .Bytes());
 }
 
+// An object on the UI layer below `parent`, at a local position in UI pixels.
+Zemra::GameObject* NewUIObject(FileContents& file, const char* name, Zemra::GameObject* parent, float x,
+                               float y)
+{
+    Zemra::GameObject* go = NewGameObject(file, name, Vector3f(x, y, 0));
+    go->SetLayer(kUILayer);
+    go->QueryTransform()->SetParent(parent->QueryTransform(),
+                                    Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
+    return go;
+}
+
+// A box collider over a widget of the size, which makes it take the UI camera's touches (a
+// button without one shows as disabled).
+void AddWidgetCollider(FileContents& file, Zemra::GameObject* go, int32_t width, int32_t height)
+{
+    auto* collider = AddComponent<Zemra::BoxCollider>(file, go, ClassID(BoxCollider));
+    collider->Reset();
+    collider->SetSize(Vector3f(float(width), float(height), 0.0f));
+}
+
+// A sliced sprite of the atlas's frame, centred: radial fill of 1 not inverted, no flip, every
+// part of an advanced sprite sliced; the atlas, the sprite's name, the centre drawn.
+MonoBehaviour* AddFrameSprite(FileContents& file, const SharedAssets& shared, Zemra::GameObject* go,
+                              const MonoBehaviour* atlas, const unsigned char rgb[3], int32_t width,
+                              int32_t height, int32_t depth)
+{
+    MonoBehaviour* sprite = AddBehaviour(file, go, shared.widgets.sprite);
+    ScriptFields fields(file);
+    fields.Widget(rgb, width, height, depth);
+    fields.Int(1).Int(4).Float(1.0f).Bool(false).Int(0);
+    for (int i = 0; i < 5; ++i)
+        fields.Int(1);
+    fields.Reference(atlas).String(kDemoFrameSpriteName).Bool(true);
+    file.SetScriptFields(sprite, fields.Bytes());
+    return sprite;
+}
+
+// A white label in the dynamic font, centred in its box: crisp on the desktop only; no bitmap
+// font; the text at its size, normal style, automatic alignment, markup read, no line limit; no
+// effect (black, normal symbols, distance 1, 1); shrinking to fit; the font's material; no
+// gradient (white to grey); no extra spacing; none of the older line fields.
+MonoBehaviour* AddFontLabel(FileContents& file, const FileContents& sharedFile, const SharedAssets& shared,
+                            Zemra::GameObject* go, const std::string& text, int32_t fontSize, int32_t width,
+                            int32_t height, int32_t depth)
+{
+    MonoBehaviour* label = AddBehaviour(file, go, shared.widgets.label);
+    const unsigned char white[3] = {255, 255, 255};
+    const unsigned char black[3] = {0, 0, 0};
+    const unsigned char grey[3] = {179, 179, 179};
+    ScriptFields fields(file);
+    fields.Widget(white, width, height, depth);
+    fields.Int(1).SharedReference(sharedFile, shared.font).Reference(nullptr).String(text);
+    fields.Int(fontSize).Int(0).Int(0).Bool(true).Int(0);
+    fields.Int(0).Colour(black).Int(1).Float(1.0f).Float(1.0f).Int(0).Reference(nullptr);
+    fields.Bool(false).Colour(white).Colour(grey).Int(0).Int(0);
+    fields.Bool(false).Int(0).Int(0).Float(0.0f).Bool(true);
+    file.SetScriptFields(label, fields.Bytes());
+    return label;
+}
+
 // The toolkit's own drawing on the UI root: an atlas (on an object of its own) holding one
-// bordered frame sprite, a sliced sprite of it, and a label in the dynamic font over it.
-void MakeToolkitWidgets(FileContents& file, const FileContents& sharedFile, const SharedAssets& shared,
-                        Zemra::GameObject* root)
+// bordered frame sprite, a sliced sprite of it, and a label in the dynamic font over it. The
+// atlas behaviour.
+MonoBehaviour* MakeToolkitWidgets(FileContents& file, const FileContents& sharedFile,
+                                  const SharedAssets& shared, Zemra::GameObject* root)
 {
     Zemra::GameObject* atlasObject = NewGameObject(file, "Demo Atlas", Vector3f(0, 0, 0));
     MonoBehaviour* atlas = AddBehaviour(file, atlasObject, shared.widgets.atlas);
@@ -345,41 +425,131 @@ void MakeToolkitWidgets(FileContents& file, const FileContents& sharedFile, cons
     atlasFields.Float(1.0f).Reference(nullptr).Int(0).Int(0);
     file.SetScriptFields(atlas, atlasFields.Bytes());
 
-    auto child = [&](const char* name)
-    {
-        Zemra::GameObject* go = NewGameObject(file, name, Vector3f(kDemoButtonX, kDemoButtonY, 0));
-        go->SetLayer(kUILayer);
-        go->QueryTransform()->SetParent(root->QueryTransform(),
-                                        Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
-        return go;
-    };
-    MonoBehaviour* sprite = AddBehaviour(file, child("Demo Frame"), shared.widgets.sprite);
-    // Sliced, radial fill of 1 not inverted, no flip, every part of an advanced sprite sliced;
-    // the atlas, the sprite's name, the centre drawn.
-    ScriptFields spriteFields(file);
-    spriteFields.Widget(kDemoButtonRGB, kDemoButtonWidth, kDemoButtonHeight, 0);
-    spriteFields.Int(1).Int(4).Float(1.0f).Bool(false).Int(0);
-    for (int i = 0; i < 5; ++i)
-        spriteFields.Int(1);
-    spriteFields.Reference(atlas).String(kDemoFrameSpriteName).Bool(true);
-    file.SetScriptFields(sprite, spriteFields.Bytes());
+    AddFrameSprite(file, shared, NewUIObject(file, "Demo Frame", root, kDemoButtonX, kDemoButtonY), atlas,
+                   kDemoButtonRGB, kDemoButtonWidth, kDemoButtonHeight, 0);
+    AddFontLabel(file, sharedFile, shared, NewUIObject(file, "Demo Label", root, kDemoButtonX, kDemoButtonY),
+                 kDemoButtonText, kDemoButtonFontSize, kDemoButtonWidth, kDemoButtonHeight, 1);
+    return atlas;
+}
 
-    MonoBehaviour* label = AddBehaviour(file, child("Demo Label"), shared.widgets.label);
+// The toolkit screen's scroll view: a panel bounding a vertical scroll view, and in it a grid
+// of numbered buttons, each dragging the view (springing back, as the grid fits).
+void MakeScrollGrid(FileContents& file, const FileContents& sharedFile, const SharedAssets& shared,
+                    Zemra::GameObject* root, const MonoBehaviour* atlas)
+{
+    const DemoWidgetAssets& widgets = shared.widgets;
+    Zemra::GameObject* view = NewUIObject(file, "Demo Scroll View", root, kDemoScrollX, kDemoScrollY);
+    UIPanelClip clip;
+    // The region bounds the dragged grid without clipping it: the font has no clipped shader.
+    clip.clipping = 4;
+    clip.width = float(kDemoScrollWidth);
+    clip.height = float(kDemoScrollHeight);
+    clip.depth = 1;
+    file.SetScriptFields(AddBehaviour(file, view, shared.uiPanel), UIPanelFields(file, clip));
+    MonoBehaviour* scrollView = AddBehaviour(file, view, widgets.scrollView);
+    // Vertical, momentum and spring, restricted within the panel, dragging even when it fits,
+    // smooth start, elastic past the edges; wheel factor 0.25, momentum 35; no scroll bars
+    // (shown only if needed); custom movement (1, 0); content pivot top left; scale (1, 0, 0),
+    // reset to (0, 0).
+    ScriptFields viewFields(file);
+    viewFields.Int(1).Int(2).Bool(true).Bool(false).Bool(true).Bool(true).Float(0.25f).Float(35.0f);
+    viewFields.Reference(nullptr).Reference(nullptr).Int(1).Float(1.0f).Float(0.0f).Int(0);
+    viewFields.Float(1.0f).Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f);
+    file.SetScriptFields(scrollView, viewFields.Bytes());
+
+    // The grid's first cell at the view's top left; it lays its children out at its start.
+    Zemra::GameObject* gridObject =
+        NewUIObject(file, "Demo Grid", view, (kDemoGridCellWidth - kDemoScrollWidth) / 2.0f,
+                    (kDemoScrollHeight - kDemoGridCellHeight) / 2.0f);
+    // Horizontal, unsorted, top left pivot, kDemoGridPerLine a line, the cell size; not animated,
+    // inactive children kept, not kept within the panel; not sorted.
+    ScriptFields gridFields(file);
+    gridFields.Int(0)
+        .Int(0)
+        .Int(0)
+        .Int(kDemoGridPerLine)
+        .Float(kDemoGridCellWidth)
+        .Float(kDemoGridCellHeight);
+    gridFields.Bool(false).Bool(false).Bool(false).Bool(false);
+    file.SetScriptFields(AddBehaviour(file, gridObject, widgets.grid), gridFields.Bytes());
+
+    for (int i = 0; i < kDemoGridButtons; ++i)
+    {
+        const std::string number = std::to_string(i + 1);
+        // Stored in order; the grid places them.
+        Zemra::GameObject* button = NewUIObject(file, ("Button " + number).c_str(), gridObject, 0, 0);
+        AddFrameSprite(file, shared, button, atlas, kDemoGridButtonRGB, kDemoGridButtonWidth,
+                       kDemoGridButtonHeight, 0);
+        AddWidgetCollider(file, button, kDemoGridButtonWidth, kDemoGridButtonHeight);
+        // Its own sprite tinted; the default hover, pressed and disabled colours over 0.2 s; no
+        // sprite swaps, no pixel snapping, no click handlers.
+        ScriptFields buttonFields(file);
+        buttonFields.Reference(button)
+            .Float(225 / 255.0f)
+            .Float(200 / 255.0f)
+            .Float(150 / 255.0f)
+            .Float(1.0f);
+        buttonFields.Float(183 / 255.0f).Float(163 / 255.0f).Float(123 / 255.0f).Float(1.0f);
+        buttonFields.Float(0.5f).Float(0.5f).Float(0.5f).Float(1.0f).Float(0.2f);
+        buttonFields.Bool(false).String("").String("").String("");
+        buttonFields.Reference(nullptr).Reference(nullptr).Reference(nullptr).Bool(false).Int(0);
+        file.SetScriptFields(AddBehaviour(file, button, widgets.button), buttonFields.Bytes());
+        file.SetScriptFields(AddBehaviour(file, button, widgets.dragScrollView),
+                             ScriptFields(file).Reference(scrollView).Reference(nullptr).Bytes());
+        AddFontLabel(file, sharedFile, shared, NewUIObject(file, "Label", button, 0, 0), number,
+                     kDemoGridFontSize, kDemoGridButtonWidth, kDemoGridButtonHeight, 1);
+    }
+}
+
+// The toolkit screen's value controls on the UI root: a slider (its track, fill and thumb), a
+// toggle with its check mark, and an input field showing its default text.
+void MakeValueControls(FileContents& file, const FileContents& sharedFile, const SharedAssets& shared,
+                       Zemra::GameObject* root, const MonoBehaviour* atlas)
+{
+    const DemoWidgetAssets& widgets = shared.widgets;
+    Zemra::GameObject* slider = NewUIObject(file, "Demo Slider", root, kDemoSliderX, kDemoSliderY);
+    MonoBehaviour* track =
+        AddFrameSprite(file, shared, slider, atlas, kDemoTrackRGB, kDemoSliderWidth, kDemoSliderHeight, 2);
+    MonoBehaviour* fill = AddFrameSprite(file, shared, NewUIObject(file, "Fill", slider, 0, 0), atlas,
+                                         kDemoFillRGB, kDemoSliderWidth, kDemoSliderHeight, 3);
+    AddWidgetCollider(file, slider, kDemoSliderWidth, kDemoThumbHeight);
+    Zemra::GameObject* thumb = NewUIObject(file, "Thumb", slider, 0, 0);
     const unsigned char white[3] = {255, 255, 255};
-    const unsigned char black[3] = {0, 0, 0};
-    const unsigned char grey[3] = {179, 179, 179};
-    // Crisp on the desktop only; the dynamic font, no bitmap font; the text at its size, normal
-    // style, automatic alignment, markup read, no line limit; no effect (black, normal symbols,
-    // distance 1, 1); shrinking to fit; the font's material; no gradient (white to grey); no
-    // extra spacing; none of the older line fields.
-    ScriptFields labelFields(file);
-    labelFields.Widget(white, kDemoButtonWidth, kDemoButtonHeight, 1);
-    labelFields.Int(1).SharedReference(sharedFile, shared.font).Reference(nullptr).String(kDemoButtonText);
-    labelFields.Int(kDemoButtonFontSize).Int(0).Int(0).Bool(true).Int(0);
-    labelFields.Int(0).Colour(black).Int(1).Float(1.0f).Float(1.0f).Int(0).Reference(nullptr);
-    labelFields.Bool(false).Colour(white).Colour(grey).Int(0).Int(0);
-    labelFields.Bool(false).Int(0).Int(0).Float(0.0f).Bool(true);
-    file.SetScriptFields(label, labelFields.Bytes());
+    AddFrameSprite(file, shared, thumb, atlas, white, kDemoThumbWidth, kDemoThumbHeight, 4);
+    // The thumb, track and fill; the value, filling left to right, continuous, no change
+    // handlers; none of the older fields (upgraded).
+    ScriptFields sliderFields(file);
+    sliderFields.Reference(thumb->QueryTransform()).Reference(track).Reference(fill).Float(kDemoSliderValue);
+    sliderFields.Int(0).Int(0).Int(0).Reference(nullptr).Float(1.0f).Int(2).Bool(false);
+    file.SetScriptFields(AddBehaviour(file, slider, widgets.slider), sliderFields.Bytes());
+
+    Zemra::GameObject* toggle = NewUIObject(file, "Demo Toggle", root, kDemoToggleX, kDemoToggleY);
+    AddFrameSprite(file, shared, toggle, atlas, kDemoTrackRGB, kDemoToggleSize, kDemoToggleSize, 2);
+    AddWidgetCollider(file, toggle, kDemoToggleSize, kDemoToggleSize);
+    MonoBehaviour* check = AddFrameSprite(file, shared, NewUIObject(file, "Check", toggle, 0, 0), atlas,
+                                          kDemoCheckRGB, kDemoCheckSize, kDemoCheckSize, 3);
+    // No group, the check mark shown when checked, no animation; starting checked, switching at
+    // once, never left unchecked by a group; no handlers; the older fields at their defaults.
+    ScriptFields toggleFields(file);
+    toggleFields.Int(0).Reference(check).Reference(nullptr).Bool(true).Bool(true).Bool(false).Int(0);
+    toggleFields.Reference(nullptr).Reference(nullptr).Reference(nullptr).String("OnActivate").Bool(false);
+    file.SetScriptFields(AddBehaviour(file, toggle, widgets.toggle), toggleFields.Bytes());
+
+    Zemra::GameObject* input = NewUIObject(file, "Demo Input", root, kDemoInputX, kDemoInputY);
+    AddFrameSprite(file, shared, input, atlas, kDemoTrackRGB, kDemoInputWidth, kDemoInputHeight, 2);
+    AddWidgetCollider(file, input, kDemoInputWidth, kDemoInputHeight);
+    MonoBehaviour* text =
+        AddFontLabel(file, sharedFile, shared, NewUIObject(file, "Label", input, 0, 0), kDemoInputText,
+                     kDemoGridFontSize, kDemoInputWidth - 2 * kDemoFrameBorder, kDemoInputHeight - 4, 3);
+    // Its label; standard input, default return key and keyboard, shown, no validation or limit,
+    // not saved, no tab target; the default text, caret and selection colours; no handlers; no
+    // value (the label's text shows as the default).
+    ScriptFields inputFields(file);
+    inputFields.Reference(text).Int(0).Int(0).Int(0).Bool(false).Int(0).Int(0).String("").Reference(nullptr);
+    inputFields.Colour(white).Float(1.0f).Float(1.0f).Float(1.0f).Float(0.8f);
+    inputFields.Float(1.0f).Float(223 / 255.0f).Float(141 / 255.0f).Float(0.5f);
+    inputFields.Int(0).Int(0).String("");
+    file.SetScriptFields(AddBehaviour(file, input, widgets.input), inputFields.Bytes());
 }
 
 // A UI root on the "UI" layer: the root and its panel, and the UI camera with its event camera
@@ -402,15 +572,14 @@ void MakeUIRoot(FileContents& file, const FileContents& sharedFile, const Shared
     const std::pair<const char*, float> pads[] = {{"Left Pad", kDemoLeftPadX}, {"Right Pad", kDemoRightPadX}};
     for (const auto& [name, x] : pads)
     {
-        Zemra::GameObject* pad = NewGameObject(file, name, Vector3f(x, kDemoPadY, 0));
-        pad->SetLayer(kUILayer);
-        pad->QueryTransform()->SetParent(root->QueryTransform(),
-                                         Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
-        MonoBehaviour* behaviour = AddBehaviour(file, pad, shared.touchPad);
+        MonoBehaviour* behaviour =
+            AddBehaviour(file, NewUIObject(file, name, root, x, kDemoPadY), shared.touchPad);
         file.SetScriptFields(behaviour,
                              ScriptFields(file).Int(kDemoPadWidth).Int(kDemoPadHeight).Int(1).Bytes());
     }
-    MakeToolkitWidgets(file, sharedFile, shared, root);
+    const MonoBehaviour* atlas = MakeToolkitWidgets(file, sharedFile, shared, root);
+    MakeScrollGrid(file, sharedFile, shared, root, atlas);
+    MakeValueControls(file, sharedFile, shared, root, atlas);
 }
 
 // Sparks rising from a small ellipsoid on the right, below the tile, stored with emission off:

@@ -12,7 +12,9 @@
 //                          root with its panel and UI camera (UIRoot, UIPanel, UICamera) with
 //                          two "DemoTouchPad" widgets (box colliders, drawing nothing) that log
 //                          the toolkit's messages, a sliced atlas sprite and a label over it
-//                          (UIAtlas on its own object, UISprite, UILabel)
+//                          (UIAtlas on its own object, UISprite, UILabel), and the toolkit
+//                          screen: a scroll view of a grid of labelled buttons, a slider, a
+//                          toggle and an input field
 //   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored", the toolkit's
 //                          clipped "Hidden/Unlit/Transparent Colored 1" to "3", "Unlit/Text"
 //                          and "GUI/Text Shader"), the generated textures, the materials, the
@@ -119,6 +121,46 @@ constexpr const char* kDemoFrameSpriteName = "Frame";
 constexpr int kDemoFrameSize = 32;
 constexpr int kDemoFrameBorder = 6;
 constexpr unsigned char kDemoFrameCentreLevel = 110;
+
+// The toolkit screen on the UI root, left of the quad (UI pixels from the screen's centre).
+// A scroll view kDemoScrollWidth x kDemoScrollHeight centred at (kDemoScrollX, kDemoScrollY)
+// bounding a grid of kDemoGridButtons numbered buttons (sliced frame sprites in
+// kDemoGridButtonRGB, kDemoGridPerLine a line in cells of kDemoGridCellWidth x
+// kDemoGridCellHeight from the view's top left).
+constexpr float kDemoScrollX = -225.0f;
+constexpr float kDemoScrollY = 77.0f;
+constexpr int32_t kDemoScrollWidth = 180;
+constexpr int32_t kDemoScrollHeight = 54;
+constexpr int32_t kDemoGridButtons = 6;
+constexpr int32_t kDemoGridPerLine = 3;
+constexpr float kDemoGridCellWidth = 60.0f;
+constexpr float kDemoGridCellHeight = 28.0f;
+constexpr int32_t kDemoGridButtonWidth = 56;
+constexpr int32_t kDemoGridButtonHeight = 24;
+constexpr unsigned char kDemoGridButtonRGB[3] = {200, 90, 150};
+constexpr int32_t kDemoGridFontSize = 16;
+// Below it a slider (a track in kDemoTrackRGB filled to kDemoSliderValue in kDemoFillRGB, a white
+// thumb at the value), and under that a toggle (checked: its kDemoCheckRGB mark shows) and an
+// input field showing kDemoInputText as its default text.
+constexpr float kDemoSliderX = -225.0f;
+constexpr float kDemoSliderY = -10.0f;
+constexpr int32_t kDemoSliderWidth = 180;
+constexpr int32_t kDemoSliderHeight = 14;
+constexpr float kDemoSliderValue = 0.6f;
+constexpr int32_t kDemoThumbWidth = 12;
+constexpr int32_t kDemoThumbHeight = 22;
+constexpr unsigned char kDemoTrackRGB[3] = {90, 100, 150};
+constexpr unsigned char kDemoFillRGB[3] = {240, 170, 40};
+constexpr float kDemoToggleX = -295.0f;
+constexpr float kDemoToggleY = -40.0f;
+constexpr int32_t kDemoToggleSize = 24;
+constexpr int32_t kDemoCheckSize = 14;
+constexpr unsigned char kDemoCheckRGB[3] = {60, 220, 90};
+constexpr float kDemoInputX = -190.0f;
+constexpr float kDemoInputY = -40.0f;
+constexpr int32_t kDemoInputWidth = 140;
+constexpr int32_t kDemoInputHeight = 26;
+constexpr const char* kDemoInputText = "输入 Input";
 
 // Writes the three files into `folder` (made when missing). False with the reason.
 bool WriteDemoData(const std::string& folder, const DemoDataOptions& options, std::string& error);

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -84,6 +85,7 @@ WriterEngine::WriterEngine()
     Zemra::RegisterShaderStartup(shaders);
     Zemra::RegisterFontStartup();
     Zemra::RegisterPhysics2DStartup();
+    Zemra::RegisterDynamicsStartup();
     Zemra::RegisterAudioStartup();
     Zemra::RegisterParticlesStartup();
     Zemra::RegisterAnimationClipsStartup();
@@ -283,10 +285,15 @@ std::vector<uint8_t> UIRootFields(const FileContents& file)
 
 std::vector<uint8_t> UIPanelFields(const FileContents& file)
 {
+    return UIPanelFields(file, UIPanelClip{});
+}
+
+std::vector<uint8_t> UIPanelFields(const FileContents& file, const UIPanelClip& clip)
+{
     // No anchors; shown in the panel tool, no normals, widgets not static, culled while
     // dragging, bounds recomputed, no anchor offset, soft border padding, automatic render
-    // queues from 3000, alpha 1, no clipping, the default clip region and softness, depth 0,
-    // sorting order 0, no clip offset.
+    // queues from 3000, alpha 1, the clipping and its region (centre, size), softness 4 x 4,
+    // the depth, sorting order 0, no clip offset.
     return ScriptFields(file)
         .FreeAnchors()
         .Bool(true)
@@ -299,14 +306,14 @@ std::vector<uint8_t> UIPanelFields(const FileContents& file)
         .Int(0)
         .Int(3000)
         .Float(1.0f)
-        .Int(0)
+        .Int(clip.clipping)
         .Float(0.0f)
         .Float(0.0f)
-        .Float(300.0f)
-        .Float(200.0f)
+        .Float(clip.width)
+        .Float(clip.height)
         .Float(4.0f)
         .Float(4.0f)
-        .Int(0)
+        .Int(clip.depth)
         .Int(0)
         .Float(0.0f)
         .Float(0.0f)

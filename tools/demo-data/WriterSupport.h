@@ -213,6 +213,16 @@ Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHe
 std::vector<uint8_t> UIRootFields(const FileContents& file);
 // UIPanel: no anchors, no clipping, depth 0, automatic render queues from 3000.
 std::vector<uint8_t> UIPanelFields(const FileContents& file);
+// A panel's clipping (the toolkit's values: 0 none, 3 soft clip), its region's size centred on
+// the panel, and its depth.
+struct UIPanelClip
+{
+    int32_t clipping = 0;
+    float width = 300.0f;
+    float height = 200.0f;
+    int32_t depth = 0;
+};
+std::vector<uint8_t> UIPanelFields(const FileContents& file, const UIPanelClip& clip);
 // UICamera: 3D UI events on every layer from the mouse, touches, keys and the controller.
 std::vector<uint8_t> UICameraFields(const FileContents& file);
 // The engine camera a UI camera drives: orthographic size 1, depth 2, clearing depth only,

@@ -360,6 +360,58 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
     EXPECT_GT(chinese, 60) << "the label's Chinese word";
     EXPECT_GT(latin, 60) << "the label's Latin word";
     EXPECT_LT(chinese + latin, kDemoButtonWidth * kDemoButtonHeight / 3) << "the label is a filled box";
+
+    // The toolkit screen by frame 60, by the frame borders (drawn in the full tint) at UI points:
+    // the grid's buttons in the scroll view, its lines and columns apart; the slider filled to its value with
+    // the thumb there; the toggle's check mark.
+    const float gridLeft = kDemoScrollX - kDemoScrollWidth / 2.0f;
+    const float gridTop = kDemoScrollY + kDemoScrollHeight / 2.0f;
+    auto cellBorder = [&](int column, int line, float& x, float& y)
+    {
+        x = gridLeft + (column + 0.5f) * kDemoGridCellWidth - kDemoGridButtonWidth / 2.0f + 2.0f;
+        y = gridTop - (line + 0.5f) * kDemoGridCellHeight;
+    };
+    float firstX, firstY, fifthX, fifthY, gapX, gapY;
+    cellBorder(0, 0, firstX, firstY);
+    cellBorder(1, 1, fifthX, fifthY);
+    cellBorder(1, 0, gapX, gapY);
+    gapX -= 4.0f;
+    const float sliderLeft = kDemoSliderX - kDemoSliderWidth / 2.0f;
+    const float sliderTopBorder = kDemoSliderY + kDemoSliderHeight / 2.0f - 2.0f;
+    const float thumbX = sliderLeft + kDemoSliderValue * kDemoSliderWidth;
+    const struct
+    {
+        const char* what;
+        float x, y;
+        const unsigned char* rgb;
+    } screen[] = {
+        {"the grid's first button", firstX, firstY, kDemoGridButtonRGB},
+        {"the grid's fifth button", fifthX, fifthY, kDemoGridButtonRGB},
+        {"between the grid's first two buttons", gapX, gapY, kDemoBackgroundRGB},
+        {"the slider's fill", sliderLeft + 0.2f * kDemoSliderWidth, sliderTopBorder, kDemoFillRGB},
+        {"the slider's track past the value", sliderLeft + 0.9f * kDemoSliderWidth, sliderTopBorder,
+         kDemoTrackRGB},
+        {"the slider's thumb", thumbX - kDemoThumbWidth / 2.0f + 2.0f, kDemoSliderY, white},
+        {"the toggle's check mark", kDemoToggleX - kDemoCheckSize / 2.0f + 2.0f, kDemoToggleY, kDemoCheckRGB},
+    };
+    for (const auto& probe : screen)
+    {
+        const Rgb got = last.At(kWidth / 2 + int(probe.x), kHeight / 2 - int(probe.y));
+        EXPECT_TRUE(Near(got, probe.rgb, 8)) << probe.what << ": " << Describe(got);
+    }
+    // The buttons' numbers and the input field's default text.
+    const int firstTextX = kWidth / 2 + int(firstX) + 4;
+    const int firstTextY = kHeight / 2 - int(firstY);
+    EXPECT_GT(CountTextPixels(last, firstTextX, firstTextY - 8, firstTextX + kDemoGridButtonWidth - 8,
+                              firstTextY + 8),
+              10)
+        << "the first button's number";
+    const int inputX = kWidth / 2 + int(kDemoInputX);
+    const int inputY = kHeight / 2 - int(kDemoInputY);
+    EXPECT_GT(CountTextPixels(last, inputX - kDemoInputWidth / 2 + kDemoFrameBorder, inputY - 8,
+                              inputX + kDemoInputWidth / 2 - kDemoFrameBorder, inputY + 8),
+              60)
+        << "the input field's default text";
 }
 
 // The executable with the run command's options: exit status 0 (a leak or a crash in the
