@@ -3,6 +3,7 @@
 // login scene's messages; texts are empty until then. Main thread only.
 
 #include <string>
+#include <vector>
 
 struct UserInfo
 {
@@ -13,6 +14,26 @@ struct UserInfo
     static std::string str_UserPassword;
     static std::string str_lastUserAccount;
     static std::string str_Hall_totalScore;
+    // Level and experience (the hall's 128 reply): the experience now, where the level
+    // starts and where the next one starts.
+    static std::string str_UserLevel;
+    static std::string str_MyUserExp;
+    static std::string str_LastLevelExp;
+    static std::string str_NextLevelExp;
+    // Sign-in: the day entries and their prize parts (125), today's state and the days (126).
+    static std::vector<std::string> str_Hall_SignIn_Group;
+    static std::vector<std::string> str_Hall_SignIn_PrizeType;
+    static std::vector<std::string> str_Hall_SignIn_PrizePrices;
+    static std::vector<std::string> str_Hall_SignIn_PrizeAmount;
+    static std::string str_Hall_isSignIn;
+    static std::string str_Hall_SignInDays;
+    // The main game's "last" points, handed over by its entry reply (100).
+    static std::string str_Game_lastTotalScore;
+    static std::string str_Game_lastTodayScore;
+    static std::string str_Game_lastSlotScore;
+    // The main game's points while it runs; empty outside it.
+    static std::string str_Game_currentTotalScore;
+    static std::string str_Game_currentTodayScore;
     static bool isAnonymous;
     static bool isNewbie;
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginAccounts.h"
@@ -50,6 +51,7 @@ void StartLobby()
     LoginEvent::SetDeviceIdSource(
         [] { return zrt::String::ToUTF8(ZemraEngine::SystemInfo::deviceUniqueIdentifier()); });
     LoginAccounts::SetPreferences(&LobbyPreferences());
+    GlobalPanelBehaviour::SetLostConnectionHandler(&HallPanelController_Phone::OnLostConnection);
 }
 
 // Everything the lobby kept for the process goes back to its start.
@@ -76,9 +78,9 @@ void RegisterLobbyStartup()
     Seams::Declare({"GlobalPanelBehaviour::SetShellEventSender", "game/Lobby", SeamKind::Optional,
                     StartupLevel::Shell, &GlobalPanelBehaviour::HasShellEventSender,
                     "the player's shell bridge; empty: the start-up event is logged as missing"});
-    Seams::Declare({"GlobalPanelBehaviour::SetLostConnectionHandler", "game/Lobby", SeamKind::Unfilled,
+    Seams::Declare({"GlobalPanelBehaviour::SetLostConnectionHandler", "game/Lobby", SeamKind::Required,
                     StartupLevel::Scripting, &GlobalPanelBehaviour::HasLostConnectionHandler,
-                    "the hall's and the games' controllers do not exist yet"});
+                    "the lobby step (the hall's lost-connection tip)"});
     Seams::Declare({"LoginAccounts::SetPreferences", "game/Lobby", SeamKind::Required,
                     StartupLevel::Scripting, &LoginAccounts::HasPreferences,
                     "the lobby step (the engine's player preferences)"});

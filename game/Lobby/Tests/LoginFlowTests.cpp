@@ -4,6 +4,7 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/Tests/RouterClient.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -57,18 +58,8 @@ protected:
         LoginEvent::SetDeviceIdSource([] { return std::string("device-1"); });
         GameInfoForConfig::UniqueSerial = "serial-7";
 
-        m_Client = std::make_unique<SocketClass::SocketClass>("127.0.0.1", m_Server->Port(), true);
-        ASSERT_TRUE(
-            m_Client->StartSocket([this](SocketClass::ConnectErrorType cet)
-                                  { m_Connected = cet == SocketClass::ConnectErrorType::ConnectSuccess; },
-                                  nullptr,
-                                  [](const ByteArray& bytes)
-                                  {
-                                      SocketClass::MessageStruct message;
-                                      if (SocketClass::SocketCalculate::UnzipMyMessage(bytes, message))
-                                          Response::OnExtensionResponse(message);
-                                  },
-                                  nullptr));
+        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
+        ASSERT_TRUE(m_Client);
         gLobbyClient = m_Client.get();
         JsonEvent::SetLiveClientQuery(&LobbyClient);
     }

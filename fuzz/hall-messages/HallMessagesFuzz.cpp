@@ -1,0 +1,55 @@
+// The hall's message handler on server text: byte 0 picks the MainID, the rest is the
+// '%'-separated payload. A few frames of Update follow, which show what was stored; the
+// experience bar must stay within 0 and 1.
+
+#include "fuzz/FuzzTarget.h"
+#include "game/Lobby/HallPanelController.h"
+#include "game/Net/SocketCalculate.h"
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+class BarOnlyView final : public IHallView
+{
+public:
+    void SetLabel(Label, const std::string&) override {}
+    float LevelExp() const override { return m_Bar; }
+    void SetLevelExp(float value) override
+    {
+        if (!(value >= 0 && value <= 1))
+            __builtin_trap();
+        m_Bar = value;
+    }
+    void ShowSignInPrizes(const std::vector<std::string>&, const std::vector<std::string>&,
+                          const std::vector<std::string>&) override
+    {
+    }
+    void ShowMySignIn(const std::string&, const std::string&) override {}
+    void ShowVIPLogo() override {}
+    void ShowTipsPanel(const std::string&, bool) override {}
+    void HideTipsPanel() override {}
+
+private:
+    float m_Bar = 0;
+};
+
+constexpr int32_t kHallMainIds[] = {100, 101, 113, 122, 125, 126, 128, 150,  151,  152,
+                                    158, 160, 162, 174, 181, 201, 301, 1005, 10002};
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return -1;
+    BarOnlyView view;
+    HallPanelController_Phone hall(view, HallServices{});
+    SocketClass::MessageStruct message;
+    message.MainID = kHallMainIds[data[0] % std::size(kHallMainIds)];
+    message.Data = ByteArray(data + 1, data + size);
+    hall.OnExtensionResponse(message);
+    for (int frame = 0; frame < 30; ++frame)
+        hall.Update(0.05f);
+    return 0;
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The hall scene "2_Hall": asks the server for the player's hall data when it starts, takes
+// every message the router hands to the hall, raises one-shot flags and consumes them once
+// per frame in Update, where the widgets change and the next scene loads. Timed steps (the
+// delayed second batch of requests, the experience bar's steps) run on the controller's own
+// clock, advanced by Update(deltaTime). Main thread only.
+
+#include "game/Net/Response.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The hall's widgets as the controller writes them.
+class IHallView
+{
+public:
+    enum class Label
+    {
+        UserAccount,
+        UserScore,
+        UserLevel,
+        UserID,
+    };
+    virtual void SetLabel(Label which, const std::string& text) = 0;
+    // The experience bar, 0 to 1.
+    virtual float LevelExp() const = 0;
+    virtual void SetLevelExp(float value) = 0;
+    // The sign-in row: one slot per day entry (prize type, value, amount).
+    virtual void ShowSignInPrizes(const std::vector<std::string>& types,
+                                  const std::vector<std::string>& prices,
+                                  const std::vector<std::string>& amounts) = 0;
+    // The player's state: signed in today ("1") or not, and the consecutive days.
+    virtual void ShowMySignIn(const std::string& isSignIn, const std::string& days) = 0;
+    virtual void ShowVIPLogo() = 0;
+    // The tip panel with `text`, its confirm button shown or hidden.
+    virtual void ShowTipsPanel(const std::string& text, bool showSure) = 0;
+    virtual void HideTipsPanel() = 0;
+
+protected:
+    ~IHallView() = default;
+};
+
+// What the hall asks of the engine and the device: scene loads, closing the game-server
+// connection (the logout) and shell events (a platform's own logout). Empty ones do nothing.
+struct HallServices
+{
+    std::function<void(const std::string&)> loadScene;
+    std::function<void()> closeConnection;
+    std::function<void(int32_t eventId, const std::string& text)> shellEvent;
+};
+
+class HallPanelController_Phone final : public IExtensionResponse
+{
+public:
+    // The running hall; null while none lives.
+    static HallPanelController_Phone* hallpanelcontroller;
+
+    // `view` must outlive the controller.
+    HallPanelController_Phone(IHallView& view, HallServices services);
+    ~HallPanelController_Phone();
+    HallPanelController_Phone(const HallPanelController_Phone&) = delete;
+    HallPanelController_Phone& operator=(const HallPanelController_Phone&) = delete;
+
+    // Publishes the instance and takes the hall's messages from the router.
+    void Awake();
+    // The labels that need no server data, then the entry requests.
+    void Start();
+    // One frame: the timed steps due by now, then the flags in their fixed order.
+    void Update(float deltaTime);
+
+    void OnExtensionResponse(const SocketClass::MessageStruct& dataObj) override;
+
+    void OnBtn_StartClick();
+    void OnBtn_FiveClick();
+    void OnBtn_StoneClick();
+    void OnBtn_ClubClick();
+    // The tip panel's confirm button: a payment or sign-in tip only closes the panel, any
+    // other (the lost connection, the take-over notice) goes back to the login scene.
+    void OnBtn_TipsSureClick();
+    // The settings' logout: by the server's LogOutType, the platform's logout (shell event
+    // 4000) and/or the game's own (LogoutGame).
+    void OnBtn_LogOutClick();
+    // Back to the login scene: 10001 to the server, the connection closed, the login's
+    // fields cleared and the strongbox password forgotten.
+    void LogoutGame();
+    // The connection to the game server is gone: tip "3".
+    void TestConnection();
+    // A tip by its code (or a ready text), shown from the next frame on.
+    void RequestTip(const std::string& code, bool resetTime, bool showPanel);
+    // The connection test's reaction for the loaded scene: the hall's tip when the hall runs.
+    static void OnLostConnection(const std::string& sceneName);
+    // A purchase has ended with PayInfo::str_Pay_errorCause: its tip (30 to 34).
+    void OnPayResult();
+    // The payment tip of a store's result code: success "30", pending "31", failed "32",
+    // cancelled "33", network error "34"; an unknown code is a failure.
+    static std::string PayTipCode(const std::string& cause);
+
+    // The last tip requested ("4" waiting for the main game, "12" refused...), empty if none.
+    const std::string& TipCode() const { return m_ErrorCause; }
+    const HallClass& State() const { return hallClass; }
+    const GameClass& GameState() const { return gameClass; }
+    // The experience bar's target and step.
+    float LevelExpTarget() const { return f_LevelExp; }
+
+    // One step of the experience bar from `value` towards `target` by `step`: the next value
+    // and whether the bar has arrived. It never passes the target, a step that cannot carry
+    // it there (0, negative, not a number) or a target at 1 or more ends at the target at
+    // once, and a target below the value (or not a number) leaves the value as it is.
+    static std::pair<float, bool> StepTowards(float value, float target, float step);
+
+private:
+    void isinitHall();
+    void Sign_Vip_Info();
+    void ChangeLevelExp();
+    void LoadScene(const std::string& name);
+    // One step of the tip in progress: shown on its first step, ended by its code's rule.
+    void ShowTip(float deltaTime);
+    void Handle(int32_t mainId, const std::vector<std::string>& fields);
+
+    IHallView& m_View;
+    HallServices m_Services;
+    HallClass hallClass;
+    GameClass gameClass;
+    std::string m_ErrorCause;
+    // The administrator's message (tip "7") and the red packet's points (tip "45").
+    std::string m_AdminMessage;
+    std::string m_ActivityRedPacket;
+    float f_LevelExp = 0;
+    float f_LevelExp5 = 0;
+    // The controller's clock (seconds) and when its timed steps are due; negative: none.
+    float m_Clock = 0;
+    float m_SignVipInfoAt = -1;
+    float m_LevelExpStepAt = -1;
+};

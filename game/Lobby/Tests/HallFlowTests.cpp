@@ -1,0 +1,404 @@
+// The hall against the scripted fake game server: its entry requests, the replies that fill
+// its labels, sign-in row and experience bar, and the game entries that load the next scene.
+#include "game/Lobby/HallPanelController.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/Tests/RouterClient.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/Response.h"
+#include "game/Net/SocketClass.h"
+#include "game/SceneState/SceneRecords.h"
+#include "tools/fake-game-server/Scenario.h"
+
+#include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
+#include "testing/fake-game-server/FakeGameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+SocketClass::SocketClass* gHallClient = nullptr;
+SocketClass::SocketClass* HallClient()
+{
+    return gHallClient;
+}
+
+struct FakeHallView : IHallView
+{
+    void SetLabel(Label which, const std::string& text) override { labels[which] = text; }
+    float LevelExp() const override { return bar; }
+    void SetLevelExp(float value) override { bar = value, barSteps.push_back(value); }
+    void ShowSignInPrizes(const std::vector<std::string>& types, const std::vector<std::string>& prices,
+                          const std::vector<std::string>& amounts) override
+    {
+        prizeTypes = types, prizePrices = prices, prizeAmounts = amounts;
+    }
+    void ShowMySignIn(const std::string& isSignIn, const std::string& days) override
+    {
+        signedIn = isSignIn, signInDays = days;
+    }
+    void ShowVIPLogo() override { vipLogo = true; }
+    void ShowTipsPanel(const std::string& text, bool showSure) override { notice = text, sure = showSure; }
+    void HideTipsPanel() override { notice.clear(); }
+
+    std::map<Label, std::string> labels;
+    float bar = 0;
+    std::vector<float> barSteps;
+    std::vector<std::string> prizeTypes, prizePrices, prizeAmounts;
+    std::string signedIn, signInDays, notice;
+    bool vipLogo = false;
+    bool sure = false;
+};
+
+class HallFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeServers::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(FakeServers::LoadScenarioFile(LOBBY_SCENARIOS "/hall.scenario", scenario, error))
+            << error;
+        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
+        ASSERT_TRUE(m_Server->Start());
+        Response::SetLoadedSceneNameSource([] { return std::string("2_Hall"); });
+        GameInfoForConfig::UniqueSerial = "serial-7";
+        UserInfo::str_UserID = "1001";
+        UserInfo::str_UserNickname = "Player";
+        HallClass::isOpenSignInPanel = true;
+
+        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
+        ASSERT_TRUE(m_Client);
+        gHallClient = m_Client.get();
+        JsonEvent::SetLiveClientQuery(&HallClient);
+        ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
+        HallServices services;
+        services.loadScene = [this](const std::string& name) { m_Loads.push_back(name); };
+        // Up to a second for the queued 10001 to go out before the close.
+        services.closeConnection = [this] { m_Client->CloseSocket(1); };
+        services.shellEvent = [this](int32_t id, const std::string& text)
+        { m_ShellEvents.emplace_back(id, text); };
+        m_Hall = std::make_unique<HallPanelController_Phone>(m_View, std::move(services));
+        m_Hall->Awake();
+    }
+    void TearDown() override
+    {
+        m_Hall.reset();
+        JsonEvent::SetLiveClientQuery(nullptr);
+        gHallClient = nullptr;
+        m_Client.reset();
+        m_Server.reset();
+        Response::Reset();
+        UserInfo::Reset();
+        GameInfoForConfig::Reset();
+        ServerInfo::isOpen360Web_Addiction = false;
+        LoginClass::Reset();
+        PayInfo::Reset();
+        SceneState::Reset();
+    }
+    // The player's frames at 20 ms each: the connection's poll, then the hall's Update.
+    template <typename Condition> bool RunFramesUntil(Condition done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            m_Client->Update();
+            if (m_Hall)
+                m_Hall->Update(0.02f);
+            std::this_thread::sleep_for(1ms);
+        }
+        return done();
+    }
+    std::vector<int32_t> ReceivedIds() const
+    {
+        std::vector<int32_t> ids;
+        for (const auto& frame : m_Server->Received())
+            ids.push_back(frame.MainID);
+        return ids;
+    }
+    void Receive(int32_t mainId, const std::string& text)
+    {
+        SocketClass::MessageStruct message;
+        message.MainID = mainId;
+        message.Data = ByteArray(text.begin(), text.end());
+        Response::OnExtensionResponse(message);
+    }
+
+    LogCapture m_Log;
+    FakeHallView m_View;
+    std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
+    std::unique_ptr<SocketClass::SocketClass> m_Client;
+    std::unique_ptr<HallPanelController_Phone> m_Hall;
+    bool m_Connected = false;
+    std::vector<std::string> m_Loads;
+    std::vector<std::pair<int32_t, std::string>> m_ShellEvents;
+};
+
+TEST_F(HallFlowTest, EntryRequestsFillTheLabelsSignInRowAndExperienceBar)
+{
+    m_Hall->Start();
+    EXPECT_EQ(m_View.labels[IHallView::Label::UserAccount], "Player");
+    EXPECT_EQ(m_View.labels[IHallView::Label::UserID], "1001");
+    // The first batch at once; the second only half a second of frames later.
+    ASSERT_TRUE(m_Server->WaitForReceived(7, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{113, 128, 174, 125, 126, 158, 1001}));
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Server->Received().size() == 12 && m_View.bar >= 0.5f; }));
+    const auto received = m_Server->Received();
+    EXPECT_EQ(ReceivedIds(),
+              (std::vector<int32_t>{113, 128, 174, 125, 126, 158, 1001, 160, 176, 178, 150, 151}));
+    EXPECT_EQ(received[7].Text(), R"({"key":"serial-7"})");
+    EXPECT_EQ(received[10].Text(), R"({"key":"serial-7"})");
+    EXPECT_FALSE(HallClass::isOpenSignInPanel);
+
+    EXPECT_EQ(m_View.labels[IHallView::Label::UserScore], "123456");
+    EXPECT_EQ(m_View.labels[IHallView::Label::UserLevel], "7");
+    EXPECT_EQ(m_View.prizeTypes, (std::vector<std::string>{"1", "1", "1", "2", "1", "1", "3"}));
+    EXPECT_EQ(m_View.prizePrices[2], "300");
+    EXPECT_EQ(m_View.prizeAmounts[6], "2");
+    EXPECT_EQ(m_View.signedIn, "0");
+    EXPECT_EQ(m_View.signInDays, "2");
+    EXPECT_TRUE(m_View.vipLogo);
+    EXPECT_EQ(TaskClass::str_VIPDays, "12");
+    EXPECT_EQ(HallClass::str_ArenaCount, "3");
+    EXPECT_EQ(HallClass::str_SuperBetCount, "500");
+    EXPECT_EQ(HallClass::str_BetCount, (std::vector<std::string>{"10", "50", "100"}));
+    ASSERT_TRUE(RunFramesUntil([&] { return GameClass::str_PropsAmount.size() == 2; }));
+    EXPECT_EQ(GameClass::str_PropsAmount, (std::vector<std::string>{"3", "5"}));
+    EXPECT_TRUE(m_Hall->GameState().isUpdatePropsAmount);
+
+    // The bar rose in steps of a tenth of its target and ended on the target.
+    EXPECT_FLOAT_EQ(m_Hall->LevelExpTarget(), 0.5f);
+    ASSERT_GE(m_View.barSteps.size(), 2u);
+    EXPECT_NEAR(m_View.barSteps[0], 0.05f, 1e-6);
+    EXPECT_FLOAT_EQ(m_View.barSteps.back(), 0.5f);
+}
+
+TEST_F(HallFlowTest, LaterVisitsSkipTheConfigurationAndTheProps)
+{
+    HallClass::isOpenSignInPanel = false;
+    m_Hall->Start();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Server->Received().size() == 9; }));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{113, 128, 125, 126, 158, 1001, 160, 176, 178}));
+}
+
+TEST_F(HallFlowTest, GameEntriesLoadTheirScenes)
+{
+    m_Hall->OnBtn_StartClick();
+    EXPECT_EQ(m_Hall->TipCode(), "4");
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"3_TAVO"});
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "5000");
+    EXPECT_EQ(UserInfo::str_Game_lastSlotScore, "40");
+    EXPECT_EQ(GameClass::int_level, 2);
+    EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{1.5f, 2.5f, 3.5f}));
+    EXPECT_FALSE(m_Hall->GameState().isSaved);
+
+    m_Hall->OnBtn_FiveClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Loads.size() == 2; }));
+    EXPECT_EQ(m_Loads.back(), "6_VURU");
+    EXPECT_EQ(m_Hall->TipCode(), "4");
+    m_Hall->OnBtn_StoneClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Loads.size() == 3; }));
+    EXPECT_EQ(m_Loads.back(), "5_Stone");
+}
+
+TEST_F(HallFlowTest, RefusalsAndShortRepliesChangeOnlyWhatTheyCarry)
+{
+    const std::pair<const char*, const char*> five[] = {{"1", "5"}, {"2", "12"}, {"3", "16"}, {"9", "37"}};
+    for (const auto& [result, tip] : five)
+    {
+        Receive(201, std::string("201%five%") + result);
+        EXPECT_EQ(m_Hall->TipCode(), tip) << result;
+    }
+    Receive(301, "301%stone%1");
+    EXPECT_EQ(m_Hall->TipCode(), "12");
+    m_Hall->Update(0.02f);
+    EXPECT_TRUE(m_Loads.empty());
+
+    // A 100 reply without its saved-game mark keeps what it read and does not leave.
+    Receive(100, "100%enter%5000%300%2");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(GameClass::int_level, 2);
+    EXPECT_TRUE(m_Loads.empty());
+
+    // 151 with two fields: both counts "0"; with more props than slots, every one is kept.
+    Receive(151, "151%props");
+    EXPECT_EQ(GameClass::str_PropsAmount, (std::vector<std::string>{"0", "0"}));
+    Receive(151, "151%props%1,3;2,5;3,8");
+    EXPECT_EQ(GameClass::str_PropsAmount, (std::vector<std::string>{"3", "5", "8"}));
+    EXPECT_EQ(GameClass::str_PropsId, (std::vector<std::string>{"1", "2", "3"}));
+
+    // 174 with a binding switch other than 0: the switch becomes 1.
+    HallClass::int_OpenBinding = 3;
+    Receive(174, "174%config%10,0,0,2000,3,1,0,0,0,30,20,tip,500,10#50");
+    EXPECT_EQ(HallClass::int_OpenBinding, 1);
+}
+
+TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOver)
+{
+    // The take-over notice keeps the tip code before it; with no payment or sign-in tip
+    // pending the confirm goes back to the login.
+    Receive(10002, "");
+    EXPECT_EQ(m_View.notice, "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+    EXPECT_TRUE(m_View.sure);
+    m_Hall->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+    EXPECT_TRUE(LoginClass::isclearEdit);
+    LoginClass::isclearEdit = false;
+
+    // The connection test reaches the hall only while the hall is the loaded scene.
+    HallPanelController_Phone::OnLostConnection("3_TAVO");
+    EXPECT_EQ(m_Hall->TipCode(), "");
+    HallPanelController_Phone::OnLostConnection("2_Hall");
+    EXPECT_EQ(m_Hall->TipCode(), "3");
+    m_Hall->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Loads.size(), 2u);
+
+    // Payment results map to their tips, which the confirm only closes.
+    const std::pair<const char*, const char*> pays[] = {
+        {"9000", "30"}, {"1001", "30"}, {"8000", "31"}, {"1004", "31"}, {"4000", "32"},
+        {"1002", "32"}, {"6001", "33"}, {"1003", "33"}, {"6002", "34"}, {"77", "32"}};
+    for (const auto& [cause, tip] : pays)
+    {
+        PayInfo::str_Pay_errorCause = cause;
+        m_Hall->OnPayResult();
+        EXPECT_EQ(m_Hall->TipCode(), tip) << cause;
+        m_View.notice = "shown";
+        m_Hall->OnBtn_TipsSureClick();
+        EXPECT_TRUE(m_View.notice.empty()) << cause;
+    }
+    EXPECT_EQ(m_Loads.size(), 2u);
+}
+
+TEST_F(HallFlowTest, PurchaseResultsShowTheirTipsAndRefreshCounts)
+{
+    const std::pair<const char*, const char*> results[] = {
+        {"1", "24"}, {"2", "25"}, {"3", "36"}, {"0", "23"}};
+    for (const auto& [result, tip] : results)
+    {
+        Receive(152, std::string("152%buy%order%9%") + result);
+        EXPECT_EQ(m_Hall->TipCode(), tip) << result;
+    }
+    // Outside the main game the "last" points go to "0".
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "0");
+    // Each result asks for the prop counts and the points again.
+    ASSERT_TRUE(m_Server->WaitForReceived(8, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{151, 113, 151, 113, 151, 113, 151, 113}));
+}
+
+TEST(HallLevelBar, StepsEndAtTheTargetForAnyStep)
+{
+    const float nan = std::nanf("");
+    struct Case
+    {
+        float value, target, step, next;
+        bool arrived;
+    } cases[] = {
+        {0.0f, 0.5f, 0.05f, 0.05f, false}, // an ordinary step
+        {0.48f, 0.5f, 0.05f, 0.5f, true},  // the last step ends on the target, not above it
+        {0.2f, 0.5f, 0.0f, 0.5f, true},    // no step: straight to the target
+        {0.2f, 0.5f, nan, 0.5f, true},     // a step that is not a number
+        {0.2f, 1.0f, 0.1f, 1.0f, true},    // a full bar
+        {0.2f, 3.0f, 0.3f, 1.0f, true},    // a target past the end: a full bar
+        {0.6f, 0.5f, 0.05f, 0.6f, true},   // a lower target leaves the bar
+        {0.3f, nan, nan, 0.3f, true},      // equal thresholds: nothing to aim at
+    };
+    for (const Case& c : cases)
+    {
+        const auto [next, arrived] = HallPanelController_Phone::StepTowards(c.value, c.target, c.step);
+        EXPECT_FLOAT_EQ(next, c.next) << c.value << " " << c.target << " " << c.step;
+        EXPECT_EQ(arrived, c.arrived) << c.value << " " << c.target << " " << c.step;
+    }
+}
+} // namespace
+
+// The tips as the player sees them, frame by frame: their texts, their confirm buttons and
+// how long they stay.
+TEST_F(HallFlowTest, TipsShowTheirTextsAndEndByTheirCodes)
+{
+    const auto framesUntilHidden = [&](int limit)
+    {
+        int frames = 0;
+        while (!m_View.notice.empty() && frames < limit)
+            m_Hall->Update(0.25f), ++frames;
+        return frames;
+    };
+    // Loading: 20 s, then the failure for 3 s more, then the panel hides.
+    m_Hall->OnBtn_StartClick();
+    m_Hall->Update(0.25f);
+    EXPECT_EQ(m_View.notice, "正在加载中…");
+    EXPECT_FALSE(m_View.sure);
+    for (int frame = 0; frame < 80; ++frame) // 20 s more: the limit is strict
+        m_Hall->Update(0.25f);
+    EXPECT_EQ(m_View.notice, "正在加载中…");
+    m_Hall->Update(0.25f); // the code turned into "5" past 20 s
+    EXPECT_EQ(m_View.notice, "加载失败，请重新进入!");
+    EXPECT_EQ(framesUntilHidden(100), 12);
+
+    // Hiding tips by their limits: "59" stays 3 s beside the 2 s of "58"; a text 3 s.
+    const std::pair<const char*, int> hiding[] = {
+        {"58", 8}, {"59", 12}, {"44", 8}, {"510", 12}, {"a server's text", 12}};
+    m_Hall->RequestTip("a server's text", true, true);
+    m_Hall->Update(0.25f);
+    EXPECT_EQ(m_View.notice, "a server's text");
+    EXPECT_EQ(framesUntilHidden(100), 12);
+    for (const auto& [code, frames] : hiding)
+    {
+        m_Hall->RequestTip(code, true, true);
+        m_Hall->Update(0.25f);
+        ASSERT_FALSE(m_View.notice.empty()) << code;
+        EXPECT_EQ(framesUntilHidden(100), frames) << code;
+    }
+    // Tips that need the player: the panel stays with its confirm button.
+    PayInfo::str_Pay_errorCause = "9000";
+    m_Hall->OnPayResult();
+    m_Hall->Update(0.25f);
+    EXPECT_EQ(m_View.notice, "订单支付成功！\r\n稍后到账！");
+    EXPECT_TRUE(m_View.sure);
+    EXPECT_FALSE(m_Hall->State().isshowTip);
+    ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{100, 113, 158}));
+}
+
+TEST_F(HallFlowTest, LogoutByTheServersLogoutType)
+{
+    // 1: the platform logs out; the hall stays.
+    GameInfoForConfig::LogOutType = 1;
+    m_Hall->OnBtn_LogOutClick();
+    EXPECT_EQ(m_ShellEvents, (std::vector<std::pair<int32_t, std::string>>{{4000, "1"}}));
+    EXPECT_TRUE(m_Loads.empty());
+    EXPECT_FALSE(LoginClass::isclearEdit);
+
+    // 2: the platform's and then the game's own logout; 0: the game's own.
+    for (int32_t type : {2, 0})
+    {
+        m_ShellEvents.clear();
+        m_Loads.clear();
+        LoginClass::isclearEdit = false;
+        Bank::BankCode = "1234";
+        GameClass::isquitAtOnce = false;
+        GameInfoForConfig::LogOutType = type;
+        GlobalClass::iLoginNum = 3;
+        m_Hall->OnBtn_LogOutClick();
+        EXPECT_EQ(m_ShellEvents.size(), type == 2 ? 1u : 0u) << type;
+        EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"}) << type;
+        EXPECT_TRUE(LoginClass::isclearEdit);
+        EXPECT_FALSE(Bank::BankCode.has_value());
+        EXPECT_EQ(GlobalClass::iLoginNum, 0);
+        if (type == 2)
+        {
+            // The server got 10001 before the connection closed.
+            ASSERT_TRUE(m_Server->WaitForReceived(1, kTestWaitDeadline));
+            EXPECT_EQ(ReceivedIds(), std::vector<int32_t>{10001});
+        }
+    }
+}
