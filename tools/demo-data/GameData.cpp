@@ -118,7 +118,7 @@ const Object* MakeGameAtlas(FileContents& shared, Shader& unlit, MonoScript* scr
 // The path a scene's build-settings entry gives, whose file name is the scene's name.
 std::string ScenePath(const std::string& name)
 {
-    return "Assets/Scenes/" + name + ".unity";
+    return "Assets/Scenes/" + name + ".scene";
 }
 } // namespace
 
