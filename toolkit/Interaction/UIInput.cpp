@@ -15,6 +15,7 @@
 #include "toolkit/Core/UIFont.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UITexture.h"
+#include "toolkit/Interaction/UIKeyNavigation.h"
 
 #include <algorithm>
 
@@ -594,16 +595,9 @@ void UIInput::ConvertSelectOnTab()
         selectOnTab = nullptr;
         return;
     }
-    // Key navigation lives beside this class; it is reached by name so that a field works
-    // (without the conversion) where no navigation class is registered.
-    zrt::Class* navigation = zrt::FindClass("", "UIKeyNavigation");
-    zrt::Field* onDown = navigation != nullptr ? navigation->GetFieldFromName("onDown") : nullptr;
-    if (onDown != nullptr && !Object::Alive(gameObject()->GetComponent(navigation->GetTypeObject())))
-    {
-        ZemraEngine::Component* nav = gameObject()->AddComponent(navigation->GetTypeObject());
-        if (Object::Alive(nav))
-            *static_cast<GameObject**>(onDown->GetAddress(nav)) = selectOnTab;
-    }
+    // The older Tab target becomes a key navigation stop's down link.
+    if (!Object::Alive(GetComponent<UIKeyNavigation>()))
+        gameObject()->AddComponent<UIKeyNavigation>()->onDown = selectOnTab;
     selectOnTab = nullptr;
 }
 

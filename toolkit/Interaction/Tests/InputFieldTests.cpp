@@ -14,6 +14,7 @@
 #include "toolkit/Core/UITexture.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
 #include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIKeyNavigation.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,18 @@ TEST_F(InputFieldTest, EachValidationKeepsOnlyTheCharactersItAccepts)
         set->set_value(S(c.typed));
         EXPECT_EQ(Utf8(set->value()), c.expected);
     }
+}
+
+TEST_F(InputFieldTest, AnOlderTabTargetBecomesTheKeyNavigationsDownLink)
+{
+    UIInput* input = NewField();
+    GameObject* next = GameObject::New("Next");
+    input->selectOnTab = next;
+    Frame();
+    UIKeyNavigation* navigation = input->GetComponent<UIKeyNavigation>();
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_EQ(navigation->onDown, next);
+    EXPECT_EQ(input->selectOnTab, nullptr);
 }
 
 TEST_F(InputFieldTest, TheCustomValidatorReplacesTheRule)
