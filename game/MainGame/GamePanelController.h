@@ -1,0 +1,143 @@
+#pragma once
+// The main game's scene "3_TAVO": one behaviour owns every widget of the scene, takes the
+// server's messages while the scene runs, and plays each round out on the board.
+//
+// A round: the bet (OnPayPress) throws the old board out and locks the controls; the round
+// request (MainID 102, "Count" and "Line") goes out at once on the scene's first bet and
+// after the board has flown apart on later ones (OnSplitEnd). The reply stores its fields into
+// the shared records and raises isnewRound; the play loop (MyUpdate, one pass a frame) builds
+// the board, and delayed calls by name clear its groups turn by turn, refill it and settle the
+// round (ShowRoundBallance), which unlocks the controls, bets again under auto play, shows the
+// slot win or enters the bonus scene "4_VUZA" 2 s later.
+//
+// The board's rules (its texts, the order pieces fall in, what a clear lowers) are the plain
+// RoundBoard's; the piece objects follow it. Main thread only.
+
+#include "game/MainGame/GameElements.h"
+#include "game/Net/SocketCalculate.h"
+#include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GamePanelController_Phone : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(GamePanelController_Phone, ZemraEngine::MonoBehaviour)
+public:
+    // The live controller; null while no main game runs.
+    static GamePanelController_Phone* gamepanelcontroller;
+    // Seconds a round request waits for its reply before the round is given up.
+    static constexpr float kRoundReplyTimeOut = 15.0f;
+
+    // The widgets by GameElement, found in Awake.
+    zrt::Array<ZemraEngine::GameObject*>* m_Elements = nullptr;
+    GameClass gameClass;
+    // The 12 panels set-up hides.
+    zrt::List<ZemraEngine::GameObject*>* PanelList = nullptr;
+    zrt::List<ZemraEngine::GameObject*>* pieceList = nullptr;
+    zrt::List<ZemraEngine::GameObject*>* aniList = nullptr;
+    zrt::List<ZemraEngine::GameObject*>* groupBallanceList = nullptr;
+    zrt::List<zrt::String*>* LoudSpeakerList_StrGame = nullptr;
+    zrt::List<zrt::String*>* VedioKeyList = nullptr;
+    // The pieces of the round by their board number (creation order), cleared ones included.
+    zrt::List<ZemraEngine::GameObject*>* m_PieceById = nullptr;
+    int32_t int_NewBitID = 1;
+    zrt::String* str_NewBit_102 = nullptr;
+    // The widgets were all found: the scene is the main game's.
+    bool m_Ready = false;
+
+    ZemraEngine::GameObject* UI(GameElement element) const;
+
+    void Awake();
+    void Start();
+    void OnDestroy();
+
+    // Scene set-up.
+    void GameUI_InitScene();
+    void Game_AddButtonEnvent();
+    void Game_InitSet();
+    void Show_Go_Label_Line();
+    void GameBtnCancelDisPlay();
+    void GameBtnDisPlay();
+    void isshowPropsBtn();
+    void isTrusteeship();
+    void isPlay_Music_Sound();
+
+    // Bets, lines and the round request.
+    void OnBtn_AddcountClick(ZemraEngine::GameObject* go);
+    void OnBtn_MinuscountClick(ZemraEngine::GameObject* go);
+    void OnBtn_AddlineClick(ZemraEngine::GameObject* go);
+    void OnBtn_MinuslineClick(ZemraEngine::GameObject* go);
+    void OnToggle_CountClick(ZemraEngine::GameObject* go);
+    // The bet button: a bet while the button is enabled.
+    void OnBtn_MakeSureClick(ZemraEngine::GameObject* go);
+    // The tip panel's confirm button: closes the panel.
+    void OnBtn_TipsSureClick(ZemraEngine::GameObject* go);
+    void ControllerCount();
+    void OnPayPress();
+    void OnSplitEnd();
+    zrt::Enumerator DestroyInstruction();
+    // The round request had no reply in time: the round is given up, the controls come back.
+    void RoundReplyTimeOut();
+
+    // The play cycle.
+    zrt::Enumerator MyUpdate();
+    void NewGroup();
+    void FallBallance();
+    void DiggerFallBallance();
+    // False (logged) when the round's texts do not make a board; nothing is left scheduled.
+    bool CreateAndShow(const std::string& initStr, const std::string& supplimentStr);
+    void ShowUpFall();
+    void FallSoundStop();
+
+    // Clearing and settlement.
+    void ShowGroupExplosion();
+    void ShowDiggerExplosion();
+    void ShowGroupBallance();
+    void DeleteAnimation();
+    void DeleteDiggerAni();
+    void ShowRoundBallance();
+    void OnSlotEnd();
+    void StopSlotEnd();
+    void UpdateCurrentScore();
+    void UpdateLastScore();
+    void UpdatePropsAmount();
+    zrt::Enumerator UpdateCurrentToday_TotalScore();
+    zrt::Enumerator EnterSearch();
+    void ShowSpit();
+    void ClearList();
+    void ShowLevel();
+    void ShowBrick();
+
+    // The server's messages while the scene runs (also the newbie's prepared rounds).
+    void OnExtensionResponse(const SocketClass::MessageStruct& dataObj);
+
+    // Label texts as plain text (empty for a missing widget).
+    std::string LabelText(GameElement element) const;
+    void SetLabelText(GameElement element, const std::string& text);
+    // Whether a control's button is enabled.
+    bool ButtonEnabled(GameElement element) const;
+    float SliderValue() const;
+    void SetSliderValue(float value);
+
+private:
+    void SetButtonEnabled(GameElement element, bool enabled);
+    void SetShown(GameElement element, bool shown);
+    bool Shown(GameElement element) const;
+    void SetCountSliderEnabled(bool enabled);
+    void SetShopBuyButtonsEnabled(bool enabled);
+    void RoundStart();
+    void ClearingStep();
+    void StackAndCullLabels();
+    // The schedule's steps of the last round; a new round cancels what is left of them.
+    void CancelRoundSteps();
+    // Every live piece follows the board after a clear: cleared ones go, the rest are headed
+    // for their new rows.
+    void FollowBoard();
+    void Handle(int32_t mainId, const std::vector<std::string>& fields, const std::string& text);
+    void HandleRound(const std::string& text);
+};
+
+void RegisterMainGameClasses();
