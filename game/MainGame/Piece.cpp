@@ -8,15 +8,15 @@
 #include "scripting-api/ZemraEngine/Services.h"
 
 ZRT_BEGIN_CLASS(Piece, zrt::kGameAssemblyName, "")
-    ZRT_FIELD(type);
-    ZRT_FIELD(targetX);
-    ZRT_FIELD(targetY);
-    ZRT_FIELD(currentY);
-    ZRT_FIELD(isFall);
-    ZRT_FIELD(isSuppliment);
-    ZRT_FIELD(isRotate);
-    ZRT_FIELD(initFall);
-    ZRT_FIELD(supplimentFall);
+    ZRT_FIELD(type).NotSerialized();
+    ZRT_FIELD(targetX).NotSerialized();
+    ZRT_FIELD(targetY).NotSerialized();
+    ZRT_FIELD(currentY).NotSerialized();
+    ZRT_FIELD(isFall).NotSerialized();
+    ZRT_FIELD(isSuppliment).NotSerialized();
+    ZRT_FIELD(isRotate).NotSerialized();
+    ZRT_FIELD(initFall).NotSerialized();
+    ZRT_FIELD(supplimentFall).NotSerialized();
     ZRT_FIELD(tfMy).NotSerialized();
     ZRT_FIELD(v3ForRotate).NotSerialized();
     ZRT_FIELD(fSpeed).NotSerialized();

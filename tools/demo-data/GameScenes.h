@@ -66,6 +66,8 @@ struct GameSceneDescription
 
 // The scenes in build order, then the prefabs.
 const std::vector<GameSceneDescription>& GameSceneDescriptions();
+// The main game's piece templates ("JewelPrefabs/...") (GameMainGameData.cpp).
+void AppendMainGameDescriptions(std::vector<GameSceneDescription>& scenes);
 
 // A text asset of the resources: its path ("JsonSetting/BtnLoginType") and text.
 struct GameTextAsset
@@ -118,6 +120,8 @@ struct GameWidget
     int32_t fontSize = 0;
 };
 const std::vector<GameWidget>& GameWidgets();
+// The main game's panel widgets (GameMainGameData.cpp).
+void AddMainGameWidgets(std::vector<GameWidget>& all);
 
 // Writes the game's data folder into `folder` (made when missing). False with the reason.
 bool WriteGameData(const std::string& folder, const DemoDataOptions& options, std::string& error);
