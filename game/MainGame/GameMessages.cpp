@@ -1,9 +1,6 @@
-// The main game's server messages: each copies its fields into the shared records and raises
-// a flag that the play loop consumes; only the round reply clears the board, the video notice
-// and the take-over notice touch widgets here.
+#include "game/MainGame/GameMessages.h"
 
 #include "game/Lobby/LobbyRecords.h"
-#include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/RoundReply.h"
 #include "game/MainGame/RoundTexts.h"
 #include "game/Net/ComClass.h"
@@ -12,8 +9,6 @@
 
 #include <chrono>
 #include <ctime>
-
-using E = GameElement;
 
 namespace
 {
@@ -67,16 +62,9 @@ bool Entries(const std::vector<std::string>& records, size_t index, std::vector<
 }
 } // namespace
 
-void GamePanelController_Phone::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
+namespace
 {
-    const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
-    ZemraEngine::Debug::Log(text);
-    if (text.find('%') == std::string::npos)
-        return;
-    Handle(dataObj.MainID, RoundReplies::Fields(text), text);
-}
-
-void GamePanelController_Phone::HandleRound(const std::string& text)
+void HandleRound(const std::string& text, GameClass& gameClass, IGameMessageScene& scene)
 {
     RoundReply reply;
     if (!RoundReplies::Read(text, reply))
@@ -86,11 +74,7 @@ void GamePanelController_Phone::HandleRound(const std::string& text)
         GameClass::str_Game_DataBy102Value = RoundReplies::RecordingValue(text, LocalTicks());
         GameClass::str_Game_DataBy102Key = reply.recordingKey;
     }
-    // What the last round still had scheduled belongs to a board that is gone now.
-    CancelRoundSteps();
-    ClearList();
-    if (Shown(E::GameUI_Go_Slot))
-        SetShown(E::GameUI_Go_Slot, false);
+    scene.NewRoundArrived();
     UserInfo::str_Game_lastTotalScore = reply.lastTotalScore;
     UserInfo::str_Game_lastTodayScore = reply.lastTodayScore;
     UserInfo::str_Game_lastSlotScore = reply.lastSlotScore;
@@ -121,15 +105,15 @@ void GamePanelController_Phone::HandleRound(const std::string& text)
     gameClass.isnewRound = true;
 }
 
-void GamePanelController_Phone::Handle(int32_t mainId, const std::vector<std::string>& list,
-                                       const std::string& text)
+void Handle(int32_t mainId, const std::vector<std::string>& list, const std::string& text,
+            GameClass& gameClass, zrt::List<zrt::String*>* loudSpeakers, IGameMessageScene& scene)
 {
     const FieldList fields(list);
     std::string f2, f3, f4, f5, f6;
     switch (mainId)
     {
     case 102:
-        HandleRound(text);
+        HandleRound(text, gameClass, scene);
         return;
     case 105:
         gameClass.isenoughfunds = true;
@@ -249,7 +233,7 @@ void GamePanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         if (!fields.Get(3, f3))
             return;
         gameClass.str_LoudSpeaker = zrt::String::New(f3);
-        LoudSpeakerList_StrGame->Add(zrt::String::New(f3));
+        loudSpeakers->Add(zrt::String::New(f3));
         if (!fields.Get(4, f4))
             return;
         gameClass.str_LoudSpeaker_Color = zrt::String::New(f4);
@@ -355,18 +339,26 @@ void GamePanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         JsonEvent::SendJsonMsg(113);
         return;
     case 186:
-        SetShown(E::GameUI_Go_VedioTip1, true);
+        scene.ShowVedioTip();
         return;
     case 188:
         GameClass::str_Newbie_102Data.assign(list.begin() + std::min<size_t>(2, list.size()), list.end());
         return;
     case 10002:
-        SetShown(E::TipsUI_TipsPanel, true);
-        SetLabelText(E::TipsUI_Label_Tips,
-                     "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
-        SetShown(E::TipsUI_Btn_TipsSure, true);
+        scene.ShowNotice("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
         return;
     default:
         return;
     }
+}
+} // namespace
+
+void GameMessages::Handle(const SocketClass::MessageStruct& dataObj, GameClass& gameClass,
+                          zrt::List<zrt::String*>* loudSpeakers, IGameMessageScene& scene)
+{
+    const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
+    ZemraEngine::Debug::Log(text);
+    if (text.find('%') == std::string::npos)
+        return;
+    ::Handle(dataObj.MainID, RoundReplies::Fields(text), text, gameClass, loudSpeakers, scene);
 }

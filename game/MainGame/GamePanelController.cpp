@@ -5,6 +5,7 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/MainGame/BetRules.h"
 #include "game/MainGame/BoardRules.h"
+#include "game/MainGame/GameMessages.h"
 #include "game/MainGame/Piece.h"
 #include "game/MainGame/RoundBoard.h"
 #include "game/MainGame/RoundTexts.h"
@@ -664,9 +665,7 @@ void GamePanelController_Phone::RoundReplyTimeOut()
     gameClass.isAutoPay = false;
     SetShown(E::GameUI_Btn_Trusteeship, true);
     SetShown(E::GameUI_Btn_TrusteeshipCancel, false);
-    SetShown(E::TipsUI_TipsPanel, true);
-    SetLabelText(E::TipsUI_Label_Tips, "网络连接出错！");
-    SetShown(E::TipsUI_Btn_TipsSure, true);
+    ShowNotice("网络连接出错！");
     GameBtnDisPlay();
 }
 
@@ -1258,6 +1257,45 @@ void GamePanelController_Phone::ShowBrick()
         if (UIProgressBar* bar = UI(bars[i])->GetComponent<UIProgressBar>(); Object::Alive(bar))
             bar->set_value(progress);
     }
+}
+
+// ---- What the server's messages change in the scene ----------------------------------------------
+
+namespace
+{
+class ControllerScene final : public IGameMessageScene
+{
+public:
+    explicit ControllerScene(GamePanelController_Phone& game) : m_Game(game) {}
+    void NewRoundArrived() override { m_Game.NewRoundArrived(); }
+    void ShowVedioTip() override { m_Game.SetShown(E::GameUI_Go_VedioTip1, true); }
+    void ShowNotice(const std::string& text) override { m_Game.ShowNotice(text); }
+
+private:
+    GamePanelController_Phone& m_Game;
+};
+} // namespace
+
+void GamePanelController_Phone::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
+{
+    ControllerScene scene(*this);
+    GameMessages::Handle(dataObj, gameClass, LoudSpeakerList_StrGame, scene);
+}
+
+void GamePanelController_Phone::NewRoundArrived()
+{
+    // What the last round still had scheduled belongs to a board that is gone now.
+    CancelRoundSteps();
+    ClearList();
+    if (Shown(E::GameUI_Go_Slot))
+        SetShown(E::GameUI_Go_Slot, false);
+}
+
+void GamePanelController_Phone::ShowNotice(const std::string& text)
+{
+    SetShown(E::TipsUI_TipsPanel, true);
+    SetLabelText(E::TipsUI_Label_Tips, text);
+    SetShown(E::TipsUI_Btn_TipsSure, true);
 }
 
 void GamePanelController_Phone::CancelRoundSteps()

@@ -113,6 +113,9 @@ public:
 
     // The server's messages while the scene runs (also the newbie's prepared rounds).
     void OnExtensionResponse(const SocketClass::MessageStruct& dataObj);
+    // What a message changes in the scene itself (GameMessages.h).
+    void NewRoundArrived();
+    void ShowNotice(const std::string& text);
 
     // Label texts as plain text (empty for a missing widget).
     std::string LabelText(GameElement element) const;
@@ -122,10 +125,11 @@ public:
     float SliderValue() const;
     void SetSliderValue(float value);
 
-private:
-    void SetButtonEnabled(GameElement element, bool enabled);
     void SetShown(GameElement element, bool shown);
     bool Shown(GameElement element) const;
+
+private:
+    void SetButtonEnabled(GameElement element, bool enabled);
     void SetCountSliderEnabled(bool enabled);
     void SetShopBuyButtonsEnabled(bool enabled);
     void RoundStart();
@@ -136,8 +140,6 @@ private:
     // Every live piece follows the board after a clear: cleared ones go, the rest are headed
     // for their new rows.
     void FollowBoard();
-    void Handle(int32_t mainId, const std::vector<std::string>& fields, const std::string& text);
-    void HandleRound(const std::string& text);
 };
 
 void RegisterMainGameClasses();
