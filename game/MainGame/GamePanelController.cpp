@@ -6,6 +6,7 @@
 #include "game/MainGame/BetRules.h"
 #include "game/MainGame/BoardRules.h"
 #include "game/MainGame/GameMessages.h"
+#include "game/MainGame/GameTips.h"
 #include "game/MainGame/Piece.h"
 #include "game/MainGame/RoundBoard.h"
 #include "game/MainGame/RoundTexts.h"
@@ -80,6 +81,9 @@ ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
     ZRT_METHOD(StopSlotEnd);
     ZRT_METHOD(UpdateCurrentToday_TotalScore);
     ZRT_METHOD(EnterSearch);
+    ZRT_METHOD(ShowTip);
+    ZRT_METHOD(TestConnection);
+    ZRT_METHOD(OnAdminMessage);
 ZRT_END_CLASS()
 
 GamePanelController_Phone* GamePanelController_Phone::gamepanelcontroller = nullptr;
@@ -683,20 +687,31 @@ zrt::Enumerator GamePanelController_Phone::MyUpdate()
         }
         if (gameClass.isenoughfunds)
         {
-            SetShown(E::TipsUI_TipsPanel, true);
-            SetLabelText(E::TipsUI_Label_Tips, SDKType::bShowShop ? "您余额不足，请充值！" : "您余额不足！");
-            SetShown(E::TipsUI_Btn_TipsSure, true);
-            SetButtonEnabled(E::GameUI_Btn_MakeSure, false);
-            SetButtonEnabled(E::GameUI_Btn_Trusteeship, false);
-            gameClass.str_errorCause = Text("1");
-            gameClass.f_publicTime = 0;
-            gameClass.isshowTip = true;
+            StartTip("1", Shown(E::TipsUI_Btn_TipsSure), true);
             gameClass.isenoughfunds = false;
+        }
+        if (TaskClass::isUpdateTaskInfo)
+        {
+            ShowTaskInfo();
+            TaskClass::isUpdateTaskInfo = false;
+        }
+        if (gameClass.isShowRecieveRanklistCount)
+        {
+            gameClass.isShowRecieveRanklistCount = false;
+            if (Ranklist::str_ReceiveType == "0")
+                SetButtonEnabled(E::RanklistUI_Btn_Receive, Ranklist::isReceive);
+            else if (Ranklist::str_ReceiveType == "1")
+                StartTip(zrt::String::ToUTF8(gameClass.str_errorCause), false, false);
         }
         if (gameClass.isUpdatePropsAmount)
         {
             gameClass.isUpdatePropsAmount = false;
             UpdatePropsAmount();
+        }
+        if (gameClass.isShowPropsTips)
+        {
+            StartTip(zrt::String::ToUTF8(gameClass.str_errorCause), false, false);
+            gameClass.isShowPropsTips = false;
         }
         if (gameClass.isnewRound)
         {
@@ -1257,6 +1272,143 @@ void GamePanelController_Phone::ShowBrick()
         if (UIProgressBar* bar = UI(bars[i])->GetComponent<UIProgressBar>(); Object::Alive(bar))
             bar->set_value(progress);
     }
+}
+
+// ---- Tips ---------------------------------------------------------------------------------------
+
+void GamePanelController_Phone::ShowTaskInfo()
+{
+    if (TaskClass::str_TaskType == "0")
+    {
+        SetLabelText(E::TaskUI_Label_ReceiveTimes,
+                     TaskClass::str_ReceiveTimes != "0"
+                         ? "今天还剩余 " + TaskClass::str_ReceiveTimes + " 次免费领取点数机会"
+                         : std::string("今天免费领取次数已达上限"));
+        if (HallClass::int_OpenBinding == 1)
+            SetLabelText(E::TaskUI_Label_ReceiveConditions,
+                         "领取条件：绑定手机后总点数(包括保险箱点数)\n\r少于" +
+                             TaskClass::str_ReceiveConditions + "并且没有摆擂台");
+        else if (HallClass::int_OpenBinding == 0)
+            SetLabelText(E::TaskUI_Label_ReceiveConditions, "领取条件：总点数(包括保险箱点数)\n\r少于" +
+                                                                TaskClass::str_ReceiveConditions +
+                                                                "并且没有摆擂台");
+        SetLabelText(E::TaskUI_Label_ReceiveScore, TaskClass::str_ReceiveScore + "点数");
+    }
+    else if (TaskClass::str_TaskType == "1")
+    {
+        const std::string& result = TaskClass::str_TaskMssage;
+        const bool known = result.size() == 1 && result[0] >= '0' && result[0] <= '7';
+        StartTip(known ? "4" + result : std::string("43"), false, true);
+    }
+}
+
+void GamePanelController_Phone::EndAutoPlay()
+{
+    gameClass.isAutoPay = false;
+    SetShown(E::GameUI_Btn_Trusteeship, true);
+    SetShown(E::GameUI_Btn_TrusteeshipCancel, false);
+}
+
+void GamePanelController_Phone::StartTip(const std::string& code, bool showSure, bool resetTime)
+{
+    SetShown(E::TipsUI_TipsPanel, true);
+    SetShown(E::TipsUI_Btn_TipsSure, showSure);
+    gameClass.str_errorCause = Text(code);
+    gameClass.isshowTip = true;
+    if (resetTime)
+        gameClass.f_publicTime = 0;
+    // One pass chain at a time: a new tip takes over the running one's clock instead of adding a
+    // second chain that would count every frame twice.
+    StopCoroutine("ShowTip");
+    StartCoroutine("ShowTip");
+}
+
+zrt::Enumerator GamePanelController_Phone::ShowTip()
+{
+    bool refreshed = false;
+    for (;;)
+    {
+        co_yield nullptr;
+        if (!gameClass.isshowTip)
+            co_return;
+        if (gameClass.f_publicTime == 0 && gameClass.isAutoPay)
+            EndAutoPlay();
+        const std::string code = zrt::String::ToUTF8(gameClass.str_errorCause);
+        const GameTips::Tip tip = GameTips::ForCode(code, SDKType::bShowShop);
+        if (code == "7")
+            SetLabelText(E::TipsUI_Label_Tips, zrt::String::ToUTF8(gameClass.str_adminMessage));
+        else if (code == "67")
+            SetLabelText(E::TipsUI_Label_Tips, GameClass::str_VedioReturn);
+        else if (!tip.text.empty())
+            SetLabelText(E::TipsUI_Label_Tips, tip.text);
+        if (code == "1")
+        {
+            SetShown(E::TipsUI_Btn_TipsSure, true);
+            SetButtonEnabled(E::GameUI_Btn_MakeSure, false);
+            SetButtonEnabled(E::GameUI_Btn_Trusteeship, false);
+        }
+        else if (code == "3")
+            SetShown(E::TipsUI_Btn_TipsSure, true);
+        gameClass.f_publicTime += ZemraEngine::Time::deltaTime();
+        if (tip.group == GameTips::Group::Payment)
+        {
+            if (code == "30")
+            {
+                JsonEvent::SendJsonMsg(113);
+                JsonEvent::SendJsonMsg(158);
+            }
+            gameClass.isshowTip = false;
+            gameClass.f_publicTime = 0;
+            co_return;
+        }
+        // The points are refreshed once a receipt shows, not in every frame of it.
+        if (tip.group == GameTips::Group::Receipt && !refreshed)
+        {
+            JsonEvent::SendJsonMsg(113);
+            refreshed = true;
+        }
+        if (gameClass.f_publicTime <= GameTips::Limit(tip.group))
+            continue;
+        if (tip.group == GameTips::Group::Disconnect)
+            GameBtnDisPlay();
+        if (tip.group != GameTips::Group::Balance && tip.group != GameTips::Group::Disconnect)
+            SetShown(E::TipsUI_TipsPanel, false);
+        gameClass.isshowTip = false;
+        if (GameTips::EndsAutoPlay(tip.group))
+            gameClass.isAutoPay = false;
+        gameClass.f_publicTime = 0;
+        if (tip.group == GameTips::Group::Prop)
+        {
+            isshowPropsBtn();
+            isTrusteeship();
+        }
+        else if (code == "40")
+            JsonEvent::getInstance().SendJsonMsg("KEY", "0", 127);
+        else if (code == "50")
+        {
+            SetButtonEnabled(E::RanklistUI_Btn_Receive, false);
+            SetLabelText(E::RanklistUI_Label_MyRanklistInfo_ZRXYX,
+                         "您昨日累计中奖[FF3030]" + Ranklist::str_Ranklist_MyLessCount +
+                             "[-]点数，排名[FF3030]" + Ranklist::str_Ranklist_MyRanklist +
+                             "[-]，已领取奖励[FF3030]" + Ranklist::str_Ranklist_MyCP + "[-]点数");
+        }
+        co_return;
+    }
+}
+
+void GamePanelController_Phone::TestConnection()
+{
+    StartTip("3", Shown(E::TipsUI_Btn_TipsSure), true);
+}
+
+void GamePanelController_Phone::OnAdminMessage(zrt::String* message)
+{
+    const std::string text = zrt::String::ToUTF8(message);
+    ZemraEngine::Debug::Log("adminMessage:" + text);
+    if (text.empty() || text == "player invaild")
+        return;
+    gameClass.str_adminMessage = message;
+    StartTip("7", Shown(E::TipsUI_Btn_TipsSure), true);
 }
 
 // ---- What the server's messages change in the scene ----------------------------------------------

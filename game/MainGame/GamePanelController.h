@@ -111,6 +111,17 @@ public:
     void ShowLevel();
     void ShowBrick();
 
+    // Tips by code (GameTips.h): the panel shows the code's text from the next frame on, one
+    // pass a frame, and closes after the code's time. `showSure` shows the confirm button;
+    // `resetTime` starts the tip's clock again.
+    void StartTip(const std::string& code, bool showSure, bool resetTime);
+    zrt::Enumerator ShowTip();
+    // The game connection is gone: tip "3".
+    void TestConnection();
+    // An administrator's message to the player: tip "7" for 8 s ("player invaild" and an empty
+    // message are ignored).
+    void OnAdminMessage(zrt::String* message);
+
     // The server's messages while the scene runs (also the newbie's prepared rounds).
     void OnExtensionResponse(const SocketClass::MessageStruct& dataObj);
     // What a message changes in the scene itself (GameMessages.h).
@@ -135,6 +146,9 @@ private:
     void RoundStart();
     void ClearingStep();
     void StackAndCullLabels();
+    void ShowTaskInfo();
+    // Auto play ends: its button back, the cancel button hidden.
+    void EndAutoPlay();
     // The schedule's steps of the last round; a new round cancels what is left of them.
     void CancelRoundSteps();
     // Every live piece follows the board after a clear: cleared ones go, the rest are headed

@@ -240,10 +240,10 @@ protected:
     }
     bool Settled() { return !m_Controller->gameClass.isMakeSure; }
     void Bet() { UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_MakeSure))->OnClick(); }
-    void Receive(const std::string& text)
+    void Receive(const std::string& text, int32_t mainId = 102)
     {
         SocketClass::MessageStruct message;
-        message.MainID = 102;
+        message.MainID = mainId;
         message.Data = ByteArray(text.begin(), text.end());
         Response::OnExtensionResponse(message);
     }
@@ -472,6 +472,50 @@ TEST_F(MainGameSceneTest, ANewReplyCancelsTheLastRoundsStepsAndABadLevelSettlesW
     Run(0.1);
     EXPECT_TRUE(Settled());
     EXPECT_TRUE(log.Contains(LogModeScriptError, "level 3 is none of 0 to 2"));
+}
+
+TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
+{
+    LogCapture log;
+    LoadScene();
+    ASSERT_TRUE(RunUntil([&] { return m_Server->Received().size() >= 2; }, 5));
+    GameObject* panel = m_Controller->UI(E::TipsUI_TipsPanel);
+
+    // A prop used: "19" for a little over 2 s, the prop counts asked for at once.
+    Receive("153%use%9%0", 153);
+    Run(0.1);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "使用道具成功！");
+    EXPECT_FALSE(m_Controller->UI(E::TipsUI_Btn_TipsSure)->activeSelf());
+    Run(2.1);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(m_Controller->gameClass.isshowTip);
+
+    // A receipt: the points are asked for once while it shows, the task information when it closes.
+    const size_t pointsBefore = Received(113).size();
+    Receive("127%task%1%0%3%x%5000%800", 127);
+    Run(1.0);
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "领取成功！");
+    Run(1.5);
+    EXPECT_FALSE(panel->activeSelf());
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return !Received(127).empty(); }, 2));
+    m_Waiting = false;
+    EXPECT_EQ(Received(127).back().Text(), R"({"KEY":"0"})");
+    EXPECT_EQ(Received(113).size(), pointsBefore + 1);
+
+    // Too few points for the bet: "1" stays with its confirm button, the bet and auto play locked.
+    m_Controller->gameClass.isAutoPay = true;
+    Receive("105%funds%", 105);
+    Run(3.5);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "您余额不足，请充值！");
+    EXPECT_TRUE(m_Controller->UI(E::TipsUI_Btn_TipsSure)->activeSelf());
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    EXPECT_FALSE(m_Controller->gameClass.isAutoPay) << "a tip ends auto play";
+    UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(Errors(log), "");
 }
 
 TEST_F(MainGameSceneTest, AThousandGeneratedRoundsPlayOutWithoutGrowth)
