@@ -84,6 +84,39 @@ ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
     ZRT_METHOD(ShowTip);
     ZRT_METHOD(TestConnection);
     ZRT_METHOD(OnAdminMessage);
+    ZRT_METHOD(OnBtn_TrusteeshipClick);
+    ZRT_METHOD(OnBtn_TrusteeshipCancelClick);
+    ZRT_METHOD(OnBtn_CloseTrusteeshipClick);
+    ZRT_METHOD(OnBtn_SuperBetClick);
+    ZRT_METHOD(OnBtn_SuperBetSpriteClick);
+    ZRT_METHOD(MoveLeft_SuperBet);
+    ZRT_METHOD(MoveRight_SuperBet);
+    ZRT_METHOD(OnBtn_SettingClick);
+    ZRT_METHOD(OnToggle_MusicClick);
+    ZRT_METHOD(OnToggle_SoundClick);
+    ZRT_METHOD(OnBtn_CloseSettingClick);
+    ZRT_METHOD(OnBtn_HelpGameClick);
+    ZRT_METHOD(OnToogle_IntroduceClick);
+    ZRT_METHOD(OnToggle_ExplainClick);
+    ZRT_METHOD(OnBtn_PageDownClick);
+    ZRT_METHOD(OnBtn_PageUpClick);
+    ZRT_METHOD(OnBtn_CloseHelpClick);
+    ZRT_METHOD(OnBtn_SoltHelpClick);
+    ZRT_METHOD(OnBtn_CloseSlotHelpClick);
+    ZRT_METHOD(OnBtn_ExitGameClick);
+    ZRT_METHOD(OnBtn_CloseExitClick);
+    ZRT_METHOD(OnBtn_KeepExitClick);
+    ZRT_METHOD(OnBtn_GiveUpExitClick);
+    ZRT_METHOD(OnBtn_ExitCancelClick);
+    ZRT_METHOD(OnThumb_SurePress);
+    ZRT_METHOD(OnBtn_ExitSureClick);
+    ZRT_METHOD(OnBtn_BackHallClick);
+    ZRT_METHOD(OnBtn_TaskGameClick);
+    ZRT_METHOD(OnBtn_ReceiveGameClick);
+    ZRT_METHOD(OnBtn_CloseTaskClick);
+    ZRT_METHOD(OnPro_WallClick);
+    ZRT_METHOD(CloseWallTips);
+    ZRT_METHOD(OnBtn_CloseWallTipsClick);
 ZRT_END_CLASS()
 
 GamePanelController_Phone* GamePanelController_Phone::gamepanelcontroller = nullptr;
@@ -333,6 +366,7 @@ void GamePanelController_Phone::Game_AddButtonEnvent()
     for (E toggle : kSuperBets)
         WireClick<&GamePanelController_Phone::OnToggle_CountClick>(UI(toggle), this);
     WireClick<&GamePanelController_Phone::OnBtn_TipsSureClick>(UI(E::TipsUI_Btn_TipsSure), this);
+    WireControls();
     // The count slider reports its changes to ControllerCount: the scene's own connection.
     if (UISlider* slider = UI(E::GameUI_Slider_Count)->GetComponent<UISlider>(); Object::Alive(slider))
         EventDelegate::Set(slider->onChange, EventDelegate::New(this, "ControllerCount"));
@@ -559,6 +593,27 @@ void GamePanelController_Phone::OnBtn_MakeSureClick(GameObject*)
 
 void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
 {
+    const std::string code = zrt::String::ToUTF8(gameClass.str_errorCause);
+    const bool payment = code == "30" || code == "31" || code == "32" || code == "33" || code == "34";
+    if (code == "1")
+    {
+        gameClass.isAutoPay = false;
+        gameClass.isMakeSure = false;
+        SetButtonEnabled(E::GameUI_Btn_MakeSure, true);
+        SetButtonEnabled(E::GameUI_Btn_Trusteeship, true);
+    }
+    else if (code == "30")
+    {
+        JsonEvent::SendJsonMsg(113);
+        JsonEvent::SendJsonMsg(158);
+    }
+    else if (!payment && code != "101")
+    {
+        // The lost connection's notice and the take-over notice lead back to the login.
+        LoginClass::isclearEdit = true;
+        LeaveFor("1_Login");
+        return;
+    }
     SetShown(E::TipsUI_TipsPanel, false);
     gameClass.isshowTip = false;
 }
@@ -669,6 +724,8 @@ void GamePanelController_Phone::RoundReplyTimeOut()
     gameClass.isAutoPay = false;
     SetShown(E::GameUI_Btn_Trusteeship, true);
     SetShown(E::GameUI_Btn_TrusteeshipCancel, false);
+    // The network error's code: its confirm button only closes the panel.
+    gameClass.str_errorCause = Text("34");
     ShowNotice("网络连接出错！");
     GameBtnDisPlay();
 }

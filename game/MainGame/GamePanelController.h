@@ -122,6 +122,42 @@ public:
     // message are ignored).
     void OnAdminMessage(zrt::String* message);
 
+    // The main game's own controls (GameControls.cpp).
+    void OnBtn_TrusteeshipClick(ZemraEngine::GameObject* go);
+    void OnBtn_TrusteeshipCancelClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseTrusteeshipClick(ZemraEngine::GameObject* go);
+    void OnBtn_SuperBetClick(ZemraEngine::GameObject* go);
+    void OnBtn_SuperBetSpriteClick(ZemraEngine::GameObject* go);
+    zrt::Enumerator MoveLeft_SuperBet();
+    zrt::Enumerator MoveRight_SuperBet();
+    void OnBtn_SettingClick(ZemraEngine::GameObject* go);
+    void OnToggle_MusicClick(ZemraEngine::GameObject* go);
+    void OnToggle_SoundClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseSettingClick(ZemraEngine::GameObject* go);
+    void OnBtn_HelpGameClick(ZemraEngine::GameObject* go);
+    void OnToogle_IntroduceClick(ZemraEngine::GameObject* go);
+    void OnToggle_ExplainClick(ZemraEngine::GameObject* go);
+    void OnBtn_PageDownClick(ZemraEngine::GameObject* go);
+    void OnBtn_PageUpClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseHelpClick(ZemraEngine::GameObject* go);
+    void OnBtn_SoltHelpClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseSlotHelpClick(ZemraEngine::GameObject* go);
+    void OnBtn_ExitGameClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseExitClick(ZemraEngine::GameObject* go);
+    void OnBtn_KeepExitClick(ZemraEngine::GameObject* go);
+    void OnBtn_GiveUpExitClick(ZemraEngine::GameObject* go);
+    void OnBtn_ExitCancelClick(ZemraEngine::GameObject* go);
+    void OnThumb_SurePress(ZemraEngine::GameObject* go, bool pressed);
+    void OnBtn_ExitSureClick(ZemraEngine::GameObject* go);
+    void OnBtn_BackHallClick(ZemraEngine::GameObject* go);
+    void OnBtn_TaskGameClick(ZemraEngine::GameObject* go);
+    void OnBtn_ReceiveGameClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseTaskClick(ZemraEngine::GameObject* go);
+    void OnPro_WallClick(ZemraEngine::GameObject* go);
+    zrt::Enumerator CloseWallTips();
+    void OnBtn_CloseWallTipsClick(ZemraEngine::GameObject* go);
+    void WireControls();
+
     // The server's messages while the scene runs (also the newbie's prepared rounds).
     void OnExtensionResponse(const SocketClass::MessageStruct& dataObj);
     // What a message changes in the scene itself (GameMessages.h).
@@ -147,6 +183,9 @@ private:
     void ClearingStep();
     void StackAndCullLabels();
     void ShowTaskInfo();
+    void ShowHelpPage(int32_t page);
+    // Leaves for another scene: the board and every pending call go first.
+    void LeaveFor(const char* scene);
     // Auto play ends: its button back, the cancel button hidden.
     void EndAutoPlay();
     // The schedule's steps of the last round; a new round cancels what is left of them.

@@ -518,6 +518,76 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     EXPECT_EQ(Errors(log), "");
 }
 
+TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
+{
+    LogCapture log;
+    UserInfo::str_UserLevel = "2";
+    LoadScene();
+    auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
+
+    // Auto play bets at once; a level-2 player sees its notice; cancelling ends it.
+    click(E::GameUI_Btn_Trusteeship);
+    EXPECT_TRUE(m_Controller->gameClass.isAutoPay);
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Go_Bg_Trusteeship)->activeSelf());
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Btn_MakeSure)->activeSelf());
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    click(E::GameUI_Btn_TrusteeshipCancel);
+    EXPECT_FALSE(m_Controller->gameClass.isAutoPay);
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_Trusteeship)->activeSelf());
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0 && Settled(); }, 10));
+    m_Waiting = false;
+    EXPECT_EQ(Received(102).size(), 1u) << "no bet of its own after auto play ended";
+
+    // Help: page 1 on opening, pages 1 to 5.
+    m_Controller->SetLabelText(E::HelpUI_Label_Pages, "5");
+    click(E::GameUI_Btn_HelpGame);
+    EXPECT_EQ(m_Controller->LabelText(E::HelpUI_Label_CurrentPage), "1");
+    EXPECT_TRUE(m_Controller->UI(E::HelpUI_Go_Bg_Help0)->activeSelf());
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::HelpUI_Btn_PageUp));
+    for (int i = 0; i < 6; ++i)
+        click(E::HelpUI_Btn_PageDown);
+    EXPECT_EQ(m_Controller->LabelText(E::HelpUI_Label_CurrentPage), "5");
+    EXPECT_TRUE(m_Controller->UI(E::HelpUI_Go_Bg_Help4)->activeSelf());
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::HelpUI_Btn_PageDown));
+    // While the help panel is open the controls stay locked; closing it brings them back.
+    m_Controller->GameBtnCancelDisPlay();
+    m_Controller->GameBtnDisPlay();
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    click(E::HelpUI_Btn_CloseHelp);
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+
+    // The wall tip closes itself after 10 s.
+    click(E::GameUI_Btn_Pro_WallLeft);
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Go_WallTips)->activeSelf());
+    Run(9.8);
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Go_WallTips)->activeSelf());
+    Run(0.4);
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Go_WallTips)->activeSelf());
+
+    // Giving up: a release short of the slider's end snaps back and sends nothing; at the end
+    // the game sends 116 then 114 and leaves for the hall.
+    click(E::GameUI_Btn_ExitGame);
+    EXPECT_EQ(m_Controller->LabelText(E::ExitUI_Label_TotalScore),
+              m_Controller->LabelText(E::GameUI_Label_TotalScore));
+    click(E::ExitUI_Btn_GiveUpExit);
+    EXPECT_TRUE(GameClass::isOpenExitSurePanel);
+    UISlider* slider = m_Controller->UI(E::ExitSureUI_Slider_Exit)->GetComponent<UISlider>();
+    slider->set_value(0.99f);
+    UIEventListener::Get(m_Controller->UI(E::ExitSureUI_Thumb_Sure))->OnPress(false);
+    EXPECT_EQ(slider->value(), 0.0f);
+    slider->set_value(1.0f);
+    UIEventListener::Get(m_Controller->UI(E::ExitSureUI_Thumb_Sure))->OnPress(false);
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return !Received(114).empty(); }, 2));
+    m_Waiting = false;
+    const auto received = m_Server->Received();
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received[received.size() - 2].MainID, 116);
+    EXPECT_EQ(received.back().MainID, 114);
+    EXPECT_TRUE(log.Contains(LogModeError, "Level '2_Hall'"));
+}
+
 TEST_F(MainGameSceneTest, AThousandGeneratedRoundsPlayOutWithoutGrowth)
 {
     LogCapture log;
