@@ -117,6 +117,12 @@ ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnPro_WallClick);
     ZRT_METHOD(CloseWallTips);
     ZRT_METHOD(OnBtn_CloseWallTipsClick);
+    ZRT_METHOD(NewBie);
+    ZRT_METHOD(NewbieOver);
+    ZRT_METHOD(SkipNewBie);
+    ZRT_METHOD(ShowNewBie);
+    ZRT_METHOD(OnBtn_NewBieSkipClick);
+    ZRT_METHOD(OnBtn_NoBindingClick);
 ZRT_END_CLASS()
 
 GamePanelController_Phone* GamePanelController_Phone::gamepanelcontroller = nullptr;
@@ -367,6 +373,8 @@ void GamePanelController_Phone::Game_AddButtonEnvent()
         WireClick<&GamePanelController_Phone::OnToggle_CountClick>(UI(toggle), this);
     WireClick<&GamePanelController_Phone::OnBtn_TipsSureClick>(UI(E::TipsUI_Btn_TipsSure), this);
     WireControls();
+    WireClick<&GamePanelController_Phone::OnBtn_NewBieSkipClick>(UI(E::GameUI_Btn_NewBieSkip), this);
+    WireClick<&GamePanelController_Phone::OnBtn_NoBindingClick>(UI(E::GameUI_Btn_NoBinding), this);
     // The count slider reports its changes to ControllerCount: the scene's own connection.
     if (UISlider* slider = UI(E::GameUI_Slider_Count)->GetComponent<UISlider>(); Object::Alive(slider))
         EventDelegate::Set(slider->onChange, EventDelegate::New(this, "ControllerCount"));
@@ -390,6 +398,8 @@ void GamePanelController_Phone::Start()
     SetShown(E::GameUI_Go_Hand_NewBie, false);
     SetShown(E::GameUI_Go_Tips_NewBie, false);
     SetShown(E::GameUI_Bg_GameLevel, true);
+    if (UserInfo::isNewbie)
+        OpenNewbieGuide();
 }
 
 void GamePanelController_Phone::Game_InitSet()
@@ -554,6 +564,8 @@ void GamePanelController_Phone::ControllerCount()
     const std::string count = LabelText(E::GameUI_Label_Count);
     for (E marker : kLineMarkers)
         SetLabelText(marker, count);
+    if (UserInfo::isNewbie && choice.count >= 20)
+        NewbieCountChosen();
 }
 
 void GamePanelController_Phone::OnBtn_AddlineClick(GameObject*)
@@ -562,6 +574,8 @@ void GamePanelController_Phone::OnBtn_AddlineClick(GameObject*)
     RoundTexts::ParseInt32(LabelText(E::GameUI_Label_Line), lines);
     SetLabelText(E::GameUI_Label_Line, std::to_string(BetRules::AddLine(lines)));
     Show_Go_Label_Line();
+    if (UserInfo::isNewbie && LabelText(E::GameUI_Label_Line) == "5")
+        NewbieLinesChosen();
 }
 
 void GamePanelController_Phone::OnBtn_MinuslineClick(GameObject*)
@@ -772,8 +786,25 @@ zrt::Enumerator GamePanelController_Phone::MyUpdate()
         }
         if (gameClass.isnewRound)
         {
-            RoundStart();
             gameClass.isnewRound = false;
+            if (RoundStart())
+            {
+                // The guide's second and third rounds pause to explain the board first.
+                if (UserInfo::isNewbie && int_NewBitID == 2)
+                {
+                    co_yield zrt::New<ZemraEngine::WaitForSeconds>(1.0f);
+                    NewbiePause(1);
+                    co_yield zrt::New<ZemraEngine::WaitForSeconds>(2.0f);
+                }
+                else if (UserInfo::isNewbie && int_NewBitID == 3)
+                {
+                    co_yield zrt::New<ZemraEngine::WaitForSeconds>(1.0f);
+                    NewbiePause(3);
+                    co_yield zrt::New<ZemraEngine::WaitForSeconds>(3.0f);
+                    NewbiePause(4);
+                }
+                ScheduleFirstStep();
+            }
         }
         if (gameClass.isnewGroup)
             ClearingStep();
@@ -782,7 +813,7 @@ zrt::Enumerator GamePanelController_Phone::MyUpdate()
     }
 }
 
-void GamePanelController_Phone::RoundStart()
+bool GamePanelController_Phone::RoundStart()
 {
     std::optional<TurnDesData> turns;
     s_Round.turns.reset();
@@ -793,13 +824,18 @@ void GamePanelController_Phone::RoundStart()
         // A round whose texts make no board settles at once rather than leaving the controls
         // locked for good.
         ShowRoundBallance();
-        return;
+        return false;
     }
     s_Round.turns = std::move(turns);
     gameClass.int_turnsThisRound = s_Round.turns ? int32_t(s_Round.turns->size()) : 0;
     ShowBrick();
     // A round starts at its first group, whether or not a bet came first (a replayed round).
     gameClass.int_currentTurn = gameClass.int_currentGroup = gameClass.int_groupInRound = 0;
+    return true;
+}
+
+void GamePanelController_Phone::ScheduleFirstStep()
+{
     const SettlementRules::FirstStep first = SettlementRules::FirstStepFor(
         GameClass::int_level, s_Round.turns.has_value() || s_Round.board.HasDigger(),
         {Speed::StartNewGroup0, Speed::StartNewGroup1, Speed::StartNewGroup2},
@@ -1185,6 +1221,8 @@ void GamePanelController_Phone::ShowRoundBallance()
         Invoke("OnPayPress", Speed::OnPayPress);
     else if (!UserInfo::isNewbie)
         GameBtnDisPlay();
+    else
+        NewbieRoundSettled();
     if (gameClass.isPlayVedio)
         GameClass::isShowPlay = false;
 }

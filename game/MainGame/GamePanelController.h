@@ -158,6 +158,20 @@ public:
     void OnBtn_CloseWallTipsClick(ZemraEngine::GameObject* go);
     void WireControls();
 
+    // The newbie guide (GameNewbie.cpp): six prepared rounds, then the end of the guide.
+    zrt::Enumerator NewBie();
+    zrt::Enumerator NewbieOver();
+    zrt::Enumerator SkipNewBie();
+    void ShowNewBie();
+    void OnBtn_NewBieSkipClick(ZemraEngine::GameObject* go);
+    void OnBtn_NoBindingClick(ZemraEngine::GameObject* go);
+    void OpenNewbieGuide();
+    // The guide's pauses before a round's clears (1, 3, 4: what each shows).
+    void NewbiePause(int32_t state);
+    void NewbieRoundSettled();
+    void NewbieCountChosen();
+    void NewbieLinesChosen();
+
     // The server's messages while the scene runs (also the newbie's prepared rounds).
     void OnExtensionResponse(const SocketClass::MessageStruct& dataObj);
     // What a message changes in the scene itself (GameMessages.h).
@@ -179,7 +193,9 @@ private:
     void SetButtonEnabled(GameElement element, bool enabled);
     void SetCountSliderEnabled(bool enabled);
     void SetShopBuyButtonsEnabled(bool enabled);
-    void RoundStart();
+    // False when the round's texts made no board (the round has settled).
+    bool RoundStart();
+    void ScheduleFirstStep();
     void ClearingStep();
     void StackAndCullLabels();
     void ShowTaskInfo();

@@ -588,6 +588,65 @@ TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
     EXPECT_TRUE(log.Contains(LogModeError, "Level '2_Hall'"));
 }
 
+TEST_F(MainGameSceneTest, TheNewbieGuidePlaysPreparedRoundsWithoutAskingTheServerAndEndsOnce)
+{
+    LogCapture log;
+    UserInfo::isNewbie = true;
+    UserInfo::str_Hall_totalScore = "7000";
+    LoadScene();
+    auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_NewBie), "[00FF00]欢迎闯入新手引导！[-]");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Line), "1");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "100");
+    for (E hidden :
+         {E::GameUI_Btn_Setting, E::GameUI_Btn_HelpGame, E::GameUI_Btn_ExitGame, E::GameUI_Btn_Ranklist})
+        EXPECT_FALSE(m_Controller->UI(hidden)->activeSelf()) << GameElements::Describe(hidden).field;
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return !Received(188).empty(); }, 2));
+    m_Waiting = false;
+    Run(3.1);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_NewBie), "[00FF00]点击        或       选择线数到5[-]");
+
+    // Five lines, then 20 points a line: the guide points at the bet.
+    for (int i = 0; i < 4; ++i)
+        click(E::GameUI_Btn_Addline);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_NewBie), "[00FF00]拖动滑块选择单线点数！[-]");
+    m_Controller->SetSliderValue(0.1f);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_NewBie), "[00FF00]开始投注[-]");
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+
+    // The prepared rounds ('&' for '%'); the bet plays the first without a round request.
+    std::string round = "102&round&100&0&10&200&100&10&0&1,1,1,1;2,3,4,5;3,4,5,2;4,5,2,3&2,3;3,4;4,5;5,1&-&-&"
+                        "15,15,15&1,4,0,100&0,0;0,1;0,2;0,3&0&0";
+    std::string prepared = "188%newbie";
+    for (int i = 0; i < 6; ++i)
+        prepared += "%" + round;
+    Receive(prepared, 188);
+    EXPECT_EQ(GameClass::str_Newbie_102Data.size(), 6u);
+    click(E::GameUI_Btn_MakeSure);
+    EXPECT_EQ(m_Controller->int_NewBitID, 2);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_NewBie),
+              "[00FF00]恭喜您赢得[F6FF00]100点数[-]！\n\r请继续投注![-]");
+    EXPECT_TRUE(GameClass::str_Game_DataBy102Value.empty()) << "the guide's rounds are not recorded";
+
+    // Skipping ends the guide once: 180, the game's buttons back, the hall's points.
+    click(E::GameUI_Btn_NewBieSkip);
+    click(E::GameUI_Btn_NewBieSkip);
+    EXPECT_FALSE(UserInfo::isNewbie);
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Go_NewBie)->activeSelf());
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_Setting)->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "7000");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Line), "5");
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return !Received(180).empty(); }, 2));
+    Run(0.2);
+    m_Waiting = false;
+    EXPECT_EQ(Received(180).size(), 1u);
+    EXPECT_TRUE(Received(102).empty());
+    EXPECT_EQ(Errors(log), "");
+}
+
 TEST_F(MainGameSceneTest, AThousandGeneratedRoundsPlayOutWithoutGrowth)
 {
     LogCapture log;
