@@ -516,6 +516,17 @@ TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
     UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_EQ(Errors(log), "");
+
+    // The connection lost: "3" with its confirm button, which leads back to the login.
+    m_Controller->TestConnection();
+    Run(3.5);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "您已断线，请重新登录！");
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure)) << "the controls come back after 3 s";
+    UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
+    LoginClass::Reset();
 }
 
 TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
