@@ -3,34 +3,12 @@
 // the only way into the play loop, and the scene is touched only through its three calls.
 // The script runtime starts once per process (faults are logged through the engine API).
 
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Log.h"
 #include "fuzz/FuzzTarget.h"
-#include "game/Lobby/LobbyRecords.h"
+#include "fuzz/ScriptRuntimeOnce.h"
 #include "game/MainGame/GameMessages.h"
-#include "game/Net/JsonEvent.h"
-#include "platform/script-runtime/ScriptRuntime.h"
 
 namespace
 {
-void MainGameMessagesDebugLog(int32_t level, zrt::String* message, zrt::Object*)
-{
-    const std::string text = zrt::String::ToUTF8(message);
-    LogMessage(text.c_str(), 0, "", 0, level == 0 ? LogModeScriptLog : LogModeScriptError, 0, 0);
-}
-
-void StartMainGameMessagesOnce()
-{
-    static bool s_Started = false;
-    if (!s_Started)
-    {
-        CurrentThread::RecordMainThread();
-        zrt::AddInternalCall("ZemraEngine.Debug::Internal_Log", &MainGameMessagesDebugLog);
-        zrt::Initialize();
-        s_Started = true;
-    }
-}
-
 class CountingScene final : public IGameMessageScene
 {
 public:
@@ -50,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return -1;
-    StartMainGameMessagesOnce();
+    StartScriptRuntimeOnce();
     GameClass gameClass{};
     auto* loudSpeakers = zrt::List<zrt::String*>::New();
     CountingScene scene;

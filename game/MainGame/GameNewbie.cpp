@@ -7,7 +7,7 @@
 #include "game/Net/JsonEvent.h"
 
 using ZemraEngine::Vector3;
-using E = GameElement;
+using Guide = GameElement;
 
 namespace
 {
@@ -24,31 +24,33 @@ void TurnArrow(ZemraEngine::GameObject* arrow, ZemraEngine::Transform* controlle
 }
 
 // The buttons the guide hides while it runs and shows again when it ends.
-constexpr E kGuideHidden[] = {E::GameUI_Btn_Setting,   E::GameUI_Btn_HelpGame, E::GameUI_Btn_MyBank,
-                              E::GameUI_Btn_ClubDole,  E::GameUI_Btn_Ranklist, E::GameUI_Btn_TaskGame,
-                              E::GameUI_Btn_VedioGame, E::GameUI_Btn_ExitGame};
+constexpr Guide kGuideHidden[] = {Guide::GameUI_Btn_Setting,   Guide::GameUI_Btn_HelpGame,
+                                  Guide::GameUI_Btn_MyBank,    Guide::GameUI_Btn_ClubDole,
+                                  Guide::GameUI_Btn_Ranklist,  Guide::GameUI_Btn_TaskGame,
+                                  Guide::GameUI_Btn_VedioGame, Guide::GameUI_Btn_ExitGame};
 } // namespace
 
 void GamePanelController_Phone::OpenNewbieGuide()
 {
     JsonEvent::SendJsonMsg(188);
-    SetLabelText(E::GameUI_Label_Line, "1");
-    SetLabelText(E::GameUI_Label_TotalScore, "100");
+    SetLabelText(Guide::GameUI_Label_Line, "1");
+    SetLabelText(Guide::GameUI_Label_TotalScore, "100");
     SetSliderValue(0.05f);
-    SetLabelText(E::GameUI_Label_TodayScore, "0");
-    SetShown(E::GameUI_Bg_NewBie, true);
+    SetLabelText(Guide::GameUI_Label_TodayScore, "0");
+    SetShown(Guide::GameUI_Bg_NewBie, true);
     GameBtnCancelDisPlay();
-    for (E shown :
-         {E::GameUI_Go_NewBie, E::GameUI_Go_Sp_NewBie1, E::GameUI_Go_Sp_NewBie2, E::GameUI_Btn_NewBieSkip})
+    for (Guide shown : {Guide::GameUI_Go_NewBie, Guide::GameUI_Go_Sp_NewBie1, Guide::GameUI_Go_Sp_NewBie2,
+                        Guide::GameUI_Btn_NewBieSkip})
         SetShown(shown, true);
-    for (E hidden : kGuideHidden)
+    for (Guide hidden : kGuideHidden)
         SetShown(hidden, false);
-    SetShown(E::GameUI_Btn_PropsGame, false);
-    PlaceAt(UI(E::GameUI_Bg_NewBie), -12, 135);
-    SetLabelText(E::GameUI_Label_NewBie, "[00FF00]欢迎闯入新手引导！[-]");
-    for (E hidden : {E::GameUI_Btn_NewBieBinding, E::GameUI_Btn_NoBinding, E::GameUI_Go_Arrow_NewBie,
-                     E::GameUI_Go_Add_NewBie, E::GameUI_Go_Minus_NewBie, E::GameUI_Go_Drill_NewBie,
-                     E::GameUI_Go_Bricks_NewBie, E::GameUI_Go_Jewel_NewBie, E::GameUI_Bg_GameLevel})
+    SetShown(Guide::GameUI_Btn_PropsGame, false);
+    PlaceAt(UI(Guide::GameUI_Bg_NewBie), -12, 135);
+    SetLabelText(Guide::GameUI_Label_NewBie, "[00FF00]欢迎闯入新手引导！[-]");
+    for (Guide hidden :
+         {Guide::GameUI_Btn_NewBieBinding, Guide::GameUI_Btn_NoBinding, Guide::GameUI_Go_Arrow_NewBie,
+          Guide::GameUI_Go_Add_NewBie, Guide::GameUI_Go_Minus_NewBie, Guide::GameUI_Go_Drill_NewBie,
+          Guide::GameUI_Go_Bricks_NewBie, Guide::GameUI_Go_Jewel_NewBie, Guide::GameUI_Bg_GameLevel})
         SetShown(hidden, false);
     Show_Go_Label_Line();
     StartCoroutine("NewBie");
@@ -57,81 +59,83 @@ void GamePanelController_Phone::OpenNewbieGuide()
 zrt::Enumerator GamePanelController_Phone::NewBie()
 {
     co_yield zrt::New<ZemraEngine::WaitForSeconds>(3.0f);
-    PlaceAt(UI(E::GameUI_Bg_NewBie), 260, 100);
-    SetShown(E::GameUI_Go_Add_NewBie, true);
-    SetShown(E::GameUI_Go_Minus_NewBie, true);
-    SetLabelText(E::GameUI_Label_NewBie, "[00FF00]点击        或       选择线数到5[-]");
-    SetButtonEnabled(E::GameUI_Btn_Addline, true);
-    SetButtonEnabled(E::GameUI_Btn_Minusline, true);
-    PlaceAt(UI(E::GameUI_Go_Arrow_NewBie), 336, 25);
-    SetShown(E::GameUI_Go_Arrow_NewBie, true);
+    PlaceAt(UI(Guide::GameUI_Bg_NewBie), 260, 100);
+    SetShown(Guide::GameUI_Go_Add_NewBie, true);
+    SetShown(Guide::GameUI_Go_Minus_NewBie, true);
+    SetLabelText(Guide::GameUI_Label_NewBie, "[00FF00]点击        或       选择线数到5[-]");
+    SetButtonEnabled(Guide::GameUI_Btn_Addline, true);
+    SetButtonEnabled(Guide::GameUI_Btn_Minusline, true);
+    PlaceAt(UI(Guide::GameUI_Go_Arrow_NewBie), 336, 25);
+    SetShown(Guide::GameUI_Go_Arrow_NewBie, true);
 }
 
 void GamePanelController_Phone::NewbieLinesChosen()
 {
     GameBtnCancelDisPlay();
-    for (E hidden : {E::GameUI_Go_Add_NewBie, E::GameUI_Go_Minus_NewBie, E::GameUI_Go_Arrow_NewBie})
+    for (Guide hidden :
+         {Guide::GameUI_Go_Add_NewBie, Guide::GameUI_Go_Minus_NewBie, Guide::GameUI_Go_Arrow_NewBie})
         SetShown(hidden, false);
-    SetShown(E::GameUI_Go_Hand_NewBie, true);
-    SetButtonEnabled(E::GameUI_Btn_Addcount, true);
-    SetButtonEnabled(E::GameUI_Btn_Minuscount, true);
+    SetShown(Guide::GameUI_Go_Hand_NewBie, true);
+    SetButtonEnabled(Guide::GameUI_Btn_Addcount, true);
+    SetButtonEnabled(Guide::GameUI_Btn_Minuscount, true);
     SetCountSliderEnabled(true);
-    PlaceAt(UI(E::GameUI_Bg_NewBie), 48, -70);
-    SetLabelText(E::GameUI_Label_NewBie, "[00FF00]拖动滑块选择单线点数！[-]");
+    PlaceAt(UI(Guide::GameUI_Bg_NewBie), 48, -70);
+    SetLabelText(Guide::GameUI_Label_NewBie, "[00FF00]拖动滑块选择单线点数！[-]");
 }
 
 void GamePanelController_Phone::NewbieCountChosen()
 {
-    SetLabelText(E::GameUI_Label_Count, "20");
-    for (E marker : {E::GameUI_Go_Label_Line0, E::GameUI_Go_Label_Line1, E::GameUI_Go_Label_Line2,
-                     E::GameUI_Go_Label_Line3, E::GameUI_Go_Label_Line4})
+    SetLabelText(Guide::GameUI_Label_Count, "20");
+    for (Guide marker :
+         {Guide::GameUI_Go_Label_Line0, Guide::GameUI_Go_Label_Line1, Guide::GameUI_Go_Label_Line2,
+          Guide::GameUI_Go_Label_Line3, Guide::GameUI_Go_Label_Line4})
         SetLabelText(marker, "20");
     GameBtnCancelDisPlay();
-    SetShown(E::GameUI_Go_Hand_NewBie, false);
-    SetShown(E::GameUI_Go_Arrow_NewBie, true);
-    SetButtonEnabled(E::GameUI_Btn_MakeSure, true);
-    PlaceAt(UI(E::GameUI_Bg_NewBie), 221, -30);
-    PlaceAt(UI(E::GameUI_Go_Arrow_NewBie), 226, -100);
-    SetLabelText(E::GameUI_Label_NewBie, "[00FF00]开始投注[-]");
+    SetShown(Guide::GameUI_Go_Hand_NewBie, false);
+    SetShown(Guide::GameUI_Go_Arrow_NewBie, true);
+    SetButtonEnabled(Guide::GameUI_Btn_MakeSure, true);
+    PlaceAt(UI(Guide::GameUI_Bg_NewBie), 221, -30);
+    PlaceAt(UI(Guide::GameUI_Go_Arrow_NewBie), 226, -100);
+    SetLabelText(Guide::GameUI_Label_NewBie, "[00FF00]开始投注[-]");
 }
 
 void GamePanelController_Phone::NewbiePause(int32_t state)
 {
-    ZemraEngine::GameObject* box = UI(E::GameUI_Bg_NewBie);
-    ZemraEngine::GameObject* arrow = UI(E::GameUI_Go_Arrow_NewBie);
+    ZemraEngine::GameObject* box = UI(Guide::GameUI_Bg_NewBie);
+    ZemraEngine::GameObject* arrow = UI(Guide::GameUI_Go_Arrow_NewBie);
     switch (state)
     {
     case 1:
         box->SetActive(true);
         PlaceAt(box, -12, 135);
         PlaceAt(arrow, -12, 60);
-        SetLabelText(E::GameUI_Label_NewBie,
+        SetLabelText(Guide::GameUI_Label_NewBie,
                      "[00FF00]拍出[F6FF00]4个[-]        连线\n\r横竖相邻不少于4个时即可中奖[-]");
-        PlaceAt(UI(E::GameUI_Go_Jewel_NewBie), 14, 16);
-        SetShown(E::GameUI_Go_Jewel_NewBie, true);
-        SetShown(E::GameUI_Go_Tips_NewBie, true);
-        SetShown(E::GameUI_Go_Drill_NewBie, false);
-        SetShown(E::GameUI_Go_Bricks_NewBie, false);
+        PlaceAt(UI(Guide::GameUI_Go_Jewel_NewBie), 14, 16);
+        SetShown(Guide::GameUI_Go_Jewel_NewBie, true);
+        SetShown(Guide::GameUI_Go_Tips_NewBie, true);
+        SetShown(Guide::GameUI_Go_Drill_NewBie, false);
+        SetShown(Guide::GameUI_Go_Bricks_NewBie, false);
         return;
     case 3:
         box->SetActive(true);
         arrow->SetActive(true);
         PlaceAt(box, -12, 135);
         PlaceAt(arrow, 15, 60);
-        SetShown(E::GameUI_Go_Drill_NewBie, true);
-        SetShown(E::GameUI_Go_Bricks_NewBie, true);
-        PlaceAt(UI(E::GameUI_Go_Drill_NewBie), -90, 2);
-        PlaceAt(UI(E::GameUI_Go_Bricks_NewBie), 86, 1);
-        SetShown(E::GameUI_Go_Jewel_NewBie, false);
+        SetShown(Guide::GameUI_Go_Drill_NewBie, true);
+        SetShown(Guide::GameUI_Go_Bricks_NewBie, true);
+        PlaceAt(UI(Guide::GameUI_Go_Drill_NewBie), -90, 2);
+        PlaceAt(UI(Guide::GameUI_Go_Bricks_NewBie), 86, 1);
+        SetShown(Guide::GameUI_Go_Jewel_NewBie, false);
         TurnArrow(arrow, transform(), 0);
-        SetLabelText(E::GameUI_Label_NewBie, "[00FF00]爆炸消除一个[-]");
+        SetLabelText(Guide::GameUI_Label_NewBie, "[00FF00]爆炸消除一个[-]");
         return;
     case 4:
-        PlaceAt(UI(E::GameUI_Go_Drill_NewBie), -110, 2);
-        PlaceAt(UI(E::GameUI_Go_Bricks_NewBie), 1.5f, 1);
+        PlaceAt(UI(Guide::GameUI_Go_Drill_NewBie), -110, 2);
+        PlaceAt(UI(Guide::GameUI_Go_Bricks_NewBie), 1.5f, 1);
         PlaceAt(arrow, 194, 175);
         TurnArrow(arrow, transform(), -90);
-        SetLabelText(E::GameUI_Label_NewBie, "[00FF00]    爆完[F6FF00]15个[-]        杀入下一关[-]");
+        SetLabelText(Guide::GameUI_Label_NewBie, "[00FF00]    爆完[F6FF00]15个[-]        杀入下一关[-]");
         return;
     default:
         return;
@@ -143,24 +147,24 @@ void GamePanelController_Phone::NewbieRoundSettled()
     switch (int_NewBitID)
     {
     case 2:
-        PlaceAt(UI(E::GameUI_Bg_NewBie), -12, 100);
-        SetLabelText(E::GameUI_Label_NewBie, "[00FF00]恭喜您赢得[F6FF00]100点数[-]！\n\r请继续投注![-]");
-        PlaceAt(UI(E::GameUI_Go_Arrow_NewBie), 231, -100);
-        SetButtonEnabled(E::GameUI_Btn_MakeSure, true);
-        SetButtonEnabled(E::GameUI_Btn_NewBieSkip, true);
-        SetShown(E::GameUI_Go_Jewel_NewBie, false);
-        SetShown(E::GameUI_Go_Tips_NewBie, false);
+        PlaceAt(UI(Guide::GameUI_Bg_NewBie), -12, 100);
+        SetLabelText(Guide::GameUI_Label_NewBie, "[00FF00]恭喜您赢得[F6FF00]100点数[-]！\n\r请继续投注![-]");
+        PlaceAt(UI(Guide::GameUI_Go_Arrow_NewBie), 231, -100);
+        SetButtonEnabled(Guide::GameUI_Btn_MakeSure, true);
+        SetButtonEnabled(Guide::GameUI_Btn_NewBieSkip, true);
+        SetShown(Guide::GameUI_Go_Jewel_NewBie, false);
+        SetShown(Guide::GameUI_Go_Tips_NewBie, false);
         return;
     case 3:
-        SetShown(E::GameUI_Go_Arrow_NewBie, true);
-        SetButtonEnabled(E::GameUI_Btn_NewBieSkip, true);
-        SetButtonEnabled(E::GameUI_Btn_MakeSure, true);
+        SetShown(Guide::GameUI_Go_Arrow_NewBie, true);
+        SetButtonEnabled(Guide::GameUI_Btn_NewBieSkip, true);
+        SetButtonEnabled(Guide::GameUI_Btn_MakeSure, true);
         return;
     case 4:
     case 5:
     case 6:
-        SetButtonEnabled(E::GameUI_Btn_MakeSure, true);
-        SetButtonEnabled(E::GameUI_Btn_NewBieSkip, true);
+        SetButtonEnabled(Guide::GameUI_Btn_MakeSure, true);
+        SetButtonEnabled(Guide::GameUI_Btn_NewBieSkip, true);
         return;
     case 7:
         StartCoroutine("NewbieOver");
@@ -173,14 +177,14 @@ void GamePanelController_Phone::NewbieRoundSettled()
 zrt::Enumerator GamePanelController_Phone::NewbieOver()
 {
     co_yield zrt::New<ZemraEngine::WaitForSeconds>(1.0f);
-    ZemraEngine::GameObject* box = UI(E::GameUI_Bg_NewBie);
+    ZemraEngine::GameObject* box = UI(Guide::GameUI_Bg_NewBie);
     box->SetActive(true);
     PlaceAt(box, -12, 110);
-    SetLabelText(E::GameUI_Label_NewBie,
+    SetLabelText(Guide::GameUI_Label_NewBie,
                  "[00FF00]哇!居然连续中了三次！\n\r恭喜您完成新手引导！\n\r获得[F6FF00]18000点数[-]！[-]");
-    SetShown(E::GameUI_Go_Drill_NewBie, false);
-    SetShown(E::GameUI_Go_Bricks_NewBie, false);
-    ZemraEngine::GameObject* arrow = UI(E::GameUI_Go_Arrow_NewBie);
+    SetShown(Guide::GameUI_Go_Drill_NewBie, false);
+    SetShown(Guide::GameUI_Go_Bricks_NewBie, false);
+    ZemraEngine::GameObject* arrow = UI(Guide::GameUI_Go_Arrow_NewBie);
     arrow->SetActive(true);
     PlaceAt(arrow, -12, 45);
     TurnArrow(arrow, transform(), 0);
@@ -192,19 +196,20 @@ zrt::Enumerator GamePanelController_Phone::NewbieOver()
     else if (HallClass::int_OpenBinding == 1)
     {
         co_yield zrt::New<ZemraEngine::WaitForSeconds>(4.0f);
-        SetLabelText(E::GameUI_Label_NewBie, "[00FF00]绑定手机即可保留新手引导\n\r中获得的点数。[-]");
-        SetShown(E::GameUI_Btn_NoBinding, true);
-        SetShown(E::GameUI_Btn_NewBieBinding, true);
+        SetLabelText(Guide::GameUI_Label_NewBie, "[00FF00]绑定手机即可保留新手引导\n\r中获得的点数。[-]");
+        SetShown(Guide::GameUI_Btn_NoBinding, true);
+        SetShown(Guide::GameUI_Btn_NewBieBinding, true);
         PlaceAt(box, -12, 138);
     }
-    SetButtonEnabled(E::GameUI_Btn_NewBieSkip, true);
-    for (E hidden : {E::GameUI_Btn_NewBieSkip, E::GameUI_Go_Jewel_NewBie, E::GameUI_Go_Arrow_NewBie})
+    SetButtonEnabled(Guide::GameUI_Btn_NewBieSkip, true);
+    for (Guide hidden :
+         {Guide::GameUI_Btn_NewBieSkip, Guide::GameUI_Go_Jewel_NewBie, Guide::GameUI_Go_Arrow_NewBie})
         SetShown(hidden, false);
 }
 
 zrt::Enumerator GamePanelController_Phone::SkipNewBie()
 {
-    SetLabelText(E::GameUI_Label_NewBie, "[00FF00]如果想要获取点数,可以在\n\r游戏大厅界面继续绑定。[-]");
+    SetLabelText(Guide::GameUI_Label_NewBie, "[00FF00]如果想要获取点数,可以在\n\r游戏大厅界面继续绑定。[-]");
     co_yield zrt::New<ZemraEngine::WaitForSeconds>(4.0f);
     ShowNewBie();
 }
@@ -215,7 +220,7 @@ void GamePanelController_Phone::ShowNewBie()
     if (!UserInfo::isNewbie)
         return;
     JsonEvent::SendJsonMsg(180);
-    SetShown(E::GameUI_Go_NewBie, false);
+    SetShown(Guide::GameUI_Go_NewBie, false);
     UserInfo::isNewbie = false;
     GameBtnDisPlay();
     if (GameClass::f_brickArray.empty())
@@ -223,18 +228,19 @@ void GamePanelController_Phone::ShowNewBie()
     GameClass::f_brickArray[0] = 15;
     ShowBrick();
     UserInfo::str_Game_lastTotalScore = UserInfo::str_Hall_totalScore;
-    SetShown(E::GameUI_Label_WinningScore, false);
+    SetShown(Guide::GameUI_Label_WinningScore, false);
     ClearList();
     UserInfo::str_Game_lastTodayScore = "0";
     UpdateLastScore();
-    for (E hidden : {E::GameUI_Btn_NewBieSkip, E::GameUI_Btn_NewBieBinding, E::GameUI_Btn_NoBinding})
+    for (Guide hidden :
+         {Guide::GameUI_Btn_NewBieSkip, Guide::GameUI_Btn_NewBieBinding, Guide::GameUI_Btn_NoBinding})
         SetShown(hidden, false);
-    for (E shown : kGuideHidden)
+    for (Guide shown : kGuideHidden)
         SetShown(shown, true);
-    SetShown(E::GameUI_Btn_SuperBet, true);
-    SetShown(E::GameUI_Bg_GameLevel, true);
-    SetShown(E::GameUI_Btn_PropsGame, SDKType::bShowShop);
-    SetLabelText(E::GameUI_Label_Line, "5");
+    SetShown(Guide::GameUI_Btn_SuperBet, true);
+    SetShown(Guide::GameUI_Bg_GameLevel, true);
+    SetShown(Guide::GameUI_Btn_PropsGame, SDKType::bShowShop);
+    SetLabelText(Guide::GameUI_Label_Line, "5");
     OnBtn_AddlineClick(nullptr);
 }
 
@@ -247,6 +253,6 @@ void GamePanelController_Phone::OnBtn_NewBieSkipClick(ZemraEngine::GameObject*)
 void GamePanelController_Phone::OnBtn_NoBindingClick(ZemraEngine::GameObject*)
 {
     StartCoroutine("SkipNewBie");
-    SetShown(E::GameUI_Btn_NewBieBinding, false);
-    SetShown(E::GameUI_Btn_NoBinding, false);
+    SetShown(Guide::GameUI_Btn_NewBieBinding, false);
+    SetShown(Guide::GameUI_Btn_NoBinding, false);
 }

@@ -542,6 +542,43 @@ void GamePanelController_Phone::isPlay_Music_Sound()
         toggle->set_value(sound);
 }
 
+void GamePanelController_Phone::WireControls()
+{
+    using C = GamePanelController_Phone;
+    WireClick<&C::OnBtn_CloseExitClick>(UI(E::ExitUI_Btn_CloseExit), this);
+    WireClick<&C::OnBtn_GiveUpExitClick>(UI(E::ExitUI_Btn_GiveUpExit), this);
+    WireClick<&C::OnBtn_KeepExitClick>(UI(E::ExitUI_Btn_KeepExit), this);
+    WireClick<&C::OnBtn_ExitGameClick>(UI(E::GameUI_Btn_ExitGame), this);
+    WireClick<&C::OnBtn_HelpGameClick>(UI(E::GameUI_Btn_HelpGame), this);
+    WireClick<&C::OnBtn_SettingClick>(UI(E::GameUI_Btn_Setting), this);
+    WireClick<&C::OnBtn_SoltHelpClick>(UI(E::GameUI_Btn_SoltHelp), this);
+    WireClick<&C::OnBtn_TrusteeshipClick>(UI(E::GameUI_Btn_Trusteeship), this);
+    WireClick<&C::OnBtn_TrusteeshipCancelClick>(UI(E::GameUI_Btn_TrusteeshipCancel), this);
+    WireClick<&C::OnBtn_TaskGameClick>(UI(E::GameUI_Btn_TaskGame), this);
+    WireClick<&C::OnBtn_SuperBetClick>(UI(E::GameUI_Btn_SuperBet), this);
+    WireClick<&C::OnBtn_SuperBetSpriteClick>(UI(E::GameUI_Btn_SuperBetSprite), this);
+    WireClick<&C::OnBtn_CloseTrusteeshipClick>(UI(E::GameUI_Btn_CloseTrusteeship), this);
+    WireClick<&C::OnBtn_CloseSlotHelpClick>(UI(E::GameUI_Btn_CloseSlotHelp), this);
+    for (E wall : {E::GameUI_Btn_Pro_WallLeft, E::GameUI_Btn_Pro_WallRight, E::GameUI_Btn_Pro_WallButton})
+        WireClick<&C::OnPro_WallClick>(UI(wall), this);
+    WireClick<&C::OnBtn_CloseWallTipsClick>(UI(E::GameUI_Btn_CloseWallTips), this);
+    WireClick<&C::OnBtn_CloseHelpClick>(UI(E::HelpUI_Btn_CloseHelp), this);
+    WireClick<&C::OnBtn_PageDownClick>(UI(E::HelpUI_Btn_PageDown), this);
+    WireClick<&C::OnBtn_PageUpClick>(UI(E::HelpUI_Btn_PageUp), this);
+    WireClick<&C::OnToggle_ExplainClick>(UI(E::HelpUI_Toggle_Explain), this);
+    WireClick<&C::OnToogle_IntroduceClick>(UI(E::HelpUI_Toogle_Introduce), this);
+    WireClick<&C::OnToggle_MusicClick>(UI(E::SettingUI_Toggle_Music), this);
+    WireClick<&C::OnToggle_SoundClick>(UI(E::SettingUI_Toggle_Sound), this);
+    WireClick<&C::OnBtn_CloseSettingClick>(UI(E::SettingUI_Btn_CloseSetting), this);
+    WireClick<&C::OnBtn_BackHallClick>(UI(E::ClearingUI_Btn_BackHall), this);
+    WireClick<&C::OnBtn_CloseTaskClick>(UI(E::TaskUI_Btn_CloseTask), this);
+    WireClick<&C::OnBtn_ReceiveGameClick>(UI(E::TaskUI_Btn_ReceiveGame), this);
+    WireClick<&C::OnBtn_ExitCancelClick>(UI(E::ExitSureUI_Btn_ExitCancel), this);
+    if (GameObject* thumb = UI(E::ExitSureUI_Thumb_Sure); Object::Alive(thumb))
+        UIEventListener::Get(thumb)->onPress =
+            UIEventListener::BoolDelegate::Bind<&C::OnThumb_SurePress>(this);
+}
+
 // ---- Bets, lines and the round request ----------------------------------------------------------
 
 void GamePanelController_Phone::OnBtn_AddcountClick(GameObject*)
