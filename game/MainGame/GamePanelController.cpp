@@ -149,6 +149,9 @@ struct RoundInPlay
     RoundBoard board;
     std::optional<TurnDesData> turns;
     std::mt19937 random{std::random_device{}()};
+    // The count-up's steps of the today and total labels (scores are 64-bit).
+    int64_t addToday = 1;
+    int64_t addTotal = 1;
 };
 RoundInPlay s_Round;
 
@@ -1288,8 +1291,8 @@ void GamePanelController_Phone::UpdateCurrentScore()
             UserInfo::str_Game_currentTodayScore, LabelText(E::GameUI_Label_TodayScore),
             UserInfo::str_Game_currentTotalScore, LabelText(E::GameUI_Label_TotalScore), steps))
         return;
-    gameClass.int_AddTodayScore = int32_t(steps.today);
-    gameClass.int_AddTotalScore = int32_t(steps.total);
+    s_Round.addToday = steps.today;
+    s_Round.addTotal = steps.total;
     StartCoroutine("UpdateCurrentToday_TotalScore");
 }
 
@@ -1301,7 +1304,7 @@ zrt::Enumerator GamePanelController_Phone::UpdateCurrentToday_TotalScore()
         const std::pair<E, const std::string*> labels[] = {
             {E::GameUI_Label_TodayScore, &UserInfo::str_Game_currentTodayScore},
             {E::GameUI_Label_TotalScore, &UserInfo::str_Game_currentTotalScore}};
-        const int64_t stepOf[] = {gameClass.int_AddTodayScore, gameClass.int_AddTotalScore};
+        const int64_t stepOf[] = {s_Round.addToday, s_Round.addTotal};
         for (size_t i = 0; i < 2; ++i)
         {
             const int64_t shown = TextNumber(LabelText(labels[i].first));

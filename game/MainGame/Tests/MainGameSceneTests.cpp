@@ -458,16 +458,21 @@ TEST_F(MainGameSceneTest, ANewReplyCancelsTheLastRoundsStepsAndABadLevelSettlesW
     Receive(RoundText(GenerateRound(random, 0, 0, false), "5000%300%10%5000%300%10", "15,15,15"));
     Run(1.0);
     m_Controller->gameClass.isMakeSure = true;
-    Receive(RoundText(GenerateRound(random, 0, 3, true), "5000%300%10%5100%400%10", "15,15,15"));
+    Receive(RoundText(GenerateRound(random, 0, 3, true), "5000%300%10%90000000000%400%10", "15,15,15"));
     Run(1.0);
     EXPECT_FALSE(Settled()) << "the first round's settlement belonged to a board that is gone";
     ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
     EXPECT_TRUE(EveryCellTargetedOnce());
     EXPECT_EQ(GameClass::f_brickArray[0], 14);
+    // Scores are 64-bit: the total counts up past 2^31 in its tenth steps.
+    EXPECT_TRUE(
+        RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TotalScore) == "90000000000"; }, 1));
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "400");
 
     // Level 3 has no board: the round settles at once with an error instead of staying open.
     m_Controller->gameClass.isMakeSure = true;
-    Receive("102%round%5100%400%10%5100%400%10%3%1,1,1,1;1,1,1,1;1,1,1,1;1,1,1,1%1;1;1;1%-%-%15,15,15%null%"
+    Receive("102%round%5100%400%10%90000000000%400%10%3%1,1,1,1;1,1,1,1;1,1,1,1;1,1,1,1%1;1;1;1%-%-%15,15,15%"
+            "null%"
             "null$%0%0");
     Run(0.1);
     EXPECT_TRUE(Settled());
