@@ -6,7 +6,6 @@
 
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/Tests/RouterClient.h"
 #include "game/MainGame/GameElements.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/Piece.h"
@@ -19,6 +18,7 @@
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/RouterClient.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
