@@ -230,7 +230,8 @@ void GamePanelController_Phone::ShowNewBie()
     UserInfo::str_Game_lastTotalScore = UserInfo::str_Hall_totalScore;
     SetShown(Guide::GameUI_Label_WinningScore, false);
     ClearList();
-    UserInfo::str_Game_lastTodayScore = "0";
+    // One character assigned (g++ 12 misreads the inlined copy of a literal here as overlapping).
+    UserInfo::str_Game_lastTodayScore.assign(1, '0');
     UpdateLastScore();
     for (Guide hidden :
          {Guide::GameUI_Btn_NewBieSkip, Guide::GameUI_Btn_NewBieBinding, Guide::GameUI_Btn_NoBinding})

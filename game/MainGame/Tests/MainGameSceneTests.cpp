@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 using ZemraEngine::GameObject;
@@ -332,6 +333,33 @@ TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForThe
     ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0; }, 5));
     m_Waiting = false;
     EXPECT_EQ(m_Controller->pieceList->Count(), 24) << "16 starting pieces and two per column in the supply";
+    // The starting fall at quick speed: the 16 starting pieces 0.05 s apart from 0 s, each after
+    // the pieces below it, then the four top-row pieces 0.8 to 1.1 s.
+    std::map<std::pair<int32_t, int32_t>, double> startAt;
+    for (double t = 0; t < 1.3; t += 0.025)
+    {
+        for (GameObject* go : *m_Controller->pieceList)
+        {
+            Piece* piece = go->GetComponent<Piece>();
+            const std::pair<int32_t, int32_t> cell{piece->TargetX(), piece->TargetY()};
+            if (piece->isFall && !startAt.count(cell))
+                startAt[cell] = t;
+        }
+        Frame(0.025);
+    }
+    ASSERT_EQ(startAt.size(), 20u);
+    for (const auto& [cell, at] : startAt)
+    {
+        if (cell.second == 4)
+            EXPECT_TRUE(at >= 0.8 - 0.03 && at <= 1.1 + 0.03) << cell.first << " starts at " << at;
+        else
+            EXPECT_LE(at, 0.75 + 0.03) << cell.first << "," << cell.second;
+        if (cell.second > 0 && cell.second < 4)
+        {
+            const double below = startAt[std::make_pair(cell.first, cell.second - 1)];
+            EXPECT_GE(at, below) << cell.first << "," << cell.second;
+        }
+    }
     ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
     EXPECT_TRUE(EveryCellTargetedOnce());
     EXPECT_EQ(m_Controller->pieceList->Count(), 20) << "the bottom row cleared";
