@@ -790,6 +790,15 @@ zrt::Enumerator GamePanelController_Phone::MyUpdate()
 {
     for (;;)
     {
+        if (GameClass::isOpenExitSurePanel)
+        {
+            // The give-up thumb lights up once the slider is at its end.
+            GameObject* thumb = UI(E::ExitSureUI_Thumb_Sure);
+            UISlider* slider = UI(E::ExitSureUI_Slider_Exit)->GetComponent<UISlider>();
+            if (UISprite* sprite = thumb->GetComponent<UISprite>();
+                Object::Alive(sprite) && Object::Alive(slider))
+                sprite->set_spriteName(Text(slider->value() == 1.0f ? "UIBtn_13" : "UIBtn_12"));
+        }
         if (gameClass.isupdateScore)
         {
             if (!gameClass.isPlayVedio)
@@ -999,7 +1008,7 @@ void GamePanelController_Phone::DiggerFallBallance()
 
 bool GamePanelController_Phone::CreateAndShow(const std::string& initStr, const std::string& supplimentStr)
 {
-    MusicSwitch::playAudio(MusicInfo::Go_Radio_Down);
+    Piece::PlayEffect(MusicInfo::Go_Radio_Down);
     pieceList = zrt::List<GameObject*>::New();
     m_PieceById = zrt::List<GameObject*>::New();
     gameClass.Go_digger_obj = nullptr;
@@ -1099,7 +1108,7 @@ void GamePanelController_Phone::ShowUpFall()
 
 void GamePanelController_Phone::FallSoundStop()
 {
-    MusicSwitch::stopAudio(MusicInfo::Go_Radio_Down);
+    Piece::StopEffect(MusicInfo::Go_Radio_Down);
 }
 
 // ---- Clearing and settlement ------------------------------------------------------------------
@@ -1121,7 +1130,7 @@ void GamePanelController_Phone::ShowGroupExplosion()
                                              Vector3(BoardRules::ColumnX(x, GameClass::int_level),
                                                      0.7f * float(y) - 2.2f, BoardRules::kPieceDepth),
                                              ZemraEngine::Quaternion::identity()));
-        MusicSwitch::playAudio(MusicInfo::Go_Radio_Bomb);
+        Piece::PlayEffect(MusicInfo::Go_Radio_Bomb);
     }
     FollowBoard();
 }
@@ -1146,7 +1155,7 @@ void GamePanelController_Phone::ShowDiggerExplosion()
         effect->set_name("digger_ani");
         aniList->Add(effect);
     }
-    MusicSwitch::playAudio(MusicInfo::Go_Radio_Bomb);
+    Piece::PlayEffect(MusicInfo::Go_Radio_Bomb);
     Invoke("DeleteAnimation", Speed::DeleteAnimation);
 }
 
@@ -1363,7 +1372,7 @@ void GamePanelController_Phone::ShowSpit()
         body->set_velocity(Vector3(c < 0.5f ? d * 8 : d * -8, a * 22, -b));
         body->set_mass(10000);
     }
-    MusicSwitch::playAudio(MusicInfo::Go_Radio_GemSpreadOut);
+    Piece::PlayEffect(MusicInfo::Go_Radio_GemSpreadOut);
 }
 
 void GamePanelController_Phone::ClearList()

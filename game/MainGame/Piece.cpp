@@ -89,8 +89,7 @@ void Piece::UpdateTargetY()
 
 void Piece::FallRightNow()
 {
-    if (!MusicSwitch::AudioIsPlay(MusicInfo::Go_Radio_Down))
-        MusicSwitch::playAudio(MusicInfo::Go_Radio_Down);
+    PlayEffect(MusicInfo::Go_Radio_Down, true);
     isFall = true;
     if (ZemraEngine::Renderer* shown = renderer(); ZemraEngine::Object::Alive(shown) && !shown->enabled())
         shown->set_enabled(true);
@@ -128,6 +127,18 @@ zrt::Enumerator Piece::MyUpdate()
         }
         co_yield wait;
     }
+}
+
+void Piece::PlayEffect(ZemraEngine::AudioClip* clip, bool onlyIfSilent)
+{
+    if (MusicSwitch::soundClick && !(onlyIfSilent && MusicSwitch::AudioIsPlay(clip)))
+        MusicSwitch::playAudio(clip);
+}
+
+void Piece::StopEffect(ZemraEngine::AudioClip* clip)
+{
+    if (MusicSwitch::soundClick)
+        MusicSwitch::stopAudio(clip);
 }
 
 void Piece::SetCell(int32_t x, int32_t y, int32_t current)

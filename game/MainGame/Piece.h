@@ -4,6 +4,7 @@
 // as landed there when it reaches it. Positions are decimal texts, as the board's look-ups
 // compare them. Main thread only.
 
+#include "scripting-api/ZemraEngine/Audio.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include <cstdint>
@@ -42,6 +43,11 @@ public:
     void StartRotate();
     void Stop();
     zrt::Enumerator MyUpdate();
+
+    // The board's sound effects, only while effects are on (a switched-off source would refuse
+    // every play with a warning): `onlyIfSilent` leaves a clip that plays already alone.
+    static void PlayEffect(ZemraEngine::AudioClip* clip, bool onlyIfSilent = false);
+    static void StopEffect(ZemraEngine::AudioClip* clip);
 
     // Plain accessors of the texts.
     void SetCell(int32_t x, int32_t y, int32_t current);

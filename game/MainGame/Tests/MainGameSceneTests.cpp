@@ -5,6 +5,7 @@
 // reply while the last round is still scheduled, a level outside the board's three).
 
 #include "Runtime/Dynamics/DynamicsStartup.h"
+#include "game/Framework/MusicSwitch.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/MainGame/GameElements.h"
 #include "game/MainGame/GamePanelController.h"
@@ -15,6 +16,7 @@
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Physics.h"
+#include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
@@ -318,7 +320,10 @@ TEST_F(MainGameSceneTest, EntryFindsEveryWidgetAsksForTheRanklistAndSetsFiveLine
 TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForTheBoardToFlyApart)
 {
     LogCapture log;
+    // With the effects on: the fall, bomb and spread sounds play and stop.
+    ZemraEngine::PlayerPrefs::SetString(zrt::String::New("Toggle_Sound"), zrt::String::New("True"));
     LoadScene();
+    EXPECT_TRUE(MusicSwitch::soundClick);
     Bet();
     // The scene's first bet asks at once; the controls lock until the settlement.
     const auto sentAt = std::chrono::steady_clock::now();
@@ -388,6 +393,7 @@ TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForThe
     ASSERT_TRUE(WaitForRoundRequest(2));
     EXPECT_EQ(m_Controller->pieceList->Count(), 0);
     EXPECT_EQ(Errors(log), "");
+    ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Sound"));
 }
 
 TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScene2SecondsAfterTheSettlement)
