@@ -1,7 +1,7 @@
 // The example inventory's equipment, storage and slots: items go into slots of their own kind
 // only and show their model on the attachment points, a storage lays its cells out in rows, and
 // items move between slots through the cursor by clicks, a refused drop keeping the item there,
-// and a slot describes its item in the tooltip.
+// a slot describes its item in the tooltip, and a click equips a random item.
 
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitTextAssets.h"
@@ -186,6 +186,42 @@ TEST_F(InventoryTest, EquipItemsEquipsKnownIdsWarnsOfUnknownOnesAndRemovesItself
         if (c.warning != nullptr)
             EXPECT_TRUE(capture.ContainsText(c.warning));
     }
+}
+
+TEST_F(InventoryTest, ARandomItemClickEquipsANewItemOfTheFirstDatabasesTemplates)
+{
+    InvEquipment* eq = GameObject::New("Hero")->AddComponent<InvEquipment>();
+    EquipRandomItem* button = GameObject::New("Button")->AddComponent<EquipRandomItem>();
+    button->OnClick();
+    EXPECT_FALSE(eq->HasEquipped(Slot::Weapon)) << "no equipment set";
+    button->equipment = eq;
+
+    // The sword alone among the templates, of levels 3 to 4: each click equips a new sword
+    // whose id is the template's index.
+    m_Db->items->Clear();
+    m_Db->items->Add(m_Sword);
+    m_Sword->minItemLevel = 3;
+    m_Sword->maxItemLevel = 4;
+    InvGameItem* previous = nullptr;
+    for (int i = 0; i < 20; ++i)
+    {
+        button->OnClick();
+        InvGameItem* item = eq->GetItem(Slot::Weapon);
+        ASSERT_NE(item, nullptr);
+        EXPECT_NE(item, previous);
+        EXPECT_EQ(item->baseItemID(), 0);
+        EXPECT_EQ(item->baseItem(), m_Sword);
+        EXPECT_GE(item->itemLevel, 3);
+        EXPECT_LE(item->itemLevel, 4);
+        EXPECT_GE(int32_t(item->quality), int32_t(InvGameItem::Quality::Broken));
+        EXPECT_LE(int32_t(item->quality), int32_t(InvGameItem::Quality::Legendary));
+        previous = item;
+    }
+
+    // Without templates a click changes nothing.
+    m_Db->items->Clear();
+    button->OnClick();
+    EXPECT_EQ(eq->GetItem(Slot::Weapon), previous);
 }
 
 TEST_F(InventoryTest, ASlotsTooltipListsTheScaledStatsInArmourOrderAndTheDescription)
