@@ -144,6 +144,18 @@ TEST_F(WrapContentTest, ItemsMoreThanAnItemBeyondTheViewAreDeactivatedUnlessPres
     EXPECT_EQ(active(), (std::vector<std::string>{"Item0", "Item1", "Item2", "Item3", "-4"}));
 }
 
+TEST_F(WrapContentTest, ARegionOffThePanelsCentreCullsAroundItself)
+{
+    // The region centred 250 below the items' start shows y -100 to -400: the items there stay
+    // active, the first and last, exactly one item beyond its edges, are culled.
+    UIWrapContent* wrap = VerticalList(-250.0f, true);
+    std::vector<std::string> active;
+    for (Transform* t : *wrap->mChildren)
+        if (t->gameObject()->activeSelf())
+            active.push_back(t->name());
+    EXPECT_EQ(active, (std::vector<std::string>{"Item1", "Item2", "Item3", "Item4"}));
+}
+
 TEST_F(WrapContentTest, ARangeHoldsItemsBackAtTheEndOfTheList)
 {
     UIWrapContent* wrap = VerticalList();
