@@ -1,11 +1,14 @@
 // The example inventory's equipment, storage and slots: items go into slots of their own kind
 // only and show their model on the attachment points, a storage lays its cells out in rows, and
 // items move between slots through the cursor by clicks, a refused drop keeping the item there,
-// a slot describes its item in the tooltip, and a click equips a random item.
+// a slot describes its item in the tooltip, the cursor follows the pointer with the held item's
+// icon, and a click equips a random item.
 
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitTextAssets.h"
+#include "toolkit/Core/UIAtlas.h"
 #include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/InvDatabase.h"
 #include "toolkit/Interaction/InvEquipment.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
@@ -222,6 +225,46 @@ TEST_F(InventoryTest, ARandomItemClickEquipsANewItemOfTheFirstDatabasesTemplates
     m_Db->items->Clear();
     button->OnClick();
     EXPECT_EQ(eq->GetItem(Slot::Weapon), previous);
+}
+
+TEST_F(InventoryTest, TheCursorFollowsThePointerInWholeUnitsAndShowsAnIconUntilCleared)
+{
+    // An atlas with the cursor's own look, "arrow" (8 x 8), and an icon, "gem" (16 x 12).
+    UIAtlas* atlas = TextTesting::NewAtlas();
+    atlas->set_spriteMaterial(TextTesting::NewMaterial("Unlit/Transparent Colored", 64, 64));
+    TextTesting::AddSprite(atlas, "arrow", 0, 0, 8, 8);
+    TextTesting::AddSprite(atlas, "gem", 8, 0, 16, 12);
+    GameObject* cursor = GameObject::New("Cursor");
+    cursor->set_layer(kControlsUILayer);
+    cursor->transform()->SetParent(m_Panel->transform(), false);
+    UISprite* look = TolkTools::AddChild<UISprite>(cursor);
+    look->set_atlas(atlas);
+    look->set_spriteName(S("arrow"));
+    look->set_depth(3);
+    cursor->AddComponent<UICursor>();
+    Frame();
+    EXPECT_EQ(look->depth(), 100) << "drawn over the rest";
+
+    // The finger (which the device's mouse follows) between whole pixels: the cursor lands on
+    // the nearest whole unit of the UI, which here is a pixel.
+    Touch(100.4f, ::TouchPhase::kBegan);
+    InputFrame();
+    EXPECT_EQ(cursor->transform()->localPosition().x, 100.0f);
+    EXPECT_EQ(cursor->transform()->localPosition().y, 0.0f);
+    Touch(-37.6f, ::TouchPhase::kMoved);
+    InputFrame();
+    EXPECT_EQ(cursor->transform()->localPosition().x, -38.0f);
+    Touch(-37.6f, ::TouchPhase::kEnded);
+    InputFrame();
+
+    // An icon replaces the look at its own size; Clear brings the look back.
+    UICursor::Set(atlas, S("gem"));
+    EXPECT_EQ(zrt::String::ToUTF8(look->spriteName()), "gem");
+    EXPECT_EQ(look->width(), 16);
+    EXPECT_EQ(look->height(), 12);
+    UICursor::Clear();
+    EXPECT_EQ(zrt::String::ToUTF8(look->spriteName()), "arrow");
+    EXPECT_EQ(look->width(), 8);
 }
 
 TEST_F(InventoryTest, ASlotsTooltipListsTheScaledStatsInArmourOrderAndTheDescription)
