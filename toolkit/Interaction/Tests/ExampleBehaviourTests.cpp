@@ -1,6 +1,7 @@
 // The small example behaviours on a real UI: slider colours along red, yellow and green, colours
 // chosen by a popup list, an object lagging behind its parent's place and turn, an object
-// turning toward a target, a spin on the scaled or unscaled clock, a window tilting as it moves,
+// turning toward a target, a spin on the scaled or unscaled clock, a window yawing by its place
+// across the view, a drag spinning a model, a window tilting as it moves,
 // an envelope sized around its sibling's widgets, tween durations set by a progress bar, and a
 // view turning toward the pointer at the screen's edge, idle breaks that never repeat at once,
 // and a dropped item that places its object on a surface.
@@ -132,6 +133,45 @@ TEST_F(ExampleBehaviourTest, LaggingLookingAndSpinningObjectsTurnByTheirFrameTim
     EXPECT_NEAR(Quaternion::Angle(spinning->transform()->rotation(), Quaternion::Euler(0.0f, 90.0f, 0.0f)),
                 0.0f, 0.1f);
     ZemraEngine::Time::set_timeScale(1.0f);
+}
+
+TEST_F(ExampleBehaviourTest, AWindowYawsByItsPlaceAcrossTheViewAndADragSpinsWithoutAClick)
+{
+    using ZemraEngine::Quaternion;
+    // The UI camera draws the window's layer: yaw runs from -20 degrees at the left edge to 20
+    // at the right one, and is undone when the behaviour stops.
+    UIWidget* window = AddControl("Window", 0.0f, 0.0f, false);
+    window->gameObject()->AddComponent<WindowAutoYaw>();
+    const struct
+    {
+        float x, yaw;
+    } places[] = {{0.0f, 0.0f}, {160.0f, 10.0f}, {-320.0f, -20.0f}};
+    for (const auto& place : places)
+    {
+        window->transform()->set_localPosition(Vector3(place.x, 0.0f, 0.0f));
+        Frame();
+        EXPECT_NEAR(
+            Quaternion::Angle(window->transform()->localRotation(), Quaternion::Euler(0.0f, place.yaw, 0.0f)),
+            0.0f, 0.05f)
+            << place.x;
+    }
+    window->GetComponent<WindowAutoYaw>()->set_enabled(false);
+    EXPECT_EQ(window->transform()->localRotation(), Quaternion::identity());
+
+    // A drag of 40 pixels right turns the target 20 degrees the other way about y, and the
+    // press no longer counts as a click.
+    GameObject* model = GameObject::New("Model");
+    SpinWithMouse* spin = window->gameObject()->AddComponent<SpinWithMouse>();
+    spin->target = model->transform();
+    Frame();
+    UICamera::MouseOrTouch* touch = zrt::New<UICamera::MouseOrTouch>();
+    UICamera::currentTouch = touch;
+    spin->OnDrag(ZemraEngine::Vector2(40.0f, 0.0f));
+    UICamera::currentTouch = nullptr;
+    EXPECT_EQ(touch->clickNotification, UICamera::ClickNotification::None);
+    EXPECT_NEAR(Quaternion::Angle(model->transform()->localRotation(), Quaternion::Euler(0.0f, -20.0f, 0.0f)),
+                0.0f, 0.05f);
+    EXPECT_EQ(window->transform()->localRotation(), Quaternion::identity()) << "only the target turns";
 }
 
 TEST_F(ExampleBehaviourTest, AWindowMovedRightTiltsClockwiseAndSpringsBackUpright)
