@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
 #include "game/Bridge/BridgeStartup.h"
+#include "game/Client/ClientStartup.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/FrameworkRegistration.h"
@@ -134,6 +135,7 @@ void RegisterGameStartup()
     // The game's areas, after the code they build on.
     RegisterLobbyStartup();
     RegisterBridgeStartup();
+    RegisterClientStartup();
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
                             &RemoveScriptSendMessageTarget);
