@@ -103,8 +103,9 @@ PaySource PaySourceOfType(const std::string& scoreIdType)
 void PluginsSDK::ExecutePluginsEvent(PluginsEvent eventID, const std::string& param)
 {
     const std::string number = std::to_string(static_cast<int32_t>(eventID));
-    // The text may be a room password or an order number: its size stands for it.
-    LogString("### Zemra param:" + number + "# (" + std::to_string(param.size()) + " bytes)");
+    // The text may be a room password or an order number: its size stands for it. The game's
+    // logger writes only in debug mode.
+    debug::Log("### Zemra param:" + number + "# (" + std::to_string(param.size()) + " bytes)");
     executePulginsEvent(number + "#" + param);
 }
 

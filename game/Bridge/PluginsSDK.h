@@ -6,7 +6,8 @@
 // The shell's entry points and the analytics service are reached through slots: the player's
 // shell bridge fills the entry points (Classes/App), and an empty slot logs what was not sent.
 // Shell event texts carry room numbers, room passwords and order numbers, so only an event's
-// number and the size of its text are ever logged. Main thread only.
+// number and the size of its text are ever logged (through the game's logger, in debug mode).
+// Main thread only.
 
 #include <cstdint>
 #include <string>

@@ -2,6 +2,8 @@
 // aggregation SDK's order numbers; a shell text is never logged.
 #include "game/Bridge/MyAnySDK.h"
 #include "game/Bridge/PluginsSDK.h"
+#include "game/Framework/DebugLog.h"
+#include "game/Framework/GlobalUpdate.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include "Runtime/Utilities/Log.h"
@@ -96,8 +98,11 @@ TEST_F(PluginsSDKTest, PlatformLoginLogsTheMemberNameAndSendsAnEmptyText)
 
 TEST_F(PluginsSDKTest, ShellTextsAreNeverLogged)
 {
+    debug::ShowLog = true;
     PluginsSDK::ExecutePluginsEvent(PluginsEvent::COPYTEXT, "room-4711-pw");
-    EXPECT_TRUE(m_Log.Contains(LogModeLog, "### Zemra param:8001# (12 bytes)"));
+    debug::Reset();
+    GlobalUpdate::Reset();
+    EXPECT_TRUE(m_Log.Contains(LogModeScriptLog, "### Zemra param:8001# (12 bytes)"));
     EXPECT_FALSE(m_Log.ContainsText("4711"));
 }
 
