@@ -2,9 +2,9 @@
 // The fake game server of the video panel's scenario with a connection whose frames go to the
 // response router, as the player's connection manager hands them on; the game's messages are
 // sent over it. Frames are polled by Poll() (the player's connection poll).
-#include "game/Lobby/Tests/RouterClient.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
+#include "testing/fake-game-server/RouterClient.h"
 #include "tools/fake-game-server/Scenario.h"
 
 #include "testing/WaitUntil.h"
