@@ -2,8 +2,24 @@
 
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Client/ListRows.h"
+#include "game/Client/VedioBehaviours.h"
+
+namespace
+{
+void StartClient()
+{
+    RegisterVedioClasses();
+    ListRows::Reset();
+}
+
+void StopClient()
+{
+    ResetVedioBehaviours();
+    ListRows::Reset();
+}
+} // namespace
 
 void RegisterClientStartup()
 {
-    StartupDriver::Register(StartupLevel::Scripting, "client", &ListRows::Reset, &ListRows::Reset);
+    StartupDriver::Register(StartupLevel::Scripting, "client", &StartClient, &StopClient);
 }

@@ -135,6 +135,7 @@ public:
     void CreatPublicVedioData();
     void OnExtensionResponse(const SocketClass::MessageStruct& dataObj) override;
 
+    void SetHooks(VedioPanelHooks hooks) { m_Hooks = std::move(hooks); }
     // The video comments are sent for (a public video whose play was asked for).
     void SelectVedio(const std::string& vedioId) { m_SelectedVedioID = vedioId; }
     const std::string& SelectedVedio() const { return m_SelectedVedioID; }
