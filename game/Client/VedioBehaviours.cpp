@@ -143,11 +143,15 @@ public:
     void SetRenderQueue(const std::string& child, int32_t queue) override
     {
         GameObject* go = Child(child);
-        ZemraEngine::Renderer* renderer = VedioAlive(go) ? go->GetComponent<ZemraEngine::Renderer>() : nullptr;
+        ZemraEngine::Renderer* renderer =
+            VedioAlive(go) ? go->GetComponent<ZemraEngine::Renderer>() : nullptr;
         if (VedioAlive(renderer) && VedioAlive(renderer->sharedMaterial()))
             renderer->sharedMaterial()->set_renderQueue(queue);
     }
-    void SetLabel(const std::string& child, const std::string& text) override { SetVedioLabel(Child(child), text); }
+    void SetLabel(const std::string& child, const std::string& text) override
+    {
+        SetVedioLabel(Child(child), text);
+    }
     std::string GetLabel(const std::string& child) override { return VedioLabelText(Child(child)); }
     void Destroy() override
     {
@@ -251,7 +255,7 @@ public:
     void LayOut(List which) override
     {
         VedioPanelBehaviour* panel = Live();
-        GameObject* grid = panel == nullptr ? nullptr
+        GameObject* grid = panel == nullptr         ? nullptr
                            : which == List::MyVedio ? panel->MyVedioPanel
                                                     : panel->PublicVedioPanel;
         if (UIGrid* layout = VedioAlive(grid) ? grid->GetComponent<UIGrid>() : nullptr; VedioAlive(layout))
@@ -439,8 +443,8 @@ void MyVedioInfoBehaviour::OnBtn_DeleteClick(GameObject*)
 
 void PublicVedioInfoBehaviour::Awake()
 {
-    HookVedioClick<&PublicVedioInfoBehaviour::OnBtn_PlayVedioClick>(VedioWidgetAt(gameObject(), "Btn_PlayVedio"),
-                                                                    this);
+    HookVedioClick<&PublicVedioInfoBehaviour::OnBtn_PlayVedioClick>(
+        VedioWidgetAt(gameObject(), "Btn_PlayVedio"), this);
 }
 
 void PublicVedioInfoBehaviour::OnBtn_PlayVedioClick(GameObject*)

@@ -43,33 +43,33 @@ GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups)
     const std::string root = "UI Root/VedioPanel";
     const std::string publicVedio = root + "/Vedio/PublicVedio";
     const std::string myVedio = root + "/Vedio/MyVedio";
-    GameObjectDescription publicList = VedioNode(
-        "PublicVedio", {},
-        {VedioNode("PublicVedioPanel", {},
-                   {VedioNode("Grid", {}, {VedioButton("Btn_LoadMorePublicVedio", true)})}),
-         VedioNode("Tg_PublicVedioInfo", {"PublicVedioInfo"},
-                   {VedioButton("Btn_PlayVedio"), VedioNode("Label_NickName"), VedioNode("Label_Title"),
-                    VedioNode("Label_PlayTime")})});
-    GameObjectDescription myList = VedioNode(
-        "MyVedio", {},
-        {VedioNode("MyVedioPanel", {}, {VedioNode("Grid")}),
-         VedioNode("Tg_MyVedioInfo", {"MyVedioInfo"},
-                   {VedioButton("Btn_PlayVedio"), VedioButton("Btn_Delete"), VedioButton("Btn_UpLoading"),
-                    VedioNode("Label_Time")})});
-    GameObjectDescription comment = VedioNode(
-        "Comment", {},
-        {VedioNode("Input_Comment"),
-         VedioNode("CommentPanel", {}, {VedioNode("Grid", {}, {VedioNode("Lb_CommentLabel")})}),
-         VedioNode("Label_VedioCommentTips")});
+    GameObjectDescription publicList =
+        VedioNode("PublicVedio", {},
+                  {VedioNode("PublicVedioPanel", {},
+                             {VedioNode("Grid", {}, {VedioButton("Btn_LoadMorePublicVedio", true)})}),
+                   VedioNode("Tg_PublicVedioInfo", {"PublicVedioInfo"},
+                             {VedioButton("Btn_PlayVedio"), VedioNode("Label_NickName"),
+                              VedioNode("Label_Title"), VedioNode("Label_PlayTime")})});
+    GameObjectDescription myList =
+        VedioNode("MyVedio", {},
+                  {VedioNode("MyVedioPanel", {}, {VedioNode("Grid")}),
+                   VedioNode("Tg_MyVedioInfo", {"MyVedioInfo"},
+                             {VedioButton("Btn_PlayVedio"), VedioButton("Btn_Delete"),
+                              VedioButton("Btn_UpLoading"), VedioNode("Label_Time")})});
+    GameObjectDescription comment =
+        VedioNode("Comment", {},
+                  {VedioNode("Input_Comment"),
+                   VedioNode("CommentPanel", {}, {VedioNode("Grid", {}, {VedioNode("Lb_CommentLabel")})}),
+                   VedioNode("Label_VedioCommentTips")});
     GameObjectDescription buttons =
         VedioNode("Button", {},
                   {VedioButton("Tg_MyVedio"), VedioButton("Tg_PublicVedio"), VedioButton("Btn_CloseVedio"),
                    VedioButton("Btn_Send"), VedioButton("Btn_LoadMoreComment", true)});
 
     for (const char* path : {"Vedio/PublicVedio", "Vedio/MyVedio", "Comment/Input_Comment",
-                             "Comment/CommentPanel/Grid", "Comment/Label_VedioCommentTips", "Button/Tg_MyVedio",
-                             "Button/Tg_PublicVedio", "Button/Btn_CloseVedio", "Button/Btn_Send",
-                             "Button/Btn_LoadMoreComment", "Label_ShareVedioByPeople"})
+                             "Comment/CommentPanel/Grid", "Comment/Label_VedioCommentTips",
+                             "Button/Tg_MyVedio", "Button/Tg_PublicVedio", "Button/Btn_CloseVedio",
+                             "Button/Btn_Send", "Button/Btn_LoadMoreComment", "Label_ShareVedioByPeople"})
         LookUpVedio(lookups, root, path);
     for (const char* path : {"PublicVedioPanel/Grid", "Tg_PublicVedioInfo"})
         LookUpVedio(lookups, publicVedio, path);
@@ -91,15 +91,52 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
     const std::string publicEntry = root + "/Vedio/PublicVedio/Tg_PublicVedioInfo";
     const std::string myEntry = root + "/Vedio/MyVedio/Tg_MyVedioInfo";
     all.push_back({scene, root, 0, 0, 600, 420, 40, {30, 44, 80}, "Rounded", "", 0});
-    all.push_back({scene, root + "/Label_ShareVedioByPeople", 0, 180, 400, 30, 41, {255, 255, 255}, "", "", 22});
-    all.push_back({scene, root + "/Comment/Label_VedioCommentTips", 150, -170, 260, 24, 41, {200, 200, 200}, "", "",
+    all.push_back(
+        {scene, root + "/Label_ShareVedioByPeople", 0, 180, 400, 30, 41, {255, 255, 255}, "", "", 22});
+    all.push_back({scene,
+                   root + "/Comment/Label_VedioCommentTips",
+                   150,
+                   -170,
+                   260,
+                   24,
+                   41,
+                   {200, 200, 200},
+                   "",
+                   "",
                    16});
-    all.push_back({scene, root + "/Comment/CommentPanel/Grid/Lb_CommentLabel", 150, 40, 260, 200, 41,
-                   {255, 255, 255}, "", "", 18});
-    all.push_back({scene, root + "/Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio/Label", -150,
-                   -170, 200, 30, 42, {255, 255, 255}, "", "更多", 18});
-    all.push_back({scene, root + "/Button/Btn_LoadMoreComment/Label", 150, -140, 200, 30, 42, {255, 255, 255}, "",
-                   "更多评论", 18});
+    all.push_back({scene,
+                   root + "/Comment/CommentPanel/Grid/Lb_CommentLabel",
+                   150,
+                   40,
+                   260,
+                   200,
+                   41,
+                   {255, 255, 255},
+                   "",
+                   "",
+                   18});
+    all.push_back({scene,
+                   root + "/Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio/Label",
+                   -150,
+                   -170,
+                   200,
+                   30,
+                   42,
+                   {255, 255, 255},
+                   "",
+                   "更多",
+                   18});
+    all.push_back({scene,
+                   root + "/Button/Btn_LoadMoreComment/Label",
+                   150,
+                   -140,
+                   200,
+                   30,
+                   42,
+                   {255, 255, 255},
+                   "",
+                   "更多评论",
+                   18});
     for (const char* label : {"/Label_NickName", "/Label_Title", "/Label_PlayTime"})
         all.push_back({scene, publicEntry + label, -150, 0, 260, 24, 42, {255, 255, 255}, "", "", 16});
     all.push_back({scene, myEntry + "/Label_Time", -150, 0, 260, 24, 42, {255, 255, 255}, "", "", 16});

@@ -107,7 +107,8 @@ TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds
     ASSERT_TRUE(ZemraEngine::Object::Alive(first));
     ASSERT_TRUE(ZemraEngine::Object::Alive(second));
     EXPECT_EQ(LabelOf(first->gameObject(), "Label_NickName"), "分享者：Alice");
-    EXPECT_EQ(LabelOf(second->gameObject(), "Label_NickName"), "分享者：\xEF\xBC\xBB" "ff0000]Bob");
+    EXPECT_EQ(LabelOf(second->gameObject(), "Label_NickName"), "分享者：\xEF\xBC\xBB"
+                                                               "ff0000]Bob");
     EXPECT_EQ(LabelOf(second->gameObject(), "Label_PlayTime"), "播放次数：7");
     EXPECT_FALSE(m_LoadMore->GetComponent<UIButton>()->isEnabled());
     EXPECT_EQ(LabelOf(m_LoadMore, "Label"), "已到底部");
@@ -116,7 +117,8 @@ TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds
     UIEventListener::Get(second->Find("Btn_PlayVedio")->gameObject())->OnClick();
     EXPECT_TRUE(GameClass::isShowPlay);
     EXPECT_EQ(VedioPanelBehaviour::Panel()->SelectedVedio(), "v2");
-    EXPECT_EQ(LabelOf(m_Root, "Label_ShareVedioByPeople"), "\xEF\xBC\xBB" "ff0000]Bob");
+    EXPECT_EQ(LabelOf(m_Root, "Label_ShareVedioByPeople"), "\xEF\xBC\xBB"
+                                                           "ff0000]Bob");
     EXPECT_FALSE(m_Root->transform()->Find("Button/Btn_CloseVedio")->GetComponent<UIButton>()->isEnabled());
 
     UIEventListener::Get(m_Root->transform()->Find("Button/Btn_CloseVedio")->gameObject())->OnClick();
