@@ -86,58 +86,37 @@ GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups)
 
 void AddVedioPanelWidgets(std::vector<GameWidget>& all)
 {
-    const std::string scene = "3_TAVO";
     const std::string root = "UI Root/VedioPanel";
-    const std::string publicEntry = root + "/Vedio/PublicVedio/Tg_PublicVedioInfo";
-    const std::string myEntry = root + "/Vedio/MyVedio/Tg_MyVedioInfo";
-    all.push_back({scene, root, 0, 0, 600, 420, 40, {30, 44, 80}, "Rounded", "", 0});
-    all.push_back(
-        {scene, root + "/Label_ShareVedioByPeople", 0, 180, 400, 30, 41, {255, 255, 255}, "", "", 22});
-    all.push_back({scene,
-                   root + "/Comment/Label_VedioCommentTips",
-                   150,
-                   -170,
-                   260,
-                   24,
-                   41,
-                   {200, 200, 200},
-                   "",
-                   "",
-                   16});
-    all.push_back({scene,
-                   root + "/Comment/CommentPanel/Grid/Lb_CommentLabel",
-                   150,
-                   40,
-                   260,
-                   200,
-                   41,
-                   {255, 255, 255},
-                   "",
-                   "",
-                   18});
-    all.push_back({scene,
-                   root + "/Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio/Label",
-                   -150,
-                   -170,
-                   200,
-                   30,
-                   42,
-                   {255, 255, 255},
-                   "",
-                   "更多",
-                   18});
-    all.push_back({scene,
-                   root + "/Button/Btn_LoadMoreComment/Label",
-                   150,
-                   -140,
-                   200,
-                   30,
-                   42,
-                   {255, 255, 255},
-                   "",
-                   "更多评论",
-                   18});
-    for (const char* label : {"/Label_NickName", "/Label_Title", "/Label_PlayTime"})
-        all.push_back({scene, publicEntry + label, -150, 0, 260, 24, 42, {255, 255, 255}, "", "", 16});
-    all.push_back({scene, myEntry + "/Label_Time", -150, 0, 260, 24, 42, {255, 255, 255}, "", "", 16});
+    all.push_back({"3_TAVO", root, 0, 0, 600, 420, 40, {30, 44, 80}, "Rounded", "", 0});
+    // The labels with the texts they show until the panel fills them: path below the panel,
+    // place and width.
+    const struct
+    {
+        const char* path;
+        float x, y;
+        int32_t width;
+        const char* text;
+    } labels[] = {
+        {"/Label_ShareVedioByPeople", 0, 180, 400, "分享者"},
+        {"/Comment/Label_VedioCommentTips", 150, -170, 260, "评论"},
+        {"/Comment/CommentPanel/Grid/Lb_CommentLabel", 150, 40, 260, "暂无评论"},
+        {"/Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio/Label", -150, -170, 200, "更多"},
+        {"/Button/Btn_LoadMoreComment/Label", 150, -140, 200, "更多评论"},
+        {"/Vedio/PublicVedio/Tg_PublicVedioInfo/Label_NickName", -150, 30, 260, "分享者："},
+        {"/Vedio/PublicVedio/Tg_PublicVedioInfo/Label_Title", -150, 0, 260, "标题："},
+        {"/Vedio/PublicVedio/Tg_PublicVedioInfo/Label_PlayTime", -150, -30, 260, "播放次数："},
+        {"/Vedio/MyVedio/Tg_MyVedioInfo/Label_Time", -150, 0, 260, "未知时间"},
+    };
+    for (const auto& label : labels)
+        all.push_back({"3_TAVO",
+                       root + label.path,
+                       label.x,
+                       label.y,
+                       label.width,
+                       28,
+                       41,
+                       {255, 255, 255},
+                       "",
+                       label.text,
+                       18});
 }
