@@ -43,6 +43,7 @@ public:
 
     bool init(int maxNodes, int bucketCount);
     void clear();
+    // Both sit on every link a search follows: defined below to be inlined.
     dtNode* nodeFor(dtPolyHandle handle);
     dtNode* findNodeFor(dtPolyHandle handle) const;
     // Parent links: index + 1, 0 for none.
@@ -56,6 +57,9 @@ public:
     int count() const { return m_Count; }
 
 private:
+    uint32_t bucketOf(dtPolyHandle handle) const;
+    dtNode* findInBucket(uint32_t bucket, dtPolyHandle handle) const;
+
     int m_Capacity = 0;
     int m_BucketCount = 0;
     dtNode* m_Nodes = nullptr;
@@ -64,7 +68,8 @@ private:
     int m_Count = 0;
 };
 
-// Binary min-heap of nodes on their total.
+// Binary min-heap of nodes on their total. Each entry keeps a copy of its node's total, so the
+// sifts compare without reading the nodes.
 class dtNodeQueue
 {
 public:
@@ -82,12 +87,75 @@ public:
     void modify(dtNode* node);
 
 private:
-    void bubbleUp(int index, dtNode* node);
-    void trickleDown(int index, dtNode* node);
+    struct Entry
+    {
+        float total;
+        dtNode* node;
+    };
 
-    dtNode** m_Heap = nullptr;
+    void bubbleUp(int index, Entry entry);
+    void trickleDown(int index, Entry entry);
+    void place(int index, Entry entry)
+    {
+        m_Heap[index] = entry;
+        entry.node->heapIndex = index;
+    }
+
+    Entry* m_Heap = nullptr;
     int m_Capacity = 0;
     int m_Size = 0;
 };
 
-uint32_t NavHashHandle(dtPolyHandle handle);
+inline uint32_t NavHashHandle(dtPolyHandle a)
+{
+    a += ~(a << 15);
+    a ^= (a >> 10);
+    a += (a << 3);
+    a ^= (a >> 6);
+    a += ~(a << 11);
+    a ^= (a >> 16);
+    return a;
+}
+
+inline uint32_t dtNodePool::bucketOf(dtPolyHandle handle) const
+{
+    return NavHashHandle(handle) & uint32_t(m_BucketCount - 1);
+}
+
+inline dtNode* dtNodePool::findInBucket(uint32_t bucket, dtPolyHandle handle) const
+{
+    for (uint16_t i = m_First[bucket]; i != kNullIndex; i = m_Next[i])
+    {
+        if (m_Nodes[i].id == handle)
+            return &m_Nodes[i];
+    }
+    return nullptr;
+}
+
+inline dtNode* dtNodePool::findNodeFor(dtPolyHandle handle) const
+{
+    if (m_First == nullptr)
+        return nullptr;
+    return findInBucket(bucketOf(handle), handle);
+}
+
+inline dtNode* dtNodePool::nodeFor(dtPolyHandle handle)
+{
+    if (m_First == nullptr)
+        return nullptr;
+    const uint32_t bucket = bucketOf(handle);
+    if (dtNode* found = findInBucket(bucket, handle))
+        return found;
+    if (m_Count >= m_Capacity)
+        return nullptr;
+    const uint16_t index = static_cast<uint16_t>(m_Count++);
+    dtNode* node = &m_Nodes[index];
+    node->cost = 0.0f;
+    node->total = 0.0f;
+    node->parentAndState = 0;
+    node->id = handle;
+    node->heapIndex = -1;
+    m_Next[index] = m_First[bucket];
+    m_First[bucket] = index;
+    return node;
+}
