@@ -22,6 +22,9 @@ bool dtNodePool::init(int maxNodes, int bucketCount)
         return false;
     m_Capacity = maxNodes;
     m_BucketCount = bucketCount;
+    m_HashShift = 32;
+    for (int count = bucketCount; count > 1; count >>= 1)
+        --m_HashShift;
     std::memset(static_cast<void*>(m_Nodes), 0, sizeof(dtNode) * maxNodes);
     std::memset(m_Next, 0xFF, sizeof(uint16_t) * maxNodes);
     clear();

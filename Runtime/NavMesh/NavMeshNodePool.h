@@ -62,6 +62,7 @@ private:
 
     int m_Capacity = 0;
     int m_BucketCount = 0;
+    int m_HashShift = 32; // 32 - log2(bucket count)
     dtNode* m_Nodes = nullptr;
     uint16_t* m_Next = nullptr;
     uint16_t* m_First = nullptr;
@@ -106,20 +107,11 @@ private:
     int m_Size = 0;
 };
 
-inline uint32_t NavHashHandle(dtPolyHandle a)
-{
-    a += ~(a << 15);
-    a ^= (a >> 10);
-    a += (a << 3);
-    a ^= (a >> 6);
-    a += ~(a << 11);
-    a ^= (a >> 16);
-    return a;
-}
-
 inline uint32_t dtNodePool::bucketOf(dtPolyHandle handle) const
 {
-    return NavHashHandle(handle) & uint32_t(m_BucketCount - 1);
+    // Multiplicative hashing: the product's top bits pick the bucket (handles of one tile differ in
+    // their low bits only).
+    return uint32_t(uint64_t(uint32_t(handle * 0x9E3779B1u)) >> m_HashShift);
 }
 
 inline dtNode* dtNodePool::findInBucket(uint32_t bucket, dtPolyHandle handle) const
