@@ -266,6 +266,19 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         UserInfo::str_Hall_totalScore = fields[2];
         hallClass.issetCurrentTotalScore = true;
         return;
+    case 122:
+        if (!has(2))
+            return;
+        if (fields[2] == "0")
+        {
+            RequestTip("13", false, true);
+            JsonEvent::SendJsonMsg(113);
+            JsonEvent::SendJsonMsg(126);
+        }
+        else if (fields[2] == "4")
+            RequestTip("14", false, true);
+        hallClass.isShowTipPanel = true;
+        return;
     case 125:
     {
         if (!has(2))
@@ -588,6 +601,11 @@ void HallPanelController_Phone::OnBtn_StoneClick()
 void HallPanelController_Phone::OnBtn_ClubClick()
 {
     JsonEvent::SendJsonMsg(1001);
+}
+
+void HallPanelController_Phone::OnBtn_ReceiveHallClick()
+{
+    JsonEvent::SendJsonMsg(122);
 }
 
 void HallPanelController_Phone::OnBtn_TipsSureClick()

@@ -76,6 +76,8 @@ public:
     void OnBtn_FiveClick();
     void OnBtn_StoneClick();
     void OnBtn_ClubClick();
+    // The sign-in panel's receive button: the day's sign-in (122).
+    void OnBtn_ReceiveHallClick();
     // The tip panel's confirm button: a payment or sign-in tip only closes the panel, any
     // other (the lost connection, the take-over notice) goes back to the login scene.
     void OnBtn_TipsSureClick();

@@ -378,6 +378,14 @@ bool GlobalPanelBehaviour::HasShellEventSender()
     return s_ShellEvents != nullptr;
 }
 
+void GlobalPanelBehaviour::SendShellEvent(int32_t eventId, const std::string& text)
+{
+    if (s_ShellEvents != nullptr)
+        s_ShellEvents(eventId, text);
+    else
+        ZemraEngine::Debug::LogWarning("GlobalPanel: no device shell for event " + std::to_string(eventId));
+}
+
 void GlobalPanelBehaviour::SetLostConnectionHandler(LostConnectionHandler handler)
 {
     s_LostConnection = handler;

@@ -52,6 +52,8 @@ public:
     using ShellEventSender = void (*)(int32_t eventId, const std::string& text);
     static void SetShellEventSender(ShellEventSender sender);
     static bool HasShellEventSender();
+    // Fires a device-shell event through the sender; without one it is logged as not sent.
+    static void SendShellEvent(int32_t eventId, const std::string& text);
     // The loaded scene's reaction to a lost connection (its controller's TestConnection).
     using LostConnectionHandler = void (*)(const std::string& sceneName);
     static void SetLostConnectionHandler(LostConnectionHandler handler);

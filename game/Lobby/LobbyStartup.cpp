@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -45,6 +46,7 @@ EnginePreferences& LobbyPreferences()
 void StartLobby()
 {
     RegisterLobbyClasses();
+    RegisterHallClasses();
     ServerMsg::SetSceneLoader([](const std::string& name)
                               { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); });
     TipsPanel::SetReconnector(&SocketWork::SocketConnect);
@@ -63,6 +65,7 @@ void StopLobby()
     LoginAccounts::Reset();
     UserInfo::Reset();
     ResetLobbyBehaviours();
+    ResetHallBehaviour();
 }
 } // namespace
 

@@ -1,0 +1,385 @@
+#include "game/Lobby/HallBehaviour.h"
+
+#include "game/Framework/GameObjectExtend.h"
+#include "game/Lobby/HallPanelController.h"
+#include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/SocketClass.h"
+#include "game/Net/SocketWork.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIEventListener.h"
+
+#include <algorithm>
+#include <memory>
+
+ZRT_BEGIN_CLASS_NAMED(HallPanelControllerBehaviour, zrt::kGameAssemblyName, "", "HallPanelController_Phone")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnBtn_StartClick);
+    ZRT_METHOD(OnBtn_FiveClick);
+    ZRT_METHOD(OnBtn_StoneClick);
+    ZRT_METHOD(OnBtn_ClubClick);
+    ZRT_METHOD(OnBtn_TipsSureClick);
+    ZRT_METHOD(OnBtn_SigninClick);
+    ZRT_METHOD(OnBtn_CloseSignInClick);
+    ZRT_METHOD(OnBtn_ReceiveHallClick);
+ZRT_END_CLASS()
+
+HallPanelControllerBehaviour::HallElement HallPanelControllerBehaviour::HallUI;
+HallPanelControllerBehaviour::TipsElement HallPanelControllerBehaviour::TipsUI;
+HallPanelControllerBehaviour::SignInElement HallPanelControllerBehaviour::SignInUI;
+
+namespace
+{
+using Hall = HallPanelControllerBehaviour;
+
+// The running hall's behaviour and its plain controller; empty while no hall lives.
+Hall* s_HallBehaviour = nullptr;
+std::unique_ptr<HallPanelController_Phone> s_HallController;
+
+ZemraEngine::GameObject* HallChild(ZemraEngine::GameObject* root, const std::string& path)
+{
+    ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(root, path);
+    if (!ZemraEngine::Object::Alive(found))
+    {
+        ZemraEngine::Debug::LogError("HallPanelController_Phone: missing " + path);
+        return nullptr;
+    }
+    return found->gameObject();
+}
+
+void ShowHallObject(ZemraEngine::GameObject* go, bool shown)
+{
+    if (ZemraEngine::Object::Alive(go))
+        go->SetActive(shown);
+}
+
+void SetHallLabel(ZemraEngine::GameObject* go, const std::string& text)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return;
+    if (UILabel* label = go->GetComponent<UILabel>(); ZemraEngine::Object::Alive(label))
+        label->set_text(zrt::String::New(text));
+}
+
+void SetHallButtonEnabled(ZemraEngine::GameObject* go, bool enabled)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return;
+    if (UIButton* button = go->GetComponent<UIButton>(); ZemraEngine::Object::Alive(button))
+        button->set_isEnabled(enabled);
+}
+
+// The filled part of the experience bar.
+UISprite* LevelExpFill()
+{
+    ZemraEngine::GameObject* bar = Hall::HallUI.Pro_LevelExp;
+    if (!ZemraEngine::Object::Alive(bar))
+        return nullptr;
+    UISprite* fill = GameUtility::UItool::FindDeepChild<UISprite>(bar, "Foreground");
+    return ZemraEngine::Object::Alive(fill) ? fill : nullptr;
+}
+
+template <auto Method> void OnHallClick(ZemraEngine::GameObject* button, Hall* hall)
+{
+    if (ZemraEngine::Object::Alive(button))
+        UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::Bind<Method>(hall);
+}
+
+// The hall's widgets as its plain controller writes them.
+class HallWidgetsView final : public IHallView
+{
+public:
+    void SetLabel(Label which, const std::string& text) override
+    {
+        switch (which)
+        {
+        case Label::UserAccount:
+            SetHallLabel(Hall::HallUI.Label_UserAccount, text);
+            return;
+        case Label::UserScore:
+            SetHallLabel(Hall::HallUI.Label_UserScore, text);
+            return;
+        case Label::UserLevel:
+            SetHallLabel(Hall::HallUI.Label_UserLevel, text);
+            return;
+        case Label::UserID:
+            SetHallLabel(Hall::HallUI.Label_UserID, text);
+            return;
+        }
+    }
+    float LevelExp() const override
+    {
+        UISprite* fill = LevelExpFill();
+        return fill != nullptr ? fill->fillAmount() : 0.0f;
+    }
+    void SetLevelExp(float value) override
+    {
+        if (UISprite* fill = LevelExpFill())
+            fill->set_fillAmount(value);
+    }
+    void ShowSignInPrizes(const std::vector<std::string>& types, const std::vector<std::string>& prices,
+                          const std::vector<std::string>& amounts) override
+    {
+        const size_t days =
+            std::min({types.size(), prices.size(), amounts.size(), size_t(Hall::kSignInDays)});
+        for (size_t i = 0; i < days; ++i)
+        {
+            ZemraEngine::GameObject* label = Hall::SignInUI.Label_PrizeAccount[i];
+            if (types[i] == "1")
+                SetHallLabel(label, "点数" + prices[i]);
+            else if (types[i] == "2" && prices[i] == "1")
+                SetHallLabel(label, "喇叭 X " + amounts[i]);
+            else if (types[i] == "2" && prices[i] == "2")
+                SetHallLabel(label, "手气 X " + amounts[i]);
+        }
+    }
+    void ShowMySignIn(const std::string& isSignIn, const std::string& days) override
+    {
+        int32_t count = 0;
+        for (char c : days)
+            count = c >= '0' && c <= '9' && count < Hall::kSignInDays ? count * 10 + (c - '0') : count;
+        for (int32_t i = 0; i < std::min(count, int32_t(Hall::kSignInDays)); ++i)
+            ShowHallObject(Hall::SignInUI.Go_Tick[i], true);
+        SetHallLabel(Hall::SignInUI.Label_SignInInfo, "尊敬的 [FFFF00]" + UserInfo::str_UserNickname +
+                                                          "[-] ,您已连续登录 [FFFF00]" + days + "[-] 天！");
+        if (isSignIn == "0")
+            SetHallButtonEnabled(Hall::SignInUI.Btn_ReceiveHall, true);
+        else if (isSignIn == "1")
+            SetHallButtonEnabled(Hall::SignInUI.Btn_ReceiveHall, false);
+    }
+    void ShowVIPLogo() override { ShowHallObject(Hall::HallUI.Sprite_VIP, true); }
+    void ShowTipsPanel(const std::string& text, bool showSure) override
+    {
+        ShowHallObject(Hall::TipsUI.TipsPanel, true);
+        ShowHallObject(Hall::TipsUI.Btn_TipsSure, showSure);
+        SetHallLabel(Hall::TipsUI.Label_Tips, text);
+    }
+    void HideTipsPanel() override { ShowHallObject(Hall::TipsUI.TipsPanel, false); }
+};
+
+HallWidgetsView& HallView()
+{
+    static HallWidgetsView view;
+    return view;
+}
+
+HallServices EngineHallServices()
+{
+    HallServices services;
+    services.loadScene = [](const std::string& name)
+    { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); };
+    services.closeConnection = []
+    {
+        if (const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
+            socket != nullptr)
+            socket->CloseSocket(0);
+    };
+    services.shellEvent = &GlobalPanelBehaviour::SendShellEvent;
+    return services;
+}
+
+void FindHallWidgets(ZemraEngine::GameObject* ui)
+{
+    Hall::HallElement& hall = Hall::HallUI;
+    hall.Go_HallPanel = HallChild(ui, "HallPanel");
+    ZemraEngine::GameObject* panel = hall.Go_HallPanel;
+    hall.Btn_Start = HallChild(panel, "Btn_Start");
+    hall.Btn_Setting = HallChild(panel, "Btn_SettingHall");
+    hall.Btn_FeedBackHall = HallChild(panel, "Btn_FeedBackHall");
+    // The guild's button is optional.
+    if (ZemraEngine::Transform* club = GameUtility::UItool::FindDeepChild(panel, "Btn_Club");
+        ZemraEngine::Object::Alive(club))
+        hall.Btn_Club = club->gameObject();
+    hall.Btn_Stone = HallChild(panel, "Btn_Stone");
+    hall.Btn_Signin = HallChild(panel, "Btn_Signin");
+    hall.Btn_Binding = HallChild(panel, "Btn_Binding");
+    hall.Go_Sprite_Binding = HallChild(hall.Btn_Binding, "Go_Sprite_Binding");
+    hall.Btn_VIPHall = HallChild(panel, "Btn_VIPHall");
+    hall.Btn_Five = HallChild(panel, "Btn_Five");
+    if (ZemraEngine::Object::Alive(panel))
+        if (ZemraEngine::Transform* dice = panel->transform()->Find("Btn_Dice");
+            ZemraEngine::Object::Alive(dice))
+            hall.Btn_Dice = dice->gameObject();
+    hall.Btn_Activity_Bulletin = HallChild(panel, "Btn_Activity_Bulletin");
+    hall.Btn_Mall = HallChild(panel, "Btn_Mall");
+    hall.Label_UserAccount = HallChild(panel, "Label_UserAccount");
+    hall.Label_UserScore = HallChild(panel, "Label_UserScore");
+    hall.Label_UserLevel = HallChild(panel, "Label_UserLevel");
+    hall.Label_UserID = HallChild(panel, "Label_UserID");
+    hall.Pro_LevelExp = HallChild(panel, "Pro_LevelExp");
+    hall.Sprite_VIP = HallChild(hall.Pro_LevelExp, "Sprite_VIP");
+    hall.Go_ArenaCount = HallChild(panel, "Go_ArenaCount");
+    hall.Go_Bg_Hall = HallChild(panel, "Bg_Hall");
+
+    Hall::TipsUI.TipsPanel = HallChild(ui, "TipsPanel");
+    Hall::TipsUI.Label_Tips = HallChild(Hall::TipsUI.TipsPanel, "Label_Tips");
+    Hall::TipsUI.Btn_TipsSure = HallChild(Hall::TipsUI.TipsPanel, "Btn_TipsSure");
+
+    Hall::SignInElement& signIn = Hall::SignInUI;
+    signIn.Go_SignInPanel = HallChild(ui, "SignInPanel");
+    signIn.Btn_CloseSignIn = HallChild(signIn.Go_SignInPanel, "Btn_CloseSignIn");
+    signIn.Btn_ReceiveHall = HallChild(signIn.Go_SignInPanel, "Btn_Receive");
+    signIn.Label_SignInInfo = HallChild(signIn.Go_SignInPanel, "Label_SignInInfo");
+    for (int i = 0; i < Hall::kSignInDays; ++i)
+    {
+        const std::string day = std::to_string(i);
+        signIn.Sprite_Prize[i] = HallChild(signIn.Go_SignInPanel, "Sprite_Prize/Sprite" + day);
+        signIn.Sprite_SignIn_Bg[i] = HallChild(signIn.Go_SignInPanel, "Sprite_SignIn_Bg/Sprite" + day);
+        signIn.Label_PrizeAccount[i] = HallChild(signIn.Go_SignInPanel, "Label_PrizeAccount/Label" + day);
+        signIn.Go_Tick[i] = HallChild(signIn.Go_SignInPanel, "Tick/Sprite" + day);
+    }
+}
+
+// What the configuration switches off and what waits for the server's data starts hidden, as
+// do the hall's panels.
+void HideHallAtStart(ZemraEngine::GameObject* ui)
+{
+    const Hall::HallElement& hall = Hall::HallUI;
+    ShowHallObject(hall.Btn_FeedBackHall, SDKType::bShowBank);
+    ShowHallObject(hall.Btn_Stone, SDKType::bShowStone);
+    ShowHallObject(hall.Btn_Signin, SDKType::bShowShop);
+    ShowHallObject(hall.Btn_VIPHall, SDKType::bShowShop);
+    ShowHallObject(hall.Btn_Mall, SDKType::bShowShop);
+    ShowHallObject(hall.Btn_Club, SDKType::bShowClub);
+    ShowHallObject(hall.Btn_Five, SDKType::bShowFive);
+    ShowHallObject(hall.Btn_Dice, SDKType::bShowDice);
+    ShowHallObject(hall.Go_Sprite_Binding, false);
+    ShowHallObject(hall.Btn_Activity_Bulletin, false);
+    ShowHallObject(hall.Go_ArenaCount, false);
+    ShowHallObject(hall.Sprite_VIP, false);
+    for (ZemraEngine::GameObject* tick : Hall::SignInUI.Go_Tick)
+        ShowHallObject(tick, false);
+    ShowHallObject(Hall::TipsUI.TipsPanel, false);
+    ShowHallObject(Hall::SignInUI.Go_SignInPanel, false);
+    for (const char* name : {"SettingPanel", "VIPPanel", "Activity_Bulletin_Panel"})
+        ShowHallObject(HallChild(ui, name), false);
+    // The experience bar fills from the left and starts empty; the level's reply moves it.
+    if (UISprite* fill = LevelExpFill())
+    {
+        fill->set_type(UIBasicSprite::Type::Filled);
+        fill->set_fillDirection(UIBasicSprite::FillDirection::Horizontal);
+        fill->set_fillAmount(0);
+    }
+}
+} // namespace
+
+void HallPanelControllerBehaviour::Awake()
+{
+    s_HallBehaviour = this;
+    ZemraEngine::GameObject* ui = ZemraEngine::GameObject::Find("UI Root");
+    if (!ZemraEngine::Object::Alive(ui))
+        ZemraEngine::Debug::LogError(zrt::String::New("HallPanelController_Phone: no \"UI Root\""));
+    FindHallWidgets(ui);
+    HideHallAtStart(ui);
+    OnHallClick<&Hall::OnBtn_StartClick>(HallUI.Btn_Start, this);
+    OnHallClick<&Hall::OnBtn_FiveClick>(HallUI.Btn_Five, this);
+    OnHallClick<&Hall::OnBtn_StoneClick>(HallUI.Btn_Stone, this);
+    OnHallClick<&Hall::OnBtn_ClubClick>(HallUI.Btn_Club, this);
+    OnHallClick<&Hall::OnBtn_SigninClick>(HallUI.Btn_Signin, this);
+    OnHallClick<&Hall::OnBtn_TipsSureClick>(TipsUI.Btn_TipsSure, this);
+    OnHallClick<&Hall::OnBtn_CloseSignInClick>(SignInUI.Btn_CloseSignIn, this);
+    OnHallClick<&Hall::OnBtn_ReceiveHallClick>(SignInUI.Btn_ReceiveHall, this);
+
+    s_HallController = std::make_unique<HallPanelController_Phone>(HallView(), EngineHallServices());
+    s_HallController->Awake();
+}
+
+void HallPanelControllerBehaviour::Start()
+{
+    if (s_HallController != nullptr && s_HallBehaviour == this)
+        s_HallController->Start();
+    // The binding offer's button by the login's switch: 0 hides it, 1 shows it.
+    if (HallClass::int_OpenBinding == 0)
+        ShowHallObject(HallUI.Btn_Binding, false);
+    else if (HallClass::int_OpenBinding == 1)
+        ShowHallObject(HallUI.Btn_Binding, true);
+}
+
+void HallPanelControllerBehaviour::Update()
+{
+    if (s_HallController != nullptr && s_HallBehaviour == this)
+        s_HallController->Update(ZemraEngine::Time::deltaTime());
+}
+
+void HallPanelControllerBehaviour::OnDestroy()
+{
+    if (s_HallBehaviour != this)
+        return;
+    ResetHallBehaviour();
+}
+
+namespace
+{
+HallPanelController_Phone* RunningHall(Hall* behaviour)
+{
+    return behaviour == s_HallBehaviour ? s_HallController.get() : nullptr;
+}
+} // namespace
+
+void HallPanelControllerBehaviour::OnBtn_StartClick(ZemraEngine::GameObject*)
+{
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->OnBtn_StartClick();
+}
+
+void HallPanelControllerBehaviour::OnBtn_FiveClick(ZemraEngine::GameObject*)
+{
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->OnBtn_FiveClick();
+}
+
+void HallPanelControllerBehaviour::OnBtn_StoneClick(ZemraEngine::GameObject*)
+{
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->OnBtn_StoneClick();
+}
+
+void HallPanelControllerBehaviour::OnBtn_ClubClick(ZemraEngine::GameObject*)
+{
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->OnBtn_ClubClick();
+}
+
+void HallPanelControllerBehaviour::OnBtn_TipsSureClick(ZemraEngine::GameObject*)
+{
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->OnBtn_TipsSureClick();
+}
+
+void HallPanelControllerBehaviour::OnBtn_SigninClick(ZemraEngine::GameObject*)
+{
+    ShowHallObject(SignInUI.Go_SignInPanel, true);
+}
+
+void HallPanelControllerBehaviour::OnBtn_CloseSignInClick(ZemraEngine::GameObject*)
+{
+    ShowHallObject(SignInUI.Go_SignInPanel, false);
+}
+
+void HallPanelControllerBehaviour::OnBtn_ReceiveHallClick(ZemraEngine::GameObject*)
+{
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->OnBtn_ReceiveHallClick();
+}
+
+void RegisterHallClasses()
+{
+    zrt::RegisterClasses<HallPanelControllerBehaviour>();
+}
+
+void ResetHallBehaviour()
+{
+    s_HallController.reset();
+    s_HallBehaviour = nullptr;
+    HallPanelControllerBehaviour::HallUI = {};
+    HallPanelControllerBehaviour::TipsUI = {};
+    HallPanelControllerBehaviour::SignInUI = {};
+}
