@@ -1,6 +1,7 @@
 #include "game/Lobby/HallBehaviour.h"
 
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Framework/MusicSwitch.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -13,6 +14,7 @@
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIToggle.h"
 
 #include <algorithm>
 #include <memory>
@@ -30,11 +32,30 @@ ZRT_BEGIN_CLASS_NAMED(HallPanelControllerBehaviour, zrt::kGameAssemblyName, "", 
     ZRT_METHOD(OnBtn_SigninClick);
     ZRT_METHOD(OnBtn_CloseSignInClick);
     ZRT_METHOD(OnBtn_ReceiveHallClick);
+    ZRT_METHOD(OnBtn_FeedBackHallClick);
+    ZRT_METHOD(OnBtn_MallClick);
+    ZRT_METHOD(OnBtn_BindingClick);
+    ZRT_METHOD(OnBtn_SettingHallClick);
+    ZRT_METHOD(OnToggle_MusicClick);
+    ZRT_METHOD(OnToggle_SoundClick);
+    ZRT_METHOD(OnBtn_CloseSettingClick);
+    ZRT_METHOD(OnBtn_LogOutClick);
+    ZRT_METHOD(OnBtn_HelpHallClick);
+    ZRT_METHOD(OnToogle_IntroduceClick);
+    ZRT_METHOD(OnToggle_ExplainClick);
+    ZRT_METHOD(OnBtn_PageDownClick);
+    ZRT_METHOD(OnBtn_PageUpClick);
+    ZRT_METHOD(OnBtn_CloseHelpClick);
+    ZRT_METHOD(isPlay_Music_Sound);
+    ZRT_METHOD(OnAdminMessage);
+    ZRT_METHOD(ShowPayError);
 ZRT_END_CLASS()
 
 HallPanelControllerBehaviour::HallElement HallPanelControllerBehaviour::HallUI;
 HallPanelControllerBehaviour::TipsElement HallPanelControllerBehaviour::TipsUI;
 HallPanelControllerBehaviour::SignInElement HallPanelControllerBehaviour::SignInUI;
+HallPanelControllerBehaviour::SettingElement HallPanelControllerBehaviour::SettingUI;
+HallPanelControllerBehaviour::HelpElement HallPanelControllerBehaviour::HelpUI;
 
 namespace
 {
@@ -43,6 +64,16 @@ using Hall = HallPanelControllerBehaviour;
 // The running hall's behaviour and its plain controller; empty while no hall lives.
 Hall* s_HallBehaviour = nullptr;
 std::unique_ptr<HallPanelController_Phone> s_HallController;
+void (*s_HallHooks[size_t(HallHook::Count)])() = {};
+
+void RunHallHook(HallHook which, const char* what)
+{
+    if (void (*hook)() = s_HallHooks[size_t(which)]; hook != nullptr)
+        hook();
+    else
+        ZemraEngine::Debug::LogWarning(std::string("HallPanelController_Phone: no ") + what +
+                                       " in this player");
+}
 
 ZemraEngine::GameObject* HallChild(ZemraEngine::GameObject* root, const std::string& path)
 {
@@ -163,6 +194,12 @@ public:
         SetHallLabel(Hall::TipsUI.Label_Tips, text);
     }
     void HideTipsPanel() override { ShowHallObject(Hall::TipsUI.TipsPanel, false); }
+    void SetBindingButtonShown(bool shown) override { ShowHallObject(Hall::HallUI.Btn_Binding, shown); }
+    void ShowArenaCount(const std::string& count) override
+    {
+        ShowHallObject(Hall::HallUI.Go_ArenaCount, true);
+        SetHallLabel(HallChild(Hall::HallUI.Go_ArenaCount, "Label"), count);
+    }
 };
 
 HallWidgetsView& HallView()
@@ -183,6 +220,12 @@ HallServices EngineHallServices()
             socket->CloseSocket(0);
     };
     services.shellEvent = &GlobalPanelBehaviour::SendShellEvent;
+    services.updateBindingInfo = []
+    {
+        if (void (*hook)() = s_HallHooks[size_t(HallHook::UpdateBindingInfo)]; hook != nullptr)
+            hook();
+    };
+    services.showBindingPanel = [] { RunHallHook(HallHook::OpenBindingPanel, "binding panel"); };
     return services;
 }
 
@@ -236,6 +279,25 @@ void FindHallWidgets(ZemraEngine::GameObject* ui)
         signIn.Label_PrizeAccount[i] = HallChild(signIn.Go_SignInPanel, "Label_PrizeAccount/Label" + day);
         signIn.Go_Tick[i] = HallChild(signIn.Go_SignInPanel, "Tick/Sprite" + day);
     }
+
+    Hall::SettingElement& setting = Hall::SettingUI;
+    setting.Go_SettingPanel = HallChild(ui, "SettingPanel");
+    setting.Toggle_Music = HallChild(setting.Go_SettingPanel, "Toggle/Toggle_Music");
+    setting.Toggle_Sound = HallChild(setting.Go_SettingPanel, "Toggle/Toggle_Sound");
+    setting.Btn_CloseSetting = HallChild(setting.Go_SettingPanel, "Btn_CloseSetting");
+    setting.Btn_LogOut = HallChild(setting.Go_SettingPanel, "Btn_LogOut");
+
+    Hall::HelpElement& help = Hall::HelpUI;
+    help.Go_HelpPanel = HallChild(ui, "HelpPanel");
+    for (int i = 0; i < Hall::kHelpPages; ++i)
+        help.Go_Bg_Help[i] = HallChild(help.Go_HelpPanel, "Bg_Help" + std::to_string(i + 1));
+    help.Btn_CloseHelp = HallChild(help.Go_HelpPanel, "Btn_CloseHelp");
+    help.Btn_PageDown = HallChild(help.Go_HelpPanel, "Btn_PageDown");
+    help.Btn_PageUp = HallChild(help.Go_HelpPanel, "Btn_PageUp");
+    help.Label_Pages = HallChild(help.Go_HelpPanel, "Label_Pages");
+    help.Label_CurrentPage = HallChild(help.Go_HelpPanel, "Label_CurrentPage");
+    help.Toggle_Explain = HallChild(help.Go_HelpPanel, "Toggle_Explain");
+    help.Toogle_Introduce = HallChild(help.Go_HelpPanel, "Toogle_Introduce");
 }
 
 // What the configuration switches off and what waits for the server's data starts hidden, as
@@ -259,8 +321,10 @@ void HideHallAtStart(ZemraEngine::GameObject* ui)
         ShowHallObject(tick, false);
     ShowHallObject(Hall::TipsUI.TipsPanel, false);
     ShowHallObject(Hall::SignInUI.Go_SignInPanel, false);
-    for (const char* name : {"SettingPanel", "VIPPanel", "Activity_Bulletin_Panel"})
+    for (const char* name : {"VIPPanel", "Activity_Bulletin_Panel"})
         ShowHallObject(HallChild(ui, name), false);
+    ShowHallObject(Hall::SettingUI.Go_SettingPanel, false);
+    ShowHallObject(Hall::HelpUI.Go_HelpPanel, false);
     // The experience bar fills from the left and starts empty; the level's reply moves it.
     if (UISprite* fill = LevelExpFill())
     {
@@ -287,6 +351,20 @@ void HallPanelControllerBehaviour::Awake()
     OnHallClick<&Hall::OnBtn_TipsSureClick>(TipsUI.Btn_TipsSure, this);
     OnHallClick<&Hall::OnBtn_CloseSignInClick>(SignInUI.Btn_CloseSignIn, this);
     OnHallClick<&Hall::OnBtn_ReceiveHallClick>(SignInUI.Btn_ReceiveHall, this);
+    OnHallClick<&Hall::OnBtn_FeedBackHallClick>(HallUI.Btn_FeedBackHall, this);
+    OnHallClick<&Hall::OnBtn_MallClick>(HallUI.Btn_Mall, this);
+    OnHallClick<&Hall::OnBtn_BindingClick>(HallUI.Btn_Binding, this);
+    OnHallClick<&Hall::OnBtn_SettingHallClick>(HallUI.Btn_Setting, this);
+    OnHallClick<&Hall::OnToggle_MusicClick>(SettingUI.Toggle_Music, this);
+    OnHallClick<&Hall::OnToggle_SoundClick>(SettingUI.Toggle_Sound, this);
+    OnHallClick<&Hall::OnBtn_CloseSettingClick>(SettingUI.Btn_CloseSetting, this);
+    OnHallClick<&Hall::OnBtn_LogOutClick>(SettingUI.Btn_LogOut, this);
+    // The help panel's own controls; the scene has no button of the hall that opens it.
+    OnHallClick<&Hall::OnBtn_CloseHelpClick>(HelpUI.Btn_CloseHelp, this);
+    OnHallClick<&Hall::OnBtn_PageDownClick>(HelpUI.Btn_PageDown, this);
+    OnHallClick<&Hall::OnBtn_PageUpClick>(HelpUI.Btn_PageUp, this);
+    OnHallClick<&Hall::OnToggle_ExplainClick>(HelpUI.Toggle_Explain, this);
+    OnHallClick<&Hall::OnToogle_IntroduceClick>(HelpUI.Toogle_Introduce, this);
 
     s_HallController = std::make_unique<HallPanelController_Phone>(HallView(), EngineHallServices());
     s_HallController->Awake();
@@ -294,6 +372,7 @@ void HallPanelControllerBehaviour::Awake()
 
 void HallPanelControllerBehaviour::Start()
 {
+    isPlay_Music_Sound();
     if (s_HallController != nullptr && s_HallBehaviour == this)
         s_HallController->Start();
     // The binding offer's button by the login's switch: 0 hides it, 1 shows it.
@@ -370,6 +449,167 @@ void HallPanelControllerBehaviour::OnBtn_ReceiveHallClick(ZemraEngine::GameObjec
         hall->OnBtn_ReceiveHallClick();
 }
 
+void HallPanelControllerBehaviour::OnBtn_FeedBackHallClick(ZemraEngine::GameObject*)
+{
+    RunHallHook(HallHook::OpenStrongbox, "strongbox");
+}
+
+void HallPanelControllerBehaviour::OnBtn_MallClick(ZemraEngine::GameObject*)
+{
+    RunHallHook(HallHook::OpenPropsShop, "props shop");
+}
+
+void HallPanelControllerBehaviour::OnBtn_BindingClick(ZemraEngine::GameObject*)
+{
+    RunHallHook(HallHook::OpenBindingPanel, "binding panel");
+}
+
+namespace
+{
+bool HallToggleOn(ZemraEngine::GameObject* go)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return false;
+    UIToggle* toggle = go->GetComponent<UIToggle>();
+    return ZemraEngine::Object::Alive(toggle) && toggle->value();
+}
+
+void SetHallToggle(ZemraEngine::GameObject* go, bool on)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return;
+    if (UIToggle* toggle = go->GetComponent<UIToggle>(); ZemraEngine::Object::Alive(toggle))
+        toggle->set_value(on);
+}
+
+void StoreHallSwitch(const char* key, bool on)
+{
+    ZemraEngine::PlayerPrefs::SetString(zrt::String::New(key), zrt::String::New(on ? "True" : "False"));
+}
+} // namespace
+
+void HallPanelControllerBehaviour::isPlay_Music_Sound()
+{
+    const bool music = MusicSwitch::GetPlayMusic();
+    MusicSwitch::musicSwitch(music ? playMusicName::BG : playMusicName::None);
+    SetHallToggle(SettingUI.Toggle_Music, music);
+    const bool sound = MusicSwitch::GetPlaySound();
+    MusicSwitch::soundSwitch(sound);
+    SetHallToggle(SettingUI.Toggle_Sound, sound);
+}
+
+void HallPanelControllerBehaviour::OnBtn_SettingHallClick(ZemraEngine::GameObject*)
+{
+    ShowHallObject(SettingUI.Go_SettingPanel, true);
+}
+
+void HallPanelControllerBehaviour::OnToggle_MusicClick(ZemraEngine::GameObject*)
+{
+    MusicSwitch::musicSwitch(HallToggleOn(SettingUI.Toggle_Music) ? playMusicName::BG : playMusicName::None);
+}
+
+void HallPanelControllerBehaviour::OnToggle_SoundClick(ZemraEngine::GameObject*)
+{
+    MusicSwitch::soundSwitch(HallToggleOn(SettingUI.Toggle_Sound));
+}
+
+void HallPanelControllerBehaviour::OnBtn_CloseSettingClick(ZemraEngine::GameObject*)
+{
+    // The switches are kept for the next start only here.
+    StoreHallSwitch("Toggle_Music", HallToggleOn(SettingUI.Toggle_Music));
+    StoreHallSwitch("Toggle_Sound", HallToggleOn(SettingUI.Toggle_Sound));
+    ShowHallObject(SettingUI.Go_SettingPanel, false);
+}
+
+void HallPanelControllerBehaviour::OnBtn_LogOutClick(ZemraEngine::GameObject*)
+{
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->OnBtn_LogOutClick();
+}
+
+namespace
+{
+// The page the help panel shows, from its label (1 when the label holds no page).
+int32_t HelpPage(ZemraEngine::GameObject* label)
+{
+    int32_t page = 0;
+    if (ZemraEngine::Object::Alive(label))
+        if (UILabel* text = label->GetComponent<UILabel>(); ZemraEngine::Object::Alive(text))
+            for (char c : zrt::String::ToUTF8(text->text()))
+                page = c >= '0' && c <= '9' && page < 100 ? page * 10 + (c - '0') : page;
+    return page > 0 ? page : 1;
+}
+
+// Page n shown exactly when it is the current one; page up stops at 1, page down at the
+// panel's page count.
+void ShowHelpPage(int32_t page)
+{
+    const Hall::HelpElement& help = Hall::HelpUI;
+    SetHallLabel(help.Label_CurrentPage, std::to_string(page));
+    for (int32_t i = 0; i < Hall::kHelpPages; ++i)
+        ShowHallObject(help.Go_Bg_Help[i], i + 1 == page);
+    SetHallButtonEnabled(help.Btn_PageUp, page != 1);
+    SetHallButtonEnabled(help.Btn_PageDown, page != HelpPage(help.Label_Pages));
+}
+} // namespace
+
+void HallPanelControllerBehaviour::OnBtn_HelpHallClick(ZemraEngine::GameObject* go)
+{
+    ShowHallObject(HelpUI.Go_HelpPanel, true);
+    SetHallToggle(HelpUI.Toogle_Introduce, true);
+    OnToogle_IntroduceClick(go);
+}
+
+void HallPanelControllerBehaviour::OnToogle_IntroduceClick(ZemraEngine::GameObject*)
+{
+    ShowHelpPage(1);
+}
+
+void HallPanelControllerBehaviour::OnToggle_ExplainClick(ZemraEngine::GameObject*)
+{
+    ShowHelpPage(2);
+}
+
+void HallPanelControllerBehaviour::OnBtn_PageDownClick(ZemraEngine::GameObject*)
+{
+    const int32_t page = HelpPage(HelpUI.Label_CurrentPage);
+    ShowHelpPage(page <= 4 ? page + 1 : page);
+}
+
+void HallPanelControllerBehaviour::OnBtn_PageUpClick(ZemraEngine::GameObject*)
+{
+    const int32_t page = HelpPage(HelpUI.Label_CurrentPage);
+    ShowHelpPage(page > 1 ? page - 1 : page);
+}
+
+void HallPanelControllerBehaviour::OnBtn_CloseHelpClick(ZemraEngine::GameObject*)
+{
+    ShowHallObject(HelpUI.Go_HelpPanel, false);
+}
+
+void HallPanelControllerBehaviour::OnAdminMessage(zrt::String* message)
+{
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->OnAdminMessage(zrt::String::ToUTF8(message));
+}
+
+void HallPanelControllerBehaviour::ShowPayError(zrt::String* text)
+{
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->ShowPayError(zrt::String::ToUTF8(text));
+}
+
+void SetHallHook(HallHook which, void (*hook)())
+{
+    if (which < HallHook::Count)
+        s_HallHooks[size_t(which)] = hook;
+}
+
+bool HasHallHook(HallHook which)
+{
+    return which < HallHook::Count && s_HallHooks[size_t(which)] != nullptr;
+}
+
 void RegisterHallClasses()
 {
     zrt::RegisterClasses<HallPanelControllerBehaviour>();
@@ -382,4 +622,6 @@ void ResetHallBehaviour()
     HallPanelControllerBehaviour::HallUI = {};
     HallPanelControllerBehaviour::TipsUI = {};
     HallPanelControllerBehaviour::SignInUI = {};
+    HallPanelControllerBehaviour::SettingUI = {};
+    HallPanelControllerBehaviour::HelpUI = {};
 }

@@ -59,9 +59,34 @@ public:
         ZemraEngine::GameObject* Label_PrizeAccount[kSignInDays] = {};
         ZemraEngine::GameObject* Go_Tick[kSignInDays] = {};
     };
+    // The settings panel.
+    struct SettingElement
+    {
+        ZemraEngine::GameObject* Go_SettingPanel = nullptr;
+        ZemraEngine::GameObject* Toggle_Music = nullptr;
+        ZemraEngine::GameObject* Toggle_Sound = nullptr;
+        ZemraEngine::GameObject* Btn_CloseSetting = nullptr;
+        ZemraEngine::GameObject* Btn_LogOut = nullptr;
+    };
+    // The help panel: its pages (page n at index n - 1) and their controls.
+    static constexpr int kHelpPages = 2;
+    struct HelpElement
+    {
+        ZemraEngine::GameObject* Go_HelpPanel = nullptr;
+        ZemraEngine::GameObject* Go_Bg_Help[kHelpPages] = {};
+        ZemraEngine::GameObject* Btn_CloseHelp = nullptr;
+        ZemraEngine::GameObject* Btn_PageDown = nullptr;
+        ZemraEngine::GameObject* Btn_PageUp = nullptr;
+        ZemraEngine::GameObject* Label_Pages = nullptr;
+        ZemraEngine::GameObject* Label_CurrentPage = nullptr;
+        ZemraEngine::GameObject* Toggle_Explain = nullptr;
+        ZemraEngine::GameObject* Toogle_Introduce = nullptr;
+    };
     static HallElement HallUI;
     static TipsElement TipsUI;
     static SignInElement SignInUI;
+    static SettingElement SettingUI;
+    static HelpElement HelpUI;
 
     // Finds the widgets, hides the panels and the buttons the configuration switches off,
     // wires the buttons and starts the hall's controller (which takes the hall's messages).
@@ -80,7 +105,45 @@ public:
     void OnBtn_SigninClick(ZemraEngine::GameObject* go);
     void OnBtn_CloseSignInClick(ZemraEngine::GameObject* go);
     void OnBtn_ReceiveHallClick(ZemraEngine::GameObject* go);
+    // The buttons that open other areas' panels, through their hooks (SetHallHook).
+    void OnBtn_FeedBackHallClick(ZemraEngine::GameObject* go);
+    void OnBtn_MallClick(ZemraEngine::GameObject* go);
+    void OnBtn_BindingClick(ZemraEngine::GameObject* go);
+    // Settings: the panel, the music and sound switches (applied at once, stored when the
+    // panel closes) and the logout.
+    void OnBtn_SettingHallClick(ZemraEngine::GameObject* go);
+    void OnToggle_MusicClick(ZemraEngine::GameObject* go);
+    void OnToggle_SoundClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseSettingClick(ZemraEngine::GameObject* go);
+    void OnBtn_LogOutClick(ZemraEngine::GameObject* go);
+    // The help panel: opened on its introduction page; the explanation tab, page down and up
+    // (1 to 5 at most, and no further than the panel's page count), close.
+    void OnBtn_HelpHallClick(ZemraEngine::GameObject* go);
+    void OnToogle_IntroduceClick(ZemraEngine::GameObject* go);
+    void OnToggle_ExplainClick(ZemraEngine::GameObject* go);
+    void OnBtn_PageDownClick(ZemraEngine::GameObject* go);
+    void OnBtn_PageUpClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseHelpClick(ZemraEngine::GameObject* go);
+    // The stored music and sound switches applied, and the two toggles set to them.
+    static void isPlay_Music_Sound();
+    // The shell's and the platform's entry points with no caller inside this system.
+    void OnAdminMessage(zrt::String* message);
+    void ShowPayError(zrt::String* text);
 };
+
+// What the hall's buttons open of other areas (the strongbox, the props shop, the phone
+// binding panel) and the binding panel's refresh after the hall's configuration; each area
+// sets its own when it starts. While one is empty its button logs that it is not available.
+enum class HallHook : int32_t
+{
+    OpenStrongbox,
+    OpenPropsShop,
+    OpenBindingPanel,
+    UpdateBindingInfo,
+    Count
+};
+void SetHallHook(HallHook which, void (*hook)());
+bool HasHallHook(HallHook which);
 
 void RegisterHallClasses();
 // Forgets the widgets and stops the controller (the lobby's clean-up).

@@ -90,5 +90,20 @@ void RegisterLobbyStartup()
     Seams::Declare({"LoginAccounts::SetCredentialStore", "game/Lobby", SeamKind::Optional,
                     StartupLevel::Scripting, &LoginAccounts::HasCredentialStore,
                     "the device's secure credential store; empty: only the account name is remembered"});
+    Seams::Declare({"SetHallHook(OpenStrongbox)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
+                    [] { return HasHallHook(HallHook::OpenStrongbox); },
+                    "the strongbox's start-up (its window on the deposit page); empty: the hall's "
+                    "strongbox button logs that it is not available"});
+    Seams::Declare(
+        {"SetHallHook(OpenPropsShop)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
+         [] { return HasHallHook(HallHook::OpenPropsShop); },
+         "the props shop's start-up; empty: the hall's mall button logs that it is not available"});
+    Seams::Declare({"SetHallHook(OpenBindingPanel)", "game/Lobby", SeamKind::Optional,
+                    StartupLevel::Scripting, [] { return HasHallHook(HallHook::OpenBindingPanel); },
+                    "the phone binding panel's start-up; empty: the binding button and the first "
+                    "visit's offer log that it is not available"});
+    Seams::Declare({"SetHallHook(UpdateBindingInfo)", "game/Lobby", SeamKind::Optional,
+                    StartupLevel::Scripting, [] { return HasHallHook(HallHook::UpdateBindingInfo); },
+                    "the phone binding panel's start-up; empty: nothing to refresh"});
     StartupDriver::Register(StartupLevel::Scripting, "lobby", &StartLobby, &StopLobby);
 }
