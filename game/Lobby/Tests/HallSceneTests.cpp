@@ -1,0 +1,219 @@
+// The hall's script class in the script player: the widgets it finds and hides, the settings'
+// switches (applied at once, kept only when the panel closes), the help pages, and the buttons
+// that open other areas' panels through their hooks.
+
+#include "game/Framework/GameObjectExtend.h"
+#include "game/Lobby/HallBehaviour.h"
+#include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkSceneFixture.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIToggle.h"
+
+#include <gtest/gtest.h>
+
+using ZemraEngine::GameObject;
+
+namespace
+{
+int& StrongboxOpens()
+{
+    static int opens = 0;
+    return opens;
+}
+
+class HallSceneTest : public FrameworkSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkSceneTest::SetUp();
+        RegisterLobbyClasses();
+        RegisterHallClasses();
+        StrongboxOpens() = 0;
+    }
+    void TearDown() override
+    {
+        SetHallHook(HallHook::OpenStrongbox, nullptr);
+        ResetHallBehaviour();
+        ResetLobbyBehaviours();
+        UserInfo::Reset();
+        SDKType::Reset();
+        SceneState::Reset();
+        FrameworkSceneTest::TearDown();
+    }
+    // The object at `path` below `parent`, made with the names on the way when missing.
+    static GameObject* At(GameObject* parent, const std::string& path)
+    {
+        GameObject* go = parent;
+        size_t start = 0;
+        while (start < path.size())
+        {
+            const size_t end = std::min(path.find('/', start), path.size());
+            const std::string name = path.substr(start, end - start);
+            ZemraEngine::Transform* found = go->transform()->Find(name);
+            go = found != nullptr ? found->gameObject() : Child(go, name);
+            start = end + 1;
+        }
+        return go;
+    }
+    // The hall scene as the game ships it, every widget the hall finds.
+    void LoadHall()
+    {
+        GameObject* ui = GameObject::New("UI Root");
+        for (const char* path : {"HallPanel/Bg_Hall",
+                                 "HallPanel/Btn_Start",
+                                 "HallPanel/Btn_SettingHall",
+                                 "HallPanel/Btn_FeedBackHall",
+                                 "HallPanel/Btn_Club",
+                                 "HallPanel/Btn_Stone",
+                                 "HallPanel/Btn_Signin",
+                                 "HallPanel/Btn_Binding/Go_Sprite_Binding",
+                                 "HallPanel/Btn_VIPHall",
+                                 "HallPanel/Btn_Five",
+                                 "HallPanel/Btn_Dice",
+                                 "HallPanel/Btn_Activity_Bulletin",
+                                 "HallPanel/Btn_Mall",
+                                 "HallPanel/Pro_LevelExp/Sprite_VIP",
+                                 "HallPanel/Go_ArenaCount",
+                                 "TipsPanel/Btn_TipsSure",
+                                 "SignInPanel/Btn_CloseSignIn",
+                                 "SignInPanel/Btn_Receive",
+                                 "SettingPanel/Btn_CloseSetting",
+                                 "SettingPanel/Btn_LogOut",
+                                 "HelpPanel/Bg_Help1",
+                                 "HelpPanel/Bg_Help2",
+                                 "HelpPanel/Btn_CloseHelp",
+                                 "HelpPanel/Toggle_Explain",
+                                 "VIPPanel",
+                                 "Activity_Bulletin_Panel"})
+            At(ui, path);
+        for (const char* path :
+             {"HallPanel/Label_UserAccount", "HallPanel/Label_UserScore", "HallPanel/Label_UserLevel",
+              "HallPanel/Label_UserID", "HallPanel/Go_ArenaCount/Label", "TipsPanel/Label_Tips",
+              "SignInPanel/Label_SignInInfo", "HelpPanel/Label_Pages", "HelpPanel/Label_CurrentPage"})
+            At(ui, path)->AddComponent<UILabel>();
+        for (int day = 0; day < HallPanelControllerBehaviour::kSignInDays; ++day)
+        {
+            const std::string n = std::to_string(day);
+            for (const std::string kind : {"Sprite_Prize/Sprite", "Sprite_SignIn_Bg/Sprite", "Tick/Sprite"})
+                At(ui, "SignInPanel/" + kind + n);
+            At(ui, "SignInPanel/Label_PrizeAccount/Label" + n)->AddComponent<UILabel>();
+        }
+        At(ui, "HallPanel/Pro_LevelExp/Foreground")->AddComponent<UISprite>();
+        for (const char* toggle : {"SettingPanel/Toggle/Toggle_Music", "SettingPanel/Toggle/Toggle_Sound",
+                                   "HelpPanel/Toogle_Introduce"})
+            At(ui, toggle)->AddComponent<UIToggle>();
+        for (const char* button : {"HelpPanel/Btn_PageDown", "HelpPanel/Btn_PageUp"})
+            At(ui, button)->AddComponent<UIButton>();
+        SetLabel(At(ui, "HelpPanel/Label_Pages"), "2");
+        GameObject::New("HallController")->AddComponent<HallPanelControllerBehaviour>();
+        Frame();
+    }
+    static void SetLabel(GameObject* go, const std::string& text)
+    {
+        go->GetComponent<UILabel>()->set_text(zrt::String::New(text));
+    }
+    static std::string LabelText(GameObject* go)
+    {
+        return zrt::String::ToUTF8(go->GetComponent<UILabel>()->text());
+    }
+    static bool ToggleOn(GameObject* go) { return go->GetComponent<UIToggle>()->value(); }
+    static std::string Pref(const char* key)
+    {
+        return zrt::String::ToUTF8(ZemraEngine::PlayerPrefs::GetString(zrt::String::New(key)));
+    }
+    static void Click(GameObject* go) { UIEventListener::Get(go)->OnClick(); }
+};
+
+TEST_F(HallSceneTest, TheHallFindsItsWidgetsAndHidesWhatWaitsForTheServer)
+{
+    LogCapture log;
+    SDKType::bShowStone = false;
+    SDKType::bShowDice = true;
+    HallClass::int_OpenBinding = 0;
+    UserInfo::str_UserNickname = "Player";
+    UserInfo::str_UserID = "1001";
+    LoadHall();
+    const HallPanelControllerBehaviour::HallElement& hall = HallPanelControllerBehaviour::HallUI;
+    ASSERT_NE(hall.Btn_Dice, nullptr);
+    EXPECT_EQ(LabelText(hall.Label_UserAccount), "Player");
+    EXPECT_EQ(LabelText(hall.Label_UserID), "1001");
+    EXPECT_FALSE(hall.Btn_Stone->activeSelf());
+    EXPECT_TRUE(hall.Btn_Dice->activeSelf());
+    EXPECT_FALSE(hall.Btn_Binding->activeSelf());
+    for (GameObject* hidden : {hall.Go_Sprite_Binding, hall.Btn_Activity_Bulletin, hall.Go_ArenaCount,
+                               hall.Sprite_VIP, HallPanelControllerBehaviour::TipsUI.TipsPanel,
+                               HallPanelControllerBehaviour::SettingUI.Go_SettingPanel,
+                               HallPanelControllerBehaviour::SignInUI.Go_Tick[6]})
+        EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
+    // The experience bar starts empty and fills from the left.
+    UISprite* fill = GameUtility::UItool::FindDeepChild<UISprite>(hall.Pro_LevelExp, "Foreground");
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->type(), UIBasicSprite::Type::Filled);
+    EXPECT_EQ(fill->fillAmount(), 0.0f);
+    for (const CapturedLogEntry& entry : log.Entries())
+        EXPECT_EQ(entry.text.find("missing"), std::string::npos) << entry.text;
+}
+
+TEST_F(HallSceneTest, SwitchesApplyAtOnceAndAreKeptOnlyWhenTheSettingsClose)
+{
+    LogCapture log;
+    ZemraEngine::PlayerPrefs::SetString(zrt::String::New("Toggle_Music"), zrt::String::New("True"));
+    LoadHall();
+    const HallPanelControllerBehaviour::SettingElement& setting = HallPanelControllerBehaviour::SettingUI;
+    EXPECT_TRUE(ToggleOn(setting.Toggle_Music));
+    EXPECT_FALSE(ToggleOn(setting.Toggle_Sound)); // no stored value counts as off
+
+    Click(HallPanelControllerBehaviour::HallUI.Btn_Setting);
+    EXPECT_TRUE(setting.Go_SettingPanel->activeSelf());
+    setting.Toggle_Music->GetComponent<UIToggle>()->set_value(false);
+    Click(setting.Toggle_Music);
+    EXPECT_EQ(Pref("Toggle_Music"), "True"); // not kept until the panel closes
+    setting.Toggle_Sound->GetComponent<UIToggle>()->set_value(true);
+    Click(setting.Toggle_Sound);
+    Click(setting.Btn_CloseSetting);
+    EXPECT_FALSE(setting.Go_SettingPanel->activeSelf());
+    EXPECT_EQ(Pref("Toggle_Music"), "False");
+    EXPECT_EQ(Pref("Toggle_Sound"), "True");
+}
+
+TEST_F(HallSceneTest, HelpPagesTurnWithinTheirCountAndButtonsReachTheirHooks)
+{
+    LogCapture log;
+    LoadHall();
+    const HallPanelControllerBehaviour::HelpElement& help = HallPanelControllerBehaviour::HelpUI;
+    auto* hall = GameObject::Find("HallController")->GetComponent<HallPanelControllerBehaviour>();
+    hall->OnBtn_HelpHallClick(nullptr);
+    EXPECT_TRUE(help.Go_HelpPanel->activeSelf());
+    EXPECT_EQ(LabelText(help.Label_CurrentPage), "1");
+    EXPECT_TRUE(help.Go_Bg_Help[0]->activeSelf());
+    EXPECT_FALSE(help.Go_Bg_Help[1]->activeSelf());
+    EXPECT_FALSE(help.Btn_PageUp->GetComponent<UIButton>()->isEnabled());
+    Click(help.Btn_PageUp); // stays on page 1
+    EXPECT_EQ(LabelText(help.Label_CurrentPage), "1");
+    Click(help.Btn_PageDown);
+    EXPECT_EQ(LabelText(help.Label_CurrentPage), "2");
+    EXPECT_TRUE(help.Go_Bg_Help[1]->activeSelf());
+    EXPECT_FALSE(help.Btn_PageDown->GetComponent<UIButton>()->isEnabled()); // the last page
+    Click(help.Toggle_Explain);
+    EXPECT_EQ(LabelText(help.Label_CurrentPage), "2");
+    Click(help.Btn_CloseHelp);
+    EXPECT_FALSE(help.Go_HelpPanel->activeSelf());
+
+    // The strongbox button: not available without its area, its area's panel with it.
+    Click(HallPanelControllerBehaviour::HallUI.Btn_FeedBackHall);
+    ASSERT_FALSE(log.Entries().empty());
+    EXPECT_NE(log.Entries().back().text.find("no strongbox"), std::string::npos);
+    SetHallHook(HallHook::OpenStrongbox, [] { ++StrongboxOpens(); });
+    Click(HallPanelControllerBehaviour::HallUI.Btn_FeedBackHall);
+    EXPECT_EQ(StrongboxOpens(), 1);
+}
+} // namespace
