@@ -28,6 +28,7 @@ ZRT_BEGIN_CLASS_NAMED(HallPanelControllerBehaviour, zrt::kGameAssemblyName, "", 
     ZRT_METHOD(OnBtn_FiveClick);
     ZRT_METHOD(OnBtn_StoneClick);
     ZRT_METHOD(OnBtn_ClubClick);
+    ZRT_METHOD(OnBtn_DiceClick);
     ZRT_METHOD(OnBtn_TipsSureClick);
     ZRT_METHOD(OnBtn_SigninClick);
     ZRT_METHOD(OnBtn_CloseSignInClick);
@@ -347,6 +348,7 @@ void HallPanelControllerBehaviour::Awake()
     OnHallClick<&Hall::OnBtn_FiveClick>(HallUI.Btn_Five, this);
     OnHallClick<&Hall::OnBtn_StoneClick>(HallUI.Btn_Stone, this);
     OnHallClick<&Hall::OnBtn_ClubClick>(HallUI.Btn_Club, this);
+    OnHallClick<&Hall::OnBtn_DiceClick>(HallUI.Btn_Dice, this);
     OnHallClick<&Hall::OnBtn_SigninClick>(HallUI.Btn_Signin, this);
     OnHallClick<&Hall::OnBtn_TipsSureClick>(TipsUI.Btn_TipsSure, this);
     OnHallClick<&Hall::OnBtn_CloseSignInClick>(SignInUI.Btn_CloseSignIn, this);
@@ -425,6 +427,12 @@ void HallPanelControllerBehaviour::OnBtn_ClubClick(ZemraEngine::GameObject*)
 {
     if (HallPanelController_Phone* hall = RunningHall(this))
         hall->OnBtn_ClubClick();
+}
+
+void HallPanelControllerBehaviour::OnBtn_DiceClick(ZemraEngine::GameObject*)
+{
+    if (HallPanelController_Phone* hall = RunningHall(this))
+        hall->OnBtn_DiceClick();
 }
 
 void HallPanelControllerBehaviour::OnBtn_TipsSureClick(ZemraEngine::GameObject*)

@@ -101,6 +101,7 @@ public:
     void OnBtn_FiveClick(ZemraEngine::GameObject* go);
     void OnBtn_StoneClick(ZemraEngine::GameObject* go);
     void OnBtn_ClubClick(ZemraEngine::GameObject* go);
+    void OnBtn_DiceClick(ZemraEngine::GameObject* go);
     void OnBtn_TipsSureClick(ZemraEngine::GameObject* go);
     void OnBtn_SigninClick(ZemraEngine::GameObject* go);
     void OnBtn_CloseSignInClick(ZemraEngine::GameObject* go);

@@ -1,5 +1,6 @@
 #include "game/Lobby/HallPanelController.h"
 
+#include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
@@ -248,6 +249,11 @@ void HallPanelController_Phone::OnExtensionResponse(const SocketClass::MessageSt
     if (dataObj.MainID >= 1001 && dataObj.MainID <= 1015)
         return; // the guild panel's messages
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
+    if (dataObj.MainID == 401)
+    {
+        HandleDiceReply(text);
+        return;
+    }
     Handle(dataObj.MainID, SplitNonEmpty(text, '%'));
 }
 
@@ -666,6 +672,29 @@ void HallPanelController_Phone::HandleBulletins(const std::vector<std::string>& 
         return;
     TaskClass::str_InputBulletinID = TaskClass::str_Bulletin_ID[0];
     m_View.ShowBulletins();
+}
+
+void HallPanelController_Phone::HandleDiceReply(const std::string& text)
+{
+    LogString("HallPanelController:401 " + text);
+    const DiceReply reply = ReadDiceReply(text);
+    switch (reply.kind)
+    {
+    case DiceReply::Kind::Entered:
+    case DiceReply::Kind::Relinked:
+        LoadScene("DiceGame");
+        return;
+    case DiceReply::Kind::EntryRefused:
+        RequestTip(reply.reason == "1009" ? "12" : "37", true, true);
+        return;
+    case DiceReply::Kind::None:
+        return;
+    }
+}
+
+void HallPanelController_Phone::OnBtn_DiceClick()
+{
+    JsonEvent::getInstance().SendJsonMsg("id", UserInfo::str_UserID, 401);
 }
 
 void HallPanelController_Phone::OnAdminMessage(const std::string& message)

@@ -95,6 +95,8 @@ public:
     void OnBtn_FiveClick();
     void OnBtn_StoneClick();
     void OnBtn_ClubClick();
+    // The dice game's entry: 401 with the player's id; the reply (or a relink) loads "DiceGame".
+    void OnBtn_DiceClick();
     // The sign-in panel's receive button: the day's sign-in (122).
     void OnBtn_ReceiveHallClick();
     // The tip panel's confirm button: a payment or sign-in tip only closes the panel, any
@@ -149,6 +151,7 @@ private:
     void ShowTip(float deltaTime);
     void Handle(int32_t mainId, const std::vector<std::string>& fields);
     void HandleResume(const std::vector<std::string>& fields);
+    void HandleDiceReply(const std::string& text);
     void HandleActivities(const std::vector<std::string>& fields);
     void HandleActivityReceipt(const std::vector<std::string>& fields);
     void HandleBulletins(const std::vector<std::string>& fields);

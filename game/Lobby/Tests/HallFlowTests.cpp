@@ -1,5 +1,6 @@
 // The hall against the scripted fake game server: its entry requests, the replies that fill
 // its labels, sign-in row and experience bar, and the game entries that load the next scene.
+#include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/Tests/RouterClient.h"
@@ -600,4 +601,117 @@ TEST_F(HallFlowTest, TheConfigurationShowsTheBindingOfferOnTheFirstVisitOnly)
         EXPECT_EQ(m_BindingOffers, c.offered ? 1 : 0) << c.openBinding << c.phone << c.newbie << c.firstVisit;
     }
     EXPECT_EQ(HallClass::int_OpenBinding, 0);
+}
+
+TEST_F(HallFlowTest, TheDiceEntryAndRelinkFillTheDiceGameAndLoadIt)
+{
+    // Refusals: reason 1009 tip "12", any other "37"; the player stays.
+    Receive(401, R"({"code":"401","ret":"0","info":{"reasonType":"1009"}})");
+    EXPECT_EQ(m_Hall->TipCode(), "12");
+    Receive(401, R"({"code":401,"ret":"0","info":{"reasonType":"7"}})");
+    EXPECT_EQ(m_Hall->TipCode(), "37");
+    EXPECT_TRUE(m_Loads.empty());
+    // Let in: the points go to the hall's total and both sides of the table.
+    m_Hall->OnBtn_DiceClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    EXPECT_EQ(m_Server->Received()[0].Text(), R"({"id":"1001"})");
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"DiceGame"});
+    EXPECT_EQ(UserInfo::str_Hall_totalScore, "12000");
+    EXPECT_EQ(DiceGameClass::ownerPoint, 12000);
+    EXPECT_EQ(DiceGameClass::opponentPoint, 12000);
+}
+
+TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
+{
+    const auto relink = [](const char* isOwner, const char* challenger, const char* dice, const char* canBid)
+    {
+        return std::string(
+                   R"({"code":410,"ret":"1","info":{"pwd":"123456","betP":"500","protectPoint":"50",)") +
+               R"("waitTime":"15","autoTime":"10","oLeftTime":"8","cLeftTime":"9","isOwner":")" + isOwner +
+               R"(","oName":"甲","cName":"乙","owner":"11","challenger":")" + challenger +
+               R"(","oAuto":"0","cAuto":"1","oReady":"1","cReady":"0","oBid":"35","cBid":"0",)" +
+               R"("oPoint":"700","cPoint":"800","isRunning":"1","diceContent":")" + dice +
+               R"(","oCanBid":")" + canBid + R"(","cCanBid":"0"}})";
+    };
+    struct Case
+    {
+        const char *isOwner, *challenger, *dice, *canBid;
+        bool owner, joined, ownerCanBid;
+        const char *id, *name, *points;
+        std::vector<int32_t> ownerDice, opponentDice;
+    } cases[] = {
+        {"1",
+         "22",
+         "1-2-3-4-5-6-1-2-3-4",
+         "1",
+         true,
+         true,
+         true,
+         "11",
+         "甲",
+         "700",
+         {1, 2, 3, 4, 5},
+         {6, 1, 2, 3, 4}},
+        {"0",
+         "22",
+         "1-2-3-4-5-6-1-2-3-4",
+         "0",
+         false,
+         true,
+         false,
+         "22",
+         "乙",
+         "800",
+         {6, 1, 2, 3, 4},
+         {1, 2, 3, 4, 5}},
+        // No challenger: the join flag stays; no dice: both arrays stay as they were.
+        {"0", "0", "", "0", false, false, false, "0", "乙", "800", {9}, {9}},
+    };
+    for (const Case& c : cases)
+    {
+        SceneState::Reset();
+        DiceGameClass::ownerPlayerDice = DiceGameClass::opponentPlayerDice = {9};
+        const DiceReply reply = ReadDiceReply(relink(c.isOwner, c.challenger, c.dice, c.canBid));
+        EXPECT_EQ(reply.kind, DiceReply::Kind::Relinked) << c.isOwner << c.challenger;
+        EXPECT_EQ(DiceGameClass::RoomNum, "123456");
+        EXPECT_EQ(DiceGameClass::RoomScore, 500);
+        EXPECT_EQ(DiceGameClass::isRoomOwner, c.owner);
+        EXPECT_EQ(DiceGameClass::opponentIsJoin, c.joined);
+        EXPECT_EQ(DiceGameClass::ownerCanBid, c.ownerCanBid);
+        EXPECT_EQ(UserInfo::str_UserID, c.id);
+        EXPECT_EQ(UserInfo::str_UserNickname, c.name);
+        EXPECT_EQ(UserInfo::str_Hall_totalScore, c.points);
+        EXPECT_EQ(DiceGameClass::ownerPlayerCallDiceCount, 3);
+        EXPECT_EQ(DiceGameClass::ownerPlayerCallDiceNumber, 5);
+        EXPECT_EQ(DiceGameClass::opponentPlayerCallDiceCount, 0);
+        EXPECT_TRUE(DiceGameClass::isRunning);
+        EXPECT_EQ(DiceGameClass::ownerPlayerDice, c.ownerDice);
+        EXPECT_EQ(DiceGameClass::opponentPlayerDice, c.opponentDice);
+    }
+
+    // Broken relinks stop where they break and load nothing; a refusal only logs.
+    LogCapture log;
+    SceneState::Reset();
+    std::string broken = relink("1", "22", "1-2-3", "1");
+    EXPECT_EQ(ReadDiceReply(broken).kind, DiceReply::Kind::None);
+    EXPECT_EQ(DiceGameClass::ownerPlayerCallDiceCount, 3); // read before the dice
+    EXPECT_FALSE(DiceGameClass::ownerCanBid);              // after them
+    broken = relink("1", "22", "1-2-3-4-5-6-1-2-3-4", "1");
+    broken.replace(broken.find(R"("500")"), 5, R"("5x")");
+    EXPECT_EQ(ReadDiceReply(broken).kind, DiceReply::Kind::None);
+    EXPECT_EQ(DiceGameClass::RoomNum, "123456");
+    EXPECT_EQ(ReadDiceReply("not json").kind, DiceReply::Kind::None);
+    EXPECT_EQ(ReadDiceReply(R"({"code":410,"ret":"0","info":{"desc":"房间已解散"}})").kind,
+              DiceReply::Kind::None);
+    // The login scenes read relinks only.
+    EXPECT_EQ(ReadDiceReply(R"({"code":401,"ret":"1","info":{"ownP":"5"}})", true).kind,
+              DiceReply::Kind::None);
+    std::string errors;
+    for (const CapturedLogEntry& entry : log.Entries())
+        errors += entry.text + "\n";
+    EXPECT_NE(errors.find("fewer than ten dice"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("\"betP\" is missing or not a number"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("not a JSON object"), std::string::npos) << errors;
+    SceneState::Reset();
+    UserInfo::Reset();
 }
