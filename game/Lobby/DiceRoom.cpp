@@ -161,8 +161,9 @@ bool RestoreDiceRoom(const nlohmann::json& info)
         DiceGameClass::opponentCanBid = true;
     if (!in.Ok())
         return false;
-    LogString("RelinkSendMsg,pwd: " + DiceGameClass::RoomNum + " betP: " + std::to_string(DiceGameClass::RoomScore) +
-              " isOwner: " + isOwner + " cName: " + DiceGameClass::opponentPlayerName);
+    LogString("RelinkSendMsg,pwd: " + DiceGameClass::RoomNum +
+              " betP: " + std::to_string(DiceGameClass::RoomScore) + " isOwner: " + isOwner +
+              " cName: " + DiceGameClass::opponentPlayerName);
     return true;
 }
 } // namespace

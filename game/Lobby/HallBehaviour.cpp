@@ -2,6 +2,7 @@
 
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
+#include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -221,12 +222,8 @@ HallServices EngineHallServices()
             socket->CloseSocket(0);
     };
     services.shellEvent = &GlobalPanelBehaviour::SendShellEvent;
-    services.updateBindingInfo = []
-    {
-        if (void (*hook)() = s_HallHooks[size_t(HallHook::UpdateBindingInfo)]; hook != nullptr)
-            hook();
-    };
-    services.showBindingPanel = [] { RunHallHook(HallHook::OpenBindingPanel, "binding panel"); };
+    services.updateBindingInfo = &BindingPanelBehaviour::UpdateInfo;
+    services.showBindingPanel = &BindingPanelBehaviour::OpenFromHall;
     return services;
 }
 
@@ -469,7 +466,22 @@ void HallPanelControllerBehaviour::OnBtn_MallClick(ZemraEngine::GameObject*)
 
 void HallPanelControllerBehaviour::OnBtn_BindingClick(ZemraEngine::GameObject*)
 {
-    RunHallHook(HallHook::OpenBindingPanel, "binding panel");
+    BindingPanelBehaviour::OpenFromHall();
+}
+
+void HallPanelControllerBehaviour::ShowTip(const std::string& text)
+{
+    HallView().ShowTipsPanel(text, false);
+}
+
+void HallPanelControllerBehaviour::HideTip()
+{
+    HallView().HideTipsPanel();
+}
+
+void HallPanelControllerBehaviour::ShowBindingHint(bool shown)
+{
+    ShowHallObject(HallUI.Go_Sprite_Binding, shown);
 }
 
 namespace

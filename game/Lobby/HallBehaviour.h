@@ -127,20 +127,22 @@ public:
     void OnBtn_CloseHelpClick(ZemraEngine::GameObject* go);
     // The stored music and sound switches applied, and the two toggles set to them.
     static void isPlay_Music_Sound();
+    // The hall's tip panel as other panels of the hall use it: a text without the confirm
+    // button, and hidden; and the binding hint on the bind button.
+    static void ShowTip(const std::string& text);
+    static void HideTip();
+    static void ShowBindingHint(bool shown);
     // The shell's and the platform's entry points with no caller inside this system.
     void OnAdminMessage(zrt::String* message);
     void ShowPayError(zrt::String* text);
 };
 
-// What the hall's buttons open of other areas (the strongbox, the props shop, the phone
-// binding panel) and the binding panel's refresh after the hall's configuration; each area
-// sets its own when it starts. While one is empty its button logs that it is not available.
+// What the hall's buttons open of other areas (the strongbox, the props shop); each area sets
+// its own when it starts. While one is empty its button logs that it is not available.
 enum class HallHook : int32_t
 {
     OpenStrongbox,
     OpenPropsShop,
-    OpenBindingPanel,
-    UpdateBindingInfo,
     Count
 };
 void SetHallHook(HallHook which, void (*hook)());

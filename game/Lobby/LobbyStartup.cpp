@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
@@ -47,6 +48,7 @@ void StartLobby()
 {
     RegisterLobbyClasses();
     RegisterHallClasses();
+    RegisterBindingClasses();
     ServerMsg::SetSceneLoader([](const std::string& name)
                               { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); });
     TipsPanel::SetReconnector(&SocketWork::SocketConnect);
@@ -66,6 +68,7 @@ void StopLobby()
     UserInfo::Reset();
     ResetLobbyBehaviours();
     ResetHallBehaviour();
+    ResetBindingBehaviour();
 }
 } // namespace
 
@@ -98,12 +101,5 @@ void RegisterLobbyStartup()
         {"SetHallHook(OpenPropsShop)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
          [] { return HasHallHook(HallHook::OpenPropsShop); },
          "the props shop's start-up; empty: the hall's mall button logs that it is not available"});
-    Seams::Declare({"SetHallHook(OpenBindingPanel)", "game/Lobby", SeamKind::Optional,
-                    StartupLevel::Scripting, [] { return HasHallHook(HallHook::OpenBindingPanel); },
-                    "the phone binding panel's start-up; empty: the binding button and the first "
-                    "visit's offer log that it is not available"});
-    Seams::Declare({"SetHallHook(UpdateBindingInfo)", "game/Lobby", SeamKind::Optional,
-                    StartupLevel::Scripting, [] { return HasHallHook(HallHook::UpdateBindingInfo); },
-                    "the phone binding panel's start-up; empty: nothing to refresh"});
     StartupDriver::Register(StartupLevel::Scripting, "lobby", &StartLobby, &StopLobby);
 }

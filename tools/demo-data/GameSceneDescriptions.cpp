@@ -351,6 +351,18 @@ GameSceneDescription HallScene()
             Append(scene.lookups, Found(owner, ui + "/" + panel, *names));
     }
     uiChildren.push_back(ClubScreen(scene.lookups));
+    // The phone binding panel, which finds its own widgets.
+    const std::vector<std::string> binding = {"Btn_GetCode/Label",
+                                              "Btn_Sure/Label",
+                                              "Btn_Close",
+                                              "Input_PhoneNum",
+                                              "Input_SecurityCode",
+                                              "Label_Tips",
+                                              "Bg_Binding/Label_PhoneNum",
+                                              "Bg_Binding/Label_Title"};
+    uiChildren.push_back(Node("BindingPanel", {"BindingPanel"}, Tree(binding)));
+    scene.lookups.push_back(Carried("BindingPanel", "BindingPanel"));
+    Append(scene.lookups, Found("BindingPanel", ui + "/BindingPanel", binding));
     scene.roots = {Node(ui, {"UIRoot", "UIPanel"}, std::move(uiChildren)), Node("HallController", {owner}),
                    Node("ServerMsg", {"ServerMsg"})};
     // The dice button is a direct child of the hall panel.
