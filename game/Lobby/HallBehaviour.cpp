@@ -51,6 +51,17 @@ ZRT_BEGIN_CLASS_NAMED(HallPanelControllerBehaviour, zrt::kGameAssemblyName, "", 
     ZRT_METHOD(isPlay_Music_Sound);
     ZRT_METHOD(OnAdminMessage);
     ZRT_METHOD(ShowPayError);
+    ZRT_METHOD(OnBtn_VIPHallClick);
+    ZRT_METHOD(OnBtn_CloseVIPClick);
+    ZRT_METHOD(OnBtn_NotToBeVIPClick);
+    ZRT_METHOD(OnBtn_BecomeVIPClick);
+    ZRT_METHOD(OnBtn_RenewVIPClick);
+    ZRT_METHOD(OnBtn_VIPMonthClick);
+    ZRT_METHOD(OnBtn_VIPQuarterClick);
+    ZRT_METHOD(OnBtn_VIPYearClick);
+    ZRT_METHOD(OnToggle_VIPInfoClick);
+    ZRT_METHOD(OnToggle_VIPPrivilegeClick);
+    ZRT_METHOD(VIPChonce);
 ZRT_END_CLASS()
 
 HallPanelControllerBehaviour::HallElement HallPanelControllerBehaviour::HallUI;
@@ -68,7 +79,9 @@ Hall* s_HallBehaviour = nullptr;
 std::unique_ptr<HallPanelController_Phone> s_HallController;
 void (*s_HallHooks[size_t(HallHook::Count)])() = {};
 
-void RunHallHook(HallHook which, const char* what)
+} // namespace
+
+void RunHallHookByName(HallHook which, const char* what)
 {
     if (void (*hook)() = s_HallHooks[size_t(which)]; hook != nullptr)
         hook();
@@ -76,6 +89,9 @@ void RunHallHook(HallHook which, const char* what)
         ZemraEngine::Debug::LogWarning(std::string("HallPanelController_Phone: no ") + what +
                                        " in this player");
 }
+
+namespace
+{
 
 ZemraEngine::GameObject* HallChild(ZemraEngine::GameObject* root, const std::string& path)
 {
@@ -319,8 +335,7 @@ void HideHallAtStart(ZemraEngine::GameObject* ui)
         ShowHallObject(tick, false);
     ShowHallObject(Hall::TipsUI.TipsPanel, false);
     ShowHallObject(Hall::SignInUI.Go_SignInPanel, false);
-    for (const char* name : {"VIPPanel", "Activity_Bulletin_Panel"})
-        ShowHallObject(HallChild(ui, name), false);
+    ShowHallObject(HallChild(ui, "Activity_Bulletin_Panel"), false);
     ShowHallObject(Hall::SettingUI.Go_SettingPanel, false);
     ShowHallObject(Hall::HelpUI.Go_HelpPanel, false);
     // The experience bar fills from the left and starts empty; the level's reply moves it.
@@ -340,6 +355,7 @@ void HallPanelControllerBehaviour::Awake()
     if (!ZemraEngine::Object::Alive(ui))
         ZemraEngine::Debug::LogError(zrt::String::New("HallPanelController_Phone: no \"UI Root\""));
     FindHallWidgets(ui);
+    FindVIPWidgets(ui);
     HideHallAtStart(ui);
     OnHallClick<&Hall::OnBtn_StartClick>(HallUI.Btn_Start, this);
     OnHallClick<&Hall::OnBtn_FiveClick>(HallUI.Btn_Five, this);
@@ -456,12 +472,12 @@ void HallPanelControllerBehaviour::OnBtn_ReceiveHallClick(ZemraEngine::GameObjec
 
 void HallPanelControllerBehaviour::OnBtn_FeedBackHallClick(ZemraEngine::GameObject*)
 {
-    RunHallHook(HallHook::OpenStrongbox, "strongbox");
+    RunHallHookByName(HallHook::OpenStrongbox, "strongbox");
 }
 
 void HallPanelControllerBehaviour::OnBtn_MallClick(ZemraEngine::GameObject*)
 {
-    RunHallHook(HallHook::OpenPropsShop, "props shop");
+    RunHallHookByName(HallHook::OpenPropsShop, "props shop");
 }
 
 void HallPanelControllerBehaviour::OnBtn_BindingClick(ZemraEngine::GameObject*)
@@ -644,4 +660,5 @@ void ResetHallBehaviour()
     HallPanelControllerBehaviour::SignInUI = {};
     HallPanelControllerBehaviour::SettingUI = {};
     HallPanelControllerBehaviour::HelpUI = {};
+    HallPanelControllerBehaviour::VIPUI = {};
 }

@@ -82,7 +82,28 @@ public:
         ZemraEngine::GameObject* Toggle_Explain = nullptr;
         ZemraEngine::GameObject* Toogle_Introduce = nullptr;
     };
+    // The VIP panel: the three plans (month, quarter, year; each button carries a toggle and a
+    // price label), the two tabs and the purchase buttons.
+    struct VIPElement
+    {
+        ZemraEngine::GameObject* Go_VIPPanel = nullptr;
+        ZemraEngine::GameObject* Btn_CloseVIP = nullptr;
+        ZemraEngine::GameObject* Btn_BecomeVIP = nullptr;
+        ZemraEngine::GameObject* Btn_NotToBeVIP = nullptr;
+        ZemraEngine::GameObject* Btn_RenewVIP = nullptr;
+        ZemraEngine::GameObject* Label_VIPTimes = nullptr;
+        ZemraEngine::GameObject* Btn_VIPMonth = nullptr;
+        ZemraEngine::GameObject* Btn_VIPQuarter = nullptr;
+        ZemraEngine::GameObject* Btn_VIPYear = nullptr;
+        ZemraEngine::GameObject* Label_VIPMonth = nullptr;
+        ZemraEngine::GameObject* Label_VIPQuarter = nullptr;
+        ZemraEngine::GameObject* Label_VIPYear = nullptr;
+        ZemraEngine::GameObject* Toggle_VIPInfo = nullptr;
+        ZemraEngine::GameObject* Toggle_VIPPrivilege = nullptr;
+        ZemraEngine::GameObject* Label_VIPPrivilege = nullptr;
+    };
     static HallElement HallUI;
+    static VIPElement VIPUI;
     static TipsElement TipsUI;
     static SignInElement SignInUI;
     static SettingElement SettingUI;
@@ -106,6 +127,23 @@ public:
     void OnBtn_SigninClick(ZemraEngine::GameObject* go);
     void OnBtn_CloseSignInClick(ZemraEngine::GameObject* go);
     void OnBtn_ReceiveHallClick(ZemraEngine::GameObject* go);
+    // The VIP panel: opened on the quarter plan and the information tab; the plans, the tabs,
+    // the purchase (the payment choice, through its hook) and closing.
+    void OnBtn_VIPHallClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseVIPClick(ZemraEngine::GameObject* go);
+    void OnBtn_NotToBeVIPClick(ZemraEngine::GameObject* go);
+    void OnBtn_BecomeVIPClick(ZemraEngine::GameObject* go);
+    void OnBtn_RenewVIPClick(ZemraEngine::GameObject* go);
+    void OnBtn_VIPMonthClick(ZemraEngine::GameObject* go);
+    void OnBtn_VIPQuarterClick(ZemraEngine::GameObject* go);
+    void OnBtn_VIPYearClick(ZemraEngine::GameObject* go);
+    void OnToggle_VIPInfoClick(ZemraEngine::GameObject* go);
+    void OnToggle_VIPPrivilegeClick(ZemraEngine::GameObject* go);
+    // The chosen plan (the first plan whose toggle is on) into TaskClass's str_VIPID and
+    // str_VIP_Price; a plan the server sent no offer for is never chosen.
+    static void VIPChonce();
+    // Finds the VIP panel's widgets below `ui` and wires them (from Awake).
+    void FindVIPWidgets(ZemraEngine::GameObject* ui);
     // The buttons that open other areas' panels, through their hooks (SetHallHook).
     void OnBtn_FeedBackHallClick(ZemraEngine::GameObject* go);
     void OnBtn_MallClick(ZemraEngine::GameObject* go);
@@ -137,15 +175,19 @@ public:
     void ShowPayError(zrt::String* text);
 };
 
-// What the hall's buttons open of other areas (the strongbox, the props shop); each area sets
-// its own when it starts. While one is empty its button logs that it is not available.
+// What the hall's buttons open of other areas (the strongbox, the props shop, the payment
+// choice of a VIP purchase); each area sets its own when it starts. While one is empty its button logs that
+// it is not available.
 enum class HallHook : int32_t
 {
     OpenStrongbox,
     OpenPropsShop,
+    OpenPayChoice,
     Count
 };
 void SetHallHook(HallHook which, void (*hook)());
+// Runs the hook, or logs that `what` is not available in this player.
+void RunHallHookByName(HallHook which, const char* what);
 bool HasHallHook(HallHook which);
 
 void RegisterHallClasses();

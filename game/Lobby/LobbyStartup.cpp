@@ -101,5 +101,9 @@ void RegisterLobbyStartup()
         {"SetHallHook(OpenPropsShop)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
          [] { return HasHallHook(HallHook::OpenPropsShop); },
          "the props shop's start-up; empty: the hall's mall button logs that it is not available"});
+    Seams::Declare({"SetHallHook(OpenPayChoice)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
+                    [] { return HasHallHook(HallHook::OpenPayChoice); },
+                    "the payment choice's start-up (a VIP purchase); empty: the VIP panel's purchase "
+                    "buttons log that it is not available"});
     StartupDriver::Register(StartupLevel::Scripting, "lobby", &StartLobby, &StopLobby);
 }

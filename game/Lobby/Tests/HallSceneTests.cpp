@@ -29,6 +29,12 @@ int& StrongboxOpens()
     return opens;
 }
 
+int& PayChoiceOpens()
+{
+    static int opens = 0;
+    return opens;
+}
+
 class HallSceneTest : public FrameworkSceneTest
 {
 protected:
@@ -42,6 +48,7 @@ protected:
     void TearDown() override
     {
         SetHallHook(HallHook::OpenStrongbox, nullptr);
+        SetHallHook(HallHook::OpenPayChoice, nullptr);
         ResetHallBehaviour();
         ResetLobbyBehaviours();
         UserInfo::Reset();
@@ -92,13 +99,18 @@ protected:
                                  "HelpPanel/Bg_Help2",
                                  "HelpPanel/Btn_CloseHelp",
                                  "HelpPanel/Toggle_Explain",
-                                 "VIPPanel",
+                                 "VIPPanel/Btn_CloseVIP",
+                                 "VIPPanel/Btn_BecomeVIP",
+                                 "VIPPanel/Btn_NotToBeVIP",
+                                 "VIPPanel/Btn_RenewVIP",
                                  "Activity_Bulletin_Panel"})
             At(ui, path);
         for (const char* path :
              {"HallPanel/Label_UserAccount", "HallPanel/Label_UserScore", "HallPanel/Label_UserLevel",
               "HallPanel/Label_UserID", "HallPanel/Go_ArenaCount/Label", "TipsPanel/Label_Tips",
-              "SignInPanel/Label_SignInInfo", "HelpPanel/Label_Pages", "HelpPanel/Label_CurrentPage"})
+              "SignInPanel/Label_SignInInfo", "HelpPanel/Label_Pages", "HelpPanel/Label_CurrentPage",
+              "VIPPanel/Label_VIPTimes", "VIPPanel/Btn_VIPMonth/Label", "VIPPanel/Btn_VIPQuarter/Label",
+              "VIPPanel/Btn_VIPYear/Label", "VIPPanel/Label_VIPPrivilege"})
             At(ui, path)->AddComponent<UILabel>();
         for (int day = 0; day < HallPanelControllerBehaviour::kSignInDays; ++day)
         {
@@ -108,8 +120,10 @@ protected:
             At(ui, "SignInPanel/Label_PrizeAccount/Label" + n)->AddComponent<UILabel>();
         }
         At(ui, "HallPanel/Pro_LevelExp/Foreground")->AddComponent<UISprite>();
-        for (const char* toggle : {"SettingPanel/Toggle/Toggle_Music", "SettingPanel/Toggle/Toggle_Sound",
-                                   "HelpPanel/Toogle_Introduce"})
+        for (const char* toggle :
+             {"SettingPanel/Toggle/Toggle_Music", "SettingPanel/Toggle/Toggle_Sound",
+              "HelpPanel/Toogle_Introduce", "VIPPanel/Btn_VIPMonth", "VIPPanel/Btn_VIPQuarter",
+              "VIPPanel/Btn_VIPYear", "VIPPanel/Toggle_VIPInfo", "VIPPanel/Toggle_VIPPrivilege"})
             At(ui, toggle)->AddComponent<UIToggle>();
         for (const char* button : {"HelpPanel/Btn_PageDown", "HelpPanel/Btn_PageUp"})
             At(ui, button)->AddComponent<UIButton>();
@@ -215,5 +229,71 @@ TEST_F(HallSceneTest, HelpPagesTurnWithinTheirCountAndButtonsReachTheirHooks)
     SetHallHook(HallHook::OpenStrongbox, [] { ++StrongboxOpens(); });
     Click(HallPanelControllerBehaviour::HallUI.Btn_FeedBackHall);
     EXPECT_EQ(StrongboxOpens(), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(HallSceneTest, TheVIPPanelOpensOnTheQuarterPlanAndOffersThePurchaseByTheState)
+{
+    LogCapture log;
+    SetHallHook(HallHook::OpenPayChoice, [] { ++PayChoiceOpens(); });
+    PayChoiceOpens() = 0;
+    TaskClass::str_VIPID_Group = {"m", "q", "y"};
+    TaskClass::str_VIPPrice = {"30", "80", "300"};
+    SDKType::strShowDiamond = "元";
+    UserInfo::str_UserNickname = "Player";
+    LoadHall();
+    const HallPanelControllerBehaviour::VIPElement& vip = HallPanelControllerBehaviour::VIPUI;
+    EXPECT_FALSE(vip.Go_VIPPanel->activeSelf());
+
+    struct Case
+    {
+        const char* status;
+        bool renew, become;
+        const char* text;
+    } cases[] = {
+        {"0", false, true, "[F4A460]马上成为VIP会员，获得\n\r每日签到特权，免费领取超值礼包!"},
+        {"1", true, false,
+         "[F4A460]尊敬的VIP用户：  [FFFF00]Player[F4A460]，\n\r您的VIP还剩[FFFF00]12[F4A460]天到期，\n\r"
+         "您可以在此基础上累加天数!"},
+    };
+    for (const Case& c : cases)
+    {
+        TaskClass::str_VIPStatus = c.status;
+        TaskClass::str_VIPDays = "12";
+        TaskClass::str_VIPID.clear();
+        Click(HallPanelControllerBehaviour::HallUI.Btn_VIPHall);
+        EXPECT_TRUE(vip.Go_VIPPanel->activeSelf());
+        EXPECT_EQ(TaskClass::str_VIPID, "q") << c.status;
+        EXPECT_EQ(TaskClass::str_VIP_Price, "80");
+        EXPECT_EQ(LabelText(vip.Label_VIPQuarter), "[FFFF00]80[F4A460]元/季");
+        EXPECT_EQ(LabelText(vip.Label_VIPYear), "[FFFF00]300[F4A460]元/年");
+        EXPECT_EQ(LabelText(vip.Label_VIPTimes), c.text);
+        EXPECT_EQ(vip.Btn_RenewVIP->activeSelf(), c.renew) << c.status;
+        EXPECT_EQ(vip.Btn_BecomeVIP->activeSelf(), c.become) << c.status;
+        EXPECT_FALSE(vip.Label_VIPPrivilege->activeSelf());
+    }
+    // The month plan once its toggle is on; the quarter's button turns its own toggle on.
+    vip.Btn_VIPQuarter->GetComponent<UIToggle>()->set_value(false);
+    vip.Btn_VIPMonth->GetComponent<UIToggle>()->set_value(true);
+    Click(vip.Btn_VIPMonth);
+    EXPECT_EQ(TaskClass::str_VIPID, "m");
+    vip.Btn_VIPMonth->GetComponent<UIToggle>()->set_value(false);
+    Click(vip.Btn_VIPQuarter);
+    EXPECT_EQ(TaskClass::str_VIPID, "q");
+
+    // The privileges tab leaves no purchase control.
+    Click(vip.Toggle_VIPPrivilege);
+    EXPECT_TRUE(vip.Label_VIPPrivilege->activeSelf());
+    for (GameObject* go : {vip.Btn_RenewVIP, vip.Btn_BecomeVIP, vip.Btn_VIPMonth, vip.Btn_VIPQuarter,
+                           vip.Btn_VIPYear, vip.Btn_NotToBeVIP, vip.Label_VIPTimes})
+        EXPECT_FALSE(go->activeSelf()) << go->name();
+
+    Click(vip.Btn_RenewVIP);
+    EXPECT_TRUE(GameClass::isBuyVip);
+    EXPECT_EQ(PayChoiceOpens(), 1);
+    Click(vip.Btn_NotToBeVIP);
+    EXPECT_FALSE(vip.Go_VIPPanel->activeSelf());
 }
 } // namespace
