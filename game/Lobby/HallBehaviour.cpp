@@ -3,6 +3,7 @@
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Lobby/BindingBehaviour.h"
+#include "game/Lobby/HallActivities.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -30,6 +31,8 @@ ZRT_BEGIN_CLASS_NAMED(HallPanelControllerBehaviour, zrt::kGameAssemblyName, "", 
     ZRT_METHOD(OnBtn_StoneClick);
     ZRT_METHOD(OnBtn_ClubClick);
     ZRT_METHOD(OnBtn_DiceClick);
+    ZRT_METHOD(OnBtn_Activity_BulletinClick);
+    ZRT_METHOD(OnBtn_CloseActivityPanelClick);
     ZRT_METHOD(OnBtn_TipsSureClick);
     ZRT_METHOD(OnBtn_SigninClick);
     ZRT_METHOD(OnBtn_CloseSignInClick);
@@ -212,6 +215,18 @@ public:
         SetHallLabel(Hall::TipsUI.Label_Tips, text);
     }
     void HideTipsPanel() override { ShowHallObject(Hall::TipsUI.TipsPanel, false); }
+    void ShowActivities() override
+    {
+        ShowHallObject(Hall::HallUI.Btn_Activity_Bulletin, true);
+        HallActivities::CreatActivity();
+    }
+    void ShowBulletins() override { HallActivities::CreatBulletin(); }
+    void ShowBulletinText(const std::string& id, const std::string& text) override
+    {
+        HallActivities::ShowBulletinInfoText(id, text);
+    }
+    void MarkActivityReceived(const std::string& id) override { HallActivities::MarkActivityReceived(id); }
+    void SetRedPacketEmitting(bool emitting) override { HallActivities::SetRedPacketEmitting(emitting); }
     void SetBindingButtonShown(bool shown) override { ShowHallObject(Hall::HallUI.Btn_Binding, shown); }
     void ShowArenaCount(const std::string& count) override
     {
@@ -335,7 +350,7 @@ void HideHallAtStart(ZemraEngine::GameObject* ui)
         ShowHallObject(tick, false);
     ShowHallObject(Hall::TipsUI.TipsPanel, false);
     ShowHallObject(Hall::SignInUI.Go_SignInPanel, false);
-    ShowHallObject(HallChild(ui, "Activity_Bulletin_Panel"), false);
+    HallActivities::Find(ui, hall.Go_HallPanel);
     ShowHallObject(Hall::SettingUI.Go_SettingPanel, false);
     ShowHallObject(Hall::HelpUI.Go_HelpPanel, false);
     // The experience bar fills from the left and starts empty; the level's reply moves it.
@@ -362,6 +377,8 @@ void HallPanelControllerBehaviour::Awake()
     OnHallClick<&Hall::OnBtn_StoneClick>(HallUI.Btn_Stone, this);
     OnHallClick<&Hall::OnBtn_ClubClick>(HallUI.Btn_Club, this);
     OnHallClick<&Hall::OnBtn_DiceClick>(HallUI.Btn_Dice, this);
+    OnHallClick<&Hall::OnBtn_Activity_BulletinClick>(HallUI.Btn_Activity_Bulletin, this);
+    OnHallClick<&Hall::OnBtn_CloseActivityPanelClick>(HallActivities::UI().Btn_CloseActivityPanel, this);
     OnHallClick<&Hall::OnBtn_SigninClick>(HallUI.Btn_Signin, this);
     OnHallClick<&Hall::OnBtn_TipsSureClick>(TipsUI.Btn_TipsSure, this);
     OnHallClick<&Hall::OnBtn_CloseSignInClick>(SignInUI.Btn_CloseSignIn, this);
@@ -440,6 +457,16 @@ void HallPanelControllerBehaviour::OnBtn_ClubClick(ZemraEngine::GameObject*)
 {
     if (HallPanelController_Phone* hall = RunningHall(this))
         hall->OnBtn_ClubClick();
+}
+
+void HallPanelControllerBehaviour::OnBtn_Activity_BulletinClick(ZemraEngine::GameObject*)
+{
+    HallActivities::OpenPanel(HallUI.Go_Bg_Hall);
+}
+
+void HallPanelControllerBehaviour::OnBtn_CloseActivityPanelClick(ZemraEngine::GameObject*)
+{
+    HallActivities::ClosePanel(HallUI.Go_Bg_Hall);
 }
 
 void HallPanelControllerBehaviour::OnBtn_DiceClick(ZemraEngine::GameObject*)
@@ -649,6 +676,7 @@ bool HasHallHook(HallHook which)
 void RegisterHallClasses()
 {
     zrt::RegisterClasses<HallPanelControllerBehaviour>();
+    RegisterHallActivityClasses();
 }
 
 void ResetHallBehaviour()
@@ -661,4 +689,5 @@ void ResetHallBehaviour()
     HallPanelControllerBehaviour::SettingUI = {};
     HallPanelControllerBehaviour::HelpUI = {};
     HallPanelControllerBehaviour::VIPUI = {};
+    HallActivities::Reset();
 }

@@ -123,6 +123,9 @@ public:
     void OnBtn_StoneClick(ZemraEngine::GameObject* go);
     void OnBtn_ClubClick(ZemraEngine::GameObject* go);
     void OnBtn_DiceClick(ZemraEngine::GameObject* go);
+    // The activity and bulletin panel, with the hall's background dimmed while it shows.
+    void OnBtn_Activity_BulletinClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseActivityPanelClick(ZemraEngine::GameObject* go);
     void OnBtn_TipsSureClick(ZemraEngine::GameObject* go);
     void OnBtn_SigninClick(ZemraEngine::GameObject* go);
     void OnBtn_CloseSignInClick(ZemraEngine::GameObject* go);

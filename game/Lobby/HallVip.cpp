@@ -71,8 +71,9 @@ template <auto Method> void OnVipClick(ZemraEngine::GameObject* button, VipHall*
 void ShowVipPurchase(bool shown)
 {
     const VipHall::VIPElement& vip = VipHall::VIPUI;
-    for (ZemraEngine::GameObject* go : {vip.Label_VIPMonth, vip.Label_VIPQuarter, vip.Label_VIPYear,
-                                        vip.Btn_VIPMonth, vip.Btn_VIPQuarter, vip.Btn_VIPYear, vip.Btn_NotToBeVIP})
+    for (ZemraEngine::GameObject* go :
+         {vip.Label_VIPMonth, vip.Label_VIPQuarter, vip.Label_VIPYear, vip.Btn_VIPMonth, vip.Btn_VIPQuarter,
+          vip.Btn_VIPYear, vip.Btn_NotToBeVIP})
         ShowVip(go, shown);
 }
 } // namespace

@@ -2,12 +2,16 @@
 // switches (applied at once, kept only when the panel closes), the help pages, and the buttons
 // that open other areas' panels through their hooks.
 
+#include "Runtime/Dynamics/DynamicsStartup.h"
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Lobby/HallActivities.h"
 #include "game/Lobby/HallBehaviour.h"
+#include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
@@ -38,6 +42,16 @@ int& PayChoiceOpens()
 class HallSceneTest : public FrameworkSceneTest
 {
 protected:
+    // Buttons take clicks (and are enabled) through their colliders.
+    void SetUpGfxDevice() override
+    {
+        FrameworkSceneTest::SetUpGfxDevice();
+        m_RegisterAreas = [areas = m_RegisterAreas]
+        {
+            areas();
+            Zemra::RegisterDynamicsStartup();
+        };
+    }
     void SetUp() override
     {
         FrameworkSceneTest::SetUp();
@@ -103,14 +117,22 @@ protected:
                                  "VIPPanel/Btn_BecomeVIP",
                                  "VIPPanel/Btn_NotToBeVIP",
                                  "VIPPanel/Btn_RenewVIP",
-                                 "Activity_Bulletin_Panel"})
+                                 "Activity_Bulletin_Panel/Btn_CloseActivityPanel",
+                                 "Activity_Bulletin_Panel/Go_Hongbao",
+                                 "Activity_Bulletin_Panel/ActivityPanel/Grid",
+                                 "HallPanel/Bulletin Log/BulletinPanel/Table"})
             At(ui, path);
         for (const char* path :
              {"HallPanel/Label_UserAccount", "HallPanel/Label_UserScore", "HallPanel/Label_UserLevel",
               "HallPanel/Label_UserID", "HallPanel/Go_ArenaCount/Label", "TipsPanel/Label_Tips",
               "SignInPanel/Label_SignInInfo", "HelpPanel/Label_Pages", "HelpPanel/Label_CurrentPage",
               "VIPPanel/Label_VIPTimes", "VIPPanel/Btn_VIPMonth/Label", "VIPPanel/Btn_VIPQuarter/Label",
-              "VIPPanel/Btn_VIPYear/Label", "VIPPanel/Label_VIPPrivilege"})
+              "VIPPanel/Btn_VIPYear/Label", "VIPPanel/Label_VIPPrivilege",
+              "Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityTime",
+              "Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityInfo",
+              "Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityTitle",
+              "HallPanel/Bulletin Log/Go_Bulletin_Info/Label_Title",
+              "HallPanel/Bulletin Log/Go_Bulletin_Info/Tween/Label_Description"})
             At(ui, path)->AddComponent<UILabel>();
         for (int day = 0; day < HallPanelControllerBehaviour::kSignInDays; ++day)
         {
@@ -125,8 +147,15 @@ protected:
               "HelpPanel/Toogle_Introduce", "VIPPanel/Btn_VIPMonth", "VIPPanel/Btn_VIPQuarter",
               "VIPPanel/Btn_VIPYear", "VIPPanel/Toggle_VIPInfo", "VIPPanel/Toggle_VIPPrivilege"})
             At(ui, toggle)->AddComponent<UIToggle>();
-        for (const char* button : {"HelpPanel/Btn_PageDown", "HelpPanel/Btn_PageUp"})
+        At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Sprite_ActivityIcon")->AddComponent<UISprite>();
+        At(ui, "HallPanel/Bulletin Log/Go_Bulletin_Info/Button");
+        for (const char* button : {"HelpPanel/Btn_PageDown", "HelpPanel/Btn_PageUp",
+                                   "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity"})
+        {
+            // A button takes clicks through its collider.
+            At(ui, button)->AddComponent<ZemraEngine::BoxCollider>();
             At(ui, button)->AddComponent<UIButton>();
+        }
         SetLabel(At(ui, "HelpPanel/Label_Pages"), "2");
         GameObject::New("HallController")->AddComponent<HallPanelControllerBehaviour>();
         Frame();
@@ -211,6 +240,7 @@ TEST_F(HallSceneTest, HelpPagesTurnWithinTheirCountAndButtonsReachTheirHooks)
     EXPECT_TRUE(help.Go_Bg_Help[0]->activeSelf());
     EXPECT_FALSE(help.Go_Bg_Help[1]->activeSelf());
     EXPECT_FALSE(help.Btn_PageUp->GetComponent<UIButton>()->isEnabled());
+    EXPECT_TRUE(help.Btn_PageDown->GetComponent<UIButton>()->isEnabled());
     Click(help.Btn_PageUp); // stays on page 1
     EXPECT_EQ(LabelText(help.Label_CurrentPage), "1");
     Click(help.Btn_PageDown);
@@ -295,5 +325,61 @@ TEST_F(HallSceneTest, TheVIPPanelOpensOnTheQuarterPlanAndOffersThePurchaseByTheS
     EXPECT_EQ(PayChoiceOpens(), 1);
     Click(vip.Btn_NotToBeVIP);
     EXPECT_FALSE(vip.Go_VIPPanel->activeSelf());
+}
+} // namespace
+
+namespace
+{
+void Deliver(int32_t mainId, const std::string& text)
+{
+    SocketClass::MessageStruct message;
+    message.MainID = mainId;
+    message.Data = ByteArray(text.begin(), text.end());
+    HallPanelController_Phone::hallpanelcontroller->OnExtensionResponse(message);
+}
+
+TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
+{
+    LogCapture log;
+    LoadHall();
+    ASSERT_NE(HallPanelController_Phone::hallpanelcontroller, nullptr);
+    const HallActivityElement& task = HallActivities::UI();
+    EXPECT_FALSE(HallPanelControllerBehaviour::HallUI.Btn_Activity_Bulletin->activeSelf());
+    Deliver(176, "176%act%7,春节,1.1,1.7,描述,1,1,0,30,2#8,签到,2.1,2.7,说明,0,0,1,100,3");
+    Frame();
+    EXPECT_TRUE(HallPanelControllerBehaviour::HallUI.Btn_Activity_Bulletin->activeSelf());
+    ASSERT_EQ(task.Go_ActivityPanel->transform()->childCount(), 2);
+    GameObject* first = task.Go_ActivityPanel->transform()->GetChild(0)->gameObject();
+    GameObject* second = task.Go_ActivityPanel->transform()->GetChild(1)->gameObject();
+    EXPECT_EQ(LabelText(first->transform()->Find("Label_ActivityTitle")->gameObject()),
+              "春节(当前进度[FF3030]30%[-])");
+    EXPECT_EQ(LabelText(second->transform()->Find("Label_ActivityTitle")->gameObject()), "签到");
+    EXPECT_EQ(LabelText(first->transform()->Find("Label_ActivityTime")->gameObject()),
+              "活动时间:[EEC591]1.1[-]到[EEC591]1.7[-]");
+    // The entries start once the panel shows: the received one's button is disabled.
+    Click(HallPanelControllerBehaviour::HallUI.Btn_Activity_Bulletin);
+    EXPECT_TRUE(task.Go_Activity_Bulletin_Panel->activeSelf());
+    Frame();
+    EXPECT_TRUE(first->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+    EXPECT_FALSE(second->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+
+    // A receipt's tip ends by marking its activity received.
+    Deliver(177, "177%get%0%7%0%-1");
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(0.1f);
+    EXPECT_FALSE(first->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+
+    // Bulletins: one entry per title; a text shows under its title with its line breaks.
+    Deliver(178, "178%list%31,维护公告#32,活动公告");
+    ASSERT_EQ(task.Go_BulletinPanel->transform()->childCount(), 2);
+    GameObject* bulletin = task.Go_BulletinPanel->transform()->GetChild(1)->gameObject();
+    EXPECT_EQ(LabelText(bulletin->transform()->Find("Label_Title")->gameObject()), "活动公告");
+    Deliver(179, "179%text%32%第一行#第二行");
+    Frame();
+    EXPECT_EQ(LabelText(bulletin->transform()->Find("Tween/Label_Description")->gameObject()),
+              "第一行\n\r第二行");
+
+    Click(task.Btn_CloseActivityPanel);
+    EXPECT_FALSE(task.Go_Activity_Bulletin_Panel->activeSelf());
 }
 } // namespace
