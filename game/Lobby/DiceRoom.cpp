@@ -218,3 +218,44 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
         reply.kind = DiceReply::Kind::Relinked;
     return reply;
 }
+
+namespace
+{
+RoomNumberSink s_RoomNumberSink = nullptr;
+}
+
+std::optional<std::string> ClipboardRoomNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > kMaxRoomNumberDigits)
+        return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    return text;
+}
+
+void PassClipboardRoomNumber(const std::string& text)
+{
+    const std::optional<std::string> number = ClipboardRoomNumber(text);
+    if (!number)
+    {
+        WarningString("获取房间号: the clipboard holds no room number (" + std::to_string(text.size()) +
+                      " bytes)");
+        return;
+    }
+    LogString("获取房间号==" + *number);
+    if (s_RoomNumberSink != nullptr)
+        s_RoomNumberSink(*number);
+    else
+        WarningString("获取房间号: no dice game's join-room screen in this player");
+}
+
+void SetRoomNumberSink(RoomNumberSink sink)
+{
+    s_RoomNumberSink = sink;
+}
+
+bool HasRoomNumberSink()
+{
+    return s_RoomNumberSink != nullptr;
+}

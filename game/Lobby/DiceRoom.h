@@ -4,6 +4,8 @@
 // the whole room of a player who left it running, stored into DiceGameClass and the player's
 // record (UserInfo) so that the dice scene continues from there. Main thread only.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 struct DiceReply
@@ -23,3 +25,15 @@ struct DiceReply
 // reply is not read. Members are read in the reply's order; one missing, or a number that
 // does not parse, ends the reading there (what was stored before stays) and gives Kind::None.
 DiceReply ReadDiceReply(const std::string& text, bool relinkOnly = false);
+
+// The clipboard's room number as the dice game's join-room screen may take it: digits only, at
+// most kMaxRoomNumberDigits of them; none for anything else.
+constexpr size_t kMaxRoomNumberDigits = 10;
+std::optional<std::string> ClipboardRoomNumber(const std::string& text);
+// Hands an accepted clipboard room number to the dice game's join-room screen (logged with
+// it); a refused text is logged without its content and goes nowhere.
+void PassClipboardRoomNumber(const std::string& text);
+// The dice game's join-room screen, which takes the number (its area sets it).
+using RoomNumberSink = void (*)(const std::string& roomNumber);
+void SetRoomNumberSink(RoomNumberSink sink);
+bool HasRoomNumberSink();

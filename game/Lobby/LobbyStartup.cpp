@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Lobby/BindingBehaviour.h"
+#include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
@@ -105,5 +106,8 @@ void RegisterLobbyStartup()
                     [] { return HasHallHook(HallHook::OpenPayChoice); },
                     "the payment choice's start-up (a VIP purchase); empty: the VIP panel's purchase "
                     "buttons log that it is not available"});
+    Seams::Declare(
+        {"SetRoomNumberSink", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting, &HasRoomNumberSink,
+         "the dice game's join-room screen; empty: a clipboard room number is logged and dropped"});
     StartupDriver::Register(StartupLevel::Scripting, "lobby", &StartLobby, &StopLobby);
 }

@@ -715,3 +715,32 @@ TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
     SceneState::Reset();
     UserInfo::Reset();
 }
+
+std::vector<std::string>& JoinedRooms()
+{
+    static std::vector<std::string> rooms;
+    return rooms;
+}
+
+TEST(ClipboardRoomNumberTest, OnlyDigitsOfBoundedLengthReachTheJoinScreen)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"123456", true},  {"0", true},      {"1234567890", true},  {"12345678901", false},
+        {"", false},       {"12 34", false}, {"-12", false},        {"12a", false},
+        {"１２３", false}, {"123\n", false}, {"'; DROP --", false},
+    };
+    for (const auto& [text, accepted] : cases)
+        EXPECT_EQ(ClipboardRoomNumber(text).has_value(), accepted) << text;
+
+    LogCapture log;
+    JoinedRooms().clear();
+    SetRoomNumberSink([](const std::string& room) { JoinedRooms().push_back(room); });
+    PassClipboardRoomNumber("secret text from the clipboard");
+    PassClipboardRoomNumber("654321");
+    SetRoomNumberSink(nullptr);
+    EXPECT_EQ(JoinedRooms(), std::vector<std::string>{"654321"});
+    // A refused text stays out of the log.
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Entries()[0].text.find("secret"), std::string::npos);
+    EXPECT_EQ(log.Entries()[1].text.rfind("获取房间号==654321", 0), 0u);
+}
