@@ -121,6 +121,14 @@ void SetHallLabel(ZemraEngine::GameObject* go, const std::string& text)
         label->set_text(zrt::String::New(text));
 }
 
+void SetHallSprite(ZemraEngine::GameObject* go, const std::string& sprite)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return;
+    if (UISprite* widget = go->GetComponent<UISprite>(); ZemraEngine::Object::Alive(widget))
+        widget->set_spriteName(zrt::String::New(sprite));
+}
+
 void SetHallButtonEnabled(ZemraEngine::GameObject* go, bool enabled)
 {
     if (!ZemraEngine::Object::Alive(go))
@@ -185,12 +193,22 @@ public:
         for (size_t i = 0; i < days; ++i)
         {
             ZemraEngine::GameObject* label = Hall::SignInUI.Label_PrizeAccount[i];
+            ZemraEngine::GameObject* prize = Hall::SignInUI.Sprite_Prize[i];
             if (types[i] == "1")
+            {
+                SetHallSprite(prize, "Coin0" + std::to_string(i + 1));
                 SetHallLabel(label, "点数" + prices[i]);
+            }
             else if (types[i] == "2" && prices[i] == "1")
+            {
+                SetHallSprite(prize, "LoudSpeaker");
                 SetHallLabel(label, "喇叭 X " + amounts[i]);
+            }
             else if (types[i] == "2" && prices[i] == "2")
+            {
+                SetHallSprite(prize, "LuckCard");
                 SetHallLabel(label, "手气 X " + amounts[i]);
+            }
         }
     }
     void ShowMySignIn(const std::string& isSignIn, const std::string& days) override
@@ -199,11 +217,19 @@ public:
         for (char c : days)
             count = c >= '0' && c <= '9' && count < Hall::kSignInDays ? count * 10 + (c - '0') : count;
         for (int32_t i = 0; i < std::min(count, int32_t(Hall::kSignInDays)); ++i)
+        {
+            SetHallSprite(Hall::SignInUI.Sprite_SignIn_Bg[i], "Task_qiandaokuan01");
             ShowHallObject(Hall::SignInUI.Go_Tick[i], true);
+        }
         SetHallLabel(Hall::SignInUI.Label_SignInInfo, "尊敬的 [FFFF00]" + UserInfo::str_UserNickname +
                                                           "[-] ,您已连续登录 [FFFF00]" + days + "[-] 天！");
         if (isSignIn == "0")
+        {
+            // The next day to sign (a row of seven has no slot past the last day).
+            if (count != 0 && count < Hall::kSignInDays)
+                SetHallSprite(Hall::SignInUI.Sprite_SignIn_Bg[count], "Task_qiandaokuan02");
             SetHallButtonEnabled(Hall::SignInUI.Btn_ReceiveHall, true);
+        }
         else if (isSignIn == "1")
             SetHallButtonEnabled(Hall::SignInUI.Btn_ReceiveHall, false);
     }

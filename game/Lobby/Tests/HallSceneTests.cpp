@@ -137,8 +137,9 @@ protected:
         for (int day = 0; day < HallPanelControllerBehaviour::kSignInDays; ++day)
         {
             const std::string n = std::to_string(day);
-            for (const std::string kind : {"Sprite_Prize/Sprite", "Sprite_SignIn_Bg/Sprite", "Tick/Sprite"})
-                At(ui, "SignInPanel/" + kind + n);
+            for (const std::string kind : {"Sprite_Prize/Sprite", "Sprite_SignIn_Bg/Sprite"})
+                At(ui, "SignInPanel/" + kind + n)->AddComponent<UISprite>();
+            At(ui, "SignInPanel/Tick/Sprite" + n);
             At(ui, "SignInPanel/Label_PrizeAccount/Label" + n)->AddComponent<UILabel>();
         }
         At(ui, "HallPanel/Pro_LevelExp/Foreground")->AddComponent<UISprite>();
@@ -149,8 +150,9 @@ protected:
             At(ui, toggle)->AddComponent<UIToggle>();
         At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Sprite_ActivityIcon")->AddComponent<UISprite>();
         At(ui, "HallPanel/Bulletin Log/Go_Bulletin_Info/Button");
-        for (const char* button : {"HelpPanel/Btn_PageDown", "HelpPanel/Btn_PageUp",
-                                   "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity"})
+        for (const char* button :
+             {"HelpPanel/Btn_PageDown", "HelpPanel/Btn_PageUp", "SignInPanel/Btn_Receive",
+              "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity"})
         {
             // A button takes clicks through its collider.
             At(ui, button)->AddComponent<ZemraEngine::BoxCollider>();
@@ -381,5 +383,50 @@ TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
 
     Click(task.Btn_CloseActivityPanel);
     EXPECT_FALSE(task.Go_Activity_Bulletin_Panel->activeSelf());
+}
+} // namespace
+
+namespace
+{
+std::string SpriteName(GameObject* go)
+{
+    return zrt::String::ToUTF8(go->GetComponent<UISprite>()->spriteName());
+}
+
+TEST_F(HallSceneTest, TheSignInRowShowsThePrizesAndTheDaysSigned)
+{
+    LogCapture log;
+    UserInfo::str_UserNickname = "Player";
+    LoadHall();
+    const HallPanelControllerBehaviour::SignInElement& signIn = HallPanelControllerBehaviour::SignInUI;
+    Deliver(125, "125%prizes%1#500#1,2#1#3,2#2#1,9#9#9,1#100#1,1#200#1,1#300#1");
+    Frame();
+    EXPECT_EQ(SpriteName(signIn.Sprite_Prize[0]), "Coin01");
+    EXPECT_EQ(LabelText(signIn.Label_PrizeAccount[0]), "点数500");
+    EXPECT_EQ(SpriteName(signIn.Sprite_Prize[1]), "LoudSpeaker");
+    EXPECT_EQ(LabelText(signIn.Label_PrizeAccount[1]), "喇叭 X 3");
+    EXPECT_EQ(SpriteName(signIn.Sprite_Prize[2]), "LuckCard");
+    EXPECT_EQ(LabelText(signIn.Label_PrizeAccount[2]), "手气 X 1");
+    EXPECT_EQ(LabelText(signIn.Label_PrizeAccount[3]), ""); // an unknown prize leaves its slot
+    EXPECT_EQ(SpriteName(signIn.Sprite_Prize[6]), "Coin07");
+
+    // Not signed today after three days: three ticks, the fourth day next, the button enabled.
+    UIButton* receive = signIn.Btn_ReceiveHall->GetComponent<UIButton>();
+    Deliver(126, "126%mine%0%3");
+    Frame();
+    for (int day = 0; day < 3; ++day)
+    {
+        EXPECT_TRUE(signIn.Go_Tick[day]->activeSelf()) << day;
+        EXPECT_EQ(SpriteName(signIn.Sprite_SignIn_Bg[day]), "Task_qiandaokuan01");
+    }
+    EXPECT_FALSE(signIn.Go_Tick[3]->activeSelf());
+    EXPECT_EQ(SpriteName(signIn.Sprite_SignIn_Bg[3]), "Task_qiandaokuan02");
+    EXPECT_EQ(LabelText(signIn.Label_SignInInfo), "尊敬的 [FFFF00]Player[-] ,您已连续登录 [FFFF00]3[-] 天！");
+    EXPECT_TRUE(receive->isEnabled());
+    // Signed today: the button is disabled; a count past the row marks the whole row only.
+    Deliver(126, "126%mine%1%9");
+    Frame();
+    EXPECT_TRUE(signIn.Go_Tick[6]->activeSelf());
+    EXPECT_FALSE(receive->isEnabled());
 }
 } // namespace
