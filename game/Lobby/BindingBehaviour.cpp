@@ -3,6 +3,7 @@
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/BindingPanel.h"
 #include "game/Lobby/HallBehaviour.h"
+#include "game/Lobby/LobbyWidgets.h"
 #include "game/Net/Response.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Physics.h"
@@ -35,51 +36,27 @@ std::unique_ptr<BindingPanel> s_BindingPanel;
 
 ZemraEngine::GameObject* BindingChild(ZemraEngine::GameObject* root, const std::string& path)
 {
-    ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(root, path);
-    if (!ZemraEngine::Object::Alive(found))
-    {
-        ZemraEngine::Debug::LogError("BindingPanel: missing " + path);
-        return nullptr;
-    }
-    return found->gameObject();
-}
-
-void SetBindingLabel(ZemraEngine::GameObject* go, const std::string& text)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UILabel* label = go->GetComponent<UILabel>(); ZemraEngine::Object::Alive(label))
-        label->set_text(zrt::String::New(text));
-}
-
-std::string BindingInputText(ZemraEngine::GameObject* go)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return {};
-    UIInput* input = go->GetComponent<UIInput>();
-    return ZemraEngine::Object::Alive(input) ? zrt::String::ToUTF8(input->value()) : std::string();
-}
-
-void SetBindingInput(ZemraEngine::GameObject* go, const std::string& text)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UIInput* input = go->GetComponent<UIInput>(); ZemraEngine::Object::Alive(input))
-        input->set_value(zrt::String::New(text));
+    return LobbyWidgets::Child(root, path, "BindingPanel");
 }
 
 class BindingWidgetsView final : public IBindingView
 {
 public:
-    std::string PhoneText() const override { return BindingInputText(Binding::BindingUI.Input_PhoneNum); }
-    std::string CodeText() const override { return BindingInputText(Binding::BindingUI.Input_SecurityCode); }
+    std::string PhoneText() const override
+    {
+        return LobbyWidgets::InputText(Binding::BindingUI.Input_PhoneNum);
+    }
+    std::string CodeText() const override
+    {
+        return LobbyWidgets::InputText(Binding::BindingUI.Input_SecurityCode);
+    }
     void SetPhoneText(const std::string& text) override
     {
-        SetBindingInput(Binding::BindingUI.Input_PhoneNum, text);
+        LobbyWidgets::SetInput(Binding::BindingUI.Input_PhoneNum, text);
     }
     void SetCodeText(const std::string& text) override
     {
-        SetBindingInput(Binding::BindingUI.Input_SecurityCode, text);
+        LobbyWidgets::SetInput(Binding::BindingUI.Input_SecurityCode, text);
     }
     void SetPhoneEditable(bool editable) override
     {
@@ -94,11 +71,11 @@ public:
                   const std::string& phoneHint) override
     {
         const Binding::BindingPanelElement& ui = Binding::BindingUI;
-        SetBindingLabel(BindingChild(ui.Btn_Sure, "Label"), sure);
-        SetBindingLabel(ui.Label_Tips, tips);
-        SetBindingLabel(BindingChild(ui.Go_BindingPanel, "Bg_Binding/Label_Title"), title);
+        LobbyWidgets::SetLabel(BindingChild(ui.Btn_Sure, "Label"), sure);
+        LobbyWidgets::SetLabel(ui.Label_Tips, tips);
+        LobbyWidgets::SetLabel(BindingChild(ui.Go_BindingPanel, "Bg_Binding/Label_Title"), title);
         if (!phoneHint.empty())
-            SetBindingLabel(BindingChild(ui.Go_BindingPanel, "Bg_Binding/Label_PhoneNum"), phoneHint);
+            LobbyWidgets::SetLabel(BindingChild(ui.Go_BindingPanel, "Bg_Binding/Label_PhoneNum"), phoneHint);
     }
     void SetGetCode(bool enabled, const std::string& label) override
     {
@@ -106,13 +83,9 @@ public:
             ZemraEngine::Object::Alive(button))
             if (UIButton* control = button->GetComponent<UIButton>(); ZemraEngine::Object::Alive(control))
                 control->set_isEnabled(enabled);
-        SetBindingLabel(Binding::BindingUI.Label_GetCode, label);
+        LobbyWidgets::SetLabel(Binding::BindingUI.Label_GetCode, label);
     }
-    void SetShown(bool shown) override
-    {
-        if (ZemraEngine::Object::Alive(Binding::BindingUI.Go_BindingPanel))
-            Binding::BindingUI.Go_BindingPanel->SetActive(shown);
-    }
+    void SetShown(bool shown) override { LobbyWidgets::Show(Binding::BindingUI.Go_BindingPanel, shown); }
 };
 
 BindingWidgetsView& BindingView()

@@ -1,7 +1,7 @@
 #include "game/Lobby/BindingPanel.h"
 
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Net/ComClass.h"
+#include "game/Lobby/ServerMsg.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
 
@@ -16,19 +16,6 @@ namespace
 constexpr int32_t kResendSeconds = 60;
 constexpr float kBindingTipSeconds = 3.0f;
 
-std::vector<std::string> BindingFields(const std::string& text)
-{
-    std::vector<std::string> fields;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t end = std::min(text.find('%', start), text.size());
-        if (end > start)
-            fields.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return fields;
-}
 } // namespace
 
 BindingPanel::BindingPanel(IBindingView& view, BindingServices services)
@@ -103,16 +90,16 @@ void BindingPanel::ShowTip(const std::string& text)
 
 void BindingPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
 {
-    const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
-    if (text.find('%') == std::string::npos)
-        return;
+    const std::optional<std::vector<std::string>> resolved = ServerMsg::ResolveString(dataObj.Data);
+    if (!resolved)
+        return; // no '%': not a reply
     const int32_t mainId = dataObj.MainID;
     if (mainId < 191 || mainId > 195)
     {
         ShowTip("未知错误");
         return;
     }
-    const std::vector<std::string> fields = BindingFields(text);
+    const std::vector<std::string>& fields = *resolved;
     ShowTip(fields.size() > 1 ? fields[1] : std::string());
     const bool success = !fields.empty() && fields[0] == "0";
     // A code request's result binds nothing; a confirmed binding binds the number the code was

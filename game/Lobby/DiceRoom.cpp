@@ -1,6 +1,7 @@
 #include "game/Lobby/DiceRoom.h"
 
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyText.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include "Runtime/Utilities/Log.h"
@@ -25,16 +26,6 @@ std::optional<std::string> DiceText(const nlohmann::json& object, const char* ke
     return found->is_string() ? found->get<std::string>() : found->dump();
 }
 
-template <typename T> std::optional<T> DiceNumber(const std::string& text)
-{
-    T value{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
-}
-
 // Reads the members of one relink in order, stopping for good at the first one missing or not
 // a number.
 class DiceMembers
@@ -56,7 +47,7 @@ public:
         std::string text;
         if (!Text(key, text))
             return false;
-        const std::optional<T> value = DiceNumber<T>(text);
+        const std::optional<T> value = LobbyText::ParseNumber<T>(text);
         if (!value)
             return Fail(key);
         to = *value;
@@ -96,7 +87,7 @@ bool RestoreDiceRoom(const nlohmann::json& info)
     in.Text("owner", owner);
     if (in.Text("challenger", challenger))
     {
-        if (const std::optional<int32_t> id = DiceNumber<int32_t>(challenger))
+        if (const std::optional<int32_t> id = LobbyText::ParseNumber<int32_t>(challenger))
             challengerId = *id;
         else
         {
@@ -139,7 +130,8 @@ bool RestoreDiceRoom(const nlohmann::json& info)
         while (start <= dice.size() && values.size() < 2 * kDiceCount)
         {
             const size_t end = std::min(dice.find('-', start), dice.size());
-            const std::optional<int32_t> value = DiceNumber<int32_t>(dice.substr(start, end - start));
+            const std::optional<int32_t> value =
+                LobbyText::ParseNumber<int32_t>(dice.substr(start, end - start));
             if (!value)
                 break;
             values.push_back(*value);
@@ -178,7 +170,7 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
         return reply;
     }
     const std::optional<std::string> codeText = DiceText(json, "code");
-    const std::optional<int32_t> code = codeText ? DiceNumber<int32_t>(*codeText) : std::nullopt;
+    const std::optional<int32_t> code = codeText ? LobbyText::ParseNumber<int32_t>(*codeText) : std::nullopt;
     if (code != 410 && (code != 401 || relinkOnly))
         return reply;
     if (*code == 410)
@@ -195,7 +187,8 @@ DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
         if (*ret == "1")
         {
             const std::optional<std::string> points = DiceText(*info, "ownP");
-            const std::optional<int64_t> value = points ? DiceNumber<int64_t>(*points) : std::nullopt;
+            const std::optional<int64_t> value =
+                points ? LobbyText::ParseNumber<int64_t>(*points) : std::nullopt;
             if (!points)
                 return reply;
             UserInfo::str_Hall_totalScore = *points;

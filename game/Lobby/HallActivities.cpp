@@ -2,6 +2,7 @@
 
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/HallPanelController.h"
+#include "game/Lobby/LobbyWidgets.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Particles.h"
@@ -28,38 +29,7 @@ HallActivityElement s_ActivityUI;
 
 ZemraEngine::GameObject* ActivityChild(ZemraEngine::GameObject* root, const std::string& path)
 {
-    ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(root, path);
-    if (!ZemraEngine::Object::Alive(found))
-    {
-        ZemraEngine::Debug::LogError("HallPanelController_Phone: missing " + path);
-        return nullptr;
-    }
-    return found->gameObject();
-}
-
-// An optional child (the list entries' marks); null without a log line.
-ZemraEngine::GameObject* OptionalActivityChild(ZemraEngine::GameObject* root, const std::string& name)
-{
-    if (!ZemraEngine::Object::Alive(root))
-        return nullptr;
-    ZemraEngine::Transform* found = root->transform()->Find(name);
-    return ZemraEngine::Object::Alive(found) ? found->gameObject() : nullptr;
-}
-
-void SetActivityLabel(ZemraEngine::GameObject* go, const std::string& text)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UILabel* label = go->GetComponent<UILabel>(); ZemraEngine::Object::Alive(label))
-        label->set_text(zrt::String::New(text));
-}
-
-void SetActivitySprite(ZemraEngine::GameObject* go, const std::string& sprite)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UISprite* widget = go->GetComponent<UISprite>(); ZemraEngine::Object::Alive(widget))
-        widget->set_spriteName(zrt::String::New(sprite));
+    return LobbyWidgets::Child(root, path, "HallPanelController_Phone");
 }
 
 UIButton* ActivityButton(ZemraEngine::GameObject* go)
@@ -111,7 +81,7 @@ ZemraEngine::GameObject* FindEntryButton(ZemraEngine::GameObject* list, const ch
     for (int32_t i = 0; i < children->childCount(); ++i)
     {
         ZemraEngine::GameObject* button =
-            OptionalActivityChild(children->GetChild(i)->gameObject(), buttonName);
+            LobbyWidgets::OptionalChild(children->GetChild(i)->gameObject(), buttonName);
         if (!ZemraEngine::Object::Alive(button))
             continue;
         Btn_Activity_Bulletin* item = button->GetComponent<Btn_Activity_Bulletin>();
@@ -128,7 +98,7 @@ void Btn_Activity_Bulletin::Start()
         return;
     if (ItemText(str_Activity_isTopID) == "1")
         for (const char* mark : {"Sprite_Hot", "Sprite_Hot2"})
-            if (ZemraEngine::GameObject* go = OptionalActivityChild(gameObject(), mark))
+            if (ZemraEngine::GameObject* go = LobbyWidgets::OptionalChild(gameObject(), mark))
                 go->SetActive(true);
     UIButton* button = ActivityButton(gameObject());
     if (ItemText(str_Activity_HasReceiveID) == "1")
@@ -138,7 +108,7 @@ void Btn_Activity_Bulletin::Start()
             button->set_isEnabled(false);
             button->set_normalSprite(zrt::String::New("Task_ylq_04"));
         }
-        SetActivitySprite(OptionalActivityChild(gameObject(), "Background"), "Task_ylq_04");
+        LobbyWidgets::SetSprite(LobbyWidgets::OptionalChild(gameObject(), "Background"), "Task_ylq_04");
     }
     if (ItemText(str_Activity_isReceiveID) == "0" && button != nullptr)
         button->set_isEnabled(false);
@@ -202,17 +172,18 @@ void CreatActivity()
             item->str_Activity_isReceiveID = zrt::String::New(TaskClass::str_Activity_isReceive[i]);
             item->str_Activity_HasReceiveID = zrt::String::New(TaskClass::str_Activity_HasReceive[i]);
         }
-        SetActivityLabel(ActivityChild(entry, "Label_ActivityTime"),
-                         "活动时间:[EEC591]" + TaskClass::str_Activity_StartTime[i] + "[-]到[EEC591]" +
-                             TaskClass::str_Activity_EndTime[i] + "[-]");
-        SetActivityLabel(ActivityChild(entry, "Label_ActivityInfo"), TaskClass::str_Activity_Info[i]);
+        LobbyWidgets::SetLabel(ActivityChild(entry, "Label_ActivityTime"),
+                               "活动时间:[EEC591]" + TaskClass::str_Activity_StartTime[i] + "[-]到[EEC591]" +
+                                   TaskClass::str_Activity_EndTime[i] + "[-]");
+        LobbyWidgets::SetLabel(ActivityChild(entry, "Label_ActivityInfo"), TaskClass::str_Activity_Info[i]);
         const std::string& title = TaskClass::str_Activity_Title[i];
-        SetActivityLabel(ActivityChild(entry, "Label_ActivityTitle"),
-                         TaskClass::str_Activity_HasReceive[i] == "1"
-                             ? title
-                             : title + "(当前进度[FF3030]" + TaskClass::str_Activity_Progress[i] + "%[-])");
-        SetActivitySprite(ActivityChild(entry, "Sprite_ActivityIcon"),
-                          "Task_GG_icon0" + TaskClass::str_Activity_IconID[i]);
+        LobbyWidgets::SetLabel(ActivityChild(entry, "Label_ActivityTitle"),
+                               TaskClass::str_Activity_HasReceive[i] == "1"
+                                   ? title
+                                   : title + "(当前进度[FF3030]" + TaskClass::str_Activity_Progress[i] +
+                                         "%[-])");
+        LobbyWidgets::SetSprite(ActivityChild(entry, "Sprite_ActivityIcon"),
+                                "Task_GG_icon0" + TaskClass::str_Activity_IconID[i]);
     }
     if (UIGrid* grid = task.Go_ActivityPanel->GetComponent<UIGrid>(); ZemraEngine::Object::Alive(grid))
         grid->set_enabled(true);
@@ -233,7 +204,7 @@ void CreatBulletin()
             item->str_Bulletin_ID = zrt::String::New(TaskClass::str_Bulletin_ID[i]);
             item->int_ToggleID = int32_t(i);
         }
-        SetActivityLabel(ActivityChild(entry, "Label_Title"), TaskClass::str_Bulletin_Title[i]);
+        LobbyWidgets::SetLabel(ActivityChild(entry, "Label_Title"), TaskClass::str_Bulletin_Title[i]);
     }
     task.Go_BulletinPanel->SetActive(true);
 }
@@ -246,7 +217,7 @@ void ShowBulletinInfoText(const std::string& id, const std::string& text)
     if (button == nullptr)
         return;
     ZemraEngine::Transform* entry = button->transform()->parent();
-    SetActivityLabel(ActivityChild(entry->gameObject(), "Tween/Label_Description"), text);
+    LobbyWidgets::SetLabel(ActivityChild(entry->gameObject(), "Tween/Label_Description"), text);
 }
 
 void MarkActivityReceived(const std::string& id)

@@ -7,6 +7,8 @@
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyText.h"
+#include "game/Lobby/LobbyWidgets.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/SocketClass.h"
 #include "game/Net/SocketWork.h"
@@ -77,6 +79,11 @@ namespace
 {
 using Hall = HallPanelControllerBehaviour;
 
+ZemraEngine::GameObject* HallChild(ZemraEngine::GameObject* root, const std::string& path)
+{
+    return LobbyWidgets::Child(root, path, "HallPanelController_Phone");
+}
+
 // The running hall's behaviour and its plain controller; empty while no hall lives.
 Hall* s_HallBehaviour = nullptr;
 std::unique_ptr<HallPanelController_Phone> s_HallController;
@@ -95,47 +102,6 @@ void RunHallHookByName(HallHook which, const char* what)
 
 namespace
 {
-
-ZemraEngine::GameObject* HallChild(ZemraEngine::GameObject* root, const std::string& path)
-{
-    ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(root, path);
-    if (!ZemraEngine::Object::Alive(found))
-    {
-        ZemraEngine::Debug::LogError("HallPanelController_Phone: missing " + path);
-        return nullptr;
-    }
-    return found->gameObject();
-}
-
-void ShowHallObject(ZemraEngine::GameObject* go, bool shown)
-{
-    if (ZemraEngine::Object::Alive(go))
-        go->SetActive(shown);
-}
-
-void SetHallLabel(ZemraEngine::GameObject* go, const std::string& text)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UILabel* label = go->GetComponent<UILabel>(); ZemraEngine::Object::Alive(label))
-        label->set_text(zrt::String::New(text));
-}
-
-void SetHallSprite(ZemraEngine::GameObject* go, const std::string& sprite)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UISprite* widget = go->GetComponent<UISprite>(); ZemraEngine::Object::Alive(widget))
-        widget->set_spriteName(zrt::String::New(sprite));
-}
-
-void SetHallButtonEnabled(ZemraEngine::GameObject* go, bool enabled)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UIButton* button = go->GetComponent<UIButton>(); ZemraEngine::Object::Alive(button))
-        button->set_isEnabled(enabled);
-}
 
 // The filled part of the experience bar.
 UISprite* LevelExpFill()
@@ -162,16 +128,16 @@ public:
         switch (which)
         {
         case Label::UserAccount:
-            SetHallLabel(Hall::HallUI.Label_UserAccount, text);
+            LobbyWidgets::SetLabel(Hall::HallUI.Label_UserAccount, text);
             return;
         case Label::UserScore:
-            SetHallLabel(Hall::HallUI.Label_UserScore, text);
+            LobbyWidgets::SetLabel(Hall::HallUI.Label_UserScore, text);
             return;
         case Label::UserLevel:
-            SetHallLabel(Hall::HallUI.Label_UserLevel, text);
+            LobbyWidgets::SetLabel(Hall::HallUI.Label_UserLevel, text);
             return;
         case Label::UserID:
-            SetHallLabel(Hall::HallUI.Label_UserID, text);
+            LobbyWidgets::SetLabel(Hall::HallUI.Label_UserID, text);
             return;
         }
     }
@@ -196,54 +162,53 @@ public:
             ZemraEngine::GameObject* prize = Hall::SignInUI.Sprite_Prize[i];
             if (types[i] == "1")
             {
-                SetHallSprite(prize, "Coin0" + std::to_string(i + 1));
-                SetHallLabel(label, "点数" + prices[i]);
+                LobbyWidgets::SetSprite(prize, "Coin0" + std::to_string(i + 1));
+                LobbyWidgets::SetLabel(label, "点数" + prices[i]);
             }
             else if (types[i] == "2" && prices[i] == "1")
             {
-                SetHallSprite(prize, "LoudSpeaker");
-                SetHallLabel(label, "喇叭 X " + amounts[i]);
+                LobbyWidgets::SetSprite(prize, "LoudSpeaker");
+                LobbyWidgets::SetLabel(label, "喇叭 X " + amounts[i]);
             }
             else if (types[i] == "2" && prices[i] == "2")
             {
-                SetHallSprite(prize, "LuckCard");
-                SetHallLabel(label, "手气 X " + amounts[i]);
+                LobbyWidgets::SetSprite(prize, "LuckCard");
+                LobbyWidgets::SetLabel(label, "手气 X " + amounts[i]);
             }
         }
     }
     void ShowMySignIn(const std::string& isSignIn, const std::string& days) override
     {
-        int32_t count = 0;
-        for (char c : days)
-            count = c >= '0' && c <= '9' && count < Hall::kSignInDays ? count * 10 + (c - '0') : count;
+        const int32_t count = std::max(0, LobbyText::ParseNumber<int32_t>(days).value_or(0));
         for (int32_t i = 0; i < std::min(count, int32_t(Hall::kSignInDays)); ++i)
         {
-            SetHallSprite(Hall::SignInUI.Sprite_SignIn_Bg[i], "Task_qiandaokuan01");
-            ShowHallObject(Hall::SignInUI.Go_Tick[i], true);
+            LobbyWidgets::SetSprite(Hall::SignInUI.Sprite_SignIn_Bg[i], "Task_qiandaokuan01");
+            LobbyWidgets::Show(Hall::SignInUI.Go_Tick[i], true);
         }
-        SetHallLabel(Hall::SignInUI.Label_SignInInfo, "尊敬的 [FFFF00]" + UserInfo::str_UserNickname +
-                                                          "[-] ,您已连续登录 [FFFF00]" + days + "[-] 天！");
+        LobbyWidgets::SetLabel(Hall::SignInUI.Label_SignInInfo,
+                               "尊敬的 [FFFF00]" + UserInfo::str_UserNickname + "[-] ,您已连续登录 [FFFF00]" +
+                                   days + "[-] 天！");
         if (isSignIn == "0")
         {
             // The next day to sign (a row of seven has no slot past the last day).
             if (count != 0 && count < Hall::kSignInDays)
-                SetHallSprite(Hall::SignInUI.Sprite_SignIn_Bg[count], "Task_qiandaokuan02");
-            SetHallButtonEnabled(Hall::SignInUI.Btn_ReceiveHall, true);
+                LobbyWidgets::SetSprite(Hall::SignInUI.Sprite_SignIn_Bg[count], "Task_qiandaokuan02");
+            LobbyWidgets::SetButtonEnabled(Hall::SignInUI.Btn_ReceiveHall, true);
         }
         else if (isSignIn == "1")
-            SetHallButtonEnabled(Hall::SignInUI.Btn_ReceiveHall, false);
+            LobbyWidgets::SetButtonEnabled(Hall::SignInUI.Btn_ReceiveHall, false);
     }
-    void ShowVIPLogo() override { ShowHallObject(Hall::HallUI.Sprite_VIP, true); }
+    void ShowVIPLogo() override { LobbyWidgets::Show(Hall::HallUI.Sprite_VIP, true); }
     void ShowTipsPanel(const std::string& text, bool showSure) override
     {
-        ShowHallObject(Hall::TipsUI.TipsPanel, true);
-        ShowHallObject(Hall::TipsUI.Btn_TipsSure, showSure);
-        SetHallLabel(Hall::TipsUI.Label_Tips, text);
+        LobbyWidgets::Show(Hall::TipsUI.TipsPanel, true);
+        LobbyWidgets::Show(Hall::TipsUI.Btn_TipsSure, showSure);
+        LobbyWidgets::SetLabel(Hall::TipsUI.Label_Tips, text);
     }
-    void HideTipsPanel() override { ShowHallObject(Hall::TipsUI.TipsPanel, false); }
+    void HideTipsPanel() override { LobbyWidgets::Show(Hall::TipsUI.TipsPanel, false); }
     void ShowActivities() override
     {
-        ShowHallObject(Hall::HallUI.Btn_Activity_Bulletin, true);
+        LobbyWidgets::Show(Hall::HallUI.Btn_Activity_Bulletin, true);
         HallActivities::CreatActivity();
     }
     void ShowBulletins() override { HallActivities::CreatBulletin(); }
@@ -253,11 +218,11 @@ public:
     }
     void MarkActivityReceived(const std::string& id) override { HallActivities::MarkActivityReceived(id); }
     void SetRedPacketEmitting(bool emitting) override { HallActivities::SetRedPacketEmitting(emitting); }
-    void SetBindingButtonShown(bool shown) override { ShowHallObject(Hall::HallUI.Btn_Binding, shown); }
+    void SetBindingButtonShown(bool shown) override { LobbyWidgets::Show(Hall::HallUI.Btn_Binding, shown); }
     void ShowArenaCount(const std::string& count) override
     {
-        ShowHallObject(Hall::HallUI.Go_ArenaCount, true);
-        SetHallLabel(HallChild(Hall::HallUI.Go_ArenaCount, "Label"), count);
+        LobbyWidgets::Show(Hall::HallUI.Go_ArenaCount, true);
+        LobbyWidgets::SetLabel(HallChild(Hall::HallUI.Go_ArenaCount, "Label"), count);
     }
 };
 
@@ -360,25 +325,25 @@ void FindHallWidgets(ZemraEngine::GameObject* ui)
 void HideHallAtStart(ZemraEngine::GameObject* ui)
 {
     const Hall::HallElement& hall = Hall::HallUI;
-    ShowHallObject(hall.Btn_FeedBackHall, SDKType::bShowBank);
-    ShowHallObject(hall.Btn_Stone, SDKType::bShowStone);
-    ShowHallObject(hall.Btn_Signin, SDKType::bShowShop);
-    ShowHallObject(hall.Btn_VIPHall, SDKType::bShowShop);
-    ShowHallObject(hall.Btn_Mall, SDKType::bShowShop);
-    ShowHallObject(hall.Btn_Club, SDKType::bShowClub);
-    ShowHallObject(hall.Btn_Five, SDKType::bShowFive);
-    ShowHallObject(hall.Btn_Dice, SDKType::bShowDice);
-    ShowHallObject(hall.Go_Sprite_Binding, false);
-    ShowHallObject(hall.Btn_Activity_Bulletin, false);
-    ShowHallObject(hall.Go_ArenaCount, false);
-    ShowHallObject(hall.Sprite_VIP, false);
+    LobbyWidgets::Show(hall.Btn_FeedBackHall, SDKType::bShowBank);
+    LobbyWidgets::Show(hall.Btn_Stone, SDKType::bShowStone);
+    LobbyWidgets::Show(hall.Btn_Signin, SDKType::bShowShop);
+    LobbyWidgets::Show(hall.Btn_VIPHall, SDKType::bShowShop);
+    LobbyWidgets::Show(hall.Btn_Mall, SDKType::bShowShop);
+    LobbyWidgets::Show(hall.Btn_Club, SDKType::bShowClub);
+    LobbyWidgets::Show(hall.Btn_Five, SDKType::bShowFive);
+    LobbyWidgets::Show(hall.Btn_Dice, SDKType::bShowDice);
+    LobbyWidgets::Show(hall.Go_Sprite_Binding, false);
+    LobbyWidgets::Show(hall.Btn_Activity_Bulletin, false);
+    LobbyWidgets::Show(hall.Go_ArenaCount, false);
+    LobbyWidgets::Show(hall.Sprite_VIP, false);
     for (ZemraEngine::GameObject* tick : Hall::SignInUI.Go_Tick)
-        ShowHallObject(tick, false);
-    ShowHallObject(Hall::TipsUI.TipsPanel, false);
-    ShowHallObject(Hall::SignInUI.Go_SignInPanel, false);
+        LobbyWidgets::Show(tick, false);
+    LobbyWidgets::Show(Hall::TipsUI.TipsPanel, false);
+    LobbyWidgets::Show(Hall::SignInUI.Go_SignInPanel, false);
     HallActivities::Find(ui, hall.Go_HallPanel);
-    ShowHallObject(Hall::SettingUI.Go_SettingPanel, false);
-    ShowHallObject(Hall::HelpUI.Go_HelpPanel, false);
+    LobbyWidgets::Show(Hall::SettingUI.Go_SettingPanel, false);
+    LobbyWidgets::Show(Hall::HelpUI.Go_HelpPanel, false);
     // The experience bar fills from the left and starts empty; the level's reply moves it.
     if (UISprite* fill = LevelExpFill())
     {
@@ -435,9 +400,9 @@ void HallPanelControllerBehaviour::Start()
         s_HallController->Start();
     // The binding offer's button by the login's switch: 0 hides it, 1 shows it.
     if (HallClass::int_OpenBinding == 0)
-        ShowHallObject(HallUI.Btn_Binding, false);
+        LobbyWidgets::Show(HallUI.Btn_Binding, false);
     else if (HallClass::int_OpenBinding == 1)
-        ShowHallObject(HallUI.Btn_Binding, true);
+        LobbyWidgets::Show(HallUI.Btn_Binding, true);
 }
 
 void HallPanelControllerBehaviour::Update()
@@ -509,12 +474,12 @@ void HallPanelControllerBehaviour::OnBtn_TipsSureClick(ZemraEngine::GameObject*)
 
 void HallPanelControllerBehaviour::OnBtn_SigninClick(ZemraEngine::GameObject*)
 {
-    ShowHallObject(SignInUI.Go_SignInPanel, true);
+    LobbyWidgets::Show(SignInUI.Go_SignInPanel, true);
 }
 
 void HallPanelControllerBehaviour::OnBtn_CloseSignInClick(ZemraEngine::GameObject*)
 {
-    ShowHallObject(SignInUI.Go_SignInPanel, false);
+    LobbyWidgets::Show(SignInUI.Go_SignInPanel, false);
 }
 
 void HallPanelControllerBehaviour::OnBtn_ReceiveHallClick(ZemraEngine::GameObject*)
@@ -550,27 +515,11 @@ void HallPanelControllerBehaviour::HideTip()
 
 void HallPanelControllerBehaviour::ShowBindingHint(bool shown)
 {
-    ShowHallObject(HallUI.Go_Sprite_Binding, shown);
+    LobbyWidgets::Show(HallUI.Go_Sprite_Binding, shown);
 }
 
 namespace
 {
-bool HallToggleOn(ZemraEngine::GameObject* go)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return false;
-    UIToggle* toggle = go->GetComponent<UIToggle>();
-    return ZemraEngine::Object::Alive(toggle) && toggle->value();
-}
-
-void SetHallToggle(ZemraEngine::GameObject* go, bool on)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UIToggle* toggle = go->GetComponent<UIToggle>(); ZemraEngine::Object::Alive(toggle))
-        toggle->set_value(on);
-}
-
 void StoreHallSwitch(const char* key, bool on)
 {
     ZemraEngine::PlayerPrefs::SetString(zrt::String::New(key), zrt::String::New(on ? "True" : "False"));
@@ -581,33 +530,34 @@ void HallPanelControllerBehaviour::isPlay_Music_Sound()
 {
     const bool music = MusicSwitch::GetPlayMusic();
     MusicSwitch::musicSwitch(music ? playMusicName::BG : playMusicName::None);
-    SetHallToggle(SettingUI.Toggle_Music, music);
+    LobbyWidgets::SetToggle(SettingUI.Toggle_Music, music);
     const bool sound = MusicSwitch::GetPlaySound();
     MusicSwitch::soundSwitch(sound);
-    SetHallToggle(SettingUI.Toggle_Sound, sound);
+    LobbyWidgets::SetToggle(SettingUI.Toggle_Sound, sound);
 }
 
 void HallPanelControllerBehaviour::OnBtn_SettingHallClick(ZemraEngine::GameObject*)
 {
-    ShowHallObject(SettingUI.Go_SettingPanel, true);
+    LobbyWidgets::Show(SettingUI.Go_SettingPanel, true);
 }
 
 void HallPanelControllerBehaviour::OnToggle_MusicClick(ZemraEngine::GameObject*)
 {
-    MusicSwitch::musicSwitch(HallToggleOn(SettingUI.Toggle_Music) ? playMusicName::BG : playMusicName::None);
+    MusicSwitch::musicSwitch(LobbyWidgets::ToggleOn(SettingUI.Toggle_Music) ? playMusicName::BG
+                                                                            : playMusicName::None);
 }
 
 void HallPanelControllerBehaviour::OnToggle_SoundClick(ZemraEngine::GameObject*)
 {
-    MusicSwitch::soundSwitch(HallToggleOn(SettingUI.Toggle_Sound));
+    MusicSwitch::soundSwitch(LobbyWidgets::ToggleOn(SettingUI.Toggle_Sound));
 }
 
 void HallPanelControllerBehaviour::OnBtn_CloseSettingClick(ZemraEngine::GameObject*)
 {
     // The switches are kept for the next start only here.
-    StoreHallSwitch("Toggle_Music", HallToggleOn(SettingUI.Toggle_Music));
-    StoreHallSwitch("Toggle_Sound", HallToggleOn(SettingUI.Toggle_Sound));
-    ShowHallObject(SettingUI.Go_SettingPanel, false);
+    StoreHallSwitch("Toggle_Music", LobbyWidgets::ToggleOn(SettingUI.Toggle_Music));
+    StoreHallSwitch("Toggle_Sound", LobbyWidgets::ToggleOn(SettingUI.Toggle_Sound));
+    LobbyWidgets::Show(SettingUI.Go_SettingPanel, false);
 }
 
 void HallPanelControllerBehaviour::OnBtn_LogOutClick(ZemraEngine::GameObject*)
@@ -621,11 +571,7 @@ namespace
 // The page the help panel shows, from its label (1 when the label holds no page).
 int32_t HelpPage(ZemraEngine::GameObject* label)
 {
-    int32_t page = 0;
-    if (ZemraEngine::Object::Alive(label))
-        if (UILabel* text = label->GetComponent<UILabel>(); ZemraEngine::Object::Alive(text))
-            for (char c : zrt::String::ToUTF8(text->text()))
-                page = c >= '0' && c <= '9' && page < 100 ? page * 10 + (c - '0') : page;
+    const int32_t page = LobbyText::ParseNumber<int32_t>(LobbyWidgets::LabelText(label)).value_or(0);
     return page > 0 ? page : 1;
 }
 
@@ -634,18 +580,18 @@ int32_t HelpPage(ZemraEngine::GameObject* label)
 void ShowHelpPage(int32_t page)
 {
     const Hall::HelpElement& help = Hall::HelpUI;
-    SetHallLabel(help.Label_CurrentPage, std::to_string(page));
+    LobbyWidgets::SetLabel(help.Label_CurrentPage, std::to_string(page));
     for (int32_t i = 0; i < Hall::kHelpPages; ++i)
-        ShowHallObject(help.Go_Bg_Help[i], i + 1 == page);
-    SetHallButtonEnabled(help.Btn_PageUp, page != 1);
-    SetHallButtonEnabled(help.Btn_PageDown, page != HelpPage(help.Label_Pages));
+        LobbyWidgets::Show(help.Go_Bg_Help[i], i + 1 == page);
+    LobbyWidgets::SetButtonEnabled(help.Btn_PageUp, page != 1);
+    LobbyWidgets::SetButtonEnabled(help.Btn_PageDown, page != HelpPage(help.Label_Pages));
 }
 } // namespace
 
 void HallPanelControllerBehaviour::OnBtn_HelpHallClick(ZemraEngine::GameObject* go)
 {
-    ShowHallObject(HelpUI.Go_HelpPanel, true);
-    SetHallToggle(HelpUI.Toogle_Introduce, true);
+    LobbyWidgets::Show(HelpUI.Go_HelpPanel, true);
+    LobbyWidgets::SetToggle(HelpUI.Toogle_Introduce, true);
     OnToogle_IntroduceClick(go);
 }
 
@@ -673,7 +619,7 @@ void HallPanelControllerBehaviour::OnBtn_PageUpClick(ZemraEngine::GameObject*)
 
 void HallPanelControllerBehaviour::OnBtn_CloseHelpClick(ZemraEngine::GameObject*)
 {
-    ShowHallObject(HelpUI.Go_HelpPanel, false);
+    LobbyWidgets::Show(HelpUI.Go_HelpPanel, false);
 }
 
 void HallPanelControllerBehaviour::OnAdminMessage(zrt::String* message)

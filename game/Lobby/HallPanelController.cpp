@@ -2,6 +2,7 @@
 
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyText.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -26,39 +27,13 @@ constexpr float kPayErrorSeconds = 3.0f;
 // One step of the experience bar every this many seconds; a step is a tenth of the target.
 constexpr float kLevelExpStepSeconds = 0.05f;
 
-// `text` split on `separator` with empty pieces removed.
-std::vector<std::string> SplitNonEmpty(const std::string& text, char separator)
-{
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
-
-// A whole decimal number; none for anything else.
-template <typename T> std::optional<T> ParseHallNumber(const std::string& text)
-{
-    T value{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
-}
-
 // The brick counts of the main game's wall: three numbers joined by ','.
 SceneState::Floats ParseBricks(const std::string& text)
 {
     SceneState::Floats bricks(3);
-    const std::vector<std::string> parts = SplitNonEmpty(text, ',');
+    const std::vector<std::string> parts = LobbyText::SplitNonEmpty(text, ',');
     for (size_t i = 0; i < bricks.size() && i < parts.size(); ++i)
-        bricks[i] = ParseHallNumber<float>(parts[i]).value_or(0);
+        bricks[i] = LobbyText::ParseNumber<float>(parts[i]).value_or(0);
     return bricks;
 }
 
@@ -73,7 +48,7 @@ std::string JoinedFields(const std::vector<std::string>& fields)
 
 float HallFloatOrNaN(const std::string& text)
 {
-    return ParseHallNumber<float>(text).value_or(std::nanf(""));
+    return LobbyText::ParseNumber<float>(text).value_or(std::nanf(""));
 }
 
 // How a tip ends once its time (seconds, strictly exceeded) is up.
@@ -254,7 +229,7 @@ void HallPanelController_Phone::OnExtensionResponse(const SocketClass::MessageSt
         HandleDiceReply(text);
         return;
     }
-    Handle(dataObj.MainID, SplitNonEmpty(text, '%'));
+    Handle(dataObj.MainID, LobbyText::SplitNonEmpty(text, '%'));
 }
 
 void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::string>& fields)
@@ -273,7 +248,7 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         UserInfo::str_Game_lastTodayScore = fields[3];
         if (!has(4))
             return;
-        GameClass::int_level = ParseHallNumber<int32_t>(fields[4]).value_or(0);
+        GameClass::int_level = LobbyText::ParseNumber<int32_t>(fields[4]).value_or(0);
         if (!has(5))
             return;
         GameClass::f_brickArray = ParseBricks(fields[5]);
@@ -314,14 +289,14 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
     {
         if (!has(2))
             return;
-        const std::vector<std::string> days = SplitNonEmpty(fields[2], ',');
+        const std::vector<std::string> days = LobbyText::SplitNonEmpty(fields[2], ',');
         UserInfo::str_Hall_SignIn_Group = days;
         UserInfo::str_Hall_SignIn_PrizeType.assign(days.size(), {});
         UserInfo::str_Hall_SignIn_PrizePrices.assign(days.size(), {});
         UserInfo::str_Hall_SignIn_PrizeAmount.assign(days.size(), {});
         for (size_t i = 0; i < days.size(); ++i)
         {
-            const std::vector<std::string> parts = SplitNonEmpty(days[i], '#');
+            const std::vector<std::string> parts = LobbyText::SplitNonEmpty(days[i], '#');
             if (parts.size() < 3)
                 return; // a broken entry ends the list where it stands
             UserInfo::str_Hall_SignIn_PrizeType[i] = parts[0];
@@ -364,14 +339,14 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         {
             if (!has(2))
                 return;
-            const std::vector<std::string> entries = SplitNonEmpty(fields[2], ';');
+            const std::vector<std::string> entries = LobbyText::SplitNonEmpty(fields[2], ';');
             GameClass::str_PropsAmount.assign(entries.size(), {});
             // Two slots (loudspeaker, lucky card), more when the server lists more props.
             if (GameClass::str_PropsId.size() < std::max<size_t>(2, entries.size()))
                 GameClass::str_PropsId.resize(std::max<size_t>(2, entries.size()));
             for (size_t i = 0; i < entries.size(); ++i)
             {
-                const std::vector<std::string> parts = SplitNonEmpty(entries[i], ',');
+                const std::vector<std::string> parts = LobbyText::SplitNonEmpty(entries[i], ',');
                 if (parts.size() < 2)
                     return;
                 GameClass::str_PropsId[i] = parts[0];
@@ -421,7 +396,7 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         LogString("hall__160__查询VIP信息  " + JoinedFields(fields));
         if (!has(2))
             return;
-        const std::vector<std::string> offers = SplitNonEmpty(fields[2], ';');
+        const std::vector<std::string> offers = LobbyText::SplitNonEmpty(fields[2], ';');
         TaskClass::str_VIPInfo_Group = offers;
         TaskClass::str_VIPID_Group.assign(offers.size(), {});
         TaskClass::str_VIPName_Group.assign(offers.size(), {});
@@ -429,7 +404,7 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         TaskClass::str_VIPType.assign(offers.size(), {});
         for (size_t i = 0; i < offers.size(); ++i)
         {
-            const std::vector<std::string> parts = SplitNonEmpty(offers[i], ',');
+            const std::vector<std::string> parts = LobbyText::SplitNonEmpty(offers[i], ',');
             if (parts.size() < 5)
                 return; // a broken offer ends the list where it stands
             TaskClass::str_VIPID_Group[i] = parts[0];
@@ -479,7 +454,7 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
     {
         if (!has(2))
             return;
-        const std::vector<std::string> values = SplitNonEmpty(fields[2], ',');
+        const std::vector<std::string> values = LobbyText::SplitNonEmpty(fields[2], ',');
         HallClass::str_Hall_IntLevel = values;
         std::string* targets[] = {&HallClass::str_ArenaCount,
                                   &HallClass::str_isOpenSlot,
@@ -499,7 +474,7 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         }
         if (values.size() <= 13)
             return;
-        HallClass::str_BetCount = SplitNonEmpty(values[13], '#');
+        HallClass::str_BetCount = LobbyText::SplitNonEmpty(values[13], '#');
         AfterHallConfiguration();
         return;
     }
@@ -567,7 +542,7 @@ void HallPanelController_Phone::HandleResume(const std::vector<std::string>& fie
         }
         if (missing(6))
             return;
-        GameClass::int_level = ParseHallNumber<int32_t>(fields[6]).value_or(0);
+        GameClass::int_level = LobbyText::ParseNumber<int32_t>(fields[6]).value_or(0);
         if (missing(7))
             return;
         GameClass::f_brickArray = ParseBricks(fields[7]);
@@ -580,7 +555,7 @@ void HallPanelController_Phone::HandleResume(const std::vector<std::string>& fie
     {
         if (missing(3))
             return;
-        SearchClass::str_dragonOption = SplitNonEmpty(fields[3], ',');
+        SearchClass::str_dragonOption = LobbyText::SplitNonEmpty(fields[3], ',');
         std::string* texts[] = {&UserInfo::str_Search_lastTotalScore, &UserInfo::str_Search_lastTodayScore};
         for (size_t i = 0; i < 2; ++i)
         {
@@ -602,7 +577,7 @@ void HallPanelController_Phone::HandleActivities(const std::vector<std::string>&
 {
     if (fields.size() <= 2)
         return;
-    const std::vector<std::string> entries = SplitNonEmpty(fields[2], '#');
+    const std::vector<std::string> entries = LobbyText::SplitNonEmpty(fields[2], '#');
     SceneState::Texts* arrays[] = {&TaskClass::str_Activity_ID,        &TaskClass::str_Activity_Title,
                                    &TaskClass::str_Activity_StartTime, &TaskClass::str_Activity_EndTime,
                                    &TaskClass::str_Activity_Info,      &TaskClass::str_Activity_isTop,
@@ -613,7 +588,7 @@ void HallPanelController_Phone::HandleActivities(const std::vector<std::string>&
         array->assign(entries.size(), {});
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        const std::vector<std::string> parts = SplitNonEmpty(entries[i], ',');
+        const std::vector<std::string> parts = LobbyText::SplitNonEmpty(entries[i], ',');
         if (parts.size() < std::size(arrays))
             return; // a broken entry ends the list where it stands
         for (size_t part = 0; part < std::size(arrays); ++part)
@@ -656,13 +631,13 @@ void HallPanelController_Phone::HandleBulletins(const std::vector<std::string>& 
 {
     if (fields.size() <= 2)
         return;
-    const std::vector<std::string> entries = SplitNonEmpty(fields[2], '#');
+    const std::vector<std::string> entries = LobbyText::SplitNonEmpty(fields[2], '#');
     TaskClass::str_BulletinInfo_Group = entries;
     TaskClass::str_Bulletin_ID.assign(entries.size(), {});
     TaskClass::str_Bulletin_Title.assign(entries.size(), {});
     for (size_t i = 0; i < entries.size(); ++i)
     {
-        const std::vector<std::string> parts = SplitNonEmpty(entries[i], ',');
+        const std::vector<std::string> parts = LobbyText::SplitNonEmpty(entries[i], ',');
         if (parts.size() < 2)
             return;
         TaskClass::str_Bulletin_ID[i] = parts[0];

@@ -3,6 +3,7 @@
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyWidgets.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -18,27 +19,7 @@ using VipHall = HallPanelControllerBehaviour;
 
 ZemraEngine::GameObject* VipChild(ZemraEngine::GameObject* root, const std::string& path)
 {
-    ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(root, path);
-    if (!ZemraEngine::Object::Alive(found))
-    {
-        ZemraEngine::Debug::LogError("HallPanelController_Phone: missing " + path);
-        return nullptr;
-    }
-    return found->gameObject();
-}
-
-void ShowVip(ZemraEngine::GameObject* go, bool shown)
-{
-    if (ZemraEngine::Object::Alive(go))
-        go->SetActive(shown);
-}
-
-void SetVipLabel(ZemraEngine::GameObject* go, const std::string& text)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UILabel* label = go->GetComponent<UILabel>(); ZemraEngine::Object::Alive(label))
-        label->set_text(zrt::String::New(text));
+    return LobbyWidgets::Child(root, path, "HallPanelController_Phone");
 }
 
 UIToggle* VipToggle(ZemraEngine::GameObject* go)
@@ -47,12 +28,6 @@ UIToggle* VipToggle(ZemraEngine::GameObject* go)
         return nullptr;
     UIToggle* toggle = go->GetComponent<UIToggle>();
     return ZemraEngine::Object::Alive(toggle) ? toggle : nullptr;
-}
-
-void SetVipToggle(ZemraEngine::GameObject* go, bool on)
-{
-    if (UIToggle* toggle = VipToggle(go))
-        toggle->set_value(on);
 }
 
 // The plan's offer: its price and id, empty when the server sent fewer offers.
@@ -74,7 +49,7 @@ void ShowVipPurchase(bool shown)
     for (ZemraEngine::GameObject* go :
          {vip.Label_VIPMonth, vip.Label_VIPQuarter, vip.Label_VIPYear, vip.Btn_VIPMonth, vip.Btn_VIPQuarter,
           vip.Btn_VIPYear, vip.Btn_NotToBeVIP})
-        ShowVip(go, shown);
+        LobbyWidgets::Show(go, shown);
 }
 } // namespace
 
@@ -107,20 +82,20 @@ void HallPanelControllerBehaviour::FindVIPWidgets(ZemraEngine::GameObject* ui)
     OnVipClick<&VipHall::OnToggle_VIPInfoClick>(vip.Toggle_VIPInfo, this);
     OnVipClick<&VipHall::OnToggle_VIPPrivilegeClick>(vip.Toggle_VIPPrivilege, this);
     OnVipClick<&VipHall::OnBtn_VIPHallClick>(HallUI.Btn_VIPHall, this);
-    ShowVip(panel, false);
+    LobbyWidgets::Show(panel, false);
 }
 
 void HallPanelControllerBehaviour::OnBtn_VIPHallClick(ZemraEngine::GameObject* go)
 {
     const VIPElement& vip = VIPUI;
-    ShowVip(vip.Go_VIPPanel, true);
-    SetVipToggle(vip.Btn_VIPQuarter, true);
+    LobbyWidgets::Show(vip.Go_VIPPanel, true);
+    LobbyWidgets::SetToggle(vip.Btn_VIPQuarter, true);
     VIPChonce();
     const SceneState::Texts& prices = TaskClass::str_VIPPrice;
     const std::string currency = "[F4A460]" + SDKType::strShowDiamond;
-    SetVipLabel(vip.Label_VIPMonth, "[FFFF00]" + VipOffer(prices, 0) + currency + "/月");
-    SetVipLabel(vip.Label_VIPQuarter, "[FFFF00]" + VipOffer(prices, 1) + currency + "/季");
-    SetVipLabel(vip.Label_VIPYear, "[FFFF00]" + VipOffer(prices, 2) + currency + "/年");
+    LobbyWidgets::SetLabel(vip.Label_VIPMonth, "[FFFF00]" + VipOffer(prices, 0) + currency + "/月");
+    LobbyWidgets::SetLabel(vip.Label_VIPQuarter, "[FFFF00]" + VipOffer(prices, 1) + currency + "/季");
+    LobbyWidgets::SetLabel(vip.Label_VIPYear, "[FFFF00]" + VipOffer(prices, 2) + currency + "/年");
     OnToggle_VIPInfoClick(go);
 }
 
@@ -146,22 +121,24 @@ void HallPanelControllerBehaviour::VIPChonce()
 void HallPanelControllerBehaviour::OnToggle_VIPInfoClick(ZemraEngine::GameObject*)
 {
     const VIPElement& vip = VIPUI;
-    SetVipToggle(vip.Toggle_VIPInfo, true);
-    ShowVip(vip.Label_VIPPrivilege, false);
-    ShowVip(vip.Label_VIPTimes, true);
+    LobbyWidgets::SetToggle(vip.Toggle_VIPInfo, true);
+    LobbyWidgets::Show(vip.Label_VIPPrivilege, false);
+    LobbyWidgets::Show(vip.Label_VIPTimes, true);
     if (TaskClass::str_VIPStatus == "1")
     {
-        SetVipLabel(vip.Label_VIPTimes, "[F4A460]尊敬的VIP用户：  [FFFF00]" + UserInfo::str_UserNickname +
-                                            "[F4A460]，\n\r您的VIP还剩[FFFF00]" + TaskClass::str_VIPDays +
-                                            "[F4A460]天到期，\n\r您可以在此基础上累加天数!");
-        ShowVip(vip.Btn_RenewVIP, true);
-        ShowVip(vip.Btn_BecomeVIP, false);
+        LobbyWidgets::SetLabel(vip.Label_VIPTimes,
+                               "[F4A460]尊敬的VIP用户：  [FFFF00]" + UserInfo::str_UserNickname +
+                                   "[F4A460]，\n\r您的VIP还剩[FFFF00]" + TaskClass::str_VIPDays +
+                                   "[F4A460]天到期，\n\r您可以在此基础上累加天数!");
+        LobbyWidgets::Show(vip.Btn_RenewVIP, true);
+        LobbyWidgets::Show(vip.Btn_BecomeVIP, false);
     }
     else if (TaskClass::str_VIPStatus == "0")
     {
-        SetVipLabel(vip.Label_VIPTimes, "[F4A460]马上成为VIP会员，获得\n\r每日签到特权，免费领取超值礼包!");
-        ShowVip(vip.Btn_RenewVIP, false);
-        ShowVip(vip.Btn_BecomeVIP, true);
+        LobbyWidgets::SetLabel(vip.Label_VIPTimes,
+                               "[F4A460]马上成为VIP会员，获得\n\r每日签到特权，免费领取超值礼包!");
+        LobbyWidgets::Show(vip.Btn_RenewVIP, false);
+        LobbyWidgets::Show(vip.Btn_BecomeVIP, true);
     }
     ShowVipPurchase(true);
 }
@@ -169,9 +146,9 @@ void HallPanelControllerBehaviour::OnToggle_VIPInfoClick(ZemraEngine::GameObject
 void HallPanelControllerBehaviour::OnToggle_VIPPrivilegeClick(ZemraEngine::GameObject*)
 {
     const VIPElement& vip = VIPUI;
-    ShowVip(vip.Label_VIPPrivilege, true);
+    LobbyWidgets::Show(vip.Label_VIPPrivilege, true);
     for (ZemraEngine::GameObject* go : {vip.Label_VIPTimes, vip.Btn_RenewVIP, vip.Btn_BecomeVIP})
-        ShowVip(go, false);
+        LobbyWidgets::Show(go, false);
     ShowVipPurchase(false);
 }
 
@@ -182,7 +159,7 @@ void HallPanelControllerBehaviour::OnBtn_VIPMonthClick(ZemraEngine::GameObject*)
 
 void HallPanelControllerBehaviour::OnBtn_VIPQuarterClick(ZemraEngine::GameObject*)
 {
-    SetVipToggle(VIPUI.Btn_VIPQuarter, true);
+    LobbyWidgets::SetToggle(VIPUI.Btn_VIPQuarter, true);
     VIPChonce();
 }
 
@@ -204,10 +181,10 @@ void HallPanelControllerBehaviour::OnBtn_RenewVIPClick(ZemraEngine::GameObject* 
 
 void HallPanelControllerBehaviour::OnBtn_CloseVIPClick(ZemraEngine::GameObject*)
 {
-    ShowVip(VIPUI.Go_VIPPanel, false);
+    LobbyWidgets::Show(VIPUI.Go_VIPPanel, false);
 }
 
 void HallPanelControllerBehaviour::OnBtn_NotToBeVIPClick(ZemraEngine::GameObject*)
 {
-    ShowVip(VIPUI.Go_VIPPanel, false);
+    LobbyWidgets::Show(VIPUI.Go_VIPPanel, false);
 }
