@@ -22,11 +22,11 @@ std::string UserInfo::str_Game_lastSlotScore;
 std::string UserInfo::str_Search_lastTotalScore;
 std::string UserInfo::str_Search_lastTodayScore;
 std::string UserInfo::str_Search_lastSlotScore;
+std::string UserInfo::str_Game_currentTotalScore;
+std::string UserInfo::str_Game_currentTodayScore;
 std::string UserInfo::str_360OnLineTime_Server;
 std::string UserInfo::str_360OnLineTime_Client;
 std::string UserInfo::str_360OnLineLevel_Client;
-std::string UserInfo::str_Game_currentTotalScore;
-std::string UserInfo::str_Game_currentTodayScore;
 bool UserInfo::isAnonymous = false;
 bool UserInfo::isNewbie = false;
 
@@ -50,11 +50,11 @@ void UserInfo::Reset()
                               &str_Search_lastTotalScore,
                               &str_Search_lastTodayScore,
                               &str_Search_lastSlotScore,
+                              &str_Game_currentTotalScore,
+                              &str_Game_currentTodayScore,
                               &str_360OnLineTime_Server,
                               &str_360OnLineTime_Client,
-                              &str_360OnLineLevel_Client,
-                              &str_Game_currentTotalScore,
-                              &str_Game_currentTodayScore})
+                              &str_360OnLineLevel_Client})
         text->clear();
     for (std::vector<std::string>* list : {&str_Hall_SignIn_Group, &str_Hall_SignIn_PrizeType,
                                            &str_Hall_SignIn_PrizePrices, &str_Hall_SignIn_PrizeAmount})

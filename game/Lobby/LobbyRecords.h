@@ -31,17 +31,18 @@ struct UserInfo
     static std::string str_Game_lastTotalScore;
     static std::string str_Game_lastTodayScore;
     static std::string str_Game_lastSlotScore;
-    // The main game's points while it runs; empty outside it.
     // The bonus game's points of a resumed round (the hall's 101).
     static std::string str_Search_lastTotalScore;
     static std::string str_Search_lastTodayScore;
     static std::string str_Search_lastSlotScore;
-    // An external platform's online time (the hall's 162).
+    // The main game's points while it runs; empty outside it.
+    static std::string str_Game_currentTotalScore;
+    static std::string str_Game_currentTodayScore;
+    // The anti-addiction watch: the online time the server reported and the client's count
+    // (seconds as decimal text), and the online level the platform last reported.
     static std::string str_360OnLineTime_Server;
     static std::string str_360OnLineTime_Client;
     static std::string str_360OnLineLevel_Client;
-    static std::string str_Game_currentTotalScore;
-    static std::string str_Game_currentTodayScore;
     static bool isAnonymous;
     static bool isNewbie;
 

@@ -271,6 +271,7 @@ const std::vector<GameWidget>& GameWidgets()
         }
         AddHallWidgets(all);
         AddSharedPanelWidgets(all);
+        AddVedioPanelWidgets(all);
         return all;
     }();
     return widgets;
