@@ -11,7 +11,7 @@
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIGrid.h"
 
-ZRT_BEGIN_CLASS_NAMED(Btn_Activity_Bulletin, zrt::kGameAssemblyName, "", "Btn_Activity_Bulletin")
+ZRT_BEGIN_CLASS_NAMED(HallListItem, zrt::kGameAssemblyName, "", "Btn_Activity_Bulletin")
     ZRT_FIELD(str_Activity_ID);
     ZRT_FIELD(str_Activity_isTopID);
     ZRT_FIELD(str_Activity_isReceiveID);
@@ -60,13 +60,13 @@ ZemraEngine::GameObject* CopyEntry(ZemraEngine::GameObject* templ, ZemraEngine::
 }
 
 // The list item on `button` (a child of an entry).
-Btn_Activity_Bulletin* ItemOf(ZemraEngine::GameObject* button)
+HallListItem* ItemOf(ZemraEngine::GameObject* button)
 {
     if (!ZemraEngine::Object::Alive(button))
         return nullptr;
-    Btn_Activity_Bulletin* item = button->GetComponent<Btn_Activity_Bulletin>();
+    HallListItem* item = button->GetComponent<HallListItem>();
     if (!ZemraEngine::Object::Alive(item))
-        item = button->AddComponent<Btn_Activity_Bulletin>();
+        item = button->AddComponent<HallListItem>();
     return item;
 }
 
@@ -84,7 +84,7 @@ ZemraEngine::GameObject* FindEntryButton(ZemraEngine::GameObject* list, const ch
             LobbyWidgets::OptionalChild(children->GetChild(i)->gameObject(), buttonName);
         if (!ZemraEngine::Object::Alive(button))
             continue;
-        Btn_Activity_Bulletin* item = button->GetComponent<Btn_Activity_Bulletin>();
+        HallListItem* item = button->GetComponent<HallListItem>();
         if (ZemraEngine::Object::Alive(item) && idOf(item) == id)
             return button;
     }
@@ -92,7 +92,7 @@ ZemraEngine::GameObject* FindEntryButton(ZemraEngine::GameObject* list, const ch
 }
 } // namespace
 
-void Btn_Activity_Bulletin::Start()
+void HallListItem::Start()
 {
     if (gameObject()->name() != "Btn_ReceiveActivity")
         return;
@@ -114,7 +114,7 @@ void Btn_Activity_Bulletin::Start()
         button->set_isEnabled(false);
 }
 
-void Btn_Activity_Bulletin::OnClick()
+void HallListItem::OnClick()
 {
     HallPanelController_Phone* hall = HallPanelController_Phone::hallpanelcontroller;
     if (hall == nullptr)
@@ -165,7 +165,7 @@ void CreatActivity()
         if (entry == nullptr)
             return;
         const std::string& id = TaskClass::str_Activity_ID[i];
-        if (Btn_Activity_Bulletin* item = ItemOf(ActivityChild(entry, "Btn_ReceiveActivity")))
+        if (HallListItem* item = ItemOf(ActivityChild(entry, "Btn_ReceiveActivity")))
         {
             item->str_Activity_ID = zrt::String::New(id);
             item->str_Activity_isTopID = zrt::String::New(TaskClass::str_Activity_isTop[i]);
@@ -199,7 +199,7 @@ void CreatBulletin()
     {
         ZemraEngine::GameObject* entry =
             CopyEntry(task.Go_Bulletin_Info, task.Go_BulletinPanel, ZemraEngine::Vector3(0, 0, 0));
-        if (Btn_Activity_Bulletin* item = ItemOf(ActivityChild(entry, "Button")))
+        if (HallListItem* item = ItemOf(ActivityChild(entry, "Button")))
         {
             item->str_Bulletin_ID = zrt::String::New(TaskClass::str_Bulletin_ID[i]);
             item->int_ToggleID = int32_t(i);
@@ -213,7 +213,7 @@ void ShowBulletinInfoText(const std::string& id, const std::string& text)
 {
     ZemraEngine::GameObject* button =
         FindEntryButton(s_ActivityUI.Go_BulletinPanel, "Button", id,
-                        [](Btn_Activity_Bulletin* item) { return ItemText(item->str_Bulletin_ID); });
+                        [](HallListItem* item) { return ItemText(item->str_Bulletin_ID); });
     if (button == nullptr)
         return;
     ZemraEngine::Transform* entry = button->transform()->parent();
@@ -224,7 +224,7 @@ void MarkActivityReceived(const std::string& id)
 {
     ZemraEngine::GameObject* button =
         FindEntryButton(s_ActivityUI.Go_ActivityPanel, "Btn_ReceiveActivity", id,
-                        [](Btn_Activity_Bulletin* item) { return ItemText(item->str_Activity_ID); });
+                        [](HallListItem* item) { return ItemText(item->str_Activity_ID); });
     if (UIButton* control = ActivityButton(button))
     {
         control->set_normalSprite(zrt::String::New("Task_ylq_04"));
@@ -272,5 +272,5 @@ void Reset()
 
 void RegisterHallActivityClasses()
 {
-    zrt::RegisterClasses<Btn_Activity_Bulletin>();
+    zrt::RegisterClasses<HallListItem>();
 }

@@ -7,9 +7,10 @@
 
 #include <string>
 
-class Btn_Activity_Bulletin : public ZemraEngine::MonoBehaviour
+// The script class "Btn_Activity_Bulletin" on an entry's button.
+class HallListItem : public ZemraEngine::MonoBehaviour
 {
-    ZRT_CLASS(Btn_Activity_Bulletin, ZemraEngine::MonoBehaviour)
+    ZRT_CLASS(HallListItem, ZemraEngine::MonoBehaviour)
 public:
     zrt::String* str_Activity_ID = nullptr;
     zrt::String* str_Activity_isTopID = nullptr;

@@ -2,10 +2,10 @@
 // number a confirmed binding binds, the unbinding, the tips and the 113 after every reply.
 #include "game/Lobby/BindingPanel.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/Tests/RouterClient.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/fake-game-server/RouterClient.h"
 #include "tools/fake-game-server/Scenario.h"
 
 #include "testing/LogCapture.h"
