@@ -19,6 +19,9 @@ std::string UserInfo::str_Hall_SignInDays;
 std::string UserInfo::str_Game_lastTotalScore;
 std::string UserInfo::str_Game_lastTodayScore;
 std::string UserInfo::str_Game_lastSlotScore;
+std::string UserInfo::str_Search_lastTotalScore;
+std::string UserInfo::str_Search_lastTodayScore;
+std::string UserInfo::str_Search_lastSlotScore;
 std::string UserInfo::str_Game_currentTotalScore;
 std::string UserInfo::str_Game_currentTodayScore;
 std::string UserInfo::str_Game_currentSlotScore;
@@ -49,6 +52,9 @@ void UserInfo::Reset()
                               &str_Game_lastTotalScore,
                               &str_Game_lastTodayScore,
                               &str_Game_lastSlotScore,
+                              &str_Search_lastTotalScore,
+                              &str_Search_lastTodayScore,
+                              &str_Search_lastSlotScore,
                               &str_Game_currentTotalScore,
                               &str_Game_currentTodayScore,
                               &str_Game_currentSlotScore,

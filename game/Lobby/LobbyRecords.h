@@ -31,6 +31,10 @@ struct UserInfo
     static std::string str_Game_lastTotalScore;
     static std::string str_Game_lastTodayScore;
     static std::string str_Game_lastSlotScore;
+    // The bonus game's points of a resumed round (the hall's 101).
+    static std::string str_Search_lastTotalScore;
+    static std::string str_Search_lastTodayScore;
+    static std::string str_Search_lastSlotScore;
     // The main game's points while it runs; empty outside it.
     static std::string str_Game_currentTotalScore;
     static std::string str_Game_currentTodayScore;
