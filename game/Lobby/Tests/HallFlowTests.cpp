@@ -1,5 +1,6 @@
 // The hall against the scripted fake game server: its entry requests, the replies that fill
 // its labels, sign-in row and experience bar, and the game entries that load the next scene.
+#include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/Tests/RouterClient.h"
@@ -401,4 +402,27 @@ TEST_F(HallFlowTest, LogoutByTheServersLogoutType)
             EXPECT_EQ(ReceivedIds(), std::vector<int32_t>{10001});
         }
     }
+}
+
+TEST_F(HallFlowTest, GuildRepliesGoToTheLiveGuildScreenOnly)
+{
+    struct GuildScreen : IExtensionResponse
+    {
+        void OnExtensionResponse(const SocketClass::MessageStruct& message) override
+        {
+            mainIds.push_back(message.MainID);
+        }
+        std::vector<int32_t> mainIds;
+    } guild;
+    // Without a guild screen the reply goes nowhere, and the hall's own flags stay down.
+    Receive(1005, R"({"code":1005,"ret":"1","info":{}})");
+    HallClubRelay::Set(&guild);
+    for (int32_t mainId : {1000, 1001, 1005, 1015, 1016})
+        Receive(mainId, R"({"code":1005,"ret":"1","info":{}})");
+    HallClubRelay::Remove(&guild);
+    Receive(1005, R"({"code":1005,"ret":"1","info":{}})");
+    EXPECT_EQ(guild.mainIds, (std::vector<int32_t>{1001, 1005, 1015}));
+    EXPECT_FALSE(m_Hall->State().ischange);
+    EXPECT_FALSE(m_Hall->State().isShowTipPanel);
+    EXPECT_EQ(m_Hall->TipCode(), "");
 }
