@@ -13,8 +13,7 @@ ReceiveClubPanel* ReceiveClubPanel::receiveClubPanel = nullptr;
 namespace
 {
 constexpr const char* kDoleDialog = "Receive_ContributionClubPanel";
-constexpr const char* kPositionTooLow =
-    "亲，你的职位太低！无法领取救济金哦，快去让会长级的大大们提拔你吧！";
+constexpr const char* kPositionTooLow = "亲，你的职位太低！无法领取救济金哦，快去让会长级的大大们提拔你吧！";
 
 void OpenDoleDialog(const std::string& question)
 {
@@ -192,7 +191,8 @@ ReceiveClubPanel::Request ReceiveClubPanel::YesRequest() const
 
 bool ReceiveClubPanel::IsPending(Request request) const
 {
-    return (request == Request::Donate && m_DonatePending) || (request == Request::Upgrade && m_UpgradePending);
+    return (request == Request::Donate && m_DonatePending) ||
+           (request == Request::Upgrade && m_UpgradePending);
 }
 
 void ReceiveClubPanel::Open(const std::string& question)
@@ -229,7 +229,8 @@ void ReceiveClubPanel::OnBtn_Receive_ContributionClick()
         break;
     case Request::ReceiveOnce:
     case Request::ReceiveAll:
-        json.SendJsonMsg("guildID", "getAll", ClubClass::ClubID, request == Request::ReceiveAll ? "1" : "0", 1012);
+        json.SendJsonMsg("guildID", "getAll", ClubClass::ClubID, request == Request::ReceiveAll ? "1" : "0",
+                         1012);
         break;
     case Request::None:
         return;

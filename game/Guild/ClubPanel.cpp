@@ -21,8 +21,8 @@ namespace
 using Json = JsonReply::Json;
 
 // The sub-panels hidden at start, after the root.
-constexpr const char* kClubSubPanels[] = {"ClubChoicePanel", "CreatClubPanel",  "SearchClubPanel",
-                                          "ClubInfoPanel",   "ClubUpgradePanel", "ClubTaskPanel",
+constexpr const char* kClubSubPanels[] = {"ClubChoicePanel",  "CreatClubPanel",    "SearchClubPanel",
+                                          "ClubInfoPanel",    "ClubUpgradePanel",  "ClubTaskPanel",
                                           "SignOutClubPanel", "JurisdictionPanel", "PostionSettingPanel"};
 constexpr const char* kApplicationsLabel = "成员列表";
 constexpr const char* kMembersLabel = "入会审核";

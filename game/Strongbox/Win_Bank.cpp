@@ -68,13 +68,6 @@ void SendUserId(int32_t mainId)
 {
     JsonEvent::getInstance().SendJsonMsg("userid", UserInfo::str_UserID, mainId);
 }
-
-std::optional<std::string> ReasonType(const JsonReply::Json& info)
-{
-    if (!info.contains("reasonType"))
-        return std::nullopt;
-    return JsonReply::Text(info, "reasonType");
-}
 } // namespace
 
 // The keypad while it is open: where its result goes and which balance limits it.
@@ -522,7 +515,8 @@ void Win_Bank::OnInputChange(BankPanel panel, const std::string& widget)
         ShowPassWordErrorTip(false, "");
         cutAt = kDrawPasswordCut;
     }
-    else if (panel == BankPanel::ModifyCode && (widget == "InputOld" || widget == "InputNew" || widget == "InputNew2"))
+    else if (panel == BankPanel::ModifyCode &&
+             (widget == "InputOld" || widget == "InputNew" || widget == "InputNew2"))
     {
         if (m_View.IsShown(BankPanel::ModifyCode, "Tips"))
             ShowModifyErrorTip(false, "");
@@ -582,9 +576,10 @@ void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
     if (ret != "1" && ret != "0")
         return;
     const JsonReply::Json& info = JsonReply::Object(*reply, "info");
-    const std::string reason = ReasonType(info).value_or(std::string());
+    // No reason, or an empty one, reads as an unknown error.
+    const std::string reason = JsonReply::Text(info, "reasonType");
     if (mainId == 2002)
-        return OnModifyReply(ret, ReasonType(info).value_or(std::string()));
+        return OnModifyReply(ret, reason);
     std::string walletText;
     if (ret == "1")
     {
@@ -618,7 +613,7 @@ void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
             OnEnterReply(BankPanel::DrawMoney, ret == "1", reason);
         return;
     }
-    OnTransferReply(mainId == 2003, ret, ReasonType(info).value_or(std::string()), walletText);
+    OnTransferReply(mainId == 2003, ret, reason, walletText);
 }
 
 void Win_Bank::OnTransferReply(bool deposit, const std::string& ret, const std::string& reason,

@@ -58,7 +58,10 @@ struct FakeClubView : IClubView
 {
     void SetShown(const std::string& element, bool value) override { elements.SetShown(element, value); }
     bool IsShown(const std::string& element) const override { return elements.IsShown(element); }
-    void SetText(const std::string& element, const std::string& text) override { elements.SetText(element, text); }
+    void SetText(const std::string& element, const std::string& text) override
+    {
+        elements.SetText(element, text);
+    }
     std::string Text(const std::string& element) const override { return elements.Text(element); }
     void SetEnabled(const std::string& element, bool value) override { elements.SetEnabled(element, value); }
     void ClearRows(const std::string& list) override { rows[list].clear(); }
@@ -74,7 +77,10 @@ struct FakeClubView : IClubView
     }
     void RepositionGrid(const std::string& list) override { ++repositions[list]; }
     void SetLabelColor(const std::string& element, LabelColor color) override { colors[element] = color; }
-    void SetPopupValue(const std::string& element, const std::string& text) override { popups[element] = text; }
+    void SetPopupValue(const std::string& element, const std::string& text) override
+    {
+        popups[element] = text;
+    }
 
     // A row's child text, or "(template)" when the row left it as the template has it.
     std::string RowText(const std::string& list, size_t index, const std::string& child)
@@ -137,7 +143,8 @@ protected:
     {
         FakeServers::Scenario scenario;
         std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(GUILD_SCENARIOS "/guild.scenario", scenario, error)) << error;
+        ASSERT_TRUE(FakeServers::LoadScenarioFile(GUILD_SCENARIOS "/guild.scenario", scenario, error))
+            << error;
         m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
         ASSERT_TRUE(m_Server->Start());
         Response::SetLoadedSceneNameSource([this] { return m_Scene; });
@@ -278,7 +285,8 @@ TEST_F(GuildFlowTest, TheFirstReplyIsSilentAndTheNextOpensTheScreen)
 
 TEST_F(GuildFlowTest, ButtonsAndFiguresFollowThePositionsRights)
 {
-    const char* defines = R"("positionDefine":{"1":["1","P","1","1"],"2":["2","V","1","0"],"3":["3","E","0","0"]})";
+    const char* defines =
+        R"("positionDefine":{"1":["1","P","1","1"],"2":["2","V","1","0"],"3":["3","E","0","0"]})";
     const struct
     {
         const char* position;

@@ -481,7 +481,8 @@ TEST_F(StrongboxFlowTest, PasswordInputsAreCutAfterTheirLimit)
         {BankPanel::DrawMoney, "InputPassWord", std::string(21, 'a'), std::string(21, 'a')},
         {BankPanel::ModifyCode, "InputNew", std::string(17, 'b'), std::string(16, 'b')},
         {BankPanel::ModifyCode, "InputOld", std::string(16, 'b'), std::string(16, 'b')},
-        {BankPanel::ModifyCode, "InputNew2", "密码密码密码密码密码密码密码密码密", "密码密码密码密码密码密码密码密码"},
+        {BankPanel::ModifyCode, "InputNew2", "密码密码密码密码密码密码密码密码密",
+         "密码密码密码密码密码密码密码密码"},
     };
     for (const auto& c : cases)
     {
@@ -533,8 +534,9 @@ TEST_F(StrongboxFlowTest, PasswordChangeChecksLocallyThenAsksTheServer)
     m_View.SetText(BankPanel::ModifyCode, "InputNew2", "new_pass9");
     Press(BankPanel::ModifyCode, "OKBtn");
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.LastDialog() == "密码修改成功!"; }));
-    EXPECT_EQ(m_Server->Received()[1].Text(), R"({"userid":"1001","passwd":"a69d4ab8c9a2c32d3732eba8c96a8d30",)"
-                                              R"("newPasswd":"b4dd6f4f1b5c011dcb7f6e298521e57b"})");
+    EXPECT_EQ(m_Server->Received()[1].Text(),
+              R"({"userid":"1001","passwd":"a69d4ab8c9a2c32d3732eba8c96a8d30",)"
+              R"("newPasswd":"b4dd6f4f1b5c011dcb7f6e298521e57b"})");
     EXPECT_TRUE(m_View.PanelShown(BankPanel::ModifyCode));
     EXPECT_EQ(Text(BankPanel::ModifyCode, "InputNew"), "new_pass9");
 
