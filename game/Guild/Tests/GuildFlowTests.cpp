@@ -6,33 +6,20 @@
 #include "game/Guild/ClubTipsPanel.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/Tests/RouterClient.h"
+#include "game/Lobby/Tests/ScenarioConnection.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
-#include "tools/fake-game-server/Scenario.h"
 
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
-#include "testing/WaitUntil.h"
-#include "testing/fake-game-server/FakeGameServer.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
-#include <thread>
-
-using namespace std::chrono_literals;
 
 namespace
 {
-SocketClass::SocketClass* gGuildClient = nullptr;
-SocketClass::SocketClass* GuildClient()
-{
-    return gGuildClient;
-}
-
 struct FakeClubElements : IClubElements
 {
     void SetShown(const std::string& element, bool value) override { shown[element] = value; }
@@ -141,68 +128,40 @@ class GuildFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeServers::Scenario scenario;
-        std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(GUILD_SCENARIOS "/guild.scenario", scenario, error))
-            << error;
-        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
-        ASSERT_TRUE(m_Server->Start());
         Response::SetLoadedSceneNameSource([this] { return m_Scene; });
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Game);
         Response::SetEventSink(&m_Sink);
         UserInfo::str_UserID = "1001";
         HallClass::str_Hall_IntLevel = {"10", "0", "0", "2000"};
-        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
-        ASSERT_TRUE(m_Client);
-        gGuildClient = m_Client.get();
-        JsonEvent::SetLiveClientQuery(&GuildClient);
-        ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
-        for (auto* awake : {+[](GuildFlowTest* t) { t->m_Tips.Awake(), t->m_Tips.Start(); },
-                            +[](GuildFlowTest* t) { t->m_Dole.Awake(), t->m_Dole.Start(); },
-                            +[](GuildFlowTest* t) { t->m_Dialog.Awake(), t->m_Dialog.Start(); },
-                            +[](GuildFlowTest* t) { t->m_Club.Awake(), t->m_Club.Start(); }})
-            awake(this);
+        std::string error;
+        ASSERT_TRUE(m_Connection.Start(GUILD_SCENARIOS "/guild.scenario", error)) << error;
+        m_Server = &m_Connection.Server();
+        // The shared panels wake with the game, the guild screen with the hall.
+        m_Tips.Awake();
+        m_Dole.Awake();
+        m_Dialog.Awake();
+        m_Club.Awake();
+        m_Tips.Start();
+        m_Dole.Start();
+        m_Dialog.Start();
+        m_Club.Start();
     }
     void TearDown() override
     {
-        JsonEvent::SetLiveClientQuery(nullptr);
-        gGuildClient = nullptr;
-        m_Client.reset();
-        m_Server.reset();
         Response::Reset();
         UserInfo::Reset();
         SceneState::Reset();
     }
     template <typename Condition> bool RunFramesUntil(Condition done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-        {
-            m_Client->Update();
-            std::this_thread::sleep_for(1ms);
-        }
-        return done();
+        return m_Connection.RunFramesUntil(done);
     }
-    std::vector<int32_t> ReceivedIds() const
+    std::vector<int32_t> ReceivedIds() const { return m_Connection.ReceivedIds(); }
+    bool ReceivedCountIs(size_t count) { return m_Connection.ReceivedCountIs(count); }
+    static void Receive(int32_t mainId, const std::string& text)
     {
-        std::vector<int32_t> ids;
-        for (const auto& frame : m_Server->Received())
-            ids.push_back(frame.MainID);
-        return ids;
-    }
-    bool ReceivedCountIs(size_t count)
-    {
-        return RunFramesUntil([&] { return m_Server->Received().size() >= count; }) &&
-               m_Server->Received().size() == count;
-    }
-    // A reply no scenario line gives, through the router.
-    void Receive(int32_t mainId, const std::string& text)
-    {
-        SocketClass::MessageStruct message;
-        message.MainID = mainId;
-        message.Data = ByteArray(text.begin(), text.end());
-        Response::OnExtensionResponse(message);
+        ScenarioConnection::Receive(mainId, text);
     }
     // The hall's entry query (silent), then the guild button's: the screen is open.
     void OpenGuildScreen()
@@ -227,9 +186,8 @@ protected:
     IgnoringGame m_Game;
     DoleEventSink m_Sink;
     std::string m_Scene = "2_Hall";
-    std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
-    std::unique_ptr<SocketClass::SocketClass> m_Client;
-    bool m_Connected = false;
+    ScenarioConnection m_Connection;
+    FakeGameServer::FakeGameServer* m_Server = nullptr;
 };
 
 TEST_F(GuildFlowTest, TheFirstReplyIsSilentAndTheNextOpensTheScreen)

@@ -3,35 +3,21 @@
 // event bus delivers them: after the hall's controller, under the MainID's name.
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/Tests/RouterClient.h"
-#include "game/Net/JsonEvent.h"
+#include "game/Lobby/Tests/ScenarioConnection.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/Win_Bank.h"
-#include "tools/fake-game-server/Scenario.h"
 
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
-#include "testing/WaitUntil.h"
-#include "testing/fake-game-server/FakeGameServer.h"
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <map>
 #include <memory>
-#include <thread>
-
-using namespace std::chrono_literals;
 
 namespace
 {
-SocketClass::SocketClass* gBankClient = nullptr;
-SocketClass::SocketClass* BankClient()
-{
-    return gBankClient;
-}
-
 struct BankDialogSeen
 {
     IBankView::Dialog form;
@@ -118,63 +104,35 @@ class StrongboxFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeServers::Scenario scenario;
-        std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(STRONGBOX_SCENARIOS "/strongbox.scenario", scenario, error))
-            << error;
-        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
-        ASSERT_TRUE(m_Server->Start());
         Response::SetLoadedSceneNameSource([this] { return m_Scene; });
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Hall);
         Response::SetEventSink(&m_Sink);
         UserInfo::str_UserID = "1001";
-        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
-        ASSERT_TRUE(m_Client);
-        gBankClient = m_Client.get();
-        JsonEvent::SetLiveClientQuery(&BankClient);
-        ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
         m_Window = std::make_unique<Win_Bank>(m_View);
         m_Sink.window = m_Window.get();
+        std::string error;
+        // The player's frames at 20 ms each.
+        ASSERT_TRUE(m_Connection.Start(STRONGBOX_SCENARIOS "/strongbox.scenario", error,
+                                       [this] { m_Window->Update(0.02f); }))
+            << error;
+        m_Server = &m_Connection.Server();
     }
     void TearDown() override
     {
         m_Sink.window = nullptr;
-        m_Window.reset();
-        JsonEvent::SetLiveClientQuery(nullptr);
-        gBankClient = nullptr;
-        m_Client.reset();
-        m_Server.reset();
         Response::Reset();
         UserInfo::Reset();
         SceneState::Reset();
     }
     template <typename Condition> bool RunFramesUntil(Condition done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-        {
-            m_Client->Update();
-            if (m_Window)
-                m_Window->Update(0.02f);
-            std::this_thread::sleep_for(1ms);
-        }
-        return done();
+        return m_Connection.RunFramesUntil(done);
     }
-    std::vector<int32_t> ReceivedIds() const
+    std::vector<int32_t> ReceivedIds() const { return m_Connection.ReceivedIds(); }
+    static void Receive(int32_t mainId, const std::string& text)
     {
-        std::vector<int32_t> ids;
-        for (const auto& frame : m_Server->Received())
-            ids.push_back(frame.MainID);
-        return ids;
-    }
-    // A reply no scenario line gives (failures the flow does not reach), through the router.
-    void Receive(int32_t mainId, const std::string& text)
-    {
-        SocketClass::MessageStruct message;
-        message.MainID = mainId;
-        message.Data = ByteArray(text.begin(), text.end());
-        Response::OnExtensionResponse(message);
+        ScenarioConnection::Receive(mainId, text);
     }
     // Enters from the hall and waits for the balances.
     void EnterFromHall()
@@ -190,10 +148,9 @@ protected:
     IgnoringHall m_Hall;
     BankEventSink m_Sink;
     std::string m_Scene = "2_Hall";
-    std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
-    std::unique_ptr<SocketClass::SocketClass> m_Client;
     std::unique_ptr<Win_Bank> m_Window;
-    bool m_Connected = false;
+    ScenarioConnection m_Connection;
+    FakeGameServer::FakeGameServer* m_Server = nullptr;
 };
 
 TEST_F(StrongboxFlowTest, EnteringShowsTheBalancesWithSeparators)
