@@ -5,11 +5,12 @@
 void AddFuzzSeeds(FuzzSeeds& seeds)
 {
     const std::pair<char, const char*> replies[] = {
-        {0, R"({"code":1001,"ret":"1","info":{"position":"2","leftTimes":"-1","details":{"id":"777","name":"Stars",)"
-            R"("level":"3","num":"4","maxnum":"50","pool":"88000","DolelLimit":"100000","positionDefine":)"
-            R"({"1":["1","P","1","1"],"2":["2","V","1","0"],"3":["3","E","0","0"]},"positionInfo":{"1":["1","1","-1",)"
-            R"("0","0"],"2":["1","2","10","500","1000"],"3":["1","5","5","200","500"]},"VerifyType":"5",)"
-            R"("applyNum":"3"},"members":[["1000","Ann","1","5000","0"],["1001","Me","2","1000","500"]]}})"},
+        {0,
+         R"({"code":1001,"ret":"1","info":{"position":"2","leftTimes":"-1","details":{"id":"777","name":"Stars",)"
+         R"("level":"3","num":"4","maxnum":"50","pool":"88000","DolelLimit":"100000","positionDefine":)"
+         R"({"1":["1","P","1","1"],"2":["2","V","1","0"],"3":["3","E","0","0"]},"positionInfo":{"1":["1","1","-1",)"
+         R"("0","0"],"2":["1","2","10","500","1000"],"3":["1","5","5","200","500"]},"VerifyType":"5",)"
+         R"("applyNum":"3"},"members":[["1000","Ann","1","5000","0"],["1001","Me","2","1000","500"]]}})"},
         {0, R"({"code":1001,"ret":"0","info":{"config":{"cost":"100000","minLevel":"15"}}})"},
         {1, R"({"code":1002,"ret":"0","info":{"desc":"5082"}})"},
         {2, R"({"code":1003,"ret":"1","info":{"name":"Comets"}})"},
