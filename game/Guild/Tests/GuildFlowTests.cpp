@@ -6,13 +6,13 @@
 #include "game/Guild/ClubTipsPanel.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/Tests/ScenarioConnection.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "tools/fake-game-server/ScenarioConnection.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // event bus delivers them: after the hall's controller, under the MainID's name.
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/Tests/ScenarioConnection.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "game/Strongbox/Win_Bank.h"
 
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
+#include "tools/fake-game-server/ScenarioConnection.h"
 
 #include <gtest/gtest.h>
 

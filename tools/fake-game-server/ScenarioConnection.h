@@ -1,10 +1,11 @@
 #pragma once
 // A flow test's game server and connection: the fake game server playing one scenario file,
-// a router-bound connection to it that JsonEvent sends through, and the player's frames run
-// until something happens. One per test; main thread only.
-#include "game/Lobby/Tests/RouterClient.h"
+// a connection to it whose received frames go to the response router (as the player's
+// connection manager hands them on) and that JsonEvent sends through, and the player's frames
+// run until something happens. One per test; main thread only.
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
+#include "game/Net/SocketClass.h"
 #include "tools/fake-game-server/Scenario.h"
 
 #include "testing/WaitUntil.h"
@@ -39,8 +40,19 @@ public:
         m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
         if (!m_Server->Start())
             return (error = "the fake game server did not start"), false;
-        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
-        if (!m_Client)
+        m_Client = std::make_unique<SocketClass::SocketClass>("127.0.0.1", m_Server->Port(), true);
+        const bool started =
+            m_Client->StartSocket([this](SocketClass::ConnectErrorType cet)
+                                  { m_Connected = cet == SocketClass::ConnectErrorType::ConnectSuccess; },
+                                  nullptr,
+                                  [](const ByteArray& bytes)
+                                  {
+                                      SocketClass::MessageStruct message;
+                                      if (SocketClass::SocketCalculate::UnzipMyMessage(bytes, message))
+                                          Response::OnExtensionResponse(message);
+                                  },
+                                  nullptr);
+        if (!started)
             return (error = "the connection did not start"), false;
         s_Live = m_Client.get();
         JsonEvent::SetLiveClientQuery([] { return s_Live; });
