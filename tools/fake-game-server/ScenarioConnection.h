@@ -63,19 +63,8 @@ public:
         m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
         if (!m_Server->Start())
             return (error = "the fake game server did not start"), false;
-        m_Client = std::make_unique<SocketClass::SocketClass>("127.0.0.1", m_Server->Port(), true);
-        const bool started =
-            m_Client->StartSocket([this](SocketClass::ConnectErrorType cet)
-                                  { m_Connected = cet == SocketClass::ConnectErrorType::ConnectSuccess; },
-                                  nullptr,
-                                  [](const ByteArray& bytes)
-                                  {
-                                      SocketClass::MessageStruct message;
-                                      if (SocketClass::SocketCalculate::UnzipMyMessage(bytes, message))
-                                          Response::OnExtensionResponse(message);
-                                  },
-                                  nullptr);
-        if (!started)
+        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
+        if (!m_Client)
             return (error = "the connection did not start"), false;
         s_Live = m_Client.get();
         JsonEvent::SetLiveClientQuery([] { return s_Live; });
