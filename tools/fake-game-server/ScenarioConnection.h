@@ -8,6 +8,8 @@
 #include "game/Net/SocketClass.h"
 #include "tools/fake-game-server/Scenario.h"
 
+#include "testing/fake-game-server/RouterClient.h"
+
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
 
@@ -18,28 +20,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-// A started connection to 127.0.0.1:`port` whose every received frame goes to the response
-// router (null if it could not start); `connected` turns true once the connection is up, as
-// the client's Update reports it.
-inline std::unique_ptr<SocketClass::SocketClass> StartRouterClient(uint16_t port, bool& connected)
-{
-    auto client = std::make_unique<SocketClass::SocketClass>("127.0.0.1", port, true);
-    const bool started =
-        client->StartSocket([&connected](SocketClass::ConnectErrorType cet)
-                            { connected = cet == SocketClass::ConnectErrorType::ConnectSuccess; },
-                            nullptr,
-                            [](const ByteArray& bytes)
-                            {
-                                SocketClass::MessageStruct message;
-                                if (SocketClass::SocketCalculate::UnzipMyMessage(bytes, message))
-                                    Response::OnExtensionResponse(message);
-                            },
-                            nullptr);
-    if (!started)
-        client.reset();
-    return client;
-}
 
 class ScenarioConnection
 {

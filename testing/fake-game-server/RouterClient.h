@@ -1,0 +1,29 @@
+#pragma once
+// A game-server connection for the game's flow tests: every frame it receives goes to the
+// response router, as the player's connection manager hands it on.
+#include "game/Net/Response.h"
+#include "game/Net/SocketClass.h"
+
+#include <cstdint>
+#include <memory>
+
+// A started connection to 127.0.0.1:`port` (null if it could not start); `connected` turns
+// true once the connection is up, as the client's Update reports it.
+inline std::unique_ptr<SocketClass::SocketClass> StartRouterClient(uint16_t port, bool& connected)
+{
+    auto client = std::make_unique<SocketClass::SocketClass>("127.0.0.1", port, true);
+    const bool started =
+        client->StartSocket([&connected](SocketClass::ConnectErrorType cet)
+                            { connected = cet == SocketClass::ConnectErrorType::ConnectSuccess; },
+                            nullptr,
+                            [](const ByteArray& bytes)
+                            {
+                                SocketClass::MessageStruct message;
+                                if (SocketClass::SocketCalculate::UnzipMyMessage(bytes, message))
+                                    Response::OnExtensionResponse(message);
+                            },
+                            nullptr);
+    if (!started)
+        client.reset();
+    return client;
+}
