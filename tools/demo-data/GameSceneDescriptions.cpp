@@ -498,6 +498,7 @@ std::vector<GameSceneDescription> MakeDescriptions()
     // The window's own tips dialog: timed tips, confirms and notices.
     scenes.push_back(BankPanel("Panel_DialogBox", {"Label_Title", "Label_Content", "Btn_Cancle/Label",
                                                    "Btn_Yes/Label", "Btn_OK/Label"}));
+    AppendMainGameDescriptions(scenes);
     return scenes;
 }
 
