@@ -2,12 +2,15 @@
 
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "game/Lobby/HallBehaviour.h"
 #include "game/Net/Response.h"
+#include "game/Strongbox/BankWindow.h"
 #include "game/Strongbox/Win_Bank.h"
 
 namespace
 {
 constexpr const char* kBankPasswordHook = "strongbox password guard";
+constexpr const char* kBankWindowHook = "strongbox window";
 
 void GuardBankPassword()
 {
@@ -18,10 +21,16 @@ void StartStrongbox()
 {
     BankPasswordGuard::Reset();
     FrameHooks::Add(FrameStage::Update, kBankPasswordHook, &GuardBankPassword);
+    RegisterBankWindowClasses();
+    FrameHooks::Add(FrameStage::Update, kBankWindowHook, &UpdateBankWindow);
+    SetHallHook(HallHook::OpenStrongbox, &OpenStrongboxFromHall);
 }
 
 void StopStrongbox()
 {
+    SetHallHook(HallHook::OpenStrongbox, nullptr);
+    FrameHooks::Remove(FrameStage::Update, kBankWindowHook);
+    ResetBankWindow();
     FrameHooks::Remove(FrameStage::Update, kBankPasswordHook);
     BankPasswordGuard::Reset();
 }

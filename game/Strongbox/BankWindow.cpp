@@ -1,0 +1,471 @@
+#include "game/Strongbox/BankWindow.h"
+
+#include "game/Framework/EventMgr.h"
+#include "game/Framework/Panel_DialogBox.h"
+#include "game/Lobby/LobbyWidgets.h"
+#include "game/NetScripts/ServerMessageEvents.h"
+#include "game/Strongbox/Win_Bank.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Physics.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIGrid.h"
+#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIToggle.h"
+
+#include <memory>
+
+// The listener of the strongbox's replies on the event bus: one for the window, handing each
+// reply once to the controller, which gives it to every panel that exists.
+class BankEventListener : public zrt::Object
+{
+    ZRT_CLASS(BankEventListener, zrt::Object)
+public:
+    bool HandleEvent(zrt::String* eventName, zrt::Object* eventData1, zrt::Object* eventData2,
+                     zrt::Object* eventData3);
+};
+
+ZRT_BEGIN_CLASS_NAMED(BankWindow, zrt::kGameAssemblyName, "", "Win_Bank")
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Panel_BankDeposit, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(OnInputChanged);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Panel_BankDrawMoney, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(OnInputChanged);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Panel_BankInputNum, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(OnInputChanged);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(Panel_BankModifyCode, zrt::kGameAssemblyName, "")
+    ZRT_METHOD(OnInputChanged);
+ZRT_END_CLASS()
+ZRT_BEGIN_CLASS(BankEventListener, zrt::kGameAssemblyName, "")
+    ZRT_IMPLEMENTS(IEventListener);
+    ZRT_METHOD(HandleEvent);
+ZRT_END_CLASS()
+
+namespace
+{
+using Client::UIScript::UIBaseWindow;
+using Client::UIScript::UIPanel;
+using ZemraEngine::GameObject;
+
+// The replies the strongbox listens for: enter, password change, deposit, draw.
+constexpr const char* kBankEvents[] = {"2001", "2002", "2003", "2004"};
+// The keypad's key captions and their art (keys 10 and 12 are the wide ones).
+constexpr const char* kWideKeySprite = "SetPointBtn_1_1";
+constexpr int32_t kWideKeyFontSize = 30;
+
+class BankWidgetsView;
+
+struct OpenBank
+{
+    BankWindow* window = nullptr;
+    BankEventListener* listener = nullptr;
+    std::unique_ptr<BankWidgetsView> view;
+    std::unique_ptr<Win_Bank> controller;
+};
+
+OpenBank& Bank()
+{
+    static OpenBank bank;
+    return bank;
+}
+
+bool WindowAlive()
+{
+    return Bank().window != nullptr && Bank().controller != nullptr;
+}
+
+void StopListening()
+{
+    if (Bank().listener == nullptr)
+        return;
+    if (EventMgr* bus = EventMgr::Instance())
+        for (const char* name : kBankEvents)
+            bus->RemoveListener(Bank().listener, name);
+    Bank().listener = nullptr;
+}
+
+class BankWidgetsView final : public IBankView
+{
+public:
+    void SetPanelShown(BankPanel panel, bool shown) override
+    {
+        UIPanel* found = shown ? Make(panel) : Find(panel);
+        if (found == nullptr)
+            return;
+        if (!shown)
+            return found->Hide();
+        found->Show();
+        found->SetPanelDepth();
+    }
+    void DestroyPanel(BankPanel panel) override
+    {
+        if (UIPanel* found = Find(panel))
+            Bank().window->RemovePanel(found);
+    }
+    void SetShown(BankPanel panel, const std::string& widget, bool shown) override
+    {
+        LobbyWidgets::Show(Widget(panel, widget), shown);
+    }
+    bool IsShown(BankPanel panel, const std::string& widget) const override
+    {
+        GameObject* go = Widget(panel, widget);
+        return go != nullptr && go->activeSelf();
+    }
+    void SetText(BankPanel panel, const std::string& widget, const std::string& text) override
+    {
+        GameObject* go = Widget(panel, widget);
+        if (go == nullptr)
+            return;
+        if (go->GetComponent<UIInput>() != nullptr)
+            return LobbyWidgets::SetInput(go, text);
+        if (UILabel* label = LabelOf(go))
+            label->set_text(zrt::String::New(text));
+    }
+    std::string Text(BankPanel panel, const std::string& widget) const override
+    {
+        GameObject* go = Widget(panel, widget);
+        if (go == nullptr)
+            return std::string();
+        if (go->GetComponent<UIInput>() != nullptr)
+            return LobbyWidgets::InputText(go);
+        UILabel* label = LabelOf(go);
+        return label != nullptr ? zrt::String::ToUTF8(label->text()) : std::string();
+    }
+    void SetChecked(bool checked) override
+    {
+        LobbyWidgets::SetToggle(Widget(BankPanel::DrawMoney, "Checkbox_Rember"), checked);
+    }
+    bool IsChecked() const override
+    {
+        return LobbyWidgets::ToggleOn(Widget(BankPanel::DrawMoney, "Checkbox_Rember"));
+    }
+    void SetColliderEnabled(BankPanel panel, const std::string& widget, bool enabled) override
+    {
+        GameObject* go = Widget(panel, widget);
+        if (go == nullptr)
+            return;
+        if (auto* collider = go->GetComponent<ZemraEngine::BoxCollider>();
+            ZemraEngine::Object::Alive(collider))
+            collider->set_enabled(enabled);
+    }
+    void ShowDialog(Dialog form, const std::string& text, float seconds) override
+    {
+        if (Bank().window == nullptr)
+            return;
+        auto* dialog = Bank().window->GetUIPanel<DiceGame::Panel_DialogBox>();
+        if (dialog == nullptr)
+            return;
+        // Layouts: 0 none (the timed tip), 1 the single "确定", 2 "确定" and "取消".
+        const int32_t buttons = form == Dialog::Timed ? 0 : form == Dialog::Notice ? 1 : 2;
+        ArgCallback ok;
+        if (form != Dialog::Timed)
+            ok = ArgCallback("OnDialogOk",
+                             [](zrt::Object*)
+                             {
+                                 if (WindowAlive())
+                                     Bank().controller->OnDialogOk();
+                             });
+        dialog->SetTipsPanel(zrt::String::Empty(), zrt::String::New(text), seconds, buttons, ok, nullptr);
+        dialog->Show();
+    }
+    void DestroyWindow() override
+    {
+        BankWindow* window = Bank().window;
+        StopListening();
+        Bank().window = nullptr;
+        if (window != nullptr)
+            UIMgr::GetInstance()->DestroyWindow(window);
+    }
+
+private:
+    static UIPanel* Find(BankPanel panel)
+    {
+        UIBaseWindow* window = Bank().window;
+        if (window == nullptr)
+            return nullptr;
+        switch (panel)
+        {
+        case BankPanel::Deposit:
+            return window->ContainUIPanel<Panel_BankDeposit>() ? window->GetUIPanel<Panel_BankDeposit>()
+                                                               : nullptr;
+        case BankPanel::DrawMoney:
+            return window->ContainUIPanel<Panel_BankDrawMoney>() ? window->GetUIPanel<Panel_BankDrawMoney>()
+                                                                 : nullptr;
+        case BankPanel::InputNum:
+            return window->ContainUIPanel<Panel_BankInputNum>() ? window->GetUIPanel<Panel_BankInputNum>()
+                                                                : nullptr;
+        case BankPanel::ModifyCode:
+            return window->ContainUIPanel<Panel_BankModifyCode>() ? window->GetUIPanel<Panel_BankModifyCode>()
+                                                                  : nullptr;
+        }
+        return nullptr;
+    }
+    static UIPanel* Make(BankPanel panel)
+    {
+        UIBaseWindow* window = Bank().window;
+        if (window == nullptr)
+            return nullptr;
+        switch (panel)
+        {
+        case BankPanel::Deposit:
+            return window->GetUIPanel<Panel_BankDeposit>();
+        case BankPanel::DrawMoney:
+            return window->GetUIPanel<Panel_BankDrawMoney>();
+        case BankPanel::InputNum:
+            return window->GetUIPanel<Panel_BankInputNum>();
+        case BankPanel::ModifyCode:
+            return window->GetUIPanel<Panel_BankModifyCode>();
+        }
+        return nullptr;
+    }
+    // The widget at `path` below the panel's root; null while the panel is not made.
+    static GameObject* Widget(BankPanel panel, const std::string& path)
+    {
+        UIPanel* found = Find(panel);
+        if (found == nullptr || !ZemraEngine::Object::Alive(found->View()))
+            return nullptr;
+        return LobbyWidgets::Child(found->View(), path, "Win_Bank");
+    }
+    // The widget's own label, else the first label below it (an amount button's caption).
+    static UILabel* LabelOf(GameObject* go)
+    {
+        if (UILabel* label = go->GetComponent<UILabel>(); ZemraEngine::Object::Alive(label))
+            return label;
+        UILabel* below = go->GetComponentInChildren<UILabel>();
+        return ZemraEngine::Object::Alive(below) ? below : nullptr;
+    }
+};
+
+// One click listener on every child of the panel's root (the controller matches names), and
+// the change listener on every input below it.
+template <class Panel> void WireChildren(Panel* panel)
+{
+    GameObject* root = panel->View();
+    if (!ZemraEngine::Object::Alive(root))
+        return;
+    for (ZemraEngine::Transform* child : root->GetComponentsInChildren<ZemraEngine::Transform>(true))
+    {
+        GameObject* go = child->gameObject();
+        if (go == root)
+            continue;
+        UIEventListener::Get(go)->onClick = UIEventListener::VoidDelegate::Bind<&Panel::OnChildClick>(panel);
+        if (UIInput* input = go->GetComponent<UIInput>(); ZemraEngine::Object::Alive(input))
+            EventDelegate::Set(input->onChange, EventDelegate::Callback::New(panel, "OnInputChanged"));
+    }
+}
+
+void Click(BankPanel panel, GameObject* go)
+{
+    if (WindowAlive() && ZemraEngine::Object::Alive(go))
+        Bank().controller->OnClick(panel, go->name());
+}
+
+void InputChanged(BankPanel panel)
+{
+    UIInput* input = UIInput::current;
+    if (WindowAlive() && ZemraEngine::Object::Alive(input))
+        Bank().controller->OnInputChange(panel, input->gameObject()->name());
+}
+
+// The window made anew; the previous controller goes only now, never inside its own call.
+bool StartBank(bool fromHall)
+{
+    UIMgr* manager = UIMgr::GetInstance();
+    if (fromHall)
+        manager->DestroyAllWindow();
+    else if (Bank().window != nullptr)
+        manager->DestroyWindow(Bank().window);
+    StopListening();
+    Bank() = {};
+    auto intent = Client::UIScript::Intent::For<BankWindow>();
+    UIBaseWindow* window = fromHall ? manager->StartWindow(intent) : manager->AddNewWindow(intent);
+    Bank().window = zrt::Cast<BankWindow>(window);
+    if (Bank().window == nullptr)
+    {
+        ZemraEngine::Debug::LogError("Win_Bank: the strongbox window could not be made");
+        return false;
+    }
+    // The bus's lists keep the listener alive while it listens.
+    Bank().listener = zrt::New<BankEventListener>();
+    if (EventMgr* bus = EventMgr::Instance())
+        for (const char* name : kBankEvents)
+            bus->AddListener(Bank().listener, name);
+    Bank().view = std::make_unique<BankWidgetsView>();
+    Bank().controller = std::make_unique<Win_Bank>(*Bank().view);
+    return true;
+}
+} // namespace
+
+bool BankEventListener::HandleEvent(zrt::String*, zrt::Object* eventData1, zrt::Object*, zrt::Object*)
+{
+    if (!WindowAlive() || eventData1 == nullptr)
+        return false;
+    const ScriptMessageStruct& boxed = zrt::Unbox<ScriptMessageStruct>(eventData1);
+    SocketClass::MessageStruct message;
+    message.MainID = boxed.MainID;
+    message.AssistantID = boxed.AssistantID;
+    if (boxed.Data != nullptr)
+        message.Data = ByteArray(boxed.Data->begin(), boxed.Data->end());
+    Bank().controller->HandleEvent(message);
+    // Others may listen to the same replies (the hall keeps its wallet shown).
+    return false;
+}
+
+void BankWindow::OnCreate(const std::string& winName)
+{
+    UIBaseWindow::OnCreate(winName);
+    WinUIPath = zrt::String::New("UI/Bank/Skin1/");
+}
+
+void Panel_BankDeposit::Construct(UIBaseWindow* window, const std::string& path)
+{
+    UIPanel::Construct(window, path);
+    WireChildren(this);
+}
+
+void Panel_BankDeposit::OnChildClick(GameObject* go)
+{
+    Click(BankPanel::Deposit, go);
+}
+
+void Panel_BankDeposit::OnInputChanged()
+{
+    InputChanged(BankPanel::Deposit);
+}
+
+void Panel_BankDrawMoney::Construct(UIBaseWindow* window, const std::string& path)
+{
+    UIPanel::Construct(window, path);
+    WireChildren(this);
+}
+
+void Panel_BankDrawMoney::OnChildClick(GameObject* go)
+{
+    Click(BankPanel::DrawMoney, go);
+}
+
+void Panel_BankDrawMoney::OnInputChanged()
+{
+    InputChanged(BankPanel::DrawMoney);
+}
+
+void Panel_BankInputNum::Construct(UIBaseWindow* window, const std::string& path)
+{
+    UIPanel::Construct(window, path);
+    CreateNumBtn();
+    WireChildren(this);
+    if (GameObject* remove = LobbyWidgets::OptionalChild(View(), "DeleteBtn"))
+        UIEventListener::Get(remove)->onPress =
+            UIEventListener::BoolDelegate::Bind<&Panel_BankInputNum::OnDeletePress>(this);
+}
+
+void Panel_BankInputNum::OnChildClick(GameObject* go)
+{
+    Click(BankPanel::InputNum, go);
+}
+
+void Panel_BankInputNum::OnInputChanged()
+{
+    InputChanged(BankPanel::InputNum);
+}
+
+void Panel_BankInputNum::OnDeletePress(GameObject*, bool pressed)
+{
+    if (WindowAlive())
+        Bank().controller->OnDeletePress(pressed);
+}
+
+void Panel_BankInputNum::CreateNumBtn()
+{
+    GameObject* keyboard = LobbyWidgets::Child(View(), "KeyBoard", "Panel_BankInputNum");
+    GameObject* key = LobbyWidgets::Child(keyboard, "Sprite", "Panel_BankInputNum");
+    if (keyboard == nullptr || key == nullptr)
+        return;
+    // The template stays hidden; its copies are the keys, in the grid's reading order.
+    key->SetActive(false);
+    for (int32_t k = 1; k <= 12; ++k)
+    {
+        GameObject* made = ZemraEngine::Object::Instantiate(key);
+        made->SetActive(true);
+        made->transform()->set_parent(keyboard->transform());
+        made->transform()->set_localScale(ZemraEngine::Vector3(1, 1, 1));
+        made->set_name(std::to_string(k));
+        UILabel* caption = nullptr;
+        if (made->transform()->childCount() > 0)
+            caption = made->transform()->GetChild(0)->gameObject()->GetComponent<UILabel>();
+        const bool wide = k == 10 || k == 12;
+        const std::string text = k == 10 ? "万" : k == 11 ? "0" : k == 12 ? "确定" : std::to_string(k);
+        if (ZemraEngine::Object::Alive(caption))
+        {
+            caption->set_text(zrt::String::New(text));
+            if (wide)
+                caption->set_fontSize(kWideKeyFontSize);
+        }
+        if (wide)
+        {
+            if (UISprite* sprite = made->GetComponent<UISprite>(); ZemraEngine::Object::Alive(sprite))
+                sprite->set_spriteName(zrt::String::New(kWideKeySprite));
+            if (UIButton* button = made->GetComponent<UIButton>(); ZemraEngine::Object::Alive(button))
+                button->set_normalSprite(zrt::String::New(kWideKeySprite));
+        }
+    }
+    if (UIGrid* grid = keyboard->GetComponent<UIGrid>(); ZemraEngine::Object::Alive(grid))
+        grid->Reposition();
+}
+
+void Panel_BankModifyCode::Construct(UIBaseWindow* window, const std::string& path)
+{
+    UIPanel::Construct(window, path);
+    WireChildren(this);
+}
+
+void Panel_BankModifyCode::OnChildClick(GameObject* go)
+{
+    Click(BankPanel::ModifyCode, go);
+}
+
+void Panel_BankModifyCode::OnInputChanged()
+{
+    InputChanged(BankPanel::ModifyCode);
+}
+
+void OpenStrongboxFromHall()
+{
+    if (StartBank(true))
+        Bank().controller->ShowDepositPanel();
+}
+
+void OpenStrongboxFromGame()
+{
+    if (StartBank(false))
+        Bank().controller->ShowDrawMoneyPanel();
+}
+
+bool IsStrongboxOpen()
+{
+    return WindowAlive();
+}
+
+void RegisterBankWindowClasses()
+{
+    zrt::RegisterClasses<BankWindow, Panel_BankDeposit, Panel_BankDrawMoney, Panel_BankInputNum,
+                         Panel_BankModifyCode, BankEventListener>();
+}
+
+void UpdateBankWindow()
+{
+    if (WindowAlive())
+        Bank().controller->Update(ZemraEngine::Time::deltaTime());
+}
+
+void ResetBankWindow()
+{
+    StopListening();
+    Bank() = {};
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The strongbox window in the player: the script window "Win_Bank" under the window manager,
+// its four panels made from the prefabs "UI/Bank/Skin1/Panel_Bank*" and the window's own tips
+// dialog, behind the window's controller (Win_Bank.h) through a view over those widgets. One
+// strongbox window lives at a time; its controller stays until the next opening, so that a
+// control that closes the window never outlives its own call. Main thread only.
+
+#include "game/Framework/UIBaseWindow.h"
+
+#include <string>
+
+// The window: its panels' prefabs lie under "UI/Bank/Skin1/".
+class BankWindow : public Client::UIScript::UIBaseWindow
+{
+    ZRT_CLASS(BankWindow, Client::UIScript::UIBaseWindow)
+public:
+    void OnCreate(const std::string& winName) override;
+};
+
+// The panels: each wires a click listener on all of its children (matched by name), and the
+// keypad makes its keys "1" to "12" from its template "KeyBoard/Sprite" (CreateNumBtn).
+class Panel_BankDeposit : public Client::UIScript::UIPanel
+{
+    ZRT_CLASS(Panel_BankDeposit, Client::UIScript::UIPanel)
+public:
+    void Construct(Client::UIScript::UIBaseWindow* window, const std::string& path) override;
+    void OnChildClick(ZemraEngine::GameObject* go);
+    void OnInputChanged();
+};
+
+class Panel_BankDrawMoney : public Client::UIScript::UIPanel
+{
+    ZRT_CLASS(Panel_BankDrawMoney, Client::UIScript::UIPanel)
+public:
+    void Construct(Client::UIScript::UIBaseWindow* window, const std::string& path) override;
+    void OnChildClick(ZemraEngine::GameObject* go);
+    void OnInputChanged();
+};
+
+class Panel_BankInputNum : public Client::UIScript::UIPanel
+{
+    ZRT_CLASS(Panel_BankInputNum, Client::UIScript::UIPanel)
+public:
+    void Construct(Client::UIScript::UIBaseWindow* window, const std::string& path) override;
+    void OnChildClick(ZemraEngine::GameObject* go);
+    void OnInputChanged();
+    void OnDeletePress(ZemraEngine::GameObject* go, bool pressed);
+    // The keys "1" to "12" from the template; 10 reads "万", 11 "0", 12 "确定".
+    void CreateNumBtn();
+};
+
+class Panel_BankModifyCode : public Client::UIScript::UIPanel
+{
+    ZRT_CLASS(Panel_BankModifyCode, Client::UIScript::UIPanel)
+public:
+    void Construct(Client::UIScript::UIBaseWindow* window, const std::string& path) override;
+    void OnChildClick(ZemraEngine::GameObject* go);
+    void OnInputChanged();
+};
+
+// The hall's strongbox button: every window goes, the strongbox opens on its deposit panel.
+void OpenStrongboxFromHall();
+// From a game: the draw panel alone, beside the windows already open.
+void OpenStrongboxFromGame();
+// Whether a strongbox window is open now.
+bool IsStrongboxOpen();
+
+void RegisterBankWindowClasses();
+// Once a frame: the window's own clock (the keypad's held delete), by the frame's time.
+void UpdateBankWindow();
+// The window's controller and view forgotten (the strongbox's stop and tests).
+void ResetBankWindow();
