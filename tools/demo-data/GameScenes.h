@@ -127,6 +127,8 @@ void AddMainGameWidgets(std::vector<GameWidget>& all);
 // behaviour, and its widgets.
 GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups);
 void AddVedioPanelWidgets(std::vector<GameWidget>& all);
+// The strongbox window's deposit panel and tips dialog (GameBankData.cpp).
+void AddBankWidgets(std::vector<GameWidget>& all);
 
 // Writes the game's data folder into `folder` (made when missing). False with the reason.
 bool WriteGameData(const std::string& folder, const DemoDataOptions& options, std::string& error);
