@@ -35,16 +35,6 @@ nlohmann::json ParseReply(const std::string& text)
     return nlohmann::json::parse(text, nullptr, false);
 }
 
-std::vector<std::string> SplitText(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
-        parts.push_back(text.substr(start, at - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 void SendDice(int32_t mainId, const std::vector<std::string>& names, const std::vector<std::string>& values)
 {
     JsonEvent::getInstance().SendJsonMsg(names, values, mainId);
@@ -255,7 +245,7 @@ bool DiceEntry::HandleEvent(const std::string& eventName, const std::string& tex
     {
         if (text.find('%') == std::string::npos)
             return true;
-        const auto fields = SplitText(text, '%');
+        const auto fields = SplitFields(text, '%');
         if (fields.size() >= 3)
         {
             UserInfo::str_Hall_totalScore = fields[2];
@@ -742,7 +732,7 @@ bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text
 {
     if (eventName == "113")
     {
-        const auto fields = SplitText(text, '%');
+        const auto fields = SplitFields(text, '%');
         if (fields.size() > 2)
         {
             UserInfo::str_Hall_totalScore = fields[2];
@@ -830,7 +820,7 @@ bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text
         break;
     case 459:
     {
-        const auto values = SplitText(get("result"), '-');
+        const auto values = SplitFields(get("result"), '-');
         if (values.size() != 10)
             break;
         SceneState::Ints first, second;

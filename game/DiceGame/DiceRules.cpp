@@ -48,6 +48,16 @@ int32_t ParseInt32(const std::string& text)
     return int32_t(value);
 }
 
+std::vector<std::string> SplitFields(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = text.find(separator, start)) != std::string::npos; start = at + 1)
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
 int64_t UsablePoints(int64_t total, int32_t guarantee)
 {
     // A total near the 64-bit minimum cannot underflow: it is below the guarantee anyway.

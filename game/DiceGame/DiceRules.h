@@ -16,6 +16,9 @@ std::string GetDescription(const std::string& reasonType);
 int64_t ParseInt64(const std::string& text);
 int32_t ParseInt32(const std::string& text);
 
+// `text` cut at every `separator` (an empty text is one empty field).
+std::vector<std::string> SplitFields(const std::string& text, char separator);
+
 // A role's total minus the room's guarantee, never below 0.
 int64_t UsablePoints(int64_t total, int32_t guarantee);
 // The all-in stake: the smaller of the two roles' usable points.
