@@ -185,17 +185,18 @@ TEST_F(DiceFlowTest, FirstWindowAndHeartbeatAtTwoThenEveryFiveSeconds)
     for (int i = 0; i < 99; ++i)
         Frame();
     EXPECT_EQ(CountOf(m_Server->Received(), 499), 0);
-    ASSERT_TRUE(Got(499));
-    // 1.98 s before, 2 s after: the first beat; two more by 12 s.
-    for (int i = 0; i < 500; ++i)
+    // 1.98 s of frames before, 2 s after: the first beat; the second at 7 s, none more by 11 s.
+    Frame();
+    ASSERT_TRUE(m_Server->WaitForReceived(1, kTestWaitDeadline));
+    for (int i = 0; i < 450; ++i)
         Frame();
-    ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
-    EXPECT_EQ(CountOf(m_Server->Received(), 499), 3);
+    ASSERT_TRUE(m_Server->WaitForReceived(2, kTestWaitDeadline));
+    EXPECT_EQ(CountOf(m_Server->Received(), 499), 2);
     // Once the scene is gone no beat leaves.
     m_Controller.reset();
     for (int i = 0; i < 300; ++i)
         Frame();
-    EXPECT_EQ(CountOf(m_Server->Received(), 499), 3);
+    EXPECT_EQ(CountOf(m_Server->Received(), 499), 2);
 
     DiceGameClass::offLine = true;
     DiceGameController resumed(m_View, m_Bus, m_Services);
@@ -439,4 +440,59 @@ TEST_F(DiceFlowTest, BackKeyAndLoginElsewhereAskBeforeLeaving)
     EXPECT_EQ(m_View.dialog, "您已断线，需要重新登陆!");
     m_View.dialogConfirm();
     EXPECT_EQ(m_Loads, (std::vector<std::string>{"1_Login", "1_Login"}));
+}
+
+TEST_F(DiceFlowTest, PresetFirstBidLeavesOnceWhenTheOwnersTurnComes)
+{
+    CreateRoom();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    m_Room->CallDiceBtn();
+    EXPECT_TRUE(DiceGameClass::firstHandTag);
+    EXPECT_TRUE(m_View.shown[Widget::CallPanel]);
+    m_Room->ChooseCount(2);
+    m_Room->ChooseFace(3);
+    EXPECT_EQ(m_Room->PresetBid(), "23");
+    EXPECT_FALSE(m_View.enabled[Widget::CallDiceBtn]);
+    EXPECT_EQ(Sent(407), "");
+
+    m_Room->ReadyBtn();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    // Both the round's start and the deal shake the cups; the bid leaves at the first end only.
+    m_Room->ShakeFinished();
+    m_Room->ShakeFinished();
+    ASSERT_TRUE(Got(407));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(CountOf(m_Server->Received(), 407), 1);
+    EXPECT_EQ(Sent(407), R"({"rid":"123456","id":"1001","bid":"23"})");
+}
+
+TEST_F(DiceFlowTest, AutomaticPlayShortensTheTurnAndNeverOpensByItself)
+{
+    CreateRoom();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    DiceGameClass::ownerIsReady = "1";
+    m_Room->AutoBtn();
+    ASSERT_TRUE(Got(409));
+    EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"1"})");
+    // Switched on while ready and between rounds: readiness is withdrawn.
+    Receive(R"({"code":409,"ret":"1","info":{"oAuto":"1","cAuto":"0","isOwner":"1"}})");
+    EXPECT_EQ(m_View.texts[Widget::AutoBtn], "取消自动游戏");
+    ASSERT_TRUE(Got(406));
+    EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"0"})");
+
+    DiceGameClass::isRunning = true;
+    Receive(R"({"code":452,"oBid":"95","cBid":"106","isOwner":"0"})");
+    EXPECT_EQ(m_View.countdown[Position::LeftDown], 5);
+    EXPECT_TRUE(m_View.shown[Widget::OpenBtn]);
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(CountOf(m_Server->Received(), 408), 0);
+
+    // A refused switch clears it again.
+    Receive(R"({"code":409,"ret":"0","info":{"reasonType":"1004"}})");
+    EXPECT_EQ(m_View.dialog, "设置的自动状态数值不合法");
+    m_Room->AutoBtn();
+    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 409) == 2; }));
+    EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"1"})");
 }
