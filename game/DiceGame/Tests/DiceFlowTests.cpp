@@ -121,6 +121,17 @@ protected:
             m_Room->Update(seconds);
         std::this_thread::sleep_for(1ms);
     }
+    // The connection polled, the scene's clocks standing, until the server holds `count` frames.
+    bool Delivered(size_t count)
+    {
+        return WaitUntil(
+            [&]
+            {
+                m_Client->Update();
+                std::this_thread::sleep_for(1ms);
+                return m_Server->Received().size() >= count;
+            });
+    }
     bool Got(int32_t mainId)
     {
         return RunFramesUntil(
@@ -185,12 +196,12 @@ TEST_F(DiceFlowTest, FirstWindowAndHeartbeatAtTwoThenEveryFiveSeconds)
     for (int i = 0; i < 99; ++i)
         Frame();
     EXPECT_EQ(CountOf(m_Server->Received(), 499), 0);
-    // 1.98 s of frames before, 2 s after: the first beat; the second at 7 s, none more by 11 s.
-    Frame();
-    ASSERT_TRUE(m_Server->WaitForReceived(1, kTestWaitDeadline));
-    for (int i = 0; i < 450; ++i)
+    // None by 1.98 s, the first beat by 2.02 s; the second at 7 s, none more by 11 s.
+    Frame(0.04f);
+    ASSERT_TRUE(Delivered(1));
+    for (int i = 0; i < 448; ++i)
         Frame();
-    ASSERT_TRUE(m_Server->WaitForReceived(2, kTestWaitDeadline));
+    ASSERT_TRUE(Delivered(2));
     EXPECT_EQ(CountOf(m_Server->Received(), 499), 2);
     // Once the scene is gone no beat leaves.
     m_Controller.reset();
