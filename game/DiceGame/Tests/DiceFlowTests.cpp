@@ -3,10 +3,10 @@
 // pushes that end it.
 #include "game/DiceGame/DiceGameController.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/Tests/RouterClient.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/fake-game-server/RouterClient.h"
 #include "tools/fake-game-server/Scenario.h"
 
 #include "testing/LogCapture.h"

@@ -2,10 +2,10 @@
 // purchase and the requests after it, and a second catalogue rebuilding the rows.
 #include "game/DiceGame/DiceShop.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/Tests/RouterClient.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/fake-game-server/RouterClient.h"
 #include "tools/fake-game-server/Scenario.h"
 
 #include "testing/LogCapture.h"
