@@ -16,7 +16,9 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Framework/TimerMgr.h"
+#include "game/Guild/GuildStartup.h"
 #include "game/Lobby/LobbyStartup.h"
+#include "game/MainGame/MainGameStartup.h"
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
@@ -25,6 +27,7 @@
 #include "game/NetScripts/NetBehaviours.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "game/SceneState/SceneRecords.h"
+#include "game/Strongbox/StrongboxStartup.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
 
@@ -135,8 +138,11 @@ void RegisterGameStartup()
     StartupDriver::Register(StartupLevel::Scripting, "game code", &StartGame, &StopGame);
     // The game's areas, after the code they build on.
     RegisterLobbyStartup();
+    RegisterMainGameStartup();
     RegisterBridgeStartup();
     RegisterClientStartup();
+    RegisterGuildStartup();
+    RegisterStrongboxStartup();
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
                             &RemoveScriptSendMessageTarget);
