@@ -251,6 +251,7 @@ const std::vector<GameWidget>& GameWidgets()
         AddHallWidgets(all);
         AddSharedPanelWidgets(all);
         AddVedioPanelWidgets(all);
+        AddStoneWidgets(all);
         return all;
     }();
     return widgets;
