@@ -170,6 +170,8 @@ class EngineStoneView final : public IStoneView
 {
 public:
     StoneWidgets widgets;
+    // The behaviour whose click handler the copied challenge buttons call.
+    StoneControllerBehaviour* owner = nullptr;
 
     void ShowPanel(int32_t panel, bool shown) override { SetStoneShown(widgets.panels[panel], shown); }
     void ClearListPage() override { DestroyAll(m_Rows); }
@@ -189,8 +191,11 @@ public:
     }
     void AddChallengeButton(int32_t row) override
     {
-        m_Buttons.emplace_back(StoneCopy(widgets.challengeButton, widgets.panels[2], 296,
-                                         118.0f - 40.0f * float(row), "Btn_Challenge" + std::to_string(row)));
+        GameObject* copy = StoneCopy(widgets.challengeButton, widgets.panels[2], 296,
+                                     118.0f - 40.0f * float(row), "Btn_Challenge" + std::to_string(row));
+        // A copy does not carry the template's click handler.
+        HookStoneClick<&StoneControllerBehaviour::OnBtn_ChallengeClick>(copy, owner);
+        m_Buttons.emplace_back(copy);
     }
     void SetPageLabels(const std::string& pages, const std::string& current) override
     {
@@ -309,6 +314,7 @@ void StoneControllerBehaviour::Awake()
     state.controller.reset();
     state.view = std::make_unique<EngineStoneView>();
     state.live = this;
+    state.view->owner = this;
     StoneWidgets& w = state.view->widgets;
     GameObject* stone = GameObject::Find("UI Root/StonePanel");
     for (int i = 0; i < 8; ++i)
