@@ -1,5 +1,6 @@
 #include "game/Stone/StoneController.h"
 
+#include "game/Client/ListRows.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
@@ -87,13 +88,17 @@ StoneController_Phone::~StoneController_Phone()
 {
     Response::RemoveHandler(ResponseHandler::StoneController_Phone, this);
     if (stonecontroller == this)
+    {
         stonecontroller = nullptr;
+        ListRows::Hooks().destroyArenaButtons = nullptr;
+    }
 }
 
 void StoneController_Phone::Awake()
 {
     stonecontroller = this;
     Response::SetHandler(ResponseHandler::StoneController_Phone, this);
+    ListRows::Hooks().destroyArenaButtons = [this] { m_View.ClearChallengeButtons(); };
     // Every panel but the list starts hidden, as does the tip box.
     for (int32_t panel = 0; panel < 8; ++panel)
         SetPanel(panel, panel == 2);
@@ -598,23 +603,18 @@ void StoneController_Phone::OnBtn_ArenaSureClick()
 
 void StoneController_Phone::OnChallengeButtonClick(int32_t row)
 {
-    const int64_t index =
-        static_cast<int64_t>(row) + static_cast<int64_t>(kPageSize) * StoneClass::int_currentPage;
-    if (row < 0 || row >= kPageSize || index >= static_cast<int64_t>(StoneClass::str_listData.size()))
-        return;
-    StoneClass::int_listindex = static_cast<int32_t>(index);
-    const ArenaRecord& arena = StoneClass::str_listData[static_cast<size_t>(index)];
-    const std::string& id = StoneField(arena, 0);
+    const std::string before = StoneClass::str_loginID;
+    // The list's own control picks the arena and the panel it leads to.
+    Arena_ChallengeController_Phone control;
+    control.int_type = 1;
+    control.int_index = row;
+    control.OnClick();
     // A password belongs to the arena it was typed for: another arena starts without one.
-    if (id != StoneClass::str_loginID)
+    if (StoneClass::str_loginID != before)
     {
         StoneClass::str_loginPW.clear();
         m_PasswordArena.clear();
     }
-    StoneClass::str_loginID = id;
-    m_View.ClearChallengeButtons();
-    StoneClass::int_panelID = StoneField(arena, 4) == "1" ? 3 : 4;
-    StoneClass::ischangePanel = true;
 }
 
 void StoneController_Phone::OnBtn_Sure_ArenaPasswordClick()

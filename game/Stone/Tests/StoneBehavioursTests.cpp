@@ -1,9 +1,9 @@
 // The stone arena game's engine face in the script player: its widgets found by their paths,
 // a page of the arena list copied from the row template with its labels, a challenge button
 // only for the open arena, and a copied button's click leading to the challenge panel.
-#include "game/Stone/StoneBehaviours.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
+#include "game/Stone/StoneBehaviours.h"
 #include "game/Stone/StoneController.h"
 
 #include "Runtime/Utilities/Log.h"
@@ -156,7 +156,8 @@ TEST_F(StoneBehavioursTest, ListRowsAreCopiedWithTheirLabelsAndAButtonLeadsToThe
 {
     EXPECT_FALSE(m_Log->Contains(LogModeScriptError, "no widget"));
     ASSERT_NE(StoneController_Phone::stonecontroller, nullptr);
-    EXPECT_EQ(Response::GetHandler(ResponseHandler::StoneController_Phone), StoneController_Phone::stonecontroller);
+    EXPECT_EQ(Response::GetHandler(ResponseHandler::StoneController_Phone),
+              StoneController_Phone::stonecontroller);
     Response::SetLoadedSceneNameSource([] { return std::string("5_Stone"); });
     Frame(); // Start: the list is asked for
 
