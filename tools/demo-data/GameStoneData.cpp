@@ -121,7 +121,7 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     label(list + "/ArenaInfoItem/Label_ArenaName2", -180, 0, 140, "擂台", 16);
     label(list + "/ArenaInfoItem/Label_ArenaUser2", -40, 0, 120, "擂主", 16);
     label(list + "/ArenaInfoItem/Label_ArenaCount2", 80, 0, 90, "0", 16);
-    label(list + "/ArenaInfoItem/Label_ChallengeUser2", 190, 0, 120, "", 16);
+    label(list + "/ArenaInfoItem/Label_ChallengeUser2", 190, 0, 120, "无人挑战", 16);
     box(list + "/Btn_Challenge", 296, 118, 60, 30, 6, {230, 150, 40}, "Rounded");
     box(list + "/Btn_FirstPage", -180, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
     box(list + "/Btn_PageUp", -100, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
@@ -131,5 +131,5 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     box(list + "/Btn_EndPage", 180, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
     box(list + "/Btn_RefreshList", 260, -200, 60, 30, 4, {60, 170, 90}, "Rounded");
     box("UI Root/TipsPanel", 0, 0, 360, 160, 100, {40, 50, 80}, "Rounded");
-    label("UI Root/TipsPanel/Label_Tips", 0, 20, 320, "", 20);
+    label("UI Root/TipsPanel/Label_Tips", 0, 20, 320, "提示", 20);
 }
