@@ -480,15 +480,20 @@ void StoneController_Phone::DrawListPage()
     for (size_t i = first; i < list.size() && i < first + kPageSize; ++i)
         m_View.AddListRow(static_cast<int32_t>(i - first), list[i]);
     StoneClass::int_totalPage = PageCount(list.size());
-    m_View.SetPageLabels(std::to_string(StoneClass::int_totalPage),
-                         std::to_string(StoneClass::int_currentPage + 1));
     for (size_t i = first; i < list.size() && i < first + kPageSize; ++i)
     {
         if (StoneField(list[i], 7) == "-1")
             m_View.AddChallengeButton(static_cast<int32_t>(i - first));
     }
-    m_View.SetPageButtons(StoneClass::int_currentPage + 1 != 1,
-                          StoneClass::int_currentPage + 1 != StoneClass::int_totalPage);
+    PageLabelsAndButtons();
+}
+
+void StoneController_Phone::GoToPage(int32_t page)
+{
+    StoneClass::int_currentPage = page;
+    m_View.ClearChallengeButtons();
+    StoneClass::int_panelID = 2;
+    StoneClass::ischangePanel = true;
 }
 
 void StoneController_Phone::PageLabelsAndButtons()
@@ -642,22 +647,14 @@ void StoneController_Phone::OnBtn_ChallengeSureClick()
 
 void StoneController_Phone::OnBtn_FirstPageClick()
 {
-    StoneClass::int_currentPage = 0;
-    m_View.ClearChallengeButtons();
-    StoneClass::int_panelID = 2;
-    StoneClass::ischangePanel = true;
+    GoToPage(0);
     PageLabelsAndButtons();
 }
 
 void StoneController_Phone::OnBtn_PageUpClick()
 {
     if (StoneClass::int_currentPage > 0)
-    {
-        --StoneClass::int_currentPage;
-        m_View.ClearChallengeButtons();
-        StoneClass::int_panelID = 2;
-        StoneClass::ischangePanel = true;
-    }
+        GoToPage(StoneClass::int_currentPage - 1);
     PageLabelsAndButtons();
 }
 
@@ -667,12 +664,7 @@ void StoneController_Phone::OnBtn_PageDownClick()
         return;
     StoneClass::int_totalPage = PageCount(StoneClass::str_listData.size());
     if (StoneClass::int_currentPage < StoneClass::int_totalPage - 1)
-    {
-        ++StoneClass::int_currentPage;
-        m_View.ClearChallengeButtons();
-        StoneClass::int_panelID = 2;
-        StoneClass::ischangePanel = true;
-    }
+        GoToPage(StoneClass::int_currentPage + 1);
     PageLabelsAndButtons();
 }
 
@@ -681,10 +673,7 @@ void StoneController_Phone::OnBtn_EndPageClick()
     if (StoneClass::str_listData.empty())
         return;
     StoneClass::int_totalPage = PageCount(StoneClass::str_listData.size());
-    StoneClass::int_currentPage = StoneClass::int_totalPage - 1;
-    m_View.ClearChallengeButtons();
-    StoneClass::int_panelID = 2;
-    StoneClass::ischangePanel = true;
+    GoToPage(StoneClass::int_totalPage - 1);
     PageLabelsAndButtons();
 }
 

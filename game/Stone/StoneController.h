@@ -149,6 +149,8 @@ private:
     void ChangePanel();
     void DrawListPage();
     void PageLabelsAndButtons();
+    // Page `page` of the list, drawn by the next Update.
+    void GoToPage(int32_t page);
     void ReadArenaGesture();
     void ReadChallengeGesture();
     void StepTip(float deltaTime);
