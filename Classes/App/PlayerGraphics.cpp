@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Demo/DemoSpinner.h"
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/RegisterPanels.h"
 #include "game/Startup/GameStartup.h"
 #include "platform/shell/ShellWindow.h"
 
@@ -223,10 +224,12 @@ void SendLobbyShellEvent(int32_t eventId, const std::string& text)
 void ConnectLobbyShellEvents()
 {
     GlobalPanelBehaviour::SetShellEventSender(&SendLobbyShellEvent);
+    AnonymousTipsPanelBehaviour::SetUuidRequester(&GetiOSUUID);
 }
 void DisconnectLobbyShellEvents()
 {
     GlobalPanelBehaviour::SetShellEventSender(nullptr);
+    AnonymousTipsPanelBehaviour::SetUuidRequester(nullptr);
 }
 } // namespace
 

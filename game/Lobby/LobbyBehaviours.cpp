@@ -5,8 +5,11 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/UIMgr.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/ThirdLoginPanel.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -93,6 +96,14 @@ QuitPanelBehaviour::QuitElement QuitPanelBehaviour::QuitUI;
 zrt::List<ZemraEngine::GameObject*>* GlobalPanelBehaviour::PanelList = nullptr;
 TipsPanelBehaviour* TipsPanelBehaviour::tipsPanel = nullptr;
 
+using LobbyWidgets::FindChildObject;
+using LobbyWidgets::InputText;
+using LobbyWidgets::OnClick;
+using LobbyWidgets::SetInputText;
+using LobbyWidgets::SetLabelText;
+using LobbyWidgets::SetObjectShown;
+using LobbyWidgets::SetToggle;
+
 namespace
 {
 // The shared panels, in the order every scene finds them in PanelList.
@@ -109,37 +120,6 @@ GlobalPanelBehaviour::ShellEventSender s_ShellEvents = nullptr;
 GlobalPanelBehaviour::LostConnectionHandler s_LostConnection = nullptr;
 // A lost connection is handed on once; it counts again after the connection came back.
 bool s_ConnectionLostReported = false;
-
-ZemraEngine::GameObject* FindChildObject(ZemraEngine::GameObject* root, const char* name)
-{
-    ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(root, name);
-    if (!ZemraEngine::Object::Alive(found))
-    {
-        ZemraEngine::Debug::LogError(std::string("missing child ") + name);
-        return nullptr;
-    }
-    return found->gameObject();
-}
-
-void SetObjectShown(ZemraEngine::GameObject* go, bool shown)
-{
-    if (ZemraEngine::Object::Alive(go))
-        go->SetActive(shown);
-}
-
-void SetLabelText(ZemraEngine::GameObject* go, const std::string& text)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UILabel* label = go->GetComponent<UILabel>(); ZemraEngine::Object::Alive(label))
-        label->set_text(zrt::String::New(text));
-}
-
-template <auto Method, class Target> void OnClick(ZemraEngine::GameObject* button, Target* target)
-{
-    if (ZemraEngine::Object::Alive(button))
-        UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::Bind<Method>(target);
-}
 
 // The tip panel's widgets as its plain code sees them.
 class TipsPanelView final : public ITipsView
@@ -231,10 +211,7 @@ void GlobalPanelBehaviour::Awake()
         panel->transform()->set_localScale(scale);
         ZemraEngine::Object::DontDestroyOnLoad(panel);
     }
-    if (s_ShellEvents != nullptr)
-        s_ShellEvents(kStartupShellEvent, "");
-    else
-        ZemraEngine::Debug::LogError(zrt::String::New("GlobalPanel: no device shell to ask for the serial"));
+    SendShellEvent(kStartupShellEvent, "");
 }
 
 namespace
@@ -378,6 +355,17 @@ bool GlobalPanelBehaviour::HasShellEventSender()
     return s_ShellEvents != nullptr;
 }
 
+bool GlobalPanelBehaviour::SendShellEvent(int32_t eventId, const std::string& text)
+{
+    if (s_ShellEvents == nullptr)
+    {
+        ZemraEngine::Debug::LogError("GlobalPanel: no device shell for event " + std::to_string(eventId));
+        return false;
+    }
+    s_ShellEvents(eventId, text);
+    return true;
+}
+
 void GlobalPanelBehaviour::SetLostConnectionHandler(LostConnectionHandler handler)
 {
     s_LostConnection = handler;
@@ -499,33 +487,6 @@ void UpdatePanelBehaviour::OnBtn_UpdateClick(ZemraEngine::GameObject*)
     SetLabelText(Label_Update, "获取更新地址失败！");
     Invoke("CloseUpdatePanel", 2.0f);
 }
-
-namespace
-{
-std::string InputText(ZemraEngine::GameObject* go)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return {};
-    UIInput* input = go->GetComponent<UIInput>();
-    return ZemraEngine::Object::Alive(input) ? zrt::String::ToUTF8(input->value()) : std::string();
-}
-
-void SetInputText(ZemraEngine::GameObject* go, const std::string& text)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UIInput* input = go->GetComponent<UIInput>(); ZemraEngine::Object::Alive(input))
-        input->set_value(zrt::String::New(text));
-}
-
-void SetToggle(ZemraEngine::GameObject* go, bool on)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UIToggle* toggle = go->GetComponent<UIToggle>(); ZemraEngine::Object::Alive(toggle))
-        toggle->set_value(on);
-}
-} // namespace
 
 void QuitPanelBehaviour::Awake()
 {
@@ -683,6 +644,8 @@ void RegisterLobbyClasses()
 {
     zrt::RegisterClasses<GlobalPanelBehaviour, ServerMsgBehaviour, TipsPanelBehaviour, UpdatePanelBehaviour,
                          QuitPanelBehaviour, LoginPanelBehaviour, LoginEventBehaviour>();
+    RegisterThirdLoginClasses();
+    RegisterRegisterPanelClasses();
 }
 
 void ResetLobbyBehaviours()
@@ -696,4 +659,6 @@ void ResetLobbyBehaviours()
     s_ShellEvents = nullptr;
     s_LostConnection = nullptr;
     s_ConnectionLostReported = false;
+    ResetThirdLoginPanel();
+    ResetRegisterPanels();
 }

@@ -52,6 +52,8 @@ public:
     using ShellEventSender = void (*)(int32_t eventId, const std::string& text);
     static void SetShellEventSender(ShellEventSender sender);
     static bool HasShellEventSender();
+    // Fires the event through the sender; false (logged) when there is none.
+    static bool SendShellEvent(int32_t eventId, const std::string& text);
     // The loaded scene's reaction to a lost connection (its controller's TestConnection).
     using LostConnectionHandler = void (*)(const std::string& sceneName);
     static void SetLostConnectionHandler(LostConnectionHandler handler);

@@ -7,7 +7,9 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/ThirdLoginPanel.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/SocketWork.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -87,5 +89,15 @@ void RegisterLobbyStartup()
     Seams::Declare({"LoginAccounts::SetCredentialStore", "game/Lobby", SeamKind::Optional,
                     StartupLevel::Scripting, &LoginAccounts::HasCredentialStore,
                     "the device's secure credential store; empty: only the account name is remembered"});
+    Seams::Declare({"LoginAlerts::SetSender", "game/Lobby", SeamKind::Unfilled, StartupLevel::Scripting,
+                    &LoginAlerts::HasSender,
+                    "the operator alert client is not built yet; the login alerts are logged as unsent"});
+    Seams::Declare(
+        {"AnonymousTipsPanelBehaviour::SetUuidRequester", "game/Lobby", SeamKind::Optional,
+         StartupLevel::Shell, &AnonymousTipsPanelBehaviour::HasUuidRequester,
+         "the player's shell bridge (GetiOSUUID); empty: the guest login is logged as unavailable"});
+    Seams::Declare({"AnonymousPanelBehaviour::SetHallTip", "game/Lobby", SeamKind::Unfilled,
+                    StartupLevel::Scripting, &AnonymousPanelBehaviour::HasHallTip,
+                    "the hall's tip panel is not a script panel yet; the upgrade's check texts are logged"});
     StartupDriver::Register(StartupLevel::Scripting, "lobby", &StartLobby, &StopLobby);
 }

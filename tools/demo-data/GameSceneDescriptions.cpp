@@ -497,16 +497,17 @@ std::vector<GameSceneDescription> MakeDescriptions()
 }
 
 // The login buttons: layouts by `LoginWay` (AND 7) and the button kinds `ButtonType` picks per
-// slot; kind types 1 to 3, so that no kind is hidden while `ShowWay` is 0.
+// slot; the external login's kind has type 1, which `ShowWay` 1 (no social-login application
+// on the device) hides.
 const char kBtnLoginType[] =
     R"({"ButtonNum":[)"
     R"({"showBtnNum":3,"showBtn0":0,"showBtn1":1,"showBtn2":2},)"
     R"({"showBtnNum":2,"showBtn0":0,"showBtn1":1},)"
     R"({"showBtnNum":1,"showBtn0":1}],)"
     R"("ButtonSetting":[)"
-    R"({"type":1,"BtnColor":"Btn_Blue","BtnName":"账号登录","BtnIcom":"None","BtnAction":"OnBtn_AccountLoginClick"},)"
-    R"({"type":2,"BtnColor":"Btn_Green","BtnName":"游客登录","BtnIcom":"None","BtnAction":"OnBtn_AnonymousLoginClick"},)"
-    R"({"type":3,"BtnColor":"Btn_Orange","BtnName":"None","BtnIcom":"Icon_3001","BtnAction":"OnBtn_3001LoginClick"}]})";
+    R"({"type":2,"BtnColor":"Rounded","BtnName":"账号登录","BtnIcom":"Icon_Person","BtnAction":"OnBtn_AccountLoginClick"},)"
+    R"({"type":3,"BtnColor":"Rounded","BtnName":"游客登录","BtnIcom":"Icon_Person","BtnAction":"OnBtn_AnonymousLoginClick"},)"
+    R"({"type":1,"BtnColor":"Rounded","BtnName":"微信登录","BtnIcom":"Icon_Person","BtnAction":"OnBtn_3001LoginClick"}]})";
 
 // The payment buttons: layouts by `PayWay`'s low bits (AND 7), numbers as decimal text, and
 // the looks `PayWay`'s upper bytes pick per slot.
