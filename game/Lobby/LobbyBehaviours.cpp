@@ -4,11 +4,15 @@
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/UIMgr.h"
+#include "game/Lobby/ExternalLogin.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/PayChoicePanel.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/ThirdLoginPanel.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
@@ -36,6 +40,16 @@ ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalP
     ZRT_METHOD(LOGOUT_GAME);
     ZRT_METHOD(BaiduChangeAccount);
     ZRT_METHOD(QIHOO_360QUIT);
+    ZRT_METHOD(PaySuccess);
+    ZRT_METHOD(PayFailure);
+    ZRT_METHOD(PayOver);
+    ZRT_METHOD(AnySDKPayMsg);
+    ZRT_METHOD(LoginMsg3rd);
+    ZRT_METHOD(HeGameLoginMsg);
+    ZRT_METHOD(LoginMidasGame);
+    ZRT_METHOD(QQGameLoginMsg);
+    ZRT_METHOD(LoginHeGame);
+    ZRT_METHOD(WaiteForLogin);
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(ServerMsgBehaviour, zrt::kGameAssemblyName, "", "ServerMsg")
@@ -169,6 +183,14 @@ public:
         panel->gameObject()->SetActive(true);
         SetLabelText(panel->Label_Update, content);
     }
+    void ShowMessage(const std::string& text) override
+    {
+        UpdatePanelBehaviour* panel = s_UpdatePanel;
+        if (!ZemraEngine::Object::Alive(panel))
+            return;
+        panel->gameObject()->SetActive(true);
+        SetLabelText(panel->Label_Update, text);
+    }
 };
 UpdateOfferView s_UpdateOffer;
 } // namespace
@@ -212,6 +234,8 @@ void GlobalPanelBehaviour::Awake()
         ZemraEngine::Object::DontDestroyOnLoad(panel);
     }
     SendShellEvent(kStartupShellEvent, "");
+    // Purchases a previous run could not get verified are asked about again.
+    PayResults::LoadPending();
 }
 
 namespace
@@ -239,6 +263,7 @@ void GlobalPanelBehaviour::Update()
     if (This != this)
         return;
     TipsPanel::Update(ZemraEngine::Time::deltaTime());
+    PayResults::Update(ZemraEngine::Time::deltaTime());
     if (ZemraEngine::Input::GetKeyDown(ZemraEngine::KeyCode::Escape))
         AnswerBackKey();
     const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
@@ -337,6 +362,63 @@ void GlobalPanelBehaviour::QIHOO_360QUIT()
 {
     GameClass::isquitAtOnce = true;
     ZemraEngine::Application::Quit();
+}
+
+void GlobalPanelBehaviour::PaySuccess(zrt::String* _str_message)
+{
+    PayResults::PaySuccess(zrt::String::ToUTF8(_str_message));
+}
+
+void GlobalPanelBehaviour::PayFailure(zrt::String* error_code)
+{
+    PayResults::PayFailure(zrt::String::ToUTF8(error_code));
+}
+
+void GlobalPanelBehaviour::PayOver(zrt::String* text)
+{
+    PayResults::PayOver(zrt::String::ToUTF8(text));
+}
+
+void GlobalPanelBehaviour::AnySDKPayMsg(zrt::String* text)
+{
+    PayResults::AnySDKPayMsg(zrt::String::ToUTF8(text));
+}
+
+void GlobalPanelBehaviour::LoginMsg3rd(zrt::String* text)
+{
+    ExternalLogin::LoginMsg3rd(zrt::String::ToUTF8(text));
+}
+
+void GlobalPanelBehaviour::HeGameLoginMsg(zrt::String* text)
+{
+    ExternalLogin::HeGameLoginMsg(zrt::String::ToUTF8(text));
+}
+
+void GlobalPanelBehaviour::LoginMidasGame(zrt::String* text)
+{
+    ExternalLogin::LoginMidasGame(zrt::String::ToUTF8(text));
+}
+
+void GlobalPanelBehaviour::QQGameLoginMsg(zrt::String* text)
+{
+    ExternalLogin::QQGameLoginMsg(zrt::String::ToUTF8(text));
+}
+
+void GlobalPanelBehaviour::LoginHeGame(zrt::String*) {}
+
+void GlobalPanelBehaviour::WaiteForLogin() {}
+
+bool GlobalPanelBehaviour::IsShellEntryPoint(const std::string& method)
+{
+    static constexpr const char* kEntryPoints[] = {
+        "MusicEnabled",   "LOGOUT_GAME",    "BaiduChangeAccount", "QIHOO_360QUIT", "PaySuccess",
+        "PayFailure",     "PayOver",        "AnySDKPayMsg",       "LoginMsg3rd",   "HeGameLoginMsg",
+        "LoginMidasGame", "QQGameLoginMsg", "LoginHeGame",        "WaiteForLogin", "GetRoomNum",
+    };
+    for (const char* entry : kEntryPoints)
+        if (method == entry)
+            return true;
+    return false;
 }
 
 void GlobalPanelBehaviour::OnDestroy()
@@ -623,16 +705,27 @@ void LoginPanelBehaviour::SetInputs(const std::string& account, const std::strin
 
 void LoginEventBehaviour::Start()
 {
+    // What the hall and the games read starts again with this login.
+    ClubClass::isFirstSendClubMsg = true;
     const RememberedAccount remembered = LoginEvent::AccountInfo_PlayerPrefs();
     LoginPanelBehaviour::SetInputs(remembered.account, remembered.password, LoginClass::isrememberAccount);
+    Ranklist::str_LikeOrUnLike_Group.clear();
+    Ranklist::str_MyLikeOrUnLikeID.clear();
+    GameClass::isSendVIPLoginMessage = true;
+    HallClass::isOpenSignInPanel = true;
+    ServerInfo::isOpen360Web_Addiction = false;
     if (GlobalPanelBehaviour::PanelList != nullptr)
         for (int32_t i = 0; i < GlobalPanelBehaviour::PanelList->Count(); ++i)
             SetObjectShown((*GlobalPanelBehaviour::PanelList)[i], false);
+    // The shop's rows belong to the last login's lists.
+    PropsPanelBehaviour::DestroyRows();
     if (LoginClass::isclearEdit)
     {
         SetInputText(LoginPanelBehaviour::LoginUI.Input_Account, UserInfo::str_UserAccount);
         SetInputText(LoginPanelBehaviour::LoginUI.Input_Password, UserInfo::str_UserPassword);
     }
+    MusicSwitch::musicSwitch(MusicSwitch::GetPlayMusic() ? playMusicName::BG : playMusicName::None);
+    MusicSwitch::soundSwitch(MusicSwitch::GetPlaySound());
     const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
     if (socket != nullptr && socket->IsConnect())
         return;
@@ -646,6 +739,8 @@ void RegisterLobbyClasses()
                          QuitPanelBehaviour, LoginPanelBehaviour, LoginEventBehaviour>();
     RegisterThirdLoginClasses();
     RegisterRegisterPanelClasses();
+    RegisterShopClasses();
+    RegisterPayChoiceClasses();
 }
 
 void ResetLobbyBehaviours()
@@ -661,4 +756,6 @@ void ResetLobbyBehaviours()
     s_ConnectionLostReported = false;
     ResetThirdLoginPanel();
     ResetRegisterPanels();
+    ResetShopPanel();
+    ResetPayChoicePanel();
 }

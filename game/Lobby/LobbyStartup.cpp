@@ -2,13 +2,16 @@
 
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "game/Lobby/ExternalLogin.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/ThirdLoginPanel.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/SocketWork.h"
@@ -53,6 +56,7 @@ void StartLobby()
     LoginEvent::SetDeviceIdSource(
         [] { return zrt::String::ToUTF8(ZemraEngine::SystemInfo::deviceUniqueIdentifier()); });
     LoginAccounts::SetPreferences(&LobbyPreferences());
+    PayResults::SetPreferences(&LobbyPreferences());
     GlobalPanelBehaviour::SetLostConnectionHandler(&HallPanelController_Phone::OnLostConnection);
 }
 
@@ -63,6 +67,8 @@ void StopLobby()
     TipsPanel::Reset();
     LoginEvent::Reset();
     LoginAccounts::Reset();
+    PayResults::Reset();
+    ExternalLogin::Reset();
     UserInfo::Reset();
     ResetLobbyBehaviours();
 }
@@ -99,5 +105,8 @@ void RegisterLobbyStartup()
     Seams::Declare({"AnonymousPanelBehaviour::SetHallTip", "game/Lobby", SeamKind::Unfilled,
                     StartupLevel::Scripting, &AnonymousPanelBehaviour::HasHallTip,
                     "the hall's tip panel is not a script panel yet; the upgrade's check texts are logged"});
+    Seams::Declare({"PropsPanelBehaviour::SetMainGameCloseCheck", "game/Lobby", SeamKind::Unfilled,
+                    StartupLevel::Scripting, &PropsPanelBehaviour::HasMainGameCloseCheck,
+                    "the main game's auto-play check after a closed shop is not built yet; logged"});
     StartupDriver::Register(StartupLevel::Scripting, "lobby", &StartLobby, &StopLobby);
 }

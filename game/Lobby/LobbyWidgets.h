@@ -27,4 +27,11 @@ template <auto Method, class Target> void OnClick(ZemraEngine::GameObject* butto
     if (ZemraEngine::Object::Alive(button))
         UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::Bind<Method>(target);
 }
+// Assigns the object's click handler to a static handler.
+template <auto Function> void OnClickStatic(ZemraEngine::GameObject* button)
+{
+    if (ZemraEngine::Object::Alive(button))
+        UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::New(
+            [](zrt::Object*, ZemraEngine::GameObject* go) { Function(go); });
+}
 } // namespace LobbyWidgets
