@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "Runtime/iPhone/SendMessageQueue.h"
 #include "game/Demo/DemoSpinner.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/RegisterPanels.h"
@@ -221,8 +222,14 @@ void SendLobbyShellEvent(int32_t eventId, const std::string& text)
 {
     executePulginsEvent((std::to_string(eventId) + "#" + text).c_str());
 }
+// The device shell reaches the shared panel only through its entry points.
+bool IsLobbyEntryPoint(const std::string& objectName, const std::string& methodName)
+{
+    return objectName != "GlobalPanel" || GlobalPanelBehaviour::IsShellEntryPoint(methodName);
+}
 void ConnectLobbyShellEvents()
 {
+    SetSendMessageFilter(&IsLobbyEntryPoint);
     GlobalPanelBehaviour::SetShellEventSender(&SendLobbyShellEvent);
     AnonymousTipsPanelBehaviour::SetUuidRequester(&GetiOSUUID);
 }
@@ -230,6 +237,7 @@ void DisconnectLobbyShellEvents()
 {
     GlobalPanelBehaviour::SetShellEventSender(nullptr);
     AnonymousTipsPanelBehaviour::SetUuidRequester(nullptr);
+    SetSendMessageFilter(nullptr);
 }
 } // namespace
 
