@@ -443,13 +443,43 @@ GameSceneDescription BankPanel(const char* name, const std::vector<std::string>&
     return panel;
 }
 
+// The props shop: four tab pages (each list page with its grid), the tabs, and the row
+// templates of props, points packs and VIP packages that the shop copies into the grids.
+GameSceneDescription ShopPanel()
+{
+    std::vector<std::string> paths = {"Props0/Grid",
+                                      "Props1/Grid",
+                                      "Props2/Grid",
+                                      "Props3/Label_LoudSpeakerAmount",
+                                      "Props3/Label_LuckyAmount",
+                                      "Label_Props_NickName",
+                                      "Label_Props_TotalScore",
+                                      "Toggle_MyProps",
+                                      "Toggle_GameProps",
+                                      "Toggle_GameScore",
+                                      "Toggle_GameVIP",
+                                      "Btn_CloseProps",
+                                      "BuyPropsInfo/Label_Tips",
+                                      "BuyPropsInfo/Btn_AddPropsAccount",
+                                      "BuyPropsInfo/Btn_MinusPropsAccount"};
+    for (const char* row : {"BuyPropsInfo", "BuyScoreInfo", "BuyVIPInfo"})
+        for (const char* part : {"Label_Name", "Label_Prices", "Sprite"})
+            paths.push_back(std::string(row) + "/" + part);
+    paths.push_back("BuyPropsInfo/Btn_BuyProps_Score");
+    paths.push_back("BuyScoreInfo/Btn_BuyProps_Score");
+    paths.push_back("BuyVIPInfo/Btn_BuyVIP");
+    GameSceneDescription shop = Panel("PropsPanel", Tree(paths));
+    Append(shop.lookups, Found("PropsPanel", "PropsPanel", paths));
+    return shop;
+}
+
 std::vector<GameSceneDescription> MakeDescriptions()
 {
     std::vector<GameSceneDescription> scenes = {
         AwakeScene(),         LoginScene(),          HallScene(),          MainGameScene(),
         LaterScene("4_VUZA"), LaterScene("5_Stone"), LaterScene("6_VURU"), LaterScene("DiceGame")};
     // The nine shared panels in the order the shared panel loads them.
-    scenes.push_back(Panel("PropsPanel", {}));
+    scenes.push_back(ShopPanel());
     GameSceneDescription payChoice =
         Panel("PayChoicePanel", {Node("Btn_ClosePayChoicePanel"), PayButton("Btn_PayClick0"),
                                  PayButton("Btn_PayClick1"), PayButton("Btn_PayClick2")});
