@@ -10,6 +10,8 @@
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "toolkit/Interaction/UIGrid.h"
 
+#include "Runtime/Utilities/Log.h"
+
 ZRT_BEGIN_CLASS_NAMED(PropsPanelBehaviour, zrt::kGameAssemblyName, "", "PropsPanel")
     ZRT_FIELD(BuyButtonList);
     ZRT_FIELD(List_BtnBuyProps);
@@ -368,11 +370,16 @@ void PropsPanelBehaviour::OnBuyVIPClick(ZemraEngine::GameObject* go)
 
 bool PropsPanelBehaviour::OnPropsCatalogue(const std::vector<std::string>& fields)
 {
+    if (!ZemraEngine::Object::Alive(PropsUI.Go_PropsPanel))
+    {
+        ErrorString("PropsPanel: no shop panel to build the catalogue's rows in");
+        return false;
+    }
     if (BuyButtonList != nullptr && BuyButtonList->Count() > 0)
         return false;
     if (fields.size() < 4)
     {
-        ZemraEngine::Debug::LogError("PropsPanel: the catalogue has no props and points lists");
+        ErrorString("PropsPanel: the catalogue has no props and points lists");
         return false;
     }
     GameClass::Str_PropsGroup = LobbyText::SplitFields(fields[2], ';');
