@@ -31,6 +31,19 @@ ZRT_BEGIN_CLASS_NAMED(PayChoicePanelBehaviour, zrt::kGameAssemblyName, "", "PayC
     ZRT_METHOD(OnBtn_PayClickClick);
 ZRT_END_CLASS()
 
+ZRT_BEGIN_CLASS_NAMED(BuyTipsPanelBehaviour, zrt::kGameAssemblyName, "", "BuyTipsPanel")
+    ZRT_FIELD(Go_BuyTipsPanel);
+    ZRT_FIELD(Label_Tips);
+    ZRT_FIELD(Btn_Cancle).NotSerialized();
+    ZRT_FIELD(Btn_Buy).NotSerialized();
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnBtn_BuyClick);
+    ZRT_METHOD(OnBtn_CancleClick);
+ZRT_END_CLASS()
+
+ZemraEngine::GameObject* BuyTipsPanelBehaviour::Go_BuyTipsPanel = nullptr;
+ZemraEngine::GameObject* BuyTipsPanelBehaviour::Label_Tips = nullptr;
 PayChoicePanelBehaviour::PayChoiceElement PayChoicePanelBehaviour::PayChoiceUI;
 PayChoicePanelBehaviour* PayChoicePanelBehaviour::payChoicePanel = nullptr;
 bool PayChoicePanelBehaviour::isOpenPayShowError = false;
@@ -215,9 +228,50 @@ bool PayChoicePanelBehaviour::OrderInFlight()
     return s_OrderInFlight;
 }
 
+void BuyTipsPanelBehaviour::Awake()
+{
+    Go_BuyTipsPanel = gameObject();
+    Label_Tips = LobbyWidgets::FindChildObject(gameObject(), "Label_Tips");
+    Btn_Buy = LobbyWidgets::FindChildObject(gameObject(), "Btn_Buy");
+    Btn_Cancle = LobbyWidgets::FindChildObject(gameObject(), "Btn_Cancle");
+    LobbyWidgets::OnClick<&BuyTipsPanelBehaviour::OnBtn_BuyClick>(Btn_Buy, this);
+    LobbyWidgets::OnClick<&BuyTipsPanelBehaviour::OnBtn_CancleClick>(Btn_Cancle, this);
+}
+
+void BuyTipsPanelBehaviour::Start()
+{
+    gameObject()->SetActive(false);
+}
+
+void BuyTipsPanelBehaviour::OnBtn_BuyClick(ZemraEngine::GameObject*)
+{
+    gameObject()->SetActive(false);
+    std::string product;
+    if (GameClass::isBuyScore)
+    {
+        GameClass::isBuyScore = false;
+        product = GameClass::str_ScoreIDindex;
+    }
+    else if (GameClass::isBuyVip)
+    {
+        GameClass::isBuyVip = false;
+        product = TaskClass::str_VIPID;
+    }
+    else
+        return;
+    WebService::SendMsgForWebService::SendPayAndroid(product, UserInfo::str_UserID,
+                                                     UserInfo::str_lastUserAccount, 0, nullptr,
+                                                     GameInfoForConfig::UniqueSerial.value_or(""));
+}
+
+void BuyTipsPanelBehaviour::OnBtn_CancleClick(ZemraEngine::GameObject*)
+{
+    gameObject()->SetActive(false);
+}
+
 void RegisterPayChoiceClasses()
 {
-    zrt::RegisterClasses<PayChoicePanelBehaviour>();
+    zrt::RegisterClasses<PayChoicePanelBehaviour, BuyTipsPanelBehaviour>();
 }
 
 void ResetPayChoicePanel()
@@ -226,6 +280,8 @@ void ResetPayChoicePanel()
     PayChoicePanelBehaviour::payChoicePanel = nullptr;
     PayChoicePanelBehaviour::isOpenPayShowError = false;
     PayChoicePanelBehaviour::sendPlugins = 1001;
+    BuyTipsPanelBehaviour::Go_BuyTipsPanel = nullptr;
+    BuyTipsPanelBehaviour::Label_Tips = nullptr;
     s_PayID.clear();
     s_WaitingPayWay.reset();
     s_OrderInFlight = false;

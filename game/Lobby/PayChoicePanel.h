@@ -56,5 +56,22 @@ public:
     static bool OrderInFlight();
 };
 
+// The shared buy confirmation: its buy button orders the pending product without a reply
+// handler (channel 0), which the web-service client does not send; cancel only hides it.
+class BuyTipsPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(BuyTipsPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    static ZemraEngine::GameObject* Go_BuyTipsPanel;
+    static ZemraEngine::GameObject* Label_Tips;
+    ZemraEngine::GameObject* Btn_Cancle = nullptr;
+    ZemraEngine::GameObject* Btn_Buy = nullptr;
+
+    void Awake();
+    void Start();
+    void OnBtn_BuyClick(ZemraEngine::GameObject* go);
+    void OnBtn_CancleClick(ZemraEngine::GameObject* go);
+};
+
 void RegisterPayChoiceClasses();
 void ResetPayChoicePanel();

@@ -126,6 +126,11 @@ protected:
             Child(button, "PayIcon")->AddComponent<UISprite>();
         }
         pay->AddComponent<PayChoicePanelBehaviour>();
+        GameObject* confirm = GameObject::New("BuyTipsPanel");
+        Child(confirm, "Label_Tips")->AddComponent<UILabel>();
+        Child(confirm, "Btn_Cancle");
+        Child(confirm, "Btn_Buy");
+        confirm->AddComponent<BuyTipsPanelBehaviour>();
     }
     static std::string Text(GameObject* row, const char* child)
     {
@@ -269,6 +274,13 @@ TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
     PayChoicePanelBehaviour::payChoicePanel->OnBtn_ClosePayChoicePanelClick(nullptr);
     EXPECT_FALSE(GameClass::isBuyScore);
     PayChoicePanelBehaviour::payChoicePanel->payClick(1);
+    // The buy confirmation orders without a reply handler, which sends nothing.
+    GameClass::isBuyVip = true;
+    BuyTipsPanelBehaviour::Go_BuyTipsPanel->SetActive(true);
+    UIEventListener::Get(BuyTipsPanelBehaviour::Go_BuyTipsPanel->transform()->Find("Btn_Buy")->gameObject())
+        ->OnClick();
+    EXPECT_FALSE(GameClass::isBuyVip);
+    EXPECT_FALSE(BuyTipsPanelBehaviour::Go_BuyTipsPanel->activeSelf());
     WebService::SendMsgForWebService::WaitForRequests();
     EXPECT_EQ(WebCalls("ThirdPayOrder"), 0u);
 }
