@@ -78,6 +78,22 @@ void HandOverRegistration()
                      });
 }
 
+// The first fault of an account form, in the order the forms check: 0 no account, 1 no
+// nickname, 2 no password, 3 a confirmation that differs; none when the form is complete.
+std::optional<size_t> AccountFormFault(const std::string& account, const std::string& nickname,
+                                       const std::string& password, const std::string& confirm)
+{
+    if (account.empty())
+        return 0;
+    if (nickname.empty())
+        return 1;
+    if (password.empty())
+        return 2;
+    if (password != confirm)
+        return 3;
+    return std::nullopt;
+}
+
 void EmptyInputs(std::initializer_list<ZemraEngine::GameObject*> inputs)
 {
     for (ZemraEngine::GameObject* input : inputs)
@@ -137,15 +153,11 @@ void RegisterPanelBehaviour::OnBtn_RegisterCompleteClick(ZemraEngine::GameObject
     UIToggle* policy = ZemraEngine::Object::Alive(RegisterUI.Toggle_PrivacyPolicy)
                            ? RegisterUI.Toggle_PrivacyPolicy->GetComponent<UIToggle>()
                            : nullptr;
+    static constexpr TipsEnum kFormTips[] = {TipsEnum::ID2001, TipsEnum::ID2002, TipsEnum::ID2003,
+                                             TipsEnum::ID2004};
     std::optional<TipsEnum> failure;
-    if (account.empty())
-        failure = TipsEnum::ID2001;
-    else if (nickname.empty())
-        failure = TipsEnum::ID2002;
-    else if (password.empty())
-        failure = TipsEnum::ID2003;
-    else if (password != confirm)
-        failure = TipsEnum::ID2004;
+    if (const std::optional<size_t> fault = AccountFormFault(account, nickname, password, confirm))
+        failure = kFormTips[*fault];
     else if (!ZemraEngine::Object::Alive(policy) || !policy->value())
         failure = TipsEnum::ID2005;
     if (failure)
@@ -297,13 +309,11 @@ void AnonymousPanelBehaviour::OnBtn_AnonymousCompleteClick(ZemraEngine::GameObje
     const std::string nickname = InputText(AnonymousUI.Input_Nickname);
     const std::string password = InputText(AnonymousUI.Input_LoginPassword);
     const std::string confirm = InputText(AnonymousUI.Input_ConfirmPassword);
-    const char* failure = account.empty()       ? "账号不能为空！"
-                          : nickname.empty()    ? "昵称不能为空！"
-                          : password.empty()    ? "登录密码不能为空！"
-                          : password != confirm ? "两次输入密码不同！"
-                                                : nullptr;
-    if (failure != nullptr)
+    static constexpr const char* kFormTexts[] = {"账号不能为空！", "昵称不能为空！", "登录密码不能为空！",
+                                                 "两次输入密码不同！"};
+    if (const std::optional<size_t> fault = AccountFormFault(account, nickname, password, confirm))
     {
+        const char* failure = kFormTexts[*fault];
         if (s_HallTip)
             s_HallTip(failure, kHallTipSeconds);
         else
