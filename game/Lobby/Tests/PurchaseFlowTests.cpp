@@ -283,5 +283,18 @@ TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
     EXPECT_FALSE(BuyTipsPanelBehaviour::Go_BuyTipsPanel->activeSelf());
     WebService::SendMsgForWebService::WaitForRequests();
     EXPECT_EQ(WebCalls("ThirdPayOrder"), 0u);
+
+    // A layout without buttons: opening the panel orders the chosen product at once with
+    // channel 0 and closes it again.
+    PayChoicePanelBehaviour::ConfigurePayWay(1);
+    EXPECT_EQ(PayChoicePanelBehaviour::payChoicePanel->iShowBtn, 0);
+    GameClass::isBuyVip = true;
+    TaskClass::str_VIPID = "vip-2";
+    PayChoicePanelBehaviour::PayChoiceUI.PayChoicePanel->SetActive(true);
+    EXPECT_FALSE(PayChoicePanelBehaviour::PayChoiceUI.PayChoicePanel->activeSelf());
+    ASSERT_TRUE(Pump([] { return !ShellEvents().empty(); }));
+    const nlohmann::json order = nlohmann::json::parse(m_Web->Requests().back().through);
+    EXPECT_EQ(order["pid"], "vip-2");
+    EXPECT_EQ(order["spdata"], 0);
 }
 } // namespace
