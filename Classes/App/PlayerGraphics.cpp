@@ -21,6 +21,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Demo/DemoSpinner.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/RegisterPanels.h"
@@ -217,10 +218,13 @@ void StopShell()
     State().window.reset();
 }
 
-// The lobby fires its shell events ("<number>#<text>") through the shell bridge.
+// The game reaches the shell bridge's entry points through its SDK gateway; the lobby fires
+// its shell events ("<number>#<text>") through the same gateway.
+constexpr ShellEntryPoints kShellEntryPoints = {&executePulginsEvent, &Pay, &UMiOSFeedback, &GetiOSUUID};
+
 void SendLobbyShellEvent(int32_t eventId, const std::string& text)
 {
-    executePulginsEvent((std::to_string(eventId) + "#" + text).c_str());
+    PluginsSDK::ExecutePluginsEvent(static_cast<PluginsEvent>(eventId), text);
 }
 // The device shell reaches the shared panel only through its entry points.
 bool IsLobbyEntryPoint(const std::string& objectName, const std::string& methodName)
@@ -230,14 +234,16 @@ bool IsLobbyEntryPoint(const std::string& objectName, const std::string& methodN
 void ConnectLobbyShellEvents()
 {
     SetSendMessageFilter(&IsLobbyEntryPoint);
+    PluginsSDK::SetShellEntryPoints(&kShellEntryPoints);
     GlobalPanelBehaviour::SetShellEventSender(&SendLobbyShellEvent);
-    AnonymousTipsPanelBehaviour::SetUuidRequester(&GetiOSUUID);
+    AnonymousTipsPanelBehaviour::SetUuidRequester(&PluginsSDK::GetiOSUUID);
 }
 void DisconnectLobbyShellEvents()
 {
     GlobalPanelBehaviour::SetShellEventSender(nullptr);
     AnonymousTipsPanelBehaviour::SetUuidRequester(nullptr);
     SetSendMessageFilter(nullptr);
+    PluginsSDK::SetShellEntryPoints(nullptr);
 }
 } // namespace
 

@@ -34,6 +34,11 @@ struct UserInfo
     // The main game's points while it runs; empty outside it.
     static std::string str_Game_currentTotalScore;
     static std::string str_Game_currentTodayScore;
+    // The anti-addiction watch: the online time the server reported and the client's count
+    // (seconds as decimal text), and the online level the platform last reported.
+    static std::string str_360OnLineTime_Server;
+    static std::string str_360OnLineTime_Client;
+    static std::string str_360OnLineLevel_Client;
     static bool isAnonymous;
     static bool isNewbie;
 

@@ -57,6 +57,7 @@ void StartLobby()
         [] { return zrt::String::ToUTF8(ZemraEngine::SystemInfo::deviceUniqueIdentifier()); });
     LoginAccounts::SetPreferences(&LobbyPreferences());
     PayResults::SetPreferences(&LobbyPreferences());
+    LoginAlerts::SetSender(&LoginAlerts::SendToOperators);
     GlobalPanelBehaviour::SetLostConnectionHandler(&HallPanelController_Phone::OnLostConnection);
 }
 
@@ -95,9 +96,8 @@ void RegisterLobbyStartup()
     Seams::Declare({"LoginAccounts::SetCredentialStore", "game/Lobby", SeamKind::Optional,
                     StartupLevel::Scripting, &LoginAccounts::HasCredentialStore,
                     "the device's secure credential store; empty: only the account name is remembered"});
-    Seams::Declare({"LoginAlerts::SetSender", "game/Lobby", SeamKind::Unfilled, StartupLevel::Scripting,
-                    &LoginAlerts::HasSender,
-                    "the operator alert client is not built yet; the login alerts are logged as unsent"});
+    Seams::Declare({"LoginAlerts::SetSender", "game/Lobby", SeamKind::Required, StartupLevel::Scripting,
+                    &LoginAlerts::HasSender, "the lobby step (the bridge's operator alert client)"});
     Seams::Declare(
         {"AnonymousTipsPanelBehaviour::SetUuidRequester", "game/Lobby", SeamKind::Optional,
          StartupLevel::Shell, &AnonymousTipsPanelBehaviour::HasUuidRequester,

@@ -1,5 +1,6 @@
 #include "game/Lobby/ThirdLoginPanel.h"
 
+#include "game/Bridge/HttpWeb.h"
 #include "game/Lobby/ButtonSettings.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyWidgets.h"
@@ -84,6 +85,21 @@ void LoginAlerts::Send(const std::string& reason)
     std::tm local{};
     localtime_r(&now, &local);
     AlertSender()(kSubject, Report(reason, local));
+}
+
+void LoginAlerts::SendToOperators(const std::string& subject, const std::string& content)
+{
+    IOperatorAlerts* client = OperatorAlerts::Get();
+    const OperatorAlertSettings operators = OperatorAlertSettings::FromSettings();
+    if (client == nullptr || operators.address.empty())
+    {
+        ZemraEngine::Debug::LogWarning("login alert: the operator alert service is not set up; not sent");
+        return;
+    }
+    for (const std::string& address : operators.emails)
+        client->PostEmail(operators.Url("/email"), operators.loginKey, address, subject, content);
+    for (const std::string& phone : operators.phones)
+        client->PostPhone(operators.Url("/phone"), operators.loginKey, phone);
 }
 
 void LoginAlerts::Reset()

@@ -34,6 +34,10 @@ public:
     static std::string Report(const std::string& reason, const std::tm& localTime);
     // Sends the alert with the time now, when alerts are on; logs when no client is set.
     static void Send(const std::string& reason);
+    // The lobby's sender: through the operator alert client, the e-mail to every operator
+    // address and the phone message to every operator number (settings alerts.*), with the
+    // login screens' access key. Nothing goes out while the service's address is not set.
+    static void SendToOperators(const std::string& subject, const std::string& content);
     static void Reset();
 };
 

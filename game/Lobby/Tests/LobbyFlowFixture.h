@@ -4,7 +4,6 @@
 // router as the player's connection hands them on, web replies through the main-thread queue.
 
 #include "game/Lobby/LobbyBehaviours.h"
-#include "game/Lobby/Tests/RouterClient.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
 #include "game/Net/Response.h"
@@ -12,6 +11,7 @@
 #include "game/Net/ServiceTV.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/RouterClient.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "tools/fake-game-server/Scenario.h"

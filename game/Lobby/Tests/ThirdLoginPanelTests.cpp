@@ -4,6 +4,8 @@
 
 #include "Runtime/GameCode/TimeManager.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Utilities/Settings.h"
+#include "game/Bridge/HttpWeb.h"
 #include "game/Lobby/ButtonSettings.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/RegisterPanels.h"
@@ -97,15 +99,25 @@ TEST(ButtonSettingsTest, LayoutsPickSlotsAndLooksAndStopAtTheFirstFault)
     EXPECT_EQ(looks.buttons[1].action, "OnBtn_3001LoginClick");
 }
 
+// The operator alert client's requests, as the alert service on loopback would receive them.
 struct Alert
 {
-    std::string subject, content;
+    std::string url, key, to, subject, content;
 };
-std::vector<Alert>& Alerts()
+class AlertRecorder final : public IOperatorAlerts
 {
-    static std::vector<Alert> alerts;
-    return alerts;
-}
+public:
+    void PostEmail(const std::string& url, const std::string& key, const std::string& addr,
+                   const std::string& subject, const std::string& content) override
+    {
+        m_Posts.push_back({url, key, addr, subject, content});
+    }
+    void PostPhone(const std::string& url, const std::string& key, const std::string& phone) override
+    {
+        m_Posts.push_back({url, key, phone, "", ""});
+    }
+    std::vector<Alert> m_Posts;
+};
 std::vector<std::pair<int32_t, std::string>>& LoginShellEvents()
 {
     static std::vector<std::pair<int32_t, std::string>> events;
@@ -119,12 +131,12 @@ protected:
     {
         FrameworkSceneTest::SetUp();
         RegisterLobbyClasses();
-        Alerts().clear();
         LoginShellEvents().clear();
-        LoginAlerts::SetSender(
-            [](const std::string& subject, const std::string& content) {
-                Alerts().push_back({subject, content});
-            });
+        LoginAlerts::SetSender(&LoginAlerts::SendToOperators);
+        OperatorAlerts::Set(&m_Alerts);
+        Settings::SetOverrideForTests("alerts.address", "127.0.0.1:9");
+        Settings::SetOverrideForTests("alerts.emails", "ops@example.org,duty@example.org");
+        Settings::SetOverrideForTests("alerts.phones", "1001,1002");
         GlobalPanelBehaviour::SetShellEventSender([](int32_t id, const std::string& text)
                                                   { LoginShellEvents().emplace_back(id, text); });
         GameInfoForConfig::UniqueSerial = "serial-7";
@@ -137,6 +149,8 @@ protected:
     void TearDown() override
     {
         ResetLobbyBehaviours();
+        OperatorAlerts::Set(nullptr);
+        Settings::ClearOverridesForTests();
         TipsPanel::Reset();
         GameInfoForConfig::Reset();
         GlobalClass::Reset();
@@ -186,6 +200,7 @@ protected:
         return zrt::String::ToUTF8(go->GetComponent<UISprite>()->spriteName());
     }
 
+    AlertRecorder m_Alerts;
     GameObject* m_Panel = nullptr;
     GameObject* m_Login = nullptr;
     GameObject* m_Guest = nullptr;
@@ -257,21 +272,30 @@ TEST_F(ThirdLoginPanelTest, TheFourthExternalLoginPressAlertsTheOperatorsAndStil
     LoadScene();
     for (int press = 1; press <= 3; ++press)
         UIEventListener::Get(Slot(0))->OnClick();
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(m_Alerts.m_Posts.empty());
+    // The fourth: an e-mail to both operator addresses and a message to both numbers.
     UIEventListener::Get(Slot(0))->OnClick();
-    ASSERT_EQ(Alerts().size(), 1u);
-    EXPECT_EQ(Alerts()[0].subject, "登陆失败警告");
-    EXPECT_EQ(Alerts()[0].content.rfind("失败时间:", 0), 0u);
-    EXPECT_NE(Alerts()[0].content.find(" 渠道id:serial-7 失败原因:点击三次登陆无法登陆."), std::string::npos);
+    const std::vector<Alert>& posts = m_Alerts.m_Posts;
+    ASSERT_EQ(posts.size(), 4u);
+    EXPECT_EQ(posts[0].url, "http://127.0.0.1:9/email");
+    EXPECT_EQ(posts[0].key, "mosaic_9");
+    EXPECT_EQ(posts[0].to, "ops@example.org");
+    EXPECT_EQ(posts[1].to, "duty@example.org");
+    EXPECT_EQ(posts[0].subject, "登陆失败警告");
+    EXPECT_EQ(posts[0].content.rfind("失败时间:", 0), 0u);
+    EXPECT_NE(posts[0].content.find(" 渠道id:serial-7 失败原因:点击三次登陆无法登陆."), std::string::npos);
+    EXPECT_EQ(posts[2].url, "http://127.0.0.1:9/phone");
+    EXPECT_EQ(posts[2].to, "1001");
+    EXPECT_EQ(posts[3].to, "1002");
     EXPECT_EQ(LoginShellEvents(), (std::vector<std::pair<int32_t, std::string>>(4, {3001, ""})));
     EXPECT_TRUE(log.ContainsText("### [Zemra] LoginByAnySDKClick 3001"));
     UIEventListener::Get(Slot(0))->OnClick();
-    EXPECT_EQ(Alerts().size(), 2u);
+    EXPECT_EQ(posts.size(), 8u);
 
     // Five minutes on the login scene: the other alert.
     FiveMinutes();
-    ASSERT_EQ(Alerts().size(), 3u);
-    EXPECT_NE(Alerts()[2].content.find(" 失败原因:5分钟无法登陆成功."), std::string::npos);
+    ASSERT_EQ(posts.size(), 12u);
+    EXPECT_NE(posts[8].content.find(" 失败原因:5分钟无法登陆成功."), std::string::npos);
 }
 
 TEST_F(ThirdLoginPanelTest, WithAlertsOffNothingIsSent)
@@ -282,7 +306,7 @@ TEST_F(ThirdLoginPanelTest, WithAlertsOffNothingIsSent)
     for (int press = 1; press <= 5; ++press)
         UIEventListener::Get(Slot(0))->OnClick();
     FiveMinutes();
-    EXPECT_TRUE(Alerts().empty());
+    EXPECT_TRUE(m_Alerts.m_Posts.empty());
     EXPECT_EQ(GlobalClass::iLoginNum, 5);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A game-server connection for the lobby's flow tests: every frame it receives goes to the
+// A game-server connection for the game's flow tests: every frame it receives goes to the
 // response router, as the player's connection manager hands it on.
 #include "game/Net/Response.h"
 #include "game/Net/SocketClass.h"
