@@ -176,14 +176,14 @@ void ExternalLogin::QQGameLoginMsg(const std::string& text)
         ServerMsg::ShowOnUpdatePanel("未知错误");
         return;
     }
-    int64_t type = 0;
-    if (!LobbyText::ParseInt(*loginType, type))
+    const std::optional<int64_t> type = LobbyText::ParseNumber<int64_t>(*loginType);
+    if (!type)
     {
         ErrorString("ex == QQGameLoginMsg: \"loginType\" is not a number");
         ServerMsg::ShowOnUpdatePanel("未知错误");
         return;
     }
-    if (type == -1)
+    if (*type == -1)
         return;
     LogString("loginType == " + *loginType);
     LogString("QQGameLoginMsg___已经注销");

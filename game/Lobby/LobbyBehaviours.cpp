@@ -4,6 +4,7 @@
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/UIMgr.h"
+#include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/ExternalLogin.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
@@ -50,6 +51,7 @@ ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalP
     ZRT_METHOD(QQGameLoginMsg);
     ZRT_METHOD(LoginHeGame);
     ZRT_METHOD(WaiteForLogin);
+    ZRT_METHOD(GetRoomNum);
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(ServerMsgBehaviour, zrt::kGameAssemblyName, "", "ServerMsg")
@@ -110,12 +112,8 @@ QuitPanelBehaviour::QuitElement QuitPanelBehaviour::QuitUI;
 zrt::List<ZemraEngine::GameObject*>* GlobalPanelBehaviour::PanelList = nullptr;
 TipsPanelBehaviour* TipsPanelBehaviour::tipsPanel = nullptr;
 
-using LobbyWidgets::FindChildObject;
 using LobbyWidgets::InputText;
 using LobbyWidgets::OnClick;
-using LobbyWidgets::SetInputText;
-using LobbyWidgets::SetLabelText;
-using LobbyWidgets::SetObjectShown;
 using LobbyWidgets::SetToggle;
 
 namespace
@@ -148,15 +146,15 @@ public:
     {
         if (TipsPanelBehaviour* panel = TipsPanelBehaviour::tipsPanel; ZemraEngine::Object::Alive(panel))
         {
-            SetObjectShown(panel->Btn_TipsSure, sure);
-            SetObjectShown(panel->Btn_TipsCancel, cancel);
-            SetObjectShown(panel->Btn_Yes, yes);
+            LobbyWidgets::Show(panel->Btn_TipsSure, sure);
+            LobbyWidgets::Show(panel->Btn_TipsCancel, cancel);
+            LobbyWidgets::Show(panel->Btn_Yes, yes);
         }
     }
     void SetText(const std::string& text) override
     {
         if (TipsPanelBehaviour* panel = TipsPanelBehaviour::tipsPanel; ZemraEngine::Object::Alive(panel))
-            SetLabelText(panel->Label_Tips, text);
+            LobbyWidgets::SetLabel(panel->Label_Tips, text);
     }
 };
 TipsPanelView s_TipsView;
@@ -176,12 +174,12 @@ public:
         const bool update2 = updateType != 2 && updateType != 4;
         const bool close = updateType != 3 && updateType != 4;
         const bool close2 = updateType != 2 && updateType != 4;
-        SetObjectShown(panel->Btn_Update, update);
-        SetObjectShown(panel->Btn_Update2, update2);
-        SetObjectShown(panel->Btn_Close, close);
-        SetObjectShown(panel->Btn_Close2, close2);
+        LobbyWidgets::Show(panel->Btn_Update, update);
+        LobbyWidgets::Show(panel->Btn_Update2, update2);
+        LobbyWidgets::Show(panel->Btn_Close, close);
+        LobbyWidgets::Show(panel->Btn_Close2, close2);
         panel->gameObject()->SetActive(true);
-        SetLabelText(panel->Label_Update, content);
+        LobbyWidgets::SetLabel(panel->Label_Update, content);
     }
     void ShowMessage(const std::string& text) override
     {
@@ -189,7 +187,7 @@ public:
         if (!ZemraEngine::Object::Alive(panel))
             return;
         panel->gameObject()->SetActive(true);
-        SetLabelText(panel->Label_Update, text);
+        LobbyWidgets::SetLabel(panel->Label_Update, text);
     }
 };
 UpdateOfferView s_UpdateOffer;
@@ -325,7 +323,7 @@ void GlobalPanelBehaviour::OnApplicationQuit()
     }
     GameClass::isquitAtOnce = true;
     ZemraEngine::Application::CancelQuit();
-    SetObjectShown(QuitPanelBehaviour::QuitUI.Go_QuitPanel, true);
+    LobbyWidgets::Show(QuitPanelBehaviour::QuitUI.Go_QuitPanel, true);
 }
 
 void GlobalPanelBehaviour::MusicEnabled(zrt::String* isOpen)
@@ -421,6 +419,11 @@ bool GlobalPanelBehaviour::IsShellEntryPoint(const std::string& method)
     return false;
 }
 
+void GlobalPanelBehaviour::GetRoomNum(zrt::String* text)
+{
+    PassClipboardRoomNumber(zrt::String::ToUTF8(text));
+}
+
 void GlobalPanelBehaviour::OnDestroy()
 {
     if (This == this)
@@ -476,10 +479,10 @@ void ServerMsgBehaviour::OnDestroy()
 void TipsPanelBehaviour::Awake()
 {
     tipsPanel = this;
-    Label_Tips = FindChildObject(gameObject(), "Label_Tips");
-    Btn_TipsSure = FindChildObject(gameObject(), "Btn_TipsSure");
-    Btn_TipsCancel = FindChildObject(gameObject(), "Btn_TipsCancel");
-    Btn_Yes = FindChildObject(gameObject(), "Btn_Yes");
+    Label_Tips = LobbyWidgets::Child(gameObject(), "Label_Tips", "GlobalPanel");
+    Btn_TipsSure = LobbyWidgets::Child(gameObject(), "Btn_TipsSure", "GlobalPanel");
+    Btn_TipsCancel = LobbyWidgets::Child(gameObject(), "Btn_TipsCancel", "GlobalPanel");
+    Btn_Yes = LobbyWidgets::Child(gameObject(), "Btn_Yes", "GlobalPanel");
     OnClick<&TipsPanelBehaviour::OnBtn_TipsSureClick>(Btn_TipsSure, this);
     OnClick<&TipsPanelBehaviour::OnBtn_TipsCancelClick>(Btn_TipsCancel, this);
     OnClick<&TipsPanelBehaviour::OnBtn_YesClick>(Btn_Yes, this);
@@ -521,11 +524,11 @@ void TipsPanelBehaviour::OnBtn_YesClick(ZemraEngine::GameObject*)
 void UpdatePanelBehaviour::Awake()
 {
     s_UpdatePanel = this;
-    Label_Update = FindChildObject(gameObject(), "Label_Update");
-    Btn_Update = FindChildObject(gameObject(), "Btn_Update");
-    Btn_Update2 = FindChildObject(gameObject(), "Btn_Update2");
-    Btn_Close = FindChildObject(gameObject(), "Btn_Close");
-    Btn_Close2 = FindChildObject(gameObject(), "Btn_Close2");
+    Label_Update = LobbyWidgets::Child(gameObject(), "Label_Update", "GlobalPanel");
+    Btn_Update = LobbyWidgets::Child(gameObject(), "Btn_Update", "GlobalPanel");
+    Btn_Update2 = LobbyWidgets::Child(gameObject(), "Btn_Update2", "GlobalPanel");
+    Btn_Close = LobbyWidgets::Child(gameObject(), "Btn_Close", "GlobalPanel");
+    Btn_Close2 = LobbyWidgets::Child(gameObject(), "Btn_Close2", "GlobalPanel");
     OnClick<&UpdatePanelBehaviour::OnBtn_UpdateClick>(Btn_Update, this);
     OnClick<&UpdatePanelBehaviour::OnBtn_UpdateClick>(Btn_Update2, this);
     OnClick<&UpdatePanelBehaviour::OnBtn_CloseClick>(Btn_Close, this);
@@ -566,7 +569,7 @@ void UpdatePanelBehaviour::OnBtn_UpdateClick(ZemraEngine::GameObject*)
         ZemraEngine::Application::OpenURL(zrt::String::New(GameInfoForConfig::UpdateURL));
         return;
     }
-    SetLabelText(Label_Update, "获取更新地址失败！");
+    LobbyWidgets::SetLabel(Label_Update, "获取更新地址失败！");
     Invoke("CloseUpdatePanel", 2.0f);
 }
 
@@ -574,9 +577,9 @@ void QuitPanelBehaviour::Awake()
 {
     QuitUI.Go_QuitPanel = gameObject();
     gameObject()->SetActive(false);
-    QuitUI.Btn_Back = FindChildObject(gameObject(), "Btn_Back");
-    QuitUI.Btn_CloseQuit = FindChildObject(gameObject(), "Btn_CloseQuit");
-    QuitUI.Btn_Quit = FindChildObject(gameObject(), "Btn_Quit");
+    QuitUI.Btn_Back = LobbyWidgets::Child(gameObject(), "Btn_Back", "GlobalPanel");
+    QuitUI.Btn_CloseQuit = LobbyWidgets::Child(gameObject(), "Btn_CloseQuit", "GlobalPanel");
+    QuitUI.Btn_Quit = LobbyWidgets::Child(gameObject(), "Btn_Quit", "GlobalPanel");
     OnClick<&QuitPanelBehaviour::OnBtn_BackClick>(QuitUI.Btn_Back, this);
     if (ZemraEngine::Object::Alive(QuitUI.Btn_CloseQuit))
         UIEventListener::Get(QuitUI.Btn_CloseQuit)->onClick = UIEventListener::VoidDelegate::New(
@@ -615,7 +618,7 @@ void QuitPanelBehaviour::OpenQuitPanel()
 
 void QuitPanelBehaviour::OnBtn_CloseQuitClick(ZemraEngine::GameObject*)
 {
-    SetObjectShown(QuitUI.Go_QuitPanel, false);
+    LobbyWidgets::Show(QuitUI.Go_QuitPanel, false);
     GameClass::isquitAtOnce = false;
 }
 
@@ -636,12 +639,12 @@ void LoginPanelBehaviour::Awake()
 {
     ZemraEngine::GameObject* root = gameObject();
     LoginUI.LoginPanel = root;
-    LoginUI.Btn_Login = FindChildObject(root, "Btn_Login");
-    LoginUI.Btn_CloseLoginPanel = FindChildObject(root, "Btn_CloseLoginPanel");
-    LoginUI.Btn_Register = FindChildObject(root, "Btn_Register");
-    LoginUI.Toggle_Account = FindChildObject(root, "Toggle_Account");
-    LoginUI.Input_Account = FindChildObject(root, "Input_Account");
-    LoginUI.Input_Password = FindChildObject(root, "Input_Password");
+    LoginUI.Btn_Login = LobbyWidgets::Child(root, "Btn_Login", "GlobalPanel");
+    LoginUI.Btn_CloseLoginPanel = LobbyWidgets::Child(root, "Btn_CloseLoginPanel", "GlobalPanel");
+    LoginUI.Btn_Register = LobbyWidgets::Child(root, "Btn_Register", "GlobalPanel");
+    LoginUI.Toggle_Account = LobbyWidgets::Child(root, "Toggle_Account", "GlobalPanel");
+    LoginUI.Input_Account = LobbyWidgets::Child(root, "Input_Account", "GlobalPanel");
+    LoginUI.Input_Password = LobbyWidgets::Child(root, "Input_Password", "GlobalPanel");
     OnClick<&LoginPanelBehaviour::OnBtn_LoginClick>(LoginUI.Btn_Login, this);
     OnClick<&LoginPanelBehaviour::OnBtn_CloseLoginPanelClick>(LoginUI.Btn_CloseLoginPanel, this);
     OnClick<&LoginPanelBehaviour::OnToggle_AccountClcick>(LoginUI.Toggle_Account, this);
@@ -676,8 +679,8 @@ void LoginPanelBehaviour::OnBtn_CloseLoginPanelClick(ZemraEngine::GameObject*)
     ZemraEngine::Transform* parent =
         ZemraEngine::Object::Alive(LoginUI.LoginPanel) ? LoginUI.LoginPanel->transform()->parent() : nullptr;
     if (ZemraEngine::Object::Alive(parent))
-        SetObjectShown(FindChildObject(parent->gameObject(), "ThirdLoginPanel"), true);
-    SetObjectShown(LoginUI.LoginPanel, false);
+        LobbyWidgets::Show(LobbyWidgets::Child(parent->gameObject(), "ThirdLoginPanel", "GlobalPanel"), true);
+    LobbyWidgets::Show(LoginUI.LoginPanel, false);
 }
 
 void LoginPanelBehaviour::OnToggle_AccountClcick(ZemraEngine::GameObject*)
@@ -699,8 +702,8 @@ std::string LoginPanelBehaviour::PasswordText()
 void LoginPanelBehaviour::SetInputs(const std::string& account, const std::string& password, bool remembered)
 {
     SetToggle(LoginUI.Toggle_Account, remembered);
-    SetInputText(LoginUI.Input_Account, account);
-    SetInputText(LoginUI.Input_Password, password);
+    LobbyWidgets::SetInput(LoginUI.Input_Account, account);
+    LobbyWidgets::SetInput(LoginUI.Input_Password, password);
 }
 
 void LoginEventBehaviour::Start()
@@ -716,13 +719,13 @@ void LoginEventBehaviour::Start()
     ServerInfo::isOpen360Web_Addiction = false;
     if (GlobalPanelBehaviour::PanelList != nullptr)
         for (int32_t i = 0; i < GlobalPanelBehaviour::PanelList->Count(); ++i)
-            SetObjectShown((*GlobalPanelBehaviour::PanelList)[i], false);
+            LobbyWidgets::Show((*GlobalPanelBehaviour::PanelList)[i], false);
     // The shop's rows belong to the last login's lists.
     PropsPanelBehaviour::DestroyRows();
     if (LoginClass::isclearEdit)
     {
-        SetInputText(LoginPanelBehaviour::LoginUI.Input_Account, UserInfo::str_UserAccount);
-        SetInputText(LoginPanelBehaviour::LoginUI.Input_Password, UserInfo::str_UserPassword);
+        LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Account, UserInfo::str_UserAccount);
+        LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Password, UserInfo::str_UserPassword);
     }
     MusicSwitch::musicSwitch(MusicSwitch::GetPlayMusic() ? playMusicName::BG : playMusicName::None);
     MusicSwitch::soundSwitch(MusicSwitch::GetPlaySound());

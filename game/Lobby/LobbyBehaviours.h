@@ -62,6 +62,9 @@ public:
     // Whether `method` is one of the entry points above that a sender outside the game (the
     // device shell) may name; the object's other methods are not for it.
     static bool IsShellEntryPoint(const std::string& method);
+    // The clipboard's text (the shell's answer to event 8002): a dice room's number for the
+    // dice game's join-room screen; anything but a room number is refused.
+    void GetRoomNum(zrt::String* text);
 
     // Fires a device-shell event ("<number>#<text>").
     using ShellEventSender = void (*)(int32_t eventId, const std::string& text);

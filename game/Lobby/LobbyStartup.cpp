@@ -2,12 +2,16 @@
 
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "game/Lobby/BindingBehaviour.h"
+#include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/ExternalLogin.h"
+#include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ServerMsg.h"
@@ -50,6 +54,8 @@ EnginePreferences& LobbyPreferences()
 void StartLobby()
 {
     RegisterLobbyClasses();
+    RegisterHallClasses();
+    RegisterBindingClasses();
     ServerMsg::SetSceneLoader([](const std::string& name)
                               { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); });
     TipsPanel::SetReconnector(&SocketWork::SocketConnect);
@@ -58,6 +64,8 @@ void StartLobby()
     LoginAccounts::SetPreferences(&LobbyPreferences());
     PayResults::SetPreferences(&LobbyPreferences());
     LoginAlerts::SetSender(&LoginAlerts::SendToOperators);
+    SetHallHook(HallHook::OpenPropsShop, &PropsPanelBehaviour::OpenFromHall);
+    SetHallHook(HallHook::OpenPayChoice, &PayChoicePanelBehaviour::Open);
     GlobalPanelBehaviour::SetLostConnectionHandler(&HallPanelController_Phone::OnLostConnection);
 }
 
@@ -72,6 +80,8 @@ void StopLobby()
     ExternalLogin::Reset();
     UserInfo::Reset();
     ResetLobbyBehaviours();
+    ResetHallBehaviour();
+    ResetBindingBehaviour();
 }
 } // namespace
 
@@ -108,5 +118,20 @@ void RegisterLobbyStartup()
     Seams::Declare({"PropsPanelBehaviour::SetMainGameCloseCheck", "game/Lobby", SeamKind::Unfilled,
                     StartupLevel::Scripting, &PropsPanelBehaviour::HasMainGameCloseCheck,
                     "the main game's auto-play check after a closed shop is not built yet; logged"});
+    Seams::Declare({"SetHallHook(OpenStrongbox)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
+                    [] { return HasHallHook(HallHook::OpenStrongbox); },
+                    "the strongbox's start-up (its window on the deposit page); empty: the hall's "
+                    "strongbox button logs that it is not available"});
+    Seams::Declare(
+        {"SetHallHook(OpenPropsShop)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
+         [] { return HasHallHook(HallHook::OpenPropsShop); },
+         "the props shop's start-up; empty: the hall's mall button logs that it is not available"});
+    Seams::Declare({"SetHallHook(OpenPayChoice)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
+                    [] { return HasHallHook(HallHook::OpenPayChoice); },
+                    "the payment choice's start-up (a VIP purchase); empty: the VIP panel's purchase "
+                    "buttons log that it is not available"});
+    Seams::Declare(
+        {"SetRoomNumberSink", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting, &HasRoomNumberSink,
+         "the dice game's join-room screen; empty: a clipboard room number is logged and dropped"});
     StartupDriver::Register(StartupLevel::Scripting, "lobby", &StartLobby, &StopLobby);
 }

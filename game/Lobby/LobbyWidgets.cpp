@@ -10,22 +10,65 @@
 
 namespace LobbyWidgets
 {
-ZemraEngine::GameObject* FindChildObject(ZemraEngine::GameObject* root, const std::string& name)
+namespace
 {
-    ZemraEngine::Transform* found =
-        ZemraEngine::Object::Alive(root) ? GameUtility::UItool::FindDeepChild(root, name) : nullptr;
+template <class T> T* Widget(ZemraEngine::GameObject* go)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return nullptr;
+    T* component = go->GetComponent<T>();
+    return ZemraEngine::Object::Alive(component) ? component : nullptr;
+}
+} // namespace
+
+ZemraEngine::GameObject* Child(ZemraEngine::GameObject* root, const std::string& path, const char* owner)
+{
+    ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(root, path);
     if (!ZemraEngine::Object::Alive(found))
     {
-        ZemraEngine::Debug::LogError("missing child " + name);
+        ZemraEngine::Debug::LogError(std::string(owner) + ": missing " + path);
         return nullptr;
     }
     return found->gameObject();
 }
 
-void SetObjectShown(ZemraEngine::GameObject* go, bool shown)
+ZemraEngine::GameObject* OptionalChild(ZemraEngine::GameObject* root, const std::string& path)
+{
+    if (!ZemraEngine::Object::Alive(root))
+        return nullptr;
+    ZemraEngine::Transform* found = root->transform()->Find(path);
+    return ZemraEngine::Object::Alive(found) ? found->gameObject() : nullptr;
+}
+
+void Show(ZemraEngine::GameObject* go, bool shown)
 {
     if (ZemraEngine::Object::Alive(go))
         go->SetActive(shown);
+}
+
+void SetLabel(ZemraEngine::GameObject* go, const std::string& text)
+{
+    if (UILabel* label = Widget<UILabel>(go))
+        label->set_text(zrt::String::New(text));
+}
+
+std::string LabelText(ZemraEngine::GameObject* go)
+{
+    UILabel* label = Widget<UILabel>(go);
+    return label != nullptr ? zrt::String::ToUTF8(label->text()) : std::string();
+}
+
+void SetSprite(ZemraEngine::GameObject* go, const std::string& sprite)
+{
+    if (UISprite* widget = Widget<UISprite>(go))
+        widget->set_spriteName(zrt::String::New(sprite));
+}
+
+void SetButtonSprite(ZemraEngine::GameObject* go, const std::string& sprite)
+{
+    if (UIButton* button = Widget<UIButton>(go))
+        button->set_normalSprite(zrt::String::New(sprite));
+    SetSprite(go, sprite);
 }
 
 bool IsShown(ZemraEngine::GameObject* go)
@@ -33,45 +76,33 @@ bool IsShown(ZemraEngine::GameObject* go)
     return ZemraEngine::Object::Alive(go) && go->activeSelf();
 }
 
-void SetLabelText(ZemraEngine::GameObject* go, const std::string& text)
+void SetButtonEnabled(ZemraEngine::GameObject* go, bool enabled)
 {
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UILabel* label = go->GetComponent<UILabel>(); ZemraEngine::Object::Alive(label))
-        label->set_text(zrt::String::New(text));
+    if (UIButton* button = Widget<UIButton>(go))
+        button->set_isEnabled(enabled);
 }
 
-void SetSpriteName(ZemraEngine::GameObject* go, const std::string& name)
+bool ToggleOn(ZemraEngine::GameObject* go)
 {
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UIButton* button = go->GetComponent<UIButton>(); ZemraEngine::Object::Alive(button))
-        button->set_normalSprite(zrt::String::New(name));
-    if (UISprite* sprite = go->GetComponent<UISprite>(); ZemraEngine::Object::Alive(sprite))
-        sprite->set_spriteName(zrt::String::New(name));
-}
-
-std::string InputText(ZemraEngine::GameObject* go)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return {};
-    UIInput* input = go->GetComponent<UIInput>();
-    return ZemraEngine::Object::Alive(input) ? zrt::String::ToUTF8(input->value()) : std::string();
-}
-
-void SetInputText(ZemraEngine::GameObject* go, const std::string& text)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UIInput* input = go->GetComponent<UIInput>(); ZemraEngine::Object::Alive(input))
-        input->set_value(zrt::String::New(text));
+    UIToggle* toggle = Widget<UIToggle>(go);
+    return toggle != nullptr && toggle->value();
 }
 
 void SetToggle(ZemraEngine::GameObject* go, bool on)
 {
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UIToggle* toggle = go->GetComponent<UIToggle>(); ZemraEngine::Object::Alive(toggle))
+    if (UIToggle* toggle = Widget<UIToggle>(go))
         toggle->set_value(on);
+}
+
+std::string InputText(ZemraEngine::GameObject* go)
+{
+    UIInput* input = Widget<UIInput>(go);
+    return input != nullptr ? zrt::String::ToUTF8(input->value()) : std::string();
+}
+
+void SetInput(ZemraEngine::GameObject* go, const std::string& text)
+{
+    if (UIInput* input = Widget<UIInput>(go))
+        input->set_value(zrt::String::New(text));
 }
 } // namespace LobbyWidgets

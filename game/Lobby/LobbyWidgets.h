@@ -1,7 +1,8 @@
 #pragma once
-// Small widget helpers that the lobby's panels share: finding a named child, showing and
-// hiding, label, sprite and input texts, and click handlers. Every helper accepts a missing
-// (null or destroyed) object and then does nothing. Main thread only.
+// Small widget steps the lobby's behaviours share: a child found by name or path (its absence
+// logged under the owner's name), shown or hidden, a label's text, a sprite's name, a button's
+// enabled state, a toggle's value, an input's text. A null or destroyed object is skipped.
+// Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 #include "toolkit/Interaction/UIEventListener.h"
@@ -10,16 +11,24 @@
 
 namespace LobbyWidgets
 {
-// The descendant named `name` (depth first); null with an error line when there is none.
-ZemraEngine::GameObject* FindChildObject(ZemraEngine::GameObject* root, const std::string& name);
-void SetObjectShown(ZemraEngine::GameObject* go, bool shown);
+// The object at `path` below `root` (first by the path, then a deep search of its first
+// name); null, with "OWNER: missing PATH" logged, when there is none.
+ZemraEngine::GameObject* Child(ZemraEngine::GameObject* root, const std::string& path, const char* owner);
+// The direct or path child, null without a log line (optional children).
+ZemraEngine::GameObject* OptionalChild(ZemraEngine::GameObject* root, const std::string& path);
+void Show(ZemraEngine::GameObject* go, bool shown);
+void SetLabel(ZemraEngine::GameObject* go, const std::string& text);
+std::string LabelText(ZemraEngine::GameObject* go);
+void SetSprite(ZemraEngine::GameObject* go, const std::string& sprite);
+// The normal sprite of the object's button (and its sprite's name).
+void SetButtonSprite(ZemraEngine::GameObject* go, const std::string& sprite);
 bool IsShown(ZemraEngine::GameObject* go);
-void SetLabelText(ZemraEngine::GameObject* go, const std::string& text);
-// The sprite's name, and the normal sprite of a button on the same object.
-void SetSpriteName(ZemraEngine::GameObject* go, const std::string& name);
-std::string InputText(ZemraEngine::GameObject* go);
-void SetInputText(ZemraEngine::GameObject* go, const std::string& text);
+void SetButtonEnabled(ZemraEngine::GameObject* go, bool enabled);
+// The toggle's value; false without a toggle.
+bool ToggleOn(ZemraEngine::GameObject* go);
 void SetToggle(ZemraEngine::GameObject* go, bool on);
+std::string InputText(ZemraEngine::GameObject* go);
+void SetInput(ZemraEngine::GameObject* go, const std::string& text);
 
 // Assigns (not adds) the object's click handler to a method of `target`.
 template <auto Method, class Target> void OnClick(ZemraEngine::GameObject* button, Target* target)

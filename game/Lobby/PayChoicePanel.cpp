@@ -82,14 +82,14 @@ void PayChoicePanelBehaviour::Awake()
     PayChoiceUI.PayChoicePanel = gameObject();
     gameObject()->SetActive(false);
     PayChoiceUI.Btn_ClosePayChoicePanel =
-        LobbyWidgets::FindChildObject(gameObject(), "Btn_ClosePayChoicePanel");
+        LobbyWidgets::Child(gameObject(), "Btn_ClosePayChoicePanel", "PayChoicePanel");
     LobbyWidgets::OnClick<&PayChoicePanelBehaviour::OnBtn_ClosePayChoicePanelClick>(
         PayChoiceUI.Btn_ClosePayChoicePanel, this);
     for (int32_t i = 0; i < kSettingSlots; ++i)
     {
         PayChoiceUI.Btn_PayClick[i] =
-            LobbyWidgets::FindChildObject(gameObject(), "Btn_PayClick" + std::to_string(i));
-        LobbyWidgets::SetObjectShown(PayChoiceUI.Btn_PayClick[i], false);
+            LobbyWidgets::Child(gameObject(), "Btn_PayClick" + std::to_string(i), "PayChoicePanel");
+        LobbyWidgets::Show(PayChoiceUI.Btn_PayClick[i], false);
     }
     if (s_WaitingPayWay)
     {
@@ -104,7 +104,7 @@ void PayChoicePanelBehaviour::OnEnable()
     if (iShowBtn > 0)
         return;
     payClick(0);
-    LobbyWidgets::SetObjectShown(PayChoiceUI.PayChoicePanel, false);
+    LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, false);
 }
 
 void PayChoicePanelBehaviour::OnDestroy()
@@ -144,17 +144,17 @@ int32_t PayChoicePanelBehaviour::ShowPayButton(int32_t iBtnColor)
     {
         ZemraEngine::Debug::Log("ShowPayButton " + std::to_string(button.slot));
         ZemraEngine::GameObject* go = PayChoiceUI.Btn_PayClick[button.slot];
-        LobbyWidgets::SetObjectShown(go, true);
+        LobbyWidgets::Show(go, true);
         if (!ZemraEngine::Object::Alive(go))
             continue;
-        ZemraEngine::GameObject* label = LobbyWidgets::FindChildObject(go, "PayLabel");
-        LobbyWidgets::SetObjectShown(label, button.caption.has_value());
+        ZemraEngine::GameObject* label = LobbyWidgets::Child(go, "PayLabel", "PayChoicePanel");
+        LobbyWidgets::Show(label, button.caption.has_value());
         if (button.caption)
-            LobbyWidgets::SetLabelText(label, *button.caption);
-        ZemraEngine::GameObject* icon = LobbyWidgets::FindChildObject(go, "PayIcon");
-        LobbyWidgets::SetObjectShown(icon, button.icon.has_value());
+            LobbyWidgets::SetLabel(label, *button.caption);
+        ZemraEngine::GameObject* icon = LobbyWidgets::Child(go, "PayIcon", "PayChoicePanel");
+        LobbyWidgets::Show(icon, button.icon.has_value());
         if (button.icon)
-            LobbyWidgets::SetSpriteName(icon, *button.icon);
+            LobbyWidgets::SetSprite(icon, *button.icon);
         LobbyWidgets::OnClick<&PayChoicePanelBehaviour::OnBtn_PayClickClick>(go, this);
     }
     if (!layout.error.empty())
@@ -197,7 +197,7 @@ void PayChoicePanelBehaviour::payClick(int32_t getData)
 
 void PayChoicePanelBehaviour::OnBtn_ClosePayChoicePanelClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::SetObjectShown(PayChoiceUI.PayChoicePanel, false);
+    LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, false);
     GameClass::isBuyScore = false;
     GameClass::isBuyVip = false;
     if (UIPanel* panel = gameObject()->GetComponent<UIPanel>(); ZemraEngine::Object::Alive(panel))
@@ -223,6 +223,11 @@ void PayChoicePanelBehaviour::ConfigurePayWay(int32_t payWay)
         s_WaitingPayWay = payWay;
 }
 
+void PayChoicePanelBehaviour::Open()
+{
+    LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, true);
+}
+
 bool PayChoicePanelBehaviour::OrderInFlight()
 {
     return s_OrderInFlight;
@@ -231,9 +236,9 @@ bool PayChoicePanelBehaviour::OrderInFlight()
 void BuyTipsPanelBehaviour::Awake()
 {
     Go_BuyTipsPanel = gameObject();
-    Label_Tips = LobbyWidgets::FindChildObject(gameObject(), "Label_Tips");
-    Btn_Buy = LobbyWidgets::FindChildObject(gameObject(), "Btn_Buy");
-    Btn_Cancle = LobbyWidgets::FindChildObject(gameObject(), "Btn_Cancle");
+    Label_Tips = LobbyWidgets::Child(gameObject(), "Label_Tips", "PayChoicePanel");
+    Btn_Buy = LobbyWidgets::Child(gameObject(), "Btn_Buy", "PayChoicePanel");
+    Btn_Cancle = LobbyWidgets::Child(gameObject(), "Btn_Cancle", "PayChoicePanel");
     LobbyWidgets::OnClick<&BuyTipsPanelBehaviour::OnBtn_BuyClick>(Btn_Buy, this);
     LobbyWidgets::OnClick<&BuyTipsPanelBehaviour::OnBtn_CancleClick>(Btn_Cancle, this);
 }

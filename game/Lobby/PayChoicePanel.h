@@ -54,6 +54,8 @@ public:
     // layout then waits for its wake).
     static void ConfigurePayWay(int32_t payWay);
     static bool OrderInFlight();
+    // Shows the panel (the hall's VIP purchase).
+    static void Open();
 };
 
 // The shared buy confirmation: its buy button orders the pending product without a reply

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 std::string PayState::str_substring;
@@ -104,10 +105,10 @@ struct SuccessText
 // "<price>,<order>#<price>#<receipt>"
 bool ReadSuccessText(const std::string& message, SuccessText& out)
 {
-    const std::vector<std::string> parts = LobbyText::SplitFields(message, ',');
+    const std::vector<std::string> parts = LobbyText::SplitNonEmpty(message, ',');
     if (parts.size() < 2)
         return false;
-    const std::vector<std::string> values = LobbyText::SplitFields(parts[1], '#');
+    const std::vector<std::string> values = LobbyText::SplitNonEmpty(parts[1], '#');
     if (values.size() < 3)
         return false;
     out = {values[0], values[1], values[2]};
@@ -128,8 +129,8 @@ void Verify(const std::string& message, const SuccessText& text)
 
 double NumberOrZero(const std::string& text)
 {
-    double value = 0;
-    return LobbyText::ParseNumber(text, value) ? value : 0;
+    const std::optional<double> value = LobbyText::ParseNumber<double>(text);
+    return value && std::isfinite(*value) ? *value : 0;
 }
 } // namespace
 
@@ -180,7 +181,7 @@ void PayResults::ApplePayError(const std::string& order, const std::string& repl
     }
     state.pending.erase(purchase);
     SavePending();
-    const std::vector<std::string> parts = LobbyText::SplitFields(reply, '|');
+    const std::vector<std::string> parts = LobbyText::SplitNonEmpty(reply, '|');
     PayState::str_PayiOSError = parts.size() > 1 ? parts[1] : std::string();
     const std::string code = parts.empty() ? std::string() : parts[0];
     if (code == "0" || code == "4")

@@ -51,10 +51,7 @@ AnonymousPanelBehaviour::AnonymousElement AnonymousPanelBehaviour::AnonymousUI;
 
 namespace
 {
-using LobbyWidgets::FindChildObject;
 using LobbyWidgets::InputText;
-using LobbyWidgets::SetInputText;
-using LobbyWidgets::SetObjectShown;
 
 void (*s_UuidRequester)() = nullptr;
 AnonymousPanelBehaviour::HallTip s_HallTip;
@@ -66,11 +63,11 @@ constexpr float kHallTipSeconds = 2.0f;
 void HandOverRegistration()
 {
     const RegisterPanelBehaviour::UIRegister& ui = RegisterPanelBehaviour::RegisterUI;
-    SetInputText(LoginPanelBehaviour::LoginUI.Input_Account, InputText(ui.Input_Account));
-    SetInputText(LoginPanelBehaviour::LoginUI.Input_Password, InputText(ui.Input_ConfirmPassword));
+    LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Account, InputText(ui.Input_Account));
+    LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Password, InputText(ui.Input_ConfirmPassword));
     LoginClass::isrememberAccount = true;
     LobbyWidgets::SetToggle(LoginPanelBehaviour::LoginUI.Toggle_Account, true);
-    SetObjectShown(ui.RegisterPanel, false);
+    LobbyWidgets::Show(ui.RegisterPanel, false);
     TipsPanel::After(1.0,
                      [] {
                          LoginPanel::OnBtn_LoginClick(LoginPanelBehaviour::AccountText(),
@@ -97,7 +94,7 @@ std::optional<size_t> AccountFormFault(const std::string& account, const std::st
 void EmptyInputs(std::initializer_list<ZemraEngine::GameObject*> inputs)
 {
     for (ZemraEngine::GameObject* input : inputs)
-        SetInputText(input, "");
+        LobbyWidgets::SetInput(input, "");
 }
 } // namespace
 
@@ -105,26 +102,26 @@ void RegisterPanelBehaviour::Awake()
 {
     ZemraEngine::GameObject* root = gameObject();
     RegisterUI.RegisterPanel = root;
-    RegisterUI.Btn_RegisterComplete = FindChildObject(root, "Btn_RegisterComplete");
-    RegisterUI.Btn_Reset = FindChildObject(root, "Btn_Reset");
-    RegisterUI.Btn_CloseRegister = FindChildObject(root, "Btn_CloseRegister");
-    RegisterUI.Input_Account = FindChildObject(root, "Input_Account");
-    RegisterUI.Input_Nickname = FindChildObject(root, "Input_Nickname");
-    RegisterUI.Input_LoginPassword = FindChildObject(root, "Input_LoginPassword");
-    RegisterUI.Input_ConfirmPassword = FindChildObject(root, "Input_ConfirmPassword");
-    RegisterUI.Btn_PrivacyPolicy = FindChildObject(root, "Btn_PrivacyPolicy");
-    RegisterUI.Toggle_PrivacyPolicy = FindChildObject(root, "Toggle_PrivacyPolicy");
+    RegisterUI.Btn_RegisterComplete = LobbyWidgets::Child(root, "Btn_RegisterComplete", "RegisterPanel");
+    RegisterUI.Btn_Reset = LobbyWidgets::Child(root, "Btn_Reset", "RegisterPanel");
+    RegisterUI.Btn_CloseRegister = LobbyWidgets::Child(root, "Btn_CloseRegister", "RegisterPanel");
+    RegisterUI.Input_Account = LobbyWidgets::Child(root, "Input_Account", "RegisterPanel");
+    RegisterUI.Input_Nickname = LobbyWidgets::Child(root, "Input_Nickname", "RegisterPanel");
+    RegisterUI.Input_LoginPassword = LobbyWidgets::Child(root, "Input_LoginPassword", "RegisterPanel");
+    RegisterUI.Input_ConfirmPassword = LobbyWidgets::Child(root, "Input_ConfirmPassword", "RegisterPanel");
+    RegisterUI.Btn_PrivacyPolicy = LobbyWidgets::Child(root, "Btn_PrivacyPolicy", "RegisterPanel");
+    RegisterUI.Toggle_PrivacyPolicy = LobbyWidgets::Child(root, "Toggle_PrivacyPolicy", "RegisterPanel");
     LobbyWidgets::SetToggle(RegisterUI.Toggle_PrivacyPolicy, true);
-    RegisterUI.PrivacyPolicyPanel = FindChildObject(root, "PrivacyPolicyPanel");
+    RegisterUI.PrivacyPolicyPanel = LobbyWidgets::Child(root, "PrivacyPolicyPanel", "RegisterPanel");
     RegisterUI.Btn_ClosePrivacyPolicy =
-        FindChildObject(RegisterUI.PrivacyPolicyPanel, "Btn_ClosePrivacyPolicy");
+        LobbyWidgets::Child(RegisterUI.PrivacyPolicyPanel, "Btn_ClosePrivacyPolicy", "RegisterPanel");
     TipsPanel::SetRegistrationHandOver(&HandOverRegistration);
 }
 
 void RegisterPanelBehaviour::Start()
 {
-    SetObjectShown(RegisterUI.RegisterPanel, false);
-    SetObjectShown(RegisterUI.PrivacyPolicyPanel, false);
+    LobbyWidgets::Show(RegisterUI.RegisterPanel, false);
+    LobbyWidgets::Show(RegisterUI.PrivacyPolicyPanel, false);
     LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_RegisterCompleteClick>(
         RegisterUI.Btn_RegisterComplete, this);
     LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_ResetClick>(RegisterUI.Btn_Reset, this);
@@ -199,25 +196,26 @@ void RegisterPanelBehaviour::OnBtn_ResetClick(ZemraEngine::GameObject*)
 
 void RegisterPanelBehaviour::OnBtn_CloseRegisterClick(ZemraEngine::GameObject* go)
 {
-    SetObjectShown(RegisterUI.RegisterPanel, false);
+    LobbyWidgets::Show(RegisterUI.RegisterPanel, false);
     OnBtn_ResetClick(go);
 }
 
 void RegisterPanelBehaviour::OnBtn_PrivacyPolicyClick(ZemraEngine::GameObject*)
 {
-    SetObjectShown(RegisterUI.PrivacyPolicyPanel, true);
+    LobbyWidgets::Show(RegisterUI.PrivacyPolicyPanel, true);
 }
 
 void RegisterPanelBehaviour::OnBtn_ClosePrivacyPolicyClick(ZemraEngine::GameObject*)
 {
-    SetObjectShown(RegisterUI.PrivacyPolicyPanel, false);
+    LobbyWidgets::Show(RegisterUI.PrivacyPolicyPanel, false);
 }
 
 void AnonymousTipsPanelBehaviour::Awake()
 {
     AnonymousUI.AnonymousTipsPanel = gameObject();
-    AnonymousUI.Btn_AnonymousCancel = FindChildObject(gameObject(), "Btn_AnonymousCancel");
-    AnonymousUI.Btn_AnonymousSure = FindChildObject(gameObject(), "Btn_AnonymousSure");
+    AnonymousUI.Btn_AnonymousCancel =
+        LobbyWidgets::Child(gameObject(), "Btn_AnonymousCancel", "RegisterPanel");
+    AnonymousUI.Btn_AnonymousSure = LobbyWidgets::Child(gameObject(), "Btn_AnonymousSure", "RegisterPanel");
     LobbyWidgets::OnClick<&AnonymousTipsPanelBehaviour::OnBtn_AnonymousSureClick>(
         AnonymousUI.Btn_AnonymousSure, this);
     LobbyWidgets::OnClick<&AnonymousTipsPanelBehaviour::OnBtn_AnonymousCancelClick>(
@@ -226,7 +224,7 @@ void AnonymousTipsPanelBehaviour::Awake()
 
 void AnonymousTipsPanelBehaviour::Start()
 {
-    SetObjectShown(AnonymousUI.AnonymousTipsPanel, false);
+    LobbyWidgets::Show(AnonymousUI.AnonymousTipsPanel, false);
 }
 
 void AnonymousTipsPanelBehaviour::OnDestroy()
@@ -246,7 +244,7 @@ void AnonymousTipsPanelBehaviour::OnBtn_AnonymousSureClick(ZemraEngine::GameObje
 
 void AnonymousTipsPanelBehaviour::OnBtn_AnonymousCancelClick(ZemraEngine::GameObject*)
 {
-    SetObjectShown(AnonymousUI.AnonymousTipsPanel, false);
+    LobbyWidgets::Show(AnonymousUI.AnonymousTipsPanel, false);
 }
 
 void AnonymousTipsPanelBehaviour::SetUuidRequester(void (*requester)())
@@ -294,7 +292,7 @@ void AnonymousPanelBehaviour::Awake()
 
 void AnonymousPanelBehaviour::Start()
 {
-    SetObjectShown(AnonymousUI.AnonymousPanel, false);
+    LobbyWidgets::Show(AnonymousUI.AnonymousPanel, false);
 }
 
 void AnonymousPanelBehaviour::OnDestroy()
@@ -332,7 +330,7 @@ void AnonymousPanelBehaviour::OnBtn_ResetClick(ZemraEngine::GameObject*)
 
 void AnonymousPanelBehaviour::OnBtn_CloseAnonymousClick(ZemraEngine::GameObject*)
 {
-    SetObjectShown(AnonymousUI.AnonymousPanel, false);
+    LobbyWidgets::Show(AnonymousUI.AnonymousPanel, false);
 }
 
 void AnonymousPanelBehaviour::SetHallTip(HallTip tip)

@@ -1,5 +1,6 @@
 #include "game/Lobby/ShopPanel.h"
 
+#include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayChoicePanel.h"
@@ -11,6 +12,8 @@
 #include "toolkit/Interaction/UIGrid.h"
 
 #include "Runtime/Utilities/Log.h"
+
+#include <optional>
 
 ZRT_BEGIN_CLASS_NAMED(PropsPanelBehaviour, zrt::kGameAssemblyName, "", "PropsPanel")
     ZRT_FIELD(BuyButtonList);
@@ -60,7 +63,7 @@ GoList* Ensure(GoList*& list)
 void ShowPage(int32_t shown)
 {
     for (int32_t i = 0; i < kPropsPages; ++i)
-        LobbyWidgets::SetObjectShown(PropsPanelBehaviour::PropsUI.Go_Props[i], i == shown);
+        LobbyWidgets::Show(PropsPanelBehaviour::PropsUI.Go_Props[i], i == shown);
 }
 
 ZemraEngine::GameObject* PageGrid(int32_t page)
@@ -92,7 +95,7 @@ ZemraEngine::GameObject* NewRow(ZemraEngine::GameObject* rowTemplate, int32_t pa
 
 ZemraEngine::GameObject* RowChild(ZemraEngine::GameObject* row, const char* name)
 {
-    return LobbyWidgets::FindChildObject(row, name);
+    return LobbyWidgets::Child(row, name, "PropsPanel");
 }
 
 template <auto Method> void OnRowClick(ZemraEngine::GameObject* button)
@@ -118,10 +121,11 @@ bool BuildPropsRows()
         table->resize(std::max(table->size(), count));
     for (size_t i = 0; i < count; ++i)
     {
-        const std::vector<std::string> fields = LobbyText::SplitFields(group[i], ',');
+        const std::vector<std::string> fields = LobbyText::SplitNonEmpty(group[i], ',');
         GameClass::str_listData[i] = fields;
-        int64_t id = 0;
-        if (fields.size() < 5 || !LobbyText::ParseInt(fields[0], id))
+        const std::optional<int64_t> id =
+            fields.empty() ? std::nullopt : LobbyText::ParseNumber<int64_t>(fields[0]);
+        if (fields.size() < 5 || !id)
         {
             ZemraEngine::Debug::LogError("PropsPanel: props entry " + std::to_string(i) + " is broken");
             return false;
@@ -131,19 +135,19 @@ bool BuildPropsRows()
         GameClass::str_PropsType[i] = fields[2];
         GameClass::str_PropsName[i] = fields[3];
         GameClass::str_PropsVIPPrices[i] = fields[4];
-        if (id > kLastShopPropsId)
+        if (*id > kLastShopPropsId)
             continue;
         ZemraEngine::GameObject* row = NewRow(PropsPanelBehaviour::PropsUI.Go_BuyPropsInfo, 2);
         if (row == nullptr)
             return false;
-        LobbyWidgets::SetLabelText(RowChild(row, "Label_Prices"),
-                                   "价格：" + fields[1] + "点   VIP价格:" + fields[4] + "点");
-        LobbyWidgets::SetLabelText(RowChild(row, "Label_Name"), fields[3]);
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"),
+                               "价格：" + fields[1] + "点   VIP价格:" + fields[4] + "点");
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Name"), fields[3]);
         Ensure(PropsPanelBehaviour::List_Label_Tips)->Add(RowChild(row, "Label_Tips"));
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyProps_Score");
         Ensure(PropsPanelBehaviour::List_BtnBuyProps)->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyPropsClick>(buy);
-        LobbyWidgets::SetSpriteName(RowChild(row, "Sprite"), fields[0] == "1" ? "LoudSpeaker" : "LuckCard");
+        LobbyWidgets::SetSprite(RowChild(row, "Sprite"), fields[0] == "1" ? "LoudSpeaker" : "LuckCard");
     }
     return true;
 }
@@ -159,7 +163,7 @@ bool BuildScoreRows()
         table->resize(std::max(table->size(), count));
     for (size_t k = 0; k < count; ++k)
     {
-        const std::vector<std::string> fields = LobbyText::SplitFields(group[k], ',');
+        const std::vector<std::string> fields = LobbyText::SplitNonEmpty(group[k], ',');
         GameClass::str_listData2[k] = fields;
         if (fields.size() < 4)
         {
@@ -173,16 +177,15 @@ bool BuildScoreRows()
         ZemraEngine::GameObject* row = NewRow(PropsPanelBehaviour::PropsUI.Go_BuyScoreInfo, 0);
         if (row == nullptr)
             return false;
-        LobbyWidgets::SetLabelText(RowChild(row, "Label_Name"), fields[2] + "点数");
-        LobbyWidgets::SetLabelText(RowChild(row, "Label_Prices"),
-                                   "价格：" + fields[1] + SDKType::strShowDiamond);
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Name"), fields[2] + "点数");
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"), "价格：" + fields[1] + SDKType::strShowDiamond);
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyProps_Score");
         Ensure(PropsPanelBehaviour::List_BtnBuyScore)->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyScoreClick>(buy);
         static constexpr const char* kCoins[] = {"Coin01", "Coin02", "Coin03", "Coin04"};
-        int64_t id = 0;
-        const bool known = LobbyText::ParseInt(fields[0], id) && fields[0].size() == 1 && id >= 1 && id <= 4;
-        LobbyWidgets::SetSpriteName(RowChild(row, "Sprite"), known ? kCoins[id - 1] : "Coin05");
+        const std::optional<int64_t> id = LobbyText::ParseNumber<int64_t>(fields[0]);
+        const bool known = id && fields[0].size() == 1 && *id >= 1 && *id <= 4;
+        LobbyWidgets::SetSprite(RowChild(row, "Sprite"), known ? kCoins[*id - 1] : "Coin05");
     }
     return true;
 }
@@ -202,22 +205,22 @@ bool BuildVIPRows()
         ZemraEngine::GameObject* row = NewRow(PropsPanelBehaviour::PropsUI.Go_BuyVIPInfo, 1);
         if (row == nullptr)
             return false;
-        LobbyWidgets::SetLabelText(RowChild(row, "Label_Name"), TaskClass::str_VIPName_Group[l]);
-        LobbyWidgets::SetLabelText(RowChild(row, "Label_Prices"),
-                                   "价格：" + TaskClass::str_VIPPrice[l] + SDKType::strShowDiamond);
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Name"), TaskClass::str_VIPName_Group[l]);
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"),
+                               "价格：" + TaskClass::str_VIPPrice[l] + SDKType::strShowDiamond);
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyVIP");
         Ensure(PropsPanelBehaviour::List_BtnBuyVIP)->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyVIPClick>(buy);
         static constexpr const char* kVIPSprites[] = {"Props_VIP01", "Props_VIP02", "Props_VIP03"};
         if (l < 3)
-            LobbyWidgets::SetSpriteName(RowChild(row, "Sprite"), kVIPSprites[l]);
+            LobbyWidgets::SetSprite(RowChild(row, "Sprite"), kVIPSprites[l]);
     }
     return true;
 }
 
 void OpenPayChoice()
 {
-    LobbyWidgets::SetObjectShown(PayChoicePanelBehaviour::PayChoiceUI.PayChoicePanel, true);
+    LobbyWidgets::Show(PayChoicePanelBehaviour::PayChoiceUI.PayChoicePanel, true);
 }
 } // namespace
 
@@ -229,26 +232,27 @@ void PropsPanelBehaviour::Awake()
     root->SetActive(false);
     for (int32_t i = 0; i < kPropsPages; ++i)
     {
-        PropsUI.Go_Props[i] = LobbyWidgets::FindChildObject(root, "Props" + std::to_string(i));
-        LobbyWidgets::SetObjectShown(PropsUI.Go_Props[i], false);
+        PropsUI.Go_Props[i] = LobbyWidgets::Child(root, "Props" + std::to_string(i), "PropsPanel");
+        LobbyWidgets::Show(PropsUI.Go_Props[i], false);
     }
-    PropsUI.Label_Props_NickName = LobbyWidgets::FindChildObject(root, "Label_Props_NickName");
-    PropsUI.Label_Props_TotalScore = LobbyWidgets::FindChildObject(root, "Label_Props_TotalScore");
-    PropsUI.Toggle_MyProps = LobbyWidgets::FindChildObject(root, "Toggle_MyProps");
-    PropsUI.Toggle_GameProps = LobbyWidgets::FindChildObject(root, "Toggle_GameProps");
-    PropsUI.Toggle_GameScore = LobbyWidgets::FindChildObject(root, "Toggle_GameScore");
-    PropsUI.Toggle_GameVIP = LobbyWidgets::FindChildObject(root, "Toggle_GameVIP");
-    PropsUI.Go_BuyPropsInfo = LobbyWidgets::FindChildObject(root, "BuyPropsInfo");
+    PropsUI.Label_Props_NickName = LobbyWidgets::Child(root, "Label_Props_NickName", "PropsPanel");
+    PropsUI.Label_Props_TotalScore = LobbyWidgets::Child(root, "Label_Props_TotalScore", "PropsPanel");
+    PropsUI.Toggle_MyProps = LobbyWidgets::Child(root, "Toggle_MyProps", "PropsPanel");
+    PropsUI.Toggle_GameProps = LobbyWidgets::Child(root, "Toggle_GameProps", "PropsPanel");
+    PropsUI.Toggle_GameScore = LobbyWidgets::Child(root, "Toggle_GameScore", "PropsPanel");
+    PropsUI.Toggle_GameVIP = LobbyWidgets::Child(root, "Toggle_GameVIP", "PropsPanel");
+    PropsUI.Go_BuyPropsInfo = LobbyWidgets::Child(root, "BuyPropsInfo", "PropsPanel");
     PropsUI.Btn_MinusPropsAccount =
-        LobbyWidgets::FindChildObject(PropsUI.Go_BuyPropsInfo, "Btn_MinusPropsAccount");
+        LobbyWidgets::Child(PropsUI.Go_BuyPropsInfo, "Btn_MinusPropsAccount", "PropsPanel");
     PropsUI.Btn_AddPropsAccount =
-        LobbyWidgets::FindChildObject(PropsUI.Go_BuyPropsInfo, "Btn_AddPropsAccount");
-    PropsUI.Btn_BuyProps_Score = LobbyWidgets::FindChildObject(PropsUI.Go_BuyPropsInfo, "Btn_BuyProps_Score");
-    PropsUI.Go_BuyScoreInfo = LobbyWidgets::FindChildObject(root, "BuyScoreInfo");
-    PropsUI.Go_BuyVIPInfo = LobbyWidgets::FindChildObject(root, "BuyVIPInfo");
-    PropsUI.Btn_CloseProps = LobbyWidgets::FindChildObject(root, "Btn_CloseProps");
-    PropsUI.Label_LoudSpeakerAmount = LobbyWidgets::FindChildObject(root, "Label_LoudSpeakerAmount");
-    PropsUI.Label_LuckyAmount = LobbyWidgets::FindChildObject(root, "Label_LuckyAmount");
+        LobbyWidgets::Child(PropsUI.Go_BuyPropsInfo, "Btn_AddPropsAccount", "PropsPanel");
+    PropsUI.Btn_BuyProps_Score =
+        LobbyWidgets::Child(PropsUI.Go_BuyPropsInfo, "Btn_BuyProps_Score", "PropsPanel");
+    PropsUI.Go_BuyScoreInfo = LobbyWidgets::Child(root, "BuyScoreInfo", "PropsPanel");
+    PropsUI.Go_BuyVIPInfo = LobbyWidgets::Child(root, "BuyVIPInfo", "PropsPanel");
+    PropsUI.Btn_CloseProps = LobbyWidgets::Child(root, "Btn_CloseProps", "PropsPanel");
+    PropsUI.Label_LoudSpeakerAmount = LobbyWidgets::Child(root, "Label_LoudSpeakerAmount", "PropsPanel");
+    PropsUI.Label_LuckyAmount = LobbyWidgets::Child(root, "Label_LuckyAmount", "PropsPanel");
     LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnBtn_ClosePropsClick>(PropsUI.Btn_CloseProps);
     LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_MyPropsClick>(PropsUI.Toggle_MyProps);
     LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_GamePropsClick>(PropsUI.Toggle_GameProps);
@@ -296,13 +300,21 @@ void PropsPanelBehaviour::OnToggle_MyPropsClick(ZemraEngine::GameObject*)
 
 void PropsPanelBehaviour::OnBtn_ClosePropsClick(ZemraEngine::GameObject*)
 {
-    LobbyWidgets::SetObjectShown(PropsUI.Go_PropsPanel, false);
+    LobbyWidgets::Show(PropsUI.Go_PropsPanel, false);
     if (Response::LoadedSceneName() != "3_TAVO")
         return;
     if (s_MainGameCloseCheck)
         s_MainGameCloseCheck();
     else
         ZemraEngine::Debug::LogError("PropsPanel: no main game to restore its controls");
+}
+
+void PropsPanelBehaviour::OpenFromHall()
+{
+    LobbyWidgets::Show(PropsUI.Go_PropsPanel, true);
+    LobbyWidgets::SetToggle(PropsUI.Toggle_GameScore, true);
+    OnToggle_GameScoreClick(nullptr);
+    LobbyWidgets::SetLabel(PropsUI.Label_Props_NickName, UserInfo::str_UserNickname);
 }
 
 void PropsPanelBehaviour::DestroyRows()
@@ -323,9 +335,11 @@ void PropsPanelBehaviour::OnBuyPropsClick(ZemraEngine::GameObject* go)
     int32_t entry = -1;
     for (int32_t i = 0, row = -1; i < int32_t(GameClass::str_listData.size()); ++i)
     {
-        int64_t id = 0;
-        if (GameClass::str_listData[size_t(i)].empty() ||
-            !LobbyText::ParseInt(GameClass::str_listData[size_t(i)][0], id) || id > kLastShopPropsId)
+        const std::optional<int64_t> id =
+            GameClass::str_listData[size_t(i)].empty()
+                ? std::nullopt
+                : LobbyText::ParseNumber<int64_t>(GameClass::str_listData[size_t(i)][0]);
+        if (!id || *id > kLastShopPropsId)
             continue;
         if (++row == index)
         {
@@ -335,8 +349,8 @@ void PropsPanelBehaviour::OnBuyPropsClick(ZemraEngine::GameObject* go)
     }
     if (entry < 0)
         return;
-    double price = 0;
-    LobbyText::ParseNumber(GameClass::str_PropsPrices[size_t(entry)], price);
+    const double price =
+        LobbyText::ParseNumber<double>(GameClass::str_PropsPrices[size_t(entry)]).value_or(0);
     GameClass::int_Accountindex = kPropsQuantity;
     GameClass::double_PropsPrices = price;
     GameClass::str_PropsIDindex = GameClass::str_listData[size_t(entry)][0];
@@ -382,8 +396,8 @@ bool PropsPanelBehaviour::OnPropsCatalogue(const std::vector<std::string>& field
         ErrorString("PropsPanel: the catalogue has no props and points lists");
         return false;
     }
-    GameClass::Str_PropsGroup = LobbyText::SplitFields(fields[2], ';');
-    GameClass::Str_ScoreGroup = LobbyText::SplitFields(fields[3], ';');
+    GameClass::Str_PropsGroup = LobbyText::SplitNonEmpty(fields[2], ';');
+    GameClass::Str_ScoreGroup = LobbyText::SplitNonEmpty(fields[3], ';');
     CreatePropsInfo();
     OnToggle_GameScoreClick(nullptr);
     return true;

@@ -62,6 +62,8 @@ public:
     static void OnToggle_MyPropsClick(ZemraEngine::GameObject* go);
     // Hides the shop; in the main game its controls follow auto play again.
     static void OnBtn_ClosePropsClick(ZemraEngine::GameObject* go);
+    // The hall's mall button: the shop on its points page with the player's nickname.
+    static void OpenFromHall();
     // Destroys the rows and empties the lists (the login scene's start).
     static void DestroyRows();
 

@@ -109,14 +109,14 @@ void LoginAlerts::Reset()
 
 void BtnLoginHelp::OnBtn_AccountLoginClick()
 {
-    LobbyWidgets::SetObjectShown(ThirdLoginPanelBehaviour::ThirdLoginUI.ThirdLoginPanel, false);
-    LobbyWidgets::SetObjectShown(LoginPanelBehaviour::LoginUI.LoginPanel, true);
+    LobbyWidgets::Show(ThirdLoginPanelBehaviour::ThirdLoginUI.ThirdLoginPanel, false);
+    LobbyWidgets::Show(LoginPanelBehaviour::LoginUI.LoginPanel, true);
 }
 
 void BtnLoginHelp::OnBtn_AnonymousLoginClick()
 {
     ZemraEngine::Debug::Log("AnonymousLogin");
-    LobbyWidgets::SetObjectShown(AnonymousTipsPanelBehaviour::AnonymousUI.AnonymousTipsPanel, true);
+    LobbyWidgets::Show(AnonymousTipsPanelBehaviour::AnonymousUI.AnonymousTipsPanel, true);
 }
 
 void BtnLoginHelp::OnBtn_3001LoginClick()
@@ -165,8 +165,8 @@ void ThirdLoginPanelBehaviour::Awake()
     for (int32_t i = 0; i < kSettingSlots; ++i)
     {
         ThirdLoginUI.Btn_Click[i] =
-            LobbyWidgets::FindChildObject(gameObject(), "Btn_Click" + std::to_string(i));
-        LobbyWidgets::SetObjectShown(ThirdLoginUI.Btn_Click[i], false);
+            LobbyWidgets::Child(gameObject(), "Btn_Click" + std::to_string(i), "ThirdLoginPanel");
+        LobbyWidgets::Show(ThirdLoginUI.Btn_Click[i], false);
     }
     s_SlotActions = {};
     if (GlobalClass::bLoginErrorSendServer)
@@ -217,15 +217,15 @@ void ThirdLoginPanelBehaviour::ShowLoginButton(int32_t iBtnType, int32_t iBtnCol
         if (!ZemraEngine::Object::Alive(go))
             continue;
         go->SetActive(true);
-        LobbyWidgets::SetSpriteName(go, button.sprite);
-        ZemraEngine::GameObject* label = LobbyWidgets::FindChildObject(go, "Label");
-        LobbyWidgets::SetObjectShown(label, button.caption.has_value());
+        LobbyWidgets::SetButtonSprite(go, button.sprite);
+        ZemraEngine::GameObject* label = LobbyWidgets::Child(go, "Label", "ThirdLoginPanel");
+        LobbyWidgets::Show(label, button.caption.has_value());
         if (button.caption)
-            LobbyWidgets::SetLabelText(label, *button.caption);
-        ZemraEngine::GameObject* icon = LobbyWidgets::FindChildObject(go, "Icon");
-        LobbyWidgets::SetObjectShown(icon, button.icon.has_value());
+            LobbyWidgets::SetLabel(label, *button.caption);
+        ZemraEngine::GameObject* icon = LobbyWidgets::Child(go, "Icon", "ThirdLoginPanel");
+        LobbyWidgets::Show(icon, button.icon.has_value());
         if (button.icon)
-            LobbyWidgets::SetSpriteName(icon, *button.icon);
+            LobbyWidgets::SetSprite(icon, *button.icon);
         s_SlotActions[size_t(button.slot)] = button.action;
         LobbyWidgets::OnClick<&ThirdLoginPanelBehaviour::OnBtn_ClickClick>(go, this);
     }

@@ -1,8 +1,10 @@
 #pragma once
-// The lobby's panels in the script player against the fake game server and the fake web
-// service, both run from one scenario file: frames to and from the server go through the
+// The lobby's panels in the script player (with the physics area: the toolkit's top panels
+// may become kinematic bodies), and against the fake game server and the fake web service,
+// both run from one scenario file: frames to and from the server go through the
 // router as the player's connection hands them on, web replies through the main-thread queue.
 
+#include "Runtime/Dynamics/DynamicsStartup.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
@@ -25,6 +27,16 @@
 class LobbyFlowTest : public FrameworkSceneTest
 {
 protected:
+    // The toolkit's top panels become kinematic bodies under a 3D event camera.
+    void SetUpGfxDevice() override
+    {
+        FrameworkSceneTest::SetUpGfxDevice();
+        m_RegisterAreas = [areas = m_RegisterAreas]
+        {
+            areas();
+            Zemra::RegisterDynamicsStartup();
+        };
+    }
     static SocketClass::SocketClass*& LiveClient()
     {
         static SocketClass::SocketClass* client = nullptr;

@@ -44,7 +44,7 @@ public:
     {
         const std::string text = message.Data ? ComClass::ByteToString(*message.Data) : std::string();
         if (message.MainID == 150)
-            PropsPanelBehaviour::OnPropsCatalogue(LobbyText::SplitFields(text, '%'));
+            PropsPanelBehaviour::OnPropsCatalogue(LobbyText::SplitNonEmpty(text, '%'));
         m_Replies.push_back(message.MainID);
     }
     std::vector<int32_t> m_Replies;

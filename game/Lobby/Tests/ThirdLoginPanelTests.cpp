@@ -9,11 +9,11 @@
 #include "game/Lobby/ButtonSettings.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/RegisterPanels.h"
+#include "game/Lobby/Tests/LobbyFlowFixture.h"
 #include "game/Lobby/ThirdLoginPanel.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "testing/LogCapture.h"
-#include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIEventListener.h"
@@ -124,12 +124,12 @@ std::vector<std::pair<int32_t, std::string>>& LoginShellEvents()
     return events;
 }
 
-class ThirdLoginPanelTest : public FrameworkSceneTest
+class ThirdLoginPanelTest : public LobbyFlowTest
 {
 protected:
     void SetUp() override
     {
-        FrameworkSceneTest::SetUp();
+        LobbyFlowTest::SetUp();
         RegisterLobbyClasses();
         LoginShellEvents().clear();
         LoginAlerts::SetSender(&LoginAlerts::SendToOperators);
@@ -154,7 +154,7 @@ protected:
         TipsPanel::Reset();
         GameInfoForConfig::Reset();
         GlobalClass::Reset();
-        FrameworkSceneTest::TearDown();
+        LobbyFlowTest::TearDown();
     }
     // The login scene's button panel, the login panel and the guest prompt.
     void LoadScene()
