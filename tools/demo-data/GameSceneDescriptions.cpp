@@ -512,9 +512,9 @@ GameSceneDescription ShopPanel()
 
 std::vector<GameSceneDescription> MakeDescriptions()
 {
-    std::vector<GameSceneDescription> scenes = {
-        AwakeScene(),         LoginScene(),          HallScene(),          MainGameScene(),
-        LaterScene("4_VUZA"), LaterScene("5_Stone"), LaterScene("6_VURU"), LaterScene("DiceGame")};
+    std::vector<GameSceneDescription> scenes = {AwakeScene(),         LoginScene(),          HallScene(),
+                                                MainGameScene(),      LaterScene("4_VUZA"),  StoneScene(),
+                                                LaterScene("6_VURU"), LaterScene("DiceGame")};
     // The nine shared panels in the order the shared panel loads them.
     scenes.push_back(ShopPanel());
     GameSceneDescription payChoice =
