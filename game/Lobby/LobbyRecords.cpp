@@ -21,16 +21,38 @@ std::string UserInfo::str_Game_lastTodayScore;
 std::string UserInfo::str_Game_lastSlotScore;
 std::string UserInfo::str_Game_currentTotalScore;
 std::string UserInfo::str_Game_currentTodayScore;
+std::string UserInfo::str_Search_lastSlotScore;
+std::string UserInfo::str_Search_lastTodayScore;
+std::string UserInfo::str_Search_lastTotalScore;
+std::string UserInfo::str_Search_currentTodayScore;
+std::string UserInfo::str_Search_currentTotalScore;
 bool UserInfo::isAnonymous = false;
 bool UserInfo::isNewbie = false;
 
 void UserInfo::Reset()
 {
-    for (std::string* text :
-         {&str_UserID, &str_UserNickname, &str_UserAccount, &str_UserPassword, &str_lastUserAccount,
-          &str_Hall_totalScore, &str_UserLevel, &str_MyUserExp, &str_LastLevelExp, &str_NextLevelExp,
-          &str_Hall_isSignIn, &str_Hall_SignInDays, &str_Game_lastTotalScore, &str_Game_lastTodayScore,
-          &str_Game_lastSlotScore, &str_Game_currentTotalScore, &str_Game_currentTodayScore})
+    for (std::string* text : {&str_UserID,
+                              &str_UserNickname,
+                              &str_UserAccount,
+                              &str_UserPassword,
+                              &str_lastUserAccount,
+                              &str_Hall_totalScore,
+                              &str_UserLevel,
+                              &str_MyUserExp,
+                              &str_LastLevelExp,
+                              &str_NextLevelExp,
+                              &str_Hall_isSignIn,
+                              &str_Hall_SignInDays,
+                              &str_Game_lastTotalScore,
+                              &str_Game_lastTodayScore,
+                              &str_Game_lastSlotScore,
+                              &str_Game_currentTotalScore,
+                              &str_Game_currentTodayScore,
+                              &str_Search_lastSlotScore,
+                              &str_Search_lastTodayScore,
+                              &str_Search_lastTotalScore,
+                              &str_Search_currentTodayScore,
+                              &str_Search_currentTotalScore})
         text->clear();
     for (std::vector<std::string>* list : {&str_Hall_SignIn_Group, &str_Hall_SignIn_PrizeType,
                                            &str_Hall_SignIn_PrizePrices, &str_Hall_SignIn_PrizeAmount})

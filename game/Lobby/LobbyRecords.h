@@ -34,6 +34,13 @@ struct UserInfo
     // The main game's points while it runs; empty outside it.
     static std::string str_Game_currentTotalScore;
     static std::string str_Game_currentTodayScore;
+    // The bonus game's points: the main game's at entry ("last") and the bonus result's
+    // ("current", the won option and the new total).
+    static std::string str_Search_lastSlotScore;
+    static std::string str_Search_lastTodayScore;
+    static std::string str_Search_lastTotalScore;
+    static std::string str_Search_currentTodayScore;
+    static std::string str_Search_currentTotalScore;
     static bool isAnonymous;
     static bool isNewbie;
 
