@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
+#include "game/BonusGame/BonusGameStartup.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/FrameworkRegistration.h"
@@ -132,6 +133,7 @@ void RegisterGameStartup()
     StartupDriver::Register(StartupLevel::Scripting, "game code", &StartGame, &StopGame);
     // The game's areas, after the code they build on.
     RegisterLobbyStartup();
+    RegisterBonusGameStartup();
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
                             &RemoveScriptSendMessageTarget);

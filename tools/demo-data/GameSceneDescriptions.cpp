@@ -1,6 +1,7 @@
 // The game's scenes and shared panels as the controllers look them up: object names, their
 // places and the behaviours they carry.
 
+#include "tools/demo-data/GameBonusData.h"
 #include "tools/demo-data/GameScenes.h"
 
 #include <algorithm>
@@ -446,8 +447,8 @@ GameSceneDescription BankPanel(const char* name, const std::vector<std::string>&
 std::vector<GameSceneDescription> MakeDescriptions()
 {
     std::vector<GameSceneDescription> scenes = {
-        AwakeScene(),         LoginScene(),          HallScene(),          MainGameScene(),
-        LaterScene("4_VUZA"), LaterScene("5_Stone"), LaterScene("6_VURU"), LaterScene("DiceGame")};
+        AwakeScene(),     LoginScene(),          HallScene(),          MainGameScene(),
+        BonusGameScene(), LaterScene("5_Stone"), LaterScene("6_VURU"), LaterScene("DiceGame")};
     // The nine shared panels in the order the shared panel loads them.
     scenes.push_back(Panel("PropsPanel", {}));
     GameSceneDescription payChoice =
