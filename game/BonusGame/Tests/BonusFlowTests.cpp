@@ -3,34 +3,21 @@
 // to the hall; the replies that stop early, the take-over notice and the lost connection.
 #include "game/BonusGame/SearchPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/Tests/RouterClient.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
-#include "tools/fake-game-server/Scenario.h"
+#include "testing/game-scenario/ScenarioServer.h"
 
 #include "testing/LogCapture.h"
-#include "testing/WaitUntil.h"
-#include "testing/fake-game-server/FakeGameServer.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
-#include <thread>
-
-using namespace std::chrono_literals;
 
 namespace
 {
-SocketClass::SocketClass* gBonusClient = nullptr;
-SocketClass::SocketClass* BonusClient()
-{
-    return gBonusClient;
-}
-
 struct FakeSearchView : ISearchView
 {
     void SetLabel(Label which, const std::string& text) override { labels[which] = text; }
@@ -91,9 +78,6 @@ protected:
     void TearDown() override
     {
         m_Bonus.reset();
-        JsonEvent::SetLiveClientQuery(nullptr);
-        gBonusClient = nullptr;
-        m_Client.reset();
         m_Server.reset();
         Response::Reset();
         UserInfo::Reset();
@@ -101,40 +85,23 @@ protected:
         LoginClass::Reset();
         SceneState::Reset();
     }
+    // The bonus scene against the scenario: each frame the bonus's Update, with the Return key
+    // down while `m_ReturnKey` is set.
     void Connect()
     {
-        FakeServers::Scenario scenario;
+        m_Server = std::make_unique<ScenarioServer>();
+        m_Server->OnFrame = [this](float deltaTime) { m_Bonus->Update(deltaTime, m_ReturnKey); };
         std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(BONUS_SCENARIOS "/bonus.scenario", scenario, error))
-            << error;
-        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
-        ASSERT_TRUE(m_Server->Start());
-        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
-        ASSERT_TRUE(m_Client);
-        gBonusClient = m_Client.get();
-        JsonEvent::SetLiveClientQuery(&BonusClient);
-        ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
+        ASSERT_TRUE(m_Server->Start(BONUS_SCENARIOS "/bonus.scenario", "4_VUZA", error)) << error;
     }
-    // The player's frames at 20 ms each: the connection's poll, then the bonus's Update.
     template <typename Condition> bool RunFramesUntil(Condition done, bool returnKey = false)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
-        while (!done() && std::chrono::steady_clock::now() < deadline)
-        {
-            if (m_Client)
-                m_Client->Update();
-            m_Bonus->Update(0.02f, returnKey);
-            std::this_thread::sleep_for(1ms);
-        }
-        return done();
+        m_ReturnKey = returnKey;
+        const bool reached = m_Server->RunFramesUntil(done);
+        m_ReturnKey = false;
+        return reached;
     }
-    size_t ReceivedCount(int32_t mainId) const
-    {
-        size_t count = 0;
-        for (const auto& frame : m_Server->Received())
-            count += frame.MainID == mainId ? 1 : 0;
-        return count;
-    }
+    size_t ReceivedCount(int32_t mainId) const { return m_Server->ReceivedCount(mainId); }
     void Receive(int32_t mainId, const std::string& text)
     {
         SocketClass::MessageStruct message;
@@ -146,10 +113,9 @@ protected:
     // The path and contacts go to the debug log.
     LogCapture m_Log;
     FakeSearchView m_View;
-    std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
-    std::unique_ptr<SocketClass::SocketClass> m_Client;
+    std::unique_ptr<ScenarioServer> m_Server;
     std::unique_ptr<SearchPanelController_Phone> m_Bonus;
-    bool m_Connected = false;
+    bool m_ReturnKey = false;
     std::vector<std::string> m_Loads;
     std::vector<std::string> m_LevelEvents;
 };

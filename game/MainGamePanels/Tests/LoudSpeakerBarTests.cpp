@@ -1,11 +1,15 @@
 // The loudspeaker and lucky card against the fake game server, the broadcast queue and its
 // scrolling across the bar, and the bar's fold.
 #include "game/Lobby/LobbyRecords.h"
+#include "game/MainGame/RoundTexts.h"
 #include "game/MainGamePanels/LoudSpeakerBar.h"
 #include "game/MainGamePanels/PanelText.h"
-#include "game/MainGamePanels/Tests/PanelServer.h"
+#include "testing/game-scenario/ScenarioServer.h"
 
+#include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
 
 #include <map>
 
@@ -81,13 +85,17 @@ protected:
     // The main game's loop: the handler's broadcasts, one queued line per pass, the bar's frame.
     void StartServer()
     {
-        m_Server.OnMessage = [this](int32_t mainId, const std::vector<std::string>& fields)
+        m_Server.OnMessage = [this](int32_t mainId, const std::string& text)
         {
+            const std::vector<std::string> fields = RoundTexts::SplitNonEmpty(text, '%');
             if (mainId == 154)
                 m_Bar->Read154(fields, UserInfo::str_UserAccount);
         };
         m_Server.OnFrame = [this](float deltaTime) { Frame(deltaTime); };
-        ASSERT_TRUE(m_Server.Start(PANEL_SCENARIOS "/loudspeaker.scenario"));
+        std::string error;
+        ASSERT_TRUE(m_Server.Start(PANEL_SCENARIOS "/loudspeaker.scenario", "3_TAVO", error,
+                                   ResponseHandler::GamePanelController_Phone))
+            << error;
     }
     void Frame(float deltaTime = 0.02f)
     {
@@ -103,7 +111,7 @@ protected:
 
     LogCapture m_Log;
     FakeLoudSpeakerView m_View;
-    PanelServer m_Server;
+    ScenarioServer m_Server;
     std::unique_ptr<LoudSpeakerBar> m_Bar;
     std::vector<std::string> m_Tips;
     std::vector<std::string> m_Uses;

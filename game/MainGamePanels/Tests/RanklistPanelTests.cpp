@@ -1,9 +1,13 @@
 // The ranklist panel against the fake game server: each list fetched once per opening, its rows
 // and own-rank line, the jackpot tab's sub-lists, the likes and the award's collection.
+#include "game/MainGame/RoundTexts.h"
 #include "game/MainGamePanels/RanklistPanel.h"
-#include "game/MainGamePanels/Tests/PanelServer.h"
+#include "testing/game-scenario/ScenarioServer.h"
 
+#include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
 
 #include <map>
 #include <set>
@@ -53,8 +57,9 @@ protected:
         services.restoreTrusteeship = [this] { ++m_TrusteeshipRestores; };
         m_Panel = std::make_unique<RanklistPanel>(m_View, std::move(services));
         // The main game's handler and loop, as far as the ranklist goes.
-        m_Server.OnMessage = [this](int32_t mainId, const std::vector<std::string>& fields)
+        m_Server.OnMessage = [this](int32_t mainId, const std::string& text)
         {
+            const std::vector<std::string> fields = RoundTexts::SplitNonEmpty(text, '%');
             if (mainId == 170)
                 RanklistMessages::Read170(fields);
             else if (mainId == 172)
@@ -74,7 +79,10 @@ protected:
             }
             m_Panel->Update(deltaTime);
         };
-        ASSERT_TRUE(m_Server.Start(PANEL_SCENARIOS "/ranklist.scenario"));
+        std::string error;
+        ASSERT_TRUE(m_Server.Start(PANEL_SCENARIOS "/ranklist.scenario", "3_TAVO", error,
+                                   ResponseHandler::GamePanelController_Phone))
+            << error;
     }
     void TearDown() override { SceneState::Reset(); }
 
@@ -92,7 +100,7 @@ protected:
 
     LogCapture m_Log;
     FakeRanklistView m_View;
-    PanelServer m_Server;
+    ScenarioServer m_Server;
     std::unique_ptr<RanklistPanel> m_Panel;
     bool m_ReceiveFlag = false;
     std::string m_ErrorCause;

@@ -3,9 +3,12 @@
 #include "game/Lobby/LobbyRecords.h"
 #include "game/MainGame/RoundReply.h"
 #include "game/MainGamePanels/RoundVideos.h"
-#include "game/MainGamePanels/Tests/PanelServer.h"
+#include "testing/game-scenario/ScenarioServer.h"
 
+#include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
 
 #include <map>
 
@@ -158,8 +161,11 @@ TEST_F(RoundVideosTest, EndingTheVideoModePutsBackTheBricksAndTheRealScores)
 
 TEST_F(RoundVideosTest, OnlyATitledCompleteRoundIsUploaded)
 {
-    PanelServer server;
-    ASSERT_TRUE(server.Start(PANEL_SCENARIOS "/video.scenario"));
+    ScenarioServer server;
+    std::string error;
+    ASSERT_TRUE(server.Start(PANEL_SCENARIOS "/video.scenario", "3_TAVO", error,
+                             ResponseHandler::GamePanelController_Phone))
+        << error;
     std::string complete = "102";
     for (int field = 1; field < 18; ++field)
         complete += "&" + std::to_string(field);
