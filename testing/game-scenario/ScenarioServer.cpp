@@ -2,9 +2,9 @@
 
 #include "game/Net/ComClass.h"
 #include "game/Net/JsonEvent.h"
-#include "game/Net/SocketCalculate.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/game-scenario/RouterClient.h"
 #include "tools/fake-game-server/Scenario.h"
 
 #include <chrono>
@@ -46,21 +46,9 @@ bool ScenarioServer::Start(const std::string& scenarioFile, const std::string& s
     Response::SetLoadedSceneNameSource([sceneName] { return sceneName; });
     if (standIn)
         Response::SetHandler(*standIn, this);
-    m_Client = std::make_unique<SocketClass::SocketClass>("127.0.0.1", m_Server->Port(), true);
-    const bool started = m_Client->StartSocket(
-        [this](SocketClass::ConnectErrorType cet)
-        { m_Connected = cet == SocketClass::ConnectErrorType::ConnectSuccess; },
-        nullptr,
-        [](const ByteArray& bytes)
-        {
-            SocketClass::MessageStruct message;
-            if (SocketClass::SocketCalculate::UnzipMyMessage(bytes, message))
-                Response::OnExtensionResponse(message);
-        },
-        nullptr);
-    if (!started)
+    m_Client = StartRouterClient(m_Server->Port(), m_Connected);
+    if (!m_Client)
     {
-        m_Client.reset();
         error = "the connection did not start";
         return false;
     }

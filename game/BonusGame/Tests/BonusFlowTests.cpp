@@ -7,6 +7,7 @@
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/game-scenario/RouterClient.h"
 #include "testing/game-scenario/ScenarioServer.h"
 
 #include "testing/LogCapture.h"
@@ -102,13 +103,7 @@ protected:
         return reached;
     }
     size_t ReceivedCount(int32_t mainId) const { return m_Server->ReceivedCount(mainId); }
-    void Receive(int32_t mainId, const std::string& text)
-    {
-        SocketClass::MessageStruct message;
-        message.MainID = mainId;
-        message.Data = ByteArray(text.begin(), text.end());
-        Response::OnExtensionResponse(message);
-    }
+    void Receive(int32_t mainId, const std::string& text) { RouteText(mainId, text); }
 
     // The path and contacts go to the debug log.
     LogCapture m_Log;

@@ -12,6 +12,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "testing/LogCapture.h"
+#include "testing/game-scenario/RouterClient.h"
 #include "testing/script-player/ScriptPlayerFixture.h"
 
 #include <gtest/gtest.h>
@@ -108,11 +109,7 @@ TEST_F(SearchSceneTest, TheBallIsSteeredAtThePegItLeavesAndLandsInTheSlotItHits)
     bonus.Awake();
     bonus.Start();
     // The won option "a" is on slot 0: the ball goes left at the top peg.
-    SocketClass::MessageStruct result;
-    result.MainID = 103;
-    const std::string text = "103%bonus%0%a%100";
-    result.Data = ByteArray(text.begin(), text.end());
-    bonus.OnExtensionResponse(result);
+    RouteText(103, "103%bonus%0%a%100");
     bonus.Update(0.02f);
     EXPECT_EQ(bonus.Path(), (BonusBoard::Path{"10", "20", "30"}));
 
@@ -167,11 +164,7 @@ TEST_F(SearchSceneTest, TheBallFallsIntoTheWonSlotAndTheClearingPanelOpens)
 
     SearchPanelBehaviour::searchpanel->OnBtn_BeginSearchClick(beginButton);
     EXPECT_FALSE(beginButton->activeSelf());
-    SocketClass::MessageStruct result;
-    result.MainID = 103;
-    const std::string text = "103%bonus%0%500%12500";
-    result.Data = ByteArray(text.begin(), text.end());
-    Response::OnExtensionResponse(result);
+    RouteText(103, "103%bonus%0%500%12500");
 
     for (int frame = 0; frame < 240 && !clearing->activeSelf(); ++frame)
         Frame(1.0 / 30);

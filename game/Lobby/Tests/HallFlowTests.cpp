@@ -2,12 +2,12 @@
 // its labels, sign-in row and experience bar, and the game entries that load the next scene.
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/Tests/RouterClient.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketClass.h"
 #include "game/SceneState/SceneRecords.h"
+#include "testing/game-scenario/RouterClient.h"
 #include "tools/fake-game-server/Scenario.h"
 
 #include "testing/LogCapture.h"
