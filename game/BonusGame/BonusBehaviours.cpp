@@ -2,6 +2,7 @@
 
 #include "game/BonusGame/SearchPanelController.h"
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Framework/MusicSwitch.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -307,6 +308,8 @@ void SearchPanelBehaviour::Awake()
 
 void SearchPanelBehaviour::Start()
 {
+    // The bonus's own background music (the second track) when music is on.
+    MusicSwitch::musicSwitch(MusicSwitch::GetPlayMusic() ? playMusicName::BG2 : playMusicName::None);
     if (BonusController())
         BonusController()->Start();
 }

@@ -174,4 +174,7 @@ TEST_F(SearchSceneTest, TheBallFallsIntoTheWonSlotAndTheClearingPanelOpens)
     EXPECT_TRUE(dragonBall->activeSelf());
     EXPECT_NEAR(dragonBall->transform()->position().x, 0.6f, 0.001f);
     EXPECT_EQ(win->transform()->localPosition().x, -110);
+    // This player has no music object, and the begin finds no server connection.
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "MusicSwitch: no music source"));
+    EXPECT_TRUE(log.Contains(LogModeError, "SendJsonMsg 103: no game-server connection was started"));
 }
