@@ -6,7 +6,9 @@
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "game/BonusGame/BonusBehaviours.h"
+#include "game/BonusGame/BonusGameStartup.h"
 #include "game/BonusGame/SearchPanelController.h"
+#include "game/Lobby/LobbyBehaviours.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketCalculate.h"
 #include "game/SceneState/SceneRecords.h"
@@ -68,11 +70,27 @@ protected:
     void TearDown() override
     {
         ScriptPlayerTest::TearDown();
+        GlobalPanelBehaviour::SetLostConnectionHandler(nullptr);
+        OtherScenesLost().clear();
         Response::Reset();
         SceneState::Reset();
     }
-    void RegisterScriptClasses() override { RegisterBonusGameClasses(); }
-    void RegisterStartup() override { Zemra::RegisterDynamicsStartup(); }
+    void RegisterStartup() override
+    {
+        Zemra::RegisterDynamicsStartup();
+        // The other scenes' lost-connection handler, which the bonus game's start-up extends.
+        GlobalPanelBehaviour::SetLostConnectionHandler(&OtherScenesLostConnection);
+        RegisterBonusGameStartup();
+    }
+    static void OtherScenesLostConnection(const std::string& sceneName)
+    {
+        OtherScenesLost().push_back(sceneName);
+    }
+    static std::vector<std::string>& OtherScenesLost()
+    {
+        static std::vector<std::string> scenes;
+        return scenes;
+    }
 
     static GameObject* Child(GameObject* parent, const char* name)
     {
@@ -177,4 +195,26 @@ TEST_F(SearchSceneTest, TheBallFallsIntoTheWonSlotAndTheClearingPanelOpens)
     // This player has no music object, and the begin finds no server connection.
     EXPECT_TRUE(log.Contains(LogModeScriptError, "MusicSwitch: no music source"));
     EXPECT_TRUE(log.Contains(LogModeError, "SendJsonMsg 103: no game-server connection was started"));
+}
+
+TEST_F(SearchSceneTest, ALostConnectionShowsTheBonusTipAndStillReachesTheOtherScenes)
+{
+    LogCapture log;
+    GameObject* ui = GameObject::New("UI Root");
+    GameObject* tips = Child(ui, "TipsPanel");
+    Child(tips, "Label_Tips");
+    GameObject* sure = Child(tips, "Btn_TipsSure");
+    ui->AddComponent<SearchPanelBehaviour>();
+    Frame(1.0 / 30);
+    EXPECT_FALSE(tips->activeSelf());
+
+    const GlobalPanelBehaviour::LostConnectionHandler handler =
+        GlobalPanelBehaviour::GetLostConnectionHandler();
+    ASSERT_NE(handler, nullptr);
+    handler("2_Hall");
+    EXPECT_FALSE(tips->activeSelf());
+    handler("4_VUZA");
+    EXPECT_TRUE(tips->activeSelf());
+    EXPECT_TRUE(sure->activeSelf());
+    EXPECT_EQ(OtherScenesLost(), (std::vector<std::string>{"2_Hall", "4_VUZA"}));
 }
