@@ -31,6 +31,9 @@ const struct
     {"Hidden/Unlit/Transparent Colored 2", "Unlit-Transparent-Colored-2.shader"},
     {"Hidden/Unlit/Transparent Colored 3", "Unlit-Transparent-Colored-3.shader"},
     {"Unlit/Text", "Unlit-Text.shader"},
+    {"Hidden/Unlit/Text 1", "Unlit-Text-1.shader"},
+    {"Hidden/Unlit/Text 2", "Unlit-Text-2.shader"},
+    {"Hidden/Unlit/Text 3", "Unlit-Text-3.shader"},
     {"GUI/Text Shader", "GUI-Text-Shader.shader"},
     {"Diffuse", "Normal-Diffuse.shader"},
 };

@@ -1,6 +1,7 @@
 #include "toolkit/Interaction/ActiveAnimation.h"
 
 #include "scripting-api/ZemraEngine/CoreTypes.h"
+#include "scripting-api/ZemraEngine/Mathf.h"
 #include "toolkit/Core/RealTime.h"
 #include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UIPanel.h"
@@ -16,7 +17,10 @@ ZRT_BEGIN_CLASS(ActiveAnimation, zrt::kGameAssemblyName, "")
     ZRT_FIELD(mLastDirection).Private().NotSerialized();
     ZRT_FIELD(mDisableDirection).Private().NotSerialized();
     ZRT_FIELD(mNotify).Private().NotSerialized();
+    ZRT_FIELD(mAnimator).Private().NotSerialized();
+    ZRT_FIELD(mClip).Private().NotSerialized();
     ZRT_METHOD_NAMED("get_isPlaying", isPlaying);
+    ZRT_METHOD_NAMED("get_playbackTime", playbackTime);
     ZRT_METHOD(Finish);
     ZRT_METHOD(Reset);
     ZRT_METHOD(Start);
@@ -30,10 +34,21 @@ namespace
 using AnimationOrTween::Direction;
 } // namespace
 
+float ActiveAnimation::playbackTime()
+{
+    if (!Alive(mAnimator))
+        return 0.0f;
+    return ZemraEngine::Mathf::Clamp01(mAnimator->GetCurrentAnimatorStateInfo(0).m_NormalizedTime);
+}
+
 bool ActiveAnimation::isPlaying()
 {
     if (!Alive(mAnim))
-        return false;
+    {
+        if (!Alive(mAnimator))
+            return false;
+        return playbackTime() != (mLastDirection == Direction::Reverse ? 0.0f : 1.0f);
+    }
     bool playing = false;
     ForEachState(
         [&](ZemraEngine::AnimationState* state)
@@ -50,8 +65,15 @@ bool ActiveAnimation::isPlaying()
     return playing;
 }
 
+void ActiveAnimation::RestartClip(float normalizedTime)
+{
+    mAnimator->Play(zrt::String::ToUTF8(mClip), 0, normalizedTime);
+}
+
 void ActiveAnimation::Finish()
 {
+    if (Alive(mAnimator))
+        RestartClip(mLastDirection == Direction::Forward ? 1.0f : 0.0f);
     if (!Alive(mAnim))
         return;
     ForEachState(
@@ -66,6 +88,8 @@ void ActiveAnimation::Finish()
 
 void ActiveAnimation::Reset()
 {
+    if (Alive(mAnimator))
+        RestartClip(mLastDirection == Direction::Reverse ? 1.0f : 0.0f);
     if (!Alive(mAnim))
         return;
     ForEachState(
@@ -88,11 +112,23 @@ void ActiveAnimation::Update()
     const float delta = RealTime::deltaTime();
     if (delta == 0.0f)
         return;
-    if (!Alive(mAnim))
+    if (Alive(mAnimator))
     {
-        set_enabled(false);
-        return;
+        mAnimator->Update(mLastDirection == Direction::Reverse ? -delta : delta);
+        if (isPlaying())
+            return;
+        mAnimator->set_enabled(false);
     }
+    if (Alive(mAnim))
+        UpdateAnimation(delta);
+    else if (!Alive(mAnimator))
+        set_enabled(false);
+    else
+        Ended();
+}
+
+void ActiveAnimation::UpdateAnimation(float delta)
+{
     bool playing = false;
     ForEachState(
         [&](ZemraEngine::AnimationState* state)
@@ -114,9 +150,12 @@ void ActiveAnimation::Update()
                 state->set_time(state->length());
         });
     mAnim->Sample();
-    if (playing)
-        return;
+    if (!playing)
+        Ended();
+}
 
+void ActiveAnimation::Ended()
+{
     set_enabled(false);
     if (!mNotify)
         return;
@@ -130,8 +169,25 @@ void ActiveAnimation::Play(const std::string& clipName, Direction playDirection)
 {
     if (playDirection == Direction::Toggle)
         playDirection = mLastDirection != Direction::Forward ? Direction::Forward : Direction::Reverse;
-    if (!Alive(mAnim))
+    if (Alive(mAnim))
+        PlayAnimation(clipName, playDirection);
+    if (!Alive(mAnimator))
         return;
+    // A running play of the same state only turns around.
+    if (enabled() && isPlaying() && zrt::String::ToUTF8(mClip) == clipName)
+    {
+        mLastDirection = playDirection;
+        return;
+    }
+    set_enabled(true);
+    mNotify = true;
+    mLastDirection = playDirection;
+    mClip = zrt::String::New(clipName);
+    RestartClip(playDirection == Direction::Forward ? 0.0f : 1.0f);
+}
+
+void ActiveAnimation::PlayAnimation(const std::string& clipName, Direction playDirection)
+{
     // This player samples the animation by hand.
     set_enabled(true);
     mAnim->set_enabled(false);
@@ -161,13 +217,11 @@ void ActiveAnimation::Play(const std::string& clipName, Direction playDirection)
     mAnim->Sample();
 }
 
-ActiveAnimation* ActiveAnimation::Play(ZemraEngine::Animation* anim, const std::string& clipName,
-                                       Direction playDirection,
-                                       AnimationOrTween::EnableCondition enableBeforePlay,
-                                       AnimationOrTween::DisableCondition disableCondition)
+ActiveAnimation* ActiveAnimation::PrepareOn(ZemraEngine::GameObject* go, bool checkActive,
+                                            AnimationOrTween::EnableCondition enableBeforePlay,
+                                            AnimationOrTween::DisableCondition disableCondition)
 {
-    ZemraEngine::GameObject* go = anim->gameObject();
-    if (!TolkTools::GetActive(go))
+    if (checkActive && !TolkTools::GetActive(go))
     {
         if (enableBeforePlay != AnimationOrTween::EnableCondition::EnableThenPlay)
             return nullptr;
@@ -177,11 +231,39 @@ ActiveAnimation* ActiveAnimation::Play(ZemraEngine::Animation* anim, const std::
             panel->Refresh();
     }
     ActiveAnimation* aa = TolkTools::AddMissingComponent<ActiveAnimation>(go);
-    aa->mAnim = anim;
     aa->mDisableDirection = static_cast<Direction>(disableCondition);
     aa->onFinished->Clear();
+    return aa;
+}
+
+ActiveAnimation* ActiveAnimation::Play(ZemraEngine::Animation* anim, const std::string& clipName,
+                                       Direction playDirection,
+                                       AnimationOrTween::EnableCondition enableBeforePlay,
+                                       AnimationOrTween::DisableCondition disableCondition)
+{
+    ActiveAnimation* aa = PrepareOn(anim->gameObject(), true, enableBeforePlay, disableCondition);
+    if (aa == nullptr)
+        return nullptr;
+    aa->mAnim = anim;
     aa->Play(clipName, playDirection);
     if (Alive(aa->mAnim))
         aa->mAnim->Sample();
+    return aa;
+}
+
+ActiveAnimation* ActiveAnimation::Play(ZemraEngine::Animator* anim, const std::string& clipName,
+                                       Direction playDirection,
+                                       AnimationOrTween::EnableCondition enableBeforePlay,
+                                       AnimationOrTween::DisableCondition disableCondition)
+{
+    ActiveAnimation* aa = PrepareOn(
+        anim->gameObject(), enableBeforePlay != AnimationOrTween::EnableCondition::IgnoreDisabledState,
+        enableBeforePlay, disableCondition);
+    if (aa == nullptr)
+        return nullptr;
+    aa->mAnimator = anim;
+    aa->Play(clipName, playDirection);
+    if (Alive(aa->mAnimator))
+        aa->mAnimator->Update(0.0f);
     return aa;
 }

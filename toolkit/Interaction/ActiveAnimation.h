@@ -1,12 +1,12 @@
 #pragma once
-// Plays a legacy Animation forward or in reverse on the toolkit's unscaled clock, so UI
-// animations run while the game's time is paused: the animation component is switched off and
-// this player moves the states' times and samples them itself. The end of a play runs
-// onFinished (then the legacy message) once, and deactivates the object when the play ended in
-// the chosen direction. Added on demand to the animated object by the static Play, which
-// clears onFinished: listeners are added after each start. Main thread only.
-//
-// The engine API has no Animator yet; animator playback joins when it does.
+// Plays a legacy Animation or an Animator's state forward or in reverse on the toolkit's
+// unscaled clock, so UI animations run while the game's time is paused: the animation
+// component is switched off and this player moves the states' times and samples them itself;
+// an Animator is advanced by hand each frame (backwards in reverse) and switched off when the
+// play ends. The end of a play runs onFinished (then the legacy message) once, and deactivates
+// the object when the play ended in the chosen direction. Added on demand to the animated
+// object by the static Play, which clears onFinished: listeners are added after each start.
+// Main thread only.
 
 #include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -33,13 +33,20 @@ public:
     AnimationOrTween::Direction mDisableDirection = AnimationOrTween::Direction::Toggle;
     // A play waits for its end report.
     bool mNotify = false;
+    ZemraEngine::Animator* mAnimator = nullptr;
+    // The Animator's state last played; null for none.
+    zrt::String* mClip = nullptr;
 
     // A state the animation plays has not reached the end of the direction (any playing state
-    // for Toggle).
+    // for Toggle); for an Animator, its layer-0 state has not reached the end (0 in reverse, 1
+    // otherwise).
     bool isPlaying();
-    // Every state to the end of the current direction; sampled at the next frame.
+    // The normalized time of the Animator's layer-0 state, within 0 to 1.
+    float playbackTime();
+    // Every state to the end of the current direction (sampled at the next frame); the
+    // Animator's state restarted there.
     void Finish();
-    // Every state to the start of the current direction.
+    // Every state to the start of the current direction; likewise for the Animator.
     void Reset();
     void Start();
     void Update();
@@ -64,10 +71,31 @@ public:
     {
         return Play(anim, std::string(), playDirection);
     }
+    // The same for an Animator's state on layer 0; IgnoreDisabledState plays it on an inactive
+    // object too.
+    static ActiveAnimation* Play(ZemraEngine::Animator* anim, const std::string& clipName,
+                                 AnimationOrTween::Direction playDirection,
+                                 AnimationOrTween::EnableCondition enableBeforePlay,
+                                 AnimationOrTween::DisableCondition disableCondition);
 
     static void ResetClassState() { current = nullptr; }
 
 private:
+    // The play came to its end: this player stops, reports once and deactivates the object
+    // when the direction says so.
+    void Ended();
+    // The legacy animation's states moved by the frame time and sampled; the end when none
+    // is left inside its range.
+    void UpdateAnimation(float delta);
+    // The legacy animation's part of a play (the direction resolved).
+    void PlayAnimation(const std::string& clipName, AnimationOrTween::Direction playDirection);
+    // The Animator's state restarted at the normalized time.
+    void RestartClip(float normalizedTime);
+    // The player of the animated object, added when missing and set up for a new play; null
+    // (nothing started) when the object is inactive and the condition does not enable it.
+    static ActiveAnimation* PrepareOn(ZemraEngine::GameObject* go, bool checkActive,
+                                      AnimationOrTween::EnableCondition enableBeforePlay,
+                                      AnimationOrTween::DisableCondition disableCondition);
     // Each state of the animation, in order.
     template <class Visit> void ForEachState(Visit visit);
 };

@@ -6,6 +6,8 @@
 // toolkit times unscaled seconds, positions pixels or world units as the transform has them. Main thread
 // only.
 
+// The clip list's element type must be complete where the list is made.
+#include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/Color.h"
 #include "scripting-api/ZemraEngine/CoreTypes.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -20,8 +22,6 @@ class UITextList;
 class UIWidget;
 namespace ZemraEngine
 {
-class Animation;
-class AnimationClip;
 class Camera;
 class Rigidbody;
 class Texture2D;

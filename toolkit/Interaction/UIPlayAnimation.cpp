@@ -8,6 +8,7 @@
 ZRT_BEGIN_CLASS(UIPlayAnimation, zrt::kGameAssemblyName, "")
     ZRT_FIELD(current);
     ZRT_FIELD(target);
+    ZRT_FIELD(animator);
     ZRT_FIELD(clipName);
     ZRT_FIELD(trigger);
     ZRT_FIELD(playDirection);
@@ -57,6 +58,15 @@ void UIPlayAnimation::Awake()
 void UIPlayAnimation::Start()
 {
     mStarted = true;
+    if (!Alive(target) && !Alive(animator))
+        animator = GetComponentInChildren<ZemraEngine::Animator>();
+    // The player advances the Animator by hand.
+    if (Alive(animator))
+    {
+        if (animator->enabled())
+            animator->set_enabled(false);
+        return;
+    }
     if (!Alive(target))
         target = GetComponentInChildren<ZemraEngine::Animation>();
     // The player samples the animation by hand.
@@ -150,7 +160,7 @@ void UIPlayAnimation::OnDrop(ZemraEngine::GameObject*)
 void UIPlayAnimation::Play(bool forward, bool onlyIfDifferent)
 {
     using AnimationOrTween::Direction;
-    if (!Alive(target))
+    if (!Alive(target) && !Alive(animator))
         return;
     if (onlyIfDifferent)
     {
@@ -162,8 +172,10 @@ void UIPlayAnimation::Play(bool forward, bool onlyIfDifferent)
         UICamera::set_selectedObject(nullptr);
     // Back is the negated direction, so Toggle stays Toggle.
     const Direction dir = forward ? playDirection : static_cast<Direction>(-int32_t(playDirection));
-    ActiveAnimation* anim = ActiveAnimation::Play(target, zrt::String::ToUTF8(clipName), dir,
-                                                  ifDisabledOnPlay, disableWhenFinished);
+    const std::string clip = zrt::String::ToUTF8(clipName);
+    ActiveAnimation* anim =
+        Alive(target) ? ActiveAnimation::Play(target, clip, dir, ifDisabledOnPlay, disableWhenFinished)
+                      : ActiveAnimation::Play(animator, clip, dir, ifDisabledOnPlay, disableWhenFinished);
     if (!Alive(anim))
         return;
     if (resetOnPlay)

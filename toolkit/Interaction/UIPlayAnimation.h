@@ -1,5 +1,6 @@
 #pragma once
-// Starts an ActiveAnimation of a legacy animation in answer to UI events on its object, with
+// Starts an ActiveAnimation of an Animator or a legacy animation in answer to UI events on its
+// object, with
 // the direction taken from the event: click and double click play forward; hover, press and
 // selection play forward on the true edge and back on the false one (hover and press only
 // when the state changed); drags over and out follow hover and press. Pointers with an id
@@ -7,7 +8,7 @@
 // a play runs onFinished (then the legacy message). Main thread only.
 //
 // A toggle on the object plays with its state under the OnActivate triggers; a button's drag
-// highlight is copied on wake. Animator playback waits for an Animator in the engine API.
+// highlight is copied on wake.
 
 #include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
@@ -22,9 +23,11 @@ public:
     // The trigger whose onFinished list runs, else null.
     static UIPlayAnimation* current;
 
-    // Stored. An empty target is looked for in the children at start; an empty clipName plays
-    // every clip.
+    // Stored. With both empty, an Animator and then a legacy animation are looked for in the
+    // children at start; the target plays when set, else the animator. An empty clipName plays
+    // every clip of the legacy animation.
     ZemraEngine::Animation* target = nullptr;
+    ZemraEngine::Animator* animator = nullptr;
     zrt::String* clipName = nullptr;
     AnimationOrTween::Trigger trigger = AnimationOrTween::Trigger::OnClick;
     AnimationOrTween::Direction playDirection = AnimationOrTween::Direction::Forward;

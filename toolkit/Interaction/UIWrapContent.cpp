@@ -133,7 +133,6 @@ void UIWrapContent::WrapContent()
     const auto along = [axis](const Vector3& v) { return axis == 0 ? v.x : v.y; };
     const float low = along(corners[0]) - float(itemSize);
     const float high = along(corners[2]) + float(itemSize);
-    const float clipOffset = axis == 0 ? mPanel->clipOffset().x : mPanel->clipOffset().y;
     bool allWithinRange = true;
 
     for (int32_t i = 0, count = mChildren->Count(); i < count; ++i)
@@ -166,9 +165,12 @@ void UIWrapContent::WrapContent()
 
         if (cullContent)
         {
-            distance += clipOffset - along(mTrans->localPosition());
+            // The item's place (or the one it was refused) in this object's space, where the
+            // band lies: a distance moved by the clip offset and this object's position instead
+            // agrees with it only for a clip region centred on the panel.
+            const float position = distance + along(center);
             if (!UICamera::IsPressed(t->gameObject()))
-                TolkTools::SetActive(t->gameObject(), distance > low && distance < high, false);
+                TolkTools::SetActive(t->gameObject(), position > low && position < high, false);
         }
     }
     // Without limits, or while none held an item back, the content drags without bounds.

@@ -384,18 +384,18 @@ MonoBehaviour* MakeToolkitWidgets(FileContents& file, const FileContents& shared
     return atlas;
 }
 
-// The toolkit screen's scroll view: a panel bounding a vertical scroll view, and in it a grid
-// of numbered buttons, each dragging the view (springing back, as the grid fits).
+// The toolkit screen's scroll view: a panel clipping a vertical scroll view, and in it a grid
+// of numbered buttons, more than fit, each dragging the view.
 void MakeScrollGrid(FileContents& file, const FileContents& sharedFile, const SharedAssets& shared,
                     Zemra::GameObject* root, const MonoBehaviour* atlas)
 {
     const DemoWidgetAssets& widgets = shared.widgets;
     Zemra::GameObject* view = NewUIObject(file, "Demo Scroll View", root, kDemoScrollX, kDemoScrollY);
     UIPanelClip clip;
-    // The region bounds the dragged grid without clipping it: the font has no clipped shader.
-    clip.clipping = 4;
+    clip.clipping = 3;
     clip.width = float(kDemoScrollWidth);
     clip.height = float(kDemoScrollHeight);
+    clip.softness = kDemoScrollSoftness;
     clip.depth = 1;
     file.SetScriptFields(AddBehaviour(file, view, shared.uiPanel), UIPanelFields(file, clip));
     MonoBehaviour* scrollView = AddBehaviour(file, view, widgets.scrollView);
@@ -409,10 +409,11 @@ void MakeScrollGrid(FileContents& file, const FileContents& sharedFile, const Sh
     viewFields.Float(1.0f).Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f);
     file.SetScriptFields(scrollView, viewFields.Bytes());
 
-    // The grid's first cell at the view's top left; it lays its children out at its start.
-    Zemra::GameObject* gridObject =
-        NewUIObject(file, "Demo Grid", view, (kDemoGridCellWidth - kDemoScrollWidth) / 2.0f,
-                    (kDemoScrollHeight - kDemoGridCellHeight) / 2.0f);
+    // The grid's first cell at the view's top left inside the soft edges, where the view keeps
+    // its content; it lays its children out at its start.
+    Zemra::GameObject* gridObject = NewUIObject(
+        file, "Demo Grid", view, (kDemoGridCellWidth - kDemoScrollWidth) / 2.0f + kDemoScrollSoftness,
+        (kDemoScrollHeight - kDemoGridCellHeight) / 2.0f - kDemoScrollSoftness);
     // Horizontal, unsorted, top left pivot, kDemoGridPerLine a line, the cell size; not animated,
     // inactive children kept, not kept within the panel; not sorted.
     ScriptFields gridFields(file);

@@ -16,10 +16,10 @@
 //                          screen: a scroll view of a grid of labelled buttons, a slider, a
 //                          toggle and an input field
 //   "sharedassets0.assets" the shaders (built-in "Unlit/Transparent Colored", the toolkit's
-//                          clipped "Hidden/Unlit/Transparent Colored 1" to "3", "Unlit/Text"
-//                          and "GUI/Text Shader"), the generated textures, the materials, the
-//                          quad mesh, the dynamic font, the tone clip, the slide clip, the
-//                          behaviours' script assets
+//                          clipped "Hidden/Unlit/Transparent Colored 1" to "3", "Unlit/Text",
+//                          its clipped "Hidden/Unlit/Text 1" to "3" and "GUI/Text Shader"), the generated
+//                          textures, the materials, the quad mesh, the dynamic font, the tone clip, the slide
+//                          clip, the behaviours' script assets
 //   "level0"               the second level ("Second"), loaded additively by the behaviour:
 //                          a small green quad in the bottom right corner
 //
@@ -123,15 +123,17 @@ constexpr int kDemoFrameBorder = 6;
 constexpr unsigned char kDemoFrameCentreLevel = 110;
 
 // The toolkit screen on the UI root, left of the quad (UI pixels from the screen's centre).
-// A scroll view kDemoScrollWidth x kDemoScrollHeight centred at (kDemoScrollX, kDemoScrollY)
-// bounding a grid of kDemoGridButtons numbered buttons (sliced frame sprites in
-// kDemoGridButtonRGB, kDemoGridPerLine a line in cells of kDemoGridCellWidth x
-// kDemoGridCellHeight from the view's top left).
+// A scroll view kDemoScrollWidth x kDemoScrollHeight centred at (kDemoScrollX, kDemoScrollY),
+// clipping its content with edges fading over kDemoScrollSoftness, holding a grid of
+// kDemoGridButtons numbered buttons (sliced frame sprites in kDemoGridButtonRGB,
+// kDemoGridPerLine a line in cells of kDemoGridCellWidth x kDemoGridCellHeight from the top
+// left inside the soft edges): more lines than fit, the third cut by the view's lower edge.
 constexpr float kDemoScrollX = -225.0f;
-constexpr float kDemoScrollY = 77.0f;
-constexpr int32_t kDemoScrollWidth = 180;
-constexpr int32_t kDemoScrollHeight = 54;
-constexpr int32_t kDemoGridButtons = 6;
+constexpr float kDemoScrollY = 88.0f;
+constexpr int32_t kDemoScrollWidth = 188;
+constexpr int32_t kDemoScrollHeight = 76;
+constexpr float kDemoScrollSoftness = 4.0f;
+constexpr int32_t kDemoGridButtons = 12;
 constexpr int32_t kDemoGridPerLine = 3;
 constexpr float kDemoGridCellWidth = 60.0f;
 constexpr float kDemoGridCellHeight = 28.0f;

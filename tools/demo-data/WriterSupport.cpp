@@ -277,9 +277,10 @@ Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::strin
 bool NewToolkitShaders(FileContents& file, std::vector<std::pair<Shader*, std::string>>& shaders,
                        std::string& error)
 {
-    for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
-                             "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3",
-                             "Unlit/Text", "GUI/Text Shader"})
+    for (const char* name :
+         {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
+          "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3", "Unlit/Text",
+          "Hidden/Unlit/Text 1", "Hidden/Unlit/Text 2", "Hidden/Unlit/Text 3", "GUI/Text Shader"})
     {
         Shader* shader = NewBuiltinShader(file, name, error);
         if (shader == nullptr)
@@ -403,8 +404,8 @@ std::vector<uint8_t> UIPanelFields(const FileContents& file, const UIPanelClip& 
 {
     // No anchors; shown in the panel tool, no normals, widgets not static, culled while
     // dragging, bounds recomputed, no anchor offset, soft border padding, automatic render
-    // queues from 3000, alpha 1, the clipping and its region (centre, size), softness 4 x 4,
-    // the depth, sorting order 0, no clip offset.
+    // queues from 3000, alpha 1, the clipping and its region (centre, size), the softness on
+    // both axes, the depth, sorting order 0, no clip offset.
     return ScriptFields(file)
         .FreeAnchors()
         .Bool(true)
@@ -422,8 +423,8 @@ std::vector<uint8_t> UIPanelFields(const FileContents& file, const UIPanelClip& 
         .Float(0.0f)
         .Float(clip.width)
         .Float(clip.height)
-        .Float(4.0f)
-        .Float(4.0f)
+        .Float(clip.softness)
+        .Float(clip.softness)
         .Int(clip.depth)
         .Int(0)
         .Float(0.0f)

@@ -121,8 +121,8 @@ Font* NewDynamicFont(FileContents& file, Shader& textShader, const std::string& 
 // when the file is missing.
 Shader* NewBuiltinShader(FileContents& file, const std::string& name, std::string& error);
 // The shaders scripts find by name (Shader.Find), from the built-in resources: the plain
-// "Unlit/Transparent Colored" first, the toolkit's clipped ones, "Unlit/Text" and "GUI/Text
-// Shader" last. False with the reason when one cannot be read.
+// "Unlit/Transparent Colored" first, the toolkit's clipped ones, "Unlit/Text" and its clipped
+// ones, and "GUI/Text Shader" last. False with the reason when one cannot be read.
 bool NewToolkitShaders(FileContents& file, std::vector<std::pair<Shader*, std::string>>& shaders,
                        std::string& error);
 // An audio clip named `name` holding a mono or stereo 16-bit WAV file image as it is stored
@@ -254,12 +254,13 @@ std::vector<uint8_t> UIRootFields(const FileContents& file);
 // UIPanel: no anchors, no clipping, depth 0, automatic render queues from 3000.
 std::vector<uint8_t> UIPanelFields(const FileContents& file);
 // A panel's clipping (the toolkit's values: 0 none, 3 soft clip), its region's size centred on
-// the panel, and its depth.
+// the panel, the width of its soft edges, and its depth.
 struct UIPanelClip
 {
     int32_t clipping = 0;
     float width = 300.0f;
     float height = 200.0f;
+    float softness = 4.0f;
     int32_t depth = 0;
 };
 std::vector<uint8_t> UIPanelFields(const FileContents& file, const UIPanelClip& clip);

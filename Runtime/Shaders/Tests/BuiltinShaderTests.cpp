@@ -40,6 +40,9 @@ TEST_F(BuiltinShaders, EveryBuiltinShaderBuildsUnderItsName)
                           {"Hidden/Unlit/Transparent Colored 2", 3000},
                           {"Hidden/Unlit/Transparent Colored 3", 3000},
                           {"Unlit/Text", 3000},
+                          {"Hidden/Unlit/Text 1", 3000},
+                          {"Hidden/Unlit/Text 2", 3000},
+                          {"Hidden/Unlit/Text 3", 3000},
                           {"GUI/Text Shader", 3000},
                           {"Diffuse", 2000}};
     for (const Case& c : cases)

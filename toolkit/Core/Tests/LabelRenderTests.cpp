@@ -1,6 +1,7 @@
 // A label with Latin and Chinese text in a dynamic font, and a sliced atlas sprite, drawn by a
 // panel on Mesa's 64 x 64 frame: the read-back shows glyph coverage inside each part of the
-// text and the sprite's frame and centre, and nothing elsewhere.
+// text and the sprite's frame and centre, and nothing elsewhere. Labels in soft-clipping panels
+// draw through the clipped text shaders: glyphs inside the clip rectangles, none outside.
 
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontRegistration.h"
@@ -32,7 +33,8 @@ protected:
         UIRenderTest::SetUp();
         if (IsSkipped())
             return;
-        ASSERT_TRUE(SetUpFrame({"Unlit/Transparent Colored", "GUI/Text Shader"}));
+        ASSERT_TRUE(SetUpFrame(
+            {"Unlit/Transparent Colored", "GUI/Text Shader", "Hidden/Unlit/Text 1", "Hidden/Unlit/Text 2"}));
         m_Panel = GameObject::New("Panel")->AddComponent<UIPanel>();
     }
     // Pixels brighter than the background within x0..x1 (exclusive), y0..y1 of the frame
@@ -44,6 +46,28 @@ protected:
             for (int x = x0; x < x1; ++x)
                 count += Pixel(frame, x, y)[0] > 60 ? 1 : 0;
         return count;
+    }
+
+    // A material of the text shader over the glyph texture of a font read from a file, which
+    // brings none.
+    static ZemraEngine::Material* TextMaterial(::Font* native)
+    {
+        auto* material = ZemraEngine::Material::New(ZemraEngine::Shader::Find("GUI/Text Shader"));
+        material->set_mainTexture(
+            zrt::Cast<ZemraEngine::Texture>(ScriptingObjectFromNative(native->GetFontTexture())));
+        return material;
+    }
+    // A hard-edged soft-clipping panel with its rectangle (centre, size) in pixels.
+    static UIPanel* NewClippingPanel(const char* name, GameObject* parent, ZemraEngine::Vector4 region)
+    {
+        GameObject* go = GameObject::New(name);
+        if (parent != nullptr)
+            go->transform()->SetParent(parent->transform());
+        UIPanel* panel = go->AddComponent<UIPanel>();
+        panel->set_clipping(UIDrawCall::Clipping::SoftClip);
+        panel->set_baseClipRegion(region);
+        panel->set_clipSoftness(ZemraEngine::Vector2(0.0f, 0.0f));
+        return panel;
     }
 
     UIPanel* m_Panel = nullptr;
@@ -117,3 +141,49 @@ TEST_F(LabelRenderTest, LatinAndChineseGlyphsAndASlicedSpriteShowWhereTheyAreLai
     EXPECT_EQ(Lit(frame, 0, 0, 64, 4), 0) << "below the sprite";
 }
 } // namespace
+
+TEST_F(LabelRenderTest, ALabelInClippingPanelsShowsOnlyInsideTheirRectangles)
+{
+    ::Font* native = CreateBuiltinFont();
+    ASSERT_NE(native, nullptr);
+    auto* font = zrt::Cast<ZemraEngine::Font>(ScriptingObjectFromNative(native));
+    // Two lines of capitals centred on the frame, wider and taller than the clip rectangles.
+    const auto newLabel = [&](UIPanel* panel)
+    {
+        GameObject* go = GameObject::New("Label");
+        go->transform()->SetParent(panel->transform());
+        UILabel* label = go->AddComponent<UILabel>();
+        label->set_trueTypeFont(font);
+        label->set_fontSize(16);
+        label->mOverflow = UILabel::Overflow::ResizeFreely;
+        label->set_text(zrt::String::New("HHHHH\nHHHHH"));
+        label->set_material(TextMaterial(native));
+        return label;
+    };
+    m_Panel->gameObject()->SetActive(false);
+
+    // One level: pixels 24..40 across, the whole height.
+    UIPanel* outer = NewClippingPanel("Outer", nullptr, ZemraEngine::Vector4(0, 0, 16, 64));
+    UILabel* label = newLabel(outer);
+    Frames(3);
+    ASSERT_EQ(outer->drawCalls->size, 1);
+    EXPECT_EQ((*outer->drawCalls)[0]->shader(), ZemraEngine::Shader::Find("Hidden/Unlit/Text 1"));
+    ASSERT_GT(label->width(), 32);
+    ASSERT_GT(label->height(), 24);
+    const std::vector<uint8_t> one = DrawnFrame();
+    EXPECT_GT(Lit(one, 24, 0, 40, 64), 40) << "the glyphs inside the rectangle";
+    EXPECT_EQ(Lit(one, 0, 0, 23, 64), 0) << "left of the rectangle";
+    EXPECT_EQ(Lit(one, 41, 0, 64, 64), 0) << "right of the rectangle";
+
+    // Two levels: an inner panel cutting the rows to 26..38 as well.
+    label->gameObject()->SetActive(false);
+    UIPanel* inner = NewClippingPanel("Inner", outer->gameObject(), ZemraEngine::Vector4(0, 0, 64, 12));
+    newLabel(inner);
+    Frames(3);
+    ASSERT_EQ(inner->drawCalls->size, 1);
+    EXPECT_EQ((*inner->drawCalls)[0]->shader(), ZemraEngine::Shader::Find("Hidden/Unlit/Text 2"));
+    const std::vector<uint8_t> two = DrawnFrame();
+    EXPECT_GT(Lit(two, 24, 26, 40, 38), 20) << "the glyphs inside both rectangles";
+    EXPECT_EQ(Lit(two, 0, 0, 23, 64) + Lit(two, 41, 0, 64, 64), 0) << "beside the outer rectangle";
+    EXPECT_EQ(Lit(two, 0, 0, 64, 25) + Lit(two, 0, 39, 64, 64), 0) << "above and below the inner one";
+}

@@ -1,11 +1,14 @@
 // The small example behaviours on a real UI: slider colours along red, yellow and green, colours
-// chosen by a popup list, an object lagging behind its parent, a window tilting as it moves,
+// chosen by a popup list, an object lagging behind its parent's place and turn, an object
+// turning toward a target, a spin on the scaled or unscaled clock, a window yawing by its place
+// across the view, a drag spinning a model, a window tilting as it moves,
 // an envelope sized around its sibling's widgets, tween durations set by a progress bar, and a
 // view turning toward the pointer at the screen's edge, idle breaks that never repeat at once,
 // and a dropped item that places its object on a surface.
 
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "scripting-api/ZemraEngine/Animation.h"
+#include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
 #include "toolkit/Core/EventDelegate.h"
 #include "toolkit/Core/UISprite.h"
@@ -82,6 +85,93 @@ TEST_F(ExampleBehaviourTest, ALaggingChildClosesPartOfTheWayPerFrameAndSnapsWhen
     lag->speed = Vector3(10.0f, 10.0f, 10.0f);
     child->SendMessage("OnRepositionEnd");
     EXPECT_TRUE(Near(child->transform()->position(), Vector3(5.0f, 4.0f, 0.0f)));
+}
+
+TEST_F(ExampleBehaviourTest, LaggingLookingAndSpinningObjectsTurnByTheirFrameTime)
+{
+    using ZemraEngine::Quaternion;
+    // A child lagging its parent's quarter turn about z: half the way in a frame of 0.05 s at
+    // speed 10, the whole way when a reposition ends.
+    GameObject* parent = GameObject::New("Parent");
+    GameObject* child = GameObject::New("Child");
+    child->transform()->SetParent(parent->transform(), false);
+    child->AddComponent<LagRotation>();
+    parent->transform()->set_rotation(Quaternion::Euler(0.0f, 0.0f, 90.0f));
+    Frame(0.05);
+    EXPECT_NEAR(Quaternion::Angle(child->transform()->rotation(), Quaternion::Euler(0.0f, 0.0f, 45.0f)), 0.0f,
+                0.1f);
+    child->SendMessage("OnRepositionEnd");
+    EXPECT_NEAR(Quaternion::Angle(child->transform()->rotation(), parent->transform()->rotation()), 0.0f,
+                0.1f);
+
+    // A looker with a target straight right of it (a look rotation of 90 degrees about y):
+    // half the way at speed 8 in 0.0625 s.
+    GameObject* looker = GameObject::New("Looker");
+    GameObject* target = GameObject::New("Target");
+    target->transform()->set_position(Vector3(5.0f, 0.0f, 0.0f));
+    looker->AddComponent<LookAtTarget>()->target = target->transform();
+    Frame(0.0625);
+    EXPECT_NEAR(Quaternion::Angle(looker->transform()->rotation(), Quaternion::Euler(0.0f, 45.0f, 0.0f)),
+                0.0f, 0.1f);
+
+    // A spin of half a turn a second about y: by the scaled frame time, or the unscaled one
+    // when asked; the looker stays put while the game's time stands.
+    GameObject* spinning = GameObject::New("Spinning");
+    Spin* spin = spinning->AddComponent<Spin>();
+    spin->rotationsPerSecond = Vector3(0.0f, 0.5f, 0.0f);
+    Frame(0.25);
+    EXPECT_NEAR(Quaternion::Angle(spinning->transform()->rotation(), Quaternion::Euler(0.0f, 45.0f, 0.0f)),
+                0.0f, 0.1f);
+    ZemraEngine::Time::set_timeScale(0.0f);
+    const Quaternion looked = looker->transform()->rotation();
+    Frame(0.25);
+    EXPECT_NEAR(Quaternion::Angle(spinning->transform()->rotation(), Quaternion::Euler(0.0f, 45.0f, 0.0f)),
+                0.0f, 0.1f);
+    EXPECT_NEAR(Quaternion::Angle(looker->transform()->rotation(), looked), 0.0f, 0.1f);
+    spin->ignoreTimeScale = true;
+    Frame(0.25);
+    EXPECT_NEAR(Quaternion::Angle(spinning->transform()->rotation(), Quaternion::Euler(0.0f, 90.0f, 0.0f)),
+                0.0f, 0.1f);
+    ZemraEngine::Time::set_timeScale(1.0f);
+}
+
+TEST_F(ExampleBehaviourTest, AWindowYawsByItsPlaceAcrossTheViewAndADragSpinsWithoutAClick)
+{
+    using ZemraEngine::Quaternion;
+    // The UI camera draws the window's layer: yaw runs from -20 degrees at the left edge to 20
+    // at the right one, and is undone when the behaviour stops.
+    UIWidget* window = AddControl("Window", 0.0f, 0.0f, false);
+    window->gameObject()->AddComponent<WindowAutoYaw>();
+    const struct
+    {
+        float x, yaw;
+    } places[] = {{0.0f, 0.0f}, {160.0f, 10.0f}, {-320.0f, -20.0f}};
+    for (const auto& place : places)
+    {
+        window->transform()->set_localPosition(Vector3(place.x, 0.0f, 0.0f));
+        Frame();
+        EXPECT_NEAR(
+            Quaternion::Angle(window->transform()->localRotation(), Quaternion::Euler(0.0f, place.yaw, 0.0f)),
+            0.0f, 0.05f)
+            << place.x;
+    }
+    window->GetComponent<WindowAutoYaw>()->set_enabled(false);
+    EXPECT_EQ(window->transform()->localRotation(), Quaternion::identity());
+
+    // A drag of 40 pixels right turns the target 20 degrees the other way about y, and the
+    // press no longer counts as a click.
+    GameObject* model = GameObject::New("Model");
+    SpinWithMouse* spin = window->gameObject()->AddComponent<SpinWithMouse>();
+    spin->target = model->transform();
+    Frame();
+    UICamera::MouseOrTouch* touch = zrt::New<UICamera::MouseOrTouch>();
+    UICamera::currentTouch = touch;
+    spin->OnDrag(ZemraEngine::Vector2(40.0f, 0.0f));
+    UICamera::currentTouch = nullptr;
+    EXPECT_EQ(touch->clickNotification, UICamera::ClickNotification::None);
+    EXPECT_NEAR(Quaternion::Angle(model->transform()->localRotation(), Quaternion::Euler(0.0f, -20.0f, 0.0f)),
+                0.0f, 0.05f);
+    EXPECT_EQ(window->transform()->localRotation(), Quaternion::identity()) << "only the target turns";
 }
 
 TEST_F(ExampleBehaviourTest, AWindowMovedRightTiltsClockwiseAndSpringsBackUpright)

@@ -2,7 +2,8 @@
 // the field's text. Covers the validation rules and the length limit, change notifications,
 // the password mask, the select-all in the frame after the selection, the on-screen keyboard
 // protocol through the shell's keyboard, the keys a selected field acts on (read through the
-// event system's key hooks), the clipboard, and the value kept in the preferences.
+// event system's key hooks), the clipboard, the value kept in the preferences, and a chat line
+// feeding a text list.
 
 #include "platform/shell/ShellClipboard.h"
 #include "platform/shell/ShellKeyboard.h"
@@ -11,7 +12,9 @@
 #include "testing/toolkit/ToolkitTextAssets.h"
 #include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UITextList.h"
 #include "toolkit/Core/UITexture.h"
+#include "toolkit/Interaction/ExampleBehaviours.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIKeyNavigation.h"
@@ -160,6 +163,36 @@ TEST_F(InputFieldTest, EachValidationKeepsOnlyTheCharactersItAccepts)
         set->set_value(S(c.typed));
         EXPECT_EQ(Utf8(set->value()), c.expected);
     }
+}
+
+TEST_F(InputFieldTest, AChatLineSubmitsItsTextWithoutMarkupToTheListAndEmpties)
+{
+    UIInput* input = NewField(Validation::None, 400, UILabel::Overflow::ClampContent, 2);
+    GameObject* area = GameObject::New("Chat Area");
+    UITextList* list = area->AddComponent<UITextList>();
+    list->style = UITextList::Chat;
+    UILabel* shown = TolkTools::AddChild<UILabel>(area);
+    shown->mFont = m_Font;
+    shown->mWidth = 400;
+    shown->mHeight = 100;
+    ChatInput* chat = input->gameObject()->AddComponent<ChatInput>();
+    chat->textList = list;
+    Frame();
+    EXPECT_EQ(input->label->maxLineCount(), 1) << "a chat line is one line";
+
+    Select(input);
+    input->set_value(S("[FF0000]Hi[-] there"));
+    chat->OnSubmit();
+    EXPECT_EQ(Utf8(shown->text()), "Hi there");
+    EXPECT_EQ(Utf8(input->value()), "");
+    Frame();
+    EXPECT_FALSE(input->isSelected());
+
+    // Only markup: nothing to add, and the field keeps it.
+    input->set_value(S("[-]"));
+    chat->OnSubmit();
+    EXPECT_EQ(Utf8(shown->text()), "Hi there");
+    EXPECT_EQ(Utf8(input->value()), "[-]");
 }
 
 TEST_F(InputFieldTest, AnOlderTabTargetBecomesTheKeyNavigationsDownLink)

@@ -1,11 +1,14 @@
 // The example inventory's equipment, storage and slots: items go into slots of their own kind
 // only and show their model on the attachment points, a storage lays its cells out in rows, and
 // items move between slots through the cursor by clicks, a refused drop keeping the item there,
-// and a slot describes its item in the tooltip.
+// a slot describes its item in the tooltip, the cursor follows the pointer with the held item's
+// icon, and a click equips a random item.
 
 #include "testing/LogCapture.h"
 #include "testing/toolkit/ToolkitTextAssets.h"
+#include "toolkit/Core/UIAtlas.h"
 #include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/InvDatabase.h"
 #include "toolkit/Interaction/InvEquipment.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
@@ -186,6 +189,82 @@ TEST_F(InventoryTest, EquipItemsEquipsKnownIdsWarnsOfUnknownOnesAndRemovesItself
         if (c.warning != nullptr)
             EXPECT_TRUE(capture.ContainsText(c.warning));
     }
+}
+
+TEST_F(InventoryTest, ARandomItemClickEquipsANewItemOfTheFirstDatabasesTemplates)
+{
+    InvEquipment* eq = GameObject::New("Hero")->AddComponent<InvEquipment>();
+    EquipRandomItem* button = GameObject::New("Button")->AddComponent<EquipRandomItem>();
+    button->OnClick();
+    EXPECT_FALSE(eq->HasEquipped(Slot::Weapon)) << "no equipment set";
+    button->equipment = eq;
+
+    // The sword alone among the templates, of levels 3 to 4: each click equips a new sword
+    // whose id is the template's index.
+    m_Db->items->Clear();
+    m_Db->items->Add(m_Sword);
+    m_Sword->minItemLevel = 3;
+    m_Sword->maxItemLevel = 4;
+    InvGameItem* previous = nullptr;
+    for (int i = 0; i < 20; ++i)
+    {
+        button->OnClick();
+        InvGameItem* item = eq->GetItem(Slot::Weapon);
+        ASSERT_NE(item, nullptr);
+        EXPECT_NE(item, previous);
+        EXPECT_EQ(item->baseItemID(), 0);
+        EXPECT_EQ(item->baseItem(), m_Sword);
+        EXPECT_GE(item->itemLevel, 3);
+        EXPECT_LE(item->itemLevel, 4);
+        EXPECT_GE(int32_t(item->quality), int32_t(InvGameItem::Quality::Broken));
+        EXPECT_LE(int32_t(item->quality), int32_t(InvGameItem::Quality::Legendary));
+        previous = item;
+    }
+
+    // Without templates a click changes nothing.
+    m_Db->items->Clear();
+    button->OnClick();
+    EXPECT_EQ(eq->GetItem(Slot::Weapon), previous);
+}
+
+TEST_F(InventoryTest, TheCursorFollowsThePointerInWholeUnitsAndShowsAnIconUntilCleared)
+{
+    // An atlas with the cursor's own look, "arrow" (8 x 8), and an icon, "gem" (16 x 12).
+    UIAtlas* atlas = TextTesting::NewAtlas();
+    atlas->set_spriteMaterial(TextTesting::NewMaterial("Unlit/Transparent Colored", 64, 64));
+    TextTesting::AddSprite(atlas, "arrow", 0, 0, 8, 8);
+    TextTesting::AddSprite(atlas, "gem", 8, 0, 16, 12);
+    GameObject* cursor = GameObject::New("Cursor");
+    cursor->set_layer(kControlsUILayer);
+    cursor->transform()->SetParent(m_Panel->transform(), false);
+    UISprite* look = TolkTools::AddChild<UISprite>(cursor);
+    look->set_atlas(atlas);
+    look->set_spriteName(S("arrow"));
+    look->set_depth(3);
+    cursor->AddComponent<UICursor>();
+    Frame();
+    EXPECT_EQ(look->depth(), 100) << "drawn over the rest";
+
+    // The finger (which the device's mouse follows) between whole pixels: the cursor lands on
+    // the nearest whole unit of the UI, which here is a pixel.
+    Touch(100.4f, ::TouchPhase::kBegan);
+    InputFrame();
+    EXPECT_EQ(cursor->transform()->localPosition().x, 100.0f);
+    EXPECT_EQ(cursor->transform()->localPosition().y, 0.0f);
+    Touch(-37.6f, ::TouchPhase::kMoved);
+    InputFrame();
+    EXPECT_EQ(cursor->transform()->localPosition().x, -38.0f);
+    Touch(-37.6f, ::TouchPhase::kEnded);
+    InputFrame();
+
+    // An icon replaces the look at its own size; Clear brings the look back.
+    UICursor::Set(atlas, S("gem"));
+    EXPECT_EQ(zrt::String::ToUTF8(look->spriteName()), "gem");
+    EXPECT_EQ(look->width(), 16);
+    EXPECT_EQ(look->height(), 12);
+    UICursor::Clear();
+    EXPECT_EQ(zrt::String::ToUTF8(look->spriteName()), "arrow");
+    EXPECT_EQ(look->width(), 8);
 }
 
 TEST_F(InventoryTest, ASlotsTooltipListsTheScaledStatsInArmourOrderAndTheDescription)

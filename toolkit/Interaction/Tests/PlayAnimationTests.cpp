@@ -1,6 +1,7 @@
 // Legacy animations played by ActiveAnimation on the toolkit's unscaled clock and started by
 // UIPlayAnimation's events: forward and reverse, toggling, the end report and the disable
-// condition, the press trigger's edges, pointers that do not count, and a toggle's animation.
+// condition, the press trigger's edges and the drags that follow it, pointers that do not
+// count, and a toggle's animation.
 
 #include "Runtime/Animation/Clips/Animation.h"
 #include "Runtime/Animation/Clips/AnimationClip.h"
@@ -30,6 +31,8 @@ protected:
     void TearDown() override
     {
         UICamera::currentTouchID = -1;
+        UICamera::currentTouch = nullptr;
+        UICamera::hoveredObject = nullptr;
         UISceneTest::TearDown();
     }
     // An object whose legacy animation "slide" moves it from x 0 to x 100 in one second.
@@ -175,6 +178,59 @@ TEST_F(PlayAnimationTest, APressTriggerPlaysForwardOnPressAndBackOnRelease)
     trigger->OnPress(true);
     Frame(0.0);
     EXPECT_NEAR(X(animation), 0.0f, 0.01f);
+}
+
+TEST_F(PlayAnimationTest, DragsOverOutAndDropsFollowThePressState)
+{
+    ZemraEngine::Animation* animation = Sliding();
+    UIPlayAnimation* trigger = Trigger(animation, AnimationOrTween::Trigger::OnPress);
+    GameObject* self = trigger->gameObject();
+    GameObject* other = Child("Other");
+    UICamera::MouseOrTouch* touch = zrt::New<UICamera::MouseOrTouch>();
+    UICamera::currentTouch = touch;
+    const auto direction = [&]
+    {
+        ActiveAnimation* player = animation->GetComponent<ActiveAnimation>();
+        return player != nullptr ? player->mLastDirection : Direction::Toggle;
+    };
+
+    // Another object dragged over this one plays nothing without the button's drag highlight.
+    touch->dragged = other;
+    trigger->OnDragOver(other);
+    EXPECT_EQ(direction(), Direction::Toggle) << "nothing played";
+    // This object dragged back over itself plays forward.
+    touch->dragged = self;
+    trigger->OnDragOver(self);
+    EXPECT_EQ(direction(), Direction::Forward);
+    EXPECT_TRUE(trigger->mActivated);
+    // Out while still hovered: nothing; out with the pointer elsewhere: back.
+    UICamera::hoveredObject = self;
+    trigger->OnDragOut(other);
+    EXPECT_TRUE(trigger->mActivated);
+    UICamera::hoveredObject = other;
+    trigger->OnDragOut(other);
+    EXPECT_EQ(direction(), Direction::Reverse);
+    EXPECT_FALSE(trigger->mActivated);
+
+    // With the drag highlight, another dragged object plays forward; dropping it plays back,
+    // dropping this object itself does not.
+    trigger->dragHighlight = true;
+    touch->dragged = other;
+    trigger->OnDragOver(other);
+    EXPECT_EQ(direction(), Direction::Forward);
+    touch->dragged = self;
+    trigger->OnDrop(self);
+    EXPECT_EQ(direction(), Direction::Forward);
+    touch->dragged = other;
+    trigger->OnDrop(other);
+    EXPECT_EQ(direction(), Direction::Reverse);
+
+    // A click trigger is not dual-state: drags over it play nothing.
+    trigger->trigger = AnimationOrTween::Trigger::OnClick;
+    trigger->mActivated = false;
+    trigger->OnDragOver(other);
+    EXPECT_EQ(direction(), Direction::Reverse);
+    EXPECT_FALSE(trigger->mActivated);
 }
 } // namespace
 

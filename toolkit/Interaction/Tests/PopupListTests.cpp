@@ -1,7 +1,8 @@
 // The popup list on a UI root with an in-code atlas and bitmap font (size 16, 10 pixels per
 // character): the popup's geometry (label rows, background and highlight sizes, item colliders,
 // the width of the button), placement above or below by the button's place on screen, the
-// keys, pressing and clicking items through their listeners, and what the selection reports.
+// keys, pressing and clicking items through their listeners, what the selection reports, and
+// a language selection over the localization's languages.
 
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -9,6 +10,7 @@
 #include "toolkit/Core/Localization.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/ExampleBehaviours.h"
 #include "toolkit/Interaction/Tests/ControlTestFixture.h"
 #include "toolkit/Interaction/UIKeyNavigation.h"
 #include "toolkit/Interaction/UIPopupList.h"
@@ -306,6 +308,25 @@ TEST_F(PopupListTest, AnOlderSelectionLabelBecomesAListenerAndShowsTheLocalizedS
     shown->SetCurrentSelection();
     EXPECT_EQ(Utf8(shown->text()), "plain");
 }
+TEST_F(PopupListTest, ALanguageSelectionListsTheKnownLanguagesAndSwitchesToTheChosenOne)
+{
+    const char table[] = "KEY,English,Deutsch\nPlay,Play,Spielen\n";
+    ASSERT_TRUE(Localization::LoadCSV(reinterpret_cast<const uint8_t*>(table), sizeof(table) - 1));
+    Localization::set_language("English");
+    UIPopupList* list = AddList(120, {"placeholder"});
+    list->gameObject()->AddComponent<LanguageSelection>();
+    Frame();
+    std::vector<std::string> items;
+    for (zrt::String* item : *list->items)
+        items.push_back(Utf8(item));
+    EXPECT_EQ(items, (std::vector<std::string>{"English", "Deutsch"}));
+    EXPECT_EQ(Utf8(list->value()), "English");
+
+    list->set_value(S("Deutsch"));
+    EXPECT_EQ(Localization::language(), "Deutsch");
+    EXPECT_EQ(Localization::Get("Play"), "Spielen");
+}
+
 TEST_F(PopupListTest, ASavedOptionStoresEachReportedSelectionAndRestoresItWhenEnabled)
 {
     using ZemraEngine::PlayerPrefs;

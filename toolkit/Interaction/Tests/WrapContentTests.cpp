@@ -2,6 +2,8 @@
 // panel whose clip offset moves down, items jumping a set length with their real indices as
 // names, unlimited and limited to a range.
 
+#include "toolkit/Core/TolkTools.h"
+#include "toolkit/Core/UICamera.h"
 #include "toolkit/Core/UIPanel.h"
 #include "toolkit/Interaction/Tests/UISceneFixture.h"
 #include "toolkit/Interaction/UIScrollView.h"
@@ -27,20 +29,21 @@ class WrapContentTest : public UISceneTest
 {
 protected:
     // Six items 100 apart downward from y 0 under a holder in a 400 x 300 clipping panel
-    // centred 250 below the first item; the first pass has run.
-    UIWrapContent* VerticalList()
+    // centred `regionY` from the first item (default 250 below it); the first pass has run,
+    // culling the items with `cull`.
+    UIWrapContent* VerticalList(float regionY = -250.0f, bool cull = false)
     {
         Filled().clear();
         GameObject* clip = Child("Clip");
         m_Clip = clip->AddComponent<UIPanel>();
         m_Clip->set_clipping(UIDrawCall::Clipping::SoftClip);
-        m_Clip->set_baseClipRegion(ZemraEngine::Vector4(0.0f, -250.0f, 400.0f, 300.0f));
+        m_Clip->set_baseClipRegion(ZemraEngine::Vector4(0.0f, regionY, 400.0f, 300.0f));
         GameObject* holder = Child("Holder", Vector3(), clip->transform());
         for (int32_t i = 0; i < 6; ++i)
             Child(("Item" + std::to_string(i)).c_str(), Vector3(0.0f, -100.0f * float(i), 0.0f),
                   holder->transform());
         UIWrapContent* wrap = holder->AddComponent<UIWrapContent>();
-        wrap->cullContent = false;
+        wrap->cullContent = cull;
         wrap->onInitializeItem = UIWrapContent::OnInitializeItem::New(
             [](zrt::Object*, GameObject* go, int32_t wrapIndex, int32_t realIndex) {
                 Filled().push_back(go->name() + ":" + std::to_string(wrapIndex) + ":" +
@@ -108,6 +111,49 @@ TEST_F(WrapContentTest, AnItemMoreThanHalfTheSetAwayJumpsToTheOtherEnd)
     EXPECT_EQ(Filled(), (std::vector<std::string>{"-6:0:0", "Item5:5:1", "Item4:4:2", "Item3:3:3",
                                                   "Item2:2:4", "Item1:1:5"}));
     EXPECT_EQ(Names(wrap), (std::vector<std::string>{"0", "5", "4", "3", "2", "1"}));
+}
+
+TEST_F(WrapContentTest, ItemsMoreThanAnItemBeyondTheViewAreDeactivatedUnlessPressed)
+{
+    // The region centred on the panel: items are kept active within one item beyond its edges
+    // (y -250 to 250). The fourth item, at -300 and not jumping, is pressed.
+    UICamera::GetMouse(0)->pressed = nullptr;
+    UIWrapContent* wrap = VerticalList(0.0f, true);
+    const auto active = [&]
+    {
+        std::vector<std::string> names;
+        for (Transform* t : *wrap->mChildren)
+            if (t->gameObject()->activeSelf())
+                names.push_back(t->name());
+        return names;
+    };
+    EXPECT_EQ(Names(wrap), (std::vector<std::string>{"Item0", "Item1", "Item2", "Item3", "2", "1"}));
+    EXPECT_EQ(active(), (std::vector<std::string>{"Item0", "Item1", "Item2", "2", "1"}));
+    GameObject* fourth = (*wrap->mChildren)[3]->gameObject();
+    TolkTools::SetActive(fourth, true, false);
+    UICamera::GetMouse(0)->pressed = fourth;
+    wrap->WrapContent();
+    EXPECT_TRUE(fourth->activeSelf()) << "a pressed item keeps its events";
+    UICamera::GetMouse(0)->pressed = nullptr;
+
+    // The view 200 lower: the band runs from -450 to 50; entry 2 jumps to -4, entry 1 (at 100)
+    // is culled and the fourth item is back in the band.
+    m_Clip->set_clipOffset(Vector2(0.0f, -200.0f));
+    wrap->WrapContent();
+    EXPECT_EQ(Names(wrap), (std::vector<std::string>{"Item0", "Item1", "Item2", "Item3", "-4", "1"}));
+    EXPECT_EQ(active(), (std::vector<std::string>{"Item0", "Item1", "Item2", "Item3", "-4"}));
+}
+
+TEST_F(WrapContentTest, ARegionOffThePanelsCentreCullsAroundItself)
+{
+    // The region centred 250 below the items' start shows y -100 to -400: the items there stay
+    // active, the first and last, exactly one item beyond its edges, are culled.
+    UIWrapContent* wrap = VerticalList(-250.0f, true);
+    std::vector<std::string> active;
+    for (Transform* t : *wrap->mChildren)
+        if (t->gameObject()->activeSelf())
+            active.push_back(t->name());
+    EXPECT_EQ(active, (std::vector<std::string>{"Item1", "Item2", "Item3", "Item4"}));
 }
 
 TEST_F(WrapContentTest, ARangeHoldsItemsBackAtTheEndOfTheList)

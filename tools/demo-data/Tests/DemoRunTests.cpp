@@ -186,9 +186,10 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
         // The toolkit's shaders are found by name, as its draw calls look them up.
         ScriptMapper* mapper = GetScriptMapperPtr();
         ASSERT_NE(mapper, nullptr);
-        for (const char* name : {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
-                                 "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3",
-                                 "Unlit/Text", "GUI/Text Shader"})
+        for (const char* name :
+             {"Unlit/Transparent Colored", "Hidden/Unlit/Transparent Colored 1",
+              "Hidden/Unlit/Transparent Colored 2", "Hidden/Unlit/Transparent Colored 3", "Unlit/Text",
+              "Hidden/Unlit/Text 1", "Hidden/Unlit/Text 2", "Hidden/Unlit/Text 3", "GUI/Text Shader"})
             EXPECT_NE(mapper->FindShader(name), nullptr) << name;
         while (app.Refresh())
         {
@@ -334,20 +335,25 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
     EXPECT_LT(chinese + latin, kDemoButtonWidth * kDemoButtonHeight / 3) << "the label is a filled box";
 
     // The toolkit screen by frame 60, by the frame borders (drawn in the full tint) at UI points:
-    // the grid's buttons in the scroll view, its lines and columns apart; the slider filled to its value with
-    // the thumb there; the toggle's check mark.
-    const float gridLeft = kDemoScrollX - kDemoScrollWidth / 2.0f;
-    const float gridTop = kDemoScrollY + kDemoScrollHeight / 2.0f;
+    // the grid's buttons in the scroll view, its lines and columns apart, the third line cut by
+    // the view's lower edge and the fourth past it; the slider filled to its value with the
+    // thumb there; the toggle's check mark.
+    const float gridLeft = kDemoScrollX - kDemoScrollWidth / 2.0f + kDemoScrollSoftness;
+    const float gridTop = kDemoScrollY + kDemoScrollHeight / 2.0f - kDemoScrollSoftness;
+    const float viewBottom = kDemoScrollY - kDemoScrollHeight / 2.0f;
     auto cellBorder = [&](int column, int line, float& x, float& y)
     {
         x = gridLeft + (column + 0.5f) * kDemoGridCellWidth - kDemoGridButtonWidth / 2.0f + 2.0f;
         y = gridTop - (line + 0.5f) * kDemoGridCellHeight;
     };
-    float firstX, firstY, fifthX, fifthY, gapX, gapY;
+    float firstX, firstY, fifthX, fifthY, gapX, gapY, seventhX, seventhY, tenthX, tenthY;
     cellBorder(0, 0, firstX, firstY);
     cellBorder(1, 1, fifthX, fifthY);
     cellBorder(1, 0, gapX, gapY);
     gapX -= 4.0f;
+    cellBorder(0, 2, seventhX, seventhY);
+    cellBorder(0, 3, tenthX, tenthY);
+    const float seventhTop = seventhY + kDemoGridButtonHeight / 2.0f;
     const float sliderLeft = kDemoSliderX - kDemoSliderWidth / 2.0f;
     const float sliderTopBorder = kDemoSliderY + kDemoSliderHeight / 2.0f - 2.0f;
     const float thumbX = sliderLeft + kDemoSliderValue * kDemoSliderWidth;
@@ -360,6 +366,9 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
         {"the grid's first button", firstX, firstY, kDemoGridButtonRGB},
         {"the grid's fifth button", fifthX, fifthY, kDemoGridButtonRGB},
         {"between the grid's first two buttons", gapX, gapY, kDemoBackgroundRGB},
+        {"the seventh button's top inside the view", seventhX + 10.0f, seventhTop - 2.0f, kDemoGridButtonRGB},
+        {"the seventh button below the view", seventhX, viewBottom - 2.0f, kDemoBackgroundRGB},
+        {"the tenth button, past the view", tenthX, tenthY, kDemoBackgroundRGB},
         {"the slider's fill", sliderLeft + 0.2f * kDemoSliderWidth, sliderTopBorder, kDemoFillRGB},
         {"the slider's track past the value", sliderLeft + 0.9f * kDemoSliderWidth, sliderTopBorder,
          kDemoTrackRGB},
@@ -371,13 +380,26 @@ TEST_F(DemoRunTest, SixtyFramesShowTheTurningQuadTheSlidingTileTheLabelAndTheSec
         const Rgb got = last.At(kWidth / 2 + int(probe.x), kHeight / 2 - int(probe.y));
         EXPECT_TRUE(Near(got, probe.rgb, 8)) << probe.what << ": " << Describe(got);
     }
-    // The buttons' numbers and the input field's default text.
+    // The buttons' numbers, the third line's above the view's lower edge only, and the input
+    // field's default text.
     const int firstTextX = kWidth / 2 + int(firstX) + 4;
     const int firstTextY = kHeight / 2 - int(firstY);
     EXPECT_GT(CountTextPixels(last, firstTextX, firstTextY - 8, firstTextX + kDemoGridButtonWidth - 8,
                               firstTextY + 8),
               10)
         << "the first button's number";
+    const int lineLeft = kWidth / 2 + int(gridLeft);
+    const int lineRight = lineLeft + kDemoGridPerLine * int(kDemoGridCellWidth);
+    const int edgeRow = kHeight / 2 - int(viewBottom);
+    EXPECT_GT(CountTextPixels(last, lineLeft, kHeight / 2 - int(seventhTop), lineRight,
+                              edgeRow - kDemoScrollSoftness),
+              10)
+        << "the third line's numbers inside the view";
+    // Below the edge, left of the Animator's tile (its white border counts as text).
+    int tileLeft, tileRow;
+    ToPixel(kDemoAnimatorX + kDemoAnimatorTravel - kDemoTileHalfSize, kDemoAnimatorY, tileLeft, tileRow);
+    EXPECT_EQ(CountTextPixels(last, lineLeft, edgeRow, tileLeft - 2, kHeight / 2 - int(tenthY) + 8), 0)
+        << "numbers below the view's lower edge";
     const int inputX = kWidth / 2 + int(kDemoInputX);
     const int inputY = kHeight / 2 - int(kDemoInputY);
     EXPECT_GT(CountTextPixels(last, inputX - kDemoInputWidth / 2 + kDemoFrameBorder, inputY - 8,
