@@ -19,26 +19,6 @@
 
 namespace
 {
-struct QuietSearchView final : ISearchView
-{
-    void SetLabel(Label, const std::string&) override {}
-    void SetWinSlotLabel(int32_t, const std::string&) override {}
-    void ShowBeginButton(bool) override {}
-    void ShowWinSprite(bool) override {}
-    void MoveWinSprite(float) override {}
-    void ShowDragonBall(bool) override {}
-    void PlaceDragonBallAtSlot(int32_t) override {}
-    void PlayLandingSound() override {}
-    void SpinJewels(bool) override {}
-    void ParkBall() override {}
-    void ReleaseBall() override {}
-    void SetBallVelocity(float) override {}
-    void DestroyBall() override {}
-    void ShowClearingPanel(bool) override {}
-    void ShowTipsPanel(const std::string&, bool) override {}
-    void HideTipsPanel() override {}
-};
-
 struct QuietRanklistView final : IRanklistView
 {
     void Show(Widget, bool) override {}
@@ -86,7 +66,7 @@ struct CheckingLoudSpeakerView final : ILoudSpeakerView
 
 void FuzzBonus(int32_t mainId, const std::string& text)
 {
-    QuietSearchView view;
+    NullSearchView view;
     SearchPanelController_Phone bonus(view, SearchServices{});
     SearchClass::str_dragonOption = {"100", "200", "300", "400", "500"};
     SocketClass::MessageStruct message;

@@ -60,6 +60,28 @@ protected:
     ~ISearchView() = default;
 };
 
+// A view that shows nothing: a base for views that care about part of the scene (tests, fuzzing).
+class NullSearchView : public ISearchView
+{
+public:
+    void SetLabel(Label, const std::string&) override {}
+    void SetWinSlotLabel(int32_t, const std::string&) override {}
+    void ShowBeginButton(bool) override {}
+    void ShowWinSprite(bool) override {}
+    void MoveWinSprite(float) override {}
+    void ShowDragonBall(bool) override {}
+    void PlaceDragonBallAtSlot(int32_t) override {}
+    void PlayLandingSound() override {}
+    void SpinJewels(bool) override {}
+    void ParkBall() override {}
+    void ReleaseBall() override {}
+    void SetBallVelocity(float) override {}
+    void DestroyBall() override {}
+    void ShowClearingPanel(bool) override {}
+    void ShowTipsPanel(const std::string&, bool) override {}
+    void HideTipsPanel() override {}
+};
+
 // What the bonus game asks of the engine and the device. An empty loader logs an error; an
 // empty draw takes every first candidate; empty keys keep the options' order.
 struct SearchServices

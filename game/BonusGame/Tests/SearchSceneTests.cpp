@@ -23,20 +23,12 @@ namespace
 {
 using namespace ZemraEngine;
 
-// The ball as the controller drives it: a body with gravity; the rest is recorded.
-class BallView final : public ISearchView
+// The ball as the controller drives it: a body with gravity; where the dragon ball lands.
+class BallView final : public NullSearchView
 {
 public:
     explicit BallView(GameObject* ball) : m_Ball(ball) {}
-    void SetLabel(Label, const std::string&) override {}
-    void SetWinSlotLabel(int32_t, const std::string&) override {}
-    void ShowBeginButton(bool) override {}
-    void ShowWinSprite(bool) override {}
-    void MoveWinSprite(float) override {}
-    void ShowDragonBall(bool) override {}
     void PlaceDragonBallAtSlot(int32_t slot) override { landedSlot = slot; }
-    void PlayLandingSound() override {}
-    void SpinJewels(bool) override {}
     void ParkBall() override { m_Ball->GetComponent<Rigidbody>()->Sleep(); }
     void ReleaseBall() override { m_Ball->GetComponent<Rigidbody>()->WakeUp(); }
     void SetBallVelocity(float x) override
@@ -46,9 +38,6 @@ public:
         steeredAtX = m_Ball->transform()->position().x;
     }
     void DestroyBall() override { ZemraEngine::Object::Destroy(m_Ball); }
-    void ShowClearingPanel(bool) override {}
-    void ShowTipsPanel(const std::string&, bool) override {}
-    void HideTipsPanel() override {}
 
     std::vector<float> velocities;
     float steeredAtX = 0;
