@@ -9,19 +9,26 @@
 #include <unistd.h>
 #include <vector>
 
-inline size_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& buffer)
+// Reads up to `size` bytes into `data`, which may be memory never touched before (the reads then
+// pay its first-touch faults, as a load into fresh memory does).
+inline size_t ReadWholeFile(const std::string& path, uint8_t* data, size_t size)
 {
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return 0;
     size_t done = 0;
-    while (done < buffer.size())
+    while (done < size)
     {
-        const ssize_t got = read(fd, buffer.data() + done, buffer.size() - done);
+        const ssize_t got = read(fd, data + done, size - done);
         if (got <= 0)
             break;
         done += static_cast<size_t>(got);
     }
     close(fd);
     return done;
+}
+
+inline size_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& buffer)
+{
+    return ReadWholeFile(path, buffer.data(), buffer.size());
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Demo/DemoSpinner.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Startup/GameStartup.h"
@@ -215,18 +216,23 @@ void StopShell()
     State().window.reset();
 }
 
-// The lobby fires its shell events ("<number>#<text>") through the shell bridge.
+// The game reaches the shell bridge's entry points through its SDK gateway; the lobby fires
+// its shell events ("<number>#<text>") through the same gateway.
+constexpr ShellEntryPoints kShellEntryPoints = {&executePulginsEvent, &Pay, &UMiOSFeedback, &GetiOSUUID};
+
 void SendLobbyShellEvent(int32_t eventId, const std::string& text)
 {
-    executePulginsEvent((std::to_string(eventId) + "#" + text).c_str());
+    PluginsSDK::ExecutePluginsEvent(static_cast<PluginsEvent>(eventId), text);
 }
 void ConnectLobbyShellEvents()
 {
+    PluginsSDK::SetShellEntryPoints(&kShellEntryPoints);
     GlobalPanelBehaviour::SetShellEventSender(&SendLobbyShellEvent);
 }
 void DisconnectLobbyShellEvents()
 {
     GlobalPanelBehaviour::SetShellEventSender(nullptr);
+    PluginsSDK::SetShellEntryPoints(nullptr);
 }
 } // namespace
 

@@ -71,43 +71,6 @@ void closestPointOnTriangle(float* out, const float* p, const float* a, const fl
         out[i] = a[i] + ab[i] * v + ac[i] * w;
 }
 
-bool heightOnTriangle(const float* p, const float* a, const float* b, const float* c, float* outHeight)
-{
-    const float ac[3] = {c[0] - a[0], 0.0f, c[2] - a[2]};
-    const float ab[3] = {b[0] - a[0], 0.0f, b[2] - a[2]};
-    const float ap[3] = {p[0] - a[0], 0.0f, p[2] - a[2]};
-    const float cc = Dot2D(ac, ac), cb = Dot2D(ac, ab), cp = Dot2D(ac, ap);
-    const float bb = Dot2D(ab, ab), bp = Dot2D(ab, ap);
-    const float denom = cc * bb - cb * cb;
-    if (denom == 0.0f)
-        return false;
-    const float inv = 1.0f / denom;
-    const float u = (bb * cp - cb * bp) * inv;
-    const float v = (cc * bp - cb * cp) * inv;
-    const float eps = 1e-4f;
-    if (u >= -eps && v >= -eps && (u + v) <= 1.0f + eps)
-    {
-        *outHeight = a[1] + (c[1] - a[1]) * u + (b[1] - a[1]) * v;
-        return true;
-    }
-    return false;
-}
-
-bool distanceToPolyEdges(const float* p, const float* vertices, int count, float* outDistances, float* outT)
-{
-    bool inside = false;
-    for (int i = 0, j = count - 1; i < count; j = i++)
-    {
-        const float* vi = &vertices[i * 3];
-        const float* vj = &vertices[j * 3];
-        if (((vi[2] > p[2]) != (vj[2] > p[2])) &&
-            (p[0] < (vj[0] - vi[0]) * (p[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
-            inside = !inside;
-        outDistances[j] = distanceToSegment2D(p, vj, vi, &outT[j]);
-    }
-    return inside;
-}
-
 bool pointInConvexPoly(const float* p, const float* vertices, int count)
 {
     for (int i = 0, j = count - 1; i < count; j = i++)

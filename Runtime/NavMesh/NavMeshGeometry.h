@@ -51,7 +51,29 @@ inline float Area2D(const float* a, const float* b, const float* c)
 
 void closestPointOnTriangle(float* out, const float* p, const float* a, const float* b, const float* c);
 // Height of the triangle under p (x-z); false when p lies outside (tolerance 0.0001 barycentric).
-bool heightOnTriangle(const float* p, const float* a, const float* b, const float* c, float* outHeight);
+// Inline, as are the edge distances below: a path search asks both for every polygon it reaches.
+inline bool heightOnTriangle(const float* p, const float* a, const float* b, const float* c, float* outHeight)
+{
+    const float ac[3] = {c[0] - a[0], 0.0f, c[2] - a[2]};
+    const float ab[3] = {b[0] - a[0], 0.0f, b[2] - a[2]};
+    const float ap[3] = {p[0] - a[0], 0.0f, p[2] - a[2]};
+    const float cc = Dot2D(ac, ac), cb = Dot2D(ac, ab), cp = Dot2D(ac, ap);
+    const float bb = Dot2D(ab, ab), bp = Dot2D(ab, ap);
+    const float denom = cc * bb - cb * cb;
+    if (denom == 0.0f)
+        return false;
+    const float inv = 1.0f / denom;
+    const float u = (bb * cp - cb * bp) * inv;
+    const float v = (cc * bp - cb * cp) * inv;
+    const float eps = 1e-4f;
+    if (u >= -eps && v >= -eps && (u + v) <= 1.0f + eps)
+    {
+        *outHeight = a[1] + (c[1] - a[1]) * u + (b[1] - a[1]) * v;
+        return true;
+    }
+    return false;
+}
+
 // Squared x-z distance from p to segment ab; outT receives the clamped parameter.
 inline float distanceToSegment2D(const float* p, const float* a, const float* b, float* outT)
 {
@@ -74,7 +96,22 @@ inline float distanceToSegment2D(const float* p, const float* a, const float* b,
     return px * px + pz * pz;
 }
 // Per-edge squared distances and parameters (edge j: vertex j to j+1); answers whether p is inside.
-bool distanceToPolyEdges(const float* p, const float* vertices, int count, float* outDistances, float* outT);
+inline bool distanceToPolyEdges(const float* p, const float* vertices, int count, float* outDistances,
+                                float* outT)
+{
+    bool inside = false;
+    for (int i = 0, j = count - 1; i < count; j = i++)
+    {
+        const float* vi = &vertices[i * 3];
+        const float* vj = &vertices[j * 3];
+        if (((vi[2] > p[2]) != (vj[2] > p[2])) &&
+            (p[0] < (vj[0] - vi[0]) * (p[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
+            inside = !inside;
+        outDistances[j] = distanceToSegment2D(p, vj, vi, &outT[j]);
+    }
+    return inside;
+}
+
 bool pointInConvexPoly(const float* p, const float* vertices, int count);
 bool clipSegmentByPoly2D(const float* p0, const float* p1, const float* vertices, int count, float* outTMin,
                          float* outTMax, int* outEntryEdge, int* outExitEdge);

@@ -4,17 +4,6 @@
 
 #include <cstring>
 
-uint32_t NavHashHandle(dtPolyHandle a)
-{
-    a += ~(a << 15);
-    a ^= (a >> 10);
-    a += (a << 3);
-    a ^= (a >> 6);
-    a += ~(a << 11);
-    a ^= (a >> 16);
-    return a;
-}
-
 dtNodePool::~dtNodePool()
 {
     NavFree(m_Nodes);
@@ -33,6 +22,9 @@ bool dtNodePool::init(int maxNodes, int bucketCount)
         return false;
     m_Capacity = maxNodes;
     m_BucketCount = bucketCount;
+    m_HashShift = 32;
+    for (int count = bucketCount; count > 1; count >>= 1)
+        --m_HashShift;
     std::memset(static_cast<void*>(m_Nodes), 0, sizeof(dtNode) * maxNodes);
     std::memset(m_Next, 0xFF, sizeof(uint16_t) * maxNodes);
     clear();
@@ -45,38 +37,6 @@ void dtNodePool::clear()
     m_Count = 0;
 }
 
-dtNode* dtNodePool::findNodeFor(dtPolyHandle handle) const
-{
-    if (m_First == nullptr)
-        return nullptr;
-    const uint32_t bucket = NavHashHandle(handle) & uint32_t(m_BucketCount - 1);
-    for (uint16_t i = m_First[bucket]; i != kNullIndex; i = m_Next[i])
-    {
-        if (m_Nodes[i].id == handle)
-            return &m_Nodes[i];
-    }
-    return nullptr;
-}
-
-dtNode* dtNodePool::nodeFor(dtPolyHandle handle)
-{
-    if (dtNode* found = findNodeFor(handle))
-        return found;
-    if (m_First == nullptr || m_Count >= m_Capacity)
-        return nullptr;
-    const uint32_t bucket = NavHashHandle(handle) & uint32_t(m_BucketCount - 1);
-    const uint16_t index = static_cast<uint16_t>(m_Count++);
-    dtNode* node = &m_Nodes[index];
-    node->cost = 0.0f;
-    node->total = 0.0f;
-    node->parentAndState = 0;
-    node->id = handle;
-    node->heapIndex = -1;
-    m_Next[index] = m_First[bucket];
-    m_First[bucket] = index;
-    return node;
-}
-
 dtNodeQueue::~dtNodeQueue()
 {
     NavFree(m_Heap);
@@ -84,7 +44,7 @@ dtNodeQueue::~dtNodeQueue()
 
 bool dtNodeQueue::init(int capacity)
 {
-    m_Heap = static_cast<dtNode**>(NavAllocate(sizeof(dtNode*) * (capacity + 1)));
+    m_Heap = static_cast<Entry*>(NavAllocate(sizeof(Entry) * (capacity + 1)));
     if (m_Heap == nullptr)
         return false;
     m_Capacity = capacity;
@@ -92,33 +52,30 @@ bool dtNodeQueue::init(int capacity)
     return true;
 }
 
-void dtNodeQueue::bubbleUp(int index, dtNode* node)
+void dtNodeQueue::bubbleUp(int index, Entry entry)
 {
     int parent = (index - 1) / 2;
-    while (index > 0 && m_Heap[parent]->total > node->total)
+    while (index > 0 && m_Heap[parent].total > entry.total)
     {
-        m_Heap[index] = m_Heap[parent];
-        m_Heap[index]->heapIndex = index;
+        place(index, m_Heap[parent]);
         index = parent;
         parent = (index - 1) / 2;
     }
-    m_Heap[index] = node;
-    node->heapIndex = index;
+    place(index, entry);
 }
 
-void dtNodeQueue::trickleDown(int index, dtNode* node)
+void dtNodeQueue::trickleDown(int index, Entry entry)
 {
     int child = index * 2 + 1;
     while (child < m_Size)
     {
-        if (child + 1 < m_Size && m_Heap[child]->total > m_Heap[child + 1]->total)
-            ++child;
-        m_Heap[index] = m_Heap[child];
-        m_Heap[index]->heapIndex = index;
+        // Which child is smaller is a coin toss: chosen without a branch.
+        child += int(child + 1 < m_Size && m_Heap[child].total > m_Heap[child + 1].total);
+        place(index, m_Heap[child]);
         index = child;
         child = index * 2 + 1;
     }
-    bubbleUp(index, node);
+    bubbleUp(index, entry);
 }
 
 void dtNodeQueue::push(dtNode* node)
@@ -127,12 +84,12 @@ void dtNodeQueue::push(dtNode* node)
     if (m_Size >= m_Capacity + 1)
         return;
     ++m_Size;
-    bubbleUp(m_Size - 1, node);
+    bubbleUp(m_Size - 1, Entry{node->total, node});
 }
 
 dtNode* dtNodeQueue::pop()
 {
-    dtNode* result = m_Heap[0];
+    dtNode* result = m_Heap[0].node;
     --m_Size;
     trickleDown(0, m_Heap[m_Size]);
     return result;
@@ -142,6 +99,6 @@ void dtNodeQueue::modify(dtNode* node)
 {
     // Every move in the heap records the node's place; a node not in the heap is left alone.
     const int32_t index = node->heapIndex;
-    if (index >= 0 && index < m_Size && m_Heap[index] == node)
-        bubbleUp(index, node);
+    if (index >= 0 && index < m_Size && m_Heap[index].node == node)
+        bubbleUp(index, Entry{node->total, node});
 }

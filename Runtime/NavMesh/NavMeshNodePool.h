@@ -43,6 +43,7 @@ public:
 
     bool init(int maxNodes, int bucketCount);
     void clear();
+    // Both sit on every link a search follows: defined below to be inlined.
     dtNode* nodeFor(dtPolyHandle handle);
     dtNode* findNodeFor(dtPolyHandle handle) const;
     // Parent links: index + 1, 0 for none.
@@ -56,15 +57,20 @@ public:
     int count() const { return m_Count; }
 
 private:
+    uint32_t bucketOf(dtPolyHandle handle) const;
+    dtNode* findInBucket(uint32_t bucket, dtPolyHandle handle) const;
+
     int m_Capacity = 0;
     int m_BucketCount = 0;
+    int m_HashShift = 32; // 32 - log2(bucket count)
     dtNode* m_Nodes = nullptr;
     uint16_t* m_Next = nullptr;
     uint16_t* m_First = nullptr;
     int m_Count = 0;
 };
 
-// Binary min-heap of nodes on their total.
+// Binary min-heap of nodes on their total. Each entry keeps a copy of its node's total, so the
+// sifts compare without reading the nodes.
 class dtNodeQueue
 {
 public:
@@ -82,12 +88,66 @@ public:
     void modify(dtNode* node);
 
 private:
-    void bubbleUp(int index, dtNode* node);
-    void trickleDown(int index, dtNode* node);
+    struct Entry
+    {
+        float total;
+        dtNode* node;
+    };
 
-    dtNode** m_Heap = nullptr;
+    void bubbleUp(int index, Entry entry);
+    void trickleDown(int index, Entry entry);
+    void place(int index, Entry entry)
+    {
+        m_Heap[index] = entry;
+        entry.node->heapIndex = index;
+    }
+
+    Entry* m_Heap = nullptr;
     int m_Capacity = 0;
     int m_Size = 0;
 };
 
-uint32_t NavHashHandle(dtPolyHandle handle);
+inline uint32_t dtNodePool::bucketOf(dtPolyHandle handle) const
+{
+    // Multiplicative hashing: the product's top bits pick the bucket (handles of one tile differ in
+    // their low bits only).
+    return uint32_t(uint64_t(uint32_t(handle * 0x9E3779B1u)) >> m_HashShift);
+}
+
+inline dtNode* dtNodePool::findInBucket(uint32_t bucket, dtPolyHandle handle) const
+{
+    for (uint16_t i = m_First[bucket]; i != kNullIndex; i = m_Next[i])
+    {
+        if (m_Nodes[i].id == handle)
+            return &m_Nodes[i];
+    }
+    return nullptr;
+}
+
+inline dtNode* dtNodePool::findNodeFor(dtPolyHandle handle) const
+{
+    if (m_First == nullptr)
+        return nullptr;
+    return findInBucket(bucketOf(handle), handle);
+}
+
+inline dtNode* dtNodePool::nodeFor(dtPolyHandle handle)
+{
+    if (m_First == nullptr)
+        return nullptr;
+    const uint32_t bucket = bucketOf(handle);
+    if (dtNode* found = findInBucket(bucket, handle))
+        return found;
+    if (m_Count >= m_Capacity)
+        return nullptr;
+    const uint16_t index = static_cast<uint16_t>(m_Count++);
+    dtNode* node = &m_Nodes[index];
+    node->cost = 0.0f;
+    node->total = 0.0f;
+    node->parentAndState = 0;
+    node->id = handle;
+    node->heapIndex = -1;
+    m_Next[index] = m_First[bucket];
+    m_First[bucket] = index;
+    return node;
+}

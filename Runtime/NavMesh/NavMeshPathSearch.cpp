@@ -54,12 +54,27 @@ dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle 
     return kNavInProgress;
 }
 
-void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, dtPolyHandle parentHandle,
+void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const dtMeshTile* currentTile,
+                                const dtPolygon* currentPoly, dtPolyHandle parentHandle,
                                 float currentCostFactor)
 {
     const dtPolyHandle neighbour = link.target;
-    if (neighbour == 0 || neighbour == parentHandle || !passesFilter(neighbour, m_Search.filter))
+    if (neighbour == 0 || neighbour == parentHandle)
         return;
+    // The neighbour's polygon is looked up once for the filter, its portal and its estimate.
+    const dtMeshTile* tile = nullptr;
+    const dtPolygon* poly = nullptr;
+    if (m_Mesh->lookupPoly(neighbour, &tile, &poly) == kNavSuccess)
+    {
+        if ((poly->flags & m_Search.filter.includeMask) == 0)
+            return;
+    }
+    else
+    {
+        poly = nullptr;
+        if (!passesFilter(neighbour, m_Search.filter))
+            return;
+    }
     dtNode* node = m_NodePool.nodeFor(neighbour);
     if (node == nullptr)
     {
@@ -70,7 +85,11 @@ void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, dtPolyH
     if (!wasOpen && !node->isClosed())
     {
         float left[3], right[3];
-        if (NavFailed(portalPoints(current->id, neighbour, left, right, nullptr, nullptr)))
+        const dtResult portal =
+            currentPoly != nullptr && poly != nullptr
+                ? portalOfLink(currentTile, currentPoly, current->id, link, tile, poly, left, right)
+                : portalPoints(current->id, neighbour, left, right, nullptr, nullptr);
+        if (NavFailed(portal))
             return;
         const float d[3] = {right[0] - left[0], right[1] - left[1], right[2] - left[2]};
         const float len2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
@@ -101,9 +120,10 @@ void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, dtPolyH
     }
     else
     {
-        float closest[3];
-        if (NavSucceeded(closestPointOnPoly(neighbour, m_Search.endPosition, closest)))
+        if (poly != nullptr)
         {
+            float closest[3];
+            closestPointOnGround(tile, poly, m_Search.endPosition, closest);
             heuristic = Distance(m_Search.endPosition, closest) * kHeuristicScale;
         }
         else if (const dtRuntimeOffMeshLink* con = m_Mesh->runtimeOffMeshLink(neighbour))
@@ -181,9 +201,9 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         const dtPolyHandle parentHandle = parent != nullptr ? parent->id : 0;
         if (parentHandle != 0)
         {
+            // A valid polygon handle has a live tile; a runtime connection's handle is checked apart.
             const bool parentOk =
-                m_Mesh->tileForHandle(parentHandle) != nullptr &&
-                (m_Mesh->runtimeOffMeshLink(parentHandle) != nullptr || m_Mesh->isValidHandle(parentHandle));
+                m_Mesh->isValidHandle(parentHandle) || m_Mesh->runtimeOffMeshLink(parentHandle) != nullptr;
             if (!parentOk)
             {
                 m_Search.status = kNavFailure;
@@ -191,14 +211,16 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
             }
         }
         // The cost of leaving this polygon is the same along every link.
-        const float bestCostFactor = costFactor(*m_Mesh, m_Search.filter, best->id);
+        const float bestCostFactor = poly != nullptr && !poly->isOffMesh()
+                                         ? m_Search.filter.areaCost[poly->area()]
+                                         : costFactor(*m_Mesh, m_Search.filter, best->id);
         for (const dtPolyLink* link = m_Mesh->firstLinkOf(tile, best->id); link != nullptr;
              link = m_Mesh->nextLinkOf(tile, link))
-            expandLink(*link, best, parentHandle, bestCostFactor);
+            expandLink(*link, best, tile, nullptr, parentHandle, bestCostFactor);
         if (poly != nullptr)
         {
             for (uint32_t l = poly->firstLink; l != kNavNullLink; l = tile->links[l].next)
-                expandLink(tile->links[l], best, parentHandle, bestCostFactor);
+                expandLink(tile->links[l], best, tile, poly, parentHandle, bestCostFactor);
         }
     }
     if (m_OpenList.empty())

@@ -16,6 +16,7 @@
 #include "Runtime/SerializedFile/SerializedFile.h"
 #include "Runtime/SerializedFile/ThreadedActivationQueue.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/WakeSignal.h"
 
 #include <atomic>
 #include <cstdint>
@@ -166,6 +167,10 @@ public:
     bool HasThreadLoadedObjects();
     void SetIntegrationAllowed(bool allowed);
     bool IsIntegrationAllowed() const { return m_IntegrationAllowed.load(std::memory_order_acquire); }
+    // Reported whenever loading moves on in a way a polling waiter on the other thread may be
+    // waiting for: objects integrated or taken from the activation queue, integration allowed,
+    // an operation handed over or finished. Waiters poll as before, woken early by a report.
+    WakeSignal& LoadingProgress() { return m_LoadingProgress; }
 
 protected:
     // Called under the main mutex when a new index appears.
@@ -225,6 +230,7 @@ private:
     std::set<std::string> m_MemoryLoadedPaths GUARDED_BY(m_MemoryLoadedPathsMutex);
 
     std::atomic<bool> m_IntegrationAllowed{false};
+    WakeSignal m_LoadingProgress;
     ThreadedActivationQueue m_ActivationQueue GUARDED_BY(m_IntegrationMutex);
     std::set<int32_t> m_LoadingSet GUARDED_BY(m_IntegrationMutex);
 };

@@ -13,7 +13,8 @@
 
 namespace
 {
-// How long the loading thread sleeps between checks while it waits for integration.
+// How long the loading thread waits between checks while it waits for integration (it is woken
+// earlier when the main thread integrates).
 constexpr double kIntegrationPollSeconds = 0.1;
 } // namespace
 
@@ -209,8 +210,12 @@ void PersistentManager::LoadFileCompletelyThreaded(const std::string& path, cons
 
 void PersistentManager::SetIntegrationAllowed(bool allowed)
 {
-    Mutex::AutoLock lock(m_IntegrationMutex);
-    m_IntegrationAllowed.store(allowed, std::memory_order_release);
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        m_IntegrationAllowed.store(allowed, std::memory_order_release);
+    }
+    if (allowed)
+        m_LoadingProgress.Notify();
 }
 
 void PersistentManager::AllowIntegrationAndWait()
@@ -218,12 +223,15 @@ void PersistentManager::AllowIntegrationAndWait()
     SetIntegrationAllowed(true);
     for (;;)
     {
+        const uint64_t seen = m_LoadingProgress.Generation();
         {
             Mutex::AutoLock lock(m_IntegrationMutex);
             if (m_ActivationQueue.Empty())
                 break;
         }
-        Thread::Sleep(kIntegrationPollSeconds);
+        // Checked again once the main thread has integrated objects, at the latest after the poll
+        // period.
+        m_LoadingProgress.WaitFor(seen, kIntegrationPollSeconds);
     }
     SetIntegrationAllowed(false);
 }
@@ -245,6 +253,7 @@ void PersistentManager::IntegrateThreadedObjects(double timeBudgetSeconds)
     if (!m_IntegrationMutex.TryLock())
         return;
     const double start = GetTimeSinceStartup();
+    bool integrated = false;
     while (!m_ActivationQueue.Empty() && IsIntegrationAllowed())
     {
         const ThreadedAwakeData record = m_ActivationQueue.Front();
@@ -256,12 +265,18 @@ void PersistentManager::IntegrateThreadedObjects(double timeBudgetSeconds)
         m_ActivationQueue.PopFront();
         // Releases the integration mutex before the awake.
         ActivateThreadLoaded(record);
+        integrated = true;
         if (!IsIntegrationAllowed() || !m_IntegrationMutex.TryLock())
+        {
+            m_LoadingProgress.Notify();
             return;
+        }
         if (GetTimeSinceStartup() - start > timeBudgetSeconds)
             break;
     }
     m_IntegrationMutex.Unlock();
+    if (integrated)
+        m_LoadingProgress.Notify();
 }
 
 Object* PersistentManager::TakeThreadLoadedObject(int32_t instanceId)
@@ -283,20 +298,24 @@ Object* PersistentManager::TakeThreadLoadedObject(int32_t instanceId)
     const ThreadedAwakeData record = *found;
     m_ActivationQueue.Erase(instanceId);
     ActivateThreadLoaded(record);
+    m_LoadingProgress.Notify();
     return record.object;
 }
 
 void PersistentManager::MoveThreadLoadedToQueue(AwakeFromLoadQueue& queue)
 {
-    Mutex::AutoLock lock(m_IntegrationMutex);
-    queue.Reserve(m_ActivationQueue.Size());
-    m_ActivationQueue.ForEach(
-        [&queue](const ThreadedAwakeData& record)
-        {
-            if (record.object != nullptr)
-                queue.Add(*record.object);
-        });
-    m_ActivationQueue.Clear();
+    {
+        Mutex::AutoLock lock(m_IntegrationMutex);
+        queue.Reserve(m_ActivationQueue.Size());
+        m_ActivationQueue.ForEach(
+            [&queue](const ThreadedAwakeData& record)
+            {
+                if (record.object != nullptr)
+                    queue.Add(*record.object);
+            });
+        m_ActivationQueue.Clear();
+    }
+    m_LoadingProgress.Notify();
 }
 
 void PersistentManager::IntegrateAllThreadedObjects()

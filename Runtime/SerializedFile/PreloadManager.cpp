@@ -9,7 +9,8 @@ namespace
 // Main-thread time per step for objects read in the background: the budget of the loading
 // thread's normal priority, which it keeps (seconds).
 constexpr double kIntegrationBudgetSeconds = 0.010;
-// WaitForAll's pause after a step that found nothing read to integrate (seconds).
+// WaitForAll's pause after a step that found nothing read to integrate (seconds); the loading
+// thread's progress ends it early.
 constexpr double kWaitForAllSleepSeconds = 0.020;
 // Stop's pause between its forced steps (seconds).
 constexpr double kStopSleepSeconds = 0.010;
@@ -124,10 +125,18 @@ void PreloadManager::WaitForAll()
 {
     while (IsLoadingOrQueued())
     {
+        // Read before the step: progress reported from then on ends the pause below at once.
+        PersistentManager* before = GetPersistentManagerPtr();
+        const uint64_t seen = before != nullptr ? before->LoadingProgress().Generation() : 0;
         UpdatePreloadingSingleStep(true);
         PersistentManager* manager = GetPersistentManagerPtr();
         if (manager == nullptr || !manager->HasThreadLoadedObjects())
-            Thread::Sleep(kWaitForAllSleepSeconds);
+        {
+            if (manager != nullptr && manager == before)
+                manager->LoadingProgress().WaitFor(seen, kWaitForAllSleepSeconds);
+            else
+                Thread::Sleep(kWaitForAllSleepSeconds);
+        }
     }
 }
 
@@ -163,6 +172,12 @@ void PreloadManager::Stop()
         operation->Release();
     }
     m_Quit.store(false, std::memory_order_release);
+}
+
+void PreloadManager::ReportLoadingProgress()
+{
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->LoadingProgress().Notify();
 }
 
 void* PreloadManager::LoadingThreadEntry(void* self)
@@ -204,6 +219,7 @@ void PreloadManager::LoadingLoop()
         {
             m_IntegrationSlot.store(operation, std::memory_order_release);
             m_IntegrationMutex.Unlock();
+            ReportLoadingProgress();
             m_IntegrationSemaphore.WaitForSignal();
             m_IntegrationMutex.Lock();
         }
@@ -213,6 +229,7 @@ void PreloadManager::LoadingLoop()
             m_CurrentOperation = nullptr;
         }
         m_IntegrationMutex.Unlock();
+        ReportLoadingProgress();
     }
 }
 

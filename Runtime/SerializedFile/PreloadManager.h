@@ -106,6 +106,8 @@ public:
 private:
     static void* LoadingThreadEntry(void* self);
     void LoadingLoop();
+    // Wakes a main thread pausing in WaitForAll (an operation was handed over or finished).
+    static void ReportLoadingProgress();
     void ReleaseProcessedOperations();
 
     Thread m_Thread;

@@ -1,7 +1,9 @@
 // Load throughput of generated serialized files through the persistent manager's
 // whole-file load, each beside a plain read() of the same file into memory in the same
 // run: about 50 MB of 100k small objects, and 64 MiB of objects carrying large byte
-// arrays (64 KiB to 4 MiB, as textures and meshes do).
+// arrays (64 KiB to 4 MiB, as textures and meshes do). The first loads of a new process
+// (into memory the system has never handed it) are measured in a process started for each
+// pass, beside a plain read into fresh memory in a process of its own.
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -21,9 +23,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -70,6 +77,12 @@ std::vector<size_t> LargePayloadSizes()
     return sizes;
 }
 
+void RegisterBenchClasses()
+{
+    RegisterSerializedFileStartup();
+    ProvideClassImplementation(ClassID(TextAsset), &BenchAsset::RegisterClass);
+}
+
 struct TestFile
 {
     std::string path;
@@ -85,8 +98,7 @@ struct Fixture
 
     Fixture()
     {
-        RegisterSerializedFileStartup();
-        ProvideClassImplementation(ClassID(TextAsset), &BenchAsset::RegisterClass);
+        RegisterBenchClasses();
 
         char pattern[] = "/tmp/zemra-bench-XXXXXX";
         folder = mkdtemp(pattern);
@@ -184,6 +196,120 @@ void BM_PlainRead(benchmark::State& state, TestFile Fixture::*which)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
 }
 
+// The program runs itself with this flag, a step ("load" or "read") and a file for one pass
+// in a new process.
+constexpr const char* kFreshProcessFlag = "--fresh-process-step";
+
+int64_t NanosecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+// In the new process: reads the file into memory fresh from the system, or loads it through the
+// persistent manager, and prints the step's nanoseconds and the bytes or objects it got.
+int RunFreshProcessStep(const std::string& step, const std::string& path)
+{
+    if (step == "read")
+    {
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0)
+            return 1;
+        const size_t size = static_cast<size_t>(info.st_size);
+        // Mapped and never touched: the read pays the first touch of every page.
+        void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return 1;
+        const auto start = std::chrono::steady_clock::now();
+        const size_t done = ReadWholeFile(path, static_cast<uint8_t*>(memory), size);
+        const int64_t nanoseconds = NanosecondsSince(start);
+        std::printf("%lld %zu\n", static_cast<long long>(nanoseconds), done);
+        munmap(memory, size);
+        return 0;
+    }
+    RegisterBenchClasses();
+    StartupDriver::Run(StartupLevel::Serialization);
+    PersistentManager& manager = GetPersistentManager();
+    const auto start = std::chrono::steady_clock::now();
+    manager.LoadFileCompletelyThreaded(path, nullptr, nullptr, -1, true, nullptr);
+    const int64_t nanoseconds = NanosecondsSince(start);
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    manager.MoveThreadLoadedToQueue(queue);
+    const size_t loaded = queue.GetBucketSize(1);
+    for (size_t i = 0; i < loaded; ++i)
+        DeleteObjectMemory(queue.GetItem(1, i).object);
+    manager.UnloadStream(path);
+    StartupDriver::Shutdown();
+    std::printf("%lld %zu\n", static_cast<long long>(nanoseconds), loaded);
+    return 0;
+}
+
+// Runs one step in a new process of this program; false when it could not run or failed.
+bool RunInFreshProcess(const char* step, const std::string& path, int64_t* outNanoseconds, size_t* outCount)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        // Only calls that are safe between fork and exec in a process with threads.
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        execl("/proc/self/exe", "zemra_serialized_file_bench", kFreshProcessFlag, step, path.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char text[64] = {};
+    size_t used = 0;
+    ssize_t got = 0;
+    while (pid > 0 && used + 1 < sizeof(text) &&
+           (got = read(fds[0], text + used, sizeof(text) - 1 - used)) > 0)
+        used += static_cast<size_t>(got);
+    close(fds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    long long nanoseconds = 0;
+    size_t count = 0;
+    if (std::sscanf(text, "%lld %zu", &nanoseconds, &count) != 2)
+        return false;
+    *outNanoseconds = nanoseconds;
+    *outCount = count;
+    return true;
+}
+
+// One pass per new process; the time is the step's own, measured in that process.
+void FreshProcessPasses(benchmark::State& state, const TestFile& file, const char* step, size_t expected)
+{
+    for (auto _ : state)
+    {
+        int64_t nanoseconds = 0;
+        size_t count = 0;
+        if (!RunInFreshProcess(step, file.path, &nanoseconds, &count) || count != expected)
+        {
+            state.SkipWithError("the step failed in the new process");
+            break;
+        }
+        state.SetIterationTime(static_cast<double>(nanoseconds) * 1e-9);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size));
+}
+
+void BM_LoadInFreshProcess(benchmark::State& state, TestFile Fixture::*which)
+{
+    const TestFile& file = GetFixture().*which;
+    FreshProcessPasses(state, file, "load", static_cast<size_t>(file.objects));
+}
+
+void BM_PlainReadInFreshProcess(benchmark::State& state, TestFile Fixture::*which)
+{
+    const TestFile& file = GetFixture().*which;
+    FreshProcessPasses(state, file, "read", file.size);
+}
+
 BENCHMARK_CAPTURE(BM_LoadFileCompletely, SmallObjects, &Fixture::small)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -192,6 +318,28 @@ BENCHMARK_CAPTURE(BM_LoadFileCompletely, LargePayloads, &Fixture::large)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_PlainRead, LargePayloads, &Fixture::large)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_LoadInFreshProcess, SmallObjects, &Fixture::small)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_PlainReadInFreshProcess, SmallObjects, &Fixture::small)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_LoadInFreshProcess, LargePayloads, &Fixture::large)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK_CAPTURE(BM_PlainReadInFreshProcess, LargePayloads, &Fixture::large)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], kFreshProcessFlag) == 0)
+        return RunFreshProcessStep(argv[2], argv[3]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

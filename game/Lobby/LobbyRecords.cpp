@@ -26,6 +26,9 @@ std::string UserInfo::str_Search_lastTodayScore;
 std::string UserInfo::str_Search_lastTotalScore;
 std::string UserInfo::str_Search_currentTodayScore;
 std::string UserInfo::str_Search_currentTotalScore;
+std::string UserInfo::str_360OnLineTime_Server;
+std::string UserInfo::str_360OnLineTime_Client;
+std::string UserInfo::str_360OnLineLevel_Client;
 bool UserInfo::isAnonymous = false;
 bool UserInfo::isNewbie = false;
 
@@ -52,7 +55,10 @@ void UserInfo::Reset()
                               &str_Search_lastTodayScore,
                               &str_Search_lastTotalScore,
                               &str_Search_currentTodayScore,
-                              &str_Search_currentTotalScore})
+                              &str_Search_currentTotalScore,
+                              &str_360OnLineTime_Server,
+                              &str_360OnLineTime_Client,
+                              &str_360OnLineLevel_Client})
         text->clear();
     for (std::vector<std::string>* list : {&str_Hall_SignIn_Group, &str_Hall_SignIn_PrizeType,
                                            &str_Hall_SignIn_PrizePrices, &str_Hall_SignIn_PrizeAmount})

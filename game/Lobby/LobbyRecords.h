@@ -41,6 +41,11 @@ struct UserInfo
     static std::string str_Search_lastTotalScore;
     static std::string str_Search_currentTodayScore;
     static std::string str_Search_currentTotalScore;
+    // The anti-addiction watch: the online time the server reported and the client's count
+    // (seconds as decimal text), and the online level the platform last reported.
+    static std::string str_360OnLineTime_Server;
+    static std::string str_360OnLineTime_Client;
+    static std::string str_360OnLineLevel_Client;
     static bool isAnonymous;
     static bool isNewbie;
 

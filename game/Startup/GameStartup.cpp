@@ -6,6 +6,8 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
 #include "game/BonusGame/BonusGameStartup.h"
+#include "game/Bridge/BridgeStartup.h"
+#include "game/Client/ClientStartup.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/FrameworkRegistration.h"
@@ -103,14 +105,15 @@ void DeclareGameSeams()
     Seams::Declare({"AndroidEvent::SetApplicationQuitter", "game/Net", SeamKind::Unfilled,
                     StartupLevel::Scripting, &AndroidEvent::HasApplicationQuitter,
                     "the headless shell keeps running after an empty start-up answer"});
-    Seams::Declare({"AndroidEvent::SetAnySdkStarter", "game/Net", SeamKind::Unfilled, StartupLevel::Scripting,
-                    &AndroidEvent::HasAnySdkStarter, "no channel SDK exists on this platform"});
+    Seams::Declare({"AndroidEvent::SetAnySdkStarter", "game/Net", SeamKind::Required, StartupLevel::Scripting,
+                    &AndroidEvent::HasAnySdkStarter,
+                    "the bridge step (the aggregation SDK's hooks choose their credential set)"});
     Seams::Declare({"ServerClassBehaviour::SetGameSpeedApplier", "game/NetScripts", SeamKind::Required,
                     StartupLevel::Scripting, &ServerClassBehaviour::HasGameSpeedApplier,
                     "the game code step (the framework's PieceSpeed sets the main game's timing table)"});
-    Seams::Declare({"ServerClassBehaviour::SetAnalyticsStarter", "game/NetScripts", SeamKind::Unfilled,
+    Seams::Declare({"ServerClassBehaviour::SetAnalyticsStarter", "game/NetScripts", SeamKind::Required,
                     StartupLevel::Scripting, &ServerClassBehaviour::HasAnalyticsStarter,
-                    "no analytics service exists on this platform"});
+                    "the bridge step (the SDK gateway's analytics start)"});
     Seams::Declare({"SetGameAppServices", "game/Framework", SeamKind::Unfilled, StartupLevel::Scripting,
                     &HasGameAppServices,
                     "the dice game's room model is not part of this player; empty entries are skipped"});
@@ -133,6 +136,8 @@ void RegisterGameStartup()
     StartupDriver::Register(StartupLevel::Scripting, "game code", &StartGame, &StopGame);
     // The game's areas, after the code they build on.
     RegisterLobbyStartup();
+    RegisterBridgeStartup();
+    RegisterClientStartup();
     RegisterBonusGameStartup();
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,

@@ -4,7 +4,7 @@
 #include "game/Net/JsonEvent.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
-#include "testing/game-scenario/RouterClient.h"
+#include "testing/fake-game-server/RouterClient.h"
 #include "tools/fake-game-server/Scenario.h"
 
 #include <chrono>

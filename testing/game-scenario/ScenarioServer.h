@@ -22,6 +22,15 @@ namespace FakeGameServer
 class FakeGameServer;
 }
 
+// A frame of `mainId` with `text` as its payload, routed as if it had arrived.
+inline void RouteText(int32_t mainId, const std::string& text)
+{
+    SocketClass::MessageStruct message;
+    message.MainID = mainId;
+    message.Data = ByteArray(text.begin(), text.end());
+    Response::OnExtensionResponse(message);
+}
+
 class ScenarioServer final : public IExtensionResponse
 {
 public:

@@ -401,6 +401,7 @@ GameSceneDescription MainGameScene()
         Append(scene.lookups, Found(owner, ui, {panel}));
         Append(scene.lookups, Found(owner, ui + "/" + panel, paths, true));
     }
+    uiChildren.push_back(VedioPanelScreen(scene.lookups));
     scene.roots = {Node(ui, {"UIRoot", "UIPanel"}, std::move(uiChildren)), Node("GameController", {owner}),
                    Node("ServerMsg", {"ServerMsg"})};
     scene.lookups.push_back(Carried(owner, owner));

@@ -119,5 +119,10 @@ struct GameWidget
 };
 const std::vector<GameWidget>& GameWidgets();
 
+// The main game's video panel (GameClientData.cpp): its objects with the look-ups of its
+// behaviour, and its widgets.
+GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups);
+void AddVedioPanelWidgets(std::vector<GameWidget>& all);
+
 // Writes the game's data folder into `folder` (made when missing). False with the reason.
 bool WriteGameData(const std::string& folder, const DemoDataOptions& options, std::string& error);

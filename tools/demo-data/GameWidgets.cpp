@@ -250,6 +250,7 @@ const std::vector<GameWidget>& GameWidgets()
         }
         AddHallWidgets(all);
         AddSharedPanelWidgets(all);
+        AddVedioPanelWidgets(all);
         return all;
     }();
     return widgets;

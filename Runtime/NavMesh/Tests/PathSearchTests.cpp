@@ -396,3 +396,94 @@ TEST(NavMeshGeneratedSet, TreesAgreeAndEveryCorridorIsConnected)
         EXPECT_EQ(flags[cornerCount - 1], kNavWaypointEnd);
     }
 }
+
+// Many searches on the generated set (three runtime connections, and an area cost that changes the
+// ways taken), whole and cut short, folded into one digest with their waypoints: a change in any
+// corridor, in the order of equally good ways, in an iteration count, a status or a waypoint's bits
+// changes it. The stored value is that of the search before its speed work, checked then against
+// the new search result by result.
+TEST(NavMeshGeneratedSet, SearchResultsKeepTheirStoredDigest)
+{
+    const std::vector<uint8_t> bytes = GeneratedSet(true);
+    dtNavMesh mesh;
+    ASSERT_EQ(mesh.loadTileSet(bytes.data(), bytes.size()), kNavSuccess);
+    auto at = [](float x, float z, float* out)
+    {
+        out[0] = x;
+        out[1] = 0.05f * x + 0.02f * z;
+        out[2] = z;
+    };
+    // Over a wall piece, over a wall into the next tile, and one way within a tile.
+    const float ends[3][4] = {
+        {2.0f, 5.0f, 5.5f, 5.2f}, {18.0f, 12.0f, 22.0f, 12.5f}, {31.0f, 33.0f, 27.0f, 36.5f}};
+    for (int k = 0; k < 3; ++k)
+    {
+        float a[3], b[3];
+        at(ends[k][0], ends[k][1], a);
+        at(ends[k][2], ends[k][3], b);
+        ASSERT_NE(mesh.addRuntimeOffMeshLink(a, b, uint32_t(k), k != 2, 0), 0u) << k;
+    }
+    auto query = MakeQuery(mesh);
+    uint64_t digest = 14695981039346656037ull; // FNV-1a, 64 bits
+    auto fold = [&digest](const void* data, size_t size)
+    {
+        for (size_t i = 0; i < size; ++i)
+            digest = (digest ^ static_cast<const uint8_t*>(data)[i]) * 1099511628211ull;
+    };
+    const float extents[3] = {1.0f, 3.0f, 1.0f};
+    uint32_t seed = 17;
+    auto next = [&seed]()
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) * (1.0f / 16777216.0f) * 40.0f;
+    };
+    int searches = 0;
+    for (int costly = 0; costly < 2; ++costly)
+    {
+        dtQueryFilter filter;
+        filter.areaCost[0] = costly != 0 ? 2.5f : 1.0f;
+        for (int i = 0; i < 40; ++i)
+        {
+            float p[2][3], snapped[2][3];
+            dtPolyHandle handles[2] = {0, 0};
+            for (int k = 0; k < 2; ++k)
+            {
+                const float x = next(); // drawn in turn: argument order is unspecified
+                const float z = next();
+                at(x, z, p[k]);
+                query->findNearestPoly(p[k], extents, filter, &handles[k], snapped[k]);
+            }
+            // Whole, and cut after 7 iterations (a partial corridor to the best polygon so far).
+            for (int limit : {100000, 7})
+            {
+                const dtResult begun =
+                    query->beginPathSearch(handles[0], handles[1], snapped[0], snapped[1], filter);
+                int iterations = 0;
+                const dtResult stepped = query->stepPathSearch(limit, &iterations);
+                dtPolyHandle path[256];
+                int count = 0;
+                const dtResult ended = query->endPathSearch(path, &count, 256);
+                const int32_t record[5] = {int32_t(begun), int32_t(stepped), int32_t(ended), iterations,
+                                           count};
+                fold(record, sizeof(record));
+                fold(path, sizeof(dtPolyHandle) * size_t(count));
+                float corners[32 * 3];
+                uint8_t flags[32];
+                dtPolyHandle cornerHandles[32];
+                int cornerCount = 0;
+                if (count > 0)
+                {
+                    const dtResult pulled = query->buildWaypoints(
+                        snapped[0], snapped[1], path, count, corners, flags, cornerHandles, &cornerCount, 32);
+                    fold(&pulled, sizeof(pulled));
+                    fold(corners, sizeof(float) * 3 * size_t(cornerCount));
+                    fold(flags, size_t(cornerCount));
+                    fold(cornerHandles, sizeof(dtPolyHandle) * size_t(cornerCount));
+                }
+                searches += count > 1;
+            }
+        }
+    }
+    EXPECT_EQ(searches, 160); // every search found a corridor of more than one polygon
+    EXPECT_EQ(digest, 0x49b983f14ccb1947ull);
+}

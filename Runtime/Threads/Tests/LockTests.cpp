@@ -2,6 +2,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/WakeSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -133,4 +134,22 @@ TEST(LightweightLock, CountsStayConsistentUnderContention)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(counter, 80000);
+}
+
+TEST(WakeSignal, AReportSinceTheReadGenerationWakesTheWaiter)
+{
+    WakeSignal signal;
+    // Nothing reported: the wait ends with its period.
+    EXPECT_FALSE(signal.WaitFor(signal.Generation(), 0.0));
+    EXPECT_FALSE(signal.WaitFor(signal.Generation(), 0.005));
+    // A report made between reading the generation and waiting is not missed.
+    uint64_t seen = signal.Generation();
+    signal.Notify();
+    EXPECT_TRUE(signal.WaitFor(seen, 600.0));
+    // A report from another thread wakes the waiter long before its period ends (the period
+    // outlasts the test's time limit).
+    seen = signal.Generation();
+    std::thread reporter([&] { signal.Notify(); });
+    EXPECT_TRUE(signal.WaitFor(seen, 600.0));
+    reporter.join();
 }

@@ -7,7 +7,6 @@
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
-#include "testing/game-scenario/RouterClient.h"
 #include "testing/game-scenario/ScenarioServer.h"
 
 #include "testing/LogCapture.h"

@@ -14,7 +14,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "testing/LogCapture.h"
-#include "testing/game-scenario/RouterClient.h"
+#include "testing/game-scenario/ScenarioServer.h"
 #include "testing/script-player/ScriptPlayerFixture.h"
 
 #include <gtest/gtest.h>

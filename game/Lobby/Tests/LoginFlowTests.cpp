@@ -10,7 +10,7 @@
 #include "game/Net/Response.h"
 #include "game/Net/SocketClass.h"
 #include "game/SceneState/SceneRecords.h"
-#include "testing/game-scenario/RouterClient.h"
+#include "testing/fake-game-server/RouterClient.h"
 #include "tools/fake-game-server/Scenario.h"
 
 #include "testing/LogCapture.h"

@@ -1,13 +1,11 @@
 #pragma once
 // A game-server connection for the game's flow tests: every frame it receives goes to the
-// response router, as the player's connection manager hands it on; and a server text handed to
-// the router directly.
+// response router, as the player's connection manager hands it on.
 #include "game/Net/Response.h"
 #include "game/Net/SocketClass.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 // A started connection to 127.0.0.1:`port` (null if it could not start); `connected` turns
 // true once the connection is up, as the client's Update reports it.
@@ -28,13 +26,4 @@ inline std::unique_ptr<SocketClass::SocketClass> StartRouterClient(uint16_t port
     if (!started)
         client.reset();
     return client;
-}
-
-// A frame of `mainId` with `text` as its payload, routed as if it had arrived.
-inline void RouteText(int32_t mainId, const std::string& text)
-{
-    SocketClass::MessageStruct message;
-    message.MainID = mainId;
-    message.Data = ByteArray(text.begin(), text.end());
-    Response::OnExtensionResponse(message);
 }

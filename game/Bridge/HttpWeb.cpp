@@ -1,0 +1,199 @@
+#include "game/Bridge/HttpWeb.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Downloads.h"
+
+#include <nlohmann/json.hpp>
+
+HttpWeb* HttpWeb::httpWeb = nullptr;
+
+ZRT_BEGIN_CLASS(HttpWeb, zrt::kGameAssemblyName, "")
+    ZRT_FIELD(httpWeb);
+    ZRT_METHOD_OVERLOAD(
+        PostRequest, zrt::Enumerator(zrt::String*, zrt::String*, zrt::String*, zrt::String*, zrt::String*));
+    ZRT_METHOD_OVERLOAD(PostRequest, zrt::Enumerator(zrt::String*, zrt::String*, zrt::String*));
+    ZRT_METHOD(CallPhone);
+ZRT_END_CLASS()
+
+namespace
+{
+IOperatorAlerts* s_OperatorAlerts = nullptr;
+
+std::vector<std::string> SplitSettingList(const std::string& text)
+{
+    std::vector<std::string> items;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        const size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma - start);
+        if (!item.empty())
+            items.push_back(item);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return items;
+}
+
+zrt::Array<uint8_t>* BodyBytes(const std::string& text)
+{
+    auto* bytes = zrt::Array<uint8_t>::New(static_cast<int32_t>(text.size()));
+    for (size_t i = 0; i < text.size(); ++i)
+        (*bytes)[static_cast<int32_t>(i)] = static_cast<uint8_t>(text[i]);
+    return bytes;
+}
+
+class EngineOperatorAlerts final : public IOperatorAlerts
+{
+public:
+    void PostEmail(const std::string& url, const std::string& key, const std::string& addr,
+                   const std::string& subject, const std::string& content) override
+    {
+        HttpWeb* web = HttpWeb::Instance();
+        web->StartCoroutine(web->PostRequest(zrt::String::New(url), zrt::String::New(key),
+                                             zrt::String::New(addr), zrt::String::New(subject),
+                                             zrt::String::New(content)));
+    }
+    void PostPhone(const std::string& url, const std::string& key, const std::string& phone) override
+    {
+        HttpWeb* web = HttpWeb::Instance();
+        web->StartCoroutine(
+            web->PostRequest(zrt::String::New(url), zrt::String::New(key), zrt::String::New(phone)));
+    }
+};
+} // namespace
+
+const char* const OperatorAlerts::kSubject = "登陆失败警告";
+
+OperatorAlertSettings OperatorAlertSettings::FromSettings()
+{
+    OperatorAlertSettings settings;
+    settings.address = Settings::GetString("alerts.address", "");
+    settings.key = Settings::GetString("alerts.key", "mosaic_4");
+    settings.loginKey = Settings::GetString("alerts.login_key", "mosaic_9");
+    settings.emails = SplitSettingList(Settings::GetString("alerts.emails", ""));
+    settings.phones = SplitSettingList(Settings::GetString("alerts.phones", ""));
+    return settings;
+}
+
+std::string OperatorAlertSettings::Url(const std::string& path) const
+{
+    return "http://" + address + path;
+}
+
+std::string OperatorAlerts::EmailBody(const std::string& key, const std::string& addr,
+                                      const std::string& subject, const std::string& content)
+{
+    nlohmann::ordered_json body;
+    body["key"] = key;
+    body["addr"] = addr;
+    body["subject"] = subject;
+    body["content"] = content;
+    return body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string OperatorAlerts::PhoneBody(const std::string& key, const std::string& phone)
+{
+    nlohmann::ordered_json body;
+    body["key"] = key;
+    body["phone"] = phone;
+    return body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string OperatorAlerts::AlertTime(std::time_t when)
+{
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32];
+    std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+bool OperatorAlerts::CallPhone(std::time_t when)
+{
+    const OperatorAlertSettings settings = OperatorAlertSettings::FromSettings();
+    if (s_OperatorAlerts == nullptr || settings.address.empty() || settings.emails.empty() ||
+        settings.phones.empty())
+    {
+        WarningString("HttpWeb: no operator alert service or operator configured; the alert is not sent");
+        return false;
+    }
+    const std::string content = "失败时间:" + AlertTime(when) + " 失败原因:";
+    s_OperatorAlerts->PostEmail(settings.Url("/email"), settings.key, settings.emails[0], kSubject, content);
+    s_OperatorAlerts->PostPhone(settings.Url("/phone"), settings.key, settings.phones[0]);
+    return true;
+}
+
+void OperatorAlerts::Set(IOperatorAlerts* alerts)
+{
+    s_OperatorAlerts = alerts;
+}
+
+IOperatorAlerts* OperatorAlerts::Get()
+{
+    return s_OperatorAlerts;
+}
+
+bool OperatorAlerts::Has()
+{
+    return s_OperatorAlerts != nullptr;
+}
+
+zrt::Enumerator HttpWeb::PostRequest(zrt::String* url, zrt::String* key, zrt::String* addr,
+                                     zrt::String* subject, zrt::String* content)
+{
+    return Post(url, zrt::String::New(OperatorAlerts::EmailBody(
+                         zrt::String::ToUTF8(key), zrt::String::ToUTF8(addr), zrt::String::ToUTF8(subject),
+                         zrt::String::ToUTF8(content))));
+}
+
+zrt::Enumerator HttpWeb::PostRequest(zrt::String* url, zrt::String* key, zrt::String* phone)
+{
+    return Post(url, zrt::String::New(
+                         OperatorAlerts::PhoneBody(zrt::String::ToUTF8(key), zrt::String::ToUTF8(phone))));
+}
+
+zrt::Enumerator HttpWeb::Post(zrt::String* url, zrt::String* body)
+{
+    auto* headers = zrt::Array<zrt::String*>::New(2);
+    (*headers)[0] = zrt::String::New("Content-Type");
+    (*headers)[1] = zrt::String::New("application/json; charset=utf-8");
+    ZemraEngine::WWW* www =
+        ZemraEngine::WWW::New(zrt::String::ToUTF8(url), BodyBytes(zrt::String::ToUTF8(body)), headers);
+    co_yield www;
+    if (zrt::String* error = www->error())
+        ZemraEngine::Debug::LogError("HttpWeb: the alert was not delivered: " + zrt::String::ToUTF8(error));
+    else
+        ZemraEngine::Debug::Log(www->text());
+    www->Dispose();
+}
+
+void HttpWeb::CallPhone(int32_t)
+{
+    OperatorAlerts::CallPhone(std::time(nullptr));
+}
+
+HttpWeb* HttpWeb::Instance()
+{
+    if (!ZemraEngine::Object::Alive(httpWeb))
+    {
+        ZemraEngine::GameObject* host = ZemraEngine::GameObject::New("HttpWeb");
+        ZemraEngine::Object::DontDestroyOnLoad(host);
+        httpWeb = host->AddComponent<HttpWeb>();
+    }
+    return httpWeb;
+}
+
+IOperatorAlerts& HttpWeb::EngineAlerts()
+{
+    static EngineOperatorAlerts alerts;
+    return alerts;
+}
+
+void RegisterHttpWebClasses()
+{
+    zrt::RegisterClasses<HttpWeb>();
+}

@@ -1,0 +1,25 @@
+#include "game/Client/ClientStartup.h"
+
+#include "Runtime/Utilities/StartupDriver.h"
+#include "game/Client/ListRows.h"
+#include "game/Client/VedioBehaviours.h"
+
+namespace
+{
+void StartClient()
+{
+    RegisterVedioClasses();
+    ListRows::Reset();
+}
+
+void StopClient()
+{
+    ResetVedioBehaviours();
+    ListRows::Reset();
+}
+} // namespace
+
+void RegisterClientStartup()
+{
+    StartupDriver::Register(StartupLevel::Scripting, "client", &StartClient, &StopClient);
+}

@@ -1,0 +1,222 @@
+#pragma once
+// The behaviours of the rows and buttons that the game's screens create from templates: the
+// hall's activity and bulletin rows, the guild's applicant, member and position rows, the
+// shop's props (with its quantity selector), score-pack and VIP rows, the stone arena's
+// challenge entries, the like and dislike buttons of a ranking row, and a test counter. (The
+// video panel's rows are in VedioPanel.h.)
+//
+// The creating screen fills a row's fields right after making it. A click records the choice
+// in the game's shared records for the screen to pick up, opens a follow-up panel through
+// ListRows::Hooks(), or sends a message to the game server. The row's widgets are reached by
+// their child names through IRowWidgets. Main thread only.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// A row's widgets by child name; "" is the row's own object.
+class IRowWidgets
+{
+public:
+    virtual void SetActive(const std::string& child, bool active) = 0;
+    // The child's UIButton.
+    virtual void SetButtonEnabled(const std::string& child, bool enabled) = 0;
+    virtual void SetDisabledSprite(const std::string& child, const std::string& sprite) = 0;
+    // The child's UISprite.
+    virtual void SetSpriteName(const std::string& child, const std::string& sprite) = 0;
+    // The render queue of the shared material of the child's renderer.
+    virtual void SetRenderQueue(const std::string& child, int32_t queue) = 0;
+    // The child's UILabel.
+    virtual void SetLabel(const std::string& child, const std::string& text) = 0;
+    virtual std::string GetLabel(const std::string& child) = 0;
+    // Destroys the row's own object.
+    virtual void Destroy() = 0;
+
+protected:
+    ~IRowWidgets() = default;
+};
+
+// What the rows reach of the screens around them; an empty hook does nothing (and a missing
+// bulletin look-up knows no bulletin).
+struct ListRowHooks
+{
+    // The hall's bulletin dictionary holds the bulletin.
+    std::function<bool(const std::string& bulletinId)> hallHasBulletin;
+    // The guild panel's position-setting panel.
+    std::function<void()> showPositionSetting;
+    // The pay-choice panel.
+    std::function<void()> showPayChoice;
+    // Destroys every object of the arena's button list and clears the list.
+    std::function<void()> destroyArenaButtons;
+    // Disables every like and dislike button of the main game's ranking list.
+    std::function<void()> disableLikeButtons;
+    // The main game's upload panel.
+    std::function<void()> showUploadPanel;
+    // The video panel's own-video grid lays its entries out again.
+    std::function<void()> repositionMyVedioGrid;
+};
+
+namespace ListRows
+{
+ListRowHooks& Hooks();
+void Reset();
+// Other players' text as a label shows it: every '[' becomes '［' (U+FF3B), so a name, title
+// or comment can neither start a colour, style or link tag nor end one of the label's own.
+std::string EscapeLabelText(const std::string& text);
+} // namespace ListRows
+
+// An activity row (object "Btn_ReceiveActivity") or a bulletin row (object "Button").
+class Btn_Activity_Bulletin
+{
+public:
+    Btn_Activity_Bulletin(IRowWidgets& widgets, std::string objectName);
+    void Start();
+    void OnClick();
+
+    std::string str_Activity_ID;
+    std::string str_Activity_isTopID;
+    std::string str_Activity_isReceiveID;
+    std::string str_Activity_HasReceiveID;
+    std::string str_Bulletin_ID;
+    bool isSendBulletinMsg = false;
+    int32_t int_ToggleID = 0;
+
+private:
+    IRowWidgets& m_Widgets;
+    std::string m_ObjectName;
+    // Disabled rows take no clicks (the button's collider is off).
+    bool m_Enabled = true;
+};
+
+// A guild application: 0 pending, 1 approved, 2 rejected.
+class Btn_ApplicantionInfo
+{
+public:
+    explicit Btn_ApplicantionInfo(IRowWidgets& widgets) : m_Widgets(widgets) {}
+    void Start();
+    void OnBtn_YesClick();
+    void OnBtn_NoClick();
+
+    std::string applyID;
+    int32_t Validate = 0;
+    int32_t isAgree = 0;
+
+private:
+    void Answer();
+    IRowWidgets& m_Widgets;
+};
+
+class Btn_ClubMemberInfo
+{
+public:
+    void OnClick();
+    std::string ID;
+};
+
+class Tg_PositionSetting
+{
+public:
+    void OnClick();
+    std::string positionID;
+};
+
+class BuyPropsController_Phone
+{
+public:
+    void OnClick();
+
+    int32_t int_index = 0;
+    int32_t int_Account = 0;
+    std::string str_PropsId;
+    double double_PropsPrie = 0;
+};
+
+// The quantity selector of a props row: never below 1, no upper limit.
+class AccountController
+{
+public:
+    // `label` is the selector's own label; `buyButton` the row's "Btn_BuyProps_Score".
+    void Awake(IRowWidgets& label, BuyPropsController_Phone& buyButton);
+    void AddAccount();
+    void MinusAccount();
+
+    int32_t i = 0;
+
+private:
+    void Show();
+    IRowWidgets* m_Label = nullptr;
+    BuyPropsController_Phone* m_BuyButton = nullptr;
+};
+
+class BuyScoreController_Phone
+{
+public:
+    void OnClick();
+
+    int32_t int_index = 0;
+    std::string str_prices;
+    std::string str_PropsId;
+    std::string str_Money;
+};
+
+class BuyVIPController_Phone
+{
+public:
+    void OnClick();
+
+    std::string str_VIPId;
+    std::string str_VIPPrice;
+};
+
+// An entry of the stone arena's list, eight to a page.
+class Arena_ChallengeController_Phone
+{
+public:
+    void OnClick();
+
+    int32_t int_type = 0;
+    int32_t int_index = 0;
+    std::string sssss;
+    int32_t iiii = 0;
+};
+
+// The like and dislike buttons of a ranking row ("Btn_Like", "Btn_UnLike") with the "+10" /
+// "-10" flash ("Label_ChangeCP") and the shown points ("Label_UserCP"). The flash goes after
+// one second of game time on the row's own clock, advanced by Update(deltaTime).
+class Ranklist_LikeOrUnLike
+{
+public:
+    explicit Ranklist_LikeOrUnLike(IRowWidgets& widgets) : m_Widgets(widgets) {}
+    void OnBtn_LikeClick();
+    void OnBtn_UnLikeClick();
+    void Update(float deltaTime);
+
+    std::string str_UserID;
+    std::string str_UserCP;
+
+private:
+    void Vote(bool like);
+    IRowWidgets& m_Widgets;
+    // Seconds left of the flash; negative: none shown.
+    float m_FlashLeft = -1;
+};
+
+// A test behaviour: counts from `a` to `a` + `b` in steps of `b` / 10, one step every 0.1 s of
+// game time, then settles on the sum.
+class CountController
+{
+public:
+    void Start();
+    void Update(float deltaTime);
+    // What the GUI label at (10, 10) shows.
+    std::string OnGUI() const { return std::to_string(a); }
+
+    int32_t a = 10000;
+    int32_t b = 2156;
+    int32_t c = 0;
+    int32_t _x = 0;
+
+private:
+    bool m_Computing = false;
+    float m_NextStepIn = 0;
+};

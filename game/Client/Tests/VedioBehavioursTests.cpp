@@ -1,0 +1,129 @@
+// The video panel's engine face in the script player: its widgets found by their paths, a page
+// of public videos cloned into the grid with their labels, a clone's play button reaching its
+// row, the end of the list on the load-more button, and the close button destroying the clones.
+#include "game/Client/VedioBehaviours.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/Response.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkSceneFixture.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIGrid.h"
+#include "toolkit/Interaction/UIInput.h"
+
+#include <gtest/gtest.h>
+
+using ZemraEngine::GameObject;
+
+namespace
+{
+class VedioBehavioursTest : public FrameworkSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkSceneTest::SetUp();
+        RegisterVedioClasses();
+        GameObject* root = GameObject::New("VedioPanel");
+        GameObject* publicVedio = Child(Child(root, "Vedio"), "PublicVedio");
+        m_PublicGrid = Child(Child(publicVedio, "PublicVedioPanel"), "Grid");
+        m_PublicGrid->AddComponent<UIGrid>();
+        m_LoadMore = Child(m_PublicGrid, "Btn_LoadMorePublicVedio");
+        m_LoadMore->AddComponent<UIButton>();
+        Child(m_LoadMore, "Label")->AddComponent<UILabel>();
+        GameObject* publicEntry = Child(publicVedio, "Tg_PublicVedioInfo");
+        for (const char* label : {"Label_NickName", "Label_Title", "Label_PlayTime"})
+            Child(publicEntry, label)->AddComponent<UILabel>();
+        Child(publicEntry, "Btn_PlayVedio");
+        publicEntry->AddComponent<PublicVedioInfoBehaviour>();
+        GameObject* myVedio = Child(Child(root, "Vedio"), "MyVedio");
+        Child(Child(myVedio, "MyVedioPanel"), "Grid")->AddComponent<UIGrid>();
+        GameObject* myEntry = Child(myVedio, "Tg_MyVedioInfo");
+        for (const char* button : {"Btn_PlayVedio", "Btn_Delete", "Btn_UpLoading"})
+            Child(myEntry, button);
+        Child(myEntry, "Label_Time")->AddComponent<UILabel>();
+        myEntry->AddComponent<MyVedioInfoBehaviour>();
+        GameObject* comment = Child(root, "Comment");
+        Child(comment, "Input_Comment")->AddComponent<UIInput>();
+        Child(Child(Child(comment, "CommentPanel"), "Grid"), "Lb_CommentLabel")->AddComponent<UILabel>();
+        Child(comment, "Label_VedioCommentTips")->AddComponent<UILabel>();
+        GameObject* buttons = Child(root, "Button");
+        for (const char* button : {"Tg_MyVedio", "Tg_PublicVedio", "Btn_CloseVedio", "Btn_Send"})
+            Child(buttons, button)->AddComponent<UIButton>();
+        GameObject* moreComments = Child(buttons, "Btn_LoadMoreComment");
+        moreComments->AddComponent<UIButton>();
+        Child(moreComments, "Label")->AddComponent<UILabel>();
+        Child(root, "Label_ShareVedioByPeople")->AddComponent<UILabel>();
+        m_Root = root;
+        m_Log.emplace();
+        m_Behaviour = root->AddComponent<VedioPanelBehaviour>();
+    }
+    void TearDown() override
+    {
+        m_Log.reset();
+        ResetVedioBehaviours();
+        Response::Reset();
+        SceneState::Reset();
+        FrameworkSceneTest::TearDown();
+    }
+    static void Receive(int32_t mainId, const std::string& text)
+    {
+        SocketClass::MessageStruct message;
+        message.MainID = mainId;
+        message.Data = ByteArray(text.begin(), text.end());
+        Response::OnExtensionResponse(message);
+    }
+    static std::string LabelOf(GameObject* go, const std::string& path)
+    {
+        ZemraEngine::Transform* found = go->transform()->Find(path);
+        EXPECT_TRUE(ZemraEngine::Object::Alive(found)) << path;
+        if (!ZemraEngine::Object::Alive(found))
+            return std::string();
+        return zrt::String::ToUTF8(found->gameObject()->GetComponent<UILabel>()->text());
+    }
+
+    std::optional<LogCapture> m_Log;
+    GameObject* m_Root = nullptr;
+    GameObject* m_PublicGrid = nullptr;
+    GameObject* m_LoadMore = nullptr;
+    VedioPanelBehaviour* m_Behaviour = nullptr;
+};
+
+TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds)
+{
+    ASSERT_EQ(VedioPanelBehaviour::This, m_Behaviour);
+    EXPECT_FALSE(m_Root->activeSelf());
+    EXPECT_FALSE(m_Log->Contains(LogModeScriptError, "no widget"));
+    ASSERT_NE(VedioPanelBehaviour::Panel(), nullptr);
+    EXPECT_EQ(Response::GetHandler(ResponseHandler::VedioPanel), VedioPanelBehaviour::Panel());
+
+    Receive(182, "182%-1%v1#Alice#Round one#12;v2#[ff0000]Bob#Big win#7");
+    ZemraEngine::Transform* first = m_PublicGrid->transform()->Find("1001");
+    ZemraEngine::Transform* second = m_PublicGrid->transform()->Find("1002");
+    ASSERT_TRUE(ZemraEngine::Object::Alive(first));
+    ASSERT_TRUE(ZemraEngine::Object::Alive(second));
+    EXPECT_EQ(LabelOf(first->gameObject(), "Label_NickName"), "分享者：Alice");
+    EXPECT_EQ(LabelOf(second->gameObject(), "Label_NickName"), "分享者：\xEF\xBC\xBB"
+                                                               "ff0000]Bob");
+    EXPECT_EQ(LabelOf(second->gameObject(), "Label_PlayTime"), "播放次数：7");
+    EXPECT_FALSE(m_LoadMore->GetComponent<UIButton>()->isEnabled());
+    EXPECT_EQ(LabelOf(m_LoadMore, "Label"), "已到底部");
+
+    // The clone's play button reaches its own row: the sharer shows, the close button is off.
+    UIEventListener::Get(second->Find("Btn_PlayVedio")->gameObject())->OnClick();
+    EXPECT_TRUE(GameClass::isShowPlay);
+    EXPECT_EQ(VedioPanelBehaviour::Panel()->SelectedVedio(), "v2");
+    EXPECT_EQ(LabelOf(m_Root, "Label_ShareVedioByPeople"), "\xEF\xBC\xBB"
+                                                           "ff0000]Bob");
+    EXPECT_FALSE(m_Root->transform()->Find("Button/Btn_CloseVedio")->GetComponent<UIButton>()->isEnabled());
+
+    UIEventListener::Get(m_Root->transform()->Find("Button/Btn_CloseVedio")->gameObject())->OnClick();
+    Frame();
+    EXPECT_FALSE(ZemraEngine::Object::Alive(m_PublicGrid->transform()->Find("1001")));
+    EXPECT_TRUE(VedioPanelBehaviour::Panel()->PublicVedioList.empty());
+}
+} // namespace

@@ -1,0 +1,466 @@
+#include "game/Client/VedioBehaviours.h"
+
+#include "game/Framework/GameObjectExtend.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIGrid.h"
+#include "toolkit/Interaction/UIInput.h"
+
+#include <memory>
+
+VedioPanelBehaviour* VedioPanelBehaviour::This = nullptr;
+
+ZRT_BEGIN_CLASS_NAMED(VedioPanelBehaviour, zrt::kGameAssemblyName, "", "VedioPanel")
+    ZRT_FIELD_NAMED("vedioPanel", This);
+    ZRT_FIELD(Go_VedioPanel).NotSerialized();
+    ZRT_FIELD(PublicVedio).NotSerialized();
+    ZRT_FIELD(PublicVedioPanel).NotSerialized();
+    ZRT_FIELD(Tg_PublicVedioInfo).NotSerialized();
+    ZRT_FIELD(MyVedio).NotSerialized();
+    ZRT_FIELD(MyVedioPanel).NotSerialized();
+    ZRT_FIELD(Tg_MyVedioInfo).NotSerialized();
+    ZRT_FIELD(Btn_LoadMorePublicVedio).NotSerialized();
+    ZRT_FIELD(Input_Comment).NotSerialized();
+    ZRT_FIELD(CommentPanel).NotSerialized();
+    ZRT_FIELD(Lb_CommentLabel).NotSerialized();
+    ZRT_FIELD(Tg_MyVedio).NotSerialized();
+    ZRT_FIELD(Tg_PublicVedio).NotSerialized();
+    ZRT_FIELD(Btn_CloseVedio).NotSerialized();
+    ZRT_FIELD(Btn_Send).NotSerialized();
+    ZRT_FIELD(Btn_LoadMoreComment).NotSerialized();
+    ZRT_FIELD(Label_ShareVedioByPeople).NotSerialized();
+    ZRT_FIELD(Label_VedioCommentTips).NotSerialized();
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(InitOpenVedioPanel);
+    ZRT_METHOD(OnTg_MyVedioClick);
+    ZRT_METHOD(OnTg_PublicVedioClick);
+    ZRT_METHOD(OnBtn_CloseVedioClick);
+    ZRT_METHOD(OnBtn_SendClick);
+    ZRT_METHOD(OnBtn_LoadMoreCommentClick);
+    ZRT_METHOD(OnBtn_LoadMorePublicVedioClick);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(MyVedioInfoBehaviour, zrt::kGameAssemblyName, "", "MyVedioInfo")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(OnBtn_PlayVedioClick);
+    ZRT_METHOD(OnBtn_UpLoadingClick);
+    ZRT_METHOD(OnBtn_DeleteClick);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(PublicVedioInfoBehaviour, zrt::kGameAssemblyName, "", "PublicVedioInfo")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(OnBtn_PlayVedioClick);
+ZRT_END_CLASS()
+
+namespace
+{
+using ZemraEngine::GameObject;
+
+bool VedioAlive(const ZemraEngine::Object* object)
+{
+    return ZemraEngine::Object::Alive(object);
+}
+
+// The object at `path` below `root` (a path of child names); null, with one error line, when
+// there is none.
+GameObject* VedioWidgetAt(GameObject* root, const std::string& path)
+{
+    ZemraEngine::Transform* found = VedioAlive(root) ? root->transform()->Find(path) : nullptr;
+    if (!VedioAlive(found))
+    {
+        ZemraEngine::Debug::LogError("VedioPanel: no widget " + path);
+        return nullptr;
+    }
+    return found->gameObject();
+}
+
+template <auto Method, class Target> void HookVedioClick(GameObject* button, Target* target)
+{
+    if (VedioAlive(button))
+        UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::Bind<Method>(target);
+}
+
+void SetVedioLabel(GameObject* go, const std::string& text)
+{
+    if (!VedioAlive(go))
+        return;
+    if (UILabel* label = go->GetComponent<UILabel>(); VedioAlive(label))
+        label->set_text(zrt::String::New(text));
+}
+
+std::string VedioLabelText(GameObject* go)
+{
+    if (!VedioAlive(go))
+        return std::string();
+    UILabel* label = go->GetComponent<UILabel>();
+    return VedioAlive(label) ? zrt::String::ToUTF8(label->text()) : std::string();
+}
+
+void SetVedioButtonEnabled(GameObject* go, bool enabled)
+{
+    if (!VedioAlive(go))
+        return;
+    if (UIButton* button = go->GetComponent<UIButton>(); VedioAlive(button))
+        button->set_isEnabled(enabled);
+}
+
+void SetVedioShown(GameObject* go, bool shown)
+{
+    if (VedioAlive(go))
+        go->SetActive(shown);
+}
+
+// A cloned entry's widgets; the entry is held weakly (it may be destroyed with its scene).
+class EngineRowWidgets final : public IRowWidgets
+{
+public:
+    explicit EngineRowWidgets(GameObject* entry) : m_Entry(entry) {}
+    GameObject* Entry() const { return m_Entry.Get(); }
+
+    void SetActive(const std::string& child, bool active) override { SetVedioShown(Child(child), active); }
+    void SetButtonEnabled(const std::string& child, bool enabled) override
+    {
+        SetVedioButtonEnabled(Child(child), enabled);
+    }
+    void SetDisabledSprite(const std::string& child, const std::string& sprite) override
+    {
+        GameObject* go = Child(child);
+        if (UIButton* button = VedioAlive(go) ? go->GetComponent<UIButton>() : nullptr; VedioAlive(button))
+            button->disabledSprite = zrt::String::New(sprite);
+    }
+    void SetSpriteName(const std::string& child, const std::string& sprite) override
+    {
+        GameObject* go = Child(child);
+        if (UISprite* picture = VedioAlive(go) ? go->GetComponent<UISprite>() : nullptr; VedioAlive(picture))
+            picture->set_spriteName(zrt::String::New(sprite));
+    }
+    void SetRenderQueue(const std::string& child, int32_t queue) override
+    {
+        GameObject* go = Child(child);
+        ZemraEngine::Renderer* renderer =
+            VedioAlive(go) ? go->GetComponent<ZemraEngine::Renderer>() : nullptr;
+        if (VedioAlive(renderer) && VedioAlive(renderer->sharedMaterial()))
+            renderer->sharedMaterial()->set_renderQueue(queue);
+    }
+    void SetLabel(const std::string& child, const std::string& text) override
+    {
+        SetVedioLabel(Child(child), text);
+    }
+    std::string GetLabel(const std::string& child) override { return VedioLabelText(Child(child)); }
+    void Destroy() override
+    {
+        if (GameObject* entry = Entry(); VedioAlive(entry))
+            ZemraEngine::Object::Destroy(entry);
+    }
+
+private:
+    GameObject* Child(const std::string& child) const
+    {
+        GameObject* entry = Entry();
+        if (!VedioAlive(entry) || child.empty())
+            return entry;
+        ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(entry, child);
+        return VedioAlive(found) ? found->gameObject() : nullptr;
+    }
+
+    zrt::WeakHandle<GameObject> m_Entry;
+};
+
+// The panel's widgets as its plain code sees them, on the live behaviour.
+class EngineVedioView final : public IVedioView
+{
+public:
+    void SetShown(Part part, bool shown) override
+    {
+        if (VedioPanelBehaviour* panel = Live())
+        {
+            GameObject* const objects[] = {panel->Go_VedioPanel, panel->MyVedio, panel->PublicVedio,
+                                           panel->Label_ShareVedioByPeople};
+            SetVedioShown(objects[static_cast<int>(part)], shown);
+        }
+    }
+    void SetSharerText(const std::string& text) override
+    {
+        if (VedioPanelBehaviour* panel = Live())
+            SetVedioLabel(panel->Label_ShareVedioByPeople, text);
+    }
+    void SetCloseEnabled(bool enabled) override
+    {
+        if (VedioPanelBehaviour* panel = Live())
+            SetVedioButtonEnabled(panel->Btn_CloseVedio, enabled);
+    }
+    std::string CommentInput() override
+    {
+        VedioPanelBehaviour* panel = Live();
+        UIInput* input = panel != nullptr && VedioAlive(panel->Input_Comment)
+                             ? panel->Input_Comment->GetComponent<UIInput>()
+                             : nullptr;
+        return VedioAlive(input) ? zrt::String::ToUTF8(input->value()) : std::string();
+    }
+    std::string CommentLabel() override
+    {
+        VedioPanelBehaviour* panel = Live();
+        return panel != nullptr ? VedioLabelText(panel->Lb_CommentLabel) : std::string();
+    }
+    void SetCommentLabel(const std::string& text) override
+    {
+        if (VedioPanelBehaviour* panel = Live())
+            SetVedioLabel(panel->Lb_CommentLabel, text);
+    }
+    void SetCommentTips(const std::string& text) override
+    {
+        if (VedioPanelBehaviour* panel = Live())
+            SetVedioLabel(panel->Label_VedioCommentTips, text);
+    }
+    void ShowReachedBottom(LoadMore which) override
+    {
+        VedioPanelBehaviour* panel = Live();
+        if (panel == nullptr)
+            return;
+        GameObject* button =
+            which == LoadMore::PublicVedio ? panel->Btn_LoadMorePublicVedio : panel->Btn_LoadMoreComment;
+        SetVedioButtonEnabled(button, false);
+        if (VedioAlive(button))
+            if (ZemraEngine::Transform* label = button->transform()->Find("Label"); VedioAlive(label))
+                SetVedioLabel(label->gameObject(), "已到底部");
+    }
+    IRowWidgets& NewEntry(List which, const std::string& name) override
+    {
+        VedioPanelBehaviour* panel = Live();
+        GameObject* entry = nullptr;
+        if (panel != nullptr)
+        {
+            GameObject* source = which == List::MyVedio ? panel->Tg_MyVedioInfo : panel->Tg_PublicVedioInfo;
+            GameObject* grid = which == List::MyVedio ? panel->MyVedioPanel : panel->PublicVedioPanel;
+            if (VedioAlive(source) && VedioAlive(grid))
+            {
+                const ZemraEngine::Vector3 at = source->transform()->localPosition();
+                entry = ZemraEngine::Object::Instantiate<GameObject>(source);
+                entry->transform()->set_parent(grid->transform());
+                entry->transform()->set_localPosition(at);
+                entry->transform()->set_localScale(ZemraEngine::Vector3(1, 1, 1));
+                entry->set_name(name);
+                entry->SetActive(true);
+            }
+        }
+        m_Entries.push_back(std::make_unique<EngineRowWidgets>(entry));
+        return *m_Entries.back();
+    }
+    void LayOut(List which) override
+    {
+        VedioPanelBehaviour* panel = Live();
+        GameObject* grid = panel == nullptr         ? nullptr
+                           : which == List::MyVedio ? panel->MyVedioPanel
+                                                    : panel->PublicVedioPanel;
+        if (UIGrid* layout = VedioAlive(grid) ? grid->GetComponent<UIGrid>() : nullptr; VedioAlive(layout))
+            layout->set_enabled(true);
+    }
+    // The widgets of the entry object; null for an object that is no entry.
+    EngineRowWidgets* Find(GameObject* entry)
+    {
+        for (const auto& widgets : m_Entries)
+            if (widgets->Entry() == entry)
+                return widgets.get();
+        return nullptr;
+    }
+
+private:
+    static VedioPanelBehaviour* Live()
+    {
+        VedioPanelBehaviour* panel = VedioPanelBehaviour::This;
+        return VedioAlive(panel) ? panel : nullptr;
+    }
+
+    std::vector<std::unique_ptr<EngineRowWidgets>> m_Entries;
+};
+
+struct VedioEngineState
+{
+    VedioPanelHooks hooks;
+    std::unique_ptr<EngineVedioView> view;
+    std::unique_ptr<VedioPanel> panel;
+};
+
+VedioEngineState& VedioState()
+{
+    static VedioEngineState state;
+    return state;
+}
+
+template <class Row, class List> Row* RowOfEntry(List& rows, GameObject* entry)
+{
+    EngineVedioView* view = VedioState().view.get();
+    EngineRowWidgets* widgets = view != nullptr ? view->Find(entry) : nullptr;
+    for (const auto& row : rows)
+        if (widgets != nullptr && &row->Widgets() == widgets)
+            return row.get();
+    return nullptr;
+}
+} // namespace
+
+void VedioPanelBehaviour::Awake()
+{
+    This = this;
+    GameObject* root = gameObject();
+    Go_VedioPanel = root;
+    PublicVedio = VedioWidgetAt(root, "Vedio/PublicVedio");
+    PublicVedioPanel = VedioWidgetAt(PublicVedio, "PublicVedioPanel/Grid");
+    Tg_PublicVedioInfo = VedioWidgetAt(PublicVedio, "Tg_PublicVedioInfo");
+    MyVedio = VedioWidgetAt(root, "Vedio/MyVedio");
+    MyVedioPanel = VedioWidgetAt(MyVedio, "MyVedioPanel/Grid");
+    Tg_MyVedioInfo = VedioWidgetAt(MyVedio, "Tg_MyVedioInfo");
+    Btn_LoadMorePublicVedio = VedioWidgetAt(PublicVedioPanel, "Btn_LoadMorePublicVedio");
+    Input_Comment = VedioWidgetAt(root, "Comment/Input_Comment");
+    CommentPanel = VedioWidgetAt(root, "Comment/CommentPanel/Grid");
+    Lb_CommentLabel = VedioWidgetAt(CommentPanel, "Lb_CommentLabel");
+    Tg_MyVedio = VedioWidgetAt(root, "Button/Tg_MyVedio");
+    Tg_PublicVedio = VedioWidgetAt(root, "Button/Tg_PublicVedio");
+    Btn_CloseVedio = VedioWidgetAt(root, "Button/Btn_CloseVedio");
+    Btn_Send = VedioWidgetAt(root, "Button/Btn_Send");
+    Btn_LoadMoreComment = VedioWidgetAt(root, "Button/Btn_LoadMoreComment");
+    Label_ShareVedioByPeople = VedioWidgetAt(root, "Label_ShareVedioByPeople");
+    Label_VedioCommentTips = VedioWidgetAt(root, "Comment/Label_VedioCommentTips");
+    HookVedioClick<&VedioPanelBehaviour::OnTg_MyVedioClick>(Tg_MyVedio, this);
+    HookVedioClick<&VedioPanelBehaviour::OnTg_PublicVedioClick>(Tg_PublicVedio, this);
+    HookVedioClick<&VedioPanelBehaviour::OnBtn_CloseVedioClick>(Btn_CloseVedio, this);
+    HookVedioClick<&VedioPanelBehaviour::OnBtn_SendClick>(Btn_Send, this);
+    HookVedioClick<&VedioPanelBehaviour::OnBtn_LoadMoreCommentClick>(Btn_LoadMoreComment, this);
+    HookVedioClick<&VedioPanelBehaviour::OnBtn_LoadMorePublicVedioClick>(Btn_LoadMorePublicVedio, this);
+
+    VedioEngineState& state = VedioState();
+    // A second panel replaces the first one's plain code.
+    state.panel.reset();
+    state.view = std::make_unique<EngineVedioView>();
+    state.panel = std::make_unique<VedioPanel>(*state.view, state.hooks);
+    state.panel->Awake();
+}
+
+void VedioPanelBehaviour::Start()
+{
+    if (VedioPanel* panel = Panel())
+        panel->Start();
+}
+
+void VedioPanelBehaviour::OnDestroy()
+{
+    if (This != this)
+        return;
+    This = nullptr;
+    VedioEngineState& state = VedioState();
+    state.panel.reset();
+    state.view.reset();
+}
+
+void VedioPanelBehaviour::InitOpenVedioPanel()
+{
+    if (VedioPanel* panel = Panel())
+        panel->InitOpenVedioPanel();
+}
+
+void VedioPanelBehaviour::OnTg_MyVedioClick(GameObject*)
+{
+    if (VedioPanel* panel = Panel())
+        panel->OnTg_MyVedioClick();
+}
+
+void VedioPanelBehaviour::OnTg_PublicVedioClick(GameObject*)
+{
+    if (VedioPanel* panel = Panel())
+        panel->OnTg_PublicVedioClick();
+}
+
+void VedioPanelBehaviour::OnBtn_CloseVedioClick(GameObject*)
+{
+    if (VedioPanel* panel = Panel())
+        panel->OnBtn_CloseVedioClick();
+}
+
+void VedioPanelBehaviour::OnBtn_SendClick(GameObject*)
+{
+    if (VedioPanel* panel = Panel())
+        panel->OnBtn_SendClick();
+}
+
+void VedioPanelBehaviour::OnBtn_LoadMoreCommentClick(GameObject*)
+{
+    if (VedioPanel* panel = Panel())
+        panel->OnBtn_LoadMoreCommentClick();
+}
+
+void VedioPanelBehaviour::OnBtn_LoadMorePublicVedioClick(GameObject*)
+{
+    if (VedioPanel* panel = Panel())
+        panel->OnBtn_LoadMorePublicVedioClick();
+}
+
+VedioPanel* VedioPanelBehaviour::Panel()
+{
+    return VedioState().panel.get();
+}
+
+void VedioPanelBehaviour::SetMainGameHooks(VedioPanelHooks hooks)
+{
+    VedioEngineState& state = VedioState();
+    state.hooks = std::move(hooks);
+    if (state.panel)
+        state.panel->SetHooks(state.hooks);
+}
+
+void MyVedioInfoBehaviour::Awake()
+{
+    GameObject* entry = gameObject();
+    HookVedioClick<&MyVedioInfoBehaviour::OnBtn_PlayVedioClick>(VedioWidgetAt(entry, "Btn_PlayVedio"), this);
+    HookVedioClick<&MyVedioInfoBehaviour::OnBtn_DeleteClick>(VedioWidgetAt(entry, "Btn_Delete"), this);
+    HookVedioClick<&MyVedioInfoBehaviour::OnBtn_UpLoadingClick>(VedioWidgetAt(entry, "Btn_UpLoading"), this);
+}
+
+void MyVedioInfoBehaviour::OnBtn_PlayVedioClick(GameObject*)
+{
+    if (VedioPanel* panel = VedioPanelBehaviour::Panel())
+        if (MyVedioInfo* row = RowOfEntry<MyVedioInfo>(panel->MyVedioList, gameObject()))
+            row->OnBtn_PlayVedioClick();
+}
+
+void MyVedioInfoBehaviour::OnBtn_UpLoadingClick(GameObject*)
+{
+    if (VedioPanel* panel = VedioPanelBehaviour::Panel())
+        if (MyVedioInfo* row = RowOfEntry<MyVedioInfo>(panel->MyVedioList, gameObject()))
+            row->OnBtn_UpLoadingClick();
+}
+
+void MyVedioInfoBehaviour::OnBtn_DeleteClick(GameObject*)
+{
+    if (VedioPanel* panel = VedioPanelBehaviour::Panel())
+        if (MyVedioInfo* row = RowOfEntry<MyVedioInfo>(panel->MyVedioList, gameObject()))
+            row->OnBtn_DeleteClick();
+}
+
+void PublicVedioInfoBehaviour::Awake()
+{
+    HookVedioClick<&PublicVedioInfoBehaviour::OnBtn_PlayVedioClick>(
+        VedioWidgetAt(gameObject(), "Btn_PlayVedio"), this);
+}
+
+void PublicVedioInfoBehaviour::OnBtn_PlayVedioClick(GameObject*)
+{
+    if (VedioPanel* panel = VedioPanelBehaviour::Panel())
+        if (PublicVedioInfo* row = RowOfEntry<PublicVedioInfo>(panel->PublicVedioList, gameObject()))
+            row->OnBtn_PlayVedioClick();
+}
+
+void RegisterVedioClasses()
+{
+    zrt::RegisterClasses<VedioPanelBehaviour, MyVedioInfoBehaviour, PublicVedioInfoBehaviour>();
+}
+
+void ResetVedioBehaviours()
+{
+    VedioPanelBehaviour::This = nullptr;
+    VedioState() = VedioEngineState();
+}
