@@ -1,6 +1,7 @@
 #include "game/BonusGame/BonusBehaviours.h"
 
 #include "game/BonusGame/SearchPanelController.h"
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/SceneState/SceneRecords.h"
@@ -254,6 +255,15 @@ SearchServices EngineSearchServices()
         for (uint8_t& key : keys)
             key = static_cast<uint8_t>(random() & 0xFF);
         return keys;
+    };
+    services.levelEvent = [](const std::string& event, const std::string& level)
+    {
+        if (event == "start")
+            PluginsSDK::StartLevel(level);
+        else if (event == "finish")
+            PluginsSDK::FinishLevel(level);
+        else
+            PluginsSDK::FailLevel(level);
     };
     return services;
 }
