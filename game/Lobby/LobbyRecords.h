@@ -34,11 +34,14 @@ struct UserInfo
     // The main game's points while it runs; empty outside it.
     static std::string str_Game_currentTotalScore;
     static std::string str_Game_currentTodayScore;
-    // The bonus game's points: the main game's at entry ("last") and the bonus result's
-    // ("current", the won option and the new total).
-    static std::string str_Search_lastSlotScore;
-    static std::string str_Search_lastTodayScore;
+    static std::string str_Game_currentSlotScore;
+    // The slot win of the last round that had one.
+    static std::string str_Game_slotScore;
+    // The bonus game's "last" points: the main game's after the round that opened it.
     static std::string str_Search_lastTotalScore;
+    static std::string str_Search_lastTodayScore;
+    static std::string str_Search_lastSlotScore;
+    // The bonus result's points: the won option and the total after the bonus.
     static std::string str_Search_currentTodayScore;
     static std::string str_Search_currentTotalScore;
     // The anti-addiction watch: the online time the server reported and the client's count

@@ -495,6 +495,7 @@ std::vector<GameSceneDescription> MakeDescriptions()
     scenes.push_back(BankPanel("Panel_BankInputNum", {"Input", "DeleteBtn", "KeyBoard/Sprite", "CloseBtn"}));
     scenes.push_back(BankPanel("Panel_BankModifyCode",
                                {"InputOld", "InputNew", "InputNew2", "Tips", "BG", "CloseBtn", "OKBtn"}));
+    AppendMainGameDescriptions(scenes);
     return scenes;
 }
 

@@ -250,6 +250,7 @@ const std::vector<GameWidget>& GameWidgets()
         }
         AddHallWidgets(all);
         AddSharedPanelWidgets(all);
+        AddMainGameWidgets(all);
         AddVedioPanelWidgets(all);
         return all;
     }();
