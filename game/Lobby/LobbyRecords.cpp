@@ -19,13 +19,13 @@ std::string UserInfo::str_Hall_SignInDays;
 std::string UserInfo::str_Game_lastTotalScore;
 std::string UserInfo::str_Game_lastTodayScore;
 std::string UserInfo::str_Game_lastSlotScore;
+std::string UserInfo::str_Search_lastTotalScore;
+std::string UserInfo::str_Search_lastTodayScore;
+std::string UserInfo::str_Search_lastSlotScore;
 std::string UserInfo::str_Game_currentTotalScore;
 std::string UserInfo::str_Game_currentTodayScore;
 std::string UserInfo::str_Game_currentSlotScore;
 std::string UserInfo::str_Game_slotScore;
-std::string UserInfo::str_Search_lastTotalScore;
-std::string UserInfo::str_Search_lastTodayScore;
-std::string UserInfo::str_Search_lastSlotScore;
 std::string UserInfo::str_Search_currentTodayScore;
 std::string UserInfo::str_Search_currentTotalScore;
 std::string UserInfo::str_360OnLineTime_Server;
@@ -51,13 +51,13 @@ void UserInfo::Reset()
                               &str_Game_lastTotalScore,
                               &str_Game_lastTodayScore,
                               &str_Game_lastSlotScore,
+                              &str_Search_lastTotalScore,
+                              &str_Search_lastTodayScore,
+                              &str_Search_lastSlotScore,
                               &str_Game_currentTotalScore,
                               &str_Game_currentTodayScore,
                               &str_Game_currentSlotScore,
                               &str_Game_slotScore,
-                              &str_Search_lastTotalScore,
-                              &str_Search_lastTodayScore,
-                              &str_Search_lastSlotScore,
                               &str_Search_currentTodayScore,
                               &str_Search_currentTotalScore,
                               &str_360OnLineTime_Server,

@@ -37,7 +37,8 @@ struct UserInfo
     static std::string str_Game_currentSlotScore;
     // The slot win of the last round that had one.
     static std::string str_Game_slotScore;
-    // The bonus game's "last" points: the main game's after the round that opened it.
+    // The bonus game's "last" points: the main game's after the round that opened it, or those
+    // of a resumed round (the hall's 101).
     static std::string str_Search_lastTotalScore;
     static std::string str_Search_lastTodayScore;
     static std::string str_Search_lastSlotScore;
