@@ -461,6 +461,11 @@ bool GlobalPanelBehaviour::HasLostConnectionHandler()
     return s_LostConnection != nullptr;
 }
 
+GlobalPanelBehaviour::LostConnectionHandler GlobalPanelBehaviour::GetLostConnectionHandler()
+{
+    return s_LostConnection;
+}
+
 namespace
 {
 ServerMsg s_ServerMsg;

@@ -76,6 +76,8 @@ public:
     using LostConnectionHandler = void (*)(const std::string& sceneName);
     static void SetLostConnectionHandler(LostConnectionHandler handler);
     static bool HasLostConnectionHandler();
+    // The handler set now (null: none), for a game area that extends it with its own scene's.
+    static LostConnectionHandler GetLostConnectionHandler();
 };
 
 class ServerMsgBehaviour : public ZemraEngine::MonoBehaviour

@@ -1,6 +1,7 @@
 // The game's scenes and shared panels as the controllers look them up: object names, their
 // places and the behaviours they carry.
 
+#include "tools/demo-data/GameBonusData.h"
 #include "tools/demo-data/GameScenes.h"
 
 #include <algorithm>
@@ -513,7 +514,7 @@ GameSceneDescription ShopPanel()
 std::vector<GameSceneDescription> MakeDescriptions()
 {
     std::vector<GameSceneDescription> scenes = {AwakeScene(),         LoginScene(),          HallScene(),
-                                                MainGameScene(),      LaterScene("4_VUZA"),  StoneScene(),
+                                                MainGameScene(),      BonusGameScene(),      StoneScene(),
                                                 LaterScene("6_VURU"), LaterScene("DiceGame")};
     // The nine shared panels in the order the shared panel loads them.
     scenes.push_back(ShopPanel());
