@@ -1,5 +1,6 @@
 #include "game/FiveSuit/FivePanelController.h"
 
+#include "game/Lobby/LobbyRecords.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -35,6 +36,17 @@ constexpr float kFiveTickSeconds = 1.0f;
 constexpr float kFiveCountUpSeconds = 0.1f;
 // Steps due within this much of the clock run: the clock sums float frame times.
 constexpr float kFiveClockSlack = 1e-4f;
+// The marquee: labels enter at x = kMarqueeStart (y is the view's), run left 6 pixels a
+// frame, pause 3 s once near kMarqueeSlow, creep on 1 pixel a frame, and leave below
+// kMarqueeGone - width. Scrolling starts 2.6 s after the first label; the fire plays after
+// 2 s and the background shows 1 s later.
+constexpr int kMarqueeStart = 340;
+constexpr int kMarqueeSlow = -76;
+constexpr int kMarqueeGone = -150;
+constexpr float kMarqueePause = 3.0f;
+constexpr float kMarqueeDelay = 2.6f;
+constexpr float kFireDelay = 2.0f;
+constexpr float kLoudSpeakerBgDelay = 1.0f;
 constexpr const char* kFiveMaintenance = "游戏正在维护中...\r\n不接受投注！";
 
 std::vector<std::string> FiveSplit(const std::string& text, char separator)
@@ -173,12 +185,24 @@ void FivePanelController_Phone::Update(float deltaTime)
         m_ProbeAt = m_Clock + kFiveProbePeriod;
         NetDelay();
     }
+    if (due(m_FireAt))
+    {
+        m_View.PlayFire();
+        m_LoudSpeakerBgAt = m_Clock + kLoudSpeakerBgDelay;
+    }
+    if (due(m_LoudSpeakerBgAt))
+        m_View.ShowLoudSpeakerBg(true);
+    if (m_MarqueeRunning)
+        LoudSpeaker(deltaTime);
+    else if (due(m_MarqueeAt))
+        m_MarqueeRunning = true;
     if (!serverMsg.empty())
     {
         const ServerMsgParams message = std::move(serverMsg.front());
         serverMsg.erase(serverMsg.begin());
         Handle(message);
     }
+    LoudSpeakerQueueStep();
     if (ServerInfo::isNetDelayTest)
         ServerInfo::f_NetDelayTime += deltaTime;
 }
@@ -262,7 +286,12 @@ void FivePanelController_Phone::Handle(const ServerMsgParams& message)
         FiveClass::str_LoudSpeaker_Color = f[4];
         FiveClass::str_LoudSpeaker_type = f[5];
         FiveClass::str_LoudSpeaker_VIPorNO = f[6];
+        LoudSpeakerList_StrFive.push_back(f[3]);
     }
+    else if (id == "208")
+        GetRankingMsg(f);
+    else if (id == "209")
+        GetConvertgMsg(f);
     else if (id == "175")
         OnDelayAnswer();
     else if (id == "10002")
@@ -670,4 +699,150 @@ void FivePanelController_Phone::LoadScene(const std::string& name)
         m_Services.loadScene(name);
     else
         ErrorString("FivePanelController_Phone: no scene loader for \"" + name + "\"");
+}
+
+void FivePanelController_Phone::LoudSpeakerQueueStep()
+{
+    if (LoudSpeakerList_StrFive.empty())
+        return;
+    std::string text = LoudSpeakerList_StrFive.front();
+    LoudSpeakerList_StrFive.erase(LoudSpeakerList_StrFive.begin());
+    // Line feeds and spaces would break the one-line marquee; U+0008 keeps the gaps.
+    for (char& c : text)
+        if (c == '\n' || c == ' ')
+            c = '\b';
+    const std::string markup = "[" + FiveClass::str_LoudSpeaker_Color + "]" + text + "[-]";
+    m_Marquee.push_back(m_View.CreateMarqueeLabel(markup, FiveClass::str_LoudSpeaker_VIPorNO == "1"));
+    if (!m_View.LoudSpeakerBgShown() && m_FireAt < 0 && m_LoudSpeakerBgAt < 0)
+        m_FireAt = m_Clock + kFireDelay;
+    if (m_Marquee.size() == 1)
+    {
+        FiveClass::f_LoudSpeakerTime = 0;
+        m_MarqueeRunning = false;
+        m_MarqueePaused = false;
+        m_MarqueeAt = m_Clock + kMarqueeDelay;
+    }
+}
+
+void FivePanelController_Phone::LoudSpeaker(float deltaTime)
+{
+    if (m_MarqueePaused)
+    {
+        if (m_Clock + kFiveClockSlack < m_MarqueeAt)
+            return;
+        m_MarqueePaused = false;
+        m_MarqueeAt = -1;
+    }
+    else
+    {
+        if (FiveClass::f_LoudSpeakerTime == 0)
+        {
+            m_MarqueeX = kMarqueeStart;
+            m_View.PlaceMarqueeLabel(m_MarqueeX);
+        }
+        FiveClass::f_LoudSpeakerTime += deltaTime;
+        const int x = m_MarqueeX;
+        FiveClass::int_LoudSpeaker_x = x < kMarqueeSlow ? x - 1 : x > kMarqueeSlow ? x - 6 : x;
+        if (x >= kMarqueeSlow - 1 && x <= kMarqueeSlow + 5)
+        {
+            FiveClass::int_LoudSpeaker_x -= 6;
+            m_MarqueePaused = true;
+            m_MarqueeAt = m_Clock + kMarqueePause;
+            return;
+        }
+    }
+    m_MarqueeX = FiveClass::int_LoudSpeaker_x;
+    m_View.PlaceMarqueeLabel(m_MarqueeX);
+    if (!m_Marquee.empty() && m_MarqueeX < kMarqueeGone - m_Marquee.front())
+    {
+        m_View.DestroyMarqueeLabel();
+        m_Marquee.erase(m_Marquee.begin());
+        if (m_Marquee.empty())
+            m_View.ShowLoudSpeakerBg(false);
+        FiveClass::f_LoudSpeakerTime = 0;
+    }
+    // A label still on screen is always within the marquee's reach: it runs while any remains;
+    // the next one starts at kMarqueeStart in the following step.
+    m_MarqueeRunning = !m_Marquee.empty();
+}
+
+void FivePanelController_Phone::OnBtn_RankingClick()
+{
+    if (!bGetRankingMsg)
+        return;
+    bGetRankingMsg = false;
+    JsonEvent::SendJsonMsg(208);
+}
+
+void FivePanelController_Phone::GetRankingMsg(const std::vector<std::string>& f)
+{
+    if (f.size() < 3)
+        return;
+    LogString(f[2]);
+    const auto split = [](const std::string& text, char separator)
+    {
+        std::vector<std::string> pieces;
+        size_t start = 0;
+        for (size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+            pieces.push_back(text.substr(start, end - start));
+        pieces.push_back(text.substr(start));
+        return pieces;
+    };
+    const auto rows = split(f[2], '#');
+    if (rows.size() < 2)
+        return;
+    m_View.SetReceiveButton(false, false);
+    for (const auto& row : rows)
+    {
+        const auto cells = split(row, ',');
+        const auto list = FiveInt(cells[0]);
+        const auto rank = cells.size() > 2 ? FiveInt(cells[1]) : std::nullopt;
+        // Rows of no known list, without a rank or a name are skipped.
+        if (!list || *list < 1 || *list > 3 || !rank)
+            continue;
+        m_View.AddRanklistRow(*list - 1, cells[1], cells[2], cells.size() > 3 ? cells[3] : std::string());
+        if (*list == 2 && cells[2] == UserInfo::str_UserNickname)
+        {
+            LogString("此用户可获取奖励");
+            if (*rank <= 3)
+            {
+                if (cells.size() > 4 && cells[4] == "1")
+                    m_View.SetReceiveButton(false, true);
+                else
+                    m_View.SetReceiveButton(true, false);
+            }
+        }
+    }
+}
+
+void FivePanelController_Phone::onReceiveClick()
+{
+    JsonEvent::getInstance().SendJsonMsg("KEY", "2", 209);
+}
+
+void FivePanelController_Phone::GetConvertgMsg(const std::vector<std::string>& f)
+{
+    const std::string code = f.size() > 2 ? f[2] : std::string();
+    std::string text;
+    if (code == "0")
+    {
+        const int32_t amount = f.size() > 3 ? FiveInt(f[3]).value_or(0) : 0;
+        if (amount < 1)
+            text = "奖励领取有误";
+        else
+        {
+            text = "奖励领取成功，\r\n您已获得" + std::to_string(amount) + "点数";
+            const int64_t points = FiveInt(FiveClass::str_MyCount).value_or(0);
+            FiveClass::str_MyCount = std::to_string(points + amount);
+            m_CountUpAt = m_Clock + kFiveCountUpSeconds;
+            m_View.SetReceiveButton(false, true);
+        }
+    }
+    else if (code == "1")
+        text = "奖励领取失败，\r\n您无法领取此奖励";
+    else if (code == "2")
+        text = "奖励领取失败，\r\n您已领取过奖励";
+    else
+        text = "未知错误" + code;
+    ShowTip(text, false, kFiveTipSeconds);
 }

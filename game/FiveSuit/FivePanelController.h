@@ -67,6 +67,20 @@ public:
     virtual void ShowTipsPanel(const std::string& text, bool showSure) = 0;
     virtual void HideTipsPanel() = 0;
     virtual std::string TipsText() const = 0;
+    // The loudspeaker marquee: a new label (behind the others) with its text in markup and
+    // the VIP mark or not, answering its width; the first label placed at x; the first label
+    // gone. The fire animation and the marquee's background.
+    virtual int CreateMarqueeLabel(const std::string& markup, bool vip) = 0;
+    virtual void PlaceMarqueeLabel(int x) = 0;
+    virtual void DestroyMarqueeLabel() = 0;
+    virtual void PlayFire() = 0;
+    virtual void ShowLoudSpeakerBg(bool shown) = 0;
+    virtual bool LoudSpeakerBgShown() const = 0;
+    // A row of ranklist `list` (0 to 2; its placeholder goes); `count` empty when the row
+    // has none. The reward button: enabled or not, "已领取" once received.
+    virtual void AddRanklistRow(int list, const std::string& rank, const std::string& nickname,
+                                const std::string& count) = 0;
+    virtual void SetReceiveButton(bool enabled, bool received) = 0;
 
 protected:
     ~IFiveView() = default;
@@ -104,6 +118,10 @@ public:
     // A bet button: 203 with the suit and the chosen chip; nothing before a chip is chosen.
     void OnBtn_betClick(int suit);
     void OnBtn_QuitFiveClick();
+    // The ranklist button: the lists are asked for once per visit.
+    void OnBtn_RankingClick();
+    // The reward button of list 2.
+    void onReceiveClick();
     // The tips panel's confirm: under maintenance it leaves the game, any other tip
     // (connection lost, signed in elsewhere) goes back to the login scene.
     void OnBtn_TipsSureClick();
@@ -115,6 +133,8 @@ public:
     static void OnLostConnection(const std::string& sceneName);
 
     size_t QueuedMessages() const { return serverMsg.size(); }
+    // The marquee's labels on screen, the first one scrolling.
+    size_t MarqueeLabels() const { return m_Marquee.size(); }
 
     // The '%' fields of a payload, empty pieces dropped; no fields without a '%'.
     static std::vector<std::string> PayloadFields(const std::string& text);
@@ -145,6 +165,10 @@ private:
     void Timeinfo();
     void AddMyCount();
     void ShowCorners();
+    void GetRankingMsg(const std::vector<std::string>& f);
+    void GetConvertgMsg(const std::vector<std::string>& f);
+    void LoudSpeakerQueueStep();
+    void LoudSpeaker(float deltaTime);
     void SetRecords(const std::vector<std::string>& records);
     void ShowTip(const std::string& text, bool showSure, float closeAfter);
     void LoadScene(const std::string& name);
@@ -152,6 +176,17 @@ private:
     IFiveView& m_View;
     FiveServices m_Services;
     std::vector<ServerMsgParams> serverMsg;
+    // Loudspeaker texts waiting, and the widths of the marquee labels on screen.
+    std::vector<std::string> LoudSpeakerList_StrFive;
+    std::vector<int> m_Marquee;
+    bool bGetRankingMsg = true;
+    // The marquee scrolls one step a frame while running, unless paused until m_MarqueeAt.
+    bool m_MarqueeRunning = false;
+    bool m_MarqueePaused = false;
+    float m_MarqueeAt = -1;
+    int m_MarqueeX = 0;
+    float m_FireAt = -1;
+    float m_LoudSpeakerBgAt = -1;
     // The controller's clock (seconds) and when its timed steps are due; negative: none.
     float m_Clock = 0;
     float m_TickAt = -1;

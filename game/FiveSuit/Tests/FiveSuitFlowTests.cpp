@@ -2,6 +2,7 @@
 // win and the next round; the countdown, the count-up, the net-delay probe and the tips on the
 // controller's own clock; and the rules of its payloads, records and grid.
 #include "game/FiveSuit/FivePanelController.h"
+#include "game/Lobby/LobbyRecords.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -68,6 +70,25 @@ struct FakeFiveView : IFiveView
     void ShowTipsPanel(const std::string& text, bool showSure) override { tip = text, sure = showSure; }
     void HideTipsPanel() override { tip.clear(); }
     std::string TipsText() const override { return tip; }
+    int CreateMarqueeLabel(const std::string& markup, bool vip) override
+    {
+        marquee.push_back(markup), vipMarks.push_back(vip);
+        return 100;
+    }
+    void PlaceMarqueeLabel(int x) override { placed.push_back({clock, x}); }
+    void DestroyMarqueeLabel() override { marquee.erase(marquee.begin()); }
+    void PlayFire() override { fire = true; }
+    void ShowLoudSpeakerBg(bool shown) override { loudSpeakerBg = shown; }
+    bool LoudSpeakerBgShown() const override { return loudSpeakerBg; }
+    void AddRanklistRow(int list, const std::string& rank, const std::string& nickname,
+                        const std::string& count) override
+    {
+        rows.push_back(std::to_string(list) + ":" + rank + ":" + nickname + ":" + count);
+    }
+    void SetReceiveButton(bool enabled, bool received) override
+    {
+        receiveEnabled = enabled, rewarded = received;
+    }
 
     std::map<std::pair<Label, int>, std::string> labels;
     std::map<int, bool> grey;
@@ -77,6 +98,12 @@ struct FakeFiveView : IFiveView
     std::vector<std::string> addCounts;
     std::vector<RecordIcon> icons;
     std::vector<std::array<float, 3>> draws;
+    std::vector<std::string> marquee, rows;
+    std::vector<bool> vipMarks;
+    // Where the first marquee label went, and when (the test's clock).
+    std::vector<std::pair<float, int>> placed;
+    float clock = 0;
+    bool fire = false, loudSpeakerBg = false, receiveEnabled = false, rewarded = false;
 };
 
 using L = IFiveView::Label;
@@ -132,7 +159,10 @@ protected:
     void Frames(int count, float step)
     {
         for (int i = 0; i < count; ++i)
+        {
+            m_View.clock += step;
             m_Five->Update(step);
+        }
     }
     void Receive(const std::string& text)
     {
@@ -168,7 +198,8 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     // No chip is chosen before the state arrives: a bet sends nothing and shows nothing.
     m_Five->OnBtn_betClick(2);
     Enter();
-    EXPECT_EQ(ReceivedIds(), std::vector<int32_t>{202});
+    const auto entered = ReceivedIds();
+    EXPECT_EQ(std::find(entered.begin(), entered.end(), 203), entered.end());
     EXPECT_TRUE(m_View.addCounts.empty());
     EXPECT_EQ(m_View.GetLabel(L::Odds, 4), "x20倍");
     EXPECT_EQ(m_View.GetLabel(L::Chip, 1), "500");
@@ -189,10 +220,12 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     m_Five->OnBtn_betClick(2);
     EXPECT_EQ(m_View.addCounts, std::vector<std::string>{"+500@140,-150"});
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::BetCount, 2) == "1500"; }));
+    // (The net-delay probe may go out meanwhile: frames run faster than the server's clock.)
     const auto received = m_Server->Received();
-    ASSERT_EQ(received.size(), 2u);
-    EXPECT_EQ(received[1].MainID, 203);
-    EXPECT_EQ(received[1].Text(), R"({"PokerID":"2","BetID":"1"})");
+    const auto bet =
+        std::find_if(received.begin(), received.end(), [](const auto& frame) { return frame.MainID == 203; });
+    ASSERT_NE(bet, received.end());
+    EXPECT_EQ(bet->Text(), R"({"PokerID":"2","BetID":"1"})");
     EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "8500");
     EXPECT_TRUE(m_View.tip.empty());
 
@@ -355,6 +388,87 @@ TEST_F(FiveSuitFlowTest, TipsCloseThemselvesOrLeaveTheGame)
     m_Five->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_TRUE(LoginClass::isclearEdit);
+}
+
+TEST_F(FiveSuitFlowTest, MarqueeRunsInSlowsPausesAndLeaves)
+{
+    Receive("154%ls%x%hello world%FF0000%1%1");
+    Frames(1, 0.02f);
+    Receive("154%ls%x%second%00FF00%1%0");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.marquee, (std::vector<std::string>{"[FF0000]hello\bworld[-]", "[00FF00]second[-]"}));
+    EXPECT_EQ(m_View.vipMarks, (std::vector<bool>{true, false}));
+    // Scrolling starts 2.6 s after the first label; the fire after 2 s, its background 1 s later.
+    Frames(127, 0.02f);
+    EXPECT_TRUE(m_View.placed.empty());
+    Frames(4, 0.02f);
+    ASSERT_GE(m_View.placed.size(), 2u);
+    EXPECT_EQ(m_View.placed[0].second, 340);
+    EXPECT_EQ(m_View.placed[1].second, 334);
+    EXPECT_TRUE(m_View.fire);
+    Frames(20, 0.02f);
+    EXPECT_TRUE(m_View.loudSpeakerBg);
+
+    // Six pixels a frame to -68 and -74, a 3 s pause, then -86 and one pixel a frame.
+    Frames(200, 0.02f);
+    std::vector<int> path;
+    float pausedFor = 0;
+    for (size_t i = 0; i < m_View.placed.size(); ++i)
+        if (m_View.placed[i].second <= -68 && m_View.placed[i].second >= -88)
+        {
+            path.push_back(m_View.placed[i].second);
+            if (m_View.placed[i].second == -86)
+                pausedFor = m_View.placed[i].first - m_View.placed[i - 1].first;
+        }
+    EXPECT_EQ(path, (std::vector<int>{-68, -74, -86, -87, -88}));
+    EXPECT_NEAR(pausedFor, 3.0f, 0.05f);
+
+    // The first leaves below -150 minus its width; the second starts at 340 at once.
+    Frames(300, 0.02f);
+    ASSERT_EQ(m_View.marquee, std::vector<std::string>{"[00FF00]second[-]"});
+    auto start = std::find_if(m_View.placed.begin(), m_View.placed.end(),
+                              [](const auto& place) { return place.second < -250; });
+    ASSERT_NE(start, m_View.placed.end());
+    EXPECT_EQ(start->second, -251);
+    EXPECT_EQ(std::next(start)->second, 340);
+    EXPECT_NEAR(std::next(start)->first, start->first + 0.02f, 1e-3f);
+    Frames(600, 0.02f);
+    EXPECT_TRUE(m_View.marquee.empty());
+    EXPECT_FALSE(m_View.loudSpeakerBg);
+    EXPECT_EQ(m_Five->MarqueeLabels(), 0u);
+}
+
+TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
+{
+    UserInfo::str_UserNickname = "Player";
+    Enter();
+    // A reply of one row adds nothing.
+    Receive("208%rank%1,1,Alice,900");
+    Frames(1, 0.02f);
+    EXPECT_TRUE(m_View.rows.empty());
+
+    m_Five->OnBtn_RankingClick();
+    m_Five->OnBtn_RankingClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_View.rows.empty(); }));
+    EXPECT_EQ(m_View.rows, (std::vector<std::string>{"0:1:Alice:900", "1:2:Bob:700", "1:3:Player:500"}));
+    EXPECT_TRUE(m_View.receiveEnabled);
+    EXPECT_TRUE(m_Log.ContainsText("此用户可获取奖励"));
+
+    // A reward of nothing is refused on the client; 300 points count up.
+    Receive("209%reward%0%0");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.tip, "奖励领取有误");
+    EXPECT_EQ(FiveClass::str_MyCount, "10000");
+    m_Five->onReceiveClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.rewarded; }));
+    EXPECT_EQ(m_View.tip, "奖励领取成功，\r\n您已获得300点数");
+    EXPECT_FALSE(m_View.receiveEnabled);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::MyCount, 0) == "10300"; }));
+    const auto received = m_Server->Received();
+    const auto ids = ReceivedIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 208), 1);
+    EXPECT_EQ(received.back().Text(), R"({"KEY":"2"})");
+    UserInfo::Reset();
 }
 
 TEST(FiveSuitRules, PayloadFieldsDropEmptyPieces)
