@@ -123,6 +123,9 @@ const std::vector<GameWidget>& GameWidgets();
 // behaviour, and its widgets.
 GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups);
 void AddVedioPanelWidgets(std::vector<GameWidget>& all);
+// The five-suit game's scene "6_VURU" (GameFiveSuitData.cpp) and its widgets.
+GameSceneDescription FiveSuitScene();
+void AddFiveSuitWidgets(std::vector<GameWidget>& all);
 
 // Writes the game's data folder into `folder` (made when missing). False with the reason.
 bool WriteGameData(const std::string& folder, const DemoDataOptions& options, std::string& error);

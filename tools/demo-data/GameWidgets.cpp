@@ -251,6 +251,7 @@ const std::vector<GameWidget>& GameWidgets()
         AddHallWidgets(all);
         AddSharedPanelWidgets(all);
         AddVedioPanelWidgets(all);
+        AddFiveSuitWidgets(all);
         return all;
     }();
     return widgets;
