@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/FiveSuit/FivePanelController.h"
+#include "game/FiveSuit/FiveSuitBehaviours.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 
@@ -16,11 +17,13 @@ void FiveSuitLostConnection(const std::string& sceneName)
 
 void StartFiveSuit()
 {
+    RegisterFiveSuitClasses();
     GlobalPanelBehaviour::SetLostConnectionHandler(&FiveSuitLostConnection);
 }
 
 void StopFiveSuit()
 {
+    ResetFiveSuitBehaviours();
     GlobalPanelBehaviour::SetLostConnectionHandler(&HallPanelController_Phone::OnLostConnection);
 }
 } // namespace

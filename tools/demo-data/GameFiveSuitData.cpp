@@ -123,7 +123,10 @@ GameSceneDescription FiveSuitScene()
         scene.lookups.push_back(
             GameLookup{"FivePanelController_Phone", GameLookupScope::Deep, kFiveRoot, panel, ""});
     }
-    scene.roots = {GameObjectDescription{kFiveRoot, {"UIRoot", "UIPanel"}, std::move(ui)}};
+    scene.roots = {GameObjectDescription{kFiveRoot, {"UIRoot", "UIPanel"}, std::move(ui)},
+                   GameObjectDescription{"GameController", {"FivePanelController_Phone"}, {}}};
+    scene.lookups.push_back(GameLookup{"FivePanelController_Phone", GameLookupScope::Behaviour, "", "",
+                                       "FivePanelController_Phone"});
     return scene;
 }
 
