@@ -111,7 +111,8 @@ struct FiveWidgets
     GameObject* sprite_LotteryColor[2] = {};
     GameObject* poker_Color[5] = {};
     GameObject *go_WinInfo = nullptr, *go_NetDelay = nullptr, *uip_LnningControl = nullptr;
-    GameObject *btn_MyBank = nullptr, *btn_ClubDole = nullptr, *btn_QuitFive = nullptr, *btn_Ranking = nullptr;
+    GameObject *btn_MyBank = nullptr, *btn_ClubDole = nullptr, *btn_QuitFive = nullptr,
+               *btn_Ranking = nullptr;
     GameObject *tipsPanel = nullptr, *label_Tips = nullptr, *btn_TipsSure = nullptr;
     GameObject *loudSpeakerPanel = nullptr, *label_LoudSpeaker = nullptr, *go_LoudSpeakerBg = nullptr;
     GameObject *ranklingPanel = nullptr, *btn_Receive = nullptr;
@@ -185,7 +186,8 @@ public:
         {
             FiveSetLabel(w.label_LotteryNum[i], number);
             if (UILabel* label = FiveLabel(w.label_LotteryNum[i]))
-                label->set_color(numberRed ? ZemraEngine::Color(0.556f, 0.02f, 0.01f) : ZemraEngine::Color(0, 0, 0));
+                label->set_color(numberRed ? ZemraEngine::Color(0.556f, 0.02f, 0.01f)
+                                           : ZemraEngine::Color(0, 0, 0));
             FiveShown(w.label_LotteryNum[i], numberShown);
             FiveSetSprite(w.sprite_LotteryColor[i], suitSprite);
             FiveShown(w.sprite_LotteryColor[i], true);
@@ -211,7 +213,8 @@ public:
     bool NetDelayShown() const override { return FiveAlive(w.go_NetDelay) && w.go_NetDelay->activeSelf(); }
     bool RatioSelected() const override
     {
-        UIPopupList* list = FiveAlive(w.uip_LnningControl) ? w.uip_LnningControl->GetComponent<UIPopupList>() : nullptr;
+        UIPopupList* list =
+            FiveAlive(w.uip_LnningControl) ? w.uip_LnningControl->GetComponent<UIPopupList>() : nullptr;
         return FiveAlive(list) && list->value() != nullptr && zrt::String::ToUTF8(list->value()) == "比率";
     }
     void ShowTipsPanel(const std::string& text, bool showSure) override
@@ -235,8 +238,9 @@ public:
     int CreateMarqueeLabel(const std::string& markup, bool vip) override
     {
         FiveSetLabel(w.label_LoudSpeaker, markup);
-        const ZemraEngine::Vector3 at =
-            FiveAlive(w.label_LoudSpeaker) ? w.label_LoudSpeaker->transform()->localPosition() : ZemraEngine::Vector3();
+        const ZemraEngine::Vector3 at = FiveAlive(w.label_LoudSpeaker)
+                                            ? w.label_LoudSpeaker->transform()->localPosition()
+                                            : ZemraEngine::Vector3();
         GameObject* clone = FiveClone(w.label_LoudSpeaker, w.loudSpeakerPanel, at.x, at.y);
         if (clone == nullptr)
             return 0;
@@ -364,10 +368,12 @@ void FivePanelBehaviour::Awake()
     for (int i = 0; i < 2; ++i)
     {
         w.label_LotteryNum[i] = FiveWidgetAt(w.sprite_LotteryResult, "Label_LotteryNum" + std::to_string(i));
-        w.sprite_LotteryColor[i] = FiveWidgetAt(w.sprite_LotteryResult, "Sprite_LotteryColor" + std::to_string(i));
+        w.sprite_LotteryColor[i] =
+            FiveWidgetAt(w.sprite_LotteryResult, "Sprite_LotteryColor" + std::to_string(i));
     }
     for (int i = 0; i < 5; ++i)
-        w.poker_Color[i] = FiveWidgetAt(w.sprite_LotteryResult, "Pocker_Color/Poker_Color" + std::to_string(i));
+        w.poker_Color[i] =
+            FiveWidgetAt(w.sprite_LotteryResult, "Pocker_Color/Poker_Color" + std::to_string(i));
     w.go_WinInfo = FiveWidgetAt(w.panel, "Go_WinInfo");
     w.uip_LnningControl = FiveWidgetAt(w.panel, "UIP_LnningControl");
     w.btn_MyBank = FiveWidgetAt(w.panel, "Btn_MyBank");
@@ -375,8 +381,9 @@ void FivePanelBehaviour::Awake()
     w.btn_QuitFive = FiveWidgetAt(w.panel, "Btn_QuitFive");
     w.btn_Ranking = FiveWidgetAt(w.panel, "Btn_Ranking");
     w.go_LoudSpeakerBg = FiveWidgetAt(w.panel, "Go_LoudSpeakerBg");
-    w.go_NetDelay = FiveGlobal("NetDelayPanel") != nullptr ? FiveWidgetAt(FiveGlobal("NetDelayPanel"), "Go_NetDelay")
-                                                           : nullptr;
+    w.go_NetDelay = FiveGlobal("NetDelayPanel") != nullptr
+                        ? FiveWidgetAt(FiveGlobal("NetDelayPanel"), "Go_NetDelay")
+                        : nullptr;
     w.label_Tips = FiveWidgetAt(w.tipsPanel, "Label_Tips");
     w.btn_TipsSure = FiveWidgetAt(w.tipsPanel, "Btn_TipsSure");
     w.label_LoudSpeaker = FiveWidgetAt(w.loudSpeakerPanel, "Label_LoudSpeaker");
@@ -421,7 +428,8 @@ void FivePanelBehaviour::Start()
 
 void FivePanelBehaviour::Update()
 {
-    if (FivePanelController_Phone* controller = Controller(); controller != nullptr && FiveState().live == this)
+    if (FivePanelController_Phone* controller = Controller();
+        controller != nullptr && FiveState().live == this)
         controller->Update(ZemraEngine::Time::deltaTime());
 }
 

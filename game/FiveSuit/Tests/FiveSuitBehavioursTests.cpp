@@ -40,13 +40,15 @@ protected:
             At(m_Panel, "Sprite_LotteryResult/Pocker_Color/Poker_Color" + n);
         }
         for (int i = 0; i < 3; ++i)
-            At(m_Panel, "Go_CountToggle/Toggle_Count" + std::to_string(i) + "/Label")->AddComponent<UILabel>();
+            At(m_Panel, "Go_CountToggle/Toggle_Count" + std::to_string(i) + "/Label")
+                ->AddComponent<UILabel>();
         for (int i = 0; i < 6; ++i)
             At(m_Panel, "Go_LabelInning/Label_Inning" + std::to_string(i))->AddComponent<UILabel>();
         for (int i = 0; i < 2; ++i)
         {
             At(m_Panel, "Sprite_LotteryResult/Label_LotteryNum" + std::to_string(i))->AddComponent<UILabel>();
-            At(m_Panel, "Sprite_LotteryResult/Sprite_LotteryColor" + std::to_string(i))->AddComponent<UISprite>();
+            At(m_Panel, "Sprite_LotteryResult/Sprite_LotteryColor" + std::to_string(i))
+                ->AddComponent<UISprite>();
         }
         for (const char* label : {"Label_MyCount", "Go_Time/Label_Time", "Go_WinInfo/Label_WinCount",
                                   "Go_AddCount/Label_AddCount"})
@@ -121,7 +123,8 @@ TEST_F(FiveSuitBehavioursTest, EnteringStateShowsOnTheWidgetsAndABetClonesItsSta
     ASSERT_NE(FivePanelBehaviour::Controller(), nullptr);
     EXPECT_FALSE(m_Log->ContainsText("no widget"));
     EXPECT_FALSE(m_Log->ContainsText("no object"));
-    EXPECT_EQ(Response::GetHandler(ResponseHandler::FivePanelController_Phone), FivePanelBehaviour::Controller());
+    EXPECT_EQ(Response::GetHandler(ResponseHandler::FivePanelController_Phone),
+              FivePanelBehaviour::Controller());
 
     Receive("202%enter%2,3,4,5,20%100,500,1000%3,25%200,50,30,20,60,40%66,65,61%10000%0,0,1000,0,0%0,100");
     Frame();
