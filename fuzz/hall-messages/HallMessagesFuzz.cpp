@@ -1,6 +1,6 @@
 // The hall's message handler on server text: byte 0 picks the MainID, the rest is the
-// '%'-separated payload. A few frames of Update follow, which show what was stored; the
-// experience bar must stay within 0 and 1.
+// '%'-separated payload (the dice game's 401 a JSON object). A few frames of Update follow, which show what
+// was stored; the experience bar must stay within 0 and 1.
 
 #include "fuzz/FuzzTarget.h"
 #include "game/Lobby/HallPanelController.h"
@@ -35,8 +35,8 @@ private:
     float m_Bar = 0;
 };
 
-constexpr int32_t kHallMainIds[] = {100, 101, 113, 122, 125, 126, 128, 150,  151,  152,
-                                    158, 160, 162, 174, 181, 201, 301, 1005, 10002};
+constexpr int32_t kHallMainIds[] = {100, 101, 113, 122, 125,  126,   128, 150, 151, 152, 158, 160, 162,
+                                    174, 181, 201, 301, 1005, 10002, 176, 177, 178, 179, 180, 401};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -2,9 +2,8 @@
 // as the table. The script runtime starts once per process (the table logs duplicate keys
 // through the engine API); each input's table is dropped again before the next one.
 
-#include "Runtime/Utilities/CurrentThread.h"
-#include "Runtime/Utilities/Log.h"
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/ScriptRuntimeOnce.h"
 #include "toolkit/Core/ByteReader.h"
 #include "toolkit/Core/Localization.h"
 
@@ -12,25 +11,6 @@
 
 namespace
 {
-// The engine's log entry point, as the player registers it.
-void LocalizationDebugLog(int32_t level, zrt::String* message, zrt::Object*)
-{
-    const std::string text = zrt::String::ToUTF8(message);
-    LogMessage(text.c_str(), 0, "", 0, level == 0 ? LogModeScriptLog : LogModeScriptError, 0, 0);
-}
-
-void StartOnce()
-{
-    static bool s_Started = false;
-    if (!s_Started)
-    {
-        CurrentThread::RecordMainThread();
-        zrt::AddInternalCall("ZemraEngine.Debug::Internal_Log", &LocalizationDebugLog);
-        zrt::Initialize();
-        s_Started = true;
-    }
-}
-
 // Text without control bytes reads back as itself: what the reader hands out is well-formed UTF-8.
 void CheckWellFormed(const std::string& text)
 {
@@ -51,7 +31,7 @@ bool HasEscapedLineFeed(const std::string& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    StartOnce();
+    StartScriptRuntimeOnce();
     const std::vector<uint8_t> bytes(data, data + size);
 
     ByteReader rows(bytes);

@@ -1,6 +1,8 @@
 #include "game/Lobby/HallPanelController.h"
 
+#include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyText.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -16,40 +18,37 @@ HallPanelController_Phone* HallPanelController_Phone::hallpanelcontroller = null
 
 namespace
 {
-// The second batch of entry requests waits this long after the first.
+// The second batch of entry requests waits this long after the first, the arena's count this
+// long after the second batch.
 constexpr float kSignVipInfoDelay = 0.5f;
+constexpr float kArenaCountDelay = 1.0f;
+// A payment error's text stays this long.
+constexpr float kPayErrorSeconds = 3.0f;
 // One step of the experience bar every this many seconds; a step is a tenth of the target.
 constexpr float kLevelExpStepSeconds = 0.05f;
 
-// `text` split on `separator` with empty pieces removed.
-std::vector<std::string> SplitNonEmpty(const std::string& text, char separator)
+// The brick counts of the main game's wall: three numbers joined by ','.
+SceneState::Floats ParseBricks(const std::string& text)
 {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
+    SceneState::Floats bricks(3);
+    const std::vector<std::string> parts = LobbyText::SplitNonEmpty(text, ',');
+    for (size_t i = 0; i < bricks.size() && i < parts.size(); ++i)
+        bricks[i] = LobbyText::ParseNumber<float>(parts[i]).value_or(0);
+    return bricks;
 }
 
-// A whole decimal number; none for anything else.
-template <typename T> std::optional<T> ParseHallNumber(const std::string& text)
+// The message's fields as received, for the log.
+std::string JoinedFields(const std::vector<std::string>& fields)
 {
-    T value{};
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
+    std::string text;
+    for (const std::string& field : fields)
+        text += (text.empty() ? "" : "%") + field;
+    return text;
 }
 
 float HallFloatOrNaN(const std::string& text)
 {
-    return ParseHallNumber<float>(text).value_or(std::nanf(""));
+    return LobbyText::ParseNumber<float>(text).value_or(std::nanf(""));
 }
 
 // How a tip ends once its time (seconds, strictly exceeded) is up.
@@ -165,6 +164,7 @@ void HallPanelController_Phone::Start()
     hallClass.isshowTip = false;
     hallClass.isloadStone = false;
     GameClass::isquitAtOnce = false;
+    m_BulletinTexts.clear();
     isinitHall();
 }
 
@@ -204,7 +204,9 @@ void HallPanelController_Phone::Sign_Vip_Info()
         SendWithSerial(150);
         JsonEvent::SendJsonMsg(151);
         HallClass::isOpenSignInPanel = false;
+        UserInfo::isAnonymous = false;
     }
+    m_ArenaCountAt = m_Clock + kArenaCountDelay;
 }
 
 void HallPanelController_Phone::RequestTip(const std::string& code, bool resetTime, bool showPanel)
@@ -222,7 +224,12 @@ void HallPanelController_Phone::OnExtensionResponse(const SocketClass::MessageSt
     if (dataObj.MainID >= 1001 && dataObj.MainID <= 1015)
         return; // the guild panel's messages
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
-    Handle(dataObj.MainID, SplitNonEmpty(text, '%'));
+    if (dataObj.MainID == 401)
+    {
+        HandleDiceReply(text);
+        return;
+    }
+    Handle(dataObj.MainID, LobbyText::SplitNonEmpty(text, '%'));
 }
 
 void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::string>& fields)
@@ -241,14 +248,10 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         UserInfo::str_Game_lastTodayScore = fields[3];
         if (!has(4))
             return;
-        GameClass::int_level = ParseHallNumber<int32_t>(fields[4]).value_or(0);
+        GameClass::int_level = LobbyText::ParseNumber<int32_t>(fields[4]).value_or(0);
         if (!has(5))
             return;
-        SceneState::Floats bricks(3);
-        const std::vector<std::string> parts = SplitNonEmpty(fields[5], ',');
-        for (size_t i = 0; i < bricks.size() && i < parts.size(); ++i)
-            bricks[i] = ParseHallNumber<float>(parts[i]).value_or(0);
-        GameClass::f_brickArray = bricks;
+        GameClass::f_brickArray = ParseBricks(fields[5]);
         if (!has(6))
             return;
         UserInfo::str_Game_lastSlotScore = fields[6];
@@ -259,6 +262,9 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         hallClass.ischange = true;
         return;
     }
+    case 101:
+        HandleResume(fields);
+        return;
     case 113:
         if (!has(2))
             return;
@@ -266,18 +272,31 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         UserInfo::str_Hall_totalScore = fields[2];
         hallClass.issetCurrentTotalScore = true;
         return;
+    case 122:
+        if (!has(2))
+            return;
+        if (fields[2] == "0")
+        {
+            RequestTip("13", false, true);
+            JsonEvent::SendJsonMsg(113);
+            JsonEvent::SendJsonMsg(126);
+        }
+        else if (fields[2] == "4")
+            RequestTip("14", false, true);
+        hallClass.isShowTipPanel = true;
+        return;
     case 125:
     {
         if (!has(2))
             return;
-        const std::vector<std::string> days = SplitNonEmpty(fields[2], ',');
+        const std::vector<std::string> days = LobbyText::SplitNonEmpty(fields[2], ',');
         UserInfo::str_Hall_SignIn_Group = days;
         UserInfo::str_Hall_SignIn_PrizeType.assign(days.size(), {});
         UserInfo::str_Hall_SignIn_PrizePrices.assign(days.size(), {});
         UserInfo::str_Hall_SignIn_PrizeAmount.assign(days.size(), {});
         for (size_t i = 0; i < days.size(); ++i)
         {
-            const std::vector<std::string> parts = SplitNonEmpty(days[i], '#');
+            const std::vector<std::string> parts = LobbyText::SplitNonEmpty(days[i], '#');
             if (parts.size() < 3)
                 return; // a broken entry ends the list where it stands
             UserInfo::str_Hall_SignIn_PrizeType[i] = parts[0];
@@ -320,14 +339,14 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         {
             if (!has(2))
                 return;
-            const std::vector<std::string> entries = SplitNonEmpty(fields[2], ';');
+            const std::vector<std::string> entries = LobbyText::SplitNonEmpty(fields[2], ';');
             GameClass::str_PropsAmount.assign(entries.size(), {});
             // Two slots (loudspeaker, lucky card), more when the server lists more props.
             if (GameClass::str_PropsId.size() < std::max<size_t>(2, entries.size()))
                 GameClass::str_PropsId.resize(std::max<size_t>(2, entries.size()));
             for (size_t i = 0; i < entries.size(); ++i)
             {
-                const std::vector<std::string> parts = SplitNonEmpty(entries[i], ',');
+                const std::vector<std::string> parts = LobbyText::SplitNonEmpty(entries[i], ',');
                 if (parts.size() < 2)
                     return;
                 GameClass::str_PropsId[i] = parts[0];
@@ -372,11 +391,70 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         else if (has(2))
             TaskClass::str_VIPStatus = "0";
         return;
+    case 160:
+    {
+        LogString("hall__160__查询VIP信息  " + JoinedFields(fields));
+        if (!has(2))
+            return;
+        const std::vector<std::string> offers = LobbyText::SplitNonEmpty(fields[2], ';');
+        TaskClass::str_VIPInfo_Group = offers;
+        TaskClass::str_VIPID_Group.assign(offers.size(), {});
+        TaskClass::str_VIPName_Group.assign(offers.size(), {});
+        TaskClass::str_VIPPrice.assign(offers.size(), {});
+        TaskClass::str_VIPType.assign(offers.size(), {});
+        for (size_t i = 0; i < offers.size(); ++i)
+        {
+            const std::vector<std::string> parts = LobbyText::SplitNonEmpty(offers[i], ',');
+            if (parts.size() < 5)
+                return; // a broken offer ends the list where it stands
+            TaskClass::str_VIPID_Group[i] = parts[0];
+            TaskClass::str_VIPName_Group[i] = parts[1];
+            TaskClass::str_VIPPrice[i] = parts[2];
+            TaskClass::str_VIPType[i] = parts[4];
+        }
+        return;
+    }
+    case 162:
+        if (!has(2))
+            return;
+        UserInfo::str_360OnLineTime_Server = fields[2];
+        UserInfo::str_360OnLineTime_Client = fields[2];
+        UserInfo::str_360OnLineLevel_Client = "0";
+        // The external platform's online-time page has no counterpart on this platform.
+        LogString("查询360用户在线时间");
+        return;
+    case 176:
+        HandleActivities(fields);
+        return;
+    case 177:
+        HandleActivityReceipt(fields);
+        return;
+    case 178:
+        HandleBulletins(fields);
+        return;
+    case 179:
+    {
+        if (!has(3))
+            return;
+        if (!m_BulletinTexts.emplace(fields[2], fields[3]).second)
+            return; // fetched before: nothing changes
+        TaskClass::str_InputBulletinID = fields[2];
+        TaskClass::isShowBulletinInfo = true;
+        return;
+    }
+    case 180:
+        JsonEvent::SendJsonMsg(113);
+        return;
+    case 181:
+        if (!has(2))
+            return;
+        RequestTip("5" + fields[2], true, true);
+        return;
     case 174:
     {
         if (!has(2))
             return;
-        const std::vector<std::string> values = SplitNonEmpty(fields[2], ',');
+        const std::vector<std::string> values = LobbyText::SplitNonEmpty(fields[2], ',');
         HallClass::str_Hall_IntLevel = values;
         std::string* targets[] = {&HallClass::str_ArenaCount,
                                   &HallClass::str_isOpenSlot,
@@ -396,9 +474,8 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         }
         if (values.size() <= 13)
             return;
-        HallClass::str_BetCount = SplitNonEmpty(values[13], '#');
-        if (HallClass::int_OpenBinding != 0)
-            HallClass::int_OpenBinding = 1;
+        HallClass::str_BetCount = LobbyText::SplitNonEmpty(values[13], '#');
+        AfterHallConfiguration();
         return;
     }
     case 201:
@@ -431,6 +508,208 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
     default:
         return;
     }
+}
+
+void HallPanelController_Phone::AfterHallConfiguration()
+{
+    const bool offered = HallClass::int_OpenBinding != 0;
+    if (offered)
+        HallClass::int_OpenBinding = 1;
+    m_View.SetBindingButtonShown(offered);
+    if (m_Services.updateBindingInfo)
+        m_Services.updateBindingInfo();
+    // The first visit after a login offers the binding to a player without a bound phone.
+    if (HallClass::isOpenSignInPanel && HallClass::str_BindingPhone == "0" && !UserInfo::isNewbie &&
+        HallClass::int_OpenBinding == 1 && m_Services.showBindingPanel)
+        m_Services.showBindingPanel();
+}
+
+void HallPanelController_Phone::HandleResume(const std::vector<std::string>& fields)
+{
+    LogString("game resume!!!");
+    LogString("Hall___继续游戏");
+    if (fields.size() <= 2)
+        return;
+    const auto missing = [&](size_t index) { return index >= fields.size(); };
+    if (fields[2] == "0")
+    {
+        std::string* texts[] = {&UserInfo::str_Game_lastTotalScore, &UserInfo::str_Game_lastTodayScore};
+        for (size_t i = 0; i < 2; ++i)
+        {
+            if (missing(4 + i))
+                return;
+            *texts[i] = fields[4 + i];
+        }
+        if (missing(6))
+            return;
+        GameClass::int_level = LobbyText::ParseNumber<int32_t>(fields[6]).value_or(0);
+        if (missing(7))
+            return;
+        GameClass::f_brickArray = ParseBricks(fields[7]);
+        if (missing(8))
+            return;
+        UserInfo::str_Game_lastSlotScore = fields[8];
+        hallClass.int_planeID = 1;
+    }
+    else if (fields[2] == "1")
+    {
+        if (missing(3))
+            return;
+        SearchClass::str_dragonOption = LobbyText::SplitNonEmpty(fields[3], ',');
+        std::string* texts[] = {&UserInfo::str_Search_lastTotalScore, &UserInfo::str_Search_lastTodayScore};
+        for (size_t i = 0; i < 2; ++i)
+        {
+            if (missing(4 + i))
+                return;
+            *texts[i] = fields[4 + i];
+        }
+        if (missing(8))
+            return;
+        UserInfo::str_Search_lastSlotScore = fields[8];
+        hallClass.int_planeID = 2;
+    }
+    else
+        return;
+    hallClass.ischange = true;
+}
+
+void HallPanelController_Phone::HandleActivities(const std::vector<std::string>& fields)
+{
+    if (fields.size() <= 2)
+        return;
+    const std::vector<std::string> entries = LobbyText::SplitNonEmpty(fields[2], '#');
+    SceneState::Texts* arrays[] = {&TaskClass::str_Activity_ID,        &TaskClass::str_Activity_Title,
+                                   &TaskClass::str_Activity_StartTime, &TaskClass::str_Activity_EndTime,
+                                   &TaskClass::str_Activity_Info,      &TaskClass::str_Activity_isTop,
+                                   &TaskClass::str_Activity_isReceive, &TaskClass::str_Activity_HasReceive,
+                                   &TaskClass::str_Activity_Progress,  &TaskClass::str_Activity_IconID};
+    TaskClass::str_ActivityInfo_Group = entries;
+    for (SceneState::Texts* array : arrays)
+        array->assign(entries.size(), {});
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const std::vector<std::string> parts = LobbyText::SplitNonEmpty(entries[i], ',');
+        if (parts.size() < std::size(arrays))
+            return; // a broken entry ends the list where it stands
+        for (size_t part = 0; part < std::size(arrays); ++part)
+            (*arrays[part])[i] = parts[part];
+    }
+    TaskClass::isCreatActivity = true;
+}
+
+void HallPanelController_Phone::HandleActivityReceipt(const std::vector<std::string>& fields)
+{
+    if (fields.size() <= 2)
+        return;
+    const std::string& result = fields[2];
+    static const std::pair<const char*, const char*> kReceiptTips[] = {
+        {"1", "44"}, {"-1", "41"}, {"-2", "42"}, {"-3", "43"}, {"-5", "46"}};
+    for (const auto& [code, tip] : kReceiptTips)
+        if (result == code)
+            m_ErrorCause = tip;
+    if (result == "0")
+    {
+        if (fields.size() <= 3)
+            return;
+        m_ActivityId = fields[3];
+        m_ErrorCause = "40";
+        if (fields.size() <= 4)
+            return;
+        JsonEvent::SendJsonMsg(fields[4] == "-4" ? 158 : 113);
+        if (fields.size() <= 5)
+            return;
+        if (fields[5] != "-1")
+        {
+            m_ActivityRedPacket = fields[5];
+            m_ErrorCause = "45";
+        }
+    }
+    RequestTip(m_ErrorCause, false, true);
+}
+
+void HallPanelController_Phone::HandleBulletins(const std::vector<std::string>& fields)
+{
+    if (fields.size() <= 2)
+        return;
+    const std::vector<std::string> entries = LobbyText::SplitNonEmpty(fields[2], '#');
+    TaskClass::str_BulletinInfo_Group = entries;
+    TaskClass::str_Bulletin_ID.assign(entries.size(), {});
+    TaskClass::str_Bulletin_Title.assign(entries.size(), {});
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const std::vector<std::string> parts = LobbyText::SplitNonEmpty(entries[i], ',');
+        if (parts.size() < 2)
+            return;
+        TaskClass::str_Bulletin_ID[i] = parts[0];
+        TaskClass::str_Bulletin_Title[i] = parts[1];
+    }
+    if (entries.empty())
+        return;
+    TaskClass::str_InputBulletinID = TaskClass::str_Bulletin_ID[0];
+    m_View.ShowBulletins();
+}
+
+void HallPanelController_Phone::HandleDiceReply(const std::string& text)
+{
+    LogString("HallPanelController:401 " + text);
+    const DiceReply reply = ReadDiceReply(text);
+    switch (reply.kind)
+    {
+    case DiceReply::Kind::Entered:
+    case DiceReply::Kind::Relinked:
+        LoadScene("DiceGame");
+        return;
+    case DiceReply::Kind::EntryRefused:
+        RequestTip(reply.reason == "1009" ? "12" : "37", true, true);
+        return;
+    case DiceReply::Kind::None:
+        return;
+    }
+}
+
+void HallPanelController_Phone::OnBtn_DiceClick()
+{
+    JsonEvent::getInstance().SendJsonMsg("id", UserInfo::str_UserID, 401);
+}
+
+void HallPanelController_Phone::OnAdminMessage(const std::string& message)
+{
+    LogString("adminMessage:" + message);
+    if (message.empty() || message == "player invaild")
+        return;
+    m_AdminMessage = message;
+    RequestTip("7", true, false);
+}
+
+void HallPanelController_Phone::ShowPayError(const std::string& text)
+{
+    m_View.ShowTipsPanel(text, false);
+    m_CloseTipsAt = m_Clock + kPayErrorSeconds;
+}
+
+void HallPanelController_Phone::OnReceiveActivityClick(const std::string& activityId)
+{
+    JsonEvent::getInstance().SendJsonMsg("KEY", activityId, 177);
+}
+
+void HallPanelController_Phone::OnBulletinClick(const std::string& bulletinId)
+{
+    if (m_BulletinTexts.count(bulletinId) == 0)
+    {
+        JsonEvent::getInstance().SendJsonMsg("KEY", bulletinId, 179);
+        return;
+    }
+    TaskClass::str_InputBulletinID = bulletinId;
+    TaskClass::isShowBulletinInfo = true;
+}
+
+void HallPanelController_Phone::EndActivityTip(const std::string& code)
+{
+    if (code != "40" && code != "45")
+        return;
+    m_View.MarkActivityReceived(m_ActivityId);
+    if (code == "45")
+        m_View.SetRedPacketEmitting(false);
 }
 
 std::pair<float, bool> HallPanelController_Phone::StepTowards(float value, float target, float step)
@@ -466,7 +745,10 @@ void HallPanelController_Phone::ShowTip(float deltaTime)
                    (HallClass::str_Hall_IntLevel.empty() ? std::string() : HallClass::str_Hall_IntLevel[0]) +
                    "级[-]  才能进入石头剪刀布！";
         else if (code == "45")
+        {
             text = "您成功抢得" + m_ActivityRedPacket + "点数的红包！";
+            m_View.SetRedPacketEmitting(true);
+        }
         m_View.ShowTipsPanel(text, tip.sure);
     }
     hallClass.f_publicTime += deltaTime;
@@ -486,6 +768,7 @@ void HallPanelController_Phone::ShowTip(float deltaTime)
     }
     hallClass.isshowTip = false;
     hallClass.f_publicTime = 0;
+    EndActivityTip(code);
     if (code == "30")
     {
         JsonEvent::SendJsonMsg(113);
@@ -503,8 +786,38 @@ void HallPanelController_Phone::Update(float deltaTime)
         m_SignVipInfoAt = -1;
         Sign_Vip_Info();
     }
+    if (m_ArenaCountAt >= 0 && m_Clock >= m_ArenaCountAt)
+    {
+        m_ArenaCountAt = -1;
+        if (!HallClass::str_ArenaCount.empty() && HallClass::str_ArenaCount != "0")
+            m_View.ShowArenaCount(HallClass::str_ArenaCount);
+    }
     if (m_LevelExpStepAt >= 0 && m_Clock >= m_LevelExpStepAt)
         ChangeLevelExp();
+    if (m_CloseTipsAt >= 0 && m_Clock >= m_CloseTipsAt)
+    {
+        m_CloseTipsAt = -1;
+        m_View.HideTipsPanel();
+    }
+
+    if (TaskClass::isCreatActivity)
+    {
+        LogString("活动公告内容活动公告内容活动公告内容");
+        m_View.ShowActivities();
+        TaskClass::isCreatActivity = false;
+    }
+    if (TaskClass::isShowBulletinInfo)
+    {
+        TaskClass::isShowBulletinInfo = false;
+        const auto text = m_BulletinTexts.find(TaskClass::str_InputBulletinID);
+        if (text != m_BulletinTexts.end())
+        {
+            std::string lines;
+            for (char c : text->second)
+                lines += c == '#' ? std::string("\n\r") : std::string(1, c);
+            m_View.ShowBulletinText(text->first, lines);
+        }
+    }
 
     if (gameClass.isShowPropsTips)
     {
@@ -588,6 +901,11 @@ void HallPanelController_Phone::OnBtn_StoneClick()
 void HallPanelController_Phone::OnBtn_ClubClick()
 {
     JsonEvent::SendJsonMsg(1001);
+}
+
+void HallPanelController_Phone::OnBtn_ReceiveHallClick()
+{
+    JsonEvent::SendJsonMsg(122);
 }
 
 void HallPanelController_Phone::OnBtn_TipsSureClick()

@@ -9,6 +9,7 @@
 #include "game/SceneState/SceneRecords.h"
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,20 @@ public:
     // The tip panel with `text`, its confirm button shown or hidden.
     virtual void ShowTipsPanel(const std::string& text, bool showSure) = 0;
     virtual void HideTipsPanel() = 0;
+    // The phone-binding offer's button.
+    virtual void SetBindingButtonShown(bool) {}
+    // The arena's count beside the games (an empty or "0" count is never shown).
+    virtual void ShowArenaCount(const std::string&) {}
+    // The activity list from TaskClass's activity arrays, and the button that opens it.
+    virtual void ShowActivities() {}
+    // The bulletin titles from TaskClass's bulletin arrays.
+    virtual void ShowBulletins() {}
+    // A bulletin's text under its title ('#' already turned into line breaks).
+    virtual void ShowBulletinText(const std::string& /*id*/, const std::string& /*text*/) {}
+    // An activity's reward was received: its receive button is disabled.
+    virtual void MarkActivityReceived(const std::string& /*id*/) {}
+    // The red packet's effect: shown and emitting, or emitting no more.
+    virtual void SetRedPacketEmitting(bool) {}
 
 protected:
     ~IHallView() = default;
@@ -49,6 +64,10 @@ struct HallServices
     std::function<void(const std::string&)> loadScene;
     std::function<void()> closeConnection;
     std::function<void(int32_t eventId, const std::string& text)> shellEvent;
+    // The binding panel (another area's): refresh its texts after the hall's configuration,
+    // and show it (the first visit's offer).
+    std::function<void()> updateBindingInfo;
+    std::function<void()> showBindingPanel;
 };
 
 class HallPanelController_Phone final : public IExtensionResponse
@@ -76,6 +95,10 @@ public:
     void OnBtn_FiveClick();
     void OnBtn_StoneClick();
     void OnBtn_ClubClick();
+    // The dice game's entry: 401 with the player's id; the reply (or a relink) loads "DiceGame".
+    void OnBtn_DiceClick();
+    // The sign-in panel's receive button: the day's sign-in (122).
+    void OnBtn_ReceiveHallClick();
     // The tip panel's confirm button: a payment or sign-in tip only closes the panel, any
     // other (the lost connection, the take-over notice) goes back to the login scene.
     void OnBtn_TipsSureClick();
@@ -87,6 +110,15 @@ public:
     void LogoutGame();
     // The connection to the game server is gone: tip "3".
     void TestConnection();
+    // An administrator's message: tip "7" shows it (nothing for an empty one or the server's
+    // "player invaild").
+    void OnAdminMessage(const std::string& message);
+    // A payment error's text on the tip panel without its confirm button, hidden 3 s later.
+    void ShowPayError(const std::string& text);
+    // An activity's receive button: 177 with its id.
+    void OnReceiveActivityClick(const std::string& activityId);
+    // A bulletin's title: its text when the hall holds it, else 179 asks for it.
+    void OnBulletinClick(const std::string& bulletinId);
     // A tip by its code (or a ready text), shown from the next frame on.
     void RequestTip(const std::string& code, bool resetTime, bool showPanel);
     // The connection test's reaction for the loaded scene: the hall's tip when the hall runs.
@@ -118,6 +150,14 @@ private:
     // One step of the tip in progress: shown on its first step, ended by its code's rule.
     void ShowTip(float deltaTime);
     void Handle(int32_t mainId, const std::vector<std::string>& fields);
+    void HandleResume(const std::vector<std::string>& fields);
+    void HandleDiceReply(const std::string& text);
+    void HandleActivities(const std::vector<std::string>& fields);
+    void HandleActivityReceipt(const std::vector<std::string>& fields);
+    void HandleBulletins(const std::vector<std::string>& fields);
+    void AfterHallConfiguration();
+    // The tip's ending actions of the activity receipts ("40", "45").
+    void EndActivityTip(const std::string& code);
 
     IHallView& m_View;
     HallServices m_Services;
@@ -132,5 +172,11 @@ private:
     // The controller's clock (seconds) and when its timed steps are due; negative: none.
     float m_Clock = 0;
     float m_SignVipInfoAt = -1;
+    float m_ArenaCountAt = -1;
     float m_LevelExpStepAt = -1;
+    float m_CloseTipsAt = -1;
+    // The last activity receipt, for its tip's ending.
+    std::string m_ActivityId;
+    // The bulletin texts fetched during this hall visit, by bulletin id.
+    std::map<std::string, std::string> m_BulletinTexts;
 };

@@ -4,6 +4,7 @@
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/UIMgr.h"
+#include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
@@ -33,6 +34,7 @@ ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalP
     ZRT_METHOD(LOGOUT_GAME);
     ZRT_METHOD(BaiduChangeAccount);
     ZRT_METHOD(QIHOO_360QUIT);
+    ZRT_METHOD(GetRoomNum);
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(ServerMsgBehaviour, zrt::kGameAssemblyName, "", "ServerMsg")
@@ -362,6 +364,11 @@ void GlobalPanelBehaviour::QIHOO_360QUIT()
     ZemraEngine::Application::Quit();
 }
 
+void GlobalPanelBehaviour::GetRoomNum(zrt::String* text)
+{
+    PassClipboardRoomNumber(zrt::String::ToUTF8(text));
+}
+
 void GlobalPanelBehaviour::OnDestroy()
 {
     if (This == this)
@@ -376,6 +383,17 @@ void GlobalPanelBehaviour::SetShellEventSender(ShellEventSender sender)
 bool GlobalPanelBehaviour::HasShellEventSender()
 {
     return s_ShellEvents != nullptr;
+}
+
+bool GlobalPanelBehaviour::SendShellEvent(int32_t eventId, const std::string& text)
+{
+    if (s_ShellEvents == nullptr)
+    {
+        ZemraEngine::Debug::LogError("GlobalPanel: no device shell for event " + std::to_string(eventId));
+        return false;
+    }
+    s_ShellEvents(eventId, text);
+    return true;
 }
 
 void GlobalPanelBehaviour::SetLostConnectionHandler(LostConnectionHandler handler)

@@ -47,11 +47,16 @@ public:
     void BaiduChangeAccount(zrt::String* account);
     // Quits at once.
     void QIHOO_360QUIT();
+    // The clipboard's text (the shell's answer to event 8002): a dice room's number for the
+    // dice game's join-room screen; anything but a room number is refused.
+    void GetRoomNum(zrt::String* text);
 
     // Fires a device-shell event ("<number>#<text>").
     using ShellEventSender = void (*)(int32_t eventId, const std::string& text);
     static void SetShellEventSender(ShellEventSender sender);
     static bool HasShellEventSender();
+    // Fires the event through the sender; false (logged) when there is none.
+    static bool SendShellEvent(int32_t eventId, const std::string& text);
     // The loaded scene's reaction to a lost connection (its controller's TestConnection).
     using LostConnectionHandler = void (*)(const std::string& sceneName);
     static void SetLostConnectionHandler(LostConnectionHandler handler);

@@ -19,8 +19,16 @@ std::string UserInfo::str_Hall_SignInDays;
 std::string UserInfo::str_Game_lastTotalScore;
 std::string UserInfo::str_Game_lastTodayScore;
 std::string UserInfo::str_Game_lastSlotScore;
+std::string UserInfo::str_Search_lastTotalScore;
+std::string UserInfo::str_Search_lastTodayScore;
+std::string UserInfo::str_Search_lastSlotScore;
 std::string UserInfo::str_Game_currentTotalScore;
 std::string UserInfo::str_Game_currentTodayScore;
+std::string UserInfo::str_Game_currentSlotScore;
+std::string UserInfo::str_Game_slotScore;
+std::string UserInfo::str_Search_lastTotalScore;
+std::string UserInfo::str_Search_lastTodayScore;
+std::string UserInfo::str_Search_lastSlotScore;
 std::string UserInfo::str_360OnLineTime_Server;
 std::string UserInfo::str_360OnLineTime_Client;
 std::string UserInfo::str_360OnLineLevel_Client;
@@ -44,8 +52,16 @@ void UserInfo::Reset()
                               &str_Game_lastTotalScore,
                               &str_Game_lastTodayScore,
                               &str_Game_lastSlotScore,
+                              &str_Search_lastTotalScore,
+                              &str_Search_lastTodayScore,
+                              &str_Search_lastSlotScore,
                               &str_Game_currentTotalScore,
                               &str_Game_currentTodayScore,
+                              &str_Game_currentSlotScore,
+                              &str_Game_slotScore,
+                              &str_Search_lastTotalScore,
+                              &str_Search_lastTodayScore,
+                              &str_Search_lastSlotScore,
                               &str_360OnLineTime_Server,
                               &str_360OnLineTime_Client,
                               &str_360OnLineLevel_Client})

@@ -2,6 +2,9 @@
 
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "game/Lobby/BindingBehaviour.h"
+#include "game/Lobby/DiceRoom.h"
+#include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -45,6 +48,8 @@ EnginePreferences& LobbyPreferences()
 void StartLobby()
 {
     RegisterLobbyClasses();
+    RegisterHallClasses();
+    RegisterBindingClasses();
     ServerMsg::SetSceneLoader([](const std::string& name)
                               { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); });
     TipsPanel::SetReconnector(&SocketWork::SocketConnect);
@@ -63,6 +68,8 @@ void StopLobby()
     LoginAccounts::Reset();
     UserInfo::Reset();
     ResetLobbyBehaviours();
+    ResetHallBehaviour();
+    ResetBindingBehaviour();
 }
 } // namespace
 
@@ -87,5 +94,20 @@ void RegisterLobbyStartup()
     Seams::Declare({"LoginAccounts::SetCredentialStore", "game/Lobby", SeamKind::Optional,
                     StartupLevel::Scripting, &LoginAccounts::HasCredentialStore,
                     "the device's secure credential store; empty: only the account name is remembered"});
+    Seams::Declare({"SetHallHook(OpenStrongbox)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
+                    [] { return HasHallHook(HallHook::OpenStrongbox); },
+                    "the strongbox's start-up (its window on the deposit page); empty: the hall's "
+                    "strongbox button logs that it is not available"});
+    Seams::Declare(
+        {"SetHallHook(OpenPropsShop)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
+         [] { return HasHallHook(HallHook::OpenPropsShop); },
+         "the props shop's start-up; empty: the hall's mall button logs that it is not available"});
+    Seams::Declare({"SetHallHook(OpenPayChoice)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
+                    [] { return HasHallHook(HallHook::OpenPayChoice); },
+                    "the payment choice's start-up (a VIP purchase); empty: the VIP panel's purchase "
+                    "buttons log that it is not available"});
+    Seams::Declare(
+        {"SetRoomNumberSink", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting, &HasRoomNumberSink,
+         "the dice game's join-room screen; empty: a clipboard room number is logged and dropped"});
     StartupDriver::Register(StartupLevel::Scripting, "lobby", &StartLobby, &StopLobby);
 }

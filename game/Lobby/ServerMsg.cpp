@@ -1,6 +1,7 @@
 #include "game/Lobby/ServerMsg.h"
 
 #include "game/Framework/DebugLog.h"
+#include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/ComClass.h"
@@ -125,6 +126,11 @@ void ServerMsg::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
     case 91:
         if (!Login_91(text))
             LogString("获取91消息失败");
+        break;
+    case 401:
+        // A dice room left running: the relink restores it and the dice game continues.
+        if (ReadDiceReply(text, true).kind == DiceReply::Kind::Relinked)
+            LoadScene("DiceGame");
         break;
     case 449:
         LogString("系统维护中! " + text);

@@ -64,6 +64,7 @@ bool RoundBoard::Build(const std::string& init, const std::string& supply, int32
         piece.isDigger = piece.type == kDiggerType;
         diggers += piece.isDigger;
         piece.currentY = kNotLanded;
+        piece.id = int32_t(m_Pieces.size());
         m_Pieces.push_back(piece);
     }
     if (diggers > 1)
@@ -87,6 +88,7 @@ bool RoundBoard::Build(const std::string& init, const std::string& supply, int32
         piece.type = cell.type;
         piece.currentY = piece.targetY;
         piece.isSuppliment = true;
+        piece.id = int32_t(m_Pieces.size());
         m_Pieces.push_back(piece);
     }
     // The supply's first row is the top row on every level, so the first piece of each

@@ -15,6 +15,8 @@
 
 struct BoardPiece
 {
+    // The piece's number in the round: its place in Pieces() right after the build.
+    int32_t id = 0;
     int32_t type = 0;
     int32_t targetX = 0;
     int32_t targetY = 0;

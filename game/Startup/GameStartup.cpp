@@ -18,6 +18,7 @@
 #include "game/Framework/PrefabTest.h"
 #include "game/Framework/TimerMgr.h"
 #include "game/Lobby/LobbyStartup.h"
+#include "game/MainGame/MainGameStartup.h"
 #include "game/Net/AndroidEvent.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
@@ -136,6 +137,7 @@ void RegisterGameStartup()
     StartupDriver::Register(StartupLevel::Scripting, "game code", &StartGame, &StopGame);
     // The game's areas, after the code they build on.
     RegisterLobbyStartup();
+    RegisterMainGameStartup();
     RegisterBridgeStartup();
     RegisterClientStartup();
     RegisterFiveSuitStartup();

@@ -277,6 +277,7 @@ GameSceneDescription HallScene()
                                            "Label_UserScore",
                                            "Label_UserLevel",
                                            "Label_UserID",
+                                           "Pro_LevelExp/Foreground",
                                            "Pro_LevelExp/Sprite_VIP",
                                            "Go_ArenaCount/Label",
                                            "Bulletin Log/BulletinPanel/Table",
@@ -318,15 +319,50 @@ GameSceneDescription HallScene()
         {"Activity_Bulletin_Panel", &activity},
         {"SettingPanel", &setting},
         {"HelpPanel", &help}};
+    // The captions of the hall's buttons, which no code looks up.
+    const std::vector<std::string> captions = {"Btn_Start/Label",
+                                               "Btn_Five/Label",
+                                               "Btn_Stone/Label",
+                                               "Btn_Dice/Label",
+                                               "Btn_Mall/Label",
+                                               "Btn_TipsSure/Label",
+                                               "Btn_SettingHall/Label",
+                                               "Btn_FeedBackHall/Label",
+                                               "Btn_Club/Label",
+                                               "Btn_Signin/Label",
+                                               "Btn_Binding/Label",
+                                               "Btn_VIPHall/Label",
+                                               "Btn_Activity_Bulletin/Label"};
     Objects uiChildren = {Node("Camera", {"UICamera"})};
     for (const auto& [panel, names] : panels)
     {
-        uiChildren.push_back(Node(panel, {}, Tree(*names)));
+        std::vector<std::string> drawn = *names;
+        for (const std::string& caption : captions)
+        {
+            const std::string button = caption.substr(0, caption.find('/'));
+            if (std::any_of(names->begin(), names->end(),
+                            [&](const std::string& name)
+                            { return name.substr(0, name.find('/')) == button; }))
+                drawn.push_back(caption);
+        }
+        uiChildren.push_back(Node(panel, {}, Tree(drawn)));
         Append(scene.lookups, Found(owner, ui, {panel}));
         if (names != &help)
             Append(scene.lookups, Found(owner, ui + "/" + panel, *names));
     }
     uiChildren.push_back(ClubScreen(scene.lookups));
+    // The phone binding panel, which finds its own widgets.
+    const std::vector<std::string> binding = {"Btn_GetCode/Label",
+                                              "Btn_Sure/Label",
+                                              "Btn_Close",
+                                              "Input_PhoneNum",
+                                              "Input_SecurityCode",
+                                              "Label_Tips",
+                                              "Bg_Binding/Label_PhoneNum",
+                                              "Bg_Binding/Label_Title"};
+    uiChildren.push_back(Node("BindingPanel", {"BindingPanel"}, Tree(binding)));
+    scene.lookups.push_back(Carried("BindingPanel", "BindingPanel"));
+    Append(scene.lookups, Found("BindingPanel", ui + "/BindingPanel", binding));
     scene.roots = {Node(ui, {"UIRoot", "UIPanel"}, std::move(uiChildren)), Node("HallController", {owner}),
                    Node("ServerMsg", {"ServerMsg"})};
     // The dice button is a direct child of the hall panel.
@@ -494,6 +530,7 @@ std::vector<GameSceneDescription> MakeDescriptions()
     scenes.push_back(BankPanel("Panel_BankInputNum", {"Input", "DeleteBtn", "KeyBoard/Sprite", "CloseBtn"}));
     scenes.push_back(BankPanel("Panel_BankModifyCode",
                                {"InputOld", "InputNew", "InputNew2", "Tips", "BG", "CloseBtn", "OKBtn"}));
+    AppendMainGameDescriptions(scenes);
     return scenes;
 }
 

@@ -66,6 +66,8 @@ struct GameSceneDescription
 
 // The scenes in build order, then the prefabs.
 const std::vector<GameSceneDescription>& GameSceneDescriptions();
+// The main game's piece templates ("JewelPrefabs/...") (GameMainGameData.cpp).
+void AppendMainGameDescriptions(std::vector<GameSceneDescription>& scenes);
 
 // A text asset of the resources: its path ("JsonSetting/BtnLoginType") and text.
 struct GameTextAsset
@@ -118,6 +120,8 @@ struct GameWidget
     int32_t fontSize = 0;
 };
 const std::vector<GameWidget>& GameWidgets();
+// The main game's panel widgets (GameMainGameData.cpp).
+void AddMainGameWidgets(std::vector<GameWidget>& all);
 
 // The main game's video panel (GameClientData.cpp): its objects with the look-ups of its
 // behaviour, and its widgets.

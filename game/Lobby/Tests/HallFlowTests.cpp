@@ -1,5 +1,6 @@
 // The hall against the scripted fake game server: its entry requests, the replies that fill
 // its labels, sign-in row and experience bar, and the game entries that load the next scene.
+#include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/GlobalRecords.h"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -49,6 +51,13 @@ struct FakeHallView : IHallView
     void ShowVIPLogo() override { vipLogo = true; }
     void ShowTipsPanel(const std::string& text, bool showSure) override { notice = text, sure = showSure; }
     void HideTipsPanel() override { notice.clear(); }
+    void SetBindingButtonShown(bool shown) override { bindingButton = shown; }
+    void ShowArenaCount(const std::string& count) override { arena = count; }
+    void ShowActivities() override { activitiesShown = true; }
+    void ShowBulletins() override { bulletinsShown = true; }
+    void ShowBulletinText(const std::string& id, const std::string& text) override { bulletins[id] = text; }
+    void MarkActivityReceived(const std::string& id) override { received.push_back(id); }
+    void SetRedPacketEmitting(bool emitting) override { redPacket.push_back(emitting); }
 
     std::map<Label, std::string> labels;
     float bar = 0;
@@ -57,6 +66,12 @@ struct FakeHallView : IHallView
     std::string signedIn, signInDays, notice;
     bool vipLogo = false;
     bool sure = false;
+    std::optional<bool> bindingButton;
+    std::string arena;
+    bool activitiesShown = false, bulletinsShown = false;
+    std::map<std::string, std::string> bulletins;
+    std::vector<std::string> received;
+    std::vector<bool> redPacket;
 };
 
 class HallFlowTest : public ::testing::Test
@@ -87,6 +102,8 @@ protected:
         services.closeConnection = [this] { m_Client->CloseSocket(1); };
         services.shellEvent = [this](int32_t id, const std::string& text)
         { m_ShellEvents.emplace_back(id, text); };
+        services.updateBindingInfo = [this] { ++m_BindingUpdates; };
+        services.showBindingPanel = [this] { ++m_BindingOffers; };
         m_Hall = std::make_unique<HallPanelController_Phone>(m_View, std::move(services));
         m_Hall->Awake();
     }
@@ -141,6 +158,7 @@ protected:
     bool m_Connected = false;
     std::vector<std::string> m_Loads;
     std::vector<std::pair<int32_t, std::string>> m_ShellEvents;
+    int m_BindingUpdates = 0, m_BindingOffers = 0;
 };
 
 TEST_F(HallFlowTest, EntryRequestsFillTheLabelsSignInRowAndExperienceBar)
@@ -401,4 +419,328 @@ TEST_F(HallFlowTest, LogoutByTheServersLogoutType)
             EXPECT_EQ(ReceivedIds(), std::vector<int32_t>{10001});
         }
     }
+}
+
+TEST_F(HallFlowTest, ResumesAndTheOtherRepliesStoreWhatTheyCarry)
+{
+    // A main-game round to resume, then a bonus round; an unknown kind or a short reply stays.
+    Receive(101, "101%resume%0%x%700%70%3%1,2,3%9");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"3_TAVO"});
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "700");
+    EXPECT_EQ(GameClass::int_level, 3);
+    EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(UserInfo::str_Game_lastSlotScore, "9");
+    Receive(101, "101%resume%1%2,4,6%800%80%x%x%8");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_Loads.back(), "4_VUZA");
+    EXPECT_EQ(SearchClass::str_dragonOption, (std::vector<std::string>{"2", "4", "6"}));
+    EXPECT_EQ(UserInfo::str_Search_lastTotalScore, "800");
+    EXPECT_EQ(UserInfo::str_Search_lastSlotScore, "8");
+    for (const char* text : {"101%resume%2%a%b%c%d%e%f", "101%resume%1%2,4%900%90%x"})
+    {
+        Receive(101, text);
+        m_Hall->Update(0.02f);
+        EXPECT_EQ(m_Loads.size(), 2u) << text;
+    }
+    EXPECT_EQ(UserInfo::str_Search_lastTodayScore, "90");
+
+    // VIP offers: id, name, price and type of each; part 3 is not read.
+    Receive(160, "160%vip%1,月卡,30,x,1;2,季卡,80,x,2");
+    EXPECT_EQ(TaskClass::str_VIPName_Group, (std::vector<std::string>{"月卡", "季卡"}));
+    EXPECT_EQ(TaskClass::str_VIPPrice, (std::vector<std::string>{"30", "80"}));
+    EXPECT_EQ(TaskClass::str_VIPType, (std::vector<std::string>{"1", "2"}));
+    Receive(162, "162%time%3600");
+    EXPECT_EQ(UserInfo::str_360OnLineTime_Client, "3600");
+    EXPECT_EQ(UserInfo::str_360OnLineLevel_Client, "0");
+    // The guest upgrade's result is tip "5" followed by its number; 180 asks for the points.
+    Receive(181, "181%upgrade%3");
+    EXPECT_EQ(m_Hall->TipCode(), "53");
+    Receive(180, "180%any");
+    ASSERT_TRUE(m_Server->WaitForReceived(1, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), std::vector<int32_t>{113});
+}
+
+TEST_F(HallFlowTest, SignInArenaAdminMessagesAndPayErrors)
+{
+    // The sign-in's results: "0" tip "13" and the points and state again, "4" tip "14".
+    m_Hall->OnBtn_ReceiveHallClick();
+    Receive(122, "122%sign%0");
+    EXPECT_EQ(m_Hall->TipCode(), "13");
+    Receive(122, "122%sign%4");
+    EXPECT_EQ(m_Hall->TipCode(), "14");
+    ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{122, 113, 126}));
+
+    // The arena's count shows a second after the delayed requests, never as "0".
+    for (const char* count : {"0", "5"})
+    {
+        m_View.arena.clear();
+        HallClass::str_ArenaCount = count;
+        HallClass::isOpenSignInPanel = false;
+        m_Hall->Start();
+        for (int frame = 0; frame < 70; ++frame) // 1.4 s
+            m_Hall->Update(0.02f);
+        EXPECT_TRUE(m_View.arena.empty()) << count;
+        m_Hall->Update(0.2f);
+        EXPECT_EQ(m_View.arena, std::string(count) == "0" ? "" : count);
+    }
+
+    // An administrator's message is tip "7" unless it is empty or the server's "player invaild".
+    m_Hall->RequestTip("1", true, true);
+    for (const char* ignored : {"", "player invaild"})
+    {
+        m_Hall->OnAdminMessage(ignored);
+        EXPECT_EQ(m_Hall->TipCode(), "1") << ignored;
+    }
+    m_Hall->OnAdminMessage("维护通知");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_View.notice, "维护通知");
+
+    // A payment error's text without the confirm button, hidden 3 s later.
+    m_Hall->OnBtn_TipsSureClick(); // tip "7": back to the login, the panel left to the scene
+    m_Hall->ShowPayError("支付失败");
+    EXPECT_EQ(m_View.notice, "支付失败");
+    EXPECT_FALSE(m_View.sure);
+    for (int frame = 0; frame < 5; ++frame)
+        m_Hall->Update(0.5f);
+    EXPECT_EQ(m_View.notice, "支付失败");
+    m_Hall->Update(0.5f);
+    EXPECT_TRUE(m_View.notice.empty());
+}
+
+TEST_F(HallFlowTest, ActivityReceiptsGiveTheirTipsAndTheRedPacket)
+{
+    Receive(176, "176%act%7,春节,1.1,1.7,描述,1,1,0,30,2#8,签到,2.1,2.7,说明,0,0,1,100,3");
+    EXPECT_EQ(TaskClass::str_Activity_Title, (std::vector<std::string>{"春节", "签到"}));
+    EXPECT_EQ(TaskClass::str_Activity_Progress, (std::vector<std::string>{"30", "100"}));
+    m_Hall->Update(0.02f);
+    EXPECT_TRUE(m_View.activitiesShown);
+    EXPECT_FALSE(TaskClass::isCreatActivity);
+    // An entry with too few parts keeps the entries before it and builds nothing.
+    m_View.activitiesShown = false;
+    Receive(176, "176%act%7,a,b,c,d,e,f,g,h,i#8,short");
+    m_Hall->Update(0.02f);
+    EXPECT_FALSE(m_View.activitiesShown);
+    EXPECT_EQ(TaskClass::str_Activity_ID[0], "7");
+
+    const std::pair<const char*, const char*> results[] = {{"1", "44"},  {"-1", "41"}, {"-2", "42"},
+                                                           {"-3", "43"}, {"-5", "46"}, {"9", "46"}};
+    for (const auto& [result, tip] : results)
+    {
+        Receive(177, std::string("177%get%") + result);
+        EXPECT_EQ(m_Hall->TipCode(), tip) << result;
+    }
+    // Received, the VIP state asked again, no red packet: tip "40", then the button is marked.
+    m_Hall->OnReceiveActivityClick("7");
+    Receive(177, "177%get%0%7%-4%-1");
+    EXPECT_EQ(m_Hall->TipCode(), "40");
+    // Received with a red packet of 88 points: the effect runs while the tip shows.
+    Receive(177, "177%get%0%8%0%88");
+    EXPECT_EQ(m_Hall->TipCode(), "45");
+    m_Hall->Update(0.5f);
+    EXPECT_EQ(m_View.notice, "您成功抢得88点数的红包！");
+    EXPECT_EQ(m_View.redPacket, std::vector<bool>{true});
+    for (int frame = 0; frame < 4; ++frame)
+        m_Hall->Update(0.5f);
+    EXPECT_TRUE(m_View.notice.empty());
+    EXPECT_EQ(m_View.received, std::vector<std::string>{"8"});
+    EXPECT_EQ(m_View.redPacket, (std::vector<bool>{true, false}));
+    ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{177, 158, 113}));
+    EXPECT_EQ(m_Server->Received()[0].Text(), R"({"KEY":"7"})");
+}
+
+TEST_F(HallFlowTest, BulletinTextsAreFetchedOnceAndShownWithLineBreaks)
+{
+    Receive(178, "178%list%31,维护公告#32,活动公告");
+    EXPECT_TRUE(m_View.bulletinsShown);
+    EXPECT_EQ(TaskClass::str_Bulletin_Title, (std::vector<std::string>{"维护公告", "活动公告"}));
+    EXPECT_EQ(TaskClass::str_InputBulletinID, "31");
+
+    m_Hall->OnBulletinClick("32");
+    Receive(179, "179%text%32%第一行#第二行");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_View.bulletins["32"], "第一行\n\r第二行");
+    // A text fetched before: no new request, shown again; a second 179 for it changes nothing.
+    m_View.bulletins.clear();
+    Receive(179, "179%text%32%other");
+    m_Hall->OnBulletinClick("32");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_View.bulletins["32"], "第一行\n\r第二行");
+    ASSERT_TRUE(m_Server->WaitForReceived(1, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), std::vector<int32_t>{179});
+    EXPECT_EQ(m_Server->Received()[0].Text(), R"({"KEY":"32"})");
+}
+
+TEST_F(HallFlowTest, TheConfigurationShowsTheBindingOfferOnTheFirstVisitOnly)
+{
+    const std::string config = "174%config%10,0,0,2000,3,1,0,0,";
+    struct Case
+    {
+        int32_t openBinding;
+        const char* phone;
+        bool newbie, firstVisit, button, offered;
+    } cases[] = {
+        {3, "0", false, true, true, true},    // no phone bound: offered
+        {1, "138", false, true, true, false}, // a phone bound
+        {1, "0", true, true, true, false},    // a new player
+        {1, "0", false, false, true, false},  // a later visit
+        {0, "0", false, true, false, false},  // no binding on this server
+    };
+    for (const Case& c : cases)
+    {
+        m_BindingOffers = 0;
+        m_BindingUpdates = 0;
+        HallClass::int_OpenBinding = c.openBinding;
+        UserInfo::isNewbie = c.newbie;
+        HallClass::isOpenSignInPanel = c.firstVisit;
+        Receive(174, config + c.phone + ",30,20,tip,500,10#50");
+        EXPECT_EQ(m_View.bindingButton, c.button) << c.openBinding << c.phone;
+        EXPECT_EQ(m_BindingUpdates, 1);
+        EXPECT_EQ(m_BindingOffers, c.offered ? 1 : 0) << c.openBinding << c.phone << c.newbie << c.firstVisit;
+    }
+    EXPECT_EQ(HallClass::int_OpenBinding, 0);
+}
+
+TEST_F(HallFlowTest, TheDiceEntryAndRelinkFillTheDiceGameAndLoadIt)
+{
+    // Refusals: reason 1009 tip "12", any other "37"; the player stays.
+    Receive(401, R"({"code":"401","ret":"0","info":{"reasonType":"1009"}})");
+    EXPECT_EQ(m_Hall->TipCode(), "12");
+    Receive(401, R"({"code":401,"ret":"0","info":{"reasonType":"7"}})");
+    EXPECT_EQ(m_Hall->TipCode(), "37");
+    EXPECT_TRUE(m_Loads.empty());
+    // Let in: the points go to the hall's total and both sides of the table.
+    m_Hall->OnBtn_DiceClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    EXPECT_EQ(m_Server->Received()[0].Text(), R"({"id":"1001"})");
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"DiceGame"});
+    EXPECT_EQ(UserInfo::str_Hall_totalScore, "12000");
+    EXPECT_EQ(DiceGameClass::ownerPoint, 12000);
+    EXPECT_EQ(DiceGameClass::opponentPoint, 12000);
+}
+
+TEST(DiceRelinkTest, TheRoomIsRestoredFromEitherSide)
+{
+    const auto relink = [](const char* isOwner, const char* challenger, const char* dice, const char* canBid)
+    {
+        return std::string(
+                   R"({"code":410,"ret":"1","info":{"pwd":"123456","betP":"500","protectPoint":"50",)") +
+               R"("waitTime":"15","autoTime":"10","oLeftTime":"8","cLeftTime":"9","isOwner":")" + isOwner +
+               R"(","oName":"甲","cName":"乙","owner":"11","challenger":")" + challenger +
+               R"(","oAuto":"0","cAuto":"1","oReady":"1","cReady":"0","oBid":"35","cBid":"0",)" +
+               R"("oPoint":"700","cPoint":"800","isRunning":"1","diceContent":")" + dice +
+               R"(","oCanBid":")" + canBid + R"(","cCanBid":"0"}})";
+    };
+    struct Case
+    {
+        const char *isOwner, *challenger, *dice, *canBid;
+        bool owner, joined, ownerCanBid;
+        const char *id, *name, *points;
+        std::vector<int32_t> ownerDice, opponentDice;
+    } cases[] = {
+        {"1",
+         "22",
+         "1-2-3-4-5-6-1-2-3-4",
+         "1",
+         true,
+         true,
+         true,
+         "11",
+         "甲",
+         "700",
+         {1, 2, 3, 4, 5},
+         {6, 1, 2, 3, 4}},
+        {"0",
+         "22",
+         "1-2-3-4-5-6-1-2-3-4",
+         "0",
+         false,
+         true,
+         false,
+         "22",
+         "乙",
+         "800",
+         {6, 1, 2, 3, 4},
+         {1, 2, 3, 4, 5}},
+        // No challenger: the join flag stays; no dice: both arrays stay as they were.
+        {"0", "0", "", "0", false, false, false, "0", "乙", "800", {9}, {9}},
+    };
+    for (const Case& c : cases)
+    {
+        SceneState::Reset();
+        DiceGameClass::ownerPlayerDice = DiceGameClass::opponentPlayerDice = {9};
+        const DiceReply reply = ReadDiceReply(relink(c.isOwner, c.challenger, c.dice, c.canBid));
+        EXPECT_EQ(reply.kind, DiceReply::Kind::Relinked) << c.isOwner << c.challenger;
+        EXPECT_EQ(DiceGameClass::RoomNum, "123456");
+        EXPECT_EQ(DiceGameClass::RoomScore, 500);
+        EXPECT_EQ(DiceGameClass::isRoomOwner, c.owner);
+        EXPECT_EQ(DiceGameClass::opponentIsJoin, c.joined);
+        EXPECT_EQ(DiceGameClass::ownerCanBid, c.ownerCanBid);
+        EXPECT_EQ(UserInfo::str_UserID, c.id);
+        EXPECT_EQ(UserInfo::str_UserNickname, c.name);
+        EXPECT_EQ(UserInfo::str_Hall_totalScore, c.points);
+        EXPECT_EQ(DiceGameClass::ownerPlayerCallDiceCount, 3);
+        EXPECT_EQ(DiceGameClass::ownerPlayerCallDiceNumber, 5);
+        EXPECT_EQ(DiceGameClass::opponentPlayerCallDiceCount, 0);
+        EXPECT_TRUE(DiceGameClass::isRunning);
+        EXPECT_EQ(DiceGameClass::ownerPlayerDice, c.ownerDice);
+        EXPECT_EQ(DiceGameClass::opponentPlayerDice, c.opponentDice);
+    }
+
+    // Broken relinks stop where they break and load nothing; a refusal only logs.
+    LogCapture log;
+    SceneState::Reset();
+    std::string broken = relink("1", "22", "1-2-3", "1");
+    EXPECT_EQ(ReadDiceReply(broken).kind, DiceReply::Kind::None);
+    EXPECT_EQ(DiceGameClass::ownerPlayerCallDiceCount, 3); // read before the dice
+    EXPECT_FALSE(DiceGameClass::ownerCanBid);              // after them
+    broken = relink("1", "22", "1-2-3-4-5-6-1-2-3-4", "1");
+    broken.replace(broken.find(R"("500")"), 5, R"("5x")");
+    EXPECT_EQ(ReadDiceReply(broken).kind, DiceReply::Kind::None);
+    EXPECT_EQ(DiceGameClass::RoomNum, "123456");
+    EXPECT_EQ(ReadDiceReply("not json").kind, DiceReply::Kind::None);
+    EXPECT_EQ(ReadDiceReply(R"({"code":410,"ret":"0","info":{"desc":"房间已解散"}})").kind,
+              DiceReply::Kind::None);
+    // The login scenes read relinks only.
+    EXPECT_EQ(ReadDiceReply(R"({"code":401,"ret":"1","info":{"ownP":"5"}})", true).kind,
+              DiceReply::Kind::None);
+    std::string errors;
+    for (const CapturedLogEntry& entry : log.Entries())
+        errors += entry.text + "\n";
+    EXPECT_NE(errors.find("fewer than ten dice"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("\"betP\" is missing or not a number"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("not a JSON object"), std::string::npos) << errors;
+    SceneState::Reset();
+    UserInfo::Reset();
+}
+
+std::vector<std::string>& JoinedRooms()
+{
+    static std::vector<std::string> rooms;
+    return rooms;
+}
+
+TEST(ClipboardRoomNumberTest, OnlyDigitsOfBoundedLengthReachTheJoinScreen)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"123456", true},  {"0", true},      {"1234567890", true},  {"12345678901", false},
+        {"", false},       {"12 34", false}, {"-12", false},        {"12a", false},
+        {"１２３", false}, {"123\n", false}, {"'; DROP --", false},
+    };
+    for (const auto& [text, accepted] : cases)
+        EXPECT_EQ(ClipboardRoomNumber(text).has_value(), accepted) << text;
+
+    LogCapture log;
+    JoinedRooms().clear();
+    SetRoomNumberSink([](const std::string& room) { JoinedRooms().push_back(room); });
+    PassClipboardRoomNumber("secret text from the clipboard");
+    PassClipboardRoomNumber("654321");
+    SetRoomNumberSink(nullptr);
+    EXPECT_EQ(JoinedRooms(), std::vector<std::string>{"654321"});
+    // A refused text stays out of the log.
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Entries()[0].text.find("secret"), std::string::npos);
+    EXPECT_EQ(log.Entries()[1].text.rfind("获取房间号==654321", 0), 0u);
 }

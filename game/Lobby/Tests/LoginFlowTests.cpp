@@ -203,6 +203,22 @@ TEST_F(LoginFlowTest, PlayerLeftInADiceRoomIsRelinked)
     EXPECT_EQ(received[1].MainID, 401);
     EXPECT_EQ(received[1].Text(), R"({"id":"room-77"})");
     EXPECT_EQ(m_Loads.size(), 1u);
+
+    // The server's relink: an entry reply is not the login scene's; the room restored loads
+    // the dice game.
+    Receive(401, R"({"code":"401","ret":"1","info":{"ownP":"5"}})");
+    EXPECT_EQ(m_Loads.size(), 1u);
+    Receive(401,
+            R"({"code":410,"ret":"1","info":{"pwd":"77","betP":"100","protectPoint":"5","waitTime":"15",)"
+            R"("autoTime":"10","oLeftTime":"8","cLeftTime":"9","isOwner":"0","oName":"a","cName":"Nick",)"
+            R"("owner":"11","challenger":"22","oAuto":"0","cAuto":"0","oReady":"1","cReady":"1","oBid":"0",)"
+            R"("cBid":"0","oPoint":"1","cPoint":"2","isRunning":"0","diceContent":"","oCanBid":"0",)"
+            R"("cCanBid":"1"}})");
+    EXPECT_EQ(m_Loads.back(), "DiceGame");
+    EXPECT_EQ(DiceGameClass::RoomNum, "77");
+    EXPECT_FALSE(DiceGameClass::isRoomOwner);
+    EXPECT_TRUE(DiceGameClass::opponentCanBid);
+    EXPECT_EQ(UserInfo::str_UserID, "22");
 }
 
 TEST_F(LoginFlowTest, ConfigurationSwitchesAndTheUpdateOffer)

@@ -1,7 +1,8 @@
-// The login screen as the player draws it from the game's data: the start scene reaches the
-// fake servers of the login flow, which lead it on to the login scene; the scenario's "login"
-// mark saves its screenshot, compared with the stored reference.
-// ZEMRA_WRITE_LOGIN_REFERENCE=1 stores the screenshot as the new reference.
+// The game's screens as the player draws them from the game's data: the start scene reaches the
+// fake servers of a flow, which lead it on; the scenario's mark saves the screen's screenshot,
+// compared with the stored reference. The login screen (login flow;
+// ZEMRA_WRITE_LOGIN_REFERENCE=1 stores the screenshot as the new reference) and the hall
+// (hall flow; ZEMRA_WRITE_HALL_REFERENCE=1).
 
 #include "tools/demo-data/Tests/Screenshots.h"
 
@@ -68,10 +69,39 @@ private:
     std::string m_WebPort;
 };
 
-TEST(LoginScreenTest, TheLoginScreenLooksAsTheStoredReference)
+// A box of the screenshot, in pixels from its top left.
+struct ScreenBox
+{
+    const char* name;
+    int x, y, width, height;
+};
+
+// How many pixels of `box` differ by more than 24 in a channel: text edges may differ by a font
+// rasterizer's rounding; the shapes, colours and places may not.
+int PixelsOff(const Picture& got, const Picture& want, const ScreenBox& box)
+{
+    int off = 0;
+    for (int y = box.y; y < box.y + box.height; ++y)
+        for (int x = box.x; x < box.x + box.width; ++x)
+        {
+            const Rgb a = got.At(x, y), b = want.At(x, y);
+            if (std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24)
+                ++off;
+        }
+    return off;
+}
+
+// Plays the game's data from the start scene against the fake servers of `scenario` and
+// compares the screenshot of its mark `mark` with `reference`: at most one pixel in a hundred
+// off on the whole screen, and one in twenty inside each of `details` (the places where a
+// small difference matters, such as the labels the server fills). With the environment variable
+// `writeVariable` set the screenshot is stored as the new reference.
+void ExpectScreenAsReference(const std::string& scenario, const std::string& mark, int frames,
+                             const std::string& reference, const char* writeVariable,
+                             std::initializer_list<ScreenBox> details = {})
 {
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zemra-login-screen-" + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() / ("zemra-" + mark + "-screen-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "shots");
     const std::string data = (folder / "Data").string();
@@ -81,43 +111,60 @@ TEST(LoginScreenTest, TheLoginScreenLooksAsTheStoredReference)
 
     const std::string marks = (folder / "marks").string();
     std::ofstream(marks).close();
-    FakeServersProcess servers(ZEMRA_LOGIN_SCENARIO, marks);
+    FakeServersProcess servers(scenario, marks);
     ASSERT_FALSE(servers.WebPort().empty());
 
     // The start scene finds the web service through its server name's candidate addresses.
-    // The manual clock makes the frames as fast as the machine draws them; the login scene
-    // is there within a few dozen frames of the servers' answers.
+    // The manual clock makes the frames as fast as the machine draws them.
     const std::string console = (folder / "console.txt").string();
     const std::string run =
         "env ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1 ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + servers.WebPort() +
         " ZEMRA_WEB_ADDRESS=127.0.0.1:" + servers.WebPort() + " " + ZEMRA_PLAYER_EXECUTABLE + " --data " +
-        data + " --headless --manual-clock --frames 600 --builtin-resources " + ZEMRA_BUILTIN_RESOURCES_DIR +
-        " --screenshot-marks " + marks + " --screenshot-dir " + (folder / "shots").string() + " > " +
-        console + " 2>&1";
+        data + " --headless --manual-clock --frames " + std::to_string(frames) + " --builtin-resources " +
+        ZEMRA_BUILTIN_RESOURCES_DIR + " --screenshot-marks " + marks + " --screenshot-dir " +
+        (folder / "shots").string() + " > " + console + " 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0) << ReadLoginText(console);
 
-    const std::string shot = (folder / "shots" / "login.png").string();
+    const std::string shot = (folder / "shots" / (mark + ".png")).string();
     Picture got, want;
     ASSERT_TRUE(ReadPng(shot, got)) << ReadLoginText(console);
-    if (std::getenv("ZEMRA_WRITE_LOGIN_REFERENCE") != nullptr)
-        std::filesystem::copy_file(shot, ZEMRA_LOGIN_REFERENCE,
-                                   std::filesystem::copy_options::overwrite_existing);
-    ASSERT_TRUE(ReadPng(ZEMRA_LOGIN_REFERENCE, want));
+    if (std::getenv(writeVariable) != nullptr)
+        std::filesystem::copy_file(shot, reference, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(ReadPng(reference, want));
     ASSERT_EQ(got.width, want.width);
     ASSERT_EQ(got.height, want.height);
 
-    // Text edges may differ by a font rasterizer's rounding; the shapes, colours and places may
-    // not: at most one pixel in a hundred off by more than 24 in a channel.
-    int off = 0;
-    for (int y = 0; y < got.height; ++y)
-        for (int x = 0; x < got.width; ++x)
-        {
-            const Rgb a = got.At(x, y), b = want.At(x, y);
-            if (std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24)
-                ++off;
-        }
+    const int off = PixelsOff(got, want, {"screen", 0, 0, got.width, got.height});
     EXPECT_LE(off, got.width * got.height / 100) << "pixels off: " << off << ", screenshot " << shot;
-    if (!HasFailure())
+    for (const ScreenBox& box : details)
+    {
+        const int boxOff = PixelsOff(got, want, box);
+        EXPECT_LE(boxOff, box.width * box.height / 20)
+            << box.name << ": pixels off: " << boxOff << ", screenshot " << shot;
+    }
+    if (!::testing::Test::HasFailure())
         std::filesystem::remove_all(folder);
+}
+
+// The login scene is there within a few dozen frames of the servers' answers.
+TEST(LoginScreenTest, TheLoginScreenLooksAsTheStoredReference)
+{
+    ExpectScreenAsReference(ZEMRA_LOGIN_SCENARIO, "login", 600, ZEMRA_LOGIN_REFERENCE,
+                            "ZEMRA_WRITE_LOGIN_REFERENCE");
+}
+
+// The hall after the login: the labels hold what the server's replies said (name, ID, level,
+// points), the experience bar stands at its target (half), the VIP mark shows, the buttons the
+// configuration switches on and the binding offer's absence. The scenario's server accepts the
+// login 0.3 s after the configuration; the frames run as fast as the machine draws them, so
+// the player runs long enough for that wait on a fast machine.
+TEST(HallScreenTest, TheHallLooksAsTheStoredReferenceWithTheServersData)
+{
+    ExpectScreenAsReference(ZEMRA_HALL_SCENARIO, "hall", 1500, ZEMRA_HALL_REFERENCE,
+                            "ZEMRA_WRITE_HALL_REFERENCE",
+                            {{"name and ID", 10, 10, 120, 56},
+                             {"level", 195, 10, 30, 24},
+                             {"experience bar", 120, 32, 170, 20},
+                             {"points", 310, 24, 140, 32}});
 }
 } // namespace

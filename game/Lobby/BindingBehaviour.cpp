@@ -1,0 +1,210 @@
+#include "game/Lobby/BindingBehaviour.h"
+
+#include "game/Framework/GameObjectExtend.h"
+#include "game/Lobby/BindingPanel.h"
+#include "game/Lobby/HallBehaviour.h"
+#include "game/Lobby/LobbyWidgets.h"
+#include "game/Net/Response.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Physics.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIInput.h"
+
+#include <memory>
+
+ZRT_BEGIN_CLASS_NAMED(BindingPanelBehaviour, zrt::kGameAssemblyName, "", "BindingPanel")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnBtn_GetCodeClick);
+    ZRT_METHOD(OnBtn_SureClick);
+    ZRT_METHOD(OnBtn_CloseClick);
+ZRT_END_CLASS()
+
+BindingPanelBehaviour::BindingPanelElement BindingPanelBehaviour::BindingUI;
+
+namespace
+{
+using Binding = BindingPanelBehaviour;
+
+Binding* s_BindingBehaviour = nullptr;
+std::unique_ptr<BindingPanel> s_BindingPanel;
+
+ZemraEngine::GameObject* BindingChild(ZemraEngine::GameObject* root, const std::string& path)
+{
+    return LobbyWidgets::Child(root, path, "BindingPanel");
+}
+
+class BindingWidgetsView final : public IBindingView
+{
+public:
+    std::string PhoneText() const override
+    {
+        return LobbyWidgets::InputText(Binding::BindingUI.Input_PhoneNum);
+    }
+    std::string CodeText() const override
+    {
+        return LobbyWidgets::InputText(Binding::BindingUI.Input_SecurityCode);
+    }
+    void SetPhoneText(const std::string& text) override
+    {
+        LobbyWidgets::SetInput(Binding::BindingUI.Input_PhoneNum, text);
+    }
+    void SetCodeText(const std::string& text) override
+    {
+        LobbyWidgets::SetInput(Binding::BindingUI.Input_SecurityCode, text);
+    }
+    void SetPhoneEditable(bool editable) override
+    {
+        ZemraEngine::GameObject* phone = Binding::BindingUI.Input_PhoneNum;
+        if (!ZemraEngine::Object::Alive(phone))
+            return;
+        if (auto* collider = phone->GetComponent<ZemraEngine::BoxCollider>();
+            ZemraEngine::Object::Alive(collider))
+            collider->set_enabled(editable);
+    }
+    void SetTexts(const std::string& sure, const std::string& tips, const std::string& title,
+                  const std::string& phoneHint) override
+    {
+        const Binding::BindingPanelElement& ui = Binding::BindingUI;
+        LobbyWidgets::SetLabel(BindingChild(ui.Btn_Sure, "Label"), sure);
+        LobbyWidgets::SetLabel(ui.Label_Tips, tips);
+        LobbyWidgets::SetLabel(BindingChild(ui.Go_BindingPanel, "Bg_Binding/Label_Title"), title);
+        if (!phoneHint.empty())
+            LobbyWidgets::SetLabel(BindingChild(ui.Go_BindingPanel, "Bg_Binding/Label_PhoneNum"), phoneHint);
+    }
+    void SetGetCode(bool enabled, const std::string& label) override
+    {
+        if (ZemraEngine::GameObject* button = Binding::BindingUI.Btn_GetCode;
+            ZemraEngine::Object::Alive(button))
+            if (UIButton* control = button->GetComponent<UIButton>(); ZemraEngine::Object::Alive(control))
+                control->set_isEnabled(enabled);
+        LobbyWidgets::SetLabel(Binding::BindingUI.Label_GetCode, label);
+    }
+    void SetShown(bool shown) override { LobbyWidgets::Show(Binding::BindingUI.Go_BindingPanel, shown); }
+};
+
+BindingWidgetsView& BindingView()
+{
+    static BindingWidgetsView view;
+    return view;
+}
+
+// The loaded scene's tip panel: the hall's in "2_Hall"; the other scenes have none this
+// panel reaches.
+BindingServices SceneBindingServices()
+{
+    BindingServices services;
+    services.showTip = [](const std::string& text)
+    {
+        if (Response::LoadedSceneName() == "2_Hall")
+            HallPanelControllerBehaviour::ShowTip(text);
+    };
+    services.hideTip = []
+    {
+        if (Response::LoadedSceneName() == "2_Hall")
+            HallPanelControllerBehaviour::HideTip();
+    };
+    services.showBindingHint = [](bool shown)
+    {
+        if (Response::LoadedSceneName() == "2_Hall")
+            HallPanelControllerBehaviour::ShowBindingHint(shown);
+    };
+    return services;
+}
+
+template <auto Method> void OnBindingClick(ZemraEngine::GameObject* button, Binding* panel)
+{
+    if (ZemraEngine::Object::Alive(button))
+        UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::Bind<Method>(panel);
+}
+} // namespace
+
+void BindingPanelBehaviour::Awake()
+{
+    s_BindingBehaviour = this;
+    BindingPanelElement& ui = BindingUI;
+    ui.Go_BindingPanel = gameObject();
+    ui.Btn_GetCode = BindingChild(ui.Go_BindingPanel, "Btn_GetCode");
+    ui.Label_GetCode = BindingChild(ui.Btn_GetCode, "Label");
+    ui.Btn_Sure = BindingChild(ui.Go_BindingPanel, "Btn_Sure");
+    ui.Btn_Close = BindingChild(ui.Go_BindingPanel, "Btn_Close");
+    ui.Input_PhoneNum = BindingChild(ui.Go_BindingPanel, "Input_PhoneNum");
+    ui.Input_SecurityCode = BindingChild(ui.Go_BindingPanel, "Input_SecurityCode");
+    ui.Label_Tips = BindingChild(ui.Go_BindingPanel, "Label_Tips");
+    OnBindingClick<&Binding::OnBtn_GetCodeClick>(ui.Btn_GetCode, this);
+    OnBindingClick<&Binding::OnBtn_SureClick>(ui.Btn_Sure, this);
+    OnBindingClick<&Binding::OnBtn_CloseClick>(ui.Btn_Close, this);
+    s_BindingPanel = std::make_unique<BindingPanel>(BindingView(), SceneBindingServices());
+    s_BindingPanel->Awake();
+    if (zrt::String::ToUTF8(ZemraEngine::Application::loadedLevelName()) == "3_TAVO")
+        s_BindingPanel->UpdateInfo();
+}
+
+void BindingPanelBehaviour::Start()
+{
+    gameObject()->SetActive(false);
+}
+
+void BindingPanelBehaviour::Update()
+{
+    if (s_BindingBehaviour == this && s_BindingPanel != nullptr)
+        s_BindingPanel->Update(ZemraEngine::Time::deltaTime());
+}
+
+void BindingPanelBehaviour::OnDestroy()
+{
+    if (s_BindingBehaviour == this)
+        ResetBindingBehaviour();
+}
+
+void BindingPanelBehaviour::OnBtn_GetCodeClick(ZemraEngine::GameObject*)
+{
+    if (s_BindingBehaviour == this && s_BindingPanel != nullptr)
+        s_BindingPanel->OnBtn_GetCodeClick();
+}
+
+void BindingPanelBehaviour::OnBtn_SureClick(ZemraEngine::GameObject*)
+{
+    if (s_BindingBehaviour == this && s_BindingPanel != nullptr)
+        s_BindingPanel->OnBtn_SureClick();
+}
+
+void BindingPanelBehaviour::OnBtn_CloseClick(ZemraEngine::GameObject*)
+{
+    if (s_BindingBehaviour == this && s_BindingPanel != nullptr)
+        s_BindingPanel->OnBtn_CloseClick();
+}
+
+void BindingPanelBehaviour::OpenFromHall()
+{
+    if (s_BindingPanel == nullptr)
+    {
+        ZemraEngine::Debug::LogWarning("BindingPanel: no binding panel in this scene");
+        return;
+    }
+    BindingView().SetShown(true);
+    s_BindingPanel->UpdateInfo();
+}
+
+void BindingPanelBehaviour::UpdateInfo()
+{
+    if (s_BindingPanel != nullptr)
+        s_BindingPanel->UpdateInfo();
+}
+
+void RegisterBindingClasses()
+{
+    zrt::RegisterClasses<BindingPanelBehaviour>();
+}
+
+void ResetBindingBehaviour()
+{
+    s_BindingPanel.reset();
+    s_BindingBehaviour = nullptr;
+    BindingPanelBehaviour::BindingUI = {};
+}

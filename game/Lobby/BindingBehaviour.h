@@ -1,0 +1,42 @@
+#pragma once
+// The behaviour "BindingPanel" on the phone binding panel of the hall (and of the main game):
+// finds the panel's widgets when it wakes, wires its buttons and runs the panel's plain code
+// (BindingPanel.h) once per frame. Main thread only.
+
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+
+class BindingPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(BindingPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    // The panel's widgets; empty while no panel lives.
+    struct BindingPanelElement
+    {
+        ZemraEngine::GameObject* Go_BindingPanel = nullptr;
+        ZemraEngine::GameObject* Btn_GetCode = nullptr;
+        ZemraEngine::GameObject* Label_GetCode = nullptr;
+        ZemraEngine::GameObject* Btn_Close = nullptr;
+        ZemraEngine::GameObject* Btn_Sure = nullptr;
+        ZemraEngine::GameObject* Input_PhoneNum = nullptr;
+        ZemraEngine::GameObject* Input_SecurityCode = nullptr;
+        ZemraEngine::GameObject* Label_Tips = nullptr;
+    };
+    static BindingPanelElement BindingUI;
+
+    void Awake();
+    // The panel starts hidden.
+    void Start();
+    void Update();
+    void OnDestroy();
+    void OnBtn_GetCodeClick(ZemraEngine::GameObject* go);
+    void OnBtn_SureClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseClick(ZemraEngine::GameObject* go);
+
+    // The hall's bind button: the panel shown with the texts of the binding state.
+    static void OpenFromHall();
+    // The texts of the binding state (the hall's configuration changed it).
+    static void UpdateInfo();
+};
+
+void RegisterBindingClasses();
+void ResetBindingBehaviour();

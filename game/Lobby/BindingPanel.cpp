@@ -1,0 +1,170 @@
+#include "game/Lobby/BindingPanel.h"
+
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/ServerMsg.h"
+#include "game/Net/JsonEvent.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+
+BindingPanel* BindingPanel::bindingPanel = nullptr;
+
+namespace
+{
+constexpr int32_t kResendSeconds = 60;
+constexpr float kBindingTipSeconds = 3.0f;
+
+} // namespace
+
+BindingPanel::BindingPanel(IBindingView& view, BindingServices services)
+    : m_View(view), m_Services(std::move(services))
+{
+}
+
+BindingPanel::~BindingPanel()
+{
+    Response::RemoveHandler(ResponseHandler::BindingPanel, this);
+    if (bindingPanel == this)
+        bindingPanel = nullptr;
+}
+
+void BindingPanel::Awake()
+{
+    bindingPanel = this;
+    Response::SetHandler(ResponseHandler::BindingPanel, this);
+}
+
+bool BindingPanel::IsBound()
+{
+    return !HallClass::str_BindingPhone.empty() && HallClass::str_BindingPhone != "0";
+}
+
+void BindingPanel::UpdateInfo()
+{
+    const bool bound = IsBound();
+    if (m_Services.showBindingHint)
+        m_Services.showBindingHint(!bound);
+    if (!bound)
+    {
+        m_View.SetTexts("绑定",
+                        "为了您的账号安全请绑定手机，\n\r首次绑定手机号码后即可获得[FF0000]" +
+                            HallClass::str_BindingPrice +
+                            "[-]点数。\n\r绑定操作不会扣除您任何费用,请您放心。",
+                        "绑定手机", "请输入手机号");
+        m_View.SetPhoneEditable(true);
+        return;
+    }
+    m_View.SetPhoneText(HallClass::str_BindingPhone);
+    m_View.SetPhoneEditable(false);
+    m_View.SetTexts("解绑", "您的手机号码已经绑定本账号，\n\r解绑后再次绑定该号码将不会获得点数赠送。",
+                    "解除绑定", "");
+}
+
+void BindingPanel::OnBtn_GetCodeClick()
+{
+    const bool bound = IsBound();
+    const std::string phone = m_View.PhoneText();
+    if (!bound)
+        m_RequestedPhone = phone;
+    JsonEvent::getInstance().SendJsonMsg("PhoneNumber", phone, bound ? 193 : 191);
+}
+
+void BindingPanel::OnBtn_SureClick()
+{
+    JsonEvent::getInstance().SendJsonMsg("CheckCode", m_View.CodeText(), IsBound() ? 194 : 192);
+}
+
+void BindingPanel::OnBtn_CloseClick()
+{
+    m_View.SetShown(false);
+}
+
+void BindingPanel::ShowTip(const std::string& text)
+{
+    if (m_Services.showTip)
+        m_Services.showTip(text);
+    m_CloseTipAt.push_back(m_Clock + kBindingTipSeconds);
+}
+
+void BindingPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
+{
+    const std::optional<std::vector<std::string>> resolved = ServerMsg::ResolveString(dataObj.Data);
+    if (!resolved)
+        return; // no '%': not a reply
+    const int32_t mainId = dataObj.MainID;
+    if (mainId < 191 || mainId > 195)
+    {
+        ShowTip("未知错误");
+        return;
+    }
+    const std::vector<std::string>& fields = *resolved;
+    ShowTip(fields.size() > 1 ? fields[1] : std::string());
+    const bool success = !fields.empty() && fields[0] == "0";
+    // A code request's result binds nothing; a confirmed binding binds the number the code was
+    // asked for, whatever the field holds now; an unbinding leaves no number.
+    if (success && (mainId == 192 || mainId == 194))
+    {
+        if (mainId == 194)
+        {
+            if (m_Services.showBindingHint)
+                m_Services.showBindingHint(true);
+            m_View.SetPhoneText("");
+            HallClass::str_BindingPhone.clear();
+        }
+        else
+            HallClass::str_BindingPhone = m_RequestedPhone.empty() ? m_View.PhoneText() : m_RequestedPhone;
+        m_View.SetCodeText("");
+        UpdateInfo();
+    }
+    if (success && mainId == 195)
+    {
+        Resend();
+        m_ResendAt.push_back(m_Clock + 1);
+    }
+    if (success && mainId == 192)
+    {
+        ResendOver();
+        if (m_Services.showBindingHint)
+            m_Services.showBindingHint(false);
+        if (UserInfo::isNewbie && m_Services.startNewbieGuide)
+            m_Services.startNewbieGuide();
+    }
+    JsonEvent::SendJsonMsg(113);
+}
+
+void BindingPanel::Resend()
+{
+    if (int_SendTime > 0)
+        --int_SendTime;
+    m_View.SetGetCode(false, "重发（" + std::to_string(int_SendTime) + "）");
+    if (int_SendTime == 0)
+        ResendOver();
+}
+
+void BindingPanel::ResendOver()
+{
+    m_View.SetGetCode(true, "获取验证码");
+    m_ResendAt.clear();
+    int_SendTime = kResendSeconds;
+}
+
+void BindingPanel::Update(float deltaTime)
+{
+    m_Clock += deltaTime;
+    for (size_t i = 0; i < m_ResendAt.size(); ++i)
+        if (m_Clock >= m_ResendAt[i])
+        {
+            m_ResendAt[i] += 1;
+            Resend(); // may end every countdown
+        }
+    const auto due =
+        std::remove_if(m_CloseTipAt.begin(), m_CloseTipAt.end(), [&](float at) { return m_Clock >= at; });
+    if (due != m_CloseTipAt.end())
+    {
+        m_CloseTipAt.erase(due, m_CloseTipAt.end());
+        if (m_Services.hideTip)
+            m_Services.hideTip();
+    }
+}

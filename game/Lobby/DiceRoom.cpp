@@ -1,0 +1,254 @@
+#include "game/Lobby/DiceRoom.h"
+
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyText.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <optional>
+#include <vector>
+
+namespace
+{
+constexpr int kDiceCount = 5;
+
+// A member's text form: a string as it stands, any other value as JSON writes it; none when
+// the member is missing.
+std::optional<std::string> DiceText(const nlohmann::json& object, const char* key)
+{
+    const auto found = object.find(key);
+    if (found == object.end())
+        return std::nullopt;
+    return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
+// Reads the members of one relink in order, stopping for good at the first one missing or not
+// a number.
+class DiceMembers
+{
+public:
+    explicit DiceMembers(const nlohmann::json& info) : m_Info(info) {}
+    bool Text(const char* key, std::string& to)
+    {
+        if (!m_Ok)
+            return false;
+        std::optional<std::string> text = DiceText(m_Info, key);
+        if (!text)
+            return Fail(key);
+        to = std::move(*text);
+        return true;
+    }
+    template <typename T> bool Number(const char* key, T& to)
+    {
+        std::string text;
+        if (!Text(key, text))
+            return false;
+        const std::optional<T> value = LobbyText::ParseNumber<T>(text);
+        if (!value)
+            return Fail(key);
+        to = *value;
+        return true;
+    }
+    bool Ok() const { return m_Ok; }
+
+private:
+    bool Fail(const char* key)
+    {
+        ErrorString(std::string("dice relink: the member \"") + key + "\" is missing or not a number");
+        m_Ok = false;
+        return false;
+    }
+    const nlohmann::json& m_Info;
+    bool m_Ok = true;
+};
+
+// The relink's room, read member by member into the dice game's record.
+bool RestoreDiceRoom(const nlohmann::json& info)
+{
+    DiceMembers in(info);
+    std::string isOwner, owner, challenger, ownerBid, challengerBid, ownerPoint, challengerPoint;
+    std::string running, dice, ownerCanBid, challengerCanBid;
+    int32_t challengerId = 0;
+    in.Text("pwd", DiceGameClass::RoomNum);
+    in.Number("betP", DiceGameClass::RoomScore);
+    in.Number("protectPoint", DiceGameClass::GuaranteePoint);
+    in.Number("waitTime", DiceGameClass::waitTime);
+    in.Number("autoTime", DiceGameClass::autoTime);
+    in.Number("oLeftTime", DiceGameClass::ownerLeftTime);
+    in.Number("cLeftTime", DiceGameClass::opponentLeftTime);
+    if (in.Text("isOwner", isOwner) && isOwner == "1")
+        DiceGameClass::isRoomOwner = true;
+    in.Text("oName", DiceGameClass::ownerPlayerName);
+    in.Text("cName", DiceGameClass::opponentPlayerName);
+    in.Text("owner", owner);
+    if (in.Text("challenger", challenger))
+    {
+        if (const std::optional<int32_t> id = LobbyText::ParseNumber<int32_t>(challenger))
+            challengerId = *id;
+        else
+        {
+            ErrorString("dice relink: the member \"challenger\" is not a number");
+            return false;
+        }
+        if (challengerId >= 1)
+            DiceGameClass::opponentIsJoin = true;
+        // The player's own side names the player.
+        UserInfo::str_UserID = isOwner == "1" ? owner : challenger;
+        UserInfo::str_UserNickname =
+            isOwner == "1" ? DiceGameClass::ownerPlayerName : DiceGameClass::opponentPlayerName;
+    }
+    in.Text("oAuto", DiceGameClass::ownerPlayerDeposit);
+    in.Text("cAuto", DiceGameClass::opponentPlayerDeposit);
+    in.Text("oReady", DiceGameClass::ownerIsReady);
+    in.Text("cReady", DiceGameClass::opponentIsReady);
+    int32_t bid = 0;
+    if (in.Number("oBid", bid))
+    {
+        DiceGameClass::ownerPlayerCallDiceCount = bid / 10;
+        DiceGameClass::ownerPlayerCallDiceNumber = bid % 10;
+    }
+    if (in.Number("cBid", bid))
+    {
+        DiceGameClass::opponentPlayerCallDiceCount = bid / 10;
+        DiceGameClass::opponentPlayerCallDiceNumber = bid % 10;
+    }
+    if (in.Text("oPoint", ownerPoint) && in.Text("cPoint", challengerPoint))
+        UserInfo::str_Hall_totalScore = isOwner == "1" ? ownerPoint : challengerPoint;
+    if (in.Text("isRunning", running))
+        DiceGameClass::isRunning = running != "0";
+    if (!in.Text("diceContent", dice))
+        return false;
+    if (!dice.empty())
+    {
+        // Ten numbers joined by '-': the player's own five first.
+        std::vector<int32_t> values;
+        size_t start = 0;
+        while (start <= dice.size() && values.size() < 2 * kDiceCount)
+        {
+            const size_t end = std::min(dice.find('-', start), dice.size());
+            const std::optional<int32_t> value =
+                LobbyText::ParseNumber<int32_t>(dice.substr(start, end - start));
+            if (!value)
+                break;
+            values.push_back(*value);
+            start = end + 1;
+        }
+        if (values.size() < 2 * kDiceCount)
+        {
+            ErrorString("dice relink: \"diceContent\" holds fewer than ten dice");
+            return false;
+        }
+        SceneState::Ints own(values.begin(), values.begin() + kDiceCount);
+        SceneState::Ints other(values.begin() + kDiceCount, values.end());
+        DiceGameClass::ownerPlayerDice = DiceGameClass::isRoomOwner ? own : other;
+        DiceGameClass::opponentPlayerDice = DiceGameClass::isRoomOwner ? other : own;
+    }
+    if (in.Text("oCanBid", ownerCanBid) && ownerCanBid == "1")
+        DiceGameClass::ownerCanBid = true;
+    if (in.Text("cCanBid", challengerCanBid) && challengerCanBid == "1")
+        DiceGameClass::opponentCanBid = true;
+    if (!in.Ok())
+        return false;
+    LogString("RelinkSendMsg,pwd: " + DiceGameClass::RoomNum +
+              " betP: " + std::to_string(DiceGameClass::RoomScore) + " isOwner: " + isOwner +
+              " cName: " + DiceGameClass::opponentPlayerName);
+    return true;
+}
+} // namespace
+
+DiceReply ReadDiceReply(const std::string& text, bool relinkOnly)
+{
+    DiceReply reply;
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object())
+    {
+        ErrorString("dice reply: not a JSON object");
+        return reply;
+    }
+    const std::optional<std::string> codeText = DiceText(json, "code");
+    const std::optional<int32_t> code = codeText ? LobbyText::ParseNumber<int32_t>(*codeText) : std::nullopt;
+    if (code != 410 && (code != 401 || relinkOnly))
+        return reply;
+    if (*code == 410)
+        LogString("断线重连! " + text);
+    const std::optional<std::string> ret = DiceText(json, "ret");
+    const auto info = json.find("info");
+    if (!ret || info == json.end() || !info->is_object())
+    {
+        ErrorString("dice reply: no \"ret\" or \"info\"");
+        return reply;
+    }
+    if (*code == 401)
+    {
+        if (*ret == "1")
+        {
+            const std::optional<std::string> points = DiceText(*info, "ownP");
+            const std::optional<int64_t> value =
+                points ? LobbyText::ParseNumber<int64_t>(*points) : std::nullopt;
+            if (!points)
+                return reply;
+            UserInfo::str_Hall_totalScore = *points;
+            if (!value)
+                return reply;
+            DiceGameClass::ownerPoint = *value;
+            DiceGameClass::opponentPoint = *value;
+            reply.kind = DiceReply::Kind::Entered;
+        }
+        else if (*ret == "0")
+        {
+            reply.kind = DiceReply::Kind::EntryRefused;
+            reply.reason = DiceText(*info, "reasonType").value_or("");
+        }
+        return reply;
+    }
+    if (*ret == "0")
+        LogString(DiceText(*info, "desc").value_or(""));
+    else if (*ret == "1" && RestoreDiceRoom(*info))
+        reply.kind = DiceReply::Kind::Relinked;
+    return reply;
+}
+
+namespace
+{
+RoomNumberSink s_RoomNumberSink = nullptr;
+}
+
+std::optional<std::string> ClipboardRoomNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > kMaxRoomNumberDigits)
+        return std::nullopt;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    return text;
+}
+
+void PassClipboardRoomNumber(const std::string& text)
+{
+    const std::optional<std::string> number = ClipboardRoomNumber(text);
+    if (!number)
+    {
+        WarningString("获取房间号: the clipboard holds no room number (" + std::to_string(text.size()) +
+                      " bytes)");
+        return;
+    }
+    LogString("获取房间号==" + *number);
+    if (s_RoomNumberSink != nullptr)
+        s_RoomNumberSink(*number);
+    else
+        WarningString("获取房间号: no dice game's join-room screen in this player");
+}
+
+void SetRoomNumberSink(RoomNumberSink sink)
+{
+    s_RoomNumberSink = sink;
+}
+
+bool HasRoomNumberSink()
+{
+    return s_RoomNumberSink != nullptr;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The dice game's entry and relink replies (MainID 401, a JSON object {"code", "ret", "info"}):
+// an entry (code 401) lets the player in or refuses with a reason; a relink (code 410) carries
+// the whole room of a player who left it running, stored into DiceGameClass and the player's
+// record (UserInfo) so that the dice scene continues from there. Main thread only.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+struct DiceReply
+{
+    enum class Kind
+    {
+        None,         // not a reply to act on (another code or result, or a broken reply)
+        Entered,      // the entry's points are stored: load the dice scene
+        EntryRefused, // `reason` holds the server's reasonType
+        Relinked,     // the room is restored: load the dice scene
+    };
+    Kind kind = Kind::None;
+    std::string reason;
+};
+
+// Reads a 401 reply and stores what it carries; with `relinkOnly` (the login scenes) an entry
+// reply is not read. Members are read in the reply's order; one missing, or a number that
+// does not parse, ends the reading there (what was stored before stays) and gives Kind::None.
+DiceReply ReadDiceReply(const std::string& text, bool relinkOnly = false);
+
+// The clipboard's room number as the dice game's join-room screen may take it: digits only, at
+// most kMaxRoomNumberDigits of them; none for anything else.
+constexpr size_t kMaxRoomNumberDigits = 10;
+std::optional<std::string> ClipboardRoomNumber(const std::string& text);
+// Hands an accepted clipboard room number to the dice game's join-room screen (logged with
+// it); a refused text is logged without its content and goes nowhere.
+void PassClipboardRoomNumber(const std::string& text);
+// The dice game's join-room screen, which takes the number (its area sets it).
+using RoomNumberSink = void (*)(const std::string& roomNumber);
+void SetRoomNumberSink(RoomNumberSink sink);
+bool HasRoomNumberSink();

@@ -1,0 +1,276 @@
+#include "game/Lobby/HallActivities.h"
+
+#include "game/Framework/GameObjectExtend.h"
+#include "game/Lobby/HallPanelController.h"
+#include "game/Lobby/LobbyWidgets.h"
+#include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Particles.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIGrid.h"
+
+ZRT_BEGIN_CLASS_NAMED(HallListItem, zrt::kGameAssemblyName, "", "Btn_Activity_Bulletin")
+    ZRT_FIELD(str_Activity_ID);
+    ZRT_FIELD(str_Activity_isTopID);
+    ZRT_FIELD(str_Activity_isReceiveID);
+    ZRT_FIELD(str_Activity_HasReceiveID);
+    ZRT_FIELD(str_Bulletin_ID);
+    ZRT_FIELD(isSendBulletinMsg);
+    ZRT_FIELD(int_ToggleID);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnClick);
+ZRT_END_CLASS()
+
+namespace
+{
+HallActivityElement s_ActivityUI;
+
+ZemraEngine::GameObject* ActivityChild(ZemraEngine::GameObject* root, const std::string& path)
+{
+    return LobbyWidgets::Child(root, path, "HallPanelController_Phone");
+}
+
+UIButton* ActivityButton(ZemraEngine::GameObject* go)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return nullptr;
+    UIButton* button = go->GetComponent<UIButton>();
+    return ZemraEngine::Object::Alive(button) ? button : nullptr;
+}
+
+std::string ItemText(zrt::String* text)
+{
+    return text != nullptr ? zrt::String::ToUTF8(text) : std::string();
+}
+
+// A copy of `templ` as the last child of `parent`, at `position`, scale 1.
+ZemraEngine::GameObject* CopyEntry(ZemraEngine::GameObject* templ, ZemraEngine::GameObject* parent,
+                                   const ZemraEngine::Vector3& position)
+{
+    if (!ZemraEngine::Object::Alive(templ) || !ZemraEngine::Object::Alive(parent))
+        return nullptr;
+    ZemraEngine::GameObject* entry = ZemraEngine::Object::Instantiate(templ);
+    entry->transform()->set_parent(parent->transform());
+    entry->transform()->set_localPosition(position);
+    entry->transform()->set_localScale(ZemraEngine::Vector3(1, 1, 1));
+    entry->SetActive(true);
+    return entry;
+}
+
+// The list item on `button` (a child of an entry).
+HallListItem* ItemOf(ZemraEngine::GameObject* button)
+{
+    if (!ZemraEngine::Object::Alive(button))
+        return nullptr;
+    HallListItem* item = button->GetComponent<HallListItem>();
+    if (!ZemraEngine::Object::Alive(item))
+        item = button->AddComponent<HallListItem>();
+    return item;
+}
+
+// The first entry below `list` whose button `buttonName` carries `id` (read by `idOf`).
+template <typename IdOf>
+ZemraEngine::GameObject* FindEntryButton(ZemraEngine::GameObject* list, const char* buttonName,
+                                         const std::string& id, IdOf idOf)
+{
+    if (!ZemraEngine::Object::Alive(list) || id.empty())
+        return nullptr;
+    ZemraEngine::Transform* children = list->transform();
+    for (int32_t i = 0; i < children->childCount(); ++i)
+    {
+        ZemraEngine::GameObject* button =
+            LobbyWidgets::OptionalChild(children->GetChild(i)->gameObject(), buttonName);
+        if (!ZemraEngine::Object::Alive(button))
+            continue;
+        HallListItem* item = button->GetComponent<HallListItem>();
+        if (ZemraEngine::Object::Alive(item) && idOf(item) == id)
+            return button;
+    }
+    return nullptr;
+}
+} // namespace
+
+void HallListItem::Start()
+{
+    if (gameObject()->name() != "Btn_ReceiveActivity")
+        return;
+    if (ItemText(str_Activity_isTopID) == "1")
+        for (const char* mark : {"Sprite_Hot", "Sprite_Hot2"})
+            if (ZemraEngine::GameObject* go = LobbyWidgets::OptionalChild(gameObject(), mark))
+                go->SetActive(true);
+    UIButton* button = ActivityButton(gameObject());
+    if (ItemText(str_Activity_HasReceiveID) == "1")
+    {
+        if (button != nullptr)
+        {
+            button->set_isEnabled(false);
+            button->set_normalSprite(zrt::String::New("Task_ylq_04"));
+        }
+        LobbyWidgets::SetSprite(LobbyWidgets::OptionalChild(gameObject(), "Background"), "Task_ylq_04");
+    }
+    if (ItemText(str_Activity_isReceiveID) == "0" && button != nullptr)
+        button->set_isEnabled(false);
+}
+
+void HallListItem::OnClick()
+{
+    HallPanelController_Phone* hall = HallPanelController_Phone::hallpanelcontroller;
+    if (hall == nullptr)
+        return;
+    const std::string name = gameObject()->name();
+    if (name == "Btn_ReceiveActivity" && str_Activity_ID != nullptr)
+    {
+        ZemraEngine::Debug::Log("活动ID————" + ItemText(str_Activity_ID));
+        hall->OnReceiveActivityClick(ItemText(str_Activity_ID));
+    }
+    else if (name == "Button" && str_Bulletin_ID != nullptr)
+        hall->OnBulletinClick(ItemText(str_Bulletin_ID));
+}
+
+namespace HallActivities
+{
+HallActivityElement& UI()
+{
+    return s_ActivityUI;
+}
+
+void Find(ZemraEngine::GameObject* ui, ZemraEngine::GameObject* hallPanel)
+{
+    HallActivityElement& task = s_ActivityUI;
+    task.Go_Activity_Bulletin_Panel = ActivityChild(ui, "Activity_Bulletin_Panel");
+    task.Btn_CloseActivityPanel = ActivityChild(task.Go_Activity_Bulletin_Panel, "Btn_CloseActivityPanel");
+    task.Go_Hongbao = ActivityChild(task.Go_Activity_Bulletin_Panel, "Go_Hongbao");
+    task.Go_ActivityPanel = ActivityChild(task.Go_Activity_Bulletin_Panel, "ActivityPanel/Grid");
+    task.Go_Activity_Info = ActivityChild(task.Go_Activity_Bulletin_Panel, "Go_Activity_Info");
+    task.Go_BulletinPanel = ActivityChild(hallPanel, "Bulletin Log/BulletinPanel/Table");
+    task.Go_Bulletin_Info = ActivityChild(hallPanel, "Bulletin Log/Go_Bulletin_Info");
+    for (ZemraEngine::GameObject* hidden : {task.Go_Hongbao, task.Go_Activity_Bulletin_Panel})
+        if (ZemraEngine::Object::Alive(hidden))
+            hidden->SetActive(false);
+}
+
+void CreatActivity()
+{
+    const HallActivityElement& task = s_ActivityUI;
+    if (!ZemraEngine::Object::Alive(task.Go_Activity_Info))
+        return;
+    const ZemraEngine::Vector3 origin = task.Go_Activity_Info->transform()->localPosition();
+    for (size_t i = 0; i < TaskClass::str_Activity_ID.size(); ++i)
+    {
+        ZemraEngine::GameObject* entry =
+            CopyEntry(task.Go_Activity_Info, task.Go_ActivityPanel,
+                      ZemraEngine::Vector3(origin.x, origin.y - 2.0f * float(i), 0));
+        if (entry == nullptr)
+            return;
+        const std::string& id = TaskClass::str_Activity_ID[i];
+        if (HallListItem* item = ItemOf(ActivityChild(entry, "Btn_ReceiveActivity")))
+        {
+            item->str_Activity_ID = zrt::String::New(id);
+            item->str_Activity_isTopID = zrt::String::New(TaskClass::str_Activity_isTop[i]);
+            item->str_Activity_isReceiveID = zrt::String::New(TaskClass::str_Activity_isReceive[i]);
+            item->str_Activity_HasReceiveID = zrt::String::New(TaskClass::str_Activity_HasReceive[i]);
+        }
+        LobbyWidgets::SetLabel(ActivityChild(entry, "Label_ActivityTime"),
+                               "活动时间:[EEC591]" + TaskClass::str_Activity_StartTime[i] + "[-]到[EEC591]" +
+                                   TaskClass::str_Activity_EndTime[i] + "[-]");
+        LobbyWidgets::SetLabel(ActivityChild(entry, "Label_ActivityInfo"), TaskClass::str_Activity_Info[i]);
+        const std::string& title = TaskClass::str_Activity_Title[i];
+        LobbyWidgets::SetLabel(ActivityChild(entry, "Label_ActivityTitle"),
+                               TaskClass::str_Activity_HasReceive[i] == "1"
+                                   ? title
+                                   : title + "(当前进度[FF3030]" + TaskClass::str_Activity_Progress[i] +
+                                         "%[-])");
+        LobbyWidgets::SetSprite(ActivityChild(entry, "Sprite_ActivityIcon"),
+                                "Task_GG_icon0" + TaskClass::str_Activity_IconID[i]);
+    }
+    if (UIGrid* grid = task.Go_ActivityPanel->GetComponent<UIGrid>(); ZemraEngine::Object::Alive(grid))
+        grid->set_enabled(true);
+}
+
+void CreatBulletin()
+{
+    const HallActivityElement& task = s_ActivityUI;
+    if (!ZemraEngine::Object::Alive(task.Go_Bulletin_Info) ||
+        !ZemraEngine::Object::Alive(task.Go_BulletinPanel))
+        return;
+    for (size_t i = 0; i < TaskClass::str_Bulletin_ID.size(); ++i)
+    {
+        ZemraEngine::GameObject* entry =
+            CopyEntry(task.Go_Bulletin_Info, task.Go_BulletinPanel, ZemraEngine::Vector3(0, 0, 0));
+        if (HallListItem* item = ItemOf(ActivityChild(entry, "Button")))
+        {
+            item->str_Bulletin_ID = zrt::String::New(TaskClass::str_Bulletin_ID[i]);
+            item->int_ToggleID = int32_t(i);
+        }
+        LobbyWidgets::SetLabel(ActivityChild(entry, "Label_Title"), TaskClass::str_Bulletin_Title[i]);
+    }
+    task.Go_BulletinPanel->SetActive(true);
+}
+
+void ShowBulletinInfoText(const std::string& id, const std::string& text)
+{
+    ZemraEngine::GameObject* button =
+        FindEntryButton(s_ActivityUI.Go_BulletinPanel, "Button", id,
+                        [](HallListItem* item) { return ItemText(item->str_Bulletin_ID); });
+    if (button == nullptr)
+        return;
+    ZemraEngine::Transform* entry = button->transform()->parent();
+    LobbyWidgets::SetLabel(ActivityChild(entry->gameObject(), "Tween/Label_Description"), text);
+}
+
+void MarkActivityReceived(const std::string& id)
+{
+    ZemraEngine::GameObject* button =
+        FindEntryButton(s_ActivityUI.Go_ActivityPanel, "Btn_ReceiveActivity", id,
+                        [](HallListItem* item) { return ItemText(item->str_Activity_ID); });
+    if (UIButton* control = ActivityButton(button))
+    {
+        control->set_normalSprite(zrt::String::New("Task_ylq_04"));
+        control->set_isEnabled(false);
+    }
+}
+
+void SetRedPacketEmitting(bool emitting)
+{
+    ZemraEngine::GameObject* hongbao = s_ActivityUI.Go_Hongbao;
+    if (!ZemraEngine::Object::Alive(hongbao))
+        return;
+    if (emitting)
+        hongbao->SetActive(true);
+    if (auto* emitter = hongbao->GetComponent<ZemraEngine::ParticleEmitter>();
+        ZemraEngine::Object::Alive(emitter))
+        emitter->set_emit(emitting);
+}
+
+void OpenPanel(ZemraEngine::GameObject* background)
+{
+    if (ZemraEngine::Object::Alive(background))
+        if (UIWidget* widget = background->GetComponent<UIWidget>(); ZemraEngine::Object::Alive(widget))
+            widget->set_color(ZemraEngine::Color(0.2f, 0.2f, 0.2f, 1));
+    for (ZemraEngine::GameObject* go :
+         {s_ActivityUI.Go_Activity_Bulletin_Panel, s_ActivityUI.Go_ActivityPanel})
+        if (ZemraEngine::Object::Alive(go))
+            go->SetActive(true);
+}
+
+void ClosePanel(ZemraEngine::GameObject* background)
+{
+    if (ZemraEngine::Object::Alive(background))
+        if (UIWidget* widget = background->GetComponent<UIWidget>(); ZemraEngine::Object::Alive(widget))
+            widget->set_color(ZemraEngine::Color::white());
+    if (ZemraEngine::Object::Alive(s_ActivityUI.Go_Activity_Bulletin_Panel))
+        s_ActivityUI.Go_Activity_Bulletin_Panel->SetActive(false);
+}
+
+void Reset()
+{
+    s_ActivityUI = {};
+}
+} // namespace HallActivities
+
+void RegisterHallActivityClasses()
+{
+    zrt::RegisterClasses<HallListItem>();
+}

@@ -1,0 +1,96 @@
+#include "game/Lobby/LobbyWidgets.h"
+
+#include "game/Framework/GameObjectExtend.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIToggle.h"
+
+namespace LobbyWidgets
+{
+namespace
+{
+template <class T> T* Widget(ZemraEngine::GameObject* go)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return nullptr;
+    T* component = go->GetComponent<T>();
+    return ZemraEngine::Object::Alive(component) ? component : nullptr;
+}
+} // namespace
+
+ZemraEngine::GameObject* Child(ZemraEngine::GameObject* root, const std::string& path, const char* owner)
+{
+    ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(root, path);
+    if (!ZemraEngine::Object::Alive(found))
+    {
+        ZemraEngine::Debug::LogError(std::string(owner) + ": missing " + path);
+        return nullptr;
+    }
+    return found->gameObject();
+}
+
+ZemraEngine::GameObject* OptionalChild(ZemraEngine::GameObject* root, const std::string& path)
+{
+    if (!ZemraEngine::Object::Alive(root))
+        return nullptr;
+    ZemraEngine::Transform* found = root->transform()->Find(path);
+    return ZemraEngine::Object::Alive(found) ? found->gameObject() : nullptr;
+}
+
+void Show(ZemraEngine::GameObject* go, bool shown)
+{
+    if (ZemraEngine::Object::Alive(go))
+        go->SetActive(shown);
+}
+
+void SetLabel(ZemraEngine::GameObject* go, const std::string& text)
+{
+    if (UILabel* label = Widget<UILabel>(go))
+        label->set_text(zrt::String::New(text));
+}
+
+std::string LabelText(ZemraEngine::GameObject* go)
+{
+    UILabel* label = Widget<UILabel>(go);
+    return label != nullptr ? zrt::String::ToUTF8(label->text()) : std::string();
+}
+
+void SetSprite(ZemraEngine::GameObject* go, const std::string& sprite)
+{
+    if (UISprite* widget = Widget<UISprite>(go))
+        widget->set_spriteName(zrt::String::New(sprite));
+}
+
+void SetButtonEnabled(ZemraEngine::GameObject* go, bool enabled)
+{
+    if (UIButton* button = Widget<UIButton>(go))
+        button->set_isEnabled(enabled);
+}
+
+bool ToggleOn(ZemraEngine::GameObject* go)
+{
+    UIToggle* toggle = Widget<UIToggle>(go);
+    return toggle != nullptr && toggle->value();
+}
+
+void SetToggle(ZemraEngine::GameObject* go, bool on)
+{
+    if (UIToggle* toggle = Widget<UIToggle>(go))
+        toggle->set_value(on);
+}
+
+std::string InputText(ZemraEngine::GameObject* go)
+{
+    UIInput* input = Widget<UIInput>(go);
+    return input != nullptr ? zrt::String::ToUTF8(input->value()) : std::string();
+}
+
+void SetInput(ZemraEngine::GameObject* go, const std::string& text)
+{
+    if (UIInput* input = Widget<UIInput>(go))
+        input->set_value(zrt::String::New(text));
+}
+} // namespace LobbyWidgets

@@ -1,0 +1,209 @@
+// The phone binding panel against the scripted fake game server: the code's countdown, the
+// number a confirmed binding binds, the unbinding, the tips and the 113 after every reply.
+#include "game/Lobby/BindingPanel.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/Response.h"
+#include "game/SceneState/SceneRecords.h"
+#include "testing/fake-game-server/RouterClient.h"
+#include "tools/fake-game-server/Scenario.h"
+
+#include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
+#include "testing/fake-game-server/FakeGameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+SocketClass::SocketClass* gBindingClient = nullptr;
+SocketClass::SocketClass* BindingClient()
+{
+    return gBindingClient;
+}
+
+struct FakeBindingView : IBindingView
+{
+    std::string PhoneText() const override { return phone; }
+    std::string CodeText() const override { return code; }
+    void SetPhoneText(const std::string& text) override { phone = text; }
+    void SetCodeText(const std::string& text) override { code = text; }
+    void SetPhoneEditable(bool value) override { editable = value; }
+    void SetTexts(const std::string& sureText, const std::string& tipsText, const std::string& titleText,
+                  const std::string&) override
+    {
+        sure = sureText, tips = tipsText, title = titleText;
+    }
+    void SetGetCode(bool enabled, const std::string& label) override
+    {
+        getCode = enabled, getCodeLabel = label;
+    }
+    void SetShown(bool value) override { shown = value; }
+
+    std::string phone, code, sure, tips, title, getCodeLabel;
+    bool editable = false, getCode = true, shown = false;
+};
+
+class BindingFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeServers::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(FakeServers::LoadScenarioFile(LOBBY_SCENARIOS "/binding.scenario", scenario, error))
+            << error;
+        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
+        ASSERT_TRUE(m_Server->Start());
+        Response::SetLoadedSceneNameSource([] { return std::string("2_Hall"); });
+        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
+        ASSERT_TRUE(m_Client);
+        gBindingClient = m_Client.get();
+        JsonEvent::SetLiveClientQuery(&BindingClient);
+        ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
+        HallClass::str_BindingPhone = "0";
+        HallClass::str_BindingPrice = "2000";
+        BindingServices services;
+        services.showTip = [this](const std::string& text) { m_Tip = text; };
+        services.hideTip = [this] { m_Tip.clear(); };
+        services.showBindingHint = [this](bool shown) { m_Hint = shown; };
+        m_Panel = std::make_unique<BindingPanel>(m_View, std::move(services));
+        m_Panel->Awake();
+    }
+    void TearDown() override
+    {
+        m_Panel.reset();
+        JsonEvent::SetLiveClientQuery(nullptr);
+        gBindingClient = nullptr;
+        m_Client.reset();
+        m_Server.reset();
+        Response::Reset();
+        UserInfo::Reset();
+        SceneState::Reset();
+    }
+    // Frames of 20 ms: the connection's poll, then the panel's Update.
+    template <typename Condition> bool RunFramesUntil(Condition done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            m_Client->Update();
+            if (m_Panel)
+                m_Panel->Update(0.02f);
+            std::this_thread::sleep_for(1ms);
+        }
+        return done();
+    }
+    size_t Sent(int32_t mainId) const
+    {
+        size_t count = 0;
+        for (const auto& frame : m_Server->Received())
+            count += frame.MainID == mainId ? 1 : 0;
+        return count;
+    }
+
+    LogCapture m_Log;
+    FakeBindingView m_View;
+    std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
+    std::unique_ptr<SocketClass::SocketClass> m_Client;
+    std::unique_ptr<BindingPanel> m_Panel;
+    bool m_Connected = false;
+    std::string m_Tip;
+    std::optional<bool> m_Hint;
+};
+
+TEST_F(BindingFlowTest, TheConfirmedBindingBindsTheNumberTheCodeWasAskedFor)
+{
+    m_Panel->UpdateInfo();
+    EXPECT_EQ(m_View.sure, "绑定");
+    EXPECT_EQ(m_View.title, "绑定手机");
+    EXPECT_NE(m_View.tips.find("[FF0000]2000[-]"), std::string::npos);
+    EXPECT_TRUE(m_View.editable);
+    EXPECT_EQ(m_Hint, true);
+
+    m_View.phone = "13800000001";
+    m_Panel->OnBtn_GetCodeClick();
+    // The code went out: the button counts down from 59, once a second.
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Panel->SendTime() == 59; }));
+    EXPECT_FALSE(m_View.getCode);
+    EXPECT_EQ(m_View.getCodeLabel, "重发（59）");
+    EXPECT_EQ(HallClass::str_BindingPhone, "0"); // asking for a code binds nothing
+    for (int frame = 0; frame < 50; ++frame)
+        m_Panel->Update(0.02f);
+    EXPECT_EQ(m_View.getCodeLabel, "重发（58）");
+
+    // The player edits the field before confirming: the number asked for is the one bound.
+    m_View.phone = "13800000009";
+    m_View.code = "123456";
+    m_Panel->OnBtn_SureClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return HallClass::str_BindingPhone != "0"; }));
+    EXPECT_EQ(HallClass::str_BindingPhone, "13800000001");
+    EXPECT_EQ(m_View.phone, "13800000001");
+    EXPECT_EQ(m_View.code, "");
+    EXPECT_EQ(m_Tip, "绑定成功");
+    EXPECT_TRUE(m_View.getCode); // the countdown ended at once
+    EXPECT_EQ(m_View.getCodeLabel, "获取验证码");
+    EXPECT_EQ(m_Panel->SendTime(), 60);
+    EXPECT_EQ(m_View.sure, "解绑");
+    EXPECT_FALSE(m_View.editable);
+    EXPECT_EQ(m_Hint, false);
+    // The tip closes 3 s after it showed; every reply was followed by 113.
+    for (int frame = 0; frame < 160 && !m_Tip.empty(); ++frame)
+        m_Panel->Update(0.02f);
+    EXPECT_TRUE(m_Tip.empty());
+    ASSERT_TRUE(RunFramesUntil([&] { return Sent(113) == 3; }));
+
+    // Unbinding: the code for the bound number, then the confirmation empties the number.
+    m_Panel->OnBtn_GetCodeClick();
+    m_View.code = "654321";
+    m_Panel->OnBtn_SureClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return HallClass::str_BindingPhone.empty(); }));
+    EXPECT_EQ(m_View.phone, "");
+    EXPECT_EQ(m_View.sure, "绑定");
+    EXPECT_EQ(m_Hint, true);
+    ASSERT_TRUE(RunFramesUntil([&] { return Sent(113) == 5; }));
+    const auto frames = m_Server->Received();
+    EXPECT_EQ(frames[0].Text(), R"({"PhoneNumber":"13800000001"})");
+
+    // Neither the number nor the code reached the log.
+    for (const CapturedLogEntry& entry : m_Log.Entries())
+        for (const char* secret : {"13800000001", "123456", "654321"})
+            EXPECT_EQ(entry.text.find(secret), std::string::npos) << entry.text;
+}
+
+TEST_F(BindingFlowTest, RefusalsShowTheirTextAndTheCountdownEndsAfter59Seconds)
+{
+    m_View.phone = "13800000002";
+    m_Panel->OnBtn_GetCodeClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Tip == "号码格式错误"; }));
+    EXPECT_TRUE(m_View.getCode);
+    EXPECT_EQ(m_Panel->SendTime(), 60);
+    ASSERT_TRUE(RunFramesUntil([&] { return Sent(113) == 1; }));
+
+    // A reply without '%' is ignored; a successful 195 counts down 59 steps, then the button
+    // is back.
+    SocketClass::MessageStruct message;
+    message.MainID = 195;
+    message.Data = ByteArray{'0'};
+    m_Panel->OnExtensionResponse(message);
+    EXPECT_EQ(m_Panel->SendTime(), 60);
+    const std::string sent = "0%验证码已发送";
+    message.Data = ByteArray(sent.begin(), sent.end());
+    m_Panel->OnExtensionResponse(message);
+    for (int second = 0; second < 58; ++second)
+        m_Panel->Update(1.0f);
+    EXPECT_EQ(m_View.getCodeLabel, "重发（1）");
+    EXPECT_FALSE(m_View.getCode);
+    m_Panel->Update(1.0f);
+    EXPECT_TRUE(m_View.getCode);
+    EXPECT_EQ(m_View.getCodeLabel, "获取验证码");
+    EXPECT_EQ(m_Panel->SendTime(), 60);
+}
+} // namespace

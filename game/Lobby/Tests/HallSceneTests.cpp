@@ -1,0 +1,432 @@
+// The hall's script class in the script player: the widgets it finds and hides, the settings'
+// switches (applied at once, kept only when the panel closes), the help pages, and the buttons
+// that open other areas' panels through their hooks.
+
+#include "Runtime/Dynamics/DynamicsStartup.h"
+#include "game/Framework/GameObjectExtend.h"
+#include "game/Lobby/HallActivities.h"
+#include "game/Lobby/HallBehaviour.h"
+#include "game/Lobby/HallPanelController.h"
+#include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Physics.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkSceneFixture.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIToggle.h"
+
+#include <gtest/gtest.h>
+
+using ZemraEngine::GameObject;
+
+namespace
+{
+int& StrongboxOpens()
+{
+    static int opens = 0;
+    return opens;
+}
+
+int& PayChoiceOpens()
+{
+    static int opens = 0;
+    return opens;
+}
+
+class HallSceneTest : public FrameworkSceneTest
+{
+protected:
+    // Buttons take clicks (and are enabled) through their colliders.
+    void SetUpGfxDevice() override
+    {
+        FrameworkSceneTest::SetUpGfxDevice();
+        m_RegisterAreas = [areas = m_RegisterAreas]
+        {
+            areas();
+            Zemra::RegisterDynamicsStartup();
+        };
+    }
+    void SetUp() override
+    {
+        FrameworkSceneTest::SetUp();
+        RegisterLobbyClasses();
+        RegisterHallClasses();
+        StrongboxOpens() = 0;
+    }
+    void TearDown() override
+    {
+        SetHallHook(HallHook::OpenStrongbox, nullptr);
+        SetHallHook(HallHook::OpenPayChoice, nullptr);
+        ResetHallBehaviour();
+        ResetLobbyBehaviours();
+        UserInfo::Reset();
+        SDKType::Reset();
+        SceneState::Reset();
+        FrameworkSceneTest::TearDown();
+    }
+    // The object at `path` below `parent`, made with the names on the way when missing.
+    static GameObject* At(GameObject* parent, const std::string& path)
+    {
+        GameObject* go = parent;
+        size_t start = 0;
+        while (start < path.size())
+        {
+            const size_t end = std::min(path.find('/', start), path.size());
+            const std::string name = path.substr(start, end - start);
+            ZemraEngine::Transform* found = go->transform()->Find(name);
+            go = found != nullptr ? found->gameObject() : Child(go, name);
+            start = end + 1;
+        }
+        return go;
+    }
+    // The hall scene as the game ships it, every widget the hall finds.
+    void LoadHall()
+    {
+        GameObject* ui = GameObject::New("UI Root");
+        for (const char* path : {"HallPanel/Bg_Hall",
+                                 "HallPanel/Btn_Start",
+                                 "HallPanel/Btn_SettingHall",
+                                 "HallPanel/Btn_FeedBackHall",
+                                 "HallPanel/Btn_Club",
+                                 "HallPanel/Btn_Stone",
+                                 "HallPanel/Btn_Signin",
+                                 "HallPanel/Btn_Binding/Go_Sprite_Binding",
+                                 "HallPanel/Btn_VIPHall",
+                                 "HallPanel/Btn_Five",
+                                 "HallPanel/Btn_Dice",
+                                 "HallPanel/Btn_Activity_Bulletin",
+                                 "HallPanel/Btn_Mall",
+                                 "HallPanel/Pro_LevelExp/Sprite_VIP",
+                                 "HallPanel/Go_ArenaCount",
+                                 "TipsPanel/Btn_TipsSure",
+                                 "SignInPanel/Btn_CloseSignIn",
+                                 "SignInPanel/Btn_Receive",
+                                 "SettingPanel/Btn_CloseSetting",
+                                 "SettingPanel/Btn_LogOut",
+                                 "HelpPanel/Bg_Help1",
+                                 "HelpPanel/Bg_Help2",
+                                 "HelpPanel/Btn_CloseHelp",
+                                 "HelpPanel/Toggle_Explain",
+                                 "VIPPanel/Btn_CloseVIP",
+                                 "VIPPanel/Btn_BecomeVIP",
+                                 "VIPPanel/Btn_NotToBeVIP",
+                                 "VIPPanel/Btn_RenewVIP",
+                                 "Activity_Bulletin_Panel/Btn_CloseActivityPanel",
+                                 "Activity_Bulletin_Panel/Go_Hongbao",
+                                 "Activity_Bulletin_Panel/ActivityPanel/Grid",
+                                 "HallPanel/Bulletin Log/BulletinPanel/Table"})
+            At(ui, path);
+        for (const char* path :
+             {"HallPanel/Label_UserAccount", "HallPanel/Label_UserScore", "HallPanel/Label_UserLevel",
+              "HallPanel/Label_UserID", "HallPanel/Go_ArenaCount/Label", "TipsPanel/Label_Tips",
+              "SignInPanel/Label_SignInInfo", "HelpPanel/Label_Pages", "HelpPanel/Label_CurrentPage",
+              "VIPPanel/Label_VIPTimes", "VIPPanel/Btn_VIPMonth/Label", "VIPPanel/Btn_VIPQuarter/Label",
+              "VIPPanel/Btn_VIPYear/Label", "VIPPanel/Label_VIPPrivilege",
+              "Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityTime",
+              "Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityInfo",
+              "Activity_Bulletin_Panel/Go_Activity_Info/Label_ActivityTitle",
+              "HallPanel/Bulletin Log/Go_Bulletin_Info/Label_Title",
+              "HallPanel/Bulletin Log/Go_Bulletin_Info/Tween/Label_Description"})
+            At(ui, path)->AddComponent<UILabel>();
+        for (int day = 0; day < HallPanelControllerBehaviour::kSignInDays; ++day)
+        {
+            const std::string n = std::to_string(day);
+            for (const std::string kind : {"Sprite_Prize/Sprite", "Sprite_SignIn_Bg/Sprite"})
+                At(ui, "SignInPanel/" + kind + n)->AddComponent<UISprite>();
+            At(ui, "SignInPanel/Tick/Sprite" + n);
+            At(ui, "SignInPanel/Label_PrizeAccount/Label" + n)->AddComponent<UILabel>();
+        }
+        At(ui, "HallPanel/Pro_LevelExp/Foreground")->AddComponent<UISprite>();
+        for (const char* toggle :
+             {"SettingPanel/Toggle/Toggle_Music", "SettingPanel/Toggle/Toggle_Sound",
+              "HelpPanel/Toogle_Introduce", "VIPPanel/Btn_VIPMonth", "VIPPanel/Btn_VIPQuarter",
+              "VIPPanel/Btn_VIPYear", "VIPPanel/Toggle_VIPInfo", "VIPPanel/Toggle_VIPPrivilege"})
+            At(ui, toggle)->AddComponent<UIToggle>();
+        At(ui, "Activity_Bulletin_Panel/Go_Activity_Info/Sprite_ActivityIcon")->AddComponent<UISprite>();
+        At(ui, "HallPanel/Bulletin Log/Go_Bulletin_Info/Button");
+        for (const char* button :
+             {"HelpPanel/Btn_PageDown", "HelpPanel/Btn_PageUp", "SignInPanel/Btn_Receive",
+              "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity"})
+        {
+            // A button takes clicks through its collider.
+            At(ui, button)->AddComponent<ZemraEngine::BoxCollider>();
+            At(ui, button)->AddComponent<UIButton>();
+        }
+        SetLabel(At(ui, "HelpPanel/Label_Pages"), "2");
+        GameObject::New("HallController")->AddComponent<HallPanelControllerBehaviour>();
+        Frame();
+    }
+    static void SetLabel(GameObject* go, const std::string& text)
+    {
+        go->GetComponent<UILabel>()->set_text(zrt::String::New(text));
+    }
+    static std::string LabelText(GameObject* go)
+    {
+        return zrt::String::ToUTF8(go->GetComponent<UILabel>()->text());
+    }
+    static bool ToggleOn(GameObject* go) { return go->GetComponent<UIToggle>()->value(); }
+    static std::string Pref(const char* key)
+    {
+        return zrt::String::ToUTF8(ZemraEngine::PlayerPrefs::GetString(zrt::String::New(key)));
+    }
+    static void Click(GameObject* go) { UIEventListener::Get(go)->OnClick(); }
+};
+
+TEST_F(HallSceneTest, TheHallFindsItsWidgetsAndHidesWhatWaitsForTheServer)
+{
+    LogCapture log;
+    SDKType::bShowStone = false;
+    SDKType::bShowDice = true;
+    HallClass::int_OpenBinding = 0;
+    UserInfo::str_UserNickname = "Player";
+    UserInfo::str_UserID = "1001";
+    LoadHall();
+    const HallPanelControllerBehaviour::HallElement& hall = HallPanelControllerBehaviour::HallUI;
+    ASSERT_NE(hall.Btn_Dice, nullptr);
+    EXPECT_EQ(LabelText(hall.Label_UserAccount), "Player");
+    EXPECT_EQ(LabelText(hall.Label_UserID), "1001");
+    EXPECT_FALSE(hall.Btn_Stone->activeSelf());
+    EXPECT_TRUE(hall.Btn_Dice->activeSelf());
+    EXPECT_FALSE(hall.Btn_Binding->activeSelf());
+    for (GameObject* hidden : {hall.Go_Sprite_Binding, hall.Btn_Activity_Bulletin, hall.Go_ArenaCount,
+                               hall.Sprite_VIP, HallPanelControllerBehaviour::TipsUI.TipsPanel,
+                               HallPanelControllerBehaviour::SettingUI.Go_SettingPanel,
+                               HallPanelControllerBehaviour::SignInUI.Go_Tick[6]})
+        EXPECT_FALSE(hidden->activeSelf()) << hidden->name();
+    // The experience bar starts empty and fills from the left.
+    UISprite* fill = GameUtility::UItool::FindDeepChild<UISprite>(hall.Pro_LevelExp, "Foreground");
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->type(), UIBasicSprite::Type::Filled);
+    EXPECT_EQ(fill->fillAmount(), 0.0f);
+    for (const CapturedLogEntry& entry : log.Entries())
+        EXPECT_EQ(entry.text.find("missing"), std::string::npos) << entry.text;
+}
+
+TEST_F(HallSceneTest, SwitchesApplyAtOnceAndAreKeptOnlyWhenTheSettingsClose)
+{
+    LogCapture log;
+    ZemraEngine::PlayerPrefs::SetString(zrt::String::New("Toggle_Music"), zrt::String::New("True"));
+    LoadHall();
+    const HallPanelControllerBehaviour::SettingElement& setting = HallPanelControllerBehaviour::SettingUI;
+    EXPECT_TRUE(ToggleOn(setting.Toggle_Music));
+    EXPECT_FALSE(ToggleOn(setting.Toggle_Sound)); // no stored value counts as off
+
+    Click(HallPanelControllerBehaviour::HallUI.Btn_Setting);
+    EXPECT_TRUE(setting.Go_SettingPanel->activeSelf());
+    setting.Toggle_Music->GetComponent<UIToggle>()->set_value(false);
+    Click(setting.Toggle_Music);
+    EXPECT_EQ(Pref("Toggle_Music"), "True"); // not kept until the panel closes
+    setting.Toggle_Sound->GetComponent<UIToggle>()->set_value(true);
+    Click(setting.Toggle_Sound);
+    Click(setting.Btn_CloseSetting);
+    EXPECT_FALSE(setting.Go_SettingPanel->activeSelf());
+    EXPECT_EQ(Pref("Toggle_Music"), "False");
+    EXPECT_EQ(Pref("Toggle_Sound"), "True");
+}
+
+TEST_F(HallSceneTest, HelpPagesTurnWithinTheirCountAndButtonsReachTheirHooks)
+{
+    LogCapture log;
+    LoadHall();
+    const HallPanelControllerBehaviour::HelpElement& help = HallPanelControllerBehaviour::HelpUI;
+    auto* hall = GameObject::Find("HallController")->GetComponent<HallPanelControllerBehaviour>();
+    hall->OnBtn_HelpHallClick(nullptr);
+    EXPECT_TRUE(help.Go_HelpPanel->activeSelf());
+    EXPECT_EQ(LabelText(help.Label_CurrentPage), "1");
+    EXPECT_TRUE(help.Go_Bg_Help[0]->activeSelf());
+    EXPECT_FALSE(help.Go_Bg_Help[1]->activeSelf());
+    EXPECT_FALSE(help.Btn_PageUp->GetComponent<UIButton>()->isEnabled());
+    EXPECT_TRUE(help.Btn_PageDown->GetComponent<UIButton>()->isEnabled());
+    Click(help.Btn_PageUp); // stays on page 1
+    EXPECT_EQ(LabelText(help.Label_CurrentPage), "1");
+    Click(help.Btn_PageDown);
+    EXPECT_EQ(LabelText(help.Label_CurrentPage), "2");
+    EXPECT_TRUE(help.Go_Bg_Help[1]->activeSelf());
+    EXPECT_FALSE(help.Btn_PageDown->GetComponent<UIButton>()->isEnabled()); // the last page
+    Click(help.Toggle_Explain);
+    EXPECT_EQ(LabelText(help.Label_CurrentPage), "2");
+    Click(help.Btn_CloseHelp);
+    EXPECT_FALSE(help.Go_HelpPanel->activeSelf());
+
+    // The strongbox button: not available without its area, its area's panel with it.
+    Click(HallPanelControllerBehaviour::HallUI.Btn_FeedBackHall);
+    ASSERT_FALSE(log.Entries().empty());
+    EXPECT_NE(log.Entries().back().text.find("no strongbox"), std::string::npos);
+    SetHallHook(HallHook::OpenStrongbox, [] { ++StrongboxOpens(); });
+    Click(HallPanelControllerBehaviour::HallUI.Btn_FeedBackHall);
+    EXPECT_EQ(StrongboxOpens(), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F(HallSceneTest, TheVIPPanelOpensOnTheQuarterPlanAndOffersThePurchaseByTheState)
+{
+    LogCapture log;
+    SetHallHook(HallHook::OpenPayChoice, [] { ++PayChoiceOpens(); });
+    PayChoiceOpens() = 0;
+    TaskClass::str_VIPID_Group = {"m", "q", "y"};
+    TaskClass::str_VIPPrice = {"30", "80", "300"};
+    SDKType::strShowDiamond = "元";
+    UserInfo::str_UserNickname = "Player";
+    LoadHall();
+    const HallPanelControllerBehaviour::VIPElement& vip = HallPanelControllerBehaviour::VIPUI;
+    EXPECT_FALSE(vip.Go_VIPPanel->activeSelf());
+
+    struct Case
+    {
+        const char* status;
+        bool renew, become;
+        const char* text;
+    } cases[] = {
+        {"0", false, true, "[F4A460]马上成为VIP会员，获得\n\r每日签到特权，免费领取超值礼包!"},
+        {"1", true, false,
+         "[F4A460]尊敬的VIP用户：  [FFFF00]Player[F4A460]，\n\r您的VIP还剩[FFFF00]12[F4A460]天到期，\n\r"
+         "您可以在此基础上累加天数!"},
+    };
+    for (const Case& c : cases)
+    {
+        TaskClass::str_VIPStatus = c.status;
+        TaskClass::str_VIPDays = "12";
+        TaskClass::str_VIPID.clear();
+        Click(HallPanelControllerBehaviour::HallUI.Btn_VIPHall);
+        EXPECT_TRUE(vip.Go_VIPPanel->activeSelf());
+        EXPECT_EQ(TaskClass::str_VIPID, "q") << c.status;
+        EXPECT_EQ(TaskClass::str_VIP_Price, "80");
+        EXPECT_EQ(LabelText(vip.Label_VIPQuarter), "[FFFF00]80[F4A460]元/季");
+        EXPECT_EQ(LabelText(vip.Label_VIPYear), "[FFFF00]300[F4A460]元/年");
+        EXPECT_EQ(LabelText(vip.Label_VIPTimes), c.text);
+        EXPECT_EQ(vip.Btn_RenewVIP->activeSelf(), c.renew) << c.status;
+        EXPECT_EQ(vip.Btn_BecomeVIP->activeSelf(), c.become) << c.status;
+        EXPECT_FALSE(vip.Label_VIPPrivilege->activeSelf());
+    }
+    // The month plan once its toggle is on; the quarter's button turns its own toggle on.
+    vip.Btn_VIPQuarter->GetComponent<UIToggle>()->set_value(false);
+    vip.Btn_VIPMonth->GetComponent<UIToggle>()->set_value(true);
+    Click(vip.Btn_VIPMonth);
+    EXPECT_EQ(TaskClass::str_VIPID, "m");
+    vip.Btn_VIPMonth->GetComponent<UIToggle>()->set_value(false);
+    Click(vip.Btn_VIPQuarter);
+    EXPECT_EQ(TaskClass::str_VIPID, "q");
+
+    // The privileges tab leaves no purchase control.
+    Click(vip.Toggle_VIPPrivilege);
+    EXPECT_TRUE(vip.Label_VIPPrivilege->activeSelf());
+    for (GameObject* go : {vip.Btn_RenewVIP, vip.Btn_BecomeVIP, vip.Btn_VIPMonth, vip.Btn_VIPQuarter,
+                           vip.Btn_VIPYear, vip.Btn_NotToBeVIP, vip.Label_VIPTimes})
+        EXPECT_FALSE(go->activeSelf()) << go->name();
+
+    Click(vip.Btn_RenewVIP);
+    EXPECT_TRUE(GameClass::isBuyVip);
+    EXPECT_EQ(PayChoiceOpens(), 1);
+    Click(vip.Btn_NotToBeVIP);
+    EXPECT_FALSE(vip.Go_VIPPanel->activeSelf());
+}
+} // namespace
+
+namespace
+{
+void Deliver(int32_t mainId, const std::string& text)
+{
+    SocketClass::MessageStruct message;
+    message.MainID = mainId;
+    message.Data = ByteArray(text.begin(), text.end());
+    HallPanelController_Phone::hallpanelcontroller->OnExtensionResponse(message);
+}
+
+TEST_F(HallSceneTest, ActivitiesAndBulletinsAreListedFromTheirTemplates)
+{
+    LogCapture log;
+    LoadHall();
+    ASSERT_NE(HallPanelController_Phone::hallpanelcontroller, nullptr);
+    const HallActivityElement& task = HallActivities::UI();
+    EXPECT_FALSE(HallPanelControllerBehaviour::HallUI.Btn_Activity_Bulletin->activeSelf());
+    Deliver(176, "176%act%7,春节,1.1,1.7,描述,1,1,0,30,2#8,签到,2.1,2.7,说明,0,0,1,100,3");
+    Frame();
+    EXPECT_TRUE(HallPanelControllerBehaviour::HallUI.Btn_Activity_Bulletin->activeSelf());
+    ASSERT_EQ(task.Go_ActivityPanel->transform()->childCount(), 2);
+    GameObject* first = task.Go_ActivityPanel->transform()->GetChild(0)->gameObject();
+    GameObject* second = task.Go_ActivityPanel->transform()->GetChild(1)->gameObject();
+    EXPECT_EQ(LabelText(first->transform()->Find("Label_ActivityTitle")->gameObject()),
+              "春节(当前进度[FF3030]30%[-])");
+    EXPECT_EQ(LabelText(second->transform()->Find("Label_ActivityTitle")->gameObject()), "签到");
+    EXPECT_EQ(LabelText(first->transform()->Find("Label_ActivityTime")->gameObject()),
+              "活动时间:[EEC591]1.1[-]到[EEC591]1.7[-]");
+    // The entries start once the panel shows: the received one's button is disabled.
+    Click(HallPanelControllerBehaviour::HallUI.Btn_Activity_Bulletin);
+    EXPECT_TRUE(task.Go_Activity_Bulletin_Panel->activeSelf());
+    Frame();
+    EXPECT_TRUE(first->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+    EXPECT_FALSE(second->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+
+    // A receipt's tip ends by marking its activity received.
+    Deliver(177, "177%get%0%7%0%-1");
+    for (int frame = 0; frame < 30; ++frame)
+        Frame(0.1f);
+    EXPECT_FALSE(first->transform()->Find("Btn_ReceiveActivity")->GetComponent<UIButton>()->isEnabled());
+
+    // Bulletins: one entry per title; a text shows under its title with its line breaks.
+    Deliver(178, "178%list%31,维护公告#32,活动公告");
+    ASSERT_EQ(task.Go_BulletinPanel->transform()->childCount(), 2);
+    GameObject* bulletin = task.Go_BulletinPanel->transform()->GetChild(1)->gameObject();
+    EXPECT_EQ(LabelText(bulletin->transform()->Find("Label_Title")->gameObject()), "活动公告");
+    Deliver(179, "179%text%32%第一行#第二行");
+    Frame();
+    EXPECT_EQ(LabelText(bulletin->transform()->Find("Tween/Label_Description")->gameObject()),
+              "第一行\n\r第二行");
+
+    Click(task.Btn_CloseActivityPanel);
+    EXPECT_FALSE(task.Go_Activity_Bulletin_Panel->activeSelf());
+}
+} // namespace
+
+namespace
+{
+std::string SpriteName(GameObject* go)
+{
+    return zrt::String::ToUTF8(go->GetComponent<UISprite>()->spriteName());
+}
+
+TEST_F(HallSceneTest, TheSignInRowShowsThePrizesAndTheDaysSigned)
+{
+    LogCapture log;
+    UserInfo::str_UserNickname = "Player";
+    LoadHall();
+    const HallPanelControllerBehaviour::SignInElement& signIn = HallPanelControllerBehaviour::SignInUI;
+    Deliver(125, "125%prizes%1#500#1,2#1#3,2#2#1,9#9#9,1#100#1,1#200#1,1#300#1");
+    Frame();
+    EXPECT_EQ(SpriteName(signIn.Sprite_Prize[0]), "Coin01");
+    EXPECT_EQ(LabelText(signIn.Label_PrizeAccount[0]), "点数500");
+    EXPECT_EQ(SpriteName(signIn.Sprite_Prize[1]), "LoudSpeaker");
+    EXPECT_EQ(LabelText(signIn.Label_PrizeAccount[1]), "喇叭 X 3");
+    EXPECT_EQ(SpriteName(signIn.Sprite_Prize[2]), "LuckCard");
+    EXPECT_EQ(LabelText(signIn.Label_PrizeAccount[2]), "手气 X 1");
+    EXPECT_EQ(LabelText(signIn.Label_PrizeAccount[3]), ""); // an unknown prize leaves its slot
+    EXPECT_EQ(SpriteName(signIn.Sprite_Prize[6]), "Coin07");
+
+    // Not signed today after three days: three ticks, the fourth day next, the button enabled.
+    UIButton* receive = signIn.Btn_ReceiveHall->GetComponent<UIButton>();
+    Deliver(126, "126%mine%0%3");
+    Frame();
+    for (int day = 0; day < 3; ++day)
+    {
+        EXPECT_TRUE(signIn.Go_Tick[day]->activeSelf()) << day;
+        EXPECT_EQ(SpriteName(signIn.Sprite_SignIn_Bg[day]), "Task_qiandaokuan01");
+    }
+    EXPECT_FALSE(signIn.Go_Tick[3]->activeSelf());
+    EXPECT_EQ(SpriteName(signIn.Sprite_SignIn_Bg[3]), "Task_qiandaokuan02");
+    EXPECT_EQ(LabelText(signIn.Label_SignInInfo), "尊敬的 [FFFF00]Player[-] ,您已连续登录 [FFFF00]3[-] 天！");
+    EXPECT_TRUE(receive->isEnabled());
+    // Signed today: the button is disabled; a count past the row marks the whole row only.
+    Deliver(126, "126%mine%1%9");
+    Frame();
+    EXPECT_TRUE(signIn.Go_Tick[6]->activeSelf());
+    EXPECT_FALSE(receive->isEnabled());
+}
+} // namespace

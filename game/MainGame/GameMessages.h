@@ -1,0 +1,34 @@
+#pragma once
+// The main game's server messages, as the router hands them to the scene: each copies its
+// fields into the shared records (UserInfo, GameClass, TaskClass, Ranklist, SearchClass) and
+// raises a flag of the controller's working record that its play loop consumes. The round reply
+// is read whole or refused (logged); the other messages stop at their first missing field,
+// keeping what they stored before it. Only three touch the scene, through IGameMessageScene.
+// Main thread only.
+
+#include "game/Net/SocketCalculate.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include <string>
+
+class IGameMessageScene
+{
+public:
+    // A round reply was accepted: the last round's board and its pending steps go, the slot
+    // display hides.
+    virtual void NewRoundArrived() = 0;
+    // A new video of the player's (186).
+    virtual void ShowVedioTip() = 0;
+    // The tip panel with this text and its confirm button, until confirmed (10002).
+    virtual void ShowNotice(const std::string& text) = 0;
+
+protected:
+    ~IGameMessageScene() = default;
+};
+
+namespace GameMessages
+{
+// `loudSpeakers` gets the text of each broadcast (154).
+void Handle(const SocketClass::MessageStruct& dataObj, GameClass& gameClass,
+            zrt::List<zrt::String*>* loudSpeakers, IGameMessageScene& scene);
+} // namespace GameMessages

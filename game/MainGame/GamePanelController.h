@@ -1,0 +1,214 @@
+#pragma once
+// The main game's scene "3_TAVO": one behaviour owns every widget of the scene, takes the
+// server's messages while the scene runs, and plays each round out on the board.
+//
+// A round: the bet (OnPayPress) throws the old board out and locks the controls; the round
+// request (MainID 102, "Count" and "Line") goes out at once on the scene's first bet and
+// after the board has flown apart on later ones (OnSplitEnd). The reply stores its fields into
+// the shared records and raises isnewRound; the play loop (MyUpdate, one pass a frame) builds
+// the board, and delayed calls by name clear its groups turn by turn, refill it and settle the
+// round (ShowRoundBallance), which unlocks the controls, bets again under auto play, shows the
+// slot win or enters the bonus scene "4_VUZA" 2 s later.
+//
+// The board's rules (its texts, the order pieces fall in, what a clear lowers) are the plain
+// RoundBoard's; the piece objects follow it. Main thread only.
+
+#include "game/MainGame/GameElements.h"
+#include "game/Net/SocketCalculate.h"
+#include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class GamePanelController_Phone : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(GamePanelController_Phone, ZemraEngine::MonoBehaviour)
+public:
+    // The live controller; null while no main game runs.
+    static GamePanelController_Phone* gamepanelcontroller;
+    // Seconds a round request waits for its reply before the round is given up.
+    static constexpr float kRoundReplyTimeOut = 15.0f;
+
+    // The widgets by GameElement, found in Awake.
+    zrt::Array<ZemraEngine::GameObject*>* m_Elements = nullptr;
+    GameClass gameClass;
+    // The 12 panels set-up hides.
+    zrt::List<ZemraEngine::GameObject*>* PanelList = nullptr;
+    zrt::List<ZemraEngine::GameObject*>* pieceList = nullptr;
+    zrt::List<ZemraEngine::GameObject*>* aniList = nullptr;
+    zrt::List<ZemraEngine::GameObject*>* groupBallanceList = nullptr;
+    zrt::List<zrt::String*>* LoudSpeakerList_StrGame = nullptr;
+    zrt::List<zrt::String*>* VedioKeyList = nullptr;
+    // The pieces of the round by their board number (creation order), cleared ones included.
+    zrt::List<ZemraEngine::GameObject*>* m_PieceById = nullptr;
+    int32_t int_NewBitID = 1;
+    zrt::String* str_NewBit_102 = nullptr;
+    // The widgets were all found: the scene is the main game's.
+    bool m_Ready = false;
+
+    ZemraEngine::GameObject* UI(GameElement element) const;
+
+    void Awake();
+    void Start();
+    void OnDestroy();
+
+    // Scene set-up.
+    void GameUI_InitScene();
+    void Game_AddButtonEnvent();
+    void Game_InitSet();
+    void Show_Go_Label_Line();
+    void GameBtnCancelDisPlay();
+    void GameBtnDisPlay();
+    void isshowPropsBtn();
+    void isTrusteeship();
+    void isPlay_Music_Sound();
+
+    // Bets, lines and the round request.
+    void OnBtn_AddcountClick(ZemraEngine::GameObject* go);
+    void OnBtn_MinuscountClick(ZemraEngine::GameObject* go);
+    void OnBtn_AddlineClick(ZemraEngine::GameObject* go);
+    void OnBtn_MinuslineClick(ZemraEngine::GameObject* go);
+    void OnToggle_CountClick(ZemraEngine::GameObject* go);
+    // The bet button: a bet while the button is enabled.
+    void OnBtn_MakeSureClick(ZemraEngine::GameObject* go);
+    // The tip panel's confirm button: closes the panel.
+    void OnBtn_TipsSureClick(ZemraEngine::GameObject* go);
+    void ControllerCount();
+    void OnPayPress();
+    void OnSplitEnd();
+    zrt::Enumerator DestroyInstruction();
+    // The round request had no reply in time: the round is given up, the controls come back.
+    void RoundReplyTimeOut();
+
+    // The play cycle.
+    zrt::Enumerator MyUpdate();
+    void NewGroup();
+    void FallBallance();
+    void DiggerFallBallance();
+    // False (logged) when the round's texts do not make a board; nothing is left scheduled.
+    bool CreateAndShow(const std::string& initStr, const std::string& supplimentStr);
+    void ShowUpFall();
+    void FallSoundStop();
+
+    // Clearing and settlement.
+    void ShowGroupExplosion();
+    void ShowDiggerExplosion();
+    void ShowGroupBallance();
+    void DeleteAnimation();
+    void DeleteDiggerAni();
+    void ShowRoundBallance();
+    void OnSlotEnd();
+    void StopSlotEnd();
+    void UpdateCurrentScore();
+    void UpdateLastScore();
+    void UpdatePropsAmount();
+    zrt::Enumerator UpdateCurrentToday_TotalScore();
+    zrt::Enumerator EnterSearch();
+    void ShowSpit();
+    void ClearList();
+    void ShowLevel();
+    void ShowBrick();
+
+    // Tips by code (GameTips.h): the panel shows the code's text from the next frame on, one
+    // pass a frame, and closes after the code's time. `showSure` shows the confirm button;
+    // `resetTime` starts the tip's clock again.
+    void StartTip(const std::string& code, bool showSure, bool resetTime);
+    zrt::Enumerator ShowTip();
+    // The game connection is gone: tip "3".
+    void TestConnection();
+    // An administrator's message to the player: tip "7" for 8 s ("player invaild" and an empty
+    // message are ignored).
+    void OnAdminMessage(zrt::String* message);
+
+    // The main game's own controls (GameControls.cpp).
+    void OnBtn_TrusteeshipClick(ZemraEngine::GameObject* go);
+    void OnBtn_TrusteeshipCancelClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseTrusteeshipClick(ZemraEngine::GameObject* go);
+    void OnBtn_SuperBetClick(ZemraEngine::GameObject* go);
+    void OnBtn_SuperBetSpriteClick(ZemraEngine::GameObject* go);
+    zrt::Enumerator MoveLeft_SuperBet();
+    zrt::Enumerator MoveRight_SuperBet();
+    void OnBtn_SettingClick(ZemraEngine::GameObject* go);
+    void OnToggle_MusicClick(ZemraEngine::GameObject* go);
+    void OnToggle_SoundClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseSettingClick(ZemraEngine::GameObject* go);
+    void OnBtn_HelpGameClick(ZemraEngine::GameObject* go);
+    void OnToogle_IntroduceClick(ZemraEngine::GameObject* go);
+    void OnToggle_ExplainClick(ZemraEngine::GameObject* go);
+    void OnBtn_PageDownClick(ZemraEngine::GameObject* go);
+    void OnBtn_PageUpClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseHelpClick(ZemraEngine::GameObject* go);
+    void OnBtn_SoltHelpClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseSlotHelpClick(ZemraEngine::GameObject* go);
+    void OnBtn_ExitGameClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseExitClick(ZemraEngine::GameObject* go);
+    void OnBtn_KeepExitClick(ZemraEngine::GameObject* go);
+    void OnBtn_GiveUpExitClick(ZemraEngine::GameObject* go);
+    void OnBtn_ExitCancelClick(ZemraEngine::GameObject* go);
+    void OnThumb_SurePress(ZemraEngine::GameObject* go, bool pressed);
+    void OnBtn_ExitSureClick(ZemraEngine::GameObject* go);
+    void OnBtn_BackHallClick(ZemraEngine::GameObject* go);
+    void OnBtn_TaskGameClick(ZemraEngine::GameObject* go);
+    void OnBtn_ReceiveGameClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseTaskClick(ZemraEngine::GameObject* go);
+    void OnPro_WallClick(ZemraEngine::GameObject* go);
+    zrt::Enumerator CloseWallTips();
+    void OnBtn_CloseWallTipsClick(ZemraEngine::GameObject* go);
+    void WireControls();
+
+    // The newbie guide (GameNewbie.cpp): six prepared rounds, then the end of the guide.
+    zrt::Enumerator NewBie();
+    zrt::Enumerator NewbieOver();
+    zrt::Enumerator SkipNewBie();
+    void ShowNewBie();
+    void OnBtn_NewBieSkipClick(ZemraEngine::GameObject* go);
+    void OnBtn_NoBindingClick(ZemraEngine::GameObject* go);
+    void OpenNewbieGuide();
+    // The guide's pauses before a round's clears (1, 3, 4: what each shows).
+    void NewbiePause(int32_t state);
+    void NewbieRoundSettled();
+    void NewbieCountChosen();
+    void NewbieLinesChosen();
+
+    // The server's messages while the scene runs (also the newbie's prepared rounds).
+    void OnExtensionResponse(const SocketClass::MessageStruct& dataObj);
+    // What a message changes in the scene itself (GameMessages.h).
+    void NewRoundArrived();
+    void ShowNotice(const std::string& text);
+
+    // Label texts as plain text (empty for a missing widget).
+    std::string LabelText(GameElement element) const;
+    void SetLabelText(GameElement element, const std::string& text);
+    // Whether a control's button is enabled.
+    bool ButtonEnabled(GameElement element) const;
+    float SliderValue() const;
+    void SetSliderValue(float value);
+
+    void SetShown(GameElement element, bool shown);
+    bool Shown(GameElement element) const;
+
+private:
+    void SetButtonEnabled(GameElement element, bool enabled);
+    void SetCountSliderEnabled(bool enabled);
+    void SetShopBuyButtonsEnabled(bool enabled);
+    // False when the round's texts made no board (the round has settled).
+    bool RoundStart();
+    void ScheduleFirstStep();
+    void ClearingStep();
+    void StackAndCullLabels();
+    void ShowTaskInfo();
+    void ShowHelpPage(int32_t page);
+    // Leaves for another scene: the board and every pending call go first.
+    void LeaveFor(const char* scene);
+    // Auto play ends: its button back, the cancel button hidden.
+    void EndAutoPlay();
+    // The schedule's steps of the last round; a new round cancels what is left of them.
+    void CancelRoundSteps();
+    // Every live piece follows the board after a clear: cleared ones go, the rest are headed
+    // for their new rows.
+    void FollowBoard();
+};
+
+void RegisterMainGameClasses();

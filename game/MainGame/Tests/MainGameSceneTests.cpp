@@ -1,0 +1,725 @@
+// The main game's scene in the script player against the scripted fake game server
+// (tools/fake-game-server/scenarios/maingame.scenario): the entry, the bets and the round
+// request, rounds played out on the board through the player's frames, the settlement and
+// where it leads, and the faults the controller mends (a round whose reply never comes, a new
+// reply while the last round is still scheduled, a level outside the board's three).
+
+#include "Runtime/Dynamics/DynamicsStartup.h"
+#include "game/Framework/MusicSwitch.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/MainGame/GameElements.h"
+#include "game/MainGame/GamePanelController.h"
+#include "game/MainGame/Piece.h"
+#include "game/MainGame/RoundCheck.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/Response.h"
+#include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Physics.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
+#include "testing/fake-game-server/FakeGameServer.h"
+#include "testing/fake-game-server/RouterClient.h"
+#include "testing/game-framework/FrameworkSceneFixture.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIProgressBar.h"
+#include "toolkit/Interaction/UISlider.h"
+#include "toolkit/Interaction/UIToggle.h"
+#include "tools/fake-game-server/Scenario.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+using ZemraEngine::GameObject;
+using ZObject = ZemraEngine::Object;
+using E = GameElement;
+using namespace std::chrono_literals;
+
+namespace
+{
+SocketClass::SocketClass* gMainGameClient = nullptr;
+SocketClass::SocketClass* MainGameClient()
+{
+    return gMainGameClient;
+}
+
+// The errors logged, first lines only.
+std::string Errors(const LogCapture& log)
+{
+    std::string errors;
+    for (const CapturedLogEntry& entry : log.Entries())
+        if (entry.mode & (LogModeError | LogModeScriptError))
+            errors += entry.text.substr(0, entry.text.find('\n')) + "\n";
+    return errors;
+}
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// A level-0 reply of the scenario's form.
+std::string RoundText(const RoundTextSet& round, const std::string& scores, const std::string& walls,
+                      const std::string& bonus = "0")
+{
+    return "102%round%" + scores + "%" + std::to_string(round.level) + "%" + round.init + "%" + round.supply +
+           "%-%-%" + walls + "%" + round.groupBallance + "%" + round.turnDes + "%0%" + bonus;
+}
+
+class MainGameSceneTest : public FrameworkSceneTest
+{
+protected:
+    void SetUpGfxDevice() override
+    {
+        FrameworkSceneTest::SetUpGfxDevice();
+        // Buttons are enabled through their colliders; the old board flies apart as bodies.
+        m_RegisterAreas = [areas = m_RegisterAreas]
+        {
+            areas();
+            Zemra::RegisterDynamicsStartup();
+        };
+    }
+    void SetUp() override
+    {
+        FrameworkSceneTest::SetUp();
+        RegisterMainGameClasses();
+        FakeServers::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(FakeServers::LoadScenarioFile(MAINGAME_SCENARIOS "/maingame.scenario", scenario, error))
+            << error;
+        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
+        ASSERT_TRUE(m_Server->Start());
+        Response::SetLoadedSceneNameSource([] { return std::string("3_TAVO"); });
+        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
+        ASSERT_TRUE(m_Client);
+        gMainGameClient = m_Client.get();
+        JsonEvent::SetLiveClientQuery(&MainGameClient);
+        ASSERT_TRUE(RunUntil([&] { return m_Connected; }));
+        // The hall's entry reply (100) as the scenario gives it.
+        UserInfo::str_Game_lastTotalScore = "5000";
+        UserInfo::str_Game_lastTodayScore = "300";
+        UserInfo::str_Game_lastSlotScore = "10";
+        GameClass::int_level = 0;
+        GameClass::f_brickArray = {15, 15, 15};
+        HallClass::str_SuperBetCount = "500";
+        HallClass::str_isOpenSlot = "0";
+    }
+    void TearDown() override
+    {
+        if (ZObject::Alive(m_Controller))
+            ZObject::DestroyImmediate(m_Controller->gameObject());
+        JsonEvent::SetLiveClientQuery(nullptr);
+        gMainGameClient = nullptr;
+        m_Client.reset();
+        m_Server.reset();
+        Response::Reset();
+        UserInfo::Reset();
+        GameInfoForConfig::Reset();
+        SDKType::Reset();
+        SceneState::Reset();
+        FrameworkSceneTest::TearDown();
+    }
+
+    // The scene "3_TAVO" as the game's data holds it: every widget at its path with the
+    // toolkit component its name asks for, the piece templates, and the controller.
+    void LoadScene()
+    {
+        GameObject* ui = GameObject::New("UI Root");
+        for (int32_t i = 0; i < int32_t(GameElement::Count); ++i)
+        {
+            const GameElements::Entry& entry = GameElements::Describe(GameElement(i));
+            GameObject* at = Place(ui, entry.root);
+            if (*entry.path != '\0')
+                at = Place(at, entry.path);
+            Equip(at);
+        }
+        for (const char* path :
+             {"JewelPrefabs/jewel1_White", "JewelPrefabs/jewel1_Green", "JewelPrefabs/jewel1_Black",
+              "JewelPrefabs/jewel1_Agate", "JewelPrefabs/jewel1_Amber", "JewelPrefabs/jewel2_emerald",
+              "JewelPrefabs/jewel2_CatEye", "JewelPrefabs/jewel2_Amethyst", "JewelPrefabs/jewel2_Jade",
+              "JewelPrefabs/jewel2_Pearl", "JewelPrefabs/jewel3_Ruby", "JewelPrefabs/jewel3_Green",
+              "JewelPrefabs/jewel3_Topaz", "JewelPrefabs/jewel3_Sapphire", "JewelPrefabs/jewel3_Diamond",
+              "JewelPrefabs/digger"})
+        {
+            GameObject* prefab = GameObject::New(std::string(path).substr(13));
+            prefab->AddComponent<Piece>();
+            StorePrefab(path, prefab);
+        }
+        StorePrefab("JewelPrefabs/effect_blow", GameObject::New("effect_blow"));
+        for (const char* sound : {"down", "Bomb", "GemSpreadOut"})
+            StoreResource(std::string("MusicPrefabs/") + sound, NewClip(sound, 0.1f));
+        m_Controller = GameObject::New("GameController")->AddComponent<GamePanelController_Phone>();
+        Frame(0.025);
+    }
+    static GameObject* Place(GameObject* under, const std::string& path)
+    {
+        GameObject* at = under;
+        size_t start = 0;
+        while (start <= path.size())
+        {
+            const size_t slash = path.find('/', start);
+            const std::string name = path.substr(start, slash - start);
+            ZemraEngine::Transform* found = at->transform()->Find(name);
+            at = ZObject::Alive(found) ? found->gameObject() : Child(at, name);
+            if (slash == std::string::npos)
+                break;
+            start = slash + 1;
+        }
+        return at;
+    }
+    static void Equip(GameObject* go)
+    {
+        const std::string name = go->name();
+        if (go->GetComponents<ZemraEngine::Component>().size() > 1)
+            return;
+        if (StartsWith(name, "Btn_") || name == "Foreground" || name == "Thumb_Sure" ||
+            name == "Go_Sprite_LoudSpeakerBg")
+        {
+            go->AddComponent<ZemraEngine::BoxCollider>();
+            go->AddComponent<UIButton>();
+        }
+        else if (StartsWith(name, "Label_"))
+            go->AddComponent<UILabel>();
+        else if (StartsWith(name, "Toggle_") || StartsWith(name, "Toogle_"))
+        {
+            go->AddComponent<ZemraEngine::BoxCollider>();
+            go->AddComponent<UIToggle>();
+        }
+        else if (StartsWith(name, "Slider_"))
+        {
+            go->AddComponent<ZemraEngine::BoxCollider>();
+            go->AddComponent<UISlider>();
+            Child(go, "Foreground");
+            Child(go, "Thumb");
+        }
+        else if (StartsWith(name, "Pro_"))
+            go->AddComponent<UIProgressBar>();
+        else if (StartsWith(name, "Bg_") || StartsWith(name, "Sprite_"))
+            go->AddComponent<UISprite>();
+        if (name == "Sprite_50W")
+            Child(go, "Notice")->AddComponent<UILabel>();
+    }
+
+    // Frames of 0.05 s of game time (the connection polled before each) until `done`, for at
+    // most `seconds` of game time and the tests' wait deadline.
+    template <typename Condition> bool RunUntil(Condition done, double seconds = 60)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
+        for (double t = 0; !done() && t < seconds && std::chrono::steady_clock::now() < deadline; t += 0.05)
+        {
+            m_Client->Update();
+            Frame(0.05);
+            if (m_Waiting)
+                std::this_thread::sleep_for(1ms);
+        }
+        return done();
+    }
+    void Run(double seconds)
+    {
+        RunUntil([] { return false; }, seconds);
+    }
+    std::vector<FakeGameServer::ReceivedFrame> Received(int32_t mainId) const
+    {
+        std::vector<FakeGameServer::ReceivedFrame> frames;
+        for (const FakeGameServer::ReceivedFrame& frame : m_Server->Received())
+            if (frame.MainID == mainId)
+                frames.push_back(frame);
+        return frames;
+    }
+    // Waits on the network for the next round request to reach the server.
+    bool WaitForRoundRequest(size_t count)
+    {
+        m_Waiting = true;
+        const bool arrived = RunUntil([&] { return Received(102).size() >= count; }, 5);
+        m_Waiting = false;
+        return arrived;
+    }
+    bool Settled() { return !m_Controller->gameClass.isMakeSure; }
+    void Bet() { UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_MakeSure))->OnClick(); }
+    void Receive(const std::string& text, int32_t mainId = 102)
+    {
+        SocketClass::MessageStruct message;
+        message.MainID = mainId;
+        message.Data = ByteArray(text.begin(), text.end());
+        Response::OnExtensionResponse(message);
+    }
+    // Exactly one live piece heads for every cell of the board and its top row.
+    bool EveryCellTargetedOnce() const
+    {
+        const int32_t grid = GameClass::int_grid;
+        std::vector<int32_t> count(size_t(grid * (grid + 1)), 0);
+        for (GameObject* go : *m_Controller->pieceList)
+        {
+            Piece* piece = ZObject::Alive(go) ? go->GetComponent<Piece>() : nullptr;
+            if (piece == nullptr || piece->TargetY() > grid)
+                continue;
+            ++count[size_t(piece->TargetY() * grid + piece->TargetX())];
+        }
+        return std::all_of(count.begin(), count.end(), [](int32_t n) { return n == 1; });
+    }
+    // The live objects once the last round's board is gone.
+    size_t LiveObjectsWithoutBoard()
+    {
+        m_Controller->ClearList();
+        Frame(0.01);
+        zrt::Collect();
+        return ZObject::FindObjectsOfType<GameObject>().size();
+    }
+
+    std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
+    std::unique_ptr<SocketClass::SocketClass> m_Client;
+    bool m_Connected = false;
+    bool m_Waiting = true;
+    GamePanelController_Phone* m_Controller = nullptr;
+};
+
+TEST_F(MainGameSceneTest, EntryFindsEveryWidgetAsksForTheRanklistAndSetsFiveLinesAndTheSlider)
+{
+    LogCapture log;
+    GameClass::isSendVIPLoginMessage = true;
+    LoadScene();
+    for (int32_t i = 0; i < int32_t(GameElement::Count); ++i)
+        EXPECT_TRUE(ZObject::Alive(m_Controller->UI(GameElement(i))))
+            << GameElements::Describe(GameElement(i)).field;
+    EXPECT_EQ(m_Controller->UI(E::GameUI_Go_Label_Line2)->transform()->parent()->gameObject()->name(),
+              "Label_Count");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Line), "5");
+    EXPECT_FLOAT_EQ(m_Controller->SliderValue(), 0.1f);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Count), "20");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "5000");
+    EXPECT_FALSE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf()) << "set-up hides the panels";
+    // A player at 5000 points reaches the 500 threshold: the super bets show.
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Toggle_Count0)->activeSelf());
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Sprite_50W)->activeSelf());
+
+    ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
+    const auto received = m_Server->Received();
+    EXPECT_EQ(received[0].MainID, 161);
+    EXPECT_EQ(received[1].MainID, 173);
+    EXPECT_EQ(received[2].MainID, 172);
+    EXPECT_EQ(received[2].Text(), R"({"KEY":"0"})");
+    EXPECT_FALSE(GameClass::isSendVIPLoginMessage);
+
+    // A second entry after the same login sends no 161.
+    ZObject::DestroyImmediate(m_Controller->gameObject());
+    ZObject::DestroyImmediate(GameObject::Find("UI Root"));
+    LoadScene();
+    ASSERT_TRUE(RunUntil([&] { return m_Server->Received().size() >= 5; }, 5));
+    EXPECT_EQ(m_Server->Received()[3].MainID, 173);
+    EXPECT_EQ(m_Server->Received()[4].MainID, 172);
+    EXPECT_EQ(Errors(log), "");
+}
+
+TEST_F(MainGameSceneTest, ARoundPlaysOutAgainstTheServerAndTheNextBetWaitsForTheBoardToFlyApart)
+{
+    LogCapture log;
+    // With the effects on: the fall, bomb and spread sounds play and stop.
+    ZemraEngine::PlayerPrefs::SetString(zrt::String::New("Toggle_Sound"), zrt::String::New("True"));
+    LoadScene();
+    EXPECT_TRUE(MusicSwitch::soundClick);
+    Bet();
+    // The scene's first bet asks at once; the controls lock until the settlement.
+    const auto sentAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - sentAt, 2s);
+    EXPECT_EQ(Received(102)[0].Text(), R"({"Count":"20","Line":"5"})");
+    for (E control : {E::GameUI_Btn_MakeSure, E::GameUI_Btn_Addcount, E::GameUI_Btn_Minuscount,
+                      E::GameUI_Btn_SuperBet, E::GameUI_Btn_Trusteeship})
+        EXPECT_FALSE(m_Controller->ButtonEnabled(control)) << GameElements::Describe(control).field;
+
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0; }, 5));
+    m_Waiting = false;
+    EXPECT_EQ(m_Controller->pieceList->Count(), 24) << "16 starting pieces and two per column in the supply";
+    // The starting fall at quick speed: the 16 starting pieces 0.05 s apart from 0 s, each after
+    // the pieces below it, then the four top-row pieces 0.8 to 1.1 s.
+    std::map<std::pair<int32_t, int32_t>, double> startAt;
+    for (double t = 0; t < 1.3; t += 0.025)
+    {
+        for (GameObject* go : *m_Controller->pieceList)
+        {
+            Piece* piece = go->GetComponent<Piece>();
+            const std::pair<int32_t, int32_t> cell{piece->TargetX(), piece->TargetY()};
+            if (piece->isFall && !startAt.count(cell))
+                startAt[cell] = t;
+        }
+        Frame(0.025);
+    }
+    ASSERT_EQ(startAt.size(), 20u);
+    for (const auto& [cell, at] : startAt)
+    {
+        if (cell.second == 4)
+            EXPECT_TRUE(at >= 0.8 - 0.03 && at <= 1.1 + 0.03) << cell.first << " starts at " << at;
+        else
+            EXPECT_LE(at, 0.75 + 0.03) << cell.first << "," << cell.second;
+        if (cell.second > 0 && cell.second < 4)
+        {
+            const double below = startAt[std::make_pair(cell.first, cell.second - 1)];
+            EXPECT_GE(at, below) << cell.first << "," << cell.second;
+        }
+    }
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
+    EXPECT_TRUE(EveryCellTargetedOnce());
+    EXPECT_EQ(m_Controller->pieceList->Count(), 20) << "the bottom row cleared";
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_WinningScore), "40");
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Label_WinningScore)->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_groupScore), "40");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_groupAmount), "4");
+    // The count-up: today 300 -> 340 and total 5000 -> 5040 in steps of 4 each 0.05 s.
+    EXPECT_TRUE(RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TotalScore) == "5040"; }, 1));
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "340");
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    // The pieces landed where the board says.
+    Run(1);
+    for (GameObject* go : *m_Controller->pieceList)
+    {
+        Piece* piece = go->GetComponent<Piece>();
+        if (piece->TargetY() <= GameClass::int_grid)
+            EXPECT_EQ(piece->CurrentY(), piece->TargetY()) << go->name();
+    }
+
+    // A later bet asks only after the old board has flown apart (0.6 s at quick speed).
+    Bet();
+    Run(0.4);
+    EXPECT_EQ(Received(102).size(), 1u);
+    EXPECT_GT(m_Controller->pieceList->Count(), 0) << "the thrown-out board stays until the request";
+    ASSERT_TRUE(WaitForRoundRequest(2));
+    EXPECT_EQ(m_Controller->pieceList->Count(), 0);
+    EXPECT_EQ(Errors(log), "");
+    ZemraEngine::PlayerPrefs::DeleteKey(zrt::String::New("Toggle_Sound"));
+}
+
+TEST_F(MainGameSceneTest, TheDiggerBreaksOneBrickAndABonusRoundLoadsTheBonusScene2SecondsAfterTheSettlement)
+{
+    LogCapture log;
+    LoadScene();
+    m_Controller->SetSliderValue(0.15f); // 30 points a line
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Count), "30");
+    m_Controller->gameClass.isAutoPay = true;
+    Bet();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->gameClass.isenterDragon; }, 5));
+    m_Waiting = false;
+    EXPECT_EQ(SearchClass::str_dragonOption, (std::vector<std::string>{"100", "200", "300", "400", "500"}));
+    EXPECT_EQ(UserInfo::str_Search_lastTotalScore, "5040");
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
+    EXPECT_EQ(GameClass::f_brickArray, (std::vector<float>{14, 15, 15}));
+    EXPECT_TRUE(EveryCellTargetedOnce());
+    EXPECT_FALSE(ZObject::Alive(m_Controller->gameClass.Go_digger_obj));
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Label_WinningScore)->activeSelf())
+        << "today's points did not change";
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Go_Sprite_enterLevel)->activeSelf());
+    EXPECT_FALSE(m_Controller->gameClass.isAutoPay) << "the bonus game ends auto play";
+
+    Run(1.9);
+    EXPECT_FALSE(log.Contains(LogModeError, "Level '4_VUZA'"));
+    Run(0.3);
+    // This player has no "4_VUZA" in its build settings: the load is asked for and refused.
+    EXPECT_TRUE(log.Contains(LogModeError, "Level '4_VUZA'"));
+    EXPECT_EQ(m_Controller->pieceList->Count(), 0);
+    EXPECT_EQ(Received(102).size(), 1u) << "no automatic bet after the bonus entry";
+}
+
+TEST_F(MainGameSceneTest, BrokenWallsOpenTheClearingPanelAndAutoPlayBetsAgainOtherwise)
+{
+    LogCapture log;
+    LoadScene();
+    // Auto play: the round of 20 points settles and the next request follows by itself.
+    m_Controller->gameClass.isAutoPay = true;
+    Bet();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0; }, 5));
+    m_Waiting = false;
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure))
+        << "auto play keeps the controls locked";
+    ASSERT_TRUE(WaitForRoundRequest(2));
+    m_Controller->gameClass.isAutoPay = false;
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
+    m_Waiting = false;
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+
+    // Walls (0, 0, 0): the game is finished.
+    m_Controller->gameClass.isAutoPay = true;
+    m_Controller->gameClass.isMakeSure = true;
+    Receive("102%round%5040%340%10%5040%340%10%0%1,2,3,4;2,3,4,5;3,4,5,1;4,5,1,2%1;2;3;4%-%-%0,0,0%null%null$"
+            "%0%0");
+    ASSERT_TRUE(RunUntil(
+        [&] { return Settled() && m_Controller->UI(E::ClearingUI_Go_ClearingPanel)->activeSelf(); }, 5));
+    EXPECT_EQ(m_Controller->LabelText(E::ClearingUI_Label_TodayScore), "340");
+    EXPECT_EQ(m_Controller->LabelText(E::ClearingUI_Label_TotalScore), "5040");
+    EXPECT_FALSE(m_Controller->gameClass.isAutoPay);
+    Run(1);
+    EXPECT_EQ(Received(102).size(), 2u) << "no bet after the game is finished";
+    EXPECT_EQ(Errors(log), "");
+}
+
+TEST_F(MainGameSceneTest, ARoundWhoseReplyNeverComesIsGivenUpAndTheControlsComeBack)
+{
+    LogCapture log;
+    LoadScene();
+    m_Controller->SetSliderValue(0.25f); // 50 points a line: the server does not answer
+    Bet();
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    Run(GamePanelController_Phone::kRoundReplyTimeOut - 1);
+    EXPECT_FALSE(Settled());
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    Run(1.5);
+    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "the round request got no reply"));
+    EXPECT_TRUE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "网络连接出错！");
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+}
+
+TEST_F(MainGameSceneTest, ANewReplyCancelsTheLastRoundsStepsAndABadLevelSettlesWithAnError)
+{
+    LogCapture log;
+    LoadScene();
+    std::mt19937 random(7);
+    m_Controller->gameClass.isMakeSure = true;
+    // A round without clears settles 1.4 s after its start; a round of three turns takes longer.
+    Receive(RoundText(GenerateRound(random, 0, 0, false), "5000%300%10%5000%300%10", "15,15,15"));
+    Run(1.0);
+    m_Controller->gameClass.isMakeSure = true;
+    Receive(RoundText(GenerateRound(random, 0, 3, true), "5000%300%10%90000000000%400%10", "15,15,15"));
+    Run(1.0);
+    EXPECT_FALSE(Settled()) << "the first round's settlement belonged to a board that is gone";
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 20));
+    EXPECT_TRUE(EveryCellTargetedOnce());
+    EXPECT_EQ(GameClass::f_brickArray[0], 14);
+    // Scores are 64-bit: the total counts up past 2^31 in its tenth steps.
+    EXPECT_TRUE(
+        RunUntil([&] { return m_Controller->LabelText(E::GameUI_Label_TotalScore) == "90000000000"; }, 1));
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TodayScore), "400");
+
+    // Level 3 has no board: the round settles at once with an error instead of staying open.
+    m_Controller->gameClass.isMakeSure = true;
+    Receive("102%round%5100%400%10%90000000000%400%10%3%1,1,1,1;1,1,1,1;1,1,1,1;1,1,1,1%1;1;1;1%-%-%15,15,15%"
+            "null%"
+            "null$%0%0");
+    Run(0.1);
+    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "level 3 is none of 0 to 2"));
+}
+
+TEST_F(MainGameSceneTest, TipsShowTheirCodesTextForTheirTimeAndActWhenTheyClose)
+{
+    LogCapture log;
+    LoadScene();
+    ASSERT_TRUE(RunUntil([&] { return m_Server->Received().size() >= 2; }, 5));
+    GameObject* panel = m_Controller->UI(E::TipsUI_TipsPanel);
+
+    // A prop used: "19" for a little over 2 s, the prop counts asked for at once.
+    Receive("153%use%9%0", 153);
+    Run(0.1);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "使用道具成功！");
+    EXPECT_FALSE(m_Controller->UI(E::TipsUI_Btn_TipsSure)->activeSelf());
+    Run(2.1);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(m_Controller->gameClass.isshowTip);
+
+    // A receipt: the points are asked for once while it shows, the task information when it closes.
+    const size_t pointsBefore = Received(113).size();
+    Receive("127%task%1%0%3%x%5000%800", 127);
+    Run(1.0);
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "领取成功！");
+    Run(1.5);
+    EXPECT_FALSE(panel->activeSelf());
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return !Received(127).empty(); }, 2));
+    m_Waiting = false;
+    EXPECT_EQ(Received(127).back().Text(), R"({"KEY":"0"})");
+    EXPECT_EQ(Received(113).size(), pointsBefore + 1);
+
+    // Too few points for the bet: "1" stays with its confirm button, the bet and auto play locked.
+    m_Controller->gameClass.isAutoPay = true;
+    Receive("105%funds%", 105);
+    Run(3.5);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "您余额不足，请充值！");
+    EXPECT_TRUE(m_Controller->UI(E::TipsUI_Btn_TipsSure)->activeSelf());
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    EXPECT_FALSE(m_Controller->gameClass.isAutoPay) << "a tip ends auto play";
+    UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_EQ(Errors(log), "");
+
+    // The connection lost: "3" with its confirm button, which leads back to the login.
+    m_Controller->TestConnection();
+    Run(3.5);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "您已断线，请重新登录！");
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure)) << "the controls come back after 3 s";
+    UIEventListener::Get(m_Controller->UI(E::TipsUI_Btn_TipsSure))->OnClick();
+    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_TRUE(log.Contains(LogModeError, "Level '1_Login'"));
+    LoginClass::Reset();
+}
+
+TEST_F(MainGameSceneTest, AutoPlayHelpPagesWallTipAndTheExitFlow)
+{
+    LogCapture log;
+    UserInfo::str_UserLevel = "2";
+    LoadScene();
+    auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
+
+    // Auto play bets at once; a level-2 player sees its notice; cancelling ends it.
+    click(E::GameUI_Btn_Trusteeship);
+    EXPECT_TRUE(m_Controller->gameClass.isAutoPay);
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Go_Bg_Trusteeship)->activeSelf());
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Btn_MakeSure)->activeSelf());
+    ASSERT_TRUE(WaitForRoundRequest(1));
+    click(E::GameUI_Btn_TrusteeshipCancel);
+    EXPECT_FALSE(m_Controller->gameClass.isAutoPay);
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_Trusteeship)->activeSelf());
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0 && Settled(); }, 10));
+    m_Waiting = false;
+    EXPECT_EQ(Received(102).size(), 1u) << "no bet of its own after auto play ended";
+
+    // Help: page 1 on opening, pages 1 to 5.
+    m_Controller->SetLabelText(E::HelpUI_Label_Pages, "5");
+    click(E::GameUI_Btn_HelpGame);
+    EXPECT_EQ(m_Controller->LabelText(E::HelpUI_Label_CurrentPage), "1");
+    EXPECT_TRUE(m_Controller->UI(E::HelpUI_Go_Bg_Help0)->activeSelf());
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::HelpUI_Btn_PageUp));
+    for (int i = 0; i < 6; ++i)
+        click(E::HelpUI_Btn_PageDown);
+    EXPECT_EQ(m_Controller->LabelText(E::HelpUI_Label_CurrentPage), "5");
+    EXPECT_TRUE(m_Controller->UI(E::HelpUI_Go_Bg_Help4)->activeSelf());
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::HelpUI_Btn_PageDown));
+    // While the help panel is open the controls stay locked; closing it brings them back.
+    m_Controller->GameBtnCancelDisPlay();
+    m_Controller->GameBtnDisPlay();
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+    click(E::HelpUI_Btn_CloseHelp);
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+
+    // The wall tip closes itself after 10 s.
+    click(E::GameUI_Btn_Pro_WallLeft);
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Go_WallTips)->activeSelf());
+    Run(9.8);
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Go_WallTips)->activeSelf());
+    Run(0.4);
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Go_WallTips)->activeSelf());
+
+    // Giving up: a release short of the slider's end snaps back and sends nothing; at the end
+    // the game sends 116 then 114 and leaves for the hall.
+    click(E::GameUI_Btn_ExitGame);
+    EXPECT_EQ(m_Controller->LabelText(E::ExitUI_Label_TotalScore),
+              m_Controller->LabelText(E::GameUI_Label_TotalScore));
+    click(E::ExitUI_Btn_GiveUpExit);
+    EXPECT_TRUE(GameClass::isOpenExitSurePanel);
+    UISlider* slider = m_Controller->UI(E::ExitSureUI_Slider_Exit)->GetComponent<UISlider>();
+    slider->set_value(0.99f);
+    UIEventListener::Get(m_Controller->UI(E::ExitSureUI_Thumb_Sure))->OnPress(false);
+    EXPECT_EQ(slider->value(), 0.0f);
+    slider->set_value(1.0f);
+    UIEventListener::Get(m_Controller->UI(E::ExitSureUI_Thumb_Sure))->OnPress(false);
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return !Received(114).empty(); }, 2));
+    m_Waiting = false;
+    const auto received = m_Server->Received();
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(received[received.size() - 2].MainID, 116);
+    EXPECT_EQ(received.back().MainID, 114);
+    EXPECT_TRUE(log.Contains(LogModeError, "Level '2_Hall'"));
+}
+
+TEST_F(MainGameSceneTest, TheNewbieGuidePlaysPreparedRoundsWithoutAskingTheServerAndEndsOnce)
+{
+    LogCapture log;
+    UserInfo::isNewbie = true;
+    UserInfo::str_Hall_totalScore = "7000";
+    LoadScene();
+    auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_NewBie), "[00FF00]欢迎闯入新手引导！[-]");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Line), "1");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "100");
+    for (E hidden :
+         {E::GameUI_Btn_Setting, E::GameUI_Btn_HelpGame, E::GameUI_Btn_ExitGame, E::GameUI_Btn_Ranklist})
+        EXPECT_FALSE(m_Controller->UI(hidden)->activeSelf()) << GameElements::Describe(hidden).field;
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return !Received(188).empty(); }, 2));
+    m_Waiting = false;
+    Run(3.1);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_NewBie), "[00FF00]点击        或       选择线数到5[-]");
+
+    // Five lines, then 20 points a line: the guide points at the bet.
+    for (int i = 0; i < 4; ++i)
+        click(E::GameUI_Btn_Addline);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_NewBie), "[00FF00]拖动滑块选择单线点数！[-]");
+    m_Controller->SetSliderValue(0.1f);
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_NewBie), "[00FF00]开始投注[-]");
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_MakeSure));
+
+    // The prepared rounds ('&' for '%'); the bet plays the first without a round request.
+    std::string round = "102&round&100&0&10&200&100&10&0&1,1,1,1;2,3,4,5;3,4,5,2;4,5,2,3&2,3;3,4;4,5;5,1&-&-&"
+                        "15,15,15&1,4,0,100&0,0;0,1;0,2;0,3&0&0";
+    std::string prepared = "188%newbie";
+    for (int i = 0; i < 6; ++i)
+        prepared += "%" + round;
+    Receive(prepared, 188);
+    EXPECT_EQ(GameClass::str_Newbie_102Data.size(), 6u);
+    click(E::GameUI_Btn_MakeSure);
+    EXPECT_EQ(m_Controller->int_NewBitID, 2);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 10));
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_NewBie),
+              "[00FF00]恭喜您赢得[F6FF00]100点数[-]！\n\r请继续投注![-]");
+    EXPECT_TRUE(GameClass::str_Game_DataBy102Value.empty()) << "the guide's rounds are not recorded";
+
+    // Skipping ends the guide once: 180, the game's buttons back, the hall's points.
+    click(E::GameUI_Btn_NewBieSkip);
+    click(E::GameUI_Btn_NewBieSkip);
+    EXPECT_FALSE(UserInfo::isNewbie);
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Go_NewBie)->activeSelf());
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_Setting)->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_TotalScore), "7000");
+    EXPECT_EQ(m_Controller->LabelText(E::GameUI_Label_Line), "5");
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return !Received(180).empty(); }, 2));
+    Run(0.2);
+    m_Waiting = false;
+    EXPECT_EQ(Received(180).size(), 1u);
+    EXPECT_TRUE(Received(102).empty());
+    EXPECT_EQ(Errors(log), "");
+}
+
+TEST_F(MainGameSceneTest, AThousandGeneratedRoundsPlayOutWithoutGrowth)
+{
+    LogCapture log;
+    LoadScene();
+    m_Waiting = false;
+    std::mt19937 random(2024);
+    size_t liveAfterWarmUp = 0;
+    for (int round = 0; round < 1000; ++round)
+    {
+        const int32_t level = int32_t(random() % 3);
+        const RoundTextSet texts = GenerateRound(random, level, int32_t(random() % 3), random() % 2 == 0);
+        ASSERT_TRUE(CheckRound(texts));
+        m_Controller->gameClass.isMakeSure = true;
+        Receive(RoundText(texts, "5000%300%10%5000%300%10", "15,15,15"));
+        // Coarse frames: the schedule runs by its delays, whatever the frame length.
+        for (int frame = 0; frame < 200 && !Settled(); ++frame)
+            Frame(0.5);
+        ASSERT_TRUE(Settled()) << "round " << round;
+        ASSERT_TRUE(EveryCellTargetedOnce()) << "round " << round;
+        if (round == 99)
+            liveAfterWarmUp = LiveObjectsWithoutBoard();
+    }
+    EXPECT_EQ(LiveObjectsWithoutBoard(), liveAfterWarmUp);
+    EXPECT_EQ(Errors(log), "");
+}
+} // namespace
