@@ -26,9 +26,6 @@ std::string UserInfo::str_Game_currentTotalScore;
 std::string UserInfo::str_Game_currentTodayScore;
 std::string UserInfo::str_Game_currentSlotScore;
 std::string UserInfo::str_Game_slotScore;
-std::string UserInfo::str_Search_lastTotalScore;
-std::string UserInfo::str_Search_lastTodayScore;
-std::string UserInfo::str_Search_lastSlotScore;
 std::string UserInfo::str_360OnLineTime_Server;
 std::string UserInfo::str_360OnLineTime_Client;
 std::string UserInfo::str_360OnLineLevel_Client;
@@ -59,9 +56,6 @@ void UserInfo::Reset()
                               &str_Game_currentTodayScore,
                               &str_Game_currentSlotScore,
                               &str_Game_slotScore,
-                              &str_Search_lastTotalScore,
-                              &str_Search_lastTodayScore,
-                              &str_Search_lastSlotScore,
                               &str_360OnLineTime_Server,
                               &str_360OnLineTime_Client,
                               &str_360OnLineLevel_Client})
