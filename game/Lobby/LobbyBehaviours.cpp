@@ -401,6 +401,11 @@ void GlobalPanelBehaviour::SetLostConnectionHandler(LostConnectionHandler handle
     s_LostConnection = handler;
 }
 
+GlobalPanelBehaviour::LostConnectionHandler GlobalPanelBehaviour::GetLostConnectionHandler()
+{
+    return s_LostConnection;
+}
+
 bool GlobalPanelBehaviour::HasLostConnectionHandler()
 {
     return s_LostConnection != nullptr;

@@ -60,6 +60,8 @@ public:
     // The loaded scene's reaction to a lost connection (its controller's TestConnection).
     using LostConnectionHandler = void (*)(const std::string& sceneName);
     static void SetLostConnectionHandler(LostConnectionHandler handler);
+    // The handler set now (null if none), for a game that adds its own reaction to it.
+    static LostConnectionHandler GetLostConnectionHandler();
     static bool HasLostConnectionHandler();
 };
 
