@@ -1,6 +1,7 @@
 #include "game/FiveSuit/FivePanelController.h"
 
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyText.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -8,7 +9,6 @@
 
 #include "Runtime/Utilities/Log.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -49,34 +49,10 @@ constexpr float kFireDelay = 2.0f;
 constexpr float kLoudSpeakerBgDelay = 1.0f;
 constexpr const char* kFiveMaintenance = "游戏正在维护中...\r\n不接受投注！";
 
-std::vector<std::string> FiveSplit(const std::string& text, char separator)
-{
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
-
-std::optional<int32_t> FiveInt(const std::string& text)
-{
-    int32_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
-}
-
 // A suit index "0" to "4", or -1.
 int FiveSuitIndex(const std::string& text)
 {
-    const auto suit = FiveInt(text);
+    const auto suit = LobbyText::ParseNumber<int32_t>(text);
     return suit && *suit >= 0 && *suit < kFiveSuits ? *suit : -1;
 }
 
@@ -99,7 +75,7 @@ std::string FiveCardNumber(const std::string& suit, const std::string& number)
 // `value` with thousands separated by ",".
 std::string FiveThousands(const std::string& text)
 {
-    const auto value = FiveInt(text);
+    const auto value = LobbyText::ParseNumber<int32_t>(text);
     if (!value)
         return text;
     std::string digits = std::to_string(std::abs(static_cast<int64_t>(*value)));
@@ -159,7 +135,7 @@ std::vector<std::string> FivePanelController_Phone::PayloadFields(const std::str
 {
     if (text.find('%') == std::string::npos)
         return {};
-    return FiveSplit(text, '%');
+    return LobbyText::SplitNonEmpty(text, '%');
 }
 
 void FivePanelController_Phone::Update(float deltaTime)
@@ -265,10 +241,10 @@ void FivePanelController_Phone::Handle(const ServerMsgParams& message)
     {
         if (!needs(3))
             return;
-        const auto groups = FiveSplit(f[2], ';');
+        const auto groups = LobbyText::SplitNonEmpty(f[2], ';');
         for (size_t k = 0; k < groups.size() && k < kFiveSuits; ++k)
         {
-            const auto pieces = FiveSplit(groups[k], ',');
+            const auto pieces = LobbyText::SplitNonEmpty(groups[k], ',');
             if (pieces.size() >= 2)
                 m_View.SetLabel(IFiveView::Label::AllCount, static_cast<int>(k), pieces[1]);
         }
@@ -302,23 +278,23 @@ void FivePanelController_Phone::Handle(const ServerMsgParams& message)
 
 void FivePanelController_Phone::OnEnter(const std::vector<std::string>& f)
 {
-    const auto odds = FiveSplit(f[2], ',');
+    const auto odds = LobbyText::SplitNonEmpty(f[2], ',');
     for (size_t i = 0; i < odds.size() && i < kFiveSuits; ++i)
         m_View.SetLabel(IFiveView::Label::Odds, static_cast<int>(i), "x" + odds[i] + "倍");
-    FiveClass::str_Count_Group = FiveSplit(f[3], ',');
+    FiveClass::str_Count_Group = LobbyText::SplitNonEmpty(f[3], ',');
     for (size_t i = 0; i < FiveClass::str_Count_Group.size() && i < kFiveChips; ++i)
         m_View.SetLabel(IFiveView::Label::Chip, static_cast<int>(i), FiveClass::str_Count_Group[i]);
-    FiveClass::str_BetTime_Group = FiveSplit(f[4], ',');
-    FiveClass::str_Inning_Group = FiveSplit(f[5], ',');
-    SetRecords(FiveSplit(f[6], ','));
+    FiveClass::str_BetTime_Group = LobbyText::SplitNonEmpty(f[4], ',');
+    FiveClass::str_Inning_Group = LobbyText::SplitNonEmpty(f[5], ',');
+    SetRecords(LobbyText::SplitNonEmpty(f[6], ','));
     FiveClass::str_MyCount = f[7];
-    FiveClass::str_BetCount_Group = FiveSplit(f[8], ',');
+    FiveClass::str_BetCount_Group = LobbyText::SplitNonEmpty(f[8], ',');
     for (size_t i = 0; i < FiveClass::str_BetCount_Group.size() && i < kFiveSuits; ++i)
         m_View.SetLabel(IFiveView::Label::BetCount, static_cast<int>(i), FiveClass::str_BetCount_Group[i]);
-    const auto groups = FiveSplit(f[9], ';');
+    const auto groups = LobbyText::SplitNonEmpty(f[9], ';');
     for (size_t k = 0; k < groups.size() && k < kFiveSuits; ++k)
     {
-        const auto pieces = FiveSplit(groups[k], ',');
+        const auto pieces = LobbyText::SplitNonEmpty(groups[k], ',');
         if (pieces.size() >= 2)
             m_View.SetLabel(IFiveView::Label::AllCount, static_cast<int>(k), pieces[1]);
     }
@@ -335,7 +311,7 @@ void FivePanelController_Phone::SetRecords(const std::vector<std::string>& recor
     FiveClass::str_LotteryRecordNum_Group.clear();
     for (const auto& record : records)
     {
-        const auto value = FiveInt(record);
+        const auto value = LobbyText::ParseNumber<int32_t>(record);
         if (!value)
             continue;
         auto [suit, number] = DecodeRecord(*value);
@@ -423,8 +399,8 @@ std::string FivePanelController_Phone::InningText(const std::vector<std::string>
         return std::string();
     if (!ratio || i == 0)
         return inning[i];
-    const auto total = FiveInt(inning[0]);
-    const auto part = FiveInt(inning[i]);
+    const auto total = LobbyText::ParseNumber<int32_t>(inning[0]);
+    const auto part = LobbyText::ParseNumber<int32_t>(inning[i]);
     double percent = 0;
     if (total && part && *total != 0)
         percent = static_cast<double>(*part) / static_cast<double>(*total) * 100.0;
@@ -480,7 +456,7 @@ void FivePanelController_Phone::TimeRestart()
 
 void FivePanelController_Phone::Timeinfo()
 {
-    const auto shown = FiveInt(m_View.GetLabel(IFiveView::Label::Time, 0));
+    const auto shown = LobbyText::ParseNumber<int32_t>(m_View.GetLabel(IFiveView::Label::Time, 0));
     if (!shown || *shown <= 0)
         return;
     const int32_t left = *shown - 1;
@@ -501,8 +477,8 @@ int32_t FivePanelController_Phone::CountUpStep(int32_t shown, int32_t target)
 
 void FivePanelController_Phone::AddMyCount()
 {
-    const auto target = FiveInt(FiveClass::str_MyCount);
-    const auto shown = FiveInt(m_View.GetLabel(IFiveView::Label::MyCount, 0));
+    const auto target = LobbyText::ParseNumber<int32_t>(FiveClass::str_MyCount);
+    const auto shown = LobbyText::ParseNumber<int32_t>(m_View.GetLabel(IFiveView::Label::MyCount, 0));
     if (!target || !shown)
     {
         m_View.SetLabel(IFiveView::Label::MyCount, 0, FiveClass::str_MyCount);
@@ -539,13 +515,14 @@ void FivePanelController_Phone::OnBetResult(const std::vector<std::string>& f)
     if (code == "0")
     {
         const int suit = f.size() > 5 ? FiveSuitIndex(f[5]) : -1;
-        const auto amount = f.size() > 4 ? FiveInt(f[4]) : std::nullopt;
+        const auto amount = f.size() > 4 ? LobbyText::ParseNumber<int32_t>(f[4]) : std::nullopt;
         if (suit < 0 || !amount)
         {
             WarningString("FivePanelController_Phone: bet result without its suit or amount; dropped");
             return;
         }
-        const int32_t staked = FiveInt(m_View.GetLabel(IFiveView::Label::BetCount, suit)).value_or(0);
+        const int32_t staked =
+            LobbyText::ParseNumber<int32_t>(m_View.GetLabel(IFiveView::Label::BetCount, suit)).value_or(0);
         m_View.SetLabel(IFiveView::Label::BetCount, suit,
                         std::to_string(static_cast<int64_t>(staked) + *amount));
         m_View.SetLabel(IFiveView::Label::MyCount, 0, f[3]);
@@ -580,7 +557,7 @@ void FivePanelController_Phone::OnBetResult(const std::vector<std::string>& f)
 void FivePanelController_Phone::OnDraw(const std::vector<std::string>& f)
 {
     m_View.SetBankButtonsEnabled(true);
-    const auto card = FiveSplit(f[2], ',');
+    const auto card = LobbyText::SplitNonEmpty(f[2], ',');
     FiveClass::str_LotteryPocker_Color = card.empty() ? std::string() : card[0];
     FiveClass::str_LotteryNum =
         FiveCardNumber(FiveClass::str_LotteryPocker_Color, card.size() > 1 ? card[1] : std::string());
@@ -589,16 +566,16 @@ void FivePanelController_Phone::OnDraw(const std::vector<std::string>& f)
         for (int i = 0; i < kFiveSuits; ++i)
             if (i != drawn)
                 m_View.SetBetCountGrey(i, true);
-    FiveClass::str_Inning_Group = FiveSplit(f[3], ',');
-    SetRecords(FiveSplit(f[4], ','));
-    FiveClass::str_BetTime_Group = FiveSplit(f[5], ',');
+    FiveClass::str_Inning_Group = LobbyText::SplitNonEmpty(f[3], ',');
+    SetRecords(LobbyText::SplitNonEmpty(f[4], ','));
+    FiveClass::str_BetTime_Group = LobbyText::SplitNonEmpty(f[5], ',');
     UpdateLotteryInfo();
 }
 
 void FivePanelController_Phone::OnNewRound(const std::vector<std::string>& f)
 {
     m_View.SetBankButtonsEnabled(false);
-    FiveClass::str_BetTime_Group = FiveSplit(f[2], ',');
+    FiveClass::str_BetTime_Group = LobbyText::SplitNonEmpty(f[2], ',');
     FiveClass::str_SystemMaintenance = f[3];
     if (f[3] == "0")
         ShowTip(kFiveMaintenance, true, -1);
@@ -630,9 +607,10 @@ void FivePanelController_Phone::OnResult(const std::vector<std::string>& f)
         m_View.SetLabel(IFiveView::Label::BetCount, drawn, f[2]);
     else if (drawn == 4)
     {
-        int64_t rest = FiveInt(f[2]).value_or(0);
+        int64_t rest = LobbyText::ParseNumber<int32_t>(f[2]).value_or(0);
         for (int i = 0; i < 4; ++i)
-            rest -= FiveInt(m_View.GetLabel(IFiveView::Label::BetCount, i)).value_or(0);
+            rest -=
+                LobbyText::ParseNumber<int32_t>(m_View.GetLabel(IFiveView::Label::BetCount, i)).value_or(0);
         m_View.SetLabel(IFiveView::Label::BetCount, 4, std::to_string(rest));
     }
     m_View.SetLabel(IFiveView::Label::WinCount, 0, FiveThousands(f[2]));
@@ -795,8 +773,8 @@ void FivePanelController_Phone::GetRankingMsg(const std::vector<std::string>& f)
     for (const auto& row : rows)
     {
         const auto cells = split(row, ',');
-        const auto list = FiveInt(cells[0]);
-        const auto rank = cells.size() > 2 ? FiveInt(cells[1]) : std::nullopt;
+        const auto list = LobbyText::ParseNumber<int32_t>(cells[0]);
+        const auto rank = cells.size() > 2 ? LobbyText::ParseNumber<int32_t>(cells[1]) : std::nullopt;
         // Rows of no known list, without a rank or a name are skipped.
         if (!list || *list < 1 || *list > 3 || !rank)
             continue;
@@ -826,13 +804,13 @@ void FivePanelController_Phone::GetConvertgMsg(const std::vector<std::string>& f
     std::string text;
     if (code == "0")
     {
-        const int32_t amount = f.size() > 3 ? FiveInt(f[3]).value_or(0) : 0;
+        const int32_t amount = f.size() > 3 ? LobbyText::ParseNumber<int32_t>(f[3]).value_or(0) : 0;
         if (amount < 1)
             text = "奖励领取有误";
         else
         {
             text = "奖励领取成功，\r\n您已获得" + std::to_string(amount) + "点数";
-            const int64_t points = FiveInt(FiveClass::str_MyCount).value_or(0);
+            const int64_t points = LobbyText::ParseNumber<int32_t>(FiveClass::str_MyCount).value_or(0);
             FiveClass::str_MyCount = std::to_string(points + amount);
             m_CountUpAt = m_Clock + kFiveCountUpSeconds;
             m_View.SetReceiveButton(false, true);
