@@ -1,6 +1,7 @@
 #include "game/Lobby/HallPanelController.h"
 
 #include "game/Lobby/DiceRoom.h"
+#include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/Net/ComClass.h"
@@ -222,7 +223,11 @@ void HallPanelController_Phone::RequestTip(const std::string& code, bool resetTi
 void HallPanelController_Phone::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
 {
     if (dataObj.MainID >= 1001 && dataObj.MainID <= 1015)
-        return; // the guild panel's messages
+    {
+        if (IExtensionResponse* club = HallClubRelay::Get())
+            club->OnExtensionResponse(dataObj);
+        return;
+    }
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
     if (dataObj.MainID == 401)
     {

@@ -31,17 +31,17 @@ struct UserInfo
     static std::string str_Game_lastTotalScore;
     static std::string str_Game_lastTodayScore;
     static std::string str_Game_lastSlotScore;
-    // The bonus game's points of a resumed round (the hall's 101), and its "last" points: the
-    // main game's after the round that opened it.
-    static std::string str_Search_lastTotalScore;
-    static std::string str_Search_lastTodayScore;
-    static std::string str_Search_lastSlotScore;
     // The main game's points while it runs; empty outside it.
     static std::string str_Game_currentTotalScore;
     static std::string str_Game_currentTodayScore;
     static std::string str_Game_currentSlotScore;
     // The slot win of the last round that had one.
     static std::string str_Game_slotScore;
+    // The bonus game's "last" points: the main game's after the round that opened it, or those
+    // of a resumed round (the hall's 101).
+    static std::string str_Search_lastTotalScore;
+    static std::string str_Search_lastTodayScore;
+    static std::string str_Search_lastSlotScore;
     // The anti-addiction watch: the online time the server reported and the client's count
     // (seconds as decimal text), and the online level the platform last reported.
     static std::string str_360OnLineTime_Server;

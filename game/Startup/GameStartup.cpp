@@ -17,6 +17,7 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/PrefabTest.h"
 #include "game/Framework/TimerMgr.h"
+#include "game/Guild/GuildStartup.h"
 #include "game/Lobby/LobbyStartup.h"
 #include "game/MainGame/MainGameStartup.h"
 #include "game/Net/AndroidEvent.h"
@@ -27,6 +28,7 @@
 #include "game/NetScripts/NetBehaviours.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "game/SceneState/SceneRecords.h"
+#include "game/Strongbox/StrongboxStartup.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
 
@@ -140,6 +142,8 @@ void RegisterGameStartup()
     RegisterMainGameStartup();
     RegisterBridgeStartup();
     RegisterClientStartup();
+    RegisterGuildStartup();
+    RegisterStrongboxStartup();
     RegisterFiveSuitStartup();
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,

@@ -527,9 +527,13 @@ std::vector<GameSceneDescription> MakeDescriptions()
                                 "ProtectPoints", "UsedPoints", "BottomInfo", "Label_PassError",
                                 "Checkbox_Rember", "DepositToggle", "PasteBtn", "PasteBtn2", "AllMoneyBtn",
                                 "CloseBtn", "HelpBtn", "ModifyPassWordBtn", "OKBtn"}));
-    scenes.push_back(BankPanel("Panel_BankInputNum", {"Input", "DeleteBtn", "KeyBoard/Sprite", "CloseBtn"}));
+    scenes.push_back(
+        BankPanel("Panel_BankInputNum", {"Input/Label", "DeleteBtn", "KeyBoard/Sprite", "CloseBtn"}));
     scenes.push_back(BankPanel("Panel_BankModifyCode",
                                {"InputOld", "InputNew", "InputNew2", "Tips", "BG", "CloseBtn", "OKBtn"}));
+    // The window's own tips dialog: timed tips, confirms and notices.
+    scenes.push_back(BankPanel("Panel_DialogBox", {"Label_Title", "Label_Content", "Btn_Cancle/Label",
+                                                   "Btn_Yes/Label", "Btn_OK/Label"}));
     AppendMainGameDescriptions(scenes);
     return scenes;
 }

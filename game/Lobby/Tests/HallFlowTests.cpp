@@ -1,6 +1,7 @@
 // The hall against the scripted fake game server: its entry requests, the replies that fill
 // its labels, sign-in row and experience bar, and the game entries that load the next scene.
 #include "game/Lobby/DiceRoom.h"
+#include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/GlobalRecords.h"
@@ -743,4 +744,27 @@ TEST(ClipboardRoomNumberTest, OnlyDigitsOfBoundedLengthReachTheJoinScreen)
     ASSERT_EQ(log.Entries().size(), 2u);
     EXPECT_EQ(log.Entries()[0].text.find("secret"), std::string::npos);
     EXPECT_EQ(log.Entries()[1].text.rfind("获取房间号==654321", 0), 0u);
+}
+
+TEST_F(HallFlowTest, GuildRepliesGoToTheLiveGuildScreenOnly)
+{
+    struct GuildScreen : IExtensionResponse
+    {
+        void OnExtensionResponse(const SocketClass::MessageStruct& message) override
+        {
+            mainIds.push_back(message.MainID);
+        }
+        std::vector<int32_t> mainIds;
+    } guild;
+    // Without a guild screen the reply goes nowhere, and the hall's own flags stay down.
+    Receive(1005, R"({"code":1005,"ret":"1","info":{}})");
+    HallClubRelay::Set(&guild);
+    for (int32_t mainId : {1000, 1001, 1005, 1015, 1016})
+        Receive(mainId, R"({"code":1005,"ret":"1","info":{}})");
+    HallClubRelay::Remove(&guild);
+    Receive(1005, R"({"code":1005,"ret":"1","info":{}})");
+    EXPECT_EQ(guild.mainIds, (std::vector<int32_t>{1001, 1005, 1015}));
+    EXPECT_FALSE(m_Hall->State().ischange);
+    EXPECT_FALSE(m_Hall->State().isShowTipPanel);
+    EXPECT_EQ(m_Hall->TipCode(), "");
 }

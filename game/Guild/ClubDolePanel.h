@@ -1,0 +1,101 @@
+#pragma once
+// The guild's relief fund, open from the hall and from the games: the fund's balance, what a
+// donation gives and a receipt pays, the receipts left; and the small yes/no dialog that
+// confirms a donation, a receipt or a guild upgrade. Both live for the whole game. In the
+// hall the guild screen takes the fund's replies (1011, 1012); in every other scene the
+// panel takes them from the event bus. Donating is possible only in the hall. Main thread
+// only.
+
+#include "game/Guild/ClubElements.h"
+#include "game/Guild/JsonReply.h"
+
+#include <string>
+
+class ClubDolePanel
+{
+public:
+    // The live panel; null while none lives.
+    static ClubDolePanel* clubDolePanel;
+
+    // `view` (elements "ClubDolePanel", "Btn_Contribution", "Lb_ClubDole", "Lb_Contribution",
+    // "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint") must outlive the panel.
+    explicit ClubDolePanel(IClubElements& view);
+    ~ClubDolePanel();
+    ClubDolePanel(const ClubDolePanel&) = delete;
+    ClubDolePanel& operator=(const ClubDolePanel&) = delete;
+
+    void Awake();
+    // Hides the panel.
+    void Start();
+
+    // Opens the panel with the scene's points text; an empty text keeps the points label.
+    void ShowClubDolePanel(const std::string& MyPointStr);
+    // The events "1011" and "1012" (the message as received): handled outside the hall only,
+    // since the guild screen has them there. Always false, so other listeners get them too.
+    bool HandleEvent(const std::string& eventName, const SocketClass::MessageStruct& message);
+    // The fund's reply, in any scene: the tip, the dialog closed, and on success the new
+    // balance (and receipts left), then a points refresh (113).
+    void DoleReply(const JsonReply::Json& reply, bool receive);
+    // The points label (the strongbox writes the wallet after a draw).
+    void SetMyPointText(const std::string& text);
+    // The points one donation gives, as the panel shows them.
+    std::string ContributionText() const;
+
+    void OnBtn_CloseClubDoleClick();
+    void OnBtn_ContributionClick();
+    void OnBtn_ReceiveClick();
+    void OnBtn_ReceiveAllClick();
+
+private:
+    // The points paid per receipt and given per donation, of the player's position.
+    std::string PositionFigure(size_t index) const;
+    // False (with the position tip) when the player's position pays nothing per receipt.
+    bool MayReceive();
+
+    IClubElements& m_View;
+};
+
+class ReceiveClubPanel
+{
+public:
+    static ReceiveClubPanel* receiveClubPanel;
+    static constexpr const char* kUpgradeQuestion = "确定升级吗？";
+
+    // What the yes button asks of the server.
+    enum class Request
+    {
+        None,
+        Donate,      // 1011
+        ReceiveOnce, // 1012, "getAll" "0"
+        ReceiveAll,  // 1012, "getAll" "1"
+        Upgrade,     // 1006
+    };
+
+    // `view` (elements "Receive_ContributionClubPanel", "Btn_Receive_Contribution",
+    // "Lb_Receive_Contribution") must outlive the dialog.
+    explicit ReceiveClubPanel(IClubElements& view);
+    ~ReceiveClubPanel();
+    ReceiveClubPanel(const ReceiveClubPanel&) = delete;
+    ReceiveClubPanel& operator=(const ReceiveClubPanel&) = delete;
+
+    void Awake();
+    void Start();
+
+    // Shows the dialog with its question. A donation or an upgrade whose reply is still
+    // awaited cannot be asked again: its yes button stays disabled until the reply.
+    void Open(const std::string& question);
+    void OnBtn_CloseReceive_ContributionClick();
+    // The question's request: the upgrade's question asks for the upgrade whatever
+    // ClubClass::int_ReceiveType holds, any other the request of int_ReceiveType.
+    void OnBtn_Receive_ContributionClick();
+    // The reply to a request came: the dialog closes, and its yes button works again.
+    void ReplyArrived(Request request);
+
+    Request YesRequest() const;
+    bool IsPending(Request request) const;
+
+private:
+    IClubElements& m_View;
+    bool m_DonatePending = false;
+    bool m_UpgradePending = false;
+};

@@ -1,0 +1,704 @@
+#include "game/Guild/ClubPanel.h"
+
+#include "game/Guild/ClubDolePanel.h"
+#include "game/Guild/ClubTipsPanel.h"
+#include "game/Lobby/HallClubRelay.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <cfenv>
+#include <charconv>
+#include <cmath>
+#include <ctime>
+
+ClubPanel* ClubPanel::clubPanel = nullptr;
+
+namespace
+{
+using Json = JsonReply::Json;
+
+// The sub-panels hidden at start, after the root.
+constexpr const char* kClubSubPanels[] = {"ClubChoicePanel",  "CreatClubPanel",    "SearchClubPanel",
+                                          "ClubInfoPanel",    "ClubUpgradePanel",  "ClubTaskPanel",
+                                          "SignOutClubPanel", "JurisdictionPanel", "PostionSettingPanel"};
+constexpr const char* kApplicationsLabel = "成员列表";
+constexpr const char* kMembersLabel = "入会审核";
+
+// Element `index` of a position entry (an array), through its text; empty when missing.
+std::string EntryText(const Json& entry, size_t index)
+{
+    if (!entry.is_array() || index >= entry.size())
+        return {};
+    const Json& value = entry[index];
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_number() || value.is_boolean())
+        return value.dump();
+    return {};
+}
+
+// The entry of a position table at `key`, or null.
+const Json& PositionAt(const Json& table, const std::string& key)
+{
+    static const Json kNone;
+    if (!table.is_object())
+        return kNone;
+    const auto found = table.find(key);
+    return found != table.end() ? *found : kNone;
+}
+
+// The `n`-th entry of a position table in its order, or null.
+const Json& PositionNth(const Json& table, size_t n)
+{
+    static const Json kNone;
+    if (!table.is_object() || n >= table.size())
+        return kNone;
+    auto it = table.begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(n));
+    return *it;
+}
+
+size_t PositionCount(const Json& table)
+{
+    return table.is_object() ? table.size() : 0;
+}
+
+// Rows placed by position rather than by a grid start at 60 and step down by 30.
+float ListRowHeight(size_t index)
+{
+    return 60.0f - 30.0f * static_cast<float>(index);
+}
+
+void SendGuildId(int32_t mainId)
+{
+    JsonEvent::getInstance().SendJsonMsg("guildID", ClubClass::ClubID, mainId);
+}
+
+bool IsRet(const Json& reply, const char* ret)
+{
+    return JsonReply::Text(reply, "ret") == ret;
+}
+
+std::string InfoText(const Json& reply, const char* key)
+{
+    return JsonReply::Text(JsonReply::Object(reply, "info"), key);
+}
+
+void ShowDescTip(const Json& reply)
+{
+    ShowClubTipCode(InfoText(reply, "desc"));
+}
+} // namespace
+
+ClubPanel::ClubPanel(IClubView& view) : m_View(view) {}
+
+ClubPanel::~ClubPanel()
+{
+    HallClubRelay::Remove(this);
+    if (clubPanel == this)
+        clubPanel = nullptr;
+}
+
+void ClubPanel::Awake()
+{
+    clubPanel = this;
+    HallClubRelay::Set(this);
+}
+
+void ClubPanel::Start()
+{
+    m_View.SetShown("ClubPanel", false);
+    for (const char* panel : kClubSubPanels)
+        m_View.SetShown(panel, false);
+}
+
+void ClubPanel::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
+{
+    const std::optional<Json> reply = JsonReply::Parse(dataObj, "ClubPanel");
+    if (!reply)
+        return;
+    switch (JsonReply::ToInt32(JsonReply::Text(*reply, "code")).value_or(0))
+    {
+    case 1001:
+        return ClubMsg(*reply);
+    case 1002:
+        return CreatClubMsg(*reply);
+    case 1003:
+        return SearchClubMsg(*reply);
+    case 1004:
+        return JoinClubMsg(*reply);
+    case 1005:
+        return UpdateClubInfoMsg(*reply);
+    case 1006:
+        return UpgradeClubMsg(*reply);
+    case 1007:
+        return ClubTaskListMsg(*reply);
+    case 1008:
+        return SignOutClubMsg(*reply);
+    case 1009:
+        return ApplicantionClubMsg(*reply);
+    case 1010:
+        return VerifyTypeClubMsg(*reply);
+    case 1011:
+        return DoleReply(*reply, false);
+    case 1012:
+        return DoleReply(*reply, true);
+    case 1013:
+        return PositionsettingClubMsg(*reply);
+    case 1014:
+        return SignOutMemberClubMsg(*reply);
+    case 1015:
+        return MemberApplyMsg(*reply);
+    default:
+        return;
+    }
+}
+
+void ClubPanel::ClubMsg(const Json& reply)
+{
+    // The hall's first query only fills the guild's records for the other scenes.
+    if (ClubClass::isFirstSendClubMsg)
+        ClubClass::isFirstSendClubMsg = false;
+    else
+        m_View.SetShown("ClubPanel", true);
+    const std::string ret = JsonReply::Text(reply, "ret");
+    ClubClass::str_ClubMsgRet = ret;
+    const Json& info = JsonReply::Object(reply, "info");
+    if (ret == "1")
+    {
+        ClubClass::MyPosition = JsonReply::Text(info, "position");
+        ClubClass::str_ReceiveTimes = JsonReply::Text(info, "leftTimes");
+        const Json& details = JsonReply::Object(info, "details");
+        ClubClass::ClubID = JsonReply::Text(details, "id");
+        ClubClass::ClubDole = JsonReply::Text(details, "pool");
+        ClubClass::DolelLimit = JsonReply::Text(details, "DolelLimit");
+        m_View.SetText("Lb_MyClubName", JsonReply::Text(details, "name"));
+        m_View.SetText("Lb_MyClubLevel", JsonReply::Text(details, "level"));
+        m_View.SetText("Lb_MyClubID", ClubClass::ClubID);
+        m_View.SetText("Lb_MyClubMemberCount",
+                       JsonReply::Text(details, "num") + "/" + JsonReply::Text(details, "maxnum"));
+        ClubClass::Json_PositionDefine = details.value("positionDefine", Json());
+        ClubClass::Json_PositionInfo = details.value("positionInfo", Json());
+        ClubClass::int_VerifyType =
+            JsonReply::ToInt32(JsonReply::Text(details, "VerifyType")).value_or(ClubClass::int_VerifyType);
+        ClubClass::int_applyNum = JsonReply::ToInt32(JsonReply::Text(details, "applyNum")).value_or(0);
+        UpdateMemberInfo(info.value("members", Json()));
+        if (ClubClass::int_applyNum <= 0)
+            m_View.SetShown("Go_ApplyNum", false);
+        else
+        {
+            m_View.SetShown("Go_ApplyNum", true);
+            m_View.SetText("Go_ApplyNum/Label", std::to_string(ClubClass::int_applyNum));
+        }
+        m_View.SetShown("Go_ClubListInfo", true);
+        m_View.SetShown("Go_ClubJoinMsg", false);
+        m_View.SetShown("MyClubPanel", true);
+        m_View.SetShown("ClubJoinPanel", false);
+        m_View.SetShown("ClubInfoPanel", true);
+        m_View.SetShown("ClubChoicePanel", false);
+    }
+    else if (ret == "0")
+    {
+        const Json& config = JsonReply::Object(info, "config");
+        ClubClass::CreatClubCost = JsonReply::Text(config, "cost");
+        ClubClass::CreatClubLevel = JsonReply::Text(config, "minLevel");
+        m_View.SetShown("ClubInfoPanel", false);
+        m_View.SetShown("ClubChoicePanel", true);
+    }
+    else if (JsonReply::ToInt32(ret).value_or(0) < 0)
+        ShowClubTip("无法进入公会");
+}
+
+void ClubPanel::UpdateMemberInfo(const Json& members)
+{
+    m_View.ClearRows("MyClubPanel");
+    m_MyRow.reset();
+    const Json& mine = PositionAt(ClubClass::Json_PositionDefine, ClubClass::MyPosition);
+    const std::string manage = EntryText(mine, 2);
+    const std::string seeFigures = EntryText(mine, 3);
+    const std::optional<int32_t> myRank = JsonReply::ToInt32(ClubClass::MyPosition);
+    size_t rows = 0;
+    if (members.is_array())
+    {
+        for (const Json& member : members)
+        {
+            ClubRow row;
+            row.id = EntryText(member, 0);
+            row.texts["Lb_ID"] = row.id;
+            row.own = row.id == UserInfo::str_UserID;
+            row.texts["Lb_NickName"] = EntryText(member, 1);
+            const std::string position = EntryText(member, 2);
+            row.texts["Lb_Position"] = EntryText(PositionAt(ClubClass::Json_PositionDefine, position), 1);
+            if (seeFigures == "1" || row.own)
+            {
+                row.texts["Lb_Donated"] = EntryText(member, 3);
+                row.texts["Lb_Received"] = EntryText(member, 4);
+            }
+            // Managers change only members of lower rank (a greater position number).
+            const std::optional<int32_t> rank = JsonReply::ToInt32(position);
+            const bool modify = manage == "1" && rank && myRank && *rank > *myRank;
+            row.shown["Btn_Modify"] = modify;
+            row.shown["Lb_Modify"] = !modify;
+            if (row.own)
+                m_MyRow = rows;
+            m_View.AddRow("MyClubPanel", "ClubMemberInfo", row);
+            ++rows;
+        }
+    }
+    m_View.RepositionGrid("MyClubPanel");
+    m_View.SetText("Lb_ApplicantionInfo", kMembersLabel);
+    m_View.SetLabelColor("Lb_ApplicantionInfo", IClubView::LabelColor::White);
+    const bool manager = manage == "1";
+    m_View.SetShown("Btn_ClubSignOut", !manager || ClubClass::MyPosition != "1");
+    m_View.SetShown("Btn_Upgrade", manager);
+    m_View.SetShown("Btn_Jurisdiction", manager);
+    m_View.SetShown("Btn_ApplicantionInfo", manager);
+    m_View.SetShown("Btn_ClubDole", true);
+    m_View.SetShown("Btn_ClubTask", true);
+}
+
+void ClubPanel::CreatClubMsg(const Json& reply)
+{
+    if (IsRet(reply, "1"))
+    {
+        m_View.SetShown("CreatClubPanel", false);
+        ShowClubTip(ClubTipsPanel::kCreatSuccess);
+    }
+    else if (IsRet(reply, "0"))
+        ShowDescTip(reply);
+}
+
+void ClubPanel::SearchClubMsg(const Json& reply)
+{
+    if (IsRet(reply, "1"))
+        m_View.SetText("Lb_ClubName", InfoText(reply, "name"));
+    else if (IsRet(reply, "0"))
+        ShowDescTip(reply);
+}
+
+void ClubPanel::JoinClubMsg(const Json& reply)
+{
+    ShowDescTip(reply);
+    if (!IsRet(reply, "1"))
+        return;
+    m_View.SetText("Input_ClubID", "");
+    m_View.SetText("Lb_ClubName", "");
+    m_View.SetShown("SearchClubPanel", false);
+    m_View.SetShown("ClubChoicePanel", false);
+    JsonEvent::SendJsonMsg(1001);
+}
+
+void ClubPanel::UpdateClubInfoMsg(const Json& reply)
+{
+    m_View.ClearRows("Go_UpgradeInfoList");
+    if (IsRet(reply, "1"))
+    {
+        const Json& info = JsonReply::Object(reply, "info");
+        m_View.SetShown("ClubUpgradePanel", true);
+        m_View.SetText("Lb_NextLevel", JsonReply::Text(info, "level"));
+        m_View.SetText("Lb_ClubNum", JsonReply::Text(info, "maxnum"));
+        m_View.SetText("Lb_UpgradeCost", JsonReply::Text(info, "cost"));
+        const Json positions = info.value("position_config", Json());
+        if (!positions.is_array())
+            return;
+        for (size_t i = 0; i < positions.size(); ++i)
+        {
+            ClubRow row;
+            row.texts["Lb_UpgradeName"] = EntryText(PositionNth(ClubClass::Json_PositionDefine, i), 1);
+            row.texts["Lb_UpgradeNum"] = EntryText(positions[i], 0);
+            row.texts["Lb_Times"] = ClubTimesText(EntryText(positions[i], 1));
+            row.texts["Lb_EachGetPoint"] = EntryText(positions[i], 2);
+            row.y = ListRowHeight(i);
+            m_View.AddRow("Go_UpgradeInfoList", "Go_UpgradeInfo", row);
+        }
+    }
+    else if (IsRet(reply, "0"))
+    {
+        m_View.SetText("Lb_NextLevel", "已到达最高级");
+        ShowDescTip(reply);
+    }
+}
+
+void ClubPanel::UpgradeClubMsg(const Json& reply)
+{
+    if (ReceiveClubPanel::receiveClubPanel != nullptr)
+        ReceiveClubPanel::receiveClubPanel->ReplyArrived(ReceiveClubPanel::Request::Upgrade);
+    ShowDescTip(reply);
+    if (!IsRet(reply, "1"))
+        return;
+    JsonEvent::SendJsonMsg(113);
+    JsonEvent::SendJsonMsg(1001);
+    SendGuildId(1005);
+}
+
+void ClubPanel::ClubTaskListMsg(const Json& reply)
+{
+    m_View.SetShown("ClubTaskPanel", true);
+    LogString(JsonReply::Object(reply, "info").value("apply", Json()).dump());
+}
+
+void ClubPanel::SignOutClubMsg(const Json& reply)
+{
+    ShowDescTip(reply);
+    if (!IsRet(reply, "1"))
+        return;
+    m_View.SetShown("SignOutClubPanel", false);
+    m_View.SetShown("ClubInfoPanel", false);
+    JsonEvent::SendJsonMsg(1001);
+}
+
+void ClubPanel::DoleReply(const Json& reply, bool receive)
+{
+    if (ClubDolePanel::clubDolePanel == nullptr)
+    {
+        ErrorString("ClubPanel: relief-fund reply without the relief-fund panel");
+        return;
+    }
+    ClubDolePanel::clubDolePanel->DoleReply(reply, receive);
+    if (IsRet(reply, "1") && m_MyRow)
+        m_View.SetRowText("MyClubPanel", *m_MyRow, receive ? "Lb_Received" : "Lb_Donated",
+                          InfoText(reply, "point"));
+}
+
+// ---- Applications, admission rule, positions ----------------------------------------------
+
+void ClubPanel::OnBtn_ApplicantionInfoClick()
+{
+    const std::string label = m_View.Text("Lb_ApplicantionInfo");
+    if (label == kApplicationsLabel)
+        JsonEvent::SendJsonMsg(1001);
+    else if (label == kMembersLabel)
+    {
+        SendGuildId(1009);
+        if (m_View.IsShown("Go_ApplyNum"))
+            m_View.SetShown("Go_ApplyNum", false);
+    }
+}
+
+void ClubPanel::OnBtn_CloseClubJoinClick()
+{
+    m_View.SetShown("ClubJoinPanel", false);
+    m_View.SetShown("MyClubPanel", false);
+    m_View.SetShown("Go_ClubJoinMsg", false);
+    m_View.SetShown("Go_ClubListInfo", true);
+}
+
+std::optional<std::string> ClubPanel::ApplicationTimeText(const std::string& seconds)
+{
+    double value = 0;
+    const char* end = seconds.data() + seconds.size();
+    const auto [ptr, ec] = std::from_chars(seconds.data(), end, value);
+    if (seconds.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    // Rounded to the nearest second, halves to the even one.
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double whole = std::nearbyint(value);
+    std::fesetround(saved);
+    // Beyond the years a four-digit date shows.
+    if (whole < -62135596800.0 || whole > 253402300799.0)
+        return std::nullopt;
+    const std::time_t time = static_cast<std::time_t>(whole);
+    std::tm local{};
+    if (localtime_r(&time, &local) == nullptr)
+        return std::nullopt;
+    char text[32];
+    if (std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0)
+        return std::nullopt;
+    return std::string(text);
+}
+
+void ClubPanel::ApplicantionClubMsg(const Json& reply)
+{
+    m_View.ClearRows("ClubJoinPanel");
+    if (IsRet(reply, "0"))
+        ShowDescTip(reply);
+    if (!IsRet(reply, "1"))
+        return;
+    m_View.SetShown("Go_ClubListInfo", false);
+    m_View.SetShown("Go_ClubJoinMsg", true);
+    m_View.SetShown("MyClubPanel", false);
+    m_View.SetShown("ClubJoinPanel", true);
+    m_View.SetText("Lb_ApplicantionInfo", kApplicationsLabel);
+    m_View.SetLabelColor("Lb_ApplicantionInfo", IClubView::LabelColor::Red);
+    const Json applications = JsonReply::Object(reply, "info").value("apply", Json());
+    if (applications.is_array())
+    {
+        for (size_t i = 0; i < applications.size(); ++i)
+        {
+            const Json& entry = applications[i];
+            ClubRow row;
+            row.id = EntryText(entry, 0);
+            row.texts["Lb_ID"] = row.id;
+            row.texts["Lb_NickName"] = EntryText(entry, 1);
+            if (const std::optional<std::string> time = ApplicationTimeText(EntryText(entry, 2)))
+                row.texts["Lb_Time"] = *time;
+            // The row's state: waiting rows carry the two buttons, decided ones their outcome.
+            const std::optional<int32_t> validate = JsonReply::ToInt32(EntryText(entry, 3));
+            if (validate == 0)
+            {
+                row.shown = {{"Btn_Yes", true}, {"Btn_No", true}, {"Lb_Tips", false}};
+            }
+            else if (validate == 1 || validate == 2)
+            {
+                row.shown = {{"Btn_Yes", false}, {"Btn_No", false}, {"Lb_Tips", true}};
+                row.texts["Lb_Tips"] = validate == 1 ? "已通过" : "已拒绝";
+            }
+            row.y = ListRowHeight(i);
+            m_View.AddRow("ClubJoinPanel", "ClubJoinInfo", row);
+        }
+    }
+    m_View.RepositionGrid("ClubJoinPanel");
+}
+
+void ClubPanel::OnApplicationAnswer(const std::string& applyId, bool agree)
+{
+    JsonEvent::getInstance().SendJsonMsg("guildID", "applyID", "isAgree", ClubClass::ClubID, applyId,
+                                         agree ? "1" : "0", 1015);
+}
+
+void ClubPanel::MemberApplyMsg(const Json& reply)
+{
+    ShowDescTip(reply);
+    SendGuildId(1009);
+}
+
+std::string ClubPanel::VerifyTypeText(int32_t verifyType)
+{
+    return verifyType == 0 ? "禁止申请" : verifyType == 2 ? "直接通过" : "需要审核";
+}
+
+int32_t ClubPanel::VerifyTypeFromText(const std::string& text)
+{
+    return text == "直接通过" ? 2 : text == "禁止申请" ? 0 : 1;
+}
+
+void ClubPanel::OnBtn_JurisdictionClick()
+{
+    m_View.ClearRows("JurisdictionInfoPanel");
+    m_View.SetShown("JurisdictionPanel", true);
+    LogString("int_VerifyType" + std::to_string(ClubClass::int_VerifyType));
+    // Setting the popup counts as a choice: the rule shown is the one a Setting sends.
+    const std::string shown = VerifyTypeText(ClubClass::int_VerifyType);
+    m_View.SetPopupValue("UIP_JurisdictionControl", shown);
+    ChangeVerifyType(shown);
+    for (size_t i = 0; i < PositionCount(ClubClass::Json_PositionDefine); ++i)
+    {
+        const Json& info = PositionNth(ClubClass::Json_PositionInfo, i);
+        ClubRow row;
+        row.texts["Lb_Times"] = ClubTimesText(EntryText(info, 2));
+        row.texts["Lb_EachGet"] = EntryText(info, 3);
+        row.texts["Lb_Position"] =
+            EntryText(PositionNth(ClubClass::Json_PositionDefine, i), 1) + "每月可领救济金次数:";
+        m_View.AddRow("JurisdictionInfoPanel", "JurisdictionInfo", row);
+    }
+    m_View.RepositionGrid("JurisdictionInfoPanel");
+}
+
+void ClubPanel::ChangeVerifyType(const std::string& popupText)
+{
+    ClubClass::int_VerifyTypeBackup = VerifyTypeFromText(popupText);
+    LogString(popupText + "__" + std::to_string(ClubClass::int_VerifyTypeBackup));
+}
+
+void ClubPanel::OnBtn_SettingClick()
+{
+    JsonEvent::getInstance().SendJsonMsg("guildID", "verifyType", ClubClass::ClubID,
+                                         std::to_string(ClubClass::int_VerifyTypeBackup), 1010);
+}
+
+void ClubPanel::OnBtn_CloseJurisdictionPanelClick()
+{
+    m_View.SetShown("JurisdictionPanel", false);
+}
+
+void ClubPanel::VerifyTypeClubMsg(const Json& reply)
+{
+    if (IsRet(reply, "0"))
+        m_View.SetShown("JurisdictionPanel", false);
+    else if (IsRet(reply, "1"))
+    {
+        ClubClass::int_VerifyType =
+            JsonReply::ToInt32(InfoText(reply, "verifyType")).value_or(ClubClass::int_VerifyType);
+        ShowDescTip(reply);
+    }
+}
+
+void ClubPanel::OnMemberModifyClick(const std::string& memberId)
+{
+    ClubClass::str_MemberSettingID = memberId;
+    ShowPostionSettingPanel();
+}
+
+void ClubPanel::OnPositionChoice(const std::string& positionId)
+{
+    ClubClass::str_PositionID = positionId;
+}
+
+void ClubPanel::ShowPostionSettingPanel()
+{
+    m_View.SetShown("PostionSettingPanel", true);
+    m_View.ClearRows("PostionPanel");
+    for (size_t i = 0; i < PositionCount(ClubClass::Json_PositionDefine); ++i)
+    {
+        const Json& define = PositionNth(ClubClass::Json_PositionDefine, i);
+        const Json& info = PositionNth(ClubClass::Json_PositionInfo, i);
+        ClubRow row;
+        row.texts["Lb_Position"] = EntryText(define, 1);
+        row.texts["Lb_Num"] = EntryText(info, 0) + "/" + EntryText(info, 1);
+        row.texts["Lb_Times"] = ClubTimesText(EntryText(info, 2));
+        row.id = EntryText(define, 0);
+        m_View.AddRow("PostionPanel", "PostionSettingInfo", row);
+    }
+    m_View.RepositionGrid("PostionPanel");
+}
+
+void ClubPanel::OnBtn_PostionSettingClick()
+{
+    JsonEvent::getInstance().SendJsonMsg("guildID", "memberID", "position", ClubClass::ClubID,
+                                         ClubClass::str_MemberSettingID, ClubClass::str_PositionID, 1013);
+}
+
+void ClubPanel::OnBtn_MemberSignOutClick()
+{
+    JsonEvent::getInstance().SendJsonMsg("guildID", "memberID", ClubClass::ClubID,
+                                         ClubClass::str_MemberSettingID, 1014);
+}
+
+void ClubPanel::OnBtn_ClosePostionSettingClick()
+{
+    m_View.SetShown("PostionSettingPanel", false);
+}
+
+void ClubPanel::PositionsettingClubMsg(const Json& reply)
+{
+    ShowDescTip(reply);
+    if (!IsRet(reply, "1"))
+        return;
+    const Json& info = JsonReply::Object(reply, "info");
+    ClubClass::Json_PositionInfo = info.value("positionInfo", Json());
+    ShowPostionSettingPanel();
+    UpdateMemberInfo(info.value("members", Json()));
+}
+
+void ClubPanel::SignOutMemberClubMsg(const Json& reply)
+{
+    ShowDescTip(reply);
+    if (!IsRet(reply, "1"))
+        return;
+    ClubClass::Json_PositionInfo = JsonReply::Object(reply, "info").value("positionInfo", Json());
+    ShowPostionSettingPanel();
+    JsonEvent::SendJsonMsg(1001);
+}
+
+// ---- Buttons of the screen ------------------------------------------------------------------
+
+void ClubPanel::OnBtn_CloseClubChoiceClick()
+{
+    m_View.SetShown("ClubPanel", false);
+}
+
+void ClubPanel::OnBtn_CreatClubClick()
+{
+    m_View.SetShown("ClubChoicePanel", false);
+    m_View.SetShown("CreatClubPanel", true);
+    m_View.SetText("Lb_CreatClubCost", ClubClass::CreatClubCost + "点数");
+    m_View.SetText("Lb_CreatClubLevel", ClubClass::CreatClubLevel + "级");
+}
+
+void ClubPanel::OnBtn_CloseCreatClubClick()
+{
+    m_View.SetShown("ClubChoicePanel", true);
+    m_View.SetShown("CreatClubPanel", false);
+}
+
+void ClubPanel::OnBtn_CreatMyClubClick()
+{
+    const std::string name = m_View.Text("Input_ClubName");
+    if (name.empty())
+        ShowClubTip("公会名称不能为空");
+    else
+        JsonEvent::getInstance().SendJsonMsg("guildName", name, 1002);
+}
+
+void ClubPanel::OnBtn_SearchClubClick()
+{
+    m_View.SetShown("SearchClubPanel", true);
+}
+
+void ClubPanel::OnBtn_CloseSearchClubClick()
+{
+    m_View.SetShown("SearchClubPanel", false);
+}
+
+void ClubPanel::OnBtn_SearchClick()
+{
+    JsonEvent::getInstance().SendJsonMsg("guildID", m_View.Text("Input_ClubID"), 1003);
+}
+
+void ClubPanel::OnBtn_JoinClubClick()
+{
+    JsonEvent::getInstance().SendJsonMsg("guildID", m_View.Text("Input_ClubID"), 1004);
+}
+
+void ClubPanel::OnBtn_UpgradeClick()
+{
+    SendGuildId(1005);
+}
+
+void ClubPanel::OnBtn_CloseClubInfoClick()
+{
+    m_View.SetShown("ClubInfoPanel", false);
+    m_View.SetShown("ClubPanel", false);
+}
+
+void ClubPanel::OnBtn_ClubDoleClick()
+{
+    JsonEvent::SendJsonMsg(113);
+    // No points text: the panel's points label keeps what the hall last wrote there.
+    if (ClubDolePanel::clubDolePanel != nullptr)
+        ClubDolePanel::clubDolePanel->ShowClubDolePanel("");
+    else
+        ErrorString("ClubPanel: no relief-fund panel to open");
+}
+
+void ClubPanel::OnBtn_ClubTaskClick()
+{
+    m_View.SetShown("ClubTaskPanel", true);
+}
+
+void ClubPanel::OnBtn_CloseClubTaskClick()
+{
+    m_View.SetShown("ClubTaskPanel", false);
+}
+
+void ClubPanel::OnBtn_ClubSignOutClick()
+{
+    m_View.SetShown("SignOutClubPanel", true);
+}
+
+void ClubPanel::OnBtn_CloseSignOutClick()
+{
+    m_View.SetShown("SignOutClubPanel", false);
+}
+
+void ClubPanel::OnBtn_SignOutClubClick()
+{
+    SendGuildId(1008);
+}
+
+void ClubPanel::OnBtn_CloseClubUpgradeClick()
+{
+    m_View.SetShown("ClubUpgradePanel", false);
+}
+
+void ClubPanel::OnBtn_UpgradeClubClick()
+{
+    if (ReceiveClubPanel::receiveClubPanel != nullptr)
+        ReceiveClubPanel::receiveClubPanel->Open(ReceiveClubPanel::kUpgradeQuestion);
+    else
+        ErrorString("ClubPanel: no confirm dialog for the upgrade");
+}

@@ -1,0 +1,25 @@
+#include "game/Guild/GuildStartup.h"
+
+#include "Runtime/Utilities/StartupDriver.h"
+#include "game/Guild/ClubDolePanel.h"
+#include "game/Guild/ClubPanel.h"
+#include "game/Guild/ClubTipsPanel.h"
+#include "game/Lobby/HallClubRelay.h"
+
+namespace
+{
+void StopGuild()
+{
+    if (ClubPanel::clubPanel != nullptr)
+        HallClubRelay::Remove(ClubPanel::clubPanel);
+    ClubPanel::clubPanel = nullptr;
+    ClubTipsPanel::clubTipsPanel = nullptr;
+    ClubDolePanel::clubDolePanel = nullptr;
+    ReceiveClubPanel::receiveClubPanel = nullptr;
+}
+} // namespace
+
+void RegisterGuildStartup()
+{
+    StartupDriver::Register(StartupLevel::Scripting, "guild", nullptr, &StopGuild);
+}

@@ -1,0 +1,573 @@
+// The guild against the scripted fake game server: the hall hands the guild screen its
+// replies, the relief-fund panel takes its own from the event bus outside the hall, and the
+// shared tip box reports every outcome.
+#include "game/Guild/ClubDolePanel.h"
+#include "game/Guild/ClubPanel.h"
+#include "game/Guild/ClubTipsPanel.h"
+#include "game/Lobby/HallClubRelay.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/Response.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+#include "tools/fake-game-server/ScenarioConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace
+{
+struct FakeClubElements : IClubElements
+{
+    void SetShown(const std::string& element, bool value) override { shown[element] = value; }
+    bool IsShown(const std::string& element) const override
+    {
+        const auto found = shown.find(element);
+        return found != shown.end() && found->second;
+    }
+    void SetText(const std::string& element, const std::string& text) override { texts[element] = text; }
+    std::string Text(const std::string& element) const override
+    {
+        const auto found = texts.find(element);
+        return found != texts.end() ? found->second : std::string();
+    }
+    void SetEnabled(const std::string& element, bool value) override { enabled[element] = value; }
+
+    std::map<std::string, bool> shown;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, bool> enabled;
+};
+
+struct FakeClubView : IClubView
+{
+    void SetShown(const std::string& element, bool value) override { elements.SetShown(element, value); }
+    bool IsShown(const std::string& element) const override { return elements.IsShown(element); }
+    void SetText(const std::string& element, const std::string& text) override
+    {
+        elements.SetText(element, text);
+    }
+    std::string Text(const std::string& element) const override { return elements.Text(element); }
+    void SetEnabled(const std::string& element, bool value) override { elements.SetEnabled(element, value); }
+    void ClearRows(const std::string& list) override { rows[list].clear(); }
+    void AddRow(const std::string& list, const std::string& rowTemplate, const ClubRow& row) override
+    {
+        rows[list].push_back(row);
+        templates[list] = rowTemplate;
+    }
+    void SetRowText(const std::string& list, size_t index, const std::string& child,
+                    const std::string& text) override
+    {
+        rows[list].at(index).texts[child] = text;
+    }
+    void RepositionGrid(const std::string& list) override { ++repositions[list]; }
+    void SetLabelColor(const std::string& element, LabelColor color) override { colors[element] = color; }
+    void SetPopupValue(const std::string& element, const std::string& text) override
+    {
+        popups[element] = text;
+    }
+
+    // A row's child text, or "(template)" when the row left it as the template has it.
+    std::string RowText(const std::string& list, size_t index, const std::string& child)
+    {
+        const auto& texts = rows[list].at(index).texts;
+        const auto found = texts.find(child);
+        return found != texts.end() ? found->second : "(template)";
+    }
+    bool RowShown(const std::string& list, size_t index, const std::string& child)
+    {
+        return rows[list].at(index).shown.at(child);
+    }
+
+    FakeClubElements elements;
+    std::map<std::string, std::vector<ClubRow>> rows;
+    std::map<std::string, std::string> templates;
+    std::map<std::string, int> repositions;
+    std::map<std::string, LabelColor> colors;
+    std::map<std::string, std::string> popups;
+};
+
+struct FakeTipsView : IClubTipsView
+{
+    void SetShown(bool value) override { shown = value; }
+    void SetText(const std::string& value) override { text = value; }
+    bool shown = false;
+    std::string text;
+};
+
+// The hall as far as the guild goes: it hands every guild reply to the live guild screen.
+struct RelayingHall : IExtensionResponse
+{
+    void OnExtensionResponse(const SocketClass::MessageStruct& message) override
+    {
+        if (message.MainID >= 1001 && message.MainID <= 1015 && HallClubRelay::Get() != nullptr)
+            HallClubRelay::Get()->OnExtensionResponse(message);
+    }
+};
+
+// A game's controller, which has no part in the guild's replies.
+struct IgnoringGame : IExtensionResponse
+{
+    void OnExtensionResponse(const SocketClass::MessageStruct&) override {}
+};
+
+// The event bus as far as the relief fund listens to it.
+struct DoleEventSink : IEventSink
+{
+    void SendEvent(const std::string& name, const SocketClass::MessageStruct& message) override
+    {
+        if (ClubDolePanel::clubDolePanel != nullptr)
+            ClubDolePanel::clubDolePanel->HandleEvent(name, message);
+    }
+};
+
+class GuildFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Response::SetLoadedSceneNameSource([this] { return m_Scene; });
+        Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
+        Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Game);
+        Response::SetEventSink(&m_Sink);
+        UserInfo::str_UserID = "1001";
+        HallClass::str_Hall_IntLevel = {"10", "0", "0", "2000"};
+        std::string error;
+        ASSERT_TRUE(m_Connection.Start(GUILD_SCENARIOS "/guild.scenario", error)) << error;
+        m_Server = &m_Connection.Server();
+        // The shared panels wake with the game, the guild screen with the hall.
+        m_Tips.Awake();
+        m_Dole.Awake();
+        m_Dialog.Awake();
+        m_Club.Awake();
+        m_Tips.Start();
+        m_Dole.Start();
+        m_Dialog.Start();
+        m_Club.Start();
+    }
+    void TearDown() override
+    {
+        Response::Reset();
+        UserInfo::Reset();
+        SceneState::Reset();
+    }
+    template <typename Condition> bool RunFramesUntil(Condition done)
+    {
+        return m_Connection.RunFramesUntil(done);
+    }
+    std::vector<int32_t> ReceivedIds() const { return m_Connection.ReceivedIds(); }
+    bool ReceivedCountIs(size_t count) { return m_Connection.ReceivedCountIs(count); }
+    static void Receive(int32_t mainId, const std::string& text)
+    {
+        ScenarioConnection::Receive(mainId, text);
+    }
+    // The hall's entry query (silent), then the guild button's: the screen is open.
+    void OpenGuildScreen()
+    {
+        ClubClass::isFirstSendClubMsg = true;
+        JsonEvent::SendJsonMsg(1001);
+        ASSERT_TRUE(RunFramesUntil([&] { return ClubClass::ClubID == "777"; }));
+        JsonEvent::SendJsonMsg(1001);
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubPanel"); }));
+    }
+
+    LogCapture m_Log;
+    FakeClubView m_View;
+    FakeTipsView m_TipsView;
+    FakeClubElements m_DoleView;
+    FakeClubElements m_DialogView;
+    ClubTipsPanel m_Tips{m_TipsView};
+    ClubDolePanel m_Dole{m_DoleView};
+    ReceiveClubPanel m_Dialog{m_DialogView};
+    ClubPanel m_Club{m_View};
+    RelayingHall m_Hall;
+    IgnoringGame m_Game;
+    DoleEventSink m_Sink;
+    std::string m_Scene = "2_Hall";
+    ScenarioConnection m_Connection;
+    FakeGameServer::FakeGameServer* m_Server = nullptr;
+};
+
+TEST_F(GuildFlowTest, TheFirstReplyIsSilentAndTheNextOpensTheScreen)
+{
+    EXPECT_FALSE(m_View.IsShown("ClubPanel"));
+    EXPECT_FALSE(m_View.IsShown("ClubInfoPanel"));
+    ClubClass::isFirstSendClubMsg = true;
+    JsonEvent::SendJsonMsg(1001);
+    ASSERT_TRUE(RunFramesUntil([&] { return ClubClass::ClubID == "777"; }));
+    // The records and the panels beneath are filled; the root stays hidden.
+    EXPECT_FALSE(m_View.IsShown("ClubPanel"));
+    EXPECT_TRUE(m_View.IsShown("ClubInfoPanel"));
+    EXPECT_FALSE(ClubClass::isFirstSendClubMsg);
+    EXPECT_EQ(ClubClass::str_ClubMsgRet, "1");
+    EXPECT_EQ(ClubClass::MyPosition, "2");
+    EXPECT_EQ(ClubClass::ClubDole, "88000");
+    EXPECT_EQ(ClubClass::DolelLimit, "100000");
+    EXPECT_EQ(ClubClass::str_ReceiveTimes, "-1");
+    EXPECT_EQ(ClubClass::int_VerifyType, 5);
+    EXPECT_EQ(ClubClass::Json_PositionDefine["3"][1], "Elite");
+    EXPECT_EQ(m_View.Text("Lb_MyClubName"), "Stars");
+    EXPECT_EQ(m_View.Text("Lb_MyClubMemberCount"), "4/50");
+    EXPECT_TRUE(m_View.IsShown("Go_ApplyNum"));
+    EXPECT_EQ(m_View.Text("Go_ApplyNum/Label"), "3");
+
+    JsonEvent::SendJsonMsg(1001);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubPanel"); }));
+
+    // Rows by right: a vice president may change ranks 3 and 4 only, and sees no one's
+    // figures but the own row's, which is tinted.
+    auto& rows = m_View.rows["MyClubPanel"];
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(m_View.templates["MyClubPanel"], "ClubMemberInfo");
+    const bool modify[] = {false, false, true, true};
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        EXPECT_EQ(m_View.RowShown("MyClubPanel", i, "Btn_Modify"), modify[i]) << i;
+        EXPECT_EQ(m_View.RowShown("MyClubPanel", i, "Lb_Modify"), !modify[i]) << i;
+        EXPECT_EQ(rows[i].own, i == 1) << i;
+    }
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Position"), "President");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 1, "Lb_Donated"), "1000");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 1, "Lb_Received"), "500");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Donated"), "(template)");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 2, "Lb_Received"), "(template)");
+    EXPECT_EQ(rows[3].id, "1003");
+    EXPECT_EQ(m_View.Text("Lb_ApplicantionInfo"), "入会审核");
+    EXPECT_EQ(m_View.colors["Lb_ApplicantionInfo"], IClubView::LabelColor::White);
+    for (const char* button : {"Btn_ClubSignOut", "Btn_Upgrade", "Btn_Jurisdiction", "Btn_ApplicantionInfo",
+                               "Btn_ClubDole", "Btn_ClubTask"})
+        EXPECT_TRUE(m_View.IsShown(button)) << button;
+}
+
+TEST_F(GuildFlowTest, ButtonsAndFiguresFollowThePositionsRights)
+{
+    const char* defines =
+        R"("positionDefine":{"1":["1","P","1","1"],"2":["2","V","1","0"],"3":["3","E","0","0"]})";
+    const struct
+    {
+        const char* position;
+        bool leave, manage;
+        bool modify[3];
+    } cases[] = {
+        {"1", false, true, {false, false, true}},
+        {"2", true, true, {false, false, true}},
+        {"3", true, false, {false, false, false}},
+    };
+    for (const auto& c : cases)
+    {
+        Receive(1001, std::string(R"({"code":1001,"ret":"1","info":{"position":")") + c.position +
+                          R"(","details":{"id":"777",)" + defines +
+                          R"(,"applyNum":"0"},"members":[["1000","A","1","1","1"],["1001","Me",")" +
+                          c.position + R"(","2","2"],["1002","B","3","3","3"]]}})");
+        EXPECT_EQ(m_View.IsShown("Btn_ClubSignOut"), c.leave) << c.position;
+        for (const char* button : {"Btn_Upgrade", "Btn_Jurisdiction", "Btn_ApplicantionInfo"})
+            EXPECT_EQ(m_View.IsShown(button), c.manage) << c.position << button;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(m_View.RowShown("MyClubPanel", i, "Btn_Modify"), c.modify[i]) << c.position << i;
+        EXPECT_FALSE(m_View.IsShown("Go_ApplyNum"));
+    }
+    // Only the president may see every member's figures here.
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Donated"), "(template)");
+    Receive(1001, std::string(R"({"code":1001,"ret":"1","info":{"position":"1","details":{)") + defines +
+                      R"(},"members":[["1000","A","1","7","8"]]}})");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 0, "Lb_Donated"), "7");
+}
+
+TEST_F(GuildFlowTest, OutsideAnyGuildTheChoiceShowsAndANegativeAnswerIsATip)
+{
+    ClubClass::isFirstSendClubMsg = false;
+    Receive(1001, R"({"code":1001,"ret":"0","info":{"config":{"cost":"100000","minLevel":"15"}}})");
+    EXPECT_TRUE(m_View.IsShown("ClubPanel"));
+    EXPECT_TRUE(m_View.IsShown("ClubChoicePanel"));
+    EXPECT_FALSE(m_View.IsShown("ClubInfoPanel"));
+    m_Club.OnBtn_CreatClubClick();
+    EXPECT_EQ(m_View.Text("Lb_CreatClubCost"), "100000点数");
+    EXPECT_EQ(m_View.Text("Lb_CreatClubLevel"), "15级");
+    EXPECT_FALSE(m_View.IsShown("ClubChoicePanel"));
+    EXPECT_TRUE(m_View.IsShown("CreatClubPanel"));
+
+    Receive(1001, R"({"code":1001,"ret":"-2","info":{}})");
+    EXPECT_EQ(ClubClass::str_ClubMsgRet, "-2");
+    EXPECT_EQ(m_TipsView.text, "无法进入公会");
+    // Replies outside the guild's codes, and broken ones, change nothing.
+    m_TipsView.text.clear();
+    Receive(1001, R"({"code":1016,"ret":"0","info":{"desc":"5001"}})");
+    Receive(1001, "not json");
+    EXPECT_EQ(m_TipsView.text, "");
+    EXPECT_TRUE(m_Log.Contains(LogModeWarning, "not a JSON object"));
+}
+
+TEST_F(GuildFlowTest, FoundingLookingUpAndJoining)
+{
+    m_Club.OnBtn_CreatMyClubClick();
+    EXPECT_EQ(m_TipsView.text, "公会名称不能为空");
+    m_View.SetText("Input_ClubName", "Comets");
+    m_View.SetShown("CreatClubPanel", true);
+    m_Club.OnBtn_CreatMyClubClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "恭喜您！创建公会成功！"; }));
+    EXPECT_FALSE(m_View.IsShown("CreatClubPanel"));
+    // Closing the founding tip asks for the new guild once.
+    m_Tips.OnBtn_CloseClubTipsClick();
+    EXPECT_FALSE(m_TipsView.shown);
+    ASSERT_TRUE(ReceivedCountIs(2));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 1001}));
+    EXPECT_EQ(m_Server->Received()[0].Text(), R"({"guildName":"Comets"})");
+
+    m_View.SetText("Input_ClubID", "888");
+    m_View.SetShown("SearchClubPanel", true);
+    m_View.SetShown("ClubChoicePanel", true);
+    m_Club.OnBtn_SearchClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.Text("Lb_ClubName") == "Comets"; }));
+    // A refused join keeps the search with its input.
+    Receive(1004, R"({"code":1004,"ret":"0","info":{"desc":"5013"}})");
+    EXPECT_EQ(m_TipsView.text, "对不起,该公会目前已禁止申请加入");
+    EXPECT_TRUE(m_View.IsShown("SearchClubPanel"));
+    EXPECT_EQ(m_View.Text("Input_ClubID"), "888");
+    m_Tips.OnBtn_CloseClubTipsClick();
+
+    m_Club.OnBtn_JoinClubClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "恭喜你,加入公会成功"; }));
+    EXPECT_EQ(m_View.Text("Input_ClubID"), "");
+    EXPECT_EQ(m_View.Text("Lb_ClubName"), "");
+    EXPECT_FALSE(m_View.IsShown("SearchClubPanel"));
+    EXPECT_FALSE(m_View.IsShown("ClubChoicePanel"));
+    // Closing that tip sends nothing; the join itself asked for the guild.
+    m_Tips.OnBtn_CloseClubTipsClick();
+    ASSERT_TRUE(ReceivedCountIs(5));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{1002, 1001, 1003, 1004, 1001}));
+}
+
+TEST_F(GuildFlowTest, UpgradeTermsAndAnUpgradeThatCannotBeSentTwice)
+{
+    OpenGuildScreen();
+    m_Club.OnBtn_UpgradeClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubUpgradePanel"); }));
+    EXPECT_EQ(m_View.Text("Lb_NextLevel"), "4");
+    EXPECT_EQ(m_View.Text("Lb_UpgradeCost"), "200000");
+    auto& rows = m_View.rows["Go_UpgradeInfoList"];
+    ASSERT_EQ(rows.size(), 3u);
+    const float heights[] = {60, 30, 0};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(rows[i].y, heights[i]);
+    EXPECT_EQ(m_View.RowText("Go_UpgradeInfoList", 0, "Lb_UpgradeName"), "President");
+    EXPECT_EQ(m_View.RowText("Go_UpgradeInfoList", 0, "Lb_Times"), "0");
+    EXPECT_EQ(m_View.RowText("Go_UpgradeInfoList", 1, "Lb_EachGetPoint"), "600");
+
+    m_Club.OnBtn_UpgradeClubClick();
+    EXPECT_TRUE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
+    EXPECT_EQ(m_DialogView.Text("Lb_Receive_Contribution"), "确定升级吗？");
+    EXPECT_TRUE(m_DialogView.enabled["Btn_Receive_Contribution"]);
+    const size_t before = m_Server->Received().size();
+    m_Dialog.OnBtn_Receive_ContributionClick();
+    EXPECT_FALSE(m_DialogView.enabled["Btn_Receive_Contribution"]);
+    m_Dialog.OnBtn_Receive_ContributionClick();
+    // Closed and opened again while the reply is awaited: "yes" stays off.
+    m_Dialog.OnBtn_CloseReceive_ContributionClick();
+    m_Club.OnBtn_UpgradeClubClick();
+    EXPECT_FALSE(m_DialogView.enabled["Btn_Receive_Contribution"]);
+
+    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "升级公会成功"; }));
+    EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
+    EXPECT_TRUE(m_DialogView.enabled["Btn_Receive_Contribution"]);
+    ASSERT_TRUE(ReceivedCountIs(before + 4));
+    const auto received = m_Server->Received();
+    EXPECT_EQ(received[before].MainID, 1006);
+    EXPECT_EQ(received[before].Text(), R"({"guildID":"777"})");
+    EXPECT_EQ(received[before + 1].MainID, 113);
+    EXPECT_EQ(received[before + 2].MainID, 1001);
+    EXPECT_EQ(received[before + 3].MainID, 1005);
+}
+
+TEST_F(GuildFlowTest, ApplicationsAreListedAndDecided)
+{
+    OpenGuildScreen();
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    m_Club.OnBtn_ApplicantionInfoClick();
+    EXPECT_FALSE(m_View.IsShown("Go_ApplyNum"));
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown("ClubJoinPanel"); }));
+    unsetenv("TZ");
+    tzset();
+    EXPECT_FALSE(m_View.IsShown("MyClubPanel"));
+    EXPECT_TRUE(m_View.IsShown("Go_ClubJoinMsg"));
+    EXPECT_EQ(m_View.Text("Lb_ApplicantionInfo"), "成员列表");
+    EXPECT_EQ(m_View.colors["Lb_ApplicantionInfo"], IClubView::LabelColor::Red);
+    auto& rows = m_View.rows["ClubJoinPanel"];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].y, 60);
+    EXPECT_EQ(rows[1].y, 30);
+    EXPECT_EQ(m_View.RowText("ClubJoinPanel", 0, "Lb_Time"), "1970-01-01 00:00:00");
+    EXPECT_EQ(m_View.RowText("ClubJoinPanel", 1, "Lb_Time"), "1970-01-01 00:00:02");
+    EXPECT_TRUE(m_View.RowShown("ClubJoinPanel", 0, "Btn_Yes"));
+    EXPECT_FALSE(m_View.RowShown("ClubJoinPanel", 0, "Lb_Tips"));
+    EXPECT_FALSE(m_View.RowShown("ClubJoinPanel", 1, "Btn_No"));
+    EXPECT_EQ(m_View.RowText("ClubJoinPanel", 1, "Lb_Tips"), "已拒绝");
+    EXPECT_EQ(m_View.RowText("ClubJoinPanel", 2, "Lb_Tips"), "已通过");
+
+    const size_t before = m_Server->Received().size();
+    m_Club.OnApplicationAnswer(rows[0].id, true);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "处理成功"; }));
+    ASSERT_TRUE(ReceivedCountIs(before + 2));
+    EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","applyID":"31","isAgree":"1"})");
+    EXPECT_EQ(m_Server->Received()[before + 1].MainID, 1009);
+
+    // The way back to the members asks for the guild again.
+    m_Club.OnBtn_ApplicantionInfoClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.Text("Lb_ApplicantionInfo") == "入会审核"; }));
+    EXPECT_EQ(m_Server->Received().back().MainID, 1001);
+}
+
+TEST_F(GuildFlowTest, TheAdmissionRuleShownIsTheOneSent)
+{
+    OpenGuildScreen();
+    m_Club.OnBtn_JurisdictionClick();
+    EXPECT_TRUE(m_View.IsShown("JurisdictionPanel"));
+    EXPECT_EQ(m_View.popups["UIP_JurisdictionControl"], "需要审核");
+    auto& rows = m_View.rows["JurisdictionInfoPanel"];
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(m_View.RowText("JurisdictionInfoPanel", 0, "Lb_Times"), "0");
+    EXPECT_EQ(m_View.RowText("JurisdictionInfoPanel", 1, "Lb_Times"), "10");
+    EXPECT_EQ(m_View.RowText("JurisdictionInfoPanel", 1, "Lb_EachGet"), "500");
+    EXPECT_EQ(m_View.RowText("JurisdictionInfoPanel", 2, "Lb_Position"), "Elite每月可领救济金次数:");
+
+    const size_t before = m_Server->Received().size();
+    m_Club.OnBtn_SettingClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "入会申请条件修改成功"; }));
+    EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","verifyType":"1"})");
+    EXPECT_EQ(ClubClass::int_VerifyType, 1);
+    EXPECT_TRUE(m_View.IsShown("JurisdictionPanel"));
+    m_Tips.OnBtn_CloseClubTipsClick();
+    EXPECT_FALSE(m_View.IsShown("JurisdictionPanel"));
+
+    // A refusal closes the panel without a tip; a player's choice is what goes next.
+    m_Club.OnBtn_JurisdictionClick();
+    m_TipsView.text.clear();
+    Receive(1010, R"({"code":1010,"ret":"0","info":{"desc":"5041"}})");
+    EXPECT_FALSE(m_View.IsShown("JurisdictionPanel"));
+    EXPECT_EQ(m_TipsView.text, "");
+    m_Club.ChangeVerifyType("直接通过");
+    EXPECT_EQ(ClubClass::int_VerifyTypeBackup, 2);
+}
+
+TEST_F(GuildFlowTest, APositionChangeRebuildsThePanels)
+{
+    OpenGuildScreen();
+    m_Club.OnMemberModifyClick("1003");
+    EXPECT_EQ(ClubClass::str_MemberSettingID, "1003");
+    EXPECT_TRUE(m_View.IsShown("PostionSettingPanel"));
+    auto& rows = m_View.rows["PostionPanel"];
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(m_View.RowText("PostionPanel", 2, "Lb_Num"), "1/5");
+    EXPECT_EQ(m_View.RowText("PostionPanel", 3, "Lb_Times"), "0");
+    m_Club.OnPositionChoice(rows[2].id);
+    m_Club.OnBtn_PostionSettingClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "成功设置职位"; }));
+    EXPECT_EQ(m_Server->Received().back().Text(), R"({"guildID":"777","memberID":"1003","position":"3"})");
+    EXPECT_EQ(m_View.RowText("PostionPanel", 2, "Lb_Num"), "2/5");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 3, "Lb_Position"), "Elite");
+    m_Tips.OnBtn_CloseClubTipsClick();
+    EXPECT_FALSE(m_View.IsShown("PostionSettingPanel"));
+}
+
+TEST_F(GuildFlowTest, TheReliefFundInTheHall)
+{
+    OpenGuildScreen();
+    m_DoleView.SetText("Lb_MyPoint", "5,000");
+    const size_t entered = m_Server->Received().size();
+    m_Club.OnBtn_ClubDoleClick();
+    ASSERT_TRUE(ReceivedCountIs(entered + 1));
+    EXPECT_EQ(m_Server->Received().back().MainID, 113);
+    EXPECT_TRUE(m_DoleView.IsShown("ClubDolePanel"));
+    EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "88000/100000");
+    EXPECT_EQ(m_DoleView.Text("Lb_Contribution"), "1000");
+    EXPECT_EQ(m_DoleView.Text("Lb_ReceiveDole"), "500");
+    EXPECT_EQ(m_DoleView.Text("Lb_ReceiveDoleTimes"), "0");
+    EXPECT_EQ(m_DoleView.Text("Lb_MyPoint"), "5,000");
+    EXPECT_TRUE(m_DoleView.enabled["Btn_Contribution"]);
+
+    m_Dole.OnBtn_ContributionClick();
+    EXPECT_EQ(m_DialogView.Text("Lb_Receive_Contribution"),
+              "确认捐入1000点数?\n\r（身上必须保留2000点数）\n\r此为公会公用救济金，捐入后不可随意领取");
+    const size_t before = m_Server->Received().size();
+    m_Dialog.OnBtn_Receive_ContributionClick();
+    m_Dialog.OnBtn_Receive_ContributionClick();
+    EXPECT_FALSE(m_DialogView.enabled["Btn_Receive_Contribution"]);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "捐赠成功"; }));
+    // Handled once, by the guild screen: the own row shows the new donated figure.
+    EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "89000");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 1, "Lb_Donated"), "2000");
+    EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
+    ASSERT_TRUE(ReceivedCountIs(before + 2));
+    EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","point":"1000"})");
+    EXPECT_EQ(m_Server->Received()[before + 1].MainID, 113);
+}
+
+TEST_F(GuildFlowTest, TheReliefFundInAGameTakesItsRepliesFromTheEventBus)
+{
+    OpenGuildScreen();
+    m_Scene = "3_TAVO";
+    m_Dole.ShowClubDolePanel("12,000");
+    EXPECT_EQ(m_DoleView.Text("Lb_MyPoint"), "12,000");
+    EXPECT_FALSE(m_DoleView.enabled["Btn_Contribution"]);
+    const size_t memberRows = m_View.rows["MyClubPanel"].size();
+    m_Dole.OnBtn_ReceiveClick();
+    EXPECT_EQ(m_DialogView.Text("Lb_Receive_Contribution"), "确认领取500救济金?");
+    EXPECT_EQ(ClubClass::int_ReceiveType, 1);
+    const size_t before = m_Server->Received().size();
+    m_Dialog.OnBtn_Receive_ContributionClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "领取成功"; }));
+    EXPECT_EQ(m_DoleView.Text("Lb_ClubDole"), "88500");
+    EXPECT_EQ(m_DoleView.Text("Lb_ReceiveDoleTimes"), "0");
+    EXPECT_EQ(m_View.RowText("MyClubPanel", 1, "Lb_Received"), "500") << "no member row is touched";
+    EXPECT_EQ(m_View.rows["MyClubPanel"].size(), memberRows);
+    ASSERT_TRUE(ReceivedCountIs(before + 2));
+    EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","getAll":"0"})");
+    EXPECT_EQ(m_Server->Received()[before + 1].MainID, 113);
+
+    // A position that pays nothing per receipt gets the position tip, not the dialog.
+    m_DoleView.SetText("Lb_ReceiveDole", "0");
+    m_DialogView.shown.clear();
+    m_Dole.OnBtn_ReceiveAllClick();
+    EXPECT_EQ(m_TipsView.text, "亲，你的职位太低！无法领取救济金哦，快去让会长级的大大们提拔你吧！");
+    EXPECT_FALSE(m_DialogView.IsShown("Receive_ContributionClubPanel"));
+}
+
+TEST_F(GuildFlowTest, TheUpgradeQuestionDecidesWhatYesSends)
+{
+    OpenGuildScreen();
+    ClubClass::int_ReceiveType = 1;
+    m_Dialog.Open(ReceiveClubPanel::kUpgradeQuestion);
+    EXPECT_EQ(m_Dialog.YesRequest(), ReceiveClubPanel::Request::Upgrade);
+    ClubClass::int_ReceiveType = 7;
+    m_Dialog.Open("确认领取所有救济金?");
+    EXPECT_EQ(m_Dialog.YesRequest(), ReceiveClubPanel::Request::None);
+    const size_t before = m_Server->Received().size();
+    m_Dialog.OnBtn_Receive_ContributionClick();
+    ClubClass::int_ReceiveType = 1;
+    m_Dialog.Open(ReceiveClubPanel::kUpgradeQuestion);
+    m_Dialog.OnBtn_Receive_ContributionClick();
+    ASSERT_TRUE(ReceivedCountIs(before + 1));
+    EXPECT_EQ(m_Server->Received()[before].MainID, 1006);
+}
+
+TEST_F(GuildFlowTest, ARefusedLeaveKeepsTheScreen)
+{
+    OpenGuildScreen();
+    m_Club.OnBtn_ClubSignOutClick();
+    EXPECT_TRUE(m_View.IsShown("SignOutClubPanel"));
+    m_Club.OnBtn_SignOutClubClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_TipsView.text == "会长不能退出公会"; }));
+    EXPECT_TRUE(m_View.IsShown("SignOutClubPanel"));
+    EXPECT_TRUE(m_View.IsShown("ClubInfoPanel"));
+    // An accepted leave closes the guild view and asks again.
+    const size_t before = m_Server->Received().size();
+    Receive(1008, R"({"code":1008,"ret":"1","info":{"desc":"5031"}})");
+    EXPECT_EQ(m_TipsView.text, "成功离开公会");
+    EXPECT_FALSE(m_View.IsShown("SignOutClubPanel"));
+    EXPECT_FALSE(m_View.IsShown("ClubInfoPanel"));
+    ASSERT_TRUE(ReceivedCountIs(before + 1));
+    EXPECT_EQ(m_Server->Received()[before].MainID, 1001);
+}
+} // namespace

@@ -1,0 +1,533 @@
+// The strongbox window against the scripted fake game server: entering, the keypad, deposits,
+// draws, the remembered password and the password change. Replies reach the window as the
+// event bus delivers them: after the hall's controller, under the MainID's name.
+#include "game/Guild/ClubDolePanel.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/Response.h"
+#include "game/SceneState/SceneRecords.h"
+#include "game/Strongbox/Win_Bank.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+#include "tools/fake-game-server/ScenarioConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+struct BankDialogSeen
+{
+    IBankView::Dialog form;
+    std::string text;
+    float seconds;
+};
+
+struct FakeBankView : IBankView
+{
+    using Key = std::pair<BankPanel, std::string>;
+    void SetPanelShown(BankPanel panel, bool shown) override { panels[panel] = shown; }
+    void DestroyPanel(BankPanel panel) override
+    {
+        panels.erase(panel);
+        std::erase_if(texts, [&](const auto& entry) { return entry.first.first == panel; });
+        destroyedPanels.push_back(panel);
+    }
+    void SetShown(BankPanel panel, const std::string& widget, bool shown) override
+    {
+        this->shown[{panel, widget}] = shown;
+    }
+    bool IsShown(BankPanel panel, const std::string& widget) const override
+    {
+        const auto found = shown.find({panel, widget});
+        return found != shown.end() && found->second;
+    }
+    void SetText(BankPanel panel, const std::string& widget, const std::string& text) override
+    {
+        texts[{panel, widget}] = text;
+    }
+    std::string Text(BankPanel panel, const std::string& widget) const override
+    {
+        const auto found = texts.find({panel, widget});
+        return found != texts.end() ? found->second : std::string();
+    }
+    void SetChecked(bool value) override { checked = value; }
+    bool IsChecked() const override { return checked; }
+    void SetColliderEnabled(BankPanel panel, const std::string& widget, bool enabled) override
+    {
+        colliders[{panel, widget}] = enabled;
+    }
+    void ShowDialog(Dialog form, const std::string& text, float seconds) override
+    {
+        dialogs.push_back({form, text, seconds});
+    }
+    void DestroyWindow() override { windowDestroyed = true; }
+
+    bool PanelShown(BankPanel panel) const
+    {
+        const auto found = panels.find(panel);
+        return found != panels.end() && found->second;
+    }
+    std::string LastDialog() const { return dialogs.empty() ? std::string() : dialogs.back().text; }
+
+    std::map<BankPanel, bool> panels;
+    std::map<Key, bool> shown;
+    std::map<Key, std::string> texts;
+    std::map<Key, bool> colliders;
+    std::vector<BankDialogSeen> dialogs;
+    std::vector<BankPanel> destroyedPanels;
+    bool checked = false;
+    bool windowDestroyed = false;
+};
+
+// The hall as the router needs it: it takes its messages (the strongbox's are not its own).
+struct IgnoringHall : IExtensionResponse
+{
+    void OnExtensionResponse(const SocketClass::MessageStruct&) override {}
+};
+
+// The event bus as far as the strongbox listens to it.
+struct BankEventSink : IEventSink
+{
+    void SendEvent(const std::string&, const SocketClass::MessageStruct& message) override
+    {
+        if (window)
+            window->HandleEvent(message);
+    }
+    Win_Bank* window = nullptr;
+};
+
+class StrongboxFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Response::SetLoadedSceneNameSource([this] { return m_Scene; });
+        Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
+        Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Hall);
+        Response::SetEventSink(&m_Sink);
+        UserInfo::str_UserID = "1001";
+        m_Window = std::make_unique<Win_Bank>(m_View);
+        m_Sink.window = m_Window.get();
+        std::string error;
+        // The player's frames at 20 ms each.
+        ASSERT_TRUE(m_Connection.Start(STRONGBOX_SCENARIOS "/strongbox.scenario", error,
+                                       [this] { m_Window->Update(0.02f); }))
+            << error;
+        m_Server = &m_Connection.Server();
+    }
+    void TearDown() override
+    {
+        m_Sink.window = nullptr;
+        Response::Reset();
+        UserInfo::Reset();
+        SceneState::Reset();
+    }
+    template <typename Condition> bool RunFramesUntil(Condition done)
+    {
+        return m_Connection.RunFramesUntil(done);
+    }
+    std::vector<int32_t> ReceivedIds() const { return m_Connection.ReceivedIds(); }
+    static void Receive(int32_t mainId, const std::string& text)
+    {
+        ScenarioConnection::Receive(mainId, text);
+    }
+    // Enters from the hall and waits for the balances.
+    void EnterFromHall()
+    {
+        m_Window->ShowDepositPanel();
+        ASSERT_TRUE(RunFramesUntil([&] { return Bank::BankPoints == 1234567; }));
+    }
+    void Press(BankPanel panel, const char* name) { m_Window->OnClick(panel, name); }
+    std::string Text(BankPanel panel, const char* widget) const { return m_View.Text(panel, widget); }
+
+    LogCapture m_Log;
+    FakeBankView m_View;
+    IgnoringHall m_Hall;
+    BankEventSink m_Sink;
+    std::string m_Scene = "2_Hall";
+    std::unique_ptr<Win_Bank> m_Window;
+    ScenarioConnection m_Connection;
+    FakeGameServer::FakeGameServer* m_Server = nullptr;
+};
+
+TEST_F(StrongboxFlowTest, EnteringShowsTheBalancesWithSeparators)
+{
+    EnterFromHall();
+    ASSERT_EQ(m_Server->Received().size(), 1u);
+    EXPECT_EQ(m_Server->Received()[0].Text(), R"({"userid":"1001"})");
+    EXPECT_TRUE(m_View.PanelShown(BankPanel::Deposit));
+    EXPECT_EQ(Text(BankPanel::Deposit, "ProtectPoints"), "1,234,567");
+    EXPECT_EQ(Text(BankPanel::Deposit, "UsedPoints"), "12,345");
+    EXPECT_EQ(Bank::WalletPoints, 12345);
+    EXPECT_FALSE(Bank::bLock);
+    EXPECT_FALSE(m_View.IsShown(BankPanel::Deposit, "Label_PassError"));
+}
+
+TEST_F(StrongboxFlowTest, KeypadCapsAtTheWalletAndClearsWhenDeleteIsHeld)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "Input");
+    ASSERT_TRUE(m_View.PanelShown(BankPanel::InputNum));
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input/Label"), "本次最多12,345");
+    for (const char* key : {"9", "9", "10"})
+        Press(BankPanel::InputNum, key);
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "12,345") << "990,000 is capped at the wallet";
+    Press(BankPanel::InputNum, "DeleteBtn");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "1,234");
+
+    // Held for 0.8 s: the amount is gone, and the click after the release leaves it empty.
+    m_Window->OnDeletePress(true);
+    m_Window->Update(0.5f);
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "1,234");
+    m_Window->Update(0.31f);
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "");
+    m_Window->OnDeletePress(false);
+    Press(BankPanel::InputNum, "DeleteBtn");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input/Label"), "本次最多12,345");
+
+    // 万 on nothing does nothing; 0 then 5 reads 5; a press released early clears nothing.
+    Press(BankPanel::InputNum, "10");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "");
+    Press(BankPanel::InputNum, "11");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "0");
+    Press(BankPanel::InputNum, "5");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "5");
+    m_Window->OnDeletePress(true);
+    m_Window->Update(0.5f);
+    m_Window->OnDeletePress(false);
+    m_Window->Update(1.0f);
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "5");
+
+    // 确定 hands the digits back and the keypad is gone; the next opening makes a new one.
+    Press(BankPanel::InputNum, "12");
+    EXPECT_EQ(Text(BankPanel::Deposit, "PassWord"), "5");
+    EXPECT_FALSE(m_Window->HasPanel(BankPanel::InputNum));
+    EXPECT_EQ(m_View.destroyedPanels, std::vector<BankPanel>{BankPanel::InputNum});
+
+    // 确定 on an empty keypad gives an empty amount.
+    Press(BankPanel::Deposit, "Input");
+    Press(BankPanel::InputNum, "DeleteBtn");
+    Press(BankPanel::InputNum, "12");
+    EXPECT_EQ(Text(BankPanel::Deposit, "PassWord"), "");
+}
+
+TEST_F(StrongboxFlowTest, KeypadCapFollowsTheLatestBalanceAndSurvivesOverflow)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "Input");
+    // A new enter reply while the keypad is open lowers the wallet: the cap follows.
+    Receive(2001, R"({"ret":"1","info":{"bPoint":"9223372036854775807","aPoint":"500","isLock":"0"}})");
+    Press(BankPanel::InputNum, "9");
+    Press(BankPanel::InputNum, "9");
+    Press(BankPanel::InputNum, "9");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "500");
+    Press(BankPanel::InputNum, "CloseBtn");
+    EXPECT_FALSE(m_Window->HasPanel(BankPanel::InputNum));
+
+    // With the largest balance, nineteen nines and 万 pass 64 bits: the amount is the cap.
+    Press(BankPanel::Deposit, "DrawToggle");
+    Press(BankPanel::DrawMoney, "InputPoints");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input/Label"), "本次最多9,223,372,036,854,775,807");
+    for (int i = 0; i < 18; ++i)
+        Press(BankPanel::InputNum, "9");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "999,999,999,999,999,999");
+    Press(BankPanel::InputNum, "10");
+    EXPECT_EQ(Text(BankPanel::InputNum, "Input"), "9,223,372,036,854,775,807");
+    Press(BankPanel::InputNum, "12");
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPoints/Num"), "9,223,372,036,854,775,807");
+}
+
+TEST_F(StrongboxFlowTest, DepositIsSentOnceThenRefreshesThePoints)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "OKBtn");
+    EXPECT_EQ(m_View.LastDialog(), "取入点数不能为空");
+    EXPECT_EQ(m_View.dialogs.back().seconds, 1);
+
+    m_View.SetText(BankPanel::Deposit, "PassWord", "345");
+    Press(BankPanel::Deposit, "OKBtn");
+    EXPECT_EQ(m_View.dialogs.back().form, IBankView::Dialog::Confirm);
+    EXPECT_EQ(m_View.LastDialog(), "确定存入？");
+    m_Window->OnDialogOk();
+    EXPECT_TRUE(m_Window->IsTransferPending());
+    // While the reply is awaited neither the button nor a second confirm sends again.
+    const size_t dialogs = m_View.dialogs.size();
+    Press(BankPanel::Deposit, "OKBtn");
+    m_Window->OnDialogOk();
+    EXPECT_EQ(m_View.dialogs.size(), dialogs);
+
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.LastDialog() == "存入成功！"; }));
+    ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{2001, 2003, 113}));
+    EXPECT_EQ(m_Server->Received()[1].Text(), R"({"userid":"1001","point":"345"})");
+    EXPECT_EQ(Text(BankPanel::Deposit, "ProtectPoints"), "1,234,912");
+    EXPECT_EQ(Text(BankPanel::Deposit, "UsedPoints"), "12,000");
+    EXPECT_FALSE(m_Window->IsTransferPending());
+
+    // A refused deposit shows its reason for 2 s.
+    m_View.SetText(BankPanel::Deposit, "PassWord", "99");
+    Press(BankPanel::Deposit, "OKBtn");
+    m_Window->OnDialogOk();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.LastDialog() == "转入银行点数超过可转上限"; }));
+    EXPECT_EQ(m_View.dialogs.back().seconds, 2);
+    EXPECT_EQ(Bank::WalletPoints, 12000);
+}
+
+TEST_F(StrongboxFlowTest, DrawNeedsAPasswordAndShowsRefusalsUnderIt)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "DrawToggle");
+    EXPECT_FALSE(m_View.PanelShown(BankPanel::Deposit));
+    EXPECT_TRUE(m_View.PanelShown(BankPanel::DrawMoney));
+    // The switch shows what the last reply stored and asks nothing.
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "ProtectPoints"), "1,234,567");
+    EXPECT_EQ(m_Server->Received().size(), 1u);
+
+    Press(BankPanel::DrawMoney, "AllMoneyBtn");
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPoints/Num"), "1,234,567");
+    // No password: refused here, nothing asked of the server.
+    Press(BankPanel::DrawMoney, "OKBtn");
+    EXPECT_TRUE(m_View.IsShown(BankPanel::DrawMoney, "InputPassWord/Tips"));
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPassWord/Tips"), "密码不能为空");
+    EXPECT_TRUE(m_View.dialogs.empty());
+
+    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "wrong-pass");
+    m_Window->OnInputChange(BankPanel::DrawMoney, "InputPassWord");
+    EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "InputPassWord/Tips"));
+    Press(BankPanel::DrawMoney, "OKBtn");
+    EXPECT_EQ(m_View.LastDialog(), "确定取出?");
+    m_Window->OnDialogOk();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.IsShown(BankPanel::DrawMoney, "InputPassWord/Tips"); }));
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPassWord/Tips"), "点数不足");
+    EXPECT_EQ(m_Server->Received()[1].Text(),
+              R"({"userid":"1001","passwd":"0c3ffd67ca981f47e54938f3aad08e07","point":"1234567"})");
+    // The next edit takes the error away.
+    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "Good_pass1");
+    m_Window->OnInputChange(BankPanel::DrawMoney, "InputPassWord");
+    EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "InputPassWord/Tips"));
+
+    // The right password draws; the relief fund's points label takes the new wallet.
+    struct Elements : IClubElements
+    {
+        void SetShown(const std::string&, bool) override {}
+        bool IsShown(const std::string&) const override { return false; }
+        void SetText(const std::string& element, const std::string& text) override { texts[element] = text; }
+        std::string Text(const std::string& element) const override
+        {
+            return texts.count(element) ? texts.at(element) : std::string();
+        }
+        void SetEnabled(const std::string&, bool) override {}
+        std::map<std::string, std::string> texts;
+    } dole;
+    ClubDolePanel dolePanel(dole);
+    dolePanel.Awake();
+    Press(BankPanel::DrawMoney, "OKBtn");
+    m_Window->OnDialogOk();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.LastDialog() == "取出成功！"; }));
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "ProtectPoints"), "234,567");
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "UsedPoints"), "1,012,345");
+    EXPECT_EQ(dole.texts["Lb_MyPoint"], "1012345");
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Server->Received().size() == 4; }));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{2001, 2004, 2004, 113}));
+}
+
+TEST_F(StrongboxFlowTest, TooManyWrongPasswordsLockTheDrawPanelWithoutAText)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "DrawToggle");
+    EXPECT_TRUE(m_View.IsShown(BankPanel::DrawMoney, "BottomInfo"));
+    Receive(2004, R"({"ret":"0","info":{"reasonType":"1009"}})");
+    EXPECT_TRUE(Bank::bLock);
+    EXPECT_TRUE(m_View.IsShown(BankPanel::DrawMoney, "Label_PassError"));
+    EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "BottomInfo"));
+    EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "InputPassWord/Tips"));
+    EXPECT_TRUE(m_Log.ContainsText("++++++++++++++++++++: 1009"));
+}
+
+TEST_F(StrongboxFlowTest, FromAGameTheDrawPanelStandsAlone)
+{
+    m_Scene = "3_TAVO";
+    m_Window->ShowDrawMoneyPanel();
+    ASSERT_TRUE(RunFramesUntil([&] { return Bank::BankPoints == 1234567; }));
+    EXPECT_EQ(Text(BankPanel::DrawMoney, "ProtectPoints"), "1,234,567");
+    EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "DepositToggle"));
+    EXPECT_FALSE(m_View.IsShown(BankPanel::DrawMoney, "PasteBtn"));
+    EXPECT_TRUE(m_View.IsShown(BankPanel::DrawMoney, "PasteBtn2"));
+    EXPECT_FALSE((m_View.colliders[{BankPanel::DrawMoney, "DepositToggle"}]));
+    Press(BankPanel::DrawMoney, "DepositToggle");
+    EXPECT_FALSE(m_Window->HasPanel(BankPanel::Deposit));
+    EXPECT_EQ(ReceivedIds(), std::vector<int32_t>{2001});
+}
+
+TEST_F(StrongboxFlowTest, EnterFailuresShowTheirReason)
+{
+    m_Window->ShowDepositPanel();
+    Receive(2001, R"({"code":2001,"ret":"0","info":{"reasonType":"1010"}})");
+    EXPECT_EQ(m_View.LastDialog(), "请前往星河聚彩放弃点数");
+    EXPECT_EQ(m_View.dialogs.back().form, IBankView::Dialog::Timed);
+    EXPECT_EQ(m_View.dialogs.back().seconds, 2);
+
+    Receive(2001, R"({"code":2001,"ret":"0","info":{"reasonType":"1001"}})");
+    EXPECT_EQ(m_View.LastDialog(), "链接失败，请稍后重试");
+    EXPECT_EQ(m_View.dialogs.back().form, IBankView::Dialog::Notice);
+    EXPECT_FALSE(m_View.windowDestroyed);
+    m_Window->OnDialogOk();
+    EXPECT_TRUE(m_View.windowDestroyed);
+
+    // Neither "1" nor "0", or points that are no 64-bit number: nothing changes.
+    Receive(2001, R"({"ret":"2","info":{"bPoint":"5","aPoint":"5"}})");
+    Receive(2001, R"({"ret":"1","info":{"bPoint":"99999999999999999999","aPoint":"5"}})");
+    EXPECT_EQ(Bank::BankPoints, 0);
+    EXPECT_TRUE(m_Log.Contains(LogModeWarning, "without whole points"));
+}
+
+TEST_F(StrongboxFlowTest, TheRememberedPasswordComesBackOnShow)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "DrawToggle");
+    const struct
+    {
+        std::optional<std::string> code;
+        bool checked;
+        const char* input;
+    } cases[] = {
+        {std::nullopt, false, ""},
+        {"", false, ""},
+        // The show empties the input before restoring: "1%" alone leaves it empty.
+        {"1%", true, ""},
+        {"0%secret", false, ""},
+        {"1%secret", true, "secret"},
+        // A password may hold '%': it comes back whole.
+        {"1%50%off", true, "50%off"},
+    };
+    for (const auto& c : cases)
+    {
+        m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "typed");
+        // Switching away saves the panel's state; the case's code replaces it, then back.
+        Press(BankPanel::DrawMoney, "DepositToggle");
+        Bank::BankCode = c.code;
+        Press(BankPanel::Deposit, "DrawToggle");
+        EXPECT_EQ(m_View.checked, c.checked) << c.code.value_or("(null)");
+        EXPECT_EQ(Text(BankPanel::DrawMoney, "InputPassWord"), c.input) << c.code.value_or("(null)");
+    }
+    // Closing saves the mark and the password.
+    m_View.SetChecked(true);
+    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "abc%1");
+    Press(BankPanel::DrawMoney, "CloseBtn");
+    EXPECT_EQ(Bank::BankCode, "1%abc%1");
+    EXPECT_TRUE(m_View.windowDestroyed);
+}
+
+TEST_F(StrongboxFlowTest, PasswordInputsAreCutAfterTheirLimit)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "DrawToggle");
+    Press(BankPanel::DrawMoney, "ModifyPassWordBtn");
+    const struct
+    {
+        BankPanel panel;
+        const char* widget;
+        std::string typed;
+        std::string kept;
+    } cases[] = {
+        {BankPanel::DrawMoney, "InputPassWord", std::string(22, 'a'), std::string(21, 'a')},
+        {BankPanel::DrawMoney, "InputPassWord", std::string(21, 'a'), std::string(21, 'a')},
+        {BankPanel::ModifyCode, "InputNew", std::string(17, 'b'), std::string(16, 'b')},
+        {BankPanel::ModifyCode, "InputOld", std::string(16, 'b'), std::string(16, 'b')},
+        {BankPanel::ModifyCode, "InputNew2", "密码密码密码密码密码密码密码密码密",
+         "密码密码密码密码密码密码密码密码"},
+    };
+    for (const auto& c : cases)
+    {
+        m_View.SetText(c.panel, c.widget, c.typed);
+        m_Window->OnInputChange(c.panel, c.widget);
+        EXPECT_EQ(m_View.Text(c.panel, c.widget), c.kept) << c.widget << " " << c.typed.size();
+    }
+}
+
+TEST_F(StrongboxFlowTest, PasswordChangeChecksLocallyThenAsksTheServer)
+{
+    EnterFromHall();
+    Press(BankPanel::Deposit, "DrawToggle");
+    Press(BankPanel::DrawMoney, "ModifyPassWordBtn");
+    ASSERT_TRUE(m_View.PanelShown(BankPanel::ModifyCode));
+    EXPECT_TRUE(m_View.PanelShown(BankPanel::DrawMoney));
+    const struct
+    {
+        const char* old;
+        const char* fresh;
+        const char* again;
+        const char* error;
+    } cases[] = {
+        {"", "abcdef", "abcdef", "原始密码不能为空"},
+        {"old", "", "abcdef", "新密码不能为空"},
+        {"old", "abcdef", "", "新密码不能为空"},
+        // The comparison comes first, even when a password breaks the rule.
+        {"old", "abc", "abcdef", "两次输入的新口令不一致"},
+        {"old", "abcde", "abcde", "新密码格式不正确"},
+        {"old", "abc def", "abc def", "新密码格式不正确"},
+        {"old", "abc-def", "abc-def", "新密码格式不正确"},
+        {"old", "密码密码密码", "密码密码密码", "新密码格式不正确"},
+    };
+    for (const auto& c : cases)
+    {
+        m_View.SetText(BankPanel::ModifyCode, "InputOld", c.old);
+        m_View.SetText(BankPanel::ModifyCode, "InputNew", c.fresh);
+        m_View.SetText(BankPanel::ModifyCode, "InputNew2", c.again);
+        Press(BankPanel::ModifyCode, "OKBtn");
+        EXPECT_TRUE(m_View.IsShown(BankPanel::ModifyCode, "Tips")) << c.fresh;
+        EXPECT_EQ(Text(BankPanel::ModifyCode, "Tips"), c.error) << c.fresh;
+        Press(BankPanel::ModifyCode, "BG");
+        EXPECT_FALSE(m_View.IsShown(BankPanel::ModifyCode, "Tips"));
+    }
+    EXPECT_EQ(m_Server->Received().size(), 1u);
+
+    m_View.SetText(BankPanel::ModifyCode, "InputOld", "old-pass");
+    m_View.SetText(BankPanel::ModifyCode, "InputNew", "new_pass9");
+    m_View.SetText(BankPanel::ModifyCode, "InputNew2", "new_pass9");
+    Press(BankPanel::ModifyCode, "OKBtn");
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.LastDialog() == "密码修改成功!"; }));
+    EXPECT_EQ(m_Server->Received()[1].Text(),
+              R"({"userid":"1001","passwd":"a69d4ab8c9a2c32d3732eba8c96a8d30",)"
+              R"("newPasswd":"b4dd6f4f1b5c011dcb7f6e298521e57b"})");
+    EXPECT_TRUE(m_View.PanelShown(BankPanel::ModifyCode));
+    EXPECT_EQ(Text(BankPanel::ModifyCode, "InputNew"), "new_pass9");
+
+    Receive(2002, R"({"ret":"0","info":{"reasonType":"1002"}})");
+    EXPECT_EQ(Text(BankPanel::ModifyCode, "Tips"), "原始密码错误");
+    Receive(2002, R"({"ret":"0","info":{"reasonType":"1007"}})");
+    EXPECT_EQ(Text(BankPanel::ModifyCode, "Tips"), "转入点数不符合规则");
+    // The lock: the draw panel beneath turns locked, the notice's 确定 hides the password panel.
+    Receive(2002, R"({"ret":"0","info":{"reasonType":"1009"}})");
+    EXPECT_TRUE(Bank::bLock);
+    EXPECT_TRUE(m_View.IsShown(BankPanel::DrawMoney, "Label_PassError"));
+    EXPECT_EQ(m_View.LastDialog(), "密码错误超过5次，请明日再试");
+    EXPECT_EQ(m_View.dialogs.back().form, IBankView::Dialog::Notice);
+    m_Window->OnDialogOk();
+    EXPECT_FALSE(m_View.PanelShown(BankPanel::ModifyCode));
+}
+
+TEST_F(StrongboxFlowTest, EmptyBalancesStopTheButtonsHere)
+{
+    Receive(2001, R"({"ret":"1","info":{"bPoint":"0","aPoint":"0","isLock":"1"}})");
+    m_Window->ShowDepositPanel();
+    Receive(2001, R"({"ret":"1","info":{"bPoint":"0","aPoint":"0","isLock":"1"}})");
+    EXPECT_TRUE(m_View.IsShown(BankPanel::Deposit, "Label_PassError"));
+    for (const char* button : {"AllMoneyBtn", "Input"})
+    {
+        Press(BankPanel::Deposit, button);
+        EXPECT_EQ(m_View.LastDialog(), "钱包点数为0，无法存入！");
+    }
+    EXPECT_FALSE(m_Window->HasPanel(BankPanel::InputNum));
+    Press(BankPanel::Deposit, "DrawToggle");
+    Press(BankPanel::DrawMoney, "AllMoneyBtn");
+    EXPECT_EQ(m_View.LastDialog(), "保险箱点数为0，无法取出！");
+    Press(BankPanel::DrawMoney, "InputPoints");
+    EXPECT_EQ(m_View.LastDialog(), "保险箱点数为0，无法取出");
+    EXPECT_FALSE(m_Window->HasPanel(BankPanel::InputNum));
+}
+} // namespace

@@ -1,0 +1,682 @@
+#include "game/Strongbox/Win_Bank.h"
+
+#include "game/Guild/ClubDolePanel.h"
+#include "game/Guild/JsonReply.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/PayloadCiphers.h"
+#include "game/SceneState/SceneRecords.h"
+#include "game/Strongbox/BankMsgTips.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <array>
+
+namespace
+{
+using Dialog = IBankView::Dialog;
+
+// Holding the keypad's delete button this long (seconds) clears the amount.
+constexpr float kClearAllSeconds = 0.8f;
+// A password input cut back when it reaches the length after its limit.
+constexpr size_t kDrawPasswordCut = 21;
+constexpr size_t kNewPasswordCut = 16;
+
+constexpr const char* kPanelNames[] = {"Panel_BankDeposit", "Panel_BankDrawMoney", "Panel_BankInputNum",
+                                       "Panel_BankModifyCode"};
+
+size_t PanelIndex(BankPanel panel)
+{
+    return static_cast<size_t>(panel);
+}
+
+// Characters (code points) of a UTF-8 text, and its first `count` of them.
+size_t CharacterCount(const std::string& text)
+{
+    size_t count = 0;
+    for (unsigned char c : text)
+        count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+std::string FirstCharacters(const std::string& text, size_t count)
+{
+    size_t seen = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == count)
+            return text.substr(0, i);
+    }
+    return text;
+}
+
+// 6 to 16 characters, each a letter, a digit or one of ! @ # $ % ^ & * . ~ _.
+bool IsValidNewPassword(const std::string& password)
+{
+    if (password.size() < 6 || password.size() > 16)
+        return false;
+    for (unsigned char c : password)
+    {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!alnum && std::string_view("!@#$%^&*.~_").find(static_cast<char>(c)) == std::string_view::npos)
+            return false;
+    }
+    return true;
+}
+
+void SendUserId(int32_t mainId)
+{
+    JsonEvent::getInstance().SendJsonMsg("userid", UserInfo::str_UserID, mainId);
+}
+} // namespace
+
+// The keypad while it is open: where its result goes and which balance limits it.
+struct Win_Bank::Keypad
+{
+    std::function<void(const std::string&)> argCallback;
+    InputType inputType = InputType::Deposit;
+};
+
+Win_Bank::Win_Bank(IBankView& view) : m_View(view) {}
+
+Win_Bank::~Win_Bank() = default;
+
+bool Win_Bank::HasPanel(BankPanel panel) const
+{
+    return m_Panels[PanelIndex(panel)];
+}
+
+void Win_Bank::CreatePanel(BankPanel panel)
+{
+    if (HasPanel(panel))
+        return;
+    m_Panels[PanelIndex(panel)] = true;
+    switch (panel)
+    {
+    case BankPanel::Deposit:
+        m_View.SetShown(panel, "Label_PassError", false);
+        return;
+    case BankPanel::DrawMoney:
+        m_View.SetShown(panel, "Tips", false);
+        return;
+    case BankPanel::InputNum:
+    case BankPanel::ModifyCode:
+        return;
+    }
+}
+
+void Win_Bank::ShowDialog(Dialog form, const std::string& text, float seconds, std::function<void()> action)
+{
+    m_DialogAction = std::move(action);
+    m_View.ShowDialog(form, text, seconds);
+}
+
+void Win_Bank::OnDialogOk()
+{
+    // The action may open another dialog: it takes its own action from here on.
+    std::function<void()> action = std::move(m_DialogAction);
+    m_DialogAction = nullptr;
+    if (action)
+        action();
+}
+
+void Win_Bank::ShowDepositPanel()
+{
+    CreatePanel(BankPanel::Deposit);
+    DepositShow();
+}
+
+void Win_Bank::ShowDrawMoneyPanel()
+{
+    CreatePanel(BankPanel::DrawMoney);
+    m_DrawOnly = true;
+    m_View.SetShown(BankPanel::DrawMoney, "PasteBtn", false);
+    m_View.SetShown(BankPanel::DrawMoney, "DepositToggle", false);
+    m_View.SetShown(BankPanel::DrawMoney, "PasteBtn2", true);
+    m_View.SetPanelShown(BankPanel::DrawMoney, true);
+    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "");
+    m_View.SetText(BankPanel::DrawMoney, "InputPoints/Num", "");
+    SendUserId(2001);
+    m_View.SetColliderEnabled(BankPanel::DrawMoney, "DepositToggle", false);
+}
+
+void Win_Bank::DepositShow()
+{
+    m_View.SetPanelShown(BankPanel::Deposit, true);
+    m_View.SetText(BankPanel::Deposit, "PassWord", "");
+    LogString("2001--userID: " + UserInfo::str_UserID);
+    SendUserId(2001);
+}
+
+void Win_Bank::DrawShow()
+{
+    CreatePanel(BankPanel::DrawMoney);
+    m_View.SetPanelShown(BankPanel::DrawMoney, true);
+    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "");
+    m_View.SetText(BankPanel::DrawMoney, "InputPoints/Num", "");
+    m_View.SetShown(BankPanel::DrawMoney, "PasteBtn2", false);
+    m_View.SetText(BankPanel::DrawMoney, "ProtectPoints", BankPoints::Format(Bank::BankPoints));
+    m_View.SetText(BankPanel::DrawMoney, "UsedPoints", BankPoints::Format(Bank::WalletPoints));
+    SetPassError(Bank::bLock);
+    ReadPlayerPrefs();
+}
+
+void Win_Bank::DrawHide()
+{
+    m_View.SetPanelShown(BankPanel::DrawMoney, false);
+    SavePlayerPrefs();
+}
+
+void Win_Bank::ModifyShow()
+{
+    CreatePanel(BankPanel::ModifyCode);
+    m_View.SetPanelShown(BankPanel::ModifyCode, true);
+    ShowModifyErrorTip(false, "");
+    for (const char* input : {"InputOld", "InputNew", "InputNew2"})
+        m_View.SetText(BankPanel::ModifyCode, input, "");
+}
+
+void Win_Bank::OnClick(BankPanel panel, const std::string& name)
+{
+    if (!HasPanel(panel))
+        return;
+    switch (panel)
+    {
+    case BankPanel::Deposit:
+        return OnDepositClick(name);
+    case BankPanel::DrawMoney:
+        return OnDrawClick(name);
+    case BankPanel::InputNum:
+        return OnKeypadClick(name);
+    case BankPanel::ModifyCode:
+        return OnModifyClick(name);
+    }
+}
+
+// ---- Deposit ------------------------------------------------------------------------------
+
+void Win_Bank::OnDepositClick(const std::string& name)
+{
+    constexpr const char* kNoWallet = "钱包点数为0，无法存入！";
+    if (name == "AllMoneyBtn")
+    {
+        LogString("AllMoneyBtnHandler");
+        if (Bank::WalletPoints != 0)
+            m_View.SetText(BankPanel::Deposit, "PassWord", m_View.Text(BankPanel::Deposit, "UsedPoints"));
+        else
+            ShowDialog(Dialog::Timed, kNoWallet, 1);
+    }
+    else if (name == "Input")
+    {
+        if (Bank::WalletPoints != 0)
+            OpenKeypad(m_View.Text(BankPanel::Deposit, "PassWord"), InputType::Deposit);
+        else
+            ShowDialog(Dialog::Timed, kNoWallet, 1);
+    }
+    else if (name == "OKBtn")
+    {
+        LogString("OkBtnHandler");
+        if (BankPoints::Digits(m_View.Text(BankPanel::Deposit, "PassWord")).empty())
+            ShowDialog(Dialog::Timed, "取入点数不能为空", 1);
+        else if (!m_TransferPending)
+            ShowDialog(Dialog::Confirm, "确定存入？", 0, [this] { ConfirmDeposit(); });
+    }
+    else if (name == "DrawToggle")
+    {
+        m_View.SetPanelShown(BankPanel::Deposit, false);
+        DrawShow();
+    }
+    else if (name == "CloseBtn")
+        m_View.DestroyWindow();
+}
+
+void Win_Bank::ConfirmDeposit()
+{
+    const std::string amount = BankPoints::Digits(m_View.Text(BankPanel::Deposit, "PassWord"));
+    if (m_TransferPending || amount.empty())
+        return;
+    m_TransferPending =
+        JsonEvent::getInstance().SendJsonMsg("userid", "point", UserInfo::str_UserID, amount, 2003);
+}
+
+// ---- Draw ---------------------------------------------------------------------------------
+
+void Win_Bank::OnDrawClick(const std::string& name)
+{
+    if (name == "AllMoneyBtn")
+    {
+        LogString("AllMoneyBtnHandler");
+        if (Bank::BankPoints != 0)
+            m_View.SetText(BankPanel::DrawMoney, "InputPoints/Num",
+                           m_View.Text(BankPanel::DrawMoney, "ProtectPoints"));
+        else
+            ShowDialog(Dialog::Timed, "保险箱点数为0，无法取出！", 1);
+    }
+    else if (name == "InputPoints")
+    {
+        if (Bank::BankPoints != 0)
+            OpenKeypad(m_View.Text(BankPanel::DrawMoney, "InputPoints/Num"), InputType::DrawMoney);
+        else
+            ShowDialog(Dialog::Timed, "保险箱点数为0，无法取出", 1);
+    }
+    else if (name == "OKBtn")
+    {
+        LogString("OkBtnHandler");
+        if (BankPoints::Digits(m_View.Text(BankPanel::DrawMoney, "InputPoints/Num")).empty())
+            ShowDialog(Dialog::Timed, "取出点数不能为空", 1);
+        else if (m_View.Text(BankPanel::DrawMoney, "InputPassWord").empty())
+            ShowPassWordErrorTip(true, "密码不能为空");
+        else if (!m_TransferPending)
+            ShowDialog(Dialog::Confirm, "确定取出?", 0, [this] { ConfirmDraw(); });
+    }
+    else if (name == "CloseBtn")
+    {
+        SavePlayerPrefs();
+        m_View.DestroyWindow();
+    }
+    else if (name == "DepositToggle")
+    {
+        if (m_DrawOnly)
+            return;
+        DrawHide();
+        CreatePanel(BankPanel::Deposit);
+        DepositShow();
+    }
+    else if (name == "HelpBtn")
+        m_View.SetShown(BankPanel::DrawMoney, "HelpTips", true);
+    else if (name == "ModifyPassWordBtn")
+        ModifyShow();
+    else if (name == "HelpTips")
+    {
+        if (m_View.IsShown(BankPanel::DrawMoney, "HelpTips"))
+            m_View.SetShown(BankPanel::DrawMoney, "HelpTips", false);
+    }
+    else if (name == "BG")
+    {
+        if (m_View.IsShown(BankPanel::DrawMoney, "Tips"))
+            m_View.SetShown(BankPanel::DrawMoney, "Tips", false);
+        ShowPassWordErrorTip(false, "");
+    }
+}
+
+void Win_Bank::ConfirmDraw()
+{
+    const std::string amount = BankPoints::Digits(m_View.Text(BankPanel::DrawMoney, "InputPoints/Num"));
+    const std::string password = m_View.Text(BankPanel::DrawMoney, "InputPassWord");
+    if (m_TransferPending || amount.empty())
+        return;
+    if (password.empty())
+    {
+        ShowPassWordErrorTip(true, "密码不能为空");
+        return;
+    }
+    m_TransferPending = JsonEvent::getInstance().SendJsonMsg(
+        "userid", "passwd", "point", UserInfo::str_UserID, ToMD5::Encrypt(password), amount, 2004);
+}
+
+void Win_Bank::SetPassError(bool isError)
+{
+    m_View.SetShown(BankPanel::DrawMoney, "Label_PassError", isError);
+    m_View.SetShown(BankPanel::DrawMoney, "BottomInfo", !isError);
+}
+
+void Win_Bank::ShowPassWordErrorTip(bool isShow, const std::string& tips)
+{
+    m_View.SetShown(BankPanel::DrawMoney, "InputPassWord/Tips", isShow);
+    if (isShow)
+        m_View.SetText(BankPanel::DrawMoney, "InputPassWord/Tips", tips);
+}
+
+void Win_Bank::SavePlayerPrefs()
+{
+    Bank::BankCode = std::string(m_View.IsChecked() ? "1" : "0") + "%" +
+                     m_View.Text(BankPanel::DrawMoney, "InputPassWord");
+}
+
+void Win_Bank::ReadPlayerPrefs()
+{
+    const std::string code = Bank::BankCode.value_or(std::string());
+    // The mark, then the password whole: a password may hold '%' itself.
+    const size_t separator = code.find('%');
+    const std::string mark = code.substr(0, separator);
+    const std::string password = separator == std::string::npos ? std::string() : code.substr(separator + 1);
+    if (mark == "1")
+    {
+        m_View.SetChecked(true);
+        if (!password.empty())
+            m_View.SetText(BankPanel::DrawMoney, "InputPassWord", password);
+        return;
+    }
+    m_View.SetChecked(false);
+    m_View.SetText(BankPanel::DrawMoney, "InputPassWord", "");
+}
+
+// ---- Keypad -------------------------------------------------------------------------------
+
+void Win_Bank::OpenKeypad(const std::string& amount, InputType type)
+{
+    CreatePanel(BankPanel::InputNum);
+    m_View.SetPanelShown(BankPanel::InputNum, true);
+    m_View.SetText(BankPanel::InputNum, "Input", amount);
+    m_Keypad = std::make_unique<Keypad>();
+    m_Keypad->inputType = type;
+    const BankPanel caller = type == InputType::Deposit ? BankPanel::Deposit : BankPanel::DrawMoney;
+    const char* target = type == InputType::Deposit ? "PassWord" : "InputPoints/Num";
+    m_Keypad->argCallback = [this, caller, target](const std::string& points)
+    {
+        const std::optional<int64_t> value = JsonReply::ToInt64(points);
+        m_View.SetText(caller, target, value ? BankPoints::Format(*value) : std::string());
+    };
+    InputValueChange();
+}
+
+void Win_Bank::CloseKeypad()
+{
+    m_Keypad.reset();
+    m_ClearAllAt = -1;
+    m_Panels[PanelIndex(BankPanel::InputNum)] = false;
+    m_View.DestroyPanel(BankPanel::InputNum);
+}
+
+int64_t Win_Bank::KeypadLimit() const
+{
+    // Read at every use, so the cap is the balance of the latest reply.
+    return m_Keypad && m_Keypad->inputType == InputType::DrawMoney ? Bank::BankPoints : Bank::WalletPoints;
+}
+
+void Win_Bank::OnKeypadClick(const std::string& name)
+{
+    if (!m_Keypad)
+        return;
+    if (name == "CloseBtn")
+        return CloseKeypad();
+    if (name == "DeleteBtn")
+        return ClearBtnHandler();
+    const std::optional<int32_t> key = JsonReply::ToInt32(name);
+    if (key && *key >= 1 && *key <= 12)
+        KeyBoardBtnHandler(*key);
+}
+
+void Win_Bank::SetKeypadAmount(const std::string& digits)
+{
+    m_View.SetText(BankPanel::InputNum, "Input", digits);
+    InputValueChange();
+}
+
+void Win_Bank::KeyBoardBtnHandler(int32_t key)
+{
+    const std::string current = BankPoints::Digits(m_View.Text(BankPanel::InputNum, "Input"));
+    if (key == 12)
+    {
+        const std::optional<int64_t> amount = JsonReply::ToInt64(current);
+        const std::function<void(const std::string&)> callback = m_Keypad->argCallback;
+        CloseKeypad();
+        if (callback)
+            callback(amount ? std::to_string(*amount) : std::string());
+        return;
+    }
+    std::string next;
+    if (key == 10)
+    {
+        if (current.empty())
+            return;
+        next = current + "0000"; // the amount times 10,000
+    }
+    else
+        next = current + std::to_string(key == 11 ? 0 : key);
+    // A number too long for 64 bits is past every balance, so it becomes the limit too.
+    const std::optional<int64_t> value = JsonReply::ToInt64(next);
+    const int64_t limit = KeypadLimit();
+    SetKeypadAmount(BankPoints::Format(value && *value <= limit ? *value : limit));
+}
+
+void Win_Bank::ClearBtnHandler()
+{
+    const std::string shown = m_View.Text(BankPanel::InputNum, "Input");
+    if (CharacterCount(shown) < 2)
+        return SetKeypadAmount("");
+    std::string digits = BankPoints::Digits(shown);
+    if (!digits.empty())
+        digits.pop_back();
+    const std::optional<int64_t> value = JsonReply::ToInt64(digits);
+    SetKeypadAmount(value ? BankPoints::Format(*value) : std::string());
+}
+
+void Win_Bank::OnDeletePress(bool pressed)
+{
+    if (!m_Keypad)
+        return;
+    m_ClearAllAt = pressed ? m_Clock + kClearAllSeconds : -1;
+}
+
+void Win_Bank::InputValueChange()
+{
+    if (m_Keypad && m_View.Text(BankPanel::InputNum, "Input").empty())
+        m_View.SetText(BankPanel::InputNum, "Input/Label", "本次最多" + BankPoints::Format(KeypadLimit()));
+}
+
+void Win_Bank::Update(float deltaTime)
+{
+    m_Clock += deltaTime;
+    if (m_ClearAllAt >= 0 && m_Clock >= m_ClearAllAt)
+    {
+        m_ClearAllAt = -1;
+        SetKeypadAmount("");
+    }
+}
+
+// ---- Password change ----------------------------------------------------------------------
+
+void Win_Bank::ShowModifyErrorTip(bool isShow, const std::string& tips)
+{
+    m_View.SetShown(BankPanel::ModifyCode, "Tips", isShow);
+    if (isShow)
+        m_View.SetText(BankPanel::ModifyCode, "Tips", tips);
+}
+
+void Win_Bank::OnModifyClick(const std::string& name)
+{
+    if (name == "CloseBtn")
+        m_View.SetPanelShown(BankPanel::ModifyCode, false);
+    else if (name == "OKBtn")
+        OnModifyOk();
+    else if (name == "BG")
+    {
+        if (m_View.IsShown(BankPanel::ModifyCode, "Tips"))
+            ShowModifyErrorTip(false, "");
+    }
+}
+
+void Win_Bank::OnModifyOk()
+{
+    LogString("OKBtnHandler");
+    const std::string oldPassword = m_View.Text(BankPanel::ModifyCode, "InputOld");
+    const std::string newPassword = m_View.Text(BankPanel::ModifyCode, "InputNew");
+    const std::string newPassword2 = m_View.Text(BankPanel::ModifyCode, "InputNew2");
+    const char* error = oldPassword.empty()                ? "原始密码不能为空"
+                        : newPassword.empty()              ? "新密码不能为空"
+                        : newPassword2.empty()             ? "新密码不能为空"
+                        : newPassword != newPassword2      ? "两次输入的新口令不一致"
+                        : !IsValidNewPassword(newPassword) ? "新密码格式不正确"
+                                                           : nullptr;
+    if (error != nullptr)
+        return ShowModifyErrorTip(true, error);
+    JsonEvent::getInstance().SendJsonMsg("userid", "passwd", "newPasswd", UserInfo::str_UserID,
+                                         ToMD5::Encrypt(oldPassword), ToMD5::Encrypt(newPassword), 2002);
+}
+
+void Win_Bank::OnInputChange(BankPanel panel, const std::string& widget)
+{
+    if (!HasPanel(panel))
+        return;
+    size_t cutAt = 0;
+    if (panel == BankPanel::DrawMoney && widget == "InputPassWord")
+    {
+        ShowPassWordErrorTip(false, "");
+        cutAt = kDrawPasswordCut;
+    }
+    else if (panel == BankPanel::ModifyCode &&
+             (widget == "InputOld" || widget == "InputNew" || widget == "InputNew2"))
+    {
+        if (m_View.IsShown(BankPanel::ModifyCode, "Tips"))
+            ShowModifyErrorTip(false, "");
+        cutAt = kNewPasswordCut;
+    }
+    else if (panel == BankPanel::InputNum && widget == "Input")
+        return InputValueChange();
+    const std::string value = m_View.Text(panel, widget);
+    if (cutAt != 0 && CharacterCount(value) == cutAt + 1)
+        m_View.SetText(panel, widget, FirstCharacters(value, cutAt));
+}
+
+// ---- Replies ------------------------------------------------------------------------------
+
+void Win_Bank::ShowBalances(BankPanel panel)
+{
+    m_View.SetText(panel, "ProtectPoints", BankPoints::Format(Bank::BankPoints));
+    m_View.SetText(panel, "UsedPoints", BankPoints::Format(Bank::WalletPoints));
+}
+
+void Win_Bank::OnEnterReply(BankPanel panel, bool ok, const std::string& reason)
+{
+    if (ok)
+    {
+        if (panel == BankPanel::Deposit)
+            m_View.SetShown(panel, "Label_PassError", Bank::bLock);
+        else
+            SetPassError(Bank::bLock);
+        ShowBalances(panel);
+        if (panel == BankPanel::DrawMoney)
+            ReadPlayerPrefs();
+        return;
+    }
+    const std::string text = BankMsgTips::GetDescription(reason);
+    if (reason == "1001")
+        ShowDialog(Dialog::Notice, text, 0, [this] { m_View.DestroyWindow(); });
+    else
+        ShowDialog(Dialog::Timed, text, 2);
+}
+
+void Win_Bank::HandleEvent(const SocketClass::MessageStruct& message)
+{
+    const int32_t mainId = message.MainID;
+    const bool deposit = HasPanel(BankPanel::Deposit) && (mainId == 2001 || mainId == 2003);
+    const bool draw = HasPanel(BankPanel::DrawMoney) && (mainId == 2001 || mainId == 2004);
+    const bool modify = HasPanel(BankPanel::ModifyCode) && mainId == 2002;
+    if (!deposit && !draw && !modify)
+        return;
+    const char* owner = modify ? kPanelNames[3] : deposit ? kPanelNames[0] : kPanelNames[1];
+    const std::optional<JsonReply::Json> reply = JsonReply::Parse(message, owner);
+    // A transfer's reply ends its wait whatever it says.
+    if (mainId == 2003 || mainId == 2004)
+        m_TransferPending = false;
+    if (!reply)
+        return;
+    const std::string ret = JsonReply::Text(*reply, "ret");
+    if (ret != "1" && ret != "0")
+        return;
+    const JsonReply::Json& info = JsonReply::Object(*reply, "info");
+    // No reason, or an empty one, reads as an unknown error.
+    const std::string reason = JsonReply::Text(info, "reasonType");
+    if (mainId == 2002)
+        return OnModifyReply(ret, reason);
+    std::string walletText;
+    if (ret == "1")
+    {
+        const std::string bankText = JsonReply::Text(info, "bPoint");
+        walletText = JsonReply::Text(info, "aPoint");
+        const std::optional<int64_t> bank = JsonReply::ToInt64(bankText);
+        const std::optional<int64_t> wallet = JsonReply::ToInt64(walletText);
+        if (!bank || !wallet)
+        {
+            WarningString("strongbox: reply " + std::to_string(mainId) +
+                          " without whole points; balances kept");
+            return;
+        }
+        Bank::BankPoints = *bank;
+        Bank::WalletPoints = *wallet;
+        if (mainId == 2001)
+        {
+            const std::string isLock = JsonReply::Text(info, "isLock");
+            Bank::bLock = isLock == "1";
+            LogString("bankPoints:" + bankText + " usedPoints:" + walletText + " isLock: " + isLock);
+        }
+        else
+            LogString("bankPoints:" + bankText + " usedPoints:" + walletText);
+    }
+    if (mainId == 2001)
+    {
+        // The failure's dialog once, however many panels listen.
+        if (deposit)
+            OnEnterReply(BankPanel::Deposit, ret == "1", reason);
+        if (draw && (ret == "1" || !deposit))
+            OnEnterReply(BankPanel::DrawMoney, ret == "1", reason);
+        return;
+    }
+    OnTransferReply(mainId == 2003, ret, reason, walletText);
+}
+
+void Win_Bank::OnTransferReply(bool deposit, const std::string& ret, const std::string& reason,
+                               const std::string& walletText)
+{
+    const BankPanel panel = deposit ? BankPanel::Deposit : BankPanel::DrawMoney;
+    if (ret == "1")
+    {
+        JsonEvent::SendJsonMsg(113);
+        if (!deposit && ClubDolePanel::clubDolePanel != nullptr)
+            ClubDolePanel::clubDolePanel->SetMyPointText(walletText);
+        ShowBalances(panel);
+        ShowDialog(Dialog::Timed, deposit ? "存入成功！" : "取出成功！", 1);
+        return;
+    }
+    if (deposit)
+        return ShowDialog(Dialog::Timed, BankMsgTips::GetDescription(reason), 2);
+    LogString("++++++++++++++++++++: " + reason);
+    if (reason == "1009")
+    {
+        Bank::bLock = true;
+        SetPassError(true);
+    }
+    else
+        ShowPassWordErrorTip(true, BankMsgTips::GetDescription(reason));
+}
+
+void Win_Bank::OnModifyReply(const std::string& ret, const std::string& reason)
+{
+    if (ret == "1")
+        return ShowDialog(Dialog::Timed, "密码修改成功!", 1);
+    if (reason == "1002")
+        return ShowModifyErrorTip(true, "原始密码错误");
+    if (reason == "1009")
+    {
+        Bank::bLock = true;
+        CreatePanel(BankPanel::DrawMoney);
+        SetPassError(true);
+        ShowDialog(Dialog::Notice, "密码错误超过5次，请明日再试", 0,
+                   [this] { m_View.SetPanelShown(BankPanel::ModifyCode, false); });
+        return;
+    }
+    ShowModifyErrorTip(true, BankMsgTips::GetDescription(reason));
+}
+
+// ---- The remembered password --------------------------------------------------------------
+
+namespace
+{
+std::string s_BankScene;
+}
+
+void BankPasswordGuard::OnFrame(const std::string& sceneName)
+{
+    if (sceneName != s_BankScene)
+    {
+        s_BankScene = sceneName;
+        Bank::BankCode.reset();
+    }
+}
+
+void BankPasswordGuard::Reset()
+{
+    s_BankScene.clear();
+    Bank::BankCode.reset();
+}

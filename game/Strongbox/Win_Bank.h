@@ -1,0 +1,149 @@
+#pragma once
+// The strongbox window: the deposit and draw panels, the numeric keypad and the password
+// panel, over the window's own tips dialog. The server keeps the balances and checks the
+// password; the window shows the balances it receives (kept in Bank), collects amounts and
+// passwords, and turns the server's reason codes into texts. Replies (2001 to 2004) reach
+// the panels that exist through HandleEvent, as the event bus delivers them; timed steps
+// (the keypad's clear-all) run on the window's own clock, advanced by Update. Main thread
+// only.
+
+#include "game/Net/SocketCalculate.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+enum class BankPanel
+{
+    Deposit,    // "Panel_BankDeposit"
+    DrawMoney,  // "Panel_BankDrawMoney"
+    InputNum,   // "Panel_BankInputNum"
+    ModifyCode, // "Panel_BankModifyCode"
+};
+
+// The window's widgets as its panels write them, by the panel and the widget's field name or
+// child path ("ProtectPoints", "InputPoints/Num", "InputPassWord/Tips", "Input/Label").
+class IBankView
+{
+public:
+    enum class Dialog
+    {
+        Timed,   // the text alone, closing itself after the given seconds
+        Confirm, // "确定" and "取消": "确定" runs the action (Win_Bank::OnDialogOk) and closes
+        Notice,  // "确定" alone, which runs the action and closes
+    };
+
+    // A panel's root; the first show makes the panel from its prefab.
+    virtual void SetPanelShown(BankPanel panel, bool shown) = 0;
+    // The keypad is made anew (with its keys) at every opening and destroyed when it closes.
+    virtual void DestroyPanel(BankPanel panel) = 0;
+    virtual void SetShown(BankPanel panel, const std::string& widget, bool shown) = 0;
+    virtual bool IsShown(BankPanel panel, const std::string& widget) const = 0;
+    // A label's text or an input's value.
+    virtual void SetText(BankPanel panel, const std::string& widget, const std::string& text) = 0;
+    virtual std::string Text(BankPanel panel, const std::string& widget) const = 0;
+    // The remember-password toggle.
+    virtual void SetChecked(bool checked) = 0;
+    virtual bool IsChecked() const = 0;
+    // A control's collider (the draw panel's switch to deposits).
+    virtual void SetColliderEnabled(BankPanel panel, const std::string& widget, bool enabled) = 0;
+    virtual void ShowDialog(Dialog form, const std::string& text, float seconds) = 0;
+    // The window and its panels go (UIMgr.DestroyWindow).
+    virtual void DestroyWindow() = 0;
+
+protected:
+    ~IBankView() = default;
+};
+
+class Win_Bank
+{
+public:
+    enum class InputType
+    {
+        Deposit = 0,   // the limit is Bank::WalletPoints
+        DrawMoney = 1, // the limit is Bank::BankPoints
+    };
+
+    // `view` must outlive the window.
+    explicit Win_Bank(IBankView& view);
+    ~Win_Bank();
+    Win_Bank(const Win_Bank&) = delete;
+    Win_Bank& operator=(const Win_Bank&) = delete;
+
+    // From the hall: the deposit panel, with the switch to the draw panel.
+    void ShowDepositPanel();
+    // From a game: the draw panel alone.
+    void ShowDrawMoneyPanel();
+
+    // A click on a panel's child, by the child's name; other names do nothing. The draw
+    // panel's "HelpTips" and "BG" and the password panel's "BG" come here too.
+    void OnClick(BankPanel panel, const std::string& name);
+    // An input changed: the draw panel's "InputPassWord", the password panel's "InputOld",
+    // "InputNew", "InputNew2", the keypad's "Input".
+    void OnInputChange(BankPanel panel, const std::string& widget);
+    // The keypad's delete button pressed and released (holding it 0.8 s clears the amount).
+    void OnDeletePress(bool pressed);
+    // The dialog's "确定".
+    void OnDialogOk();
+    // A reply of the server (MainID 2001 to 2004), to every panel that exists and listens.
+    void HandleEvent(const SocketClass::MessageStruct& message);
+    void Update(float deltaTime);
+
+    bool HasPanel(BankPanel panel) const;
+    // Whether a deposit or draw was sent and its reply has not come yet.
+    bool IsTransferPending() const { return m_TransferPending; }
+
+private:
+    struct Keypad;
+    void ShowDialog(IBankView::Dialog form, const std::string& text, float seconds,
+                    std::function<void()> action = {});
+    void CreatePanel(BankPanel panel);
+    void DepositShow();
+    void DrawShow();
+    void DrawHide();
+    void ModifyShow();
+    void OnDepositClick(const std::string& name);
+    void OnDrawClick(const std::string& name);
+    void OnModifyClick(const std::string& name);
+    void OnKeypadClick(const std::string& name);
+    void OpenKeypad(const std::string& amount, InputType type);
+    void CloseKeypad();
+    void KeyBoardBtnHandler(int32_t key);
+    void ClearBtnHandler();
+    void InputValueChange();
+    void SetKeypadAmount(const std::string& digits);
+    int64_t KeypadLimit() const;
+    void SetPassError(bool isError);
+    void ShowPassWordErrorTip(bool isShow, const std::string& tips);
+    void ShowModifyErrorTip(bool isShow, const std::string& tips);
+    void SavePlayerPrefs();
+    void ReadPlayerPrefs();
+    void ShowBalances(BankPanel panel);
+    void OnEnterReply(BankPanel panel, bool ok, const std::string& reason);
+    void ConfirmDeposit();
+    void ConfirmDraw();
+    void OnModifyOk();
+    void OnTransferReply(bool deposit, const std::string& ret, const std::string& reason,
+                         const std::string& walletText);
+    void OnModifyReply(const std::string& ret, const std::string& reason);
+
+    IBankView& m_View;
+    bool m_Panels[4] = {};
+    // The draw panel was opened from a game: no switch to deposits.
+    bool m_DrawOnly = false;
+    bool m_TransferPending = false;
+    std::function<void()> m_DialogAction;
+    std::unique_ptr<Keypad> m_Keypad;
+    float m_Clock = 0;
+    // When the keypad's clear-all fires; negative: not pressed.
+    float m_ClearAllAt = -1;
+};
+
+// The remembered draw password lives in memory for the scene only: it is forgotten whenever
+// the loaded scene changes (and at logout), so it never outlasts the scene it was typed in.
+namespace BankPasswordGuard
+{
+// Once a frame with the loaded scene's name.
+void OnFrame(const std::string& sceneName);
+void Reset();
+} // namespace BankPasswordGuard
