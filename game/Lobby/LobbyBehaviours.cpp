@@ -456,14 +456,14 @@ void GlobalPanelBehaviour::SetLostConnectionHandler(LostConnectionHandler handle
     s_LostConnection = handler;
 }
 
-bool GlobalPanelBehaviour::HasLostConnectionHandler()
-{
-    return s_LostConnection != nullptr;
-}
-
 GlobalPanelBehaviour::LostConnectionHandler GlobalPanelBehaviour::GetLostConnectionHandler()
 {
     return s_LostConnection;
+}
+
+bool GlobalPanelBehaviour::HasLostConnectionHandler()
+{
+    return s_LostConnection != nullptr;
 }
 
 namespace

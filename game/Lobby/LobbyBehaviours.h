@@ -75,9 +75,9 @@ public:
     // The loaded scene's reaction to a lost connection (its controller's TestConnection).
     using LostConnectionHandler = void (*)(const std::string& sceneName);
     static void SetLostConnectionHandler(LostConnectionHandler handler);
-    static bool HasLostConnectionHandler();
-    // The handler set now (null: none), for a game area that extends it with its own scene's.
+    // The handler set now (null if none), for a game that adds its own reaction to it.
     static LostConnectionHandler GetLostConnectionHandler();
+    static bool HasLostConnectionHandler();
 };
 
 class ServerMsgBehaviour : public ZemraEngine::MonoBehaviour

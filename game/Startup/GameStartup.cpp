@@ -8,6 +8,7 @@
 #include "game/BonusGame/BonusGameStartup.h"
 #include "game/Bridge/BridgeStartup.h"
 #include "game/Client/ClientStartup.h"
+#include "game/FiveSuit/FiveSuitStartup.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/FrameworkRegistration.h"
@@ -147,6 +148,7 @@ void RegisterGameStartup()
     RegisterStrongboxStartup();
     RegisterStoneStartup();
     RegisterBonusGameStartup();
+    RegisterFiveSuitStartup();
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
                             &RemoveScriptSendMessageTarget);

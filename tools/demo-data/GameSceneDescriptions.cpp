@@ -513,9 +513,9 @@ GameSceneDescription ShopPanel()
 
 std::vector<GameSceneDescription> MakeDescriptions()
 {
-    std::vector<GameSceneDescription> scenes = {AwakeScene(),         LoginScene(),          HallScene(),
-                                                MainGameScene(),      BonusGameScene(),      StoneScene(),
-                                                LaterScene("6_VURU"), LaterScene("DiceGame")};
+    std::vector<GameSceneDescription> scenes = {AwakeScene(),    LoginScene(),          HallScene(),
+                                                MainGameScene(), BonusGameScene(),      StoneScene(),
+                                                FiveSuitScene(), LaterScene("DiceGame")};
     // The nine shared panels in the order the shared panel loads them.
     scenes.push_back(ShopPanel());
     GameSceneDescription payChoice =

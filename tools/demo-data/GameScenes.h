@@ -127,6 +127,9 @@ void AddMainGameWidgets(std::vector<GameWidget>& all);
 // behaviour, and its widgets.
 GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups);
 void AddVedioPanelWidgets(std::vector<GameWidget>& all);
+// The five-suit game's scene "6_VURU" (GameFiveSuitData.cpp) and its widgets.
+GameSceneDescription FiveSuitScene();
+void AddFiveSuitWidgets(std::vector<GameWidget>& all);
 
 // The stone arena scene "5_Stone" (GameStoneData.cpp): its objects with the look-ups of its
 // controller, and its widgets.

@@ -274,6 +274,7 @@ const std::vector<GameWidget>& GameWidgets()
         AddMainGameWidgets(all);
         AddVedioPanelWidgets(all);
         AddStoneWidgets(all);
+        AddFiveSuitWidgets(all);
         return all;
     }();
     return widgets;
