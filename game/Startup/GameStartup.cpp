@@ -5,8 +5,10 @@
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
+#include "game/BonusGame/BonusGameStartup.h"
 #include "game/Bridge/BridgeStartup.h"
 #include "game/Client/ClientStartup.h"
+#include "game/FiveSuit/FiveSuitStartup.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/FrameworkRegistration.h"
@@ -145,6 +147,8 @@ void RegisterGameStartup()
     RegisterGuildStartup();
     RegisterStrongboxStartup();
     RegisterStoneStartup();
+    RegisterBonusGameStartup();
+    RegisterFiveSuitStartup();
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
                             &RemoveScriptSendMessageTarget);

@@ -127,6 +127,9 @@ void AddMainGameWidgets(std::vector<GameWidget>& all);
 // behaviour, and its widgets.
 GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups);
 void AddVedioPanelWidgets(std::vector<GameWidget>& all);
+// The five-suit game's scene "6_VURU" (GameFiveSuitData.cpp) and its widgets.
+GameSceneDescription FiveSuitScene();
+void AddFiveSuitWidgets(std::vector<GameWidget>& all);
 // The strongbox window's deposit panel and tips dialog (GameBankData.cpp).
 void AddBankWidgets(std::vector<GameWidget>& all);
 

@@ -274,6 +274,7 @@ const std::vector<GameWidget>& GameWidgets()
         AddMainGameWidgets(all);
         AddVedioPanelWidgets(all);
         AddStoneWidgets(all);
+        AddFiveSuitWidgets(all);
         AddBankWidgets(all);
         return all;
     }();

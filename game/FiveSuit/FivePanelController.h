@@ -1,0 +1,197 @@
+#pragma once
+// The five-suit card betting game "6_VURU": the server times the rounds (betting, then the
+// draw and its settlement); the player stakes a chip on one of five suits while the betting
+// countdown runs. Messages from the router are queued as '%' fields and handled one per frame
+// in Update; the countdown, the points count-up, the self-closing tips and the net-delay
+// probe run on the controller's own clock, advanced by Update(deltaTime). Main thread only.
+
+#include "game/Net/Response.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One received message: its non-empty '%' fields, field 0 being the MainID's decimal text.
+struct ServerMsgParams
+{
+    std::vector<std::string> str_Param;
+};
+
+// The game screen's widgets as the controller writes them.
+class IFiveView
+{
+public:
+    enum class Label
+    {
+        Odds,     // five, "x" + odds + "倍"
+        BetCount, // five, the player's stake per suit
+        AllCount, // five, everyone's stake per suit
+        Inning,   // six, the draw statistics
+        Chip,     // three, the chip toggles' values
+        MyCount,
+        Time,
+        WinCount,
+    };
+    virtual void SetLabel(Label which, int index, const std::string& text) = 0;
+    virtual std::string GetLabel(Label which, int index) const = 0;
+    // The player's stake labels: grey for suits that lost, white when a round opens.
+    virtual void SetBetCountGrey(int suit, bool grey) = 0;
+    virtual void SetBetButtonsEnabled(bool enabled) = 0;
+    virtual bool BetButtonsEnabled() const = 0;
+    // The bank and guild fund buttons, usable during settlement only.
+    virtual void SetBankButtonsEnabled(bool enabled) = 0;
+    // The countdown's sprite: "Five_time_xzsj" betting, "Five_time_jssj" settlement.
+    virtual void SetTimeSprite(const std::string& sprite) = 0;
+    // A stake label "+chip" flying up at (x, y) under the game panel for 2 s.
+    virtual void ShowAddCount(float x, float y, const std::string& text) = 0;
+    // The record grid, rebuilt: one icon per entry at its place; the newest hidden or not.
+    struct RecordIcon
+    {
+        std::string sprite;
+        float x = 0, y = 0;
+    };
+    virtual void ShowRecords(const std::vector<RecordIcon>& icons, bool hideNewest) = 0;
+    // The drawn card: its face sprite and both corners (number label hidden when empty).
+    virtual void SetCard(const std::string& sprite) = 0;
+    virtual void ShowCorners(const std::string& number, const std::string& suitSprite, bool numberRed,
+                             bool numberShown) = 0;
+    virtual void HideCorners() = 0;
+    // The draw animation: the suit marker flies to the newest record's place (x, y).
+    virtual void PlayDraw(int suit, float markerX, float markerY) = 0;
+    virtual void ShowWinInfo(bool shown) = 0;
+    virtual void ShowNetDelay(bool shown) = 0;
+    virtual bool NetDelayShown() const = 0;
+    // The statistics popup shows "比率" (ratios) rather than counts.
+    virtual bool RatioSelected() const = 0;
+    virtual void ShowTipsPanel(const std::string& text, bool showSure) = 0;
+    virtual void HideTipsPanel() = 0;
+    virtual std::string TipsText() const = 0;
+    // The loudspeaker marquee: a new label (behind the others) with its text in markup and
+    // the VIP mark or not, answering its width; the first label placed at x; the first label
+    // gone. The fire animation and the marquee's background.
+    virtual int CreateMarqueeLabel(const std::string& markup, bool vip) = 0;
+    virtual void PlaceMarqueeLabel(int x) = 0;
+    virtual void DestroyMarqueeLabel() = 0;
+    virtual void PlayFire() = 0;
+    virtual void ShowLoudSpeakerBg(bool shown) = 0;
+    virtual bool LoudSpeakerBgShown() const = 0;
+    // A row of ranklist `list` (0 to 2; its placeholder goes); `count` empty when the row
+    // has none. The reward button: enabled or not, "已领取" once received.
+    virtual void AddRanklistRow(int list, const std::string& rank, const std::string& nickname,
+                                const std::string& count) = 0;
+    virtual void SetReceiveButton(bool enabled, bool received) = 0;
+
+protected:
+    ~IFiveView() = default;
+};
+
+// What the game asks of the engine: scene loads. An empty one does nothing.
+struct FiveServices
+{
+    std::function<void(const std::string&)> loadScene;
+};
+
+class FivePanelController_Phone final : public IExtensionResponse
+{
+public:
+    // The running game; null while none lives.
+    static FivePanelController_Phone* fivepanelcontroller;
+
+    // `view` must outlive the controller.
+    FivePanelController_Phone(IFiveView& view, FiveServices services);
+    ~FivePanelController_Phone();
+    FivePanelController_Phone(const FivePanelController_Phone&) = delete;
+    FivePanelController_Phone& operator=(const FivePanelController_Phone&) = delete;
+
+    // Publishes the instance and takes the game's messages from the router.
+    void Awake();
+    // Enters the game: 202 to the server, the net-delay probe scheduled (3 s, then every 30 s).
+    void Start();
+    // One frame: the timed steps due by now, then at most one queued message.
+    void Update(float deltaTime);
+
+    void OnExtensionResponse(const SocketClass::MessageStruct& dataObj) override;
+
+    // A chip toggle: `chip` (0 to 2) becomes the chosen chip.
+    void OnToggle_CountClick(int chip);
+    // A bet button: 203 with the suit and the chosen chip; nothing before a chip is chosen.
+    void OnBtn_betClick(int suit);
+    void OnBtn_QuitFiveClick();
+    // The ranklist button: the lists are asked for once per visit.
+    void OnBtn_RankingClick();
+    // The reward button of list 2.
+    void onReceiveClick();
+    // The tips panel's confirm: under maintenance it leaves the game, any other tip
+    // (connection lost, signed in elsewhere) goes back to the login scene.
+    void OnBtn_TipsSureClick();
+    // The net-delay probe: 175 to the server, the answer's delay measured in frames' time.
+    void NetDelay();
+    // The connection to the game server is gone.
+    void TestConnection();
+    // The lobby's lost-connection reaction for the loaded scene: this game's when it runs.
+    static void OnLostConnection(const std::string& sceneName);
+
+    size_t QueuedMessages() const { return serverMsg.size(); }
+    // The marquee's labels on screen, the first one scrolling.
+    size_t MarqueeLabels() const { return m_Marquee.size(); }
+
+    // The '%' fields of a payload, empty pieces dropped; no fields without a '%'.
+    static std::vector<std::string> PayloadFields(const std::string& text);
+    // A draw record: suit (4 with number 2 becomes "5") and the number written in base 2.
+    static std::pair<std::string, std::string> DecodeRecord(int32_t value);
+    // Place of record entry `k` in the grid, and where the newest of `count` entries' suit
+    // marker flies to.
+    static std::array<float, 2> RecordPosition(size_t k);
+    static std::array<float, 2> MarkerTarget(size_t count);
+    // The statistics label `i` of `inning`: counts, or with `ratio` element i as a percent
+    // of element 0 with one decimal ("0.0%" when element 0 is 0 or not a number).
+    static std::string InningText(const std::vector<std::string>& inning, size_t i, bool ratio);
+    // One step of the points count-up from `shown` towards `target`.
+    static int32_t CountUpStep(int32_t shown, int32_t target);
+
+private:
+    void Handle(const ServerMsgParams& message);
+    void OnEnter(const std::vector<std::string>& f);
+    void OnBetResult(const std::vector<std::string>& f);
+    void OnDraw(const std::vector<std::string>& f);
+    void OnNewRound(const std::vector<std::string>& f);
+    void OnResult(const std::vector<std::string>& f);
+    void OnDelayAnswer();
+    void Five_InitSet();
+    void UpdateLotteryInfo();
+    void UpdateLabel_Inning();
+    void TimeRestart();
+    void Timeinfo();
+    void AddMyCount();
+    void ShowCorners();
+    void GetRankingMsg(const std::vector<std::string>& f);
+    void GetConvertgMsg(const std::vector<std::string>& f);
+    void LoudSpeakerQueueStep();
+    void LoudSpeaker(float deltaTime);
+    void SetRecords(const std::vector<std::string>& records);
+    void ShowTip(const std::string& text, bool showSure, float closeAfter);
+    void LoadScene(const std::string& name);
+
+    IFiveView& m_View;
+    FiveServices m_Services;
+    std::vector<ServerMsgParams> serverMsg;
+    // Loudspeaker texts waiting, and the widths of the marquee labels on screen.
+    std::vector<std::string> LoudSpeakerList_StrFive;
+    std::vector<int> m_Marquee;
+    bool bGetRankingMsg = true;
+    // The marquee scrolls one step a frame while running, unless paused until m_MarqueeAt.
+    bool m_MarqueeRunning = false;
+    bool m_MarqueePaused = false;
+    float m_MarqueeAt = -1;
+    int m_MarqueeX = 0;
+    float m_FireAt = -1;
+    float m_LoudSpeakerBgAt = -1;
+    // The controller's clock (seconds) and when its timed steps are due; negative: none.
+    float m_Clock = 0;
+    float m_TickAt = -1;
+    float m_CountUpAt = -1;
+    float m_TipCloseAt = -1;
+    float m_ProbeAt = -1;
+    float m_ExtraProbeAt = -1;
+};

@@ -1,0 +1,503 @@
+#include "game/FiveSuit/FiveSuitBehaviours.h"
+
+#include "game/FiveSuit/FivePanelController.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Quaternion.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIPopupList.h"
+
+#include <map>
+#include <memory>
+
+ZRT_BEGIN_CLASS_NAMED(FivePanelBehaviour, zrt::kGameAssemblyName, "", "FivePanelController_Phone")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnBtn_betClick);
+    ZRT_METHOD(OnToggle_CountClick);
+    ZRT_METHOD(OnBtn_QuitFiveClick);
+    ZRT_METHOD(OnBtn_TipsSureClick);
+    ZRT_METHOD(OnBtn_RankingClick);
+    ZRT_METHOD(onReceiveClick);
+ZRT_END_CLASS()
+
+namespace
+{
+using ZemraEngine::GameObject;
+
+bool FiveAlive(const ZemraEngine::Object* object)
+{
+    return ZemraEngine::Object::Alive(object);
+}
+
+// The object at `path` below `root`; null, with one error line, when there is none.
+GameObject* FiveWidgetAt(GameObject* root, const std::string& path)
+{
+    ZemraEngine::Transform* found = FiveAlive(root) ? root->transform()->Find(path) : nullptr;
+    if (!FiveAlive(found))
+    {
+        ZemraEngine::Debug::LogError("FivePanelController_Phone: no widget " + path);
+        return nullptr;
+    }
+    return found->gameObject();
+}
+
+void FiveShown(GameObject* go, bool shown)
+{
+    if (FiveAlive(go))
+        go->SetActive(shown);
+}
+
+UILabel* FiveLabel(GameObject* go)
+{
+    UILabel* label = FiveAlive(go) ? go->GetComponent<UILabel>() : nullptr;
+    return FiveAlive(label) ? label : nullptr;
+}
+
+void FiveSetLabel(GameObject* go, const std::string& text)
+{
+    if (UILabel* label = FiveLabel(go))
+        label->set_text(zrt::String::New(text));
+}
+
+void FiveSetSprite(GameObject* go, const std::string& sprite)
+{
+    UISprite* picture = FiveAlive(go) ? go->GetComponent<UISprite>() : nullptr;
+    if (FiveAlive(picture))
+        picture->set_spriteName(zrt::String::New(sprite));
+}
+
+void FiveSetButton(GameObject* go, bool enabled)
+{
+    UIButton* button = FiveAlive(go) ? go->GetComponent<UIButton>() : nullptr;
+    if (FiveAlive(button))
+        button->set_isEnabled(enabled);
+}
+
+// A clone of `source` under `parent` at the local place (x, y), scale 1.
+GameObject* FiveClone(GameObject* source, GameObject* parent, float x, float y)
+{
+    if (!FiveAlive(source) || !FiveAlive(parent))
+        return nullptr;
+    GameObject* clone = ZemraEngine::Object::Instantiate<GameObject>(source);
+    clone->transform()->SetParent(parent->transform(), false);
+    clone->transform()->set_localPosition(ZemraEngine::Vector3(x, y, 0));
+    clone->transform()->set_localScale(ZemraEngine::Vector3(1, 1, 1));
+    clone->SetActive(true);
+    return clone;
+}
+
+template <auto Method> void HookFiveClick(GameObject* button, FivePanelBehaviour* target)
+{
+    if (FiveAlive(button))
+        UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::Bind<Method>(target);
+}
+
+// The widgets, found once when the behaviour wakes.
+struct FiveWidgets
+{
+    GameObject* panel = nullptr;
+    std::map<std::pair<IFiveView::Label, int>, GameObject*> labels;
+    GameObject* bets[5] = {};
+    GameObject* chips[3] = {};
+    GameObject *sprite_Time = nullptr, *go_AddCount = nullptr, *go_LotteryInfo = nullptr,
+               *sprite_LotteryRecord = nullptr, *sprite_LotteryResult = nullptr;
+    GameObject* label_LotteryNum[2] = {};
+    GameObject* sprite_LotteryColor[2] = {};
+    GameObject* poker_Color[5] = {};
+    GameObject *go_WinInfo = nullptr, *go_NetDelay = nullptr, *uip_LnningControl = nullptr;
+    GameObject *btn_MyBank = nullptr, *btn_ClubDole = nullptr, *btn_QuitFive = nullptr,
+               *btn_Ranking = nullptr;
+    GameObject *tipsPanel = nullptr, *label_Tips = nullptr, *btn_TipsSure = nullptr;
+    GameObject *loudSpeakerPanel = nullptr, *label_LoudSpeaker = nullptr, *go_LoudSpeakerBg = nullptr;
+    GameObject *ranklingPanel = nullptr, *btn_Receive = nullptr;
+    GameObject* ranklistGrid[3] = {};
+    GameObject* ranklistRow[3] = {};
+    GameObject* ranklistPlaceholder[3] = {};
+};
+
+class EngineFiveView final : public IFiveView
+{
+public:
+    explicit EngineFiveView(FiveWidgets widgets) : w(std::move(widgets)) {}
+
+    void SetLabel(Label which, int index, const std::string& text) override
+    {
+        FiveSetLabel(Find(which, index), text);
+    }
+    std::string GetLabel(Label which, int index) const override
+    {
+        UILabel* label = FiveLabel(Find(which, index));
+        return label != nullptr ? zrt::String::ToUTF8(label->text()) : std::string();
+    }
+    void SetBetCountGrey(int suit, bool grey) override
+    {
+        if (UILabel* label = FiveLabel(Find(Label::BetCount, suit)))
+            label->set_color(grey ? ZemraEngine::Color(0.3f, 0.3f, 0.3f) : ZemraEngine::Color(1, 1, 1));
+    }
+    void SetBetButtonsEnabled(bool enabled) override
+    {
+        m_BetsEnabled = enabled;
+        for (GameObject* bet : w.bets)
+            FiveSetButton(bet, enabled);
+    }
+    bool BetButtonsEnabled() const override { return m_BetsEnabled; }
+    void SetBankButtonsEnabled(bool enabled) override
+    {
+        FiveSetButton(w.btn_MyBank, enabled);
+        FiveSetButton(w.btn_ClubDole, enabled);
+    }
+    void SetTimeSprite(const std::string& sprite) override { FiveSetSprite(w.sprite_Time, sprite); }
+    void ShowAddCount(float x, float y, const std::string& text) override
+    {
+        GameObject* clone = FiveClone(w.go_AddCount, w.panel, x, y);
+        if (clone == nullptr)
+            return;
+        FiveSetLabel(FiveWidgetAt(clone, "Label_AddCount"), text);
+        ZemraEngine::Object::Destroy(clone, 2.0f);
+    }
+    void ShowRecords(const std::vector<RecordIcon>& icons, bool hideNewest) override
+    {
+        for (auto& record : m_Records)
+            if (GameObject* go = record.Get(); FiveAlive(go))
+                ZemraEngine::Object::Destroy(go);
+        m_Records.clear();
+        for (size_t k = 0; k < icons.size(); ++k)
+        {
+            GameObject* clone = FiveClone(w.sprite_LotteryRecord, w.go_LotteryInfo, icons[k].x, icons[k].y);
+            if (clone == nullptr)
+                return;
+            FiveSetSprite(clone, icons[k].sprite);
+            if (hideNewest && k + 1 == icons.size())
+                clone->SetActive(false);
+            m_Records.emplace_back(clone);
+        }
+    }
+    void SetCard(const std::string& sprite) override { FiveSetSprite(w.sprite_LotteryResult, sprite); }
+    void ShowCorners(const std::string& number, const std::string& suitSprite, bool numberRed,
+                     bool numberShown) override
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            FiveSetLabel(w.label_LotteryNum[i], number);
+            if (UILabel* label = FiveLabel(w.label_LotteryNum[i]))
+                label->set_color(numberRed ? ZemraEngine::Color(0.556f, 0.02f, 0.01f)
+                                           : ZemraEngine::Color(0, 0, 0));
+            FiveShown(w.label_LotteryNum[i], numberShown);
+            FiveSetSprite(w.sprite_LotteryColor[i], suitSprite);
+            FiveShown(w.sprite_LotteryColor[i], true);
+        }
+    }
+    void HideCorners() override
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            FiveShown(w.label_LotteryNum[i], false);
+            FiveShown(w.sprite_LotteryColor[i], false);
+        }
+        for (GameObject* marker : w.poker_Color)
+            FiveShown(marker, false);
+    }
+    void PlayDraw(int suit, float, float) override
+    {
+        if (suit >= 0 && suit < 5)
+            FiveShown(w.poker_Color[suit], true);
+    }
+    void ShowWinInfo(bool shown) override { FiveShown(w.go_WinInfo, shown); }
+    void ShowNetDelay(bool shown) override { FiveShown(w.go_NetDelay, shown); }
+    bool NetDelayShown() const override { return FiveAlive(w.go_NetDelay) && w.go_NetDelay->activeSelf(); }
+    bool RatioSelected() const override
+    {
+        UIPopupList* list =
+            FiveAlive(w.uip_LnningControl) ? w.uip_LnningControl->GetComponent<UIPopupList>() : nullptr;
+        return FiveAlive(list) && list->value() != nullptr && zrt::String::ToUTF8(list->value()) == "比率";
+    }
+    void ShowTipsPanel(const std::string& text, bool showSure) override
+    {
+        FiveSetLabel(w.label_Tips, text);
+        FiveShown(w.btn_TipsSure, showSure);
+        FiveShown(w.tipsPanel, true);
+    }
+    void HideTipsPanel() override
+    {
+        FiveShown(w.tipsPanel, false);
+        FiveShown(w.btn_TipsSure, true);
+    }
+    std::string TipsText() const override
+    {
+        UILabel* label = FiveLabel(w.label_Tips);
+        return label != nullptr && FiveAlive(w.tipsPanel) && w.tipsPanel->activeSelf()
+                   ? zrt::String::ToUTF8(label->text())
+                   : std::string();
+    }
+    int CreateMarqueeLabel(const std::string& markup, bool vip) override
+    {
+        FiveSetLabel(w.label_LoudSpeaker, markup);
+        const ZemraEngine::Vector3 at = FiveAlive(w.label_LoudSpeaker)
+                                            ? w.label_LoudSpeaker->transform()->localPosition()
+                                            : ZemraEngine::Vector3();
+        GameObject* clone = FiveClone(w.label_LoudSpeaker, w.loudSpeakerPanel, at.x, at.y);
+        if (clone == nullptr)
+            return 0;
+        FiveShown(FiveWidgetAt(clone, "Sprite"), vip);
+        m_Marquee.emplace_back(clone);
+        UILabel* label = FiveLabel(clone);
+        return label != nullptr ? label->width() : 0;
+    }
+    void PlaceMarqueeLabel(int x) override
+    {
+        if (!m_Marquee.empty())
+            if (GameObject* go = m_Marquee.front().Get(); FiveAlive(go))
+                go->transform()->set_localPosition(ZemraEngine::Vector3(static_cast<float>(x), 162, 0));
+    }
+    void DestroyMarqueeLabel() override
+    {
+        if (m_Marquee.empty())
+            return;
+        if (GameObject* go = m_Marquee.front().Get(); FiveAlive(go))
+            ZemraEngine::Object::Destroy(go);
+        m_Marquee.erase(m_Marquee.begin());
+    }
+    // The fire's clip is an asset of the scene; the background carries what the player sees.
+    void PlayFire() override {}
+    void ShowLoudSpeakerBg(bool shown) override
+    {
+        m_LoudSpeakerBg = shown;
+        FiveShown(w.go_LoudSpeakerBg, shown);
+    }
+    bool LoudSpeakerBgShown() const override { return m_LoudSpeakerBg; }
+    void AddRanklistRow(int list, const std::string& rank, const std::string& nickname,
+                        const std::string& count) override
+    {
+        if (list < 0 || list > 2)
+            return;
+        FiveShown(w.ranklistPlaceholder[list], false);
+        GameObject* clone = FiveClone(w.ranklistRow[list], w.ranklistGrid[list], 0, 0);
+        if (clone == nullptr)
+            return;
+        clone->set_name(rank);
+        FiveSetLabel(FiveWidgetAt(clone, "Label_Rank"), rank);
+        FiveSetLabel(FiveWidgetAt(clone, "Label_NickName"), nickname);
+        if (!count.empty())
+            if (ZemraEngine::Transform* found = clone->transform()->Find("Label_Count"); FiveAlive(found))
+                FiveSetLabel(found->gameObject(), count);
+    }
+    void SetReceiveButton(bool enabled, bool received) override
+    {
+        FiveSetButton(w.btn_Receive, enabled);
+        if (received)
+            FiveSetLabel(FiveWidgetAt(w.btn_Receive, "Label"), "已领取");
+    }
+
+private:
+    GameObject* Find(Label which, int index) const
+    {
+        const auto found = w.labels.find({which, index});
+        return found == w.labels.end() ? nullptr : found->second;
+    }
+
+    FiveWidgets w;
+    bool m_BetsEnabled = false;
+    bool m_LoudSpeakerBg = false;
+    std::vector<zrt::WeakHandle<GameObject>> m_Records;
+    std::vector<zrt::WeakHandle<GameObject>> m_Marquee;
+};
+
+struct FiveEngineState
+{
+    FivePanelBehaviour* live = nullptr;
+    std::unique_ptr<EngineFiveView> view;
+    std::unique_ptr<FivePanelController_Phone> controller;
+};
+
+FiveEngineState& FiveState()
+{
+    static FiveEngineState state;
+    return state;
+}
+
+GameObject* FiveGlobal(const char* name)
+{
+    GameObject* found = GameObject::Find(name);
+    if (!FiveAlive(found))
+        ZemraEngine::Debug::LogError(std::string("FivePanelController_Phone: no object ") + name);
+    return FiveAlive(found) ? found : nullptr;
+}
+} // namespace
+
+void FivePanelBehaviour::Awake()
+{
+    FiveWidgets w;
+    w.panel = FiveGlobal("FivePanel");
+    w.tipsPanel = FiveGlobal("TipsPanel");
+    w.loudSpeakerPanel = FiveGlobal("LoudSpeakerPanel");
+    w.ranklingPanel = FiveGlobal("RanklingPanel");
+    GameObject* help = FiveGlobal("HelpPanel");
+    FiveShown(help, false);
+    FiveShown(w.ranklingPanel, false);
+    FiveShown(w.tipsPanel, false);
+    using L = IFiveView::Label;
+    for (int i = 0; i < 5; ++i)
+    {
+        const std::string n = std::to_string(i);
+        w.bets[i] = FiveWidgetAt(w.panel, "Go_BetButton/Btn_bet" + n);
+        w.labels[{L::BetCount, i}] = FiveWidgetAt(w.panel, "Go_BetCountLabel/Label_BetCount" + n);
+        w.labels[{L::AllCount, i}] = FiveWidgetAt(w.panel, "Go_AllCountLabel/Label_AllCount" + n);
+        w.labels[{L::Odds, i}] = FiveWidgetAt(w.panel, "Go_Odds/Lb_Odds" + n);
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        w.chips[i] = FiveWidgetAt(w.panel, "Go_CountToggle/Toggle_Count" + std::to_string(i));
+        w.labels[{L::Chip, i}] = FiveWidgetAt(w.chips[i], "Label");
+    }
+    for (int i = 0; i < 6; ++i)
+        w.labels[{L::Inning, i}] = FiveWidgetAt(w.panel, "Go_LabelInning/Label_Inning" + std::to_string(i));
+    w.labels[{L::MyCount, 0}] = FiveWidgetAt(w.panel, "Label_MyCount");
+    w.labels[{L::Time, 0}] = FiveWidgetAt(w.panel, "Go_Time/Label_Time");
+    w.labels[{L::WinCount, 0}] = FiveWidgetAt(w.panel, "Go_WinInfo/Label_WinCount");
+    w.sprite_Time = FiveWidgetAt(w.panel, "Go_Time/Sprite_Time");
+    w.go_AddCount = FiveWidgetAt(w.panel, "Go_AddCount");
+    w.go_LotteryInfo = FiveWidgetAt(w.panel, "Go_LotteryInfo");
+    w.sprite_LotteryRecord = FiveWidgetAt(w.panel, "Sprite_LotteryRecord");
+    w.sprite_LotteryResult = FiveWidgetAt(w.panel, "Sprite_LotteryResult");
+    for (int i = 0; i < 2; ++i)
+    {
+        w.label_LotteryNum[i] = FiveWidgetAt(w.sprite_LotteryResult, "Label_LotteryNum" + std::to_string(i));
+        w.sprite_LotteryColor[i] =
+            FiveWidgetAt(w.sprite_LotteryResult, "Sprite_LotteryColor" + std::to_string(i));
+    }
+    for (int i = 0; i < 5; ++i)
+        w.poker_Color[i] =
+            FiveWidgetAt(w.sprite_LotteryResult, "Pocker_Color/Poker_Color" + std::to_string(i));
+    w.go_WinInfo = FiveWidgetAt(w.panel, "Go_WinInfo");
+    w.uip_LnningControl = FiveWidgetAt(w.panel, "UIP_LnningControl");
+    w.btn_MyBank = FiveWidgetAt(w.panel, "Btn_MyBank");
+    w.btn_ClubDole = FiveWidgetAt(w.panel, "Btn_ClubDole");
+    w.btn_QuitFive = FiveWidgetAt(w.panel, "Btn_QuitFive");
+    w.btn_Ranking = FiveWidgetAt(w.panel, "Btn_Ranking");
+    w.go_LoudSpeakerBg = FiveWidgetAt(w.panel, "Go_LoudSpeakerBg");
+    w.go_NetDelay = FiveGlobal("NetDelayPanel") != nullptr
+                        ? FiveWidgetAt(FiveGlobal("NetDelayPanel"), "Go_NetDelay")
+                        : nullptr;
+    w.label_Tips = FiveWidgetAt(w.tipsPanel, "Label_Tips");
+    w.btn_TipsSure = FiveWidgetAt(w.tipsPanel, "Btn_TipsSure");
+    w.label_LoudSpeaker = FiveWidgetAt(w.loudSpeakerPanel, "Label_LoudSpeaker");
+    w.btn_Receive = FiveWidgetAt(w.ranklingPanel, "Btn_Receive");
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string n = std::to_string(i);
+        w.ranklistGrid[i] = FiveWidgetAt(w.ranklingPanel, "RanklistPanel" + n + "/Grid");
+        w.ranklistRow[i] = FiveWidgetAt(w.ranklingPanel, "RanklistInfo" + n);
+        w.ranklistPlaceholder[i] = FiveWidgetAt(w.ranklingPanel, "Label_MyRanklistInfo" + n);
+    }
+    FiveSetButton(w.btn_Receive, false);
+    FiveShown(w.go_LoudSpeakerBg, false);
+    FiveShown(w.sprite_LotteryRecord, false);
+    FiveShown(w.go_AddCount, false);
+
+    for (GameObject* bet : w.bets)
+        HookFiveClick<&FivePanelBehaviour::OnBtn_betClick>(bet, this);
+    for (GameObject* chip : w.chips)
+        HookFiveClick<&FivePanelBehaviour::OnToggle_CountClick>(chip, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_QuitFiveClick>(w.btn_QuitFive, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_TipsSureClick>(w.btn_TipsSure, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_RankingClick>(w.btn_Ranking, this);
+    HookFiveClick<&FivePanelBehaviour::onReceiveClick>(w.btn_Receive, this);
+
+    FiveEngineState& state = FiveState();
+    state.controller.reset();
+    state.live = this;
+    state.view = std::make_unique<EngineFiveView>(std::move(w));
+    FiveServices services;
+    services.loadScene = [](const std::string& name)
+    { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); };
+    state.controller = std::make_unique<FivePanelController_Phone>(*state.view, std::move(services));
+    state.controller->Awake();
+}
+
+void FivePanelBehaviour::Start()
+{
+    if (FivePanelController_Phone* controller = Controller())
+        controller->Start();
+}
+
+void FivePanelBehaviour::Update()
+{
+    if (FivePanelController_Phone* controller = Controller();
+        controller != nullptr && FiveState().live == this)
+        controller->Update(ZemraEngine::Time::deltaTime());
+}
+
+void FivePanelBehaviour::OnDestroy()
+{
+    FiveEngineState& state = FiveState();
+    if (state.live != this)
+        return;
+    state.controller.reset();
+    state.view.reset();
+    state.live = nullptr;
+}
+
+void FivePanelBehaviour::OnBtn_betClick(GameObject* go)
+{
+    // The suit is the button's index: "Btn_bet" + i.
+    const std::string name = FiveAlive(go) ? go->name() : std::string();
+    for (int i = 0; i < 5; ++i)
+        if (name == "Btn_bet" + std::to_string(i))
+            if (FivePanelController_Phone* controller = Controller())
+                controller->OnBtn_betClick(i);
+}
+
+void FivePanelBehaviour::OnToggle_CountClick(GameObject* go)
+{
+    const std::string name = FiveAlive(go) ? go->name() : std::string();
+    for (int i = 0; i < 3; ++i)
+        if (name == "Toggle_Count" + std::to_string(i))
+            if (FivePanelController_Phone* controller = Controller())
+                controller->OnToggle_CountClick(i);
+}
+
+void FivePanelBehaviour::OnBtn_QuitFiveClick(GameObject*)
+{
+    if (FivePanelController_Phone* controller = Controller())
+        controller->OnBtn_QuitFiveClick();
+}
+
+void FivePanelBehaviour::OnBtn_TipsSureClick(GameObject*)
+{
+    if (FivePanelController_Phone* controller = Controller())
+        controller->OnBtn_TipsSureClick();
+}
+
+void FivePanelBehaviour::OnBtn_RankingClick(GameObject*)
+{
+    FiveShown(FiveGlobal("RanklingPanel"), true);
+    if (FivePanelController_Phone* controller = Controller())
+        controller->OnBtn_RankingClick();
+}
+
+void FivePanelBehaviour::onReceiveClick(GameObject*)
+{
+    if (FivePanelController_Phone* controller = Controller())
+        controller->onReceiveClick();
+}
+
+FivePanelController_Phone* FivePanelBehaviour::Controller()
+{
+    return FiveState().controller.get();
+}
+
+void RegisterFiveSuitClasses()
+{
+    zrt::RegisterClasses<FivePanelBehaviour>();
+}
+
+void ResetFiveSuitBehaviours()
+{
+    FiveState() = FiveEngineState();
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The five-suit game's engine face: "FivePanelController_Phone", the scene "6_VURU"'s one
+// controller behaviour, finds the game's widgets by their scene-wide panels and the paths
+// below them, hooks the buttons and runs the game's plain code (FivePanelController.h) with
+// those widgets as its view, one frame per Update. Main thread only.
+
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+
+class FivePanelController_Phone;
+
+class FivePanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(FivePanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    void Awake();
+    void Start();
+    void Update();
+    void OnDestroy();
+
+    void OnBtn_betClick(ZemraEngine::GameObject* go);
+    void OnToggle_CountClick(ZemraEngine::GameObject* go);
+    void OnBtn_QuitFiveClick(ZemraEngine::GameObject* go);
+    void OnBtn_TipsSureClick(ZemraEngine::GameObject* go);
+    void OnBtn_RankingClick(ZemraEngine::GameObject* go);
+    void onReceiveClick(ZemraEngine::GameObject* go);
+
+    // The game's plain code while the behaviour lives; null otherwise.
+    static FivePanelController_Phone* Controller();
+};
+
+void RegisterFiveSuitClasses();
+// Forgets the live game.
+void ResetFiveSuitBehaviours();

@@ -1,0 +1,39 @@
+#include "game/FiveSuit/FiveSuitStartup.h"
+
+#include "Runtime/Utilities/StartupDriver.h"
+#include "game/FiveSuit/FivePanelController.h"
+#include "game/FiveSuit/FiveSuitBehaviours.h"
+#include "game/Lobby/LobbyBehaviours.h"
+
+namespace
+{
+// The reaction set before this game's start (the hall's, or the main game's with it).
+GlobalPanelBehaviour::LostConnectionHandler gFiveSuitPreviousLostConnection = nullptr;
+
+// Each controller reacts only while its own scene is loaded.
+void FiveSuitLostConnection(const std::string& sceneName)
+{
+    if (gFiveSuitPreviousLostConnection != nullptr)
+        gFiveSuitPreviousLostConnection(sceneName);
+    FivePanelController_Phone::OnLostConnection(sceneName);
+}
+
+void StartFiveSuit()
+{
+    RegisterFiveSuitClasses();
+    gFiveSuitPreviousLostConnection = GlobalPanelBehaviour::GetLostConnectionHandler();
+    GlobalPanelBehaviour::SetLostConnectionHandler(&FiveSuitLostConnection);
+}
+
+void StopFiveSuit()
+{
+    ResetFiveSuitBehaviours();
+    GlobalPanelBehaviour::SetLostConnectionHandler(gFiveSuitPreviousLostConnection);
+    gFiveSuitPreviousLostConnection = nullptr;
+}
+} // namespace
+
+void RegisterFiveSuitStartup()
+{
+    StartupDriver::Register(StartupLevel::Scripting, "five-suit", &StartFiveSuit, &StopFiveSuit);
+}

@@ -1,0 +1,161 @@
+// The five-suit game's engine face in the script player: its widgets found below the scene's
+// panels, the entering state written on the labels with the record icons cloned into the grid,
+// and a chip and a bet button clicked through the toolkit's listener.
+#include "game/FiveSuit/FivePanelController.h"
+#include "game/FiveSuit/FiveSuitBehaviours.h"
+#include "game/Net/Response.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkSceneFixture.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIEventListener.h"
+
+#include <gtest/gtest.h>
+
+using ZemraEngine::GameObject;
+
+namespace
+{
+class FiveSuitBehavioursTest : public FrameworkSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkSceneTest::SetUp();
+        RegisterFiveSuitClasses();
+        Response::SetLoadedSceneNameSource([] { return std::string("6_VURU"); });
+        GameObject* ui = GameObject::New("UI Root");
+        m_Panel = Child(ui, "FivePanel");
+        for (int i = 0; i < 5; ++i)
+        {
+            const std::string n = std::to_string(i);
+            At(m_Panel, "Go_BetButton/Btn_bet" + n)->AddComponent<UIButton>();
+            for (const char* label :
+                 {"Go_BetCountLabel/Label_BetCount", "Go_AllCountLabel/Label_AllCount", "Go_Odds/Lb_Odds"})
+                At(m_Panel, label + n)->AddComponent<UILabel>();
+            At(m_Panel, "Sprite_LotteryResult/Pocker_Color/Poker_Color" + n);
+        }
+        for (int i = 0; i < 3; ++i)
+            At(m_Panel, "Go_CountToggle/Toggle_Count" + std::to_string(i) + "/Label")
+                ->AddComponent<UILabel>();
+        for (int i = 0; i < 6; ++i)
+            At(m_Panel, "Go_LabelInning/Label_Inning" + std::to_string(i))->AddComponent<UILabel>();
+        for (int i = 0; i < 2; ++i)
+        {
+            At(m_Panel, "Sprite_LotteryResult/Label_LotteryNum" + std::to_string(i))->AddComponent<UILabel>();
+            At(m_Panel, "Sprite_LotteryResult/Sprite_LotteryColor" + std::to_string(i))
+                ->AddComponent<UISprite>();
+        }
+        for (const char* label : {"Label_MyCount", "Go_Time/Label_Time", "Go_WinInfo/Label_WinCount",
+                                  "Go_AddCount/Label_AddCount"})
+            At(m_Panel, label)->AddComponent<UILabel>();
+        for (const char* sprite : {"Go_Time/Sprite_Time", "Sprite_LotteryRecord", "Sprite_LotteryResult"})
+            At(m_Panel, sprite)->AddComponent<UISprite>();
+        for (const char* button : {"Btn_MyBank", "Btn_ClubDole", "Btn_QuitFive", "Btn_Ranking"})
+            At(m_Panel, button)->AddComponent<UIButton>();
+        for (const char* plain : {"Go_LotteryInfo", "UIP_LnningControl", "Go_LoudSpeakerBg"})
+            At(m_Panel, plain);
+        GameObject* tips = Child(ui, "TipsPanel");
+        At(tips, "Label_Tips")->AddComponent<UILabel>();
+        At(tips, "Btn_TipsSure");
+        At(Child(ui, "LoudSpeakerPanel"), "Label_LoudSpeaker/Sprite");
+        At(Child(ui, "HelpPanel"), "Btn_CloseHelp");
+        At(Child(ui, "NetDelayPanel"), "Go_NetDelay");
+        GameObject* rank = Child(ui, "RanklingPanel");
+        At(rank, "Btn_Receive/Label")->AddComponent<UILabel>();
+        At(rank, "Btn_Receive")->AddComponent<UIButton>();
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::string n = std::to_string(i);
+            At(rank, "RanklistPanel" + n + "/Grid");
+            At(rank, "RanklistInfo" + n);
+            At(rank, "Label_MyRanklistInfo" + n);
+        }
+        m_Log.emplace();
+        m_Behaviour = Child(ui, "GameController")->AddComponent<FivePanelBehaviour>();
+    }
+    void TearDown() override
+    {
+        m_Log.reset();
+        ResetFiveSuitBehaviours();
+        Response::Reset();
+        SceneState::Reset();
+        FrameworkSceneTest::TearDown();
+    }
+    // The object at `path` below `root`, made where missing.
+    static GameObject* At(GameObject* root, const std::string& path)
+    {
+        GameObject* at = root;
+        size_t start = 0;
+        for (;;)
+        {
+            const size_t slash = path.find('/', start);
+            const std::string name = path.substr(start, slash - start);
+            ZemraEngine::Transform* found = at->transform()->Find(name);
+            at = ZemraEngine::Object::Alive(found) ? found->gameObject() : Child(at, name);
+            if (slash == std::string::npos)
+                return at;
+            start = slash + 1;
+        }
+    }
+    std::string LabelAt(const std::string& path) const
+    {
+        return zrt::String::ToUTF8(At(m_Panel, path)->GetComponent<UILabel>()->text());
+    }
+    static void Receive(const std::string& text)
+    {
+        SocketClass::MessageStruct message;
+        message.Data = ByteArray(text.begin(), text.end());
+        Response::OnExtensionResponse(message);
+    }
+
+    std::optional<LogCapture> m_Log;
+    GameObject* m_Panel = nullptr;
+    FivePanelBehaviour* m_Behaviour = nullptr;
+};
+
+TEST_F(FiveSuitBehavioursTest, EnteringStateShowsOnTheWidgetsAndABetClonesItsStakeLabel)
+{
+    ASSERT_NE(FivePanelBehaviour::Controller(), nullptr);
+    EXPECT_FALSE(m_Log->ContainsText("no widget"));
+    EXPECT_FALSE(m_Log->ContainsText("no object"));
+    EXPECT_EQ(Response::GetHandler(ResponseHandler::FivePanelController_Phone),
+              FivePanelBehaviour::Controller());
+
+    Receive("202%enter%2,3,4,5,20%100,500,1000%3,25%200,50,30,20,60,40%66,65,61%10000%0,0,1000,0,0%0,100");
+    Frame();
+    EXPECT_EQ(LabelAt("Go_Odds/Lb_Odds4"), "x20倍");
+    EXPECT_EQ(LabelAt("Go_BetCountLabel/Label_BetCount2"), "1000");
+    EXPECT_EQ(LabelAt("Go_AllCountLabel/Label_AllCount0"), "100");
+    EXPECT_EQ(LabelAt("Go_CountToggle/Toggle_Count2/Label"), "1000");
+    EXPECT_EQ(LabelAt("Label_MyCount"), "10000");
+    EXPECT_EQ(LabelAt("Go_Time/Label_Time"), "3");
+    EXPECT_EQ(LabelAt("Go_LabelInning/Label_Inning5"), "40");
+    EXPECT_EQ(zrt::String::ToUTF8(At(m_Panel, "Go_Time/Sprite_Time")->GetComponent<UISprite>()->spriteName()),
+              "Five_time_xzsj");
+    GameObject* grid = At(m_Panel, "Go_LotteryInfo");
+    ASSERT_EQ(grid->transform()->childCount(), 3);
+    GameObject* third = grid->transform()->GetChild(2)->gameObject();
+    EXPECT_EQ(zrt::String::ToUTF8(third->GetComponent<UISprite>()->spriteName()), "Five_poker_3");
+    EXPECT_EQ(third->transform()->localPosition().x, 5.0f);
+
+    // A chip and a bet: the stake label "+500" flies from the second suit's place.
+    UIEventListener::Get(At(m_Panel, "Go_CountToggle/Toggle_Count1"))->OnClick();
+    UIEventListener::Get(At(m_Panel, "Go_BetButton/Btn_bet1"))->OnClick();
+    EXPECT_EQ(FiveClass::str_BetID, "1");
+    bool cloned = false;
+    for (int i = 0; i < m_Panel->transform()->childCount(); ++i)
+    {
+        GameObject* child = m_Panel->transform()->GetChild(i)->gameObject();
+        ZemraEngine::Transform* label = child->transform()->Find("Label_AddCount");
+        if (child->activeSelf() && ZemraEngine::Object::Alive(label) &&
+            zrt::String::ToUTF8(label->gameObject()->GetComponent<UILabel>()->text()) == "+500")
+            cloned = child->transform()->localPosition().x == 50.0f;
+    }
+    EXPECT_TRUE(cloned);
+}
+} // namespace

@@ -1,0 +1,516 @@
+// The five-suit game against the scripted fake game server: entering, a bet, the draw, the
+// win and the next round; the countdown, the count-up, the net-delay probe and the tips on the
+// controller's own clock; and the rules of its payloads, records and grid.
+#include "game/FiveSuit/FivePanelController.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/Response.h"
+#include "game/Net/SocketClass.h"
+#include "game/SceneState/SceneRecords.h"
+#include "testing/fake-game-server/RouterClient.h"
+#include "tools/fake-game-server/Scenario.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
+#include "testing/fake-game-server/FakeGameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+SocketClass::SocketClass* gFiveClient = nullptr;
+SocketClass::SocketClass* FiveClient()
+{
+    return gFiveClient;
+}
+
+struct FakeFiveView : IFiveView
+{
+    void SetLabel(Label which, int index, const std::string& text) override { labels[{which, index}] = text; }
+    std::string GetLabel(Label which, int index) const override
+    {
+        const auto found = labels.find({which, index});
+        return found == labels.end() ? std::string() : found->second;
+    }
+    void SetBetCountGrey(int suit, bool isGrey) override { grey[suit] = isGrey; }
+    void SetBetButtonsEnabled(bool enabled) override { betsEnabled = enabled; }
+    bool BetButtonsEnabled() const override { return betsEnabled; }
+    void SetBankButtonsEnabled(bool enabled) override { bankEnabled = enabled; }
+    void SetTimeSprite(const std::string& sprite) override { timeSprite = sprite; }
+    void ShowAddCount(float x, float y, const std::string& text) override
+    {
+        addCounts.push_back(text + "@" + std::to_string(static_cast<int>(x)) + "," +
+                            std::to_string(static_cast<int>(y)));
+    }
+    void ShowRecords(const std::vector<RecordIcon>& shown, bool hideNewest) override
+    {
+        icons = shown, newestHidden = hideNewest;
+    }
+    void SetCard(const std::string& sprite) override { card = sprite; }
+    void ShowCorners(const std::string& number, const std::string& suitSprite, bool red, bool shown) override
+    {
+        cornerNumber = number, cornerSprite = suitSprite, cornerRed = red, cornerNumberShown = shown;
+    }
+    void HideCorners() override { cornerSprite.clear(); }
+    void PlayDraw(int suit, float x, float y) override { draws.push_back({static_cast<float>(suit), x, y}); }
+    void ShowWinInfo(bool shown) override { winInfo = shown; }
+    void ShowNetDelay(bool shown) override { netDelay = shown; }
+    bool NetDelayShown() const override { return netDelay; }
+    bool RatioSelected() const override { return ratio; }
+    void ShowTipsPanel(const std::string& text, bool showSure) override { tip = text, sure = showSure; }
+    void HideTipsPanel() override { tip.clear(); }
+    std::string TipsText() const override { return tip; }
+    int CreateMarqueeLabel(const std::string& markup, bool vip) override
+    {
+        marquee.push_back(markup), vipMarks.push_back(vip);
+        return 100;
+    }
+    void PlaceMarqueeLabel(int x) override { placed.push_back({clock, x}); }
+    void DestroyMarqueeLabel() override { marquee.erase(marquee.begin()); }
+    void PlayFire() override { fire = true; }
+    void ShowLoudSpeakerBg(bool shown) override { loudSpeakerBg = shown; }
+    bool LoudSpeakerBgShown() const override { return loudSpeakerBg; }
+    void AddRanklistRow(int list, const std::string& rank, const std::string& nickname,
+                        const std::string& count) override
+    {
+        rows.push_back(std::to_string(list) + ":" + rank + ":" + nickname + ":" + count);
+    }
+    void SetReceiveButton(bool enabled, bool received) override
+    {
+        receiveEnabled = enabled, rewarded = received;
+    }
+
+    std::map<std::pair<Label, int>, std::string> labels;
+    std::map<int, bool> grey;
+    bool betsEnabled = false, bankEnabled = false, winInfo = false, netDelay = false, ratio = false;
+    bool newestHidden = false, cornerRed = false, cornerNumberShown = false, sure = false;
+    std::string timeSprite, card, cornerNumber, cornerSprite, tip;
+    std::vector<std::string> addCounts;
+    std::vector<RecordIcon> icons;
+    std::vector<std::array<float, 3>> draws;
+    std::vector<std::string> marquee, rows;
+    std::vector<bool> vipMarks;
+    // Where the first marquee label went, and when (the test's clock).
+    std::vector<std::pair<float, int>> placed;
+    float clock = 0;
+    bool fire = false, loudSpeakerBg = false, receiveEnabled = false, rewarded = false;
+};
+
+using L = IFiveView::Label;
+
+class FiveSuitFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeServers::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(FakeServers::LoadScenarioFile(FIVESUIT_SCENARIOS "/fivesuit.scenario", scenario, error))
+            << error;
+        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
+        ASSERT_TRUE(m_Server->Start());
+        Response::SetLoadedSceneNameSource([] { return std::string("6_VURU"); });
+        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
+        ASSERT_TRUE(m_Client);
+        gFiveClient = m_Client.get();
+        JsonEvent::SetLiveClientQuery(&FiveClient);
+        ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
+        FiveServices services;
+        services.loadScene = [this](const std::string& name) { m_Loads.push_back(name); };
+        m_Five = std::make_unique<FivePanelController_Phone>(m_View, std::move(services));
+        m_Five->Awake();
+    }
+    void TearDown() override
+    {
+        m_Five.reset();
+        JsonEvent::SetLiveClientQuery(nullptr);
+        gFiveClient = nullptr;
+        m_Client.reset();
+        m_Server.reset();
+        Response::Reset();
+        ServerInfo::f_NetDelayTime = 0;
+        LoginClass::isclearEdit = false;
+        SceneState::Reset();
+    }
+    // The player's frames at `step` seconds each: the connection's poll, then the game's Update.
+    template <typename Condition> bool RunFramesUntil(Condition done, float step = 0.02f)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+        {
+            m_Client->Update();
+            if (m_Five)
+                m_Five->Update(step);
+            std::this_thread::sleep_for(1ms);
+        }
+        return done();
+    }
+    // Frames without the connection's poll, for steps on the controller's clock alone.
+    void Frames(int count, float step)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            m_View.clock += step;
+            m_Five->Update(step);
+        }
+    }
+    void Receive(const std::string& text)
+    {
+        SocketClass::MessageStruct message;
+        message.MainID = 0;
+        message.Data = ByteArray(text.begin(), text.end());
+        Response::OnExtensionResponse(message);
+    }
+    std::vector<int32_t> ReceivedIds() const
+    {
+        std::vector<int32_t> ids;
+        for (const auto& frame : m_Server->Received())
+            ids.push_back(frame.MainID);
+        return ids;
+    }
+    void Enter()
+    {
+        m_Five->Start();
+        ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::MyCount, 0) == "10000"; }));
+    }
+
+    LogCapture m_Log;
+    FakeFiveView m_View;
+    std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
+    std::unique_ptr<SocketClass::SocketClass> m_Client;
+    std::unique_ptr<FivePanelController_Phone> m_Five;
+    bool m_Connected = false;
+    std::vector<std::string> m_Loads;
+};
+
+TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
+{
+    // No chip is chosen before the state arrives: a bet sends nothing and shows nothing.
+    m_Five->OnBtn_betClick(2);
+    Enter();
+    const auto entered = ReceivedIds();
+    EXPECT_EQ(std::find(entered.begin(), entered.end(), 203), entered.end());
+    EXPECT_TRUE(m_View.addCounts.empty());
+    EXPECT_EQ(m_View.GetLabel(L::Odds, 4), "x20倍");
+    EXPECT_EQ(m_View.GetLabel(L::Chip, 1), "500");
+    EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "1000");
+    EXPECT_EQ(m_View.GetLabel(L::AllCount, 2), "3000");
+    EXPECT_EQ(FiveClass::str_LotteryRecord_Group, (std::vector<std::string>{"5", "4", "3"}));
+    EXPECT_EQ(FiveClass::str_LotteryRecordNum_Group, (std::vector<std::string>{"10", "1", "1101"}));
+    ASSERT_EQ(m_View.icons.size(), 3u);
+    EXPECT_EQ(m_View.icons[0].sprite, "Five_poker_5");
+    EXPECT_EQ(m_View.timeSprite, "Five_time_xzsj");
+    EXPECT_TRUE(m_View.betsEnabled);
+    EXPECT_FALSE(m_View.bankEnabled);
+    // Entering shows the state as found: no draw animation.
+    EXPECT_TRUE(m_View.draws.empty());
+
+    // The chip of 500, a bet on suit 2: the stake label flies up and 203 goes out.
+    m_Five->OnToggle_CountClick(1);
+    m_Five->OnBtn_betClick(2);
+    EXPECT_EQ(m_View.addCounts, std::vector<std::string>{"+500@140,-150"});
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::BetCount, 2) == "1500"; }));
+    // (The net-delay probe may go out meanwhile: frames run faster than the server's clock.)
+    const auto received = m_Server->Received();
+    const auto bet =
+        std::find_if(received.begin(), received.end(), [](const auto& frame) { return frame.MainID == 203; });
+    ASSERT_NE(bet, received.end());
+    EXPECT_EQ(bet->Text(), R"({"PokerID":"2","BetID":"1"})");
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "8500");
+    EXPECT_TRUE(m_View.tip.empty());
+
+    // The draw: suit 2, queen; the grid grows, the other stakes turn grey, the marker flies.
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_View.draws.empty(); }));
+    EXPECT_EQ(m_View.icons.size(), 4u);
+    EXPECT_TRUE(m_View.newestHidden);
+    EXPECT_EQ(m_View.draws[0], (std::array<float, 3>{2, -360, 76}));
+    EXPECT_EQ(m_View.cornerNumber, "Q");
+    EXPECT_EQ(m_View.cornerSprite, "Five_poker_2");
+    EXPECT_EQ(m_View.card, "Five_poker_bg3");
+    EXPECT_TRUE(m_View.grey[0] && m_View.grey[4] && !m_View.grey[2]);
+    EXPECT_EQ(m_View.timeSprite, "Five_time_jssj");
+    EXPECT_FALSE(m_View.betsEnabled);
+    EXPECT_TRUE(m_View.bankEnabled);
+
+    // The win: 1500 on the drawn suit's label, the points count up to 10000 from 8500.
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.winInfo; }));
+    EXPECT_EQ(m_View.GetLabel(L::WinCount, 0), "1,500");
+    EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "1500");
+
+    // The next round clears the stakes and counts down the betting time again.
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.timeSprite == "Five_time_xzsj"; }));
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "10000");
+    EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "0");
+    EXPECT_EQ(m_View.GetLabel(L::AllCount, 2), "0");
+    EXPECT_EQ(m_View.GetLabel(L::Time, 0), "20");
+    EXPECT_FALSE(m_View.grey[0]);
+    EXPECT_FALSE(m_View.winInfo);
+    EXPECT_TRUE(m_View.betsEnabled);
+
+    m_Five->OnBtn_QuitFiveClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
+}
+
+TEST_F(FiveSuitFlowTest, BettingCountdownClosesTheBetsAtZeroAndANewOneReplacesIt)
+{
+    Enter();
+    ASSERT_EQ(m_View.GetLabel(L::Time, 0), "3");
+    Frames(10, 0.1f);
+    EXPECT_EQ(m_View.GetLabel(L::Time, 0), "2");
+    EXPECT_TRUE(m_View.betsEnabled);
+    // A new round before the count ends: one countdown from 9, one step a second.
+    Receive("205%round%9,0%1");
+    Frames(1, 0.5f);
+    EXPECT_EQ(m_View.GetLabel(L::Time, 0), "9");
+    Frames(2, 0.5f);
+    EXPECT_EQ(m_View.GetLabel(L::Time, 0), "8");
+    Frames(2, 0.5f);
+    EXPECT_EQ(m_View.GetLabel(L::Time, 0), "7");
+    Frames(14, 0.5f);
+    EXPECT_EQ(m_View.GetLabel(L::Time, 0), "0");
+    EXPECT_FALSE(m_View.betsEnabled);
+    Frames(4, 0.5f);
+    EXPECT_EQ(m_View.GetLabel(L::Time, 0), "0");
+}
+
+TEST_F(FiveSuitFlowTest, PointsCountUpByHalvingTheDistance)
+{
+    Enter();
+    m_View.SetLabel(L::MyCount, 0, "1000");
+    Receive("206%win%300%1100");
+    Frames(1, 0.02f);
+    std::vector<std::string> shown;
+    for (int i = 0; i < 6; ++i)
+    {
+        Frames(1, 0.1f);
+        shown.push_back(m_View.GetLabel(L::MyCount, 0));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"1050", "1075", "1087", "1100", "1100", "1100"}));
+    EXPECT_EQ(FivePanelController_Phone::CountUpStep(1100, 900), 900);
+
+    // No win: nothing is shown, only the points are kept.
+    m_View.winInfo = false;
+    Receive("206%win%0%777");
+    Frames(1, 0.02f);
+    EXPECT_FALSE(m_View.winInfo);
+    EXPECT_EQ(FiveClass::str_MyCount, "777");
+    EXPECT_TRUE(m_Log.ContainsText("没中奖"));
+}
+
+TEST_F(FiveSuitFlowTest, SlowProbeAnswerShowsTheDelayMarkerAndProbesAgain)
+{
+    Enter();
+    // The first probe three seconds after entering, answered half a second later.
+    ASSERT_TRUE(RunFramesUntil([&] { return m_Server->Received().size() >= 2; }));
+    Frames(5, 0.1f);
+    Receive("175%pong");
+    Frames(1, 0.02f);
+    EXPECT_TRUE(m_View.netDelay);
+    // Another probe three seconds later; a quick answer hides the marker.
+    EXPECT_FALSE(ServerInfo::isNetDelayTest);
+    Frames(29, 0.1f);
+    EXPECT_FALSE(ServerInfo::isNetDelayTest);
+    Frames(1, 0.1f);
+    EXPECT_TRUE(ServerInfo::isNetDelayTest);
+    ASSERT_TRUE(m_Server->WaitForReceived(3, kTestWaitDeadline));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{202, 175, 175}));
+    Receive("175%pong");
+    Frames(1, 0.0f);
+    EXPECT_FALSE(m_View.netDelay);
+}
+
+TEST_F(FiveSuitFlowTest, OneMessageIsHandledPerFrameAndBadOnesDoNotStopTheQueue)
+{
+    Enter();
+    Receive("no separators");
+    EXPECT_EQ(m_Five->QueuedMessages(), 0u);
+    Receive("113%points%4200");
+    Receive("210%totals%0,7;1,8");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "4200");
+    EXPECT_EQ(m_View.GetLabel(L::AllCount, 0), "100");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.GetLabel(L::AllCount, 0), "7");
+    EXPECT_EQ(m_View.GetLabel(L::AllCount, 1), "8");
+
+    // A short bet result, an unknown MainID: logged and dropped, the next one still handled.
+    Receive("203%bet%0");
+    Receive("999%what");
+    Receive("113%points%4300");
+    Frames(3, 0.02f);
+    EXPECT_TRUE(m_Log.Contains(LogModeWarning, "bet result without its suit or amount"));
+    EXPECT_TRUE(m_Log.ContainsText("Default case__999"));
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "4300");
+}
+
+TEST_F(FiveSuitFlowTest, TipsCloseThemselvesOrLeaveTheGame)
+{
+    Enter();
+    Receive("203%bet%2");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.tip, "不是投注时间，不可投注！");
+    EXPECT_FALSE(m_View.sure);
+    Frames(19, 0.1f);
+    EXPECT_FALSE(m_View.tip.empty());
+    Frames(2, 0.1f);
+    EXPECT_TRUE(m_View.tip.empty());
+
+    // Under maintenance the confirm leaves the game; once it is over the tip goes away.
+    Receive("205%round%20,0%0");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.tip, "游戏正在维护中...\r\n不接受投注！");
+    EXPECT_TRUE(m_View.sure);
+    m_Five->TestConnection();
+    m_Five->OnBtn_TipsSureClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return ReceivedIds().back() == 207; }));
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
+    m_Loads.clear();
+    Receive("205%round%20,0%1");
+    m_View.tip = "游戏正在维护中...\r\n不接受投注！";
+    Frames(1, 0.02f);
+    EXPECT_TRUE(m_View.tip.empty());
+
+    // The lost connection's confirm goes back to the login scene.
+    FivePanelController_Phone::OnLostConnection("6_VURU");
+    EXPECT_EQ(m_View.tip, "您已断线，请重新登录！");
+    m_Five->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+    EXPECT_TRUE(LoginClass::isclearEdit);
+}
+
+TEST_F(FiveSuitFlowTest, MarqueeRunsInSlowsPausesAndLeaves)
+{
+    Receive("154%ls%x%hello world%FF0000%1%1");
+    Frames(1, 0.02f);
+    Receive("154%ls%x%second%00FF00%1%0");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.marquee, (std::vector<std::string>{"[FF0000]hello\bworld[-]", "[00FF00]second[-]"}));
+    EXPECT_EQ(m_View.vipMarks, (std::vector<bool>{true, false}));
+    // Scrolling starts 2.6 s after the first label; the fire after 2 s, its background 1 s later.
+    Frames(127, 0.02f);
+    EXPECT_TRUE(m_View.placed.empty());
+    Frames(4, 0.02f);
+    ASSERT_GE(m_View.placed.size(), 2u);
+    EXPECT_EQ(m_View.placed[0].second, 340);
+    EXPECT_EQ(m_View.placed[1].second, 334);
+    EXPECT_TRUE(m_View.fire);
+    Frames(20, 0.02f);
+    EXPECT_TRUE(m_View.loudSpeakerBg);
+
+    // Six pixels a frame to -68 and -74, a 3 s pause, then -86 and one pixel a frame.
+    Frames(200, 0.02f);
+    std::vector<int> path;
+    float pausedFor = 0;
+    for (size_t i = 0; i < m_View.placed.size(); ++i)
+        if (m_View.placed[i].second <= -68 && m_View.placed[i].second >= -88)
+        {
+            path.push_back(m_View.placed[i].second);
+            if (m_View.placed[i].second == -86)
+                pausedFor = m_View.placed[i].first - m_View.placed[i - 1].first;
+        }
+    EXPECT_EQ(path, (std::vector<int>{-68, -74, -86, -87, -88}));
+    EXPECT_NEAR(pausedFor, 3.0f, 0.05f);
+
+    // The first leaves below -150 minus its width; the second starts at 340 at once.
+    Frames(300, 0.02f);
+    ASSERT_EQ(m_View.marquee, std::vector<std::string>{"[00FF00]second[-]"});
+    auto start = std::find_if(m_View.placed.begin(), m_View.placed.end(),
+                              [](const auto& place) { return place.second < -250; });
+    ASSERT_NE(start, m_View.placed.end());
+    EXPECT_EQ(start->second, -251);
+    EXPECT_EQ(std::next(start)->second, 340);
+    EXPECT_NEAR(std::next(start)->first, start->first + 0.02f, 1e-3f);
+    Frames(600, 0.02f);
+    EXPECT_TRUE(m_View.marquee.empty());
+    EXPECT_FALSE(m_View.loudSpeakerBg);
+    EXPECT_EQ(m_Five->MarqueeLabels(), 0u);
+}
+
+TEST_F(FiveSuitFlowTest, RanklistRowsAndTheReward)
+{
+    UserInfo::str_UserNickname = "Player";
+    Enter();
+    // A reply of one row adds nothing.
+    Receive("208%rank%1,1,Alice,900");
+    Frames(1, 0.02f);
+    EXPECT_TRUE(m_View.rows.empty());
+
+    m_Five->OnBtn_RankingClick();
+    m_Five->OnBtn_RankingClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_View.rows.empty(); }));
+    EXPECT_EQ(m_View.rows, (std::vector<std::string>{"0:1:Alice:900", "1:2:Bob:700", "1:3:Player:500"}));
+    EXPECT_TRUE(m_View.receiveEnabled);
+    EXPECT_TRUE(m_Log.ContainsText("此用户可获取奖励"));
+
+    // A reward of nothing is refused on the client; 300 points count up.
+    Receive("209%reward%0%0");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.tip, "奖励领取有误");
+    EXPECT_EQ(FiveClass::str_MyCount, "10000");
+    m_Five->onReceiveClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.rewarded; }));
+    EXPECT_EQ(m_View.tip, "奖励领取成功，\r\n您已获得300点数");
+    EXPECT_FALSE(m_View.receiveEnabled);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.GetLabel(L::MyCount, 0) == "10300"; }));
+    const auto received = m_Server->Received();
+    const auto ids = ReceivedIds();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 208), 1);
+    EXPECT_EQ(received.back().Text(), R"({"KEY":"2"})");
+    UserInfo::Reset();
+}
+
+TEST(FiveSuitRules, PayloadFieldsDropEmptyPieces)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"202%x%1,2,3,4,5", {"202", "x", "1,2,3,4,5"}},
+        {"202%%x", {"202", "x"}},
+        {"207%quit%1%", {"207", "quit", "1"}},
+        {"no separator", {}},
+    };
+    for (const auto& [text, fields] : cases)
+        EXPECT_EQ(FivePanelController_Phone::PayloadFields(text), fields) << text;
+}
+
+TEST(FiveSuitRules, RecordsDecodeToSuitAndBinaryNumber)
+{
+    const std::vector<std::tuple<int32_t, std::string, std::string>> cases = {
+        {66, "5", "10"}, {65, "4", "1"}, {61, "3", "1101"}, {0x2C, "2", "1100"}, {0x20, "2", "0"}};
+    for (const auto& [value, suit, number] : cases)
+        EXPECT_EQ(FivePanelController_Phone::DecodeRecord(value), std::make_pair(suit, number)) << value;
+}
+
+TEST(FiveSuitRules, GridPlacesAndMarkerTargets)
+{
+    using A = std::array<float, 2>;
+    EXPECT_EQ(FivePanelController_Phone::RecordPosition(16), (A{-125, 43}));
+    EXPECT_EQ(FivePanelController_Phone::MarkerTarget(17), (A{-165, 14}));
+    EXPECT_EQ(FivePanelController_Phone::RecordPosition(15), (A{330, 74}));
+    EXPECT_EQ(FivePanelController_Phone::MarkerTarget(16), (A{-620, 45}));
+    EXPECT_EQ(FivePanelController_Phone::MarkerTarget(0), (A{-165, 76}));
+}
+
+TEST(FiveSuitRules, RatioLabelsNeverShowNaN)
+{
+    const std::vector<std::string> stats = {"200", "50", "30", "20", "60", "40"};
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < stats.size(); ++i)
+        shown.push_back(FivePanelController_Phone::InningText(stats, i, true));
+    EXPECT_EQ(shown, (std::vector<std::string>{"200", "25.0%", "15.0%", "10.0%", "30.0%", "20.0%"}));
+    EXPECT_EQ(FivePanelController_Phone::InningText(stats, 3, false), "20");
+    EXPECT_EQ(FivePanelController_Phone::InningText({"0", "0", "5"}, 1, true), "0.0%");
+    EXPECT_EQ(FivePanelController_Phone::InningText({"0", "0", "5"}, 2, true), "0.0%");
+    EXPECT_EQ(FivePanelController_Phone::InningText({"x", "3"}, 1, true), "0.0%");
+}
+} // namespace

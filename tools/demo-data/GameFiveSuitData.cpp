@@ -1,0 +1,209 @@
+// The five-suit game's scene "6_VURU" as its controller finds it: the game panel with its bet
+// buttons, stake, total and odds labels, chips, statistics, record grid and card, the
+// loudspeaker, help, tips, ranklist and net-delay panels; and the widgets drawn on them.
+
+#include "tools/demo-data/GameScenes.h"
+
+#include <algorithm>
+
+namespace
+{
+GameObjectDescription FiveNode(std::string name, std::vector<GameObjectDescription> children = {})
+{
+    return GameObjectDescription{std::move(name), {}, std::move(children)};
+}
+
+// The object at `path` below `nodes`, sharing what earlier paths made.
+void FiveInsert(std::vector<GameObjectDescription>& nodes, const std::string& path)
+{
+    const size_t slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    auto node = std::find_if(nodes.begin(), nodes.end(),
+                             [&](const GameObjectDescription& n) { return n.name == first; });
+    if (node == nodes.end())
+    {
+        nodes.push_back(FiveNode(first));
+        node = nodes.end() - 1;
+    }
+    if (slash != std::string::npos)
+        FiveInsert(node->children, path.substr(slash + 1));
+}
+
+// The controller finds `path` below `root` child by child; the root itself by its name.
+void LookUpFive(std::vector<GameLookup>& lookups, const std::string& root, const std::string& path)
+{
+    std::string parent = root;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t slash = path.find('/', start);
+        const std::string name = path.substr(start, slash - start);
+        lookups.push_back(GameLookup{"FivePanelController_Phone", GameLookupScope::Child, parent, name, ""});
+        if (slash == std::string::npos)
+            return;
+        parent += "/" + name;
+        start = slash + 1;
+    }
+}
+
+const char* const kFiveRoot = "UI Root";
+
+// Each panel of the scene (found by its scene-wide name) with the paths of its widgets.
+std::vector<std::pair<std::string, std::vector<std::string>>> FivePanels()
+{
+    std::vector<std::string> game = {"UIP_LnningControl",
+                                     "Btn_Pay",
+                                     "Btn_QuitFive",
+                                     "Btn_Help",
+                                     "Go_AddCount/Label_AddCount",
+                                     "Go_LotteryInfo",
+                                     "Sprite_LotteryRecord",
+                                     "Sprite_Border",
+                                     "Sprite_PokerBorder",
+                                     "Go_Time/Label_Time",
+                                     "Go_Time/Sprite_Time",
+                                     "Label_MyCount",
+                                     "Go_WinInfo/Label_WinCount",
+                                     "Win_Count",
+                                     "Go_LoudSpeakerBg",
+                                     "Go_Fire",
+                                     "Btn_Ranking",
+                                     "Btn_MyBank",
+                                     "Btn_ClubDole"};
+    for (int i = 0; i < 5; ++i)
+    {
+        const std::string n = std::to_string(i);
+        for (const char* prefix : {"Go_BetButton/Btn_bet", "Go_BetCountLabel/Label_BetCount",
+                                   "Go_AllCountLabel/Label_AllCount", "Go_Odds/Lb_Odds"})
+            game.push_back(prefix + n);
+        game.push_back("Sprite_LotteryResult/Pocker_Color/Poker_Color" + n);
+    }
+    for (int i = 0; i < 3; ++i)
+        game.push_back("Go_CountToggle/Toggle_Count" + std::to_string(i) + "/Label");
+    for (int i = 0; i < 6; ++i)
+        game.push_back("Go_LabelInning/Label_Inning" + std::to_string(i));
+    for (int i = 0; i < 2; ++i)
+    {
+        game.push_back("Sprite_LotteryResult/Label_LotteryNum" + std::to_string(i));
+        game.push_back("Sprite_LotteryResult/Sprite_LotteryColor" + std::to_string(i));
+    }
+    std::vector<std::string> rank = {"Btn_CloseRanklist", "Btn_Receive/Label"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string n = std::to_string(i);
+        rank.push_back("Label_RanklistPanel" + n);
+        rank.push_back("Label_MyRanklistInfo" + n);
+        rank.push_back("RanklistPanel" + n + "/Grid");
+        rank.push_back("RanklistInfo" + n);
+        rank.push_back("Toggle23/Toggle_Ranklist" + n);
+    }
+    return {{"FivePanel", game},
+            {"LoudSpeakerPanel", {"Label_LoudSpeaker/Sprite"}},
+            {"HelpPanel", {"Btn_CloseHelp"}},
+            {"TipsPanel", {"Label_Tips", "Btn_TipsSure", "Btn_BecomeVIP", "Btn_CloseTipsPanel"}},
+            {"RanklingPanel", rank},
+            {"NetDelayPanel", {"Go_NetDelay"}}};
+}
+} // namespace
+
+GameSceneDescription FiveSuitScene()
+{
+    GameSceneDescription scene;
+    scene.name = "6_VURU";
+    std::vector<GameObjectDescription> ui = {GameObjectDescription{"Camera", {"UICamera"}, {}}};
+    for (const auto& [panel, paths] : FivePanels())
+    {
+        GameObjectDescription node = FiveNode(panel);
+        for (const std::string& path : paths)
+        {
+            FiveInsert(node.children, path);
+            LookUpFive(scene.lookups, std::string(kFiveRoot) + "/" + panel, path);
+        }
+        ui.push_back(std::move(node));
+        scene.lookups.push_back(
+            GameLookup{"FivePanelController_Phone", GameLookupScope::Deep, kFiveRoot, panel, ""});
+    }
+    scene.roots = {GameObjectDescription{kFiveRoot, {"UIRoot", "UIPanel"}, std::move(ui)},
+                   GameObjectDescription{"GameController", {"FivePanelController_Phone"}, {}}};
+    scene.lookups.push_back(GameLookup{"FivePanelController_Phone", GameLookupScope::Behaviour, "", "",
+                                       "FivePanelController_Phone"});
+    return scene;
+}
+
+void AddFiveSuitWidgets(std::vector<GameWidget>& all)
+{
+    const std::string panel = std::string(kFiveRoot) + "/FivePanel";
+    // The green table, the card in the middle, the five suits' bet buttons in a row below it
+    // with their odds, stakes and totals, the countdown and the player's points at the top.
+    all.push_back({"6_VURU", panel, 0, 0, 640, 480, 0, {20, 90, 60}, "Flat", "", 0});
+    all.push_back(
+        {"6_VURU", panel + "/Sprite_LotteryResult", 0, 60, 110, 150, 2, {250, 250, 240}, "Rounded", "", 0});
+    all.push_back(
+        {"6_VURU", panel + "/Go_Time/Label_Time", 200, 190, 80, 40, 3, {255, 230, 90}, "", "20", 30});
+    all.push_back(
+        {"6_VURU", panel + "/Label_MyCount", -200, 190, 160, 40, 3, {255, 255, 255}, "", "10000", 26});
+    const unsigned char suits[5][3] = {
+        {40, 40, 40}, {200, 40, 40}, {40, 40, 40}, {200, 40, 40}, {230, 180, 40}};
+    for (int i = 0; i < 5; ++i)
+    {
+        const std::string n = std::to_string(i);
+        const float x = 90.0f * float(i) - 180.0f;
+        all.push_back(
+            {"6_VURU", panel + "/Go_BetButton/Btn_bet" + n, x, -120, 80, 70, 2, {}, "Rounded", "", 0});
+        std::copy(suits[i], suits[i] + 3, all.back().rgb);
+        all.push_back({"6_VURU",
+                       panel + "/Go_Odds/Lb_Odds" + n,
+                       x,
+                       -70,
+                       80,
+                       24,
+                       3,
+                       {255, 255, 255},
+                       "",
+                       "x" + std::to_string(i + 2) + "倍",
+                       18});
+        all.push_back({"6_VURU",
+                       panel + "/Go_BetCountLabel/Label_BetCount" + n,
+                       x,
+                       -120,
+                       80,
+                       24,
+                       3,
+                       {255, 255, 255},
+                       "",
+                       "0",
+                       20});
+        all.push_back({"6_VURU",
+                       panel + "/Go_AllCountLabel/Label_AllCount" + n,
+                       x,
+                       -170,
+                       80,
+                       24,
+                       3,
+                       {200, 230, 200},
+                       "",
+                       "0",
+                       18});
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string toggle = panel + "/Go_CountToggle/Toggle_Count" + std::to_string(i);
+        all.push_back(
+            {"6_VURU", toggle, 220, 40.0f - 50.0f * float(i), 70, 40, 2, {240, 170, 40}, "Rounded", "", 0});
+        all.push_back({"6_VURU",
+                       toggle + "/Label",
+                       0,
+                       0,
+                       70,
+                       30,
+                       3,
+                       {255, 255, 255},
+                       "",
+                       i == 0   ? "100"
+                       : i == 1 ? "500"
+                                : "1000",
+                       20});
+    }
+    all.push_back(
+        {"6_VURU", panel + "/Btn_QuitFive", -280, 200, 60, 40, 2, {90, 140, 210}, "Rounded", "", 0});
+}
