@@ -184,29 +184,14 @@ public:
     }
 
 private:
-    static UIPanel* Find(BankPanel panel)
+    static UIPanel* Find(BankPanel panel) { return PanelOf(panel, false); }
+    static UIPanel* Make(BankPanel panel) { return PanelOf(panel, true); }
+    // The panel, made from its prefab when `make` is set and it does not exist yet.
+    template <class T> static UIPanel* PanelOf(UIBaseWindow* window, bool make)
     {
-        UIBaseWindow* window = Bank().window;
-        if (window == nullptr)
-            return nullptr;
-        switch (panel)
-        {
-        case BankPanel::Deposit:
-            return window->ContainUIPanel<Panel_BankDeposit>() ? window->GetUIPanel<Panel_BankDeposit>()
-                                                               : nullptr;
-        case BankPanel::DrawMoney:
-            return window->ContainUIPanel<Panel_BankDrawMoney>() ? window->GetUIPanel<Panel_BankDrawMoney>()
-                                                                 : nullptr;
-        case BankPanel::InputNum:
-            return window->ContainUIPanel<Panel_BankInputNum>() ? window->GetUIPanel<Panel_BankInputNum>()
-                                                                : nullptr;
-        case BankPanel::ModifyCode:
-            return window->ContainUIPanel<Panel_BankModifyCode>() ? window->GetUIPanel<Panel_BankModifyCode>()
-                                                                  : nullptr;
-        }
-        return nullptr;
+        return make || window->ContainUIPanel<T>() ? window->GetUIPanel<T>() : nullptr;
     }
-    static UIPanel* Make(BankPanel panel)
+    static UIPanel* PanelOf(BankPanel panel, bool make)
     {
         UIBaseWindow* window = Bank().window;
         if (window == nullptr)
@@ -214,13 +199,13 @@ private:
         switch (panel)
         {
         case BankPanel::Deposit:
-            return window->GetUIPanel<Panel_BankDeposit>();
+            return PanelOf<Panel_BankDeposit>(window, make);
         case BankPanel::DrawMoney:
-            return window->GetUIPanel<Panel_BankDrawMoney>();
+            return PanelOf<Panel_BankDrawMoney>(window, make);
         case BankPanel::InputNum:
-            return window->GetUIPanel<Panel_BankInputNum>();
+            return PanelOf<Panel_BankInputNum>(window, make);
         case BankPanel::ModifyCode:
-            return window->GetUIPanel<Panel_BankModifyCode>();
+            return PanelOf<Panel_BankModifyCode>(window, make);
         }
         return nullptr;
     }
