@@ -31,6 +31,9 @@ void AppendMainGameDescriptions(std::vector<GameSceneDescription>& scenes)
 
 void AddMainGameWidgets(std::vector<GameWidget>& all)
 {
+    // The panel's own background over the whole screen: the camera keeps what the last scene
+    // drew wherever nothing is drawn.
+    GameWidgetAdder(all, "3_TAVO", "UI Root/").Sprite("GamePanel", 0, 0, 640, 480, 0, {25, 40, 60}, "Flat");
     GameWidgetAdder game(all, "3_TAVO", "UI Root/GamePanel/");
 
     // The board's frame in the middle with its three walls, the scores along the top, the bet
