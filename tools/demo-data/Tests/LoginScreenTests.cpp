@@ -122,9 +122,10 @@ void ExpectScreenAsReference(const std::string& scenario, const std::string& mar
     const std::string run =
         "env ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1 ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + servers.WebPort() +
         " ZEMRA_WEB_ADDRESS=127.0.0.1:" + servers.WebPort() + " " + ZEMRA_PLAYER_EXECUTABLE + " --data " +
-        data + " --headless" + (manualClock ? " --manual-clock" : "") + " --frames " + std::to_string(frames) + " --builtin-resources " +
-        ZEMRA_BUILTIN_RESOURCES_DIR + " --screenshot-marks " + marks + " --screenshot-dir " +
-        (folder / "shots").string() + " > " + console + " 2>&1";
+        data + " --headless" + (manualClock ? " --manual-clock" : "") + " --frames " +
+        std::to_string(frames) + " --builtin-resources " + ZEMRA_BUILTIN_RESOURCES_DIR +
+        " --screenshot-marks " + marks + " --screenshot-dir " + (folder / "shots").string() + " > " +
+        console + " 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0) << ReadLoginText(console);
 
     const std::string shot = (folder / "shots" / (mark + ".png")).string();
