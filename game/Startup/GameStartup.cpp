@@ -27,6 +27,7 @@
 #include "game/NetScripts/NetBehaviours.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "game/SceneState/SceneRecords.h"
+#include "game/Stone/StoneStartup.h"
 #include "game/Strongbox/StrongboxStartup.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
@@ -143,6 +144,7 @@ void RegisterGameStartup()
     RegisterClientStartup();
     RegisterGuildStartup();
     RegisterStrongboxStartup();
+    RegisterStoneStartup();
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
                             &RemoveScriptSendMessageTarget);

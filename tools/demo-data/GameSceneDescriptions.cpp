@@ -482,9 +482,9 @@ GameSceneDescription BankPanel(const char* name, const std::vector<std::string>&
 
 std::vector<GameSceneDescription> MakeDescriptions()
 {
-    std::vector<GameSceneDescription> scenes = {
-        AwakeScene(),         LoginScene(),          HallScene(),          MainGameScene(),
-        LaterScene("4_VUZA"), LaterScene("5_Stone"), LaterScene("6_VURU"), LaterScene("DiceGame")};
+    std::vector<GameSceneDescription> scenes = {AwakeScene(),         LoginScene(),          HallScene(),
+                                                MainGameScene(),      LaterScene("4_VUZA"),  StoneScene(),
+                                                LaterScene("6_VURU"), LaterScene("DiceGame")};
     // The nine shared panels in the order the shared panel loads them.
     scenes.push_back(Panel("PropsPanel", {}));
     GameSceneDescription payChoice =
