@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
+#include "game/BonusGame/BonusGameStartup.h"
 #include "game/Bridge/BridgeStartup.h"
 #include "game/Client/ClientStartup.h"
 #include "game/Framework/DebugLog.h"
@@ -145,6 +146,7 @@ void RegisterGameStartup()
     RegisterGuildStartup();
     RegisterStrongboxStartup();
     RegisterStoneStartup();
+    RegisterBonusGameStartup();
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
                             &RemoveScriptSendMessageTarget);
