@@ -21,6 +21,7 @@
 #include "tools/demo-data/WriterSupport.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,26 @@ struct GameWidget
     int32_t fontSize = 0;
 };
 const std::vector<GameWidget>& GameWidgets();
+
+// Adds one scene's widgets below a path prefix: sprites tinted `rgb`, white labels one line high
+// (the font size plus 8) at depth 30 unless given.
+class GameWidgetAdder
+{
+public:
+    GameWidgetAdder(std::vector<GameWidget>& all, std::string scene, std::string prefix)
+        : m_All(all), m_Scene(std::move(scene)), m_Prefix(std::move(prefix))
+    {
+    }
+    void Sprite(const std::string& path, float x, float y, int32_t w, int32_t h, int32_t depth,
+                std::initializer_list<unsigned char> rgb, const char* sprite);
+    void Label(const std::string& path, float x, float y, int32_t w, const char* text, int32_t size,
+               int32_t depth = 30);
+
+private:
+    std::vector<GameWidget>& m_All;
+    std::string m_Scene;
+    std::string m_Prefix;
+};
 // The main game's panel widgets (GameMainGameData.cpp).
 void AddMainGameWidgets(std::vector<GameWidget>& all);
 
