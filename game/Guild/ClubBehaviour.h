@@ -1,0 +1,27 @@
+#pragma once
+// The behaviour "ClubPanel" on the hall's guild screen: a view over the screen's widgets (elements
+// found by name below the screen's root, rows copied from their templates under the lists'
+// grids), the guild's controller (ClubPanel.h) behind it, and the screen's buttons wired to it.
+// Waking publishes the controller to the hall (HallClubRelay), so the hall's guild button (which
+// asks for the guild's data) opens the screen once the reply arrives. Main thread only.
+
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+
+class ClubPanel;
+
+class ClubPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(ClubPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    void Awake();
+    // The screen and its sub-panels start hidden.
+    void Start();
+    void OnDestroy();
+
+    // A button's click handed to the controller's handler of that button.
+    template <void (ClubPanel::*Handler)()> void OnClubClick(ZemraEngine::GameObject* go);
+};
+
+void RegisterGuildClasses();
+// Forgets the live screen's view and controller (the guild's clean-up).
+void ResetClubBehaviour();

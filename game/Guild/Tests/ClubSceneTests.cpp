@@ -1,0 +1,269 @@
+// The guild screen's script class in the script player against the scripted fake game server:
+// the hall's guild button opens it, the lists are copies of their templates under the grids,
+// and the screen's and the rows' buttons reach the guild.
+
+#include "Runtime/Dynamics/DynamicsStartup.h"
+#include "game/Guild/ClubBehaviour.h"
+#include "game/Lobby/HallClubRelay.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/Response.h"
+#include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Physics.h"
+#include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkSceneFixture.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIGrid.h"
+#include "toolkit/Interaction/UIInput.h"
+#include "tools/fake-game-server/ScenarioConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using ZemraEngine::GameObject;
+
+namespace
+{
+// The hall as far as the guild goes: every guild reply to the live guild screen.
+struct ClubSceneHall : IExtensionResponse
+{
+    void OnExtensionResponse(const SocketClass::MessageStruct& message) override
+    {
+        if (message.MainID >= 1001 && message.MainID <= 1015 && HallClubRelay::Get() != nullptr)
+            HallClubRelay::Get()->OnExtensionResponse(message);
+    }
+};
+
+class ClubSceneTest : public FrameworkSceneTest
+{
+protected:
+    // Buttons take clicks through their colliders.
+    void SetUpGfxDevice() override
+    {
+        FrameworkSceneTest::SetUpGfxDevice();
+        m_RegisterAreas = [areas = m_RegisterAreas]
+        {
+            areas();
+            Zemra::RegisterDynamicsStartup();
+        };
+    }
+    void SetUp() override
+    {
+        FrameworkSceneTest::SetUp();
+        RegisterGuildClasses();
+        Response::SetLoadedSceneNameSource([] { return std::string("2_Hall"); });
+        Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
+        UserInfo::str_UserID = "1001";
+        std::string error;
+        m_Connection.emplace();
+        ASSERT_TRUE(m_Connection->Start(GUILD_SCENARIOS "/guild.scenario", error, [] { Frame(); })) << error;
+        m_Server = &m_Connection->Server();
+        LoadClubScreen();
+    }
+    void TearDown() override
+    {
+        // The connection closes while the engine's log is still captured.
+        m_Connection.reset();
+        ResetClubBehaviour();
+        Response::Reset();
+        UserInfo::Reset();
+        SceneState::Reset();
+        FrameworkSceneTest::TearDown();
+    }
+    // The object at `path` below `parent`, made with the names on the way when missing.
+    static GameObject* At(GameObject* parent, const std::string& path)
+    {
+        GameObject* go = parent;
+        size_t start = 0;
+        while (start < path.size())
+        {
+            const size_t end = std::min(path.find('/', start), path.size());
+            const std::string name = path.substr(start, end - start);
+            ZemraEngine::Transform* found = go->transform()->Find(name);
+            go = found != nullptr ? found->gameObject() : Child(go, name);
+            start = end + 1;
+        }
+        return go;
+    }
+    static void AddButton(GameObject* go)
+    {
+        go->AddComponent<ZemraEngine::BoxCollider>();
+        go->AddComponent<UIButton>();
+    }
+    // The guild screen as the hall's scene has it: labels, inputs, buttons, the lists' grids
+    // and the hidden row templates with their children.
+    void LoadClubScreen()
+    {
+        GameObject* ui = GameObject::New("UI Root");
+        m_Root = At(ui, "ClubPanel");
+        for (const char* button :
+             {"ClubChoicePanel/Btn_CloseClubChoice", "ClubChoicePanel/Btn_CreatClub",
+              "ClubChoicePanel/Btn_SearchClub", "ClubInfoPanel/Btn_Upgrade",
+              "ClubInfoPanel/Btn_CloseClubInfo", "ClubInfoPanel/Btn_ClubDole", "ClubInfoPanel/Btn_ClubTask",
+              "ClubInfoPanel/Btn_Jurisdiction", "ClubInfoPanel/Btn_ApplicantionInfo",
+              "ClubInfoPanel/Btn_ClubSignOut", "ClubUpgradePanel/Btn_CloseClubUpgrade",
+              "ClubUpgradePanel/Btn_UpgradeClub", "PostionSettingPanel/Btn_ClosePostionSetting",
+              "PostionSettingPanel/Btn_PostionSetting"})
+            AddButton(At(m_Root, button));
+        for (const char* label :
+             {"ClubInfoPanel/Label/Lb_MyClubName", "ClubInfoPanel/Label/Lb_MyClubID",
+              "ClubInfoPanel/Label/Lb_MyClubMemberCount", "ClubInfoPanel/Label/Lb_MyClubLevel",
+              "ClubInfoPanel/Btn_ApplicantionInfo/Lb_ApplicantionInfo",
+              "ClubInfoPanel/Btn_ApplicantionInfo/Go_ApplyNum/Label", "ClubUpgradePanel/Lb_NextLevel",
+              "ClubUpgradePanel/Lb_ClubNum", "ClubUpgradePanel/Lb_UpgradeCost",
+              "ClubUpgradePanel/Lb_MyScore"})
+            At(m_Root, label)->AddComponent<UILabel>();
+        At(m_Root, "SearchClubPanel/Input_ClubID")->AddComponent<UIInput>();
+        for (const char* grid : {"ClubInfoPanel/MyClubPanel/Grid", "ClubInfoPanel/ClubJoinPanel/Grid",
+                                 "PostionSettingPanel/PostionPanel/Grid"})
+            At(m_Root, grid)->AddComponent<UIGrid>();
+        At(m_Root, "ClubUpgradePanel/Go_UpgradeInfoList");
+        const struct
+        {
+            const char* path;
+            std::vector<const char*> labels, buttons;
+        } templates[] = {
+            {"ClubInfoPanel/ClubMemberInfo",
+             {"Lb_ID", "Lb_NickName", "Lb_Position", "Lb_Donated", "Lb_Received", "Lb_Modify"},
+             {"Btn_Modify"}},
+            {"ClubInfoPanel/ClubJoinInfo",
+             {"Lb_ID", "Lb_NickName", "Lb_Time", "Lb_Tips"},
+             {"Btn_Yes", "Btn_No"}},
+            {"ClubUpgradePanel/Go_UpgradeInfo", {"Lb_UpgradeName", "Lb_Times", "Lb_EachGetPoint"}, {}},
+            {"PostionSettingPanel/PostionSettingInfo",
+             {"Lb_Position", "Lb_Num", "Lb_Times"},
+             {"Tg_PositionSetting"}},
+        };
+        for (const auto& t : templates)
+        {
+            GameObject* row = At(m_Root, t.path);
+            At(row, "Bg")->AddComponent<UISprite>();
+            for (const char* label : t.labels)
+                At(row, label)->AddComponent<UILabel>();
+            for (const char* button : t.buttons)
+                AddButton(At(row, button));
+            row->SetActive(false);
+        }
+        m_Root->AddComponent<ClubPanelBehaviour>();
+        Frame();
+    }
+    GameObject* Find(const std::string& path) const
+    {
+        ZemraEngine::Transform* found = m_Root->transform()->Find(path);
+        return found != nullptr ? found->gameObject() : nullptr;
+    }
+    static std::string LabelText(GameObject* go)
+    {
+        return zrt::String::ToUTF8(go->GetComponent<UILabel>()->text());
+    }
+    static void Click(GameObject* go) { UIEventListener::Get(go)->OnClick(); }
+    // The rows under a list's grid, in order.
+    std::vector<GameObject*> Rows(const std::string& grid) const
+    {
+        std::vector<GameObject*> rows;
+        ZemraEngine::Transform* parent = Find(grid)->transform();
+        for (int32_t i = 0; i < parent->childCount(); ++i)
+            rows.push_back(parent->GetChild(i)->gameObject());
+        return rows;
+    }
+    static std::string RowLabel(GameObject* row, const std::string& child)
+    {
+        return LabelText(row->transform()->Find(child)->gameObject());
+    }
+    bool Shown(const std::string& path) const
+    {
+        GameObject* go = Find(path);
+        return go != nullptr && go->activeSelf();
+    }
+    template <typename Condition> bool RunFramesUntil(Condition done)
+    {
+        return m_Connection->RunFramesUntil(done);
+    }
+    // The hall's entry query (silent), then the guild button's: the screen is open.
+    void OpenFromHall()
+    {
+        ClubClass::isFirstSendClubMsg = true;
+        JsonEvent::SendJsonMsg(1001);
+        ASSERT_TRUE(RunFramesUntil([] { return ClubClass::ClubID == "777"; }));
+        EXPECT_FALSE(m_Root->activeSelf());
+        JsonEvent::SendJsonMsg(1001);
+        ASSERT_TRUE(RunFramesUntil([&] { return m_Root->activeSelf(); }));
+    }
+
+    LogCapture m_Log;
+    ClubSceneHall m_Hall;
+    std::optional<ScenarioConnection> m_Connection;
+    FakeGameServer::FakeGameServer* m_Server = nullptr;
+    GameObject* m_Root = nullptr;
+};
+
+TEST_F(ClubSceneTest, TheHallsGuildButtonOpensTheScreenWithTheMembersUnderTheGrid)
+{
+    EXPECT_FALSE(m_Root->activeSelf());
+    EXPECT_FALSE(Shown("ClubInfoPanel"));
+    OpenFromHall();
+    EXPECT_TRUE(Shown("ClubInfoPanel"));
+    EXPECT_EQ(LabelText(Find("ClubInfoPanel/Label/Lb_MyClubName")), "Stars");
+    EXPECT_EQ(LabelText(Find("ClubInfoPanel/Label/Lb_MyClubMemberCount")), "4/50");
+    EXPECT_EQ(LabelText(Find("ClubInfoPanel/Btn_ApplicantionInfo/Go_ApplyNum/Label")), "3");
+
+    // The second reply rebuilt the list: four copies, shown, the templates left hidden.
+    const std::vector<GameObject*> rows = Rows("ClubInfoPanel/MyClubPanel/Grid");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_FALSE(Find("ClubInfoPanel/ClubMemberInfo")->activeSelf());
+    const char* const names[] = {"Ann", "Me", "Bob", "Cid"};
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        EXPECT_TRUE(rows[i]->activeSelf()) << i;
+        EXPECT_EQ(RowLabel(rows[i], "Lb_NickName"), names[i]) << i;
+        // Only the own row is tinted.
+        const ZemraEngine::Color bg =
+            rows[i]->transform()->Find("Bg")->gameObject()->GetComponent<UISprite>()->color();
+        EXPECT_EQ(bg.a < 1.0f, i == 1) << i;
+    }
+    EXPECT_EQ(RowLabel(rows[1], "Lb_Donated"), "1000");
+    EXPECT_FALSE(rows[0]->transform()->Find("Btn_Modify")->gameObject()->activeSelf());
+
+    // A manageable member's modify button opens the positions; a position row's choice is taken.
+    Click(rows[3]->transform()->Find("Btn_Modify")->gameObject());
+    EXPECT_EQ(ClubClass::str_MemberSettingID, "1003");
+    EXPECT_TRUE(Shown("PostionSettingPanel"));
+    const std::vector<GameObject*> positions = Rows("PostionSettingPanel/PostionPanel/Grid");
+    ASSERT_EQ(positions.size(), 4u);
+    EXPECT_EQ(RowLabel(positions[2], "Lb_Position"), "Elite");
+    Click(positions[2]->transform()->Find("Tg_PositionSetting")->gameObject());
+    EXPECT_EQ(ClubClass::str_PositionID, "3");
+
+    // A screen button: the upgrade's terms, asked for and listed.
+    Click(Find("ClubInfoPanel/Btn_Upgrade"));
+    ASSERT_TRUE(RunFramesUntil([&] { return Shown("ClubUpgradePanel"); }));
+    EXPECT_EQ(m_Server->Received().back().MainID, 1005);
+    EXPECT_EQ(LabelText(Find("ClubUpgradePanel/Lb_UpgradeCost")), "200000");
+    const std::vector<GameObject*> terms = Rows("ClubUpgradePanel/Go_UpgradeInfoList");
+    ASSERT_EQ(terms.size(), 3u);
+    EXPECT_EQ(terms[1]->transform()->localPosition().y, 30.0f);
+    EXPECT_EQ(RowLabel(terms[1], "Lb_EachGetPoint"), "600");
+}
+
+TEST_F(ClubSceneTest, AnApplicationRowsYesDecidesThatApplication)
+{
+    OpenFromHall();
+    Click(Find("ClubInfoPanel/Btn_ApplicantionInfo"));
+    ASSERT_TRUE(RunFramesUntil([&] { return Shown("ClubInfoPanel/ClubJoinPanel"); }));
+    std::vector<GameObject*> rows = Rows("ClubInfoPanel/ClubJoinPanel/Grid");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(RowLabel(rows[1], "Lb_Tips"), "已拒绝");
+
+    // The list is rebuilt once the answer is taken; the old rows are gone, not duplicated.
+    const size_t before = m_Server->Received().size();
+    Click(rows[0]->transform()->Find("Btn_Yes")->gameObject());
+    ASSERT_TRUE(m_Connection->ReceivedCountIs(before + 2));
+    EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","applyID":"31","isAgree":"1"})");
+    ASSERT_TRUE(RunFramesUntil([&] { return Rows("ClubInfoPanel/ClubJoinPanel/Grid") != rows; }));
+    EXPECT_EQ(Rows("ClubInfoPanel/ClubJoinPanel/Grid").size(), 3u);
+}
+} // namespace
