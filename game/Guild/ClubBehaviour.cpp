@@ -4,6 +4,7 @@
 #include "game/Guild/ClubPanel.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
+#include "toolkit/Core/EventDelegate.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIEventListener.h"
@@ -228,6 +229,14 @@ void OnClubRowClick(zrt::Object*, GameObject* go)
         s_ClubView->RunRowAction(go, *s_ClubPanel);
 }
 
+// The admission rule's popup: the player's choice (and the value the controller sets, which
+// it takes itself as well) reported to the guild.
+void OnClubVerifyTypeChange(zrt::Object*)
+{
+    if (s_ClubPanel != nullptr && ZemraEngine::Object::Alive(UIPopupList::current))
+        s_ClubPanel->ChangeVerifyType(zrt::String::ToUTF8(UIPopupList::current->value()));
+}
+
 struct ClubButton
 {
     const char* name;
@@ -281,6 +290,12 @@ void ClubPanelBehaviour::Awake()
         if (ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(gameObject(), button.name);
             ZemraEngine::Object::Alive(found))
             UIEventListener::Get(found->gameObject())->onClick = button.bind(this);
+    if (ZemraEngine::Transform* found =
+            GameUtility::UItool::FindDeepChild(gameObject(), "UIP_JurisdictionControl");
+        ZemraEngine::Object::Alive(found))
+        if (UIPopupList* popup = found->gameObject()->GetComponent<UIPopupList>();
+            ZemraEngine::Object::Alive(popup))
+            EventDelegate::Set(popup->onChange, EventDelegate::Callback::New(&OnClubVerifyTypeChange));
 }
 
 void ClubPanelBehaviour::Start()

@@ -18,6 +18,7 @@
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIPopupList.h"
 #include "tools/fake-game-server/ScenarioConnection.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,8 @@ protected:
     void SetUp() override
     {
         FrameworkSceneTest::SetUp();
+        // Captured once the player has started (its start sets up the log anew).
+        m_Log.emplace();
         RegisterGuildClasses();
         Response::SetLoadedSceneNameSource([] { return std::string("2_Hall"); });
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
@@ -66,6 +69,9 @@ protected:
     }
     void TearDown() override
     {
+        // Every element and row child the guild wrote was found.
+        for (const CapturedLogEntry& entry : m_Log->Entries())
+            EXPECT_EQ(entry.text.find("ClubPanel: missing"), std::string::npos) << entry.text;
         // The connection closes while the engine's log is still captured.
         m_Connection.reset();
         ResetClubBehaviour();
@@ -73,6 +79,7 @@ protected:
         UserInfo::Reset();
         SceneState::Reset();
         FrameworkSceneTest::TearDown();
+        m_Log.reset();
     }
     // The object at `path` below `parent`, made with the names on the way when missing.
     static GameObject* At(GameObject* parent, const std::string& path)
@@ -107,7 +114,7 @@ protected:
               "ClubInfoPanel/Btn_Jurisdiction", "ClubInfoPanel/Btn_ApplicantionInfo",
               "ClubInfoPanel/Btn_ClubSignOut", "ClubUpgradePanel/Btn_CloseClubUpgrade",
               "ClubUpgradePanel/Btn_UpgradeClub", "PostionSettingPanel/Btn_ClosePostionSetting",
-              "PostionSettingPanel/Btn_PostionSetting"})
+              "PostionSettingPanel/Btn_PostionSetting", "JurisdictionPanel/Btn_Setting"})
             AddButton(At(m_Root, button));
         for (const char* label :
              {"ClubInfoPanel/Label/Lb_MyClubName", "ClubInfoPanel/Label/Lb_MyClubID",
@@ -118,10 +125,15 @@ protected:
               "ClubUpgradePanel/Lb_MyScore"})
             At(m_Root, label)->AddComponent<UILabel>();
         At(m_Root, "SearchClubPanel/Input_ClubID")->AddComponent<UIInput>();
-        for (const char* grid : {"ClubInfoPanel/MyClubPanel/Grid", "ClubInfoPanel/ClubJoinPanel/Grid",
-                                 "PostionSettingPanel/PostionPanel/Grid"})
+        At(m_Root, "JurisdictionPanel/UIP_JurisdictionControl")->AddComponent<UIPopupList>();
+        for (const char* grid :
+             {"ClubInfoPanel/MyClubPanel/Grid", "ClubInfoPanel/ClubJoinPanel/Grid",
+              "PostionSettingPanel/PostionPanel/Grid", "JurisdictionPanel/JurisdictionInfoPanel/Grid"})
             At(m_Root, grid)->AddComponent<UIGrid>();
-        At(m_Root, "ClubUpgradePanel/Go_UpgradeInfoList");
+        for (const char* go :
+             {"ClubUpgradePanel/Go_UpgradeInfoList", "ClubInfoPanel/Go_ClubListInfo",
+              "ClubInfoPanel/Go_ClubJoinMsg", "CreatClubPanel", "ClubTaskPanel", "SignOutClubPanel"})
+            At(m_Root, go);
         const struct
         {
             const char* path;
@@ -133,7 +145,10 @@ protected:
             {"ClubInfoPanel/ClubJoinInfo",
              {"Lb_ID", "Lb_NickName", "Lb_Time", "Lb_Tips"},
              {"Btn_Yes", "Btn_No"}},
-            {"ClubUpgradePanel/Go_UpgradeInfo", {"Lb_UpgradeName", "Lb_Times", "Lb_EachGetPoint"}, {}},
+            {"ClubUpgradePanel/Go_UpgradeInfo",
+             {"Lb_UpgradeName", "Lb_UpgradeNum", "Lb_Times", "Lb_EachGetPoint"},
+             {}},
+            {"JurisdictionPanel/JurisdictionInfo", {"Lb_Position", "Lb_Times", "Lb_EachGet"}, {}},
             {"PostionSettingPanel/PostionSettingInfo",
              {"Lb_Position", "Lb_Num", "Lb_Times"},
              {"Tg_PositionSetting"}},
@@ -194,7 +209,7 @@ protected:
         ASSERT_TRUE(RunFramesUntil([&] { return m_Root->activeSelf(); }));
     }
 
-    LogCapture m_Log;
+    std::optional<LogCapture> m_Log;
     ClubSceneHall m_Hall;
     std::optional<ScenarioConnection> m_Connection;
     FakeGameServer::FakeGameServer* m_Server = nullptr;
@@ -247,6 +262,22 @@ TEST_F(ClubSceneTest, TheHallsGuildButtonOpensTheScreenWithTheMembersUnderTheGri
     ASSERT_EQ(terms.size(), 3u);
     EXPECT_EQ(terms[1]->transform()->localPosition().y, 30.0f);
     EXPECT_EQ(RowLabel(terms[1], "Lb_EachGetPoint"), "600");
+}
+
+TEST_F(ClubSceneTest, TheAdmissionRulePopupsChoiceIsTheOneSent)
+{
+    OpenFromHall();
+    Click(Find("ClubInfoPanel/Btn_Jurisdiction"));
+    EXPECT_TRUE(Shown("JurisdictionPanel"));
+    UIPopupList* popup = Find("JurisdictionPanel/UIP_JurisdictionControl")->GetComponent<UIPopupList>();
+    EXPECT_EQ(zrt::String::ToUTF8(popup->value()), "需要审核");
+    popup->set_value(zrt::String::New("直接通过"));
+    EXPECT_EQ(ClubClass::int_VerifyTypeBackup, 2);
+    popup->set_value(zrt::String::New("需要审核"));
+    const size_t before = m_Server->Received().size();
+    Click(Find("JurisdictionPanel/Btn_Setting"));
+    ASSERT_TRUE(RunFramesUntil([] { return ClubClass::int_VerifyType == 1; }));
+    EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","verifyType":"1"})");
 }
 
 TEST_F(ClubSceneTest, AnApplicationRowsYesDecidesThatApplication)
