@@ -238,16 +238,19 @@ GameObjectDescription ClubScreen(std::vector<GameLookup>& lookups)
     for (const auto& [panel, names] : panels)
     {
         Objects controls = Tree(names);
-        if (std::string(panel) == "ClubInfoPanel")
-            for (GameObjectDescription& control : controls)
-                if (control.name == "Btn_ApplicantionInfo")
-                    control.children = Nodes({"Lb_ApplicantionInfo", "Go_ApplyNum"});
         children.push_back(Node(panel, {}, std::move(controls)));
         Append(lookups, Found("ClubPanel", root, {panel}));
         Append(lookups, Found("ClubPanel", root + "/" + panel, names));
+        for (GameObjectDescription& control : children.back().children)
+            if (Objects rowChildren = ClubControlChildren(control.name); !rowChildren.empty())
+            {
+                std::vector<std::string> childNames;
+                for (const GameObjectDescription& child : rowChildren)
+                    childNames.push_back(child.name);
+                control.children = std::move(rowChildren);
+                Append(lookups, Found("ClubPanel", root + "/" + panel + "/" + control.name, childNames));
+            }
     }
-    Append(lookups, Found("ClubPanel", root + "/ClubInfoPanel/Btn_ApplicantionInfo",
-                          {"Lb_ApplicantionInfo", "Go_ApplyNum"}));
     return Node("ClubPanel", {"ClubPanel"}, std::move(children));
 }
 
