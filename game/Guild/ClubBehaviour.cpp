@@ -2,6 +2,7 @@
 
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Guild/ClubPanel.h"
+#include "game/Guild/ClubTipsPanel.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
 #include "toolkit/Core/EventDelegate.h"
@@ -20,6 +21,13 @@ ZRT_BEGIN_CLASS_NAMED(ClubPanelBehaviour, zrt::kGameAssemblyName, "", "ClubPanel
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
     ZRT_METHOD(OnDestroy);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(ClubTipsPanelBehaviour, zrt::kGameAssemblyName, "", "ClubTipsPanel")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnBtn_CloseClubTipsClick);
 ZRT_END_CLASS()
 
 namespace
@@ -219,6 +227,26 @@ private:
     std::map<GameObject*, ClubRowAction> m_Actions;
 };
 
+// The tip box's two widgets.
+class ClubTipsWidgetsView final : public IClubTipsView
+{
+public:
+    explicit ClubTipsWidgetsView(GameObject* root)
+        : m_Root(root), m_Text(LobbyWidgets::Child(root, "Lb_ClubTips", "ClubTipsPanel"))
+    {
+    }
+    void SetShown(bool shown) override { LobbyWidgets::Show(m_Root, shown); }
+    void SetText(const std::string& text) override { LobbyWidgets::SetLabel(m_Text, text); }
+
+private:
+    GameObject* m_Root;
+    GameObject* m_Text;
+};
+
+ClubTipsPanelBehaviour* s_TipsBehaviour = nullptr;
+std::unique_ptr<ClubTipsWidgetsView> s_TipsView;
+std::unique_ptr<ClubTipsPanel> s_TipsPanel;
+
 ClubPanelBehaviour* s_ClubBehaviour = nullptr;
 std::unique_ptr<ClubWidgetsView> s_ClubView;
 std::unique_ptr<ClubPanel> s_ClubPanel;
@@ -316,13 +344,48 @@ template <void (ClubPanel::*Handler)()> void ClubPanelBehaviour::OnClubClick(Gam
         (s_ClubPanel.get()->*Handler)();
 }
 
+void ClubTipsPanelBehaviour::Awake()
+{
+    s_TipsBehaviour = this;
+    s_TipsView = std::make_unique<ClubTipsWidgetsView>(gameObject());
+    s_TipsPanel = std::make_unique<ClubTipsPanel>(*s_TipsView);
+    s_TipsPanel->Awake();
+    if (GameObject* close = LobbyWidgets::Child(gameObject(), "Btn_CloseClubTips", "ClubTipsPanel"))
+        UIEventListener::Get(close)->onClick =
+            UIEventListener::VoidDelegate::Bind<&ClubTipsPanelBehaviour::OnBtn_CloseClubTipsClick>(this);
+}
+
+void ClubTipsPanelBehaviour::Start()
+{
+    if (s_TipsBehaviour == this && s_TipsPanel != nullptr)
+        s_TipsPanel->Start();
+}
+
+void ClubTipsPanelBehaviour::OnDestroy()
+{
+    if (s_TipsBehaviour != this)
+        return;
+    s_TipsPanel.reset();
+    s_TipsView.reset();
+    s_TipsBehaviour = nullptr;
+}
+
+void ClubTipsPanelBehaviour::OnBtn_CloseClubTipsClick(GameObject*)
+{
+    if (s_TipsBehaviour == this && s_TipsPanel != nullptr)
+        s_TipsPanel->OnBtn_CloseClubTipsClick();
+}
+
 void RegisterGuildClasses()
 {
-    zrt::RegisterClasses<ClubPanelBehaviour>();
+    zrt::RegisterClasses<ClubPanelBehaviour, ClubTipsPanelBehaviour>();
 }
 
 void ResetClubBehaviour()
 {
+    s_TipsPanel.reset();
+    s_TipsView.reset();
+    s_TipsBehaviour = nullptr;
     s_ClubPanel.reset();
     s_ClubView.reset();
     s_ClubBehaviour = nullptr;

@@ -22,6 +22,19 @@ public:
     template <void (ClubPanel::*Handler)()> void OnClubClick(ZemraEngine::GameObject* go);
 };
 
+// The behaviour "ClubTipsPanel" on the shared tip box (made once by the shared panel, kept
+// across scenes): "Lb_ClubTips" shows the text, "Btn_CloseClubTips" closes it (ClubTipsPanel.h).
+class ClubTipsPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(ClubTipsPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    void Awake();
+    // The box starts hidden.
+    void Start();
+    void OnDestroy();
+    void OnBtn_CloseClubTipsClick(ZemraEngine::GameObject* go);
+};
+
 void RegisterGuildClasses();
-// Forgets the live screen's view and controller (the guild's clean-up).
+// Forgets the live screen's and tip box's views and controllers (the guild's clean-up).
 void ResetClubBehaviour();

@@ -520,7 +520,7 @@ std::vector<GameSceneDescription> MakeDescriptions()
     scenes.push_back(tips);
     scenes.push_back(Panel("ClubDolePanel", {}));
     scenes.push_back(Panel("ReceiveClubPanel", {}));
-    scenes.push_back(Panel("ClubTipsPanel", {}));
+    scenes.push_back(Panel("ClubTipsPanel", Nodes({"Btn_CloseClubTips", "Lb_ClubTips"})));
     // The strongbox window's panels, opened from the hall: deposit, draw, keypad and password.
     scenes.push_back(
         BankPanel("Panel_BankDeposit", {"Input", "ProtectPoints", "UsedPoints", "PassWord", "Label_PassError",

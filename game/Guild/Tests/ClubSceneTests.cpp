@@ -163,6 +163,11 @@ protected:
                 AddButton(At(row, button));
             row->SetActive(false);
         }
+        // The shared tip box, as the shared panel makes it.
+        m_Tips = GameObject::New("ClubTipsPanel");
+        AddButton(At(m_Tips, "Btn_CloseClubTips"));
+        At(m_Tips, "Lb_ClubTips")->AddComponent<UILabel>();
+        m_Tips->AddComponent<ClubTipsPanelBehaviour>();
         m_Root->AddComponent<ClubPanelBehaviour>();
         Frame();
     }
@@ -214,12 +219,14 @@ protected:
     std::optional<ScenarioConnection> m_Connection;
     FakeGameServer::FakeGameServer* m_Server = nullptr;
     GameObject* m_Root = nullptr;
+    GameObject* m_Tips = nullptr;
 };
 
-TEST_F(ClubSceneTest, TheHallsGuildButtonOpensTheScreenWithTheMembersUnderTheGrid)
+TEST_F(ClubSceneTest, TheGuildButtonsReplyOpensTheScreenWithTheMembersUnderTheGrid)
 {
     EXPECT_FALSE(m_Root->activeSelf());
     EXPECT_FALSE(Shown("ClubInfoPanel"));
+    EXPECT_FALSE(m_Tips->activeSelf());
     OpenFromHall();
     EXPECT_TRUE(Shown("ClubInfoPanel"));
     EXPECT_EQ(LabelText(Find("ClubInfoPanel/Label/Lb_MyClubName")), "Stars");
@@ -278,6 +285,14 @@ TEST_F(ClubSceneTest, TheAdmissionRulePopupsChoiceIsTheOneSent)
     Click(Find("JurisdictionPanel/Btn_Setting"));
     ASSERT_TRUE(RunFramesUntil([] { return ClubClass::int_VerifyType == 1; }));
     EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","verifyType":"1"})");
+
+    // The success shows in the shared tip box; closing it closes the rights panel too.
+    EXPECT_TRUE(m_Tips->activeSelf());
+    EXPECT_EQ(LabelText(m_Tips->transform()->Find("Lb_ClubTips")->gameObject()), "入会申请条件修改成功");
+    EXPECT_TRUE(Shown("JurisdictionPanel"));
+    Click(m_Tips->transform()->Find("Btn_CloseClubTips")->gameObject());
+    EXPECT_FALSE(m_Tips->activeSelf());
+    EXPECT_FALSE(Shown("JurisdictionPanel"));
 }
 
 TEST_F(ClubSceneTest, AnApplicationRowsYesDecidesThatApplication)
