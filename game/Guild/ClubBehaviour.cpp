@@ -1,6 +1,7 @@
 #include "game/Guild/ClubBehaviour.h"
 
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
 #include "game/Lobby/LobbyWidgets.h"
@@ -18,6 +19,18 @@
 #include <vector>
 
 ZRT_BEGIN_CLASS_NAMED(ClubPanelBehaviour, zrt::kGameAssemblyName, "", "ClubPanel")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnDestroy);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(ClubDolePanelBehaviour, zrt::kGameAssemblyName, "", "ClubDolePanel")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnDestroy);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(ReceiveClubPanelBehaviour, zrt::kGameAssemblyName, "", "ReceiveClubPanel")
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
     ZRT_METHOD(OnDestroy);
@@ -56,7 +69,12 @@ void OnClubRowClick(zrt::Object* target, GameObject* go);
 class ClubWidgetsView final : public IClubView
 {
 public:
-    explicit ClubWidgetsView(GameObject* root) : m_Root(root) {}
+    // `rootElement` is the name the controller gives the root itself; `owner` names the
+    // behaviour in the log of a missing element.
+    ClubWidgetsView(GameObject* root, const char* rootElement, const char* owner)
+        : m_Root(root), m_RootElement(rootElement), m_Owner(owner)
+    {
+    }
 
     void SetShown(const std::string& element, bool shown) override
     {
@@ -181,7 +199,7 @@ private:
             buttons = {{"Tg_PositionSetting", ClubRowAction::Kind::Position}};
         for (const auto& [name, kind] : buttons)
         {
-            GameObject* button = LobbyWidgets::Child(row, name, "ClubPanel");
+            GameObject* button = LobbyWidgets::Child(row, name, m_Owner);
             if (button == nullptr)
                 continue;
             m_Actions[button] = ClubRowAction{list, kind, id};
@@ -196,20 +214,20 @@ private:
         return ZemraEngine::Object::Alive(component) ? component : nullptr;
     }
     static bool IsInput(GameObject* go) { return Component<UIInput>(go) != nullptr; }
-    static GameObject* RowChild(GameObject* row, const std::string& child)
+    GameObject* RowChild(GameObject* row, const std::string& child) const
     {
-        return LobbyWidgets::Child(row, child, "ClubPanel");
+        return LobbyWidgets::Child(row, child, m_Owner);
     }
     // The element below the root, found once: the rows copied later carry their templates'
     // names and must not shadow them.
     GameObject* Find(const std::string& element) const
     {
-        if (element == "ClubPanel")
+        if (element == m_RootElement)
             return m_Root;
         if (const auto found = m_Found.find(element);
             found != m_Found.end() && ZemraEngine::Object::Alive(found->second))
             return found->second;
-        GameObject* go = LobbyWidgets::Child(m_Root, element, "ClubPanel");
+        GameObject* go = LobbyWidgets::Child(m_Root, element, m_Owner);
         if (go != nullptr)
             m_Found[element] = go;
         return go;
@@ -222,6 +240,8 @@ private:
     }
 
     GameObject* m_Root;
+    const char* m_RootElement;
+    const char* m_Owner;
     mutable std::map<std::string, GameObject*> m_Found;
     std::map<std::string, std::vector<GameObject*>> m_Rows;
     std::map<GameObject*, ClubRowAction> m_Actions;
@@ -247,6 +267,55 @@ ClubTipsPanelBehaviour* s_TipsBehaviour = nullptr;
 std::unique_ptr<ClubTipsWidgetsView> s_TipsView;
 std::unique_ptr<ClubTipsPanel> s_TipsPanel;
 
+ClubDolePanelBehaviour* s_DoleBehaviour = nullptr;
+std::unique_ptr<ClubWidgetsView> s_DoleView;
+std::unique_ptr<ClubDolePanel> s_DolePanel;
+
+ReceiveClubPanelBehaviour* s_ReceiveBehaviour = nullptr;
+std::unique_ptr<ClubWidgetsView> s_ReceiveView;
+std::unique_ptr<ReceiveClubPanel> s_ReceivePanel;
+
+// A button of a guild panel by name and the binding of its click to the panel's handler.
+template <class Behaviour> struct GuildButton
+{
+    const char* name;
+    UIEventListener::VoidDelegate* (*bind)(Behaviour* behaviour);
+};
+// Wires each button found below the behaviour's object; a panel without one (an older
+// scene) runs without it.
+template <class Behaviour, size_t N>
+void WireGuildButtons(Behaviour* behaviour, const GuildButton<Behaviour> (&buttons)[N])
+{
+    for (const GuildButton<Behaviour>& button : buttons)
+        if (ZemraEngine::Transform* found =
+                GameUtility::UItool::FindDeepChild(behaviour->gameObject(), button.name);
+            ZemraEngine::Object::Alive(found))
+            UIEventListener::Get(found->gameObject())->onClick = button.bind(behaviour);
+}
+
+template <void (ClubDolePanel::*Handler)()>
+UIEventListener::VoidDelegate* BindDole(ClubDolePanelBehaviour* behaviour)
+{
+    return UIEventListener::VoidDelegate::Bind<&ClubDolePanelBehaviour::OnDoleClick<Handler>>(behaviour);
+}
+const GuildButton<ClubDolePanelBehaviour> kDoleButtons[] = {
+    {"Btn_CloseClubDole", &BindDole<&ClubDolePanel::OnBtn_CloseClubDoleClick>},
+    {"Btn_Receive", &BindDole<&ClubDolePanel::OnBtn_ReceiveClick>},
+    {"Btn_Contribution", &BindDole<&ClubDolePanel::OnBtn_ContributionClick>},
+    {"Btn_ReceiveAll", &BindDole<&ClubDolePanel::OnBtn_ReceiveAllClick>},
+};
+
+template <void (ReceiveClubPanel::*Handler)()>
+UIEventListener::VoidDelegate* BindReceive(ReceiveClubPanelBehaviour* behaviour)
+{
+    return UIEventListener::VoidDelegate::Bind<&ReceiveClubPanelBehaviour::OnReceiveClick<Handler>>(
+        behaviour);
+}
+const GuildButton<ReceiveClubPanelBehaviour> kReceiveButtons[] = {
+    {"Btn_CloseReceive_Contribution", &BindReceive<&ReceiveClubPanel::OnBtn_CloseReceive_ContributionClick>},
+    {"Btn_Receive_Contribution", &BindReceive<&ReceiveClubPanel::OnBtn_Receive_ContributionClick>},
+};
+
 ClubPanelBehaviour* s_ClubBehaviour = nullptr;
 std::unique_ptr<ClubWidgetsView> s_ClubView;
 std::unique_ptr<ClubPanel> s_ClubPanel;
@@ -265,19 +334,13 @@ void OnClubVerifyTypeChange(zrt::Object*)
         s_ClubPanel->ChangeVerifyType(zrt::String::ToUTF8(UIPopupList::current->value()));
 }
 
-struct ClubButton
-{
-    const char* name;
-    UIEventListener::VoidDelegate* (*bind)(ClubPanelBehaviour* behaviour);
-};
-
 template <void (ClubPanel::*Handler)()> UIEventListener::VoidDelegate* BindClub(ClubPanelBehaviour* behaviour)
 {
     return UIEventListener::VoidDelegate::Bind<&ClubPanelBehaviour::OnClubClick<Handler>>(behaviour);
 }
 
 // The screen's buttons and the controller's handler each runs.
-const ClubButton kClubButtons[] = {
+const GuildButton<ClubPanelBehaviour> kClubButtons[] = {
     {"Btn_CloseClubChoice", &BindClub<&ClubPanel::OnBtn_CloseClubChoiceClick>},
     {"Btn_CreatClub", &BindClub<&ClubPanel::OnBtn_CreatClubClick>},
     {"Btn_CloseCreatClub", &BindClub<&ClubPanel::OnBtn_CloseCreatClubClick>},
@@ -310,14 +373,10 @@ const ClubButton kClubButtons[] = {
 void ClubPanelBehaviour::Awake()
 {
     s_ClubBehaviour = this;
-    s_ClubView = std::make_unique<ClubWidgetsView>(gameObject());
+    s_ClubView = std::make_unique<ClubWidgetsView>(gameObject(), "ClubPanel", "ClubPanel");
     s_ClubPanel = std::make_unique<ClubPanel>(*s_ClubView);
     s_ClubPanel->Awake();
-    for (const ClubButton& button : kClubButtons)
-        // A screen without a button (an older scene) runs without it.
-        if (ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(gameObject(), button.name);
-            ZemraEngine::Object::Alive(found))
-            UIEventListener::Get(found->gameObject())->onClick = button.bind(this);
+    WireGuildButtons(this, kClubButtons);
     if (ZemraEngine::Transform* found =
             GameUtility::UItool::FindDeepChild(gameObject(), "UIP_JurisdictionControl");
         ZemraEngine::Object::Alive(found))
@@ -342,6 +401,67 @@ template <void (ClubPanel::*Handler)()> void ClubPanelBehaviour::OnClubClick(Gam
 {
     if (s_ClubBehaviour == this && s_ClubPanel != nullptr)
         (s_ClubPanel.get()->*Handler)();
+}
+
+void ClubDolePanelBehaviour::Awake()
+{
+    s_DoleBehaviour = this;
+    s_DoleView = std::make_unique<ClubWidgetsView>(gameObject(), "ClubDolePanel", "ClubDolePanel");
+    s_DolePanel = std::make_unique<ClubDolePanel>(*s_DoleView);
+    s_DolePanel->Awake();
+    WireGuildButtons(this, kDoleButtons);
+}
+
+void ClubDolePanelBehaviour::Start()
+{
+    if (s_DoleBehaviour == this && s_DolePanel != nullptr)
+        s_DolePanel->Start();
+}
+
+void ClubDolePanelBehaviour::OnDestroy()
+{
+    if (s_DoleBehaviour != this)
+        return;
+    s_DolePanel.reset();
+    s_DoleView.reset();
+    s_DoleBehaviour = nullptr;
+}
+
+template <void (ClubDolePanel::*Handler)()> void ClubDolePanelBehaviour::OnDoleClick(GameObject*)
+{
+    if (s_DoleBehaviour == this && s_DolePanel != nullptr)
+        (s_DolePanel.get()->*Handler)();
+}
+
+void ReceiveClubPanelBehaviour::Awake()
+{
+    s_ReceiveBehaviour = this;
+    s_ReceiveView =
+        std::make_unique<ClubWidgetsView>(gameObject(), "Receive_ContributionClubPanel", "ReceiveClubPanel");
+    s_ReceivePanel = std::make_unique<ReceiveClubPanel>(*s_ReceiveView);
+    s_ReceivePanel->Awake();
+    WireGuildButtons(this, kReceiveButtons);
+}
+
+void ReceiveClubPanelBehaviour::Start()
+{
+    if (s_ReceiveBehaviour == this && s_ReceivePanel != nullptr)
+        s_ReceivePanel->Start();
+}
+
+void ReceiveClubPanelBehaviour::OnDestroy()
+{
+    if (s_ReceiveBehaviour != this)
+        return;
+    s_ReceivePanel.reset();
+    s_ReceiveView.reset();
+    s_ReceiveBehaviour = nullptr;
+}
+
+template <void (ReceiveClubPanel::*Handler)()> void ReceiveClubPanelBehaviour::OnReceiveClick(GameObject*)
+{
+    if (s_ReceiveBehaviour == this && s_ReceivePanel != nullptr)
+        (s_ReceivePanel.get()->*Handler)();
 }
 
 void ClubTipsPanelBehaviour::Awake()
@@ -378,11 +498,18 @@ void ClubTipsPanelBehaviour::OnBtn_CloseClubTipsClick(GameObject*)
 
 void RegisterGuildClasses()
 {
-    zrt::RegisterClasses<ClubPanelBehaviour, ClubTipsPanelBehaviour>();
+    zrt::RegisterClasses<ClubPanelBehaviour, ClubTipsPanelBehaviour, ClubDolePanelBehaviour,
+                         ReceiveClubPanelBehaviour>();
 }
 
 void ResetClubBehaviour()
 {
+    s_DolePanel.reset();
+    s_DoleView.reset();
+    s_DoleBehaviour = nullptr;
+    s_ReceivePanel.reset();
+    s_ReceiveView.reset();
+    s_ReceiveBehaviour = nullptr;
     s_TipsPanel.reset();
     s_TipsView.reset();
     s_TipsBehaviour = nullptr;

@@ -7,7 +7,9 @@
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
+class ClubDolePanel;
 class ClubPanel;
+class ReceiveClubPanel;
 
 class ClubPanelBehaviour : public ZemraEngine::MonoBehaviour
 {
@@ -33,6 +35,31 @@ public:
     void Start();
     void OnDestroy();
     void OnBtn_CloseClubTipsClick(ZemraEngine::GameObject* go);
+};
+
+// The behaviours "ClubDolePanel" (the relief fund) and "ReceiveClubPanel" (its yes/no dialog)
+// on the shared panels of those names: their widgets found by name below the panel, their
+// buttons wired to ClubDolePanel.h's controllers.
+class ClubDolePanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(ClubDolePanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    void Awake();
+    // The panel starts hidden.
+    void Start();
+    void OnDestroy();
+    template <void (ClubDolePanel::*Handler)()> void OnDoleClick(ZemraEngine::GameObject* go);
+};
+
+class ReceiveClubPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(ReceiveClubPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    void Awake();
+    // The dialog starts hidden.
+    void Start();
+    void OnDestroy();
+    template <void (ReceiveClubPanel::*Handler)()> void OnReceiveClick(ZemraEngine::GameObject* go);
 };
 
 void RegisterGuildClasses();

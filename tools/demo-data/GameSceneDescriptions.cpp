@@ -518,8 +518,12 @@ std::vector<GameSceneDescription> MakeDescriptions()
     Append(tips.lookups,
            Deep("TipsPanel", "TipsPanel", {"Label_Tips", "Btn_TipsSure", "Btn_TipsCancel", "Btn_Yes"}));
     scenes.push_back(tips);
-    scenes.push_back(Panel("ClubDolePanel", {}));
-    scenes.push_back(Panel("ReceiveClubPanel", {}));
+    scenes.push_back(Panel("ClubDolePanel", Nodes({"Btn_CloseClubDole", "Btn_Receive", "Btn_Contribution",
+                                                   "Btn_ReceiveAll", "Lb_ClubDole", "Lb_Contribution",
+                                                   "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint"})));
+    scenes.push_back(Panel(
+        "ReceiveClubPanel",
+        Nodes({"Btn_CloseReceive_Contribution", "Btn_Receive_Contribution", "Lb_Receive_Contribution"})));
     scenes.push_back(Panel("ClubTipsPanel", Nodes({"Btn_CloseClubTips", "Lb_ClubTips"})));
     // The strongbox window's panels, opened from the hall: deposit, draw, keypad and password.
     scenes.push_back(

@@ -61,6 +61,8 @@ protected:
         Response::SetLoadedSceneNameSource([] { return std::string("2_Hall"); });
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
         UserInfo::str_UserID = "1001";
+        // The points a donor must keep, from the hall's configuration.
+        HallClass::str_Hall_IntLevel = {"10", "0", "0", "2000"};
         std::string error;
         m_Connection.emplace();
         ASSERT_TRUE(m_Connection->Start(GUILD_SCENARIOS "/guild.scenario", error, [] { Frame(); })) << error;
@@ -168,6 +170,19 @@ protected:
         AddButton(At(m_Tips, "Btn_CloseClubTips"));
         At(m_Tips, "Lb_ClubTips")->AddComponent<UILabel>();
         m_Tips->AddComponent<ClubTipsPanelBehaviour>();
+        // The relief fund and its yes/no dialog, shared panels as well.
+        m_Dole = GameObject::New("ClubDolePanel");
+        for (const char* button : {"Btn_CloseClubDole", "Btn_Receive", "Btn_Contribution", "Btn_ReceiveAll"})
+            AddButton(At(m_Dole, button));
+        for (const char* label :
+             {"Lb_ClubDole", "Lb_Contribution", "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint"})
+            At(m_Dole, label)->AddComponent<UILabel>();
+        m_Dole->AddComponent<ClubDolePanelBehaviour>();
+        m_Dialog = GameObject::New("ReceiveClubPanel");
+        AddButton(At(m_Dialog, "Btn_CloseReceive_Contribution"));
+        AddButton(At(m_Dialog, "Btn_Receive_Contribution"));
+        At(m_Dialog, "Lb_Receive_Contribution")->AddComponent<UILabel>();
+        m_Dialog->AddComponent<ReceiveClubPanelBehaviour>();
         m_Root->AddComponent<ClubPanelBehaviour>();
         Frame();
     }
@@ -220,6 +235,8 @@ protected:
     FakeGameServer::FakeGameServer* m_Server = nullptr;
     GameObject* m_Root = nullptr;
     GameObject* m_Tips = nullptr;
+    GameObject* m_Dole = nullptr;
+    GameObject* m_Dialog = nullptr;
 };
 
 TEST_F(ClubSceneTest, TheGuildButtonsReplyOpensTheScreenWithTheMembersUnderTheGrid)
@@ -293,6 +310,36 @@ TEST_F(ClubSceneTest, TheAdmissionRulePopupsChoiceIsTheOneSent)
     Click(m_Tips->transform()->Find("Btn_CloseClubTips")->gameObject());
     EXPECT_FALSE(m_Tips->activeSelf());
     EXPECT_FALSE(Shown("JurisdictionPanel"));
+}
+
+TEST_F(ClubSceneTest, ADonationGoesThroughTheReliefFundsPanelAndItsDialog)
+{
+    OpenFromHall();
+    EXPECT_FALSE(m_Dole->activeSelf());
+    EXPECT_FALSE(m_Dialog->activeSelf());
+    m_Dole->transform()
+        ->Find("Lb_MyPoint")
+        ->gameObject()
+        ->GetComponent<UILabel>()
+        ->set_text(zrt::String::New("5,000"));
+    Click(Find("ClubInfoPanel/Btn_ClubDole"));
+    EXPECT_TRUE(m_Dole->activeSelf());
+    EXPECT_EQ(LabelText(m_Dole->transform()->Find("Lb_ClubDole")->gameObject()), "88000/100000");
+
+    Click(m_Dole->transform()->Find("Btn_Contribution")->gameObject());
+    EXPECT_TRUE(m_Dialog->activeSelf());
+    const std::string question =
+        LabelText(m_Dialog->transform()->Find("Lb_Receive_Contribution")->gameObject());
+    EXPECT_EQ(question.rfind("确认捐入1000点数?", 0), 0u) << question;
+    GameObject* yes = m_Dialog->transform()->Find("Btn_Receive_Contribution")->gameObject();
+    const size_t before = m_Server->Received().size();
+    Click(yes);
+    // "Yes" waits for the reply.
+    EXPECT_FALSE(yes->GetComponent<UIButton>()->isEnabled());
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_Dialog->activeSelf(); }));
+    EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","point":"1000"})");
+    EXPECT_EQ(LabelText(m_Tips->transform()->Find("Lb_ClubTips")->gameObject()), "捐赠成功");
+    EXPECT_EQ(RowLabel(Rows("ClubInfoPanel/MyClubPanel/Grid")[1], "Lb_Donated"), "2000");
 }
 
 TEST_F(ClubSceneTest, AnApplicationRowsYesDecidesThatApplication)
