@@ -1,10 +1,12 @@
 #include "game/Guild/ClubBehaviour.h"
 
+#include "game/Framework/EventMgr.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
 #include "game/Lobby/LobbyWidgets.h"
+#include "game/NetScripts/ServerMessageEvents.h"
 #include "scripting-api/ZemraEngine/Vectors.h"
 #include "toolkit/Core/EventDelegate.h"
 #include "toolkit/Core/UILabel.h"
@@ -25,6 +27,8 @@ ZRT_BEGIN_CLASS_NAMED(ClubPanelBehaviour, zrt::kGameAssemblyName, "", "ClubPanel
 ZRT_END_CLASS()
 
 ZRT_BEGIN_CLASS_NAMED(ClubDolePanelBehaviour, zrt::kGameAssemblyName, "", "ClubDolePanel")
+    ZRT_IMPLEMENTS(IEventListener);
+    ZRT_METHOD(HandleEvent);
     ZRT_METHOD(Awake);
     ZRT_METHOD(Start);
     ZRT_METHOD(OnDestroy);
@@ -267,6 +271,9 @@ ClubTipsPanelBehaviour* s_TipsBehaviour = nullptr;
 std::unique_ptr<ClubTipsWidgetsView> s_TipsView;
 std::unique_ptr<ClubTipsPanel> s_TipsPanel;
 
+// The relief fund's replies, which reach it on the event bus outside the hall.
+constexpr const char* kDoleEvents[] = {"1011", "1012"};
+
 ClubDolePanelBehaviour* s_DoleBehaviour = nullptr;
 std::unique_ptr<ClubWidgetsView> s_DoleView;
 std::unique_ptr<ClubDolePanel> s_DolePanel;
@@ -410,6 +417,9 @@ void ClubDolePanelBehaviour::Awake()
     s_DolePanel = std::make_unique<ClubDolePanel>(*s_DoleView);
     s_DolePanel->Awake();
     WireGuildButtons(this, kDoleButtons);
+    if (EventMgr* bus = EventMgr::Instance())
+        for (const char* name : kDoleEvents)
+            bus->AddListener(this, name);
 }
 
 void ClubDolePanelBehaviour::Start()
@@ -420,11 +430,28 @@ void ClubDolePanelBehaviour::Start()
 
 void ClubDolePanelBehaviour::OnDestroy()
 {
+    if (EventMgr* bus = EventMgr::Instance())
+        for (const char* name : kDoleEvents)
+            bus->RemoveListener(this, name);
     if (s_DoleBehaviour != this)
         return;
     s_DolePanel.reset();
     s_DoleView.reset();
     s_DoleBehaviour = nullptr;
+}
+
+bool ClubDolePanelBehaviour::HandleEvent(zrt::String* eventName, zrt::Object* eventData1, zrt::Object*,
+                                         zrt::Object*)
+{
+    if (s_DoleBehaviour != this || s_DolePanel == nullptr || eventData1 == nullptr)
+        return false;
+    const ScriptMessageStruct script = zrt::Unbox<ScriptMessageStruct>(eventData1);
+    SocketClass::MessageStruct message;
+    message.MainID = script.MainID;
+    message.AssistantID = script.AssistantID;
+    if (script.Data != nullptr)
+        message.Data.emplace(script.Data->begin(), script.Data->end());
+    return s_DolePanel->HandleEvent(zrt::String::ToUTF8(eventName), message);
 }
 
 template <void (ClubDolePanel::*Handler)()> void ClubDolePanelBehaviour::OnDoleClick(GameObject*)

@@ -39,7 +39,8 @@ public:
 
 // The behaviours "ClubDolePanel" (the relief fund) and "ReceiveClubPanel" (its yes/no dialog)
 // on the shared panels of those names: their widgets found by name below the panel, their
-// buttons wired to ClubDolePanel.h's controllers.
+// buttons wired to ClubDolePanel.h's controllers. Outside the hall the relief fund takes its
+// replies ("1011", "1012") from the game's event bus, on which it listens while it lives.
 class ClubDolePanelBehaviour : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(ClubDolePanelBehaviour, ZemraEngine::MonoBehaviour)
@@ -48,6 +49,10 @@ public:
     // The panel starts hidden.
     void Start();
     void OnDestroy();
+    // The event bus's delivery: a server message (its script form boxed in `eventData1`).
+    // Never consumes the event.
+    bool HandleEvent(zrt::String* eventName, zrt::Object* eventData1, zrt::Object* eventData2,
+                     zrt::Object* eventData3);
     template <void (ClubDolePanel::*Handler)()> void OnDoleClick(ZemraEngine::GameObject* go);
 };
 

@@ -4,10 +4,12 @@
 
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "game/Guild/ClubBehaviour.h"
+#include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
+#include "game/NetScripts/ServerMessageEvents.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "testing/LogCapture.h"
@@ -39,6 +41,12 @@ struct ClubSceneHall : IExtensionResponse
     }
 };
 
+// A game's controller, which has no part in the guild's replies.
+struct ClubSceneGame : IExtensionResponse
+{
+    void OnExtensionResponse(const SocketClass::MessageStruct&) override {}
+};
+
 class ClubSceneTest : public FrameworkSceneTest
 {
 protected:
@@ -58,8 +66,10 @@ protected:
         // Captured once the player has started (its start sets up the log anew).
         m_Log.emplace();
         RegisterGuildClasses();
-        Response::SetLoadedSceneNameSource([] { return std::string("2_Hall"); });
+        Response::SetLoadedSceneNameSource([this] { return m_Scene; });
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
+        Response::SetHandler(ResponseHandler::GamePanelController_Phone, &m_Game);
+        InstallServerMessageEvents();
         UserInfo::str_UserID = "1001";
         // The points a donor must keep, from the hall's configuration.
         HallClass::str_Hall_IntLevel = {"10", "0", "0", "2000"};
@@ -231,6 +241,8 @@ protected:
 
     std::optional<LogCapture> m_Log;
     ClubSceneHall m_Hall;
+    ClubSceneGame m_Game;
+    std::string m_Scene = "2_Hall";
     std::optional<ScenarioConnection> m_Connection;
     FakeGameServer::FakeGameServer* m_Server = nullptr;
     GameObject* m_Root = nullptr;
@@ -340,6 +352,23 @@ TEST_F(ClubSceneTest, ADonationGoesThroughTheReliefFundsPanelAndItsDialog)
     EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","point":"1000"})");
     EXPECT_EQ(LabelText(m_Tips->transform()->Find("Lb_ClubTips")->gameObject()), "捐赠成功");
     EXPECT_EQ(RowLabel(Rows("ClubInfoPanel/MyClubPanel/Grid")[1], "Lb_Donated"), "2000");
+}
+
+TEST_F(ClubSceneTest, InAGameTheReliefFundTakesItsReplyFromTheEventBus)
+{
+    OpenFromHall();
+    m_Scene = "3_TAVO";
+    ClubDolePanel::clubDolePanel->ShowClubDolePanel("12,000");
+    EXPECT_TRUE(m_Dole->activeSelf());
+    Click(m_Dole->transform()->Find("Btn_Receive")->gameObject());
+    EXPECT_EQ(LabelText(m_Dialog->transform()->Find("Lb_Receive_Contribution")->gameObject()),
+              "确认领取500救济金?");
+    const size_t before = m_Server->Received().size();
+    Click(m_Dialog->transform()->Find("Btn_Receive_Contribution")->gameObject());
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_Dialog->activeSelf(); }));
+    EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","getAll":"0"})");
+    EXPECT_EQ(LabelText(m_Tips->transform()->Find("Lb_ClubTips")->gameObject()), "领取成功");
+    EXPECT_EQ(LabelText(m_Dole->transform()->Find("Lb_ClubDole")->gameObject()), "88500");
 }
 
 TEST_F(ClubSceneTest, AnApplicationRowsYesDecidesThatApplication)
