@@ -274,6 +274,7 @@ const std::vector<GameWidget>& GameWidgets()
         AddSharedPanelWidgets(all);
         AddMainGameWidgets(all);
         AddVedioPanelWidgets(all);
+        AddStoneWidgets(all);
         return all;
     }();
     return widgets;

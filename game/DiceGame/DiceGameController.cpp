@@ -1,0 +1,953 @@
+#include "game/DiceGame/DiceGameController.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace DiceGame
+{
+namespace
+{
+DiceGameController* gDiceController = nullptr;
+
+// A member read through its text form: strings as they stand, numbers in decimal.
+std::string MemberText(const nlohmann::json& object, const char* key)
+{
+    if (!object.is_object())
+        return {};
+    const auto found = object.find(key);
+    if (found == object.end())
+        return {};
+    if (found->is_string())
+        return found->get<std::string>();
+    if (found->is_number_integer())
+        return found->dump();
+    return {};
+}
+
+nlohmann::json ParseReply(const std::string& text)
+{
+    return nlohmann::json::parse(text, nullptr, false);
+}
+
+void SendDice(int32_t mainId, const std::vector<std::string>& names, const std::vector<std::string>& values)
+{
+    JsonEvent::getInstance().SendJsonMsg(names, values, mainId);
+}
+
+// The room number may be pasted from anywhere: digits only, and not longer than any room's.
+bool IsRoomNumber(const std::string& text)
+{
+    return !text.empty() && text.size() <= DiceEntry::kMaxRoomNumber &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+} // namespace
+
+// ---- Event bus ----------------------------------------------------------------------------
+
+void DiceMessageBus::Add(IDiceListener* listener, const std::vector<std::string>& names)
+{
+    for (const auto& name : names)
+        m_Listeners.emplace_back(name, listener);
+}
+
+void DiceMessageBus::Remove(IDiceListener* listener)
+{
+    m_Listeners.erase(std::remove_if(m_Listeners.begin(), m_Listeners.end(),
+                                     [listener](const auto& entry) { return entry.second == listener; }),
+                      m_Listeners.end());
+}
+
+void DiceMessageBus::SendEvent(const std::string& eventName, const SocketClass::MessageStruct& message)
+{
+    Raise(eventName, message.Data ? std::string(message.Data->begin(), message.Data->end()) : std::string());
+}
+
+bool DiceMessageBus::Raise(const std::string& eventName, const std::string& text)
+{
+    // A listener may remove itself or others while handling: walk a copy, skipping the gone.
+    const auto listeners = m_Listeners;
+    for (const auto& entry : listeners)
+    {
+        if (entry.first != eventName)
+            continue;
+        IDiceListener* listener = entry.second;
+        const bool live = std::any_of(m_Listeners.begin(), m_Listeners.end(),
+                                      [listener](const auto& other) { return other.second == listener; });
+        if (live && listener->HandleEvent(eventName, text))
+            return true;
+    }
+    return false;
+}
+
+// ---- Controller ---------------------------------------------------------------------------
+
+DiceGameController::DiceGameController(IDiceView& view, DiceMessageBus& bus, DiceServices services)
+    : m_View(view), m_Bus(bus), m_Services(std::move(services))
+{
+    gDiceController = this;
+    m_Bus.Add(this, {"10002", "QuitDiceGame"});
+}
+
+DiceGameController::~DiceGameController()
+{
+    m_Bus.Remove(this);
+    if (gDiceController == this)
+        gDiceController = nullptr;
+}
+
+DiceGameController* DiceGameController::Instance()
+{
+    return gDiceController;
+}
+
+void DiceGameController::Start()
+{
+    m_View.OpenWindow(DiceGameClass::offLine ? "DiceGame.Win_Main" : "DiceGame.Win_Login");
+    StartHeartBeat();
+}
+
+void DiceGameController::StartHeartBeat()
+{
+    m_HeartBeat = true;
+    m_NextBeat = kHeartbeatDelay;
+}
+
+void DiceGameController::Update(float deltaTime)
+{
+    if (!m_HeartBeat)
+        return;
+    m_NextBeat -= deltaTime;
+    while (m_HeartBeat && m_NextBeat <= 0.0f)
+    {
+        JsonEvent::SendJsonMsg(499);
+        m_NextBeat += kHeartbeatPeriod;
+    }
+}
+
+void DiceGameController::TestConnection()
+{
+    m_View.ShowDialog("您已断线，需要重新登陆!", 0, 1,
+                      [this]
+                      {
+                          if (m_Services.loadScene)
+                              m_Services.loadScene("1_Login");
+                      });
+}
+
+bool DiceGameController::HandleEvent(const std::string& eventName, const std::string&)
+{
+    if (eventName == "QuitDiceGame")
+    {
+        m_View.ShowDialog("确定退出游戏？", 0, 2,
+                          [this]
+                          {
+                              GameClass::isquitAtOnce = true;
+                              Bank::BankCode.reset();
+                              if (m_Services.quitApplication)
+                                  m_Services.quitApplication();
+                          });
+    }
+    else if (eventName == "10002")
+    {
+        m_View.ShowDialog("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", 0, 1,
+                          [this]
+                          {
+                              if (m_Services.loadScene)
+                                  m_Services.loadScene("1_Login");
+                          });
+    }
+    return false;
+}
+
+// ---- Entry --------------------------------------------------------------------------------
+
+DiceEntry::DiceEntry(IDiceView& view, DiceMessageBus& bus, DiceServices services)
+    : m_View(view), m_Bus(bus), m_Services(std::move(services))
+{
+    m_Bus.Add(this, {"403", "412", "113", "405"});
+}
+
+DiceEntry::~DiceEntry()
+{
+    m_Bus.Remove(this);
+}
+
+void DiceEntry::Show()
+{
+    m_View.SetText(Widget::LoginPoints, UserInfo::str_Hall_totalScore);
+    JsonEvent::SendJsonMsg(113);
+}
+
+void DiceEntry::CreateRoom()
+{
+    SendDice(403, {"id"}, {UserInfo::str_UserID});
+}
+
+void DiceEntry::ShowErrorTip(bool show, const std::string& text)
+{
+    m_View.SetShown(Widget::JoinErrorLine, show);
+    if (!text.empty())
+        m_View.SetText(Widget::JoinErrorLine, text);
+}
+
+void DiceEntry::TypeRoomNumber(const std::string& text)
+{
+    m_Input = text;
+    m_View.SetText(Widget::JoinInput, text);
+    ShowErrorTip(false, {});
+}
+
+void DiceEntry::EnterRoom()
+{
+    if (m_Input.empty())
+        return ShowErrorTip(true, "房间密码不能为空!");
+    if (!IsRoomNumber(m_Input))
+        return ShowErrorTip(true, "房间密码只能是数字!");
+    SendDice(405, {"rid", "id"}, {m_Input, UserInfo::str_UserID});
+}
+
+void DiceEntry::PasteRoomNum(const std::string& text)
+{
+    TypeRoomNumber(text);
+    EnterRoom();
+}
+
+void DiceEntry::OKRoomPassWord()
+{
+    if (m_Services.shellEvent)
+        m_Services.shellEvent(8001, DiceGameClass::RoomNum);
+    m_View.OpenWindow("DiceGame.Win_Main");
+}
+
+void DiceEntry::CloseRoomPassWord()
+{
+    SendDice(402, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
+    m_View.SetShown(Widget::RoomPassWord, false);
+}
+
+void DiceEntry::Back()
+{
+    m_View.ShowDialog("确定退回到游戏大厅?", 0, 2,
+                      [] {
+                          SendDice(412, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
+                      });
+}
+
+bool DiceEntry::HandleEvent(const std::string& eventName, const std::string& text)
+{
+    if (eventName == "113")
+    {
+        if (text.find('%') == std::string::npos)
+            return true;
+        const auto fields = SplitFields(text, '%');
+        if (fields.size() >= 3)
+        {
+            UserInfo::str_Hall_totalScore = fields[2];
+            m_View.SetText(Widget::LoginPoints, fields[2]);
+        }
+        return false;
+    }
+    const auto reply = ParseReply(text);
+    const int32_t code = ParseInt32(MemberText(reply, "code"));
+    const std::string ret = MemberText(reply, "ret");
+    const auto info = reply.is_object() && reply.contains("info") ? reply["info"] : nlohmann::json();
+    if (eventName == "405" && code == 405)
+    {
+        if (ret == "1")
+        {
+            DiceGameClass::ownerPlayerName = MemberText(info, "oname");
+            DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
+            UserInfo::str_Hall_totalScore = MemberText(info, "cPoint");
+            DiceGameClass::opponentPoint = ParseInt64(UserInfo::str_Hall_totalScore);
+            DiceGameClass::ownerPoint = ParseInt64(MemberText(info, "oPoint"));
+            DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
+            DiceGameClass::RoomNum = m_Input;
+            DiceGameClass::opponentIsJoin = true;
+            DiceGameClass::isRoomOwner = false;
+            DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
+            DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
+            m_View.OpenWindow("DiceGame.Win_Main");
+        }
+        else if (ret == "0" && DiceGameController::Instance())
+            ShowErrorTip(true, GetDescription(MemberText(info, "reasonType")));
+    }
+    else if ((eventName == "403" || eventName == "412") && code == 403)
+    {
+        if (ret == "1")
+        {
+            DiceGameClass::RoomNum = MemberText(info, "pwd");
+            DiceGameClass::RoomScore = ParseInt64(MemberText(info, "betP"));
+            DiceGameClass::GuaranteePoint = ParseInt32(MemberText(info, "protectPoint"));
+            DiceGameClass::isRoomOwner = true;
+            DiceGameClass::ownerPoint = ParseInt64(UserInfo::str_Hall_totalScore);
+            DiceGameClass::waitTime = ParseInt32(MemberText(info, "waitTime"));
+            DiceGameClass::autoTime = ParseInt32(MemberText(info, "autoTime"));
+            m_View.SetShown(Widget::RoomPassWord, true);
+            m_View.SetText(Widget::RoomPassWord, DiceGameClass::RoomNum);
+        }
+        else if (ret == "0" && DiceGameController::Instance())
+            m_View.ShowDialog(GetDescription(MemberText(reply, "reasonType")), 2, 0, {});
+    }
+    else if ((eventName == "403" || eventName == "412") && code == 412)
+    {
+        if (ret == "1" && DiceGameController::Instance() && m_Services.loadScene)
+            m_Services.loadScene("2_Hall");
+        else if (ret == "0")
+            m_View.ShowDialog(MemberText(reply, "desc"), 2, 0, {});
+    }
+    return false;
+}
+
+// ---- Room ---------------------------------------------------------------------------------
+
+namespace
+{
+const std::vector<std::string> kRoomEvents = {"404", "450", "402", "453", "457", "406", "451",
+                                              "459", "407", "452", "408", "456", "409", "454",
+                                              "455", "460", "461", "113", "462"};
+
+std::string LocalReady()
+{
+    return DiceGameClass::isRoomOwner ? DiceGameClass::ownerIsReady : DiceGameClass::opponentIsReady;
+}
+
+std::string SoundFolder()
+{
+    return DiceGameClass::isRoomOwner ? "Sound/putong/man/" : "Sound/putong/wom/";
+}
+} // namespace
+
+DiceRoom::DiceRoom(IDiceView& view, DiceMessageBus& bus, DiceServices services)
+    : m_View(view), m_Bus(bus), m_Services(std::move(services))
+{
+    m_Bus.Add(this, kRoomEvents);
+    m_View.SetShown(Widget::OwnerBid, false);
+    m_View.SetShown(Widget::OpponentBid, false);
+    Init();
+}
+
+DiceRoom::~DiceRoom()
+{
+    m_Bus.Remove(this);
+}
+
+void DiceRoom::After(float seconds, std::function<void()> action)
+{
+    m_Pending.push_back({m_Clock + seconds, std::move(action)});
+}
+
+void DiceRoom::Update(float deltaTime)
+{
+    m_Clock += deltaTime;
+    // Actions may schedule more; run the due ones in the order they fell due.
+    for (;;)
+    {
+        auto due = std::min_element(m_Pending.begin(), m_Pending.end(),
+                                    [](const Pending& a, const Pending& b) { return a.due < b.due; });
+        if (due == m_Pending.end() || due->due > m_Clock)
+            break;
+        auto action = std::move(due->action);
+        m_Pending.erase(due);
+        action();
+    }
+}
+
+void DiceRoom::Send(int32_t mainId, const std::vector<std::string>& names,
+                    const std::vector<std::string>& values)
+{
+    SendDice(mainId, names, values);
+}
+
+void DiceRoom::ShowTotals()
+{
+    const bool owner = DiceGameClass::isRoomOwner;
+    m_View.SetText(Widget::OwnerUsable, std::to_string(owner ? OwnerUsablePoints() : OpponentUsablePoints()));
+    m_View.SetText(Widget::OpponentUsable,
+                   std::to_string(owner ? OpponentUsablePoints() : OwnerUsablePoints()));
+    m_View.SetText(Widget::RoomTotal, UserInfo::str_Hall_totalScore);
+}
+
+void DiceRoom::Init()
+{
+    const bool owner = DiceGameClass::isRoomOwner;
+    if (!owner)
+        m_View.SetShown(Widget::CallDiceBtn, false);
+    DiceGameClass::ownerPlayerCallDiceCount = DiceGameClass::opponentPlayerCallDiceCount = 2;
+    DiceGameClass::ownerPlayerCallDiceNumber = DiceGameClass::opponentPlayerCallDiceNumber = 1;
+    DiceGameClass::ownerIsReady = DiceGameClass::opponentIsReady = "0";
+    if (m_ReadyGame)
+    {
+        m_ReadyGame = false;
+        m_View.SetText(Widget::ReadyBtn, "准备");
+    }
+    m_View.SetShown(Widget::ReadyBtn, true);
+    for (Widget hidden : {Widget::OwnerDice, Widget::OpponentDice, Widget::OpenBtn, Widget::NotOpenBtn,
+                          Widget::WinBanner, Widget::LostBanner, Widget::OwnerBid, Widget::OpponentBid})
+        m_View.SetShown(hidden, false);
+    if (owner)
+    {
+        m_View.SetText(Widget::OwnerName, "房主: " + UserInfo::str_UserNickname);
+        m_View.SetShown(Widget::OpponentName, DiceGameClass::opponentIsJoin);
+        if (DiceGameClass::opponentIsJoin)
+            m_View.SetText(Widget::OpponentName, DiceGameClass::opponentPlayerName);
+    }
+    else
+    {
+        m_View.SetText(Widget::OwnerName, UserInfo::str_UserNickname);
+        m_View.SetShown(Widget::OpponentName, true);
+        m_View.SetText(Widget::OpponentName, "房主：" + DiceGameClass::ownerPlayerName);
+    }
+    ShowTotals();
+    m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
+    m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
+    if (owner)
+        m_View.SetEnabled(Widget::ReadyBtn, DiceGameClass::opponentIsJoin);
+    m_View.ShowCountdown(Position::LeftDown, -1);
+    m_View.SetShown(Widget::CallPanel, false);
+    DiceGameClass::ownerPlayerDeposit = "0";
+    m_View.SetShown(Widget::RoomNumBlock, owner);
+    if (owner)
+        m_View.SetText(Widget::RoomNumBlock, DiceGameClass::RoomNum);
+    if (owner && DiceGameClass::firstHandTag)
+    {
+        if (DiceGameClass::allIn)
+            SetRoomPointAllIn();
+        else if (!m_FirstSetCallDiceBtn)
+            ReadyBtn();
+    }
+    else if (owner)
+        DiceGameClass::firstHandTag = false;
+    ReadyTitle();
+    StakeButtonRule();
+    m_View.SetEnabled(Widget::BankBtn, !DiceGameClass::isRunning);
+    m_View.SetEnabled(Widget::ClubBtn, !DiceGameClass::isRunning);
+}
+
+void DiceRoom::ReadyTitle()
+{
+    const std::string other =
+        DiceGameClass::isRoomOwner ? DiceGameClass::opponentIsReady : DiceGameClass::ownerIsReady;
+    const bool both = DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1";
+    m_View.SetText(Widget::ReadyTitle, "准备");
+    m_View.SetShown(Widget::ReadyTitle, other == "1" && !both);
+}
+
+void DiceRoom::StakeButtonRule()
+{
+    m_View.SetEnabled(Widget::StakeBtn, DiceGameClass::isRoomOwner && DiceGameClass::ownerIsReady != "1" &&
+                                            DiceGameClass::opponentIsReady != "1" &&
+                                            DiceGameClass::opponentIsJoin);
+}
+
+void DiceRoom::ReadyBtn()
+{
+    const int64_t usable = DiceGameClass::isRoomOwner ? OwnerUsablePoints() : OpponentUsablePoints();
+    if (usable < std::max<int64_t>(DiceGameClass::GuaranteePoint, DiceGameClass::RoomScore))
+    {
+        m_View.ShowDialog(DiceGameClass::isRoomOwner ? "房主可用点数不足，请检查！"
+                                                     : "挑战者可用点数不足，请检查！",
+                          2, 0, {});
+        return;
+    }
+    if (DiceGameClass::isRunning)
+        return;
+    const bool wasReady = m_ReadyGame;
+    m_ReadyGame = !m_ReadyGame;
+    Send(406, {"rid", "id", "isReady"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, wasReady ? "0" : "1"});
+}
+
+void DiceRoom::AutoBtn()
+{
+    const bool wasAuto = m_AutoGame;
+    m_AutoGame = !m_AutoGame;
+    Send(409, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, wasAuto ? "0" : "1"});
+}
+
+void DiceRoom::OpenBtn()
+{
+    m_View.SetEnabled(Widget::OpenBtn, false);
+    m_View.SetShown(Widget::OwnerBid, false);
+    m_View.SetShown(Widget::OpponentBid, false);
+    Send(408, {"rid", "id"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
+}
+
+void DiceRoom::BackBtn()
+{
+    const bool both = DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1";
+    m_View.ShowDialog(both ? "中途退出游戏，将被扣除分数：" + std::to_string(DiceGameClass::RoomScore)
+                           : "确定退出房间?",
+                      0, 2,
+                      [this] {
+                          Send(402, {"rid", "userid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
+                      });
+}
+
+void DiceRoom::CallDiceBtn()
+{
+    DiceGameClass::firstHandTag = true;
+    m_FirstSetCallDiceBtn = true;
+    ShowCallPanel(true);
+}
+
+void DiceRoom::CloseFirstDiceBtn()
+{
+    DiceGameClass::firstHandTag = false;
+    m_PresetBid.clear();
+    m_View.SetEnabled(Widget::CallDiceBtn, true);
+}
+
+void DiceRoom::ShowCallPanel(bool firstCall)
+{
+    const bool owner = DiceGameClass::isRoomOwner;
+    m_Offer.Load(
+        owner, owner ? DiceGameClass::opponentPlayerCallDiceCount : DiceGameClass::ownerPlayerCallDiceCount,
+        owner ? DiceGameClass::opponentPlayerCallDiceNumber : DiceGameClass::ownerPlayerCallDiceNumber);
+    m_FirstCallMode = firstCall;
+    m_ChosenCount = 0;
+    m_View.SetShown(Widget::CallPanel, !m_Offer.Unbeatable());
+}
+
+void DiceRoom::ChooseCount(int32_t count)
+{
+    m_ChosenCount = m_Offer.Faces(count).empty() ? 0 : count;
+}
+
+void DiceRoom::ChooseFace(int32_t face)
+{
+    if (m_ChosenCount == 0)
+        return;
+    const auto faces = m_Offer.Faces(m_ChosenCount);
+    if (std::find(faces.begin(), faces.end(), face) == faces.end())
+        return;
+    const std::string bid = CallOffer::BidText(m_ChosenCount, face);
+    m_View.SetShown(Widget::CallPanel, false);
+    if (m_FirstCallMode && !DiceGameClass::isRunning)
+    {
+        // The preset first bid: shown beside its button, sent when the owner's first turn comes.
+        m_PresetBid = bid;
+        m_View.SetEnabled(Widget::CallDiceBtn, false);
+        return;
+    }
+    Send(407, {"rid", "id", "bid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, bid});
+}
+
+void DiceRoom::OpenKeypad()
+{
+    m_KeypadOpen = true;
+    m_Keys.Open(DiceGameClass::RoomScore, DiceGameClass::allIn);
+}
+
+void DiceRoom::Keypad(int32_t key)
+{
+    if (key != 12)
+    {
+        m_Keys.Key(key);
+        DiceGameClass::allIn = m_Keys.AllIn();
+        return;
+    }
+    if (m_Keys.Input().empty())
+        return;
+    const int64_t stake = ParseInt64(m_Keys.Input());
+    const std::string refusal = CheckStake(stake);
+    if (!refusal.empty())
+        return m_View.ShowDialog(refusal, 2, 0, {});
+    Send(404, {"rid", "id", "newP"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, std::to_string(stake)});
+    m_KeypadOpen = false;
+}
+
+void DiceRoom::KeypadDelete(float heldSeconds)
+{
+    // A press held 0.8 s empties the input; a shorter one removes the last digit.
+    if (heldSeconds >= 0.8f)
+        m_Keys.Clear();
+    else
+        m_Keys.Delete();
+    DiceGameClass::allIn = m_Keys.AllIn();
+}
+
+void DiceRoom::KeypadAllIn()
+{
+    m_Keys.ToggleAllIn(AllInAmount());
+    DiceGameClass::allIn = m_Keys.AllIn();
+    m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
+}
+
+void DiceRoom::SetRoomPointAllIn()
+{
+    const int64_t amount = AllInAmount();
+    const std::string refusal = CheckStake(amount);
+    if (!refusal.empty())
+        return m_View.ShowDialog(refusal, 2, 0, {});
+    Send(404, {"rid", "id", "newP"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, std::to_string(amount)});
+}
+
+void DiceRoom::ShowBid(Position side, int32_t count, int32_t face)
+{
+    if (count == 1 && face == 1)
+        return;
+    const Widget widget = side == Position::LeftDown ? Widget::OwnerBid : Widget::OpponentBid;
+    m_View.SetShown(widget, true);
+    m_View.SetText(widget, std::to_string(count) + " 个" + std::to_string(face));
+}
+
+void DiceRoom::StartGame()
+{
+    DiceGameClass::isRunning = true;
+    m_FirstCallDice = true;
+    m_View.SetEnabled(Widget::BankBtn, false);
+    m_View.SetEnabled(Widget::ClubBtn, false);
+    m_View.PlayShake();
+}
+
+void DiceRoom::EndGame()
+{
+    DiceGameClass::isRunning = false;
+    m_View.SetShown(Widget::OpenBtn, false);
+    m_FirstSetCallDiceBtn = false;
+    m_View.SetEnabled(Widget::BankBtn, true);
+    m_View.SetEnabled(Widget::ClubBtn, true);
+}
+
+void DiceRoom::ShakeFinished()
+{
+    m_View.SetShown(Widget::OwnerDice, true);
+    m_View.SetShown(Widget::ReadyBtn, false);
+    if (DiceGameClass::isRoomOwner && m_OCanBid == "1")
+    {
+        if (DiceGameClass::firstHandTag && m_FirstCallDice && !m_PresetBid.empty())
+        {
+            m_FirstCallDice = false;
+            Send(407, {"rid", "id", "bid"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, m_PresetBid});
+        }
+        else
+            ShowCallPanel(false);
+        m_View.ShowCountdown(Position::RightUp, -1);
+        m_View.ShowCountdown(Position::LeftDown, DiceGameClass::waitTime);
+    }
+    else
+    {
+        m_View.ShowCountdown(Position::LeftDown, -1);
+        m_View.ShowCountdown(Position::RightUp, DiceGameClass::waitTime);
+    }
+}
+
+void DiceRoom::SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t cBid)
+{
+    const bool localDeposit = (DiceGameClass::isRoomOwner ? DiceGameClass::ownerPlayerDeposit
+                                                          : DiceGameClass::opponentPlayerDeposit) == "1";
+    const int32_t turn = localDeposit ? DiceGameClass::autoTime : DiceGameClass::waitTime;
+    const int32_t bid = bidderIsOwner ? oBid : cBid;
+    m_View.PlaySound(SoundFolder(), std::to_string(BidCount(bid)) + "个" + std::to_string(BidFace(bid)));
+    if (bidderIsOwner != DiceGameClass::isRoomOwner)
+    {
+        ShowBid(Position::RightUp, BidCount(bid), BidFace(bid));
+        m_View.ShowCountdown(Position::RightUp, -1);
+        m_View.ShowCountdown(Position::LeftDown, turn);
+        if (BidCount(bid) == 10 && BidFace(bid) == 6 && !m_AutoGame)
+            return OpenBtn();
+        ShowCallPanel(false);
+        m_View.SetShown(Widget::OpenBtn, true);
+        m_View.SetEnabled(Widget::OpenBtn, true);
+    }
+    else
+    {
+        ShowBid(Position::LeftDown, BidCount(bid), BidFace(bid));
+        m_View.ShowCountdown(Position::LeftDown, -1);
+        m_View.ShowCountdown(Position::RightUp, turn);
+        m_View.SetShown(Widget::CallPanel, false);
+        m_View.SetShown(Widget::OpenBtn, false);
+    }
+}
+
+void DiceRoom::ApplyReady(const std::string& oReady, const std::string& cReady)
+{
+    DiceGameClass::ownerIsReady = oReady;
+    DiceGameClass::opponentIsReady = cReady;
+    ReadyTitle();
+}
+
+void DiceRoom::SetAutoState(const std::string& ownerAuto, const std::string& opponentAuto, bool ownerRole)
+{
+    if (ownerRole != DiceGameClass::isRoomOwner)
+        return;
+    m_AutoGame = (ownerRole ? ownerAuto : opponentAuto) == "1";
+    m_View.SetText(Widget::AutoBtn, m_AutoGame ? "取消自动游戏" : "自动游戏");
+}
+
+void DiceRoom::OpenAnimationFinished()
+{
+    m_View.SetShown(Widget::OpponentDice, true);
+    After(1.5f, [this] { ShowWinOrLoseScore(); });
+}
+
+void DiceRoom::ShowWinOrLoseScore()
+{
+    m_View.SetShown(Widget::CallPanel, false);
+    if (DiceGameClass::isWinner)
+    {
+        m_View.SetShown(Widget::WinBanner, true);
+        m_View.SetText(Widget::WinBanner, "+" + DiceGameClass::Prize);
+    }
+    else
+    {
+        m_View.SetShown(Widget::LostBanner, true);
+        m_View.SetText(Widget::LostBanner, "-" + DiceGameClass::Prize);
+    }
+    UserInfo::str_Hall_totalScore =
+        std::to_string(DiceGameClass::isRoomOwner ? DiceGameClass::ownerPoint : DiceGameClass::opponentPoint);
+    ShowTotals();
+    EndGame();
+    After(2.5f, [this] { Init(); });
+}
+
+void DiceRoom::GotoLoginWin()
+{
+    DiceGameClass::firstHandTag = false;
+    DiceGameClass::allIn = false;
+    m_Pending.clear();
+    m_View.OpenWindow("DiceGame.Win_Login");
+}
+
+void DiceRoom::Refused(int32_t code, const std::string& reason)
+{
+    if (!DiceGameController::Instance())
+        return;
+    if (reason == "1000" && code != 408 && code != 409)
+        return m_View.ShowDialog(GetDescription(reason), 0, 1,
+                                 [this]
+                                 {
+                                     if (m_Services.loadScene)
+                                         m_Services.loadScene("1_Login");
+                                 });
+    m_View.ShowDialog(GetDescription(reason), 2, 0, {});
+}
+
+bool DiceRoom::HandleEvent(const std::string& eventName, const std::string& text)
+{
+    if (eventName == "113")
+    {
+        const auto fields = SplitFields(text, '%');
+        if (fields.size() > 2)
+        {
+            UserInfo::str_Hall_totalScore = fields[2];
+            (DiceGameClass::isRoomOwner ? DiceGameClass::ownerPoint : DiceGameClass::opponentPoint) =
+                ParseInt64(fields[2]);
+            ShowTotals();
+        }
+        return false;
+    }
+    const auto message = ParseReply(text);
+    const int32_t code = ParseInt32(MemberText(message, "code"));
+    const bool ok = MemberText(message, "ret") == "1";
+    const auto info = message.is_object() && message.contains("info") ? message["info"] : nlohmann::json();
+    // Replies carry their data in "info", pushes at the top level.
+    const auto& data = code < 450 ? info : message;
+    auto get = [&data](const char* key) { return MemberText(data, key); };
+    const bool owner = DiceGameClass::isRoomOwner;
+    switch (code)
+    {
+    case 402:
+        if (!ok)
+            return Refused(code, get("reasonType")), false;
+        DiceGameClass::ownerPoint = ParseInt64(get("oPoint"));
+        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
+        DiceGameClass::isRunning = false;
+        UserInfo::str_Hall_totalScore = owner ? get("oPoint") : get("cPoint");
+        DiceGameClass::isRoomOwner = false;
+        DiceGameClass::opponentIsJoin = false;
+        GotoLoginWin();
+        break;
+    case 404:
+        if (!owner)
+            break;
+        if (!ok)
+            return Refused(code, get("reasonType")), false;
+        DiceGameClass::RoomScore = ParseInt64(get("betP"));
+        m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
+        m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
+        if (DiceGameClass::firstHandTag && !m_FirstSetCallDiceBtn)
+            ReadyBtn();
+        break;
+    case 450:
+        if (DiceGameClass::isCopyRoomNum)
+            break;
+        DiceGameClass::RoomScore = ParseInt64(get("betP"));
+        m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
+        m_View.ShowDialog("对局点数修改为：" + std::to_string(DiceGameClass::RoomScore), 2, 0, {});
+        break;
+    case 406:
+    case 451:
+        if (code == 406 && !ok)
+        {
+            m_ReadyGame = false;
+            return Refused(code, get("reasonType")), false;
+        }
+        ApplyReady(get("oReady"), get("cReady"));
+        StakeButtonRule();
+        if (code == 406 && (owner ? get("oReady") : get("cReady")) == "1")
+        {
+            m_View.SetShown(Widget::AutoBtn, true);
+            if ((owner ? DiceGameClass::ownerPlayerDeposit : DiceGameClass::opponentPlayerDeposit) == "1")
+                Send(409, {"rid", "id", "auto"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
+        }
+        if (get("oReady") == "1" && get("cReady") == "1")
+        {
+            m_ReadyGame = true;
+            m_View.SetText(Widget::ReadyBtn, "取消准备");
+            StartGame();
+        }
+        else if (code == 406)
+        {
+            m_ReadyGame = LocalReady() == "1";
+            m_View.SetText(Widget::ReadyBtn, m_ReadyGame ? "取消准备" : "准备");
+        }
+        break;
+    case 457:
+        DiceGameClass::opponentPlayerName = get("cname");
+        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
+        DiceGameClass::opponentIsJoin = true;
+        m_View.SetShown(Widget::OpponentName, true);
+        m_View.SetText(Widget::OpponentName, DiceGameClass::opponentPlayerName);
+        ShowTotals();
+        m_View.SetEnabled(Widget::ReadyBtn, true);
+        m_View.SetEnabled(Widget::StakeBtn, true);
+        break;
+    case 459:
+    {
+        const auto values = SplitFields(get("result"), '-');
+        if (values.size() != 10)
+            break;
+        SceneState::Ints first, second;
+        for (size_t i = 0; i < 10; ++i)
+            (i < 5 ? first : second).push_back(ParseInt32(values[i]));
+        const bool ownerFirst = get("isOwnerDice") == "1";
+        DiceGameClass::ownerPlayerDice = ownerFirst ? first : second;
+        DiceGameClass::opponentPlayerDice = ownerFirst ? second : first;
+        m_OCanBid = get("oCanBid");
+        m_CCanBid = get("cCanBid");
+        m_View.SetDice(Position::LeftDown,
+                       owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
+        m_View.SetDice(Position::RightUp,
+                       owner ? DiceGameClass::opponentPlayerDice : DiceGameClass::ownerPlayerDice);
+        m_View.PlayShake();
+        break;
+    }
+    case 407:
+    case 452:
+        if (code == 407 && !ok)
+            return Refused(code, get("reasonType")), false;
+        {
+            const int32_t oBid = ParseInt32(get("oBid")), cBid = ParseInt32(get("cBid"));
+            DiceGameClass::ownerPlayerCallDiceCount = BidCount(oBid);
+            DiceGameClass::ownerPlayerCallDiceNumber = BidFace(oBid);
+            DiceGameClass::opponentPlayerCallDiceCount = BidCount(cBid);
+            DiceGameClass::opponentPlayerCallDiceNumber = BidFace(cBid);
+            SetCallDiceFinishState(get("isOwner") == "1", oBid, cBid);
+        }
+        break;
+    case 408:
+    case 456:
+        if (code == 408 && !ok)
+        {
+            if (DiceGameController::Instance())
+                m_View.ShowDialog(GetDescription(get("reasonType")), 2, 0, {});
+            break;
+        }
+        DiceGameClass::Prize = get("prize");
+        DiceGameClass::isWinner = get("winner") == UserInfo::str_UserID;
+        DiceGameClass::ownerPoint = ParseInt64(get("oPoint"));
+        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
+        DiceGameClass::openDiceIsOwner = get("isOwner") == "1";
+        m_View.ShowCountdown(Position::LeftDown, -1);
+        m_View.ShowCountdown(Position::RightUp, -1);
+        m_View.PlayOpen(DiceGameClass::openDiceIsOwner ? DiceGameClass::opponentPlayerCallDiceNumber
+                                                       : DiceGameClass::ownerPlayerCallDiceNumber);
+        break;
+    case 409:
+    case 454:
+        if (code == 409 && !ok)
+        {
+            m_AutoGame = false;
+            if (DiceGameController::Instance())
+                m_View.ShowDialog(GetDescription(get("reasonType")), 2, 0, {});
+            break;
+        }
+        DiceGameClass::ownerPlayerDeposit = get("oAuto");
+        DiceGameClass::opponentPlayerDeposit = get("cAuto");
+        if (code == 454)
+            ApplyReady(get("oReady"), get("cReady"));
+        SetAutoState(get("oAuto"), get("cAuto"), code == 409 ? get("isOwner") == "1" : owner);
+        if (code == 409)
+        {
+            const bool ownerRole = get("isOwner") == "1";
+            if ((ownerRole ? get("oAuto") : get("cAuto")) == "1" &&
+                (ownerRole ? DiceGameClass::ownerIsReady : DiceGameClass::opponentIsReady) == "1" &&
+                !DiceGameClass::isRunning)
+                Send(406, {"rid", "id", "isReady"}, {DiceGameClass::RoomNum, UserInfo::str_UserID, "0"});
+        }
+        else if (owner && !DiceGameClass::isRunning && get("cAuto") == "1" && DiceGameClass::firstHandTag &&
+                 DiceGameClass::ownerIsReady == "1" && DiceGameClass::opponentIsReady == "1")
+            StartGame();
+        break;
+    case 453:
+        DiceGameClass::ownerPoint = ParseInt64(get("oPoint"));
+        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
+        DiceGameClass::isRunning = false;
+        m_View.SetShown(Widget::OpponentName, false);
+        DiceGameClass::opponentIsJoin = false;
+        UserInfo::str_Hall_totalScore = owner ? get("oPoint") : get("cPoint");
+        if (owner && get("isOwner") == "1")
+            m_View.ShowDialog("超时未准备,房间解散！", 0, 1, [this] { GotoLoginWin(); });
+        else if (owner)
+        {
+            m_View.SetEnabled(Widget::StakeBtn, false);
+            m_View.ShowDialog("挑战者 " + DiceGameClass::opponentPlayerName + " 已经退出该房间", 0, 1, {});
+            Init();
+        }
+        else
+            m_View.ShowDialog(get("isOwner") == "0"
+                                  ? "超时未准备,您已被请出房间！"
+                                  : "房主 " + DiceGameClass::ownerPlayerName + " 已经退出该房间，房间解散！",
+                              0, 1, [this] { GotoLoginWin(); });
+        break;
+    case 455:
+        After(0.5f,
+              [this]
+              {
+                  m_View.SetShown(Widget::ReadyTitle, false);
+                  ReadyTitle();
+              });
+        break;
+    case 460:
+        DiceGameClass::isRoomOwner = false;
+        m_View.SetEnabled(Widget::StakeBtn, false);
+        DiceGameClass::opponentIsJoin = false;
+        if (get("reason") == "0" || get("reason") == "1")
+            m_View.ShowDialog(get("reason") == "0" ? "房主超时未准备,房间解散"
+                                                   : "房主掉线超时未重连,房间解散",
+                              0, 1, [this] { GotoLoginWin(); });
+        break;
+    case 461:
+        m_View.SetText(Widget::ReadyTitle, "掉线");
+        m_View.SetShown(Widget::ReadyTitle, true);
+        break;
+    case 462:
+        if (!DiceGameClass::opponentIsJoin)
+            break;
+        DiceGameClass::ownerPoint = ParseInt64(get("oPoint"));
+        DiceGameClass::opponentPoint = ParseInt64(get("cPoint"));
+        UserInfo::str_Hall_totalScore = owner ? get("oPoint") : get("cPoint");
+        ShowTotals();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+} // namespace DiceGame

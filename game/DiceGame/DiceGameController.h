@@ -1,0 +1,246 @@
+#pragma once
+// The dice scene "DiceGame": the scene's controller (first window, heartbeat, login elsewhere,
+// lost connection, back key), the entry window's room creation and join, and the room's play
+// (readiness, deal, bids, open, result, automatic play, leaving and dissolution). Server
+// messages arrive as events named after their MainID (DiceMessageBus, the router's event
+// sink while the scene runs); requests leave through JsonEvent. Every delay runs on the
+// owner's own clock, advanced by Update(deltaTime). The screen sits behind IDiceView.
+// Main thread only.
+
+#include "game/DiceGame/DiceRules.h"
+#include "game/Net/Response.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace DiceGame
+{
+// A side of the room screen: the local player is always LeftDown.
+enum class Position
+{
+    LeftDown = 0,
+    RightUp = 1,
+};
+
+enum class Widget
+{
+    LoginPoints,   // Panel_Login's total
+    JoinErrorLine, // Panel_JoinPrivateRoom's "Tips"
+    JoinInput,     // Panel_JoinPrivateRoom's room number
+    RoomPassWord,  // Panel_RoomPassWord's room number
+    RoomStake,     // Panel_Main's stake
+    RoomTotal,     // Panel_Main's local total
+    AllInMark,
+    ReadyBtn, // its text is the button's label
+    AutoBtn,
+    OpenBtn,
+    NotOpenBtn,
+    StakeBtn,
+    RoomNumBlock,
+    ReadyTitle,
+    CallDiceBtn,
+    BankBtn,
+    ClubBtn,
+    WinBanner,
+    LostBanner,
+    CallPanel,
+    OwnerName, // the LeftDown block's name (text) and usable points (Point)
+    OwnerUsable,
+    OpponentName,
+    OpponentUsable,
+    OwnerBid,
+    OpponentBid,
+    OwnerDice,
+    OpponentDice,
+};
+
+class IDiceView
+{
+public:
+    virtual void SetText(Widget which, const std::string& text) = 0;
+    virtual void SetShown(Widget which, bool shown) = 0;
+    virtual void SetEnabled(Widget which, bool enabled) = 0;
+    // The current window's dialog: duration 0 waits for a button; buttons 0 none, 1 confirm,
+    // 2 confirm and cancel. `confirm` may be empty.
+    virtual void ShowDialog(const std::string& text, float duration, int32_t buttons,
+                            std::function<void()> confirm) = 0;
+    // "DiceGame.Win_Login", "DiceGame.Win_Main" through the window manager.
+    virtual void OpenWindow(const std::string& windowClass) = 0;
+    virtual void SetDice(Position side, const std::vector<int32_t>& dice) = 0;
+    // The cups' shake; the view calls DiceRoom::ShakeFinished when it ends.
+    virtual void PlayShake() = 0;
+    // The open animation moving the dice of `face` to the centre; the view calls
+    // DiceRoom::OpenAnimationFinished when it ends.
+    virtual void PlayOpen(int32_t face) = 0;
+    // The turn countdown at the side, or hidden (seconds < 0).
+    virtual void ShowCountdown(Position side, int32_t seconds) = 0;
+    virtual void PlaySound(const std::string& folder, const std::string& clip) = 0;
+
+protected:
+    ~IDiceView() = default;
+};
+
+// What the scene asks of the engine and the device; empty ones do nothing.
+struct DiceServices
+{
+    std::function<void(const std::string&)> loadScene;
+    std::function<void()> quitApplication;
+    // Shell events: 8001 copies the text, 8002 asks for the clipboard (answered by PasteRoomNum).
+    std::function<void(int32_t eventId, const std::string& text)> shellEvent;
+};
+
+// A listener of the scene's events: answers true to consume the event.
+class IDiceListener
+{
+public:
+    virtual bool HandleEvent(const std::string& eventName, const std::string& text) = 0;
+
+protected:
+    ~IDiceListener() = default;
+};
+
+// The scene's event bus: received messages by MainID text, in registration order.
+class DiceMessageBus final : public IEventSink
+{
+public:
+    void Add(IDiceListener* listener, const std::vector<std::string>& names);
+    void Remove(IDiceListener* listener);
+    void SendEvent(const std::string& eventName, const SocketClass::MessageStruct& message) override;
+    bool Raise(const std::string& eventName, const std::string& text);
+
+private:
+    std::vector<std::pair<std::string, IDiceListener*>> m_Listeners;
+};
+
+class DiceGameController final : public IDiceListener
+{
+public:
+    static constexpr float kHeartbeatDelay = 2.0f;
+    static constexpr float kHeartbeatPeriod = 5.0f;
+
+    DiceGameController(IDiceView& view, DiceMessageBus& bus, DiceServices services);
+    ~DiceGameController();
+    static DiceGameController* Instance();
+
+    // Opens the first window and starts the heartbeat.
+    void Start();
+    void Update(float deltaTime);
+    void StopHeartBeat() { m_HeartBeat = false; }
+    void StartHeartBeat();
+    void TestConnection();
+    bool HandleEvent(const std::string& eventName, const std::string& text) override;
+
+private:
+    IDiceView& m_View;
+    DiceMessageBus& m_Bus;
+    DiceServices m_Services;
+    bool m_HeartBeat = false;
+    float m_NextBeat = 0.0f;
+};
+
+// The entry window: create, join (typed or pasted), back to the hall.
+class DiceEntry final : public IDiceListener
+{
+public:
+    static constexpr size_t kMaxRoomNumber = 16;
+
+    DiceEntry(IDiceView& view, DiceMessageBus& bus, DiceServices services);
+    ~DiceEntry();
+
+    void Show();
+    void CreateRoom();
+    void TypeRoomNumber(const std::string& text);
+    void EnterRoom();
+    // The clipboard's answer: written into the input and joined at once.
+    void PasteRoomNum(const std::string& text);
+    void CloseRoomPassWord();
+    void OKRoomPassWord();
+    void Back();
+    bool HandleEvent(const std::string& eventName, const std::string& text) override;
+
+private:
+    void ShowErrorTip(bool show, const std::string& text);
+
+    IDiceView& m_View;
+    DiceMessageBus& m_Bus;
+    DiceServices m_Services;
+    std::string m_Input;
+};
+
+// The room screen's play.
+class DiceRoom final : public IDiceListener
+{
+public:
+    DiceRoom(IDiceView& view, DiceMessageBus& bus, DiceServices services);
+    ~DiceRoom();
+
+    void Init();
+    void Update(float deltaTime);
+
+    void ReadyBtn();
+    void AutoBtn();
+    void OpenBtn();
+    void BackBtn();
+    void CallDiceBtn();
+    void CloseFirstDiceBtn();
+    // The call panel: count, then face completes the call (sent, or kept as the preset bid).
+    void ChooseCount(int32_t count);
+    void ChooseFace(int32_t face);
+    // The stake keypad.
+    void OpenKeypad();
+    void Keypad(int32_t key);
+    void KeypadDelete(float heldSeconds);
+    void KeypadAllIn();
+    void SetRoomPointAllIn();
+
+    void ShakeFinished();
+    void OpenAnimationFinished();
+
+    const CallOffer& Offer() const { return m_Offer; }
+    const StakeKeypad& Keys() const { return m_Keys; }
+    bool KeypadOpen() const { return m_KeypadOpen; }
+    const std::string& PresetBid() const { return m_PresetBid; }
+    bool HandleEvent(const std::string& eventName, const std::string& text) override;
+
+private:
+    struct Pending
+    {
+        float due;
+        std::function<void()> action;
+    };
+    void After(float seconds, std::function<void()> action);
+    void Send(int32_t mainId, const std::vector<std::string>& names, const std::vector<std::string>& values);
+    void Refused(int32_t code, const std::string& reason);
+    void ShowCallPanel(bool firstCall);
+    void ShowBid(Position side, int32_t count, int32_t face);
+    void ReadyTitle();
+    void StakeButtonRule();
+    void StartGame();
+    void EndGame();
+    void ShowWinOrLoseScore();
+    void GotoLoginWin();
+    void SetAutoState(const std::string& ownerAuto, const std::string& opponentAuto, bool ownerRole);
+    void SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t cBid);
+    void ApplyReady(const std::string& oReady, const std::string& cReady);
+    void ShowTotals();
+
+    IDiceView& m_View;
+    DiceMessageBus& m_Bus;
+    DiceServices m_Services;
+    CallOffer m_Offer;
+    StakeKeypad m_Keys;
+    bool m_KeypadOpen = false;
+    int32_t m_ChosenCount = 0;
+    bool m_FirstCallMode = false;
+    std::string m_PresetBid;
+    bool m_ReadyGame = false;
+    bool m_AutoGame = false;
+    bool m_FirstCallDice = false;
+    bool m_FirstSetCallDiceBtn = false;
+    std::string m_OCanBid, m_CCanBid;
+    float m_Clock = 0.0f;
+    std::vector<Pending> m_Pending;
+};
+} // namespace DiceGame

@@ -1,0 +1,76 @@
+#pragma once
+// The dice scene's prop shop: the catalogue asked for once (VIP list 160, props and points
+// 150, own props 151), the rows of its three buying pages, a props purchase (152) followed
+// by the own props and the points again, and the points pages' payment hand-off. Replies are
+// '%'-separated text. Rows live behind IDiceShopView; each catalogue reply rebuilds its pages
+// in place. Main thread only.
+
+#include "game/DiceGame/DiceGameController.h"
+
+#include <string>
+#include <vector>
+
+namespace DiceGame
+{
+enum class ShopPage
+{
+    Points = 0, // Props0
+    VIP = 1,    // Props1
+    Props = 2,  // Props2
+};
+
+struct ShopRow
+{
+    std::string name;
+    std::string prices;
+    std::string sprite; // empty: the template's sprite stays
+    std::string id;
+};
+
+class IDiceShopView
+{
+public:
+    // Replaces the page's rows.
+    virtual void SetRows(ShopPage page, const std::vector<ShopRow>& rows) = 0;
+    // The nickname and points labels and the own props' two amounts.
+    virtual void SetNickName(const std::string& text) = 0;
+    virtual void SetTotal(const std::string& text) = 0;
+    virtual void SetOwnProps(const std::string& loudSpeakers, const std::string& luckyCards) = 0;
+    virtual void ShowDialog(const std::string& text) = 0;
+    // The lobby's payment-method panel, on top of the shop.
+    virtual void ShowPayChoice() = 0;
+
+protected:
+    ~IDiceShopView() = default;
+};
+
+class DiceShop final : public IDiceListener
+{
+public:
+    // Ids from this on are not sold in this shop.
+    static constexpr int32_t kFirstUnsoldPropId = 100;
+
+    // Sends 160, 150 and 151 once.
+    DiceShop(IDiceShopView& view, DiceMessageBus& bus);
+    ~DiceShop();
+
+    void Show();
+    // A props row's buy button with the amount chosen on its stepper.
+    void BuyProp(size_t row, int32_t amount);
+    // A points row's buy button: the purchase continues in the payment panel.
+    void BuyScore(size_t row);
+    bool HandleEvent(const std::string& eventName, const std::string& text) override;
+
+    // The props rows' stepper: up from 1 and more, down to no less than 1.
+    static int32_t StepUp(int32_t amount) { return amount > 0 ? amount + 1 : amount; }
+    static int32_t StepDown(int32_t amount) { return amount >= 2 ? amount - 1 : amount; }
+
+private:
+    void BuildRows();
+
+    IDiceShopView& m_View;
+    DiceMessageBus& m_Bus;
+    // Props rows shown, by their index in the catalogue.
+    std::vector<size_t> m_PropRows;
+};
+} // namespace DiceGame

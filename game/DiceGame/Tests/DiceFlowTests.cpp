@@ -1,0 +1,509 @@
+// The dice scene against the scripted fake game server: the first window and the heartbeat,
+// a room created and a whole round played in it, joins refused and accepted, and the room's
+// pushes that end it.
+#include "game/DiceGame/DiceGameController.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/Response.h"
+#include "game/SceneState/SceneRecords.h"
+#include "testing/fake-game-server/RouterClient.h"
+#include "tools/fake-game-server/Scenario.h"
+
+#include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
+#include "testing/fake-game-server/FakeGameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <thread>
+
+using namespace std::chrono_literals;
+using namespace DiceGame;
+
+namespace
+{
+SocketClass::SocketClass* gDiceClient = nullptr;
+SocketClass::SocketClass* DiceClient()
+{
+    return gDiceClient;
+}
+
+struct FakeDiceView : IDiceView
+{
+    void SetText(Widget which, const std::string& text) override { texts[which] = text; }
+    void SetShown(Widget which, bool value) override { shown[which] = value; }
+    void SetEnabled(Widget which, bool value) override { enabled[which] = value; }
+    void ShowDialog(const std::string& text, float duration, int32_t buttons,
+                    std::function<void()> confirm) override
+    {
+        dialog = text, dialogDuration = duration, dialogButtons = buttons, dialogConfirm = std::move(confirm);
+    }
+    void OpenWindow(const std::string& windowClass) override { windows.push_back(windowClass); }
+    void SetDice(Position side, const std::vector<int32_t>& dice) override { this->dice[side] = dice; }
+    void PlayShake() override { ++shakes; }
+    void PlayOpen(int32_t face) override { openFace = face; }
+    void ShowCountdown(Position side, int32_t seconds) override { countdown[side] = seconds; }
+    void PlaySound(const std::string& folder, const std::string& clip) override
+    {
+        sounds.push_back(folder + clip);
+    }
+
+    std::map<Widget, std::string> texts;
+    std::map<Widget, bool> shown, enabled;
+    std::string dialog;
+    float dialogDuration = -1;
+    int32_t dialogButtons = -1;
+    std::function<void()> dialogConfirm;
+    std::vector<std::string> windows, sounds;
+    std::map<Position, std::vector<int32_t>> dice;
+    std::map<Position, int32_t> countdown;
+    int shakes = 0;
+    int32_t openFace = 0;
+};
+
+class DiceFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        FakeServers::Scenario scenario;
+        std::string error;
+        ASSERT_TRUE(FakeServers::LoadScenarioFile(DICE_SCENARIOS "/dicegame.scenario", scenario, error))
+            << error;
+        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
+        ASSERT_TRUE(m_Server->Start());
+        Response::SetLoadedSceneNameSource([] { return std::string("DiceGame"); });
+        Response::SetEventSink(&m_Bus);
+        UserInfo::str_UserID = "1001";
+        UserInfo::str_UserNickname = "Player";
+        UserInfo::str_Hall_totalScore = "300000";
+
+        m_Client = StartRouterClient(m_Server->Port(), m_Connected);
+        ASSERT_TRUE(m_Client);
+        gDiceClient = m_Client.get();
+        JsonEvent::SetLiveClientQuery(&DiceClient);
+        ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
+        m_Services.loadScene = [this](const std::string& name) { m_Loads.push_back(name); };
+        m_Services.shellEvent = [this](int32_t id, const std::string& text)
+        { m_ShellEvents.emplace_back(id, text); };
+        m_Controller = std::make_unique<DiceGameController>(m_View, m_Bus, m_Services);
+    }
+    void TearDown() override
+    {
+        m_Room.reset();
+        m_Entry.reset();
+        m_Controller.reset();
+        JsonEvent::SetLiveClientQuery(nullptr);
+        gDiceClient = nullptr;
+        m_Client.reset();
+        m_Server.reset();
+        Response::Reset();
+        UserInfo::Reset();
+        SceneState::Reset();
+    }
+    // The player's frames at 20 ms each: the connection's poll, then the scene's clocks.
+    template <typename Condition> bool RunFramesUntil(Condition done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + kTestWaitDeadline;
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            Frame();
+        return done();
+    }
+    void Frame(float seconds = 0.02f)
+    {
+        m_Client->Update();
+        if (m_Controller)
+            m_Controller->Update(seconds);
+        if (m_Room)
+            m_Room->Update(seconds);
+        std::this_thread::sleep_for(1ms);
+    }
+    // The connection polled, the scene's clocks standing, until the server holds `count` frames.
+    bool Delivered(size_t count)
+    {
+        return WaitUntil(
+            [&]
+            {
+                m_Client->Update();
+                std::this_thread::sleep_for(1ms);
+                return m_Server->Received().size() >= count;
+            });
+    }
+    bool Got(int32_t mainId)
+    {
+        return RunFramesUntil(
+            [&]
+            {
+                for (const auto& frame : m_Server->Received())
+                    if (frame.MainID == mainId)
+                        return true;
+                return false;
+            });
+    }
+    std::string Sent(int32_t mainId) const
+    {
+        std::string text;
+        for (const auto& frame : m_Server->Received())
+            if (frame.MainID == mainId)
+                text = frame.Text();
+        return text;
+    }
+    void Receive(const std::string& text)
+    {
+        const auto code = text.substr(text.find("\"code\":") + 7, 3);
+        m_Bus.Raise(code, text);
+    }
+    // The owner's room 123456, created through the entry window.
+    void CreateRoom()
+    {
+        m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+        m_Entry->CreateRoom();
+        ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomNum == "123456"; }));
+        m_Entry->OKRoomPassWord();
+        m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
+    }
+
+    LogCapture m_Log;
+    DiceMessageBus m_Bus;
+    FakeDiceView m_View;
+    DiceServices m_Services;
+    std::unique_ptr<FakeGameServer::FakeGameServer> m_Server;
+    std::unique_ptr<SocketClass::SocketClass> m_Client;
+    std::unique_ptr<DiceGameController> m_Controller;
+    std::unique_ptr<DiceEntry> m_Entry;
+    std::unique_ptr<DiceRoom> m_Room;
+    bool m_Connected = false;
+    std::vector<std::string> m_Loads;
+    std::vector<std::pair<int32_t, std::string>> m_ShellEvents;
+};
+
+int32_t CountOf(const std::vector<FakeGameServer::ReceivedFrame>& frames, int32_t mainId)
+{
+    int32_t count = 0;
+    for (const auto& frame : frames)
+        count += frame.MainID == mainId;
+    return count;
+}
+} // namespace
+
+TEST_F(DiceFlowTest, FirstWindowAndHeartbeatAtTwoThenEveryFiveSeconds)
+{
+    m_Controller->Start();
+    EXPECT_EQ(m_View.windows, std::vector<std::string>{"DiceGame.Win_Login"});
+    for (int i = 0; i < 99; ++i)
+        Frame();
+    EXPECT_EQ(CountOf(m_Server->Received(), 499), 0);
+    // None by 1.98 s, the first beat by 2.02 s; the second at 7 s, none more by 11 s.
+    Frame(0.04f);
+    ASSERT_TRUE(Delivered(1));
+    for (int i = 0; i < 448; ++i)
+        Frame();
+    ASSERT_TRUE(Delivered(2));
+    EXPECT_EQ(CountOf(m_Server->Received(), 499), 2);
+    // Once the scene is gone no beat leaves.
+    m_Controller.reset();
+    for (int i = 0; i < 300; ++i)
+        Frame();
+    EXPECT_EQ(CountOf(m_Server->Received(), 499), 2);
+
+    DiceGameClass::offLine = true;
+    DiceGameController resumed(m_View, m_Bus, m_Services);
+    resumed.Start();
+    EXPECT_EQ(m_View.windows.back(), "DiceGame.Win_Main");
+}
+
+TEST_F(DiceFlowTest, OwnerPlaysAWholeRound)
+{
+    CreateRoom();
+    EXPECT_EQ(Sent(403), R"({"id":"1001"})");
+    EXPECT_EQ(DiceGameClass::RoomScore, 60000);
+    EXPECT_EQ(DiceGameClass::ownerPoint, 300000);
+    EXPECT_EQ(DiceGameClass::waitTime, 15);
+    EXPECT_TRUE(DiceGameClass::isRoomOwner);
+    EXPECT_EQ(m_View.texts[Widget::RoomPassWord], "123456");
+    EXPECT_EQ(m_ShellEvents, (std::vector<std::pair<int32_t, std::string>>{{8001, "123456"}}));
+    EXPECT_EQ(m_View.windows.back(), "DiceGame.Win_Main");
+    EXPECT_FALSE(m_View.enabled[Widget::ReadyBtn]);
+
+    // The challenger joins (457): its name and usable points, the ready button enabled.
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    EXPECT_EQ(m_View.texts[Widget::OpponentName], "Rival");
+    EXPECT_EQ(m_View.texts[Widget::OpponentUsable], "150000");
+    EXPECT_EQ(m_View.texts[Widget::OwnerUsable], "250000");
+    EXPECT_TRUE(m_View.enabled[Widget::ReadyBtn]);
+
+    // Ready: both ready starts the round, the deal puts the owner's dice on its side.
+    m_Room->ReadyBtn();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"1"})");
+    EXPECT_TRUE(DiceGameClass::isRunning);
+    EXPECT_EQ(m_View.texts[Widget::ReadyBtn], "取消准备");
+    EXPECT_EQ(m_View.dice[Position::LeftDown], (std::vector<int32_t>{5, 5, 2, 3, 6}));
+    EXPECT_EQ(m_View.dice[Position::RightUp], (std::vector<int32_t>{1, 5, 4, 4, 2}));
+    EXPECT_FALSE(m_View.enabled[Widget::BankBtn]);
+
+    // The shake ends: the owner bids first with the call panel, its countdown runs.
+    m_Room->ShakeFinished();
+    EXPECT_TRUE(m_View.shown[Widget::CallPanel]);
+    EXPECT_EQ(m_View.countdown[Position::LeftDown], 15);
+    m_Room->ChooseCount(3);
+    m_Room->ChooseFace(5);
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentPlayerCallDiceCount == 4; }));
+    EXPECT_EQ(Sent(407), R"({"rid":"123456","id":"1001","bid":"35"})");
+    // The challenger's four fives: shown on its side, the owner may open.
+    EXPECT_EQ(m_View.texts[Widget::OpponentBid], "4 个5");
+    EXPECT_EQ(m_View.sounds.back(), "Sound/putong/man/4个5");
+    EXPECT_TRUE(m_View.shown[Widget::OpenBtn]);
+    EXPECT_EQ(m_View.countdown[Position::LeftDown], 15);
+
+    m_Room->OpenBtn();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::Prize == "60000"; }));
+    EXPECT_EQ(Sent(408), R"({"rid":"123456","id":"1001"})");
+    EXPECT_TRUE(DiceGameClass::isWinner);
+    EXPECT_EQ(m_View.openFace, 5);
+    m_Room->OpenAnimationFinished();
+    // The result 1.5 s after the animation, the room again 2.5 s later.
+    for (int i = 0; i < 70; ++i)
+        Frame();
+    EXPECT_FALSE(m_View.shown[Widget::WinBanner]);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_TRUE(m_View.shown[Widget::WinBanner]);
+    EXPECT_EQ(m_View.texts[Widget::WinBanner], "+60000");
+    EXPECT_EQ(UserInfo::str_Hall_totalScore, "360000");
+    EXPECT_FALSE(DiceGameClass::isRunning);
+    for (int i = 0; i < 130; ++i)
+        Frame();
+    EXPECT_FALSE(m_View.shown[Widget::WinBanner]);
+    EXPECT_EQ(DiceGameClass::ownerIsReady, "0");
+    EXPECT_EQ(m_View.texts[Widget::ReadyBtn], "准备");
+    EXPECT_EQ(DiceGameClass::opponentPlayerCallDiceCount, 2);
+}
+
+TEST_F(DiceFlowTest, KeypadChecksThenSendsTheNewStake)
+{
+    CreateRoom();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    m_Room->OpenKeypad();
+    EXPECT_EQ(m_Room->Keys().Input(), "60000");
+    m_Room->Keypad(3);
+    m_Room->Keypad(10);
+    m_Room->Keypad(12);
+    EXPECT_EQ(m_View.dialog, "设置点数不能小于50000，请检查！");
+    EXPECT_TRUE(m_Room->KeypadOpen());
+    m_Room->KeypadDelete(0.9f);
+    EXPECT_EQ(m_Room->Keys().Input(), "");
+    m_Room->Keypad(12);
+    EXPECT_TRUE(m_Room->KeypadOpen());
+    // 200000 is beyond the challenger's 150000 usable points.
+    for (int32_t key : {2, 11, 10, 12})
+        m_Room->Keypad(key);
+    EXPECT_EQ(m_View.dialog, "设置点数不能大于房主或挑战者可用点数，请检查！");
+    m_Room->KeypadDelete(0.1f);
+    EXPECT_EQ(m_Room->Keys().Input(), "20000");
+    m_Room->KeypadDelete(0.8f);
+    for (int32_t key : {8, 10, 12})
+        m_Room->Keypad(key);
+    EXPECT_FALSE(m_Room->KeypadOpen());
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::RoomScore == 80000; }));
+    EXPECT_EQ(Sent(404), R"({"rid":"123456","id":"1001","newP":"80000"})");
+    EXPECT_EQ(m_View.texts[Widget::RoomStake], "80000");
+}
+
+TEST_F(DiceFlowTest, JoinsRefusedAndAccepted)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    m_Entry->EnterRoom();
+    EXPECT_EQ(m_View.texts[Widget::JoinErrorLine], "房间密码不能为空!");
+    EXPECT_TRUE(m_View.shown[Widget::JoinErrorLine]);
+    // Pasted text that is no room number is not sent.
+    m_Entry->PasteRoomNum("12 34; drop");
+    EXPECT_EQ(m_View.texts[Widget::JoinErrorLine], "房间密码只能是数字!");
+    m_Entry->TypeRoomNumber("999999");
+    EXPECT_FALSE(m_View.shown[Widget::JoinErrorLine]);
+    m_Entry->EnterRoom();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.texts[Widget::JoinErrorLine] == "房间已满"; }));
+    EXPECT_TRUE(m_View.windows.empty());
+
+    // A pasted number joins at once.
+    m_Entry->PasteRoomNum("654321");
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_View.windows.empty(); }));
+    EXPECT_EQ(Sent(405), R"({"rid":"654321","id":"1001"})");
+    EXPECT_EQ(m_View.windows.back(), "DiceGame.Win_Main");
+    EXPECT_FALSE(DiceGameClass::isRoomOwner);
+    EXPECT_TRUE(DiceGameClass::opponentIsJoin);
+    EXPECT_EQ(DiceGameClass::RoomNum, "654321");
+    EXPECT_EQ(DiceGameClass::RoomScore, 70000);
+    EXPECT_EQ(DiceGameClass::ownerPoint, 500000);
+    EXPECT_EQ(DiceGameClass::opponentPoint, 150000);
+    EXPECT_EQ(UserInfo::str_Hall_totalScore, "150000");
+
+    // The challenger's room: a stake reply meant for the owner changes nothing; the owner's
+    // stake push does.
+    m_Room = std::make_unique<DiceRoom>(m_View, m_Bus, m_Services);
+    EXPECT_EQ(m_View.texts[Widget::OpponentName], "房主：Host");
+    Receive(R"({"code":404,"ret":"1","info":{"betP":"90000"}})");
+    EXPECT_EQ(DiceGameClass::RoomScore, 70000);
+    Receive(R"({"code":450,"betP":"90000"})");
+    EXPECT_EQ(DiceGameClass::RoomScore, 90000);
+    EXPECT_EQ(m_View.dialog, "对局点数修改为：90000");
+}
+
+TEST_F(DiceFlowTest, CreateRefusalShowsTheReasonForTwoSeconds)
+{
+    m_Entry = std::make_unique<DiceEntry>(m_View, m_Bus, m_Services);
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"code":403,"ret":"0","desc":"x","reasonType":"1010"})", "房间已满"},
+        {R"({"code":403,"ret":"0","desc":"x","reasonType":"77"})", "未知错误"},
+        {R"({"code":403,"ret":"0","desc":"x"})", "未知错误"},
+    };
+    for (const auto& [reply, text] : cases)
+    {
+        m_View.dialog.clear();
+        Receive(reply);
+        EXPECT_EQ(m_View.dialog, text) << reply;
+        EXPECT_EQ(m_View.dialogDuration, 2);
+        EXPECT_EQ(m_View.dialogButtons, 0);
+    }
+}
+
+TEST_F(DiceFlowTest, LeavingAndDissolutionReturnToTheEntryWindow)
+{
+    CreateRoom();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    m_Room->BackBtn();
+    EXPECT_EQ(m_View.dialog, "确定退出房间?");
+    m_View.dialogConfirm();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.windows.back() == "DiceGame.Win_Login"; }));
+    EXPECT_EQ(Sent(402), R"({"rid":"123456","userid":"1001"})");
+    EXPECT_FALSE(DiceGameClass::isRoomOwner);
+    EXPECT_FALSE(DiceGameClass::opponentIsJoin);
+
+    // Dissolution pushes: each reason's text, the confirm going back to the entry window;
+    // an unknown reason shows nothing.
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"code":460,"reason":"0","nickName":"Host"})", "房主超时未准备,房间解散"},
+        {R"({"code":460,"reason":"1","nickName":"Host"})", "房主掉线超时未重连,房间解散"},
+        {R"({"code":460,"reason":"7","nickName":"Host"})", ""},
+    };
+    for (const auto& [push, text] : cases)
+    {
+        m_View.dialog.clear();
+        m_View.windows.clear();
+        DiceGameClass::isRoomOwner = true;
+        DiceGameClass::opponentIsJoin = true;
+        Receive(push);
+        EXPECT_FALSE(DiceGameClass::isRoomOwner);
+        EXPECT_FALSE(DiceGameClass::opponentIsJoin);
+        EXPECT_EQ(m_View.dialog, text);
+        if (m_View.dialogConfirm && *text)
+        {
+            m_View.dialogConfirm();
+            EXPECT_EQ(m_View.windows, std::vector<std::string>{"DiceGame.Win_Login"});
+        }
+    }
+
+    // The challenger left the owner's room: the room is set up again without leaving it.
+    DiceGameClass::isRoomOwner = true;
+    DiceGameClass::opponentIsJoin = true;
+    DiceGameClass::opponentPlayerName = "Rival";
+    m_View.windows.clear();
+    Receive(
+        R"({"code":453,"rid":"123456","player":"2002","isOwner":"0","oPoint":"310000","cPoint":"90000"})");
+    EXPECT_EQ(m_View.dialog, "挑战者 Rival 已经退出该房间");
+    EXPECT_TRUE(m_View.windows.empty());
+    EXPECT_FALSE(DiceGameClass::opponentIsJoin);
+    EXPECT_EQ(UserInfo::str_Hall_totalScore, "310000");
+}
+
+TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)
+{
+    CreateRoom();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    DiceGameClass::isRunning = true;
+    Receive(R"({"code":452,"oBid":"95","cBid":"106","isOwner":"0"})");
+    ASSERT_TRUE(Got(408));
+    EXPECT_FALSE(m_View.enabled[Widget::OpenBtn]);
+}
+
+TEST_F(DiceFlowTest, BackKeyAndLoginElsewhereAskBeforeLeaving)
+{
+    Bank::BankCode = "secret";
+    bool quit = false;
+    m_Services.quitApplication = [&quit] { quit = true; };
+    m_Controller = std::make_unique<DiceGameController>(m_View, m_Bus, m_Services);
+    m_Bus.Raise("QuitDiceGame", "");
+    EXPECT_EQ(m_View.dialog, "确定退出游戏？");
+    EXPECT_EQ(m_View.dialogButtons, 2);
+    EXPECT_FALSE(quit);
+    m_View.dialogConfirm();
+    EXPECT_TRUE(quit);
+    EXPECT_TRUE(GameClass::isquitAtOnce);
+    EXPECT_FALSE(Bank::BankCode.has_value());
+
+    m_Bus.Raise("10002", "");
+    EXPECT_EQ(m_View.dialogButtons, 1);
+    m_View.dialogConfirm();
+    m_Controller->TestConnection();
+    EXPECT_EQ(m_View.dialog, "您已断线，需要重新登陆!");
+    m_View.dialogConfirm();
+    EXPECT_EQ(m_Loads, (std::vector<std::string>{"1_Login", "1_Login"}));
+}
+
+TEST_F(DiceFlowTest, PresetFirstBidLeavesOnceWhenTheOwnersTurnComes)
+{
+    CreateRoom();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    m_Room->CallDiceBtn();
+    EXPECT_TRUE(DiceGameClass::firstHandTag);
+    EXPECT_TRUE(m_View.shown[Widget::CallPanel]);
+    m_Room->ChooseCount(2);
+    m_Room->ChooseFace(3);
+    EXPECT_EQ(m_Room->PresetBid(), "23");
+    EXPECT_FALSE(m_View.enabled[Widget::CallDiceBtn]);
+    EXPECT_EQ(Sent(407), "");
+
+    m_Room->ReadyBtn();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::ownerPlayerDice.size() == 5; }));
+    // Both the round's start and the deal shake the cups; the bid leaves at the first end only.
+    m_Room->ShakeFinished();
+    m_Room->ShakeFinished();
+    ASSERT_TRUE(Got(407));
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(CountOf(m_Server->Received(), 407), 1);
+    EXPECT_EQ(Sent(407), R"({"rid":"123456","id":"1001","bid":"23"})");
+}
+
+TEST_F(DiceFlowTest, AutomaticPlayShortensTheTurnAndNeverOpensByItself)
+{
+    CreateRoom();
+    ASSERT_TRUE(RunFramesUntil([] { return DiceGameClass::opponentIsJoin; }));
+    DiceGameClass::ownerIsReady = "1";
+    m_Room->AutoBtn();
+    ASSERT_TRUE(Got(409));
+    EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"1"})");
+    // Switched on while ready and between rounds: readiness is withdrawn.
+    Receive(R"({"code":409,"ret":"1","info":{"oAuto":"1","cAuto":"0","isOwner":"1"}})");
+    EXPECT_EQ(m_View.texts[Widget::AutoBtn], "取消自动游戏");
+    ASSERT_TRUE(Got(406));
+    EXPECT_EQ(Sent(406), R"({"rid":"123456","id":"1001","isReady":"0"})");
+
+    DiceGameClass::isRunning = true;
+    Receive(R"({"code":452,"oBid":"95","cBid":"106","isOwner":"0"})");
+    EXPECT_EQ(m_View.countdown[Position::LeftDown], 5);
+    EXPECT_TRUE(m_View.shown[Widget::OpenBtn]);
+    for (int i = 0; i < 20; ++i)
+        Frame();
+    EXPECT_EQ(CountOf(m_Server->Received(), 408), 0);
+
+    // A refused switch clears it again.
+    Receive(R"({"code":409,"ret":"0","info":{"reasonType":"1004"}})");
+    EXPECT_EQ(m_View.dialog, "设置的自动状态数值不合法");
+    m_Room->AutoBtn();
+    ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 409) == 2; }));
+    EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"1"})");
+}

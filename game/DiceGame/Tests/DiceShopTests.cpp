@@ -1,0 +1,142 @@
+// The dice shop against the scripted fake game server: the catalogue's rows, a props
+// purchase and the requests after it, and a second catalogue rebuilding the rows.
+#include "game/DiceGame/DiceShop.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/SceneState/SceneRecords.h"
+#include "testing/fake-game-server/RouterClient.h"
+#include "tools/fake-game-server/Scenario.h"
+
+#include "testing/LogCapture.h"
+#include "testing/WaitUntil.h"
+#include "testing/fake-game-server/FakeGameServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <thread>
+
+using namespace std::chrono_literals;
+using namespace DiceGame;
+
+namespace
+{
+SocketClass::SocketClass* gShopClient = nullptr;
+SocketClass::SocketClass* ShopClient()
+{
+    return gShopClient;
+}
+
+struct FakeShopView : IDiceShopView
+{
+    void SetRows(ShopPage page, const std::vector<ShopRow>& shown) override { rows[page] = shown; }
+    void SetNickName(const std::string& text) override { nickName = text; }
+    void SetTotal(const std::string& text) override { total = text; }
+    void SetOwnProps(const std::string& loud, const std::string& lucky) override { own = {loud, lucky}; }
+    void ShowDialog(const std::string& text) override { dialog = text; }
+    void ShowPayChoice() override { payChoice = true; }
+
+    std::map<ShopPage, std::vector<ShopRow>> rows;
+    std::string nickName, total, dialog;
+    std::pair<std::string, std::string> own;
+    bool payChoice = false;
+};
+
+std::vector<std::string> Column(const std::vector<ShopRow>& rows, std::string ShopRow::*field)
+{
+    std::vector<std::string> values;
+    for (const auto& row : rows)
+        values.push_back(row.*field);
+    return values;
+}
+} // namespace
+
+TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
+{
+    LogCapture log;
+    FakeServers::Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(FakeServers::LoadScenarioFile(DICE_SCENARIOS "/dicegame.scenario", scenario, error)) << error;
+    FakeGameServer::FakeGameServer server(scenario.Game);
+    ASSERT_TRUE(server.Start());
+    Response::SetLoadedSceneNameSource([] { return std::string("DiceGame"); });
+    DiceMessageBus bus;
+    Response::SetEventSink(&bus);
+    GameInfoForConfig::UniqueSerial = "serial-7";
+    UserInfo::str_UserNickname = "Player";
+    bool connected = false;
+    auto client = StartRouterClient(server.Port(), connected);
+    ASSERT_TRUE(client);
+    gShopClient = client.get();
+    JsonEvent::SetLiveClientQuery(&ShopClient);
+    auto runUntil = [&](auto done)
+    {
+        return WaitUntil(
+            [&]
+            {
+                client->Update();
+                std::this_thread::sleep_for(1ms);
+                return done();
+            });
+    };
+    ASSERT_TRUE(runUntil([&] { return connected; }));
+
+    FakeShopView view;
+    {
+        DiceShop shop(view, bus);
+        EXPECT_EQ(view.nickName, "Player");
+        ASSERT_TRUE(runUntil([&] { return view.own.first == "3"; }));
+        auto received = server.Received();
+        ASSERT_EQ(received.size(), 3u);
+        EXPECT_EQ(received[0].MainID, 160);
+        EXPECT_EQ(received[1].MainID, 150);
+        EXPECT_EQ(received[1].Text(), R"({"key":"serial-7"})");
+        EXPECT_EQ(received[2].MainID, 151);
+
+        const auto& props = view.rows[ShopPage::Props];
+        EXPECT_EQ(Column(props, &ShopRow::id), (std::vector<std::string>{"1", "99"}));
+        EXPECT_EQ(Column(props, &ShopRow::sprite), (std::vector<std::string>{"LoudSpeaker", "LuckCard"}));
+        EXPECT_EQ(props[0].prices, "价格：500点   VIP价格:400点");
+        EXPECT_EQ(GameClass::str_PropsName.size(), 3u);
+        EXPECT_EQ(Column(view.rows[ShopPage::Points], &ShopRow::sprite),
+                  (std::vector<std::string>{"Coin01", "Coin02", "Coin03", "Coin04", "Coin05"}));
+        EXPECT_EQ(view.rows[ShopPage::Points][0].name, "60000点数");
+        EXPECT_EQ(view.rows[ShopPage::Points][0].prices, "价格：6元");
+        EXPECT_EQ(Column(view.rows[ShopPage::VIP], &ShopRow::sprite),
+                  (std::vector<std::string>{"Props_VIP01", "Props_VIP02", "Props_VIP03", ""}));
+
+        // A purchase: the dialog, then own props and points again, in that order.
+        shop.BuyProp(0, 2);
+        ASSERT_TRUE(runUntil([&] { return view.total == "310000"; }));
+        received = server.Received();
+        EXPECT_EQ(received[3].Text(), R"({"PropsID":"1","Account":"2"})");
+        EXPECT_EQ(received[4].MainID, 151);
+        EXPECT_EQ(received[5].MainID, 113);
+        EXPECT_EQ(view.dialog, "购买成功！");
+        EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "0");
+
+        // A second catalogue rebuilds the pages instead of adding to them.
+        bus.Raise("150", "150%catalogue%1,500,1,LoudSpeaker,400%1,6,60000,1");
+        EXPECT_EQ(view.rows[ShopPage::Props].size(), 1u);
+        EXPECT_EQ(view.rows[ShopPage::Points].size(), 1u);
+        EXPECT_TRUE(bus.Raise("150", "no fields"));
+
+        shop.BuyScore(0);
+        EXPECT_TRUE(view.payChoice);
+        EXPECT_EQ(GameClass::str_ScoreIDprices, "60000");
+        EXPECT_EQ(GameClass::str_RealMoney, "6");
+    }
+    EXPECT_EQ(DiceShop::StepDown(1), 1);
+    EXPECT_EQ(DiceShop::StepUp(0), 0);
+    EXPECT_EQ(DiceShop::StepUp(1), 2);
+
+    JsonEvent::SetLiveClientQuery(nullptr);
+    gShopClient = nullptr;
+    client.reset();
+    Response::Reset();
+    UserInfo::Reset();
+    GameInfoForConfig::Reset();
+    SceneState::Reset();
+}
