@@ -144,6 +144,11 @@ private:
 // The main game's panel widgets (GameMainGameData.cpp).
 void AddMainGameWidgets(std::vector<GameWidget>& all);
 
+// The guild screen (GameGuildData.cpp): the children of a control of its panels (row
+// templates, the applications button; none for other controls), and its widgets.
+std::vector<GameObjectDescription> ClubControlChildren(const std::string& control);
+void AddGuildWidgets(std::vector<GameWidget>& all);
+
 // The main game's video panel (GameClientData.cpp): its objects with the look-ups of its
 // behaviour, and its widgets.
 GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups);

@@ -272,6 +272,7 @@ const std::vector<GameWidget>& GameWidgets()
                 {"1_Login", button + "/Label", 18, 0, 150, 40, 3, {255, 255, 255}, "", texts[i], 26});
         }
         AddHallWidgets(all);
+        AddGuildWidgets(all);
         AddSharedPanelWidgets(all);
         AddMainGameWidgets(all);
         AddVedioPanelWidgets(all);
