@@ -7,6 +7,7 @@
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
 #include "game/Bridge/BridgeStartup.h"
 #include "game/Client/ClientStartup.h"
+#include "game/DiceGame/DiceBehaviour.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/EventMgr.h"
 #include "game/Framework/FrameworkRegistration.h"
@@ -143,6 +144,7 @@ void RegisterGameStartup()
     RegisterClientStartup();
     RegisterGuildStartup();
     RegisterStrongboxStartup();
+    RegisterDiceGameStartup();
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
                             &RemoveScriptSendMessageTarget);

@@ -484,7 +484,7 @@ std::vector<GameSceneDescription> MakeDescriptions()
 {
     std::vector<GameSceneDescription> scenes = {
         AwakeScene(),         LoginScene(),          HallScene(),          MainGameScene(),
-        LaterScene("4_VUZA"), LaterScene("5_Stone"), LaterScene("6_VURU"), LaterScene("DiceGame")};
+        LaterScene("4_VUZA"), LaterScene("5_Stone"), LaterScene("6_VURU"), DiceGameScene()};
     // The nine shared panels in the order the shared panel loads them.
     scenes.push_back(Panel("PropsPanel", {}));
     GameSceneDescription payChoice =
@@ -561,6 +561,23 @@ const char kBtnPayType[] = R"({"ButtonNum":[)"
                            R"({"BtnName":"微信支付","BtnIcom":"Icon_WeChat"},)"
                            R"({"BtnName":"None","BtnIcom":"Icon_Apple"}]})";
 } // namespace
+
+GameObjectDescription GameSceneNode(std::string name, std::vector<std::string> behaviours,
+                                    std::vector<GameObjectDescription> children)
+{
+    return Node(std::move(name), std::move(behaviours), std::move(children));
+}
+
+std::vector<GameObjectDescription> GameSceneTree(const std::vector<std::string>& paths)
+{
+    return Tree(paths);
+}
+
+std::vector<GameLookup> GameSceneFound(const char* owner, const std::string& root,
+                                       const std::vector<std::string>& names, bool childPath)
+{
+    return Found(owner, root, names, childPath);
+}
 
 const std::vector<GameSceneDescription>& GameSceneDescriptions()
 {
