@@ -22,6 +22,8 @@ ZRT_BEGIN_CLASS_NAMED(DiceGame::DiceGameControllerBehaviour, zrt::kGameAssemblyN
     ZRT_METHOD(OnBtn_CreateRoomClick);
     ZRT_METHOD(OnBtn_EnterRoomClick);
     ZRT_METHOD(OnBtn_BackClick);
+    ZRT_METHOD(OnBtn_OKRoomPassWordClick);
+    ZRT_METHOD(OnBtn_CloseRoomPassWordClick);
     ZRT_METHOD(OnBtn_DialogConfirmClick);
     ZRT_METHOD(OnBtn_DialogCancelClick);
 ZRT_END_CLASS()
@@ -45,7 +47,7 @@ const char* DiceWidgetPath(Widget which)
     case Widget::JoinInput:
         return "Win_Login/Panel_JoinPrivateRoom/Input_RoomNum";
     case Widget::RoomPassWord:
-        return "Win_Main/Panel_RoomPassWord";
+        return "Win_Login/Panel_RoomPassWord";
     case Widget::RoomStake:
         return "Win_Main/Label_Stake";
     case Widget::RoomTotal:
@@ -53,6 +55,13 @@ const char* DiceWidgetPath(Widget which)
     default:
         return "";
     }
+}
+
+// Where a widget's text goes: the room number panel's label, else the widget itself.
+const char* DiceTextPath(Widget which)
+{
+    return which == Widget::RoomPassWord ? "Win_Login/Panel_RoomPassWord/Label_RoomNum"
+                                         : DiceWidgetPath(which);
 }
 
 // The scene's windows, its dialog and the widgets the entry writes.
@@ -67,13 +76,10 @@ public:
         m_DialogText = LobbyWidgets::OptionalChild(m_Dialog, "Label_Text");
         LobbyWidgets::Show(m_Main, false);
         LobbyWidgets::Show(m_Dialog, false);
+        LobbyWidgets::Show(Find(Widget::RoomPassWord), false);
     }
 
-    ZemraEngine::GameObject* Find(Widget which) const
-    {
-        const char* path = DiceWidgetPath(which);
-        return *path == '\0' ? nullptr : LobbyWidgets::OptionalChild(m_UI, path);
-    }
+    ZemraEngine::GameObject* Find(Widget which) const { return At(DiceWidgetPath(which)); }
     ZemraEngine::GameObject* Dialog() const { return m_Dialog; }
 
     void SetText(Widget which, const std::string& text) override
@@ -81,7 +87,7 @@ public:
         if (which == Widget::JoinInput)
             LobbyWidgets::SetInput(Find(which), text);
         else
-            LobbyWidgets::SetLabel(Find(which), text);
+            LobbyWidgets::SetLabel(At(DiceTextPath(which)), text);
     }
     void SetShown(Widget which, bool shown) override { LobbyWidgets::Show(Find(which), shown); }
     void SetEnabled(Widget which, bool enabled) override
@@ -133,6 +139,11 @@ public:
     void SetOnLoginShown(std::function<void()> onShown) { m_OnLoginShown = std::move(onShown); }
 
 private:
+    ZemraEngine::GameObject* At(const char* path) const
+    {
+        return *path == '\0' ? nullptr : LobbyWidgets::OptionalChild(m_UI, path);
+    }
+
     ZemraEngine::GameObject* m_UI;
     ZemraEngine::GameObject* m_Login = nullptr;
     ZemraEngine::GameObject* m_Main = nullptr;
@@ -225,6 +236,11 @@ void DiceGameControllerBehaviour::Awake()
         LobbyWidgets::OptionalChild(login, "Panel_JoinPrivateRoom/Btn_EnterRoom"), this);
     OnDiceClick<&DiceGameControllerBehaviour::OnBtn_BackClick>(LobbyWidgets::OptionalChild(login, "Btn_Back"),
                                                                this);
+    ZemraEngine::GameObject* roomNumber = scene.view->Find(Widget::RoomPassWord);
+    OnDiceClick<&DiceGameControllerBehaviour::OnBtn_OKRoomPassWordClick>(
+        LobbyWidgets::OptionalChild(roomNumber, "Btn_OK"), this);
+    OnDiceClick<&DiceGameControllerBehaviour::OnBtn_CloseRoomPassWordClick>(
+        LobbyWidgets::OptionalChild(roomNumber, "Btn_Close"), this);
     if (ZemraEngine::GameObject* dialog = scene.view->Dialog())
     {
         OnDiceClick<&DiceGameControllerBehaviour::OnBtn_DialogConfirmClick>(
@@ -273,6 +289,18 @@ void DiceGameControllerBehaviour::OnBtn_BackClick(ZemraEngine::GameObject*)
 {
     if (s_DiceScene)
         s_DiceScene->entry->Back();
+}
+
+void DiceGameControllerBehaviour::OnBtn_OKRoomPassWordClick(ZemraEngine::GameObject*)
+{
+    if (s_DiceScene)
+        s_DiceScene->entry->OKRoomPassWord();
+}
+
+void DiceGameControllerBehaviour::OnBtn_CloseRoomPassWordClick(ZemraEngine::GameObject*)
+{
+    if (s_DiceScene)
+        s_DiceScene->entry->CloseRoomPassWord();
 }
 
 void DiceGameControllerBehaviour::OnBtn_DialogConfirmClick(ZemraEngine::GameObject*)

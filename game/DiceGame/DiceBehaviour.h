@@ -23,6 +23,9 @@ public:
     void OnBtn_CreateRoomClick(ZemraEngine::GameObject* go);
     void OnBtn_EnterRoomClick(ZemraEngine::GameObject* go);
     void OnBtn_BackClick(ZemraEngine::GameObject* go);
+    // The created room's number panel: into the room, or closing the room.
+    void OnBtn_OKRoomPassWordClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseRoomPassWordClick(ZemraEngine::GameObject* go);
     // The scene's dialog ("Panel_Dialog"): confirm runs the dialog's action, cancel closes it.
     void OnBtn_DialogConfirmClick(ZemraEngine::GameObject* go);
     void OnBtn_DialogCancelClick(ZemraEngine::GameObject* go);

@@ -1,6 +1,6 @@
 // The dice scene "DiceGame": the entry window "Win_Login" (the player's points, create, join
-// by room number, back to the hall), the room window "Win_Main" (stake, total, the room
-// number panel), the scene's dialog and the controller's object, with their widgets.
+// by room number, back to the hall, the created room's number panel), the room window
+// "Win_Main" (stake, total), the scene's dialog and the controller's object, with their widgets.
 
 #include "tools/demo-data/GameScenes.h"
 
@@ -16,13 +16,16 @@ const std::vector<std::string>& DiceLoginPaths()
                                                    "Panel_JoinPrivateRoom/Input_RoomNum",
                                                    "Panel_JoinPrivateRoom/Tips",
                                                    "Panel_JoinPrivateRoom/Btn_EnterRoom/Label",
-                                                   "Btn_Back/Label"};
+                                                   "Btn_Back/Label",
+                                                   "Panel_RoomPassWord/Label_RoomNum",
+                                                   "Panel_RoomPassWord/Btn_OK/Label",
+                                                   "Panel_RoomPassWord/Btn_Close/Label"};
     return paths;
 }
 
 const std::vector<std::string>& DiceMainPaths()
 {
-    static const std::vector<std::string> paths = {"Label_Stake", "Label_Total", "Panel_RoomPassWord"};
+    static const std::vector<std::string> paths = {"Label_Stake", "Label_Total"};
     return paths;
 }
 
@@ -80,6 +83,63 @@ void AddDiceGameWidgets(std::vector<GameWidget>& all)
         {"DiceGame", join + "/Btn_EnterRoom/Label", 0, 0, 200, 44, 4, {255, 255, 255}, "", "加入房间", 28},
         {"DiceGame", login + "/Btn_Back", -360, 220, 120, 52, 2, {90, 90, 100}, "Rounded", "", 0},
         {"DiceGame", login + "/Btn_Back/Label", 0, 0, 100, 40, 3, {255, 255, 255}, "", "返回", 26},
+        // The created room's number, over the entry window.
+        {"DiceGame", login + "/Panel_RoomPassWord", 0, 0, 460, 260, 20, {30, 44, 80}, "Rounded", "", 0},
+        {"DiceGame",
+         login + "/Panel_RoomPassWord/Label_RoomNum",
+         0,
+         50,
+         400,
+         60,
+         21,
+         {255, 230, 150},
+         "",
+         "",
+         40},
+        {"DiceGame",
+         login + "/Panel_RoomPassWord/Btn_OK",
+         -100,
+         -70,
+         170,
+         56,
+         21,
+         {60, 170, 90},
+         "Rounded",
+         "",
+         0},
+        {"DiceGame",
+         login + "/Panel_RoomPassWord/Btn_OK/Label",
+         0,
+         0,
+         150,
+         40,
+         22,
+         {255, 255, 255},
+         "",
+         "进入房间",
+         26},
+        {"DiceGame",
+         login + "/Panel_RoomPassWord/Btn_Close",
+         100,
+         -70,
+         170,
+         56,
+         21,
+         {90, 90, 100},
+         "Rounded",
+         "",
+         0},
+        {"DiceGame",
+         login + "/Panel_RoomPassWord/Btn_Close/Label",
+         0,
+         0,
+         150,
+         40,
+         22,
+         {255, 255, 255},
+         "",
+         "关闭房间",
+         26},
         // The room window: the stake and the player's total.
         {"DiceGame", room, 0, 0, 900, 560, 1, {20, 70, 100}, "Rounded", "", 0},
         {"DiceGame", room + "/Label_Stake", 0, 200, 400, 44, 2, {255, 230, 150}, "", "0", 32},
