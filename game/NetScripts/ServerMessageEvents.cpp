@@ -70,3 +70,8 @@ void RemoveServerMessageTap(IEventSink* tap)
     if (s_Sink.m_Tap == tap)
         s_Sink.m_Tap = nullptr;
 }
+
+bool HasServerMessageTap()
+{
+    return s_Sink.m_Tap != nullptr;
+}

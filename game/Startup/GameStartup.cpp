@@ -100,6 +100,10 @@ void DeclareGameSeams()
         {"SocketWork::SetDiceGameConnection", "game/Net", SeamKind::Optional, StartupLevel::Shell,
          &SocketWork::HasDiceGameConnection,
          "the dice game's controller while its scene runs; empty: its lost-connection notice is skipped"});
+    Seams::Declare(
+        {"SetServerMessageTap", "game/NetScripts", SeamKind::Optional, StartupLevel::Shell,
+         &HasServerMessageTap,
+         "the dice game's message bus while its scene runs; empty: messages reach the event bus only"});
     Seams::Declare({"JsonEvent::SetLiveClientQuery", "game/Net", SeamKind::Optional, StartupLevel::Shell,
                     &JsonEvent::HasLiveClientQuery,
                     "the connection manager from its first connect; empty: a send is refused with an error"});

@@ -47,7 +47,8 @@ protected:
         DiceGame::RegisterDiceGameClasses();
         FakeServers::Scenario scenario;
         std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(DICE_SCENARIOS "/dicegame.scenario", scenario, error)) << error;
+        ASSERT_TRUE(FakeServers::LoadScenarioFile(DICE_SCENARIOS "/dicegame.scenario", scenario, error))
+            << error;
         m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
         ASSERT_TRUE(m_Server->Start());
         Response::SetLoadedSceneNameSource([] { return std::string("DiceGame"); });
@@ -105,10 +106,14 @@ protected:
         Label(dialog, "Label_Text");
         Button(dialog, "Btn_Confirm");
         Button(dialog, "Btn_Cancel");
-        m_Controller = GameObject::New("DiceGameController")->AddComponent<DiceGame::DiceGameControllerBehaviour>();
+        m_Controller =
+            GameObject::New("DiceGameController")->AddComponent<DiceGame::DiceGameControllerBehaviour>();
         Frame(0.02);
     }
-    static void Label(GameObject* parent, const std::string& name) { Child(parent, name)->AddComponent<UILabel>(); }
+    static void Label(GameObject* parent, const std::string& name)
+    {
+        Child(parent, name)->AddComponent<UILabel>();
+    }
     // A button: the click listener the controller wires is all a click needs here.
     static void Button(GameObject* parent, const std::string& name) { Child(parent, name); }
     // Hidden objects too: by path below the root.
