@@ -20,9 +20,11 @@
 #include "Runtime/Shaders/ShaderStartup.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "Runtime/iPhone/SendMessageQueue.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Demo/DemoSpinner.h"
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/RegisterPanels.h"
 #include "game/Startup/GameStartup.h"
 #include "platform/shell/ShellWindow.h"
 
@@ -224,14 +226,23 @@ void SendLobbyShellEvent(int32_t eventId, const std::string& text)
 {
     PluginsSDK::ExecutePluginsEvent(static_cast<PluginsEvent>(eventId), text);
 }
+// The device shell reaches the shared panel only through its entry points.
+bool IsLobbyEntryPoint(const std::string& objectName, const std::string& methodName)
+{
+    return objectName != "GlobalPanel" || GlobalPanelBehaviour::IsShellEntryPoint(methodName);
+}
 void ConnectLobbyShellEvents()
 {
+    SetSendMessageFilter(&IsLobbyEntryPoint);
     PluginsSDK::SetShellEntryPoints(&kShellEntryPoints);
     GlobalPanelBehaviour::SetShellEventSender(&SendLobbyShellEvent);
+    AnonymousTipsPanelBehaviour::SetUuidRequester(&PluginsSDK::GetiOSUUID);
 }
 void DisconnectLobbyShellEvents()
 {
     GlobalPanelBehaviour::SetShellEventSender(nullptr);
+    AnonymousTipsPanelBehaviour::SetUuidRequester(nullptr);
+    SetSendMessageFilter(nullptr);
     PluginsSDK::SetShellEntryPoints(nullptr);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "Runtime/iPhone/ApplicationEvents.h"
 #include "Runtime/iPhone/GameCenter.h"
 #include "Runtime/iPhone/HardwareStatistics.h"
+#include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
 #include "Runtime/iPhone/TouchToMouse.h"
 
@@ -89,6 +90,10 @@ void RegisterDeviceStartup()
                     &HasSendMessageScripts,
                     "the game's start-up once scripting runs (the shell's answers reach the scripts); empty: "
                     "they are dropped"});
+    Seams::Declare(
+        {"SetSendMessageFilter", "Runtime/iPhone", SeamKind::Optional, StartupLevel::Shell,
+         &HasSendMessageFilter,
+         "the player's shell step (the game's entry points by object); empty: every method is reached"});
     Seams::Declare({"SetApplicationEventInvoker", "Runtime/iPhone", SeamKind::Optional,
                     StartupLevel::Scripting, &HasApplicationEventInvoker,
                     "the player's scripting step (static script methods by name)"});

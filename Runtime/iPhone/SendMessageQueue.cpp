@@ -9,6 +9,7 @@
 namespace
 {
 std::atomic<SendMessageScripts*> gQueuedScripts{nullptr};
+SendMessageFilter gSendMessageFilter = nullptr;
 
 std::string TextOrEmpty(const char* text)
 {
@@ -19,6 +20,16 @@ std::string TextOrEmpty(const char* text)
 void SetSendMessageScripts(SendMessageScripts* scripts)
 {
     gQueuedScripts.store(scripts, std::memory_order_release);
+}
+
+void SetSendMessageFilter(SendMessageFilter filter)
+{
+    gSendMessageFilter = filter;
+}
+
+bool HasSendMessageFilter()
+{
+    return gSendMessageFilter != nullptr;
 }
 
 SendMessageScripts* GetSendMessageScripts()
@@ -86,6 +97,12 @@ void DeliverSendMessageQueue(SendMessageQueue& queue)
             queue.m_Records.pop_front();
         }
 
+        if (gSendMessageFilter != nullptr && !gSendMessageFilter(record.objectName, record.methodName))
+        {
+            PrintConsole("SendMessage: %s.%s is not an entry point!\n", record.objectName.c_str(),
+                         record.methodName.c_str());
+            continue;
+        }
         SendMessageScripts* scripts = GetSendMessageScripts();
         const int32_t gameObject = scripts != nullptr ? scripts->FindActiveGameObject(record.objectName) : 0;
         if (gameObject == 0)

@@ -44,6 +44,15 @@ private:
 // The process-wide queue, created once on first use (from any thread) and never destroyed.
 SendMessageQueue& GetSendMessageQueue();
 
+// Which methods a record may name: the application's entry points for senders outside the
+// scripts (the device shell may name only those; an object's other methods, such as its
+// message handlers, are not for it). False drops the record with the console line
+// "SendMessage: %s.%s is not an entry point!". Empty (the default): every record passes.
+// Set on the main thread while no pass runs.
+using SendMessageFilter = bool (*)(const std::string& objectName, const std::string& methodName);
+void SetSendMessageFilter(SendMessageFilter filter);
+bool HasSendMessageFilter();
+
 // One delivery pass, main thread only. Prints "SendMessage: object %s not found!" or
 // "SendMessage: object %s does not have receiver for function %s!" on the console for a
 // record that reaches nothing; such a record is dropped.

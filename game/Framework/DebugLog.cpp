@@ -24,9 +24,10 @@ void WriteEngineLog(const std::string& text, int mode)
     LogMessage(text.c_str(), 0, "", 0, mode, 0, 0);
 }
 
-// Parts of key names whose values are secrets (lower case).
-constexpr std::array<std::string_view, 8> kSecretKeyParts = {"pass",  "pwd",    "receipt", "code",
-                                                             "token", "secret", "sign",    "key"};
+// Parts of key names whose values are secrets (lower case): also the device's identifiers
+// and the installation's serial, which stands for the login token.
+constexpr std::array<std::string_view, 11> kSecretKeyParts = {
+    "pass", "pwd", "receipt", "code", "token", "secret", "sign", "key", "device", "serial", "openid"};
 
 bool IsKeyChar(char c)
 {

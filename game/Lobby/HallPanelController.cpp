@@ -4,6 +4,8 @@
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
+#include "game/Lobby/PayResults.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -243,6 +245,10 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
     const auto has = [&](size_t index) { return index < fields.size(); };
     switch (mainId)
     {
+    case 150:
+        // The props catalogue builds the shop's rows once per login.
+        PropsPanelBehaviour::OnPropsCatalogue(fields);
+        return;
     case 100:
     {
         if (!has(2))
@@ -832,6 +838,18 @@ void HallPanelController_Phone::Update(float deltaTime)
     }
     if (hallClass.isShowTipPanel)
         hallClass.isShowTipPanel = false;
+    // A purchase's verification answered, or a purchase failed: their tips.
+    if (PayState::isPayiOS)
+    {
+        PayState::isPayiOS = false;
+        RequestTip(PayState::str_PayiOSError, true, true);
+        PayState::isPayError = true;
+    }
+    if (PayState::isShowPayTip)
+    {
+        PayState::isShowPayTip = false;
+        OnPayResult();
+    }
     if (hallClass.isUpdate_MyLevelExp)
     {
         hallClass.isUpdate_MyLevelExp = false;

@@ -5,9 +5,16 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/UIMgr.h"
 #include "game/Lobby/DiceRoom.h"
+#include "game/Lobby/ExternalLogin.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/PayChoicePanel.h"
+#include "game/Lobby/PayResults.h"
+#include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/ShopPanel.h"
+#include "game/Lobby/ThirdLoginPanel.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -34,6 +41,16 @@ ZRT_BEGIN_CLASS_NAMED(GlobalPanelBehaviour, zrt::kGameAssemblyName, "", "GlobalP
     ZRT_METHOD(LOGOUT_GAME);
     ZRT_METHOD(BaiduChangeAccount);
     ZRT_METHOD(QIHOO_360QUIT);
+    ZRT_METHOD(PaySuccess);
+    ZRT_METHOD(PayFailure);
+    ZRT_METHOD(PayOver);
+    ZRT_METHOD(AnySDKPayMsg);
+    ZRT_METHOD(LoginMsg3rd);
+    ZRT_METHOD(HeGameLoginMsg);
+    ZRT_METHOD(LoginMidasGame);
+    ZRT_METHOD(QQGameLoginMsg);
+    ZRT_METHOD(LoginHeGame);
+    ZRT_METHOD(WaiteForLogin);
     ZRT_METHOD(GetRoomNum);
 ZRT_END_CLASS()
 
@@ -95,6 +112,10 @@ QuitPanelBehaviour::QuitElement QuitPanelBehaviour::QuitUI;
 zrt::List<ZemraEngine::GameObject*>* GlobalPanelBehaviour::PanelList = nullptr;
 TipsPanelBehaviour* TipsPanelBehaviour::tipsPanel = nullptr;
 
+using LobbyWidgets::InputText;
+using LobbyWidgets::OnClick;
+using LobbyWidgets::SetToggle;
+
 namespace
 {
 // The shared panels, in the order every scene finds them in PanelList.
@@ -112,37 +133,6 @@ GlobalPanelBehaviour::LostConnectionHandler s_LostConnection = nullptr;
 // A lost connection is handed on once; it counts again after the connection came back.
 bool s_ConnectionLostReported = false;
 
-ZemraEngine::GameObject* FindChildObject(ZemraEngine::GameObject* root, const char* name)
-{
-    ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(root, name);
-    if (!ZemraEngine::Object::Alive(found))
-    {
-        ZemraEngine::Debug::LogError(std::string("missing child ") + name);
-        return nullptr;
-    }
-    return found->gameObject();
-}
-
-void SetObjectShown(ZemraEngine::GameObject* go, bool shown)
-{
-    if (ZemraEngine::Object::Alive(go))
-        go->SetActive(shown);
-}
-
-void SetLabelText(ZemraEngine::GameObject* go, const std::string& text)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UILabel* label = go->GetComponent<UILabel>(); ZemraEngine::Object::Alive(label))
-        label->set_text(zrt::String::New(text));
-}
-
-template <auto Method, class Target> void OnClick(ZemraEngine::GameObject* button, Target* target)
-{
-    if (ZemraEngine::Object::Alive(button))
-        UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::Bind<Method>(target);
-}
-
 // The tip panel's widgets as its plain code sees them.
 class TipsPanelView final : public ITipsView
 {
@@ -156,15 +146,15 @@ public:
     {
         if (TipsPanelBehaviour* panel = TipsPanelBehaviour::tipsPanel; ZemraEngine::Object::Alive(panel))
         {
-            SetObjectShown(panel->Btn_TipsSure, sure);
-            SetObjectShown(panel->Btn_TipsCancel, cancel);
-            SetObjectShown(panel->Btn_Yes, yes);
+            LobbyWidgets::Show(panel->Btn_TipsSure, sure);
+            LobbyWidgets::Show(panel->Btn_TipsCancel, cancel);
+            LobbyWidgets::Show(panel->Btn_Yes, yes);
         }
     }
     void SetText(const std::string& text) override
     {
         if (TipsPanelBehaviour* panel = TipsPanelBehaviour::tipsPanel; ZemraEngine::Object::Alive(panel))
-            SetLabelText(panel->Label_Tips, text);
+            LobbyWidgets::SetLabel(panel->Label_Tips, text);
     }
 };
 TipsPanelView s_TipsView;
@@ -184,12 +174,20 @@ public:
         const bool update2 = updateType != 2 && updateType != 4;
         const bool close = updateType != 3 && updateType != 4;
         const bool close2 = updateType != 2 && updateType != 4;
-        SetObjectShown(panel->Btn_Update, update);
-        SetObjectShown(panel->Btn_Update2, update2);
-        SetObjectShown(panel->Btn_Close, close);
-        SetObjectShown(panel->Btn_Close2, close2);
+        LobbyWidgets::Show(panel->Btn_Update, update);
+        LobbyWidgets::Show(panel->Btn_Update2, update2);
+        LobbyWidgets::Show(panel->Btn_Close, close);
+        LobbyWidgets::Show(panel->Btn_Close2, close2);
         panel->gameObject()->SetActive(true);
-        SetLabelText(panel->Label_Update, content);
+        LobbyWidgets::SetLabel(panel->Label_Update, content);
+    }
+    void ShowMessage(const std::string& text) override
+    {
+        UpdatePanelBehaviour* panel = s_UpdatePanel;
+        if (!ZemraEngine::Object::Alive(panel))
+            return;
+        panel->gameObject()->SetActive(true);
+        LobbyWidgets::SetLabel(panel->Label_Update, text);
     }
 };
 UpdateOfferView s_UpdateOffer;
@@ -233,10 +231,9 @@ void GlobalPanelBehaviour::Awake()
         panel->transform()->set_localScale(scale);
         ZemraEngine::Object::DontDestroyOnLoad(panel);
     }
-    if (s_ShellEvents != nullptr)
-        s_ShellEvents(kStartupShellEvent, "");
-    else
-        ZemraEngine::Debug::LogError(zrt::String::New("GlobalPanel: no device shell to ask for the serial"));
+    SendShellEvent(kStartupShellEvent, "");
+    // Purchases a previous run could not get verified are asked about again.
+    PayResults::LoadPending();
 }
 
 namespace
@@ -264,6 +261,7 @@ void GlobalPanelBehaviour::Update()
     if (This != this)
         return;
     TipsPanel::Update(ZemraEngine::Time::deltaTime());
+    PayResults::Update(ZemraEngine::Time::deltaTime());
     if (ZemraEngine::Input::GetKeyDown(ZemraEngine::KeyCode::Escape))
         AnswerBackKey();
     const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
@@ -325,7 +323,7 @@ void GlobalPanelBehaviour::OnApplicationQuit()
     }
     GameClass::isquitAtOnce = true;
     ZemraEngine::Application::CancelQuit();
-    SetObjectShown(QuitPanelBehaviour::QuitUI.Go_QuitPanel, true);
+    LobbyWidgets::Show(QuitPanelBehaviour::QuitUI.Go_QuitPanel, true);
 }
 
 void GlobalPanelBehaviour::MusicEnabled(zrt::String* isOpen)
@@ -362,6 +360,63 @@ void GlobalPanelBehaviour::QIHOO_360QUIT()
 {
     GameClass::isquitAtOnce = true;
     ZemraEngine::Application::Quit();
+}
+
+void GlobalPanelBehaviour::PaySuccess(zrt::String* _str_message)
+{
+    PayResults::PaySuccess(zrt::String::ToUTF8(_str_message));
+}
+
+void GlobalPanelBehaviour::PayFailure(zrt::String* error_code)
+{
+    PayResults::PayFailure(zrt::String::ToUTF8(error_code));
+}
+
+void GlobalPanelBehaviour::PayOver(zrt::String* text)
+{
+    PayResults::PayOver(zrt::String::ToUTF8(text));
+}
+
+void GlobalPanelBehaviour::AnySDKPayMsg(zrt::String* text)
+{
+    PayResults::AnySDKPayMsg(zrt::String::ToUTF8(text));
+}
+
+void GlobalPanelBehaviour::LoginMsg3rd(zrt::String* text)
+{
+    ExternalLogin::LoginMsg3rd(zrt::String::ToUTF8(text));
+}
+
+void GlobalPanelBehaviour::HeGameLoginMsg(zrt::String* text)
+{
+    ExternalLogin::HeGameLoginMsg(zrt::String::ToUTF8(text));
+}
+
+void GlobalPanelBehaviour::LoginMidasGame(zrt::String* text)
+{
+    ExternalLogin::LoginMidasGame(zrt::String::ToUTF8(text));
+}
+
+void GlobalPanelBehaviour::QQGameLoginMsg(zrt::String* text)
+{
+    ExternalLogin::QQGameLoginMsg(zrt::String::ToUTF8(text));
+}
+
+void GlobalPanelBehaviour::LoginHeGame(zrt::String*) {}
+
+void GlobalPanelBehaviour::WaiteForLogin() {}
+
+bool GlobalPanelBehaviour::IsShellEntryPoint(const std::string& method)
+{
+    static constexpr const char* kEntryPoints[] = {
+        "MusicEnabled",   "LOGOUT_GAME",    "BaiduChangeAccount", "QIHOO_360QUIT", "PaySuccess",
+        "PayFailure",     "PayOver",        "AnySDKPayMsg",       "LoginMsg3rd",   "HeGameLoginMsg",
+        "LoginMidasGame", "QQGameLoginMsg", "LoginHeGame",        "WaiteForLogin", "GetRoomNum",
+    };
+    for (const char* entry : kEntryPoints)
+        if (method == entry)
+            return true;
+    return false;
 }
 
 void GlobalPanelBehaviour::GetRoomNum(zrt::String* text)
@@ -406,6 +461,11 @@ bool GlobalPanelBehaviour::HasLostConnectionHandler()
     return s_LostConnection != nullptr;
 }
 
+GlobalPanelBehaviour::LostConnectionHandler GlobalPanelBehaviour::GetLostConnectionHandler()
+{
+    return s_LostConnection;
+}
+
 namespace
 {
 ServerMsg s_ServerMsg;
@@ -424,10 +484,10 @@ void ServerMsgBehaviour::OnDestroy()
 void TipsPanelBehaviour::Awake()
 {
     tipsPanel = this;
-    Label_Tips = FindChildObject(gameObject(), "Label_Tips");
-    Btn_TipsSure = FindChildObject(gameObject(), "Btn_TipsSure");
-    Btn_TipsCancel = FindChildObject(gameObject(), "Btn_TipsCancel");
-    Btn_Yes = FindChildObject(gameObject(), "Btn_Yes");
+    Label_Tips = LobbyWidgets::Child(gameObject(), "Label_Tips", "GlobalPanel");
+    Btn_TipsSure = LobbyWidgets::Child(gameObject(), "Btn_TipsSure", "GlobalPanel");
+    Btn_TipsCancel = LobbyWidgets::Child(gameObject(), "Btn_TipsCancel", "GlobalPanel");
+    Btn_Yes = LobbyWidgets::Child(gameObject(), "Btn_Yes", "GlobalPanel");
     OnClick<&TipsPanelBehaviour::OnBtn_TipsSureClick>(Btn_TipsSure, this);
     OnClick<&TipsPanelBehaviour::OnBtn_TipsCancelClick>(Btn_TipsCancel, this);
     OnClick<&TipsPanelBehaviour::OnBtn_YesClick>(Btn_Yes, this);
@@ -469,11 +529,11 @@ void TipsPanelBehaviour::OnBtn_YesClick(ZemraEngine::GameObject*)
 void UpdatePanelBehaviour::Awake()
 {
     s_UpdatePanel = this;
-    Label_Update = FindChildObject(gameObject(), "Label_Update");
-    Btn_Update = FindChildObject(gameObject(), "Btn_Update");
-    Btn_Update2 = FindChildObject(gameObject(), "Btn_Update2");
-    Btn_Close = FindChildObject(gameObject(), "Btn_Close");
-    Btn_Close2 = FindChildObject(gameObject(), "Btn_Close2");
+    Label_Update = LobbyWidgets::Child(gameObject(), "Label_Update", "GlobalPanel");
+    Btn_Update = LobbyWidgets::Child(gameObject(), "Btn_Update", "GlobalPanel");
+    Btn_Update2 = LobbyWidgets::Child(gameObject(), "Btn_Update2", "GlobalPanel");
+    Btn_Close = LobbyWidgets::Child(gameObject(), "Btn_Close", "GlobalPanel");
+    Btn_Close2 = LobbyWidgets::Child(gameObject(), "Btn_Close2", "GlobalPanel");
     OnClick<&UpdatePanelBehaviour::OnBtn_UpdateClick>(Btn_Update, this);
     OnClick<&UpdatePanelBehaviour::OnBtn_UpdateClick>(Btn_Update2, this);
     OnClick<&UpdatePanelBehaviour::OnBtn_CloseClick>(Btn_Close, this);
@@ -514,44 +574,17 @@ void UpdatePanelBehaviour::OnBtn_UpdateClick(ZemraEngine::GameObject*)
         ZemraEngine::Application::OpenURL(zrt::String::New(GameInfoForConfig::UpdateURL));
         return;
     }
-    SetLabelText(Label_Update, "获取更新地址失败！");
+    LobbyWidgets::SetLabel(Label_Update, "获取更新地址失败！");
     Invoke("CloseUpdatePanel", 2.0f);
 }
-
-namespace
-{
-std::string InputText(ZemraEngine::GameObject* go)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return {};
-    UIInput* input = go->GetComponent<UIInput>();
-    return ZemraEngine::Object::Alive(input) ? zrt::String::ToUTF8(input->value()) : std::string();
-}
-
-void SetInputText(ZemraEngine::GameObject* go, const std::string& text)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UIInput* input = go->GetComponent<UIInput>(); ZemraEngine::Object::Alive(input))
-        input->set_value(zrt::String::New(text));
-}
-
-void SetToggle(ZemraEngine::GameObject* go, bool on)
-{
-    if (!ZemraEngine::Object::Alive(go))
-        return;
-    if (UIToggle* toggle = go->GetComponent<UIToggle>(); ZemraEngine::Object::Alive(toggle))
-        toggle->set_value(on);
-}
-} // namespace
 
 void QuitPanelBehaviour::Awake()
 {
     QuitUI.Go_QuitPanel = gameObject();
     gameObject()->SetActive(false);
-    QuitUI.Btn_Back = FindChildObject(gameObject(), "Btn_Back");
-    QuitUI.Btn_CloseQuit = FindChildObject(gameObject(), "Btn_CloseQuit");
-    QuitUI.Btn_Quit = FindChildObject(gameObject(), "Btn_Quit");
+    QuitUI.Btn_Back = LobbyWidgets::Child(gameObject(), "Btn_Back", "GlobalPanel");
+    QuitUI.Btn_CloseQuit = LobbyWidgets::Child(gameObject(), "Btn_CloseQuit", "GlobalPanel");
+    QuitUI.Btn_Quit = LobbyWidgets::Child(gameObject(), "Btn_Quit", "GlobalPanel");
     OnClick<&QuitPanelBehaviour::OnBtn_BackClick>(QuitUI.Btn_Back, this);
     if (ZemraEngine::Object::Alive(QuitUI.Btn_CloseQuit))
         UIEventListener::Get(QuitUI.Btn_CloseQuit)->onClick = UIEventListener::VoidDelegate::New(
@@ -590,7 +623,7 @@ void QuitPanelBehaviour::OpenQuitPanel()
 
 void QuitPanelBehaviour::OnBtn_CloseQuitClick(ZemraEngine::GameObject*)
 {
-    SetObjectShown(QuitUI.Go_QuitPanel, false);
+    LobbyWidgets::Show(QuitUI.Go_QuitPanel, false);
     GameClass::isquitAtOnce = false;
 }
 
@@ -611,12 +644,12 @@ void LoginPanelBehaviour::Awake()
 {
     ZemraEngine::GameObject* root = gameObject();
     LoginUI.LoginPanel = root;
-    LoginUI.Btn_Login = FindChildObject(root, "Btn_Login");
-    LoginUI.Btn_CloseLoginPanel = FindChildObject(root, "Btn_CloseLoginPanel");
-    LoginUI.Btn_Register = FindChildObject(root, "Btn_Register");
-    LoginUI.Toggle_Account = FindChildObject(root, "Toggle_Account");
-    LoginUI.Input_Account = FindChildObject(root, "Input_Account");
-    LoginUI.Input_Password = FindChildObject(root, "Input_Password");
+    LoginUI.Btn_Login = LobbyWidgets::Child(root, "Btn_Login", "GlobalPanel");
+    LoginUI.Btn_CloseLoginPanel = LobbyWidgets::Child(root, "Btn_CloseLoginPanel", "GlobalPanel");
+    LoginUI.Btn_Register = LobbyWidgets::Child(root, "Btn_Register", "GlobalPanel");
+    LoginUI.Toggle_Account = LobbyWidgets::Child(root, "Toggle_Account", "GlobalPanel");
+    LoginUI.Input_Account = LobbyWidgets::Child(root, "Input_Account", "GlobalPanel");
+    LoginUI.Input_Password = LobbyWidgets::Child(root, "Input_Password", "GlobalPanel");
     OnClick<&LoginPanelBehaviour::OnBtn_LoginClick>(LoginUI.Btn_Login, this);
     OnClick<&LoginPanelBehaviour::OnBtn_CloseLoginPanelClick>(LoginUI.Btn_CloseLoginPanel, this);
     OnClick<&LoginPanelBehaviour::OnToggle_AccountClcick>(LoginUI.Toggle_Account, this);
@@ -651,8 +684,8 @@ void LoginPanelBehaviour::OnBtn_CloseLoginPanelClick(ZemraEngine::GameObject*)
     ZemraEngine::Transform* parent =
         ZemraEngine::Object::Alive(LoginUI.LoginPanel) ? LoginUI.LoginPanel->transform()->parent() : nullptr;
     if (ZemraEngine::Object::Alive(parent))
-        SetObjectShown(FindChildObject(parent->gameObject(), "ThirdLoginPanel"), true);
-    SetObjectShown(LoginUI.LoginPanel, false);
+        LobbyWidgets::Show(LobbyWidgets::Child(parent->gameObject(), "ThirdLoginPanel", "GlobalPanel"), true);
+    LobbyWidgets::Show(LoginUI.LoginPanel, false);
 }
 
 void LoginPanelBehaviour::OnToggle_AccountClcick(ZemraEngine::GameObject*)
@@ -674,22 +707,33 @@ std::string LoginPanelBehaviour::PasswordText()
 void LoginPanelBehaviour::SetInputs(const std::string& account, const std::string& password, bool remembered)
 {
     SetToggle(LoginUI.Toggle_Account, remembered);
-    SetInputText(LoginUI.Input_Account, account);
-    SetInputText(LoginUI.Input_Password, password);
+    LobbyWidgets::SetInput(LoginUI.Input_Account, account);
+    LobbyWidgets::SetInput(LoginUI.Input_Password, password);
 }
 
 void LoginEventBehaviour::Start()
 {
+    // What the hall and the games read starts again with this login.
+    ClubClass::isFirstSendClubMsg = true;
     const RememberedAccount remembered = LoginEvent::AccountInfo_PlayerPrefs();
     LoginPanelBehaviour::SetInputs(remembered.account, remembered.password, LoginClass::isrememberAccount);
+    Ranklist::str_LikeOrUnLike_Group.clear();
+    Ranklist::str_MyLikeOrUnLikeID.clear();
+    GameClass::isSendVIPLoginMessage = true;
+    HallClass::isOpenSignInPanel = true;
+    ServerInfo::isOpen360Web_Addiction = false;
     if (GlobalPanelBehaviour::PanelList != nullptr)
         for (int32_t i = 0; i < GlobalPanelBehaviour::PanelList->Count(); ++i)
-            SetObjectShown((*GlobalPanelBehaviour::PanelList)[i], false);
+            LobbyWidgets::Show((*GlobalPanelBehaviour::PanelList)[i], false);
+    // The shop's rows belong to the last login's lists.
+    PropsPanelBehaviour::DestroyRows();
     if (LoginClass::isclearEdit)
     {
-        SetInputText(LoginPanelBehaviour::LoginUI.Input_Account, UserInfo::str_UserAccount);
-        SetInputText(LoginPanelBehaviour::LoginUI.Input_Password, UserInfo::str_UserPassword);
+        LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Account, UserInfo::str_UserAccount);
+        LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Password, UserInfo::str_UserPassword);
     }
+    MusicSwitch::musicSwitch(MusicSwitch::GetPlayMusic() ? playMusicName::BG : playMusicName::None);
+    MusicSwitch::soundSwitch(MusicSwitch::GetPlaySound());
     const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
     if (socket != nullptr && socket->IsConnect())
         return;
@@ -701,6 +745,10 @@ void RegisterLobbyClasses()
 {
     zrt::RegisterClasses<GlobalPanelBehaviour, ServerMsgBehaviour, TipsPanelBehaviour, UpdatePanelBehaviour,
                          QuitPanelBehaviour, LoginPanelBehaviour, LoginEventBehaviour>();
+    RegisterThirdLoginClasses();
+    RegisterRegisterPanelClasses();
+    RegisterShopClasses();
+    RegisterPayChoiceClasses();
 }
 
 void ResetLobbyBehaviours()
@@ -714,4 +762,8 @@ void ResetLobbyBehaviours()
     s_ShellEvents = nullptr;
     s_LostConnection = nullptr;
     s_ConnectionLostReported = false;
+    ResetThirdLoginPanel();
+    ResetRegisterPanels();
+    ResetShopPanel();
+    ResetPayChoicePanel();
 }

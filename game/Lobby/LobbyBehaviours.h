@@ -47,6 +47,21 @@ public:
     void BaiduChangeAccount(zrt::String* account);
     // Quits at once.
     void QIHOO_360QUIT();
+    // The store's purchase outcome (PayResults.h) and other channels' results.
+    void PaySuccess(zrt::String* _str_message);
+    void PayFailure(zrt::String* error_code);
+    void PayOver(zrt::String* text);
+    static void AnySDKPayMsg(zrt::String* text);
+    // External-login answers (ExternalLogin.h); the last two have no effect.
+    void LoginMsg3rd(zrt::String* text);
+    void HeGameLoginMsg(zrt::String* text);
+    void LoginMidasGame(zrt::String* text);
+    void QQGameLoginMsg(zrt::String* text);
+    void LoginHeGame(zrt::String* text);
+    void WaiteForLogin();
+    // Whether `method` is one of the entry points above that a sender outside the game (the
+    // device shell) may name; the object's other methods are not for it.
+    static bool IsShellEntryPoint(const std::string& method);
     // The clipboard's text (the shell's answer to event 8002): a dice room's number for the
     // dice game's join-room screen; anything but a room number is refused.
     void GetRoomNum(zrt::String* text);
@@ -61,6 +76,8 @@ public:
     using LostConnectionHandler = void (*)(const std::string& sceneName);
     static void SetLostConnectionHandler(LostConnectionHandler handler);
     static bool HasLostConnectionHandler();
+    // The handler set now (null: none), for a game area that extends it with its own scene's.
+    static LostConnectionHandler GetLostConnectionHandler();
 };
 
 class ServerMsgBehaviour : public ZemraEngine::MonoBehaviour

@@ -26,6 +26,8 @@ std::string UserInfo::str_Game_currentTotalScore;
 std::string UserInfo::str_Game_currentTodayScore;
 std::string UserInfo::str_Game_currentSlotScore;
 std::string UserInfo::str_Game_slotScore;
+std::string UserInfo::str_Search_currentTodayScore;
+std::string UserInfo::str_Search_currentTotalScore;
 std::string UserInfo::str_360OnLineTime_Server;
 std::string UserInfo::str_360OnLineTime_Client;
 std::string UserInfo::str_360OnLineLevel_Client;
@@ -56,6 +58,8 @@ void UserInfo::Reset()
                               &str_Game_currentTodayScore,
                               &str_Game_currentSlotScore,
                               &str_Game_slotScore,
+                              &str_Search_currentTodayScore,
+                              &str_Search_currentTotalScore,
                               &str_360OnLineTime_Server,
                               &str_360OnLineTime_Client,
                               &str_360OnLineLevel_Client})

@@ -42,6 +42,9 @@ struct UserInfo
     static std::string str_Search_lastTotalScore;
     static std::string str_Search_lastTodayScore;
     static std::string str_Search_lastSlotScore;
+    // The bonus result's points: the won option and the total after the bonus.
+    static std::string str_Search_currentTodayScore;
+    static std::string str_Search_currentTotalScore;
     // The anti-addiction watch: the online time the server reported and the client's count
     // (seconds as decimal text), and the online level the platform last reported.
     static std::string str_360OnLineTime_Server;

@@ -4,13 +4,19 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/DiceRoom.h"
+#include "game/Lobby/ExternalLogin.h"
 #include "game/Lobby/HallBehaviour.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/PayChoicePanel.h"
+#include "game/Lobby/PayResults.h"
+#include "game/Lobby/RegisterPanels.h"
 #include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/ShopPanel.h"
+#include "game/Lobby/ThirdLoginPanel.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/SocketWork.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -56,6 +62,10 @@ void StartLobby()
     LoginEvent::SetDeviceIdSource(
         [] { return zrt::String::ToUTF8(ZemraEngine::SystemInfo::deviceUniqueIdentifier()); });
     LoginAccounts::SetPreferences(&LobbyPreferences());
+    PayResults::SetPreferences(&LobbyPreferences());
+    LoginAlerts::SetSender(&LoginAlerts::SendToOperators);
+    SetHallHook(HallHook::OpenPropsShop, &PropsPanelBehaviour::OpenFromHall);
+    SetHallHook(HallHook::OpenPayChoice, &PayChoicePanelBehaviour::Open);
     GlobalPanelBehaviour::SetLostConnectionHandler(&HallPanelController_Phone::OnLostConnection);
 }
 
@@ -66,6 +76,8 @@ void StopLobby()
     TipsPanel::Reset();
     LoginEvent::Reset();
     LoginAccounts::Reset();
+    PayResults::Reset();
+    ExternalLogin::Reset();
     UserInfo::Reset();
     ResetLobbyBehaviours();
     ResetHallBehaviour();
@@ -94,6 +106,18 @@ void RegisterLobbyStartup()
     Seams::Declare({"LoginAccounts::SetCredentialStore", "game/Lobby", SeamKind::Optional,
                     StartupLevel::Scripting, &LoginAccounts::HasCredentialStore,
                     "the device's secure credential store; empty: only the account name is remembered"});
+    Seams::Declare({"LoginAlerts::SetSender", "game/Lobby", SeamKind::Required, StartupLevel::Scripting,
+                    &LoginAlerts::HasSender, "the lobby step (the bridge's operator alert client)"});
+    Seams::Declare(
+        {"AnonymousTipsPanelBehaviour::SetUuidRequester", "game/Lobby", SeamKind::Optional,
+         StartupLevel::Shell, &AnonymousTipsPanelBehaviour::HasUuidRequester,
+         "the player's shell bridge (GetiOSUUID); empty: the guest login is logged as unavailable"});
+    Seams::Declare({"AnonymousPanelBehaviour::SetHallTip", "game/Lobby", SeamKind::Unfilled,
+                    StartupLevel::Scripting, &AnonymousPanelBehaviour::HasHallTip,
+                    "the hall's tip panel is not a script panel yet; the upgrade's check texts are logged"});
+    Seams::Declare({"PropsPanelBehaviour::SetMainGameCloseCheck", "game/Lobby", SeamKind::Unfilled,
+                    StartupLevel::Scripting, &PropsPanelBehaviour::HasMainGameCloseCheck,
+                    "the main game's auto-play check after a closed shop is not built yet; logged"});
     Seams::Declare({"SetHallHook(OpenStrongbox)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
                     [] { return HasHallHook(HallHook::OpenStrongbox); },
                     "the strongbox's start-up (its window on the deposit page); empty: the hall's "

@@ -64,6 +64,18 @@ void SetSprite(ZemraEngine::GameObject* go, const std::string& sprite)
         widget->set_spriteName(zrt::String::New(sprite));
 }
 
+void SetButtonSprite(ZemraEngine::GameObject* go, const std::string& sprite)
+{
+    if (UIButton* button = Widget<UIButton>(go))
+        button->set_normalSprite(zrt::String::New(sprite));
+    SetSprite(go, sprite);
+}
+
+bool IsShown(ZemraEngine::GameObject* go)
+{
+    return ZemraEngine::Object::Alive(go) && go->activeSelf();
+}
+
 void SetButtonEnabled(ZemraEngine::GameObject* go, bool enabled)
 {
     if (UIButton* button = Widget<UIButton>(go))

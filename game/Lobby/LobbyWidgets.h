@@ -5,6 +5,7 @@
 // Main thread only.
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
+#include "toolkit/Interaction/UIEventListener.h"
 
 #include <string>
 
@@ -19,10 +20,27 @@ void Show(ZemraEngine::GameObject* go, bool shown);
 void SetLabel(ZemraEngine::GameObject* go, const std::string& text);
 std::string LabelText(ZemraEngine::GameObject* go);
 void SetSprite(ZemraEngine::GameObject* go, const std::string& sprite);
+// The normal sprite of the object's button (and its sprite's name).
+void SetButtonSprite(ZemraEngine::GameObject* go, const std::string& sprite);
+bool IsShown(ZemraEngine::GameObject* go);
 void SetButtonEnabled(ZemraEngine::GameObject* go, bool enabled);
 // The toggle's value; false without a toggle.
 bool ToggleOn(ZemraEngine::GameObject* go);
 void SetToggle(ZemraEngine::GameObject* go, bool on);
 std::string InputText(ZemraEngine::GameObject* go);
 void SetInput(ZemraEngine::GameObject* go, const std::string& text);
+
+// Assigns (not adds) the object's click handler to a method of `target`.
+template <auto Method, class Target> void OnClick(ZemraEngine::GameObject* button, Target* target)
+{
+    if (ZemraEngine::Object::Alive(button))
+        UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::Bind<Method>(target);
+}
+// Assigns the object's click handler to a static handler.
+template <auto Function> void OnClickStatic(ZemraEngine::GameObject* button)
+{
+    if (ZemraEngine::Object::Alive(button))
+        UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::New(
+            [](zrt::Object*, ZemraEngine::GameObject* go) { Function(go); });
+}
 } // namespace LobbyWidgets

@@ -3,6 +3,7 @@
 #include "game/Framework/DebugLog.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
@@ -286,6 +287,7 @@ bool ServerMsg::Login_91(const std::string& text)
     GameInfoForConfig::SetQuitAndLogOutType(*quitType);
 
     TipsPanel::SetTipsPanel(TipsEnum::ID3007, 1, 0);
+    PayChoicePanelBehaviour::ConfigurePayWay(GameInfoForConfig::PayWay);
     if (Response::LoadedSceneName() == "0_Awake")
     {
         const std::string& release = GameInfoForConfig::IsRelease;
@@ -319,6 +321,14 @@ bool ServerMsg::HasSceneLoader()
 void ServerMsg::SetUpdateOffer(IUpdateOffer* offer)
 {
     MsgState().updateOffer = offer;
+}
+
+void ServerMsg::ShowOnUpdatePanel(const std::string& text)
+{
+    if (MsgState().updateOffer != nullptr)
+        MsgState().updateOffer->ShowMessage(text);
+    else
+        ErrorString("ServerMsg: no update panel to show \"" + text + "\"");
 }
 
 void ServerMsg::RemoveUpdateOffer(IUpdateOffer* offer)

@@ -19,6 +19,8 @@ public:
     // Shows the offer with the buttons that `updateType` leaves visible (2 close only, 3 the
     // second update-and-close pair, 4 update only, any other all four).
     virtual void ShowOffer(int32_t updateType, const std::string& content) = 0;
+    // Shows the panel with `text` as its message (the external logins' failures).
+    virtual void ShowMessage(const std::string& text) = 0;
 
 protected:
     ~IUpdateOffer() = default;
@@ -41,6 +43,8 @@ public:
     static void SetSceneLoader(std::function<void(const std::string&)> loader);
     static bool HasSceneLoader();
     static void SetUpdateOffer(IUpdateOffer* offer);
+    // The update panel shows `text` (logged when the scene has none).
+    static void ShowOnUpdatePanel(const std::string& text);
     static void RemoveUpdateOffer(IUpdateOffer* offer);
     // The login panel's typed account and password, which a successful login keeps.
     static void SetLoginInputs(std::function<std::pair<std::string, std::string>()> inputs);

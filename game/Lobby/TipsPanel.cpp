@@ -59,9 +59,14 @@ const TipText* FindTip(TipsEnum value)
 struct TipsPanelState
 {
     ITipsView* view = nullptr;
-    double now = 0;                          // seconds of the panel's clock
-    std::multimap<double, unsigned> pending; // due time -> generation; equal times keep their order
+    double now = 0; // seconds of the panel's clock
+    // Due time -> the step: its generation and its action (none: the expiry of the tip then
+    // showing). Equal times keep their order.
+    std::multimap<double, std::pair<unsigned, std::function<void()>>> pending;
     std::function<void()> reconnect;
+    std::function<void()> handOver;
+    // The tip showing is an accepted registration's answer: its expiry hands over to the login.
+    bool registrationAccepted = false;
     std::string lbTips;
     bool shown = false;
     // Raised by every hide: steps started before it find a different value and do nothing.
@@ -112,8 +117,9 @@ void TipsPanel::SetTipsPanel(TipsEnum code, int seconds, int buttonState,
     state.lbTips = label ? *label : EnumUtility::GetDescription(code);
     if (state.view != nullptr)
         state.view->SetText(state.lbTips);
+    state.registrationAccepted = false;
     if (seconds != kNoExpiry)
-        state.pending.emplace(state.now + seconds, state.generation);
+        state.pending.emplace(state.now + seconds, std::make_pair(state.generation, std::function<void()>()));
     WarningString("Label_Tips___" + state.lbTips);
 }
 
@@ -123,10 +129,15 @@ void TipsPanel::Update(float deltaTime)
     const double until = state.now + double(deltaTime);
     while (!state.pending.empty() && state.pending.begin()->first <= until)
     {
-        const auto [due, generation] = *state.pending.begin();
+        const double due = state.pending.begin()->first;
+        auto [generation, action] = std::move(state.pending.begin()->second);
         state.pending.erase(state.pending.begin());
         state.now = due;
-        if (generation == state.generation)
+        if (generation != state.generation)
+            continue;
+        if (action)
+            action();
+        else
             Expire();
     }
     state.now = until;
@@ -136,6 +147,15 @@ void TipsPanel::Expire()
 {
     TipsPanelState& state = PanelState();
     const std::string& text = state.lbTips;
+    if (state.registrationAccepted)
+    {
+        state.registrationAccepted = false;
+        if (state.handOver)
+            state.handOver();
+        else
+            ErrorString("TipsPanel: no login panel to hand the registration to");
+        return;
+    }
     const auto reconnect = [&state](const char* mark)
     {
         SetTipsPanel(TipsEnum::ID3004, 4, 0);
@@ -159,6 +179,23 @@ void TipsPanel::Expire()
         reconnect("3333333333333333333333333333");
     else
         ShowPanel(false);
+}
+
+void TipsPanel::ShowRegistrationAnswer(bool accepted, const std::string& message)
+{
+    SetTipsPanel(TipsEnum::ID2009, 2, 0, message);
+    PanelState().registrationAccepted = accepted;
+}
+
+void TipsPanel::SetRegistrationHandOver(std::function<void()> handOver)
+{
+    PanelState().handOver = std::move(handOver);
+}
+
+void TipsPanel::After(double seconds, std::function<void()> action)
+{
+    TipsPanelState& state = PanelState();
+    state.pending.emplace(state.now + seconds, std::make_pair(state.generation, std::move(action)));
 }
 
 void TipsPanel::ClosePanel()

@@ -78,6 +78,13 @@ public:
     // expiry step; earlier steps keep running and act on whatever text shows when they run.
     static void SetTipsPanel(TipsEnum code, int seconds, int buttonState,
                              const std::optional<std::string>& label = std::nullopt);
+    // A registration's answer: the web service's message for 2 s. When the registration was
+    // accepted (decided by the reply's code, not by the message), its expiry hands over to
+    // the login (SetRegistrationHandOver); otherwise the tip just closes.
+    static void ShowRegistrationAnswer(bool accepted, const std::string& message);
+    static void SetRegistrationHandOver(std::function<void()> handOver);
+    // Runs `action` after `seconds` of the panel's clock, unless the panel hides first.
+    static void After(double seconds, std::function<void()> action);
     // Hides the panel and ends its pending expiry steps (the Sure and Cancel buttons).
     static void ClosePanel();
     static bool IsShown();

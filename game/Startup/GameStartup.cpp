@@ -5,6 +5,7 @@
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScriptSendMessageTarget.h"
+#include "game/BonusGame/BonusGameStartup.h"
 #include "game/Bridge/BridgeStartup.h"
 #include "game/Client/ClientStartup.h"
 #include "game/DiceGame/DiceBehaviour.h"
@@ -28,6 +29,7 @@
 #include "game/NetScripts/NetBehaviours.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "game/SceneState/SceneRecords.h"
+#include "game/Stone/StoneStartup.h"
 #include "game/Strongbox/StrongboxStartup.h"
 #include "scripting-api/ZemraEngine/EngineApi.h"
 #include "toolkit/Interaction/ToolkitInteractionStartup.h"
@@ -148,6 +150,8 @@ void RegisterGameStartup()
     RegisterClientStartup();
     RegisterGuildStartup();
     RegisterStrongboxStartup();
+    RegisterStoneStartup();
+    RegisterBonusGameStartup();
     RegisterDiceGameStartup();
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,

@@ -1,6 +1,7 @@
 // The game's scenes and shared panels as the controllers look them up: object names, their
 // places and the behaviours they carry.
 
+#include "tools/demo-data/GameBonusData.h"
 #include "tools/demo-data/GameScenes.h"
 
 #include <algorithm>
@@ -480,13 +481,43 @@ GameSceneDescription BankPanel(const char* name, const std::vector<std::string>&
     return panel;
 }
 
+// The props shop: four tab pages (each list page with its grid), the tabs, and the row
+// templates of props, points packs and VIP packages that the shop copies into the grids.
+GameSceneDescription ShopPanel()
+{
+    std::vector<std::string> paths = {"Props0/Grid",
+                                      "Props1/Grid",
+                                      "Props2/Grid",
+                                      "Props3/Label_LoudSpeakerAmount",
+                                      "Props3/Label_LuckyAmount",
+                                      "Label_Props_NickName",
+                                      "Label_Props_TotalScore",
+                                      "Toggle_MyProps",
+                                      "Toggle_GameProps",
+                                      "Toggle_GameScore",
+                                      "Toggle_GameVIP",
+                                      "Btn_CloseProps",
+                                      "BuyPropsInfo/Label_Tips",
+                                      "BuyPropsInfo/Btn_AddPropsAccount",
+                                      "BuyPropsInfo/Btn_MinusPropsAccount"};
+    for (const char* row : {"BuyPropsInfo", "BuyScoreInfo", "BuyVIPInfo"})
+        for (const char* part : {"Label_Name", "Label_Prices", "Sprite"})
+            paths.push_back(std::string(row) + "/" + part);
+    paths.push_back("BuyPropsInfo/Btn_BuyProps_Score");
+    paths.push_back("BuyScoreInfo/Btn_BuyProps_Score");
+    paths.push_back("BuyVIPInfo/Btn_BuyVIP");
+    GameSceneDescription shop = Panel("PropsPanel", Tree(paths));
+    Append(shop.lookups, Found("PropsPanel", "PropsPanel", paths));
+    return shop;
+}
+
 std::vector<GameSceneDescription> MakeDescriptions()
 {
-    std::vector<GameSceneDescription> scenes = {
-        AwakeScene(),         LoginScene(),          HallScene(),          MainGameScene(),
-        LaterScene("4_VUZA"), LaterScene("5_Stone"), LaterScene("6_VURU"), DiceGameScene()};
+    std::vector<GameSceneDescription> scenes = {AwakeScene(),         LoginScene(),          HallScene(),
+                                                MainGameScene(),      BonusGameScene(),      StoneScene(),
+                                                LaterScene("6_VURU"), DiceGameScene()};
     // The nine shared panels in the order the shared panel loads them.
-    scenes.push_back(Panel("PropsPanel", {}));
+    scenes.push_back(ShopPanel());
     GameSceneDescription payChoice =
         Panel("PayChoicePanel", {Node("Btn_ClosePayChoicePanel"), PayButton("Btn_PayClick0"),
                                  PayButton("Btn_PayClick1"), PayButton("Btn_PayClick2")});
@@ -539,16 +570,17 @@ std::vector<GameSceneDescription> MakeDescriptions()
 }
 
 // The login buttons: layouts by `LoginWay` (AND 7) and the button kinds `ButtonType` picks per
-// slot; kind types 1 to 3, so that no kind is hidden while `ShowWay` is 0.
+// slot; the external login's kind has type 1, which `ShowWay` 1 (no social-login application
+// on the device) hides.
 const char kBtnLoginType[] =
     R"({"ButtonNum":[)"
     R"({"showBtnNum":3,"showBtn0":0,"showBtn1":1,"showBtn2":2},)"
     R"({"showBtnNum":2,"showBtn0":0,"showBtn1":1},)"
     R"({"showBtnNum":1,"showBtn0":1}],)"
     R"("ButtonSetting":[)"
-    R"({"type":1,"BtnColor":"Btn_Blue","BtnName":"账号登录","BtnIcom":"None","BtnAction":"OnBtn_AccountLoginClick"},)"
-    R"({"type":2,"BtnColor":"Btn_Green","BtnName":"游客登录","BtnIcom":"None","BtnAction":"OnBtn_AnonymousLoginClick"},)"
-    R"({"type":3,"BtnColor":"Btn_Orange","BtnName":"None","BtnIcom":"Icon_3001","BtnAction":"OnBtn_3001LoginClick"}]})";
+    R"({"type":2,"BtnColor":"Rounded","BtnName":"账号登录","BtnIcom":"Icon_Person","BtnAction":"OnBtn_AccountLoginClick"},)"
+    R"({"type":3,"BtnColor":"Rounded","BtnName":"游客登录","BtnIcom":"Icon_Person","BtnAction":"OnBtn_AnonymousLoginClick"},)"
+    R"({"type":1,"BtnColor":"Rounded","BtnName":"微信登录","BtnIcom":"Icon_Person","BtnAction":"OnBtn_3001LoginClick"}]})";
 
 // The payment buttons: layouts by `PayWay`'s low bits (AND 7), numbers as decimal text, and
 // the looks `PayWay`'s upper bytes pick per slot.

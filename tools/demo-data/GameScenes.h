@@ -143,5 +143,10 @@ void AddDiceGameWidgets(std::vector<GameWidget>& all);
 GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups);
 void AddVedioPanelWidgets(std::vector<GameWidget>& all);
 
+// The stone arena scene "5_Stone" (GameStoneData.cpp): its objects with the look-ups of its
+// controller, and its widgets.
+GameSceneDescription StoneScene();
+void AddStoneWidgets(std::vector<GameWidget>& all);
+
 // Writes the game's data folder into `folder` (made when missing). False with the reason.
 bool WriteGameData(const std::string& folder, const DemoDataOptions& options, std::string& error);

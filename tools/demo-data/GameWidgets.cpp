@@ -273,6 +273,7 @@ const std::vector<GameWidget>& GameWidgets()
         AddSharedPanelWidgets(all);
         AddMainGameWidgets(all);
         AddVedioPanelWidgets(all);
+        AddStoneWidgets(all);
         AddDiceGameWidgets(all);
         return all;
     }();

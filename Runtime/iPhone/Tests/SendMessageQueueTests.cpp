@@ -147,6 +147,21 @@ TEST_F(SendMessageQueueTest, UndeliverableRecordsAreReportedAndDropped)
     }
 }
 
+TEST_F(SendMessageQueueTest, AFilterKeepsRecordsFromMethodsThatAreNoEntryPoints)
+{
+    m_Scripts.AddObject("GlobalPanel", {{31, {"PaySuccess", "Update", "Awake"}}});
+    SetSendMessageFilter([](const std::string& object, const std::string& method)
+                         { return object != "GlobalPanel" || method == "PaySuccess"; });
+    ZemraSendMessage("GlobalPanel", "Update", "");
+    ZemraSendMessage("GlobalPanel", "PaySuccess", "6.00,A1#6.00#cg==");
+    ZemraSendMessage("GlobalPanel", "Awake", "");
+    Deliver();
+    SetSendMessageFilter(nullptr);
+    EXPECT_EQ(m_Scripts.calls, (std::vector<Call>{{31, "PaySuccess", "6.00,A1#6.00#cg=="}}));
+    EXPECT_EQ(TakeConsole(), "SendMessage: GlobalPanel.Update is not an entry point!\n"
+                             "SendMessage: GlobalPanel.Awake is not an entry point!\n");
+}
+
 TEST_F(SendMessageQueueTest, EveryScriptWithTheMethodIsCalledInComponentOrder)
 {
     // 31 and 33 declare the method (33 stands for a disabled behaviour: the bridge lists

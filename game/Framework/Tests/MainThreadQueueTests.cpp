@@ -243,6 +243,11 @@ TEST_F(MainThreadQueueTest, TheLoggerNeverShowsSecrets)
         {"sign==9f86d081", "sign==***"},
         {"Password wrong, try again", "Password wrong, try again"},
         {"MainID 2001 arrived", "MainID 2001 arrived"},
+        // The login request and a guest's shell answer: device identifier and serial too.
+        {R"({"account":"bob","password":"5ebe","mac":"m","ptid":"-1","deviceID":"dev-1","token":"ser-7"})",
+         R"({"account":"bob","password":"***","mac":"m","ptid":"-1","deviceID":"***","token":"***"})"},
+        {R"({"openid":"dev-1","UniqueSerial":"ser-7","platformid":0})",
+         R"({"openid":"***","UniqueSerial":"***","platformid":0})"},
     };
     debug::ShowLog = true;
     for (const Case& c : cases)

@@ -221,4 +221,11 @@ TEST_F(GlobalPanelTest, TheFirstQuitRequestOpensTheQuitDialogAndASecondQuits)
     ZemraEngine::Application::CancelQuit();
     EXPECT_TRUE(log.ContainsText("SendJsonMsg 10001"));
 }
+TEST(GlobalPanelEntryPointsTest, OnlyTheShellsEntryPointsAreOpenToOutsideSenders)
+{
+    for (const char* method : {"PaySuccess", "PayFailure", "LoginMsg3rd", "MusicEnabled", "LOGOUT_GAME"})
+        EXPECT_TRUE(GlobalPanelBehaviour::IsShellEntryPoint(method)) << method;
+    for (const char* method : {"Awake", "Update", "OnDestroy", "OnApplicationQuit", "paysuccess", ""})
+        EXPECT_FALSE(GlobalPanelBehaviour::IsShellEntryPoint(method)) << method;
+}
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -296,6 +297,19 @@ TEST_F(HallFlowTest, TipConfirmLeavesForTheLoginOnlyAfterALostConnectionOrTakeOv
         EXPECT_TRUE(m_View.notice.empty()) << cause;
     }
     EXPECT_EQ(m_Loads.size(), 2u);
+
+    // The shell's outcome reaches the hall's next frame: a cancel keeps its own code, and a
+    // verification answer shows its message.
+    PayResults::PayFailure("6001");
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_Hall->TipCode(), "33");
+    EXPECT_FALSE(PayState::isShowPayTip);
+    PayState::str_PayiOSError = "充值成功";
+    PayState::isPayiOS = true;
+    m_Hall->Update(0.02f);
+    EXPECT_EQ(m_Hall->TipCode(), "充值成功");
+    EXPECT_TRUE(PayState::isPayError);
+    PayState::Reset();
 }
 
 TEST_F(HallFlowTest, PurchaseResultsShowTheirTipsAndRefreshCounts)

@@ -101,6 +101,7 @@ protected:
     {
         m_Offers.emplace_back(updateType, content);
     }
+    void ShowMessage(const std::string& text) override { m_Offers.emplace_back(0, text); }
 
     LogCapture m_Log;
     ServerMsg m_Handler;

@@ -8,9 +8,11 @@
 #include "game/Lobby/LoginAccounts.h"
 #include "game/Lobby/LoginEvent.h"
 #include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/Tests/MemoryAccountStores.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/GlobalRecords.h"
+#include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Interaction/UIEventListener.h"
@@ -147,5 +149,31 @@ TEST_F(LoginSceneTest, ReturningWithClearEditRefillsTheInputsFromThePlayersRecor
     // The panel gone with its scene, the message handler reads no inputs of it.
     ZemraEngine::Object::DestroyImmediate(m_Panel);
     EXPECT_EQ(LoginPanelBehaviour::LoginUI.Input_Account, nullptr);
+}
+TEST_F(LoginSceneTest, TheSceneStartsTheHallsRecordsOfTheLoginAgain)
+{
+    LogCapture log;
+    ClubClass::isFirstSendClubMsg = false;
+    Ranklist::str_LikeOrUnLike_Group = {"1"};
+    Ranklist::str_MyLikeOrUnLikeID = {"2"};
+    GameClass::isSendVIPLoginMessage = false;
+    HallClass::isOpenSignInPanel = false;
+    ServerInfo::isOpen360Web_Addiction = true;
+    // A row the shop made for the last login.
+    GameObject* row = GameObject::New("row");
+    PropsPanelBehaviour::BuyButtonList = zrt::List<GameObject*>::New();
+    PropsPanelBehaviour::BuyButtonList->Add(row);
+    LoadScene();
+    EXPECT_TRUE(ClubClass::isFirstSendClubMsg);
+    EXPECT_TRUE(Ranklist::str_LikeOrUnLike_Group.empty());
+    EXPECT_TRUE(Ranklist::str_MyLikeOrUnLikeID.empty());
+    EXPECT_TRUE(GameClass::isSendVIPLoginMessage);
+    EXPECT_TRUE(HallClass::isOpenSignInPanel);
+    EXPECT_FALSE(ServerInfo::isOpen360Web_Addiction);
+    EXPECT_EQ(PropsPanelBehaviour::BuyButtonList->Count(), 0);
+    Frame();
+    EXPECT_FALSE(ZemraEngine::Object::Alive(row));
+    SceneState::Reset();
+    ServerInfo::Reset();
 }
 } // namespace

@@ -1,0 +1,46 @@
+// The lobby's readers of outside texts: byte 0 picks the reader, the rest is the text.
+//   0  the button settings of the application's data (bytes 1 to 4: the layout and the looks
+//      of the three slots); every button read lies on a slot and a look of the table
+//   1  the web service's external-account login reply
+//   2  a platform's account-name answer
+//   3  QQ's login answer
+
+#include "fuzz/FuzzTarget.h"
+#include "game/Lobby/ButtonSettings.h"
+#include "game/Lobby/ExternalLogin.h"
+#include "game/Lobby/TipsPanel.h"
+
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 5)
+        return -1;
+    const std::string text(reinterpret_cast<const char*>(data + 5), size - 5);
+    switch (data[0] % 4)
+    {
+    case 0:
+    {
+        const SettingLayout layout = ReadSettingLayout(text, data[1] & 7, {data[2], data[3], data[4]});
+        for (const SettingButton& button : layout.buttons)
+            if (button.slot < 0 || button.slot >= kSettingSlots ||
+                (button.setting != data[2] && button.setting != data[3] && button.setting != data[4]))
+                __builtin_trap();
+        if (layout.count && *layout.count > kSettingSlots && !layout.buttons.empty())
+            __builtin_trap();
+        break;
+    }
+    case 1:
+        ExternalLogin::LoginGame(text);
+        break;
+    case 2:
+        ExternalLogin::HeGameLoginMsg(text);
+        break;
+    default:
+        ExternalLogin::QQGameLoginMsg(text);
+        break;
+    }
+    TipsPanel::Reset();
+    ExternalLogin::Reset();
+    return 0;
+}

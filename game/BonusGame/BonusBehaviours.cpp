@@ -1,0 +1,380 @@
+#include "game/BonusGame/BonusBehaviours.h"
+
+#include "game/BonusGame/SearchPanelController.h"
+#include "game/Bridge/PluginsSDK.h"
+#include "game/Framework/GameObjectExtend.h"
+#include "game/Framework/MusicSwitch.h"
+#include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Animation.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/TolkTools.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Interaction/UIEventListener.h"
+
+#include <chrono>
+#include <memory>
+#include <random>
+
+SearchPanelBehaviour* SearchPanelBehaviour::searchpanel = nullptr;
+
+ZRT_BEGIN_CLASS_NAMED(SearchPanelBehaviour, zrt::kGameAssemblyName, "", "SearchPanelController_Phone")
+    ZRT_FIELD(searchpanel);
+    ZRT_FIELD(Go_ClearingPanel).NotSerialized();
+    ZRT_FIELD(Btn_BackHall).NotSerialized();
+    ZRT_FIELD(Clearing_Label_TodayScore).NotSerialized();
+    ZRT_FIELD(Clearing_Label_TotalScore).NotSerialized();
+    ZRT_FIELD(TipsPanel).NotSerialized();
+    ZRT_FIELD(Label_Tips).NotSerialized();
+    ZRT_FIELD(Btn_TipsSure).NotSerialized();
+    ZRT_FIELD(Label_Slot).NotSerialized();
+    ZRT_FIELD(Label_TodayScore).NotSerialized();
+    ZRT_FIELD(Label_TotalScore).NotSerialized();
+    ZRT_FIELD(Label_QQ).NotSerialized();
+    ZRT_FIELD(Btn_BeginSearch).NotSerialized();
+    ZRT_FIELD(Go_Sprite_win).NotSerialized();
+    ZRT_FIELD(Label_winSlot0).NotSerialized();
+    ZRT_FIELD(Label_winSlot1).NotSerialized();
+    ZRT_FIELD(Label_winSlot2).NotSerialized();
+    ZRT_FIELD(Label_winSlot3).NotSerialized();
+    ZRT_FIELD(Label_winSlot4).NotSerialized();
+    ZRT_FIELD(Go_fireBall).NotSerialized();
+    ZRT_FIELD(Go_longzhu).NotSerialized();
+    ZRT_FIELD(Go_Jewel_Objs).NotSerialized();
+    ZRT_FIELD(Go_Cube0).NotSerialized();
+    ZRT_FIELD(Go_Cube1).NotSerialized();
+    ZRT_FIELD(Go_Cube2).NotSerialized();
+    ZRT_FIELD(Go_Cube3).NotSerialized();
+    ZRT_FIELD(Go_Cube4).NotSerialized();
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(NextFloor);
+    ZRT_METHOD(OnBtn_BeginSearchClick);
+    ZRT_METHOD(OnBtn_BackHallClick);
+    ZRT_METHOD(OnBtn_TipsSureClick);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(FireBallBehaviour, zrt::kGameAssemblyName, "", "fireball")
+    ZRT_METHOD(OnTriggerExit);
+    ZRT_METHOD(OnCollisionEnter);
+ZRT_END_CLASS()
+
+namespace
+{
+using ZemraEngine::GameObject;
+using ZemraEngine::Object;
+using ZemraEngine::Vector3;
+
+bool BonusAlive(Object* object)
+{
+    return Object::Alive(object);
+}
+
+void BonusShow(GameObject* go, bool shown)
+{
+    if (BonusAlive(go))
+        go->SetActive(shown);
+}
+
+void BonusLabel(GameObject* go, const std::string& text)
+{
+    if (!BonusAlive(go))
+        return;
+    if (UILabel* label = go->GetComponent<UILabel>(); BonusAlive(label))
+        label->set_text(zrt::String::New(text));
+}
+
+GameObject* BonusFind(GameObject* root, const char* name)
+{
+    if (!BonusAlive(root))
+        return nullptr;
+    ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(root, name);
+    return found != nullptr ? found->gameObject() : nullptr;
+}
+
+GameObject* BonusChild(GameObject* parent, const char* name)
+{
+    if (!BonusAlive(parent))
+        return nullptr;
+    ZemraEngine::Transform* found = parent->transform()->Find(name);
+    return found != nullptr ? found->gameObject() : nullptr;
+}
+
+template <auto Method> void BonusOnClick(GameObject* button, SearchPanelBehaviour* target)
+{
+    if (BonusAlive(button))
+        UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::Bind<Method>(target);
+}
+
+ZemraEngine::Rigidbody* BallBody()
+{
+    SearchPanelBehaviour* scene = SearchPanelBehaviour::searchpanel;
+    if (!BonusAlive(scene) || !BonusAlive(scene->Go_fireBall))
+        return nullptr;
+    ZemraEngine::Rigidbody* body = scene->Go_fireBall->GetComponent<ZemraEngine::Rigidbody>();
+    return BonusAlive(body) ? body : nullptr;
+}
+
+// The scene's objects as the controller drives them, read from the running behaviour.
+class SceneSearchView final : public ISearchView
+{
+public:
+    void SetLabel(Label which, const std::string& text) override
+    {
+        if (SearchPanelBehaviour* s = Scene())
+        {
+            GameObject* const labels[] = {
+                s->Label_Slot, s->Label_TodayScore,          s->Label_TotalScore,
+                s->Label_QQ,   s->Clearing_Label_TodayScore, s->Clearing_Label_TotalScore};
+            BonusLabel(labels[static_cast<int>(which)], text);
+        }
+    }
+    void SetWinSlotLabel(int32_t slot, const std::string& text) override
+    {
+        if (SearchPanelBehaviour* s = Scene(); s != nullptr && slot >= 0 && slot < BonusBoard::kSlotCount)
+        {
+            GameObject* const labels[] = {s->Label_winSlot0, s->Label_winSlot1, s->Label_winSlot2,
+                                          s->Label_winSlot3, s->Label_winSlot4};
+            BonusLabel(labels[slot], text);
+        }
+    }
+    void ShowBeginButton(bool shown) override { ShowField(&SearchPanelBehaviour::Btn_BeginSearch, shown); }
+    void ShowWinSprite(bool shown) override { ShowField(&SearchPanelBehaviour::Go_Sprite_win, shown); }
+    void MoveWinSprite(float x) override
+    {
+        if (SearchPanelBehaviour* s = Scene(); s != nullptr && BonusAlive(s->Go_Sprite_win))
+            s->Go_Sprite_win->transform()->set_localPosition(Vector3(x, -300, 0));
+    }
+    void ShowDragonBall(bool shown) override { ShowField(&SearchPanelBehaviour::Go_longzhu, shown); }
+    void PlaceDragonBallAtSlot(int32_t slot) override
+    {
+        SearchPanelBehaviour* s = Scene();
+        if (s == nullptr || !BonusAlive(s->Go_longzhu) || slot < 0 || slot >= BonusBoard::kSlotCount)
+            return;
+        GameObject* const slots[] = {s->Go_Cube0, s->Go_Cube1, s->Go_Cube2, s->Go_Cube3, s->Go_Cube4};
+        const float x = BonusAlive(slots[slot]) ? slots[slot]->transform()->position().x : 0.0f;
+        s->Go_longzhu->transform()->set_position(Vector3(x, -2.4f, -7));
+        if (auto* animation = s->Go_longzhu->GetComponent<ZemraEngine::Animation>(); BonusAlive(animation))
+            animation->Play();
+    }
+    void PlayLandingSound() override
+    {
+        if (BonusAlive(MusicInfo::Go_Radio_DragonBallTo))
+            TolkTools::PlaySound(MusicInfo::Go_Radio_DragonBallTo);
+    }
+    // The jewels are board pieces: "StartRotate" starts each one's spin. Stopping it clears the
+    // piece's own rotate flag, which needs the board piece's class (not in this player yet).
+    void SpinJewels(bool spinning) override
+    {
+        SearchPanelBehaviour* s = Scene();
+        if (!spinning || s == nullptr || !BonusAlive(s->Go_Jewel_Objs))
+            return;
+        ZemraEngine::Transform* jewels = s->Go_Jewel_Objs->transform();
+        for (int32_t i = 0; i < jewels->childCount(); ++i)
+            jewels->GetChild(i)->gameObject()->SendMessage("StartRotate");
+    }
+    void ParkBall() override
+    {
+        if (ZemraEngine::Rigidbody* body = BallBody())
+        {
+            body->set_velocity(Vector3(0, 0, 0));
+            body->transform()->set_localPosition(Vector3(1.6f, 2.5f, 2.0f));
+            body->Sleep();
+        }
+    }
+    void ReleaseBall() override
+    {
+        if (ZemraEngine::Rigidbody* body = BallBody())
+            body->WakeUp();
+    }
+    void SetBallVelocity(float x) override
+    {
+        if (ZemraEngine::Rigidbody* body = BallBody())
+            body->set_velocity(Vector3(x, 0, 0));
+    }
+    void DestroyBall() override
+    {
+        if (SearchPanelBehaviour* s = Scene(); s != nullptr && BonusAlive(s->Go_fireBall))
+            Object::Destroy(s->Go_fireBall);
+    }
+    void ShowClearingPanel(bool shown) override { ShowField(&SearchPanelBehaviour::Go_ClearingPanel, shown); }
+    void ShowTipsPanel(const std::string& text, bool showSure) override
+    {
+        if (SearchPanelBehaviour* s = Scene())
+        {
+            BonusShow(s->TipsPanel, true);
+            BonusLabel(s->Label_Tips, text);
+            BonusShow(s->Btn_TipsSure, showSure);
+        }
+    }
+    void HideTipsPanel() override { ShowField(&SearchPanelBehaviour::TipsPanel, false); }
+
+private:
+    static SearchPanelBehaviour* Scene()
+    {
+        SearchPanelBehaviour* s = SearchPanelBehaviour::searchpanel;
+        return BonusAlive(s) ? s : nullptr;
+    }
+    static void ShowField(GameObject* SearchPanelBehaviour::*field, bool shown)
+    {
+        if (SearchPanelBehaviour* s = Scene())
+            BonusShow(s->*field, shown);
+    }
+};
+
+SceneSearchView& BonusSceneView()
+{
+    static SceneSearchView view;
+    return view;
+}
+
+// The controller of the running scene; made when it wakes, gone with it.
+std::unique_ptr<SearchPanelController_Phone>& BonusController()
+{
+    static std::unique_ptr<SearchPanelController_Phone> controller;
+    return controller;
+}
+
+SearchServices EngineSearchServices()
+{
+    SearchServices services;
+    services.loadScene = [](const std::string& name)
+    { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); };
+    services.seededDraw = [](int32_t seed)
+    {
+        ZemraEngine::Random::seed(seed);
+        return ZemraEngine::Random::value();
+    };
+    services.shuffleKeys = []
+    {
+        // Seeded from the clock, as each entry shows the options in a new order.
+        std::mt19937 random(
+            static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+        std::array<uint8_t, BonusBoard::kSlotCount> keys{};
+        for (uint8_t& key : keys)
+            key = static_cast<uint8_t>(random() & 0xFF);
+        return keys;
+    };
+    services.levelEvent = [](const std::string& event, const std::string& level)
+    {
+        if (event == "start")
+            PluginsSDK::StartLevel(level);
+        else if (event == "finish")
+            PluginsSDK::FinishLevel(level);
+        else
+            PluginsSDK::FailLevel(level);
+    };
+    return services;
+}
+
+std::string ContactName(ZemraEngine::Object* object)
+{
+    return object != nullptr ? object->name() : std::string();
+}
+} // namespace
+
+void SearchPanelBehaviour::Awake()
+{
+    searchpanel = this;
+    GameObject* root = ZemraEngine::GameObject::Find("ClearingPanel");
+    Go_ClearingPanel = root;
+    Btn_BackHall = BonusFind(root, "Btn_BackHall");
+    Clearing_Label_TodayScore = BonusFind(root, "Label_TodayScore");
+    Clearing_Label_TotalScore = BonusFind(root, "Label_TotalScore");
+    TipsPanel = ZemraEngine::GameObject::Find("TipsPanel");
+    Label_Tips = BonusFind(TipsPanel, "Label_Tips");
+    Btn_TipsSure = BonusFind(TipsPanel, "Btn_TipsSure");
+    GameObject* search = ZemraEngine::GameObject::Find("SearchPanel");
+    Label_Slot = BonusFind(search, "Label_Slot");
+    Label_TodayScore = BonusFind(search, "Label_TodayScore");
+    Label_TotalScore = BonusFind(search, "Label_TotalScore");
+    Label_QQ = BonusChild(BonusChild(search, "Bg_Search"), "Label");
+    GameObject* begin = ZemraEngine::GameObject::Find("BtnBeginPanel");
+    Btn_BeginSearch = BonusFind(begin, "Btn_BeginSearch");
+    Go_Sprite_win = BonusChild(begin, "Sprite_win");
+    Label_winSlot0 = BonusFind(begin, "Label_winSlot0");
+    Label_winSlot1 = BonusFind(begin, "Label_winSlot1");
+    Label_winSlot2 = BonusFind(begin, "Label_winSlot2");
+    Label_winSlot3 = BonusFind(begin, "Label_winSlot3");
+    Label_winSlot4 = BonusFind(begin, "Label_winSlot4");
+    BonusOnClick<&SearchPanelBehaviour::OnBtn_BeginSearchClick>(Btn_BeginSearch, this);
+    BonusOnClick<&SearchPanelBehaviour::OnBtn_BackHallClick>(Btn_BackHall, this);
+    BonusOnClick<&SearchPanelBehaviour::OnBtn_TipsSureClick>(Btn_TipsSure, this);
+    Go_fireBall = ZemraEngine::GameObject::Find("fireball");
+    Go_longzhu = ZemraEngine::GameObject::Find("longzhu");
+    Go_Jewel_Objs = ZemraEngine::GameObject::Find("Jewel_Objs");
+    Go_Cube0 = ZemraEngine::GameObject::Find("Cube0");
+    Go_Cube1 = ZemraEngine::GameObject::Find("Cube1");
+    Go_Cube2 = ZemraEngine::GameObject::Find("Cube2");
+    Go_Cube3 = ZemraEngine::GameObject::Find("Cube3");
+    Go_Cube4 = ZemraEngine::GameObject::Find("Cube4");
+    MusicInfo::Go_Radio_DragonBallTo =
+        ZemraEngine::Resources::Load<ZemraEngine::AudioClip>(zrt::String::New("MusicPrefabs/DragonBallTo"));
+    BonusController() =
+        std::make_unique<SearchPanelController_Phone>(BonusSceneView(), EngineSearchServices());
+    BonusController()->Awake();
+}
+
+void SearchPanelBehaviour::Start()
+{
+    // The bonus's own background music (the second track) when music is on.
+    MusicSwitch::musicSwitch(MusicSwitch::GetPlayMusic() ? playMusicName::BG2 : playMusicName::None);
+    if (BonusController())
+        BonusController()->Start();
+}
+
+void SearchPanelBehaviour::Update()
+{
+    if (BonusController())
+        BonusController()->Update(ZemraEngine::Time::deltaTime(),
+                                  ZemraEngine::Input::GetKeyDown(ZemraEngine::KeyCode::Return) ||
+                                      ZemraEngine::Input::GetKeyDown(ZemraEngine::KeyCode::KeypadEnter));
+}
+
+void SearchPanelBehaviour::OnDestroy()
+{
+    if (searchpanel != this)
+        return;
+    BonusController().reset();
+    searchpanel = nullptr;
+}
+
+void SearchPanelBehaviour::NextFloor()
+{
+    if (BonusController())
+        BonusController()->NextFloor();
+}
+
+void SearchPanelBehaviour::OnBtn_BeginSearchClick(GameObject*)
+{
+    if (BonusController())
+        BonusController()->OnBtn_BeginSearchClick();
+}
+
+void SearchPanelBehaviour::OnBtn_BackHallClick(GameObject*)
+{
+    if (BonusController())
+        BonusController()->OnBtn_BackHallClick();
+}
+
+void SearchPanelBehaviour::OnBtn_TipsSureClick(GameObject*)
+{
+    if (BonusController())
+        BonusController()->OnBtn_TipsSureClick();
+}
+
+void FireBallBehaviour::OnTriggerExit(ZemraEngine::Collider* other)
+{
+    FireBall::OnTriggerExit(ContactName(other));
+}
+
+void FireBallBehaviour::OnCollisionEnter(ZemraEngine::Collision* collision)
+{
+    FireBall::OnCollisionEnter(ContactName(collision != nullptr ? collision->collider() : nullptr));
+}
+
+void RegisterBonusGameClasses()
+{
+    zrt::RegisterClasses<SearchPanelBehaviour, FireBallBehaviour>();
+}

@@ -1,0 +1,270 @@
+// The bonus game against the scripted fake game server: the begin, the result that picks the
+// target slot, the ball steered through the pegs by its contacts, the clearing and the way back
+// to the hall; the replies that stop early, the take-over notice and the lost connection.
+#include "game/BonusGame/SearchPanelController.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/Response.h"
+#include "game/SceneState/SceneRecords.h"
+#include "testing/game-scenario/ScenarioServer.h"
+
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+struct FakeSearchView : ISearchView
+{
+    void SetLabel(Label which, const std::string& text) override { labels[which] = text; }
+    void SetWinSlotLabel(int32_t slot, const std::string& text) override { slots[slot] = text; }
+    void ShowBeginButton(bool shown) override { beginButton = shown; }
+    void ShowWinSprite(bool shown) override { winSprite = shown; }
+    void MoveWinSprite(float x) override { winSpriteX = x; }
+    void ShowDragonBall(bool shown) override { dragonBall = shown; }
+    void PlaceDragonBallAtSlot(int32_t slot) override { dragonBallSlot = slot; }
+    void PlayLandingSound() override { ++landingSounds; }
+    void SpinJewels(bool spinning) override { jewelsSpinning = spinning; }
+    void ParkBall() override { ballParked = true, ballReleased = false; }
+    void ReleaseBall() override { ballReleased = true, ballParked = false; }
+    void SetBallVelocity(float x) override { velocities.push_back(x); }
+    void DestroyBall() override { ballDestroyed = true; }
+    void ShowClearingPanel(bool shown) override { clearingPanel = shown; }
+    void ShowTipsPanel(const std::string& text, bool showSure) override
+    {
+        tipsPanel = true, tipText = text, tipSure = showSure;
+    }
+    void HideTipsPanel() override { tipsPanel = false; }
+
+    std::map<Label, std::string> labels;
+    std::map<int32_t, std::string> slots;
+    bool beginButton = true, winSprite = false, dragonBall = false, jewelsSpinning = false;
+    bool ballParked = false, ballReleased = false, ballDestroyed = false, clearingPanel = false;
+    bool tipsPanel = false, tipSure = false;
+    float winSpriteX = 0;
+    int32_t dragonBallSlot = -1;
+    int landingSounds = 0;
+    std::vector<float> velocities;
+    std::string tipText;
+};
+
+class BonusFlowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SearchClass::str_dragonOption = {"100", "200", "300", "400", "500"};
+        UserInfo::str_Search_lastSlotScore = "30";
+        UserInfo::str_Search_lastTodayScore = "800";
+        UserInfo::str_Search_lastTotalScore = "12000";
+        GameInfoForConfig::QQ = "10000";
+        Response::SetLoadedSceneNameSource([] { return std::string("4_VUZA"); });
+        SearchServices services;
+        services.loadScene = [this](const std::string& name) { m_Loads.push_back(name); };
+        // Every 50/50 choice takes its first candidate.
+        services.seededDraw = [](int32_t) { return 0.0f; };
+        // "500" to slot 2: the options ordered 300, 100, 500, 200, 400.
+        services.shuffleKeys = [] { return std::array<uint8_t, 5>{1, 3, 0, 4, 2}; };
+        services.levelEvent = [this](const std::string& event, const std::string& level)
+        { m_LevelEvents.push_back(event + " " + level); };
+        m_Bonus = std::make_unique<SearchPanelController_Phone>(m_View, std::move(services));
+        m_Bonus->Awake();
+        m_Bonus->Start();
+    }
+    void TearDown() override
+    {
+        m_Bonus.reset();
+        m_Server.reset();
+        Response::Reset();
+        UserInfo::Reset();
+        GameInfoForConfig::Reset();
+        LoginClass::Reset();
+        SceneState::Reset();
+    }
+    // The bonus scene against the scenario: each frame the bonus's Update, with the Return key
+    // down while `m_ReturnKey` is set.
+    void Connect()
+    {
+        m_Server = std::make_unique<ScenarioServer>();
+        m_Server->OnFrame = [this](float deltaTime) { m_Bonus->Update(deltaTime, m_ReturnKey); };
+        std::string error;
+        ASSERT_TRUE(m_Server->Start(BONUS_SCENARIOS "/bonus.scenario", "4_VUZA", error)) << error;
+    }
+    template <typename Condition> bool RunFramesUntil(Condition done, bool returnKey = false)
+    {
+        m_ReturnKey = returnKey;
+        const bool reached = m_Server->RunFramesUntil(done);
+        m_ReturnKey = false;
+        return reached;
+    }
+    size_t ReceivedCount(int32_t mainId) const { return m_Server->ReceivedCount(mainId); }
+    void Receive(int32_t mainId, const std::string& text) { RouteText(mainId, text); }
+
+    // The path and contacts go to the debug log.
+    LogCapture m_Log;
+    FakeSearchView m_View;
+    std::unique_ptr<ScenarioServer> m_Server;
+    std::unique_ptr<SearchPanelController_Phone> m_Bonus;
+    bool m_ReturnKey = false;
+    std::vector<std::string> m_Loads;
+    std::vector<std::string> m_LevelEvents;
+};
+} // namespace
+
+TEST_F(BonusFlowTest, StartShowsTheShuffledOptionsTheEntryScoresAndAParkedBall)
+{
+    EXPECT_EQ(m_View.slots,
+              (std::map<int32_t, std::string>{{0, "300"}, {1, "100"}, {2, "500"}, {3, "200"}, {4, "400"}}));
+    EXPECT_EQ(m_View.labels[ISearchView::Label::Slot], "30");
+    EXPECT_EQ(m_View.labels[ISearchView::Label::TodayScore], "800");
+    EXPECT_EQ(m_View.labels[ISearchView::Label::TotalScore], "12000");
+    EXPECT_EQ(m_View.labels[ISearchView::Label::QQ], "客服QQ:10000");
+    EXPECT_TRUE(m_View.ballParked);
+    EXPECT_TRUE(m_View.jewelsSpinning);
+    EXPECT_FALSE(m_View.winSprite || m_View.dragonBall || m_View.clearingPanel || m_View.tipsPanel);
+    EXPECT_EQ(m_LevelEvents, std::vector<std::string>{"start Search_Phone"});
+}
+
+TEST_F(BonusFlowTest, BeginResultPegsClearingAndBackToTheHall)
+{
+    Connect();
+    m_Bonus->OnBtn_BeginSearchClick();
+    EXPECT_FALSE(m_View.beginButton);
+    EXPECT_FALSE(m_View.jewelsSpinning);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.ballReleased; }));
+    // A later Return key press asks for no second result (checked once 108 is in: frames
+    // arrive in order).
+    m_Bonus->Update(0.02f, true);
+    EXPECT_EQ(m_Bonus->TargetSlot(), 2);
+    EXPECT_EQ(m_Bonus->Path(), (BonusBoard::Path{"10", "20", "31"}));
+    EXPECT_EQ(UserInfo::str_Search_currentTodayScore, "500");
+    EXPECT_EQ(UserInfo::str_Search_currentTotalScore, "12500");
+
+    // The ball's contacts on its way down: left at the top, nothing at "Cube10", right at
+    // "Cube20" and "Cube31"; a trigger that is not a peg or slot is ignored.
+    for (const char* peg : {"Cube00", "Cube10", "Cube20", "Jewel", "Cube31"})
+        FireBall::OnTriggerExit(peg);
+    EXPECT_EQ(m_View.velocities, (std::vector<float>{-0.8f, 0.8f, 0.8f}));
+    EXPECT_EQ(m_View.landingSounds, 0);
+    FireBall::OnCollisionEnter("Cube2");
+    EXPECT_EQ(SearchClass::str_colliderName, "Cube2");
+    EXPECT_TRUE(m_View.winSprite && m_View.dragonBall && m_View.ballDestroyed);
+    EXPECT_EQ(m_View.winSpriteX, 106);
+    EXPECT_EQ(m_View.dragonBallSlot, 2);
+    EXPECT_EQ(m_View.landingSounds, 1);
+    EXPECT_EQ(m_View.labels[ISearchView::Label::TodayScore], "500");
+    EXPECT_EQ(m_View.labels[ISearchView::Label::TotalScore], "12500");
+    EXPECT_EQ(UserInfo::str_Search_lastTodayScore, "500");
+    EXPECT_EQ(UserInfo::str_Search_lastTotalScore, "12500");
+
+    // The clearing panel two seconds after the landing.
+    for (int frame = 0; frame < 95; ++frame)
+        m_Bonus->Update(0.02f);
+    EXPECT_FALSE(m_View.clearingPanel);
+    for (int frame = 0; frame < 10; ++frame)
+        m_Bonus->Update(0.02f);
+    EXPECT_TRUE(m_View.clearingPanel);
+    EXPECT_EQ(m_View.labels[ISearchView::Label::ClearingTodayScore], "500");
+    EXPECT_EQ(m_View.labels[ISearchView::Label::ClearingTotalScore], "12500");
+
+    m_Bonus->OnBtn_BackHallClick();
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
+    EXPECT_EQ(m_LevelEvents.back(), "finish Search_Phone");
+    ASSERT_TRUE(RunFramesUntil([&] { return ReceivedCount(108) == 1; }));
+    EXPECT_EQ(ReceivedCount(103), 1u);
+}
+
+TEST_F(BonusFlowTest, TheReturnKeyBeginsOnce)
+{
+    Connect();
+    m_Bonus->Update(0.02f, true);
+    EXPECT_TRUE(m_Bonus->BeginSent());
+    m_Bonus->OnBtn_BeginSearchClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.ballReleased; }, true));
+    m_Bonus->OnBtn_BackHallClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return ReceivedCount(108) == 1; }, true));
+    EXPECT_EQ(ReceivedCount(103), 1u);
+}
+
+TEST_F(BonusFlowTest, ResultRepliesThatStopEarlyOrMatchNoOption)
+{
+    struct Case
+    {
+        const char* reply;
+        int32_t target;
+        bool released;
+        const char* today;
+        const char* total;
+    };
+    const Case cases[] = {
+        // Fewer than four fields: nothing is stored.
+        {"103%bonus%0", 0, false, "", ""},
+        // Four fields: the won option only; the ball stays parked.
+        {"103%bonus%0%500", 0, false, "500", ""},
+        // No option matches: the target stays at slot 0.
+        {"103%bonus%0%999%12000", 0, true, "999", "12000"},
+        // An empty field takes no index.
+        {"103%bonus%%0%400%12400", 4, true, "400", "12400"},
+        // Text without '%' is dropped.
+        {"400", 0, false, "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        TearDown();
+        SetUp();
+        Receive(103, c.reply);
+        m_Bonus->Update(0.02f);
+        EXPECT_EQ(m_Bonus->TargetSlot(), c.target) << c.reply;
+        EXPECT_EQ(m_View.ballReleased, c.released) << c.reply;
+        EXPECT_EQ(UserInfo::str_Search_currentTodayScore, c.today) << c.reply;
+        EXPECT_EQ(UserInfo::str_Search_currentTotalScore, c.total) << c.reply;
+    }
+}
+
+TEST_F(BonusFlowTest, TwoOptionsWithTheSameTextTargetTheFirst)
+{
+    SearchClass::str_dragonOption = {"9", "7", "1", "7", "2"};
+    m_Bonus->Start();
+    // The shuffle keys order them 1, 9, 2, 7, 7.
+    Receive(103, "103%bonus%0%7%100");
+    EXPECT_EQ(m_Bonus->TargetSlot(), 3);
+}
+
+TEST_F(BonusFlowTest, LandingOutsideASlotKeepsTheBallAndStillClears)
+{
+    Receive(103, "103%bonus%0%100%12100");
+    m_Bonus->Update(0.02f);
+    FireBall::OnCollisionEnter("Wall");
+    EXPECT_TRUE(m_View.winSprite);
+    EXPECT_FALSE(m_View.ballDestroyed);
+    EXPECT_EQ(m_View.dragonBallSlot, -1);
+    for (int frame = 0; frame < 105; ++frame)
+        m_Bonus->Update(0.02f);
+    EXPECT_TRUE(m_View.clearingPanel);
+}
+
+TEST_F(BonusFlowTest, TakeOverAndLostConnectionTipsLeadToTheLoginScene)
+{
+    Receive(10002, "10002%kick%");
+    EXPECT_TRUE(m_View.tipsPanel && m_View.tipSure);
+    EXPECT_EQ(m_View.tipText, "本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。");
+
+    m_View.tipText.clear();
+    SearchPanelController_Phone::OnLostConnection("3_TAVO");
+    EXPECT_TRUE(m_View.tipText.empty());
+    SearchPanelController_Phone::OnLostConnection("4_VUZA");
+    m_Bonus->Update(0.02f);
+    EXPECT_EQ(m_View.tipText, "您已断线，请重新登录");
+    // The panel stays past the tip's three seconds, until its button is pressed.
+    for (int frame = 0; frame < 200; ++frame)
+        m_Bonus->Update(0.02f);
+    EXPECT_TRUE(m_View.tipsPanel);
+    m_Bonus->OnBtn_TipsSureClick();
+    EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
+    EXPECT_EQ(m_LevelEvents.back(), "fail Search_Phone");
+}

@@ -1,0 +1,209 @@
+// The bonus scene in the player's physics: the ball's behaviour hands the peg it leaves and the
+// slot it hits to the controller, which steers and lands it; the controller's behaviour on
+// "UI Root" finds the scene's panels and ball, parks the ball, and after the server's result drops
+// it through the peg into the won option's slot; the clearing panel follows.
+
+#include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/Mono/InternalCallRegistration.h"
+#include "game/BonusGame/BonusBehaviours.h"
+#include "game/BonusGame/BonusGameStartup.h"
+#include "game/BonusGame/SearchPanelController.h"
+#include "game/Lobby/LobbyBehaviours.h"
+#include "game/Net/Response.h"
+#include "game/Net/SocketCalculate.h"
+#include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Physics.h"
+#include "testing/LogCapture.h"
+#include "testing/game-scenario/ScenarioServer.h"
+#include "testing/script-player/ScriptPlayerFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ZemraEngine;
+
+// The ball as the controller drives it: a body with gravity; where the dragon ball lands.
+class BallView final : public NullSearchView
+{
+public:
+    explicit BallView(GameObject* ball) : m_Ball(ball) {}
+    void PlaceDragonBallAtSlot(int32_t slot) override { landedSlot = slot; }
+    void ParkBall() override { m_Ball->GetComponent<Rigidbody>()->Sleep(); }
+    void ReleaseBall() override { m_Ball->GetComponent<Rigidbody>()->WakeUp(); }
+    void SetBallVelocity(float x) override
+    {
+        velocities.push_back(x);
+        m_Ball->GetComponent<Rigidbody>()->set_velocity(Vector3(x, 0, 0));
+        steeredAtX = m_Ball->transform()->position().x;
+    }
+    void DestroyBall() override { ZemraEngine::Object::Destroy(m_Ball); }
+
+    std::vector<float> velocities;
+    float steeredAtX = 0;
+    int32_t landedSlot = -1;
+
+private:
+    GameObject* m_Ball;
+};
+
+class SearchSceneTest : public ScriptPlayerTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptPlayerTest::SetUp();
+        RegisterEngineInternalCalls();
+        Response::SetLoadedSceneNameSource([] { return std::string("4_VUZA"); });
+    }
+    void TearDown() override
+    {
+        ScriptPlayerTest::TearDown();
+        GlobalPanelBehaviour::SetLostConnectionHandler(nullptr);
+        OtherScenesLost().clear();
+        Response::Reset();
+        SceneState::Reset();
+    }
+    void RegisterStartup() override
+    {
+        Zemra::RegisterDynamicsStartup();
+        // The other scenes' lost-connection handler, which the bonus game's start-up extends.
+        GlobalPanelBehaviour::SetLostConnectionHandler(&OtherScenesLostConnection);
+        RegisterBonusGameStartup();
+    }
+    static void OtherScenesLostConnection(const std::string& sceneName)
+    {
+        OtherScenesLost().push_back(sceneName);
+    }
+    static std::vector<std::string>& OtherScenesLost()
+    {
+        static std::vector<std::string> scenes;
+        return scenes;
+    }
+
+    static GameObject* Child(GameObject* parent, const char* name)
+    {
+        GameObject* go = GameObject::New(name);
+        go->transform()->set_parent(parent->transform());
+        return go;
+    }
+    static GameObject* Box(const char* name, const Vector3& position, const Vector3& size, bool trigger)
+    {
+        GameObject* go = GameObject::New(name);
+        go->transform()->set_position(position);
+        auto* box = go->AddComponent<BoxCollider>();
+        box->set_size(size);
+        box->set_isTrigger(trigger);
+        return go;
+    }
+};
+} // namespace
+
+TEST_F(SearchSceneTest, TheBallIsSteeredAtThePegItLeavesAndLandsInTheSlotItHits)
+{
+    LogCapture log;
+    // The top peg as a trigger volume, two slots under it left and right.
+    Box("Cube00", Vector3(0, 4, 0), Vector3(1, 1, 1), true);
+    Box("Cube0", Vector3(-1, 0, 0), Vector3(1.6f, 1, 4), false);
+    Box("Cube1", Vector3(1, 0, 0), Vector3(1.6f, 1, 4), false);
+    GameObject* ball = Box("fireball", Vector3(0, 6, 0), Vector3(0.2f, 0.2f, 0.2f), false);
+    ball->AddComponent<Rigidbody>();
+    ball->AddComponent<FireBallBehaviour>();
+
+    BallView view(ball);
+    SearchClass::str_dragonOption = {"a", "b", "c", "d", "e"};
+    SearchPanelController_Phone bonus(view, SearchServices{});
+    bonus.Awake();
+    bonus.Start();
+    // The won option "a" is on slot 0: the ball goes left at the top peg.
+    RouteText(103, "103%bonus%0%a%100");
+    bonus.Update(0.02f);
+    EXPECT_EQ(bonus.Path(), (BonusBoard::Path{"10", "20", "30"}));
+
+    for (int frame = 0; frame < 60 && view.landedSlot < 0; ++frame)
+        Frame(1.0 / 30);
+    EXPECT_EQ(view.velocities, std::vector<float>{-0.8f});
+    EXPECT_NEAR(view.steeredAtX, 0, 0.05f);
+    EXPECT_EQ(view.landedSlot, 0);
+    EXPECT_EQ(SearchClass::str_colliderName, "Cube0");
+}
+
+TEST_F(SearchSceneTest, TheBallFallsIntoTheWonSlotAndTheClearingPanelOpens)
+{
+    LogCapture log;
+    GameObject* ui = GameObject::New("UI Root");
+    GameObject* search = Child(ui, "SearchPanel");
+    for (const char* name : {"Label_Slot", "Label_TodayScore", "Label_TotalScore"})
+        Child(search, name);
+    Child(Child(search, "Bg_Search"), "Label");
+    GameObject* begin = Child(ui, "BtnBeginPanel");
+    GameObject* beginButton = Child(begin, "Btn_BeginSearch");
+    GameObject* win = Child(begin, "Sprite_win");
+    for (const char* name :
+         {"Label_winSlot0", "Label_winSlot1", "Label_winSlot2", "Label_winSlot3", "Label_winSlot4"})
+        Child(begin, name);
+    GameObject* tips = Child(ui, "TipsPanel");
+    Child(tips, "Label_Tips");
+    Child(tips, "Btn_TipsSure");
+    GameObject* clearing = Child(ui, "ClearingPanel");
+    for (const char* name : {"Btn_BackHall", "Label_TodayScore", "Label_TotalScore"})
+        Child(clearing, name);
+    GameObject* dragonBall = GameObject::New("longzhu");
+
+    // The ball parks at (1.6, 2.5, 2.0): the top peg under it, a slot on either side below.
+    Box("Cube00", Vector3(1.6f, 0.5f, 2.0f), Vector3(1, 1, 1), true);
+    Box("Cube0", Vector3(0.6f, -3.5f, 2.0f), Vector3(1.6f, 1, 4), false);
+    Box("Cube1", Vector3(2.6f, -3.5f, 2.0f), Vector3(1.6f, 1, 4), false);
+    GameObject* ball = Box("fireball", Vector3(0, 8, 0), Vector3(0.2f, 0.2f, 0.2f), false);
+    ball->AddComponent<Rigidbody>();
+    ball->AddComponent<FireBallBehaviour>();
+
+    // Every option the same: the first, slot 0, is the target whatever the shuffle.
+    SearchClass::str_dragonOption = SceneState::Texts(5, "500");
+    ui->AddComponent<SearchPanelBehaviour>();
+    EXPECT_FALSE(clearing->activeSelf());
+    EXPECT_FALSE(tips->activeSelf());
+    Frames(4, 1.0 / 30);
+    // Parked and asleep: it has not fallen.
+    EXPECT_NEAR(ball->transform()->position().y, 2.5f, 0.01f);
+    EXPECT_FALSE(win->activeSelf());
+    EXPECT_FALSE(dragonBall->activeSelf());
+
+    SearchPanelBehaviour::searchpanel->OnBtn_BeginSearchClick(beginButton);
+    EXPECT_FALSE(beginButton->activeSelf());
+    RouteText(103, "103%bonus%0%500%12500");
+
+    for (int frame = 0; frame < 240 && !clearing->activeSelf(); ++frame)
+        Frame(1.0 / 30);
+    EXPECT_TRUE(clearing->activeSelf());
+    EXPECT_FALSE(ZemraEngine::Object::Alive(ball));
+    EXPECT_EQ(SearchClass::str_colliderName, "Cube0");
+    EXPECT_TRUE(dragonBall->activeSelf());
+    EXPECT_NEAR(dragonBall->transform()->position().x, 0.6f, 0.001f);
+    EXPECT_EQ(win->transform()->localPosition().x, -110);
+    // This player has no music object, and the begin finds no server connection.
+    EXPECT_TRUE(log.Contains(LogModeScriptError, "MusicSwitch: no music source"));
+    EXPECT_TRUE(log.Contains(LogModeError, "SendJsonMsg 103: no game-server connection was started"));
+}
+
+TEST_F(SearchSceneTest, ALostConnectionShowsTheBonusTipAndStillReachesTheOtherScenes)
+{
+    LogCapture log;
+    GameObject* ui = GameObject::New("UI Root");
+    GameObject* tips = Child(ui, "TipsPanel");
+    Child(tips, "Label_Tips");
+    GameObject* sure = Child(tips, "Btn_TipsSure");
+    ui->AddComponent<SearchPanelBehaviour>();
+    Frame(1.0 / 30);
+    EXPECT_FALSE(tips->activeSelf());
+
+    const GlobalPanelBehaviour::LostConnectionHandler handler =
+        GlobalPanelBehaviour::GetLostConnectionHandler();
+    ASSERT_NE(handler, nullptr);
+    handler("2_Hall");
+    EXPECT_FALSE(tips->activeSelf());
+    handler("4_VUZA");
+    EXPECT_TRUE(tips->activeSelf());
+    EXPECT_TRUE(sure->activeSelf());
+    EXPECT_EQ(OtherScenesLost(), (std::vector<std::string>{"2_Hall", "4_VUZA"}));
+}

@@ -1,0 +1,205 @@
+#include "game/Lobby/ExternalLogin.h"
+
+#include "game/Lobby/LobbyText.h"
+#include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/TipsPanel.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/PayloadCiphers.h"
+#include "game/Net/SendMsgForWebService.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+std::string ExternalLogin::openid;
+uint8_t ExternalLogin::LoginNum = 0;
+
+namespace
+{
+using LoginJson = nlohmann::ordered_json;
+
+constexpr uint8_t kPlatformLoginTries = 5;
+
+// A member as text: a string as it is, any other value in its JSON form; none when absent.
+std::optional<std::string> MemberText(const LoginJson& object, const char* key)
+{
+    if (!object.is_object() || !object.contains(key))
+        return std::nullopt;
+    const LoginJson& value = object[key];
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+bool NameLoginsAllowed()
+{
+    return Settings::GetBool("lobby.platform_name_logins", false);
+}
+
+// The platform answers {"Code", "Message"} whose success logs in as the named account.
+void NamedAccountLogin(const char* handler, const std::string& text, const char* failureText,
+                       bool countFailures)
+{
+    const LoginJson answer = LoginJson::parse(text, nullptr, false);
+    const std::optional<std::string> code = MemberText(answer, "Code");
+    const std::optional<std::string> message = MemberText(answer, "Message");
+    if (!code || !message)
+    {
+        ErrorString(std::string("ex == ") + handler + ": the answer has no \"Code\" and \"Message\"");
+        ServerMsg::ShowOnUpdatePanel("未知错误");
+        return;
+    }
+    LogString(std::string(handler) + " Code == " + *code);
+    if (*code == "200")
+    {
+        if (!NameLoginsAllowed())
+        {
+            // The password would be the digest of the account's name: anyone could make it.
+            ErrorString(std::string(handler) +
+                        ": logins by account name are off (lobby.platform_name_logins)");
+            ServerMsg::ShowOnUpdatePanel(failureText);
+            return;
+        }
+        LoginEvent::LoginGame(*message, EncryptClass::md5EncryptClass::Md5Hash(*message),
+                              GameInfoForConfig::UniqueSerial.value_or(""));
+        return;
+    }
+    if (countFailures && ExternalLogin::LoginNum < kPlatformLoginTries)
+    {
+        ++ExternalLogin::LoginNum;
+        ErrorString(std::string(handler) + " Message == " + *message);
+        return;
+    }
+    ErrorString(std::string(handler) + " Message == " + *message);
+    ServerMsg::ShowOnUpdatePanel(failureText);
+}
+} // namespace
+
+void ExternalLogin::LoginMsg3rd(const std::string& text)
+{
+    // The answer carries the platform's access token: it stays out of the log.
+    LogString("GameLoginMsg___");
+    const LoginJson answer = LoginJson::parse(text, nullptr, false);
+    const std::optional<std::string> code = MemberText(answer, "Code");
+    if (!code)
+    {
+        ErrorString("GameLoginMsg___: the answer has no \"Code\"");
+        return;
+    }
+    LogString("Code == " + *code);
+    if (*code != "200")
+    {
+        const std::string error = MemberText(answer, "ErrorStr").value_or("");
+        LogString("ErrorStr == " + error);
+        ServerMsg::ShowOnUpdatePanel(error);
+        return;
+    }
+    const std::optional<std::string> throughText = MemberText(answer, "Through");
+    LoginJson through = LoginJson::parse(throughText.value_or(""), nullptr, false);
+    const std::optional<std::string> id = MemberText(through, "openid");
+    if (!id)
+    {
+        ErrorString("GameLoginMsg___: \"Through\" is not an object with an \"openid\"");
+        return;
+    }
+    openid = *id;
+    through["UniqueSerial"] = GameInfoForConfig::UniqueSerial.value_or("");
+    through["platformid"] = 0;
+    WebService::SendMsgForWebService::ThirdLogin(through.dump(), &ExternalLogin::LoginGame);
+}
+
+void ExternalLogin::LoginGame(const std::string& reply)
+{
+    const LoginJson answer = LoginJson::parse(reply, nullptr, false);
+    const std::optional<std::string> code = MemberText(answer, "Code");
+    const std::optional<std::string> msg = MemberText(answer, "Msg");
+    const std::optional<std::string> userName = MemberText(answer, "UserName");
+    const std::optional<std::string> ts = MemberText(answer, "Ts");
+    const std::optional<std::string> data = MemberText(answer, "Data");
+    if (!code || !msg || !userName || !ts || !data)
+    {
+        ErrorString("ex == the external-account login's reply misses a member");
+        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, std::string("未知错误"));
+        return;
+    }
+    LogString("LoginGame Return msg == " + *code);
+    if (*code != "200")
+    {
+        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, *msg);
+        return;
+    }
+    const std::string password = ThirdLoginPassword(openid, *ts, *data);
+    if (password.empty())
+    {
+        ErrorString("ex == the external-account login's key is not usable");
+        TipsPanel::SetTipsPanel(TipsEnum::ID2009, 3, 0, std::string("未知错误"));
+        return;
+    }
+    LoginEvent::LoginGame(*userName, password, GameInfoForConfig::UniqueSerial.value_or(""));
+}
+
+void ExternalLogin::HeGameLoginMsg(const std::string& text)
+{
+    LogString("HeGameLoginMsg__==");
+    NamedAccountLogin("HeGameLoginMsg", text, "账号登录错误", true);
+}
+
+void ExternalLogin::LoginMidasGame(const std::string& text)
+{
+    LogString("LoginMidasGame__");
+    NamedAccountLogin("LoginMidasGame", text, "获取登录信息错误", false);
+}
+
+void ExternalLogin::QQGameLoginMsg(const std::string& text)
+{
+    // The answer holds the platform's token: only its code is logged.
+    LogString("QQGameLoginMsg___");
+    const LoginJson answer = LoginJson::parse(text, nullptr, false);
+    const std::optional<std::string> code = MemberText(answer, "Code");
+    if (!code)
+    {
+        ErrorString("ex == QQGameLoginMsg: the answer has no \"Code\"");
+        ServerMsg::ShowOnUpdatePanel("未知错误");
+        return;
+    }
+    LogString("Code == " + *code);
+    if (*code != "200")
+    {
+        LogString("ErrorStr == " + MemberText(answer, "ErrorStr").value_or(""));
+        ServerMsg::ShowOnUpdatePanel("获取信息错误");
+        return;
+    }
+    const std::optional<std::string> loginType = MemberText(answer, "loginType");
+    if (!loginType || !MemberText(answer, "openId") || !MemberText(answer, "wxToken"))
+    {
+        ErrorString("ex == QQGameLoginMsg: the answer misses a member");
+        ServerMsg::ShowOnUpdatePanel("未知错误");
+        return;
+    }
+    const std::optional<int64_t> type = LobbyText::ParseNumber<int64_t>(*loginType);
+    if (!type)
+    {
+        ErrorString("ex == QQGameLoginMsg: \"loginType\" is not a number");
+        ServerMsg::ShowOnUpdatePanel("未知错误");
+        return;
+    }
+    if (*type == -1)
+        return;
+    LogString("loginType == " + *loginType);
+    LogString("QQGameLoginMsg___已经注销");
+}
+
+std::string ExternalLogin::ThirdLoginPassword(const std::string& externalId, const std::string& ts,
+                                              const std::string& data)
+{
+    std::string sealed;
+    if (!AES::EncryptBase64(ts, data, sealed))
+        return {};
+    return EncryptClass::md5EncryptClass::Md5Hash(externalId + sealed);
+}
+
+void ExternalLogin::Reset()
+{
+    openid.clear();
+    LoginNum = 0;
+}

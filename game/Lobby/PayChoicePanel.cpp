@@ -1,0 +1,293 @@
+#include "game/Lobby/PayChoicePanel.h"
+
+#include "game/Lobby/ButtonSettings.h"
+#include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/PayResults.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/MainThreadActions.h"
+#include "game/Net/SendMsgForWebService.h"
+#include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Text.h"
+#include "toolkit/Core/UIPanel.h"
+
+#include <array>
+#include <optional>
+
+ZRT_BEGIN_CLASS_NAMED(PayChoicePanelBehaviour, zrt::kGameAssemblyName, "", "PayChoicePanel")
+    ZRT_FIELD(payChoicePanel);
+    ZRT_FIELD(isOpenPayShowError);
+    ZRT_FIELD(sendPlugins);
+    ZRT_FIELD(iShowBtn).NotSerialized();
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(OnEnable);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(ShowPayButtonEvent);
+    ZRT_METHOD(ShowPayButton);
+    ZRT_METHOD(payClick);
+    ZRT_METHOD(OnBtn_ClosePayChoicePanelClick);
+    ZRT_METHOD(OnBtn_PayClickClick);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(BuyTipsPanelBehaviour, zrt::kGameAssemblyName, "", "BuyTipsPanel")
+    ZRT_FIELD(Go_BuyTipsPanel);
+    ZRT_FIELD(Label_Tips);
+    ZRT_FIELD(Btn_Cancle).NotSerialized();
+    ZRT_FIELD(Btn_Buy).NotSerialized();
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnBtn_BuyClick);
+    ZRT_METHOD(OnBtn_CancleClick);
+ZRT_END_CLASS()
+
+ZemraEngine::GameObject* BuyTipsPanelBehaviour::Go_BuyTipsPanel = nullptr;
+ZemraEngine::GameObject* BuyTipsPanelBehaviour::Label_Tips = nullptr;
+PayChoicePanelBehaviour::PayChoiceElement PayChoicePanelBehaviour::PayChoiceUI;
+PayChoicePanelBehaviour* PayChoicePanelBehaviour::payChoicePanel = nullptr;
+bool PayChoicePanelBehaviour::isOpenPayShowError = false;
+int32_t PayChoicePanelBehaviour::sendPlugins = 1001;
+
+namespace
+{
+// The toolkit depth the panel returns to when it closes (openers may raise it).
+constexpr int32_t kPayChoiceDepth = 8;
+
+// The product being ordered; kept for the panel's life as the order's subject.
+std::string s_PayID;
+// The PayWay that arrived before the panel woke.
+std::optional<int32_t> s_WaitingPayWay;
+// An order request is on its way: further clicks order nothing until it answers.
+bool s_OrderInFlight = false;
+
+void SendPayInfo(int32_t eventId, const std::string& order)
+{
+    if (!order.empty())
+        GlobalPanelBehaviour::SendShellEvent(eventId, order);
+}
+
+void OnOrderReply(const std::string& text)
+{
+    s_OrderInFlight = false;
+    ZemraEngine::Debug::Log("new订单号：" + text);
+    PayState::str_substring = text;
+    SendPayInfo(PayChoicePanelBehaviour::sendPlugins, text);
+}
+} // namespace
+
+void PayChoicePanelBehaviour::Awake()
+{
+    payChoicePanel = this;
+    PayChoiceUI.PayChoicePanel = gameObject();
+    gameObject()->SetActive(false);
+    PayChoiceUI.Btn_ClosePayChoicePanel =
+        LobbyWidgets::Child(gameObject(), "Btn_ClosePayChoicePanel", "PayChoicePanel");
+    LobbyWidgets::OnClick<&PayChoicePanelBehaviour::OnBtn_ClosePayChoicePanelClick>(
+        PayChoiceUI.Btn_ClosePayChoicePanel, this);
+    for (int32_t i = 0; i < kSettingSlots; ++i)
+    {
+        PayChoiceUI.Btn_PayClick[i] =
+            LobbyWidgets::Child(gameObject(), "Btn_PayClick" + std::to_string(i), "PayChoicePanel");
+        LobbyWidgets::Show(PayChoiceUI.Btn_PayClick[i], false);
+    }
+    if (s_WaitingPayWay)
+    {
+        ShowPayButtonEvent(*s_WaitingPayWay);
+        s_WaitingPayWay.reset();
+    }
+}
+
+void PayChoicePanelBehaviour::OnEnable()
+{
+    ZemraEngine::Debug::Log("OnEnable " + std::to_string(iShowBtn));
+    if (iShowBtn > 0)
+        return;
+    payClick(0);
+    LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, false);
+}
+
+void PayChoicePanelBehaviour::OnDestroy()
+{
+    if (payChoicePanel != this)
+        return;
+    payChoicePanel = nullptr;
+    PayChoiceUI = PayChoiceElement();
+}
+
+void PayChoicePanelBehaviour::ShowPayButtonEvent(int32_t iPayWay)
+{
+    iShowBtn = ShowPayButton(iPayWay);
+}
+
+int32_t PayChoicePanelBehaviour::ShowPayButton(int32_t iBtnColor)
+{
+    auto* settings =
+        ZemraEngine::Resources::Load<ZemraEngine::TextAsset>(zrt::String::New("JsonSetting/BtnPayType"));
+    if (!ZemraEngine::Object::Alive(settings))
+    {
+        ZemraEngine::Debug::LogError("pay buttons: no settings \"JsonSetting/BtnPayType\"");
+        return iShowBtn;
+    }
+    const std::string text = zrt::String::ToUTF8(settings->text());
+    ZemraEngine::Debug::Log("支付按钮==" + text);
+    ZemraEngine::Debug::Log("iBtnColor__" + std::to_string(iBtnColor));
+    const uint32_t packed = uint32_t(iBtnColor);
+    const int32_t type = int32_t(packed & 0xFF & 7);
+    ZemraEngine::Debug::Log("type[0]==" + std::to_string(type));
+    const std::array<int32_t, kSettingSlots> looks = {
+        int32_t((packed >> 8) & 0xFF), int32_t((packed >> 16) & 0xFF), int32_t((packed >> 24) & 0xFF)};
+    const SettingLayout layout = ReadSettingLayout(text, type, looks);
+    if (layout.count && *layout.count <= 0)
+        return *layout.count;
+    for (const SettingButton& button : layout.buttons)
+    {
+        ZemraEngine::Debug::Log("ShowPayButton " + std::to_string(button.slot));
+        ZemraEngine::GameObject* go = PayChoiceUI.Btn_PayClick[button.slot];
+        LobbyWidgets::Show(go, true);
+        if (!ZemraEngine::Object::Alive(go))
+            continue;
+        ZemraEngine::GameObject* label = LobbyWidgets::Child(go, "PayLabel", "PayChoicePanel");
+        LobbyWidgets::Show(label, button.caption.has_value());
+        if (button.caption)
+            LobbyWidgets::SetLabel(label, *button.caption);
+        ZemraEngine::GameObject* icon = LobbyWidgets::Child(go, "PayIcon", "PayChoicePanel");
+        LobbyWidgets::Show(icon, button.icon.has_value());
+        if (button.icon)
+            LobbyWidgets::SetSprite(icon, *button.icon);
+        LobbyWidgets::OnClick<&PayChoicePanelBehaviour::OnBtn_PayClickClick>(go, this);
+    }
+    if (!layout.error.empty())
+    {
+        // The buttons laid out stay; the count keeps its previous value.
+        ZemraEngine::Debug::LogError("pay buttons: " + layout.error);
+        return iShowBtn;
+    }
+    return layout.count.value_or(iShowBtn);
+}
+
+void PayChoicePanelBehaviour::payClick(int32_t getData)
+{
+    ZemraEngine::Debug::Log("payClick " + std::to_string(getData));
+    const bool chosen = GameClass::isBuyScore || GameClass::isBuyVip;
+    if (GameClass::isBuyScore)
+    {
+        GameClass::isBuyScore = false;
+        s_PayID = GameClass::str_ScoreIDindex;
+    }
+    if (GameClass::isBuyVip)
+    {
+        GameClass::isBuyVip = false;
+        s_PayID = TaskClass::str_VIPID;
+    }
+    if (!chosen || s_OrderInFlight)
+    {
+        ZemraEngine::Debug::LogWarning(std::string("payClick: ") +
+                                       (chosen ? "an order is on its way" : "no product chosen") +
+                                       "; nothing is ordered");
+        return;
+    }
+    s_OrderInFlight = true;
+    WebService::SendMsgForWebService::SendPayAndroid(
+        s_PayID, UserInfo::str_UserID, UserInfo::str_lastUserAccount, getData,
+        [](const std::string& reply) { GameNet::PostToMainThread([reply] { OnOrderReply(reply); }); },
+        GameInfoForConfig::UniqueSerial.value_or(""),
+        [](const std::string&) { GameNet::PostToMainThread([] { s_OrderInFlight = false; }); });
+}
+
+void PayChoicePanelBehaviour::OnBtn_ClosePayChoicePanelClick(ZemraEngine::GameObject*)
+{
+    LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, false);
+    GameClass::isBuyScore = false;
+    GameClass::isBuyVip = false;
+    if (UIPanel* panel = gameObject()->GetComponent<UIPanel>(); ZemraEngine::Object::Alive(panel))
+        panel->set_depth(kPayChoiceDepth);
+}
+
+void PayChoicePanelBehaviour::OnBtn_PayClickClick(ZemraEngine::GameObject* go)
+{
+    for (int32_t slot = 0; slot < kSettingSlots; ++slot)
+        if (go != nullptr && go == PayChoiceUI.Btn_PayClick[slot])
+        {
+            sendPlugins = SendPlugins[slot];
+            payClick(slot + 1);
+            return;
+        }
+}
+
+void PayChoicePanelBehaviour::ConfigurePayWay(int32_t payWay)
+{
+    if (ZemraEngine::Object::Alive(payChoicePanel))
+        payChoicePanel->ShowPayButtonEvent(payWay);
+    else
+        s_WaitingPayWay = payWay;
+}
+
+void PayChoicePanelBehaviour::Open()
+{
+    LobbyWidgets::Show(PayChoiceUI.PayChoicePanel, true);
+}
+
+bool PayChoicePanelBehaviour::OrderInFlight()
+{
+    return s_OrderInFlight;
+}
+
+void BuyTipsPanelBehaviour::Awake()
+{
+    Go_BuyTipsPanel = gameObject();
+    Label_Tips = LobbyWidgets::Child(gameObject(), "Label_Tips", "PayChoicePanel");
+    Btn_Buy = LobbyWidgets::Child(gameObject(), "Btn_Buy", "PayChoicePanel");
+    Btn_Cancle = LobbyWidgets::Child(gameObject(), "Btn_Cancle", "PayChoicePanel");
+    LobbyWidgets::OnClick<&BuyTipsPanelBehaviour::OnBtn_BuyClick>(Btn_Buy, this);
+    LobbyWidgets::OnClick<&BuyTipsPanelBehaviour::OnBtn_CancleClick>(Btn_Cancle, this);
+}
+
+void BuyTipsPanelBehaviour::Start()
+{
+    gameObject()->SetActive(false);
+}
+
+void BuyTipsPanelBehaviour::OnBtn_BuyClick(ZemraEngine::GameObject*)
+{
+    gameObject()->SetActive(false);
+    std::string product;
+    if (GameClass::isBuyScore)
+    {
+        GameClass::isBuyScore = false;
+        product = GameClass::str_ScoreIDindex;
+    }
+    else if (GameClass::isBuyVip)
+    {
+        GameClass::isBuyVip = false;
+        product = TaskClass::str_VIPID;
+    }
+    else
+        return;
+    WebService::SendMsgForWebService::SendPayAndroid(product, UserInfo::str_UserID,
+                                                     UserInfo::str_lastUserAccount, 0, nullptr,
+                                                     GameInfoForConfig::UniqueSerial.value_or(""));
+}
+
+void BuyTipsPanelBehaviour::OnBtn_CancleClick(ZemraEngine::GameObject*)
+{
+    gameObject()->SetActive(false);
+}
+
+void RegisterPayChoiceClasses()
+{
+    zrt::RegisterClasses<PayChoicePanelBehaviour, BuyTipsPanelBehaviour>();
+}
+
+void ResetPayChoicePanel()
+{
+    PayChoicePanelBehaviour::PayChoiceUI = PayChoicePanelBehaviour::PayChoiceElement();
+    PayChoicePanelBehaviour::payChoicePanel = nullptr;
+    PayChoicePanelBehaviour::isOpenPayShowError = false;
+    PayChoicePanelBehaviour::sendPlugins = 1001;
+    BuyTipsPanelBehaviour::Go_BuyTipsPanel = nullptr;
+    BuyTipsPanelBehaviour::Label_Tips = nullptr;
+    s_PayID.clear();
+    s_WaitingPayWay.reset();
+    s_OrderInFlight = false;
+}

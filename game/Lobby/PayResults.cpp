@@ -1,0 +1,281 @@
+#include "game/Lobby/PayResults.h"
+
+#include "game/Lobby/LobbyText.h"
+#include "game/Lobby/LoginAccounts.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/MainThreadActions.h"
+#include "game/Net/Response.h"
+#include "game/Net/SendMsgForWebService.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/Settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+std::string PayState::str_substring;
+bool PayState::isShowPayTip = false;
+std::string PayState::str_PayiOSError;
+bool PayState::isPayiOS = false;
+bool PayState::isPayError = false;
+
+void PayState::Reset()
+{
+    str_substring.clear();
+    isShowPayTip = false;
+    str_PayiOSError.clear();
+    isPayiOS = false;
+    isPayError = false;
+}
+
+namespace
+{
+// The preference that keeps the purchases waiting for their verification:
+// {"<order>": "<the shell's success text>", ...}.
+constexpr const char* kPendingPurchasesKey = "PendingPurchases";
+
+struct PendingPurchase
+{
+    std::string message; // the shell's success text (it holds the receipt)
+    std::string receipt;
+    double waited = 0;   // seconds since the last verification request
+    double interval = 0; // seconds to wait for its answer before asking again
+};
+
+struct PurchaseState
+{
+    IAccountPreferences* preferences = nullptr;
+    std::map<std::string, PendingPurchase> pending; // by order number
+};
+
+PurchaseState& Purchases()
+{
+    static PurchaseState state;
+    return state;
+}
+
+double FirstRetrySeconds()
+{
+    return double(std::max<int64_t>(1, Settings::GetInt("pay.verify_retry_s", 8)));
+}
+
+double LongestRetrySeconds()
+{
+    return std::max(FirstRetrySeconds(), double(Settings::GetInt("pay.verify_retry_max_s", 120)));
+}
+
+void SavePending()
+{
+    PurchaseState& state = Purchases();
+    if (state.preferences == nullptr)
+    {
+        ErrorString("PayResults: no preferences to keep the unverified purchases in");
+        return;
+    }
+    if (state.pending.empty())
+    {
+        state.preferences->DeleteKey(kPendingPurchasesKey);
+        return;
+    }
+    nlohmann::ordered_json kept = nlohmann::ordered_json::object();
+    for (const auto& [order, purchase] : state.pending)
+        kept[order] = purchase.message;
+    state.preferences->SetString(kPendingPurchasesKey, kept.dump());
+}
+
+void RequestVerification(const std::string& order, PendingPurchase& purchase)
+{
+    purchase.waited = 0;
+    WebService::SendMsgForWebService::ApplePay(
+        order, purchase.receipt,
+        [order](const std::string& reply)
+        { GameNet::PostToMainThread([order, reply] { PayResults::ApplePayError(order, reply); }); });
+}
+
+struct SuccessText
+{
+    std::string order, price, receipt;
+};
+
+// "<price>,<order>#<price>#<receipt>"
+bool ReadSuccessText(const std::string& message, SuccessText& out)
+{
+    const std::vector<std::string> parts = LobbyText::SplitNonEmpty(message, ',');
+    if (parts.size() < 2)
+        return false;
+    const std::vector<std::string> values = LobbyText::SplitNonEmpty(parts[1], '#');
+    if (values.size() < 3)
+        return false;
+    out = {values[0], values[1], values[2]};
+    return true;
+}
+
+// Keeps the purchase (unless it is kept already) and asks for its verification now.
+void Verify(const std::string& message, const SuccessText& text)
+{
+    PurchaseState& state = Purchases();
+    PendingPurchase& purchase = state.pending[text.order];
+    purchase.message = message;
+    purchase.receipt = text.receipt;
+    purchase.interval = FirstRetrySeconds();
+    SavePending();
+    RequestVerification(text.order, purchase);
+}
+
+double NumberOrZero(const std::string& text)
+{
+    const std::optional<double> value = LobbyText::ParseNumber<double>(text);
+    return value && std::isfinite(*value) ? *value : 0;
+}
+} // namespace
+
+bool PayResults::PaySuccess(const std::string& message)
+{
+    SuccessText text;
+    if (!ReadSuccessText(message, text))
+    {
+        ErrorString("支付成功PaySuccess: the purchase text is not \"<price>,<order>#<price>#<receipt>\"");
+        return false;
+    }
+    // The receipt stays out of the log.
+    LogString("支付成功PaySuccess____order " + text.order + " price " + text.price);
+    PayInfo::double_PayScore = NumberOrZero(GameClass::str_ScoreIDprices);
+    PayInfo::double_PayMoney = NumberOrZero(text.price);
+    Verify(message, text);
+    return true;
+}
+
+void PayResults::PayFailure(const std::string& errorCode)
+{
+    LogString("支付失败PayFailure___error_code——————" + errorCode);
+    if (Response::LoadedSceneName() == "DiceGame")
+    {
+        // The dice game shows "订单支付失败！" in its own dialog, which this game does not have.
+        ErrorString("订单支付失败！ (the dice game's dialog is not available)");
+        return;
+    }
+    // The store's own code is kept, so a cancelled purchase gets the cancel tip.
+    PayInfo::str_Pay_errorCause = errorCode;
+    PayState::isShowPayTip = true;
+}
+
+void PayResults::ApplePayError(const std::string& order, const std::string& reply)
+{
+    PurchaseState& state = Purchases();
+    const auto purchase = state.pending.find(order);
+    if (purchase == state.pending.end())
+    {
+        LogString("STR__ an answer for a purchase no longer waiting; ignored");
+        return;
+    }
+    LogString("STR__" + reply);
+    if (reply.find('|') == std::string::npos)
+    {
+        // No result: the purchase waits for the next verification.
+        return;
+    }
+    state.pending.erase(purchase);
+    SavePending();
+    const std::vector<std::string> parts = LobbyText::SplitNonEmpty(reply, '|');
+    PayState::str_PayiOSError = parts.size() > 1 ? parts[1] : std::string();
+    const std::string code = parts.empty() ? std::string() : parts[0];
+    if (code == "0" || code == "4")
+    {
+        JsonEvent::SendJsonMsg(113);
+        JsonEvent::SendJsonMsg(158);
+    }
+    PayState::isPayiOS = true;
+}
+
+void PayResults::PayOver(const std::string& text)
+{
+    if (text.empty())
+        return;
+    const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (!reply.is_object() || !reply.contains("Code"))
+    {
+        ErrorString("PayOver: the result is not an object with a code");
+        return;
+    }
+    LogString("PayOver Code " + reply["Code"].dump());
+    if (reply["Code"].is_number() && reply["Code"] == 200)
+        PaySuccess("1," + text);
+    else
+    {
+        const nlohmann::ordered_json& message =
+            reply.contains("message") ? reply["message"] : nlohmann::ordered_json();
+        PayFailure(message.is_string() ? message.get<std::string>() : message.dump());
+    }
+}
+
+void PayResults::AnySDKPayMsg(const std::string& text)
+{
+    const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(text, nullptr, false);
+    const bool ordered =
+        reply.is_object() && reply.contains("Code") &&
+        (reply["Code"].is_string() ? reply["Code"].get<std::string>() : reply["Code"].dump()) == "200";
+    if (!ordered)
+    {
+        LogString("AnySDK 订单号_Message：" +
+                  (reply.is_object() && reply.contains("Message") ? reply["Message"].dump() : std::string()));
+        return;
+    }
+    ErrorString("AnySDK 订单号: there is no channel SDK on this platform to buy with");
+}
+
+void PayResults::Update(float deltaTime)
+{
+    PurchaseState& state = Purchases();
+    for (auto& [order, purchase] : state.pending)
+    {
+        purchase.waited += double(deltaTime);
+        if (purchase.waited <= purchase.interval)
+            continue;
+        LogString("PaySuccess: no verification answer for order " + order + "; asking again");
+        RequestVerification(order, purchase);
+        purchase.interval = std::min(purchase.interval * 2, LongestRetrySeconds());
+    }
+}
+
+size_t PayResults::PendingCount()
+{
+    return Purchases().pending.size();
+}
+
+void PayResults::LoadPending()
+{
+    PurchaseState& state = Purchases();
+    if (state.preferences == nullptr || !state.preferences->HasKey(kPendingPurchasesKey))
+        return;
+    const nlohmann::ordered_json kept =
+        nlohmann::ordered_json::parse(state.preferences->GetString(kPendingPurchasesKey), nullptr, false);
+    if (!kept.is_object())
+    {
+        ErrorString("PayResults: the kept purchases are unreadable");
+        return;
+    }
+    for (const auto& [order, message] : kept.items())
+    {
+        SuccessText text;
+        if (!message.is_string() || !ReadSuccessText(message.get<std::string>(), text) ||
+            text.order != order || state.pending.count(order) != 0)
+            continue;
+        Verify(message.get<std::string>(), text);
+    }
+}
+
+void PayResults::SetPreferences(IAccountPreferences* preferences)
+{
+    Purchases().preferences = preferences;
+}
+
+void PayResults::Reset()
+{
+    Purchases() = PurchaseState();
+    PayState::Reset();
+}

@@ -1,0 +1,59 @@
+#pragma once
+// The shell store's purchase outcome as "GlobalPanel" receives it, and the verification of a
+// successful purchase with the web service.
+//
+// A successful purchase ("<price>,<order>#<price>#<receipt>") is verified with the web service.
+// Every purchase waiting for its verification is kept in the player's preferences under its
+// order number until the web service gives a definitive answer ("<code>|<message>"), so that
+// neither a second purchase nor a restart loses it; unanswered verifications are sent again,
+// the first time after 8 s and then with growing pauses. An accepted purchase ("0" or "4")
+// asks the game server to refresh the player's points and props (113, then 158). Receipts are
+// never logged. Main thread only; web replies are handed to the main thread first.
+
+#include <cstdint>
+#include <string>
+
+class IAccountPreferences;
+
+// The payment state that the scenes read (the hall shows the result tips from it).
+struct PayState
+{
+    // The last order reply text.
+    static std::string str_substring;
+    // A failed purchase waits to be shown by the scene; PayInfo::str_Pay_errorCause holds its code.
+    static bool isShowPayTip;
+    // The message of the last verification answer, and that one arrived.
+    static std::string str_PayiOSError;
+    static bool isPayiOS;
+    // The hall has shown that message.
+    static bool isPayError;
+    static void Reset();
+};
+
+class PayResults
+{
+public:
+    // The shell's success: the purchase is kept and verified. False (logged) for a text that
+    // is not "<price>,<order>#<price>#<receipt>".
+    static bool PaySuccess(const std::string& message);
+    // The shell's failure ("6001" cancelled, "4000" failed): the code is kept for the scene's
+    // tip. In the dice game its own dialog shows it.
+    static void PayFailure(const std::string& errorCode);
+    // A verification answer for `order` (main thread).
+    static void ApplePayError(const std::string& order, const std::string& reply);
+    // Another channel's result: {"Code": 200, ...} succeeds, else its "message" is the failure.
+    static void PayOver(const std::string& text);
+    // A channel SDK's order: logged (no channel SDK on this platform).
+    static void AnySDKPayMsg(const std::string& text);
+
+    // Sends the verifications whose time has come; `deltaTime` in seconds.
+    static void Update(float deltaTime);
+    // Purchases waiting for their verification.
+    static size_t PendingCount();
+    // Reads the purchases a previous run left unverified (sent again at once).
+    static void LoadPending();
+
+    // The preferences the pending purchases are kept in (the lobby's player preferences).
+    static void SetPreferences(IAccountPreferences* preferences);
+    static void Reset();
+};

@@ -1,0 +1,358 @@
+#include "game/Lobby/RegisterPanels.h"
+
+#include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/TipsPanel.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/MainThreadActions.h"
+#include "game/Net/SendMsgForWebService.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "toolkit/Interaction/UIToggle.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+ZRT_BEGIN_CLASS_NAMED(RegisterPanelBehaviour, zrt::kGameAssemblyName, "", "RegisterPanel")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnBtn_RegisterCompleteClick);
+    ZRT_METHOD(OnBtn_ResetClick);
+    ZRT_METHOD(OnBtn_CloseRegisterClick);
+    ZRT_METHOD(OnBtn_PrivacyPolicyClick);
+    ZRT_METHOD(OnBtn_ClosePrivacyPolicyClick);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(AnonymousTipsPanelBehaviour, zrt::kGameAssemblyName, "", "AnonymousTipsPanel")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnBtn_AnonymousSureClick);
+    ZRT_METHOD(OnBtn_AnonymousCancelClick);
+ZRT_END_CLASS()
+
+ZRT_BEGIN_CLASS_NAMED(AnonymousPanelBehaviour, zrt::kGameAssemblyName, "", "AnonymousPanel")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnBtn_AnonymousCompleteClick);
+    ZRT_METHOD(OnBtn_ResetClick);
+    ZRT_METHOD(OnBtn_CloseAnonymousClick);
+ZRT_END_CLASS()
+
+RegisterPanelBehaviour::UIRegister RegisterPanelBehaviour::RegisterUI;
+AnonymousTipsPanelBehaviour::UIAnonymous AnonymousTipsPanelBehaviour::AnonymousUI;
+AnonymousPanelBehaviour::AnonymousElement AnonymousPanelBehaviour::AnonymousUI;
+
+namespace
+{
+using LobbyWidgets::InputText;
+
+void (*s_UuidRequester)() = nullptr;
+AnonymousPanelBehaviour::HallTip s_HallTip;
+
+constexpr float kHallTipSeconds = 2.0f;
+
+// An accepted registration: its account and password go into the login panel, remembered,
+// and the login button is pressed a second later.
+void HandOverRegistration()
+{
+    const RegisterPanelBehaviour::UIRegister& ui = RegisterPanelBehaviour::RegisterUI;
+    LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Account, InputText(ui.Input_Account));
+    LobbyWidgets::SetInput(LoginPanelBehaviour::LoginUI.Input_Password, InputText(ui.Input_ConfirmPassword));
+    LoginClass::isrememberAccount = true;
+    LobbyWidgets::SetToggle(LoginPanelBehaviour::LoginUI.Toggle_Account, true);
+    LobbyWidgets::Show(ui.RegisterPanel, false);
+    TipsPanel::After(1.0,
+                     [] {
+                         LoginPanel::OnBtn_LoginClick(LoginPanelBehaviour::AccountText(),
+                                                      LoginPanelBehaviour::PasswordText());
+                     });
+}
+
+// The first fault of an account form, in the order the forms check: 0 no account, 1 no
+// nickname, 2 no password, 3 a confirmation that differs; none when the form is complete.
+std::optional<size_t> AccountFormFault(const std::string& account, const std::string& nickname,
+                                       const std::string& password, const std::string& confirm)
+{
+    if (account.empty())
+        return 0;
+    if (nickname.empty())
+        return 1;
+    if (password.empty())
+        return 2;
+    if (password != confirm)
+        return 3;
+    return std::nullopt;
+}
+
+void EmptyInputs(std::initializer_list<ZemraEngine::GameObject*> inputs)
+{
+    for (ZemraEngine::GameObject* input : inputs)
+        LobbyWidgets::SetInput(input, "");
+}
+} // namespace
+
+void RegisterPanelBehaviour::Awake()
+{
+    ZemraEngine::GameObject* root = gameObject();
+    RegisterUI.RegisterPanel = root;
+    RegisterUI.Btn_RegisterComplete = LobbyWidgets::Child(root, "Btn_RegisterComplete", "RegisterPanel");
+    RegisterUI.Btn_Reset = LobbyWidgets::Child(root, "Btn_Reset", "RegisterPanel");
+    RegisterUI.Btn_CloseRegister = LobbyWidgets::Child(root, "Btn_CloseRegister", "RegisterPanel");
+    RegisterUI.Input_Account = LobbyWidgets::Child(root, "Input_Account", "RegisterPanel");
+    RegisterUI.Input_Nickname = LobbyWidgets::Child(root, "Input_Nickname", "RegisterPanel");
+    RegisterUI.Input_LoginPassword = LobbyWidgets::Child(root, "Input_LoginPassword", "RegisterPanel");
+    RegisterUI.Input_ConfirmPassword = LobbyWidgets::Child(root, "Input_ConfirmPassword", "RegisterPanel");
+    RegisterUI.Btn_PrivacyPolicy = LobbyWidgets::Child(root, "Btn_PrivacyPolicy", "RegisterPanel");
+    RegisterUI.Toggle_PrivacyPolicy = LobbyWidgets::Child(root, "Toggle_PrivacyPolicy", "RegisterPanel");
+    LobbyWidgets::SetToggle(RegisterUI.Toggle_PrivacyPolicy, true);
+    RegisterUI.PrivacyPolicyPanel = LobbyWidgets::Child(root, "PrivacyPolicyPanel", "RegisterPanel");
+    RegisterUI.Btn_ClosePrivacyPolicy =
+        LobbyWidgets::Child(RegisterUI.PrivacyPolicyPanel, "Btn_ClosePrivacyPolicy", "RegisterPanel");
+    TipsPanel::SetRegistrationHandOver(&HandOverRegistration);
+}
+
+void RegisterPanelBehaviour::Start()
+{
+    LobbyWidgets::Show(RegisterUI.RegisterPanel, false);
+    LobbyWidgets::Show(RegisterUI.PrivacyPolicyPanel, false);
+    LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_RegisterCompleteClick>(
+        RegisterUI.Btn_RegisterComplete, this);
+    LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_ResetClick>(RegisterUI.Btn_Reset, this);
+    LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_CloseRegisterClick>(RegisterUI.Btn_CloseRegister,
+                                                                             this);
+    LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_PrivacyPolicyClick>(RegisterUI.Btn_PrivacyPolicy,
+                                                                             this);
+    LobbyWidgets::OnClick<&RegisterPanelBehaviour::OnBtn_ClosePrivacyPolicyClick>(
+        RegisterUI.Btn_ClosePrivacyPolicy, this);
+}
+
+void RegisterPanelBehaviour::OnDestroy()
+{
+    if (RegisterUI.RegisterPanel != gameObject())
+        return;
+    RegisterUI = UIRegister();
+    TipsPanel::SetRegistrationHandOver(nullptr);
+}
+
+void RegisterPanelBehaviour::OnBtn_RegisterCompleteClick(ZemraEngine::GameObject*)
+{
+    const std::string account = InputText(RegisterUI.Input_Account);
+    const std::string nickname = InputText(RegisterUI.Input_Nickname);
+    const std::string password = InputText(RegisterUI.Input_LoginPassword);
+    const std::string confirm = InputText(RegisterUI.Input_ConfirmPassword);
+    UIToggle* policy = ZemraEngine::Object::Alive(RegisterUI.Toggle_PrivacyPolicy)
+                           ? RegisterUI.Toggle_PrivacyPolicy->GetComponent<UIToggle>()
+                           : nullptr;
+    static constexpr TipsEnum kFormTips[] = {TipsEnum::ID2001, TipsEnum::ID2002, TipsEnum::ID2003,
+                                             TipsEnum::ID2004};
+    std::optional<TipsEnum> failure;
+    if (const std::optional<size_t> fault = AccountFormFault(account, nickname, password, confirm))
+        failure = kFormTips[*fault];
+    else if (!ZemraEngine::Object::Alive(policy) || !policy->value())
+        failure = TipsEnum::ID2005;
+    if (failure)
+    {
+        TipsPanel::SetTipsPanel(*failure, 2, 0);
+        return;
+    }
+    TipsPanel::SetTipsPanel(TipsEnum::ID2007, 6, 0);
+    WebService::SendMsgForWebService::UserReg(account, nickname, confirm,
+                                              GameInfoForConfig::UniqueSerial.value_or(""), &RegMsgCall);
+}
+
+void RegisterPanelBehaviour::RegMsgCall(const std::string& str)
+{
+    // The reply's "Value" and "Data" may carry the account's secrets: only its code and
+    // message are logged.
+    const nlohmann::ordered_json reply = nlohmann::ordered_json::parse(str, nullptr, false);
+    if (!reply.is_object() || !reply.contains("Code") || !reply.contains("Msg") || !reply["Msg"].is_string())
+    {
+        ErrorString("申请回调: the registration reply is not an object with a code and a message");
+        return;
+    }
+    const std::string code =
+        reply["Code"].is_string() ? reply["Code"].get<std::string>() : reply["Code"].dump();
+    const std::string message = reply["Msg"].get<std::string>();
+    GameNet::PostToMainThread(
+        [code, message]
+        {
+            ZemraEngine::Debug::Log("申请回调==Code " + code + " Msg " + message);
+            TipsPanel::ShowRegistrationAnswer(code == "200", message);
+        });
+}
+
+void RegisterPanelBehaviour::OnBtn_ResetClick(ZemraEngine::GameObject*)
+{
+    EmptyInputs({RegisterUI.Input_Account, RegisterUI.Input_Nickname, RegisterUI.Input_LoginPassword,
+                 RegisterUI.Input_ConfirmPassword});
+}
+
+void RegisterPanelBehaviour::OnBtn_CloseRegisterClick(ZemraEngine::GameObject* go)
+{
+    LobbyWidgets::Show(RegisterUI.RegisterPanel, false);
+    OnBtn_ResetClick(go);
+}
+
+void RegisterPanelBehaviour::OnBtn_PrivacyPolicyClick(ZemraEngine::GameObject*)
+{
+    LobbyWidgets::Show(RegisterUI.PrivacyPolicyPanel, true);
+}
+
+void RegisterPanelBehaviour::OnBtn_ClosePrivacyPolicyClick(ZemraEngine::GameObject*)
+{
+    LobbyWidgets::Show(RegisterUI.PrivacyPolicyPanel, false);
+}
+
+void AnonymousTipsPanelBehaviour::Awake()
+{
+    AnonymousUI.AnonymousTipsPanel = gameObject();
+    AnonymousUI.Btn_AnonymousCancel =
+        LobbyWidgets::Child(gameObject(), "Btn_AnonymousCancel", "RegisterPanel");
+    AnonymousUI.Btn_AnonymousSure = LobbyWidgets::Child(gameObject(), "Btn_AnonymousSure", "RegisterPanel");
+    LobbyWidgets::OnClick<&AnonymousTipsPanelBehaviour::OnBtn_AnonymousSureClick>(
+        AnonymousUI.Btn_AnonymousSure, this);
+    LobbyWidgets::OnClick<&AnonymousTipsPanelBehaviour::OnBtn_AnonymousCancelClick>(
+        AnonymousUI.Btn_AnonymousCancel, this);
+}
+
+void AnonymousTipsPanelBehaviour::Start()
+{
+    LobbyWidgets::Show(AnonymousUI.AnonymousTipsPanel, false);
+}
+
+void AnonymousTipsPanelBehaviour::OnDestroy()
+{
+    if (AnonymousUI.AnonymousTipsPanel == gameObject())
+        AnonymousUI = UIAnonymous();
+}
+
+void AnonymousTipsPanelBehaviour::OnBtn_AnonymousSureClick(ZemraEngine::GameObject*)
+{
+    TipsPanel::SetTipsPanel(TipsEnum::ID3001, 5, 0);
+    if (s_UuidRequester != nullptr)
+        s_UuidRequester();
+    else
+        ZemraEngine::Debug::LogError("guest login: no device shell to ask for the identifier");
+}
+
+void AnonymousTipsPanelBehaviour::OnBtn_AnonymousCancelClick(ZemraEngine::GameObject*)
+{
+    LobbyWidgets::Show(AnonymousUI.AnonymousTipsPanel, false);
+}
+
+void AnonymousTipsPanelBehaviour::SetUuidRequester(void (*requester)())
+{
+    s_UuidRequester = requester;
+}
+
+bool AnonymousTipsPanelBehaviour::HasUuidRequester()
+{
+    return s_UuidRequester != nullptr;
+}
+
+namespace
+{
+// A direct child of the panel (the upgrade panel looks one level down only).
+ZemraEngine::GameObject* DirectChild(ZemraEngine::GameObject* root, const char* name)
+{
+    ZemraEngine::Transform* child = root->transform()->Find(name);
+    if (!ZemraEngine::Object::Alive(child))
+    {
+        ZemraEngine::Debug::LogError(std::string("AnonymousPanel: missing child ") + name);
+        return nullptr;
+    }
+    return child->gameObject();
+}
+} // namespace
+
+void AnonymousPanelBehaviour::Awake()
+{
+    ZemraEngine::GameObject* root = gameObject();
+    AnonymousUI.AnonymousPanel = root;
+    AnonymousUI.Btn_AnonymousComplete = DirectChild(root, "Btn_AnonymousComplete");
+    AnonymousUI.Btn_CloseAnonymous = DirectChild(root, "Btn_CloseAnonymous");
+    AnonymousUI.Btn_Reset = DirectChild(root, "Btn_Reset");
+    AnonymousUI.Input_Account = DirectChild(root, "Input_Account");
+    AnonymousUI.Input_Nickname = DirectChild(root, "Input_Nickname");
+    AnonymousUI.Input_LoginPassword = DirectChild(root, "Input_LoginPassword");
+    AnonymousUI.Input_ConfirmPassword = DirectChild(root, "Input_ConfirmPassword");
+    LobbyWidgets::OnClick<&AnonymousPanelBehaviour::OnBtn_AnonymousCompleteClick>(
+        AnonymousUI.Btn_AnonymousComplete, this);
+    LobbyWidgets::OnClick<&AnonymousPanelBehaviour::OnBtn_ResetClick>(AnonymousUI.Btn_Reset, this);
+    LobbyWidgets::OnClick<&AnonymousPanelBehaviour::OnBtn_CloseAnonymousClick>(AnonymousUI.Btn_CloseAnonymous,
+                                                                               this);
+}
+
+void AnonymousPanelBehaviour::Start()
+{
+    LobbyWidgets::Show(AnonymousUI.AnonymousPanel, false);
+}
+
+void AnonymousPanelBehaviour::OnDestroy()
+{
+    if (AnonymousUI.AnonymousPanel == gameObject())
+        AnonymousUI = AnonymousElement();
+}
+
+void AnonymousPanelBehaviour::OnBtn_AnonymousCompleteClick(ZemraEngine::GameObject*)
+{
+    const std::string account = InputText(AnonymousUI.Input_Account);
+    const std::string nickname = InputText(AnonymousUI.Input_Nickname);
+    const std::string password = InputText(AnonymousUI.Input_LoginPassword);
+    const std::string confirm = InputText(AnonymousUI.Input_ConfirmPassword);
+    static constexpr const char* kFormTexts[] = {"账号不能为空！", "昵称不能为空！", "登录密码不能为空！",
+                                                 "两次输入密码不同！"};
+    if (const std::optional<size_t> fault = AccountFormFault(account, nickname, password, confirm))
+    {
+        const char* failure = kFormTexts[*fault];
+        if (s_HallTip)
+            s_HallTip(failure, kHallTipSeconds);
+        else
+            ZemraEngine::Debug::LogError(std::string("AnonymousPanel: no hall tip for ") + failure);
+        return;
+    }
+    JsonEvent::getInstance().SendJsonMsg("Account", "LoginPassword", "Nickname", account, password, nickname,
+                                         181);
+}
+
+void AnonymousPanelBehaviour::OnBtn_ResetClick(ZemraEngine::GameObject*)
+{
+    EmptyInputs({AnonymousUI.Input_Account, AnonymousUI.Input_Nickname, AnonymousUI.Input_LoginPassword,
+                 AnonymousUI.Input_ConfirmPassword});
+}
+
+void AnonymousPanelBehaviour::OnBtn_CloseAnonymousClick(ZemraEngine::GameObject*)
+{
+    LobbyWidgets::Show(AnonymousUI.AnonymousPanel, false);
+}
+
+void AnonymousPanelBehaviour::SetHallTip(HallTip tip)
+{
+    s_HallTip = std::move(tip);
+}
+
+bool AnonymousPanelBehaviour::HasHallTip()
+{
+    return bool(s_HallTip);
+}
+
+void RegisterRegisterPanelClasses()
+{
+    zrt::RegisterClasses<RegisterPanelBehaviour, AnonymousTipsPanelBehaviour, AnonymousPanelBehaviour>();
+}
+
+void ResetRegisterPanels()
+{
+    RegisterPanelBehaviour::RegisterUI = RegisterPanelBehaviour::UIRegister();
+    AnonymousTipsPanelBehaviour::AnonymousUI = AnonymousTipsPanelBehaviour::UIAnonymous();
+    AnonymousPanelBehaviour::AnonymousUI = AnonymousPanelBehaviour::AnonymousElement();
+    s_UuidRequester = nullptr;
+    s_HallTip = nullptr;
+}

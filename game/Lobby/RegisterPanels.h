@@ -1,0 +1,113 @@
+#pragma once
+// The ways to an account besides typing one:
+//   "RegisterPanel"       the login scene's registration: account, nickname and password go
+//                         to the web service; an accepted registration logs in by itself.
+//   "AnonymousTipsPanel"  the login scene's guest-login prompt: the device shell is asked for
+//                         its identifier, whose answer "GlobalPanel" turns into a login.
+//   "AnonymousPanel"      the shared guest-upgrade panel: a guest names the account (181).
+// Main thread only; the registration's reply comes on the web request's thread and is handed
+// to the main thread before it touches anything.
+
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+
+#include <functional>
+#include <string>
+
+class RegisterPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(RegisterPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    struct UIRegister
+    {
+        ZemraEngine::GameObject* RegisterPanel = nullptr;
+        ZemraEngine::GameObject* Btn_RegisterComplete = nullptr;
+        ZemraEngine::GameObject* Btn_CloseRegister = nullptr;
+        ZemraEngine::GameObject* Btn_Reset = nullptr;
+        ZemraEngine::GameObject* Input_Account = nullptr;
+        ZemraEngine::GameObject* Input_Nickname = nullptr;
+        ZemraEngine::GameObject* Input_LoginPassword = nullptr;
+        ZemraEngine::GameObject* Input_ConfirmPassword = nullptr;
+        ZemraEngine::GameObject* Toggle_PrivacyPolicy = nullptr;
+        ZemraEngine::GameObject* Btn_PrivacyPolicy = nullptr;
+        ZemraEngine::GameObject* PrivacyPolicyPanel = nullptr;
+        ZemraEngine::GameObject* Btn_ClosePrivacyPolicy = nullptr;
+    };
+    static UIRegister RegisterUI;
+
+    // Finds the widgets (the policy toggle starts on) and gives the tip panel the hand-over
+    // of an accepted registration.
+    void Awake();
+    // Hides the panel and the policy, wires the buttons.
+    void Start();
+    void OnDestroy();
+    // Checks the inputs in order (account, nickname, password, confirmation, policy), stopping
+    // at the first failure with its tip; then "申请注册中,请稍等" for 6 s and the request.
+    void OnBtn_RegisterCompleteClick(ZemraEngine::GameObject* go);
+    void OnBtn_ResetClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseRegisterClick(ZemraEngine::GameObject* go);
+    void OnBtn_PrivacyPolicyClick(ZemraEngine::GameObject* go);
+    void OnBtn_ClosePrivacyPolicyClick(ZemraEngine::GameObject* go);
+    // The web service's reply (any thread): parsed here, shown on the main thread. The
+    // registration is accepted when "Code" is "200"; the message shows either way.
+    static void RegMsgCall(const std::string& str);
+};
+
+class AnonymousTipsPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(AnonymousTipsPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    struct UIAnonymous
+    {
+        ZemraEngine::GameObject* AnonymousTipsPanel = nullptr;
+        ZemraEngine::GameObject* Btn_AnonymousCancel = nullptr;
+        ZemraEngine::GameObject* Btn_AnonymousSure = nullptr;
+    };
+    static UIAnonymous AnonymousUI;
+
+    void Awake();
+    void Start();
+    void OnDestroy();
+    // "正在加载中..." for 5 s and the device shell's "GetiOSUUID".
+    void OnBtn_AnonymousSureClick(ZemraEngine::GameObject* go);
+    void OnBtn_AnonymousCancelClick(ZemraEngine::GameObject* go);
+
+    // The device shell's "GetiOSUUID" entry point (answered with "GlobalPanel"."LoginMsg3rd").
+    static void SetUuidRequester(void (*requester)());
+    static bool HasUuidRequester();
+};
+
+class AnonymousPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(AnonymousPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    struct AnonymousElement
+    {
+        ZemraEngine::GameObject* AnonymousPanel = nullptr;
+        ZemraEngine::GameObject* Btn_AnonymousComplete = nullptr;
+        ZemraEngine::GameObject* Btn_CloseAnonymous = nullptr;
+        ZemraEngine::GameObject* Btn_Reset = nullptr;
+        ZemraEngine::GameObject* Input_Account = nullptr;
+        ZemraEngine::GameObject* Input_Nickname = nullptr;
+        ZemraEngine::GameObject* Input_LoginPassword = nullptr;
+        ZemraEngine::GameObject* Input_ConfirmPassword = nullptr;
+    };
+    static AnonymousElement AnonymousUI;
+
+    void Awake();
+    void Start();
+    void OnDestroy();
+    // Checks the inputs (account, nickname, password, confirmation); a failure shows its text
+    // on the hall's tip for 2 s; otherwise sends 181 {"Account", "LoginPassword", "Nickname"}
+    // and stays open (the hall shows the server's answer).
+    void OnBtn_AnonymousCompleteClick(ZemraEngine::GameObject* go);
+    void OnBtn_ResetClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseAnonymousClick(ZemraEngine::GameObject* go);
+
+    // The hall's tip: shows a text for some seconds without its confirm button.
+    using HallTip = std::function<void(const std::string& text, float seconds)>;
+    static void SetHallTip(HallTip tip);
+    static bool HasHallTip();
+};
+
+void RegisterRegisterPanelClasses();
+void ResetRegisterPanels();

@@ -1,0 +1,430 @@
+#include "game/Lobby/ShopPanel.h"
+
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyText.h"
+#include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/PayChoicePanel.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+#include "game/Net/Response.h"
+#include "game/SceneState/SceneRecords.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "toolkit/Interaction/UIGrid.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <optional>
+
+ZRT_BEGIN_CLASS_NAMED(PropsPanelBehaviour, zrt::kGameAssemblyName, "", "PropsPanel")
+    ZRT_FIELD(BuyButtonList);
+    ZRT_FIELD(List_BtnBuyProps);
+    ZRT_FIELD(List_Label_Tips);
+    ZRT_FIELD(List_BtnBuyScore);
+    ZRT_FIELD(List_BtnBuyVIP);
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnToggle_GameScoreClick);
+    ZRT_METHOD(OnToggle_GameVIPClick);
+    ZRT_METHOD(OnToggle_GamePropsClick);
+    ZRT_METHOD(OnToggle_MyPropsClick);
+    ZRT_METHOD(OnBtn_ClosePropsClick);
+    ZRT_METHOD(OnBuyPropsClick);
+    ZRT_METHOD(OnBuyScoreClick);
+    ZRT_METHOD(OnBuyVIPClick);
+ZRT_END_CLASS()
+
+PropsPanelBehaviour::PropsElement PropsPanelBehaviour::PropsUI;
+zrt::List<ZemraEngine::GameObject*>* PropsPanelBehaviour::BuyButtonList = nullptr;
+zrt::List<ZemraEngine::GameObject*>* PropsPanelBehaviour::List_BtnBuyProps = nullptr;
+zrt::List<ZemraEngine::GameObject*>* PropsPanelBehaviour::List_Label_Tips = nullptr;
+zrt::List<ZemraEngine::GameObject*>* PropsPanelBehaviour::List_BtnBuyScore = nullptr;
+zrt::List<ZemraEngine::GameObject*>* PropsPanelBehaviour::List_BtnBuyVIP = nullptr;
+
+namespace
+{
+using GoList = zrt::List<ZemraEngine::GameObject*>;
+
+constexpr int32_t kPropsPages = 4;
+// A props row's quantity: the template has no selector of its own here, so one piece.
+constexpr int32_t kPropsQuantity = 1;
+// Props ids from 100 on are not sold in the shop.
+constexpr int64_t kLastShopPropsId = 99;
+
+std::function<void()> s_MainGameCloseCheck;
+PropsPanelBehaviour* s_ShopPanel = nullptr;
+
+GoList* Ensure(GoList*& list)
+{
+    if (list == nullptr)
+        list = GoList::New();
+    return list;
+}
+
+void ShowPage(int32_t shown)
+{
+    for (int32_t i = 0; i < kPropsPages; ++i)
+        LobbyWidgets::Show(PropsPanelBehaviour::PropsUI.Go_Props[i], i == shown);
+}
+
+ZemraEngine::GameObject* PageGrid(int32_t page)
+{
+    ZemraEngine::GameObject* go = PropsPanelBehaviour::PropsUI.Go_Props[page];
+    if (!ZemraEngine::Object::Alive(go))
+        return nullptr;
+    ZemraEngine::Transform* grid = go->transform()->Find("Grid");
+    return ZemraEngine::Object::Alive(grid) ? grid->gameObject() : nullptr;
+}
+
+// A copy of the row template below the page's grid; null (logged) without template or grid.
+ZemraEngine::GameObject* NewRow(ZemraEngine::GameObject* rowTemplate, int32_t page)
+{
+    ZemraEngine::GameObject* grid = PageGrid(page);
+    if (!ZemraEngine::Object::Alive(rowTemplate) || grid == nullptr)
+    {
+        ZemraEngine::Debug::LogError("PropsPanel: no row template or grid for page " + std::to_string(page));
+        return nullptr;
+    }
+    auto* row = ZemraEngine::Object::Instantiate(rowTemplate);
+    Ensure(PropsPanelBehaviour::BuyButtonList)->Add(row);
+    row->transform()->set_parent(grid->transform());
+    row->transform()->set_localPosition(ZemraEngine::Vector3(0, 0, 0));
+    row->transform()->set_localScale(ZemraEngine::Vector3(1, 1, 1));
+    row->SetActive(true);
+    return row;
+}
+
+ZemraEngine::GameObject* RowChild(ZemraEngine::GameObject* row, const char* name)
+{
+    return LobbyWidgets::Child(row, name, "PropsPanel");
+}
+
+template <auto Method> void OnRowClick(ZemraEngine::GameObject* button)
+{
+    if (ZemraEngine::Object::Alive(s_ShopPanel))
+        LobbyWidgets::OnClick<Method>(button, s_ShopPanel);
+}
+
+int32_t IndexIn(GoList* list, ZemraEngine::GameObject* go)
+{
+    return list != nullptr && go != nullptr ? list->IndexOf(go) : -1;
+}
+
+// Pass 1: the props rows. False when an entry ends the build.
+bool BuildPropsRows()
+{
+    const SceneState::Texts& group = GameClass::Str_PropsGroup;
+    const size_t count = group.size();
+    GameClass::str_listData.assign(count, {});
+    for (SceneState::Texts* table :
+         {&GameClass::str_PropsId, &GameClass::str_PropsPrices, &GameClass::str_PropsType,
+          &GameClass::str_PropsName, &GameClass::str_PropsVIPPrices})
+        table->resize(std::max(table->size(), count));
+    for (size_t i = 0; i < count; ++i)
+    {
+        const std::vector<std::string> fields = LobbyText::SplitNonEmpty(group[i], ',');
+        GameClass::str_listData[i] = fields;
+        const std::optional<int64_t> id =
+            fields.empty() ? std::nullopt : LobbyText::ParseNumber<int64_t>(fields[0]);
+        if (fields.size() < 5 || !id)
+        {
+            ZemraEngine::Debug::LogError("PropsPanel: props entry " + std::to_string(i) + " is broken");
+            return false;
+        }
+        GameClass::str_PropsId[i] = fields[0];
+        GameClass::str_PropsPrices[i] = fields[1];
+        GameClass::str_PropsType[i] = fields[2];
+        GameClass::str_PropsName[i] = fields[3];
+        GameClass::str_PropsVIPPrices[i] = fields[4];
+        if (*id > kLastShopPropsId)
+            continue;
+        ZemraEngine::GameObject* row = NewRow(PropsPanelBehaviour::PropsUI.Go_BuyPropsInfo, 2);
+        if (row == nullptr)
+            return false;
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"),
+                               "价格：" + fields[1] + "点   VIP价格:" + fields[4] + "点");
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Name"), fields[3]);
+        Ensure(PropsPanelBehaviour::List_Label_Tips)->Add(RowChild(row, "Label_Tips"));
+        ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyProps_Score");
+        Ensure(PropsPanelBehaviour::List_BtnBuyProps)->Add(buy);
+        OnRowClick<&PropsPanelBehaviour::OnBuyPropsClick>(buy);
+        LobbyWidgets::SetSprite(RowChild(row, "Sprite"), fields[0] == "1" ? "LoudSpeaker" : "LuckCard");
+    }
+    return true;
+}
+
+// Pass 2: the points rows.
+bool BuildScoreRows()
+{
+    const SceneState::Texts& group = GameClass::Str_ScoreGroup;
+    const size_t count = group.size();
+    GameClass::str_listData2.assign(count, {});
+    for (SceneState::Texts* table : {&GameClass::str_ScoreId, &GameClass::str_ScorePrices,
+                                     &GameClass::str_ScoreName, &GameClass::str_ScoreType})
+        table->resize(std::max(table->size(), count));
+    for (size_t k = 0; k < count; ++k)
+    {
+        const std::vector<std::string> fields = LobbyText::SplitNonEmpty(group[k], ',');
+        GameClass::str_listData2[k] = fields;
+        if (fields.size() < 4)
+        {
+            ZemraEngine::Debug::LogError("PropsPanel: points entry " + std::to_string(k) + " is broken");
+            return false;
+        }
+        GameClass::str_ScoreId[k] = fields[0];
+        GameClass::str_ScorePrices[k] = fields[1];
+        GameClass::str_ScoreName[k] = fields[2];
+        GameClass::str_ScoreType[k] = fields[3];
+        ZemraEngine::GameObject* row = NewRow(PropsPanelBehaviour::PropsUI.Go_BuyScoreInfo, 0);
+        if (row == nullptr)
+            return false;
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Name"), fields[2] + "点数");
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"), "价格：" + fields[1] + SDKType::strShowDiamond);
+        ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyProps_Score");
+        Ensure(PropsPanelBehaviour::List_BtnBuyScore)->Add(buy);
+        OnRowClick<&PropsPanelBehaviour::OnBuyScoreClick>(buy);
+        static constexpr const char* kCoins[] = {"Coin01", "Coin02", "Coin03", "Coin04"};
+        const std::optional<int64_t> id = LobbyText::ParseNumber<int64_t>(fields[0]);
+        const bool known = id && fields[0].size() == 1 && *id >= 1 && *id <= 4;
+        LobbyWidgets::SetSprite(RowChild(row, "Sprite"), known ? kCoins[*id - 1] : "Coin05");
+    }
+    return true;
+}
+
+// Pass 3: the VIP packages.
+bool BuildVIPRows()
+{
+    const size_t count = TaskClass::str_VIPInfo_Group.size();
+    for (size_t l = 0; l < count; ++l)
+    {
+        if (l >= TaskClass::str_VIPName_Group.size() || l >= TaskClass::str_VIPPrice.size() ||
+            l >= TaskClass::str_VIPID_Group.size())
+        {
+            ZemraEngine::Debug::LogError("PropsPanel: VIP package " + std::to_string(l) + " is incomplete");
+            return false;
+        }
+        ZemraEngine::GameObject* row = NewRow(PropsPanelBehaviour::PropsUI.Go_BuyVIPInfo, 1);
+        if (row == nullptr)
+            return false;
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Name"), TaskClass::str_VIPName_Group[l]);
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Prices"),
+                               "价格：" + TaskClass::str_VIPPrice[l] + SDKType::strShowDiamond);
+        ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyVIP");
+        Ensure(PropsPanelBehaviour::List_BtnBuyVIP)->Add(buy);
+        OnRowClick<&PropsPanelBehaviour::OnBuyVIPClick>(buy);
+        static constexpr const char* kVIPSprites[] = {"Props_VIP01", "Props_VIP02", "Props_VIP03"};
+        if (l < 3)
+            LobbyWidgets::SetSprite(RowChild(row, "Sprite"), kVIPSprites[l]);
+    }
+    return true;
+}
+
+void OpenPayChoice()
+{
+    LobbyWidgets::Show(PayChoicePanelBehaviour::PayChoiceUI.PayChoicePanel, true);
+}
+} // namespace
+
+void PropsPanelBehaviour::Awake()
+{
+    s_ShopPanel = this;
+    ZemraEngine::GameObject* root = gameObject();
+    PropsUI.Go_PropsPanel = root;
+    root->SetActive(false);
+    for (int32_t i = 0; i < kPropsPages; ++i)
+    {
+        PropsUI.Go_Props[i] = LobbyWidgets::Child(root, "Props" + std::to_string(i), "PropsPanel");
+        LobbyWidgets::Show(PropsUI.Go_Props[i], false);
+    }
+    PropsUI.Label_Props_NickName = LobbyWidgets::Child(root, "Label_Props_NickName", "PropsPanel");
+    PropsUI.Label_Props_TotalScore = LobbyWidgets::Child(root, "Label_Props_TotalScore", "PropsPanel");
+    PropsUI.Toggle_MyProps = LobbyWidgets::Child(root, "Toggle_MyProps", "PropsPanel");
+    PropsUI.Toggle_GameProps = LobbyWidgets::Child(root, "Toggle_GameProps", "PropsPanel");
+    PropsUI.Toggle_GameScore = LobbyWidgets::Child(root, "Toggle_GameScore", "PropsPanel");
+    PropsUI.Toggle_GameVIP = LobbyWidgets::Child(root, "Toggle_GameVIP", "PropsPanel");
+    PropsUI.Go_BuyPropsInfo = LobbyWidgets::Child(root, "BuyPropsInfo", "PropsPanel");
+    PropsUI.Btn_MinusPropsAccount =
+        LobbyWidgets::Child(PropsUI.Go_BuyPropsInfo, "Btn_MinusPropsAccount", "PropsPanel");
+    PropsUI.Btn_AddPropsAccount =
+        LobbyWidgets::Child(PropsUI.Go_BuyPropsInfo, "Btn_AddPropsAccount", "PropsPanel");
+    PropsUI.Btn_BuyProps_Score =
+        LobbyWidgets::Child(PropsUI.Go_BuyPropsInfo, "Btn_BuyProps_Score", "PropsPanel");
+    PropsUI.Go_BuyScoreInfo = LobbyWidgets::Child(root, "BuyScoreInfo", "PropsPanel");
+    PropsUI.Go_BuyVIPInfo = LobbyWidgets::Child(root, "BuyVIPInfo", "PropsPanel");
+    PropsUI.Btn_CloseProps = LobbyWidgets::Child(root, "Btn_CloseProps", "PropsPanel");
+    PropsUI.Label_LoudSpeakerAmount = LobbyWidgets::Child(root, "Label_LoudSpeakerAmount", "PropsPanel");
+    PropsUI.Label_LuckyAmount = LobbyWidgets::Child(root, "Label_LuckyAmount", "PropsPanel");
+    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnBtn_ClosePropsClick>(PropsUI.Btn_CloseProps);
+    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_MyPropsClick>(PropsUI.Toggle_MyProps);
+    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_GamePropsClick>(PropsUI.Toggle_GameProps);
+    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_GameScoreClick>(PropsUI.Toggle_GameScore);
+    LobbyWidgets::OnClickStatic<&PropsPanelBehaviour::OnToggle_GameVIPClick>(PropsUI.Toggle_GameVIP);
+}
+
+void PropsPanelBehaviour::OnDestroy()
+{
+    if (s_ShopPanel != this)
+        return;
+    s_ShopPanel = nullptr;
+    PropsUI = PropsElement();
+}
+
+void PropsPanelBehaviour::CreatePropsInfo()
+{
+    if (!BuildPropsRows() || !BuildScoreRows() || !BuildVIPRows())
+        return;
+    for (int32_t page : {0, 1, 2})
+        if (ZemraEngine::GameObject* grid = PageGrid(page); grid != nullptr)
+            if (UIGrid* layout = grid->GetComponent<UIGrid>(); ZemraEngine::Object::Alive(layout))
+                layout->set_enabled(true);
+}
+
+void PropsPanelBehaviour::OnToggle_GameScoreClick(ZemraEngine::GameObject*)
+{
+    ShowPage(0);
+}
+
+void PropsPanelBehaviour::OnToggle_GameVIPClick(ZemraEngine::GameObject*)
+{
+    ShowPage(1);
+}
+
+void PropsPanelBehaviour::OnToggle_GamePropsClick(ZemraEngine::GameObject*)
+{
+    ShowPage(2);
+}
+
+void PropsPanelBehaviour::OnToggle_MyPropsClick(ZemraEngine::GameObject*)
+{
+    ShowPage(3);
+}
+
+void PropsPanelBehaviour::OnBtn_ClosePropsClick(ZemraEngine::GameObject*)
+{
+    LobbyWidgets::Show(PropsUI.Go_PropsPanel, false);
+    if (Response::LoadedSceneName() != "3_TAVO")
+        return;
+    if (s_MainGameCloseCheck)
+        s_MainGameCloseCheck();
+    else
+        ZemraEngine::Debug::LogError("PropsPanel: no main game to restore its controls");
+}
+
+void PropsPanelBehaviour::OpenFromHall()
+{
+    LobbyWidgets::Show(PropsUI.Go_PropsPanel, true);
+    LobbyWidgets::SetToggle(PropsUI.Toggle_GameScore, true);
+    OnToggle_GameScoreClick(nullptr);
+    LobbyWidgets::SetLabel(PropsUI.Label_Props_NickName, UserInfo::str_UserNickname);
+}
+
+void PropsPanelBehaviour::DestroyRows()
+{
+    if (BuyButtonList != nullptr)
+        for (int32_t i = 0; i < BuyButtonList->Count(); ++i)
+            if (ZemraEngine::Object::Alive((*BuyButtonList)[i]))
+                ZemraEngine::Object::Destroy((*BuyButtonList)[i]);
+    for (GoList* list : {BuyButtonList, List_BtnBuyProps, List_Label_Tips, List_BtnBuyScore, List_BtnBuyVIP})
+        if (list != nullptr)
+            list->Clear();
+}
+
+void PropsPanelBehaviour::OnBuyPropsClick(ZemraEngine::GameObject* go)
+{
+    const int32_t index = IndexIn(List_BtnBuyProps, go);
+    // The rows were made in entry order, skipping the ids that get none.
+    int32_t entry = -1;
+    for (int32_t i = 0, row = -1; i < int32_t(GameClass::str_listData.size()); ++i)
+    {
+        const std::optional<int64_t> id =
+            GameClass::str_listData[size_t(i)].empty()
+                ? std::nullopt
+                : LobbyText::ParseNumber<int64_t>(GameClass::str_listData[size_t(i)][0]);
+        if (!id || *id > kLastShopPropsId)
+            continue;
+        if (++row == index)
+        {
+            entry = i;
+            break;
+        }
+    }
+    if (entry < 0)
+        return;
+    const double price =
+        LobbyText::ParseNumber<double>(GameClass::str_PropsPrices[size_t(entry)]).value_or(0);
+    GameClass::int_Accountindex = kPropsQuantity;
+    GameClass::double_PropsPrices = price;
+    GameClass::str_PropsIDindex = GameClass::str_listData[size_t(entry)][0];
+    JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
+                                         std::to_string(kPropsQuantity), 152);
+}
+
+void PropsPanelBehaviour::OnBuyScoreClick(ZemraEngine::GameObject* go)
+{
+    const int32_t k = IndexIn(List_BtnBuyScore, go);
+    if (k < 0 || size_t(k) >= GameClass::str_listData2.size() || GameClass::str_listData2[size_t(k)].empty())
+        return;
+    GameClass::str_ScoreIDindex = GameClass::str_listData2[size_t(k)][0];
+    GameClass::str_ScoreIDprices = GameClass::str_ScoreName[size_t(k)];
+    GameClass::str_RealMoney = GameClass::str_ScorePrices[size_t(k)];
+    GameClass::isBuyScore = true;
+    OpenPayChoice();
+}
+
+void PropsPanelBehaviour::OnBuyVIPClick(ZemraEngine::GameObject* go)
+{
+    const int32_t l = IndexIn(List_BtnBuyVIP, go);
+    if (l < 0 || size_t(l) >= TaskClass::str_VIPID_Group.size())
+        return;
+    TaskClass::str_VIPID = TaskClass::str_VIPID_Group[size_t(l)];
+    ZemraEngine::Debug::Log("VIPID__" + TaskClass::str_VIPID);
+    GameClass::isBuyVip = true;
+    TaskClass::str_VIP_Price = TaskClass::str_VIPPrice[size_t(l)];
+    OpenPayChoice();
+}
+
+bool PropsPanelBehaviour::OnPropsCatalogue(const std::vector<std::string>& fields)
+{
+    if (!ZemraEngine::Object::Alive(PropsUI.Go_PropsPanel))
+    {
+        ErrorString("PropsPanel: no shop panel to build the catalogue's rows in");
+        return false;
+    }
+    if (BuyButtonList != nullptr && BuyButtonList->Count() > 0)
+        return false;
+    if (fields.size() < 4)
+    {
+        ErrorString("PropsPanel: the catalogue has no props and points lists");
+        return false;
+    }
+    GameClass::Str_PropsGroup = LobbyText::SplitNonEmpty(fields[2], ';');
+    GameClass::Str_ScoreGroup = LobbyText::SplitNonEmpty(fields[3], ';');
+    CreatePropsInfo();
+    OnToggle_GameScoreClick(nullptr);
+    return true;
+}
+
+void PropsPanelBehaviour::SetMainGameCloseCheck(std::function<void()> check)
+{
+    s_MainGameCloseCheck = std::move(check);
+}
+
+bool PropsPanelBehaviour::HasMainGameCloseCheck()
+{
+    return bool(s_MainGameCloseCheck);
+}
+
+void RegisterShopClasses()
+{
+    zrt::RegisterClasses<PropsPanelBehaviour>();
+}
+
+void ResetShopPanel()
+{
+    PropsPanelBehaviour::PropsUI = PropsPanelBehaviour::PropsElement();
+    for (auto* list : {&PropsPanelBehaviour::BuyButtonList, &PropsPanelBehaviour::List_BtnBuyProps,
+                       &PropsPanelBehaviour::List_Label_Tips, &PropsPanelBehaviour::List_BtnBuyScore,
+                       &PropsPanelBehaviour::List_BtnBuyVIP})
+        *list = nullptr;
+    s_ShopPanel = nullptr;
+    s_MainGameCloseCheck = nullptr;
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The props shop, one of the shared panels ("PropsPanel"): points and VIP packages bought with
+// money, game props (the loudspeaker and the lucky card) bought with points, and the player's
+// own props, on four tab pages. The goods come from the server's lists (the hall's 150 and the
+// VIP list of 160); each list item gets a row made from the panel's row templates. A props
+// row's buy button sends the purchase (152); a points or VIP row records the chosen product and
+// opens the pay choice panel. Main thread only.
+
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class PropsPanelBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(PropsPanelBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    struct PropsElement
+    {
+        ZemraEngine::GameObject* Go_PropsPanel = nullptr;
+        // The tab pages: 0 points, 1 VIP packages, 2 game props, 3 the player's props.
+        ZemraEngine::GameObject* Go_Props[4] = {nullptr, nullptr, nullptr, nullptr};
+        ZemraEngine::GameObject* Go_BuyPropsInfo = nullptr;
+        ZemraEngine::GameObject* Go_BuyScoreInfo = nullptr;
+        ZemraEngine::GameObject* Go_BuyVIPInfo = nullptr;
+        ZemraEngine::GameObject* Label_Props_NickName = nullptr;
+        ZemraEngine::GameObject* Label_Props_TotalScore = nullptr;
+        ZemraEngine::GameObject* Toggle_MyProps = nullptr;
+        ZemraEngine::GameObject* Toggle_GameProps = nullptr;
+        ZemraEngine::GameObject* Toggle_GameScore = nullptr;
+        ZemraEngine::GameObject* Toggle_GameVIP = nullptr;
+        ZemraEngine::GameObject* Btn_CloseProps = nullptr;
+        ZemraEngine::GameObject* Btn_Pay = nullptr;
+        ZemraEngine::GameObject* Btn_AddPropsAccount = nullptr;
+        ZemraEngine::GameObject* Btn_MinusPropsAccount = nullptr;
+        ZemraEngine::GameObject* Btn_BuyProps_Score = nullptr;
+        ZemraEngine::GameObject* Label_LoudSpeakerAmount = nullptr;
+        ZemraEngine::GameObject* Label_LuckyAmount = nullptr;
+    };
+    static PropsElement PropsUI;
+    // Every row made since the last login (empty: the lists are not built yet), the props
+    // rows' buy buttons and their "Label_Tips", in row order.
+    static zrt::List<ZemraEngine::GameObject*>* BuyButtonList;
+    static zrt::List<ZemraEngine::GameObject*>* List_BtnBuyProps;
+    static zrt::List<ZemraEngine::GameObject*>* List_Label_Tips;
+    // The points and VIP rows' buy buttons, in row order.
+    static zrt::List<ZemraEngine::GameObject*>* List_BtnBuyScore;
+    static zrt::List<ZemraEngine::GameObject*>* List_BtnBuyVIP;
+
+    // Finds the widgets, hides the panel and its pages, wires the tabs and the close button.
+    void Awake();
+    void OnDestroy();
+
+    // Builds the rows from the global tables: props (ids above 99 get none), points, VIP
+    // packages, then lays the grids out. A broken entry ends the build there.
+    static void CreatePropsInfo();
+    static void OnToggle_GameScoreClick(ZemraEngine::GameObject* go);
+    static void OnToggle_GameVIPClick(ZemraEngine::GameObject* go);
+    static void OnToggle_GamePropsClick(ZemraEngine::GameObject* go);
+    static void OnToggle_MyPropsClick(ZemraEngine::GameObject* go);
+    // Hides the shop; in the main game its controls follow auto play again.
+    static void OnBtn_ClosePropsClick(ZemraEngine::GameObject* go);
+    // The hall's mall button: the shop on its points page with the player's nickname.
+    static void OpenFromHall();
+    // Destroys the rows and empties the lists (the login scene's start).
+    static void DestroyRows();
+
+    // A props row's buy button: 152 {"PropsID", "Account"} with the row's quantity.
+    void OnBuyPropsClick(ZemraEngine::GameObject* go);
+    // A points row: the product becomes the pending purchase and the pay choice opens.
+    void OnBuyScoreClick(ZemraEngine::GameObject* go);
+    // A VIP row: likewise.
+    void OnBuyVIPClick(ZemraEngine::GameObject* go);
+
+    // The hall's props catalogue (150) as its fields: while no row exists, field 2 (props
+    // entries joined by ';') and field 3 (points entries) fill the tables, the rows are built
+    // and the points page shows. Answers whether it built.
+    static bool OnPropsCatalogue(const std::vector<std::string>& fields);
+
+    // What closing the shop in the main game runs (the main game's auto-play check).
+    static void SetMainGameCloseCheck(std::function<void()> check);
+    static bool HasMainGameCloseCheck();
+};
+
+void RegisterShopClasses();
+void ResetShopPanel();

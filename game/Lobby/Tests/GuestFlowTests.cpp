@@ -1,0 +1,289 @@
+// Registration, guest logins and the external-login answers against the fake game server and
+// the fake web service (scenarios/guest.scenario): the registration's checks, an accepted
+// registration logging in by itself, the guest's shell answer through the web service's
+// external-account login to the login request, the platform answers, and the guest upgrade.
+
+#include "game/Lobby/ExternalLogin.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LoginAccounts.h"
+#include "game/Lobby/LoginEvent.h"
+#include "game/Lobby/RegisterPanels.h"
+#include "game/Lobby/ServerMsg.h"
+#include "game/Lobby/Tests/LobbyFlowFixture.h"
+#include "game/Lobby/Tests/MemoryAccountStores.h"
+#include "game/Lobby/TipsPanel.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/SceneState/SceneRecords.h"
+#include "testing/LogCapture.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIToggle.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+using ZemraEngine::GameObject;
+
+namespace
+{
+int& UuidRequests()
+{
+    static int requests = 0;
+    return requests;
+}
+std::vector<std::string>& HallTips()
+{
+    static std::vector<std::string> tips;
+    return tips;
+}
+
+class GuestFlowTest : public LobbyFlowTest, private IUpdateOffer
+{
+protected:
+    void SetUp() override
+    {
+        LobbyFlowTest::SetUp();
+        LoginAccounts::SetPreferences(&m_Prefs);
+        LoginEvent::SetDeviceIdSource([] { return std::string("device-1"); });
+        GameInfoForConfig::UniqueSerial = "serial-7";
+        UuidRequests() = 0;
+        HallTips().clear();
+        StartFlow("guest.scenario", "1_Login");
+        ServerMsg::SetSceneLoader([](const std::string& name) { SceneName() = name; });
+        ServerMsg::SetUpdateOffer(this);
+        m_Handler.Awake();
+        AnonymousTipsPanelBehaviour::SetUuidRequester([] { ++UuidRequests(); });
+        AnonymousPanelBehaviour::SetHallTip([](const std::string& text, float)
+                                            { HallTips().push_back(text); });
+        MakeLoginScene();
+        Frame();
+    }
+    void TearDown() override
+    {
+        StopFlow();
+        ResetLobbyBehaviours();
+        ServerMsg::Reset();
+        TipsPanel::Reset();
+        LoginEvent::Reset();
+        LoginAccounts::Reset();
+        ExternalLogin::Reset();
+        UserInfo::Reset();
+        LoginClass::Reset();
+        GameInfoForConfig::Reset();
+        SceneState::Reset();
+        LobbyFlowTest::TearDown();
+    }
+    void ShowOffer(int32_t, const std::string&) override {}
+    void ShowMessage(const std::string& text) override { m_UpdatePanel.push_back(text); }
+
+    void MakeLoginScene()
+    {
+        GameObject* root = GameObject::New("UI Root");
+        GameObject* login = Child(root, "LoginPanel");
+        for (const char* name : {"Btn_Login", "Btn_CloseLoginPanel", "Btn_Register"})
+            Child(login, name);
+        Child(login, "Toggle_Account")->AddComponent<UIToggle>();
+        Child(login, "Input_Account")->AddComponent<UIInput>();
+        Child(login, "Input_Password")->AddComponent<UIInput>();
+        login->AddComponent<LoginPanelBehaviour>();
+        GameObject* registration = Child(root, "RegisterPanel");
+        for (const char* name :
+             {"Btn_RegisterComplete", "Btn_CloseRegister", "Btn_Reset", "Btn_PrivacyPolicy"})
+            Child(registration, name);
+        for (const char* name :
+             {"Input_Account", "Input_Nickname", "Input_LoginPassword", "Input_ConfirmPassword"})
+            Child(registration, name)->AddComponent<UIInput>();
+        Child(registration, "Toggle_PrivacyPolicy")->AddComponent<UIToggle>();
+        Child(Child(registration, "PrivacyPolicyPanel"), "Btn_ClosePrivacyPolicy");
+        registration->AddComponent<RegisterPanelBehaviour>();
+        GameObject* prompt = Child(root, "AnonymousTipsPanel");
+        Child(prompt, "Btn_AnonymousCancel");
+        Child(prompt, "Btn_AnonymousSure");
+        prompt->AddComponent<AnonymousTipsPanelBehaviour>();
+        GameObject* upgrade = GameObject::New("AnonymousPanel");
+        for (const char* name : {"Btn_AnonymousComplete", "Btn_CloseAnonymous", "Btn_Reset"})
+            Child(upgrade, name);
+        for (const char* name :
+             {"Input_Account", "Input_Nickname", "Input_LoginPassword", "Input_ConfirmPassword"})
+            Child(upgrade, name)->AddComponent<UIInput>();
+        upgrade->AddComponent<AnonymousPanelBehaviour>();
+    }
+    static void Type(GameObject* input, const std::string& text)
+    {
+        input->GetComponent<UIInput>()->set_value(zrt::String::New(text));
+    }
+    static std::string Typed(GameObject* input)
+    {
+        return zrt::String::ToUTF8(input->GetComponent<UIInput>()->value());
+    }
+    // The registration form, the policy agreed or not.
+    static void Fill(const std::string& account, const std::string& nickname, const std::string& password,
+                     const std::string& confirm, bool agreed)
+    {
+        const auto& ui = RegisterPanelBehaviour::RegisterUI;
+        Type(ui.Input_Account, account);
+        Type(ui.Input_Nickname, nickname);
+        Type(ui.Input_LoginPassword, password);
+        Type(ui.Input_ConfirmPassword, confirm);
+        ui.Toggle_PrivacyPolicy->GetComponent<UIToggle>()->set_value(agreed);
+    }
+    nlohmann::json LoginRequest(size_t index) const { return nlohmann::json::parse(Received(90).at(index)); }
+
+    MemoryPreferences m_Prefs;
+    ServerMsg m_Handler;
+    std::vector<std::string> m_UpdatePanel;
+};
+
+TEST_F(GuestFlowTest, RegistrationChecksItsInputsAndAnAcceptedOneLogsInByItself)
+{
+    LogCapture log;
+    struct Case
+    {
+        const char *account, *nickname, *password, *confirm;
+        bool agreed;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {"", "Nick", "pw", "pw", true, "账号不能为空"},
+        {"newbie", "", "pw", "pw", false, "昵称不能为空"},
+        {"newbie", "Nick", "", "", true, "登录密码不能为空"},
+        {"newbie", "Nick", "pw", "px", true, "两次输入密码不同"},
+        {"newbie", "Nick", "pw", "pw", false, "您未同意隐私政策，\r\n无法注册！"},
+    };
+    for (const Case& c : cases)
+    {
+        Fill(c.account, c.nickname, c.password, c.confirm, c.agreed);
+        UIEventListener::Get(RegisterPanelBehaviour::RegisterUI.Btn_RegisterComplete)->OnClick();
+        EXPECT_EQ(TipsPanel::Lb_Tips(), c.tip);
+    }
+    WebService::SendMsgForWebService::WaitForRequests();
+    EXPECT_EQ(WebCalls("UserReg"), 0u);
+    TipsPanel::Update(2.0f); // the check tips run out
+
+    // Accepted: the answer shows for 2 s, then the account and password go to the login panel
+    // (remembered) and the login follows a second later.
+    Fill("newbie", "Nick", "pw-9", "pw-9", true);
+    RegisterPanelBehaviour::RegisterUI.RegisterPanel->SetActive(true);
+    UIEventListener::Get(RegisterPanelBehaviour::RegisterUI.Btn_RegisterComplete)->OnClick();
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "申请注册中,请稍等");
+    ASSERT_TRUE(Pump([] { return TipsPanel::Lb_Tips() == "注册成功！"; }));
+    TipsPanel::Update(2.0f);
+    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI.Input_Account), "newbie");
+    EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI.Input_Password), "pw-9");
+    EXPECT_TRUE(LoginClass::isrememberAccount);
+    EXPECT_TRUE(LoginPanelBehaviour::LoginUI.Toggle_Account->GetComponent<UIToggle>()->value());
+    EXPECT_FALSE(RegisterPanelBehaviour::RegisterUI.RegisterPanel->activeSelf());
+    EXPECT_TRUE(Received(90).empty());
+    TipsPanel::Update(1.0f);
+    ASSERT_TRUE(Pump([] { return SceneName() == "2_Hall"; }));
+    EXPECT_EQ(LoginRequest(0)["account"], "newbie");
+    EXPECT_EQ(LoginRequest(0)["password"], "445338ff058a8ad169d75d698e628062");
+    EXPECT_EQ(m_Prefs.GetString("account"), "newbie");
+    EXPECT_FALSE(log.ContainsText("pw-9"));
+}
+
+TEST_F(GuestFlowTest, TheReplysCodeDecidesWhetherARegistrationLogsIn)
+{
+    LogCapture log;
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"Code":"1","Msg":"注册成功！","Value":"","Data":""})", false},
+        {R"({"Code":"200","Msg":"欢迎加入","Value":"","Data":""})", true},
+    };
+    for (const auto& [reply, logsIn] : cases)
+    {
+        Fill("second", "Nick", "pw-5", "pw-5", true);
+        RegisterPanelBehaviour::RegMsgCall(reply);
+        Pump([] { return TipsPanel::Lb_Tips() != "申请注册中,请稍等" && TipsPanel::IsShown(); });
+        TipsPanel::Update(3.0f);
+        EXPECT_EQ(Typed(LoginPanelBehaviour::LoginUI.Input_Account) == "second", logsIn) << reply;
+        TipsPanel::ClosePanel();
+    }
+    // An answer that is not a reply object shows nothing; the request's tip expires into the
+    // failure text.
+    TipsPanel::SetTipsPanel(TipsEnum::ID2007, 6, 0);
+    RegisterPanelBehaviour::RegMsgCall("<html>");
+    GameNet::RunDueMainThreadActions();
+    TipsPanel::Update(6.0f);
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "对不起，注册失败");
+}
+
+TEST_F(GuestFlowTest, AGuestLoginGoesThroughTheExternalAccountLoginToTheLoginRequest)
+{
+    LogCapture log;
+    UIEventListener::Get(AnonymousTipsPanelBehaviour::AnonymousUI.Btn_AnonymousSure)->OnClick();
+    EXPECT_EQ(UuidRequests(), 1);
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "正在加载中...");
+
+    // The shell's answer, as its guest sign-in makes it.
+    const std::string through = R"({"openid":"dev-1","nickename":"","accesstoken":"dev-1","spdata":""})";
+    ExternalLogin::LoginMsg3rd(
+        nlohmann::ordered_json{{"Code", "200"}, {"ErrorStr", ""}, {"Through", through}}.dump());
+    EXPECT_EQ(ExternalLogin::openid, "dev-1");
+    ASSERT_TRUE(Pump([] { return SceneName() == "2_Hall"; }));
+    WebService::SendMsgForWebService::WaitForRequests();
+    ASSERT_EQ(WebCalls("ThirdLogin"), 1u);
+    const nlohmann::ordered_json request = nlohmann::ordered_json::parse(m_Web->Requests().back().through);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : request.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"openid", "nickename", "accesstoken", "spdata", "UniqueSerial",
+                                              "platformid"}));
+    EXPECT_EQ(request["platformid"], 0);
+    // The password: the upper-case MD5 of the external id and Base64(AES("1718000000", key Data)).
+    EXPECT_EQ(LoginRequest(0)["account"], "guest_77");
+    EXPECT_EQ(LoginRequest(0)["password"], "565F973701B4670CFC0450E8A2197B59");
+    EXPECT_EQ(ExternalLogin::ThirdLoginPassword("dev-2", "1718000000", "0123456789abcdef"),
+              "19ECBF2C3064B290FBB9E6D09A15125D");
+    EXPECT_TRUE(UserInfo::isAnonymous);
+    for (const char* secret : {"dev-1", "0123456789abcdef", "565F9737"})
+        EXPECT_FALSE(log.ContainsText(secret)) << secret;
+
+    // In the hall the guest names the account: the checks show on the hall's tip, then 181.
+    SceneName() = "2_Hall";
+    const auto& upgrade = AnonymousPanelBehaviour::AnonymousUI;
+    Type(upgrade.Input_Account, "named");
+    Type(upgrade.Input_Nickname, "Named");
+    Type(upgrade.Input_LoginPassword, "pw-1");
+    Type(upgrade.Input_ConfirmPassword, "pw-2");
+    UIEventListener::Get(upgrade.Btn_AnonymousComplete)->OnClick();
+    EXPECT_EQ(HallTips(), std::vector<std::string>{"两次输入密码不同！"});
+    Type(upgrade.Input_ConfirmPassword, "pw-1");
+    UIEventListener::Get(upgrade.Btn_AnonymousComplete)->OnClick();
+    ASSERT_TRUE(Pump([&] { return !Received(181).empty(); }));
+    EXPECT_EQ(Received(181)[0], R"({"Account":"named","LoginPassword":"pw-1","Nickname":"Named"})");
+}
+
+TEST_F(GuestFlowTest, PlatformAnswersThatFailOrNameOnlyAnAccountDoNotLogIn)
+{
+    LogCapture log;
+    ExternalLogin::LoginMsg3rd(R"({"Code":"-1","ErrorStr":"用户取消","Through":""})");
+    EXPECT_EQ(m_UpdatePanel, std::vector<std::string>{"用户取消"});
+
+    // The external-account login refused, or unreadable.
+    ExternalLogin::LoginGame(R"({"Code":"500","Msg":"账号冻结","UserName":"","Ts":"","Data":""})");
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "账号冻结");
+    ExternalLogin::LoginGame("not json");
+    EXPECT_EQ(TipsPanel::Lb_Tips(), "未知错误");
+
+    // An account name alone would give a password anyone can make: off by default.
+    m_UpdatePanel.clear();
+    ExternalLogin::HeGameLoginMsg(R"({"Code":"200","Message":"someone"})");
+    ExternalLogin::LoginMidasGame(R"({"Code":"200","Message":"someone"})");
+    EXPECT_EQ(m_UpdatePanel, (std::vector<std::string>{"账号登录错误", "获取登录信息错误"}));
+    // Failures one to five show nothing, the sixth shows the error.
+    m_UpdatePanel.clear();
+    for (int failure = 1; failure <= 5; ++failure)
+        ExternalLogin::HeGameLoginMsg(R"({"Code":"1","Message":"no"})");
+    EXPECT_TRUE(m_UpdatePanel.empty());
+    ExternalLogin::HeGameLoginMsg(R"({"Code":"1","Message":"no"})");
+    EXPECT_EQ(m_UpdatePanel, std::vector<std::string>{"账号登录错误"});
+    // QQ's success never logs in.
+    ExternalLogin::QQGameLoginMsg(
+        R"({"Code":"200","openId":"o","wxToken":"t","loginType":"2","ErrorStr":""})");
+    GameNet::RunDueMainThreadActions();
+    m_Client->Update();
+    EXPECT_TRUE(Received(90).empty());
+    EXPECT_TRUE(log.ContainsText("QQGameLoginMsg___已经注销"));
+}
+} // namespace

@@ -1,0 +1,300 @@
+// The props shop and a purchase against the fake game server and the fake web service
+// (scenarios/purchase.scenario): the shop's rows from the catalogue, a props purchase (152),
+// a points pack through the pay choice, the web service's order and the shell's store event,
+// the verification asked again until it answers, and the failure codes kept for their tips.
+
+#include "Runtime/Mono/TextAsset.h"
+#include "game/Lobby/HallPanelController.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyText.h"
+#include "game/Lobby/PayChoicePanel.h"
+#include "game/Lobby/PayResults.h"
+#include "game/Lobby/ShopPanel.h"
+#include "game/Lobby/Tests/LobbyFlowFixture.h"
+#include "game/Lobby/Tests/MemoryAccountStores.h"
+#include "game/Lobby/TipsPanel.h"
+#include "game/Net/ComClass.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/SceneState/SceneRecords.h"
+#include "testing/LogCapture.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
+#include "toolkit/Interaction/UIEventListener.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+using ZemraEngine::GameObject;
+
+namespace
+{
+// Layout 0: two buttons, on slots 0 and 2; three looks (the second's label contains "None").
+const char kPayButtons[] = R"({"ButtonNum":[{"showBtnNum":"2","showBtn0":"0","showBtn1":"2"},)"
+                           R"({"showBtnNum":"0"}],)"
+                           R"("ButtonSetting":[{"BtnName":"支付宝","BtnIcom":"Icon_AliPay"},)"
+                           R"({"BtnName":"NoneOfThem","BtnIcom":"Icon_WeChat"},)"
+                           R"({"BtnName":"Apple","BtnIcom":"None"}]})";
+
+// The hall's part: the catalogue builds the shop; the other replies are recorded.
+class HallReplies : public IExtensionResponse
+{
+public:
+    void OnExtensionResponse(const SocketClass::MessageStruct& message) override
+    {
+        const std::string text = message.Data ? ComClass::ByteToString(*message.Data) : std::string();
+        if (message.MainID == 150)
+            PropsPanelBehaviour::OnPropsCatalogue(LobbyText::SplitNonEmpty(text, '%'));
+        m_Replies.push_back(message.MainID);
+    }
+    std::vector<int32_t> m_Replies;
+};
+
+class PurchaseFlowTest : public LobbyFlowTest
+{
+protected:
+    void SetUp() override
+    {
+        LobbyFlowTest::SetUp();
+        auto* settings = CreateObjectFromCode<TextAsset>();
+        settings->SetScriptString(kPayButtons);
+        StoreResource("JsonSetting/BtnPayType",
+                      zrt::Cast<ZemraEngine::Object>(ScriptingObjectFromNative(settings)));
+        PayResults::SetPreferences(&m_Prefs);
+        UserInfo::str_UserID = "1001";
+        UserInfo::str_lastUserAccount = "alice";
+        GameInfoForConfig::UniqueSerial = "serial-7";
+        StartFlow("purchase.scenario", "2_Hall");
+        Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
+        MakeShop();
+        MakePayChoice();
+        Frame();
+    }
+    void TearDown() override
+    {
+        StopFlow();
+        ResetLobbyBehaviours();
+        PayResults::Reset();
+        TipsPanel::Reset();
+        UserInfo::Reset();
+        GameInfoForConfig::Reset();
+        PayInfo::Reset();
+        SDKType::Reset();
+        SceneState::Reset();
+        LobbyFlowTest::TearDown();
+    }
+    // The shop as the game ships it: four pages with their grids, the tabs, and the three
+    // row templates.
+    void MakeShop()
+    {
+        GameObject* shop = GameObject::New("PropsPanel");
+        for (int i = 0; i < 4; ++i)
+            Child(Child(shop, "Props" + std::to_string(i)), "Grid");
+        for (const char* name : {"Label_Props_NickName", "Label_Props_TotalScore"})
+            Child(shop, name)->AddComponent<UILabel>();
+        for (const char* name :
+             {"Toggle_MyProps", "Toggle_GameProps", "Toggle_GameScore", "Toggle_GameVIP", "Btn_CloseProps"})
+            Child(shop, name);
+        GameObject* props = Row(shop, "BuyPropsInfo", "Btn_BuyProps_Score");
+        Child(props, "Label_Tips");
+        Child(props, "Btn_MinusPropsAccount");
+        Child(props, "Btn_AddPropsAccount");
+        Row(shop, "BuyScoreInfo", "Btn_BuyProps_Score");
+        Row(shop, "BuyVIPInfo", "Btn_BuyVIP");
+        GameObject* mine = shop->transform()->Find("Props3")->gameObject();
+        Child(mine, "Label_LoudSpeakerAmount")->AddComponent<UILabel>();
+        Child(mine, "Label_LuckyAmount")->AddComponent<UILabel>();
+        shop->AddComponent<PropsPanelBehaviour>();
+    }
+    GameObject* Row(GameObject* shop, const char* name, const char* buy)
+    {
+        GameObject* row = Child(shop, name);
+        Child(row, "Label_Name")->AddComponent<UILabel>();
+        Child(row, "Label_Prices")->AddComponent<UILabel>();
+        Child(row, "Sprite")->AddComponent<UISprite>();
+        Child(row, buy);
+        return row;
+    }
+    void MakePayChoice()
+    {
+        GameObject* pay = GameObject::New("PayChoicePanel");
+        Child(pay, "Btn_ClosePayChoicePanel");
+        for (int i = 0; i < 3; ++i)
+        {
+            GameObject* button = Child(pay, "Btn_PayClick" + std::to_string(i));
+            Child(button, "PayLabel")->AddComponent<UILabel>();
+            Child(button, "PayIcon")->AddComponent<UISprite>();
+        }
+        pay->AddComponent<PayChoicePanelBehaviour>();
+        GameObject* confirm = GameObject::New("BuyTipsPanel");
+        Child(confirm, "Label_Tips")->AddComponent<UILabel>();
+        Child(confirm, "Btn_Cancle");
+        Child(confirm, "Btn_Buy");
+        confirm->AddComponent<BuyTipsPanelBehaviour>();
+    }
+    static std::string Text(GameObject* row, const char* child)
+    {
+        return zrt::String::ToUTF8(row->transform()->Find(child)->GetComponent<UILabel>()->text());
+    }
+    static std::string Sprite(GameObject* row)
+    {
+        return zrt::String::ToUTF8(row->transform()->Find("Sprite")->GetComponent<UISprite>()->spriteName());
+    }
+    static GameObject* RowOf(GameObject* button) { return button->transform()->parent()->gameObject(); }
+
+    MemoryPreferences m_Prefs;
+    HallReplies m_Hall;
+};
+
+TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
+{
+    LogCapture log;
+    JsonEvent::SendJsonMsg(150);
+    ASSERT_TRUE(Pump(
+        []
+        { return PropsPanelBehaviour::BuyButtonList && PropsPanelBehaviour::BuyButtonList->Count() == 4; }));
+    // Two props rows (id 101 is kept in the tables but not sold) and two points rows.
+    ASSERT_EQ(PropsPanelBehaviour::List_BtnBuyProps->Count(), 2);
+    EXPECT_EQ(GameClass::str_PropsId, (SceneState::Texts{"1", "2", "101"}));
+    GameObject* loudspeaker = RowOf((*PropsPanelBehaviour::List_BtnBuyProps)[0]);
+    EXPECT_EQ(Text(loudspeaker, "Label_Prices"), "价格：100点   VIP价格:80点");
+    EXPECT_EQ(Text(loudspeaker, "Label_Name"), "喇叭");
+    EXPECT_EQ(Sprite(loudspeaker), "LoudSpeaker");
+    EXPECT_EQ(Sprite(RowOf((*PropsPanelBehaviour::List_BtnBuyProps)[1])), "LuckCard");
+    GameObject* bigPack = RowOf((*PropsPanelBehaviour::List_BtnBuyScore)[1]);
+    EXPECT_EQ(Text(bigPack, "Label_Name"), "300000点数");
+    EXPECT_EQ(Text(bigPack, "Label_Prices"), "价格：30元");
+    EXPECT_EQ(Sprite(bigPack), "Coin05");
+    EXPECT_TRUE(PropsPanelBehaviour::PropsUI.Go_Props[0]->activeSelf()); // the points page
+
+    // A prop for points: 152 with its id and one piece.
+    UIEventListener::Get((*PropsPanelBehaviour::List_BtnBuyProps)[0])->OnClick();
+    ASSERT_TRUE(Pump([&] { return !Received(152).empty(); }));
+    EXPECT_EQ(Received(152)[0], R"({"PropsID":"1","Account":"1"})");
+
+    // A points pack: the pay choice shows the configured slots 0 and 2 with looks 1 and 0.
+    PayChoicePanelBehaviour::ConfigurePayWay(0x00020100);
+    const auto& pay = PayChoicePanelBehaviour::PayChoiceUI;
+    UIEventListener::Get((*PropsPanelBehaviour::List_BtnBuyScore)[0])->OnClick();
+    EXPECT_TRUE(GameClass::isBuyScore);
+    EXPECT_EQ(GameClass::str_ScoreIDprices, "60000");
+    EXPECT_EQ(GameClass::str_RealMoney, "6");
+    ASSERT_TRUE(pay.PayChoicePanel->activeSelf());
+    EXPECT_TRUE(pay.Btn_PayClick[0]->activeSelf());
+    EXPECT_FALSE(pay.Btn_PayClick[1]->activeSelf());
+    EXPECT_TRUE(pay.Btn_PayClick[2]->activeSelf());
+    EXPECT_FALSE(pay.Btn_PayClick[0]->transform()->Find("PayLabel")->gameObject()->activeSelf());
+    EXPECT_EQ(Text(pay.Btn_PayClick[2], "PayLabel"), "支付宝");
+
+    // Slot 2 orders with channel 3; a second click orders nothing more.
+    UIEventListener::Get(pay.Btn_PayClick[2])->OnClick();
+    UIEventListener::Get(pay.Btn_PayClick[2])->OnClick();
+    ASSERT_TRUE(Pump([] { return !ShellEvents().empty(); }));
+    WebService::SendMsgForWebService::WaitForRequests();
+    EXPECT_EQ(WebCalls("ThirdPayOrder"), 1u);
+    const nlohmann::json order = nlohmann::json::parse(m_Web->Requests().back().through);
+    EXPECT_EQ(order["pid"], "1");
+    EXPECT_EQ(order["spdata"], 3);
+    EXPECT_EQ(ShellEvents()[0], (std::pair<int32_t, std::string>{
+                                    1003, R"({"Code":"200","Message":"A100_6.00_points_60000"})"}));
+
+    // The store's success: kept until verified; the first answer carries no result, so the
+    // verification is asked again 8 s later and the second accepts it.
+    ASSERT_TRUE(PayResults::PaySuccess("6.00,A100#6.00#cmVjZWlwdA=="));
+    EXPECT_NE(m_Prefs.GetString("PendingPurchases").find("A100"), std::string::npos);
+    ASSERT_TRUE(Pump([&] { return log.ContainsText("STR__waiting"); }));
+    EXPECT_EQ(PayResults::PendingCount(), 1u);
+    PayResults::Update(7.5f);
+    EXPECT_EQ(WebCalls("ApplePay"), 1u);
+    PayResults::Update(1.0f);
+    ASSERT_TRUE(Pump([&] { return !Received(158).empty(); }));
+    EXPECT_EQ(WebCalls("ApplePay"), 2u);
+    std::vector<int32_t> refresh;
+    for (const auto& frame : m_Server->Received())
+        if (frame.MainID == 113 || frame.MainID == 158)
+            refresh.push_back(frame.MainID);
+    EXPECT_EQ(refresh, (std::vector<int32_t>{113, 158}));
+    EXPECT_TRUE(PayState::isPayiOS);
+    EXPECT_EQ(PayState::str_PayiOSError, "充值成功");
+    EXPECT_EQ(PayResults::PendingCount(), 0u);
+    EXPECT_FALSE(m_Prefs.HasKey("PendingPurchases"));
+    EXPECT_EQ(PayInfo::double_PayMoney, 6.0);
+    EXPECT_EQ(PayInfo::double_PayScore, 60000.0);
+    EXPECT_FALSE(log.ContainsText("cmVjZWlwdA=="));
+}
+
+TEST_F(PurchaseFlowTest, UnverifiedPurchasesSurviveASecondPurchaseAndARestart)
+{
+    LogCapture log;
+    ASSERT_TRUE(PayResults::PaySuccess("6.00,A200#6.00#cmVjZWlwdDI="));
+    ASSERT_TRUE(Pump([&] { return log.ContainsText("STR__waiting"); }));
+    // A second purchase while the first waits keeps both.
+    ASSERT_TRUE(PayResults::PaySuccess("30.00,A300#30.00#cmVjZWlwdDM="));
+    const nlohmann::json kept = nlohmann::json::parse(m_Prefs.GetString("PendingPurchases"));
+    EXPECT_TRUE(kept.contains("A200"));
+    EXPECT_TRUE(kept.contains("A300"));
+    ASSERT_TRUE(Pump([&] { return PayResults::PendingCount() == 1; }));
+
+    // A restart: the kept purchase is asked about again and answered.
+    PayResults::Reset();
+    PayResults::SetPreferences(&m_Prefs);
+    PayResults::LoadPending();
+    ASSERT_EQ(PayResults::PendingCount(), 1u);
+    ASSERT_TRUE(Pump([] { return PayResults::PendingCount() == 0; }));
+    EXPECT_FALSE(m_Prefs.HasKey("PendingPurchases"));
+
+    // A text that is not a purchase starts nothing.
+    EXPECT_FALSE(PayResults::PaySuccess("6.00,A400#6.00"));
+    EXPECT_EQ(PayResults::PendingCount(), 0u);
+    EXPECT_TRUE(log.ContainsText("the purchase text is not"));
+}
+
+TEST_F(PurchaseFlowTest, AFailedPurchaseKeepsItsCodeForTheScenesTip)
+{
+    LogCapture log;
+    const std::pair<const char*, const char*> cases[] = {{"6001", "33"}, {"4000", "32"}};
+    for (const auto& [code, tip] : cases)
+    {
+        PayState::isShowPayTip = false;
+        PayResults::PayFailure(code);
+        EXPECT_TRUE(PayState::isShowPayTip) << code;
+        EXPECT_EQ(PayInfo::str_Pay_errorCause, code);
+        EXPECT_EQ(HallPanelController_Phone::PayTipCode(*PayInfo::str_Pay_errorCause), tip);
+    }
+    // In the dice game the flag stays down.
+    PayState::isShowPayTip = false;
+    SceneName() = "DiceGame";
+    PayResults::PayFailure("4000");
+    EXPECT_FALSE(PayState::isShowPayTip);
+    EXPECT_TRUE(log.ContainsText("订单支付失败！"));
+
+    // Closing the pay choice drops the chosen product: nothing is ordered afterwards.
+    SceneName() = "2_Hall";
+    GameClass::isBuyScore = true;
+    PayChoicePanelBehaviour::payChoicePanel->OnBtn_ClosePayChoicePanelClick(nullptr);
+    EXPECT_FALSE(GameClass::isBuyScore);
+    PayChoicePanelBehaviour::payChoicePanel->payClick(1);
+    // The buy confirmation orders without a reply handler, which sends nothing.
+    GameClass::isBuyVip = true;
+    BuyTipsPanelBehaviour::Go_BuyTipsPanel->SetActive(true);
+    UIEventListener::Get(BuyTipsPanelBehaviour::Go_BuyTipsPanel->transform()->Find("Btn_Buy")->gameObject())
+        ->OnClick();
+    EXPECT_FALSE(GameClass::isBuyVip);
+    EXPECT_FALSE(BuyTipsPanelBehaviour::Go_BuyTipsPanel->activeSelf());
+    WebService::SendMsgForWebService::WaitForRequests();
+    EXPECT_EQ(WebCalls("ThirdPayOrder"), 0u);
+
+    // A layout without buttons: opening the panel orders the chosen product at once with
+    // channel 0 and closes it again.
+    PayChoicePanelBehaviour::ConfigurePayWay(1);
+    EXPECT_EQ(PayChoicePanelBehaviour::payChoicePanel->iShowBtn, 0);
+    GameClass::isBuyVip = true;
+    TaskClass::str_VIPID = "vip-2";
+    PayChoicePanelBehaviour::PayChoiceUI.PayChoicePanel->SetActive(true);
+    EXPECT_FALSE(PayChoicePanelBehaviour::PayChoiceUI.PayChoicePanel->activeSelf());
+    ASSERT_TRUE(Pump([] { return !ShellEvents().empty(); }));
+    const nlohmann::json order = nlohmann::json::parse(m_Web->Requests().back().through);
+    EXPECT_EQ(order["pid"], "vip-2");
+    EXPECT_EQ(order["spdata"], 0);
+}
+} // namespace

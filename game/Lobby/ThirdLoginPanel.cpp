@@ -1,0 +1,260 @@
+#include "game/Lobby/ThirdLoginPanel.h"
+
+#include "game/Bridge/HttpWeb.h"
+#include "game/Lobby/ButtonSettings.h"
+#include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/RegisterPanels.h"
+#include "game/Net/GlobalRecords.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Text.h"
+
+#include <array>
+
+ZRT_BEGIN_CLASS_NAMED(ThirdLoginPanelBehaviour, zrt::kGameAssemblyName, "", "ThirdLoginPanel")
+    ZRT_FIELD(thirdLoginPanel);
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(ShowLoginButton);
+    ZRT_METHOD(Send5Time);
+    ZRT_METHOD(OnBtn_ClickClick);
+ZRT_END_CLASS()
+
+ThirdLoginPanelBehaviour::UIThirdLogin ThirdLoginPanelBehaviour::ThirdLoginUI;
+ThirdLoginPanelBehaviour* ThirdLoginPanelBehaviour::thirdLoginPanel = nullptr;
+
+namespace
+{
+constexpr float kLoginAlertSeconds = 300.0f;
+constexpr int32_t kPressesBeforeAlert = 3;
+
+LoginAlerts::Sender& AlertSender()
+{
+    static LoginAlerts::Sender sender;
+    return sender;
+}
+
+// The action of each button slot, as its look named it when the buttons were laid out.
+std::array<std::string, kSettingSlots> s_SlotActions;
+// The settings text read when the panel started.
+std::string s_LoginSettings;
+
+struct LoginAction
+{
+    const char* name;
+    void (*run)();
+};
+constexpr LoginAction kLoginActions[] = {
+    {"OnBtn_AccountLoginClick", &BtnLoginHelp::OnBtn_AccountLoginClick},
+    {"OnBtn_AnonymousLoginClick", &BtnLoginHelp::OnBtn_AnonymousLoginClick},
+    {"OnBtn_3001LoginClick", &BtnLoginHelp::OnBtn_3001LoginClick},
+    {"OnBtn_3002LoginClick", &BtnLoginHelp::OnBtn_3002LoginClick},
+    {"OnBtn_3003LoginClick", &BtnLoginHelp::OnBtn_3003LoginClick},
+};
+} // namespace
+
+void LoginAlerts::SetSender(Sender sender)
+{
+    AlertSender() = std::move(sender);
+}
+
+bool LoginAlerts::HasSender()
+{
+    return bool(AlertSender());
+}
+
+std::string LoginAlerts::Report(const std::string& reason, const std::tm& localTime)
+{
+    char time[32];
+    std::strftime(time, sizeof(time), "%Y-%m-%d %H:%M:%S", &localTime);
+    return std::string("失败时间:") + time + " 渠道id:" + GameInfoForConfig::UniqueSerial.value_or("") +
+           reason;
+}
+
+void LoginAlerts::Send(const std::string& reason)
+{
+    if (!GlobalClass::bLoginErrorSendServer)
+        return;
+    if (!AlertSender())
+    {
+        ZemraEngine::Debug::LogError("login alert: no operator alert client to send it");
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    AlertSender()(kSubject, Report(reason, local));
+}
+
+void LoginAlerts::SendToOperators(const std::string& subject, const std::string& content)
+{
+    IOperatorAlerts* client = OperatorAlerts::Get();
+    const OperatorAlertSettings operators = OperatorAlertSettings::FromSettings();
+    if (client == nullptr || operators.address.empty())
+    {
+        ZemraEngine::Debug::LogWarning("login alert: the operator alert service is not set up; not sent");
+        return;
+    }
+    for (const std::string& address : operators.emails)
+        client->PostEmail(operators.Url("/email"), operators.loginKey, address, subject, content);
+    for (const std::string& phone : operators.phones)
+        client->PostPhone(operators.Url("/phone"), operators.loginKey, phone);
+}
+
+void LoginAlerts::Reset()
+{
+    AlertSender() = nullptr;
+}
+
+void BtnLoginHelp::OnBtn_AccountLoginClick()
+{
+    LobbyWidgets::Show(ThirdLoginPanelBehaviour::ThirdLoginUI.ThirdLoginPanel, false);
+    LobbyWidgets::Show(LoginPanelBehaviour::LoginUI.LoginPanel, true);
+}
+
+void BtnLoginHelp::OnBtn_AnonymousLoginClick()
+{
+    ZemraEngine::Debug::Log("AnonymousLogin");
+    LobbyWidgets::Show(AnonymousTipsPanelBehaviour::AnonymousUI.AnonymousTipsPanel, true);
+}
+
+void BtnLoginHelp::OnBtn_3001LoginClick()
+{
+    ZemraEngine::Debug::Log("LoginSend3001 or AnySDK");
+    ++GlobalClass::iLoginNum;
+    if (GlobalClass::iLoginNum > kPressesBeforeAlert)
+        LoginAlerts::Send(LoginAlerts::kThreePresses);
+    PlatformLogin(3001);
+}
+
+void BtnLoginHelp::OnBtn_3002LoginClick()
+{
+    ZemraEngine::Debug::Log("LoginSend3002");
+    PlatformLogin(3002);
+}
+
+void BtnLoginHelp::OnBtn_3003LoginClick()
+{
+    ZemraEngine::Debug::Log("LoginSend3003");
+    PlatformLogin(3003);
+}
+
+bool BtnLoginHelp::Call(const std::string& action)
+{
+    for (const LoginAction& known : kLoginActions)
+        if (action == known.name)
+        {
+            known.run();
+            return true;
+        }
+    ZemraEngine::Debug::LogError("login button: no action \"" + action + "\"");
+    return false;
+}
+
+void BtnLoginHelp::PlatformLogin(int32_t eventId)
+{
+    ZemraEngine::Debug::Log("### [Zemra] LoginByAnySDKClick " + std::to_string(eventId));
+    GlobalPanelBehaviour::SendShellEvent(eventId, "");
+}
+
+void ThirdLoginPanelBehaviour::Awake()
+{
+    thirdLoginPanel = this;
+    ThirdLoginUI.ThirdLoginPanel = gameObject();
+    for (int32_t i = 0; i < kSettingSlots; ++i)
+    {
+        ThirdLoginUI.Btn_Click[i] =
+            LobbyWidgets::Child(gameObject(), "Btn_Click" + std::to_string(i), "ThirdLoginPanel");
+        LobbyWidgets::Show(ThirdLoginUI.Btn_Click[i], false);
+    }
+    s_SlotActions = {};
+    if (GlobalClass::bLoginErrorSendServer)
+        Invoke("Send5Time", kLoginAlertSeconds);
+}
+
+void ThirdLoginPanelBehaviour::Start()
+{
+    auto* settings =
+        ZemraEngine::Resources::Load<ZemraEngine::TextAsset>(zrt::String::New("JsonSetting/BtnLoginType"));
+    if (!ZemraEngine::Object::Alive(settings))
+    {
+        ZemraEngine::Debug::LogError("login buttons: no settings \"JsonSetting/BtnLoginType\"");
+        return;
+    }
+    s_LoginSettings = zrt::String::ToUTF8(settings->text());
+    ZemraEngine::Debug::Log("登录按钮==" + s_LoginSettings);
+    ShowLoginButton(GameInfoForConfig::LoginWay, GameInfoForConfig::ButtonType);
+}
+
+void ThirdLoginPanelBehaviour::OnDestroy()
+{
+    if (thirdLoginPanel != this)
+        return;
+    thirdLoginPanel = nullptr;
+    ThirdLoginUI = UIThirdLogin();
+    s_SlotActions = {};
+}
+
+void ThirdLoginPanelBehaviour::ShowLoginButton(int32_t iBtnType, int32_t iBtnColor)
+{
+    const std::array<int32_t, kSettingSlots> kinds = {iBtnColor & 0xFF, (iBtnColor >> 8) & 0xFF,
+                                                      (iBtnColor >> 16) & 0xFF};
+    const SettingLayout layout = ReadSettingLayout(s_LoginSettings, iBtnType & 7, kinds);
+    if (layout.count && *layout.count > kSettingSlots)
+        ZemraEngine::Debug::LogError("length == " + std::to_string(*layout.count) +
+                                     " ThirdLoginUI.Btn_Click.Length == " + std::to_string(kSettingSlots));
+    else if (!layout.error.empty())
+        ZemraEngine::Debug::LogError("login buttons: " + layout.error);
+    for (const SettingButton& button : layout.buttons)
+    {
+        if (button.type && *button.type == GameInfoForConfig::ShowWay)
+        {
+            ZemraEngine::Debug::LogError("隐藏按钮" + std::to_string(button.slot));
+            continue;
+        }
+        ZemraEngine::GameObject* go = ThirdLoginUI.Btn_Click[button.slot];
+        if (!ZemraEngine::Object::Alive(go))
+            continue;
+        go->SetActive(true);
+        LobbyWidgets::SetButtonSprite(go, button.sprite);
+        ZemraEngine::GameObject* label = LobbyWidgets::Child(go, "Label", "ThirdLoginPanel");
+        LobbyWidgets::Show(label, button.caption.has_value());
+        if (button.caption)
+            LobbyWidgets::SetLabel(label, *button.caption);
+        ZemraEngine::GameObject* icon = LobbyWidgets::Child(go, "Icon", "ThirdLoginPanel");
+        LobbyWidgets::Show(icon, button.icon.has_value());
+        if (button.icon)
+            LobbyWidgets::SetSprite(icon, *button.icon);
+        s_SlotActions[size_t(button.slot)] = button.action;
+        LobbyWidgets::OnClick<&ThirdLoginPanelBehaviour::OnBtn_ClickClick>(go, this);
+    }
+}
+
+void ThirdLoginPanelBehaviour::Send5Time()
+{
+    LoginAlerts::Send(LoginAlerts::kFiveMinutes);
+}
+
+void ThirdLoginPanelBehaviour::OnBtn_ClickClick(ZemraEngine::GameObject* go)
+{
+    for (int32_t i = 0; i < kSettingSlots; ++i)
+        if (go != nullptr && go == ThirdLoginUI.Btn_Click[i])
+        {
+            BtnLoginHelp::Call(s_SlotActions[size_t(i)]);
+            return;
+        }
+}
+
+void RegisterThirdLoginClasses()
+{
+    zrt::RegisterClasses<ThirdLoginPanelBehaviour>();
+}
+
+void ResetThirdLoginPanel()
+{
+    ThirdLoginPanelBehaviour::thirdLoginPanel = nullptr;
+    ThirdLoginPanelBehaviour::ThirdLoginUI = ThirdLoginPanelBehaviour::UIThirdLogin();
+    s_SlotActions = {};
+    LoginAlerts::Reset();
+}

@@ -1,0 +1,245 @@
+#include "game/MainGamePanels/LoudSpeakerBar.h"
+
+#include "game/MainGamePanels/PanelText.h"
+#include "game/Net/JsonEvent.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <cstdlib>
+
+namespace
+{
+// The fold moves the slider by this much every this many seconds.
+constexpr float kFoldStep = 0.01f;
+constexpr float kFoldInterval = 0.001f;
+constexpr float kFolded = 0.02f;
+// The bar's touch box unfolded and folded (size x, centre x).
+constexpr float kOpenColliderX = 366, kOpenCentreX = 183;
+constexpr float kClosedColliderX = 60, kClosedCentreX = 30;
+} // namespace
+
+LoudSpeakerBar::LoudSpeakerBar(ILoudSpeakerView& view, LoudSpeakerServices services)
+    : m_View(view), m_Services(std::move(services))
+{
+}
+
+void LoudSpeakerBar::Read154(const std::vector<std::string>& fields, const std::string& userAccount)
+{
+    if (fields.size() < 3)
+        return;
+    str_LoudSpeaker_userName = fields[2];
+    if (fields.size() < 4)
+        return;
+    str_LoudSpeaker = fields[3];
+    LoudSpeakerList_StrGame.push_back(fields[3]);
+    if (fields.size() < 5)
+        return;
+    str_LoudSpeaker_Color = fields[4];
+    if (fields.size() < 6)
+        return;
+    str_LoudSpeaker_type = fields[5];
+    if (fields.size() < 7)
+        return;
+    str_LoudSpeaker_VIPorNO = fields[6];
+    if (str_LoudSpeaker_userName == userAccount && str_LoudSpeaker_type == "2")
+    {
+        isLoudSpeaker = false;
+        isOpenWinLoudSpeaker = true;
+    }
+    else
+        isLoudSpeaker = true;
+}
+
+void LoudSpeakerBar::OnRoundSettled()
+{
+    if (!isOpenWinLoudSpeaker)
+        return;
+    isOpenWinLoudSpeaker = false;
+    isLoudSpeaker = true;
+}
+
+void LoudSpeakerBar::OnBtn_LoudSpeakerClick()
+{
+    m_View.ShowForm(ILoudSpeakerView::Form::LoudSpeaker, true);
+}
+
+void LoudSpeakerBar::OnBtn_LuckyClick()
+{
+    m_View.ShowForm(ILoudSpeakerView::Form::Lucky, true);
+}
+
+void LoudSpeakerBar::OnBtn_LoudSpeakerCancelClick()
+{
+    m_View.ShowForm(ILoudSpeakerView::Form::LoudSpeaker, false);
+    if (m_Services.restoreTrusteeship)
+        m_Services.restoreTrusteeship();
+}
+
+void LoudSpeakerBar::OnBtn_LuckyCancelClick()
+{
+    m_View.ShowForm(ILoudSpeakerView::Form::Lucky, false);
+    if (m_Services.restoreTrusteeship)
+        m_Services.restoreTrusteeship();
+}
+
+void LoudSpeakerBar::UseProp(size_t slot, const std::string& speakerText)
+{
+    const SceneState::Texts& ids = GameClass::str_PropsId;
+    const SceneState::Texts& prices = GameClass::str_PropsPrices;
+    if (slot >= ids.size())
+    {
+        ErrorString("LoudSpeakerBar: the props list has no prop " + std::to_string(slot));
+        return;
+    }
+    if (slot == 0)
+        JsonEvent::getInstance().SendJsonMsg("PropsID", "LoudSpeakerInfo", ids[slot], speakerText, 153);
+    else
+        JsonEvent::getInstance().SendJsonMsg("PropsID", ids[slot], 153);
+    if (m_Services.use)
+        m_Services.use(ids[slot], 1, slot < prices.size() ? std::strtod(prices[slot].c_str(), nullptr) : 0.0);
+}
+
+void LoudSpeakerBar::OnBtn_LoudSpeakerSureClick()
+{
+    const std::string text = m_View.InputText();
+    if (text.empty())
+    {
+        if (m_Services.showTip)
+            m_Services.showTip("28");
+        return;
+    }
+    str_LoudSpeaker = text;
+    UseProp(0, text);
+    // The input keeps its text.
+    m_View.ShowForm(ILoudSpeakerView::Form::LoudSpeaker, false);
+}
+
+void LoudSpeakerBar::OnBtn_LuckySureClick()
+{
+    UseProp(1, std::string());
+    m_View.ShowForm(ILoudSpeakerView::Form::Lucky, false);
+}
+
+std::string LoudSpeakerBar::BarText(const std::string& text)
+{
+    std::string shown = text;
+    for (char& ch : shown)
+        if (ch == '\n' || ch == ' ')
+            ch = '\b';
+    return shown;
+}
+
+void LoudSpeakerBar::TakeQueuedLine(bool isNewbie)
+{
+    if (!isLoudSpeaker || LoudSpeakerList_StrGame.empty() || isNewbie)
+        return;
+    if (str_LoudSpeaker_type == "3" && !m_View.IsSlotSpriteShown())
+        m_View.ShowSlotSprite(true);
+    const std::string text = BarText(LoudSpeakerList_StrGame.front());
+    LoudSpeakerList_StrGame.pop_front();
+    // The colour and the VIP mark are those of the latest broadcast, not queued with the text.
+    LoudSpeakerList_Game.push_back(
+        m_View.CreateLine(PanelText::Coloured(str_LoudSpeaker_Color, text), str_LoudSpeaker_VIPorNO == "1"));
+    if (!m_View.IsBarShown())
+        m_View.ShowBar(true);
+    if (LoudSpeakerList_Game.size() == 1)
+    {
+        f_LoudSpeakerTime = 0;
+        m_Scrolling = true;
+    }
+}
+
+void LoudSpeakerBar::Update(float deltaTime)
+{
+    if (m_Scrolling)
+        ScrollPass(deltaTime);
+    if (m_Fold == 0)
+        return;
+    m_FoldTime += deltaTime;
+    // Every step due by now; a whole fold takes a hundred.
+    while (m_Fold != 0 && m_FoldTime >= kFoldInterval)
+    {
+        m_FoldTime -= kFoldInterval;
+        FoldStep();
+    }
+}
+
+void LoudSpeakerBar::FoldStep()
+{
+    const float value = m_View.SliderValue() + m_Fold * kFoldStep;
+    m_View.SetSliderValue(value);
+    if (m_Fold > 0 && value >= 1)
+    {
+        m_Fold = 0;
+        m_View.ShowLinePanel(true);
+    }
+    else if (m_Fold < 0 && value <= kFolded)
+        m_Fold = 0;
+}
+
+void LoudSpeakerBar::ScrollPass(float deltaTime)
+{
+    if (LoudSpeakerList_Game.empty())
+    {
+        m_Scrolling = false;
+        return;
+    }
+    int32_t line = LoudSpeakerList_Game.front();
+    if (f_LoudSpeakerTime == 0)
+    {
+        if (str_LoudSpeaker_type == "0" || str_LoudSpeaker_type == "1" || str_LoudSpeaker_type == "2")
+            int_LoudSpeakerTime = kRuns;
+        else if (str_LoudSpeaker_type == "3")
+            int_LoudSpeakerTime = 1;
+        int_LoudSpeaker_x = kLineStartX;
+        m_View.MoveLine(line, kLineStartX, kLineY);
+    }
+    f_LoudSpeakerTime += deltaTime;
+    --int_LoudSpeaker_x;
+    m_View.MoveLine(line, static_cast<float>(int_LoudSpeaker_x), kLineY);
+    const float width = m_View.LineWidth(line);
+    const float x = m_View.LineX(line);
+    if (x < kRepeatX - width && int_LoudSpeakerTime < kRuns)
+    {
+        ++int_LoudSpeakerTime;
+        int_LoudSpeaker_x = kLineStartX;
+    }
+    if (x < kLeaveX - width)
+    {
+        m_View.DestroyLine(line);
+        LoudSpeakerList_Game.erase(LoudSpeakerList_Game.begin());
+        if (LoudSpeakerList_Game.empty())
+            m_View.ShowBar(false);
+        f_LoudSpeakerTime = 0;
+    }
+    if (LoudSpeakerList_Game.empty())
+    {
+        m_Scrolling = false;
+        return;
+    }
+    line = LoudSpeakerList_Game.front();
+    m_Scrolling = m_View.LineX(line) > kStopX - m_View.LineWidth(line);
+}
+
+void LoudSpeakerBar::OnLoudSpeakerBgClick()
+{
+    const float value = m_View.SliderValue();
+    if (m_Fold != 0)
+        return;
+    if (value <= kFolded)
+    {
+        m_Fold = 1;
+        m_FoldTime = 0;
+        FoldStep();
+        m_View.SetBarCollider(kOpenColliderX, kOpenCentreX);
+    }
+    else if (value >= 1)
+    {
+        m_Fold = -1;
+        m_FoldTime = 0;
+        FoldStep();
+        m_View.ShowLinePanel(false);
+        m_View.SetBarCollider(kClosedColliderX, kClosedCentreX);
+    }
+}

@@ -1,0 +1,365 @@
+#include "game/MainGamePanels/RanklistPanel.h"
+
+#include "game/MainGame/RoundTexts.h"
+#include "game/MainGamePanels/PanelText.h"
+#include "game/Net/JsonEvent.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+
+namespace
+{
+using Widget = IRanklistView::Widget;
+
+constexpr Widget kOwnRankLabels[] = {Widget::MyRanklistInfo_CFPH, Widget::MyRanklistInfo_JRXYX,
+                                     Widget::MyRanklistInfo_JRXYX_Tips, Widget::MyRanklistInfo_ZRXYX};
+
+std::optional<int64_t> RanklistNumber(const std::string& text)
+{
+    int64_t value = 0;
+    if (!RoundTexts::ParseInt64(text, value))
+        return std::nullopt;
+    return value;
+}
+
+std::string Red(const std::string& text)
+{
+    return "[FF3030]" + text + "[-]";
+}
+} // namespace
+
+namespace RanklistMessages
+{
+bool Read170(const std::vector<std::string>& fields)
+{
+    if (fields.size() < 3)
+        return false;
+    Ranklist::str_Ranklist_Type = fields[2];
+    if (fields.size() < 5)
+        return false;
+    Ranklist::str_MyRanklistInfo = RoundTexts::SplitNonEmpty(fields[4], ',');
+    std::string* const own[] = {&Ranklist::str_Ranklist_MyRanklist, &Ranklist::str_Ranklist_MyLessCount,
+                                &Ranklist::str_Ranklist_MyCP};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        if (i >= Ranklist::str_MyRanklistInfo.size())
+            return false;
+        *own[i] = Ranklist::str_MyRanklistInfo[i];
+    }
+    if (fields[3] == "null")
+        return false;
+    Ranklist::str_RanklistInfo_Group = RoundTexts::SplitNonEmpty(fields[3], ';');
+    Ranklist::isCreatRanklistInfo = true;
+    return true;
+}
+
+bool Read172(const std::vector<std::string>& fields, std::string& errorCause)
+{
+    if (fields.size() < 3)
+        return false;
+    Ranklist::str_ReceiveType = fields[2];
+    if (fields.size() < 4)
+        return false;
+    const std::string& result = fields[3];
+    if (fields[2] == "0")
+    {
+        if (result == "0" || result == "1")
+            Ranklist::isReceive = false;
+        else if (result == "2")
+            Ranklist::isReceive = true;
+    }
+    else
+    {
+        Ranklist::str_ReceiveType = "1";
+        Ranklist::isReceive = false;
+        errorCause = result == "0" ? "50" : result == "1" ? "51" : result == "2" ? "52" : "53";
+    }
+    return true;
+}
+
+void Read173(const std::vector<std::string>& fields)
+{
+    if (fields.size() < 3)
+        return;
+    Ranklist::str_LikeOrUnLike_Group = RoundTexts::SplitNonEmpty(fields[2], ';');
+    Ranklist::str_MyLikeOrUnLikeID.clear();
+    for (const std::string& record : Ranklist::str_LikeOrUnLike_Group)
+    {
+        const std::vector<std::string> entries = RoundTexts::SplitNonEmpty(record, ',');
+        Ranklist::str_MyLikeOrUnLikeID.push_back(entries.empty() ? std::string() : entries[0]);
+    }
+}
+} // namespace RanklistMessages
+
+RanklistPanel::RanklistPanel(IRanklistView& view, RanklistServices services)
+    : m_View(view), m_Services(std::move(services))
+{
+}
+
+const std::vector<RanklistRow>& RanklistPanel::Rows(int32_t type) const
+{
+    static const std::vector<RanklistRow> none;
+    return type >= 1 && type <= kListCount ? m_Rows[type - 1] : none;
+}
+
+void RanklistPanel::OnBtn_RanklistClick()
+{
+    m_View.Show(Widget::Panel, true);
+    m_View.SetTabOn(0);
+    OnToggle_RanklistClick();
+}
+
+void RanklistPanel::Fetch(int32_t type)
+{
+    JsonEvent::getInstance().SendJsonMsg("TopType", std::to_string(type), 170);
+}
+
+void RanklistPanel::OnToggle_RanklistClick()
+{
+    for (int32_t tab = 0; tab < kTabCount; ++tab)
+    {
+        if (!m_View.IsTabOn(tab))
+        {
+            m_View.ShowPage(tab, false);
+            m_View.ShowTabLabel(tab, false);
+            continue;
+        }
+        if (tab <= 2 && m_Rows[tab].empty())
+        {
+            Fetch(tab + 1);
+            // A tab cannot be fetched twice in quick succession.
+            m_View.EnableTabButton(tab, false);
+            m_TabButtonsAt = m_Clock + kTabButtonDelay;
+        }
+        m_View.ShowPage(tab, true);
+        m_View.ShowTabLabel(tab, true);
+        ShowTab(tab);
+    }
+}
+
+void RanklistPanel::ShowTab(int32_t tab)
+{
+    const auto only = [this](std::initializer_list<Widget> shown)
+    {
+        for (Widget widget :
+             {Widget::MyRanklistInfo_CFPH, Widget::MyRanklistInfo_JRXYX, Widget::MyRanklistInfo_JRXYX_Tips,
+              Widget::MyRanklistInfo_ZRXYX, Widget::Btn_Receive, Widget::Btn_Pay, Widget::Toggle_JackPot,
+              Widget::Toggle_AwardFixed})
+            m_View.Show(widget, std::find(shown.begin(), shown.end(), widget) != shown.end());
+    };
+    switch (tab)
+    {
+    case 0:
+        if (m_Services.shopOffered && m_Services.shopOffered())
+            only({Widget::MyRanklistInfo_CFPH, Widget::Btn_Pay});
+        else
+            only({Widget::MyRanklistInfo_CFPH});
+        m_View.ShowPage(4, false);
+        return;
+    case 1:
+        only({Widget::MyRanklistInfo_JRXYX_Tips, Widget::MyRanklistInfo_JRXYX});
+        m_View.ShowPage(4, false);
+        return;
+    case 2:
+        only({Widget::MyRanklistInfo_ZRXYX, Widget::Btn_Receive});
+        m_View.ShowPage(4, false);
+        return;
+    default:
+        only({Widget::Toggle_JackPot, Widget::Toggle_AwardFixed});
+        for (Widget label : kOwnRankLabels)
+            m_View.Show(label, false);
+        OnToggle_AwardFixedClick();
+        return;
+    }
+}
+
+void RanklistPanel::OnToggle_AwardFixedClick()
+{
+    if (m_Rows[4].empty())
+        Fetch(5);
+    m_View.SetSubListOn(Widget::Toggle_AwardFixed);
+    m_View.ShowPage(3, false);
+    m_View.ShowPage(4, true);
+}
+
+void RanklistPanel::OnToggle_JackPotClick()
+{
+    if (m_Rows[3].empty())
+        Fetch(4);
+    m_View.SetSubListOn(Widget::Toggle_JackPot);
+    m_View.ShowPage(3, true);
+    m_View.ShowPage(4, false);
+}
+
+void RanklistPanel::OnBtn_ReceiveClick()
+{
+    LogString("领取奖励按钮");
+    JsonEvent::getInstance().SendJsonMsg("KEY", Ranklist::str_Ranklist_MyRanklist, 172);
+}
+
+void RanklistPanel::OnRanklistBtn_PayClick()
+{
+    if (m_Services.openShop)
+        m_Services.openShop();
+}
+
+void RanklistPanel::OnBtn_CloseRanklistClick()
+{
+    m_View.Show(Widget::Panel, false);
+    for (int32_t type = 1; type <= kListCount; ++type)
+        if (!m_Rows[type - 1].empty())
+        {
+            m_Rows[type - 1].clear();
+            m_View.ShowRows(type, m_Rows[type - 1]);
+        }
+    if (m_Services.restoreTrusteeship)
+        m_Services.restoreTrusteeship();
+}
+
+void RanklistPanel::Update(float deltaTime)
+{
+    m_Clock += deltaTime;
+    if (m_TabButtonsAt < 0 || m_Clock < m_TabButtonsAt)
+        return;
+    m_TabButtonsAt = -1;
+    for (int32_t tab = 0; tab < kTabCount; ++tab)
+        if (!m_View.IsTabButtonEnabled(tab))
+            m_View.EnableTabButton(tab, true);
+}
+
+void RanklistPanel::CreateRanklistInfo()
+{
+    const std::optional<int64_t> type = RanklistNumber(Ranklist::str_Ranklist_Type);
+    if (!type || *type < 1 || *type > kListCount)
+    {
+        ErrorString("Ranklist: no row template for list type \"" + Ranklist::str_Ranklist_Type + "\"");
+        return;
+    }
+    const int32_t t = static_cast<int32_t>(*type);
+    const size_t n = Ranklist::str_RanklistInfo_Group.size();
+    Ranklist::str_RanklistData.assign(n, {});
+    for (SceneState::Texts* column : {&Ranklist::str_Ranklist, &Ranklist::str_UserID, &Ranklist::str_NickName,
+                                      &Ranklist::str_UserCount, &Ranklist::str_UserCP})
+        column->assign(n, std::string());
+    const SceneState::Texts& liked = Ranklist::str_MyLikeOrUnLikeID;
+    std::vector<RanklistRow>& rows = m_Rows[t - 1];
+    for (size_t i = 0; i < n; ++i)
+    {
+        std::vector<std::string>& entries = Ranklist::str_RanklistData[i];
+        entries = RoundTexts::SplitNonEmpty(Ranklist::str_RanklistInfo_Group[i], ',');
+        if (entries.size() < 5)
+        {
+            ErrorString("Ranklist: row " + std::to_string(i) + " has fewer than five entries");
+            break;
+        }
+        Ranklist::str_Ranklist[i] = entries[0];
+        Ranklist::str_UserID[i] = entries[1];
+        Ranklist::str_NickName[i] = entries[2];
+        Ranklist::str_UserCount[i] = entries[3];
+        Ranklist::str_UserCP[i] = entries[4];
+        RanklistRow row;
+        row.nickName = PanelText::EscapeMarkup(entries[2]);
+        row.count = entries[3];
+        row.entry4 = entries[4];
+        if (t <= 3)
+        {
+            row.rank = entries[0];
+            row.topRank = entries[0] == "1" || entries[0] == "2" || entries[0] == "3";
+        }
+        if (t == 3 && entries[4] == "0")
+            row.entry4 = "无奖励";
+        if (t == 2)
+        {
+            row.userId = entries[1];
+            Ranklist::int_MyLikeOrUnLikeTime = static_cast<int32_t>(liked.size());
+            const bool likedToday = std::find(liked.begin(), liked.end(), row.userId) != liked.end();
+            // Three or more ids: the day's likes are used up.
+            row.likeEnabled = liked.size() < static_cast<size_t>(kLikesPerDay) && !likedToday;
+        }
+        rows.push_back(std::move(row));
+    }
+    m_View.ShowRows(t, rows);
+    if (t > 3)
+        return;
+    std::optional<bool> receive;
+    const std::optional<std::string> text =
+        OwnRankText(t, Ranklist::str_Ranklist_MyRanklist, Ranklist::str_Ranklist_MyLessCount,
+                    Ranklist::str_Ranklist_MyCP, Ranklist::isReceive, receive);
+    if (text)
+        m_View.SetOwnRankText(t, *text);
+    if (receive)
+        m_View.EnableReceive(*receive);
+}
+
+std::optional<std::string> RanklistPanel::OwnRankText(int32_t type, const std::string& rank,
+                                                      const std::string& lessCount, const std::string& cp,
+                                                      bool isReceive, std::optional<bool>& receive)
+{
+    const std::optional<int64_t> r = RanklistNumber(rank);
+    if (!r)
+        return std::nullopt;
+    if (type == 1 || type == 2)
+    {
+        if (*r < 0 || *r > 100)
+            return std::nullopt;
+        if (*r == 0)
+            return type == 1 ? "您当前拥有的点数未进入排行榜，请继续努力。"
+                             : "您今日累计中奖点数不够进入排行榜，请继续努力";
+        std::string text = (type == 1 ? "您当前拥有" : "您今日累计中奖") + Red(cp) + "点数，排名" + Red(rank);
+        if (*r >= 2)
+            text += "，与前一名相差" + Red(lessCount) + "点数";
+        return text;
+    }
+    if (type != 3)
+        return std::nullopt;
+    if (*r < 1 || *r > 20)
+    {
+        receive = false;
+        return "您昨日累计中奖点数不够进入排行榜前[FF3030]100[-]名，请继续努力";
+    }
+    std::string text = "您昨日累计中奖" + Red(lessCount) + "点数，排名" + Red(rank);
+    if (RanklistNumber(cp).value_or(0) == 0)
+    {
+        receive = false;
+        return text;
+    }
+    receive = isReceive;
+    return text + (isReceive ? "，可领取奖励" : "，已领取奖励") + Red(cp) + "点数";
+}
+
+void RanklistPanel::OnLikeOrUnLike(size_t index, bool like)
+{
+    std::vector<RanklistRow>& rows = m_Rows[1];
+    if (index >= rows.size() || !rows[index].likeEnabled)
+        return;
+    RanklistRow& row = rows[index];
+    ++Ranklist::int_MyLikeOrUnLikeTime;
+    row.entry4 = std::to_string(RanklistNumber(row.entry4).value_or(0) + (like ? 10 : -10));
+    JsonEvent::getInstance().SendJsonMsg("UserID", "Type", row.userId, like ? "1" : "0", 171);
+    row.likeEnabled = false;
+    if (Ranklist::int_MyLikeOrUnLikeTime >= kLikesPerDay)
+        for (RanklistRow& other : rows)
+            other.likeEnabled = false;
+    m_View.ShowRows(2, rows);
+}
+
+void RanklistPanel::ApplyReceiveResult(const std::string& errorCause)
+{
+    if (Ranklist::str_ReceiveType == "0")
+        m_View.EnableReceive(Ranklist::isReceive);
+    else if (Ranklist::str_ReceiveType == "1" && m_Services.showTip)
+        m_Services.showTip(errorCause);
+}
+
+void RanklistPanel::OnReceivedTipClosed()
+{
+    std::optional<bool> receive;
+    const std::optional<std::string> text =
+        OwnRankText(3, Ranklist::str_Ranklist_MyRanklist, Ranklist::str_Ranklist_MyLessCount,
+                    Ranklist::str_Ranklist_MyCP, false, receive);
+    m_View.EnableReceive(false);
+    if (text)
+        m_View.SetOwnRankText(3, *text);
+}

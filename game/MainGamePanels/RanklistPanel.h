@@ -1,0 +1,151 @@
+#pragma once
+// The main game's ranklist panel: four tabs (the richest players, today's and yesterday's
+// biggest winners, and the jackpot tab with its two sub-lists), each list fetched once per
+// opening of the panel (170), its rows built from the reply, the player's own line and
+// yesterday's award (172), and today's likes (171, three a day).
+//
+// List types 1 to 5: tab 0 (current points), tab 1 (today's winnings, with likes), tab 2
+// (yesterday's winnings and awards), and the jackpot tab's sub-lists 4 (jackpot wins, page 3)
+// and 5 (fixed awards, page 4). Page t - 1 shows list type t.
+//
+// The panel is plain code behind `IRanklistView`; the main game's controller hands it the
+// replies through the readers below and runs its loop steps (rows after a 170, the receive
+// result after a 172) and its clock (Update). Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RanklistRow
+{
+    std::string rank;
+    std::string userId;
+    std::string nickName; // escaped for the label's markup
+    std::string count;
+    // Type 2 the like points, type 3 the award ("无奖励" for none), types 4 and 5 the time.
+    std::string entry4;
+    // Ranks "1" to "3" of types 1 to 3: bold, in the rank colour.
+    bool topRank = false;
+    // Type 2: the row's like and unlike buttons.
+    bool likeEnabled = false;
+};
+
+class IRanklistView
+{
+public:
+    enum class Widget
+    {
+        Panel,
+        MyRanklistInfo_CFPH,
+        MyRanklistInfo_JRXYX,
+        MyRanklistInfo_JRXYX_Tips,
+        MyRanklistInfo_ZRXYX,
+        Btn_Receive,
+        Btn_Pay,
+        Toggle_JackPot,
+        Toggle_AwardFixed,
+    };
+    virtual void Show(Widget which, bool shown) = 0;
+    virtual bool IsTabOn(int32_t tab) const = 0;
+    // The tab toggles form one group: turning one on turns the others off.
+    virtual void SetTabOn(int32_t tab) = 0;
+    virtual void EnableTabButton(int32_t tab, bool enabled) = 0;
+    virtual bool IsTabButtonEnabled(int32_t tab) const = 0;
+    // Pages 0 to 4 and the tab labels 0 to 3.
+    virtual void ShowPage(int32_t page, bool shown) = 0;
+    virtual void ShowTabLabel(int32_t tab, bool shown) = 0;
+    // The jackpot tab's sub-list toggle (Toggle_JackPot or Toggle_AwardFixed) turns on.
+    virtual void SetSubListOn(Widget toggle) = 0;
+    // The rows of list `type` as they now stand, laid out on its page's grid (none: destroyed).
+    virtual void ShowRows(int32_t type, const std::vector<RanklistRow>& rows) = 0;
+    // The own-rank label of list type 1, 2 or 3.
+    virtual void SetOwnRankText(int32_t type, const std::string& text) = 0;
+    virtual void EnableReceive(bool enabled) = 0;
+
+protected:
+    ~IRanklistView() = default;
+};
+
+// What the panel asks of the main game. Empty ones do nothing.
+struct RanklistServices
+{
+    // The props shop, as the main game's shop button opens it.
+    std::function<void()> openShop;
+    // Restores the trusteeship button's state after the panel closes.
+    std::function<void()> restoreTrusteeship;
+    // Opens the tip panel without its confirm button and starts the tip of `code`.
+    std::function<void(const std::string& code)> showTip;
+    // Whether the shop is offered (the pay button of tab 0).
+    std::function<bool()> shopOffered;
+};
+
+// The replies as the main game's message handler reads them into the Ranklist record. Fields
+// are the '%'-separated payload with empty ones removed; a missing field ends the reading.
+namespace RanklistMessages
+{
+// 170: true when rows are to be built (Ranklist::isCreatRanklistInfo is raised too).
+bool Read170(const std::vector<std::string>& fields);
+// 172: true when the loop is to apply the result; a receipt result's tip code goes to
+// `errorCause` ("50" received, "51" no record, "52" already received, "53" unknown).
+bool Read172(const std::vector<std::string>& fields, std::string& errorCause);
+// 173: the ids the player liked or unliked today.
+void Read173(const std::vector<std::string>& fields);
+} // namespace RanklistMessages
+
+class RanklistPanel
+{
+public:
+    static constexpr int32_t kTabCount = 4;
+    static constexpr int32_t kListCount = 5;
+    // A fetched tab's button comes back after this long (seconds).
+    static constexpr float kTabButtonDelay = 0.8f;
+    // Likes and unlikes a player has per day.
+    static constexpr int32_t kLikesPerDay = 3;
+
+    RanklistPanel(IRanklistView& view, RanklistServices services);
+
+    // The main game's ranklist button: the panel, tab 0.
+    void OnBtn_RanklistClick();
+    // A tab toggle changed: every tab's page, labels and buttons, and a fetch of an empty list.
+    void OnToggle_RanklistClick();
+    void OnToggle_AwardFixedClick();
+    void OnToggle_JackPotClick();
+    void OnBtn_ReceiveClick();
+    void OnRanklistBtn_PayClick();
+    // Hides the panel and destroys every row: the next opening fetches again.
+    void OnBtn_CloseRanklistClick();
+    // A like (true) or unlike of row `index` of today's list.
+    void OnLikeOrUnLike(size_t index, bool like);
+
+    // The loop's step after a 170: the rows of the list in the Ranklist record.
+    void CreateRanklistInfo();
+    // The loop's step after a 172.
+    void ApplyReceiveResult(const std::string& errorCause);
+    // Tip "50" (award received) has closed.
+    void OnReceivedTipClosed();
+    // The panel's clock: the tab buttons' delayed return.
+    void Update(float deltaTime);
+
+    const std::vector<RanklistRow>& Rows(int32_t type) const;
+
+    // The own-rank line of a list type (1 to 3) for rank `rank` (a decimal text) and the
+    // player's values; none where the label keeps its text. `receive` is set to the receive
+    // button's new state where the line decides it.
+    static std::optional<std::string> OwnRankText(int32_t type, const std::string& rank,
+                                                  const std::string& lessCount, const std::string& cp,
+                                                  bool isReceive, std::optional<bool>& receive);
+
+private:
+    void ShowTab(int32_t tab);
+    void Fetch(int32_t type);
+
+    IRanklistView& m_View;
+    RanklistServices m_Services;
+    std::array<std::vector<RanklistRow>, kListCount> m_Rows;
+    // When the disabled tab buttons come back (panel clock, seconds); negative: not pending.
+    float m_TabButtonsAt = -1;
+    float m_Clock = 0;
+};

@@ -1,0 +1,185 @@
+#include "game/MainGamePanels/RoundVideos.h"
+
+#include "game/Framework/SaveDate.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/MainGame/RoundReply.h"
+#include "game/MainGame/RoundTexts.h"
+#include "game/Net/JsonEvent.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+
+namespace
+{
+class SaveDateVideoStore final : public IVideoStore
+{
+public:
+    bool HasKey(const std::string& key) override { return SaveDate::HasKey(key); }
+    std::string GetString(const std::string& key) override
+    {
+        std::string value;
+        SaveDate::GetString(key, value);
+        return value;
+    }
+    void SetString(const std::string& key, const std::string& value) override
+    {
+        SaveDate::SetString(key, value);
+    }
+};
+
+// The player's scores that a round result (a replayed one too) writes.
+std::vector<std::string*> ReplayedScores()
+{
+    return {&UserInfo::str_Game_lastTotalScore,    &UserInfo::str_Game_lastTodayScore,
+            &UserInfo::str_Game_lastSlotScore,     &UserInfo::str_Game_currentTotalScore,
+            &UserInfo::str_Game_currentTodayScore, &UserInfo::str_Search_lastTotalScore,
+            &UserInfo::str_Search_lastTodayScore,  &UserInfo::str_Search_lastSlotScore};
+}
+
+void CallIfSet(const std::function<void()>& service)
+{
+    if (service)
+        service();
+}
+} // namespace
+
+IVideoStore& EncryptedVideoStore()
+{
+    static SaveDateVideoStore store;
+    return store;
+}
+
+RoundVideos::RoundVideos(IRoundVideosView& view, IVideoStore& store, RoundVideosServices services)
+    : m_View(view), m_Store(store), m_Services(std::move(services))
+{
+}
+
+std::string RoundVideos::AccountKey() const
+{
+    return UserInfo::str_lastUserAccount + "MyVedioKey";
+}
+
+void RoundVideos::LoadKeyList()
+{
+    m_KeyList = RoundTexts::SplitNonEmpty(m_Store.GetString(AccountKey()), '&');
+}
+
+void RoundVideos::HoldRound(const std::string& text, const RoundReply& reply, int64_t localTicks)
+{
+    GameClass::str_Game_DataBy102Value = RoundReplies::RecordingValue(text, localTicks);
+    GameClass::str_Game_DataBy102Key = reply.recordingKey;
+}
+
+int32_t RoundVideos::PiecesNeeded(const std::string& groupType)
+{
+    static const std::pair<const char*, int32_t> kThresholds[] = {
+        {"1", 13}, {"22", 13}, {"2", 11},  {"13", 11}, {"24", 11}, {"3", 10}, {"14", 10}, {"4", 9},
+        {"25", 9}, {"5", 7},   {"11", 14}, {"12", 12}, {"23", 12}, {"15", 8}, {"21", 15},
+    };
+    for (const auto& [type, pieces] : kThresholds)
+        if (groupType == type)
+            return pieces;
+    return 0;
+}
+
+void RoundVideos::VedioData(const std::string& groupType, const std::string& PieceAccount)
+{
+    int32_t pieces = 0;
+    const int32_t needed = PiecesNeeded(groupType);
+    if (needed > 0 && RoundTexts::ParseInt32(PieceAccount, pieces) && pieces >= needed)
+        SetVedioData();
+}
+
+void RoundVideos::SetVedioData()
+{
+    const std::string& key = GameClass::str_Game_DataBy102Key;
+    if (key.empty())
+        return;
+    if (!m_Store.HasKey(key))
+    {
+        m_Store.SetString(key, GameClass::str_Game_DataBy102Value);
+        m_KeyList.insert(m_KeyList.begin(), key);
+        GameClass::str_Game_VedioKey.clear();
+        for (const std::string& each : m_KeyList)
+            GameClass::str_Game_VedioKey += each + "&";
+    }
+    m_Store.SetString(AccountKey(), GameClass::str_Game_VedioKey);
+}
+
+void RoundVideos::OnBtn_VedioGameClick()
+{
+    m_View.OpenVideoPanel();
+    if (m_View.IsNewVideoMarkShown())
+        m_View.ShowNewVideoMark(false);
+    // A second press while the mode is on keeps what was saved when it started.
+    if (m_PlayVedio)
+        return;
+    m_PlayVedio = true;
+    f_brickBeforeVedio = GameClass::f_brickArray;
+    f_brickBeforeVedio.resize(3);
+    m_ScoresBeforeVedio.clear();
+    for (const std::string* score : ReplayedScores())
+        m_ScoresBeforeVedio.push_back(*score);
+}
+
+void RoundVideos::PlayVedio(const std::string& ss)
+{
+    CallIfSet(m_Services.throwOutBoard);
+    m_ReplayText = ss;
+    m_ReplayAt = m_Clock + kReplayDelay;
+}
+
+void RoundVideos::Update(float deltaTime)
+{
+    m_Clock += deltaTime;
+    if (m_ReplayAt < 0 || m_Clock < m_ReplayAt)
+        return;
+    m_ReplayAt = -1;
+    CallIfSet(m_Services.clearBoard);
+    if (m_Services.playRound)
+        m_Services.playRound(m_ReplayText);
+}
+
+void RoundVideos::CloseVedioPanel()
+{
+    // A replay still waiting to start is dropped with the mode.
+    m_ReplayAt = -1;
+    CallIfSet(m_Services.clearBoard);
+    if (m_PlayVedio)
+    {
+        GameClass::f_brickArray = f_brickBeforeVedio;
+        const std::vector<std::string*> scores = ReplayedScores();
+        for (size_t i = 0; i < scores.size() && i < m_ScoresBeforeVedio.size(); ++i)
+            *scores[i] = m_ScoresBeforeVedio[i];
+    }
+    CallIfSet(m_Services.showBricks);
+    CallIfSet(m_Services.showScores);
+    m_PlayVedio = false;
+    GameClass::isShowPlay = false;
+}
+
+void RoundVideos::OnBtn_UpClick()
+{
+    const std::string title = m_View.UploadTitle();
+    if (title.empty())
+    {
+        m_View.ShowTextTip("标题不能为空", 2);
+        return;
+    }
+    const std::vector<std::string> entries = RoundTexts::SplitNonEmpty(GameClass::str_Game_UpDataBy102, '&');
+    if (entries.size() == kRoundFields)
+    {
+        JsonEvent::getInstance().SendJsonMsg("VedioTitle", "VedioCode", title,
+                                             GameClass::str_Game_UpDataBy102, 184);
+        return;
+    }
+    LogString("video upload: " + std::to_string(entries.size()) + " entries");
+    m_View.ShowTextTip("视频格式出错,\n\r请选择其他视频上传", 2);
+}
+
+void RoundVideos::OnBtn_CloseUpLoadingClick()
+{
+    m_View.ShowUploadForm(false);
+}

@@ -1,0 +1,331 @@
+// The ranklist panel against the fake game server: each list fetched once per opening, its rows
+// and own-rank line, the jackpot tab's sub-lists, the likes and the award's collection.
+#include "game/MainGame/RoundTexts.h"
+#include "game/MainGamePanels/RanklistPanel.h"
+#include "testing/game-scenario/ScenarioServer.h"
+
+#include "game/SceneState/SceneRecords.h"
+#include "testing/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace
+{
+using Widget = IRanklistView::Widget;
+
+struct FakeRanklistView : IRanklistView
+{
+    void Show(Widget which, bool shown) override { widgets[which] = shown; }
+    bool IsTabOn(int32_t tab) const override { return tab == tabOn; }
+    void SetTabOn(int32_t tab) override { tabOn = tab; }
+    void EnableTabButton(int32_t tab, bool enabled) override
+    {
+        if (enabled)
+            disabledTabs.erase(tab);
+        else
+            disabledTabs.insert(tab);
+    }
+    bool IsTabButtonEnabled(int32_t tab) const override { return disabledTabs.count(tab) == 0; }
+    void ShowPage(int32_t page, bool shown) override { pages[page] = shown; }
+    void ShowTabLabel(int32_t tab, bool shown) override { tabLabels[tab] = shown; }
+    void SetSubListOn(Widget toggle) override { subList = toggle; }
+    void ShowRows(int32_t type, const std::vector<RanklistRow>& shown) override { rows[type] = shown; }
+    void SetOwnRankText(int32_t type, const std::string& text) override { ownRank[type] = text; }
+    void EnableReceive(bool enabled) override { receiveEnabled = enabled; }
+
+    std::map<Widget, bool> widgets;
+    int32_t tabOn = -1;
+    std::set<int32_t> disabledTabs;
+    std::map<int32_t, bool> pages, tabLabels;
+    Widget subList = Widget::Panel;
+    std::map<int32_t, std::vector<RanklistRow>> rows;
+    std::map<int32_t, std::string> ownRank;
+    bool receiveEnabled = true;
+};
+
+class RanklistPanelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RanklistServices services;
+        services.shopOffered = [] { return true; };
+        services.showTip = [this](const std::string& code) { m_Tips.push_back(code); };
+        services.restoreTrusteeship = [this] { ++m_TrusteeshipRestores; };
+        m_Panel = std::make_unique<RanklistPanel>(m_View, std::move(services));
+        // The main game's handler and loop, as far as the ranklist goes.
+        m_Server.OnMessage = [this](int32_t mainId, const std::string& text)
+        {
+            const std::vector<std::string> fields = RoundTexts::SplitNonEmpty(text, '%');
+            if (mainId == 170)
+                RanklistMessages::Read170(fields);
+            else if (mainId == 172)
+                m_ReceiveFlag = RanklistMessages::Read172(fields, m_ErrorCause);
+        };
+        m_Server.OnFrame = [this](float deltaTime)
+        {
+            if (Ranklist::isCreatRanklistInfo)
+            {
+                Ranklist::isCreatRanklistInfo = false;
+                m_Panel->CreateRanklistInfo();
+            }
+            if (m_ReceiveFlag)
+            {
+                m_ReceiveFlag = false;
+                m_Panel->ApplyReceiveResult(m_ErrorCause);
+            }
+            m_Panel->Update(deltaTime);
+        };
+        std::string error;
+        ASSERT_TRUE(m_Server.Start(PANEL_SCENARIOS "/ranklist.scenario", "3_TAVO", error,
+                                   ResponseHandler::GamePanelController_Phone))
+            << error;
+    }
+    void TearDown() override { SceneState::Reset(); }
+
+    size_t Fetches(const std::string& type) const
+    {
+        size_t count = 0;
+        for (const auto& payload : m_Server.Received(170))
+            count += payload.value("TopType", "") == type ? 1 : 0;
+        return count;
+    }
+    bool WaitForRows(int32_t type)
+    {
+        return m_Server.RunFramesUntil([&] { return !m_View.rows[type].empty(); });
+    }
+
+    LogCapture m_Log;
+    FakeRanklistView m_View;
+    ScenarioServer m_Server;
+    std::unique_ptr<RanklistPanel> m_Panel;
+    bool m_ReceiveFlag = false;
+    std::string m_ErrorCause;
+    std::vector<std::string> m_Tips;
+    int m_TrusteeshipRestores = 0;
+};
+} // namespace
+
+TEST_F(RanklistPanelTest, EachListIsFetchedOncePerOpening)
+{
+    m_Panel->OnBtn_RanklistClick();
+    EXPECT_TRUE(m_View.widgets[Widget::Panel]);
+    EXPECT_TRUE(m_View.pages[0] && m_View.tabLabels[0]);
+    EXPECT_TRUE(m_View.widgets[Widget::MyRanklistInfo_CFPH] && m_View.widgets[Widget::Btn_Pay]);
+    EXPECT_FALSE(m_View.widgets[Widget::Btn_Receive] || m_View.widgets[Widget::Toggle_JackPot]);
+    ASSERT_TRUE(WaitForRows(1));
+    const std::vector<RanklistRow>& rows = m_View.rows[1];
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].nickName, "Ann");
+    EXPECT_EQ(rows[1].count, "80000");
+    // Ranks 1 to 3 stand out, rank 4 does not.
+    EXPECT_TRUE(rows[0].topRank && rows[1].topRank && rows[2].topRank);
+    EXPECT_FALSE(rows[3].topRank);
+    // A nickname cannot bring its own markup into the label.
+    EXPECT_EQ(rows[2].nickName, "[\xE2\x80\x8B"
+                                "ff0000]Cy");
+    EXPECT_EQ(m_View.ownRank[1],
+              "您当前拥有[FF3030]80000[-]点数，排名[FF3030]2[-]，与前一名相差[FF3030]10000[-]点数");
+
+    // Opening again while the rows are there fetches nothing; today's tab fetches its list.
+    m_Panel->OnBtn_RanklistClick();
+    m_View.SetTabOn(1);
+    m_Panel->OnToggle_RanklistClick();
+    ASSERT_TRUE(WaitForRows(2));
+    EXPECT_EQ(Fetches("1"), 1u);
+    EXPECT_EQ(m_View.ownRank[2], "您今日累计中奖点数不够进入排行榜，请继续努力");
+    EXPECT_TRUE(m_View.widgets[Widget::MyRanklistInfo_JRXYX] &&
+                m_View.widgets[Widget::MyRanklistInfo_JRXYX_Tips]);
+    EXPECT_FALSE(m_View.pages[0]);
+
+    // Closing destroys the rows; the next opening fetches again.
+    m_Panel->OnBtn_CloseRanklistClick();
+    EXPECT_FALSE(m_View.widgets[Widget::Panel]);
+    EXPECT_TRUE(m_View.rows[1].empty() && m_View.rows[2].empty());
+    EXPECT_EQ(m_TrusteeshipRestores, 1);
+    m_Panel->OnBtn_RanklistClick();
+    ASSERT_TRUE(WaitForRows(1));
+    EXPECT_EQ(Fetches("1"), 2u);
+}
+
+TEST_F(RanklistPanelTest, AFetchedTabsButtonComesBackAfterItsDelay)
+{
+    m_Panel->OnBtn_RanklistClick();
+    EXPECT_FALSE(m_View.IsTabButtonEnabled(0));
+    for (int frame = 0; frame < 35; ++frame)
+        m_Panel->Update(0.02f);
+    EXPECT_FALSE(m_View.IsTabButtonEnabled(0));
+    for (int frame = 0; frame < 10; ++frame)
+        m_Panel->Update(0.02f);
+    EXPECT_TRUE(m_View.IsTabButtonEnabled(0));
+}
+
+TEST_F(RanklistPanelTest, TheJackpotTabOpensTheFixedAwardsAndFetchesThemOnce)
+{
+    m_Panel->OnBtn_RanklistClick();
+    m_View.SetTabOn(3);
+    m_Panel->OnToggle_RanklistClick();
+    EXPECT_EQ(m_View.subList, Widget::Toggle_AwardFixed);
+    EXPECT_TRUE(m_View.pages[4]);
+    EXPECT_FALSE(m_View.pages[3]);
+    EXPECT_TRUE(m_View.widgets[Widget::Toggle_JackPot] && m_View.widgets[Widget::Toggle_AwardFixed]);
+    EXPECT_FALSE(m_View.widgets[Widget::MyRanklistInfo_CFPH] || m_View.widgets[Widget::Btn_Pay]);
+    ASSERT_TRUE(WaitForRows(5));
+    EXPECT_EQ(m_View.rows[5][0].entry4, "12-17 21:00");
+    EXPECT_TRUE(m_View.rows[5][0].rank.empty());
+
+    m_Panel->OnToggle_JackPotClick();
+    EXPECT_TRUE(m_View.pages[3]);
+    EXPECT_FALSE(m_View.pages[4]);
+    ASSERT_TRUE(WaitForRows(4));
+    m_Panel->OnToggle_RanklistClick();
+    m_Panel->OnToggle_JackPotClick();
+    m_Panel->OnToggle_RanklistClick();
+    ASSERT_TRUE(m_Server.WaitForReceived(170, 3));
+    EXPECT_EQ(Fetches("5"), 1u);
+    EXPECT_EQ(Fetches("4"), 1u);
+}
+
+TEST_F(RanklistPanelTest, LikesStopAfterThreeADay)
+{
+    // One id liked today: that player's row is disabled, the others not.
+    RanklistMessages::Read173({"173", "likes", "1002,1"});
+    m_Panel->OnBtn_RanklistClick();
+    m_View.SetTabOn(1);
+    m_Panel->OnToggle_RanklistClick();
+    ASSERT_TRUE(WaitForRows(2));
+    std::vector<RanklistRow> rows = m_View.rows[2];
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[0].likeEnabled);
+    EXPECT_FALSE(rows[1].likeEnabled);
+    EXPECT_TRUE(rows[2].likeEnabled);
+
+    // Two more uses spend the day's three: every button goes off.
+    m_Panel->OnLikeOrUnLike(0, true);
+    EXPECT_EQ(m_View.rows[2][0].entry4, "40");
+    EXPECT_FALSE(m_View.rows[2][0].likeEnabled);
+    EXPECT_TRUE(m_View.rows[2][2].likeEnabled);
+    m_Panel->OnLikeOrUnLike(2, false);
+    EXPECT_EQ(m_View.rows[2][2].entry4, "0");
+    for (const RanklistRow& row : m_View.rows[2])
+        EXPECT_FALSE(row.likeEnabled);
+    // A disabled row's press sends nothing.
+    m_Panel->OnLikeOrUnLike(1, true);
+    m_Panel->OnBtn_CloseRanklistClick();
+    m_Panel->OnBtn_RanklistClick();
+    ASSERT_TRUE(m_Server.WaitForReceived(170, 3));
+    const std::vector<nlohmann::json> likes = m_Server.Received(171);
+    ASSERT_EQ(likes.size(), 2u);
+    EXPECT_EQ(likes[0], (nlohmann::json{{"UserID", "1001"}, {"Type", "1"}}));
+    EXPECT_EQ(likes[1], (nlohmann::json{{"UserID", "1003"}, {"Type", "0"}}));
+
+    // A list received after three ids today shows every button disabled.
+    RanklistMessages::Read173({"173", "likes", "1001,1;1002,1;1003,0"});
+    m_Panel->OnBtn_CloseRanklistClick();
+    m_Panel->OnBtn_RanklistClick();
+    m_View.SetTabOn(1);
+    m_Panel->OnToggle_RanklistClick();
+    ASSERT_TRUE(WaitForRows(2));
+    for (const RanklistRow& row : m_View.rows[2])
+        EXPECT_FALSE(row.likeEnabled);
+}
+
+TEST_F(RanklistPanelTest, YesterdaysAwardIsCollected)
+{
+    m_Panel->OnBtn_RanklistClick();
+    Ranklist::isReceive = true;
+    m_View.SetTabOn(2);
+    m_Panel->OnToggle_RanklistClick();
+    EXPECT_TRUE(m_View.widgets[Widget::Btn_Receive]);
+    ASSERT_TRUE(WaitForRows(3));
+    EXPECT_EQ(m_View.rows[3][1].entry4, "无奖励");
+    EXPECT_TRUE(m_View.receiveEnabled);
+    EXPECT_EQ(m_View.ownRank[3],
+              "您昨日累计中奖[FF3030]3000[-]点数，排名[FF3030]5[-]，可领取奖励[FF3030]200[-]点数");
+
+    m_Panel->OnBtn_ReceiveClick();
+    ASSERT_TRUE(m_Server.RunFramesUntil([&] { return !m_Tips.empty(); }));
+    EXPECT_EQ(m_Tips, std::vector<std::string>{"50"});
+    EXPECT_EQ(m_Server.Received(172)[0], (nlohmann::json{{"KEY", "5"}}));
+    m_Panel->OnReceivedTipClosed();
+    EXPECT_FALSE(m_View.receiveEnabled);
+    EXPECT_EQ(m_View.ownRank[3],
+              "您昨日累计中奖[FF3030]3000[-]点数，排名[FF3030]5[-]，已领取奖励[FF3030]200[-]点数");
+}
+
+TEST(RanklistOwnRankTest, OwnRankLines)
+{
+    struct Case
+    {
+        int32_t type;
+        const char* rank;
+        const char* cp;
+        bool isReceive;
+        std::optional<std::string> text;
+        std::optional<bool> receive;
+    };
+    const Case cases[] = {
+        {1, "1", "500", false, "您当前拥有[FF3030]500[-]点数，排名[FF3030]1[-]", std::nullopt},
+        {1, "0", "500", false, "您当前拥有的点数未进入排行榜，请继续努力。", std::nullopt},
+        // Outside the list: the label keeps its text.
+        {1, "150", "500", false, std::nullopt, std::nullopt},
+        {2, "-1", "500", false, std::nullopt, std::nullopt},
+        {2, "100", "500", false,
+         "您今日累计中奖[FF3030]500[-]点数，排名[FF3030]100[-]，与前一名相差[FF3030]7[-]点数", std::nullopt},
+        {3, "21", "500", true, "您昨日累计中奖点数不够进入排行榜前[FF3030]100[-]名，请继续努力", false},
+        {3, "0", "500", true, "您昨日累计中奖点数不够进入排行榜前[FF3030]100[-]名，请继续努力", false},
+        {3, "20", "0", true, "您昨日累计中奖[FF3030]7[-]点数，排名[FF3030]20[-]", false},
+        {3, "1", "90", false, "您昨日累计中奖[FF3030]7[-]点数，排名[FF3030]1[-]，已领取奖励[FF3030]90[-]点数",
+         false},
+        {4, "1", "90", true, std::nullopt, std::nullopt},
+        {1, "x", "90", true, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        std::optional<bool> receive;
+        EXPECT_EQ(RanklistPanel::OwnRankText(c.type, c.rank, "7", c.cp, c.isReceive, receive), c.text)
+            << c.type << " " << c.rank;
+        EXPECT_EQ(receive, c.receive) << c.type << " " << c.rank;
+    }
+}
+
+TEST(RanklistMessagesTest, RepliesStopAtTheirFirstMissingField)
+{
+    SceneState::Reset();
+    // "null" rows: the own values stay, nothing is built.
+    EXPECT_FALSE(RanklistMessages::Read170({"170", "rank", "1", "null", "3,20,400"}));
+    EXPECT_EQ(Ranklist::str_Ranklist_MyRanklist, "3");
+    EXPECT_EQ(Ranklist::str_Ranklist_MyCP, "400");
+    EXPECT_FALSE(Ranklist::isCreatRanklistInfo);
+    // No own line: the type only.
+    EXPECT_FALSE(RanklistMessages::Read170({"170", "rank", "2", "1,1,a,1,1"}));
+    EXPECT_EQ(Ranklist::str_Ranklist_Type, "2");
+    EXPECT_TRUE(Ranklist::str_RanklistInfo_Group.empty());
+
+    struct Receive
+    {
+        std::vector<std::string> fields;
+        bool applies;
+        bool isReceive;
+        const char* type;
+        const char* cause;
+    };
+    const Receive receives[] = {
+        {{"172", "r", "0", "2"}, true, true, "0", ""},    {{"172", "r", "0", "1"}, true, false, "0", ""},
+        {{"172", "r", "1", "0"}, true, false, "1", "50"}, {{"172", "r", "3", "2"}, true, false, "1", "52"},
+        {{"172", "r", "1", "9"}, true, false, "1", "53"}, {{"172", "r", "1"}, false, false, "1", ""},
+    };
+    for (const Receive& r : receives)
+    {
+        Ranklist::isReceive = false;
+        std::string cause;
+        EXPECT_EQ(RanklistMessages::Read172(r.fields, cause), r.applies) << r.fields.size();
+        EXPECT_EQ(Ranklist::isReceive, r.isReceive);
+        EXPECT_EQ(Ranklist::str_ReceiveType, r.type);
+        EXPECT_EQ(cause, r.cause);
+    }
+    SceneState::Reset();
+}

@@ -1,0 +1,492 @@
+#include "game/Stone/StoneBehaviours.h"
+
+#include "game/Framework/GameObjectExtend.h"
+#include "game/Net/SocketWork.h"
+#include "game/Stone/StoneController.h"
+#include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIToggle.h"
+
+#include <memory>
+
+ZRT_BEGIN_CLASS_NAMED(StoneControllerBehaviour, zrt::kGameAssemblyName, "", "StoneController_Phone")
+    ZRT_METHOD(Awake);
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(OnDestroy);
+    ZRT_METHOD(OnToggle_ArenaClick);
+    ZRT_METHOD(OnToggle_ChallengeClick);
+    ZRT_METHOD(OnToggle_MyArenaClick);
+    ZRT_METHOD(OnBtn_CloseStoneClick);
+    ZRT_METHOD(OnBtn_ArenaSureClick);
+    ZRT_METHOD(OnBtn_MyArenaClick);
+    ZRT_METHOD(OnBtn_CountClick);
+    ZRT_METHOD(OnBtn_FirstPageClick);
+    ZRT_METHOD(OnBtn_PageUpClick);
+    ZRT_METHOD(OnBtn_PageDownClick);
+    ZRT_METHOD(OnBtn_EndPageClick);
+    ZRT_METHOD(OnBtn_RefreshListClick);
+    ZRT_METHOD(OnBtn_Sure_ArenaPasswordClick);
+    ZRT_METHOD(OnBtn_CancelChallengeClick);
+    ZRT_METHOD(OnBtn_ChallengeSureClick);
+    ZRT_METHOD(OnBtn_Back5Click);
+    ZRT_METHOD(OnBtn_Back6Click);
+    ZRT_METHOD(OnBtn_TipsSureClick);
+    ZRT_METHOD(OnBtn_ChallengeClick);
+ZRT_END_CLASS()
+
+namespace
+{
+using ZemraEngine::GameObject;
+
+bool StoneAlive(const ZemraEngine::Object* object)
+{
+    return ZemraEngine::Object::Alive(object);
+}
+
+// The object at `path` below `root`; null, with one error line, when there is none.
+GameObject* StoneWidgetAt(GameObject* root, const std::string& path)
+{
+    ZemraEngine::Transform* found = StoneAlive(root) ? root->transform()->Find(path) : nullptr;
+    if (!StoneAlive(found))
+    {
+        ZemraEngine::Debug::LogError("StoneController_Phone: no widget " + path);
+        return nullptr;
+    }
+    return found->gameObject();
+}
+
+template <auto Method> void HookStoneClick(GameObject* button, StoneControllerBehaviour* target)
+{
+    if (StoneAlive(button))
+        UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::Bind<Method>(target);
+}
+
+void SetStoneShown(GameObject* go, bool shown)
+{
+    if (StoneAlive(go))
+        go->SetActive(shown);
+}
+
+void SetStoneLabel(GameObject* go, const std::string& text)
+{
+    if (!StoneAlive(go))
+        return;
+    if (UILabel* label = go->GetComponent<UILabel>(); StoneAlive(label))
+        label->set_text(zrt::String::New(text));
+}
+
+std::string StoneInputText(GameObject* go)
+{
+    UIInput* input = StoneAlive(go) ? go->GetComponent<UIInput>() : nullptr;
+    return StoneAlive(input) ? zrt::String::ToUTF8(input->value()) : std::string();
+}
+
+void SetStoneInput(GameObject* go, const std::string& text)
+{
+    if (UIInput* input = StoneAlive(go) ? go->GetComponent<UIInput>() : nullptr; StoneAlive(input))
+        input->set_value(zrt::String::New(text));
+}
+
+void SetStoneButtonEnabled(GameObject* go, bool enabled)
+{
+    if (UIButton* button = StoneAlive(go) ? go->GetComponent<UIButton>() : nullptr; StoneAlive(button))
+        button->set_isEnabled(enabled);
+}
+
+// The first of three gesture toggles (stone, scissors, paper) that is on; -1 when none is.
+int32_t StoneToggleChoice(GameObject* const (&toggles)[3])
+{
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        UIToggle* toggle = StoneAlive(toggles[i]) ? toggles[i]->GetComponent<UIToggle>() : nullptr;
+        if (StoneAlive(toggle) && toggle->value())
+            return i;
+    }
+    return -1;
+}
+
+// A copy of `source` under `parent` at `x, y`, shown; null when either is missing.
+GameObject* StoneCopy(GameObject* source, GameObject* parent, float x, float y, const std::string& name)
+{
+    if (!StoneAlive(source) || !StoneAlive(parent))
+        return nullptr;
+    GameObject* copy = ZemraEngine::Object::Instantiate<GameObject>(source);
+    copy->transform()->set_parent(parent->transform());
+    copy->transform()->set_localPosition(ZemraEngine::Vector3(x, y, 0));
+    copy->transform()->set_localScale(ZemraEngine::Vector3(1, 1, 1));
+    copy->set_name(name);
+    copy->SetActive(true);
+    return copy;
+}
+
+void SetStoneChildLabel(GameObject* row, const std::string& child, const std::string& text)
+{
+    if (!StoneAlive(row))
+        return;
+    ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(row, child);
+    if (StoneAlive(found))
+        SetStoneLabel(found->gameObject(), text);
+}
+
+const std::string& RecordField(const ArenaRecord& record, size_t index)
+{
+    static const std::string kMissing;
+    return index < record.size() ? record[index] : kMissing;
+}
+
+// The widgets, found on wake-up.
+struct StoneWidgets
+{
+    GameObject* panels[8] = {};
+    GameObject* arenaName = nullptr;
+    GameObject* arenaPassword = nullptr;
+    GameObject* passwordTips = nullptr;
+    GameObject* count = nullptr;
+    GameObject* arenaToggles[3] = {};
+    GameObject* challengeToggles[3] = {};
+    GameObject* challengePassword = nullptr;
+    GameObject* arenaInfoItem = nullptr;
+    GameObject* challengeButton = nullptr;
+    GameObject* pages = nullptr;
+    GameObject* currentPage = nullptr;
+    GameObject* pageBack[2] = {};
+    GameObject* pageForward[2] = {};
+    GameObject* refresh = nullptr;
+    GameObject* challengeTab = nullptr;
+    GameObject* panel4Labels[4] = {};
+    GameObject* panel5Labels[5] = {};
+    GameObject* myArenaItem = nullptr;
+    GameObject* tipsPanel = nullptr;
+    GameObject* tipsLabel = nullptr;
+    GameObject* tipsSure = nullptr;
+};
+
+class EngineStoneView final : public IStoneView
+{
+public:
+    StoneWidgets widgets;
+    // The behaviour whose click handler the copied challenge buttons call.
+    StoneControllerBehaviour* owner = nullptr;
+
+    void ShowPanel(int32_t panel, bool shown) override { SetStoneShown(widgets.panels[panel], shown); }
+    void ClearListPage() override { DestroyAll(m_Rows); }
+    void ClearChallengeButtons() override { DestroyAll(m_Buttons); }
+    void AddListRow(int32_t row, const ArenaRecord& record) override
+    {
+        GameObject* copy = StoneCopy(widgets.arenaInfoItem, widgets.panels[2], 0, 116.0f - 40.0f * float(row),
+                                     "ArenaInfoItem" + std::to_string(row));
+        m_Rows.emplace_back(copy);
+        SetStoneChildLabel(copy, "Label_ArenaName2", RecordField(record, 1));
+        SetStoneChildLabel(copy, "Label_ArenaUser2", RecordField(record, 2));
+        SetStoneChildLabel(copy, "Label_ArenaCount2", RecordField(record, 3));
+        if (RecordField(record, 5) != "null")
+            SetStoneChildLabel(copy, "Label_ChallengeUser2", RecordField(record, 5));
+        else if (RecordField(record, 7) == "3")
+            SetStoneChildLabel(copy, "Label_ChallengeUser2", "无人挑战，擂台超时");
+    }
+    void AddChallengeButton(int32_t row) override
+    {
+        GameObject* copy = StoneCopy(widgets.challengeButton, widgets.panels[2], 296,
+                                     118.0f - 40.0f * float(row), "Btn_Challenge" + std::to_string(row));
+        // A copy does not carry the template's click handler.
+        HookStoneClick<&StoneControllerBehaviour::OnBtn_ChallengeClick>(copy, owner);
+        m_Buttons.emplace_back(copy);
+    }
+    void SetPageLabels(const std::string& pages, const std::string& current) override
+    {
+        SetStoneLabel(widgets.pages, pages);
+        SetStoneLabel(widgets.currentPage, current);
+    }
+    void SetPageButtons(bool backEnabled, bool forwardEnabled) override
+    {
+        for (GameObject* button : widgets.pageBack)
+            SetStoneButtonEnabled(button, backEnabled);
+        for (GameObject* button : widgets.pageForward)
+            SetStoneButtonEnabled(button, forwardEnabled);
+    }
+    void SetRefreshEnabled(bool enabled) override
+    {
+        SetStoneButtonEnabled(widgets.refresh, enabled);
+        SetStoneButtonEnabled(widgets.challengeTab, enabled);
+    }
+    void ShowChallenge(const ArenaRecord& record) override
+    {
+        const size_t fields[4] = {1, 2, 3, 9};
+        for (size_t i = 0; i < 4; ++i)
+            SetStoneLabel(widgets.panel4Labels[i], RecordField(record, fields[i]));
+    }
+    void ShowChallengeResult(const ArenaRecord& record, const std::string&, const std::string& points,
+                             const std::string& fee, const std::string&, const std::string&) override
+    {
+        SetStoneLabel(widgets.panel5Labels[0], RecordField(record, 1));
+        SetStoneLabel(widgets.panel5Labels[1], RecordField(record, 2));
+        SetStoneLabel(widgets.panel5Labels[2], RecordField(record, 3));
+        SetStoneLabel(widgets.panel5Labels[3], points);
+        SetStoneShown(widgets.panel5Labels[3], !points.empty());
+        SetStoneLabel(widgets.panel5Labels[4], fee);
+    }
+    void ShowMyArenas(const std::vector<ArenaRecord>& arenas) override
+    {
+        DestroyAll(m_MyRows);
+        for (size_t i = 0; i < arenas.size(); ++i)
+        {
+            GameObject* copy = StoneCopy(widgets.myArenaItem, widgets.panels[7], 0, 116.0f - 40.0f * float(i),
+                                         "MyArenaInfoItem" + std::to_string(i));
+            m_MyRows.emplace_back(copy);
+            SetStoneChildLabel(copy, "Label_ArenaName", RecordField(arenas[i], 0));
+            SetStoneChildLabel(copy, "Label_ArenaCount", RecordField(arenas[i], 1));
+            const bool expired = RecordField(arenas[i], 7) == "-1" && RecordField(arenas[i], 9) == "1";
+            if (expired)
+                SetStoneChildLabel(copy, "Label_ChallengeUser", "无人挑战，擂台超时");
+            else if (RecordField(arenas[i], 7) != "-1")
+                SetStoneChildLabel(copy, "Label_ChallengeUser", RecordField(arenas[i], 7));
+            SetStoneChildLabel(copy, "Label_ArenaTime", RecordField(arenas[i], 8));
+        }
+    }
+    void ShowTip(const std::string& text, bool showSure) override
+    {
+        SetStoneShown(widgets.tipsPanel, true);
+        SetStoneLabel(widgets.tipsLabel, text);
+        SetStoneShown(widgets.tipsSure, showSure);
+    }
+    void HideTip() override { SetStoneShown(widgets.tipsPanel, false); }
+    std::string ArenaName() const override { return StoneInputText(widgets.arenaName); }
+    void SetArenaName(const std::string& text) override { SetStoneInput(widgets.arenaName, text); }
+    std::string ArenaPassword() const override { return StoneInputText(widgets.arenaPassword); }
+    void SetArenaPassword(const std::string& text) override { SetStoneInput(widgets.arenaPassword, text); }
+    std::string Stake() const override { return StoneInputText(widgets.count); }
+    void SetStake(const std::string& text) override { SetStoneInput(widgets.count, text); }
+    std::string ChallengePassword() const override { return StoneInputText(widgets.challengePassword); }
+    int32_t ArenaGestureToggle() const override { return StoneToggleChoice(widgets.arenaToggles); }
+    int32_t ChallengeGestureToggle() const override { return StoneToggleChoice(widgets.challengeToggles); }
+    void SetPasswordHint(const std::string& text, const std::array<float, 3>& colour) override
+    {
+        SetStoneLabel(widgets.passwordTips, text);
+        UILabel* label =
+            StoneAlive(widgets.passwordTips) ? widgets.passwordTips->GetComponent<UILabel>() : nullptr;
+        if (StoneAlive(label))
+            label->set_color(ZemraEngine::Color(colour[0], colour[1], colour[2], 1));
+    }
+
+private:
+    static void DestroyAll(std::vector<zrt::WeakHandle<GameObject>>& objects)
+    {
+        for (const auto& object : objects)
+            if (GameObject* go = object.Get(); StoneAlive(go))
+                ZemraEngine::Object::Destroy(go);
+        objects.clear();
+    }
+
+    std::vector<zrt::WeakHandle<GameObject>> m_Rows;
+    std::vector<zrt::WeakHandle<GameObject>> m_Buttons;
+    std::vector<zrt::WeakHandle<GameObject>> m_MyRows;
+};
+
+struct StoneEngineState
+{
+    StoneControllerBehaviour* live = nullptr;
+    std::unique_ptr<EngineStoneView> view;
+    std::unique_ptr<StoneController_Phone> controller;
+    std::string ratedPassword;
+};
+
+StoneEngineState& StoneState()
+{
+    static StoneEngineState state;
+    return state;
+}
+
+StoneController_Phone* LiveStone(const StoneControllerBehaviour* behaviour)
+{
+    StoneEngineState& state = StoneState();
+    return state.live == behaviour ? state.controller.get() : nullptr;
+}
+} // namespace
+
+void StoneControllerBehaviour::Awake()
+{
+    StoneEngineState& state = StoneState();
+    state.controller.reset();
+    state.view = std::make_unique<EngineStoneView>();
+    state.live = this;
+    state.view->owner = this;
+    StoneWidgets& w = state.view->widgets;
+    GameObject* stone = GameObject::Find("UI Root/StonePanel");
+    for (int i = 0; i < 8; ++i)
+        w.panels[i] = StoneWidgetAt(stone, std::string(i < 2 ? "Panel_Arena" : "Panel_Challenge") +
+                                               "/Arena_Challenge" + std::to_string(i));
+    w.arenaName = StoneWidgetAt(w.panels[0], "Input_ArenaName");
+    w.arenaPassword = StoneWidgetAt(w.panels[0], "Input_ArenaPassword");
+    w.passwordTips = StoneWidgetAt(w.panels[0], "Label_PasswordTips");
+    w.count = StoneWidgetAt(w.panels[0], "Input_Count");
+    const char* const gestures[3] = {"Stone", "Scissor", "Paper"};
+    for (int i = 0; i < 3; ++i)
+    {
+        w.arenaToggles[i] = StoneWidgetAt(w.panels[0], std::string("Toggle_Arena_") + gestures[i]);
+        w.challengeToggles[i] = StoneWidgetAt(w.panels[4], std::string("Toggle_Challenge_") + gestures[i]);
+        HookStoneClick<&StoneControllerBehaviour::OnBtn_CountClick>(
+            StoneWidgetAt(w.panels[0], "Btn_Count" + std::to_string(i)), this);
+    }
+    w.challengePassword = StoneWidgetAt(w.panels[3], "Input_ArenaPassword");
+    w.arenaInfoItem = StoneWidgetAt(w.panels[2], "ArenaInfoItem");
+    w.challengeButton = StoneWidgetAt(w.panels[2], "Btn_Challenge");
+    w.pages = StoneWidgetAt(w.panels[2], "Label_Pages");
+    w.currentPage = StoneWidgetAt(w.panels[2], "Label_CurrentPage");
+    w.pageBack[0] = StoneWidgetAt(w.panels[2], "Btn_PageUp");
+    w.pageBack[1] = StoneWidgetAt(w.panels[2], "Btn_FirstPage");
+    w.pageForward[0] = StoneWidgetAt(w.panels[2], "Btn_PageDown");
+    w.pageForward[1] = StoneWidgetAt(w.panels[2], "Btn_EndPage");
+    w.refresh = StoneWidgetAt(w.panels[2], "Btn_RefreshList");
+    w.challengeTab = StoneWidgetAt(stone, "Toggle_Challenge");
+    const char* const panel4[4] = {"Label_ArenaName4", "Label_ArenaUser4", "Label_ArenaCount4",
+                                   "Label_ArenaTime4"};
+    for (int i = 0; i < 4; ++i)
+        w.panel4Labels[i] = StoneWidgetAt(w.panels[4], panel4[i]);
+    const char* const panel5[5] = {"Label_ArenaName5", "Label_ArenaUser5", "Label_ArenaCount5",
+                                   "Label_ChallengeResult5", "Label_Fee5"};
+    for (int i = 0; i < 5; ++i)
+        w.panel5Labels[i] = StoneWidgetAt(w.panels[5], panel5[i]);
+    w.myArenaItem = StoneWidgetAt(w.panels[7], "MyArenaInfoItem");
+    w.tipsPanel = GameObject::Find("UI Root/TipsPanel");
+    w.tipsLabel = StoneWidgetAt(w.tipsPanel, "Label_Tips");
+    w.tipsSure = StoneWidgetAt(w.tipsPanel, "Btn_TipsSure");
+    // The templates stay in the scene, hidden; the screen shows their copies.
+    SetStoneShown(w.arenaInfoItem, false);
+    SetStoneShown(w.challengeButton, false);
+    SetStoneShown(w.myArenaItem, false);
+
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_ArenaClick>(StoneWidgetAt(stone, "Toggle_Arena"),
+                                                                   this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_ChallengeClick>(w.challengeTab, this);
+    HookStoneClick<&StoneControllerBehaviour::OnToggle_MyArenaClick>(StoneWidgetAt(stone, "Toggle_MyArena"),
+                                                                     this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_CloseStoneClick>(StoneWidgetAt(stone, "Btn_CloseStone"),
+                                                                     this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_ArenaSureClick>(
+        StoneWidgetAt(w.panels[0], "Btn_ArenaSure"), this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_MyArenaClick>(StoneWidgetAt(w.panels[1], "Btn_MyArena"),
+                                                                  this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_FirstPageClick>(w.pageBack[1], this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_PageUpClick>(w.pageBack[0], this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_PageDownClick>(w.pageForward[0], this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_EndPageClick>(w.pageForward[1], this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_RefreshListClick>(w.refresh, this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_ChallengeClick>(w.challengeButton, this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_RefreshListClick>(
+        StoneWidgetAt(w.panels[3], "Btn_Cancel_ArenaPassword"), this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_Sure_ArenaPasswordClick>(
+        StoneWidgetAt(w.panels[3], "Btn_Sure_ArenaPassword"), this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_CancelChallengeClick>(
+        StoneWidgetAt(w.panels[4], "Btn_CancelChallenge"), this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_ChallengeSureClick>(
+        StoneWidgetAt(w.panels[4], "Btn_ChallengeSure"), this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_Back5Click>(StoneWidgetAt(w.panels[5], "Btn_Back5"),
+                                                                this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_Back6Click>(StoneWidgetAt(w.panels[6], "Btn_Back6"),
+                                                                this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_TipsSureClick>(w.tipsSure, this);
+
+    StoneServices services;
+    services.loadScene = [](const std::string& name)
+    { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); };
+    services.connected = []
+    {
+        const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
+        return socket == nullptr || socket->IsConnect();
+    };
+    state.controller = std::make_unique<StoneController_Phone>(*state.view, std::move(services));
+    state.controller->Awake();
+    ZemraEngine::Application::targetFrameRate(40);
+}
+
+void StoneControllerBehaviour::Start()
+{
+    if (StoneController_Phone* stone = LiveStone(this))
+    {
+        stone->Start();
+        stone->RegexPassword(std::string());
+    }
+}
+
+void StoneControllerBehaviour::Update()
+{
+    StoneController_Phone* stone = LiveStone(this);
+    if (stone == nullptr)
+        return;
+    stone->Update(ZemraEngine::Time::deltaTime());
+    // The strength hint follows the password as it is typed.
+    StoneEngineState& state = StoneState();
+    const std::string password = state.view->ArenaPassword();
+    if (password != state.ratedPassword)
+    {
+        state.ratedPassword = password;
+        stone->RegexPassword(password);
+    }
+}
+
+void StoneControllerBehaviour::OnDestroy()
+{
+    if (StoneState().live == this)
+        ResetStoneBehaviours();
+}
+
+#define STONE_FORWARD(Method)                                                                                \
+    void StoneControllerBehaviour::Method(GameObject*)                                                       \
+    {                                                                                                        \
+        if (StoneController_Phone* stone = LiveStone(this))                                                  \
+            stone->Method();                                                                                 \
+    }
+STONE_FORWARD(OnToggle_ArenaClick)
+STONE_FORWARD(OnToggle_ChallengeClick)
+STONE_FORWARD(OnToggle_MyArenaClick)
+STONE_FORWARD(OnBtn_CloseStoneClick)
+STONE_FORWARD(OnBtn_ArenaSureClick)
+STONE_FORWARD(OnBtn_MyArenaClick)
+STONE_FORWARD(OnBtn_FirstPageClick)
+STONE_FORWARD(OnBtn_PageUpClick)
+STONE_FORWARD(OnBtn_PageDownClick)
+STONE_FORWARD(OnBtn_EndPageClick)
+STONE_FORWARD(OnBtn_RefreshListClick)
+STONE_FORWARD(OnBtn_Sure_ArenaPasswordClick)
+STONE_FORWARD(OnBtn_CancelChallengeClick)
+STONE_FORWARD(OnBtn_ChallengeSureClick)
+STONE_FORWARD(OnBtn_Back5Click)
+STONE_FORWARD(OnBtn_Back6Click)
+STONE_FORWARD(OnBtn_TipsSureClick)
+#undef STONE_FORWARD
+
+void StoneControllerBehaviour::OnBtn_CountClick(GameObject* go)
+{
+    StoneController_Phone* stone = LiveStone(this);
+    if (stone == nullptr || !StoneAlive(go))
+        return;
+    const std::string name = go->name();
+    if (name.size() == 10 && name.rfind("Btn_Count", 0) == 0)
+        stone->OnBtn_CountClick(name.back() - '0');
+}
+
+void StoneControllerBehaviour::OnBtn_ChallengeClick(GameObject* go)
+{
+    StoneController_Phone* stone = LiveStone(this);
+    if (stone == nullptr || !StoneAlive(go))
+        return;
+    // The template itself does nothing; a copy carries its page row in its name.
+    const std::string name = go->name();
+    if (name.size() == 14 && name.rfind("Btn_Challenge", 0) == 0)
+        stone->OnChallengeButtonClick(name.back() - '0');
+}
+
+void RegisterStoneClasses()
+{
+    zrt::RegisterClasses<StoneControllerBehaviour>();
+}
+
+void ResetStoneBehaviours()
+{
+    StoneState() = StoneEngineState();
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The stone arena game's engine face: "StoneController_Phone" on the scene's controller object
+// finds the arena screens below "StonePanel" and the tip box "TipsPanel", hooks their buttons
+// and runs the controller's plain code (StoneController.h) with those widgets as its view.
+// Main thread only.
+
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+
+class StoneControllerBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(StoneControllerBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    void Awake();
+    void Start();
+    void Update();
+    void OnDestroy();
+
+    void OnToggle_ArenaClick(ZemraEngine::GameObject* go);
+    void OnToggle_ChallengeClick(ZemraEngine::GameObject* go);
+    void OnToggle_MyArenaClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseStoneClick(ZemraEngine::GameObject* go);
+    void OnBtn_ArenaSureClick(ZemraEngine::GameObject* go);
+    void OnBtn_MyArenaClick(ZemraEngine::GameObject* go);
+    void OnBtn_CountClick(ZemraEngine::GameObject* go);
+    void OnBtn_FirstPageClick(ZemraEngine::GameObject* go);
+    void OnBtn_PageUpClick(ZemraEngine::GameObject* go);
+    void OnBtn_PageDownClick(ZemraEngine::GameObject* go);
+    void OnBtn_EndPageClick(ZemraEngine::GameObject* go);
+    void OnBtn_RefreshListClick(ZemraEngine::GameObject* go);
+    void OnBtn_Sure_ArenaPasswordClick(ZemraEngine::GameObject* go);
+    void OnBtn_CancelChallengeClick(ZemraEngine::GameObject* go);
+    void OnBtn_ChallengeSureClick(ZemraEngine::GameObject* go);
+    void OnBtn_Back5Click(ZemraEngine::GameObject* go);
+    void OnBtn_Back6Click(ZemraEngine::GameObject* go);
+    void OnBtn_TipsSureClick(ZemraEngine::GameObject* go);
+    // A cloned challenge button, named "Btn_Challenge" and its page row.
+    void OnBtn_ChallengeClick(ZemraEngine::GameObject* go);
+};
+
+void RegisterStoneClasses();
+// Forgets the live game.
+void ResetStoneBehaviours();

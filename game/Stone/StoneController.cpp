@@ -1,0 +1,728 @@
+#include "game/Stone/StoneController.h"
+
+#include "game/Client/ListRows.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/Net/ComClass.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Net/JsonEvent.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <charconv>
+#include <optional>
+
+StoneController_Phone* StoneController_Phone::stonecontroller = nullptr;
+
+namespace
+{
+// `text` split on `separator`, empty pieces kept: the arena records have fixed field places.
+std::vector<std::string> SplitStoneFields(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos)
+            return pieces;
+        start = end + 1;
+    }
+}
+
+std::optional<int32_t> ParseStoneNumber(const std::string& text)
+{
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+// Field `index` of a record, empty where the record is shorter.
+const std::string& StoneField(const ArenaRecord& record, size_t index)
+{
+    static const std::string kNone;
+    return index < record.size() ? record[index] : kNone;
+}
+
+std::string ReplaceCommas(const std::string& text)
+{
+    std::string out;
+    for (const char c : text)
+    {
+        if (c == ',')
+            out += "\xEF\xBC\x8C"; // U+FF0C, the full-width comma: ',' separates the server's fields
+        else
+            out += c;
+    }
+    return out;
+}
+
+// The hall's arena setting `index`, empty when the hall has not sent it.
+std::string HallArenaSetting(size_t index)
+{
+    return index < HallClass::str_Hall_IntLevel.size() ? HallClass::str_Hall_IntLevel[index] : std::string();
+}
+
+// Characters of UTF-8 `text`: the bytes that do not continue a sequence.
+size_t CharacterCount(const std::string& text)
+{
+    size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+constexpr float kRefreshLockSeconds = 0.5f;
+constexpr float kWrongPasswordSeconds = 1.5f;
+constexpr const char* kLineBreak = "\n\r";
+} // namespace
+
+StoneController_Phone::StoneController_Phone(IStoneView& view, StoneServices services)
+    : m_View(view), m_Services(std::move(services))
+{
+}
+
+StoneController_Phone::~StoneController_Phone()
+{
+    Response::RemoveHandler(ResponseHandler::StoneController_Phone, this);
+    if (stonecontroller == this)
+    {
+        stonecontroller = nullptr;
+        ListRows::Hooks().destroyArenaButtons = nullptr;
+    }
+}
+
+void StoneController_Phone::Awake()
+{
+    stonecontroller = this;
+    Response::SetHandler(ResponseHandler::StoneController_Phone, this);
+    ListRows::Hooks().destroyArenaButtons = [this] { m_View.ClearChallengeButtons(); };
+    // Every panel but the list starts hidden, as does the tip box.
+    for (int32_t panel = 0; panel < 8; ++panel)
+        SetPanel(panel, panel == 2);
+    m_View.HideTip();
+}
+
+void StoneController_Phone::Start()
+{
+    stoneClass.isshowTip = false;
+    stoneClass.isshowArenaList = false;
+    stoneClass.isLoginArenaWrong = false;
+    StoneClass::ischangePanel = false;
+    GameClass::isquitAtOnce = false;
+    stoneClass.f_publicTime = 0;
+    StoneClass::int_GestureChoice = -1;
+    StoneClass::int_currentPage = 0;
+    StoneClass::int_totalPage = 1;
+    StoneClass::str_loginID.clear();
+    StoneClass::str_loginPW.clear();
+    m_PasswordArena.clear();
+    m_ErrorCause = "-1";
+    m_ConnectionLost = false;
+    ReadArenaGesture();
+    JsonEvent::SendJsonMsg(113);
+    RefreshList();
+    m_View.SetStake(HallArenaSetting(2));
+}
+
+void StoneController_Phone::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
+{
+    const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
+    if (text.find('%') == std::string::npos)
+        return;
+    Handle(dataObj.MainID, SplitStoneFields(text, '%'));
+}
+
+void StoneController_Phone::Handle(int32_t mainId, const std::vector<std::string>& fields)
+{
+    // Fields are read in order; a missing one ends the handling, keeping what came before.
+    const auto has = [&](size_t index) { return index < fields.size(); };
+    switch (mainId)
+    {
+    case 302:
+        LoadScene("2_Hall");
+        return;
+    case 306:
+        if (!has(2))
+            return;
+        if (fields[2] == "0")
+        {
+            if (has(3))
+                RaiseTip(fields[3]);
+            return;
+        }
+        StoneClass::int_panelID = 1;
+        StoneClass::ischangePanel = true;
+        m_ErrorCause = "-1";
+        return;
+    case 307:
+        if (!has(2))
+            return;
+        if (fields[2] == "0")
+        {
+            stoneClass.f_publicTime = 0;
+            stoneClass.isLoginArenaWrong = true;
+        }
+        else if (fields[2] == "1")
+        {
+            LogString("登录擂台成功");
+            StoneClass::int_panelID = 4;
+            StoneClass::ischangePanel = true;
+        }
+        return;
+    case 308:
+    {
+        if (!has(6))
+            return;
+        StoneClass::str_betResult = fields[2];
+        StoneClass::str_ArenaGesture = fields[3];
+        StoneClass::str_ChallengeGesture = fields[4];
+        StoneClass::str_betScore = fields[5];
+        StoneClass::str_Fee = fields[6];
+        const std::string tip = ChallengeRefusalTip(fields[2]);
+        if (!tip.empty())
+        {
+            RaiseTip(tip);
+            stoneClass.f_publicTime = 0;
+        }
+        if (!stoneClass.isshowTip)
+        {
+            LogString("进入挑战结果界面 ");
+            StoneClass::int_panelID = 5;
+            StoneClass::ischangePanel = true;
+        }
+        return;
+    }
+    case 309:
+    {
+        StoneClass::int_currentPage = 0;
+        SceneState::Rows list;
+        for (size_t i = 2; i < fields.size(); ++i)
+            list.push_back(SplitStoneFields(fields[i], ','));
+        StoneClass::str_listData = std::move(list);
+        if (!StoneClass::str_listData.empty())
+            stoneClass.isshowArenaList = true;
+        return;
+    }
+    case 310:
+        if (!has(2))
+            return;
+        StoneClass::str_MyArenaData = SplitStoneFields(fields[2], '#');
+        StoneClass::int_panelID = 7;
+        StoneClass::ischangePanel = true;
+        return;
+    case 113:
+    {
+        if (!has(2))
+            return;
+        const std::optional<int32_t> points = ParseStoneNumber(fields[2]);
+        if (!points)
+            return;
+        StoneClass::int_currentTotalScore = *points;
+        stoneClass.issetCurrentTotalScore = true;
+        return;
+    }
+    case 10002:
+        m_View.ShowTip("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", true);
+        return;
+    default:
+        return;
+    }
+}
+
+std::string StoneController_Phone::ChallengeRefusalTip(const std::string& result)
+{
+    if (result == "4")
+        return "7";
+    if (result == "6")
+        return "8";
+    if (result == "7")
+        return "9";
+    if (result == "8")
+        return "14";
+    if (result == "9")
+        return "15";
+    if (result == "10")
+        return "12";
+    return {};
+}
+
+int32_t StoneController_Phone::PageCount(size_t records)
+{
+    return records == 0 ? 1 : static_cast<int32_t>((records + kPageSize - 1) / kPageSize);
+}
+
+std::pair<std::string, float> StoneController_Phone::TipText(const std::string& code)
+{
+    if (code == "0")
+        return {"擂台名不能为空", 2.0f};
+    if (code == "1")
+        return {"擂 台 名 已 存 在", 2.0f};
+    if (code == "2")
+        return {"您已断线，请重新登录", 0.0f};
+    if (code == "3")
+        return {"擂台点数不够最低标准", 2.0f};
+    if (code == "4")
+        return {"密码超过有限长度", 2.0f};
+    if (code == "5")
+        return {" 请 选 择 手 势 ", 2.0f};
+    if (code == "6")
+        return {"两次输入的密码不同", 2.0f};
+    if (code == "7")
+        return {"  擂 台 已 过 期  ", 2.0f};
+    if (code == "8")
+        return {"游戏点数少于[FFFF00]" + HallArenaSetting(2) + "[-]擂台点数", 2.0f};
+    if (code == "9")
+        return {"不能挑战自己的擂台", 2.0f};
+    if (code == "10")
+        return {"擂台名含有特殊字符", 2.0f};
+    if (code == "11")
+        return {"等级需达到[FFFF00]" + HallArenaSetting(0) + "级[-]才能摆擂台," + kLineBreak +
+                    "或者成为VIP突破等级限制!",
+                3.0f};
+    if (code == "12")
+        return {std::string("个人资产须保留") + kLineBreak + "[FFFF00]" + HallArenaSetting(3) + "[-]保障点数",
+                2.0f};
+    if (code == "13")
+        return {std::string("非VIP用户不能") + kLineBreak + "摆有密码的擂台", 3.0f};
+    if (code == "14")
+        return {"等级需达到[FFFF00]" + HallArenaSetting(0) + "级[-]才能挑战擂台," + kLineBreak +
+                    "或者成为VIP突破等级限制!",
+                3.0f};
+    if (code == "15")
+        return {std::string("非VIP用户不能") + kLineBreak + "挑战有密码的擂台", 3.0f};
+    if (code == "20")
+        return {"密码不能少于4位", 2.0f};
+    if (code == "1001")
+        return {"请先加入公会", 2.0f};
+    return {"未知错误！", 0.0f};
+}
+
+void StoneController_Phone::RaiseTip(const std::string& code)
+{
+    m_ErrorCause = code;
+    stoneClass.isshowTip = true;
+}
+
+void StoneController_Phone::TestConnection()
+{
+    RaiseTip("2");
+    stoneClass.f_publicTime = 0;
+}
+
+void StoneController_Phone::Update(float deltaTime)
+{
+    stoneClass.issetCurrentTotalScore = false;
+    if (!m_ConnectionLost && m_Services.connected && !m_Services.connected())
+    {
+        // Once per loss: the notice stays until it is confirmed.
+        m_ConnectionLost = true;
+        TestConnection();
+    }
+    if (stoneClass.isshowArenaList)
+    {
+        stoneClass.isshowArenaList = false;
+        StoneClass::int_panelID = 2;
+        StoneClass::ischangePanel = true;
+    }
+    if (StoneClass::ischangePanel)
+        ChangePanel();
+    StepTip(deltaTime);
+    if (m_RefreshLock > 0)
+    {
+        m_RefreshLock -= deltaTime;
+        if (m_RefreshLock <= 0)
+        {
+            m_RefreshLock = 0;
+            m_View.SetRefreshEnabled(true);
+        }
+    }
+}
+
+void StoneController_Phone::StepTip(float deltaTime)
+{
+    if (stoneClass.isshowTip)
+    {
+        const auto [text, closeAfter] = TipText(m_ErrorCause);
+        m_View.ShowTip(text, m_ErrorCause == "2");
+        stoneClass.f_publicTime += deltaTime;
+        if (m_ErrorCause == "2")
+        {
+            // The box and its confirm button stay until the player confirms.
+            if (stoneClass.f_publicTime > 3.0f)
+            {
+                stoneClass.isshowTip = false;
+                stoneClass.f_publicTime = 0;
+            }
+        }
+        else if (closeAfter > 0 && stoneClass.f_publicTime > closeAfter)
+        {
+            m_View.HideTip();
+            stoneClass.isshowTip = false;
+            stoneClass.f_publicTime = 0;
+        }
+    }
+    if (stoneClass.isLoginArenaWrong)
+    {
+        m_View.ShowTip("密码错误！", false);
+        stoneClass.f_publicTime += deltaTime;
+        if (stoneClass.f_publicTime > kWrongPasswordSeconds)
+        {
+            m_View.HideTip();
+            stoneClass.isshowTip = false;
+            stoneClass.isLoginArenaWrong = false;
+            stoneClass.f_publicTime = 0;
+        }
+    }
+}
+
+void StoneController_Phone::SetPanel(int32_t panel, bool shown)
+{
+    m_Shown.at(static_cast<size_t>(panel)) = shown;
+    m_View.ShowPanel(panel, shown);
+}
+
+void StoneController_Phone::HideAllPanels()
+{
+    for (int32_t panel = 0; panel < 8; ++panel)
+        SetPanel(panel, false);
+}
+
+const ArenaRecord* StoneController_Phone::ChosenArena() const
+{
+    const int32_t index = StoneClass::int_listindex;
+    if (index < 0 || static_cast<size_t>(index) >= StoneClass::str_listData.size())
+        return nullptr;
+    return &StoneClass::str_listData[static_cast<size_t>(index)];
+}
+
+void StoneController_Phone::ChangePanel()
+{
+    const int32_t panel = StoneClass::int_panelID;
+    if (!(panel == 2 && m_Shown[2]))
+        HideAllPanels();
+    StoneClass::ischangePanel = false;
+    switch (panel)
+    {
+    case 0:
+        m_View.ClearChallengeButtons();
+        m_View.ClearListPage();
+        SetPanel(0, true);
+        ReadArenaGesture();
+        return;
+    case 1:
+        SetPanel(1, true);
+        return;
+    case 2:
+        m_View.ClearChallengeButtons();
+        m_View.ClearListPage();
+        SetPanel(2, true);
+        if (!StoneClass::str_listData.empty())
+            DrawListPage();
+        return;
+    case 3:
+        SetPanel(3, true);
+        StoneClass::str_loginPW.clear();
+        m_PasswordArena.clear();
+        return;
+    case 4:
+        ReadChallengeGesture();
+        SetPanel(4, true);
+        if (const ArenaRecord* arena = ChosenArena())
+            m_View.ShowChallenge(*arena);
+        return;
+    case 5:
+    {
+        SetPanel(5, true);
+        const ArenaRecord* arena = ChosenArena();
+        if (!arena)
+            return;
+        const std::string& result = StoneClass::str_betResult;
+        std::string points;
+        if (result == "0")
+            points = StoneClass::str_betScore;
+        else if (result == "1")
+        {
+            const std::optional<int32_t> stake = ParseStoneNumber(StoneClass::str_betScore);
+            const std::optional<int32_t> fee = ParseStoneNumber(StoneClass::str_Fee);
+            // A stake or fee that is no number shows no winnings rather than a made-up one.
+            if (stake && fee)
+                points = std::to_string(static_cast<int64_t>(*stake) - *fee);
+        }
+        m_View.ShowChallengeResult(*arena, result, points,
+                                   "系统收取胜方" + StoneClass::str_Fee + "点数手续费",
+                                   StoneClass::str_ArenaGesture, StoneClass::str_ChallengeGesture);
+        return;
+    }
+    case 6:
+        SetPanel(6, true);
+        return;
+    case 7:
+    {
+        SetPanel(7, true);
+        std::vector<ArenaRecord> arenas;
+        for (const std::string& record : StoneClass::str_MyArenaData)
+            arenas.push_back(SplitStoneFields(record, ','));
+        m_View.ShowMyArenas(arenas);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void StoneController_Phone::DrawListPage()
+{
+    const size_t first = static_cast<size_t>(std::max(StoneClass::int_currentPage, 0)) * kPageSize;
+    const SceneState::Rows& list = StoneClass::str_listData;
+    for (size_t i = first; i < list.size() && i < first + kPageSize; ++i)
+        m_View.AddListRow(static_cast<int32_t>(i - first), list[i]);
+    StoneClass::int_totalPage = PageCount(list.size());
+    for (size_t i = first; i < list.size() && i < first + kPageSize; ++i)
+    {
+        if (StoneField(list[i], 7) == "-1")
+            m_View.AddChallengeButton(static_cast<int32_t>(i - first));
+    }
+    PageLabelsAndButtons();
+}
+
+void StoneController_Phone::GoToPage(int32_t page)
+{
+    StoneClass::int_currentPage = page;
+    m_View.ClearChallengeButtons();
+    StoneClass::int_panelID = 2;
+    StoneClass::ischangePanel = true;
+}
+
+void StoneController_Phone::PageLabelsAndButtons()
+{
+    m_View.SetPageLabels(std::to_string(StoneClass::int_totalPage),
+                         std::to_string(StoneClass::int_currentPage + 1));
+    m_View.SetPageButtons(StoneClass::int_currentPage + 1 != 1,
+                          StoneClass::int_currentPage + 1 != StoneClass::int_totalPage);
+}
+
+void StoneController_Phone::ReadArenaGesture()
+{
+    const int32_t gesture = m_View.ArenaGestureToggle();
+    if (gesture >= 0 && gesture <= 2)
+        StoneClass::int_GestureChoice = gesture;
+}
+
+void StoneController_Phone::ReadChallengeGesture()
+{
+    const int32_t gesture = m_View.ChallengeGestureToggle();
+    if (gesture >= 0 && gesture <= 2)
+        StoneClass::int_GestureChoice = gesture;
+}
+
+void StoneController_Phone::RefreshList()
+{
+    StoneClass::int_currentPage = 0;
+    HideAllPanels();
+    SetPanel(2, true);
+    // A refresh during the lock-out restarts it: one lock, one request at a time.
+    m_View.SetRefreshEnabled(false);
+    JsonEvent::SendJsonMsg(309);
+    m_RefreshLock = kRefreshLockSeconds;
+}
+
+void StoneController_Phone::LoadScene(const std::string& name)
+{
+    if (m_Services.loadScene)
+        m_Services.loadScene(name);
+}
+
+void StoneController_Phone::OnToggle_ArenaClick()
+{
+    m_View.SetArenaName({});
+    m_View.SetArenaPassword({});
+    ReadArenaGesture();
+    StoneClass::int_panelID = 0;
+    StoneClass::ischangePanel = true;
+}
+
+void StoneController_Phone::OnToggle_ChallengeClick()
+{
+    RefreshList();
+}
+
+void StoneController_Phone::OnBtn_RefreshListClick()
+{
+    RefreshList();
+}
+
+void StoneController_Phone::OnBtn_MyArenaClick()
+{
+    RefreshList();
+}
+
+void StoneController_Phone::OnToggle_MyArenaClick()
+{
+    HideAllPanels();
+    SetPanel(7, true);
+    JsonEvent::SendJsonMsg(310);
+}
+
+void StoneController_Phone::OnBtn_CloseStoneClick()
+{
+    JsonEvent::SendJsonMsg(302);
+}
+
+void StoneController_Phone::OnBtn_CountClick(int32_t index)
+{
+    if (index < 0 || static_cast<size_t>(index) >= HallClass::str_BetCount.size())
+        return;
+    const std::optional<int32_t> stake = ParseStoneNumber(m_View.Stake());
+    const std::optional<int32_t> step = ParseStoneNumber(HallClass::str_BetCount[static_cast<size_t>(index)]);
+    if (!stake || !step)
+        return;
+    const int64_t raised = static_cast<int64_t>(*stake) + *step;
+    const std::optional<int32_t> points = ParseStoneNumber(UserInfo::str_Hall_totalScore);
+    if (points && raised > *points)
+        m_View.SetStake(UserInfo::str_Hall_totalScore);
+    else
+        m_View.SetStake(std::to_string(raised));
+}
+
+void StoneController_Phone::OnBtn_ArenaSureClick()
+{
+    const std::string name = m_View.ArenaName();
+    const std::string password = m_View.ArenaPassword();
+    if (name.empty())
+        return RaiseTip("0");
+    if (StoneClass::int_GestureChoice == -1)
+        return RaiseTip("5");
+    if (!password.empty() && CharacterCount(password) < 4)
+        return RaiseTip("20");
+    const std::string sentName = ReplaceCommas(name);
+    const std::string sentPassword = ReplaceCommas(password);
+    m_View.SetArenaName(sentName);
+    m_View.SetArenaPassword(sentPassword);
+    JsonEvent::getInstance().SendJsonMsg(
+        {"ArenaName", "GestureChoice", "ArenaScore", "ArenaPassword"},
+        {sentName, std::to_string(StoneClass::int_GestureChoice), m_View.Stake(), sentPassword}, 306);
+}
+
+void StoneController_Phone::OnChallengeButtonClick(int32_t row)
+{
+    const std::string before = StoneClass::str_loginID;
+    // The list's own control picks the arena and the panel it leads to.
+    Arena_ChallengeController_Phone control;
+    control.int_type = 1;
+    control.int_index = row;
+    control.OnClick();
+    // A password belongs to the arena it was typed for: another arena starts without one.
+    if (StoneClass::str_loginID != before)
+    {
+        StoneClass::str_loginPW.clear();
+        m_PasswordArena.clear();
+    }
+}
+
+void StoneController_Phone::OnBtn_Sure_ArenaPasswordClick()
+{
+    StoneClass::str_loginPW = m_View.ChallengePassword();
+    m_PasswordArena = StoneClass::str_loginID;
+    JsonEvent::getInstance().SendJsonMsg("LoginID", "LoginPW", StoneClass::str_loginID,
+                                         StoneClass::str_loginPW, 307);
+}
+
+void StoneController_Phone::OnBtn_CancelChallengeClick()
+{
+    StoneClass::int_panelID = 2;
+    StoneClass::ischangePanel = true;
+}
+
+void StoneController_Phone::OnBtn_ChallengeSureClick()
+{
+    const std::string password =
+        m_PasswordArena == StoneClass::str_loginID ? StoneClass::str_loginPW : std::string();
+    JsonEvent::getInstance().SendJsonMsg(
+        {"LoginID", "LoginPW", "GestureChoice"},
+        {StoneClass::str_loginID, password, std::to_string(StoneClass::int_GestureChoice)}, 308);
+}
+
+void StoneController_Phone::OnBtn_FirstPageClick()
+{
+    GoToPage(0);
+    PageLabelsAndButtons();
+}
+
+void StoneController_Phone::OnBtn_PageUpClick()
+{
+    if (StoneClass::int_currentPage > 0)
+        GoToPage(StoneClass::int_currentPage - 1);
+    PageLabelsAndButtons();
+}
+
+void StoneController_Phone::OnBtn_PageDownClick()
+{
+    if (StoneClass::str_listData.empty())
+        return;
+    StoneClass::int_totalPage = PageCount(StoneClass::str_listData.size());
+    if (StoneClass::int_currentPage < StoneClass::int_totalPage - 1)
+        GoToPage(StoneClass::int_currentPage + 1);
+    PageLabelsAndButtons();
+}
+
+void StoneController_Phone::OnBtn_EndPageClick()
+{
+    if (StoneClass::str_listData.empty())
+        return;
+    StoneClass::int_totalPage = PageCount(StoneClass::str_listData.size());
+    GoToPage(StoneClass::int_totalPage - 1);
+    PageLabelsAndButtons();
+}
+
+void StoneController_Phone::OnBtn_Back5Click()
+{
+    StoneClass::int_currentPage = 0;
+    PageLabelsAndButtons();
+    RefreshList();
+}
+
+void StoneController_Phone::OnBtn_Back6Click()
+{
+    SetPanel(6, false);
+    SetPanel(2, true);
+    StoneClass::int_panelID = 2;
+    StoneClass::ischangePanel = true;
+}
+
+void StoneController_Phone::OnBtn_TipsSureClick()
+{
+    LoginClass::isclearEdit = true;
+    LoadScene("1_Login");
+}
+
+void StoneController_Phone::RegexPassword(const std::string& password)
+{
+    bool digit = false;
+    bool letter = false;
+    bool symbol = false;
+    for (size_t i = 0; i < password.size(); ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(password[i]);
+        const bool isDigit = c >= '0' && c <= '9';
+        const bool isLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        digit = digit || isDigit;
+        letter = letter || isLetter;
+        // A character that is neither letter nor digit right after a printable one.
+        if (i > 0 && !isDigit && !isLetter)
+        {
+            const unsigned char before = static_cast<unsigned char>(password[i - 1]);
+            symbol = symbol || (before >= 0x21 && before <= 0x7E);
+        }
+    }
+    if (digit || letter)
+        m_View.SetPasswordHint("密码强度：弱", {1, 0, 0});
+    if (digit && letter)
+        m_View.SetPasswordHint("密码强度：中", {1, 1, 0});
+    if (digit && letter && symbol)
+        m_View.SetPasswordHint("密码强度：强", {0, 1, 0});
+    if (password.empty())
+        m_View.SetPasswordHint("需加密请填写密码", {1, 1, 1});
+}

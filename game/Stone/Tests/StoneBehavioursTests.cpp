@@ -1,0 +1,185 @@
+// The stone arena game's engine face in the script player: its widgets found by their paths,
+// a page of the arena list copied from the row template with its labels, a challenge button
+// only for the open arena, and a copied button's click leading to the challenge panel.
+#include "game/Net/Response.h"
+#include "game/SceneState/SceneRecords.h"
+#include "game/Stone/StoneBehaviours.h"
+#include "game/Stone/StoneController.h"
+
+#include "Runtime/Utilities/Log.h"
+#include "testing/LogCapture.h"
+#include "testing/game-framework/FrameworkSceneFixture.h"
+#include "toolkit/Core/UILabel.h"
+#include "toolkit/Interaction/UIButton.h"
+#include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIInput.h"
+#include "toolkit/Interaction/UIToggle.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using ZemraEngine::GameObject;
+
+namespace
+{
+// The objects the game finds below "UI Root", with the control each carries by its name.
+const char* const kStonePaths[] = {
+    "StonePanel/Toggle_Arena",
+    "StonePanel/Toggle_Challenge",
+    "StonePanel/Toggle_MyArena",
+    "StonePanel/Btn_CloseStone",
+    "TipsPanel/Label_Tips",
+    "TipsPanel/Btn_TipsSure",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Input_ArenaName",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Input_ArenaPassword",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Label_PasswordTips",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Input_Count",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Stone",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Scissor",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Toggle_Arena_Paper",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Btn_Count0",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Btn_Count1",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Btn_Count2",
+    "StonePanel/Panel_Arena/Arena_Challenge0/Btn_ArenaSure",
+    "StonePanel/Panel_Arena/Arena_Challenge1/Btn_MyArena",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaName2",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaUser2",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaCount2",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ChallengeUser2",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/Btn_Challenge",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/Btn_EndPage",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/Btn_FirstPage",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/Btn_PageDown",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/Btn_PageUp",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/Btn_RefreshList",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/Label_Pages",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/Label_CurrentPage",
+    "StonePanel/Panel_Challenge/Arena_Challenge3/Input_ArenaPassword",
+    "StonePanel/Panel_Challenge/Arena_Challenge3/Btn_Cancel_ArenaPassword",
+    "StonePanel/Panel_Challenge/Arena_Challenge3/Btn_Sure_ArenaPassword",
+    "StonePanel/Panel_Challenge/Arena_Challenge4/Label_ArenaName4",
+    "StonePanel/Panel_Challenge/Arena_Challenge4/Label_ArenaUser4",
+    "StonePanel/Panel_Challenge/Arena_Challenge4/Label_ArenaCount4",
+    "StonePanel/Panel_Challenge/Arena_Challenge4/Label_ArenaTime4",
+    "StonePanel/Panel_Challenge/Arena_Challenge4/Toggle_Challenge_Stone",
+    "StonePanel/Panel_Challenge/Arena_Challenge4/Toggle_Challenge_Scissor",
+    "StonePanel/Panel_Challenge/Arena_Challenge4/Toggle_Challenge_Paper",
+    "StonePanel/Panel_Challenge/Arena_Challenge4/Btn_CancelChallenge",
+    "StonePanel/Panel_Challenge/Arena_Challenge4/Btn_ChallengeSure",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Label_ArenaName5",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Label_ArenaUser5",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Label_ArenaCount5",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Label_ChallengeResult5",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Label_Fee5",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Btn_Back5",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Btn_Back6",
+    "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Label_ArenaName",
+    "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Label_ArenaCount",
+    "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Label_ChallengeUser",
+    "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Label_ArenaTime",
+};
+
+class StoneBehavioursTest : public FrameworkSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkSceneTest::SetUp();
+        RegisterStoneClasses();
+        m_Ui = GameObject::New("UI Root");
+        for (const char* path : kStonePaths)
+            Place(path);
+        m_Log.emplace();
+        m_Behaviour = GameObject::New("StoneController")->AddComponent<StoneControllerBehaviour>();
+    }
+    void TearDown() override
+    {
+        m_Log.reset();
+        ResetStoneBehaviours();
+        Response::Reset();
+        SceneState::Reset();
+        FrameworkSceneTest::TearDown();
+    }
+    // The object at `path` below the UI root, made with the parents it lacks.
+    void Place(const std::string& path)
+    {
+        GameObject* parent = m_Ui;
+        size_t start = 0;
+        for (;;)
+        {
+            const size_t slash = path.find('/', start);
+            const std::string name = path.substr(start, slash - start);
+            ZemraEngine::Transform* found = parent->transform()->Find(name);
+            GameObject* node = ZemraEngine::Object::Alive(found) ? found->gameObject() : Child(parent, name);
+            if (slash == std::string::npos)
+            {
+                if (name.rfind("Label_", 0) == 0)
+                    node->AddComponent<UILabel>();
+                else if (name.rfind("Input_", 0) == 0)
+                    node->AddComponent<UIInput>();
+                else if (name.rfind("Toggle_Arena_", 0) == 0 || name.rfind("Toggle_Challenge_", 0) == 0)
+                    node->AddComponent<UIToggle>();
+                else
+                    node->AddComponent<UIButton>();
+                return;
+            }
+            parent = node;
+            start = slash + 1;
+        }
+    }
+    GameObject* At(const std::string& path) const
+    {
+        ZemraEngine::Transform* found = m_Ui->transform()->Find(path);
+        EXPECT_TRUE(ZemraEngine::Object::Alive(found)) << path;
+        return ZemraEngine::Object::Alive(found) ? found->gameObject() : nullptr;
+    }
+    std::string LabelAt(const std::string& path) const
+    {
+        GameObject* go = At(path);
+        return go != nullptr ? zrt::String::ToUTF8(go->GetComponent<UILabel>()->text()) : std::string();
+    }
+    static void Receive(int32_t mainId, const std::string& text)
+    {
+        SocketClass::MessageStruct message;
+        message.MainID = mainId;
+        message.Data = ByteArray(text.begin(), text.end());
+        Response::OnExtensionResponse(message);
+    }
+
+    std::optional<LogCapture> m_Log;
+    GameObject* m_Ui = nullptr;
+    StoneControllerBehaviour* m_Behaviour = nullptr;
+};
+
+TEST_F(StoneBehavioursTest, ListRowsAreCopiedWithTheirLabelsAndAButtonLeadsToTheChallenge)
+{
+    EXPECT_FALSE(m_Log->Contains(LogModeScriptError, "no widget"));
+    ASSERT_NE(StoneController_Phone::stonecontroller, nullptr);
+    EXPECT_EQ(Response::GetHandler(ResponseHandler::StoneController_Phone),
+              StoneController_Phone::stonecontroller);
+    Response::SetLoadedSceneNameSource([] { return std::string("5_Stone"); });
+    Frame(); // Start: the list is asked for
+
+    Receive(309, "309%list%11,Dragon,Alice,1000,0,null,-1,-1,0,12:00,0,5%"
+                 "14,Late,Eve,800,0,null,-1,3,2,10:00,0,5");
+    Frame();
+    const std::string list = "StonePanel/Panel_Challenge/Arena_Challenge2/";
+    EXPECT_EQ(LabelAt(list + "ArenaInfoItem0/Label_ArenaName2"), "Dragon");
+    EXPECT_EQ(LabelAt(list + "ArenaInfoItem0/Label_ArenaCount2"), "1000");
+    EXPECT_EQ(LabelAt(list + "ArenaInfoItem1/Label_ChallengeUser2"), "无人挑战，擂台超时");
+    EXPECT_EQ(LabelAt(list + "Label_Pages"), "1");
+    EXPECT_FALSE(At(list + "ArenaInfoItem")->activeSelf());
+    // Only the open arena has a challenge button.
+    GameObject* button = At(list + "Btn_Challenge0");
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(ZemraEngine::Object::Alive(m_Ui->transform()->Find(list + "Btn_Challenge1")));
+
+    UIEventListener::Get(button)->OnClick();
+    Frame();
+    EXPECT_TRUE(At("StonePanel/Panel_Challenge/Arena_Challenge4")->activeSelf());
+    EXPECT_FALSE(At("StonePanel/Panel_Challenge/Arena_Challenge2")->activeSelf());
+    EXPECT_EQ(LabelAt("StonePanel/Panel_Challenge/Arena_Challenge4/Label_ArenaUser4"), "Alice");
+    EXPECT_EQ(StoneClass::str_loginID, "11");
+}
+} // namespace

@@ -1,0 +1,135 @@
+// The stone arena scene "5_Stone" as its controller finds it: the arena screens below
+// "StonePanel" (the create and created panels under "Panel_Arena", the list, password,
+// challenge, result and own-arena panels under "Panel_Challenge"), the tip box, and the
+// widgets drawn on them.
+
+#include "tools/demo-data/GameScenes.h"
+
+namespace
+{
+const char kStoneOwner[] = "StoneController_Phone";
+
+// Every object the controller finds, as paths below "UI Root".
+std::vector<std::string> StonePaths()
+{
+    const std::string arena = "StonePanel/Panel_Arena/Arena_Challenge";
+    const std::string list = "StonePanel/Panel_Challenge/Arena_Challenge";
+    std::vector<std::string> paths = {"StonePanel/Toggle_Arena",   "StonePanel/Toggle_Challenge",
+                                      "StonePanel/Toggle_MyArena", "StonePanel/Btn_CloseStone",
+                                      "TipsPanel/Label_Tips",      "TipsPanel/Btn_TipsSure"};
+    for (const char* name : {"Input_ArenaName", "Input_ArenaPassword", "Label_PasswordTips", "Input_Count",
+                             "Toggle_Arena_Stone", "Toggle_Arena_Scissor", "Toggle_Arena_Paper", "Btn_Count0",
+                             "Btn_Count1", "Btn_Count2", "Btn_ArenaSure"})
+        paths.push_back(arena + "0/" + name);
+    paths.push_back(arena + "1/Btn_MyArena");
+    for (const char* name : {"ArenaInfoItem/Label_ArenaName2", "ArenaInfoItem/Label_ArenaUser2",
+                             "ArenaInfoItem/Label_ArenaCount2", "ArenaInfoItem/Label_ChallengeUser2",
+                             "Btn_Challenge", "Btn_EndPage", "Btn_FirstPage", "Btn_PageDown", "Btn_PageUp",
+                             "Btn_RefreshList", "Label_Pages", "Label_CurrentPage"})
+        paths.push_back(list + "2/" + name);
+    for (const char* name : {"Input_ArenaPassword", "Btn_Cancel_ArenaPassword", "Btn_Sure_ArenaPassword"})
+        paths.push_back(list + "3/" + name);
+    for (const char* name : {"Label_ArenaName4", "Label_ArenaUser4", "Label_ArenaCount4", "Label_ArenaTime4",
+                             "Toggle_Challenge_Stone", "Toggle_Challenge_Scissor", "Toggle_Challenge_Paper",
+                             "Btn_CancelChallenge", "Btn_ChallengeSure"})
+        paths.push_back(list + "4/" + name);
+    for (const char* name : {"Label_ArenaName5", "Label_ArenaUser5", "Label_ArenaCount5",
+                             "Label_ChallengeResult5", "Label_Fee5", "Btn_Back5"})
+        paths.push_back(list + "5/" + name);
+    paths.push_back(list + "6/Btn_Back6");
+    for (const char* name : {"MyArenaInfoItem/Label_ArenaName", "MyArenaInfoItem/Label_ArenaCount",
+                             "MyArenaInfoItem/Label_ChallengeUser", "MyArenaInfoItem/Label_ArenaTime"})
+        paths.push_back(list + "7/" + name);
+    return paths;
+}
+
+// `path` added to `nodes`, each name once among its siblings.
+void InsertStonePath(std::vector<GameObjectDescription>& nodes, const std::string& path)
+{
+    const size_t slash = path.find('/');
+    const std::string name = path.substr(0, slash);
+    GameObjectDescription* node = nullptr;
+    for (GameObjectDescription& sibling : nodes)
+        if (sibling.name == name)
+            node = &sibling;
+    if (node == nullptr)
+    {
+        nodes.push_back(GameObjectDescription{name, {}, {}});
+        node = &nodes.back();
+    }
+    if (slash != std::string::npos)
+        InsertStonePath(node->children, path.substr(slash + 1));
+}
+
+// The look-ups of each name along `path` below "UI Root", as the controller walks them.
+void LookUpStone(std::vector<GameLookup>& lookups, const std::string& path)
+{
+    std::string parent = "UI Root";
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t slash = path.find('/', start);
+        const std::string name = path.substr(start, slash - start);
+        lookups.push_back(GameLookup{kStoneOwner, GameLookupScope::Child, parent, name, ""});
+        if (slash == std::string::npos)
+            return;
+        parent += "/" + name;
+        start = slash + 1;
+    }
+}
+} // namespace
+
+GameSceneDescription StoneScene()
+{
+    GameSceneDescription scene;
+    scene.name = "5_Stone";
+    std::vector<GameObjectDescription> ui;
+    for (const std::string& path : StonePaths())
+    {
+        InsertStonePath(ui, path);
+        LookUpStone(scene.lookups, path);
+    }
+    scene.roots = {GameObjectDescription{"UI Root", {"UIRoot", "UIPanel"}, std::move(ui)},
+                   GameObjectDescription{"StoneController", {kStoneOwner}, {}}};
+    scene.lookups.push_back(GameLookup{kStoneOwner, GameLookupScope::Root, "", "UI Root", ""});
+    scene.lookups.push_back(GameLookup{kStoneOwner, GameLookupScope::Behaviour, "", "", kStoneOwner});
+    return scene;
+}
+
+void AddStoneWidgets(std::vector<GameWidget>& all)
+{
+    const std::string root = "UI Root/StonePanel";
+    const std::string list = root + "/Panel_Challenge/Arena_Challenge2";
+    auto box = [&](const std::string& path, float x, float y, int32_t w, int32_t h, int32_t depth,
+                   std::initializer_list<unsigned char> rgb, const char* sprite)
+    {
+        GameWidget widget{"5_Stone", path, x, y, w, h, depth, {}, sprite, "", 0};
+        std::copy(rgb.begin(), rgb.end(), widget.rgb);
+        all.push_back(widget);
+    };
+    auto label = [&](const std::string& path, float x, float y, int32_t w, const char* text, int32_t size) {
+        all.push_back({"5_Stone", path, x, y, w, size + 8, 30, {255, 255, 255}, "", text, size});
+    };
+
+    box(root, 0, 0, 640, 480, 0, {50, 40, 70}, "Flat");
+    box(root + "/Toggle_Arena", -200, 200, 150, 40, 2, {200, 120, 60}, "Rounded");
+    box(root + "/Toggle_Challenge", 0, 200, 150, 40, 2, {90, 140, 210}, "Rounded");
+    box(root + "/Toggle_MyArena", 200, 200, 150, 40, 2, {120, 180, 90}, "Rounded");
+    box(root + "/Btn_CloseStone", 290, 210, 28, 28, 3, {240, 240, 240}, "Icon_Cross");
+    // The list's row template (drawn once per copy), its challenge button and the page bar.
+    box(list + "/ArenaInfoItem", 0, 116, 520, 34, 5, {70, 60, 100}, "Bordered");
+    label(list + "/ArenaInfoItem/Label_ArenaName2", -180, 0, 140, "擂台", 16);
+    label(list + "/ArenaInfoItem/Label_ArenaUser2", -40, 0, 120, "擂主", 16);
+    label(list + "/ArenaInfoItem/Label_ArenaCount2", 80, 0, 90, "0", 16);
+    label(list + "/ArenaInfoItem/Label_ChallengeUser2", 190, 0, 120, "无人挑战", 16);
+    box(list + "/Btn_Challenge", 296, 118, 60, 30, 6, {230, 150, 40}, "Rounded");
+    box(list + "/Btn_FirstPage", -180, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
+    box(list + "/Btn_PageUp", -100, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
+    label(list + "/Label_CurrentPage", -20, -200, 40, "1", 18);
+    label(list + "/Label_Pages", 20, -200, 40, "1", 18);
+    box(list + "/Btn_PageDown", 100, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
+    box(list + "/Btn_EndPage", 180, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
+    box(list + "/Btn_RefreshList", 260, -200, 60, 30, 4, {60, 170, 90}, "Rounded");
+    box("UI Root/TipsPanel", 0, 0, 360, 160, 100, {40, 50, 80}, "Rounded");
+    label("UI Root/TipsPanel/Label_Tips", 0, 20, 320, "提示", 20);
+}
