@@ -513,8 +513,8 @@ GameSceneDescription ShopPanel()
 
 std::vector<GameSceneDescription> MakeDescriptions()
 {
-    std::vector<GameSceneDescription> scenes = {AwakeScene(),         LoginScene(),          HallScene(),
-                                                MainGameScene(),      BonusGameScene(),      StoneScene(),
+    std::vector<GameSceneDescription> scenes = {AwakeScene(),         LoginScene(),     HallScene(),
+                                                MainGameScene(),      BonusGameScene(), StoneScene(),
                                                 LaterScene("6_VURU"), DiceGameScene()};
     // The nine shared panels in the order the shared panel loads them.
     scenes.push_back(ShopPanel());
