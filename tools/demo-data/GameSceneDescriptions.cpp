@@ -516,9 +516,9 @@ GameSceneDescription ShopPanel()
 
 std::vector<GameSceneDescription> MakeDescriptions()
 {
-    std::vector<GameSceneDescription> scenes = {AwakeScene(),    LoginScene(),          HallScene(),
-                                                MainGameScene(), BonusGameScene(),      StoneScene(),
-                                                FiveSuitScene(), LaterScene("DiceGame")};
+    std::vector<GameSceneDescription> scenes = {AwakeScene(),    LoginScene(),     HallScene(),
+                                                MainGameScene(), BonusGameScene(), StoneScene(),
+                                                FiveSuitScene(), DiceGameScene()};
     // The nine shared panels in the order the shared panel loads them.
     scenes.push_back(ShopPanel());
     GameSceneDescription payChoice =
@@ -600,6 +600,23 @@ const char kBtnPayType[] = R"({"ButtonNum":[)"
                            R"({"BtnName":"微信支付","BtnIcom":"Icon_WeChat"},)"
                            R"({"BtnName":"None","BtnIcom":"Icon_Apple"}]})";
 } // namespace
+
+GameObjectDescription GameSceneNode(std::string name, std::vector<std::string> behaviours,
+                                    std::vector<GameObjectDescription> children)
+{
+    return Node(std::move(name), std::move(behaviours), std::move(children));
+}
+
+std::vector<GameObjectDescription> GameSceneTree(const std::vector<std::string>& paths)
+{
+    return Tree(paths);
+}
+
+std::vector<GameLookup> GameSceneFound(const char* owner, const std::string& root,
+                                       const std::vector<std::string>& names, bool childPath)
+{
+    return Found(owner, root, names, childPath);
+}
 
 const std::vector<GameSceneDescription>& GameSceneDescriptions()
 {

@@ -70,6 +70,19 @@ const std::vector<GameSceneDescription>& GameSceneDescriptions();
 // The main game's piece templates ("JewelPrefabs/...") (GameMainGameData.cpp).
 void AppendMainGameDescriptions(std::vector<GameSceneDescription>& scenes);
 
+// The dice scene "DiceGame": its windows, dialog and controller (GameDiceData.cpp).
+GameSceneDescription DiceGameScene();
+
+// Description steps the scenes' files share: an object with its behaviours and children;
+// the objects at these paths ("Win_Login/Btn_Back") below one parent, in first-seen order;
+// a controller's look-ups of these names below `root` (by the deep search, or with
+// `childPath` child by child).
+GameObjectDescription GameSceneNode(std::string name, std::vector<std::string> behaviours = {},
+                                    std::vector<GameObjectDescription> children = {});
+std::vector<GameObjectDescription> GameSceneTree(const std::vector<std::string>& paths);
+std::vector<GameLookup> GameSceneFound(const char* owner, const std::string& root,
+                                       const std::vector<std::string>& names, bool childPath = false);
+
 // A text asset of the resources: its path ("JsonSetting/BtnLoginType") and text.
 struct GameTextAsset
 {
@@ -143,6 +156,8 @@ private:
 };
 // The main game's panel widgets (GameMainGameData.cpp).
 void AddMainGameWidgets(std::vector<GameWidget>& all);
+// The dice scene's widgets (GameDiceData.cpp).
+void AddDiceGameWidgets(std::vector<GameWidget>& all);
 
 // The guild screen (GameGuildData.cpp): the children of a control of its panels (row
 // templates, the applications button; none for other controls), and its widgets.

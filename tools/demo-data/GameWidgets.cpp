@@ -278,6 +278,7 @@ const std::vector<GameWidget>& GameWidgets()
         AddVedioPanelWidgets(all);
         AddStoneWidgets(all);
         AddFiveSuitWidgets(all);
+        AddDiceGameWidgets(all);
         return all;
     }();
     return widgets;
