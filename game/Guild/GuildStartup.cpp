@@ -1,6 +1,7 @@
 #include "game/Guild/GuildStartup.h"
 
 #include "Runtime/Utilities/StartupDriver.h"
+#include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubPanel.h"
 #include "game/Guild/ClubTipsPanel.h"
@@ -8,8 +9,14 @@
 
 namespace
 {
+void StartGuild()
+{
+    RegisterGuildClasses();
+}
+
 void StopGuild()
 {
+    ResetClubBehaviour();
     if (ClubPanel::clubPanel != nullptr)
         HallClubRelay::Remove(ClubPanel::clubPanel);
     ClubPanel::clubPanel = nullptr;
@@ -21,5 +28,5 @@ void StopGuild()
 
 void RegisterGuildStartup()
 {
-    StartupDriver::Register(StartupLevel::Scripting, "guild", nullptr, &StopGuild);
+    StartupDriver::Register(StartupLevel::Scripting, "guild", &StartGuild, &StopGuild);
 }

@@ -1,5 +1,6 @@
 #include "game/MainGame/GamePanelController.h"
 
+#include "game/Client/VedioBehaviours.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -85,6 +86,8 @@ ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
     ZRT_METHOD(TestConnection);
     ZRT_METHOD(OnAdminMessage);
     ZRT_METHOD(OnBtn_TrusteeshipClick);
+    ZRT_METHOD(OnBtn_VedioGameClick);
+    ZRT_METHOD(CloseVedioPanel);
     ZRT_METHOD(OnBtn_TrusteeshipCancelClick);
     ZRT_METHOD(OnBtn_CloseTrusteeshipClick);
     ZRT_METHOD(OnBtn_SuperBetClick);
@@ -306,6 +309,7 @@ void GamePanelController_Phone::Awake()
     if (!m_Ready)
         return;
     Game_AddButtonEnvent();
+    SetVedioPanelHooks();
     Response::SetHandler(ResponseHandler::GamePanelController_Phone, &s_GameResponse);
 }
 
@@ -314,6 +318,7 @@ void GamePanelController_Phone::OnDestroy()
     if (gamepanelcontroller != this)
         return;
     gamepanelcontroller = nullptr;
+    VedioPanelBehaviour::SetMainGameHooks({});
     Response::RemoveHandler(ResponseHandler::GamePanelController_Phone, &s_GameResponse);
     s_Round = RoundInPlay{};
 }
@@ -368,6 +373,7 @@ void GamePanelController_Phone::GameUI_InitScene()
 void GamePanelController_Phone::Game_AddButtonEnvent()
 {
     WireClick<&GamePanelController_Phone::OnBtn_AddcountClick>(UI(E::GameUI_Btn_Addcount), this);
+    WireClick<&GamePanelController_Phone::OnBtn_VedioGameClick>(UI(E::GameUI_Btn_VedioGame), this);
     WireClick<&GamePanelController_Phone::OnBtn_AddlineClick>(UI(E::GameUI_Btn_Addline), this);
     WireClick<&GamePanelController_Phone::OnBtn_MakeSureClick>(UI(E::GameUI_Btn_MakeSure), this);
     WireClick<&GamePanelController_Phone::OnBtn_MinuslineClick>(UI(E::GameUI_Btn_Minusline), this);

@@ -122,6 +122,12 @@ public:
     // message are ignored).
     void OnAdminMessage(zrt::String* message);
 
+    // The video mode (GameVedioMode.cpp): the video button opens the video panel and keeps the
+    // brick counter; the panel's close ends the mode and restores it.
+    void OnBtn_VedioGameClick(ZemraEngine::GameObject* go);
+    void CloseVedioPanel();
+    void SetVedioPanelHooks();
+
     // The main game's own controls (GameControls.cpp).
     void OnBtn_TrusteeshipClick(ZemraEngine::GameObject* go);
     void OnBtn_TrusteeshipCancelClick(ZemraEngine::GameObject* go);

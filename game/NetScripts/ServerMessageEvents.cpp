@@ -31,14 +31,18 @@ namespace
 class EventBusSink final : public IEventSink
 {
 public:
-    void SendEvent(const std::string&, const SocketClass::MessageStruct& message) override
+    void SendEvent(const std::string& eventName, const SocketClass::MessageStruct& message) override
     {
+        if (m_Tap != nullptr)
+            m_Tap->SendEvent(eventName, message);
         EventMgr* bus = EventMgr::Instance();
         if (bus == nullptr)
             return;
         // Each event gets its own box, so a listener that keeps or changes it touches no other.
         bus->SendServerMessage(message.MainID, zrt::Box(ScriptMessageStruct::From(message)));
     }
+
+    IEventSink* m_Tap = nullptr;
 };
 
 EventBusSink s_Sink;
@@ -52,5 +56,22 @@ void InstallServerMessageEvents()
 
 void RemoveServerMessageEvents()
 {
+    s_Sink.m_Tap = nullptr;
     Response::SetEventSink(nullptr);
+}
+
+void SetServerMessageTap(IEventSink* tap)
+{
+    s_Sink.m_Tap = tap;
+}
+
+void RemoveServerMessageTap(IEventSink* tap)
+{
+    if (s_Sink.m_Tap == tap)
+        s_Sink.m_Tap = nullptr;
+}
+
+bool HasServerMessageTap()
+{
+    return s_Sink.m_Tap != nullptr;
 }

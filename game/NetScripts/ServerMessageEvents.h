@@ -4,6 +4,7 @@
 // script value `SocketClass.MessageStruct` and raises it, boxed, through
 // EventMgr::SendServerMessage under the MainID's decimal text. Main thread only.
 
+#include "game/Net/Response.h"
 #include "game/Net/SocketCalculate.h"
 #include "platform/script-runtime/ScriptRuntime.h"
 
@@ -25,3 +26,8 @@ struct ScriptMessageStruct
 // first needed; nothing is raised once it has been destroyed at quit).
 void InstallServerMessageEvents();
 void RemoveServerMessageEvents();
+// A scene whose controller reads the decoded frames itself (the dice game) sees every raised
+// message first; null removes it. Only the tap set now is removed by RemoveServerMessageTap.
+void SetServerMessageTap(IEventSink* tap);
+void RemoveServerMessageTap(IEventSink* tap);
+bool HasServerMessageTap();

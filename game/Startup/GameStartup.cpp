@@ -8,6 +8,7 @@
 #include "game/BonusGame/BonusGameStartup.h"
 #include "game/Bridge/BridgeStartup.h"
 #include "game/Client/ClientStartup.h"
+#include "game/DiceGame/DiceBehaviour.h"
 #include "game/FiveSuit/FiveSuitStartup.h"
 #include "game/Framework/DebugLog.h"
 #include "game/Framework/EventMgr.h"
@@ -102,6 +103,10 @@ void DeclareGameSeams()
         {"SocketWork::SetDiceGameConnection", "game/Net", SeamKind::Optional, StartupLevel::Shell,
          &SocketWork::HasDiceGameConnection,
          "the dice game's controller while its scene runs; empty: its lost-connection notice is skipped"});
+    Seams::Declare(
+        {"SetServerMessageTap", "game/NetScripts", SeamKind::Optional, StartupLevel::Shell,
+         &HasServerMessageTap,
+         "the dice game's message bus while its scene runs; empty: messages reach the event bus only"});
     Seams::Declare({"JsonEvent::SetLiveClientQuery", "game/Net", SeamKind::Optional, StartupLevel::Shell,
                     &JsonEvent::HasLiveClientQuery,
                     "the connection manager from its first connect; empty: a send is refused with an error"});
@@ -149,6 +154,7 @@ void RegisterGameStartup()
     RegisterStoneStartup();
     RegisterBonusGameStartup();
     RegisterFiveSuitStartup();
+    RegisterDiceGameStartup();
     // The shell's answers (send-messages to "AndroidEvent", "GlobalPanel") reach the scripts.
     StartupDriver::Register(StartupLevel::Shell, "shell send-messages", &InstallScriptSendMessageTarget,
                             &RemoveScriptSendMessageTarget);

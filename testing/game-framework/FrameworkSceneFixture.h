@@ -21,6 +21,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <string>
 
 class FrameworkSceneTest : public FrameworkTest
@@ -87,6 +88,22 @@ protected:
         ZemraEngine::GameObject* child = ZemraEngine::GameObject::New(name);
         child->transform()->SetParent(parent->transform(), false);
         return child;
+    }
+    // The object at `path` ("Panel/Btn_Close") below `parent`, made with the names on the way
+    // when missing.
+    static ZemraEngine::GameObject* At(ZemraEngine::GameObject* parent, const std::string& path)
+    {
+        ZemraEngine::GameObject* go = parent;
+        size_t start = 0;
+        while (start < path.size())
+        {
+            const size_t end = std::min(path.find('/', start), path.size());
+            const std::string name = path.substr(start, end - start);
+            ZemraEngine::Transform* found = go->transform()->Find(name);
+            go = found != nullptr ? found->gameObject() : Child(go, name);
+            start = end + 1;
+        }
+        return go;
     }
     // A clip of `seconds` of a quiet tone, named `name`.
     static ZemraEngine::AudioClip* NewClip(const std::string& name, float seconds)

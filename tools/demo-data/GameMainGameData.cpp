@@ -31,36 +31,29 @@ void AppendMainGameDescriptions(std::vector<GameSceneDescription>& scenes)
 
 void AddMainGameWidgets(std::vector<GameWidget>& all)
 {
-    const std::string game = "UI Root/GamePanel/";
-    auto sprite = [&](const std::string& path, float x, float y, int32_t w, int32_t h, int32_t depth,
-                      std::initializer_list<unsigned char> rgb, const char* name)
-    {
-        GameWidget widget{"3_TAVO", game + path, x, y, w, h, depth, {}, name, "", 0};
-        std::copy(rgb.begin(), rgb.end(), widget.rgb);
-        all.push_back(widget);
-    };
-    auto label = [&](const std::string& path, float x, float y, int32_t w, const char* text, int32_t size) {
-        all.push_back({"3_TAVO", game + path, x, y, w, size + 8, 30, {255, 255, 255}, "", text, size});
-    };
+    // The panel's own background over the whole screen: the camera keeps what the last scene
+    // drew wherever nothing is drawn.
+    GameWidgetAdder(all, "3_TAVO", "UI Root/").Sprite("GamePanel", 0, 0, 640, 480, 0, {25, 40, 60}, "Flat");
+    GameWidgetAdder game(all, "3_TAVO", "UI Root/GamePanel/");
 
     // The board's frame in the middle with its three walls, the scores along the top, the bet
     // controls along the bottom and the side buttons.
-    sprite("Pro_WallButton", 0, -150, 300, 14, 1, {150, 110, 70}, "Flat");
-    sprite("Pro_WallLeft", -150, 20, 14, 330, 1, {150, 110, 70}, "Flat");
-    sprite("Pro_WallRight", 150, 20, 14, 330, 1, {150, 110, 70}, "Flat");
-    label("Label_TotalScore", -200, 214, 160, "0", 22);
-    label("Label_TodayScore", 0, 214, 160, "0", 22);
-    label("Label_SlotScore", 200, 214, 160, "0", 22);
-    sprite("Btn_Minusline", -270, -205, 44, 44, 2, {90, 140, 210}, "Rounded");
-    label("Label_Line", -220, -205, 40, "5", 24);
-    sprite("Btn_Addline", -170, -205, 44, 44, 2, {90, 140, 210}, "Rounded");
-    sprite("Btn_Minuscount", -110, -205, 44, 44, 2, {230, 140, 40}, "Rounded");
-    label("Label_Count/Label_Count", -50, -205, 60, "10", 24);
-    sprite("Btn_Addcount", 10, -205, 44, 44, 2, {230, 140, 40}, "Rounded");
-    sprite("Btn_MakeSure", 150, -205, 140, 50, 2, {60, 190, 90}, "Rounded");
-    sprite("Btn_Trusteeship", 260, -205, 60, 44, 2, {70, 100, 90}, "Bordered");
+    game.Sprite("Pro_WallButton", 0, -150, 300, 14, 1, {150, 110, 70}, "Flat");
+    game.Sprite("Pro_WallLeft", -150, 20, 14, 330, 1, {150, 110, 70}, "Flat");
+    game.Sprite("Pro_WallRight", 150, 20, 14, 330, 1, {150, 110, 70}, "Flat");
+    game.Label("Label_TotalScore", -200, 214, 160, "0", 22);
+    game.Label("Label_TodayScore", 0, 214, 160, "0", 22);
+    game.Label("Label_SlotScore", 200, 214, 160, "0", 22);
+    game.Sprite("Btn_Minusline", -270, -205, 44, 44, 2, {90, 140, 210}, "Rounded");
+    game.Label("Label_Line", -220, -205, 40, "5", 24);
+    game.Sprite("Btn_Addline", -170, -205, 44, 44, 2, {90, 140, 210}, "Rounded");
+    game.Sprite("Btn_Minuscount", -110, -205, 44, 44, 2, {230, 140, 40}, "Rounded");
+    game.Label("Label_Count/Label_Count", -50, -205, 60, "10", 24);
+    game.Sprite("Btn_Addcount", 10, -205, 44, 44, 2, {230, 140, 40}, "Rounded");
+    game.Sprite("Btn_MakeSure", 150, -205, 140, 50, 2, {60, 190, 90}, "Rounded");
+    game.Sprite("Btn_Trusteeship", 260, -205, 60, 44, 2, {70, 100, 90}, "Bordered");
     const char* const side[] = {"Btn_ExitGame", "Btn_Setting", "Btn_HelpGame", "Btn_Ranklist",
                                 "Btn_TaskGame"};
     for (int i = 0; i < 5; ++i)
-        sprite(side[i], -280, 150.0f - 60.0f * float(i), 44, 44, 2, {70, 100, 90}, "Bordered");
+        game.Sprite(side[i], -280, 150.0f - 60.0f * float(i), 44, 44, 2, {70, 100, 90}, "Bordered");
 }

@@ -239,16 +239,19 @@ GameObjectDescription ClubScreen(std::vector<GameLookup>& lookups)
     for (const auto& [panel, names] : panels)
     {
         Objects controls = Tree(names);
-        if (std::string(panel) == "ClubInfoPanel")
-            for (GameObjectDescription& control : controls)
-                if (control.name == "Btn_ApplicantionInfo")
-                    control.children = Nodes({"Lb_ApplicantionInfo", "Go_ApplyNum"});
         children.push_back(Node(panel, {}, std::move(controls)));
         Append(lookups, Found("ClubPanel", root, {panel}));
         Append(lookups, Found("ClubPanel", root + "/" + panel, names));
+        for (GameObjectDescription& control : children.back().children)
+            if (Objects rowChildren = ClubControlChildren(control.name); !rowChildren.empty())
+            {
+                std::vector<std::string> childNames;
+                for (const GameObjectDescription& child : rowChildren)
+                    childNames.push_back(child.name);
+                control.children = std::move(rowChildren);
+                Append(lookups, Found("ClubPanel", root + "/" + panel + "/" + control.name, childNames));
+            }
     }
-    Append(lookups, Found("ClubPanel", root + "/ClubInfoPanel/Btn_ApplicantionInfo",
-                          {"Lb_ApplicantionInfo", "Go_ApplyNum"}));
     return Node("ClubPanel", {"ClubPanel"}, std::move(children));
 }
 
@@ -513,9 +516,9 @@ GameSceneDescription ShopPanel()
 
 std::vector<GameSceneDescription> MakeDescriptions()
 {
-    std::vector<GameSceneDescription> scenes = {AwakeScene(),    LoginScene(),          HallScene(),
-                                                MainGameScene(), BonusGameScene(),      StoneScene(),
-                                                FiveSuitScene(), LaterScene("DiceGame")};
+    std::vector<GameSceneDescription> scenes = {AwakeScene(),    LoginScene(),     HallScene(),
+                                                MainGameScene(), BonusGameScene(), StoneScene(),
+                                                FiveSuitScene(), DiceGameScene()};
     // The nine shared panels in the order the shared panel loads them.
     scenes.push_back(ShopPanel());
     GameSceneDescription payChoice =
@@ -546,9 +549,13 @@ std::vector<GameSceneDescription> MakeDescriptions()
     Append(tips.lookups,
            Deep("TipsPanel", "TipsPanel", {"Label_Tips", "Btn_TipsSure", "Btn_TipsCancel", "Btn_Yes"}));
     scenes.push_back(tips);
-    scenes.push_back(Panel("ClubDolePanel", {}));
-    scenes.push_back(Panel("ReceiveClubPanel", {}));
-    scenes.push_back(Panel("ClubTipsPanel", {}));
+    scenes.push_back(Panel("ClubDolePanel", Nodes({"Btn_CloseClubDole", "Btn_Receive", "Btn_Contribution",
+                                                   "Btn_ReceiveAll", "Lb_ClubDole", "Lb_Contribution",
+                                                   "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint"})));
+    scenes.push_back(Panel(
+        "ReceiveClubPanel",
+        Nodes({"Btn_CloseReceive_Contribution", "Btn_Receive_Contribution", "Lb_Receive_Contribution"})));
+    scenes.push_back(Panel("ClubTipsPanel", Nodes({"Btn_CloseClubTips", "Lb_ClubTips"})));
     // The strongbox window's panels, opened from the hall: deposit, draw, keypad and password.
     scenes.push_back(
         BankPanel("Panel_BankDeposit", {"Input", "ProtectPoints", "UsedPoints", "PassWord", "Label_PassError",
@@ -593,6 +600,23 @@ const char kBtnPayType[] = R"({"ButtonNum":[)"
                            R"({"BtnName":"微信支付","BtnIcom":"Icon_WeChat"},)"
                            R"({"BtnName":"None","BtnIcom":"Icon_Apple"}]})";
 } // namespace
+
+GameObjectDescription GameSceneNode(std::string name, std::vector<std::string> behaviours,
+                                    std::vector<GameObjectDescription> children)
+{
+    return Node(std::move(name), std::move(behaviours), std::move(children));
+}
+
+std::vector<GameObjectDescription> GameSceneTree(const std::vector<std::string>& paths)
+{
+    return Tree(paths);
+}
+
+std::vector<GameLookup> GameSceneFound(const char* owner, const std::string& root,
+                                       const std::vector<std::string>& names, bool childPath)
+{
+    return Found(owner, root, names, childPath);
+}
 
 const std::vector<GameSceneDescription>& GameSceneDescriptions()
 {

@@ -21,6 +21,7 @@
 #include "tools/demo-data/WriterSupport.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,19 @@ struct GameSceneDescription
 const std::vector<GameSceneDescription>& GameSceneDescriptions();
 // The main game's piece templates ("JewelPrefabs/...") (GameMainGameData.cpp).
 void AppendMainGameDescriptions(std::vector<GameSceneDescription>& scenes);
+
+// The dice scene "DiceGame": its windows, dialog and controller (GameDiceData.cpp).
+GameSceneDescription DiceGameScene();
+
+// Description steps the scenes' files share: an object with its behaviours and children;
+// the objects at these paths ("Win_Login/Btn_Back") below one parent, in first-seen order;
+// a controller's look-ups of these names below `root` (by the deep search, or with
+// `childPath` child by child).
+GameObjectDescription GameSceneNode(std::string name, std::vector<std::string> behaviours = {},
+                                    std::vector<GameObjectDescription> children = {});
+std::vector<GameObjectDescription> GameSceneTree(const std::vector<std::string>& paths);
+std::vector<GameLookup> GameSceneFound(const char* owner, const std::string& root,
+                                       const std::vector<std::string>& names, bool childPath = false);
 
 // A text asset of the resources: its path ("JsonSetting/BtnLoginType") and text.
 struct GameTextAsset
@@ -120,8 +134,35 @@ struct GameWidget
     int32_t fontSize = 0;
 };
 const std::vector<GameWidget>& GameWidgets();
+
+// Adds one scene's widgets below a path prefix: sprites tinted `rgb`, white labels one line high
+// (the font size plus 8) at depth 30 unless given.
+class GameWidgetAdder
+{
+public:
+    GameWidgetAdder(std::vector<GameWidget>& all, std::string scene, std::string prefix)
+        : m_All(all), m_Scene(std::move(scene)), m_Prefix(std::move(prefix))
+    {
+    }
+    void Sprite(const std::string& path, float x, float y, int32_t w, int32_t h, int32_t depth,
+                std::initializer_list<unsigned char> rgb, const char* sprite);
+    void Label(const std::string& path, float x, float y, int32_t w, const char* text, int32_t size,
+               int32_t depth = 30);
+
+private:
+    std::vector<GameWidget>& m_All;
+    std::string m_Scene;
+    std::string m_Prefix;
+};
 // The main game's panel widgets (GameMainGameData.cpp).
 void AddMainGameWidgets(std::vector<GameWidget>& all);
+// The dice scene's widgets (GameDiceData.cpp).
+void AddDiceGameWidgets(std::vector<GameWidget>& all);
+
+// The guild screen (GameGuildData.cpp): the children of a control of its panels (row
+// templates, the applications button; none for other controls), and its widgets.
+std::vector<GameObjectDescription> ClubControlChildren(const std::string& control);
+void AddGuildWidgets(std::vector<GameWidget>& all);
 
 // The main game's video panel (GameClientData.cpp): its objects with the look-ups of its
 // behaviour, and its widgets.

@@ -100,36 +100,27 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
 {
     const std::string root = "UI Root/StonePanel";
     const std::string list = root + "/Panel_Challenge/Arena_Challenge2";
-    auto box = [&](const std::string& path, float x, float y, int32_t w, int32_t h, int32_t depth,
-                   std::initializer_list<unsigned char> rgb, const char* sprite)
-    {
-        GameWidget widget{"5_Stone", path, x, y, w, h, depth, {}, sprite, "", 0};
-        std::copy(rgb.begin(), rgb.end(), widget.rgb);
-        all.push_back(widget);
-    };
-    auto label = [&](const std::string& path, float x, float y, int32_t w, const char* text, int32_t size) {
-        all.push_back({"5_Stone", path, x, y, w, size + 8, 30, {255, 255, 255}, "", text, size});
-    };
+    GameWidgetAdder ui(all, "5_Stone", "");
 
-    box(root, 0, 0, 640, 480, 0, {50, 40, 70}, "Flat");
-    box(root + "/Toggle_Arena", -200, 200, 150, 40, 2, {200, 120, 60}, "Rounded");
-    box(root + "/Toggle_Challenge", 0, 200, 150, 40, 2, {90, 140, 210}, "Rounded");
-    box(root + "/Toggle_MyArena", 200, 200, 150, 40, 2, {120, 180, 90}, "Rounded");
-    box(root + "/Btn_CloseStone", 290, 210, 28, 28, 3, {240, 240, 240}, "Icon_Cross");
+    ui.Sprite(root, 0, 0, 640, 480, 0, {50, 40, 70}, "Flat");
+    ui.Sprite(root + "/Toggle_Arena", -200, 200, 150, 40, 2, {200, 120, 60}, "Rounded");
+    ui.Sprite(root + "/Toggle_Challenge", 0, 200, 150, 40, 2, {90, 140, 210}, "Rounded");
+    ui.Sprite(root + "/Toggle_MyArena", 200, 200, 150, 40, 2, {120, 180, 90}, "Rounded");
+    ui.Sprite(root + "/Btn_CloseStone", 290, 210, 28, 28, 3, {240, 240, 240}, "Icon_Cross");
     // The list's row template (drawn once per copy), its challenge button and the page bar.
-    box(list + "/ArenaInfoItem", 0, 116, 520, 34, 5, {70, 60, 100}, "Bordered");
-    label(list + "/ArenaInfoItem/Label_ArenaName2", -180, 0, 140, "擂台", 16);
-    label(list + "/ArenaInfoItem/Label_ArenaUser2", -40, 0, 120, "擂主", 16);
-    label(list + "/ArenaInfoItem/Label_ArenaCount2", 80, 0, 90, "0", 16);
-    label(list + "/ArenaInfoItem/Label_ChallengeUser2", 190, 0, 120, "无人挑战", 16);
-    box(list + "/Btn_Challenge", 296, 118, 60, 30, 6, {230, 150, 40}, "Rounded");
-    box(list + "/Btn_FirstPage", -180, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
-    box(list + "/Btn_PageUp", -100, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
-    label(list + "/Label_CurrentPage", -20, -200, 40, "1", 18);
-    label(list + "/Label_Pages", 20, -200, 40, "1", 18);
-    box(list + "/Btn_PageDown", 100, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
-    box(list + "/Btn_EndPage", 180, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
-    box(list + "/Btn_RefreshList", 260, -200, 60, 30, 4, {60, 170, 90}, "Rounded");
-    box("UI Root/TipsPanel", 0, 0, 360, 160, 100, {40, 50, 80}, "Rounded");
-    label("UI Root/TipsPanel/Label_Tips", 0, 20, 320, "提示", 20);
+    ui.Sprite(list + "/ArenaInfoItem", 0, 116, 520, 34, 5, {70, 60, 100}, "Bordered");
+    ui.Label(list + "/ArenaInfoItem/Label_ArenaName2", -180, 0, 140, "擂台", 16);
+    ui.Label(list + "/ArenaInfoItem/Label_ArenaUser2", -40, 0, 120, "擂主", 16);
+    ui.Label(list + "/ArenaInfoItem/Label_ArenaCount2", 80, 0, 90, "0", 16);
+    ui.Label(list + "/ArenaInfoItem/Label_ChallengeUser2", 190, 0, 120, "无人挑战", 16);
+    ui.Sprite(list + "/Btn_Challenge", 296, 118, 60, 30, 6, {230, 150, 40}, "Rounded");
+    ui.Sprite(list + "/Btn_FirstPage", -180, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
+    ui.Sprite(list + "/Btn_PageUp", -100, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
+    ui.Label(list + "/Label_CurrentPage", -20, -200, 40, "1", 18);
+    ui.Label(list + "/Label_Pages", 20, -200, 40, "1", 18);
+    ui.Sprite(list + "/Btn_PageDown", 100, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
+    ui.Sprite(list + "/Btn_EndPage", 180, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
+    ui.Sprite(list + "/Btn_RefreshList", 260, -200, 60, 30, 4, {60, 170, 90}, "Rounded");
+    ui.Sprite("UI Root/TipsPanel", 0, 0, 360, 160, 100, {40, 50, 80}, "Rounded");
+    ui.Label("UI Root/TipsPanel/Label_Tips", 0, 20, 320, "提示", 20);
 }

@@ -81,57 +81,45 @@ float IconCoverage(const std::string& name, float px, float py)
 // fills start as "-".
 void AddHallWidgets(std::vector<GameWidget>& all)
 {
-    const std::string ui = "UI Root/";
-    const std::string hall = ui + "HallPanel/";
-    auto sprite = [&](const std::string& path, float x, float y, int32_t w, int32_t h, int32_t depth,
-                      std::initializer_list<unsigned char> rgb, const char* name)
-    {
-        GameWidget widget{"2_Hall", path, x, y, w, h, depth, {}, name, "", 0};
-        std::copy(rgb.begin(), rgb.end(), widget.rgb);
-        all.push_back(widget);
-    };
-    auto label = [&](const std::string& path, float x, float y, int32_t w, const char* text, int32_t size,
-                     int32_t depth = 30) {
-        all.push_back({"2_Hall", path, x, y, w, size + 8, depth, {255, 255, 255}, "", text, size});
-    };
-
-    sprite(hall + "Bg_Hall", 0, 0, 640, 480, 0, {30, 60, 50}, "Flat");
-    sprite(hall + "Pro_LevelExp", -110, 196, 140, 12, 2, {20, 35, 30}, "Flat");
-    sprite(hall + "Pro_LevelExp/Foreground", 0, 0, 140, 12, 3, {250, 200, 60}, "Flat");
-    sprite(hall + "Pro_LevelExp/Sprite_VIP", -86, 0, 20, 20, 4, {240, 80, 80}, "Icon_Circle");
-    label(hall + "Label_UserAccount", -250, 212, 120, "-", 20);
-    label(hall + "Label_UserID", -250, 186, 120, "-", 16);
-    label(hall + "Label_UserLevel", -110, 218, 80, "-", 16);
-    label(hall + "Label_UserScore", 60, 200, 140, "-", 22);
-    sprite(hall + "Btn_Mall", 220, 200, 110, 40, 2, {240, 170, 40}, "Rounded");
-    label(hall + "Btn_Mall/Label", 0, 0, 100, "商城", 20, 31);
+    GameWidgetAdder ui(all, "2_Hall", "UI Root/");
+    const std::string hall = "HallPanel/";
+    ui.Sprite(hall + "Bg_Hall", 0, 0, 640, 480, 0, {30, 60, 50}, "Flat");
+    ui.Sprite(hall + "Pro_LevelExp", -110, 196, 140, 12, 2, {20, 35, 30}, "Flat");
+    ui.Sprite(hall + "Pro_LevelExp/Foreground", 0, 0, 140, 12, 3, {250, 200, 60}, "Flat");
+    ui.Sprite(hall + "Pro_LevelExp/Sprite_VIP", -86, 0, 20, 20, 4, {240, 80, 80}, "Icon_Circle");
+    ui.Label(hall + "Label_UserAccount", -250, 212, 120, "-", 20);
+    ui.Label(hall + "Label_UserID", -250, 186, 120, "-", 16);
+    ui.Label(hall + "Label_UserLevel", -110, 218, 80, "-", 16);
+    ui.Label(hall + "Label_UserScore", 60, 200, 140, "-", 22);
+    ui.Sprite(hall + "Btn_Mall", 220, 200, 110, 40, 2, {240, 170, 40}, "Rounded");
+    ui.Label(hall + "Btn_Mall/Label", 0, 0, 100, "商城", 20, 31);
     const char* const games[][2] = {{"Btn_Five", "五色"}, {"Btn_Dice", "骰子"}, {"Btn_Stone", "石头剪刀布"}};
     const unsigned char colours[][3] = {{200, 70, 70}, {70, 120, 210}, {150, 90, 200}};
     for (int i = 0; i < 3; ++i)
     {
-        sprite(hall + games[i][0], -200.0f + 200.0f * float(i), 50, 170, 190, 2, {}, "Rounded");
+        ui.Sprite(hall + games[i][0], -200.0f + 200.0f * float(i), 50, 170, 190, 2, {}, "Rounded");
         std::copy(colours[i], colours[i] + 3, all.back().rgb);
-        label(hall + games[i][0] + "/Label", 0, 0, 160, games[i][1], 26, 31);
+        ui.Label(hall + games[i][0] + "/Label", 0, 0, 160, games[i][1], 26, 31);
     }
-    sprite(hall + "Btn_Start", 0, -105, 240, 56, 2, {60, 190, 90}, "Rounded");
-    label(hall + "Btn_Start/Label", 0, 0, 220, "开始游戏", 26, 31);
+    ui.Sprite(hall + "Btn_Start", 0, -105, 240, 56, 2, {60, 190, 90}, "Rounded");
+    ui.Label(hall + "Btn_Start/Label", 0, 0, 220, "开始游戏", 26, 31);
     const char* const row[] = {"Btn_SettingHall",      "Btn_FeedBackHall", "Btn_Club",
                                "Btn_Signin",           "Btn_Binding",      "Btn_VIPHall",
                                "Btn_Activity_Bulletin"};
     const char* const rowCaptions[] = {"设置", "保险箱", "公会", "签到", "绑定", "VIP", "活动"};
     for (int i = 0; i < 7; ++i)
     {
-        sprite(hall + row[i], -240.0f + 80.0f * float(i), -195, 64, 56, 2, {70, 100, 90}, "Bordered");
-        label(hall + row[i] + "/Label", 0, 0, 60, rowCaptions[i], 16, 31);
+        ui.Sprite(hall + row[i], -240.0f + 80.0f * float(i), -195, 64, 56, 2, {70, 100, 90}, "Bordered");
+        ui.Label(hall + row[i] + "/Label", 0, 0, 60, rowCaptions[i], 16, 31);
     }
-    sprite(hall + "Btn_Binding/Go_Sprite_Binding", 22, 22, 14, 14, 3, {240, 60, 60}, "Icon_Circle");
-    sprite(hall + "Go_ArenaCount", 250, 130, 80, 28, 2, {40, 40, 40}, "Rounded");
-    label(hall + "Go_ArenaCount/Label", 0, 0, 70, "0", 18);
+    ui.Sprite(hall + "Btn_Binding/Go_Sprite_Binding", 22, 22, 14, 14, 3, {240, 60, 60}, "Icon_Circle");
+    ui.Sprite(hall + "Go_ArenaCount", 250, 130, 80, 28, 2, {40, 40, 40}, "Rounded");
+    ui.Label(hall + "Go_ArenaCount/Label", 0, 0, 70, "0", 18);
 
-    sprite(ui + "TipsPanel", 0, 0, 380, 200, 100, {50, 60, 90}, "Rounded");
-    label(ui + "TipsPanel/Label_Tips", 0, 30, 340, "-", 22, 101);
-    sprite(ui + "TipsPanel/Btn_TipsSure", 0, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
-    label(ui + "TipsPanel/Btn_TipsSure/Label", 0, 0, 100, "确定", 20, 102);
+    ui.Sprite("TipsPanel", 0, 0, 380, 200, 100, {50, 60, 90}, "Rounded");
+    ui.Label("TipsPanel/Label_Tips", 0, 30, 340, "-", 22, 101);
+    ui.Sprite("TipsPanel/Btn_TipsSure", 0, -60, 120, 40, 101, {60, 170, 90}, "Rounded");
+    ui.Label("TipsPanel/Btn_TipsSure/Label", 0, 0, 100, "确定", 20, 102);
 }
 
 // The shared panels' message boxes, drawn over any scene (depths from 100): a rounded box, its
@@ -165,6 +153,20 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
 
 const char* const kGameIcons[] = {"Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check", "Icon_Person"};
 } // namespace
+
+void GameWidgetAdder::Sprite(const std::string& path, float x, float y, int32_t w, int32_t h, int32_t depth,
+                             std::initializer_list<unsigned char> rgb, const char* sprite)
+{
+    GameWidget widget{m_Scene, m_Prefix + path, x, y, w, h, depth, {}, sprite, "", 0};
+    std::copy(rgb.begin(), rgb.end(), widget.rgb);
+    m_All.push_back(widget);
+}
+
+void GameWidgetAdder::Label(const std::string& path, float x, float y, int32_t w, const char* text,
+                            int32_t size, int32_t depth)
+{
+    m_All.push_back({m_Scene, m_Prefix + path, x, y, w, size + 8, depth, {255, 255, 255}, "", text, size});
+}
 
 const std::vector<DemoWriter::AtlasSprite>& GameAtlasSprites()
 {
@@ -270,11 +272,13 @@ const std::vector<GameWidget>& GameWidgets()
                 {"1_Login", button + "/Label", 18, 0, 150, 40, 3, {255, 255, 255}, "", texts[i], 26});
         }
         AddHallWidgets(all);
+        AddGuildWidgets(all);
         AddSharedPanelWidgets(all);
         AddMainGameWidgets(all);
         AddVedioPanelWidgets(all);
         AddStoneWidgets(all);
         AddFiveSuitWidgets(all);
+        AddDiceGameWidgets(all);
         AddBankWidgets(all);
         return all;
     }();

@@ -304,7 +304,11 @@ MonoScript* NewScript(FileContents& file, const char* className)
 {
     auto* script = file.Add(static_cast<MonoScript*>(Make(ClassID(MonoScript))));
     script->SetName(className);
-    script->Init(std::string(), className, std::string(), zrt::kGameAssemblyName, false);
+    // A namespaced class ("DiceGame.DiceGameController"): its namespace and its own name.
+    const std::string fullName = className;
+    const size_t dot = fullName.rfind('.');
+    const std::string nameSpace = dot == std::string::npos ? std::string() : fullName.substr(0, dot);
+    script->Init(std::string(), fullName.substr(dot + 1), nameSpace, zrt::kGameAssemblyName, false);
     return script;
 }
 

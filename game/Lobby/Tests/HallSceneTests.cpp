@@ -70,21 +70,6 @@ protected:
         SceneState::Reset();
         FrameworkSceneTest::TearDown();
     }
-    // The object at `path` below `parent`, made with the names on the way when missing.
-    static GameObject* At(GameObject* parent, const std::string& path)
-    {
-        GameObject* go = parent;
-        size_t start = 0;
-        while (start < path.size())
-        {
-            const size_t end = std::min(path.find('/', start), path.size());
-            const std::string name = path.substr(start, end - start);
-            ZemraEngine::Transform* found = go->transform()->Find(name);
-            go = found != nullptr ? found->gameObject() : Child(go, name);
-            start = end + 1;
-        }
-        return go;
-    }
     // The hall scene as the game ships it, every widget the hall finds.
     void LoadHall()
     {

@@ -5,6 +5,7 @@
 // reply while the last round is still scheduled, a level outside the board's three).
 
 #include "Runtime/Dynamics/DynamicsStartup.h"
+#include "game/Client/VedioBehaviours.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/MainGame/GameElements.h"
@@ -115,6 +116,7 @@ protected:
     {
         if (ZObject::Alive(m_Controller))
             ZObject::DestroyImmediate(m_Controller->gameObject());
+        ResetVedioBehaviours();
         JsonEvent::SetLiveClientQuery(nullptr);
         gMainGameClient = nullptr;
         m_Client.reset();
@@ -695,6 +697,40 @@ TEST_F(MainGameSceneTest, TheNewbieGuidePlaysPreparedRoundsWithoutAskingTheServe
     EXPECT_EQ(Received(180).size(), 1u);
     EXPECT_TRUE(Received(102).empty());
     EXPECT_EQ(Errors(log), "");
+}
+
+// The video button opens the scene's video panel, which asks for its first pages, and keeps
+// the brick counter; the panel's close button ends the video mode, brings back the counter a
+// replay changed and hides the slot win.
+TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVideoMode)
+{
+    RegisterVedioClasses();
+    GameObject* panel = GameObject::New("VedioPanel");
+    for (const char* path : {"Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio",
+                             "Vedio/PublicVedio/Tg_PublicVedioInfo", "Vedio/MyVedio/MyVedioPanel/Grid",
+                             "Vedio/MyVedio/Tg_MyVedioInfo", "Comment/Input_Comment",
+                             "Comment/CommentPanel/Grid/Lb_CommentLabel", "Comment/Label_VedioCommentTips",
+                             "Button/Tg_MyVedio", "Button/Tg_PublicVedio", "Button/Btn_CloseVedio",
+                             "Button/Btn_Send", "Button/Btn_LoadMoreComment", "Label_ShareVedioByPeople"})
+        Equip(Place(panel, path));
+    panel->AddComponent<VedioPanelBehaviour>();
+    panel->SetActive(false);
+    LoadScene();
+    ASSERT_TRUE(m_Controller->m_Ready);
+
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_VedioGame))->OnClick();
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_TRUE(m_Controller->gameClass.isPlayVedio);
+    m_Waiting = true;
+    EXPECT_TRUE(RunUntil([&] { return !Received(182).empty() && !Received(187).empty(); }, 5));
+
+    GameClass::f_brickArray = {3, 2, 1};
+    m_Controller->SetShown(E::GameUI_Go_Slot, true);
+    UIEventListener::Get(panel->transform()->Find("Button/Btn_CloseVedio")->gameObject())->OnClick();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(m_Controller->gameClass.isPlayVedio);
+    EXPECT_EQ(GameClass::f_brickArray, (SceneState::Floats{15, 15, 15}));
+    EXPECT_FALSE(m_Controller->Shown(E::GameUI_Go_Slot));
 }
 
 TEST_F(MainGameSceneTest, AThousandGeneratedRoundsPlayOutWithoutGrowth)

@@ -9,6 +9,7 @@
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/GameCode/Transform.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/LevelLoading.h"
 #include "testing/LogCapture.h"
@@ -32,8 +33,14 @@ std::vector<std::string> BehavioursOf(Zemra::GameObject& go)
     std::vector<std::string> names;
     for (int i = 0; i < go.GetComponentCount(); ++i)
     {
-        if (go.GetComponentClassIDAtIndex(i) == ClassID(MonoBehaviour))
-            names.push_back(static_cast<MonoBehaviour*>(go.GetComponentAtIndex(i))->GetScriptClassName());
+        if (go.GetComponentClassIDAtIndex(i) != ClassID(MonoBehaviour))
+            continue;
+        // A namespaced class by its full name ("DiceGame.DiceGameController").
+        const auto* behaviour = static_cast<MonoBehaviour*>(go.GetComponentAtIndex(i));
+        const MonoScript* script = behaviour->GetScript();
+        const std::string nameSpace = script != nullptr ? script->GetNameSpace() : std::string();
+        names.push_back(nameSpace.empty() ? behaviour->GetScriptClassName()
+                                          : nameSpace + "." + behaviour->GetScriptClassName());
     }
     return names;
 }

@@ -1,8 +1,9 @@
 // The game's screens as the player draws them from the game's data: the start scene reaches the
 // fake servers of a flow, which lead it on; the scenario's mark saves the screen's screenshot,
 // compared with the stored reference. The login screen (login flow;
-// ZEMRA_WRITE_LOGIN_REFERENCE=1 stores the screenshot as the new reference) and the hall
-// (hall flow; ZEMRA_WRITE_HALL_REFERENCE=1).
+// ZEMRA_WRITE_LOGIN_REFERENCE=1 stores the screenshot as the new reference), the hall (hall
+// flow; ZEMRA_WRITE_HALL_REFERENCE=1) and the main game's entry screen the hall flow goes on to
+// (ZEMRA_WRITE_MAINGAME_REFERENCE=1).
 
 #include "tools/demo-data/Tests/Screenshots.h"
 
@@ -95,10 +96,12 @@ int PixelsOff(const Picture& got, const Picture& want, const ScreenBox& box)
 // compares the screenshot of its mark `mark` with `reference`: at most one pixel in a hundred
 // off on the whole screen, and one in twenty inside each of `details` (the places where a
 // small difference matters, such as the labels the server fills). With the environment variable
-// `writeVariable` set the screenshot is stored as the new reference.
+// `writeVariable` set the screenshot is stored as the new reference. `manualClock` runs the
+// frames as fast as the machine draws them; without it they follow the wall clock, as the
+// servers' delayed pushes do.
 void ExpectScreenAsReference(const std::string& scenario, const std::string& mark, int frames,
                              const std::string& reference, const char* writeVariable,
-                             std::initializer_list<ScreenBox> details = {})
+                             std::initializer_list<ScreenBox> details = {}, bool manualClock = true)
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("zemra-" + mark + "-screen-" + std::to_string(getpid()));
@@ -115,14 +118,14 @@ void ExpectScreenAsReference(const std::string& scenario, const std::string& mar
     ASSERT_FALSE(servers.WebPort().empty());
 
     // The start scene finds the web service through its server name's candidate addresses.
-    // The manual clock makes the frames as fast as the machine draws them.
     const std::string console = (folder / "console.txt").string();
     const std::string run =
         "env ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1 ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + servers.WebPort() +
         " ZEMRA_WEB_ADDRESS=127.0.0.1:" + servers.WebPort() + " " + ZEMRA_PLAYER_EXECUTABLE + " --data " +
-        data + " --headless --manual-clock --frames " + std::to_string(frames) + " --builtin-resources " +
-        ZEMRA_BUILTIN_RESOURCES_DIR + " --screenshot-marks " + marks + " --screenshot-dir " +
-        (folder / "shots").string() + " > " + console + " 2>&1";
+        data + " --headless" + (manualClock ? " --manual-clock" : "") + " --frames " +
+        std::to_string(frames) + " --builtin-resources " + ZEMRA_BUILTIN_RESOURCES_DIR +
+        " --screenshot-marks " + marks + " --screenshot-dir " + (folder / "shots").string() + " > " +
+        console + " 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0) << ReadLoginText(console);
 
     const std::string shot = (folder / "shots" / (mark + ".png")).string();
@@ -166,5 +169,16 @@ TEST(HallScreenTest, TheHallLooksAsTheStoredReferenceWithTheServersData)
                              {"level", 195, 10, 30, 24},
                              {"experience bar", 120, 32, 170, 20},
                              {"points", 310, 24, 140, 32}});
+}
+
+// The main game's entry screen, which the hall flow's server opens unasked three seconds after
+// the hall's delayed requests: the last points (total, today, slot) in the top labels, five
+// lines and the count the entry sets. The frames follow the wall clock, as the server's push
+// does, so that a fixed count of frames reaches the main game on any machine.
+TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
+{
+    ExpectScreenAsReference(ZEMRA_HALL_SCENARIO, "maingame", 600, ZEMRA_MAINGAME_REFERENCE,
+                            "ZEMRA_WRITE_MAINGAME_REFERENCE",
+                            {{"scores", 40, 10, 560, 32}, {"line and count", 80, 428, 220, 34}}, false);
 }
 } // namespace
