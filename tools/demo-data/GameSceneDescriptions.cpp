@@ -448,14 +448,6 @@ GameSceneDescription MainGameScene()
     return scene;
 }
 
-// A later scene: in the build settings at its place, its objects to come with its controllers.
-GameSceneDescription LaterScene(const char* name)
-{
-    GameSceneDescription scene;
-    scene.name = name;
-    return scene;
-}
-
 // A shared panel: a prefab whose root carries the panel's behaviour.
 GameSceneDescription Panel(const char* name, Objects children)
 {
