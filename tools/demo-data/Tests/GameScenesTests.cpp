@@ -275,11 +275,10 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
         EXPECT_NEAR(clip->GetLength(), sound.seconds, 0.01f);
     }
 
-    // Until the controllers exist, their behaviours' scripts are missing; nothing else is
-    // reported.
+    // Every behaviour's script exists and every scene loads without a word: no missing
+    // script, no error, no warning.
     for (const CapturedLogEntry& entry : log.Entries())
-        EXPECT_EQ(entry.text.rfind("The referenced script on this Behaviour is missing!", 0), 0u)
-            << entry.text;
+        ADD_FAILURE() << entry.text;
 }
 // A widget on a path no description holds would silently be left out of the data.
 bool DescribedAt(const std::vector<GameObjectDescription>& objects, const std::string& path)
