@@ -33,6 +33,7 @@ using Binding = BindingPanelBehaviour;
 
 Binding* s_BindingBehaviour = nullptr;
 std::unique_ptr<BindingPanel> s_BindingPanel;
+BindingServices s_MainGameHooks;
 
 ZemraEngine::GameObject* BindingChild(ZemraEngine::GameObject* root, const std::string& path)
 {
@@ -94,25 +95,37 @@ BindingWidgetsView& BindingView()
     return view;
 }
 
-// The loaded scene's tip panel: the hall's in "2_Hall"; the other scenes have none this
-// panel reaches.
+// The loaded scene's tip panel: the hall's in "2_Hall", the main game's in "3_TAVO" (looked
+// up at each call, as the main game's controller may wake after the panel); other scenes have
+// none this panel reaches.
 BindingServices SceneBindingServices()
 {
     BindingServices services;
     services.showTip = [](const std::string& text)
     {
-        if (Response::LoadedSceneName() == "2_Hall")
+        const std::string scene = Response::LoadedSceneName();
+        if (scene == "2_Hall")
             HallPanelControllerBehaviour::ShowTip(text);
+        else if (scene == "3_TAVO" && s_MainGameHooks.showTip)
+            s_MainGameHooks.showTip(text);
     };
     services.hideTip = []
     {
-        if (Response::LoadedSceneName() == "2_Hall")
+        const std::string scene = Response::LoadedSceneName();
+        if (scene == "2_Hall")
             HallPanelControllerBehaviour::HideTip();
+        else if (scene == "3_TAVO" && s_MainGameHooks.hideTip)
+            s_MainGameHooks.hideTip();
     };
     services.showBindingHint = [](bool shown)
     {
         if (Response::LoadedSceneName() == "2_Hall")
             HallPanelControllerBehaviour::ShowBindingHint(shown);
+    };
+    services.startNewbieGuide = []
+    {
+        if (Response::LoadedSceneName() == "3_TAVO" && s_MainGameHooks.startNewbieGuide)
+            s_MainGameHooks.startNewbieGuide();
     };
     return services;
 }
@@ -182,19 +195,30 @@ void BindingPanelBehaviour::OnBtn_CloseClick(ZemraEngine::GameObject*)
 
 void BindingPanelBehaviour::OpenFromHall()
 {
+    if (Show())
+        s_BindingPanel->UpdateInfo();
+}
+
+bool BindingPanelBehaviour::Show()
+{
     if (s_BindingPanel == nullptr)
     {
         ZemraEngine::Debug::LogWarning("BindingPanel: no binding panel in this scene");
-        return;
+        return false;
     }
     BindingView().SetShown(true);
-    s_BindingPanel->UpdateInfo();
+    return true;
 }
 
 void BindingPanelBehaviour::UpdateInfo()
 {
     if (s_BindingPanel != nullptr)
         s_BindingPanel->UpdateInfo();
+}
+
+void BindingPanelBehaviour::SetMainGameHooks(BindingServices hooks)
+{
+    s_MainGameHooks = std::move(hooks);
 }
 
 void RegisterBindingClasses()

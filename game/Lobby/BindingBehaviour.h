@@ -5,6 +5,8 @@
 
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
+struct BindingServices;
+
 class BindingPanelBehaviour : public ZemraEngine::MonoBehaviour
 {
     ZRT_CLASS(BindingPanelBehaviour, ZemraEngine::MonoBehaviour)
@@ -34,8 +36,14 @@ public:
 
     // The hall's bind button: the panel shown with the texts of the binding state.
     static void OpenFromHall();
+    // The panel shown as it stands (the main game's newbie guide offers the binding); false
+    // when the scene has no panel.
+    static bool Show();
     // The texts of the binding state (the hall's configuration changed it).
     static void UpdateInfo();
+    // What the main game lends the panel in "3_TAVO": its tip panel and its newbie guide. The
+    // main game fills them while it lives and empties them when it goes.
+    static void SetMainGameHooks(BindingServices hooks);
 };
 
 void RegisterBindingClasses();

@@ -1,6 +1,7 @@
 // The newbie guide of the main game: a first-time player bets on six prepared rounds while the
 // guide points at the controls, then the guide ends (or offers a phone binding first).
 
+#include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/Net/GlobalRecords.h"
@@ -247,8 +248,14 @@ void GamePanelController_Phone::ShowNewBie()
 
 void GamePanelController_Phone::OnBtn_NewBieSkipClick(ZemraEngine::GameObject*)
 {
-    // The phone binding it may offer afterwards belongs to the shared binding panel.
     ShowNewBie();
+    if (HallClass::int_OpenBinding == 1)
+        BindingPanelBehaviour::Show();
+}
+
+void GamePanelController_Phone::OnBtn_NewBieBindingClick(ZemraEngine::GameObject*)
+{
+    BindingPanelBehaviour::Show();
 }
 
 void GamePanelController_Phone::OnBtn_NoBindingClick(ZemraEngine::GameObject*)

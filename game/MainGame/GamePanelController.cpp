@@ -3,6 +3,8 @@
 #include "game/Client/VedioBehaviours.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
+#include "game/Lobby/BindingBehaviour.h"
+#include "game/Lobby/BindingPanel.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/MainGame/BetRules.h"
 #include "game/MainGame/BoardRules.h"
@@ -125,6 +127,7 @@ ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
     ZRT_METHOD(SkipNewBie);
     ZRT_METHOD(ShowNewBie);
     ZRT_METHOD(OnBtn_NewBieSkipClick);
+    ZRT_METHOD(OnBtn_NewBieBindingClick);
     ZRT_METHOD(OnBtn_NoBindingClick);
 ZRT_END_CLASS()
 
@@ -310,6 +313,7 @@ void GamePanelController_Phone::Awake()
         return;
     Game_AddButtonEnvent();
     SetVedioPanelHooks();
+    SetBindingPanelHooks();
     Response::SetHandler(ResponseHandler::GamePanelController_Phone, &s_GameResponse);
 }
 
@@ -319,8 +323,25 @@ void GamePanelController_Phone::OnDestroy()
         return;
     gamepanelcontroller = nullptr;
     VedioPanelBehaviour::SetMainGameHooks({});
+    BindingPanelBehaviour::SetMainGameHooks({});
     Response::RemoveHandler(ResponseHandler::GamePanelController_Phone, &s_GameResponse);
     s_Round = RoundInPlay{};
+}
+
+// The phone binding panel's replies show in this scene's tip panel without its confirm button;
+// a newcomer's binding ends the newbie guide.
+void GamePanelController_Phone::SetBindingPanelHooks()
+{
+    BindingServices hooks;
+    hooks.showTip = [this](const std::string& text)
+    {
+        SetLabelText(E::TipsUI_Label_Tips, text);
+        SetShown(E::TipsUI_TipsPanel, true);
+        SetShown(E::TipsUI_Btn_TipsSure, false);
+    };
+    hooks.hideTip = [this] { SetShown(E::TipsUI_TipsPanel, false); };
+    hooks.startNewbieGuide = [this] { ShowNewBie(); };
+    BindingPanelBehaviour::SetMainGameHooks(std::move(hooks));
 }
 
 void GamePanelController_Phone::GameUI_InitScene()
@@ -383,6 +404,7 @@ void GamePanelController_Phone::Game_AddButtonEnvent()
     WireClick<&GamePanelController_Phone::OnBtn_TipsSureClick>(UI(E::TipsUI_Btn_TipsSure), this);
     WireControls();
     WireClick<&GamePanelController_Phone::OnBtn_NewBieSkipClick>(UI(E::GameUI_Btn_NewBieSkip), this);
+    WireClick<&GamePanelController_Phone::OnBtn_NewBieBindingClick>(UI(E::GameUI_Btn_NewBieBinding), this);
     WireClick<&GamePanelController_Phone::OnBtn_NoBindingClick>(UI(E::GameUI_Btn_NoBinding), this);
     // The count slider reports its changes to ControllerCount: the scene's own connection.
     if (UISlider* slider = UI(E::GameUI_Slider_Count)->GetComponent<UISlider>(); Object::Alive(slider))

@@ -127,6 +127,7 @@ public:
     void OnBtn_VedioGameClick(ZemraEngine::GameObject* go);
     void CloseVedioPanel();
     void SetVedioPanelHooks();
+    void SetBindingPanelHooks();
 
     // The main game's own controls (GameControls.cpp).
     void OnBtn_TrusteeshipClick(ZemraEngine::GameObject* go);
@@ -170,6 +171,7 @@ public:
     zrt::Enumerator SkipNewBie();
     void ShowNewBie();
     void OnBtn_NewBieSkipClick(ZemraEngine::GameObject* go);
+    void OnBtn_NewBieBindingClick(ZemraEngine::GameObject* go);
     void OnBtn_NoBindingClick(ZemraEngine::GameObject* go);
     void OpenNewbieGuide();
     // The guide's pauses before a round's clears (1, 3, 4: what each shows).

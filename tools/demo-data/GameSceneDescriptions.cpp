@@ -255,6 +255,22 @@ GameObjectDescription ClubScreen(std::vector<GameLookup>& lookups)
     return Node("ClubPanel", {"ClubPanel"}, std::move(children));
 }
 
+// The phone binding panel under the scene's UI root `ui`; it finds its own widgets.
+GameObjectDescription BindingPanelNode(const std::string& ui, std::vector<GameLookup>& lookups)
+{
+    const std::vector<std::string> binding = {"Btn_GetCode/Label",
+                                              "Btn_Sure/Label",
+                                              "Btn_Close",
+                                              "Input_PhoneNum",
+                                              "Input_SecurityCode",
+                                              "Label_Tips",
+                                              "Bg_Binding/Label_PhoneNum",
+                                              "Bg_Binding/Label_Title"};
+    lookups.push_back(Carried("BindingPanel", "BindingPanel"));
+    Append(lookups, Found("BindingPanel", ui + "/BindingPanel", binding));
+    return Node("BindingPanel", {"BindingPanel"}, Tree(binding));
+}
+
 GameSceneDescription HallScene()
 {
     GameSceneDescription scene;
@@ -355,18 +371,7 @@ GameSceneDescription HallScene()
             Append(scene.lookups, Found(owner, ui + "/" + panel, *names));
     }
     uiChildren.push_back(ClubScreen(scene.lookups));
-    // The phone binding panel, which finds its own widgets.
-    const std::vector<std::string> binding = {"Btn_GetCode/Label",
-                                              "Btn_Sure/Label",
-                                              "Btn_Close",
-                                              "Input_PhoneNum",
-                                              "Input_SecurityCode",
-                                              "Label_Tips",
-                                              "Bg_Binding/Label_PhoneNum",
-                                              "Bg_Binding/Label_Title"};
-    uiChildren.push_back(Node("BindingPanel", {"BindingPanel"}, Tree(binding)));
-    scene.lookups.push_back(Carried("BindingPanel", "BindingPanel"));
-    Append(scene.lookups, Found("BindingPanel", ui + "/BindingPanel", binding));
+    uiChildren.push_back(BindingPanelNode(ui, scene.lookups));
     scene.roots = {Node(ui, {"UIRoot", "UIPanel"}, std::move(uiChildren)), Node("HallController", {owner}),
                    Node("ServerMsg", {"ServerMsg"})};
     // The dice button is a direct child of the hall panel.
@@ -441,6 +446,7 @@ GameSceneDescription MainGameScene()
         Append(scene.lookups, Found(owner, ui + "/" + panel, paths, true));
     }
     uiChildren.push_back(VedioPanelScreen(scene.lookups));
+    uiChildren.push_back(BindingPanelNode(ui, scene.lookups));
     scene.roots = {Node(ui, {"UIRoot", "UIPanel"}, std::move(uiChildren)), Node("GameController", {owner}),
                    Node("ServerMsg", {"ServerMsg"})};
     scene.lookups.push_back(Carried(owner, owner));

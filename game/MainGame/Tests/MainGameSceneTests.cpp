@@ -7,6 +7,7 @@
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "game/Client/VedioBehaviours.h"
 #include "game/Framework/MusicSwitch.h"
+#include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/MainGame/GameElements.h"
 #include "game/MainGame/GamePanelController.h"
@@ -27,6 +28,7 @@
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIProgressBar.h"
 #include "toolkit/Interaction/UISlider.h"
 #include "toolkit/Interaction/UIToggle.h"
@@ -91,6 +93,7 @@ protected:
     {
         FrameworkSceneTest::SetUp();
         RegisterMainGameClasses();
+        RegisterBindingClasses();
         FakeServers::Scenario scenario;
         std::string error;
         ASSERT_TRUE(FakeServers::LoadScenarioFile(MAINGAME_SCENARIOS "/maingame.scenario", scenario, error))
@@ -159,6 +162,31 @@ protected:
             StoreResource(std::string("MusicPrefabs/") + sound, NewClip(sound, 0.1f));
         m_Controller = GameObject::New("GameController")->AddComponent<GamePanelController_Phone>();
         Frame(0.025);
+    }
+    // The phone binding panel the scene carries beside the main game's panels, typed into.
+    GameObject* AddBindingPanel(const std::string& phone, const std::string& code)
+    {
+        GameObject* panel = Place(GameObject::Find("UI Root"), "BindingPanel");
+        for (const char* path : {"Btn_GetCode/Label", "Btn_Sure/Label", "Btn_Close", "Label_Tips",
+                                 "Bg_Binding/Label_PhoneNum", "Bg_Binding/Label_Title"})
+        {
+            GameObject* widget = Place(panel, path);
+            if (widget->name() == "Label")
+                widget->AddComponent<UILabel>();
+            Equip(widget);
+        }
+        Equip(Place(panel, "Btn_GetCode"));
+        Equip(Place(panel, "Btn_Sure"));
+        for (const auto& [name, text] :
+             {std::pair{"Input_PhoneNum", phone}, std::pair{"Input_SecurityCode", code}})
+        {
+            GameObject* input = Place(panel, name);
+            input->AddComponent<ZemraEngine::BoxCollider>();
+            input->AddComponent<UIInput>()->set_value(zrt::String::New(text));
+        }
+        panel->AddComponent<BindingPanelBehaviour>();
+        Frame(0.025);
+        return panel;
     }
     static GameObject* Place(GameObject* under, const std::string& path)
     {
@@ -696,6 +724,48 @@ TEST_F(MainGameSceneTest, TheNewbieGuidePlaysPreparedRoundsWithoutAskingTheServe
     m_Waiting = false;
     EXPECT_EQ(Received(180).size(), 1u);
     EXPECT_TRUE(Received(102).empty());
+    EXPECT_EQ(Errors(log), "");
+}
+
+// The phone binding panel in the main game: its replies show in the game's own tip panel
+// without the confirm button for 3 s, the guide offers the panel, and a newcomer's binding ends
+// the newbie guide (180) and stores the number; every reply is followed by 113.
+TEST_F(MainGameSceneTest, TheBindingPanelShowsItsRepliesInTheGamesTipsAndANewcomersBindingEndsTheGuide)
+{
+    LogCapture log;
+    UserInfo::isNewbie = true;
+    HallClass::str_BindingPhone = "0";
+    HallClass::int_OpenBinding = 1;
+    LoadScene();
+    GameObject* panel = AddBindingPanel("13800000000", "1234");
+    EXPECT_FALSE(panel->activeSelf());
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_NewBieBinding))->OnClick();
+    EXPECT_TRUE(panel->activeSelf());
+    const size_t refreshes = Received(113).size();
+
+    Receive("0%验证码已发送", 195);
+    EXPECT_TRUE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
+    EXPECT_FALSE(m_Controller->UI(E::TipsUI_Btn_TipsSure)->activeSelf());
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "验证码已发送");
+    EXPECT_TRUE(UserInfo::isNewbie) << "a sent code ends no guide";
+    Run(3.1);
+    EXPECT_FALSE(m_Controller->UI(E::TipsUI_TipsPanel)->activeSelf());
+
+    Receive("0%绑定成功", 192);
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), "绑定成功");
+    EXPECT_FALSE(UserInfo::isNewbie);
+    EXPECT_FALSE(m_Controller->UI(E::GameUI_Go_NewBie)->activeSelf());
+    EXPECT_EQ(HallClass::str_BindingPhone, "13800000000");
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return !Received(180).empty() && Received(113).size() >= refreshes + 2; }, 2));
+    m_Waiting = false;
+
+    // Skipping a guide that offers the binding opens the panel again.
+    UIEventListener::Get(panel->transform()->Find("Btn_Close")->gameObject())->OnClick();
+    EXPECT_FALSE(panel->activeSelf());
+    UserInfo::isNewbie = true;
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_NewBieSkip))->OnClick();
+    EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(Errors(log), "");
 }
 
