@@ -1,6 +1,7 @@
 #include "game/Guild/ClubDolePanel.h"
 
 #include "game/Guild/ClubTipsPanel.h"
+#include "game/Lobby/HallClubRelay.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
@@ -28,13 +29,18 @@ ClubDolePanel::ClubDolePanel(IClubElements& view) : m_View(view) {}
 
 ClubDolePanel::~ClubDolePanel()
 {
-    if (clubDolePanel == this)
-        clubDolePanel = nullptr;
+    if (clubDolePanel != this)
+        return;
+    clubDolePanel = nullptr;
+    HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::ClubDole, {});
 }
 
 void ClubDolePanel::Awake()
 {
     clubDolePanel = this;
+    // The hall's points updates reach the relief panel's points label.
+    HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::ClubDole,
+                                   [this](const std::string& points) { SetMyPointText(points); });
 }
 
 void ClubDolePanel::Start()

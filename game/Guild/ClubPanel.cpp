@@ -98,14 +98,19 @@ ClubPanel::ClubPanel(IClubView& view) : m_View(view) {}
 ClubPanel::~ClubPanel()
 {
     HallClubRelay::Remove(this);
-    if (clubPanel == this)
-        clubPanel = nullptr;
+    if (clubPanel != this)
+        return;
+    clubPanel = nullptr;
+    HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::Club, {});
 }
 
 void ClubPanel::Awake()
 {
     clubPanel = this;
     HallClubRelay::Set(this);
+    // The hall's points updates reach the upgrade page's points label.
+    HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::Club, [this](const std::string& points)
+                                   { m_View.SetText("Lb_MyScore", points); });
 }
 
 void ClubPanel::Start()

@@ -873,6 +873,13 @@ void HallPanelController_Phone::Update(float deltaTime)
     {
         hallClass.issetCurrentTotalScore = false;
         m_View.SetLabel(IHallView::Label::UserScore, UserInfo::str_Hall_totalScore);
+        PropsPanelBehaviour::ShowPoints(UserInfo::str_Hall_totalScore);
+        HallClubRelay::ShowPoints(UserInfo::str_Hall_totalScore);
+    }
+    if (gameClass.isUpdatePropsAmount)
+    {
+        gameClass.isUpdatePropsAmount = false;
+        PropsPanelBehaviour::UpdatePropsAmount();
     }
     if (hallClass.isUpdate_SystemSignInInfo)
     {

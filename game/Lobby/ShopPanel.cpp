@@ -317,6 +317,20 @@ void PropsPanelBehaviour::OpenFromHall()
     LobbyWidgets::SetLabel(PropsUI.Label_Props_NickName, UserInfo::str_UserNickname);
 }
 
+void PropsPanelBehaviour::ShowPoints(const std::string& points)
+{
+    LobbyWidgets::SetLabel(PropsUI.Label_Props_TotalScore, points);
+}
+
+void PropsPanelBehaviour::UpdatePropsAmount()
+{
+    const SceneState::Texts& amounts = GameClass::str_PropsAmount;
+    if (amounts.size() < 2)
+        return;
+    LobbyWidgets::SetLabel(PropsUI.Label_LoudSpeakerAmount, amounts[0]);
+    LobbyWidgets::SetLabel(PropsUI.Label_LuckyAmount, amounts[1]);
+}
+
 void PropsPanelBehaviour::DestroyRows()
 {
     if (BuyButtonList != nullptr)

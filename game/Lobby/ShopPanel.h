@@ -64,6 +64,11 @@ public:
     static void OnBtn_ClosePropsClick(ZemraEngine::GameObject* go);
     // The hall's mall button: the shop on its points page with the player's nickname.
     static void OpenFromHall();
+    // The player's points in the shop's total (the hall's points update).
+    static void ShowPoints(const std::string& points);
+    // The loudspeaker and lucky-card counts from GameClass::str_PropsAmount when it holds
+    // both; else the labels keep theirs.
+    static void UpdatePropsAmount();
     // Destroys the rows and empties the lists (the login scene's start).
     static void DestroyRows();
 

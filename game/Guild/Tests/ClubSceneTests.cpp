@@ -279,6 +279,10 @@ TEST_F(ClubSceneTest, TheGuildButtonsReplyOpensTheScreenWithTheMembersUnderTheGr
     ASSERT_TRUE(RunFramesUntil([&] { return Shown("ClubUpgradePanel"); }));
     EXPECT_EQ(m_Server->Received().back().MainID, 1005);
     EXPECT_EQ(LabelText(Find("ClubUpgradePanel/Lb_UpgradeCost")), "200000");
+    // The hall's points updates reach the upgrade page's and the relief panel's points labels.
+    HallClubRelay::ShowPoints("123456");
+    EXPECT_EQ(LabelText(Find("ClubUpgradePanel/Lb_MyScore")), "123456");
+    EXPECT_EQ(LabelText(m_Dole->transform()->Find("Lb_MyPoint")->gameObject()), "123456");
     const std::vector<GameObject*> terms = Rows("ClubUpgradePanel/Go_UpgradeInfoList");
     ASSERT_EQ(terms.size(), 3u);
     EXPECT_EQ(terms[1]->transform()->localPosition().y, 30.0f);

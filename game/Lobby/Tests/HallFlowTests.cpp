@@ -112,6 +112,8 @@ protected:
     void TearDown() override
     {
         m_Hall.reset();
+        HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::ClubDole, {});
+        HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::Club, {});
         JsonEvent::SetLiveClientQuery(nullptr);
         gHallClient = nullptr;
         m_Client.reset();
@@ -165,6 +167,12 @@ protected:
 
 TEST_F(HallFlowTest, EntryRequestsFillTheLabelsSignInRowAndExperienceBar)
 {
+    // The guild's panels lend their points labels; the hall's points reach them in order.
+    std::vector<std::string> guildPoints;
+    HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::ClubDole, [&](const std::string& points)
+                                   { guildPoints.push_back("dole " + points); });
+    HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::Club, [&](const std::string& points)
+                                   { guildPoints.push_back("club " + points); });
     m_Hall->Start();
     EXPECT_EQ(m_View.labels[IHallView::Label::UserAccount], "Player");
     EXPECT_EQ(m_View.labels[IHallView::Label::UserID], "1001");
@@ -193,7 +201,9 @@ TEST_F(HallFlowTest, EntryRequestsFillTheLabelsSignInRowAndExperienceBar)
     EXPECT_EQ(HallClass::str_BetCount, (std::vector<std::string>{"10", "50", "100"}));
     ASSERT_TRUE(RunFramesUntil([&] { return GameClass::str_PropsAmount.size() == 2; }));
     EXPECT_EQ(GameClass::str_PropsAmount, (std::vector<std::string>{"3", "5"}));
-    EXPECT_TRUE(m_Hall->GameState().isUpdatePropsAmount);
+    ASSERT_TRUE(RunFramesUntil([&] { return !m_Hall->GameState().isUpdatePropsAmount; }))
+        << "the hall shows the counts it received";
+    EXPECT_EQ(guildPoints, (std::vector<std::string>{"dole 123456", "club 123456"}));
 
     // The bar rose in steps of a tenth of its target and ended on the target.
     EXPECT_FLOAT_EQ(m_Hall->LevelExpTarget(), 0.5f);

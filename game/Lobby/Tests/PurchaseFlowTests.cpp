@@ -223,6 +223,26 @@ TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
     EXPECT_FALSE(log.ContainsText("cmVjZWlwdA=="));
 }
 
+// The hall's points and prop counts in the shop's labels; counts without both entries change
+// nothing.
+TEST_F(PurchaseFlowTest, TheHallsPointsAndPropCountsReachTheShopsLabels)
+{
+    auto label = [](GameObject* go) { return zrt::String::ToUTF8(go->GetComponent<UILabel>()->text()); };
+    const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI;
+    PropsPanelBehaviour::ShowPoints("123456");
+    EXPECT_EQ(label(shop.Label_Props_TotalScore), "123456");
+    GameClass::str_PropsAmount = {"3", "5"};
+    PropsPanelBehaviour::UpdatePropsAmount();
+    GameClass::str_PropsAmount = {"9"};
+    PropsPanelBehaviour::UpdatePropsAmount();
+    EXPECT_EQ(label(shop.Label_LoudSpeakerAmount), "3");
+    EXPECT_EQ(label(shop.Label_LuckyAmount), "5");
+    GameClass::str_PropsAmount = {"0", "0"};
+    PropsPanelBehaviour::UpdatePropsAmount();
+    EXPECT_EQ(label(shop.Label_LoudSpeakerAmount), "0");
+    EXPECT_EQ(label(shop.Label_LuckyAmount), "0");
+}
+
 TEST_F(PurchaseFlowTest, UnverifiedPurchasesSurviveASecondPurchaseAndARestart)
 {
     LogCapture log;
