@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/CameraStartup.h"
+#include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Fonts/FontStartup.h"
 #include "Runtime/GameCode/ResourceManager.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
@@ -129,4 +130,21 @@ protected:
     }
 
     Zemra::ResourceManager* m_Index = nullptr;
+};
+
+// Screens whose buttons take clicks through their colliders (the toolkit's top panels become
+// kinematic bodies under a 3D event camera), and whose objects may fly apart as bodies: the
+// scene fixture with the 3D physics area as well.
+class FrameworkBodiesSceneTest : public FrameworkSceneTest
+{
+protected:
+    void SetUpGfxDevice() override
+    {
+        FrameworkSceneTest::SetUpGfxDevice();
+        m_RegisterAreas = [areas = m_RegisterAreas]
+        {
+            areas();
+            Zemra::RegisterDynamicsStartup();
+        };
+    }
 };

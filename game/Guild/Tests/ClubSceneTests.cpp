@@ -2,7 +2,6 @@
 // the hall's guild button opens it, the lists are copies of their templates under the grids,
 // and the screen's and the rows' buttons reach the guild.
 
-#include "Runtime/Dynamics/DynamicsStartup.h"
 #include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/HallClubRelay.h"
@@ -47,22 +46,12 @@ struct ClubSceneGame : IExtensionResponse
     void OnExtensionResponse(const SocketClass::MessageStruct&) override {}
 };
 
-class ClubSceneTest : public FrameworkSceneTest
+class ClubSceneTest : public FrameworkBodiesSceneTest
 {
 protected:
-    // Buttons take clicks through their colliders.
-    void SetUpGfxDevice() override
-    {
-        FrameworkSceneTest::SetUpGfxDevice();
-        m_RegisterAreas = [areas = m_RegisterAreas]
-        {
-            areas();
-            Zemra::RegisterDynamicsStartup();
-        };
-    }
     void SetUp() override
     {
-        FrameworkSceneTest::SetUp();
+        FrameworkBodiesSceneTest::SetUp();
         // Captured once the player has started (its start sets up the log anew).
         m_Log.emplace();
         RegisterGuildClasses();
@@ -90,7 +79,7 @@ protected:
         Response::Reset();
         UserInfo::Reset();
         SceneState::Reset();
-        FrameworkSceneTest::TearDown();
+        FrameworkBodiesSceneTest::TearDown();
         m_Log.reset();
     }
     static void AddButton(GameObject* go)

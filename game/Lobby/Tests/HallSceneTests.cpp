@@ -2,7 +2,6 @@
 // switches (applied at once, kept only when the panel closes), the help pages, and the buttons
 // that open other areas' panels through their hooks.
 
-#include "Runtime/Dynamics/DynamicsStartup.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Lobby/HallActivities.h"
 #include "game/Lobby/HallBehaviour.h"
@@ -39,22 +38,12 @@ int& PayChoiceOpens()
     return opens;
 }
 
-class HallSceneTest : public FrameworkSceneTest
+class HallSceneTest : public FrameworkBodiesSceneTest
 {
 protected:
-    // Buttons take clicks (and are enabled) through their colliders.
-    void SetUpGfxDevice() override
-    {
-        FrameworkSceneTest::SetUpGfxDevice();
-        m_RegisterAreas = [areas = m_RegisterAreas]
-        {
-            areas();
-            Zemra::RegisterDynamicsStartup();
-        };
-    }
     void SetUp() override
     {
-        FrameworkSceneTest::SetUp();
+        FrameworkBodiesSceneTest::SetUp();
         RegisterLobbyClasses();
         RegisterHallClasses();
         StrongboxOpens() = 0;
@@ -68,7 +57,7 @@ protected:
         UserInfo::Reset();
         SDKType::Reset();
         SceneState::Reset();
-        FrameworkSceneTest::TearDown();
+        FrameworkBodiesSceneTest::TearDown();
     }
     // The hall scene as the game ships it, every widget the hall finds.
     void LoadHall()

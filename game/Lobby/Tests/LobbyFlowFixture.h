@@ -4,7 +4,6 @@
 // both run from one scenario file: frames to and from the server go through the
 // router as the player's connection hands them on, web replies through the main-thread queue.
 
-#include "Runtime/Dynamics/DynamicsStartup.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/MainThreadActions.h"
@@ -24,19 +23,9 @@
 #include <thread>
 #include <vector>
 
-class LobbyFlowTest : public FrameworkSceneTest
+class LobbyFlowTest : public FrameworkBodiesSceneTest
 {
 protected:
-    // The toolkit's top panels become kinematic bodies under a 3D event camera.
-    void SetUpGfxDevice() override
-    {
-        FrameworkSceneTest::SetUpGfxDevice();
-        m_RegisterAreas = [areas = m_RegisterAreas]
-        {
-            areas();
-            Zemra::RegisterDynamicsStartup();
-        };
-    }
     static SocketClass::SocketClass*& LiveClient()
     {
         static SocketClass::SocketClass* client = nullptr;

@@ -4,7 +4,6 @@
 // where it leads, and the faults the controller mends (a round whose reply never comes, a new
 // reply while the last round is still scheduled, a level outside the board's three).
 
-#include "Runtime/Dynamics/DynamicsStartup.h"
 #include "game/Client/VedioBehaviours.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Lobby/BindingBehaviour.h"
@@ -76,22 +75,12 @@ std::string RoundText(const RoundTextSet& round, const std::string& scores, cons
            "%-%-%" + walls + "%" + round.groupBallance + "%" + round.turnDes + "%0%" + bonus;
 }
 
-class MainGameSceneTest : public FrameworkSceneTest
+class MainGameSceneTest : public FrameworkBodiesSceneTest
 {
 protected:
-    void SetUpGfxDevice() override
-    {
-        FrameworkSceneTest::SetUpGfxDevice();
-        // Buttons are enabled through their colliders; the old board flies apart as bodies.
-        m_RegisterAreas = [areas = m_RegisterAreas]
-        {
-            areas();
-            Zemra::RegisterDynamicsStartup();
-        };
-    }
     void SetUp() override
     {
-        FrameworkSceneTest::SetUp();
+        FrameworkBodiesSceneTest::SetUp();
         RegisterMainGameClasses();
         RegisterBindingClasses();
         FakeServers::Scenario scenario;
@@ -129,7 +118,7 @@ protected:
         GameInfoForConfig::Reset();
         SDKType::Reset();
         SceneState::Reset();
-        FrameworkSceneTest::TearDown();
+        FrameworkBodiesSceneTest::TearDown();
     }
 
     // The scene "3_TAVO" as the game's data holds it: every widget at its path with the
