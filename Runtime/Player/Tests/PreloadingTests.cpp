@@ -256,9 +256,10 @@ TEST_F(PreloadingTest, AnAsynchronousLoadReportsAtMostNineTenthsUntilItsMainThre
     EXPECT_EQ(FindGameObject("Second"), nullptr);
     EXPECT_NE(FindGameObject("Main"), nullptr);
 
+    // Nine tenths can show before the loading thread has handed the operation over: the
+    // main-thread part then runs at the first frame after the hand-over.
     operation->SetAllowSceneActivation(true);
-    Frame();
-    EXPECT_TRUE(operation->IsDone());
+    FramesUntilDone({operation});
     EXPECT_EQ(operation->GetProgress(), 1.0f);
     EXPECT_NE(FindGameObject("Second"), nullptr);
     EXPECT_EQ(FindGameObject("Main"), nullptr);
