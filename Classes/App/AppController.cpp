@@ -60,7 +60,9 @@ constexpr PlayerOption kPlayerOptions[] = {
     {"--screenshot-frames", "1,60", "frames saved as PNG files"},
     {"--screenshot-dir", "DIR", "where screenshots go (default: screenshots)"},
     {"--screenshot-marks", "FILE",
-     "saves NAME.png FRAMES frames after a \"NAME FRAMES\" line is added to FILE"},
+     "saves NAME.png FRAMES frames after a \"NAME FRAMES\" line is added to FILE; a \"click FRAMES "
+     "PATH\" line presses the widget at the scene path PATH (\"UI Root/Panel/Btn_Ok\") FRAMES frames "
+     "later, as a finger on the screen"},
     {"--builtin-resources", "DIR", "the folder of the built-in shaders"},
     {"--audio-wav", "FILE", "writes the sound mix to a WAV file instead of the sound device"},
     {"-batchmode", nullptr, "not an interactive session"},
@@ -224,8 +226,9 @@ bool AppController::Refresh()
     if (!m_Active || GetPlayerPause() != 0)
         return true;
     PlayerLoop(false, true, nullptr);
-    // Touch reports from now on belong to the next frame.
+    // Touch reports from now on belong to the next frame: the marks' clicks among them.
     BeginShellTouchFrame();
+    PressDueClicks();
     ++m_FramesRun;
     if (IsQuitRequested() || (m_Options.frames >= 0 && m_FramesRun >= m_Options.frames))
     {

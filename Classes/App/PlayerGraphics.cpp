@@ -4,9 +4,13 @@
 #include "Runtime/Animation/Animator/AnimatorStartup.h"
 #include "Runtime/Animation/Clips/AnimationClipsStartup.h"
 #include "Runtime/Audio/AudioStartup.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Fonts/FontStartup.h"
+#include "Runtime/GameCode/GameObject.h"
+#include "Runtime/GameCode/Transform.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceStartup.h"
 #include "Runtime/GfxDeviceGLES/GfxDeviceGLESStartup.h"
@@ -31,6 +35,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,7 +60,14 @@ struct GraphicsState
     uintmax_t marksRead = 0;
     std::string marksPartial;
     std::multimap<int64_t, std::string> marked;
+    // The clicks by the frame they fall due (widget paths), and the finger of the one pressed.
+    std::multimap<int64_t, std::string> clicks;
+    bool fingerDown = false;
+    Vector2f fingerAt;
 };
+
+// The touch identity of the marks' finger (the window's mouse is another).
+constexpr uintptr_t kClickTouchKey = 2;
 
 GraphicsState& State()
 {
@@ -95,11 +107,65 @@ void ReadScreenshotMarks(int64_t frame)
         state.marksPartial.erase(0, end + 1);
         std::string name;
         int64_t frames = 0;
-        if (ParseScreenshotMark(line, name, frames))
+        if (line.rfind("click ", 0) == 0)
+        {
+            if (ParseClickMark(line, name, frames))
+                state.clicks.emplace(frame + frames, name);
+            else
+                WarningString(("Ignoring the click mark '" + line + "': click FRAMES PATH expected").c_str());
+        }
+        else if (ParseScreenshotMark(line, name, frames))
             state.marked.emplace(frame + frames, name);
         else
             WarningString(("Ignoring the screenshot mark '" + line + "': NAME FRAMES expected").c_str());
     }
+}
+
+// Where a finger on the widget at `path` touches the screen: the centre of its collider (of its
+// object without one) through the nearest screen camera that draws its layer; pixels from the
+// bottom left. False with the reason.
+bool ClickPoint(const std::string& path, Vector2f& point, std::string& problem)
+{
+    Zemra::Transform* transform = Zemra::FindActiveGameObjectByPath(path.c_str());
+    Zemra::GameObject* go = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+    if (go == nullptr)
+    {
+        problem = "no active object at that path";
+        return false;
+    }
+    const Zemra::Collider* collider = go->QueryComponent<Zemra::Collider>();
+    const Vector3f centre = collider != nullptr ? collider->GetBounds().m_Center : transform->GetPosition();
+    // The render manager lists the cameras by depth: the last that draws the layer is on top.
+    Zemra::Camera* drawing = nullptr;
+    for (int32_t id : Zemra::GetRenderManager().GetCameraIDs())
+    {
+        Object* object = PPtrToObject(id);
+        auto* camera = object != nullptr && object->IsDerivedFromClassID(ClassID(Camera))
+                           ? static_cast<Zemra::Camera*>(object)
+                           : nullptr;
+        if (camera != nullptr && !camera->HasTargetTexture() &&
+            (camera->GetCullingMask() & (1u << go->GetLayer())))
+            drawing = camera;
+    }
+    Vector3f screen;
+    if (drawing == nullptr || !drawing->WorldToScreenPoint(centre, screen))
+    {
+        problem = "no camera shows it";
+        return false;
+    }
+    point = Vector2f(screen.x, screen.y);
+    return true;
+}
+
+void ReportClickTouch(const Vector2f& at, TouchPhase phase)
+{
+    ShellTouchEvent touch;
+    touch.touchKey = kClickTouchKey;
+    touch.position = at;
+    touch.phase = phase;
+    touch.timestamp =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    ReportShellTouchEvent(touch);
 }
 
 // Saves the frame as `fileName` in the screenshot folder; `what` names it in the console line.
@@ -181,6 +247,8 @@ void StartShell()
     state.marksRead = 0;
     state.marksPartial.clear();
     state.marked.clear();
+    state.clicks.clear();
+    state.fingerDown = false;
     if (!state.options.screenshotFrames.empty() || !state.options.screenshotMarks.empty())
     {
         std::string problem;
@@ -280,6 +348,22 @@ bool ParseFrameList(const std::string& text, std::set<int64_t>& frames)
     return true;
 }
 
+namespace
+{
+// The FRAMES of a mark: 0 to 100000, digits only.
+bool ParseMarkFrames(const std::string& count, int64_t& frames)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(count.c_str(), &end, 10);
+    if (count.empty() || !std::isdigit(static_cast<unsigned char>(count[0])) || *end != '\0' || errno != 0 ||
+        value > 100000)
+        return false;
+    frames = value;
+    return true;
+}
+} // namespace
+
 bool ParseScreenshotMark(const std::string& line, std::string& name, int64_t& frames)
 {
     const size_t space = line.find(' ');
@@ -291,16 +375,47 @@ bool ParseScreenshotMark(const std::string& line, std::string& name, int64_t& fr
                      [](char c)
                      { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_'; }))
         return false;
-    const std::string count = line.substr(space + 1);
-    char* end = nullptr;
-    errno = 0;
-    const long long value = std::strtoll(count.c_str(), &end, 10);
-    if (count.empty() || !std::isdigit(static_cast<unsigned char>(count[0])) || *end != '\0' || errno != 0 ||
-        value > 100000)
+    if (!ParseMarkFrames(line.substr(space + 1), frames))
         return false;
     name = word;
-    frames = value;
     return true;
+}
+
+bool ParseClickMark(const std::string& line, std::string& path, int64_t& frames)
+{
+    const std::string word = "click ";
+    const size_t space = line.find(' ', word.size());
+    if (line.rfind(word, 0) != 0 || space == std::string::npos || space + 1 >= line.size() ||
+        !ParseMarkFrames(line.substr(word.size(), space - word.size()), frames))
+        return false;
+    path = line.substr(space + 1);
+    return true;
+}
+
+void PressDueClicks()
+{
+    GraphicsState& state = State();
+    if (state.fingerDown)
+    {
+        ReportClickTouch(state.fingerAt, TouchPhase::kEnded);
+        state.fingerDown = false;
+        return;
+    }
+    while (!state.clicks.empty() && state.clicks.begin()->first <= state.presents)
+    {
+        const std::string path = state.clicks.begin()->second;
+        state.clicks.erase(state.clicks.begin());
+        std::string problem;
+        if (!ClickPoint(path, state.fingerAt, problem))
+        {
+            WarningString(("Ignoring the click at '" + path + "': " + problem).c_str());
+            continue;
+        }
+        PrintConsole("Click at %s (%.0f, %.0f)\n", path.c_str(), state.fingerAt.x, state.fingerAt.y);
+        ReportClickTouch(state.fingerAt, TouchPhase::kBegan);
+        state.fingerDown = true;
+        return;
+    }
 }
 
 void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting)

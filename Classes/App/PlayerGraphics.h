@@ -28,9 +28,10 @@ struct PlayerGraphicsOptions
     // Frames (1 = the first frame the player runs) saved as "<dir>/frame-NNNN.png".
     std::set<int64_t> screenshotFrames;
     std::string screenshotDir;
-    // A file of screenshot marks that another program (the fake game server) appends to while
-    // the player runs, one "NAME FRAMES" line a mark: "<dir>/NAME.png" is saved FRAMES frames
-    // after the frame that finds the line (0: that frame). Empty: none.
+    // A file of marks that another program (the fake game server) appends to while the player
+    // runs, one line a mark: "NAME FRAMES" saves "<dir>/NAME.png" FRAMES frames after the frame
+    // that finds the line (0: that frame); "click FRAMES PATH" presses the widget at the scene
+    // path PATH then (see PressDueClicks). Empty: none.
     std::string screenshotMarks;
     // Shows every frame in an SDL2 window; without a display the player runs headless
     // (with a message).
@@ -45,12 +46,22 @@ bool ParseFrameList(const std::string& text, std::set<int64_t>& frames);
 // One line of the marks file: NAME of 1 to 64 letters, digits, '-' or '_', then FRAMES from 0
 // to 100000; false for anything else.
 bool ParseScreenshotMark(const std::string& line, std::string& name, int64_t& frames);
+// A click line of the marks file: "click FRAMES PATH", FRAMES as above, PATH a scene path of
+// names from a top-level object ("UI Root/HallPanel/Btn_Club"); false for anything else.
+bool ParseClickMark(const std::string& line, std::string& path, int64_t& frames);
 
 // Registers the areas' start-up and the shell's step "player present" (shell level: the
 // screenshot folder, which must be writable when screenshots are asked for, the window, the
 // present hook). The player's option `registerAreas` calls it; `scripting` adds the game's
 // and the demo's start-up.
 void RegisterPlayerAreas(const PlayerGraphicsOptions& options, bool scripting);
+// Reports the finger of the marks' clicks to the shell's touch table: a click due by now goes
+// down on the centre of the widget at its path (its collider's centre when it has one) as the
+// camera that draws the widget's layer shows it, and comes up at the next call, so that the
+// toolkit's event system sees a press and a release one frame apart, as from a screen. One
+// click at a time; a path without an active object is skipped with a warning. The shell calls
+// it after each player loop, when the reports of the next frame start.
+void PressDueClicks();
 // The events of the window since the last call; false (input untouched) without a window.
 bool PollPlayerWindow(ShellWindowInput& input);
 // The drawable surface takes a new size: the app framebuffer (and the device's back

@@ -1,5 +1,6 @@
 // The player's screenshot marks file, line by line as another program appends it: a line that
-// is taken must name a file that stays in the screenshot folder, due within the frame limit.
+// is taken must name a file that stays in the screenshot folder, due within the frame limit; a
+// click line taken names a path on one line, due within the frame limit.
 
 #include "Classes/App/PlayerGraphics.h"
 #include "fuzz/FuzzTarget.h"
@@ -24,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
                     __builtin_trap();
         }
+        std::string path;
+        frames = -1;
+        if (ParseClickMark(text.substr(start, end - start), path, frames) &&
+            (path.empty() || path.find('\n') != std::string::npos || frames < 0 || frames > 100000))
+            __builtin_trap();
         start = end + 1;
     }
     return 0;

@@ -93,8 +93,28 @@ bool ParseWebLine(std::string rest, WebReply& web, std::string& problem)
     return true;
 }
 
+// "MAINID [frames=N]" of a mark's "after MAINID [frames=N]"; `what` names the mark in the
+// problem.
+bool ParseMarkMoment(std::string rest, const std::string& what, PlayerMark& mark, std::string& problem)
+{
+    const std::string mainId = FakeGameServer::NextWord(rest);
+    if (!ParseScenarioNumber(mainId, 0, 2147483647, mark.MainID))
+    {
+        problem = what + " needs 'after MAINID'";
+        return false;
+    }
+    const std::string frames = FakeGameServer::NextWord(rest);
+    if (!frames.empty() && (frames.rfind("frames=", 0) != 0 ||
+                            !ParseScenarioNumber(frames.substr(7), 0, 100000, mark.Frames) || !rest.empty()))
+    {
+        problem = "bad " + what.substr(0, what.find(' ')) + " option '" + frames + "'";
+        return false;
+    }
+    return true;
+}
+
 // "screenshot NAME after MAINID [frames=N]" without the word "screenshot".
-bool ParseScreenshotLine(std::string rest, ScreenshotMark& mark, std::string& problem)
+bool ParseScreenshotLine(std::string rest, PlayerMark& mark, std::string& problem)
 {
     mark.Name = FakeGameServer::NextWord(rest);
     // The name becomes a file name in the player's screenshot folder.
@@ -107,21 +127,37 @@ bool ParseScreenshotLine(std::string rest, ScreenshotMark& mark, std::string& pr
         problem = "a screenshot needs a name of letters, digits, '-' or '_'";
         return false;
     }
-    const std::string after = FakeGameServer::NextWord(rest);
-    const std::string mainId = FakeGameServer::NextWord(rest);
-    if (after != "after" || !ParseScenarioNumber(mainId, 0, 2147483647, mark.MainID))
+    const std::string what = "screenshot " + mark.Name;
+    if (FakeGameServer::NextWord(rest) != "after")
     {
-        problem = "screenshot " + mark.Name + " needs 'after MAINID'";
+        problem = what + " needs 'after MAINID'";
         return false;
     }
-    const std::string frames = FakeGameServer::NextWord(rest);
-    if (!frames.empty() && (frames.rfind("frames=", 0) != 0 ||
-                            !ParseScenarioNumber(frames.substr(7), 0, 100000, mark.Frames) || !rest.empty()))
+    return ParseMarkMoment(rest, what, mark, problem);
+}
+
+// "click PATH after MAINID [frames=N]" without the word "click": the path is everything before
+// the last word "after" (its names may hold spaces).
+bool ParseClickLine(const std::string& rest, PlayerMark& mark, std::string& problem)
+{
+    mark.Click = true;
+    const size_t after = (" " + rest + " ").rfind(" after ");
+    mark.Name = after == std::string::npos ? rest : rest.substr(0, after);
+    while (!mark.Name.empty() && (mark.Name.back() == ' ' || mark.Name.back() == '\t'))
+        mark.Name.pop_back();
+    // The player reads one mark a line.
+    if (mark.Name.empty() || mark.Name.find_first_of("\r\n") != std::string::npos)
     {
-        problem = "bad screenshot option '" + frames + "'";
+        problem = "a click needs the path of a widget";
         return false;
     }
-    return true;
+    const std::string what = "click " + mark.Name;
+    if (after == std::string::npos)
+    {
+        problem = what + " needs 'after MAINID'";
+        return false;
+    }
+    return ParseMarkMoment(after + 6 <= rest.size() ? rest.substr(after + 6) : "", what, mark, problem);
 }
 
 std::string WithGameAddress(std::string text, const std::string& gameAddress)
@@ -147,22 +183,23 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
         ++number;
         std::string rest = line;
         const std::string first = FakeGameServer::NextWord(rest);
-        if (first != "web" && first != "screenshot")
+        if (first != "web" && first != "screenshot" && first != "click")
         {
             gameText += line + "\n";
             continue;
         }
         gameText += "\n";
         std::string problem;
-        if (first == "screenshot")
+        if (first == "screenshot" || first == "click")
         {
-            ScreenshotMark mark;
-            if (!ParseScreenshotLine(rest, mark, problem))
+            PlayerMark mark;
+            if (!(first == "click" ? ParseClickLine(rest, mark, problem)
+                                   : ParseScreenshotLine(rest, mark, problem)))
             {
                 error = "line " + std::to_string(number) + ": " + problem;
                 return false;
             }
-            scenario.Screenshots.push_back(mark);
+            scenario.Marks.push_back(mark);
             continue;
         }
         WebReply web;
@@ -189,17 +226,18 @@ bool LoadScenarioFile(const std::string& path, Scenario& scenario, std::string& 
     return ParseScenario(text.str(), scenario, error);
 }
 
-std::vector<std::string> DueScreenshotMarks(const Scenario& scenario, int mainId, std::vector<bool>& given)
+std::vector<std::string> DuePlayerMarks(const Scenario& scenario, int mainId, std::vector<bool>& given)
 {
-    given.resize(scenario.Screenshots.size(), false);
+    given.resize(scenario.Marks.size(), false);
     std::vector<std::string> lines;
-    for (size_t i = 0; i < scenario.Screenshots.size(); ++i)
+    for (size_t i = 0; i < scenario.Marks.size(); ++i)
     {
-        const ScreenshotMark& mark = scenario.Screenshots[i];
+        const PlayerMark& mark = scenario.Marks[i];
         if (given[i] || mark.MainID != mainId)
             continue;
         given[i] = true;
-        lines.push_back(mark.Name + " " + std::to_string(mark.Frames));
+        lines.push_back(mark.Click ? "click " + std::to_string(mark.Frames) + " " + mark.Name
+                                   : mark.Name + " " + std::to_string(mark.Frames));
     }
     return lines;
 }

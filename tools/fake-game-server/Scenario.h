@@ -19,7 +19,12 @@
 //
 // once the first client frame with that MainID arrives, the player saves NAME.png N frames
 // later (default 30: the reply handled and the next screen shown); NAME is 1 to 64 letters,
-// digits, '-' or '_'.
+// digits, '-' or '_'. A line starting with "click" presses a widget then:
+//
+//   click PATH after MAINID [frames=N]
+//
+// PATH is the widget's scene path from a top-level object ("UI Root/HallPanel/Btn_Club"; its
+// names may hold spaces); the player presses it as a finger on the screen would.
 
 #include "testing/fake-game-server/FakeGameServerScript.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
@@ -36,9 +41,12 @@ struct WebReply
     bool ServerList = false; // Reply.result is a server list to encrypt
 };
 
-struct ScreenshotMark
+// A moment the player acts on: a screenshot named Name, or with Click a press of the widget
+// at the scene path Name.
+struct PlayerMark
 {
     std::string Name;
+    bool Click = false;
     int MainID = 0;
     int Frames = 30;
 };
@@ -47,12 +55,13 @@ struct Scenario
 {
     FakeGameServer::Script Game;
     std::vector<WebReply> Web;
-    std::vector<ScreenshotMark> Screenshots;
+    std::vector<PlayerMark> Marks; // in the file's order
 };
 
-// The "NAME FRAMES" lines of the marks not yet given whose MainID is `mainId`; each mark is
-// given once (`given` keeps which, one entry per mark).
-std::vector<std::string> DueScreenshotMarks(const Scenario& scenario, int mainId, std::vector<bool>& given);
+// The lines of the player's marks file ("NAME FRAMES", "click FRAMES PATH") of the marks not
+// yet given whose MainID is `mainId`, in the file's order; each mark is given once (`given`
+// keeps which, one entry per mark).
+std::vector<std::string> DuePlayerMarks(const Scenario& scenario, int mainId, std::vector<bool>& given);
 
 // False with "line N: reason" in `error` at the first bad line.
 bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error);

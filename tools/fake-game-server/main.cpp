@@ -11,6 +11,7 @@
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "tools/fake-game-server/Scenario.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -33,8 +34,9 @@ void OnSignal(int)
 const char kUsage[] = R"(usage: fake-game-server SCENARIO [--port N] [--web-port N] [--marks FILE] [--check]
   --port N       the game server's port (default 0: a free port, printed on start)
   --web-port N   the web service's port (default 0: a free port, printed on start)
-  --marks FILE   appends the scenario's screenshot marks to FILE as they fall due, one
-                 "NAME FRAMES" line each (the player's --screenshot-marks FILE reads them)
+  --marks FILE   appends the scenario's screenshot and click marks to FILE as they fall due,
+                 one "NAME FRAMES" or "click FRAMES PATH" line each (the player's
+                 --screenshot-marks FILE reads them)
   --check        only reads the scenario and reports the first error
   --help         prints this text
 
@@ -76,6 +78,13 @@ The moments to capture (with --marks):
                           once the first client frame with that MainID arrives, the player
                           saves NAME.png N frames later (default 30); NAME is 1 to 64 letters,
                           digits, '-' or '_'
+  click PATH after MAINID [frames=N]
+                          once the first client frame with that MainID arrives, the player
+                          presses the widget at the scene path PATH N frames later (default 30),
+                          as a finger on the screen does: down for one frame on the widget's
+                          centre, then up. PATH runs from a top-level object ("UI Root/
+                          HallPanel/Btn_Club"); its names may hold spaces. The widget takes the
+                          press through its collider, as on a device
 )";
 
 int Usage()
@@ -138,7 +147,9 @@ int main(int argc, char** argv)
     if (checkOnly)
     {
         std::printf("%s: %zu rules, %zu web replies, %zu screenshots, encryption %s\n", scenarioPath.c_str(),
-                    scenario.Game.Rules.size(), scenario.Web.size(), scenario.Screenshots.size(),
+                    scenario.Game.Rules.size(), scenario.Web.size(),
+                    size_t(std::count_if(scenario.Marks.begin(), scenario.Marks.end(),
+                                         [](const FakeServers::PlayerMark& mark) { return !mark.Click; })),
                     scenario.Game.Encrypt ? "on" : "off");
         return 0;
     }
@@ -172,8 +183,7 @@ int main(int argc, char** argv)
             const FakeGameServer::ReceivedFrame& frame = received[printed];
             std::printf("received client=%d MainID=%d AssistantID=%d payload=%s\n", frame.Connection,
                         frame.MainID, frame.AssistantID, frame.Data ? frame.Text().c_str() : "(none)");
-            for (const std::string& mark :
-                 FakeServers::DueScreenshotMarks(scenario, frame.MainID, marksGiven))
+            for (const std::string& mark : FakeServers::DuePlayerMarks(scenario, frame.MainID, marksGiven))
             {
                 // The file first, so that the printed line means the player can see the mark.
                 std::FILE* marks = marksPath.empty() ? nullptr : std::fopen(marksPath.c_str(), "ab");
@@ -182,7 +192,7 @@ int main(int argc, char** argv)
                                  marksPath.c_str());
                 if (marks != nullptr)
                     std::fclose(marks);
-                std::printf("screenshot %s\n", mark.c_str());
+                std::printf("%s%s\n", mark.rfind("click ", 0) == 0 ? "" : "screenshot ", mark.c_str());
             }
         }
         const std::vector<Testing::FakeSoapRequest> calls = web.Requests();

@@ -536,6 +536,16 @@ TEST_F(DemoRunTest, ThePlayerWritesTheMixIntoAWavFile)
     EXPECT_NEAR(float(crossings) * float(info.samplerate) / float(frames), kDemoToneHz, 10.0f);
 }
 
+// The pads' messages in the log (hover messages from the device's mouse path aside).
+std::vector<std::string> TouchPadMessages(const LogCapture& log)
+{
+    std::vector<std::string> heard;
+    for (const CapturedLogEntry& entry : log.Entries())
+        if (entry.text.rfind("DemoTouchPad ", 0) == 0 && entry.text.find(" OnHover ") == std::string::npos)
+            heard.push_back(entry.text.substr(0, entry.text.find('\n')));
+    return heard;
+}
+
 // A scripted timeline of the window's finger (what `player --window` makes of the left mouse
 // button) goes through the shell's touch table to the toolkit's event system in the player: a
 // click on the left touch pad, then a drag from the right pad onto the left one. The pads log
@@ -587,10 +597,6 @@ TEST_F(DemoRunTest, TheWindowsFingerDrivesTheTouchPadsThroughTheEventSystem)
     SetLogOutputHook(nullptr);
     ExpectNoErrors(log);
 
-    std::vector<std::string> heard;
-    for (const CapturedLogEntry& entry : log.Entries())
-        if (entry.text.rfind("DemoTouchPad ", 0) == 0 && entry.text.find(" OnHover ") == std::string::npos)
-            heard.push_back(entry.text.substr(0, entry.text.find('\n')));
     const std::vector<std::string> expected = {
         "DemoTouchPad Left Pad OnPress True",
         "DemoTouchPad Left Pad OnSelect True",
@@ -610,7 +616,50 @@ TEST_F(DemoRunTest, TheWindowsFingerDrivesTheTouchPadsThroughTheEventSystem)
         "DemoTouchPad Right Pad OnPress False",
         "DemoTouchPad Left Pad OnDrop Right Pad",
     };
-    EXPECT_EQ(heard, expected) << Console();
+    EXPECT_EQ(TouchPadMessages(log), expected) << Console();
+}
+
+// "click FRAMES PATH" lines of the marks file press the widget at the path as a finger on the
+// screen does: down on its collider's centre for a frame, then up, through the toolkit's event
+// system; clicks due together take turns; a path without an object is skipped with a warning.
+TEST_F(DemoRunTest, ClickMarksPressTheWidgetsAtTheirPathsThroughTheEventSystem)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteData());
+    const std::string marks = m_Folder + "/marks.txt";
+    std::ofstream(marks) << "click 2 UI Root/Left Pad\nclick 2 UI Root/No Pad\nclick 2 UI Root/Right Pad\n"
+                            "click soon UI Root/Left Pad\n";
+    AppOptions options = RunOptions(12, {});
+    options.graphics.screenshotMarks = marks;
+    LogCapture log;
+    SetLogOutputHook(&KeepConsole);
+    {
+        AppController app(options);
+        ASSERT_TRUE(app.DidFinishLaunching()) << Console();
+        ASSERT_TRUE(app.DidBecomeActive()) << Console();
+        while (app.Refresh())
+        {
+        }
+    }
+    SetLogOutputHook(nullptr);
+    EXPECT_TRUE(log.Contains(LogModeWarning, "Ignoring the click at 'UI Root/No Pad': no active object"));
+    EXPECT_TRUE(log.Contains(LogModeWarning, "Ignoring the click mark 'click soon UI Root/Left Pad'"));
+    const std::vector<std::string> expected = {
+        "DemoTouchPad Left Pad OnPress True",   "DemoTouchPad Left Pad OnSelect True",
+        "DemoTouchPad Left Pad OnPress False",  "DemoTouchPad Left Pad OnClick",
+        "DemoTouchPad Right Pad OnPress True",  "DemoTouchPad Left Pad OnSelect False",
+        "DemoTouchPad Right Pad OnSelect True", "DemoTouchPad Right Pad OnPress False",
+        "DemoTouchPad Right Pad OnClick",
+    };
+    EXPECT_EQ(TouchPadMessages(log), expected) << Console();
+    ExpectNoErrors(log);
+
+    std::string path;
+    int64_t frames = 0;
+    EXPECT_TRUE(ParseClickMark("click 30 UI Root/Hall Panel/Btn_Club", path, frames) &&
+                path == "UI Root/Hall Panel/Btn_Club" && frames == 30);
+    for (const char* bad :
+         {"click", "click 30", "click 30 ", "click -1 A", "click 100001 A", "click x A", "clack 1 A"})
+        EXPECT_FALSE(ParseClickMark(bad, path, frames)) << bad;
 }
 
 // A window resized between two frames: the next frame is drawn at the new size, the scene

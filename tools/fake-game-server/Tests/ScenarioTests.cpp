@@ -42,19 +42,28 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
                                            "web ApplePay raw <x/>\n"
                                            "web GetMoneyByTpOrderNo\n"
                                            "screenshot login after 91\n"
-                                           "screenshot hall-1 after 90 frames=0\n",
+                                           "screenshot hall-1 after 90 frames=0\n"
+                                           "click UI Root/Hall Panel/Btn_Club after 90 frames=60\n"
+                                           "  click UI Root/after/Btn after 91\n",
                                            scenario, error))
         << error;
-    ASSERT_EQ(scenario.Screenshots.size(), 2u);
-    EXPECT_EQ(scenario.Screenshots[0].Name, "login");
-    EXPECT_EQ(scenario.Screenshots[0].MainID, 91);
-    EXPECT_EQ(scenario.Screenshots[0].Frames, 30);
-    EXPECT_EQ(scenario.Screenshots[1].Frames, 0);
-    // Each mark falls due once, at the first frame of its MainID.
+    ASSERT_EQ(scenario.Marks.size(), 4u);
+    EXPECT_EQ(scenario.Marks[0].Name, "login");
+    EXPECT_EQ(scenario.Marks[0].MainID, 91);
+    EXPECT_EQ(scenario.Marks[0].Frames, 30);
+    EXPECT_EQ(scenario.Marks[1].Frames, 0);
+    EXPECT_FALSE(scenario.Marks[1].Click);
+    EXPECT_TRUE(scenario.Marks[2].Click);
+    EXPECT_EQ(scenario.Marks[3].Name, "UI Root/after/Btn");
+    // Each mark falls due once, at the first frame of its MainID, as the player's marks file
+    // reads it, in the file's order.
     std::vector<bool> given;
-    EXPECT_TRUE(FakeServers::DueScreenshotMarks(scenario, 10009, given).empty());
-    EXPECT_EQ(FakeServers::DueScreenshotMarks(scenario, 90, given), std::vector<std::string>{"hall-1 0"});
-    EXPECT_TRUE(FakeServers::DueScreenshotMarks(scenario, 90, given).empty());
+    EXPECT_TRUE(FakeServers::DuePlayerMarks(scenario, 10009, given).empty());
+    EXPECT_EQ(FakeServers::DuePlayerMarks(scenario, 90, given),
+              (std::vector<std::string>{"hall-1 0", "click 60 UI Root/Hall Panel/Btn_Club"}));
+    EXPECT_TRUE(FakeServers::DuePlayerMarks(scenario, 90, given).empty());
+    EXPECT_EQ(FakeServers::DuePlayerMarks(scenario, 91, given),
+              (std::vector<std::string>{"login 30", "click 30 UI Root/after/Btn"}));
     EXPECT_FALSE(scenario.Game.Encrypt);
     ASSERT_EQ(scenario.Game.Rules.size(), 1u);
     ASSERT_EQ(scenario.Web.size(), 5u);
@@ -87,7 +96,12 @@ TEST(ScenarioTest, WebLinesTakeTheirOptionsAndTheRestIsTheGameServersScript)
           Case{"screenshot a before 1\n", "line 1: screenshot a needs 'after MAINID'"},
           Case{"screenshot a after\n", "line 1: screenshot a needs 'after MAINID'"},
           Case{"screenshot a after 1 frames=-1\n", "line 1: bad screenshot option 'frames=-1'"},
-          Case{"screenshot a after 1 frames=2 x\n", "line 1: bad screenshot option 'frames=2'"}})
+          Case{"screenshot a after 1 frames=2 x\n", "line 1: bad screenshot option 'frames=2'"},
+          Case{"click\n", "line 1: a click needs the path of a widget"},
+          Case{"click after 5\n", "line 1: a click needs the path of a widget"},
+          Case{"click UI Root/Btn\n", "line 1: click UI Root/Btn needs 'after MAINID'"},
+          Case{"click UI Root/Btn after\n", "line 1: click UI Root/Btn needs 'after MAINID'"},
+          Case{"click UI Root/Btn after 5 frames=x\n", "line 1: bad click option 'frames=x'"}})
     {
         EXPECT_FALSE(FakeServers::ParseScenario(c.text, scenario, error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
