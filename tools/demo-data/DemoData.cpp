@@ -17,7 +17,6 @@
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Filters/Mesh.h"
 #include "Runtime/Filters/MeshFilter.h"
 #include "Runtime/Filters/MeshRenderer.h"
@@ -316,15 +315,6 @@ Zemra::GameObject* NewUIObject(FileContents& file, const char* name, Zemra::Game
     return go;
 }
 
-// A box collider over a widget of the size, which makes it take the UI camera's touches (a
-// button without one shows as disabled).
-void AddWidgetCollider(FileContents& file, Zemra::GameObject* go, int32_t width, int32_t height)
-{
-    auto* collider = AddComponent<Zemra::BoxCollider>(file, go, ClassID(BoxCollider));
-    collider->Reset();
-    collider->SetSize(Vector3f(float(width), float(height), 0.0f));
-}
-
 // A sliced sprite of the atlas's frame, centred: radial fill of 1 not inverted, no flip, every
 // part of an advanced sprite sliced; the atlas, the sprite's name, the centre drawn.
 MonoBehaviour* AddFrameSprite(FileContents& file, const SharedAssets& shared, Zemra::GameObject* go,
@@ -434,19 +424,8 @@ void MakeScrollGrid(FileContents& file, const FileContents& sharedFile, const Sh
         AddFrameSprite(file, shared, button, atlas, kDemoGridButtonRGB, kDemoGridButtonWidth,
                        kDemoGridButtonHeight, 0);
         AddWidgetCollider(file, button, kDemoGridButtonWidth, kDemoGridButtonHeight);
-        // Its own sprite tinted; the default hover, pressed and disabled colours over 0.2 s; no
-        // sprite swaps, no pixel snapping, no click handlers.
-        ScriptFields buttonFields(file);
-        buttonFields.Reference(button)
-            .Float(225 / 255.0f)
-            .Float(200 / 255.0f)
-            .Float(150 / 255.0f)
-            .Float(1.0f);
-        buttonFields.Float(183 / 255.0f).Float(163 / 255.0f).Float(123 / 255.0f).Float(1.0f);
-        buttonFields.Float(0.5f).Float(0.5f).Float(0.5f).Float(1.0f).Float(0.2f);
-        buttonFields.Bool(false).String("").String("").String("");
-        buttonFields.Reference(nullptr).Reference(nullptr).Reference(nullptr).Bool(false).Int(0);
-        file.SetScriptFields(AddBehaviour(file, button, widgets.button), buttonFields.Bytes());
+        // Its own sprite tinted.
+        file.SetScriptFields(AddBehaviour(file, button, widgets.button), ButtonFields(file, button));
         file.SetScriptFields(AddBehaviour(file, button, widgets.dragScrollView),
                              ScriptFields(file).Reference(scrollView).Reference(nullptr).Bytes());
         AddFontLabel(file, sharedFile, shared, NewUIObject(file, "Label", button, 0, 0), number,

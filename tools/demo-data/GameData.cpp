@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -50,6 +51,8 @@ struct GameWriting
     const Object* atlas = nullptr;
     const Object* font = nullptr;
     std::map<std::string, const GameWidget*> widgets;
+    // The paths of the scene's widgets that take presses.
+    std::set<std::string> buttons;
 };
 
 // The widget fields of `widget` for an object of `file`.
@@ -95,6 +98,12 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         MonoBehaviour* added =
             AddBehaviour(file, go, writing.scripts.at(drawn->sprite.empty() ? "UILabel" : "UISprite"));
         file.SetScriptFields(added, WidgetFields(file, writing, *drawn));
+        if (writing.buttons.count(path) != 0)
+        {
+            AddWidgetCollider(file, go, drawn->width, drawn->height);
+            file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIButton")),
+                                 ButtonFields(file, go));
+        }
     }
     for (const GameObjectDescription& child : description.children)
         WriteObject(file, child, go->QueryTransform(), writing, path + "/" + child.name);
@@ -155,7 +164,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
     if (!NewToolkitShaders(shared, managers.shaders, error))
         return false;
     GameScripts scripts;
-    for (const char* widget : {"UIAtlas", "UISprite", "UILabel"})
+    for (const char* widget : {"UIAtlas", "UISprite", "UILabel", "UIButton"})
         scripts[widget] = NewScript(shared, widget);
     for (const GameSceneDescription& scene : GameSceneDescriptions())
     {
@@ -183,7 +192,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         resources->AddResource(Zemra::ToLower(sound.path),
                                NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
-    GameWriting writing{shared, scripts, nullptr, nullptr, {}};
+    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}};
     writing.atlas = MakeGameAtlas(shared, *managers.shaders.front().first, scripts.at("UIAtlas"));
     Material* fontMaterial = nullptr;
     writing.font = NewDynamicFont(shared, *managers.shaders.back().first, options.fontFile, "GameFont",
@@ -196,6 +205,10 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         for (const GameWidget& widget : GameWidgets())
             if (widget.scene == scene)
                 writing.widgets[widget.path] = &widget;
+        writing.buttons.clear();
+        for (const GameButton& button : GameButtons())
+            if (button.scene == scene)
+                writing.buttons.insert(button.path);
     };
 
     // The scenes in build order: the first in "mainData", the others in "level0" on.

@@ -56,4 +56,6 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
                                 "Btn_TaskGame"};
     for (int i = 0; i < 5; ++i)
         game.Sprite(side[i], -280, 150.0f - 60.0f * float(i), 44, 44, 2, {70, 100, 90}, "Bordered");
+    // The video button on the right.
+    game.Sprite("Btn_VedioGame", 280, 150, 44, 44, 2, {200, 90, 140}, "Bordered");
 }

@@ -135,6 +135,16 @@ struct GameWidget
 };
 const std::vector<GameWidget>& GameWidgets();
 
+// A widget that takes presses (its scene or prefab and path as a GameWidget's): the writer adds
+// the toolkit's button (tinting the widget while pressed) and a box collider of the widget's
+// size, through which the UI camera's touches reach the game's click handlers.
+struct GameButton
+{
+    std::string scene;
+    std::string path;
+};
+const std::vector<GameButton>& GameButtons();
+
 // Adds one scene's widgets below a path prefix: sprites tinted `rgb`, white labels one line high
 // (the font size plus 8) at depth 30 unless given.
 class GameWidgetAdder

@@ -219,6 +219,24 @@ std::vector<uint8_t> GameAtlasPixels()
     return image.Take();
 }
 
+const std::vector<GameButton>& GameButtons()
+{
+    // The hall's game entries, start button, strongbox, guild and mall; the strongbox's and the
+    // guild's ways out; the main game's video button.
+    static const std::vector<GameButton> buttons = []
+    {
+        std::vector<GameButton> all;
+        for (const char* button :
+             {"Btn_Five", "Btn_Dice", "Btn_Stone", "Btn_Start", "Btn_FeedBackHall", "Btn_Club", "Btn_Mall"})
+            all.push_back({"2_Hall", std::string("UI Root/HallPanel/") + button});
+        all.push_back({"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/Btn_CloseClubInfo"});
+        all.push_back({"UI/Bank/Skin1/Panel_BankDeposit", "Panel_BankDeposit/CloseBtn"});
+        all.push_back({"3_TAVO", "UI Root/GamePanel/Btn_VedioGame"});
+        return all;
+    }();
+    return buttons;
+}
+
 const std::vector<GameWidget>& GameWidgets()
 {
     // UI pixels from the screen's centre on a 480-pixel-high frame; depths order the widgets

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ObjectRegistration.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontEngine.h"
@@ -434,6 +435,24 @@ std::vector<uint8_t> UIPanelFields(const FileContents& file, const UIPanelClip& 
         .Float(0.0f)
         .Float(0.0f)
         .Bytes();
+}
+
+std::vector<uint8_t> ButtonFields(const FileContents& file, const Zemra::GameObject* target)
+{
+    ScriptFields fields(file);
+    fields.Reference(target).Float(225 / 255.0f).Float(200 / 255.0f).Float(150 / 255.0f).Float(1.0f);
+    fields.Float(183 / 255.0f).Float(163 / 255.0f).Float(123 / 255.0f).Float(1.0f);
+    fields.Float(0.5f).Float(0.5f).Float(0.5f).Float(1.0f).Float(0.2f);
+    fields.Bool(false).String("").String("").String("");
+    fields.Reference(nullptr).Reference(nullptr).Reference(nullptr).Bool(false).Int(0);
+    return fields.Bytes();
+}
+
+void AddWidgetCollider(FileContents& file, Zemra::GameObject* go, int32_t width, int32_t height)
+{
+    auto* collider = AddComponent<Zemra::BoxCollider>(file, go, ClassID(BoxCollider));
+    collider->Reset();
+    collider->SetSize(Vector3f(float(width), float(height), 0.0f));
 }
 
 std::vector<uint8_t> UICameraFields(const FileContents& file)

@@ -240,6 +240,13 @@ std::vector<uint8_t> SlicedSpriteFields(const FileContents& file, const FileCont
 std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* shared, const Object* font,
                                  const std::string& text, int32_t fontSize, const unsigned char rgb[3],
                                  int32_t width, int32_t height, int32_t depth);
+// UIButton: tinting the widget of `target` (an object of this file), the toolkit's default
+// hover, pressed and disabled colours over 0.2 s; no sprite swaps, no pixel snapping, no click
+// handlers stored (the game's code adds its own).
+std::vector<uint8_t> ButtonFields(const FileContents& file, const Zemra::GameObject* target);
+// A box collider over a widget of the size, which makes it take the UI camera's touches (a
+// button without one shows as disabled).
+void AddWidgetCollider(FileContents& file, Zemra::GameObject* go, int32_t width, int32_t height);
 
 // The toolkit's layer ("UI").
 constexpr uint32_t kUILayer = 5;

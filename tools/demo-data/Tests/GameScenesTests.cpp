@@ -4,6 +4,7 @@
 
 #include "Classes/App/AppController.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
@@ -80,9 +81,25 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
     std::vector<std::string> stored = BehavioursOf(go);
     std::erase(stored, std::string("UIEventListener"));
     std::vector<std::string> expected = description.behaviours;
+    const GameWidget* drawn = nullptr;
     for (const GameWidget& widget : GameWidgets())
         if (widget.scene == scene && widget.path == path)
+        {
             expected.push_back(widget.sprite.empty() ? "UILabel" : "UISprite");
+            drawn = &widget;
+        }
+    // A button takes touches through a box collider over its widget.
+    const auto* collider = go.QueryComponent<Zemra::BoxCollider>();
+    if (drawn != nullptr &&
+        std::any_of(GameButtons().begin(), GameButtons().end(),
+                    [&](const GameButton& b) { return b.scene == scene && b.path == path; }))
+    {
+        expected.push_back("UIButton");
+        ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->GetSize(), Vector3f(float(drawn->width), float(drawn->height), 0.0f));
+    }
+    else
+        EXPECT_EQ(collider, nullptr);
     EXPECT_EQ(stored, expected);
     Zemra::Transform* transform = go.QueryTransform();
     ASSERT_EQ(transform->GetChildrenCount(), int(description.children.size()));
@@ -306,6 +323,12 @@ TEST(GameWidgetsTest, EveryWidgetIsOnADescribedObjectAndEverySpriteIsInTheAtlas)
         else
             EXPECT_FALSE(widget.text.empty());
     }
+    // A button without its widget would be written without its control.
+    for (const GameButton& button : GameButtons())
+        EXPECT_TRUE(std::any_of(GameWidgets().begin(), GameWidgets().end(),
+                                [&](const GameWidget& w)
+                                { return w.scene == button.scene && w.path == button.path; }))
+            << button.scene << " " << button.path;
     // The sprites lie inside the texture and apart.
     const std::vector<DemoWriter::AtlasSprite>& sprites = GameAtlasSprites();
     for (size_t i = 0; i < sprites.size(); ++i)
