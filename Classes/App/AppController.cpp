@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StartupDriver.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
+#include "platform/script-runtime/GC.h"
 #include "platform/shell/FrameInterval.h"
 #include "platform/shell/ShellTouches.h"
 
@@ -183,6 +184,13 @@ void AppController::WillTerminate()
     m_Active = false;
     m_Ended = true;
     PlayerShutdown();
+    // What script objects of the unloaded scenes still hold natively (a pressed button's tween
+    // curve) is given back by their finalizers, which run once a frame while the player runs.
+    if (zrt::IsInitialized())
+    {
+        zrt::Collect();
+        zrt::RunFinalizers();
+    }
 }
 
 void AppController::SurfaceSizeChanged(int32_t width, int32_t height)
