@@ -471,13 +471,14 @@ GameObjectDescription PayButton(const char* name)
 }
 
 // A panel of the strongbox window: the prefab "UI/Bank/Skin1/" + the panel's class name, whose
-// widgets and controls the panel finds by name below its root.
+// widgets and controls the panel finds by name below its root. The root is a toolkit panel, to
+// which the window gives a depth above the scene's own panels.
 GameSceneDescription BankPanel(const char* name, const std::vector<std::string>& paths)
 {
     GameSceneDescription panel;
     panel.name = std::string("UI/Bank/Skin1/") + name;
     panel.prefab = true;
-    panel.roots = {Node(name, {}, Tree(paths))};
+    panel.roots = {Node(name, {"UIPanel"}, Tree(paths))};
     panel.lookups = Found(name, name, paths);
     return panel;
 }
@@ -554,6 +555,14 @@ std::vector<GameSceneDescription> MakeDescriptions()
         "ReceiveClubPanel",
         Nodes({"Btn_CloseReceive_Contribution", "Btn_Receive_Contribution", "Lb_Receive_Contribution"})));
     scenes.push_back(Panel("ClubTipsPanel", Nodes({"Btn_CloseClubTips", "Lb_ClubTips"})));
+    // The window manager's root, made once per scene for its windows: a toolkit root whose
+    // "UIWin" holds the windows (the scene's UI camera draws them).
+    GameSceneDescription windows;
+    windows.name = "UI/UI Root";
+    windows.prefab = true;
+    windows.roots = {Node("UI Root", {"UIRoot", "UIPanel"}, Nodes({"UIWin"}))};
+    windows.lookups = Found("UIMgr", "UI Root", {"UIWin"}, true);
+    scenes.push_back(windows);
     // The strongbox window's panels, opened from the hall: deposit, draw, keypad and password.
     scenes.push_back(
         BankPanel("Panel_BankDeposit", {"Input", "ProtectPoints", "UsedPoints", "PassWord", "Label_PassError",
