@@ -222,7 +222,7 @@ std::vector<uint8_t> GameAtlasPixels()
 const std::vector<GameButton>& GameButtons()
 {
     // The hall's game entries, start button, strongbox, guild and mall; the strongbox's and the
-    // guild's ways out; the main game's video button.
+    // guild's ways out; the five-suit game's way back; the main game's video button.
     static const std::vector<GameButton> buttons = []
     {
         std::vector<GameButton> all;
@@ -231,6 +231,7 @@ const std::vector<GameButton>& GameButtons()
             all.push_back({"2_Hall", std::string("UI Root/HallPanel/") + button});
         all.push_back({"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/Btn_CloseClubInfo"});
         all.push_back({"UI/Bank/Skin1/Panel_BankDeposit", "Panel_BankDeposit/CloseBtn"});
+        all.push_back({"6_VURU", "UI Root/FivePanel/Btn_QuitFive"});
         all.push_back({"3_TAVO", "UI Root/GamePanel/Btn_VedioGame"});
         return all;
     }();

@@ -2,8 +2,8 @@
 // fake servers of a flow, which lead it on; the scenario's mark saves the screen's screenshot,
 // compared with the stored reference. The login screen (login flow;
 // ZEMRA_WRITE_LOGIN_REFERENCE=1 stores the screenshot as the new reference), the hall (hall
-// flow; ZEMRA_WRITE_HALL_REFERENCE=1) and the main game's entry screen the hall flow goes on to
-// (ZEMRA_WRITE_MAINGAME_REFERENCE=1).
+// flow; ZEMRA_WRITE_HALL_REFERENCE=1) and the main game's entry screen the hall flow's presses
+// lead on to (ZEMRA_WRITE_MAINGAME_REFERENCE=1), with the screens those presses open on the way.
 
 #include "tools/demo-data/Tests/Screenshots.h"
 
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -98,10 +99,12 @@ int PixelsOff(const Picture& got, const Picture& want, const ScreenBox& box)
 // small difference matters, such as the labels the server fills). With the environment variable
 // `writeVariable` set the screenshot is stored as the new reference. `manualClock` runs the
 // frames as fast as the machine draws them; without it they follow the wall clock, as the
-// servers' delayed pushes do.
+// servers' delayed pushes do. `alsoCheck` looks at the run's other screenshots (in the folder it
+// is given).
 void ExpectScreenAsReference(const std::string& scenario, const std::string& mark, int frames,
                              const std::string& reference, const char* writeVariable,
-                             std::initializer_list<ScreenBox> details = {}, bool manualClock = true)
+                             std::initializer_list<ScreenBox> details = {}, bool manualClock = true,
+                             const std::function<void(const std::filesystem::path&)>& alsoCheck = {})
 {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("zemra-" + mark + "-screen-" + std::to_string(getpid()));
@@ -145,6 +148,8 @@ void ExpectScreenAsReference(const std::string& scenario, const std::string& mar
         EXPECT_LE(boxOff, box.width * box.height / 20)
             << box.name << ": pixels off: " << boxOff << ", screenshot " << shot;
     }
+    if (alsoCheck)
+        alsoCheck(folder / "shots");
     if (!::testing::Test::HasFailure())
         std::filesystem::remove_all(folder);
 }
@@ -171,14 +176,40 @@ TEST(HallScreenTest, TheHallLooksAsTheStoredReferenceWithTheServersData)
                              {"points", 310, 24, 140, 32}});
 }
 
-// The main game's entry screen, which the hall flow's server opens unasked three seconds after
-// the hall's delayed requests: the last points (total, today, slot) in the top labels, five
-// lines and the count the entry sets. The frames follow the wall clock, as the server's push
-// does, so that a fixed count of frames reaches the main game on any machine.
+// The main game's entry screen, which the hall flow reaches by pressing the hall's buttons as a
+// finger does (the scenario's click lines, through the toolkit's touch and collider path): the
+// strongbox, the guild, the five-suit game and back, then the start button. The entry screen
+// shows the last points (total, today, slot) in the top labels, five lines and the count the
+// entry sets. Each screen a press opened has its screenshot, which the scenario marks only
+// once the request that press sends has reached the server, and shows the screen's own
+// background where the hall (or the main game) shows another colour. The frames follow the
+// wall clock, as the servers' delayed pushes do.
 TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
 {
-    ExpectScreenAsReference(ZEMRA_HALL_SCENARIO, "maingame", 600, ZEMRA_MAINGAME_REFERENCE,
-                            "ZEMRA_WRITE_MAINGAME_REFERENCE",
-                            {{"scores", 40, 10, 560, 32}, {"line and count", 80, 428, 220, 34}}, false);
+    const auto pressedScreens = [](const std::filesystem::path& shots)
+    {
+        struct Opened
+        {
+            const char* mark;
+            int x, y;
+            Rgb background;
+        };
+        for (const Opened& opened :
+             {Opened{"strongbox", 100, 300, {40, 55, 85}}, Opened{"guild", 100, 300, {40, 50, 80}},
+              Opened{"fivesuit", 320, 100, {20, 90, 60}}, Opened{"video", 320, 300, {30, 44, 80}}})
+        {
+            Picture picture;
+            ASSERT_TRUE(ReadPng((shots / (std::string(opened.mark) + ".png")).string(), picture))
+                << opened.mark;
+            const Rgb got = picture.At(opened.x, opened.y);
+            EXPECT_TRUE(std::abs(got.r - opened.background.r) <= 6 &&
+                        std::abs(got.g - opened.background.g) <= 6 &&
+                        std::abs(got.b - opened.background.b) <= 6)
+                << opened.mark << ": (" << got.r << ", " << got.g << ", " << got.b << ")";
+        }
+    };
+    ExpectScreenAsReference(
+        ZEMRA_HALL_SCENARIO, "maingame", 900, ZEMRA_MAINGAME_REFERENCE, "ZEMRA_WRITE_MAINGAME_REFERENCE",
+        {{"scores", 40, 10, 560, 32}, {"line and count", 80, 428, 220, 34}}, false, pressedScreens);
 }
 } // namespace
