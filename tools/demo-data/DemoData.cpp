@@ -404,17 +404,10 @@ void MakeScrollGrid(FileContents& file, const FileContents& sharedFile, const Sh
     Zemra::GameObject* gridObject = NewUIObject(
         file, "Demo Grid", view, (kDemoGridCellWidth - kDemoScrollWidth) / 2.0f + kDemoScrollSoftness,
         (kDemoScrollHeight - kDemoGridCellHeight) / 2.0f - kDemoScrollSoftness);
-    // Horizontal, unsorted, top left pivot, kDemoGridPerLine a line, the cell size; not animated,
-    // inactive children kept, not kept within the panel; not sorted.
-    ScriptFields gridFields(file);
-    gridFields.Int(0)
-        .Int(0)
-        .Int(0)
-        .Int(kDemoGridPerLine)
-        .Float(kDemoGridCellWidth)
-        .Float(kDemoGridCellHeight);
-    gridFields.Bool(false).Bool(false).Bool(false).Bool(false);
-    file.SetScriptFields(AddBehaviour(file, gridObject, widgets.grid), gridFields.Bytes());
+    // Rows of kDemoGridPerLine, inactive children kept.
+    file.SetScriptFields(
+        AddBehaviour(file, gridObject, widgets.grid),
+        GridFields(file, 0, kDemoGridPerLine, kDemoGridCellWidth, kDemoGridCellHeight, false));
 
     for (int i = 0; i < kDemoGridButtons; ++i)
     {

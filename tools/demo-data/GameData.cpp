@@ -51,8 +51,9 @@ struct GameWriting
     const Object* atlas = nullptr;
     const Object* font = nullptr;
     std::map<std::string, const GameWidget*> widgets;
-    // The paths of the scene's widgets that take presses.
+    // The paths of the scene's widgets that take presses, and its grids by path.
     std::set<std::string> buttons;
+    std::map<std::string, const GameGrid*> grids;
 };
 
 // The widget fields of `widget` for an object of `file`.
@@ -93,6 +94,9 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         else if (behaviour == "UICamera")
             file.SetScriptFields(added, UICameraFields(file));
     }
+    if (auto grid = writing.grids.find(path); grid != writing.grids.end())
+        file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIGrid")),
+                             GridFields(file, 1, 0, grid->second->cellWidth, grid->second->cellHeight, true));
     if (drawn != nullptr)
     {
         MonoBehaviour* added =
@@ -164,7 +168,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
     if (!NewToolkitShaders(shared, managers.shaders, error))
         return false;
     GameScripts scripts;
-    for (const char* widget : {"UIAtlas", "UISprite", "UILabel", "UIButton"})
+    for (const char* widget : {"UIAtlas", "UISprite", "UILabel", "UIButton", "UIGrid"})
         scripts[widget] = NewScript(shared, widget);
     for (const GameSceneDescription& scene : GameSceneDescriptions())
     {
@@ -192,7 +196,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         resources->AddResource(Zemra::ToLower(sound.path),
                                NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
-    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}};
+    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, {}};
     writing.atlas = MakeGameAtlas(shared, *managers.shaders.front().first, scripts.at("UIAtlas"));
     Material* fontMaterial = nullptr;
     writing.font = NewDynamicFont(shared, *managers.shaders.back().first, options.fontFile, "GameFont",
@@ -209,6 +213,10 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         for (const GameButton& button : GameButtons())
             if (button.scene == scene)
                 writing.buttons.insert(button.path);
+        writing.grids.clear();
+        for (const GameGrid& grid : GameGrids())
+            if (grid.scene == scene)
+                writing.grids[grid.path] = &grid;
     };
 
     // The scenes in build order: the first in "mainData", the others in "level0" on.

@@ -145,6 +145,17 @@ struct GameButton
 };
 const std::vector<GameButton>& GameButtons();
 
+// A list the game fills with copies of a row template and lays out with the toolkit's grid (its
+// scene and path as a GameWidget's): one column of cells of the size, top to bottom from the
+// list's place; hidden children take no cell.
+struct GameGrid
+{
+    std::string scene;
+    std::string path;
+    float cellWidth = 0, cellHeight = 0;
+};
+const std::vector<GameGrid>& GameGrids();
+
 // Adds one scene's widgets below a path prefix: sprites tinted `rgb`, white labels one line high
 // (the font size plus 8) at depth 30 unless given.
 class GameWidgetAdder

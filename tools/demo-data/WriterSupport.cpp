@@ -448,6 +448,14 @@ std::vector<uint8_t> ButtonFields(const FileContents& file, const Zemra::GameObj
     return fields.Bytes();
 }
 
+std::vector<uint8_t> GridFields(const FileContents& file, int32_t arrangement, int32_t perLine,
+                                float cellWidth, float cellHeight, bool hideInactive)
+{
+    ScriptFields fields(file);
+    fields.Int(arrangement).Int(0).Int(0).Int(perLine).Float(cellWidth).Float(cellHeight);
+    return fields.Bool(false).Bool(hideInactive).Bool(false).Bool(false).Bytes();
+}
+
 void AddWidgetCollider(FileContents& file, Zemra::GameObject* go, int32_t width, int32_t height)
 {
     auto* collider = AddComponent<Zemra::BoxCollider>(file, go, ClassID(BoxCollider));

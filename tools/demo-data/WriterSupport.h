@@ -244,6 +244,10 @@ std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* s
 // hover, pressed and disabled colours over 0.2 s; no sprite swaps, no pixel snapping, no click
 // handlers stored (the game's code adds its own).
 std::vector<uint8_t> ButtonFields(const FileContents& file, const Zemra::GameObject* target);
+// UIGrid: `arrangement` (0 rows, 1 columns) of `perLine` a line (0: one line), unsorted, from
+// the top left, cells of the size; not animated, `hideInactive`, not kept within the panel.
+std::vector<uint8_t> GridFields(const FileContents& file, int32_t arrangement, int32_t perLine,
+                                float cellWidth, float cellHeight, bool hideInactive);
 // A box collider over a widget of the size, which makes it take the UI camera's touches (a
 // button without one shows as disabled).
 void AddWidgetCollider(FileContents& file, Zemra::GameObject* go, int32_t width, int32_t height);

@@ -81,6 +81,9 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
     std::vector<std::string> stored = BehavioursOf(go);
     std::erase(stored, std::string("UIEventListener"));
     std::vector<std::string> expected = description.behaviours;
+    if (std::any_of(GameGrids().begin(), GameGrids().end(),
+                    [&](const GameGrid& g) { return g.scene == scene && g.path == path; }))
+        expected.push_back("UIGrid");
     const GameWidget* drawn = nullptr;
     for (const GameWidget& widget : GameWidgets())
         if (widget.scene == scene && widget.path == path)
@@ -322,6 +325,14 @@ TEST(GameWidgetsTest, EveryWidgetIsOnADescribedObjectAndEverySpriteIsInTheAtlas)
                                     { return s.name == widget.sprite; }));
         else
             EXPECT_FALSE(widget.text.empty());
+    }
+    // A grid on a path no description holds would be left out.
+    for (const GameGrid& grid : GameGrids())
+    {
+        auto scene = std::find_if(GameSceneDescriptions().begin(), GameSceneDescriptions().end(),
+                                  [&](const GameSceneDescription& s) { return s.name == grid.scene; });
+        EXPECT_TRUE(scene != GameSceneDescriptions().end() && DescribedAt(scene->roots, grid.path))
+            << grid.path;
     }
     // A button without its widget would be written without its control.
     for (const GameButton& button : GameButtons())

@@ -195,7 +195,7 @@ TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
             Rgb background;
         };
         for (const Opened& opened :
-             {Opened{"strongbox", 100, 300, {40, 55, 85}}, Opened{"guild", 100, 300, {40, 50, 80}},
+             {Opened{"strongbox", 100, 300, {40, 55, 85}}, Opened{"guild", 320, 140, {40, 50, 80}},
               Opened{"fivesuit", 320, 100, {20, 90, 60}}, Opened{"video", 320, 300, {30, 44, 80}}})
         {
             Picture picture;
