@@ -73,7 +73,7 @@ The web service (SOAP operations GetData, UserReg, ThirdLogin, ThirdPayOrder, Ap
 Every web call is checked as the real service checks it (SOAP action, body, Through, Sign);
 a call that fails the check is answered with a fault.
 
-The moments to capture (with --marks):
+The moments the player acts on (with --marks):
   screenshot NAME after MAINID [frames=N]
                           once the first client frame with that MainID arrives, the player
                           saves NAME.png N frames later (default 30); NAME is 1 to 64 letters,
