@@ -51,8 +51,10 @@ struct GameWriting
     const Object* atlas = nullptr;
     const Object* font = nullptr;
     std::map<std::string, const GameWidget*> widgets;
-    // The paths of the scene's widgets that take presses, and its grids by path.
+    // The paths of the scene's widgets that take presses and of its hidden row templates, and
+    // its grids by path.
     std::set<std::string> buttons;
+    std::set<std::string> hidden;
     std::map<std::string, const GameGrid*> grids;
 };
 
@@ -78,6 +80,7 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
     const Vector3f position = drawn != nullptr ? Vector3f(drawn->x, drawn->y, 0) : Vector3f(0, 0, 0);
     Zemra::GameObject* go = NewGameObject(file, description.name.c_str(), position);
     go->SetLayer(kUILayer);
+    go->SetSelfActiveInternal(writing.hidden.count(path) == 0);
     if (parent != nullptr)
         go->QueryTransform()->SetParent(parent, Zemra::kLocalPositionStays | Zemra::kDisableTransformMessage);
     for (const std::string& behaviour : description.behaviours)
@@ -196,7 +199,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         resources->AddResource(Zemra::ToLower(sound.path),
                                NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
-    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, {}};
+    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, {}, {}};
     writing.atlas = MakeGameAtlas(shared, *managers.shaders.front().first, scripts.at("UIAtlas"));
     Material* fontMaterial = nullptr;
     writing.font = NewDynamicFont(shared, *managers.shaders.back().first, options.fontFile, "GameFont",
@@ -210,9 +213,13 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
             if (widget.scene == scene)
                 writing.widgets[widget.path] = &widget;
         writing.buttons.clear();
-        for (const GameButton& button : GameButtons())
+        for (const GameObjectAt& button : GameButtons())
             if (button.scene == scene)
                 writing.buttons.insert(button.path);
+        writing.hidden.clear();
+        for (const GameObjectAt& row : GameRowTemplates())
+            if (row.scene == scene)
+                writing.hidden.insert(row.path);
         writing.grids.clear();
         for (const GameGrid& grid : GameGrids())
             if (grid.scene == scene)

@@ -37,6 +37,17 @@ const std::vector<GameGrid>& GameGrids()
     return grids;
 }
 
+const std::vector<GameObjectAt>& GameRowTemplates()
+{
+    // The guild's member and application rows, the video panel's entries.
+    static const std::vector<GameObjectAt> templates = {
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo"},
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinInfo"},
+        {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/Tg_PublicVedioInfo"},
+        {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo"}};
+    return templates;
+}
+
 void AddGuildWidgets(std::vector<GameWidget>& all)
 {
     const std::string club = "UI Root/ClubPanel/";

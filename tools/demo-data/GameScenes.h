@@ -135,15 +135,18 @@ struct GameWidget
 };
 const std::vector<GameWidget>& GameWidgets();
 
-// A widget that takes presses (its scene or prefab and path as a GameWidget's): the writer adds
-// the toolkit's button (tinting the widget while pressed) and a box collider of the widget's
-// size, through which the UI camera's touches reach the game's click handlers.
-struct GameButton
+// A described object by its scene (or prefab) and path, as a GameWidget names it.
+struct GameObjectAt
 {
     std::string scene;
     std::string path;
 };
-const std::vector<GameButton>& GameButtons();
+// The widgets that take presses: the writer adds the toolkit's button (tinting the widget while
+// pressed) and a box collider of the widget's size, through which the UI camera's touches reach
+// the game's click handlers.
+const std::vector<GameObjectAt>& GameButtons();
+// The row templates the game copies into its lists and shows copy by copy: written hidden.
+const std::vector<GameObjectAt>& GameRowTemplates();
 
 // A list the game fills with copies of a row template and lays out with the toolkit's grid (its
 // scene and path as a GameWidget's): one column of cells of the size, top to bottom from the

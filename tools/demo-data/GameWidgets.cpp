@@ -219,13 +219,13 @@ std::vector<uint8_t> GameAtlasPixels()
     return image.Take();
 }
 
-const std::vector<GameButton>& GameButtons()
+const std::vector<GameObjectAt>& GameButtons()
 {
     // The hall's game entries, start button, strongbox, guild and mall; the strongbox's and the
     // guild's ways out; the five-suit game's way back; the main game's video button.
-    static const std::vector<GameButton> buttons = []
+    static const std::vector<GameObjectAt> buttons = []
     {
-        std::vector<GameButton> all;
+        std::vector<GameObjectAt> all;
         for (const char* button :
              {"Btn_Five", "Btn_Dice", "Btn_Stone", "Btn_Start", "Btn_FeedBackHall", "Btn_Club", "Btn_Mall"})
             all.push_back({"2_Hall", std::string("UI Root/HallPanel/") + button});

@@ -77,6 +77,11 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
 {
     SCOPED_TRACE(path);
     EXPECT_EQ(go.GetName(), description.name);
+    // Row templates are stored hidden (the controllers show and hide other objects as they start);
+    // the game shows its copies.
+    if (std::any_of(GameRowTemplates().begin(), GameRowTemplates().end(),
+                    [&](const GameObjectAt& row) { return row.scene == scene && row.path == path; }))
+        EXPECT_FALSE(go.IsSelfActive());
     // The screens give their buttons click listeners when they wake; those are not the data's.
     std::vector<std::string> stored = BehavioursOf(go);
     std::erase(stored, std::string("UIEventListener"));
@@ -95,7 +100,7 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
     const auto* collider = go.QueryComponent<Zemra::BoxCollider>();
     if (drawn != nullptr &&
         std::any_of(GameButtons().begin(), GameButtons().end(),
-                    [&](const GameButton& b) { return b.scene == scene && b.path == path; }))
+                    [&](const GameObjectAt& b) { return b.scene == scene && b.path == path; }))
     {
         expected.push_back("UIButton");
         ASSERT_NE(collider, nullptr);
@@ -326,6 +331,14 @@ TEST(GameWidgetsTest, EveryWidgetIsOnADescribedObjectAndEverySpriteIsInTheAtlas)
         else
             EXPECT_FALSE(widget.text.empty());
     }
+    // A hidden row template no description holds would show nothing hidden.
+    for (const GameObjectAt& row : GameRowTemplates())
+    {
+        auto scene = std::find_if(GameSceneDescriptions().begin(), GameSceneDescriptions().end(),
+                                  [&](const GameSceneDescription& s) { return s.name == row.scene; });
+        EXPECT_TRUE(scene != GameSceneDescriptions().end() && DescribedAt(scene->roots, row.path))
+            << row.path;
+    }
     // A grid on a path no description holds would be left out.
     for (const GameGrid& grid : GameGrids())
     {
@@ -335,7 +348,7 @@ TEST(GameWidgetsTest, EveryWidgetIsOnADescribedObjectAndEverySpriteIsInTheAtlas)
             << grid.path;
     }
     // A button without its widget would be written without its control.
-    for (const GameButton& button : GameButtons())
+    for (const GameObjectAt& button : GameButtons())
         EXPECT_TRUE(std::any_of(GameWidgets().begin(), GameWidgets().end(),
                                 [&](const GameWidget& w)
                                 { return w.scene == button.scene && w.path == button.path; }))
