@@ -563,6 +563,53 @@ TEST_F(AnimatorTest, TheFirstTransformOfAPathInHierarchyOrderIsBound)
     EXPECT_EQ(transforms.m_ChangedMask, 0u);
 }
 
+TEST_F(AnimatorTest, HumanBonesMissingFromTheSkeletonBindNoTransform)
+{
+    // Root -> Child -> Hand, Root -> Other; the avatar skeleton holds all four in that order.
+    GameObject* hand = NewObject("Hand", child);
+    GameObject* other = NewObject("Other", root);
+    const uint32_t handPath =
+        kinemot::AppendPathHash(kinemot::AppendPathHash(kinemot::kEmptyPathHash, "Child"), "Hand");
+    kinemot::testing::BlobBuilder& b = constants;
+    kinemot::Skeleton* skeleton = b.New<kinemot::Skeleton>();
+    std::vector<kinemot::Node> nodes(4);
+    const int32_t parents[] = {-1, 0, 1, 0};
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodes[i].m_ParentId = parents[i];
+    b.SetArray(skeleton->m_Count, skeleton->m_Node, nodes);
+    uint32_t idCount = 0;
+    b.SetArray(
+        idCount, skeleton->m_ID,
+        std::vector<uint32_t>{~kinemot::kEmptyPathHash, childPath, ~handPath, kinemot::CRC32("Other")});
+
+    struct Case
+    {
+        std::vector<int32_t> humanIndex; // human node -> avatar node, -1 where the skeleton lacks it
+        std::vector<Transform*> bound;   // per avatar node
+    };
+    Transform* rootT = root->QueryTransform();
+    Transform* childT = child->QueryTransform();
+    Transform* handT = hand->QueryTransform();
+    Transform* otherT = other->QueryTransform();
+    const Case cases[] = {
+        {{2, -1}, {rootT, childT, handT, nullptr}},     // the human root, its ancestors; a missing bone
+        {{-1, 3}, {nullptr, nullptr, nullptr, otherT}}, // no human root in the skeleton at all
+        {{-1, -1}, {nullptr, nullptr, nullptr, nullptr}},
+    };
+    kinemot::memory::KinemotAllocator heap{kMemAnimation};
+    for (const Case& c : cases)
+    {
+        kinemot::AvatarConstant* avatar = b.New<kinemot::AvatarConstant>();
+        avatar->m_AvatarSkeleton = skeleton;
+        b.SetArray(avatar->m_HumanSkeletonIndexCount, avatar->m_HumanSkeletonIndexArray, c.humanIndex);
+        TransformBindingSet* set = CreateTransformBindings(*rootT, *avatar, heap);
+        ASSERT_EQ(set->m_NodeCount, 4u);
+        EXPECT_EQ(std::vector<Transform*>(set->m_NodeTransforms, set->m_NodeTransforms + 4), c.bound)
+            << "human index " << c.humanIndex[0] << ", " << c.humanIndex[1];
+        DestroyGenericTransformBindings(set, heap);
+    }
+}
+
 TEST_F(AnimatorTest, ACulledAnimatorRunsItsStateMachinesButWritesNothing)
 {
     Animator* animator = NewAnimator();
