@@ -475,7 +475,11 @@ uint32_t EvaluateLayer(const EvaluationBindings& bindings, const AvatarInput& in
     // Human pose, and how fast the clips' feet move.
     if (human && arrays.m_HumanPoses != nullptr && result.m_Pose != nullptr)
     {
-        if (n == 1 && std::fabs(arrays.m_Weights[0] - 1.f) < kFullWeightTolerance)
+        // No clip gives the rest pose; a blend of none would give frames of scale 0, which a
+        // layer above would pull the body's root towards.
+        if (n == 0)
+            *result.m_Pose = HumanPose();
+        else if (n == 1 && std::fabs(arrays.m_Weights[0] - 1.f) < kFullWeightTolerance)
             *result.m_Pose = arrays.m_HumanPoses[0];
         else
             human::HumanPoseBlend(*result.m_Pose, arrays.m_HumanPoses, arrays.m_Weights, n);

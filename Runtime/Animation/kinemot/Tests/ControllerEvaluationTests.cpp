@@ -315,6 +315,14 @@ TEST_F(HumanStepTest, LayersBlendPosesThroughTheirBodyMasks)
     EXPECT_EQ(PoseA().m_GoalArray[0].m_X.t.x, 0.f);
     EXPECT_NEAR(PoseB().m_DoFArray[1], 0.5f, 1e-6f);
     set->m_ClipArray[0].m_Clip = &clips[0];
+
+    // An override layer without a clip pulls towards the rest pose, whose root keeps unit scale.
+    set->m_ClipArray[2].m_Clip = nullptr;
+    controller->m_LayerArray[2]->m_BodyMask = HumanPoseMask{0b101u, 0u};
+    Step(0.1f);
+    EXPECT_NEAR(PoseB().m_DoFArray[1], 0.1f, 1e-6f) << "halfway from 0.2 to 0";
+    EXPECT_NEAR(PoseB().m_RootX.s.x, 1.f, 1e-6f);
+    set->m_ClipArray[2].m_Clip = &clips[2];
 }
 
 TEST_F(HumanStepTest, FootSpeedsMoveThePivotTowardsTheSlowerFoot)
