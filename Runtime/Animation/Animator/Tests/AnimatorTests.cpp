@@ -239,6 +239,23 @@ protected:
         return avatar;
     }
 
+    // The Animator on the root over avatar, with the controller's clips moving the child and the
+    // move clip's fourth curve, a muscle curve of the animator, carrying its motion frame's x
+    // (two units a second).
+    Animator* NewMovingAnimator(Avatar& avatar, uint32_t maskedPath, kinemot::HumanPoseMask bodyMask)
+    {
+        AnimationClip* idle = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {0.f, 0.f, 0.f});
+        GenericBinding motion;
+        motion.classID = uint16_t(ClassID(Animator));
+        motion.customType = 8;
+        AnimationClip* move = NewMuscleClip({TransformCurve(childPath, 1), motion},
+                                            {{0.f, 0.f, 0.f, 0.f}, {2.f, 0.f, 0.f, 2.f}}, {}, 3);
+        auto* animator = Add<Animator>(root);
+        animator->SetAvatar(&avatar);
+        animator->SetRuntimeAnimatorController(NewController(idle, move, maskedPath, bodyMask));
+        return animator;
+    }
+
     // One frame of the player: the clock, then both per-frame passes.
     void ManagerFrame(double time)
     {
@@ -649,17 +666,7 @@ TEST_F(AnimatorTest, TheRootMotionOfAGenericAvatarMovesTheObject)
 {
     // The avatar: the root and "Child", its root-motion node; layer 0's mask takes that node.
     Avatar* avatar = NewAvatar({-1, 0}, {0u, childPath}, 1);
-
-    AnimationClip* idle = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {0.f, 0.f, 0.f});
-    // The move clip's fourth curve is its motion frame's x, a muscle curve of the animator.
-    GenericBinding motion;
-    motion.classID = uint16_t(ClassID(Animator));
-    motion.customType = 8;
-    AnimationClip* move = NewMuscleClip({TransformCurve(childPath, 1), motion},
-                                        {{0.f, 0.f, 0.f, 0.f}, {2.f, 0.f, 0.f, 2.f}}, {}, 3);
-    auto* animator = Add<Animator>(root);
-    animator->SetAvatar(avatar);
-    animator->SetRuntimeAnimatorController(NewController(idle, move, childPath));
+    Animator* animator = NewMovingAnimator(*avatar, childPath, {});
     ASSERT_TRUE(animator->Prepare());
     EXPECT_TRUE(animator->HasRootMotion());
     EXPECT_EQ(avatar->GetUserList().GetSize(), 1u);
@@ -683,17 +690,9 @@ TEST_F(AnimatorTest, TheRootMotionOfAGenericAvatarMovesTheObject)
 
 TEST_F(AnimatorTest, AHumanAvatarsRootMotionIsScaledByTheHuman)
 {
-    // A human of scale 2 over the root; the move clip's fourth curve is its motion frame's x.
+    // A human of scale 2 over the root; layer 0's body mask holds the root.
     Avatar* avatar = NewAvatar({-1, 0}, {0u, childPath}, -1, {}, {}, 2.f);
-    AnimationClip* idle = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {0.f, 0.f, 0.f});
-    GenericBinding motion;
-    motion.classID = uint16_t(ClassID(Animator));
-    motion.customType = 8;
-    AnimationClip* move = NewMuscleClip({TransformCurve(childPath, 1), motion},
-                                        {{0.f, 0.f, 0.f, 0.f}, {2.f, 0.f, 0.f, 2.f}}, {}, 3);
-    auto* animator = Add<Animator>(root);
-    animator->SetAvatar(avatar);
-    animator->SetRuntimeAnimatorController(NewController(idle, move, 0, kinemot::HumanPoseMask{1u, 0u}));
+    Animator* animator = NewMovingAnimator(*avatar, 0, kinemot::HumanPoseMask{1u, 0u});
     ASSERT_TRUE(animator->Prepare());
     EXPECT_TRUE(avatar->IsHuman());
     EXPECT_TRUE(animator->HasRootMotion());
