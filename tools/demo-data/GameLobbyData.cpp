@@ -57,9 +57,9 @@ GameSceneDescription LobbyShopPanel()
     // The captions of the tabs and the row buttons, which nothing looks up.
     std::vector<std::string> paths = found;
     for (const char* captioned :
-         {"Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps", "BuyPropsInfo/Btn_AddPropsAccount",
-          "BuyPropsInfo/Btn_MinusPropsAccount", "BuyPropsInfo/Btn_BuyProps_Score", "BuyScoreInfo/Btn_BuyProps_Score",
-          "BuyVIPInfo/Btn_BuyVIP"})
+         {"Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps",
+          "BuyPropsInfo/Btn_AddPropsAccount", "BuyPropsInfo/Btn_MinusPropsAccount",
+          "BuyPropsInfo/Btn_BuyProps_Score", "BuyScoreInfo/Btn_BuyProps_Score", "BuyVIPInfo/Btn_BuyVIP"})
         paths.push_back(std::string(captioned) + "/Label");
 
     GameObjectDescription shop = ShopObject("PropsPanel", {"PropsPanel"}, GameSceneTree(paths));
@@ -83,9 +83,11 @@ GameSceneDescription LobbyPayChoicePanel()
     panel.name = "GlobalPanelPrefabs/PayChoicePanel";
     panel.prefab = true;
     panel.roots = {ShopObject("PayChoicePanel", {"PayChoicePanel"}, std::move(children))};
-    panel.lookups = {GameLookup{"PayChoicePanel", GameLookupScope::Root, "", "PayChoicePanel", "PayChoicePanel"}};
+    panel.lookups = {
+        GameLookup{"PayChoicePanel", GameLookupScope::Root, "", "PayChoicePanel", "PayChoicePanel"}};
     for (const char* name : {"Btn_ClosePayChoicePanel", "Btn_PayClick0", "Btn_PayClick1", "Btn_PayClick2"})
-        panel.lookups.push_back(GameLookup{"PayChoicePanel", GameLookupScope::Deep, "PayChoicePanel", name, ""});
+        panel.lookups.push_back(
+            GameLookup{"PayChoicePanel", GameLookupScope::Deep, "PayChoicePanel", name, ""});
     for (const char* button : {"Btn_PayClick0", "Btn_PayClick1", "Btn_PayClick2"})
         for (const char* part : {"PayLabel", "PayIcon"})
             panel.lookups.push_back(GameLookup{"PayChoicePanel", GameLookupScope::Deep,
@@ -121,8 +123,10 @@ void AddShopWidgets(std::vector<GameWidget>& all)
     shop.Label("/Label_Props_NickName", -140, 180, 200, "-", 20, 112);
     shop.Label("/Label_Props_TotalScore", 100, 180, 200, "-", 20, 112);
     shop.Sprite("/Btn_CloseProps", 265, 185, 24, 24, 113, {240, 240, 240}, "Icon_Cross");
-    const char* const tabs[][2] = {
-        {"Toggle_GameScore", "点数"}, {"Toggle_GameVIP", "VIP"}, {"Toggle_GameProps", "道具"}, {"Toggle_MyProps", "我的"}};
+    const char* const tabs[][2] = {{"Toggle_GameScore", "点数"},
+                                   {"Toggle_GameVIP", "VIP"},
+                                   {"Toggle_GameProps", "道具"},
+                                   {"Toggle_MyProps", "我的"}};
     for (int i = 0; i < 4; ++i)
     {
         const std::string tab = std::string("/") + tabs[i][0];
