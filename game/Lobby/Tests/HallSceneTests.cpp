@@ -542,3 +542,28 @@ TEST_F(HallSceneTest, TheOnlineTimeReportMakesThePageOnceAtTheHallsPlace)
     EXPECT_EQ(pages, 1);
 }
 } // namespace
+
+namespace
+{
+// The hall's tip as the panels standing in the hall use it: the text without the confirm
+// button for its seconds; with no hall the text is only logged.
+TEST_F(HallSceneTest, APanelsTextShowsInTheHallsTipForItsSeconds)
+{
+    LogCapture log;
+    LoadHall();
+    const HallPanelControllerBehaviour::TipsElement& tips = HallPanelControllerBehaviour::TipsUI;
+    HallPanelController_Phone::ShowHallTip("两次输入密码不同！", 2.0f);
+    Frame(0.1);
+    ASSERT_TRUE(tips.TipsPanel->activeSelf());
+    EXPECT_EQ(LabelText(tips.Label_Tips), "两次输入密码不同！");
+    EXPECT_FALSE(tips.Btn_TipsSure->activeSelf());
+    Frames(15, 0.1);
+    EXPECT_TRUE(tips.TipsPanel->activeSelf());
+    Frames(10, 0.1);
+    EXPECT_FALSE(tips.TipsPanel->activeSelf());
+
+    ResetHallBehaviour();
+    HallPanelController_Phone::ShowHallTip("账号不能为空！", 2.0f);
+    EXPECT_TRUE(log.ContainsText("hall tip (no hall): 账号不能为空！"));
+}
+} // namespace
