@@ -8,7 +8,7 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/Lobby/Tests/ShopScreens.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/GameElements.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/MainGameStartup.h"
@@ -833,25 +833,18 @@ protected:
         MainGameSceneTest::RegisterStartup();
         RegisterMainGameStartup();
     }
-    void TearDown() override
-    {
-        ResetShopPanel();
-        MainGameSceneTest::TearDown();
-    }
 };
 
 TEST_F(MainGameWithShopTest, ClosingTheShopOverAutoPlayBringsTheGamesControlsBack)
 {
     LogCapture log;
     ASSERT_TRUE(PropsPanelBehaviour::HasMainGameCloseCheck());
-    ShopScreens::MakeShop();
     LoadScene();
     UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
     ASSERT_TRUE(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel)->activeSelf());
     m_Controller->UI(E::GameUI_Btn_PropsGame)->GetComponent<UIButton>()->set_isEnabled(false);
-    PropsPanelBehaviour::PropsUI.Go_PropsPanel->SetActive(true);
-    UIEventListener::Get(PropsPanelBehaviour::PropsUI.Btn_CloseProps)->OnClick();
-    EXPECT_FALSE(PropsPanelBehaviour::PropsUI.Go_PropsPanel->activeSelf());
+    // The shop's close button (the shop itself is the lobby's, tested there).
+    PropsPanelBehaviour::OnBtn_ClosePropsClick(nullptr);
     EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_PropsGame));
     EXPECT_FALSE(log.ContainsText("no main game"));
 }
