@@ -96,6 +96,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             file.SetScriptFields(added, UIPanelFields(file));
         else if (behaviour == "UICamera")
             file.SetScriptFields(added, UICameraFields(file));
+        else if (behaviour == "UIGrid")
+            file.SetScriptFields(added, GameListGridFields(file));
     }
     if (auto grid = writing.grids.find(path); grid != writing.grids.end())
         file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIGrid")),

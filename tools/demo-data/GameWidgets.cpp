@@ -293,6 +293,7 @@ const std::vector<GameWidget>& GameWidgets()
         AddHallWidgets(all);
         AddGuildWidgets(all);
         AddSharedPanelWidgets(all);
+        AddShopWidgets(all);
         AddMainGameWidgets(all);
         AddVedioPanelWidgets(all);
         AddStoneWidgets(all);
