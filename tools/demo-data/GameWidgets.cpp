@@ -221,8 +221,8 @@ std::vector<uint8_t> GameAtlasPixels()
 
 const std::vector<GameObjectAt>& GameButtons()
 {
-    // The hall's game entries, start button, strongbox, guild and mall; the strongbox's and the
-    // guild's ways out; the five-suit game's way back; the main game's video button.
+    // The hall's game entries, start button, strongbox, guild and mall; the strongbox's, the
+    // guild's and the shop's ways out; the five-suit game's way back; the main game's video button.
     static const std::vector<GameObjectAt> buttons = []
     {
         std::vector<GameObjectAt> all;
@@ -231,6 +231,7 @@ const std::vector<GameObjectAt>& GameButtons()
             all.push_back({"2_Hall", std::string("UI Root/HallPanel/") + button});
         all.push_back({"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/Btn_CloseClubInfo"});
         all.push_back({"UI/Bank/Skin1/Panel_BankDeposit", "Panel_BankDeposit/CloseBtn"});
+        all.push_back({"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Btn_CloseProps"});
         all.push_back({"6_VURU", "UI Root/FivePanel/Btn_QuitFive"});
         all.push_back({"3_TAVO", "UI Root/GamePanel/Btn_VedioGame"});
         return all;
