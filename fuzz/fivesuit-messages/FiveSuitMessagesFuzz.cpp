@@ -55,6 +55,10 @@ public:
             __builtin_trap();
     }
     void SetReceiveButton(bool, bool) override {}
+    void ShowRanklist(bool) override {}
+    void ShowVipOffer(bool) override {}
+    void ShowHelp(bool) override {}
+    void SetRenderQueue(Particles, int32_t) override {}
 
 private:
     static void CheckIndex(Label which, int index)

@@ -3,6 +3,7 @@
 // controller's own clock; and the rules of its payloads, records and grid.
 #include "game/FiveSuit/FivePanelController.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -89,6 +90,16 @@ struct FakeFiveView : IFiveView
     {
         receiveEnabled = enabled, rewarded = received;
     }
+    void ShowRanklist(bool shown) override { ranklist = shown; }
+    void ShowVipOffer(bool shown) override { vipOffer = shown; }
+    void ShowHelp(bool shown) override { help = shown; }
+    void SetRenderQueue(Particles which, int32_t queue) override
+    {
+        (which == Particles::Fire ? fireQueue : winQueue) = queue;
+    }
+
+    bool ranklist = false, vipOffer = false, help = false;
+    int32_t fireQueue = 0, winQueue = 0;
 
     std::map<std::pair<Label, int>, std::string> labels;
     std::map<int, bool> grey;
@@ -127,6 +138,17 @@ protected:
         ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
         FiveServices services;
         services.loadScene = [this](const std::string& name) { m_Loads.push_back(name); };
+        services.propsCatalogue = [this](const std::vector<std::string>& fields) { m_Catalogue = fields; };
+        services.propsCountsChanged = [this] { ++m_PropsCounts; };
+        services.openShop = [this](bool vip) { m_Shop.push_back(vip); };
+        services.showPoints = [this](const std::string& points) { m_Points = points; };
+        services.openBank = [this] { ++m_Bank; };
+        services.openClubDole = [this](const std::string& points) { m_ClubDole.push_back(points); };
+        services.buyPendingProduct = [this] { ++m_Bought; };
+        services.reportPay = [this](double money, double points) { m_PayReports.push_back({money, points}); };
+        services.reportBuy = [this](const std::string& item, int32_t amount, double)
+        { m_BuyReports.push_back(item + "x" + std::to_string(amount)); };
+        services.reportFailLevel = [this](const std::string& level) { m_FailedLevels.push_back(level); };
         m_Five = std::make_unique<FivePanelController_Phone>(m_View, std::move(services));
         m_Five->Awake();
     }
@@ -140,6 +162,8 @@ protected:
         Response::Reset();
         ServerInfo::f_NetDelayTime = 0;
         LoginClass::isclearEdit = false;
+        PayState::Reset();
+        PayInfo::Reset();
         SceneState::Reset();
     }
     // The player's frames at `step` seconds each: the connection's poll, then the game's Update.
@@ -191,6 +215,12 @@ protected:
     std::unique_ptr<FivePanelController_Phone> m_Five;
     bool m_Connected = false;
     std::vector<std::string> m_Loads;
+    std::vector<std::string> m_Catalogue;
+    int m_PropsCounts = 0, m_Bank = 0, m_Bought = 0;
+    std::vector<bool> m_Shop;
+    std::string m_Points;
+    std::vector<std::string> m_ClubDole, m_BuyReports, m_FailedLevels;
+    std::vector<std::pair<double, double>> m_PayReports;
 };
 
 TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
@@ -388,6 +418,7 @@ TEST_F(FiveSuitFlowTest, TipsCloseThemselvesOrLeaveTheGame)
     m_Five->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_EQ(m_FailedLevels, std::vector<std::string>{"Five_Phone"});
 }
 
 TEST_F(FiveSuitFlowTest, MarqueeRunsInSlowsPausesAndLeaves)
@@ -512,5 +543,150 @@ TEST(FiveSuitRules, RatioLabelsNeverShowNaN)
     EXPECT_EQ(FivePanelController_Phone::InningText({"0", "0", "5"}, 1, true), "0.0%");
     EXPECT_EQ(FivePanelController_Phone::InningText({"0", "0", "5"}, 2, true), "0.0%");
     EXPECT_EQ(FivePanelController_Phone::InningText({"x", "3"}, 1, true), "0.0%");
+}
+} // namespace
+
+namespace
+{
+TEST_F(FiveSuitFlowTest, ShopCatalogueAPurchaseAndTheOwnProps)
+{
+    Enter();
+    Receive("150%shop%1,10,x,x,8;2,20,x,x,16%101,6;102,30");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_Catalogue,
+              (std::vector<std::string>{"150", "shop", "1,10,x,x,8;2,20,x,x,16", "101,6;102,30"}));
+
+    // Two loudspeakers bought in the shared shop: taken, then the points and the props follow.
+    GameClass::str_PropsIDindex = "1";
+    GameClass::int_Accountindex = 2;
+    JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", "1", "2", 152);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.tip == "购买成功！"; }));
+    EXPECT_FALSE(m_View.sure);
+    EXPECT_EQ(m_View.winQueue, 3000); // the win burst stays behind the tip
+    EXPECT_EQ(m_BuyReports, std::vector<std::string>{"1x2"});
+    ASSERT_TRUE(RunFramesUntil([&] { return m_PropsCounts == 1 && m_Points == "9000"; }));
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "9000");
+    EXPECT_EQ(GameClass::str_PropsAmount, (std::vector<std::string>{"7", "3"}));
+    EXPECT_EQ(GameClass::str_PropsId, (std::vector<std::string>{"1", "2"}));
+    Frames(110, 0.02f);
+    EXPECT_TRUE(m_View.tip.empty());
+    EXPECT_EQ(m_View.winQueue, 3100);
+
+    // Refused for want of points; a code the game does not know keeps the text it had.
+    JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", "2", "1", 152);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.tip == "点数不足！"; }));
+    Receive("152%buy%x%x%9");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.tip, "点数不足！");
+    // Owning nothing: two fields.
+    Receive("151%props");
+    Frames(1, 0.02f);
+    EXPECT_EQ(GameClass::str_PropsAmount, (std::vector<std::string>{"0", "0"}));
+}
+
+TEST_F(FiveSuitFlowTest, PayResultsAndWhatTheirConfirmDoes)
+{
+    Enter();
+    // A paid order: the success tip waits for its confirm, which asks for points and VIP state.
+    PayInfo::str_Pay_errorCause = "9000";
+    PayInfo::double_PayMoney = 6;
+    PayInfo::double_PayScore = 60000;
+    PayState::isShowPayTip = true;
+    Frames(1, 0.02f);
+    EXPECT_FALSE(PayState::isShowPayTip);
+    EXPECT_EQ(m_View.tip, "订单支付成功！\r\n稍后到账！");
+    EXPECT_TRUE(m_View.sure);
+    EXPECT_EQ(m_PayReports, (std::vector<std::pair<double, double>>{{6, 60000}}));
+    EXPECT_TRUE(m_Log.Contains(LogModeLog, "Five__isShowPayTip:9000"));
+    m_Five->OnBtn_TipsSureClick();
+    EXPECT_TRUE(m_View.tip.empty());
+    ASSERT_TRUE(RunFramesUntil([&] { return TaskClass::str_VIPStatus == "1"; }));
+    EXPECT_EQ(TaskClass::str_VIPDays, "30");
+    const std::vector<int32_t> sent = ReceivedIds();
+    EXPECT_EQ(std::vector<int32_t>(sent.end() - 2, sent.end()), (std::vector<int32_t>{113, 158}));
+    EXPECT_TRUE(m_Loads.empty());
+
+    // The verification's answer: shown with its confirm, which then only closes it.
+    PayState::str_PayiOSError = "充值成功";
+    PayState::isPayiOS = true;
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.tip, "充值成功");
+    m_Five->OnBtn_TipsSureClick();
+    EXPECT_TRUE(m_View.tip.empty());
+    EXPECT_FALSE(PayState::isPayError);
+
+    // A purchase confirmation shown by another screen orders the chosen product.
+    m_View.ShowTipsPanel("确定购买？", true);
+    m_Five->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Bought, 1);
+    EXPECT_TRUE(m_View.tip.empty());
+    EXPECT_TRUE(m_Loads.empty());
+}
+
+TEST(FiveSuitRules, PayResultCodesChooseTheirTip)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"9000", "订单支付成功！\r\n稍后到账！"},
+        {"1001", "订单支付成功！\r\n稍后到账！"},
+        {"8000", "正在处理中.."},
+        {"1004", "正在处理中.."},
+        {"4000", "订单支付失败！"},
+        {"1002", "订单支付失败！"},
+        {"6001", "用户中途取消！"},
+        {"1003", "用户中途取消！"},
+        {"6002", "网络连接出错！"},
+        {"", "订单支付失败！"},
+        {"77", "订单支付失败！"},
+    };
+    for (const auto& [cause, text] : cases)
+        EXPECT_EQ(FivePanelController_Phone::PayResultText(cause), text) << cause;
+}
+
+TEST_F(FiveSuitFlowTest, ShopHelpRanklistBankAndFundButtons)
+{
+    Enter();
+    EXPECT_FALSE(m_View.vipOffer);
+    // The particles go behind every panel opened over the game and come back when it closes.
+    m_Five->OnBtn_HelpClick();
+    EXPECT_TRUE(m_View.help);
+    EXPECT_EQ(std::make_pair(m_View.fireQueue, m_View.winQueue), std::make_pair(3000, 3000));
+    m_Five->OnBtn_CloseHelpClick();
+    EXPECT_FALSE(m_View.help);
+    EXPECT_EQ(std::make_pair(m_View.fireQueue, m_View.winQueue), std::make_pair(3100, 3100));
+    m_Five->OnBtn_RankingClick();
+    EXPECT_TRUE(m_View.ranklist);
+    EXPECT_EQ(m_View.fireQueue, 3000);
+    m_Five->onCloseRanklistClick();
+    EXPECT_FALSE(m_View.ranklist);
+    EXPECT_EQ(m_View.fireQueue, 3100);
+    m_Five->OnBtn_PayClick();
+    EXPECT_EQ(m_Shop, std::vector<bool>{false});
+    EXPECT_EQ(m_View.winQueue, 3000);
+
+    // A level refusal offers VIP: its button opens the shop's VIP page and closes the tip.
+    HallClass::str_Hall_IntLevel = {"10", "5"};
+    Receive("203%bet%4");
+    Frames(1, 0.02f);
+    EXPECT_TRUE(m_View.vipOffer);
+    Frames(150, 0.02f);
+    EXPECT_FALSE(m_View.tip.empty()); // it waits for the player
+    m_Five->OnBtn_BecomeVIPClick();
+    EXPECT_EQ(m_Shop, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(m_View.tip.empty());
+    EXPECT_FALSE(m_View.vipOffer);
+    EXPECT_EQ(m_View.winQueue, 3100);
+
+    m_Five->OnBtn_MyBankClick();
+    EXPECT_EQ(m_Bank, 1);
+    // The relief fund: for a player in a guild, with the points on screen.
+    ClubClass::str_ClubMsgRet = "0";
+    m_Five->OnBtn_ClubDoleClick();
+    EXPECT_EQ(m_View.tip, "请先加入公会");
+    EXPECT_TRUE(m_ClubDole.empty());
+    Frames(110, 0.02f);
+    EXPECT_TRUE(m_View.tip.empty());
+    ClubClass::str_ClubMsgRet = "3";
+    m_Five->OnBtn_ClubDoleClick();
+    EXPECT_EQ(m_ClubDole, std::vector<std::string>{"10000"});
 }
 } // namespace
