@@ -52,6 +52,17 @@ constexpr float kFireDelay = 2.0f;
 constexpr float kLoudSpeakerBgDelay = 1.0f;
 constexpr const char* kFiveMaintenance = "游戏正在维护中...\r\n不接受投注！";
 constexpr const char* kFivePurchaseQuestion = "确定购买？";
+// The draw's steps, in seconds after the card starts opening: the corners show, the marker's
+// own animation starts, the marker flies to its record (one second) and the draw ends. The
+// card is put away a second after a new round opens; the win burst emits from 0.2 s after the
+// win for 1.2 s.
+constexpr float kFiveCornersAfter = 0.3f;
+constexpr float kFiveMarkerAnimAfter = kFiveCornersAfter + 1.5f;
+constexpr float kFiveFlightAfter = kFiveMarkerAnimAfter + 4.0f;
+constexpr float kFiveDrawEndAfter = kFiveFlightAfter + 1.0f;
+constexpr float kFiveCardAwayAfter = 1.0f;
+constexpr float kFiveEmitAfter = 0.2f;
+constexpr float kFiveEmitSeconds = 1.2f;
 // The particle materials' render queues: in front of the game screen, behind a panel.
 constexpr int32_t kFiveParticlesInFront = 3100;
 constexpr int32_t kFiveParticlesBehind = 3000;
@@ -187,6 +198,7 @@ void FivePanelController_Phone::Update(float deltaTime)
     }
     if (due(m_LoudSpeakerBgAt))
         m_View.ShowLoudSpeakerBg(true);
+    StepDraw(due);
     if (m_MarqueeRunning)
         LoudSpeaker(deltaTime);
     else if (due(m_MarqueeAt))
@@ -425,10 +437,16 @@ void FivePanelController_Phone::UpdateLotteryInfo()
     const int drawn = FiveSuitIndex(FiveClass::str_LotteryPocker_Color);
     if (drawn >= 0 && !FiveClass::isFirstInitSet)
     {
-        const auto target = MarkerTarget(records.size());
-        m_View.SetCard("Five_poker_bg3");
-        ShowCorners();
-        m_View.PlayDraw(drawn, target[0], target[1]);
+        // A draw still running ends before the next one opens.
+        if (m_DrawEndAt >= 0)
+            EndDraw();
+        m_DrawnSuit = drawn;
+        m_MarkerTarget = MarkerTarget(records.size());
+        m_View.OpenCard(drawn);
+        m_CornersAt = m_Clock + kFiveCornersAfter;
+        m_MarkerAnimAt = m_Clock + kFiveMarkerAnimAfter;
+        m_FlightAt = m_Clock + kFiveFlightAfter;
+        m_DrawEndAt = m_Clock + kFiveDrawEndAfter;
     }
     if (state.size() > 1 && state[1] != "0")
         TimeRestart();
@@ -634,8 +652,46 @@ void FivePanelController_Phone::OnNewRound(const std::vector<std::string>& f)
         m_View.SetLabel(IFiveView::Label::BetCount, i, "0");
         m_View.SetLabel(IFiveView::Label::AllCount, i, "0");
     }
-    m_View.HideCorners();
-    m_View.SetCard(FiveGirl());
+    // A draw cut short by the new round ends at once: its record shows, its marker goes.
+    if (m_DrawEndAt >= 0)
+        EndDraw();
+    m_View.CloseCard();
+    m_CardAwayAt = m_Clock + kFiveCardAwayAfter;
+}
+
+void FivePanelController_Phone::StepDraw(const std::function<bool(float&)>& due)
+{
+    if (due(m_CornersAt))
+    {
+        ShowCorners();
+        if (FiveClass::str_LotteryPocker_Color == "4")
+            m_View.TintJoker(FiveClass::str_LotteryNum);
+        m_View.SetCard("Five_poker_bg3");
+    }
+    if (due(m_MarkerAnimAt))
+        m_View.AnimateMarker(m_DrawnSuit);
+    if (due(m_FlightAt))
+        m_View.PlayDraw(m_DrawnSuit, m_MarkerTarget[0], m_MarkerTarget[1]);
+    if (due(m_DrawEndAt))
+        EndDraw();
+    if (due(m_CardAwayAt))
+    {
+        m_View.HideCorners();
+        m_View.SetCard(FiveGirl());
+    }
+    if (due(m_EmitOnAt))
+    {
+        m_View.SetWinEmission(true);
+        m_EmitOffAt = m_Clock + kFiveEmitSeconds;
+    }
+    if (due(m_EmitOffAt))
+        m_View.SetWinEmission(false);
+}
+
+void FivePanelController_Phone::EndDraw()
+{
+    m_CornersAt = m_MarkerAnimAt = m_FlightAt = m_DrawEndAt = -1;
+    m_View.EndDraw(m_DrawnSuit);
 }
 
 void FivePanelController_Phone::OnResult(const std::vector<std::string>& f)
@@ -661,6 +717,7 @@ void FivePanelController_Phone::OnResult(const std::vector<std::string>& f)
     m_View.SetLabel(IFiveView::Label::WinCount, 0, FiveThousands(f[2]));
     ShowPoints(FiveClass::str_MyCount);
     m_View.ShowWinInfo(true);
+    m_EmitOnAt = m_Clock + kFiveEmitAfter;
     m_CountUpAt = m_Clock + kFiveCountUpSeconds;
 }
 

@@ -57,8 +57,19 @@ public:
     virtual void ShowCorners(const std::string& number, const std::string& suitSprite, bool numberRed,
                              bool numberShown) = 0;
     virtual void HideCorners() = 0;
-    // The draw animation: the suit marker flies to the newest record's place (x, y).
+    // The draw, in its steps: the card's opening animation and sound with the drawn suit's
+    // marker shown; the marker's own animation; its flight to the newest record's place (x, y)
+    // in one second; the marker hidden again and the newest record shown.
+    virtual void OpenCard(int suit) = 0;
+    virtual void AnimateMarker(int suit) = 0;
     virtual void PlayDraw(int suit, float markerX, float markerY) = 0;
+    virtual void EndDraw(int suit) = 0;
+    // Suit 4's marker in the colours of the drawn number ("2" silver, "1" gold).
+    virtual void TintJoker(const std::string& number) = 0;
+    // The card's closing animation and sound, when a new round opens.
+    virtual void CloseCard() = 0;
+    // The win burst's particle emission.
+    virtual void SetWinEmission(bool on) = 0;
     virtual void ShowWinInfo(bool shown) = 0;
     virtual void ShowNetDelay(bool shown) = 0;
     virtual bool NetDelayShown() const = 0;
@@ -207,6 +218,8 @@ private:
     void Timeinfo();
     void AddMyCount();
     void ShowCorners();
+    void StepDraw(const std::function<bool(float&)>& due);
+    void EndDraw();
     void GetRankingMsg(const std::vector<std::string>& f);
     void GetConvertgMsg(const std::vector<std::string>& f);
     void LoudSpeakerQueueStep();
@@ -244,4 +257,16 @@ private:
     std::string m_TipText;
     float m_ProbeAt = -1;
     float m_ExtraProbeAt = -1;
+    // The draw's steps after the card starts opening (the corners, the marker's animation,
+    // its flight, the end), the card put away a second after a new round, the win burst's
+    // emission on and off; the drawn suit and where its marker flies.
+    float m_CornersAt = -1;
+    float m_MarkerAnimAt = -1;
+    float m_FlightAt = -1;
+    float m_DrawEndAt = -1;
+    float m_CardAwayAt = -1;
+    float m_EmitOnAt = -1;
+    float m_EmitOffAt = -1;
+    int m_DrawnSuit = -1;
+    std::array<float, 2> m_MarkerTarget{};
 };

@@ -7,10 +7,14 @@
 #include "game/Lobby/ShopPanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Strongbox/BankWindow.h"
+#include "scripting-api/ZemraEngine/Animation.h"
+#include "scripting-api/ZemraEngine/Audio.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Particles.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
 #include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIButton.h"
@@ -114,6 +118,24 @@ template <auto Method> void HookFiveClick(GameObject* button, FivePanelBehaviour
         UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::Bind<Method>(target);
 }
 
+// The particle material of `go`'s renderer: the shared one or the renderer's own copy; null
+// without a renderer.
+ZemraEngine::Material* FiveMaterial(GameObject* go, bool shared)
+{
+    ZemraEngine::Renderer* renderer = FiveAlive(go) ? go->GetComponent<ZemraEngine::Renderer>() : nullptr;
+    if (!FiveAlive(renderer))
+        return nullptr;
+    return shared ? renderer->sharedMaterial() : renderer->material();
+}
+
+// Plays the legacy animation `name` of `go` where the scene gives it one.
+void FivePlay(GameObject* go, const char* name)
+{
+    ZemraEngine::Animation* animation = FiveAlive(go) ? go->GetComponent<ZemraEngine::Animation>() : nullptr;
+    if (FiveAlive(animation) && (*animation)[name] != nullptr)
+        animation->Play(name);
+}
+
 // The widgets, found once when the behaviour wakes.
 struct FiveWidgets
 {
@@ -134,6 +156,9 @@ struct FiveWidgets
     GameObject *ranklingPanel = nullptr, *btn_Receive = nullptr, *btn_CloseRanklist = nullptr;
     GameObject *btn_Pay = nullptr, *btn_Help = nullptr, *helpPanel = nullptr, *btn_CloseHelp = nullptr;
     GameObject *btn_BecomeVIP = nullptr, *btn_CloseTipsPanel = nullptr;
+    // The win burst's emitter, the new round's sound.
+    ZemraEngine::ParticleEmitter* pe_Win_Count = nullptr;
+    ZemraEngine::AudioClip* audio_LotteryResult = nullptr;
     // The particle materials of the fire and of the win burst.
     ZemraEngine::Material* m_Fire = nullptr;
     ZemraEngine::Material* m_Win_Count = nullptr;
@@ -224,10 +249,74 @@ public:
         for (GameObject* marker : w.poker_Color)
             FiveShown(marker, false);
     }
-    void PlayDraw(int suit, float, float) override
+    void OpenCard(int suit) override
     {
-        if (suit >= 0 && suit < 5)
-            FiveShown(w.poker_Color[suit], true);
+        FivePlay(w.sprite_LotteryResult, "OpenLottery");
+        TolkTools::PlaySound(
+            ZemraEngine::Resources::Load<ZemraEngine::AudioClip>(zrt::String::New("MusicPrefabs/Open")));
+        FiveShown(Marker(suit), true);
+    }
+    void AnimateMarker(int suit) override
+    {
+        // The marker's own animation is a behaviour of the scene, kept disabled until a draw.
+        if (GameObject* marker = Marker(suit))
+            for (ZemraEngine::Behaviour* behaviour : marker->GetComponents<ZemraEngine::Behaviour>())
+                if (FiveAlive(behaviour))
+                    behaviour->set_enabled(true);
+    }
+    void PlayDraw(int suit, float x, float y) override
+    {
+        // The markers move with their parent "Pocker_Color": one second from where it stands
+        // to the newest record's place.
+        GameObject* markers =
+            Marker(suit) != nullptr ? Marker(suit)->transform()->parent()->gameObject() : nullptr;
+        if (!FiveAlive(markers))
+            return;
+        ZemraEngine::AnimationClip* clip = ZemraEngine::AnimationClip::New();
+        const std::pair<const char*, float> axes[3] = {
+            {"localPosition.x", x}, {"localPosition.y", y}, {"localPosition.z", 0}};
+        for (const auto& [property, target] : axes)
+        {
+            zrt::Array<ZemraEngine::Keyframe>* keys = zrt::Array<ZemraEngine::Keyframe>::New(2);
+            (*keys)[0] = ZemraEngine::Keyframe{0.0f, 0.0f, target, target};
+            (*keys)[1] = ZemraEngine::Keyframe{1.0f, target, target, target};
+            clip->SetCurve<ZemraEngine::Transform>("", property, ZemraEngine::AnimationCurve::New(keys));
+        }
+        ZemraEngine::Animation* animation = markers->GetComponent<ZemraEngine::Animation>();
+        if (!FiveAlive(animation))
+            animation = markers->AddComponent<ZemraEngine::Animation>();
+        animation->AddClip(clip, "anim");
+        animation->Play("anim");
+    }
+    void EndDraw(int suit) override
+    {
+        FiveShown(Marker(suit), false);
+        if (!m_Records.empty())
+            if (GameObject* newest = m_Records.back().Get(); FiveAlive(newest))
+                newest->SetActive(true);
+    }
+    void TintJoker(const std::string& number) override
+    {
+        ZemraEngine::Material* material = FiveMaterial(w.poker_Color[4], false);
+        if (material == nullptr || (number != "1" && number != "2"))
+            return;
+        const bool silver = number == "2";
+        material->set_color(silver ? ZemraEngine::Color(0.8f, 0.8f, 0.8f)
+                                   : ZemraEngine::Color(0.53f, 0.2f, 0));
+        material->SetColor("_ReflectColor",
+                           silver ? ZemraEngine::Color(0.2f, 0.2f, 0.2f) : ZemraEngine::Color(1, 0.9f, 0));
+        material->SetColor("_SpecColor",
+                           silver ? ZemraEngine::Color(0.9f, 0.9f, 0.9f) : ZemraEngine::Color(1, 0.5f, 0));
+    }
+    void CloseCard() override
+    {
+        FivePlay(w.sprite_LotteryResult, "CloseLottery");
+        TolkTools::PlaySound(w.audio_LotteryResult);
+    }
+    void SetWinEmission(bool on) override
+    {
+        if (FiveAlive(w.pe_Win_Count))
+            w.pe_Win_Count->set_emit(on);
     }
     void ShowWinInfo(bool shown) override { FiveShown(w.go_WinInfo, shown); }
     void ShowNetDelay(bool shown) override { FiveShown(w.go_NetDelay, shown); }
@@ -329,6 +418,7 @@ public:
     }
 
 private:
+    GameObject* Marker(int suit) const { return suit >= 0 && suit < 5 ? w.poker_Color[suit] : nullptr; }
     GameObject* Find(Label which, int index) const
     {
         const auto found = w.labels.find({which, index});
@@ -353,16 +443,6 @@ FiveEngineState& FiveState()
 {
     static FiveEngineState state;
     return state;
-}
-
-// The particle material of `go`'s renderer: the shared one or the renderer's own copy; null
-// without a renderer.
-ZemraEngine::Material* FiveMaterial(GameObject* go, bool shared)
-{
-    ZemraEngine::Renderer* renderer = FiveAlive(go) ? go->GetComponent<ZemraEngine::Renderer>() : nullptr;
-    if (!FiveAlive(renderer))
-        return nullptr;
-    return shared ? renderer->sharedMaterial() : renderer->material();
 }
 
 // The lobby's shop panel, on its points page, or on its VIP page with the VIP tab on.
@@ -454,7 +534,13 @@ void FivePanelBehaviour::Awake()
     FiveShown(w.btn_ClubDole, SDKType::bShowClub2);
     // The particle materials (assets of the scene: a scene without them draws no particles).
     w.m_Fire = FiveMaterial(FiveWidgetAt(w.panel, "Go_Fire"), true);
-    w.m_Win_Count = FiveMaterial(FiveWidgetAt(w.panel, "Win_Count"), false);
+    GameObject* winCount = FiveWidgetAt(w.panel, "Win_Count");
+    w.m_Win_Count = FiveMaterial(winCount, false);
+    w.pe_Win_Count = FiveAlive(winCount) ? winCount->GetComponent<ZemraEngine::ParticleEmitter>() : nullptr;
+    if (FiveAlive(w.pe_Win_Count))
+        w.pe_Win_Count->set_emit(false);
+    w.audio_LotteryResult =
+        ZemraEngine::Resources::Load<ZemraEngine::AudioClip>(zrt::String::New("MusicPrefabs/Restart"));
     w.go_LoudSpeakerBg = FiveWidgetAt(w.panel, "Go_LoudSpeakerBg");
     w.go_NetDelay = FiveGlobal("NetDelayPanel") != nullptr
                         ? FiveWidgetAt(FiveGlobal("NetDelayPanel"), "Go_NetDelay")

@@ -63,7 +63,21 @@ struct FakeFiveView : IFiveView
         cornerNumber = number, cornerSprite = suitSprite, cornerRed = red, cornerNumberShown = shown;
     }
     void HideCorners() override { cornerSprite.clear(); }
-    void PlayDraw(int suit, float x, float y) override { draws.push_back({static_cast<float>(suit), x, y}); }
+    void OpenCard(int suit) override { drawSteps.push_back("open " + std::to_string(suit)); }
+    void AnimateMarker(int suit) override { drawSteps.push_back("marker " + std::to_string(suit)); }
+    void PlayDraw(int suit, float x, float y) override
+    {
+        draws.push_back({static_cast<float>(suit), x, y});
+        drawSteps.push_back("fly " + std::to_string(suit));
+    }
+    void EndDraw(int suit) override
+    {
+        drawSteps.push_back("end " + std::to_string(suit));
+        newestHidden = false;
+    }
+    void TintJoker(const std::string& number) override { drawSteps.push_back("tint " + number); }
+    void CloseCard() override { drawSteps.push_back("close"); }
+    void SetWinEmission(bool on) override { emissions.push_back({clock, on}); }
     void ShowWinInfo(bool shown) override { winInfo = shown; }
     void ShowNetDelay(bool shown) override { netDelay = shown; }
     bool NetDelayShown() const override { return netDelay; }
@@ -109,6 +123,8 @@ struct FakeFiveView : IFiveView
     std::vector<std::string> addCounts;
     std::vector<RecordIcon> icons;
     std::vector<std::array<float, 3>> draws;
+    std::vector<std::string> drawSteps;
+    std::vector<std::pair<float, bool>> emissions;
     std::vector<std::string> marquee, rows;
     std::vector<bool> vipMarks;
     // Where the first marquee label went, and when (the test's clock).
@@ -259,23 +275,46 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "8500");
     EXPECT_TRUE(m_View.tip.empty());
 
-    // The draw: suit 2, queen; the grid grows, the other stakes turn grey, the marker flies.
-    ASSERT_TRUE(RunFramesUntil([&] { return !m_View.draws.empty(); }));
-    EXPECT_EQ(m_View.icons.size(), 4u);
+    // The draw: suit 2, queen; the grid grows with its newest entry hidden, the other stakes
+    // turn grey, the card opens.
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.icons.size() == 4u; }));
     EXPECT_TRUE(m_View.newestHidden);
-    EXPECT_EQ(m_View.draws[0], (std::array<float, 3>{2, -360, 76}));
-    EXPECT_EQ(m_View.cornerNumber, "Q");
-    EXPECT_EQ(m_View.cornerSprite, "Five_poker_2");
-    EXPECT_EQ(m_View.card, "Five_poker_bg3");
+    EXPECT_EQ(m_View.drawSteps, std::vector<std::string>{"open 2"});
     EXPECT_TRUE(m_View.grey[0] && m_View.grey[4] && !m_View.grey[2]);
     EXPECT_EQ(m_View.timeSprite, "Five_time_jssj");
     EXPECT_FALSE(m_View.betsEnabled);
     EXPECT_TRUE(m_View.bankEnabled);
+    // On the controller's clock alone (the server's next messages wait): the corners after
+    // 0.3 s, the marker's animation 1.5 s later, its flight 4 s after that, then the end.
+    Frames(14, 0.02f);
+    EXPECT_TRUE(m_View.cornerSprite.empty());
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.cornerNumber, "Q");
+    EXPECT_EQ(m_View.cornerSprite, "Five_poker_2");
+    EXPECT_EQ(m_View.card, "Five_poker_bg3");
+    Frames(75, 0.02f);
+    EXPECT_EQ(m_View.drawSteps, (std::vector<std::string>{"open 2", "marker 2"}));
+    Frames(199, 0.02f);
+    EXPECT_TRUE(m_View.draws.empty());
+    Frames(1, 0.02f);
+    ASSERT_EQ(m_View.draws.size(), 1u);
+    EXPECT_EQ(m_View.draws[0], (std::array<float, 3>{2, -360, 76}));
+    Frames(50, 0.02f);
+    EXPECT_EQ(m_View.drawSteps, (std::vector<std::string>{"open 2", "marker 2", "fly 2", "end 2"}));
+    EXPECT_FALSE(m_View.newestHidden);
 
     // The win: 1500 on the drawn suit's label, the points count up to 10000 from 8500.
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.winInfo; }));
     EXPECT_EQ(m_View.GetLabel(L::WinCount, 0), "1,500");
     EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "1500");
+    // The win burst: on from 0.2 s for 1.2 s.
+    const float won = m_View.clock;
+    Frames(100, 0.02f);
+    ASSERT_EQ(m_View.emissions.size(), 2u);
+    EXPECT_NEAR(m_View.emissions[0].first - won, 0.2f, 0.03f);
+    EXPECT_TRUE(m_View.emissions[0].second);
+    EXPECT_NEAR(m_View.emissions[1].first - m_View.emissions[0].first, 1.2f, 0.03f);
+    EXPECT_FALSE(m_View.emissions[1].second);
 
     // The next round clears the stakes and counts down the betting time again.
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.timeSprite == "Five_time_xzsj"; }));
@@ -286,6 +325,12 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     EXPECT_FALSE(m_View.grey[0]);
     EXPECT_FALSE(m_View.winInfo);
     EXPECT_TRUE(m_View.betsEnabled);
+    // The card closes and is put away a second later.
+    EXPECT_EQ(m_View.drawSteps.back(), "close");
+    EXPECT_EQ(m_View.card, "Five_poker_bg3");
+    Frames(50, 0.02f);
+    EXPECT_TRUE(m_View.card.rfind("Five_girl", 0) == 0);
+    EXPECT_TRUE(m_View.cornerSprite.empty());
 
     m_Five->OnBtn_QuitFiveClick();
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
@@ -688,5 +733,23 @@ TEST_F(FiveSuitFlowTest, ShopHelpRanklistBankAndFundButtons)
     ClubClass::str_ClubMsgRet = "3";
     m_Five->OnBtn_ClubDoleClick();
     EXPECT_EQ(m_ClubDole, std::vector<std::string>{"10000"});
+}
+} // namespace
+
+namespace
+{
+TEST_F(FiveSuitFlowTest, ANewRoundEndsADrawStillRunningAndTheJokerIsTinted)
+{
+    Enter();
+    Receive("204%draw%4,2%0,0,0,0,0,0%66,65,61,66%0,25");
+    Frames(20, 0.02f);
+    EXPECT_EQ(m_View.drawSteps, (std::vector<std::string>{"open 4", "tint 2"}));
+    EXPECT_EQ(m_View.cornerSprite, "Five_poker_5");
+    Receive("205%round%20,0%1");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.drawSteps, (std::vector<std::string>{"open 4", "tint 2", "end 4", "close"}));
+    EXPECT_FALSE(m_View.newestHidden);
+    Frames(400, 0.02f);
+    EXPECT_TRUE(m_View.draws.empty()); // no late flight after the round moved on
 }
 } // namespace
