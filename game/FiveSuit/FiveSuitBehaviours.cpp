@@ -24,6 +24,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 ZRT_BEGIN_CLASS_NAMED(FivePanelBehaviour, zrt::kGameAssemblyName, "", "FivePanelController_Phone")
     ZRT_METHOD(Awake);
@@ -519,16 +520,20 @@ void FivePanelBehaviour::Awake()
             FiveWidgetAt(w.sprite_LotteryResult, "Pocker_Color/Poker_Color" + std::to_string(i));
     w.go_WinInfo = FiveWidgetAt(w.panel, "Go_WinInfo");
     w.uip_LnningControl = FiveWidgetAt(w.panel, "UIP_LnningControl");
-    w.btn_MyBank = FiveWidgetAt(w.panel, "Btn_MyBank");
-    w.btn_ClubDole = FiveWidgetAt(w.panel, "Btn_ClubDole");
-    w.btn_QuitFive = FiveWidgetAt(w.panel, "Btn_QuitFive");
-    w.btn_Ranking = FiveWidgetAt(w.panel, "Btn_Ranking");
-    w.btn_Pay = FiveWidgetAt(w.panel, "Btn_Pay");
-    w.btn_Help = FiveWidgetAt(w.panel, "Btn_Help");
-    w.btn_CloseHelp = FiveWidgetAt(w.helpPanel, "Btn_CloseHelp");
-    w.btn_BecomeVIP = FiveWidgetAt(w.tipsPanel, "Btn_BecomeVIP");
-    w.btn_CloseTipsPanel = FiveWidgetAt(w.tipsPanel, "Btn_CloseTipsPanel");
-    w.btn_CloseRanklist = FiveWidgetAt(w.ranklingPanel, "Btn_CloseRanklist");
+    const std::tuple<GameObject**, GameObject*, const char*> buttons[] = {
+        {&w.btn_MyBank, w.panel, "Btn_MyBank"},
+        {&w.btn_ClubDole, w.panel, "Btn_ClubDole"},
+        {&w.btn_QuitFive, w.panel, "Btn_QuitFive"},
+        {&w.btn_Ranking, w.panel, "Btn_Ranking"},
+        {&w.btn_Pay, w.panel, "Btn_Pay"},
+        {&w.btn_Help, w.panel, "Btn_Help"},
+        {&w.btn_CloseHelp, w.helpPanel, "Btn_CloseHelp"},
+        {&w.btn_BecomeVIP, w.tipsPanel, "Btn_BecomeVIP"},
+        {&w.btn_CloseTipsPanel, w.tipsPanel, "Btn_CloseTipsPanel"},
+        {&w.btn_CloseRanklist, w.ranklingPanel, "Btn_CloseRanklist"},
+    };
+    for (const auto& [field, root, path] : buttons)
+        *field = FiveWidgetAt(root, path);
     FiveShown(w.btn_Pay, SDKType::bShowShop);
     FiveShown(w.btn_MyBank, SDKType::bShowBank2);
     FiveShown(w.btn_ClubDole, SDKType::bShowClub2);
