@@ -12,6 +12,7 @@
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIToggle.h"
 
@@ -220,6 +221,8 @@ struct StoneWidgets
     GameObject* loudSpeakerLabel = nullptr;
     GameObject* loudSpeakerBg = nullptr;
     GameObject* myArenaItem = nullptr;
+    // The own arenas' rows stand in this grid, which lays them out.
+    GameObject* myArenaGrid = nullptr;
     GameObject* tipsPanel = nullptr;
     GameObject* tipsLabel = nullptr;
     GameObject* tipsSure = nullptr;
@@ -311,9 +314,10 @@ public:
                       const std::vector<ArenaGestures>& gestures) override
     {
         DestroyAll(m_MyRows);
+        GameObject* rows = StoneAlive(widgets.myArenaGrid) ? widgets.myArenaGrid : widgets.panels[7];
         for (size_t i = 0; i < arenas.size(); ++i)
         {
-            GameObject* copy = StoneCopy(widgets.myArenaItem, widgets.panels[7], 0, 116.0f - 40.0f * float(i),
+            GameObject* copy = StoneCopy(widgets.myArenaItem, rows, 0, 116.0f - 40.0f * float(i),
                                          "MyArenaInfoItem" + std::to_string(i));
             m_MyRows.emplace_back(copy);
             SetStoneChildLabel(copy, "Label_ArenaName", RecordField(arenas[i], 0));
@@ -328,6 +332,14 @@ public:
             else if (RecordField(arenas[i], 7) != "-1")
                 SetStoneChildLabel(copy, "Label_ChallengeUser", RecordField(arenas[i], 7));
             SetStoneChildLabel(copy, "Label_ArenaTime", RecordField(arenas[i], 8));
+        }
+        // The grid lays the new rows out where the scene gives it a layout.
+        UIGrid* grid =
+            StoneAlive(widgets.myArenaGrid) ? widgets.myArenaGrid->GetComponent<UIGrid>() : nullptr;
+        if (StoneAlive(grid))
+        {
+            grid->set_enabled(true);
+            grid->Reposition();
         }
     }
     void ShowTip(const std::string& text, bool showSure) override
@@ -389,8 +401,14 @@ private:
     static void DestroyAll(std::vector<zrt::WeakHandle<GameObject>>& objects)
     {
         for (const auto& object : objects)
+        {
             if (GameObject* go = object.Get(); StoneAlive(go))
+            {
+                // Out of its grid at once: the object itself goes at the end of the frame.
+                go->transform()->set_parent(nullptr);
                 ZemraEngine::Object::Destroy(go);
+            }
+        }
         objects.clear();
     }
 
@@ -477,6 +495,7 @@ void StoneControllerBehaviour::Awake()
         w.resultGestures[panel - 5][1] = StoneWidgetAt(root, "Sprite_ChallengeGesture" + number);
     }
     w.myArenaItem = StoneWidgetAt(w.panels[7], "MyArenaInfoItem");
+    w.myArenaGrid = StoneWidgetAt(w.panels[7], "Props/Grid");
     w.tipsPanel = GameObject::Find("UI Root/TipsPanel");
     w.tipsLabel = StoneWidgetAt(w.tipsPanel, "Label_Tips");
     w.tipsSure = StoneWidgetAt(w.tipsPanel, "Btn_TipsSure");

@@ -61,7 +61,7 @@ std::vector<std::string> StonePaths()
     for (const char* name : {"MyArenaInfoItem/Label_ArenaName", "MyArenaInfoItem/Label_ArenaCount",
                              "MyArenaInfoItem/Label_ChallengeUser", "MyArenaInfoItem/Label_ArenaTime",
                              "MyArenaInfoItem/Sprite_IsHavePassword", "MyArenaInfoItem/Sprite_Challenge1",
-                             "MyArenaInfoItem/Sprite_Challenge2"})
+                             "MyArenaInfoItem/Sprite_Challenge2", "Props/Grid"})
         paths.push_back(list + "7/" + name);
     return paths;
 }

@@ -14,6 +14,7 @@
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIToggle.h"
 
@@ -108,6 +109,7 @@ const char* const kStonePaths[] = {
     "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Sprite_IsHavePassword",
     "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Sprite_Challenge1",
     "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Sprite_Challenge2",
+    "StonePanel/Panel_Challenge/Arena_Challenge7/Props/Grid",
     "StonePanel/Btn_MyBank",
     "StonePanel/Btn_ClubDole",
     "StonePanel/Sprite_LoudSpeakerBg",
@@ -157,6 +159,8 @@ protected:
                     node->AddComponent<UIToggle>();
                 else if (name.rfind("Sprite", 0) == 0)
                     node->AddComponent<UISprite>();
+                else if (name == "Grid")
+                    node->AddComponent<UIGrid>()->set_enabled(false);
                 else
                     node->AddComponent<UIButton>();
                 return;
@@ -266,5 +270,35 @@ TEST_F(StoneBehavioursTest, FinishedArenasShowTheirGesturesAndTheTickerRunsItsCo
     EXPECT_EQ(copy->transform()->localPosition().y, 200);
     EXPECT_TRUE(copy->transform()->Find("Sprite")->gameObject()->activeSelf());
     EXPECT_TRUE(At("StonePanel/Sprite_LoudSpeakerBg")->activeSelf());
+}
+
+TEST_F(StoneBehavioursTest, OwnArenasStandInTheGridWithTheirPictures)
+{
+    Response::SetLoadedSceneNameSource([] { return std::string("5_Stone"); });
+    Frame();
+    Receive(310, "310%mine%Rock,1000,0,2,1,0,x,Dan,12:10,0#Hill,500,1,-1,-1,0,x,-1,12:11,1");
+    Frame();
+    const std::string grid = "StonePanel/Panel_Challenge/Arena_Challenge7/Props/Grid";
+    ASSERT_EQ(At(grid)->transform()->childCount(), 2);
+    // Laid out by the grid: one cell (200 wide by default) apart, not by the game's rows.
+    EXPECT_EQ(At(grid + "/MyArenaInfoItem1")->transform()->localPosition().x -
+                  At(grid + "/MyArenaInfoItem0")->transform()->localPosition().x,
+              200.0f);
+    const std::string lost = grid + "/MyArenaInfoItem0/";
+    EXPECT_EQ(LabelAt(lost + "Label_ChallengeUser"), "Dan");
+    UISprite* mine = At(lost + "Sprite_Challenge1")->GetComponent<UISprite>();
+    EXPECT_EQ(zrt::String::ToUTF8(mine->spriteName()), "st_02");
+    EXPECT_EQ(mine->color(), ZemraEngine::Color(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(zrt::String::ToUTF8(At(lost + "Sprite_Challenge2")->GetComponent<UISprite>()->spriteName()),
+              "b_01");
+    // Expired without a challenge and without a password.
+    const std::string expired = grid + "/MyArenaInfoItem1/";
+    EXPECT_EQ(LabelAt(expired + "Label_ChallengeUser"), "无人挑战，擂台超时");
+    EXPECT_FALSE(At(expired + "Sprite_IsHavePassword")->activeSelf());
+
+    // Asked again: the grid holds only the new rows.
+    Receive(310, "310%mine%Hill,500,1,-1,-1,1,x,-1,12:11,0");
+    Frame();
+    EXPECT_EQ(At(grid)->transform()->childCount(), 1);
 }
 } // namespace
