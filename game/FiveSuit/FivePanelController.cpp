@@ -764,6 +764,8 @@ void FivePanelController_Phone::OnBtn_TipsSureClick()
         m_Services.reportFailLevel("Five_Phone");
     LoginClass::isclearEdit = true;
     LoadScene("1_Login");
+    if (m_Services.closeAllWindows)
+        m_Services.closeAllWindows();
     LogString("信息确定按钮");
 }
 

@@ -128,6 +128,8 @@ struct FiveServices
     std::function<void(double money, double points)> reportPay;
     std::function<void(const std::string& item, int32_t amount, double price)> reportBuy;
     std::function<void(const std::string& level)> reportFailLevel;
+    // Every window of the window manager closed (leaving for the login scene).
+    std::function<void()> closeAllWindows;
 };
 
 class FivePanelController_Phone final : public IExtensionResponse

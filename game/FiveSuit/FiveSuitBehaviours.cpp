@@ -2,6 +2,7 @@
 
 #include "game/Bridge/PluginsSDK.h"
 #include "game/FiveSuit/FivePanelController.h"
+#include "game/Framework/UIMgr.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/PayChoicePanel.h"
 #include "game/Lobby/ShopPanel.h"
@@ -613,6 +614,7 @@ void FivePanelBehaviour::Awake()
     services.reportBuy = [](const std::string& item, int32_t amount, double price)
     { PluginsSDK::Buy(item, amount, price); };
     services.reportFailLevel = [](const std::string& level) { PluginsSDK::FailLevel(level); };
+    services.closeAllWindows = [] { UIMgr::GetInstance()->DestroyAllWindow(); };
     state.controller = std::make_unique<FivePanelController_Phone>(*state.view, std::move(services));
     state.controller->Awake();
     state.view->SetRenderQueue(IFiveView::Particles::Fire, 3100);

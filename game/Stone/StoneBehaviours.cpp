@@ -1,6 +1,8 @@
 #include "game/Stone/StoneBehaviours.h"
 
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Framework/UIMgr.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/SocketWork.h"
@@ -562,6 +564,10 @@ void StoneControllerBehaviour::Awake()
         else
             ZemraEngine::Debug::LogError("StoneController_Phone: no relief fund panel");
     };
+    services.startLevel = [](const std::string& level) { PluginsSDK::StartLevel(level); };
+    services.finishLevel = [](const std::string& level) { PluginsSDK::FinishLevel(level); };
+    services.failLevel = [](const std::string& level) { PluginsSDK::FailLevel(level); };
+    services.closeAllWindows = [] { UIMgr::GetInstance()->DestroyAllWindow(); };
     services.clubDolePoints = [](const std::string& points)
     {
         if (ClubDolePanel::clubDolePanel != nullptr)

@@ -111,6 +111,8 @@ void StoneController_Phone::Awake()
 
 void StoneController_Phone::Start()
 {
+    if (m_Services.startLevel)
+        m_Services.startLevel("Stone_Phone");
     stoneClass.isshowTip = false;
     stoneClass.isshowArenaList = false;
     stoneClass.isLoginArenaWrong = false;
@@ -147,6 +149,8 @@ void StoneController_Phone::Handle(int32_t mainId, const std::vector<std::string
     switch (mainId)
     {
     case 302:
+        if (m_Services.finishLevel)
+            m_Services.finishLevel("Stone_Phone");
         LoadScene("2_Hall");
         return;
     case 306:
@@ -901,7 +905,11 @@ void StoneController_Phone::OnBtn_Back6Click()
 void StoneController_Phone::OnBtn_TipsSureClick()
 {
     LoginClass::isclearEdit = true;
+    if (m_Services.failLevel)
+        m_Services.failLevel("5_Stone");
     LoadScene("1_Login");
+    if (m_Services.closeAllWindows)
+        m_Services.closeAllWindows();
 }
 
 void StoneController_Phone::OnBtn_MyBankClick()

@@ -107,7 +107,8 @@ protected:
 };
 
 // What the game asks of the engine: scene loads, the state of the game-server connection,
-// the strongbox's draw panel and the guild's relief fund (opened, and told the points).
+// the strongbox's draw panel, the guild's relief fund (opened, and told the points), the
+// analytics' level reports and the window manager.
 // Empty ones do nothing (and a missing connection test reports the connection up).
 struct StoneServices
 {
@@ -116,6 +117,12 @@ struct StoneServices
     std::function<void()> openBank;
     std::function<void()> openClubDole;
     std::function<void(const std::string&)> clubDolePoints;
+    // The analytics' level reports: started, finished, failed.
+    std::function<void(const std::string&)> startLevel;
+    std::function<void(const std::string&)> finishLevel;
+    std::function<void(const std::string&)> failLevel;
+    // Every window of the window manager closed (leaving for the login scene).
+    std::function<void()> closeAllWindows;
 };
 
 class StoneController_Phone final : public IExtensionResponse

@@ -165,6 +165,7 @@ protected:
         services.reportBuy = [this](const std::string& item, int32_t amount, double)
         { m_BuyReports.push_back(item + "x" + std::to_string(amount)); };
         services.reportFailLevel = [this](const std::string& level) { m_FailedLevels.push_back(level); };
+        services.closeAllWindows = [this] { ++m_WindowsClosed; };
         m_Five = std::make_unique<FivePanelController_Phone>(m_View, std::move(services));
         m_Five->Awake();
     }
@@ -232,7 +233,7 @@ protected:
     bool m_Connected = false;
     std::vector<std::string> m_Loads;
     std::vector<std::string> m_Catalogue;
-    int m_PropsCounts = 0, m_Bank = 0, m_Bought = 0;
+    int m_PropsCounts = 0, m_Bank = 0, m_Bought = 0, m_WindowsClosed = 0;
     std::vector<bool> m_Shop;
     std::string m_Points;
     std::vector<std::string> m_ClubDole, m_BuyReports, m_FailedLevels;
@@ -464,6 +465,7 @@ TEST_F(FiveSuitFlowTest, TipsCloseThemselvesOrLeaveTheGame)
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_TRUE(LoginClass::isclearEdit);
     EXPECT_EQ(m_FailedLevels, std::vector<std::string>{"Five_Phone"});
+    EXPECT_EQ(m_WindowsClosed, 1);
 }
 
 TEST_F(FiveSuitFlowTest, MarqueeRunsInSlowsPausesAndLeaves)

@@ -144,6 +144,10 @@ protected:
         ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
         StoneServices services;
         services.loadScene = [this](const std::string& scene) { m_Loads.push_back(scene); };
+        services.startLevel = [this](const std::string& level) { m_Levels.push_back("start " + level); };
+        services.finishLevel = [this](const std::string& level) { m_Levels.push_back("finish " + level); };
+        services.failLevel = [this](const std::string& level) { m_Levels.push_back("fail " + level); };
+        services.closeAllWindows = [this] { m_Levels.push_back("windows closed"); };
         services.connected = [this] { return m_Up; };
         services.openBank = [this] { ++m_BankOpened; };
         services.openClubDole = [this] { ++m_ClubDoleOpened; };
@@ -228,6 +232,8 @@ protected:
     bool m_Connected = false;
     bool m_Up = true;
     std::vector<std::string> m_Loads;
+    // The analytics' level reports and the windows closed, in order.
+    std::vector<std::string> m_Levels;
     int m_BankOpened = 0;
     int m_ClubDoleOpened = 0;
     std::string m_ClubDolePoints;
@@ -476,6 +482,7 @@ TEST_F(StoneFlowTest, LostConnectionShowsItsNoticeUntilConfirmed)
     m_Stone->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_EQ(m_Levels, (std::vector<std::string>{"start Stone_Phone", "fail 5_Stone", "windows closed"}));
 }
 
 TEST_F(StoneFlowTest, OwnArenasAndLeaving)
@@ -489,6 +496,7 @@ TEST_F(StoneFlowTest, OwnArenasAndLeaving)
     m_Stone->OnBtn_CloseStoneClick();
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
     EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
+    EXPECT_EQ(m_Levels, (std::vector<std::string>{"start Stone_Phone", "finish Stone_Phone"}));
 }
 
 TEST_F(StoneFlowTest, PasswordStrengthHint)
