@@ -4,6 +4,7 @@
 #include "Runtime/NavMesh/NavMeshQuery.h"
 
 #include "Runtime/NavMesh/NavMeshGeometry.h"
+#include "Runtime/NavMesh/NavMeshGround.h"
 
 using namespace NavGeometry;
 
@@ -56,7 +57,7 @@ dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle 
 
 void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const dtMeshTile* currentTile,
                                 const dtPolygon* currentPoly, dtPolyHandle parentHandle,
-                                float currentCostFactor)
+                                float currentCostFactor, bool stepsAddCost)
 {
     const dtPolyHandle neighbour = link.target;
     if (neighbour == 0 || neighbour == parentHandle)
@@ -82,7 +83,15 @@ void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const d
         return;
     }
     const bool wasOpen = node->isOpen();
-    if (!wasOpen && !node->isClosed())
+    const bool reachedBefore = wasOpen || node->isClosed();
+    // A polygon reached before keeps its place and its estimate. When the way through current is no
+    // cheaper even before the step to the polygon is counted (steps never lower the cost here), the
+    // step's square root is not worth taking.
+    if (reachedBefore && stepsAddCost && neighbour != m_Search.endHandle &&
+        DistanceSqr(node->pos, current->pos) <= kNavFloatMax &&
+        current->cost + node->heuristic >= node->total)
+        return;
+    if (!reachedBefore)
     {
         float left[3], right[3];
         const dtResult portal =
@@ -113,7 +122,7 @@ void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const d
     {
         cost += Distance(m_Search.endPosition, node->pos) * costFactor(*m_Mesh, m_Search.filter, neighbour);
     }
-    else if (wasOpen || node->isClosed())
+    else if (reachedBefore)
     {
         // A polygon reached before keeps its estimate (it is already weighed against the best).
         heuristic = node->heuristic;
@@ -123,7 +132,7 @@ void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const d
         if (poly != nullptr)
         {
             float closest[3];
-            closestPointOnGround(tile, poly, m_Search.endPosition, closest);
+            NavClosestGroundPoint(m_HeightProvider, tile, poly, m_Search.endPosition, closest);
             heuristic = Distance(m_Search.endPosition, closest) * kHeuristicScale;
         }
         else if (const dtRuntimeOffMeshLink* con = m_Mesh->runtimeOffMeshLink(neighbour))
@@ -214,13 +223,17 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         const float bestCostFactor = poly != nullptr && !poly->isOffMesh()
                                          ? m_Search.filter.areaCost[poly->area()]
                                          : costFactor(*m_Mesh, m_Search.filter, best->id);
+        // A step's cost is a distance times this factor: never below zero nor undefined when the
+        // factor is finite and not negative and the cost so far is finite.
+        const bool stepsAddCost = bestCostFactor >= 0.0f && bestCostFactor <= kNavFloatMax &&
+                                  best->cost >= -kNavFloatMax && best->cost <= kNavFloatMax;
         for (const dtPolyLink* link = m_Mesh->firstLinkOf(tile, best->id); link != nullptr;
              link = m_Mesh->nextLinkOf(tile, link))
-            expandLink(*link, best, tile, nullptr, parentHandle, bestCostFactor);
+            expandLink(*link, best, tile, nullptr, parentHandle, bestCostFactor, stepsAddCost);
         if (poly != nullptr)
         {
             for (uint32_t l = poly->firstLink; l != kNavNullLink; l = tile->links[l].next)
-                expandLink(tile->links[l], best, tile, poly, parentHandle, bestCostFactor);
+                expandLink(tile->links[l], best, tile, poly, parentHandle, bestCostFactor, stepsAddCost);
         }
     }
     if (m_OpenList.empty())
