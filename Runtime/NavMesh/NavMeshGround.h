@@ -1,7 +1,8 @@
 #pragma once
 
 // Closest point and height on a ground polygon, shared by the point queries and the path search.
-// Inline: a search asks for both for every polygon it reaches.
+// A search asks for both for every polygon it reaches: the larger helpers are static, so that each
+// source has a copy of its own that the compiler inlines where it is called once.
 
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshGeometry.h"
@@ -15,8 +16,8 @@ inline const float* NavPolyVertex(const dtMeshTile* tile, const dtPolygon* poly,
 // `position` itself when it lies inside the polygon seen from above, else the nearest point on the
 // polygon's edges (the first nearest edge on a tie; height not adjusted). One pass over the edges
 // makes both the crossing count and the distances.
-inline void NavClosestPointInPolygon2D(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
-                                       float* out)
+static inline void NavClosestPointInPolygon2D(const dtMeshTile* tile, const dtPolygon* poly,
+                                              const float* position, float* out)
 {
     const int n = poly->vertCount;
     const float px = position[0], pz = position[2];
@@ -49,8 +50,8 @@ inline void NavClosestPointInPolygon2D(const dtMeshTile* tile, const dtPolygon* 
 
 // Height of the detail triangle under `position`; fails on a height-mesh tile, on a polygon without
 // detail triangles and when the point is over none of them.
-inline dtResult NavDetailHeight(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
-                                float* outHeight)
+static inline dtResult NavDetailHeight(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
+                                       float* outHeight)
 {
     if ((tile->header->flags & kNavTileFlagHeightMesh) != 0)
         return kNavFailure;
@@ -85,8 +86,8 @@ inline void NavNearestConnectionEnd(const dtMeshTile* tile, const dtPolygon* pol
 
 // Closest point of a polygon's surface: a connection polygon's nearer end, else the closest point seen
 // from above with the height of the provider, the detail triangles or (on a height-mesh tile) the fan.
-inline void NavClosestGroundPoint(const dtHeightQuery* provider, const dtMeshTile* tile,
-                                  const dtPolygon* poly, const float* position, float* out)
+static inline void NavClosestGroundPoint(const dtHeightQuery* provider, const dtMeshTile* tile,
+                                         const dtPolygon* poly, const float* position, float* out)
 {
     if (poly->isOffMesh())
     {
@@ -103,4 +104,48 @@ inline void NavClosestGroundPoint(const dtHeightQuery* provider, const dtMeshTil
     else if ((tile->header->flags & kNavTileFlagHeightMesh) != 0 &&
              NavPolygonFanHeight(tile, poly, out, &height))
         out[1] = height;
+}
+
+// Portal of `link`, one of fromPoly's own links, to the polygon toPoly: the shared part of the edge
+// (a point for a connection).
+static inline dtResult NavLinkPortal(const dtMeshTile* fromTile, const dtPolygon* fromPoly,
+                                     dtPolyHandle fromHandle, const dtPolyLink& link,
+                                     const dtMeshTile* toTile, const dtPolygon* toPoly, float* outLeft,
+                                     float* outRight)
+{
+    if (fromPoly->isOffMesh())
+    {
+        NavGeometry::Copy(outLeft, NavPolyVertex(fromTile, fromPoly, link.edge));
+        NavGeometry::Copy(outRight, outLeft);
+        return kNavSuccess;
+    }
+    if (toPoly->isOffMesh())
+    {
+        for (uint32_t l = toPoly->firstLink; l != kNavNullLink; l = toTile->links[l].next)
+        {
+            if (toTile->links[l].target == fromHandle)
+            {
+                NavGeometry::Copy(outLeft, NavPolyVertex(toTile, toPoly, toTile->links[l].edge));
+                NavGeometry::Copy(outRight, outLeft);
+                return kNavSuccess;
+            }
+        }
+        return kNavFailure | kNavInvalidParam;
+    }
+    const int edge = link.edge;
+    const float* v0 = NavPolyVertex(fromTile, fromPoly, edge);
+    const float* v1 = NavPolyVertex(fromTile, fromPoly, (edge + 1) % fromPoly->vertCount);
+    NavGeometry::Copy(outLeft, v0);
+    NavGeometry::Copy(outRight, v1);
+    if (link.side != kNavNoSide && !(link.portalMin == 0 && link.portalMax == 255))
+    {
+        const float s = 1.0f / 255.0f;
+        float tmin = link.portalMin * s;
+        float tmax = link.portalMax * s;
+        tmin = tmin > 0.0f ? tmin : 0.0f;
+        tmax = tmax < 1.0f ? tmax : 1.0f;
+        NavGeometry::Lerp(outLeft, v0, v1, tmin);
+        NavGeometry::Lerp(outRight, v0, v1, tmax);
+    }
+    return kNavSuccess;
 }

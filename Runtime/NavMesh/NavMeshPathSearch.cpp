@@ -55,9 +55,9 @@ dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle 
     return kNavInProgress;
 }
 
-void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const dtMeshTile* currentTile,
-                                const dtPolygon* currentPoly, dtPolyHandle parentHandle,
-                                float currentCostFactor, bool stepsAddCost)
+inline void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const dtMeshTile* currentTile,
+                                       const dtPolygon* currentPoly, dtPolyHandle parentHandle,
+                                       float currentCostFactor, bool stepsAddCost)
 {
     const dtPolyHandle neighbour = link.target;
     if (neighbour == 0 || neighbour == parentHandle)
@@ -96,7 +96,7 @@ void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const d
         float left[3], right[3];
         const dtResult portal =
             currentPoly != nullptr && poly != nullptr
-                ? portalOfLink(currentTile, currentPoly, current->id, link, tile, poly, left, right)
+                ? NavLinkPortal(currentTile, currentPoly, current->id, link, tile, poly, left, right)
                 : portalPoints(current->id, neighbour, left, right, nullptr, nullptr);
         if (NavFailed(portal))
             return;
@@ -227,13 +227,31 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         // factor is finite and not negative and the cost so far is finite.
         const bool stepsAddCost = bestCostFactor >= 0.0f && bestCostFactor <= kNavFloatMax &&
                                   best->cost >= -kNavFloatMax && best->cost <= kNavFloatMax;
-        for (const dtPolyLink* link = m_Mesh->firstLinkOf(tile, best->id); link != nullptr;
-             link = m_Mesh->nextLinkOf(tile, link))
-            expandLink(*link, best, tile, nullptr, parentHandle, bestCostFactor, stepsAddCost);
-        if (poly != nullptr)
+        // The runtime links, then the polygon's own (owner set): one call of expandLink, inlined here.
+        const uint32_t firstOwn = poly != nullptr ? poly->firstLink : kNavNullLink;
+        const dtPolygon* owner = nullptr;
+        const dtPolyLink* link = m_Mesh->firstLinkOf(tile, best->id);
+        if (link == nullptr && firstOwn != kNavNullLink)
         {
-            for (uint32_t l = poly->firstLink; l != kNavNullLink; l = tile->links[l].next)
-                expandLink(tile->links[l], best, tile, poly, parentHandle, bestCostFactor, stepsAddCost);
+            link = &tile->links[firstOwn];
+            owner = poly;
+        }
+        while (link != nullptr)
+        {
+            expandLink(*link, best, tile, owner, parentHandle, bestCostFactor, stepsAddCost);
+            if (owner != nullptr)
+            {
+                link = link->next != kNavNullLink ? &tile->links[link->next] : nullptr;
+            }
+            else
+            {
+                link = m_Mesh->nextLinkOf(tile, link);
+                if (link == nullptr && firstOwn != kNavNullLink)
+                {
+                    link = &tile->links[firstOwn];
+                    owner = poly;
+                }
+            }
         }
     }
     if (m_OpenList.empty())

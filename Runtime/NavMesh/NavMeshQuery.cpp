@@ -211,48 +211,6 @@ dtResult dtNavMeshQuery::polyHeight(dtPolyHandle handle, const float* position, 
     return groundHeight(tile, poly, position, outHeight);
 }
 
-dtResult dtNavMeshQuery::portalOfLink(const dtMeshTile* fromTile, const dtPolygon* fromPoly,
-                                      dtPolyHandle fromHandle, const dtPolyLink& link,
-                                      const dtMeshTile* toTile, const dtPolygon* toPoly, float* outLeft,
-                                      float* outRight) const
-{
-    if (fromPoly->isOffMesh())
-    {
-        Copy(outLeft, NavPolyVertex(fromTile, fromPoly, link.edge));
-        Copy(outRight, outLeft);
-        return kNavSuccess;
-    }
-    if (toPoly->isOffMesh())
-    {
-        for (uint32_t l = toPoly->firstLink; l != kNavNullLink; l = toTile->links[l].next)
-        {
-            if (toTile->links[l].target == fromHandle)
-            {
-                Copy(outLeft, NavPolyVertex(toTile, toPoly, toTile->links[l].edge));
-                Copy(outRight, outLeft);
-                return kNavSuccess;
-            }
-        }
-        return kNavFailure | kNavInvalidParam;
-    }
-    const int edge = link.edge;
-    const float* v0 = NavPolyVertex(fromTile, fromPoly, edge);
-    const float* v1 = NavPolyVertex(fromTile, fromPoly, (edge + 1) % fromPoly->vertCount);
-    Copy(outLeft, v0);
-    Copy(outRight, v1);
-    if (link.side != kNavNoSide && !(link.portalMin == 0 && link.portalMax == 255))
-    {
-        const float s = 1.0f / 255.0f;
-        float tmin = link.portalMin * s;
-        float tmax = link.portalMax * s;
-        tmin = tmin > 0.0f ? tmin : 0.0f;
-        tmax = tmax < 1.0f ? tmax : 1.0f;
-        Lerp(outLeft, v0, v1, tmin);
-        Lerp(outRight, v0, v1, tmax);
-    }
-    return kNavSuccess;
-}
-
 dtResult dtNavMeshQuery::portalPoints(dtPolyHandle fromHandle, dtPolyHandle toHandle, float* outLeft,
                                       float* outRight, uint8_t* outFromType, uint8_t* outToType) const
 {
@@ -290,7 +248,7 @@ dtResult dtNavMeshQuery::portalPoints(dtPolyHandle fromHandle, dtPolyHandle toHa
         }
         if (found == nullptr)
             return kNavFailure | kNavInvalidParam;
-        return portalOfLink(fromTile, fromPoly, fromHandle, *found, toTile, toPoly, outLeft, outRight);
+        return NavLinkPortal(fromTile, fromPoly, fromHandle, *found, toTile, toPoly, outLeft, outRight);
     }
 
     for (const dtPolyLink* link = m_Mesh->firstLinkOf(fromTile, fromHandle); link != nullptr;

@@ -98,10 +98,6 @@ private:
 
     dtResult groundHeight(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
                           float* outHeight) const;
-    // Portal of `link`, one of fromPoly's own links, to the polygon toPoly (found by the caller).
-    dtResult portalOfLink(const dtMeshTile* fromTile, const dtPolygon* fromPoly, dtPolyHandle fromHandle,
-                          const dtPolyLink& link, const dtMeshTile* toTile, const dtPolygon* toPoly,
-                          float* outLeft, float* outRight) const;
     // currentCostFactor: the cost per unit of leaving current (its area's cost or its link's override).
     // currentPoly (in currentTile) is given when `link` is one of its own links, else null.
     // stepsAddCost: a step from current never lowers the cost nor makes it undefined.
