@@ -55,9 +55,9 @@ dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle 
     return kNavInProgress;
 }
 
-inline void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const dtMeshTile* currentTile,
-                                       const dtPolygon* currentPoly, dtPolyHandle parentHandle,
-                                       float currentCostFactor, bool stepsAddCost)
+inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLink& link, dtNode* current,
+                                       const dtMeshTile* currentTile, const dtPolygon* currentPoly,
+                                       dtPolyHandle parentHandle, float currentCostFactor, bool stepsAddCost)
 {
     const dtPolyHandle neighbour = link.target;
     if (neighbour == 0 || neighbour == parentHandle)
@@ -65,7 +65,7 @@ inline void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, 
     // The neighbour's polygon is looked up once for the filter, its portal and its estimate.
     const dtMeshTile* tile = nullptr;
     const dtPolygon* poly = nullptr;
-    if (m_Mesh->lookupPoly(neighbour, &tile, &poly) == kNavSuccess)
+    if (polys.lookup(neighbour, &tile, &poly) == kNavSuccess)
     {
         if ((poly->flags & m_Search.filter.includeMask) == 0)
             return;
@@ -175,6 +175,8 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         m_Search.status = kNavFailure;
         return kNavFailure;
     }
+    // Nothing changes the mesh while the search steps.
+    const dtPolyLookup polys = m_Mesh->polyLookup();
     int iterations = 0;
     auto finish = [&](dtResult status)
     {
@@ -195,7 +197,7 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         }
         const dtMeshTile* tile = nullptr;
         const dtPolygon* poly = nullptr;
-        if (NavFailed(m_Mesh->lookupPoly(best->id, &tile, &poly)))
+        if (NavFailed(polys.lookup(best->id, &tile, &poly)))
         {
             poly = nullptr;
             tile =
@@ -211,8 +213,8 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         if (parentHandle != 0)
         {
             // A valid polygon handle has a live tile; a runtime connection's handle is checked apart.
-            const bool parentOk =
-                m_Mesh->isValidHandle(parentHandle) || m_Mesh->runtimeOffMeshLink(parentHandle) != nullptr;
+            const bool parentOk = polys.lookup(parentHandle, nullptr, nullptr) == kNavSuccess ||
+                                  m_Mesh->runtimeOffMeshLink(parentHandle) != nullptr;
             if (!parentOk)
             {
                 m_Search.status = kNavFailure;
@@ -238,7 +240,7 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         }
         while (link != nullptr)
         {
-            expandLink(*link, best, tile, owner, parentHandle, bestCostFactor, stepsAddCost);
+            expandLink(polys, *link, best, tile, owner, parentHandle, bestCostFactor, stepsAddCost);
             if (owner != nullptr)
             {
                 link = link->next != kNavNullLink ? &tile->links[link->next] : nullptr;

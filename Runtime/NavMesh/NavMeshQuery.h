@@ -101,9 +101,9 @@ private:
     // currentCostFactor: the cost per unit of leaving current (its area's cost or its link's override).
     // currentPoly (in currentTile) is given when `link` is one of its own links, else null.
     // stepsAddCost: a step from current never lowers the cost nor makes it undefined.
-    void expandLink(const dtPolyLink& link, dtNode* current, const dtMeshTile* currentTile,
-                    const dtPolygon* currentPoly, dtPolyHandle parentHandle, float currentCostFactor,
-                    bool stepsAddCost);
+    void expandLink(const dtPolyLookup& polys, const dtPolyLink& link, dtNode* current,
+                    const dtMeshTile* currentTile, const dtPolygon* currentPoly, dtPolyHandle parentHandle,
+                    float currentCostFactor, bool stepsAddCost);
     static int writeChain(dtNodePool& pool, dtNode* last, dtPolyHandle* outPath, int maxPath,
                           dtResult* status);
     // Writes the path of the finished search, ending at `last` (the start polygon alone when start
