@@ -329,6 +329,7 @@ DiceRoom::DiceRoom(IDiceView& view, DiceMessageBus& bus, DiceServices services)
     m_Bus.Add(this, kRoomEvents);
     m_View.SetShown(Widget::OwnerBid, false);
     m_View.SetShown(Widget::OpponentBid, false);
+    m_View.SetShown(Widget::PresetBid, false);
     Init();
 }
 
@@ -376,8 +377,8 @@ void DiceRoom::ShowTotals()
 void DiceRoom::Init()
 {
     const bool owner = DiceGameClass::isRoomOwner;
-    if (!owner)
-        m_View.SetShown(Widget::CallDiceBtn, false);
+    // The room window outlives a room: the preset-bid button shows again for the next owner.
+    m_View.SetShown(Widget::CallDiceBtn, owner);
     DiceGameClass::ownerPlayerCallDiceCount = DiceGameClass::opponentPlayerCallDiceCount = 2;
     DiceGameClass::ownerPlayerCallDiceNumber = DiceGameClass::opponentPlayerCallDiceNumber = 1;
     DiceGameClass::ownerIsReady = DiceGameClass::opponentIsReady = "0";
@@ -499,7 +500,15 @@ void DiceRoom::CloseFirstDiceBtn()
 {
     DiceGameClass::firstHandTag = false;
     m_PresetBid.clear();
+    m_View.SetShown(Widget::PresetBid, false);
     m_View.SetEnabled(Widget::CallDiceBtn, true);
+}
+
+void DiceRoom::CopyRoomNum()
+{
+    if (m_Services.shellEvent)
+        m_Services.shellEvent(8001, DiceGameClass::RoomNum);
+    m_View.ShowDialog("房间号复制成功", 1, 0, {});
 }
 
 void DiceRoom::ShowCallPanel(bool firstCall)
@@ -531,6 +540,8 @@ void DiceRoom::ChooseFace(int32_t face)
     {
         // The preset first bid: shown beside its button, sent when the owner's first turn comes.
         m_PresetBid = bid;
+        m_View.SetText(Widget::PresetBid, bid);
+        m_View.SetShown(Widget::PresetBid, true);
         m_View.SetEnabled(Widget::CallDiceBtn, false);
         return;
     }

@@ -54,6 +54,7 @@ enum class Widget
     OpponentBid,
     OwnerDice,
     OpponentDice,
+    PresetBid, // the preset first bid beside its button; its text is the bid (35: three fives)
 };
 
 class IDiceView
@@ -185,6 +186,8 @@ public:
     void BackBtn();
     void CallDiceBtn();
     void CloseFirstDiceBtn();
+    // Hands the room number to the device's clipboard (shell event 8001).
+    void CopyRoomNum();
     // The call panel: count, then face completes the call (sent, or kept as the preset bid).
     void ChooseCount(int32_t count);
     void ChooseFace(int32_t face);
@@ -193,12 +196,15 @@ public:
     void Keypad(int32_t key);
     void KeypadDelete(float heldSeconds);
     void KeypadAllIn();
+    void CloseKeypad() { m_KeypadOpen = false; }
     void SetRoomPointAllIn();
 
     void ShakeFinished();
     void OpenAnimationFinished();
 
     const CallOffer& Offer() const { return m_Offer; }
+    // The call panel was opened for the preset first bid (its title and close button show).
+    bool FirstCallMode() const { return m_FirstCallMode; }
     const StakeKeypad& Keys() const { return m_Keys; }
     bool KeypadOpen() const { return m_KeypadOpen; }
     const std::string& PresetBid() const { return m_PresetBid; }

@@ -1,7 +1,8 @@
 // The dice scene's behaviour in the script player against the scripted fake game server
 // (tools/fake-game-server/scenarios/dicegame.scenario): the first window, the heartbeat on the
 // frames' clock and its end with the scene, the entry's room creation into the room window and
-// its refusal of an empty room number, and the lost connection's dialog.
+// its refusal of an empty room number, the lost connection's dialog, and the room window: a
+// whole round played by the room's owner and the stake keypad.
 
 #include "game/DiceGame/DiceBehaviour.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -17,6 +18,7 @@
 #include "testing/fake-game-server/RouterClient.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "tools/fake-game-server/Scenario.h"
@@ -55,6 +57,7 @@ protected:
         InstallServerMessageEvents();
         UserInfo::str_UserID = "1001";
         UserInfo::str_Hall_totalScore = "300000";
+        UserInfo::str_UserNickname = "Me";
         m_Client = StartRouterClient(m_Server->Port(), m_Connected);
         ASSERT_TRUE(m_Client);
         gDiceSceneClient = m_Client.get();
@@ -99,9 +102,7 @@ protected:
         Label(roomNumber, "Label_RoomNum");
         Button(roomNumber, "Btn_OK");
         Button(roomNumber, "Btn_Close");
-        GameObject* room = Child(ui, "Win_Main");
-        Label(room, "Label_Stake");
-        Label(room, "Label_Total");
+        BuildRoomWindow(Child(ui, "Win_Main"));
         GameObject* dialog = Child(ui, "Panel_Dialog");
         Label(dialog, "Label_Text");
         Button(dialog, "Btn_Confirm");
@@ -112,7 +113,49 @@ protected:
     }
     static void Label(GameObject* parent, const std::string& name)
     {
-        Child(parent, name)->AddComponent<UILabel>();
+        FrameworkSceneTest::At(parent, name)->AddComponent<UILabel>();
+    }
+    static void Sprite(GameObject* parent, const std::string& name)
+    {
+        FrameworkSceneTest::At(parent, name)->AddComponent<UISprite>();
+    }
+    // The room window as the game's data holds it (its buttons are plain objects).
+    static void BuildRoomWindow(GameObject* room)
+    {
+        for (const char* label :
+             {"InputRoomPoints/Label", "InputAllPoints/Label", "AllIn_Label", "ReadyBtn/Label",
+              "AutoBtn/Label", "RoomNum/RoomCode", "IsReadyBtn", "Win/Label", "Lost/Label",
+              "CallDicePiont/Label", "Panel_CallDice/LabelTitle", "Panel_PointSetting/PassWord",
+              "Panel_PointSetting/AllIn_Label", "Panel_TimeTips/Anchor/Label"})
+            Label(room, label);
+        for (const char* button :
+             {"OpenBtn", "NotOpenBtn", "ModifyRoomBtn", "BackBtn", "RoomNum/BtnRoomNum", "CallDiceBtn",
+              "CallDicePiont/CloseFirstDiceBtn", "Btn_MyBank", "Btn_ClubDole", "AddBtn", "HelpBtn",
+              "Panel_CallDice/Up", "Panel_CallDice/Down", "Panel_CallDice/CloseBtn",
+              "Panel_PointSetting/ClearBtn", "Panel_PointSetting/AllInBtn", "Panel_PointSetting/CloseBtn"})
+            FrameworkSceneTest::At(room, button);
+        Sprite(room, "CallDicePiont/Sprite");
+        Sprite(room, "Panel_TimeTips/Anchor/Ratio");
+        for (const std::string block : {"Owner", "Opponent"})
+        {
+            for (const char* label : {"/Name/Label", "/Name/Point", "/Piont/Label"})
+                Label(room, block + label);
+            Sprite(room, block + "/Piont/Sprite");
+            Sprite(room, block + "/Dice");
+            for (int die = 1; die <= 5; ++die)
+            {
+                Sprite(room, block + "/Result/Die" + std::to_string(die));
+                FrameworkSceneTest::At(room, block + "/Result/Die" + std::to_string(die))
+                    ->transform()
+                    ->set_localPosition(ZemraEngine::Vector3(-104.0f + 52.0f * float(die - 1), 0, 0));
+            }
+        }
+        for (int count = 1; count <= 5; ++count)
+            Label(room, "Panel_CallDice/NumBtn/Count" + std::to_string(count) + "/Label");
+        for (int face = 1; face <= 6; ++face)
+            FrameworkSceneTest::At(room, "Panel_CallDice/DicePoint/" + std::to_string(face));
+        for (int key = 1; key <= 12; ++key)
+            FrameworkSceneTest::At(room, "Panel_PointSetting/KeyBoard/" + std::to_string(key));
     }
     // A button: the click listener the controller wires is all a click needs here.
     static void Button(GameObject* parent, const std::string& name) { Child(parent, name); }
@@ -126,6 +169,34 @@ protected:
     bool Shown(const std::string& path) const { return At(path)->activeSelf(); }
     std::string Text(const std::string& path) const { return LobbyWidgets::LabelText(At(path)); }
     void Click(const std::string& path) const { UIEventListener::Get(At(path))->OnClick(); }
+    std::string SpriteName(const std::string& path) const
+    {
+        return zrt::String::ToUTF8(At(path)->GetComponent<UISprite>()->spriteName());
+    }
+    ZemraEngine::Vector3 Place(const std::string& path) const
+    {
+        return At(path)->transform()->localPosition();
+    }
+    // The names of a row's children, in order (dice are named after their faces).
+    std::vector<std::string> Names(const std::string& path) const
+    {
+        std::vector<std::string> names;
+        ZemraEngine::Transform* row = At(path)->transform();
+        for (int32_t i = 0; i < row->childCount(); ++i)
+            names.push_back(row->GetChild(i)->gameObject()->name());
+        return names;
+    }
+    // The created room, joined by the scenario's challenger, in the room window; the entry's
+    // points request has been answered (310000) before the room is created.
+    void EnterCreatedRoom()
+    {
+        LoadScene();
+        ASSERT_TRUE(RunUntil([&] { return Text("Win_Login/Label_LoginPoints") == "310000"; }));
+        Click("Win_Login/Btn_CreateRoom");
+        ASSERT_TRUE(RunUntil([&] { return Shown("Win_Login/Panel_RoomPassWord"); }));
+        Click("Win_Login/Panel_RoomPassWord/Btn_OK");
+        ASSERT_TRUE(RunUntil([&] { return Text("Win_Main/Opponent/Name/Label") == "Rival"; }));
+    }
 
     // Frames of 0.05 s of game time, the connection polled before each, for `seconds`.
     void Run(double seconds)
@@ -245,5 +316,130 @@ TEST_F(DiceSceneTest, ALostConnectionShowsTheDialogThatLeadsBackToTheLogin)
     EXPECT_EQ(Text("Panel_Dialog/Label_Text"), "您已断线，需要重新登陆!");
     EXPECT_TRUE(Shown("Panel_Dialog/Btn_Confirm"));
     EXPECT_FALSE(Shown("Panel_Dialog/Btn_Cancel"));
+}
+
+TEST_F(DiceSceneTest, TheOwnerPlaysAWholeRoundInTheRoomWindow)
+{
+    EnterCreatedRoom();
+    EXPECT_EQ(Text("Win_Main/Owner/Name/Label"), "房主: Me");
+    EXPECT_EQ(Text("Win_Main/Owner/Name/Point"), "260000");
+    EXPECT_EQ(Text("Win_Main/Opponent/Name/Point"), "150000");
+    EXPECT_EQ(Text("Win_Main/InputRoomPoints/Label"), "60000");
+    EXPECT_EQ(Text("Win_Main/InputAllPoints/Label"), "310000");
+    EXPECT_TRUE(Shown("Win_Main/RoomNum"));
+    EXPECT_EQ(Text("Win_Main/RoomNum/RoomCode"), "123456");
+    EXPECT_FALSE(Shown("Win_Main/Owner/Result"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice"));
+
+    // Ready: both are, the dice are dealt (the owner's row first) and the cups shake.
+    Click("Win_Main/ReadyBtn");
+    ASSERT_TRUE(RunUntil([&] { return Names("Win_Main/Owner/Result")[0] == "5"; }));
+    EXPECT_EQ(Text("Win_Main/ReadyBtn/Label"), "取消准备");
+    EXPECT_EQ(Names("Win_Main/Owner/Result"), (std::vector<std::string>{"5", "5", "2", "3", "6"}));
+    EXPECT_EQ(Names("Win_Main/Opponent/Result"), (std::vector<std::string>{"1", "5", "4", "4", "2"}));
+    EXPECT_EQ(SpriteName("Win_Main/Owner/Result/6"), "DiceNum_6");
+    EXPECT_FALSE(Shown("Win_Main/Owner/Result"));
+    Run(1.1);
+    // The shake is over: the owner sees its dice and bids first, its countdown beside it.
+    EXPECT_TRUE(Shown("Win_Main/Owner/Result"));
+    EXPECT_FALSE(Shown("Win_Main/Opponent/Result"));
+    EXPECT_FALSE(Shown("Win_Main/ReadyBtn"));
+    EXPECT_TRUE(Shown("Win_Main/Panel_TimeTips"));
+    EXPECT_EQ(Place("Win_Main/Panel_TimeTips/Anchor"), ZemraEngine::Vector3(-320, 60, 0));
+    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "15");
+    Run(1.0);
+    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "14");
+
+    // The call panel offers two to six dice first (the page button leads on), then the faces.
+    ASSERT_TRUE(Shown("Win_Main/Panel_CallDice"));
+    EXPECT_EQ(Names("Win_Main/Panel_CallDice/NumBtn"), (std::vector<std::string>{"2", "3", "4", "5", "6"}));
+    EXPECT_EQ(Text("Win_Main/Panel_CallDice/NumBtn/3/Label"), "3");
+    EXPECT_TRUE(Shown("Win_Main/Panel_CallDice/Down"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/Up"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/CloseBtn"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/DicePoint/5"));
+    Click("Win_Main/Panel_CallDice/NumBtn/3");
+    EXPECT_TRUE(Shown("Win_Main/Panel_CallDice/DicePoint/5"));
+    Click("Win_Main/Panel_CallDice/DicePoint/5");
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice"));
+
+    // The challenger answers four fives: its bid shows, the turn and the Open button are ours.
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main/OpenBtn"); }));
+    EXPECT_EQ(Text("Win_Main/Owner/Piont/Label"), "3 个");
+    EXPECT_EQ(SpriteName("Win_Main/Owner/Piont/Sprite"), "DiceNum_5");
+    EXPECT_TRUE(Shown("Win_Main/Opponent/Piont"));
+    EXPECT_EQ(Text("Win_Main/Opponent/Piont/Label"), "4 个");
+    EXPECT_EQ(SpriteName("Win_Main/Opponent/Piont/Sprite"), "DiceNum_5");
+    EXPECT_EQ(Place("Win_Main/Panel_TimeTips/Anchor"), ZemraEngine::Vector3(-320, 60, 0));
+
+    // Opened: the fives of both rows move to the centre, then the win and the new total.
+    Click("Win_Main/OpenBtn");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("Win_Main/Panel_TimeTips"); }));
+    Run(1.1);
+    EXPECT_TRUE(Shown("Win_Main/Opponent/Result"));
+    const auto owner = At("Win_Main/Owner/Result")->transform();
+    EXPECT_EQ(owner->GetChild(0)->localPosition(), ZemraEngine::Vector3(285, 110, 0));
+    EXPECT_EQ(owner->GetChild(1)->localPosition(), ZemraEngine::Vector3(327, 110, 0));
+    EXPECT_EQ(owner->GetChild(1)->localScale(), ZemraEngine::Vector3(2, 2, 2));
+    EXPECT_EQ(owner->GetChild(2)->localPosition(), ZemraEngine::Vector3(0, 0, 0));
+    EXPECT_EQ(owner->GetChild(2)->localScale(), ZemraEngine::Vector3(1, 1, 1));
+    EXPECT_EQ(At("Win_Main/Opponent/Result")->transform()->GetChild(1)->localPosition(),
+              ZemraEngine::Vector3(-295, -49, 0));
+    EXPECT_FALSE(Shown("Win_Main/Win"));
+    Run(1.6);
+    EXPECT_TRUE(Shown("Win_Main/Win"));
+    EXPECT_EQ(Text("Win_Main/Win/Label"), "+60000");
+    EXPECT_EQ(Text("Win_Main/InputAllPoints/Label"), "360000");
+
+    // The room again: ready to play on, the dice hidden and back in their places.
+    Run(2.6);
+    EXPECT_FALSE(Shown("Win_Main/Win"));
+    EXPECT_TRUE(Shown("Win_Main/ReadyBtn"));
+    EXPECT_EQ(Text("Win_Main/ReadyBtn/Label"), "准备");
+    EXPECT_FALSE(Shown("Win_Main/Owner/Result"));
+    EXPECT_EQ(owner->GetChild(1)->localPosition(), ZemraEngine::Vector3(-52, 0, 0));
+    EXPECT_EQ(owner->GetChild(1)->localScale(), ZemraEngine::Vector3(1, 1, 1));
+}
+
+TEST_F(DiceSceneTest, TheStakeKeypadTypesDeletesAndSendsTheNewStake)
+{
+    EnterCreatedRoom();
+    Click("Win_Main/ModifyRoomBtn");
+    ASSERT_TRUE(Shown("Win_Main/Panel_PointSetting"));
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "60000");
+    // The first digit replaces the shown stake; "万" appends four noughts; a short press of
+    // the delete key takes one digit, a held one (0.8 s) all.
+    for (const char* key : {"9", "10"})
+        Click(std::string("Win_Main/Panel_PointSetting/KeyBoard/") + key);
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "90000");
+    Click("Win_Main/Panel_PointSetting/ClearBtn");
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "9000");
+    UIEventListener::Get(At("Win_Main/Panel_PointSetting/ClearBtn"))->OnPress(true);
+    Run(0.5);
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "9000");
+    Run(0.4);
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "");
+    UIEventListener::Get(At("Win_Main/Panel_PointSetting/ClearBtn"))->OnPress(false);
+
+    // All-in shows the smaller usable points and its mark.
+    Click("Win_Main/Panel_PointSetting/AllInBtn");
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "150000");
+    EXPECT_TRUE(Shown("Win_Main/Panel_PointSetting/AllIn_Label"));
+    Click("Win_Main/Panel_PointSetting/AllInBtn");
+    EXPECT_FALSE(Shown("Win_Main/Panel_PointSetting/AllIn_Label"));
+    Click("Win_Main/Panel_PointSetting/CloseBtn");
+    EXPECT_FALSE(Shown("Win_Main/Panel_PointSetting"));
+    ASSERT_TRUE(Flushed());
+    EXPECT_EQ(Received(404), 0u);
+
+    // Opened again and confirmed: 80000 leaves as the new stake, the keypad closes and the
+    // room shows it.
+    Click("Win_Main/ModifyRoomBtn");
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "60000");
+    for (const char* key : {"8", "10", "12"})
+        Click(std::string("Win_Main/Panel_PointSetting/KeyBoard/") + key);
+    EXPECT_FALSE(Shown("Win_Main/Panel_PointSetting"));
+    ASSERT_TRUE(RunUntil([&] { return Text("Win_Main/InputRoomPoints/Label") == "80000"; }));
+    EXPECT_EQ(DiceGameClass::RoomScore, 80000);
 }
 } // namespace
