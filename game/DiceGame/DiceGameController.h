@@ -231,6 +231,11 @@ private:
     void SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t cBid);
     void ApplyReady(const std::string& oReady, const std::string& cReady);
     void ShowTotals();
+    // The stake, the local total and the room number (the owner's only).
+    void ShowRoomHeader();
+    void InitFresh();
+    // The room as the relink left it, after the player's own reconnection.
+    void Rebuild();
 
     IDiceView& m_View;
     DiceMessageBus& m_Bus;

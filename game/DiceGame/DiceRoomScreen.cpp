@@ -68,7 +68,11 @@ void DiceRoomScreen::SetRoom(DiceRoom* room)
 {
     m_Room = room;
     m_ShakeLeft = m_OpenLeft = 0.0f;
-    m_Countdown.Stop();
+    if (!m_Room)
+        ShowCountdown(Position::LeftDown, -1);
+    // A room rebuilt after a reconnection may open its call panel while it is being made.
+    if (m_Room && LobbyWidgets::IsShown(Part("Panel_CallDice")))
+        ShowCallPanel(true);
 }
 
 void DiceRoomScreen::ShowBid(Widget which, const std::string& text)
