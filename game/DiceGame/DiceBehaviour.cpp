@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/DiceGame/DiceGameController.h"
+#include "game/DiceGame/DiceModel.h"
 #include "game/DiceGame/DiceRoomScreen.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Net/SocketWork.h"
@@ -523,7 +524,7 @@ void DiceGameControllerBehaviour::OnBtn_DialogCancelClick(ZemraEngine::GameObjec
 
 void RegisterDiceGameClasses()
 {
-    zrt::RegisterClasses<DiceGameControllerBehaviour>();
+    zrt::RegisterClasses<DiceGameControllerBehaviour, RoomData, Model_DHCGame>();
 }
 } // namespace DiceGame
 
@@ -532,11 +533,13 @@ namespace
 void StartDiceGame()
 {
     DiceGame::RegisterDiceGameClasses();
+    DiceGame::InstallDiceGameModel();
 }
 
 void StopDiceGame()
 {
     DiceGame::StopDiceScene();
+    DiceGame::ClearDiceGameModel();
 }
 } // namespace
 

@@ -4,7 +4,10 @@
 // its refusal of an empty room number, the lost connection's dialog, and the room window: a
 // whole round played by the room's owner and the stake keypad.
 
+#include "Runtime/Utilities/Log.h"
 #include "game/DiceGame/DiceBehaviour.h"
+#include "game/DiceGame/DiceModel.h"
+#include "game/Framework/GameApp.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Net/JsonEvent.h"
@@ -253,11 +256,42 @@ TEST_F(DiceSceneTest, TheFirstWindowIsTheEntry)
 
 TEST_F(DiceSceneTest, AnInterruptedRoomIsResumedInTheRoomWindow)
 {
+    // The relink left the owner in a round, on its turn with 9 s left, after the challenger's
+    // four fives.
     DiceGameClass::offLine = true;
-    LoadScene();
+    DiceGameClass::isRoomOwner = DiceGameClass::opponentIsJoin = DiceGameClass::isRunning = true;
+    DiceGameClass::ownerIsReady = DiceGameClass::opponentIsReady = "1";
+    DiceGameClass::ownerPlayerName = "Me";
+    DiceGameClass::opponentPlayerName = "Rival";
+    DiceGameClass::ownerPlayerDice = {5, 5, 2, 3, 6};
+    DiceGameClass::opponentPlayerDice = {1, 5, 4, 4, 2};
+    DiceGameClass::opponentPlayerCallDiceCount = 4;
+    DiceGameClass::opponentPlayerCallDiceNumber = 5;
+    DiceGameClass::ownerCanBid = true;
+    DiceGameClass::ownerLeftTime = 9;
+    {
+        LogCapture log;
+        LoadScene();
+        EXPECT_TRUE(log.Contains(LogModeLog, "掉线重连"));
+    }
     EXPECT_FALSE(Shown("Win_Login"));
     EXPECT_TRUE(Shown("Win_Main"));
     EXPECT_FALSE(Shown("Panel_Dialog"));
+    EXPECT_EQ(Text("Win_Main/Owner/Name/Label"), "房主：Me");
+    EXPECT_EQ(Text("Win_Main/Opponent/Name/Label"), "Rival");
+    EXPECT_EQ(Names("Win_Main/Owner/Result"), (std::vector<std::string>{"5", "5", "2", "3", "6"}));
+    EXPECT_TRUE(Shown("Win_Main/Owner/Result"));
+    EXPECT_FALSE(Shown("Win_Main/Opponent/Result"));
+    EXPECT_FALSE(Shown("Win_Main/ReadyBtn"));
+    EXPECT_EQ(Text("Win_Main/Opponent/Piont/Label"), "4 个");
+    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "9");
+    EXPECT_EQ(Place("Win_Main/Panel_TimeTips/Anchor"), ZemraEngine::Vector3(-320, 60, 0));
+    // Only calls above four fives: four sixes, or five dice and more.
+    ASSERT_TRUE(Shown("Win_Main/Panel_CallDice"));
+    EXPECT_EQ(Names("Win_Main/Panel_CallDice/NumBtn")[0], "4");
+    Click("Win_Main/Panel_CallDice/NumBtn/4");
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/DicePoint/5"));
+    EXPECT_TRUE(Shown("Win_Main/Panel_CallDice/DicePoint/6"));
 }
 
 TEST_F(DiceSceneTest, TheHeartbeatLeavesAtTwoSecondsThenEveryFiveAndEndsWithTheScene)
@@ -441,5 +475,24 @@ TEST_F(DiceSceneTest, TheStakeKeypadTypesDeletesAndSendsTheNewStake)
     EXPECT_FALSE(Shown("Win_Main/Panel_PointSetting"));
     ASSERT_TRUE(RunUntil([&] { return Text("Win_Main/InputRoomPoints/Label") == "80000"; }));
     EXPECT_EQ(DiceGameClass::RoomScore, 80000);
+}
+
+TEST_F(DiceSceneTest, TheGameKeepsTheDiceRoomModelFromItsStartToItsQuit)
+{
+    DiceGame::InstallDiceGameModel();
+    GameApp* app = GameObject::New("GameApp")->AddComponent<GameApp>();
+    ASSERT_NE(ModelDataMgr::Instance().Find("Model_DHCGame"), nullptr);
+    {
+        LogCapture log;
+        EXPECT_FALSE(EventMgr::Instance()->SendEvent(DiceGame::MesgID::CreateRoomMesgID));
+        EXPECT_TRUE(log.Contains(LogModeScriptLog, "Model_DHCGameCreateRoomMesgID"));
+    }
+    {
+        LogCapture log;
+        app->GameQuit();
+        EXPECT_TRUE(log.Contains(LogModeScriptLog, "GameQuit"));
+    }
+    EXPECT_EQ(ModelDataMgr::Instance().Find("Model_DHCGame"), nullptr);
+    DiceGame::ClearDiceGameModel();
 }
 } // namespace
