@@ -5,7 +5,9 @@
 #include "game/DiceGame/DiceGameController.h"
 #include "game/DiceGame/DiceModel.h"
 #include "game/DiceGame/DiceRoomScreen.h"
+#include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Net/SocketWork.h"
 #include "game/NetScripts/ServerMessageEvents.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -25,6 +27,7 @@ ZRT_BEGIN_CLASS_NAMED(DiceGame::DiceGameControllerBehaviour, zrt::kGameAssemblyN
     ZRT_METHOD(OnBtn_CreateRoomClick);
     ZRT_METHOD(OnBtn_EnterRoomClick);
     ZRT_METHOD(OnBtn_BackClick);
+    ZRT_METHOD(OnPasteBtnClick);
     ZRT_METHOD(OnBtn_OKRoomPassWordClick);
     ZRT_METHOD(OnBtn_CloseRoomPassWordClick);
     ZRT_METHOD(OnBtn_DialogConfirmClick);
@@ -117,6 +120,7 @@ public:
 
     ZemraEngine::GameObject* Find(Widget which) const { return At(DiceWidgetPath(which)); }
     ZemraEngine::GameObject* Dialog() const { return m_Dialog; }
+    bool LoginShown() const { return LobbyWidgets::IsShown(m_Login); }
     DiceRoomScreen* Screen() const { return m_Screen.get(); }
 
     void SetText(Widget which, const std::string& text) override
@@ -377,12 +381,29 @@ void WireDiceRoom(ZemraEngine::GameObject* window)
             });
 }
 
+// A failed payment reported by the device while the scene runs.
+void ShowDicePayError(const std::string& text)
+{
+    if (s_DiceScene)
+        s_DiceScene->view->ShowDialog(text, 0, 1, {});
+}
+
+// The clipboard's room number (the device's answer to the paste button) joins at once from
+// the entry window.
+void JoinPastedRoom(const std::string& roomNumber)
+{
+    if (s_DiceScene && s_DiceScene->view->LoginShown())
+        s_DiceScene->entry->PasteRoomNum(roomNumber);
+}
+
 void StopDiceScene()
 {
     if (s_DiceScene)
     {
         RemoveServerMessageTap(&s_DiceScene->bus);
         SocketWork::RemoveDiceGameConnection(&s_DiceScene->connection);
+        PayResults::SetDicePayError(nullptr);
+        SetRoomNumberSink(nullptr);
     }
     s_DiceScene.reset();
     s_DiceBehaviour = nullptr;
@@ -425,6 +446,8 @@ void DiceGameControllerBehaviour::Awake()
     WireDiceRoom(LobbyWidgets::OptionalChild(ui, "Win_Main"));
     SetServerMessageTap(&scene.bus);
     SocketWork::SetDiceGameConnection(&scene.connection);
+    PayResults::SetDicePayError(&ShowDicePayError);
+    SetRoomNumberSink(&JoinPastedRoom);
 
     ZemraEngine::GameObject* login = LobbyWidgets::OptionalChild(ui, "Win_Login");
     OnDiceClick<&DiceGameControllerBehaviour::OnBtn_CreateRoomClick>(
@@ -433,6 +456,8 @@ void DiceGameControllerBehaviour::Awake()
         LobbyWidgets::OptionalChild(login, "Panel_JoinPrivateRoom/Btn_EnterRoom"), this);
     OnDiceClick<&DiceGameControllerBehaviour::OnBtn_BackClick>(LobbyWidgets::OptionalChild(login, "Btn_Back"),
                                                                this);
+    OnDiceClick<&DiceGameControllerBehaviour::OnPasteBtnClick>(
+        LobbyWidgets::OptionalChild(login, "Panel_JoinPrivateRoom/PasteBtn"), this);
     ZemraEngine::GameObject* roomNumber = scene.view->Find(Widget::RoomPassWord);
     OnDiceClick<&DiceGameControllerBehaviour::OnBtn_OKRoomPassWordClick>(
         LobbyWidgets::OptionalChild(roomNumber, "Btn_OK"), this);
@@ -490,6 +515,12 @@ void DiceGameControllerBehaviour::OnBtn_EnterRoomClick(ZemraEngine::GameObject*)
         return;
     s_DiceScene->entry->TypeRoomNumber(LobbyWidgets::InputText(s_DiceScene->view->Find(Widget::JoinInput)));
     s_DiceScene->entry->EnterRoom();
+}
+
+void DiceGameControllerBehaviour::OnPasteBtnClick(ZemraEngine::GameObject*)
+{
+    if (s_DiceScene)
+        s_DiceScene->entry->PasteBtn();
 }
 
 void DiceGameControllerBehaviour::OnBtn_BackClick(ZemraEngine::GameObject*)

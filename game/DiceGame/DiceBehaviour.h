@@ -23,6 +23,8 @@ public:
     void OnBtn_CreateRoomClick(ZemraEngine::GameObject* go);
     void OnBtn_EnterRoomClick(ZemraEngine::GameObject* go);
     void OnBtn_BackClick(ZemraEngine::GameObject* go);
+    // The join panel's paste button: the clipboard's room number joins when the device answers.
+    void OnPasteBtnClick(ZemraEngine::GameObject* go);
     // The created room's number panel: into the room, or closing the room.
     void OnBtn_OKRoomPassWordClick(ZemraEngine::GameObject* go);
     void OnBtn_CloseRoomPassWordClick(ZemraEngine::GameObject* go);

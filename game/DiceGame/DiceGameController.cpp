@@ -212,6 +212,13 @@ void DiceEntry::EnterRoom()
     SendDice(405, {"rid", "id"}, {m_Input, UserInfo::str_UserID});
 }
 
+void DiceEntry::PasteBtn()
+{
+    LogString("PasteBtnHandler");
+    if (m_Services.shellEvent)
+        m_Services.shellEvent(8002, std::string());
+}
+
 void DiceEntry::PasteRoomNum(const std::string& text)
 {
     TypeRoomNumber(text);

@@ -154,6 +154,8 @@ public:
     void CreateRoom();
     void TypeRoomNumber(const std::string& text);
     void EnterRoom();
+    // Asks the device for the clipboard's text (shell event 8002).
+    void PasteBtn();
     // The clipboard's answer: written into the input and joined at once.
     void PasteRoomNum(const std::string& text);
     void CloseRoomPassWord();

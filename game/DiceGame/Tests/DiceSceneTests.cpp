@@ -5,11 +5,14 @@
 // whole round played by the room's owner and the stake keypad.
 
 #include "Runtime/Utilities/Log.h"
+#include "game/Bridge/PluginsSDK.h"
 #include "game/DiceGame/DiceBehaviour.h"
 #include "game/DiceGame/DiceModel.h"
 #include "game/Framework/GameApp.h"
+#include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketWork.h"
@@ -101,6 +104,7 @@ protected:
         Child(join, "Input_RoomNum")->AddComponent<UIInput>();
         Label(join, "Tips");
         Button(join, "Btn_EnterRoom");
+        Button(join, "PasteBtn");
         GameObject* roomNumber = Child(login, "Panel_RoomPassWord");
         Label(roomNumber, "Label_RoomNum");
         Button(roomNumber, "Btn_OK");
@@ -494,5 +498,54 @@ TEST_F(DiceSceneTest, TheGameKeepsTheDiceRoomModelFromItsStartToItsQuit)
     }
     EXPECT_EQ(ModelDataMgr::Instance().Find("Model_DHCGame"), nullptr);
     DiceGame::ClearDiceGameModel();
+}
+
+// The device shell's events as the bridge hands them over ("<number>#<text>").
+std::vector<std::string>& DiceShellEvents()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+TEST_F(DiceSceneTest, APastedRoomNumberJoinsAtOnceAndOnlyDigitsAreTaken)
+{
+    DiceShellEvents().clear();
+    ShellEntryPoints shell;
+    shell.executePulginsEvent = [](const char* parameters) { DiceShellEvents().push_back(parameters); };
+    PluginsSDK::SetShellEntryPoints(&shell);
+    LoadScene();
+    Click("Win_Login/Panel_JoinPrivateRoom/PasteBtn");
+    EXPECT_EQ(DiceShellEvents(), (std::vector<std::string>{"8002#"}));
+
+    // The shell's answers: a text that is no room number goes nowhere; a number joins.
+    {
+        LogCapture log;
+        PassClipboardRoomNumber("12ab");
+        EXPECT_TRUE(log.Contains(LogModeWarning, "the clipboard holds no room number"));
+    }
+    PassClipboardRoomNumber("654321");
+    EXPECT_EQ(LobbyWidgets::InputText(At("Win_Login/Panel_JoinPrivateRoom/Input_RoomNum")), "654321");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main"); }));
+    EXPECT_EQ(Received(405), 1u);
+    EXPECT_EQ(Text("Win_Main/Opponent/Name/Label"), "房主：Host");
+    EXPECT_FALSE(Shown("Win_Main/RoomNum"));
+    PluginsSDK::SetShellEntryPoints(nullptr);
+}
+
+TEST_F(DiceSceneTest, AFailedPaymentShowsItsDialogInTheDiceGame)
+{
+    LoadScene();
+    ASSERT_TRUE(PayResults::HasDicePayError());
+    {
+        LogCapture log;
+        PayResults::PayFailure("4000");
+        EXPECT_TRUE(log.Contains(LogModeLog, "PayFailure"));
+    }
+    EXPECT_TRUE(Shown("Panel_Dialog"));
+    EXPECT_EQ(Text("Panel_Dialog/Label_Text"), "订单支付失败！");
+    EXPECT_TRUE(Shown("Panel_Dialog/Btn_Confirm"));
+    EXPECT_FALSE(Shown("Panel_Dialog/Btn_Cancel"));
+    ZObject::DestroyImmediate(m_Controller->gameObject());
+    EXPECT_FALSE(PayResults::HasDicePayError());
 }
 } // namespace
