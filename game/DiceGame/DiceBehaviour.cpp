@@ -5,11 +5,13 @@
 #include "game/DiceGame/DiceGameController.h"
 #include "game/DiceGame/DiceModel.h"
 #include "game/DiceGame/DiceRoomScreen.h"
+#include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Net/SocketWork.h"
 #include "game/NetScripts/ServerMessageEvents.h"
+#include "game/Strongbox/BankWindow.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Interaction/UIEventListener.h"
@@ -28,6 +30,8 @@ ZRT_BEGIN_CLASS_NAMED(DiceGame::DiceGameControllerBehaviour, zrt::kGameAssemblyN
     ZRT_METHOD(OnBtn_EnterRoomClick);
     ZRT_METHOD(OnBtn_BackClick);
     ZRT_METHOD(OnPasteBtnClick);
+    ZRT_METHOD(OnHelpClick);
+    ZRT_METHOD(OnHelpCloseClick);
     ZRT_METHOD(OnBtn_OKRoomPassWordClick);
     ZRT_METHOD(OnBtn_CloseRoomPassWordClick);
     ZRT_METHOD(OnBtn_DialogConfirmClick);
@@ -79,6 +83,7 @@ const DiceWidgetPlace kDiceWidgetPlaces[] = {
     {Widget::OwnerDice, "Win_Main/Owner/Result", ""},
     {Widget::OpponentDice, "Win_Main/Opponent/Result", ""},
     {Widget::PresetBid, "Win_Main/CallDicePiont", ""},
+    {Widget::HelpPanel, "Panel_Help", "Panel_Help/ConentPanel/Content"},
 };
 
 const DiceWidgetPlace* DicePlace(Widget which)
@@ -114,6 +119,7 @@ public:
         LobbyWidgets::Show(m_Main, false);
         LobbyWidgets::Show(m_Dialog, false);
         LobbyWidgets::Show(Find(Widget::RoomPassWord), false);
+        LobbyWidgets::Show(Find(Widget::HelpPanel), false);
         if (m_Main)
             m_Screen = std::make_unique<DiceRoomScreen>(m_Main);
     }
@@ -267,6 +273,14 @@ DiceServices MakeDiceServices()
     services.quitApplication = [] { ZemraEngine::Application::Quit(); };
     services.shellEvent = [](int32_t eventId, const std::string& text)
     { PluginsSDK::ExecutePluginsEvent(static_cast<PluginsEvent>(eventId), text); };
+    services.openBank = [] { OpenStrongboxFromGame(); };
+    services.openClubDole = [](const std::string& points)
+    {
+        if (ClubDolePanel::clubDolePanel != nullptr)
+            ClubDolePanel::clubDolePanel->ShowClubDolePanel(points);
+        else
+            ZemraEngine::Debug::LogWarning(std::string(kDiceOwner) + ": no relief fund panel in this scene");
+    };
     return services;
 }
 
@@ -337,6 +351,12 @@ void DiceRoomClick(ZemraEngine::GameObject* go)
         room.CloseFirstDiceBtn();
     else if (name == "BtnRoomNum")
         room.CopyRoomNum();
+    else if (name == "Btn_MyBank")
+        room.BankBtn();
+    else if (name == "Btn_ClubDole")
+        room.ClubDoleBtn();
+    else if (name == "HelpBtn")
+        room.HelpBtn();
 }
 
 // The room window's buttons: those below, and every child of the call panel's and the
@@ -355,7 +375,10 @@ const char* const kDiceRoomButtons[] = {"ReadyBtn",
                                         "Panel_CallDice/CloseBtn",
                                         "Panel_PointSetting/CloseBtn",
                                         "Panel_PointSetting/AllInBtn",
-                                        "Panel_PointSetting/ClearBtn"};
+                                        "Panel_PointSetting/ClearBtn",
+                                        "Btn_MyBank",
+                                        "Btn_ClubDole",
+                                        "HelpBtn"};
 const char* const kDiceRoomKeyRows[] = {"Panel_CallDice/NumBtn", "Panel_CallDice/DicePoint",
                                         "Panel_PointSetting/KeyBoard"};
 
@@ -456,6 +479,8 @@ void DiceGameControllerBehaviour::Awake()
         LobbyWidgets::OptionalChild(login, "Panel_JoinPrivateRoom/Btn_EnterRoom"), this);
     OnDiceClick<&DiceGameControllerBehaviour::OnBtn_BackClick>(LobbyWidgets::OptionalChild(login, "Btn_Back"),
                                                                this);
+    OnDiceClick<&DiceGameControllerBehaviour::OnHelpClick>(LobbyWidgets::OptionalChild(login, "HelpBtn"),
+                                                           this);
     OnDiceClick<&DiceGameControllerBehaviour::OnPasteBtnClick>(
         LobbyWidgets::OptionalChild(login, "Panel_JoinPrivateRoom/PasteBtn"), this);
     ZemraEngine::GameObject* roomNumber = scene.view->Find(Widget::RoomPassWord);
@@ -470,6 +495,8 @@ void DiceGameControllerBehaviour::Awake()
         OnDiceClick<&DiceGameControllerBehaviour::OnBtn_DialogCancelClick>(
             LobbyWidgets::OptionalChild(dialog, "Btn_Cancel"), this);
     }
+    OnDiceClick<&DiceGameControllerBehaviour::OnHelpCloseClick>(
+        LobbyWidgets::OptionalChild(ui, "Panel_Help/CloseBtn"), this);
 }
 
 void DiceGameControllerBehaviour::Start()
@@ -521,6 +548,18 @@ void DiceGameControllerBehaviour::OnPasteBtnClick(ZemraEngine::GameObject*)
 {
     if (s_DiceScene)
         s_DiceScene->entry->PasteBtn();
+}
+
+void DiceGameControllerBehaviour::OnHelpClick(ZemraEngine::GameObject*)
+{
+    if (s_DiceScene)
+        ShowDiceHelp(*s_DiceScene->view);
+}
+
+void DiceGameControllerBehaviour::OnHelpCloseClick(ZemraEngine::GameObject*)
+{
+    if (s_DiceScene)
+        s_DiceScene->view->SetShown(Widget::HelpPanel, false);
 }
 
 void DiceGameControllerBehaviour::OnBtn_BackClick(ZemraEngine::GameObject*)

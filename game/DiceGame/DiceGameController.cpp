@@ -48,6 +48,12 @@ bool IsRoomNumber(const std::string& text)
 }
 } // namespace
 
+void ShowDiceHelp(IDiceView& view)
+{
+    view.SetText(Widget::HelpPanel, HelpText());
+    view.SetShown(Widget::HelpPanel, true);
+}
+
 // ---- Event bus ----------------------------------------------------------------------------
 
 void DiceMessageBus::Add(IDiceListener* listener, const std::vector<std::string>& names)
@@ -604,6 +610,21 @@ void DiceRoom::CloseFirstDiceBtn()
     m_PresetBid.clear();
     m_View.SetShown(Widget::PresetBid, false);
     m_View.SetEnabled(Widget::CallDiceBtn, true);
+}
+
+void DiceRoom::BankBtn()
+{
+    if (m_Services.openBank)
+        m_Services.openBank();
+}
+
+void DiceRoom::ClubDoleBtn()
+{
+    LogString("CubeDoleBtnHandler");
+    if (ParseInt32(ClubClass::str_ClubMsgRet) <= 0)
+        return m_View.ShowDialog("请先加入公会", 2, 0, {});
+    if (m_Services.openClubDole)
+        m_Services.openClubDole(UserInfo::str_Hall_totalScore);
 }
 
 void DiceRoom::CopyRoomNum()

@@ -55,6 +55,7 @@ enum class Widget
     OwnerDice,
     OpponentDice,
     PresetBid, // the preset first bid beside its button; its text is the bid (35: three fives)
+    HelpPanel, // the rules; its text is the rules' label
 };
 
 class IDiceView
@@ -90,7 +91,14 @@ struct DiceServices
     std::function<void()> quitApplication;
     // Shell events: 8001 copies the text, 8002 asks for the clipboard (answered by PasteRoomNum).
     std::function<void(int32_t eventId, const std::string& text)> shellEvent;
+    // The strongbox's draw panel beside the scene's windows.
+    std::function<void()> openBank;
+    // The guild's relief fund, showing the player's points.
+    std::function<void(const std::string& points)> openClubDole;
 };
+
+// The rules' panel: its text set, then shown.
+void ShowDiceHelp(IDiceView& view);
 
 // A listener of the scene's events: answers true to consume the event.
 class IDiceListener
@@ -190,6 +198,11 @@ public:
     void CloseFirstDiceBtn();
     // Hands the room number to the device's clipboard (shell event 8001).
     void CopyRoomNum();
+    // The strongbox's draw panel; the guild's relief fund for a guild member ("请先加入公会"
+    // otherwise); the rules.
+    void BankBtn();
+    void ClubDoleBtn();
+    void HelpBtn() { ShowDiceHelp(m_View); }
     // The call panel: count, then face completes the call (sent, or kept as the preset bid).
     void ChooseCount(int32_t count);
     void ChooseFace(int32_t face);

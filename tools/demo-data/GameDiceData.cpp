@@ -20,6 +20,7 @@ const std::vector<std::string>& DiceLoginPaths()
                                                    "Panel_JoinPrivateRoom/Btn_EnterRoom/Label",
                                                    "Panel_JoinPrivateRoom/PasteBtn/Label",
                                                    "Btn_Back/Label",
+                                                   "HelpBtn/Label",
                                                    "Panel_RoomPassWord/Label_RoomNum",
                                                    "Panel_RoomPassWord/Btn_OK/Label",
                                                    "Panel_RoomPassWord/Btn_Close/Label"};
@@ -179,6 +180,12 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     ui.Label("/Panel_TimeTips/Anchor/Label", 0, 0, 50, "0", 26, 51);
 }
 
+const std::vector<std::string>& DiceHelpPaths()
+{
+    static const std::vector<std::string> paths = {"ConentPanel/Content", "CloseBtn/Label"};
+    return paths;
+}
+
 const std::vector<std::string>& DiceDialogPaths()
 {
     static const std::vector<std::string> paths = {"Label_Text", "Btn_Confirm/Label", "Btn_Cancel/Label"};
@@ -195,8 +202,10 @@ GameSceneDescription DiceGameScene()
     {
         const char* window;
         const std::vector<std::string>& paths;
-    } windows[] = {
-        {"Win_Login", DiceLoginPaths()}, {"Win_Main", DiceMainPaths()}, {"Panel_Dialog", DiceDialogPaths()}};
+    } windows[] = {{"Win_Login", DiceLoginPaths()},
+                   {"Win_Main", DiceMainPaths()},
+                   {"Panel_Help", DiceHelpPaths()},
+                   {"Panel_Dialog", DiceDialogPaths()}};
     std::vector<GameObjectDescription> uiChildren = {GameSceneNode("Camera", {"UICamera"})};
     for (const auto& window : windows)
     {
@@ -234,6 +243,8 @@ void AddDiceGameWidgets(std::vector<GameWidget>& all)
         {"DiceGame", join + "/Btn_EnterRoom/Label", 0, 0, 200, 44, 4, {255, 255, 255}, "", "加入房间", 28},
         {"DiceGame", login + "/Btn_Back", -360, 220, 120, 52, 2, {90, 90, 100}, "Rounded", "", 0},
         {"DiceGame", login + "/Btn_Back/Label", 0, 0, 100, 40, 3, {255, 255, 255}, "", "返回", 26},
+        {"DiceGame", login + "/HelpBtn", 360, 220, 120, 52, 2, {90, 90, 100}, "Rounded", "", 0},
+        {"DiceGame", login + "/HelpBtn/Label", 0, 0, 100, 40, 3, {255, 255, 255}, "", "帮助", 26},
         // The created room's number, over the entry window.
         {"DiceGame", login + "/Panel_RoomPassWord", 0, 0, 460, 260, 20, {30, 44, 80}, "Rounded", "", 0},
         {"DiceGame",
@@ -301,4 +312,10 @@ void AddDiceGameWidgets(std::vector<GameWidget>& all)
     };
     all.insert(all.end(), widgets.begin(), widgets.end());
     AddDiceRoomWidgets(all);
+    // The rules, over either window.
+    GameWidgetAdder help(all, "DiceGame", "UI Root/Panel_Help");
+    help.Sprite("", 0, 0, 760, 480, 80, {30, 44, 80}, "Rounded");
+    help.Label("/ConentPanel/Content", 0, 20, 700, "-", 20, 90);
+    help.Sprite("/CloseBtn", 0, -200, 160, 48, 81, {90, 90, 100}, "Rounded");
+    help.Label("/CloseBtn/Label", 0, 0, 140, "关闭", 22, 82);
 }

@@ -592,4 +592,36 @@ TEST_F(DiceFlowTest, AReconnectedPlayerFindsTheRoomAsTheRelinkLeftIt)
         EXPECT_EQ(view.enabled[Widget::BankBtn], !c.running);
     }
 }
+
+TEST_F(DiceFlowTest, TheRoomsBankGuildAndRulesButtons)
+{
+    int banks = 0;
+    std::vector<std::string> doles;
+    DiceServices services = m_Services;
+    services.openBank = [&banks] { ++banks; };
+    services.openClubDole = [&doles](const std::string& points) { doles.push_back(points); };
+    DiceRoom room(m_View, m_Bus, services);
+    room.BankBtn();
+    EXPECT_EQ(banks, 1);
+
+    // The relief fund is for guild members only.
+    for (const char* guild : {"", "0", "-1"})
+    {
+        ClubClass::str_ClubMsgRet = guild;
+        m_View.dialog.clear();
+        room.ClubDoleBtn();
+        EXPECT_EQ(m_View.dialog, "请先加入公会") << guild;
+        EXPECT_EQ(m_View.dialogDuration, 2);
+    }
+    EXPECT_TRUE(doles.empty());
+    ClubClass::str_ClubMsgRet = "3";
+    m_View.dialog.clear();
+    room.ClubDoleBtn();
+    EXPECT_EQ(doles, (std::vector<std::string>{"300000"}));
+    EXPECT_EQ(m_View.dialog, "");
+
+    room.HelpBtn();
+    EXPECT_TRUE(m_View.shown[Widget::HelpPanel]);
+    EXPECT_EQ(m_View.texts[Widget::HelpPanel], HelpText());
+}
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/Bridge/PluginsSDK.h"
 #include "game/DiceGame/DiceBehaviour.h"
 #include "game/DiceGame/DiceModel.h"
+#include "game/DiceGame/DiceRules.h"
 #include "game/Framework/GameApp.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -100,6 +101,7 @@ protected:
         Label(login, "Label_LoginPoints");
         Button(login, "Btn_CreateRoom");
         Button(login, "Btn_Back");
+        Button(login, "HelpBtn");
         GameObject* join = Child(login, "Panel_JoinPrivateRoom");
         Child(join, "Input_RoomNum")->AddComponent<UIInput>();
         Label(join, "Tips");
@@ -110,6 +112,9 @@ protected:
         Button(roomNumber, "Btn_OK");
         Button(roomNumber, "Btn_Close");
         BuildRoomWindow(Child(ui, "Win_Main"));
+        GameObject* help = Child(ui, "Panel_Help");
+        Label(help, "ConentPanel/Content");
+        Button(help, "CloseBtn");
         GameObject* dialog = Child(ui, "Panel_Dialog");
         Label(dialog, "Label_Text");
         Button(dialog, "Btn_Confirm");
@@ -547,5 +552,17 @@ TEST_F(DiceSceneTest, AFailedPaymentShowsItsDialogInTheDiceGame)
     EXPECT_FALSE(Shown("Panel_Dialog/Btn_Cancel"));
     ZObject::DestroyImmediate(m_Controller->gameObject());
     EXPECT_FALSE(PayResults::HasDicePayError());
+}
+
+TEST_F(DiceSceneTest, TheRulesOpenFromTheEntryAndClose)
+{
+    LoadScene();
+    EXPECT_FALSE(Shown("Panel_Help"));
+    Click("Win_Login/HelpBtn");
+    EXPECT_TRUE(Shown("Panel_Help"));
+    EXPECT_EQ(Text("Panel_Help/ConentPanel/Content"), DiceGame::HelpText());
+    EXPECT_EQ(DiceGame::HelpText().rfind("\r\n(1)开始游戏时", 0), 0u);
+    Click("Panel_Help/CloseBtn");
+    EXPECT_FALSE(Shown("Panel_Help"));
 }
 } // namespace
