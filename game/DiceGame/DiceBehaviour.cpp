@@ -5,6 +5,7 @@
 #include "game/DiceGame/DiceGameController.h"
 #include "game/DiceGame/DiceModel.h"
 #include "game/DiceGame/DiceRoomScreen.h"
+#include "game/DiceGame/DiceShopScreen.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyWidgets.h"
@@ -31,6 +32,7 @@ ZRT_BEGIN_CLASS_NAMED(DiceGame::DiceGameControllerBehaviour, zrt::kGameAssemblyN
     ZRT_METHOD(OnBtn_BackClick);
     ZRT_METHOD(OnPasteBtnClick);
     ZRT_METHOD(OnHelpClick);
+    ZRT_METHOD(OnAddClick);
     ZRT_METHOD(OnHelpCloseClick);
     ZRT_METHOD(OnBtn_OKRoomPassWordClick);
     ZRT_METHOD(OnBtn_CloseRoomPassWordClick);
@@ -260,6 +262,8 @@ struct DiceScene
     // once the entry window shows again (after the handler that left it has returned).
     std::unique_ptr<DiceRoom> room;
     bool roomLeft = false;
+    // The prop shop, from either window; its catalogue is asked for at its first opening.
+    std::unique_ptr<DiceShopScreen> shop;
 };
 
 std::unique_ptr<DiceScene> s_DiceScene;
@@ -282,6 +286,12 @@ DiceServices MakeDiceServices()
             ZemraEngine::Debug::LogWarning(std::string(kDiceOwner) + ": no relief fund panel in this scene");
     };
     return services;
+}
+
+void OpenDiceShop()
+{
+    if (s_DiceScene && s_DiceScene->shop)
+        s_DiceScene->shop->Open(s_DiceScene->bus);
 }
 
 // A new room each time the room window opens; the window's screen reports to it.
@@ -357,6 +367,8 @@ void DiceRoomClick(ZemraEngine::GameObject* go)
         room.ClubDoleBtn();
     else if (name == "HelpBtn")
         room.HelpBtn();
+    else if (name == "AddBtn")
+        OpenDiceShop();
 }
 
 // The room window's buttons: those below, and every child of the call panel's and the
@@ -378,7 +390,8 @@ const char* const kDiceRoomButtons[] = {"ReadyBtn",
                                         "Panel_PointSetting/ClearBtn",
                                         "Btn_MyBank",
                                         "Btn_ClubDole",
-                                        "HelpBtn"};
+                                        "HelpBtn",
+                                        "AddBtn"};
 const char* const kDiceRoomKeyRows[] = {"Panel_CallDice/NumBtn", "Panel_CallDice/DicePoint",
                                         "Panel_PointSetting/KeyBoard"};
 
@@ -466,6 +479,8 @@ void DiceGameControllerBehaviour::Awake()
             scene.entry->Show();
         });
     scene.view->SetOnMainShown(&OpenDiceRoom);
+    if (ZemraEngine::GameObject* shop = LobbyWidgets::OptionalChild(ui, "Panel_PropShop"))
+        scene.shop = std::make_unique<DiceShopScreen>(shop, *scene.view);
     WireDiceRoom(LobbyWidgets::OptionalChild(ui, "Win_Main"));
     SetServerMessageTap(&scene.bus);
     SocketWork::SetDiceGameConnection(&scene.connection);
@@ -481,6 +496,7 @@ void DiceGameControllerBehaviour::Awake()
                                                                this);
     OnDiceClick<&DiceGameControllerBehaviour::OnHelpClick>(LobbyWidgets::OptionalChild(login, "HelpBtn"),
                                                            this);
+    OnDiceClick<&DiceGameControllerBehaviour::OnAddClick>(LobbyWidgets::OptionalChild(login, "AddBtn"), this);
     OnDiceClick<&DiceGameControllerBehaviour::OnPasteBtnClick>(
         LobbyWidgets::OptionalChild(login, "Panel_JoinPrivateRoom/PasteBtn"), this);
     ZemraEngine::GameObject* roomNumber = scene.view->Find(Widget::RoomPassWord);
@@ -548,6 +564,11 @@ void DiceGameControllerBehaviour::OnPasteBtnClick(ZemraEngine::GameObject*)
 {
     if (s_DiceScene)
         s_DiceScene->entry->PasteBtn();
+}
+
+void DiceGameControllerBehaviour::OnAddClick(ZemraEngine::GameObject*)
+{
+    OpenDiceShop();
 }
 
 void DiceGameControllerBehaviour::OnHelpClick(ZemraEngine::GameObject*)

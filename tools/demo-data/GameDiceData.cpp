@@ -21,6 +21,7 @@ const std::vector<std::string>& DiceLoginPaths()
                                                    "Panel_JoinPrivateRoom/PasteBtn/Label",
                                                    "Btn_Back/Label",
                                                    "HelpBtn/Label",
+                                                   "AddBtn/Label",
                                                    "Panel_RoomPassWord/Label_RoomNum",
                                                    "Panel_RoomPassWord/Btn_OK/Label",
                                                    "Panel_RoomPassWord/Btn_Close/Label"};
@@ -186,6 +187,83 @@ const std::vector<std::string>& DiceHelpPaths()
     return paths;
 }
 
+// The prop shop: tabs, labels, four pages and the three row templates.
+const std::vector<std::string>& DiceShopPaths()
+{
+    static const std::vector<std::string> paths = []
+    {
+        std::vector<std::string> all = {"Toggle_GameScore/Label",
+                                        "Toggle_GameVIP/Label",
+                                        "Toggle_GameProps/Label",
+                                        "Toggle_MyProps/Label",
+                                        "Label_Props_NickName",
+                                        "Label_Props_TotalScore",
+                                        "Btn_CloseProps/Label",
+                                        "Props0/Grid",
+                                        "Props1/Grid",
+                                        "Props2/Grid",
+                                        "Props3/Label_LoudSpeakerAmount",
+                                        "Props3/Label_LuckyAmount",
+                                        "BuyScoreInfo/Btn_BuyProps_Score/Label",
+                                        "BuyVIPInfo/Btn_BuyVIP/Label",
+                                        "BuyPropsInfo/Btn_BuyProps_Score/Label",
+                                        "BuyPropsInfo/Btn_AddPropsAccount/Label",
+                                        "BuyPropsInfo/Btn_MinusPropsAccount/Label",
+                                        "BuyPropsInfo/Label_PropsAccount"};
+        for (const char* row : {"BuyScoreInfo", "BuyVIPInfo", "BuyPropsInfo"})
+            for (const char* part : {"/Label_Name", "/Label_Prices", "/Sprite"})
+                all.push_back(std::string(row) + part);
+        return all;
+    }();
+    return paths;
+}
+
+// The shop's widgets: a dark box over both windows, the tabs on top, a row template per page.
+void AddDiceShopWidgets(std::vector<GameWidget>& all)
+{
+    GameWidgetAdder shop(all, "DiceGame", "UI Root/Panel_PropShop");
+    shop.Sprite("", 0, 0, 780, 500, 70, {30, 44, 80}, "Rounded");
+    const char* const tabs[][2] = {{"Toggle_GameScore", "点数"},
+                                   {"Toggle_GameVIP", "VIP"},
+                                   {"Toggle_GameProps", "道具"},
+                                   {"Toggle_MyProps", "我的道具"}};
+    for (int i = 0; i < 4; ++i)
+    {
+        shop.Sprite(std::string("/") + tabs[i][0], -270.0f + 140.0f * float(i), 205, 130, 44, 71,
+                    {70, 130, 220}, "Rounded");
+        shop.Label(std::string("/") + tabs[i][0] + "/Label", 0, 0, 120, tabs[i][1], 20, 72);
+    }
+    shop.Sprite("/Btn_CloseProps", 350, 205, 56, 44, 71, {90, 90, 100}, "Rounded");
+    shop.Label("/Btn_CloseProps/Label", 0, 0, 50, "x", 22, 72);
+    shop.Label("/Label_Props_NickName", -250, -220, 220, "-", 20, 72);
+    shop.Label("/Label_Props_TotalScore", 200, -220, 260, "-", 20, 72);
+    shop.Label("/Props3/Label_LoudSpeakerAmount", 0, 60, 200, "0", 24, 72);
+    shop.Label("/Props3/Label_LuckyAmount", 0, -20, 200, "0", 24, 72);
+    const struct
+    {
+        const char* row;
+        const char* buy;
+        float y;
+    } rows[] = {{"BuyScoreInfo", "Btn_BuyProps_Score", 130},
+                {"BuyVIPInfo", "Btn_BuyVIP", 130},
+                {"BuyPropsInfo", "Btn_BuyProps_Score", 130}};
+    for (const auto& row : rows)
+    {
+        const std::string at = std::string("/") + row.row;
+        shop.Sprite(at, 0, row.y, 700, 60, 71, {16, 60, 44}, "Bordered");
+        shop.Sprite(at + "/Sprite", -310, 0, 44, 44, 72, {255, 230, 150}, "Rounded");
+        shop.Label(at + "/Label_Name", -190, 0, 170, "-", 20, 72);
+        shop.Label(at + "/Label_Prices", 20, 0, 260, "-", 18, 72);
+        shop.Sprite(at + "/" + row.buy, 290, 0, 100, 44, 72, {230, 140, 40}, "Rounded");
+        shop.Label(at + "/" + row.buy + "/Label", 0, 0, 90, "购买", 20, 73);
+    }
+    shop.Sprite("/BuyPropsInfo/Btn_MinusPropsAccount", 160, 0, 36, 36, 72, {90, 90, 100}, "Rounded");
+    shop.Label("/BuyPropsInfo/Btn_MinusPropsAccount/Label", 0, 0, 30, "-", 20, 73);
+    shop.Label("/BuyPropsInfo/Label_PropsAccount", 195, 0, 30, "1", 20, 72);
+    shop.Sprite("/BuyPropsInfo/Btn_AddPropsAccount", 230, 0, 36, 36, 72, {90, 90, 100}, "Rounded");
+    shop.Label("/BuyPropsInfo/Btn_AddPropsAccount/Label", 0, 0, 30, "+", 20, 73);
+}
+
 const std::vector<std::string>& DiceDialogPaths()
 {
     static const std::vector<std::string> paths = {"Label_Text", "Btn_Confirm/Label", "Btn_Cancel/Label"};
@@ -205,6 +283,7 @@ GameSceneDescription DiceGameScene()
     } windows[] = {{"Win_Login", DiceLoginPaths()},
                    {"Win_Main", DiceMainPaths()},
                    {"Panel_Help", DiceHelpPaths()},
+                   {"Panel_PropShop", DiceShopPaths()},
                    {"Panel_Dialog", DiceDialogPaths()}};
     std::vector<GameObjectDescription> uiChildren = {GameSceneNode("Camera", {"UICamera"})};
     for (const auto& window : windows)
@@ -245,6 +324,8 @@ void AddDiceGameWidgets(std::vector<GameWidget>& all)
         {"DiceGame", login + "/Btn_Back/Label", 0, 0, 100, 40, 3, {255, 255, 255}, "", "返回", 26},
         {"DiceGame", login + "/HelpBtn", 360, 220, 120, 52, 2, {90, 90, 100}, "Rounded", "", 0},
         {"DiceGame", login + "/HelpBtn/Label", 0, 0, 100, 40, 3, {255, 255, 255}, "", "帮助", 26},
+        {"DiceGame", login + "/AddBtn", 360, 150, 120, 52, 2, {230, 140, 40}, "Rounded", "", 0},
+        {"DiceGame", login + "/AddBtn/Label", 0, 0, 100, 40, 3, {255, 255, 255}, "", "商城", 26},
         // The created room's number, over the entry window.
         {"DiceGame", login + "/Panel_RoomPassWord", 0, 0, 460, 260, 20, {30, 44, 80}, "Rounded", "", 0},
         {"DiceGame",
@@ -312,6 +393,7 @@ void AddDiceGameWidgets(std::vector<GameWidget>& all)
     };
     all.insert(all.end(), widgets.begin(), widgets.end());
     AddDiceRoomWidgets(all);
+    AddDiceShopWidgets(all);
     // The rules, over either window.
     GameWidgetAdder help(all, "DiceGame", "UI Root/Panel_Help");
     help.Sprite("", 0, 0, 760, 480, 80, {30, 44, 80}, "Rounded");

@@ -102,6 +102,7 @@ protected:
         Button(login, "Btn_CreateRoom");
         Button(login, "Btn_Back");
         Button(login, "HelpBtn");
+        Button(login, "AddBtn");
         GameObject* join = Child(login, "Panel_JoinPrivateRoom");
         Child(join, "Input_RoomNum")->AddComponent<UIInput>();
         Label(join, "Tips");
@@ -112,6 +113,7 @@ protected:
         Button(roomNumber, "Btn_OK");
         Button(roomNumber, "Btn_Close");
         BuildRoomWindow(Child(ui, "Win_Main"));
+        BuildShop(Child(ui, "Panel_PropShop"));
         GameObject* help = Child(ui, "Panel_Help");
         Label(help, "ConentPanel/Content");
         Button(help, "CloseBtn");
@@ -130,6 +132,27 @@ protected:
     static void Sprite(GameObject* parent, const std::string& name)
     {
         FrameworkSceneTest::At(parent, name)->AddComponent<UISprite>();
+    }
+    // The prop shop as the game's data holds it.
+    static void BuildShop(GameObject* shop)
+    {
+        for (const char* label :
+             {"Label_Props_NickName", "Label_Props_TotalScore", "Props3/Label_LoudSpeakerAmount",
+              "Props3/Label_LuckyAmount", "BuyPropsInfo/Label_PropsAccount"})
+            Label(shop, label);
+        for (const char* button :
+             {"Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps", "Btn_CloseProps",
+              "Props0/Grid", "Props1/Grid", "Props2/Grid", "BuyScoreInfo/Btn_BuyProps_Score",
+              "BuyVIPInfo/Btn_BuyVIP", "BuyPropsInfo/Btn_BuyProps_Score", "BuyPropsInfo/Btn_AddPropsAccount",
+              "BuyPropsInfo/Btn_MinusPropsAccount"})
+            FrameworkSceneTest::At(shop, button);
+        for (const std::string row : {"BuyScoreInfo", "BuyVIPInfo", "BuyPropsInfo"})
+        {
+            Label(shop, row + "/Label_Name");
+            Label(shop, row + "/Label_Prices");
+            Sprite(shop, row + "/Sprite");
+        }
+        LobbyWidgets::SetLabel(FrameworkSceneTest::At(shop, "BuyPropsInfo/Label_PropsAccount"), "1");
     }
     // The room window as the game's data holds it (its buttons are plain objects).
     static void BuildRoomWindow(GameObject* room)
@@ -564,5 +587,59 @@ TEST_F(DiceSceneTest, TheRulesOpenFromTheEntryAndClose)
     EXPECT_EQ(DiceGame::HelpText().rfind("\r\n(1)开始游戏时", 0), 0u);
     Click("Panel_Help/CloseBtn");
     EXPECT_FALSE(Shown("Panel_Help"));
+}
+
+TEST_F(DiceSceneTest, TheShopShowsItsRowsAndBuysAProp)
+{
+    LoadScene();
+    EXPECT_FALSE(Shown("Panel_PropShop"));
+    Click("Win_Login/AddBtn");
+    EXPECT_TRUE(Shown("Panel_PropShop"));
+    EXPECT_TRUE(Shown("Panel_PropShop/Props0"));
+    EXPECT_FALSE(Shown("Panel_PropShop/Props2"));
+    ASSERT_TRUE(RunUntil([&] { return Text("Panel_PropShop/Props3/Label_LuckyAmount") == "5"; }));
+    EXPECT_EQ(Text("Panel_PropShop/Label_Props_NickName"), "Me");
+    EXPECT_EQ(Text("Panel_PropShop/Props3/Label_LoudSpeakerAmount"), "3");
+
+    // The rows: five points packs (ids 1-4 with their coins, 7 the fifth), four VIP offers,
+    // and the props but the one of id 100.
+    const auto column = [&](const std::string& grid, const char* part)
+    {
+        std::vector<std::string> values;
+        ZemraEngine::Transform* rows = At(grid)->transform();
+        for (int32_t i = 0; i < rows->childCount(); ++i)
+        {
+            GameObject* cell = rows->GetChild(i)->Find(part)->gameObject();
+            values.push_back(std::string(part) == "Sprite"
+                                 ? zrt::String::ToUTF8(cell->GetComponent<UISprite>()->spriteName())
+                                 : LobbyWidgets::LabelText(cell));
+        }
+        return values;
+    };
+    EXPECT_EQ(column("Panel_PropShop/Props0/Grid", "Sprite"),
+              (std::vector<std::string>{"Coin01", "Coin02", "Coin03", "Coin04", "Coin05"}));
+    EXPECT_EQ(column("Panel_PropShop/Props0/Grid", "Label_Name")[0], "60000点数");
+    EXPECT_EQ(column("Panel_PropShop/Props1/Grid", "Label_Name"),
+              (std::vector<std::string>{"Month", "Season", "Year", "Life"}));
+    EXPECT_EQ(column("Panel_PropShop/Props2/Grid", "Label_Name"),
+              (std::vector<std::string>{"LoudSpeaker", "Lucky"}));
+    EXPECT_EQ(column("Panel_PropShop/Props2/Grid", "Label_Prices")[0], "价格：500点   VIP价格:400点");
+    EXPECT_FALSE(Shown("Panel_PropShop/BuyPropsInfo"));
+
+    // The props tab; two loudspeakers bought: the result's dialog, then own props and points again.
+    Click("Panel_PropShop/Toggle_GameProps");
+    EXPECT_TRUE(Shown("Panel_PropShop/Props2"));
+    EXPECT_FALSE(Shown("Panel_PropShop/Props0"));
+    GameObject* loudSpeaker = At("Panel_PropShop/Props2/Grid")->transform()->GetChild(0)->gameObject();
+    UIEventListener::Get(loudSpeaker->transform()->Find("Btn_AddPropsAccount")->gameObject())->OnClick();
+    EXPECT_EQ(LobbyWidgets::LabelText(loudSpeaker->transform()->Find("Label_PropsAccount")->gameObject()),
+              "2");
+    const size_t ownProps = Received(151), points = Received(113);
+    UIEventListener::Get(loudSpeaker->transform()->Find("Btn_BuyProps_Score")->gameObject())->OnClick();
+    ASSERT_TRUE(RunUntil([&] { return Shown("Panel_Dialog"); }));
+    EXPECT_EQ(Text("Panel_Dialog/Label_Text"), "购买成功！");
+    ASSERT_TRUE(RunUntil([&] { return Received(151) > ownProps && Received(113) > points; }));
+    Click("Panel_PropShop/Btn_CloseProps");
+    EXPECT_FALSE(Shown("Panel_PropShop"));
 }
 } // namespace
