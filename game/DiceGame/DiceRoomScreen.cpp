@@ -69,7 +69,11 @@ void DiceRoomScreen::SetRoom(DiceRoom* room)
     m_Room = room;
     m_ShakeLeft = m_OpenLeft = 0.0f;
     if (!m_Room)
+    {
         ShowCountdown(Position::LeftDown, -1);
+        LobbyWidgets::Show(Part("Panel_PointSetting"), false);
+        m_DeleteHeld = false;
+    }
     // A room rebuilt after a reconnection may open its call panel while it is being made.
     if (m_Room && LobbyWidgets::IsShown(Part("Panel_CallDice")))
         ShowCallPanel(true);
