@@ -6,6 +6,8 @@
 
 #include "tools/demo-data/GameScenes.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr const char* kDiceController = "DiceGame.DiceGameController";
@@ -15,7 +17,7 @@ const std::vector<std::string>& DiceLoginPaths()
     static const std::vector<std::string> paths = {"Label_Title",
                                                    "Label_LoginPoints",
                                                    "Btn_CreateRoom/Label",
-                                                   "Panel_JoinPrivateRoom/Input_RoomNum",
+                                                   "Panel_JoinPrivateRoom/Input_RoomNum/Label",
                                                    "Panel_JoinPrivateRoom/Tips",
                                                    "Panel_JoinPrivateRoom/Btn_EnterRoom/Label",
                                                    "Panel_JoinPrivateRoom/PasteBtn/Label",
@@ -26,6 +28,23 @@ const std::vector<std::string>& DiceLoginPaths()
                                                    "Panel_RoomPassWord/Btn_OK/Label",
                                                    "Panel_RoomPassWord/Btn_Close/Label"};
     return paths;
+}
+
+// The described object at `path` below `root`, or null.
+GameObjectDescription* DiceNode(GameObjectDescription& root, const std::string& path)
+{
+    GameObjectDescription* node = &root;
+    size_t start = 0;
+    while (node != nullptr && start < path.size())
+    {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, end - start);
+        auto child = std::find_if(node->children.begin(), node->children.end(),
+                                  [&name](const GameObjectDescription& c) { return c.name == name; });
+        node = child != node->children.end() ? &*child : nullptr;
+        start = end + 1;
+    }
+    return node;
 }
 
 // A player's block: name and usable points, the bid ("Piont"), five dice, the cup.
@@ -289,6 +308,9 @@ GameSceneDescription DiceGameScene()
     for (const auto& window : windows)
     {
         uiChildren.push_back(GameSceneNode(window.window, {}, GameSceneTree(window.paths)));
+        // The room number is typed into a text input.
+        if (GameObjectDescription* input = DiceNode(uiChildren.back(), "Panel_JoinPrivateRoom/Input_RoomNum"))
+            input->behaviours.push_back("UIInput");
         for (GameLookup& lookup : GameSceneFound(kDiceController, ui, {window.window}, true))
             scene.lookups.push_back(lookup);
         for (GameLookup& lookup :
@@ -315,6 +337,7 @@ void AddDiceGameWidgets(std::vector<GameWidget>& all)
         {"DiceGame", login + "/Btn_CreateRoom/Label", 0, 0, 220, 50, 3, {255, 255, 255}, "", "创建房间", 30},
         {"DiceGame", join, 200, 20, 320, 230, 2, {16, 60, 44}, "Bordered", "", 0},
         {"DiceGame", join + "/Input_RoomNum", -40, 60, 200, 44, 3, {250, 250, 255}, "Bordered", "", 0},
+        {"DiceGame", join + "/Input_RoomNum/Label", 0, 0, 180, 36, 4, {40, 40, 60}, "", "房间号", 24},
         {"DiceGame", join + "/PasteBtn", 110, 60, 76, 44, 3, {70, 130, 220}, "Rounded", "", 0},
         {"DiceGame", join + "/PasteBtn/Label", 0, 0, 70, 30, 4, {255, 255, 255}, "", "粘贴", 22},
         {"DiceGame", join + "/Tips", 0, 15, 280, 30, 3, {255, 120, 100}, "", "输入房间号", 22},
