@@ -95,6 +95,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             file.SetScriptFields(added, UICameraFields(file));
         else if (behaviour == "UIInput")
             input = added;
+        else if (behaviour == "UIGrid")
+            file.SetScriptFields(added, GameListGridFields(file));
     }
     if (drawn != nullptr)
     {

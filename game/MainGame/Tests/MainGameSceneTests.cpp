@@ -8,8 +8,10 @@
 #include "game/Framework/MusicSwitch.h"
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/GameElements.h"
 #include "game/MainGame/GamePanelController.h"
+#include "game/MainGame/MainGameStartup.h"
 #include "game/MainGame/Piece.h"
 #include "game/MainGame/RoundCheck.h"
 #include "game/Net/GlobalRecords.h"
@@ -816,5 +818,34 @@ TEST_F(MainGameSceneTest, AThousandGeneratedRoundsPlayOutWithoutGrowth)
     }
     EXPECT_EQ(LiveObjectsWithoutBoard(), liveAfterWarmUp);
     EXPECT_EQ(Errors(log), "");
+}
+} // namespace
+
+namespace
+{
+// The main game's start-up as the player runs it: closing the shop over the game restores
+// the game's controls for auto play.
+class MainGameWithShopTest : public MainGameSceneTest
+{
+protected:
+    void RegisterStartup() override
+    {
+        MainGameSceneTest::RegisterStartup();
+        RegisterMainGameStartup();
+    }
+};
+
+TEST_F(MainGameWithShopTest, ClosingTheShopOverAutoPlayBringsTheGamesControlsBack)
+{
+    LogCapture log;
+    ASSERT_TRUE(PropsPanelBehaviour::HasMainGameCloseCheck());
+    LoadScene();
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
+    ASSERT_TRUE(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel)->activeSelf());
+    m_Controller->UI(E::GameUI_Btn_PropsGame)->GetComponent<UIButton>()->set_isEnabled(false);
+    // The shop's close button (the shop itself is the lobby's, tested there).
+    PropsPanelBehaviour::OnBtn_ClosePropsClick(nullptr);
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_PropsGame));
+    EXPECT_FALSE(log.ContainsText("no main game"));
 }
 } // namespace
