@@ -36,6 +36,12 @@ public:
     void ShowCorners(const std::string&, const std::string&, bool, bool) override {}
     void HideCorners() override {}
     void PlayDraw(int suit, float, float) override { CheckIndex(Label::BetCount, suit); }
+    void OpenCard(int suit) override { CheckIndex(Label::BetCount, suit); }
+    void AnimateMarker(int suit) override { CheckIndex(Label::BetCount, suit); }
+    void EndDraw(int suit) override { CheckIndex(Label::BetCount, suit); }
+    void TintJoker(const std::string&) override {}
+    void CloseCard() override {}
+    void SetWinEmission(bool) override {}
     void ShowWinInfo(bool) override {}
     void ShowNetDelay(bool shown) override { m_Delay = shown; }
     bool NetDelayShown() const override { return m_Delay; }
@@ -55,6 +61,10 @@ public:
             __builtin_trap();
     }
     void SetReceiveButton(bool, bool) override {}
+    void ShowRanklist(bool) override {}
+    void ShowVipOffer(bool) override {}
+    void ShowHelp(bool) override {}
+    void SetRenderQueue(Particles, int32_t) override {}
 
 private:
     static void CheckIndex(Label which, int index)

@@ -15,5 +15,7 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
     seeds.AddText("suit-four", "204%draw%4,2%0,0,0,0,0,0%66%0,5\n206%win%900%1200");
     seeds.AddText("ranklist", "208%rank%1,1,Alice,900#2,3,Player,500,0#9,1,Nobody#\n209%reward%0%300");
     seeds.AddText("loudspeaker", "154%ls%x%hello world%FF0000%1%1\n154%ls%x%second%00FF00%1%0");
+    seeds.AddText("shop", "150%shop%1,10,x,x,8;2,20,x,x,16%101,6\n151%props%1,7;2,3\n152%buy%x%x%0\n"
+                          "151%props\n158%vip%1%30\n158%vip%0");
     seeds.AddText("tips", "203%bet%4\n207%quit%0\n205%round%9,0%0\n10002%elsewhere\n175%pong");
 }

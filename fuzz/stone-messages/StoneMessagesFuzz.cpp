@@ -16,17 +16,21 @@ public:
     void ShowPanel(int32_t panel, bool) override { Check(panel >= 0 && panel < 8); }
     void ClearListPage() override {}
     void ClearChallengeButtons() override {}
-    void AddListRow(int32_t row, const ArenaRecord&) override { Check(row >= 0 && row < 8); }
+    void AddListRow(int32_t row, const ArenaRecord&, const ArenaGestures&) override
+    {
+        Check(row >= 0 && row < 8);
+    }
     void AddChallengeButton(int32_t row) override { Check(row >= 0 && row < 8); }
     void SetPageLabels(const std::string&, const std::string&) override {}
     void SetPageButtons(bool, bool) override {}
     void SetRefreshEnabled(bool) override {}
     void ShowChallenge(const ArenaRecord&) override {}
-    void ShowChallengeResult(const ArenaRecord&, const std::string&, const std::string&, const std::string&,
-                             const std::string&, const std::string&) override
+    void ShowResult(int32_t panel, const ArenaResultScreen&) override { Check(panel == 5 || panel == 6); }
+    void ShowMyArenas(const std::vector<ArenaRecord>& arenas,
+                      const std::vector<ArenaGestures>& gestures) override
     {
+        Check(arenas.size() == gestures.size());
     }
-    void ShowMyArenas(const std::vector<ArenaRecord>&) override {}
     void ShowTip(const std::string&, bool) override {}
     void HideTip() override {}
     std::string ArenaName() const override { return {}; }
@@ -39,8 +43,22 @@ public:
     int32_t ArenaGestureToggle() const override { return -1; }
     int32_t ChallengeGestureToggle() const override { return -1; }
     void SetPasswordHint(const std::string&, const std::array<float, 3>&) override {}
+    // The ticker moves and removes only labels it made.
+    int32_t CreateTickerLabel(const std::string&, bool) override
+    {
+        ++m_TickerLabels;
+        return 100;
+    }
+    void PlaceTickerLabel(int32_t) override { Check(m_TickerLabels > 0); }
+    void DestroyTickerLabel() override
+    {
+        Check(m_TickerLabels > 0);
+        --m_TickerLabels;
+    }
+    void ShowLoudSpeakerBg(bool) override {}
 
 private:
+    int32_t m_TickerLabels = 0;
     static void Check(bool ok)
     {
         if (!ok)

@@ -7,7 +7,7 @@ void AddFuzzSeeds(FuzzSeeds& seeds)
 {
     const std::pair<char, const char*> replies[] = {
         {0, "113%score%25000"},
-        {1, "154%speaker%hello%FF0000%3%1"},
+        {1, "154%speaker%0%hello%FF0000%3%1"},
         {3, "306%arena%0%11"},
         {3, "306%arena%1"},
         {4, "307%password%0"},

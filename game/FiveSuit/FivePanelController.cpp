@@ -1,7 +1,10 @@
 #include "game/FiveSuit/FivePanelController.h"
 
+#include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyText.h"
+#include "game/Lobby/PayResults.h"
+#include "game/Lobby/ShopTables.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -48,6 +51,29 @@ constexpr float kMarqueeDelay = 2.6f;
 constexpr float kFireDelay = 2.0f;
 constexpr float kLoudSpeakerBgDelay = 1.0f;
 constexpr const char* kFiveMaintenance = "游戏正在维护中...\r\n不接受投注！";
+constexpr const char* kFivePurchaseQuestion = "确定购买？";
+// The draw's steps, in seconds after the card starts opening: the corners show, the marker's
+// own animation starts, the marker flies to its record (one second) and the draw ends. The
+// card is put away a second after a new round opens; the win burst emits from 0.2 s after the
+// win for 1.2 s.
+constexpr float kFiveCornersAfter = 0.3f;
+constexpr float kFiveMarkerAnimAfter = kFiveCornersAfter + 1.5f;
+constexpr float kFiveFlightAfter = kFiveMarkerAnimAfter + 4.0f;
+constexpr float kFiveDrawEndAfter = kFiveFlightAfter + 1.0f;
+constexpr float kFiveCardAwayAfter = 1.0f;
+constexpr float kFiveEmitAfter = 0.2f;
+constexpr float kFiveEmitSeconds = 1.2f;
+// The particle materials' render queues: in front of the game screen, behind a panel.
+constexpr int32_t kFiveParticlesInFront = 3100;
+constexpr int32_t kFiveParticlesBehind = 3000;
+// The payment results' tips by the lobby's result codes.
+constexpr std::pair<const char*, const char*> kFivePayTexts[] = {
+    {"30", "订单支付成功！\r\n稍后到账！"},
+    {"31", "正在处理中.."},
+    {"32", "订单支付失败！"},
+    {"33", "用户中途取消！"},
+    {"34", "网络连接出错！"},
+};
 
 // A suit index "0" to "4", or -1.
 int FiveSuitIndex(const std::string& text)
@@ -112,6 +138,7 @@ void FivePanelController_Phone::Awake()
 
 void FivePanelController_Phone::Start()
 {
+    m_View.ShowVipOffer(false);
     m_View.ShowNetDelay(false);
     // The chip toggles start with none chosen on every visit.
     FiveClass::str_BetID.clear();
@@ -153,7 +180,10 @@ void FivePanelController_Phone::Update(float deltaTime)
     if (due(m_CountUpAt))
         AddMyCount();
     if (due(m_TipCloseAt))
+    {
         m_View.HideTipsPanel();
+        m_View.SetRenderQueue(IFiveView::Particles::WinCount, kFiveParticlesInFront);
+    }
     if (due(m_ExtraProbeAt))
         NetDelay();
     if (due(m_ProbeAt))
@@ -168,6 +198,7 @@ void FivePanelController_Phone::Update(float deltaTime)
     }
     if (due(m_LoudSpeakerBgAt))
         m_View.ShowLoudSpeakerBg(true);
+    StepDraw(due);
     if (m_MarqueeRunning)
         LoudSpeaker(deltaTime);
     else if (due(m_MarqueeAt))
@@ -179,6 +210,7 @@ void FivePanelController_Phone::Update(float deltaTime)
         Handle(message);
     }
     LoudSpeakerQueueStep();
+    CheckPayResults();
     if (ServerInfo::isNetDelayTest)
         ServerInfo::f_NetDelayTime += deltaTime;
 }
@@ -251,8 +283,30 @@ void FivePanelController_Phone::Handle(const ServerMsgParams& message)
     }
     else if (id == "113")
     {
-        if (needs(3))
-            m_View.SetLabel(IFiveView::Label::MyCount, 0, f[2]);
+        if (!needs(3))
+            return;
+        m_View.SetLabel(IFiveView::Label::MyCount, 0, f[2]);
+        ShowPoints(f[2]);
+    }
+    else if (id == "150")
+    {
+        if (needs(4) && m_Services.propsCatalogue)
+            m_Services.propsCatalogue(f);
+    }
+    else if (id == "151")
+    {
+        if (ShopTables::ReadOwnProps(f) && m_Services.propsCountsChanged)
+            m_Services.propsCountsChanged();
+    }
+    else if (id == "152")
+    {
+        if (needs(5))
+            OnPurchaseResult(f);
+    }
+    else if (id == "158")
+    {
+        LogString("hall__158_查询玩家VIP状态");
+        ShopTables::ReadVipStatus(f);
     }
     else if (id == "154")
     {
@@ -383,10 +437,16 @@ void FivePanelController_Phone::UpdateLotteryInfo()
     const int drawn = FiveSuitIndex(FiveClass::str_LotteryPocker_Color);
     if (drawn >= 0 && !FiveClass::isFirstInitSet)
     {
-        const auto target = MarkerTarget(records.size());
-        m_View.SetCard("Five_poker_bg3");
-        ShowCorners();
-        m_View.PlayDraw(drawn, target[0], target[1]);
+        // A draw still running ends before the next one opens.
+        if (m_DrawEndAt >= 0)
+            EndDraw();
+        m_DrawnSuit = drawn;
+        m_MarkerTarget = MarkerTarget(records.size());
+        m_View.OpenCard(drawn);
+        m_CornersAt = m_Clock + kFiveCornersAfter;
+        m_MarkerAnimAt = m_Clock + kFiveMarkerAnimAfter;
+        m_FlightAt = m_Clock + kFiveFlightAfter;
+        m_DrawEndAt = m_Clock + kFiveDrawEndAfter;
     }
     if (state.size() > 1 && state[1] != "0")
         TimeRestart();
@@ -526,6 +586,7 @@ void FivePanelController_Phone::OnBetResult(const std::vector<std::string>& f)
         m_View.SetLabel(IFiveView::Label::BetCount, suit,
                         std::to_string(static_cast<int64_t>(staked) + *amount));
         m_View.SetLabel(IFiveView::Label::MyCount, 0, f[3]);
+        ShowPoints(f[3]);
         return;
     }
     std::string text;
@@ -552,6 +613,8 @@ void FivePanelController_Phone::OnBetResult(const std::vector<std::string>& f)
     }
     // A level refusal waits for the player (the VIP offer); the others close themselves.
     ShowTip(text, false, code == "4" ? -1.0f : kFiveTipSeconds);
+    if (code == "4")
+        m_View.ShowVipOffer(true);
 }
 
 void FivePanelController_Phone::OnDraw(const std::vector<std::string>& f)
@@ -589,8 +652,46 @@ void FivePanelController_Phone::OnNewRound(const std::vector<std::string>& f)
         m_View.SetLabel(IFiveView::Label::BetCount, i, "0");
         m_View.SetLabel(IFiveView::Label::AllCount, i, "0");
     }
-    m_View.HideCorners();
-    m_View.SetCard(FiveGirl());
+    // A draw cut short by the new round ends at once: its record shows, its marker goes.
+    if (m_DrawEndAt >= 0)
+        EndDraw();
+    m_View.CloseCard();
+    m_CardAwayAt = m_Clock + kFiveCardAwayAfter;
+}
+
+void FivePanelController_Phone::StepDraw(const std::function<bool(float&)>& due)
+{
+    if (due(m_CornersAt))
+    {
+        ShowCorners();
+        if (FiveClass::str_LotteryPocker_Color == "4")
+            m_View.TintJoker(FiveClass::str_LotteryNum);
+        m_View.SetCard("Five_poker_bg3");
+    }
+    if (due(m_MarkerAnimAt))
+        m_View.AnimateMarker(m_DrawnSuit);
+    if (due(m_FlightAt))
+        m_View.PlayDraw(m_DrawnSuit, m_MarkerTarget[0], m_MarkerTarget[1]);
+    if (due(m_DrawEndAt))
+        EndDraw();
+    if (due(m_CardAwayAt))
+    {
+        m_View.HideCorners();
+        m_View.SetCard(FiveGirl());
+    }
+    if (due(m_EmitOnAt))
+    {
+        m_View.SetWinEmission(true);
+        m_EmitOffAt = m_Clock + kFiveEmitSeconds;
+    }
+    if (due(m_EmitOffAt))
+        m_View.SetWinEmission(false);
+}
+
+void FivePanelController_Phone::EndDraw()
+{
+    m_CornersAt = m_MarkerAnimAt = m_FlightAt = m_DrawEndAt = -1;
+    m_View.EndDraw(m_DrawnSuit);
 }
 
 void FivePanelController_Phone::OnResult(const std::vector<std::string>& f)
@@ -614,7 +715,9 @@ void FivePanelController_Phone::OnResult(const std::vector<std::string>& f)
         m_View.SetLabel(IFiveView::Label::BetCount, 4, std::to_string(rest));
     }
     m_View.SetLabel(IFiveView::Label::WinCount, 0, FiveThousands(f[2]));
+    ShowPoints(FiveClass::str_MyCount);
     m_View.ShowWinInfo(true);
+    m_EmitOnAt = m_Clock + kFiveEmitAfter;
     m_CountUpAt = m_Clock + kFiveCountUpSeconds;
 }
 
@@ -625,13 +728,44 @@ void FivePanelController_Phone::OnBtn_QuitFiveClick()
 
 void FivePanelController_Phone::OnBtn_TipsSureClick()
 {
+    if (PayState::isPayError)
+    {
+        PayState::isPayError = false;
+        m_View.HideTipsPanel();
+        return;
+    }
     if (FiveClass::str_SystemMaintenance == "0")
     {
         OnBtn_QuitFiveClick();
         return;
     }
+    const std::string shown = m_View.TipsText();
+    for (const auto& [code, text] : kFivePayTexts)
+    {
+        if (shown != text)
+            continue;
+        m_View.HideTipsPanel();
+        if (std::string(code) == "30")
+        {
+            // Paid: the points and the VIP state the purchase changed.
+            JsonEvent::SendJsonMsg(113);
+            JsonEvent::SendJsonMsg(158);
+        }
+        return;
+    }
+    if (shown == kFivePurchaseQuestion)
+    {
+        if (m_Services.buyPendingProduct)
+            m_Services.buyPendingProduct();
+        m_View.HideTipsPanel();
+        return;
+    }
+    if (m_Services.reportFailLevel)
+        m_Services.reportFailLevel("Five_Phone");
     LoginClass::isclearEdit = true;
     LoadScene("1_Login");
+    if (m_Services.closeAllWindows)
+        m_Services.closeAllWindows();
     LogString("信息确定按钮");
 }
 
@@ -667,6 +801,7 @@ void FivePanelController_Phone::OnLostConnection(const std::string& sceneName)
 
 void FivePanelController_Phone::ShowTip(const std::string& text, bool showSure, float closeAfter)
 {
+    m_TipText = text;
     m_View.ShowTipsPanel(text, showSure);
     m_TipCloseAt = closeAfter > 0 ? m_Clock + closeAfter : -1.0f;
 }
@@ -746,6 +881,8 @@ void FivePanelController_Phone::LoudSpeaker(float deltaTime)
 
 void FivePanelController_Phone::OnBtn_RankingClick()
 {
+    ParticlesBehind(true);
+    m_View.ShowRanklist(true);
     if (!bGetRankingMsg)
         return;
     bGetRankingMsg = false;
@@ -823,4 +960,128 @@ void FivePanelController_Phone::GetConvertgMsg(const std::vector<std::string>& f
     else
         text = "未知错误" + code;
     ShowTip(text, false, kFiveTipSeconds);
+    m_View.SetRenderQueue(IFiveView::Particles::WinCount, kFiveParticlesBehind);
+}
+
+void FivePanelController_Phone::onCloseRanklistClick()
+{
+    ParticlesBehind(false);
+    m_View.ShowRanklist(false);
+}
+
+void FivePanelController_Phone::ParticlesBehind(bool behind)
+{
+    const int32_t queue = behind ? kFiveParticlesBehind : kFiveParticlesInFront;
+    m_View.SetRenderQueue(IFiveView::Particles::Fire, queue);
+    m_View.SetRenderQueue(IFiveView::Particles::WinCount, queue);
+}
+
+void FivePanelController_Phone::ShowPoints(const std::string& points)
+{
+    if (m_Services.showPoints)
+        m_Services.showPoints(points);
+}
+
+std::string FivePanelController_Phone::PayResultText(const std::string& cause)
+{
+    const std::string code = HallPanelController_Phone::PayTipCode(cause);
+    for (const auto& [known, text] : kFivePayTexts)
+        if (code == known)
+            return text;
+    return kFivePayTexts[2].second;
+}
+
+void FivePanelController_Phone::CheckPayResults()
+{
+    if (PayState::isPayiOS)
+    {
+        PayState::isPayiOS = false;
+        ShowTip(PayState::str_PayiOSError, true, -1);
+        // The confirm only closes the panel.
+        PayState::isPayError = true;
+    }
+    if (PayState::isShowPayTip)
+    {
+        const std::string cause = PayInfo::str_Pay_errorCause.value_or("");
+        LogString("Five__isShowPayTip:" + cause);
+        const std::string text = PayResultText(cause);
+        if (text == kFivePayTexts[0].second && m_Services.reportPay)
+            m_Services.reportPay(PayInfo::double_PayMoney, PayInfo::double_PayScore);
+        PayState::isShowPayTip = false;
+        ShowTip(text, true, -1);
+    }
+}
+
+void FivePanelController_Phone::OnPurchaseResult(const std::vector<std::string>& f)
+{
+    const std::string& code = f[4];
+    std::string text = m_TipText;
+    if (code == "0")
+    {
+        text = "购买成功！";
+        const std::string& item = GameClass::str_PropsIDindex;
+        if ((item == "1" || item == "2") && m_Services.reportBuy)
+            m_Services.reportBuy(item, GameClass::int_Accountindex, GameClass::double_PropsPrices);
+        JsonEvent::SendJsonMsg(113);
+        JsonEvent::SendJsonMsg(151);
+    }
+    else if (code == "1")
+        text = "购买失败！";
+    else if (code == "2")
+        text = "点数不足！";
+    ShowTip(text, false, kFiveTipSeconds);
+    m_View.SetRenderQueue(IFiveView::Particles::WinCount, kFiveParticlesBehind);
+}
+
+void FivePanelController_Phone::OnBtn_PayClick()
+{
+    if (m_Services.openShop)
+        m_Services.openShop(false);
+    ParticlesBehind(true);
+}
+
+void FivePanelController_Phone::OnBtn_BecomeVIPClick()
+{
+    if (m_Services.openShop)
+        m_Services.openShop(true);
+    OnBtn_CloseTipsPanelClick();
+}
+
+void FivePanelController_Phone::OnBtn_CloseTipsPanelClick()
+{
+    ParticlesBehind(false);
+    m_View.HideTipsPanel();
+    m_View.ShowVipOffer(false);
+}
+
+void FivePanelController_Phone::OnBtn_HelpClick()
+{
+    ParticlesBehind(true);
+    m_View.ShowHelp(true);
+}
+
+void FivePanelController_Phone::OnBtn_CloseHelpClick()
+{
+    ParticlesBehind(false);
+    m_View.ShowHelp(false);
+}
+
+void FivePanelController_Phone::OnBtn_MyBankClick()
+{
+    if (m_Services.openBank)
+        m_Services.openBank();
+}
+
+void FivePanelController_Phone::OnBtn_ClubDoleClick()
+{
+    LogString("Btn_ClubDole click!");
+    const auto club = LobbyText::ParseNumber<int32_t>(ClubClass::str_ClubMsgRet);
+    // No guild (or no answer about one yet): the fund is not the player's.
+    if (!club || *club <= 0)
+    {
+        ShowTip("请先加入公会", false, kFiveTipSeconds);
+        return;
+    }
+    if (m_Services.openClubDole)
+        m_Services.openClubDole(m_View.GetLabel(IFiveView::Label::MyCount, 0));
 }

@@ -57,8 +57,19 @@ public:
     virtual void ShowCorners(const std::string& number, const std::string& suitSprite, bool numberRed,
                              bool numberShown) = 0;
     virtual void HideCorners() = 0;
-    // The draw animation: the suit marker flies to the newest record's place (x, y).
+    // The draw, in its steps: the card's opening animation and sound with the drawn suit's
+    // marker shown; the marker's own animation; its flight to the newest record's place (x, y)
+    // in one second; the marker hidden again and the newest record shown.
+    virtual void OpenCard(int suit) = 0;
+    virtual void AnimateMarker(int suit) = 0;
     virtual void PlayDraw(int suit, float markerX, float markerY) = 0;
+    virtual void EndDraw(int suit) = 0;
+    // Suit 4's marker in the colours of the drawn number ("2" silver, "1" gold).
+    virtual void TintJoker(const std::string& number) = 0;
+    // The card's closing animation and sound, when a new round opens.
+    virtual void CloseCard() = 0;
+    // The win burst's particle emission.
+    virtual void SetWinEmission(bool on) = 0;
     virtual void ShowWinInfo(bool shown) = 0;
     virtual void ShowNetDelay(bool shown) = 0;
     virtual bool NetDelayShown() const = 0;
@@ -81,15 +92,44 @@ public:
     virtual void AddRanklistRow(int list, const std::string& rank, const std::string& nickname,
                                 const std::string& count) = 0;
     virtual void SetReceiveButton(bool enabled, bool received) = 0;
+    virtual void ShowRanklist(bool shown) = 0;
+    // The tips panel's VIP offer: its become-VIP and close buttons.
+    virtual void ShowVipOffer(bool shown) = 0;
+    virtual void ShowHelp(bool shown) = 0;
+    // The render queue of the fire's or the win burst's particle material: 3100 draws them in
+    // front of the game screen, 3000 behind a panel opened over it.
+    enum class Particles
+    {
+        Fire,
+        WinCount,
+    };
+    virtual void SetRenderQueue(Particles which, int32_t queue) = 0;
 
 protected:
     ~IFiveView() = default;
 };
 
-// What the game asks of the engine: scene loads. An empty one does nothing.
+// What the game asks of the engine and of the lobby's shared panels: scene loads; the shop
+// (its catalogue from reply 150 while it has no rows, its props counts after reply 151,
+// opened on its points page or its VIP page); the points shown by the shop and the guild's
+// relief fund; the strongbox's draw panel; the relief fund opened with the points shown; the
+// chosen points pack or VIP product ordered with the web service; the analytics' reports.
+// Empty ones do nothing.
 struct FiveServices
 {
     std::function<void(const std::string&)> loadScene;
+    std::function<void(const std::vector<std::string>&)> propsCatalogue;
+    std::function<void()> propsCountsChanged;
+    std::function<void(bool vipPage)> openShop;
+    std::function<void(const std::string&)> showPoints;
+    std::function<void()> openBank;
+    std::function<void(const std::string&)> openClubDole;
+    std::function<void()> buyPendingProduct;
+    std::function<void(double money, double points)> reportPay;
+    std::function<void(const std::string& item, int32_t amount, double price)> reportBuy;
+    std::function<void(const std::string& level)> reportFailLevel;
+    // Every window of the window manager closed (leaving for the login scene).
+    std::function<void()> closeAllWindows;
 };
 
 class FivePanelController_Phone final : public IExtensionResponse
@@ -122,9 +162,22 @@ public:
     void OnBtn_RankingClick();
     // The reward button of list 2.
     void onReceiveClick();
-    // The tips panel's confirm: under maintenance it leaves the game, any other tip
-    // (connection lost, signed in elsewhere) goes back to the login scene.
+    void onCloseRanklistClick();
+    // The tips panel's confirm, the first that applies: a shown pay error only closes; under
+    // maintenance it leaves the game; a pay result closes (after a success the points and the
+    // VIP state are asked for); a purchase confirmation orders the chosen points pack or VIP
+    // product; any other tip (connection lost, signed in elsewhere) goes back to the login
+    // scene.
     void OnBtn_TipsSureClick();
+    // The shop; the shop on its VIP page (the level refusal's offer); the offer's close button.
+    void OnBtn_PayClick();
+    void OnBtn_BecomeVIPClick();
+    void OnBtn_CloseTipsPanelClick();
+    void OnBtn_HelpClick();
+    void OnBtn_CloseHelpClick();
+    // The strongbox's draw panel; the guild's relief fund, for a player in a guild.
+    void OnBtn_MyBankClick();
+    void OnBtn_ClubDoleClick();
     // The net-delay probe: 175 to the server, the answer's delay measured in frames' time.
     void NetDelay();
     // The connection to the game server is gone.
@@ -149,6 +202,8 @@ public:
     static std::string InningText(const std::vector<std::string>& inning, size_t i, bool ratio);
     // One step of the points count-up from `shown` towards `target`.
     static int32_t CountUpStep(int32_t shown, int32_t target);
+    // The tip of a payment's result code (the shell's store or the channel's).
+    static std::string PayResultText(const std::string& cause);
 
 private:
     void Handle(const ServerMsgParams& message);
@@ -165,12 +220,20 @@ private:
     void Timeinfo();
     void AddMyCount();
     void ShowCorners();
+    void StepDraw(const std::function<bool(float&)>& due);
+    void EndDraw();
     void GetRankingMsg(const std::vector<std::string>& f);
     void GetConvertgMsg(const std::vector<std::string>& f);
     void LoudSpeakerQueueStep();
     void LoudSpeaker(float deltaTime);
     void SetRecords(const std::vector<std::string>& records);
     void ShowTip(const std::string& text, bool showSure, float closeAfter);
+    void CheckPayResults();
+    void OnPurchaseResult(const std::vector<std::string>& f);
+    // Both particle materials behind an opened panel, or in front again.
+    void ParticlesBehind(bool behind);
+    // The points the shop's and the relief fund's labels show.
+    void ShowPoints(const std::string& points);
     void LoadScene(const std::string& name);
 
     IFiveView& m_View;
@@ -192,6 +255,20 @@ private:
     float m_TickAt = -1;
     float m_CountUpAt = -1;
     float m_TipCloseAt = -1;
+    // The text the tips panel was given last.
+    std::string m_TipText;
     float m_ProbeAt = -1;
     float m_ExtraProbeAt = -1;
+    // The draw's steps after the card starts opening (the corners, the marker's animation,
+    // its flight, the end), the card put away a second after a new round, the win burst's
+    // emission on and off; the drawn suit and where its marker flies.
+    float m_CornersAt = -1;
+    float m_MarkerAnimAt = -1;
+    float m_FlightAt = -1;
+    float m_DrawEndAt = -1;
+    float m_CardAwayAt = -1;
+    float m_EmitOnAt = -1;
+    float m_EmitOffAt = -1;
+    int m_DrawnSuit = -1;
+    std::array<float, 2> m_MarkerTarget{};
 };

@@ -1,17 +1,31 @@
 #include "game/FiveSuit/FiveSuitBehaviours.h"
 
+#include "game/Bridge/PluginsSDK.h"
 #include "game/FiveSuit/FivePanelController.h"
+#include "game/Framework/UIMgr.h"
+#include "game/Guild/ClubDolePanel.h"
+#include "game/Lobby/PayChoicePanel.h"
+#include "game/Lobby/ShopPanel.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/Strongbox/BankWindow.h"
+#include "scripting-api/ZemraEngine/Animation.h"
+#include "scripting-api/ZemraEngine/Audio.h"
 #include "scripting-api/ZemraEngine/Debug.h"
+#include "scripting-api/ZemraEngine/Particles.h"
 #include "scripting-api/ZemraEngine/Quaternion.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
 #include "scripting-api/ZemraEngine/Services.h"
+#include "toolkit/Core/TolkTools.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIPopupList.h"
+#include "toolkit/Interaction/UIToggle.h"
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 ZRT_BEGIN_CLASS_NAMED(FivePanelBehaviour, zrt::kGameAssemblyName, "", "FivePanelController_Phone")
     ZRT_METHOD(Awake);
@@ -24,6 +38,14 @@ ZRT_BEGIN_CLASS_NAMED(FivePanelBehaviour, zrt::kGameAssemblyName, "", "FivePanel
     ZRT_METHOD(OnBtn_TipsSureClick);
     ZRT_METHOD(OnBtn_RankingClick);
     ZRT_METHOD(onReceiveClick);
+    ZRT_METHOD(onCloseRanklistClick);
+    ZRT_METHOD(OnBtn_PayClick);
+    ZRT_METHOD(OnBtn_BecomeVIPClick);
+    ZRT_METHOD(OnBtn_CloseTipsPanelClick);
+    ZRT_METHOD(OnBtn_HelpClick);
+    ZRT_METHOD(OnBtn_CloseHelpClick);
+    ZRT_METHOD(OnBtn_MyBankClick);
+    ZRT_METHOD(OnBtn_ClubDoleClick);
 ZRT_END_CLASS()
 
 namespace
@@ -98,6 +120,24 @@ template <auto Method> void HookFiveClick(GameObject* button, FivePanelBehaviour
         UIEventListener::Get(button)->onClick = UIEventListener::VoidDelegate::Bind<Method>(target);
 }
 
+// The particle material of `go`'s renderer: the shared one or the renderer's own copy; null
+// without a renderer.
+ZemraEngine::Material* FiveMaterial(GameObject* go, bool shared)
+{
+    ZemraEngine::Renderer* renderer = FiveAlive(go) ? go->GetComponent<ZemraEngine::Renderer>() : nullptr;
+    if (!FiveAlive(renderer))
+        return nullptr;
+    return shared ? renderer->sharedMaterial() : renderer->material();
+}
+
+// Plays the legacy animation `name` of `go` where the scene gives it one.
+void FivePlay(GameObject* go, const char* name)
+{
+    ZemraEngine::Animation* animation = FiveAlive(go) ? go->GetComponent<ZemraEngine::Animation>() : nullptr;
+    if (FiveAlive(animation) && (*animation)[name] != nullptr)
+        animation->Play(name);
+}
+
 // The widgets, found once when the behaviour wakes.
 struct FiveWidgets
 {
@@ -115,7 +155,15 @@ struct FiveWidgets
                *btn_Ranking = nullptr;
     GameObject *tipsPanel = nullptr, *label_Tips = nullptr, *btn_TipsSure = nullptr;
     GameObject *loudSpeakerPanel = nullptr, *label_LoudSpeaker = nullptr, *go_LoudSpeakerBg = nullptr;
-    GameObject *ranklingPanel = nullptr, *btn_Receive = nullptr;
+    GameObject *ranklingPanel = nullptr, *btn_Receive = nullptr, *btn_CloseRanklist = nullptr;
+    GameObject *btn_Pay = nullptr, *btn_Help = nullptr, *helpPanel = nullptr, *btn_CloseHelp = nullptr;
+    GameObject *btn_BecomeVIP = nullptr, *btn_CloseTipsPanel = nullptr;
+    // The win burst's emitter, the new round's sound.
+    ZemraEngine::ParticleEmitter* pe_Win_Count = nullptr;
+    ZemraEngine::AudioClip* audio_LotteryResult = nullptr;
+    // The particle materials of the fire and of the win burst.
+    ZemraEngine::Material* m_Fire = nullptr;
+    ZemraEngine::Material* m_Win_Count = nullptr;
     GameObject* ranklistGrid[3] = {};
     GameObject* ranklistRow[3] = {};
     GameObject* ranklistPlaceholder[3] = {};
@@ -203,10 +251,74 @@ public:
         for (GameObject* marker : w.poker_Color)
             FiveShown(marker, false);
     }
-    void PlayDraw(int suit, float, float) override
+    void OpenCard(int suit) override
     {
-        if (suit >= 0 && suit < 5)
-            FiveShown(w.poker_Color[suit], true);
+        FivePlay(w.sprite_LotteryResult, "OpenLottery");
+        TolkTools::PlaySound(
+            ZemraEngine::Resources::Load<ZemraEngine::AudioClip>(zrt::String::New("MusicPrefabs/Open")));
+        FiveShown(Marker(suit), true);
+    }
+    void AnimateMarker(int suit) override
+    {
+        // The marker's own animation is a behaviour of the scene, kept disabled until a draw.
+        if (GameObject* marker = Marker(suit))
+            for (ZemraEngine::Behaviour* behaviour : marker->GetComponents<ZemraEngine::Behaviour>())
+                if (FiveAlive(behaviour))
+                    behaviour->set_enabled(true);
+    }
+    void PlayDraw(int suit, float x, float y) override
+    {
+        // The markers move with their parent "Pocker_Color": one second from where it stands
+        // to the newest record's place.
+        GameObject* markers =
+            Marker(suit) != nullptr ? Marker(suit)->transform()->parent()->gameObject() : nullptr;
+        if (!FiveAlive(markers))
+            return;
+        ZemraEngine::AnimationClip* clip = ZemraEngine::AnimationClip::New();
+        const std::pair<const char*, float> axes[3] = {
+            {"localPosition.x", x}, {"localPosition.y", y}, {"localPosition.z", 0}};
+        for (const auto& [property, target] : axes)
+        {
+            zrt::Array<ZemraEngine::Keyframe>* keys = zrt::Array<ZemraEngine::Keyframe>::New(2);
+            (*keys)[0] = ZemraEngine::Keyframe{0.0f, 0.0f, target, target};
+            (*keys)[1] = ZemraEngine::Keyframe{1.0f, target, target, target};
+            clip->SetCurve<ZemraEngine::Transform>("", property, ZemraEngine::AnimationCurve::New(keys));
+        }
+        ZemraEngine::Animation* animation = markers->GetComponent<ZemraEngine::Animation>();
+        if (!FiveAlive(animation))
+            animation = markers->AddComponent<ZemraEngine::Animation>();
+        animation->AddClip(clip, "anim");
+        animation->Play("anim");
+    }
+    void EndDraw(int suit) override
+    {
+        FiveShown(Marker(suit), false);
+        if (!m_Records.empty())
+            if (GameObject* newest = m_Records.back().Get(); FiveAlive(newest))
+                newest->SetActive(true);
+    }
+    void TintJoker(const std::string& number) override
+    {
+        ZemraEngine::Material* material = FiveMaterial(w.poker_Color[4], false);
+        if (material == nullptr || (number != "1" && number != "2"))
+            return;
+        const bool silver = number == "2";
+        material->set_color(silver ? ZemraEngine::Color(0.8f, 0.8f, 0.8f)
+                                   : ZemraEngine::Color(0.53f, 0.2f, 0));
+        material->SetColor("_ReflectColor",
+                           silver ? ZemraEngine::Color(0.2f, 0.2f, 0.2f) : ZemraEngine::Color(1, 0.9f, 0));
+        material->SetColor("_SpecColor",
+                           silver ? ZemraEngine::Color(0.9f, 0.9f, 0.9f) : ZemraEngine::Color(1, 0.5f, 0));
+    }
+    void CloseCard() override
+    {
+        FivePlay(w.sprite_LotteryResult, "CloseLottery");
+        TolkTools::PlaySound(w.audio_LotteryResult);
+    }
+    void SetWinEmission(bool on) override
+    {
+        if (FiveAlive(w.pe_Win_Count))
+            w.pe_Win_Count->set_emit(on);
     }
     void ShowWinInfo(bool shown) override { FiveShown(w.go_WinInfo, shown); }
     void ShowNetDelay(bool shown) override { FiveShown(w.go_NetDelay, shown); }
@@ -287,6 +399,19 @@ public:
             if (ZemraEngine::Transform* found = clone->transform()->Find("Label_Count"); FiveAlive(found))
                 FiveSetLabel(found->gameObject(), count);
     }
+    void ShowRanklist(bool shown) override { FiveShown(w.ranklingPanel, shown); }
+    void ShowVipOffer(bool shown) override
+    {
+        FiveShown(w.btn_BecomeVIP, shown);
+        FiveShown(w.btn_CloseTipsPanel, shown);
+    }
+    void ShowHelp(bool shown) override { FiveShown(w.helpPanel, shown); }
+    void SetRenderQueue(Particles which, int32_t queue) override
+    {
+        ZemraEngine::Material* material = which == Particles::Fire ? w.m_Fire : w.m_Win_Count;
+        if (FiveAlive(material))
+            material->set_renderQueue(queue);
+    }
     void SetReceiveButton(bool enabled, bool received) override
     {
         FiveSetButton(w.btn_Receive, enabled);
@@ -295,6 +420,7 @@ public:
     }
 
 private:
+    GameObject* Marker(int suit) const { return suit >= 0 && suit < 5 ? w.poker_Color[suit] : nullptr; }
     GameObject* Find(Label which, int index) const
     {
         const auto found = w.labels.find({which, index});
@@ -321,6 +447,25 @@ FiveEngineState& FiveState()
     return state;
 }
 
+// The lobby's shop panel, on its points page, or on its VIP page with the VIP tab on.
+void OpenFiveShop(bool vipPage)
+{
+    const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI;
+    if (!FiveAlive(shop.Go_PropsPanel))
+    {
+        ZemraEngine::Debug::LogError("FivePanelController_Phone: no shop panel");
+        return;
+    }
+    shop.Go_PropsPanel->SetActive(true);
+    if (!vipPage)
+        return;
+    for (auto [toggle, on] : {std::pair{shop.Toggle_GameVIP, true}, std::pair{shop.Toggle_GameScore, false}})
+        if (UIToggle* component = FiveAlive(toggle) ? toggle->GetComponent<UIToggle>() : nullptr;
+            FiveAlive(component))
+            component->set_value(on);
+    PropsPanelBehaviour::OnToggle_GameVIPClick(nullptr);
+}
+
 GameObject* FiveGlobal(const char* name)
 {
     GameObject* found = GameObject::Find(name);
@@ -337,8 +482,8 @@ void FivePanelBehaviour::Awake()
     w.tipsPanel = FiveGlobal("TipsPanel");
     w.loudSpeakerPanel = FiveGlobal("LoudSpeakerPanel");
     w.ranklingPanel = FiveGlobal("RanklingPanel");
-    GameObject* help = FiveGlobal("HelpPanel");
-    FiveShown(help, false);
+    w.helpPanel = FiveGlobal("HelpPanel");
+    FiveShown(w.helpPanel, false);
     FiveShown(w.ranklingPanel, false);
     FiveShown(w.tipsPanel, false);
     using L = IFiveView::Label;
@@ -376,10 +521,32 @@ void FivePanelBehaviour::Awake()
             FiveWidgetAt(w.sprite_LotteryResult, "Pocker_Color/Poker_Color" + std::to_string(i));
     w.go_WinInfo = FiveWidgetAt(w.panel, "Go_WinInfo");
     w.uip_LnningControl = FiveWidgetAt(w.panel, "UIP_LnningControl");
-    w.btn_MyBank = FiveWidgetAt(w.panel, "Btn_MyBank");
-    w.btn_ClubDole = FiveWidgetAt(w.panel, "Btn_ClubDole");
-    w.btn_QuitFive = FiveWidgetAt(w.panel, "Btn_QuitFive");
-    w.btn_Ranking = FiveWidgetAt(w.panel, "Btn_Ranking");
+    const std::tuple<GameObject**, GameObject*, const char*> buttons[] = {
+        {&w.btn_MyBank, w.panel, "Btn_MyBank"},
+        {&w.btn_ClubDole, w.panel, "Btn_ClubDole"},
+        {&w.btn_QuitFive, w.panel, "Btn_QuitFive"},
+        {&w.btn_Ranking, w.panel, "Btn_Ranking"},
+        {&w.btn_Pay, w.panel, "Btn_Pay"},
+        {&w.btn_Help, w.panel, "Btn_Help"},
+        {&w.btn_CloseHelp, w.helpPanel, "Btn_CloseHelp"},
+        {&w.btn_BecomeVIP, w.tipsPanel, "Btn_BecomeVIP"},
+        {&w.btn_CloseTipsPanel, w.tipsPanel, "Btn_CloseTipsPanel"},
+        {&w.btn_CloseRanklist, w.ranklingPanel, "Btn_CloseRanklist"},
+    };
+    for (const auto& [field, root, path] : buttons)
+        *field = FiveWidgetAt(root, path);
+    FiveShown(w.btn_Pay, SDKType::bShowShop);
+    FiveShown(w.btn_MyBank, SDKType::bShowBank2);
+    FiveShown(w.btn_ClubDole, SDKType::bShowClub2);
+    // The particle materials (assets of the scene: a scene without them draws no particles).
+    w.m_Fire = FiveMaterial(FiveWidgetAt(w.panel, "Go_Fire"), true);
+    GameObject* winCount = FiveWidgetAt(w.panel, "Win_Count");
+    w.m_Win_Count = FiveMaterial(winCount, false);
+    w.pe_Win_Count = FiveAlive(winCount) ? winCount->GetComponent<ZemraEngine::ParticleEmitter>() : nullptr;
+    if (FiveAlive(w.pe_Win_Count))
+        w.pe_Win_Count->set_emit(false);
+    w.audio_LotteryResult =
+        ZemraEngine::Resources::Load<ZemraEngine::AudioClip>(zrt::String::New("MusicPrefabs/Restart"));
     w.go_LoudSpeakerBg = FiveWidgetAt(w.panel, "Go_LoudSpeakerBg");
     w.go_NetDelay = FiveGlobal("NetDelayPanel") != nullptr
                         ? FiveWidgetAt(FiveGlobal("NetDelayPanel"), "Go_NetDelay")
@@ -408,6 +575,14 @@ void FivePanelBehaviour::Awake()
     HookFiveClick<&FivePanelBehaviour::OnBtn_TipsSureClick>(w.btn_TipsSure, this);
     HookFiveClick<&FivePanelBehaviour::OnBtn_RankingClick>(w.btn_Ranking, this);
     HookFiveClick<&FivePanelBehaviour::onReceiveClick>(w.btn_Receive, this);
+    HookFiveClick<&FivePanelBehaviour::onCloseRanklistClick>(w.btn_CloseRanklist, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_PayClick>(w.btn_Pay, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_BecomeVIPClick>(w.btn_BecomeVIP, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_CloseTipsPanelClick>(w.btn_CloseTipsPanel, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_HelpClick>(w.btn_Help, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_CloseHelpClick>(w.btn_CloseHelp, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_MyBankClick>(w.btn_MyBank, this);
+    HookFiveClick<&FivePanelBehaviour::OnBtn_ClubDoleClick>(w.btn_ClubDole, this);
 
     FiveEngineState& state = FiveState();
     state.controller.reset();
@@ -416,8 +591,34 @@ void FivePanelBehaviour::Awake()
     FiveServices services;
     services.loadScene = [](const std::string& name)
     { ZemraEngine::Application::LoadLevel(zrt::String::New(name)); };
+    services.propsCatalogue = [](const std::vector<std::string>& fields)
+    { PropsPanelBehaviour::OnPropsCatalogue(fields); };
+    services.propsCountsChanged = [] { PropsPanelBehaviour::UpdatePropsAmount(); };
+    services.openShop = &OpenFiveShop;
+    services.showPoints = [](const std::string& points)
+    {
+        PropsPanelBehaviour::ShowPoints(points);
+        if (ClubDolePanel::clubDolePanel != nullptr)
+            ClubDolePanel::clubDolePanel->SetMyPointText(points);
+    };
+    services.openBank = [] { OpenStrongboxFromGame(); };
+    services.openClubDole = [](const std::string& points)
+    {
+        if (ClubDolePanel::clubDolePanel != nullptr)
+            ClubDolePanel::clubDolePanel->ShowClubDolePanel(points);
+        else
+            ZemraEngine::Debug::LogError("FivePanelController_Phone: no relief fund panel");
+    };
+    services.buyPendingProduct = [] { BuyTipsPanelBehaviour::BuyPendingProduct(); };
+    services.reportPay = [](double money, double points) { PluginsSDK::Pay(money, points); };
+    services.reportBuy = [](const std::string& item, int32_t amount, double price)
+    { PluginsSDK::Buy(item, amount, price); };
+    services.reportFailLevel = [](const std::string& level) { PluginsSDK::FailLevel(level); };
+    services.closeAllWindows = [] { UIMgr::GetInstance()->DestroyAllWindow(); };
     state.controller = std::make_unique<FivePanelController_Phone>(*state.view, std::move(services));
     state.controller->Awake();
+    state.view->SetRenderQueue(IFiveView::Particles::Fire, 3100);
+    state.view->SetRenderQueue(IFiveView::Particles::WinCount, 3100);
 }
 
 void FivePanelBehaviour::Start()
@@ -476,7 +677,6 @@ void FivePanelBehaviour::OnBtn_TipsSureClick(GameObject*)
 
 void FivePanelBehaviour::OnBtn_RankingClick(GameObject*)
 {
-    FiveShown(FiveGlobal("RanklingPanel"), true);
     if (FivePanelController_Phone* controller = Controller())
         controller->OnBtn_RankingClick();
 }
@@ -486,6 +686,22 @@ void FivePanelBehaviour::onReceiveClick(GameObject*)
     if (FivePanelController_Phone* controller = Controller())
         controller->onReceiveClick();
 }
+
+#define FIVE_FORWARD(Method)                                                                                 \
+    void FivePanelBehaviour::Method(GameObject*)                                                             \
+    {                                                                                                        \
+        if (FivePanelController_Phone* controller = Controller())                                            \
+            controller->Method();                                                                            \
+    }
+FIVE_FORWARD(onCloseRanklistClick)
+FIVE_FORWARD(OnBtn_PayClick)
+FIVE_FORWARD(OnBtn_BecomeVIPClick)
+FIVE_FORWARD(OnBtn_CloseTipsPanelClick)
+FIVE_FORWARD(OnBtn_HelpClick)
+FIVE_FORWARD(OnBtn_CloseHelpClick)
+FIVE_FORWARD(OnBtn_MyBankClick)
+FIVE_FORWARD(OnBtn_ClubDoleClick)
+#undef FIVE_FORWARD
 
 FivePanelController_Phone* FivePanelBehaviour::Controller()
 {

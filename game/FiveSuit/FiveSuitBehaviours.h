@@ -23,6 +23,14 @@ public:
     void OnBtn_TipsSureClick(ZemraEngine::GameObject* go);
     void OnBtn_RankingClick(ZemraEngine::GameObject* go);
     void onReceiveClick(ZemraEngine::GameObject* go);
+    void onCloseRanklistClick(ZemraEngine::GameObject* go);
+    void OnBtn_PayClick(ZemraEngine::GameObject* go);
+    void OnBtn_BecomeVIPClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseTipsPanelClick(ZemraEngine::GameObject* go);
+    void OnBtn_HelpClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseHelpClick(ZemraEngine::GameObject* go);
+    void OnBtn_MyBankClick(ZemraEngine::GameObject* go);
+    void OnBtn_ClubDoleClick(ZemraEngine::GameObject* go);
 
     // The game's plain code while the behaviour lives; null otherwise.
     static FivePanelController_Phone* Controller();

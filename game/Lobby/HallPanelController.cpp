@@ -7,6 +7,7 @@
 #include "game/Lobby/LobbyText.h"
 #include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopPanel.h"
+#include "game/Lobby/ShopTables.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -341,33 +342,9 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         return;
     }
     case 151:
-    {
-        if (fields.size() == 2)
-        {
-            GameClass::str_PropsAmount = {"0", "0"};
-            GameClass::str_PropsId = {"0", "0"};
-        }
-        else
-        {
-            if (!has(2))
-                return;
-            const std::vector<std::string> entries = LobbyText::SplitNonEmpty(fields[2], ';');
-            GameClass::str_PropsAmount.assign(entries.size(), {});
-            // Two slots (loudspeaker, lucky card), more when the server lists more props.
-            if (GameClass::str_PropsId.size() < std::max<size_t>(2, entries.size()))
-                GameClass::str_PropsId.resize(std::max<size_t>(2, entries.size()));
-            for (size_t i = 0; i < entries.size(); ++i)
-            {
-                const std::vector<std::string> parts = LobbyText::SplitNonEmpty(entries[i], ',');
-                if (parts.size() < 2)
-                    return;
-                GameClass::str_PropsId[i] = parts[0];
-                GameClass::str_PropsAmount[i] = parts[1];
-            }
-        }
-        gameClass.isUpdatePropsAmount = true;
+        if (ShopTables::ReadOwnProps(fields))
+            gameClass.isUpdatePropsAmount = true;
         return;
-    }
     case 152:
     {
         if (!has(4))
@@ -392,16 +369,8 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         return;
     }
     case 158:
-        if (has(2) && fields[2] == "1")
-        {
-            TaskClass::str_VIPStatus = "1";
-            if (!has(3))
-                return;
-            TaskClass::str_VIPDays = fields[3];
+        if (ShopTables::ReadVipStatus(fields))
             hallClass.isShowVIPLogo = true;
-        }
-        else if (has(2))
-            TaskClass::str_VIPStatus = "0";
         return;
     case 160:
     {

@@ -251,6 +251,11 @@ void BuyTipsPanelBehaviour::Start()
 void BuyTipsPanelBehaviour::OnBtn_BuyClick(ZemraEngine::GameObject*)
 {
     gameObject()->SetActive(false);
+    BuyPendingProduct();
+}
+
+bool BuyTipsPanelBehaviour::BuyPendingProduct()
+{
     std::string product;
     if (GameClass::isBuyScore)
     {
@@ -263,10 +268,11 @@ void BuyTipsPanelBehaviour::OnBtn_BuyClick(ZemraEngine::GameObject*)
         product = TaskClass::str_VIPID;
     }
     else
-        return;
+        return false;
     WebService::SendMsgForWebService::SendPayAndroid(product, UserInfo::str_UserID,
                                                      UserInfo::str_lastUserAccount, 0, nullptr,
                                                      GameInfoForConfig::UniqueSerial.value_or(""));
+    return true;
 }
 
 void BuyTipsPanelBehaviour::OnBtn_CancleClick(ZemraEngine::GameObject*)

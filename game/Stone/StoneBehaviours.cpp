@@ -1,13 +1,20 @@
 #include "game/Stone/StoneBehaviours.h"
 
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/GameObjectExtend.h"
+#include "game/Framework/UIMgr.h"
+#include "game/Guild/ClubDolePanel.h"
+#include "game/Net/GlobalRecords.h"
 #include "game/Net/SocketWork.h"
 #include "game/Stone/StoneController.h"
+#include "game/Strongbox/BankWindow.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIToggle.h"
 
@@ -37,6 +44,8 @@ ZRT_BEGIN_CLASS_NAMED(StoneControllerBehaviour, zrt::kGameAssemblyName, "", "Sto
     ZRT_METHOD(OnBtn_Back6Click);
     ZRT_METHOD(OnBtn_TipsSureClick);
     ZRT_METHOD(OnBtn_ChallengeClick);
+    ZRT_METHOD(OnBtn_MyBankClick);
+    ZRT_METHOD(OnBtn_ClubDoleClick);
 ZRT_END_CLASS()
 
 namespace
@@ -124,13 +133,59 @@ GameObject* StoneCopy(GameObject* source, GameObject* parent, float x, float y, 
     return copy;
 }
 
-void SetStoneChildLabel(GameObject* row, const std::string& child, const std::string& text)
+// The child `child` of `row` (found at any depth); null when there is none.
+GameObject* StoneChild(GameObject* row, const std::string& child)
 {
     if (!StoneAlive(row))
-        return;
+        return nullptr;
     ZemraEngine::Transform* found = GameUtility::UItool::FindDeepChild(row, child);
-    if (StoneAlive(found))
-        SetStoneLabel(found->gameObject(), text);
+    return StoneAlive(found) ? found->gameObject() : nullptr;
+}
+
+void SetStoneChildLabel(GameObject* row, const std::string& child, const std::string& text)
+{
+    SetStoneLabel(StoneChild(row, child), text);
+}
+
+void SetStoneColour(GameObject* go, const ZemraEngine::Color& colour)
+{
+    if (UIWidget* widget = StoneAlive(go) ? go->GetComponent<UIWidget>() : nullptr; StoneAlive(widget))
+        widget->set_color(colour);
+}
+
+// A label showing that nobody challenged the arena before it expired, in white.
+void SetStoneExpiredLabel(GameObject* label)
+{
+    SetStoneLabel(label, "无人挑战，擂台超时");
+    SetStoneColour(label, ZemraEngine::Color(1, 1, 1, 1));
+}
+
+void SetStoneGesture(GameObject* go, const GestureSprite& look)
+{
+    if (!StoneAlive(go))
+        return;
+    if (look.hidden)
+    {
+        go->SetActive(false);
+        return;
+    }
+    if (UISprite* sprite = go->GetComponent<UISprite>(); StoneAlive(sprite) && !look.sprite.empty())
+        sprite->set_spriteName(zrt::String::New(look.sprite));
+    if (look.grey)
+        SetStoneColour(go, ZemraEngine::Color(0.5f, 0.5f, 0.5f, 1));
+}
+
+// The two gesture pictures of a row copy, named "Sprite_Challenge1" and "Sprite_Challenge2".
+void SetStoneRowGestures(GameObject* row, const ArenaGestures& gestures)
+{
+    if (!gestures.shown)
+        return;
+    GameObject* owner = StoneChild(row, "Sprite_Challenge1");
+    GameObject* challenger = StoneChild(row, "Sprite_Challenge2");
+    SetStoneShown(owner, true);
+    SetStoneShown(challenger, true);
+    SetStoneGesture(owner, gestures.owner);
+    SetStoneGesture(challenger, gestures.challenger);
 }
 
 const std::string& RecordField(const ArenaRecord& record, size_t index)
@@ -159,8 +214,17 @@ struct StoneWidgets
     GameObject* refresh = nullptr;
     GameObject* challengeTab = nullptr;
     GameObject* panel4Labels[4] = {};
-    GameObject* panel5Labels[5] = {};
+    // Panels 5 and 6 (index 0 and 1): the labels name, owner, stake, time, challenger, result
+    // and fee; the result pictures lost, won, draw and expired; the two gesture pictures.
+    GameObject* resultLabels[2][7] = {};
+    GameObject* resultPictures[2][4] = {};
+    GameObject* resultGestures[2][2] = {};
+    GameObject* loudSpeakerPanel = nullptr;
+    GameObject* loudSpeakerLabel = nullptr;
+    GameObject* loudSpeakerBg = nullptr;
     GameObject* myArenaItem = nullptr;
+    // The own arenas' rows stand in this grid, which lays them out.
+    GameObject* myArenaGrid = nullptr;
     GameObject* tipsPanel = nullptr;
     GameObject* tipsLabel = nullptr;
     GameObject* tipsSure = nullptr;
@@ -176,7 +240,7 @@ public:
     void ShowPanel(int32_t panel, bool shown) override { SetStoneShown(widgets.panels[panel], shown); }
     void ClearListPage() override { DestroyAll(m_Rows); }
     void ClearChallengeButtons() override { DestroyAll(m_Buttons); }
-    void AddListRow(int32_t row, const ArenaRecord& record) override
+    void AddListRow(int32_t row, const ArenaRecord& record, const ArenaGestures& gestures) override
     {
         GameObject* copy = StoneCopy(widgets.arenaInfoItem, widgets.panels[2], 0, 116.0f - 40.0f * float(row),
                                      "ArenaInfoItem" + std::to_string(row));
@@ -184,10 +248,15 @@ public:
         SetStoneChildLabel(copy, "Label_ArenaName2", RecordField(record, 1));
         SetStoneChildLabel(copy, "Label_ArenaUser2", RecordField(record, 2));
         SetStoneChildLabel(copy, "Label_ArenaCount2", RecordField(record, 3));
+        if (RecordField(record, 4) == "0")
+            SetStoneShown(StoneChild(copy, "Sprite_IsHavePassword"), false);
         if (RecordField(record, 5) != "null")
             SetStoneChildLabel(copy, "Label_ChallengeUser2", RecordField(record, 5));
         else if (RecordField(record, 7) == "3")
-            SetStoneChildLabel(copy, "Label_ChallengeUser2", "无人挑战，擂台超时");
+            SetStoneExpiredLabel(StoneChild(copy, "Label_ChallengeUser2"));
+        if (gestures.shown)
+            SetStoneShown(StoneChild(copy, "Sprite_VS"), true);
+        SetStoneRowGestures(copy, gestures);
     }
     void AddChallengeButton(int32_t row) override
     {
@@ -220,32 +289,59 @@ public:
         for (size_t i = 0; i < 4; ++i)
             SetStoneLabel(widgets.panel4Labels[i], RecordField(record, fields[i]));
     }
-    void ShowChallengeResult(const ArenaRecord& record, const std::string&, const std::string& points,
-                             const std::string& fee, const std::string&, const std::string&) override
+    void ShowResult(int32_t panel, const ArenaResultScreen& screen) override
     {
-        SetStoneLabel(widgets.panel5Labels[0], RecordField(record, 1));
-        SetStoneLabel(widgets.panel5Labels[1], RecordField(record, 2));
-        SetStoneLabel(widgets.panel5Labels[2], RecordField(record, 3));
-        SetStoneLabel(widgets.panel5Labels[3], points);
-        SetStoneShown(widgets.panel5Labels[3], !points.empty());
-        SetStoneLabel(widgets.panel5Labels[4], fee);
+        if (panel != 5 && panel != 6)
+            return;
+        GameObject* const* labels = widgets.resultLabels[panel - 5];
+        GameObject* const* pictures = widgets.resultPictures[panel - 5];
+        const std::string* texts[7] = {&screen.name,       &screen.owner,  &screen.stake, &screen.time,
+                                       &screen.challenger, &screen.points, &screen.fee};
+        for (int i = 0; i < 7; ++i)
+            SetStoneLabel(labels[i], *texts[i]);
+        for (int i = 0; i < 4; ++i)
+            SetStoneShown(pictures[i], false);
+        // Lost and won show the points and the fee; a draw and an expiry only their picture.
+        const bool decided = screen.result == "0" || screen.result == "1";
+        SetStoneShown(labels[5], decided && !screen.points.empty());
+        SetStoneShown(labels[6], decided);
+        const char* const results[4] = {"0", "1", "2", "3"};
+        for (int i = 0; i < 4; ++i)
+            if (screen.result == results[i])
+                SetStoneShown(pictures[i], true);
+        SetStoneGesture(widgets.resultGestures[panel - 5][0], screen.gestures.owner);
+        SetStoneGesture(widgets.resultGestures[panel - 5][1], screen.gestures.challenger);
     }
-    void ShowMyArenas(const std::vector<ArenaRecord>& arenas) override
+    void ShowMyArenas(const std::vector<ArenaRecord>& arenas,
+                      const std::vector<ArenaGestures>& gestures) override
     {
         DestroyAll(m_MyRows);
+        GameObject* rows = StoneAlive(widgets.myArenaGrid) ? widgets.myArenaGrid : widgets.panels[7];
         for (size_t i = 0; i < arenas.size(); ++i)
         {
-            GameObject* copy = StoneCopy(widgets.myArenaItem, widgets.panels[7], 0, 116.0f - 40.0f * float(i),
+            GameObject* copy = StoneCopy(widgets.myArenaItem, rows, 0, 116.0f - 40.0f * float(i),
                                          "MyArenaInfoItem" + std::to_string(i));
             m_MyRows.emplace_back(copy);
             SetStoneChildLabel(copy, "Label_ArenaName", RecordField(arenas[i], 0));
             SetStoneChildLabel(copy, "Label_ArenaCount", RecordField(arenas[i], 1));
+            if (i < gestures.size())
+                SetStoneRowGestures(copy, gestures[i]);
+            if (RecordField(arenas[i], 5) == "0")
+                SetStoneShown(StoneChild(copy, "Sprite_IsHavePassword"), false);
             const bool expired = RecordField(arenas[i], 7) == "-1" && RecordField(arenas[i], 9) == "1";
             if (expired)
-                SetStoneChildLabel(copy, "Label_ChallengeUser", "无人挑战，擂台超时");
+                SetStoneExpiredLabel(StoneChild(copy, "Label_ChallengeUser"));
             else if (RecordField(arenas[i], 7) != "-1")
                 SetStoneChildLabel(copy, "Label_ChallengeUser", RecordField(arenas[i], 7));
             SetStoneChildLabel(copy, "Label_ArenaTime", RecordField(arenas[i], 8));
+        }
+        // The grid lays the new rows out where the scene gives it a layout.
+        UIGrid* grid =
+            StoneAlive(widgets.myArenaGrid) ? widgets.myArenaGrid->GetComponent<UIGrid>() : nullptr;
+        if (StoneAlive(grid))
+        {
+            grid->set_enabled(true);
+            grid->Reposition();
         }
     }
     void ShowTip(const std::string& text, bool showSure) override
@@ -273,18 +369,55 @@ public:
             label->set_color(ZemraEngine::Color(colour[0], colour[1], colour[2], 1));
     }
 
+    int32_t CreateTickerLabel(const std::string& markup, bool vip) override
+    {
+        SetStoneLabel(widgets.loudSpeakerLabel, markup);
+        if (!StoneAlive(widgets.loudSpeakerLabel))
+            return 0;
+        const ZemraEngine::Vector3 at = widgets.loudSpeakerLabel->transform()->localPosition();
+        GameObject* copy =
+            StoneCopy(widgets.loudSpeakerLabel, widgets.loudSpeakerPanel, at.x, at.y, "Label_LoudSpeaker");
+        if (copy == nullptr)
+            return 0;
+        SetStoneShown(StoneChild(copy, "Sprite"), vip);
+        m_Ticker.emplace_back(copy);
+        UILabel* label = copy->GetComponent<UILabel>();
+        return StoneAlive(label) ? label->width() : 0;
+    }
+    void PlaceTickerLabel(int32_t x) override
+    {
+        if (GameObject* go = m_Ticker.empty() ? nullptr : m_Ticker.front().Get(); StoneAlive(go))
+            go->transform()->set_localPosition(ZemraEngine::Vector3(static_cast<float>(x), 200, 0));
+    }
+    void DestroyTickerLabel() override
+    {
+        if (m_Ticker.empty())
+            return;
+        if (GameObject* go = m_Ticker.front().Get(); StoneAlive(go))
+            ZemraEngine::Object::Destroy(go);
+        m_Ticker.erase(m_Ticker.begin());
+    }
+    void ShowLoudSpeakerBg(bool shown) override { SetStoneShown(widgets.loudSpeakerBg, shown); }
+
 private:
     static void DestroyAll(std::vector<zrt::WeakHandle<GameObject>>& objects)
     {
         for (const auto& object : objects)
+        {
             if (GameObject* go = object.Get(); StoneAlive(go))
+            {
+                // Out of its grid at once: the object itself goes at the end of the frame.
+                go->transform()->set_parent(nullptr);
                 ZemraEngine::Object::Destroy(go);
+            }
+        }
         objects.clear();
     }
 
     std::vector<zrt::WeakHandle<GameObject>> m_Rows;
     std::vector<zrt::WeakHandle<GameObject>> m_Buttons;
     std::vector<zrt::WeakHandle<GameObject>> m_MyRows;
+    std::vector<zrt::WeakHandle<GameObject>> m_Ticker;
 };
 
 struct StoneEngineState
@@ -347,14 +480,38 @@ void StoneControllerBehaviour::Awake()
                                    "Label_ArenaTime4"};
     for (int i = 0; i < 4; ++i)
         w.panel4Labels[i] = StoneWidgetAt(w.panels[4], panel4[i]);
-    const char* const panel5[5] = {"Label_ArenaName5", "Label_ArenaUser5", "Label_ArenaCount5",
-                                   "Label_ChallengeResult5", "Label_Fee5"};
-    for (int i = 0; i < 5; ++i)
-        w.panel5Labels[i] = StoneWidgetAt(w.panels[5], panel5[i]);
+    const char* const resultLabels[7] = {"Label_ArenaName", "Label_ArenaUser",     "Label_ArenaCount",
+                                         "Label_ArenaTime", "Label_ChallengeUser", "Label_ChallengeResult",
+                                         "Label_Fee"};
+    const char* const resultPictures[4] = {"Lost", "Win", "Draw", "Timeout"};
+    for (int panel = 5; panel <= 6; ++panel)
+    {
+        const std::string number = std::to_string(panel);
+        GameObject* root = w.panels[panel];
+        for (int i = 0; i < 7; ++i)
+            w.resultLabels[panel - 5][i] = StoneWidgetAt(root, resultLabels[i] + number);
+        for (int i = 0; i < 4; ++i)
+            w.resultPictures[panel - 5][i] =
+                StoneWidgetAt(root, "Sprite_ChallengeResult" + number + "_" + resultPictures[i]);
+        w.resultGestures[panel - 5][0] = StoneWidgetAt(root, "Sprite_ArenaGesture" + number);
+        w.resultGestures[panel - 5][1] = StoneWidgetAt(root, "Sprite_ChallengeGesture" + number);
+    }
     w.myArenaItem = StoneWidgetAt(w.panels[7], "MyArenaInfoItem");
+    w.myArenaGrid = StoneWidgetAt(w.panels[7], "Props/Grid");
     w.tipsPanel = GameObject::Find("UI Root/TipsPanel");
     w.tipsLabel = StoneWidgetAt(w.tipsPanel, "Label_Tips");
     w.tipsSure = StoneWidgetAt(w.tipsPanel, "Btn_TipsSure");
+    w.loudSpeakerPanel = GameObject::Find("UI Root/LoudSpeakerPanel");
+    w.loudSpeakerLabel = StoneWidgetAt(w.loudSpeakerPanel, "Label_LoudSpeaker");
+    w.loudSpeakerBg = StoneWidgetAt(stone, "Sprite_LoudSpeakerBg");
+    // The ticker runs copies of its label; the template stays hidden.
+    SetStoneShown(w.loudSpeakerLabel, false);
+    GameObject* bank = StoneWidgetAt(stone, "Btn_MyBank");
+    GameObject* clubDole = StoneWidgetAt(stone, "Btn_ClubDole");
+    SetStoneShown(bank, SDKType::bShowBank2);
+    SetStoneShown(clubDole, SDKType::bShowClub2);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_MyBankClick>(bank, this);
+    HookStoneClick<&StoneControllerBehaviour::OnBtn_ClubDoleClick>(clubDole, this);
     // The templates stay in the scene, hidden; the screen shows their copies.
     SetStoneShown(w.arenaInfoItem, false);
     SetStoneShown(w.challengeButton, false);
@@ -398,6 +555,23 @@ void StoneControllerBehaviour::Awake()
     {
         const std::shared_ptr<SocketClass::SocketClass> socket = SocketWork::PySocket();
         return socket == nullptr || socket->IsConnect();
+    };
+    services.openBank = [] { OpenStrongboxFromGame(); };
+    services.openClubDole = []
+    {
+        if (ClubDolePanel::clubDolePanel != nullptr)
+            ClubDolePanel::clubDolePanel->ShowClubDolePanel(std::string());
+        else
+            ZemraEngine::Debug::LogError("StoneController_Phone: no relief fund panel");
+    };
+    services.startLevel = [](const std::string& level) { PluginsSDK::StartLevel(level); };
+    services.finishLevel = [](const std::string& level) { PluginsSDK::FinishLevel(level); };
+    services.failLevel = [](const std::string& level) { PluginsSDK::FailLevel(level); };
+    services.closeAllWindows = [] { UIMgr::GetInstance()->DestroyAllWindow(); };
+    services.clubDolePoints = [](const std::string& points)
+    {
+        if (ClubDolePanel::clubDolePanel != nullptr)
+            ClubDolePanel::clubDolePanel->SetMyPointText(points);
     };
     state.controller = std::make_unique<StoneController_Phone>(*state.view, std::move(services));
     state.controller->Awake();
@@ -458,6 +632,8 @@ STONE_FORWARD(OnBtn_ChallengeSureClick)
 STONE_FORWARD(OnBtn_Back5Click)
 STONE_FORWARD(OnBtn_Back6Click)
 STONE_FORWARD(OnBtn_TipsSureClick)
+STONE_FORWARD(OnBtn_MyBankClick)
+STONE_FORWARD(OnBtn_ClubDoleClick)
 #undef STONE_FORWARD
 
 void StoneControllerBehaviour::OnBtn_CountClick(GameObject* go)

@@ -33,6 +33,8 @@ public:
     void OnBtn_Back5Click(ZemraEngine::GameObject* go);
     void OnBtn_Back6Click(ZemraEngine::GameObject* go);
     void OnBtn_TipsSureClick(ZemraEngine::GameObject* go);
+    void OnBtn_MyBankClick(ZemraEngine::GameObject* go);
+    void OnBtn_ClubDoleClick(ZemraEngine::GameObject* go);
     // A cloned challenge button, named "Btn_Challenge" and its page row.
     void OnBtn_ChallengeClick(ZemraEngine::GameObject* go);
 };

@@ -74,6 +74,10 @@ size_t CharacterCount(const std::string& text)
     return count;
 }
 
+// The ticker's labels run along y 200 of the loudspeaker panel, one unit a frame from x 200.
+constexpr int32_t kTickerStartX = 200;
+constexpr float kTickerY = 200;
+
 constexpr float kRefreshLockSeconds = 0.5f;
 constexpr float kWrongPasswordSeconds = 1.5f;
 constexpr const char* kLineBreak = "\n\r";
@@ -107,6 +111,8 @@ void StoneController_Phone::Awake()
 
 void StoneController_Phone::Start()
 {
+    if (m_Services.startLevel)
+        m_Services.startLevel("Stone_Phone");
     stoneClass.isshowTip = false;
     stoneClass.isshowArenaList = false;
     stoneClass.isLoginArenaWrong = false;
@@ -121,6 +127,7 @@ void StoneController_Phone::Start()
     m_PasswordArena.clear();
     m_ErrorCause = "-1";
     m_ConnectionLost = false;
+    m_View.ShowLoudSpeakerBg(false);
     ReadArenaGesture();
     JsonEvent::SendJsonMsg(113);
     RefreshList();
@@ -142,6 +149,8 @@ void StoneController_Phone::Handle(int32_t mainId, const std::vector<std::string
     switch (mainId)
     {
     case 302:
+        if (m_Services.finishLevel)
+            m_Services.finishLevel("Stone_Phone");
         LoadScene("2_Hall");
         return;
     case 306:
@@ -221,9 +230,25 @@ void StoneController_Phone::Handle(int32_t mainId, const std::vector<std::string
         if (!points)
             return;
         StoneClass::int_currentTotalScore = *points;
+        if (m_Services.clubDolePoints)
+            m_Services.clubDolePoints(std::to_string(*points));
         stoneClass.issetCurrentTotalScore = true;
         return;
     }
+    case 154:
+        if (!has(3))
+            return;
+        m_TickerTexts.push_back(fields[3]);
+        if (!has(4))
+            return;
+        m_LoudSpeakerColor = fields[4];
+        if (!has(5))
+            return;
+        m_LoudSpeakerType = fields[5];
+        if (!has(6))
+            return;
+        m_LoudSpeakerVip = fields[6];
+        return;
     case 10002:
         m_View.ShowTip("本账号已在其他地方登录，如果不是本人操作，请及时修改密码并保护账号信息。", true);
         return;
@@ -321,6 +346,9 @@ void StoneController_Phone::Update(float deltaTime)
         m_ConnectionLost = true;
         TestConnection();
     }
+    // The ticker steps before the feed: a ticker the feed starts moves from the next frame on.
+    StepTicker(deltaTime);
+    FeedTicker();
     if (stoneClass.isshowArenaList)
     {
         stoneClass.isshowArenaList = false;
@@ -376,6 +404,61 @@ void StoneController_Phone::StepTip(float deltaTime)
             stoneClass.f_publicTime = 0;
         }
     }
+}
+
+void StoneController_Phone::FeedTicker()
+{
+    if (m_TickerTexts.empty())
+        return;
+    const std::string markup = "[" + m_LoudSpeakerColor + "]" + m_TickerTexts.front() + "[-]";
+    m_Ticker.push_back(m_View.CreateTickerLabel(markup, m_LoudSpeakerVip == "1"));
+    m_TickerTexts.erase(m_TickerTexts.begin());
+    m_View.ShowLoudSpeakerBg(true);
+    if (m_Ticker.size() == 1)
+    {
+        stoneClass.f_LoudSpeakerTime = 0;
+        m_TickerRunning = true;
+    }
+}
+
+void StoneController_Phone::StepTicker(float deltaTime)
+{
+    if (!m_TickerRunning || m_Ticker.empty())
+    {
+        m_TickerRunning = false;
+        return;
+    }
+    int32_t& passes = stoneClass.int_LoudSpeakerTime;
+    int32_t& x = stoneClass.int_LoudSpeaker_x;
+    if (stoneClass.f_LoudSpeakerTime == 0)
+    {
+        // Type "3" texts run twice, the others once.
+        if (m_LoudSpeakerType == "0" || m_LoudSpeakerType == "1" || m_LoudSpeakerType == "2")
+            passes = 2;
+        else if (m_LoudSpeakerType == "3")
+            passes = 1;
+        x = kTickerStartX;
+        m_View.PlaceTickerLabel(x);
+    }
+    stoneClass.f_LoudSpeakerTime += deltaTime;
+    x -= 1;
+    m_View.PlaceTickerLabel(x);
+    const int32_t width = m_Ticker.front();
+    if (x < -210 - width && passes <= 1)
+    {
+        passes += 1;
+        x = kTickerStartX;
+    }
+    if (x < -260 - width)
+    {
+        m_View.DestroyTickerLabel();
+        m_Ticker.erase(m_Ticker.begin());
+        if (m_Ticker.empty())
+            m_View.ShowLoudSpeakerBg(false);
+        stoneClass.f_LoudSpeakerTime = 0;
+    }
+    // A waiting label stands at its start until the one before it has gone.
+    m_TickerRunning = !m_Ticker.empty();
 }
 
 void StoneController_Phone::SetPanel(int32_t panel, bool shown)
@@ -434,38 +517,21 @@ void StoneController_Phone::ChangePanel()
             m_View.ShowChallenge(*arena);
         return;
     case 5:
-    {
-        SetPanel(5, true);
-        const ArenaRecord* arena = ChosenArena();
-        if (!arena)
-            return;
-        const std::string& result = StoneClass::str_betResult;
-        std::string points;
-        if (result == "0")
-            points = StoneClass::str_betScore;
-        else if (result == "1")
-        {
-            const std::optional<int32_t> stake = ParseStoneNumber(StoneClass::str_betScore);
-            const std::optional<int32_t> fee = ParseStoneNumber(StoneClass::str_Fee);
-            // A stake or fee that is no number shows no winnings rather than a made-up one.
-            if (stake && fee)
-                points = std::to_string(static_cast<int64_t>(*stake) - *fee);
-        }
-        m_View.ShowChallengeResult(*arena, result, points,
-                                   "系统收取胜方" + StoneClass::str_Fee + "点数手续费",
-                                   StoneClass::str_ArenaGesture, StoneClass::str_ChallengeGesture);
-        return;
-    }
     case 6:
-        SetPanel(6, true);
+        SetPanel(panel, true);
+        ShowResultPanel(panel);
         return;
     case 7:
     {
         SetPanel(7, true);
         std::vector<ArenaRecord> arenas;
+        std::vector<ArenaGestures> gestures;
         for (const std::string& record : StoneClass::str_MyArenaData)
+        {
             arenas.push_back(SplitStoneFields(record, ','));
-        m_View.ShowMyArenas(arenas);
+            gestures.push_back(MyArenaGestures(arenas.back()));
+        }
+        m_View.ShowMyArenas(arenas, gestures);
         return;
     }
     default:
@@ -473,12 +539,156 @@ void StoneController_Phone::ChangePanel()
     }
 }
 
+std::string StoneController_Phone::ResultPoints(const std::string& result, const std::string& stake,
+                                                const std::string& fee)
+{
+    if (result == "0")
+        return stake;
+    if (result != "1")
+        return {};
+    const std::optional<int32_t> points = ParseStoneNumber(stake);
+    const std::optional<int32_t> charged = ParseStoneNumber(fee);
+    // A stake or fee that is no number shows no winnings rather than a made-up one.
+    if (!points || !charged)
+        return {};
+    return std::to_string(static_cast<int64_t>(*points) - *charged);
+}
+
+std::string StoneController_Phone::GestureSpriteName(const std::string& code, int32_t form)
+{
+    const char* const names[3] = {"st_0", "jd_0", "b_0"};
+    for (int32_t i = 0; i < 3; ++i)
+        if (code == std::to_string(i))
+            return names[i] + std::to_string(form);
+    return {};
+}
+
+namespace
+{
+// A gesture picture in `form`; a code that is no gesture keeps the picture and, unless
+// `greyAnyway`, its colour too, or with `hideUnknown` hides it.
+GestureSprite StoneGesture(const std::string& code, int32_t form, bool grey, bool greyAnyway = false,
+                           bool hideUnknown = false)
+{
+    GestureSprite look;
+    look.sprite = StoneController_Phone::GestureSpriteName(code, form);
+    if (look.sprite.empty())
+    {
+        look.grey = greyAnyway;
+        look.hidden = hideUnknown;
+        return look;
+    }
+    look.grey = grey;
+    return look;
+}
+} // namespace
+
+ArenaGestures StoneController_Phone::ListRowGestures(const ArenaRecord& record)
+{
+    ArenaGestures gestures;
+    const std::string& challenger = StoneField(record, 6);
+    // An arena nobody challenged shows the row's pictures as the template has them.
+    gestures.shown = challenger != "-1";
+    if (!gestures.shown)
+        return gestures;
+    const std::string& result = StoneField(record, 7);
+    const std::string& owner = StoneField(record, 8);
+    if (result == "1")
+    {
+        gestures.owner = StoneGesture(owner, 2, true);
+        gestures.challenger = StoneGesture(challenger, 1, false);
+    }
+    else if (result == "0")
+    {
+        gestures.owner = StoneGesture(owner, 1, false);
+        gestures.challenger = StoneGesture(challenger, 2, true);
+    }
+    else if (result == "2")
+    {
+        // A draw: both played the challenger's gesture.
+        gestures.owner = StoneGesture(challenger, 2, true, true);
+        gestures.challenger = StoneGesture(challenger, 2, true, true);
+    }
+    return gestures;
+}
+
+ArenaGestures StoneController_Phone::MyArenaGestures(const ArenaRecord& record)
+{
+    ArenaGestures gestures;
+    gestures.shown = true;
+    const std::string& result = StoneField(record, 4);
+    const std::string& mine = StoneField(record, 2);
+    const std::string& challenger = StoneField(record, 3);
+    if (result == "0")
+    {
+        gestures.owner = StoneGesture(mine, 1, false, false, true);
+        gestures.challenger = StoneGesture(challenger, 2, true, false, true);
+    }
+    else if (result == "1")
+    {
+        gestures.owner = StoneGesture(mine, 2, true, false, true);
+        gestures.challenger = StoneGesture(challenger, 1, false, false, true);
+    }
+    else if (result == "2")
+    {
+        gestures.owner = StoneGesture(mine, 2, true, true);
+        gestures.challenger = StoneGesture(challenger, 2, true, true);
+    }
+    else if (result == "3" || result == "-1")
+        gestures.owner = StoneGesture(mine, 2, false);
+    return gestures;
+}
+
+void StoneController_Phone::ShowResultPanel(int32_t panel)
+{
+    const ArenaRecord* arena = ChosenArena();
+    if (!arena)
+        return;
+    ArenaResultScreen screen;
+    screen.name = StoneField(*arena, 1);
+    screen.owner = StoneField(*arena, 2);
+    screen.stake = StoneField(*arena, 3);
+    screen.time = StoneField(*arena, 9);
+    std::string stake;
+    std::string fee;
+    std::string ownerGesture;
+    std::string challengerGesture;
+    if (panel == 5)
+    {
+        // The player's own challenge, from the last reply 308.
+        screen.challenger = UserInfo::str_UserNickname;
+        screen.result = StoneClass::str_betResult;
+        stake = StoneClass::str_betScore;
+        fee = StoneClass::str_Fee;
+        ownerGesture = StoneClass::str_ArenaGesture;
+        challengerGesture = StoneClass::str_ChallengeGesture;
+    }
+    else
+    {
+        screen.challenger = StoneField(*arena, 5);
+        screen.result = StoneField(*arena, 7);
+        stake = screen.stake;
+        fee = StoneField(*arena, 10);
+        ownerGesture = StoneField(*arena, 8);
+        challengerGesture = StoneField(*arena, 6);
+    }
+    screen.points = ResultPoints(screen.result, stake, fee);
+    screen.fee = "系统收取胜方" + fee + "点数手续费";
+    screen.gestures.shown = true;
+    screen.gestures.owner = StoneGesture(ownerGesture, 1, false);
+    screen.gestures.challenger = StoneGesture(challengerGesture, 1, false);
+    // Nobody challenged the finished arena.
+    if (panel == 6 && challengerGesture == "null")
+        screen.gestures.challenger.sprite = "null";
+    m_View.ShowResult(panel, screen);
+}
+
 void StoneController_Phone::DrawListPage()
 {
     const size_t first = static_cast<size_t>(std::max(StoneClass::int_currentPage, 0)) * kPageSize;
     const SceneState::Rows& list = StoneClass::str_listData;
     for (size_t i = first; i < list.size() && i < first + kPageSize; ++i)
-        m_View.AddListRow(static_cast<int32_t>(i - first), list[i]);
+        m_View.AddListRow(static_cast<int32_t>(i - first), list[i], ListRowGestures(list[i]));
     StoneClass::int_totalPage = PageCount(list.size());
     for (size_t i = first; i < list.size() && i < first + kPageSize; ++i)
     {
@@ -695,7 +905,33 @@ void StoneController_Phone::OnBtn_Back6Click()
 void StoneController_Phone::OnBtn_TipsSureClick()
 {
     LoginClass::isclearEdit = true;
+    if (m_Services.failLevel)
+        m_Services.failLevel("5_Stone");
     LoadScene("1_Login");
+    if (m_Services.closeAllWindows)
+        m_Services.closeAllWindows();
+}
+
+void StoneController_Phone::OnBtn_MyBankClick()
+{
+    if (m_Services.openBank)
+        m_Services.openBank();
+}
+
+void StoneController_Phone::OnBtn_ClubDoleClick()
+{
+    LogString("Btn_ClubDole click!");
+    const std::optional<int32_t> club = ParseStoneNumber(ClubClass::str_ClubMsgRet);
+    // No guild (or no answer about one yet): the fund is not the player's.
+    if (!club || *club <= 0)
+    {
+        RaiseTip("1001");
+        stoneClass.f_publicTime = 0;
+        return;
+    }
+    JsonEvent::SendJsonMsg(113);
+    if (m_Services.openClubDole)
+        m_Services.openClubDole();
 }
 
 void StoneController_Phone::RegexPassword(const std::string& password)

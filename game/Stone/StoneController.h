@@ -17,6 +17,40 @@
 // challenger's gesture, result, owner's gesture, time, fee, fee ratio.
 using ArenaRecord = std::vector<std::string>;
 
+// How one gesture picture of a row or result panel shows: its sprite ("st_", "jd_", "b_" for
+// stone, scissors, paper with form "01" or "02"; empty: the picture stays), greyed or in the
+// colour it has, or hidden.
+struct GestureSprite
+{
+    std::string sprite;
+    bool grey = false;
+    bool hidden = false;
+    bool operator==(const GestureSprite&) const = default;
+};
+
+// The two gesture pictures of an arena: the owner's (or the player's own) and the
+// challenger's. `shown`: the pictures (and a list row's "VS") are shown at all.
+struct ArenaGestures
+{
+    bool shown = false;
+    GestureSprite owner;
+    GestureSprite challenger;
+    bool operator==(const ArenaGestures&) const = default;
+};
+
+// A result panel (5: the player's challenge, 6: a finished arena of the list) as shown.
+struct ArenaResultScreen
+{
+    std::string name, stake, time, owner, challenger;
+    // "0" lost, "1" won, "2" draw, "3" expired; any other shows no result picture.
+    std::string result;
+    // The points label, shown for results "0" and "1" (empty: no number to show).
+    std::string points;
+    // The fee text, shown with the points.
+    std::string fee;
+    ArenaGestures gestures;
+};
+
 // The arena screens as the controller writes and reads them.
 class IStoneView
 {
@@ -27,8 +61,9 @@ public:
     // The rows of the list page on screen and their challenge buttons go away.
     virtual void ClearListPage() = 0;
     virtual void ClearChallengeButtons() = 0;
-    // Row `row` of the page (0 to 7) shows `record`; a button challenges it.
-    virtual void AddListRow(int32_t row, const ArenaRecord& record) = 0;
+    // Row `row` of the page (0 to 7) shows `record` with its gesture pictures; a button
+    // challenges it.
+    virtual void AddListRow(int32_t row, const ArenaRecord& record, const ArenaGestures& gestures) = 0;
     virtual void AddChallengeButton(int32_t row) = 0;
     virtual void SetPageLabels(const std::string& pages, const std::string& current) = 0;
     // Page up and first page; page down and last page.
@@ -37,14 +72,11 @@ public:
     virtual void SetRefreshEnabled(bool enabled) = 0;
     // Panel 4: the arena about to be challenged.
     virtual void ShowChallenge(const ArenaRecord& record) = 0;
-    // Panel 5: the arena, the result code ("0" lost to "3" expired), the points label (empty
-    // when none is shown), the fee text and both gestures.
-    virtual void ShowChallengeResult(const ArenaRecord& record, const std::string& result,
-                                     const std::string& points, const std::string& fee,
-                                     const std::string& arenaGesture,
-                                     const std::string& challengeGesture) = 0;
-    // Panel 7: the player's own arenas, each split at ','.
-    virtual void ShowMyArenas(const std::vector<ArenaRecord>& arenas) = 0;
+    // Panel 5 or 6 filled.
+    virtual void ShowResult(int32_t panel, const ArenaResultScreen& screen) = 0;
+    // Panel 7: the player's own arenas, each split at ',', with their gesture pictures.
+    virtual void ShowMyArenas(const std::vector<ArenaRecord>& arenas,
+                              const std::vector<ArenaGestures>& gestures) = 0;
     virtual void ShowTip(const std::string& text, bool showSure) = 0;
     virtual void HideTip() = 0;
     // The create panel's inputs.
@@ -62,17 +94,35 @@ public:
     virtual int32_t ChallengeGestureToggle() const = 0;
     // The password strength hint and its colour (r, g, b).
     virtual void SetPasswordHint(const std::string& text, const std::array<float, 3>& colour) = 0;
+    // The loudspeaker ticker: a new label (behind the others) with its text in markup and the
+    // VIP mark or not, answering its width; the first label placed at x; the first label
+    // gone; the ticker's background.
+    virtual int32_t CreateTickerLabel(const std::string& markup, bool vip) = 0;
+    virtual void PlaceTickerLabel(int32_t x) = 0;
+    virtual void DestroyTickerLabel() = 0;
+    virtual void ShowLoudSpeakerBg(bool shown) = 0;
 
 protected:
     ~IStoneView() = default;
 };
 
-// What the game asks of the engine: scene loads and the state of the game-server connection.
+// What the game asks of the engine: scene loads, the state of the game-server connection,
+// the strongbox's draw panel, the guild's relief fund (opened, and told the points), the
+// analytics' level reports and the window manager.
 // Empty ones do nothing (and a missing connection test reports the connection up).
 struct StoneServices
 {
     std::function<void(const std::string&)> loadScene;
     std::function<bool()> connected;
+    std::function<void()> openBank;
+    std::function<void()> openClubDole;
+    std::function<void(const std::string&)> clubDolePoints;
+    // The analytics' level reports: started, finished, failed.
+    std::function<void(const std::string&)> startLevel;
+    std::function<void(const std::string&)> finishLevel;
+    std::function<void(const std::string&)> failLevel;
+    // Every window of the window manager closed (leaving for the login scene).
+    std::function<void()> closeAllWindows;
 };
 
 class StoneController_Phone final : public IExtensionResponse
@@ -119,6 +169,9 @@ public:
     void OnBtn_Back6Click();
     // The notice's confirm button: back to the login scene.
     void OnBtn_TipsSureClick();
+    // The strongbox's draw panel; the guild's relief fund, for a player in a guild.
+    void OnBtn_MyBankClick();
+    void OnBtn_ClubDoleClick();
     // The challenge button of page row `row`.
     void OnChallengeButtonClick(int32_t row);
     // Rates the arena password as it is typed.
@@ -132,11 +185,24 @@ public:
     static std::pair<std::string, float> TipText(const std::string& code);
     // The tip a refused challenge (reply 308) raises; empty for a result.
     static std::string ChallengeRefusalTip(const std::string& result);
+    // Sprite of gesture `code` ("0" to "2") in `form` (1 plain, 2 second); empty for another code.
+    static std::string GestureSpriteName(const std::string& code, int32_t form);
+    // The gesture pictures of a list row: result R[7], owner's gesture R[8], challenger's R[6].
+    static ArenaGestures ListRowGestures(const ArenaRecord& record);
+    // Those of an own-arena row: result M[4], the player's gesture M[2], challenger's M[3].
+    static ArenaGestures MyArenaGestures(const ArenaRecord& record);
+    // The points a result panel shows: the stake for a loss, the stake less the fee for a win;
+    // empty for other results, or when either is not a number.
+    static std::string ResultPoints(const std::string& result, const std::string& stake,
+                                    const std::string& fee);
 
     const StoneClass& State() const { return stoneClass; }
     // The tip requested last ("-1" none).
     const std::string& TipCode() const { return m_ErrorCause; }
     bool PanelShown(int32_t panel) const { return m_Shown.at(static_cast<size_t>(panel)); }
+    // Ticker labels on screen, the first one running; texts waiting for a label.
+    size_t TickerLabels() const { return m_Ticker.size(); }
+    size_t TickerTextsWaiting() const { return m_TickerTexts.size(); }
     // The arena the prompt's password was typed for; empty when none was typed.
     const std::string& PasswordArena() const { return m_PasswordArena; }
 
@@ -154,6 +220,9 @@ private:
     void ReadArenaGesture();
     void ReadChallengeGesture();
     void StepTip(float deltaTime);
+    void FeedTicker();
+    void StepTicker(float deltaTime);
+    void ShowResultPanel(int32_t panel);
     void LoadScene(const std::string& name);
     const ArenaRecord* ChosenArena() const;
 
@@ -168,4 +237,13 @@ private:
     // The id of the arena the prompt's password was typed for.
     std::string m_PasswordArena;
     bool m_ConnectionLost = false;
+    // The loudspeaker: texts waiting, the labels on screen (their widths) and the running
+    // ticker, which first moves in the frame after it was started. The colour, type and VIP
+    // flag of the last message 154.
+    std::vector<std::string> m_TickerTexts;
+    std::vector<int32_t> m_Ticker;
+    bool m_TickerRunning = false;
+    std::string m_LoudSpeakerColor;
+    std::string m_LoudSpeakerType;
+    std::string m_LoudSpeakerVip;
 };

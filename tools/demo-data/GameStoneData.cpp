@@ -14,18 +14,27 @@ std::vector<std::string> StonePaths()
 {
     const std::string arena = "StonePanel/Panel_Arena/Arena_Challenge";
     const std::string list = "StonePanel/Panel_Challenge/Arena_Challenge";
-    std::vector<std::string> paths = {"StonePanel/Toggle_Arena",   "StonePanel/Toggle_Challenge",
-                                      "StonePanel/Toggle_MyArena", "StonePanel/Btn_CloseStone",
-                                      "TipsPanel/Label_Tips",      "TipsPanel/Btn_TipsSure"};
+    std::vector<std::string> paths = {"StonePanel/Toggle_Arena",
+                                      "StonePanel/Toggle_Challenge",
+                                      "StonePanel/Toggle_MyArena",
+                                      "StonePanel/Btn_CloseStone",
+                                      "TipsPanel/Label_Tips",
+                                      "TipsPanel/Btn_TipsSure",
+                                      "StonePanel/Btn_MyBank",
+                                      "StonePanel/Btn_ClubDole",
+                                      "StonePanel/Sprite_LoudSpeakerBg",
+                                      "LoudSpeakerPanel/Label_LoudSpeaker/Sprite"};
     for (const char* name : {"Input_ArenaName", "Input_ArenaPassword", "Label_PasswordTips", "Input_Count",
                              "Toggle_Arena_Stone", "Toggle_Arena_Scissor", "Toggle_Arena_Paper", "Btn_Count0",
                              "Btn_Count1", "Btn_Count2", "Btn_ArenaSure"})
         paths.push_back(arena + "0/" + name);
     paths.push_back(arena + "1/Btn_MyArena");
-    for (const char* name : {"ArenaInfoItem/Label_ArenaName2", "ArenaInfoItem/Label_ArenaUser2",
-                             "ArenaInfoItem/Label_ArenaCount2", "ArenaInfoItem/Label_ChallengeUser2",
-                             "Btn_Challenge", "Btn_EndPage", "Btn_FirstPage", "Btn_PageDown", "Btn_PageUp",
-                             "Btn_RefreshList", "Label_Pages", "Label_CurrentPage"})
+    for (const char* name :
+         {"ArenaInfoItem/Label_ArenaName2", "ArenaInfoItem/Label_ArenaUser2",
+          "ArenaInfoItem/Label_ArenaCount2", "ArenaInfoItem/Label_ChallengeUser2",
+          "ArenaInfoItem/Sprite_IsHavePassword", "ArenaInfoItem/Sprite_VS", "ArenaInfoItem/Sprite_Challenge1",
+          "ArenaInfoItem/Sprite_Challenge2", "Btn_Challenge", "Btn_EndPage", "Btn_FirstPage", "Btn_PageDown",
+          "Btn_PageUp", "Btn_RefreshList", "Label_Pages", "Label_CurrentPage"})
         paths.push_back(list + "2/" + name);
     for (const char* name : {"Input_ArenaPassword", "Btn_Cancel_ArenaPassword", "Btn_Sure_ArenaPassword"})
         paths.push_back(list + "3/" + name);
@@ -33,12 +42,26 @@ std::vector<std::string> StonePaths()
                              "Toggle_Challenge_Stone", "Toggle_Challenge_Scissor", "Toggle_Challenge_Paper",
                              "Btn_CancelChallenge", "Btn_ChallengeSure"})
         paths.push_back(list + "4/" + name);
-    for (const char* name : {"Label_ArenaName5", "Label_ArenaUser5", "Label_ArenaCount5",
-                             "Label_ChallengeResult5", "Label_Fee5", "Btn_Back5"})
-        paths.push_back(list + "5/" + name);
-    paths.push_back(list + "6/Btn_Back6");
+    for (const std::string panel : {"5", "6"})
+        for (const char* name : {"Label_ArenaName", "Label_ArenaUser", "Label_ArenaCount", "Label_ArenaTime",
+                                 "Label_ChallengeUser", "Label_ChallengeResult", "Label_Fee",
+                                 "Sprite_ChallengeResult%_Lost", "Sprite_ChallengeResult%_Win",
+                                 "Sprite_ChallengeResult%_Draw", "Sprite_ChallengeResult%_Timeout",
+                                 "Sprite_ArenaGesture", "Sprite_ChallengeGesture", "Btn_Back"})
+        {
+            // The panel's number ends each name, or stands at the '%'.
+            std::string widget = name;
+            const size_t mark = widget.find('%');
+            if (mark == std::string::npos)
+                widget += panel;
+            else
+                widget.replace(mark, 1, panel);
+            paths.push_back(list + panel + "/" + widget);
+        }
     for (const char* name : {"MyArenaInfoItem/Label_ArenaName", "MyArenaInfoItem/Label_ArenaCount",
-                             "MyArenaInfoItem/Label_ChallengeUser", "MyArenaInfoItem/Label_ArenaTime"})
+                             "MyArenaInfoItem/Label_ChallengeUser", "MyArenaInfoItem/Label_ArenaTime",
+                             "MyArenaInfoItem/Sprite_IsHavePassword", "MyArenaInfoItem/Sprite_Challenge1",
+                             "MyArenaInfoItem/Sprite_Challenge2", "Props/Grid"})
         paths.push_back(list + "7/" + name);
     return paths;
 }
@@ -121,6 +144,11 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Sprite(list + "/Btn_PageDown", 100, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
     ui.Sprite(list + "/Btn_EndPage", 180, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
     ui.Sprite(list + "/Btn_RefreshList", 260, -200, 60, 30, 4, {60, 170, 90}, "Rounded");
+    ui.Sprite(root + "/Btn_MyBank", -290, -210, 40, 40, 3, {210, 170, 60}, "Rounded");
+    ui.Sprite(root + "/Btn_ClubDole", -240, -210, 40, 40, 3, {120, 170, 220}, "Rounded");
+    // The loudspeaker's band and the ticker's label template (each text runs in a copy).
+    ui.Sprite(root + "/Sprite_LoudSpeakerBg", 0, 200, 640, 30, 8, {20, 20, 30}, "Flat");
+    ui.Label("UI Root/LoudSpeakerPanel/Label_LoudSpeaker", 200, 200, 400, "喇叭", 18, 40);
     ui.Sprite("UI Root/TipsPanel", 0, 0, 360, 160, 100, {40, 50, 80}, "Rounded");
     ui.Label("UI Root/TipsPanel/Label_Tips", 0, 20, 320, "提示", 20);
 }

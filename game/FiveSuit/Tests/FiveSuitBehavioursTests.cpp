@@ -55,19 +55,24 @@ protected:
             At(m_Panel, label)->AddComponent<UILabel>();
         for (const char* sprite : {"Go_Time/Sprite_Time", "Sprite_LotteryRecord", "Sprite_LotteryResult"})
             At(m_Panel, sprite)->AddComponent<UISprite>();
-        for (const char* button : {"Btn_MyBank", "Btn_ClubDole", "Btn_QuitFive", "Btn_Ranking"})
+        for (const char* button :
+             {"Btn_MyBank", "Btn_ClubDole", "Btn_QuitFive", "Btn_Ranking", "Btn_Pay", "Btn_Help"})
             At(m_Panel, button)->AddComponent<UIButton>();
-        for (const char* plain : {"Go_LotteryInfo", "UIP_LnningControl", "Go_LoudSpeakerBg"})
+        for (const char* plain :
+             {"Go_LotteryInfo", "UIP_LnningControl", "Go_LoudSpeakerBg", "Go_Fire", "Win_Count"})
             At(m_Panel, plain);
         GameObject* tips = Child(ui, "TipsPanel");
         At(tips, "Label_Tips")->AddComponent<UILabel>();
         At(tips, "Btn_TipsSure");
+        At(tips, "Btn_BecomeVIP");
+        At(tips, "Btn_CloseTipsPanel");
         At(Child(ui, "LoudSpeakerPanel"), "Label_LoudSpeaker/Sprite");
         At(Child(ui, "HelpPanel"), "Btn_CloseHelp");
         At(Child(ui, "NetDelayPanel"), "Go_NetDelay");
         GameObject* rank = Child(ui, "RanklingPanel");
         At(rank, "Btn_Receive/Label")->AddComponent<UILabel>();
         At(rank, "Btn_Receive")->AddComponent<UIButton>();
+        At(rank, "Btn_CloseRanklist");
         for (int i = 0; i < 3; ++i)
         {
             const std::string n = std::to_string(i);
@@ -157,5 +162,29 @@ TEST_F(FiveSuitBehavioursTest, EnteringStateShowsOnTheWidgetsAndABetClonesItsSta
             cloned = child->transform()->localPosition().x == 50.0f;
     }
     EXPECT_TRUE(cloned);
+}
+
+TEST_F(FiveSuitBehavioursTest, HelpAndTheLevelRefusalsVipOfferOpenAndClose)
+{
+    Frame();
+    GameObject* ui = GameObject::Find("UI Root");
+    GameObject* help = At(ui, "HelpPanel");
+    EXPECT_FALSE(help->activeSelf());
+    UIEventListener::Get(At(m_Panel, "Btn_Help"))->OnClick();
+    EXPECT_TRUE(help->activeSelf());
+    UIEventListener::Get(At(help, "Btn_CloseHelp"))->OnClick();
+    EXPECT_FALSE(help->activeSelf());
+
+    GameObject* tips = At(ui, "TipsPanel");
+    GameObject* vip = At(tips, "Btn_BecomeVIP");
+    EXPECT_FALSE(vip->activeSelf());
+    Receive("203%bet%4");
+    Frame();
+    EXPECT_TRUE(tips->activeSelf());
+    EXPECT_TRUE(vip->activeSelf());
+    EXPECT_TRUE(At(tips, "Btn_CloseTipsPanel")->activeSelf());
+    UIEventListener::Get(At(tips, "Btn_CloseTipsPanel"))->OnClick();
+    EXPECT_FALSE(tips->activeSelf());
+    EXPECT_FALSE(vip->activeSelf());
 }
 } // namespace

@@ -3,6 +3,7 @@
 // controller's own clock; and the rules of its payloads, records and grid.
 #include "game/FiveSuit/FivePanelController.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -62,7 +63,21 @@ struct FakeFiveView : IFiveView
         cornerNumber = number, cornerSprite = suitSprite, cornerRed = red, cornerNumberShown = shown;
     }
     void HideCorners() override { cornerSprite.clear(); }
-    void PlayDraw(int suit, float x, float y) override { draws.push_back({static_cast<float>(suit), x, y}); }
+    void OpenCard(int suit) override { drawSteps.push_back("open " + std::to_string(suit)); }
+    void AnimateMarker(int suit) override { drawSteps.push_back("marker " + std::to_string(suit)); }
+    void PlayDraw(int suit, float x, float y) override
+    {
+        draws.push_back({static_cast<float>(suit), x, y});
+        drawSteps.push_back("fly " + std::to_string(suit));
+    }
+    void EndDraw(int suit) override
+    {
+        drawSteps.push_back("end " + std::to_string(suit));
+        newestHidden = false;
+    }
+    void TintJoker(const std::string& number) override { drawSteps.push_back("tint " + number); }
+    void CloseCard() override { drawSteps.push_back("close"); }
+    void SetWinEmission(bool on) override { emissions.push_back({clock, on}); }
     void ShowWinInfo(bool shown) override { winInfo = shown; }
     void ShowNetDelay(bool shown) override { netDelay = shown; }
     bool NetDelayShown() const override { return netDelay; }
@@ -89,6 +104,16 @@ struct FakeFiveView : IFiveView
     {
         receiveEnabled = enabled, rewarded = received;
     }
+    void ShowRanklist(bool shown) override { ranklist = shown; }
+    void ShowVipOffer(bool shown) override { vipOffer = shown; }
+    void ShowHelp(bool shown) override { help = shown; }
+    void SetRenderQueue(Particles which, int32_t queue) override
+    {
+        (which == Particles::Fire ? fireQueue : winQueue) = queue;
+    }
+
+    bool ranklist = false, vipOffer = false, help = false;
+    int32_t fireQueue = 0, winQueue = 0;
 
     std::map<std::pair<Label, int>, std::string> labels;
     std::map<int, bool> grey;
@@ -98,6 +123,8 @@ struct FakeFiveView : IFiveView
     std::vector<std::string> addCounts;
     std::vector<RecordIcon> icons;
     std::vector<std::array<float, 3>> draws;
+    std::vector<std::string> drawSteps;
+    std::vector<std::pair<float, bool>> emissions;
     std::vector<std::string> marquee, rows;
     std::vector<bool> vipMarks;
     // Where the first marquee label went, and when (the test's clock).
@@ -127,6 +154,18 @@ protected:
         ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
         FiveServices services;
         services.loadScene = [this](const std::string& name) { m_Loads.push_back(name); };
+        services.propsCatalogue = [this](const std::vector<std::string>& fields) { m_Catalogue = fields; };
+        services.propsCountsChanged = [this] { ++m_PropsCounts; };
+        services.openShop = [this](bool vip) { m_Shop.push_back(vip); };
+        services.showPoints = [this](const std::string& points) { m_Points = points; };
+        services.openBank = [this] { ++m_Bank; };
+        services.openClubDole = [this](const std::string& points) { m_ClubDole.push_back(points); };
+        services.buyPendingProduct = [this] { ++m_Bought; };
+        services.reportPay = [this](double money, double points) { m_PayReports.push_back({money, points}); };
+        services.reportBuy = [this](const std::string& item, int32_t amount, double)
+        { m_BuyReports.push_back(item + "x" + std::to_string(amount)); };
+        services.reportFailLevel = [this](const std::string& level) { m_FailedLevels.push_back(level); };
+        services.closeAllWindows = [this] { ++m_WindowsClosed; };
         m_Five = std::make_unique<FivePanelController_Phone>(m_View, std::move(services));
         m_Five->Awake();
     }
@@ -140,6 +179,8 @@ protected:
         Response::Reset();
         ServerInfo::f_NetDelayTime = 0;
         LoginClass::isclearEdit = false;
+        PayState::Reset();
+        PayInfo::Reset();
         SceneState::Reset();
     }
     // The player's frames at `step` seconds each: the connection's poll, then the game's Update.
@@ -191,6 +232,12 @@ protected:
     std::unique_ptr<FivePanelController_Phone> m_Five;
     bool m_Connected = false;
     std::vector<std::string> m_Loads;
+    std::vector<std::string> m_Catalogue;
+    int m_PropsCounts = 0, m_Bank = 0, m_Bought = 0, m_WindowsClosed = 0;
+    std::vector<bool> m_Shop;
+    std::string m_Points;
+    std::vector<std::string> m_ClubDole, m_BuyReports, m_FailedLevels;
+    std::vector<std::pair<double, double>> m_PayReports;
 };
 
 TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
@@ -229,23 +276,46 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "8500");
     EXPECT_TRUE(m_View.tip.empty());
 
-    // The draw: suit 2, queen; the grid grows, the other stakes turn grey, the marker flies.
-    ASSERT_TRUE(RunFramesUntil([&] { return !m_View.draws.empty(); }));
-    EXPECT_EQ(m_View.icons.size(), 4u);
+    // The draw: suit 2, queen; the grid grows with its newest entry hidden, the other stakes
+    // turn grey, the card opens.
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.icons.size() == 4u; }));
     EXPECT_TRUE(m_View.newestHidden);
-    EXPECT_EQ(m_View.draws[0], (std::array<float, 3>{2, -360, 76}));
-    EXPECT_EQ(m_View.cornerNumber, "Q");
-    EXPECT_EQ(m_View.cornerSprite, "Five_poker_2");
-    EXPECT_EQ(m_View.card, "Five_poker_bg3");
+    EXPECT_EQ(m_View.drawSteps, std::vector<std::string>{"open 2"});
     EXPECT_TRUE(m_View.grey[0] && m_View.grey[4] && !m_View.grey[2]);
     EXPECT_EQ(m_View.timeSprite, "Five_time_jssj");
     EXPECT_FALSE(m_View.betsEnabled);
     EXPECT_TRUE(m_View.bankEnabled);
+    // On the controller's clock alone (the server's next messages wait): the corners after
+    // 0.3 s, the marker's animation 1.5 s later, its flight 4 s after that, then the end.
+    Frames(14, 0.02f);
+    EXPECT_TRUE(m_View.cornerSprite.empty());
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.cornerNumber, "Q");
+    EXPECT_EQ(m_View.cornerSprite, "Five_poker_2");
+    EXPECT_EQ(m_View.card, "Five_poker_bg3");
+    Frames(75, 0.02f);
+    EXPECT_EQ(m_View.drawSteps, (std::vector<std::string>{"open 2", "marker 2"}));
+    Frames(199, 0.02f);
+    EXPECT_TRUE(m_View.draws.empty());
+    Frames(1, 0.02f);
+    ASSERT_EQ(m_View.draws.size(), 1u);
+    EXPECT_EQ(m_View.draws[0], (std::array<float, 3>{2, -360, 76}));
+    Frames(50, 0.02f);
+    EXPECT_EQ(m_View.drawSteps, (std::vector<std::string>{"open 2", "marker 2", "fly 2", "end 2"}));
+    EXPECT_FALSE(m_View.newestHidden);
 
     // The win: 1500 on the drawn suit's label, the points count up to 10000 from 8500.
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.winInfo; }));
     EXPECT_EQ(m_View.GetLabel(L::WinCount, 0), "1,500");
     EXPECT_EQ(m_View.GetLabel(L::BetCount, 2), "1500");
+    // The win burst: on from 0.2 s for 1.2 s.
+    const float won = m_View.clock;
+    Frames(100, 0.02f);
+    ASSERT_EQ(m_View.emissions.size(), 2u);
+    EXPECT_NEAR(m_View.emissions[0].first - won, 0.2f, 0.03f);
+    EXPECT_TRUE(m_View.emissions[0].second);
+    EXPECT_NEAR(m_View.emissions[1].first - m_View.emissions[0].first, 1.2f, 0.03f);
+    EXPECT_FALSE(m_View.emissions[1].second);
 
     // The next round clears the stakes and counts down the betting time again.
     ASSERT_TRUE(RunFramesUntil([&] { return m_View.timeSprite == "Five_time_xzsj"; }));
@@ -256,6 +326,12 @@ TEST_F(FiveSuitFlowTest, ARoundPlayedAgainstTheServer)
     EXPECT_FALSE(m_View.grey[0]);
     EXPECT_FALSE(m_View.winInfo);
     EXPECT_TRUE(m_View.betsEnabled);
+    // The card closes and is put away a second later.
+    EXPECT_EQ(m_View.drawSteps.back(), "close");
+    EXPECT_EQ(m_View.card, "Five_poker_bg3");
+    Frames(50, 0.02f);
+    EXPECT_TRUE(m_View.card.rfind("Five_girl", 0) == 0);
+    EXPECT_TRUE(m_View.cornerSprite.empty());
 
     m_Five->OnBtn_QuitFiveClick();
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
@@ -388,6 +464,8 @@ TEST_F(FiveSuitFlowTest, TipsCloseThemselvesOrLeaveTheGame)
     m_Five->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_EQ(m_FailedLevels, std::vector<std::string>{"Five_Phone"});
+    EXPECT_EQ(m_WindowsClosed, 1);
 }
 
 TEST_F(FiveSuitFlowTest, MarqueeRunsInSlowsPausesAndLeaves)
@@ -512,5 +590,168 @@ TEST(FiveSuitRules, RatioLabelsNeverShowNaN)
     EXPECT_EQ(FivePanelController_Phone::InningText({"0", "0", "5"}, 1, true), "0.0%");
     EXPECT_EQ(FivePanelController_Phone::InningText({"0", "0", "5"}, 2, true), "0.0%");
     EXPECT_EQ(FivePanelController_Phone::InningText({"x", "3"}, 1, true), "0.0%");
+}
+} // namespace
+
+namespace
+{
+TEST_F(FiveSuitFlowTest, ShopCatalogueAPurchaseAndTheOwnProps)
+{
+    Enter();
+    Receive("150%shop%1,10,x,x,8;2,20,x,x,16%101,6;102,30");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_Catalogue,
+              (std::vector<std::string>{"150", "shop", "1,10,x,x,8;2,20,x,x,16", "101,6;102,30"}));
+
+    // Two loudspeakers bought in the shared shop: taken, then the points and the props follow.
+    GameClass::str_PropsIDindex = "1";
+    GameClass::int_Accountindex = 2;
+    JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", "1", "2", 152);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.tip == "购买成功！"; }));
+    EXPECT_FALSE(m_View.sure);
+    EXPECT_EQ(m_View.winQueue, 3000); // the win burst stays behind the tip
+    EXPECT_EQ(m_BuyReports, std::vector<std::string>{"1x2"});
+    ASSERT_TRUE(RunFramesUntil([&] { return m_PropsCounts == 1 && m_Points == "9000"; }));
+    EXPECT_EQ(m_View.GetLabel(L::MyCount, 0), "9000");
+    EXPECT_EQ(GameClass::str_PropsAmount, (std::vector<std::string>{"7", "3"}));
+    EXPECT_EQ(GameClass::str_PropsId, (std::vector<std::string>{"1", "2"}));
+    Frames(110, 0.02f);
+    EXPECT_TRUE(m_View.tip.empty());
+    EXPECT_EQ(m_View.winQueue, 3100);
+
+    // Refused for want of points; a code the game does not know keeps the text it had.
+    JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", "2", "1", 152);
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.tip == "点数不足！"; }));
+    Receive("152%buy%x%x%9");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.tip, "点数不足！");
+    // Owning nothing: two fields.
+    Receive("151%props");
+    Frames(1, 0.02f);
+    EXPECT_EQ(GameClass::str_PropsAmount, (std::vector<std::string>{"0", "0"}));
+}
+
+TEST_F(FiveSuitFlowTest, PayResultsAndWhatTheirConfirmDoes)
+{
+    Enter();
+    // A paid order: the success tip waits for its confirm, which asks for points and VIP state.
+    PayInfo::str_Pay_errorCause = "9000";
+    PayInfo::double_PayMoney = 6;
+    PayInfo::double_PayScore = 60000;
+    PayState::isShowPayTip = true;
+    Frames(1, 0.02f);
+    EXPECT_FALSE(PayState::isShowPayTip);
+    EXPECT_EQ(m_View.tip, "订单支付成功！\r\n稍后到账！");
+    EXPECT_TRUE(m_View.sure);
+    EXPECT_EQ(m_PayReports, (std::vector<std::pair<double, double>>{{6, 60000}}));
+    EXPECT_TRUE(m_Log.Contains(LogModeLog, "Five__isShowPayTip:9000"));
+    m_Five->OnBtn_TipsSureClick();
+    EXPECT_TRUE(m_View.tip.empty());
+    ASSERT_TRUE(RunFramesUntil([&] { return TaskClass::str_VIPStatus == "1"; }));
+    EXPECT_EQ(TaskClass::str_VIPDays, "30");
+    const std::vector<int32_t> sent = ReceivedIds();
+    EXPECT_EQ(std::vector<int32_t>(sent.end() - 2, sent.end()), (std::vector<int32_t>{113, 158}));
+    EXPECT_TRUE(m_Loads.empty());
+
+    // The verification's answer: shown with its confirm, which then only closes it.
+    PayState::str_PayiOSError = "充值成功";
+    PayState::isPayiOS = true;
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.tip, "充值成功");
+    m_Five->OnBtn_TipsSureClick();
+    EXPECT_TRUE(m_View.tip.empty());
+    EXPECT_FALSE(PayState::isPayError);
+
+    // A purchase confirmation shown by another screen orders the chosen product.
+    m_View.ShowTipsPanel("确定购买？", true);
+    m_Five->OnBtn_TipsSureClick();
+    EXPECT_EQ(m_Bought, 1);
+    EXPECT_TRUE(m_View.tip.empty());
+    EXPECT_TRUE(m_Loads.empty());
+}
+
+TEST(FiveSuitRules, PayResultCodesChooseTheirTip)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"9000", "订单支付成功！\r\n稍后到账！"},
+        {"1001", "订单支付成功！\r\n稍后到账！"},
+        {"8000", "正在处理中.."},
+        {"1004", "正在处理中.."},
+        {"4000", "订单支付失败！"},
+        {"1002", "订单支付失败！"},
+        {"6001", "用户中途取消！"},
+        {"1003", "用户中途取消！"},
+        {"6002", "网络连接出错！"},
+        {"", "订单支付失败！"},
+        {"77", "订单支付失败！"},
+    };
+    for (const auto& [cause, text] : cases)
+        EXPECT_EQ(FivePanelController_Phone::PayResultText(cause), text) << cause;
+}
+
+TEST_F(FiveSuitFlowTest, ShopHelpRanklistBankAndFundButtons)
+{
+    Enter();
+    EXPECT_FALSE(m_View.vipOffer);
+    // The particles go behind every panel opened over the game and come back when it closes.
+    m_Five->OnBtn_HelpClick();
+    EXPECT_TRUE(m_View.help);
+    EXPECT_EQ(std::make_pair(m_View.fireQueue, m_View.winQueue), std::make_pair(3000, 3000));
+    m_Five->OnBtn_CloseHelpClick();
+    EXPECT_FALSE(m_View.help);
+    EXPECT_EQ(std::make_pair(m_View.fireQueue, m_View.winQueue), std::make_pair(3100, 3100));
+    m_Five->OnBtn_RankingClick();
+    EXPECT_TRUE(m_View.ranklist);
+    EXPECT_EQ(m_View.fireQueue, 3000);
+    m_Five->onCloseRanklistClick();
+    EXPECT_FALSE(m_View.ranklist);
+    EXPECT_EQ(m_View.fireQueue, 3100);
+    m_Five->OnBtn_PayClick();
+    EXPECT_EQ(m_Shop, std::vector<bool>{false});
+    EXPECT_EQ(m_View.winQueue, 3000);
+
+    // A level refusal offers VIP: its button opens the shop's VIP page and closes the tip.
+    HallClass::str_Hall_IntLevel = {"10", "5"};
+    Receive("203%bet%4");
+    Frames(1, 0.02f);
+    EXPECT_TRUE(m_View.vipOffer);
+    Frames(150, 0.02f);
+    EXPECT_FALSE(m_View.tip.empty()); // it waits for the player
+    m_Five->OnBtn_BecomeVIPClick();
+    EXPECT_EQ(m_Shop, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(m_View.tip.empty());
+    EXPECT_FALSE(m_View.vipOffer);
+    EXPECT_EQ(m_View.winQueue, 3100);
+
+    m_Five->OnBtn_MyBankClick();
+    EXPECT_EQ(m_Bank, 1);
+    // The relief fund: for a player in a guild, with the points on screen.
+    ClubClass::str_ClubMsgRet = "0";
+    m_Five->OnBtn_ClubDoleClick();
+    EXPECT_EQ(m_View.tip, "请先加入公会");
+    EXPECT_TRUE(m_ClubDole.empty());
+    Frames(110, 0.02f);
+    EXPECT_TRUE(m_View.tip.empty());
+    ClubClass::str_ClubMsgRet = "3";
+    m_Five->OnBtn_ClubDoleClick();
+    EXPECT_EQ(m_ClubDole, std::vector<std::string>{"10000"});
+}
+} // namespace
+
+namespace
+{
+TEST_F(FiveSuitFlowTest, ANewRoundEndsADrawStillRunningAndTheJokerIsTinted)
+{
+    Enter();
+    Receive("204%draw%4,2%0,0,0,0,0,0%66,65,61,66%0,25");
+    Frames(20, 0.02f);
+    EXPECT_EQ(m_View.drawSteps, (std::vector<std::string>{"open 4", "tint 2"}));
+    EXPECT_EQ(m_View.cornerSprite, "Five_poker_5");
+    Receive("205%round%20,0%1");
+    Frames(1, 0.02f);
+    EXPECT_EQ(m_View.drawSteps, (std::vector<std::string>{"open 4", "tint 2", "end 4", "close"}));
+    EXPECT_FALSE(m_View.newestHidden);
+    Frames(400, 0.02f);
+    EXPECT_TRUE(m_View.draws.empty()); // no late flight after the round moved on
 }
 } // namespace

@@ -189,6 +189,18 @@ protected:
             rows.push_back(parent->GetChild(i)->gameObject());
         return rows;
     }
+    // The text of the first frame with the main ID sent from index `from` on: the hall's own
+    // requests may come in between.
+    std::string SentText(size_t from, int32_t mainId) const
+    {
+        const auto received = m_Server->Received();
+        for (size_t i = from; i < received.size(); ++i)
+        {
+            if (received[i].MainID == mainId)
+                return received[i].Text();
+        }
+        return "(" + std::to_string(mainId) + " not sent)";
+    }
     static std::string RowLabel(GameObject* row, const std::string& child)
     {
         return LabelText(row->transform()->Find(child)->gameObject());
@@ -291,7 +303,7 @@ TEST_F(ClubSceneTest, TheAdmissionRulePopupsChoiceIsTheOneSent)
     const size_t before = m_Server->Received().size();
     Click(Find("JurisdictionPanel/Btn_Setting"));
     ASSERT_TRUE(RunFramesUntil([] { return ClubClass::int_VerifyType == 1; }));
-    EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","verifyType":"1"})");
+    EXPECT_EQ(SentText(before, 1010), R"({"guildID":"777","verifyType":"1"})");
 
     // The success shows in the shared tip box; closing it closes the rights panel too.
     EXPECT_TRUE(m_Tips->activeSelf());
@@ -327,7 +339,7 @@ TEST_F(ClubSceneTest, ADonationGoesThroughTheReliefFundsPanelAndItsDialog)
     // "Yes" waits for the reply.
     EXPECT_FALSE(yes->GetComponent<UIButton>()->isEnabled());
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Dialog->activeSelf(); }));
-    EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","point":"1000"})");
+    EXPECT_EQ(SentText(before, 1011), R"({"guildID":"777","point":"1000"})");
     EXPECT_EQ(LabelText(m_Tips->transform()->Find("Lb_ClubTips")->gameObject()), "捐赠成功");
     EXPECT_EQ(RowLabel(Rows("ClubInfoPanel/MyClubPanel/Grid")[1], "Lb_Donated"), "2000");
 }
@@ -344,7 +356,7 @@ TEST_F(ClubSceneTest, InAGameTheReliefFundTakesItsReplyFromTheEventBus)
     const size_t before = m_Server->Received().size();
     Click(m_Dialog->transform()->Find("Btn_Receive_Contribution")->gameObject());
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Dialog->activeSelf(); }));
-    EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","getAll":"0"})");
+    EXPECT_EQ(SentText(before, 1012), R"({"guildID":"777","getAll":"0"})");
     EXPECT_EQ(LabelText(m_Tips->transform()->Find("Lb_ClubTips")->gameObject()), "领取成功");
     EXPECT_EQ(LabelText(m_Dole->transform()->Find("Lb_ClubDole")->gameObject()), "88500");
 }
@@ -362,7 +374,7 @@ TEST_F(ClubSceneTest, AnApplicationRowsYesDecidesThatApplication)
     const size_t before = m_Server->Received().size();
     Click(rows[0]->transform()->Find("Btn_Yes")->gameObject());
     ASSERT_TRUE(m_Connection->ReceivedCountIs(before + 2));
-    EXPECT_EQ(m_Server->Received()[before].Text(), R"({"guildID":"777","applyID":"31","isAgree":"1"})");
+    EXPECT_EQ(SentText(before, 1015), R"({"guildID":"777","applyID":"31","isAgree":"1"})");
     ASSERT_TRUE(RunFramesUntil([&] { return Rows("ClubInfoPanel/ClubJoinPanel/Grid") != rows; }));
     EXPECT_EQ(Rows("ClubInfoPanel/ClubJoinPanel/Grid").size(), 3u);
 }

@@ -1,6 +1,7 @@
 // The stone arena game's engine face in the script player: its widgets found by their paths,
 // a page of the arena list copied from the row template with its labels, a challenge button
 // only for the open arena, and a copied button's click leading to the challenge panel.
+#include "game/Client/ListRows.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "game/Stone/StoneBehaviours.h"
@@ -10,8 +11,10 @@
 #include "testing/LogCapture.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIToggle.h"
 
@@ -47,6 +50,10 @@ const char* const kStonePaths[] = {
     "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaUser2",
     "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ArenaCount2",
     "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Label_ChallengeUser2",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_IsHavePassword",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_VS",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_Challenge1",
+    "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_Challenge2",
     "StonePanel/Panel_Challenge/Arena_Challenge2/Btn_Challenge",
     "StonePanel/Panel_Challenge/Arena_Challenge2/Btn_EndPage",
     "StonePanel/Panel_Challenge/Arena_Challenge2/Btn_FirstPage",
@@ -70,14 +77,44 @@ const char* const kStonePaths[] = {
     "StonePanel/Panel_Challenge/Arena_Challenge5/Label_ArenaName5",
     "StonePanel/Panel_Challenge/Arena_Challenge5/Label_ArenaUser5",
     "StonePanel/Panel_Challenge/Arena_Challenge5/Label_ArenaCount5",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Label_ArenaTime5",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Label_ChallengeUser5",
     "StonePanel/Panel_Challenge/Arena_Challenge5/Label_ChallengeResult5",
     "StonePanel/Panel_Challenge/Arena_Challenge5/Label_Fee5",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Sprite_ChallengeResult5_Lost",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Sprite_ChallengeResult5_Win",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Sprite_ChallengeResult5_Draw",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Sprite_ChallengeResult5_Timeout",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Sprite_ArenaGesture5",
+    "StonePanel/Panel_Challenge/Arena_Challenge5/Sprite_ChallengeGesture5",
     "StonePanel/Panel_Challenge/Arena_Challenge5/Btn_Back5",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Label_ArenaName6",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Label_ArenaUser6",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Label_ArenaCount6",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Label_ArenaTime6",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Label_ChallengeUser6",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Label_ChallengeResult6",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Label_Fee6",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Sprite_ChallengeResult6_Lost",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Sprite_ChallengeResult6_Win",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Sprite_ChallengeResult6_Draw",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Sprite_ChallengeResult6_Timeout",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Sprite_ArenaGesture6",
+    "StonePanel/Panel_Challenge/Arena_Challenge6/Sprite_ChallengeGesture6",
     "StonePanel/Panel_Challenge/Arena_Challenge6/Btn_Back6",
     "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Label_ArenaName",
     "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Label_ArenaCount",
     "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Label_ChallengeUser",
     "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Label_ArenaTime",
+    "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Sprite_IsHavePassword",
+    "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Sprite_Challenge1",
+    "StonePanel/Panel_Challenge/Arena_Challenge7/MyArenaInfoItem/Sprite_Challenge2",
+    "StonePanel/Panel_Challenge/Arena_Challenge7/Props/Grid",
+    "StonePanel/Btn_MyBank",
+    "StonePanel/Btn_ClubDole",
+    "StonePanel/Sprite_LoudSpeakerBg",
+    "LoudSpeakerPanel/Label_LoudSpeaker",
+    "LoudSpeakerPanel/Label_LoudSpeaker/Sprite",
 };
 
 class StoneBehavioursTest : public FrameworkSceneTest
@@ -120,6 +157,10 @@ protected:
                     node->AddComponent<UIInput>();
                 else if (name.rfind("Toggle_Arena_", 0) == 0 || name.rfind("Toggle_Challenge_", 0) == 0)
                     node->AddComponent<UIToggle>();
+                else if (name.rfind("Sprite", 0) == 0)
+                    node->AddComponent<UISprite>();
+                else if (name == "Grid")
+                    node->AddComponent<UIGrid>()->set_enabled(false);
                 else
                     node->AddComponent<UIButton>();
                 return;
@@ -181,5 +222,83 @@ TEST_F(StoneBehavioursTest, ListRowsAreCopiedWithTheirLabelsAndAButtonLeadsToThe
     EXPECT_FALSE(At("StonePanel/Panel_Challenge/Arena_Challenge2")->activeSelf());
     EXPECT_EQ(LabelAt("StonePanel/Panel_Challenge/Arena_Challenge4/Label_ArenaUser4"), "Alice");
     EXPECT_EQ(StoneClass::str_loginID, "11");
+}
+} // namespace
+
+namespace
+{
+TEST_F(StoneBehavioursTest, FinishedArenasShowTheirGesturesAndTheTickerRunsItsCopies)
+{
+    Response::SetLoadedSceneNameSource([] { return std::string("5_Stone"); });
+    Frame();
+    // Dan's scissors beat Carl's stone: Carl's picture in its second form, greyed.
+    Receive(309, "309%list%13,Old,Carl,500,0,Dan,1,1,0,11:00,25,5");
+    Receive(154, "154%speaker%0%hello%FF0000%1%1");
+    Frame();
+    const std::string row = "StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem0/";
+    UISprite* owner = At(row + "Sprite_Challenge1")->GetComponent<UISprite>();
+    EXPECT_EQ(zrt::String::ToUTF8(owner->spriteName()), "st_02");
+    EXPECT_EQ(owner->color(), ZemraEngine::Color(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(zrt::String::ToUTF8(At(row + "Sprite_Challenge2")->GetComponent<UISprite>()->spriteName()),
+              "jd_01");
+    EXPECT_TRUE(At(row + "Sprite_VS")->activeSelf());
+    EXPECT_FALSE(At(row + "Sprite_IsHavePassword")->activeSelf());
+
+    // The finished arena's own panel: won by the challenger, the stake less the fee.
+    Arena_ChallengeController_Phone finished;
+    finished.int_type = 2;
+    finished.OnClick();
+    Frame();
+    const std::string panel = "StonePanel/Panel_Challenge/Arena_Challenge6/";
+    EXPECT_TRUE(At("StonePanel/Panel_Challenge/Arena_Challenge6")->activeSelf());
+    EXPECT_EQ(LabelAt(panel + "Label_ChallengeUser6"), "Dan");
+    EXPECT_EQ(LabelAt(panel + "Label_ChallengeResult6"), "475");
+    EXPECT_EQ(LabelAt(panel + "Label_Fee6"), "系统收取胜方25点数手续费");
+    EXPECT_TRUE(At(panel + "Sprite_ChallengeResult6_Win")->activeSelf());
+    EXPECT_FALSE(At(panel + "Sprite_ChallengeResult6_Lost")->activeSelf());
+    EXPECT_EQ(
+        zrt::String::ToUTF8(At(panel + "Sprite_ChallengeGesture6")->GetComponent<UISprite>()->spriteName()),
+        "jd_01");
+
+    // The loudspeaker's text runs in a copy of the label, with the VIP mark, on its background:
+    // made in the frame it arrived, moved from the next frame on.
+    ZemraEngine::Transform* speakers = At("LoudSpeakerPanel")->transform();
+    ASSERT_EQ(speakers->childCount(), 2);
+    GameObject* copy = speakers->GetChild(1)->gameObject();
+    EXPECT_EQ(zrt::String::ToUTF8(copy->GetComponent<UILabel>()->text()), "[FF0000]hello[-]");
+    EXPECT_EQ(copy->transform()->localPosition().x, 199);
+    EXPECT_EQ(copy->transform()->localPosition().y, 200);
+    EXPECT_TRUE(copy->transform()->Find("Sprite")->gameObject()->activeSelf());
+    EXPECT_TRUE(At("StonePanel/Sprite_LoudSpeakerBg")->activeSelf());
+}
+
+TEST_F(StoneBehavioursTest, OwnArenasStandInTheGridWithTheirPictures)
+{
+    Response::SetLoadedSceneNameSource([] { return std::string("5_Stone"); });
+    Frame();
+    Receive(310, "310%mine%Rock,1000,0,2,1,0,x,Dan,12:10,0#Hill,500,1,-1,-1,0,x,-1,12:11,1");
+    Frame();
+    const std::string grid = "StonePanel/Panel_Challenge/Arena_Challenge7/Props/Grid";
+    ASSERT_EQ(At(grid)->transform()->childCount(), 2);
+    // Laid out by the grid: one cell (200 wide by default) apart, not by the game's rows.
+    EXPECT_EQ(At(grid + "/MyArenaInfoItem1")->transform()->localPosition().x -
+                  At(grid + "/MyArenaInfoItem0")->transform()->localPosition().x,
+              200.0f);
+    const std::string lost = grid + "/MyArenaInfoItem0/";
+    EXPECT_EQ(LabelAt(lost + "Label_ChallengeUser"), "Dan");
+    UISprite* mine = At(lost + "Sprite_Challenge1")->GetComponent<UISprite>();
+    EXPECT_EQ(zrt::String::ToUTF8(mine->spriteName()), "st_02");
+    EXPECT_EQ(mine->color(), ZemraEngine::Color(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(zrt::String::ToUTF8(At(lost + "Sprite_Challenge2")->GetComponent<UISprite>()->spriteName()),
+              "b_01");
+    // Expired without a challenge and without a password.
+    const std::string expired = grid + "/MyArenaInfoItem1/";
+    EXPECT_EQ(LabelAt(expired + "Label_ChallengeUser"), "无人挑战，擂台超时");
+    EXPECT_FALSE(At(expired + "Sprite_IsHavePassword")->activeSelf());
+
+    // Asked again: the grid holds only the new rows.
+    Receive(310, "310%mine%Hill,500,1,-1,-1,1,x,-1,12:11,0");
+    Frame();
+    EXPECT_EQ(At(grid)->transform()->childCount(), 1);
 }
 } // namespace

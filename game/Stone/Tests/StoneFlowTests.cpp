@@ -2,6 +2,7 @@
 // arena list, paging, challenges with and without a password, creating an arena, the tips.
 #include "game/Stone/StoneController.h"
 
+#include "game/Client/ListRows.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
@@ -37,7 +38,11 @@ struct FakeStoneView : IStoneView
     void ShowPanel(int32_t panel, bool shown) override { panels[panel] = shown; }
     void ClearListPage() override { rows.clear(); }
     void ClearChallengeButtons() override { buttons.clear(); }
-    void AddListRow(int32_t row, const ArenaRecord& record) override { rows[row] = record; }
+    void AddListRow(int32_t row, const ArenaRecord& record, const ArenaGestures& gestures) override
+    {
+        rows[row] = record;
+        rowGestures[row] = gestures;
+    }
     void AddChallengeButton(int32_t row) override { buttons.push_back(row); }
     void SetPageLabels(const std::string& total, const std::string& current) override
     {
@@ -46,14 +51,13 @@ struct FakeStoneView : IStoneView
     void SetPageButtons(bool back, bool forward) override { backEnabled = back, forwardEnabled = forward; }
     void SetRefreshEnabled(bool enabled) override { refreshEnabled = enabled; }
     void ShowChallenge(const ArenaRecord& record) override { challenged = record; }
-    void ShowChallengeResult(const ArenaRecord& record, const std::string& code,
-                             const std::string& shownPoints, const std::string& feeText,
-                             const std::string& arenaGesture, const std::string& challengeGesture) override
+    void ShowResult(int32_t panel, const ArenaResultScreen& screen) override { results[panel] = screen; }
+    void ShowMyArenas(const std::vector<ArenaRecord>& arenas,
+                      const std::vector<ArenaGestures>& looks) override
     {
-        resultArena = record, result = code, points = shownPoints, fee = feeText;
-        gestures = {arenaGesture, challengeGesture};
+        myArenas = arenas;
+        myGestures = looks;
     }
-    void ShowMyArenas(const std::vector<ArenaRecord>& arenas) override { myArenas = arenas; }
     void ShowTip(const std::string& text, bool showSure) override { tip = text, sure = showSure; }
     void HideTip() override { tip.clear(), sure = false; }
     std::string ArenaName() const override { return name; }
@@ -69,14 +73,44 @@ struct FakeStoneView : IStoneView
     {
         hint = text, hintColour = colour;
     }
+    int32_t CreateTickerLabel(const std::string& markup, bool vip) override
+    {
+        ticker.push_back({markup, vip, kTickerWaiting});
+        return 100; // every ticker label is 100 units wide
+    }
+    void PlaceTickerLabel(int32_t x) override
+    {
+        ticker.front().x = x;
+        places.emplace_back(ticker.front().markup, x);
+    }
+    void DestroyTickerLabel() override
+    {
+        gone.push_back(ticker.front().markup);
+        ticker.erase(ticker.begin());
+    }
+    void ShowLoudSpeakerBg(bool shown) override { loudSpeakerBg = shown; }
+
+    static constexpr int32_t kTickerWaiting = 9999;
+    struct TickerLabel
+    {
+        std::string markup;
+        bool vip = false;
+        int32_t x = 0;
+    };
+    std::vector<TickerLabel> ticker;
+    std::vector<std::string> gone;
+    std::vector<std::pair<std::string, int32_t>> places;
+    bool loudSpeakerBg = true;
+    std::map<int32_t, ArenaGestures> rowGestures;
+    std::map<int32_t, ArenaResultScreen> results;
+    std::vector<ArenaGestures> myGestures;
 
     std::map<int32_t, bool> panels;
     std::map<int32_t, ArenaRecord> rows;
     std::vector<int32_t> buttons;
     std::string pages, currentPage;
     bool backEnabled = false, forwardEnabled = false, refreshEnabled = true;
-    ArenaRecord challenged, resultArena, gestures;
-    std::string result, points, fee;
+    ArenaRecord challenged;
     std::vector<ArenaRecord> myArenas;
     std::string tip;
     bool sure = false;
@@ -110,7 +144,14 @@ protected:
         ASSERT_TRUE(RunFramesUntil([&] { return m_Connected; }));
         StoneServices services;
         services.loadScene = [this](const std::string& scene) { m_Loads.push_back(scene); };
+        services.startLevel = [this](const std::string& level) { m_Levels.push_back("start " + level); };
+        services.finishLevel = [this](const std::string& level) { m_Levels.push_back("finish " + level); };
+        services.failLevel = [this](const std::string& level) { m_Levels.push_back("fail " + level); };
+        services.closeAllWindows = [this] { m_Levels.push_back("windows closed"); };
         services.connected = [this] { return m_Up; };
+        services.openBank = [this] { ++m_BankOpened; };
+        services.openClubDole = [this] { ++m_ClubDoleOpened; };
+        services.clubDolePoints = [this](const std::string& points) { m_ClubDolePoints = points; };
         m_Stone = std::make_unique<StoneController_Phone>(m_View, std::move(services));
         m_Stone->Awake();
     }
@@ -153,6 +194,14 @@ protected:
             ids.push_back(frame.MainID);
         return ids;
     }
+    // A message as the router hands it over.
+    void Receive(int32_t mainId, const std::string& payload)
+    {
+        SocketClass::MessageStruct message;
+        message.MainID = mainId;
+        message.Data = ByteArray(payload.begin(), payload.end());
+        m_Stone->OnExtensionResponse(message);
+    }
     std::string LastSent(int32_t mainId) const
     {
         std::string text;
@@ -183,6 +232,11 @@ protected:
     bool m_Connected = false;
     bool m_Up = true;
     std::vector<std::string> m_Loads;
+    // The analytics' level reports and the windows closed, in order.
+    std::vector<std::string> m_Levels;
+    int m_BankOpened = 0;
+    int m_ClubDoleOpened = 0;
+    std::string m_ClubDolePoints;
 };
 
 TEST_F(StoneFlowTest, StartAsksForPointsAndListAndDrawsTheFirstPage)
@@ -250,10 +304,17 @@ TEST_F(StoneFlowTest, OpenArenaChallengedShowsTheResultWithTheWinningsLessTheFee
     m_Stone->OnBtn_ChallengeSureClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(5); }));
     EXPECT_EQ(LastSent(308), R"({"LoginID":"11","LoginPW":"","GestureChoice":"2"})");
-    EXPECT_EQ(m_View.result, "1");
-    EXPECT_EQ(m_View.points, "950");
-    EXPECT_EQ(m_View.fee, "系统收取胜方50点数手续费");
-    EXPECT_EQ(m_View.gestures, (ArenaRecord{"0", "2"}));
+    const ArenaResultScreen& screen = m_View.results[5];
+    EXPECT_EQ(screen.result, "1");
+    EXPECT_EQ(screen.points, "950");
+    EXPECT_EQ(screen.fee, "系统收取胜方50点数手续费");
+    EXPECT_EQ(screen.name, "Dragon");
+    EXPECT_EQ(screen.owner, "Alice");
+    EXPECT_EQ(screen.challenger, "Player");
+    EXPECT_EQ(screen.time, "12:00");
+    // Alice's stone and the player's paper, both plain.
+    EXPECT_EQ(screen.gestures.owner, (GestureSprite{"st_01", false, false}));
+    EXPECT_EQ(screen.gestures.challenger, (GestureSprite{"b_01", false, false}));
     EXPECT_FALSE(m_Stone->PanelShown(4));
 }
 
@@ -291,8 +352,8 @@ TEST_F(StoneFlowTest, PasswordedArenaEntersThroughItsPassword)
     m_Stone->OnBtn_ChallengeSureClick();
     ASSERT_TRUE(RunFramesUntil([&] { return m_Stone->PanelShown(5); }));
     EXPECT_EQ(LastSent(308), R"({"LoginID":"12","LoginPW":"open","GestureChoice":"-1"})");
-    EXPECT_EQ(m_View.result, "2");
-    EXPECT_EQ(m_View.points, "");
+    EXPECT_EQ(m_View.results[5].result, "2");
+    EXPECT_EQ(m_View.results[5].points, "");
 }
 
 TEST_F(StoneFlowTest, PasswordIsSentOnlyForTheArenaItWasTypedFor)
@@ -421,6 +482,7 @@ TEST_F(StoneFlowTest, LostConnectionShowsItsNoticeUntilConfirmed)
     m_Stone->OnBtn_TipsSureClick();
     EXPECT_EQ(m_Loads, std::vector<std::string>{"1_Login"});
     EXPECT_TRUE(LoginClass::isclearEdit);
+    EXPECT_EQ(m_Levels, (std::vector<std::string>{"start Stone_Phone", "fail 5_Stone", "windows closed"}));
 }
 
 TEST_F(StoneFlowTest, OwnArenasAndLeaving)
@@ -434,6 +496,7 @@ TEST_F(StoneFlowTest, OwnArenasAndLeaving)
     m_Stone->OnBtn_CloseStoneClick();
     ASSERT_TRUE(RunFramesUntil([&] { return !m_Loads.empty(); }));
     EXPECT_EQ(m_Loads, std::vector<std::string>{"2_Hall"});
+    EXPECT_EQ(m_Levels, (std::vector<std::string>{"start Stone_Phone", "finish Stone_Phone"}));
 }
 
 TEST_F(StoneFlowTest, PasswordStrengthHint)
@@ -450,5 +513,192 @@ TEST_F(StoneFlowTest, PasswordStrengthHint)
     m_View.hint = "before";
     m_Stone->RegexPassword("!!!!");
     EXPECT_EQ(m_View.hint, "before");
+}
+} // namespace
+
+namespace
+{
+GestureSprite Plain(const char* sprite)
+{
+    return GestureSprite{sprite, false, false};
+}
+GestureSprite Grey(const char* sprite)
+{
+    return GestureSprite{sprite, true, false};
+}
+const GestureSprite kUnchanged{};
+const GestureSprite kHidden{"", false, true};
+
+TEST(StoneGestures, ListRowsAndOwnArenasPictureTheirGestures)
+{
+    struct Case
+    {
+        const char* what;
+        ArenaRecord record;
+        bool own;
+        ArenaGestures expected;
+    };
+    const Case cases[] = {
+        // List rows: result R[7], owner's gesture R[8], challenger's R[6].
+        {"owner lost",
+         {"1", "a", "o", "500", "0", "Dan", "1", "1", "0"},
+         false,
+         {true, Grey("st_02"), Plain("jd_01")}},
+        {"owner won",
+         {"1", "a", "o", "500", "0", "Dan", "2", "0", "1"},
+         false,
+         {true, Plain("jd_01"), Grey("b_02")}},
+        {"draw: the challenger's gesture twice",
+         {"1", "a", "o", "500", "0", "Dan", "2", "2", "2"},
+         false,
+         {true, Grey("b_02"), Grey("b_02")}},
+        {"draw of an unknown gesture greys both pictures",
+         {"1", "a", "o", "500", "0", "Dan", "7", "2", "7"},
+         false,
+         {true, GestureSprite{"", true, false}, GestureSprite{"", true, false}}},
+        {"unknown owner gesture in a win keeps its picture",
+         {"1", "a", "o", "500", "0", "Dan", "2", "1", "9"},
+         false,
+         {true, kUnchanged, Plain("b_01")}},
+        {"expired unchallenged: no pictures", {"1", "a", "o", "800", "0", "null", "-1", "3", "2"}, false, {}},
+        // Own arenas: result M[4], the player's gesture M[2], the challenger's M[3].
+        {"own arena won", {"Rock", "1000", "0", "1", "0"}, true, {true, Plain("st_01"), Grey("jd_02")}},
+        {"own arena lost", {"Rock", "1000", "0", "2", "1"}, true, {true, Grey("st_02"), Plain("b_01")}},
+        {"own arena lost to an unknown gesture",
+         {"Rock", "1000", "0", "x", "1"},
+         true,
+         {true, Grey("st_02"), kHidden}},
+        {"own arena drawn", {"Rock", "1000", "1", "1", "2"}, true, {true, Grey("jd_02"), Grey("jd_02")}},
+        {"own arena still open", {"Hill", "500", "1", "-1", "-1"}, true, {true, Plain("jd_02"), kUnchanged}},
+        {"own arena expired", {"Hill", "500", "2", "-1", "3"}, true, {true, Plain("b_02"), kUnchanged}},
+    };
+    for (const Case& c : cases)
+    {
+        const ArenaGestures gestures = c.own ? StoneController_Phone::MyArenaGestures(c.record)
+                                             : StoneController_Phone::ListRowGestures(c.record);
+        EXPECT_EQ(gestures, c.expected) << c.what;
+    }
+    // "Plain" here only names the form: the colour of a plain picture is left as it is.
+    EXPECT_FALSE(StoneController_Phone::MyArenaGestures({"Hill", "500", "1", "-1", "-1"}).owner.grey);
+}
+
+TEST_F(StoneFlowTest, FinishedArenaPanelAndOwnArenaPictures)
+{
+    StartWithList();
+    // Row 2 holds arena 13, which Dan won with paper against Carl's stone.
+    EXPECT_EQ(m_View.rowGestures[2], (ArenaGestures{true, Grey("st_02"), Plain("b_01")}));
+    EXPECT_FALSE(m_View.rowGestures[0].shown);
+    Arena_ChallengeController_Phone finished;
+    finished.int_type = 2;
+    finished.int_index = 2;
+    finished.OnClick();
+    m_Stone->Update(0.025f);
+    ASSERT_TRUE(m_Stone->PanelShown(6));
+    const ArenaResultScreen& screen = m_View.results[6];
+    EXPECT_EQ(screen.name, "Old");
+    EXPECT_EQ(screen.challenger, "Dan");
+    EXPECT_EQ(screen.result, "1");
+    EXPECT_EQ(screen.points, "475");
+    EXPECT_EQ(screen.fee, "系统收取胜方25点数手续费");
+    EXPECT_EQ(screen.gestures.owner, Plain("st_01"));
+    EXPECT_EQ(screen.gestures.challenger, Plain("b_01"));
+    // The expired arena (row 3): nobody challenged it.
+    finished.int_index = 3;
+    finished.OnClick();
+    m_Stone->Update(0.025f);
+    EXPECT_EQ(m_View.results[6].result, "3");
+    EXPECT_EQ(m_View.results[6].points, "");
+    EXPECT_EQ(m_View.results[6].gestures.challenger, kUnchanged);
+
+    m_Stone->OnToggle_MyArenaClick();
+    ASSERT_TRUE(RunFramesUntil([&] { return m_View.myGestures.size() == 2; }));
+    EXPECT_EQ(m_View.myGestures[0], (ArenaGestures{true, Grey("st_02"), Plain("b_01")}));
+    EXPECT_EQ(m_View.myGestures[1], (ArenaGestures{true, Plain("jd_02"), kUnchanged}));
+}
+
+TEST(StoneResultPoints, LossShowsTheStakeAndAWinTheStakeLessTheFee)
+{
+    const std::array<const char*, 4> cases[] = {
+        {"0", "1000", "50", "1000"}, {"1", "1000", "50", "950"}, {"2", "1000", "50", ""},
+        {"3", "1000", "0", ""},      {"1", "abc", "50", ""},     {"1", "1000", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoneController_Phone::ResultPoints(c[0], c[1], c[2]), c[3])
+            << c[0] << " " << c[1] << " " << c[2];
+}
+
+TEST_F(StoneFlowTest, LoudSpeakerTextsRunOneAfterTheOther)
+{
+    m_Stone->Start();
+    EXPECT_FALSE(m_View.loudSpeakerBg);
+    // Two texts in one frame: a type-3 text from a VIP, then an ordinary one.
+    Receive(154, "154%speaker%0%first%FF0000%3%1");
+    Receive(154, "154%speaker%0%second%00FF00%1%0");
+    EXPECT_EQ(m_Stone->TickerTextsWaiting(), 2u);
+    m_Stone->Update(0.025f);
+    ASSERT_EQ(m_View.ticker.size(), 1u);
+    // The colour and VIP mark are those of the last message received.
+    EXPECT_EQ(m_View.ticker[0].markup, "[00FF00]first[-]");
+    EXPECT_TRUE(m_View.loudSpeakerBg);
+    EXPECT_EQ(m_View.ticker[0].x, FakeStoneView::kTickerWaiting); // starts in the next frame
+    m_Stone->Update(0.025f);
+    ASSERT_EQ(m_View.ticker.size(), 2u);
+    EXPECT_EQ(m_View.ticker[0].x, 199);
+    EXPECT_FALSE(m_View.ticker[0].vip);
+    EXPECT_FALSE(m_View.ticker[1].vip);
+
+    // One unit a frame; the type of the last message ("1") runs a text once. The first label
+    // (100 wide) goes below -360; the second waits at its start until then.
+    int32_t frames = 1;
+    while (m_View.gone.empty() && frames < 2000)
+    {
+        EXPECT_EQ(m_View.ticker[1].x, FakeStoneView::kTickerWaiting);
+        m_Stone->Update(0.025f);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 561);
+    ASSERT_EQ(m_View.ticker.size(), 1u);
+    EXPECT_TRUE(m_View.loudSpeakerBg);
+    m_Stone->Update(0.025f);
+    EXPECT_EQ(m_View.ticker[0].x, 199);
+
+    // A type-3 text runs twice: back at the start once it passes -310.
+    Receive(154, "154%speaker%0%third%FFFFFF%3%0");
+    while (m_View.gone.size() < 3 && frames < 5000)
+    {
+        m_Stone->Update(0.025f);
+        ++frames;
+    }
+    std::vector<int32_t> passes; // where the third text's label ran from, and turned back
+    for (size_t i = 1; i < m_View.places.size(); ++i)
+        if (m_View.places[i].first == "[FFFFFF]third[-]" && m_View.places[i].second == 199)
+            passes.push_back(m_View.places[i - 1].second);
+    EXPECT_EQ(passes, (std::vector<int32_t>{200, -311}));
+    ASSERT_EQ(m_View.gone,
+              (std::vector<std::string>{"[00FF00]first[-]", "[00FF00]second[-]", "[FFFFFF]third[-]"}));
+    EXPECT_FALSE(m_View.loudSpeakerBg);
+    EXPECT_EQ(m_Stone->TickerLabels(), 0u);
+}
+
+TEST_F(StoneFlowTest, BankAndReliefFundButtons)
+{
+    StartWithList();
+    m_Stone->OnBtn_MyBankClick();
+    EXPECT_EQ(m_BankOpened, 1);
+    EXPECT_EQ(m_ClubDolePoints, "25000"); // the points reply reaches the fund's label
+
+    // Without a guild the fund says so and asks nothing.
+    ClubClass::str_ClubMsgRet = "0";
+    m_Stone->OnBtn_ClubDoleClick();
+    m_Stone->Update(0.025f);
+    EXPECT_EQ(m_View.tip, "请先加入公会");
+    EXPECT_EQ(m_ClubDoleOpened, 0);
+    EXPECT_TRUE(m_Log.Contains(LogModeLog, "Btn_ClubDole click!"));
+
+    ClubClass::str_ClubMsgRet = "7";
+    m_Stone->OnBtn_ClubDoleClick();
+    EXPECT_EQ(m_ClubDoleOpened, 1);
+    ASSERT_TRUE(RunFramesUntil([&] { return ReceivedIds().size() == 3; }));
+    EXPECT_EQ(ReceivedIds(), (std::vector<int32_t>{113, 309, 113}));
 }
 } // namespace

@@ -1,0 +1,48 @@
+#include "game/Lobby/ShopTables.h"
+
+#include "game/Lobby/LobbyText.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include <algorithm>
+
+bool ShopTables::ReadOwnProps(const std::vector<std::string>& fields)
+{
+    if (fields.size() == 2)
+    {
+        GameClass::str_PropsAmount = {"0", "0"};
+        GameClass::str_PropsId = {"0", "0"};
+        return true;
+    }
+    if (fields.size() < 3)
+        return false;
+    const std::vector<std::string> entries = LobbyText::SplitNonEmpty(fields[2], ';');
+    GameClass::str_PropsAmount.assign(entries.size(), {});
+    // Two slots (loudspeaker, lucky card), more when the server lists more props.
+    if (GameClass::str_PropsId.size() < std::max<size_t>(2, entries.size()))
+        GameClass::str_PropsId.resize(std::max<size_t>(2, entries.size()));
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const std::vector<std::string> parts = LobbyText::SplitNonEmpty(entries[i], ',');
+        if (parts.size() < 2)
+            return false;
+        GameClass::str_PropsId[i] = parts[0];
+        GameClass::str_PropsAmount[i] = parts[1];
+    }
+    return true;
+}
+
+bool ShopTables::ReadVipStatus(const std::vector<std::string>& fields)
+{
+    if (fields.size() < 3)
+        return false;
+    if (fields[2] != "1")
+    {
+        TaskClass::str_VIPStatus = "0";
+        return false;
+    }
+    TaskClass::str_VIPStatus = "1";
+    if (fields.size() < 4)
+        return false;
+    TaskClass::str_VIPDays = fields[3];
+    return true;
+}
