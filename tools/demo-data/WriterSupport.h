@@ -240,6 +240,10 @@ std::vector<uint8_t> SlicedSpriteFields(const FileContents& file, const FileCont
 std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* shared, const Object* font,
                                  const std::string& text, int32_t fontSize, const unsigned char rgb[3],
                                  int32_t width, int32_t height, int32_t depth);
+// UIInput: `label` (its text shows as the default); standard input, default return key and
+// keyboard, shown, no validation or limit, not saved, no tab target; white default text, the
+// caret and selection colours; no handlers; no value.
+std::vector<uint8_t> InputFields(const FileContents& file, const Object* label);
 
 // The toolkit's layer ("UI").
 constexpr uint32_t kUILayer = 5;
