@@ -251,6 +251,11 @@ void BuyTipsPanelBehaviour::Start()
 void BuyTipsPanelBehaviour::OnBtn_BuyClick(ZemraEngine::GameObject*)
 {
     gameObject()->SetActive(false);
+    OrderPendingProduct();
+}
+
+void BuyTipsPanelBehaviour::OrderPendingProduct()
+{
     std::string product;
     if (GameClass::isBuyScore)
     {

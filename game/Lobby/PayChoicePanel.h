@@ -73,6 +73,9 @@ public:
     void Start();
     void OnBtn_BuyClick(ZemraEngine::GameObject* go);
     void OnBtn_CancleClick(ZemraEngine::GameObject* go);
+    // Orders the pending points or VIP product (channel 0, no reply handler) and clears the
+    // choice; nothing without one. The main game's purchase confirm orders the same way.
+    static void OrderPendingProduct();
 };
 
 void RegisterPayChoiceClasses();
