@@ -33,46 +33,49 @@
 using ZemraEngine::GameObject;
 using ZemraEngine::Object;
 using ZemraEngine::Vector3;
-using E = GameElement;
+using SideUI = GameElement;
 
 namespace
 {
-constexpr E kRanklistPages[] = {E::RanklistUI_Go_Panel_Ranklist0, E::RanklistUI_Go_Panel_Ranklist1,
-                                E::RanklistUI_Go_Panel_Ranklist2, E::RanklistUI_Go_Panel_Ranklist3,
-                                E::RanklistUI_Go_Panel_Ranklist4};
-constexpr E kRanklistTemplates[] = {E::RanklistUI_Go_RanklistInfo0, E::RanklistUI_Go_RanklistInfo1,
-                                    E::RanklistUI_Go_RanklistInfo2, E::RanklistUI_Go_RanklistInfo3,
-                                    E::RanklistUI_Go_RanklistInfo4};
-constexpr E kRanklistTabs[] = {E::RanklistUI_Toggle_Ranklist0, E::RanklistUI_Toggle_Ranklist1,
-                               E::RanklistUI_Toggle_Ranklist2, E::RanklistUI_Toggle_Ranklist3};
-constexpr E kRanklistTabLabels[] = {E::RanklistUI_Label_RanklistPanel0, E::RanklistUI_Label_RanklistPanel1,
-                                    E::RanklistUI_Label_RanklistPanel2, E::RanklistUI_Label_RanklistPanel3};
+constexpr SideUI kRanklistPages[] = {
+    SideUI::RanklistUI_Go_Panel_Ranklist0, SideUI::RanklistUI_Go_Panel_Ranklist1,
+    SideUI::RanklistUI_Go_Panel_Ranklist2, SideUI::RanklistUI_Go_Panel_Ranklist3,
+    SideUI::RanklistUI_Go_Panel_Ranklist4};
+constexpr SideUI kRanklistTemplates[] = {
+    SideUI::RanklistUI_Go_RanklistInfo0, SideUI::RanklistUI_Go_RanklistInfo1,
+    SideUI::RanklistUI_Go_RanklistInfo2, SideUI::RanklistUI_Go_RanklistInfo3,
+    SideUI::RanklistUI_Go_RanklistInfo4};
+constexpr SideUI kRanklistTabs[] = {SideUI::RanklistUI_Toggle_Ranklist0, SideUI::RanklistUI_Toggle_Ranklist1,
+                                    SideUI::RanklistUI_Toggle_Ranklist2, SideUI::RanklistUI_Toggle_Ranklist3};
+constexpr SideUI kRanklistTabLabels[] = {
+    SideUI::RanklistUI_Label_RanklistPanel0, SideUI::RanklistUI_Label_RanklistPanel1,
+    SideUI::RanklistUI_Label_RanklistPanel2, SideUI::RanklistUI_Label_RanklistPanel3};
 
-E RanklistWidget(IRanklistView::Widget which)
+SideUI RanklistWidget(IRanklistView::Widget which)
 {
     using W = IRanklistView::Widget;
     switch (which)
     {
     case W::Panel:
-        return E::RanklistUI_Go_RanklistPanel;
+        return SideUI::RanklistUI_Go_RanklistPanel;
     case W::MyRanklistInfo_CFPH:
-        return E::RanklistUI_Label_MyRanklistInfo_CFPH;
+        return SideUI::RanklistUI_Label_MyRanklistInfo_CFPH;
     case W::MyRanklistInfo_JRXYX:
-        return E::RanklistUI_Label_MyRanklistInfo_JRXYX;
+        return SideUI::RanklistUI_Label_MyRanklistInfo_JRXYX;
     case W::MyRanklistInfo_JRXYX_Tips:
-        return E::RanklistUI_Label_MyRanklistInfo_JRXYX_Tips;
+        return SideUI::RanklistUI_Label_MyRanklistInfo_JRXYX_Tips;
     case W::MyRanklistInfo_ZRXYX:
-        return E::RanklistUI_Label_MyRanklistInfo_ZRXYX;
+        return SideUI::RanklistUI_Label_MyRanklistInfo_ZRXYX;
     case W::Btn_Receive:
-        return E::RanklistUI_Btn_Receive;
+        return SideUI::RanklistUI_Btn_Receive;
     case W::Btn_Pay:
-        return E::RanklistUI_Btn_Pay;
+        return SideUI::RanklistUI_Btn_Pay;
     case W::Toggle_JackPot:
-        return E::RanklistUI_Toggle_JackPot;
+        return SideUI::RanklistUI_Toggle_JackPot;
     case W::Toggle_AwardFixed:
         break;
     }
-    return E::RanklistUI_Toggle_AwardFixed;
+    return SideUI::RanklistUI_Toggle_AwardFixed;
 }
 
 template <class T> T* SideComponent(GameObject* go)
@@ -166,15 +169,15 @@ public:
     }
     void SetOwnRankText(int32_t type, const std::string& text) override
     {
-        static constexpr E kLabels[] = {E::RanklistUI_Label_MyRanklistInfo_CFPH,
-                                        E::RanklistUI_Label_MyRanklistInfo_JRXYX,
-                                        E::RanklistUI_Label_MyRanklistInfo_ZRXYX};
+        static constexpr SideUI kLabels[] = {SideUI::RanklistUI_Label_MyRanklistInfo_CFPH,
+                                             SideUI::RanklistUI_Label_MyRanklistInfo_JRXYX,
+                                             SideUI::RanklistUI_Label_MyRanklistInfo_ZRXYX};
         if (type >= 1 && type <= 3)
             m_Game.SetLabelText(kLabels[type - 1], text);
     }
     void EnableReceive(bool enabled) override
     {
-        LobbyWidgets::SetButtonEnabled(m_Game.UI(E::RanklistUI_Btn_Receive), enabled);
+        LobbyWidgets::SetButtonEnabled(m_Game.UI(SideUI::RanklistUI_Btn_Receive), enabled);
     }
 
     // The like or unlike button of a row of today's list: its row and which; false for others.
@@ -253,17 +256,18 @@ public:
 
     void ShowForm(Form which, bool shown) override
     {
-        m_Game.SetShown(
-            which == Form::LoudSpeaker ? E::GameUI_Go_Props_LoudSpeaker : E::GameUI_Go_Props_Lucky, shown);
+        m_Game.SetShown(which == Form::LoudSpeaker ? SideUI::GameUI_Go_Props_LoudSpeaker
+                                                   : SideUI::GameUI_Go_Props_Lucky,
+                        shown);
     }
     std::string InputText() const override
     {
-        return LobbyWidgets::InputText(m_Game.UI(E::GameUI_Input_LoudSpeaker));
+        return LobbyWidgets::InputText(m_Game.UI(SideUI::GameUI_Input_LoudSpeaker));
     }
     int32_t CreateLine(const std::string& markup, bool vipMark) override
     {
-        GameObject* original = m_Game.UI(E::GameUI_Label_LoudSpeaker);
-        GameObject* panel = m_Game.UI(E::GameUI_Go_LoudSpeakerPanel);
+        GameObject* original = m_Game.UI(SideUI::GameUI_Label_LoudSpeaker);
+        GameObject* panel = m_Game.UI(SideUI::GameUI_Go_LoudSpeakerPanel);
         const int32_t handle = ++m_LastHandle;
         if (!Object::Alive(original) || !Object::Alive(panel))
             return handle;
@@ -294,10 +298,10 @@ public:
         UILabel* label = SideComponent<UILabel>(Line(line));
         return label != nullptr ? float(label->width()) : 0.0f;
     }
-    void ShowBar(bool shown) override { m_Game.SetShown(E::GameUI_Go_Sprite_LoudSpeakerBg, shown); }
-    bool IsBarShown() const override { return m_Game.Shown(E::GameUI_Go_Sprite_LoudSpeakerBg); }
-    void ShowSlotSprite(bool shown) override { m_Game.SetShown(E::GameUI_Go_Slot_Sprite, shown); }
-    bool IsSlotSpriteShown() const override { return m_Game.Shown(E::GameUI_Go_Slot_Sprite); }
+    void ShowBar(bool shown) override { m_Game.SetShown(SideUI::GameUI_Go_Sprite_LoudSpeakerBg, shown); }
+    bool IsBarShown() const override { return m_Game.Shown(SideUI::GameUI_Go_Sprite_LoudSpeakerBg); }
+    void ShowSlotSprite(bool shown) override { m_Game.SetShown(SideUI::GameUI_Go_Slot_Sprite, shown); }
+    bool IsSlotSpriteShown() const override { return m_Game.Shown(SideUI::GameUI_Go_Slot_Sprite); }
     float SliderValue() const override
     {
         UISlider* slider = Slider();
@@ -308,10 +312,11 @@ public:
         if (UISlider* slider = Slider())
             slider->set_value(value);
     }
-    void ShowLinePanel(bool shown) override { m_Game.SetShown(E::GameUI_Go_LoudSpeakerPanel, shown); }
+    void ShowLinePanel(bool shown) override { m_Game.SetShown(SideUI::GameUI_Go_LoudSpeakerPanel, shown); }
     void SetBarCollider(float sizeX, float centreX) override
     {
-        if (auto* box = SideComponent<ZemraEngine::BoxCollider>(m_Game.UI(E::GameUI_Go_Sprite_LoudSpeakerBg)))
+        if (auto* box =
+                SideComponent<ZemraEngine::BoxCollider>(m_Game.UI(SideUI::GameUI_Go_Sprite_LoudSpeakerBg)))
         {
             box->set_size(Vector3(sizeX, 76, 1));
             box->set_center(Vector3(centreX, 0, 0));
@@ -328,7 +333,7 @@ private:
     UISlider* Slider() const
     {
         return SideComponent<UISlider>(
-            LobbyWidgets::OptionalChild(m_Game.UI(E::GameUI_Go_Sprite_LoudSpeakerBg), "GameObject"));
+            LobbyWidgets::OptionalChild(m_Game.UI(SideUI::GameUI_Go_Sprite_LoudSpeakerBg), "GameObject"));
     }
 
     GamePanelController_Phone& m_Game;
@@ -353,18 +358,21 @@ public:
         panel->gameObject()->SetActive(true);
         panel->InitOpenVedioPanel();
     }
-    void ShowNewVideoMark(bool shown) override { m_Game.SetShown(E::GameUI_Go_VedioTip1, shown); }
-    bool IsNewVideoMarkShown() const override { return m_Game.Shown(E::GameUI_Go_VedioTip1); }
+    void ShowNewVideoMark(bool shown) override { m_Game.SetShown(SideUI::GameUI_Go_VedioTip1, shown); }
+    bool IsNewVideoMarkShown() const override { return m_Game.Shown(SideUI::GameUI_Go_VedioTip1); }
     std::string UploadTitle() const override
     {
-        return LobbyWidgets::InputText(m_Game.UI(E::UpLoadingUI_Input_VedioTitle));
+        return LobbyWidgets::InputText(m_Game.UI(SideUI::UpLoadingUI_Input_VedioTitle));
     }
-    void ShowUploadForm(bool shown) override { m_Game.SetShown(E::UpLoadingUI_Go_UpLoadingPanel, shown); }
+    void ShowUploadForm(bool shown) override
+    {
+        m_Game.SetShown(SideUI::UpLoadingUI_Go_UpLoadingPanel, shown);
+    }
     void ShowTextTip(const std::string& text, float seconds) override
     {
-        m_Game.SetLabelText(E::TipsUI_Label_Tips, text);
-        m_Game.SetShown(E::TipsUI_TipsPanel, true);
-        m_Game.SetShown(E::TipsUI_Btn_TipsSure, false);
+        m_Game.SetLabelText(SideUI::TipsUI_Label_Tips, text);
+        m_Game.SetShown(SideUI::TipsUI_TipsPanel, true);
+        m_Game.SetShown(SideUI::TipsUI_Btn_TipsSure, false);
         m_Game.CancelInvoke("CloseTipPanel");
         m_Game.Invoke("CloseTipPanel", seconds);
     }
@@ -410,9 +418,9 @@ void GamePanelController_Phone::CreateSidePanels()
     DestroySidePanels();
     s_Side.owner = this;
     // The row and line templates are only copied: they stay out of sight.
-    for (E rowTemplate : kRanklistTemplates)
+    for (SideUI rowTemplate : kRanklistTemplates)
         SetShown(rowTemplate, false);
-    SetShown(E::GameUI_Label_LoudSpeaker, false);
+    SetShown(SideUI::GameUI_Label_LoudSpeaker, false);
     s_Side.ranklistView = std::make_unique<RanklistWidgets>(*this);
     RanklistServices ranklist;
     ranklist.openShop = [this] { OnBtn_PropsGameClick(nullptr); };
@@ -440,12 +448,12 @@ void GamePanelController_Phone::CreateSidePanels()
             for (GameObject* shown : *groupBallanceList)
                 if (auto* body = SideComponent<ZemraEngine::Rigidbody>(shown))
                     body->set_velocity(Vector3(0, 1.2f, 0));
-        if (Shown(E::GameUI_Go_Slot))
+        if (Shown(SideUI::GameUI_Go_Slot))
             StopSlotEnd();
     };
     videos.clearBoard = [this]
     {
-        SetShown(E::GameUI_Label_WinningScore, false);
+        SetShown(SideUI::GameUI_Label_WinningScore, false);
         gameClass.int_currentTurn = gameClass.int_currentGroup = gameClass.int_groupInRound = 0;
         ClearList();
     };
@@ -456,23 +464,23 @@ void GamePanelController_Phone::CreateSidePanels()
         std::make_unique<RoundVideos>(*s_Side.videosView, EncryptedVideoStore(), std::move(videos));
 
     using C = GamePanelController_Phone;
-    LobbyWidgets::OnClick<&C::OnBtn_RanklistClick>(UI(E::GameUI_Btn_Ranklist), this);
-    for (E tab : kRanklistTabs)
+    LobbyWidgets::OnClick<&C::OnBtn_RanklistClick>(UI(SideUI::GameUI_Btn_Ranklist), this);
+    for (SideUI tab : kRanklistTabs)
         LobbyWidgets::OnClick<&C::OnToggle_RanklistClick>(UI(tab), this);
-    LobbyWidgets::OnClick<&C::OnToggle_AwardFixedClick>(UI(E::RanklistUI_Toggle_AwardFixed), this);
-    LobbyWidgets::OnClick<&C::OnToggle_JackPotClick>(UI(E::RanklistUI_Toggle_JackPot), this);
-    LobbyWidgets::OnClick<&C::OnBtn_ReceiveClick>(UI(E::RanklistUI_Btn_Receive), this);
-    LobbyWidgets::OnClick<&C::OnRanklistBtn_PayClick>(UI(E::RanklistUI_Btn_Pay), this);
-    LobbyWidgets::OnClick<&C::OnBtn_CloseRanklistClick>(UI(E::RanklistUI_Btn_CloseRanklist), this);
-    LobbyWidgets::OnClick<&C::OnBtn_LoudSpeakerClick>(UI(E::GameUI_Btn_LoudSpeaker), this);
-    LobbyWidgets::OnClick<&C::OnBtn_LuckyClick>(UI(E::GameUI_Btn_Lucky), this);
-    LobbyWidgets::OnClick<&C::OnBtn_LoudSpeakerCancelClick>(UI(E::GameUI_Btn_LoudSpeakerCancel), this);
-    LobbyWidgets::OnClick<&C::OnBtn_LuckyCancelClick>(UI(E::GameUI_Btn_LuckyCancel), this);
-    LobbyWidgets::OnClick<&C::OnBtn_LoudSpeakerSureClick>(UI(E::GameUI_Btn_LoudSpeakerSure), this);
-    LobbyWidgets::OnClick<&C::OnBtn_LuckySureClick>(UI(E::GameUI_Btn_LuckySure), this);
-    LobbyWidgets::OnClick<&C::OnLoudSpeakerBgClick>(UI(E::GameUI_Go_Sprite_LoudSpeakerBg), this);
-    LobbyWidgets::OnClick<&C::OnBtn_UpClick>(UI(E::UpLoadingUI_Btn_Up), this);
-    LobbyWidgets::OnClick<&C::OnBtn_CloseUpLoadingClick>(UI(E::UpLoadingUI_Btn_CloseUpLoading), this);
+    LobbyWidgets::OnClick<&C::OnToggle_AwardFixedClick>(UI(SideUI::RanklistUI_Toggle_AwardFixed), this);
+    LobbyWidgets::OnClick<&C::OnToggle_JackPotClick>(UI(SideUI::RanklistUI_Toggle_JackPot), this);
+    LobbyWidgets::OnClick<&C::OnBtn_ReceiveClick>(UI(SideUI::RanklistUI_Btn_Receive), this);
+    LobbyWidgets::OnClick<&C::OnRanklistBtn_PayClick>(UI(SideUI::RanklistUI_Btn_Pay), this);
+    LobbyWidgets::OnClick<&C::OnBtn_CloseRanklistClick>(UI(SideUI::RanklistUI_Btn_CloseRanklist), this);
+    LobbyWidgets::OnClick<&C::OnBtn_LoudSpeakerClick>(UI(SideUI::GameUI_Btn_LoudSpeaker), this);
+    LobbyWidgets::OnClick<&C::OnBtn_LuckyClick>(UI(SideUI::GameUI_Btn_Lucky), this);
+    LobbyWidgets::OnClick<&C::OnBtn_LoudSpeakerCancelClick>(UI(SideUI::GameUI_Btn_LoudSpeakerCancel), this);
+    LobbyWidgets::OnClick<&C::OnBtn_LuckyCancelClick>(UI(SideUI::GameUI_Btn_LuckyCancel), this);
+    LobbyWidgets::OnClick<&C::OnBtn_LoudSpeakerSureClick>(UI(SideUI::GameUI_Btn_LoudSpeakerSure), this);
+    LobbyWidgets::OnClick<&C::OnBtn_LuckySureClick>(UI(SideUI::GameUI_Btn_LuckySure), this);
+    LobbyWidgets::OnClick<&C::OnLoudSpeakerBgClick>(UI(SideUI::GameUI_Go_Sprite_LoudSpeakerBg), this);
+    LobbyWidgets::OnClick<&C::OnBtn_UpClick>(UI(SideUI::UpLoadingUI_Btn_Up), this);
+    LobbyWidgets::OnClick<&C::OnBtn_CloseUpLoadingClick>(UI(SideUI::UpLoadingUI_Btn_CloseUpLoading), this);
 }
 
 void GamePanelController_Phone::DestroySidePanels()
@@ -591,7 +599,7 @@ void GamePanelController_Phone::OnToggle_RanklistClick(GameObject* go)
 
 void GamePanelController_Phone::CloseTipPanel()
 {
-    SetShown(E::TipsUI_TipsPanel, false);
+    SetShown(SideUI::TipsUI_TipsPanel, false);
 }
 
 void GamePanelController_Phone::OnBtn_VedioGameClick(GameObject*)
@@ -607,8 +615,8 @@ void GamePanelController_Phone::CloseVedioPanel()
 {
     if (SidePanels* side = SideOf(this))
         side->videos->CloseVedioPanel();
-    if (Shown(E::GameUI_Go_Slot))
-        SetShown(E::GameUI_Go_Slot, false);
+    if (Shown(SideUI::GameUI_Go_Slot))
+        SetShown(SideUI::GameUI_Go_Slot, false);
     gameClass.isPlayVedio = false;
     gameClass.isSlot = false;
 }
