@@ -876,6 +876,7 @@ class MainGameRanklistTest : public MainGameSceneTest
 {
 protected:
     const char* ScenarioFile() const override { return "ranklist.scenario"; }
+    // The replies come over the network: every wait sleeps between frames (m_Waiting).
     // Each row template with its labels; page 0's rows go into its grid.
     void AddRowWidgets()
     {
@@ -910,7 +911,7 @@ TEST_F(MainGameRanklistTest, TheRanklistButtonFetchesEachListOncePerOpeningAndLi
     Click(m_Controller->UI(E::GameUI_Btn_Ranklist));
     EXPECT_TRUE(m_Controller->Shown(E::RanklistUI_Go_RanklistPanel));
     EXPECT_TRUE(m_Controller->Shown(E::RanklistUI_Label_MyRanklistInfo_CFPH));
-    ASSERT_TRUE(RunUntil([&] { return grid->transform()->childCount() == 4; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return grid->transform()->childCount() == 4; }, 30));
     GameObject* first = grid->transform()->GetChild(0)->gameObject();
     EXPECT_EQ(RowText(first, "Label_NickName"), "Ann");
     EXPECT_EQ(first->transform()->Find("Label_Rank")->gameObject()->GetComponent<UILabel>()->fontStyle(),
@@ -932,14 +933,12 @@ TEST_F(MainGameRanklistTest, TheRanklistButtonFetchesEachListOncePerOpeningAndLi
     Click(m_Controller->UI(E::RanklistUI_Toggle_Ranklist1));
     EXPECT_TRUE(page1->activeSelf());
     EXPECT_FALSE(m_Controller->UI(E::RanklistUI_Go_Panel_Ranklist0)->activeSelf());
-    ASSERT_TRUE(RunUntil([&] { return page1->transform()->childCount() == 3; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return page1->transform()->childCount() == 3; }, 30));
     GameObject* like =
         page1->transform()->GetChild(0)->gameObject()->transform()->Find("Btn_Like")->gameObject();
     EXPECT_TRUE(like->GetComponent<UIButton>()->isEnabled());
     Click(like);
-    m_Waiting = true;
-    ASSERT_TRUE(RunUntil([&] { return !Received(171).empty(); }, 5));
-    m_Waiting = false;
+    ASSERT_TRUE(RunUntil([&] { return !Received(171).empty(); }, 30));
     EXPECT_EQ(Received(171)[0].Text(), R"({"UserID":"1001","Type":"1"})");
     like = page1->transform()->GetChild(0)->gameObject()->transform()->Find("Btn_Like")->gameObject();
     EXPECT_FALSE(like->GetComponent<UIButton>()->isEnabled());
@@ -952,7 +951,7 @@ TEST_F(MainGameRanklistTest, TheRanklistButtonFetchesEachListOncePerOpeningAndLi
     EXPECT_EQ(grid->transform()->childCount(), 0);
     EXPECT_EQ(page1->transform()->childCount(), 0);
     Click(m_Controller->UI(E::GameUI_Btn_Ranklist));
-    ASSERT_TRUE(RunUntil([&] { return grid->transform()->childCount() == 4; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return grid->transform()->childCount() == 4; }, 30));
     EXPECT_EQ(TopTypes(),
               (std::vector<std::string>{R"({"TopType":"1"})", R"({"TopType":"2"})", R"({"TopType":"1"})"}));
     EXPECT_EQ(Errors(log), "");
@@ -968,7 +967,7 @@ TEST_F(MainGameRanklistTest, YesterdaysAwardIsCollectedThroughTheTipAndTheJackpo
     Click(m_Controller->UI(E::GameUI_Btn_Ranklist));
     Click(m_Controller->UI(E::RanklistUI_Toggle_Ranklist2));
     GameObject* page2 = m_Controller->UI(E::RanklistUI_Go_Panel_Ranklist2);
-    ASSERT_TRUE(RunUntil([&] { return page2->transform()->childCount() == 2; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return page2->transform()->childCount() == 2; }, 30));
     EXPECT_EQ(RowText(page2->transform()->GetChild(1)->gameObject(), "Label_Rank"), "2");
     EXPECT_EQ(m_Controller->LabelText(E::RanklistUI_Label_MyRanklistInfo_ZRXYX),
               "您昨日累计中奖[FF3030]3000[-]点数，排名[FF3030]5[-]，可领取奖励[FF3030]200[-]点数");
@@ -977,10 +976,8 @@ TEST_F(MainGameRanklistTest, YesterdaysAwardIsCollectedThroughTheTipAndTheJackpo
 
     // The award's receipt comes back as tip "50"; when it closes, the line says it was received.
     Click(m_Controller->UI(E::RanklistUI_Btn_Receive));
-    m_Waiting = true;
     const std::string received = GameTips::ForCode("50", false).text;
-    ASSERT_TRUE(RunUntil([&] { return m_Controller->LabelText(E::TipsUI_Label_Tips) == received; }, 5));
-    m_Waiting = false;
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->LabelText(E::TipsUI_Label_Tips) == received; }, 30));
     EXPECT_EQ(Received(172).back().Text(), R"({"KEY":"5"})");
     EXPECT_TRUE(m_Controller->Shown(E::TipsUI_TipsPanel));
     EXPECT_FALSE(m_Controller->Shown(E::TipsUI_Btn_TipsSure));
@@ -995,10 +992,8 @@ TEST_F(MainGameRanklistTest, YesterdaysAwardIsCollectedThroughTheTipAndTheJackpo
     EXPECT_TRUE(m_Controller->Shown(E::RanklistUI_Go_Panel_Ranklist4));
     EXPECT_FALSE(m_Controller->Shown(E::RanklistUI_Go_Panel_Ranklist3));
     EXPECT_FALSE(m_Controller->Shown(E::RanklistUI_Btn_Receive));
-    m_Waiting = true;
-    ASSERT_TRUE(RunUntil([&] { return TopTypes().size() == 3; }, 5));
+    ASSERT_TRUE(RunUntil([&] { return TopTypes().size() == 3; }, 30));
     Run(0.5);
-    m_Waiting = false;
     EXPECT_EQ(TopTypes(),
               (std::vector<std::string>{R"({"TopType":"1"})", R"({"TopType":"3"})", R"({"TopType":"5"})"}));
     Click(m_Controller->UI(E::RanklistUI_Toggle_JackPot));
@@ -1039,9 +1034,7 @@ TEST_F(MainGameLoudSpeakerTest, ALoudspeakerLineIsSentComesBackAndScrollsAcrossT
     text->set_value(zrt::String::New("hello world"));
     click(E::GameUI_Btn_LoudSpeakerSure);
     EXPECT_FALSE(m_Controller->Shown(E::GameUI_Go_Props_LoudSpeaker));
-    m_Waiting = true;
-    ASSERT_TRUE(RunUntil([&] { return lines->transform()->childCount() > templates; }, 5));
-    m_Waiting = false;
+    ASSERT_TRUE(RunUntil([&] { return lines->transform()->childCount() > templates; }, 30));
     EXPECT_EQ(Received(153)[0].Text(), R"({"PropsID":"1","LoudSpeakerInfo":"hello world"})");
     GameObject* line = lines->transform()->GetChild(templates)->gameObject();
     EXPECT_EQ(zrt::String::ToUTF8(line->GetComponent<UILabel>()->text()), "[00FF00]hello\bworld[-]");
@@ -1058,9 +1051,7 @@ TEST_F(MainGameLoudSpeakerTest, ALoudspeakerLineIsSentComesBackAndScrollsAcrossT
     EXPECT_TRUE(m_Controller->Shown(E::GameUI_Go_Props_Lucky));
     click(E::GameUI_Btn_LuckySure);
     EXPECT_FALSE(m_Controller->Shown(E::GameUI_Go_Props_Lucky));
-    m_Waiting = true;
-    ASSERT_TRUE(RunUntil([&] { return Received(153).size() == 2; }, 5));
-    m_Waiting = false;
+    ASSERT_TRUE(RunUntil([&] { return Received(153).size() == 2; }, 30));
     EXPECT_EQ(Received(153)[1].Text(), R"({"PropsID":"2"})");
     EXPECT_EQ(Errors(log), "");
 }
