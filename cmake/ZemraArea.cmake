@@ -235,6 +235,9 @@ function(zemra_area_tests)
     # libraries they test keep -O1). No fuzzer coverage counters either (root CMakeLists.txt).
     set_target_properties(${A_NAME} PROPERTIES ZEMRA_TEST_CODE ON)
     target_compile_options(${A_NAME} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    if(TARGET zemra_test_pch)
+        target_precompile_headers(${A_NAME} REUSE_FROM zemra_test_pch)
+    endif()
     zemra_batched(${A_NAME})
     zemra_record_target(${A_NAME} ${A_SOURCES})
     gtest_discover_tests(${A_NAME}

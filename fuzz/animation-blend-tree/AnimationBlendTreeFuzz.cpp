@@ -11,7 +11,7 @@ using namespace kinemot;
 
 namespace
 {
-BlendTreeConstant* Build(testing::BlobBuilder& blob, const BlendTreeFuzz::Description& description)
+BlendTreeConstant* Build(kinemot::testing::BlobBuilder& blob, const BlendTreeFuzz::Description& description)
 {
     std::vector<BlendTreeNodeConstant*> nodes;
     for (const BlendTreeFuzz::Node& node : description.nodes)
@@ -42,7 +42,7 @@ BlendTreeConstant* Build(testing::BlobBuilder& blob, const BlendTreeFuzz::Descri
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const BlendTreeFuzz::Description description = BlendTreeFuzz::Decode(data, size);
-    testing::BlobBuilder blob;
+    kinemot::testing::BlobBuilder blob;
     const BlendTreeConstant* tree = Build(blob, description);
     if (!ValidateBlendTreeConstant(*tree))
         return 0;

@@ -19,7 +19,7 @@ std::vector<uint8_t> Selected(uint8_t selector, std::vector<uint8_t> bytes)
     return bytes;
 }
 
-AvatarConstant* SeedAvatar(testing::BlobBuilder& blob)
+AvatarConstant* SeedAvatar(kinemot::testing::BlobBuilder& blob)
 {
     AvatarConstant* avatar = blob.New<AvatarConstant>();
     Skeleton* skeleton = blob.New<Skeleton>();
@@ -41,7 +41,7 @@ AvatarConstant* SeedAvatar(testing::BlobBuilder& blob)
     return avatar;
 }
 
-ControllerConstant* SeedController(testing::BlobBuilder& blob)
+ControllerConstant* SeedController(kinemot::testing::BlobBuilder& blob)
 {
     ValueArrayConstant* values = blob.Values({{"Speed", kFloatType}, {"Go", kTriggerType}});
     StateConstant* idle =
@@ -67,7 +67,7 @@ ControllerConstant* SeedController(testing::BlobBuilder& blob)
 
 void AddFuzzSeeds(FuzzSeeds& seeds)
 {
-    testing::BlobBuilder blob;
+    kinemot::testing::BlobBuilder blob;
     seeds.Add(
         "avatar-generic",
         Selected(0, WriteFuzzTransfer([&](WriteTransfer& t)

@@ -3,12 +3,14 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Client/ListRows.h"
 #include "game/Client/VedioBehaviours.h"
+#include "game/Client/WebAddiction.h"
 
 namespace
 {
 void StartClient()
 {
     RegisterVedioClasses();
+    RegisterWebAddictionClasses();
     ListRows::Reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/Log.h"
 #include "game/Framework/DebugLog.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
 
@@ -55,60 +56,6 @@ std::string ListRows::EscapeLabelText(const std::string& text)
     return escaped;
 }
 
-// ---- Activities and bulletins ----
-
-Btn_Activity_Bulletin::Btn_Activity_Bulletin(IRowWidgets& widgets, std::string objectName)
-    : m_Widgets(widgets), m_ObjectName(std::move(objectName))
-{
-}
-
-void Btn_Activity_Bulletin::Start()
-{
-    if (m_ObjectName != "Btn_ReceiveActivity")
-        return;
-    if (str_Activity_isTopID == "1")
-    {
-        m_Widgets.SetActive("Sprite_Hot", true);
-        m_Widgets.SetActive("Sprite_Hot2", true);
-        m_Widgets.SetRenderQueue("Sprite_Hot", 3100);
-    }
-    if (str_Activity_HasReceiveID == "1")
-    {
-        m_Enabled = false;
-        m_Widgets.SetButtonEnabled("", false);
-        m_Widgets.SetDisabledSprite("", "Task_ylq_04");
-        m_Widgets.SetSpriteName("Background", "Task_ylq_04");
-    }
-    if (str_Activity_isReceiveID == "0")
-    {
-        m_Enabled = false;
-        m_Widgets.SetButtonEnabled("", false);
-    }
-}
-
-void Btn_Activity_Bulletin::OnClick()
-{
-    if (!m_Enabled)
-        return;
-    if (m_ObjectName == "Btn_ReceiveActivity" && !str_Activity_ID.empty())
-    {
-        LogString("活动ID————" + str_Activity_ID);
-        JsonEvent::getInstance().SendJsonMsg("KEY", str_Activity_ID, 177);
-    }
-    else if (m_ObjectName == "Button" && !str_Bulletin_ID.empty())
-    {
-        const auto& known = ListRows::Hooks().hallHasBulletin;
-        if (known && known(str_Bulletin_ID))
-        {
-            TaskClass::str_InputBulletinID = str_Bulletin_ID;
-            TaskClass::isShowBulletinInfo = true;
-            return;
-        }
-        LogString("公告————" + str_Bulletin_ID);
-        JsonEvent::getInstance().SendJsonMsg("KEY", str_Bulletin_ID, 179);
-    }
-}
-
 // ---- Guild ----
 
 void Btn_ApplicantionInfo::Start()
@@ -157,14 +104,7 @@ void Tg_PositionSetting::OnClick()
 
 void BuyPropsController_Phone::OnClick()
 {
-    const std::vector<std::string>* row = RowAt(GameClass::str_listData, int_index);
-    if (row == nullptr || row->empty())
-        return;
-    GameClass::int_Accountindex = int_Account;
-    GameClass::double_PropsPrices = double_PropsPrie;
-    GameClass::str_PropsIDindex = (*row)[0];
-    JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
-                                         std::to_string(int_Account), 152);
+    PropsPanelBehaviour::BuyProps(int_index, int_Account, double_PropsPrie);
 }
 
 void AccountController::Awake(IRowWidgets& label, BuyPropsController_Phone& buyButton)
@@ -177,17 +117,13 @@ void AccountController::Awake(IRowWidgets& label, BuyPropsController_Phone& buyB
 
 void AccountController::AddAccount()
 {
-    if (i == INT32_MAX)
-        return;
-    ++i;
+    i = PropsPanelBehaviour::StepQuantity(i, 1);
     Show();
 }
 
 void AccountController::MinusAccount()
 {
-    if (i <= 1)
-        return;
-    --i;
+    i = PropsPanelBehaviour::StepQuantity(i, -1);
     Show();
 }
 
@@ -201,23 +137,12 @@ void AccountController::Show()
 
 void BuyScoreController_Phone::OnClick()
 {
-    const std::vector<std::string>* row = RowAt(GameClass::str_listData2, int_index);
-    if (row == nullptr || row->empty())
-        return;
-    GameClass::str_ScoreIDindex = (*row)[0];
-    GameClass::str_ScoreIDprices = str_prices;
-    GameClass::str_RealMoney = str_Money;
-    GameClass::isBuyScore = true;
-    Run(ListRows::Hooks().showPayChoice);
+    PropsPanelBehaviour::BuyScore(int_index, str_prices, str_Money);
 }
 
 void BuyVIPController_Phone::OnClick()
 {
-    TaskClass::str_VIPID = str_VIPId;
-    LogString("VIPID__" + str_VIPId);
-    GameClass::isBuyVip = true;
-    TaskClass::str_VIP_Price = str_VIPPrice;
-    Run(ListRows::Hooks().showPayChoice);
+    PropsPanelBehaviour::BuyVIP(str_VIPId, str_VIPPrice);
 }
 
 // ---- Stone arena ----

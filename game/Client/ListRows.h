@@ -1,14 +1,16 @@
 #pragma once
 // The behaviours of the rows and buttons that the game's screens create from templates: the
-// hall's activity and bulletin rows, the guild's applicant, member and position rows, the
-// shop's props (with its quantity selector), score-pack and VIP rows, the stone arena's
-// challenge entries, the like and dislike buttons of a ranking row, and a test counter. (The
-// video panel's rows are in VedioPanel.h.)
+// guild's applicant, member and position rows, the shop's props (with its quantity selector),
+// score-pack and VIP rows, the stone arena's challenge entries, the like and dislike buttons of
+// a ranking row, and a test counter. (The hall's activity and bulletin rows are the lobby's
+// "Btn_Activity_Bulletin", game/Lobby/HallActivities.h; the video panel's rows are in
+// VedioPanel.h.)
 //
 // The creating screen fills a row's fields right after making it. A click records the choice
 // in the game's shared records for the screen to pick up, opens a follow-up panel through
-// ListRows::Hooks(), or sends a message to the game server. The row's widgets are reached by
-// their child names through IRowWidgets. Main thread only.
+// ListRows::Hooks(), or sends a message to the game server; the shop's rows buy through the
+// shop's own handlers (game/Lobby/ShopPanel.h). The row's widgets are reached by their child
+// names through IRowWidgets. Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -40,12 +42,8 @@ protected:
 // bulletin look-up knows no bulletin).
 struct ListRowHooks
 {
-    // The hall's bulletin dictionary holds the bulletin.
-    std::function<bool(const std::string& bulletinId)> hallHasBulletin;
     // The guild panel's position-setting panel.
     std::function<void()> showPositionSetting;
-    // The pay-choice panel.
-    std::function<void()> showPayChoice;
     // Destroys every object of the arena's button list and clears the list.
     std::function<void()> destroyArenaButtons;
     // Disables every like and dislike button of the main game's ranking list.
@@ -64,29 +62,6 @@ void Reset();
 // or comment can neither start a colour, style or link tag nor end one of the label's own.
 std::string EscapeLabelText(const std::string& text);
 } // namespace ListRows
-
-// An activity row (object "Btn_ReceiveActivity") or a bulletin row (object "Button").
-class Btn_Activity_Bulletin
-{
-public:
-    Btn_Activity_Bulletin(IRowWidgets& widgets, std::string objectName);
-    void Start();
-    void OnClick();
-
-    std::string str_Activity_ID;
-    std::string str_Activity_isTopID;
-    std::string str_Activity_isReceiveID;
-    std::string str_Activity_HasReceiveID;
-    std::string str_Bulletin_ID;
-    bool isSendBulletinMsg = false;
-    int32_t int_ToggleID = 0;
-
-private:
-    IRowWidgets& m_Widgets;
-    std::string m_ObjectName;
-    // Disabled rows take no clicks (the button's collider is off).
-    bool m_Enabled = true;
-};
 
 // A guild application: 0 pending, 1 approved, 2 rejected.
 class Btn_ApplicantionInfo

@@ -3,8 +3,15 @@
 #include "Runtime/Utilities/Log.h"
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "scripting-api/ZemraEngine/Services.h"
 
 #include <charconv>
+
+ZRT_BEGIN_CLASS_NAMED(WebAddictionBehaviour, zrt::kGameAssemblyName, "", "WebAddiction")
+    ZRT_METHOD(Start);
+    ZRT_METHOD(Update);
+    ZRT_METHOD(OnLineLevelBy360);
+ZRT_END_CLASS()
 
 namespace
 {
@@ -79,4 +86,25 @@ void WebAddiction::OnLineLevelBy360(const std::string& _str)
     LogString("### 接收Android信息调整在线等级OnLineLevelBy360");
     LogString("等级" + _str);
     UserInfo::str_360OnLineLevel_Client = _str;
+}
+
+void WebAddictionBehaviour::Start()
+{
+    ZemraEngine::Object::DontDestroyOnLoad(gameObject());
+    m_Watch.Start();
+}
+
+void WebAddictionBehaviour::Update()
+{
+    m_Watch.Update(ZemraEngine::Time::deltaTime());
+}
+
+void WebAddictionBehaviour::OnLineLevelBy360(zrt::String* _str)
+{
+    m_Watch.OnLineLevelBy360(_str != nullptr ? zrt::String::ToUTF8(_str) : std::string());
+}
+
+void RegisterWebAddictionClasses()
+{
+    zrt::RegisterClasses<WebAddictionBehaviour>();
 }

@@ -4,6 +4,8 @@
 // prompt at 3 h, 3.5 h, 4 h and 4.5 h, then every 15 minutes from 5 h on. The ticks run on the
 // watch's own clock, advanced by Update(deltaTime). Main thread only.
 
+#include "scripting-api/ZemraEngine/ObjectModel.h"
+
 #include <cstdint>
 #include <string>
 
@@ -30,3 +32,22 @@ private:
     // Seconds of scaled time until the next tick.
     float m_NextTickIn = 0;
 };
+
+// The script class "WebAddiction" on the online-time page the hall makes from the resources
+// ("WebPrefabs360/WebAddictionBy360"): the page outlives the scene it was made in and runs the
+// watch on scaled time.
+class WebAddictionBehaviour : public ZemraEngine::MonoBehaviour
+{
+    ZRT_CLASS(WebAddictionBehaviour, ZemraEngine::MonoBehaviour)
+public:
+    void Start();
+    void Update();
+    // The shell's report of the platform's online level.
+    void OnLineLevelBy360(zrt::String* _str);
+    const WebAddiction& Watch() const { return m_Watch; }
+
+private:
+    WebAddiction m_Watch;
+};
+
+void RegisterWebAddictionClasses();

@@ -1,5 +1,6 @@
 #include "game/Guild/ClubPanel.h"
 
+#include "game/Client/ListRows.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Guild/ClubTipsPanel.h"
 #include "game/Lobby/HallClubRelay.h"
@@ -91,6 +92,28 @@ void ShowDescTip(const Json& reply)
 {
     ShowClubTipCode(InfoText(reply, "desc"));
 }
+// A row of the guild's lists as the game's list rows write it: the children shown and the
+// label texts the row is made with. The guild's rows have no other widgets the rows change.
+class ClubRowWidgets final : public IRowWidgets
+{
+public:
+    explicit ClubRowWidgets(ClubRow& row) : m_Row(row) {}
+    void SetActive(const std::string& child, bool active) override { m_Row.shown[child] = active; }
+    void SetLabel(const std::string& child, const std::string& text) override { m_Row.texts[child] = text; }
+    std::string GetLabel(const std::string& child) override
+    {
+        const auto found = m_Row.texts.find(child);
+        return found != m_Row.texts.end() ? found->second : std::string();
+    }
+    void SetButtonEnabled(const std::string&, bool) override {}
+    void SetDisabledSprite(const std::string&, const std::string&) override {}
+    void SetSpriteName(const std::string&, const std::string&) override {}
+    void SetRenderQueue(const std::string&, int32_t) override {}
+    void Destroy() override {}
+
+private:
+    ClubRow& m_Row;
+};
 } // namespace
 
 ClubPanel::ClubPanel(IClubView& view) : m_View(view) {}
@@ -102,6 +125,7 @@ ClubPanel::~ClubPanel()
         return;
     clubPanel = nullptr;
     HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::Club, {});
+    ListRows::Hooks().showPositionSetting = nullptr;
 }
 
 void ClubPanel::Awake()
@@ -111,6 +135,8 @@ void ClubPanel::Awake()
     // The hall's points updates reach the upgrade page's points label.
     HallClubRelay::SetPointsWriter(HallClubRelay::PointsLabel::Club, [this](const std::string& points)
                                    { m_View.SetText("Lb_MyScore", points); });
+    // A member row's modify button opens the position setting.
+    ListRows::Hooks().showPositionSetting = [this] { ShowPostionSettingPanel(); };
 }
 
 void ClubPanel::Start()
@@ -442,16 +468,10 @@ void ClubPanel::ApplicantionClubMsg(const Json& reply)
             if (const std::optional<std::string> time = ApplicationTimeText(EntryText(entry, 2)))
                 row.texts["Lb_Time"] = *time;
             // The row's state: waiting rows carry the two buttons, decided ones their outcome.
-            const std::optional<int32_t> validate = JsonReply::ToInt32(EntryText(entry, 3));
-            if (validate == 0)
-            {
-                row.shown = {{"Btn_Yes", true}, {"Btn_No", true}, {"Lb_Tips", false}};
-            }
-            else if (validate == 1 || validate == 2)
-            {
-                row.shown = {{"Btn_Yes", false}, {"Btn_No", false}, {"Lb_Tips", true}};
-                row.texts["Lb_Tips"] = validate == 1 ? "已通过" : "已拒绝";
-            }
+            ClubRowWidgets widgets(row);
+            Btn_ApplicantionInfo applicant(widgets);
+            applicant.Validate = JsonReply::ToInt32(EntryText(entry, 3)).value_or(-1);
+            applicant.Start();
             row.y = ListRowHeight(i);
             m_View.AddRow("ClubJoinPanel", "ClubJoinInfo", row);
         }
@@ -461,8 +481,14 @@ void ClubPanel::ApplicantionClubMsg(const Json& reply)
 
 void ClubPanel::OnApplicationAnswer(const std::string& applyId, bool agree)
 {
-    JsonEvent::getInstance().SendJsonMsg("guildID", "applyID", "isAgree", ClubClass::ClubID, applyId,
-                                         agree ? "1" : "0", 1015);
+    ClubRow answered;
+    ClubRowWidgets widgets(answered);
+    Btn_ApplicantionInfo applicant(widgets);
+    applicant.applyID = applyId;
+    if (agree)
+        applicant.OnBtn_YesClick();
+    else
+        applicant.OnBtn_NoClick();
 }
 
 void ClubPanel::MemberApplyMsg(const Json& reply)
@@ -534,13 +560,16 @@ void ClubPanel::VerifyTypeClubMsg(const Json& reply)
 
 void ClubPanel::OnMemberModifyClick(const std::string& memberId)
 {
-    ClubClass::str_MemberSettingID = memberId;
-    ShowPostionSettingPanel();
+    Btn_ClubMemberInfo member;
+    member.ID = memberId;
+    member.OnClick();
 }
 
 void ClubPanel::OnPositionChoice(const std::string& positionId)
 {
-    ClubClass::str_PositionID = positionId;
+    Tg_PositionSetting position;
+    position.positionID = positionId;
+    position.OnClick();
 }
 
 void ClubPanel::ShowPostionSettingPanel()

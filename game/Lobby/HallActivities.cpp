@@ -6,6 +6,7 @@
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Particles.h"
+#include "scripting-api/ZemraEngine/Rendering.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIButton.h"
@@ -26,6 +27,7 @@ ZRT_END_CLASS()
 namespace
 {
 HallActivityElement s_ActivityUI;
+constexpr int32_t kHotRenderQueue = 3100;
 
 ZemraEngine::GameObject* ActivityChild(ZemraEngine::GameObject* root, const std::string& path)
 {
@@ -97,16 +99,25 @@ void HallListItem::Start()
     if (gameObject()->name() != "Btn_ReceiveActivity")
         return;
     if (ItemText(str_Activity_isTopID) == "1")
+    {
         for (const char* mark : {"Sprite_Hot", "Sprite_Hot2"})
             if (ZemraEngine::GameObject* go = LobbyWidgets::OptionalChild(gameObject(), mark))
                 go->SetActive(true);
+        // The highlight draws over the list's other widgets.
+        if (ZemraEngine::GameObject* hot = LobbyWidgets::OptionalChild(gameObject(), "Sprite_Hot"))
+            if (auto* renderer = hot->GetComponent<ZemraEngine::Renderer>();
+                ZemraEngine::Object::Alive(renderer))
+                if (ZemraEngine::Material* material = renderer->sharedMaterial();
+                    ZemraEngine::Object::Alive(material))
+                    material->set_renderQueue(kHotRenderQueue);
+    }
     UIButton* button = ActivityButton(gameObject());
     if (ItemText(str_Activity_HasReceiveID) == "1")
     {
         if (button != nullptr)
         {
+            button->disabledSprite = zrt::String::New("Task_ylq_04");
             button->set_isEnabled(false);
-            button->set_normalSprite(zrt::String::New("Task_ylq_04"));
         }
         LobbyWidgets::SetSprite(LobbyWidgets::OptionalChild(gameObject(), "Background"), "Task_ylq_04");
     }
@@ -120,12 +131,12 @@ void HallListItem::OnClick()
     if (hall == nullptr)
         return;
     const std::string name = gameObject()->name();
-    if (name == "Btn_ReceiveActivity" && str_Activity_ID != nullptr)
+    if (name == "Btn_ReceiveActivity" && !ItemText(str_Activity_ID).empty())
     {
         ZemraEngine::Debug::Log("活动ID————" + ItemText(str_Activity_ID));
         hall->OnReceiveActivityClick(ItemText(str_Activity_ID));
     }
-    else if (name == "Button" && str_Bulletin_ID != nullptr)
+    else if (name == "Button" && !ItemText(str_Bulletin_ID).empty())
         hall->OnBulletinClick(ItemText(str_Bulletin_ID));
 }
 

@@ -74,6 +74,7 @@ HallPanelControllerBehaviour::TipsElement HallPanelControllerBehaviour::TipsUI;
 HallPanelControllerBehaviour::SignInElement HallPanelControllerBehaviour::SignInUI;
 HallPanelControllerBehaviour::SettingElement HallPanelControllerBehaviour::SettingUI;
 HallPanelControllerBehaviour::HelpElement HallPanelControllerBehaviour::HelpUI;
+ZemraEngine::GameObject* HallPanelControllerBehaviour::Go_WebAddictionBy360Clone = nullptr;
 
 namespace
 {
@@ -246,6 +247,7 @@ HallServices EngineHallServices()
     services.shellEvent = &GlobalPanelBehaviour::SendShellEvent;
     services.updateBindingInfo = &BindingPanelBehaviour::UpdateInfo;
     services.showBindingPanel = &BindingPanelBehaviour::OpenFromHall;
+    services.openOnlineTimePage = &HallPanelControllerBehaviour::OpenOnlineTimePage;
     return services;
 }
 
@@ -649,6 +651,26 @@ void RegisterHallClasses()
 {
     zrt::RegisterClasses<HallPanelControllerBehaviour>();
     RegisterHallActivityClasses();
+}
+
+void HallPanelControllerBehaviour::OpenOnlineTimePage()
+{
+    if (ZemraEngine::Object::Alive(Go_WebAddictionBy360Clone) || !ZemraEngine::Object::Alive(s_HallBehaviour))
+        return;
+    auto* page = ZemraEngine::Resources::Load<ZemraEngine::GameObject>(
+        zrt::String::New("WebPrefabs360/WebAddictionBy360"));
+    if (!ZemraEngine::Object::Alive(page))
+    {
+        ZemraEngine::Debug::LogError("HallPanelController_Phone: no online-time page in the resources");
+        return;
+    }
+    ZemraEngine::Transform* at = s_HallBehaviour->transform();
+    Go_WebAddictionBy360Clone = ZemraEngine::Object::Instantiate(page, at->position(), at->rotation());
+}
+
+void ResetOnlineTimePage()
+{
+    HallPanelControllerBehaviour::Go_WebAddictionBy360Clone = nullptr;
 }
 
 void ResetHallBehaviour()

@@ -108,6 +108,11 @@ public:
     static SignInElement SignInUI;
     static SettingElement SettingUI;
     static HelpElement HelpUI;
+    // The external platform's online-time page ("WebPrefabs360/WebAddictionBy360"), made by
+    // the first online-time report and kept across scenes; empty until then.
+    static ZemraEngine::GameObject* Go_WebAddictionBy360Clone;
+    // Makes the page at the hall's place once; later reports find it made.
+    static void OpenOnlineTimePage();
 
     // Finds the widgets, hides the panels and the buttons the configuration switches off,
     // wires the buttons and starts the hall's controller (which takes the hall's messages).
@@ -196,3 +201,5 @@ bool HasHallHook(HallHook which);
 void RegisterHallClasses();
 // Forgets the widgets and stops the controller (the lobby's clean-up).
 void ResetHallBehaviour();
+// Forgets the online-time page (the lobby's clean-up; a hall leaving keeps it).
+void ResetOnlineTimePage();

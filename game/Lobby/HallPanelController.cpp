@@ -1,5 +1,6 @@
 #include "game/Lobby/HallPanelController.h"
 
+#include "game/Bridge/PluginsSDK.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/HallClubRelay.h"
 #include "game/Lobby/LobbyRecords.h"
@@ -431,8 +432,7 @@ void HallPanelController_Phone::Handle(int32_t mainId, const std::vector<std::st
         UserInfo::str_360OnLineTime_Server = fields[2];
         UserInfo::str_360OnLineTime_Client = fields[2];
         UserInfo::str_360OnLineLevel_Client = "0";
-        // The external platform's online-time page has no counterpart on this platform.
-        LogString("查询360用户在线时间");
+        OnLineTime();
         return;
     case 176:
         HandleActivities(fields);
@@ -694,8 +694,29 @@ void HallPanelController_Phone::OnAdminMessage(const std::string& message)
 
 void HallPanelController_Phone::ShowPayError(const std::string& text)
 {
+    ShowTimedTip(text, kPayErrorSeconds);
+}
+
+void HallPanelController_Phone::ShowTimedTip(const std::string& text, float seconds)
+{
     m_View.ShowTipsPanel(text, false);
-    m_CloseTipsAt = m_Clock + kPayErrorSeconds;
+    m_CloseTipsAt = m_Clock + seconds;
+}
+
+void HallPanelController_Phone::ShowHallTip(const std::string& text, float seconds)
+{
+    if (hallpanelcontroller != nullptr)
+        hallpanelcontroller->ShowTimedTip(text, seconds);
+    else
+        LogString("hall tip (no hall): " + text);
+}
+
+void HallPanelController_Phone::OnLineTime()
+{
+    PluginsSDK::QIHOO_360Web_Addiction();
+    LogString("查询360用户在线时间");
+    if (m_Services.openOnlineTimePage)
+        m_Services.openOnlineTimePage();
 }
 
 void HallPanelController_Phone::OnReceiveActivityClick(const std::string& activityId)

@@ -68,6 +68,9 @@ struct HallServices
     // and show it (the first visit's offer).
     std::function<void()> updateBindingInfo;
     std::function<void()> showBindingPanel;
+    // The external platform's online-time page, made once per process and kept beyond the
+    // hall.
+    std::function<void()> openOnlineTimePage;
 };
 
 class HallPanelController_Phone final : public IExtensionResponse
@@ -115,10 +118,18 @@ public:
     void OnAdminMessage(const std::string& message);
     // A payment error's text on the tip panel without its confirm button, hidden 3 s later.
     void ShowPayError(const std::string& text);
+    // A text on the tip panel without its confirm button, hidden `seconds` later.
+    void ShowTimedTip(const std::string& text, float seconds);
+    // The hall's timed tip when a hall runs; otherwise the text is only logged (the hall's
+    // tip for the panels that stand in the hall).
+    static void ShowHallTip(const std::string& text, float seconds);
     // An activity's receive button: 177 with its id.
     void OnReceiveActivityClick(const std::string& activityId);
     // A bulletin's title: its text when the hall holds it, else 179 asks for it.
     void OnBulletinClick(const std::string& bulletinId);
+    // The online time the server reported (162): the platform's anti-addiction hook, then the
+    // online-time page.
+    void OnLineTime();
     // A tip by its code (or a ready text), shown from the next frame on.
     void RequestTip(const std::string& code, bool resetTime, bool showPanel);
     // The connection test's reaction for the loaded scene: the hall's tip when the hall runs.

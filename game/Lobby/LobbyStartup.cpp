@@ -66,6 +66,7 @@ void StartLobby()
     LoginAlerts::SetSender(&LoginAlerts::SendToOperators);
     SetHallHook(HallHook::OpenPropsShop, &PropsPanelBehaviour::OpenFromHall);
     SetHallHook(HallHook::OpenPayChoice, &PayChoicePanelBehaviour::Open);
+    AnonymousPanelBehaviour::SetHallTip(&HallPanelController_Phone::ShowHallTip);
     GlobalPanelBehaviour::SetLostConnectionHandler(&HallPanelController_Phone::OnLostConnection);
 }
 
@@ -81,6 +82,7 @@ void StopLobby()
     UserInfo::Reset();
     ResetLobbyBehaviours();
     ResetHallBehaviour();
+    ResetOnlineTimePage();
     ResetBindingBehaviour();
 }
 } // namespace
@@ -112,12 +114,13 @@ void RegisterLobbyStartup()
         {"AnonymousTipsPanelBehaviour::SetUuidRequester", "game/Lobby", SeamKind::Optional,
          StartupLevel::Shell, &AnonymousTipsPanelBehaviour::HasUuidRequester,
          "the player's shell bridge (GetiOSUUID); empty: the guest login is logged as unavailable"});
-    Seams::Declare({"AnonymousPanelBehaviour::SetHallTip", "game/Lobby", SeamKind::Unfilled,
+    Seams::Declare({"AnonymousPanelBehaviour::SetHallTip", "game/Lobby", SeamKind::Required,
                     StartupLevel::Scripting, &AnonymousPanelBehaviour::HasHallTip,
-                    "the hall's tip panel is not a script panel yet; the upgrade's check texts are logged"});
-    Seams::Declare({"PropsPanelBehaviour::SetMainGameCloseCheck", "game/Lobby", SeamKind::Unfilled,
+                    "the lobby step (the hall's timed tip; without a hall the text is logged)"});
+    Seams::Declare({"PropsPanelBehaviour::SetMainGameCloseCheck", "game/Lobby", SeamKind::Optional,
                     StartupLevel::Scripting, &PropsPanelBehaviour::HasMainGameCloseCheck,
-                    "the main game's auto-play check after a closed shop is not built yet; logged"});
+                    "the main game's start-up (its auto-play check); empty: closing the shop in the "
+                    "main game logs that its controls stay as they are"});
     Seams::Declare({"SetHallHook(OpenStrongbox)", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
                     [] { return HasHallHook(HallHook::OpenStrongbox); },
                     "the strongbox's start-up (its window on the deposit page); empty: the hall's "

@@ -13,6 +13,7 @@
 
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <optional>
 
 ZRT_BEGIN_CLASS_NAMED(PropsPanelBehaviour, zrt::kGameAssemblyName, "", "PropsPanel")
@@ -31,6 +32,8 @@ ZRT_BEGIN_CLASS_NAMED(PropsPanelBehaviour, zrt::kGameAssemblyName, "", "PropsPan
     ZRT_METHOD(OnBuyPropsClick);
     ZRT_METHOD(OnBuyScoreClick);
     ZRT_METHOD(OnBuyVIPClick);
+    ZRT_METHOD(OnAddPropsAccountClick);
+    ZRT_METHOD(OnMinusPropsAccountClick);
 ZRT_END_CLASS()
 
 PropsPanelBehaviour::PropsElement PropsPanelBehaviour::PropsUI;
@@ -45,13 +48,13 @@ namespace
 using GoList = zrt::List<ZemraEngine::GameObject*>;
 
 constexpr int32_t kPropsPages = 4;
-// A props row's quantity: the template has no selector of its own here, so one piece.
-constexpr int32_t kPropsQuantity = 1;
 // Props ids from 100 on are not sold in the shop.
 constexpr int64_t kLastShopPropsId = 99;
 
 std::function<void()> s_MainGameCloseCheck;
 PropsPanelBehaviour* s_ShopPanel = nullptr;
+// Each props row's quantity, in row order (as List_BtnBuyProps).
+std::vector<int32_t> s_PropsQuantities;
 
 GoList* Ensure(GoList*& list)
 {
@@ -147,6 +150,10 @@ bool BuildPropsRows()
         ZemraEngine::GameObject* buy = RowChild(row, "Btn_BuyProps_Score");
         Ensure(PropsPanelBehaviour::List_BtnBuyProps)->Add(buy);
         OnRowClick<&PropsPanelBehaviour::OnBuyPropsClick>(buy);
+        s_PropsQuantities.push_back(1);
+        LobbyWidgets::SetLabel(RowChild(row, "Label_Account"), "1");
+        OnRowClick<&PropsPanelBehaviour::OnMinusPropsAccountClick>(RowChild(row, "Btn_MinusPropsAccount"));
+        OnRowClick<&PropsPanelBehaviour::OnAddPropsAccountClick>(RowChild(row, "Btn_AddPropsAccount"));
         LobbyWidgets::SetSprite(RowChild(row, "Sprite"), fields[0] == "1" ? "LoudSpeaker" : "LuckCard");
     }
     return true;
@@ -222,6 +229,31 @@ void OpenPayChoice()
 {
     LobbyWidgets::Show(PayChoicePanelBehaviour::PayChoiceUI.PayChoicePanel, true);
 }
+
+// The props row of a control of that row (its buy or quantity button); -1 when none.
+int32_t PropsRowOf(ZemraEngine::GameObject* control)
+{
+    if (!ZemraEngine::Object::Alive(control))
+        return -1;
+    ZemraEngine::Transform* row = control->transform()->parent();
+    ZemraEngine::GameObject* buy = ZemraEngine::Object::Alive(row)
+                                       ? LobbyWidgets::OptionalChild(row->gameObject(), "Btn_BuyProps_Score")
+                                       : nullptr;
+    const int32_t index = IndexIn(PropsPanelBehaviour::List_BtnBuyProps, buy);
+    return index >= 0 && size_t(index) < s_PropsQuantities.size() ? index : -1;
+}
+
+void StepRowQuantity(ZemraEngine::GameObject* control, int32_t step)
+{
+    const int32_t row = PropsRowOf(control);
+    if (row < 0)
+        return;
+    int32_t& quantity = s_PropsQuantities[size_t(row)];
+    quantity = PropsPanelBehaviour::StepQuantity(quantity, step);
+    LobbyWidgets::SetLabel(
+        LobbyWidgets::OptionalChild(control->transform()->parent()->gameObject(), "Label_Account"),
+        std::to_string(quantity));
+}
 } // namespace
 
 void PropsPanelBehaviour::Awake()
@@ -248,8 +280,13 @@ void PropsPanelBehaviour::Awake()
         LobbyWidgets::Child(PropsUI.Go_BuyPropsInfo, "Btn_AddPropsAccount", "PropsPanel");
     PropsUI.Btn_BuyProps_Score =
         LobbyWidgets::Child(PropsUI.Go_BuyPropsInfo, "Btn_BuyProps_Score", "PropsPanel");
+    PropsUI.Label_Account = LobbyWidgets::Child(PropsUI.Go_BuyPropsInfo, "Label_Account", "PropsPanel");
     PropsUI.Go_BuyScoreInfo = LobbyWidgets::Child(root, "BuyScoreInfo", "PropsPanel");
     PropsUI.Go_BuyVIPInfo = LobbyWidgets::Child(root, "BuyVIPInfo", "PropsPanel");
+    // The row templates stand in the panel; only their copies in the pages show.
+    for (ZemraEngine::GameObject* rowTemplate :
+         {PropsUI.Go_BuyPropsInfo, PropsUI.Go_BuyScoreInfo, PropsUI.Go_BuyVIPInfo})
+        LobbyWidgets::Show(rowTemplate, false);
     PropsUI.Btn_CloseProps = LobbyWidgets::Child(root, "Btn_CloseProps", "PropsPanel");
     PropsUI.Label_LoudSpeakerAmount = LobbyWidgets::Child(root, "Label_LoudSpeakerAmount", "PropsPanel");
     PropsUI.Label_LuckyAmount = LobbyWidgets::Child(root, "Label_LuckyAmount", "PropsPanel");
@@ -340,14 +377,15 @@ void PropsPanelBehaviour::DestroyRows()
     for (GoList* list : {BuyButtonList, List_BtnBuyProps, List_Label_Tips, List_BtnBuyScore, List_BtnBuyVIP})
         if (list != nullptr)
             list->Clear();
+    s_PropsQuantities.clear();
 }
 
 void PropsPanelBehaviour::OnBuyPropsClick(ZemraEngine::GameObject* go)
 {
-    const int32_t index = IndexIn(List_BtnBuyProps, go);
+    const int32_t index = PropsRowOf(go);
     // The rows were made in entry order, skipping the ids that get none.
     int32_t entry = -1;
-    for (int32_t i = 0, row = -1; i < int32_t(GameClass::str_listData.size()); ++i)
+    for (int32_t i = 0, row = -1; index >= 0 && i < int32_t(GameClass::str_listData.size()); ++i)
     {
         const std::optional<int64_t> id =
             GameClass::str_listData[size_t(i)].empty()
@@ -363,37 +401,74 @@ void PropsPanelBehaviour::OnBuyPropsClick(ZemraEngine::GameObject* go)
     }
     if (entry < 0)
         return;
-    const double price =
-        LobbyText::ParseNumber<double>(GameClass::str_PropsPrices[size_t(entry)]).value_or(0);
-    GameClass::int_Accountindex = kPropsQuantity;
-    GameClass::double_PropsPrices = price;
-    GameClass::str_PropsIDindex = GameClass::str_listData[size_t(entry)][0];
-    JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
-                                         std::to_string(kPropsQuantity), 152);
+    BuyProps(entry, s_PropsQuantities[size_t(index)],
+             LobbyText::ParseNumber<double>(GameClass::str_PropsPrices[size_t(entry)]).value_or(0));
 }
 
 void PropsPanelBehaviour::OnBuyScoreClick(ZemraEngine::GameObject* go)
 {
     const int32_t k = IndexIn(List_BtnBuyScore, go);
-    if (k < 0 || size_t(k) >= GameClass::str_listData2.size() || GameClass::str_listData2[size_t(k)].empty())
+    if (k < 0 || size_t(k) >= GameClass::str_ScoreName.size())
         return;
-    GameClass::str_ScoreIDindex = GameClass::str_listData2[size_t(k)][0];
-    GameClass::str_ScoreIDprices = GameClass::str_ScoreName[size_t(k)];
-    GameClass::str_RealMoney = GameClass::str_ScorePrices[size_t(k)];
-    GameClass::isBuyScore = true;
-    OpenPayChoice();
+    BuyScore(k, GameClass::str_ScoreName[size_t(k)], GameClass::str_ScorePrices[size_t(k)]);
 }
 
 void PropsPanelBehaviour::OnBuyVIPClick(ZemraEngine::GameObject* go)
 {
     const int32_t l = IndexIn(List_BtnBuyVIP, go);
-    if (l < 0 || size_t(l) >= TaskClass::str_VIPID_Group.size())
+    if (l < 0 || size_t(l) >= TaskClass::str_VIPID_Group.size() ||
+        size_t(l) >= TaskClass::str_VIPPrice.size())
         return;
-    TaskClass::str_VIPID = TaskClass::str_VIPID_Group[size_t(l)];
-    ZemraEngine::Debug::Log("VIPID__" + TaskClass::str_VIPID);
-    GameClass::isBuyVip = true;
-    TaskClass::str_VIP_Price = TaskClass::str_VIPPrice[size_t(l)];
+    BuyVIP(TaskClass::str_VIPID_Group[size_t(l)], TaskClass::str_VIPPrice[size_t(l)]);
+}
+
+void PropsPanelBehaviour::OnAddPropsAccountClick(ZemraEngine::GameObject* go)
+{
+    StepRowQuantity(go, 1);
+}
+
+void PropsPanelBehaviour::OnMinusPropsAccountClick(ZemraEngine::GameObject* go)
+{
+    StepRowQuantity(go, -1);
+}
+
+void PropsPanelBehaviour::BuyProps(int64_t entry, int32_t quantity, double price)
+{
+    const SceneState::Rows& rows = GameClass::str_listData;
+    if (entry < 0 || entry >= int64_t(rows.size()) || rows[size_t(entry)].empty())
+        return;
+    GameClass::int_Accountindex = quantity;
+    GameClass::double_PropsPrices = price;
+    GameClass::str_PropsIDindex = rows[size_t(entry)][0];
+    JsonEvent::getInstance().SendJsonMsg("PropsID", "Account", GameClass::str_PropsIDindex,
+                                         std::to_string(quantity), 152);
+}
+
+void PropsPanelBehaviour::BuyScore(int64_t entry, const std::string& points, const std::string& money)
+{
+    const SceneState::Rows& rows = GameClass::str_listData2;
+    if (entry < 0 || entry >= int64_t(rows.size()) || rows[size_t(entry)].empty())
+        return;
+    GameClass::str_ScoreIDindex = rows[size_t(entry)][0];
+    GameClass::str_ScoreIDprices = points;
+    GameClass::str_RealMoney = money;
+    GameClass::isBuyScore = true;
     OpenPayChoice();
+}
+
+void PropsPanelBehaviour::BuyVIP(const std::string& id, const std::string& price)
+{
+    TaskClass::str_VIPID = id;
+    LogString("VIPID__" + id);
+    GameClass::isBuyVip = true;
+    TaskClass::str_VIP_Price = price;
+    OpenPayChoice();
+}
+
+int32_t PropsPanelBehaviour::StepQuantity(int32_t quantity, int32_t step)
+{
+    const int64_t next = int64_t(quantity) + step;
+    return int32_t(std::clamp<int64_t>(next, 1, INT32_MAX));
 }
 
 bool PropsPanelBehaviour::OnPropsCatalogue(const std::vector<std::string>& fields)
@@ -441,4 +516,5 @@ void ResetShopPanel()
         *list = nullptr;
     s_ShopPanel = nullptr;
     s_MainGameCloseCheck = nullptr;
+    s_PropsQuantities.clear();
 }

@@ -38,6 +38,8 @@ public:
         ZemraEngine::GameObject* Btn_BuyProps_Score = nullptr;
         ZemraEngine::GameObject* Label_LoudSpeakerAmount = nullptr;
         ZemraEngine::GameObject* Label_LuckyAmount = nullptr;
+        // The props template's quantity label, between its minus and plus buttons.
+        ZemraEngine::GameObject* Label_Account = nullptr;
     };
     static PropsElement PropsUI;
     // Every row made since the last login (empty: the lists are not built yet), the props
@@ -78,6 +80,22 @@ public:
     void OnBuyScoreClick(ZemraEngine::GameObject* go);
     // A VIP row: likewise.
     void OnBuyVIPClick(ZemraEngine::GameObject* go);
+    // A props row's quantity selector: one more, or one less down to 1.
+    void OnAddPropsAccountClick(ZemraEngine::GameObject* go);
+    void OnMinusPropsAccountClick(ZemraEngine::GameObject* go);
+
+    // What buying does, for the shop's rows and for rows made elsewhere:
+    // props entry `entry` of GameClass::str_listData, `quantity` pieces at `price` points
+    // each: the choice recorded in GameClass and 152 {"PropsID", "Account"} sent; nothing for
+    // an entry that does not exist.
+    static void BuyProps(int64_t entry, int32_t quantity, double price);
+    // Points entry `entry` of GameClass::str_listData2 (`points` bought for `money`) becomes
+    // the pending purchase and the pay choice opens; nothing for an entry that does not exist.
+    static void BuyScore(int64_t entry, const std::string& points, const std::string& money);
+    // The VIP package `id` at `price` becomes the pending purchase and the pay choice opens.
+    static void BuyVIP(const std::string& id, const std::string& price);
+    // A quantity moved by `step`: never below 1, no upper limit (it stops at the largest).
+    static int32_t StepQuantity(int32_t quantity, int32_t step);
 
     // The hall's props catalogue (150) as its fields: while no row exists, field 2 (props
     // entries joined by ';') and field 3 (points entries) fill the tables, the rows are built

@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/StartupDriver.h"
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/GamePanelController.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
@@ -18,16 +19,26 @@ void OnLostConnectionInGames(const std::string& sceneName)
         HallPanelController_Phone::OnLostConnection(sceneName);
 }
 
+// The shop closed over the main game: its controls follow auto play again.
+void RestoreControlsAfterShop()
+{
+    if (GamePanelController_Phone* game = GamePanelController_Phone::gamepanelcontroller;
+        ZemraEngine::Object::Alive(game))
+        game->isTrusteeship();
+}
+
 void StartMainGame()
 {
     RegisterMainGameClasses();
     GlobalPanelBehaviour::SetLostConnectionHandler(&OnLostConnectionInGames);
+    PropsPanelBehaviour::SetMainGameCloseCheck(&RestoreControlsAfterShop);
 }
 
 void StopMainGame()
 {
     GlobalPanelBehaviour::SetLostConnectionHandler(&HallPanelController_Phone::OnLostConnection);
     GamePanelController_Phone::gamepanelcontroller = nullptr;
+    PropsPanelBehaviour::SetMainGameCloseCheck(nullptr);
 }
 } // namespace
 

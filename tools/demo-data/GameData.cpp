@@ -89,6 +89,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             file.SetScriptFields(added, UIPanelFields(file));
         else if (behaviour == "UICamera")
             file.SetScriptFields(added, UICameraFields(file));
+        else if (behaviour == "UIGrid")
+            file.SetScriptFields(added, GameListGridFields(file));
     }
     if (drawn != nullptr)
     {

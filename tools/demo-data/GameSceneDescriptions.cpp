@@ -466,11 +466,6 @@ GameSceneDescription Panel(const char* name, Objects children)
     return panel;
 }
 
-GameObjectDescription PayButton(const char* name)
-{
-    return Node(name, {}, Nodes({"PayLabel", "PayIcon"}));
-}
-
 // A panel of the strongbox window: the prefab "UI/Bank/Skin1/" + the panel's class name, whose
 // widgets and controls the panel finds by name below its root.
 GameSceneDescription BankPanel(const char* name, const std::vector<std::string>& paths)
@@ -483,53 +478,14 @@ GameSceneDescription BankPanel(const char* name, const std::vector<std::string>&
     return panel;
 }
 
-// The props shop: four tab pages (each list page with its grid), the tabs, and the row
-// templates of props, points packs and VIP packages that the shop copies into the grids.
-GameSceneDescription ShopPanel()
-{
-    std::vector<std::string> paths = {"Props0/Grid",
-                                      "Props1/Grid",
-                                      "Props2/Grid",
-                                      "Props3/Label_LoudSpeakerAmount",
-                                      "Props3/Label_LuckyAmount",
-                                      "Label_Props_NickName",
-                                      "Label_Props_TotalScore",
-                                      "Toggle_MyProps",
-                                      "Toggle_GameProps",
-                                      "Toggle_GameScore",
-                                      "Toggle_GameVIP",
-                                      "Btn_CloseProps",
-                                      "BuyPropsInfo/Label_Tips",
-                                      "BuyPropsInfo/Btn_AddPropsAccount",
-                                      "BuyPropsInfo/Btn_MinusPropsAccount"};
-    for (const char* row : {"BuyPropsInfo", "BuyScoreInfo", "BuyVIPInfo"})
-        for (const char* part : {"Label_Name", "Label_Prices", "Sprite"})
-            paths.push_back(std::string(row) + "/" + part);
-    paths.push_back("BuyPropsInfo/Btn_BuyProps_Score");
-    paths.push_back("BuyScoreInfo/Btn_BuyProps_Score");
-    paths.push_back("BuyVIPInfo/Btn_BuyVIP");
-    GameSceneDescription shop = Panel("PropsPanel", Tree(paths));
-    Append(shop.lookups, Found("PropsPanel", "PropsPanel", paths));
-    return shop;
-}
-
 std::vector<GameSceneDescription> MakeDescriptions()
 {
     std::vector<GameSceneDescription> scenes = {AwakeScene(),    LoginScene(),     HallScene(),
                                                 MainGameScene(), BonusGameScene(), StoneScene(),
                                                 FiveSuitScene(), DiceGameScene()};
     // The nine shared panels in the order the shared panel loads them.
-    scenes.push_back(ShopPanel());
-    GameSceneDescription payChoice =
-        Panel("PayChoicePanel", {Node("Btn_ClosePayChoicePanel"), PayButton("Btn_PayClick0"),
-                                 PayButton("Btn_PayClick1"), PayButton("Btn_PayClick2")});
-    Append(payChoice.lookups,
-           Deep("PayChoicePanel", "PayChoicePanel",
-                {"Btn_ClosePayChoicePanel", "Btn_PayClick0", "Btn_PayClick1", "Btn_PayClick2"}));
-    for (const char* button :
-         {"PayChoicePanel/Btn_PayClick0", "PayChoicePanel/Btn_PayClick1", "PayChoicePanel/Btn_PayClick2"})
-        Append(payChoice.lookups, Deep("PayChoicePanel", button, {"PayLabel", "PayIcon"}));
-    scenes.push_back(payChoice);
+    scenes.push_back(LobbyShopPanel());
+    scenes.push_back(LobbyPayChoicePanel());
     GameSceneDescription quit =
         Panel("QuitPanel", Nodes({"Btn_ChangeAccount", "Btn_CloseQuit", "Btn_Quit", "Btn_Back"}));
     Append(quit.lookups, Children("QuitPanel", "QuitPanel", {"Btn_Back", "Btn_CloseQuit", "Btn_Quit"}));
@@ -572,6 +528,7 @@ std::vector<GameSceneDescription> MakeDescriptions()
     scenes.push_back(BankPanel("Panel_DialogBox", {"Label_Title", "Label_Content", "Btn_Cancle/Label",
                                                    "Btn_Yes/Label", "Btn_OK/Label"}));
     AppendMainGameDescriptions(scenes);
+    scenes.push_back(OnlineTimePage());
     return scenes;
 }
 
@@ -595,9 +552,9 @@ const char kBtnPayType[] = R"({"ButtonNum":[)"
                            R"({"showBtnNum":"2","showBtn0":"0","showBtn1":"1"},)"
                            R"({"showBtnNum":"1","showBtn0":"0"}],)"
                            R"("ButtonSetting":[)"
-                           R"({"BtnName":"支付宝","BtnIcom":"Icon_AliPay"},)"
-                           R"({"BtnName":"微信支付","BtnIcom":"Icon_WeChat"},)"
-                           R"({"BtnName":"None","BtnIcom":"Icon_Apple"}]})";
+                           R"({"BtnName":"支付宝","BtnIcom":"Icon_Circle"},)"
+                           R"({"BtnName":"微信支付","BtnIcom":"Icon_Ring"},)"
+                           R"({"BtnName":"None","BtnIcom":"Icon_Check"}]})";
 } // namespace
 
 GameObjectDescription GameSceneNode(std::string name, std::vector<std::string> behaviours,

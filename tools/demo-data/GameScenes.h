@@ -183,5 +183,13 @@ void AddBankWidgets(std::vector<GameWidget>& all);
 GameSceneDescription StoneScene();
 void AddStoneWidgets(std::vector<GameWidget>& all);
 
+// The lobby's props shop and pay choice prefabs, their widgets, the list grids' stored fields
+// and the online-time page prefab (GameLobbyData.cpp).
+GameSceneDescription LobbyShopPanel();
+GameSceneDescription LobbyPayChoicePanel();
+GameSceneDescription OnlineTimePage();
+std::vector<uint8_t> GameListGridFields(const DemoWriter::FileContents& file);
+void AddShopWidgets(std::vector<GameWidget>& all);
+
 // Writes the game's data folder into `folder` (made when missing). False with the reason.
 bool WriteGameData(const std::string& folder, const DemoDataOptions& options, std::string& error);

@@ -274,6 +274,7 @@ const std::vector<GameWidget>& GameWidgets()
         AddHallWidgets(all);
         AddGuildWidgets(all);
         AddSharedPanelWidgets(all);
+        AddShopWidgets(all);
         AddMainGameWidgets(all);
         AddVedioPanelWidgets(all);
         AddStoneWidgets(all);

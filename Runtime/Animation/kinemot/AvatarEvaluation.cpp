@@ -43,6 +43,16 @@ int32_t AvatarNodeOf(const AvatarConstant& avatar, int32_t i)
                ? node
                : -1;
 }
+
+// The avatar frame after the move delta, whose translation is first scaled by scale.
+xform MovedFrame(const xform& frame, const xform& delta, float scale)
+{
+    xform moved;
+    moved.t = frame.t + QuatRotate(frame.q, delta.t * scale * frame.s);
+    moved.q = Normalize4(QuatMul(frame.q, delta.q));
+    moved.s = delta.s * frame.s;
+    return moved;
+}
 } // namespace
 
 void CommitAvatarFrame(const AvatarConstant& avatar, const AvatarOutput& output, AvatarMemory& memory)
@@ -50,12 +60,31 @@ void CommitAvatarFrame(const AvatarConstant& avatar, const AvatarOutput& output,
     const bool human = IsHumanAvatar(avatar);
     if ((!human && !HasRootMotionNode(avatar)) || output.m_MotionOutput == nullptr)
         return;
-    const xform& delta = output.m_MotionOutput->m_DX;
-    const float4 move = human ? delta.t * avatar.m_Human->m_Scale : delta.t;
-    xform& frame = memory.m_AvatarX;
-    frame.t = frame.t + QuatRotate(frame.q, move * frame.s);
-    frame.q = Normalize4(QuatMul(frame.q, delta.q));
-    frame.s = delta.s * frame.s;
+    memory.m_AvatarX =
+        MovedFrame(memory.m_AvatarX, output.m_MotionOutput->m_DX, human ? avatar.m_Human->m_Scale : 1.f);
+}
+
+void UpdatePivotAndAvatarFrame(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,
+                               AvatarMemory& memory, AvatarWorkspace& workspace)
+{
+    if (!IsHumanAvatar(avatar) || output.m_MotionOutput == nullptr || output.m_HumanPoseOutput == nullptr)
+        return;
+    RootMotionOutput& motion = *output.m_MotionOutput;
+    const HumanPose& pose = *output.m_HumanPoseOutput;
+    const auto lerp = [](const float4& a, const float4& b, float w) { return a + (b - a) * w; };
+    if (!memory.m_FirstEval)
+    {
+        const float4 previous =
+            lerp(motion.m_PrevLeftFootX.t, motion.m_PrevRightFootX.t, memory.m_PivotWeight);
+        float4 shift = memory.m_Pivot - previous;
+        shift.y = 0.f;
+        motion.m_DX.t =
+            motion.m_DX.t + QuatRotate(motion.m_DX.q, shift * input.m_FeetPivotActive * motion.m_DX.s);
+    }
+    const float left = workspace.m_LeftFootSpeedT, right = workspace.m_RightFootSpeedT;
+    memory.m_PivotWeight = std::clamp((2.f * left + 0.5f) * 0.5f / (left + 0.5f + right), 0.f, 1.f);
+    memory.m_Pivot = lerp(pose.m_GoalArray[0].m_X.t, pose.m_GoalArray[1].m_X.t, memory.m_PivotWeight);
+    workspace.m_AvatarX = MovedFrame(memory.m_AvatarX, motion.m_DX, avatar.m_Human->m_Scale);
 }
 
 void ValuesToSkeletonPose(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,

@@ -11,6 +11,13 @@ namespace kinemot::animation
 // nothing for an avatar with neither a human nor a root-motion node.
 void CommitAvatarFrame(const AvatarConstant& avatar, const AvatarOutput& output, AvatarMemory& memory);
 
+// A human avatar's step after its layers: the move corrected by how far the pivot between the feet
+// shifted since the previous step (not on the first evaluation), a new pivot weighted towards the
+// slower foot, the pivot between the output pose's foot goals, and the avatar frame the move
+// leads to (the workspace's m_AvatarX).
+void UpdatePivotAndAvatarFrame(const AvatarConstant& avatar, const AvatarInput& input, AvatarOutput& output,
+                               AvatarMemory& memory, AvatarWorkspace& workspace);
+
 // Nodes from firstNode on that are not human bones (reverse index -1, or no index at all) take
 // each bound component from the values, the others from the default pose.
 void ValuesToSkeletonPose(const Skeleton& skeleton, const SkeletonPose& defaultPose, const ValueArray& values,

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/kinemot/AvatarEvaluation.h"
 #include "Runtime/Animation/kinemot/ClipEvaluation.h"
+#include "Runtime/Animation/kinemot/HumanClipEvaluation.h"
 #include "Runtime/Animation/kinemot/KinemotMath.h"
 
 #include <algorithm>
@@ -10,22 +11,17 @@
 namespace kinemot::animation
 {
 using namespace kinemot::math;
+using human::HumanMaskBit;
 
 namespace
 {
 constexpr float kFullWeightTolerance = 1e-6f;
 
-bool MaskBit(const HumanPoseMask& mask, uint32_t bit)
-{
-    const uint32_t word = bit < 32 ? mask.word0 : mask.word1;
-    return (word >> (bit % 32)) & 1u;
-}
-
 // The sixteen leg muscles (bits 19 to 34) are all set.
 bool LegsSelected(const HumanPoseMask& mask)
 {
     for (uint32_t bit = 19; bit <= 34; ++bit)
-        if (!MaskBit(mask, bit))
+        if (!HumanMaskBit(mask, bit))
             return false;
     return true;
 }
@@ -35,7 +31,7 @@ template <class Function>
 void ForSelectedMotion(RootMotionOutput& d, const RootMotionOutput& s, bool root, bool human,
                        const HumanPoseMask& mask, Function f)
 {
-    if (root || MaskBit(mask, kBodyMaskRoot))
+    if (root || HumanMaskBit(mask, kBodyMaskRoot))
         f(d.m_DX, s.m_DX);
     if (root)
     {
@@ -49,13 +45,56 @@ void ForSelectedMotion(RootMotionOutput& d, const RootMotionOutput& s, bool root
         f(d.m_PrevLeftFootX, s.m_PrevLeftFootX);
         f(d.m_PrevRightFootX, s.m_PrevRightFootX);
     }
-    if (human && MaskBit(mask, kBodyMaskRoot))
+    if (human && HumanMaskBit(mask, kBodyMaskRoot))
         f(d.m_TargetX, s.m_TargetX);
 }
 
 bool GravitySelected(bool root, const HumanPoseMask& mask)
 {
-    return root || MaskBit(mask, kBodyMaskRoot);
+    return root || HumanMaskBit(mask, kBodyMaskRoot);
+}
+
+// An additive layer's clip pose as a difference to the clip's reference pose (its values at the
+// start, mirrored with the clip), expressed in the motion frame; the goals and the clip's own root
+// motion play no part.
+void SubtractAdditiveReference(const ClipMuscleConstant& c, RootMotionOutput& motion, HumanPose& pose)
+{
+    HumanPose reference;
+    ReadHumanPoseFromDeltaStart(c, reference);
+    if (c.m_Mirror)
+        human::HumanPoseMirror(reference);
+    pose.m_RootX = XformMul(motion.m_MotionX, pose.m_RootX);
+    human::HumanPoseSubtract(pose, pose, reference);
+    for (uint32_t g = 0; g < kHumanGoalCount; ++g)
+        pose.m_GoalArray[g].m_X = xform();
+    InitRootMotionOutput(motion);
+}
+
+float Length3(const float4& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// How far and how much a foot goal turned since the previous frame, in that frame's space.
+void FootMove(const xform& move, const xform& goal, const xform& previous, float& distance, float& angle)
+{
+    const float4 position = move.t + QuatRotate(move.q, move.s * goal.t);
+    const float4 inverse = QuatConj(previous.q);
+    distance = Length3(QuatRotate(inverse, (position - previous.t) * Rcp4(previous.s)));
+    angle = Length3(QuatToAngleVector(Normalize4(QuatMul(inverse, QuatMul(move.q, goal.q)))));
+}
+
+// The workspace's feet speed maxima take one clip's feet speeds.
+void AccumulateFeetSpeeds(const RootMotionOutput& motion, const HumanPose& pose, float deltaTime,
+                          AvatarWorkspace& workspace)
+{
+    float distance = 0.f, angle = 0.f;
+    FootMove(motion.m_DX, pose.m_GoalArray[0].m_X, motion.m_PrevLeftFootX, distance, angle);
+    workspace.m_LeftFootSpeedT = std::max(workspace.m_LeftFootSpeedT, distance / deltaTime);
+    workspace.m_LeftFootSpeedQ = std::max(workspace.m_LeftFootSpeedQ, angle / deltaTime);
+    FootMove(motion.m_DX, pose.m_GoalArray[1].m_X, motion.m_PrevRightFootX, distance, angle);
+    workspace.m_RightFootSpeedT = std::max(workspace.m_RightFootSpeedT, distance / deltaTime);
+    workspace.m_RightFootSpeedQ = std::max(workspace.m_RightFootSpeedQ, angle / deltaTime);
 }
 
 const MotionSetLeafList* StateLeaves(const StateMachineOutput& output, bool nextState, uint32_t motionSet)
@@ -166,6 +205,27 @@ void BlendLayerMotionOutput(const RootMotionOutput& s, uint32_t layerIndex, bool
         d.m_GravityWeight += w * s.m_GravityWeight;
 }
 
+void BlendLayerHumanPose(const Human& body, const HumanPose& layerPose, HumanPoseMask mask,
+                         uint32_t layerIndex, bool additive, HumanPose& poseA, HumanPose& poseB, float w)
+{
+    if (layerIndex == 0)
+    {
+        human::HumanPoseCopyMasked(poseA, layerPose, mask);
+        human::HumanPoseCopyMasked(poseB, layerPose, mask);
+        return;
+    }
+    if (!(w > 0.f))
+        return;
+    if (!body.m_HasLeftHand)
+        human::ClearHumanMaskBit(mask, human::kMaskLeftFingersBit);
+    if (!body.m_HasRightHand)
+        human::ClearHumanMaskBit(mask, human::kMaskRightFingersBit);
+    const auto blend = additive ? &human::HumanPoseAddMasked : &human::HumanPoseLerpMasked;
+    blend(poseB, layerPose, mask, w);
+    if (HumanMaskBit(mask, human::kMaskRootBit))
+        blend(poseA, layerPose, mask, w);
+}
+
 // ---- State machines -----------------------------------------------------------------------------
 
 void EvaluateStateMachines(const AvatarInput& input, AvatarMemory& memory, AvatarWorkspace& workspace,
@@ -218,7 +278,7 @@ void EvaluateStateMachines(const AvatarInput& input, AvatarMemory& memory, Avata
 
 // ---- Clips of a state ---------------------------------------------------------------------------
 
-void EvaluateStateClips(const EvaluationBindings& bindings, const AvatarInput&, uint32_t layerIndex,
+void EvaluateStateClips(const EvaluationBindings& bindings, const AvatarInput& input, uint32_t layerIndex,
                         bool additive, bool nextState, uint32_t& n, AvatarWorkspace& workspace,
                         float stateWeight, ValueArray* outputValues, ClipMemorySet& clipMemory)
 {
@@ -236,6 +296,8 @@ void EvaluateStateClips(const EvaluationBindings& bindings, const AvatarInput&, 
     const bool human = IsHumanAvatar(*bindings.m_Avatar);
     const bool rootNode = !human && HasRootMotionNode(*bindings.m_Avatar);
     ClipBlendingArrays& arrays = *cw.m_BlendingArrays;
+    const bool motion = (human || rootNode) && arrays.m_Motion != nullptr;
+    const bool pose = human && arrays.m_HumanPoses != nullptr;
     ClipOutput& samples = *clipMemory.m_ClipOutput;
 
     for (uint32_t i = 0; i < leaves->m_Count && n < arrays.m_Capacity; ++i)
@@ -251,16 +313,16 @@ void EvaluateStateClips(const EvaluationBindings& bindings, const AvatarInput&, 
         const ClipMuscleConstant& c = *entry.m_Clip;
         const bool reverse = leaves->m_Reverse[i];
         const float cycleOffset = leaves->m_CycleOffset[i];
-        if (rootNode && arrays.m_Motion != nullptr)
-        {
-            ClipEvalInput clipInput;
-            clipInput.m_Time = state.m_NormalizedTime;
-            clipInput.m_PreviousTime = state.m_PreviousNormalizedTime;
-            clipInput.m_Reverse = reverse;
-            clipInput.m_Mirror = leaves->m_Mirror[i];
-            clipInput.m_CycleOffset = cycleOffset;
+        ClipEvalInput clipInput;
+        clipInput.m_Time = state.m_NormalizedTime;
+        clipInput.m_PreviousTime = state.m_PreviousNormalizedTime;
+        clipInput.m_Reverse = reverse;
+        clipInput.m_Mirror = leaves->m_Mirror[i];
+        clipInput.m_CycleOffset = cycleOffset;
+        if (motion && human)
+            EvaluatePrevRootAndFeet(c, clipInput, arrays.m_Motion[n], *memory);
+        else if (motion)
             EvaluateClipMotionDelta(c, clipInput, arrays.m_Motion[n], *memory);
-        }
         ValueArray& destination =
             layerIndex == 0 && n == 0 && outputValues != nullptr ? *outputValues : *arrays.m_Values[n];
         float normalized = 0.f, cycles = 0.f;
@@ -273,18 +335,27 @@ void EvaluateStateClips(const EvaluationBindings& bindings, const AvatarInput&, 
         OrValueArrayMask(*cw.m_LayerMask, *cw.m_ClipMask);
         if (additive || (c.m_LoopTime && c.m_LoopBlend))
             FillLoopDeltaValues(c, entry, *cw.m_ClipMask, *cw.m_LoopStartValues, *cw.m_LoopStopValues);
-        if (rootNode && arrays.m_Motion != nullptr)
+        if (motion)
         {
-            RootMotionOutput& motion = arrays.m_Motion[n];
-            if (additive)
-                InitRootMotionOutput(motion);
+            RootMotionOutput& clipMotion = arrays.m_Motion[n];
+            if (pose)
+            {
+                clipInput.m_TargetIndex = std::clamp(input.m_TargetIndex, 0, 5);
+                clipInput.m_TargetTime = input.m_TargetTime;
+                HumanPose& clipPose = arrays.m_HumanPoses[n];
+                EvaluateHumanClip(c, clipInput, samples.m_Values, sampleCount, clipMotion, clipPose, *memory);
+                if (additive)
+                    SubtractAdditiveReference(c, clipMotion, clipPose);
+            }
+            else if (human || additive)
+                InitRootMotionOutput(clipMotion);
             else
-                EvaluateGenericRootMotion(bindings, motion, destination, workspace);
+                EvaluateGenericRootMotion(bindings, clipMotion, destination, workspace);
             const int32_t gravity = set.m_GravityWeightIndex;
-            motion.m_GravityWeight = gravity >= 0 && uint32_t(gravity) < destination.m_FloatCount &&
-                                             cw.m_ClipMask->m_FloatValues[gravity]
-                                         ? destination.m_FloatValues[gravity]
-                                         : (c.m_LoopBlendPositionY ? 1.f : 0.f);
+            clipMotion.m_GravityWeight = gravity >= 0 && uint32_t(gravity) < destination.m_FloatCount &&
+                                                 cw.m_ClipMask->m_FloatValues[gravity]
+                                             ? destination.m_FloatValues[gravity]
+                                             : (c.m_LoopBlendPositionY ? 1.f : 0.f);
         }
         if (additive)
             ValueArraySubtractReference(*cw.m_LoopStartValues, destination, *cw.m_ClipMask);
@@ -347,6 +418,8 @@ uint32_t EvaluateLayer(const EvaluationBindings& bindings, const AvatarInput& in
         if ((human || rootNode) && arrays.m_Motion != nullptr && blending.m_MotionBlending != nullptr)
             CopyMotionOutput(arrays.m_Motion[0], *blending.m_MotionBlending, rootNode, human,
                              layer.m_BodyMask);
+        if (human && arrays.m_HumanPoses != nullptr && blending.m_HumanPoseBlending != nullptr)
+            arrays.m_HumanPoses[0] = *blending.m_HumanPoseBlending;
         n = 1;
     }
     else
@@ -398,6 +471,25 @@ uint32_t EvaluateLayer(const EvaluationBindings& bindings, const AvatarInput& in
         if (machineMemory.m_InTransition && blending.m_MotionBlending != nullptr)
             CopyMotionOutput(*blending.m_MotionBlending, *result.m_Motion, root, human, layer.m_BodyMask);
     }
+
+    // Human pose, and how fast the clips' feet move.
+    if (human && arrays.m_HumanPoses != nullptr && result.m_Pose != nullptr)
+    {
+        // No clip gives the rest pose; a blend of none would give frames of scale 0, which a
+        // layer above would pull the body's root towards.
+        if (n == 0)
+            *result.m_Pose = HumanPose();
+        else if (n == 1 && std::fabs(arrays.m_Weights[0] - 1.f) < kFullWeightTolerance)
+            *result.m_Pose = arrays.m_HumanPoses[0];
+        else
+            human::HumanPoseBlend(*result.m_Pose, arrays.m_HumanPoses, arrays.m_Weights, n);
+        if (machineMemory.m_InTransition && blending.m_HumanPoseBlending != nullptr)
+            *blending.m_HumanPoseBlending = *result.m_Pose;
+        if (input.m_DeltaTime != 0.f && arrays.m_Motion != nullptr)
+            for (uint32_t j = 0; j < n; ++j)
+                AccumulateFeetSpeeds(arrays.m_Motion[j], arrays.m_HumanPoses[j], input.m_DeltaTime,
+                                     workspace);
+    }
     return n;
 }
 
@@ -436,7 +528,7 @@ void EvaluateLayers(const EvaluationBindings& bindings, const AvatarInput& input
                           ? machineMemory->m_MotionSetAutoWeightArray[layer.m_StateMachineMotionSetIndex]
                           : 0.f);
         const bool additive = layer.m_LayerBlendingMode == kLayerBlendingAdditive;
-        LayerResult result{cw.m_LayerValues, cw.m_LayerMotion};
+        LayerResult result{cw.m_LayerValues, cw.m_LayerMotion, cw.m_LayerHumanPose};
         bool inPlace = false;
         const uint32_t n = EvaluateLayer(bindings, input, l, result, memory, workspace,
                                          l == 0 ? &values : nullptr, clipMemory, inPlace);
@@ -460,6 +552,16 @@ void EvaluateLayers(const EvaluationBindings& bindings, const AvatarInput& input
                 BlendLayerMotionOutput(*cw.m_LayerMotion, l, additive, *output.m_MotionOutput, root, human,
                                        layer.m_BodyMask, weight);
         }
+        if (human && output.m_HumanPoseBaseOutput != nullptr && output.m_HumanPoseOutput != nullptr &&
+            cw.m_LayerHumanPose != nullptr)
+        {
+            if (l == 0 && n == 0)
+                *output.m_HumanPoseBaseOutput = *output.m_HumanPoseOutput = HumanPose();
+            else
+                BlendLayerHumanPose(*bindings.m_Avatar->m_Human, *cw.m_LayerHumanPose, layer.m_BodyMask, l,
+                                    additive, *output.m_HumanPoseBaseOutput, *output.m_HumanPoseOutput,
+                                    weight);
+        }
     }
     ValueArrayMaskedCopy(*bindings.m_DefaultValues, values, *cw.m_RemainingMask);
 
@@ -480,5 +582,7 @@ void EvaluateLayers(const EvaluationBindings& bindings, const AvatarInput& input
         else if (p.m_Type == kIntType && a.m_Index < values.m_IntCount && p.m_Index < cm.m_Values->m_IntCount)
             cm.m_Values->m_IntValues[p.m_Index] = values.m_IntValues[a.m_Index];
     }
+    if (human && output.m_MotionOutput != nullptr && output.m_HumanPoseOutput != nullptr)
+        UpdatePivotAndAvatarFrame(*bindings.m_Avatar, input, output, memory, workspace);
 }
 } // namespace kinemot::animation

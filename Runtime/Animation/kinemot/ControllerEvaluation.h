@@ -50,6 +50,7 @@ struct LayerResult
 {
     ValueArray* m_Values = nullptr;
     RootMotionOutput* m_Motion = nullptr;
+    HumanPose* m_Pose = nullptr; // human avatars
 };
 // Returns the number of clips blended; writtenInPlace reports that layer 0's single clip of
 // full weight is already in outputValues.
@@ -66,6 +67,12 @@ void AccumulateMotionOutputs(RootMotionOutput& destination, const RootMotionOutp
                              const HumanPoseMask& mask);
 void LerpMotionOutput(RootMotionOutput& destination, const RootMotionOutput& source, bool root, bool human,
                       const HumanPoseMask& mask, float weight);
+// The layer's pose into the output poses A and B: layer 0 copies it through the body mask; a
+// layer above blends B (and A when the mask holds the root) by its weight, a hand's fingers only
+// when the human has that hand.
+void BlendLayerHumanPose(const Human& body, const HumanPose& layerPose, HumanPoseMask mask,
+                         uint32_t layerIndex, bool additive, HumanPose& poseA, HumanPose& poseB,
+                         float weight);
 void BlendLayerMotionOutput(const RootMotionOutput& source, uint32_t layerIndex, bool additive,
                             RootMotionOutput& destination, bool root, bool human, const HumanPoseMask& mask,
                             float weight);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/kinemot/CurveSlots.h"
 #include "Runtime/Animation/kinemot/KinemotMath.h"
+#include "Runtime/Animation/kinemot/Skeleton.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,148 @@ xform MirrorFrame(const xform& x, const float4* turn)
         r.q = Normalize4(QuatMul(r.q, *turn));
     return r;
 }
+
+// f(destination frame, source frame) over the root and the goals whose mask bit is set, then
+// g(destination value, source value) over the masked muscles and fingers.
+template <class Frames, class Values>
+void ForMaskedParts(HumanPose& d, const HumanPose& s, const HumanPoseMask& mask, Frames f, Values g)
+{
+    if (HumanMaskBit(mask, kMaskRootBit))
+        f(d.m_RootX, s.m_RootX);
+    for (uint32_t j = 0; j < kHumanGoalCount; ++j)
+        if (HumanMaskBit(mask, kMaskFirstGoalBit + j))
+            f(d.m_GoalArray[j].m_X, s.m_GoalArray[j].m_X);
+    for (uint32_t m = 0; m < kHumanDoFCount; ++m)
+        if (HumanMaskBit(mask, kMaskFirstMuscleBit + m))
+            g(d.m_DoFArray[m], s.m_DoFArray[m]);
+    for (uint32_t i = 0; i < kHandDoFCount; ++i)
+    {
+        if (HumanMaskBit(mask, kMaskLeftFingersBit))
+            g(d.m_LeftHandPose.m_DoFArray[i], s.m_LeftHandPose.m_DoFArray[i]);
+        if (HumanMaskBit(mask, kMaskRightFingersBit))
+            g(d.m_RightHandPose.m_DoFArray[i], s.m_RightHandPose.m_DoFArray[i]);
+    }
+}
+
+// f over the root and goal frames, g over every muscle and finger of one pose.
+template <class Frames, class Values> void ForAllParts(HumanPose& d, Frames f, Values g)
+{
+    f(d.m_RootX);
+    for (uint32_t j = 0; j < kHumanGoalCount; ++j)
+        f(d.m_GoalArray[j].m_X);
+    for (uint32_t m = 0; m < kHumanDoFCount; ++m)
+        g(d.m_DoFArray[m]);
+    for (uint32_t i = 0; i < kHandDoFCount; ++i)
+    {
+        g(d.m_LeftHandPose.m_DoFArray[i]);
+        g(d.m_RightHandPose.m_DoFArray[i]);
+    }
+}
 } // namespace
+
+bool HumanMaskBit(const HumanPoseMask& mask, uint32_t bit)
+{
+    const uint32_t word = bit < 32 ? mask.word0 : mask.word1;
+    return (word >> (bit % 32)) & 1u;
+}
+
+void ClearHumanMaskBit(HumanPoseMask& mask, uint32_t bit)
+{
+    (bit < 32 ? mask.word0 : mask.word1) &= ~(1u << (bit % 32));
+}
+
+void HumanPoseReset(HumanPose& pose)
+{
+    ForAllParts(
+        pose, [](xform& x) { x = xform(); }, [](float& v) { v = 0.f; });
+}
+
+void HumanPoseCopyMasked(HumanPose& d, const HumanPose& s, const HumanPoseMask& mask)
+{
+    HumanPoseReset(d);
+    ForMaskedParts(
+        d, s, mask, [](xform& a, const xform& b) { a = b; }, [](float& a, float b) { a = b; });
+}
+
+void HumanPoseBlend(HumanPose& d, const HumanPose* poses, const float* weights, uint32_t count)
+{
+    const float4 zero{0.f, 0.f, 0.f, 0.f};
+    ForAllParts(
+        d,
+        [&](xform& x) {
+            x = xform{zero, zero, zero};
+        },
+        [](float& v) { v = 0.f; });
+    float total = 0.f;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const float w = weights[i];
+        total += w;
+        const HumanPoseMask all{~0u, ~0u};
+        ForMaskedParts(
+            d, poses[i], all,
+            [w](xform& a, const xform& b)
+            {
+                a.t = a.t + b.t * w;
+                a.q = a.q + (Dot4(a.q, b.q) < 0.f ? b.q * -w : b.q * w);
+                a.s = a.s + b.s * w;
+            },
+            [w](float& a, float b) { a += b * w; });
+    }
+    const float rest = std::clamp(1.f - total, 0.f, 1.f);
+    ForAllParts(
+        d,
+        [rest](xform& x)
+        {
+            x.q.w += rest;
+            x.q = Normalize4(x.q);
+        },
+        [](float&) {});
+}
+
+void HumanPoseLerpMasked(HumanPose& d, const HumanPose& s, const HumanPoseMask& mask, float w)
+{
+    if (!(w > 0.f))
+        return;
+    const bool copy = w >= 1.f;
+    const float4 weight{w, w, w, w};
+    ForMaskedParts(
+        d, s, mask, [&](xform& a, const xform& b) { a = copy ? b : BlendXforms(a, b, weight); },
+        [&](float& a, float b) { a = copy ? b : (1.f - w) * a + w * b; });
+}
+
+void HumanPoseAddMasked(HumanPose& d, const HumanPose& s, const HumanPoseMask& mask, float w)
+{
+    if (!(w > 0.f))
+        return;
+    ForMaskedParts(
+        d, s, mask, [w](xform& a, const xform& b) { a = XformMul(a, XformWeight(b, w)); },
+        [w](float& a, float b) { a += b * w; });
+}
+
+void HumanPoseSubtract(HumanPose& d, const HumanPose& pose, const HumanPose& reference)
+{
+    const auto difference = [](const xform& a, const xform& b)
+    {
+        const float4 inverse = QuatConj(b.q);
+        xform r;
+        r.t = QuatRotate(inverse, a.t - b.t);
+        r.q = Normalize4(QuatMul(inverse, a.q));
+        return r;
+    };
+    d.m_RootX = difference(pose.m_RootX, reference.m_RootX);
+    for (uint32_t g = 0; g < kHumanGoalCount; ++g)
+        d.m_GoalArray[g].m_X = difference(pose.m_GoalArray[g].m_X, reference.m_GoalArray[g].m_X);
+    for (uint32_t m = 0; m < kHumanDoFCount; ++m)
+        d.m_DoFArray[m] = pose.m_DoFArray[m] - reference.m_DoFArray[m];
+    for (uint32_t i = 0; i < kHandDoFCount; ++i)
+    {
+        d.m_LeftHandPose.m_DoFArray[i] =
+            pose.m_LeftHandPose.m_DoFArray[i] - reference.m_LeftHandPose.m_DoFArray[i];
+        d.m_RightHandPose.m_DoFArray[i] =
+            pose.m_RightHandPose.m_DoFArray[i] - reference.m_RightHandPose.m_DoFArray[i];
+    }
+}
 
 void HumanPoseWeight(HumanPose& d, const HumanPose& s, float w)
 {

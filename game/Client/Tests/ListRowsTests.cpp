@@ -30,14 +30,6 @@ protected:
 TEST_F(ListRowsTest, RowsSendTheirMessages)
 {
     FakeRowWidgets widgets;
-    Btn_Activity_Bulletin activity(widgets, "Btn_ReceiveActivity");
-    activity.str_Activity_ID = "a7";
-    activity.Start();
-    activity.OnClick();
-    Btn_Activity_Bulletin bulletin(widgets, "Button");
-    bulletin.str_Bulletin_ID = "b3";
-    bulletin.OnClick();
-
     GameClass::str_listData = {{"p0", "x"}, {"p9", "y"}};
     BuyPropsController_Phone buy;
     buy.int_index = 1;
@@ -61,10 +53,8 @@ TEST_F(ListRowsTest, RowsSendTheirMessages)
     applicant.OnBtn_YesClick();
     applicant.OnBtn_NoClick();
 
-    ASSERT_TRUE(m_Server.WaitForReceived(7));
+    ASSERT_TRUE(m_Server.WaitForReceived(5));
     EXPECT_EQ(m_Server.Received(), (std::vector<std::string>{
-                                       R"(177 {"KEY":"a7"})",
-                                       R"(179 {"KEY":"b3"})",
                                        R"(152 {"PropsID":"p9","Account":"11"})",
                                        R"(171 {"UserID":"u1","Type":"1"})",
                                        R"(171 {"UserID":"u1","Type":"0"})",
@@ -75,36 +65,6 @@ TEST_F(ListRowsTest, RowsSendTheirMessages)
     EXPECT_EQ(GameClass::int_Accountindex, 11);
     EXPECT_EQ(GameClass::str_PropsIDindex, "p9");
     EXPECT_EQ(GameClass::double_PropsPrices, 2.5);
-    EXPECT_TRUE(m_Log.Contains(LogModeLog, "活动ID————a7"));
-}
-
-TEST_F(ListRowsTest, AReceivedActivityStartsDisabledAndAKnownBulletinIsOnlyRecorded)
-{
-    FakeRowWidgets widgets;
-    Btn_Activity_Bulletin activity(widgets, "Btn_ReceiveActivity");
-    activity.str_Activity_ID = "a7";
-    activity.str_Activity_isTopID = "1";
-    activity.str_Activity_HasReceiveID = "1";
-    activity.Start();
-    EXPECT_FALSE(widgets.enabled[""]);
-    EXPECT_EQ(widgets.disabledSprite[""], "Task_ylq_04");
-    EXPECT_EQ(widgets.sprite_["Background"], "Task_ylq_04");
-    EXPECT_TRUE(widgets.active["Sprite_Hot"] && widgets.active["Sprite_Hot2"]);
-    EXPECT_EQ(widgets.renderQueue["Sprite_Hot"], 3100);
-    activity.OnClick();
-
-    ListRows::Hooks().hallHasBulletin = [](const std::string& id) { return id == "b3"; };
-    Btn_Activity_Bulletin bulletin(widgets, "Button");
-    bulletin.str_Bulletin_ID = "b3";
-    bulletin.OnClick();
-    EXPECT_EQ(TaskClass::str_InputBulletinID, "b3");
-    EXPECT_TRUE(TaskClass::isShowBulletinInfo);
-
-    // Only the unknown bulletin reaches the server.
-    bulletin.str_Bulletin_ID = "b4";
-    bulletin.OnClick();
-    ASSERT_TRUE(m_Server.WaitForReceived(1));
-    EXPECT_EQ(m_Server.Received(), std::vector<std::string>{R"(179 {"KEY":"b4"})"});
 }
 
 TEST_F(ListRowsTest, TheQuantityNeverGoesBelowOne)
@@ -209,8 +169,7 @@ TEST_F(ListRowsTest, ArenaEntriesChooseTheNextPanel)
 
 TEST_F(ListRowsTest, ShopAndGuildChoicesAreRecorded)
 {
-    int payChoices = 0, positionPanels = 0;
-    ListRows::Hooks().showPayChoice = [&] { ++payChoices; };
+    int positionPanels = 0;
     ListRows::Hooks().showPositionSetting = [&] { ++positionPanels; };
     GameClass::str_listData2 = {{"s0"}, {"s1"}};
     BuyScoreController_Phone score;
@@ -222,8 +181,11 @@ TEST_F(ListRowsTest, ShopAndGuildChoicesAreRecorded)
     EXPECT_EQ(GameClass::str_ScoreIDprices, "600");
     EXPECT_EQ(GameClass::str_RealMoney, "6");
     EXPECT_TRUE(GameClass::isBuyScore);
+    // A row past the list records nothing.
+    GameClass::isBuyScore = false;
     score.int_index = 2;
     score.OnClick();
+    EXPECT_FALSE(GameClass::isBuyScore);
     BuyVIPController_Phone vip;
     vip.str_VIPId = "v3";
     vip.str_VIPPrice = "30";
@@ -231,7 +193,7 @@ TEST_F(ListRowsTest, ShopAndGuildChoicesAreRecorded)
     EXPECT_EQ(TaskClass::str_VIPID, "v3");
     EXPECT_EQ(TaskClass::str_VIP_Price, "30");
     EXPECT_TRUE(GameClass::isBuyVip);
-    EXPECT_EQ(payChoices, 2);
+    EXPECT_TRUE(m_Log.Contains(LogModeLog, "VIPID__v3"));
     Btn_ClubMemberInfo member;
     member.ID = "m4";
     member.OnClick();

@@ -2,6 +2,8 @@
 // of public videos cloned into the grid with their labels, a clone's play button reaching its
 // row, the end of the list on the load-more button, and the close button destroying the clones.
 #include "game/Client/VedioBehaviours.h"
+#include "game/Client/WebAddiction.h"
+#include "game/Lobby/LobbyRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
@@ -125,5 +127,44 @@ TEST_F(VedioBehavioursTest, APageOfPublicVideosIsClonedIntoTheGridAndTheListEnds
     Frame();
     EXPECT_FALSE(ZemraEngine::Object::Alive(m_PublicGrid->transform()->Find("1001")));
     EXPECT_TRUE(VedioPanelBehaviour::Panel()->PublicVedioList.empty());
+}
+} // namespace
+
+namespace
+{
+// The online-time page's watch as the hall makes it: it counts on from the server's online time
+// once a second of game time and raises the three-hour prompt on time.
+class WebAddictionBehaviourTest : public FrameworkSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FrameworkSceneTest::SetUp();
+        RegisterWebAddictionClasses();
+    }
+    void TearDown() override
+    {
+        UserInfo::Reset();
+        FrameworkSceneTest::TearDown();
+    }
+};
+
+TEST_F(WebAddictionBehaviourTest, ThePageCountsTheOnlineTimeAndPromptsAtThreeHours)
+{
+    LogCapture log;
+    UserInfo::str_360OnLineTime_Server = "10798";
+    auto* watch = GameObject::New("WebAddictionBy360(Clone)")->AddComponent<WebAddictionBehaviour>();
+    Frame(0.1);
+    EXPECT_TRUE(log.ContainsText("防沉迷网络机制"));
+    EXPECT_EQ(UserInfo::str_360OnLineTime_Client, "10798");
+    Frames(11, 0.1); // 1.2 s
+    EXPECT_EQ(UserInfo::str_360OnLineTime_Client, "10799");
+    EXPECT_FALSE(log.ContainsText("3小时"));
+    Frames(10, 0.1); // 2.2 s
+    EXPECT_EQ(UserInfo::str_360OnLineTime_Client, "10800");
+    EXPECT_EQ(watch->Watch().int_onlineTime, 10800);
+    EXPECT_TRUE(log.ContainsText("3小时"));
+    watch->OnLineLevelBy360(zrt::String::New("2"));
+    EXPECT_EQ(UserInfo::str_360OnLineLevel_Client, "2");
 }
 } // namespace

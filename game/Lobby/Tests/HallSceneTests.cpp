@@ -8,6 +8,7 @@
 #include "game/Lobby/HallPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/Tests/ShopScreens.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Physics.h"
@@ -52,7 +53,9 @@ protected:
     {
         SetHallHook(HallHook::OpenStrongbox, nullptr);
         SetHallHook(HallHook::OpenPayChoice, nullptr);
+        SetHallHook(HallHook::OpenPropsShop, nullptr);
         ResetHallBehaviour();
+        ResetOnlineTimePage();
         ResetLobbyBehaviours();
         UserInfo::Reset();
         SDKType::Reset();
@@ -402,5 +405,165 @@ TEST_F(HallSceneTest, TheSignInRowShowsThePrizesAndTheDaysSigned)
     Frame();
     EXPECT_TRUE(signIn.Go_Tick[6]->activeSelf());
     EXPECT_FALSE(receive->isEnabled());
+}
+} // namespace
+
+namespace
+{
+TEST_F(HallSceneTest, TheMallButtonOpensTheShopOnItsPointsPageWithItsRowsLaidOut)
+{
+    LogCapture log;
+    constexpr float kCell = 50;
+    ShopScreens::MakeShop(kCell);
+    SetHallHook(HallHook::OpenPropsShop, &PropsPanelBehaviour::OpenFromHall);
+    UserInfo::str_UserNickname = "Player";
+    SDKType::strShowDiamond = "元";
+    LoadHall();
+    const PropsPanelBehaviour::PropsElement& shop = PropsPanelBehaviour::PropsUI;
+    // The row templates stand hidden in the closed shop.
+    EXPECT_FALSE(shop.Go_PropsPanel->activeSelf());
+    EXPECT_FALSE(shop.Go_BuyPropsInfo->activeSelf());
+    EXPECT_FALSE(shop.Go_BuyScoreInfo->activeSelf());
+
+    Deliver(150, "150%shop%1,100,1,喇叭,80;2,200,1,幸运卡,160;101,1,1,内部,1%1,6,60000,1;5,30,300000,1");
+    Click(HallPanelControllerBehaviour::HallUI.Btn_Mall);
+    Frame();
+    ASSERT_TRUE(shop.Go_PropsPanel->activeSelf());
+    EXPECT_EQ(LabelText(shop.Label_Props_NickName), "Player");
+    EXPECT_TRUE(shop.Go_Props[0]->activeSelf());
+    for (int page : {1, 2, 3})
+        EXPECT_FALSE(shop.Go_Props[page]->activeSelf()) << page;
+
+    // The points page's grid holds its two rows, one under the other.
+    ZemraEngine::Transform* points = shop.Go_Props[0]->transform()->Find("Grid");
+    ASSERT_EQ(points->childCount(), 2);
+    GameObject* first = points->GetChild(0)->gameObject();
+    GameObject* second = points->GetChild(1)->gameObject();
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_EQ(LabelText(first->transform()->Find("Label_Name")->gameObject()), "60000点数");
+    EXPECT_EQ(LabelText(second->transform()->Find("Label_Prices")->gameObject()), "价格：30元");
+    EXPECT_FLOAT_EQ(first->transform()->localPosition().y, 0.0f);
+    EXPECT_FLOAT_EQ(second->transform()->localPosition().y, -kCell);
+
+    // The props tab: the two props sold (id 101 is not), each with a quantity of one.
+    Click(shop.Toggle_GameProps);
+    Frame();
+    EXPECT_TRUE(shop.Go_Props[2]->activeSelf());
+    ZemraEngine::Transform* props = shop.Go_Props[2]->transform()->Find("Grid");
+    ASSERT_EQ(props->childCount(), 2);
+    EXPECT_EQ(LabelText(props->GetChild(1)->Find("Label_Name")->gameObject()), "幸运卡");
+    EXPECT_EQ(LabelText(props->GetChild(1)->Find("Label_Account")->gameObject()), "1");
+
+    // A points row's purchase becomes the pending one; closing the shop in the hall needs no
+    // main game.
+    UIEventListener::Get(first->transform()->Find("Btn_BuyProps_Score")->gameObject())->OnClick();
+    EXPECT_TRUE(GameClass::isBuyScore);
+    EXPECT_EQ(GameClass::str_ScoreIDindex, "1");
+    Click(shop.Btn_CloseProps);
+    EXPECT_FALSE(shop.Go_PropsPanel->activeSelf());
+    EXPECT_FALSE(log.ContainsText("no main game"));
+}
+
+TEST_F(HallSceneTest, AListItemStartsByItsStateAndItsClicksGoToTheHall)
+{
+    LogCapture log;
+    LoadHall();
+    // A received activity on top: its highlight shows, and it starts disabled with the
+    // received look.
+    GameObject* activity = GameObject::New("Btn_ReceiveActivity");
+    activity->AddComponent<ZemraEngine::BoxCollider>();
+    UIButton* button = activity->AddComponent<UIButton>();
+    GameObject* hot = Child(activity, "Sprite_Hot");
+    GameObject* hot2 = Child(activity, "Sprite_Hot2");
+    hot->SetActive(false);
+    hot2->SetActive(false);
+    Child(activity, "Background")->AddComponent<UISprite>();
+    auto* item = activity->AddComponent<HallListItem>();
+    item->str_Activity_ID = zrt::String::New("a7");
+    item->str_Activity_isTopID = zrt::String::New("1");
+    item->str_Activity_HasReceiveID = zrt::String::New("1");
+    Frame();
+    EXPECT_TRUE(hot->activeSelf() && hot2->activeSelf());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(zrt::String::ToUTF8(button->disabledSprite), "Task_ylq_04");
+    EXPECT_EQ(SpriteName(activity->transform()->Find("Background")->gameObject()), "Task_ylq_04");
+
+    // A bulletin the hall holds only shows; another one is asked for (179) and an activity's
+    // reward too (177): the test's hall has no connection, so the requests end in their
+    // error lines.
+    Deliver(179, "179%text%32%第一行");
+    Frame();
+    TaskClass::str_InputBulletinID.clear();
+    TaskClass::isShowBulletinInfo = false;
+    auto* bulletin = GameObject::New("Button")->AddComponent<HallListItem>();
+    bulletin->str_Bulletin_ID = zrt::String::New("32");
+    bulletin->OnClick();
+    EXPECT_EQ(TaskClass::str_InputBulletinID, "32");
+    EXPECT_TRUE(TaskClass::isShowBulletinInfo);
+    EXPECT_FALSE(log.ContainsText("SendJsonMsg 179"));
+    bulletin->str_Bulletin_ID = zrt::String::New("33");
+    bulletin->OnClick();
+    EXPECT_TRUE(log.Contains(LogModeError, "SendJsonMsg 179"));
+    item->OnClick();
+    EXPECT_TRUE(log.ContainsText("活动ID————a7"));
+    EXPECT_TRUE(log.Contains(LogModeError, "SendJsonMsg 177"));
+    // An entry without its id asks for nothing.
+    item->str_Activity_ID = zrt::String::New("");
+    log.Clear();
+    item->OnClick();
+    EXPECT_FALSE(log.ContainsText("SendJsonMsg 177"));
+}
+
+TEST_F(HallSceneTest, TheOnlineTimeReportMakesThePageOnceAtTheHallsPlace)
+{
+    LogCapture log;
+    LoadHall();
+    GameObject::Find("HallController")->transform()->set_position(ZemraEngine::Vector3(3, 4, 0));
+    // No page in the resources: said once per report, nothing made.
+    Deliver(162, "162%time%3600");
+    EXPECT_TRUE(log.ContainsText("no online-time page"));
+    EXPECT_EQ(HallPanelControllerBehaviour::Go_WebAddictionBy360Clone, nullptr);
+
+    StorePrefab("WebPrefabs360/WebAddictionBy360", GameObject::New("WebAddictionBy360"));
+    Deliver(162, "162%time%3600");
+    GameObject* page = HallPanelControllerBehaviour::Go_WebAddictionBy360Clone;
+    ASSERT_TRUE(ZemraEngine::Object::Alive(page));
+    EXPECT_EQ(page->transform()->position().x, 3.0f);
+    EXPECT_EQ(page->transform()->position().y, 4.0f);
+    EXPECT_EQ(UserInfo::str_360OnLineTime_Client, "3600");
+    EXPECT_TRUE(log.ContainsText("查询360用户在线时间"));
+
+    // A later report finds the page made.
+    Deliver(162, "162%time%3700");
+    EXPECT_EQ(HallPanelControllerBehaviour::Go_WebAddictionBy360Clone, page);
+    int pages = 0;
+    for (ZemraEngine::Transform* t : ZemraEngine::Object::FindObjectsOfType<ZemraEngine::Transform>())
+        pages += t->gameObject()->name() == "WebAddictionBy360(Clone)" ? 1 : 0;
+    EXPECT_EQ(pages, 1);
+}
+} // namespace
+
+namespace
+{
+// The hall's tip as the panels standing in the hall use it: the text without the confirm
+// button for its seconds; with no hall the text is only logged.
+TEST_F(HallSceneTest, APanelsTextShowsInTheHallsTipForItsSeconds)
+{
+    LogCapture log;
+    LoadHall();
+    const HallPanelControllerBehaviour::TipsElement& tips = HallPanelControllerBehaviour::TipsUI;
+    HallPanelController_Phone::ShowHallTip("两次输入密码不同！", 2.0f);
+    Frame(0.1);
+    ASSERT_TRUE(tips.TipsPanel->activeSelf());
+    EXPECT_EQ(LabelText(tips.Label_Tips), "两次输入密码不同！");
+    EXPECT_FALSE(tips.Btn_TipsSure->activeSelf());
+    Frames(15, 0.1);
+    EXPECT_TRUE(tips.TipsPanel->activeSelf());
+    Frames(10, 0.1);
+    EXPECT_FALSE(tips.TipsPanel->activeSelf());
+
+    ResetHallBehaviour();
+    HallPanelController_Phone::ShowHallTip("账号不能为空！", 2.0f);
+    EXPECT_TRUE(log.ContainsText("hall tip (no hall): 账号不能为空！"));
 }
 } // namespace

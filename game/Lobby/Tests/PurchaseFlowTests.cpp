@@ -12,6 +12,7 @@
 #include "game/Lobby/ShopPanel.h"
 #include "game/Lobby/Tests/LobbyFlowFixture.h"
 #include "game/Lobby/Tests/MemoryAccountStores.h"
+#include "game/Lobby/Tests/ShopScreens.h"
 #include "game/Lobby/TipsPanel.h"
 #include "game/Net/ComClass.h"
 #include "game/Net/GlobalRecords.h"
@@ -66,8 +67,8 @@ protected:
         GameInfoForConfig::UniqueSerial = "serial-7";
         StartFlow("purchase.scenario", "2_Hall");
         Response::SetHandler(ResponseHandler::HallPanelController_Phone, &m_Hall);
-        MakeShop();
-        MakePayChoice();
+        ShopScreens::MakeShop();
+        ShopScreens::MakePayChoice();
         Frame();
     }
     void TearDown() override
@@ -82,55 +83,6 @@ protected:
         SDKType::Reset();
         SceneState::Reset();
         LobbyFlowTest::TearDown();
-    }
-    // The shop as the game ships it: four pages with their grids, the tabs, and the three
-    // row templates.
-    void MakeShop()
-    {
-        GameObject* shop = GameObject::New("PropsPanel");
-        for (int i = 0; i < 4; ++i)
-            Child(Child(shop, "Props" + std::to_string(i)), "Grid");
-        for (const char* name : {"Label_Props_NickName", "Label_Props_TotalScore"})
-            Child(shop, name)->AddComponent<UILabel>();
-        for (const char* name :
-             {"Toggle_MyProps", "Toggle_GameProps", "Toggle_GameScore", "Toggle_GameVIP", "Btn_CloseProps"})
-            Child(shop, name);
-        GameObject* props = Row(shop, "BuyPropsInfo", "Btn_BuyProps_Score");
-        Child(props, "Label_Tips");
-        Child(props, "Btn_MinusPropsAccount");
-        Child(props, "Btn_AddPropsAccount");
-        Row(shop, "BuyScoreInfo", "Btn_BuyProps_Score");
-        Row(shop, "BuyVIPInfo", "Btn_BuyVIP");
-        GameObject* mine = shop->transform()->Find("Props3")->gameObject();
-        Child(mine, "Label_LoudSpeakerAmount")->AddComponent<UILabel>();
-        Child(mine, "Label_LuckyAmount")->AddComponent<UILabel>();
-        shop->AddComponent<PropsPanelBehaviour>();
-    }
-    GameObject* Row(GameObject* shop, const char* name, const char* buy)
-    {
-        GameObject* row = Child(shop, name);
-        Child(row, "Label_Name")->AddComponent<UILabel>();
-        Child(row, "Label_Prices")->AddComponent<UILabel>();
-        Child(row, "Sprite")->AddComponent<UISprite>();
-        Child(row, buy);
-        return row;
-    }
-    void MakePayChoice()
-    {
-        GameObject* pay = GameObject::New("PayChoicePanel");
-        Child(pay, "Btn_ClosePayChoicePanel");
-        for (int i = 0; i < 3; ++i)
-        {
-            GameObject* button = Child(pay, "Btn_PayClick" + std::to_string(i));
-            Child(button, "PayLabel")->AddComponent<UILabel>();
-            Child(button, "PayIcon")->AddComponent<UISprite>();
-        }
-        pay->AddComponent<PayChoicePanelBehaviour>();
-        GameObject* confirm = GameObject::New("BuyTipsPanel");
-        Child(confirm, "Label_Tips")->AddComponent<UILabel>();
-        Child(confirm, "Btn_Cancle");
-        Child(confirm, "Btn_Buy");
-        confirm->AddComponent<BuyTipsPanelBehaviour>();
     }
     static std::string Text(GameObject* row, const char* child)
     {
@@ -167,10 +119,24 @@ TEST_F(PurchaseFlowTest, TheShopBuysPropsAndAPointsPackIsOrderedPaidAndVerified)
     EXPECT_EQ(Sprite(bigPack), "Coin05");
     EXPECT_TRUE(PropsPanelBehaviour::PropsUI.Go_Props[0]->activeSelf()); // the points page
 
-    // A prop for points: 152 with its id and one piece.
+    // Props for points: 152 with the id and the row's quantity, one piece unless the row's
+    // selector chose more (never fewer than one).
     UIEventListener::Get((*PropsPanelBehaviour::List_BtnBuyProps)[0])->OnClick();
-    ASSERT_TRUE(Pump([&] { return !Received(152).empty(); }));
-    EXPECT_EQ(Received(152)[0], R"({"PropsID":"1","Account":"1"})");
+    GameObject* luckyCard = RowOf((*PropsPanelBehaviour::List_BtnBuyProps)[1]);
+    GameObject* minus = luckyCard->transform()->Find("Btn_MinusPropsAccount")->gameObject();
+    GameObject* plus = luckyCard->transform()->Find("Btn_AddPropsAccount")->gameObject();
+    UIEventListener::Get(minus)->OnClick();
+    EXPECT_EQ(Text(luckyCard, "Label_Account"), "1");
+    for (int press = 0; press < 10; ++press)
+        UIEventListener::Get(plus)->OnClick();
+    EXPECT_EQ(Text(luckyCard, "Label_Account"), "11");
+    EXPECT_EQ(Text(loudspeaker, "Label_Account"), "1");
+    UIEventListener::Get((*PropsPanelBehaviour::List_BtnBuyProps)[1])->OnClick();
+    ASSERT_TRUE(Pump([&] { return Received(152).size() == 2; }));
+    EXPECT_EQ(Received(152), (std::vector<std::string>{R"({"PropsID":"1","Account":"1"})",
+                                                       R"({"PropsID":"2","Account":"11"})"}));
+    EXPECT_EQ(GameClass::int_Accountindex, 11);
+    EXPECT_EQ(GameClass::double_PropsPrices, 200.0);
 
     // A points pack: the pay choice shows the configured slots 0 and 2 with looks 1 and 0.
     PayChoicePanelBehaviour::ConfigurePayWay(0x00020100);

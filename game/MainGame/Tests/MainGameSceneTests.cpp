@@ -16,6 +16,7 @@
 #include "game/MainGame/GameElements.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/GameTips.h"
+#include "game/MainGame/MainGameStartup.h"
 #include "game/MainGame/Piece.h"
 #include "game/MainGame/RoundCheck.h"
 #include "game/MainGame/RoundTexts.h"
@@ -1136,5 +1137,34 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
     ResetClubBehaviour();
     ResetShopPanel();
     EXPECT_EQ(Errors(log), "");
+}
+} // namespace
+
+namespace
+{
+// The main game's start-up as the player runs it: closing the shop over the game restores
+// the game's controls for auto play.
+class MainGameWithShopTest : public MainGameSceneTest
+{
+protected:
+    void RegisterStartup() override
+    {
+        MainGameSceneTest::RegisterStartup();
+        RegisterMainGameStartup();
+    }
+};
+
+TEST_F(MainGameWithShopTest, ClosingTheShopOverAutoPlayBringsTheGamesControlsBack)
+{
+    LogCapture log;
+    ASSERT_TRUE(PropsPanelBehaviour::HasMainGameCloseCheck());
+    LoadScene();
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_Trusteeship))->OnClick();
+    ASSERT_TRUE(m_Controller->UI(E::GameUI_Btn_TrusteeshipCancel)->activeSelf());
+    m_Controller->UI(E::GameUI_Btn_PropsGame)->GetComponent<UIButton>()->set_isEnabled(false);
+    // The shop's close button (the shop itself is the lobby's, tested there).
+    PropsPanelBehaviour::OnBtn_ClosePropsClick(nullptr);
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::GameUI_Btn_PropsGame));
+    EXPECT_FALSE(log.ContainsText("no main game"));
 }
 } // namespace

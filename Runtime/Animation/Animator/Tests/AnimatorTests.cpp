@@ -135,8 +135,9 @@ protected:
     }
 
     // The controller over the given clips (clip 0 idle, clip 1 move); layer 0's skeleton mask
-    // takes the node of maskedPath when it is given.
-    AnimatorController* NewController(AnimationClip* idle, AnimationClip* move, uint32_t maskedPath = 0)
+    // takes the node of maskedPath when it is given, its body mask is bodyMask.
+    AnimatorController* NewController(AnimationClip* idle, AnimationClip* move, uint32_t maskedPath = 0,
+                                      kinemot::HumanPoseMask bodyMask = {})
     {
         kinemot::testing::BlobBuilder& b = constants;
         kinemot::SkeletonMask* mask = nullptr;
@@ -163,7 +164,10 @@ protected:
             layer->m_StateMachineIndex = l;
             layer->m_DefaultWeight = l == 0 ? 1.f : 0.f;
             if (l == 0)
+            {
                 layer->m_SkeletonMask.Set(mask);
+                layer->m_BodyMask = bodyMask;
+            }
             layers.push_back(layer);
         }
         b.SetPointerArray(constant->m_LayerCount, constant->m_LayerArray, layers);
@@ -191,10 +195,10 @@ protected:
 
     // An avatar over a skeleton of the given parents and node IDs (names: its name IDs, none when
     // empty) with root-motion node rootMotion (-1 for none); its default pose is defaultPose, the
-    // identity when empty.
+    // identity when empty. humanScale above 0: a human of that scale whose skeleton is the root.
     Avatar* NewAvatar(const std::vector<int32_t>& parents, const std::vector<uint32_t>& ids,
                       int32_t rootMotion, const std::vector<uint32_t>& names = {},
-                      const std::vector<kinemot::xform>& defaultPose = {})
+                      const std::vector<kinemot::xform>& defaultPose = {}, float humanScale = 0.f)
     {
         kinemot::testing::BlobBuilder& b = constants;
         kinemot::Skeleton* skeleton = b.New<kinemot::Skeleton>();
@@ -212,9 +216,20 @@ protected:
             defaults = b.New<kinemot::SkeletonPose>();
             b.SetArray(defaults->m_Count, defaults->m_X, defaultPose);
         }
+        kinemot::Human* human = nullptr;
+        if (humanScale > 0.f)
+        {
+            human = b.New<kinemot::Human>();
+            kinemot::Skeleton* body = b.New<kinemot::Skeleton>();
+            b.SetArray(body->m_Count, body->m_Node, std::vector<kinemot::Node>(1));
+            uint32_t bodyIDs = 0;
+            b.SetArray(bodyIDs, body->m_ID, std::vector<uint32_t>{ids[0]});
+            human->m_Skeleton = body;
+            human->m_Scale = humanScale;
+        }
         kinemot::memory::KinemotAllocator heap{kMemAnimation};
         kinemot::AvatarConstant* constant = kinemot::animation::CreateAvatarConstant(
-            skeleton, pose, defaults, nullptr, rootMotion >= 0 ? skeleton : nullptr, rootMotion,
+            skeleton, pose, defaults, human, rootMotion >= 0 ? skeleton : nullptr, rootMotion,
             kinemot::xform(), heap);
         b.SetArray(constant->m_SkeletonNameIDCount, constant->m_SkeletonNameIDArray, names);
         auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
@@ -222,6 +237,23 @@ protected:
         kinemot::animation::DestroyAvatarConstant(constant, heap);
         m_Avatars.push_back(avatar);
         return avatar;
+    }
+
+    // The Animator on the root over avatar, with the controller's clips moving the child and the
+    // move clip's fourth curve, a muscle curve of the animator, carrying its motion frame's x
+    // (two units a second).
+    Animator* NewMovingAnimator(Avatar& avatar, uint32_t maskedPath, kinemot::HumanPoseMask bodyMask)
+    {
+        AnimationClip* idle = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {0.f, 0.f, 0.f});
+        GenericBinding motion;
+        motion.classID = uint16_t(ClassID(Animator));
+        motion.customType = 8;
+        AnimationClip* move = NewMuscleClip({TransformCurve(childPath, 1), motion},
+                                            {{0.f, 0.f, 0.f, 0.f}, {2.f, 0.f, 0.f, 2.f}}, {}, 3);
+        auto* animator = Add<Animator>(root);
+        animator->SetAvatar(&avatar);
+        animator->SetRuntimeAnimatorController(NewController(idle, move, maskedPath, bodyMask));
+        return animator;
     }
 
     // One frame of the player: the clock, then both per-frame passes.
@@ -563,6 +595,53 @@ TEST_F(AnimatorTest, TheFirstTransformOfAPathInHierarchyOrderIsBound)
     EXPECT_EQ(transforms.m_ChangedMask, 0u);
 }
 
+TEST_F(AnimatorTest, HumanBonesMissingFromTheSkeletonBindNoTransform)
+{
+    // Root -> Child -> Hand, Root -> Other; the avatar skeleton holds all four in that order.
+    GameObject* hand = NewObject("Hand", child);
+    GameObject* other = NewObject("Other", root);
+    const uint32_t handPath =
+        kinemot::AppendPathHash(kinemot::AppendPathHash(kinemot::kEmptyPathHash, "Child"), "Hand");
+    kinemot::testing::BlobBuilder& b = constants;
+    kinemot::Skeleton* skeleton = b.New<kinemot::Skeleton>();
+    std::vector<kinemot::Node> nodes(4);
+    const int32_t parents[] = {-1, 0, 1, 0};
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodes[i].m_ParentId = parents[i];
+    b.SetArray(skeleton->m_Count, skeleton->m_Node, nodes);
+    uint32_t idCount = 0;
+    b.SetArray(
+        idCount, skeleton->m_ID,
+        std::vector<uint32_t>{~kinemot::kEmptyPathHash, childPath, ~handPath, kinemot::CRC32("Other")});
+
+    struct Case
+    {
+        std::vector<int32_t> humanIndex; // human node -> avatar node, -1 where the skeleton lacks it
+        std::vector<Transform*> bound;   // per avatar node
+    };
+    Transform* rootT = root->QueryTransform();
+    Transform* childT = child->QueryTransform();
+    Transform* handT = hand->QueryTransform();
+    Transform* otherT = other->QueryTransform();
+    const Case cases[] = {
+        {{2, -1}, {rootT, childT, handT, nullptr}},     // the human root, its ancestors; a missing bone
+        {{-1, 3}, {nullptr, nullptr, nullptr, otherT}}, // no human root in the skeleton at all
+        {{-1, -1}, {nullptr, nullptr, nullptr, nullptr}},
+    };
+    kinemot::memory::KinemotAllocator heap{kMemAnimation};
+    for (const Case& c : cases)
+    {
+        kinemot::AvatarConstant* avatar = b.New<kinemot::AvatarConstant>();
+        avatar->m_AvatarSkeleton = skeleton;
+        b.SetArray(avatar->m_HumanSkeletonIndexCount, avatar->m_HumanSkeletonIndexArray, c.humanIndex);
+        TransformBindingSet* set = CreateTransformBindings(*rootT, *avatar, heap);
+        ASSERT_EQ(set->m_NodeCount, 4u);
+        EXPECT_EQ(std::vector<Transform*>(set->m_NodeTransforms, set->m_NodeTransforms + 4), c.bound)
+            << "human index " << c.humanIndex[0] << ", " << c.humanIndex[1];
+        DestroyGenericTransformBindings(set, heap);
+    }
+}
+
 TEST_F(AnimatorTest, ACulledAnimatorRunsItsStateMachinesButWritesNothing)
 {
     Animator* animator = NewAnimator();
@@ -587,17 +666,7 @@ TEST_F(AnimatorTest, TheRootMotionOfAGenericAvatarMovesTheObject)
 {
     // The avatar: the root and "Child", its root-motion node; layer 0's mask takes that node.
     Avatar* avatar = NewAvatar({-1, 0}, {0u, childPath}, 1);
-
-    AnimationClip* idle = NewMuscleClip({TransformCurve(childPath, 1)}, {}, {0.f, 0.f, 0.f});
-    // The move clip's fourth curve is its motion frame's x, a muscle curve of the animator.
-    GenericBinding motion;
-    motion.classID = uint16_t(ClassID(Animator));
-    motion.customType = 8;
-    AnimationClip* move = NewMuscleClip({TransformCurve(childPath, 1), motion},
-                                        {{0.f, 0.f, 0.f, 0.f}, {2.f, 0.f, 0.f, 2.f}}, {}, 3);
-    auto* animator = Add<Animator>(root);
-    animator->SetAvatar(avatar);
-    animator->SetRuntimeAnimatorController(NewController(idle, move, childPath));
+    Animator* animator = NewMovingAnimator(*avatar, childPath, {});
     ASSERT_TRUE(animator->Prepare());
     EXPECT_TRUE(animator->HasRootMotion());
     EXPECT_EQ(avatar->GetUserList().GetSize(), 1u);
@@ -617,6 +686,25 @@ TEST_F(AnimatorTest, TheRootMotionOfAGenericAvatarMovesTheObject)
     EXPECT_GT(animator->GetDeltaPosition().x, 0.f);
     EXPECT_FLOAT_EQ(X(root), held);
     EXPECT_FLOAT_EQ(animator->GetDataSet().m_AvatarMemory->m_AvatarX.t.x, held);
+}
+
+TEST_F(AnimatorTest, AHumanAvatarsRootMotionIsScaledByTheHuman)
+{
+    // A human of scale 2 over the root; layer 0's body mask holds the root.
+    Avatar* avatar = NewAvatar({-1, 0}, {0u, childPath}, -1, {}, {}, 2.f);
+    Animator* animator = NewMovingAnimator(*avatar, 0, kinemot::HumanPoseMask{1u, 0u});
+    ASSERT_TRUE(animator->Prepare());
+    EXPECT_TRUE(avatar->IsHuman());
+    EXPECT_TRUE(animator->HasRootMotion());
+
+    animator->SetTrigger(Animator::StringToHash("Go"));
+    animator->UpdateWithDelta(0.1f);
+    const float start = X(root);
+    animator->UpdateWithDelta(0.25f);
+    EXPECT_NEAR(animator->GetDeltaPosition().x, 1.f, 1e-3f) << "a quarter second of 2 units a second, twice";
+    EXPECT_NEAR(X(root) - start, 1.f, 1e-3f);
+    const kinemot::HumanPose& pose = *animator->GetDataSet().m_AvatarOutput->m_HumanPoseOutput;
+    EXPECT_NEAR(pose.m_RootX.q.w, 1.f, 1e-6f) << "no body curves: the pose root stays";
 }
 
 TEST_F(AnimatorTest, AFlattenedHierarchyFollowsTheSkeletonPose)

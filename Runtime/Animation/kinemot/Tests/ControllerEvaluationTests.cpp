@@ -1,4 +1,6 @@
+#include "Runtime/Animation/kinemot/AvatarEvaluation.h"
 #include "Runtime/Animation/kinemot/ControllerEvaluation.h"
+#include "Runtime/Animation/kinemot/CurveSlots.h"
 #include "testing/kinemot-blobs/BlobBuilder.h"
 
 #include <gtest/gtest.h>
@@ -68,14 +70,13 @@ protected:
         blob.SetPointerArray(controller->m_StateMachineCount, controller->m_StateMachineArray, machines);
         controller->m_Values = blob.Values({{"Speed", kFloatType}});
         controller->m_DefaultValues = CreateValueArray(*controller->m_Values, blob.Allocator());
-        avatar = CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), heap);
+        avatar = NewAvatar();
 
         set = CreateAnimationSet(*controller, 3, heap);
-        const std::vector<std::vector<float>> constants{{1.f, 2.f}, {0.5f}, {5.f}};
         for (uint32_t c = 0; c < 3; ++c)
         {
             ClipMuscleConstant& clip = clips[c];
-            clip.m_Clip = blob.MakeClip({}, 0, {}, 30.f, 0.f, constants[c]);
+            clip.m_Clip = NewClip(c);
             clip.m_LoopTime = true;
             set->m_ClipArray[c].m_Clip = &clip;
             set->m_ClipArray[c].m_ClipIndex = static_cast<int32_t>(c);
@@ -104,6 +105,17 @@ protected:
         bindings.m_Controller = controller;
         bindings.m_AnimationSet = set;
     }
+    // What fixtures playing the same layers on another avatar change.
+    virtual AvatarConstant* NewAvatar()
+    {
+        return CreateAvatarConstant(nullptr, nullptr, nullptr, nullptr, nullptr, -1, xform(), heap);
+    }
+    virtual Clip* NewClip(uint32_t c)
+    {
+        const std::vector<std::vector<float>> constants{{1.f, 2.f}, {0.5f}, {5.f}};
+        return blob.MakeClip({}, 0, {}, 30.f, 0.f, constants[c]);
+    }
+
     void TearDown() override
     {
         DestroyClipMemorySet(memory, heap);
@@ -225,6 +237,156 @@ TEST_F(ControllerStepTest, AStepAllocatesNothing)
     gCountStepAllocations = false;
     EXPECT_EQ(gStepAllocations.load(), 0);
     EXPECT_FLOAT_EQ(Value(1), 2.2f);
+}
+
+// The same three layers on a human avatar (a right hand, no left hand), the generic values left
+// out. Clip 0: the left foot's x runs with the clip time (dense, one unit a second), muscle 0 =
+// 0.4, muscle 1 = 0.2, both hands' first finger 0.6. Clip 1 (additive, reference 0.1 for each
+// curve): muscle 0 and both first fingers 0.3. Clip 2: muscle 1 = 1. Body masks: layer 0 all,
+// layer 1 the root, muscle 0 and the fingers, layer 2 muscle 1 alone.
+class HumanStepTest : public ControllerStepTest
+{
+protected:
+    HumanStepTest()
+    {
+        for (auto& map : maps)
+            for (int16_t& entry : map)
+                entry = -1;
+    }
+    void SetUp() override
+    {
+        ControllerStepTest::SetUp();
+        const std::vector<std::vector<std::pair<int32_t, int32_t>>> slots{
+            {{kGoalFrameSlot, 0},
+             {kMuscleSlot, 1},
+             {kMuscleSlot + 1, 2},
+             {kLeftFingerSlot, 3},
+             {kRightFingerSlot, 4}},
+            {{kMuscleSlot, 0}, {kLeftFingerSlot, 1}, {kRightFingerSlot, 2}},
+            {{kMuscleSlot + 1, 0}}};
+        for (uint32_t c = 0; c < 3; ++c)
+            for (const auto& [slot, curve] : slots[c])
+                clips[c].m_IndexArray[uint32_t(slot)] = curve;
+        clips[1].m_ValueArrayDeltaCount = 3;
+        clips[1].m_ValueArrayDelta = references;
+        const HumanPoseMask masks[] = {{~0u, ~0u}, {0b11u, 0b11u << 25}, {0b100u, 0u}};
+        for (uint32_t l = 0; l < 3; ++l)
+            controller->m_LayerArray[l]->m_BodyMask = masks[l];
+    }
+    AvatarConstant* NewAvatar() override
+    {
+        Skeleton* skeleton = blob.New<Skeleton>();
+        blob.SetArray(skeleton->m_Count, skeleton->m_Node, std::vector<Node>(1));
+        Human* body = blob.New<Human>();
+        body->m_Skeleton = skeleton;
+        body->m_HasRightHand = true;
+        return CreateAvatarConstant(nullptr, nullptr, nullptr, body, nullptr, -1, xform(), heap);
+    }
+    Clip* NewClip(uint32_t c) override
+    {
+        if (c == 0)
+            return blob.MakeClip({}, 0, {{0.f}, {1.f}}, 1.f, 0.f, {0.4f, 0.2f, 0.6f, 0.6f});
+        return blob.MakeClip({}, 0, {}, 30.f, 0.f,
+                             c == 1 ? std::vector<float>{0.3f, 0.3f, 0.3f} : std::vector<float>{1.f});
+    }
+    const HumanPose& PoseA() const { return *avatarOutput->m_HumanPoseBaseOutput; }
+    const HumanPose& PoseB() const { return *avatarOutput->m_HumanPoseOutput; }
+
+    ValueDelta references[3] = {{0.1f, 0.1f}, {0.1f, 0.1f}, {0.1f, 0.1f}};
+};
+
+TEST_F(HumanStepTest, LayersBlendPosesThroughTheirBodyMasks)
+{
+    Step(0.1f);
+    EXPECT_NEAR(PoseB().m_DoFArray[0], 0.5f, 1e-6f) << "half of the additive 0.3 - 0.1 added";
+    EXPECT_NEAR(PoseB().m_DoFArray[1], 0.6f, 1e-6f) << "the override layer halfway from 0.2 to 1";
+    EXPECT_NEAR(PoseB().m_LeftHandPose.m_DoFArray[0], 0.6f, 1e-6f) << "no left hand: nothing added";
+    EXPECT_NEAR(PoseB().m_RightHandPose.m_DoFArray[0], 0.7f, 1e-6f);
+    EXPECT_NEAR(PoseA().m_DoFArray[0], 0.5f, 1e-6f) << "layer 1's mask holds the root: A follows it";
+    EXPECT_NEAR(PoseA().m_DoFArray[1], 0.2f, 1e-6f) << "layer 2's does not: A keeps layer 0";
+    EXPECT_NEAR(PoseB().m_GoalArray[0].m_X.t.x, 0.1f, 1e-5f) << "the foot where clip 0 has it";
+    EXPECT_EQ(avatarOutput->m_MotionOutput->m_DX.t.x, 0.f) << "no root curves: no move";
+
+    // Layer 0 without a clip resets both poses; the layers above still add and pull.
+    set->m_ClipArray[0].m_Clip = nullptr;
+    Step(0.1f);
+    EXPECT_NEAR(PoseA().m_DoFArray[0], 0.1f, 1e-6f);
+    EXPECT_EQ(PoseA().m_LeftHandPose.m_DoFArray[0], 0.f);
+    EXPECT_EQ(PoseA().m_GoalArray[0].m_X.t.x, 0.f);
+    EXPECT_NEAR(PoseB().m_DoFArray[1], 0.5f, 1e-6f);
+    set->m_ClipArray[0].m_Clip = &clips[0];
+
+    // An override layer without a clip pulls towards the rest pose, whose root keeps unit scale.
+    set->m_ClipArray[2].m_Clip = nullptr;
+    controller->m_LayerArray[2]->m_BodyMask = HumanPoseMask{0b101u, 0u};
+    Step(0.1f);
+    EXPECT_NEAR(PoseB().m_DoFArray[1], 0.1f, 1e-6f) << "halfway from 0.2 to 0";
+    EXPECT_NEAR(PoseB().m_RootX.s.x, 1.f, 1e-6f);
+    set->m_ClipArray[2].m_Clip = &clips[2];
+}
+
+TEST_F(HumanStepTest, FootSpeedsMoveThePivotTowardsTheSlowerFoot)
+{
+    Step(0.1f);
+    Step(0.1f);
+    EXPECT_NEAR(avatarWorkspace->m_LeftFootSpeedT, 1.f, 1e-4f) << "the left foot runs a unit a second";
+    EXPECT_EQ(avatarWorkspace->m_RightFootSpeedT, 0.f);
+    const float weight = (2.f * 1.f + 0.5f) * 0.5f / (1.f + 0.5f);
+    EXPECT_NEAR(avatarMemory->m_PivotWeight, weight, 1e-4f);
+    EXPECT_NEAR(avatarMemory->m_Pivot.x, (1.f - weight) * PoseB().m_GoalArray[0].m_X.t.x, 1e-5f);
+
+    gStepAllocations = 0;
+    gCountStepAllocations = true;
+    Step(0.1f);
+    gCountStepAllocations = false;
+    EXPECT_EQ(gStepAllocations.load(), 0) << "a human step allocates nothing either";
+}
+
+TEST_F(HumanStepTest, ThePivotShiftCorrectsTheMoveAfterTheFirstEvaluation)
+{
+    struct Case
+    {
+        bool firstEval;
+        float leftSpeed, rightSpeed;
+        float weight;     // the new pivot weight
+        float correctedX; // m_DX.t.x after the pivot correction
+    };
+    // The previous feet at x = 0 and 2 with weight 0.5 put the previous pivot at 1; the stored
+    // pivot is at (1.5, 3): the move gains 0.5 along x and nothing of the height.
+    const Case cases[] = {
+        {true, 0.f, 0.f, 0.5f, 1.f},
+        {false, 0.f, 0.f, 0.5f, 1.5f},
+        {false, 2.f, 2.f, 0.5f, 1.5f},
+        {false, 1.5f, 0.f, 0.875f, 1.5f},
+        {false, 0.f, 10.f, 0.5f * 0.5f / 10.5f, 1.5f},
+    };
+    for (const Case& c : cases)
+    {
+        RootMotionOutput& motion = *avatarOutput->m_MotionOutput;
+        InitRootMotionOutput(motion);
+        motion.m_DX.t = float4{1.f, 0.f, 0.f, 0.f};
+        motion.m_PrevRightFootX.t = float4{2.f, 0.f, 0.f, 0.f};
+        avatarOutput->m_HumanPoseOutput->m_GoalArray[0].m_X.t = float4{0.f, 0.f, 4.f, 0.f};
+        avatarOutput->m_HumanPoseOutput->m_GoalArray[1].m_X.t = float4{2.f, 0.f, 4.f, 0.f};
+        avatarMemory->m_FirstEval = c.firstEval;
+        avatarMemory->m_PivotWeight = 0.5f;
+        avatarMemory->m_Pivot = float4{1.5f, 3.f, 0.f, 0.f};
+        avatarMemory->m_AvatarX = xform();
+        avatarMemory->m_AvatarX.t = float4{0.f, 0.f, 1.f, 0.f};
+        avatarWorkspace->m_LeftFootSpeedT = c.leftSpeed;
+        avatarWorkspace->m_RightFootSpeedT = c.rightSpeed;
+        UpdatePivotAndAvatarFrame(*avatar, *avatarInput, *avatarOutput, *avatarMemory, *avatarWorkspace);
+        SCOPED_TRACE(::testing::Message()
+                     << "first " << c.firstEval << ", speeds " << c.leftSpeed << " " << c.rightSpeed);
+        EXPECT_NEAR(motion.m_DX.t.x, c.correctedX, 1e-6f);
+        EXPECT_EQ(motion.m_DX.t.y, 0.f);
+        EXPECT_NEAR(avatarMemory->m_PivotWeight, c.weight, 1e-6f);
+        EXPECT_NEAR(avatarMemory->m_Pivot.x, 2.f * c.weight, 1e-6f);
+        EXPECT_NEAR(avatarMemory->m_Pivot.z, 4.f, 1e-6f);
+        EXPECT_NEAR(avatarWorkspace->m_AvatarX.t.x, c.correctedX, 1e-6f) << "the new frame takes the move";
+        EXPECT_NEAR(avatarWorkspace->m_AvatarX.t.z, 1.f, 1e-6f);
+        EXPECT_EQ(avatarMemory->m_AvatarX.t.x, 0.f) << "the committed frame waits";
+    }
 }
 
 TEST(MotionOutputs, AccumulateLerpAndAdditiveCompose)
