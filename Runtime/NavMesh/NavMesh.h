@@ -61,6 +61,23 @@ struct dtTileRuntime
     int32_t conHead;
 };
 
+// The handle layout and tile slots of a mesh, copied for a run of look-ups while the mesh does not
+// change (a search step): held in registers, where the mesh's own fields are read again after every
+// write the compiler cannot tell apart from them.
+struct dtPolyLookup
+{
+    const dtMeshTile* tiles;
+    uint32_t tileCapacity;
+    uint32_t polyBits;
+    uint32_t saltShift; // poly bits + tile bits
+    uint32_t slotMask;
+    uint32_t polyMask;
+    uint32_t saltMask;
+
+    // As dtNavMesh::lookupPoly; either output may be null.
+    dtResult lookup(dtPolyHandle handle, const dtMeshTile** outTile, const dtPolygon** outPoly) const;
+};
+
 // Receives polygons found by a box query, at most 32 per call.
 class dtQueryCallback
 {
@@ -100,6 +117,7 @@ public:
     const dtMeshTile* tileForHandle(dtPolyHandle handle) const;
     dtPolyHandle handleBase(const dtMeshTile* tile) const;
     dtResult lookupPoly(dtPolyHandle handle, const dtMeshTile** outTile, const dtPolygon** outPoly) const;
+    dtPolyLookup polyLookup() const;
     void lookupPolyUnchecked(dtPolyHandle handle, const dtMeshTile** outTile,
                              const dtPolygon** outPoly) const;
     bool isValidHandle(dtPolyHandle handle) const;
@@ -227,20 +245,20 @@ inline uint32_t dtNavMesh::decodePoly(dtPolyHandle handle) const
     return handle & mask;
 }
 
-inline dtResult dtNavMesh::lookupPoly(dtPolyHandle handle, const dtMeshTile** outTile,
-                                      const dtPolygon** outPoly) const
+inline dtResult dtPolyLookup::lookup(dtPolyHandle handle, const dtMeshTile** outTile,
+                                     const dtPolygon** outPoly) const
 {
     if (handle == 0)
         return kNavFailure;
-    if (m_Tiles == nullptr)
+    if (tiles == nullptr)
         return kNavFailure | kNavInvalidParam;
-    const uint32_t slot = decodeSlot(handle);
-    if (slot >= static_cast<uint32_t>(m_TileCapacity))
+    const uint32_t slot = (handle >> polyBits) & slotMask;
+    if (slot >= tileCapacity)
         return kNavFailure | kNavInvalidParam;
-    const dtMeshTile* tile = &m_Tiles[slot];
-    if (tile->salt != decodeSalt(handle) || tile->header == nullptr)
+    const dtMeshTile* tile = &tiles[slot];
+    if (tile->salt != ((handle >> saltShift) & saltMask) || tile->header == nullptr)
         return kNavFailure | kNavInvalidParam;
-    const uint32_t poly = decodePoly(handle);
+    const uint32_t poly = handle & polyMask;
     if (poly >= static_cast<uint32_t>(tile->header->polyCount))
         return kNavFailure | kNavInvalidParam;
     if (outTile != nullptr)
@@ -250,12 +268,48 @@ inline dtResult dtNavMesh::lookupPoly(dtPolyHandle handle, const dtMeshTile** ou
     return kNavSuccess;
 }
 
+inline dtPolyLookup dtNavMesh::polyLookup() const
+{
+    return {m_Tiles,
+            static_cast<uint32_t>(m_TileCapacity),
+            static_cast<uint32_t>(m_PolyBits),
+            static_cast<uint32_t>(m_PolyBits + m_TileBits),
+            (1u << m_TileBits) - 1u,
+            (1u << m_PolyBits) - 1u,
+            (1u << m_SaltBits) - 1u};
+}
+
+inline dtResult dtNavMesh::lookupPoly(dtPolyHandle handle, const dtMeshTile** outTile,
+                                      const dtPolygon** outPoly) const
+{
+    return polyLookup().lookup(handle, outTile, outPoly);
+}
+
 inline void dtNavMesh::lookupPolyUnchecked(dtPolyHandle handle, const dtMeshTile** outTile,
                                            const dtPolygon** outPoly) const
 {
     const dtMeshTile* tile = &m_Tiles[decodeSlot(handle)];
     *outTile = tile;
     *outPoly = &tile->polys[decodePoly(handle)];
+}
+
+// Runtime links of a polygon or connection (-1 ends a list): asked for at every step of a search.
+inline const dtPolyLink* dtNavMesh::firstLinkOf(const dtMeshTile* tile, dtPolyHandle handle) const
+{
+    const dtTileRuntime& runtime = m_Runtime[tile - m_Tiles];
+    const uint32_t poly = decodePoly(handle);
+    int32_t first = -1;
+    if (poly < runtime.polyCount)
+        first = runtime.linkHeads[poly];
+    else if (poly - runtime.polyCount < static_cast<uint32_t>(runtime.conCapacity))
+        first = runtime.cons[poly - runtime.polyCount].firstLink;
+    return first == -1 ? nullptr : &runtime.links[first];
+}
+
+inline const dtPolyLink* dtNavMesh::nextLinkOf(const dtMeshTile* tile, const dtPolyLink* link) const
+{
+    const int32_t next = static_cast<int32_t>(link->next);
+    return next == -1 ? nullptr : &m_Runtime[tile - m_Tiles].links[next];
 }
 
 inline bool dtNavMesh::isValidHandle(dtPolyHandle handle) const

@@ -51,7 +51,7 @@ inline float Area2D(const float* a, const float* b, const float* c)
 
 void closestPointOnTriangle(float* out, const float* p, const float* a, const float* b, const float* c);
 // Height of the triangle under p (x-z); false when p lies outside (tolerance 0.0001 barycentric).
-// Inline, as are the edge distances below: a path search asks both for every polygon it reaches.
+// Inline, as is the edge distance below: a path search asks both for every polygon it reaches.
 inline bool heightOnTriangle(const float* p, const float* a, const float* b, const float* c, float* outHeight)
 {
     const float ac[3] = {c[0] - a[0], 0.0f, c[2] - a[2]};
@@ -94,22 +94,6 @@ inline float distanceToSegment2D(const float* p, const float* a, const float* b,
     px = a[0] + t * dx - p[0];
     pz = a[2] + t * dz - p[2];
     return px * px + pz * pz;
-}
-// Per-edge squared distances and parameters (edge j: vertex j to j+1); answers whether p is inside.
-inline bool distanceToPolyEdges(const float* p, const float* vertices, int count, float* outDistances,
-                                float* outT)
-{
-    bool inside = false;
-    for (int i = 0, j = count - 1; i < count; j = i++)
-    {
-        const float* vi = &vertices[i * 3];
-        const float* vj = &vertices[j * 3];
-        if (((vi[2] > p[2]) != (vj[2] > p[2])) &&
-            (p[0] < (vj[0] - vi[0]) * (p[2] - vi[2]) / (vj[2] - vi[2]) + vi[0]))
-            inside = !inside;
-        outDistances[j] = distanceToSegment2D(p, vj, vi, &outT[j]);
-    }
-    return inside;
 }
 
 bool pointInConvexPoly(const float* p, const float* vertices, int count);

@@ -4,6 +4,7 @@
 #include "Runtime/NavMesh/NavMeshQuery.h"
 
 #include "Runtime/NavMesh/NavMeshGeometry.h"
+#include "Runtime/NavMesh/NavMeshGround.h"
 
 using namespace NavGeometry;
 
@@ -54,9 +55,9 @@ dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle 
     return kNavInProgress;
 }
 
-void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const dtMeshTile* currentTile,
-                                const dtPolygon* currentPoly, dtPolyHandle parentHandle,
-                                float currentCostFactor)
+inline void dtNavMeshQuery::expandLink(const dtPolyLookup& polys, const dtPolyLink& link, dtNode* current,
+                                       const dtMeshTile* currentTile, const dtPolygon* currentPoly,
+                                       dtPolyHandle parentHandle, float currentCostFactor, bool stepsAddCost)
 {
     const dtPolyHandle neighbour = link.target;
     if (neighbour == 0 || neighbour == parentHandle)
@@ -64,7 +65,7 @@ void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const d
     // The neighbour's polygon is looked up once for the filter, its portal and its estimate.
     const dtMeshTile* tile = nullptr;
     const dtPolygon* poly = nullptr;
-    if (m_Mesh->lookupPoly(neighbour, &tile, &poly) == kNavSuccess)
+    if (polys.lookup(neighbour, &tile, &poly) == kNavSuccess)
     {
         if ((poly->flags & m_Search.filter.includeMask) == 0)
             return;
@@ -82,12 +83,20 @@ void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const d
         return;
     }
     const bool wasOpen = node->isOpen();
-    if (!wasOpen && !node->isClosed())
+    const bool reachedBefore = wasOpen || node->isClosed();
+    // A polygon reached before keeps its place and its estimate. When the way through current is no
+    // cheaper even before the step to the polygon is counted (steps never lower the cost here), the
+    // step's square root is not worth taking.
+    if (reachedBefore && stepsAddCost && neighbour != m_Search.endHandle &&
+        DistanceSqr(node->pos, current->pos) <= kNavFloatMax &&
+        current->cost + node->heuristic >= node->total)
+        return;
+    if (!reachedBefore)
     {
         float left[3], right[3];
         const dtResult portal =
             currentPoly != nullptr && poly != nullptr
-                ? portalOfLink(currentTile, currentPoly, current->id, link, tile, poly, left, right)
+                ? NavLinkPortal(currentTile, currentPoly, current->id, link, tile, poly, left, right)
                 : portalPoints(current->id, neighbour, left, right, nullptr, nullptr);
         if (NavFailed(portal))
             return;
@@ -113,7 +122,7 @@ void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const d
     {
         cost += Distance(m_Search.endPosition, node->pos) * costFactor(*m_Mesh, m_Search.filter, neighbour);
     }
-    else if (wasOpen || node->isClosed())
+    else if (reachedBefore)
     {
         // A polygon reached before keeps its estimate (it is already weighed against the best).
         heuristic = node->heuristic;
@@ -123,7 +132,7 @@ void dtNavMeshQuery::expandLink(const dtPolyLink& link, dtNode* current, const d
         if (poly != nullptr)
         {
             float closest[3];
-            closestPointOnGround(tile, poly, m_Search.endPosition, closest);
+            NavClosestGroundPoint(m_HeightProvider, tile, poly, m_Search.endPosition, closest);
             heuristic = Distance(m_Search.endPosition, closest) * kHeuristicScale;
         }
         else if (const dtRuntimeOffMeshLink* con = m_Mesh->runtimeOffMeshLink(neighbour))
@@ -166,6 +175,8 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         m_Search.status = kNavFailure;
         return kNavFailure;
     }
+    // Nothing changes the mesh while the search steps.
+    const dtPolyLookup polys = m_Mesh->polyLookup();
     int iterations = 0;
     auto finish = [&](dtResult status)
     {
@@ -186,7 +197,7 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         }
         const dtMeshTile* tile = nullptr;
         const dtPolygon* poly = nullptr;
-        if (NavFailed(m_Mesh->lookupPoly(best->id, &tile, &poly)))
+        if (NavFailed(polys.lookup(best->id, &tile, &poly)))
         {
             poly = nullptr;
             tile =
@@ -202,8 +213,8 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         if (parentHandle != 0)
         {
             // A valid polygon handle has a live tile; a runtime connection's handle is checked apart.
-            const bool parentOk =
-                m_Mesh->isValidHandle(parentHandle) || m_Mesh->runtimeOffMeshLink(parentHandle) != nullptr;
+            const bool parentOk = polys.lookup(parentHandle, nullptr, nullptr) == kNavSuccess ||
+                                  m_Mesh->runtimeOffMeshLink(parentHandle) != nullptr;
             if (!parentOk)
             {
                 m_Search.status = kNavFailure;
@@ -214,13 +225,35 @@ dtResult dtNavMeshQuery::stepPathSearch(int maxIterations, int* outIterations)
         const float bestCostFactor = poly != nullptr && !poly->isOffMesh()
                                          ? m_Search.filter.areaCost[poly->area()]
                                          : costFactor(*m_Mesh, m_Search.filter, best->id);
-        for (const dtPolyLink* link = m_Mesh->firstLinkOf(tile, best->id); link != nullptr;
-             link = m_Mesh->nextLinkOf(tile, link))
-            expandLink(*link, best, tile, nullptr, parentHandle, bestCostFactor);
-        if (poly != nullptr)
+        // A step's cost is a distance times this factor: never below zero nor undefined when the
+        // factor is finite and not negative and the cost so far is finite.
+        const bool stepsAddCost = bestCostFactor >= 0.0f && bestCostFactor <= kNavFloatMax &&
+                                  best->cost >= -kNavFloatMax && best->cost <= kNavFloatMax;
+        // The runtime links, then the polygon's own (owner set): one call of expandLink, inlined here.
+        const uint32_t firstOwn = poly != nullptr ? poly->firstLink : kNavNullLink;
+        const dtPolygon* owner = nullptr;
+        const dtPolyLink* link = m_Mesh->firstLinkOf(tile, best->id);
+        if (link == nullptr && firstOwn != kNavNullLink)
         {
-            for (uint32_t l = poly->firstLink; l != kNavNullLink; l = tile->links[l].next)
-                expandLink(tile->links[l], best, tile, poly, parentHandle, bestCostFactor);
+            link = &tile->links[firstOwn];
+            owner = poly;
+        }
+        while (link != nullptr)
+        {
+            expandLink(polys, *link, best, tile, owner, parentHandle, bestCostFactor, stepsAddCost);
+            if (owner != nullptr)
+            {
+                link = link->next != kNavNullLink ? &tile->links[link->next] : nullptr;
+            }
+            else
+            {
+                link = m_Mesh->nextLinkOf(tile, link);
+                if (link == nullptr && firstOwn != kNavNullLink)
+                {
+                    link = &tile->links[firstOwn];
+                    owner = poly;
+                }
+            }
         }
     }
     if (m_OpenList.empty())

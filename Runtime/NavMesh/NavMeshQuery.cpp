@@ -1,6 +1,7 @@
 #include "Runtime/NavMesh/NavMeshQuery.h"
 
 #include "Runtime/NavMesh/NavMeshGeometry.h"
+#include "Runtime/NavMesh/NavMeshGround.h"
 #include "Runtime/NavMesh/NavMeshMemory.h"
 
 #include <new>
@@ -9,48 +10,6 @@ using namespace NavGeometry;
 
 namespace
 {
-const float* Vertex(const dtMeshTile* tile, const dtPolygon* poly, int k)
-{
-    return &tile->verts[poly->verts[k] * 3];
-}
-
-void GatherVerts(const dtMeshTile* tile, const dtPolygon* poly, float* out)
-{
-    for (int k = 0; k < poly->vertCount; ++k)
-        Copy(&out[k * 3], Vertex(tile, poly, k));
-}
-
-// The end of an off-mesh connection nearer to `position`.
-void NearestConnectionEnd(const dtMeshTile* tile, const dtPolygon* poly, const float* position, float* out)
-{
-    const float* v0 = Vertex(tile, poly, 0);
-    const float* v1 = Vertex(tile, poly, 1);
-    Copy(out, DistanceSqr(position, v0) < DistanceSqr(position, v1) ? v0 : v1);
-}
-
-// `position` itself when it lies inside the polygon seen from above, else the nearest point on the
-// polygon's edges (height not adjusted).
-void ClosestPointInPolygon2D(const dtMeshTile* tile, const dtPolygon* poly, const float* position, float* out)
-{
-    float verts[kNavMaxVertsPerPoly * 3];
-    float distances[kNavMaxVertsPerPoly];
-    float params[kNavMaxVertsPerPoly];
-    const int n = poly->vertCount;
-    GatherVerts(tile, poly, verts);
-    if (distanceToPolyEdges(position, verts, n, distances, params))
-    {
-        Copy(out, position);
-        return;
-    }
-    int nearest = 0;
-    for (int i = 1; i < n; ++i)
-    {
-        if (distances[i] < distances[nearest])
-            nearest = i;
-    }
-    Lerp(out, &verts[nearest * 3], &verts[((nearest + 1) % n) * 3], params[nearest]);
-}
-
 uint32_t QueryNextPow2(uint32_t v)
 {
     uint32_t p = 1;
@@ -103,8 +62,8 @@ bool NavPolygonFanHeight(const dtMeshTile* tile, const dtPolygon* poly, const fl
 {
     for (int i = 0; i + 2 < poly->vertCount; ++i)
     {
-        if (heightOnTriangle(position, Vertex(tile, poly, 0), Vertex(tile, poly, i + 1),
-                             Vertex(tile, poly, i + 2), outHeight))
+        if (heightOnTriangle(position, NavPolyVertex(tile, poly, 0), NavPolyVertex(tile, poly, i + 1),
+                             NavPolyVertex(tile, poly, i + 2), outHeight))
             return true;
     }
     return false;
@@ -198,44 +157,13 @@ dtResult dtNavMeshQuery::groundHeight(const dtMeshTile* tile, const dtPolygon* p
 {
     if (m_HeightProvider != nullptr)
         return m_HeightProvider->GetHeight(tile, poly, position, outHeight);
-    if ((tile->header->flags & kNavTileFlagHeightMesh) != 0)
-        return kNavFailure;
-    const dtDetailSubMesh& sub = tile->detailMeshes[poly - tile->polys];
-    if (sub.triCount == 0)
-        return kNavFailure | kNavInvalidParam;
-    for (int t = 0; t < sub.triCount; ++t)
-    {
-        const dtDetailTriangle& tri = tile->detailTris[sub.triBase + t];
-        const float* v[3];
-        for (int k = 0; k < 3; ++k)
-        {
-            v[k] = tri.v[k] < poly->vertCount
-                       ? Vertex(tile, poly, tri.v[k])
-                       : &tile->detailVerts[(sub.vertBase + tri.v[k] - poly->vertCount) * 3];
-        }
-        if (heightOnTriangle(position, v[0], v[1], v[2], outHeight))
-            return kNavSuccess;
-    }
-    return kNavFailure | kNavInvalidParam;
+    return NavDetailHeight(tile, poly, position, outHeight);
 }
 
 void dtNavMeshQuery::closestPointOnGround(const dtMeshTile* tile, const dtPolygon* poly,
                                           const float* position, float* out) const
 {
-    if (poly->isOffMesh())
-    {
-        // Reached only through a bounding-volume tree that lists connection polygons.
-        NearestConnectionEnd(tile, poly, position, out);
-        return;
-    }
-    ClosestPointInPolygon2D(tile, poly, position, out);
-    float height;
-    const dtResult result = groundHeight(tile, poly, out, &height);
-    if (result == kNavSuccess)
-        out[1] = height;
-    else if ((tile->header->flags & kNavTileFlagHeightMesh) != 0 &&
-             NavPolygonFanHeight(tile, poly, out, &height))
-        out[1] = height;
+    NavClosestGroundPoint(m_HeightProvider, tile, poly, position, out);
 }
 
 dtResult dtNavMeshQuery::closestPointOnPoly(dtPolyHandle handle, const float* position, float* outPoint) const
@@ -246,7 +174,7 @@ dtResult dtNavMeshQuery::closestPointOnPoly(dtPolyHandle handle, const float* po
         return kNavFailure | kNavInvalidParam;
     if (poly->isOffMesh())
     {
-        NearestConnectionEnd(tile, poly, position, outPoint);
+        NavNearestConnectionEnd(tile, poly, position, outPoint);
         return kNavSuccess;
     }
     closestPointOnGround(tile, poly, position, outPoint);
@@ -260,7 +188,7 @@ dtResult dtNavMeshQuery::closestBoundaryPoint(dtPolyHandle handle, const float* 
     const dtPolygon* poly;
     if (NavFailed(m_Mesh->lookupPoly(handle, &tile, &poly)))
         return kNavFailure | kNavInvalidParam;
-    ClosestPointInPolygon2D(tile, poly, position, outPoint);
+    NavClosestPointInPolygon2D(tile, poly, position, outPoint);
     return kNavSuccess;
 }
 
@@ -272,8 +200,8 @@ dtResult dtNavMeshQuery::polyHeight(dtPolyHandle handle, const float* position, 
         return kNavFailure | kNavInvalidParam;
     if (poly->isOffMesh())
     {
-        const float* v0 = Vertex(tile, poly, 0);
-        const float* v1 = Vertex(tile, poly, 1);
+        const float* v0 = NavPolyVertex(tile, poly, 0);
+        const float* v1 = NavPolyVertex(tile, poly, 1);
         const float d0 = Distance(position, v0);
         const float d1 = Distance(position, v1);
         const float sum = d0 + d1;
@@ -281,48 +209,6 @@ dtResult dtNavMeshQuery::polyHeight(dtPolyHandle handle, const float* position, 
         return kNavSuccess;
     }
     return groundHeight(tile, poly, position, outHeight);
-}
-
-dtResult dtNavMeshQuery::portalOfLink(const dtMeshTile* fromTile, const dtPolygon* fromPoly,
-                                      dtPolyHandle fromHandle, const dtPolyLink& link,
-                                      const dtMeshTile* toTile, const dtPolygon* toPoly, float* outLeft,
-                                      float* outRight) const
-{
-    if (fromPoly->isOffMesh())
-    {
-        Copy(outLeft, Vertex(fromTile, fromPoly, link.edge));
-        Copy(outRight, outLeft);
-        return kNavSuccess;
-    }
-    if (toPoly->isOffMesh())
-    {
-        for (uint32_t l = toPoly->firstLink; l != kNavNullLink; l = toTile->links[l].next)
-        {
-            if (toTile->links[l].target == fromHandle)
-            {
-                Copy(outLeft, Vertex(toTile, toPoly, toTile->links[l].edge));
-                Copy(outRight, outLeft);
-                return kNavSuccess;
-            }
-        }
-        return kNavFailure | kNavInvalidParam;
-    }
-    const int edge = link.edge;
-    const float* v0 = Vertex(fromTile, fromPoly, edge);
-    const float* v1 = Vertex(fromTile, fromPoly, (edge + 1) % fromPoly->vertCount);
-    Copy(outLeft, v0);
-    Copy(outRight, v1);
-    if (link.side != kNavNoSide && !(link.portalMin == 0 && link.portalMax == 255))
-    {
-        const float s = 1.0f / 255.0f;
-        float tmin = link.portalMin * s;
-        float tmax = link.portalMax * s;
-        tmin = tmin > 0.0f ? tmin : 0.0f;
-        tmax = tmax < 1.0f ? tmax : 1.0f;
-        Lerp(outLeft, v0, v1, tmin);
-        Lerp(outRight, v0, v1, tmax);
-    }
-    return kNavSuccess;
 }
 
 dtResult dtNavMeshQuery::portalPoints(dtPolyHandle fromHandle, dtPolyHandle toHandle, float* outLeft,
@@ -362,7 +248,7 @@ dtResult dtNavMeshQuery::portalPoints(dtPolyHandle fromHandle, dtPolyHandle toHa
         }
         if (found == nullptr)
             return kNavFailure | kNavInvalidParam;
-        return portalOfLink(fromTile, fromPoly, fromHandle, *found, toTile, toPoly, outLeft, outRight);
+        return NavLinkPortal(fromTile, fromPoly, fromHandle, *found, toTile, toPoly, outLeft, outRight);
     }
 
     for (const dtPolyLink* link = m_Mesh->firstLinkOf(fromTile, fromHandle); link != nullptr;

@@ -98,14 +98,12 @@ private:
 
     dtResult groundHeight(const dtMeshTile* tile, const dtPolygon* poly, const float* position,
                           float* outHeight) const;
-    // Portal of `link`, one of fromPoly's own links, to the polygon toPoly (found by the caller).
-    dtResult portalOfLink(const dtMeshTile* fromTile, const dtPolygon* fromPoly, dtPolyHandle fromHandle,
-                          const dtPolyLink& link, const dtMeshTile* toTile, const dtPolygon* toPoly,
-                          float* outLeft, float* outRight) const;
     // currentCostFactor: the cost per unit of leaving current (its area's cost or its link's override).
     // currentPoly (in currentTile) is given when `link` is one of its own links, else null.
-    void expandLink(const dtPolyLink& link, dtNode* current, const dtMeshTile* currentTile,
-                    const dtPolygon* currentPoly, dtPolyHandle parentHandle, float currentCostFactor);
+    // stepsAddCost: a step from current never lowers the cost nor makes it undefined.
+    void expandLink(const dtPolyLookup& polys, const dtPolyLink& link, dtNode* current,
+                    const dtMeshTile* currentTile, const dtPolygon* currentPoly, dtPolyHandle parentHandle,
+                    float currentCostFactor, bool stepsAddCost);
     static int writeChain(dtNodePool& pool, dtNode* last, dtPolyHandle* outPath, int maxPath,
                           dtResult* status);
     // Writes the path of the finished search, ending at `last` (the start polygon alone when start

@@ -437,24 +437,6 @@ void dtNavMesh::resetRuntimeLinks()
     }
 }
 
-const dtPolyLink* dtNavMesh::firstLinkOf(const dtMeshTile* tile, dtPolyHandle handle) const
-{
-    const dtTileRuntime& runtime = m_Runtime[tile - m_Tiles];
-    const uint32_t poly = decodePoly(handle);
-    int32_t first = kNone;
-    if (poly < runtime.polyCount)
-        first = runtime.linkHeads[poly];
-    else if (poly - runtime.polyCount < static_cast<uint32_t>(runtime.conCapacity))
-        first = runtime.cons[poly - runtime.polyCount].firstLink;
-    return first == kNone ? nullptr : &runtime.links[first];
-}
-
-const dtPolyLink* dtNavMesh::nextLinkOf(const dtMeshTile* tile, const dtPolyLink* link) const
-{
-    const int32_t next = NextOf(*link);
-    return next == kNone ? nullptr : &m_Runtime[tile - m_Tiles].links[next];
-}
-
 const dtTileRuntime* dtNavMesh::tileRuntime(int slot) const
 {
     if (slot < 0 || slot >= m_TileCapacity)

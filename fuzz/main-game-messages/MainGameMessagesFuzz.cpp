@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return -1;
     StartScriptRuntimeOnce();
     GameClass gameClass{};
-    auto* loudSpeakers = zrt::List<zrt::String*>::New();
+    std::deque<std::string> loudSpeakers;
     CountingScene scene;
     SocketClass::MessageStruct message;
     message.MainID = kMainGameIds[data[0] % std::size(kMainGameIds)];

@@ -1,13 +1,15 @@
 // The main game's side panels and the bonus game on server text: byte 0 picks the reader (the
-// bonus game's handler for 103 and 10002, the ranklist's 170, 172 and 173, the loudspeaker's
-// 154), the rest is the '%'-separated payload. The rows are then built, the bonus ball's path
-// chosen and the queued broadcast shown. The bonus target stays on the board, the path leads
-// the ball into it, and a broadcast line's markup is one colour tag around text that opens no
-// tag of its own.
+// bonus game's handler for 103 and 10002; the main game's handler for the ranklist's 170, 172
+// and 173 and the loudspeaker's 154), the rest is the '%'-separated payload. The rows are then
+// built, the bonus ball's path chosen and the queued broadcast shown. The bonus target stays on
+// the board, the path leads the ball into it, and a broadcast line's markup is one colour tag
+// around text that opens no tag of its own.
 
 #include "fuzz/FuzzTarget.h"
+#include "fuzz/ScriptRuntimeOnce.h"
 #include "game/BonusGame/SearchPanelController.h"
-#include "game/MainGame/RoundTexts.h"
+#include "game/Lobby/LobbyRecords.h"
+#include "game/MainGame/GameMessages.h"
 #include "game/MainGamePanels/LoudSpeakerBar.h"
 #include "game/MainGamePanels/PanelText.h"
 #include "game/MainGamePanels/RanklistPanel.h"
@@ -15,6 +17,7 @@
 #include "game/SceneState/SceneRecords.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 
 namespace
@@ -64,6 +67,23 @@ struct CheckingLoudSpeakerView final : ILoudSpeakerView
     void SetBarCollider(float, float) override {}
 };
 
+struct QuietGameScene final : IGameMessageScene
+{
+    void NewRoundArrived() override {}
+    void ShowVedioTip() override {}
+    void ShowNotice(const std::string&) override {}
+};
+
+void ReadAsMainGame(int32_t mainId, const std::string& text, GameClass& gameClass,
+                    std::deque<std::string>& broadcasts)
+{
+    QuietGameScene scene;
+    SocketClass::MessageStruct message;
+    message.MainID = mainId;
+    message.Data = ByteArray(text.begin(), text.end());
+    GameMessages::Handle(message, gameClass, broadcasts, scene);
+}
+
 void FuzzBonus(int32_t mainId, const std::string& text)
 {
     NullSearchView view;
@@ -91,9 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return -1;
+    StartScriptRuntimeOnce();
     const std::string text = ComClass::ByteToString(ByteArray(data + 1, data + size));
-    const std::vector<std::string> fields = RoundTexts::SplitNonEmpty(text, '%');
     SceneState::Reset();
+    GameClass gameClass{};
+    std::deque<std::string> broadcasts;
     switch (data[0] % 6)
     {
     case 0:
@@ -107,20 +129,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         QuietRanklistView view;
         RanklistPanel panel(view, RanklistServices{});
-        std::string cause;
-        RanklistMessages::Read173(fields);
-        if (data[0] % 6 == 2 ? RanklistMessages::Read170(fields) : RanklistMessages::Read172(fields, cause))
+        ReadAsMainGame(173, text, gameClass, broadcasts);
+        ReadAsMainGame(data[0] % 6 == 2 ? 170 : 172, text, gameClass, broadcasts);
+        if (Ranklist::isCreatRanklistInfo || gameClass.isShowRecieveRanklistCount)
         {
             panel.CreateRanklistInfo();
-            panel.ApplyReceiveResult(cause);
+            panel.ApplyReceiveResult(zrt::String::ToUTF8(gameClass.str_errorCause));
         }
         break;
     }
     default:
     {
         CheckingLoudSpeakerView view;
-        LoudSpeakerBar bar(view, LoudSpeakerServices{});
-        bar.Read154(fields, "player1");
+        LoudSpeakerBar bar(view, gameClass, LoudSpeakerServices{});
+        UserInfo::str_UserAccount = "player1";
+        ReadAsMainGame(154, text, gameClass, bar.Queue());
         bar.OnRoundSettled();
         bar.TakeQueuedLine(false);
         for (int frame = 0; frame < 4; ++frame)

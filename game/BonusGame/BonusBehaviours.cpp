@@ -4,6 +4,7 @@
 #include "game/Bridge/PluginsSDK.h"
 #include "game/Framework/GameObjectExtend.h"
 #include "game/Framework/MusicSwitch.h"
+#include "game/MainGame/Piece.h"
 #include "game/SceneState/SceneRecords.h"
 #include "scripting-api/ZemraEngine/Animation.h"
 #include "scripting-api/ZemraEngine/Services.h"
@@ -163,16 +164,21 @@ public:
         if (BonusAlive(MusicInfo::Go_Radio_DragonBallTo))
             TolkTools::PlaySound(MusicInfo::Go_Radio_DragonBallTo);
     }
-    // The jewels are board pieces: "StartRotate" starts each one's spin. Stopping it clears the
-    // piece's own rotate flag, which needs the board piece's class (not in this player yet).
+    // The jewels are board pieces: "StartRotate" starts each one's spin, the piece's Stop ends it.
     void SpinJewels(bool spinning) override
     {
         SearchPanelBehaviour* s = Scene();
-        if (!spinning || s == nullptr || !BonusAlive(s->Go_Jewel_Objs))
+        if (s == nullptr || !BonusAlive(s->Go_Jewel_Objs))
             return;
         ZemraEngine::Transform* jewels = s->Go_Jewel_Objs->transform();
         for (int32_t i = 0; i < jewels->childCount(); ++i)
-            jewels->GetChild(i)->gameObject()->SendMessage("StartRotate");
+        {
+            GameObject* jewel = jewels->GetChild(i)->gameObject();
+            if (spinning)
+                jewel->SendMessage("StartRotate");
+            else if (Piece* piece = jewel->GetComponent<Piece>(); BonusAlive(piece))
+                piece->Stop();
+        }
     }
     void ParkBall() override
     {

@@ -23,6 +23,13 @@ public:
     void OnBtn_CreateRoomClick(ZemraEngine::GameObject* go);
     void OnBtn_EnterRoomClick(ZemraEngine::GameObject* go);
     void OnBtn_BackClick(ZemraEngine::GameObject* go);
+    // The join panel's paste button: the clipboard's room number joins when the device answers.
+    void OnPasteBtnClick(ZemraEngine::GameObject* go);
+    // The rules' panel ("Panel_Help") from the entry window, and its close button.
+    void OnHelpClick(ZemraEngine::GameObject* go);
+    // The entry window's shop button ("AddBtn"; the room window's goes through its dispatcher).
+    void OnAddClick(ZemraEngine::GameObject* go);
+    void OnHelpCloseClick(ZemraEngine::GameObject* go);
     // The created room's number panel: into the room, or closing the room.
     void OnBtn_OKRoomPassWordClick(ZemraEngine::GameObject* go);
     void OnBtn_CloseRoomPassWordClick(ZemraEngine::GameObject* go);

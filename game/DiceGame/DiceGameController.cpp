@@ -48,6 +48,12 @@ bool IsRoomNumber(const std::string& text)
 }
 } // namespace
 
+void ShowDiceHelp(IDiceView& view)
+{
+    view.SetText(Widget::HelpPanel, HelpText());
+    view.SetShown(Widget::HelpPanel, true);
+}
+
 // ---- Event bus ----------------------------------------------------------------------------
 
 void DiceMessageBus::Add(IDiceListener* listener, const std::vector<std::string>& names)
@@ -212,6 +218,13 @@ void DiceEntry::EnterRoom()
     SendDice(405, {"rid", "id"}, {m_Input, UserInfo::str_UserID});
 }
 
+void DiceEntry::PasteBtn()
+{
+    LogString("PasteBtnHandler");
+    if (m_Services.shellEvent)
+        m_Services.shellEvent(8002, std::string());
+}
+
 void DiceEntry::PasteRoomNum(const std::string& text)
 {
     TypeRoomNumber(text);
@@ -329,6 +342,7 @@ DiceRoom::DiceRoom(IDiceView& view, DiceMessageBus& bus, DiceServices services)
     m_Bus.Add(this, kRoomEvents);
     m_View.SetShown(Widget::OwnerBid, false);
     m_View.SetShown(Widget::OpponentBid, false);
+    m_View.SetShown(Widget::PresetBid, false);
     Init();
 }
 
@@ -376,8 +390,32 @@ void DiceRoom::ShowTotals()
 void DiceRoom::Init()
 {
     const bool owner = DiceGameClass::isRoomOwner;
-    if (!owner)
-        m_View.SetShown(Widget::CallDiceBtn, false);
+    // The room window outlives a room: the preset-bid button shows again for the next owner.
+    m_View.SetShown(Widget::CallDiceBtn, owner);
+    if (DiceGameClass::offLine)
+        Rebuild();
+    else
+        InitFresh();
+    ReadyTitle();
+    StakeButtonRule();
+    m_View.SetEnabled(Widget::BankBtn, !DiceGameClass::isRunning);
+    m_View.SetEnabled(Widget::ClubBtn, !DiceGameClass::isRunning);
+}
+
+void DiceRoom::ShowRoomHeader()
+{
+    const bool owner = DiceGameClass::isRoomOwner;
+    ShowTotals();
+    m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
+    m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
+    m_View.SetShown(Widget::RoomNumBlock, owner);
+    if (owner)
+        m_View.SetText(Widget::RoomNumBlock, DiceGameClass::RoomNum);
+}
+
+void DiceRoom::InitFresh()
+{
+    const bool owner = DiceGameClass::isRoomOwner;
     DiceGameClass::ownerPlayerCallDiceCount = DiceGameClass::opponentPlayerCallDiceCount = 2;
     DiceGameClass::ownerPlayerCallDiceNumber = DiceGameClass::opponentPlayerCallDiceNumber = 1;
     DiceGameClass::ownerIsReady = DiceGameClass::opponentIsReady = "0";
@@ -403,17 +441,12 @@ void DiceRoom::Init()
         m_View.SetShown(Widget::OpponentName, true);
         m_View.SetText(Widget::OpponentName, "房主：" + DiceGameClass::ownerPlayerName);
     }
-    ShowTotals();
-    m_View.SetText(Widget::RoomStake, std::to_string(DiceGameClass::RoomScore));
-    m_View.SetShown(Widget::AllInMark, DiceGameClass::allIn);
+    ShowRoomHeader();
     if (owner)
         m_View.SetEnabled(Widget::ReadyBtn, DiceGameClass::opponentIsJoin);
     m_View.ShowCountdown(Position::LeftDown, -1);
     m_View.SetShown(Widget::CallPanel, false);
     DiceGameClass::ownerPlayerDeposit = "0";
-    m_View.SetShown(Widget::RoomNumBlock, owner);
-    if (owner)
-        m_View.SetText(Widget::RoomNumBlock, DiceGameClass::RoomNum);
     if (owner && DiceGameClass::firstHandTag)
     {
         if (DiceGameClass::allIn)
@@ -423,10 +456,86 @@ void DiceRoom::Init()
     }
     else if (owner)
         DiceGameClass::firstHandTag = false;
-    ReadyTitle();
-    StakeButtonRule();
-    m_View.SetEnabled(Widget::BankBtn, !DiceGameClass::isRunning);
-    m_View.SetEnabled(Widget::ClubBtn, !DiceGameClass::isRunning);
+}
+
+void DiceRoom::Rebuild()
+{
+    LogString("掉线重连 ++++++++++++++++++++++++===");
+    DiceGameClass::offLine = false;
+    const bool owner = DiceGameClass::isRoomOwner;
+    // The relink names the local total only; the local role's total follows it.
+    (owner ? DiceGameClass::ownerPoint : DiceGameClass::opponentPoint) =
+        ParseInt64(UserInfo::str_Hall_totalScore);
+    m_View.SetShown(Widget::NotOpenBtn, false);
+    ShowRoomHeader();
+    for (Widget hidden : {Widget::WinBanner, Widget::LostBanner, Widget::OwnerBid, Widget::OpponentBid})
+        m_View.SetShown(hidden, false);
+    m_View.ShowCountdown(Position::LeftDown, -1);
+    if (!owner && !DiceGameClass::opponentIsJoin)
+        return;
+    // The other player's block: its name and usable points.
+    m_View.SetText(Widget::OwnerName,
+                   owner ? "房主：" + DiceGameClass::ownerPlayerName : UserInfo::str_UserNickname);
+    m_View.SetShown(Widget::OpponentName, DiceGameClass::opponentIsJoin);
+    if (DiceGameClass::opponentIsJoin)
+        m_View.SetText(Widget::OpponentName,
+                       owner ? DiceGameClass::opponentPlayerName : "房主: " + DiceGameClass::ownerPlayerName);
+    const std::string& deposit =
+        owner ? DiceGameClass::ownerPlayerDeposit : DiceGameClass::opponentPlayerDeposit;
+    if (LocalReady() != "1")
+    {
+        SetAutoState(DiceGameClass::ownerPlayerDeposit, DiceGameClass::opponentPlayerDeposit, owner);
+        m_View.SetShown(Widget::OpenBtn, false);
+        m_View.SetShown(Widget::ReadyBtn, true);
+        m_View.SetEnabled(Widget::ReadyBtn, DiceGameClass::opponentIsJoin);
+        m_View.SetShown(Widget::OwnerDice, false);
+        m_View.SetShown(Widget::OpponentDice, false);
+        return;
+    }
+    if (deposit == "1")
+        SetAutoState(DiceGameClass::ownerPlayerDeposit, DiceGameClass::opponentPlayerDeposit, owner);
+    m_View.SetShown(Widget::AutoBtn, true);
+    if (!DiceGameClass::isRunning)
+    {
+        // Ready, waiting for the other player.
+        m_ReadyGame = true;
+        m_View.SetShown(Widget::ReadyBtn, true);
+        m_View.SetText(Widget::ReadyBtn, "取消准备");
+        m_View.SetShown(Widget::OpenBtn, false);
+        m_View.SetShown(Widget::OwnerDice, false);
+        m_View.SetShown(Widget::OpponentDice, false);
+        return;
+    }
+    // In the middle of a round: the own dice shown, the other's hidden, the turn where it was.
+    m_View.SetShown(Widget::ReadyBtn, false);
+    m_View.SetDice(Position::LeftDown,
+                   owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
+    m_View.SetDice(Position::RightUp,
+                   owner ? DiceGameClass::opponentPlayerDice : DiceGameClass::ownerPlayerDice);
+    m_View.SetShown(Widget::OwnerDice, true);
+    m_View.SetShown(Widget::OpponentDice, false);
+    const bool localTurn = owner ? DiceGameClass::ownerCanBid : DiceGameClass::opponentCanBid;
+    const int32_t ownLeft = owner ? DiceGameClass::ownerLeftTime : DiceGameClass::opponentLeftTime;
+    const int32_t otherLeft = owner ? DiceGameClass::opponentLeftTime : DiceGameClass::ownerLeftTime;
+    if (localTurn)
+    {
+        ShowBid(Position::RightUp,
+                owner ? DiceGameClass::opponentPlayerCallDiceCount : DiceGameClass::ownerPlayerCallDiceCount,
+                owner ? DiceGameClass::opponentPlayerCallDiceNumber
+                      : DiceGameClass::ownerPlayerCallDiceNumber);
+        m_View.ShowCountdown(Position::LeftDown, ownLeft);
+        ShowCallPanel(false);
+    }
+    else
+    {
+        ShowBid(Position::LeftDown,
+                owner ? DiceGameClass::ownerPlayerCallDiceCount : DiceGameClass::opponentPlayerCallDiceCount,
+                owner ? DiceGameClass::ownerPlayerCallDiceNumber
+                      : DiceGameClass::opponentPlayerCallDiceNumber);
+        m_View.ShowCountdown(Position::RightUp, otherLeft);
+        m_View.SetShown(Widget::OpenBtn, false);
+        m_View.SetShown(Widget::CallPanel, false);
+    }
 }
 
 void DiceRoom::ReadyTitle()
@@ -499,7 +608,30 @@ void DiceRoom::CloseFirstDiceBtn()
 {
     DiceGameClass::firstHandTag = false;
     m_PresetBid.clear();
+    m_View.SetShown(Widget::PresetBid, false);
     m_View.SetEnabled(Widget::CallDiceBtn, true);
+}
+
+void DiceRoom::BankBtn()
+{
+    if (m_Services.openBank)
+        m_Services.openBank();
+}
+
+void DiceRoom::ClubDoleBtn()
+{
+    LogString("CubeDoleBtnHandler");
+    if (ParseInt32(ClubClass::str_ClubMsgRet) <= 0)
+        return m_View.ShowDialog("请先加入公会", 2, 0, {});
+    if (m_Services.openClubDole)
+        m_Services.openClubDole(UserInfo::str_Hall_totalScore);
+}
+
+void DiceRoom::CopyRoomNum()
+{
+    if (m_Services.shellEvent)
+        m_Services.shellEvent(8001, DiceGameClass::RoomNum);
+    m_View.ShowDialog("房间号复制成功", 1, 0, {});
 }
 
 void DiceRoom::ShowCallPanel(bool firstCall)
@@ -531,6 +663,8 @@ void DiceRoom::ChooseFace(int32_t face)
     {
         // The preset first bid: shown beside its button, sent when the owner's first turn comes.
         m_PresetBid = bid;
+        m_View.SetText(Widget::PresetBid, bid);
+        m_View.SetShown(Widget::PresetBid, true);
         m_View.SetEnabled(Widget::CallDiceBtn, false);
         return;
     }

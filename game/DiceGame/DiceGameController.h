@@ -54,6 +54,8 @@ enum class Widget
     OpponentBid,
     OwnerDice,
     OpponentDice,
+    PresetBid, // the preset first bid beside its button; its text is the bid (35: three fives)
+    HelpPanel, // the rules; its text is the rules' label
 };
 
 class IDiceView
@@ -89,7 +91,14 @@ struct DiceServices
     std::function<void()> quitApplication;
     // Shell events: 8001 copies the text, 8002 asks for the clipboard (answered by PasteRoomNum).
     std::function<void(int32_t eventId, const std::string& text)> shellEvent;
+    // The strongbox's draw panel beside the scene's windows.
+    std::function<void()> openBank;
+    // The guild's relief fund, showing the player's points.
+    std::function<void(const std::string& points)> openClubDole;
 };
+
+// The rules' panel: its text set, then shown.
+void ShowDiceHelp(IDiceView& view);
 
 // A listener of the scene's events: answers true to consume the event.
 class IDiceListener
@@ -153,6 +162,8 @@ public:
     void CreateRoom();
     void TypeRoomNumber(const std::string& text);
     void EnterRoom();
+    // Asks the device for the clipboard's text (shell event 8002).
+    void PasteBtn();
     // The clipboard's answer: written into the input and joined at once.
     void PasteRoomNum(const std::string& text);
     void CloseRoomPassWord();
@@ -185,6 +196,13 @@ public:
     void BackBtn();
     void CallDiceBtn();
     void CloseFirstDiceBtn();
+    // Hands the room number to the device's clipboard (shell event 8001).
+    void CopyRoomNum();
+    // The strongbox's draw panel; the guild's relief fund for a guild member ("请先加入公会"
+    // otherwise); the rules.
+    void BankBtn();
+    void ClubDoleBtn();
+    void HelpBtn() { ShowDiceHelp(m_View); }
     // The call panel: count, then face completes the call (sent, or kept as the preset bid).
     void ChooseCount(int32_t count);
     void ChooseFace(int32_t face);
@@ -193,12 +211,15 @@ public:
     void Keypad(int32_t key);
     void KeypadDelete(float heldSeconds);
     void KeypadAllIn();
+    void CloseKeypad() { m_KeypadOpen = false; }
     void SetRoomPointAllIn();
 
     void ShakeFinished();
     void OpenAnimationFinished();
 
     const CallOffer& Offer() const { return m_Offer; }
+    // The call panel was opened for the preset first bid (its title and close button show).
+    bool FirstCallMode() const { return m_FirstCallMode; }
     const StakeKeypad& Keys() const { return m_Keys; }
     bool KeypadOpen() const { return m_KeypadOpen; }
     const std::string& PresetBid() const { return m_PresetBid; }
@@ -225,6 +246,11 @@ private:
     void SetCallDiceFinishState(bool bidderIsOwner, int32_t oBid, int32_t cBid);
     void ApplyReady(const std::string& oReady, const std::string& cReady);
     void ShowTotals();
+    // The stake, the local total and the room number (the owner's only).
+    void ShowRoomHeader();
+    void InitFresh();
+    // The room as the relink left it, after the player's own reconnection.
+    void Rebuild();
 
     IDiceView& m_View;
     DiceMessageBus& m_Bus;

@@ -9,6 +9,20 @@
 
 namespace DiceGame
 {
+const std::string& HelpText()
+{
+    static const std::string kText =
+        "\r\n(1)开始游戏时，各参加者需要摇骰，然后自己看骰盅里面的骰子，不让其他人看到。\r\n\n"
+        "(2)由房主先喊出“X个Y”。下一位参加者喊出新的骰子数目和点数，X必须大于或等于上一次叫喊的，"
+        "但如果X与上一位的相同的话，Y的点数必须大于上一位；如果X大于上一位的，Y的点数无须大于上一位。\r\n\n"
+        "(3)每一位玩家叫喊新的骰子数目和点数，直至有玩家开杀上一位叫骰者，清点所有玩家叫喊过的“Y点”的骰子。"
+        "如果Y点骰子数目等于或大于上一位玩家叫喊过的X，即开杀玩家输，反之则赢，结算游戏点数后，游戏重新开始。"
+        "\r\n\n"
+        "(4)一点不可以代替其他点数。\r\n\n"
+        "(5)每局点数只能由房主修改，最少50000，玩家身上保留点数不能低于50000。\r\n";
+    return kText;
+}
+
 std::string GetDescription(const std::string& reasonType)
 {
     static const std::map<std::string, std::string> kTexts = {

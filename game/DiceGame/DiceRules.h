@@ -12,6 +12,9 @@ namespace DiceGame
 // The text for a refused request's "reasonType": an exact match, "未知错误" for anything else.
 std::string GetDescription(const std::string& reasonType);
 
+// The rules as the help panel shows them: five numbered paragraphs.
+const std::string& HelpText();
+
 // Decimal text to a number; 0 for anything that is not a whole decimal number in range.
 int64_t ParseInt64(const std::string& text);
 int32_t ParseInt32(const std::string& text);

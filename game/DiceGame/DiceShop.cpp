@@ -59,6 +59,16 @@ void DiceShop::BuyScore(size_t row)
     m_View.ShowPayChoice();
 }
 
+void DiceShop::BuyVIP(size_t row)
+{
+    if (row >= TaskClass::str_VIPID_Group.size() || row >= TaskClass::str_VIPPrice.size())
+        return;
+    TaskClass::str_VIPID = TaskClass::str_VIPID_Group[row];
+    TaskClass::str_VIP_Price = TaskClass::str_VIPPrice[row];
+    GameClass::isBuyVip = true;
+    m_View.ShowPayChoice();
+}
+
 void DiceShop::BuildRows()
 {
     std::vector<ShopRow> props, points, vips;

@@ -59,6 +59,8 @@ public:
     void BuyProp(size_t row, int32_t amount);
     // A points row's buy button: the purchase continues in the payment panel.
     void BuyScore(size_t row);
+    // A VIP row's buy button: the purchase continues in the payment panel.
+    void BuyVIP(size_t row);
     bool HandleEvent(const std::string& eventName, const std::string& text) override;
 
     // The props rows' stepper: up from 1 and more, down to no less than 1.

@@ -153,8 +153,8 @@ bool RestoreDiceRoom(const nlohmann::json& info)
         DiceGameClass::opponentCanBid = true;
     if (!in.Ok())
         return false;
-    LogString("RelinkSendMsg,pwd: " + DiceGameClass::RoomNum +
-              " betP: " + std::to_string(DiceGameClass::RoomScore) + " isOwner: " + isOwner +
+    // The room number is the room's password: never logged.
+    LogString("RelinkSendMsg, betP: " + std::to_string(DiceGameClass::RoomScore) + " isOwner: " + isOwner +
               " cName: " + DiceGameClass::opponentPlayerName);
     return true;
 }
@@ -236,7 +236,8 @@ void PassClipboardRoomNumber(const std::string& text)
                       " bytes)");
         return;
     }
-    LogString("获取房间号==" + *number);
+    // The number is the room's password: only its length is logged.
+    LogString("获取房间号== (" + std::to_string(number->size()) + " digits)");
     if (s_RoomNumberSink != nullptr)
         s_RoomNumberSink(*number);
     else

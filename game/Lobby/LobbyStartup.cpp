@@ -136,5 +136,8 @@ void RegisterLobbyStartup()
     Seams::Declare(
         {"SetRoomNumberSink", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting, &HasRoomNumberSink,
          "the dice game's join-room screen; empty: a clipboard room number is logged and dropped"});
+    Seams::Declare({"PayResults::SetDicePayError", "game/Lobby", SeamKind::Optional, StartupLevel::Scripting,
+                    &PayResults::HasDicePayError,
+                    "the dice game's dialog while its scene runs; empty: a failed payment there is logged"});
     StartupDriver::Register(StartupLevel::Scripting, "lobby", &StartLobby, &StopLobby);
 }

@@ -72,8 +72,9 @@ public:
     void Awake();
     void Start();
     void OnBtn_BuyClick(ZemraEngine::GameObject* go);
-    // Orders the chosen points pack (before a chosen VIP product) and forgets the choice;
-    // false when nothing was chosen. The games' buy confirmations order through it too.
+    // Orders the chosen points pack (before a chosen VIP product; channel 0, no reply handler)
+    // and forgets the choice; false when nothing was chosen. The games' buy confirmations
+    // order through it too.
     static bool BuyPendingProduct();
     void OnBtn_CancleClick(ZemraEngine::GameObject* go);
 };

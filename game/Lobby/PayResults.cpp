@@ -39,6 +39,9 @@ namespace
 // {"<order>": "<the shell's success text>", ...}.
 constexpr const char* kPendingPurchasesKey = "PendingPurchases";
 
+// The dice game's dialog while its scene runs.
+PayResults::DicePayError s_DicePayError = nullptr;
+
 struct PendingPurchase
 {
     std::string message; // the shell's success text (it holds the receipt)
@@ -150,13 +153,26 @@ bool PayResults::PaySuccess(const std::string& message)
     return true;
 }
 
+void PayResults::SetDicePayError(DicePayError show)
+{
+    s_DicePayError = show;
+}
+
+bool PayResults::HasDicePayError()
+{
+    return s_DicePayError != nullptr;
+}
+
 void PayResults::PayFailure(const std::string& errorCode)
 {
     LogString("支付失败PayFailure___error_code——————" + errorCode);
     if (Response::LoadedSceneName() == "DiceGame")
     {
-        // The dice game shows "订单支付失败！" in its own dialog, which this game does not have.
-        ErrorString("订单支付失败！ (the dice game's dialog is not available)");
+        // The dice game shows the failure in its own dialog.
+        if (s_DicePayError != nullptr)
+            s_DicePayError("订单支付失败！");
+        else
+            ErrorString("订单支付失败！ (the dice game's dialog is not available)");
         return;
     }
     // The store's own code is kept, so a cancelled purchase gets the cancel tip.

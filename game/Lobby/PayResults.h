@@ -55,5 +55,9 @@ public:
 
     // The preferences the pending purchases are kept in (the lobby's player preferences).
     static void SetPreferences(IAccountPreferences* preferences);
+    // The dice game's dialog for a failed payment, set while its scene runs.
+    using DicePayError = void (*)(const std::string& text);
+    static void SetDicePayError(DicePayError show);
+    static bool HasDicePayError();
     static void Reset();
 };

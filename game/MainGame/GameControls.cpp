@@ -1,12 +1,18 @@
 // The main game's own controls: auto play, the SuperBet drawer, the settings, help and
-// slot-help panels, the exit flow, the clearing panel's way back, the tasks, the wall tips.
+// slot-help panels, the exit flow, the clearing panel's way back, the shop, strongbox and
+// relief-fund buttons, the tasks, the wall tips.
 
 #include "game/Framework/MusicSwitch.h"
+#include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/GamePanelController.h"
 #include "game/MainGame/RoundTexts.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
+#include "game/Strongbox/BankWindow.h"
+#include "scripting-api/ZemraEngine/Debug.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "toolkit/Interaction/UISlider.h"
 #include "toolkit/Interaction/UIToggle.h"
@@ -315,4 +321,50 @@ void GamePanelController_Phone::OnBtn_CloseWallTipsClick(GameObject*)
 {
     SetShown(Control::GameUI_Go_WallTips, false);
     StopCoroutine("CloseWallTips");
+}
+
+void GamePanelController_Phone::OpenShop(bool propsPage)
+{
+    PropsPanelBehaviour::OpenFromHall();
+    if (propsPage)
+    {
+        LobbyWidgets::SetToggle(PropsPanelBehaviour::PropsUI.Toggle_GameProps, true);
+        PropsPanelBehaviour::OnToggle_GamePropsClick(nullptr);
+    }
+    int64_t total = 0;
+    int64_t today = 0;
+    RoundTexts::ParseInt64(UserInfo::str_Game_lastTotalScore, total);
+    RoundTexts::ParseInt64(UserInfo::str_Game_lastTodayScore, today);
+    PropsPanelBehaviour::ShowPoints(std::to_string(total - today));
+}
+
+void GamePanelController_Phone::OnBtn_PropsGameClick(GameObject*)
+{
+    OpenShop(false);
+}
+
+void GamePanelController_Phone::OnBtn_ShopGameClick(GameObject*)
+{
+    OpenShop(true);
+}
+
+void GamePanelController_Phone::OnBtn_MyBankClick(GameObject*)
+{
+    OpenStrongboxFromGame();
+}
+
+void GamePanelController_Phone::OnBtn_ClubDoleClick(GameObject*)
+{
+    int64_t guild = 0;
+    RoundTexts::ParseInt64(ClubClass::str_ClubMsgRet, guild);
+    if (guild <= 0)
+    {
+        gameClass.str_errorCause = zrt::String::New("1001");
+        gameClass.isShowPropsTips = true;
+        return;
+    }
+    if (ClubDolePanel* dole = ClubDolePanel::clubDolePanel)
+        dole->ShowClubDolePanel(LabelText(Control::GameUI_Label_TotalScore));
+    else
+        ZemraEngine::Debug::LogWarning("main game: no relief fund panel lives");
 }

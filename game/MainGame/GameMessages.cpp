@@ -106,7 +106,7 @@ void HandleRound(const std::string& text, GameClass& gameClass, IGameMessageScen
 }
 
 void Handle(int32_t mainId, const std::vector<std::string>& list, const std::string& text,
-            GameClass& gameClass, zrt::List<zrt::String*>* loudSpeakers, IGameMessageScene& scene)
+            GameClass& gameClass, std::deque<std::string>& loudSpeakers, IGameMessageScene& scene)
 {
     const FieldList fields(list);
     std::string f2, f3, f4, f5, f6;
@@ -233,7 +233,7 @@ void Handle(int32_t mainId, const std::vector<std::string>& list, const std::str
         if (!fields.Get(3, f3))
             return;
         gameClass.str_LoudSpeaker = zrt::String::New(f3);
-        loudSpeakers->Add(zrt::String::New(f3));
+        loudSpeakers.push_back(f3);
         if (!fields.Get(4, f4))
             return;
         gameClass.str_LoudSpeaker_Color = zrt::String::New(f4);
@@ -354,7 +354,7 @@ void Handle(int32_t mainId, const std::vector<std::string>& list, const std::str
 } // namespace
 
 void GameMessages::Handle(const SocketClass::MessageStruct& dataObj, GameClass& gameClass,
-                          zrt::List<zrt::String*>* loudSpeakers, IGameMessageScene& scene)
+                          std::deque<std::string>& loudSpeakers, IGameMessageScene& scene)
 {
     const std::string text = dataObj.Data ? ComClass::ByteToString(*dataObj.Data) : std::string();
     ZemraEngine::Debug::Log(text);

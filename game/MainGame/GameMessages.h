@@ -9,6 +9,7 @@
 #include "game/Net/SocketCalculate.h"
 #include "game/SceneState/SceneRecords.h"
 
+#include <deque>
 #include <string>
 
 class IGameMessageScene
@@ -30,5 +31,5 @@ namespace GameMessages
 {
 // `loudSpeakers` gets the text of each broadcast (154).
 void Handle(const SocketClass::MessageStruct& dataObj, GameClass& gameClass,
-            zrt::List<zrt::String*>* loudSpeakers, IGameMessageScene& scene);
+            std::deque<std::string>& loudSpeakers, IGameMessageScene& scene);
 } // namespace GameMessages

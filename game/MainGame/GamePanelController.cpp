@@ -6,6 +6,8 @@
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/BindingPanel.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/PayChoicePanel.h"
+#include "game/Lobby/PayResults.h"
 #include "game/MainGame/BetRules.h"
 #include "game/MainGame/BoardRules.h"
 #include "game/MainGame/GameMessages.h"
@@ -49,8 +51,6 @@ ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
     ZRT_FIELD(pieceList).NotSerialized();
     ZRT_FIELD(aniList).NotSerialized();
     ZRT_FIELD(groupBallanceList).NotSerialized();
-    ZRT_FIELD(LoudSpeakerList_StrGame).NotSerialized();
-    ZRT_FIELD(VedioKeyList).NotSerialized();
     ZRT_FIELD(m_PieceById).NotSerialized();
     ZRT_FIELD(int_NewBitID).NotSerialized();
     ZRT_FIELD(str_NewBit_102).NotSerialized();
@@ -129,6 +129,27 @@ ZRT_BEGIN_CLASS(GamePanelController_Phone, zrt::kGameAssemblyName, "")
     ZRT_METHOD(OnBtn_NewBieSkipClick);
     ZRT_METHOD(OnBtn_NewBieBindingClick);
     ZRT_METHOD(OnBtn_NoBindingClick);
+    ZRT_METHOD(OnBtn_RanklistClick);
+    ZRT_METHOD(OnToggle_RanklistClick);
+    ZRT_METHOD(OnToggle_AwardFixedClick);
+    ZRT_METHOD(OnToggle_JackPotClick);
+    ZRT_METHOD(OnBtn_ReceiveClick);
+    ZRT_METHOD(OnRanklistBtn_PayClick);
+    ZRT_METHOD(OnBtn_CloseRanklistClick);
+    ZRT_METHOD(OnBtn_LoudSpeakerClick);
+    ZRT_METHOD(OnBtn_LuckyClick);
+    ZRT_METHOD(OnBtn_LoudSpeakerCancelClick);
+    ZRT_METHOD(OnBtn_LuckyCancelClick);
+    ZRT_METHOD(OnBtn_LoudSpeakerSureClick);
+    ZRT_METHOD(OnBtn_LuckySureClick);
+    ZRT_METHOD(OnLoudSpeakerBgClick);
+    ZRT_METHOD(OnBtn_UpClick);
+    ZRT_METHOD(OnBtn_CloseUpLoadingClick);
+    ZRT_METHOD(CloseTipPanel);
+    ZRT_METHOD(OnBtn_PropsGameClick);
+    ZRT_METHOD(OnBtn_ShopGameClick);
+    ZRT_METHOD(OnBtn_MyBankClick);
+    ZRT_METHOD(OnBtn_ClubDoleClick);
 ZRT_END_CLASS()
 
 GamePanelController_Phone* GamePanelController_Phone::gamepanelcontroller = nullptr;
@@ -303,8 +324,6 @@ void GamePanelController_Phone::Awake()
     PanelList = zrt::List<GameObject*>::New();
     pieceList = zrt::List<GameObject*>::New();
     aniList = zrt::List<GameObject*>::New();
-    LoudSpeakerList_StrGame = zrt::List<zrt::String*>::New();
-    VedioKeyList = zrt::List<zrt::String*>::New();
     m_PieceById = zrt::List<GameObject*>::New();
     int_NewBitID = 1;
     s_Round = RoundInPlay{};
@@ -312,6 +331,7 @@ void GamePanelController_Phone::Awake()
     if (!m_Ready)
         return;
     Game_AddButtonEnvent();
+    CreateSidePanels();
     SetVedioPanelHooks();
     SetBindingPanelHooks();
     Response::SetHandler(ResponseHandler::GamePanelController_Phone, &s_GameResponse);
@@ -322,6 +342,7 @@ void GamePanelController_Phone::OnDestroy()
     if (gamepanelcontroller != this)
         return;
     gamepanelcontroller = nullptr;
+    DestroySidePanels();
     VedioPanelBehaviour::SetMainGameHooks({});
     BindingPanelBehaviour::SetMainGameHooks({});
     Response::RemoveHandler(ResponseHandler::GamePanelController_Phone, &s_GameResponse);
@@ -415,11 +436,7 @@ void GamePanelController_Phone::Start()
 {
     if (!m_Ready)
         return;
-    for (const std::string& key :
-         RoundTexts::SplitNonEmpty(zrt::String::ToUTF8(ZemraEngine::PlayerPrefs::GetString(
-                                       Text(UserInfo::str_lastUserAccount + "MyVedioKey"))),
-                                   '&'))
-        VedioKeyList->Add(Text(key));
+    LoadVedioKeyList();
     ZemraEngine::Application::targetFrameRate(40);
     Game_InitSet();
     Show_Go_Label_Line();
@@ -586,6 +603,9 @@ void GamePanelController_Phone::WireControls()
     WireClick<&C::OnBtn_TrusteeshipClick>(UI(E::GameUI_Btn_Trusteeship), this);
     WireClick<&C::OnBtn_TrusteeshipCancelClick>(UI(E::GameUI_Btn_TrusteeshipCancel), this);
     WireClick<&C::OnBtn_TaskGameClick>(UI(E::GameUI_Btn_TaskGame), this);
+    WireClick<&C::OnBtn_PropsGameClick>(UI(E::GameUI_Btn_PropsGame), this);
+    WireClick<&C::OnBtn_MyBankClick>(UI(E::GameUI_Btn_MyBank), this);
+    WireClick<&C::OnBtn_ClubDoleClick>(UI(E::GameUI_Btn_ClubDole), this);
     WireClick<&C::OnBtn_SuperBetClick>(UI(E::GameUI_Btn_SuperBet), this);
     WireClick<&C::OnBtn_SuperBetSpriteClick>(UI(E::GameUI_Btn_SuperBetSprite), this);
     WireClick<&C::OnBtn_CloseTrusteeshipClick>(UI(E::GameUI_Btn_CloseTrusteeship), this);
@@ -677,8 +697,12 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
 {
     const std::string code = zrt::String::ToUTF8(gameClass.str_errorCause);
     const bool payment = code == "30" || code == "31" || code == "32" || code == "33" || code == "34";
-    if (code == "1")
+    if (PayState::isPayError)
+        PayState::isPayError = false;
+    else if (code == "1")
     {
+        if (SDKType::bShowShop)
+            OnBtn_PropsGameClick(nullptr);
         gameClass.isAutoPay = false;
         gameClass.isMakeSure = false;
         SetButtonEnabled(E::GameUI_Btn_MakeSure, true);
@@ -689,7 +713,9 @@ void GamePanelController_Phone::OnBtn_TipsSureClick(GameObject*)
         JsonEvent::SendJsonMsg(113);
         JsonEvent::SendJsonMsg(158);
     }
-    else if (!payment && code != "101")
+    else if (code == "101")
+        BuyTipsPanelBehaviour::BuyPendingProduct();
+    else if (!payment)
     {
         // The lost connection's notice and the take-over notice lead back to the login.
         LoginClass::isclearEdit = true;
@@ -791,11 +817,7 @@ void GamePanelController_Phone::OnSplitEnd()
     }
     if (str_NewBit_102 == nullptr)
         return;
-    const std::string round = zrt::String::ToUTF8(str_NewBit_102);
-    SocketClass::MessageStruct message;
-    message.MainID = 102;
-    message.Data = ByteArray(round.begin(), round.end());
-    OnExtensionResponse(message);
+    PlayRoundText(zrt::String::ToUTF8(str_NewBit_102));
 }
 
 void GamePanelController_Phone::RoundReplyTimeOut()
@@ -846,10 +868,7 @@ zrt::Enumerator GamePanelController_Phone::MyUpdate()
         if (gameClass.isShowRecieveRanklistCount)
         {
             gameClass.isShowRecieveRanklistCount = false;
-            if (Ranklist::str_ReceiveType == "0")
-                SetButtonEnabled(E::RanklistUI_Btn_Receive, Ranklist::isReceive);
-            else if (Ranklist::str_ReceiveType == "1")
-                StartTip(zrt::String::ToUTF8(gameClass.str_errorCause), false, false);
+            ShowReceiveResult();
         }
         if (gameClass.isUpdatePropsAmount)
         {
@@ -861,9 +880,11 @@ zrt::Enumerator GamePanelController_Phone::MyUpdate()
             StartTip(zrt::String::ToUTF8(gameClass.str_errorCause), false, false);
             gameClass.isShowPropsTips = false;
         }
+        SidePanelsStep(ZemraEngine::Time::deltaTime());
         if (gameClass.isnewRound)
         {
             gameClass.isnewRound = false;
+            RecordRoundGroups();
             if (RoundStart())
             {
                 // The guide's second and third rounds pause to explain the board first.
@@ -1240,11 +1261,7 @@ void GamePanelController_Phone::ShowRoundBallance()
     {
         SetShown(E::GameUI_Label_WinningScore, true);
         SetLabelText(E::GameUI_Label_WinningScore, std::to_string(*win));
-        if (!gameClass.isPlayVedio && gameClass.isOpenWinLoudSpeaker)
-        {
-            gameClass.isLoudSpeaker = true;
-            gameClass.isOpenWinLoudSpeaker = false;
-        }
+        OnRoundSettledForLoudSpeaker();
     }
     if (!gameClass.isPlayVedio)
     {
@@ -1557,13 +1574,7 @@ zrt::Enumerator GamePanelController_Phone::ShowTip()
         else if (code == "40")
             JsonEvent::getInstance().SendJsonMsg("KEY", "0", 127);
         else if (code == "50")
-        {
-            SetButtonEnabled(E::RanklistUI_Btn_Receive, false);
-            SetLabelText(E::RanklistUI_Label_MyRanklistInfo_ZRXYX,
-                         "您昨日累计中奖[FF3030]" + Ranklist::str_Ranklist_MyLessCount +
-                             "[-]点数，排名[FF3030]" + Ranklist::str_Ranklist_MyRanklist +
-                             "[-]，已领取奖励[FF3030]" + Ranklist::str_Ranklist_MyCP + "[-]点数");
-        }
+            OnReceivedTipClosed();
         co_return;
     }
 }
@@ -1603,7 +1614,17 @@ private:
 void GamePanelController_Phone::OnExtensionResponse(const SocketClass::MessageStruct& dataObj)
 {
     ControllerScene scene(*this);
-    GameMessages::Handle(dataObj, gameClass, LoudSpeakerList_StrGame, scene);
+    std::deque<std::string> unheard;
+    std::deque<std::string>* queue = LoudSpeakerQueue();
+    GameMessages::Handle(dataObj, gameClass, queue != nullptr ? *queue : unheard, scene);
+}
+
+void GamePanelController_Phone::PlayRoundText(const std::string& text)
+{
+    SocketClass::MessageStruct message;
+    message.MainID = 102;
+    message.Data = ByteArray(text.begin(), text.end());
+    OnExtensionResponse(message);
 }
 
 void GamePanelController_Phone::NewRoundArrived()

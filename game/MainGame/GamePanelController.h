@@ -19,6 +19,7 @@
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,6 @@ public:
     zrt::List<ZemraEngine::GameObject*>* pieceList = nullptr;
     zrt::List<ZemraEngine::GameObject*>* aniList = nullptr;
     zrt::List<ZemraEngine::GameObject*>* groupBallanceList = nullptr;
-    zrt::List<zrt::String*>* LoudSpeakerList_StrGame = nullptr;
-    zrt::List<zrt::String*>* VedioKeyList = nullptr;
     // The pieces of the round by their board number (creation order), cleared ones included.
     zrt::List<ZemraEngine::GameObject*>* m_PieceById = nullptr;
     int32_t int_NewBitID = 1;
@@ -73,7 +72,9 @@ public:
     void OnToggle_CountClick(ZemraEngine::GameObject* go);
     // The bet button: a bet while the button is enabled.
     void OnBtn_MakeSureClick(ZemraEngine::GameObject* go);
-    // The tip panel's confirm button: closes the panel.
+    // The tip panel's confirm button: what the open tip's code asks (the shop after a refused
+    // bet, the points refresh after a payment, the purchase confirm), then closes the panel;
+    // other codes lead back to the login.
     void OnBtn_TipsSureClick(ZemraEngine::GameObject* go);
     void ControllerCount();
     void OnPayPress();
@@ -129,6 +130,45 @@ public:
     void SetVedioPanelHooks();
     void SetBindingPanelHooks();
 
+    // The panels beside the board (GameSidePanels.cpp, over game/MainGamePanels): the ranklist
+    // and jackpot, the loudspeaker bar and the lucky card, the round videos' recording, replays
+    // and upload. They live while the controller does.
+    void CreateSidePanels();
+    void DestroySidePanels();
+    // The play loop's pass over them: rows after a 170, a replay the video panel asked for, a
+    // queued broadcast, and their clocks.
+    void SidePanelsStep(float deltaTime);
+    // The loop's step after a 172.
+    void ShowReceiveResult();
+    // Tip "50" (yesterday's award received) has closed.
+    void OnReceivedTipClosed();
+    // A newly received round's groups, each offered to the recording rule.
+    void RecordRoundGroups();
+    // The player's own line held for this settlement may show.
+    void OnRoundSettledForLoudSpeaker();
+    // Where the message handler queues the broadcasts' texts (null without the panels).
+    std::deque<std::string>* LoudSpeakerQueue();
+    // The account's stored videos' keys.
+    void LoadVedioKeyList();
+    void OnBtn_RanklistClick(ZemraEngine::GameObject* go);
+    void OnToggle_RanklistClick(ZemraEngine::GameObject* go);
+    void OnToggle_AwardFixedClick(ZemraEngine::GameObject* go);
+    void OnToggle_JackPotClick(ZemraEngine::GameObject* go);
+    void OnBtn_ReceiveClick(ZemraEngine::GameObject* go);
+    void OnRanklistBtn_PayClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseRanklistClick(ZemraEngine::GameObject* go);
+    void OnBtn_LoudSpeakerClick(ZemraEngine::GameObject* go);
+    void OnBtn_LuckyClick(ZemraEngine::GameObject* go);
+    void OnBtn_LoudSpeakerCancelClick(ZemraEngine::GameObject* go);
+    void OnBtn_LuckyCancelClick(ZemraEngine::GameObject* go);
+    void OnBtn_LoudSpeakerSureClick(ZemraEngine::GameObject* go);
+    void OnBtn_LuckySureClick(ZemraEngine::GameObject* go);
+    void OnLoudSpeakerBgClick(ZemraEngine::GameObject* go);
+    void OnBtn_UpClick(ZemraEngine::GameObject* go);
+    void OnBtn_CloseUpLoadingClick(ZemraEngine::GameObject* go);
+    // Hides the tip panel (a timed tip without its confirm button).
+    void CloseTipPanel();
+
     // The main game's own controls (GameControls.cpp).
     void OnBtn_TrusteeshipClick(ZemraEngine::GameObject* go);
     void OnBtn_TrusteeshipCancelClick(ZemraEngine::GameObject* go);
@@ -157,6 +197,14 @@ public:
     void OnThumb_SurePress(ZemraEngine::GameObject* go, bool pressed);
     void OnBtn_ExitSureClick(ZemraEngine::GameObject* go);
     void OnBtn_BackHallClick(ZemraEngine::GameObject* go);
+    // The props shop at its points page (the ranklist's pay button too) or at its props page,
+    // with the player's points before this session's winnings.
+    void OnBtn_PropsGameClick(ZemraEngine::GameObject* go);
+    void OnBtn_ShopGameClick(ZemraEngine::GameObject* go);
+    // The strongbox's draw panel beside this scene's windows.
+    void OnBtn_MyBankClick(ZemraEngine::GameObject* go);
+    // The guild's relief fund with the screen's total points; tip "1001" without a guild.
+    void OnBtn_ClubDoleClick(ZemraEngine::GameObject* go);
     void OnBtn_TaskGameClick(ZemraEngine::GameObject* go);
     void OnBtn_ReceiveGameClick(ZemraEngine::GameObject* go);
     void OnBtn_CloseTaskClick(ZemraEngine::GameObject* go);
@@ -182,6 +230,8 @@ public:
 
     // The server's messages while the scene runs (also the newbie's prepared rounds).
     void OnExtensionResponse(const SocketClass::MessageStruct& dataObj);
+    // A round result text handed to the handler as 102 (the newbie's rounds, replays).
+    void PlayRoundText(const std::string& text);
     // What a message changes in the scene itself (GameMessages.h).
     void NewRoundArrived();
     void ShowNotice(const std::string& text);
@@ -208,6 +258,7 @@ private:
     void StackAndCullLabels();
     void ShowTaskInfo();
     void ShowHelpPage(int32_t page);
+    void OpenShop(bool propsPage);
     // Leaves for another scene: the board and every pending call go first.
     void LeaveFor(const char* scene);
     // Auto play ends: its button back, the cancel button hidden.

@@ -19,44 +19,22 @@ constexpr float kOpenColliderX = 366, kOpenCentreX = 183;
 constexpr float kClosedColliderX = 60, kClosedCentreX = 30;
 } // namespace
 
-LoudSpeakerBar::LoudSpeakerBar(ILoudSpeakerView& view, LoudSpeakerServices services)
-    : m_View(view), m_Services(std::move(services))
+LoudSpeakerBar::LoudSpeakerBar(ILoudSpeakerView& view, GameClass& gameClass, LoudSpeakerServices services)
+    : m_View(view), m_Game(gameClass), m_Services(std::move(services))
 {
 }
 
-void LoudSpeakerBar::Read154(const std::vector<std::string>& fields, const std::string& userAccount)
+std::string LoudSpeakerBar::LineType() const
 {
-    if (fields.size() < 3)
-        return;
-    str_LoudSpeaker_userName = fields[2];
-    if (fields.size() < 4)
-        return;
-    str_LoudSpeaker = fields[3];
-    LoudSpeakerList_StrGame.push_back(fields[3]);
-    if (fields.size() < 5)
-        return;
-    str_LoudSpeaker_Color = fields[4];
-    if (fields.size() < 6)
-        return;
-    str_LoudSpeaker_type = fields[5];
-    if (fields.size() < 7)
-        return;
-    str_LoudSpeaker_VIPorNO = fields[6];
-    if (str_LoudSpeaker_userName == userAccount && str_LoudSpeaker_type == "2")
-    {
-        isLoudSpeaker = false;
-        isOpenWinLoudSpeaker = true;
-    }
-    else
-        isLoudSpeaker = true;
+    return zrt::String::ToUTF8(m_Game.str_LoudSpeaker_type);
 }
 
 void LoudSpeakerBar::OnRoundSettled()
 {
-    if (!isOpenWinLoudSpeaker)
+    if (!m_Game.isOpenWinLoudSpeaker)
         return;
-    isOpenWinLoudSpeaker = false;
-    isLoudSpeaker = true;
+    m_Game.isOpenWinLoudSpeaker = false;
+    m_Game.isLoudSpeaker = true;
 }
 
 void LoudSpeakerBar::OnBtn_LoudSpeakerClick()
@@ -109,7 +87,7 @@ void LoudSpeakerBar::OnBtn_LoudSpeakerSureClick()
             m_Services.showTip("28");
         return;
     }
-    str_LoudSpeaker = text;
+    m_Game.str_LoudSpeaker = zrt::String::New(text);
     UseProp(0, text);
     // The input keeps its text.
     m_View.ShowForm(ILoudSpeakerView::Form::LoudSpeaker, false);
@@ -132,20 +110,21 @@ std::string LoudSpeakerBar::BarText(const std::string& text)
 
 void LoudSpeakerBar::TakeQueuedLine(bool isNewbie)
 {
-    if (!isLoudSpeaker || LoudSpeakerList_StrGame.empty() || isNewbie)
+    if (!m_Game.isLoudSpeaker || LoudSpeakerList_StrGame.empty() || isNewbie)
         return;
-    if (str_LoudSpeaker_type == "3" && !m_View.IsSlotSpriteShown())
+    if (LineType() == "3" && !m_View.IsSlotSpriteShown())
         m_View.ShowSlotSprite(true);
     const std::string text = BarText(LoudSpeakerList_StrGame.front());
     LoudSpeakerList_StrGame.pop_front();
     // The colour and the VIP mark are those of the latest broadcast, not queued with the text.
     LoudSpeakerList_Game.push_back(
-        m_View.CreateLine(PanelText::Coloured(str_LoudSpeaker_Color, text), str_LoudSpeaker_VIPorNO == "1"));
+        m_View.CreateLine(PanelText::Coloured(zrt::String::ToUTF8(m_Game.str_LoudSpeaker_Color), text),
+                          zrt::String::ToUTF8(m_Game.str_LoudSpeaker_VIPorNO) == "1"));
     if (!m_View.IsBarShown())
         m_View.ShowBar(true);
     if (LoudSpeakerList_Game.size() == 1)
     {
-        f_LoudSpeakerTime = 0;
+        m_Game.f_LoudSpeakerTime = 0;
         m_Scrolling = true;
     }
 }
@@ -186,24 +165,25 @@ void LoudSpeakerBar::ScrollPass(float deltaTime)
         return;
     }
     int32_t line = LoudSpeakerList_Game.front();
-    if (f_LoudSpeakerTime == 0)
+    if (m_Game.f_LoudSpeakerTime == 0)
     {
-        if (str_LoudSpeaker_type == "0" || str_LoudSpeaker_type == "1" || str_LoudSpeaker_type == "2")
-            int_LoudSpeakerTime = kRuns;
-        else if (str_LoudSpeaker_type == "3")
-            int_LoudSpeakerTime = 1;
-        int_LoudSpeaker_x = kLineStartX;
+        const std::string type = LineType();
+        if (type == "0" || type == "1" || type == "2")
+            m_Game.int_LoudSpeakerTime = kRuns;
+        else if (type == "3")
+            m_Game.int_LoudSpeakerTime = 1;
+        m_Game.int_LoudSpeaker_x = kLineStartX;
         m_View.MoveLine(line, kLineStartX, kLineY);
     }
-    f_LoudSpeakerTime += deltaTime;
-    --int_LoudSpeaker_x;
-    m_View.MoveLine(line, static_cast<float>(int_LoudSpeaker_x), kLineY);
+    m_Game.f_LoudSpeakerTime += deltaTime;
+    --m_Game.int_LoudSpeaker_x;
+    m_View.MoveLine(line, static_cast<float>(m_Game.int_LoudSpeaker_x), kLineY);
     const float width = m_View.LineWidth(line);
     const float x = m_View.LineX(line);
-    if (x < kRepeatX - width && int_LoudSpeakerTime < kRuns)
+    if (x < kRepeatX - width && m_Game.int_LoudSpeakerTime < kRuns)
     {
-        ++int_LoudSpeakerTime;
-        int_LoudSpeaker_x = kLineStartX;
+        ++m_Game.int_LoudSpeakerTime;
+        m_Game.int_LoudSpeaker_x = kLineStartX;
     }
     if (x < kLeaveX - width)
     {
@@ -211,7 +191,7 @@ void LoudSpeakerBar::ScrollPass(float deltaTime)
         LoudSpeakerList_Game.erase(LoudSpeakerList_Game.begin());
         if (LoudSpeakerList_Game.empty())
             m_View.ShowBar(false);
-        f_LoudSpeakerTime = 0;
+        m_Game.f_LoudSpeakerTime = 0;
     }
     if (LoudSpeakerList_Game.empty())
     {

@@ -3,9 +3,13 @@
 // player) and the lucky card, and the bar across the top of the screen where the broadcast
 // lines (154) scroll one after another; touching the bar folds it away or unfolds it.
 //
-// Plain code behind `ILoudSpeakerView`. The main game's controller hands it the broadcasts
-// (Read154), runs its loop step (TakeQueuedLine) and its frames (Update: the scrolling pass and
-// the fold's steps), and tells it when a round has settled. Main thread only.
+// Plain code behind `ILoudSpeakerView` over the main game's working record: the main game's
+// message handler queues the broadcasts' texts (Queue) and stores the latest one's sender,
+// colour, type and VIP mark in the record, which the bar reads; the controller runs its loop
+// step (TakeQueuedLine) and its frames (Update: the scrolling pass and the fold's steps), and
+// tells it when a round has settled. Main thread only.
+
+#include "game/SceneState/SceneRecords.h"
 
 #include <cstdint>
 #include <deque>
@@ -73,11 +77,11 @@ public:
     // A line runs until its pass count reaches this.
     static constexpr int32_t kRuns = 3;
 
-    LoudSpeakerBar(ILoudSpeakerView& view, LoudSpeakerServices services);
+    // `gameClass` (the controller's working record) must outlive the bar.
+    LoudSpeakerBar(ILoudSpeakerView& view, GameClass& gameClass, LoudSpeakerServices services);
 
-    // 154, a broadcast: fields 2 sender, 3 text (queued), 4 colour, 5 type, 6 VIP mark. A missing
-    // field ends the reading. The player's own type-"2" line waits for the round's settlement.
-    void Read154(const std::vector<std::string>& fields, const std::string& userAccount);
+    // The broadcasts' texts waiting for the bar, oldest first (the message handler appends).
+    std::deque<std::string>& Queue() { return LoudSpeakerList_StrGame; }
     // The round has settled: a held line of the player's own may show.
     void OnRoundSettled();
 
@@ -97,7 +101,7 @@ public:
     void Update(float deltaTime);
 
     bool IsScrolling() const { return m_Scrolling; }
-    bool IsLoudSpeaker() const { return isLoudSpeaker; }
+    bool IsLoudSpeaker() const { return m_Game.isLoudSpeaker; }
     size_t QueuedTexts() const { return LoudSpeakerList_StrGame.size(); }
     const std::vector<int32_t>& Lines() const { return LoudSpeakerList_Game; }
 
@@ -109,20 +113,14 @@ private:
     void FoldStep();
     void UseProp(size_t slot, const std::string& speakerText);
 
+    // The latest broadcast's type as the record holds it.
+    std::string LineType() const;
+
     ILoudSpeakerView& m_View;
+    GameClass& m_Game;
     LoudSpeakerServices m_Services;
     std::deque<std::string> LoudSpeakerList_StrGame;
     std::vector<int32_t> LoudSpeakerList_Game;
-    bool isLoudSpeaker = false;
-    bool isOpenWinLoudSpeaker = false;
-    std::string str_LoudSpeaker;
-    std::string str_LoudSpeaker_Color;
-    std::string str_LoudSpeaker_type;
-    std::string str_LoudSpeaker_VIPorNO;
-    std::string str_LoudSpeaker_userName;
-    float f_LoudSpeakerTime = 0;
-    int32_t int_LoudSpeakerTime = 0;
-    int32_t int_LoudSpeaker_x = 0;
     bool m_Scrolling = false;
     // The fold's repeated step: +1 opening, -1 closing, 0 none; time not yet stepped (seconds).
     int32_t m_Fold = 0;

@@ -1,6 +1,6 @@
 #include "game/MainGamePanels/RanklistPanel.h"
 
-#include "game/MainGame/RoundTexts.h"
+#include "game/Lobby/LobbyText.h"
 #include "game/MainGamePanels/PanelText.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
@@ -18,10 +18,7 @@ constexpr Widget kOwnRankLabels[] = {Widget::MyRanklistInfo_CFPH, Widget::MyRank
 
 std::optional<int64_t> RanklistNumber(const std::string& text)
 {
-    int64_t value = 0;
-    if (!RoundTexts::ParseInt64(text, value))
-        return std::nullopt;
-    return value;
+    return LobbyText::ParseNumber<int64_t>(text);
 }
 
 std::string Red(const std::string& text)
@@ -29,69 +26,6 @@ std::string Red(const std::string& text)
     return "[FF3030]" + text + "[-]";
 }
 } // namespace
-
-namespace RanklistMessages
-{
-bool Read170(const std::vector<std::string>& fields)
-{
-    if (fields.size() < 3)
-        return false;
-    Ranklist::str_Ranklist_Type = fields[2];
-    if (fields.size() < 5)
-        return false;
-    Ranklist::str_MyRanklistInfo = RoundTexts::SplitNonEmpty(fields[4], ',');
-    std::string* const own[] = {&Ranklist::str_Ranklist_MyRanklist, &Ranklist::str_Ranklist_MyLessCount,
-                                &Ranklist::str_Ranklist_MyCP};
-    for (size_t i = 0; i < 3; ++i)
-    {
-        if (i >= Ranklist::str_MyRanklistInfo.size())
-            return false;
-        *own[i] = Ranklist::str_MyRanklistInfo[i];
-    }
-    if (fields[3] == "null")
-        return false;
-    Ranklist::str_RanklistInfo_Group = RoundTexts::SplitNonEmpty(fields[3], ';');
-    Ranklist::isCreatRanklistInfo = true;
-    return true;
-}
-
-bool Read172(const std::vector<std::string>& fields, std::string& errorCause)
-{
-    if (fields.size() < 3)
-        return false;
-    Ranklist::str_ReceiveType = fields[2];
-    if (fields.size() < 4)
-        return false;
-    const std::string& result = fields[3];
-    if (fields[2] == "0")
-    {
-        if (result == "0" || result == "1")
-            Ranklist::isReceive = false;
-        else if (result == "2")
-            Ranklist::isReceive = true;
-    }
-    else
-    {
-        Ranklist::str_ReceiveType = "1";
-        Ranklist::isReceive = false;
-        errorCause = result == "0" ? "50" : result == "1" ? "51" : result == "2" ? "52" : "53";
-    }
-    return true;
-}
-
-void Read173(const std::vector<std::string>& fields)
-{
-    if (fields.size() < 3)
-        return;
-    Ranklist::str_LikeOrUnLike_Group = RoundTexts::SplitNonEmpty(fields[2], ';');
-    Ranklist::str_MyLikeOrUnLikeID.clear();
-    for (const std::string& record : Ranklist::str_LikeOrUnLike_Group)
-    {
-        const std::vector<std::string> entries = RoundTexts::SplitNonEmpty(record, ',');
-        Ranklist::str_MyLikeOrUnLikeID.push_back(entries.empty() ? std::string() : entries[0]);
-    }
-}
-} // namespace RanklistMessages
 
 RanklistPanel::RanklistPanel(IRanklistView& view, RanklistServices services)
     : m_View(view), m_Services(std::move(services))
@@ -248,7 +182,7 @@ void RanklistPanel::CreateRanklistInfo()
     for (size_t i = 0; i < n; ++i)
     {
         std::vector<std::string>& entries = Ranklist::str_RanklistData[i];
-        entries = RoundTexts::SplitNonEmpty(Ranklist::str_RanklistInfo_Group[i], ',');
+        entries = LobbyText::SplitNonEmpty(Ranklist::str_RanklistInfo_Group[i], ',');
         if (entries.size() < 5)
         {
             ErrorString("Ranklist: row " + std::to_string(i) + " has fewer than five entries");

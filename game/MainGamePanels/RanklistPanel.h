@@ -8,9 +8,10 @@
 // (yesterday's winnings and awards), and the jackpot tab's sub-lists 4 (jackpot wins, page 3)
 // and 5 (fixed awards, page 4). Page t - 1 shows list type t.
 //
-// The panel is plain code behind `IRanklistView`; the main game's controller hands it the
-// replies through the readers below and runs its loop steps (rows after a 170, the receive
-// result after a 172) and its clock (Update). Main thread only.
+// The panel is plain code behind `IRanklistView`; the main game's message handler reads the
+// replies (170, 172, 173) into the Ranklist record, and the controller runs the panel's loop
+// steps on them (rows after a 170, the receive result after a 172) and its clock (Update).
+// Main thread only.
 
 #include <array>
 #include <cstdint>
@@ -82,19 +83,6 @@ struct RanklistServices
     std::function<bool()> shopOffered;
 };
 
-// The replies as the main game's message handler reads them into the Ranklist record. Fields
-// are the '%'-separated payload with empty ones removed; a missing field ends the reading.
-namespace RanklistMessages
-{
-// 170: true when rows are to be built (Ranklist::isCreatRanklistInfo is raised too).
-bool Read170(const std::vector<std::string>& fields);
-// 172: true when the loop is to apply the result; a receipt result's tip code goes to
-// `errorCause` ("50" received, "51" no record, "52" already received, "53" unknown).
-bool Read172(const std::vector<std::string>& fields, std::string& errorCause);
-// 173: the ids the player liked or unliked today.
-void Read173(const std::vector<std::string>& fields);
-} // namespace RanklistMessages
-
 class RanklistPanel
 {
 public:
@@ -122,7 +110,7 @@ public:
 
     // The loop's step after a 170: the rows of the list in the Ranklist record.
     void CreateRanklistInfo();
-    // The loop's step after a 172.
+    // The loop's step after a 172; `errorCause` is the receipt result's tip code.
     void ApplyReceiveResult(const std::string& errorCause);
     // Tip "50" (award received) has closed.
     void OnReceivedTipClosed();

@@ -2,8 +2,7 @@
 
 #include "game/Framework/SaveDate.h"
 #include "game/Lobby/LobbyRecords.h"
-#include "game/MainGame/RoundReply.h"
-#include "game/MainGame/RoundTexts.h"
+#include "game/Lobby/LobbyText.h"
 #include "game/Net/JsonEvent.h"
 #include "game/SceneState/SceneRecords.h"
 
@@ -63,13 +62,7 @@ std::string RoundVideos::AccountKey() const
 
 void RoundVideos::LoadKeyList()
 {
-    m_KeyList = RoundTexts::SplitNonEmpty(m_Store.GetString(AccountKey()), '&');
-}
-
-void RoundVideos::HoldRound(const std::string& text, const RoundReply& reply, int64_t localTicks)
-{
-    GameClass::str_Game_DataBy102Value = RoundReplies::RecordingValue(text, localTicks);
-    GameClass::str_Game_DataBy102Key = reply.recordingKey;
+    m_KeyList = LobbyText::SplitNonEmpty(m_Store.GetString(AccountKey()), '&');
 }
 
 int32_t RoundVideos::PiecesNeeded(const std::string& groupType)
@@ -86,9 +79,8 @@ int32_t RoundVideos::PiecesNeeded(const std::string& groupType)
 
 void RoundVideos::VedioData(const std::string& groupType, const std::string& PieceAccount)
 {
-    int32_t pieces = 0;
     const int32_t needed = PiecesNeeded(groupType);
-    if (needed > 0 && RoundTexts::ParseInt32(PieceAccount, pieces) && pieces >= needed)
+    if (needed > 0 && LobbyText::ParseNumber<int32_t>(PieceAccount).value_or(0) >= needed)
         SetVedioData();
 }
 
@@ -168,7 +160,7 @@ void RoundVideos::OnBtn_UpClick()
         m_View.ShowTextTip("标题不能为空", 2);
         return;
     }
-    const std::vector<std::string> entries = RoundTexts::SplitNonEmpty(GameClass::str_Game_UpDataBy102, '&');
+    const std::vector<std::string> entries = LobbyText::SplitNonEmpty(GameClass::str_Game_UpDataBy102, '&');
     if (entries.size() == kRoundFields)
     {
         JsonEvent::getInstance().SendJsonMsg("VedioTitle", "VedioCode", title,

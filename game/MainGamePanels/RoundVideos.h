@@ -15,8 +15,6 @@
 #include <string>
 #include <vector>
 
-struct RoundReply;
-
 // Where videos and the key list are kept: the encrypted preferences in the game.
 class IVideoStore
 {
@@ -78,9 +76,6 @@ public:
 
     // Scene start: the account's key list from the store.
     void LoadKeyList();
-    // A real round's result as read (not during the video mode or the newbie guide): the last
-    // round's recording and its key (GameClass::str_Game_DataBy102Value and ...Key).
-    void HoldRound(const std::string& text, const RoundReply& reply, int64_t localTicks);
     // One group of a newly received round: stores the round when the group is large enough.
     void VedioData(const std::string& groupType, const std::string& PieceAccount);
     void SetVedioData();

@@ -124,9 +124,8 @@ void DeclareGameSeams()
     Seams::Declare({"ServerClassBehaviour::SetAnalyticsStarter", "game/NetScripts", SeamKind::Required,
                     StartupLevel::Scripting, &ServerClassBehaviour::HasAnalyticsStarter,
                     "the bridge step (the SDK gateway's analytics start)"});
-    Seams::Declare({"SetGameAppServices", "game/Framework", SeamKind::Unfilled, StartupLevel::Scripting,
-                    &HasGameAppServices,
-                    "the dice game's room model is not part of this player; empty entries are skipped"});
+    Seams::Declare({"SetGameAppServices", "game/Framework", SeamKind::Required, StartupLevel::Scripting,
+                    &HasGameAppServices, "the dice game step (its room model Model_DHCGame)"});
     Seams::Declare(
         {"debug::SetScreenListFactory", "game/Framework", SeamKind::Unfilled, StartupLevel::Scripting,
          &debug::HasScreenListFactory,

@@ -466,15 +466,7 @@ void MakeValueControls(FileContents& file, const FileContents& sharedFile, const
     MonoBehaviour* text =
         AddFontLabel(file, sharedFile, shared, NewUIObject(file, "Label", input, 0, 0), kDemoInputText,
                      kDemoGridFontSize, kDemoInputWidth - 2 * kDemoFrameBorder, kDemoInputHeight - 4, 3);
-    // Its label; standard input, default return key and keyboard, shown, no validation or limit,
-    // not saved, no tab target; the default text, caret and selection colours; no handlers; no
-    // value (the label's text shows as the default).
-    ScriptFields inputFields(file);
-    inputFields.Reference(text).Int(0).Int(0).Int(0).Bool(false).Int(0).Int(0).String("").Reference(nullptr);
-    inputFields.Colour(white).Float(1.0f).Float(1.0f).Float(1.0f).Float(0.8f);
-    inputFields.Float(1.0f).Float(223 / 255.0f).Float(141 / 255.0f).Float(0.5f);
-    inputFields.Int(0).Int(0).String("");
-    file.SetScriptFields(AddBehaviour(file, input, widgets.input), inputFields.Bytes());
+    file.SetScriptFields(AddBehaviour(file, input, widgets.input), InputFields(file, text));
 }
 
 // A UI root on the "UI" layer: the root and its panel, and the UI camera with its event camera

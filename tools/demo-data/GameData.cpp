@@ -58,6 +58,9 @@ struct GameWriting
     std::map<std::string, const GameGrid*> grids;
 };
 
+// A text input of the data ("UIInput" among an object's behaviours) shows its child "Label".
+constexpr const char* kGameInputLabel = "Label";
+
 // The widget fields of `widget` for an object of `file`.
 std::vector<uint8_t> WidgetFields(const FileContents& file, const GameWriting& writing,
                                   const GameWidget& widget)
@@ -79,6 +82,7 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
     const GameWidget* drawn = widget != writing.widgets.end() ? widget->second : nullptr;
     const Vector3f position = drawn != nullptr ? Vector3f(drawn->x, drawn->y, 0) : Vector3f(0, 0, 0);
     Zemra::GameObject* go = NewGameObject(file, description.name.c_str(), position);
+    MonoBehaviour* input = nullptr;
     go->SetLayer(kUILayer);
     go->SetSelfActiveInternal(writing.hidden.count(path) == 0);
     if (parent != nullptr)
@@ -96,6 +100,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             file.SetScriptFields(added, UIPanelFields(file));
         else if (behaviour == "UICamera")
             file.SetScriptFields(added, UICameraFields(file));
+        else if (behaviour == "UIInput")
+            input = added;
         else if (behaviour == "UIGrid")
             file.SetScriptFields(added, GameListGridFields(file));
     }
@@ -115,7 +121,12 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
         }
     }
     for (const GameObjectDescription& child : description.children)
-        WriteObject(file, child, go->QueryTransform(), writing, path + "/" + child.name);
+    {
+        Zemra::GameObject* written =
+            WriteObject(file, child, go->QueryTransform(), writing, path + "/" + child.name);
+        if (input != nullptr && child.name == kGameInputLabel)
+            file.SetScriptFields(input, InputFields(file, written->QueryComponent<MonoBehaviour>()));
+    }
     return go;
 }
 

@@ -1,9 +1,11 @@
-// The main game's data beyond its scene's objects: the piece templates its board is made of
-// and the widgets that draw its main panel.
+// The main game's data beyond its scene's objects: the piece templates its board is made of,
+// what its side panels find below their roots, and the widgets that draw its main panel and
+// the side panels' templates.
 
 #include "tools/demo-data/GameScenes.h"
 
 #include <initializer_list>
+#include <string>
 
 void AppendMainGameDescriptions(std::vector<GameSceneDescription>& scenes)
 {
@@ -27,6 +29,32 @@ void AppendMainGameDescriptions(std::vector<GameSceneDescription>& scenes)
     effect.roots = {GameObjectDescription{"effect_blow", {}, {}}};
     effect.lookups = {GameLookup{"GamePanelController_Phone", GameLookupScope::Root, "", "effect_blow", ""}};
     scenes.push_back(effect);
+}
+
+std::vector<std::string> MainGameSidePanelPaths(const std::string& panel)
+{
+    std::vector<std::string> paths;
+    if (panel == "RanklistPanel")
+    {
+        // Page t - 1 lays out the rows of list type t, copied from row template t - 1.
+        static const std::vector<const char*> kColumns[] = {
+            {"Label_Rank", "Label_NickName", "Label_Count"},
+            {"Label_Rank", "Label_NickName", "Label_Count", "Label_UserCP"},
+            {"Label_Rank", "Label_NickName", "Label_Count", "Label_AwardCount"},
+            {"Label_NickName", "Label_Count", "Label_Time"},
+            {"Label_NickName", "Label_Count", "Label_Time"}};
+        for (int type = 0; type < 5; ++type)
+        {
+            paths.push_back("RanklistPanel" + std::to_string(type) + "/Grid");
+            for (const char* column : kColumns[type])
+                paths.push_back("RanklistInfo" + std::to_string(type) + "/" + column);
+        }
+    }
+    else if (panel == "InfoPanel")
+        paths.push_back("Sprite_LoudSpeakerBg/GameObject");
+    else if (panel == "LoudSpeakerPanel")
+        paths.push_back("Label_LoudSpeaker/Sprite");
+    return paths;
 }
 
 void AddMainGameWidgets(std::vector<GameWidget>& all)
@@ -58,4 +86,19 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
         game.Sprite(side[i], -280, 150.0f - 60.0f * float(i), 44, 44, 2, {70, 100, 90}, "Bordered");
     // The video button on the right.
     game.Sprite("Btn_VedioGame", 280, 150, 44, 44, 2, {200, 90, 140}, "Bordered");
+
+    // The side panels' templates: a scrolling broadcast line and the ranklist's row columns.
+    GameWidgetAdder(all, "3_TAVO", "UI Root/LoudSpeakerPanel/")
+        .Label("Label_LoudSpeaker", 156, 170, 300, "喇叭", 20);
+    GameWidgetAdder ranklist(all, "3_TAVO", "UI Root/RanklistPanel/");
+    for (const std::string& path : MainGameSidePanelPaths("RanklistPanel"))
+        if (path.find("/Label_") != std::string::npos)
+        {
+            const std::string column = path.substr(path.find("/Label_") + 7);
+            const float x = column == "Rank"       ? -200
+                            : column == "NickName" ? -90
+                            : column == "Count"    ? 40
+                                                   : 160;
+            ranklist.Label(path, x, 0, 120, column.c_str(), 18);
+        }
 }

@@ -439,8 +439,9 @@ GameSceneDescription MainGameScene()
           "Btn_NewBieSkip", "Btn_NewBieBinding", "Btn_NoBinding", "Go_Hand_NewBie", "Go_Tips_NewBie",
           "Go_Arrow_NewBie", "Go_Sp_NewBie1", "Go_Sp_NewBie2"}}};
     Objects uiChildren = {Node("Camera", {"UICamera"})};
-    for (const auto& [panel, paths] : panels)
+    for (const auto& [panel, controls] : panels)
     {
+        const std::vector<std::string> paths = Joined({controls, MainGameSidePanelPaths(panel)});
         uiChildren.push_back(Node(panel, {}, Tree(paths)));
         Append(scene.lookups, Found(owner, ui, {panel}));
         Append(scene.lookups, Found(owner, ui + "/" + panel, paths, true));

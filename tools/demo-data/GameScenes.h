@@ -180,6 +180,10 @@ private:
 };
 // The main game's panel widgets (GameMainGameData.cpp).
 void AddMainGameWidgets(std::vector<GameWidget>& all);
+// What the main game's side panels (ranklist, loudspeaker bar) find below a panel root of
+// "3_TAVO" beyond its controls: the ranklist pages' grids, the row templates' labels and like
+// buttons, the bar's fold slider, the line template's VIP mark (GameMainGameData.cpp).
+std::vector<std::string> MainGameSidePanelPaths(const std::string& panel);
 // The dice scene's widgets (GameDiceData.cpp).
 void AddDiceGameWidgets(std::vector<GameWidget>& all);
 

@@ -237,6 +237,17 @@ std::vector<uint8_t> SlicedSpriteFields(const FileContents& file, const FileCont
     return fields.Bytes();
 }
 
+std::vector<uint8_t> InputFields(const FileContents& file, const Object* label)
+{
+    const unsigned char white[3] = {255, 255, 255};
+    ScriptFields fields(file);
+    fields.Reference(label).Int(0).Int(0).Int(0).Bool(false).Int(0).Int(0).String("").Reference(nullptr);
+    fields.Colour(white).Float(1.0f).Float(1.0f).Float(1.0f).Float(0.8f);
+    fields.Float(1.0f).Float(223 / 255.0f).Float(141 / 255.0f).Float(0.5f);
+    fields.Int(0).Int(0).String("");
+    return fields.Bytes();
+}
+
 std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* shared, const Object* font,
                                  const std::string& text, int32_t fontSize, const unsigned char rgb[3],
                                  int32_t width, int32_t height, int32_t depth)

@@ -251,6 +251,10 @@ std::vector<uint8_t> GridFields(const FileContents& file, int32_t arrangement, i
 // A box collider over a widget of the size, which makes it take the UI camera's touches (a
 // button without one shows as disabled).
 void AddWidgetCollider(FileContents& file, Zemra::GameObject* go, int32_t width, int32_t height);
+// UIInput: `label` (its text shows as the default); standard input, default return key and
+// keyboard, shown, no validation or limit, not saved, no tab target; white default text, the
+// caret and selection colours; no handlers; no value.
+std::vector<uint8_t> InputFields(const FileContents& file, const Object* label);
 
 // The toolkit's layer ("UI").
 constexpr uint32_t kUILayer = 5;

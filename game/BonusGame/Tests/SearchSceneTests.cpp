@@ -9,6 +9,8 @@
 #include "game/BonusGame/BonusGameStartup.h"
 #include "game/BonusGame/SearchPanelController.h"
 #include "game/Lobby/LobbyBehaviours.h"
+#include "game/MainGame/GamePanelController.h"
+#include "game/MainGame/Piece.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketCalculate.h"
 #include "game/SceneState/SceneRecords.h"
@@ -149,6 +151,9 @@ TEST_F(SearchSceneTest, TheBallFallsIntoTheWonSlotAndTheClearingPanelOpens)
     for (const char* name : {"Btn_BackHall", "Label_TodayScore", "Label_TotalScore"})
         Child(clearing, name);
     GameObject* dragonBall = GameObject::New("longzhu");
+    // A decorative jewel: a board piece, spinning until the begin.
+    RegisterMainGameClasses();
+    Piece* jewel = Child(GameObject::New("Jewel_Objs"), "jewel1_Ruby")->AddComponent<Piece>();
 
     // The ball parks at (1.6, 2.5, 2.0): the top peg under it, a slot on either side below.
     Box("Cube00", Vector3(1.6f, 0.5f, 2.0f), Vector3(1, 1, 1), true);
@@ -168,9 +173,11 @@ TEST_F(SearchSceneTest, TheBallFallsIntoTheWonSlotAndTheClearingPanelOpens)
     EXPECT_NEAR(ball->transform()->position().y, 2.5f, 0.01f);
     EXPECT_FALSE(win->activeSelf());
     EXPECT_FALSE(dragonBall->activeSelf());
+    EXPECT_TRUE(jewel->isRotate);
 
     SearchPanelBehaviour::searchpanel->OnBtn_BeginSearchClick(beginButton);
     EXPECT_FALSE(beginButton->activeSelf());
+    EXPECT_FALSE(jewel->isRotate);
     RouteText(103, "103%bonus%0%500%12500");
 
     for (int frame = 0; frame < 240 && !clearing->activeSelf(); ++frame)

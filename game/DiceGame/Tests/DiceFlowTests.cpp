@@ -9,6 +9,7 @@
 #include "testing/fake-game-server/RouterClient.h"
 #include "tools/fake-game-server/Scenario.h"
 
+#include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 #include "testing/WaitUntil.h"
 #include "testing/fake-game-server/FakeGameServer.h"
@@ -507,3 +508,120 @@ TEST_F(DiceFlowTest, AutomaticPlayShortensTheTurnAndNeverOpensByItself)
     ASSERT_TRUE(RunFramesUntil([&] { return CountOf(m_Server->Received(), 409) == 2; }));
     EXPECT_EQ(Sent(409), R"({"rid":"123456","id":"1001","auto":"1"})");
 }
+
+namespace
+{
+// The room rebuilt after the player's own reconnection, for each role and moment the relink
+// can leave it in: the owner's turn and the challenger's wait in a round, ready between rounds,
+// not ready.
+TEST_F(DiceFlowTest, AReconnectedPlayerFindsTheRoomAsTheRelinkLeftIt)
+{
+    const struct
+    {
+        const char* name;
+        bool owner;
+        const char* ready;
+        bool running;
+        bool localTurn;
+        bool readyShown;
+        const char* readyText; // empty: not relabelled
+        bool ownDiceShown;
+        Position countdownSide;
+        int32_t countdown; // -1: hidden
+        bool callPanel;
+        Widget bidWidget;
+        const char* bid;
+    } cases[] = {
+        {"owner's turn", true, "1", true, true, false, "", true, Position::LeftDown, 9, true,
+         Widget::OpponentBid, "4 个5"},
+        {"challenger waits", false, "1", true, false, false, "", true, Position::RightUp, 7, false,
+         Widget::OwnerBid, "4 个5"},
+        {"owner ready between rounds", true, "1", false, false, true, "取消准备", false, Position::LeftDown,
+         -1, false, Widget::OwnerBid, ""},
+        {"challenger not ready", false, "0", false, false, true, "", false, Position::LeftDown, -1, false,
+         Widget::OwnerBid, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SceneState::Reset();
+        UserInfo::str_Hall_totalScore = "300000";
+        DiceGameClass::offLine = true;
+        DiceGameClass::isRoomOwner = c.owner;
+        DiceGameClass::opponentIsJoin = true;
+        DiceGameClass::isRunning = c.running;
+        DiceGameClass::RoomNum = "123456";
+        DiceGameClass::ownerPlayerName = "Host";
+        DiceGameClass::opponentPlayerName = "Rival";
+        DiceGameClass::ownerIsReady = DiceGameClass::opponentIsReady = c.ready;
+        DiceGameClass::ownerPlayerDice = {5, 5, 2, 3, 6};
+        DiceGameClass::opponentPlayerDice = {1, 5, 4, 4, 2};
+        DiceGameClass::ownerPlayerCallDiceCount = 3;
+        DiceGameClass::ownerPlayerCallDiceNumber = 2;
+        DiceGameClass::opponentPlayerCallDiceCount = 4;
+        DiceGameClass::opponentPlayerCallDiceNumber = 5;
+        (c.owner ? DiceGameClass::ownerCanBid : DiceGameClass::opponentCanBid) = c.localTurn;
+        DiceGameClass::ownerLeftTime = c.owner ? 9 : 7;
+        DiceGameClass::opponentLeftTime = 8;
+
+        FakeDiceView view;
+        LogCapture log;
+        DiceRoom room(view, m_Bus, m_Services);
+        EXPECT_TRUE(log.Contains(LogModeLog, "掉线重连"));
+        EXPECT_FALSE(DiceGameClass::offLine);
+        EXPECT_EQ(view.texts[Widget::OwnerName], c.owner ? "房主：Host" : "Player");
+        EXPECT_EQ(view.texts[Widget::OpponentName], c.owner ? "Rival" : "房主: Host");
+        EXPECT_EQ(view.shown[Widget::RoomNumBlock], c.owner);
+        EXPECT_EQ(view.texts[Widget::OwnerUsable], "250000");
+        EXPECT_EQ(view.shown[Widget::ReadyBtn], c.readyShown);
+        if (*c.readyText != '\0')
+            EXPECT_EQ(view.texts[Widget::ReadyBtn], c.readyText);
+        EXPECT_EQ(view.shown[Widget::OwnerDice], c.ownDiceShown);
+        EXPECT_FALSE(view.shown[Widget::OpponentDice]);
+        if (c.ownDiceShown)
+            EXPECT_EQ(view.dice[Position::LeftDown],
+                      c.owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
+        EXPECT_EQ(view.countdown[c.countdownSide], c.countdown);
+        EXPECT_EQ(view.shown[Widget::CallPanel], c.callPanel);
+        if (*c.bid != '\0')
+        {
+            EXPECT_TRUE(view.shown[c.bidWidget]);
+            EXPECT_EQ(view.texts[c.bidWidget], c.bid);
+        }
+        // The bank and guild buttons wait for the round's end.
+        EXPECT_EQ(view.enabled[Widget::BankBtn], !c.running);
+    }
+}
+
+TEST_F(DiceFlowTest, TheRoomsBankGuildAndRulesButtons)
+{
+    int banks = 0;
+    std::vector<std::string> doles;
+    DiceServices services = m_Services;
+    services.openBank = [&banks] { ++banks; };
+    services.openClubDole = [&doles](const std::string& points) { doles.push_back(points); };
+    DiceRoom room(m_View, m_Bus, services);
+    room.BankBtn();
+    EXPECT_EQ(banks, 1);
+
+    // The relief fund is for guild members only.
+    for (const char* guild : {"", "0", "-1"})
+    {
+        ClubClass::str_ClubMsgRet = guild;
+        m_View.dialog.clear();
+        room.ClubDoleBtn();
+        EXPECT_EQ(m_View.dialog, "请先加入公会") << guild;
+        EXPECT_EQ(m_View.dialogDuration, 2);
+    }
+    EXPECT_TRUE(doles.empty());
+    ClubClass::str_ClubMsgRet = "3";
+    m_View.dialog.clear();
+    room.ClubDoleBtn();
+    EXPECT_EQ(doles, (std::vector<std::string>{"300000"}));
+    EXPECT_EQ(m_View.dialog, "");
+
+    room.HelpBtn();
+    EXPECT_TRUE(m_View.shown[Widget::HelpPanel]);
+    EXPECT_EQ(m_View.texts[Widget::HelpPanel], HelpText());
+}
+} // namespace

@@ -1,11 +1,19 @@
 // The dice scene's behaviour in the script player against the scripted fake game server
 // (tools/fake-game-server/scenarios/dicegame.scenario): the first window, the heartbeat on the
 // frames' clock and its end with the scene, the entry's room creation into the room window and
-// its refusal of an empty room number, and the lost connection's dialog.
+// its refusal of an empty room number, the lost connection's dialog, and the room window: a
+// whole round played by the room's owner and the stake keypad.
 
+#include "Runtime/Utilities/Log.h"
+#include "game/Bridge/PluginsSDK.h"
 #include "game/DiceGame/DiceBehaviour.h"
+#include "game/DiceGame/DiceModel.h"
+#include "game/DiceGame/DiceRules.h"
+#include "game/Framework/GameApp.h"
+#include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/Net/SocketWork.h"
@@ -17,6 +25,7 @@
 #include "testing/fake-game-server/RouterClient.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
 #include "toolkit/Core/UILabel.h"
+#include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "tools/fake-game-server/Scenario.h"
@@ -55,6 +64,7 @@ protected:
         InstallServerMessageEvents();
         UserInfo::str_UserID = "1001";
         UserInfo::str_Hall_totalScore = "300000";
+        UserInfo::str_UserNickname = "Me";
         m_Client = StartRouterClient(m_Server->Port(), m_Connected);
         ASSERT_TRUE(m_Client);
         gDiceSceneClient = m_Client.get();
@@ -91,17 +101,22 @@ protected:
         Label(login, "Label_LoginPoints");
         Button(login, "Btn_CreateRoom");
         Button(login, "Btn_Back");
+        Button(login, "HelpBtn");
+        Button(login, "AddBtn");
         GameObject* join = Child(login, "Panel_JoinPrivateRoom");
         Child(join, "Input_RoomNum")->AddComponent<UIInput>();
         Label(join, "Tips");
         Button(join, "Btn_EnterRoom");
+        Button(join, "PasteBtn");
         GameObject* roomNumber = Child(login, "Panel_RoomPassWord");
         Label(roomNumber, "Label_RoomNum");
         Button(roomNumber, "Btn_OK");
         Button(roomNumber, "Btn_Close");
-        GameObject* room = Child(ui, "Win_Main");
-        Label(room, "Label_Stake");
-        Label(room, "Label_Total");
+        BuildRoomWindow(Child(ui, "Win_Main"));
+        BuildShop(Child(ui, "Panel_PropShop"));
+        GameObject* help = Child(ui, "Panel_Help");
+        Label(help, "ConentPanel/Content");
+        Button(help, "CloseBtn");
         GameObject* dialog = Child(ui, "Panel_Dialog");
         Label(dialog, "Label_Text");
         Button(dialog, "Btn_Confirm");
@@ -112,7 +127,70 @@ protected:
     }
     static void Label(GameObject* parent, const std::string& name)
     {
-        Child(parent, name)->AddComponent<UILabel>();
+        FrameworkSceneTest::At(parent, name)->AddComponent<UILabel>();
+    }
+    static void Sprite(GameObject* parent, const std::string& name)
+    {
+        FrameworkSceneTest::At(parent, name)->AddComponent<UISprite>();
+    }
+    // The prop shop as the game's data holds it.
+    static void BuildShop(GameObject* shop)
+    {
+        for (const char* label :
+             {"Label_Props_NickName", "Label_Props_TotalScore", "Props3/Label_LoudSpeakerAmount",
+              "Props3/Label_LuckyAmount", "BuyPropsInfo/Label_PropsAccount"})
+            Label(shop, label);
+        for (const char* button :
+             {"Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps", "Btn_CloseProps",
+              "Props0/Grid", "Props1/Grid", "Props2/Grid", "BuyScoreInfo/Btn_BuyProps_Score",
+              "BuyVIPInfo/Btn_BuyVIP", "BuyPropsInfo/Btn_BuyProps_Score", "BuyPropsInfo/Btn_AddPropsAccount",
+              "BuyPropsInfo/Btn_MinusPropsAccount"})
+            FrameworkSceneTest::At(shop, button);
+        for (const std::string row : {"BuyScoreInfo", "BuyVIPInfo", "BuyPropsInfo"})
+        {
+            Label(shop, row + "/Label_Name");
+            Label(shop, row + "/Label_Prices");
+            Sprite(shop, row + "/Sprite");
+        }
+        LobbyWidgets::SetLabel(FrameworkSceneTest::At(shop, "BuyPropsInfo/Label_PropsAccount"), "1");
+    }
+    // The room window as the game's data holds it (its buttons are plain objects).
+    static void BuildRoomWindow(GameObject* room)
+    {
+        for (const char* label :
+             {"InputRoomPoints/Label", "InputAllPoints/Label", "AllIn_Label", "ReadyBtn/Label",
+              "AutoBtn/Label", "RoomNum/RoomCode", "IsReadyBtn", "Win/Label", "Lost/Label",
+              "CallDicePiont/Label", "Panel_CallDice/LabelTitle", "Panel_PointSetting/PassWord",
+              "Panel_PointSetting/AllIn_Label", "Panel_TimeTips/Anchor/Label"})
+            Label(room, label);
+        for (const char* button :
+             {"OpenBtn", "NotOpenBtn", "ModifyRoomBtn", "BackBtn", "RoomNum/BtnRoomNum", "CallDiceBtn",
+              "CallDicePiont/CloseFirstDiceBtn", "Btn_MyBank", "Btn_ClubDole", "AddBtn", "HelpBtn",
+              "Panel_CallDice/Up", "Panel_CallDice/Down", "Panel_CallDice/CloseBtn",
+              "Panel_PointSetting/ClearBtn", "Panel_PointSetting/AllInBtn", "Panel_PointSetting/CloseBtn"})
+            FrameworkSceneTest::At(room, button);
+        Sprite(room, "CallDicePiont/Sprite");
+        Sprite(room, "Panel_TimeTips/Anchor/Ratio");
+        for (const std::string block : {"Owner", "Opponent"})
+        {
+            for (const char* label : {"/Name/Label", "/Name/Point", "/Piont/Label"})
+                Label(room, block + label);
+            Sprite(room, block + "/Piont/Sprite");
+            Sprite(room, block + "/Dice");
+            for (int die = 1; die <= 5; ++die)
+            {
+                Sprite(room, block + "/Result/Die" + std::to_string(die));
+                FrameworkSceneTest::At(room, block + "/Result/Die" + std::to_string(die))
+                    ->transform()
+                    ->set_localPosition(ZemraEngine::Vector3(-104.0f + 52.0f * float(die - 1), 0, 0));
+            }
+        }
+        for (int count = 1; count <= 5; ++count)
+            Label(room, "Panel_CallDice/NumBtn/Count" + std::to_string(count) + "/Label");
+        for (int face = 1; face <= 6; ++face)
+            FrameworkSceneTest::At(room, "Panel_CallDice/DicePoint/" + std::to_string(face));
+        for (int key = 1; key <= 12; ++key)
+            FrameworkSceneTest::At(room, "Panel_PointSetting/KeyBoard/" + std::to_string(key));
     }
     // A button: the click listener the controller wires is all a click needs here.
     static void Button(GameObject* parent, const std::string& name) { Child(parent, name); }
@@ -126,6 +204,34 @@ protected:
     bool Shown(const std::string& path) const { return At(path)->activeSelf(); }
     std::string Text(const std::string& path) const { return LobbyWidgets::LabelText(At(path)); }
     void Click(const std::string& path) const { UIEventListener::Get(At(path))->OnClick(); }
+    std::string SpriteName(const std::string& path) const
+    {
+        return zrt::String::ToUTF8(At(path)->GetComponent<UISprite>()->spriteName());
+    }
+    ZemraEngine::Vector3 Place(const std::string& path) const
+    {
+        return At(path)->transform()->localPosition();
+    }
+    // The names of a row's children, in order (dice are named after their faces).
+    std::vector<std::string> Names(const std::string& path) const
+    {
+        std::vector<std::string> names;
+        ZemraEngine::Transform* row = At(path)->transform();
+        for (int32_t i = 0; i < row->childCount(); ++i)
+            names.push_back(row->GetChild(i)->gameObject()->name());
+        return names;
+    }
+    // The created room, joined by the scenario's challenger, in the room window; the entry's
+    // points request has been answered (310000) before the room is created.
+    void EnterCreatedRoom()
+    {
+        LoadScene();
+        ASSERT_TRUE(RunUntil([&] { return Text("Win_Login/Label_LoginPoints") == "310000"; }));
+        Click("Win_Login/Btn_CreateRoom");
+        ASSERT_TRUE(RunUntil([&] { return Shown("Win_Login/Panel_RoomPassWord"); }));
+        Click("Win_Login/Panel_RoomPassWord/Btn_OK");
+        ASSERT_TRUE(RunUntil([&] { return Text("Win_Main/Opponent/Name/Label") == "Rival"; }));
+    }
 
     // Frames of 0.05 s of game time, the connection polled before each, for `seconds`.
     void Run(double seconds)
@@ -182,11 +288,42 @@ TEST_F(DiceSceneTest, TheFirstWindowIsTheEntry)
 
 TEST_F(DiceSceneTest, AnInterruptedRoomIsResumedInTheRoomWindow)
 {
+    // The relink left the owner in a round, on its turn with 9 s left, after the challenger's
+    // four fives.
     DiceGameClass::offLine = true;
-    LoadScene();
+    DiceGameClass::isRoomOwner = DiceGameClass::opponentIsJoin = DiceGameClass::isRunning = true;
+    DiceGameClass::ownerIsReady = DiceGameClass::opponentIsReady = "1";
+    DiceGameClass::ownerPlayerName = "Me";
+    DiceGameClass::opponentPlayerName = "Rival";
+    DiceGameClass::ownerPlayerDice = {5, 5, 2, 3, 6};
+    DiceGameClass::opponentPlayerDice = {1, 5, 4, 4, 2};
+    DiceGameClass::opponentPlayerCallDiceCount = 4;
+    DiceGameClass::opponentPlayerCallDiceNumber = 5;
+    DiceGameClass::ownerCanBid = true;
+    DiceGameClass::ownerLeftTime = 9;
+    {
+        LogCapture log;
+        LoadScene();
+        EXPECT_TRUE(log.Contains(LogModeLog, "掉线重连"));
+    }
     EXPECT_FALSE(Shown("Win_Login"));
     EXPECT_TRUE(Shown("Win_Main"));
     EXPECT_FALSE(Shown("Panel_Dialog"));
+    EXPECT_EQ(Text("Win_Main/Owner/Name/Label"), "房主：Me");
+    EXPECT_EQ(Text("Win_Main/Opponent/Name/Label"), "Rival");
+    EXPECT_EQ(Names("Win_Main/Owner/Result"), (std::vector<std::string>{"5", "5", "2", "3", "6"}));
+    EXPECT_TRUE(Shown("Win_Main/Owner/Result"));
+    EXPECT_FALSE(Shown("Win_Main/Opponent/Result"));
+    EXPECT_FALSE(Shown("Win_Main/ReadyBtn"));
+    EXPECT_EQ(Text("Win_Main/Opponent/Piont/Label"), "4 个");
+    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "9");
+    EXPECT_EQ(Place("Win_Main/Panel_TimeTips/Anchor"), ZemraEngine::Vector3(-320, 60, 0));
+    // Only calls above four fives: four sixes, or five dice and more.
+    ASSERT_TRUE(Shown("Win_Main/Panel_CallDice"));
+    EXPECT_EQ(Names("Win_Main/Panel_CallDice/NumBtn")[0], "4");
+    Click("Win_Main/Panel_CallDice/NumBtn/4");
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/DicePoint/5"));
+    EXPECT_TRUE(Shown("Win_Main/Panel_CallDice/DicePoint/6"));
 }
 
 TEST_F(DiceSceneTest, TheHeartbeatLeavesAtTwoSecondsThenEveryFiveAndEndsWithTheScene)
@@ -245,5 +382,264 @@ TEST_F(DiceSceneTest, ALostConnectionShowsTheDialogThatLeadsBackToTheLogin)
     EXPECT_EQ(Text("Panel_Dialog/Label_Text"), "您已断线，需要重新登陆!");
     EXPECT_TRUE(Shown("Panel_Dialog/Btn_Confirm"));
     EXPECT_FALSE(Shown("Panel_Dialog/Btn_Cancel"));
+}
+
+TEST_F(DiceSceneTest, TheOwnerPlaysAWholeRoundInTheRoomWindow)
+{
+    EnterCreatedRoom();
+    EXPECT_EQ(Text("Win_Main/Owner/Name/Label"), "房主: Me");
+    EXPECT_EQ(Text("Win_Main/Owner/Name/Point"), "260000");
+    EXPECT_EQ(Text("Win_Main/Opponent/Name/Point"), "150000");
+    EXPECT_EQ(Text("Win_Main/InputRoomPoints/Label"), "60000");
+    EXPECT_EQ(Text("Win_Main/InputAllPoints/Label"), "310000");
+    EXPECT_TRUE(Shown("Win_Main/RoomNum"));
+    EXPECT_EQ(Text("Win_Main/RoomNum/RoomCode"), "123456");
+    EXPECT_FALSE(Shown("Win_Main/Owner/Result"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice"));
+
+    // Ready: both are, the dice are dealt (the owner's row first) and the cups shake.
+    Click("Win_Main/ReadyBtn");
+    ASSERT_TRUE(RunUntil([&] { return Names("Win_Main/Owner/Result")[0] == "5"; }));
+    EXPECT_EQ(Text("Win_Main/ReadyBtn/Label"), "取消准备");
+    EXPECT_EQ(Names("Win_Main/Owner/Result"), (std::vector<std::string>{"5", "5", "2", "3", "6"}));
+    EXPECT_EQ(Names("Win_Main/Opponent/Result"), (std::vector<std::string>{"1", "5", "4", "4", "2"}));
+    EXPECT_EQ(SpriteName("Win_Main/Owner/Result/6"), "DiceNum_6");
+    EXPECT_FALSE(Shown("Win_Main/Owner/Result"));
+    Run(1.1);
+    // The shake is over: the owner sees its dice and bids first, its countdown beside it.
+    EXPECT_TRUE(Shown("Win_Main/Owner/Result"));
+    EXPECT_FALSE(Shown("Win_Main/Opponent/Result"));
+    EXPECT_FALSE(Shown("Win_Main/ReadyBtn"));
+    EXPECT_TRUE(Shown("Win_Main/Panel_TimeTips"));
+    EXPECT_EQ(Place("Win_Main/Panel_TimeTips/Anchor"), ZemraEngine::Vector3(-320, 60, 0));
+    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "15");
+    Run(1.0);
+    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "14");
+
+    // The call panel offers two to six dice first (the page button leads on), then the faces.
+    ASSERT_TRUE(Shown("Win_Main/Panel_CallDice"));
+    EXPECT_EQ(Names("Win_Main/Panel_CallDice/NumBtn"), (std::vector<std::string>{"2", "3", "4", "5", "6"}));
+    EXPECT_EQ(Text("Win_Main/Panel_CallDice/NumBtn/3/Label"), "3");
+    EXPECT_TRUE(Shown("Win_Main/Panel_CallDice/Down"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/Up"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/CloseBtn"));
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice/DicePoint/5"));
+    Click("Win_Main/Panel_CallDice/NumBtn/3");
+    EXPECT_TRUE(Shown("Win_Main/Panel_CallDice/DicePoint/5"));
+    Click("Win_Main/Panel_CallDice/DicePoint/5");
+    EXPECT_FALSE(Shown("Win_Main/Panel_CallDice"));
+
+    // The challenger answers four fives: its bid shows, the turn and the Open button are ours.
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main/OpenBtn"); }));
+    EXPECT_EQ(Text("Win_Main/Owner/Piont/Label"), "3 个");
+    EXPECT_EQ(SpriteName("Win_Main/Owner/Piont/Sprite"), "DiceNum_5");
+    EXPECT_TRUE(Shown("Win_Main/Opponent/Piont"));
+    EXPECT_EQ(Text("Win_Main/Opponent/Piont/Label"), "4 个");
+    EXPECT_EQ(SpriteName("Win_Main/Opponent/Piont/Sprite"), "DiceNum_5");
+    EXPECT_EQ(Place("Win_Main/Panel_TimeTips/Anchor"), ZemraEngine::Vector3(-320, 60, 0));
+
+    // Opened: the fives of both rows move to the centre, then the win and the new total.
+    Click("Win_Main/OpenBtn");
+    ASSERT_TRUE(RunUntil([&] { return !Shown("Win_Main/Panel_TimeTips"); }));
+    Run(1.1);
+    EXPECT_TRUE(Shown("Win_Main/Opponent/Result"));
+    const auto owner = At("Win_Main/Owner/Result")->transform();
+    EXPECT_EQ(owner->GetChild(0)->localPosition(), ZemraEngine::Vector3(285, 110, 0));
+    EXPECT_EQ(owner->GetChild(1)->localPosition(), ZemraEngine::Vector3(327, 110, 0));
+    EXPECT_EQ(owner->GetChild(1)->localScale(), ZemraEngine::Vector3(2, 2, 2));
+    EXPECT_EQ(owner->GetChild(2)->localPosition(), ZemraEngine::Vector3(0, 0, 0));
+    EXPECT_EQ(owner->GetChild(2)->localScale(), ZemraEngine::Vector3(1, 1, 1));
+    EXPECT_EQ(At("Win_Main/Opponent/Result")->transform()->GetChild(1)->localPosition(),
+              ZemraEngine::Vector3(-295, -49, 0));
+    EXPECT_FALSE(Shown("Win_Main/Win"));
+    Run(1.6);
+    EXPECT_TRUE(Shown("Win_Main/Win"));
+    EXPECT_EQ(Text("Win_Main/Win/Label"), "+60000");
+    EXPECT_EQ(Text("Win_Main/InputAllPoints/Label"), "360000");
+
+    // The room again: ready to play on, the dice hidden and back in their places.
+    Run(2.6);
+    EXPECT_FALSE(Shown("Win_Main/Win"));
+    EXPECT_TRUE(Shown("Win_Main/ReadyBtn"));
+    EXPECT_EQ(Text("Win_Main/ReadyBtn/Label"), "准备");
+    EXPECT_FALSE(Shown("Win_Main/Owner/Result"));
+    EXPECT_EQ(owner->GetChild(1)->localPosition(), ZemraEngine::Vector3(-52, 0, 0));
+    EXPECT_EQ(owner->GetChild(1)->localScale(), ZemraEngine::Vector3(1, 1, 1));
+}
+
+TEST_F(DiceSceneTest, TheStakeKeypadTypesDeletesAndSendsTheNewStake)
+{
+    EnterCreatedRoom();
+    Click("Win_Main/ModifyRoomBtn");
+    ASSERT_TRUE(Shown("Win_Main/Panel_PointSetting"));
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "60000");
+    // The first digit replaces the shown stake; "万" appends four noughts; a short press of
+    // the delete key takes one digit, a held one (0.8 s) all.
+    for (const char* key : {"9", "10"})
+        Click(std::string("Win_Main/Panel_PointSetting/KeyBoard/") + key);
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "90000");
+    Click("Win_Main/Panel_PointSetting/ClearBtn");
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "9000");
+    UIEventListener::Get(At("Win_Main/Panel_PointSetting/ClearBtn"))->OnPress(true);
+    Run(0.5);
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "9000");
+    Run(0.4);
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "");
+    UIEventListener::Get(At("Win_Main/Panel_PointSetting/ClearBtn"))->OnPress(false);
+
+    // All-in shows the smaller usable points and its mark.
+    Click("Win_Main/Panel_PointSetting/AllInBtn");
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "150000");
+    EXPECT_TRUE(Shown("Win_Main/Panel_PointSetting/AllIn_Label"));
+    Click("Win_Main/Panel_PointSetting/AllInBtn");
+    EXPECT_FALSE(Shown("Win_Main/Panel_PointSetting/AllIn_Label"));
+    Click("Win_Main/Panel_PointSetting/CloseBtn");
+    EXPECT_FALSE(Shown("Win_Main/Panel_PointSetting"));
+    ASSERT_TRUE(Flushed());
+    EXPECT_EQ(Received(404), 0u);
+
+    // Opened again and confirmed: 80000 leaves as the new stake, the keypad closes and the
+    // room shows it.
+    Click("Win_Main/ModifyRoomBtn");
+    EXPECT_EQ(Text("Win_Main/Panel_PointSetting/PassWord"), "60000");
+    for (const char* key : {"8", "10", "12"})
+        Click(std::string("Win_Main/Panel_PointSetting/KeyBoard/") + key);
+    EXPECT_FALSE(Shown("Win_Main/Panel_PointSetting"));
+    ASSERT_TRUE(RunUntil([&] { return Text("Win_Main/InputRoomPoints/Label") == "80000"; }));
+    EXPECT_EQ(DiceGameClass::RoomScore, 80000);
+}
+
+TEST_F(DiceSceneTest, TheGameKeepsTheDiceRoomModelFromItsStartToItsQuit)
+{
+    DiceGame::InstallDiceGameModel();
+    GameApp* app = GameObject::New("GameApp")->AddComponent<GameApp>();
+    ASSERT_NE(ModelDataMgr::Instance().Find("Model_DHCGame"), nullptr);
+    {
+        LogCapture log;
+        EXPECT_FALSE(EventMgr::Instance()->SendEvent(DiceGame::MesgID::CreateRoomMesgID));
+        EXPECT_TRUE(log.Contains(LogModeScriptLog, "Model_DHCGameCreateRoomMesgID"));
+    }
+    {
+        LogCapture log;
+        app->GameQuit();
+        EXPECT_TRUE(log.Contains(LogModeScriptLog, "GameQuit"));
+    }
+    EXPECT_EQ(ModelDataMgr::Instance().Find("Model_DHCGame"), nullptr);
+    DiceGame::ClearDiceGameModel();
+}
+
+// The device shell's events as the bridge hands them over ("<number>#<text>").
+std::vector<std::string>& DiceShellEvents()
+{
+    static std::vector<std::string> events;
+    return events;
+}
+
+TEST_F(DiceSceneTest, APastedRoomNumberJoinsAtOnceAndOnlyDigitsAreTaken)
+{
+    DiceShellEvents().clear();
+    ShellEntryPoints shell;
+    shell.executePulginsEvent = [](const char* parameters) { DiceShellEvents().push_back(parameters); };
+    PluginsSDK::SetShellEntryPoints(&shell);
+    LoadScene();
+    Click("Win_Login/Panel_JoinPrivateRoom/PasteBtn");
+    EXPECT_EQ(DiceShellEvents(), (std::vector<std::string>{"8002#"}));
+
+    // The shell's answers: a text that is no room number goes nowhere; a number joins.
+    {
+        LogCapture log;
+        PassClipboardRoomNumber("12ab");
+        EXPECT_TRUE(log.Contains(LogModeWarning, "the clipboard holds no room number"));
+    }
+    PassClipboardRoomNumber("654321");
+    EXPECT_EQ(LobbyWidgets::InputText(At("Win_Login/Panel_JoinPrivateRoom/Input_RoomNum")), "654321");
+    ASSERT_TRUE(RunUntil([&] { return Shown("Win_Main"); }));
+    EXPECT_EQ(Received(405), 1u);
+    EXPECT_EQ(Text("Win_Main/Opponent/Name/Label"), "房主：Host");
+    EXPECT_FALSE(Shown("Win_Main/RoomNum"));
+    PluginsSDK::SetShellEntryPoints(nullptr);
+}
+
+TEST_F(DiceSceneTest, AFailedPaymentShowsItsDialogInTheDiceGame)
+{
+    LoadScene();
+    ASSERT_TRUE(PayResults::HasDicePayError());
+    {
+        LogCapture log;
+        PayResults::PayFailure("4000");
+        EXPECT_TRUE(log.Contains(LogModeLog, "PayFailure"));
+    }
+    EXPECT_TRUE(Shown("Panel_Dialog"));
+    EXPECT_EQ(Text("Panel_Dialog/Label_Text"), "订单支付失败！");
+    EXPECT_TRUE(Shown("Panel_Dialog/Btn_Confirm"));
+    EXPECT_FALSE(Shown("Panel_Dialog/Btn_Cancel"));
+    ZObject::DestroyImmediate(m_Controller->gameObject());
+    EXPECT_FALSE(PayResults::HasDicePayError());
+}
+
+TEST_F(DiceSceneTest, TheRulesOpenFromTheEntryAndClose)
+{
+    LoadScene();
+    EXPECT_FALSE(Shown("Panel_Help"));
+    Click("Win_Login/HelpBtn");
+    EXPECT_TRUE(Shown("Panel_Help"));
+    EXPECT_EQ(Text("Panel_Help/ConentPanel/Content"), DiceGame::HelpText());
+    EXPECT_EQ(DiceGame::HelpText().rfind("\r\n(1)开始游戏时", 0), 0u);
+    Click("Panel_Help/CloseBtn");
+    EXPECT_FALSE(Shown("Panel_Help"));
+}
+
+TEST_F(DiceSceneTest, TheShopShowsItsRowsAndBuysAProp)
+{
+    LoadScene();
+    EXPECT_FALSE(Shown("Panel_PropShop"));
+    Click("Win_Login/AddBtn");
+    EXPECT_TRUE(Shown("Panel_PropShop"));
+    EXPECT_TRUE(Shown("Panel_PropShop/Props0"));
+    EXPECT_FALSE(Shown("Panel_PropShop/Props2"));
+    ASSERT_TRUE(RunUntil([&] { return Text("Panel_PropShop/Props3/Label_LuckyAmount") == "5"; }));
+    EXPECT_EQ(Text("Panel_PropShop/Label_Props_NickName"), "Me");
+    EXPECT_EQ(Text("Panel_PropShop/Props3/Label_LoudSpeakerAmount"), "3");
+
+    // The rows: five points packs (ids 1-4 with their coins, 7 the fifth), four VIP offers,
+    // and the props but the one of id 100.
+    const auto column = [&](const std::string& grid, const char* part)
+    {
+        std::vector<std::string> values;
+        ZemraEngine::Transform* rows = At(grid)->transform();
+        for (int32_t i = 0; i < rows->childCount(); ++i)
+        {
+            GameObject* cell = rows->GetChild(i)->Find(part)->gameObject();
+            values.push_back(std::string(part) == "Sprite"
+                                 ? zrt::String::ToUTF8(cell->GetComponent<UISprite>()->spriteName())
+                                 : LobbyWidgets::LabelText(cell));
+        }
+        return values;
+    };
+    EXPECT_EQ(column("Panel_PropShop/Props0/Grid", "Sprite"),
+              (std::vector<std::string>{"Coin01", "Coin02", "Coin03", "Coin04", "Coin05"}));
+    EXPECT_EQ(column("Panel_PropShop/Props0/Grid", "Label_Name")[0], "60000点数");
+    EXPECT_EQ(column("Panel_PropShop/Props1/Grid", "Label_Name"),
+              (std::vector<std::string>{"Month", "Season", "Year", "Life"}));
+    EXPECT_EQ(column("Panel_PropShop/Props2/Grid", "Label_Name"),
+              (std::vector<std::string>{"LoudSpeaker", "Lucky"}));
+    EXPECT_EQ(column("Panel_PropShop/Props2/Grid", "Label_Prices")[0], "价格：500点   VIP价格:400点");
+    EXPECT_FALSE(Shown("Panel_PropShop/BuyPropsInfo"));
+
+    // The props tab; two loudspeakers bought: the result's dialog, then own props and points again.
+    Click("Panel_PropShop/Toggle_GameProps");
+    EXPECT_TRUE(Shown("Panel_PropShop/Props2"));
+    EXPECT_FALSE(Shown("Panel_PropShop/Props0"));
+    GameObject* loudSpeaker = At("Panel_PropShop/Props2/Grid")->transform()->GetChild(0)->gameObject();
+    UIEventListener::Get(loudSpeaker->transform()->Find("Btn_AddPropsAccount")->gameObject())->OnClick();
+    EXPECT_EQ(LobbyWidgets::LabelText(loudSpeaker->transform()->Find("Label_PropsAccount")->gameObject()),
+              "2");
+    const size_t ownProps = Received(151), points = Received(113);
+    UIEventListener::Get(loudSpeaker->transform()->Find("Btn_BuyProps_Score")->gameObject())->OnClick();
+    ASSERT_TRUE(RunUntil([&] { return Shown("Panel_Dialog"); }));
+    EXPECT_EQ(Text("Panel_Dialog/Label_Text"), "购买成功！");
+    ASSERT_TRUE(RunUntil([&] { return Received(151) > ownProps && Received(113) > points; }));
+    Click("Panel_PropShop/Btn_CloseProps");
+    EXPECT_FALSE(Shown("Panel_PropShop"));
 }
 } // namespace

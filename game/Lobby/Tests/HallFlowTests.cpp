@@ -767,7 +767,8 @@ TEST(ClipboardRoomNumberTest, OnlyDigitsOfBoundedLengthReachTheJoinScreen)
     // A refused text stays out of the log.
     ASSERT_EQ(log.Entries().size(), 2u);
     EXPECT_EQ(log.Entries()[0].text.find("secret"), std::string::npos);
-    EXPECT_EQ(log.Entries()[1].text.rfind("获取房间号==654321", 0), 0u);
+    // Nor does the accepted number: it is the room's password.
+    EXPECT_EQ(log.Entries()[1].text, "获取房间号== (6 digits)\n");
 }
 
 TEST_F(HallFlowTest, GuildRepliesGoToTheLiveGuildScreenOnly)

@@ -6,14 +6,21 @@
 
 #include "game/Client/VedioBehaviours.h"
 #include "game/Framework/MusicSwitch.h"
+#include "game/Framework/SaveDate.h"
+#include "game/Guild/ClubBehaviour.h"
+#include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/BindingBehaviour.h"
 #include "game/Lobby/LobbyRecords.h"
+#include "game/Lobby/PayResults.h"
 #include "game/Lobby/ShopPanel.h"
 #include "game/MainGame/GameElements.h"
 #include "game/MainGame/GamePanelController.h"
+#include "game/MainGame/GameTips.h"
 #include "game/MainGame/MainGameStartup.h"
 #include "game/MainGame/Piece.h"
 #include "game/MainGame/RoundCheck.h"
+#include "game/MainGame/RoundTexts.h"
+#include "game/MainGamePanels/RoundVideos.h"
 #include "game/Net/GlobalRecords.h"
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
@@ -29,6 +36,7 @@
 #include "toolkit/Core/UISprite.h"
 #include "toolkit/Interaction/UIButton.h"
 #include "toolkit/Interaction/UIEventListener.h"
+#include "toolkit/Interaction/UIGrid.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "toolkit/Interaction/UIProgressBar.h"
 #include "toolkit/Interaction/UISlider.h"
@@ -80,6 +88,8 @@ std::string RoundText(const RoundTextSet& round, const std::string& scores, cons
 class MainGameSceneTest : public FrameworkBodiesSceneTest
 {
 protected:
+    // The flow the fake server plays (tools/fake-game-server/scenarios).
+    virtual const char* ScenarioFile() const { return "maingame.scenario"; }
     void SetUp() override
     {
         FrameworkBodiesSceneTest::SetUp();
@@ -87,7 +97,8 @@ protected:
         RegisterBindingClasses();
         FakeServers::Scenario scenario;
         std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(MAINGAME_SCENARIOS "/maingame.scenario", scenario, error))
+        ASSERT_TRUE(FakeServers::LoadScenarioFile(std::string(MAINGAME_SCENARIOS "/") + ScenarioFile(),
+                                                  scenario, error))
             << error;
         m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
         ASSERT_TRUE(m_Server->Start());
@@ -779,12 +790,48 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
     LoadScene();
     ASSERT_TRUE(m_Controller->m_Ready);
 
+    // A real round with a group large enough for its type is stored as a video, its key put
+    // first in the account's list.
+    UserInfo::str_lastUserAccount = "acct";
+    SaveDate::DeleteAll();
+    std::mt19937 random(7);
+    RoundTextSet recorded = GenerateRound(random, 0, 1, false);
+    // Its first group's payment names seven pieces of type 5, the smallest such group stored.
+    std::vector<std::string> groups = RoundTexts::SplitNonEmpty(recorded.groupBallance, ';');
+    std::vector<std::string> fields = RoundTexts::SplitNonEmpty(groups[0], ',');
+    fields[0] = "5";
+    fields[1] = "7";
+    groups[0] = fields[0] + "," + fields[1] + "," + fields[2] + "," + fields[3];
+    recorded.groupBallance.clear();
+    for (const std::string& group : groups)
+        recorded.groupBallance += group + ";";
+    recorded.groupBallance.pop_back();
+    m_Controller->gameClass.isMakeSure = true;
+    Receive(RoundText(recorded, "5000%300%10%5000%300%10", "15,15,15"));
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }, 30));
+    const std::string key = GameClass::str_Game_DataBy102Key;
+    std::string stored, keys;
+    ASSERT_TRUE(SaveDate::GetString(key, stored));
+    EXPECT_EQ(stored, GameClass::str_Game_DataBy102Value);
+    ASSERT_TRUE(SaveDate::GetString("acctMyVedioKey", keys));
+    EXPECT_EQ(keys, key + "&");
+
+    // The player's points when the video mode starts (later rounds moved them on).
+    UserInfo::str_Game_lastTotalScore = "9999";
     UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_VedioGame))->OnClick();
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_TRUE(m_Controller->gameClass.isPlayVedio);
     m_Waiting = true;
     EXPECT_TRUE(RunUntil([&] { return !Received(182).empty() && !Received(187).empty(); }, 5));
+    m_Waiting = false;
 
+    // The stored video replays on the board; its scores and bricks stand until the mode ends,
+    // and a replayed round is not recorded again.
+    GameClass::str_MyVedioData = stored;
+    GameClass::isPlayMyVedio = true;
+    m_Controller->gameClass.isMakeSure = true;
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->pieceList->Count() > 0 && Settled(); }, 30));
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "5000");
     GameClass::f_brickArray = {3, 2, 1};
     m_Controller->SetShown(E::GameUI_Go_Slot, true);
     UIEventListener::Get(panel->transform()->Find("Button/Btn_CloseVedio")->gameObject())->OnClick();
@@ -792,6 +839,11 @@ TEST_F(MainGameSceneTest, TheVideoButtonOpensTheVideoPanelAndItsCloseEndsTheVide
     EXPECT_FALSE(m_Controller->gameClass.isPlayVedio);
     EXPECT_EQ(GameClass::f_brickArray, (SceneState::Floats{15, 15, 15}));
     EXPECT_FALSE(m_Controller->Shown(E::GameUI_Go_Slot));
+    EXPECT_EQ(UserInfo::str_Game_lastTotalScore, "9999");
+    EXPECT_EQ(m_Controller->pieceList->Count(), 0);
+    ASSERT_TRUE(SaveDate::GetString("acctMyVedioKey", keys));
+    EXPECT_EQ(keys, key + "&");
+    SaveDate::DeleteAll();
 }
 
 TEST_F(MainGameSceneTest, AThousandGeneratedRoundsPlayOutWithoutGrowth)
@@ -817,6 +869,273 @@ TEST_F(MainGameSceneTest, AThousandGeneratedRoundsPlayOutWithoutGrowth)
             liveAfterWarmUp = LiveObjectsWithoutBoard();
     }
     EXPECT_EQ(LiveObjectsWithoutBoard(), liveAfterWarmUp);
+    EXPECT_EQ(Errors(log), "");
+}
+
+// The ranklist against the fake server's ranklist flow (ranklist.scenario).
+class MainGameRanklistTest : public MainGameSceneTest
+{
+protected:
+    const char* ScenarioFile() const override { return "ranklist.scenario"; }
+    // The replies come over the network: every wait sleeps between frames (m_Waiting).
+    // Each row template with its labels; page 0's rows go into its grid.
+    void AddRowWidgets()
+    {
+        for (E row :
+             {E::RanklistUI_Go_RanklistInfo0, E::RanklistUI_Go_RanklistInfo1, E::RanklistUI_Go_RanklistInfo2})
+            for (const char* label : {"Label_Rank", "Label_NickName", "Label_Count", "Label_UserCP"})
+                Child(m_Controller->UI(row), label)->AddComponent<UILabel>();
+        Child(m_Controller->UI(E::RanklistUI_Go_Panel_Ranklist0), "Grid")->AddComponent<UIGrid>();
+    }
+    std::vector<std::string> TopTypes()
+    {
+        std::vector<std::string> types;
+        for (const FakeGameServer::ReceivedFrame& frame : Received(170))
+            types.push_back(frame.Text());
+        return types;
+    }
+    static std::string RowText(GameObject* row, const char* label)
+    {
+        return zrt::String::ToUTF8(
+            row->transform()->Find(label)->gameObject()->GetComponent<UILabel>()->text());
+    }
+    void Click(GameObject* go) { UIEventListener::Get(go)->OnClick(); }
+};
+
+TEST_F(MainGameRanklistTest, TheRanklistButtonFetchesEachListOncePerOpeningAndLikesGoOut)
+{
+    LogCapture log;
+    LoadScene();
+    AddRowWidgets();
+    GameObject* grid =
+        m_Controller->UI(E::RanklistUI_Go_Panel_Ranklist0)->transform()->Find("Grid")->gameObject();
+    Click(m_Controller->UI(E::GameUI_Btn_Ranklist));
+    EXPECT_TRUE(m_Controller->Shown(E::RanklistUI_Go_RanklistPanel));
+    EXPECT_TRUE(m_Controller->Shown(E::RanklistUI_Label_MyRanklistInfo_CFPH));
+    ASSERT_TRUE(RunUntil([&] { return grid->transform()->childCount() == 4; }, 30));
+    GameObject* first = grid->transform()->GetChild(0)->gameObject();
+    EXPECT_EQ(RowText(first, "Label_NickName"), "Ann");
+    EXPECT_EQ(first->transform()->Find("Label_Rank")->gameObject()->GetComponent<UILabel>()->fontStyle(),
+              ZemraEngine::FontStyle::Bold);
+    GameObject* fourth = grid->transform()->GetChild(3)->gameObject();
+    EXPECT_EQ(fourth->transform()->Find("Label_Rank")->gameObject()->GetComponent<UILabel>()->fontStyle(),
+              ZemraEngine::FontStyle::Normal);
+    // A nickname's markup opens no tag of the row's label.
+    EXPECT_EQ(RowText(grid->transform()->GetChild(2)->gameObject(), "Label_NickName"), "[\u200Bff0000]Cy");
+    EXPECT_EQ(m_Controller->LabelText(E::RanklistUI_Label_MyRanklistInfo_CFPH),
+              "您当前拥有[FF3030]80000[-]点数，排名[FF3030]2[-]，与前一名相差[FF3030]10000[-]点数");
+    // Opening again while open fetches nothing new.
+    Click(m_Controller->UI(E::GameUI_Btn_Ranklist));
+    Run(0.5);
+    EXPECT_EQ(TopTypes(), std::vector<std::string>{R"({"TopType":"1"})"});
+
+    // Today's list: its rows with their like buttons; a like goes out once and turns the row off.
+    GameObject* page1 = m_Controller->UI(E::RanklistUI_Go_Panel_Ranklist1);
+    Click(m_Controller->UI(E::RanklistUI_Toggle_Ranklist1));
+    EXPECT_TRUE(page1->activeSelf());
+    EXPECT_FALSE(m_Controller->UI(E::RanklistUI_Go_Panel_Ranklist0)->activeSelf());
+    ASSERT_TRUE(RunUntil([&] { return page1->transform()->childCount() == 3; }, 30));
+    GameObject* like =
+        page1->transform()->GetChild(0)->gameObject()->transform()->Find("Btn_Like")->gameObject();
+    EXPECT_TRUE(like->GetComponent<UIButton>()->isEnabled());
+    Click(like);
+    ASSERT_TRUE(RunUntil([&] { return !Received(171).empty(); }, 30));
+    EXPECT_EQ(Received(171)[0].Text(), R"({"UserID":"1001","Type":"1"})");
+    like = page1->transform()->GetChild(0)->gameObject()->transform()->Find("Btn_Like")->gameObject();
+    EXPECT_FALSE(like->GetComponent<UIButton>()->isEnabled());
+    EXPECT_EQ(RowText(page1->transform()->GetChild(0)->gameObject(), "Label_UserCP"), "40");
+
+    // Closing destroys every row; the next opening fetches tab 0 again.
+    Click(m_Controller->UI(E::RanklistUI_Btn_CloseRanklist));
+    Frame(0.05);
+    EXPECT_FALSE(m_Controller->Shown(E::RanklistUI_Go_RanklistPanel));
+    EXPECT_EQ(grid->transform()->childCount(), 0);
+    EXPECT_EQ(page1->transform()->childCount(), 0);
+    Click(m_Controller->UI(E::GameUI_Btn_Ranklist));
+    ASSERT_TRUE(RunUntil([&] { return grid->transform()->childCount() == 4; }, 30));
+    EXPECT_EQ(TopTypes(),
+              (std::vector<std::string>{R"({"TopType":"1"})", R"({"TopType":"2"})", R"({"TopType":"1"})"}));
+    EXPECT_EQ(Errors(log), "");
+}
+
+TEST_F(MainGameRanklistTest, YesterdaysAwardIsCollectedThroughTheTipAndTheJackpotTabOpensTheFixedAwards)
+{
+    LogCapture log;
+    LoadScene();
+    AddRowWidgets();
+    // The award can be collected (as the entry's 172 would say).
+    Ranklist::isReceive = true;
+    Click(m_Controller->UI(E::GameUI_Btn_Ranklist));
+    Click(m_Controller->UI(E::RanklistUI_Toggle_Ranklist2));
+    GameObject* page2 = m_Controller->UI(E::RanklistUI_Go_Panel_Ranklist2);
+    ASSERT_TRUE(RunUntil([&] { return page2->transform()->childCount() == 2; }, 30));
+    EXPECT_EQ(RowText(page2->transform()->GetChild(1)->gameObject(), "Label_Rank"), "2");
+    EXPECT_EQ(m_Controller->LabelText(E::RanklistUI_Label_MyRanklistInfo_ZRXYX),
+              "您昨日累计中奖[FF3030]3000[-]点数，排名[FF3030]5[-]，可领取奖励[FF3030]200[-]点数");
+    EXPECT_TRUE(m_Controller->Shown(E::RanklistUI_Btn_Receive));
+    EXPECT_TRUE(m_Controller->ButtonEnabled(E::RanklistUI_Btn_Receive));
+
+    // The award's receipt comes back as tip "50"; when it closes, the line says it was received.
+    Click(m_Controller->UI(E::RanklistUI_Btn_Receive));
+    const std::string received = GameTips::ForCode("50", false).text;
+    ASSERT_TRUE(RunUntil([&] { return m_Controller->LabelText(E::TipsUI_Label_Tips) == received; }, 30));
+    EXPECT_EQ(Received(172).back().Text(), R"({"KEY":"5"})");
+    EXPECT_TRUE(m_Controller->Shown(E::TipsUI_TipsPanel));
+    EXPECT_FALSE(m_Controller->Shown(E::TipsUI_Btn_TipsSure));
+    ASSERT_TRUE(RunUntil([&] { return !m_Controller->Shown(E::TipsUI_TipsPanel); }, 10));
+    EXPECT_FALSE(m_Controller->ButtonEnabled(E::RanklistUI_Btn_Receive));
+    EXPECT_EQ(m_Controller->LabelText(E::RanklistUI_Label_MyRanklistInfo_ZRXYX),
+              "您昨日累计中奖[FF3030]3000[-]点数，排名[FF3030]5[-]，已领取奖励[FF3030]200[-]点数");
+
+    // The jackpot tab: its sub-list toggles, the fixed awards first (type 5, once).
+    Click(m_Controller->UI(E::RanklistUI_Toggle_Ranklist3));
+    EXPECT_TRUE(m_Controller->Shown(E::RanklistUI_Toggle_JackPot));
+    EXPECT_TRUE(m_Controller->Shown(E::RanklistUI_Go_Panel_Ranklist4));
+    EXPECT_FALSE(m_Controller->Shown(E::RanklistUI_Go_Panel_Ranklist3));
+    EXPECT_FALSE(m_Controller->Shown(E::RanklistUI_Btn_Receive));
+    ASSERT_TRUE(RunUntil([&] { return TopTypes().size() == 3; }, 30));
+    Run(0.5);
+    EXPECT_EQ(TopTypes(),
+              (std::vector<std::string>{R"({"TopType":"1"})", R"({"TopType":"3"})", R"({"TopType":"5"})"}));
+    Click(m_Controller->UI(E::RanklistUI_Toggle_JackPot));
+    EXPECT_TRUE(m_Controller->Shown(E::RanklistUI_Go_Panel_Ranklist3));
+    EXPECT_FALSE(m_Controller->Shown(E::RanklistUI_Go_Panel_Ranklist4));
+    EXPECT_EQ(Errors(log), "");
+}
+
+// The loudspeaker and lucky card against the fake server's loudspeaker flow.
+class MainGameLoudSpeakerTest : public MainGameSceneTest
+{
+protected:
+    const char* ScenarioFile() const override { return "loudspeaker.scenario"; }
+};
+
+TEST_F(MainGameLoudSpeakerTest, ALoudspeakerLineIsSentComesBackAndScrollsAcrossTheBar)
+{
+    LogCapture log;
+    GameClass::str_PropsId = {"1", "2"};
+    GameClass::str_PropsPrices = {"5", "8"};
+    UserInfo::str_UserAccount = "player2";
+    LoadScene();
+    GameObject* input = m_Controller->UI(E::GameUI_Input_LoudSpeaker);
+    input->AddComponent<ZemraEngine::BoxCollider>();
+    UIInput* text = input->AddComponent<UIInput>();
+    GameObject* lines = m_Controller->UI(E::GameUI_Go_LoudSpeakerPanel);
+    const int32_t templates = lines->transform()->childCount();
+    auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
+
+    // An empty line is never sent: tip "28".
+    click(E::GameUI_Btn_LoudSpeaker);
+    EXPECT_TRUE(m_Controller->Shown(E::GameUI_Go_Props_LoudSpeaker));
+    click(E::GameUI_Btn_LoudSpeakerSure);
+    Frame(0.05);
+    EXPECT_EQ(m_Controller->LabelText(E::TipsUI_Label_Tips), GameTips::ForCode("28", false).text);
+    EXPECT_TRUE(m_Controller->Shown(E::GameUI_Go_Props_LoudSpeaker));
+
+    text->set_value(zrt::String::New("hello world"));
+    click(E::GameUI_Btn_LoudSpeakerSure);
+    EXPECT_FALSE(m_Controller->Shown(E::GameUI_Go_Props_LoudSpeaker));
+    ASSERT_TRUE(RunUntil([&] { return lines->transform()->childCount() > templates; }, 30));
+    EXPECT_EQ(Received(153)[0].Text(), R"({"PropsID":"1","LoudSpeakerInfo":"hello world"})");
+    GameObject* line = lines->transform()->GetChild(templates)->gameObject();
+    EXPECT_EQ(zrt::String::ToUTF8(line->GetComponent<UILabel>()->text()), "[00FF00]hello\bworld[-]");
+    EXPECT_TRUE(m_Controller->Shown(E::GameUI_Go_Sprite_LoudSpeakerBg));
+    // The line moves one unit a frame from x 156 and leaves; the bar hides behind the last one.
+    Frame(0.05);
+    EXPECT_LT(line->transform()->localPosition().x, 156.0f);
+    ASSERT_TRUE(RunUntil([&] { return !m_Controller->Shown(E::GameUI_Go_Sprite_LoudSpeakerBg); }, 60));
+    Frame(0.05);
+    EXPECT_FALSE(ZObject::Alive(line));
+
+    // The lucky card: 153 with its id alone.
+    click(E::GameUI_Btn_Lucky);
+    EXPECT_TRUE(m_Controller->Shown(E::GameUI_Go_Props_Lucky));
+    click(E::GameUI_Btn_LuckySure);
+    EXPECT_FALSE(m_Controller->Shown(E::GameUI_Go_Props_Lucky));
+    ASSERT_TRUE(RunUntil([&] { return Received(153).size() == 2; }, 30));
+    EXPECT_EQ(Received(153)[1].Text(), R"({"PropsID":"2"})");
+    EXPECT_EQ(Errors(log), "");
+}
+
+TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
+{
+    LogCapture log;
+    // The props shop as far as the main game opens it: its panel, its points tab, its labels.
+    GameObject* shop = GameObject::New("PropsPanel");
+    PropsPanelBehaviour::PropsUI.Go_PropsPanel = shop;
+    PropsPanelBehaviour::PropsUI.Toggle_GameScore = Child(shop, "Toggle_GameScore");
+    PropsPanelBehaviour::PropsUI.Toggle_GameScore->AddComponent<UIToggle>();
+    PropsPanelBehaviour::PropsUI.Toggle_GameProps = Child(shop, "Toggle_GameProps");
+    PropsPanelBehaviour::PropsUI.Toggle_GameProps->AddComponent<UIToggle>();
+    PropsPanelBehaviour::PropsUI.Label_Props_TotalScore = Child(shop, "Label_Props_TotalScore");
+    PropsPanelBehaviour::PropsUI.Label_Props_TotalScore->AddComponent<UILabel>();
+    shop->SetActive(false);
+    UserInfo::str_Game_lastTotalScore = "500";
+    UserInfo::str_Game_lastTodayScore = "120";
+    SDKType::bShowShop = true;
+    LoadScene();
+    auto click = [&](E control) { UIEventListener::Get(m_Controller->UI(control))->OnClick(); };
+    auto shownTip = [&] { return m_Controller->LabelText(E::TipsUI_Label_Tips); };
+
+    // The shop at its points page with the points before this session's winnings.
+    click(E::GameUI_Btn_PropsGame);
+    EXPECT_TRUE(shop->activeSelf());
+    EXPECT_TRUE(PropsPanelBehaviour::PropsUI.Toggle_GameScore->GetComponent<UIToggle>()->value());
+    EXPECT_EQ(zrt::String::ToUTF8(
+                  PropsPanelBehaviour::PropsUI.Label_Props_TotalScore->GetComponent<UILabel>()->text()),
+              "380");
+    shop->SetActive(false);
+
+    // A refused bet's tip "1": its confirm opens the shop and ends auto play.
+    m_Controller->gameClass.isAutoPay = true;
+    m_Controller->gameClass.str_errorCause = zrt::String::New("1");
+    m_Controller->SetShown(E::TipsUI_TipsPanel, true);
+    click(E::TipsUI_Btn_TipsSure);
+    EXPECT_TRUE(shop->activeSelf());
+    EXPECT_FALSE(m_Controller->gameClass.isAutoPay);
+    EXPECT_FALSE(m_Controller->Shown(E::TipsUI_TipsPanel));
+
+    // The purchase confirm "101" orders the pending points package once and closes the tip; a
+    // payment error's tip only closes.
+    for (const bool payError : {false, true})
+    {
+        GameClass::isBuyScore = true;
+        GameClass::str_ScoreIDindex = "6";
+        PayState::isPayError = payError;
+        m_Controller->gameClass.str_errorCause = zrt::String::New("101");
+        m_Controller->SetShown(E::TipsUI_TipsPanel, true);
+        click(E::TipsUI_Btn_TipsSure);
+        EXPECT_FALSE(m_Controller->Shown(E::TipsUI_TipsPanel));
+        EXPECT_EQ(GameClass::isBuyScore, payError) << payError;
+        EXPECT_FALSE(PayState::isPayError);
+    }
+
+    // Without a guild the relief fund's button shows tip "1001"; with one, the fund opens with
+    // the screen's total points.
+    ClubClass::str_ClubMsgRet = "0";
+    click(E::GameUI_Btn_ClubDole);
+    EXPECT_TRUE(RunUntil([&] { return shownTip() == "请先加入公会"; }, 2));
+    RegisterGuildClasses();
+    GameObject* dole = GameObject::New("ClubDolePanel");
+    for (const char* label :
+         {"Lb_ClubDole", "Lb_Contribution", "Lb_ReceiveDole", "Lb_ReceiveDoleTimes", "Lb_MyPoint"})
+        Child(dole, label)->AddComponent<UILabel>();
+    Equip(Child(dole, "Btn_Contribution"));
+    dole->AddComponent<ClubDolePanelBehaviour>();
+    Frame(0.05);
+    EXPECT_FALSE(dole->activeSelf());
+    ClubClass::str_ClubMsgRet = "3";
+    m_Controller->SetLabelText(E::GameUI_Label_TotalScore, "5,000");
+    click(E::GameUI_Btn_ClubDole);
+    EXPECT_TRUE(dole->activeSelf());
+    EXPECT_EQ(zrt::String::ToUTF8(
+                  dole->transform()->Find("Lb_MyPoint")->gameObject()->GetComponent<UILabel>()->text()),
+              "5,000");
+    // Donating is the hall's.
+    EXPECT_FALSE(
+        dole->transform()->Find("Btn_Contribution")->gameObject()->GetComponent<UIButton>()->isEnabled());
+    ResetClubBehaviour();
+    ResetShopPanel();
     EXPECT_EQ(Errors(log), "");
 }
 } // namespace

@@ -1,13 +1,14 @@
 // The loudspeaker and lucky card against the fake game server, the broadcast queue and its
 // scrolling across the bar, and the bar's fold.
 #include "game/Lobby/LobbyRecords.h"
-#include "game/MainGame/RoundTexts.h"
 #include "game/MainGamePanels/LoudSpeakerBar.h"
 #include "game/MainGamePanels/PanelText.h"
+#include "game/MainGamePanels/Tests/MainGameReader.h"
 #include "testing/game-scenario/ScenarioServer.h"
 
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ class LoudSpeakerBarTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        StartScriptingApiOnce();
         GameClass::str_PropsId = {"1", "2"};
         GameClass::str_PropsPrices = {"5", "8.5"};
         UserInfo::str_UserAccount = "player1";
@@ -75,7 +77,7 @@ protected:
         services.showTip = [this](const std::string& code) { m_Tips.push_back(code); };
         services.use = [this](const std::string& item, int32_t amount, double price)
         { m_Uses.push_back(item + " " + std::to_string(amount) + " " + std::to_string(price)); };
-        m_Bar = std::make_unique<LoudSpeakerBar>(m_View, std::move(services));
+        m_Bar = std::make_unique<LoudSpeakerBar>(m_View, m_Game, std::move(services));
     }
     void TearDown() override
     {
@@ -85,12 +87,7 @@ protected:
     // The main game's loop: the handler's broadcasts, one queued line per pass, the bar's frame.
     void StartServer()
     {
-        m_Server.OnMessage = [this](int32_t mainId, const std::string& text)
-        {
-            const std::vector<std::string> fields = RoundTexts::SplitNonEmpty(text, '%');
-            if (mainId == 154)
-                m_Bar->Read154(fields, UserInfo::str_UserAccount);
-        };
+        m_Server.OnMessage = [this](int32_t mainId, const std::string& text) { Read(mainId, text); };
         m_Server.OnFrame = [this](float deltaTime) { Frame(deltaTime); };
         std::string error;
         ASSERT_TRUE(m_Server.Start(PANEL_SCENARIOS "/loudspeaker.scenario", "3_TAVO", error,
@@ -102,6 +99,11 @@ protected:
         m_Bar->TakeQueuedLine(m_Newbie);
         m_Bar->Update(deltaTime);
     }
+    // The main game's handler: the broadcasts' texts into the bar's queue.
+    void Read(int32_t mainId, const std::string& text)
+    {
+        ReadAsMainGame(mainId, text, m_Game, m_Bar->Queue());
+    }
     // Frames until the bar has nothing left to show (at most `limit`).
     void RunUntilIdle(int limit = 5000)
     {
@@ -112,6 +114,7 @@ protected:
     LogCapture m_Log;
     FakeLoudSpeakerView m_View;
     ScenarioServer m_Server;
+    GameClass m_Game{};
     std::unique_ptr<LoudSpeakerBar> m_Bar;
     std::vector<std::string> m_Tips;
     std::vector<std::string> m_Uses;
@@ -153,7 +156,7 @@ TEST_F(LoudSpeakerBarTest, RunsFollowTheLatestTypeAndColour)
     {
         m_View.lines.clear();
         m_View.created.clear();
-        m_Bar->Read154({"154", "s", "ann", "hi", "FF0000", c.type, "0"}, "player1");
+        Read(154, std::string("154%s%ann%hi%FF0000%") + c.type + "%0");
         std::map<int32_t, int32_t> starts;
         for (int frame = 0; frame < 5000 && (m_Bar->IsScrolling() || m_Bar->QueuedTexts() > 0); ++frame)
         {
@@ -170,8 +173,8 @@ TEST_F(LoudSpeakerBarTest, RunsFollowTheLatestTypeAndColour)
     // runs by the type that is latest when it starts.
     m_View.created.clear();
     m_View.createdMarkup.clear();
-    m_Bar->Read154({"154", "s", "ann", "first", "FF0000", "0", "0"}, "player1");
-    m_Bar->Read154({"154", "s", "bob", "second", "0000FF", "3", "1"}, "player1");
+    Read(154, "154%s%ann%first%FF0000%0%0");
+    Read(154, "154%s%bob%second%0000FF%3%1");
     std::map<int32_t, int32_t> starts;
     for (int frame = 0; frame < 5000 && (m_Bar->IsScrolling() || m_Bar->QueuedTexts() > 0); ++frame)
     {
@@ -189,7 +192,7 @@ TEST_F(LoudSpeakerBarTest, RunsFollowTheLatestTypeAndColour)
 TEST_F(LoudSpeakerBarTest, QueuedLinesWaitForTheirTurn)
 {
     // The player's own type-"2" line waits for the round's settlement.
-    m_Bar->Read154({"154", "s", "player1", "mine", "FF0000", "2", "0"}, "player1");
+    Read(154, "154%s%player1%mine%FF0000%2%0");
     Frame();
     EXPECT_TRUE(m_View.created.empty());
     m_Bar->OnRoundSettled();
@@ -201,8 +204,9 @@ TEST_F(LoudSpeakerBarTest, QueuedLinesWaitForTheirTurn)
     Frame();
     EXPECT_EQ(m_View.created.size(), 1u);
     // A short broadcast queues its text but raises nothing.
-    LoudSpeakerBar other(m_View, {});
-    other.Read154({"154", "s", "ann", "short"}, "player1");
+    GameClass otherGame{};
+    LoudSpeakerBar other(m_View, otherGame, {});
+    ReadAsMainGame(154, "154%s%ann%short", otherGame, other.Queue());
     EXPECT_EQ(other.QueuedTexts(), 1u);
     EXPECT_FALSE(other.IsLoudSpeaker());
 }

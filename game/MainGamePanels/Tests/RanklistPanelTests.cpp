@@ -1,11 +1,12 @@
 // The ranklist panel against the fake game server: each list fetched once per opening, its rows
 // and own-rank line, the jackpot tab's sub-lists, the likes and the award's collection.
-#include "game/MainGame/RoundTexts.h"
 #include "game/MainGamePanels/RanklistPanel.h"
+#include "game/MainGamePanels/Tests/MainGameReader.h"
 #include "testing/game-scenario/ScenarioServer.h"
 
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+#include "testing/scripting-api/ScriptingApiFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ class RanklistPanelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        StartScriptingApiOnce();
         RanklistServices services;
         services.shopOffered = [] { return true; };
         services.showTip = [this](const std::string& code) { m_Tips.push_back(code); };
@@ -58,13 +60,7 @@ protected:
         m_Panel = std::make_unique<RanklistPanel>(m_View, std::move(services));
         // The main game's handler and loop, as far as the ranklist goes.
         m_Server.OnMessage = [this](int32_t mainId, const std::string& text)
-        {
-            const std::vector<std::string> fields = RoundTexts::SplitNonEmpty(text, '%');
-            if (mainId == 170)
-                RanklistMessages::Read170(fields);
-            else if (mainId == 172)
-                m_ReceiveFlag = RanklistMessages::Read172(fields, m_ErrorCause);
-        };
+        { ReadAsMainGame(mainId, text, m_Game, m_Broadcasts); };
         m_Server.OnFrame = [this](float deltaTime)
         {
             if (Ranklist::isCreatRanklistInfo)
@@ -72,10 +68,10 @@ protected:
                 Ranklist::isCreatRanklistInfo = false;
                 m_Panel->CreateRanklistInfo();
             }
-            if (m_ReceiveFlag)
+            if (m_Game.isShowRecieveRanklistCount)
             {
-                m_ReceiveFlag = false;
-                m_Panel->ApplyReceiveResult(m_ErrorCause);
+                m_Game.isShowRecieveRanklistCount = false;
+                m_Panel->ApplyReceiveResult(zrt::String::ToUTF8(m_Game.str_errorCause));
             }
             m_Panel->Update(deltaTime);
         };
@@ -102,8 +98,8 @@ protected:
     FakeRanklistView m_View;
     ScenarioServer m_Server;
     std::unique_ptr<RanklistPanel> m_Panel;
-    bool m_ReceiveFlag = false;
-    std::string m_ErrorCause;
+    GameClass m_Game{};
+    std::deque<std::string> m_Broadcasts;
     std::vector<std::string> m_Tips;
     int m_TrusteeshipRestores = 0;
 };
@@ -192,7 +188,7 @@ TEST_F(RanklistPanelTest, TheJackpotTabOpensTheFixedAwardsAndFetchesThemOnce)
 TEST_F(RanklistPanelTest, LikesStopAfterThreeADay)
 {
     // One id liked today: that player's row is disabled, the others not.
-    RanklistMessages::Read173({"173", "likes", "1002,1"});
+    ReadAsMainGame(173, "173%likes%1002,1", m_Game, m_Broadcasts);
     m_Panel->OnBtn_RanklistClick();
     m_View.SetTabOn(1);
     m_Panel->OnToggle_RanklistClick();
@@ -223,7 +219,7 @@ TEST_F(RanklistPanelTest, LikesStopAfterThreeADay)
     EXPECT_EQ(likes[1], (nlohmann::json{{"UserID", "1003"}, {"Type", "0"}}));
 
     // A list received after three ids today shows every button disabled.
-    RanklistMessages::Read173({"173", "likes", "1001,1;1002,1;1003,0"});
+    ReadAsMainGame(173, "173%likes%1001,1;1002,1;1003,0", m_Game, m_Broadcasts);
     m_Panel->OnBtn_CloseRanklistClick();
     m_Panel->OnBtn_RanklistClick();
     m_View.SetTabOn(1);
@@ -294,38 +290,45 @@ TEST(RanklistOwnRankTest, OwnRankLines)
 
 TEST(RanklistMessagesTest, RepliesStopAtTheirFirstMissingField)
 {
+    StartScriptingApiOnce();
+    LogCapture log;
     SceneState::Reset();
+    GameClass game{};
+    std::deque<std::string> broadcasts;
     // "null" rows: the own values stay, nothing is built.
-    EXPECT_FALSE(RanklistMessages::Read170({"170", "rank", "1", "null", "3,20,400"}));
+    ReadAsMainGame(170, "170%rank%1%null%3,20,400", game, broadcasts);
     EXPECT_EQ(Ranklist::str_Ranklist_MyRanklist, "3");
     EXPECT_EQ(Ranklist::str_Ranklist_MyCP, "400");
     EXPECT_FALSE(Ranklist::isCreatRanklistInfo);
     // No own line: the type only.
-    EXPECT_FALSE(RanklistMessages::Read170({"170", "rank", "2", "1,1,a,1,1"}));
+    ReadAsMainGame(170, "170%rank%2%1,1,a,1,1", game, broadcasts);
     EXPECT_EQ(Ranklist::str_Ranklist_Type, "2");
     EXPECT_TRUE(Ranklist::str_RanklistInfo_Group.empty());
+    EXPECT_FALSE(Ranklist::isCreatRanklistInfo);
 
     struct Receive
     {
-        std::vector<std::string> fields;
+        const char* text;
         bool applies;
         bool isReceive;
         const char* type;
         const char* cause;
     };
     const Receive receives[] = {
-        {{"172", "r", "0", "2"}, true, true, "0", ""},    {{"172", "r", "0", "1"}, true, false, "0", ""},
-        {{"172", "r", "1", "0"}, true, false, "1", "50"}, {{"172", "r", "3", "2"}, true, false, "1", "52"},
-        {{"172", "r", "1", "9"}, true, false, "1", "53"}, {{"172", "r", "1"}, false, false, "1", ""},
+        {"172%r%0%2", true, true, "0", ""},    {"172%r%0%1", true, false, "0", ""},
+        {"172%r%1%0", true, false, "1", "50"}, {"172%r%3%2", true, false, "1", "52"},
+        {"172%r%1%9", true, false, "1", "53"}, {"172%r%1", false, false, "1", ""},
     };
     for (const Receive& r : receives)
     {
         Ranklist::isReceive = false;
-        std::string cause;
-        EXPECT_EQ(RanklistMessages::Read172(r.fields, cause), r.applies) << r.fields.size();
-        EXPECT_EQ(Ranklist::isReceive, r.isReceive);
-        EXPECT_EQ(Ranklist::str_ReceiveType, r.type);
-        EXPECT_EQ(cause, r.cause);
+        game.isShowRecieveRanklistCount = false;
+        game.str_errorCause = nullptr;
+        ReadAsMainGame(172, r.text, game, broadcasts);
+        EXPECT_EQ(game.isShowRecieveRanklistCount, r.applies) << r.text;
+        EXPECT_EQ(Ranklist::isReceive, r.isReceive) << r.text;
+        EXPECT_EQ(Ranklist::str_ReceiveType, r.type) << r.text;
+        EXPECT_EQ(zrt::String::ToUTF8(game.str_errorCause), r.cause) << r.text;
     }
     SceneState::Reset();
 }

@@ -63,11 +63,11 @@ protected:
         SceneState::Reset();
         UserInfo::Reset();
     }
-    void HoldRound(const std::string& text, const std::string& key)
+    // A real round's result as the main game's handler holds it: the recording and its key.
+    static void HoldRound(const std::string& text, const std::string& key)
     {
-        RoundReply reply;
-        reply.recordingKey = key;
-        m_Videos->HoldRound(text, reply, 638000000000000000);
+        GameClass::str_Game_DataBy102Value = RoundReplies::RecordingValue(text, 638000000000000000);
+        GameClass::str_Game_DataBy102Key = key;
     }
 
     LogCapture m_Log;

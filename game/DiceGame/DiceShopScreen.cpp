@@ -1,0 +1,172 @@
+#include "game/DiceGame/DiceShopScreen.h"
+
+#include "game/Lobby/HallBehaviour.h"
+#include "game/Lobby/LobbyWidgets.h"
+#include "toolkit/Interaction/UIEventListener.h"
+
+namespace DiceGame
+{
+namespace
+{
+constexpr const char* kDiceShopOwner = "DiceGame.Panel_PropShop";
+const char* const kShopTabs[] = {"Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps"};
+const char* const kShopRowButtons[] = {"Btn_BuyProps_Score", "Btn_BuyVIP", "Btn_AddPropsAccount",
+                                       "Btn_MinusPropsAccount"};
+
+DiceShopScreen* s_ShopScreen = nullptr;
+
+void DiceShopClick(ZemraEngine::GameObject* go)
+{
+    if (s_ShopScreen != nullptr)
+        s_ShopScreen->Click(go);
+}
+
+ZemraEngine::GameObject* ParentOf(ZemraEngine::GameObject* go)
+{
+    ZemraEngine::Transform* parent = go->transform()->parent();
+    return parent ? parent->gameObject() : nullptr;
+}
+
+// The row's place among the rows of its grid.
+size_t RowIndex(ZemraEngine::GameObject* row)
+{
+    ZemraEngine::Transform* grid = row->transform()->parent();
+    for (int32_t i = 0; grid && i < grid->childCount(); ++i)
+        if (grid->GetChild(i) == row->transform())
+            return size_t(i);
+    return 0;
+}
+} // namespace
+
+DiceShopScreen::DiceShopScreen(ZemraEngine::GameObject* panel, IDiceView& dialog)
+    : m_Panel(panel), m_Dialog(dialog)
+{
+    s_ShopScreen = this;
+    for (const char* name : {"BuyScoreInfo", "BuyVIPInfo", "BuyPropsInfo"})
+        LobbyWidgets::Show(Part(name), false);
+    for (const char* tab : kShopTabs)
+        LobbyWidgets::OnClickStatic<&DiceShopClick>(Part(tab));
+    LobbyWidgets::OnClickStatic<&DiceShopClick>(Part("Btn_CloseProps"));
+    LobbyWidgets::Show(m_Panel, false);
+}
+
+DiceShopScreen::~DiceShopScreen()
+{
+    if (s_ShopScreen == this)
+        s_ShopScreen = nullptr;
+}
+
+ZemraEngine::GameObject* DiceShopScreen::Part(const std::string& path) const
+{
+    return LobbyWidgets::Child(m_Panel, path, kDiceShopOwner);
+}
+
+void DiceShopScreen::Open(DiceMessageBus& bus)
+{
+    LobbyWidgets::Show(m_Panel, true);
+    if (!m_Shop)
+        m_Shop = std::make_unique<DiceShop>(*this, bus);
+    m_Shop->Show();
+    ShowPage(0);
+}
+
+void DiceShopScreen::ShowPage(int32_t page)
+{
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        LobbyWidgets::SetToggle(Part(kShopTabs[i]), i == page);
+        LobbyWidgets::Show(Part("Props" + std::to_string(i)), i == page);
+    }
+}
+
+void DiceShopScreen::Click(ZemraEngine::GameObject* go)
+{
+    if (!ZemraEngine::Object::Alive(go))
+        return;
+    const std::string name = go->name();
+    for (int32_t i = 0; i < 4; ++i)
+        if (name == kShopTabs[i])
+            return ShowPage(i);
+    if (name == "Btn_CloseProps")
+        return LobbyWidgets::Show(m_Panel, false);
+    ZemraEngine::GameObject* row = ParentOf(go);
+    ZemraEngine::GameObject* grid = row ? ParentOf(row) : nullptr;
+    ZemraEngine::GameObject* page = grid ? ParentOf(grid) : nullptr;
+    if (!m_Shop || page == nullptr)
+        return;
+    const std::string pageName = page->name();
+    const size_t index = RowIndex(row);
+    ZemraEngine::GameObject* amount = LobbyWidgets::OptionalChild(row, "Label_PropsAccount");
+    if (name == "Btn_AddPropsAccount" || name == "Btn_MinusPropsAccount")
+    {
+        const int32_t shown = ParseInt32(LobbyWidgets::LabelText(amount));
+        const int32_t stepped =
+            name == "Btn_AddPropsAccount" ? DiceShop::StepUp(shown) : DiceShop::StepDown(shown);
+        if (stepped != shown)
+            LobbyWidgets::SetLabel(amount, std::to_string(stepped));
+    }
+    else if (name == "Btn_BuyProps_Score" && pageName == "Props2")
+        m_Shop->BuyProp(index, ParseInt32(LobbyWidgets::LabelText(amount)));
+    else if (name == "Btn_BuyProps_Score" && pageName == "Props0")
+        m_Shop->BuyScore(index);
+    else if (name == "Btn_BuyVIP")
+        m_Shop->BuyVIP(index);
+}
+
+void DiceShopScreen::SetRows(ShopPage page, const std::vector<ShopRow>& rows)
+{
+    const int32_t number = int32_t(page);
+    const char* const templates[] = {"BuyScoreInfo", "BuyVIPInfo", "BuyPropsInfo"};
+    ZemraEngine::GameObject* grid = Part("Props" + std::to_string(number) + "/Grid");
+    ZemraEngine::GameObject* rowTemplate = Part(templates[number]);
+    if (grid == nullptr || rowTemplate == nullptr)
+        return;
+    // A new catalogue replaces the page's rows.
+    while (grid->transform()->childCount() > 0)
+        ZemraEngine::Object::DestroyImmediate(grid->transform()->GetChild(0)->gameObject());
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        ZemraEngine::GameObject* row = ZemraEngine::Object::Instantiate(rowTemplate);
+        row->set_name(rowTemplate->name());
+        row->transform()->SetParent(grid->transform(), false);
+        // The first row where the template stands, the others below it.
+        const ZemraEngine::Vector3 first = rowTemplate->transform()->localPosition();
+        row->transform()->set_localPosition(
+            ZemraEngine::Vector3(first.x, first.y - kRowSpacing * float(i), 0));
+        row->transform()->set_localScale(ZemraEngine::Vector3(1, 1, 1));
+        LobbyWidgets::Show(row, true);
+        LobbyWidgets::SetLabel(LobbyWidgets::OptionalChild(row, "Label_Name"), rows[i].name);
+        LobbyWidgets::SetLabel(LobbyWidgets::OptionalChild(row, "Label_Prices"), rows[i].prices);
+        if (!rows[i].sprite.empty())
+            LobbyWidgets::SetSprite(LobbyWidgets::OptionalChild(row, "Sprite"), rows[i].sprite);
+        for (const char* button : kShopRowButtons)
+            LobbyWidgets::OnClickStatic<&DiceShopClick>(LobbyWidgets::OptionalChild(row, button));
+    }
+}
+
+void DiceShopScreen::SetNickName(const std::string& text)
+{
+    LobbyWidgets::SetLabel(Part("Label_Props_NickName"), text);
+}
+
+void DiceShopScreen::SetTotal(const std::string& text)
+{
+    LobbyWidgets::SetLabel(Part("Label_Props_TotalScore"), text);
+}
+
+void DiceShopScreen::SetOwnProps(const std::string& loudSpeakers, const std::string& luckyCards)
+{
+    LobbyWidgets::SetLabel(Part("Props3/Label_LoudSpeakerAmount"), loudSpeakers);
+    LobbyWidgets::SetLabel(Part("Props3/Label_LuckyAmount"), luckyCards);
+}
+
+void DiceShopScreen::ShowDialog(const std::string& text)
+{
+    m_Dialog.ShowDialog(text, 2, 0, {});
+}
+
+void DiceShopScreen::ShowPayChoice()
+{
+    RunHallHookByName(HallHook::OpenPayChoice, "the payment choice");
+}
+} // namespace DiceGame
