@@ -34,15 +34,9 @@ ScenarioServer::~ScenarioServer()
 bool ScenarioServer::Start(const std::string& scenarioFile, const std::string& sceneName, std::string& error,
                            std::optional<ResponseHandler> standIn)
 {
-    FakeServers::Scenario scenario;
-    if (!FakeServers::LoadScenarioFile(scenarioFile, scenario, error))
+    m_Server = FakeServers::StartScenarioGameServer(scenarioFile, error);
+    if (!m_Server)
         return false;
-    m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
-    if (!m_Server->Start())
-    {
-        error = "the fake game server did not start";
-        return false;
-    }
     Response::SetLoadedSceneNameSource([sceneName] { return sceneName; });
     if (standIn)
         Response::SetHandler(*standIn, this);

@@ -226,6 +226,21 @@ bool LoadScenarioFile(const std::string& path, Scenario& scenario, std::string& 
     return ParseScenario(text.str(), scenario, error);
 }
 
+std::unique_ptr<FakeGameServer::FakeGameServer> StartScenarioGameServer(const std::string& path,
+                                                                        std::string& error)
+{
+    Scenario scenario;
+    if (!LoadScenarioFile(path, scenario, error))
+        return nullptr;
+    auto server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
+    if (!server->Start())
+    {
+        error = "the fake game server did not start";
+        return nullptr;
+    }
+    return server;
+}
+
 std::vector<std::string> DuePlayerMarks(const Scenario& scenario, int mainId, std::vector<bool>& given)
 {
     given.resize(scenario.Marks.size(), false);

@@ -26,9 +26,11 @@
 // PATH is the widget's scene path from a top-level object ("UI Root/HallPanel/Btn_Club"; its
 // names may hold spaces); the player presses it as a finger on the screen would.
 
+#include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/FakeGameServerScript.h"
 #include "testing/fake-soap-service/FakeSoapService.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,10 @@ std::vector<std::string> DuePlayerMarks(const Scenario& scenario, int mainId, st
 // False with "line N: reason" in `error` at the first bad line.
 bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error);
 bool LoadScenarioFile(const std::string& path, Scenario& scenario, std::string& error);
+// The fake game server of the scenario file at `path`, listening; null with the reason in
+// `error` when the file is bad or the server cannot start.
+std::unique_ptr<FakeGameServer::FakeGameServer> StartScenarioGameServer(const std::string& path,
+                                                                        std::string& error);
 
 // Gives the web service the scenario's replies, "{game}" replaced by `gameAddress`.
 void ApplyWebReplies(const Scenario& scenario, const std::string& gameAddress, Testing::FakeSoapService& web);

@@ -23,16 +23,13 @@ public:
     // Starts the server and connects; false (with a test failure) when either fails.
     bool Start()
     {
-        FakeServers::Scenario scenario;
         std::string error;
-        if (!FakeServers::LoadScenarioFile(CLIENT_SCENARIOS "/video.scenario", scenario, error))
+        m_Server = FakeServers::StartScenarioGameServer(CLIENT_SCENARIOS "/video.scenario", error);
+        if (!m_Server)
         {
             ADD_FAILURE() << error;
             return false;
         }
-        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
-        if (!m_Server->Start())
-            return false;
         m_Client = StartRouterClient(m_Server->Port(), m_Connected);
         if (!m_Client)
             return false;

@@ -70,12 +70,9 @@ class DiceFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeServers::Scenario scenario;
         std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(DICE_SCENARIOS "/dicegame.scenario", scenario, error))
-            << error;
-        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
-        ASSERT_TRUE(m_Server->Start());
+        m_Server = FakeServers::StartScenarioGameServer(DICE_SCENARIOS "/dicegame.scenario", error);
+        ASSERT_NE(m_Server, nullptr) << error;
         Response::SetLoadedSceneNameSource([] { return std::string("DiceGame"); });
         Response::SetEventSink(&m_Bus);
         UserInfo::str_UserID = "1001";

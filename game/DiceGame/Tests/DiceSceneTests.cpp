@@ -54,12 +54,9 @@ protected:
     {
         FrameworkSceneTest::SetUp();
         DiceGame::RegisterDiceGameClasses();
-        FakeServers::Scenario scenario;
         std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(DICE_SCENARIOS "/dicegame.scenario", scenario, error))
-            << error;
-        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
-        ASSERT_TRUE(m_Server->Start());
+        m_Server = FakeServers::StartScenarioGameServer(DICE_SCENARIOS "/dicegame.scenario", error);
+        ASSERT_NE(m_Server, nullptr) << error;
         Response::SetLoadedSceneNameSource([] { return std::string("DiceGame"); });
         InstallServerMessageEvents();
         UserInfo::str_UserID = "1001";

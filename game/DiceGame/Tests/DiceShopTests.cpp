@@ -56,11 +56,10 @@ std::vector<std::string> Column(const std::vector<ShopRow>& rows, std::string Sh
 TEST(DiceShop, CatalogueRowsPurchaseAndRebuild)
 {
     LogCapture log;
-    FakeServers::Scenario scenario;
     std::string error;
-    ASSERT_TRUE(FakeServers::LoadScenarioFile(DICE_SCENARIOS "/dicegame.scenario", scenario, error)) << error;
-    FakeGameServer::FakeGameServer server(scenario.Game);
-    ASSERT_TRUE(server.Start());
+    const auto started = FakeServers::StartScenarioGameServer(DICE_SCENARIOS "/dicegame.scenario", error);
+    ASSERT_NE(started, nullptr) << error;
+    FakeGameServer::FakeGameServer& server = *started;
     Response::SetLoadedSceneNameSource([] { return std::string("DiceGame"); });
     DiceMessageBus bus;
     Response::SetEventSink(&bus);

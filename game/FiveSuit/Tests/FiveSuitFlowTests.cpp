@@ -140,12 +140,9 @@ class FiveSuitFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeServers::Scenario scenario;
         std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(FIVESUIT_SCENARIOS "/fivesuit.scenario", scenario, error))
-            << error;
-        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
-        ASSERT_TRUE(m_Server->Start());
+        m_Server = FakeServers::StartScenarioGameServer(FIVESUIT_SCENARIOS "/fivesuit.scenario", error);
+        ASSERT_NE(m_Server, nullptr) << error;
         Response::SetLoadedSceneNameSource([] { return std::string("6_VURU"); });
         m_Client = StartRouterClient(m_Server->Port(), m_Connected);
         ASSERT_TRUE(m_Client);

@@ -81,12 +81,9 @@ class HallFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeServers::Scenario scenario;
         std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(LOBBY_SCENARIOS "/hall.scenario", scenario, error))
-            << error;
-        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
-        ASSERT_TRUE(m_Server->Start());
+        m_Server = FakeServers::StartScenarioGameServer(LOBBY_SCENARIOS "/hall.scenario", error);
+        ASSERT_NE(m_Server, nullptr) << error;
         Response::SetLoadedSceneNameSource([] { return std::string("2_Hall"); });
         GameInfoForConfig::UniqueSerial = "serial-7";
         UserInfo::str_UserID = "1001";

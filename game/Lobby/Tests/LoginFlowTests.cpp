@@ -41,12 +41,9 @@ class LoginFlowTest : public ::testing::Test, private IUpdateOffer
 protected:
     void SetUp() override
     {
-        FakeServers::Scenario scenario;
         std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(LOBBY_SCENARIOS "/login.scenario", scenario, error))
-            << error;
-        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
-        ASSERT_TRUE(m_Server->Start());
+        m_Server = FakeServers::StartScenarioGameServer(LOBBY_SCENARIOS "/login.scenario", error);
+        ASSERT_NE(m_Server, nullptr) << error;
 
         gLoadedScene = "0_Awake";
         Response::SetLoadedSceneNameSource([] { return gLoadedScene; });

@@ -95,13 +95,10 @@ protected:
         FrameworkBodiesSceneTest::SetUp();
         RegisterMainGameClasses();
         RegisterBindingClasses();
-        FakeServers::Scenario scenario;
         std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(std::string(MAINGAME_SCENARIOS "/") + ScenarioFile(),
-                                                  scenario, error))
-            << error;
-        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
-        ASSERT_TRUE(m_Server->Start());
+        m_Server =
+            FakeServers::StartScenarioGameServer(std::string(MAINGAME_SCENARIOS "/") + ScenarioFile(), error);
+        ASSERT_NE(m_Server, nullptr) << error;
         Response::SetLoadedSceneNameSource([] { return std::string("3_TAVO"); });
         m_Client = StartRouterClient(m_Server->Port(), m_Connected);
         ASSERT_TRUE(m_Client);

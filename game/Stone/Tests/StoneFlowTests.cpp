@@ -125,12 +125,9 @@ class StoneFlowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        FakeServers::Scenario scenario;
         std::string error;
-        ASSERT_TRUE(FakeServers::LoadScenarioFile(STONE_SCENARIOS "/stone.scenario", scenario, error))
-            << error;
-        m_Server = std::make_unique<FakeGameServer::FakeGameServer>(scenario.Game);
-        ASSERT_TRUE(m_Server->Start());
+        m_Server = FakeServers::StartScenarioGameServer(STONE_SCENARIOS "/stone.scenario", error);
+        ASSERT_NE(m_Server, nullptr) << error;
         Response::SetLoadedSceneNameSource([] { return std::string("5_Stone"); });
         UserInfo::str_UserNickname = "Player";
         UserInfo::str_Hall_totalScore = "25000";
