@@ -92,40 +92,6 @@ Texture2D* NewQuadTexture(FileContents& file)
     return NewBorderedTexture(file, "DemoQuad", kDemoTextureSize, kDemoBorderTexels, kDemoQuadRGB);
 }
 
-Texture2D* NewSolidTexture(FileContents& file, const char* name, const unsigned char rgb[3])
-{
-    constexpr int kSize = 4;
-    Texture2D* texture = NewTexture(file, name, kSize, kTexFormatRGBA32);
-    uint8_t* pixels = texture->GetRawImageData();
-    for (int i = 0; i < kSize * kSize; ++i)
-    {
-        for (int c = 0; c < 3; ++c)
-            pixels[i * 4 + c] = rgb[c];
-        pixels[i * 4 + 3] = 255;
-    }
-    return texture;
-}
-
-// A 2 x 2 unit square at the origin, white vertices, texture coordinates 0..1.
-Mesh* NewQuadMesh(FileContents& file)
-{
-    auto* mesh = file.Add(static_cast<Mesh*>(Make(ClassID(Mesh))));
-    mesh->SetName("DemoQuad");
-    const Vector3f positions[] = {Vector3f(-1, -1, 0), Vector3f(-1, 1, 0), Vector3f(1, 1, 0),
-                                  Vector3f(1, -1, 0)};
-    const Vector2f uv[] = {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)};
-    const ColorRGBA32 colors[4] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
-                                   ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255)};
-    const int32_t triangles[] = {0, 1, 2, 2, 3, 0};
-    mesh->SetVertices(positions, 4);
-    mesh->SetUv(0, uv, 4);
-    mesh->SetColors(colors, 4);
-    mesh->SetSubMeshCount(1, true);
-    mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles);
-    mesh->RecalculateBounds();
-    return mesh;
-}
-
 Zemra::MeshRenderer* AddRenderer(FileContents& file, Zemra::GameObject* go, Material* material)
 {
     auto* renderer = AddComponent<Zemra::MeshRenderer>(file, go, ClassID(MeshRenderer));
@@ -248,7 +214,7 @@ bool MakeSharedAssets(FileContents& file, const DemoDataOptions& options, Shared
         NewMaterial(file, *unlit, "DemoSecond", NewSolidTexture(file, "DemoSecond", kDemoSecondRGB));
     const unsigned char white[3] = {255, 255, 255};
     out.sparksMaterial = NewMaterial(file, *unlit, "DemoSparks", NewSolidTexture(file, "DemoSparks", white));
-    out.quad = NewQuadMesh(file);
+    out.quad = NewQuadMesh(file, "DemoQuad", 1.0f, 1.0f, white);
 
     out.font = NewDynamicFont(file, *text, options.fontFile, "DemoFont", out.fontMaterial, error);
     if (out.font == nullptr)

@@ -88,6 +88,17 @@ void AddVedioPanelWidgets(std::vector<GameWidget>& all)
 {
     const std::string root = "UI Root/VedioPanel";
     all.push_back({"3_TAVO", root, 0, 0, 600, 420, 40, {30, 44, 80}, "Rounded", "", 0});
+    all.push_back({"3_TAVO",
+                   root + "/Button/Btn_CloseVedio",
+                   280,
+                   190,
+                   28,
+                   28,
+                   42,
+                   {240, 240, 240},
+                   "Icon_Cross",
+                   "",
+                   0});
     // The labels with the texts they show until the panel fills them: path below the panel,
     // place and width.
     const struct

@@ -1,6 +1,13 @@
 // The game's data folder written from the scene descriptions.
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
@@ -20,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -42,8 +50,96 @@ void MakeScripts(FileContents& shared, const GameObjectDescription& description,
         MakeScripts(shared, child, scripts);
 }
 
+// What the components of the scene's component table share within one file: the rectangles'
+// material (white, tinted by their vertices) and the colliders' frictionless material, each made
+// at its first use.
+struct ComponentAssets
+{
+    Shader* unlit = nullptr;
+    Material* quadMaterial = nullptr;
+    Zemra::PhysicMaterial* frictionless = nullptr;
+};
+
+// Rigid bodies move in the board's x-y plane: position z and the three rotations frozen.
+constexpr int32_t kPlaneConstraints = 0x08 | 0x10 | 0x20 | 0x40;
+
+void WriteTransform(FileContents&, Zemra::GameObject* go, const GameComponent& c, ComponentAssets&)
+{
+    go->QueryTransform()->SetLocalPosition(Vector3f(c.x, c.y, c.z));
+}
+
+void WriteRigidbody(FileContents& file, Zemra::GameObject* go, const GameComponent& c, ComponentAssets&)
+{
+    auto* body = AddComponent<Zemra::Rigidbody>(file, go, ClassID(Rigidbody));
+    body->Reset();
+    body->SetMass(c.x);
+    body->SetUseGravity(true);
+    body->SetConstraints(kPlaneConstraints);
+}
+
+Zemra::BoxCollider* AddBoxCollider(FileContents& file, Zemra::GameObject* go, const GameComponent& c)
+{
+    auto* box = AddComponent<Zemra::BoxCollider>(file, go, ClassID(BoxCollider));
+    box->Reset();
+    box->SetSize(Vector3f(c.x, c.y, c.z));
+    return box;
+}
+
+void WriteBox(FileContents& file, Zemra::GameObject* go, const GameComponent& c, ComponentAssets& assets)
+{
+    if (assets.frictionless == nullptr)
+    {
+        assets.frictionless = file.Add(static_cast<Zemra::PhysicMaterial*>(Make(ClassID(PhysicMaterial))));
+        assets.frictionless->Reset();
+        assets.frictionless->SetName("Frictionless");
+        assets.frictionless->SetDynamicFriction(0);
+        assets.frictionless->SetStaticFriction(0);
+        assets.frictionless->SetBounciness(0);
+    }
+    AddBoxCollider(file, go, c)->SetMaterial(PPtr<Zemra::PhysicMaterial>(assets.frictionless));
+}
+
+void WriteTrigger(FileContents& file, Zemra::GameObject* go, const GameComponent& c, ComponentAssets&)
+{
+    AddBoxCollider(file, go, c)->SetIsTrigger(true);
+}
+
+void WriteQuad(FileContents& file, Zemra::GameObject* go, const GameComponent& c, ComponentAssets& assets)
+{
+    if (assets.quadMaterial == nullptr)
+    {
+        const unsigned char white[3] = {255, 255, 255};
+        assets.quadMaterial =
+            NewMaterial(file, *assets.unlit, "GameQuad", NewSolidTexture(file, "GameQuad", white));
+    }
+    const std::string name = go->GetName() + std::string("Quad");
+    Mesh* mesh = NewQuadMesh(file, name.c_str(), c.x / 2, c.y / 2, c.rgb);
+    AddComponent<Zemra::MeshFilter>(file, go, ClassID(MeshFilter))->SetSharedMesh(PPtr<Mesh>(mesh));
+    auto* renderer = AddComponent<Zemra::MeshRenderer>(file, go, ClassID(MeshRenderer));
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(0, MaterialPPtr(assets.quadMaterial->GetInstanceID()));
+}
+
+void WriteCamera(FileContents& file, Zemra::GameObject* go, const GameComponent& c, ComponentAssets&)
+{
+    // Beneath the UI camera (depth 2), which only clears the depth.
+    AddCamera(file, go, c.x, Zemra::kClearSolidColor, c.rgb, 0.0f, 1u << 0);
+}
+
+// One writer per kind, in the order of GameComponentKind.
+using ComponentWriter = void (*)(FileContents&, Zemra::GameObject*, const GameComponent&, ComponentAssets&);
+constexpr ComponentWriter kComponentWriters[] = {WriteTransform, WriteRigidbody, WriteBox,
+                                                 WriteTrigger,   WriteQuad,      WriteCamera};
+static_assert(std::size(kComponentWriters) == size_t(GameComponentKind::Camera) + 1);
+
+bool OnDefaultLayer(GameComponentKind kind)
+{
+    return kind != GameComponentKind::Transform && kind != GameComponentKind::Camera;
+}
+
 // What the objects of one scene or prefab are written with: the script assets, the game's
-// atlas and font in the shared assets, and the widgets of the scene by object path.
+// atlas and font in the shared assets, and the widgets and components of the scene by object
+// path.
 struct GameWriting
 {
     const FileContents& shared;
@@ -51,6 +147,8 @@ struct GameWriting
     const Object* atlas = nullptr;
     const Object* font = nullptr;
     std::map<std::string, const GameWidget*> widgets;
+    std::multimap<std::string, const GameComponent*> components;
+    ComponentAssets* componentAssets = nullptr;
     // The paths of the scene's widgets that take presses and of its hidden row templates, and
     // its grids by path.
     std::set<std::string> buttons;
@@ -119,6 +217,14 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIButton")),
                                  ButtonFields(file, go));
         }
+    }
+    const auto [first, last] = writing.components.equal_range(path);
+    for (auto it = first; it != last; ++it)
+    {
+        const GameComponent& component = *it->second;
+        kComponentWriters[size_t(component.kind)](file, go, component, *writing.componentAssets);
+        if (OnDefaultLayer(component.kind))
+            go->SetLayer(0);
     }
     for (const GameObjectDescription& child : description.children)
     {
@@ -212,7 +318,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         resources->AddResource(Zemra::ToLower(sound.path),
                                NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
-    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, {}, {}};
+    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, nullptr, {}, {}, {}};
     writing.atlas = MakeGameAtlas(shared, *managers.shaders.front().first, scripts.at("UIAtlas"));
     Material* fontMaterial = nullptr;
     writing.font = NewDynamicFont(shared, *managers.shaders.back().first, options.fontFile, "GameFont",
@@ -237,6 +343,10 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         for (const GameGrid& grid : GameGrids())
             if (grid.scene == scene)
                 writing.grids[grid.path] = &grid;
+        writing.components.clear();
+        for (const GameComponent& component : GameComponents())
+            if (component.scene == scene)
+                writing.components.emplace(component.path, &component);
     };
 
     // The scenes in build order: the first in "mainData", the others in "level0" on.
@@ -245,6 +355,9 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
     for (const GameSceneDescription& scene : GameSceneDescriptions())
     {
         widgetsOf(scene.name);
+        // Each file gets its own materials for the components.
+        ComponentAssets assets{managers.shaders.front().first, nullptr, nullptr};
+        writing.componentAssets = &assets;
         if (scene.prefab)
         {
             for (const GameObjectDescription& root : scene.roots)

@@ -159,6 +159,31 @@ struct GameGrid
 };
 const std::vector<GameGrid>& GameGrids();
 
+// A component the writer adds to a described object of a scene beyond its behaviours and
+// widget, by kind. Values in world units (a place below "UI Root" in UI pixels); an object with a
+// body, a collider or a rectangle is on the default layer, which the UI camera neither draws nor
+// sends touches through.
+enum class GameComponentKind
+{
+    Transform, // the object's local position (`x`, `y`, `z`)
+    Rigidbody, // a body of mass `x` under gravity, moving in the x-y plane only (z and the
+               // rotations frozen)
+    Box,       // a solid box collider of size (`x`, `y`, `z`), frictionless and without bounce
+    Trigger,   // a trigger box collider of size (`x`, `y`, `z`)
+    Quad,      // a rectangle of `x` by `y` facing the camera, drawn in `rgb`
+    Camera,    // an orthographic camera of half height `x`, clearing to `rgb` under the UI and
+               // drawing the default layer
+};
+struct GameComponent
+{
+    std::string scene;
+    std::string path; // as a GameWidget's
+    GameComponentKind kind = GameComponentKind::Transform;
+    float x = 0, y = 0, z = 0;
+    unsigned char rgb[3] = {255, 255, 255};
+};
+const std::vector<GameComponent>& GameComponents();
+
 // Adds one scene's widgets below a path prefix: sprites tinted `rgb`, white labels one line high
 // (the font size plus 8) at depth 30 unless given.
 class GameWidgetAdder
@@ -184,6 +209,9 @@ void AddMainGameWidgets(std::vector<GameWidget>& all);
 // "3_TAVO" beyond its controls: the ranklist pages' grids, the row templates' labels and like
 // buttons, the bar's fold slider, the line template's VIP mark (GameMainGameData.cpp).
 std::vector<std::string> MainGameSidePanelPaths(const std::string& panel);
+// The bonus game's widgets and its board's components (GameBonusData.cpp).
+void AddBonusWidgets(std::vector<GameWidget>& all);
+void AddBonusComponents(std::vector<GameComponent>& all);
 // The dice scene's widgets (GameDiceData.cpp).
 void AddDiceGameWidgets(std::vector<GameWidget>& all);
 

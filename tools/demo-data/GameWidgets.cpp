@@ -222,7 +222,8 @@ std::vector<uint8_t> GameAtlasPixels()
 const std::vector<GameObjectAt>& GameButtons()
 {
     // The hall's game entries, start button, strongbox, guild and mall; the strongbox's, the
-    // guild's and the shop's ways out; the five-suit game's way back; the main game's video button.
+    // guild's and the shop's ways out; the five-suit game's way back; the main game's video button, its
+    // video panel's way out and its bet; the bonus game's begin and its way back to the hall.
     static const std::vector<GameObjectAt> buttons = []
     {
         std::vector<GameObjectAt> all;
@@ -234,9 +235,24 @@ const std::vector<GameObjectAt>& GameButtons()
         all.push_back({"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Btn_CloseProps"});
         all.push_back({"6_VURU", "UI Root/FivePanel/Btn_QuitFive"});
         all.push_back({"3_TAVO", "UI Root/GamePanel/Btn_VedioGame"});
+        all.push_back({"3_TAVO", "UI Root/VedioPanel/Button/Btn_CloseVedio"});
+        all.push_back({"3_TAVO", "UI Root/GamePanel/Btn_MakeSure"});
+        all.push_back({"4_VUZA", "UI Root/BtnBeginPanel/Btn_BeginSearch"});
+        all.push_back({"4_VUZA", "UI Root/ClearingPanel/Btn_BackHall"});
         return all;
     }();
     return buttons;
+}
+
+const std::vector<GameComponent>& GameComponents()
+{
+    static const std::vector<GameComponent> components = []
+    {
+        std::vector<GameComponent> all;
+        AddBonusComponents(all);
+        return all;
+    }();
+    return components;
 }
 
 const std::vector<GameWidget>& GameWidgets()
@@ -300,6 +316,7 @@ const std::vector<GameWidget>& GameWidgets()
         AddStoneWidgets(all);
         AddFiveSuitWidgets(all);
         AddDiceGameWidgets(all);
+        AddBonusWidgets(all);
         AddBankWidgets(all);
         return all;
     }();

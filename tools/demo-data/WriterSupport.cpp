@@ -10,6 +10,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/DynamicsStartup.h"
+#include "Runtime/Filters/Mesh.h"
 #include "Runtime/Fonts/Font.h"
 #include "Runtime/Fonts/FontEngine.h"
 #include "Runtime/Fonts/FontStartup.h"
@@ -159,6 +160,40 @@ Texture2D* NewTexture(FileContents& file, const char* name, int size, int format
     texture->SetName(name);
     texture->InitTexture(size, size, format, 0, 1);
     return texture;
+}
+
+Texture2D* NewSolidTexture(FileContents& file, const char* name, const unsigned char rgb[3])
+{
+    constexpr int kSize = 4;
+    Texture2D* texture = NewTexture(file, name, kSize, kTexFormatRGBA32);
+    uint8_t* pixels = texture->GetRawImageData();
+    for (int i = 0; i < kSize * kSize; ++i)
+    {
+        for (int c = 0; c < 3; ++c)
+            pixels[i * 4 + c] = rgb[c];
+        pixels[i * 4 + 3] = 255;
+    }
+    return texture;
+}
+
+Mesh* NewQuadMesh(FileContents& file, const char* name, float halfWidth, float halfHeight,
+                  const unsigned char rgb[3])
+{
+    auto* mesh = file.Add(static_cast<Mesh*>(Make(ClassID(Mesh))));
+    mesh->SetName(name);
+    const Vector3f positions[] = {Vector3f(-halfWidth, -halfHeight, 0), Vector3f(-halfWidth, halfHeight, 0),
+                                  Vector3f(halfWidth, halfHeight, 0), Vector3f(halfWidth, -halfHeight, 0)};
+    const Vector2f uv[] = {Vector2f(0, 0), Vector2f(0, 1), Vector2f(1, 1), Vector2f(1, 0)};
+    const ColorRGBA32 colour(rgb[0], rgb[1], rgb[2], 255);
+    const ColorRGBA32 colors[4] = {colour, colour, colour, colour};
+    const int32_t triangles[] = {0, 1, 2, 2, 3, 0};
+    mesh->SetVertices(positions, 4);
+    mesh->SetUv(0, uv, 4);
+    mesh->SetColors(colors, 4);
+    mesh->SetSubMeshCount(1, true);
+    mesh->SetTriangles(triangles, 6, 0, kPrimitiveTriangles);
+    mesh->RecalculateBounds();
+    return mesh;
 }
 
 Material* NewMaterial(FileContents& file, Shader& shader, const char* name, Texture* mainTexture)

@@ -17,6 +17,7 @@
 class AudioClip;
 class Font;
 class Material;
+class Mesh;
 class MonoBehaviour;
 class MonoScript;
 class Shader;
@@ -110,6 +111,12 @@ template <class T> T* AddComponent(FileContents& file, Zemra::GameObject* go, in
 
 // A square texture of `size` texels in `format`, its texels the caller's.
 Texture2D* NewTexture(FileContents& file, const char* name, int size, int format);
+// A square texture of four texels of one opaque colour.
+Texture2D* NewSolidTexture(FileContents& file, const char* name, const unsigned char rgb[3]);
+// A rectangle of 2 `halfWidth` by 2 `halfHeight` units centred on the origin in the x-y plane,
+// its vertices coloured `rgb`, texture coordinates 0..1.
+Mesh* NewQuadMesh(FileContents& file, const char* name, float halfWidth, float halfHeight,
+                  const unsigned char rgb[3]);
 // A material of the shader drawing `mainTexture`.
 Material* NewMaterial(FileContents& file, Shader& shader, const char* name, Texture* mainTexture);
 // A dynamic font `name` holding the font file at `fontFile` (its glyphs made as text needs

@@ -4,7 +4,13 @@
 
 #include "Classes/App/AppController.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Mesh.h"
+#include "Runtime/Filters/MeshFilter.h"
+#include "Runtime/Filters/MeshRenderer.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObject.h"
 #include "Runtime/GameCode/ResourceManager.h"
@@ -13,6 +19,9 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "game/BonusGame/SearchPanelController.h"
+#include "game/Net/Response.h"
+#include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "tools/demo-data/GameScenes.h"
 
@@ -22,6 +31,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,8 +80,71 @@ void CollectBelow(Zemra::GameObject& go, std::vector<Zemra::GameObject*>& all)
         CollectBelow(transform->GetChild(i)->GetGameObject(), all);
 }
 
+// The loaded object carries the component of the scene's component table as stored: one check
+// per kind, in the order of GameComponentKind.
+void ExpectTransform(Zemra::GameObject& go, const GameComponent& c)
+{
+    EXPECT_EQ(go.QueryTransform()->GetLocalPosition(), Vector3f(c.x, c.y, c.z));
+}
+
+void ExpectRigidbody(Zemra::GameObject& go, const GameComponent& c)
+{
+    const auto* body = go.QueryComponent<Zemra::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->GetMass(), c.x);
+    EXPECT_TRUE(body->GetUseGravity());
+    EXPECT_FALSE(body->GetIsKinematic());
+    // Position z and the three rotations frozen.
+    EXPECT_EQ(body->GetConstraints(), 0x78);
+}
+
+void ExpectBox(Zemra::GameObject& go, const GameComponent& c)
+{
+    const auto* box = go.QueryComponent<Zemra::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetSize(), Vector3f(c.x, c.y, c.z));
+    EXPECT_FALSE(box->GetIsTrigger());
+    const Zemra::PhysicMaterial* material = box->GetMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetDynamicFriction(), 0.0f);
+    EXPECT_EQ(material->GetStaticFriction(), 0.0f);
+    EXPECT_EQ(material->GetBounciness(), 0.0f);
+}
+
+void ExpectTrigger(Zemra::GameObject& go, const GameComponent& c)
+{
+    const auto* box = go.QueryComponent<Zemra::BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetSize(), Vector3f(c.x, c.y, c.z));
+    EXPECT_TRUE(box->GetIsTrigger());
+}
+
+void ExpectQuad(Zemra::GameObject& go, const GameComponent& c)
+{
+    const auto* filter = go.QueryComponent<Zemra::MeshFilter>();
+    ASSERT_NE(filter, nullptr);
+    const Mesh* mesh = filter->GetSharedMeshPPtr();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->GetBounds().GetMax() - mesh->GetBounds().GetMin(), Vector3f(c.x, c.y, 0));
+    EXPECT_NE(go.QueryComponent<Zemra::MeshRenderer>(), nullptr);
+}
+
+void ExpectCamera(Zemra::GameObject& go, const GameComponent& c)
+{
+    const auto* camera = go.QueryComponent<Zemra::Camera>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetOrthographicSize(), c.x);
+    EXPECT_EQ(camera->GetClearFlags(), int(Zemra::kClearSolidColor));
+    EXPECT_EQ(camera->GetCullingMask(), 1u);
+}
+
+using ComponentCheck = void (*)(Zemra::GameObject&, const GameComponent&);
+constexpr ComponentCheck kComponentChecks[] = {ExpectTransform, ExpectRigidbody, ExpectBox,
+                                               ExpectTrigger,   ExpectQuad,      ExpectCamera};
+static_assert(std::size(kComponentChecks) == size_t(GameComponentKind::Camera) + 1);
+
 // The loaded object against its description: name, behaviours (and after them the widget the
-// writer adds at its path) and children in order.
+// writer adds at its path), the components of the component table, and children in order.
 void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& description,
                        const std::string& scene, const std::string& path)
 {
@@ -98,6 +171,19 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
         }
     // A button takes touches through a box collider over its widget.
     const auto* collider = go.QueryComponent<Zemra::BoxCollider>();
+    bool collides = false, onDefaultLayer = false;
+    for (const GameComponent& component : GameComponents())
+        if (component.scene == scene && component.path == path)
+        {
+            SCOPED_TRACE(int(component.kind));
+            kComponentChecks[size_t(component.kind)](go, component);
+            collides |=
+                component.kind == GameComponentKind::Box || component.kind == GameComponentKind::Trigger;
+            onDefaultLayer |=
+                component.kind != GameComponentKind::Transform && component.kind != GameComponentKind::Camera;
+        }
+    // The board's bodies, colliders and rectangles lie outside the UI's layer.
+    EXPECT_EQ(go.GetLayer(), onDefaultLayer ? 0u : 5u);
     if (drawn != nullptr &&
         std::any_of(GameButtons().begin(), GameButtons().end(),
                     [&](const GameObjectAt& b) { return b.scene == scene && b.path == path; }))
@@ -106,7 +192,7 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
         ASSERT_NE(collider, nullptr);
         EXPECT_EQ(collider->GetSize(), Vector3f(float(drawn->width), float(drawn->height), 0.0f));
     }
-    else
+    else if (!collides)
         EXPECT_EQ(collider, nullptr);
     EXPECT_EQ(stored, expected);
     Zemra::Transform* transform = go.QueryTransform();
@@ -305,6 +391,70 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
     for (const CapturedLogEntry& entry : log.Entries())
         ADD_FAILURE() << entry.text;
 }
+// The bonus board as written, in the player's physics: for each target slot the ball, parked
+// above the top peg, falls once the server's result is in, lands on one peg of each row, each
+// steering it along the chosen path, and ends in the target slot, two seconds before the
+// clearing panel.
+TEST_F(GameScenesTest, TheBallFromTheDataFallsThroughThePegsIntoEachTargetSlot)
+{
+    ASSERT_TRUE(s_Written);
+    AppOptions options;
+    options.dataFolder = s_Folder + "/Data";
+    options.manualClock = true;
+    options.graphics.device = PlayerDevice::Null;
+    LogCapture log;
+    AppController app(options);
+    ASSERT_TRUE(app.DidFinishLaunching());
+    ASSERT_TRUE(app.DidBecomeActive());
+    for (int32_t target = 0; target < 5; ++target)
+    {
+        SCOPED_TRACE("slot " + std::to_string(target));
+        SearchClass::str_dragonOption = {"100", "200", "300", "400", "500"};
+        ASSERT_TRUE(LoadLevelNow("4_VUZA", -1, kLoadLevelReplacing));
+        for (int frame = 0; frame < 5; ++frame)
+            app.Refresh();
+        SearchPanelController_Phone* bonus = SearchPanelController_Phone::searchpanelcontroller;
+        ASSERT_NE(bonus, nullptr);
+        bonus->OnBeginPress();
+        // The server names the option the shuffle put on the target slot.
+        const std::string won = "103%bonus%0%" + bonus->Options()[size_t(target)] + "%12500";
+        SocketClass::MessageStruct reply;
+        reply.MainID = 103;
+        reply.Data = ByteArray(won.begin(), won.end());
+        const size_t logged = log.Entries().size();
+        Response::OnExtensionResponse(reply);
+        ASSERT_EQ(bonus->TargetSlot(), target);
+
+        Zemra::GameObject* clearing = nullptr;
+        for (Zemra::GameObject* root : SceneRoots())
+            if (std::string(root->GetName()) == "UI Root")
+                clearing = ChildNamed(*root, "ClearingPanel");
+        ASSERT_NE(clearing, nullptr);
+        for (int frame = 0; frame < 600 && !clearing->IsActive(); ++frame)
+            app.Refresh();
+        EXPECT_TRUE(clearing->IsActive());
+        EXPECT_EQ(SearchClass::str_colliderName, "Cube" + std::to_string(target));
+
+        // The objects the ball hit, in order: the top peg, the path's pegs, the slot.
+        std::vector<std::string> hit;
+        const std::vector<CapturedLogEntry> entries = log.Entries();
+        for (size_t i = logged; i < entries.size(); ++i)
+        {
+            const std::string& text = entries[i].text;
+            const std::string prefix = "colliderName:";
+            if (text.rfind(prefix, 0) != 0)
+                continue;
+            const std::string name = text.substr(prefix.size(), text.find_first_of("\r\n") - prefix.size());
+            // A ball that settles onto a peg may touch it twice.
+            if (hit.empty() || hit.back() != name)
+                hit.push_back(name);
+        }
+        const BonusBoard::Path& path = bonus->Path();
+        EXPECT_EQ(hit, (std::vector<std::string>{"Cube00", "Cube" + path[0], "Cube" + path[1],
+                                                 "Cube" + path[2], "Cube" + std::to_string(target)}));
+    }
+}
+
 // A widget on a path no description holds would silently be left out of the data.
 bool DescribedAt(const std::vector<GameObjectDescription>& objects, const std::string& path)
 {
@@ -346,6 +496,14 @@ TEST(GameWidgetsTest, EveryWidgetIsOnADescribedObjectAndEverySpriteIsInTheAtlas)
                                   [&](const GameSceneDescription& s) { return s.name == grid.scene; });
         EXPECT_TRUE(scene != GameSceneDescriptions().end() && DescribedAt(scene->roots, grid.path))
             << grid.path;
+    }
+    // A component on a path no description holds would be left out.
+    for (const GameComponent& component : GameComponents())
+    {
+        auto scene = std::find_if(GameSceneDescriptions().begin(), GameSceneDescriptions().end(),
+                                  [&](const GameSceneDescription& s) { return s.name == component.scene; });
+        EXPECT_TRUE(scene != GameSceneDescriptions().end() && DescribedAt(scene->roots, component.path))
+            << component.scene << " " << component.path;
     }
     // A button without its widget would be written without its control.
     for (const GameObjectAt& button : GameButtons())
