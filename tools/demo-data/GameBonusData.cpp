@@ -8,31 +8,31 @@ namespace
 // (1.6, 2.5, 2.0) above the top peg. A peg it lands on stops its fall and steers it sideways at
 // 0.8 units per second (frictionless, so it keeps that speed over a peg that does not steer
 // it); it leaves the peg's top once its centre is half a peg and half a ball (0.25) past the
-// peg's centre, then falls one row (1.05) in sqrt(2 x 1.05 / 9.81) = 0.463 s, moving 0.37
-// sideways: onto the centre of the next row's peg half a spacing (0.62) away. The slots lie one
+// peg's centre, then falls one row (0.95) in sqrt(2 x 0.95 / 9.81) = 0.44 s, moving 0.35
+// sideways: onto the centre of the next row's peg half a spacing (0.6) away. The slots lie one
 // row under the last pegs, each under the gap between two of them (slot k under pegs k - 1
-// and k), nearly as wide as the spacing.
+// and k), nearly as wide as the spacing; the dragon ball shows under the won slot (y -2.4).
 constexpr float kBoardX = 1.6f;
 constexpr float kBoardZ = 2.0f;
 constexpr float kBallY = 2.5f;
 constexpr float kBallSize = 0.2f;
 constexpr float kTopPegTop = 2.0f;
-constexpr float kRowFall = 1.05f;
-constexpr float kPegSpacing = 1.24f;
+constexpr float kRowFall = 0.95f;
+constexpr float kPegSpacing = 1.2f;
 constexpr float kPegWidth = 0.3f;
 constexpr float kPegHeight = 0.15f;
-constexpr float kSlotWidth = 1.14f;
+constexpr float kSlotWidth = 1.1f;
 constexpr float kSlotHeight = 0.3f;
 // How deep the board's boxes reach along z (the ball keeps its z).
 constexpr float kBoardDepth = 1.0f;
-// The board camera: 240 UI pixels over a half height of 2.7 units, 110 pixels from slot to slot
-// (the win mark's places), the ball near the top and the slots at the bottom of the screen.
-constexpr float kCameraY = 0.15f;
-constexpr float kCameraHalfHeight = 2.7f;
+// The board camera: 240 UI pixels over a half height of 2.64 units, 110 pixels from slot to slot
+// (the win mark's places), from the parked ball at the top to the dragon ball at the bottom.
+constexpr float kCameraY = 0.0f;
+constexpr float kCameraHalfHeight = 2.64f;
 // Where the bonus's begin panel sits, so that the win mark's places (x -110 to 320, y -300 below
 // it) fall on the slots.
 constexpr float kBeginPanelX = -106.0f;
-constexpr float kBeginPanelY = 80.0f;
+constexpr float kBeginPanelY = 123.0f;
 
 float PegX(int row, int index)
 {
@@ -176,7 +176,7 @@ void AddBonusComponents(std::vector<GameComponent>& all)
     add("fireball", Kind::Quad, kBallSize, kBallSize, 0, {250, 120, 40});
     // Hidden until the ball lands; then placed at its slot, in front of the board.
     add("longzhu", Kind::Transform, SlotX(2), -2.4f, -7);
-    add("longzhu", Kind::Quad, 0.5f, 0.5f, 0, {250, 210, 60});
+    add("longzhu", Kind::Quad, 0.4f, 0.4f, 0, {250, 210, 60});
     for (int row = 0; row < 4; ++row)
         for (int index = 0; index <= row; ++index)
         {

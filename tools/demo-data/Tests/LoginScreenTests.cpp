@@ -183,8 +183,10 @@ TEST(HallScreenTest, TheHallLooksAsTheStoredReferenceWithTheServersData)
 // count the entry sets. Each screen a press opened has its screenshot (the strongbox's, the
 // guild's, the five-suit game's and the video panel's marked only once the request that press
 // sends has reached the server), which shows the screen's own background where the hall (or
-// the main game) shows another colour. The frames follow the wall clock, as the servers'
-// delayed pushes do.
+// the main game) shows another colour. The tour goes on from the video panel to a bet whose
+// round wins the bonus game: its board with the five options and the parked ball, and after its
+// begin the fall's end with the clearing panel and the dragon ball. The frames follow the wall
+// clock, as the servers' delayed pushes do.
 TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
 {
     const auto pressedScreens = [](const std::filesystem::path& shots)
@@ -198,7 +200,8 @@ TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
         for (const Opened& opened :
              {Opened{"strongbox", 100, 300, {40, 55, 85}}, Opened{"guild", 320, 140, {40, 50, 80}},
               Opened{"shop", 60, 380, {40, 50, 80}}, Opened{"fivesuit", 320, 100, {20, 90, 60}},
-              Opened{"video", 320, 300, {30, 44, 80}}})
+              Opened{"video", 320, 300, {30, 44, 80}}, Opened{"bonus", 560, 300, {30, 24, 60}},
+              Opened{"bonusend", 170, 160, {40, 50, 90}}})
         {
             Picture picture;
             ASSERT_TRUE(ReadPng((shots / (std::string(opened.mark) + ".png")).string(), picture))
@@ -209,9 +212,33 @@ TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
                         std::abs(got.b - opened.background.b) <= 6)
                 << opened.mark << ": (" << got.r << ", " << got.g << ", " << got.b << ")";
         }
+        const auto near = [](const Rgb& got, const Rgb& want) {
+            return std::abs(got.r - want.r) <= 6 && std::abs(got.g - want.g) <= 6 &&
+                   std::abs(got.b - want.b) <= 6;
+        };
+        // The bonus game: the ball parked over the top peg, and an option's text on each of the
+        // five slots (110 pixels apart, the middle one under the ball).
+        Picture bonus;
+        ASSERT_TRUE(ReadPng((shots / "bonus.png").string(), bonus));
+        EXPECT_TRUE(near(bonus.At(320, 13), {250, 120, 40}));
+        for (int slot = 0; slot < 5; ++slot)
+        {
+            int text = 0;
+            for (int y = 405; y < 430; ++y)
+                for (int x = 320 + 109 * (slot - 2) - 40; x < 320 + 109 * (slot - 2) + 40; ++x)
+                    text += bonus.At(x, y).r > 200 && bonus.At(x, y).b > 200 ? 1 : 0;
+            EXPECT_GT(text, 20) << "slot " << slot;
+        }
+        // After the fall: the clearing panel (above) and the dragon ball under the won slot.
+        Picture end;
+        ASSERT_TRUE(ReadPng((shots / "bonusend.png").string(), end));
+        bool dragonBall = false;
+        for (int x = 0; x < end.width; ++x)
+            dragonBall |= near(end.At(x, 458), {250, 210, 60});
+        EXPECT_TRUE(dragonBall);
     };
     ExpectScreenAsReference(
-        ZEMRA_HALL_SCENARIO, "maingame", 1000, ZEMRA_MAINGAME_REFERENCE, "ZEMRA_WRITE_MAINGAME_REFERENCE",
+        ZEMRA_HALL_SCENARIO, "maingame", 1800, ZEMRA_MAINGAME_REFERENCE, "ZEMRA_WRITE_MAINGAME_REFERENCE",
         {{"scores", 40, 10, 560, 32}, {"line and count", 80, 428, 220, 34}}, false, pressedScreens);
 }
 } // namespace
