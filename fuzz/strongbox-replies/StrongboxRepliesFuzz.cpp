@@ -15,6 +15,7 @@ namespace
 class TextOnlyBankView final : public IBankView
 {
 public:
+    void MakePanel(BankPanel) override {}
     void SetPanelShown(BankPanel, bool) override {}
     void DestroyPanel(BankPanel) override {}
     void SetShown(BankPanel, const std::string&, bool) override {}

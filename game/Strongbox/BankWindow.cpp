@@ -93,6 +93,7 @@ void StopListening()
 class BankWidgetsView final : public IBankView
 {
 public:
+    void MakePanel(BankPanel panel) override { Make(panel); }
     void SetPanelShown(BankPanel panel, bool shown) override
     {
         UIPanel* found = shown ? Make(panel) : Find(panel);

@@ -90,6 +90,7 @@ void Win_Bank::CreatePanel(BankPanel panel)
 {
     if (HasPanel(panel))
         return;
+    m_View.MakePanel(panel);
     m_Panels[PanelIndex(panel)] = true;
     switch (panel)
     {

@@ -33,6 +33,9 @@ public:
         Notice,  // "确定" alone, which runs the action and closes
     };
 
+    // The panel fetched: made from its prefab when it does not exist yet, so that its widgets
+    // take what the controller sets before it shows.
+    virtual void MakePanel(BankPanel panel) = 0;
     // A panel's root; the first show makes the panel from its prefab.
     virtual void SetPanelShown(BankPanel panel, bool shown) = 0;
     // The keypad is made anew (with its keys) at every opening and destroyed when it closes.

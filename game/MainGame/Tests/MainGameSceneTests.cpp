@@ -7,6 +7,7 @@
 #include "game/Client/VedioBehaviours.h"
 #include "game/Framework/MusicSwitch.h"
 #include "game/Framework/SaveDate.h"
+#include "game/Framework/UIBaseWindow.h"
 #include "game/Guild/ClubBehaviour.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/BindingBehaviour.h"
@@ -25,6 +26,7 @@
 #include "game/Net/JsonEvent.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
+#include "game/Strongbox/BankWindow.h"
 #include "scripting-api/ZemraEngine/Physics.h"
 #include "scripting-api/ZemraEngine/Services.h"
 #include "testing/LogCapture.h"
@@ -1133,6 +1135,53 @@ TEST_F(MainGameSceneTest, TheShopReliefFundAndPurchaseConfirmButtons)
         dole->transform()->Find("Btn_Contribution")->gameObject()->GetComponent<UIButton>()->isEnabled());
     ResetClubBehaviour();
     ResetShopPanel();
+    EXPECT_EQ(Errors(log), "");
+}
+
+// The strongbox button opens the strongbox window beside the game through the window manager,
+// on its draw panel alone (no paste button, no way to the deposit), which asks the server for
+// the balances with the player's ID.
+TEST_F(MainGameSceneTest, TheBankButtonOpensTheStrongboxOnItsDrawPanel)
+{
+    LogCapture log;
+    RegisterBankWindowClasses();
+    // The window manager's root prefab and the draw panel as far as the game opens it.
+    UIMgr::GetInstance()->set_UIPrePath("UI/Skin1/");
+    GameObject* windows = GameObject::New("UI Root");
+    Child(windows, "UIWin");
+    StorePrefab("UI/UI Root", windows);
+    GameObject* draw = GameObject::New("Panel_BankDrawMoney");
+    for (const char* path : {"InputPassWord", "InputPoints/Num", "ProtectPoints", "UsedPoints"})
+        At(draw, path)->AddComponent<UILabel>();
+    for (const char* control : {"Tips", "PasteBtn", "PasteBtn2", "CloseBtn"})
+        Child(draw, control);
+    Child(draw, "DepositToggle")->AddComponent<ZemraEngine::BoxCollider>();
+    StorePrefab("UI/Bank/Skin1/Panel_BankDrawMoney", draw);
+    UserInfo::str_UserID = "1001";
+    LoadScene();
+    EXPECT_FALSE(IsStrongboxOpen());
+
+    UIEventListener::Get(m_Controller->UI(E::GameUI_Btn_MyBank))->OnClick();
+    ASSERT_TRUE(IsStrongboxOpen());
+    auto* window = UIMgr::GetInstance()->GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(zrt::Cast<BankWindow>(window), nullptr);
+    EXPECT_TRUE(window->ContainUIPanel<Panel_BankDrawMoney>());
+    EXPECT_FALSE(window->ContainUIPanel<Panel_BankDeposit>());
+    GameObject* view = window->GetUIPanel<Panel_BankDrawMoney>()->View();
+    ASSERT_TRUE(ZObject::Alive(view));
+    ZemraEngine::Transform* panel = view->transform();
+    EXPECT_TRUE(panel->gameObject()->activeSelf());
+    EXPECT_FALSE(panel->Find("PasteBtn")->gameObject()->activeSelf());
+    EXPECT_TRUE(panel->Find("PasteBtn2")->gameObject()->activeSelf());
+    EXPECT_FALSE(
+        panel->Find("DepositToggle")->gameObject()->GetComponent<ZemraEngine::BoxCollider>()->enabled());
+    // The game stays under it.
+    EXPECT_TRUE(m_Controller->UI(E::GameUI_Btn_MyBank)->activeInHierarchy());
+    m_Waiting = true;
+    ASSERT_TRUE(RunUntil([&] { return !Received(2001).empty(); }, 5));
+    EXPECT_EQ(Received(2001)[0].Text(), R"({"userid":"1001"})");
+    ResetBankWindow();
     EXPECT_EQ(Errors(log), "");
 }
 } // namespace

@@ -28,6 +28,7 @@ struct BankDialogSeen
 struct FakeBankView : IBankView
 {
     using Key = std::pair<BankPanel, std::string>;
+    void MakePanel(BankPanel) override {}
     void SetPanelShown(BankPanel panel, bool shown) override { panels[panel] = shown; }
     void DestroyPanel(BankPanel panel) override
     {
