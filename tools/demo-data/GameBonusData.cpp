@@ -140,7 +140,7 @@ void AddBonusWidgets(std::vector<GameWidget>& all)
     ui.Label("SearchPanel/Bg_Search/Label", 230, 188, 160, "-", 16);
     // The begin panel puts the win mark and the options on the slots.
     GameWidgetAdder begin(all, "4_VUZA", "UI Root/BtnBeginPanel/");
-    begin.Sprite("Btn_BeginSearch", -150, 40, 110, 48, 20, {60, 190, 90}, "Rounded");
+    begin.Sprite("Btn_BeginSearch", -150, -10, 110, 48, 20, {60, 190, 90}, "Rounded");
     begin.Label("Btn_BeginSearch/Label", 0, 0, 100, "开始", 22, 21);
     begin.Sprite("Sprite_win", -110, -300, 104, 44, 10, {250, 200, 60}, "Bordered");
     static constexpr float kWinX[] = {-110, 0, 106, 212, 320};
