@@ -301,6 +301,16 @@ protected:
         }
     }
 
+    // The player on the written data: null device, scripting, the manual clock.
+    static AppOptions PlayerOnTheData()
+    {
+        AppOptions options;
+        options.dataFolder = s_Folder + "/Data";
+        options.manualClock = true;
+        options.graphics.device = PlayerDevice::Null;
+        return options;
+    }
+
     static std::string s_Folder;
     static bool s_Written;
 };
@@ -311,12 +321,8 @@ bool GameScenesTest::s_Written = false;
 TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
 {
     ASSERT_TRUE(s_Written);
-    AppOptions options;
-    options.dataFolder = s_Folder + "/Data";
-    options.manualClock = true;
-    options.graphics.device = PlayerDevice::Null;
     LogCapture log;
-    AppController app(options);
+    AppController app(PlayerOnTheData());
     ASSERT_TRUE(app.DidFinishLaunching());
     ASSERT_TRUE(app.DidBecomeActive());
 
@@ -391,6 +397,7 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
     for (const CapturedLogEntry& entry : log.Entries())
         ADD_FAILURE() << entry.text;
 }
+
 // The bonus board as written, in the player's physics: for each target slot the ball, parked
 // above the top peg, falls once the server's result is in, lands on one peg of each row, each
 // steering it along the chosen path, and ends in the target slot, two seconds before the
@@ -398,12 +405,8 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
 TEST_F(GameScenesTest, TheBallFromTheDataFallsThroughThePegsIntoEachTargetSlot)
 {
     ASSERT_TRUE(s_Written);
-    AppOptions options;
-    options.dataFolder = s_Folder + "/Data";
-    options.manualClock = true;
-    options.graphics.device = PlayerDevice::Null;
     LogCapture log;
-    AppController app(options);
+    AppController app(PlayerOnTheData());
     ASSERT_TRUE(app.DidFinishLaunching());
     ASSERT_TRUE(app.DidBecomeActive());
     for (int32_t target = 0; target < 5; ++target)
