@@ -77,14 +77,6 @@ void WriteRigidbody(FileContents& file, Zemra::GameObject* go, const GameCompone
     body->SetConstraints(kPlaneConstraints);
 }
 
-Zemra::BoxCollider* AddBoxCollider(FileContents& file, Zemra::GameObject* go, const GameComponent& c)
-{
-    auto* box = AddComponent<Zemra::BoxCollider>(file, go, ClassID(BoxCollider));
-    box->Reset();
-    box->SetSize(Vector3f(c.x, c.y, c.z));
-    return box;
-}
-
 void WriteBox(FileContents& file, Zemra::GameObject* go, const GameComponent& c, ComponentAssets& assets)
 {
     if (assets.frictionless == nullptr)
@@ -96,12 +88,10 @@ void WriteBox(FileContents& file, Zemra::GameObject* go, const GameComponent& c,
         assets.frictionless->SetStaticFriction(0);
         assets.frictionless->SetBounciness(0);
     }
-    AddBoxCollider(file, go, c)->SetMaterial(PPtr<Zemra::PhysicMaterial>(assets.frictionless));
-}
-
-void WriteTrigger(FileContents& file, Zemra::GameObject* go, const GameComponent& c, ComponentAssets&)
-{
-    AddBoxCollider(file, go, c)->SetIsTrigger(true);
+    auto* box = AddComponent<Zemra::BoxCollider>(file, go, ClassID(BoxCollider));
+    box->Reset();
+    box->SetSize(Vector3f(c.x, c.y, c.z));
+    box->SetMaterial(PPtr<Zemra::PhysicMaterial>(assets.frictionless));
 }
 
 void WriteQuad(FileContents& file, Zemra::GameObject* go, const GameComponent& c, ComponentAssets& assets)
@@ -128,8 +118,8 @@ void WriteCamera(FileContents& file, Zemra::GameObject* go, const GameComponent&
 
 // One writer per kind, in the order of GameComponentKind.
 using ComponentWriter = void (*)(FileContents&, Zemra::GameObject*, const GameComponent&, ComponentAssets&);
-constexpr ComponentWriter kComponentWriters[] = {WriteTransform, WriteRigidbody, WriteBox,
-                                                 WriteTrigger,   WriteQuad,      WriteCamera};
+constexpr ComponentWriter kComponentWriters[] = {WriteTransform, WriteRigidbody, WriteBox, WriteQuad,
+                                                 WriteCamera};
 static_assert(std::size(kComponentWriters) == size_t(GameComponentKind::Camera) + 1);
 
 bool OnDefaultLayer(GameComponentKind kind)

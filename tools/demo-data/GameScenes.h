@@ -170,7 +170,6 @@ enum class GameComponentKind
     Rigidbody, // a body of mass `x` under gravity, moving in the x-y plane only (z and the
                // rotations frozen)
     Box,       // a solid box collider of size (`x`, `y`, `z`), frictionless and without bounce
-    Trigger,   // a trigger box collider of size (`x`, `y`, `z`)
     Quad,      // a rectangle of `x` by `y` facing the camera, drawn in `rgb`
     Camera,    // an orthographic camera of half height `x`, clearing to `rgb` under the UI and
                // drawing the default layer

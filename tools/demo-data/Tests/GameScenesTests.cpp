@@ -111,14 +111,6 @@ void ExpectBox(Zemra::GameObject& go, const GameComponent& c)
     EXPECT_EQ(material->GetBounciness(), 0.0f);
 }
 
-void ExpectTrigger(Zemra::GameObject& go, const GameComponent& c)
-{
-    const auto* box = go.QueryComponent<Zemra::BoxCollider>();
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->GetSize(), Vector3f(c.x, c.y, c.z));
-    EXPECT_TRUE(box->GetIsTrigger());
-}
-
 void ExpectQuad(Zemra::GameObject& go, const GameComponent& c)
 {
     const auto* filter = go.QueryComponent<Zemra::MeshFilter>();
@@ -139,8 +131,8 @@ void ExpectCamera(Zemra::GameObject& go, const GameComponent& c)
 }
 
 using ComponentCheck = void (*)(Zemra::GameObject&, const GameComponent&);
-constexpr ComponentCheck kComponentChecks[] = {ExpectTransform, ExpectRigidbody, ExpectBox,
-                                               ExpectTrigger,   ExpectQuad,      ExpectCamera};
+constexpr ComponentCheck kComponentChecks[] = {ExpectTransform, ExpectRigidbody, ExpectBox, ExpectQuad,
+                                               ExpectCamera};
 static_assert(std::size(kComponentChecks) == size_t(GameComponentKind::Camera) + 1);
 
 // The loaded object against its description: name, behaviours (and after them the widget the
@@ -177,8 +169,7 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
         {
             SCOPED_TRACE(int(component.kind));
             kComponentChecks[size_t(component.kind)](go, component);
-            collides |=
-                component.kind == GameComponentKind::Box || component.kind == GameComponentKind::Trigger;
+            collides |= component.kind == GameComponentKind::Box;
             onDefaultLayer |=
                 component.kind != GameComponentKind::Transform && component.kind != GameComponentKind::Camera;
         }
