@@ -2,6 +2,7 @@
 // places and the behaviours they carry.
 
 #include "tools/demo-data/GameBonusData.h"
+#include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
 
 #include <algorithm>
@@ -85,6 +86,7 @@ GameSceneDescription AwakeScene()
     scene.lookups = {Root("GlobalPanel", "GlobalPanel", "GlobalPanel"), Root("GlobalPanel", "UI Root"),
                      Carried("ServerMsg", "ServerMsg")};
     AddUpdatePanelLookups(scene.lookups);
+    AddGameAudioObject(scene);
     return scene;
 }
 
@@ -597,7 +599,7 @@ const std::vector<GameSound>& GameSounds()
                                                   {"MusicPrefabs/Bomb", 140, 40, 0.5f, 0.6f},
                                                   {"MusicPrefabs/GemSpreadOut", 880, 1760, 0.3f, 0.1f},
                                                   {"MusicPrefabs/DragonBallTo", 300, 1200, 0.8f, 0},
-                                                  {"MusicPrefabs/Open", 520, 780, 0.25f, 0},
+                                                  {"MusicPrefabs/Open", 1800, 2400, 0.25f, 0},
                                                   {"MusicPrefabs/Restart", 440, 880, 0.4f, 0}};
     return sounds;
 }

@@ -3,7 +3,12 @@
 // look-up the game's controllers make finds its object with the behaviour it expects.
 
 #include "Classes/App/AppController.h"
+#include "Runtime/Animation/Clips/Animation.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Clips/AnimationState.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -12,8 +17,13 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Shaders/Material.h"
+#include "game/Framework/MusicSwitch.h"
 #include "testing/LogCapture.h"
+#include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +225,74 @@ protected:
         }
     }
 
+    // The scene's media as the tables give them: the audio object's background tracks and
+    // sources, the clips of each animated object by the names the games play, the particle
+    // systems with their materials' render queue.
+    static void CheckMedia(const std::string& scene, const std::vector<Zemra::GameObject*>& roots)
+    {
+        SCOPED_TRACE(scene);
+        if (scene == kGameAudioScene)
+        {
+            Zemra::GameObject* audio = RootNamed(roots, kGameAudioObject);
+            ASSERT_NE(audio, nullptr);
+            auto* behaviour = audio->QueryComponent<MonoBehaviour>();
+            ASSERT_NE(behaviour, nullptr);
+            auto* musicSwitch = static_cast<MusicSwitch*>(behaviour->GetInstance());
+            ASSERT_NE(musicSwitch, nullptr);
+            ASSERT_NE(musicSwitch->BGClip, nullptr);
+            ASSERT_EQ(musicSwitch->BGClip->Length(), int32_t(GameMusicTracks().size()));
+            for (int32_t i = 0; i < musicSwitch->BGClip->Length(); ++i)
+            {
+                ZemraEngine::AudioClip* clip = (*musicSwitch->BGClip)[i];
+                ASSERT_TRUE(ZemraEngine::Object::Alive(clip));
+                EXPECT_EQ(clip->name(), GameMusicTracks()[size_t(i)].name);
+            }
+            Zemra::GameObject* music = ChildNamed(*audio, "Music");
+            Zemra::GameObject* sound = ChildNamed(*audio, "Sound");
+            ASSERT_TRUE(music != nullptr && sound != nullptr);
+            const auto* musicSource = music->QueryComponent<AudioSource>();
+            ASSERT_NE(musicSource, nullptr);
+            EXPECT_TRUE(musicSource->GetLoop());
+            EXPECT_FALSE(musicSource->GetPlayOnAwake());
+            EXPECT_NE(sound->QueryComponent<AudioSource>(), nullptr);
+            EXPECT_NE(sound->QueryComponent<AudioListener>(), nullptr);
+        }
+        for (const GameAnimation& animation : GameAnimations())
+        {
+            if (animation.scene != scene)
+                continue;
+            SCOPED_TRACE(animation.path);
+            Zemra::GameObject* go = ObjectAtPath(roots, animation.path);
+            ASSERT_NE(go, nullptr);
+            auto* component = go->QueryComponent<Zemra::Animation>();
+            ASSERT_NE(component, nullptr);
+            EXPECT_EQ(component->GetEnabled(), animation.enabled);
+            for (const GameClip& clip : animation.clips)
+            {
+                Zemra::AnimationState* state = component->GetState(clip.name);
+                ASSERT_NE(state, nullptr) << clip.name;
+                EXPECT_NEAR(state->GetClip()->GetLength(), clip.seconds, 0.01f) << clip.name;
+            }
+        }
+        for (const GameParticles& particles : GameParticleSystems())
+        {
+            if (particles.scene != scene)
+                continue;
+            SCOPED_TRACE(particles.path);
+            Zemra::GameObject* go = ObjectAtPath(roots, particles.path);
+            ASSERT_NE(go, nullptr);
+            const auto* emitter = go->QueryComponent<Zemra::ParticleEmitter>();
+            ASSERT_NE(emitter, nullptr);
+            EXPECT_EQ(emitter->GetEmit(), particles.emitting);
+            const auto* renderer = go->QueryComponent<Zemra::ParticleRenderer>();
+            ASSERT_NE(renderer, nullptr);
+            const auto* material =
+                dynamic_cast<Material*>(PPtrToObject(renderer->GetMaterial(0).GetInstanceID()));
+            ASSERT_NE(material, nullptr);
+            EXPECT_EQ(material->GetCustomRenderQueue(), kGameParticlesQueue);
+        }
+    }
+
     static std::string s_Folder;
     static bool s_Written;
 };
@@ -267,6 +345,7 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
         first = false;
         EXPECT_EQ(GetLoadedLevelName(), scene.name);
         CheckDescription(scene, SceneRoots());
+        CheckMedia(scene.name, SceneRoots());
     }
 
     // The settings texts are JSON objects with the members the login and pay buttons read.
