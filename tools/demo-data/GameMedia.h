@@ -34,7 +34,8 @@ std::vector<uint8_t> GameMusicWav(const GameMusicTrack& track);
 constexpr float kGameMusicLevel = 0.5f;
 constexpr float kGameMusicVolume = 0.6f;
 
-// The persistent audio object of the start scene: its switch behaviour and the children
+// The persistent audio object of the start scene: its switch behaviour, the sound manager (the
+// dice game's voices), and the children
 // "Music" (the music source) and "Sound" (the listener and the effects' switch source).
 constexpr const char* kGameAudioScene = "0_Awake";
 constexpr const char* kGameAudioObject = "MusicGo";

@@ -50,7 +50,8 @@ Texture2D* NewDotTexture(FileContents& file)
 
 // One float curve of the clip on the object's own transform, through (time, value) points with
 // straight lines between them.
-void SetLinearCurve(Zemra::AnimationClip& clip, const char* property, const std::vector<std::pair<float, float>>& points)
+void SetLinearCurve(Zemra::AnimationClip& clip, const char* property,
+                    const std::vector<std::pair<float, float>>& points)
 {
     AnimationCurve curve;
     for (size_t i = 0; i < points.size(); ++i)
@@ -65,8 +66,8 @@ void SetLinearCurve(Zemra::AnimationClip& clip, const char* property, const std:
 }
 
 // The scale's three curves: x through `widths`, y through `heights` (both with the same times).
-void SetScaleCurves(Zemra::AnimationClip& clip, const std::vector<float>& times, const std::vector<float>& widths,
-                    const std::vector<float>& heights)
+void SetScaleCurves(Zemra::AnimationClip& clip, const std::vector<float>& times,
+                    const std::vector<float>& widths, const std::vector<float>& heights)
 {
     std::vector<std::pair<float, float>> x, y, z;
     for (size_t i = 0; i < times.size(); ++i)
@@ -139,9 +140,11 @@ void AddAnimation(FileContents& file, Zemra::GameObject* go, const GameAnimation
     component->SetEnabled(animation.enabled);
 }
 
-void AddParticles(FileContents& file, Zemra::GameObject* go, const GameParticles& particles, Material* material)
+void AddParticles(FileContents& file, Zemra::GameObject* go, const GameParticles& particles,
+                  Material* material)
 {
-    auto* emitter = AddComponent<Zemra::EllipsoidParticleEmitter>(file, go, ClassID(EllipsoidParticleEmitter));
+    auto* emitter =
+        AddComponent<Zemra::EllipsoidParticleEmitter>(file, go, ClassID(EllipsoidParticleEmitter));
     emitter->SetEmit(particles.emitting);
     emitter->m_MinSize = particles.size * 0.6f * kMediaUIPixel;
     emitter->m_MaxSize = particles.size * kMediaUIPixel;
@@ -149,14 +152,15 @@ void AddParticles(FileContents& file, Zemra::GameObject* go, const GameParticles
     emitter->m_MaxEnergy = particles.seconds;
     emitter->m_MinEmission = emitter->m_MaxEmission = particles.perSecond;
     emitter->m_WorldVelocity = Vector3f(0, particles.rise * kMediaUIPixel, 0);
-    emitter->m_RndVelocity = Vector3f(particles.spread * kMediaUIPixel, particles.spread * kMediaUIPixel * 0.5f, 0);
+    emitter->m_RndVelocity =
+        Vector3f(particles.spread * kMediaUIPixel, particles.spread * kMediaUIPixel * 0.5f, 0);
     emitter->m_Ellipsoid = Vector3f(particles.size * kMediaUIPixel, particles.size * kMediaUIPixel * 0.5f, 0);
     auto* animator = AddComponent<Zemra::ParticleAnimator>(file, go, ClassID(ParticleAnimator));
     // Fading out over the particle's life.
     for (int i = 0; i < Zemra::ParticleAnimator::kColorKeys; ++i)
-        animator->m_ColorAnimation[i] =
-            ColorRGBA32(particles.rgb[0], particles.rgb[1], particles.rgb[2],
-                        uint8_t(255 * (Zemra::ParticleAnimator::kColorKeys - i) / Zemra::ParticleAnimator::kColorKeys));
+        animator->m_ColorAnimation[i] = ColorRGBA32(
+            particles.rgb[0], particles.rgb[1], particles.rgb[2],
+            uint8_t(255 * (Zemra::ParticleAnimator::kColorKeys - i) / Zemra::ParticleAnimator::kColorKeys));
     auto* renderer = AddComponent<Zemra::ParticleRenderer>(file, go, ClassID(ParticleRenderer));
     renderer->Reset();
     renderer->SetMaterialCount(1);
@@ -171,7 +175,12 @@ void AddAudioObjectParts(FileContents& file, const FileContents& shared, const s
     {
         // The switch's stored fields: the background tracks, then the listener and the two
         // sources, which it finds on its children when it starts.
-        auto* behaviour = go->QueryComponent<MonoBehaviour>();
+        MonoBehaviour* behaviour = nullptr;
+        for (int i = 0; i < go->GetComponentCount(); ++i)
+            if (go->GetComponentClassIDAtIndex(i) == ClassID(MonoBehaviour))
+                if (auto* found = static_cast<MonoBehaviour*>(go->GetComponentAtIndex(i));
+                    found->GetScriptClassName() == "MusicSwitch")
+                    behaviour = found;
         ScriptFields fields(file);
         fields.Int(int32_t(music.size()));
         for (const AudioClip* clip : music)
@@ -196,12 +205,41 @@ void AddAudioObjectParts(FileContents& file, const FileContents& shared, const s
 }
 } // namespace
 
+// The sounds the game plays by resource path: a piece falling, a bomb, gems spreading out, the
+// dragon ball flying in, a card opening (brighter than any note of the music) and the lottery's
+// restart; and the dice game's called bids, "Sound/putong/man/" for the room owner and
+// "Sound/putong/wom/" for the challenger, "3个5" for three fives: a glide from the count's pitch
+// to the face's, the challenger's an octave above the owner's.
+const std::vector<GameSound>& GameSounds()
+{
+    static const std::vector<GameSound> sounds = []
+    {
+        std::vector<GameSound> all = {{"MusicPrefabs/down", 660, 330, 0.15f, 0},
+                                      {"MusicPrefabs/Bomb", 140, 40, 0.5f, 0.6f},
+                                      {"MusicPrefabs/GemSpreadOut", 880, 1760, 0.3f, 0.1f},
+                                      {"MusicPrefabs/DragonBallTo", 300, 1200, 0.8f, 0},
+                                      {"MusicPrefabs/Open", 1800, 2400, 0.25f, 0},
+                                      {"MusicPrefabs/Restart", 440, 880, 0.4f, 0}};
+        for (const auto& [folder, base] :
+             {std::pair{"Sound/putong/man/", 180.0f}, std::pair{"Sound/putong/wom/", 360.0f}})
+            for (int count = 1; count <= 10; ++count)
+                for (int face = 1; face <= 6; ++face)
+                    all.push_back({folder + std::to_string(count) + "个" + std::to_string(face),
+                                   base * (1.0f + 0.1f * float(count)), base * (1.0f + 0.2f * float(face)),
+                                   0.2f, 0});
+        return all;
+    }();
+    return sounds;
+}
+
 const std::vector<GameMusicTrack>& GameMusicTracks()
 {
     // Two pentatonic loops below 1 kHz (the effects sound above the music): the hall's calm
     // one and the bonus game's quicker one.
     static const std::vector<GameMusicTrack> tracks = {
-        {"Music_Hall", {262, 330, 392, 523, 392, 330, 294, 392, 220, 262, 330, 440, 392, 330, 294, 262}, 0.3f},
+        {"Music_Hall",
+         {262, 330, 392, 523, 392, 330, 294, 392, 220, 262, 330, 440, 392, 330, 294, 262},
+         0.3f},
         {"Music_Bonus", {392, 440, 523, 587, 659, 587, 523, 440}, 0.18f}};
     return tracks;
 }
@@ -228,11 +266,13 @@ std::vector<uint8_t> GameMusicWav(const GameMusicTrack& track)
 
 void AddGameAudioObject(GameSceneDescription& scene)
 {
-    scene.roots.push_back(
-        GameSceneNode(kGameAudioObject, {"MusicSwitch"}, {GameSceneNode("Music"), GameSceneNode("Sound")}));
-    for (GameLookup lookup : {GameLookup{"MusicSwitch", GameLookupScope::Root, "", kGameAudioObject, "MusicSwitch"},
-                              GameLookup{"MusicSwitch", GameLookupScope::Child, kGameAudioObject, "Music", ""},
-                              GameLookup{"SoundMgr", GameLookupScope::Child, kGameAudioObject, "Sound", ""}})
+    scene.roots.push_back(GameSceneNode(kGameAudioObject, {"MusicSwitch", "SoundMgr"},
+                                        {GameSceneNode("Music"), GameSceneNode("Sound")}));
+    for (GameLookup lookup :
+         {GameLookup{"MusicSwitch", GameLookupScope::Root, "", kGameAudioObject, "MusicSwitch"},
+          GameLookup{"MusicSwitch", GameLookupScope::Child, kGameAudioObject, "Music", ""},
+          GameLookup{"SoundMgr", GameLookupScope::Child, kGameAudioObject, "Sound", ""},
+          GameLookup{"SoundMgr", GameLookupScope::Behaviour, "", "", "SoundMgr"}})
         scene.lookups.push_back(std::move(lookup));
 }
 

@@ -235,9 +235,12 @@ protected:
         {
             Zemra::GameObject* audio = RootNamed(roots, kGameAudioObject);
             ASSERT_NE(audio, nullptr);
-            auto* behaviour = audio->QueryComponent<MonoBehaviour>();
-            ASSERT_NE(behaviour, nullptr);
-            auto* musicSwitch = static_cast<MusicSwitch*>(behaviour->GetInstance());
+            MusicSwitch* musicSwitch = nullptr;
+            for (int i = 0; i < audio->GetComponentCount(); ++i)
+                if (audio->GetComponentClassIDAtIndex(i) == ClassID(MonoBehaviour))
+                    if (auto* behaviour = static_cast<MonoBehaviour*>(audio->GetComponentAtIndex(i));
+                        behaviour->GetScriptClassName() == "MusicSwitch")
+                        musicSwitch = static_cast<MusicSwitch*>(behaviour->GetInstance());
             ASSERT_NE(musicSwitch, nullptr);
             ASSERT_NE(musicSwitch->BGClip, nullptr);
             ASSERT_EQ(musicSwitch->BGClip->Length(), int32_t(GameMusicTracks().size()));
