@@ -88,6 +88,16 @@ const std::vector<GameParticles>& GameParticleSystems();
 // calls, which start at 3000).
 constexpr int32_t kGameParticlesQueue = 3100;
 
+// An object's own sound player: an audio source (not playing on wake) holding the clip of
+// `sound` (its path is the clip's name), which the game plays on the object.
+struct GameSoundPlayer
+{
+    std::string scene;
+    std::string path;
+    GameSound sound;
+};
+const std::vector<GameSoundPlayer>& GameSoundPlayers();
+
 // Writes the media: the clips, music and materials go into the shared assets when made; AddTo
 // gives a described object the components its tables name.
 class GameMedia
@@ -100,6 +110,7 @@ public:
 private:
     DemoWriter::FileContents& m_Shared;
     std::vector<AudioClip*> m_Music;
+    std::map<std::string, AudioClip*> m_PlayerClips;
     std::map<std::string, Zemra::AnimationClip*> m_Clips;
     std::map<std::string, Material*> m_Materials;
 };

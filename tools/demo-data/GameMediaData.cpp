@@ -300,6 +300,15 @@ const std::vector<GameAnimation>& GameAnimations()
     return animations;
 }
 
+const std::vector<GameSoundPlayer>& GameSoundPlayers()
+{
+    // The dice cups rattle: the own cup when the dice are shaken, the other's when it opens.
+    static const std::vector<GameSoundPlayer> players = {
+        {"DiceGame", "UI Root/Win_Main/Owner/Dice", {"DiceShake", 320, 200, 0.6f, 0.7f}},
+        {"DiceGame", "UI Root/Win_Main/Opponent/Dice", {"DiceOpen", 260, 520, 0.4f, 0.5f}}};
+    return players;
+}
+
 const std::vector<GameParticles>& GameParticleSystems()
 {
     static const std::vector<GameParticles> systems = {
@@ -314,6 +323,9 @@ GameMedia::GameMedia(FileContents& shared, Shader& unlit) : m_Shared(shared)
 {
     for (const GameMusicTrack& track : GameMusicTracks())
         m_Music.push_back(NewWavClip(shared, track.name.c_str(), GameMusicWav(track)));
+    for (const GameSoundPlayer& player : GameSoundPlayers())
+        m_PlayerClips[player.scene + "/" + player.path] =
+            NewWavClip(shared, player.sound.path.c_str(), GameSoundWav(player.sound));
     for (const GameAnimation& animation : GameAnimations())
         for (const GameClip& clip : animation.clips)
             m_Clips[animation.scene + "/" + animation.path + "/" + clip.name] = NewMotionClip(shared, clip);
@@ -337,6 +349,13 @@ void GameMedia::AddTo(FileContents& file, const std::string& scene, const std::s
     for (const GameAnimation& animation : GameAnimations())
         if (animation.scene == scene && animation.path == path)
             AddAnimation(file, go, animation, m_Clips);
+    if (auto player = m_PlayerClips.find(scene + "/" + path); player != m_PlayerClips.end())
+    {
+        auto* source = AddComponent<AudioSource>(file, go, ClassID(AudioSource));
+        source->Reset();
+        source->SetPlayOnAwake(false);
+        source->SetAudioClip(player->second);
+    }
     for (const GameParticles& particles : GameParticleSystems())
         if (particles.scene == scene && particles.path == path)
             AddParticles(file, go, particles, m_Materials.at(scene + "/" + path));

@@ -277,6 +277,21 @@ protected:
                 EXPECT_NEAR(state->GetClip()->GetLength(), clip.seconds, 0.01f) << clip.name;
             }
         }
+        for (const GameSoundPlayer& player : GameSoundPlayers())
+        {
+            if (player.scene != scene)
+                continue;
+            SCOPED_TRACE(player.path);
+            Zemra::GameObject* go = ObjectAtPath(roots, player.path);
+            ASSERT_NE(go, nullptr);
+            const auto* source = go->QueryComponent<AudioSource>();
+            ASSERT_NE(source, nullptr);
+            EXPECT_FALSE(source->GetPlayOnAwake());
+            const AudioClip* clip = source->GetAudioClip();
+            ASSERT_NE(clip, nullptr);
+            EXPECT_EQ(std::string(clip->GetName()), player.sound.path);
+            EXPECT_NEAR(clip->GetLength(), player.sound.seconds, 0.01f);
+        }
         for (const GameParticles& particles : GameParticleSystems())
         {
             if (particles.scene != scene)
