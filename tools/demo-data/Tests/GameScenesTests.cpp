@@ -260,54 +260,58 @@ protected:
             EXPECT_NE(sound->QueryComponent<AudioSource>(), nullptr);
             EXPECT_NE(sound->QueryComponent<AudioListener>(), nullptr);
         }
-        for (const GameAnimation& animation : GameAnimations())
+        ForEachOnScene(GameAnimations(), scene, roots,
+                       [](const GameAnimation& animation, Zemra::GameObject& go)
+                       {
+                           auto* component = go.QueryComponent<Zemra::Animation>();
+                           ASSERT_NE(component, nullptr);
+                           EXPECT_EQ(component->GetEnabled(), animation.enabled);
+                           for (const GameClip& clip : animation.clips)
+                           {
+                               Zemra::AnimationState* state = component->GetState(clip.name);
+                               ASSERT_NE(state, nullptr) << clip.name;
+                               EXPECT_NEAR(state->GetClip()->GetLength(), clip.seconds, 0.01f) << clip.name;
+                           }
+                       });
+        ForEachOnScene(GameSoundPlayers(), scene, roots,
+                       [](const GameSoundPlayer& player, Zemra::GameObject& go)
+                       {
+                           const auto* source = go.QueryComponent<AudioSource>();
+                           ASSERT_NE(source, nullptr);
+                           EXPECT_FALSE(source->GetPlayOnAwake());
+                           const AudioClip* clip = source->GetAudioClip();
+                           ASSERT_NE(clip, nullptr);
+                           EXPECT_EQ(std::string(clip->GetName()), player.sound.path);
+                           EXPECT_NEAR(clip->GetLength(), player.sound.seconds, 0.01f);
+                       });
+        ForEachOnScene(GameParticleSystems(), scene, roots,
+                       [](const GameParticles& particles, Zemra::GameObject& go)
+                       {
+                           const auto* emitter = go.QueryComponent<Zemra::ParticleEmitter>();
+                           ASSERT_NE(emitter, nullptr);
+                           EXPECT_EQ(emitter->GetEmit(), particles.emitting);
+                           const auto* renderer = go.QueryComponent<Zemra::ParticleRenderer>();
+                           ASSERT_NE(renderer, nullptr);
+                           const auto* material = dynamic_cast<Material*>(
+                               PPtrToObject(renderer->GetMaterial(0).GetInstanceID()));
+                           ASSERT_NE(material, nullptr);
+                           EXPECT_EQ(material->GetCustomRenderQueue(), kGameParticlesQueue);
+                       });
+    }
+
+    // Each entry of a media table (its `scene` and object `path`) on this scene, with its object.
+    template <class Entry, class Check>
+    static void ForEachOnScene(const std::vector<Entry>& table, const std::string& scene,
+                               const std::vector<Zemra::GameObject*>& roots, Check check)
+    {
+        for (const Entry& entry : table)
         {
-            if (animation.scene != scene)
+            if (entry.scene != scene)
                 continue;
-            SCOPED_TRACE(animation.path);
-            Zemra::GameObject* go = ObjectAtPath(roots, animation.path);
+            SCOPED_TRACE(entry.path);
+            Zemra::GameObject* go = ObjectAtPath(roots, entry.path);
             ASSERT_NE(go, nullptr);
-            auto* component = go->QueryComponent<Zemra::Animation>();
-            ASSERT_NE(component, nullptr);
-            EXPECT_EQ(component->GetEnabled(), animation.enabled);
-            for (const GameClip& clip : animation.clips)
-            {
-                Zemra::AnimationState* state = component->GetState(clip.name);
-                ASSERT_NE(state, nullptr) << clip.name;
-                EXPECT_NEAR(state->GetClip()->GetLength(), clip.seconds, 0.01f) << clip.name;
-            }
-        }
-        for (const GameSoundPlayer& player : GameSoundPlayers())
-        {
-            if (player.scene != scene)
-                continue;
-            SCOPED_TRACE(player.path);
-            Zemra::GameObject* go = ObjectAtPath(roots, player.path);
-            ASSERT_NE(go, nullptr);
-            const auto* source = go->QueryComponent<AudioSource>();
-            ASSERT_NE(source, nullptr);
-            EXPECT_FALSE(source->GetPlayOnAwake());
-            const AudioClip* clip = source->GetAudioClip();
-            ASSERT_NE(clip, nullptr);
-            EXPECT_EQ(std::string(clip->GetName()), player.sound.path);
-            EXPECT_NEAR(clip->GetLength(), player.sound.seconds, 0.01f);
-        }
-        for (const GameParticles& particles : GameParticleSystems())
-        {
-            if (particles.scene != scene)
-                continue;
-            SCOPED_TRACE(particles.path);
-            Zemra::GameObject* go = ObjectAtPath(roots, particles.path);
-            ASSERT_NE(go, nullptr);
-            const auto* emitter = go->QueryComponent<Zemra::ParticleEmitter>();
-            ASSERT_NE(emitter, nullptr);
-            EXPECT_EQ(emitter->GetEmit(), particles.emitting);
-            const auto* renderer = go->QueryComponent<Zemra::ParticleRenderer>();
-            ASSERT_NE(renderer, nullptr);
-            const auto* material =
-                dynamic_cast<Material*>(PPtrToObject(renderer->GetMaterial(0).GetInstanceID()));
-            ASSERT_NE(material, nullptr);
-            EXPECT_EQ(material->GetCustomRenderQueue(), kGameParticlesQueue);
+            check(entry, *go);
         }
     }
 

@@ -13,7 +13,6 @@
 #include "tools/demo-data/Tests/Screenshots.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <chrono>
 #include <cmath>
@@ -23,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -80,6 +80,33 @@ private:
     std::string m_WebPort;
 };
 
+// A run of the game's data against the fake servers of a scenario: the folder
+// "zemra-NAME-PID" in the temporary folder with its "shots" folder, the data written into "Data",
+// the empty marks file the servers append to, and the servers started.
+struct GameRun
+{
+    std::filesystem::path folder;
+    std::string data;
+    std::string marks;
+    std::unique_ptr<FakeServersProcess> servers;
+};
+
+// False when the data could not be written or the servers did not start.
+bool StartGameRun(const std::string& name, const std::string& scenario, GameRun& run)
+{
+    run.folder = std::filesystem::temp_directory_path() / ("zemra-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(run.folder);
+    std::filesystem::create_directories(run.folder / "shots");
+    run.data = (run.folder / "Data").string();
+    if (std::system(
+            (std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + run.data + " --game > /dev/null").c_str()) != 0)
+        return false;
+    run.marks = (run.folder / "marks").string();
+    std::ofstream(run.marks).close();
+    run.servers = std::make_unique<FakeServersProcess>(scenario, run.marks);
+    return !run.servers->WebPort().empty();
+}
+
 // A box of the screenshot, in pixels from its top left.
 struct ScreenBox
 {
@@ -115,29 +142,19 @@ void ExpectScreenAsReference(const std::string& scenario, const std::string& mar
                              std::initializer_list<ScreenBox> details = {}, bool manualClock = true,
                              const std::function<void(const std::filesystem::path&)>& alsoCheck = {})
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zemra-" + mark + "-screen-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "shots");
-    const std::string data = (folder / "Data").string();
-    ASSERT_EQ(
-        std::system((std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + data + " --game > /dev/null").c_str()),
-        0);
-
-    const std::string marks = (folder / "marks").string();
-    std::ofstream(marks).close();
-    FakeServersProcess servers(scenario, marks);
-    ASSERT_FALSE(servers.WebPort().empty());
+    GameRun game;
+    ASSERT_TRUE(StartGameRun(mark + "-screen", scenario, game));
+    const std::filesystem::path& folder = game.folder;
+    const std::string& port = game.servers->WebPort();
 
     // The start scene finds the web service through its server name's candidate addresses.
     const std::string console = (folder / "console.txt").string();
     const std::string run =
-        "env ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1 ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + servers.WebPort() +
-        " ZEMRA_WEB_ADDRESS=127.0.0.1:" + servers.WebPort() + " " + ZEMRA_PLAYER_EXECUTABLE + " --data " +
-        data + " --headless" + (manualClock ? " --manual-clock" : "") + " --frames " +
-        std::to_string(frames) + " --builtin-resources " + ZEMRA_BUILTIN_RESOURCES_DIR +
-        " --screenshot-marks " + marks + " --screenshot-dir " + (folder / "shots").string() + " > " +
-        console + " 2>&1";
+        "env ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1 ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + port +
+        " ZEMRA_WEB_ADDRESS=127.0.0.1:" + port + " " + ZEMRA_PLAYER_EXECUTABLE + " --data " + game.data +
+        " --headless" + (manualClock ? " --manual-clock" : "") + " --frames " + std::to_string(frames) +
+        " --builtin-resources " + ZEMRA_BUILTIN_RESOURCES_DIR + " --screenshot-marks " + game.marks +
+        " --screenshot-dir " + (folder / "shots").string() + " > " + console + " 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0) << ReadLoginText(console);
 
     const std::string shot = (folder / "shots" / (mark + ".png")).string();
@@ -248,32 +265,23 @@ float ToneAmplitude(const float* samples, size_t count, float hz, int rate)
 // note of the music) in at least one.
 TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zemra-sound-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "shots");
-    const std::string data = (folder / "Data").string();
-    ASSERT_EQ(
-        std::system((std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + data + " --game > /dev/null").c_str()),
-        0);
-    const std::string marks = (folder / "marks").string();
-    std::ofstream(marks).close();
-    FakeServersProcess servers(ZEMRA_SOUNDS_SCENARIO, marks);
-    ASSERT_FALSE(servers.WebPort().empty());
+    GameRun game;
+    ASSERT_TRUE(StartGameRun("sound", ZEMRA_SOUNDS_SCENARIO, game));
+    const std::filesystem::path& folder = game.folder;
     setenv("ZEMRA_WEB_CANDIDATES_TAVO11", "127.0.0.1", 1);
-    setenv("ZEMRA_WEB_CANDIDATE_PORT_TAVO11", servers.WebPort().c_str(), 1);
-    setenv("ZEMRA_WEB_ADDRESS", ("127.0.0.1:" + servers.WebPort()).c_str(), 1);
+    setenv("ZEMRA_WEB_CANDIDATE_PORT_TAVO11", game.servers->WebPort().c_str(), 1);
+    setenv("ZEMRA_WEB_ADDRESS", ("127.0.0.1:" + game.servers->WebPort()).c_str(), 1);
     PlayerPrefsIPhone::SetString("Toggle_Music", "True");
     PlayerPrefsIPhone::SetString("Toggle_Sound", "True");
     const std::string wav = (folder / "mix.wav").string();
     AudioManager::SetOutput(AudioKit::kOutputWavWriter, wav);
     {
         AppOptions options;
-        options.dataFolder = data;
+        options.dataFolder = game.data;
         options.frames = 480;
         options.graphics.device = PlayerDevice::GLES20;
         options.graphics.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
-        options.graphics.screenshotMarks = marks;
+        options.graphics.screenshotMarks = game.marks;
         options.graphics.screenshotDir = (folder / "shots").string();
         AppController app(options);
         ASSERT_TRUE(app.DidFinishLaunching());
@@ -289,11 +297,8 @@ TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
     PlayerPrefsIPhone::DeleteAll();
 
     SF_INFO info{};
-    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    std::vector<float> mix(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, mix.data(), info.frames);
-    sf_close(file);
+    std::vector<float> mix;
+    ASSERT_TRUE(ReadWav(wav, info, mix));
     ASSERT_GT(info.channels, 0);
     std::vector<float> left(size_t(info.frames));
     for (size_t f = 0; f < left.size(); ++f)
