@@ -259,10 +259,10 @@ float ToneAmplitude(const float* samples, size_t count, float hz, int rate)
 // The game plays the hall's music and the five-suit draw's card sound (the scenario
 // "sounds.scenario": the login, the hall, the five-suit card's press, the draw), with the
 // music and sound switches on as the settings panel leaves them. The player runs in this
-// process (its preferences set before it starts) at 60 frames a second of wall time, the pace
-// of the mix it writes into a WAV file. The mix, cut into windows of about 20 ms: the music's
-// notes sound in at least two seconds of them; the card's sound (its glide lies above every
-// note of the music) in at least one.
+// process (its preferences set before it starts; the null device: the sound needs no pictures),
+// refreshed 60 times a second of wall time, the pace of the mix it writes into a WAV file. The mix, cut into
+// windows of about 20 ms: the music's notes sound in at least two seconds of them; the card's sound (its
+// glide lies above every note of the music) in at least one.
 TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
 {
     GameRun game;
@@ -278,8 +278,8 @@ TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
     {
         AppOptions options;
         options.dataFolder = game.data;
-        options.frames = 480;
-        options.graphics.device = PlayerDevice::GLES20;
+        options.frames = 360;
+        options.graphics.device = PlayerDevice::Null;
         options.graphics.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
         options.graphics.screenshotMarks = game.marks;
         options.graphics.screenshotDir = (folder / "shots").string();
