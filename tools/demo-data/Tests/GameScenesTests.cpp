@@ -406,6 +406,54 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
     for (const CapturedLogEntry& entry : log.Entries())
         ADD_FAILURE() << entry.text;
 }
+// An animation the game starts by enabling its component (the drawn suit's marker): shown, the
+// object stays as it is; enabled, its default clip plays (a turn about the vertical axis moves
+// its rotation away from none). The scene is loaded once and its controllers run first.
+TEST_F(GameScenesTest, AnAnimationStoredDisabledPlaysOnceTheGameEnablesIt)
+{
+    ASSERT_TRUE(s_Written);
+    AppOptions options;
+    options.dataFolder = s_Folder + "/Data";
+    options.manualClock = true;
+    options.graphics.device = PlayerDevice::Null;
+    LogCapture log;
+    AppController app(options);
+    ASSERT_TRUE(app.DidFinishLaunching());
+    ASSERT_TRUE(app.DidBecomeActive());
+    std::string loaded;
+    for (const GameAnimation& animation : GameAnimations())
+    {
+        if (animation.enabled)
+            continue;
+        SCOPED_TRACE(animation.path);
+        if (animation.scene != loaded)
+        {
+            ASSERT_TRUE(LoadLevelNow(animation.scene, -1, kLoadLevelReplacing));
+            loaded = animation.scene;
+            // The scene's controllers start (and hide what they hide) first.
+            for (int i = 0; i < 10; ++i)
+                app.Refresh();
+        }
+        Zemra::GameObject* go = ObjectAtPath(SceneRoots(), animation.path);
+        ASSERT_NE(go, nullptr);
+        go->Activate();
+        for (int i = 0; i < 10; ++i)
+            app.Refresh();
+        const Quaternionf none(0, 0, 0, 1);
+        EXPECT_EQ(go->QueryTransform()->GetLocalRotation(), none);
+        go->QueryComponent<Zemra::Animation>()->SetEnabled(true);
+        for (int i = 0; i < 10; ++i)
+            app.Refresh();
+        EXPECT_NE(go->QueryTransform()->GetLocalRotation(), none);
+    }
+    // The game's offline chatter (no server runs here) is kept from the test's output; none of it
+    // is about an animation or its clips.
+    for (const CapturedLogEntry& entry : log.Entries())
+        EXPECT_TRUE(entry.text.find("nimation") == std::string::npos &&
+                    entry.text.find("clip") == std::string::npos)
+            << entry.text;
+}
+
 // A widget on a path no description holds would silently be left out of the data.
 bool DescribedAt(const std::vector<GameObjectDescription>& objects, const std::string& path)
 {
