@@ -315,6 +315,16 @@ protected:
         }
     }
 
+    // The player on the written data: the manual clock, the null device.
+    static AppOptions DataOptions()
+    {
+        AppOptions options;
+        options.dataFolder = s_Folder + "/Data";
+        options.manualClock = true;
+        options.graphics.device = PlayerDevice::Null;
+        return options;
+    }
+
     static std::string s_Folder;
     static bool s_Written;
 };
@@ -325,12 +335,8 @@ bool GameScenesTest::s_Written = false;
 TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
 {
     ASSERT_TRUE(s_Written);
-    AppOptions options;
-    options.dataFolder = s_Folder + "/Data";
-    options.manualClock = true;
-    options.graphics.device = PlayerDevice::Null;
     LogCapture log;
-    AppController app(options);
+    AppController app(DataOptions());
     ASSERT_TRUE(app.DidFinishLaunching());
     ASSERT_TRUE(app.DidBecomeActive());
 
@@ -406,18 +412,15 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
     for (const CapturedLogEntry& entry : log.Entries())
         ADD_FAILURE() << entry.text;
 }
+
 // An animation the game starts by enabling its component (the drawn suit's marker): shown, the
 // object stays as it is; enabled, its default clip plays (a turn about the vertical axis moves
 // its rotation away from none). The scene is loaded once and its controllers run first.
 TEST_F(GameScenesTest, AnAnimationStoredDisabledPlaysOnceTheGameEnablesIt)
 {
     ASSERT_TRUE(s_Written);
-    AppOptions options;
-    options.dataFolder = s_Folder + "/Data";
-    options.manualClock = true;
-    options.graphics.device = PlayerDevice::Null;
     LogCapture log;
-    AppController app(options);
+    AppController app(DataOptions());
     ASSERT_TRUE(app.DidFinishLaunching());
     ASSERT_TRUE(app.DidBecomeActive());
     std::string loaded;
