@@ -65,6 +65,8 @@ class BlobLayoutTransfer
 {
 public:
     explicit BlobLayoutTransfer(BlobWriteTransfer& writer) : m_Writer(&writer) {}
+    BlobLayoutTransfer(const BlobLayoutTransfer&) = delete;
+    BlobLayoutTransfer& operator=(const BlobLayoutTransfer&) = delete;
 
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return false; }
@@ -127,14 +129,16 @@ public:
     }
 
     // The size of one record as the walk lays it out (its members, not what they point to); 0
-    // (failed) when it is not the record's in-memory size.
+    // (failed) when it is not the record's in-memory size. The walk of a record does not depend
+    // on its values, so each type is measured once.
     template <class T, class Body> size_t Measure(T& record, const char* name, Body body)
     {
-        DynamicArray<uint8_t> scratch(kMemAnimation);
-        BlobWriteTransfer measurer(scratch, 0, kBlobRunningPlatform);
+        for (const MeasuredType& measured : m_MeasuredTypes)
+            if (measured.type == &kTypeKey<T>)
+                return measured.size;
+        m_Scratch.clear();
         BlobWriteTransfer* const writer = m_Writer;
-        const bool measuring = m_Measuring;
-        m_Writer = &measurer;
+        m_Writer = &m_Measurer;
         m_Measuring = true;
         PushBlock(0, &record, alignof(T));
         body();
@@ -142,11 +146,16 @@ public:
         const size_t size = static_cast<size_t>(m_Writer->GetPosition());
         PopBlock();
         m_Writer = writer;
-        m_Measuring = measuring;
-        if (size == sizeof(T) || m_Failed)
-            return m_Failed ? 0 : size;
-        Fail(name, "walks to a size other than its record's");
-        return 0;
+        m_Measuring = false;
+        if (m_Failed)
+            return 0;
+        if (size != sizeof(T))
+        {
+            Fail(name, "walks to a size other than its record's");
+            return 0;
+        }
+        m_MeasuredTypes.push_back({&kTypeKey<T>, size});
+        return size;
     }
 
     // Opens a block for the record at data (the writer's PushData) and checks members against it.
@@ -159,6 +168,13 @@ private:
         int64_t base;
         const uint8_t* data;
     };
+    struct MeasuredType
+    {
+        const void* type;
+        size_t size;
+    };
+    // One address per record type.
+    template <class T> static constexpr char kTypeKey = 0;
 
     // Aligns the cursor for the member at address; false (failed) when that is not where the
     // member sits in the record of the top block, or after an earlier failure.
@@ -166,7 +182,11 @@ private:
     void Fail(const char* name, const char* what);
 
     BlobWriteTransfer* m_Writer;
+    // Measuring writes its walk here, one record at a time.
+    DynamicArray<uint8_t> m_Scratch{kMemAnimation};
+    BlobWriteTransfer m_Measurer{m_Scratch, 0, kBlobRunningPlatform};
     std::vector<Frame> m_Frames;
+    std::vector<MeasuredType> m_MeasuredTypes;
     bool m_Measuring = false;
     bool m_Failed = false;
 };

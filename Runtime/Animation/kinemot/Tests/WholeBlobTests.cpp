@@ -70,7 +70,8 @@ void WholeStoredFormCopy(T& record, T& copy, memory::Allocator& alloc, TransferR
     read.EndReading();
 }
 
-const auto kWholeSkeleton = [](auto& record, auto& transfer, memory::Allocator& a) { record.Transfer(transfer, a); };
+const auto kWholeSkeleton = [](auto& record, auto& transfer, memory::Allocator& a)
+{ record.Transfer(transfer, a); };
 const auto kWholeMuscleClip = [](auto& record, auto& transfer, memory::Allocator& a)
 { TransferClipMuscleConstant(record, transfer, a); };
 const auto kWholeController = [](auto& record, auto& transfer, memory::Allocator& a)
@@ -82,11 +83,13 @@ bool WholeBlockHolds(const void* block, size_t size, const void* p)
     return static_cast<const uint8_t*>(p) >= b && static_cast<const uint8_t*>(p) < b + size;
 }
 
-// The block moved to a fresh 16-byte aligned buffer, which the caller frees.
-template <class T> T* WholeMoved(const T* block, size_t size)
+// The block moved to a fresh 16-byte aligned buffer, which the caller frees; the old one is
+// cleared, so nothing can still be read through it.
+template <class T> T* WholeMoved(T* block, size_t size)
 {
     void* moved = ::operator new(size, std::align_val_t(16));
-    std::memcpy(moved, block, size);
+    std::memcpy(moved, static_cast<void*>(block), size);
+    std::memset(static_cast<void*>(block), 0, size);
     return static_cast<T*>(moved);
 }
 void WholeFree(void* block)
@@ -136,7 +139,6 @@ TEST(WholeBlob, ASkeletonIsLaidOutAsInMemoryAndMovesAsOneBlock)
     EXPECT_EQ(WholeStoredBytes(copy, copies, kWholeSkeleton), original);
 
     Skeleton* moved = WholeMoved(built, size);
-    std::memset(built, 0, size);
     EXPECT_TRUE(WholeBlockHolds(moved, size, &moved->m_ID[0]));
     EXPECT_EQ(moved->m_ID[1], 22u);
     EXPECT_EQ(WholeStoredBytes(*moved, copies, kWholeSkeleton), original);
@@ -150,9 +152,10 @@ TEST(WholeBlob, AClipsConstantResolvesToEqualRecordsInOneBlock)
     ClipMuscleConstant* constant = blob.New<ClipMuscleConstant>();
     Clip* clip = blob.MakeClip(BlobBuilder::StreamWords({{0.f, {{0, 0.f, 0.f, 1.f, 0.5f}}}}), 1,
                                {{1.f, 2.f}, {3.f, 4.f}}, 30.f, 0.f, {7.f});
-    blob.SetArray(clip->m_Binding.m_Count, clip->m_Binding.m_ValueArray,
-                  std::vector<ValueConstant>{{5, 0, kFloatType, 0}, {6, 0, kFloatType, 1}, {7, 0, kFloatType, 2},
-                                             {8, 0, kFloatType, 3}});
+    blob.SetArray(
+        clip->m_Binding.m_Count, clip->m_Binding.m_ValueArray,
+        std::vector<ValueConstant>{
+            {5, 0, kFloatType, 0}, {6, 0, kFloatType, 1}, {7, 0, kFloatType, 2}, {8, 0, kFloatType, 3}});
     constant->m_Clip = clip;
     blob.SetArray(constant->m_ValueArrayDeltaCount, constant->m_ValueArrayDelta,
                   std::vector<ValueDelta>{{0.f, 1.f}, {2.f, 3.f}});
@@ -188,7 +191,6 @@ TEST(WholeBlob, AClipsConstantResolvesToEqualRecordsInOneBlock)
     EXPECT_EQ(WholeStoredBytes(copy, copies, kWholeMuscleClip), original);
 
     ClipMuscleConstant* moved = WholeMoved(built, size);
-    std::memset(built, 0, size);
     EXPECT_EQ(moved->m_Clip->m_StreamedClip.data[1], 1u) << "the stream's first block holds one key";
     EXPECT_EQ(WholeStoredBytes(*moved, copies, kWholeMuscleClip), original);
     WholeFree(moved);
@@ -198,7 +200,8 @@ TEST(WholeBlob, AControllerKeepsNullPointersAndEmptyArraysAsOffsetZero)
 {
     testing::BlobBuilder blob;
     ValueArrayConstant* values = blob.Values({{"Speed", kFloatType}, {"Go", kTriggerType}});
-    BlendTreeConstant* tree = blob.Tree({blob.Node1d("Speed", {1, 2}, {0.f, 1.f}), blob.Leaf(0), blob.Leaf(1, 0.5f)});
+    BlendTreeConstant* tree =
+        blob.Tree({blob.Node1d("Speed", {1, 2}, {0.f, 1.f}), blob.Leaf(0), blob.Leaf(1, 0.5f)});
     StateConstant* idle =
         blob.State("Idle", {blob.Transition(1, {blob.Condition(kConditionIf, "Go")}, 0.25f)}, nullptr, {}, 0);
     StateConstant* move = blob.State("Move", {}, tree, {0, 1}, 0, 1.5f);
@@ -207,7 +210,8 @@ TEST(WholeBlob, AControllerKeepsNullPointersAndEmptyArraysAsOffsetZero)
     ControllerConstant* controller = blob.New<ControllerConstant>();
     LayerConstant* layer = blob.New<LayerConstant>();
     layer->m_DefaultWeight = 1.f;
-    blob.SetPointerArray(controller->m_LayerCount, controller->m_LayerArray, std::vector<LayerConstant*>{layer});
+    blob.SetPointerArray(controller->m_LayerCount, controller->m_LayerArray,
+                         std::vector<LayerConstant*>{layer});
     blob.SetPointerArray(controller->m_StateMachineCount, controller->m_StateMachineArray,
                          std::vector<StateMachineConstant*>{blob.Machine({idle, move})});
     controller->m_Values = values;
@@ -226,14 +230,15 @@ TEST(WholeBlob, AControllerKeepsNullPointersAndEmptyArraysAsOffsetZero)
     const StateMachineConstant& machine = *built->m_StateMachineArray[0];
     EXPECT_EQ(machine.m_AnyStateTransitionConstantArray.GetOffset(), 0) << "an empty array";
     EXPECT_EQ(machine.m_StateConstantArray[1]->m_TransitionConstantArray.GetOffset(), 0);
-    EXPECT_EQ(machine.m_StateConstantArray[0]->m_LeafInfoArray[0].m_IDArray.GetOffset(), 0) << "empty, pointer set";
-    EXPECT_TRUE(WholeBlockHolds(built, size, machine.m_StateConstantArray[1]->m_BlendTreeConstantArray[0].Get()));
+    EXPECT_EQ(machine.m_StateConstantArray[0]->m_LeafInfoArray[0].m_IDArray.GetOffset(), 0)
+        << "empty, pointer set";
+    EXPECT_TRUE(
+        WholeBlockHolds(built, size, machine.m_StateConstantArray[1]->m_BlendTreeConstantArray[0].Get()));
     EXPECT_EQ(machine.m_StateConstantArray[1]->m_BlendTreeConstantArray[0]->m_NodeArray[2]->m_Duration, 0.5f);
     EXPECT_EQ(machine.m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_TransitionDuration, 0.25f);
     EXPECT_EQ(built->m_Values->m_ValueArray[1].m_Type, uint32_t(kTriggerType));
 
     ControllerConstant* moved = WholeMoved(built, size);
-    std::memset(built, 0, size);
     EXPECT_TRUE(ValidateControllerConstant(*moved));
     EXPECT_EQ(moved->m_StateMachineArray[0]->m_StateConstantArray[1]->m_Speed, 1.5f);
 
