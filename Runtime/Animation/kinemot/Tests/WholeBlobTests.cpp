@@ -57,17 +57,22 @@ std::vector<uint8_t> WholeStoredBytes(T& record, memory::Allocator& defaults, Tr
     return bytes;
 }
 
-// The copy the stored form gives: the record's stored bytes read back into copy.
+// The record built as a blob stores the same bytes as the original and as the stored form's copy
+// of it, the original's stored bytes read back (a null pointer gets its default record from alloc
+// when stored).
 template <class T, class TransferRecord>
-void WholeStoredFormCopy(T& record, T& copy, memory::Allocator& alloc, TransferRecord transferRecord)
+void WholeExpectStoredAlike(T& original, T& built, memory::Allocator& alloc, TransferRecord transferRecord)
 {
-    const std::vector<uint8_t> bytes = WholeStoredBytes(record, alloc, transferRecord);
+    const std::vector<uint8_t> bytes = WholeStoredBytes(original, alloc, transferRecord);
+    T copy;
     MemoryCacheReader input(bytes);
     ReadTransfer read;
     read.SetInput(&input, 0, bytes.size());
     transferRecord(copy, read, alloc);
     EXPECT_FALSE(read.HasFailed());
     read.EndReading();
+    EXPECT_EQ(WholeStoredBytes(built, alloc, transferRecord), bytes);
+    EXPECT_EQ(WholeStoredBytes(copy, alloc, transferRecord), bytes);
 }
 
 const auto kWholeSkeleton = [](auto& record, auto& transfer, memory::Allocator& a)
@@ -76,6 +81,17 @@ const auto kWholeMuscleClip = [](auto& record, auto& transfer, memory::Allocator
 { TransferClipMuscleConstant(record, transfer, a); };
 const auto kWholeController = [](auto& record, auto& transfer, memory::Allocator& a)
 { TransferControllerConstant(record, transfer, a); };
+
+// The record built as a blob, its block checked: exactly the blob's size, 16-byte aligned.
+template <class T, class TransferRecord>
+T* WholeBuilt(T& record, WholeRecordingAllocator& heap, size_t& size, TransferRecord transferRecord)
+{
+    T* built = BuildBlob(record, heap, size, transferRecord);
+    EXPECT_EQ(heap.m_LastSize, size) << "one block of exactly the blob's size";
+    EXPECT_EQ(heap.m_LastAlignment, 16u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(built) % 16, 0u);
+    return built;
+}
 
 bool WholeBlockHolds(const void* block, size_t size, const void* p)
 {
@@ -111,11 +127,8 @@ TEST(WholeBlob, ASkeletonIsLaidOutAsInMemoryAndMovesAsOneBlock)
 
     WholeRecordingAllocator heap;
     size_t size = 0;
-    Skeleton* built = BuildBlob(*skeleton, heap, size, kWholeSkeleton);
+    Skeleton* built = WholeBuilt(*skeleton, heap, size, kWholeSkeleton);
     ASSERT_NE(built, nullptr);
-    EXPECT_EQ(heap.m_LastSize, size) << "one block of exactly the blob's size";
-    EXPECT_EQ(heap.m_LastAlignment, 16u);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(built) % 16, 0u);
     // The 64-byte record (count at 0, nodes' pointer at 8, IDs' at 24, axes count at 40 and
     // pointer at 48), then the three 8-byte nodes at 64, their IDs at 88 and the two 96-byte axes
     // at the next 16-byte boundary, 112.
@@ -132,16 +145,12 @@ TEST(WholeBlob, ASkeletonIsLaidOutAsInMemoryAndMovesAsOneBlock)
     EXPECT_TRUE(ValidateSkeleton(*built));
 
     ChainedAllocator copies(4096);
-    Skeleton copy;
-    WholeStoredFormCopy(*skeleton, copy, copies, kWholeSkeleton);
-    const std::vector<uint8_t> original = WholeStoredBytes(*skeleton, copies, kWholeSkeleton);
-    EXPECT_EQ(WholeStoredBytes(*built, copies, kWholeSkeleton), original);
-    EXPECT_EQ(WholeStoredBytes(copy, copies, kWholeSkeleton), original);
+    WholeExpectStoredAlike(*skeleton, *built, copies, kWholeSkeleton);
 
     Skeleton* moved = WholeMoved(built, size);
     EXPECT_TRUE(WholeBlockHolds(moved, size, &moved->m_ID[0]));
     EXPECT_EQ(moved->m_ID[1], 22u);
-    EXPECT_EQ(WholeStoredBytes(*moved, copies, kWholeSkeleton), original);
+    WholeExpectStoredAlike(*skeleton, *moved, copies, kWholeSkeleton);
     WholeFree(moved);
 }
 
@@ -170,10 +179,8 @@ TEST(WholeBlob, AClipsConstantResolvesToEqualRecordsInOneBlock)
 
     WholeRecordingAllocator heap;
     size_t size = 0;
-    ClipMuscleConstant* built = BuildBlob(*constant, heap, size, kWholeMuscleClip);
+    ClipMuscleConstant* built = WholeBuilt(*constant, heap, size, kWholeMuscleClip);
     ASSERT_NE(built, nullptr);
-    EXPECT_EQ(heap.m_LastSize, size);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(built) % 16, 0u);
     ASSERT_TRUE(WholeBlockHolds(built, size, built->m_Clip.Get()));
     EXPECT_TRUE(WholeBlockHolds(built, size, &built->m_Clip->m_Binding.m_ValueArray[3]));
     EXPECT_TRUE(ValidateClip(*built->m_Clip));
@@ -184,15 +191,11 @@ TEST(WholeBlob, AClipsConstantResolvesToEqualRecordsInOneBlock)
     EXPECT_TRUE(built->m_HeightFromFeet);
 
     ChainedAllocator copies(4096);
-    ClipMuscleConstant copy;
-    WholeStoredFormCopy(*constant, copy, copies, kWholeMuscleClip);
-    const std::vector<uint8_t> original = WholeStoredBytes(*constant, copies, kWholeMuscleClip);
-    EXPECT_EQ(WholeStoredBytes(*built, copies, kWholeMuscleClip), original);
-    EXPECT_EQ(WholeStoredBytes(copy, copies, kWholeMuscleClip), original);
+    WholeExpectStoredAlike(*constant, *built, copies, kWholeMuscleClip);
 
     ClipMuscleConstant* moved = WholeMoved(built, size);
     EXPECT_EQ(moved->m_Clip->m_StreamedClip.data[1], 1u) << "the stream's first block holds one key";
-    EXPECT_EQ(WholeStoredBytes(*moved, copies, kWholeMuscleClip), original);
+    WholeExpectStoredAlike(*constant, *moved, copies, kWholeMuscleClip);
     WholeFree(moved);
 }
 
@@ -220,10 +223,8 @@ TEST(WholeBlob, AControllerKeepsNullPointersAndEmptyArraysAsOffsetZero)
 
     WholeRecordingAllocator heap;
     size_t size = 0;
-    ControllerConstant* built = BuildBlob(*controller, heap, size, kWholeController);
+    ControllerConstant* built = WholeBuilt(*controller, heap, size, kWholeController);
     ASSERT_NE(built, nullptr);
-    EXPECT_EQ(heap.m_LastSize, size);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(built) % 16, 0u);
     EXPECT_TRUE(ValidateControllerConstant(*built));
     EXPECT_EQ(built->m_DefaultValues.GetOffset(), 0) << "a null pointer";
     EXPECT_EQ(built->m_LayerArray[0]->m_SkeletonMask.GetOffset(), 0);
@@ -245,11 +246,7 @@ TEST(WholeBlob, AControllerKeepsNullPointersAndEmptyArraysAsOffsetZero)
     // The stored form gives every null pointer a default record, so the three agree once the
     // original and the copy are stored.
     ChainedAllocator copies(16 * 1024);
-    ControllerConstant copy;
-    WholeStoredFormCopy(*controller, copy, copies, kWholeController);
-    const std::vector<uint8_t> original = WholeStoredBytes(*controller, copies, kWholeController);
-    EXPECT_EQ(WholeStoredBytes(*moved, copies, kWholeController), original);
-    EXPECT_EQ(WholeStoredBytes(copy, copies, kWholeController), original);
+    WholeExpectStoredAlike(*controller, *moved, copies, kWholeController);
     WholeFree(moved);
 }
 
