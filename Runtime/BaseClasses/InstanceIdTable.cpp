@@ -50,6 +50,8 @@ InstanceIdTable::InstanceIdTable(size_t expectedObjects)
       m_LastRunHash(JenkinsIntegerHash(0)), m_ConsiderShrink(false), m_PendingCount(0), m_PendingNext(0),
       m_PendingFilter(0)
 {
+    for (uint8_t& count : m_PendingPerFilterBit)
+        count = 0;
     for (uint32_t k = 0; k < kPendingErases; ++k)
     {
         m_PendingIds[k] = kEmptyId;
@@ -166,6 +168,7 @@ void InstanceIdTable::EraseSoon(int32_t id, const Object* object)
     m_PendingObjects[k] = object;
     m_PendingNext = (k + 1) % kPendingErases;
     ++m_PendingCount;
+    ++m_PendingPerFilterBit[FilterIndex(id)];
     m_PendingFilter |= FilterBit(id);
     __builtin_prefetch(&m_Buckets[position & m_Mask], 1);
 }
@@ -177,16 +180,9 @@ void InstanceIdTable::EraseOldestPending()
     const int32_t id = m_PendingIds[k];
     m_PendingIds[k] = kEmptyId;
     --m_PendingCount;
-    RebuildPendingFilter();
+    if (--m_PendingPerFilterBit[FilterIndex(id)] == 0)
+        m_PendingFilter &= ~FilterBit(id);
     EraseAt(id, m_PendingObjects[k], m_PendingPositions[k]);
-}
-
-void InstanceIdTable::RebuildPendingFilter()
-{
-    uint64_t filter = 0;
-    for (uint32_t k = 0; k < kPendingErases; ++k)
-        filter |= m_PendingIds[k] != kEmptyId ? FilterBit(m_PendingIds[k]) : 0;
-    m_PendingFilter = filter;
 }
 
 void InstanceIdTable::FlushPendingErases()
@@ -200,6 +196,7 @@ void InstanceIdTable::FlushPendingErases()
             continue;
         const int32_t id = m_PendingIds[k];
         m_PendingIds[k] = kEmptyId;
+        m_PendingPerFilterBit[FilterIndex(id)] = 0;
         EraseAt(id, m_PendingObjects[k], m_PendingPositions[k]);
         m_PendingObjects[k] = nullptr;
     }

@@ -159,8 +159,8 @@ private:
         return false;
     }
     // One of 64 bits per ID (IDs are even: the bit below is always clear).
-    static uint64_t FilterBit(int32_t id) { return uint64_t{1} << ((static_cast<uint32_t>(id) >> 1) & 63); }
-    void RebuildPendingFilter();
+    static uint32_t FilterIndex(int32_t id) { return (static_cast<uint32_t>(id) >> 1) & 63; }
+    static uint64_t FilterBit(int32_t id) { return uint64_t{1} << FilterIndex(id); }
     size_t SizeWithPendingErases() const;
 
     // Position for the writers (Insert, Erase), which keep the hash of the last run they
@@ -207,7 +207,8 @@ private:
     // The noted erases, a ring in the order noted; m_PendingNext is the oldest when full.
     uint32_t m_PendingCount;
     uint32_t m_PendingNext;
-    uint64_t m_PendingFilter; // FilterBit of every noted ID
+    uint64_t m_PendingFilter;          // FilterBit of every noted ID
+    uint8_t m_PendingPerFilterBit[64]; // how many noted IDs share each bit
     int32_t m_PendingIds[kPendingErases];
     uint32_t m_PendingPositions[kPendingErases];
     const Object* m_PendingObjects[kPendingErases];
