@@ -160,7 +160,8 @@ void InstanceIdTable::EraseSoon(int32_t id, const Object* object)
         EraseAt(id, object, (m_LastRunHash << kGroupBits) | ((key >> 1) & (kGroupSize - 1)));
         return;
     }
-    MakeRoomForEraseSoon();
+    if (m_PendingCount == kPendingErases)
+        EraseOldestPending();
     const uint32_t k = m_PendingNext;
     const uint32_t position = Position(id);
     m_PendingIds[k] = id;

@@ -89,13 +89,6 @@ public:
     // oldest of kPendingErases noted erases is done first when the queue is full. An ID of
     // the run the last insert wrote is erased at once (its line is at hand).
     void EraseSoon(int32_t id, const Object* object);
-    // Does the oldest noted erase when the queue is full, so that the next EraseSoon does not:
-    // for a caller with other memory to wait for, which can do this work meanwhile.
-    void MakeRoomForEraseSoon()
-    {
-        if (m_PendingCount == kPendingErases)
-            EraseOldestPending();
-    }
     // Does every noted erase, oldest first.
     void FlushPendingErases();
     size_t PendingEraseCount() const { return m_PendingCount; }

@@ -604,15 +604,9 @@ void DeleteObject(Object* object)
     if (object == nullptr)
         return;
     // The object's line (a miss when the object was not used lately) and the block header the
-    // release reads just before it, which may sit on the line before, are asked for first; the
-    // table's oldest deferred erase is done while they arrive.
+    // release reads just before it, which may sit on the line before, are asked for together.
     __builtin_prefetch(object, 1);
     __builtin_prefetch(reinterpret_cast<const char*>(object) - MemoryManager::kReleaseReadsBefore, 1);
-    if (gInstanceIdTable != nullptr)
-    {
-        InlineObjectTableLock lock;
-        gInstanceIdTable->MakeRoomForEraseSoon();
-    }
     if (object->IsPersistent())
     {
         // Told before the object lock is taken: the lock is never held while calling
