@@ -189,6 +189,9 @@ public:
     // allocators' start to their teardown, so while it still is, the label's allocator is
     // the one that made the block; afterwards this is Deallocate.
     void DeallocateFromLabelAllocator(void* pointer, MemoryLabel label);
+    // How far before a block its release reads (the default allocator's size and live words
+    // and the low-level block's size), for callers that ask for those lines ahead of a release.
+    static constexpr size_t kReleaseReadsBefore = 32;
     // Release by whichever allocator holds the block; unknown blocks go to the C
     // library's free while the manager is active and are left alone otherwise.
     void DeallocateByOwner(void* pointer);

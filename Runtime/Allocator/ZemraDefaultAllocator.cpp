@@ -1,6 +1,7 @@
 #include "Runtime/Allocator/ZemraDefaultAllocator.h"
 
 #include "Runtime/Allocator/LowLevelAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 
 #include <cstring>
 
@@ -19,6 +20,8 @@ namespace
 // size word after 12 bytes of padding), so it keeps its record in the tree while kept.
 constexpr size_t kKeptPointerOffset = 16;
 constexpr size_t kKeptPadding = kKeptPointerOffset - AllocationHeader::kSizeWordBytes;
+static_assert(kKeptPointerOffset + LowLevelAllocator::kHeaderSize <= MemoryManager::kReleaseReadsBefore,
+              "a release reads the low-level header before a kept block");
 
 // The live word: bytes 4-7 of the system block's 16-byte header, unused by the layer
 // below. 1 while the block is handed out, 0 while it is kept.

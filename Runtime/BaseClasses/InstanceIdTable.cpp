@@ -47,8 +47,17 @@ size_t BucketCountFor(size_t entries)
 
 InstanceIdTable::InstanceIdTable(size_t expectedObjects)
     : m_Buckets(&gNoBuckets), m_Mask(0), m_Size(0), m_SparseBelow(0), m_LastRun(0),
-      m_LastRunHash(JenkinsIntegerHash(0)), m_ConsiderShrink(false)
+      m_LastRunHash(JenkinsIntegerHash(0)), m_ConsiderShrink(false), m_PendingCount(0), m_PendingNext(0),
+      m_PendingFilter(0)
 {
+    for (uint8_t& count : m_PendingPerFilterBit)
+        count = 0;
+    for (uint32_t k = 0; k < kPendingErases; ++k)
+    {
+        m_PendingIds[k] = kEmptyId;
+        m_PendingPositions[k] = 0;
+        m_PendingObjects[k] = nullptr;
+    }
     const size_t count = BucketCountFor(expectedObjects);
     if (Entry* buckets = AllocateBuckets(count, 0))
         SetBuckets(buckets, count);
@@ -70,6 +79,14 @@ bool InstanceIdTable::Insert(int32_t id, Object* object)
 {
     if (id == kEmptyId)
         return false;
+    // Noted erases are done first when this insert could meet them: a noted erase of this ID
+    // (of the entry there, or of an object that never had it) must not remove the new entry
+    // later, and whether the table grows or shrinks here depends on the live count. Otherwise
+    // the new entry may land behind a noted one, and moves back to where an erase done at once
+    // would have let it land when that erase is done (erases close their gaps).
+    if (m_PendingFilter != 0 &&
+        (HasPendingId(id) || m_Size + 1 > BucketCount() / 2 || m_Size < m_SparseBelow + m_PendingCount))
+        FlushPendingErases();
     ShrinkIfSparse();
     const uint32_t position = WriterPosition(id);
     size_t i = position & m_Mask;
@@ -101,7 +118,12 @@ bool InstanceIdTable::Erase(int32_t id, const Object* object)
 {
     if (id == kEmptyId)
         return false;
-    size_t hole = WriterPosition(id) & m_Mask;
+    return EraseAt(id, object, WriterPosition(id));
+}
+
+bool InstanceIdTable::EraseAt(int32_t id, const Object* object, uint32_t position)
+{
+    size_t hole = position & m_Mask;
     for (; m_Buckets[hole].id != id; hole = (hole + 1) & m_Mask)
     {
         if (m_Buckets[hole].id == kEmptyId)
@@ -125,6 +147,83 @@ bool InstanceIdTable::Erase(int32_t id, const Object* object)
     if (IsSparse())
         m_ConsiderShrink = true;
     return true;
+}
+
+void InstanceIdTable::EraseSoon(int32_t id, const Object* object)
+{
+    if (id == kEmptyId)
+        return;
+    const uint32_t key = static_cast<uint32_t>(id);
+    if ((key >> (kGroupBits + 1)) == m_LastRun)
+    {
+        // In the run the last insert wrote: its line is at hand, the erase is done now.
+        EraseAt(id, object, (m_LastRunHash << kGroupBits) | ((key >> 1) & (kGroupSize - 1)));
+        return;
+    }
+    if (m_PendingCount == kPendingErases)
+        EraseOldestPending();
+    const uint32_t k = m_PendingNext;
+    const uint32_t position = Position(id);
+    m_PendingIds[k] = id;
+    m_PendingPositions[k] = position;
+    m_PendingObjects[k] = object;
+    m_PendingNext = (k + 1) % kPendingErases;
+    ++m_PendingCount;
+    ++m_PendingPerFilterBit[FilterIndex(id)];
+    m_PendingFilter |= FilterBit(id);
+    __builtin_prefetch(&m_Buckets[position & m_Mask], 1);
+}
+
+void InstanceIdTable::EraseOldestPending()
+{
+    // When full, the ring's next place holds the oldest.
+    const uint32_t k = m_PendingNext;
+    const int32_t id = m_PendingIds[k];
+    m_PendingIds[k] = kEmptyId;
+    --m_PendingCount;
+    if (--m_PendingPerFilterBit[FilterIndex(id)] == 0)
+        m_PendingFilter &= ~FilterBit(id);
+    EraseAt(id, m_PendingObjects[k], m_PendingPositions[k]);
+}
+
+void InstanceIdTable::FlushPendingErases()
+{
+    m_PendingFilter = 0;
+    for (uint32_t n = 0; n < kPendingErases; ++n)
+    {
+        // Oldest first: the ring's next place, then onwards.
+        const uint32_t k = (m_PendingNext + n) % kPendingErases;
+        if (m_PendingIds[k] == kEmptyId)
+            continue;
+        const int32_t id = m_PendingIds[k];
+        m_PendingIds[k] = kEmptyId;
+        m_PendingPerFilterBit[FilterIndex(id)] = 0;
+        EraseAt(id, m_PendingObjects[k], m_PendingPositions[k]);
+        m_PendingObjects[k] = nullptr;
+    }
+    m_PendingCount = 0;
+    m_PendingNext = 0;
+}
+
+size_t InstanceIdTable::SizeWithPendingErases() const
+{
+    // A noted erase of an object that never held its ID removes nothing.
+    size_t size = m_Size;
+    for (uint32_t k = 0; k < kPendingErases; ++k)
+    {
+        if (m_PendingIds[k] == kEmptyId)
+            continue;
+        for (size_t i = HomeBucket(m_PendingIds[k]); m_Buckets[i].id != kEmptyId; i = (i + 1) & m_Mask)
+        {
+            if (m_Buckets[i].id == m_PendingIds[k])
+            {
+                if (m_Buckets[i].object == m_PendingObjects[k])
+                    --size;
+                break;
+            }
+        }
+    }
+    return size;
 }
 
 bool InstanceIdTable::Rehash(size_t bucketCount)

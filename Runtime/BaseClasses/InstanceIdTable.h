@@ -12,6 +12,15 @@
 //   buckets are live (halving while the count stays below a fifth, down to 32).
 // Walking the table visits the entries in bucket order.
 //
+// An erase may also be deferred (EraseSoon): the entry is only noted in a short queue and its
+// bucket line prefetched, and it leaves the array once the queue is full or flushed, by which
+// time the line has arrived. A noted entry is gone for every reader at once: Find answers
+// null, ForEach skips it and Size leaves it out; inserting its ID again takes the new object,
+// and the table grows and shrinks at the same inserts as with every erase done at once. Once
+// the queue is flushed, every entry sits where erases done at once would have left it (so
+// ForEach's order is the same); before that, an entry inserted behind a noted one may sit
+// further along its probe run.
+//
 // The key -1 marks an empty bucket; instance IDs are even, so it never names an object
 // and inserting it is refused. Not thread-safe: the object lock guards it.
 
@@ -60,7 +69,7 @@ public:
         {
             const Entry& entry = m_Buckets[i];
             if (entry.id == id)
-                return entry.object;
+                return IsErasePending(entry) ? nullptr : entry.object;
             if (entry.id == kEmptyId)
                 return nullptr;
         }
@@ -76,8 +85,16 @@ public:
     bool Insert(int32_t id, Object* object);
     // Removes the entry of `id` only when it maps to `object`; answers whether it did.
     bool Erase(int32_t id, const Object* object);
+    // Erase(id, object) as seen by every reader from now on, done in the array later: the
+    // oldest of kPendingErases noted erases is done first when the queue is full. An ID of
+    // the run the last insert wrote is erased at once (its line is at hand).
+    void EraseSoon(int32_t id, const Object* object);
+    // Does every noted erase, oldest first.
+    void FlushPendingErases();
+    size_t PendingEraseCount() const { return m_PendingCount; }
 
-    size_t Size() const { return m_Size; }
+    // Live entries (noted erases left out).
+    size_t Size() const { return m_PendingCount == 0 ? m_Size : SizeWithPendingErases(); }
     size_t BucketCount() const { return m_Mask + 1; }
 
     // Calls visit(const Entry&) for each entry in bucket order. The visitor must not
@@ -86,7 +103,7 @@ public:
     {
         for (size_t i = 0; i <= m_Mask; ++i)
         {
-            if (m_Buckets[i].id != kEmptyId)
+            if (m_Buckets[i].id != kEmptyId && !IsErasePending(m_Buckets[i]))
                 visit(m_Buckets[i]);
         }
     }
@@ -105,7 +122,40 @@ public:
     }
     static size_t HomeBucket(int32_t id, size_t mask) { return Position(id) & mask; }
 
+    // Eight deletes between noting an erase and doing it: the bucket line asked for has
+    // arrived by then even when each delete waits on a cache miss of its own.
+    static constexpr uint32_t kPendingErases = 8;
+
 private:
+    // Whether an erase of this entry is noted: its ID and object in the queue. A filter of the
+    // noted IDs answers most readers with one bit test; the queue is searched on a hit.
+    bool IsErasePending(const Entry& entry) const
+    {
+        if ((m_PendingFilter & FilterBit(entry.id)) == 0)
+            return false;
+        for (uint32_t k = 0; k < kPendingErases; ++k)
+        {
+            if (m_PendingIds[k] == entry.id && m_PendingObjects[k] == entry.object)
+                return true;
+        }
+        return false;
+    }
+    bool HasPendingId(int32_t id) const
+    {
+        if ((m_PendingFilter & FilterBit(id)) == 0)
+            return false;
+        for (uint32_t k = 0; k < kPendingErases; ++k)
+        {
+            if (m_PendingIds[k] == id)
+                return true;
+        }
+        return false;
+    }
+    // One of 64 bits per ID (IDs are even: the bit below is always clear).
+    static uint32_t FilterIndex(int32_t id) { return (static_cast<uint32_t>(id) >> 1) & 63; }
+    static uint64_t FilterBit(int32_t id) { return uint64_t{1} << FilterIndex(id); }
+    size_t SizeWithPendingErases() const;
+
     // Position for the writers (Insert, Erase), which keep the hash of the last run they
     // met: an object created and deleted soon after, and its neighbours in the run, hash
     // once between them. Readers use Position: they may run on other threads.
@@ -120,6 +170,8 @@ private:
         }
         return (m_LastRunHash << kGroupBits) | ((key >> 1) & (kGroupSize - 1));
     }
+    bool EraseAt(int32_t id, const Object* object, uint32_t position);
+    void EraseOldestPending();
     size_t HomeBucket(int32_t id) const { return HomeBucket(id, m_Mask); }
     // Moves every entry into a fresh array of bucketCount buckets; false (table
     // unchanged) when the array cannot be allocated.
@@ -145,4 +197,12 @@ private:
     // Set by an erase that leaves the table sparse; the next insert shrinks it. (An erase
     // that does not can be ignored: only erases make a table sparse.)
     bool m_ConsiderShrink;
+    // The noted erases, a ring in the order noted; m_PendingNext is the oldest when full.
+    uint32_t m_PendingCount;
+    uint32_t m_PendingNext;
+    uint64_t m_PendingFilter;          // FilterBit of every noted ID
+    uint8_t m_PendingPerFilterBit[64]; // how many noted IDs share each bit
+    int32_t m_PendingIds[kPendingErases];
+    uint32_t m_PendingPositions[kPendingErases];
+    const Object* m_PendingObjects[kPendingErases];
 };

@@ -302,7 +302,9 @@ void Object::CleanupBeforeDelete()
         {
             // Erase only this object's own entry: a second object registered under the
             // same ID was never inserted and must not take the first one's entry with it.
-            gInstanceIdTable->Erase(m_InstanceID, this);
+            // The entry is gone for every look-up at once; it leaves the bucket array a few
+            // deletes later, once its line (known only now, from the ID) has been fetched.
+            gInstanceIdTable->EraseSoon(m_InstanceID, this);
         }
     }
     m_InstanceID = 0;
@@ -341,6 +343,7 @@ void DestroyInstanceIdTable()
 {
     if (gInstanceIdTable == nullptr)
         return;
+    FlushPendingInstanceIdErases();
     gInstanceIdTable->~InstanceIdTable();
     MemoryFree(gInstanceIdTable, kMemBaseObject);
     gInstanceIdTable = nullptr;
@@ -359,6 +362,19 @@ size_t GetInstanceIdTableBucketCount()
 size_t GetInstanceIdTableSize()
 {
     return gInstanceIdTable != nullptr ? gInstanceIdTable->Size() : 0;
+}
+
+void FlushPendingInstanceIdErases()
+{
+    ObjectTableLock lock;
+    if (gInstanceIdTable != nullptr)
+        gInstanceIdTable->FlushPendingErases();
+}
+
+size_t GetPendingInstanceIdEraseCount()
+{
+    ObjectTableLock lock;
+    return gInstanceIdTable != nullptr ? gInstanceIdTable->PendingEraseCount() : 0;
 }
 
 int32_t AllocateRunTimeInstanceIdNoLock()
@@ -520,6 +536,9 @@ int32_t CollectObjectsOfClassId(int32_t classId, std::vector<Output>* out, bool 
 {
     if (gInstanceIdTable == nullptr)
         return 0;
+    // The walk goes in bucket order, which is the order erases done at once would leave
+    // once the deferred ones are done.
+    FlushPendingInstanceIdErases();
     const size_t start = out != nullptr ? out->size() : 0;
     int32_t found = 0;
     gInstanceIdTable->ForEach(
@@ -584,6 +603,10 @@ void DeleteObject(Object* object)
 {
     if (object == nullptr)
         return;
+    // The object's line (a miss when the object was not used lately) and the block header the
+    // release reads just before it, which may sit on the line before, are asked for together.
+    __builtin_prefetch(object, 1);
+    __builtin_prefetch(reinterpret_cast<const char*>(object) - MemoryManager::kReleaseReadsBefore, 1);
     if (object->IsPersistent())
     {
         // Told before the object lock is taken: the lock is never held while calling

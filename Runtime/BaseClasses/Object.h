@@ -133,6 +133,10 @@ void DestroyInstanceIdTable();
 bool InstanceIdTableExists();
 size_t GetInstanceIdTableBucketCount();
 size_t GetInstanceIdTableSize();
+// Deleted objects leave the table's bucket array a few deletes after they are gone for every
+// look-up; this removes those still waiting (the frame's end and the table's destruction do).
+void FlushPendingInstanceIdErases();
+size_t GetPendingInstanceIdEraseCount();
 
 Object* AssignInstanceId(Object* object);
 void RegisterObjectWithExistingId(Object* object);

@@ -12,11 +12,14 @@
 #include "Runtime/BaseClasses/ScriptingObjectBindings.h"
 #include "Runtime/BaseClasses/SharedConstString.h"
 #include "Runtime/Serialize/Transfers.h"
+#include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
 namespace
 {
+constexpr const char* kPendingEraseHook = "deleted object IDs";
+
 // References in serialized files go through the persistent manager's mapping.
 const SerializedReferenceMapping kReferenceMapping = {
     [](int32_t instanceId, int32_t& fileID, int32_t& pathID)
@@ -42,10 +45,13 @@ void CreateObjectStatics()
     SetSerializedReferenceMapping(&kReferenceMapping);
     CreateObjectEventPool();
     CreateCommonStringTable();
+    // The instance-ID table's deferred erases are all done by the end of each frame.
+    FrameHooks::Add(FrameStage::PostRender, kPendingEraseHook, &FlushPendingInstanceIdErases);
 }
 
 void DestroyObjectStatics()
 {
+    FrameHooks::Remove(FrameStage::PostRender, kPendingEraseHook);
     DestroyCommonStringTable();
     DestroyObjectEventPool();
     SetSerializedReferenceMapping(nullptr);

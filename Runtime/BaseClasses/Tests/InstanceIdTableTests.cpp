@@ -244,3 +244,139 @@ TEST(InstanceIdTableTest, ConsecutiveIdsShareACacheLineAndRunsSpreadOut)
     EXPECT_LE(most, 8);
     EXPECT_GT(runsPerBlock.size(), 18000u);
 }
+
+namespace
+{
+// Every entry in bucket order.
+std::vector<InstanceIdTable::Entry> Entries(const InstanceIdTable& table)
+{
+    std::vector<InstanceIdTable::Entry> entries;
+    table.ForEach([&](const InstanceIdTable::Entry& entry) { entries.push_back(entry); });
+    return entries;
+}
+} // namespace
+
+TEST(InstanceIdTableTest, DeferredErasesLookLikeErasesDoneAtOnce)
+{
+    // The same inserts and erases on two tables, one erasing at once, one deferring: both
+    // answer alike at every step, grow and shrink at the same inserts, and hold their
+    // entries in the same order once the deferred erases are done. The live count climbs to
+    // 3,000, falls to 150 and climbs again; some erases name an object that does not own the
+    // ID, some inserts take back an ID whose erase is still noted, under the same address.
+    InstanceIdTable now(0);
+    InstanceIdTable later(0);
+    std::vector<int32_t> live;
+    std::unordered_map<int32_t, Object*> owner;
+    std::mt19937 random(5);
+    int32_t next = -12;
+    int32_t lastErased = 0;
+    const auto insert = [&](int32_t id, Object* object)
+    {
+        ASSERT_EQ(now.Insert(id, object), later.Insert(id, object)) << id;
+        if (now.Find(id) == object && owner.emplace(id, object).second)
+            live.push_back(id);
+    };
+    const auto erase = [&](size_t index, bool owned)
+    {
+        const int32_t id = live[index];
+        Object* object = owned ? owner[id] : Fake(7);
+        const bool erased = now.Erase(id, object);
+        later.EraseSoon(id, object);
+        ASSERT_EQ(erased, owned) << id;
+        if (!owned)
+            return;
+        owner.erase(id);
+        lastErased = id;
+        live[index] = live.back();
+        live.pop_back();
+        // Now and then the same ID comes back at once, as an object read again from its file.
+        if (random() % 16 == 0)
+            insert(id, object);
+    };
+    for (int step = 0; step < 40000; ++step)
+    {
+        const int phase = step / 10000;
+        const bool grow = phase == 0 || phase == 2 ? live.size() < 3000 && random() % 3 != 0
+                                                   : phase == 3 && random() % 2 == 0;
+        const bool shrink = phase == 1 && live.size() > 150;
+        if (live.empty() || grow)
+        {
+            insert(next, Fake(-next));
+            next -= 2;
+        }
+        else
+        {
+            erase(random() % live.size(), random() % 32 != 0);
+            if (!shrink && !live.empty())
+            {
+                insert(next, Fake(-next));
+                next -= 2;
+            }
+        }
+        ASSERT_LE(later.PendingEraseCount(), InstanceIdTable::kPendingErases);
+        ASSERT_EQ(later.BucketCount(), now.BucketCount()) << step;
+        ASSERT_EQ(later.Size(), now.Size()) << step;
+        for (int32_t id :
+             {live.empty() ? 0 : live[random() % live.size()], lastErased, next + 2, next + 2 * 9})
+            ASSERT_EQ(later.Find(id), now.Find(id)) << step << " " << id;
+        if (random() % 64 == 0)
+        {
+            EXPECT_EQ(Entries(later).size(), now.Size());
+            later.FlushPendingErases();
+            const std::vector<InstanceIdTable::Entry> a = Entries(now);
+            const std::vector<InstanceIdTable::Entry> b = Entries(later);
+            ASSERT_EQ(a.size(), b.size());
+            for (size_t i = 0; i < a.size(); ++i)
+                ASSERT_TRUE(a[i].id == b[i].id && a[i].object == b[i].object) << step << " " << i;
+        }
+    }
+    for (const auto& [id, object] : owner)
+        ASSERT_EQ(later.Find(id), object);
+    later.FlushPendingErases();
+    EXPECT_EQ(later.PendingEraseCount(), 0u);
+    EXPECT_EQ(later.Size(), owner.size());
+}
+
+TEST(InstanceIdTableTest, ANotedEraseIsGoneForEveryReaderUntilItsIdComesBack)
+{
+    struct Case
+    {
+        const char* name;
+        int deletes; // erases noted before looking: fewer than, as many as and more than the queue
+    };
+    for (const Case& c : {Case{"two", 2}, Case{"a full queue", 8}, Case{"one past it", 9}, Case{"many", 40}})
+    {
+        InstanceIdTable table(0);
+        InsertObjects(table, 0, 64);
+        for (int32_t i = 0; i < c.deletes; ++i)
+            table.EraseSoon(RunTimeId(i), Fake(i + 1));
+        EXPECT_EQ(table.Size(), static_cast<size_t>(64 - c.deletes)) << c.name;
+        EXPECT_EQ(table.PendingEraseCount(), std::min<size_t>(c.deletes, InstanceIdTable::kPendingErases))
+            << c.name;
+        for (int32_t i = 0; i < 64; ++i)
+            EXPECT_EQ(table.Find(RunTimeId(i)), i < c.deletes ? nullptr : Fake(i + 1)) << c.name << " " << i;
+        for (const InstanceIdTable::Entry& entry : Entries(table))
+            EXPECT_LE(entry.id, RunTimeId(c.deletes - 1) - 2) << c.name;
+        EXPECT_EQ(Entries(table).size(), static_cast<size_t>(64 - c.deletes)) << c.name;
+
+        // The first deleted ID comes back under the same address, the last under another.
+        ASSERT_TRUE(table.Insert(RunTimeId(0), Fake(1))) << c.name;
+        ASSERT_TRUE(table.Insert(RunTimeId(c.deletes - 1), Fake(500))) << c.name;
+        EXPECT_EQ(table.Find(RunTimeId(0)), Fake(1)) << c.name;
+        EXPECT_EQ(table.Find(RunTimeId(c.deletes - 1)), Fake(500)) << c.name;
+        table.FlushPendingErases();
+        EXPECT_EQ(table.Find(RunTimeId(0)), Fake(1)) << c.name;
+        EXPECT_EQ(table.Find(RunTimeId(c.deletes - 1)), Fake(500)) << c.name;
+        EXPECT_EQ(table.Size(), static_cast<size_t>(64 - c.deletes + 2)) << c.name;
+    }
+
+    // A noted erase of an object that never held the ID leaves the holder in place.
+    InstanceIdTable table(0);
+    ASSERT_TRUE(table.Insert(-12, Fake(1)));
+    table.EraseSoon(-12, Fake(2));
+    EXPECT_EQ(table.Find(-12), Fake(1));
+    EXPECT_EQ(table.Size(), 1u);
+    EXPECT_EQ(Entries(table).size(), 1u);
+    table.FlushPendingErases();
+    EXPECT_EQ(table.Find(-12), Fake(1));
+}

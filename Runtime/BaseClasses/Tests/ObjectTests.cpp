@@ -1,7 +1,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
 #include "Runtime/BaseClasses/InstanceIdTable.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/PersistentManagerInterface.h"
+#include "Runtime/Utilities/FrameHooks.h"
 #include "testing/object-model/ObjectModelFixture.h"
 
 #include <algorithm>
@@ -325,4 +327,163 @@ TEST_F(ObjectTest, SerializedIdsGoThroughThePersistentManager)
     EXPECT_EQ(JenkinsIntegerHash(0), 0x6b4ed927u);
     EXPECT_EQ(JenkinsIntegerHash(1), 0xb48681b6u);
     EXPECT_EQ(JenkinsIntegerHash(static_cast<uint32_t>(-12)), 0x8a5e3b9bu);
+}
+
+namespace
+{
+// The look-ups a deleted object must be gone from at once, each answering whether it finds
+// the object under its ID.
+struct ObjectLookUp
+{
+    const char* name;
+    bool (*finds)(int32_t id, const Object* object);
+};
+
+bool ListsObject(const std::vector<Object*>& objects, const Object* object)
+{
+    return std::find(objects.begin(), objects.end(), object) != objects.end();
+}
+
+const ObjectLookUp kObjectLookUps[] = {
+    {"FindObjectNoLock", [](int32_t id, const Object*) { return FindObjectNoLock(id) != nullptr; }},
+    {"FindObjectThreadSafe", [](int32_t id, const Object*) { return FindObjectThreadSafe(id) != nullptr; }},
+    {"FindOrLoadObjectThreadSafe off the main thread",
+     [](int32_t id, const Object*)
+     {
+         Object* found = nullptr;
+         std::thread([&] { found = FindOrLoadObjectThreadSafe(id); }).join();
+         return found != nullptr;
+     }},
+    {"PPtr", [](int32_t id, const Object*) { return static_cast<Object*>(PPtr<Object>(id)) != nullptr; }},
+    {"IsObjectAvailable", [](int32_t id, const Object*) { return IsObjectAvailable(id); }},
+    {"ClearAlreadyLoadedIds",
+     [](int32_t id, const Object*)
+     {
+         int32_t ids[] = {id};
+         ClearAlreadyLoadedIds(ids, 1);
+         return ids[0] == 0;
+     }},
+    {"FindObjectsOfClassId",
+     [](int32_t, const Object* object)
+     {
+         std::vector<Object*> found;
+         FindObjectsOfClassId(ClassID(EditorExtension), &found, false);
+         return ListsObject(found, object);
+     }},
+    {"FindObjectIdsOfClassId",
+     [](int32_t id, const Object*)
+     {
+         std::vector<int32_t> ids;
+         FindObjectIdsOfClassId(ClassID(Object), &ids, true);
+         return std::find(ids.begin(), ids.end(), id) != ids.end();
+     }},
+    {"FindObjectsOfType",
+     [](int32_t, const Object* object)
+     {
+         const std::vector<EditorExtension*> found = FindObjectsOfType<EditorExtension>();
+         return std::find(found.begin(), found.end(), object) != found.end();
+     }},
+};
+} // namespace
+
+TEST_F(ObjectTest, ADeletedObjectIsGoneForEveryLookUpAtOnce)
+{
+    // Deleting a few objects, as many as the table defers, one more, and many more: each
+    // look-up misses every deleted object and finds every live one, and the counts agree.
+    constexpr int kObjects = 40;
+    for (const ObjectLookUp& lookUp : kObjectLookUps)
+    {
+        for (int deletes : {1, 8, 9, 30})
+        {
+            const size_t entriesBefore = GetInstanceIdTableSize();
+            std::vector<Object*> objects;
+            std::vector<int32_t> ids;
+            for (int i = 0; i < kObjects; ++i)
+            {
+                objects.push_back(Create(ClassID(EditorExtension)));
+                ids.push_back(objects.back()->GetInstanceID());
+            }
+            for (int i = 0; i < deletes; ++i)
+                Delete(objects[i]);
+            EXPECT_EQ(GetInstanceIdTableSize(), entriesBefore + kObjects - deletes)
+                << lookUp.name << " " << deletes;
+            for (int i = kObjects - 1; i >= 0; --i)
+                EXPECT_EQ(lookUp.finds(ids[i], objects[i]), i >= deletes)
+                    << lookUp.name << ", " << deletes << " deleted, object " << i;
+            EXPECT_EQ(FindObjectsOfClassId(ClassID(EditorExtension), nullptr, false), kObjects - deletes);
+            for (int i = deletes; i < kObjects; ++i)
+                Delete(objects[i]);
+        }
+    }
+    EXPECT_EQ(m_Manager.reads, 0); // no dead run-time ID reaches the persistent manager
+    EXPECT_EQ(m_Manager.loads, 0);
+}
+
+TEST_F(ObjectTest, AFileObjectDeletedAndReadAgainIsFoundUnderItsId)
+{
+    Object* first = PPtr<Object>(m_Manager.fileId);
+    ASSERT_NE(first, nullptr);
+    first->SetPersistent(true);
+    m_Manager.produced = nullptr;
+    DeleteObject(first);
+    EXPECT_EQ(FindObjectNoLock(m_Manager.fileId), nullptr);
+    EXPECT_EQ(m_Manager.detached, std::vector<int32_t>{m_Manager.fileId});
+
+    // Read again under the same ID (and most likely at the same address).
+    Object* again = PPtr<Object>(m_Manager.fileId);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(m_Manager.reads, 2);
+    EXPECT_EQ(FindObjectNoLock(m_Manager.fileId), again);
+    EXPECT_EQ(GetPendingInstanceIdEraseCount(), 0u);
+    FlushPendingInstanceIdErases();
+    EXPECT_EQ(FindObjectNoLock(m_Manager.fileId), again);
+    EXPECT_EQ(static_cast<Object*>(PPtr<Object>(m_Manager.fileId)), again);
+    EXPECT_EQ(m_Manager.reads, 2);
+}
+
+TEST_F(ObjectTest, DeletedObjectsGiveTheirMemoryBackAtOnceAndTheirTableEntriesByTheFrameEnd)
+{
+    MemoryManager& memory = GetMemoryManager();
+    const size_t before = memory.GetAllocatedMemorySize();
+    const size_t entries = GetInstanceIdTableSize();
+    const size_t buckets = GetInstanceIdTableBucketCount();
+    std::vector<Object*> objects;
+    for (int i = 0; i < 100; ++i)
+        objects.push_back(CreateObjectByClassId(ClassID(EditorExtension), 0, kMemBaseObject, CreateDefault));
+    EXPECT_GT(memory.GetAllocatedMemorySize(), before);
+    for (Object* object : objects)
+        DeleteObject(object);
+    EXPECT_EQ(memory.GetAllocatedMemorySize(), before);
+    EXPECT_EQ(GetInstanceIdTableSize(), entries);
+    EXPECT_GT(GetPendingInstanceIdEraseCount(), 0u);
+    EXPECT_LE(GetPendingInstanceIdEraseCount(), InstanceIdTable::kPendingErases);
+    FrameHooks::RunStage(FrameStage::PostRender);
+    EXPECT_EQ(GetPendingInstanceIdEraseCount(), 0u);
+    EXPECT_EQ(GetInstanceIdTableBucketCount(), buckets);
+
+    // Erases still noted at shutdown leave nothing behind: the stopped model holds what a
+    // model stopped with none noted holds.
+    // (Objects of the run of IDs the last creation wrote leave the table at once: three
+    // older ones are deleted.)
+    objects.clear();
+    for (int i = 0; i < 11; ++i)
+        objects.push_back(CreateObjectByClassId(ClassID(EditorExtension), 0, kMemBaseObject, CreateDefault));
+    for (int i = 3; i < 11; ++i)
+        DeleteObject(objects[i]);
+    FlushPendingInstanceIdErases();
+    for (int i = 0; i < 3; ++i)
+        DeleteObject(objects[i]);
+    ASSERT_EQ(GetPendingInstanceIdEraseCount(), 3u);
+    const auto restart = [this]
+    {
+        StartupDriver::Shutdown();
+        const size_t stopped = GetMemoryManager().GetAllocatedMemorySize();
+        RegisterObjectModelStartup();
+        StartupDriver::Run(TopLevel());
+        return stopped;
+    };
+    const size_t stoppedWithNoted = restart();
+    const size_t stoppedWithout = restart();
+    EXPECT_EQ(stoppedWithNoted, stoppedWithout);
+    EXPECT_EQ(GetPendingInstanceIdEraseCount(), 0u);
 }
