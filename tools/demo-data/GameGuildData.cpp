@@ -28,19 +28,6 @@ std::vector<GameObjectDescription> ClubControlChildren(const std::string& contro
     return nodes;
 }
 
-const std::vector<GameGrid>& GameGrids()
-{
-    // The guild's member and application rows, one under the other; the video panel's entries.
-    static const std::vector<GameGrid> grids = {
-        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/MyClubPanel/Grid", 520, 30},
-        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinPanel/Grid", 520, 30},
-        {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/PublicVedioPanel/Grid", kVedioEntryWidth,
-         kVedioEntryHeight, true},
-        {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/MyVedioPanel/Grid", kVedioEntryWidth, kVedioEntryHeight,
-         true}};
-    return grids;
-}
-
 const std::vector<GameObjectAt>& GameRowTemplates()
 {
     // The guild's member and application rows, the video panel's entries; the stone arena list

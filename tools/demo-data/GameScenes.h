@@ -169,14 +169,15 @@ const std::vector<GameObjectAt>& GameRowTemplates();
 
 // A list the game fills with copies of a row template and lays out with the toolkit's grid (its
 // scene and path as a GameWidget's): one column of cells of the size, top to bottom from the
-// list's place; hidden children take no cell. With `byName` the cells follow the children's
-// names: the copies, named by number, come before a control named in letters (a "load more"
-// button below the list).
+// list's place; hidden children take no cell unless `hideInactive` is off. With `byName` the
+// cells follow the children's names: the copies, named by number, come before a control named
+// in letters (a "load more" button below the list).
 struct GameGrid
 {
     std::string scene;
     std::string path;
     float cellWidth = 0, cellHeight = 0;
+    bool hideInactive = true;
     bool byName = false;
 };
 const std::vector<GameGrid>& GameGrids();
@@ -231,12 +232,11 @@ void AddBankWidgets(std::vector<GameWidget>& all);
 GameSceneDescription StoneScene();
 void AddStoneWidgets(std::vector<GameWidget>& all);
 
-// The lobby's props shop and pay choice prefabs, their widgets, the list grids' stored fields
-// and the online-time page prefab (GameLobbyData.cpp).
+// The lobby's props shop and pay choice prefabs, their widgets and the online-time page prefab
+// (GameLobbyData.cpp).
 GameSceneDescription LobbyShopPanel();
 GameSceneDescription LobbyPayChoicePanel();
 GameSceneDescription OnlineTimePage();
-std::vector<uint8_t> GameListGridFields(const DemoWriter::FileContents& file);
 void AddShopWidgets(std::vector<GameWidget>& all);
 
 // Writes the game's data folder into `folder` (made when missing). False with the reason.

@@ -266,6 +266,24 @@ const std::vector<GameObjectAt>& GameButtons()
     return buttons;
 }
 
+const std::vector<GameGrid>& GameGrids()
+{
+    // The guild's member and application rows, one under the other; the props shop's rows on
+    // its points, VIP and props pages, inactive rows keeping their cells; the video panel's
+    // entries, by name.
+    static const std::vector<GameGrid> grids = {
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/MyClubPanel/Grid", 520, 30, true},
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinPanel/Grid", 520, 30, true},
+        {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props0/Grid", 420, 64, false},
+        {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props1/Grid", 420, 64, false},
+        {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props2/Grid", 420, 64, false},
+        {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/PublicVedioPanel/Grid", kVedioEntryWidth,
+         kVedioEntryHeight, true, true},
+        {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/MyVedioPanel/Grid", kVedioEntryWidth, kVedioEntryHeight,
+         true, true}};
+    return grids;
+}
+
 const std::vector<GameWidget>& GameWidgets()
 {
     // UI pixels from the screen's centre on a 480-pixel-high frame; depths order the widgets
