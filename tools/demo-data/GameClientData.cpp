@@ -86,48 +86,32 @@ GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups)
 
 void AddVedioPanelWidgets(std::vector<GameWidget>& all)
 {
-    const std::string root = "UI Root/VedioPanel";
-    all.push_back({"3_TAVO", root, 0, 0, 600, 420, 40, {30, 44, 80}, "Rounded", "", 0});
-    all.push_back({"3_TAVO",
-                   root + "/Button/Btn_CloseVedio",
-                   280,
-                   190,
-                   28,
-                   28,
-                   42,
-                   {240, 240, 240},
-                   "Icon_Cross",
-                   "",
-                   0});
-    // The labels with the texts they show until the panel fills them: path below the panel,
-    // place and width.
-    const struct
+    GameWidgetAdder ui(all, "3_TAVO", "UI Root/VedioPanel");
+    ui.Sprite("", 0, 0, 600, 420, 40, {30, 44, 80}, "Rounded");
+    ui.Sprite("/Button/Btn_CloseVedio", 280, 190, 28, 28, 42, {240, 240, 240}, "Icon_Cross");
+    ui.Label("/Label_ShareVedioByPeople", 0, 185, 400, "分享者", 18, 41);
+    // Each list on the left: a framed column whose grid starts under its title; an entry is a
+    // card (its play button) with its labels, the public list's "load more" button the cell after
+    // the last entry.
+    for (const char* list : {"Public", "My"})
     {
-        const char* path;
-        float x, y;
-        int32_t width;
-        const char* text;
-    } labels[] = {
-        {"/Label_ShareVedioByPeople", 0, 180, 400, "分享者"},
-        {"/Comment/Label_VedioCommentTips", 150, -170, 260, "评论"},
-        {"/Comment/CommentPanel/Grid/Lb_CommentLabel", 150, 40, 260, "暂无评论"},
-        {"/Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio/Label", -150, -170, 200, "更多"},
-        {"/Button/Btn_LoadMoreComment/Label", 150, -140, 200, "更多评论"},
-        {"/Vedio/PublicVedio/Tg_PublicVedioInfo/Label_NickName", -150, 30, 260, "分享者："},
-        {"/Vedio/PublicVedio/Tg_PublicVedioInfo/Label_Title", -150, 0, 260, "标题："},
-        {"/Vedio/PublicVedio/Tg_PublicVedioInfo/Label_PlayTime", -150, -30, 260, "播放次数："},
-        {"/Vedio/MyVedio/Tg_MyVedioInfo/Label_Time", -150, 0, 260, "未知时间"},
-    };
-    for (const auto& label : labels)
-        all.push_back({"3_TAVO",
-                       root + label.path,
-                       label.x,
-                       label.y,
-                       label.width,
-                       28,
-                       41,
-                       {255, 255, 255},
-                       "",
-                       label.text,
-                       18});
+        const std::string at = std::string("/Vedio/") + list + "Vedio";
+        ui.Sprite(at + "/" + list + "VedioPanel", -145, -20, 270, 360, 41, {22, 34, 62}, "Bordered");
+        ui.Label(at + "/" + list + "VedioPanel/Grid", 0, 145, 240, *list == 'P' ? "公共视频" : "我的视频", 18,
+                 42);
+        ui.Sprite(at + "/Tg_" + list + "VedioInfo/Btn_PlayVedio", 0, -56, int32_t(kVedioEntryWidth),
+                  int32_t(kVedioEntryHeight) - 8, 42, {60, 80, 130}, "Bordered");
+    }
+    const std::string entry = "/Vedio/PublicVedio/Tg_PublicVedioInfo/";
+    ui.Label(entry + "Label_NickName", 0, -32, 230, "分享者：", 16, 43);
+    ui.Label(entry + "Label_Title", 0, -56, 230, "标题：", 16, 43);
+    ui.Label(entry + "Label_PlayTime", 0, -80, 230, "播放次数：", 16, 43);
+    ui.Label("/Vedio/MyVedio/Tg_MyVedioInfo/Label_Time", 0, -56, 230, "未知时间", 16, 43);
+    ui.Label("/Vedio/PublicVedio/PublicVedioPanel/Grid/Btn_LoadMorePublicVedio/Label", 0, -24, 200, "更多",
+             18, 43);
+    // The comments on the right.
+    ui.Sprite("/Comment/CommentPanel", 150, 10, 270, 300, 41, {22, 34, 62}, "Bordered");
+    ui.Label("/Comment/CommentPanel/Grid/Lb_CommentLabel", 0, 100, 250, "暂无评论", 18, 42);
+    ui.Label("/Button/Btn_LoadMoreComment/Label", 150, -160, 200, "更多评论", 18, 42);
+    ui.Label("/Comment/Label_VedioCommentTips", 150, -188, 260, "评论", 18, 42);
 }

@@ -148,6 +148,8 @@ struct GameWriting
     // The music, clips and particles (GameMedia.h) and the scene being written.
     const GameMedia* media = nullptr;
     std::string scene;
+    // The scene's least UI height (0: the toolkit root's usual one).
+    int32_t uiHeight = 0;
 };
 
 // A text input of the data ("UIInput" among an object's behaviours) shows its child "Label".
@@ -187,7 +189,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             AddUICamera(file, go);
         MonoBehaviour* added = AddBehaviour(file, go, writing.scripts.at(behaviour));
         if (behaviour == "UIRoot")
-            file.SetScriptFields(added, UIRootFields(file));
+            file.SetScriptFields(added, writing.uiHeight > 0 ? UIRootFields(file, writing.uiHeight)
+                                                             : UIRootFields(file));
         else if (behaviour == "UIPanel")
             file.SetScriptFields(added, UIPanelFields(file));
         else if (behaviour == "UICamera")
@@ -198,7 +201,8 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
     if (auto grid = writing.grids.find(path); grid != writing.grids.end())
         file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIGrid")),
                              GridFields(file, 1, 0, grid->second->cellWidth, grid->second->cellHeight,
-                                        grid->second->hideInactive));
+                                        grid->second->hideInactive,
+                                        grid->second->byName ? kGridSortedByName : 0));
     if (drawn != nullptr)
     {
         MonoBehaviour* added =
@@ -312,7 +316,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         resources->AddResource(Zemra::ToLower(sound.path),
                                NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
-    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, nullptr, {}, {}, {}, nullptr, {}};
+    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, nullptr, {}, {}, {}, nullptr, {}, 0};
     writing.atlas = MakeGameAtlas(shared, *managers.shaders.front().first, scripts.at("UIAtlas"));
     Material* fontMaterial = nullptr;
     writing.font = NewDynamicFont(shared, *managers.shaders.back().first, options.fontFile, "GameFont",
@@ -355,6 +359,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         // Each file gets its own materials for the components.
         ComponentAssets assets{managers.shaders.front().first, nullptr, nullptr};
         writing.componentAssets = &assets;
+        writing.uiHeight = scene.uiHeight;
         if (scene.prefab)
         {
             for (const GameObjectDescription& root : scene.roots)

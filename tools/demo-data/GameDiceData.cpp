@@ -112,28 +112,28 @@ const std::vector<std::string>& DiceMainPaths()
 void AddDiceRoomWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder ui(all, "DiceGame", "UI Root/Win_Main");
-    ui.Sprite("", 0, 0, 900, 560, 1, {20, 70, 100}, "Rounded");
+    ui.Sprite("", 0, 0, 960, 720, 1, {20, 70, 100}, "Flat");
     const auto button = [&ui](const std::string& path, float x, float y, int32_t w, const char* text,
                               std::initializer_list<unsigned char> rgb, int32_t depth)
     {
         ui.Sprite("/" + path, x, y, w, 44, depth, rgb, "Rounded");
         ui.Label("/" + path + "/Label", 0, 0, w - 10, text, 20, depth + 1);
     };
-    ui.Sprite("/InputRoomPoints", -200, 240, 180, 40, 2, {10, 40, 60}, "Bordered");
+    ui.Sprite("/InputRoomPoints", -230, 310, 180, 40, 2, {10, 40, 60}, "Bordered");
     ui.Label("/InputRoomPoints/Label", 0, 0, 170, "0", 24, 3);
-    ui.Label("/AllIn_Label", -200, 205, 80, "全押", 18, 3);
-    ui.Sprite("/InputAllPoints", 120, 240, 180, 40, 2, {10, 40, 60}, "Bordered");
+    ui.Label("/AllIn_Label", -230, 275, 80, "全押", 18, 3);
+    ui.Sprite("/InputAllPoints", 60, 310, 180, 40, 2, {10, 40, 60}, "Bordered");
     ui.Label("/InputAllPoints/Label", 0, 0, 170, "-", 24, 3);
-    button("ModifyRoomBtn", -70, 240, 70, "修改", {230, 140, 40}, 2);
-    button("BackBtn", -390, 240, 90, "返回", {90, 90, 100}, 2);
-    ui.Sprite("/RoomNum", 340, 240, 170, 40, 2, {10, 40, 60}, "Bordered");
+    button("ModifyRoomBtn", -95, 310, 70, "修改", {230, 140, 40}, 2);
+    button("BackBtn", -410, 310, 90, "返回", {90, 90, 100}, 2);
+    ui.Sprite("/RoomNum", 280, 310, 170, 40, 2, {10, 40, 60}, "Bordered");
     ui.Label("/RoomNum/RoomCode", 0, 0, 160, "-", 22, 3);
     button("RoomNum/BtnRoomNum", 0, -40, 100, "复制", {70, 130, 220}, 3);
     const struct
     {
         const char* block;
         float x, y;
-    } blocks[] = {{"/Owner", -200, -130}, {"/Opponent", 200, 130}};
+    } blocks[] = {{"/Owner", -260, -100}, {"/Opponent", 120, 150}};
     for (const auto& block : blocks)
     {
         const std::string at = block.block;
@@ -143,34 +143,39 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
         ui.Label(at + "/Name/Point", 80, 0, 110, "0", 20, 4);
         ui.Sprite(at + "/Piont", 0, 55, 140, 40, 3, {255, 230, 150}, "Rounded");
         ui.Label(at + "/Piont/Label", -25, 0, 80, "-", 20, 4);
-        ui.Sprite(at + "/Piont/Sprite", 40, 0, 30, 30, 4, {255, 255, 255}, "Rounded");
-        ui.Sprite(at + "/Result", 0, 0, 270, 50, 3, {16, 56, 80}, "Flat");
+        ui.Sprite(at + "/Piont/Sprite", 40, 0, 30, 30, 4, {255, 255, 255}, "DiceNum_1");
+        // Five dice left of the cup (the dealt faces replace these).
+        ui.Sprite(at + "/Result", -35, 0, 220, 50, 3, {16, 56, 80}, "Flat");
         for (int die = 1; die <= 5; ++die)
-            ui.Sprite(at + "/Result/Die" + std::to_string(die), -104.0f + 52.0f * float(die - 1), 0, 44, 44,
-                      4, {255, 255, 255}, "Rounded");
-        ui.Sprite(at + "/Dice", 0, 0, 120, 70, 5, {150, 60, 40}, "Rounded");
+            ui.Sprite(at + "/Result/Die" + std::to_string(die), -88.0f + 44.0f * float(die - 1), 0, 40, 40, 4,
+                      {255, 255, 255}, ("DiceNum_" + std::to_string(die)).c_str());
+        ui.Sprite(at + "/Dice", 110, 0, 60, 66, 5, {255, 255, 255},
+                  at == "/Owner" ? "dice_self_01" : "dice_opponent_01");
     }
-    ui.Label("/IsReadyBtn", 200, 30, 120, "准备", 24, 6);
-    button("ReadyBtn", 0, -40, 160, "准备", {60, 170, 90}, 6);
-    button("OpenBtn", 0, 30, 160, "开", {220, 70, 60}, 6);
-    button("NotOpenBtn", 0, -100, 160, "不开", {90, 90, 100}, 6);
-    button("AutoBtn", 300, -240, 170, "自动游戏", {70, 130, 220}, 6);
-    button("CallDiceBtn", 120, -240, 150, "起手叫骰", {230, 140, 40}, 6);
-    ui.Sprite("/CallDicePiont", 120, -190, 150, 40, 6, {255, 230, 150}, "Rounded");
+    ui.Label("/IsReadyBtn", -160, 150, 120, "准备", 24, 6);
+    button("ReadyBtn", 0, 0, 160, "准备", {60, 170, 90}, 6);
+    // The open and not-open answers under the local player's block, clear of the middle where
+    // the counted dice gather.
+    button("OpenBtn", -330, -240, 140, "开", {220, 70, 60}, 6);
+    button("NotOpenBtn", -180, -240, 140, "不开", {90, 90, 100}, 6);
+    button("AutoBtn", 350, -310, 170, "自动游戏", {70, 130, 220}, 6);
+    button("CallDiceBtn", 150, -310, 150, "起手叫骰", {230, 140, 40}, 6);
+    ui.Sprite("/CallDicePiont", 150, -262, 150, 40, 6, {255, 230, 150}, "Rounded");
     ui.Label("/CallDicePiont/Label", -45, 0, 40, "-", 20, 7);
-    ui.Sprite("/CallDicePiont/Sprite", 0, 0, 30, 30, 7, {255, 255, 255}, "Rounded");
+    ui.Sprite("/CallDicePiont/Sprite", 0, 0, 30, 30, 7, {255, 255, 255}, "DiceNum_1");
     button("CallDicePiont/CloseFirstDiceBtn", 50, 0, 40, "x", {90, 90, 100}, 7);
-    button("Btn_MyBank", -390, -240, 100, "银行", {70, 130, 220}, 6);
-    button("Btn_ClubDole", -280, -240, 100, "公会", {70, 130, 220}, 6);
-    button("AddBtn", -170, -240, 100, "商城", {230, 140, 40}, 6);
-    button("HelpBtn", 400, 190, 80, "帮助", {90, 90, 100}, 6);
+    button("Btn_MyBank", -400, -310, 100, "银行", {70, 130, 220}, 6);
+    button("Btn_ClubDole", -290, -310, 100, "公会", {70, 130, 220}, 6);
+    button("AddBtn", -180, -310, 100, "商城", {230, 140, 40}, 6);
+    button("HelpBtn", 420, 310, 80, "帮助", {90, 90, 100}, 6);
     for (const char* banner : {"/Win", "/Lost"})
     {
-        ui.Sprite(banner, 0, 0, 320, 90, 20, {255, 200, 60}, "Rounded");
+        ui.Sprite(banner, 200, -190, 320, 90, 20, {255, 200, 60}, "Rounded");
         ui.Label(std::string(banner) + "/Label", 0, 0, 300, "-", 40, 21);
     }
-    // The call panel: five count buttons of a page, the page buttons, six faces.
-    ui.Sprite("/Panel_CallDice", 0, -70, 560, 190, 40, {30, 44, 80}, "Rounded");
+    // The call panel right of the local player's block: five count buttons of a page, the page
+    // buttons, six faces.
+    ui.Sprite("/Panel_CallDice", 180, -140, 560, 190, 40, {30, 44, 80}, "Rounded");
     ui.Label("/Panel_CallDice/LabelTitle", 0, 75, 200, "起手叫骰", 20, 41);
     button("Panel_CallDice/CloseBtn", 250, 75, 44, "x", {90, 90, 100}, 41);
     button("Panel_CallDice/Up", -240, 20, 60, "<", {70, 130, 220}, 41);
@@ -181,8 +186,9 @@ void AddDiceRoomWidgets(std::vector<GameWidget>& all)
     for (int face = 1; face <= 6; ++face)
     {
         const std::string path = "Panel_CallDice/DicePoint/" + std::to_string(face);
-        ui.Sprite("/" + path, -175.0f + 70.0f * float(face - 1), -50, 56, 44, 41, {255, 255, 255}, "Rounded");
-        ui.Label("/" + path + "/Label", 0, 0, 40, std::to_string(face).c_str(), 24, 42);
+        ui.Sprite("/" + path, -175.0f + 70.0f * float(face - 1), -45, 44, 44, 41, {255, 255, 255},
+                  ("DiceNum_" + std::to_string(face)).c_str());
+        ui.Label("/" + path + "/Label", 0, -34, 40, std::to_string(face).c_str(), 16, 42);
     }
     // The stake keypad: the input, the all-in mark, twelve keys in rows of three.
     ui.Sprite("/Panel_PointSetting", 0, 0, 360, 440, 60, {30, 44, 80}, "Rounded");
@@ -270,7 +276,7 @@ void AddDiceShopWidgets(std::vector<GameWidget>& all)
     {
         const std::string at = std::string("/") + row.row;
         shop.Sprite(at, 0, row.y, 700, 60, 71, {16, 60, 44}, "Bordered");
-        shop.Sprite(at + "/Sprite", -310, 0, 44, 44, 72, {255, 230, 150}, "Rounded");
+        shop.Sprite(at + "/Sprite", -310, 0, 44, 44, 72, {255, 255, 255}, "Coin05");
         shop.Label(at + "/Label_Name", -190, 0, 170, "-", 20, 72);
         shop.Label(at + "/Label_Prices", 20, 0, 260, "-", 18, 72);
         shop.Sprite(at + "/" + row.buy, 290, 0, 100, 44, 72, {230, 140, 40}, "Rounded");
@@ -294,6 +300,9 @@ GameSceneDescription DiceGameScene()
 {
     GameSceneDescription scene;
     scene.name = "DiceGame";
+    // The windows are laid out on a 960 x 720 screen (the room's countdown and counted dice
+    // reach beyond 400 pixels either side of the centre); less high screens show them scaled.
+    scene.uiHeight = 720;
     const std::string ui = "UI Root";
     const struct
     {
@@ -330,7 +339,7 @@ void AddDiceGameWidgets(std::vector<GameWidget>& all)
     const std::string dialog = "UI Root/Panel_Dialog";
     const std::vector<GameWidget> widgets = {
         // The entry window: a dark green table cloth, the title and the player's points.
-        {"DiceGame", login, 0, 0, 900, 560, 1, {24, 84, 60}, "Rounded", "", 0},
+        {"DiceGame", login, 0, 0, 960, 720, 1, {24, 84, 60}, "Flat", "", 0},
         {"DiceGame", login + "/Label_Title", 0, 220, 400, 60, 2, {255, 230, 150}, "", "摇骰子", 44},
         {"DiceGame", login + "/Label_LoginPoints", 0, 160, 400, 40, 2, {255, 255, 255}, "", "-", 28},
         {"DiceGame", login + "/Btn_CreateRoom", -200, 20, 260, 70, 2, {230, 140, 40}, "Rounded", "", 0},
@@ -423,4 +432,18 @@ void AddDiceGameWidgets(std::vector<GameWidget>& all)
     help.Label("/ConentPanel/Content", 0, 20, 700, "-", 20, 90);
     help.Sprite("/CloseBtn", 0, -200, 160, 48, 81, {90, 90, 100}, "Rounded");
     help.Label("/CloseBtn/Label", 0, 0, 140, "关闭", 22, 82);
+}
+
+void AddDiceGameButtons(std::vector<GameObjectAt>& all)
+{
+    for (const char* button :
+         {"UI Root/Win_Login/Btn_CreateRoom", "UI Root/Win_Login/Panel_RoomPassWord/Btn_OK",
+          "UI Root/Win_Login/Btn_Back", "UI Root/Win_Main/ReadyBtn", "UI Root/Win_Main/OpenBtn",
+          "UI Root/Win_Main/BackBtn", "UI Root/Panel_Dialog/Btn_Confirm"})
+        all.push_back({"DiceGame", button});
+    // The call panel's counts and faces.
+    for (int count = 1; count <= 5; ++count)
+        all.push_back({"DiceGame", "UI Root/Win_Main/Panel_CallDice/NumBtn/Count" + std::to_string(count)});
+    for (int face = 1; face <= 6; ++face)
+        all.push_back({"DiceGame", "UI Root/Win_Main/Panel_CallDice/DicePoint/" + std::to_string(face)});
 }

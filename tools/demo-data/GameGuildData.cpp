@@ -30,12 +30,16 @@ std::vector<GameObjectDescription> ClubControlChildren(const std::string& contro
 
 const std::vector<GameObjectAt>& GameRowTemplates()
 {
-    // The guild's member and application rows, the video panel's entries.
+    // The guild's member and application rows, the video panel's entries; the stone arena list
+    // row's gestures and "VS", shown once an arena was challenged.
     static const std::vector<GameObjectAt> templates = {
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo"},
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinInfo"},
         {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/Tg_PublicVedioInfo"},
-        {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo"}};
+        {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo"},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_Challenge1"},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_Challenge2"},
+        {"5_Stone", "UI Root/StonePanel/Panel_Challenge/Arena_Challenge2/ArenaInfoItem/Sprite_VS"}};
     return templates;
 }
 

@@ -119,8 +119,9 @@ void AddShopWidgets(std::vector<GameWidget>& all)
     {
         const std::string r = row;
         shop.Sprite(r, 0, 0, 420, 56, 112, {70, 90, 130}, "Bordered");
-        shop.Label(r + "/Label_Name", -95, 12, 200, "-", 18, 113);
-        shop.Label(r + "/Label_Prices", -75, -14, 240, "-", 14, 113);
+        shop.Sprite(r + "/Sprite", -183, 0, 40, 40, 113, {255, 255, 255}, "Coin05");
+        shop.Label(r + "/Label_Name", -70, 12, 180, "-", 18, 113);
+        shop.Label(r + "/Label_Prices", -60, -14, 200, "-", 14, 113);
     }
     auto button = [&](const std::string& path, float x, int32_t w, std::initializer_list<unsigned char> rgb,
                       const char* caption)

@@ -63,6 +63,9 @@ struct GameSceneDescription
     bool prefab = false;
     std::vector<GameObjectDescription> roots;
     std::vector<GameLookup> lookups;
+    // The least height of the scene's UI in virtual pixels: a screen less high shows the UI
+    // scaled down to fit; 0 keeps the toolkit root's usual least height.
+    int32_t uiHeight = 0;
 };
 
 // The scenes in build order, then the prefabs.
@@ -111,13 +114,24 @@ std::vector<uint8_t> GameSoundWav(const GameSound& sound);
 // square texture of white shapes the widgets tint: "Flat" (solid), "Bordered" (a white frame
 // round a centre at kGameBorderedCentreLevel / 255), "Rounded" (rounded corners, smooth edges),
 // the icons "Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check" and "Icon_Person"
-// (kGameIconSize square) and the digits "0" to "9".
-constexpr int kGameAtlasSize = 128;
+// (kGameIconSize square) and the digits "0" to "9"; from kGameArtTop down the pictures of
+// GameArtSprites().
+constexpr int kGameAtlasSize = 256;
 constexpr int kGameIconSize = 16;
+constexpr int kGameArtTop = 72;
 constexpr uint8_t kGameBorderedCentreLevel = 150;
 const std::vector<DemoWriter::AtlasSprite>& GameAtlasSprites();
 // The atlas texture's RGBA texels, rows from the bottom.
 std::vector<uint8_t> GameAtlasPixels();
+// The atlas's pictures in their own colours (GameAtlasArt.cpp), shown by widgets tinted white:
+// the dice faces "DiceNum_1" to "DiceNum_6", the dice cups "dice_self_01" (the player's) and
+// "dice_opponent_01", the points packs "Coin01" to "Coin05", the props "LoudSpeaker" and
+// "LuckCard", the VIP levels "Props_VIP01" to "Props_VIP03", and the gestures "st_01", "jd_01",
+// "b_01" (stone, scissors, paper) with their second forms "st_02", "jd_02", "b_02"; each with
+// its place in the atlas.
+const std::vector<DemoWriter::AtlasSprite>& GameArtSprites();
+// A picture's RGBA texels (not premultiplied), rows from its top; empty for another name.
+std::vector<uint8_t> GameArtPixels(const DemoWriter::AtlasSprite& sprite);
 
 // A widget the writer adds to a described object of a scene or prefab: a sliced sprite of the
 // game's atlas, or (without a sprite) a label in the game's font (the system font). The object
@@ -145,18 +159,26 @@ struct GameObjectAt
 // pressed) and a box collider of the widget's size, through which the UI camera's touches reach
 // the game's click handlers.
 const std::vector<GameObjectAt>& GameButtons();
-// The row templates the game copies into its lists and shows copy by copy: written hidden.
+// The stone game's close button (GameStoneData.cpp); the dice game's create, enter, ready, back
+// and dialog confirm buttons (GameDiceData.cpp).
+void AddStoneButtons(std::vector<GameObjectAt>& all);
+void AddDiceGameButtons(std::vector<GameObjectAt>& all);
+// The row templates the game copies into its lists and shows copy by copy, and the parts of a
+// row it shows only where they apply: written hidden.
 const std::vector<GameObjectAt>& GameRowTemplates();
 
 // A list the game fills with copies of a row template and lays out with the toolkit's grid (its
 // scene and path as a GameWidget's): one column of cells of the size, top to bottom from the
-// list's place; hidden children take no cell unless `hideInactive` is off.
+// list's place; hidden children take no cell unless `hideInactive` is off. With `byName` the
+// cells follow the children's names: the copies, named by number, come before a control named
+// in letters (a "load more" button below the list).
 struct GameGrid
 {
     std::string scene;
     std::string path;
     float cellWidth = 0, cellHeight = 0;
     bool hideInactive = true;
+    bool byName = false;
 };
 const std::vector<GameGrid>& GameGrids();
 
@@ -221,7 +243,9 @@ std::vector<GameObjectDescription> ClubControlChildren(const std::string& contro
 void AddGuildWidgets(std::vector<GameWidget>& all);
 
 // The main game's video panel (GameClientData.cpp): its objects with the look-ups of its
-// behaviour, and its widgets.
+// behaviour, and its widgets; an entry of its lists takes a cell of this size.
+constexpr float kVedioEntryWidth = 250;
+constexpr float kVedioEntryHeight = 90;
 GameObjectDescription VedioPanelScreen(std::vector<GameLookup>& lookups);
 void AddVedioPanelWidgets(std::vector<GameWidget>& all);
 // The five-suit game's scene "6_VURU" (GameFiveSuitData.cpp) and its widgets.

@@ -66,6 +66,27 @@ std::vector<std::string> StonePaths()
     return paths;
 }
 
+// The captions of the tabs and buttons (a "Label" child of each, which the controller does not
+// look up), paths below "UI Root".
+struct StoneCaption
+{
+    const char* button;
+    const char* text;
+};
+const StoneCaption kStoneCaptions[] = {
+    {"StonePanel/Toggle_Arena", "创建擂台"},
+    {"StonePanel/Toggle_Challenge", "挑战擂台"},
+    {"StonePanel/Toggle_MyArena", "我的擂台"},
+    {"StonePanel/Btn_MyBank", "银行"},
+    {"StonePanel/Btn_ClubDole", "救济"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Btn_Challenge", "挑战"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Btn_FirstPage", "首页"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Btn_PageUp", "上页"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Btn_PageDown", "下页"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Btn_EndPage", "尾页"},
+    {"StonePanel/Panel_Challenge/Arena_Challenge2/Btn_RefreshList", "刷新"},
+};
+
 // `path` added to `nodes`, each name once among its siblings.
 void InsertStonePath(std::vector<GameObjectDescription>& nodes, const std::string& path)
 {
@@ -106,12 +127,15 @@ GameSceneDescription StoneScene()
 {
     GameSceneDescription scene;
     scene.name = "5_Stone";
-    std::vector<GameObjectDescription> ui;
+    // The UI camera draws the screens.
+    std::vector<GameObjectDescription> ui = {GameObjectDescription{"Camera", {"UICamera"}, {}}};
     for (const std::string& path : StonePaths())
     {
         InsertStonePath(ui, path);
         LookUpStone(scene.lookups, path);
     }
+    for (const StoneCaption& caption : kStoneCaptions)
+        InsertStonePath(ui, std::string(caption.button) + "/Label");
     scene.roots = {GameObjectDescription{"UI Root", {"UIRoot", "UIPanel"}, std::move(ui)},
                    GameObjectDescription{"StoneController", {kStoneOwner}, {}}};
     scene.lookups.push_back(GameLookup{kStoneOwner, GameLookupScope::Root, "", "UI Root", ""});
@@ -130,13 +154,20 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Sprite(root + "/Toggle_Challenge", 0, 200, 150, 40, 2, {90, 140, 210}, "Rounded");
     ui.Sprite(root + "/Toggle_MyArena", 200, 200, 150, 40, 2, {120, 180, 90}, "Rounded");
     ui.Sprite(root + "/Btn_CloseStone", 290, 210, 28, 28, 3, {240, 240, 240}, "Icon_Cross");
-    // The list's row template (drawn once per copy), its challenge button and the page bar.
-    ui.Sprite(list + "/ArenaInfoItem", 0, 116, 520, 34, 5, {70, 60, 100}, "Bordered");
-    ui.Label(list + "/ArenaInfoItem/Label_ArenaName2", -180, 0, 140, "擂台", 16);
-    ui.Label(list + "/ArenaInfoItem/Label_ArenaUser2", -40, 0, 120, "擂主", 16);
-    ui.Label(list + "/ArenaInfoItem/Label_ArenaCount2", 80, 0, 90, "0", 16);
-    ui.Label(list + "/ArenaInfoItem/Label_ChallengeUser2", 190, 0, 120, "无人挑战", 16);
-    ui.Sprite(list + "/Btn_Challenge", 296, 118, 60, 30, 6, {230, 150, 40}, "Rounded");
+    // The list's row template (drawn once per copy: name, owner, the owner's and the
+    // challenger's gestures either side of "VS" once challenged, stake, challenger, the password
+    // mark), its challenge button and the page bar.
+    const std::string row = list + "/ArenaInfoItem";
+    ui.Sprite(row, 0, 116, 540, 36, 5, {70, 60, 100}, "Bordered");
+    ui.Label(row + "/Label_ArenaName2", -215, 0, 100, "擂台", 16);
+    ui.Label(row + "/Label_ArenaUser2", -130, 0, 90, "擂主", 16);
+    ui.Sprite(row + "/Sprite_Challenge1", -65, 0, 30, 30, 6, {255, 255, 255}, "st_01");
+    ui.Label(row + "/Sprite_VS", -37, 0, 26, "VS", 14);
+    ui.Sprite(row + "/Sprite_Challenge2", -9, 0, 30, 30, 6, {255, 255, 255}, "st_02");
+    ui.Label(row + "/Label_ArenaCount2", 55, 0, 80, "0", 16);
+    ui.Label(row + "/Label_ChallengeUser2", 160, 0, 120, "无人挑战", 16);
+    ui.Sprite(row + "/Sprite_IsHavePassword", 236, 0, 16, 16, 6, {250, 210, 80}, "Icon_Ring");
+    ui.Sprite(list + "/Btn_Challenge", 296, 118, 48, 30, 6, {230, 150, 40}, "Rounded");
     ui.Sprite(list + "/Btn_FirstPage", -180, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
     ui.Sprite(list + "/Btn_PageUp", -100, -200, 60, 30, 4, {90, 100, 120}, "Rounded");
     ui.Label(list + "/Label_CurrentPage", -20, -200, 40, "1", 18);
@@ -147,8 +178,15 @@ void AddStoneWidgets(std::vector<GameWidget>& all)
     ui.Sprite(root + "/Btn_MyBank", -290, -210, 40, 40, 3, {210, 170, 60}, "Rounded");
     ui.Sprite(root + "/Btn_ClubDole", -240, -210, 40, 40, 3, {120, 170, 220}, "Rounded");
     // The loudspeaker's band and the ticker's label template (each text runs in a copy).
+    for (const StoneCaption& caption : kStoneCaptions)
+        ui.Label("UI Root/" + std::string(caption.button) + "/Label", 0, 0, 100, caption.text, 16, 9);
     ui.Sprite(root + "/Sprite_LoudSpeakerBg", 0, 200, 640, 30, 8, {20, 20, 30}, "Flat");
     ui.Label("UI Root/LoudSpeakerPanel/Label_LoudSpeaker", 200, 200, 400, "喇叭", 18, 40);
     ui.Sprite("UI Root/TipsPanel", 0, 0, 360, 160, 100, {40, 50, 80}, "Rounded");
     ui.Label("UI Root/TipsPanel/Label_Tips", 0, 20, 320, "提示", 20);
+}
+
+void AddStoneButtons(std::vector<GameObjectAt>& all)
+{
+    all.push_back({"5_Stone", "UI Root/StonePanel/Btn_CloseStone"});
 }

@@ -27,6 +27,11 @@ public:
         texel[0] = texel[1] = texel[2] = level;
         texel[3] = uint8_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
     }
+    // A texel in its own colour, `rgba` as stored.
+    void Put(int x, int y, const uint8_t* rgba)
+    {
+        std::copy(rgba, rgba + 4, &m_Pixels[size_t(((kGameAtlasSize - 1 - y) * kGameAtlasSize + x) * 4)]);
+    }
     std::vector<uint8_t> Take() { return std::move(m_Pixels); }
 
 private:
@@ -152,6 +157,28 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
 }
 
 const char* const kGameIcons[] = {"Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check", "Icon_Person"};
+
+// The white shapes, icons and digits the widgets tint, above the pictures.
+const std::vector<DemoWriter::AtlasSprite>& GameShapeSprites()
+{
+    static const std::vector<DemoWriter::AtlasSprite> sprites = []
+    {
+        std::vector<DemoWriter::AtlasSprite> all = {
+            {"Flat", 0, 0, 8, 8, 2}, {"Bordered", 10, 0, 24, 24, 6}, {"Rounded", 36, 0, 32, 32, 12}};
+        // Two texels apart, so that filtering at a sprite's edge does not reach its neighbour.
+        int x = 0;
+        for (const char* icon : kGameIcons)
+        {
+            all.push_back({icon, x, 36, kGameIconSize, kGameIconSize, 0});
+            x += kGameIconSize + 2;
+        }
+        for (int digit = 0; digit < 10; ++digit)
+            all.push_back({std::to_string(digit), digit * (3 * kGameDigitScale + 2), 56, 3 * kGameDigitScale,
+                           5 * kGameDigitScale, 0});
+        return all;
+    }();
+    return sprites;
+}
 } // namespace
 
 void GameWidgetAdder::Sprite(const std::string& path, float x, float y, int32_t w, int32_t h, int32_t depth,
@@ -172,18 +199,8 @@ const std::vector<DemoWriter::AtlasSprite>& GameAtlasSprites()
 {
     static const std::vector<DemoWriter::AtlasSprite> sprites = []
     {
-        std::vector<DemoWriter::AtlasSprite> all = {
-            {"Flat", 0, 0, 8, 8, 2}, {"Bordered", 10, 0, 24, 24, 6}, {"Rounded", 36, 0, 32, 32, 12}};
-        // Two texels apart, so that filtering at a sprite's edge does not reach its neighbour.
-        int x = 0;
-        for (const char* icon : kGameIcons)
-        {
-            all.push_back({icon, x, 36, kGameIconSize, kGameIconSize, 0});
-            x += kGameIconSize + 2;
-        }
-        for (int digit = 0; digit < 10; ++digit)
-            all.push_back({std::to_string(digit), digit * (3 * kGameDigitScale + 2), 56, 3 * kGameDigitScale,
-                           5 * kGameDigitScale, 0});
+        std::vector<DemoWriter::AtlasSprite> all = GameShapeSprites();
+        all.insert(all.end(), GameArtSprites().begin(), GameArtSprites().end());
         return all;
     }();
     return sprites;
@@ -192,7 +209,14 @@ const std::vector<DemoWriter::AtlasSprite>& GameAtlasSprites()
 std::vector<uint8_t> GameAtlasPixels()
 {
     AtlasImage image;
-    for (const DemoWriter::AtlasSprite& sprite : GameAtlasSprites())
+    for (const DemoWriter::AtlasSprite& sprite : GameArtSprites())
+    {
+        const std::vector<uint8_t> picture = GameArtPixels(sprite);
+        for (int y = 0; y < sprite.height; ++y)
+            for (int x = 0; x < sprite.width; ++x)
+                image.Put(sprite.x + x, sprite.y + y, &picture[size_t((y * sprite.width + x) * 4)]);
+    }
+    for (const DemoWriter::AtlasSprite& sprite : GameShapeSprites())
         for (int y = 0; y < sprite.height; ++y)
             for (int x = 0; x < sprite.width; ++x)
             {
@@ -223,7 +247,8 @@ const std::vector<GameObjectAt>& GameButtons()
 {
     // The hall's game entries, start button, strongbox, guild and mall; the strongbox's, the
     // guild's and the shop's ways out; the five-suit game's way back; the main game's video button, its
-    // video panel's way out and its bet; the bonus game's begin and its way back to the hall.
+    // video panel's way out and its bet; the bonus game's begin and its way back to the hall; the stone
+    // and dice games' buttons of the tour.
     static const std::vector<GameObjectAt> buttons = []
     {
         std::vector<GameObjectAt> all;
@@ -239,6 +264,8 @@ const std::vector<GameObjectAt>& GameButtons()
         all.push_back({"3_TAVO", "UI Root/GamePanel/Btn_MakeSure"});
         all.push_back({"4_VUZA", "UI Root/BtnBeginPanel/Btn_BeginSearch"});
         all.push_back({"4_VUZA", "UI Root/ClearingPanel/Btn_BackHall"});
+        AddStoneButtons(all);
+        AddDiceGameButtons(all);
         return all;
     }();
     return buttons;
@@ -258,13 +285,18 @@ const std::vector<GameComponent>& GameComponents()
 const std::vector<GameGrid>& GameGrids()
 {
     // The guild's member and application rows, one under the other; the props shop's rows on
-    // its points, VIP and props pages, inactive rows keeping their cells.
+    // its points, VIP and props pages, inactive rows keeping their cells; the video panel's
+    // entries, by name.
     static const std::vector<GameGrid> grids = {
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/MyClubPanel/Grid", 520, 30, true},
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinPanel/Grid", 520, 30, true},
         {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props0/Grid", 420, 64, false},
         {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props1/Grid", 420, 64, false},
-        {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props2/Grid", 420, 64, false}};
+        {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props2/Grid", 420, 64, false},
+        {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/PublicVedioPanel/Grid", kVedioEntryWidth,
+         kVedioEntryHeight, true, true},
+        {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/MyVedioPanel/Grid", kVedioEntryWidth, kVedioEntryHeight,
+         true, true}};
     return grids;
 }
 

@@ -429,15 +429,15 @@ Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHe
     return camera;
 }
 
-std::vector<uint8_t> UIRootFields(const FileContents& file)
+std::vector<uint8_t> UIRootFields(const FileContents& file, int32_t minimumHeight)
 {
-    // Flexible, the manual height 1280 x 720, the screen's height within 320 to 1536 virtual
-    // pixels; fit neither width nor height; shrink the portrait UI; no adjustment by DPI.
+    // Flexible, the manual height 1280 x 720, the screen's height within `minimumHeight` to 1536
+    // virtual pixels; fit neither width nor height; shrink the portrait UI; no adjustment by DPI.
     return ScriptFields(file)
         .Int(0)
         .Int(1280)
         .Int(720)
-        .Int(320)
+        .Int(minimumHeight)
         .Int(1536)
         .Bool(false)
         .Bool(true)
@@ -495,10 +495,10 @@ std::vector<uint8_t> ButtonFields(const FileContents& file, const Zemra::GameObj
 }
 
 std::vector<uint8_t> GridFields(const FileContents& file, int32_t arrangement, int32_t perLine,
-                                float cellWidth, float cellHeight, bool hideInactive)
+                                float cellWidth, float cellHeight, bool hideInactive, int32_t sorting)
 {
     ScriptFields fields(file);
-    fields.Int(arrangement).Int(0).Int(0).Int(perLine).Float(cellWidth).Float(cellHeight);
+    fields.Int(arrangement).Int(sorting).Int(0).Int(perLine).Float(cellWidth).Float(cellHeight);
     return fields.Bool(false).Bool(hideInactive).Bool(false).Bool(false).Bytes();
 }
 

@@ -251,10 +251,12 @@ std::vector<uint8_t> LabelFields(const FileContents& file, const FileContents* s
 // hover, pressed and disabled colours over 0.2 s; no sprite swaps, no pixel snapping, no click
 // handlers stored (the game's code adds its own).
 std::vector<uint8_t> ButtonFields(const FileContents& file, const Zemra::GameObject* target);
-// UIGrid: `arrangement` (0 rows, 1 columns) of `perLine` a line (0: one line), unsorted, from
-// the top left, cells of the size; not animated, `hideInactive`, not kept within the panel.
+// UIGrid: `arrangement` (0 rows, 1 columns) of `perLine` a line (0: one line), in hierarchy
+// order or by `sorting` (the grid's order: kGridSortedByName by the children's names), from the
+// top left, cells of the size; not animated, `hideInactive`, not kept within the panel.
+constexpr int32_t kGridSortedByName = 1;
 std::vector<uint8_t> GridFields(const FileContents& file, int32_t arrangement, int32_t perLine,
-                                float cellWidth, float cellHeight, bool hideInactive);
+                                float cellWidth, float cellHeight, bool hideInactive, int32_t sorting = 0);
 // A box collider over a widget of the size, which makes it take the UI camera's touches (a
 // button without one shows as disabled).
 void AddWidgetCollider(FileContents& file, Zemra::GameObject* go, int32_t width, int32_t height);
@@ -271,8 +273,8 @@ Zemra::Camera* AddCamera(FileContents& file, Zemra::GameObject* go, float halfHe
                          const unsigned char rgb[3], float depth, uint32_t cullingMask);
 
 // The stored fields of the toolkit's root behaviours, as the demo and the game's scenes use them.
-// UIRoot: flexible, the screen's height within 320 to 1536 virtual pixels.
-std::vector<uint8_t> UIRootFields(const FileContents& file);
+// UIRoot: flexible, the screen's height within `minimumHeight` to 1536 virtual pixels.
+std::vector<uint8_t> UIRootFields(const FileContents& file, int32_t minimumHeight = 320);
 // UIPanel: no anchors, no clipping, depth 0, automatic render queues from 3000.
 std::vector<uint8_t> UIPanelFields(const FileContents& file);
 // A panel's clipping (the toolkit's values: 0 none, 3 soft clip), its region's size centred on

@@ -667,4 +667,83 @@ TEST(GameWidgetsTest, EveryWidgetIsOnADescribedObjectAndEverySpriteIsInTheAtlas)
         }
     }
 }
+// The pips of a die face's picture: the groups of touching opaque texels with little green
+// (black and red pips; the face is near white, its edge grey).
+int PipsOf(const DemoWriter::AtlasSprite& sprite)
+{
+    const std::vector<uint8_t> picture = GameArtPixels(sprite);
+    std::vector<bool> dark(size_t(sprite.width * sprite.height)), seen(dark.size());
+    for (size_t i = 0; i < dark.size(); ++i)
+        dark[i] = picture[i * 4 + 3] > 128 && picture[i * 4 + 1] < 90;
+    int pips = 0;
+    for (size_t start = 0; start < dark.size(); ++start)
+    {
+        if (!dark[start] || seen[start])
+            continue;
+        ++pips;
+        std::vector<size_t> open = {start};
+        seen[start] = true;
+        while (!open.empty())
+        {
+            const size_t at = open.back();
+            open.pop_back();
+            const int x = int(at) % sprite.width, y = int(at) / sprite.width;
+            const int steps[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto& step : steps)
+            {
+                const int nx = x + step[0], ny = y + step[1];
+                if (nx < 0 || ny < 0 || nx >= sprite.width || ny >= sprite.height)
+                    continue;
+                const size_t next = size_t(ny * sprite.width + nx);
+                if (dark[next] && !seen[next])
+                {
+                    seen[next] = true;
+                    open.push_back(next);
+                }
+            }
+        }
+    }
+    return pips;
+}
+
+// The pictures the games set by name (dice faces and cups, the shops' points packs, props and
+// VIP levels, the stone game's gestures) are in the atlas, each drawn over most of its place;
+// a die's face shows as many pips as its number.
+TEST(GameAtlasTest, HoldsEveryPictureTheGamesShowByName)
+{
+    std::vector<std::string> names = {"dice_self_01", "dice_opponent_01", "LoudSpeaker", "LuckCard"};
+    for (int i = 1; i <= 6; ++i)
+        names.push_back("DiceNum_" + std::to_string(i));
+    for (int i = 1; i <= 5; ++i)
+        names.push_back("Coin0" + std::to_string(i));
+    for (int i = 1; i <= 3; ++i)
+        names.push_back("Props_VIP0" + std::to_string(i));
+    for (const char* gesture : {"st_0", "jd_0", "b_0"})
+        for (int form = 1; form <= 2; ++form)
+            names.push_back(gesture + std::to_string(form));
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        auto sprite = std::find_if(GameAtlasSprites().begin(), GameAtlasSprites().end(),
+                                   [&](const DemoWriter::AtlasSprite& s) { return s.name == name; });
+        ASSERT_NE(sprite, GameAtlasSprites().end());
+        const std::vector<uint8_t> picture = GameArtPixels(*sprite);
+        ASSERT_EQ(picture.size(), size_t(sprite->width * sprite->height * 4));
+        int opaque = 0;
+        for (size_t i = 3; i < picture.size(); i += 4)
+            opaque += picture[i] > 128;
+        EXPECT_GT(opaque, sprite->width * sprite->height / 4);
+        if (name.rfind("DiceNum_", 0) == 0)
+            EXPECT_EQ(PipsOf(*sprite), name.back() - '0');
+    }
+    // The two forms of a gesture differ (the second is turned to the other player).
+    auto pixelsOf = [](const char* name)
+    {
+        for (const DemoWriter::AtlasSprite& s : GameAtlasSprites())
+            if (s.name == name)
+                return GameArtPixels(s);
+        return std::vector<uint8_t>();
+    };
+    EXPECT_NE(pixelsOf("st_01"), pixelsOf("st_02"));
+}
 } // namespace

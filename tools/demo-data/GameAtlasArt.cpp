@@ -1,0 +1,358 @@
+// The atlas's pictures in their own colours, drawn at write time from circles, rounded boxes,
+// strokes and polygons with smooth one-texel edges.
+
+#include "tools/demo-data/GameScenes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+namespace
+{
+struct ArtColour
+{
+    float r, g, b;
+};
+
+float ArtClamp(float value)
+{
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
+// Coverage of a texel centre by a shape whose signed distance (negative inside) is `distance`.
+float ArtCoverage(float distance)
+{
+    return ArtClamp(0.5f - distance);
+}
+
+float ArtDisc(float px, float py, float cx, float cy, float radius)
+{
+    return ArtCoverage(std::hypot(px - cx, py - cy) - radius);
+}
+
+float ArtEllipse(float px, float py, float cx, float cy, float rx, float ry)
+{
+    const float scaled = std::hypot((px - cx) / rx, (py - cy) / ry);
+    return ArtCoverage((scaled - 1.0f) * std::min(rx, ry));
+}
+
+// The box from (x0, y0) to (x1, y1) with corners rounded by `radius`.
+float ArtBox(float px, float py, float x0, float y0, float x1, float y1, float radius)
+{
+    const float qx = std::fabs(px - (x0 + x1) / 2) - ((x1 - x0) / 2 - radius);
+    const float qy = std::fabs(py - (y0 + y1) / 2) - ((y1 - y0) / 2 - radius);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+    return ArtCoverage(outside + std::min(std::max(qx, qy), 0.0f) - radius);
+}
+
+float ArtSegmentDistance(float px, float py, float ax, float ay, float bx, float by)
+{
+    const float vx = bx - ax, vy = by - ay;
+    const float t = std::clamp(((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy), 0.0f, 1.0f);
+    return std::hypot(px - (ax + t * vx), py - (ay + t * vy));
+}
+
+// A stroke `half` texels either side of the segment, with round ends.
+float ArtStroke(float px, float py, float ax, float ay, float bx, float by, float half)
+{
+    return ArtCoverage(ArtSegmentDistance(px, py, ax, ay, bx, by) - half);
+}
+
+// A closed polygon of `points` (x, y pairs), either winding.
+float ArtPolygon(float px, float py, const std::vector<float>& points)
+{
+    const size_t n = points.size() / 2;
+    bool inside = false;
+    float nearest = 1e9f;
+    for (size_t i = 0, j = n - 1; i < n; j = i++)
+    {
+        const float ax = points[2 * i], ay = points[2 * i + 1], bx = points[2 * j], by = points[2 * j + 1];
+        if ((ay > py) != (by > py) && px < (bx - ax) * (py - ay) / (by - ay) + ax)
+            inside = !inside;
+        nearest = std::min(nearest, ArtSegmentDistance(px, py, ax, ay, bx, by));
+    }
+    return ArtCoverage(inside ? -nearest : nearest);
+}
+
+// A picture being drawn: straight (not premultiplied) RGBA in 0 to 1, rows from the top; each
+// shape is painted over what is there.
+class ArtCanvas
+{
+public:
+    ArtCanvas(int width, int height, bool mirrored = false)
+        : m_Width(width), m_Height(height), m_Mirrored(mirrored),
+          m_Texels(size_t(width * height), {0, 0, 0, 0})
+    {
+    }
+    // `coverage` of each texel centre (x, y), in the picture's own coordinates (mirrored left to
+    // right when the canvas is).
+    void Paint(ArtColour colour, const std::function<float(float, float)>& coverage)
+    {
+        for (int y = 0; y < m_Height; ++y)
+            for (int x = 0; x < m_Width; ++x)
+            {
+                const float px = m_Mirrored ? float(m_Width - x) - 0.5f : float(x) + 0.5f;
+                const float a = ArtClamp(coverage(px, float(y) + 0.5f));
+                if (a <= 0.0f)
+                    continue;
+                std::array<float, 4>& t = m_Texels[size_t(y * m_Width + x)];
+                const float below = t[3] * (1.0f - a);
+                const float out = a + below;
+                t[0] = (colour.r / 255.0f * a + t[0] * below) / out;
+                t[1] = (colour.g / 255.0f * a + t[1] * below) / out;
+                t[2] = (colour.b / 255.0f * a + t[2] * below) / out;
+                t[3] = out;
+            }
+    }
+    std::vector<uint8_t> Bytes() const
+    {
+        std::vector<uint8_t> bytes;
+        bytes.reserve(m_Texels.size() * 4);
+        for (const std::array<float, 4>& t : m_Texels)
+            for (float channel : t)
+                bytes.push_back(uint8_t(ArtClamp(channel) * 255.0f + 0.5f));
+        return bytes;
+    }
+
+private:
+    int m_Width, m_Height;
+    bool m_Mirrored;
+    std::vector<std::array<float, 4>> m_Texels;
+};
+
+constexpr int kArtCell = 32;
+
+// A die's face: a white rounded square with its pips (red for one and four).
+void DrawDieFace(ArtCanvas& canvas, int face)
+{
+    canvas.Paint({140, 140, 135}, [](float x, float y) { return ArtBox(x, y, 1, 1, 31, 31, 6); });
+    canvas.Paint({250, 250, 244}, [](float x, float y) { return ArtBox(x, y, 2.2f, 2.2f, 29.8f, 29.8f, 5); });
+    constexpr float c = 16, o = 8;
+    std::vector<std::array<float, 2>> pips;
+    if (face % 2 == 1)
+        pips.push_back({c, c});
+    if (face >= 2)
+        pips.insert(pips.end(), {{c - o, c - o}, {c + o, c + o}});
+    if (face >= 4)
+        pips.insert(pips.end(), {{c + o, c - o}, {c - o, c + o}});
+    if (face == 6)
+        pips.insert(pips.end(), {{c - o, c}, {c + o, c}});
+    const bool red = face == 1 || face == 4;
+    const float radius = face == 1 ? 4.5f : 3.0f;
+    for (const auto& pip : pips)
+        canvas.Paint(red ? ArtColour{205, 30, 30} : ArtColour{30, 30, 35},
+                     [&](float x, float y) { return ArtDisc(x, y, pip[0], pip[1], radius); });
+}
+
+// A dice cup upside down on the table: a tapering body under a domed top, a darker rim at the
+// foot and a highlight down one side.
+void DrawCup(ArtCanvas& canvas, ArtColour body, ArtColour rim, ArtColour light)
+{
+    canvas.Paint(
+        body,
+        [](float x, float y) {
+            return std::max(ArtPolygon(x, y, {13, 6, 27, 6, 36, 38, 4, 38}), ArtEllipse(x, y, 20, 7, 7, 4));
+        });
+    canvas.Paint(rim, [](float x, float y) { return ArtBox(x, y, 2, 35, 38, 42, 2); });
+    canvas.Paint(light, [](float x, float y) { return 0.7f * ArtStroke(x, y, 15, 11, 10, 32, 1.2f); });
+}
+
+// `count` gold coins stacked, the top one showing its face.
+void DrawCoins(ArtCanvas& canvas, int count)
+{
+    const float rx = count == 1 ? 12.0f : 10.0f, ry = count == 1 ? 12.0f : 5.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        const float cx = 16.0f + (i % 2 == 0 ? 0.0f : 1.5f),
+                    cy = 24.0f - 4.5f * float(i) - (count == 1 ? 8 : 0);
+        canvas.Paint({170, 120, 20}, [=](float x, float y) { return ArtEllipse(x, y, cx, cy + 2, rx, ry); });
+        canvas.Paint({240, 195, 55}, [=](float x, float y) { return ArtEllipse(x, y, cx, cy, rx, ry); });
+        if (i == count - 1)
+            canvas.Paint({255, 230, 120},
+                         [=](float x, float y) { return ArtEllipse(x, y, cx, cy, rx * 0.6f, ry * 0.6f); });
+    }
+}
+
+// A loudspeaker: the horn opening to the right, its handle below.
+void DrawLoudSpeaker(ArtCanvas& canvas)
+{
+    canvas.Paint({90, 90, 100}, [](float x, float y) { return ArtBox(x, y, 9, 19, 14, 28, 1.5f); });
+    canvas.Paint({240, 140, 40},
+                 [](float x, float y) {
+                     return ArtPolygon(x, y, {5, 12, 13, 12, 27, 4, 27, 28, 13, 20, 5, 20});
+                 });
+    canvas.Paint({255, 205, 130}, [](float x, float y) { return ArtEllipse(x, y, 27, 16, 2.5f, 11.5f); });
+}
+
+// A five-pointed star at (cx, cy).
+std::vector<float> ArtStar(float cx, float cy, float outer, float inner)
+{
+    std::vector<float> points;
+    for (int i = 0; i < 10; ++i)
+    {
+        const float angle = std::numbers::pi_v<float> * (float(i) / 5.0f - 0.5f);
+        const float r = i % 2 == 0 ? outer : inner;
+        points.push_back(cx + r * std::cos(angle));
+        points.push_back(cy + r * std::sin(angle));
+    }
+    return points;
+}
+
+// The lucky card: a green card with a white edge and a gold star.
+void DrawLuckCard(ArtCanvas& canvas)
+{
+    canvas.Paint({250, 250, 250}, [](float x, float y) { return ArtBox(x, y, 4, 1, 28, 31, 4); });
+    canvas.Paint({50, 150, 75}, [](float x, float y) { return ArtBox(x, y, 5.5f, 2.5f, 26.5f, 29.5f, 3); });
+    const std::vector<float> star = ArtStar(16, 16.5f, 9.5f, 4.0f);
+    canvas.Paint({250, 215, 50}, [&](float x, float y) { return ArtPolygon(x, y, star); });
+}
+
+// A VIP crown of the level's metal with one red gem a level on its band.
+void DrawCrown(ArtCanvas& canvas, int level)
+{
+    const ArtColour metals[] = {{205, 127, 50}, {200, 205, 215}, {245, 200, 40}};
+    const ArtColour metal = metals[level - 1];
+    const ArtColour shade{metal.r * 0.65f, metal.g * 0.65f, metal.b * 0.65f};
+    canvas.Paint(shade,
+                 [](float x, float y) {
+                     return ArtPolygon(x, y, {4, 27, 4, 7, 11, 14, 16, 5, 21, 14, 28, 7, 28, 27});
+                 });
+    canvas.Paint(
+        metal,
+        [](float x, float y) {
+            return ArtPolygon(x, y, {5.5f, 25.5f, 5.5f, 10, 11, 16, 16, 8, 21, 16, 26.5f, 10, 26.5f, 25.5f});
+        });
+    for (int gem = 0; gem < level; ++gem)
+    {
+        const float cx = 16.0f + 7.0f * (float(gem) - float(level - 1) / 2.0f);
+        canvas.Paint({200, 30, 45}, [=](float x, float y) { return ArtDisc(x, y, cx, 21, 2.5f); });
+    }
+}
+
+// A hand's outline colour and skin.
+constexpr ArtColour kArtOutline{130, 85, 60};
+constexpr ArtColour kArtSkin{250, 205, 165};
+
+// A hand part drawn as a thick stroke: its outline, then its skin.
+void PaintFinger(ArtCanvas& canvas, float ax, float ay, float bx, float by, float half)
+{
+    canvas.Paint(kArtOutline, [=](float x, float y) { return ArtStroke(x, y, ax, ay, bx, by, half + 1.2f); });
+    canvas.Paint(kArtSkin, [=](float x, float y) { return ArtStroke(x, y, ax, ay, bx, by, half); });
+}
+
+// A gesture ("0" stone, "1" scissors, "2" paper) on a round ground: the plain form on a warm
+// ground, the second form mirrored (turned to the other player) on a cool one.
+void DrawGesture(ArtCanvas& canvas, int gesture, int form)
+{
+    canvas.Paint(form == 1 ? ArtColour{255, 225, 150} : ArtColour{165, 195, 240},
+                 [](float x, float y) { return ArtDisc(x, y, 16, 16, 15.5f); });
+    if (gesture == 0)
+    {
+        // A fist: a round hand, the knuckles' creases and the thumb across.
+        canvas.Paint(kArtOutline, [](float x, float y) { return ArtDisc(x, y, 16, 17, 10); });
+        canvas.Paint(kArtSkin, [](float x, float y) { return ArtDisc(x, y, 16, 17, 8.6f); });
+        for (float knuckle : {12.0f, 16.0f, 20.0f})
+            canvas.Paint(kArtOutline,
+                         [=](float x, float y) { return ArtStroke(x, y, knuckle, 9, knuckle, 13, 0.6f); });
+        canvas.Paint(kArtOutline, [](float x, float y) { return ArtStroke(x, y, 9, 19, 19, 21, 0.7f); });
+    }
+    else if (gesture == 1)
+    {
+        // Two fingers spread from a closed hand.
+        PaintFinger(canvas, 14, 22, 8, 6, 2.6f);
+        PaintFinger(canvas, 18, 22, 24, 6, 2.6f);
+        canvas.Paint(kArtOutline, [](float x, float y) { return ArtDisc(x, y, 16, 24, 7); });
+        canvas.Paint(kArtSkin, [](float x, float y) { return ArtDisc(x, y, 16, 24, 5.6f); });
+    }
+    else
+    {
+        // An open hand: four fingers up and the thumb aside over the palm.
+        for (const auto& finger :
+             {std::array<float, 3>{10.5f, 7, 2.0f}, std::array<float, 3>{14.3f, 4.5f, 2.0f},
+              std::array<float, 3>{18.1f, 4.5f, 2.0f}, std::array<float, 3>{21.9f, 7.5f, 1.8f}})
+            PaintFinger(canvas, finger[0], 18, finger[0], finger[1], finger[2]);
+        PaintFinger(canvas, 9, 23, 4, 15, 2.0f);
+        canvas.Paint(kArtOutline, [](float x, float y) { return ArtBox(x, y, 7, 14, 25, 29, 5); });
+        canvas.Paint(kArtSkin, [](float x, float y) { return ArtBox(x, y, 8.3f, 15.3f, 23.7f, 27.7f, 4); });
+    }
+}
+
+// A picture: its name, size and drawing.
+struct ArtPiece
+{
+    std::string name;
+    int width, height;
+    std::function<void(ArtCanvas&)> draw;
+    bool mirrored = false;
+};
+
+const std::vector<ArtPiece>& ArtPieces()
+{
+    static const std::vector<ArtPiece> pieces = []
+    {
+        std::vector<ArtPiece> all;
+        for (int face = 1; face <= 6; ++face)
+            all.push_back({"DiceNum_" + std::to_string(face), kArtCell, kArtCell,
+                           [face](ArtCanvas& c) { DrawDieFace(c, face); }});
+        all.push_back({"dice_self_01", 40, 44, [](ArtCanvas& c) {
+                           DrawCup(c, {175, 55, 40}, {110, 30, 25}, {240, 140, 115});
+                       }});
+        all.push_back({"dice_opponent_01", 40, 44, [](ArtCanvas& c) {
+                           DrawCup(c, {55, 85, 175}, {30, 45, 110}, {130, 160, 235});
+                       }});
+        for (int coins = 1; coins <= 5; ++coins)
+            all.push_back({"Coin0" + std::to_string(coins), kArtCell, kArtCell,
+                           [coins](ArtCanvas& c) { DrawCoins(c, coins); }});
+        all.push_back({"LoudSpeaker", kArtCell, kArtCell, &DrawLoudSpeaker});
+        all.push_back({"LuckCard", kArtCell, kArtCell, &DrawLuckCard});
+        for (int level = 1; level <= 3; ++level)
+            all.push_back({"Props_VIP0" + std::to_string(level), kArtCell, kArtCell,
+                           [level](ArtCanvas& c) { DrawCrown(c, level); }});
+        const char* const gestures[] = {"st_0", "jd_0", "b_0"};
+        for (int form = 1; form <= 2; ++form)
+            for (int gesture = 0; gesture < 3; ++gesture)
+                all.push_back({gestures[gesture] + std::to_string(form), kArtCell, kArtCell,
+                               [gesture, form](ArtCanvas& c) { DrawGesture(c, gesture, form); }, form == 2});
+        return all;
+    }();
+    return pieces;
+}
+} // namespace
+
+const std::vector<DemoWriter::AtlasSprite>& GameArtSprites()
+{
+    // Below the shapes, icons and digits, rows of pictures two texels apart.
+    static const std::vector<DemoWriter::AtlasSprite> sprites = []
+    {
+        std::vector<DemoWriter::AtlasSprite> all;
+        int x = 0, y = kGameArtTop, rowHeight = 0;
+        for (const ArtPiece& piece : ArtPieces())
+        {
+            if (x + piece.width > kGameAtlasSize)
+            {
+                x = 0;
+                y += rowHeight + 2;
+                rowHeight = 0;
+            }
+            all.push_back({piece.name, x, y, piece.width, piece.height, 0});
+            x += piece.width + 2;
+            rowHeight = std::max(rowHeight, piece.height);
+        }
+        return all;
+    }();
+    return sprites;
+}
+
+std::vector<uint8_t> GameArtPixels(const DemoWriter::AtlasSprite& sprite)
+{
+    for (const ArtPiece& piece : ArtPieces())
+        if (piece.name == sprite.name)
+        {
+            ArtCanvas canvas(piece.width, piece.height, piece.mirrored);
+            piece.draw(canvas);
+            return canvas.Bytes();
+        }
+    return {};
+}
