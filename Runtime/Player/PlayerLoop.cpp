@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/VersionString.h"
 #include "Runtime/iPhone/ApplicationEvents.h"
 #include "Runtime/iPhone/GameCenter.h"
+#include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/TouchToMouse.h"
@@ -395,6 +396,9 @@ void SetPlayerPause(int32_t state)
     }
     MessageData data = MessageData::FromBool(state == 2);
     Zemra::SendMessageToEveryone(kOnApplicationPause, data);
+    // A paused application may be ended without notice: what the scripts stored (their pause
+    // handlers' writes too) goes to the file now.
+    PlayerPrefsIPhone::Sync();
 }
 
 int32_t GetPlayerPause()

@@ -28,10 +28,10 @@ void RegisterSettingsClasses()
     Seams::Declare({"SetActiveColorSpaceProvider", "Runtime/Math", SeamKind::Optional, StartupLevel::Objects,
                     &HasActiveColorSpaceProvider,
                     "the PlayerSettings class start-up (the project's colour space); empty: gamma space"});
-    Seams::Declare({"SetPreferenceStore", "Runtime/Misc", SeamKind::Unfilled, StartupLevel::GameCode,
+    Seams::Declare({"SetPreferenceStore", "Runtime/Misc", SeamKind::Optional, StartupLevel::GameCode,
                     &HasPreferenceStore,
-                    "the device layer's preference file is opened by the scripts' PlayerPrefs calls, not at "
-                    "start-up; engine preferences (the quality level) answer their defaults"});
+                    "the device layer's step \"player preferences\" (the preference file); empty: engine "
+                    "preferences (the quality level) answer their defaults and writes are skipped"});
     ProvideClassImplementation(ClassID(PlayerSettings), &PlayerSettings::RegisterClass,
                                &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass,
                                &PlayerSettings::CleanupClass);

@@ -6,6 +6,7 @@
 #include "Runtime/iPhone/ApplicationEvents.h"
 #include "Runtime/iPhone/GameCenter.h"
 #include "Runtime/iPhone/HardwareStatistics.h"
+#include "Runtime/iPhone/PlayerPrefsIPhone.h"
 #include "Runtime/iPhone/SendMessageQueue.h"
 #include "Runtime/iPhone/SendMessageScripts.h"
 #include "Runtime/iPhone/TouchToMouse.h"
@@ -71,6 +72,13 @@ void StopTouchToMouse()
     ResetTouchToMouseState();
 }
 
+// A preference file that cannot be opened has logged why; the player runs on with its
+// preferences in memory (lost at exit), as a device whose storage is full would.
+void OpenPlayerPrefs()
+{
+    (void)InitPlayerPrefsIPhone();
+}
+
 bool HasTouchMouseInput()
 {
     return GetTouchMouseInput() != nullptr;
@@ -102,5 +110,9 @@ void RegisterDeviceStartup()
     Seams::Declare({"SetHardwareStatsSender", "Runtime/iPhone", SeamKind::Unfilled, StartupLevel::Graphics,
                     &HasHardwareStatsSender,
                     "the hardware report goes out through libcurl; only tests record it"});
+    // Below the game-code level: the quality settings read their level from the preferences
+    // as they load, and the file is written last, after every script's quit handler.
+    StartupDriver::Register(StartupLevel::Serialization, "player preferences", &OpenPlayerPrefs,
+                            &ReleasePlayerPrefsIPhone);
     StartupDriver::Register(StartupLevel::GameCode, "touch to mouse", &StartTouchToMouse, &StopTouchToMouse);
 }

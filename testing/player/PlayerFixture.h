@@ -23,6 +23,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PlatformClock.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "testing/player/PreferenceFile.h"
 #include "testing/serialized-file-builder/SerializedFileBuilder.h"
 
 #include <gtest/gtest.h>
@@ -167,6 +168,7 @@ protected:
             std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-player-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_DataFolder = pattern;
+        PlayerTesting::UsePreferenceFile(m_DataFolder + "/PlayerPrefs");
         PlayerTesting::Trace().clear();
         PlayerTesting::Console().clear();
         PlayerTesting::Tracer::OnQuit() = nullptr;
@@ -181,6 +183,7 @@ protected:
         SetLogOutputHook(nullptr);
         SetMonotonicClockSource(nullptr);
         PlayerTesting::Tracer::OnQuit() = nullptr;
+        PlayerTesting::ForgetPreferenceFile();
         std::error_code ignored;
         std::filesystem::remove_all(m_DataFolder, ignored);
     }

@@ -11,6 +11,8 @@
 #include "Runtime/Utilities/FrameHooks.h"
 #include "Runtime/Utilities/Settings.h"
 #include "Runtime/iPhone/PlayerPrefsIPhone.h"
+#include "platform/prefs/TypedKeyValueStore.h"
+#include "testing/LogCapture.h"
 #include "testing/gfx-recording-device/RecordingGfxDevice.h"
 #include "testing/player/PlayerFixture.h"
 #include "testing/stats-sender/RecordingStatsSender.h"
@@ -204,6 +206,61 @@ TEST_F(PlayerStartupTest, TheQualityLevelSetsTheTextureLimits)
         PlayerShutdown();
         EXPECT_EQ(Texture::GetMasterTextureLimit(), 0);
     }
+}
+
+// The preferences live in the player's preference file: what one run stores, the next run
+// started on the same file reads, the quality level among them (read as the global managers
+// load, so the file is open by then); a pause change writes the file at once.
+TEST_F(PlayerStartupTest, PreferencesStoredByOneRunAreReadByTheNext)
+{
+    BeginWriting();
+    std::vector<PlayerTesting::FileObject> objects = Managers({"Assets/Main.scene"});
+    for (const PlayerTesting::FileObject& entry : objects)
+    {
+        if (entry.object->GetClassID() != ClassID(QualitySettings))
+            continue;
+        auto* quality = static_cast<Zemra::QualitySettings*>(entry.object);
+        quality->GetLevels() = Zemra::QualitySettings::MakeDefaultLevels();
+        quality->SetCurrentIndex(0);
+    }
+    ASSERT_TRUE(WriteFile("mainData", objects));
+    EndWriting();
+    const std::string file = m_DataFolder + "/PlayerPrefs";
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Zemra::GetQualitySettings().GetCurrentIndex(), 0);
+    PlayerPrefsIPhone::SetInt("ZemraGraphicsQuality", 3);
+    PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
+    ASSERT_TRUE(PlayerShutdown());
+    EXPECT_FALSE(PlayerPrefsIPhone::HasKey("LastAccount")); // gone from memory, kept in the file
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Zemra::GetQualitySettings().GetCurrentIndex(), 3);
+    EXPECT_EQ(PlayerPrefsIPhone::GetString("LastAccount", ""), "guest-7");
+    PlayerPrefsIPhone::SetString("Music", "off");
+    SetPlayerPause(2);
+    TypedKeyValueStore onDisk;
+    ASSERT_TRUE(onDisk.Open(file));
+    const auto music = onDisk.Get("Music");
+    ASSERT_TRUE(music.has_value());
+    EXPECT_EQ(music->stringValue, "off");
+    SetPlayerPause(0);
+}
+
+// A preference file whose folder is missing: the player runs with its preferences in memory,
+// and writing them says why they are lost.
+TEST_F(PlayerStartupTest, APreferenceFileInAMissingFolderKeepsThePreferencesInMemory)
+{
+    WriteMainData();
+    const std::string file = m_DataFolder + "/missing/PlayerPrefs";
+    PlayerTesting::UsePreferenceFile(file);
+    LogCapture log;
+    ASSERT_TRUE(Start());
+    PlayerPrefsIPhone::SetString("LastAccount", "guest-7");
+    EXPECT_EQ(PlayerPrefsIPhone::GetString("LastAccount", ""), "guest-7");
+    ASSERT_TRUE(PlayerShutdown());
+    EXPECT_TRUE(log.Contains(LogModeError, "Preferences: cannot write " + file)) << PlayerTesting::Console();
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST(ToLowerInPlaceTest, OnlyAsciiCapitalsChange)

@@ -20,6 +20,7 @@
 #include "platform/gles/EGLSurfacelessContext.h"
 #include "platform/shell/ShellWindow.h"
 #include "testing/LogCapture.h"
+#include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/DemoData.h"
 #include "tools/demo-data/Tests/Screenshots.h"
 
@@ -134,6 +135,7 @@ protected:
             std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zemra-demo-XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
+        PlayerTesting::UsePreferenceFile(m_Folder + "/PlayerPrefs");
         Console().clear();
         // The player in this process mixes its sounds on the no-sound output, never a device.
         AudioKit::SetDefaultOutputType(AudioKit::kOutputNoSound);
@@ -142,6 +144,7 @@ protected:
     {
         AudioKit::SetDefaultOutputType(AudioKit::kOutputAutoDetect);
         SetLogOutputHook(nullptr);
+        PlayerTesting::ForgetPreferenceFile();
         std::error_code ignored;
         if (!m_Folder.empty())
             std::filesystem::remove_all(m_Folder, ignored);

@@ -32,6 +32,7 @@
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
+#include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
 
@@ -215,6 +216,13 @@ protected:
         s_Written = std::system(write.c_str()) == 0;
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(s_Folder); }
+    // Each test's player runs keep their preferences apart from the other tests'.
+    void SetUp() override
+    {
+        PlayerTesting::UsePreferenceFile(
+            s_Folder + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".prefs");
+    }
+    void TearDown() override { PlayerTesting::ForgetPreferenceFile(); }
 
     // The objects of the loaded scene: those the scene's file made, the tops of their trees
     // first.

@@ -7,7 +7,8 @@
 
 #include "Classes/App/AppController.h"
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/iPhone/PlayerPrefsIPhone.h"
+#include "platform/prefs/TypedKeyValueStore.h"
+#include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
 #include "tools/demo-data/Tests/Screenshots.h"
@@ -98,6 +99,8 @@ bool StartGameRun(const std::string& name, const std::string& scenario, GameRun&
     std::filesystem::remove_all(run.folder);
     std::filesystem::create_directories(run.folder / "shots");
     run.data = (run.folder / "Data").string();
+    // A fresh preference file: no account remembered from an earlier run.
+    PlayerTesting::UsePreferenceFile((run.folder / "PlayerPrefs").string());
     if (std::system(
             (std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + run.data + " --game > /dev/null").c_str()) != 0)
         return false;
@@ -289,7 +292,7 @@ float ToneAmplitude(const float* samples, size_t count, float hz, int rate)
 // The game plays the hall's music and the five-suit draw's card sound (the scenario
 // "sounds.scenario": the login, the hall, the five-suit card's press, the draw), with the
 // music and sound switches on as the settings panel leaves them. The player runs in this
-// process (its preferences set before it starts; the null device: the sound needs no pictures),
+// process (its preference file written before it starts; the null device: the sound needs no pictures),
 // refreshed 60 times a second of wall time, the pace of the mix it writes into a WAV file. The mix, cut into
 // windows of about 20 ms: the music's notes sound in at least two seconds of them; the card's sound (its
 // glide lies above every note of the music) in at least one.
@@ -301,8 +304,14 @@ TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
     setenv("ZEMRA_WEB_CANDIDATES_TAVO11", "127.0.0.1", 1);
     setenv("ZEMRA_WEB_CANDIDATE_PORT_TAVO11", game.servers->WebPort().c_str(), 1);
     setenv("ZEMRA_WEB_ADDRESS", ("127.0.0.1:" + game.servers->WebPort()).c_str(), 1);
-    PlayerPrefsIPhone::SetString("Toggle_Music", "True");
-    PlayerPrefsIPhone::SetString("Toggle_Sound", "True");
+    // The run's preference file holds both switches on, as the settings panel leaves them.
+    {
+        TypedKeyValueStore prefs;
+        ASSERT_TRUE(prefs.Open((folder / "PlayerPrefs").string()));
+        prefs.SetString("Toggle_Music", "True");
+        prefs.SetString("Toggle_Sound", "True");
+        ASSERT_TRUE(prefs.Sync());
+    }
     const std::string wav = (folder / "mix.wav").string();
     AudioManager::SetOutput(AudioKit::kOutputWavWriter, wav);
     {
@@ -324,7 +333,7 @@ TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
         }
     }
     AudioManager::SetOutput(AudioKit::kOutputAutoDetect, std::string());
-    PlayerPrefsIPhone::DeleteAll();
+    PlayerTesting::ForgetPreferenceFile();
 
     SF_INFO info{};
     std::vector<float> mix;

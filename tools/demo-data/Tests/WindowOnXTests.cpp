@@ -2,6 +2,7 @@
 // the player's frame, the player windowed on it, the X screen grabbed (xwd) while the player
 // is held still, and the grab compared with the player's own screenshot of a frame it showed.
 
+#include "testing/player/PreferenceFile.h"
 #include "tools/demo-data/Tests/Screenshots.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,7 @@ protected:
                        .string();
         std::filesystem::remove_all(m_Folder);
         std::filesystem::create_directories(m_Folder);
+        PlayerTesting::UsePreferenceFile(m_Folder + "/PlayerPrefs");
     }
     void TearDown() override
     {
@@ -233,6 +235,7 @@ protected:
             WaitForExit(m_Server.pid);
             close(m_Server.output);
         }
+        PlayerTesting::ForgetPreferenceFile();
         std::filesystem::remove_all(m_Folder);
     }
     // The X server on a display number of its own choice, which it announces once it
