@@ -309,6 +309,11 @@ TEST(NavMeshGeometry, HelpersAtTheirLimits)
             EXPECT_NEAR(height, h.height, 1e-3f) << h.x;
         }
     }
+    // A triangle flat in x-z holds no point, not even one on its line.
+    const float line[3] = {2, 0, 2}, onLine[3] = {1, 0, 1};
+    float flatHeight = -1;
+    EXPECT_FALSE(heightOnTriangle(onLine, a, onLine, line, &flatHeight));
+    EXPECT_EQ(flatHeight, -1.0f);
 
     float t = -1;
     const float p[3] = {3, 0, 4};
