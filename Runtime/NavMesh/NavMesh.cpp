@@ -133,6 +133,76 @@ const float* PolyVertex(const dtMeshTile* tile, const dtPolygon* poly, int k)
 {
     return &tile->verts[poly->verts[k] * 3];
 }
+
+// Section pointers of a validated tile block, used in place.
+void PointTileSections(dtMeshTile* tile, uint8_t* data)
+{
+    const dtTileHeader* header = reinterpret_cast<const dtTileHeader*>(data);
+    uint8_t* d = data + sizeof(dtTileHeader);
+    tile->header = reinterpret_cast<dtTileHeader*>(data);
+    tile->verts = reinterpret_cast<float*>(d);
+    d += sizeof(float) * 3 * header->vertCount;
+    tile->polys = reinterpret_cast<dtPolygon*>(d);
+    d += sizeof(dtPolygon) * header->polyCount;
+    tile->links = reinterpret_cast<dtPolyLink*>(d);
+    d += sizeof(dtPolyLink) * header->linkCapacity;
+    tile->detailMeshes = reinterpret_cast<dtDetailSubMesh*>(d);
+    d += sizeof(dtDetailSubMesh) * header->detailMeshCount;
+    tile->detailVerts = reinterpret_cast<float*>(d);
+    d += sizeof(float) * 3 * header->detailVertCount;
+    tile->detailTris = reinterpret_cast<dtDetailTriangle*>(d);
+    d += sizeof(dtDetailTriangle) * header->detailTriCount;
+    tile->boundsNodes = header->boundsNodeCount > 0 ? reinterpret_cast<dtBoundsNode*>(d) : nullptr;
+    d += sizeof(dtBoundsNode) * header->boundsNodeCount;
+    tile->offMeshCons = reinterpret_cast<dtTileOffMeshLink*>(d);
+}
+
+// Detail triangles prepared for a polygon: none on a height-mesh tile (heights come from the
+// polygon's fan there) and none for a connection.
+int PreparedTriangleCount(const dtMeshTile& tile, int poly)
+{
+    if ((tile.header->flags & kNavTileFlagHeightMesh) != 0 || tile.polys[poly].isOffMesh())
+        return 0;
+    return tile.detailMeshes[poly].triCount;
+}
+
+// Bytes of a tile's prepared detail: the per-polygon starts, then the floats.
+size_t PreparedDetailBytes(const dtMeshTile& tile)
+{
+    size_t triangles = 0;
+    for (int i = 0; i < tile.header->polyCount; ++i)
+        triangles += size_t(PreparedTriangleCount(tile, i));
+    return sizeof(dtPreparedDetail) * size_t(tile.header->polyCount) +
+           sizeof(float) * kPreparedTriangleFloats * triangles;
+}
+
+// Fills the prepared detail (see dtPreparedDetail) of a tile whose sections are in place.
+void PrepareDetail(dtMeshTile* tile, void* memory)
+{
+    tile->preparedDetail = static_cast<dtPreparedDetail*>(memory);
+    float* floats = reinterpret_cast<float*>(tile->preparedDetail + tile->header->polyCount);
+    tile->preparedTris = floats;
+    float* out = floats;
+    for (int i = 0; i < tile->header->polyCount; ++i)
+    {
+        const dtPolygon& poly = tile->polys[i];
+        const int triCount = PreparedTriangleCount(*tile, i);
+        tile->preparedDetail[i] = {static_cast<uint32_t>(out - floats), static_cast<uint32_t>(triCount)};
+        const dtDetailSubMesh& sub = tile->detailMeshes[i];
+        for (int t = 0; t < triCount; ++t, out += kPreparedTriangleFloats)
+        {
+            const dtDetailTriangle& tri = tile->detailTris[sub.triBase + t];
+            const float* v[3];
+            for (int k = 0; k < 3; ++k)
+            {
+                v[k] = tri.v[k] < poly.vertCount
+                           ? &tile->verts[poly.verts[tri.v[k]] * 3]
+                           : &tile->detailVerts[(sub.vertBase + tri.v[k] - poly.vertCount) * 3];
+            }
+            prepareTriangleHeight(v[0], v[1], v[2], out);
+        }
+    }
+}
 } // namespace
 
 void NavSideOffset(int side, int* outDx, int* outDy)
@@ -162,6 +232,7 @@ void dtNavMesh::release()
     {
         if ((m_Tiles[i].flags & kNavTileFreeData) != 0)
             NavFree(m_Tiles[i].data);
+        NavFree(m_Tiles[i].preparedDetail);
     }
     releaseRuntimeRecords();
     NavFree(m_Lookup);
@@ -386,10 +457,19 @@ dtResult dtNavMesh::insertTile(uint8_t* data, int size, int flags, dtPolyHandle 
             return kNavFailure | kNavOutOfMemory;
     }
     const int slot = static_cast<int>(tile - m_Tiles);
-    // The runtime record's head array is the only allocation; take it before changing anything.
+    // The prepared detail and the runtime record's head array are the only allocations; take them
+    // before changing anything.
+    dtMeshTile sections{};
+    PointTileSections(&sections, data);
+    void* prepared = NavAllocate(PreparedDetailBytes(sections));
+    if (prepared == nullptr)
+        return kNavFailure | kNavOutOfMemory;
     const dtResult runtime = resetTileRuntime(slot, header->polyCount);
     if (NavFailed(runtime))
+    {
+        NavFree(prepared);
         return runtime;
+    }
 
     if (previous != nullptr)
         previous->next = tile->next;
@@ -402,23 +482,8 @@ dtResult dtNavMesh::insertTile(uint8_t* data, int size, int flags, dtPolyHandle 
     tile->next = m_Lookup[bucket];
     m_Lookup[bucket] = tile;
 
-    uint8_t* d = data + sizeof(dtTileHeader);
-    tile->header = reinterpret_cast<dtTileHeader*>(data);
-    tile->verts = reinterpret_cast<float*>(d);
-    d += sizeof(float) * 3 * header->vertCount;
-    tile->polys = reinterpret_cast<dtPolygon*>(d);
-    d += sizeof(dtPolygon) * header->polyCount;
-    tile->links = reinterpret_cast<dtPolyLink*>(d);
-    d += sizeof(dtPolyLink) * header->linkCapacity;
-    tile->detailMeshes = reinterpret_cast<dtDetailSubMesh*>(d);
-    d += sizeof(dtDetailSubMesh) * header->detailMeshCount;
-    tile->detailVerts = reinterpret_cast<float*>(d);
-    d += sizeof(float) * 3 * header->detailVertCount;
-    tile->detailTris = reinterpret_cast<dtDetailTriangle*>(d);
-    d += sizeof(dtDetailTriangle) * header->detailTriCount;
-    tile->boundsNodes = header->boundsNodeCount > 0 ? reinterpret_cast<dtBoundsNode*>(d) : nullptr;
-    d += sizeof(dtBoundsNode) * header->boundsNodeCount;
-    tile->offMeshCons = reinterpret_cast<dtTileOffMeshLink*>(d);
+    PointTileSections(tile, data);
+    PrepareDetail(tile, prepared);
 
     tile->linkFreeHead = header->linkCapacity > 0 ? 0u : kNavNullLink;
     for (int i = 0; i < header->linkCapacity; ++i)
@@ -536,6 +601,9 @@ dtResult dtNavMesh::detachTile(dtPolyHandle handle, uint8_t** outData, int* outS
     tile->detailTris = nullptr;
     tile->boundsNodes = nullptr;
     tile->offMeshCons = nullptr;
+    NavFree(tile->preparedDetail);
+    tile->preparedDetail = nullptr;
+    tile->preparedTris = nullptr;
     tile->data = nullptr;
     tile->dataSize = 0;
 

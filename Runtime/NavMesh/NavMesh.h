@@ -5,6 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 
+// Where a polygon's detail triangles start in its tile's prepared triangles (each
+// NavGeometry::kPreparedTriangleFloats floats, the terms of its height that do not depend on the
+// point asked about). Built with the tile beside its block (the block keeps its stored form): a
+// search asks for the height of every polygon it reaches, and this way reads one short run of floats
+// instead of the triangle records, their vertex indices and the vertices.
+struct dtPreparedDetail
+{
+    uint32_t first;    // in floats
+    uint32_t triCount; // 0 on a height-mesh tile and for off-mesh connections
+};
+
 // One tile slot of the mesh. Section pointers point into the tile block, which the mesh uses in
 // place; a free slot has a null header.
 struct dtMeshTile
@@ -20,6 +31,8 @@ struct dtMeshTile
     dtDetailTriangle* detailTris;
     dtBoundsNode* boundsNodes; // null without a bounding-volume tree
     dtTileOffMeshLink* offMeshCons;
+    dtPreparedDetail* preparedDetail; // one per polygon, then the floats; the mesh's own memory
+    const float* preparedTris;
     uint8_t* data;
     int32_t dataSize;
     int32_t flags;    // kNavTileFreeData: the mesh frees the block

@@ -50,28 +50,54 @@ inline float Area2D(const float* a, const float* b, const float* c)
 }
 
 void closestPointOnTriangle(float* out, const float* p, const float* a, const float* b, const float* c);
-// Height of the triangle under p (x-z); false when p lies outside (tolerance 0.0001 barycentric).
-// Inline, as is the edge distance below: a path search asks both for every polygon it reaches.
-inline bool heightOnTriangle(const float* p, const float* a, const float* b, const float* c, float* outHeight)
+
+// A triangle's height terms that do not depend on the point asked about, worked out once: a.x, a.y,
+// a.z; (c - a).x, .z; (b - a).x, .z; the x-z dot products cc, cb, bb; 1 / (cc bb - cb cb), NaN
+// when that is 0 (then no point lies on it); (c - a).y; (b - a).y.
+constexpr int kPreparedTriangleFloats = 13;
+inline void prepareTriangleHeight(const float* a, const float* b, const float* c, float* out)
 {
     const float ac[3] = {c[0] - a[0], 0.0f, c[2] - a[2]};
     const float ab[3] = {b[0] - a[0], 0.0f, b[2] - a[2]};
-    const float ap[3] = {p[0] - a[0], 0.0f, p[2] - a[2]};
-    const float cc = Dot2D(ac, ac), cb = Dot2D(ac, ab), cp = Dot2D(ac, ap);
-    const float bb = Dot2D(ab, ab), bp = Dot2D(ab, ap);
+    const float cc = Dot2D(ac, ac), cb = Dot2D(ac, ab), bb = Dot2D(ab, ab);
     const float denom = cc * bb - cb * cb;
-    if (denom == 0.0f)
-        return false;
-    const float inv = 1.0f / denom;
-    const float u = (bb * cp - cb * bp) * inv;
-    const float v = (cc * bp - cb * cp) * inv;
+    out[0] = a[0];
+    out[1] = a[1];
+    out[2] = a[2];
+    out[3] = ac[0];
+    out[4] = ac[2];
+    out[5] = ab[0];
+    out[6] = ab[2];
+    out[7] = cc;
+    out[8] = cb;
+    out[9] = bb;
+    out[10] = denom == 0.0f ? NAN : 1.0f / denom;
+    out[11] = c[1] - a[1];
+    out[12] = b[1] - a[1];
+}
+// Height of the prepared triangle under p (x-z); false when p lies outside (tolerance 0.0001
+// barycentric). Inline, as is the edge distance below: a path search asks both for every polygon it
+// reaches.
+inline bool heightOnPreparedTriangle(const float* p, const float* t, float* outHeight)
+{
+    const float ap[3] = {p[0] - t[0], 0.0f, p[2] - t[2]};
+    const float cp = t[3] * ap[0] + t[4] * ap[2];
+    const float bp = t[5] * ap[0] + t[6] * ap[2];
+    const float u = (t[9] * cp - t[8] * bp) * t[10];
+    const float v = (t[7] * bp - t[8] * cp) * t[10];
     const float eps = 1e-4f;
     if (u >= -eps && v >= -eps && (u + v) <= 1.0f + eps)
     {
-        *outHeight = a[1] + (c[1] - a[1]) * u + (b[1] - a[1]) * v;
+        *outHeight = t[1] + t[11] * u + t[12] * v;
         return true;
     }
     return false;
+}
+inline bool heightOnTriangle(const float* p, const float* a, const float* b, const float* c, float* outHeight)
+{
+    float prepared[kPreparedTriangleFloats];
+    prepareTriangleHeight(a, b, c, prepared);
+    return heightOnPreparedTriangle(p, prepared, outHeight);
 }
 
 // Squared x-z distance from p to segment ab; outT receives the clamped parameter.

@@ -55,20 +55,14 @@ static inline dtResult NavDetailHeight(const dtMeshTile* tile, const dtPolygon* 
 {
     if ((tile->header->flags & kNavTileFlagHeightMesh) != 0)
         return kNavFailure;
-    const dtDetailSubMesh& sub = tile->detailMeshes[poly - tile->polys];
-    if (sub.triCount == 0)
+    const dtPreparedDetail& detail = tile->preparedDetail[poly - tile->polys];
+    if (detail.triCount == 0)
         return kNavFailure | kNavInvalidParam;
-    for (int t = 0; t < sub.triCount; ++t)
+    const float* tris = tile->preparedTris + detail.first;
+    for (uint32_t t = 0; t < detail.triCount; ++t)
     {
-        const dtDetailTriangle& tri = tile->detailTris[sub.triBase + t];
-        const float* v[3];
-        for (int k = 0; k < 3; ++k)
-        {
-            v[k] = tri.v[k] < poly->vertCount
-                       ? NavPolyVertex(tile, poly, tri.v[k])
-                       : &tile->detailVerts[(sub.vertBase + tri.v[k] - poly->vertCount) * 3];
-        }
-        if (NavGeometry::heightOnTriangle(position, v[0], v[1], v[2], outHeight))
+        if (NavGeometry::heightOnPreparedTriangle(position, tris + t * NavGeometry::kPreparedTriangleFloats,
+                                                  outHeight))
             return kNavSuccess;
     }
     return kNavFailure | kNavInvalidParam;

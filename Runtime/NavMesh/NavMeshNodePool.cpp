@@ -3,6 +3,12 @@
 #include "Runtime/NavMesh/NavMeshMemory.h"
 
 #include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr float kSentinelTotal = std::numeric_limits<float>::infinity();
+} // namespace
 
 dtNodePool::~dtNodePool()
 {
@@ -27,14 +33,40 @@ bool dtNodePool::init(int maxNodes, int bucketCount)
         --m_HashShift;
     std::memset(static_cast<void*>(m_Nodes), 0, sizeof(dtNode) * maxNodes);
     std::memset(m_Next, 0xFF, sizeof(uint16_t) * maxNodes);
-    clear();
+    std::memset(m_First, 0xFF, sizeof(uint16_t) * bucketCount);
+    m_Count = 0;
+    setKeyBits(0);
     return true;
+}
+
+void dtNodePool::setKeyBits(int keyBits)
+{
+    if (keyBits > 0 && keyBits < 32 && (1u << keyBits) <= static_cast<uint32_t>(m_BucketCount))
+    {
+        m_Multiplier = 1;
+        m_Shift = 0;
+        m_Mask = (1u << keyBits) - 1u;
+    }
+    else
+    {
+        m_Multiplier = 0x9E3779B1u;
+        m_Shift = m_HashShift;
+        m_Mask = 0xFFFFFFFFu;
+    }
+}
+
+void dtNodePool::clearKeyed(int keyBits)
+{
+    // Only the buckets of the nodes in use hold anything: a large table costs nothing to empty.
+    for (int i = 0; i < m_Count; ++i)
+        m_First[bucketOf(m_Nodes[i].id)] = kNullIndex;
+    m_Count = 0;
+    setKeyBits(keyBits);
 }
 
 void dtNodePool::clear()
 {
-    std::memset(m_First, 0xFF, sizeof(uint16_t) * m_BucketCount);
-    m_Count = 0;
+    clearKeyed(0);
 }
 
 dtNodeQueue::~dtNodeQueue()
@@ -44,38 +76,50 @@ dtNodeQueue::~dtNodeQueue()
 
 bool dtNodeQueue::init(int capacity)
 {
-    m_Heap = static_cast<Entry*>(NavAllocate(sizeof(Entry) * (capacity + 1)));
+    // Room for one more entry than the pool has nodes, and the sentinel behind the last entry.
+    m_Heap = static_cast<Entry*>(NavAllocate(sizeof(Entry) * (capacity + 2)));
     if (m_Heap == nullptr)
         return false;
     m_Capacity = capacity;
-    m_Size = 0;
+    clear();
     return true;
+}
+
+void dtNodeQueue::clear()
+{
+    m_Size = 0;
+    if (m_Heap != nullptr)
+        m_Heap[0] = Entry{kSentinelTotal, nullptr};
 }
 
 void dtNodeQueue::bubbleUp(int index, Entry entry)
 {
-    int parent = (index - 1) / 2;
-    while (index > 0 && m_Heap[parent].total > entry.total)
+    Entry* heap = m_Heap;
+    size_t i = static_cast<size_t>(index);
+    while (i > 0 && heap[(i - 1) / 2].total > entry.total)
     {
-        place(index, m_Heap[parent]);
-        index = parent;
-        parent = (index - 1) / 2;
+        place(i, heap[(i - 1) / 2]);
+        i = (i - 1) / 2;
     }
-    place(index, entry);
+    place(i, entry);
 }
 
 void dtNodeQueue::trickleDown(int index, Entry entry)
 {
-    int child = index * 2 + 1;
-    while (child < m_Size)
+    Entry* heap = m_Heap;
+    const size_t size = static_cast<size_t>(m_Size);
+    size_t i = static_cast<size_t>(index);
+    size_t child = i * 2 + 1;
+    while (child < size)
     {
-        // Which child is smaller is a coin toss: chosen without a branch.
-        child += int(child + 1 < m_Size && m_Heap[child].total > m_Heap[child + 1].total);
-        place(index, m_Heap[child]);
-        index = child;
-        child = index * 2 + 1;
+        // Which child is smaller is a coin toss: chosen without a branch. A last child without a
+        // sibling faces the sentinel, which no total exceeds.
+        child += size_t(heap[child].total > heap[child + 1].total);
+        place(i, heap[child]);
+        i = child;
+        child = i * 2 + 1;
     }
-    bubbleUp(index, entry);
+    bubbleUp(static_cast<int>(i), entry);
 }
 
 void dtNodeQueue::push(dtNode* node)
@@ -85,13 +129,16 @@ void dtNodeQueue::push(dtNode* node)
         return;
     ++m_Size;
     bubbleUp(m_Size - 1, Entry{node->total, node});
+    m_Heap[m_Size] = Entry{kSentinelTotal, nullptr};
 }
 
 dtNode* dtNodeQueue::pop()
 {
     dtNode* result = m_Heap[0].node;
     --m_Size;
-    trickleDown(0, m_Heap[m_Size]);
+    const Entry last = m_Heap[m_Size];
+    m_Heap[m_Size] = Entry{kSentinelTotal, nullptr};
+    trickleDown(0, last);
     return result;
 }
 

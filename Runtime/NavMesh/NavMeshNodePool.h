@@ -2,6 +2,7 @@
 
 #include "Runtime/NavMesh/NavMeshTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // One visited polygon of a search.
@@ -28,8 +29,10 @@ struct dtNode
     bool isClosed() const { return (parentAndState & kClosed) != 0; }
 };
 
-// Fixed pool of search nodes found by handle through a small hash. At most 65535 nodes: indices
-// are 16-bit and 0xFFFF means none.
+// Fixed pool of search nodes found by handle through a table of buckets. At most 65535 nodes:
+// indices are 16-bit and 0xFFFF means none. A search keys the buckets by the handle's tile slot and
+// polygon bits when the table has one bucket for each (neighbouring polygons then share cache lines
+// and a polygon not reached yet finds its bucket empty); otherwise the handle is hashed.
 class dtNodePool
 {
 public:
@@ -42,7 +45,11 @@ public:
     dtNodePool& operator=(const dtNodePool&) = delete;
 
     bool init(int maxNodes, int bucketCount);
+    // Empties the pool; the buckets are hashed from the handle.
     void clear();
+    // Empties the pool; a handle's bucket is its low keyBits bits when the table has that many
+    // buckets, else its hash.
+    void clearKeyed(int keyBits);
     // Both sit on every link a search follows: defined below to be inlined.
     dtNode* nodeFor(dtPolyHandle handle);
     dtNode* findNodeFor(dtPolyHandle handle) const;
@@ -60,9 +67,15 @@ private:
     uint32_t bucketOf(dtPolyHandle handle) const;
     dtNode* findInBucket(uint32_t bucket, dtPolyHandle handle) const;
 
+    void setKeyBits(int keyBits);
+
     int m_Capacity = 0;
     int m_BucketCount = 0;
     int m_HashShift = 32; // 32 - log2(bucket count)
+    // Bucket of a handle: ((handle * m_Multiplier) >> m_Shift) & m_Mask, a hash or the handle's low bits.
+    uint32_t m_Multiplier = 0;
+    int m_Shift = 32;
+    uint32_t m_Mask = 0;
     dtNode* m_Nodes = nullptr;
     uint16_t* m_Next = nullptr;
     uint16_t* m_First = nullptr;
@@ -70,7 +83,8 @@ private:
 };
 
 // Binary min-heap of nodes on their total. Each entry keeps a copy of its node's total, so the
-// sifts compare without reading the nodes.
+// sifts compare without reading the nodes; behind the last entry sits a sentinel whose total (+inf)
+// no entry's exceeds.
 class dtNodeQueue
 {
 public:
@@ -80,7 +94,7 @@ public:
     dtNodeQueue& operator=(const dtNodeQueue&) = delete;
 
     bool init(int capacity);
-    void clear() { m_Size = 0; }
+    void clear();
     bool empty() const { return m_Size == 0; }
     void push(dtNode* node);
     dtNode* pop();
@@ -96,10 +110,10 @@ private:
 
     void bubbleUp(int index, Entry entry);
     void trickleDown(int index, Entry entry);
-    void place(int index, Entry entry)
+    void place(size_t index, Entry entry)
     {
         m_Heap[index] = entry;
-        entry.node->heapIndex = index;
+        entry.node->heapIndex = static_cast<int32_t>(index);
     }
 
     Entry* m_Heap = nullptr;
@@ -110,8 +124,8 @@ private:
 inline uint32_t dtNodePool::bucketOf(dtPolyHandle handle) const
 {
     // Multiplicative hashing: the product's top bits pick the bucket (handles of one tile differ in
-    // their low bits only).
-    return uint32_t(uint64_t(uint32_t(handle * 0x9E3779B1u)) >> m_HashShift);
+    // their low bits only). Keyed: multiplier 1, no shift, the mask keeps the slot and polygon bits.
+    return uint32_t(uint64_t(uint32_t(handle * m_Multiplier)) >> m_Shift) & m_Mask;
 }
 
 inline dtNode* dtNodePool::findInBucket(uint32_t bucket, dtPolyHandle handle) const

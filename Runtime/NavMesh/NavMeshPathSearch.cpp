@@ -37,7 +37,7 @@ dtResult dtNavMeshQuery::beginPathSearch(dtPolyHandle startHandle, dtPolyHandle 
     if (m_NodePool.capacity() == 0)
         return kNavFailure | kNavOutOfNodes;
 
-    m_NodePool.clear();
+    m_NodePool.clearKeyed(m_Mesh->tileBits() + m_Mesh->polyBits());
     m_OpenList.clear();
     float closest[3];
     closestPointOnPoly(startHandle, endPosition, closest);

@@ -100,8 +100,9 @@ dtResult dtNavMeshQuery::setup(const dtNavMesh* mesh, int maxNodes)
         return kNavFailure | kNavOutOfMemory;
     if (maxNodes == 0)
         return kNavSuccess;
-    const uint32_t quarter = static_cast<uint32_t>(maxNodes) / 4;
-    const int buckets = quarter == 0 ? 1 : static_cast<int>(QueryNextPow2(quarter));
+    // Four buckets a node: few handles share one, and a mesh of up to that many slot and polygon
+    // numbers gets a bucket for each.
+    const int buckets = static_cast<int>(QueryNextPow2(static_cast<uint32_t>(maxNodes) * 4));
     if (!m_NodePool.init(maxNodes, buckets) || !m_OpenList.init(maxNodes))
         return kNavFailure | kNavOutOfMemory;
     return kNavSuccess;

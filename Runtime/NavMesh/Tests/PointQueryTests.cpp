@@ -243,9 +243,9 @@ TEST(NavMeshPointQueries, SetupPoolsAndBuckets)
     ASSERT_EQ(mesh.configure(MakeSetup(), 1), kNavSuccess);
     auto three = MakeQuery(mesh, 3);
     ASSERT_NE(three, nullptr);
-    EXPECT_EQ(three->mainPool().bucketCount(), 1);
+    EXPECT_EQ(three->mainPool().bucketCount(), 16);
     auto many = MakeQuery(mesh, 2048);
-    EXPECT_EQ(many->mainPool().bucketCount(), 512);
+    EXPECT_EQ(many->mainPool().bucketCount(), 8192);
     EXPECT_EQ(many->smallPool().capacity(), 64);
     EXPECT_EQ(many->smallPool().bucketCount(), 32);
     EXPECT_EQ(MakeQuery(mesh, 65536), nullptr);
@@ -266,6 +266,24 @@ TEST(NavMeshPointQueries, NodePoolAndOpenList)
     EXPECT_EQ(pool.findNodeFor(20), b);
     pool.clear();
     EXPECT_EQ(pool.findNodeFor(20), nullptr);
+
+    // Buckets keyed by the low 4 bits, then hashed (more key bits than buckets): handles that share
+    // their low bits stay apart, and each clearing empties the buckets the last way filled them.
+    dtNodePool keyed;
+    ASSERT_TRUE(keyed.init(4, 16));
+    for (int bits : {4, 20, 4})
+    {
+        keyed.clearKeyed(bits);
+        EXPECT_EQ(keyed.findNodeFor(0x15), nullptr) << bits;
+        dtNode* first = keyed.nodeFor(0x15);
+        dtNode* second = keyed.nodeFor(0x25);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(first, second);
+        EXPECT_EQ(keyed.findNodeFor(0x15), first) << bits;
+        EXPECT_EQ(keyed.findNodeFor(0x25), second) << bits;
+        EXPECT_EQ(keyed.findNodeFor(0x35), nullptr) << bits;
+    }
 
     dtNodeQueue open;
     ASSERT_TRUE(open.init(3));
@@ -309,6 +327,11 @@ TEST(NavMeshGeometry, HelpersAtTheirLimits)
             EXPECT_NEAR(height, h.height, 1e-3f) << h.x;
         }
     }
+    // A triangle flat in x-z holds no point, not even one on its line.
+    const float line[3] = {2, 0, 2}, onLine[3] = {1, 0, 1};
+    float flatHeight = -1;
+    EXPECT_FALSE(heightOnTriangle(onLine, a, onLine, line, &flatHeight));
+    EXPECT_EQ(flatHeight, -1.0f);
 
     float t = -1;
     const float p[3] = {3, 0, 4};
