@@ -56,6 +56,7 @@ struct GameWriting
     std::set<std::string> buttons;
     std::set<std::string> hidden;
     std::map<std::string, const GameGrid*> grids;
+    std::map<std::string, const GameToggle*> toggles;
 };
 
 // A text input of the data ("UIInput" among an object's behaviours) shows its child "Label".
@@ -120,12 +121,18 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                  ButtonFields(file, go));
         }
     }
+    const auto toggle = writing.toggles.find(path);
     for (const GameObjectDescription& child : description.children)
     {
         Zemra::GameObject* written =
             WriteObject(file, child, go->QueryTransform(), writing, path + "/" + child.name);
         if (input != nullptr && child.name == kGameInputLabel)
             file.SetScriptFields(input, InputFields(file, written->QueryComponent<MonoBehaviour>()));
+        // The check mark is the child's widget.
+        if (toggle != writing.toggles.end() && child.name == toggle->second->check)
+            file.SetScriptFields(
+                AddBehaviour(file, go, writing.scripts.at("UIToggle")),
+                ToggleFields(file, toggle->second->group, written->QueryComponent<MonoBehaviour>(), false));
     }
     return go;
 }
@@ -184,7 +191,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
     if (!NewToolkitShaders(shared, managers.shaders, error))
         return false;
     GameScripts scripts;
-    for (const char* widget : {"UIAtlas", "UISprite", "UILabel", "UIButton", "UIGrid"})
+    for (const char* widget : {"UIAtlas", "UISprite", "UILabel", "UIButton", "UIGrid", "UIToggle"})
         scripts[widget] = NewScript(shared, widget);
     for (const GameSceneDescription& scene : GameSceneDescriptions())
     {
@@ -212,7 +219,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         resources->AddResource(Zemra::ToLower(sound.path),
                                NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
-    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, {}, {}};
+    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, {}, {}, {}};
     writing.atlas = MakeGameAtlas(shared, *managers.shaders.front().first, scripts.at("UIAtlas"));
     Material* fontMaterial = nullptr;
     writing.font = NewDynamicFont(shared, *managers.shaders.back().first, options.fontFile, "GameFont",
@@ -237,6 +244,10 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         for (const GameGrid& grid : GameGrids())
             if (grid.scene == scene)
                 writing.grids[grid.path] = &grid;
+        writing.toggles.clear();
+        for (const GameToggle& toggle : GameToggles())
+            if (toggle.scene == scene)
+                writing.toggles[toggle.path] = &toggle;
     };
 
     // The scenes in build order: the first in "mainData", the others in "level0" on.

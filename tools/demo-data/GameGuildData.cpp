@@ -33,18 +33,25 @@ const std::vector<GameGrid>& GameGrids()
     // The guild's member and application rows, one under the other.
     static const std::vector<GameGrid> grids = {
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/MyClubPanel/Grid", 520, 30},
-        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinPanel/Grid", 520, 30}};
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinPanel/Grid", 520, 30},
+        // The hall's activity rows and bulletins (GameHallPanelsData.cpp).
+        {"2_Hall", "UI Root/Activity_Bulletin_Panel/ActivityPanel/Grid", 410, 110},
+        {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table", 120, 96}};
     return grids;
 }
 
 const std::vector<GameObjectAt>& GameRowTemplates()
 {
-    // The guild's member and application rows, the video panel's entries.
+    // The guild's member and application rows, the video panel's entries, the hall's activity
+    // row and bulletin; the bulletin table, which the hall shows (and so lays out) once filled.
     static const std::vector<GameObjectAt> templates = {
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo"},
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinInfo"},
         {"3_TAVO", "UI Root/VedioPanel/Vedio/PublicVedio/Tg_PublicVedioInfo"},
-        {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo"}};
+        {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo"},
+        {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info"},
+        {"2_Hall", "UI Root/HallPanel/Bulletin Log/Go_Bulletin_Info"},
+        {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table"}};
     return templates;
 }
 

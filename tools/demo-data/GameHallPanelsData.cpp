@@ -73,8 +73,8 @@ void AddActivityWidgets(std::vector<GameWidget>& all)
     panel.Sprite(row + "/Sprite_ActivityIcon", -175, 14, 32, 32, 53, {250, 200, 60}, "Icon_Ring");
     panel.Label(row + "/Label_ActivityTitle", -30, 30, 250, "-", 18, 53);
     panel.Label(row + "/Label_ActivityTime", -30, 4, 250, "-", 14, 53);
-    AddTextBlock(all, "2_Hall", "UI Root/Activity_Bulletin_Panel" + row + "/Label_ActivityInfo", -30, -28, 250,
-                 36, "-", 14, 53);
+    AddTextBlock(all, "2_Hall", "UI Root/Activity_Bulletin_Panel" + row + "/Label_ActivityInfo", -30, -28,
+                 250, 36, "-", 14, 53);
     AddCaptionedButton(panel, row + "/Btn_ReceiveActivity", 160, 0, 70, 36, 53, {240, 170, 40}, "领取", 16);
 }
 
@@ -121,10 +121,17 @@ std::vector<std::string> HallPanelDrawnPaths(const std::string& panel)
     if (panel == "HallPanel")
         return {"Bulletin Log/Label"};
     if (panel == "VIPPanel")
-        return {"Label_Title",         "Btn_BecomeVIP/Label",       "Btn_RenewVIP/Label",
-                "Btn_NotToBeVIP/Label", "Btn_VIPMonth/Check",        "Btn_VIPQuarter/Check",
-                "Btn_VIPYear/Check",    "Toggle_VIPInfo/Label",      "Toggle_VIPInfo/Check",
-                "Toggle_VIPPrivilege/Label", "Toggle_VIPPrivilege/Check"};
+        return {"Label_Title",
+                "Btn_BecomeVIP/Label",
+                "Btn_RenewVIP/Label",
+                "Btn_NotToBeVIP/Label",
+                "Btn_VIPMonth/Check",
+                "Btn_VIPQuarter/Check",
+                "Btn_VIPYear/Check",
+                "Toggle_VIPInfo/Label",
+                "Toggle_VIPInfo/Check",
+                "Toggle_VIPPrivilege/Label",
+                "Toggle_VIPPrivilege/Check"};
     if (panel == "Activity_Bulletin_Panel")
         return {"Label_Title", "Go_Activity_Info/Btn_ReceiveActivity/Label"};
     if (panel == "BindingPanel")

@@ -76,7 +76,8 @@ GameSceneDescription LobbyShopPanel()
 
 GameSceneDescription LobbyPayChoicePanel()
 {
-    std::vector<GameObjectDescription> children = {ShopObject("Btn_ClosePayChoicePanel", {}, {})};
+    std::vector<GameObjectDescription> children = {ShopObject("Btn_ClosePayChoicePanel", {}, {}),
+                                                   ShopObject("Label_Title", {}, {})};
     for (const char* button : {"Btn_PayClick0", "Btn_PayClick1", "Btn_PayClick2"})
         children.push_back(ShopObject(button, {}, GameSceneTree({"PayLabel", "PayIcon"})));
     GameSceneDescription panel;
@@ -162,6 +163,7 @@ void AddShopWidgets(std::vector<GameWidget>& all)
     GameWidgetAdder pay(all, "GlobalPanelPrefabs/PayChoicePanel", "PayChoicePanel");
     pay.Sprite("", 0, 0, 380, 220, 120, {50, 60, 90}, "Rounded");
     pay.Sprite("/Btn_ClosePayChoicePanel", 170, 90, 24, 24, 122, {240, 240, 240}, "Icon_Cross");
+    pay.Label("/Label_Title", 0, 85, 240, "选择支付方式", 20, 122);
     for (int i = 0; i < 3; ++i)
     {
         const std::string slot = "/Btn_PayClick" + std::to_string(i);

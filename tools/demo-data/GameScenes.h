@@ -145,8 +145,21 @@ struct GameObjectAt
 // pressed) and a box collider of the widget's size, through which the UI camera's touches reach
 // the game's click handlers.
 const std::vector<GameObjectAt>& GameButtons();
-// The row templates the game copies into its lists and shows copy by copy: written hidden.
+// The row templates the game copies into its lists and shows copy by copy, and the lists the
+// game shows once it filled them: written hidden.
 const std::vector<GameObjectAt>& GameRowTemplates();
+
+// A widget that is also a check box or radio button (its scene and path as a GameWidget's): the
+// writer adds the toolkit's toggle in radio group `group` (0: none), which shows the widget of
+// its child `check` while checked.
+struct GameToggle
+{
+    std::string scene;
+    std::string path;
+    int32_t group = 0;
+    std::string check;
+};
+const std::vector<GameToggle>& GameToggles();
 
 // A list the game fills with copies of a row template and lays out with the toolkit's grid (its
 // scene and path as a GameWidget's): one column of cells of the size, top to bottom from the
@@ -178,6 +191,12 @@ private:
     std::string m_Scene;
     std::string m_Prefix;
 };
+// The hall's VIP panel, activity panel and bulletin board, and the phone binding panel of the
+// hall and the main game (GameHallPanelsData.cpp).
+void AddHallPanelWidgets(std::vector<GameWidget>& all);
+// What a panel of the hall ("VIPPanel", "BindingPanel", ...) holds beyond what the game looks
+// up in it: captions, check marks, titles.
+std::vector<std::string> HallPanelDrawnPaths(const std::string& panel);
 // The main game's panel widgets (GameMainGameData.cpp).
 void AddMainGameWidgets(std::vector<GameWidget>& all);
 // What the main game's side panels (ranklist, loudspeaker bar) find below a panel root of

@@ -76,9 +76,9 @@ float IconCoverage(const std::string& name, float px, float py)
 }
 
 // The hall's main panel: the user's bar along the top (name and ID, level over the experience
-// bar, points, the mall), the three games in the middle, the start button below them and the
-// row of feature buttons at the bottom; the hall's own tip box over it. The labels the server
-// fills start as "-".
+// bar, points, the mall), the three games in the middle left, the bulletin board right of them
+// (GameHallPanelsData.cpp), the start button below the games and the row of feature buttons at
+// the bottom; the hall's own tip box over it. The labels the server fills start as "-".
 void AddHallWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder ui(all, "2_Hall", "UI Root/");
@@ -97,11 +97,11 @@ void AddHallWidgets(std::vector<GameWidget>& all)
     const unsigned char colours[][3] = {{200, 70, 70}, {70, 120, 210}, {150, 90, 200}};
     for (int i = 0; i < 3; ++i)
     {
-        ui.Sprite(hall + games[i][0], -200.0f + 200.0f * float(i), 50, 170, 190, 2, {}, "Rounded");
+        ui.Sprite(hall + games[i][0], -235.0f + 165.0f * float(i), 50, 150, 180, 2, {}, "Rounded");
         std::copy(colours[i], colours[i] + 3, all.back().rgb);
-        ui.Label(hall + games[i][0] + "/Label", 0, 0, 160, games[i][1], 26, 31);
+        ui.Label(hall + games[i][0] + "/Label", 0, 0, 140, games[i][1], 24, 31);
     }
-    ui.Sprite(hall + "Btn_Start", 0, -105, 240, 56, 2, {60, 190, 90}, "Rounded");
+    ui.Sprite(hall + "Btn_Start", -70, -105, 240, 56, 2, {60, 190, 90}, "Rounded");
     ui.Label(hall + "Btn_Start/Label", 0, 0, 220, "开始游戏", 26, 31);
     const char* const row[] = {"Btn_SettingHall",      "Btn_FeedBackHall", "Btn_Club",
                                "Btn_Signin",           "Btn_Binding",      "Btn_VIPHall",
@@ -113,7 +113,7 @@ void AddHallWidgets(std::vector<GameWidget>& all)
         ui.Label(hall + row[i] + "/Label", 0, 0, 60, rowCaptions[i], 16, 31);
     }
     ui.Sprite(hall + "Btn_Binding/Go_Sprite_Binding", 22, 22, 14, 14, 3, {240, 60, 60}, "Icon_Circle");
-    ui.Sprite(hall + "Go_ArenaCount", 250, 130, 80, 28, 2, {40, 40, 40}, "Rounded");
+    ui.Sprite(hall + "Go_ArenaCount", 135, 122, 70, 26, 3, {40, 40, 40}, "Rounded");
     ui.Label(hall + "Go_ArenaCount/Label", 0, 0, 70, "0", 18);
 
     ui.Sprite("TipsPanel", 0, 0, 380, 200, 100, {50, 60, 90}, "Rounded");
@@ -152,6 +152,10 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
 }
 
 const char* const kGameIcons[] = {"Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check", "Icon_Person"};
+// Sprite names the game's code sets that show an icon of the atlas: the activities' icons and
+// the received look of an activity's button.
+const char* const kGameIconAliases[][2] = {
+    {"Task_GG_icon01", "Icon_Ring"}, {"Task_GG_icon02", "Icon_Circle"}, {"Task_ylq_04", "Icon_Check"}};
 } // namespace
 
 void GameWidgetAdder::Sprite(const std::string& path, float x, float y, int32_t w, int32_t h, int32_t depth,
@@ -184,6 +188,15 @@ const std::vector<DemoWriter::AtlasSprite>& GameAtlasSprites()
         for (int digit = 0; digit < 10; ++digit)
             all.push_back({std::to_string(digit), digit * (3 * kGameDigitScale + 2), 56, 3 * kGameDigitScale,
                            5 * kGameDigitScale, 0});
+        for (const auto& [alias, icon] : kGameIconAliases)
+            for (size_t i = 0; i < all.size(); ++i)
+                if (all[i].name == icon)
+                {
+                    DemoWriter::AtlasSprite same = all[i];
+                    same.name = alias;
+                    all.push_back(same);
+                    break;
+                }
         return all;
     }();
     return sprites;
@@ -193,6 +206,11 @@ std::vector<uint8_t> GameAtlasPixels()
 {
     AtlasImage image;
     for (const DemoWriter::AtlasSprite& sprite : GameAtlasSprites())
+    {
+        // An alias shares its icon's texels.
+        if (std::any_of(std::begin(kGameIconAliases), std::end(kGameIconAliases),
+                        [&](const auto& alias) { return sprite.name == alias[0]; }))
+            continue;
         for (int y = 0; y < sprite.height; ++y)
             for (int x = 0; x < sprite.width; ++x)
             {
@@ -216,19 +234,40 @@ std::vector<uint8_t> GameAtlasPixels()
                     image.Plot(ax, ay, (kGameDigitRows[digit][row] >> (2 - column)) & 1 ? 1.0f : 0.0f);
                 }
             }
+    }
     return image.Take();
 }
 
 const std::vector<GameObjectAt>& GameButtons()
 {
-    // The hall's game entries, start button, strongbox, guild and mall; the strongbox's, the
-    // guild's and the shop's ways out; the five-suit game's way back; the main game's video button.
+    // The hall's game entries, start button, strongbox, guild, mall, VIP, activity and binding
+    // buttons and its bulletins' titles; the VIP, activity and binding panels' buttons; the
+    // strongbox's, the guild's and the shop's ways out; the shop's and the pay choice's buttons;
+    // the five-suit game's way back; the main game's video button.
     static const std::vector<GameObjectAt> buttons = []
     {
         std::vector<GameObjectAt> all;
         for (const char* button :
-             {"Btn_Five", "Btn_Dice", "Btn_Stone", "Btn_Start", "Btn_FeedBackHall", "Btn_Club", "Btn_Mall"})
+             {"Btn_Five", "Btn_Dice", "Btn_Stone", "Btn_Start", "Btn_FeedBackHall", "Btn_Club", "Btn_Mall",
+              "Btn_VIPHall", "Btn_Activity_Bulletin", "Btn_Binding", "Bulletin Log/Go_Bulletin_Info/Button"})
             all.push_back({"2_Hall", std::string("UI Root/HallPanel/") + button});
+        for (const char* button :
+             {"VIPPanel/Btn_CloseVIP", "VIPPanel/Btn_BecomeVIP", "VIPPanel/Btn_RenewVIP",
+              "VIPPanel/Btn_NotToBeVIP", "VIPPanel/Btn_VIPMonth", "VIPPanel/Btn_VIPQuarter",
+              "VIPPanel/Btn_VIPYear", "VIPPanel/Toggle_VIPInfo", "VIPPanel/Toggle_VIPPrivilege",
+              "Activity_Bulletin_Panel/Btn_CloseActivityPanel",
+              "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity"})
+            all.push_back({"2_Hall", std::string("UI Root/") + button});
+        for (const char* scene : {"2_Hall", "3_TAVO"})
+            for (const char* button : {"Btn_GetCode", "Btn_Sure", "Btn_Close"})
+                all.push_back({scene, std::string("UI Root/BindingPanel/") + button});
+        for (const char* button :
+             {"BuyPropsInfo/Btn_BuyProps_Score", "BuyScoreInfo/Btn_BuyProps_Score", "BuyVIPInfo/Btn_BuyVIP",
+              "Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps"})
+            all.push_back({"GlobalPanelPrefabs/PropsPanel", std::string("PropsPanel/") + button});
+        for (const char* button :
+             {"Btn_ClosePayChoicePanel", "Btn_PayClick0", "Btn_PayClick1", "Btn_PayClick2"})
+            all.push_back({"GlobalPanelPrefabs/PayChoicePanel", std::string("PayChoicePanel/") + button});
         all.push_back({"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/Btn_CloseClubInfo"});
         all.push_back({"UI/Bank/Skin1/Panel_BankDeposit", "Panel_BankDeposit/CloseBtn"});
         all.push_back({"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Btn_CloseProps"});
@@ -301,6 +340,7 @@ const std::vector<GameWidget>& GameWidgets()
         AddFiveSuitWidgets(all);
         AddDiceGameWidgets(all);
         AddBankWidgets(all);
+        AddHallPanelWidgets(all);
         return all;
     }();
     return widgets;
