@@ -2,8 +2,10 @@
 // buttons with their prices, the membership text and its buttons), the activity panel (its list
 // grid and the activity row template), the bulletin board on the hall's right (its table and the
 // bulletin template, whose text opens under its title) and the phone binding panel of the hall
-// and the main game. Over the hall's own widgets (depths 0 to 4) and under its tips box (100):
-// the VIP panel from 40, the activity panel from 50, the binding panel from 60.
+// and the main game. Over the hall's own widgets (depths 0 to 4, labels 30 and 31) and under its
+// tips box (100): the VIP panel from 40, the activity panel from 50, the binding panel from 60.
+// Within a panel the labels keep depths of their own, which no sprite shares: the toolkit batches
+// the widgets of one depth window and material together.
 
 #include "tools/demo-data/GameScenes.h"
 
@@ -30,7 +32,7 @@ void AddVipWidgets(std::vector<GameWidget>& all)
     GameWidgetAdder vip(all, "2_Hall", "UI Root/VIPPanel");
     vip.Sprite("", 0, 10, 480, 330, 40, {45, 40, 75}, "Rounded");
     vip.Label("/Label_Title", 0, 150, 200, "VIP会员", 22, 42);
-    vip.Sprite("/Btn_CloseVIP", 215, 150, 24, 24, 42, {240, 240, 240}, "Icon_Cross");
+    vip.Sprite("/Btn_CloseVIP", 215, 150, 24, 24, 43, {240, 240, 240}, "Icon_Cross");
     // The tabs: the checked one underlined.
     const char* const tabs[][2] = {{"/Toggle_VIPInfo", "VIP信息"}, {"/Toggle_VIPPrivilege", "VIP特权"}};
     for (int i = 0; i < 2; ++i)
@@ -60,7 +62,7 @@ void AddActivityWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder panel(all, "2_Hall", "UI Root/Activity_Bulletin_Panel");
     panel.Sprite("", -70, 20, 460, 300, 50, {40, 50, 80}, "Rounded");
-    panel.Label("/Label_Title", 0, 130, 200, "活动", 22, 52);
+    panel.Label("/Label_Title", 0, 130, 200, "活动", 22, 54);
     panel.Sprite("/Btn_CloseActivityPanel", 210, 130, 24, 24, 52, {240, 240, 240}, "Icon_Cross");
     panel.Sprite("/Go_Hongbao", -200, 130, 28, 28, 53, {230, 50, 50}, "Icon_Circle");
     // The page under the title; the grid's rows start at its top, where a thin rule lies under
@@ -71,10 +73,10 @@ void AddActivityWidgets(std::vector<GameWidget>& all)
     const std::string row = "/Go_Activity_Info";
     panel.Sprite(row, 0, 0, 410, 100, 52, {60, 80, 120}, "Bordered");
     panel.Sprite(row + "/Sprite_ActivityIcon", -175, 14, 32, 32, 53, {250, 200, 60}, "Icon_Ring");
-    panel.Label(row + "/Label_ActivityTitle", -30, 30, 250, "-", 18, 53);
-    panel.Label(row + "/Label_ActivityTime", -30, 4, 250, "-", 14, 53);
+    panel.Label(row + "/Label_ActivityTitle", -30, 30, 250, "-", 18, 54);
+    panel.Label(row + "/Label_ActivityTime", -30, 4, 250, "-", 14, 54);
     AddTextBlock(all, "2_Hall", "UI Root/Activity_Bulletin_Panel" + row + "/Label_ActivityInfo", -30, -28,
-                 250, 36, "-", 14, 53);
+                 250, 36, "-", 14, 54);
     AddCaptionedButton(panel, row + "/Btn_ReceiveActivity", 160, 0, 70, 36, 53, {240, 170, 40}, "领取", 16);
 }
 
@@ -82,16 +84,16 @@ void AddBulletinWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder board(all, "2_Hall", "UI Root/HallPanel/Bulletin Log");
     board.Sprite("", 245, 35, 130, 250, 2, {25, 45, 40}, "Bordered");
-    board.Label("/Label", 0, 108, 120, "公告", 18, 3);
+    board.Label("/Label", 0, 108, 120, "公告", 18, 31);
     // The table lays the bulletins out one under the other from below the title, where a thin
     // rule lies under the first one.
     board.Sprite("/BulletinPanel/Table", 0, 75, 120, 2, 3, {80, 120, 100}, "Flat");
     // The bulletin template: its title is the button; its text opens under it.
     const std::string entry = "/Go_Bulletin_Info";
     board.Sprite(entry + "/Button", 0, 0, 120, 28, 3, {60, 110, 90}, "Rounded");
-    board.Label(entry + "/Label_Title", 0, 0, 112, "-", 15, 4);
+    board.Label(entry + "/Label_Title", 0, 0, 112, "-", 15, 31);
     AddTextBlock(all, "2_Hall", "UI Root/HallPanel/Bulletin Log" + entry + "/Tween/Label_Description", 0, -40,
-                 120, 44, "", 13, 4);
+                 120, 44, "", 13, 31);
 }
 
 // The binding panel below the scene's UI root: title, the phone number and code inputs, the
@@ -102,14 +104,15 @@ void AddBindingWidgets(std::vector<GameWidget>& all, const char* scene)
     GameWidgetAdder binding(all, scene, root);
     binding.Sprite("/Bg_Binding", 0, 10, 440, 310, 60, {40, 55, 90}, "Rounded");
     binding.Label("/Bg_Binding/Label_Title", 0, 120, 240, "绑定手机", 22, 62);
-    binding.Sprite("/Btn_Close", 195, 140, 24, 24, 62, {240, 240, 240}, "Icon_Cross");
+    binding.Sprite("/Btn_Close", 195, 140, 24, 24, 61, {240, 240, 240}, "Icon_Cross");
     binding.Label("/Bg_Binding/Label_PhoneNum", -140, 70, 120, "手机号", 16, 62);
     binding.Sprite("/Input_PhoneNum", 55, 80, 250, 38, 61, {235, 240, 250}, "Bordered");
     binding.Label("/Input_PhoneNum/Label", 0, 0, 230, "", 18, 62);
     all.back().rgb[0] = all.back().rgb[1] = all.back().rgb[2] = 40;
     binding.Sprite("/Input_SecurityCode", -55, 30, 250, 38, 61, {235, 240, 250}, "Bordered");
+    // The hint shows light on the field's grey centre, the typed text dark.
     binding.Label("/Input_SecurityCode/Label", 0, 0, 230, "请输入验证码", 16, 62);
-    all.back().rgb[0] = all.back().rgb[1] = all.back().rgb[2] = 120;
+    all.back().rgb[0] = all.back().rgb[1] = all.back().rgb[2] = 230;
     AddCaptionedButton(binding, "/Btn_GetCode", 140, 30, 120, 38, 61, {70, 130, 220}, "获取验证码", 16);
     AddTextBlock(all, scene, root + "/Label_Tips", 0, -40, 400, 72, "-", 15, 62);
     AddCaptionedButton(binding, "/Btn_Sure", 0, -110, 150, 42, 61, {60, 170, 90}, "绑定");

@@ -111,7 +111,8 @@ std::vector<uint8_t> GameSoundWav(const GameSound& sound);
 // square texture of white shapes the widgets tint: "Flat" (solid), "Bordered" (a white frame
 // round a centre at kGameBorderedCentreLevel / 255), "Rounded" (rounded corners, smooth edges),
 // the icons "Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check" and "Icon_Person"
-// (kGameIconSize square) and the digits "0" to "9".
+// (kGameIconSize square, also under the names the game's code gives its activity icons) and the
+// digits "0" to "9"; and the hall's background picture "HallBackground", in its own colour.
 constexpr int kGameAtlasSize = 128;
 constexpr int kGameIconSize = 16;
 constexpr uint8_t kGameBorderedCentreLevel = 150;

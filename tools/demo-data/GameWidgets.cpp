@@ -13,6 +13,8 @@ constexpr uint8_t kGameDigitRows[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7,
                                            {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
 // A digit is drawn at twice that size.
 constexpr int kGameDigitScale = 2;
+// The hall's background picture: one colour.
+constexpr unsigned char kHallBackground[3] = {30, 60, 50};
 
 // Texels of an atlas image addressed from the top left, as sprite rectangles are; the stored
 // rows run from the bottom.
@@ -26,6 +28,13 @@ public:
         uint8_t* texel = &m_Pixels[size_t(((kGameAtlasSize - 1 - y) * kGameAtlasSize + x) * 4)];
         texel[0] = texel[1] = texel[2] = level;
         texel[3] = uint8_t(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+    // Opaque, in its own colour.
+    void PlotColour(int x, int y, const unsigned char rgb[3])
+    {
+        uint8_t* texel = &m_Pixels[size_t(((kGameAtlasSize - 1 - y) * kGameAtlasSize + x) * 4)];
+        std::copy(rgb, rgb + 3, texel);
+        texel[3] = 255;
     }
     std::vector<uint8_t> Take() { return std::move(m_Pixels); }
 
@@ -83,7 +92,9 @@ void AddHallWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder ui(all, "2_Hall", "UI Root/");
     const std::string hall = "HallPanel/";
-    ui.Sprite(hall + "Bg_Hall", 0, 0, 640, 480, 0, {30, 60, 50}, "Flat");
+    // The background is a picture in its own colours, which the hall dims while its activity
+    // panel is open and shows untinted (white) again after.
+    ui.Sprite(hall + "Bg_Hall", 0, 0, 640, 480, 0, {255, 255, 255}, "HallBackground");
     ui.Sprite(hall + "Pro_LevelExp", -110, 196, 140, 12, 2, {20, 35, 30}, "Flat");
     ui.Sprite(hall + "Pro_LevelExp/Foreground", 0, 0, 140, 12, 3, {250, 200, 60}, "Flat");
     ui.Sprite(hall + "Pro_LevelExp/Sprite_VIP", -86, 0, 20, 20, 4, {240, 80, 80}, "Icon_Circle");
@@ -176,8 +187,10 @@ const std::vector<DemoWriter::AtlasSprite>& GameAtlasSprites()
 {
     static const std::vector<DemoWriter::AtlasSprite> sprites = []
     {
-        std::vector<DemoWriter::AtlasSprite> all = {
-            {"Flat", 0, 0, 8, 8, 2}, {"Bordered", 10, 0, 24, 24, 6}, {"Rounded", 36, 0, 32, 32, 12}};
+        std::vector<DemoWriter::AtlasSprite> all = {{"Flat", 0, 0, 8, 8, 2},
+                                                    {"Bordered", 10, 0, 24, 24, 6},
+                                                    {"Rounded", 36, 0, 32, 32, 12},
+                                                    {"HallBackground", 70, 0, 8, 8, 2}};
         // Two texels apart, so that filtering at a sprite's edge does not reach its neighbour.
         int x = 0;
         for (const char* icon : kGameIcons)
@@ -217,6 +230,8 @@ std::vector<uint8_t> GameAtlasPixels()
                 const int ax = sprite.x + x, ay = sprite.y + y;
                 if (sprite.name == "Flat")
                     image.Plot(ax, ay, 1.0f);
+                else if (sprite.name == "HallBackground")
+                    image.PlotColour(ax, ay, kHallBackground);
                 else if (sprite.name == "Bordered")
                 {
                     // A white frame round a grey centre, both tinted.
