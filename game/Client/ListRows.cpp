@@ -13,7 +13,6 @@ namespace
 constexpr int32_t kArenaEntriesPerPage = 8;
 constexpr float kFlashSeconds = 1.0f;
 constexpr float kCountStepSeconds = 0.1f;
-constexpr int32_t kLikesPerPlayer = 3;
 constexpr int32_t kVotePoints = 10;
 
 // The row `index` of a shop or arena list, or null when the list has none.
@@ -206,7 +205,7 @@ void Ranklist_LikeOrUnLike::Vote(bool like)
     m_Widgets.SetButtonEnabled("Btn_Like", false);
     m_Widgets.SetButtonEnabled("Btn_UnLike", false);
     m_FlashLeft = kFlashSeconds;
-    if (Ranklist::int_MyLikeOrUnLikeTime >= kLikesPerPlayer)
+    if (Ranklist::int_MyLikeOrUnLikeTime >= kVotesPerDay)
         Run(ListRows::Hooks().disableLikeButtons);
 }
 

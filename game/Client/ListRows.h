@@ -161,6 +161,9 @@ public:
 class Ranklist_LikeOrUnLike
 {
 public:
+    // Likes and dislikes a player gives a day; the last one turns every button of the list off.
+    static constexpr int32_t kVotesPerDay = 3;
+
     explicit Ranklist_LikeOrUnLike(IRowWidgets& widgets) : m_Widgets(widgets) {}
     void OnBtn_LikeClick();
     void OnBtn_UnLikeClick();

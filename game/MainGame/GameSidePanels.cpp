@@ -219,6 +219,10 @@ private:
         if (type == 2)
         {
             label("Label_UserCP", row.entry4);
+            // The "+10" / "-10" of the row's vote, shown for a second.
+            label("Label_ChangeCP", row.changeCP);
+            if (GameObject* flash = LobbyWidgets::OptionalChild(copy, "Label_ChangeCP"))
+                flash->SetActive(row.changeShown);
             for (const auto& [name, like] : {std::pair{"Btn_Like", true}, std::pair{"Btn_UnLike", false}})
             {
                 GameObject* button = LobbyWidgets::OptionalChild(copy, name);

@@ -1,5 +1,6 @@
 #include "game/MainGamePanels/RanklistPanel.h"
 
+#include "game/Client/ListRows.h"
 #include "game/Lobby/LobbyText.h"
 #include "game/MainGamePanels/PanelText.h"
 #include "game/Net/JsonEvent.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -27,10 +29,71 @@ std::string Red(const std::string& text)
 }
 } // namespace
 
+struct RanklistPanel::RowVote
+{
+    // A row of today's list as its vote writes it: the shown points are the row's like points, its
+    // two buttons the row's one switch, the flash the row's own. The row is held by its index: the
+    // list grows when replies cross.
+    class Widgets final : public IRowWidgets
+    {
+    public:
+        Widgets(std::vector<RanklistRow>& rows, size_t index, bool& flashChanged)
+            : m_Rows(rows), m_Index(index), m_FlashChanged(flashChanged)
+        {
+        }
+        void SetActive(const std::string& child, bool active) override
+        {
+            if (child == "Label_ChangeCP")
+            {
+                Row().changeShown = active;
+                m_FlashChanged = true;
+            }
+        }
+        void SetButtonEnabled(const std::string& child, bool enabled) override
+        {
+            if (child == "Btn_Like" || child == "Btn_UnLike")
+                Row().likeEnabled = enabled;
+        }
+        void SetLabel(const std::string& child, const std::string& text) override
+        {
+            if (child == "Label_UserCP")
+                Row().entry4 = text;
+            else if (child == "Label_ChangeCP")
+                Row().changeCP = text;
+        }
+        std::string GetLabel(const std::string& child) override
+        {
+            return child == "Label_UserCP" ? Row().entry4 : child == "Label_ChangeCP" ? Row().changeCP : "";
+        }
+        void SetDisabledSprite(const std::string&, const std::string&) override {}
+        void SetSpriteName(const std::string&, const std::string&) override {}
+        void SetRenderQueue(const std::string&, int32_t) override {}
+        void Destroy() override {}
+
+    private:
+        RanklistRow& Row() { return m_Rows[m_Index]; }
+
+        std::vector<RanklistRow>& m_Rows;
+        size_t m_Index;
+        bool& m_FlashChanged;
+    };
+
+    RowVote(std::vector<RanklistRow>& rows, size_t index, bool& flashChanged)
+        : widgets(rows, index, flashChanged), vote(widgets)
+    {
+        vote.str_UserID = rows[index].userId;
+        vote.str_UserCP = rows[index].entry4;
+    }
+    Widgets widgets;
+    Ranklist_LikeOrUnLike vote;
+};
+
 RanklistPanel::RanklistPanel(IRanklistView& view, RanklistServices services)
     : m_View(view), m_Services(std::move(services))
 {
 }
+
+RanklistPanel::~RanklistPanel() = default;
 
 const std::vector<RanklistRow>& RanklistPanel::Rows(int32_t type) const
 {
@@ -142,6 +205,7 @@ void RanklistPanel::OnRanklistBtn_PayClick()
 void RanklistPanel::OnBtn_CloseRanklistClick()
 {
     m_View.Show(Widget::Panel, false);
+    m_Votes.clear();
     for (int32_t type = 1; type <= kListCount; ++type)
         if (!m_Rows[type - 1].empty())
         {
@@ -155,6 +219,10 @@ void RanklistPanel::OnBtn_CloseRanklistClick()
 void RanklistPanel::Update(float deltaTime)
 {
     m_Clock += deltaTime;
+    for (const std::unique_ptr<RowVote>& row : m_Votes)
+        row->vote.Update(deltaTime);
+    if (std::exchange(m_FlashChanged, false))
+        m_View.ShowRows(2, m_Rows[1]);
     if (m_TabButtonsAt < 0 || m_Clock < m_TabButtonsAt)
         return;
     m_TabButtonsAt = -1;
@@ -210,9 +278,12 @@ void RanklistPanel::CreateRanklistInfo()
             Ranklist::int_MyLikeOrUnLikeTime = static_cast<int32_t>(liked.size());
             const bool likedToday = std::find(liked.begin(), liked.end(), row.userId) != liked.end();
             // Three or more ids: the day's likes are used up.
-            row.likeEnabled = liked.size() < static_cast<size_t>(kLikesPerDay) && !likedToday;
+            row.likeEnabled =
+                liked.size() < static_cast<size_t>(Ranklist_LikeOrUnLike::kVotesPerDay) && !likedToday;
         }
         rows.push_back(std::move(row));
+        if (t == 2)
+            m_Votes.push_back(std::make_unique<RowVote>(rows, rows.size() - 1, m_FlashChanged));
     }
     m_View.ShowRows(t, rows);
     if (t > 3)
@@ -266,16 +337,23 @@ std::optional<std::string> RanklistPanel::OwnRankText(int32_t type, const std::s
 void RanklistPanel::OnLikeOrUnLike(size_t index, bool like)
 {
     std::vector<RanklistRow>& rows = m_Rows[1];
-    if (index >= rows.size() || !rows[index].likeEnabled)
+    if (index >= m_Votes.size() || !rows[index].likeEnabled)
         return;
-    RanklistRow& row = rows[index];
-    ++Ranklist::int_MyLikeOrUnLikeTime;
-    row.entry4 = std::to_string(RanklistNumber(row.entry4).value_or(0) + (like ? 10 : -10));
-    JsonEvent::getInstance().SendJsonMsg("UserID", "Type", row.userId, like ? "1" : "0", 171);
-    row.likeEnabled = false;
-    if (Ranklist::int_MyLikeOrUnLikeTime >= kLikesPerDay)
-        for (RanklistRow& other : rows)
-            other.likeEnabled = false;
+    // The day's last vote turns off every row of this list.
+    ListRowHooks& hooks = ListRows::Hooks();
+    std::function<void()> others = std::exchange(hooks.disableLikeButtons,
+                                                 [&rows]
+                                                 {
+                                                     for (RanklistRow& row : rows)
+                                                         row.likeEnabled = false;
+                                                 });
+    Ranklist_LikeOrUnLike& vote = m_Votes[index]->vote;
+    if (like)
+        vote.OnBtn_LikeClick();
+    else
+        vote.OnBtn_UnLikeClick();
+    hooks.disableLikeButtons = std::move(others);
+    m_FlashChanged = false;
     m_View.ShowRows(2, rows);
 }
 

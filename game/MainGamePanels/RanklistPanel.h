@@ -11,11 +11,13 @@
 // The panel is plain code behind `IRanklistView`; the main game's message handler reads the
 // replies (170, 172, 173) into the Ranklist record, and the controller runs the panel's loop
 // steps on them (rows after a 170, the receive result after a 172) and its clock (Update).
-// Main thread only.
+// Today's rows vote through the game's ranking-row behaviour (game/Client's
+// `Ranklist_LikeOrUnLike`) over their records. Main thread only.
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +34,9 @@ struct RanklistRow
     bool topRank = false;
     // Type 2: the row's like and unlike buttons.
     bool likeEnabled = false;
+    // Type 2: the "+10" / "-10" flash of the row's vote ("Label_ChangeCP"), shown for a second.
+    std::string changeCP;
+    bool changeShown = false;
 };
 
 class IRanklistView
@@ -90,10 +95,8 @@ public:
     static constexpr int32_t kListCount = 5;
     // A fetched tab's button comes back after this long (seconds).
     static constexpr float kTabButtonDelay = 0.8f;
-    // Likes and unlikes a player has per day.
-    static constexpr int32_t kLikesPerDay = 3;
-
     RanklistPanel(IRanklistView& view, RanklistServices services);
+    ~RanklistPanel();
 
     // The main game's ranklist button: the panel, tab 0.
     void OnBtn_RanklistClick();
@@ -105,7 +108,8 @@ public:
     void OnRanklistBtn_PayClick();
     // Hides the panel and destroys every row: the next opening fetches again.
     void OnBtn_CloseRanklistClick();
-    // A like (true) or unlike of row `index` of today's list.
+    // The like (true) or unlike button of row `index` of today's list: the row's vote; a row
+    // whose buttons are off takes none.
     void OnLikeOrUnLike(size_t index, bool like);
 
     // The loop's step after a 170: the rows of the list in the Ranklist record.
@@ -114,7 +118,7 @@ public:
     void ApplyReceiveResult(const std::string& errorCause);
     // Tip "50" (award received) has closed.
     void OnReceivedTipClosed();
-    // The panel's clock: the tab buttons' delayed return.
+    // The panel's clock: the tab buttons' delayed return, the votes' flashes.
     void Update(float deltaTime);
 
     const std::vector<RanklistRow>& Rows(int32_t type) const;
@@ -127,12 +131,18 @@ public:
                                                   bool isReceive, std::optional<bool>& receive);
 
 private:
+    struct RowVote;
+
     void ShowTab(int32_t tab);
     void Fetch(int32_t type);
 
     IRanklistView& m_View;
     RanklistServices m_Services;
     std::array<std::vector<RanklistRow>, kListCount> m_Rows;
+    // The votes of today's rows, one a row in row order; made and dropped with the rows.
+    std::vector<std::unique_ptr<RowVote>> m_Votes;
+    // A vote's flash went out between frames: today's rows are shown again.
+    bool m_FlashChanged = false;
     // When the disabled tab buttons come back (panel clock, seconds); negative: not pending.
     float m_TabButtonsAt = -1;
     float m_Clock = 0;

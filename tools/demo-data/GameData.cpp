@@ -103,12 +103,11 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             file.SetScriptFields(added, UICameraFields(file));
         else if (behaviour == "UIInput")
             input = added;
-        else if (behaviour == "UIGrid")
-            file.SetScriptFields(added, GameListGridFields(file));
     }
     if (auto grid = writing.grids.find(path); grid != writing.grids.end())
         file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIGrid")),
-                             GridFields(file, 1, 0, grid->second->cellWidth, grid->second->cellHeight, true));
+                             GridFields(file, 1, 0, grid->second->cellWidth, grid->second->cellHeight,
+                                        grid->second->hideInactive));
     if (drawn != nullptr)
     {
         MonoBehaviour* added =

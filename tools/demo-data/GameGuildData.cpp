@@ -28,18 +28,6 @@ std::vector<GameObjectDescription> ClubControlChildren(const std::string& contro
     return nodes;
 }
 
-const std::vector<GameGrid>& GameGrids()
-{
-    // The guild's member and application rows, one under the other.
-    static const std::vector<GameGrid> grids = {
-        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/MyClubPanel/Grid", 520, 30},
-        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinPanel/Grid", 520, 30},
-        // The hall's activity rows and bulletins (GameHallPanelsData.cpp).
-        {"2_Hall", "UI Root/Activity_Bulletin_Panel/ActivityPanel/Grid", 410, 110},
-        {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table", 120, 96}};
-    return grids;
-}
-
 const std::vector<GameObjectAt>& GameRowTemplates()
 {
     // The guild's member and application rows, the video panel's entries, the hall's activity

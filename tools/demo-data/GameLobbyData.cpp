@@ -5,24 +5,8 @@
 
 #include "tools/demo-data/GameScenes.h"
 
-#include <algorithm>
-
 namespace
 {
-// A list grid's cell: one row of the shop a line.
-constexpr float kShopCellWidth = 420;
-constexpr float kShopCellHeight = 64;
-
-// The shop's rows sit in the grids of the pages 0 to 2 (points, VIP packages, game props).
-void AddGridLayouts(GameObjectDescription& shop)
-{
-    for (GameObjectDescription& page : shop.children)
-        if (page.name == "Props0" || page.name == "Props1" || page.name == "Props2")
-            for (GameObjectDescription& grid : page.children)
-                if (grid.name == "Grid")
-                    grid.behaviours.push_back("UIGrid");
-}
-
 GameObjectDescription ShopObject(std::string name, std::vector<std::string> behaviours,
                                  std::vector<GameObjectDescription> children)
 {
@@ -62,12 +46,10 @@ GameSceneDescription LobbyShopPanel()
           "BuyPropsInfo/Btn_BuyProps_Score", "BuyScoreInfo/Btn_BuyProps_Score", "BuyVIPInfo/Btn_BuyVIP"})
         paths.push_back(std::string(captioned) + "/Label");
 
-    GameObjectDescription shop = ShopObject("PropsPanel", {"PropsPanel"}, GameSceneTree(paths));
-    AddGridLayouts(shop);
     GameSceneDescription panel;
     panel.name = "GlobalPanelPrefabs/PropsPanel";
     panel.prefab = true;
-    panel.roots = {std::move(shop)};
+    panel.roots = {ShopObject("PropsPanel", {"PropsPanel"}, GameSceneTree(paths))};
     panel.lookups = {GameLookup{"PropsPanel", GameLookupScope::Root, "", "PropsPanel", "PropsPanel"}};
     for (GameLookup& lookup : GameSceneFound("PropsPanel", "PropsPanel", found))
         panel.lookups.push_back(std::move(lookup));
@@ -105,12 +87,6 @@ GameSceneDescription OnlineTimePage()
     page.lookups = {GameLookup{"HallPanelController_Phone", GameLookupScope::Root, "", "WebAddictionBy360",
                                "WebAddiction"}};
     return page;
-}
-
-std::vector<uint8_t> GameListGridFields(const DemoWriter::FileContents& file)
-{
-    // One column of the shop's cells, inactive children kept.
-    return DemoWriter::GridFields(file, 1, 0, kShopCellWidth, kShopCellHeight, false);
 }
 
 void AddShopWidgets(std::vector<GameWidget>& all)

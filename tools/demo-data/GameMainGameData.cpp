@@ -39,7 +39,7 @@ std::vector<std::string> MainGameSidePanelPaths(const std::string& panel)
         // Page t - 1 lays out the rows of list type t, copied from row template t - 1.
         static const std::vector<const char*> kColumns[] = {
             {"Label_Rank", "Label_NickName", "Label_Count"},
-            {"Label_Rank", "Label_NickName", "Label_Count", "Label_UserCP"},
+            {"Label_Rank", "Label_NickName", "Label_Count", "Label_UserCP", "Label_ChangeCP"},
             {"Label_Rank", "Label_NickName", "Label_Count", "Label_AwardCount"},
             {"Label_NickName", "Label_Count", "Label_Time"},
             {"Label_NickName", "Label_Count", "Label_Time"}};
@@ -98,6 +98,7 @@ void AddMainGameWidgets(std::vector<GameWidget>& all)
             const float x = column == "Rank"       ? -200
                             : column == "NickName" ? -90
                             : column == "Count"    ? 40
+                            : column == "ChangeCP" ? 240
                                                    : 160;
             ranklist.Label(path, x, 0, 120, column.c_str(), 18);
         }

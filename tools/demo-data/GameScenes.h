@@ -164,12 +164,13 @@ const std::vector<GameToggle>& GameToggles();
 
 // A list the game fills with copies of a row template and lays out with the toolkit's grid (its
 // scene and path as a GameWidget's): one column of cells of the size, top to bottom from the
-// list's place; hidden children take no cell.
+// list's place; hidden children take no cell unless `hideInactive` is off.
 struct GameGrid
 {
     std::string scene;
     std::string path;
     float cellWidth = 0, cellHeight = 0;
+    bool hideInactive = true;
 };
 const std::vector<GameGrid>& GameGrids();
 
@@ -227,12 +228,11 @@ void AddBankWidgets(std::vector<GameWidget>& all);
 GameSceneDescription StoneScene();
 void AddStoneWidgets(std::vector<GameWidget>& all);
 
-// The lobby's props shop and pay choice prefabs, their widgets, the list grids' stored fields
-// and the online-time page prefab (GameLobbyData.cpp).
+// The lobby's props shop and pay choice prefabs, their widgets and the online-time page prefab
+// (GameLobbyData.cpp).
 GameSceneDescription LobbyShopPanel();
 GameSceneDescription LobbyPayChoicePanel();
 GameSceneDescription OnlineTimePage();
-std::vector<uint8_t> GameListGridFields(const DemoWriter::FileContents& file);
 void AddShopWidgets(std::vector<GameWidget>& all);
 
 // Writes the game's data folder into `folder` (made when missing). False with the reason.

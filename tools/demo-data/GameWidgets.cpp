@@ -293,6 +293,22 @@ const std::vector<GameObjectAt>& GameButtons()
     return buttons;
 }
 
+const std::vector<GameGrid>& GameGrids()
+{
+    // The guild's member and application rows, one under the other; the hall's activity rows
+    // and bulletins (GameHallPanelsData.cpp); the props shop's rows on its points, VIP and props
+    // pages, inactive rows keeping their cells.
+    static const std::vector<GameGrid> grids = {
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/MyClubPanel/Grid", 520, 30, true},
+        {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinPanel/Grid", 520, 30, true},
+        {"2_Hall", "UI Root/Activity_Bulletin_Panel/ActivityPanel/Grid", 410, 110, true},
+        {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table", 120, 96, true},
+        {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props0/Grid", 420, 64, false},
+        {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props1/Grid", 420, 64, false},
+        {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props2/Grid", 420, 64, false}};
+    return grids;
+}
+
 const std::vector<GameWidget>& GameWidgets()
 {
     // UI pixels from the screen's centre on a 480-pixel-high frame; depths order the widgets

@@ -880,7 +880,8 @@ protected:
     {
         for (E row :
              {E::RanklistUI_Go_RanklistInfo0, E::RanklistUI_Go_RanklistInfo1, E::RanklistUI_Go_RanklistInfo2})
-            for (const char* label : {"Label_Rank", "Label_NickName", "Label_Count", "Label_UserCP"})
+            for (const char* label :
+                 {"Label_Rank", "Label_NickName", "Label_Count", "Label_UserCP", "Label_ChangeCP"})
                 Child(m_Controller->UI(row), label)->AddComponent<UILabel>();
         Child(m_Controller->UI(E::RanklistUI_Go_Panel_Ranklist0), "Grid")->AddComponent<UIGrid>();
     }
@@ -936,11 +937,17 @@ TEST_F(MainGameRanklistTest, TheRanklistButtonFetchesEachListOncePerOpeningAndLi
         page1->transform()->GetChild(0)->gameObject()->transform()->Find("Btn_Like")->gameObject();
     EXPECT_TRUE(like->GetComponent<UIButton>()->isEnabled());
     Click(like);
+    // The vote's "+10" shows on its row for a second of game time.
+    const auto flash = [&] { return page1->transform()->GetChild(0)->Find("Label_ChangeCP")->gameObject(); };
+    EXPECT_TRUE(flash()->activeSelf());
+    EXPECT_EQ(RowText(page1->transform()->GetChild(0)->gameObject(), "Label_ChangeCP"), "+10");
     ASSERT_TRUE(RunUntil([&] { return !Received(171).empty(); }, 30));
     EXPECT_EQ(Received(171)[0].Text(), R"({"UserID":"1001","Type":"1"})");
     like = page1->transform()->GetChild(0)->gameObject()->transform()->Find("Btn_Like")->gameObject();
     EXPECT_FALSE(like->GetComponent<UIButton>()->isEnabled());
     EXPECT_EQ(RowText(page1->transform()->GetChild(0)->gameObject(), "Label_UserCP"), "40");
+    Run(1.2);
+    EXPECT_FALSE(flash()->activeSelf());
 
     // Closing destroys every row; the next opening fetches tab 0 again.
     Click(m_Controller->UI(E::RanklistUI_Btn_CloseRanklist));

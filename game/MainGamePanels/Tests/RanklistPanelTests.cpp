@@ -4,6 +4,7 @@
 #include "game/MainGamePanels/Tests/MainGameReader.h"
 #include "testing/game-scenario/ScenarioServer.h"
 
+#include "Runtime/Utilities/Log.h"
 #include "game/SceneState/SceneRecords.h"
 #include "testing/LogCapture.h"
 #include "testing/scripting-api/ScriptingApiFixture.h"
@@ -199,15 +200,26 @@ TEST_F(RanklistPanelTest, LikesStopAfterThreeADay)
     EXPECT_FALSE(rows[1].likeEnabled);
     EXPECT_TRUE(rows[2].likeEnabled);
 
-    // Two more uses spend the day's three: every button goes off.
+    // Two more uses spend the day's three: every button goes off. Each vote flashes its
+    // change on its row for a second of the panel's clock.
     m_Panel->OnLikeOrUnLike(0, true);
     EXPECT_EQ(m_View.rows[2][0].entry4, "40");
+    EXPECT_EQ(m_View.rows[2][0].changeCP, "+10");
+    EXPECT_TRUE(m_View.rows[2][0].changeShown);
     EXPECT_FALSE(m_View.rows[2][0].likeEnabled);
     EXPECT_TRUE(m_View.rows[2][2].likeEnabled);
     m_Panel->OnLikeOrUnLike(2, false);
     EXPECT_EQ(m_View.rows[2][2].entry4, "0");
+    EXPECT_EQ(m_View.rows[2][2].changeCP, "-10");
     for (const RanklistRow& row : m_View.rows[2])
         EXPECT_FALSE(row.likeEnabled);
+    m_Panel->Update(0.6f);
+    EXPECT_TRUE(m_View.rows[2][0].changeShown);
+    m_Panel->Update(0.4f);
+    for (const RanklistRow& row : m_View.rows[2])
+        EXPECT_FALSE(row.changeShown);
+    EXPECT_TRUE(m_Log.Contains(LogModeLog, "赞————玩家ID1001"));
+    EXPECT_TRUE(m_Log.Contains(LogModeLog, "踩————玩家ID1003"));
     // A disabled row's press sends nothing.
     m_Panel->OnLikeOrUnLike(1, true);
     m_Panel->OnBtn_CloseRanklistClick();
