@@ -31,7 +31,8 @@ std::vector<GameObjectDescription> ClubControlChildren(const std::string& contro
 const std::vector<GameObjectAt>& GameRowTemplates()
 {
     // The guild's member and application rows, the video panel's entries, the hall's activity
-    // row and bulletin; the bulletin table, which the hall shows (and so lays out) once filled.
+    // row and bulletin; the bulletin table, which the hall shows (and so lays out) once filled;
+    // the activity's highlight marks, which a highlighted activity shows.
     static const std::vector<GameObjectAt> templates = {
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubMemberInfo"},
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinInfo"},
@@ -39,7 +40,9 @@ const std::vector<GameObjectAt>& GameRowTemplates()
         {"3_TAVO", "UI Root/VedioPanel/Vedio/MyVedio/Tg_MyVedioInfo"},
         {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info"},
         {"2_Hall", "UI Root/HallPanel/Bulletin Log/Go_Bulletin_Info"},
-        {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table"}};
+        {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table"},
+        {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot"},
+        {"2_Hall", "UI Root/Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot2"}};
     return templates;
 }
 

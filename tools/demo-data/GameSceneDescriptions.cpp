@@ -319,7 +319,8 @@ GameSceneDescription HallScene()
                                           "Btn_RenewVIP",         "Label_VIPTimes",    "Btn_VIPMonth/Label",
                                           "Btn_VIPQuarter/Label", "Btn_VIPYear/Label", "Toggle_VIPInfo",
                                           "Toggle_VIPPrivilege",  "Label_VIPPrivilege"};
-    // The activity template: the entries are copies of it laid out by the grid.
+    // The activity template: the entries are copies of it laid out by the grid; the receive
+    // button shows its highlight marks for a highlighted activity.
     const std::vector<std::string> activity = {"Btn_CloseActivityPanel",
                                                "Go_Hongbao",
                                                "ActivityPanel/Grid",
@@ -328,8 +329,8 @@ GameSceneDescription HallScene()
                                                "Go_Activity_Info/Label_ActivityInfo",
                                                "Go_Activity_Info/Label_ActivityTitle",
                                                "Go_Activity_Info/Sprite_ActivityIcon",
-                                               "Go_Activity_Info/Sprite_Hot",
-                                               "Go_Activity_Info/Sprite_Hot2"};
+                                               "Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot",
+                                               "Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot2"};
     const std::vector<std::string> setting = {"Toggle/Toggle_Music", "Toggle/Toggle_Sound",
                                               "Btn_CloseSetting", "Btn_LogOut"};
     // The help pages and their controls, connected by the scene itself.
