@@ -91,12 +91,12 @@ void AddBulletinWidgets(std::vector<GameWidget>& all)
     // The table lays the bulletins out one under the other from below the title, where a thin
     // rule lies under the first one.
     board.Sprite("/BulletinPanel/Table", 0, 75, 120, 2, 3, {80, 120, 100}, "Flat");
-    // The bulletin template: its title is the button; its text opens under it.
+    // The bulletin template: its title is the button; its text opens under it, a hint until then.
     const std::string entry = "/Go_Bulletin_Info";
     board.Sprite(entry + "/Button", 0, 0, 120, 28, 3, {60, 110, 90}, "Rounded");
     board.Label(entry + "/Label_Title", 0, 0, 112, "-", 15, 31);
     AddTextBlock(all, "2_Hall", "UI Root/HallPanel/Bulletin Log" + entry + "/Tween/Label_Description", 0, -40,
-                 120, 44, "", 13, 31);
+                 120, 44, "点击查看", 13, 31);
 }
 
 // The binding panel below the scene's UI root: title, the phone number and code inputs, the
@@ -110,12 +110,10 @@ void AddBindingWidgets(std::vector<GameWidget>& all, const char* scene)
     binding.Sprite("/Btn_Close", 195, 140, 24, 24, 61, {240, 240, 240}, "Icon_Cross");
     binding.Label("/Bg_Binding/Label_PhoneNum", -140, 70, 120, "手机号", 16, 62);
     binding.Sprite("/Input_PhoneNum", 55, 80, 250, 38, 61, {235, 240, 250}, "Bordered");
-    binding.Label("/Input_PhoneNum/Label", 0, 0, 230, "", 18, 62);
-    all.back().rgb[0] = all.back().rgb[1] = all.back().rgb[2] = 40;
+    // The inputs show their hints, and then what is typed, light on the fields' grey centres.
+    binding.Label("/Input_PhoneNum/Label", 0, 0, 230, "请输入手机号", 18, 62);
     binding.Sprite("/Input_SecurityCode", -55, 30, 250, 38, 61, {235, 240, 250}, "Bordered");
-    // The hint shows light on the field's grey centre, the typed text dark.
     binding.Label("/Input_SecurityCode/Label", 0, 0, 230, "请输入验证码", 16, 62);
-    all.back().rgb[0] = all.back().rgb[1] = all.back().rgb[2] = 230;
     AddCaptionedButton(binding, "/Btn_GetCode", 140, 30, 120, 38, 61, {70, 130, 220}, "获取验证码", 16);
     AddTextBlock(all, scene, root + "/Label_Tips", 0, -40, 400, 72, "-", 15, 62);
     AddCaptionedButton(binding, "/Btn_Sure", 0, -110, 150, 42, 61, {60, 170, 90}, "绑定");

@@ -163,10 +163,19 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
 }
 
 const char* const kGameIcons[] = {"Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check", "Icon_Person"};
-// Sprite names the game's code sets that show an icon of the atlas: the activities' icons and
+// Sprite names the game's code sets, drawn as an icon of the atlas: the activities' icons and
 // the received look of an activity's button.
 const char* const kGameIconAliases[][2] = {
     {"Task_GG_icon01", "Icon_Ring"}, {"Task_GG_icon02", "Icon_Circle"}, {"Task_ylq_04", "Icon_Check"}};
+
+// The icon a sprite of that name shows: its own, or the one it stands for.
+std::string IconShape(const std::string& name)
+{
+    for (const auto& [alias, icon] : kGameIconAliases)
+        if (name == alias)
+            return icon;
+    return name;
+}
 } // namespace
 
 void GameWidgetAdder::Sprite(const std::string& path, float x, float y, int32_t w, int32_t h, int32_t depth,
@@ -201,15 +210,13 @@ const std::vector<DemoWriter::AtlasSprite>& GameAtlasSprites()
         for (int digit = 0; digit < 10; ++digit)
             all.push_back({std::to_string(digit), digit * (3 * kGameDigitScale + 2), 56, 3 * kGameDigitScale,
                            5 * kGameDigitScale, 0});
-        for (const auto& [alias, icon] : kGameIconAliases)
-            for (size_t i = 0; i < all.size(); ++i)
-                if (all[i].name == icon)
-                {
-                    DemoWriter::AtlasSprite same = all[i];
-                    same.name = alias;
-                    all.push_back(same);
-                    break;
-                }
+        // The icons under the game's names on a line of their own below the digits.
+        x = 0;
+        for (const auto& alias : kGameIconAliases)
+        {
+            all.push_back({alias[0], x, 74, kGameIconSize, kGameIconSize, 0});
+            x += kGameIconSize + 2;
+        }
         return all;
     }();
     return sprites;
@@ -220,10 +227,7 @@ std::vector<uint8_t> GameAtlasPixels()
     AtlasImage image;
     for (const DemoWriter::AtlasSprite& sprite : GameAtlasSprites())
     {
-        // An alias shares its icon's texels.
-        if (std::any_of(std::begin(kGameIconAliases), std::end(kGameIconAliases),
-                        [&](const auto& alias) { return sprite.name == alias[0]; }))
-            continue;
+        const std::string shape = IconShape(sprite.name);
         for (int y = 0; y < sprite.height; ++y)
             for (int x = 0; x < sprite.width; ++x)
             {
@@ -240,8 +244,8 @@ std::vector<uint8_t> GameAtlasPixels()
                 }
                 else if (sprite.name == "Rounded")
                     image.Plot(ax, ay, RoundedCoverage(x, y, sprite.width, sprite.height, 10.0f));
-                else if (sprite.name.rfind("Icon_", 0) == 0)
-                    image.Plot(ax, ay, IconCoverage(sprite.name, float(x) + 0.5f, float(y) + 0.5f));
+                else if (shape.rfind("Icon_", 0) == 0)
+                    image.Plot(ax, ay, IconCoverage(shape, float(x) + 0.5f, float(y) + 0.5f));
                 else
                 {
                     const int digit = sprite.name[0] - '0';
