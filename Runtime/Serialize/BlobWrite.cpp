@@ -29,7 +29,8 @@ void BlobWriteTransfer::PushData(size_t size, const void* data, size_t alignment
 {
     const int64_t base = RoundUpBlob(static_cast<int64_t>(m_Output.size()), alignment);
     m_Blocks.push_back({base, 0, data, static_cast<int64_t>(size)});
-    m_Output.Resize(static_cast<size_t>(base) + size, 0);
+    // Doubling keeps building a blob of many blocks linear.
+    m_Output.Resize(static_cast<size_t>(base) + size, 0, true);
     m_NeedsBlock = false;
 }
 
@@ -59,7 +60,7 @@ void BlobWriteTransfer::AlignCursor(size_t alignment)
 void BlobWriteTransfer::StoreAt(int64_t position, const void* value, size_t size)
 {
     const size_t end = static_cast<size_t>(position) + size;
-    if (end > m_Output.size() && !m_Output.Resize(end, 0))
+    if (end > m_Output.size() && !m_Output.Resize(end, 0, true))
         return;
     uint8_t* target = m_Output.data() + position;
     if (m_Swap)

@@ -140,7 +140,7 @@ private:
         constant.m_StartTime = 0.f;
         constant.m_StopTime = 1.f;
         constant.m_LoopTime = true;
-        clip->SetMuscleClip(constant, m_Blob.Allocator(), bindings);
+        clip->SetMuscleClip(constant, bindings);
         return clip;
     }
 
@@ -166,7 +166,7 @@ private:
         b.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray,
                           std::vector<kinemot::StateMachineConstant*>{base, wave});
         auto* controller = CreateObjectFromCode<AnimatorController>(kMemAnimation);
-        controller->SetControllerConstant(*constant, b.Allocator(),
+        controller->SetControllerConstant(*constant,
                                           {PPtr<AnimationClip>(m_Clips[0]), PPtr<AnimationClip>(m_Clips[1]),
                                            PPtr<AnimationClip>(m_Clips[2])});
         return controller;

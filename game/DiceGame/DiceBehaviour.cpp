@@ -6,6 +6,7 @@
 #include "game/DiceGame/DiceModel.h"
 #include "game/DiceGame/DiceRoomScreen.h"
 #include "game/DiceGame/DiceShopScreen.h"
+#include "game/Framework/SoundMgr.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyWidgets.h"
@@ -195,8 +196,12 @@ public:
         if (m_Screen)
             m_Screen->ShowCountdown(side, seconds);
     }
-    // The voices and the open sounds come with the game's sound assets, which the scene lacks.
-    void PlaySound(const std::string&, const std::string&) override {}
+    // Once at the origin, at full volume, while the game's sound switch is on.
+    void PlaySound(const std::string& folder, const std::string& clip) override
+    {
+        if (SoundMgr* sounds = SoundMgr::Instance())
+            sounds->PlayOneShot(ZemraEngine::Vector3(0, 0, 0), folder, clip, 1.0f);
+    }
 
     // A timed dialog closes by itself (seconds of the frame's clock).
     void Update(float deltaTime)

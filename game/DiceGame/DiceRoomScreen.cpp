@@ -1,6 +1,8 @@
 #include "game/DiceGame/DiceRoomScreen.h"
 
+#include "game/Framework/SoundMgr.h"
 #include "game/Lobby/LobbyWidgets.h"
+#include "scripting-api/ZemraEngine/Audio.h"
 #include "scripting-api/ZemraEngine/Debug.h"
 #include "toolkit/Core/UISprite.h"
 
@@ -21,6 +23,16 @@ const char* SideBlock(Position side)
 std::string FaceSprite(int32_t face)
 {
     return "DiceNum_" + std::to_string(face);
+}
+
+// The cup's sound player ("Owner/Dice" or "Opponent/Dice"), while the game's sound switch is on.
+void PlayCupSound(ZemraEngine::GameObject* cup)
+{
+    if (!SoundMgr::canPlay() || !ZemraEngine::Object::Alive(cup))
+        return;
+    if (ZemraEngine::AudioSource* source = cup->GetComponent<ZemraEngine::AudioSource>();
+        ZemraEngine::Object::Alive(source))
+        source->Play();
 }
 
 // The countdown's radial fill.
@@ -135,11 +147,13 @@ void DiceRoomScreen::ResetDice()
 
 void DiceRoomScreen::PlayShake()
 {
+    PlayCupSound(Part("Owner/Dice"));
     m_ShakeLeft = kShakeSeconds;
 }
 
 void DiceRoomScreen::PlayOpen(int32_t face)
 {
+    PlayCupSound(Part("Opponent/Dice"));
     m_OpenFace = face;
     m_OpenLeft = kOpenSeconds;
 }

@@ -157,7 +157,7 @@ struct FiveWidgets
     GameObject *loudSpeakerPanel = nullptr, *label_LoudSpeaker = nullptr, *go_LoudSpeakerBg = nullptr;
     GameObject *ranklingPanel = nullptr, *btn_Receive = nullptr, *btn_CloseRanklist = nullptr;
     GameObject *btn_Pay = nullptr, *btn_Help = nullptr, *helpPanel = nullptr, *btn_CloseHelp = nullptr;
-    GameObject *btn_BecomeVIP = nullptr, *btn_CloseTipsPanel = nullptr;
+    GameObject *btn_BecomeVIP = nullptr, *btn_CloseTipsPanel = nullptr, *go_Fire = nullptr;
     // The win burst's emitter, the new round's sound.
     ZemraEngine::ParticleEmitter* pe_Win_Count = nullptr;
     ZemraEngine::AudioClip* audio_LotteryResult = nullptr;
@@ -375,8 +375,8 @@ public:
             ZemraEngine::Object::Destroy(go);
         m_Marquee.erase(m_Marquee.begin());
     }
-    // The fire's clip is an asset of the scene; the background carries what the player sees.
-    void PlayFire() override {}
+    // The fire's flare, where the scene gives the fire its clip.
+    void PlayFire() override { FivePlay(w.go_Fire, "Fire"); }
     void ShowLoudSpeakerBg(bool shown) override
     {
         m_LoudSpeakerBg = shown;
@@ -539,7 +539,8 @@ void FivePanelBehaviour::Awake()
     FiveShown(w.btn_MyBank, SDKType::bShowBank2);
     FiveShown(w.btn_ClubDole, SDKType::bShowClub2);
     // The particle materials (assets of the scene: a scene without them draws no particles).
-    w.m_Fire = FiveMaterial(FiveWidgetAt(w.panel, "Go_Fire"), true);
+    w.go_Fire = FiveWidgetAt(w.panel, "Go_Fire");
+    w.m_Fire = FiveMaterial(w.go_Fire, true);
     GameObject* winCount = FiveWidgetAt(w.panel, "Win_Count");
     w.m_Win_Count = FiveMaterial(winCount, false);
     w.pe_Win_Count = FiveAlive(winCount) ? winCount->GetComponent<ZemraEngine::ParticleEmitter>() : nullptr;

@@ -540,7 +540,7 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
                                   1.0f / kDemoAnimatorSeconds, 0.0f, {});
     muscle.m_StartTime = 0.0f;
     muscle.m_StopTime = kDemoAnimatorSeconds;
-    clip->SetMuscleClip(muscle, blob.Allocator(), {position});
+    clip->SetMuscleClip(muscle, {position});
 
     kinemot::ControllerConstant* constant = blob.New<kinemot::ControllerConstant>();
     constant->m_Values = blob.Values({});
@@ -554,7 +554,7 @@ void MakeAnimatedTile(FileContents& file, const SharedAssets& shared)
                              blob.Machine({blob.State("Slide", {}, blob.Tree({blob.Leaf(0)}), {0}, 0)})});
     auto* controller = file.Add(static_cast<Zemra::AnimatorController*>(Make(ClassID(AnimatorController))));
     controller->SetName("DemoAnimatorController");
-    controller->SetControllerConstant(*constant, blob.Allocator(), {PPtr<Zemra::AnimationClip>(clip)});
+    controller->SetControllerConstant(*constant, {PPtr<Zemra::AnimationClip>(clip)});
 
     Zemra::GameObject* root =
         NewGameObject(file, "Animated Tile Root", Vector3f(kDemoAnimatorX, kDemoAnimatorY, 0));

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "testing/audio-kit/AudioKitTestSupport.h"
+#include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
 #include "tools/demo-data/WriterSupport.h"
 
@@ -57,6 +58,9 @@ struct GameWriting
     std::set<std::string> hidden;
     std::map<std::string, const GameGrid*> grids;
     std::map<std::string, const GameToggle*> toggles;
+    // The music, clips and particles (GameMedia.h) and the scene being written.
+    const GameMedia* media = nullptr;
+    std::string scene;
 };
 
 // A text input of the data ("UIInput" among an object's behaviours) shows its child "Label".
@@ -120,6 +124,7 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
                                  ButtonFields(file, go));
         }
     }
+    writing.media->AddTo(file, writing.scene, path, go);
     const auto toggle = writing.toggles.find(path);
     for (const GameObjectDescription& child : description.children)
     {
@@ -218,15 +223,18 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         resources->AddResource(Zemra::ToLower(sound.path),
                                NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
-    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, {}, {}, {}};
+    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, {}, {}, {}, nullptr, {}};
     writing.atlas = MakeGameAtlas(shared, *managers.shaders.front().first, scripts.at("UIAtlas"));
     Material* fontMaterial = nullptr;
     writing.font = NewDynamicFont(shared, *managers.shaders.back().first, options.fontFile, "GameFont",
                                   fontMaterial, error);
     if (writing.font == nullptr)
         return false;
+    const GameMedia media(shared, *managers.shaders.front().first);
+    writing.media = &media;
     auto widgetsOf = [&](const std::string& scene)
     {
+        writing.scene = scene;
         writing.widgets.clear();
         for (const GameWidget& widget : GameWidgets())
             if (widget.scene == scene)

@@ -2,6 +2,7 @@
 // places and the behaviours they carry.
 
 #include "tools/demo-data/GameBonusData.h"
+#include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
 
 #include <algorithm>
@@ -85,6 +86,7 @@ GameSceneDescription AwakeScene()
     scene.lookups = {Root("GlobalPanel", "GlobalPanel", "GlobalPanel"), Root("GlobalPanel", "UI Root"),
                      Carried("ServerMsg", "ServerMsg")};
     AddUpdatePanelLookups(scene.lookups);
+    AddGameAudioObject(scene);
     return scene;
 }
 
@@ -596,19 +598,6 @@ const std::vector<GameSceneDescription>& GameSceneDescriptions()
 {
     static const std::vector<GameSceneDescription> scenes = MakeDescriptions();
     return scenes;
-}
-
-// The sounds the game plays by resource path: a piece falling, a bomb, gems spreading out, the
-// dragon ball flying in, a card opening and the lottery's restart.
-const std::vector<GameSound>& GameSounds()
-{
-    static const std::vector<GameSound> sounds = {{"MusicPrefabs/down", 660, 330, 0.15f, 0},
-                                                  {"MusicPrefabs/Bomb", 140, 40, 0.5f, 0.6f},
-                                                  {"MusicPrefabs/GemSpreadOut", 880, 1760, 0.3f, 0.1f},
-                                                  {"MusicPrefabs/DragonBallTo", 300, 1200, 0.8f, 0},
-                                                  {"MusicPrefabs/Open", 520, 780, 0.25f, 0},
-                                                  {"MusicPrefabs/Restart", 440, 880, 0.4f, 0}};
-    return sounds;
 }
 
 const std::vector<GameTextAsset>& GameTextAssets()

@@ -69,8 +69,7 @@ void AnimatorController::AdoptConstant()
     BuildAnimationSet();
 }
 
-bool AnimatorController::SetControllerConstant(kinemot::ControllerConstant& constant,
-                                               kinemot::memory::Allocator& constantAlloc, const Clips& clips)
+bool AnimatorController::SetControllerConstant(kinemot::ControllerConstant& constant, const Clips& clips)
 {
     NotifyUsers(kOnDidModifyAnimatorController);
     DropAnimationSet();
@@ -78,14 +77,12 @@ bool AnimatorController::SetControllerConstant(kinemot::ControllerConstant& cons
     m_Allocator.Reset();
     m_ControllerSize = 0;
     m_AnimationClips = clips;
-    EnsureController();
+    size_t size = 0;
+    m_Controller = kinemot::BuildBlob(constant, m_Allocator, size,
+                                      [](auto& record, auto& transfer, kinemot::memory::Allocator& a)
+                                      { kinemot::TransferControllerConstant(record, transfer, a); });
+    m_ControllerSize = uint32_t(size);
     if (m_Controller == nullptr)
-        return false;
-    m_ControllerSize = uint32_t(
-        kinemot::CopyThroughStoredForm(constant, constantAlloc, *m_Controller, m_Allocator,
-                                       [](auto& record, auto& transfer, kinemot::memory::Allocator& a)
-                                       { kinemot::TransferControllerConstant(record, transfer, a); }));
-    if (m_ControllerSize == 0)
     {
         ErrorStringObject(std::string("Animator controller '") + GetName() +
                               "' could not take its controller",

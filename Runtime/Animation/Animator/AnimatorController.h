@@ -31,10 +31,10 @@ public:
     void AwakeAfterLoad(int32_t mode) override;
     // A clip it plays changed: the animators drop their bindings, the animation set is rebuilt.
     void ClipWasModified();
-    // Replaces the constant by a copy of one made elsewhere (checked like a loaded one) and the
-    // clips it plays; the animators drop their bindings first. False when the copy is refused.
-    bool SetControllerConstant(kinemot::ControllerConstant& constant,
-                               kinemot::memory::Allocator& constantAlloc, const Clips& clips);
+    // Replaces the constant by a copy of one made elsewhere (one blob in the controller's
+    // allocator, checked like a loaded one) and the clips it plays; the animators drop their
+    // bindings first. False when the copy is refused.
+    bool SetControllerConstant(kinemot::ControllerConstant& constant, const Clips& clips);
 
     const kinemot::ControllerConstant* GetAsset() override;
     AnimationSetBindings* GetAnimationSetBindings() override { return m_AnimationSetBindings; }

@@ -45,20 +45,18 @@ void Avatar::AwakeAfterLoad(int32_t mode)
     m_UserList.SendMessage(kOnDidModifyAvatar);
 }
 
-bool Avatar::SetAvatarConstant(kinemot::AvatarConstant& constant, kinemot::memory::Allocator& constantAlloc)
+bool Avatar::SetAvatarConstant(kinemot::AvatarConstant& constant)
 {
     m_UserList.SendMessage(kOnDidModifyAvatar);
     m_Avatar = nullptr;
     m_Allocator.Reset();
     m_AvatarSize = 0;
-    EnsureAvatarConstant();
-    if (m_Avatar == nullptr)
-        return false;
-    m_AvatarSize = uint32_t(
-        kinemot::CopyThroughStoredForm(constant, constantAlloc, *m_Avatar, m_Allocator,
-                                       [](auto& record, auto& transfer, kinemot::memory::Allocator& a)
-                                       { kinemot::TransferAvatarConstant(record, transfer, a); }));
-    m_Refused = m_AvatarSize == 0 || !kinemot::ValidateAvatarConstant(*m_Avatar);
+    size_t size = 0;
+    m_Avatar = kinemot::BuildBlob(constant, m_Allocator, size,
+                                  [](auto& record, auto& transfer, kinemot::memory::Allocator& a)
+                                  { kinemot::TransferAvatarConstant(record, transfer, a); });
+    m_AvatarSize = uint32_t(size);
+    m_Refused = m_Avatar == nullptr || !kinemot::ValidateAvatarConstant(*m_Avatar);
     if (m_Refused)
         ErrorStringObject(std::string("Avatar '") + GetName() + "' holds an invalid avatar", GetInstanceID());
     return !m_Refused;

@@ -358,18 +358,14 @@ kinemot::ClipMuscleConstant* AnimationClip::GetRuntimeAsset()
 }
 
 bool AnimationClip::SetMuscleClip(kinemot::ClipMuscleConstant& constant,
-                                  kinemot::memory::Allocator& constantAlloc,
                                   const std::vector<GenericBinding>& bindings)
 {
     DropRuntimeData();
-    EnsureMuscleClip();
-    const size_t size =
-        m_MuscleClip == nullptr
-            ? 0
-            : kinemot::CopyThroughStoredForm(constant, constantAlloc, *m_MuscleClip, m_ClipAllocator,
-                                             [](auto& record, auto& transfer, kinemot::memory::Allocator& a)
-                                             { kinemot::TransferClipMuscleConstant(record, transfer, a); });
-    if (size == 0)
+    size_t size = 0;
+    m_MuscleClip = kinemot::BuildBlob(constant, m_ClipAllocator, size,
+                                      [](auto& record, auto& transfer, kinemot::memory::Allocator& a)
+                                      { kinemot::TransferClipMuscleConstant(record, transfer, a); });
+    if (m_MuscleClip == nullptr)
     {
         ErrorStringObject(std::string("Animation clip '") + GetName() + "' could not take its muscle clip",
                           GetInstanceID());

@@ -172,11 +172,10 @@ public:
 
     // The muscle clip when it is set and sized, else null.
     kinemot::ClipMuscleConstant* GetRuntimeAsset();
-    // Replaces the muscle clip by a copy of one made elsewhere (in the clip's own allocator)
-    // with the bindings of its curves, and tells the users. False (logged) when the copy cannot
-    // be made; the clip then has no muscle clip.
-    bool SetMuscleClip(kinemot::ClipMuscleConstant& constant, kinemot::memory::Allocator& constantAlloc,
-                       const std::vector<GenericBinding>& bindings);
+    // Replaces the muscle clip by a copy of one made elsewhere (one blob in the clip's own
+    // allocator) with the bindings of its curves, and tells the users. False (logged) when the
+    // copy cannot be made; the clip then has no muscle clip.
+    bool SetMuscleClip(kinemot::ClipMuscleConstant& constant, const std::vector<GenericBinding>& bindings);
     void NotifyUsers(const MessageIdentifier& message);
     static void SetClipChangedCallback(ClipChangedCallback callback);
 

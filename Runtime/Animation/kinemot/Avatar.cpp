@@ -12,6 +12,13 @@ namespace kinemot
 template <class TransferFunction>
 void Skeleton::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
 {
+    if constexpr (detail::kLaysOutBlob<TransferFunction>)
+    {
+        TransferBlobArray(m_Count, m_Node, "m_Node", transfer, alloc);
+        transfer.OffsetPointer(m_ID, m_Count, "m_ID", [&](uint32_t& id) { transfer.Transfer(id, "data"); });
+        TransferBlobArray(m_AxesCount, m_AxesArray, "m_AxesArray", transfer, alloc);
+        return;
+    }
     TransferBlobArray(m_Count, m_Node, "m_Node", transfer, alloc);
     // m_ID shares the node count in memory but is stored with a count of its own.
     uint32_t idCount = m_Count;
@@ -20,6 +27,9 @@ void Skeleton::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
         m_Count = std::min(m_Count, idCount);
     TransferBlobArray(m_AxesCount, m_AxesArray, "m_AxesArray", transfer, alloc);
 }
+
+// A skeleton alone is built as a blob too.
+template void Skeleton::Transfer(BlobLayoutTransfer&, memory::Allocator&);
 
 template <class TransferFunction>
 void SkeletonPose::Transfer(TransferFunction& transfer, memory::Allocator& alloc)
@@ -188,6 +198,11 @@ void TransferAvatarConstant(AvatarConstant& constant, ReadTransfer& transfer, me
 }
 
 void TransferAvatarConstant(AvatarConstant& constant, TypeTreeTransfer& transfer, memory::Allocator& alloc)
+{
+    TransferAvatarFields(constant, transfer, alloc);
+}
+
+void TransferAvatarConstant(AvatarConstant& constant, BlobLayoutTransfer& transfer, memory::Allocator& alloc)
 {
     TransferAvatarFields(constant, transfer, alloc);
 }

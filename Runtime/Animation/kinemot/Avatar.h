@@ -18,6 +18,8 @@ class TypeTreeTransfer;
 
 namespace kinemot
 {
+class BlobLayoutTransfer;
+
 constexpr uint32_t kHumanBoneCount = 24;
 // Five fingers, three bones each.
 constexpr uint32_t kHandBoneCount = 15;
@@ -117,6 +119,8 @@ struct AvatarConstant
 void TransferAvatarConstant(AvatarConstant& constant, WriteTransfer& transfer, memory::Allocator& alloc);
 void TransferAvatarConstant(AvatarConstant& constant, ReadTransfer& transfer, memory::Allocator& alloc);
 void TransferAvatarConstant(AvatarConstant& constant, TypeTreeTransfer& transfer, memory::Allocator& alloc);
+// The constant laid out as a blob (BuildBlob).
+void TransferAvatarConstant(AvatarConstant& constant, BlobLayoutTransfer& transfer, memory::Allocator& alloc);
 
 // Data stored under the older names "m_Skeleton" and "m_SkeletonPose" reads into
 // m_AvatarSkeleton and m_AvatarSkeletonPose.

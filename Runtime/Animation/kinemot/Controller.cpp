@@ -214,6 +214,12 @@ void TransferControllerConstant(ControllerConstant& constant, TypeTreeTransfer& 
     TransferControllerFields(constant, transfer, alloc);
 }
 
+void TransferControllerConstant(ControllerConstant& constant, BlobLayoutTransfer& transfer,
+                                memory::Allocator& alloc)
+{
+    TransferControllerFields(constant, transfer, alloc);
+}
+
 void RegisterControllerConstantRenames()
 {
     RegisterFieldRename("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");

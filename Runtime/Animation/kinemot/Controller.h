@@ -19,6 +19,8 @@ class TypeTreeTransfer;
 
 namespace kinemot
 {
+class BlobLayoutTransfer;
+
 // A 64-bit set of human pose parts: bit n is bit n % 32 of word n / 32.
 struct HumanPoseMask
 {
@@ -97,6 +99,9 @@ void TransferControllerConstant(ControllerConstant& constant, WriteTransfer& tra
 void TransferControllerConstant(ControllerConstant& constant, ReadTransfer& transfer,
                                 memory::Allocator& alloc);
 void TransferControllerConstant(ControllerConstant& constant, TypeTreeTransfer& transfer,
+                                memory::Allocator& alloc);
+// The constant laid out as a blob (BuildBlob).
+void TransferControllerConstant(ControllerConstant& constant, BlobLayoutTransfer& transfer,
                                 memory::Allocator& alloc);
 
 // Older stored names: "m_HumanLayerCount" and "m_HumanLayerArray" of a controller, "m_ID" of a

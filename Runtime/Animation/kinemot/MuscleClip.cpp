@@ -33,10 +33,16 @@ ClipMuscleConstant::ClipMuscleConstant()
 
 namespace
 {
-// A node of the type tree around what `body` transfers; the other passes only run it.
-template <class TransferFunction, class Body>
-void MuscleClipNode(TransferFunction& transfer, const char* name, const char* type, void* field, Body body)
+// A node of the type tree around what `body` transfers, a record in place for the blob pass;
+// the other passes only run it.
+template <class TransferFunction, class Field, class Body>
+void MuscleClipNode(TransferFunction& transfer, const char* name, const char* type, Field* field, Body body)
 {
+    if constexpr (detail::kLaysOutBlob<TransferFunction>)
+    {
+        transfer.Record(*field, name, body);
+        return;
+    }
     if constexpr (TransferFunction::IsTypeTree())
         transfer.BeginNode(name, type, field, 0);
     body();
@@ -50,7 +56,9 @@ template <class T, class TransferFunction, class Body>
 void TransferMuscleTarget(OffsetPtr<T>& pointer, const char* name, const char* typeName,
                           TransferFunction& transfer, memory::Allocator& alloc, Body body)
 {
-    if constexpr (TransferFunction::IsTypeTree())
+    if constexpr (detail::kLaysOutBlob<TransferFunction>)
+        transfer.OffsetPointer(pointer, 1, name, body);
+    else if constexpr (TransferFunction::IsTypeTree())
     {
         T description{};
         MuscleClipNode(
@@ -77,7 +85,9 @@ void TransferBinding(ValueArrayConstant& binding, TransferFunction& transfer, me
 {
     auto body = [&]
     { TransferBlobArray(binding.m_Count, binding.m_ValueArray, "m_ValueArray", transfer, alloc); };
-    if constexpr (TransferFunction::IsTypeTree())
+    if constexpr (detail::kLaysOutBlob<TransferFunction>)
+        transfer.Record(binding, "m_Binding", body);
+    else if constexpr (TransferFunction::IsTypeTree())
         MuscleClipNode(transfer, "m_Binding", "OffsetPtr", &binding,
                        [&] { MuscleClipNode(transfer, "data", "ValueArrayConstant", &binding, body); });
     else
@@ -161,6 +171,12 @@ void TransferClipMuscleConstant(ClipMuscleConstant& constant, ReadTransfer& tran
 }
 
 void TransferClipMuscleConstant(ClipMuscleConstant& constant, TypeTreeTransfer& transfer,
+                                memory::Allocator& alloc)
+{
+    TransferMuscleConstant(constant, transfer, alloc);
+}
+
+void TransferClipMuscleConstant(ClipMuscleConstant& constant, BlobLayoutTransfer& transfer,
                                 memory::Allocator& alloc)
 {
     TransferMuscleConstant(constant, transfer, alloc);

@@ -21,6 +21,8 @@ class TypeTreeTransfer;
 
 namespace kinemot
 {
+class BlobLayoutTransfer;
+
 // A goal of a limb: where it is and how much it pulls position and rotation.
 struct HumanGoal
 {
@@ -127,5 +129,8 @@ void TransferClipMuscleConstant(ClipMuscleConstant& constant, WriteTransfer& tra
 void TransferClipMuscleConstant(ClipMuscleConstant& constant, ReadTransfer& transfer,
                                 memory::Allocator& alloc);
 void TransferClipMuscleConstant(ClipMuscleConstant& constant, TypeTreeTransfer& transfer,
+                                memory::Allocator& alloc);
+// The constant laid out as a blob (BuildBlob).
+void TransferClipMuscleConstant(ClipMuscleConstant& constant, BlobLayoutTransfer& transfer,
                                 memory::Allocator& alloc);
 } // namespace kinemot

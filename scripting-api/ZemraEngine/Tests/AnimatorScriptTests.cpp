@@ -94,7 +94,7 @@ protected:
         clip->SetAnimationType(Zemra::AnimationClip::kGeneric);
         kinemot::ClipMuscleConstant constant;
         constant.m_Clip = m_Blob.MakeClip({}, 0, frames, 1.f, 0.f, constants);
-        EXPECT_TRUE(clip->SetMuscleClip(constant, m_Blob.Allocator(), bindings));
+        EXPECT_TRUE(clip->SetMuscleClip(constant, bindings));
         return clip;
     }
 
@@ -154,7 +154,7 @@ protected:
         b.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray, machines);
         m_Controller = CreateObjectFromCode<Zemra::AnimatorController>(kMemAnimation);
         EXPECT_TRUE(m_Controller->SetControllerConstant(
-            *constant, b.Allocator(), {PPtr<Zemra::AnimationClip>(idle), PPtr<Zemra::AnimationClip>(move)}));
+            *constant, {PPtr<Zemra::AnimationClip>(idle), PPtr<Zemra::AnimationClip>(move)}));
 
         Animator* animator = m_Root->AddComponent<Animator>();
         ScriptingWrapperToNative<Zemra::Animator>(animator)->SetRuntimeAnimatorController(m_Controller);

@@ -73,7 +73,7 @@ protected:
         m_Clip->SetAnimationType(Zemra::AnimationClip::kGeneric);
         kinemot::ClipMuscleConstant clip;
         clip.m_Clip = m_Blob.MakeClip({}, 0, {{0.f, 0.f, 0.f}, {100.f, 0.f, 0.f}}, 1.f, 0.f, {});
-        EXPECT_TRUE(m_Clip->SetMuscleClip(clip, m_Blob.Allocator(), {position}));
+        EXPECT_TRUE(m_Clip->SetMuscleClip(clip, {position}));
 
         kinemot::testing::BlobBuilder& b = m_Blob;
         kinemot::ControllerConstant* constant = b.New<kinemot::ControllerConstant>();
@@ -88,8 +88,7 @@ protected:
                           std::vector<kinemot::LayerConstant*>{layer});
         b.SetPointerArray(constant->m_StateMachineCount, constant->m_StateMachineArray, machines);
         m_Controller = CreateObjectFromCode<Zemra::AnimatorController>(kMemAnimation);
-        EXPECT_TRUE(m_Controller->SetControllerConstant(*constant, b.Allocator(),
-                                                        {PPtr<Zemra::AnimationClip>(m_Clip)}));
+        EXPECT_TRUE(m_Controller->SetControllerConstant(*constant, {PPtr<Zemra::AnimationClip>(m_Clip)}));
 
         auto* animator = go->AddComponent<ZemraEngine::Animator>();
         ScriptingWrapperToNative<Zemra::Animator>(animator)->SetRuntimeAnimatorController(m_Controller);

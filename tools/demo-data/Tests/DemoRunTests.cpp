@@ -512,11 +512,8 @@ TEST_F(DemoRunTest, ThePlayerWritesTheMixIntoAWavFile)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
     SF_INFO info{};
-    SNDFILE* file = sf_open(wav.c_str(), SFM_READ, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    std::vector<float> mix(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, mix.data(), info.frames);
-    sf_close(file);
+    std::vector<float> mix;
+    ASSERT_TRUE(ReadWav(wav, info, mix));
     ASSERT_EQ(info.channels, 2);
     // The tone starts once the first scene is awake; from there on it fills the mix.
     size_t first = 0;

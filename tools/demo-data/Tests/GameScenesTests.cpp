@@ -3,7 +3,12 @@
 // look-up the game's controllers make finds its object with the behaviour it expects.
 
 #include "Classes/App/AppController.h"
+#include "Runtime/Animation/Clips/Animation.h"
+#include "Runtime/Animation/Clips/AnimationClip.h"
+#include "Runtime/Animation/Clips/AnimationState.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/GameCode/BuildSettings.h"
 #include "Runtime/GameCode/GameObject.h"
@@ -12,8 +17,13 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Particles/ParticleRenderer.h"
 #include "Runtime/Player/LevelLoading.h"
+#include "Runtime/Shaders/Material.h"
+#include "game/Framework/MusicSwitch.h"
 #include "testing/LogCapture.h"
+#include "tools/demo-data/GameMedia.h"
 #include "tools/demo-data/GameScenes.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +229,106 @@ protected:
         }
     }
 
+    // The scene's media as the tables give them: the audio object's background tracks and
+    // sources, the clips of each animated object by the names the games play, the particle
+    // systems with their materials' render queue.
+    static void CheckMedia(const std::string& scene, const std::vector<Zemra::GameObject*>& roots)
+    {
+        SCOPED_TRACE(scene);
+        if (scene == kGameAudioScene)
+        {
+            Zemra::GameObject* audio = RootNamed(roots, kGameAudioObject);
+            ASSERT_NE(audio, nullptr);
+            MusicSwitch* musicSwitch = nullptr;
+            for (int i = 0; i < audio->GetComponentCount(); ++i)
+                if (audio->GetComponentClassIDAtIndex(i) == ClassID(MonoBehaviour))
+                    if (auto* behaviour = static_cast<MonoBehaviour*>(audio->GetComponentAtIndex(i));
+                        behaviour->GetScriptClassName() == "MusicSwitch")
+                        musicSwitch = static_cast<MusicSwitch*>(behaviour->GetInstance());
+            ASSERT_NE(musicSwitch, nullptr);
+            ASSERT_NE(musicSwitch->BGClip, nullptr);
+            ASSERT_EQ(musicSwitch->BGClip->Length(), int32_t(GameMusicTracks().size()));
+            for (int32_t i = 0; i < musicSwitch->BGClip->Length(); ++i)
+            {
+                ZemraEngine::AudioClip* clip = (*musicSwitch->BGClip)[i];
+                ASSERT_TRUE(ZemraEngine::Object::Alive(clip));
+                EXPECT_EQ(clip->name(), GameMusicTracks()[size_t(i)].name);
+            }
+            Zemra::GameObject* music = ChildNamed(*audio, "Music");
+            Zemra::GameObject* sound = ChildNamed(*audio, "Sound");
+            ASSERT_TRUE(music != nullptr && sound != nullptr);
+            const auto* musicSource = music->QueryComponent<AudioSource>();
+            ASSERT_NE(musicSource, nullptr);
+            EXPECT_TRUE(musicSource->GetLoop());
+            EXPECT_FALSE(musicSource->GetPlayOnAwake());
+            EXPECT_NE(sound->QueryComponent<AudioSource>(), nullptr);
+            EXPECT_NE(sound->QueryComponent<AudioListener>(), nullptr);
+        }
+        ForEachOnScene(GameAnimations(), scene, roots,
+                       [](const GameAnimation& animation, Zemra::GameObject& go)
+                       {
+                           auto* component = go.QueryComponent<Zemra::Animation>();
+                           ASSERT_NE(component, nullptr);
+                           EXPECT_EQ(component->GetEnabled(), animation.enabled);
+                           for (const GameClip& clip : animation.clips)
+                           {
+                               Zemra::AnimationState* state = component->GetState(clip.name);
+                               ASSERT_NE(state, nullptr) << clip.name;
+                               EXPECT_NEAR(state->GetClip()->GetLength(), clip.seconds, 0.01f) << clip.name;
+                           }
+                       });
+        ForEachOnScene(GameSoundPlayers(), scene, roots,
+                       [](const GameSoundPlayer& player, Zemra::GameObject& go)
+                       {
+                           const auto* source = go.QueryComponent<AudioSource>();
+                           ASSERT_NE(source, nullptr);
+                           EXPECT_FALSE(source->GetPlayOnAwake());
+                           const AudioClip* clip = source->GetAudioClip();
+                           ASSERT_NE(clip, nullptr);
+                           EXPECT_EQ(std::string(clip->GetName()), player.sound.path);
+                           EXPECT_NEAR(clip->GetLength(), player.sound.seconds, 0.01f);
+                       });
+        ForEachOnScene(GameParticleSystems(), scene, roots,
+                       [](const GameParticles& particles, Zemra::GameObject& go)
+                       {
+                           const auto* emitter = go.QueryComponent<Zemra::ParticleEmitter>();
+                           ASSERT_NE(emitter, nullptr);
+                           EXPECT_EQ(emitter->GetEmit(), particles.emitting);
+                           const auto* renderer = go.QueryComponent<Zemra::ParticleRenderer>();
+                           ASSERT_NE(renderer, nullptr);
+                           const auto* material = dynamic_cast<Material*>(
+                               PPtrToObject(renderer->GetMaterial(0).GetInstanceID()));
+                           ASSERT_NE(material, nullptr);
+                           EXPECT_EQ(material->GetCustomRenderQueue(), kGameParticlesQueue);
+                       });
+    }
+
+    // Each entry of a media table (its `scene` and object `path`) on this scene, with its object.
+    template <class Entry, class Check>
+    static void ForEachOnScene(const std::vector<Entry>& table, const std::string& scene,
+                               const std::vector<Zemra::GameObject*>& roots, Check check)
+    {
+        for (const Entry& entry : table)
+        {
+            if (entry.scene != scene)
+                continue;
+            SCOPED_TRACE(entry.path);
+            Zemra::GameObject* go = ObjectAtPath(roots, entry.path);
+            ASSERT_NE(go, nullptr);
+            check(entry, *go);
+        }
+    }
+
+    // The player on the written data: the manual clock, the null device.
+    static AppOptions DataOptions()
+    {
+        AppOptions options;
+        options.dataFolder = s_Folder + "/Data";
+        options.manualClock = true;
+        options.graphics.device = PlayerDevice::Null;
+        return options;
+    }
+
     static std::string s_Folder;
     static bool s_Written;
 };
@@ -229,12 +339,8 @@ bool GameScenesTest::s_Written = false;
 TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
 {
     ASSERT_TRUE(s_Written);
-    AppOptions options;
-    options.dataFolder = s_Folder + "/Data";
-    options.manualClock = true;
-    options.graphics.device = PlayerDevice::Null;
     LogCapture log;
-    AppController app(options);
+    AppController app(DataOptions());
     ASSERT_TRUE(app.DidFinishLaunching());
     ASSERT_TRUE(app.DidBecomeActive());
 
@@ -271,6 +377,7 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
         first = false;
         EXPECT_EQ(GetLoadedLevelName(), scene.name);
         CheckDescription(scene, SceneRoots());
+        CheckMedia(scene.name, SceneRoots());
     }
 
     // The settings texts are JSON objects with the members the login and pay buttons read.
@@ -309,6 +416,51 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
     for (const CapturedLogEntry& entry : log.Entries())
         ADD_FAILURE() << entry.text;
 }
+
+// An animation the game starts by enabling its component (the drawn suit's marker): shown, the
+// object stays as it is; enabled, its default clip plays (a turn about the vertical axis moves
+// its rotation away from none). The scene is loaded once and its controllers run first.
+TEST_F(GameScenesTest, AnAnimationStoredDisabledPlaysOnceTheGameEnablesIt)
+{
+    ASSERT_TRUE(s_Written);
+    LogCapture log;
+    AppController app(DataOptions());
+    ASSERT_TRUE(app.DidFinishLaunching());
+    ASSERT_TRUE(app.DidBecomeActive());
+    std::string loaded;
+    for (const GameAnimation& animation : GameAnimations())
+    {
+        if (animation.enabled)
+            continue;
+        SCOPED_TRACE(animation.path);
+        if (animation.scene != loaded)
+        {
+            ASSERT_TRUE(LoadLevelNow(animation.scene, -1, kLoadLevelReplacing));
+            loaded = animation.scene;
+            // The scene's controllers start (and hide what they hide) first.
+            for (int i = 0; i < 10; ++i)
+                app.Refresh();
+        }
+        Zemra::GameObject* go = ObjectAtPath(SceneRoots(), animation.path);
+        ASSERT_NE(go, nullptr);
+        go->Activate();
+        for (int i = 0; i < 10; ++i)
+            app.Refresh();
+        const Quaternionf none(0, 0, 0, 1);
+        EXPECT_EQ(go->QueryTransform()->GetLocalRotation(), none);
+        go->QueryComponent<Zemra::Animation>()->SetEnabled(true);
+        for (int i = 0; i < 10; ++i)
+            app.Refresh();
+        EXPECT_NE(go->QueryTransform()->GetLocalRotation(), none);
+    }
+    // The game's offline chatter (no server runs here) is kept from the test's output; none of it
+    // is about an animation or its clips.
+    for (const CapturedLogEntry& entry : log.Entries())
+        EXPECT_TRUE(entry.text.find("nimation") == std::string::npos &&
+                    entry.text.find("clip") == std::string::npos)
+            << entry.text;
+}
+
 // A widget on a path no description holds would silently be left out of the data.
 bool DescribedAt(const std::vector<GameObjectDescription>& objects, const std::string& path)
 {

@@ -1,22 +1,31 @@
 // The game's screens as the player draws them from the game's data: the start scene reaches the
 // fake servers of a flow, which lead it on; the scenario's mark saves the screen's screenshot,
-// compared with the stored reference. The login screen (login flow;
-// ZEMRA_WRITE_LOGIN_REFERENCE=1 stores the screenshot as the new reference), the hall (hall
-// flow; ZEMRA_WRITE_HALL_REFERENCE=1) and the main game's entry screen the hall flow's presses
-// lead on to (ZEMRA_WRITE_MAINGAME_REFERENCE=1), with the screens those presses open on the way.
+// compared with the stored reference; and the game's sound in the mix it writes. The login screen (login
+// flow; ZEMRA_WRITE_LOGIN_REFERENCE=1 stores the screenshot as the new reference), the hall (hall flow;
+// ZEMRA_WRITE_HALL_REFERENCE=1) and the main game's entry screen the hall flow's presses lead on to
+// (ZEMRA_WRITE_MAINGAME_REFERENCE=1), with the screens those presses open on the way.
 
+#include "Classes/App/AppController.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/iPhone/PlayerPrefsIPhone.h"
+#include "tools/demo-data/GameMedia.h"
+#include "tools/demo-data/GameScenes.h"
 #include "tools/demo-data/Tests/Screenshots.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -71,6 +80,33 @@ private:
     std::string m_WebPort;
 };
 
+// A run of the game's data against the fake servers of a scenario: the folder
+// "zemra-NAME-PID" in the temporary folder with its "shots" folder, the data written into "Data",
+// the empty marks file the servers append to, and the servers started.
+struct GameRun
+{
+    std::filesystem::path folder;
+    std::string data;
+    std::string marks;
+    std::unique_ptr<FakeServersProcess> servers;
+};
+
+// False when the data could not be written or the servers did not start.
+bool StartGameRun(const std::string& name, const std::string& scenario, GameRun& run)
+{
+    run.folder = std::filesystem::temp_directory_path() / ("zemra-" + name + "-" + std::to_string(getpid()));
+    std::filesystem::remove_all(run.folder);
+    std::filesystem::create_directories(run.folder / "shots");
+    run.data = (run.folder / "Data").string();
+    if (std::system(
+            (std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + run.data + " --game > /dev/null").c_str()) != 0)
+        return false;
+    run.marks = (run.folder / "marks").string();
+    std::ofstream(run.marks).close();
+    run.servers = std::make_unique<FakeServersProcess>(scenario, run.marks);
+    return !run.servers->WebPort().empty();
+}
+
 // A box of the screenshot, in pixels from its top left.
 struct ScreenBox
 {
@@ -106,29 +142,19 @@ void ExpectScreenAsReference(const std::string& scenario, const std::string& mar
                              std::initializer_list<ScreenBox> details = {}, bool manualClock = true,
                              const std::function<void(const std::filesystem::path&)>& alsoCheck = {})
 {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zemra-" + mark + "-screen-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "shots");
-    const std::string data = (folder / "Data").string();
-    ASSERT_EQ(
-        std::system((std::string(ZEMRA_DEMO_DATA_EXECUTABLE) + " " + data + " --game > /dev/null").c_str()),
-        0);
-
-    const std::string marks = (folder / "marks").string();
-    std::ofstream(marks).close();
-    FakeServersProcess servers(scenario, marks);
-    ASSERT_FALSE(servers.WebPort().empty());
+    GameRun game;
+    ASSERT_TRUE(StartGameRun(mark + "-screen", scenario, game));
+    const std::filesystem::path& folder = game.folder;
+    const std::string& port = game.servers->WebPort();
 
     // The start scene finds the web service through its server name's candidate addresses.
     const std::string console = (folder / "console.txt").string();
     const std::string run =
-        "env ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1 ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + servers.WebPort() +
-        " ZEMRA_WEB_ADDRESS=127.0.0.1:" + servers.WebPort() + " " + ZEMRA_PLAYER_EXECUTABLE + " --data " +
-        data + " --headless" + (manualClock ? " --manual-clock" : "") + " --frames " +
-        std::to_string(frames) + " --builtin-resources " + ZEMRA_BUILTIN_RESOURCES_DIR +
-        " --screenshot-marks " + marks + " --screenshot-dir " + (folder / "shots").string() + " > " +
-        console + " 2>&1";
+        "env ZEMRA_WEB_CANDIDATES_TAVO11=127.0.0.1 ZEMRA_WEB_CANDIDATE_PORT_TAVO11=" + port +
+        " ZEMRA_WEB_ADDRESS=127.0.0.1:" + port + " " + ZEMRA_PLAYER_EXECUTABLE + " --data " + game.data +
+        " --headless" + (manualClock ? " --manual-clock" : "") + " --frames " + std::to_string(frames) +
+        " --builtin-resources " + ZEMRA_BUILTIN_RESOURCES_DIR + " --screenshot-marks " + game.marks +
+        " --screenshot-dir " + (folder / "shots").string() + " > " + console + " 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0) << ReadLoginText(console);
 
     const std::string shot = (folder / "shots" / (mark + ".png")).string();
@@ -217,5 +243,94 @@ TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
     ExpectScreenAsReference(
         ZEMRA_HALL_SCENARIO, "maingame", 1500, ZEMRA_MAINGAME_REFERENCE, "ZEMRA_WRITE_MAINGAME_REFERENCE",
         {{"scores", 40, 10, 560, 32}, {"line and count", 80, 428, 220, 34}}, false, pressedScreens);
+}
+// The amplitude of the frequency `hz` in `count` samples at `rate` (a sine of amplitude A near
+// that frequency gives about A).
+float ToneAmplitude(const float* samples, size_t count, float hz, int rate)
+{
+    const double coefficient = 2.0 * std::cos(6.283185307179586 * hz / rate);
+    double s1 = 0, s2 = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double s0 = samples[i] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return float(2.0 * std::sqrt(std::max(0.0, power)) / double(count));
+}
+
+// The game plays the hall's music and the five-suit draw's card sound (the scenario
+// "sounds.scenario": the login, the hall, the five-suit card's press, the draw), with the
+// music and sound switches on as the settings panel leaves them. The player runs in this
+// process (its preferences set before it starts; the null device: the sound needs no pictures),
+// refreshed 60 times a second of wall time, the pace of the mix it writes into a WAV file. The mix, cut into
+// windows of about 20 ms: the music's notes sound in at least two seconds of them; the card's sound (its
+// glide lies above every note of the music) in at least one.
+TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
+{
+    GameRun game;
+    ASSERT_TRUE(StartGameRun("sound", ZEMRA_SOUNDS_SCENARIO, game));
+    const std::filesystem::path& folder = game.folder;
+    setenv("ZEMRA_WEB_CANDIDATES_TAVO11", "127.0.0.1", 1);
+    setenv("ZEMRA_WEB_CANDIDATE_PORT_TAVO11", game.servers->WebPort().c_str(), 1);
+    setenv("ZEMRA_WEB_ADDRESS", ("127.0.0.1:" + game.servers->WebPort()).c_str(), 1);
+    PlayerPrefsIPhone::SetString("Toggle_Music", "True");
+    PlayerPrefsIPhone::SetString("Toggle_Sound", "True");
+    const std::string wav = (folder / "mix.wav").string();
+    AudioManager::SetOutput(AudioKit::kOutputWavWriter, wav);
+    {
+        AppOptions options;
+        options.dataFolder = game.data;
+        options.frames = 360;
+        options.graphics.device = PlayerDevice::Null;
+        options.graphics.builtinResources = ZEMRA_BUILTIN_RESOURCES_DIR;
+        options.graphics.screenshotMarks = game.marks;
+        options.graphics.screenshotDir = (folder / "shots").string();
+        AppController app(options);
+        ASSERT_TRUE(app.DidFinishLaunching());
+        ASSERT_TRUE(app.DidBecomeActive());
+        auto next = std::chrono::steady_clock::now();
+        while (app.Refresh())
+        {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+    }
+    AudioManager::SetOutput(AudioKit::kOutputAutoDetect, std::string());
+    PlayerPrefsIPhone::DeleteAll();
+
+    SF_INFO info{};
+    std::vector<float> mix;
+    ASSERT_TRUE(ReadWav(wav, info, mix));
+    ASSERT_GT(info.channels, 0);
+    std::vector<float> left(size_t(info.frames));
+    for (size_t f = 0; f < left.size(); ++f)
+        left[f] = mix[f * size_t(info.channels)];
+
+    const GameMusicTrack& hall = GameMusicTracks().front();
+    const GameSound* card = nullptr;
+    for (const GameSound& sound : GameSounds())
+        if (sound.path == "MusicPrefabs/Open")
+            card = &sound;
+    ASSERT_NE(card, nullptr);
+    ASSERT_GT(std::min(card->fromHz, card->toHz),
+              *std::max_element(hall.notes.begin(), hall.notes.end()) * 2);
+    constexpr size_t kWindow = 1024;
+    size_t musicWindows = 0, cardWindows = 0;
+    for (size_t start = 0; start + kWindow <= left.size(); start += kWindow)
+    {
+        float music = 0, glide = 0;
+        for (float hz : hall.notes)
+            music = std::max(music, ToneAmplitude(left.data() + start, kWindow, hz, info.samplerate));
+        for (float hz = card->fromHz; hz <= card->toHz; hz += 20.0f)
+            glide = std::max(glide, ToneAmplitude(left.data() + start, kWindow, hz, info.samplerate));
+        musicWindows += music > 0.02f ? 1 : 0;
+        cardWindows += glide > 0.1f ? 1 : 0;
+    }
+    EXPECT_GE(musicWindows * kWindow, size_t(2 * info.samplerate)) << "the hall's music";
+    EXPECT_GE(cardWindows, 1u) << "the card's sound";
+    if (!::testing::Test::HasFailure())
+        std::filesystem::remove_all(folder);
 }
 } // namespace

@@ -1,9 +1,11 @@
 #pragma once
-// The player's PNG screenshots as the run tests read them.
+// The player's PNG screenshots and the WAV files of its mix as the run tests read them.
 
 #include <png.h>
+#include <sndfile.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,5 +46,21 @@ inline bool ReadPngPixels(const std::string& path, uint32_t format, int& width, 
 inline bool ReadPng(const std::string& path, Picture& out)
 {
     return ReadPngPixels(path, PNG_FORMAT_RGBA, out.width, out.height, out.rgba);
+}
+// The WAV file's samples as floats, the channels of a frame together. False (with the reason
+// printed) when the file cannot be read.
+inline bool ReadWav(const std::string& path, SF_INFO& info, std::vector<float>& samples)
+{
+    info = SF_INFO{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr)
+    {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), sf_strerror(nullptr));
+        return false;
+    }
+    samples.assign(size_t(info.frames) * size_t(info.channels), 0.0f);
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    return true;
 }
 } // namespace DemoShots

@@ -59,7 +59,7 @@ protected:
                           sampled ? std::vector<std::vector<float>>{std::vector<float>(sampled, 0.f)}
                                   : std::vector<std::vector<float>>{},
                           30.f, 0.f, constants);
-        EXPECT_TRUE(clip->SetMuscleClip(constant, blob.Allocator(), bindings));
+        EXPECT_TRUE(clip->SetMuscleClip(constant, bindings));
         EXPECT_NE(clip->GetRuntimeAsset(), nullptr);
         return clip;
     }

@@ -115,11 +115,11 @@ TEST_F(AnimatorControllerTest, ReadsAStoredControllerAndRefusesABrokenOne)
 
     // A constant handed over in code is checked the same way; a sound one replaces it.
     log.Clear();
-    EXPECT_FALSE(controller->SetControllerConstant(*constant, blob.Allocator(), {}));
+    EXPECT_FALSE(controller->SetControllerConstant(*constant, {}));
     EXPECT_EQ(controller->GetAsset(), nullptr);
     EXPECT_TRUE(log.Contains(LogModeError, "holds an invalid controller"));
     layer->m_StateMachineIndex = 0;
-    EXPECT_TRUE(broken->SetControllerConstant(*constant, blob.Allocator(), {}));
+    EXPECT_TRUE(broken->SetControllerConstant(*constant, {}));
     ASSERT_NE(broken->GetAsset(), nullptr);
     EXPECT_EQ(broken->GetAsset()->m_StateMachineArray[0]->m_StateConstantCount, 1u);
 }

@@ -130,7 +130,7 @@ protected:
         constant.m_StartTime = 0.f;
         constant.m_StopTime = 1.f;
         constant.m_IndexArray[0] = motionX;
-        EXPECT_TRUE(clip->SetMuscleClip(constant, blob.Allocator(), bindings));
+        EXPECT_TRUE(clip->SetMuscleClip(constant, bindings));
         return clip;
     }
 
@@ -175,7 +175,7 @@ protected:
                           std::vector<kinemot::StateMachineConstant*>{base, second});
         controller = CreateObjectFromCode<AnimatorController>(kMemAnimation);
         EXPECT_TRUE(controller->SetControllerConstant(
-            *constant, b.Allocator(), {PPtr<AnimationClip>(idle), PPtr<AnimationClip>(move)}));
+            *constant, {PPtr<AnimationClip>(idle), PPtr<AnimationClip>(move)}));
         return controller;
     }
 
@@ -233,7 +233,7 @@ protected:
             kinemot::xform(), heap);
         b.SetArray(constant->m_SkeletonNameIDCount, constant->m_SkeletonNameIDArray, names);
         auto* avatar = CreateObjectFromCode<Avatar>(kMemAnimation);
-        EXPECT_TRUE(avatar->SetAvatarConstant(*constant, heap));
+        EXPECT_TRUE(avatar->SetAvatarConstant(*constant));
         kinemot::animation::DestroyAvatarConstant(constant, heap);
         m_Avatars.push_back(avatar);
         return avatar;
