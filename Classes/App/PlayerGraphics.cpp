@@ -19,6 +19,7 @@
 #include "Runtime/Image/TextureFormat.h"
 #include "Runtime/Math/Rectf.h"
 #include "Runtime/Particles/ParticlesStartup.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DStartup.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/ShaderStartup.h"
@@ -122,8 +123,9 @@ void ReadScreenshotMarks(int64_t frame)
 }
 
 // Where a finger on the widget at `path` touches the screen: the centre of its collider (of its
-// object without one) through the nearest screen camera that draws its layer; pixels from the
-// bottom left. False with the reason.
+// object with a 2D collider) through the nearest screen camera that draws its layer; pixels from
+// the bottom left. False with the reason. An object without a collider takes no touches: a
+// finger at its place would press whatever takes touches there instead.
 bool ClickPoint(const std::string& path, Vector2f& point, std::string& problem)
 {
     Zemra::Transform* transform = Zemra::FindActiveGameObjectByPath(path.c_str());
@@ -134,6 +136,11 @@ bool ClickPoint(const std::string& path, Vector2f& point, std::string& problem)
         return false;
     }
     const Zemra::Collider* collider = go->QueryComponent<Zemra::Collider>();
+    if (collider == nullptr && go->QueryComponent<Zemra::Collider2D>() == nullptr)
+    {
+        problem = "it has no collider, so no touch reaches it";
+        return false;
+    }
     const Vector3f centre = collider != nullptr ? collider->GetBounds().m_Center : transform->GetPosition();
     // The render manager lists the cameras by depth: the last that draws the layer is on top.
     Zemra::Camera* drawing = nullptr;

@@ -419,12 +419,8 @@ void MakeValueControls(FileContents& file, const FileContents& sharedFile, const
     AddWidgetCollider(file, toggle, kDemoToggleSize, kDemoToggleSize);
     MonoBehaviour* check = AddFrameSprite(file, shared, NewUIObject(file, "Check", toggle, 0, 0), atlas,
                                           kDemoCheckRGB, kDemoCheckSize, kDemoCheckSize, 3);
-    // No group, the check mark shown when checked, no animation; starting checked, switching at
-    // once, never left unchecked by a group; no handlers; the older fields at their defaults.
-    ScriptFields toggleFields(file);
-    toggleFields.Int(0).Reference(check).Reference(nullptr).Bool(true).Bool(true).Bool(false).Int(0);
-    toggleFields.Reference(nullptr).Reference(nullptr).Reference(nullptr).String("OnActivate").Bool(false);
-    file.SetScriptFields(AddBehaviour(file, toggle, widgets.toggle), toggleFields.Bytes());
+    // No group, the check mark shown when checked; starting checked.
+    file.SetScriptFields(AddBehaviour(file, toggle, widgets.toggle), ToggleFields(file, 0, check, true));
 
     Zemra::GameObject* input = NewUIObject(file, "Demo Input", root, kDemoInputX, kDemoInputY);
     AddFrameSprite(file, shared, input, atlas, kDemoTrackRGB, kDemoInputWidth, kDemoInputHeight, 2);

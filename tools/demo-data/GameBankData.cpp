@@ -37,6 +37,11 @@ void AddBankWidgets(std::vector<GameWidget>& all)
     add("Panel_BankDeposit", "/DrawToggle", -120, -120, 140, 50, 2, {230, 140, 40}, "Rounded");
     add("Panel_BankDeposit", "/OKBtn", 120, -120, 140, 50, 2, {60, 190, 90}, "Rounded");
     add("Panel_BankDeposit", "/CloseBtn", 240, 150, 40, 40, 2, {200, 70, 70}, "Icon_Cross");
+    // The buttons' captions: the whole wallet, over to the drawing panel, deposit.
+    for (const auto& [button, caption] : {std::pair<const char*, const char*>{"/AllMoneyBtn/Label", "全部"},
+                                          {"/DrawToggle/Label", "取款"},
+                                          {"/OKBtn/Label", "存入"}})
+        add("Panel_BankDeposit", button, 0, 0, 120, 30, 4, {255, 255, 255}, "", caption, 20);
     // The tips dialog above the panels.
     add("Panel_DialogBox", "", 0, 0, 360, 200, 100, {50, 60, 90}, "Rounded");
     add("Panel_DialogBox", "/Label_Title", 0, 70, 300, 30, 101, {255, 255, 255}, "", "提示", 22);

@@ -145,6 +145,7 @@ struct GameWriting
     std::set<std::string> buttons;
     std::set<std::string> hidden;
     std::map<std::string, const GameGrid*> grids;
+    std::map<std::string, const GameToggle*> toggles;
     // The music, clips and particles (GameMedia.h) and the scene being written.
     const GameMedia* media = nullptr;
     std::string scene;
@@ -224,12 +225,18 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             go->SetLayer(0);
     }
     writing.media->AddTo(file, writing.scene, path, go);
+    const auto toggle = writing.toggles.find(path);
     for (const GameObjectDescription& child : description.children)
     {
         Zemra::GameObject* written =
             WriteObject(file, child, go->QueryTransform(), writing, path + "/" + child.name);
         if (input != nullptr && child.name == kGameInputLabel)
             file.SetScriptFields(input, InputFields(file, written->QueryComponent<MonoBehaviour>()));
+        // The check mark is the child's widget.
+        if (toggle != writing.toggles.end() && child.name == toggle->second->check)
+            file.SetScriptFields(
+                AddBehaviour(file, go, writing.scripts.at("UIToggle")),
+                ToggleFields(file, toggle->second->group, written->QueryComponent<MonoBehaviour>(), false));
     }
     return go;
 }
@@ -288,7 +295,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
     if (!NewToolkitShaders(shared, managers.shaders, error))
         return false;
     GameScripts scripts;
-    for (const char* widget : {"UIAtlas", "UISprite", "UILabel", "UIButton", "UIGrid"})
+    for (const char* widget : {"UIAtlas", "UISprite", "UILabel", "UIButton", "UIGrid", "UIToggle"})
         scripts[widget] = NewScript(shared, widget);
     for (const GameSceneDescription& scene : GameSceneDescriptions())
     {
@@ -316,7 +323,7 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         resources->AddResource(Zemra::ToLower(sound.path),
                                NewWavClip(shared, name.c_str(), GameSoundWav(sound)));
     }
-    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, nullptr, {}, {}, {}, nullptr, {}, 0};
+    GameWriting writing{shared, scripts, nullptr, nullptr, {}, {}, nullptr, {}, {}, {}, {}, nullptr, {}, 0};
     writing.atlas = MakeGameAtlas(shared, *managers.shaders.front().first, scripts.at("UIAtlas"));
     Material* fontMaterial = nullptr;
     writing.font = NewDynamicFont(shared, *managers.shaders.back().first, options.fontFile, "GameFont",
@@ -348,6 +355,10 @@ bool WriteGameData(const std::string& folder, const DemoDataOptions& options, st
         for (const GameComponent& component : GameComponents())
             if (component.scene == scene)
                 writing.components.emplace(component.path, &component);
+        writing.toggles.clear();
+        for (const GameToggle& toggle : GameToggles())
+            if (toggle.scene == scene)
+                writing.toggles[toggle.path] = &toggle;
     };
 
     // The scenes in build order: the first in "mainData", the others in "level0" on.

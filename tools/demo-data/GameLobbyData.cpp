@@ -58,7 +58,8 @@ GameSceneDescription LobbyShopPanel()
 
 GameSceneDescription LobbyPayChoicePanel()
 {
-    std::vector<GameObjectDescription> children = {ShopObject("Btn_ClosePayChoicePanel", {}, {})};
+    std::vector<GameObjectDescription> children = {ShopObject("Btn_ClosePayChoicePanel", {}, {}),
+                                                   ShopObject("Label_Title", {}, {})};
     for (const char* button : {"Btn_PayClick0", "Btn_PayClick1", "Btn_PayClick2"})
         children.push_back(ShopObject(button, {}, GameSceneTree({"PayLabel", "PayIcon"})));
     GameSceneDescription panel;
@@ -139,11 +140,12 @@ void AddShopWidgets(std::vector<GameWidget>& all)
     GameWidgetAdder pay(all, "GlobalPanelPrefabs/PayChoicePanel", "PayChoicePanel");
     pay.Sprite("", 0, 0, 380, 220, 120, {50, 60, 90}, "Rounded");
     pay.Sprite("/Btn_ClosePayChoicePanel", 170, 90, 24, 24, 122, {240, 240, 240}, "Icon_Cross");
+    pay.Label("/Label_Title", 0, 85, 240, "选择支付方式", 20, 123);
     for (int i = 0; i < 3; ++i)
     {
         const std::string slot = "/Btn_PayClick" + std::to_string(i);
         pay.Sprite(slot, -115.0f + 115.0f * float(i), -10, 100, 90, 121, {60, 130, 200}, "Rounded");
         pay.Sprite(slot + "/PayIcon", 0, 16, 24, 24, 122, {255, 255, 255}, "Icon_Circle");
-        pay.Label(slot + "/PayLabel", 0, -22, 96, "-", 16, 122);
+        pay.Label(slot + "/PayLabel", 0, -22, 96, "-", 16, 123);
     }
 }

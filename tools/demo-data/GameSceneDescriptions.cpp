@@ -270,7 +270,12 @@ GameObjectDescription BindingPanelNode(const std::string& ui, std::vector<GameLo
                                               "Bg_Binding/Label_Title"};
     lookups.push_back(Carried("BindingPanel", "BindingPanel"));
     Append(lookups, Found("BindingPanel", ui + "/BindingPanel", binding));
-    return Node("BindingPanel", {"BindingPanel"}, Tree(binding));
+    Objects children = Tree(Joined({binding, HallPanelDrawnPaths("BindingPanel")}));
+    // The phone number and the code are typed into text inputs.
+    for (GameObjectDescription& child : children)
+        if (child.name == "Input_PhoneNum" || child.name == "Input_SecurityCode")
+            child.behaviours.push_back("UIInput");
+    return Node("BindingPanel", {"BindingPanel"}, std::move(children));
 }
 
 GameSceneDescription HallScene()
@@ -316,7 +321,8 @@ GameSceneDescription HallScene()
                                           "Btn_RenewVIP",         "Label_VIPTimes",    "Btn_VIPMonth/Label",
                                           "Btn_VIPQuarter/Label", "Btn_VIPYear/Label", "Toggle_VIPInfo",
                                           "Toggle_VIPPrivilege",  "Label_VIPPrivilege"};
-    // The activity template: the entries are copies of it laid out by the grid.
+    // The activity template: the entries are copies of it laid out by the grid; the receive
+    // button shows its highlight marks for a highlighted activity.
     const std::vector<std::string> activity = {"Btn_CloseActivityPanel",
                                                "Go_Hongbao",
                                                "ActivityPanel/Grid",
@@ -325,8 +331,8 @@ GameSceneDescription HallScene()
                                                "Go_Activity_Info/Label_ActivityInfo",
                                                "Go_Activity_Info/Label_ActivityTitle",
                                                "Go_Activity_Info/Sprite_ActivityIcon",
-                                               "Go_Activity_Info/Sprite_Hot",
-                                               "Go_Activity_Info/Sprite_Hot2"};
+                                               "Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot",
+                                               "Go_Activity_Info/Btn_ReceiveActivity/Sprite_Hot2"};
     const std::vector<std::string> setting = {"Toggle/Toggle_Music", "Toggle/Toggle_Sound",
                                               "Btn_CloseSetting", "Btn_LogOut"};
     // The help pages and their controls, connected by the scene itself.
@@ -358,7 +364,7 @@ GameSceneDescription HallScene()
     Objects uiChildren = {Node("Camera", {"UICamera"})};
     for (const auto& [panel, names] : panels)
     {
-        std::vector<std::string> drawn = *names;
+        std::vector<std::string> drawn = Joined({*names, HallPanelDrawnPaths(panel)});
         for (const std::string& caption : captions)
         {
             const std::string button = caption.substr(0, caption.find('/'));
@@ -469,14 +475,16 @@ GameSceneDescription Panel(const char* name, Objects children)
 }
 
 // A panel of the strongbox window: the prefab "UI/Bank/Skin1/" + the panel's class name, whose
-// widgets and controls the panel finds by name below its root. The root is a toolkit panel, to
-// which the window gives a depth above the scene's own panels.
-GameSceneDescription BankPanel(const char* name, const std::vector<std::string>& paths)
+// widgets and controls the panel finds by name below its root (and the buttons' `captions`,
+// which it does not look up). The root is a toolkit panel, to which the window gives a depth
+// above the scene's own panels.
+GameSceneDescription BankPanel(const char* name, const std::vector<std::string>& paths,
+                               const std::vector<std::string>& captions = {})
 {
     GameSceneDescription panel;
     panel.name = std::string("UI/Bank/Skin1/") + name;
     panel.prefab = true;
-    panel.roots = {Node(name, {"UIPanel"}, Tree(paths))};
+    panel.roots = {Node(name, {"UIPanel"}, Tree(Joined({paths, captions})))};
     panel.lookups = Found(name, name, paths);
     return panel;
 }
@@ -523,9 +531,10 @@ std::vector<GameSceneDescription> MakeDescriptions()
     windows.lookups = Found("UIMgr", "UI Root", {"UIWin"}, true);
     scenes.push_back(windows);
     // The strongbox window's panels, opened from the hall: deposit, draw, keypad and password.
-    scenes.push_back(
-        BankPanel("Panel_BankDeposit", {"Input", "ProtectPoints", "UsedPoints", "PassWord", "Label_PassError",
-                                        "AllMoneyBtn", "DrawToggle", "OKBtn", "CloseBtn"}));
+    scenes.push_back(BankPanel("Panel_BankDeposit",
+                               {"Input", "ProtectPoints", "UsedPoints", "PassWord", "Label_PassError",
+                                "AllMoneyBtn", "DrawToggle", "OKBtn", "CloseBtn"},
+                               {"AllMoneyBtn/Label", "DrawToggle/Label", "OKBtn/Label"}));
     scenes.push_back(BankPanel("Panel_BankDrawMoney",
                                {"InputPassWord/Tips", "InputPoints/Num", "HelpTips", "Tips", "BG",
                                 "ProtectPoints", "UsedPoints", "BottomInfo", "Label_PassError",

@@ -114,8 +114,9 @@ std::vector<uint8_t> GameSoundWav(const GameSound& sound);
 // square texture of white shapes the widgets tint: "Flat" (solid), "Bordered" (a white frame
 // round a centre at kGameBorderedCentreLevel / 255), "Rounded" (rounded corners, smooth edges),
 // the icons "Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check" and "Icon_Person"
-// (kGameIconSize square) and the digits "0" to "9"; from kGameArtTop down the pictures of
-// GameArtSprites().
+// (kGameIconSize square, also under the names the game's code gives its activity icons) and the
+// digits "0" to "9"; the hall's background picture "HallBackground", in its own colour; from
+// kGameArtTop down the pictures of GameArtSprites().
 constexpr int kGameAtlasSize = 256;
 constexpr int kGameIconSize = 16;
 constexpr int kGameArtTop = 72;
@@ -163,9 +164,21 @@ const std::vector<GameObjectAt>& GameButtons();
 // and dialog confirm buttons (GameDiceData.cpp).
 void AddStoneButtons(std::vector<GameObjectAt>& all);
 void AddDiceGameButtons(std::vector<GameObjectAt>& all);
-// The row templates the game copies into its lists and shows copy by copy, and the parts of a
-// row it shows only where they apply: written hidden.
+// The row templates the game copies into its lists and shows copy by copy, the parts of a row it
+// shows only where they apply, and the lists the game shows once it filled them: written hidden.
 const std::vector<GameObjectAt>& GameRowTemplates();
+
+// A widget that is also a check box or radio button (its scene and path as a GameWidget's): the
+// writer adds the toolkit's toggle in radio group `group` (0: none), which shows the widget of
+// its child `check` while checked.
+struct GameToggle
+{
+    std::string scene;
+    std::string path;
+    int32_t group = 0;
+    std::string check;
+};
+const std::vector<GameToggle>& GameToggles();
 
 // A list the game fills with copies of a row template and lays out with the toolkit's grid (its
 // scene and path as a GameWidget's): one column of cells of the size, top to bottom from the
@@ -225,6 +238,12 @@ private:
     std::string m_Scene;
     std::string m_Prefix;
 };
+// The hall's VIP panel, activity panel and bulletin board, and the phone binding panel of the
+// hall and the main game (GameHallPanelsData.cpp).
+void AddHallPanelWidgets(std::vector<GameWidget>& all);
+// What a panel of the hall ("VIPPanel", "BindingPanel", ...) holds beyond what the game looks
+// up in it: captions, check marks, titles.
+std::vector<std::string> HallPanelDrawnPaths(const std::string& panel);
 // The main game's panel widgets (GameMainGameData.cpp).
 void AddMainGameWidgets(std::vector<GameWidget>& all);
 // What the main game's side panels (ranklist, loudspeaker bar) find below a panel root of

@@ -13,6 +13,8 @@ constexpr uint8_t kGameDigitRows[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7,
                                            {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
 // A digit is drawn at twice that size.
 constexpr int kGameDigitScale = 2;
+// The hall's background picture: one colour.
+constexpr unsigned char kHallBackground[3] = {30, 60, 50};
 
 // Texels of an atlas image addressed from the top left, as sprite rectangles are; the stored
 // rows run from the bottom.
@@ -31,6 +33,12 @@ public:
     void Put(int x, int y, const uint8_t* rgba)
     {
         std::copy(rgba, rgba + 4, &m_Pixels[size_t(((kGameAtlasSize - 1 - y) * kGameAtlasSize + x) * 4)]);
+    }
+    // Opaque, in its own colour.
+    void PlotColour(int x, int y, const unsigned char rgb[3])
+    {
+        const uint8_t rgba[4] = {rgb[0], rgb[1], rgb[2], 255};
+        Put(x, y, rgba);
     }
     std::vector<uint8_t> Take() { return std::move(m_Pixels); }
 
@@ -81,14 +89,16 @@ float IconCoverage(const std::string& name, float px, float py)
 }
 
 // The hall's main panel: the user's bar along the top (name and ID, level over the experience
-// bar, points, the mall), the three games in the middle, the start button below them and the
-// row of feature buttons at the bottom; the hall's own tip box over it. The labels the server
-// fills start as "-".
+// bar, points, the mall), the three games in the middle left, the bulletin board right of them
+// (GameHallPanelsData.cpp), the start button below the games and the row of feature buttons at
+// the bottom; the hall's own tip box over it. The labels the server fills start as "-".
 void AddHallWidgets(std::vector<GameWidget>& all)
 {
     GameWidgetAdder ui(all, "2_Hall", "UI Root/");
     const std::string hall = "HallPanel/";
-    ui.Sprite(hall + "Bg_Hall", 0, 0, 640, 480, 0, {30, 60, 50}, "Flat");
+    // The background is a picture in its own colours, which the hall dims while its activity
+    // panel is open and shows untinted (white) again after.
+    ui.Sprite(hall + "Bg_Hall", 0, 0, 640, 480, 0, {255, 255, 255}, "HallBackground");
     ui.Sprite(hall + "Pro_LevelExp", -110, 196, 140, 12, 2, {20, 35, 30}, "Flat");
     ui.Sprite(hall + "Pro_LevelExp/Foreground", 0, 0, 140, 12, 3, {250, 200, 60}, "Flat");
     ui.Sprite(hall + "Pro_LevelExp/Sprite_VIP", -86, 0, 20, 20, 4, {240, 80, 80}, "Icon_Circle");
@@ -102,11 +112,11 @@ void AddHallWidgets(std::vector<GameWidget>& all)
     const unsigned char colours[][3] = {{200, 70, 70}, {70, 120, 210}, {150, 90, 200}};
     for (int i = 0; i < 3; ++i)
     {
-        ui.Sprite(hall + games[i][0], -200.0f + 200.0f * float(i), 50, 170, 190, 2, {}, "Rounded");
+        ui.Sprite(hall + games[i][0], -235.0f + 165.0f * float(i), 50, 150, 180, 2, {}, "Rounded");
         std::copy(colours[i], colours[i] + 3, all.back().rgb);
-        ui.Label(hall + games[i][0] + "/Label", 0, 0, 160, games[i][1], 26, 31);
+        ui.Label(hall + games[i][0] + "/Label", 0, 0, 140, games[i][1], 24, 31);
     }
-    ui.Sprite(hall + "Btn_Start", 0, -105, 240, 56, 2, {60, 190, 90}, "Rounded");
+    ui.Sprite(hall + "Btn_Start", -70, -105, 240, 56, 2, {60, 190, 90}, "Rounded");
     ui.Label(hall + "Btn_Start/Label", 0, 0, 220, "开始游戏", 26, 31);
     const char* const row[] = {"Btn_SettingHall",      "Btn_FeedBackHall", "Btn_Club",
                                "Btn_Signin",           "Btn_Binding",      "Btn_VIPHall",
@@ -118,7 +128,7 @@ void AddHallWidgets(std::vector<GameWidget>& all)
         ui.Label(hall + row[i] + "/Label", 0, 0, 60, rowCaptions[i], 16, 31);
     }
     ui.Sprite(hall + "Btn_Binding/Go_Sprite_Binding", 22, 22, 14, 14, 3, {240, 60, 60}, "Icon_Circle");
-    ui.Sprite(hall + "Go_ArenaCount", 250, 130, 80, 28, 2, {40, 40, 40}, "Rounded");
+    ui.Sprite(hall + "Go_ArenaCount", 135, 122, 70, 26, 3, {40, 40, 40}, "Rounded");
     ui.Label(hall + "Go_ArenaCount/Label", 0, 0, 70, "0", 18);
 
     ui.Sprite("TipsPanel", 0, 0, 380, 200, 100, {50, 60, 90}, "Rounded");
@@ -157,6 +167,19 @@ void AddSharedPanelWidgets(std::vector<GameWidget>& all)
 }
 
 const char* const kGameIcons[] = {"Icon_Circle", "Icon_Ring", "Icon_Cross", "Icon_Check", "Icon_Person"};
+// Sprite names the game's code sets, drawn as an icon of the atlas: the activities' icons and
+// the received look of an activity's button.
+const char* const kGameIconAliases[][2] = {
+    {"Task_GG_icon01", "Icon_Ring"}, {"Task_GG_icon02", "Icon_Circle"}, {"Task_ylq_04", "Icon_Check"}};
+
+// The icon a sprite of that name shows: its own, or the one it stands for.
+std::string IconShape(const std::string& name)
+{
+    for (const auto& [alias, icon] : kGameIconAliases)
+        if (name == alias)
+            return icon;
+    return name;
+}
 
 // The white shapes, icons and digits the widgets tint, above the pictures.
 const std::vector<DemoWriter::AtlasSprite>& GameShapeSprites()
@@ -164,12 +187,21 @@ const std::vector<DemoWriter::AtlasSprite>& GameShapeSprites()
     static const std::vector<DemoWriter::AtlasSprite> sprites = []
     {
         std::vector<DemoWriter::AtlasSprite> all = {
-            {"Flat", 0, 0, 8, 8, 2}, {"Bordered", 10, 0, 24, 24, 6}, {"Rounded", 36, 0, 32, 32, 12}};
+            {"Flat", 0, 0, 8, 8, 2},
+            {"Bordered", 10, 0, 24, 24, 6},
+            {"Rounded", 36, 0, 32, 32, 12},
+            {"HallBackground", 70, 0, 8, 8, 2}};
         // Two texels apart, so that filtering at a sprite's edge does not reach its neighbour.
         int x = 0;
         for (const char* icon : kGameIcons)
         {
             all.push_back({icon, x, 36, kGameIconSize, kGameIconSize, 0});
+            x += kGameIconSize + 2;
+        }
+        // The icons under the game's names, on the same line after them.
+        for (const auto& alias : kGameIconAliases)
+        {
+            all.push_back({alias[0], x, 36, kGameIconSize, kGameIconSize, 0});
             x += kGameIconSize + 2;
         }
         for (int digit = 0; digit < 10; ++digit)
@@ -217,12 +249,16 @@ std::vector<uint8_t> GameAtlasPixels()
                 image.Put(sprite.x + x, sprite.y + y, &picture[size_t((y * sprite.width + x) * 4)]);
     }
     for (const DemoWriter::AtlasSprite& sprite : GameShapeSprites())
+    {
+        const std::string shape = IconShape(sprite.name);
         for (int y = 0; y < sprite.height; ++y)
             for (int x = 0; x < sprite.width; ++x)
             {
                 const int ax = sprite.x + x, ay = sprite.y + y;
                 if (sprite.name == "Flat")
                     image.Plot(ax, ay, 1.0f);
+                else if (sprite.name == "HallBackground")
+                    image.PlotColour(ax, ay, kHallBackground);
                 else if (sprite.name == "Bordered")
                 {
                     // A white frame round a grey centre, both tinted.
@@ -231,8 +267,8 @@ std::vector<uint8_t> GameAtlasPixels()
                 }
                 else if (sprite.name == "Rounded")
                     image.Plot(ax, ay, RoundedCoverage(x, y, sprite.width, sprite.height, 10.0f));
-                else if (sprite.name.rfind("Icon_", 0) == 0)
-                    image.Plot(ax, ay, IconCoverage(sprite.name, float(x) + 0.5f, float(y) + 0.5f));
+                else if (shape.rfind("Icon_", 0) == 0)
+                    image.Plot(ax, ay, IconCoverage(shape, float(x) + 0.5f, float(y) + 0.5f));
                 else
                 {
                     const int digit = sprite.name[0] - '0';
@@ -240,21 +276,42 @@ std::vector<uint8_t> GameAtlasPixels()
                     image.Plot(ax, ay, (kGameDigitRows[digit][row] >> (2 - column)) & 1 ? 1.0f : 0.0f);
                 }
             }
+    }
     return image.Take();
 }
 
 const std::vector<GameObjectAt>& GameButtons()
 {
-    // The hall's game entries, start button, strongbox, guild and mall; the strongbox's, the
-    // guild's and the shop's ways out; the five-suit game's way back; the main game's video button, its
-    // video panel's way out and its bet; the bonus game's begin and its way back to the hall; the stone
-    // and dice games' buttons of the tour.
+    // The hall's game entries, start button, strongbox, guild, mall, VIP, activity and binding
+    // buttons and its bulletins' titles; the VIP, activity and binding panels' buttons; the
+    // strongbox's, the guild's and the shop's ways out; the shop's and the pay choice's buttons;
+    // the five-suit game's way back; the main game's video button, its video panel's way out and
+    // its bet; the bonus game's begin and its way back to the hall; the stone and dice games'
+    // buttons of the tour.
     static const std::vector<GameObjectAt> buttons = []
     {
         std::vector<GameObjectAt> all;
         for (const char* button :
-             {"Btn_Five", "Btn_Dice", "Btn_Stone", "Btn_Start", "Btn_FeedBackHall", "Btn_Club", "Btn_Mall"})
+             {"Btn_Five", "Btn_Dice", "Btn_Stone", "Btn_Start", "Btn_FeedBackHall", "Btn_Club", "Btn_Mall",
+              "Btn_VIPHall", "Btn_Activity_Bulletin", "Btn_Binding", "Bulletin Log/Go_Bulletin_Info/Button"})
             all.push_back({"2_Hall", std::string("UI Root/HallPanel/") + button});
+        for (const char* button :
+             {"VIPPanel/Btn_CloseVIP", "VIPPanel/Btn_BecomeVIP", "VIPPanel/Btn_RenewVIP",
+              "VIPPanel/Btn_NotToBeVIP", "VIPPanel/Btn_VIPMonth", "VIPPanel/Btn_VIPQuarter",
+              "VIPPanel/Btn_VIPYear", "VIPPanel/Toggle_VIPInfo", "VIPPanel/Toggle_VIPPrivilege",
+              "Activity_Bulletin_Panel/Btn_CloseActivityPanel",
+              "Activity_Bulletin_Panel/Go_Activity_Info/Btn_ReceiveActivity"})
+            all.push_back({"2_Hall", std::string("UI Root/") + button});
+        for (const char* scene : {"2_Hall", "3_TAVO"})
+            for (const char* button : {"Btn_GetCode", "Btn_Sure", "Btn_Close"})
+                all.push_back({scene, std::string("UI Root/BindingPanel/") + button});
+        for (const char* button :
+             {"BuyPropsInfo/Btn_BuyProps_Score", "BuyScoreInfo/Btn_BuyProps_Score", "BuyVIPInfo/Btn_BuyVIP",
+              "Toggle_GameScore", "Toggle_GameVIP", "Toggle_GameProps", "Toggle_MyProps"})
+            all.push_back({"GlobalPanelPrefabs/PropsPanel", std::string("PropsPanel/") + button});
+        for (const char* button :
+             {"Btn_ClosePayChoicePanel", "Btn_PayClick0", "Btn_PayClick1", "Btn_PayClick2"})
+            all.push_back({"GlobalPanelPrefabs/PayChoicePanel", std::string("PayChoicePanel/") + button});
         all.push_back({"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/Btn_CloseClubInfo"});
         all.push_back({"UI/Bank/Skin1/Panel_BankDeposit", "Panel_BankDeposit/CloseBtn"});
         all.push_back({"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Btn_CloseProps"});
@@ -284,12 +341,14 @@ const std::vector<GameComponent>& GameComponents()
 
 const std::vector<GameGrid>& GameGrids()
 {
-    // The guild's member and application rows, one under the other; the props shop's rows on
-    // its points, VIP and props pages, inactive rows keeping their cells; the video panel's
-    // entries, by name.
+    // The guild's member and application rows, one under the other; the hall's activity rows
+    // and bulletins (GameHallPanelsData.cpp); the props shop's rows on its points, VIP and props
+    // pages, inactive rows keeping their cells; the video panel's entries, by name.
     static const std::vector<GameGrid> grids = {
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/MyClubPanel/Grid", 520, 30, true},
         {"2_Hall", "UI Root/ClubPanel/ClubInfoPanel/ClubJoinPanel/Grid", 520, 30, true},
+        {"2_Hall", "UI Root/Activity_Bulletin_Panel/ActivityPanel/Grid", 410, 110, true},
+        {"2_Hall", "UI Root/HallPanel/Bulletin Log/BulletinPanel/Table", 120, 96, true},
         {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props0/Grid", 420, 64, false},
         {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props1/Grid", 420, 64, false},
         {"GlobalPanelPrefabs/PropsPanel", "PropsPanel/Props2/Grid", 420, 64, false},
@@ -363,6 +422,7 @@ const std::vector<GameWidget>& GameWidgets()
         AddDiceGameWidgets(all);
         AddBonusWidgets(all);
         AddBankWidgets(all);
+        AddHallPanelWidgets(all);
         return all;
     }();
     return widgets;

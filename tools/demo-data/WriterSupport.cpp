@@ -494,6 +494,15 @@ std::vector<uint8_t> ButtonFields(const FileContents& file, const Zemra::GameObj
     return fields.Bytes();
 }
 
+std::vector<uint8_t> ToggleFields(const FileContents& file, int32_t group, const Object* check,
+                                  bool startsActive)
+{
+    ScriptFields fields(file);
+    fields.Int(group).Reference(check).Reference(nullptr).Bool(startsActive).Bool(true).Bool(false).Int(0);
+    fields.Reference(nullptr).Reference(nullptr).Reference(nullptr).String("OnActivate").Bool(false);
+    return fields.Bytes();
+}
+
 std::vector<uint8_t> GridFields(const FileContents& file, int32_t arrangement, int32_t perLine,
                                 float cellWidth, float cellHeight, bool hideInactive, int32_t sorting)
 {

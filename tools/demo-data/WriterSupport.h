@@ -257,6 +257,11 @@ std::vector<uint8_t> ButtonFields(const FileContents& file, const Zemra::GameObj
 constexpr int32_t kGridSortedByName = 1;
 std::vector<uint8_t> GridFields(const FileContents& file, int32_t arrangement, int32_t perLine,
                                 float cellWidth, float cellHeight, bool hideInactive, int32_t sorting = 0);
+// UIToggle: in radio group `group` (0: none), showing `check` (a widget of this file) while
+// checked, starting checked or not, switching at once, a group never left with none checked; no
+// handlers; the older fields at their defaults.
+std::vector<uint8_t> ToggleFields(const FileContents& file, int32_t group, const Object* check,
+                                  bool startsActive);
 // A box collider over a widget of the size, which makes it take the UI camera's touches (a
 // button without one shows as disabled).
 void AddWidgetCollider(FileContents& file, Zemra::GameObject* go, int32_t width, int32_t height);

@@ -84,7 +84,8 @@ The moments the player acts on (with --marks):
                           as a finger on the screen does: down for one frame on the widget's
                           centre, then up. PATH runs from a top-level object ("UI Root/
                           HallPanel/Btn_Club"); its names may hold spaces. The widget takes the
-                          press through its collider, as on a device
+                          press through its collider, as on a device; one without a collider
+                          is not pressed (a warning)
 )";
 
 int Usage()

@@ -621,13 +621,15 @@ TEST_F(DemoRunTest, TheWindowsFingerDrivesTheTouchPadsThroughTheEventSystem)
 
 // "click FRAMES PATH" lines of the marks file press the widget at the path as a finger on the
 // screen does: down on its collider's centre for a frame, then up, through the toolkit's event
-// system; clicks due together take turns; a path without an object is skipped with a warning.
+// system; clicks due together take turns; a path without an object, or naming one without a
+// collider (the camera at the screen's centre, where a press would reach another widget), is
+// skipped with a warning.
 TEST_F(DemoRunTest, ClickMarksPressTheWidgetsAtTheirPathsThroughTheEventSystem)
 {
     ASSERT_NO_FATAL_FAILURE(WriteData());
     const std::string marks = m_Folder + "/marks.txt";
-    std::ofstream(marks) << "click 2 UI Root/Left Pad\nclick 2 UI Root/No Pad\nclick 2 UI Root/Right Pad\n"
-                            "click soon UI Root/Left Pad\n";
+    std::ofstream(marks) << "click 2 UI Root/Left Pad\nclick 2 UI Root/No Pad\nclick 2 UI Root/Camera\n"
+                            "click 2 UI Root/Right Pad\nclick soon UI Root/Left Pad\n";
     AppOptions options = RunOptions(12, {});
     options.graphics.screenshotMarks = marks;
     LogCapture log;
@@ -642,6 +644,7 @@ TEST_F(DemoRunTest, ClickMarksPressTheWidgetsAtTheirPathsThroughTheEventSystem)
     }
     SetLogOutputHook(nullptr);
     EXPECT_TRUE(log.Contains(LogModeWarning, "Ignoring the click at 'UI Root/No Pad': no active object"));
+    EXPECT_TRUE(log.Contains(LogModeWarning, "Ignoring the click at 'UI Root/Camera': it has no collider"));
     EXPECT_TRUE(log.Contains(LogModeWarning, "Ignoring the click mark 'click soon UI Root/Left Pad'"));
     const std::vector<std::string> expected = {
         "DemoTouchPad Left Pad OnPress True",   "DemoTouchPad Left Pad OnSelect True",

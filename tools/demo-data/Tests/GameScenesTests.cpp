@@ -196,6 +196,10 @@ void ExpectAsDescribed(Zemra::GameObject& go, const GameObjectDescription& descr
     }
     else if (!collides)
         EXPECT_EQ(collider, nullptr);
+    // A check box or radio button is a toggle over its widget.
+    if (std::any_of(GameToggles().begin(), GameToggles().end(),
+                    [&](const GameToggle& t) { return t.scene == scene && t.path == path; }))
+        expected.push_back("UIToggle");
     EXPECT_EQ(stored, expected);
     Zemra::Transform* transform = go.QueryTransform();
     ASSERT_EQ(transform->GetChildrenCount(), int(description.children.size()));

@@ -207,17 +207,19 @@ TEST(HallScreenTest, TheHallLooksAsTheStoredReferenceWithTheServersData)
 
 // The main game's entry screen, which the hall flow reaches by pressing the hall's buttons as a
 // finger does (the scenario's click lines, through the toolkit's touch and collider path): the
-// strongbox, the guild, the props shop, the five-suit game and back, the stone game and back,
-// the dice game (its entry window, a room created, a round played) and back, then the start
-// button. The entry screen shows the last points (total, today, slot) in the top labels, five
-// lines and the count the entry sets. Each screen a press opened has its screenshot (the
-// strongbox's, the guild's, the five-suit game's, the stone game's, the dice game's and the
-// video panel's marked only once the request that press sends has reached the server), which
-// shows the screen's own background where the hall (or the main game, or the dice entry window)
-// shows another colour. The tour goes on from the video panel to a bet whose round wins the
-// bonus game: its board with the five options and the parked ball, and after its begin the
-// fall's end with the clearing panel and the dragon ball. The frames follow the wall clock, as
-// the servers' delayed pushes do.
+// strongbox, the guild, the props shop, the VIP panel, the activities with a bulletin's text,
+// the phone binding, the pay choice from the shop's points row, the five-suit game and back, the
+// stone game and back, the dice game (its entry window, a room created, a round played) and
+// back, then the start button. The entry screen shows the last points (total, today, slot) in
+// the top labels, five lines and the count the entry sets. Each screen a press opened has its
+// screenshot (the strongbox's, the guild's, the activities', the five-suit game's, the stone
+// game's, the dice game's and the video panel's marked only once the request that press sends
+// has reached the server), which shows the screen's own colour where the hall (or the main
+// game, or the dice entry window) shows another: a background, the activity row's receive
+// button, the first channel the pay choice lays out. The tour goes on from the video panel to a
+// bet whose round wins the bonus game: its board with the five options and the parked ball, and
+// after its begin the fall's end with the clearing panel and the dragon ball. The frames follow
+// the wall clock, as the servers' delayed pushes do.
 TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
 {
     const auto pressedScreens = [](const std::filesystem::path& shots)
@@ -230,7 +232,9 @@ TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
         };
         for (const Opened& opened :
              {Opened{"strongbox", 100, 300, {40, 55, 85}}, Opened{"guild", 320, 140, {40, 50, 80}},
-              Opened{"shop", 60, 380, {40, 50, 80}}, Opened{"fivesuit", 320, 100, {20, 90, 60}},
+              Opened{"shop", 60, 380, {40, 50, 80}}, Opened{"vip", 110, 370, {45, 40, 75}},
+              Opened{"activity", 410, 170, {240, 170, 40}}, Opened{"binding", 120, 370, {40, 55, 90}},
+              Opened{"paychoice", 170, 240, {60, 130, 200}}, Opened{"fivesuit", 320, 100, {20, 90, 60}},
               Opened{"stone", 320, 100, {50, 40, 70}}, Opened{"dicelogin", 320, 400, {24, 84, 60}},
               Opened{"diceroom", 100, 150, {20, 70, 100}}, Opened{"video", 320, 300, {30, 44, 80}},
               Opened{"bonus", 560, 300, {30, 24, 60}}, Opened{"bonusend", 170, 160, {40, 50, 90}}})
@@ -270,7 +274,7 @@ TEST(MainGameScreenTest, TheMainGamesEntryScreenLooksAsTheStoredReference)
         EXPECT_TRUE(dragonBall);
     };
     ExpectScreenAsReference(
-        ZEMRA_HALL_SCENARIO, "maingame", 3000, ZEMRA_MAINGAME_REFERENCE, "ZEMRA_WRITE_MAINGAME_REFERENCE",
+        ZEMRA_HALL_SCENARIO, "maingame", 3600, ZEMRA_MAINGAME_REFERENCE, "ZEMRA_WRITE_MAINGAME_REFERENCE",
         {{"scores", 40, 10, 560, 32}, {"line and count", 80, 428, 220, 34}}, false, pressedScreens);
 }
 // The amplitude of the frequency `hz` in `count` samples at `rate` (a sine of amplitude A near

@@ -1,0 +1,165 @@
+// The hall's remaining panels as they are drawn: the VIP panel (tabs, the three plans as radio
+// buttons with their prices, the membership text and its buttons), the activity panel (its list
+// grid and the activity row template), the bulletin board on the hall's right (its table and the
+// bulletin template, whose text opens under its title) and the phone binding panel of the hall
+// and the main game. Over the hall's own widgets (depths 0 to 4, labels 30 and 31) and under its
+// tips box (100): the VIP panel from 40, the activity panel from 50, the binding panel from 60.
+// Within a panel the labels keep depths of their own, which no sprite shares: the toolkit batches
+// the widgets of one depth window and material together.
+
+#include "tools/demo-data/GameScenes.h"
+
+namespace
+{
+// A label of several lines: `height` UI pixels for them, shrinking to fit beyond.
+void AddTextBlock(std::vector<GameWidget>& all, const std::string& scene, const std::string& path, float x,
+                  float y, int32_t w, int32_t h, const char* text, int32_t size, int32_t depth)
+{
+    all.push_back({scene, path, x, y, w, h, depth, {255, 255, 255}, "", text, size});
+}
+
+// A rounded button with its caption.
+void AddCaptionedButton(GameWidgetAdder& ui, const std::string& path, float x, float y, int32_t w, int32_t h,
+                        int32_t depth, std::initializer_list<unsigned char> rgb, const char* caption,
+                        int32_t size = 18)
+{
+    ui.Sprite(path, x, y, w, h, depth, rgb, "Rounded");
+    ui.Label(path + "/Label", 0, 0, w - 8, caption, size, depth + 1);
+}
+
+void AddVipWidgets(std::vector<GameWidget>& all)
+{
+    GameWidgetAdder vip(all, "2_Hall", "UI Root/VIPPanel");
+    vip.Sprite("", 0, 10, 480, 330, 40, {45, 40, 75}, "Rounded");
+    vip.Label("/Label_Title", 0, 150, 200, "VIP会员", 22, 42);
+    vip.Sprite("/Btn_CloseVIP", 215, 150, 24, 24, 43, {240, 240, 240}, "Icon_Cross");
+    // The tabs: the checked one underlined.
+    const char* const tabs[][2] = {{"/Toggle_VIPInfo", "VIP信息"}, {"/Toggle_VIPPrivilege", "VIP特权"}};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string tab = tabs[i][0];
+        AddCaptionedButton(vip, tab, -75.0f + 150.0f * float(i), 105, 130, 34, 41, {80, 70, 130}, tabs[i][1]);
+        vip.Sprite(tab + "/Check", 0, -21, 110, 4, 43, {250, 200, 60}, "Flat");
+    }
+    AddTextBlock(all, "2_Hall", "UI Root/VIPPanel/Label_VIPTimes", 0, 45, 420, 72, "-", 16, 42);
+    AddTextBlock(all, "2_Hall", "UI Root/VIPPanel/Label_VIPPrivilege", 0, -5, 420, 150,
+                 "VIP特权：\n每日签到领取双倍奖励\n购买道具享受VIP价格\n专属VIP标识", 18, 42);
+    // The plans, the chosen one ticked; their labels show the prices.
+    const char* const plans[] = {"/Btn_VIPMonth", "/Btn_VIPQuarter", "/Btn_VIPYear"};
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string plan = plans[i];
+        vip.Sprite(plan, -150.0f + 150.0f * float(i), -40, 136, 52, 41, {90, 80, 140}, "Bordered");
+        vip.Label(plan + "/Label", -8, 0, 110, "-", 16, 42);
+        vip.Sprite(plan + "/Check", 52, 14, 16, 16, 43, {120, 230, 120}, "Icon_Check");
+    }
+    AddCaptionedButton(vip, "/Btn_BecomeVIP", -85, -115, 150, 42, 41, {240, 170, 40}, "开通VIP");
+    AddCaptionedButton(vip, "/Btn_RenewVIP", -85, -115, 150, 42, 41, {240, 170, 40}, "续费VIP");
+    AddCaptionedButton(vip, "/Btn_NotToBeVIP", 85, -115, 150, 42, 41, {110, 110, 130}, "以后再说");
+}
+
+void AddActivityWidgets(std::vector<GameWidget>& all)
+{
+    GameWidgetAdder panel(all, "2_Hall", "UI Root/Activity_Bulletin_Panel");
+    panel.Sprite("", -70, 20, 460, 300, 50, {40, 50, 80}, "Rounded");
+    panel.Label("/Label_Title", 0, 130, 200, "活动", 22, 54);
+    panel.Sprite("/Btn_CloseActivityPanel", 210, 130, 24, 24, 52, {240, 240, 240}, "Icon_Cross");
+    panel.Sprite("/Go_Hongbao", -200, 130, 28, 28, 53, {230, 50, 50}, "Icon_Circle");
+    // The page under the title; the grid's rows start at its top, where a thin rule lies under
+    // the first row.
+    panel.Sprite("/ActivityPanel", 0, -15, 430, 250, 51, {30, 40, 65}, "Flat");
+    panel.Sprite("/ActivityPanel/Grid", 0, 65, 410, 2, 52, {90, 110, 150}, "Flat");
+    // The row template: icon, title with the progress, time span, description, receive button.
+    const std::string row = "/Go_Activity_Info";
+    panel.Sprite(row, 0, 0, 410, 100, 52, {60, 80, 120}, "Bordered");
+    panel.Sprite(row + "/Sprite_ActivityIcon", -175, 14, 32, 32, 53, {250, 200, 60}, "Icon_Ring");
+    panel.Label(row + "/Label_ActivityTitle", -30, 30, 250, "-", 18, 54);
+    panel.Label(row + "/Label_ActivityTime", -30, 4, 250, "-", 14, 54);
+    AddTextBlock(all, "2_Hall", "UI Root/Activity_Bulletin_Panel" + row + "/Label_ActivityInfo", -30, -28,
+                 250, 36, "-", 14, 54);
+    AddCaptionedButton(panel, row + "/Btn_ReceiveActivity", 160, 0, 70, 36, 53, {240, 170, 40}, "领取", 16);
+    // A highlighted activity's marks: a dot on its button's corner, a bar along the row's left.
+    panel.Sprite(row + "/Btn_ReceiveActivity/Sprite_Hot", 33, 16, 12, 12, 55, {240, 50, 50}, "Icon_Circle");
+    panel.Sprite(row + "/Btn_ReceiveActivity/Sprite_Hot2", -362, 0, 6, 92, 55, {240, 90, 60}, "Flat");
+}
+
+void AddBulletinWidgets(std::vector<GameWidget>& all)
+{
+    GameWidgetAdder board(all, "2_Hall", "UI Root/HallPanel/Bulletin Log");
+    board.Sprite("", 245, 35, 130, 250, 2, {25, 45, 40}, "Bordered");
+    board.Label("/Label", 0, 108, 120, "公告", 18, 31);
+    // The table lays the bulletins out one under the other from below the title, where a thin
+    // rule lies under the first one.
+    board.Sprite("/BulletinPanel/Table", 0, 75, 120, 2, 3, {80, 120, 100}, "Flat");
+    // The bulletin template: its title is the button; its text opens under it, a hint until then.
+    const std::string entry = "/Go_Bulletin_Info";
+    board.Sprite(entry + "/Button", 0, 0, 120, 28, 3, {60, 110, 90}, "Rounded");
+    board.Label(entry + "/Label_Title", 0, 0, 112, "-", 15, 31);
+    AddTextBlock(all, "2_Hall", "UI Root/HallPanel/Bulletin Log" + entry + "/Tween/Label_Description", 0, -40,
+                 120, 44, "点击查看", 13, 31);
+}
+
+// The binding panel below the scene's UI root: title, the phone number and code inputs, the
+// get-code button, the explanation and the confirm button.
+void AddBindingWidgets(std::vector<GameWidget>& all, const char* scene)
+{
+    const std::string root = "UI Root/BindingPanel";
+    GameWidgetAdder binding(all, scene, root);
+    binding.Sprite("/Bg_Binding", 0, 10, 440, 310, 60, {40, 55, 90}, "Rounded");
+    binding.Label("/Bg_Binding/Label_Title", 0, 120, 240, "绑定手机", 22, 62);
+    binding.Sprite("/Btn_Close", 195, 140, 24, 24, 61, {240, 240, 240}, "Icon_Cross");
+    binding.Label("/Bg_Binding/Label_PhoneNum", -140, 70, 120, "手机号", 16, 62);
+    binding.Sprite("/Input_PhoneNum", 55, 80, 250, 38, 61, {235, 240, 250}, "Bordered");
+    // The inputs show their hints, and then what is typed, light on the fields' grey centres.
+    binding.Label("/Input_PhoneNum/Label", 0, 0, 230, "请输入手机号", 18, 62);
+    binding.Sprite("/Input_SecurityCode", -55, 30, 250, 38, 61, {235, 240, 250}, "Bordered");
+    binding.Label("/Input_SecurityCode/Label", 0, 0, 230, "请输入验证码", 16, 62);
+    AddCaptionedButton(binding, "/Btn_GetCode", 140, 30, 120, 38, 61, {70, 130, 220}, "获取验证码", 16);
+    AddTextBlock(all, scene, root + "/Label_Tips", 0, -40, 400, 72, "-", 15, 62);
+    AddCaptionedButton(binding, "/Btn_Sure", 0, -110, 150, 42, 61, {60, 170, 90}, "绑定");
+}
+} // namespace
+
+std::vector<std::string> HallPanelDrawnPaths(const std::string& panel)
+{
+    if (panel == "HallPanel")
+        return {"Bulletin Log/Label"};
+    if (panel == "VIPPanel")
+        return {"Label_Title",
+                "Btn_BecomeVIP/Label",
+                "Btn_RenewVIP/Label",
+                "Btn_NotToBeVIP/Label",
+                "Btn_VIPMonth/Check",
+                "Btn_VIPQuarter/Check",
+                "Btn_VIPYear/Check",
+                "Toggle_VIPInfo/Label",
+                "Toggle_VIPInfo/Check",
+                "Toggle_VIPPrivilege/Label",
+                "Toggle_VIPPrivilege/Check"};
+    if (panel == "Activity_Bulletin_Panel")
+        return {"Label_Title", "Go_Activity_Info/Btn_ReceiveActivity/Label"};
+    if (panel == "BindingPanel")
+        return {"Input_PhoneNum/Label", "Input_SecurityCode/Label"};
+    return {};
+}
+
+const std::vector<GameToggle>& GameToggles()
+{
+    // The VIP panel's plans and its tabs, each a radio group.
+    static const std::vector<GameToggle> toggles = {
+        {"2_Hall", "UI Root/VIPPanel/Btn_VIPMonth", 1, "Check"},
+        {"2_Hall", "UI Root/VIPPanel/Btn_VIPQuarter", 1, "Check"},
+        {"2_Hall", "UI Root/VIPPanel/Btn_VIPYear", 1, "Check"},
+        {"2_Hall", "UI Root/VIPPanel/Toggle_VIPInfo", 2, "Check"},
+        {"2_Hall", "UI Root/VIPPanel/Toggle_VIPPrivilege", 2, "Check"}};
+    return toggles;
+}
+
+void AddHallPanelWidgets(std::vector<GameWidget>& all)
+{
+    AddVipWidgets(all);
+    AddActivityWidgets(all);
+    AddBulletinWidgets(all);
+    AddBindingWidgets(all, "2_Hall");
+    AddBindingWidgets(all, "3_TAVO");
+}
