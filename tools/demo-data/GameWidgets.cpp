@@ -186,11 +186,10 @@ const std::vector<DemoWriter::AtlasSprite>& GameShapeSprites()
 {
     static const std::vector<DemoWriter::AtlasSprite> sprites = []
     {
-        std::vector<DemoWriter::AtlasSprite> all = {
-            {"Flat", 0, 0, 8, 8, 2},
-            {"Bordered", 10, 0, 24, 24, 6},
-            {"Rounded", 36, 0, 32, 32, 12},
-            {"HallBackground", 70, 0, 8, 8, 2}};
+        std::vector<DemoWriter::AtlasSprite> all = {{"Flat", 0, 0, 8, 8, 2},
+                                                    {"Bordered", 10, 0, 24, 24, 6},
+                                                    {"Rounded", 36, 0, 32, 32, 12},
+                                                    {"HallBackground", 70, 0, 8, 8, 2}};
         // Two texels apart, so that filtering at a sprite's edge does not reach its neighbour.
         int x = 0;
         for (const char* icon : kGameIcons)
