@@ -54,7 +54,8 @@ void DeclareCoreSeams()
     Seams::Declare(
         {"Thread::AddThreadHooks", "Runtime/Threads", SeamKind::Optional, StartupLevel::Scripting,
          &Thread::HasThreadHooks,
-         "the memory manager's temporary allocator per thread; empty: threads use the fallback heap"});
+         "the memory manager's temporary allocator and the script heap's thread registration per thread; "
+         "empty: threads use the fallback heap and make no script objects"});
     Seams::Declare({"Thread::SetSchedulingInterface", "Runtime/Threads", SeamKind::Unfilled,
                     StartupLevel::Core, &Thread::HasSchedulingInterface,
                     "the POSIX scheduling calls serve the player; only tests replace them"});

@@ -10,6 +10,7 @@
 #include "Runtime/Mono/ScriptMessages.h"
 #include "Runtime/Mono/ScriptingBackend.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
 
@@ -34,6 +35,23 @@ void BindingSetCachedPtr(ScriptingObjectPtr wrapper, void* nativeObject)
 int32_t BindingGetInstanceId(ScriptingObjectPtr wrapper)
 {
     return GetInstanceIDFromScriptingWrapper(static_cast<zrt::Object*>(wrapper));
+}
+
+// The script heap's collector stops and scans only the threads it knows, and one that
+// allocates from an unknown thread ends the process: every engine thread started while the
+// runtime is up (the loading thread makes script instances while it reads a level) attaches
+// itself for its lifetime.
+thread_local ScriptingThreadPtr t_EngineThreadAttachment = nullptr;
+
+void AttachEngineThreadToScripting()
+{
+    t_EngineThreadAttachment = Scripting::ThreadAttach();
+}
+
+void DetachEngineThreadFromScripting()
+{
+    Scripting::ThreadDetach(t_EngineThreadAttachment);
+    t_EngineThreadAttachment = nullptr;
 }
 
 bool HasCollisionConverter()
@@ -77,11 +95,13 @@ bool StartScripting(int argc, const char* const* argv)
         return false;
     SetScriptingObjectBindings(&kBindings);
     InstallScriptLayerSlots();
+    Thread::AddThreadHooks(&AttachEngineThreadToScripting, &DetachEngineThreadFromScripting);
     return true;
 }
 
 void StopScripting()
 {
+    Thread::RemoveThreadHooks(&AttachEngineThreadToScripting, &DetachEngineThreadFromScripting);
     RemoveScriptLayerSlots();
     SetScriptingObjectBindings(nullptr);
     Scripting::CleanupRootDomain();

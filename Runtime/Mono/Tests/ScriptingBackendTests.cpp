@@ -3,6 +3,7 @@
 
 #include "testing/script-bridge/MonoTestFixture.h"
 
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
 #include "testing/LogCapture.h"
 
@@ -137,6 +138,35 @@ TEST_F(MonoTest, FifthAttachingThreadIsRefusedAndNestedAttachesCount)
         })
         .join();
     EXPECT_EQ(attachedAfter, (std::vector<bool>{true, true, true, true}));
+}
+
+// An engine thread started while the runtime is up is known to the script heap for its whole
+// life, so it may make script objects and even collect (the loading thread reading a level does
+// both); a thread unknown to the collector that collects ends the process.
+TEST_F(MonoTest, EngineThreadsMayAllocateAndCollectOnTheScriptHeap)
+{
+    struct Seen
+    {
+        bool attached = false;
+        bool allocated = false;
+    } seen;
+    Thread thread;
+    thread.Run(
+        [](void* data) -> void*
+        {
+            Seen& seen = *static_cast<Seen*>(data);
+            seen.attached = zrt::IsThreadAttached();
+            if (seen.attached)
+            {
+                seen.allocated = zrt::String::New("made on an engine thread") != nullptr;
+                zrt::Collect();
+            }
+            return nullptr;
+        },
+        &seen);
+    thread.WaitForExit();
+    EXPECT_TRUE(seen.attached);
+    EXPECT_TRUE(seen.allocated);
 }
 
 std::vector<std::string>& ScriptLogTraces()
