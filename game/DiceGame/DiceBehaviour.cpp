@@ -283,6 +283,7 @@ DiceServices MakeDiceServices()
     services.shellEvent = [](int32_t eventId, const std::string& text)
     { PluginsSDK::ExecutePluginsEvent(static_cast<PluginsEvent>(eventId), text); };
     services.openBank = [] { OpenStrongboxFromGame(); };
+    services.drawIndex = [](int32_t count) { return ZemraEngine::Random::Range(0, count); };
     services.openClubDole = [](const std::string& points)
     {
         if (ClubDolePanel::clubDolePanel != nullptr)

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 
 namespace DiceGame
 {
@@ -334,6 +335,8 @@ std::string SoundFolder()
 {
     return DiceGameClass::isRoomOwner ? "Sound/putong/man/" : "Sound/putong/wom/";
 }
+
+const std::array<const char*, 4> kOpenSounds = {"disbelieve0", "disbelieve1", "disbelieve2", "disbelieve3"};
 } // namespace
 
 DiceRoom::DiceRoom(IDiceView& view, DiceMessageBus& bus, DiceServices services)
@@ -583,7 +586,16 @@ void DiceRoom::OpenBtn()
     m_View.SetEnabled(Widget::OpenBtn, false);
     m_View.SetShown(Widget::OwnerBid, false);
     m_View.SetShown(Widget::OpponentBid, false);
+    PlayOpenSound();
     Send(408, {"rid", "id"}, {DiceGameClass::RoomNum, UserInfo::str_UserID});
+}
+
+void DiceRoom::PlayOpenSound()
+{
+    const int32_t count = static_cast<int32_t>(kOpenSounds.size());
+    const int32_t drawn = m_Services.drawIndex ? m_Services.drawIndex(count) : 0;
+    // A generator answering out of range still plays one of the four.
+    m_View.PlaySound(SoundFolder(), kOpenSounds[static_cast<size_t>(std::clamp(drawn, 0, count - 1))]);
 }
 
 void DiceRoom::BackBtn()

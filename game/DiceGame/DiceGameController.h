@@ -95,6 +95,9 @@ struct DiceServices
     std::function<void()> openBank;
     // The guild's relief fund, showing the player's points.
     std::function<void(const std::string& points)> openClubDole;
+    // The engine's generator: a number from 0 up to count - 1 (the open sound's pick); empty
+    // picks 0.
+    std::function<int32_t(int32_t count)> drawIndex;
 };
 
 // The rules' panel: its text set, then shown.
@@ -236,6 +239,8 @@ private:
     void Refused(int32_t code, const std::string& reason);
     void ShowCallPanel(bool firstCall);
     void ShowBid(Position side, int32_t count, int32_t face);
+    // One of the open sounds, drawn through DiceServices::drawIndex, from the role's folder.
+    void PlayOpenSound();
     void ReadyTitle();
     void StakeButtonRule();
     void StartGame();

@@ -427,6 +427,41 @@ TEST_F(DiceFlowTest, AnOpponentsTenSixesAreOpenedAtOnce)
     EXPECT_FALSE(m_View.enabled[Widget::OpenBtn]);
 }
 
+// The open plays one of the four open sounds, drawn through the game's generator, from the
+// local role's voice folder.
+TEST_F(DiceFlowTest, TheOpenPlaysADrawnOpenSoundFromTheRolesFolder)
+{
+    int32_t draw = 0;
+    std::vector<int32_t> counts;
+    m_Services.drawIndex = [&](int32_t count)
+    {
+        counts.push_back(count);
+        return draw;
+    };
+    CreateRoom();
+    const struct
+    {
+        bool owner;
+        int32_t draw;
+        const char* sound;
+    } cases[] = {
+        {true, 0, "Sound/putong/man/disbelieve0"},  {true, 3, "Sound/putong/man/disbelieve3"},
+        {false, 1, "Sound/putong/wom/disbelieve1"}, {false, 2, "Sound/putong/wom/disbelieve2"},
+        {true, 7, "Sound/putong/man/disbelieve3"},  {false, -1, "Sound/putong/wom/disbelieve0"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sound);
+        DiceGameClass::isRoomOwner = c.owner;
+        draw = c.draw;
+        m_View.sounds.clear();
+        counts.clear();
+        m_Room->OpenBtn();
+        EXPECT_EQ(m_View.sounds, std::vector<std::string>{c.sound});
+        EXPECT_EQ(counts, std::vector<int32_t>{4});
+    }
+}
+
 TEST_F(DiceFlowTest, BackKeyAndLoginElsewhereAskBeforeLeaving)
 {
     Bank::BankCode = "secret";
