@@ -2,6 +2,7 @@
 
 #include "game/Bridge/PluginsSDK.h"
 #include "game/FiveSuit/FivePanelController.h"
+#include "game/Framework/MusicSwitch.h"
 #include "game/Framework/UIMgr.h"
 #include "game/Guild/ClubDolePanel.h"
 #include "game/Lobby/PayChoicePanel.h"
@@ -321,6 +322,15 @@ public:
             w.pe_Win_Count->set_emit(on);
     }
     void ShowWinInfo(bool shown) override { FiveShown(w.go_WinInfo, shown); }
+    // The win panel's own sound player plays its clip each time the panel shows from now on
+    // (stored off, so that the scene's load, which shows the panel, stays silent).
+    void ArmWinSound()
+    {
+        PlayAudioForEnable* sound =
+            FiveAlive(w.go_WinInfo) ? w.go_WinInfo->GetComponent<PlayAudioForEnable>() : nullptr;
+        if (FiveAlive(sound))
+            sound->playOnAwake = true;
+    }
     void ShowNetDelay(bool shown) override { FiveShown(w.go_NetDelay, shown); }
     bool NetDelayShown() const override { return FiveAlive(w.go_NetDelay) && w.go_NetDelay->activeSelf(); }
     bool RatioSelected() const override
@@ -625,7 +635,10 @@ void FivePanelBehaviour::Awake()
 void FivePanelBehaviour::Start()
 {
     if (FivePanelController_Phone* controller = Controller())
+    {
         controller->Start();
+        FiveState().view->ArmWinSound();
+    }
 }
 
 void FivePanelBehaviour::Update()

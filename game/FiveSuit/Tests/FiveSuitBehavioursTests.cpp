@@ -3,6 +3,7 @@
 // and a chip and a bet button clicked through the toolkit's listener.
 #include "game/FiveSuit/FivePanelController.h"
 #include "game/FiveSuit/FiveSuitBehaviours.h"
+#include "game/Framework/MusicSwitch.h"
 #include "game/Net/Response.h"
 #include "game/SceneState/SceneRecords.h"
 
@@ -162,6 +163,18 @@ TEST_F(FiveSuitBehavioursTest, EnteringStateShowsOnTheWidgetsAndABetClonesItsSta
             cloned = child->transform()->localPosition().x == 50.0f;
     }
     EXPECT_TRUE(cloned);
+}
+
+// The win panel's sound player is stored off, so that the scene's load stays silent; once the
+// game has started (the panel hidden) it plays each time the panel shows.
+TEST_F(FiveSuitBehavioursTest, TheWinPanelsSoundIsSwitchedOnOnceThePanelIsHidden)
+{
+    GameObject* winInfo = At(m_Panel, "Go_WinInfo");
+    auto* sound = winInfo->AddComponent<PlayAudioForEnable>();
+    sound->playOnAwake = false;
+    Frame();
+    EXPECT_FALSE(winInfo->activeSelf());
+    EXPECT_TRUE(sound->playOnAwake);
 }
 
 TEST_F(FiveSuitBehavioursTest, HelpAndTheLevelRefusalsVipOfferOpenAndClose)
