@@ -279,6 +279,90 @@ void DrawGesture(ArtCanvas& canvas, int gesture, int form)
     }
 }
 
+constexpr int kArtCardWidth = 22, kArtCardHeight = 30;
+
+// The five-suit card's back between draws: a girl on a ground of one of five colours inside a
+// white edge.
+void DrawCardGirl(ArtCanvas& canvas, int look)
+{
+    const ArtColour grounds[] = {
+        {200, 60, 90}, {60, 120, 200}, {120, 70, 180}, {40, 150, 120}, {220, 130, 40}};
+    const ArtColour hair[] = {{40, 25, 20}, {120, 70, 30}, {30, 30, 40}, {200, 160, 70}, {90, 40, 30}};
+    const ArtColour dresses[] = {
+        {250, 220, 90}, {250, 250, 250}, {250, 170, 200}, {250, 120, 90}, {140, 220, 250}};
+    canvas.Paint({250, 250, 250}, [](float x, float y) { return ArtBox(x, y, 0, 0, 22, 30, 3); });
+    canvas.Paint(grounds[look], [](float x, float y) { return ArtBox(x, y, 1.5f, 1.5f, 20.5f, 28.5f, 2); });
+    canvas.Paint(dresses[look], [](float x, float y) { return ArtPolygon(x, y, {11, 14, 18, 27, 4, 27}); });
+    canvas.Paint(hair[look], [](float x, float y) { return ArtEllipse(x, y, 11, 10, 5, 5.5f); });
+    canvas.Paint(kArtSkin, [](float x, float y) { return ArtDisc(x, y, 11, 10.5f, 3.6f); });
+    canvas.Paint(hair[look], [](float x, float y) { return ArtEllipse(x, y, 11, 7, 4.2f, 2); });
+}
+
+// The open card's face: white inside a gold frame, the corners left to the number and suit.
+void DrawCardFace(ArtCanvas& canvas)
+{
+    canvas.Paint({200, 160, 50}, [](float x, float y) { return ArtBox(x, y, 0, 0, 22, 30, 3); });
+    canvas.Paint({252, 250, 244}, [](float x, float y) { return ArtBox(x, y, 1.2f, 1.2f, 20.8f, 28.8f, 2); });
+    canvas.Paint({235, 215, 160}, [](float x, float y) { return 0.6f * ArtBox(x, y, 5, 7, 17, 23, 2); });
+}
+
+// A suit's mark on 16 texels: "0" spades, "1" hearts, "2" clubs, "3" diamonds, "4" the gold
+// joker's star and "5" the silver one's.
+void DrawSuit(ArtCanvas& canvas, int suit)
+{
+    const ArtColour black{30, 30, 35}, red{210, 30, 40};
+    switch (suit)
+    {
+    case 0:
+        canvas.Paint(black,
+                     [](float x, float y)
+                     {
+                         return std::max({ArtPolygon(x, y, {8, 1, 14.5f, 9, 1.5f, 9}),
+                                          ArtDisc(x, y, 5, 9.5f, 3.5f), ArtDisc(x, y, 11, 9.5f, 3.5f),
+                                          ArtPolygon(x, y, {8, 9, 11, 15, 5, 15})});
+                     });
+        break;
+    case 1:
+        canvas.Paint(red,
+                     [](float x, float y)
+                     {
+                         return std::max({ArtDisc(x, y, 5, 6, 3.7f), ArtDisc(x, y, 11, 6, 3.7f),
+                                          ArtPolygon(x, y, {1.5f, 7.5f, 14.5f, 7.5f, 8, 15})});
+                     });
+        break;
+    case 2:
+        canvas.Paint(black,
+                     [](float x, float y)
+                     {
+                         return std::max({ArtDisc(x, y, 8, 4.5f, 3.3f), ArtDisc(x, y, 4.3f, 9.5f, 3.3f),
+                                          ArtDisc(x, y, 11.7f, 9.5f, 3.3f),
+                                          ArtPolygon(x, y, {8, 8, 11, 15, 5, 15})});
+                     });
+        break;
+    case 3:
+        canvas.Paint(red, [](float x, float y) { return ArtPolygon(x, y, {8, 1, 14, 8, 8, 15, 2, 8}); });
+        break;
+    default:
+    {
+        const std::vector<float> star = ArtStar(8, 8.5f, 7.5f, 3.2f);
+        canvas.Paint(suit == 4 ? ArtColour{240, 180, 30} : ArtColour{200, 205, 215},
+                     [&](float x, float y) { return ArtPolygon(x, y, star); });
+        break;
+    }
+    }
+}
+
+// The five-suit countdown's mark: a clock, green while the bets are open, orange while the draw
+// is settled.
+void DrawTimeMark(ArtCanvas& canvas, ArtColour face)
+{
+    canvas.Paint({250, 250, 250}, [](float x, float y) { return ArtDisc(x, y, 8, 8, 7.5f); });
+    canvas.Paint(face, [](float x, float y) { return ArtDisc(x, y, 8, 8, 6.2f); });
+    canvas.Paint(
+        {250, 250, 250}, [](float x, float y)
+        { return std::max(ArtStroke(x, y, 8, 8, 8, 3.5f, 0.8f), ArtStroke(x, y, 8, 8, 11, 9.5f, 0.8f)); });
+}
+
 // A picture: its name, size and drawing.
 struct ArtPiece
 {
@@ -315,6 +399,15 @@ const std::vector<ArtPiece>& ArtPieces()
             for (int gesture = 0; gesture < 3; ++gesture)
                 all.push_back({gestures[gesture] + std::to_string(form), kArtCell, kArtCell,
                                [gesture, form](ArtCanvas& c) { DrawGesture(c, gesture, form); }, form == 2});
+        for (int look = 0; look < 5; ++look)
+            all.push_back({"Five_girl" + std::to_string(look), kArtCardWidth, kArtCardHeight,
+                           [look](ArtCanvas& c) { DrawCardGirl(c, look); }});
+        all.push_back({"Five_poker_bg3", kArtCardWidth, kArtCardHeight, &DrawCardFace});
+        for (int suit = 0; suit <= 5; ++suit)
+            all.push_back(
+                {"Five_poker_" + std::to_string(suit), 16, 16, [suit](ArtCanvas& c) { DrawSuit(c, suit); }});
+        all.push_back({"Five_time_xzsj", 16, 16, [](ArtCanvas& c) { DrawTimeMark(c, {40, 160, 80}); }});
+        all.push_back({"Five_time_jssj", 16, 16, [](ArtCanvas& c) { DrawTimeMark(c, {230, 120, 30}); }});
         return all;
     }();
     return pieces;

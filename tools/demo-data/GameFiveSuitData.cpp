@@ -14,7 +14,7 @@ GameObjectDescription FiveNode(std::string name, std::vector<GameObjectDescripti
 }
 
 // The object at `path` below `nodes`, sharing what earlier paths made.
-void FiveInsert(std::vector<GameObjectDescription>& nodes, const std::string& path)
+GameObjectDescription& FiveInsert(std::vector<GameObjectDescription>& nodes, const std::string& path)
 {
     const size_t slash = path.find('/');
     const std::string first = path.substr(0, slash);
@@ -25,8 +25,7 @@ void FiveInsert(std::vector<GameObjectDescription>& nodes, const std::string& pa
         nodes.push_back(FiveNode(first));
         node = nodes.end() - 1;
     }
-    if (slash != std::string::npos)
-        FiveInsert(node->children, path.substr(slash + 1));
+    return slash != std::string::npos ? FiveInsert(node->children, path.substr(slash + 1)) : *node;
 }
 
 // The controller finds `path` below `root` child by child; the root itself by its name.
@@ -119,6 +118,9 @@ GameSceneDescription FiveSuitScene()
             FiveInsert(node.children, path);
             LookUpFive(scene.lookups, std::string(kFiveRoot) + "/" + panel, path);
         }
+        // The win panel's sound player (its clip: GameSoundPlayers()).
+        if (panel == "FivePanel")
+            FiveInsert(node.children, "Go_WinInfo").behaviours.push_back("PlayAudioForEnable");
         ui.push_back(std::move(node));
         scene.lookups.push_back(
             GameLookup{"FivePanelController_Phone", GameLookupScope::Deep, kFiveRoot, panel, ""});
@@ -136,8 +138,62 @@ void AddFiveSuitWidgets(std::vector<GameWidget>& all)
     // The green table, the card in the middle, the five suits' bet buttons in a row below it
     // with their odds, stakes and totals, the countdown and the player's points at the top.
     all.push_back({"6_VURU", panel, 0, 0, 640, 480, 0, {20, 90, 60}, "Flat", "", 0});
+    // The card in its own colours (the game puts one of the girls on it, and the face once it
+    // opens): the number and suit in two opposite corners, the drawn suit's marker in the middle.
+    const std::string card = panel + "/Sprite_LotteryResult";
+    all.push_back({"6_VURU", card, 0, 60, 110, 150, 2, {255, 255, 255}, "Five_girl0", "", 0});
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string n = std::to_string(i);
+        const float side = i == 0 ? -1.0f : 1.0f;
+        all.push_back({"6_VURU",
+                       card + "/Label_LotteryNum" + n,
+                       38 * side,
+                       -55 * side,
+                       30,
+                       26,
+                       4,
+                       {255, 255, 255},
+                       "",
+                       "1",
+                       22});
+        all.push_back({"6_VURU",
+                       card + "/Sprite_LotteryColor" + n,
+                       38 * side,
+                       -32 * side,
+                       20,
+                       20,
+                       4,
+                       {255, 255, 255},
+                       "Five_poker_0",
+                       "",
+                       0});
+    }
+    for (int i = 0; i < 5; ++i)
+        all.push_back({"6_VURU",
+                       card + "/Pocker_Color/Poker_Color" + std::to_string(i),
+                       0,
+                       0,
+                       44,
+                       44,
+                       5,
+                       {255, 255, 255},
+                       "Five_poker_" + std::to_string(i),
+                       "",
+                       0});
     all.push_back(
-        {"6_VURU", panel + "/Sprite_LotteryResult", 0, 60, 110, 150, 2, {250, 250, 240}, "Rounded", "", 0});
+        {"6_VURU", panel + "/Go_WinInfo/Label_WinCount", 0, -40, 200, 32, 6, {255, 215, 60}, "", "0", 28});
+    all.push_back({"6_VURU",
+                   panel + "/Go_Time/Sprite_Time",
+                   150,
+                   190,
+                   30,
+                   30,
+                   3,
+                   {255, 255, 255},
+                   "Five_time_xzsj",
+                   "",
+                   0});
     all.push_back(
         {"6_VURU", panel + "/Go_Time/Label_Time", 200, 190, 80, 40, 3, {255, 230, 90}, "", "20", 30});
     all.push_back(

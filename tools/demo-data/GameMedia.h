@@ -90,6 +90,8 @@ constexpr int32_t kGameParticlesQueue = 3100;
 
 // An object's own sound player: an audio source (not playing on wake) holding the clip of
 // `sound` (its path is the clip's name), which the game plays on the object.
+// An object with a PlayAudioForEnable behaviour gets no audio source: the behaviour holds the
+// clip, stored switched off (the game switches it on once its scene has started).
 struct GameSoundPlayer
 {
     std::string scene;

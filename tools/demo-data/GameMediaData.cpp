@@ -167,6 +167,17 @@ void AddParticles(FileContents& file, Zemra::GameObject* go, const GameParticles
     renderer->SetMaterial(0, MaterialPPtr(material->GetInstanceID()));
 }
 
+// The object's behaviour of the script class `name`, or null.
+MonoBehaviour* FindScriptBehaviour(Zemra::GameObject* go, const char* name)
+{
+    for (int i = 0; i < go->GetComponentCount(); ++i)
+        if (go->GetComponentClassIDAtIndex(i) == ClassID(MonoBehaviour))
+            if (auto* found = static_cast<MonoBehaviour*>(go->GetComponentAtIndex(i));
+                found->GetScriptClassName() == name)
+                return found;
+    return nullptr;
+}
+
 void AddAudioObjectParts(FileContents& file, const FileContents& shared, const std::string& path,
                          Zemra::GameObject* go, const std::vector<AudioClip*>& music)
 {
@@ -175,12 +186,7 @@ void AddAudioObjectParts(FileContents& file, const FileContents& shared, const s
     {
         // The switch's stored fields: the background tracks, then the listener and the two
         // sources, which it finds on its children when it starts.
-        MonoBehaviour* behaviour = nullptr;
-        for (int i = 0; i < go->GetComponentCount(); ++i)
-            if (go->GetComponentClassIDAtIndex(i) == ClassID(MonoBehaviour))
-                if (auto* found = static_cast<MonoBehaviour*>(go->GetComponentAtIndex(i));
-                    found->GetScriptClassName() == "MusicSwitch")
-                    behaviour = found;
+        MonoBehaviour* behaviour = FindScriptBehaviour(go, "MusicSwitch");
         ScriptFields fields(file);
         fields.Int(int32_t(music.size()));
         for (const AudioClip* clip : music)
@@ -209,7 +215,8 @@ void AddAudioObjectParts(FileContents& file, const FileContents& shared, const s
 // dragon ball flying in, a card opening (brighter than any note of the music) and the lottery's
 // restart; and the dice game's called bids, "Sound/putong/man/" for the room owner and
 // "Sound/putong/wom/" for the challenger, "3个5" for three fives: a glide from the count's pitch
-// to the face's, the challenger's an octave above the owner's.
+// to the face's, the challenger's an octave above the owner's; the open's four doubting calls
+// in each folder ("disbelieve0" to "disbelieve3"), rising glides a step apart.
 const std::vector<GameSound>& GameSounds()
 {
     static const std::vector<GameSound> sounds = []
@@ -222,11 +229,17 @@ const std::vector<GameSound>& GameSounds()
                                       {"MusicPrefabs/Restart", 440, 880, 0.4f, 0}};
         for (const auto& [folder, base] :
              {std::pair{"Sound/putong/man/", 180.0f}, std::pair{"Sound/putong/wom/", 360.0f}})
+        {
             for (int count = 1; count <= 10; ++count)
                 for (int face = 1; face <= 6; ++face)
                     all.push_back({folder + std::to_string(count) + "个" + std::to_string(face),
                                    base * (1.0f + 0.1f * float(count)), base * (1.0f + 0.2f * float(face)),
                                    0.2f, 0});
+            for (int call = 0; call < 4; ++call)
+                all.push_back({folder + std::string("disbelieve") + std::to_string(call),
+                               base * (1.0f + 0.25f * float(call)), base * (2.0f + 0.25f * float(call)),
+                               0.35f, 0.05f});
+        }
         return all;
     }();
     return sounds;
@@ -305,7 +318,9 @@ const std::vector<GameSoundPlayer>& GameSoundPlayers()
     // The dice cups rattle: the own cup when the dice are shaken, the other's when it opens.
     static const std::vector<GameSoundPlayer> players = {
         {"DiceGame", "UI Root/Win_Main/Owner/Dice", {"DiceShake", 320, 200, 0.6f, 0.7f}},
-        {"DiceGame", "UI Root/Win_Main/Opponent/Dice", {"DiceOpen", 260, 520, 0.4f, 0.5f}}};
+        {"DiceGame", "UI Root/Win_Main/Opponent/Dice", {"DiceOpen", 260, 520, 0.4f, 0.5f}},
+        // The five-suit win: a bright rising call each time the win panel shows.
+        {"6_VURU", "UI Root/FivePanel/Go_WinInfo", {"FiveWin", 600, 1600, 0.7f, 0}}};
     return players;
 }
 
@@ -351,6 +366,13 @@ void GameMedia::AddTo(FileContents& file, const std::string& scene, const std::s
             AddAnimation(file, go, animation, m_Clips);
     if (auto player = m_PlayerClips.find(scene + "/" + path); player != m_PlayerClips.end())
     {
+        if (MonoBehaviour* behaviour = FindScriptBehaviour(go, "PlayAudioForEnable"))
+        {
+            ScriptFields fields(file);
+            fields.Bool(false).Asset(&m_Shared, player->second);
+            file.SetScriptFields(behaviour, fields.Bytes());
+            return;
+        }
         auto* source = AddComponent<AudioSource>(file, go, ClassID(AudioSource));
         source->Reset();
         source->SetPlayOnAwake(false);

@@ -67,6 +67,17 @@ std::vector<std::string> BehavioursOf(Zemra::GameObject& go)
     return names;
 }
 
+// The script object of the object's behaviour of class `name`, or null.
+zrt::Object* ScriptInstance(Zemra::GameObject& go, const char* name)
+{
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+        if (go.GetComponentClassIDAtIndex(i) == ClassID(MonoBehaviour))
+            if (auto* behaviour = static_cast<MonoBehaviour*>(go.GetComponentAtIndex(i));
+                behaviour->GetScriptClassName() == name)
+                return behaviour->GetInstance();
+    return nullptr;
+}
+
 // The first object named `name` below `parent`: a direct child, or with `deep` depth first
 // through the whole tree, as the controllers search.
 Zemra::GameObject* ChildNamed(Zemra::GameObject& parent, const std::string& name, bool deep = false)
@@ -324,12 +335,7 @@ protected:
         {
             Zemra::GameObject* audio = RootNamed(roots, kGameAudioObject);
             ASSERT_NE(audio, nullptr);
-            MusicSwitch* musicSwitch = nullptr;
-            for (int i = 0; i < audio->GetComponentCount(); ++i)
-                if (audio->GetComponentClassIDAtIndex(i) == ClassID(MonoBehaviour))
-                    if (auto* behaviour = static_cast<MonoBehaviour*>(audio->GetComponentAtIndex(i));
-                        behaviour->GetScriptClassName() == "MusicSwitch")
-                        musicSwitch = static_cast<MusicSwitch*>(behaviour->GetInstance());
+            auto* musicSwitch = static_cast<MusicSwitch*>(ScriptInstance(*audio, "MusicSwitch"));
             ASSERT_NE(musicSwitch, nullptr);
             ASSERT_NE(musicSwitch->BGClip, nullptr);
             ASSERT_EQ(musicSwitch->BGClip->Length(), int32_t(GameMusicTracks().size()));
@@ -365,6 +371,17 @@ protected:
         ForEachOnScene(GameSoundPlayers(), scene, roots,
                        [](const GameSoundPlayer& player, Zemra::GameObject& go)
                        {
+                           // A player of the clip each time its object shows, stored switched off.
+                           if (auto* shown =
+                                   static_cast<PlayAudioForEnable*>(ScriptInstance(go, "PlayAudioForEnable")))
+                           {
+                               EXPECT_EQ(go.QueryComponent<AudioSource>(), nullptr);
+                               EXPECT_FALSE(shown->playOnAwake);
+                               ASSERT_TRUE(ZemraEngine::Object::Alive(shown->playAudio));
+                               EXPECT_EQ(shown->playAudio->name(), player.sound.path);
+                               EXPECT_NEAR(shown->playAudio->length(), player.sound.seconds, 0.01f);
+                               return;
+                           }
                            const auto* source = go.QueryComponent<AudioSource>();
                            ASSERT_NE(source, nullptr);
                            EXPECT_FALSE(source->GetPlayOnAwake());

@@ -293,13 +293,13 @@ float ToneAmplitude(const float* samples, size_t count, float hz, int rate)
     return float(2.0 * std::sqrt(std::max(0.0, power)) / double(count));
 }
 
-// The game plays the hall's music and the five-suit draw's card sound (the scenario
-// "sounds.scenario": the login, the hall, the five-suit card's press, the draw), with the
+// The game plays the hall's music, the five-suit draw's card sound and the win's call (the scenario
+// "sounds.scenario": the login, the hall, the five-suit card's press, the draw, the win), with the
 // music and sound switches on as the settings panel leaves them. The player runs in this
 // process (its preference file written before it starts; the null device: the sound needs no pictures),
 // refreshed 60 times a second of wall time, the pace of the mix it writes into a WAV file. The mix, cut into
 // windows of about 20 ms: the music's notes sound in at least two seconds of them; the card's sound (its
-// glide lies above every note of the music) in at least one.
+// glide lies above every note of the music) in at least one, and so does the win's call.
 TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
 {
     GameRun game;
@@ -355,8 +355,18 @@ TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
     ASSERT_NE(card, nullptr);
     ASSERT_GT(std::min(card->fromHz, card->toHz),
               *std::max_element(hall.notes.begin(), hall.notes.end()) * 2);
+    // The win's call, from its panel's sound player: its upper half lies above the music too and
+    // below the card's glide.
+    const GameSound* win = nullptr;
+    for (const GameSoundPlayer& player : GameSoundPlayers())
+        if (player.path == "UI Root/FivePanel/Go_WinInfo")
+            win = &player.sound;
+    ASSERT_NE(win, nullptr);
+    const float winFrom = (win->fromHz + win->toHz) / 2;
+    ASSERT_GT(winFrom, *std::max_element(hall.notes.begin(), hall.notes.end()) * 2);
+    ASSERT_LT(win->toHz, card->fromHz);
     constexpr size_t kWindow = 1024;
-    size_t musicWindows = 0, cardWindows = 0;
+    size_t musicWindows = 0, cardWindows = 0, winWindows = 0;
     for (size_t start = 0; start + kWindow <= left.size(); start += kWindow)
     {
         float music = 0, glide = 0;
@@ -364,11 +374,16 @@ TEST(GameSoundTest, TheHallsMusicAndTheDrawsCardSoundAreInTheMix)
             music = std::max(music, ToneAmplitude(left.data() + start, kWindow, hz, info.samplerate));
         for (float hz = card->fromHz; hz <= card->toHz; hz += 20.0f)
             glide = std::max(glide, ToneAmplitude(left.data() + start, kWindow, hz, info.samplerate));
+        float call = 0;
+        for (float hz = winFrom; hz <= win->toHz; hz += 20.0f)
+            call = std::max(call, ToneAmplitude(left.data() + start, kWindow, hz, info.samplerate));
         musicWindows += music > 0.02f ? 1 : 0;
         cardWindows += glide > 0.1f ? 1 : 0;
+        winWindows += call > 0.1f ? 1 : 0;
     }
     EXPECT_GE(musicWindows * kWindow, size_t(2 * info.samplerate)) << "the hall's music";
     EXPECT_GE(cardWindows, 1u) << "the card's sound";
+    EXPECT_GE(winWindows, 1u) << "the win's call";
     if (!::testing::Test::HasFailure())
         std::filesystem::remove_all(folder);
 }
