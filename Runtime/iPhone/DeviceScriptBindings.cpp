@@ -8,6 +8,7 @@
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/iPhone/TouchScreenKeyboardIPhone.h"
+#include "platform/crash-report/CrashReportKit.h"
 
 #include <atomic>
 #include <iterator>
@@ -56,6 +57,18 @@ zrt::String* PlayerPrefs_GetString(zrt::String* key, zrt::String* defaultValue)
 bool PlayerPrefs_HasKey(zrt::String* key)
 {
     return PlayerPrefsIPhone::HasKey(Text(key));
+}
+
+// ---- CrashReport: the crash-report kit (records the user information and its start) --------
+
+void CrashReport_SetUserInfo(zrt::String* userInfo)
+{
+    CrashReportKit::SetUserInfo(Text(userInfo));
+}
+
+void CrashReport_Init()
+{
+    CrashReportKit::Init();
 }
 
 void PlayerPrefs_DeleteKey(zrt::String* key)
@@ -338,6 +351,8 @@ const EngineInternalCall kDeviceCalls[] = {
     ZEMRA_GAMECENTER_CALL(Internal_ShowAchievementsUI),
     ZEMRA_GAMECENTER_CALL(Internal_ShowLeaderboardUI),
     ZEMRA_GAMECENTER_CALL(Internal_ShowSpecificLeaderboardUI),
+    {"ZemraEngine.CrashReport::SetUserInfo", ZEMRA_INTERNAL_CALL(CrashReport_SetUserInfo)},
+    {"ZemraEngine.CrashReport::Init", ZEMRA_INTERNAL_CALL(CrashReport_Init)},
     {"ZemraEngine.PlayerPrefs::TrySetInt", ZEMRA_INTERNAL_CALL(PlayerPrefs_TrySetInt)},
     {"ZemraEngine.PlayerPrefs::TrySetFloat", ZEMRA_INTERNAL_CALL(PlayerPrefs_TrySetFloat)},
     {"ZemraEngine.PlayerPrefs::TrySetSetString", ZEMRA_INTERNAL_CALL(PlayerPrefs_TrySetSetString)},
