@@ -1,5 +1,6 @@
 #include "Runtime/iPhone/DeviceScriptBindings.h"
 
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -59,7 +60,7 @@ bool PlayerPrefs_HasKey(zrt::String* key)
     return PlayerPrefsIPhone::HasKey(Text(key));
 }
 
-// ---- CrashReport: the crash-report kit (records the user information and its start) --------
+// ---- CrashReport: the crash-report kit; a fatal signal's report goes to the caches folder ---
 
 void CrashReport_SetUserInfo(zrt::String* userInfo)
 {
@@ -68,7 +69,9 @@ void CrashReport_SetUserInfo(zrt::String* userInfo)
 
 void CrashReport_Init()
 {
-    CrashReportKit::Init();
+    // No caches folder: the kit only records its start.
+    const std::string caches = GetTemporaryCachePath();
+    CrashReportKit::Init(caches.empty() ? std::string() : caches + "/crash-report.txt");
 }
 
 void PlayerPrefs_DeleteKey(zrt::String* key)

@@ -1,6 +1,7 @@
 // The platform SDK stand-ins the game reaches: the crash-report start behaviour gives the kit
-// the device serial, initialises it and leaves its object; the analytics kit in the bridge's
-// slot keeps the game's reports under their event names with their values.
+// the device serial, initialises it and leaves its object, and the armed kit writes one line
+// with the user on a fatal signal; the analytics kit in the bridge's slot keeps the game's
+// reports under their event names with their values.
 #include "game/Bridge/AnalyticsKit.h"
 #include "game/Bridge/MyAnySDK.h"
 #include "game/Bridge/PluginsSDK.h"
@@ -8,11 +9,16 @@
 #include "game/Net/GlobalRecords.h"
 #include "game/SceneState/SceneRecords.h"
 
+#include "Runtime/Utilities/Settings.h"
 #include "platform/crash-report/CrashReportKit.h"
 #include "testing/game-framework/FrameworkFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,11 +31,18 @@ class TestinInitTest : public FrameworkTest
 {
 protected:
     void RegisterScriptClasses() override { RegisterTestinInitClasses(); }
+    void SetUp() override
+    {
+        // The kit's report file goes to the caches folder: a test folder, never the user's.
+        Settings::SetOverrideForTests("folders.caches", ::testing::TempDir() + "testin-init-caches");
+        FrameworkTest::SetUp();
+    }
     void TearDown() override
     {
         CrashReportKit::Reset();
         GameInfoForConfig::Reset();
         FrameworkTest::TearDown();
+        Settings::ClearOverridesForTests();
     }
 };
 
@@ -55,6 +68,29 @@ TEST_F(TestinInitTest, AwakeGivesTheKitTheSerialInitialisesItAndDestroysTheCompo
         ZemraEngine::Object::Destroy(host);
         Frame();
     }
+}
+
+std::string CrashReportFileText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(CrashReportKitDeathTest, AFatalSignalAppendsOneLineWithTheUserAndEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string path = ::testing::TempDir() + "crash-report-kit-test.txt";
+    std::remove(path.c_str());
+    EXPECT_EXIT(
+        {
+            CrashReportKit::SetUserInfo("A1B2\nC3");
+            CrashReportKit::Init(path);
+            CrashReportKit::SetUserInfo("A1B2\nC3D4");
+            std::raise(SIGABRT);
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EQ(CrashReportFileText(path), "fatal signal " + std::to_string(SIGABRT) + ", user A1B2 C3D4\n");
+    std::remove(path.c_str());
 }
 
 class AnalyticsKitTest : public ::testing::Test
