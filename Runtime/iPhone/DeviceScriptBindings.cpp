@@ -1,5 +1,6 @@
 #include "Runtime/iPhone/DeviceScriptBindings.h"
 
+#include "Runtime/Files/ApplicationFolders.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Mono/InternalCallRegistration.h"
 #include "Runtime/Mono/ScriptingObjectWrapper.h"
@@ -8,6 +9,7 @@
 #include "Runtime/iPhone/ScreenManager.h"
 #include "Runtime/iPhone/ScreenManagerIPhone.h"
 #include "Runtime/iPhone/TouchScreenKeyboardIPhone.h"
+#include "platform/crash-report/CrashReportKit.h"
 
 #include <atomic>
 #include <iterator>
@@ -56,6 +58,20 @@ zrt::String* PlayerPrefs_GetString(zrt::String* key, zrt::String* defaultValue)
 bool PlayerPrefs_HasKey(zrt::String* key)
 {
     return PlayerPrefsIPhone::HasKey(Text(key));
+}
+
+// ---- CrashReport: the crash-report kit; a fatal signal's report goes to the caches folder ---
+
+void CrashReport_SetUserInfo(zrt::String* userInfo)
+{
+    CrashReportKit::SetUserInfo(Text(userInfo));
+}
+
+void CrashReport_Init()
+{
+    // No caches folder: the kit only records its start.
+    const std::string caches = GetTemporaryCachePath();
+    CrashReportKit::Init(caches.empty() ? std::string() : caches + "/crash-report.txt");
 }
 
 void PlayerPrefs_DeleteKey(zrt::String* key)
@@ -338,6 +354,8 @@ const EngineInternalCall kDeviceCalls[] = {
     ZEMRA_GAMECENTER_CALL(Internal_ShowAchievementsUI),
     ZEMRA_GAMECENTER_CALL(Internal_ShowLeaderboardUI),
     ZEMRA_GAMECENTER_CALL(Internal_ShowSpecificLeaderboardUI),
+    {"ZemraEngine.CrashReport::SetUserInfo", ZEMRA_INTERNAL_CALL(CrashReport_SetUserInfo)},
+    {"ZemraEngine.CrashReport::Init", ZEMRA_INTERNAL_CALL(CrashReport_Init)},
     {"ZemraEngine.PlayerPrefs::TrySetInt", ZEMRA_INTERNAL_CALL(PlayerPrefs_TrySetInt)},
     {"ZemraEngine.PlayerPrefs::TrySetFloat", ZEMRA_INTERNAL_CALL(PlayerPrefs_TrySetFloat)},
     {"ZemraEngine.PlayerPrefs::TrySetSetString", ZEMRA_INTERNAL_CALL(PlayerPrefs_TrySetSetString)},

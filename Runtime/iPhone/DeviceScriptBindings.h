@@ -1,8 +1,8 @@
 #pragma once
 // The device layer's internal calls: player preferences, the display, the screen's size and
 // density, the system information (graphics version, shader level, device identifier), the
-// on-screen keyboard (its record in the script object's first field) and Game Center. Call
-// RegisterDeviceInternalCalls() before the scripting start-up (Zemra::StartScripting); a
-// second call adds nothing.
+// on-screen keyboard (its record in the script object's first field), Game Center and the
+// crash-report kit. Call RegisterDeviceInternalCalls() before the scripting start-up
+// (Zemra::StartScripting); a second call adds nothing.
 
 void RegisterDeviceInternalCalls();

@@ -2,9 +2,11 @@
 
 #include "Runtime/Utilities/Seams.h"
 #include "Runtime/Utilities/StartupDriver.h"
+#include "game/Bridge/AnalyticsKit.h"
 #include "game/Bridge/HttpWeb.h"
 #include "game/Bridge/MyAnySDK.h"
 #include "game/Bridge/PluginsSDK.h"
+#include "game/Bridge/TestinInit.h"
 #include "game/Net/AndroidEvent.h"
 #include "game/NetScripts/NetBehaviours.h"
 
@@ -20,7 +22,9 @@ MyAnySDK& AggregationSdk()
 void StartBridge()
 {
     RegisterHttpWebClasses();
+    RegisterTestinInitClasses();
     OperatorAlerts::Set(&HttpWeb::EngineAlerts());
+    PluginsSDK::SetAnalytics(&AnalyticsKit::Get());
     ServerClassBehaviour::SetAnalyticsStarter(&PluginsSDK::UmengAppKeyAndChannelId);
     AndroidEvent::SetAnySdkStarter([](int iAwakeKey) { AggregationSdk().getStart(iAwakeKey); });
 }
@@ -33,6 +37,7 @@ void StopBridge()
     OperatorAlerts::Set(nullptr);
     HttpWeb::httpWeb = nullptr;
     PluginsSDK::SetAnalytics(nullptr);
+    AnalyticsKit::Get().Clear();
 }
 } // namespace
 
@@ -41,8 +46,9 @@ void RegisterBridgeStartup()
     Seams::Declare({"PluginsSDK::SetShellEntryPoints", "game/Bridge", SeamKind::Optional, StartupLevel::Shell,
                     &PluginsSDK::HasShellEntryPoints,
                     "the player's shell bridge; empty: each shell call is logged as not sent"});
-    Seams::Declare({"PluginsSDK::SetAnalytics", "game/Bridge", SeamKind::Unfilled, StartupLevel::Scripting,
-                    &PluginsSDK::HasAnalytics, "no analytics service on this platform: reports are dropped"});
+    Seams::Declare({"PluginsSDK::SetAnalytics", "game/Bridge", SeamKind::Required, StartupLevel::Scripting,
+                    &PluginsSDK::HasAnalytics,
+                    "the bridge step (the analytics kit, which keeps the reports)"});
     Seams::Declare({"OperatorAlerts::Set", "game/Bridge", SeamKind::Required, StartupLevel::Scripting,
                     &OperatorAlerts::Has, "the bridge step (HttpWeb's engine web requests)"});
     StartupDriver::Register(StartupLevel::Scripting, "bridge", &StartBridge, &StopBridge);

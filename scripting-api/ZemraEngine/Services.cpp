@@ -474,6 +474,16 @@ void PlayerPrefs::DeleteAll()
     EngineCall<"PlayerPrefs::DeleteAll", void()>();
 }
 
+void CrashReport::SetUserInfo(zrt::String* userInfo)
+{
+    EngineCall<"CrashReport::SetUserInfo", void(zrt::String*)>(userInfo);
+}
+
+void CrashReport::Init()
+{
+    EngineCall<"CrashReport::Init", void()>();
+}
+
 // ---- Input -----------------------------------------------------------------------------------
 
 static_assert(sizeof(Touch) == sizeof(ScriptTouchRecord) &&

@@ -231,4 +231,12 @@ class PlayerPrefsException : public zrt::Exception
 {
     ZRT_CLASS(PlayerPrefsException, zrt::Exception)
 };
+
+// The device's crash-report service: the user information its reports carry, and its start.
+class CrashReport
+{
+public:
+    static void SetUserInfo(zrt::String* userInfo);
+    static void Init();
+};
 } // namespace ZemraEngine

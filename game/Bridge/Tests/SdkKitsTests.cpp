@@ -1,0 +1,140 @@
+// The platform SDK stand-ins the game reaches: the crash-report start behaviour gives the kit
+// the device serial, initialises it and leaves its object, and the armed kit writes one line
+// with the user on a fatal signal; the analytics kit in the bridge's slot keeps the game's
+// reports under their event names with their values.
+#include "game/Bridge/AnalyticsKit.h"
+#include "game/Bridge/MyAnySDK.h"
+#include "game/Bridge/PluginsSDK.h"
+#include "game/Bridge/TestinInit.h"
+#include "game/Net/GlobalRecords.h"
+#include "game/SceneState/SceneRecords.h"
+
+#include "Runtime/Utilities/Settings.h"
+#include "platform/crash-report/CrashReportKit.h"
+#include "testing/game-framework/FrameworkFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+using ZemraEngine::GameObject;
+
+namespace
+{
+class TestinInitTest : public FrameworkTest
+{
+protected:
+    void RegisterScriptClasses() override { RegisterTestinInitClasses(); }
+    void SetUp() override
+    {
+        // The kit's report file goes to the caches folder: a test folder, never the user's.
+        Settings::SetOverrideForTests("folders.caches", ::testing::TempDir() + "testin-init-caches");
+        FrameworkTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CrashReportKit::Reset();
+        GameInfoForConfig::Reset();
+        FrameworkTest::TearDown();
+        Settings::ClearOverridesForTests();
+    }
+};
+
+TEST_F(TestinInitTest, AwakeGivesTheKitTheSerialInitialisesItAndDestroysTheComponent)
+{
+    const struct
+    {
+        std::optional<std::string> serial;
+        const char* userInfo;
+    } cases[] = {{"A1B2-C3D4", "A1B2-C3D4"}, {std::nullopt, ""}};
+    for (const auto& c : cases)
+    {
+        CrashReportKit::Reset();
+        CrashReportKit::SetUserInfo("stale");
+        GameInfoForConfig::UniqueSerial = c.serial;
+        GameObject* host = GameObject::New("TestinInit");
+        ASSERT_NE(host->AddComponent<TestinInit>(), nullptr);
+        EXPECT_EQ(CrashReportKit::GetUserInfo(), c.userInfo);
+        EXPECT_TRUE(CrashReportKit::IsInitialized());
+        Frame();
+        EXPECT_EQ(host->GetComponent<TestinInit>(), nullptr) << c.userInfo;
+        EXPECT_NE(GameObject::Find("TestinInit"), nullptr) << "only the component goes";
+        ZemraEngine::Object::Destroy(host);
+        Frame();
+    }
+}
+
+std::string CrashReportFileText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(CrashReportKitDeathTest, AFatalSignalAppendsOneLineWithTheUserAndEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string path = ::testing::TempDir() + "crash-report-kit-test.txt";
+    std::remove(path.c_str());
+    EXPECT_EXIT(
+        {
+            CrashReportKit::SetUserInfo("A1B2\nC3");
+            CrashReportKit::Init(path);
+            CrashReportKit::SetUserInfo("A1B2\nC3D4");
+            std::raise(SIGABRT);
+        },
+        ::testing::KilledBySignal(SIGABRT), "");
+    EXPECT_EQ(CrashReportFileText(path), "fatal signal " + std::to_string(SIGABRT) + ", user A1B2 C3D4\n");
+    std::remove(path.c_str());
+}
+
+class AnalyticsKitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AnalyticsKit::Get().Clear();
+        PluginsSDK::SetAnalytics(&AnalyticsKit::Get());
+    }
+    void TearDown() override
+    {
+        PluginsSDK::SetAnalytics(nullptr);
+        AnalyticsKit::Get().Clear();
+        SceneState::Reset();
+    }
+};
+
+TEST_F(AnalyticsKitTest, GameReportsReachTheKitWithTheirEventNamesAndValues)
+{
+    GameClass::str_ScoreIDType = "4";
+    PluginsSDK::UmengAppKeyAndChannelId("app-key-123", "APPStore");
+    PluginsSDK::StartLevel("bonus-3");
+    PluginsSDK::FinishLevel("bonus-3");
+    PluginsSDK::FailLevel("bonus-4");
+    PluginsSDK::Use("horn", 2, 0.5);
+    PluginsSDK::Buy("gift", 1, 12.25);
+    EXPECT_TRUE(MyAnySDK::GetMoneyByTpOrderNo("tp-9#6#600"));
+    const std::vector<AnalyticsReport> expected = {
+        {"UM_INITUMMSG", {"APPStore"}}, {"UM_START_LEVEL", {"bonus-3"}},  {"UM_FINISH_LEVEL", {"bonus-3"}},
+        {"UM_FAIL_LEVEL", {"bonus-4"}}, {"UM_USE", {"horn", "2", "0.5"}}, {"UM_BUY", {"gift", "1", "12.25"}},
+        {"UM_PAY", {"6", "1", "600"}},
+    };
+    const std::deque<AnalyticsReport>& reports = AnalyticsKit::Get().Reports();
+    EXPECT_EQ(std::vector<AnalyticsReport>(reports.begin(), reports.end()), expected);
+}
+
+TEST_F(AnalyticsKitTest, OnlyTheLatestReportsAreKept)
+{
+    for (size_t i = 0; i < AnalyticsKit::kMaxReports + 3; ++i)
+        PluginsSDK::StartLevel(std::to_string(i));
+    const std::deque<AnalyticsReport>& reports = AnalyticsKit::Get().Reports();
+    ASSERT_EQ(reports.size(), AnalyticsKit::kMaxReports);
+    EXPECT_EQ(reports.front().values, std::vector<std::string>{"3"});
+    EXPECT_EQ(reports.back().values, std::vector<std::string>{std::to_string(AnalyticsKit::kMaxReports + 2)});
+}
+} // namespace

@@ -1,0 +1,175 @@
+#include "platform/crash-report/CrashReportKit.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <iterator>
+#include <mutex>
+#include <unistd.h>
+
+namespace
+{
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr size_t kReportPathSize = 4096;
+
+struct CrashReportState
+{
+    std::mutex lock;
+    std::string userInfo;
+    bool initialized = false;
+    bool handlersInstalled = false;
+};
+
+// Made on first use (no static constructor).
+CrashReportState& State()
+{
+    static CrashReportState state;
+    return state;
+}
+
+// What the signal handler reads: plain storage, prepared under the lock before it is published
+// through s_ReportSlot, so the handler never sees a half-written user text. Two slots let a new
+// text be prepared while the handler may still read the old one.
+struct PreparedReport
+{
+    char path[kReportPathSize];
+    char user[CrashReportKit::kMaxUserInfo + 1];
+};
+PreparedReport s_Reports[2];
+std::atomic<int> s_ReportSlot{-1}; // -1: no report file
+struct sigaction s_PreviousHandlers[std::size(kFatalSignals)];
+
+void AppendText(char* line, size_t& length, size_t capacity, const char* text)
+{
+    for (; *text != '\0' && length + 1 < capacity; ++text)
+        line[length++] = *text;
+}
+
+// Async-signal-safe: only open, write, close, sigaction and raise.
+void OnFatalSignal(int signalNumber)
+{
+    const int slot = s_ReportSlot.load();
+    if (slot >= 0)
+    {
+        const PreparedReport& report = s_Reports[slot];
+        char number[12] = {};
+        char digits[12];
+        size_t count = 0;
+        for (int value = signalNumber; value > 0 && count < sizeof(digits); value /= 10)
+            digits[count++] = char('0' + value % 10);
+        for (size_t i = 0; i < count; ++i)
+            number[i] = digits[count - 1 - i];
+        char line[CrashReportKit::kMaxUserInfo + 64];
+        size_t length = 0;
+        AppendText(line, length, sizeof(line), "fatal signal ");
+        AppendText(line, length, sizeof(line), number);
+        AppendText(line, length, sizeof(line), ", user ");
+        AppendText(line, length, sizeof(line), report.user);
+        line[length++] = '\n';
+        const int file = open(report.path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (file >= 0)
+        {
+            ssize_t written = write(file, line, length);
+            (void)written; // nothing more can be done while the process dies
+            close(file);
+        }
+    }
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+        if (kFatalSignals[i] == signalNumber)
+            sigaction(signalNumber, &s_PreviousHandlers[i], nullptr);
+    raise(signalNumber);
+}
+
+// Copies the path and the current user text into the slot the handler does not read, then
+// publishes it. Under the state's lock.
+void PublishReport(const CrashReportState& state, const char* path)
+{
+    const int slot = s_ReportSlot.load() == 0 ? 1 : 0;
+    PreparedReport& report = s_Reports[slot];
+    std::strncpy(report.path, path, kReportPathSize - 1);
+    report.path[kReportPathSize - 1] = '\0';
+    size_t length = 0;
+    for (char c : state.userInfo)
+    {
+        if (length == CrashReportKit::kMaxUserInfo)
+            break;
+        report.user[length++] = (c == '\n' || c == '\r') ? ' ' : c;
+    }
+    report.user[length] = '\0';
+    s_ReportSlot.store(slot);
+}
+
+void InstallHandlers(CrashReportState& state)
+{
+    if (state.handlersInstalled)
+        return;
+    struct sigaction action = {};
+    action.sa_handler = &OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+        sigaction(kFatalSignals[i], &action, &s_PreviousHandlers[i]);
+    state.handlersInstalled = true;
+}
+} // namespace
+
+namespace CrashReportKit
+{
+void SetUserInfo(const std::string& userInfo)
+{
+    CrashReportState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.userInfo = userInfo;
+    const int slot = s_ReportSlot.load();
+    if (slot >= 0)
+        PublishReport(state, s_Reports[slot].path);
+}
+
+std::string GetUserInfo()
+{
+    CrashReportState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.userInfo;
+}
+
+void Init(const std::string& reportPath)
+{
+    CrashReportState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.initialized = true;
+    if (reportPath.empty())
+        return;
+    if (reportPath.size() >= kReportPathSize || reportPath.find('\0') != std::string::npos)
+    {
+        ErrorString("CrashReportKit: the report file's path cannot be kept; fatal signals are not reported");
+        return;
+    }
+    PublishReport(state, reportPath.c_str());
+    InstallHandlers(state);
+}
+
+bool IsInitialized()
+{
+    CrashReportState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.initialized;
+}
+
+void Reset()
+{
+    CrashReportState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (state.handlersInstalled)
+    {
+        for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+            sigaction(kFatalSignals[i], &s_PreviousHandlers[i], nullptr);
+        state.handlersInstalled = false;
+    }
+    s_ReportSlot.store(-1);
+    state.userInfo.clear();
+    state.initialized = false;
+}
+} // namespace CrashReportKit
