@@ -306,50 +306,39 @@ void DrawCardFace(ArtCanvas& canvas)
     canvas.Paint({235, 215, 160}, [](float x, float y) { return 0.6f * ArtBox(x, y, 5, 7, 17, 23, 2); });
 }
 
+// Round lobes of `radius` joined to polygons (x, y pairs each), in one colour.
+void PaintLobes(ArtCanvas& canvas, ArtColour colour, const std::vector<std::array<float, 2>>& lobes,
+                float radius, const std::vector<std::vector<float>>& bodies)
+{
+    canvas.Paint(colour,
+                 [&](float x, float y)
+                 {
+                     float coverage = 0;
+                     for (const auto& lobe : lobes)
+                         coverage = std::max(coverage, ArtDisc(x, y, lobe[0], lobe[1], radius));
+                     for (const std::vector<float>& body : bodies)
+                         coverage = std::max(coverage, ArtPolygon(x, y, body));
+                     return coverage;
+                 });
+}
+
 // A suit's mark on 16 texels: "0" spades, "1" hearts, "2" clubs, "3" diamonds, "4" the gold
 // joker's star and "5" the silver one's.
 void DrawSuit(ArtCanvas& canvas, int suit)
 {
     const ArtColour black{30, 30, 35}, red{210, 30, 40};
-    switch (suit)
-    {
-    case 0:
-        canvas.Paint(black,
-                     [](float x, float y)
-                     {
-                         return std::max({ArtPolygon(x, y, {8, 1, 14.5f, 9, 1.5f, 9}),
-                                          ArtDisc(x, y, 5, 9.5f, 3.5f), ArtDisc(x, y, 11, 9.5f, 3.5f),
-                                          ArtPolygon(x, y, {8, 9, 11, 15, 5, 15})});
-                     });
-        break;
-    case 1:
-        canvas.Paint(red,
-                     [](float x, float y)
-                     {
-                         return std::max({ArtDisc(x, y, 5, 6, 3.7f), ArtDisc(x, y, 11, 6, 3.7f),
-                                          ArtPolygon(x, y, {1.5f, 7.5f, 14.5f, 7.5f, 8, 15})});
-                     });
-        break;
-    case 2:
-        canvas.Paint(black,
-                     [](float x, float y)
-                     {
-                         return std::max({ArtDisc(x, y, 8, 4.5f, 3.3f), ArtDisc(x, y, 4.3f, 9.5f, 3.3f),
-                                          ArtDisc(x, y, 11.7f, 9.5f, 3.3f),
-                                          ArtPolygon(x, y, {8, 8, 11, 15, 5, 15})});
-                     });
-        break;
-    case 3:
-        canvas.Paint(red, [](float x, float y) { return ArtPolygon(x, y, {8, 1, 14, 8, 8, 15, 2, 8}); });
-        break;
-    default:
-    {
-        const std::vector<float> star = ArtStar(8, 8.5f, 7.5f, 3.2f);
-        canvas.Paint(suit == 4 ? ArtColour{240, 180, 30} : ArtColour{200, 205, 215},
-                     [&](float x, float y) { return ArtPolygon(x, y, star); });
-        break;
-    }
-    }
+    const std::vector<float> stem = {8, 8.5f, 11, 15, 5, 15};
+    if (suit == 0)
+        PaintLobes(canvas, black, {{5, 9.5f}, {11, 9.5f}}, 3.5f, {{8, 1, 14.5f, 9, 1.5f, 9}, stem});
+    else if (suit == 1)
+        PaintLobes(canvas, red, {{5, 6}, {11, 6}}, 3.7f, {{1.5f, 7.5f, 14.5f, 7.5f, 8, 15}});
+    else if (suit == 2)
+        PaintLobes(canvas, black, {{8, 4.5f}, {4.3f, 9.5f}, {11.7f, 9.5f}}, 3.3f, {stem});
+    else if (suit == 3)
+        PaintLobes(canvas, red, {}, 0, {{8, 1, 14, 8, 8, 15, 2, 8}});
+    else
+        PaintLobes(canvas, suit == 4 ? ArtColour{240, 180, 30} : ArtColour{200, 205, 215}, {}, 0,
+                   {ArtStar(8, 8.5f, 7.5f, 3.2f)});
 }
 
 // The five-suit countdown's mark: a clock, green while the bets are open, orange while the draw
