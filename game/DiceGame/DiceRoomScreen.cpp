@@ -1,6 +1,7 @@
 #include "game/DiceGame/DiceRoomScreen.h"
 
 #include "game/Framework/SoundMgr.h"
+#include "game/Framework/UICustomSpriteAnimation.h"
 #include "game/Lobby/LobbyWidgets.h"
 #include "scripting-api/ZemraEngine/Audio.h"
 #include "scripting-api/ZemraEngine/Debug.h"
@@ -33,6 +34,23 @@ void PlayCupSound(ZemraEngine::GameObject* cup)
     if (ZemraEngine::AudioSource* source = cup->GetComponent<ZemraEngine::AudioSource>();
         ZemraEngine::Object::Alive(source))
         source->Play();
+}
+
+// Plays the cup's frames named `prefix` once at kCupFramesPerSecond, then `finished`. False,
+// and nothing played, for a missing cup or one without two frames of that prefix in its atlas.
+bool RunCupAnimation(ZemraEngine::GameObject* cup, const char* prefix, ArgCallback finished)
+{
+    if (!ZemraEngine::Object::Alive(cup) || !ZemraEngine::Object::Alive(cup->GetComponent<UISprite>()))
+        return false;
+    UICustomSpriteAnimation* animation = UICustomSpriteAnimation::Get(cup);
+    animation->set_framesPerSecond(DiceRoomScreen::kCupFramesPerSecond);
+    animation->set_loop(false);
+    animation->set_namePrefix(zrt::String::New(prefix));
+    if (animation->frames() < 2)
+        return false;
+    animation->ResetToBeginning();
+    animation->Play(std::move(finished));
+    return true;
 }
 
 // The countdown's radial fill.
@@ -80,6 +98,8 @@ void DiceRoomScreen::SetRoom(DiceRoom* room)
 {
     m_Room = room;
     m_ShakeLeft = m_OpenLeft = 0.0f;
+    // A cup still playing for the room before reports to nobody.
+    ++*m_CupRuns;
     if (!m_Room)
     {
         ShowCountdown(Position::LeftDown, -1);
@@ -145,17 +165,48 @@ void DiceRoomScreen::ResetDice()
     }
 }
 
+ArgCallback DiceRoomScreen::CupFinished(void (DiceRoomScreen::*finish)())
+{
+    // The screen may be gone, or serving another room, when the cup's last frame comes.
+    return [this, finish, runs = std::weak_ptr<int32_t>(m_CupRuns), run = *m_CupRuns](zrt::Object*)
+    {
+        const std::shared_ptr<int32_t> live = runs.lock();
+        if (live && *live == run)
+            (this->*finish)();
+    };
+}
+
 void DiceRoomScreen::PlayShake()
 {
-    PlayCupSound(Part("Owner/Dice"));
-    m_ShakeLeft = kShakeSeconds;
+    ZemraEngine::GameObject* own = Part("Owner/Dice");
+    RunCupAnimation(own, "dice_self", nullptr);
+    PlayCupSound(own);
+    // A cup without frames shakes for as long as the frames would last.
+    if (!RunCupAnimation(Part("Opponent/Dice"), "dice_opponent", CupFinished(&DiceRoomScreen::ShakeFinished)))
+        m_ShakeLeft = kShakeSeconds;
 }
 
 void DiceRoomScreen::PlayOpen(int32_t face)
 {
-    PlayCupSound(Part("Opponent/Dice"));
+    ZemraEngine::GameObject* cup = Part("Opponent/Dice");
+    PlayCupSound(cup);
     m_OpenFace = face;
-    m_OpenLeft = kOpenSeconds;
+    if (!RunCupAnimation(cup, "dices_open", CupFinished(&DiceRoomScreen::OpenFinished)))
+        m_OpenLeft = kOpenSeconds;
+}
+
+void DiceRoomScreen::ShakeFinished()
+{
+    if (m_Room)
+        m_Room->ShakeFinished();
+}
+
+void DiceRoomScreen::OpenFinished()
+{
+    LobbyWidgets::Show(DiceRow(m_Window, Position::RightUp), true);
+    MoveCountedDice(m_OpenFace);
+    if (m_Room)
+        m_Room->OpenAnimationFinished();
 }
 
 void DiceRoomScreen::MoveCountedDice(int32_t face)
@@ -211,19 +262,14 @@ void DiceRoomScreen::Update(float deltaTime)
     if (m_ShakeLeft > 0.0f)
     {
         m_ShakeLeft -= deltaTime;
-        if (m_ShakeLeft <= 0.0f && m_Room)
-            m_Room->ShakeFinished();
+        if (m_ShakeLeft <= 0.0f)
+            ShakeFinished();
     }
     if (m_OpenLeft > 0.0f)
     {
         m_OpenLeft -= deltaTime;
         if (m_OpenLeft <= 0.0f)
-        {
-            LobbyWidgets::Show(DiceRow(m_Window, Position::RightUp), true);
-            MoveCountedDice(m_OpenFace);
-            if (m_Room)
-                m_Room->OpenAnimationFinished();
-        }
+            OpenFinished();
     }
     if (m_DeleteHeld)
     {

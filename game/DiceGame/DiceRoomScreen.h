@@ -8,16 +8,21 @@
 // Main thread only.
 
 #include "game/DiceGame/DiceGameController.h"
+#include "game/Framework/Callback.h"
 #include "scripting-api/ZemraEngine/ObjectModel.h"
 
 #include <array>
+#include <memory>
 
 namespace DiceGame
 {
 class DiceRoomScreen
 {
 public:
-    // The cups' sprite animation: 20 frames at 20 a second; the open animation as long.
+    // The cups' sprite animations ("dice_self" and "dice_opponent" on the shake, "dices_open" on
+    // the other's cup) run once at this rate; the data's 20 frames last a second. A cup without
+    // frames pauses as long instead.
+    static constexpr int32_t kCupFramesPerSecond = 20;
     static constexpr float kShakeSeconds = 1.0f;
     static constexpr float kOpenSeconds = 1.0f;
     // Holding the keypad's delete key this long empties the input.
@@ -60,6 +65,10 @@ private:
     void ShowKeypadInput();
     void ResetDice();
     void MoveCountedDice(int32_t face);
+    // The end of the shake and of the open, from the cup's last frame or the pause.
+    void ShakeFinished();
+    void OpenFinished();
+    ArgCallback CupFinished(void (DiceRoomScreen::*finish)());
 
     ZemraEngine::GameObject* m_Window;
     DiceRoom* m_Room = nullptr;
@@ -68,6 +77,8 @@ private:
     float m_ShakeLeft = 0.0f;
     float m_OpenLeft = 0.0f;
     int32_t m_OpenFace = 0;
+    // Counts the rooms served; a cup's callback from an earlier one is dropped.
+    std::shared_ptr<int32_t> m_CupRuns = std::make_shared<int32_t>(0);
     TurnCountdown m_Countdown;
     int32_t m_CallPage = 0;
     bool m_DeleteHeld = false;

@@ -10,6 +10,7 @@
 #include "game/DiceGame/DiceModel.h"
 #include "game/DiceGame/DiceRules.h"
 #include "game/Framework/GameApp.h"
+#include "game/Framework/UICustomSpriteAnimation.h"
 #include "game/Lobby/DiceRoom.h"
 #include "game/Lobby/LobbyRecords.h"
 #include "game/Lobby/LobbyWidgets.h"
@@ -24,8 +25,10 @@
 #include "testing/fake-game-server/FakeGameServer.h"
 #include "testing/fake-game-server/RouterClient.h"
 #include "testing/game-framework/FrameworkSceneFixture.h"
+#include "toolkit/Core/UIAtlas.h"
 #include "toolkit/Core/UILabel.h"
 #include "toolkit/Core/UISprite.h"
+#include "toolkit/Core/UISpriteData.h"
 #include "toolkit/Interaction/UIEventListener.h"
 #include "toolkit/Interaction/UIInput.h"
 #include "tools/fake-game-server/Scenario.h"
@@ -258,6 +261,23 @@ protected:
             count += frame.MainID == mainId ? 1 : 0;
         return count;
     }
+    // Both cups drawn from an atlas holding three frames of each cup animation, and an idle cup
+    // for each side (which the prefixes must not take for "dice_self_1" and the like).
+    void GiveTheCupsFrames()
+    {
+        UIAtlas* atlas = GameObject::New("CupAtlas")->AddComponent<UIAtlas>();
+        zrt::List<UISpriteData*>* sprites = zrt::List<UISpriteData*>::New();
+        for (const char* prefix : {"dice_self_", "dice_opponent_", "dices_open_"})
+            for (const char* frame : {"03", "01", "02"})
+            {
+                UISpriteData* sprite = zrt::New<UISpriteData>();
+                sprite->name = zrt::String::New(std::string(prefix) + frame);
+                sprites->Add(sprite);
+            }
+        atlas->set_spriteList(sprites);
+        for (const char* cup : {"Win_Main/Owner/Dice", "Win_Main/Opponent/Dice"})
+            At(cup)->GetComponent<UISprite>()->set_atlas(atlas);
+    }
     // Every frame sent so far has reached the server: a marker request sent now arrives last.
     bool Flushed()
     {
@@ -462,6 +482,34 @@ TEST_F(DiceSceneTest, TheOwnerPlaysAWholeRoundInTheRoomWindow)
     EXPECT_FALSE(Shown("Win_Main/Owner/Result"));
     EXPECT_EQ(owner->GetChild(1)->localPosition(), ZemraEngine::Vector3(-52, 0, 0));
     EXPECT_EQ(owner->GetChild(1)->localScale(), ZemraEngine::Vector3(1, 1, 1));
+}
+
+TEST_F(DiceSceneTest, TheShakePlaysTheCupsFramesOnceAndEndsOnTheLastOne)
+{
+    EnterCreatedRoom();
+    GiveTheCupsFrames();
+    Click("Win_Main/ReadyBtn");
+    ASSERT_TRUE(RunUntil([&] { return Names("Win_Main/Owner/Result")[0] == "5"; }));
+    // Frames of 0.06 s at 20 frames a second: one cup frame each, the shake's end on the third.
+    std::vector<std::string> own, other;
+    std::vector<bool> dealt;
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        own.push_back(SpriteName("Win_Main/Owner/Dice"));
+        other.push_back(SpriteName("Win_Main/Opponent/Dice"));
+        dealt.push_back(Shown("Win_Main/Owner/Result"));
+        Frame(0.06);
+    }
+    EXPECT_EQ(own, (std::vector<std::string>{"dice_self_01", "dice_self_02", "dice_self_03", "dice_self_03",
+                                             "dice_self_03"}));
+    EXPECT_EQ(other, (std::vector<std::string>{"dice_opponent_01", "dice_opponent_02", "dice_opponent_03",
+                                               "dice_opponent_03", "dice_opponent_03"}));
+    EXPECT_EQ(dealt, (std::vector<bool>{false, false, false, true, true}));
+    EXPECT_FALSE(At("Win_Main/Opponent/Dice")->GetComponent<UICustomSpriteAnimation>()->isPlaying());
+    // Ended once: the turn's countdown started then runs on instead of starting again.
+    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "15");
+    Run(1.0);
+    EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "14");
 }
 
 TEST_F(DiceSceneTest, TheStakeKeypadTypesDeletesAndSendsTheNewStake)
