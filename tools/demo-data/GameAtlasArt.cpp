@@ -146,17 +146,52 @@ void DrawDieFace(ArtCanvas& canvas, int face)
                      [&](float x, float y) { return ArtDisc(x, y, pip[0], pip[1], radius); });
 }
 
-// A dice cup upside down on the table: a tapering body under a domed top, a darker rim at the
-// foot and a highlight down one side.
-void DrawCup(ArtCanvas& canvas, ArtColour body, ArtColour rim, ArtColour light)
+// How a cup stands in one frame of its animations: turned by `angle` radians about its middle,
+// lifted `lift` texels, its coverage times `fade`. The default is the cup at rest.
+struct CupPose
 {
-    canvas.Paint(
-        body,
-        [](float x, float y) {
-            return std::max(ArtPolygon(x, y, {13, 6, 27, 6, 36, 38, 4, 38}), ArtEllipse(x, y, 20, 7, 7, 4));
-        });
-    canvas.Paint(rim, [](float x, float y) { return ArtBox(x, y, 2, 35, 38, 42, 2); });
-    canvas.Paint(light, [](float x, float y) { return 0.7f * ArtStroke(x, y, 15, 11, 10, 32, 1.2f); });
+    float angle = 0.0f, lift = 0.0f, fade = 1.0f;
+};
+
+// A dice cup upside down on the table: a tapering body under a domed top, a darker rim at the
+// foot and a highlight down one side; in `pose`.
+void DrawCup(ArtCanvas& canvas, ArtColour body, ArtColour rim, ArtColour light, CupPose pose = {})
+{
+    const float c = std::cos(pose.angle), s = std::sin(pose.angle);
+    // A texel of the frame taken back to the cup at rest (exactly itself for the rest pose).
+    const auto posed = [=](float (*shape)(float, float))
+    {
+        return [=](float x, float y)
+        {
+            const float dx = x - 20.0f, dy = y + pose.lift - 24.0f;
+            return pose.fade * shape(20.0f + c * dx + s * dy, 24.0f - s * dx + c * dy);
+        };
+    };
+    canvas.Paint(body, posed(
+                           [](float x, float y) {
+                               return std::max(ArtPolygon(x, y, {13, 6, 27, 6, 36, 38, 4, 38}),
+                                               ArtEllipse(x, y, 20, 7, 7, 4));
+                           }));
+    canvas.Paint(rim, posed([](float x, float y) { return ArtBox(x, y, 2, 35, 38, 42, 2); }));
+    canvas.Paint(light, posed([](float x, float y) { return 0.7f * ArtStroke(x, y, 15, 11, 10, 32, 1.2f); }));
+}
+
+// The cups' animations run kCupFrames frames. The shake (frames 2 to 15) rocks the cup three
+// times while it hops off the table; from frame 16 it stands at rest again.
+constexpr int kCupFrames = 20;
+CupPose ShakePose(int frame)
+{
+    if (frame < 2 || frame > 15)
+        return {};
+    const float t = float(frame - 1) / 15.0f;
+    return {0.17f * std::sin(6.0f * std::numbers::pi_v<float> * t),
+            3.0f * std::sin(std::numbers::pi_v<float> * t), 1.0f};
+}
+// The open lifts the cup, tips it back and fades it out.
+CupPose OpenPose(int frame)
+{
+    const float t = float(frame - 1) / float(kCupFrames - 1);
+    return {-0.2f * t, 3.0f * t, 1.0f - 0.85f * t};
 }
 
 // `count` gold coins stacked, the top one showing its face.
@@ -369,12 +404,21 @@ const std::vector<ArtPiece>& ArtPieces()
         for (int face = 1; face <= 6; ++face)
             all.push_back({"DiceNum_" + std::to_string(face), kArtCell, kArtCell,
                            [face](ArtCanvas& c) { DrawDieFace(c, face); }});
-        all.push_back({"dice_self_01", 40, 44, [](ArtCanvas& c) {
-                           DrawCup(c, {175, 55, 40}, {110, 30, 25}, {240, 140, 115});
-                       }});
-        all.push_back({"dice_opponent_01", 40, 44, [](ArtCanvas& c) {
-                           DrawCup(c, {55, 85, 175}, {30, 45, 110}, {130, 160, 235});
-                       }});
+        // The cups' frames: the local red cup's and the other's blue cup's shakes, the blue cup's
+        // open (the first shake frames are the cups at rest).
+        for (int frame = 1; frame <= kCupFrames; ++frame)
+        {
+            const std::string number = (frame < 10 ? "_0" : "_") + std::to_string(frame);
+            all.push_back({"dice_self" + number, 40, 44, [frame](ArtCanvas& c) {
+                               DrawCup(c, {175, 55, 40}, {110, 30, 25}, {240, 140, 115}, ShakePose(frame));
+                           }});
+            all.push_back({"dice_opponent" + number, 40, 44, [frame](ArtCanvas& c) {
+                               DrawCup(c, {55, 85, 175}, {30, 45, 110}, {130, 160, 235}, ShakePose(frame));
+                           }});
+            all.push_back({"dices_open" + number, 40, 44, [frame](ArtCanvas& c) {
+                               DrawCup(c, {55, 85, 175}, {30, 45, 110}, {130, 160, 235}, OpenPose(frame));
+                           }});
+        }
         for (int coins = 1; coins <= 5; ++coins)
             all.push_back({"Coin0" + std::to_string(coins), kArtCell, kArtCell,
                            [coins](ArtCanvas& c) { DrawCoins(c, coins); }});

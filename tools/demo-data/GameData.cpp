@@ -198,6 +198,15 @@ Zemra::GameObject* WriteObject(FileContents& file, const GameObjectDescription& 
             file.SetScriptFields(added, UICameraFields(file));
         else if (behaviour == "UIInput")
             input = added;
+        else if (behaviour == "UICustomSpriteAnimation")
+            // 20 frames a second, once, of the frames named as the widget's sprite before its
+            // last '_' ("dice_self" for "dice_self_01").
+            file.SetScriptFields(added,
+                                 SpriteAnimationFields(file, 20,
+                                                       drawn != nullptr
+                                                           ? drawn->sprite.substr(0, drawn->sprite.rfind('_'))
+                                                           : std::string(),
+                                                       false));
     }
     if (auto grid = writing.grids.find(path); grid != writing.grids.end())
         file.SetScriptFields(AddBehaviour(file, go, writing.scripts.at("UIGrid")),

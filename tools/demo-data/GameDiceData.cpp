@@ -320,6 +320,10 @@ GameSceneDescription DiceGameScene()
         // The room number is typed into a text input.
         if (GameObjectDescription* input = DiceNode(uiChildren.back(), "Panel_JoinPrivateRoom/Input_RoomNum"))
             input->behaviours.push_back("UIInput");
+        // The cups' frames play through their sprite animations.
+        for (const char* cup : {"Owner/Dice", "Opponent/Dice"})
+            if (GameObjectDescription* animated = DiceNode(uiChildren.back(), cup))
+                animated->behaviours.push_back("UICustomSpriteAnimation");
         for (GameLookup& lookup : GameSceneFound(kDiceController, ui, {window.window}, true))
             scene.lookups.push_back(lookup);
         for (GameLookup& lookup :

@@ -117,7 +117,7 @@ std::vector<uint8_t> GameSoundWav(const GameSound& sound);
 // (kGameIconSize square, also under the names the game's code gives its activity icons) and the
 // digits "0" to "9"; the hall's background picture "HallBackground", in its own colour; from
 // kGameArtTop down the pictures of GameArtSprites().
-constexpr int kGameAtlasSize = 256;
+constexpr int kGameAtlasSize = 512;
 constexpr int kGameIconSize = 16;
 constexpr int kGameArtTop = 72;
 constexpr uint8_t kGameBorderedCentreLevel = 150;

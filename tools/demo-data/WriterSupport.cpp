@@ -483,6 +483,13 @@ std::vector<uint8_t> UIPanelFields(const FileContents& file, const UIPanelClip& 
         .Bytes();
 }
 
+std::vector<uint8_t> SpriteAnimationFields(const FileContents& file, int32_t fps, const std::string& prefix,
+                                           bool loop)
+{
+    // The rate, the prefix, looping, snapping; then the game's animation's direction.
+    return ScriptFields(file).Int(fps).String(prefix).Bool(loop).Bool(false).Bool(false).Bytes();
+}
+
 std::vector<uint8_t> ButtonFields(const FileContents& file, const Zemra::GameObject* target)
 {
     ScriptFields fields(file);

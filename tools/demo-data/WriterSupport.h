@@ -293,6 +293,10 @@ struct UIPanelClip
     int32_t depth = 0;
 };
 std::vector<uint8_t> UIPanelFields(const FileContents& file, const UIPanelClip& clip);
+// UISpriteAnimation (and the game's animation built on it): `fps` frames a second of the sprites
+// named from `prefix`, looping or not, not pixel-perfect, forwards.
+std::vector<uint8_t> SpriteAnimationFields(const FileContents& file, int32_t fps, const std::string& prefix,
+                                           bool loop);
 // UICamera: 3D UI events on every layer from the mouse, touches, keys and the controller.
 std::vector<uint8_t> UICameraFields(const FileContents& file);
 // The engine camera a UI camera drives: orthographic size 1, depth 2, clearing depth only,
