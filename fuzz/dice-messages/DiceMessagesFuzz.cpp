@@ -31,6 +31,7 @@ public:
     }
     void PlayShake() override {}
     void PlayOpen(int32_t) override {}
+    void ShowCups(bool) override {}
     void ShowCountdown(DiceGame::Position, int32_t) override {}
     void PlaySound(const std::string&, const std::string&) override {}
     void SetRows(DiceGame::ShopPage, const std::vector<DiceGame::ShopRow>&) override {}

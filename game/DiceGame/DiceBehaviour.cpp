@@ -186,6 +186,11 @@ public:
         if (m_Screen)
             m_Screen->PlayShake();
     }
+    void ShowCups(bool resumedRound) override
+    {
+        if (m_Screen)
+            m_Screen->ShowCups(resumedRound);
+    }
     void PlayOpen(int32_t face) override
     {
         if (m_Screen)

@@ -428,6 +428,7 @@ void DiceRoom::InitFresh()
         m_View.SetText(Widget::ReadyBtn, "准备");
     }
     m_View.SetShown(Widget::ReadyBtn, true);
+    m_View.ShowCups(false);
     for (Widget hidden : {Widget::OwnerDice, Widget::OpponentDice, Widget::OpenBtn, Widget::NotOpenBtn,
                           Widget::WinBanner, Widget::LostBanner, Widget::OwnerBid, Widget::OpponentBid})
         m_View.SetShown(hidden, false);
@@ -511,6 +512,7 @@ void DiceRoom::Rebuild()
     }
     // In the middle of a round: the own dice shown, the other's hidden, the turn where it was.
     m_View.SetShown(Widget::ReadyBtn, false);
+    m_View.ShowCups(true);
     m_View.SetDice(Position::LeftDown,
                    owner ? DiceGameClass::ownerPlayerDice : DiceGameClass::opponentPlayerDice);
     m_View.SetDice(Position::RightUp,

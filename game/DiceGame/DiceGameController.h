@@ -76,6 +76,9 @@ public:
     // The open animation moving the dice of `face` to the centre; the view calls
     // DiceRoom::OpenAnimationFinished when it ends.
     virtual void PlayOpen(int32_t face) = 0;
+    // Both cups at rest: the local one as a shaken cup when the room resumes a round after a
+    // reconnection, else as an idle one.
+    virtual void ShowCups(bool resumedRound) = 0;
     // The turn countdown at the side, or hidden (seconds < 0).
     virtual void ShowCountdown(Position side, int32_t seconds) = 0;
     virtual void PlaySound(const std::string& folder, const std::string& clip) = 0;

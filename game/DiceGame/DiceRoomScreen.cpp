@@ -195,6 +195,12 @@ void DiceRoomScreen::PlayOpen(int32_t face)
         m_OpenLeft = kOpenSeconds;
 }
 
+void DiceRoomScreen::ShowCups(bool resumedRound)
+{
+    LobbyWidgets::SetSprite(Part("Owner/Dice"), resumedRound ? "dice_self_16" : "dice_self_01");
+    LobbyWidgets::SetSprite(Part("Opponent/Dice"), "dice_opponent_01");
+}
+
 void DiceRoomScreen::ShakeFinished()
 {
     if (m_Room)

@@ -42,6 +42,7 @@ public:
     void SetDice(Position side, const std::vector<int32_t>& dice);
     void PlayShake();
     void PlayOpen(int32_t face);
+    void ShowCups(bool resumedRound);
     void ShowCountdown(Position side, int32_t seconds);
     void ShowCallPanel(bool shown);
     void Update(float deltaTime);

@@ -46,6 +46,7 @@ struct FakeDiceView : IDiceView
     void SetDice(Position side, const std::vector<int32_t>& dice) override { this->dice[side] = dice; }
     void PlayShake() override { ++shakes; }
     void PlayOpen(int32_t face) override { openFace = face; }
+    void ShowCups(bool) override {}
     void ShowCountdown(Position side, int32_t seconds) override { countdown[side] = seconds; }
     void PlaySound(const std::string& folder, const std::string& clip) override
     {

@@ -332,6 +332,9 @@ TEST_F(DiceSceneTest, AnInterruptedRoomIsResumedInTheRoomWindow)
     EXPECT_TRUE(Shown("Win_Main/Owner/Result"));
     EXPECT_FALSE(Shown("Win_Main/Opponent/Result"));
     EXPECT_FALSE(Shown("Win_Main/ReadyBtn"));
+    // The own cup stands as shaken, the other's as idle.
+    EXPECT_EQ(SpriteName("Win_Main/Owner/Dice"), "dice_self_16");
+    EXPECT_EQ(SpriteName("Win_Main/Opponent/Dice"), "dice_opponent_01");
     EXPECT_EQ(Text("Win_Main/Opponent/Piont/Label"), "4 个");
     EXPECT_EQ(Text("Win_Main/Panel_TimeTips/Anchor/Label"), "9");
     EXPECT_EQ(Place("Win_Main/Panel_TimeTips/Anchor"), ZemraEngine::Vector3(-320, 60, 0));
@@ -413,6 +416,8 @@ TEST_F(DiceSceneTest, TheOwnerPlaysAWholeRoundInTheRoomWindow)
     EXPECT_EQ(Text("Win_Main/RoomNum/RoomCode"), "123456");
     EXPECT_FALSE(Shown("Win_Main/Owner/Result"));
     EXPECT_FALSE(Shown("Win_Main/Panel_CallDice"));
+    EXPECT_EQ(SpriteName("Win_Main/Owner/Dice"), "dice_self_01");
+    EXPECT_EQ(SpriteName("Win_Main/Opponent/Dice"), "dice_opponent_01");
 
     // Ready: both are, the dice are dealt (the owner's row first) and the cups shake.
     Click("Win_Main/ReadyBtn");
