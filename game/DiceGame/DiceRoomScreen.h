@@ -1,8 +1,8 @@
 #pragma once
 // The moving parts of the room window "Win_Main" that DiceRoom drives through IDiceView: the
 // players' bid displays, the five dice of each side (a die's sprite "DiceNum_" + face and its
-// object named after the face), the cups' shake and the open animation (each on the frames'
-// clock, then the room's callback), the counted dice moved to the centre, the turn countdown
+// object named after the face), the cups' shake and open sprite animations (then the room's
+// callback), the counted dice moved to the centre, the turn countdown
 // ("Panel_TimeTips"), the call panel ("Panel_CallDice": the count buttons of a page, then the
 // faces that beat the last call) and the stake keypad ("Panel_PointSetting"). Library-internal.
 // Main thread only.
