@@ -430,6 +430,8 @@ protected:
         options.graphics.device = PlayerDevice::Null;
         return options;
     }
+    // The player on the written data, launched and active.
+    static bool Launched(AppController& app) { return app.DidFinishLaunching() && app.DidBecomeActive(); }
 
     static std::string s_Folder;
     static bool s_Written;
@@ -443,8 +445,7 @@ TEST_F(GameScenesTest, EverySceneAndSharedPanelHoldsWhatTheControllersLookUp)
     ASSERT_TRUE(s_Written);
     LogCapture log;
     AppController app(DataOptions());
-    ASSERT_TRUE(app.DidFinishLaunching());
-    ASSERT_TRUE(app.DidBecomeActive());
+    ASSERT_TRUE(Launched(app));
 
     // The build settings list the game's scenes in order.
     std::vector<std::string> sceneNames;
@@ -528,8 +529,7 @@ TEST_F(GameScenesTest, TheBallFromTheDataFallsThroughThePegsIntoEachTargetSlot)
     ASSERT_TRUE(s_Written);
     LogCapture log;
     AppController app(DataOptions());
-    ASSERT_TRUE(app.DidFinishLaunching());
-    ASSERT_TRUE(app.DidBecomeActive());
+    ASSERT_TRUE(Launched(app));
     for (int32_t target = 0; target < 5; ++target)
     {
         SCOPED_TRACE("slot " + std::to_string(target));
@@ -587,8 +587,7 @@ TEST_F(GameScenesTest, AnAnimationStoredDisabledPlaysOnceTheGameEnablesIt)
     ASSERT_TRUE(s_Written);
     LogCapture log;
     AppController app(DataOptions());
-    ASSERT_TRUE(app.DidFinishLaunching());
-    ASSERT_TRUE(app.DidBecomeActive());
+    ASSERT_TRUE(Launched(app));
     std::string loaded;
     for (const GameAnimation& animation : GameAnimations())
     {
