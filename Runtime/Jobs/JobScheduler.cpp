@@ -158,17 +158,23 @@ bool JobScheduler::SubmitJob(int32_t groupIndex, JobFunction function, void* use
 
 void JobScheduler::WakeWorkers(int32_t unclaimedJobs)
 {
-    int32_t count = unclaimedJobs - m_WakingWorkers.load(std::memory_order_seq_cst);
-    for (; count > 0 && m_SleepingWorkers.load(std::memory_order_seq_cst) > 0; --count)
+    // At most one waking worker per unclaimed job: each wake is reserved on the waking count
+    // first, so two callers seeing the same job (its submitter and a worker handing it on) cannot
+    // both wake a worker for it.
+    int32_t waking = m_WakingWorkers.load(std::memory_order_seq_cst);
+    while (waking < unclaimedJobs)
     {
+        if (!m_WakingWorkers.compare_exchange_weak(waking, waking + 1, std::memory_order_seq_cst))
+            continue;
         if (m_SleepingWorkers.fetch_sub(1, std::memory_order_seq_cst) - 1 < 0)
         {
             m_SleepingWorkers.fetch_add(1, std::memory_order_seq_cst);
+            m_WakingWorkers.fetch_sub(1, std::memory_order_seq_cst);
             return;
         }
-        m_WakingWorkers.fetch_add(1, std::memory_order_seq_cst);
         m_WakeUps.fetch_add(1, std::memory_order_relaxed);
         m_WakeWorkers.Signal();
+        ++waking;
     }
 }
 
@@ -242,6 +248,14 @@ void* JobScheduler::WorkerLoop(void* selfPointer)
         {
             self->m_WakingWorkers.fetch_sub(1, std::memory_order_seq_cst);
             woken = false;
+            // A job published after this worker claimed its own, while it still counted as
+            // waking, woke nobody: hand the unclaimed jobs on before running this one.
+            if (fetched)
+            {
+                JobGroup& group = self->m_Groups[currentGroup];
+                self->WakeWorkers(group.m_JobCount.load(std::memory_order_seq_cst) -
+                                  group.m_NextJob.load(std::memory_order_seq_cst));
+            }
         }
         if (fetched)
         {
