@@ -1,0 +1,24 @@
+#pragma once
+// The human body model every humanoid step shares: bone, muscle and goal numbering with their
+// names, the goal rotation offsets, the leg test on a pose mask and the folding of the muscles
+// of missing optional bones.
+
+#include "Runtime/Animation/kinemot/Avatar.h"
+#include "Runtime/Animation/kinemot/Controller.h"
+#include "Runtime/Animation/kinemot/MuscleClip.h"
+
+#include <cstdint>
+
+namespace kinemot
+{
+// bone 0-23, muscle 0-51, goal 0-3; indices are not checked.
+const char* HumanBoneName(uint32_t bone);
+const char* HumanMuscleName(uint32_t muscle);
+float4 HumanGoalRotationOffset(uint32_t goal);
+
+// Every muscle of both legs (muscles 18 to 33) is in the mask.
+bool HumanMaskCoversLegs(const HumanPoseMask& mask);
+
+// The muscles of an absent neck, chest or shoulder handed to the bone that takes them over.
+void FoldMissingHumanBones(const Human& human, HumanPose& pose);
+} // namespace kinemot

@@ -1,0 +1,3 @@
+#include "Runtime/Animation/kinemot/HandPoses.h"
+
+#include <gtest/gtest.h>

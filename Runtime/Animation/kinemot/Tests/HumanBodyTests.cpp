@@ -1,0 +1,3 @@
+#include "Runtime/Animation/kinemot/HumanBody.h"
+
+#include <gtest/gtest.h>

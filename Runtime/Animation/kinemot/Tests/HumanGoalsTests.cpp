@@ -1,0 +1,3 @@
+#include "Runtime/Animation/kinemot/HumanGoals.h"
+
+#include <gtest/gtest.h>

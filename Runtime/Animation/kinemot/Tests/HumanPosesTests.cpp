@@ -1,0 +1,3 @@
+#include "Runtime/Animation/kinemot/HumanPoses.h"
+
+#include <gtest/gtest.h>

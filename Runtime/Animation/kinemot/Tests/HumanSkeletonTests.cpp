@@ -1,0 +1,3 @@
+#include "Runtime/Animation/kinemot/HumanSkeleton.h"
+
+#include <gtest/gtest.h>

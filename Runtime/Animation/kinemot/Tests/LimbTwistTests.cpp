@@ -1,0 +1,3 @@
+#include "Runtime/Animation/kinemot/LimbTwist.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,3 @@
+#include "Runtime/Animation/kinemot/MuscleAxes.h"
+
+#include <gtest/gtest.h>
