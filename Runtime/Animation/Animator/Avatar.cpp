@@ -2,6 +2,8 @@
 
 #include "Runtime/Animation/kinemot/BlobTransfer.h"
 #include "Runtime/Animation/kinemot/CurveSlots.h"
+#include "Runtime/Animation/kinemot/HandPoses.h"
+#include "Runtime/Animation/kinemot/HumanBody.h"
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Serialize/Transfers.h"
@@ -145,19 +147,22 @@ const std::vector<std::string>& GetHumanBoneNames()
 
 void InitializeHumanNames()
 {
-    using namespace kinemot::animation;
     CleanupHumanNames();
-    gHumanMuscleNames =
-        new std::vector<std::string>(std::begin(kHumanMuscleNames), std::end(kHumanMuscleNames));
+    gHumanMuscleNames = new std::vector<std::string>();
+    for (uint32_t m = 0; m < kinemot::kHumanDoFCount; ++m)
+        gHumanMuscleNames->push_back(kinemot::HumanMuscleName(m));
     for (const char* side : kSideNames)
         for (uint32_t k = 0; k < 20; ++k)
-            gHumanMuscleNames->push_back(std::string(side) + kFingerNames[k / 4] + " " +
-                                         kFingerDoFNames[k % 4]);
+            gHumanMuscleNames->push_back(std::string(side) + kinemot::FingerName(k / 4) + " " +
+                                         kinemot::FingerMuscleName(k % 4));
 
-    gHumanBoneNames = new std::vector<std::string>(std::begin(kHumanBoneNames), std::end(kHumanBoneNames));
+    gHumanBoneNames = new std::vector<std::string>();
+    for (uint32_t b = 0; b < kinemot::kHumanBoneCount; ++b)
+        gHumanBoneNames->push_back(kinemot::HumanBoneName(b));
     for (const char* side : kSideNames)
         for (uint32_t k = 0; k < 15; ++k)
-            gHumanBoneNames->push_back(std::string(side) + kFingerNames[k / 3] + " " + kPhalanxNames[k % 3]);
+            gHumanBoneNames->push_back(std::string(side) + kinemot::FingerName(k / 3) + " " +
+                                       kinemot::PhalangeName(k % 3));
 }
 
 void CleanupHumanNames()

@@ -1,72 +1,13 @@
 #include "Runtime/Animation/kinemot/CurveSlots.h"
 
+#include "Runtime/Animation/kinemot/HandPoses.h"
+#include "Runtime/Animation/kinemot/HumanBody.h"
 #include "Runtime/Animation/kinemot/KinemotMath.h"
 
 #include <cstdio>
 
 namespace kinemot::animation
 {
-const char* const kHumanMuscleNames[kHumanDoFCount] = {"Spine Front-Back",
-                                                       "Spine Left-Right",
-                                                       "Spine Twist Left-Right",
-                                                       "Chest Front-Back",
-                                                       "Chest Left-Right",
-                                                       "Chest Twist Left-Right",
-                                                       "Neck Nod Down-Up",
-                                                       "Neck Tilt Left-Right",
-                                                       "Neck Turn Left-Right",
-                                                       "Head Nod Down-Up",
-                                                       "Head Tilt Left-Right",
-                                                       "Head Turn Left-Right",
-                                                       "Left Eye Down-Up",
-                                                       "Left Eye In-Out",
-                                                       "Right Eye Down-Up",
-                                                       "Right Eye In-Out",
-                                                       "Jaw Close",
-                                                       "Jaw Left-Right",
-                                                       "Left Upper Leg Front-Back",
-                                                       "Left Upper Leg In-Out",
-                                                       "Left Upper Leg Twist In-Out",
-                                                       "Left Lower Leg Stretch",
-                                                       "Left Lower Leg Twist In-Out",
-                                                       "Left Foot Up-Down",
-                                                       "Left Foot Twist In-Out",
-                                                       "Left Toes Up-Down",
-                                                       "Right Upper Leg Front-Back",
-                                                       "Right Upper Leg In-Out",
-                                                       "Right Upper Leg Twist In-Out",
-                                                       "Right Lower Leg Stretch",
-                                                       "Right Lower Leg Twist In-Out",
-                                                       "Right Foot Up-Down",
-                                                       "Right Foot Twist In-Out",
-                                                       "Right Toes Up-Down",
-                                                       "Left Shoulder Down-Up",
-                                                       "Left Shoulder Front-Back",
-                                                       "Left Arm Down-Up",
-                                                       "Left Arm Front-Back",
-                                                       "Left Arm Twist In-Out",
-                                                       "Left Forearm Stretch",
-                                                       "Left Forearm Twist In-Out",
-                                                       "Left Hand Down-Up",
-                                                       "Left Hand In-Out",
-                                                       "Right Shoulder Down-Up",
-                                                       "Right Shoulder Front-Back",
-                                                       "Right Arm Down-Up",
-                                                       "Right Arm Front-Back",
-                                                       "Right Arm Twist In-Out",
-                                                       "Right Forearm Stretch",
-                                                       "Right Forearm Twist In-Out",
-                                                       "Right Hand Down-Up",
-                                                       "Right Hand In-Out"};
-const char* const kHumanBoneNames[24] = {
-    "Hips",          "LeftUpperLeg", "RightUpperLeg", "LeftLowerLeg", "RightLowerLeg", "LeftFoot",
-    "RightFoot",     "Spine",        "Chest",         "Neck",         "Head",          "LeftShoulder",
-    "RightShoulder", "LeftUpperArm", "RightUpperArm", "LeftLowerArm", "RightLowerArm", "LeftHand",
-    "RightHand",     "LeftToes",     "RightToes",     "LeftEye",      "RightEye",      "Jaw"};
-const char* const kFingerNames[5] = {"Thumb", "Index", "Middle", "Ring", "Little"};
-const char* const kPhalanxNames[3] = {"Proximal", "Intermediate", "Distal"};
-const char* const kFingerDoFNames[4] = {"1 Stretched", "Spread", "2 Stretched", "3 Stretched"};
-
 namespace
 {
 const char* const kSlotGoalBones[kHumanGoalCount] = {"LeftFoot", "RightFoot", "LeftHand", "RightHand"};
@@ -110,12 +51,12 @@ void InitCurveSlotNames()
             SetSlotName(kGoalFrameSlot + 7 * g + i, kSlotGoalBones[g], kSlotFrameLanes[i]);
     }
     for (uint32_t m = 0; m < kHumanDoFCount; ++m)
-        SetSlotName(kMuscleSlot + m, kHumanMuscleNames[m]);
+        SetSlotName(kMuscleSlot + m, HumanMuscleName(m));
     for (uint32_t f = 0; f < 5; ++f)
         for (uint32_t d = 0; d < 4; ++d)
         {
-            SetSlotName(kLeftFingerSlot + 4 * f + d, "LeftHand.", kFingerNames[f], ".", kFingerDoFNames[d]);
-            SetSlotName(kRightFingerSlot + 4 * f + d, "RightHand.", kFingerNames[f], ".", kFingerDoFNames[d]);
+            SetSlotName(kLeftFingerSlot + 4 * f + d, "LeftHand.", FingerName(f), ".", FingerMuscleName(d));
+            SetSlotName(kRightFingerSlot + 4 * f + d, "RightHand.", FingerName(f), ".", FingerMuscleName(d));
         }
     gSlotNamesReady = true;
 }

@@ -19,14 +19,6 @@ constexpr int32_t kLeftFingerSlot = 94;   // finger f, degree d at 94 + 4f + d
 constexpr int32_t kRightFingerSlot = 114; // the same for the right hand
 constexpr uint32_t kCurveSlotNameSize = 128;
 
-// The human vocabulary the names are made of: the 52 muscles (in the order of a pose's
-// m_DoFArray), the 24 body bones, the fingers, their phalanges and their degrees of freedom.
-extern const char* const kHumanMuscleNames[kHumanDoFCount];
-extern const char* const kHumanBoneNames[24];
-extern const char* const kFingerNames[5];
-extern const char* const kPhalanxNames[3];
-extern const char* const kFingerDoFNames[4];
-
 // Builds the slot names once (the animator's class start-up); later calls change nothing.
 void InitCurveSlotNames();
 // "MotionT.x", "LeftFootQ.w", "Spine Front-Back", "LeftHand.Thumb.Spread", ...; empty for a slot

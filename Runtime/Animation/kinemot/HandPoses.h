@@ -17,5 +17,6 @@ const char* FingerMuscleName(uint32_t muscle);
 // The 20 finger muscles only.
 void CopyFingerMuscles(const HandPose& source, HandPose& destination);
 // The local rotation of every mapped finger bone from the hand pose's muscles.
-void ApplyFingerMuscles(const Hand& hand, const Skeleton& skeleton, SkeletonPose& local, const HandPose& pose);
+void ApplyFingerMuscles(const Hand& hand, const Skeleton& skeleton, SkeletonPose& local,
+                        const HandPose& pose);
 } // namespace kinemot

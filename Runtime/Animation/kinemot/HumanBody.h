@@ -11,6 +11,42 @@
 
 namespace kinemot
 {
+// The human bones in their fixed order, the index of m_HumanBoneIndex, masses and goal tables.
+namespace bones
+{
+enum : uint32_t
+{
+    Hips,
+    LeftUpperLeg,
+    RightUpperLeg,
+    LeftLowerLeg,
+    RightLowerLeg,
+    LeftFoot,
+    RightFoot,
+    Spine,
+    Chest,
+    Neck,
+    Head,
+    LeftShoulder,
+    RightShoulder,
+    LeftUpperArm,
+    RightUpperArm,
+    LeftLowerArm,
+    RightLowerArm,
+    LeftHand,
+    RightHand,
+    LeftToes,
+    RightToes,
+    LeftEye,
+    RightEye,
+    Jaw
+};
+} // namespace bones
+
+// The muscle that drives component 0 (x), 1 (y) or 2 (z) of bone's rotation, -1 where the bone
+// has no such component.
+int32_t HumanBoneMuscle(uint32_t bone, uint32_t component);
+
 // bone 0-23, muscle 0-51, goal 0-3; indices are not checked.
 const char* HumanBoneName(uint32_t bone);
 const char* HumanMuscleName(uint32_t muscle);

@@ -14,8 +14,8 @@ void SolveHumanGoals(const Human& human, HumanPose& pose, SkeletonPose& local, S
                      SkeletonPose& scratch);
 // The weighted rotation (weight's z lane) that turns the bone at boneX so that the eye at
 // eyePosition, with eyeRotation in the bone's axes frame, looks along eyeAxis toward target.
-float4 AimDelta(const xform& boneX, const float4& eyePosition, const float4& eyeRotation, const float4& eyeAxis,
-                const float4& target, const float4& weight);
+float4 AimDelta(const xform& boneX, const float4& eyePosition, const float4& eyeRotation,
+                const float4& eyeAxis, const float4& target, const float4& weight);
 // normalize(q x Post(node)) and normalize(q x conj(Post(node))).
 float4 ToAxesFrame(const Human& human, int32_t node, const float4& q);
 float4 FromAxesFrame(const Human& human, int32_t node, const float4& q);

@@ -20,7 +20,8 @@ void ComposeHumanPoses(HumanPose& destination, const HumanPose& a, const HumanPo
 void DifferenceOfHumanPoses(HumanPose& destination, const HumanPose& a, const HumanPose& b);
 void ScaleHumanPose(HumanPose& destination, const HumanPose& source, float w);
 void MirrorHumanPose(HumanPose& pose);
-void BlendHumanPoses(HumanPose& destination, const HumanPose* const* poses, const float* weights, uint32_t count);
+void BlendHumanPoses(HumanPose& destination, const HumanPose* const* poses, const float* weights,
+                     uint32_t count);
 // The parts in mask moved toward source by w.
 void LerpHumanPoseMasked(HumanPose& destination, const HumanPose& source, const HumanPoseMask& mask, float w);
 // The parts in mask get source added with weight w.

@@ -13,7 +13,8 @@ namespace kinemot
 // goalPose may be null. global is scratch; on return it holds the global transforms before
 // the hips were placed.
 void HumanPoseToSkeleton(const Human& human, const HumanPose& pose, const HumanPose* goalPose,
-                         const xform& avatarRoot, HumanPose& output, SkeletonPose& local, SkeletonPose& global);
+                         const xform& avatarRoot, HumanPose& output, SkeletonPose& local,
+                         SkeletonPose& global);
 // Local rotations of bones 1 to 23 from the pose's muscles, then the fingers.
 void ApplyHumanMuscles(const Human& human, const HumanPose& pose, SkeletonPose& local);
 void ApplyHumanBoneMuscles(const Human& human, const HumanPose& pose, SkeletonPose& local, uint32_t bone);

@@ -13,6 +13,6 @@ namespace kinemot
 void DistributeLimbTwist(const Human& human, SkeletonPose& local, SkeletonPose& scratch);
 // Human bone a keeps share (equal lanes) of its twist and passes the rest to human bone b
 // below it, which keeps its orientation relative to a's parent.
-void KeepTwistShare(const Human& human, SkeletonPose& local, SkeletonPose& scratch, uint32_t boneA, uint32_t boneB,
-                    const float4& share);
+void KeepTwistShare(const Human& human, SkeletonPose& local, SkeletonPose& scratch, uint32_t boneA,
+                    uint32_t boneB, const float4& share);
 } // namespace kinemot
